@@ -1,0 +1,25 @@
+# Every outside library the client uses, as imported targets named qm::<name>.
+# All of them come from Debian packages installed by scripts/setup.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(GTest REQUIRED)
+
+pkg_check_modules(QM_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(QM_LUA REQUIRED IMPORTED_TARGET lua5.1-c++)
+pkg_check_modules(QM_TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+pkg_check_modules(QM_CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
+pkg_check_modules(QM_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(QM_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(QM_GL REQUIRED IMPORTED_TARGET opengl)
+pkg_check_modules(QM_JXR REQUIRED IMPORTED_TARGET libjxr)
+
+add_library(qm::sdl2 ALIAS PkgConfig::QM_SDL2)
+add_library(qm::lua ALIAS PkgConfig::QM_LUA)
+add_library(qm::tinyxml ALIAS PkgConfig::QM_TINYXML)
+add_library(qm::cryptopp ALIAS PkgConfig::QM_CRYPTOPP)
+add_library(qm::freetype ALIAS PkgConfig::QM_FREETYPE)
+add_library(qm::sndfile ALIAS PkgConfig::QM_SNDFILE)
+add_library(qm::gl ALIAS PkgConfig::QM_GL)
+add_library(qm::jxr ALIAS PkgConfig::QM_JXR)
+add_library(qm::zlib ALIAS ZLIB::ZLIB)
