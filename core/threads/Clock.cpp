@@ -1,0 +1,51 @@
+// The system clock over std::chrono, and the process-wide clock pointer.
+#include "core/threads/Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+class SystemClock final : public IClock
+{
+public:
+    uint64_t MonotonicMs() const override { return MonotonicUs() / 1000; }
+
+    uint64_t MonotonicUs() const override
+    {
+        const auto since = std::chrono::steady_clock::now() - m_start;
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+    }
+
+    int64_t WallMs() const override
+    {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    }
+
+    void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+private:
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+SystemClock& TheSystemClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+std::atomic<IClock*> g_clock{nullptr};
+} // namespace
+
+IClock& GetClock()
+{
+    IClock* const clock = g_clock.load(std::memory_order_acquire);
+    return clock ? *clock : TheSystemClock();
+}
+
+void SetClock(IClock* clock)
+{
+    g_clock.store(clock, std::memory_order_release);
+}

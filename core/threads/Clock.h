@@ -1,0 +1,24 @@
+// The process clock: one monotonic millisecond clock, one wall clock and the sleep that
+// goes with them, behind an interface so that tests can drive time by hand.
+#pragma once
+
+#include <cstdint>
+
+class IClock
+{
+public:
+    virtual ~IClock() = default;
+
+    // Milliseconds since an arbitrary start; never goes backwards.
+    virtual uint64_t MonotonicMs() const = 0;
+    // Microseconds since the same start, for the high-resolution timers.
+    virtual uint64_t MonotonicUs() const = 0;
+    // Milliseconds since 1970-01-01 00:00:00 UTC.
+    virtual int64_t WallMs() const = 0;
+    virtual void SleepMs(uint32_t ms) = 0;
+};
+
+// The clock every caller reads; the system clock unless a test installed its own.
+IClock& GetClock();
+// Installs a clock (not owned); nullptr restores the system clock.
+void SetClock(IClock* clock);
