@@ -2,6 +2,7 @@
 // both cut and terminate the same way.
 #include "core/text/SafeString.h"
 
+#include "core/text/CLocale.h"
 #include "core/text/WideFormat.h"
 
 #include <cstdio>
@@ -98,6 +99,7 @@ int SafeVFormat(char* dst, size_t size, const char* format, va_list args)
         dst[0] = 0;
         return -1;
     }
+    const ScopedCLocale cLocale;
     const int n = std::vsnprintf(dst, size, format, args);
     if (n < 0)
     {

@@ -1,13 +1,13 @@
 // Number classification, parsing and printing without the process locale.
 #include "core/text/StringParse.h"
 
+#include "core/text/CLocale.h"
 #include "core/text/SafeString.h"
 #include "core/text/StringCompare.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace
@@ -172,7 +172,7 @@ double ParseFloat(const char* text)
 double ParseDoubleC(const char* text, char** end)
 {
     // Whatever locale the process runs in, numbers in data files use a '.' decimal point.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t cLocale = GetCLocale();
     return cLocale ? strtod_l(text, end, cLocale) : std::strtod(text, end);
 }
 

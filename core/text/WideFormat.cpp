@@ -3,6 +3,7 @@
 // arguments are copied unit by unit with width and precision applied in units.
 #include "core/text/WideFormat.h"
 
+#include "core/text/CLocale.h"
 #include "core/text/TextConvert.h"
 
 #include <cstdint>
@@ -93,6 +94,7 @@ void PutPrintf(Sink& sink, const std::string& spec, T value)
 int VFormatUtf16(char16_t* dst, size_t size, const char16_t* format, va_list args)
 {
     Sink sink(dst, size);
+    const ScopedCLocale cLocale;
     if (!format)
     {
         sink.Finish();

@@ -17,29 +17,27 @@ struct CopyCase
     int result;
 };
 
-class SafeStrCopyTable : public ::testing::TestWithParam<CopyCase>
+TEST(SafeString, CopyTable)
 {
-};
-
-TEST_P(SafeStrCopyTable, CutsTerminatesAndReports)
-{
-    const CopyCase& c = GetParam();
-    char buffer[32];
-    std::memset(buffer, 'X', sizeof buffer);
-    const int result = c.count ? SafeStrCopyN(buffer, c.size, c.src, c.count) : SafeStrCopy(buffer, c.size, c.src);
-    EXPECT_STREQ(buffer, c.expected);
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(buffer[c.size], 'X') << "wrote past the capacity";
+    const CopyCase cases[] = {
+        {"planet", 4, 0, "pla", kSafeStrTruncated}, // six letters into four bytes
+        {"planet", 4, 10, "pla", kSafeStrOk},       // a count past the buffer is no cut
+        {"abc", 4, 0, "abc", kSafeStrOk},           // exactly fits
+        {"planet", 16, 3, "pla", kSafeStrOk},       // count limits
+        {"", 1, 0, "", kSafeStrOk},                 // size 1 holds only the terminator
+        {"a", 1, 0, "", kSafeStrTruncated},
+    };
+    for (const CopyCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.src) + " size " + std::to_string(c.size) + " count " + std::to_string(c.count));
+        char buffer[32];
+        std::memset(buffer, 'X', sizeof buffer);
+        const int result = c.count ? SafeStrCopyN(buffer, c.size, c.src, c.count) : SafeStrCopy(buffer, c.size, c.src);
+        EXPECT_STREQ(buffer, c.expected);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(buffer[c.size], 'X') << "wrote past the capacity";
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SafeStrCopyTable,
-    ::testing::Values(CopyCase{"planet", 4, 0, "pla", kSafeStrTruncated}, // six letters into four bytes
-                      CopyCase{"planet", 4, 10, "pla", kSafeStrOk},       // a count past the buffer is no cut
-                      CopyCase{"abc", 4, 0, "abc", kSafeStrOk},           // exactly fits
-                      CopyCase{"planet", 16, 3, "pla", kSafeStrOk},       // count limits
-                      CopyCase{"", 1, 0, "", kSafeStrOk},                 // size 1 holds only the terminator
-                      CopyCase{"a", 1, 0, "", kSafeStrTruncated}));
 
 TEST(SafeString, CopyRejectsBadDestinationWithoutWriting)
 {
