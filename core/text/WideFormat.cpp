@@ -139,6 +139,8 @@ int VFormatUtf16(char16_t* dst, size_t size, const char16_t* format, va_list arg
             if (*p == u'*')
             {
                 precision = va_arg(ap, int);
+                if (precision < 0)
+                    precision = -1; // a negative precision counts as none
                 ++p;
             }
             else

@@ -119,6 +119,8 @@ TEST(SafeString, WideFormatterCoversTheConversionsInUse)
         Wide(u"12345678901", 64, u"%lld", 12345678901LL),
         Wide(u"12345678901", 64, u"%I64d", 12345678901LL),
         Wide(u"\U0001F600!", 64, u"%ls!", u"\U0001F600"),
+        Wide(u"[  7] [abc] [0x1f]", 64, u"[%*d] [%.*s] [%#x]", 3, 7, -1, u"abc", 31u),
+        Wide(u"4294967295 -1 65535", 64, u"%zu %hhd %hu", size_t{4294967295u}, 255, 65535),
     };
     for (const WideCase& c : cases)
     {
