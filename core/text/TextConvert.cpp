@@ -68,6 +68,21 @@ size_t DecodeAll(const char* src, size_t n, char16_t* out, size_t cap)
     };
     while (i < n)
     {
+        if (s[i] < 0x80)
+        {
+            // ASCII runs are the common case: one tight loop, no decoding.
+            if (out)
+            {
+                while (i < n && s[i] < 0x80 && units < cap)
+                    out[units++] = s[i++];
+            }
+            while (i < n && s[i] < 0x80)
+            {
+                ++i;
+                ++units;
+            }
+            continue;
+        }
         const char32_t cp = DecodeUtf8(s, n, i);
         if (cp >= 0x10000)
         {
