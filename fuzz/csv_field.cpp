@@ -31,12 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bool ok = false;
         switch (field % 6)
         {
-        case 0: ok = CsvParseIntField(&i32, line.data()); break;
-        case 1: ok = CsvParseUIntField(&u32, line.data()); break;
-        case 2: ok = CsvParseShortField(&i16, line.data()); break;
-        case 3: ok = CsvParseUShortField(&u16, line.data()); break;
-        case 4: ok = CsvParseUnsignedField(&u32, line.data(), 16); break;
-        default: ok = CsvParseFloatField(&f, line.data()); break;
+        case 0:
+            ok = CsvParseIntField(&i32, line.data());
+            break;
+        case 1:
+            ok = CsvParseUIntField(&u32, line.data());
+            break;
+        case 2:
+            ok = CsvParseShortField(&i16, line.data());
+            break;
+        case 3:
+            ok = CsvParseUShortField(&u16, line.data());
+            break;
+        case 4:
+            ok = CsvParseUnsignedField(&u32, line.data(), 16);
+            break;
+        default:
+            ok = CsvParseFloatField(&f, line.data());
+            break;
         }
         if (!ok)
             break;

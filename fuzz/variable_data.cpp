@@ -21,18 +21,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         switch (ops[i % opCount] % 12)
         {
-        case 0: reader.ReadU8(); break;
-        case 1: reader.ReadU16(); break;
-        case 2: reader.ReadU32(); break;
-        case 3: reader.ReadU64(); break;
-        case 4: reader.ReadFloat(); break;
-        case 5: reader.ReadString(narrow); break;
-        case 6: reader.ReadUtf8String(wide); break;
-        case 7: reader.ReadUtf8StringToBuffer(ops[i % opCount] >> 4, buffer, 64); break;
-        case 8: reader.ReadCString(cstring, sizeof cstring); break;
-        case 9: reader.ReadBytes(ops[i % opCount] >> 4, bytes, length); break;
-        case 10: reader.Advance(ops[i % opCount] >> 3); break;
-        default: reader.EnsureAvailable(ops[i % opCount]); break;
+        case 0:
+            reader.ReadU8();
+            break;
+        case 1:
+            reader.ReadU16();
+            break;
+        case 2:
+            reader.ReadU32();
+            break;
+        case 3:
+            reader.ReadU64();
+            break;
+        case 4:
+            reader.ReadFloat();
+            break;
+        case 5:
+            reader.ReadString(narrow);
+            break;
+        case 6:
+            reader.ReadUtf8String(wide);
+            break;
+        case 7:
+            reader.ReadUtf8StringToBuffer(ops[i % opCount] >> 4, buffer, 64);
+            break;
+        case 8:
+            reader.ReadCString(cstring, sizeof cstring);
+            break;
+        case 9:
+            reader.ReadBytes(ops[i % opCount] >> 4, bytes, length);
+            break;
+        case 10:
+            reader.Advance(ops[i % opCount] >> 3);
+            break;
+        default:
+            reader.EnsureAvailable(ops[i % opCount]);
+            break;
         }
     }
     return 0;

@@ -7,7 +7,8 @@ locale_t GetCLocale()
     return cLocale;
 }
 
-ScopedCLocale::ScopedCLocale() : m_previous(GetCLocale() ? uselocale(GetCLocale()) : static_cast<locale_t>(nullptr))
+ScopedCLocale::ScopedCLocale()
+    : m_previous(GetCLocale() ? uselocale(GetCLocale()) : static_cast<locale_t>(nullptr))
 {
 }
 

@@ -10,8 +10,7 @@
 
 namespace
 {
-template <typename T>
-size_t Len(const T* s)
+template <typename T> size_t Len(const T* s)
 {
     size_t n = 0;
     while (s[n])
@@ -19,8 +18,7 @@ size_t Len(const T* s)
     return n;
 }
 
-template <typename T>
-int CopyBounded(T* dst, size_t size, const T* src, size_t count, bool countIsCut)
+template <typename T> int CopyBounded(T* dst, size_t size, const T* src, size_t count, bool countIsCut)
 {
     if (!dst || size == 0)
         return kSafeStrInvalid;
@@ -40,8 +38,7 @@ int CopyBounded(T* dst, size_t size, const T* src, size_t count, bool countIsCut
     return cut ? kSafeStrTruncated : kSafeStrOk;
 }
 
-template <typename T>
-int CatBounded(T* dst, size_t size, const T* src)
+template <typename T> int CatBounded(T* dst, size_t size, const T* src)
 {
     if (!dst || size == 0)
         return kSafeStrInvalid;

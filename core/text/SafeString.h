@@ -23,7 +23,8 @@ int SafeWcsCat(char16_t* dst, size_t size, const char16_t* src);
 // printf-style formatting; the result is the number of elements written, or -1 when the text
 // was cut (the longest fitting prefix is kept) or the arguments could not be formatted.
 int SafeFormat(char* dst, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
-int SafeVFormat(char* dst, size_t size, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
+int SafeVFormat(char* dst, size_t size, const char* format, va_list args)
+    __attribute__((format(printf, 3, 0)));
 // The wide forms run on UTF-16 formats: %s, %ls and %ws take char16_t text, %hs and %S take
 // narrow (UTF-8) text, %c takes a UTF-16 unit; numbers follow printf in the "C" locale.
 int SafeFormatW(char16_t* dst, size_t size, const char16_t* format, ...);

@@ -5,22 +5,19 @@
 
 namespace
 {
-template <typename T>
-inline unsigned Fold(T c)
+template <typename T> inline unsigned Fold(T c)
 {
     const unsigned u = static_cast<std::make_unsigned_t<T>>(c);
     return (u >= 'A' && u <= 'Z') ? u + ('a' - 'A') : u;
 }
 
-template <typename T>
-inline unsigned Raw(T c)
+template <typename T> inline unsigned Raw(T c)
 {
     return static_cast<std::make_unsigned_t<T>>(c);
 }
 
 // Compares at most count elements; folds case when asked. Returns <0, 0, >0.
-template <typename T, bool kFold>
-int CompareN(const T* a, const T* b, size_t count)
+template <typename T, bool kFold> int CompareN(const T* a, const T* b, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
@@ -34,8 +31,7 @@ int CompareN(const T* a, const T* b, size_t count)
     return 0;
 }
 
-template <typename T, bool kFold>
-bool StartsWith(const T* text, const T* prefix)
+template <typename T, bool kFold> bool StartsWith(const T* text, const T* prefix)
 {
     size_t i = 0;
     for (; prefix[i]; ++i)
@@ -48,8 +44,7 @@ bool StartsWith(const T* text, const T* prefix)
     return true;
 }
 
-template <typename T>
-const T* Find(const T* text, const T* word)
+template <typename T> const T* Find(const T* text, const T* word)
 {
     if (!text || !word)
         return nullptr;

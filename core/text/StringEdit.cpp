@@ -11,8 +11,7 @@ inline bool IsBlank(unsigned c)
     return c == ' ' || c == '\t';
 }
 
-template <typename T, typename Pred>
-void Trim(T* text, Pred isSpace)
+template <typename T, typename Pred> void Trim(T* text, Pred isSpace)
 {
     if (!text || !*text)
         return;
@@ -34,8 +33,7 @@ void Trim(T* text, Pred isSpace)
     text[n] = 0;
 }
 
-template <typename T>
-void StripNewlines(T* text)
+template <typename T> void StripNewlines(T* text)
 {
     if (!text || !*text)
         return;
@@ -46,8 +44,7 @@ void StripNewlines(T* text)
         text[i] = 0;
 }
 
-template <typename T>
-void Flatten(T* text)
+template <typename T> void Flatten(T* text)
 {
     if (!text)
         return;
@@ -59,8 +56,7 @@ void Flatten(T* text)
     }
 }
 
-template <typename T>
-int ChangeCase(T* text, size_t size, bool upper)
+template <typename T> int ChangeCase(T* text, size_t size, bool upper)
 {
     if (!text || size == 0)
         return kSafeStrInvalid;

@@ -12,8 +12,7 @@
 
 namespace
 {
-template <typename T>
-bool IsInteger(const T* s)
+template <typename T> bool IsInteger(const T* s)
 {
     if (!s)
         return false;
@@ -27,8 +26,7 @@ bool IsInteger(const T* s)
     return true;
 }
 
-template <typename T>
-bool IsDigits(const T* s)
+template <typename T> bool IsDigits(const T* s)
 {
     if (!s)
         return false;
@@ -40,8 +38,7 @@ bool IsDigits(const T* s)
     return true;
 }
 
-template <typename T>
-bool IsNumber(const T* s)
+template <typename T> bool IsNumber(const T* s)
 {
     if (!s)
         return false;
@@ -83,8 +80,7 @@ std::string NumberBytes(const char16_t* text)
 
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-template <typename T>
-int WriteNumber(uint64_t magnitude, bool negative, int radix, T* dst, size_t size)
+template <typename T> int WriteNumber(uint64_t magnitude, bool negative, int radix, T* dst, size_t size)
 {
     if (!dst || size == 0)
         return kSafeStrInvalid;
@@ -114,8 +110,7 @@ int WriteNumber(uint64_t magnitude, bool negative, int radix, T* dst, size_t siz
 }
 
 // Signed text in base 10, two's-complement digits in other bases, as the runtime prints them.
-template <typename T>
-int WriteSigned(int32_t value, int radix, T* dst, size_t size)
+template <typename T> int WriteSigned(int32_t value, int radix, T* dst, size_t size)
 {
     if (radix == 10 && value < 0)
         return WriteNumber(static_cast<uint64_t>(-static_cast<int64_t>(value)), true, radix, dst, size);
@@ -123,12 +118,30 @@ int WriteSigned(int32_t value, int radix, T* dst, size_t size)
 }
 } // namespace
 
-bool IsIntegerString(const char* text) { return IsInteger(text); }
-bool IsIntegerWString(const char16_t* text) { return IsInteger(text); }
-bool IsDigitString(const char* text) { return IsDigits(text); }
-bool IsDigitWString(const char16_t* text) { return IsDigits(text); }
-bool IsNumberString(const char* text) { return IsNumber(text); }
-bool IsNumberWString(const char16_t* text) { return IsNumber(text); }
+bool IsIntegerString(const char* text)
+{
+    return IsInteger(text);
+}
+bool IsIntegerWString(const char16_t* text)
+{
+    return IsInteger(text);
+}
+bool IsDigitString(const char* text)
+{
+    return IsDigits(text);
+}
+bool IsDigitWString(const char16_t* text)
+{
+    return IsDigits(text);
+}
+bool IsNumberString(const char* text)
+{
+    return IsNumber(text);
+}
+bool IsNumberWString(const char16_t* text)
+{
+    return IsNumber(text);
+}
 
 int ParseBool(const char* text)
 {

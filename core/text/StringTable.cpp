@@ -76,8 +76,7 @@ struct Line
 };
 
 // Calls visit for every line: lines end at CR or LF and a run of them ends one line only.
-template <typename Visit>
-void ForEachLine(const std::vector<char16_t>& units, Visit visit)
+template <typename Visit> void ForEachLine(const std::vector<char16_t>& units, Visit visit)
 {
     const size_t n = units.size();
     size_t pos = 0;
@@ -154,7 +153,8 @@ bool IsStringTableCacheSound(const uint8_t* bytes, size_t size)
 
 StringTable::StringTable(const char* tableName, const char* fallbackTableName, const char* cacheFileName,
                          IStringTableFiles* files)
-    : m_tableName(tableName ? tableName : ""), m_fallbackTableName(fallbackTableName ? fallbackTableName : ""),
+    : m_tableName(tableName ? tableName : ""),
+      m_fallbackTableName(fallbackTableName ? fallbackTableName : ""),
       m_cacheFileName(cacheFileName ? cacheFileName : ""), m_files(files ? files : &DefaultFiles())
 {
 }
@@ -209,8 +209,8 @@ bool StringTable::BuildCache(bool allowLooseFiles, bool force)
     }
     if (!source)
     {
-        SetError("String table file doesn't exist! (tableName = %s, fallbackTableName = %s)\n", m_tableName.c_str(),
-                 m_fallbackTableName.c_str());
+        SetError("String table file doesn't exist! (tableName = %s, fallbackTableName = %s)\n",
+                 m_tableName.c_str(), m_fallbackTableName.c_str());
         return false;
     }
 
@@ -244,10 +244,12 @@ bool StringTable::BuildCache(bool allowLooseFiles, bool force)
             SetError(kNotUnicode, source->c_str());
             return false;
         }
-        ForEachLine(units, [&](const Line& line) {
-            if (line.hasTab)
-                overrides[KeyOf(line.key)].assign(line.text);
-        });
+        ForEachLine(units,
+                    [&](const Line& line)
+                    {
+                        if (line.hasTab)
+                            overrides[KeyOf(line.key)].assign(line.text);
+                    });
     }
 
     const std::string& defining = fallbackInUse ? m_fallbackTableName : *source;
@@ -262,19 +264,22 @@ bool StringTable::BuildCache(bool allowLooseFiles, bool force)
     std::vector<Entry> entries;
     bool fits = true;
     static constexpr char16_t kZeroUnit = 0;
-    ForEachLine(units, [&](const Line& line) {
-        const std::string key = KeyOf(line.key);
-        Entry entry;
-        entry.keyOffset = data.GetSize();
-        fits = fits && data.AppendBytes(key.c_str(), static_cast<uint32_t>(key.size() + 1));
-        entry.textOffset = data.GetSize();
-        const auto over = overrides.find(key);
-        const std::u16string_view text =
-            (over != overrides.end() && !over->second.empty()) ? std::u16string_view(over->second) : line.text;
-        fits = fits && data.AppendWide(text.data(), static_cast<uint32_t>(text.size()));
-        fits = fits && data.AppendWide(&kZeroUnit, 1);
-        entries.push_back(entry);
-    });
+    ForEachLine(units,
+                [&](const Line& line)
+                {
+                    const std::string key = KeyOf(line.key);
+                    Entry entry;
+                    entry.keyOffset = data.GetSize();
+                    fits = fits && data.AppendBytes(key.c_str(), static_cast<uint32_t>(key.size() + 1));
+                    entry.textOffset = data.GetSize();
+                    const auto over = overrides.find(key);
+                    const std::u16string_view text = (over != overrides.end() && !over->second.empty())
+                                                         ? std::u16string_view(over->second)
+                                                         : line.text;
+                    fits = fits && data.AppendWide(text.data(), static_cast<uint32_t>(text.size()));
+                    fits = fits && data.AppendWide(&kZeroUnit, 1);
+                    entries.push_back(entry);
+                });
     const uint64_t base = kHeaderSize + kEntrySize * uint64_t{entries.size()};
     if (!fits || base + data.GetSize() > UINT32_MAX)
     {
@@ -290,8 +295,10 @@ bool StringTable::BuildCache(bool allowLooseFiles, bool force)
     PutLe32(out.data() + 12, m_count);
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        PutLe32(out.data() + kHeaderSize + kEntrySize * i, static_cast<uint32_t>(entries[i].keyOffset + base));
-        PutLe32(out.data() + kHeaderSize + kEntrySize * i + 4, static_cast<uint32_t>(entries[i].textOffset + base));
+        PutLe32(out.data() + kHeaderSize + kEntrySize * i,
+                static_cast<uint32_t>(entries[i].keyOffset + base));
+        PutLe32(out.data() + kHeaderSize + kEntrySize * i + 4,
+                static_cast<uint32_t>(entries[i].textOffset + base));
     }
     if (data.GetSize())
         std::memcpy(out.data() + base, data.GetBuffer(), data.GetSize());
@@ -315,7 +322,8 @@ bool StringTable::Load(bool allowLooseFiles)
     std::vector<uint8_t> bytes;
     if (!m_files->ReadWholeFile(m_cacheFileName, 1, bytes))
         return false;
-    if (bytes.size() >= kHeaderSize && Le32(bytes.data() + 12) != 0 && !IsStringTableCacheSound(bytes.data(), bytes.size()))
+    if (bytes.size() >= kHeaderSize && Le32(bytes.data() + 12) != 0 &&
+        !IsStringTableCacheSound(bytes.data(), bytes.size()))
     {
         // Changed under us since it was checked: build it once more rather than trust it.
         if (!BuildCache(allowLooseFiles, true) || !m_files->ReadWholeFile(m_cacheFileName, 1, bytes))

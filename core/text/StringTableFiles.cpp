@@ -7,9 +7,7 @@
 
 namespace fs = std::filesystem;
 
-LooseStringTableFiles::LooseStringTableFiles(std::string root) : m_root(std::move(root))
-{
-}
+LooseStringTableFiles::LooseStringTableFiles(std::string root) : m_root(std::move(root)) {}
 
 std::string LooseStringTableFiles::PathOf(const std::string& name) const
 {

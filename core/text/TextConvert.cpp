@@ -61,7 +61,8 @@ size_t DecodeAll(const char* src, size_t n, char16_t* out, size_t cap)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(src);
     size_t i = 0, units = 0;
-    auto put = [&](char16_t u) {
+    auto put = [&](char16_t u)
+    {
         if (out && units < cap)
             out[units] = u;
         ++units;
@@ -98,7 +99,8 @@ size_t DecodeAll(const char* src, size_t n, char16_t* out, size_t cap)
 size_t EncodeAll(const char16_t* src, size_t n, char* out, size_t cap)
 {
     size_t bytes = 0;
-    auto put = [&](unsigned v) {
+    auto put = [&](unsigned v)
+    {
         if (out && bytes < cap)
             out[bytes] = static_cast<char>(v);
         ++bytes;
@@ -144,8 +146,7 @@ size_t Length16(const char16_t* s)
 
 // The system converter's contract: a result that does not fit keeps what fitted, ends with a
 // terminator in the last element and reports size - 1.
-template <typename T>
-int FinishCut(T* dst, int size, size_t needed, bool terminate)
+template <typename T> int FinishCut(T* dst, int size, size_t needed, bool terminate)
 {
     if (needed < static_cast<size_t>(size) || (!terminate && needed <= static_cast<size_t>(size)))
     {

@@ -1,7 +1,8 @@
 // Token splitting over a separator predicate, with optional '"' grouping.
 #include "core/text/TokenSplitter.h"
 
-const char16_t* FindTokenEnd(const char16_t** outStart, const char16_t* text, IsSeparatorFn isSeparator, bool grouping)
+const char16_t* FindTokenEnd(const char16_t** outStart, const char16_t* text, IsSeparatorFn isSeparator,
+                             bool grouping)
 {
     if (!text || !isSeparator)
         return nullptr;

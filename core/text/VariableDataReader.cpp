@@ -16,7 +16,8 @@ VariableDataReader::VariableDataReader(const void* data, uint32_t size, const ch
 void VariableDataReader::Fail(const char* message)
 {
     char text[256];
-    SafeFormat(text, sizeof text, "%s : (%s)", message, m_description ? m_description : "No Data Description Provided");
+    SafeFormat(text, sizeof text, "%s : (%s)", message,
+               m_description ? m_description : "No Data Description Provided");
     m_lastFailure = text;
     m_remaining = 0;
 }
@@ -181,7 +182,8 @@ bool VariableDataReader::ReadCString(char* dst, size_t dstSize)
     if (m_remaining == 0)
         return false;
     const void* zero = std::memchr(m_position, 0, m_remaining);
-    const uint32_t taken = zero ? static_cast<uint32_t>(static_cast<const uint8_t*>(zero) - m_position) + 1 : m_remaining;
+    const uint32_t taken =
+        zero ? static_cast<uint32_t>(static_cast<const uint8_t*>(zero) - m_position) + 1 : m_remaining;
     const size_t textLength = zero ? taken - 1 : taken;
     const size_t kept = textLength < dstSize - 1 ? textLength : dstSize - 1;
     std::memcpy(dst, m_position, kept);

@@ -1,5 +1,5 @@
 // UTF-16 printf engine: conversions are parsed here, numbers are handed to snprintf with a
-// rebuilt narrow specification (so they match the narrow formatter digit for digit), and text
+// rebuilt narrow conversion (so they match the narrow formatter digit for digit), and text
 // arguments are copied unit by unit with width and precision applied in units.
 #include "core/text/WideFormat.h"
 
@@ -73,11 +73,10 @@ void PutNarrow(Sink& sink, const char* text, int n)
         sink.Put(static_cast<unsigned char>(text[i]));
 }
 
-template <typename T>
-void PutPrintf(Sink& sink, const std::string& spec, T value)
+template <typename T> void PutPrintf(Sink& sink, const std::string& narrowFormat, T value)
 {
     char buf[128];
-    const int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+    const int n = std::snprintf(buf, sizeof buf, narrowFormat.c_str(), value);
     if (n < 0)
         return;
     if (n < static_cast<int>(sizeof buf))
@@ -86,7 +85,7 @@ void PutPrintf(Sink& sink, const std::string& spec, T value)
         return;
     }
     std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    std::snprintf(out.data(), out.size(), narrowFormat.c_str(), value);
     PutNarrow(sink, out.data(), n);
 }
 } // namespace
@@ -181,11 +180,11 @@ int VFormatUtf16(char16_t* dst, size_t size, const char16_t* format, va_list arg
         }
         ++p;
 
-        std::string spec = "%" + flags;
+        std::string narrowFormat = "%" + flags;
         if (width >= 0)
-            spec += std::to_string(width);
+            narrowFormat += std::to_string(width);
         if (precision >= 0)
-            spec += "." + std::to_string(precision);
+            narrowFormat += "." + std::to_string(precision);
         switch (conv)
         {
         case u'%':
@@ -197,17 +196,33 @@ int VFormatUtf16(char16_t* dst, size_t size, const char16_t* format, va_list arg
             long long v;
             switch (len)
             {
-            case Length::Char: v = static_cast<signed char>(va_arg(ap, int)); break;
-            case Length::Short: v = static_cast<short>(va_arg(ap, int)); break;
-            case Length::Long: v = va_arg(ap, long); break;
-            case Length::LongLong: v = va_arg(ap, long long); break;
-            case Length::Size: v = static_cast<long long>(va_arg(ap, ptrdiff_t)); break;
-            case Length::Max: v = static_cast<long long>(va_arg(ap, intmax_t)); break;
-            case Length::PtrDiff: v = va_arg(ap, ptrdiff_t); break;
-            default: v = va_arg(ap, int); break;
+            case Length::Char:
+                v = static_cast<signed char>(va_arg(ap, int));
+                break;
+            case Length::Short:
+                v = static_cast<short>(va_arg(ap, int));
+                break;
+            case Length::Long:
+                v = va_arg(ap, long);
+                break;
+            case Length::LongLong:
+                v = va_arg(ap, long long);
+                break;
+            case Length::Size:
+                v = static_cast<long long>(va_arg(ap, ptrdiff_t));
+                break;
+            case Length::Max:
+                v = static_cast<long long>(va_arg(ap, intmax_t));
+                break;
+            case Length::PtrDiff:
+                v = va_arg(ap, ptrdiff_t);
+                break;
+            default:
+                v = va_arg(ap, int);
+                break;
             }
-            spec += "lld";
-            PutPrintf(sink, spec, v);
+            narrowFormat += "lld";
+            PutPrintf(sink, narrowFormat, v);
             break;
         }
         case u'u':
@@ -218,18 +233,34 @@ int VFormatUtf16(char16_t* dst, size_t size, const char16_t* format, va_list arg
             unsigned long long v;
             switch (len)
             {
-            case Length::Char: v = static_cast<unsigned char>(va_arg(ap, unsigned)); break;
-            case Length::Short: v = static_cast<unsigned short>(va_arg(ap, unsigned)); break;
-            case Length::Long: v = va_arg(ap, unsigned long); break;
-            case Length::LongLong: v = va_arg(ap, unsigned long long); break;
-            case Length::Size: v = va_arg(ap, size_t); break;
-            case Length::Max: v = static_cast<unsigned long long>(va_arg(ap, uintmax_t)); break;
-            case Length::PtrDiff: v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t)); break;
-            default: v = va_arg(ap, unsigned); break;
+            case Length::Char:
+                v = static_cast<unsigned char>(va_arg(ap, unsigned));
+                break;
+            case Length::Short:
+                v = static_cast<unsigned short>(va_arg(ap, unsigned));
+                break;
+            case Length::Long:
+                v = va_arg(ap, unsigned long);
+                break;
+            case Length::LongLong:
+                v = va_arg(ap, unsigned long long);
+                break;
+            case Length::Size:
+                v = va_arg(ap, size_t);
+                break;
+            case Length::Max:
+                v = static_cast<unsigned long long>(va_arg(ap, uintmax_t));
+                break;
+            case Length::PtrDiff:
+                v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t));
+                break;
+            default:
+                v = va_arg(ap, unsigned);
+                break;
             }
-            spec += "ll";
-            spec.push_back(static_cast<char>(conv));
-            PutPrintf(sink, spec, v);
+            narrowFormat += "ll";
+            narrowFormat.push_back(static_cast<char>(conv));
+            PutPrintf(sink, narrowFormat, v);
             break;
         }
         case u'f':
@@ -243,35 +274,39 @@ int VFormatUtf16(char16_t* dst, size_t size, const char16_t* format, va_list arg
         {
             if (len == Length::LongDouble)
             {
-                spec.push_back('L');
-                spec.push_back(static_cast<char>(conv));
-                PutPrintf(sink, spec, va_arg(ap, long double));
+                narrowFormat.push_back('L');
+                narrowFormat.push_back(static_cast<char>(conv));
+                PutPrintf(sink, narrowFormat, va_arg(ap, long double));
             }
             else
             {
-                spec.push_back(static_cast<char>(conv));
-                PutPrintf(sink, spec, va_arg(ap, double));
+                narrowFormat.push_back(static_cast<char>(conv));
+                PutPrintf(sink, narrowFormat, va_arg(ap, double));
             }
             break;
         }
         case u'p':
         {
-            PutPrintf(sink, "0x%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(ap, void*))));
+            PutPrintf(sink, "0x%016llX",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(ap, void*))));
             break;
         }
         case u'c':
         case u'C':
         {
-            const bool narrow = (conv == u'c' && len == Length::Short) || (conv == u'C' && len != Length::Long && len != Length::Wide);
+            const bool narrow = (conv == u'c' && len == Length::Short) ||
+                                (conv == u'C' && len != Length::Long && len != Length::Wide);
             const int v = va_arg(ap, int);
-            const char16_t unit = narrow ? static_cast<char16_t>(static_cast<unsigned char>(v)) : static_cast<char16_t>(v);
+            const char16_t unit =
+                narrow ? static_cast<char16_t>(static_cast<unsigned char>(v)) : static_cast<char16_t>(v);
             PutText(sink, &unit, 1, leftAlign, width);
             break;
         }
         case u's':
         case u'S':
         {
-            const bool narrow = (conv == u's' && len == Length::Short) || (conv == u'S' && len != Length::Long && len != Length::Wide);
+            const bool narrow = (conv == u's' && len == Length::Short) ||
+                                (conv == u'S' && len != Length::Long && len != Length::Wide);
             if (narrow)
             {
                 const char* text = va_arg(ap, const char*);

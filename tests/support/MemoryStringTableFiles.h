@@ -78,7 +78,8 @@ public:
 inline std::vector<uint8_t> Utf16File(const std::u16string& text, bool bigEndian = false)
 {
     std::vector<uint8_t> out;
-    auto put = [&](char16_t u) {
+    auto put = [&](char16_t u)
+    {
         const uint8_t lo = static_cast<uint8_t>(u & 0xFF);
         const uint8_t hi = static_cast<uint8_t>(u >> 8);
         out.push_back(bigEndian ? hi : lo);

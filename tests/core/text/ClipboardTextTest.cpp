@@ -78,7 +78,8 @@ TEST_F(ClipboardTextTest, EmptyTextIsJustATerminator)
 TEST_F(ClipboardTextTest, WideTextTravelsAsUtf8)
 {
     ASSERT_TRUE(SetClipboardTextW(u"Grüße \U0001F600"));
-    EXPECT_EQ(m_clipboard.Text(), "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80");
+    EXPECT_EQ(m_clipboard.Text(), "Gr\xC3\xBC\xC3\x9F"
+                                  "e \xF0\x9F\x98\x80");
     char16_t buffer[kClipboardTextCapacity];
     ASSERT_TRUE(GetClipboardTextW(buffer));
     EXPECT_EQ(std::u16string(buffer), u"Grüße \U0001F600");

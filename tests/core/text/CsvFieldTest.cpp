@@ -19,12 +19,8 @@ struct SplitCase
 TEST(CsvField, SplitFieldTable)
 {
     const SplitCase cases[] = {
-        {"12,34", 16, "12", 3},
-        {"34", 16, "34", 2},
-        {"\"a,b\",c", 16, "a,b", 6},
-        {"abcdef", 4, "abc", 3},
-        {"a\nb", 16, "a", 1},
-        {",x", 16, "", 1},
+        {"12,34", 16, "12", 3},  {"34", 16, "34", 2},  {"\"a,b\",c", 16, "a,b", 6},
+        {"abcdef", 4, "abc", 3}, {"a\nb", 16, "a", 1}, {",x", 16, "", 1},
         {"", 16, "", 0},
     };
     for (const SplitCase& c : cases)

@@ -37,7 +37,8 @@ constexpr HashCase kVectors[] = {
 TEST(HashString, MatchesReferenceLookup2)
 {
     for (const HashCase& c : kVectors)
-        EXPECT_EQ(Lookup2Hash(c.text, std::strlen(c.text), c.seed), c.expected) << c.text << " seed " << c.seed;
+        EXPECT_EQ(Lookup2Hash(c.text, std::strlen(c.text), c.seed), c.expected)
+            << c.text << " seed " << c.seed;
 }
 
 TEST(HashString, UsesTheNameSeed)

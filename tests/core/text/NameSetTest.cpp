@@ -1,6 +1,6 @@
 // Byte swapping and the 64-bit name-hash sets over an installed hash.
-#include "core/text/ByteOrder.h"
 #include "core/text/NameSet.h"
+#include "core/text/ByteOrder.h"
 
 #include <gtest/gtest.h>
 

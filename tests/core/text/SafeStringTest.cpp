@@ -29,10 +29,12 @@ TEST(SafeString, CopyTable)
     };
     for (const CopyCase& c : cases)
     {
-        SCOPED_TRACE(std::string(c.src) + " size " + std::to_string(c.size) + " count " + std::to_string(c.count));
+        SCOPED_TRACE(std::string(c.src) + " size " + std::to_string(c.size) + " count " +
+                     std::to_string(c.count));
         char buffer[32];
         std::memset(buffer, 'X', sizeof buffer);
-        const int result = c.count ? SafeStrCopyN(buffer, c.size, c.src, c.count) : SafeStrCopy(buffer, c.size, c.src);
+        const int result =
+            c.count ? SafeStrCopyN(buffer, c.size, c.src, c.count) : SafeStrCopy(buffer, c.size, c.src);
         EXPECT_STREQ(buffer, c.expected);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(buffer[c.size], 'X') << "wrote past the capacity";

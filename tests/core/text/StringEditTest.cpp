@@ -17,14 +17,8 @@ struct TrimCase
 TEST(StringEdit, TrimStringTable)
 {
     const TrimCase cases[] = {
-        {" \t \t", ""},
-        {" one two ", "one two"},
-        {"\tone\t", "one"},
-        {"word", "word"},
-        {"", ""},
-        {"a", "a"},
-        {" a", "a"},
-        {"\nline\n", "\nline\n"}, // only space and tab are blanks
+        {" \t \t", ""}, {" one two ", "one two"}, {"\tone\t", "one"}, {"word", "word"}, {"", ""}, {"a", "a"},
+        {" a", "a"},    {"\nline\n", "\nline\n"}, // only space and tab are blanks
     };
     for (const TrimCase& c : cases)
     {

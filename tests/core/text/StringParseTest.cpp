@@ -18,8 +18,8 @@ struct ClassCase
 TEST(StringParse, ClassificationTable)
 {
     const ClassCase cases[] = {
-        {"", true, true, true},     {"-", true, false, true},      {"123", true, true, true},
-        {"-12", true, false, true}, {"-1.5", false, false, true},  {"1.2.3", false, false, false},
+        {"", true, true, true},      {"-", true, false, true},     {"123", true, true, true},
+        {"-12", true, false, true},  {"-1.5", false, false, true}, {"1.2.3", false, false, false},
         {"1a", false, false, false}, {".5", false, false, true},   {"--1", false, false, false},
     };
     for (const ClassCase& c : cases)
@@ -37,8 +37,8 @@ TEST(StringParse, ClassificationTable)
 
 TEST(StringParse, ParseBoolWords)
 {
-    const std::pair<const char*, int> cases[] = {{"no", 0},  {"FALSE", 0}, {"0", 0},   {"Off", 0}, {"yes", 1},
-                                                 {"TRUE", 1}, {"1", 1},    {"on", 1},  {"2", -1},  {"", -1}};
+    const std::pair<const char*, int> cases[] = {{"no", 0},   {"FALSE", 0}, {"0", 0},  {"Off", 0}, {"yes", 1},
+                                                 {"TRUE", 1}, {"1", 1},     {"on", 1}, {"2", -1},  {"", -1}};
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ParseBool(text), expected) << text;
     EXPECT_EQ(ParseBool(nullptr), -1);

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -32,7 +32,10 @@ uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at)
 class StringTableTest : public ::testing::Test
 {
 protected:
-    StringTable MakeTable(const char* fallback = "") { return StringTable(kPrimary, fallback, kCache, &m_files); }
+    StringTable MakeTable(const char* fallback = "")
+    {
+        return StringTable(kPrimary, fallback, kCache, &m_files);
+    }
     std::vector<uint8_t>& Cache() { return m_files.loose[kCache]; }
 
     MemoryStringTableFiles m_files;
@@ -90,7 +93,8 @@ TEST_F(StringTableTest, CurrentCacheIsServedAsItStandsAndRebuildsIdentically)
 TEST_F(StringTableTest, FallbackDefinesEntriesAndPrimaryOverridesTexts)
 {
     m_files.archived[kFallback] = {Utf16File(u"hello\tHello\r\nbye\tBye\r\nempty\tKeep me\r\n"), 2};
-    m_files.archived[kPrimary] = {Utf16File(u"bye\tAu revoir\r\nonly\tDropped\r\nempty\t\r\nhello\tSalut\r\nhello\tBonjour\r\n"), 1};
+    m_files.archived[kPrimary] = {
+        Utf16File(u"bye\tAu revoir\r\nonly\tDropped\r\nempty\t\r\nhello\tSalut\r\nhello\tBonjour\r\n"), 1};
     StringTable table = MakeTable(kFallback);
     ASSERT_TRUE(table.Load(false)) << table.GetLastErrorText();
     ASSERT_EQ(table.GetCount(), 3u);
@@ -153,8 +157,9 @@ TEST_F(StringTableTest, LooseFilesNeedPermission)
     m_files.loose[kPrimary] = Utf16File(u"k\tv\n");
     StringTable table = MakeTable(kFallback);
     EXPECT_FALSE(table.Load(false));
-    EXPECT_STREQ(table.GetLastErrorText(), "String table file doesn't exist! (tableName = ui/strings_fra.txt, "
-                                           "fallbackTableName = ui/strings_enu.txt)\n");
+    EXPECT_STREQ(table.GetLastErrorText(),
+                 "String table file doesn't exist! (tableName = ui/strings_fra.txt, "
+                 "fallbackTableName = ui/strings_enu.txt)\n");
     EXPECT_TRUE(table.Load(true));
 }
 
@@ -171,7 +176,8 @@ TEST_F(StringTableTest, ByteOrderRules)
     m_files.archived[kPrimary] = {Utf16File(u"a\tX\n", true), 2};
     StringTable table = MakeTable(kFallback);
     EXPECT_FALSE(table.Load(false));
-    EXPECT_STREQ(table.GetLastErrorText(), "Error Loading StringTable ui/strings_fra.txt, file is not UNICODE.\n");
+    EXPECT_STREQ(table.GetLastErrorText(),
+                 "Error Loading StringTable ui/strings_fra.txt, file is not UNICODE.\n");
 }
 
 TEST_F(StringTableTest, FileWithoutMarkIsNotUnicode)
@@ -180,7 +186,8 @@ TEST_F(StringTableTest, FileWithoutMarkIsNotUnicode)
     m_files.archived[kPrimary] = {std::vector<uint8_t>(ascii.begin(), ascii.end()), 1};
     StringTable table = MakeTable();
     EXPECT_FALSE(table.Load(false));
-    EXPECT_STREQ(table.GetLastErrorText(), "Error Loading StringTable ui/strings_fra.txt, file is not UNICODE.\n");
+    EXPECT_STREQ(table.GetLastErrorText(),
+                 "Error Loading StringTable ui/strings_fra.txt, file is not UNICODE.\n");
     m_files.archived[kPrimary] = {{0xFF}, 2}; // a single byte
     EXPECT_FALSE(table.Load(false));
 }
@@ -214,7 +221,8 @@ TEST_F(StringTableTest, LongTextsStayWholeAndKeysAreCut)
     const std::u16string longText(10000, u'x');
     const std::u16string longKey(60, u'k');
     const std::u16string hugeKey(9000, u'h');
-    m_files.archived[kFallback] = {Utf16File(u"t\t" + longText + u"\n" + longKey + u"\tfallback\n" + hugeKey + u"\tz\n"), 1};
+    m_files.archived[kFallback] = {
+        Utf16File(u"t\t" + longText + u"\n" + longKey + u"\tfallback\n" + hugeKey + u"\tz\n"), 1};
     m_files.archived[kPrimary] = {Utf16File(std::u16string(55, u'k') + u"\toverride\n"), 1};
     StringTable table = MakeTable(kFallback);
     ASSERT_TRUE(table.Load(false));
@@ -236,7 +244,8 @@ TEST_F(StringTableTest, NoLinesMeansNoEntries)
     m_files.archived[kPrimary] = {Utf16File(u""), 1};
     StringTable table = MakeTable();
     EXPECT_FALSE(table.Load(false));
-    EXPECT_STREQ(table.GetLastErrorText(), "Error Loading StringTable ui/strings_fra.txt, cache has no entries.\n");
+    EXPECT_STREQ(table.GetLastErrorText(),
+                 "Error Loading StringTable ui/strings_fra.txt, cache has no entries.\n");
     EXPECT_EQ(Le32(Cache(), 12), 0u);
     EXPECT_FALSE(table.IsLoaded());
 }
@@ -284,10 +293,22 @@ const Damage kDamages[] = {
     {"count past the file", [](std::vector<uint8_t>& b) { SetLe32(b, 12, 0x10000000); }},
     {"count slightly too big", [](std::vector<uint8_t>& b) { SetLe32(b, 12, Le32(b, 12) + 5); }},
     {"key offset past the end", [](std::vector<uint8_t>& b) { SetLe32(b, 16, 0xFFFFFFF0); }},
-    {"text offset past the end", [](std::vector<uint8_t>& b) { SetLe32(b, 20, static_cast<uint32_t>(b.size())); }},
-    {"text without terminator", [](std::vector<uint8_t>& b) { b[b.size() - 1] = 'x'; b[b.size() - 2] = 'x'; }},
-    {"text at the last byte", [](std::vector<uint8_t>& b) { SetLe32(b, 28, static_cast<uint32_t>(b.size() - 1)); }},
-    {"key without terminator", [](std::vector<uint8_t>& b) { SetLe32(b, 24, static_cast<uint32_t>(b.size() - 1)); b.back() = 'q'; }},
+    {"text offset past the end",
+     [](std::vector<uint8_t>& b) { SetLe32(b, 20, static_cast<uint32_t>(b.size())); }},
+    {"text without terminator",
+     [](std::vector<uint8_t>& b)
+     {
+         b[b.size() - 1] = 'x';
+         b[b.size() - 2] = 'x';
+     }},
+    {"text at the last byte",
+     [](std::vector<uint8_t>& b) { SetLe32(b, 28, static_cast<uint32_t>(b.size() - 1)); }},
+    {"key without terminator",
+     [](std::vector<uint8_t>& b)
+     {
+         SetLe32(b, 24, static_cast<uint32_t>(b.size() - 1));
+         b.back() = 'q';
+     }},
 };
 
 TEST_F(StringTableTest, DamagedCacheIsRebuiltNotTrusted)

@@ -34,9 +34,13 @@ TEST(TextConvert, LoneSurrogatesAndMalformedUtf8BecomeReplacementCharacters)
     char buffer[16];
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
     EXPECT_EQ(WideToUtf8(buffer, sizeof buffer, lone), 5);
-    EXPECT_STREQ(buffer, "a\xEF\xBF\xBD" "b");
+    EXPECT_STREQ(buffer, "a\xEF\xBF\xBD"
+                         "b");
     char16_t wide[16];
-    EXPECT_EQ(Utf8ToWide(wide, 16, "a\xFF" "b\xE2\x82"), 4);
+    EXPECT_EQ(Utf8ToWide(wide, 16,
+                         "a\xFF"
+                         "b\xE2\x82"),
+              4);
     EXPECT_EQ(std::u16string(wide), u"a\uFFFDb\uFFFD");
 }
 
@@ -98,10 +102,10 @@ TEST(TextConvert, OwnDecoderTable)
     const DecodeCase cases[] = {
         {"\xC3\xA9", u"\u00e9"},
         {"\xE2\x82\xAC", u"\u20ac"},
-        {std::string("ab\0cd", 5), u"ab"},     // stops at a 0 byte
-        {"\xC3", u""},                          // a lead with too few bytes left stops
-        {"a\xE2\x82", u"a"},                    // three-byte lead with two bytes left
-        {"\xF0\x9F\x98", u"\u07d8"},            // a four-byte lead decodes as a three-byte one
+        {std::string("ab\0cd", 5), u"ab"}, // stops at a 0 byte
+        {"\xC3", u""},                     // a lead with too few bytes left stops
+        {"a\xE2\x82", u"a"},               // three-byte lead with two bytes left
+        {"\xF0\x9F\x98", u"\u07d8"},       // a four-byte lead decodes as a three-byte one
     };
     for (const DecodeCase& c : cases)
     {
@@ -122,7 +126,8 @@ TEST(TextConvert, WidenAndNarrowByteForByte)
     EXPECT_EQ(std::u16string(wide), u"\u00e9z");
     char narrow[4];
     NarrowCopy(narrow, u"\u0141abcdef", 4);
-    EXPECT_EQ(std::string(narrow), "\x41" "ab");
+    EXPECT_EQ(std::string(narrow), "\x41"
+                                   "ab");
     EXPECT_EQ(NarrowString(u"A\u20ac"), std::string("A\xAC"));
     EXPECT_EQ(WidenString("A\xAC"), u"A\u00ac");
 }

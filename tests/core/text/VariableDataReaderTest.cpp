@@ -10,8 +10,8 @@ namespace
 {
 TEST(VariableDataReader, ReadsBigEndianIntegersAndLittleEndianFloats)
 {
-    const uint8_t data[] = {0x12, 0x34, 0xAB, 0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x80, 0x3F,
-                            0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+    const uint8_t data[] = {0x12, 0x34, 0xAB, 0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x80,
+                            0x3F, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
     VariableDataReader reader(data, sizeof data, "test");
     EXPECT_EQ(reader.ReadU16(), 0x1234);
     EXPECT_EQ(reader.ReadU8(), 0xAB);
@@ -30,7 +30,8 @@ TEST(VariableDataReader, UnderflowExhaustsTheReader)
     std::string text = "old";
     EXPECT_FALSE(reader.ReadString(text));
     EXPECT_EQ(text, "");
-    EXPECT_EQ(reader.GetLastFailure(), "VariableDataReader: Packet underflow! : (No Data Description Provided)");
+    EXPECT_EQ(reader.GetLastFailure(),
+              "VariableDataReader: Packet underflow! : (No Data Description Provided)");
     EXPECT_EQ(reader.GetRemaining(), 0u);
     EXPECT_EQ(reader.ReadU8(), 0); // later reads fail at once
 }
@@ -113,7 +114,8 @@ TEST(VariableDataReader, Utf8IntoABufferThatIsTooSmallFails)
         VariableDataReader reader(data.data(), static_cast<uint32_t>(data.size()), "buf");
         EXPECT_FALSE(reader.ReadUtf8StringToBuffer(2, buffer, 4));
         EXPECT_EQ(buffer[0], 0);
-        EXPECT_EQ(reader.GetLastFailure(), "VariableDataReader: Server String is larger than client buffer : (buf)");
+        EXPECT_EQ(reader.GetLastFailure(),
+                  "VariableDataReader: Server String is larger than client buffer : (buf)");
     }
 }
 
