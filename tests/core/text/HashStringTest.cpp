@@ -1,0 +1,69 @@
+// lookup2 against published and independently computed values.
+#include "core/text/HashString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+struct HashCase
+{
+    const char* text;
+    uint32_t seed;
+    uint32_t expected;
+};
+
+// "hello world" with seed 0 is the value published beside a JavaScript lookup2 port; the others
+// were computed with that independent implementation, covering every tail length class and
+// whole 12-byte blocks.
+constexpr HashCase kVectors[] = {
+    {"hello world", 0, 447289830u},
+    {"a", 0, 703514648u},
+    {"abc", 0, 622741395u},
+    {"Four score and seven years ago", 0, 1358053963u},
+    {"123456789012", 0, 4158938720u},
+    {"1234567890123456789012345", 0, 252370886u},
+    {"SystemData.Settings", 0, 1399374001u},
+    {"hello world", kHashStringSeed, 0x342da81eu},
+    {"a", kHashStringSeed, 0x0db84ad1u},
+    {"abc", kHashStringSeed, 0xe135cf0au},
+    {"Four score and seven years ago", kHashStringSeed, 0xe2a3dbe0u},
+    {"123456789012", kHashStringSeed, 0xfe83ba78u},
+    {"1234567890123456789012345", kHashStringSeed, 0x8d85e2c1u},
+    {"SystemData.Settings", kHashStringSeed, 0xdd7a7e34u},
+};
+
+TEST(HashString, MatchesReferenceLookup2)
+{
+    for (const HashCase& c : kVectors)
+        EXPECT_EQ(Lookup2Hash(c.text, std::strlen(c.text), c.seed), c.expected)
+            << c.text << " seed " << c.seed;
+}
+
+TEST(HashString, UsesTheNameSeed)
+{
+    for (const HashCase& c : kVectors)
+    {
+        if (c.seed == kHashStringSeed)
+        {
+            EXPECT_EQ(HashString(c.text), c.expected) << c.text;
+        }
+    }
+    EXPECT_EQ(HashString(""), Lookup2Hash("", 0, 0x67520592));
+    EXPECT_EQ(HashString(nullptr), HashString(""));
+}
+
+TEST(HashString, EveryByteCounts)
+{
+    // Flipping any byte of a 27-byte key changes the hash: the tail switch covers all offsets.
+    char key[28] = "abcdefghijklmnopqrstuvwxyz0";
+    const uint32_t base = HashString(key);
+    for (size_t i = 0; i < 27; ++i)
+    {
+        key[i] ^= 0x20;
+        EXPECT_NE(HashString(key), base) << "byte " << i;
+        key[i] ^= 0x20;
+    }
+}
+} // namespace
