@@ -248,6 +248,7 @@ int ScriptLoad(lua_State* state)
 {
     luaL_checktype(state, 1, LUA_TFUNCTION);
     const char* chunkName = luaL_optstring(state, 2, "=(load)");
+    const int base = lua_gettop(state);
     luaL_Buffer buffer;
     luaL_buffinit(state, &buffer);
     for (;;)
@@ -275,7 +276,7 @@ int ScriptLoad(lua_State* state)
     lua_insert(state, -2);
     lua_pushstring(state, chunkName);
     lua_call(state, 2, LUA_MULTRET);
-    return lua_gettop(state) - 2;
+    return lua_gettop(state) - base;
 }
 
 int ScriptUnavailable(lua_State* state)
@@ -636,7 +637,9 @@ int LuaScriptHost::ReportInvalidParameters(lua_State* state, LuaNativeFunction f
         text += GivenKindName(state, top - given + 1 + i);
     }
     text += ")";
+    luaL_where(state, 1);
     lua_pushlstring(state, text.data(), text.size());
+    lua_concat(state, 2);
     return lua_error(state);
 }
 

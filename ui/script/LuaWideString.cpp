@@ -1006,7 +1006,17 @@ void AddReplacement(MatchState& ms, std::u16string& out, const char16_t* s, cons
     else
     {
         PushCapture(ms, 0, s, e);
+        std::u16string_view key;
+        const bool wideKey = LuaWideString::Get(state, -1, &key);
+        const std::string narrowKey = wideKey ? LuaWideToUtf8(key) : std::string();
         lua_gettable(state, 3);
+        if (wideKey && lua_isnil(state, -1))
+        {
+            // Tables written in scripts are keyed by narrow strings: look the text up as one too.
+            lua_pop(state, 1);
+            lua_pushlstring(state, narrowKey.data(), narrowKey.size());
+            lua_gettable(state, 3);
+        }
     }
     std::u16string value;
     if (lua_isnil(state, -1) || (lua_isboolean(state, -1) && lua_toboolean(state, -1) == 0))
