@@ -153,8 +153,9 @@ BENCHMARK(BM_PlainLuaFieldSet);
 
 void BM_WideConcat(benchmark::State& state)
 {
-    BenchHost bench("function Run(n) local w = towstring('Hit points: ') local r for i = 1, n do r = w .. i end "
-                    "return r end");
+    BenchHost bench(
+        "function Run(n) local w = towstring('Hit points: ') local r for i = 1, n do r = w .. i end "
+        "return r end");
     for (auto _ : state)
     {
         bench.RunLoop();
@@ -165,7 +166,8 @@ BENCHMARK(BM_WideConcat);
 
 void BM_NarrowConcat(benchmark::State& state)
 {
-    BenchHost bench("function Run(n) local s = 'Hit points: ' local r for i = 1, n do r = s .. i end return r end");
+    BenchHost bench(
+        "function Run(n) local s = 'Hit points: ' local r for i = 1, n do r = s .. i end return r end");
     for (auto _ : state)
     {
         bench.RunLoop();

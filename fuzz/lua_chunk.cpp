@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static LuaScriptHost* host = [] {
+    static LuaScriptHost* host = []
+    {
         auto* created = new LuaScriptHost();
         created->SetMessageSink([](int, std::string_view) {});
         created->OpenState();

@@ -177,10 +177,7 @@ public:
     int GetLine() const { return m_line; }
 
 private:
-    char Peek(size_t ahead) const
-    {
-        return m_pos + ahead < m_source.size() ? m_source[m_pos + ahead] : '\0';
-    }
+    char Peek(size_t ahead) const { return m_pos + ahead < m_source.size() ? m_source[m_pos + ahead] : '\0'; }
 
     void NewLine()
     {
@@ -274,9 +271,9 @@ struct Edit
 
 const std::set<std::string_view>& StatementWords()
 {
-    static const std::set<std::string_view> words = {"end",    "else",  "elseif", "until", "local",
-                                                     "return", "break", "if",     "while", "for",
-                                                     "repeat", "do",    "function", "then", "continue"};
+    static const std::set<std::string_view> words = {"end",    "else",  "elseif",   "until", "local",
+                                                     "return", "break", "if",       "while", "for",
+                                                     "repeat", "do",    "function", "then",  "continue"};
     return words;
 }
 
@@ -291,7 +288,10 @@ const std::set<std::string_view>& Keywords()
 class Rewriter
 {
 public:
-    Rewriter(std::string_view source, std::vector<Token> tokens) : m_source(source), m_tokens(std::move(tokens)) {}
+    Rewriter(std::string_view source, std::vector<Token> tokens)
+        : m_source(source), m_tokens(std::move(tokens))
+    {
+    }
 
     bool Run(std::string& out, int* errorLine, std::string* error)
     {
@@ -310,7 +310,8 @@ public:
                 return false;
             }
         }
-        std::sort(m_edits.begin(), m_edits.end(), [](const Edit& a, const Edit& b) { return a.position < b.position; });
+        std::stable_sort(m_edits.begin(), m_edits.end(),
+                         [](const Edit& a, const Edit& b) { return a.position < b.position; });
         out.clear();
         out.reserve(m_source.size() + m_edits.size() * 40);
         size_t copied = 0;
@@ -421,7 +422,8 @@ private:
         if (t.kind == TokenKind::kName)
         {
             const std::string_view word = Text(i);
-            return !Keywords().count(word) || word == "nil" || word == "true" || word == "false" || word == "not";
+            return !Keywords().count(word) || word == "nil" || word == "true" || word == "false" ||
+                   word == "not";
         }
         return false;
     }
@@ -588,7 +590,8 @@ private:
 
 bool MentionsContinue(std::string_view source)
 {
-    for (size_t at = source.find("continue"); at != std::string_view::npos; at = source.find("continue", at + 1))
+    for (size_t at = source.find("continue"); at != std::string_view::npos;
+         at = source.find("continue", at + 1))
     {
         const bool startsWord = at == 0 || !IsNameChar(source[at - 1]);
         const bool endsWord = at + 8 >= source.size() || !IsNameChar(source[at + 8]);
@@ -601,7 +604,8 @@ bool MentionsContinue(std::string_view source)
 }
 } // namespace
 
-bool LuaContinueRewriter::Rewrite(std::string_view source, std::string& out, int* errorLine, std::string* error)
+bool LuaContinueRewriter::Rewrite(std::string_view source, std::string& out, int* errorLine,
+                                  std::string* error)
 {
     if (!MentionsContinue(source))
     {

@@ -47,7 +47,8 @@ LuaData& LuaData::operator=(LuaData&& other) noexcept
         m_type = other.m_type;
         m_boolean = other.m_boolean;
         m_length = other.m_length;
-        std::memcpy(static_cast<void*>(&m_number), static_cast<const void*>(&other.m_number), sizeof(m_number));
+        std::memcpy(static_cast<void*>(&m_number), static_cast<const void*>(&other.m_number),
+                    sizeof(m_number));
         other.m_type = kNil;
         other.m_number = 0.0;
     }
@@ -116,7 +117,8 @@ void LuaData::CopyFrom(const LuaData& other)
         m_booleans = new std::vector<bool>(*other.m_booleans);
         break;
     default:
-        std::memcpy(static_cast<void*>(&m_number), static_cast<const void*>(&other.m_number), sizeof(m_number));
+        std::memcpy(static_cast<void*>(&m_number), static_cast<const void*>(&other.m_number),
+                    sizeof(m_number));
         break;
     }
 }
@@ -303,7 +305,8 @@ void LuaData::Push(lua_State* state) const
         lua_pushboolean(state, m_boolean ? 1 : 0);
         break;
     case kString:
-    case kUnownedString: {
+    case kUnownedString:
+    {
         const std::string_view text = GetString();
         lua_pushlstring(state, text.data(), text.size());
         break;
@@ -364,8 +367,7 @@ namespace
 {
 // Walks the array part 1..n of the table at the index, calling take(stack top) for each entry;
 // stops at the first nil. False when an entry is of another kind.
-template <typename Take>
-bool ReadArray(lua_State* state, int index, Take take)
+template <typename Take> bool ReadArray(lua_State* state, int index, Take take)
 {
     if (lua_type(state, index) != LUA_TTABLE)
     {
@@ -417,7 +419,8 @@ bool LuaData::Read(lua_State* state, int index, Type expected, LuaData& out)
         out.SetBoolean(lua_toboolean(state, index) != 0);
         return true;
     case kString:
-    case kUnownedString: {
+    case kUnownedString:
+    {
         if (luaType != LUA_TSTRING)
         {
             return false;
@@ -435,7 +438,8 @@ bool LuaData::Read(lua_State* state, int index, Type expected, LuaData& out)
         return true;
     }
     case kWString:
-    case kUnownedWString: {
+    case kUnownedWString:
+    {
         std::u16string_view text;
         if (!LuaWideString::Get(state, index, &text))
         {
@@ -451,67 +455,79 @@ bool LuaData::Read(lua_State* state, int index, Type expected, LuaData& out)
         }
         return true;
     }
-    case kNumberTable: {
+    case kNumberTable:
+    {
         std::vector<double> values;
-        if (!ReadArray(state, index, [&](lua_State* s) {
-                if (lua_type(s, -1) != LUA_TNUMBER)
-                {
-                    return false;
-                }
-                values.push_back(static_cast<double>(lua_tonumber(s, -1)));
-                return true;
-            }))
+        if (!ReadArray(state, index,
+                       [&](lua_State* s)
+                       {
+                           if (lua_type(s, -1) != LUA_TNUMBER)
+                           {
+                               return false;
+                           }
+                           values.push_back(static_cast<double>(lua_tonumber(s, -1)));
+                           return true;
+                       }))
         {
             return false;
         }
         out.SetNumberTable(std::move(values));
         return true;
     }
-    case kWStringTable: {
+    case kWStringTable:
+    {
         std::vector<std::u16string> values;
-        if (!ReadArray(state, index, [&](lua_State* s) {
-                std::u16string_view text;
-                if (!LuaWideString::Get(s, -1, &text))
-                {
-                    return false;
-                }
-                values.emplace_back(text);
-                return true;
-            }))
+        if (!ReadArray(state, index,
+                       [&](lua_State* s)
+                       {
+                           std::u16string_view text;
+                           if (!LuaWideString::Get(s, -1, &text))
+                           {
+                               return false;
+                           }
+                           values.emplace_back(text);
+                           return true;
+                       }))
         {
             return false;
         }
         out.SetWStringTable(std::move(values));
         return true;
     }
-    case kStringTable: {
+    case kStringTable:
+    {
         std::vector<std::string> values;
-        if (!ReadArray(state, index, [&](lua_State* s) {
-                if (lua_type(s, -1) != LUA_TSTRING)
-                {
-                    return false;
-                }
-                size_t length = 0;
-                const char* text = lua_tolstring(s, -1, &length);
-                values.emplace_back(text, length);
-                return true;
-            }))
+        if (!ReadArray(state, index,
+                       [&](lua_State* s)
+                       {
+                           if (lua_type(s, -1) != LUA_TSTRING)
+                           {
+                               return false;
+                           }
+                           size_t length = 0;
+                           const char* text = lua_tolstring(s, -1, &length);
+                           values.emplace_back(text, length);
+                           return true;
+                       }))
         {
             return false;
         }
         out.SetStringTable(std::move(values));
         return true;
     }
-    case kBooleanTable: {
+    case kBooleanTable:
+    {
         std::vector<bool> values;
-        if (!ReadArray(state, index, [&](lua_State* s) {
-                if (lua_type(s, -1) != LUA_TBOOLEAN)
-                {
-                    return false;
-                }
-                values.push_back(lua_toboolean(s, -1) != 0);
-                return true;
-            }))
+        if (!ReadArray(state, index,
+                       [&](lua_State* s)
+                       {
+                           if (lua_type(s, -1) != LUA_TBOOLEAN)
+                           {
+                               return false;
+                           }
+                           values.push_back(lua_toboolean(s, -1) != 0);
+                           return true;
+                       }))
         {
             return false;
         }

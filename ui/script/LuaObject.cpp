@@ -1,6 +1,7 @@
 // Lua tables held by the program through registry references.
 #include "ui/script/LuaObject.h"
 
+#include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaWideString.h"
 
 #include <lauxlib.h>
@@ -48,9 +49,12 @@ LuaObject LuaObject::CreateTable(lua_State* state)
     {
         return {};
     }
+    // Keep the host's main state: a coroutine the table was made in may be collected first.
+    const LuaScriptHost* host = LuaScriptHost::FromState(state);
+    lua_State* owner = host != nullptr && host->GetState() != nullptr ? host->GetState() : state;
     lua_newtable(state);
     const int reference = luaL_ref(state, LUA_REGISTRYINDEX);
-    return LuaObject(state, reference);
+    return LuaObject(owner, reference);
 }
 
 void LuaObject::Push(lua_State* state) const

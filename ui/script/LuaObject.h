@@ -1,5 +1,6 @@
 // A Lua table held by the program (the "Lua object" script value): a registry reference with
-// the builders that fill it, released when the holder goes away.
+// the builders that fill it, released when the holder goes away (which must be before the
+// host closes its state).
 #pragma once
 
 #include <cstdint>

@@ -281,7 +281,8 @@ int ScriptLoad(lua_State* state)
 
 int ScriptUnavailable(lua_State* state)
 {
-    return luaL_error(state, "loading script files directly is not available; use the UI's loading functions");
+    return luaL_error(state,
+                      "loading script files directly is not available; use the UI's loading functions");
 }
 } // namespace
 
@@ -364,13 +365,14 @@ bool LuaScriptHost::RegisterFunction(const char* name, LuaNativeFunction functio
     }
     if (m_registry.IsSealed())
     {
-        PostMessage(kMessageError, "Registration of the Lua function %.*s refused: the function table is sealed",
+        PostMessage(kMessageError,
+                    "Registration of the Lua function %.*s refused: the function table is sealed",
                     static_cast<int>(nameText.size()), nameText.data());
     }
     else
     {
-        PostMessage(kMessageError, "Registration of the Lua function %.*s refused", static_cast<int>(nameText.size()),
-                    nameText.data());
+        PostMessage(kMessageError, "Registration of the Lua function %.*s refused",
+                    static_cast<int>(nameText.size()), nameText.data());
     }
     return false;
 }
@@ -400,7 +402,8 @@ bool LuaScriptHost::LoadChunk(std::string_view text, const char* chunkName, std:
     return LoadChunk(m_state, text, chunkName, error);
 }
 
-bool LuaScriptHost::LoadChunk(lua_State* state, std::string_view text, const char* chunkName, std::string* error)
+bool LuaScriptHost::LoadChunk(lua_State* state, std::string_view text, const char* chunkName,
+                              std::string* error)
 {
     if (m_state == nullptr || state == nullptr)
     {
@@ -524,10 +527,12 @@ bool LuaScriptHost::RunFile(const char* path)
     return true;
 }
 
-bool LuaScriptHost::CallFunction(const char* dottedName, std::span<const LuaData> arguments, std::string* error)
+bool LuaScriptHost::CallFunction(const char* dottedName, std::span<const LuaData> arguments,
+                                 std::string* error)
 {
     LuaVariablePath path;
-    if (m_state == nullptr || !MakeVariablePath(0, path, dottedName) || !PushParentAndKey(m_state, path, false))
+    if (m_state == nullptr || !MakeVariablePath(0, path, dottedName) ||
+        !PushParentAndKey(m_state, path, false))
     {
         if (error != nullptr)
         {
@@ -588,7 +593,8 @@ bool LuaScriptHost::GetParameters(lua_State* state, LuaNativeFunction function, 
     return true;
 }
 
-bool LuaScriptHost::GetParameters2(lua_State* state, LuaData& first, LuaData& second, LuaNativeFunction function)
+bool LuaScriptHost::GetParameters2(lua_State* state, LuaData& first, LuaData& second,
+                                   LuaNativeFunction function)
 {
     const int top = lua_gettop(state);
     if (top < 2 || !LuaData::Read(state, top - 1, first.GetType(), first) ||

@@ -143,13 +143,17 @@ public:
     bool RegisterString(const LuaVariablePath& path, uint32_t changeEventId, std::string_view value);
     bool RegisterWString(const LuaVariablePath& path, uint32_t changeEventId, std::u16string_view value);
     bool RegisterNumberTable(const LuaVariablePath& path, uint32_t changeEventId, std::vector<double> values);
-    bool RegisterStringTable(const LuaVariablePath& path, uint32_t changeEventId, std::vector<std::string> values);
+    bool RegisterStringTable(const LuaVariablePath& path, uint32_t changeEventId,
+                             std::vector<std::string> values);
     bool RegisterWStringTable(const LuaVariablePath& path, uint32_t changeEventId,
                               std::vector<std::u16string> values);
     bool RegisterBooleanTable(const LuaVariablePath& path, std::vector<bool> values);
 
     bool SetNumber(const LuaVariablePath& path, double value);
-    bool SetInt(const LuaVariablePath& path, int32_t value) { return SetNumber(path, static_cast<double>(value)); }
+    bool SetInt(const LuaVariablePath& path, int32_t value)
+    {
+        return SetNumber(path, static_cast<double>(value));
+    }
     bool SetBoolean(const LuaVariablePath& path, bool value);
     // A wide-string variable takes the text widened (at most 5000 characters).
     bool SetString(const LuaVariablePath& path, std::string_view value);

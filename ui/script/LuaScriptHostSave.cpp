@@ -106,7 +106,8 @@ bool AppendValue(lua_State* state, int index, std::string& out, int depth, std::
     case LUA_TNUMBER:
         AppendNumber(out, static_cast<double>(lua_tonumber(state, absolute)));
         return true;
-    case LUA_TSTRING: {
+    case LUA_TSTRING:
+    {
         size_t length = 0;
         const char* text = lua_tolstring(state, absolute, &length);
         AppendQuoted(out, {text, length});
@@ -176,7 +177,8 @@ bool AppendValue(lua_State* state, int index, std::string& out, int depth, std::
 bool LuaScriptHost::SaveVariable(const char* dottedName, const char* fileName, bool append)
 {
     LuaVariablePath path;
-    if (m_state == nullptr || fileName == nullptr || !MakeVariablePath(0, path, dottedName) || path.count == 0)
+    if (m_state == nullptr || fileName == nullptr || !MakeVariablePath(0, path, dottedName) ||
+        path.count == 0)
     {
         return false;
     }

@@ -74,7 +74,8 @@ bool LuaScriptHost::MakeVariablePath(int mode, LuaVariablePath& path, const char
             }
             else
             {
-                appended = result.count < LuaVariablePath::kMaxParts && result.AppendName(m_names.Intern(part));
+                appended =
+                    result.count < LuaVariablePath::kMaxParts && result.AppendName(m_names.Intern(part));
             }
         }
         if (!appended)
@@ -114,7 +115,8 @@ bool LuaScriptHost::PushParentAndKey(lua_State* state, const LuaVariablePath& pa
     {
         return false;
     }
-    const auto pushKey = [&](uint16_t part) {
+    const auto pushKey = [&](uint16_t part)
+    {
         if (path.IsIndex(part))
         {
             lua_pushinteger(state, path.GetIndex(part));
@@ -175,8 +177,7 @@ bool LuaScriptHost::Write(const LuaVariablePath& path, const LuaData& value, boo
         lua_rawget(state, -3);
         if (lua_istable(state, -1))
         {
-            LuaData fresh = value;
-            fresh.Push(state); // a new array with the entries, then copied over in order
+            value.Push(state); // a new array with the entries, then copied over in order
             const int target = lua_gettop(state) - 1;
             const int source = lua_gettop(state);
             const int length = static_cast<int>(lua_objlen(state, source));
@@ -260,8 +261,7 @@ void LuaScriptHost::Broadcast(const LuaVariable& variable, const LuaData& value)
 
 namespace
 {
-template <typename T>
-LuaData MakeData(void (LuaData::*setter)(T), T value)
+template <typename T> LuaData MakeData(void (LuaData::*setter)(T), T value)
 {
     LuaData data;
     (data.*setter)(std::move(value));
@@ -281,12 +281,14 @@ bool LuaScriptHost::RegisterBoolean(const LuaVariablePath& path, uint32_t change
     return Register(path, changeEventId, MakeData(&LuaData::SetBoolean, value));
 }
 
-bool LuaScriptHost::RegisterString(const LuaVariablePath& path, uint32_t changeEventId, std::string_view value)
+bool LuaScriptHost::RegisterString(const LuaVariablePath& path, uint32_t changeEventId,
+                                   std::string_view value)
 {
     return Register(path, changeEventId, MakeData(&LuaData::SetString, value));
 }
 
-bool LuaScriptHost::RegisterWString(const LuaVariablePath& path, uint32_t changeEventId, std::u16string_view value)
+bool LuaScriptHost::RegisterWString(const LuaVariablePath& path, uint32_t changeEventId,
+                                    std::u16string_view value)
 {
     return Register(path, changeEventId, MakeData(&LuaData::SetWString, value));
 }
@@ -701,7 +703,8 @@ bool LuaScriptHost::RemoveTableVariable(const char* dottedName)
         return false;
     }
     const LuaVariable* variable = FindVariable(path);
-    if (variable == nullptr || variable->type < LuaData::kNumberTable || variable->type > LuaData::kStringTable)
+    if (variable == nullptr || variable->type < LuaData::kNumberTable ||
+        variable->type > LuaData::kStringTable)
     {
         return false;
     }

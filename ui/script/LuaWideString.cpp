@@ -174,7 +174,8 @@ std::u16string_view ViewOf(void* block)
 {
     uint64_t length = 0;
     std::memcpy(&length, block, sizeof(length));
-    return {reinterpret_cast<const char16_t*>(static_cast<char*>(block) + kHeaderSize), static_cast<size_t>(length)};
+    return {reinterpret_cast<const char16_t*>(static_cast<char*>(block) + kHeaderSize),
+            static_cast<size_t>(length)};
 }
 
 // The wide text of an argument: a wide string, a narrow string (UTF-8) or a number.
@@ -220,7 +221,8 @@ int WideCompare(lua_State* state, int* order)
     std::u16string_view right;
     if (!LuaWideString::Get(state, 1, &left) || !LuaWideString::Get(state, 2, &right))
     {
-        return luaL_error(state, "attempt to compare %s with %s", luaL_typename(state, 1), luaL_typename(state, 2));
+        return luaL_error(state, "attempt to compare %s with %s", luaL_typename(state, 1),
+                          luaL_typename(state, 2));
     }
     *order = left.compare(right);
     return 0;
@@ -1045,7 +1047,8 @@ int WGsub(lua_State* state)
                       replacementKind == LUA_TTABLE || replacementKind == LUA_TFUNCTION ||
                       LuaWideString::Get(state, 3, &ignored),
                   3, "string/function/table expected");
-    const lua_Integer maxReplacements = luaL_optinteger(state, 4, static_cast<lua_Integer>(source.size()) + 1);
+    const lua_Integer maxReplacements =
+        luaL_optinteger(state, 4, static_cast<lua_Integer>(source.size()) + 1);
     const char16_t* p = pattern.data();
     MatchState ms;
     InitMatch(ms, state, source, pattern);
@@ -1106,13 +1109,13 @@ int ToWString(lua_State* state)
 }
 
 const luaL_Reg kLibrary[] = {
-    {"len", WLen},         {"sub", WSub},       {"upper", WUpper}, {"lower", WLower},  {"rep", WRep},
+    {"len", WLen},         {"sub", WSub},       {"upper", WUpper}, {"lower", WLower},   {"rep", WRep},
     {"reverse", WReverse}, {"byte", WByte},     {"char", WChar},   {"format", WFormat}, {"find", WFind},
     {"match", WMatch},     {"gmatch", WGmatch}, {"gsub", WGsub},   {nullptr, nullptr},
 };
 
 const luaL_Reg kMetamethods[] = {
-    {"__concat", WideConcat}, {"__eq", WideEqual},     {"__lt", WideLess}, {"__le", WideLessEqual},
+    {"__concat", WideConcat}, {"__eq", WideEqual},          {"__lt", WideLess}, {"__le", WideLessEqual},
     {"__len", WideLength},    {"__tostring", WideToString}, {nullptr, nullptr},
 };
 } // namespace

@@ -32,27 +32,32 @@ INSTANTIATE_TEST_SUITE_P(
     Loops, LuaContinueLoops,
     ::testing::Values(
         LoopCase{"NumericFor",
-                 "local s = '' for i = 1, 6 do if i % 2 == 0 then continue end s = s .. i end return s", "135"},
+                 "local s = '' for i = 1, 6 do if i % 2 == 0 then continue end s = s .. i end return s",
+                 "135"},
         LoopCase{"GenericFor",
                  "local s = '' for _, v in ipairs({'a', 'skip', 'b'}) do if v == 'skip' then continue end "
                  "s = s .. v end return s",
                  "ab"},
-        LoopCase{"While",
-                 "local i, s = 0, '' while i < 5 do i = i + 1 if i == 3 then continue end s = s .. i end return s",
-                 "1245"},
+        LoopCase{
+            "While",
+            "local i, s = 0, '' while i < 5 do i = i + 1 if i == 3 then continue end s = s .. i end return s",
+            "1245"},
         LoopCase{"Repeat",
-                 "local i, s = 0, '' repeat i = i + 1 if i == 2 then continue end s = s .. i until i >= 4 return s",
+                 "local i, s = 0, '' repeat i = i + 1 if i == 2 then continue end s = s .. i until i >= 4 "
+                 "return s",
                  "134"},
-        LoopCase{"ContinueMidBlock",
-                 "local s = '' for i = 1, 3 do continue s = s .. i end return s .. 'x'", "x"},
-        LoopCase{"BreakBesideContinue",
-                 "local s = '' for i = 1, 10 do if i == 2 then continue end if i == 5 then break end s = s .. i "
-                 "end return s",
-                 "134"},
-        LoopCase{"NestedInnerOnly",
-                 "local s = '' for i = 1, 2 do for j = 1, 3 do if j == 2 then continue end s = s .. i .. j end "
-                 "s = s .. ';' end return s",
-                 "1113;2123;"},
+        LoopCase{"ContinueMidBlock", "local s = '' for i = 1, 3 do continue s = s .. i end return s .. 'x'",
+                 "x"},
+        LoopCase{
+            "BreakBesideContinue",
+            "local s = '' for i = 1, 10 do if i == 2 then continue end if i == 5 then break end s = s .. i "
+            "end return s",
+            "134"},
+        LoopCase{
+            "NestedInnerOnly",
+            "local s = '' for i = 1, 2 do for j = 1, 3 do if j == 2 then continue end s = s .. i .. j end "
+            "s = s .. ';' end return s",
+            "1113;2123;"},
         LoopCase{"NestedOuter",
                  "local s = '' for i = 1, 3 do for j = 1, 2 do if j == 2 then break end s = s .. j end "
                  "if i == 2 then continue end s = s .. i end return s",
@@ -65,10 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "local t = {continue = 'c'} -- continue here\n local s = 'continue' .. [[continue]] "
                  "--[==[ continue ]==]\n t.continue = t.continue .. '!' return s .. t.continue",
                  "continuecontinuec!"},
-        LoopCase{"ClosuresSeeTheirIteration",
-                 "local fs = {} for i = 1, 3 do if i == 2 then continue end fs[#fs + 1] = function() return i end "
-                 "end return fs[1]() .. fs[2]()",
-                 "13"}),
+        LoopCase{
+            "ClosuresSeeTheirIteration",
+            "local fs = {} for i = 1, 3 do if i == 2 then continue end fs[#fs + 1] = function() return i end "
+            "end return fs[1]() .. fs[2]()",
+            "13"}),
     [](const ::testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
 int Lines(const std::string& text)
@@ -84,7 +90,8 @@ TEST(LuaContinueRewriter, KeepsEveryLineAndLeavesTextWithoutTheWordAlone)
     ASSERT_TRUE(LuaContinueRewriter::Rewrite(source, out, nullptr, nullptr));
     EXPECT_NE(out, source);
     EXPECT_EQ(Lines(out), Lines(source));
-    EXPECT_EQ(out.substr(out.rfind("while")), "while true do\n  break\nend\n") << "loops without continue stay";
+    EXPECT_EQ(out.substr(out.rfind("while")), "while true do\n  break\nend\n")
+        << "loops without continue stay";
 
     const std::string plain = "local continued = 1 -- no statement here\n";
     ASSERT_TRUE(LuaContinueRewriter::Rewrite(plain, out, nullptr, nullptr));
@@ -93,7 +100,8 @@ TEST(LuaContinueRewriter, KeepsEveryLineAndLeavesTextWithoutTheWordAlone)
 
 TEST_F(LuaContinueRewriterTest, RunTimeErrorsKeepTheirLineNumbers)
 {
-    const std::string code = "for i = 1, 2 do\n  if i == 1 then\n    continue\n  end\n  local x = nil + i\nend\n";
+    const std::string code =
+        "for i = 1, 2 do\n  if i == 1 then\n    continue\n  end\n  local x = nil + i\nend\n";
     messages.clear();
     EXPECT_FALSE(host.RunString(code.data(), code.size(), "Lines"));
     ASSERT_EQ(messages.size(), 1u);
@@ -143,7 +151,8 @@ TEST_F(LuaContinueRewriterTest, ARefusedRewriteIsACompileErrorWithTheChunkPositi
     messages.clear();
     EXPECT_FALSE(host.RunString(code.data(), code.size(), "Mod"));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Error Reading Lua buffer Mod: [string \"Mod\"]:3: 'continue' outside a loop");
+    EXPECT_EQ(messages[0].text,
+              "Error Reading Lua buffer Mod: [string \"Mod\"]:3: 'continue' outside a loop");
 }
 
 TEST_F(LuaContinueRewriterTest, ARepeatUntilOverOuterValuesIsAccepted)

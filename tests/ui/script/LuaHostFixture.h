@@ -37,7 +37,10 @@ class LuaHostFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        host.SetMessageSink([this](int kind, std::string_view text) { messages.push_back({kind, std::string(text)}); });
+        host.SetMessageSink(
+            [this](int kind, std::string_view text) {
+                messages.push_back({kind, std::string(text)});
+            });
         host.SetEventDispatcher(&events);
         ASSERT_TRUE(host.OpenState());
     }
@@ -71,7 +74,8 @@ protected:
         case LUA_TBOOLEAN:
             text = lua_toboolean(state, -1) ? "true" : "false";
             break;
-        case LUA_TNUMBER: {
+        case LUA_TNUMBER:
+        {
             char number[40];
             std::snprintf(number, sizeof(number), "%.17g", static_cast<double>(lua_tonumber(state, -1)));
             text = number;

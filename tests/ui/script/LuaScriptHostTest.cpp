@@ -37,7 +37,8 @@ int Login(lua_State* state)
     {
         return 0;
     }
-    const std::string result = std::string(values[0].GetString()) + ":" + std::to_string(values[1].GetString().size());
+    const std::string result =
+        std::string(values[0].GetString()) + ":" + std::to_string(values[1].GetString().size());
     lua_pushstring(state, result.c_str());
     return 1;
 }
@@ -46,7 +47,8 @@ int Login(lua_State* state)
 int Mixed(lua_State* state)
 {
     LuaScriptHost* host = LuaScriptHost::FromState(state);
-    LuaData values[3] = {LuaData(LuaData::kNumber), LuaData(LuaData::kBoolean), LuaData(LuaData::kUnownedWString)};
+    LuaData values[3] = {LuaData(LuaData::kNumber), LuaData(LuaData::kBoolean),
+                         LuaData(LuaData::kUnownedWString)};
     if (!host->GetParameters(state, Mixed, 3, values))
     {
         return 0;
@@ -77,7 +79,9 @@ int Pair(lua_State* state)
     {
         return 0;
     }
-    lua_pushstring(state, (std::to_string(static_cast<int>(first.GetNumber())) + std::string(second.GetString())).c_str());
+    lua_pushstring(
+        state,
+        (std::to_string(static_cast<int>(first.GetNumber())) + std::string(second.GetString())).c_str());
     return 1;
 }
 
@@ -99,7 +103,8 @@ int FailsWithObjectsAlive(lua_State* state)
     CountsDestruction guard;
     std::string owned(64, 'x');
     LuaData expected[1] = {LuaData(LuaData::kNumber)};
-    return LuaScriptHost::FromState(state)->ReportInvalidParameters(state, FailsWithObjectsAlive, 0, expected, 1);
+    return LuaScriptHost::FromState(state)->ReportInvalidParameters(state, FailsWithObjectsAlive, 0, expected,
+                                                                    1);
 }
 
 int MakeTable(lua_State* state)
@@ -213,9 +218,10 @@ TEST_F(LuaScriptHostTest, LoadStringAndLoadFromScriptsGetTheContinueStatement)
     EXPECT_EQ(Eval("loadstring('local n = 0 for i = 1, 4 do if i % 2 == 0 then continue end n = n + i end "
                    "return n')()"),
               "4");
-    EXPECT_EQ(Eval("(function() local parts = {'return ', '1 + 1'} local i = 0 return load(function() i = i + 1 "
-                   "return parts[i] end)() end)()"),
-              "2");
+    EXPECT_EQ(
+        Eval("(function() local parts = {'return ', '1 + 1'} local i = 0 return load(function() i = i + 1 "
+             "return parts[i] end)() end)()"),
+        "2");
 }
 
 struct ArgumentCase
@@ -249,7 +255,8 @@ TEST_P(LuaScriptHostArguments, ReadsTypedArgumentsOrReportsTheKindsOnly)
         const size_t colon = result.find(": ");
         ASSERT_NE(colon, std::string::npos) << result;
         result = result.substr(colon + 2);
-        EXPECT_EQ(Eval(expression).rfind("[string \"test\"]:1: ", 0), 0u) << "the error names the calling line";
+        EXPECT_EQ(Eval(expression).rfind("[string \"test\"]:1: ", 0), 0u)
+            << "the error names the calling line";
     }
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(result.find("hunter2"), std::string::npos) << "argument values never reach the error text";
@@ -260,20 +267,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArgumentCase{"TryLogin('ann', 'hunter2')", "ann:7"},
         ArgumentCase{"TryLogin('ignored', 'ann', 'hunter2')", "ann:7"}, // the top two are read
-        ArgumentCase{"TryLogin('hunter2')", "Invalid Parameters to:  TryLogin(string, string) given (string)"},
-        ArgumentCase{"TryLogin('ann', 12)", "Invalid Parameters to:  TryLogin(string, string) given (string, number)"},
+        ArgumentCase{"TryLogin('hunter2')",
+                     "Invalid Parameters to:  TryLogin(string, string) given (string)"},
+        ArgumentCase{"TryLogin('ann', 12)",
+                     "Invalid Parameters to:  TryLogin(string, string) given (string, number)"},
         ArgumentCase{"TryLogin(towstring('hunter2'), 'hunter2')",
                      "Invalid Parameters to:  TryLogin(string, string) given (wstring, string)"},
         ArgumentCase{"Mixed(3.9, true, towstring('é'))", "3Té"},
         ArgumentCase{"Mixed(-0.5, false, towstring(''))", "0F"},
-        ArgumentCase{"Mixed(1, 'true', towstring('x'))",
-                     "Invalid Parameters to:  Mixed(number, boolean, wstring) given (number, string, wstring)"},
-        ArgumentCase{"Mixed(1, true, 'narrow')",
-                     "Invalid Parameters to:  Mixed(number, boolean, wstring) given (number, boolean, string)"},
-        ArgumentCase{"Single(4)", "8"}, ArgumentCase{"Single(4, 5)", "refused"}, ArgumentCase{"Single('4')", "refused"},
-        ArgumentCase{"Pair(1, 'a')", "1a"},
+        ArgumentCase{
+            "Mixed(1, 'true', towstring('x'))",
+            "Invalid Parameters to:  Mixed(number, boolean, wstring) given (number, string, wstring)"},
+        ArgumentCase{
+            "Mixed(1, true, 'narrow')",
+            "Invalid Parameters to:  Mixed(number, boolean, wstring) given (number, boolean, string)"},
+        ArgumentCase{"Single(4)", "8"}, ArgumentCase{"Single(4, 5)", "refused"},
+        ArgumentCase{"Single('4')", "refused"}, ArgumentCase{"Pair(1, 'a')", "1a"},
         ArgumentCase{"Pair('a')", "Invalid Parameters to:  Pair(number, string) given (string)"},
-        ArgumentCase{"Peek(true)", "true"}, ArgumentCase{"Peek(1)", "false"}, ArgumentCase{"Peek()", "false"}),
+        ArgumentCase{"Peek(true)", "true"}, ArgumentCase{"Peek(1)", "false"},
+        ArgumentCase{"Peek()", "false"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return "Call" + std::to_string(info.index); });
 
 TEST_F(LuaScriptHostTest, AnArgumentErrorRunsTheDestructorsOfTheNativeFunction)
@@ -302,13 +314,16 @@ TEST_F(LuaScriptHostTest, RunStringReportsCompileAndRunErrorsWithChunkNameAndLin
     EXPECT_FALSE(host.RunString(broken.data(), broken.size(), "ScriptCommand"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].kind, LuaScriptHost::kMessageError);
-    EXPECT_EQ(messages[0].text.rfind("Error Reading Lua buffer ScriptCommand: [string \"ScriptCommand\"]:1:", 0), 0u)
+    EXPECT_EQ(
+        messages[0].text.rfind("Error Reading Lua buffer ScriptCommand: [string \"ScriptCommand\"]:1:", 0),
+        0u)
         << messages[0].text;
 
     const std::string failing = "\n\nerror('boom')";
     EXPECT_FALSE(host.RunString(failing.data(), failing.size(), "ScriptCommand"));
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].text, "Error executing Lua buffer ScriptCommand: [string \"ScriptCommand\"]:3: boom");
+    EXPECT_EQ(messages[1].text,
+              "Error executing Lua buffer ScriptCommand: [string \"ScriptCommand\"]:3: boom");
 }
 
 TEST_F(LuaScriptHostTest, RunFileReadsThroughTheFileReaderAndReportsEachFailure)
@@ -316,15 +331,17 @@ TEST_F(LuaScriptHostTest, RunFileReadsThroughTheFileReaderAndReportsEachFailure)
     std::map<std::string, std::string> files = {{"Data/ok.lua", "loaded = true"},
                                                 {"Data/bad.lua", "local = 1"},
                                                 {"Data/throws.lua", "\nlocal x = nil + 1"}};
-    host.SetFileReader([&](const std::string& path, std::string& contents) {
-        const auto found = files.find(path);
-        if (found == files.end())
+    host.SetFileReader(
+        [&](const std::string& path, std::string& contents)
         {
-            return false;
-        }
-        contents = found->second;
-        return true;
-    });
+            const auto found = files.find(path);
+            if (found == files.end())
+            {
+                return false;
+            }
+            contents = found->second;
+            return true;
+        });
     EXPECT_TRUE(host.RunFile("Data/ok.lua"));
     EXPECT_EQ(Eval("loaded"), "true");
     messages.clear();
@@ -376,7 +393,8 @@ TEST_F(LuaScriptHostTest, CallIfValidCallsByNameAndPostsWhatWentWrong)
 {
     ASSERT_TRUE(Run("Mod = { calls = 0 } function Mod.OnUpdate(dt) Mod.calls = Mod.calls + dt end "
                     "function Mod.Broken() error('bad state') end NotAFunction = 3"));
-    const LuaData elapsed = [] {
+    const LuaData elapsed = []
+    {
         LuaData d;
         d.SetNumber(0.25);
         return d;
@@ -413,9 +431,10 @@ TEST_F(LuaScriptHostTest, SaveVariableWritesTextThatRestoresTheValue)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qm_lua_save_test";
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "SavedVariables.lua").string();
-    ASSERT_TRUE(Run("Saved = { Sub = { n = 1.25, b = false, s = 'quote \" and\\nline', w = towstring('Grüße'), "
-                    "[3] = 'three', ['odd key'] = true, list = {1, 2, 3} } } Saved.Sub.self = Saved.Sub "
-                    "Saved.Sub.fn = print Other = 7"));
+    ASSERT_TRUE(
+        Run("Saved = { Sub = { n = 1.25, b = false, s = 'quote \" and\\nline', w = towstring('Grüße'), "
+            "[3] = 'three', ['odd key'] = true, list = {1, 2, 3} } } Saved.Sub.self = Saved.Sub "
+            "Saved.Sub.fn = print Other = 7"));
     ASSERT_TRUE(host.SaveVariable("Saved.Sub", file.c_str(), false));
     ASSERT_TRUE(host.SaveVariable("Other", file.c_str(), true));
 

@@ -29,29 +29,41 @@ std::vector<KindCase> KindCases()
          [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t e) { return h.RegisterBoolean(p, e, true); },
          [](LuaScriptHost& h, const LuaVariablePath& p) { return h.SetBoolean(p, false); }, "true", "false"},
         {"String", LuaData::kString,
-         [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t e) { return h.RegisterString(p, e, "start"); },
+         [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t e)
+         { return h.RegisterString(p, e, "start"); },
          [](LuaScriptHost& h, const LuaVariablePath& p) { return h.SetString(p, "next"); }, "start", "next"},
         {"WString", LuaData::kWString,
-         [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t e) { return h.RegisterWString(p, e, u"Grüße"); },
+         [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t e)
+         { return h.RegisterWString(p, e, u"Grüße"); },
          [](LuaScriptHost& h, const LuaVariablePath& p) { return h.SetWString(p, u"日本"); }, "w\"Grüße\"",
          "w\"日本\""},
         {"NumberTable", LuaData::kNumberTable,
-         [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t e) { return h.RegisterNumberTable(p, e, {1, 2}); },
+         [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t e) {
+             return h.RegisterNumberTable(p, e, {1, 2});
+         },
          [](LuaScriptHost& h, const LuaVariablePath& p) { return h.SetNumberTable(p, {9}); }, "1,2", "9"},
         {"StringTable", LuaData::kStringTable,
          [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t e) {
              return h.RegisterStringTable(p, e, {"a", "b"});
          },
-         [](LuaScriptHost& h, const LuaVariablePath& p) { return h.SetStringTable(p, {"c", "d", "e"}); }, "a,b",
-         "c,d,e"},
+         [](LuaScriptHost& h, const LuaVariablePath& p) {
+             return h.SetStringTable(p, {"c", "d", "e"});
+         },
+         "a,b", "c,d,e"},
         {"WStringTable", LuaData::kWStringTable,
-         [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t e) { return h.RegisterWStringTable(p, e, {u"é"}); },
-         [](LuaScriptHost& h, const LuaVariablePath& p) { return h.SetWStringTable(p, {u"x", u"ÿ"}); }, "é",
-         "x,ÿ"},
+         [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t e)
+         { return h.RegisterWStringTable(p, e, {u"é"}); },
+         [](LuaScriptHost& h, const LuaVariablePath& p) {
+             return h.SetWStringTable(p, {u"x", u"ÿ"});
+         },
+         "é", "x,ÿ"},
         {"BooleanTable", LuaData::kBooleanTable,
-         [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t) { return h.RegisterBooleanTable(p, {true}); },
-         [](LuaScriptHost& h, const LuaVariablePath& p) { return h.SetBooleanTable(p, {false, true}); }, "true",
-         "false,true"},
+         [](LuaScriptHost& h, const LuaVariablePath& p, uint32_t)
+         { return h.RegisterBooleanTable(p, {true}); },
+         [](LuaScriptHost& h, const LuaVariablePath& p) {
+             return h.SetBooleanTable(p, {false, true});
+         },
+         "true", "false,true"},
     };
 }
 

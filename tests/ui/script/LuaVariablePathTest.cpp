@@ -1,6 +1,6 @@
 // Variable paths: parsing of dotted names, the 16-part limit, indices, modes and the map order.
-#include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
+#include "ui/script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,8 @@ const std::string kSixteenJoined = kSixteen;
 
 INSTANTIATE_TEST_SUITE_P(
     Names, LuaVariablePathParse,
-    ::testing::Values(ParseCase{"SystemData.PlayState.isConnected", true, 3, 0, "SystemData.PlayState.isConnected"},
+    ::testing::Values(ParseCase{"SystemData.PlayState.isConnected", true, 3, 0,
+                                "SystemData.PlayState.isConnected"},
                       ParseCase{"A.B[3].c", true, 4, 0b0100, "A.B.3.c"},
                       ParseCase{"SystemData.Login.charList[2].charName", true, 5, 0b01000,
                                 "SystemData.Login.charList.2.charName"},
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"3", true, 1, 0b1, "3"}, ParseCase{"[3]", true, 1, 0b1, "3"},
                       ParseCase{"x3.3x", true, 2, 0, "x3.3x"}, ParseCase{"", true, 0, 0, ""},
                       ParseCase{"A[2147483647]", true, 2, 0b10, "A.2147483647"},
-                      ParseCase{"A[2147483648]", false, 0, 0, ""}, ParseCase{"A[99999999999]", false, 0, 0, ""},
+                      ParseCase{"A[2147483648]", false, 0, 0, ""},
+                      ParseCase{"A[99999999999]", false, 0, 0, ""},
                       ParseCase{kSixteen.c_str(), true, 16, 0, kSixteenJoined.c_str()},
                       ParseCase{kSeventeen.c_str(), false, 0, 0, ""},
                       ParseCase{kPart255.c_str(), true, 2, 0, kPart255.c_str()},

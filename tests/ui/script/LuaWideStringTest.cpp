@@ -40,10 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Comparison, length and tostring.
         WideCase{"towstring('abc') < towstring('abd')", "true"},
         WideCase{"towstring('b') <= towstring('a')", "false"},
-        WideCase{"towstring('Z') < towstring('a')", "true"},
-        WideCase{"#towstring('héllo')", "5"}, WideCase{"#towstring('\xF0\x9D\x84\x9E')", "2"},
-        WideCase{"tostring(towstring('日本語'))", "日本語"}, WideCase{"towstring(towstring('x'))", "w\"x\""},
-        WideCase{"towstring(12)", "w\"12\""},
+        WideCase{"towstring('Z') < towstring('a')", "true"}, WideCase{"#towstring('héllo')", "5"},
+        WideCase{"#towstring('\xF0\x9D\x84\x9E')", "2"}, WideCase{"tostring(towstring('日本語'))", "日本語"},
+        WideCase{"towstring(towstring('x'))", "w\"x\""}, WideCase{"towstring(12)", "w\"12\""},
         WideCase{"pcall(towstring, {})", "false"},
         // Library functions count UTF-16 units.
         WideCase{"wstring.len(towstring('日本語'))", "3"}, WideCase{"towstring('日本語'):len()", "3"},
@@ -55,11 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
         WideCase{"wstring.lower(towstring('ÀÉÎ ŁÓDŹ ΣΩ'))", "w\"àéî łódź σω\""},
         WideCase{"wstring.rep(towstring('ab'), 3)", "w\"ababab\""},
         WideCase{"wstring.rep(towstring('ab'), 0)", "w\"\""},
-        WideCase{"wstring.reverse(towstring('a\xF0\x9D\x84\x9E' .. 'é'))", "w\"é\xF0\x9D\x84\x9E" "a\""},
+        WideCase{"wstring.reverse(towstring('a\xF0\x9D\x84\x9E' .. 'é'))", "w\"é\xF0\x9D\x84\x9E"
+                                                                           "a\""},
         WideCase{"wstring.byte(towstring('é日'), 1, 2)", "233"},
         WideCase{"select(2, wstring.byte(towstring('é日'), 1, 2))", "26085"},
-        WideCase{"wstring.char(26085, 26412)", "w\"日本\""},
-        WideCase{"pcall(wstring.char, 70000)", "false"},
+        WideCase{"wstring.char(26085, 26412)", "w\"日本\""}, WideCase{"pcall(wstring.char, 70000)", "false"},
         WideCase{"wstring.format(towstring('%s has %d'), towstring('Ünï'), 3)", "w\"Ünï has 3\""},
         // Patterns: positions and captures in units.
         WideCase{"wstring.find(towstring('日本語テキスト'), towstring('テ'))", "4"},
@@ -86,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         WideCase{"select(2, wstring.gsub(towstring('a a a'), 'a', 'b', 2))", "2"},
         WideCase{"wstring.gsub(towstring('x=1, y=2'), '(%a)=(%d)', '%2=%1')", "w\"1=x, 2=y\""},
         WideCase{"wstring.gsub(towstring('$name'), '%$(%a+)', {name = 'Ünï'})", "w\"Ünï\""},
-        WideCase{"wstring.gsub(towstring('ab'), '%a', function(c) return tostring(c) .. '.' end)", "w\"a.b.\""},
+        WideCase{"wstring.gsub(towstring('ab'), '%a', function(c) return tostring(c) .. '.' end)",
+                 "w\"a.b.\""},
         WideCase{"wstring.gsub(towstring('abc'), '^a', 'X')", "w\"Xbc\""},
         WideCase{"pcall(wstring.match, towstring('x'), '(')", "false"},
         WideCase{"pcall(wstring.match, towstring('x'), '[a')", "false"},
@@ -112,9 +112,11 @@ TEST_F(LuaWideStringTest, TheHostReadsAndPushesWideStringsAsOneInternedValue)
 
 TEST_F(LuaWideStringTest, UnusedWideStringsAreCollected)
 {
-    ASSERT_TRUE(Run("for i = 1, 2000 do local w = towstring('text ' .. i) end collectgarbage() collectgarbage()"));
+    ASSERT_TRUE(
+        Run("for i = 1, 2000 do local w = towstring('text ' .. i) end collectgarbage() collectgarbage()"));
     const int kilobytes = lua_gc(host.GetState(), LUA_GCCOUNT, 0);
-    ASSERT_TRUE(Run("for i = 1, 2000 do local w = towstring('text ' .. i) end collectgarbage() collectgarbage()"));
+    ASSERT_TRUE(
+        Run("for i = 1, 2000 do local w = towstring('text ' .. i) end collectgarbage() collectgarbage()"));
     EXPECT_LE(lua_gc(host.GetState(), LUA_GCCOUNT, 0), kilobytes + 8);
 }
 } // namespace
