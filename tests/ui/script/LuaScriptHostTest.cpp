@@ -306,6 +306,33 @@ TEST_F(LuaScriptHostTest, ANativeFunctionReturnsABuiltTable)
     EXPECT_EQ(Eval("d.files[1].path"), "a.lua");
 }
 
+TEST_F(LuaScriptHostTest, NativesTablesAndLoadingWorkInsideCoroutines)
+{
+    ASSERT_TRUE(host.RegisterFunction("TryLogin", Login));
+    ASSERT_TRUE(host.RegisterFunction("ModulesGetData", MakeTable));
+    ASSERT_TRUE(Run("co = coroutine.create(function() local d = ModulesGetData() coroutine.yield(d.name) "
+                    "local f = loadstring('for i = 1, 2 do continue end return TryLogin(\\'a\\', \\'bc\\')') "
+                    "coroutine.yield(f()) return pcall(TryLogin, 1) end)"));
+    EXPECT_EQ(Eval("select(2, coroutine.resume(co))"), "mod");
+    ASSERT_TRUE(Run("collectgarbage()"));
+    EXPECT_EQ(Eval("select(2, coroutine.resume(co))"), "a:2");
+    // Called straight from pcall there is no script line to name.
+    EXPECT_EQ(Eval("select(3, coroutine.resume(co))"),
+              "Invalid Parameters to:  TryLogin(string, string) given (number)");
+    ASSERT_TRUE(Run("co = nil collectgarbage() collectgarbage()"));
+}
+
+TEST_F(LuaScriptHostTest, AFunctionNameBlockedByAScriptValueIsReported)
+{
+    ASSERT_TRUE(Run("Settings = 5"));
+    messages.clear();
+    EXPECT_TRUE(host.RegisterFunction("Settings.LoadChatSettings", Answer)) << "kept for the next state";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Could not install the Lua function Settings.LoadChatSettings");
+    EXPECT_EQ(Eval("Settings"), "5");
+    EXPECT_FALSE(host.RegisterFunction(std::string(64, 'n').c_str(), Answer));
+}
+
 TEST_F(LuaScriptHostTest, RunStringReportsCompileAndRunErrorsWithChunkNameAndLine)
 {
     EXPECT_TRUE(Run("x = 1"));
