@@ -342,6 +342,7 @@ void LuaScriptHost::InstallLibraries()
     lua_register(state, "dofile", ScriptUnavailable);
 
     LuaWideString::Open(state);
+    // string.pack, string.unpack and string.packsize stay free for the scripts' string packing.
 }
 
 // Native functions ------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // The wide-string value of the scripts: a full userdata of UTF-16 units, interned so that equal
 // texts are one Lua value, with its metatable, the `wstring` library and `towstring`.
+// Over a stock interpreter two limits remain: `type(w)` is "userdata", and `w == "text"` is
+// false (Lua 5.1 compares values of different kinds as unequal without asking metamethods).
 #pragma once
 
 #include <string>
