@@ -1,0 +1,5 @@
+repeat
+ local done = true
+ continue
+until done
+--[[ unfinished
