@@ -5,8 +5,7 @@
 
 #include <memory>
 
-template <class T>
-class Application
+template <class T> class Application
 {
 public:
     virtual ~Application() = default;

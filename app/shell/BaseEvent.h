@@ -5,8 +5,7 @@
 
 #include "app/shell/Event.h"
 
-template <uint16_t Category, uint16_t Number>
-class BaseEvent : public Event
+template <uint16_t Category, uint16_t Number> class BaseEvent : public Event
 {
 public:
     static constexpr uint32_t kId = MakeEventId(Category, Number);

@@ -1,8 +1,7 @@
 // The process-wide instance of a class: one pointer per type, set while the instance lives.
 #pragma once
 
-template <class T>
-class CSingleton
+template <class T> class CSingleton
 {
 public:
     static T* GetInstance() { return s_instance; }

@@ -10,7 +10,8 @@ void ClientStartUpState::Enter(AppState* previous)
     m_hueOption = 0;
     StartUpState::Enter(previous);
     // The title state is passed over on this path.
-    if (QMApplication* app = QMApplication::GetInstance(); app != nullptr && app->GetStateManager() != nullptr)
+    if (QMApplication* app = QMApplication::GetInstance();
+        app != nullptr && app->GetStateManager() != nullptr)
     {
         app->GetStateManager()->Change(kLoginStateId);
     }

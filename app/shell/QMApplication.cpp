@@ -417,6 +417,15 @@ void QMApplication::GetClientVersion(int& a, int& b, int& c, int& d, int& e) con
     e = m_version[4];
 }
 
+void QMApplication::AbortStartUp(const char* reason)
+{
+    std::fprintf(stderr, "client: start-up stopped: %s\n", reason);
+    ErrorPrintf("Start-up stopped: %s\n", reason);
+    m_startUpFailed = true;
+    m_rendererFailed = 1;
+    m_running = false;
+}
+
 void DebugPrintf(const char* format, ...)
 {
     char text[kLogLineSize];

@@ -76,6 +76,11 @@ public:
     void SetRendererFailed(uint32_t value) { m_rendererFailed = value; }
     void GetClientVersion(int& a, int& b, int& c, int& d, int& e) const;
 
+    // Ends a start-up that cannot go on (no window, hence no renderer): a clear line on the
+    // error output, the run flag cleared and a failing exit code for the process.
+    void AbortStartUp(const char* reason);
+    bool HasStartUpFailed() const { return m_startUpFailed; }
+
 protected:
     // Makes the state manager; null when it cannot be made.
     virtual std::unique_ptr<StateManager> CreateStateManager();
@@ -100,6 +105,7 @@ private:
     std::map<int, std::string> m_userFolders;
     bool m_windowCreated = false;
     bool m_goInternal = false;
+    bool m_startUpFailed = false;
     int m_version[5] = {69, 0, 0, 1, 1};
 };
 

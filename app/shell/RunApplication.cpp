@@ -35,7 +35,7 @@ int RunApplication(const char* commandLine)
         states->Add(std::make_unique<ShutdownState>());
         states->Change(kClientStartUpStateId);
         app->Run();
-        exitCode = kExitNormal;
+        exitCode = app->HasStartUpFailed() ? kExitStartUpFailed : kExitNormal;
     }
     else
     {

@@ -7,9 +7,11 @@
 // Process exit codes.
 constexpr int kExitNormal = 0;
 constexpr int kExitInitFailed = 1;
+constexpr int kExitStartUpFailed = 2;
 
 // Creates the application, runs Init, the states and the main loop, always shuts down, and
-// returns the process exit code: 0 after a normal quit, 1 when Init failed.
+// returns the process exit code: 0 after a normal quit, 1 when Init failed, 2 when the
+// start-up could not go on.
 int RunApplication(const char* commandLine);
 
 // The command line as the program receives it: the arguments after the program name, joined

@@ -29,8 +29,13 @@ void StartUpState::Enter(AppState* /*previous*/)
         const uint32_t width = fullScreen ? settings.fullScreenWidth : settings.windowedWidth;
         const uint32_t height = fullScreen ? settings.fullScreenHeight : settings.windowedHeight;
         const uint32_t depth = fullScreen ? settings.fullScreenDepth : settings.windowedDepth;
-        app->CreateAppWindow(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
-                             static_cast<uint16_t>(depth), fullScreen, settings.showWindowFrame);
+        if (!app->CreateAppWindow(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+                                  static_cast<uint16_t>(depth), fullScreen, settings.showWindowFrame))
+        {
+            // Without a window there can be no renderer, and nothing could ever end the run.
+            app->AbortStartUp("the main window could not be created");
+            return;
+        }
     }
 
     // Renderer: ResetDevice; when it fails the renderer-failed value becomes 1 and the

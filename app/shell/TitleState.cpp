@@ -6,7 +6,8 @@
 
 void TitleState::Enter(AppState* /*previous*/)
 {
-    if (QMApplication* app = QMApplication::GetInstance(); app != nullptr && app->GetStateManager() != nullptr)
+    if (QMApplication* app = QMApplication::GetInstance();
+        app != nullptr && app->GetStateManager() != nullptr)
     {
         app->GetStateManager()->Change(kLoginStateId);
     }

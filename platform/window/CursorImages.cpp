@@ -16,12 +16,12 @@ constexpr int kSize = 32;
 
 enum class Shape
 {
-    Arrow,     // pointer rotated to a direction
-    Target,    // cross hair in a ring
-    Ring,      // hollow ring
-    Hand,      // filled square with a notch
-    Busy,      // hour glass
-    Pointer,   // the plain pointer
+    Arrow,   // pointer rotated to a direction
+    Target,  // cross hair in a ring
+    Ring,    // hollow ring
+    Hand,    // filled square with a notch
+    Busy,    // hour glass
+    Pointer, // the plain pointer
 };
 
 struct CursorResource
@@ -34,12 +34,14 @@ struct CursorResource
 
 // Directional cursors 136, 137, 134, 143, 142, 145, 147, 138 belong to directions 0-7.
 constexpr CursorResource kCursors[] = {
-    {136, Shape::Arrow, 0, 0xFFE0C060}, {137, Shape::Arrow, 1, 0xFFE0C060}, {134, Shape::Arrow, 2, 0xFFE0C060},
-    {143, Shape::Arrow, 3, 0xFFE0C060}, {142, Shape::Arrow, 4, 0xFFE0C060}, {145, Shape::Arrow, 5, 0xFFE0C060},
-    {147, Shape::Arrow, 6, 0xFFE0C060}, {138, Shape::Arrow, 7, 0xFFE0C060}, {114, Shape::Target, 0, 0xFFE04040},
-    {230, Shape::Busy, 0, 0xFFC0C0C0},  {231, Shape::Pointer, 0, 0xFF60A0E0}, {232, Shape::Hand, 0, 0xFFE0C060},
-    {234, Shape::Ring, 0, 0xFF60E060},  {235, Shape::Ring, 0, 0xFFE06060},    {236, Shape::Target, 0, 0xFF60E060},
-    {238, Shape::Hand, 0, 0xFF60A0E0},
+    {136, Shape::Arrow, 0, 0xFFE0C060},   {137, Shape::Arrow, 1, 0xFFE0C060},
+    {134, Shape::Arrow, 2, 0xFFE0C060},   {143, Shape::Arrow, 3, 0xFFE0C060},
+    {142, Shape::Arrow, 4, 0xFFE0C060},   {145, Shape::Arrow, 5, 0xFFE0C060},
+    {147, Shape::Arrow, 6, 0xFFE0C060},   {138, Shape::Arrow, 7, 0xFFE0C060},
+    {114, Shape::Target, 0, 0xFFE04040},  {230, Shape::Busy, 0, 0xFFC0C0C0},
+    {231, Shape::Pointer, 0, 0xFF60A0E0}, {232, Shape::Hand, 0, 0xFFE0C060},
+    {234, Shape::Ring, 0, 0xFF60E060},    {235, Shape::Ring, 0, 0xFFE06060},
+    {236, Shape::Target, 0, 0xFF60E060},  {238, Shape::Hand, 0, 0xFF60A0E0},
 };
 
 const CursorResource* Find(int id)
@@ -130,7 +132,8 @@ SDL_Surface* Draw(const CursorResource& resource)
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + py * surface->pitch);
         for (int px = 0; px < kSize; ++px)
         {
-            const int coverage = Coverage(resource, static_cast<float>(px) - 15.5f, static_cast<float>(py) - 15.5f);
+            const int coverage =
+                Coverage(resource, static_cast<float>(px) - 15.5f, static_cast<float>(py) - 15.5f);
             row[px] = coverage == 2 ? resource.colour : (coverage == 1 ? 0xFF101010u : 0x00000000u);
         }
     }

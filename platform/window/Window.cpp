@@ -390,9 +390,7 @@ uint32_t GetWindowExStyle(WindowHandle window)
     return record != nullptr ? record->exStyle : 0;
 }
 
-void AdjustWindowRect(int& /*width*/, int& /*height*/, uint32_t /*style*/, uint32_t /*exStyle*/)
-{
-}
+void AdjustWindowRect(int& /*width*/, int& /*height*/, uint32_t /*style*/, uint32_t /*exStyle*/) {}
 
 bool SetWindowPosition(WindowHandle window, bool topmost, int x, int y, int width, int height, bool show)
 {

@@ -44,14 +44,15 @@ TEST_P(GoInternalSwitch, IsFoundIgnoringCaseWithOrWithoutOneLeadingSwitchCharact
     EXPECT_EQ(arguments.Contains("gointernal"), GetParam().matches) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLineArgsTest, GoInternalSwitch,
-    ::testing::Values(SwitchCase{"gointernal", true}, SwitchCase{"-gointernal", true},
-                      SwitchCase{"/gointernal", true}, SwitchCase{"\\gointernal", true},
-                      SwitchCase{"GoInternal", true}, SwitchCase{"-GOINTERNAL", true},
-                      SwitchCase{"other -gointernal", true}, SwitchCase{"other  -gointernal", false},
-                      SwitchCase{"gointernalx", false}, SwitchCase{"", false},
-                      SwitchCase{"\"gointernal\"", true}, SwitchCase{"go internal", false}));
+INSTANTIATE_TEST_SUITE_P(CommandLineArgsTest, GoInternalSwitch,
+                         ::testing::Values(SwitchCase{"gointernal", true}, SwitchCase{"-gointernal", true},
+                                           SwitchCase{"/gointernal", true}, SwitchCase{"\\gointernal", true},
+                                           SwitchCase{"GoInternal", true}, SwitchCase{"-GOINTERNAL", true},
+                                           SwitchCase{"other -gointernal", true},
+                                           SwitchCase{"other  -gointernal", false},
+                                           SwitchCase{"gointernalx", false}, SwitchCase{"", false},
+                                           SwitchCase{"\"gointernal\"", true},
+                                           SwitchCase{"go internal", false}));
 
 TEST(CommandLineArgsTest, EmptyTextGivesNoArguments)
 {

@@ -1,9 +1,9 @@
 // Event processor: registration rules and synchronous delivery, including handlers that change
 // the registrations while they are called.
+#include "app/shell/EventProcessor.h"
 #include "app/shell/BaseProcessorObj.h"
 #include "app/shell/Event.h"
 #include "app/shell/EventIds.h"
-#include "app/shell/EventProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ private:
 class CountedHandler : public BaseProcessorObj
 {
 public:
-    explicit CountedHandler(int& alive, std::function<void()> action = {}) : m_alive(alive), m_action(std::move(action))
+    explicit CountedHandler(int& alive, std::function<void()> action = {})
+        : m_alive(alive), m_action(std::move(action))
     {
         ++m_alive;
     }
@@ -154,7 +155,8 @@ TEST(EventProcessorTest, HandlerAddingAnEntryForTheSameIdSeesItCalledInTheSameDi
     processor.AddHandler(&g_keys[1], 7, &b);
     Event event(7);
     processor.Dispatch(event);
-    EXPECT_EQ(log, (std::vector<std::string>{"a@7", "b@7", "late@7"})) << "each entry once, the new one included";
+    EXPECT_EQ(log, (std::vector<std::string>{"a@7", "b@7", "late@7"}))
+        << "each entry once, the new one included";
     EXPECT_EQ(processor.GetChangeCounter(), 0u);
 }
 

@@ -43,19 +43,18 @@ TEST_P(FrameLimiterCases, SleepsTheRestOfTheBudgetOnly)
     EXPECT_EQ(clock->Sleeps(), c.sleeps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FrameLimiterTest, FrameLimiterCases,
-    ::testing::Values(
-        // 1000 / 30 = 33: a pass of 10 ms sleeps 23 ms.
-        LimiterCase{30, 10, {23}, 33},
-        // A pass that used up the budget does not sleep.
-        LimiterCase{30, 33, {}, 33}, LimiterCase{30, 50, {}, 50},
-        // 0 switches the limiter off.
-        LimiterCase{0, 10, {}, 10},
-        // Above 1000 the budget is 0 ms.
-        LimiterCase{1001, 0, {}, 0}, LimiterCase{2000, 3, {}, 3},
-        // A pass that took no time at all still gets its full budget.
-        LimiterCase{60, 0, {16}, 16}));
+INSTANTIATE_TEST_SUITE_P(FrameLimiterTest, FrameLimiterCases,
+                         ::testing::Values(
+                             // 1000 / 30 = 33: a pass of 10 ms sleeps 23 ms.
+                             LimiterCase{30, 10, {23}, 33},
+                             // A pass that used up the budget does not sleep.
+                             LimiterCase{30, 33, {}, 33}, LimiterCase{30, 50, {}, 50},
+                             // 0 switches the limiter off.
+                             LimiterCase{0, 10, {}, 10},
+                             // Above 1000 the budget is 0 ms.
+                             LimiterCase{1001, 0, {}, 0}, LimiterCase{2000, 3, {}, 3},
+                             // A pass that took no time at all still gets its full budget.
+                             LimiterCase{60, 0, {16}, 16}));
 
 TEST(FrameLimiterTest, PassesOfLessThanOneMillisecondAreReportedAsZeroAndDoNotMoveTheStart)
 {

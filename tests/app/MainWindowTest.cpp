@@ -250,11 +250,8 @@ TEST_F(MainWindowTest, ActivateAppPostsTheApplicationEvents)
         std::vector<uint32_t> ids;
     };
     const Row rows[] = {
-        {0, {0x20028}},
-        {1, {0x2001E, 0x20029}},
-        {2, {0x2001E, 0x20029}},
-        {3, {}},
-        {0x10001, {0x2001E, 0x20029}}, // only the low word counts
+        {0, {0x20028}}, {1, {0x2001E, 0x20029}},       {2, {0x2001E, 0x20029}},
+        {3, {}},        {0x10001, {0x2001E, 0x20029}}, // only the low word counts
     };
     for (const Row& row : rows)
     {

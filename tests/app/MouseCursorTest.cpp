@@ -10,8 +10,8 @@ TEST(MouseCursorTest, KindsMapToTheirCursorResources)
         int kind;
         int resource;
     };
-    const Row rows[] = {{1, 230}, {2, 230}, {3, 0}, {4, 114}, {5, 232}, {6, 236}, {7, 238},
-                        {8, 234}, {9, 235}, {10, 231}, {11, 0}, {12, 0}, {-1, 0}};
+    const Row rows[] = {{1, 230}, {2, 230}, {3, 0},    {4, 114}, {5, 232}, {6, 236}, {7, 238},
+                        {8, 234}, {9, 235}, {10, 231}, {11, 0},  {12, 0},  {-1, 0}};
     for (const Row& row : rows)
     {
         EXPECT_EQ(MouseCursor::ResourceFor(row.kind, 0), row.resource) << "kind " << row.kind;

@@ -62,3 +62,21 @@ TEST_F(RunApplicationTest, JoinCommandLineEnclosesArgumentsWithBlanks)
     const char* only[] = {"client"};
     EXPECT_EQ(JoinCommandLine(1, only), "");
 }
+
+TEST_F(RunApplicationTest, StartUpWithoutAWindowEndsAtOnceWithAFailingExitCode)
+{
+    const char* previous = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    const int exitCode = RunApplication("");
+    if (previous != nullptr)
+    {
+        ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    }
+    else
+    {
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    EXPECT_EQ(exitCode, kExitStartUpFailed);
+    EXPECT_EQ(GetMainWindow(), 0u);
+}

@@ -1,11 +1,11 @@
 // State manager: adding, switching with Exit before Enter, re-entering the current state, and
 // the fixed ids of the five states.
+#include "app/shell/StateManager.h"
 #include "app/shell/AppState.h"
 #include "app/shell/ClientStartUpState.h"
 #include "app/shell/LoginState.h"
 #include "app/shell/PlayState.h"
 #include "app/shell/ShutdownState.h"
-#include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +121,10 @@ TEST(StateManagerTest, AStateThatChangesStateWhileEnteredHandsOverInOrder)
     class Forwarding : public LoggingState
     {
     public:
-        Forwarding(StateManager& manager, std::vector<std::string>& log) : LoggingState(0, log), m_manager(manager) {}
+        Forwarding(StateManager& manager, std::vector<std::string>& log)
+            : LoggingState(0, log), m_manager(manager)
+        {
+        }
         void Enter(AppState* previous) override
         {
             LoggingState::Enter(previous);

@@ -1,6 +1,6 @@
 // User-folder roots from the XDG variables and the home folder, and directory creation.
-#include "platform/system/Process.h"
 #include "platform/system/UserFolders.h"
+#include "platform/system/Process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The SDL window layer headless: windows of a class, messages from SDL events, the default
 // handling of a close request, and the quit signals.
+#include "platform/window/Window.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/CursorImages.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/SizeMoveTracker.h"
-#include "platform/window/Window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -201,7 +201,9 @@ TEST_F(WindowTest, UserResizeOpensASizeMoveSpanAroundTheSizeMessages)
 
 TEST_F(WindowTest, TerminationSignalBecomesACloseRequest)
 {
-    struct sigaction current{};
+    struct sigaction current
+    {
+    };
     ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
     ASSERT_NE(current.sa_handler, SIG_DFL) << "SDL should have taken the termination signal";
     const WindowHandle window = plat::CreateWindow(0, "TESTWIN", "t", WS_POPUP, 0, 0, 100, 100);
