@@ -9,6 +9,7 @@
 #include "app/shell/QMApplication.h"
 #include "platform/window/Window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -269,4 +270,19 @@ TEST_F(MainWindowTest, ScreenToViewportCentresOnTheViewport)
     ScreenToViewport(x, y, fractions, 1000.0f, 600.0f);
     EXPECT_NEAR(x, 0.0f, 1e-3f); // 500 - (0.25 + 0.25) * 1000
     EXPECT_NEAR(y, 0.0f, 1e-3f); // 300 - (0.3 + 0.2) * 600
+}
+
+TEST_F(MainWindowTest, FocusLossFromTheDesktopReachesTheEventProcessorThroughThePump)
+{
+    OpenWindow();
+    PumpMessages();
+    EventLog log;
+    Subscribe(log);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    focus.window.windowID = GetMainWindow();
+    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    PumpMessages();
+    EXPECT_EQ(log.ids, (std::vector<uint32_t>{0x20028}));
 }

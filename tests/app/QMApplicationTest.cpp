@@ -10,6 +10,7 @@
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
+#include "app/shell/TitleState.h"
 #include "platform/window/Window.h"
 #include "tests/support/ManualClock.h"
 
@@ -268,5 +269,18 @@ TEST_F(QMApplicationTest, PassesWithNoElapsedTimeRunNoUpdate)
     EXPECT_EQ(app.Run(), 1);
     EXPECT_TRUE(loginState->elapsed.empty());
     EXPECT_TRUE(clock->Sleeps().empty());
+    app.Shutdown();
+}
+
+TEST_F(QMApplicationTest, TitleStateHandsOverToTheLoginState)
+{
+    std::vector<std::string> log;
+    QMApplication app;
+    ASSERT_TRUE(app.Init(""));
+    app.GetStateManager()->Add(std::make_unique<TitleState>());
+    app.GetStateManager()->Add(std::make_unique<RecordingState>(kLoginStateId, log));
+    app.GetStateManager()->Change(kTitleStateId);
+    EXPECT_EQ(app.GetStateManager()->GetCurrent()->GetId(), kLoginStateId);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter 2"}));
     app.Shutdown();
 }
