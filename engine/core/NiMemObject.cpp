@@ -1,0 +1,55 @@
+// Class operators of engine objects over the engine allocator.
+#include "engine/core/NiMemObject.h"
+
+#include "engine/core/NiMemManager.h"
+
+void* NiMemObject::operator new(size_t size)
+{
+    NiMemManager* manager = NiMemManager::Get();
+    size_t alignment = kNiMemDefaultAlignment;
+    void* memory = manager ? manager->Allocate(size, alignment, NI_OPER_NEW, true, nullptr, -1, nullptr)
+                           : nullptr;
+    if (memory == nullptr)
+    {
+        throw NiBadAlloc();
+    }
+    return memory;
+}
+
+void* NiMemObject::operator new[](size_t size)
+{
+    if (size == 0)
+    {
+        size = 1;
+    }
+    NiMemManager* manager = NiMemManager::Get();
+    size_t alignment = kNiMemDefaultAlignment;
+    void* memory = manager ? manager->Allocate(size, alignment, NI_OPER_NEW_ARRAY, false, nullptr, -1,
+                                               nullptr)
+                           : nullptr;
+    if (memory == nullptr)
+    {
+        throw NiBadAlloc();
+    }
+    return memory;
+}
+
+void NiMemObject::operator delete(void* memory, size_t size) noexcept
+{
+    NiMemManager* manager = NiMemManager::Get();
+    if (memory == nullptr || manager == nullptr)
+    {
+        return;
+    }
+    manager->Deallocate(memory, NI_OPER_DELETE, size);
+}
+
+void NiMemObject::operator delete[](void* memory) noexcept
+{
+    NiMemManager* manager = NiMemManager::Get();
+    if (memory == nullptr || manager == nullptr)
+    {
+        return;
+    }
+    manager->Deallocate(memory, NI_OPER_DELETE_ARRAY, kNiMemUnknownSize);
+}
