@@ -113,6 +113,27 @@ TEST_F(ObjectTest, ReassignmentReleasesTheOldObject)
     EXPECT_TRUE(pointer == nullptr);
 }
 
+TEST_F(ObjectTest, ReassigningToAnObjectOwnedByTheOldOneKeepsIt)
+{
+    class Owner : public NiObject
+    {
+    public:
+        NiPointer<TestBase> m_child;
+    };
+    bool childDeleted = false;
+    TestBase* child = new TestBase;
+    child->m_deleted = &childDeleted;
+    Owner* owner = new Owner;
+    owner->m_child = child;
+    NiPointer<NiObject> pointer(owner);
+    // Dropping the owner would delete the child first if the new reference were taken last.
+    pointer = child;
+    EXPECT_FALSE(childDeleted);
+    EXPECT_EQ(child->GetRefCount(), 1u);
+    pointer = nullptr;
+    EXPECT_TRUE(childDeleted);
+}
+
 TEST_F(ObjectTest, KindTestsWalkTheBaseRecords)
 {
     NiPointer<TestDerived> derived = new TestDerived;
