@@ -26,7 +26,8 @@ public:
     uint32_t Read(void* buffer, uint32_t bytes);
     uint32_t Read(void* buffer, uint32_t bytes, const uint32_t* componentSizes, uint32_t componentCount);
     uint32_t Write(const void* buffer, uint32_t bytes);
-    uint32_t Write(const void* buffer, uint32_t bytes, const uint32_t* componentSizes, uint32_t componentCount);
+    uint32_t Write(const void* buffer, uint32_t bytes, const uint32_t* componentSizes,
+                   uint32_t componentCount);
 
     // One line up to a line feed (consumed, not stored), skipping carriage returns, at most
     // capacity - 1 characters, terminated; returns the bytes consumed.
@@ -41,16 +42,14 @@ protected:
 };
 
 // One value of 1, 2, 4 or 8 bytes, read or written as a single component.
-template <class T>
-inline bool NiStreamLoadBinary(NiBinaryStream& stream, T& value)
+template <class T> inline bool NiStreamLoadBinary(NiBinaryStream& stream, T& value)
 {
     static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
     const uint32_t size = sizeof(T);
     return stream.Read(&value, sizeof(T), &size, 1) == sizeof(T);
 }
 
-template <class T>
-inline bool NiStreamSaveBinary(NiBinaryStream& stream, const T& value)
+template <class T> inline bool NiStreamSaveBinary(NiBinaryStream& stream, const T& value)
 {
     static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
     const uint32_t size = sizeof(T);

@@ -147,7 +147,8 @@ void* NiDefaultAllocator::Reallocate(void* memory, size_t& size, size_t& alignme
                                      const char* function)
 {
     alignment = NormaliseAlignment(alignment);
-    if (event != NI_ALIGNEDFREE && event != NI_ALIGNEDREALLOC && oldSize == kNiMemUnknownSize && !accurateSize)
+    if (event != NI_ALIGNEDFREE && event != NI_ALIGNEDREALLOC && oldSize == kNiMemUnknownSize &&
+        !accurateSize)
     {
         oldSize = ReadHeader(static_cast<uint8_t*>(memory) - kHeaderSize);
     }
@@ -163,8 +164,8 @@ void* NiDefaultAllocator::Reallocate(void* memory, size_t& size, size_t& alignme
         return memory;
     }
 
-    if (IsAlignedEvent(event) || (oldSize != kNiMemUnknownSize && oldSize > kMaxPooledSize &&
-                                  newSize > kMaxPooledSize))
+    if (IsAlignedEvent(event) ||
+        (oldSize != kNiMemUnknownSize && oldSize > kMaxPooledSize && newSize > kMaxPooledSize))
     {
         // Heap to heap. There is no aligned realloc here, so move the block by hand.
         void* oldBlock = header ? static_cast<uint8_t*>(memory) - kHeaderSize : memory;

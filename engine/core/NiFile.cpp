@@ -183,7 +183,8 @@ uint32_t NiFile::FileRead(NiBinaryStream* stream, void* buffer, uint32_t bytes, 
     {
         return available + static_cast<uint32_t>(std::fread(out + available, 1, remainder, file->m_file));
     }
-    file->m_bufferValid = static_cast<uint32_t>(std::fread(file->m_buffer, 1, file->m_bufferSize, file->m_file));
+    file->m_bufferValid =
+        static_cast<uint32_t>(std::fread(file->m_buffer, 1, file->m_bufferSize, file->m_file));
     const uint32_t copied = remainder < file->m_bufferValid ? remainder : file->m_bufferValid;
     std::memcpy(out + available, file->m_buffer, copied);
     file->m_bufferPos = copied;
@@ -435,7 +436,8 @@ bool NiFile::DefaultFileAccess(const char* path, OpenMode mode, bool)
             return ::access(native.c_str(), W_OK) == 0;
         }
         const size_t slash = native.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash == 0 ? 1 : slash);
+        const std::string folder =
+            slash == std::string::npos ? "." : native.substr(0, slash == 0 ? 1 : slash);
         return ::access(folder.c_str(), W_OK) == 0;
     }
     try

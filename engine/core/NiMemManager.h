@@ -12,8 +12,8 @@ public:
     // The options of the last engine start (null when none).
     static const NiInitOptions* GetInitOptions();
 
-    void* Allocate(size_t& size, size_t& alignment, NiMemEventType event, bool accurateSize,
-                   const char* file, int line, const char* function);
+    void* Allocate(size_t& size, size_t& alignment, NiMemEventType event, bool accurateSize, const char* file,
+                   int line, const char* function);
     void Deallocate(void* memory, NiMemEventType event, size_t sizeInBytes);
     void* Reallocate(void* memory, size_t& size, size_t& alignment, NiMemEventType event, bool accurateSize,
                      size_t oldSize, const char* file, int line, const char* function);

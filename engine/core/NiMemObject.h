@@ -20,6 +20,12 @@ public:
     static void operator delete(void* memory, size_t size) noexcept;
     static void operator delete[](void* memory) noexcept;
 
+    // Classes aligned beyond the default are aligned blocks, freed as such.
+    static void* operator new(size_t size, std::align_val_t alignment);
+    static void* operator new[](size_t size, std::align_val_t alignment);
+    static void operator delete(void* memory, std::align_val_t alignment) noexcept;
+    static void operator delete[](void* memory, std::align_val_t alignment) noexcept;
+
     static void* operator new(size_t, void* place) noexcept { return place; }
     static void operator delete(void*, void*) noexcept {}
 };

@@ -75,8 +75,9 @@ void WriteStylesheet(const char* folder, const char* nameFormat, const char* tex
 
 NiMemTracker::NiMemTracker(NiAllocator* actual, bool writeReports, uint32_t initialRecords, bool padAndCheck,
                            bool validateAlways, uint32_t recordGrowth)
-    : m_actual(actual), m_writeReports(writeReports), m_padAndCheck(padAndCheck), m_validateAlways(validateAlways),
-      m_recordGrowth(recordGrowth == 0 ? 1 : recordGrowth), m_initialRecords(initialRecords)
+    : m_actual(actual), m_writeReports(writeReports), m_padAndCheck(padAndCheck),
+      m_validateAlways(validateAlways), m_recordGrowth(recordGrowth == 0 ? 1 : recordGrowth),
+      m_initialRecords(initialRecords)
 {
 }
 
@@ -248,8 +249,8 @@ void* NiMemTracker::Allocate(size_t& size, size_t& alignment, NiMemEventType eve
         size += 2 * guardSize;
     }
     const size_t given = size;
-    uint8_t* block = static_cast<uint8_t*>(m_actual->Allocate(size, alignment, event, accurateSize, file, line,
-                                                             function));
+    uint8_t* block =
+        static_cast<uint8_t*>(m_actual->Allocate(size, alignment, event, accurateSize, file, line, function));
     if (block == nullptr)
     {
         ReturnRecord(unit);
@@ -317,7 +318,8 @@ void NiMemTracker::Deallocate(void* memory, NiMemEventType event, size_t sizeInB
         }
         block -= unit->m_alignment;
     }
-    m_actual->Deallocate(block, event, sizeInBytes == kNiMemUnknownSize ? kNiMemUnknownSize : unit->m_sizeGiven);
+    m_actual->Deallocate(block, event,
+                         sizeInBytes == kNiMemUnknownSize ? kNiMemUnknownSize : unit->m_sizeGiven);
     RemoveStatistics(*unit);
     RemoveRecord(unit);
     ReturnRecord(unit);
@@ -328,7 +330,8 @@ void NiMemTracker::Deallocate(void* memory, NiMemEventType event, size_t sizeInB
 }
 
 void* NiMemTracker::Reallocate(void* memory, size_t& size, size_t& alignment, NiMemEventType event,
-                               bool accurateSize, size_t oldSize, const char* file, int line, const char* function)
+                               bool accurateSize, size_t oldSize, const char* file, int line,
+                               const char* function)
 {
     if (memory == nullptr)
     {
@@ -361,8 +364,8 @@ void* NiMemTracker::Reallocate(void* memory, size_t& size, size_t& alignment, Ni
     }
     const size_t given = size;
     uint8_t* moved = static_cast<uint8_t*>(m_actual->Reallocate(
-        block, size, alignment, event, accurateSize, oldSize == kNiMemUnknownSize ? kNiMemUnknownSize : unit->m_sizeGiven,
-        file, line, function));
+        block, size, alignment, event, accurateSize,
+        oldSize == kNiMemUnknownSize ? kNiMemUnknownSize : unit->m_sizeGiven, file, line, function));
     if (moved == nullptr)
     {
         return nullptr;
@@ -398,8 +401,8 @@ void* NiMemTracker::Reallocate(void* memory, size_t& size, size_t& alignment, Ni
     return user;
 }
 
-bool NiMemTracker::TrackAllocate(const void* memory, size_t size, NiMemEventType event, const char* file, int line,
-                                 const char* function)
+bool NiMemTracker::TrackAllocate(const void* memory, size_t size, NiMemEventType event, const char* file,
+                                 int line, const char* function)
 {
     m_actual->TrackAllocate(memory, size, event, file, line, function);
     if (memory == nullptr)
@@ -514,8 +517,8 @@ void NiMemTracker::Shutdown()
         m_leakReport[0] = '\0';
         if (m_activeAllocations != 0)
         {
-            NiSprintf(m_leakReport, sizeof(m_leakReport), kNiTruncate, "         There are %d leaked allocations.\n",
-                      static_cast<int>(m_activeAllocations));
+            NiSprintf(m_leakReport, sizeof(m_leakReport), kNiTruncate,
+                      "         There are %d leaked allocations.\n", static_cast<int>(m_activeAllocations));
         }
     }
     m_actual->Shutdown();

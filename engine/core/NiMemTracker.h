@@ -19,10 +19,10 @@ public:
     struct AllocUnit
     {
         uint64_t m_id;
-        size_t m_sizeRequested;  // what the caller asked for
-        size_t m_sizeGiven;      // what was asked of the wrapped allocator (with guards)
-        size_t m_sizeAllocated;  // what the wrapped allocator reported
-        void* m_address;         // the address the caller holds
+        size_t m_sizeRequested; // what the caller asked for
+        size_t m_sizeGiven;     // what was asked of the wrapped allocator (with guards)
+        size_t m_sizeAllocated; // what the wrapped allocator reported
+        void* m_address;        // the address the caller holds
         size_t m_alignment;
         NiMemEventType m_event;
         const char* m_file;
@@ -36,8 +36,8 @@ public:
     };
 
     // The tracker owns the wrapped allocator and deletes it with itself.
-    NiMemTracker(NiAllocator* actual, bool writeReports, uint32_t initialRecords = 65536, bool padAndCheck = false,
-                 bool validateAlways = false, uint32_t recordGrowth = 4096);
+    NiMemTracker(NiAllocator* actual, bool writeReports, uint32_t initialRecords = 65536,
+                 bool padAndCheck = false, bool validateAlways = false, uint32_t recordGrowth = 4096);
     ~NiMemTracker() override;
 
     void* Allocate(size_t& size, size_t& alignment, NiMemEventType event, bool accurateSize, const char* file,

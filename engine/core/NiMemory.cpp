@@ -71,8 +71,8 @@ void* NiAlignedRealloc(void* memory, size_t size, size_t alignment)
         manager->Deallocate(memory, NI_ALIGNEDFREE, kNiMemUnknownSize);
         return nullptr;
     }
-    return manager->Reallocate(memory, size, alignment, NI_ALIGNEDREALLOC, false, kNiMemUnknownSize,
-                               nullptr, -1, nullptr);
+    return manager->Reallocate(memory, size, alignment, NI_ALIGNEDREALLOC, false, kNiMemUnknownSize, nullptr,
+                               -1, nullptr);
 }
 
 void NiFree(void* memory)

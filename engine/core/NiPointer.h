@@ -3,8 +3,7 @@
 
 #include <cstddef>
 
-template <class T>
-class NiPointer
+template <class T> class NiPointer
 {
 public:
     NiPointer(T* object = nullptr) : m_object(object)
@@ -59,6 +58,6 @@ private:
 };
 
 // Declares ClassPtr as the counted reference type of a class.
-#define NiSmartPointer(classname)                                                                       \
-    class classname;                                                                                     \
+#define NiSmartPointer(classname)                                                                            \
+    class classname;                                                                                         \
     using classname##Ptr = NiPointer<classname>

@@ -24,17 +24,20 @@ bool NiIsKindOf(const NiRTTI* rtti, const NiObject* object);
 NiObject* NiObjectDynamicCast(const NiRTTI* rtti, NiObject* object);
 
 // Declares a class's type record and its GetRTTI override; NiImplementRTTI defines them.
-#define NiDeclareRTTI                                                                                   \
-public:                                                                                                  \
-    static const NiRTTI ms_RTTI;                                                                         \
-    const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+#define NiDeclareRTTI                                                                                        \
+public:                                                                                                      \
+    static const NiRTTI ms_RTTI;                                                                             \
+    const NiRTTI* GetRTTI() const override                                                                   \
+    {                                                                                                        \
+        return &ms_RTTI;                                                                                     \
+    }
 
-#define NiImplementRTTI(classname, baseclassname)                                                       \
+#define NiImplementRTTI(classname, baseclassname)                                                            \
     const NiRTTI classname::ms_RTTI(#classname, &baseclassname::ms_RTTI)
 
 // The type record of a class, and kind tests by class name.
 #define NiGetRTTI(classname) (&classname::ms_RTTI)
 #define NiIsKindOfClass(classname, object) NiIsKindOf(&classname::ms_RTTI, object)
 #define NiIsExactKindOfClass(classname, object) NiIsExactKindOf(&classname::ms_RTTI, object)
-#define NiDynamicCast(classname, object)                                                                \
+#define NiDynamicCast(classname, object)                                                                     \
     static_cast<classname*>(NiObjectDynamicCast(&classname::ms_RTTI, object))

@@ -31,7 +31,8 @@ void NiSizeClassPool::FreeChunkMemory(Chunk& chunk)
 
 bool NiSizeClassPool::AddChunk()
 {
-    uint8_t* data = static_cast<uint8_t*>(std::aligned_alloc(kNiMemDefaultAlignment, m_stride * m_objectsPerChunk));
+    uint8_t* data =
+        static_cast<uint8_t*>(std::aligned_alloc(kNiMemDefaultAlignment, m_stride * m_objectsPerChunk));
     if (data == nullptr)
     {
         return false;

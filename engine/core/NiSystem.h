@@ -25,7 +25,8 @@ void NiSetStrictEndian(bool strict);
 // charged to the caller's temporary allocation scope. Both do nothing unless the game installs
 // its own; null restores the default.
 using NiLongLivedAllocationFunction = void (*)();
-void NiSetLongLivedAllocationFunctions(NiLongLivedAllocationFunction begin, NiLongLivedAllocationFunction end);
+void NiSetLongLivedAllocationFunctions(NiLongLivedAllocationFunction begin,
+                                       NiLongLivedAllocationFunction end);
 void NiBeginLongLivedAllocation();
 void NiEndLongLivedAllocation();
 

@@ -11,8 +11,7 @@
 #include <new>
 
 // Storage for plain values: raw NiMalloc memory.
-template <class T>
-class NiTMallocInterface
+template <class T> class NiTMallocInterface
 {
 public:
     static T* Allocate(uint32_t count)
@@ -31,8 +30,7 @@ public:
 };
 
 // Storage for counted references: constructed through the engine's array operators.
-template <class T>
-class NiTNewInterface
+template <class T> class NiTNewInterface
 {
 public:
     static T* Allocate(uint32_t count)
@@ -59,8 +57,7 @@ public:
     }
 };
 
-template <class T, class TAlloc>
-class NiTArray : public NiMemObject
+template <class T, class TAlloc> class NiTArray : public NiMemObject
 {
 public:
     // Returned by Add and AddFirstEmpty when nothing was stored.
@@ -88,7 +85,10 @@ public:
     uint32_t GetEffectiveSize() const { return m_validCount; }
     uint32_t GetAllocatedSize() const { return m_maxSize; }
     uint32_t GetGrowBy() const { return m_growBy; }
-    void SetGrowBy(uint32_t growBy) { m_growBy = static_cast<uint16_t>(growBy > kMaxCapacity ? kMaxCapacity : growBy); }
+    void SetGrowBy(uint32_t growBy)
+    {
+        m_growBy = static_cast<uint16_t>(growBy > kMaxCapacity ? kMaxCapacity : growBy);
+    }
     T* GetBase() const { return m_base; }
 
     // The element at an index; a zero value beyond the used size.
@@ -262,8 +262,7 @@ private:
     uint16_t m_growBy;
 };
 
-template <class T>
-class NiTPrimitiveArray : public NiTArray<T, NiTMallocInterface<T>>
+template <class T> class NiTPrimitiveArray : public NiTArray<T, NiTMallocInterface<T>>
 {
 public:
     explicit NiTPrimitiveArray(uint32_t maxSize = 0, uint32_t growBy = 1)
@@ -273,8 +272,7 @@ public:
 };
 
 // T is a counted reference (NiPointer); releasing a slot releases its object.
-template <class T>
-class NiTObjectArray : public NiTArray<T, NiTNewInterface<T>>
+template <class T> class NiTObjectArray : public NiTArray<T, NiTNewInterface<T>>
 {
 public:
     explicit NiTObjectArray(uint32_t maxSize = 0, uint32_t growBy = 1)

@@ -12,8 +12,7 @@
 
 using NiTMapIterator = void*;
 
-template <class TKey, class TVal>
-class NiTMapBase : public NiMemObject
+template <class TKey, class TVal> class NiTMapBase : public NiMemObject
 {
 protected:
     struct Item

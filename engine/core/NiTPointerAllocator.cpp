@@ -16,8 +16,9 @@ static_assert(sizeof(Node) == NiTPointerAllocator::kNodeSize);
 
 NiCriticalSection& PoolLock()
 {
-    static NiCriticalSection lock;
-    return lock;
+    // Never destroyed: lists held by static objects may give nodes back during process exit.
+    static NiCriticalSection* lock = new NiCriticalSection;
+    return *lock;
 }
 
 Node* s_freeList = nullptr;
@@ -70,6 +71,11 @@ void NiTPointerAllocator::Deallocate(void* memory)
     }
     Node* node = static_cast<Node*>(memory);
     NiCriticalSectionGuard guard(PoolLock());
+    if (s_blocks == nullptr)
+    {
+        // The pool was freed at engine shutdown; the node's memory went with it.
+        return;
+    }
     node->m_words[0] = s_freeList;
     s_freeList = node;
     --s_usedCount;

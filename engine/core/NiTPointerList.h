@@ -11,8 +11,7 @@
 // A position in a list: the node, or null past either end.
 using NiTListIterator = void*;
 
-template <class T>
-class NiTPointerList : public NiMemObject
+template <class T> class NiTPointerList : public NiMemObject
 {
     struct Node
     {

@@ -6,8 +6,7 @@
 
 #include <type_traits>
 
-template <class TKey, class TVal>
-class NiTPointerMap : public NiTMapBase<TKey, TVal>
+template <class TKey, class TVal> class NiTPointerMap : public NiTMapBase<TKey, TVal>
 {
 public:
     explicit NiTPointerMap(uint32_t hashSize = NiTMapBase<TKey, TVal>::kDefaultBuckets)

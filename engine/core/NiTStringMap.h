@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-template <class TVal>
-class NiTStringMap : public NiTMapBase<const char*, TVal>
+template <class TVal> class NiTStringMap : public NiTMapBase<const char*, TVal>
 {
 public:
     explicit NiTStringMap(uint32_t hashSize = NiTMapBase<const char*, TVal>::kDefaultBuckets)
@@ -29,5 +28,8 @@ public:
 
 protected:
     uint32_t KeyToHashIndex(const char* key) const override { return HashString(key) % this->GetHashSize(); }
-    bool IsKeysEqual(const char* key1, const char* key2) const override { return std::strcmp(key1, key2) == 0; }
+    bool IsKeysEqual(const char* key1, const char* key2) const override
+    {
+        return std::strcmp(key1, key2) == 0;
+    }
 };

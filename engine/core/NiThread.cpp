@@ -143,7 +143,8 @@ void* NiThread::EntryRoutine(void* argument)
         std::unique_lock lock(thread->m_mutex);
         thread->m_tid = static_cast<int>(::syscall(SYS_gettid));
         thread->m_condition.notify_all();
-        thread->m_condition.wait(lock, [thread] { return thread->m_suspendCount == 0 || thread->m_cancelled; });
+        thread->m_condition.wait(lock,
+                                 [thread] { return thread->m_suspendCount == 0 || thread->m_cancelled; });
         if (thread->m_cancelled)
         {
             thread->m_finished = true;

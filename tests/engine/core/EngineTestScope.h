@@ -72,7 +72,10 @@ public:
         m_calls.push_back({AllocatorCall::REALLOCATE, memory, size, alignment, event, accurateSize, oldSize});
         return std::realloc(memory, size);
     }
-    bool TrackAllocate(const void*, size_t, NiMemEventType, const char*, int, const char*) override { return false; }
+    bool TrackAllocate(const void*, size_t, NiMemEventType, const char*, int, const char*) override
+    {
+        return false;
+    }
     bool TrackDeallocate(const void*, NiMemEventType) override { return false; }
     void Initialize() override { ++m_initializeCalls; }
     void Shutdown() override { ++m_shutdownCalls; }

@@ -36,7 +36,8 @@ private:
         self->m_cursor += count;
         return count;
     }
-    static uint32_t WriteBytes(NiBinaryStream* stream, const void* buffer, uint32_t bytes, const uint32_t*, uint32_t)
+    static uint32_t WriteBytes(NiBinaryStream* stream, const void* buffer, uint32_t bytes, const uint32_t*,
+                               uint32_t)
     {
         MemoryStream* self = static_cast<MemoryStream*>(stream);
         const unsigned char* in = static_cast<const unsigned char*>(buffer);

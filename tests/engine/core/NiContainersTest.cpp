@@ -245,20 +245,22 @@ TEST_F(ContainerTest, PoolSurvivesConcurrentLists)
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
     {
-        threads.emplace_back([] {
-            for (int round = 0; round < 50; ++round)
+        threads.emplace_back(
+            []
             {
-                NiTPointerList<int*> list;
-                for (int i = 0; i < 500; ++i)
+                for (int round = 0; round < 50; ++round)
                 {
-                    list.AddHead(nullptr);
+                    NiTPointerList<int*> list;
+                    for (int i = 0; i < 500; ++i)
+                    {
+                        list.AddHead(nullptr);
+                    }
+                    while (!list.IsEmpty())
+                    {
+                        list.RemoveTail();
+                    }
                 }
-                while (!list.IsEmpty())
-                {
-                    list.RemoveTail();
-                }
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
     {

@@ -45,10 +45,7 @@ TEST_F(DefaultAllocatorTest, MallocPicksThePoolOfItsSizeWithHeader)
     };
     // The largest pooled malloc is the largest pool less the header (252 on the 32-bit layout).
     const Case cases[] = {
-        {1, 1 + kHeader},
-        {100, 100 + kHeader},
-        {kLargest - kHeader, kLargest},
-        {kLargest - kHeader + 1, 0},
+        {1, 1 + kHeader}, {100, 100 + kHeader}, {kLargest - kHeader, kLargest}, {kLargest - kHeader + 1, 0},
         {4000, 0},
     };
     for (const Case& c : cases)
@@ -86,6 +83,22 @@ TEST_F(DefaultAllocatorTest, ObjectsUseTheirExactSizeWithoutHeader)
     EXPECT_EQ(Used(sizeof(Object)), before + 1);
     delete object;
     EXPECT_EQ(Used(sizeof(Object)), before);
+}
+
+TEST_F(DefaultAllocatorTest, OverAlignedObjectsKeepTheirAlignment)
+{
+    struct alignas(64) Wide : NiMemObject
+    {
+        float m_values[16];
+    };
+    const size_t before = Used(sizeof(Wide));
+    Wide* object = new Wide;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % 64, 0u);
+    EXPECT_EQ(Used(sizeof(Wide)), before);
+    delete object;
+    Wide* array = new Wide[3];
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(array) % 64, 0u);
+    delete[] array;
 }
 
 TEST_F(DefaultAllocatorTest, AlignedBlocksComeFromTheHeapAtTheirAlignment)

@@ -1,7 +1,7 @@
 // Buffered engine files: reads and writes through small buffers, seeking, lines, byte swapping,
 // the file hooks and the mapping of engine paths onto Linux paths.
-#include "engine/core/NiEndian.h"
 #include "engine/core/NiFile.h"
+#include "engine/core/NiEndian.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/engine/core/TempFolder.h"

@@ -156,20 +156,22 @@ TEST_F(FixedStringTest, ConcurrentInterningKeepsTextsAndCounts)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
     {
-        threads.emplace_back([&texts, t] {
-            std::mt19937 random(static_cast<uint32_t>(t));
-            for (int i = 0; i < 20000; ++i)
+        threads.emplace_back(
+            [&texts, t]
             {
-                const std::string& text = texts[random() % texts.size()];
-                NiFixedString name(text.c_str());
-                NiFixedString copy = name;
-                if (!copy.Equals(text.c_str()))
+                std::mt19937 random(static_cast<uint32_t>(t));
+                for (int i = 0; i < 20000; ++i)
                 {
-                    ADD_FAILURE() << "text changed";
-                    return;
+                    const std::string& text = texts[random() % texts.size()];
+                    NiFixedString name(text.c_str());
+                    NiFixedString copy = name;
+                    if (!copy.Equals(text.c_str()))
+                    {
+                        ADD_FAILURE() << "text changed";
+                        return;
+                    }
                 }
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
     {

@@ -1,8 +1,8 @@
 // Engine start-up and shutdown: the allocator, the core library and the library table.
+#include "engine/core/NiInit.h"
 #include "engine/core/NiCoreLibrary.h"
 #include "engine/core/NiDefaultAllocator.h"
 #include "engine/core/NiGlobalStringTable.h"
-#include "engine/core/NiInit.h"
 #include "engine/core/NiMemManager.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiSystemDesc.h"
@@ -17,22 +17,28 @@ namespace
 {
 std::vector<std::string> s_events;
 
-void StartA() { s_events.push_back("start A"); }
-void StopA() { s_events.push_back("stop A"); }
-void StartB() { s_events.push_back("start B"); }
-void StopB() { s_events.push_back("stop B"); }
+void StartA()
+{
+    s_events.push_back("start A");
+}
+void StopA()
+{
+    s_events.push_back("stop A");
+}
+void StartB()
+{
+    s_events.push_back("start B");
+}
+void StopB()
+{
+    s_events.push_back("stop B");
+}
 
 // Distinct library functions, one pair per index.
 struct Pairs
 {
-    template <int N>
-    static void Start()
-    {
-    }
-    template <int N>
-    static void Stop()
-    {
-    }
+    template <int N> static void Start() {}
+    template <int N> static void Stop() {}
 };
 
 class InitTest : public ::testing::Test
@@ -152,10 +158,11 @@ TEST_F(InitTest, TheTableRefusesASeventeenthLibrary)
         &Pairs::Start<5>,  &Pairs::Start<6>,  &Pairs::Start<7>,  &Pairs::Start<8>,  &Pairs::Start<9>,
         &Pairs::Start<10>, &Pairs::Start<11>, &Pairs::Start<12>, &Pairs::Start<13>, &Pairs::Start<14>,
         &Pairs::Start<15>, &Pairs::Start<16>};
-    const NiLibraryFunction stops[] = {
-        &Pairs::Stop<0>,  &Pairs::Stop<1>,  &Pairs::Stop<2>,  &Pairs::Stop<3>,  &Pairs::Stop<4>,  &Pairs::Stop<5>,
-        &Pairs::Stop<6>,  &Pairs::Stop<7>,  &Pairs::Stop<8>,  &Pairs::Stop<9>,  &Pairs::Stop<10>, &Pairs::Stop<11>,
-        &Pairs::Stop<12>, &Pairs::Stop<13>, &Pairs::Stop<14>, &Pairs::Stop<15>, &Pairs::Stop<16>};
+    const NiLibraryFunction stops[] = {&Pairs::Stop<0>,  &Pairs::Stop<1>,  &Pairs::Stop<2>,  &Pairs::Stop<3>,
+                                       &Pairs::Stop<4>,  &Pairs::Stop<5>,  &Pairs::Stop<6>,  &Pairs::Stop<7>,
+                                       &Pairs::Stop<8>,  &Pairs::Stop<9>,  &Pairs::Stop<10>, &Pairs::Stop<11>,
+                                       &Pairs::Stop<12>, &Pairs::Stop<13>, &Pairs::Stop<14>, &Pairs::Stop<15>,
+                                       &Pairs::Stop<16>};
     const unsigned int before = NiGetLibraryCount();
     for (unsigned int i = 0; i + before < kNiMaxLibraries; ++i)
     {

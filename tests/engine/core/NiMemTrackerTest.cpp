@@ -1,8 +1,8 @@
 // The tracking allocator: records, guards, statistics, the leak text and the report stylesheets.
+#include "engine/core/NiMemTracker.h"
 #include "engine/core/NiDefaultAllocator.h"
 #include "engine/core/NiFile.h"
 #include "engine/core/NiMemManager.h"
-#include "engine/core/NiMemTracker.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiPath.h"
 

@@ -1,6 +1,6 @@
 // The engine's malloc family and class operators: which request reaches the installed allocator.
-#include "engine/core/NiMemObject.h"
 #include "engine/core/NiMemory.h"
+#include "engine/core/NiMemObject.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 
@@ -47,7 +47,8 @@ TEST_F(MallocFamilyTest, EachEntryPointSendsItsEvent)
         size_t alignment;
     };
     const Case cases[] = {
-        {"malloc", [](void*) { return NiMalloc(40); }, AllocatorCall::ALLOCATE, NI_MALLOC, 40, kNiMemDefaultAlignment},
+        {"malloc", [](void*) { return NiMalloc(40); }, AllocatorCall::ALLOCATE, NI_MALLOC, 40,
+         kNiMemDefaultAlignment},
         {"aligned malloc", [](void*) { return NiAlignedMalloc(40, 64); }, AllocatorCall::ALLOCATE,
          NI_ALIGNEDMALLOC, 40, 64},
         {"realloc", [](void* p) { return NiRealloc(p, 80); }, AllocatorCall::REALLOCATE, NI_REALLOC, 80,

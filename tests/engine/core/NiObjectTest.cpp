@@ -1,7 +1,7 @@
 // Reference counting, counted pointers, type records and the object base behaviour.
+#include "engine/core/NiObject.h"
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiMemory.h"
-#include "engine/core/NiObject.h"
 #include "engine/core/NiStream.h"
 
 #include "tests/engine/core/EngineTestScope.h"
@@ -146,9 +146,9 @@ TEST_F(ObjectTest, KindTestsWalkTheBaseRecords)
         bool exact;
     };
     const Case cases[] = {
-        {&TestDerived::ms_RTTI, derived, true, true},   {&TestBase::ms_RTTI, derived, true, false},
-        {&NiObject::ms_RTTI, derived, true, false},     {&TestOther::ms_RTTI, derived, false, false},
-        {&TestDerived::ms_RTTI, other, false, false},   {&NiObject::ms_RTTI, nullptr, false, false},
+        {&TestDerived::ms_RTTI, derived, true, true}, {&TestBase::ms_RTTI, derived, true, false},
+        {&NiObject::ms_RTTI, derived, true, false},   {&TestOther::ms_RTTI, derived, false, false},
+        {&TestDerived::ms_RTTI, other, false, false}, {&NiObject::ms_RTTI, nullptr, false, false},
     };
     for (const Case& c : cases)
     {
@@ -249,13 +249,15 @@ TEST_F(ObjectTest, CountsSurviveSharingAcrossThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
     {
-        threads.emplace_back([object] {
-            for (int i = 0; i < 20000; ++i)
+        threads.emplace_back(
+            [object]
             {
-                NiPointer<TestBase> copy(object);
-                NiPointer<TestBase> another = copy;
-            }
-        });
+                for (int i = 0; i < 20000; ++i)
+                {
+                    NiPointer<TestBase> copy(object);
+                    NiPointer<TestBase> another = copy;
+                }
+            });
     }
     for (std::thread& thread : threads)
     {

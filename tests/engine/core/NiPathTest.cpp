@@ -110,9 +110,11 @@ TEST(Path, PrefixesAndRelativeness)
 TEST(Path, MakeAbsoluteJoinsAndCleans)
 {
     char out[kNiMaxPath];
-    EXPECT_EQ(NiPath::MakeAbsolute(out, sizeof(out), "tex\\..\\a.dds", "d:\\scene"), std::strlen("d:\\scene\\a.dds"));
+    EXPECT_EQ(NiPath::MakeAbsolute(out, sizeof(out), "tex\\..\\a.dds", "d:\\scene"),
+              std::strlen("d:\\scene\\a.dds"));
     EXPECT_STREQ(out, "d:\\scene\\a.dds");
-    EXPECT_EQ(NiPath::MakeAbsolute(out, sizeof(out), "a.dds", "d:\\scene\\"), std::strlen("d:\\scene\\a.dds"));
+    EXPECT_EQ(NiPath::MakeAbsolute(out, sizeof(out), "a.dds", "d:\\scene\\"),
+              std::strlen("d:\\scene\\a.dds"));
     EXPECT_STREQ(out, "d:\\scene\\a.dds");
     char small[8];
     EXPECT_EQ(NiPath::MakeAbsolute(small, sizeof(small), "a.dds", "d:\\scene"), 0u);
@@ -145,10 +147,8 @@ TEST(Path, ConvertToRelativeWalksUpFromTheBase)
         const char* relative; // null: no result
     };
     const Case cases[] = {
-        {"c:\\a\\b\\f.txt", "c:\\a\\c\\", ".\\..\\b\\f.txt"},
-        {"c:\\a\\b\\f.txt", "c:\\a\\", ".\\b\\f.txt"},
-        {"c:\\a\\f.txt", "C:\\A\\b\\c", ".\\..\\..\\f.txt"},
-        {"c:\\a\\f.txt", "d:\\a\\", nullptr},
+        {"c:\\a\\b\\f.txt", "c:\\a\\c\\", ".\\..\\b\\f.txt"}, {"c:\\a\\b\\f.txt", "c:\\a\\", ".\\b\\f.txt"},
+        {"c:\\a\\f.txt", "C:\\A\\b\\c", ".\\..\\..\\f.txt"},  {"c:\\a\\f.txt", "d:\\a\\", nullptr},
         {"\\\\one\\a\\f", "\\\\two\\a\\", nullptr},
     };
     for (const Case& c : cases)

@@ -1,8 +1,8 @@
 // Engine threads, semaphores and the recursive lock.
+#include "engine/core/NiThread.h"
 #include "engine/core/NiAtomic.h"
 #include "engine/core/NiCriticalSection.h"
 #include "engine/core/NiSemaphore.h"
-#include "engine/core/NiThread.h"
 #include "engine/core/NiThreadProcedure.h"
 
 #include "tests/engine/core/EngineTestScope.h"
@@ -200,10 +200,12 @@ TEST_F(ThreadTest, SemaphoreCountsAndCapsAtItsMaximum)
     NiSemaphore counting(2, 3);
     EXPECT_EQ(counting.Wait(), 1);
     EXPECT_EQ(counting.Wait(), 0);
-    std::thread signaller([&counting] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        counting.Signal();
-    });
+    std::thread signaller(
+        [&counting]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            counting.Signal();
+        });
     EXPECT_EQ(counting.Wait(), 0);
     signaller.join();
 }
