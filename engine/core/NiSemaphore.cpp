@@ -13,16 +13,16 @@ NiSemaphore::NiSemaphore(int32_t count, int32_t maxCount)
 
 int32_t NiSemaphore::Wait()
 {
-    {
-        std::unique_lock lock(m_mutex);
-        m_condition.wait(lock, [this] { return m_units > 0; });
-        --m_units;
-    }
+    std::unique_lock lock(m_mutex);
+    m_condition.wait(lock, [this] { return m_units > 0; });
+    --m_units;
+    // Kept with the units under the lock, so that readers never see it below zero.
     return --m_count;
 }
 
 int32_t NiSemaphore::Signal()
 {
+    int32_t count;
     {
         std::lock_guard lock(m_mutex);
         if (m_units >= m_maxCount)
@@ -30,7 +30,8 @@ int32_t NiSemaphore::Signal()
             return m_count.load();
         }
         ++m_units;
+        count = ++m_count;
     }
     m_condition.notify_one();
-    return ++m_count;
+    return count;
 }

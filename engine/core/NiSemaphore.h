@@ -1,5 +1,5 @@
-// Counting semaphore with a maximum that also keeps a readable count. The readable count is
-// changed after the wait or release, so it may lag briefly and serves only as a hint.
+// Counting semaphore with a maximum that also keeps a readable count, for polling whether a
+// wait would block.
 #pragma once
 
 #include "engine/core/NiMemObject.h"

@@ -8,8 +8,10 @@
 
 #include "tests/engine/core/EngineTestScope.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -145,6 +147,45 @@ TEST_F(DefaultAllocatorTest, GrowingMovesContentsAcrossPoolsAndHeap)
         EXPECT_EQ(grown[i], static_cast<char>(i));
     }
     NiFree(grown);
+}
+
+TEST_F(DefaultAllocatorTest, BlocksMayBeFreedOnAnotherThread)
+{
+    // Producers allocate across several chunks of one pool; consumers free what they receive.
+    constexpr int kBlocks = 4000;
+    std::vector<void*> blocks(kBlocks);
+    std::vector<std::thread> producers;
+    for (int t = 0; t < 4; ++t)
+    {
+        producers.emplace_back([&blocks, t] {
+            for (int i = t; i < kBlocks; i += 4)
+            {
+                blocks[i] = NiMalloc(48);
+                std::memset(blocks[i], t, 48);
+            }
+        });
+    }
+    for (std::thread& thread : producers)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(Used(48 + kHeader), static_cast<size_t>(kBlocks));
+    std::vector<std::thread> consumers;
+    for (int t = 0; t < 4; ++t)
+    {
+        consumers.emplace_back([&blocks, t] {
+            for (int i = (t + 1) % 4; i < kBlocks; i += 4)
+            {
+                NiFree(blocks[i]);
+            }
+        });
+    }
+    for (std::thread& thread : consumers)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(Used(48 + kHeader), 0u);
+    EXPECT_LE(Allocator().GetPool(48 + kHeader)->GetChunkCount(), 1u);
 }
 
 TEST(SizeClassPool, ObjectsPerChunkFollowTheSize)

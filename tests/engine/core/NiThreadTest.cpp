@@ -76,7 +76,19 @@ TEST_F(ThreadTest, CreateWithoutProcedureFails)
 
 TEST_F(ThreadTest, StartsSuspendedAndRunsWhenResumed)
 {
-    FlagProcedure procedure;
+    class GatedProcedure : public FlagProcedure
+    {
+    public:
+        uint32_t ThreadProcedure(NiThread* thread) override
+        {
+            while (!m_release)
+            {
+                std::this_thread::yield();
+            }
+            return FlagProcedure::ThreadProcedure(thread);
+        }
+        std::atomic<bool> m_release{false};
+    } procedure;
     NiThread* thread = NiThread::Create(&procedure);
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(thread->GetStatus(), NiThread::SUSPENDED);
@@ -88,6 +100,7 @@ TEST_F(ThreadTest, StartsSuspendedAndRunsWhenResumed)
 
     EXPECT_EQ(thread->Resume(), 1u);
     EXPECT_EQ(thread->GetStatus(), NiThread::RUNNING);
+    procedure.m_release = true;
     EXPECT_TRUE(thread->WaitForCompletion());
     EXPECT_TRUE(procedure.m_ran);
     EXPECT_TRUE(procedure.m_current);
