@@ -32,6 +32,7 @@ TEST(System, TimeNeverRunsBackwards)
 TEST(System, LongLivedHooksDefaultToNothing)
 {
     static int s_calls = 0;
+    s_calls = 0;
     NiSetLongLivedAllocationFunctions([] { ++s_calls; }, [] { s_calls += 10; });
     NiBeginLongLivedAllocation();
     NiEndLongLivedAllocation();
