@@ -46,16 +46,3 @@ public:
     virtual void Shutdown() = 0;
     virtual bool VerifyAddress(const void* memory) = 0;
 };
-
-// What the game hands to engine start-up: the allocator, and whether engine shutdown deletes it.
-struct NiInitOptions
-{
-    NiAllocator* m_allocator = nullptr;
-    bool m_ownsAllocator = false;
-
-    NiInitOptions() = default;
-    NiInitOptions(NiAllocator* allocator, bool ownsAllocator)
-        : m_allocator(allocator), m_ownsAllocator(ownsAllocator)
-    {
-    }
-};

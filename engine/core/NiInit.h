@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/NiAllocator.h"
+#include "engine/core/NiInitOptions.h"
 
 using NiLibraryFunction = void (*)();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/NiAllocator.h"
+#include "engine/core/NiInitOptions.h"
 
 class NiMemManager
 {

@@ -163,8 +163,6 @@ public:
     }
 
 protected:
-    virtual uint32_t KeyToHashIndex(TKey key) const = 0;
-    virtual bool IsKeysEqual(TKey key1, TKey key2) const { return key1 == key2; }
     // Node operations in the map's table of virtual operations.
     virtual void SetValue(Item* item, TKey key, TVal val)
     {
@@ -183,6 +181,9 @@ protected:
         item->~Item();
         NiTPointerAllocator::Deallocate(item);
     }
+    // How keys hash and compare.
+    virtual uint32_t KeyToHashIndex(TKey key) const = 0;
+    virtual bool IsKeysEqual(TKey key1, TKey key2) const { return key1 == key2; }
 
 private:
     bool EnsureTable()

@@ -4,6 +4,7 @@
 
 #include "engine/core/NiAllocator.h"
 #include "engine/core/NiInit.h"
+#include "engine/core/NiInitOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -157,13 +157,15 @@ TEST_F(DefaultAllocatorTest, BlocksMayBeFreedOnAnotherThread)
     std::vector<std::thread> producers;
     for (int t = 0; t < 4; ++t)
     {
-        producers.emplace_back([&blocks, t] {
-            for (int i = t; i < kBlocks; i += 4)
+        producers.emplace_back(
+            [&blocks, t]
             {
-                blocks[i] = NiMalloc(48);
-                std::memset(blocks[i], t, 48);
-            }
-        });
+                for (int i = t; i < kBlocks; i += 4)
+                {
+                    blocks[i] = NiMalloc(48);
+                    std::memset(blocks[i], t, 48);
+                }
+            });
     }
     for (std::thread& thread : producers)
     {
@@ -173,12 +175,14 @@ TEST_F(DefaultAllocatorTest, BlocksMayBeFreedOnAnotherThread)
     std::vector<std::thread> consumers;
     for (int t = 0; t < 4; ++t)
     {
-        consumers.emplace_back([&blocks, t] {
-            for (int i = (t + 1) % 4; i < kBlocks; i += 4)
+        consumers.emplace_back(
+            [&blocks, t]
             {
-                NiFree(blocks[i]);
-            }
-        });
+                for (int i = (t + 1) % 4; i < kBlocks; i += 4)
+                {
+                    NiFree(blocks[i]);
+                }
+            });
     }
     for (std::thread& thread : consumers)
     {
