@@ -533,34 +533,34 @@ size_t NiMemTracker::FormatForXML(char* out, size_t capacity, const char* text)
     size_t length = 0;
     for (const char* c = text ? text : ""; *c; ++c)
     {
-        const char* piece;
+        const char* replacement;
         char single[2] = {*c, '\0'};
         switch (*c)
         {
         case '&':
-            piece = "&amp;";
+            replacement = "&amp;";
             break;
         case '<':
-            piece = "&lt;";
+            replacement = "&lt;";
             break;
         case '>':
-            piece = "&gt;";
+            replacement = "&gt;";
             break;
         case '\'':
         case '`':
-            piece = " ";
+            replacement = " ";
             break;
         default:
-            piece = single;
+            replacement = single;
             break;
         }
-        const size_t pieceLength = std::strlen(piece);
-        if (length + pieceLength + 1 > capacity)
+        const size_t replacementLength = std::strlen(replacement);
+        if (length + replacementLength + 1 > capacity)
         {
             break;
         }
-        std::memcpy(out + length, piece, pieceLength);
-        length += pieceLength;
+        std::memcpy(out + length, replacement, replacementLength);
+        length += replacementLength;
     }
     out[length] = '\0';
     return length;
