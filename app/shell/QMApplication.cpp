@@ -2,6 +2,8 @@
 // not part of the program yet stands as comments in its place in the order.
 #include "app/shell/QMApplication.h"
 
+#include "core/text/ProcessInfo.h"
+
 #include "app/engine/DisplayModeControl.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommandLineArgs.h"
@@ -84,7 +86,7 @@ std::unique_ptr<StateManager> QMApplication::CreateStateManager()
 bool QMApplication::Init(const char* commandLine)
 {
     ReadExecutableVersion(m_version[0], m_version[1], m_version[2], m_version[3], m_version[4]);
-    // The five numbers also go to the crash report (SetCrashReportVersion).
+    SetCrashReportVersion(m_version[0], m_version[1], m_version[2], m_version[3], m_version[4]);
 
     m_lock = std::make_unique<std::mutex>();
 
