@@ -264,33 +264,65 @@ bool CvpArchive::ReadStoredRange(int32_t index, uint64_t offset, uint32_t count,
     return ReadAt(GetDataOffset(index) + offset, destination, count);
 }
 
-bool CvpArchive::Unpack(const Entry& entry, const uint8_t* stored, uint8_t* destination)
+bool CvpArchive::InflateFromFile(const Entry& entry, uint8_t* destination, size_t expected)
+{
+    // Streams the stored bytes through inflate in chunks: no buffer of the whole stored size.
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    constexpr size_t kChunk = 256 * 1024;
+    if (m_chunk.size() < kChunk)
+        m_chunk.resize(kChunk);
+    stream.next_out = destination;
+    stream.avail_out = static_cast<uInt>(expected);
+    uint64_t offset = entry.offset + entry.metadataSize;
+    uint64_t remaining = entry.storedSize;
+    int result = Z_OK;
+    while (result == Z_OK && remaining > 0)
+    {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(remaining, kChunk));
+        if (!ReadAt(offset, m_chunk.data(), count))
+        {
+            result = Z_DATA_ERROR;
+            break;
+        }
+        offset += count;
+        remaining -= count;
+        stream.next_in = m_chunk.data();
+        stream.avail_in = static_cast<uInt>(count);
+        do
+        {
+            result = inflate(&stream, Z_NO_FLUSH);
+        } while (result == Z_OK && stream.avail_in > 0);
+    }
+    const bool ok = result == Z_STREAM_END && stream.total_out == expected;
+    inflateEnd(&stream);
+    return ok;
+}
+
+bool CvpArchive::Unpack(const Entry& entry, uint8_t* destination)
 {
     switch (entry.mode)
     {
     case kModeStored:
-        if (entry.storedSize != entry.unpackedSize)
-            return false;
-        std::memcpy(destination, stored, entry.storedSize);
-        return true;
+        return ReadAt(entry.offset + entry.metadataSize, destination, entry.storedSize);
     case kModeZlib:
-    {
-        uLongf length = entry.unpackedSize;
-        return uncompress(destination, &length, stored, entry.storedSize) == Z_OK && length == entry.unpackedSize;
-    }
+        return InflateFromFile(entry, destination, entry.unpackedSize);
     case kModeTransform:
-        return CvpTransformDecode(stored, entry.storedSize, destination, entry.unpackedSize) ==
+    {
+        std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[entry.storedSize]);
+        if (!stored || !ReadAt(entry.offset + entry.metadataSize, stored.get(), entry.storedSize))
+            return false;
+        return CvpTransformDecode(stored.get(), entry.storedSize, destination, entry.unpackedSize) ==
                static_cast<int64_t>(entry.unpackedSize);
+    }
     case kModeZlibTransform:
     {
         // zlib holds the transformed stream, which is the unpacked bytes plus the transform's
         // fixed overhead; inflate that into its own buffer, then decode into the destination.
         const size_t middleSize = size_t{entry.unpackedSize} + kTransformOverhead;
         std::unique_ptr<uint8_t[]> middle(new (std::nothrow) uint8_t[middleSize]);
-        if (!middle)
-            return false;
-        uLongf length = middleSize;
-        if (uncompress(middle.get(), &length, stored, entry.storedSize) != Z_OK || length != middleSize)
+        if (!middle || !InflateFromFile(entry, middle.get(), middleSize))
             return false;
         return CvpTransformDecode(middle.get(), middleSize, destination, entry.unpackedSize) ==
                static_cast<int64_t>(entry.unpackedSize);
@@ -328,10 +360,7 @@ bool CvpArchive::ReadEntry(int32_t index, uint8_t* destination, size_t capacity)
                       m_path.c_str(), index);
         return false;
     }
-    std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[entry.storedSize]);
-    if (!stored || !ReadStored(index, stored.get(), entry.storedSize))
-        return false;
-    if (!Unpack(entry, stored.get(), destination))
+    if (!Unpack(entry, destination))
     {
         FileLogPrintf(FileLogLevel::Error, "Package archive '%s': entry %d (mode %u) cannot be unpacked.\n",
                       m_path.c_str(), index, entry.mode);

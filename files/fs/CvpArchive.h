@@ -85,7 +85,8 @@ private:
     bool ReadAt(uint64_t offset, void* destination, size_t count);
     bool ReadMetadataArea(const Entry& entry, std::vector<uint8_t>& area);
     bool EntryFits(const Entry& entry) const;
-    bool Unpack(const Entry& entry, const uint8_t* stored, uint8_t* destination);
+    bool Unpack(const Entry& entry, uint8_t* destination);
+    bool InflateFromFile(const Entry& entry, uint8_t* destination, size_t expected);
 
     std::string m_path;
     bool m_bigEndian = false;
@@ -95,6 +96,7 @@ private:
     std::vector<Slot> m_slots;
     uint32_t m_mask = 0;
     uint32_t m_slotCount = 0;
+    std::vector<uint8_t> m_chunk; // read buffer of the streamed inflate
     std::vector<std::string> m_names;
     bool m_namesBuilt = false;
 };
