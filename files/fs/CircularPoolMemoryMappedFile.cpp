@@ -93,9 +93,8 @@ void CircularPoolMemoryMappedFile::Format()
 
 bool CircularPoolMemoryMappedFile::HeaderIsConsistent(const Header& h) const
 {
-    auto recordOffsetOk = [this](uint32_t offset) {
-        return offset >= kHeaderSize && offset <= m_size - kRecordHeaderSize;
-    };
+    auto recordOffsetOk = [this](uint32_t offset)
+    { return offset >= kHeaderSize && offset <= m_size - kRecordHeaderSize; };
     if (h.writePosition < kHeaderSize || h.writePosition > m_size || h.freeBytes > m_size - h.writePosition)
         return false;
     if ((h.oldest == 0) != (h.newest == 0))
@@ -117,7 +116,8 @@ bool CircularPoolMemoryMappedFile::ReadRecord(uint32_t offset, Record& record) c
     record.size = static_cast<int32_t>(Load32(p + 4));
     record.next = Load32(p + 8);
     record.previous = Load32(p + 12);
-    return record.size >= 0 && uint64_t{offset} + kRecordHeaderSize + static_cast<uint32_t>(record.size) <= m_size;
+    return record.size >= 0 &&
+           uint64_t{offset} + kRecordHeaderSize + static_cast<uint32_t>(record.size) <= m_size;
 }
 
 void CircularPoolMemoryMappedFile::WriteRecord(uint32_t offset, const Record& record)
@@ -142,7 +142,8 @@ uint32_t CircularPoolMemoryMappedFile::FindRecord(int32_t key)
         Record record;
         if (step >= maxSteps || !ReadRecord(current, record))
         {
-            ReportDamage(step >= maxSteps ? "its record chain does not end" : "a record lies outside the file");
+            ReportDamage(step >= maxSteps ? "its record chain does not end"
+                                          : "a record lies outside the file");
             return 0;
         }
         if (record.key == key)
@@ -175,8 +176,8 @@ bool CircularPoolMemoryMappedFile::PutRecord(int32_t key, const void* data, int3
     // A record that could never fit is refused before anything is dropped for it.
     if (needed > m_size - kHeaderSize)
     {
-        FileLogPrintf(FileLogLevel::Error, "Pool file '%s': a record of %d bytes cannot fit.\n", m_poolName.c_str(),
-                      size);
+        FileLogPrintf(FileLogLevel::Error, "Pool file '%s': a record of %d bytes cannot fit.\n",
+                      m_poolName.c_str(), size);
         return false;
     }
     const uint32_t existing = FindRecord(key);
@@ -244,7 +245,8 @@ bool CircularPoolMemoryMappedFile::DropOldest()
         return true;
     }
     Record oldest;
-    if (uint64_t{h.writePosition} + h.freeBytes != h.oldest || !ReadRecord(h.oldest, oldest) || oldest.previous != 0)
+    if (uint64_t{h.writePosition} + h.freeBytes != h.oldest || !ReadRecord(h.oldest, oldest) ||
+        oldest.previous != 0)
     {
         ReportDamage("its free space and oldest record do not meet");
         return false;
@@ -263,8 +265,9 @@ bool CircularPoolMemoryMappedFile::DropOldest()
     }
     next.previous = 0;
     WriteRecord(oldest.next, next);
-    const uint64_t reclaimed = oldest.next < h.oldest ? uint64_t{m_size} - h.oldest
-                                                      : uint64_t{static_cast<uint32_t>(oldest.size)} + kRecordHeaderSize;
+    const uint64_t reclaimed = oldest.next < h.oldest
+                                   ? uint64_t{m_size} - h.oldest
+                                   : uint64_t{static_cast<uint32_t>(oldest.size)} + kRecordHeaderSize;
     if (uint64_t{h.writePosition} + h.freeBytes + reclaimed > m_size)
     {
         ReportDamage("a record runs past the end of the file");

@@ -17,7 +17,9 @@ CorvMemoryDiskInputFile::CorvMemoryDiskInputFile(const char* path)
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
     {
         ::close(fd);

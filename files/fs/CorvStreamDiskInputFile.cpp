@@ -21,7 +21,9 @@ CorvStreamDiskInputFile::CorvStreamDiskInputFile(const char* path, bool writable
     m_fd = ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (m_fd < 0)
         return;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
         m_size = static_cast<uint64_t>(info.st_size);
 #ifdef POSIX_FADV_SEQUENTIAL
@@ -115,7 +117,8 @@ void CorvStreamDiskInputOutputFile::Printf(const char* format, ...)
     const int length = std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
     if (length > 0)
-        Write(text, static_cast<size_t>(length) < sizeof(text) ? static_cast<size_t>(length) : sizeof(text) - 1);
+        Write(text,
+              static_cast<size_t>(length) < sizeof(text) ? static_cast<size_t>(length) : sizeof(text) - 1);
 }
 
 void CorvStreamDiskInputOutputFile::WPrintf(const char16_t* format, ...)

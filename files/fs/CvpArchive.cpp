@@ -60,7 +60,8 @@ void CvpArchive::Open()
     uint8_t header[kHeaderSize];
     if (!ReadAt(0, header, sizeof(header)))
     {
-        FileLogPrintf(FileLogLevel::Error, "Package archive '%s' is too short for its header.\n", m_path.c_str());
+        FileLogPrintf(FileLogLevel::Error, "Package archive '%s' is too short for its header.\n",
+                      m_path.c_str());
         m_stream.reset();
         return;
     }
@@ -69,8 +70,8 @@ void CvpArchive::Open()
     const uint32_t version = Get32(header + kHeaderVersion, m_bigEndian);
     if (version < kFirstVersion || version > kLastVersion)
     {
-        FileLogPrintf(FileLogLevel::Error, "Package archive '%s' has unsupported version %u.\n", m_path.c_str(),
-                      version);
+        FileLogPrintf(FileLogLevel::Error, "Package archive '%s' has unsupported version %u.\n",
+                      m_path.c_str(), version);
         m_stream.reset();
         return;
     }
@@ -79,8 +80,9 @@ void CvpArchive::Open()
     // Every entry needs a record in the file.
     if (entryCount > (m_fileSize - kHeaderSize) / kRecordSize)
     {
-        FileLogPrintf(FileLogLevel::Error, "Package archive '%s' claims %u entries, more than its size allows.\n",
-                      m_path.c_str(), entryCount);
+        FileLogPrintf(FileLogLevel::Error,
+                      "Package archive '%s' claims %u entries, more than its size allows.\n", m_path.c_str(),
+                      entryCount);
         m_stream.reset();
         return;
     }
@@ -105,7 +107,8 @@ void CvpArchive::IndexBlocks(uint64_t firstBlock, uint32_t entryCount)
     {
         if (blockOffset + kBlockSize > m_fileSize || !visited.insert(blockOffset).second)
         {
-            stopReason = blockOffset + kBlockSize > m_fileSize ? "a block outside the file" : "a block chain loop";
+            stopReason =
+                blockOffset + kBlockSize > m_fileSize ? "a block outside the file" : "a block chain loop";
             break;
         }
         if (!ReadAt(blockOffset, block.data(), kBlockSize))
@@ -142,7 +145,8 @@ void CvpArchive::IndexBlocks(uint64_t firstBlock, uint32_t entryCount)
     if (m_entries.size() < entryCount)
     {
         FileLogPrintf(FileLogLevel::Error, "Package archive '%s': only %zu of %u entries found (%s).\n",
-                      m_path.c_str(), m_entries.size(), entryCount, stopReason != nullptr ? stopReason : "chain ends");
+                      m_path.c_str(), m_entries.size(), entryCount,
+                      stopReason != nullptr ? stopReason : "chain ends");
     }
 }
 
@@ -249,8 +253,8 @@ bool CvpArchive::ReadStored(int32_t index, uint8_t* destination, size_t capacity
         return false;
     if (!ReadAt(GetDataOffset(index), destination, m_entries[index].storedSize))
     {
-        FileLogPrintf(FileLogLevel::Error, "Package archive '%s': entry %d lies outside the file.\n", m_path.c_str(),
-                      index);
+        FileLogPrintf(FileLogLevel::Error, "Package archive '%s': entry %d lies outside the file.\n",
+                      m_path.c_str(), index);
         return false;
     }
     return true;
@@ -356,8 +360,9 @@ bool CvpArchive::ReadEntry(int32_t index, uint8_t* destination, size_t capacity)
         return false;
     if (!EntryFits(entry))
     {
-        FileLogPrintf(FileLogLevel::Error, "Package archive '%s': entry %d has sizes that do not fit the file.\n",
-                      m_path.c_str(), index);
+        FileLogPrintf(FileLogLevel::Error,
+                      "Package archive '%s': entry %d has sizes that do not fit the file.\n", m_path.c_str(),
+                      index);
         return false;
     }
     if (!Unpack(entry, destination))
@@ -377,8 +382,9 @@ uint8_t* CvpArchive::ReadEntryAlloc(int32_t index, const char* tag)
     // Refuse sizes that cannot be genuine before allocating for them.
     if (!EntryFits(entry))
     {
-        FileLogPrintf(FileLogLevel::Error, "Package archive '%s': entry %d has sizes that do not fit the file.\n",
-                      m_path.c_str(), index);
+        FileLogPrintf(FileLogLevel::Error,
+                      "Package archive '%s': entry %d has sizes that do not fit the file.\n", m_path.c_str(),
+                      index);
         return nullptr;
     }
     uint8_t* buffer = static_cast<uint8_t*>(FileSystem::AllocateBuffer(entry.unpackedSize, tag));
@@ -407,8 +413,9 @@ std::unique_ptr<uint8_t[]> CvpArchive::GetMetadata(int32_t index, uint16_t tag, 
     std::vector<uint8_t> area;
     if (!ReadMetadataArea(m_entries[index], area))
     {
-        FileLogPrintf(FileLogLevel::Error, "Package archive '%s': metadata of entry %d lies outside the file.\n",
-                      m_path.c_str(), index);
+        FileLogPrintf(FileLogLevel::Error,
+                      "Package archive '%s': metadata of entry %d lies outside the file.\n", m_path.c_str(),
+                      index);
         return nullptr;
     }
     if (tag == kTagWholeMetadata && outLength != nullptr)

@@ -94,13 +94,17 @@ bool ResolveParts(const std::string& path, std::string& resolved, bool partial)
         if (!part.empty())
         {
             const std::string folder = resolved;
-            std::string candidate = folder.empty() || folder.back() == '/' ? folder + part : folder + "/" + part;
-            struct stat info{};
+            std::string candidate =
+                folder.empty() || folder.back() == '/' ? folder + part : folder + "/" + part;
+            struct stat info
+            {
+            };
             if (!missing && ::stat(candidate.c_str(), &info) != 0)
             {
                 std::string onDisk;
                 if (part != "." && part != ".." && FindInFolder(folder, part, onDisk))
-                    candidate = folder.empty() || folder.back() == '/' ? folder + onDisk : folder + "/" + onDisk;
+                    candidate =
+                        folder.empty() || folder.back() == '/' ? folder + onDisk : folder + "/" + onDisk;
                 else if (partial)
                     missing = true;
                 else
@@ -118,7 +122,8 @@ bool ResolveParts(const std::string& path, std::string& resolved, bool partial)
 bool StatResolved(const char* path, struct stat& info)
 {
     std::string resolved;
-    return FileSystem::ResolveDiskPath(BackslashesToSlashes(path), resolved) && ::stat(resolved.c_str(), &info) == 0;
+    return FileSystem::ResolveDiskPath(BackslashesToSlashes(path), resolved) &&
+           ::stat(resolved.c_str(), &info) == 0;
 }
 
 int32_t FindInArchives(uint64_t hash, CvpArchive** outArchive)
@@ -218,7 +223,9 @@ std::string MakeDiskPath(const char* name, bool createFolders)
 
 bool ResolveDiskPath(const std::string& diskPath, std::string& resolved)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (!diskPath.empty() && ::stat(diskPath.c_str(), &info) == 0)
     {
         resolved = diskPath;
@@ -229,13 +236,17 @@ bool ResolveDiskPath(const std::string& diskPath, std::string& resolved)
 
 bool DiskFileExists(const char* path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return StatResolved(path, info);
 }
 
 uint64_t GetDiskFileSize64(const char* path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return StatResolved(path, info) && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
@@ -246,7 +257,9 @@ uint32_t GetDiskFileSize(const char* path)
 
 uint64_t GetDiskFileTime(const char* path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (!StatResolved(path, info) || info.st_mtim.tv_sec < 0)
         return 0;
     return (static_cast<uint64_t>(info.st_mtim.tv_sec) + kFileTimeEpochOffset) * 10000000ull +
@@ -262,7 +275,9 @@ bool CreateDirectoryPath(const char* path)
     for (size_t pos = resolved.find('/', 1); pos != std::string::npos; pos = resolved.find('/', pos + 1))
         ::mkdir(resolved.substr(0, pos).c_str(), 0755);
     ::mkdir(resolved.c_str(), 0755);
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -305,7 +320,9 @@ void FindFilesIn(const std::string& folder, const char* extension, std::vector<s
     for (const std::string& name : names)
     {
         const std::string path = folder + "/" + name;
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::lstat(path.c_str(), &info) != 0)
             continue;
         if (S_ISDIR(info.st_mode))
@@ -314,7 +331,8 @@ void FindFilesIn(const std::string& folder, const char* extension, std::vector<s
             continue;
         }
         const size_t dot = name.rfind('.');
-        if (S_ISREG(info.st_mode) && dot != std::string::npos && ::strcasecmp(name.c_str() + dot + 1, extension) == 0)
+        if (S_ISREG(info.st_mode) && dot != std::string::npos &&
+            ::strcasecmp(name.c_str() + dot + 1, extension) == 0)
             out.push_back(path);
     }
 }
@@ -613,8 +631,9 @@ int OpenFileHandle(const char* name, int mode)
     const int fd = ::open(archive->GetPath().c_str(), O_RDONLY | O_CLOEXEC);
     std::string resolved;
     const int handle = fd >= 0 ? fd
-                       : ResolveDiskPath(archive->GetPath(), resolved) ? ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC)
-                                                                        : -1;
+                       : ResolveDiskPath(archive->GetPath(), resolved)
+                           ? ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC)
+                           : -1;
     if (handle >= 0 && ::lseek(handle, static_cast<off_t>(archive->GetDataOffset(index)), SEEK_SET) < 0)
     {
         ::close(handle);

@@ -70,7 +70,8 @@ void IniReader::BuildIndex()
         m_buffer->ReadLine(line, sizeof(line));
         const char* close = std::strchr(line, ']');
         if (close != nullptr && close - line > 1)
-            m_sections.emplace_back(std::string(line + 1, static_cast<size_t>(close - line - 1)), m_buffer->Tell());
+            m_sections.emplace_back(std::string(line + 1, static_cast<size_t>(close - line - 1)),
+                                    m_buffer->Tell());
     }
     m_buffer->Seek(0);
 }
@@ -149,7 +150,8 @@ bool IniReader::GetValue(const char* key, char* destination, size_t capacity)
 {
     if (destination != nullptr && capacity > 0)
         destination[0] = 0;
-    if (!m_sectionFound || key == nullptr || key[0] == 0 || destination == nullptr || capacity == 0 || !IsValid())
+    if (!m_sectionFound || key == nullptr || key[0] == 0 || destination == nullptr || capacity == 0 ||
+        !IsValid())
         return false;
     m_buffer->Seek(m_sectionStart);
     const size_t keyLength = std::strlen(key);

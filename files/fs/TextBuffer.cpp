@@ -17,7 +17,8 @@ TextBuffer::TextBuffer(const CorvMemoryInputFile* file)
 
 TextBuffer::TextBuffer(const TextBuffer& other) : m_data(other.m_data), m_size(other.m_size) {}
 
-TextBuffer::TextBuffer(const char* data, int32_t size) : m_data(data), m_size(data != nullptr && size > 0 ? size : 0)
+TextBuffer::TextBuffer(const char* data, int32_t size)
+    : m_data(data), m_size(data != nullptr && size > 0 ? size : 0)
 {
 }
 

@@ -16,7 +16,8 @@ bool PopField(char* line, char* field, size_t capacity)
     if (line[0] == 0)
         return false;
     size_t kept = 0;
-    auto keep = [&](char c) {
+    auto keep = [&](char c)
+    {
         if (kept + 1 < capacity)
             field[kept++] = c;
     };

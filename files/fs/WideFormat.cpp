@@ -68,7 +68,8 @@ std::string ToUtf8(const std::u16string& text)
     for (size_t i = 0; i < text.size(); ++i)
     {
         uint32_t cp = text[i];
-        if (cp >= 0xd800 && cp <= 0xdbff && i + 1 < text.size() && text[i + 1] >= 0xdc00 && text[i + 1] <= 0xdfff)
+        if (cp >= 0xd800 && cp <= 0xdbff && i + 1 < text.size() && text[i + 1] >= 0xdc00 &&
+            text[i + 1] <= 0xdfff)
         {
             cp = 0x10000 + ((cp - 0xd800) << 10) + (text[i + 1] - 0xdc00);
             ++i;
@@ -257,7 +258,8 @@ std::u16string FormatWide(const char16_t* format, va_list args, size_t maxUnits)
             spec.push_back(static_cast<char>(conversion));
             long long value = 0;
             if (longs >= 2 || sizeFlag || longs == 1)
-                value = isSigned ? va_arg(ap, long long) : static_cast<long long>(va_arg(ap, unsigned long long));
+                value =
+                    isSigned ? va_arg(ap, long long) : static_cast<long long>(va_arg(ap, unsigned long long));
             else
                 value = isSigned ? va_arg(ap, int) : static_cast<long long>(va_arg(ap, unsigned int));
             if (shortFlag)

@@ -82,7 +82,8 @@ void QmpWriter::Add(QmpEntrySpec entry)
     m_entries.push_back(std::move(entry));
 }
 
-void QmpWriter::Add(std::string name, std::vector<uint8_t> bytes, uint16_t mode, uint32_t stamp, uint64_t time)
+void QmpWriter::Add(std::string name, std::vector<uint8_t> bytes, uint16_t mode, uint32_t stamp,
+                    uint64_t time)
 {
     QmpEntrySpec entry;
     entry.name = std::move(name);
@@ -95,7 +96,8 @@ void QmpWriter::Add(std::string name, std::vector<uint8_t> bytes, uint16_t mode,
 
 std::vector<uint8_t> QmpWriter::Pack(const std::vector<uint8_t>& bytes, uint16_t mode)
 {
-    auto deflate = [](const std::vector<uint8_t>& in) {
+    auto deflate = [](const std::vector<uint8_t>& in)
+    {
         uLongf length = compressBound(in.size());
         std::vector<uint8_t> out(length);
         compress2(out.data(), &length, in.data(), in.size(), 6);
@@ -196,7 +198,8 @@ std::vector<uint8_t> QmpWriter::EncodeTransform(const uint8_t* data, size_t size
         symbols[i] = static_cast<uint8_t>(i);
     for (const uint8_t b : middle)
     {
-        const uint8_t k = static_cast<uint8_t>(std::find(symbols.begin(), symbols.end(), b) - symbols.begin());
+        const uint8_t k =
+            static_cast<uint8_t>(std::find(symbols.begin(), symbols.end(), b) - symbols.begin());
         std::memmove(&symbols[1], &symbols[0], k);
         symbols[0] = b;
         out.push_back(k);
@@ -263,7 +266,8 @@ std::vector<uint8_t> QmpWriter::Build(QmpLayout* layout) const
         if (b == 0)
             firstBlock = blockOffset;
         where.blockOffsets.push_back(blockOffset);
-        const uint64_t nextBlock = b + 1 < blockCount ? blockOffset + kBlockHeaderSize + slots * kRecordSize : 0;
+        const uint64_t nextBlock =
+            b + 1 < blockCount ? blockOffset + kBlockHeaderSize + slots * kRecordSize : 0;
         sink.U32(count);
         sink.U64(nextBlock);
         for (uint32_t f = 0; f < m_options.freeRecordsPerBlock; ++f)

@@ -59,7 +59,8 @@ public:
     explicit QmpWriter(QmpWriterOptions options = {});
 
     void Add(QmpEntrySpec entry);
-    void Add(std::string name, std::vector<uint8_t> bytes, uint16_t mode, uint32_t stamp = 0, uint64_t time = 0);
+    void Add(std::string name, std::vector<uint8_t> bytes, uint16_t mode, uint32_t stamp = 0,
+             uint64_t time = 0);
 
     std::vector<uint8_t> Build(QmpLayout* layout = nullptr) const;
     bool WriteFile(const std::string& path, QmpLayout* layout = nullptr) const;

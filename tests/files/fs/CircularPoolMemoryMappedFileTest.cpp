@@ -174,10 +174,8 @@ TEST_F(PoolTest, DamagedRecordChainsEndTheWalk)
         uint32_t value;
     };
     const Case cases[] = {
-        {"next points back at itself", 20 + 8, 20},
-        {"data size beyond the file", 20 + 4, 100000},
-        {"negative data size", 20 + 4, 0xfffffff0},
-        {"next outside the file", 20 + 8, 0x7ffffff0},
+        {"next points back at itself", 20 + 8, 20},         {"data size beyond the file", 20 + 4, 100000},
+        {"negative data size", 20 + 4, 0xfffffff0},         {"next outside the file", 20 + 8, 0x7ffffff0},
         {"two records pointing at each other", 56 + 8, 20},
     };
     for (const Case& c : cases)

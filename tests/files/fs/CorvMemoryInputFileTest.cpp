@@ -1,5 +1,5 @@
-#include "files/fs/CorvMemoryDiskInputFile.h"
 #include "files/fs/CorvMemoryInputFile.h"
+#include "files/fs/CorvMemoryDiskInputFile.h"
 #include "files/fs/CorvStreamDiskInputFile.h"
 #include "files/fs/CorvStreamDiskInputOutputFile.h"
 #include "files/fs/FileSystem.h"
@@ -30,11 +30,11 @@ TEST(CorvMemoryInputFile, SeekKeepsThePositionInsideTheData)
         uint32_t want;
     };
     const Case cases[] = {
-        {0, 10, 0, kSeekStart, 4},           // beyond the size: clamped to the size
+        {0, 10, 0, kSeekStart, 4},                    // beyond the size: clamped to the size
         {2, 0xfffffffd, 0xffffffff, kSeekCurrent, 0}, // -3 from position 2
         {1, 2, 0, kSeekCurrent, 3},
-        {1, 1, 0, kSeekEnd, 2},              // anchor 1 moves from the current position
-        {3, 1, 0, 7, 3},                     // an unknown anchor leaves the position
+        {1, 1, 0, kSeekEnd, 2}, // anchor 1 moves from the current position
+        {3, 1, 0, 7, 3},        // an unknown anchor leaves the position
         {0, 4, 0, kSeekStart, 4},
     };
     for (const Case& c : cases)
@@ -119,7 +119,9 @@ TEST(CorvStreamDiskInputOutputFile, WritesNarrowAndWideText)
     }
     std::ifstream in(folder / "rw.bin", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, std::string("n=5;w\0" "7\0", 8));
+    EXPECT_EQ(bytes, std::string("n=5;w\0"
+                                 "7\0",
+                                 8));
     EXPECT_FALSE(CorvStreamDiskInputOutputFile((folder / "missing").c_str()).IsOpen());
 }
 } // namespace

@@ -26,7 +26,8 @@ Bytes ReadAll(CvpArchive& archive, const std::string& name)
     if (index < 0)
         return Text("<missing>");
     const uint32_t size = archive.GetUnpackedSize(index);
-    std::unique_ptr<uint8_t, void (*)(void*)> data(archive.ReadEntryAlloc(index, name.c_str()), FileSystem::FreeBuffer);
+    std::unique_ptr<uint8_t, void (*)(void*)> data(archive.ReadEntryAlloc(index, name.c_str()),
+                                                   FileSystem::FreeBuffer);
     if (!data)
         return Text("<unreadable>");
     return Bytes(data.get(), data.get() + size);
@@ -51,7 +52,8 @@ struct Format
     bool bigEndian;
 };
 
-class CvpArchiveRoundTrip : public CvpArchiveTest, public ::testing::WithParamInterface<std::tuple<Format, uint16_t>>
+class CvpArchiveRoundTrip : public CvpArchiveTest,
+                            public ::testing::WithParamInterface<std::tuple<Format, uint16_t>>
 {
 };
 
@@ -96,13 +98,16 @@ TEST_P(CvpArchiveRoundTrip, EntriesReadBackByteExact)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModesAndOrders, CvpArchiveRoundTrip,
-                         ::testing::Combine(::testing::Values(Format{4, false}, Format{5, false}, Format{4, true},
-                                                              Format{5, true}),
-                                            ::testing::Values(uint16_t{0}, uint16_t{1}, uint16_t{2}, uint16_t{3})),
-                         [](const auto& info) {
+                         ::testing::Combine(::testing::Values(Format{4, false}, Format{5, false},
+                                                              Format{4, true}, Format{5, true}),
+                                            ::testing::Values(uint16_t{0}, uint16_t{1}, uint16_t{2},
+                                                              uint16_t{3})),
+                         [](const auto& info)
+                         {
                              const Format format = std::get<0>(info.param);
                              return std::string(format.bigEndian ? "BigEndian" : "LittleEndian") + "V" +
-                                    std::to_string(format.version) + "Mode" + std::to_string(std::get<1>(info.param));
+                                    std::to_string(format.version) + "Mode" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 TEST_F(CvpArchiveTest, BigEndianTwinGivesTheSameEntries)
@@ -365,7 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"stored size mismatch", 0, nullptr, 2u, {}},
         DamageCase{"unknown mode", 9, nullptr, {}, {}},
         DamageCase{"data beyond the file", 0, nullptr, 0x10000u, 0x10000u}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) {
+    [](const ::testing::TestParamInfo<DamageCase>& info)
+    {
         std::string name = info.param.what;
         for (char& ch : name)
             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

@@ -1,15 +1,17 @@
+#include "files/fs/FileSystem.h"
 #include "files/fs/CorvDiskOutputFile.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/CvpArchive.h"
-#include "files/fs/FileSystem.h"
 #include "tests/support/FileLogCapture.h"
 #include "tests/support/QmpWriter.h"
 #include "tests/support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -46,8 +48,8 @@ protected:
         FileSystem::SetAllocationHooks(nullptr, nullptr);
         EXPECT_EQ(chdir(m_oldFolder), 0);
     }
-    void WriteArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
-                      uint16_t mode = 1)
+    void WriteArchive(const std::string& path,
+                      const std::vector<std::pair<std::string, std::string>>& entries, uint16_t mode = 1)
     {
         QmpWriter writer;
         uint32_t stamp = 7;
@@ -75,11 +77,11 @@ TEST_F(FileSystemTest, LookupModesChooseBetweenLooseFilesAndArchives)
         const char* want;
     };
     const Case cases[] = {
-        {"data/same.txt", 0, "archived"},          {"data/same.txt", 1, "loose"},
-        {"data/same.txt", 2, "archived"},          {"data/same.txt", 3, "loose"},
-        {"data/only-archived.txt", 1, "<null>"},   {"data/only-archived.txt", 3, "inside"},
-        {"data/only-loose.txt", 0, "<null>"},      {"data/only-loose.txt", 3, "outside"},
-        {"data/only-loose.txt", 1, "outside"},     {"data/absent.txt", 3, "<null>"},
+        {"data/same.txt", 0, "archived"},        {"data/same.txt", 1, "loose"},
+        {"data/same.txt", 2, "archived"},        {"data/same.txt", 3, "loose"},
+        {"data/only-archived.txt", 1, "<null>"}, {"data/only-archived.txt", 3, "inside"},
+        {"data/only-loose.txt", 0, "<null>"},    {"data/only-loose.txt", 3, "outside"},
+        {"data/only-loose.txt", 1, "outside"},   {"data/absent.txt", 3, "<null>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Contents(FileSystem::OpenFile(c.name, c.mode)), c.want) << c.name << " mode " << c.mode;
@@ -248,7 +250,8 @@ TEST_F(FileSystemTest, FoldersAreCreatedListedAndSearched)
 TEST_F(FileSystemTest, OutputFilesCreateTheirFoldersOnlyWhenAsked)
 {
     EXPECT_EQ(FileSystem::CreateOutputFile("logs/deep/out.txt", false, false), nullptr);
-    std::unique_ptr<CorvDiskOutputFile> file(FileSystem::CreateOutputFile("logs\\deep\\out.txt", false, true));
+    std::unique_ptr<CorvDiskOutputFile> file(
+        FileSystem::CreateOutputFile("logs\\deep\\out.txt", false, true));
     ASSERT_TRUE(file);
     file->Printf("%d", 42);
     file->Close();
@@ -262,12 +265,14 @@ TEST_F(FileSystemTest, FileBuffersComeFromTheAllocationHooks)
     static std::string s_lastTag;
     s_allocations = s_frees = 0;
     FileSystem::SetAllocationHooks(
-        [](size_t bytes, const char* tag) -> void* {
+        [](size_t bytes, const char* tag) -> void*
+        {
             ++s_allocations;
             s_lastTag = tag;
             return ::operator new(bytes);
         },
-        [](void* p) {
+        [](void* p)
+        {
             ++s_frees;
             ::operator delete(p);
         });
@@ -277,6 +282,43 @@ TEST_F(FileSystemTest, FileBuffersComeFromTheAllocationHooks)
     EXPECT_EQ(s_allocations, 1);
     EXPECT_EQ(s_frees, 1);
     EXPECT_EQ(s_lastTag, "hooked.txt");
+}
+
+TEST_F(FileSystemTest, ConcurrentOpensOfOneArchiveEachGetTheirOwnBytes)
+{
+    QmpWriter writer;
+    for (int i = 0; i < 16; ++i)
+        writer.Add("c" + std::to_string(i), MakeTestBytes(3000 + i * 100, i, 9), i % 4);
+    ASSERT_TRUE(m_folder.WriteFile("pack.qmp", writer.Build()));
+    ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&wrong, t]
+            {
+                for (int round = 0; round < 40; ++round)
+                {
+                    const int i = (round + t * 5) % 16;
+                    const Bytes want = MakeTestBytes(3000 + i * 100, i, 9);
+                    std::unique_ptr<CorvInputFile> file(
+                        FileSystem::OpenFile(("c" + std::to_string(i)).c_str(), 2));
+                    Bytes got(want.size() + 1);
+                    if (file)
+                        file->Read(got.data(), 1, got.size());
+                    got.resize(file ? file->Tell() : 0);
+                    wrong += got != want ? 1 : 0;
+                    uint8_t range[8];
+                    wrong +=
+                        FileSystem::ReadFileRange(("c" + std::to_string(i)).c_str(), 1, 8, 2, range) ? 0 : 1;
+                    wrong += FileSystem::FileExists(("c" + std::to_string(i)).c_str(), 0) ? 0 : 1;
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(MakeSafePathComponent, NamesFromOutsideBecomeOnePlainComponent)

@@ -58,13 +58,15 @@ std::vector<std::pair<std::string, Bytes>> PoolSeeds(ScopedTempFolder& folder)
             EXPECT_TRUE(pool.PutRecord(key, MakeTestBytes(70, key).data(), 70));
     }
     std::ifstream in(path, std::ios::binary);
-    seeds.emplace_back("wrapped.qmd", Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    seeds.emplace_back("wrapped.qmd",
+                       Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     return seeds;
 }
 
 std::vector<std::pair<std::string, Bytes>> TextSeeds()
 {
-    const std::string ini = "[General]\nname = Britain ; town\n\n  [Zone1]\nVolume = 5\nmin_trigger_time=2.5\n";
+    const std::string ini =
+        "[General]\nname = Britain ; town\n\n  [Zone1]\nVolume = 5\nmin_trigger_time=2.5\n";
     const std::string csv = "id,name,value\n1,\"a,b\",2.5\n2,c,3\n";
     return {{"regions.ini", Bytes(ini.begin(), ini.end())}, {"table.csv", Bytes(csv.begin(), csv.end())}};
 }

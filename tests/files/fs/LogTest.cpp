@@ -1,5 +1,5 @@
-#include "files/fs/CorvDiskOutputFile.h"
 #include "files/fs/Log.h"
+#include "files/fs/CorvDiskOutputFile.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ScopedTempFolder.h"
 

@@ -1,5 +1,5 @@
-#include "files/fs/FileSystem.h"
 #include "files/fs/Lookup3.h"
+#include "files/fs/FileSystem.h"
 
 #include <gtest/gtest.h>
 
