@@ -304,6 +304,41 @@ bool CvpArchive::InflateFromFile(const Entry& entry, uint8_t* destination, size_
     return ok;
 }
 
+bool CvpArchive::UnpackBuffer(const uint8_t* stored, uint32_t storedSize, uint16_t mode, uint8_t* destination,
+                              uint32_t unpackedSize)
+{
+    if (stored == nullptr || destination == nullptr)
+        return false;
+    switch (mode)
+    {
+    case kModeStored:
+        if (storedSize != unpackedSize)
+            return false;
+        std::memcpy(destination, stored, storedSize);
+        return true;
+    case kModeZlib:
+    {
+        uLongf length = unpackedSize;
+        return uncompress(destination, &length, stored, storedSize) == Z_OK && length == unpackedSize;
+    }
+    case kModeTransform:
+        return CvpTransformDecode(stored, storedSize, destination, unpackedSize) ==
+               static_cast<int64_t>(unpackedSize);
+    case kModeZlibTransform:
+    {
+        const size_t middleSize = size_t{unpackedSize} + kTransformOverhead;
+        std::unique_ptr<uint8_t[]> middle(new (std::nothrow) uint8_t[middleSize]);
+        uLongf length = middleSize;
+        if (!middle || uncompress(middle.get(), &length, stored, storedSize) != Z_OK || length != middleSize)
+            return false;
+        return CvpTransformDecode(middle.get(), middleSize, destination, unpackedSize) ==
+               static_cast<int64_t>(unpackedSize);
+    }
+    default:
+        return false;
+    }
+}
+
 bool CvpArchive::Unpack(const Entry& entry, uint8_t* destination)
 {
     switch (entry.mode)

@@ -53,6 +53,10 @@ public:
     // A buffer of the unpacked size from FileSystem::AllocateBuffer, filled by ReadEntry;
     // null when the index is invalid, the entry is empty or the read fails.
     uint8_t* ReadEntryAlloc(int32_t index, const char* tag);
+    // Unpacks stored bytes held in memory (a file-load job's buffer) exactly as ReadEntry does.
+    static bool UnpackBuffer(const uint8_t* stored, uint32_t storedSize, uint16_t mode, uint8_t* destination,
+                             uint32_t unpackedSize);
+
     const std::vector<std::string>& GetNameList();
     void ListEntries(std::vector<CvpEntryListRecord>& out, bool withTimes);
 

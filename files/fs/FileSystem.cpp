@@ -8,6 +8,7 @@
 #include "files/fs/CorvMemoryDiskInputFile.h"
 #include "files/fs/CvpArchive.h"
 #include "files/fs/Lookup3.h"
+#include "files/fs/RawEntryRequest.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -140,7 +141,7 @@ int32_t FindInArchives(uint64_t hash, CvpArchive** outArchive)
     return -1;
 }
 
-CorvInputFile* OpenFromArchives(const char* name)
+CorvInputFile* OpenFromArchives(const char* name, RawEntryRequest* request)
 {
     const std::string archiveName = FileSystem::MakeArchiveName(name);
     const uint64_t hash = HashLittle64(archiveName.data(), archiveName.size());
@@ -149,6 +150,15 @@ CorvInputFile* OpenFromArchives(const char* name)
     const int32_t index = FindInArchives(hash, &archive);
     if (index < 0)
         return nullptr;
+    const uint16_t compression = archive->GetCompressionMode(index);
+    if (request != nullptr && (compression == 1 || compression == 3))
+    {
+        const uint32_t storedSize = archive->GetStoredSize(index);
+        uint8_t* raw = request->PrepareRawEntry(archive->GetUnpackedSize(index), storedSize, compression);
+        if (raw != nullptr && !archive->ReadStored(index, raw, storedSize))
+            request->RawEntryFailed();
+        return nullptr;
+    }
     const uint32_t size = archive->GetUnpackedSize(index);
     if (size == 0)
     {
@@ -449,7 +459,7 @@ void* GetUserPointer()
     return s_userPointer;
 }
 
-CorvInputFile* OpenFile(const char* name, int mode)
+CorvInputFile* OpenFile(const char* name, int mode, RawEntryRequest* request)
 {
     if (name == nullptr)
         return nullptr;
@@ -468,7 +478,7 @@ CorvInputFile* OpenFile(const char* name, int mode)
         if (mode == kLookupLoose)
             return nullptr;
     }
-    return OpenFromArchives(name);
+    return OpenFromArchives(name, request);
 }
 
 std::unique_ptr<CorvInputFile> OpenInputFile(const char* name, int mode)
@@ -476,7 +486,7 @@ std::unique_ptr<CorvInputFile> OpenInputFile(const char* name, int mode)
     return std::unique_ptr<CorvInputFile>(OpenFile(name, mode));
 }
 
-bool OpenArchivedFile(const char* name, CorvInputFile** out)
+bool OpenArchivedFile(const char* name, RawEntryRequest* request, CorvInputFile** out)
 {
     if (out != nullptr)
         *out = nullptr;
@@ -489,7 +499,7 @@ bool OpenArchivedFile(const char* name, CorvInputFile** out)
         if (FindInArchives(MakeNameHash(name), &archive) < 0)
             return false;
     }
-    CorvInputFile* file = OpenFromArchives(name);
+    CorvInputFile* file = OpenFromArchives(name, request);
     if (out != nullptr)
         *out = file;
     else

@@ -13,6 +13,7 @@
 class CorvInputFile;
 class CorvDiskOutputFile;
 class CvpArchive;
+class RawEntryRequest;
 
 namespace FileSystem
 {
@@ -25,10 +26,11 @@ constexpr int kLookupLooseThenArchives = 3;
 using AllocateHook = void* (*)(size_t bytes, const char* tag);
 using FreeHook = void (*)(void* pointer);
 
-// Lookup and open. Results are owned by the caller.
-CorvInputFile* OpenFile(const char* name, int mode);
+// Lookup and open. Results are owned by the caller. With a request, an archive entry of mode 1
+// or 3 is handed to it raw instead (the result is then null).
+CorvInputFile* OpenFile(const char* name, int mode, RawEntryRequest* request = nullptr);
 std::unique_ptr<CorvInputFile> OpenInputFile(const char* name, int mode);
-bool OpenArchivedFile(const char* name, CorvInputFile** out);
+bool OpenArchivedFile(const char* name, RawEntryRequest* request, CorvInputFile** out);
 bool FileExists(const char* name, int mode);
 uint64_t GetFileTime(const char* name, int mode);
 uint32_t GetArchivedSize(const char* name);

@@ -7,8 +7,9 @@
 
 TextBuffer::TextBuffer() : m_ownsData(true) {}
 
-TextBuffer::TextBuffer(const CorvMemoryInputFile* file)
+TextBuffer::TextBuffer(const CorvInputFile* input)
 {
+    const auto* file = dynamic_cast<const CorvMemoryInputFile*>(input);
     if (file == nullptr || file->GetSize64() > INT32_MAX)
         return;
     m_data = reinterpret_cast<const char*>(file->GetData());

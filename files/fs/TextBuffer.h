@@ -4,15 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
-class CorvMemoryInputFile;
+class CorvInputFile;
 
 class TextBuffer
 {
 public:
     // A buffer made without a file: it owns its (absent) bytes and holds nothing.
     TextBuffer();
-    // A view of a file's bytes; the caller keeps the file alive. A null file gives no data.
-    explicit TextBuffer(const CorvMemoryInputFile* file);
+    // A view of a (memory) file's bytes; the caller keeps the file alive. A null file, or one
+    // whose content is not held in memory, gives no data.
+    explicit TextBuffer(const CorvInputFile* file);
     // A view of another buffer's bytes, starting at position 0.
     TextBuffer(const TextBuffer& other);
     // A view of `size` bytes owned by the caller.

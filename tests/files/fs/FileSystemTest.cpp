@@ -3,6 +3,7 @@
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/CvpArchive.h"
+#include "files/fs/RawEntryRequest.h"
 #include "tests/support/FileLogCapture.h"
 #include "tests/support/QmpWriter.h"
 #include "tests/support/ScopedTempFolder.h"
@@ -188,8 +189,63 @@ TEST_F(FileSystemTest, EntryQueriesAnswerFromTheNewestArchive)
     EXPECT_TRUE(FileSystem::FindArchiveEntry("q.txt", &archive, &index));
     EXPECT_EQ(index, 0);
     CorvInputFile* file = nullptr;
-    EXPECT_TRUE(FileSystem::OpenArchivedFile("q.txt", &file));
+    EXPECT_TRUE(FileSystem::OpenArchivedFile("q.txt", nullptr, &file));
     EXPECT_EQ(Contents(file), "twelve bytes");
+}
+
+class CapturingRequest final : public RawEntryRequest
+{
+public:
+    uint8_t* PrepareRawEntry(uint32_t unpackedSize, uint32_t storedSize, uint16_t mode) override
+    {
+        m_unpackedSize = unpackedSize;
+        m_mode = mode;
+        m_stored.assign(storedSize, 0);
+        return m_stored.data();
+    }
+    void RawEntryFailed() override { m_failed = true; }
+
+    Bytes Unpack() const
+    {
+        Bytes out(m_unpackedSize);
+        if (!CvpArchive::UnpackBuffer(m_stored.data(), static_cast<uint32_t>(m_stored.size()), m_mode,
+                                      out.data(), m_unpackedSize))
+            return Text("<failed>");
+        return out;
+    }
+
+    Bytes m_stored;
+    uint32_t m_unpackedSize = 0;
+    uint16_t m_mode = 0;
+    bool m_failed = false;
+};
+
+TEST_F(FileSystemTest, CompressedEntriesGoRawToARequestAndUnpackTheSame)
+{
+    const Bytes payload = MakeTestBytes(5000, 3, 11);
+    QmpWriter writer;
+    for (uint16_t mode = 0; mode < 4; ++mode)
+        writer.Add("m" + std::to_string(mode), payload, mode);
+    ASSERT_TRUE(m_folder.WriteFile("pack.qmp", writer.Build()));
+    ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
+    for (uint16_t mode = 0; mode < 4; ++mode)
+    {
+        const std::string name = "m" + std::to_string(mode);
+        CapturingRequest request;
+        std::unique_ptr<CorvInputFile> file(FileSystem::OpenFile(name.c_str(), 2, &request));
+        if (mode == 1 || mode == 3)
+        {
+            EXPECT_EQ(file, nullptr);
+            EXPECT_FALSE(request.m_failed);
+            EXPECT_EQ(request.Unpack(), payload) << name;
+        }
+        else
+        {
+            ASSERT_NE(file, nullptr);
+            EXPECT_TRUE(request.m_stored.empty());
+            EXPECT_EQ(file->GetSize(), payload.size());
+        }
+    }
 }
 
 TEST_F(FileSystemTest, RangedReadsNeedEveryByte)

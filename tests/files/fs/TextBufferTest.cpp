@@ -1,8 +1,11 @@
 #include "files/fs/TextBuffer.h"
+#include "files/fs/CorvMemoryInputFile.h"
+#include "files/fs/FileSystem.h"
 #include "files/fs/TextLineReader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,20 @@ TEST(TextBuffer, SeekClampsAndReportsTheEnd)
     TextBuffer view(buffer);
     EXPECT_EQ(view.Tell(), 0);
     EXPECT_EQ(view.PeekChar(), 'a');
+}
+
+TEST(TextBuffer, ViewsAMemoryFile)
+{
+    auto* bytes = static_cast<uint8_t*>(FileSystem::AllocateBuffer(5, "t"));
+    std::memcpy(bytes, "x\ny\n!", 5);
+    const CorvMemoryInputFile file(bytes, 5);
+    TextBuffer buffer(&file);
+    ASSERT_TRUE(buffer.HasData());
+    char line[8];
+    EXPECT_TRUE(buffer.ReadLine(line, sizeof(line)));
+    EXPECT_STREQ(line, "x");
+    TextBuffer none(static_cast<const CorvInputFile*>(nullptr));
+    EXPECT_FALSE(none.HasData());
 }
 
 TEST(TextLineReader, LongLinesAreCutAndTheNextLineFollows)
