@@ -107,6 +107,19 @@ TEST(CorvStreamDiskInputFile, SizeStaysTheSizeAtOpenTime)
     EXPECT_FALSE(CorvStreamDiskInputFile((folder / "none").c_str()).IsValid());
 }
 
+TEST(CorvStreamDiskInputFile, AnchorOneSeeksFromTheEnd)
+{
+    ScopedTempFolder folder;
+    ASSERT_TRUE(folder.WriteFile("s.bin", std::string("abcdef")));
+    CorvStreamDiskInputFile stream((folder / "s.bin").c_str());
+    EXPECT_TRUE(stream.Seek(0xfffffffe, 0xffffffff, kSeekEnd)); // -2 from the end
+    EXPECT_EQ(stream.Tell64(), 4);
+    EXPECT_TRUE(stream.Seek(1, 0, kSeekCurrent));
+    EXPECT_EQ(stream.Tell(), 5u);
+    EXPECT_FALSE(stream.IsEOF());
+    EXPECT_FALSE(stream.Seek(0xfffffff0, 0xffffffff, kSeekStart)); // before the start
+}
+
 TEST(CorvStreamDiskInputOutputFile, WritesNarrowAndWideText)
 {
     ScopedTempFolder folder;
