@@ -213,6 +213,26 @@ std::string MakeArchiveName(const char* name)
 
 uint64_t MakeNameHash(const char* name)
 {
+    // Most names are already in archive form apart from letter case: hash them from a stack
+    // copy, and take the full normalisation only for names with a backslash or a doubled slash.
+    if (name != nullptr && s_rootPath.empty())
+    {
+        char lowered[512];
+        size_t length = 0;
+        bool plain = true;
+        for (; name[length] != 0 && length < sizeof(lowered); ++length)
+        {
+            const char c = name[length];
+            if (c == '\\' || (c == '/' && length > 0 && name[length - 1] == '/'))
+            {
+                plain = false;
+                break;
+            }
+            lowered[length] = AsciiLower(c);
+        }
+        if (plain && name[length] == 0)
+            return HashLittle64(lowered, length);
+    }
     const std::string s = MakeArchiveName(name);
     return HashLittle64(s.data(), s.size());
 }
