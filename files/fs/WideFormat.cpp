@@ -142,12 +142,12 @@ std::u16string FormatWide(const char16_t* format, va_list args, size_t maxUnits)
             out.push_back(u'%');
             continue;
         }
-        std::string spec = "%";
+        std::string printfSpec = "%";
         bool left = false;
         while (*f == u'-' || *f == u'+' || *f == u' ' || *f == u'#' || *f == u'0')
         {
             left = left || *f == u'-';
-            spec.push_back(static_cast<char>(*f++));
+            printfSpec.push_back(static_cast<char>(*f++));
         }
         long long width = -1;
         if (*f == u'*')
@@ -157,9 +157,9 @@ std::u16string FormatWide(const char16_t* format, va_list args, size_t maxUnits)
             {
                 left = true;
                 width = -width;
-                spec.push_back('-');
+                printfSpec.push_back('-');
             }
-            spec += std::to_string(width);
+            printfSpec += std::to_string(width);
             ++f;
         }
         else if (*f >= u'0' && *f <= u'9')
@@ -168,7 +168,7 @@ std::u16string FormatWide(const char16_t* format, va_list args, size_t maxUnits)
             while (*f >= u'0' && *f <= u'9')
             {
                 width = width * 10 + (*f - u'0');
-                spec.push_back(static_cast<char>(*f++));
+                printfSpec.push_back(static_cast<char>(*f++));
                 if (width > 4096)
                     width = 4096;
             }
@@ -176,13 +176,13 @@ std::u16string FormatWide(const char16_t* format, va_list args, size_t maxUnits)
         long long precision = -1;
         if (*f == u'.')
         {
-            spec.push_back('.');
+            printfSpec.push_back('.');
             ++f;
             precision = 0;
             if (*f == u'*')
             {
                 precision = va_arg(ap, int);
-                spec += std::to_string(precision < 0 ? 0 : precision);
+                printfSpec += std::to_string(precision < 0 ? 0 : precision);
                 ++f;
             }
             else
@@ -190,7 +190,7 @@ std::u16string FormatWide(const char16_t* format, va_list args, size_t maxUnits)
                 while (*f >= u'0' && *f <= u'9')
                 {
                     precision = precision * 10 + (*f - u'0');
-                    spec.push_back(static_cast<char>(*f++));
+                    printfSpec.push_back(static_cast<char>(*f++));
                     if (precision > 4096)
                         precision = 4096;
                 }
@@ -254,8 +254,8 @@ std::u16string FormatWide(const char16_t* format, va_list args, size_t maxUnits)
         case u'o':
         {
             const bool isSigned = conversion == u'd' || conversion == u'i';
-            spec += "ll";
-            spec.push_back(static_cast<char>(conversion));
+            printfSpec += "ll";
+            printfSpec.push_back(static_cast<char>(conversion));
             long long value = 0;
             if (longs >= 2 || sizeFlag || longs == 1)
                 value =
@@ -264,7 +264,7 @@ std::u16string FormatWide(const char16_t* format, va_list args, size_t maxUnits)
                 value = isSigned ? va_arg(ap, int) : static_cast<long long>(va_arg(ap, unsigned int));
             if (shortFlag)
                 value = isSigned ? static_cast<short>(value) : static_cast<unsigned short>(value);
-            std::snprintf(number, sizeof(number), spec.c_str(), value);
+            std::snprintf(number, sizeof(number), printfSpec.c_str(), value);
             AppendUtf8(out, number, -1);
             break;
         }
@@ -277,21 +277,21 @@ std::u16string FormatWide(const char16_t* format, va_list args, size_t maxUnits)
         case u'a':
         case u'A':
             if (longDouble)
-                spec.push_back('L');
-            spec.push_back(static_cast<char>(conversion));
+                printfSpec.push_back('L');
+            printfSpec.push_back(static_cast<char>(conversion));
             if (longDouble)
             {
-                std::snprintf(number, sizeof(number), spec.c_str(), va_arg(ap, long double));
+                std::snprintf(number, sizeof(number), printfSpec.c_str(), va_arg(ap, long double));
             }
             else
             {
-                std::snprintf(number, sizeof(number), spec.c_str(), va_arg(ap, double));
+                std::snprintf(number, sizeof(number), printfSpec.c_str(), va_arg(ap, double));
             }
             AppendUtf8(out, number, -1);
             break;
         case u'p':
-            spec.push_back('p');
-            std::snprintf(number, sizeof(number), spec.c_str(), va_arg(ap, void*));
+            printfSpec.push_back('p');
+            std::snprintf(number, sizeof(number), printfSpec.c_str(), va_arg(ap, void*));
             AppendUtf8(out, number, -1);
             break;
         case u'n':
