@@ -3,7 +3,7 @@
 #include "files/fs/CvpArchive.h"
 #include "files/fs/FileLog.h"
 #include "files/fs/FileSystem.h"
-#include "files/fs/Lookup3.h"
+#include "core/text/Lookup3.h"
 #include "tests/support/QmpWriter.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 // lookup3 throughput on short names and 4 KiB blocks (goal: at least 1 GB/s on 4 KiB).
-#include "files/fs/Lookup3.h"
+#include "core/text/Lookup3.h"
 
 #include <benchmark/benchmark.h>
 

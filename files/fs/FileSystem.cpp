@@ -7,7 +7,7 @@
 #include "files/fs/CorvDiskOutputFile.h"
 #include "files/fs/CorvMemoryDiskInputFile.h"
 #include "files/fs/CvpArchive.h"
-#include "files/fs/Lookup3.h"
+#include "core/text/Lookup3.h"
 #include "files/fs/RawEntryRequest.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "files/fs/Lookup3.h"
+#include "core/text/Lookup3.h"
 #include "files/fs/FileSystem.h"
 
 #include <gtest/gtest.h>

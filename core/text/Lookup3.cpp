@@ -1,6 +1,6 @@
 // lookup3 (Bob Jenkins, public domain), restated over bytes so that results do not depend on
 // the key's alignment or the machine's byte order.
-#include "files/fs/Lookup3.h"
+#include "core/text/Lookup3.h"
 
 namespace
 {
