@@ -1,0 +1,211 @@
+// Huffman decoder. The code tree is walked a whole input byte at a time: a table built once from
+// the tree gives, for each inner node and input byte, the symbols completed, whether the end
+// marker came, and the inner node reached. The result is the same as a walk bit by bit.
+#include "net/crypto/QMHuffmanCoding.h"
+
+#include "net/crypto/HuffmanCodeTable.h"
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+struct ByteStep
+{
+    uint8_t out[4]; // a code is at least 2 bits long, so a byte completes at most 4 symbols
+    uint8_t count;
+    uint8_t end;
+    uint8_t next;
+    uint8_t unused;
+};
+
+void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
+{
+    nodes.clear();
+    nodes.reserve(2 * kHuffmanSymbolCount);
+    int32_t innerCount = 0;
+    nodes.emplace_back();
+    nodes[0].inner = innerCount++;
+    for (int32_t symbol = 0; symbol < kHuffmanSymbolCount; ++symbol)
+    {
+        const HuffmanCode& code = kHuffmanCodes[symbol];
+        int32_t current = 0;
+        for (int32_t j = 0; j < code.bitLength; ++j)
+        {
+            const int bit = (code.value >> (code.bitLength - 1 - j)) & 1;
+            if (nodes[current].child[bit] < 0)
+            {
+                nodes.emplace_back();
+                nodes.back().inner = innerCount++;
+                nodes[current].child[bit] = static_cast<int32_t>(nodes.size() - 1);
+            }
+            current = nodes[current].child[bit];
+        }
+        nodes[current].value = symbol;
+        nodes[current].inner = -1;
+    }
+}
+
+struct StepTable
+{
+    std::vector<ByteStep> steps; // inner node number * 256 + input byte
+
+    StepTable()
+    {
+        std::vector<QMHuffmanCoding_S2C_Decompress::Node> nodes;
+        BuildHuffmanTree(nodes);
+        std::vector<int32_t> innerNodes(nodes.size(), -1);
+        int32_t innerCount = 0;
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            if (nodes[i].value < 0)
+            {
+                innerNodes[static_cast<size_t>(nodes[i].inner)] = static_cast<int32_t>(i);
+                ++innerCount;
+            }
+        }
+        steps.resize(static_cast<size_t>(innerCount) * 256);
+        for (int32_t state = 0; state < innerCount; ++state)
+        {
+            for (int32_t byte = 0; byte < 256; ++byte)
+            {
+                ByteStep step{};
+                int32_t current = innerNodes[static_cast<size_t>(state)];
+                for (int bit = 7; bit >= 0; --bit)
+                {
+                    current = nodes[static_cast<size_t>(current)].child[(byte >> bit) & 1];
+                    const int32_t value = nodes[static_cast<size_t>(current)].value;
+                    if (value == kHuffmanEndOfUnit)
+                    {
+                        // The bits after the marker up to the byte boundary are filler.
+                        step.end = 1;
+                        current = 0;
+                        break;
+                    }
+                    if (value >= 0)
+                    {
+                        step.out[step.count++] = static_cast<uint8_t>(value);
+                        current = 0;
+                    }
+                }
+                step.next = static_cast<uint8_t>(nodes[static_cast<size_t>(current)].inner);
+                steps[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step;
+            }
+        }
+    }
+};
+
+const ByteStep* GetStepTable()
+{
+    static const StepTable table;
+    return table.steps.data();
+}
+} // namespace
+
+QMHuffmanCoding_S2C_Decompress::QMHuffmanCoding_S2C_Decompress()
+{
+    BuildTree();
+    GetStepTable();
+}
+
+QMHuffmanCoding_S2C_Decompress::~QMHuffmanCoding_S2C_Decompress() = default;
+
+void QMHuffmanCoding_S2C_Decompress::BuildTree()
+{
+    BuildHuffmanTree(m_nodes);
+}
+
+void QMHuffmanCoding_S2C_Decompress::GrowOutput()
+{
+    const uint32_t size = m_output->GetSize();
+    m_output->Resize(size < 128 ? 256 : size * 2);
+}
+
+bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
+{
+    if (!m_output)
+    {
+        m_output = std::make_shared<BasicNetBuffer>(256);
+        m_outputLength = 0;
+    }
+    const ByteStep* table = GetStepTable();
+    uint32_t state = m_state;
+    uint32_t length = m_outputLength;
+    uint32_t consumed = 0;
+    bool ended = false;
+    bool first = true;
+    for (const NetBufferPtr& buffer : m_pending.Buffers())
+    {
+        const uint32_t skip = first ? m_pending.GetReadOffset() : 0;
+        first = false;
+        const uint8_t* data = buffer->GetData();
+        const uint32_t size = buffer->GetSize();
+        for (uint32_t i = skip; i < size; ++i)
+        {
+            if (length + 4 > m_output->GetSize())
+            {
+                GrowOutput();
+            }
+            const ByteStep& step = table[(state << 8) | data[i]];
+            std::memcpy(m_output->GetDataAt(length), step.out, 4);
+            length += step.count;
+            ++consumed;
+            state = step.next;
+            if (step.end != 0)
+            {
+                ended = true;
+                break;
+            }
+        }
+        if (ended)
+        {
+            break;
+        }
+        if (length > kMaxUnitLength)
+        {
+            break;
+        }
+    }
+    m_pending.Consume(consumed);
+    m_state = state;
+    m_outputLength = length;
+    if (length > kMaxUnitLength)
+    {
+        // No server sends a unit this long; the stream has lost its way.
+        m_failed = true;
+        m_pending.Clear();
+        m_output.reset();
+        m_outputLength = 0;
+        return false;
+    }
+    if (ended)
+    {
+        m_output->Resize(length);
+        return true;
+    }
+    return false;
+}
+
+BufferContainerPtr QMHuffmanCoding_S2C_Decompress::Transform(const BufferContainerPtr& input)
+{
+    if (m_failed)
+    {
+        return nullptr;
+    }
+    if (input)
+    {
+        m_pending.AppendAll(*input);
+    }
+    BufferContainerPtr result;
+    while (DecodeUnit())
+    {
+        if (!result)
+        {
+            result = std::make_shared<BufferContainer>();
+        }
+        result->Append(m_output);
+        m_output.reset();
+        m_outputLength = 0;
+    }
+    return result;
+}
