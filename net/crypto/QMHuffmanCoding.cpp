@@ -23,9 +23,7 @@ void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
 {
     nodes.clear();
     nodes.reserve(2 * kHuffmanSymbolCount);
-    int32_t innerCount = 0;
     nodes.emplace_back();
-    nodes[0].inner = innerCount++;
     for (int32_t symbol = 0; symbol < kHuffmanSymbolCount; ++symbol)
     {
         const HuffmanCode& code = kHuffmanCodes[symbol];
@@ -36,13 +34,17 @@ void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
             if (nodes[current].child[bit] < 0)
             {
                 nodes.emplace_back();
-                nodes.back().inner = innerCount++;
                 nodes[current].child[bit] = static_cast<int32_t>(nodes.size() - 1);
             }
             current = nodes[current].child[bit];
         }
         nodes[current].value = symbol;
-        nodes[current].inner = -1;
+    }
+    // Inner nodes are numbered densely, the root first, so the byte-step table can index them.
+    int32_t innerCount = 0;
+    for (QMHuffmanCoding_S2C_Decompress::Node& node : nodes)
+    {
+        node.inner = node.value < 0 ? innerCount++ : -1;
     }
 }
 
