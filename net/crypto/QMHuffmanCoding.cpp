@@ -117,22 +117,17 @@ void QMHuffmanCoding_S2C_Decompress::BuildTree()
     BuildHuffmanTree(m_nodes);
 }
 
-void QMHuffmanCoding_S2C_Decompress::GrowOutput()
-{
-    const uint32_t size = m_output->GetSize();
-    m_output->Resize(size < 128 ? 256 : size * 2);
-}
-
 bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
 {
-    if (!m_output)
-    {
-        m_output = std::make_shared<BasicNetBuffer>(256);
-        m_outputLength = 0;
-    }
     const ByteStep* table = GetStepTable();
     uint32_t state = m_state;
     uint32_t length = m_outputLength;
+    if (m_unit.size() < 256)
+    {
+        m_unit.resize(256);
+    }
+    uint8_t* out = m_unit.data();
+    uint32_t room = static_cast<uint32_t>(m_unit.size()) - 4;
     uint32_t consumed = 0;
     bool ended = false;
     bool first = true;
@@ -142,16 +137,19 @@ bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
         first = false;
         const uint8_t* data = buffer->GetData();
         const uint32_t size = buffer->GetSize();
-        for (uint32_t i = skip; i < size; ++i)
+        uint32_t i = skip;
+        while (i < size)
         {
-            if (length + 4 > m_output->GetSize())
+            if (length > room)
             {
-                GrowOutput();
+                m_unit.resize(m_unit.size() * 2);
+                out = m_unit.data();
+                room = static_cast<uint32_t>(m_unit.size()) - 4;
             }
-            const ByteStep& step = table[(state << 8) | data[i]];
-            std::memcpy(m_output->GetDataAt(length), step.out, 4);
+            const ByteStep step = table[(state << 8) | data[i]];
+            ++i;
+            std::memcpy(out + length, step.out, 4);
             length += step.count;
-            ++consumed;
             state = step.next;
             if (step.end != 0)
             {
@@ -159,11 +157,8 @@ bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
                 break;
             }
         }
-        if (ended)
-        {
-            break;
-        }
-        if (length > kMaxUnitLength)
+        consumed += i - skip;
+        if (ended || length > kMaxUnitLength)
         {
             break;
         }
@@ -176,16 +171,23 @@ bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
         // No server sends a unit this long; the stream has lost its way.
         m_failed = true;
         m_pending.Clear();
-        m_output.reset();
+        m_unit = std::vector<uint8_t>();
         m_outputLength = 0;
         return false;
     }
-    if (ended)
+    if (!ended)
     {
-        m_output->Resize(length);
-        return true;
+        return false;
     }
-    return false;
+    // The unit in exactly sized buffer of its own: when it holds one message, framing hands
+    // this very buffer to the handler.
+    m_output = std::make_shared<BasicNetBuffer>(out, length);
+    m_outputLength = 0;
+    if (m_unit.size() > 0x10000)
+    {
+        m_unit = std::vector<uint8_t>(256);
+    }
+    return true;
 }
 
 BufferContainerPtr QMHuffmanCoding_S2C_Decompress::Transform(const BufferContainerPtr& input)
@@ -207,7 +209,6 @@ BufferContainerPtr QMHuffmanCoding_S2C_Decompress::Transform(const BufferContain
         }
         result->Append(m_output);
         m_output.reset();
-        m_outputLength = 0;
     }
     return result;
 }

@@ -35,11 +35,13 @@ public:
 
 private:
     void BuildTree();
-    void GrowOutput();
 
     std::vector<Node> m_nodes; // m_nodes[0] is the root
     BufferContainer m_pending;
+    // The completed unit on its way out.
     NetBufferPtr m_output;
+    // The unit in progress: its decoded bytes so far (with room to spare) and their count.
+    std::vector<uint8_t> m_unit;
     uint32_t m_outputLength = 0;
     // The inner node reached by the bits of a symbol not complete yet (0: the root).
     uint32_t m_state = 0;
