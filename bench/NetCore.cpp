@@ -25,6 +25,8 @@ struct ServerStream
     std::vector<uint8_t> plain; // whole protocol messages
     size_t messages = 0;
     std::vector<uint8_t> compressed; // one Huffman unit per message
+    std::vector<uint8_t> compressedLarge; // the same bytes in 64 KiB units
+    size_t largeUnits = 0;
 
     ServerStream()
     {
@@ -57,14 +59,19 @@ struct ServerStream
                 }
             }
             }
-            Encode(plain.data() + start, plain.size() - start);
+            Encode(compressed, plain.data() + start, plain.size() - start);
             ++messages;
+        }
+        for (size_t at = 0; at < plain.size(); at += 0x10000)
+        {
+            Encode(compressedLarge, plain.data() + at, std::min<size_t>(0x10000, plain.size() - at));
+            ++largeUnits;
         }
     }
 
-    void Encode(const uint8_t* data, size_t size)
+    void Encode(std::vector<uint8_t>& compressed, const uint8_t* data, size_t size)
     {
-        auto put = [this](const HuffmanCode& code) {
+        auto put = [this, &compressed](const HuffmanCode& code) {
             for (int32_t j = code.bitLength - 1; j >= 0; --j)
             {
                 if (m_bits == 0)
@@ -140,14 +147,13 @@ void BM_Memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
-void BM_HuffmanDecode(benchmark::State& state)
+void HuffmanDecode(benchmark::State& state, const std::vector<uint8_t>& compressed, size_t expectedUnits)
 {
-    const ServerStream& stream = Stream();
     size_t units = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::vector<BufferContainerPtr> chunks = Chunks(stream.compressed);
+        std::vector<BufferContainerPtr> chunks = Chunks(compressed);
         QMHuffmanCoding_S2C_Decompress decoder;
         state.ResumeTiming();
         units = 0;
@@ -159,15 +165,28 @@ void BM_HuffmanDecode(benchmark::State& state)
             }
         }
     }
-    if (units != stream.messages)
+    if (units != expectedUnits)
     {
         state.SkipWithError("decoded unit count differs");
     }
     // MB/s of compressed input; the output rate is reported beside it.
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.compressed.size()));
-    state.counters["out_MB/s"] = benchmark::Counter(static_cast<double>(state.iterations() * stream.plain.size()) / 1e6,
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * compressed.size()));
+    state.counters["out_MB/s"] = benchmark::Counter(static_cast<double>(state.iterations() * Stream().plain.size()) / 1e6,
                                                     benchmark::Counter::kIsRate);
 }
+
+// One unit per small message: the decoder's own speed plus one buffer per unit.
+void BM_HuffmanDecode(benchmark::State& state)
+{
+    HuffmanDecode(state, Stream().compressed, Stream().messages);
+}
+
+// The same bytes in 64 KiB units: the decoding loop itself.
+void BM_HuffmanDecodeLargeUnits(benchmark::State& state)
+{
+    HuffmanDecode(state, Stream().compressedLarge, Stream().largeUnits);
+}
+BENCHMARK(BM_HuffmanDecodeLargeUnits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HuffmanDecode)->Unit(benchmark::kMillisecond);
 
 void BM_PadCipherServerToClient(benchmark::State& state)

@@ -61,7 +61,11 @@ NetBufferPtr BufferContainer::Take(uint32_t count) const
     for (const NetBufferPtr& buffer : m_buffers)
     {
         const uint32_t piece = std::min(buffer->GetSize() - skip, needed);
-        std::memcpy(out, buffer->GetDataAt(skip), piece);
+        // An empty buffer has no data address to copy from.
+        if (piece > 0)
+        {
+            std::memcpy(out, buffer->GetDataAt(skip), piece);
+        }
         out += piece;
         needed -= piece;
         skip = 0;

@@ -62,6 +62,13 @@ public:
 
     // A field of exactly width bytes: the source is cut or padded with zeros.
     void WriteBytes(uint32_t width, const void* source, uint32_t length);
+    // Appends count bytes: a field exactly as wide as its source.
+    void WriteBytes(const void* source, uint32_t count) { WriteBytes(count, source, count); }
+    // Appends a string's bytes without a terminator.
+    void WriteBytes(const std::string& text)
+    {
+        WriteBytes(static_cast<uint32_t>(text.size()), text.data(), static_cast<uint32_t>(text.size()));
+    }
     void WriteUInt8(uint8_t value);
     void WriteUInt16(uint16_t value);
     void WriteUInt32(uint32_t value);

@@ -15,8 +15,7 @@ struct ByteStep
     uint8_t out[4]; // a code is at least 2 bits long, so a byte completes at most 4 symbols
     uint8_t count;
     uint8_t end;
-    uint8_t next;
-    uint8_t unused;
+    uint16_t next; // the inner node reached, times 256: the row of the next byte's step
 };
 
 void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
@@ -90,7 +89,7 @@ struct StepTable
                         current = 0;
                     }
                 }
-                step.next = static_cast<uint8_t>(nodes[static_cast<size_t>(current)].inner);
+                step.next = static_cast<uint16_t>(nodes[static_cast<size_t>(current)].inner << 8);
                 steps[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step;
             }
         }
@@ -146,7 +145,7 @@ bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
                 out = m_unit.data();
                 room = static_cast<uint32_t>(m_unit.size()) - 4;
             }
-            const ByteStep step = table[(state << 8) | data[i]];
+            const ByteStep step = table[state | data[i]];
             ++i;
             std::memcpy(out + length, step.out, 4);
             length += step.count;

@@ -43,7 +43,7 @@ private:
     // The unit in progress: its decoded bytes so far (with room to spare) and their count.
     std::vector<uint8_t> m_unit;
     uint32_t m_outputLength = 0;
-    // The inner node reached by the bits of a symbol not complete yet (0: the root).
+    // The inner node reached by the bits of a symbol not complete yet, times 256 (0: the root).
     uint32_t m_state = 0;
     bool m_failed = false;
 };

@@ -127,9 +127,11 @@ TEST_F(NetMessageTest, FixedWidthBytesAreCutOrPadded)
         return expected;
     }());
     message.WriteCString("hi");
+    message.WriteBytes(std::string("ok"));
+    message.WriteBytes("!?", 1);
     message.WriteUInt64(0x0102030405060708ull);
     const Bytes bytes = BufferBytes(*message.GetBuffer());
-    EXPECT_EQ(Bytes(bytes.begin() + 34, bytes.end()), (Bytes{'h', 'i', 0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(Bytes(bytes.begin() + 34, bytes.end()), (Bytes{'h', 'i', 0, 'o', 'k', '!', 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST_F(NetMessageTest, FixedMessageIsSentOnlyAtItsExactLength)
