@@ -24,7 +24,7 @@ struct ServerStream
 {
     std::vector<uint8_t> plain; // whole protocol messages
     size_t messages = 0;
-    std::vector<uint8_t> compressed; // one Huffman unit per message
+    std::vector<uint8_t> compressed;      // one Huffman unit per message
     std::vector<uint8_t> compressedLarge; // the same bytes in 64 KiB units
     size_t largeUnits = 0;
 
@@ -52,7 +52,8 @@ struct ServerStream
             default:
             {
                 const uint16_t length = static_cast<uint16_t>(3 + random() % 40);
-                plain.insert(plain.end(), {0xBF, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+                plain.insert(plain.end(),
+                             {0xBF, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
                 for (size_t i = 3; i < length; ++i)
                 {
                     plain.push_back(static_cast<uint8_t>(random() % 8 == 0 ? random() : 0));
@@ -71,7 +72,8 @@ struct ServerStream
 
     void Encode(std::vector<uint8_t>& compressed, const uint8_t* data, size_t size)
     {
-        auto put = [this, &compressed](const HuffmanCode& code) {
+        auto put = [this, &compressed](const HuffmanCode& code)
+        {
             for (int32_t j = code.bitLength - 1; j >= 0; --j)
             {
                 if (m_bits == 0)
@@ -171,8 +173,8 @@ void HuffmanDecode(benchmark::State& state, const std::vector<uint8_t>& compress
     }
     // MB/s of compressed input; the output rate is reported beside it.
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * compressed.size()));
-    state.counters["out_MB/s"] = benchmark::Counter(static_cast<double>(state.iterations() * Stream().plain.size()) / 1e6,
-                                                    benchmark::Counter::kIsRate);
+    state.counters["out_MB/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * Stream().plain.size()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 // One unit per small message: the decoder's own speed plus one buffer per unit.

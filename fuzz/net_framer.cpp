@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t at = 1; at < size; at += chunk)
     {
         const size_t length = size - at < chunk ? size - at : chunk;
-        connection.GetReceiveQueue().Append(std::make_shared<BasicNetBuffer>(data + at, static_cast<uint32_t>(length)));
+        connection.GetReceiveQueue().Append(
+            std::make_shared<BasicNetBuffer>(data + at, static_cast<uint32_t>(length)));
         connection.ProcessReceived();
     }
     return 0;

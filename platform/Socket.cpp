@@ -136,7 +136,8 @@ int SocketPoll(SocketPollEntry* entries, size_t count, int timeoutMs)
     for (size_t i = 0; i < count; ++i)
     {
         fds[i].fd = entries[i].socket;
-        fds[i].events = static_cast<short>((entries[i].wantRead ? POLLIN : 0) | (entries[i].wantWrite ? POLLOUT : 0));
+        fds[i].events =
+            static_cast<short>((entries[i].wantRead ? POLLIN : 0) | (entries[i].wantWrite ? POLLOUT : 0));
         fds[i].revents = 0;
     }
     int result;
@@ -412,6 +413,6 @@ bool SocketResolveHostName(const char* name, uint32_t* address)
 
 void SocketFormatAddress(uint32_t address, char* text, size_t size)
 {
-    std::snprintf(text, size, "%u.%u.%u.%u", (address >> 24) & 0xFF, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
-                  address & 0xFF);
+    std::snprintf(text, size, "%u.%u.%u.%u", (address >> 24) & 0xFF, (address >> 16) & 0xFF,
+                  (address >> 8) & 0xFF, address & 0xFF);
 }

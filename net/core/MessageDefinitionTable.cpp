@@ -10,6 +10,7 @@ constexpr int32_t kNone = -1;
 
 // Total length of each fixed message (id included), kVar for a message that carries its own
 // length, kNone for the four ids the protocol leaves undefined.
+// clang-format off
 constexpr int32_t kMessageLengths[256] = {
     // 0x00
     106, 5, 7, kVar, 2, 5, 5, 7, 15, 5, 11, 7, kVar, 3, kVar, 61,
@@ -44,6 +45,7 @@ constexpr int32_t kMessageLengths[256] = {
     // 0xF0
     kVar, 9, 25, 26, kVar, 21, kVar, kVar, kNone, kVar, 1, 2, kNone, 2, kNone, kNone,
 };
+// clang-format on
 
 std::unique_ptr<MessageDefinitionTable> g_messageDefinitionTable;
 } // namespace

@@ -17,10 +17,7 @@ public:
     MessageDefinitionTable();
 
     // The id's definition, or null for an id the protocol does not define.
-    const MessageDefinition* Find(uint8_t id) const
-    {
-        return m_defined[id] ? &m_definitions[id] : nullptr;
-    }
+    const MessageDefinition* Find(uint8_t id) const { return m_defined[id] ? &m_definitions[id] : nullptr; }
     uint32_t GetDefinedCount() const;
     void Clear();
 

@@ -219,11 +219,12 @@ bool UDPEndpoint::Bind(const SocketAddress& address, UDPEndpoint& endpoint)
     return true;
 }
 
-bool UDPEndpoint::SendTo(const SocketAddress& destination, UDPEndpoint& endpoint, const NetMessageSend& message)
+bool UDPEndpoint::SendTo(const SocketAddress& destination, UDPEndpoint& endpoint,
+                         const NetMessageSend& message)
 {
     const NetBufferPtr buffer = message.GetBuffer();
-    const long result = SocketSendTo(endpoint.m_socket, buffer->GetData(), buffer->GetSize(), destination.address,
-                                     destination.port);
+    const long result = SocketSendTo(endpoint.m_socket, buffer->GetData(), buffer->GetSize(),
+                                     destination.address, destination.port);
     if (result == kSocketError)
     {
         endpoint.RecordError();
@@ -236,7 +237,8 @@ int32_t UDPEndpoint::ReceiveFrom(SocketAddress& source, UDPEndpoint& endpoint, B
 {
     uint32_t address = 0;
     uint16_t port = 0;
-    const long result = SocketReceiveFrom(endpoint.m_socket, buffer.GetData(), buffer.GetSize(), &address, &port);
+    const long result =
+        SocketReceiveFrom(endpoint.m_socket, buffer.GetData(), buffer.GetSize(), &address, &port);
     if (result == kSocketError)
     {
         endpoint.RecordError();
@@ -256,7 +258,8 @@ uint32_t ResolveAddress(const char* host)
     unsigned parts[4] = {};
     if (std::sscanf(host, "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]) == 4)
     {
-        return ((parts[0] & 0xFF) << 24) | ((parts[1] & 0xFF) << 16) | ((parts[2] & 0xFF) << 8) | (parts[3] & 0xFF);
+        return ((parts[0] & 0xFF) << 24) | ((parts[1] & 0xFF) << 16) | ((parts[2] & 0xFF) << 8) |
+               (parts[3] & 0xFF);
     }
     uint32_t address = 0;
     if (!SocketResolveHostName(host, &address))

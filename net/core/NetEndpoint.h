@@ -102,7 +102,8 @@ public:
 
     static bool Bind(const SocketAddress& address, UDPEndpoint& endpoint);
     // The datagram is the message's whole buffer; a short send counts as success.
-    static bool SendTo(const SocketAddress& destination, UDPEndpoint& endpoint, const NetMessageSend& message);
+    static bool SendTo(const SocketAddress& destination, UDPEndpoint& endpoint,
+                       const NetMessageSend& message);
     // The datagram's length, or -1 (address left untouched).
     static int32_t ReceiveFrom(SocketAddress& source, UDPEndpoint& endpoint, BasicNetBuffer& buffer);
 };

@@ -3,11 +3,13 @@
 
 #include <cstring>
 
-NetMessage::NetMessage(NetBufferPtr buffer, uint32_t position) : m_buffer(std::move(buffer)), m_position(position)
+NetMessage::NetMessage(NetBufferPtr buffer, uint32_t position)
+    : m_buffer(std::move(buffer)), m_position(position)
 {
 }
 
-NetMessageReceive::NetMessageReceive(NetBufferPtr buffer, uint32_t position) : NetMessage(std::move(buffer), position)
+NetMessageReceive::NetMessageReceive(NetBufferPtr buffer, uint32_t position)
+    : NetMessage(std::move(buffer), position)
 {
 }
 
@@ -96,9 +98,7 @@ bool NetMessageReceive::ReadInteger(uint32_t width, uint64_t& out)
     return true;
 }
 
-NetMessageSend::NetMessageSend() : NetMessage(std::make_shared<BasicNetBuffer>())
-{
-}
+NetMessageSend::NetMessageSend() : NetMessage(std::make_shared<BasicNetBuffer>()) {}
 
 void NetMessageSend::WriteBytes(uint32_t width, const void* source, uint32_t length)
 {

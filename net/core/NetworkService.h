@@ -12,7 +12,10 @@ class NetworkService
 public:
     // Socket start-up; always succeeds here, and its result is not looked at anyway.
     int Startup(uint16_t version);
-    void AddConnection(const std::shared_ptr<IConnection>& connection) { m_reactor.AddConnection(connection); }
+    void AddConnection(const std::shared_ptr<IConnection>& connection)
+    {
+        m_reactor.AddConnection(connection);
+    }
     void Poll() { m_reactor.Poll(); }
     BasicReactor& GetReactor() { return m_reactor; }
 

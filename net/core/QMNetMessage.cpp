@@ -3,9 +3,7 @@
 
 #include "net/core/MessageDefinitionTable.h"
 
-QMNetMessageReceive::QMNetMessageReceive() : NetMessageReceive(nullptr)
-{
-}
+QMNetMessageReceive::QMNetMessageReceive() : NetMessageReceive(nullptr) {}
 
 QMNetMessageReceive::QMNetMessageReceive(NetBufferPtr buffer, uint32_t position, int32_t id)
     : NetMessageReceive(std::move(buffer), position), m_messageId(id)

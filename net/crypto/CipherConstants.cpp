@@ -35,7 +35,8 @@ std::array<uint8_t, 256> BuildKeystreamPattern()
     std::array<uint8_t, 256> pattern{};
     for (uint32_t i = 0; i < 256; ++i)
     {
-        pattern[i] = static_cast<uint8_t>((i * g_constants.patternStep + g_constants.patternBias) ^ g_constants.patternMask);
+        pattern[i] = static_cast<uint8_t>((i * g_constants.patternStep + g_constants.patternBias) ^
+                                          g_constants.patternMask);
     }
     return pattern;
 }

@@ -2,6 +2,7 @@
 // marker, each as a bit length and a code value whose low bits are the code, first bit highest.
 #include "net/crypto/HuffmanCodeTable.h"
 
+// clang-format off
 const HuffmanCode kHuffmanCodes[kHuffmanSymbolCount] = {
     {2, 0x000}, {5, 0x01f}, {6, 0x022}, {7, 0x034}, {7, 0x075}, {6, 0x028}, {6, 0x03b}, {7, 0x032},
     {8, 0x0e0}, {8, 0x062}, {7, 0x056}, {8, 0x079}, {9, 0x19d}, {8, 0x097}, {6, 0x02a}, {7, 0x057},
@@ -37,3 +38,4 @@ const HuffmanCode kHuffmanCodes[kHuffmanSymbolCount] = {
     {9, 0x167}, {10, 0x210}, {10, 0x23a}, {10, 0x1b8}, {11, 0x3af}, {10, 0x18e}, {10, 0x2ec}, {7, 0x062},
     {4, 0x00d},
 };
+// clang-format on

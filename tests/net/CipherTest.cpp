@@ -99,9 +99,11 @@ TEST(CipherTest, LoginCipherFollowsTheRegisterFormula)
         const char* first16;
     };
     const Case cases[] = {
-        {CipherConstants{{0, 0, 0, 0}, 0, 0, 0, 0, 0}, 0xFFFE0001, 0x80FF7F00, "81000000000000000000" "80C0E0F0F8FC"},
-        {CipherConstants{{0x1111, 0x2222, 0x3333, 0x4444}, 0x12345678, 0x9ABCDEF0, 0, 0, 0}, 0xDDDC1110, 0xB3CC3B44,
-         "90F000F804FA85BA256A4DDE17734158"},
+        {CipherConstants{{0, 0, 0, 0}, 0, 0, 0, 0, 0}, 0xFFFE0001, 0x80FF7F00,
+         "81000000000000000000"
+         "80C0E0F0F8FC"},
+        {CipherConstants{{0x1111, 0x2222, 0x3333, 0x4444}, 0x12345678, 0x9ABCDEF0, 0, 0, 0}, 0xDDDC1110,
+         0xB3CC3B44, "90F000F804FA85BA256A4DDE17734158"},
     };
     for (const Case& c : cases)
     {
@@ -160,7 +162,8 @@ TEST(CipherTest, ClientAndServerCiphersAgreeOverAnyChunking)
         padServer.Process(fromServer.data(), fromServer.size());
         QMGameCipher_S2C_Decrypt padClient;
         padClient.SetKey(0x0A0B0C0D + seed);
-        EXPECT_EQ(RunChunked(padClient, fromServer, seed + 200), plain) << "game server to client, key " << seed;
+        EXPECT_EQ(RunChunked(padClient, fromServer, seed + 200), plain)
+            << "game server to client, key " << seed;
     }
 }
 
@@ -177,7 +180,9 @@ TEST(CipherTest, KeystreamRefillsExactlyAtByte257)
     const Bytes kat = Hex("9F589F5CF6122C32B6BFEC2F2AE8C35A");
     for (size_t i = 0; i < 256; i += 16)
     {
-        EXPECT_EQ(Bytes(firstBlock.begin() + static_cast<long>(i), firstBlock.begin() + static_cast<long>(i + 16)), kat);
+        EXPECT_EQ(
+            Bytes(firstBlock.begin() + static_cast<long>(i), firstBlock.begin() + static_cast<long>(i + 16)),
+            kat);
     }
     EXPECT_EQ(cipher.GetKeyTable().GetPosition(), 256u) << "no refill before byte 257 arrives";
 

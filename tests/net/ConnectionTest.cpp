@@ -187,12 +187,14 @@ TEST_F(ConnectionTest, OutgoingTransformsApplyInOrder)
         explicit AddOne(uint8_t s) : step(s) {}
         BufferContainerPtr Transform(const BufferContainerPtr& input) override
         {
-            input->ForEachUnreadSpan([this](uint8_t* data, uint32_t size) {
-                for (uint32_t i = 0; i < size; ++i)
+            input->ForEachUnreadSpan(
+                [this](uint8_t* data, uint32_t size)
                 {
-                    data[i] = static_cast<uint8_t>(data[i] * 2 + step);
-                }
-            });
+                    for (uint32_t i = 0; i < size; ++i)
+                    {
+                        data[i] = static_cast<uint8_t>(data[i] * 2 + step);
+                    }
+                });
             return input;
         }
     };

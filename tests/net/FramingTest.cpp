@@ -52,11 +52,7 @@ TEST_F(FramingTest, CutsMessagesWhateverTheChunks)
          {{0x73, 0x01}, {0x55}, {0xBF, 0x00, 0x04, 0x09}},
          1},
         {"undefined id framed by its length", {undefined}, {1}, {undefined}, 0},
-        {"message spanning three chunks",
-         {{0x22, 0x01}, {}, {0x02}},
-         {0, 0, 1},
-         {{0x22, 0x01, 0x02}},
-         0},
+        {"message spanning three chunks", {{0x22, 0x01}, {}, {0x02}}, {0, 0, 1}, {{0x22, 0x01, 0x02}}, 0},
     };
     for (const FramingCase& c : cases)
     {
@@ -155,7 +151,8 @@ TEST_F(FramingTest, RandomChunkingGivesTheSameMessages)
         while (at < stream.size())
         {
             const size_t size = std::min<size_t>(stream.size() - at, 1 + random() % (round == 0 ? 3 : 700));
-            connection.Feed(Bytes(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + size)));
+            connection.Feed(
+                Bytes(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + size)));
             at += size;
         }
         ASSERT_EQ(recorder.received.size(), expected.size()) << "round " << round;
@@ -200,7 +197,8 @@ TEST_F(FramingTest, GameConnectionAdmitsByState)
     game.ProcessReceived();
     ASSERT_EQ(gameRecorder.received.size(), 3u) << "only the key exchange is admitted in state 1";
     EXPECT_EQ(gameRecorder.received[2].id, 0xE3);
-    EXPECT_EQ(game.GetState(), GameServerConnection::kStateClosed) << "the refused message reset the connection";
+    EXPECT_EQ(game.GetState(), GameServerConnection::kStateClosed)
+        << "the refused message reset the connection";
     EXPECT_EQ(game.GetReceiveQueue().GetAvailable(), 0u);
 
     game.GetReceiveQueue().Append(MakeBuffer({0x55, 0x55}));

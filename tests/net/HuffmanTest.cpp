@@ -48,8 +48,8 @@ TEST(HuffmanTest, KnownEncodings)
     for (const Case& c : cases)
     {
         QMHuffmanCoding_S2C_Decompress decoder;
-        EXPECT_EQ(Decode(decoder, c.input), c.units) << "input of " << c.input.size() << " bytes starting "
-                                                      << int(c.input[0]);
+        EXPECT_EQ(Decode(decoder, c.input), c.units)
+            << "input of " << c.input.size() << " bytes starting " << int(c.input[0]);
     }
 }
 
@@ -66,7 +66,7 @@ TEST(HuffmanTest, TwoUnitsInOneChunkComeOutInOrder)
     const Bytes stream = {0xB3, 0x00, 0x34, 0x48, 0x01, 0xF0, 0x0F, 0xAE, 0x69, 0x3B,
                           0xB4, 0x9D, 0xC2, 0x20, 0x00, 0x00, 0x00, 0x00, 0x34};
     const Bytes login = {0x1B, 0, 0, 0, 1, 0, 0, 0, 0, 0x01, 0x90, 0x03, 0xE8, 0x03, 0xE8, 0, 0, 0x02, 0,
-                         0,    0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    0,    0,    0,    0, 0, 0,    0};
+                         0,    0, 0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    0,    0,    0,    0, 0, 0};
     QMHuffmanCoding_S2C_Decompress decoder;
     const std::vector<Bytes> units = Decode(decoder, stream);
     ASSERT_EQ(units.size(), 2u);
@@ -97,7 +97,8 @@ TEST(HuffmanTest, EncoderRoundTripIndependentOfChunking)
         while (at < stream.size())
         {
             const size_t size = std::min<size_t>(stream.size() - at, random() % (round < 2 ? 3 : 200));
-            const Bytes chunk(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + size));
+            const Bytes chunk(stream.begin() + static_cast<long>(at),
+                              stream.begin() + static_cast<long>(at + size));
             for (Bytes& unit : Decode(decoder, chunk))
             {
                 units.push_back(std::move(unit));
@@ -127,7 +128,8 @@ TEST(HuffmanTest, UnitWithoutEndIsBoundedAndFails)
     while (!decoder.HasFailed() && fed < 8 * QMHuffmanCoding_S2C_Decompress::kMaxUnitLength)
     {
         EXPECT_TRUE(Decode(decoder, zeros).empty());
-        EXPECT_LE(decoder.GetPartialUnitLength(), QMHuffmanCoding_S2C_Decompress::kMaxUnitLength + 4 * zeros.size());
+        EXPECT_LE(decoder.GetPartialUnitLength(),
+                  QMHuffmanCoding_S2C_Decompress::kMaxUnitLength + 4 * zeros.size());
         fed += zeros.size();
     }
     EXPECT_TRUE(decoder.HasFailed());

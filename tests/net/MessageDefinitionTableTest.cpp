@@ -27,9 +27,9 @@ TEST(MessageDefinitionTableTest, HoldsEveryIdButFour)
 TEST(MessageDefinitionTableTest, FixedLengths)
 {
     MessageDefinitionTable table;
-    const std::pair<uint8_t, uint32_t> cases[] = {{0x00, 106}, {0x58, 106}, {0xD9, 268}, {0x44, 713}, {0x73, 2},
-                                                  {0x29, 1},   {0x55, 1},   {0x64, 1},   {0xC6, 1},   {0xCD, 1},
-                                                  {0xFA, 1},   {0xEF, 21},  {0x80, 62},  {0x91, 65},  {0x8C, 11}};
+    const std::pair<uint8_t, uint32_t> cases[] = {
+        {0x00, 106}, {0x58, 106}, {0xD9, 268}, {0x44, 713}, {0x73, 2},  {0x29, 1},  {0x55, 1}, {0x64, 1},
+        {0xC6, 1},   {0xCD, 1},   {0xFA, 1},   {0xEF, 21},  {0x80, 62}, {0x91, 65}, {0x8C, 11}};
     for (const auto& [id, length] : cases)
     {
         const MessageDefinition* definition = table.Find(id);

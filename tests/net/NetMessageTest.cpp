@@ -121,17 +121,20 @@ TEST_F(NetMessageTest, FixedWidthBytesAreCutOrPadded)
     message.WriteBytes(30, forty.data(), 40);
     EXPECT_EQ(message.GetBuffer()->GetSize(), 30u);
     message.WriteBytes(4, forty.data(), 1);
-    EXPECT_EQ(BufferBytes(*message.GetBuffer()), [] {
-        Bytes expected(31, 0x11);
-        expected.resize(34, 0);
-        return expected;
-    }());
+    EXPECT_EQ(BufferBytes(*message.GetBuffer()),
+              []
+              {
+                  Bytes expected(31, 0x11);
+                  expected.resize(34, 0);
+                  return expected;
+              }());
     message.WriteCString("hi");
     message.WriteBytes(std::string("ok"));
     message.WriteBytes("!?", 1);
     message.WriteUInt64(0x0102030405060708ull);
     const Bytes bytes = BufferBytes(*message.GetBuffer());
-    EXPECT_EQ(Bytes(bytes.begin() + 34, bytes.end()), (Bytes{'h', 'i', 0, 'o', 'k', '!', 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(Bytes(bytes.begin() + 34, bytes.end()),
+              (Bytes{'h', 'i', 0, 'o', 'k', '!', 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST_F(NetMessageTest, FixedMessageIsSentOnlyAtItsExactLength)
@@ -176,7 +179,8 @@ TEST_F(NetMessageTest, CastSpellRequestBytes)
 {
     QMNetMessageSendPtr message = BuildCastSpellRequest(0x0102);
     ASSERT_TRUE(message->FinalizeLength());
-    EXPECT_EQ(BufferBytes(*message->GetBuffer()), (Bytes{0xBF, 0x00, 0x09, 0x00, 0x1C, 0x00, 0x02, 0x01, 0x02}));
+    EXPECT_EQ(BufferBytes(*message->GetBuffer()),
+              (Bytes{0xBF, 0x00, 0x09, 0x00, 0x1C, 0x00, 0x02, 0x01, 0x02}));
 
     QMNetMessageSendPtr targeted = BuildCastSpellAtTargetRequest(0x0304, 0xA0B0C0D0);
     ASSERT_TRUE(targeted->FinalizeLength());
@@ -185,5 +189,6 @@ TEST_F(NetMessageTest, CastSpellRequestBytes)
 
     QMNetMessageSendPtr racial = BuildRacialAbilityRequest(5, 6);
     ASSERT_TRUE(racial->FinalizeLength());
-    EXPECT_EQ(BufferBytes(*racial->GetBuffer()), (Bytes{0xBF, 0x00, 0x0B, 0x00, 0x32, 0x00, 0x05, 0, 0, 0, 6}));
+    EXPECT_EQ(BufferBytes(*racial->GetBuffer()),
+              (Bytes{0xBF, 0x00, 0x0B, 0x00, 0x32, 0x00, 0x05, 0, 0, 0, 6}));
 }

@@ -57,7 +57,8 @@ class MessageRecorder
 public:
     void OnMessage(QMNetMessageReceivePtr message)
     {
-        received.push_back({message->GetMessageId(), BufferBytes(*message->GetBuffer()), message->GetPosition()});
+        received.push_back(
+            {message->GetMessageId(), BufferBytes(*message->GetBuffer()), message->GetPosition()});
     }
 
     void BindAll(BaseConnection& connection)

@@ -16,7 +16,8 @@ Bytes RunTransform(INetworkTransform& transform, const Bytes& data, size_t chunk
     {
         auto container = std::make_shared<BufferContainer>();
         const size_t size = std::min(chunk, data.size() - at);
-        container->Append(MakeBuffer(Bytes(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + size))));
+        container->Append(MakeBuffer(
+            Bytes(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + size))));
         BufferContainerPtr result = transform.Transform(container);
         if (result)
         {
@@ -72,7 +73,8 @@ TEST(TransformAdapterTest, ZlibPairRoundTripsEveryChunkAtOnce)
     Bytes restored;
     for (size_t at = 0; at < plain.size(); at += 4000)
     {
-        const Bytes chunk(plain.begin() + static_cast<long>(at), plain.begin() + static_cast<long>(at + 4000));
+        const Bytes chunk(plain.begin() + static_cast<long>(at),
+                          plain.begin() + static_cast<long>(at + 4000));
         const Bytes packed = RunTransform(deflate, chunk, chunk.size());
         EXPECT_LT(packed.size(), chunk.size());
         const Bytes unpacked = RunTransform(inflate, packed, 333);

@@ -34,7 +34,8 @@ ServerLoginCipher::ServerLoginCipher(uint32_t seed)
     const uint16_t seedHigh = static_cast<uint16_t>(seed >> 16);
     const uint16_t notLow = static_cast<uint16_t>(~seedLow);
     const uint16_t notHigh = static_cast<uint16_t>(~seedHigh);
-    m_a = (uint32_t{static_cast<uint16_t>(notLow ^ c.seedMasks[1])} << 16) | static_cast<uint16_t>(seedLow ^ c.seedMasks[0]);
+    m_a = (uint32_t{static_cast<uint16_t>(notLow ^ c.seedMasks[1])} << 16) |
+          static_cast<uint16_t>(seedLow ^ c.seedMasks[0]);
     m_b = (uint32_t{static_cast<uint16_t>(notHigh ^ c.seedMasks[2])} << 16) |
           static_cast<uint16_t>(seedHigh ^ c.seedMasks[3]);
 }
@@ -61,7 +62,8 @@ std::array<uint8_t, 256> ServerFirstKeystreamBlock(uint32_t key)
     return block;
 }
 
-ServerGameC2SDecrypt::ServerGameC2SDecrypt(uint32_t key) : m_key(KeyBytes(key)), m_block(ServerFirstKeystreamBlock(key))
+ServerGameC2SDecrypt::ServerGameC2SDecrypt(uint32_t key)
+    : m_key(KeyBytes(key)), m_block(ServerFirstKeystreamBlock(key))
 {
 }
 
