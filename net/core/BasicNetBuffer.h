@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class INetBuffer
 {
@@ -20,23 +19,37 @@ public:
 class BasicNetBuffer final : public INetBuffer
 {
 public:
-    BasicNetBuffer() = default;
-    explicit BasicNetBuffer(uint32_t size) : m_bytes(size, 0) {}
-    BasicNetBuffer(const uint8_t* data, uint32_t size) : m_bytes(data, data + size) {}
+    // Most protocol messages are short: their bytes live inside the buffer object itself, so a
+    // shared buffer made with make_shared costs one allocation.
+    static constexpr uint32_t kInlineSize = 64;
 
-    // Null while the buffer has never held bytes.
-    uint8_t* GetData() override { return m_bytes.empty() ? nullptr : m_bytes.data(); }
-    const uint8_t* GetData() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
-    uint32_t GetSize() const override { return static_cast<uint32_t>(m_bytes.size()); }
-    uint8_t* GetDataAt(uint32_t index) override { return m_bytes.data() + index; }
+    BasicNetBuffer() = default;
+    explicit BasicNetBuffer(uint32_t size) { Resize(size); }
+    BasicNetBuffer(const uint8_t* data, uint32_t size) { Append(data, size); }
+    BasicNetBuffer(const BasicNetBuffer&) = delete;
+    BasicNetBuffer& operator=(const BasicNetBuffer&) = delete;
+
+    // Null while the buffer holds no bytes.
+    uint8_t* GetData() override { return m_size == 0 ? nullptr : m_data; }
+    const uint8_t* GetData() const { return m_size == 0 ? nullptr : m_data; }
+    uint32_t GetSize() const override { return m_size; }
+    uint8_t* GetDataAt(uint32_t index) override { return m_data + index; }
+    const uint8_t* GetDataAt(uint32_t index) const { return m_data + index; }
     // New bytes are 0; a smaller size drops the tail.
     void Resize(uint32_t size) override;
     // Appends bytes; capacity grows to the larger of twice the old size and the new size.
     void Append(const uint8_t* data, uint32_t size);
-    void Reserve(uint32_t capacity) { m_bytes.reserve(capacity); }
+    void Reserve(uint32_t capacity);
+    uint32_t GetCapacity() const { return m_capacity; }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    void Grow(uint32_t needed);
+
+    uint8_t* m_data = m_inline;
+    uint32_t m_size = 0;
+    uint32_t m_capacity = kInlineSize;
+    std::unique_ptr<uint8_t[]> m_heap;
+    uint8_t m_inline[kInlineSize];
 };
 
 using NetBufferPtr = std::shared_ptr<BasicNetBuffer>;

@@ -116,7 +116,7 @@ void QMHuffmanCoding_S2C_Decompress::BuildTree()
     BuildHuffmanTree(m_nodes);
 }
 
-bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
+uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units)
 {
     const ByteStep* table = GetStepTable();
     uint32_t state = m_state;
@@ -128,7 +128,7 @@ bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
     uint8_t* out = m_unit.data();
     uint32_t room = static_cast<uint32_t>(m_unit.size()) - 4;
     uint32_t consumed = 0;
-    bool ended = false;
+    uint32_t completed = 0;
     bool first = true;
     for (const NetBufferPtr& buffer : m_pending.Buffers())
     {
@@ -152,12 +152,25 @@ bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
             state = step.next;
             if (step.end != 0)
             {
-                ended = true;
-                break;
+                // The unit in an exactly sized buffer of its own: when it holds one message,
+                // framing hands this very buffer to the handler.
+                m_output = std::make_shared<BasicNetBuffer>(out, length);
+                length = 0;
+                ++completed;
+                if (units == nullptr)
+                {
+                    break;
+                }
+                if (!*units)
+                {
+                    *units = std::make_shared<BufferContainer>();
+                }
+                (*units)->Append(m_output);
+                m_output.reset();
             }
         }
         consumed += i - skip;
-        if (ended || length > kMaxUnitLength)
+        if ((units == nullptr && completed > 0) || length > kMaxUnitLength)
         {
             break;
         }
@@ -172,21 +185,18 @@ bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
         m_pending.Clear();
         m_unit = std::vector<uint8_t>();
         m_outputLength = 0;
-        return false;
     }
-    if (!ended)
+    else if (m_unit.size() > 0x10000 && length < 256)
     {
-        return false;
+        m_unit.resize(256);
+        m_unit.shrink_to_fit();
     }
-    // The unit in exactly sized buffer of its own: when it holds one message, framing hands
-    // this very buffer to the handler.
-    m_output = std::make_shared<BasicNetBuffer>(out, length);
-    m_outputLength = 0;
-    if (m_unit.size() > 0x10000)
-    {
-        m_unit = std::vector<uint8_t>(256);
-    }
-    return true;
+    return completed;
+}
+
+bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
+{
+    return !m_failed && DecodePending(nullptr) > 0;
 }
 
 BufferContainerPtr QMHuffmanCoding_S2C_Decompress::Transform(const BufferContainerPtr& input)
@@ -199,15 +209,8 @@ BufferContainerPtr QMHuffmanCoding_S2C_Decompress::Transform(const BufferContain
     {
         m_pending.AppendAll(*input);
     }
+    // Every unit that this chunk completes goes into the result, in stream order.
     BufferContainerPtr result;
-    while (DecodeUnit())
-    {
-        if (!result)
-        {
-            result = std::make_shared<BufferContainer>();
-        }
-        result->Append(m_output);
-        m_output.reset();
-    }
-    return result;
+    DecodePending(&result);
+    return m_failed ? nullptr : result;
 }

@@ -20,8 +20,11 @@ public:
     BufferContainerPtr Transform(const BufferContainerPtr& input) override;
     bool HasFailed() const override { return m_failed; }
 
-    // Decodes pending input until a unit completes (true) or the input runs out (false).
+    // Decodes pending input until a unit completes (true; the unit waits in the output buffer)
+    // or the input runs out (false).
     bool DecodeUnit();
+    // The unit the last successful DecodeUnit completed.
+    const NetBufferPtr& GetOutput() const { return m_output; }
 
     // Bytes of the unit in progress decoded so far.
     uint32_t GetPartialUnitLength() const { return m_outputLength; }
@@ -35,6 +38,9 @@ public:
 
 private:
     void BuildTree();
+    // Decodes the pending input in one pass. With a result, every completed unit is appended to
+    // it; without, decoding stops after the first completed unit. Returns the units completed.
+    uint32_t DecodePending(BufferContainerPtr* units);
 
     std::vector<Node> m_nodes; // m_nodes[0] is the root
     BufferContainer m_pending;
