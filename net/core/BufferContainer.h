@@ -18,6 +18,7 @@ public:
 
     // Queues the buffer itself (shared, not copied); a null buffer is ignored.
     void Append(const NetBufferPtr& buffer);
+    void Append(NetBufferPtr&& buffer);
     // Appends every buffer of another container, oldest first; its read offset is not looked at.
     void AppendAll(const BufferContainer& other);
 

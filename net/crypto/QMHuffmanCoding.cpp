@@ -154,19 +154,19 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
             {
                 // The unit in an exactly sized buffer of its own: when it holds one message,
                 // framing hands this very buffer to the handler.
-                m_output = std::make_shared<BasicNetBuffer>(out, length);
+                auto unit = std::make_shared<BasicNetBuffer>(out, length);
                 length = 0;
                 ++completed;
                 if (units == nullptr)
                 {
+                    m_output = std::move(unit);
                     break;
                 }
                 if (!*units)
                 {
                     *units = std::make_shared<BufferContainer>();
                 }
-                (*units)->Append(m_output);
-                m_output.reset();
+                (*units)->Append(std::move(unit));
             }
         }
         consumed += i - skip;
