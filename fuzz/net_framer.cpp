@@ -48,12 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    FuzzConnection connection;
-    Reader reader;
-    for (int32_t id = 0; id < 256; ++id)
+    // One connection for the whole run, as in the client; each input starts from empty queues.
+    static FuzzConnection connection;
+    static Reader reader;
+    static const bool bound = []
     {
-        connection.RegisterMessageHandler(id, MakeClassCallback(&reader, &Reader::On));
-    }
+        for (int32_t id = 0; id < 256; ++id)
+        {
+            connection.RegisterMessageHandler(id, MakeClassCallback(&reader, &Reader::On));
+        }
+        return true;
+    }();
+    (void)bound;
+    connection.ResetBuffers();
     const size_t chunk = 1 + data[0] % 64;
     for (size_t at = 1; at < size; at += chunk)
     {

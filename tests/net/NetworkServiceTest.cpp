@@ -1,9 +1,9 @@
 // The network service as the start-up sequence builds it: the service, the table and both
 // connections registered once, a poll per pass, and everything released at shutdown.
+#include "net/core/NetworkService.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
-#include "net/core/NetworkService.h"
 #include "tests/support/net/LoopbackPeer.h"
 #include "tests/support/net/RecordingNetworkHost.h"
 
