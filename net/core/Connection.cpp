@@ -256,7 +256,9 @@ void BaseConnection::RunTransforms(const NetworkTransformList& list, const Buffe
 
 void BaseConnection::ReadAvailable(BufferContainer& into)
 {
-    while (!m_tcpEndpoint->IsClosed())
+    // A peer that sends as fast as we read would keep one pass reading forever; what is left
+    // after this much is read by the next poll.
+    while (!m_tcpEndpoint->IsClosed() && into.GetAvailable() < kMaxReadPerPass)
     {
         const uint32_t received = m_tcpEndpoint->ReceiveRaw(m_scratch.data(), kScratchSize);
         CheckSocketError();

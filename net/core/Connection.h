@@ -82,6 +82,7 @@ class BaseConnection : public BasicConnection
 {
 public:
     static constexpr uint32_t kScratchSize = 0x20000;
+    static constexpr uint32_t kMaxReadPerPass = 0x1000000;
 
     BaseConnection();
     ~BaseConnection() override;
