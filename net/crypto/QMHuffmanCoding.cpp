@@ -50,6 +50,9 @@ void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
 struct StepTable
 {
     std::vector<ByteStep> steps; // inner node number * 256 + input byte
+    // The next-row column of the steps again, on its own: it is the one value each byte's step
+    // waits for, and this small copy stays in the fastest cache.
+    std::vector<uint16_t> next;
 
     StepTable()
     {
@@ -66,6 +69,7 @@ struct StepTable
             }
         }
         steps.resize(static_cast<size_t>(innerCount) * 256);
+        next.resize(steps.size());
         for (int32_t state = 0; state < innerCount; ++state)
         {
             for (int32_t byte = 0; byte < 256; ++byte)
@@ -91,15 +95,16 @@ struct StepTable
                 }
                 step.next = static_cast<uint16_t>(nodes[static_cast<size_t>(current)].inner << 8);
                 steps[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step;
+                next[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step.next;
             }
         }
     }
 };
 
-const ByteStep* GetStepTable()
+const StepTable& GetStepTable()
 {
     static const StepTable table;
-    return table.steps.data();
+    return table;
 }
 } // namespace
 
@@ -118,7 +123,8 @@ void QMHuffmanCoding_S2C_Decompress::BuildTree()
 
 uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units)
 {
-    const ByteStep* table = GetStepTable();
+    const ByteStep* table = GetStepTable().steps.data();
+    const uint16_t* nextRow = GetStepTable().next.data();
     uint32_t state = m_state;
     uint32_t length = m_outputLength;
     if (m_unit.size() < 256)
@@ -145,11 +151,12 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
                 out = m_unit.data();
                 room = static_cast<uint32_t>(m_unit.size()) - 4;
             }
-            const ByteStep step = table[state | data[i]];
+            const uint32_t index = state | data[i];
             ++i;
+            state = nextRow[index];
+            const ByteStep& step = table[index];
             std::memcpy(out + length, step.out, 4);
             length += step.count;
-            state = step.next;
             if (step.end != 0)
             {
                 // The unit in an exactly sized buffer of its own: when it holds one message,
