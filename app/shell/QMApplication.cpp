@@ -3,6 +3,7 @@
 #include "app/shell/QMApplication.h"
 
 #include "core/text/ProcessInfo.h"
+#include "net/core/NetworkService.h"
 
 #include "app/engine/DisplayModeControl.h"
 #include "app/shell/AppState.h"
@@ -163,7 +164,10 @@ int QMApplication::Run()
         // Ping manager update; client survey update.
         // Waypoint manager update with elapsed, when it exists.
         // Housing system update, when it exists.
-        // Network reactor poll.
+        if (NetworkService* const network = GetNetworkService())
+        {
+            network->Poll();
+        }
         // Render step (RenderFrame).
 
         m_appTime += m_frameSeconds;

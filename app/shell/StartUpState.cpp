@@ -5,6 +5,28 @@
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShellSettings.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
+#include "net/core/NetworkService.h"
+
+namespace
+{
+// The network reactor with sockets 2.2, the message-definition table, then the game and the
+// login connection, each initialised and added to the reactor.
+void StartNetwork()
+{
+    CreateNetworkService();
+    GetNetworkService()->Startup(0x0202); // without sockets the connections simply fail later
+    CreateMessageDefinitionTable();
+    CreateGameServerConnection();
+    GetGameServerConnection()->Initialize();
+    GetNetworkService()->AddConnection(GetGameServerConnection());
+    CreateLoginServerConnection();
+    GetLoginServerConnection()->Initialize();
+    GetNetworkService()->AddConnection(GetLoginServerConnection());
+}
+} // namespace
 
 void StartUpState::Enter(AppState* /*previous*/)
 {
@@ -42,8 +64,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     // sequence stops here.
     // Adapter report (ReportSystemInfo).
     // Settings chosen by hardware when no valid settings file was read.
-    // Network reactor, sockets 2.2 and the message-definition table.
-    // Game connection, then login connection, each initialised and added to the reactor.
+    StartNetwork();
     // Ping manager (initialised) and client survey.
     // Shader settings.
     // Input devices and the action mapper (InitInput).
