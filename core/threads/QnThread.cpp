@@ -335,21 +335,15 @@ ThreadHandle Thread::Start(ThreadFunction function, IRunnable* runnable, void* c
 ThreadHandle Thread::AttachCurrentThread()
 {
     Release();
-    ThreadRecord* r = AcquireRecord();
+    // The calling thread keeps one record for its whole life, shared with every object that
+    // attaches to it, so the handle slot never points at a record that went back to the pool.
+    ThreadRecord* r = const_cast<ThreadRecord*>(GetCurrentThreadHandle());
     if (r == nullptr)
     {
         return nullptr;
     }
-    r->refCount.store(1);
-    r->threadId.store(OsThreadId());
-    r->created.store(true);
-    r->gateOpen = true;
-    r->status.store(kStatusRunning);
+    AddRef(r);
     m_record = r;
-    if (t_current == nullptr)
-    {
-        t_current = r;
-    }
     return r;
 }
 

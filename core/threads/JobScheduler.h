@@ -1,0 +1,49 @@
+// The maker's job scheduler: two backends (general and disk jobs), the keep-finished-jobs flag,
+// the kick that wakes the threads of one kind, and the wait for idle.
+#pragma once
+
+#include "core/threads/CriticalSection.h"
+#include "core/threads/JobTypes.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace QN::Jobs
+{
+class LocalBackend;
+
+class JobScheduler
+{
+public:
+    static constexpr uint32_t kBackendCount = 2;
+    // How long the idle wait sleeps between looks at the pending counts.
+    static constexpr uint32_t kIdleWaitSleepMs = 100;
+
+    JobScheduler();
+    virtual ~JobScheduler();
+    JobScheduler(const JobScheduler&) = delete;
+    JobScheduler& operator=(const JobScheduler&) = delete;
+
+    // Builds backend 0 and backend 1; false when they cannot be allocated.
+    bool CreateBackends();
+    bool HasBackends() const { return m_backendsCreated; }
+    LocalBackend* GetBackend(uint32_t kind) const;
+
+    // Wakes the threads that serve a kind; the base runs the kind's jobs inline when its backend
+    // asks for that and otherwise has no threads to wake.
+    virtual void Kick(uint32_t kind);
+
+    void SetKeepFinishedJobs(bool keep) { m_keepFinishedJobs.store(keep); }
+    bool GetKeepFinishedJobs() const { return m_keepFinishedJobs.load(); }
+
+    uint32_t GetPendingCount() const;
+    // Returns when neither backend has a pending job.
+    void WaitForIdle(uint32_t sleepMs = kIdleWaitSleepMs);
+
+private:
+    LocalBackend* m_backends[kBackendCount] = {};
+    CriticalSection m_lock;
+    std::atomic<bool> m_keepFinishedJobs{true};
+    bool m_backendsCreated = false;
+};
+} // namespace QN::Jobs
