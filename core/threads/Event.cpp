@@ -36,6 +36,11 @@ void Event::Reset()
 
 bool Event::Wait(uint32_t timeoutMs)
 {
+    // A set manual-reset event needs no lock: the running threads' loops wait on theirs each step.
+    if (m_manualReset && m_signalled.load(std::memory_order_acquire))
+    {
+        return true;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto ready = [this] { return m_signalled.load(std::memory_order_relaxed); };
     bool got = false;

@@ -26,6 +26,10 @@ bool JobSchedThread::Run()
     }
     if (!backend->RunJob(63))
     {
+        if (thread_monitor::ThreadManager* manager = thread_monitor::ThreadManager::Get())
+        {
+            manager->NoteJobThreadIdle(m_schedulerKind);
+        }
         Pause();
         // A job readied between the empty look and the pause would otherwise wait for the next
         // 250 ms wake-up: look once more now that a kick can no longer be lost.

@@ -60,6 +60,10 @@ void CompletionAction::Run() const
         while (!entry->compare_exchange_weak(old, (uint64_t{value} << 32) | (old & 0xFFFFFFFFu)))
         {
         }
+        if (readyCount && (value >> 29) == 0)
+        {
+            readyCount->fetch_add(1);
+        }
         break;
     }
     case kCall:
@@ -247,6 +251,7 @@ CompletionAction LocalBackend::MakeReleaseAction(const JobHandle& handle)
     action.value = Word1(entry) & ~kStateMask;
     action.target = &m_slots[handle.slot];
     action.counter = &instance.holdCount;
+    action.readyCount = &m_readyCount;
     return action;
 }
 
@@ -345,7 +350,8 @@ void LocalBackend::AddNotification(const JobHandle& handle, int list, const Comp
 
 bool LocalBackend::RunJob(uint8_t affinityMask)
 {
-    if (!IsUsable())
+    // Nothing ready: skip the scan. A job readied meanwhile is followed by a kick.
+    if (!IsUsable() || m_readyCount.load() <= 0)
     {
         return false;
     }
@@ -382,6 +388,7 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
     {
         return false;
     }
+    m_readyCount.fetch_sub(1);
 
     JobInstance& instance = m_instances[bestSlot];
     CloseList(instance, 0);
@@ -408,7 +415,8 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
     {
         m_slots[bestSlot].store(kFreeEntry, std::memory_order_release);
     }
-    if (m_owner)
+    // Waking the kind's threads only helps while jobs are ready; whoever readies one kicks.
+    if (m_owner && m_readyCount.load() > 0)
     {
         m_owner->Kick(m_kind);
     }

@@ -109,6 +109,7 @@ private:
     const std::atomic<bool>* m_keepFinishedJobs;
     uint32_t m_idleWaitMs = 1;
     std::atomic<bool> m_runInline{false};
+    std::atomic<int32_t> m_readyCount{0};
     JobScheduler* m_owner;
     const uint32_t m_kind;
 };

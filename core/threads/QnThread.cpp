@@ -173,7 +173,8 @@ bool DefaultCreator(void* (*entry)(void*), void* arg, size_t stackSize)
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     if (stackSize != 0)
     {
-        pthread_attr_setstacksize(&attr, stackSize < size_t{PTHREAD_STACK_MIN} ? size_t{PTHREAD_STACK_MIN} : stackSize);
+        const size_t minimum = static_cast<size_t>(PTHREAD_STACK_MIN);
+        pthread_attr_setstacksize(&attr, stackSize < minimum ? minimum : stackSize);
     }
     pthread_t thread;
     const int rc = pthread_create(&thread, &attr, entry, arg);

@@ -143,6 +143,9 @@ ThreadManager::ThreadManager(bool threaded)
         std::snprintf(name, sizeof(name), "DiskThread-%d", static_cast<int>(i));
         AddThread(new (std::nothrow) JobSchedThread(kDiskIdFirst + i, 1, name, mode));
     }
+    // Every job thread starts paused.
+    m_idleJobThreads[0].store(static_cast<int32_t>(m_workerThreadCount));
+    m_idleJobThreads[1].store(static_cast<int32_t>(m_diskThreadCount));
 }
 
 ThreadManager::~ThreadManager()
@@ -491,8 +494,23 @@ int32_t ThreadManager::MapPriority(int32_t jobType, int32_t priority) const
     return 255 - d;
 }
 
-void ThreadManager::WakeRange(uint32_t first, uint32_t last)
+void ThreadManager::NoteJobThreadIdle(uint32_t schedulerKind)
 {
+    if (schedulerKind < 2)
+    {
+        m_idleJobThreads[schedulerKind].fetch_add(1);
+    }
+}
+
+void ThreadManager::WakeRange(uint32_t kind, uint32_t first, uint32_t last)
+{
+    // Every job run kicks its kind; while all of its threads are awake there is nobody to wake.
+    // A thread counts itself idle before it pauses and looks for work once more afterwards, so a
+    // kick that finds the count at zero cannot strand a job.
+    if (m_idleJobThreads[kind].exchange(0) == 0)
+    {
+        return;
+    }
     QN::Thread::ScopedRWLock lock(m_threadsMutex, QN::Thread::RWMutex::kRead);
     for (auto it = m_threads.lower_bound(first); it != m_threads.end() && it->first <= last; ++it)
     {
@@ -505,12 +523,12 @@ void ThreadManager::WakeRange(uint32_t first, uint32_t last)
 
 void ThreadManager::WakeWorkerThreads()
 {
-    WakeRange(kWorkerIdFirst, kWorkerIdLast);
+    WakeRange(0, kWorkerIdFirst, kWorkerIdLast);
 }
 
 void ThreadManager::WakeDiskThreads()
 {
-    WakeRange(kDiskIdFirst, kDiskIdLast);
+    WakeRange(1, kDiskIdFirst, kDiskIdLast);
 }
 
 std::vector<uint32_t> ThreadManager::GetThreadIds()

@@ -7,6 +7,7 @@
 #include "core/threads/QnRWMutex.h"
 #include "core/threads/WorkRequest.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -76,6 +77,9 @@ public:
 
     void WakeWorkerThreads();
     void WakeDiskThreads();
+    // A job thread of the kind found nothing to run and is about to sleep; wakes are skipped
+    // while no thread of the kind sleeps.
+    void NoteJobThreadIdle(uint32_t schedulerKind);
 
     uint32_t GetWorkerThreadCount() const { return m_workerThreadCount; }
     uint32_t GetDiskThreadCount() const { return m_diskThreadCount; }
@@ -101,7 +105,7 @@ protected:
 
 private:
     void DrainRequestList(bool released);
-    void WakeRange(uint32_t first, uint32_t last);
+    void WakeRange(uint32_t kind, uint32_t first, uint32_t last);
 
     std::vector<JobTypeRecord> m_jobTypes;
     uint32_t m_workerThreadCount = 0;
@@ -110,5 +114,6 @@ private:
     QN::Thread::RWMutex m_threadsMutex;
     std::vector<QN::Jobs::Job*> m_workerJobs;
     uint32_t m_mainThreadOsId = 0;
+    std::atomic<int32_t> m_idleJobThreads[2] = {};
 };
 } // namespace thread_monitor

@@ -35,7 +35,6 @@ private:
     bool TakeFromQueues(WorkRequest* request);
 
     std::vector<WorkRequest*> m_queues[2];
-    uint32_t m_counters[2] = {};
     int32_t m_busy = 0;
     CriticalSection m_queueLock;
     CriticalSection m_runLock;
