@@ -24,6 +24,7 @@ using thread_monitor::ThreadManager;
 namespace
 {
 std::atomic<int> g_liveRequests{0};
+std::atomic<int> g_totalRuns{0};
 
 // Records each run and the thread it ran on; asks to run again `repeats` times.
 class ProbeRequest : public JobRequest
@@ -39,6 +40,7 @@ public:
     int OnComplete() override
     {
         m_threadId.store(QN::Thread::GetCurrentThreadId());
+        ++g_totalRuns;
         const int run = ++m_runs;
         if (m_sleepMs)
         {
@@ -229,13 +231,14 @@ TEST(ThreadManagerTest, ARequestAskingToRunAgainWaitsForThePass)
     ThreadManager manager(false);
     auto* request = new ProbeRequest(1, 0, JobRequest::kDisk, 1);
     request->SetCompletionCallback(new JobRequest::CompletionDeleter);
+    const int runsBefore = g_totalRuns.load();
     request->Submit();
     manager.Update(); // runs once, lands in the resubmit list, resubmitted at the end of the pass
     EXPECT_EQ(request->m_runs.load(), 1);
     EXPECT_EQ(manager.GetResubmitRequestCount(), 0u);
-    manager.Update(); // second run, done: released to the manager
-    EXPECT_EQ(request->m_runs.load(), 2);
-    EXPECT_EQ(g_liveRequests.load(), 0) << "released and deleted in the same pass";
+    manager.Update(); // second run, done: released to the manager and deleted in the same pass
+    EXPECT_EQ(g_totalRuns.load(), runsBefore + 2);
+    EXPECT_EQ(g_liveRequests.load(), 0);
 }
 
 TEST(ThreadManagerTest, ResubmissionHappensOnlyInTheMainThreadPass)
