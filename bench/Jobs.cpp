@@ -223,6 +223,59 @@ void BM_PlainPoolThroughput(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+// Empty jobs in rounds of 64, the scale at which the client keeps jobs in flight.
+constexpr int kWindow = 64;
+
+void BM_JobRequestThroughputWindow64(benchmark::State& state)
+{
+    ManagerForCores manager(static_cast<int>(state.range(0)));
+    std::vector<EmptyRequest> requests(kWindow);
+    std::atomic<int> done{0};
+    for (auto& r : requests)
+    {
+        r.m_done = &done;
+    }
+    for (auto _ : state)
+    {
+        for (int round = 0; round < kBatch / kWindow; ++round)
+        {
+            done.store(0);
+            for (auto& r : requests)
+            {
+                r.Reset();
+                r.Submit();
+            }
+            SpinUntil(done, kWindow);
+            for (auto& r : requests)
+            {
+                while (!r.IsFinished())
+                {
+                }
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (kBatch / kWindow) * kWindow);
+}
+
+void BM_PlainPoolThroughputWindow64(benchmark::State& state)
+{
+    PlainPool pool(static_cast<int>(state.range(0)));
+    std::atomic<int> done{0};
+    for (auto _ : state)
+    {
+        for (int round = 0; round < kBatch / kWindow; ++round)
+        {
+            done.store(0);
+            for (int i = 0; i < kWindow; ++i)
+            {
+                pool.Submit([&done] { done.fetch_add(1, std::memory_order_release); });
+            }
+            SpinUntil(done, kWindow);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (kBatch / kWindow) * kWindow);
+}
+
 void CoreCounts(benchmark::internal::Benchmark* b)
 {
     b->Arg(1)->Arg(2);
@@ -237,3 +290,5 @@ BENCHMARK(BM_JobRequestLatency)->Apply(CoreCounts)->UseManualTime()->Iterations(
 BENCHMARK(BM_PlainPoolLatency)->Apply(CoreCounts)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_JobRequestThroughput)->Apply(CoreCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainPoolThroughput)->Apply(CoreCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JobRequestThroughputWindow64)->Apply(CoreCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainPoolThroughputWindow64)->Apply(CoreCounts)->Unit(benchmark::kMillisecond)->UseRealTime();

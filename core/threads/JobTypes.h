@@ -57,8 +57,8 @@ struct CompletionAction
     void* target = nullptr;
     void (*function)(void* target) = nullptr;
     std::atomic<int32_t>* counter = nullptr;
-    // Raised when a kSetSlotWord action makes its job ready (the backend's count of ready jobs).
-    std::atomic<int32_t>* readyCount = nullptr;
+    // The backend told when a kSetSlotWord action makes its job ready.
+    LocalBackend* backend = nullptr;
 
     void Run() const;
 };

@@ -60,9 +60,9 @@ void CompletionAction::Run() const
         while (!entry->compare_exchange_weak(old, (uint64_t{value} << 32) | (old & 0xFFFFFFFFu)))
         {
         }
-        if (readyCount && (value >> 29) == 0)
+        if (backend && (value >> 29) == 0)
         {
-            readyCount->fetch_add(1);
+            backend->OnJobReady(entry);
         }
         break;
     }
@@ -251,7 +251,7 @@ CompletionAction LocalBackend::MakeReleaseAction(const JobHandle& handle)
     action.value = Word1(entry) & ~kStateMask;
     action.target = &m_slots[handle.slot];
     action.counter = &instance.holdCount;
-    action.readyCount = &m_readyCount;
+    action.backend = this;
     return action;
 }
 
@@ -359,24 +359,31 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
     uint64_t bestKey = ~uint64_t{0};
     uint64_t bestEntry = kFreeEntry;
     uint32_t bestSlot = m_slotCount;
-    for (uint32_t i = 0; i < m_slotCount; ++i)
+    // Ascending slot order over the ready bits keeps "the first one found on equal keys".
+    for (uint32_t word = 0; word < kSlotCount / 64; ++word)
     {
-        const uint64_t entry = m_slots[i].load(std::memory_order_relaxed);
-        if (entry == kFreeEntry || StateOf(entry) != kReady)
+        uint64_t bits = m_readyBits[word].load(std::memory_order_acquire);
+        while (bits != 0)
         {
-            continue;
-        }
-        const uint32_t inverted = (Word1(entry) >> kAffinityShift) & 63u;
-        if (((~inverted & 63u) & affinityMask) == 0)
-        {
-            continue;
-        }
-        const uint64_t key = (uint64_t{Word1(entry) | excluded} << 32) | Word0(entry);
-        if (key < bestKey)
-        {
-            bestKey = key;
-            bestEntry = entry;
-            bestSlot = i;
+            const uint32_t i = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
+            bits &= bits - 1;
+            const uint64_t entry = m_slots[i].load(std::memory_order_relaxed);
+            if (entry == kFreeEntry || StateOf(entry) != kReady)
+            {
+                continue;
+            }
+            const uint32_t inverted = (Word1(entry) >> kAffinityShift) & 63u;
+            if (((~inverted & 63u) & affinityMask) == 0)
+            {
+                continue;
+            }
+            const uint64_t key = (uint64_t{Word1(entry) | excluded} << 32) | Word0(entry);
+            if (key < bestKey)
+            {
+                bestKey = key;
+                bestEntry = entry;
+                bestSlot = i;
+            }
         }
     }
     if (bestSlot == m_slotCount)
@@ -388,6 +395,7 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
     {
         return false;
     }
+    m_readyBits[bestSlot / 64].fetch_and(~(uint64_t{1} << (bestSlot % 64)));
     m_readyCount.fetch_sub(1);
 
     JobInstance& instance = m_instances[bestSlot];
@@ -515,6 +523,17 @@ void LocalBackend::Kick()
         }
         t_draining = false;
     }
+}
+
+void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry)
+{
+    const ptrdiff_t slot = slotEntry - m_slots;
+    if (slot < 0 || slot >= static_cast<ptrdiff_t>(m_slotCount))
+    {
+        return;
+    }
+    m_readyBits[slot / 64].fetch_or(uint64_t{1} << (slot % 64));
+    m_readyCount.fetch_add(1);
 }
 
 uint64_t LocalBackend::GetSlotEntry(uint16_t slot) const

@@ -62,6 +62,9 @@ public:
     void SetRunInline(bool runInline) { m_runInline.store(runInline); }
     bool GetRunInline() const { return m_runInline.load(); }
 
+    // A release action made the job in this slot entry ready.
+    void OnJobReady(const std::atomic<uint64_t>* slotEntry);
+
     // The raw slot entry (word 1 in the upper half), for diagnostics.
     uint64_t GetSlotEntry(uint16_t slot) const;
     static uint32_t StateOf(uint64_t entry) { return static_cast<uint32_t>(entry >> 61); }
@@ -109,7 +112,10 @@ private:
     const std::atomic<bool>* m_keepFinishedJobs;
     uint32_t m_idleWaitMs = 1;
     std::atomic<bool> m_runInline{false};
+    // Which slots may hold a ready job, so a run request looks only at those; a set bit whose
+    // slot is no longer ready is skipped, and the runner that claims a slot clears its bit.
     std::atomic<int32_t> m_readyCount{0};
+    std::atomic<uint64_t> m_readyBits[kSlotCount / 64] = {};
     JobScheduler* m_owner;
     const uint32_t m_kind;
 };
