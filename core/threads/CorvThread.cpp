@@ -36,6 +36,9 @@ void CorvThread::Stop()
     // Cut the 250 ms wait short; the loop sees the stop flag before it runs another step.
     m_wake.Set();
     m_finished.Wait();
+    // The loop signals the finished event as its last act, but it is still inside that call:
+    // wait for the thread itself to end before the object (and its events) can go.
+    m_thread.WaitForEnd();
 }
 
 void CorvThread::Update()

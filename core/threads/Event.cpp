@@ -14,10 +14,9 @@ void Event::Set()
     {
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_signalled.store(true, std::memory_order_release);
-    }
+    // Notified under the lock: a waiter may destroy the event as soon as it sees it set.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_signalled.store(true, std::memory_order_release);
     if (m_manualReset)
     {
         m_cond.notify_all();
@@ -36,11 +35,6 @@ void Event::Reset()
 
 bool Event::Wait(uint32_t timeoutMs)
 {
-    // A set manual-reset event needs no lock: the running threads' loops wait on theirs each step.
-    if (m_manualReset && m_signalled.load(std::memory_order_acquire))
-    {
-        return true;
-    }
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto ready = [this] { return m_signalled.load(std::memory_order_relaxed); };
     bool got = false;

@@ -211,6 +211,7 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
 
     JobInstance& instance = m_instances[slot];
     instance.descriptor = descriptor;
+    instance.blocking.store(descriptor.blockingWait != 0);
     instance.addTime = NowCounts();
     instance.context = context;
     instance.holdCount.store(0);
@@ -271,7 +272,13 @@ bool LocalBackend::IsFinished(const JobHandle& handle) const
 
 bool LocalBackend::IsBlockingUnfinished(const JobHandle& handle) const
 {
-    return !IsFinished(handle) && m_instances[handle.slot].descriptor.blockingWait != 0;
+    if (IsFinished(handle))
+    {
+        return false;
+    }
+    const bool blocking = m_instances[handle.slot].blocking.load();
+    // The slot may have been reused meanwhile; only a still-matching handle counts.
+    return blocking && !IsFinished(handle);
 }
 
 void LocalBackend::LockLists(JobInstance& instance)
@@ -495,7 +502,7 @@ void LocalBackend::Wait(const JobHandle& handle)
             continue;
         }
         JobInstance& instance = m_instances[handle.slot];
-        if (!instance.descriptor.blockingWait)
+        if (!instance.blocking.load())
         {
             Yield();
             continue;

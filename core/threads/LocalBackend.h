@@ -88,6 +88,8 @@ private:
         uint64_t endTime = 0;
         NotificationList lists[2];
         std::atomic<int32_t> waitSlotUses{0};
+        // The descriptor's blocking-wait flag, readable by waiters holding a possibly stale handle.
+        std::atomic<bool> blocking{false};
         QN::Thread::Semaphore semaphore;
         std::atomic<uint32_t> listLock{0};
         std::atomic<bool> closed[2] = {};

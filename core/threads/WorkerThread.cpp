@@ -17,8 +17,9 @@ WorkerThread::~WorkerThread()
 {
     // The loop must be over before the queues go: it calls back into this object.
     Stop();
-    CorvScopeThreadLock queueLock(&m_queueLock);
+    // Same order as a running step: the run lock, then the queue lock.
     CorvScopeThreadLock runLock(&m_runLock);
+    CorvScopeThreadLock queueLock(&m_queueLock);
     m_queues[0].clear();
     m_queues[1].clear();
 }
