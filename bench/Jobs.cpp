@@ -169,10 +169,12 @@ void BM_PlainPoolLatency(benchmark::State& state)
     for (auto _ : state)
     {
         const auto submit = Clock::now();
-        pool.Submit([&] {
-            started.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
-            done.fetch_add(1, std::memory_order_release);
-        });
+        pool.Submit(
+            [&]
+            {
+                started.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
+                done.fetch_add(1, std::memory_order_release);
+            });
         SpinUntil(done, ++submitted);
         const auto start = Clock::time_point(Clock::duration(started.load(std::memory_order_acquire)));
         state.SetIterationTime(std::chrono::duration<double>(start - submit).count());

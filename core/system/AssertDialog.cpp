@@ -19,7 +19,8 @@ std::string Cut(std::string text, size_t limit)
 }
 } // namespace
 
-void AssertDialog::SetTexts(const char* description, const char* fileName, int32_t line, const char* fixStatement)
+void AssertDialog::SetTexts(const char* description, const char* fileName, int32_t line,
+                            const char* fixStatement)
 {
     m_description = description ? description : "";
     m_fileName = fileName ? fileName : "";

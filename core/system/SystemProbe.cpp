@@ -124,7 +124,9 @@ private:
         const uint64_t t0 = __rdtsc();
         std::this_thread::sleep_for(std::chrono::milliseconds(window));
         const uint64_t t1 = __rdtsc();
-        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        const auto us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                .count();
         return us > 0 ? (t1 - t0) * 1000 / static_cast<uint64_t>(us) : 0;
 #else
         (void)measureMs;

@@ -6,9 +6,9 @@
 
 struct ProcessorRecord
 {
-    char* name = nullptr;       // points at the probe's 49-byte name buffer
-    uint32_t logicalCount = 0;  // logical processors
-    uint64_t clockKHz = 0;      // measured processor clock in kHz
+    char* name = nullptr;      // points at the probe's 49-byte name buffer
+    uint32_t logicalCount = 0; // logical processors
+    uint64_t clockKHz = 0;     // measured processor clock in kHz
 };
 
 // The processor-identification kit the probe runs; the platform supplies one, tests their own.

@@ -75,7 +75,8 @@ bool CIDMaker::Allocate(uint32_t& id)
     {
         return false;
     }
-    const auto tryRange = [this, &id](uint64_t from, uint64_t to) {
+    const auto tryRange = [this, &id](uint64_t from, uint64_t to)
+    {
         for (uint64_t candidate = from; candidate <= to; ++candidate)
         {
             const uint64_t offset = candidate - m_first;

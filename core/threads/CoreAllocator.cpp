@@ -44,7 +44,8 @@ void* AlignedBlockHelper::Allocate(RawAllocate allocate, size_t size, size_t ali
     {
         alignment = alignof(void*);
     }
-    if ((alignment & (alignment - 1)) != 0 || size > std::numeric_limits<size_t>::max() - alignment - sizeof(void*))
+    if ((alignment & (alignment - 1)) != 0 ||
+        size > std::numeric_limits<size_t>::max() - alignment - sizeof(void*))
     {
         return nullptr;
     }

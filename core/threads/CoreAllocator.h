@@ -24,8 +24,8 @@ public:
                                   size_t alignmentOffset) = 0;
     virtual void* Allocate(size_t size, const char* name, uint32_t flags) = 0;
     virtual void Free(void* block, size_t size) = 0;
-    virtual void* AllocateAlignedTagged(size_t size, const AllocationTag& tag, uint32_t flags, size_t alignment,
-                                        size_t alignmentOffset)
+    virtual void* AllocateAlignedTagged(size_t size, const AllocationTag& tag, uint32_t flags,
+                                        size_t alignment, size_t alignmentOffset)
     {
         return AllocateAligned(size, tag.name, flags, alignment, alignmentOffset);
     }
@@ -54,7 +54,8 @@ size_t ArrayBytes(size_t count, size_t size);
 // Constructs an object in memory from the job allocator; null when the allocator has none.
 template <typename T, typename... Args> T* NewJobObject(const char* name, uint32_t flags, Args&&... args)
 {
-    void* memory = GetJobAllocator()->AllocateAligned(sizeof(T), name, flags, alignof(T) < 16 ? 16 : alignof(T), 0);
+    void* memory =
+        GetJobAllocator()->AllocateAligned(sizeof(T), name, flags, alignof(T) < 16 ? 16 : alignof(T), 0);
     return memory ? new (memory) T(std::forward<Args>(args)...) : nullptr;
 }
 

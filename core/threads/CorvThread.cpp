@@ -53,7 +53,8 @@ void CorvThread::Update()
             params.preferredProcessor = m_preferredProcessor;
             if (m_thread.Begin(&CorvThread::ThreadEntry, this, &params) == nullptr)
             {
-                std::fprintf(stderr, "CorvThread::Update: could not start thread %u \"%s\"\n", m_id, m_name.c_str());
+                std::fprintf(stderr, "CorvThread::Update: could not start thread %u \"%s\"\n", m_id,
+                             m_name.c_str());
             }
         }
         return;

@@ -3,9 +3,7 @@
 
 #include <chrono>
 
-Event::Event(bool manualReset, bool initiallySet) : m_signalled(initiallySet), m_manualReset(manualReset)
-{
-}
+Event::Event(bool manualReset, bool initiallySet) : m_signalled(initiallySet), m_manualReset(manualReset) {}
 
 void Event::Set()
 {

@@ -78,7 +78,8 @@ void JobRequest::Submit()
 {
     QN::Jobs::JobScheduler* scheduler = thread_monitor::ThreadManager::GetScheduler();
     thread_monitor::ThreadManager* manager = thread_monitor::ThreadManager::Get();
-    QN::Jobs::LocalBackend* backend = scheduler ? scheduler->GetBackend(static_cast<uint32_t>(m_schedulerKind)) : nullptr;
+    QN::Jobs::LocalBackend* backend =
+        scheduler ? scheduler->GetBackend(static_cast<uint32_t>(m_schedulerKind)) : nullptr;
     if (manager == nullptr || backend == nullptr)
     {
         // Only kinds 0 and 1 exist; anything else would never run, so refuse it loudly.

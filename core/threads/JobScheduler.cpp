@@ -32,8 +32,8 @@ bool JobScheduler::CreateBackends()
     }
     for (uint32_t kind = 0; kind < kBackendCount; ++kind)
     {
-        LocalBackend* backend = QN::Allocator::NewJobObject<LocalBackend>("QN::Jobs::LocalBackend::LocalBackend", 1,
-                                                                         this, kind, &m_keepFinishedJobs);
+        LocalBackend* backend = QN::Allocator::NewJobObject<LocalBackend>(
+            "QN::Jobs::LocalBackend::LocalBackend", 1, this, kind, &m_keepFinishedJobs);
         if (backend != nullptr && !backend->IsUsable())
         {
             QN::Allocator::DeleteJobObject(backend);

@@ -20,7 +20,7 @@ struct JobDescriptor
 {
     uint32_t word0 = 0;
     uint32_t unset[3] = {};
-    uint32_t priority = 128;   // low byte used; lower runs first
+    uint32_t priority = 128;    // low byte used; lower runs first
     uint32_t affinityMask = 63; // low six bits used
     uint32_t schedulerKind = 0;
     uint32_t word1 = 0;

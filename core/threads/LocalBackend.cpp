@@ -119,8 +119,8 @@ LocalBackend::~LocalBackend()
     QN::Allocator::GetJobAllocator()->Free(m_slots, 0);
 }
 
-uint64_t LocalBackend::MakeEntry(uint32_t serialLow, uint32_t serialHigh, uint32_t priority, uint32_t affinity,
-                                 uint32_t state)
+uint64_t LocalBackend::MakeEntry(uint32_t serialLow, uint32_t serialHigh, uint32_t priority,
+                                 uint32_t affinity, uint32_t state)
 {
     const uint32_t word1 = (serialHigh & kSerialHighMask) | ((priority & 0xFF) << kPriorityShift) |
                            ((~affinity & 63u) << kAffinityShift) | (state << kStateShift);
@@ -175,7 +175,8 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
     } while ((serial & ((uint64_t{1} << 47) - 1)) == 0);
     const uint32_t serialLow = static_cast<uint32_t>(serial);
     const uint32_t serialHigh = static_cast<uint32_t>(serial >> 32) & kSerialHighMask;
-    const uint64_t held = MakeEntry(serialLow, serialHigh, descriptor.priority, descriptor.affinityMask, kHeld);
+    const uint64_t held =
+        MakeEntry(serialLow, serialHigh, descriptor.priority, descriptor.affinityMask, kHeld);
 
     uint32_t slot = static_cast<uint32_t>(m_lastUsed.load() + 1);
     for (;;)
@@ -398,7 +399,8 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
         return false;
     }
     uint64_t expected = bestEntry;
-    if (!m_slots[bestSlot].compare_exchange_strong(expected, WithState(bestEntry, kRunning), std::memory_order_acq_rel))
+    if (!m_slots[bestSlot].compare_exchange_strong(expected, WithState(bestEntry, kRunning),
+                                                   std::memory_order_acq_rel))
     {
         return false;
     }

@@ -75,7 +75,8 @@ void MersenneTwister::Seed(const uint32_t* values, uint32_t length)
     }
     for (int k = kStateSize - 1; k; --k)
     {
-        m_state[i] = (m_state[i] ^ ((m_state[i - 1] ^ (m_state[i - 1] >> 30)) * 1566083941u)) - static_cast<uint32_t>(i);
+        m_state[i] = (m_state[i] ^ ((m_state[i - 1] ^ (m_state[i - 1] >> 30)) * 1566083941u)) -
+                     static_cast<uint32_t>(i);
         ++i;
         if (i >= kStateSize)
         {
@@ -215,7 +216,8 @@ uint32_t MersenneTwister::RandRange(uint32_t lo, uint32_t hi)
 
 MersenneTwister& GetRandom()
 {
-    static MersenneTwister generator = [] {
+    static MersenneTwister generator = []
+    {
         MersenneTwister g;
         g.Seed();
         return g;

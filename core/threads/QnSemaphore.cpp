@@ -7,9 +7,7 @@
 
 namespace QN::Thread
 {
-Semaphore::Semaphore(int initialCount) : m_count(initialCount < 0 ? 0 : initialCount)
-{
-}
+Semaphore::Semaphore(int initialCount) : m_count(initialCount < 0 ? 0 : initialCount) {}
 
 int Semaphore::Wait(uint32_t deadline)
 {

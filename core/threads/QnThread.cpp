@@ -293,7 +293,8 @@ ThreadHandle Thread::Start(ThreadFunction function, IRunnable* runnable, void* c
 
     OsThreadCreator creator = g_creator.load();
     const size_t stackSize = params ? params->stackSize : 0;
-    const bool created = creator ? creator(&ThreadProc, r, stackSize) : DefaultCreator(&ThreadProc, r, stackSize);
+    const bool created =
+        creator ? creator(&ThreadProc, r, stackSize) : DefaultCreator(&ThreadProc, r, stackSize);
     if (!created)
     {
         ReleaseRecord(r);

@@ -92,7 +92,8 @@ ThreadManager::ThreadManager(bool threaded)
         scheduler->SetKeepFinishedJobs(false);
         if (!scheduler->CreateBackends())
         {
-            std::fprintf(stderr, "ThreadManager::ThreadManager: could not create the job scheduler's backends\n");
+            std::fprintf(stderr,
+                         "ThreadManager::ThreadManager: could not create the job scheduler's backends\n");
         }
     }
     else
@@ -355,7 +356,8 @@ bool ThreadManager::AddThread(CorvThread* thread)
 {
     if (thread == nullptr)
     {
-        std::fprintf(stderr, "ThreadManager::AddThread: a thread could not be created and is not registered\n");
+        std::fprintf(stderr,
+                     "ThreadManager::AddThread: a thread could not be created and is not registered\n");
         return false;
     }
     bool inserted = false;
@@ -433,6 +435,12 @@ bool ThreadManager::IsMainThread() const
     return QN::Thread::GetCurrentThreadId() == m_mainThreadOsId;
 }
 
+bool ThreadManager::IsMainThreadOrNoManager()
+{
+    ThreadManager* manager = Get();
+    return manager == nullptr || manager->IsMainThread();
+}
+
 void ThreadManager::TrackRequest(JobRequest* request)
 {
     AppendRequest(ReleasedList(), request);
@@ -488,8 +496,10 @@ int32_t ThreadManager::MapPriority(int32_t jobType, int32_t priority) const
     {
         p = r.requestHigh;
     }
-    const float ratio = static_cast<float>(p - r.requestLow) / static_cast<float>(r.requestHigh - r.requestLow);
-    int32_t d = r.schedulerLow + static_cast<int32_t>(ratio * static_cast<float>(r.schedulerHigh - r.schedulerLow));
+    const float ratio =
+        static_cast<float>(p - r.requestLow) / static_cast<float>(r.requestHigh - r.requestLow);
+    int32_t d =
+        r.schedulerLow + static_cast<int32_t>(ratio * static_cast<float>(r.schedulerHigh - r.schedulerLow));
     d = d < 0 ? 0 : (d > 255 ? 255 : d);
     return 255 - d;
 }

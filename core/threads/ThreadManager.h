@@ -66,11 +66,14 @@ public:
     // The registered thread running the calling code, or null.
     CorvThread* FindCurrentThread();
     bool IsMainThread() const;
+    // True on the main thread, or anywhere while no manager exists.
+    static bool IsMainThreadOrNoManager();
 
     void TrackRequest(JobRequest* request);
     void ResubmitRequest(JobRequest* request);
 
-    void RegisterJobType(int32_t type, int32_t schedulerA, int32_t schedulerB, int32_t requestA, int32_t requestB);
+    void RegisterJobType(int32_t type, int32_t schedulerA, int32_t schedulerB, int32_t requestA,
+                         int32_t requestB);
     // Scheduler priority 0..255 (lower runs first) for a request priority of a job type.
     int32_t MapPriority(int32_t jobType, int32_t priority) const;
     const std::vector<JobTypeRecord>& GetJobTypes() const { return m_jobTypes; }

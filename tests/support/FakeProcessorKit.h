@@ -9,7 +9,10 @@
 class FakeProcessorKit final : public IProcessorKit
 {
 public:
-    explicit FakeProcessorKit(uint32_t count, uint64_t clockKHz = 2400000) : m_count(count), m_clockKHz(clockKHz) {}
+    explicit FakeProcessorKit(uint32_t count, uint64_t clockKHz = 2400000)
+        : m_count(count), m_clockKHz(clockKHz)
+    {
+    }
 
     void Identify(ProcessorRecord& record, uint32_t measureMs) override
     {

@@ -114,7 +114,8 @@ void Produce(Ledger& ledger, int producer)
         const int32_t type = static_cast<int32_t>(rng() % 16);
         const int32_t priority = static_cast<int32_t>(rng() % 70200) - 100;
         const int32_t kind = static_cast<int32_t>(rng() % 2);
-        const int repeats = style == kReleasedByDeleter ? ledger.expectedRuns[static_cast<size_t>(index)] - 1 : 0;
+        const int repeats =
+            style == kReleasedByDeleter ? ledger.expectedRuns[static_cast<size_t>(index)] - 1 : 0;
         auto* request = new StressRequest(ledger, index, type, priority, kind, repeats);
         switch (style)
         {
@@ -187,7 +188,8 @@ TEST(JobStressTest, NoJobIsLostOrRunTwice)
     {
         const int style = static_cast<int>(rng() % kStyleCount);
         ledger.style[static_cast<size_t>(i)] = style;
-        ledger.expectedRuns[static_cast<size_t>(i)] = style == kReleasedByDeleter ? 1 + static_cast<int>(rng() % 3)
+        ledger.expectedRuns[static_cast<size_t>(i)] = style == kReleasedByDeleter
+                                                          ? 1 + static_cast<int>(rng() % 3)
                                                       : style == kOwnedByProducer ? 1
                                                                                   : 0;
         ledger.spawnsWork[static_cast<size_t>(i)] = style == kReleasedByDeleter && rng() % 4 == 0;
@@ -197,10 +199,12 @@ TEST(JobStressTest, NoJobIsLostOrRunTwice)
     std::vector<std::thread> producers;
     for (int p = 0; p < kProducers; ++p)
     {
-        producers.emplace_back([&, p] {
-            Produce(ledger, p);
-            producing.fetch_sub(1);
-        });
+        producers.emplace_back(
+            [&, p]
+            {
+                Produce(ledger, p);
+                producing.fetch_sub(1);
+            });
     }
     bool waitedOnce = false;
     while (producing.load() > 0)
@@ -220,7 +224,8 @@ TEST(JobStressTest, NoJobIsLostOrRunTwice)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (ledger.liveRequests.load() > 0 || WorkRequest::GetLiveCount() > workBefore)
     {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << ledger.liveRequests.load() << " requests left";
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << ledger.liveRequests.load() << " requests left";
         manager->WaitForIdle();
         manager->Update();
     }
@@ -230,7 +235,8 @@ TEST(JobStressTest, NoJobIsLostOrRunTwice)
     {
         const int runs = ledger.runs[i].load();
         const int style = ledger.style[static_cast<size_t>(i)];
-        const bool ok = style == kCancelledAfterSubmit ? runs <= 1 : runs == ledger.expectedRuns[static_cast<size_t>(i)];
+        const bool ok =
+            style == kCancelledAfterSubmit ? runs <= 1 : runs == ledger.expectedRuns[static_cast<size_t>(i)];
         const int expectedWork = ledger.spawnsWork[static_cast<size_t>(i)] ? 1 : 0;
         if (!ok || ledger.workRuns[i].load() != expectedWork)
         {

@@ -63,13 +63,13 @@ TEST(QMThreadManagerTest, GameJobTypesMapAsTheTableSays)
         int32_t mapped;
     };
     const Case cases[] = {
-        {11, 0, 15},     {11, 128, 8},    {11, 255, 0},    {12, 0, 15},     {12, 255, 0},
-        {13, 32767, 11}, {13, 32768, 10}, {13, 0, 11},     {14, 32767, 128}, {14, 32768, 127},
-        {15, 32767, 11}, {15, 40000, 10},
+        {11, 0, 15},     {11, 128, 8}, {11, 255, 0},     {12, 0, 15},      {12, 255, 0},    {13, 32767, 11},
+        {13, 32768, 10}, {13, 0, 11},  {14, 32767, 128}, {14, 32768, 127}, {15, 32767, 11}, {15, 40000, 10},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(manager.MapPriority(c.type, c.priority), c.mapped) << "type " << c.type << " priority " << c.priority;
+        EXPECT_EQ(manager.MapPriority(c.type, c.priority), c.mapped)
+            << "type " << c.type << " priority " << c.priority;
     }
     EXPECT_EQ(manager.GetJobTypes().size(), 16u);
 }

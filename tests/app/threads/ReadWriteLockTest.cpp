@@ -15,11 +15,13 @@ TEST(ReadWriteLockTest, TwoReadersHoldItAndAWriterWaitsForBoth)
     std::thread([&] { lock.LockRead(); }).join();
     EXPECT_EQ(lock.GetReaderCount(), 1);
     std::atomic<bool> writing{false};
-    std::thread writer([&] {
-        lock.LockWrite();
-        writing = true;
-        lock.Unlock();
-    });
+    std::thread writer(
+        [&]
+        {
+            lock.LockWrite();
+            writing = true;
+            lock.Unlock();
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(writing.load());
     lock.Unlock();
@@ -42,16 +44,18 @@ TEST(ReadWriteLockTest, ReadersArrivingDuringAWriteAllProceedAfterIt)
     std::vector<std::thread> readers;
     for (int i = 0; i < 4; ++i)
     {
-        readers.emplace_back([&] {
-            lock.LockRead();
-            ++reading;
-            while (reading.load() < 4)
+        readers.emplace_back(
+            [&]
             {
-                std::this_thread::yield(); // every reader is inside at the same time
-            }
-            ++done;
-            lock.Unlock();
-        });
+                lock.LockRead();
+                ++reading;
+                while (reading.load() < 4)
+                {
+                    std::this_thread::yield(); // every reader is inside at the same time
+                }
+                ++done;
+                lock.Unlock();
+            });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(reading.load(), 0);
@@ -72,21 +76,23 @@ TEST(ReadWriteLockTest, WritersExcludeEachOtherUnderLoad)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&] {
-            for (int i = 0; i < 2000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                lock.LockWrite();
-                const int before = shared;
-                shared = before + 1;
-                lock.Unlock();
-                lock.LockRead();
-                if (shared < before + 1)
+                for (int i = 0; i < 2000; ++i)
                 {
-                    torn = true;
+                    lock.LockWrite();
+                    const int before = shared;
+                    shared = before + 1;
+                    lock.Unlock();
+                    lock.LockRead();
+                    if (shared < before + 1)
+                    {
+                        torn = true;
+                    }
+                    lock.Unlock();
                 }
-                lock.Unlock();
-            }
-        });
+            });
     }
     for (auto& t : threads)
     {

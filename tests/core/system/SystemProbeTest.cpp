@@ -62,7 +62,8 @@ TEST(SystemProbeTest, CompatibilityLayerNeedsTheExactText)
         bool layer;
         int lookups;
     };
-    const Case cases[] = {{nullptr, false, 0}, {"MacOSX", true, 1}, {"MacOSX10", false, 0}, {"Mac", false, 0}};
+    const Case cases[] = {
+        {nullptr, false, 0}, {"MacOSX", true, 1}, {"MacOSX10", false, 0}, {"Mac", false, 0}};
     for (const Case& c : cases)
     {
         ScopedProcessorCount processors(1);

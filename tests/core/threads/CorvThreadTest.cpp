@@ -1,6 +1,6 @@
 // Named threads in both modes, stopping in every state, and the id allocator.
-#include "core/threads/CIDMaker.h"
 #include "core/threads/CorvThread.h"
+#include "core/threads/CIDMaker.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,7 +13,10 @@ namespace
 class CountingThread final : public CorvThread
 {
 public:
-    CountingThread(int32_t mode, int finishAfter = -1) : CorvThread(7, MakeName().c_str(), mode), m_finishAfter(finishAfter) {}
+    CountingThread(int32_t mode, int finishAfter = -1)
+        : CorvThread(7, MakeName().c_str(), mode), m_finishAfter(finishAfter)
+    {
+    }
     ~CountingThread() override { Stop(); }
 
     bool Run() override
@@ -95,7 +98,8 @@ TEST(CorvThreadTest, AnUnwokenThreadStepsAboutFourTimesASecond)
     EXPECT_GE(runs, 1);
     EXPECT_LE(runs, 3);
     thread.Resume();
-    ASSERT_TRUE(WaitUntil([&] { return thread.m_runs.load() > runs + 100; })) << "a resumed thread runs at once";
+    ASSERT_TRUE(WaitUntil([&] { return thread.m_runs.load() > runs + 100; }))
+        << "a resumed thread runs at once";
     thread.Pause();
 }
 
@@ -151,7 +155,8 @@ TEST(CIDMakerTest, InitRangesAndWordCounts)
         bool ok;
         uint32_t words;
     };
-    const Case cases[] = {{5, 5, false, 0}, {6, 5, false, 0}, {0, 31, true, 1}, {0, 32, true, 2}, {10, 100, true, 3}};
+    const Case cases[] = {
+        {5, 5, false, 0}, {6, 5, false, 0}, {0, 31, true, 1}, {0, 32, true, 2}, {10, 100, true, 3}};
     for (const Case& c : cases)
     {
         CIDMaker maker;

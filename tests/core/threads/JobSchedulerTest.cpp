@@ -1,7 +1,7 @@
 // The slot table of the job scheduler: order of runs, affinity, holds, stale handles, blocking
 // waits, notifications, a full table, and many producers and runners at once.
-#include "core/threads/Job.h"
 #include "core/threads/JobScheduler.h"
+#include "core/threads/Job.h"
 #include "core/threads/LocalBackend.h"
 
 #include <atomic>
@@ -44,7 +44,8 @@ protected:
 
     LocalBackend& Backend(uint32_t kind = 0) { return *m_scheduler.GetBackend(kind); }
 
-    JobHandle AddReady(uintptr_t tag, uint32_t priority, uint32_t affinity = 2, JobEntryFunction entry = &RecordRun)
+    JobHandle AddReady(uintptr_t tag, uint32_t priority, uint32_t affinity = 2,
+                       JobEntryFunction entry = &RecordRun)
     {
         JobDescriptor d;
         d.priority = priority;
@@ -189,10 +190,12 @@ TEST_F(JobSchedulerTest, BlockingWaitReturnsWhenAnotherThreadRunsTheJob)
     job.handle = Backend().AddJob(job.descriptor, job.context);
     job.releaseAction = Backend().MakeReleaseAction(job.handle);
     job.releaseAction.Run();
-    std::thread runner([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Backend().RunJob(63);
-    });
+    std::thread runner(
+        [this]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Backend().RunJob(63);
+        });
     job.Wait();
     EXPECT_TRUE(job.IsFinished());
     runner.join();
@@ -212,10 +215,12 @@ TEST_F(JobSchedulerTest, AFullTableMakesTheAdderWaitForAFreeSlot)
         held.push_back(Backend().AddJob(d, JobContext{}));
     }
     std::atomic<bool> added{false};
-    std::thread adder([&] {
-        Backend().AddJob(d, JobContext{});
-        added = true;
-    });
+    std::thread adder(
+        [&]
+        {
+            Backend().AddJob(d, JobContext{});
+            added = true;
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(added.load());
     Backend().MakeReleaseAction(held[100]).Run();
@@ -260,45 +265,49 @@ TEST_F(JobSchedulerTest, ManyProducersAndRunnersRunEveryJobExactlyOnce)
     {
         for (int r = 0; r < kRunnersPerKind; ++r)
         {
-            runners.emplace_back([&, kind] {
-                while (!stop.load())
+            runners.emplace_back(
+                [&, kind]
                 {
-                    if (!m_scheduler.GetBackend(kind)->RunJob(63))
+                    while (!stop.load())
                     {
-                        std::this_thread::yield();
+                        if (!m_scheduler.GetBackend(kind)->RunJob(63))
+                        {
+                            std::this_thread::yield();
+                        }
                     }
-                }
-            });
+                });
         }
     }
     std::vector<std::thread> producers;
     for (int p = 0; p < kProducers; ++p)
     {
-        producers.emplace_back([&, p] {
-            std::mt19937 rng(static_cast<uint32_t>(p) * 7919u);
-            std::vector<Job> waited(8);
-            for (int i = 0; i < kJobsPerProducer; ++i)
+        producers.emplace_back(
+            [&, p]
             {
-                JobDescriptor d;
-                d.priority = rng() % 256;
-                d.entry = &CountRun;
-                const uint32_t kind = rng() % 2;
-                JobContext c;
-                c.words[0] = reinterpret_cast<uintptr_t>(&counts[p * kJobsPerProducer + i]);
-                LocalBackend* backend = m_scheduler.GetBackend(kind);
-                const JobHandle h = backend->AddJob(d, c);
-                backend->MakeReleaseAction(h).Run();
-                if (i % 97 == 0)
+                std::mt19937 rng(static_cast<uint32_t>(p) * 7919u);
+                std::vector<Job> waited(8);
+                for (int i = 0; i < kJobsPerProducer; ++i)
                 {
-                    Job& j = waited[static_cast<size_t>(i) % waited.size()];
-                    j.handle = h;
-                    j.Wait();
-                    ASSERT_TRUE(j.IsFinished());
-                    ASSERT_EQ(counts[p * kJobsPerProducer + i].load(), 1);
+                    JobDescriptor d;
+                    d.priority = rng() % 256;
+                    d.entry = &CountRun;
+                    const uint32_t kind = rng() % 2;
+                    JobContext c;
+                    c.words[0] = reinterpret_cast<uintptr_t>(&counts[p * kJobsPerProducer + i]);
+                    LocalBackend* backend = m_scheduler.GetBackend(kind);
+                    const JobHandle h = backend->AddJob(d, c);
+                    backend->MakeReleaseAction(h).Run();
+                    if (i % 97 == 0)
+                    {
+                        Job& j = waited[static_cast<size_t>(i) % waited.size()];
+                        j.handle = h;
+                        j.Wait();
+                        ASSERT_TRUE(j.IsFinished());
+                        ASSERT_EQ(counts[p * kJobsPerProducer + i].load(), 1);
+                    }
                 }
-            }
-            --producersLeft;
-        });
+                --producersLeft;
+            });
     }
     for (auto& t : producers)
     {

@@ -16,13 +16,16 @@ TEST(CriticalSectionTest, IsRecursiveAndExcludesOtherThreads)
     EXPECT_FALSE(otherGotIt);
     section.Leave();
     section.Leave();
-    std::thread([&] {
-        otherGotIt = section.TryEnter();
-        if (otherGotIt)
+    std::thread(
+        [&]
         {
-            section.Leave();
-        }
-    }).join();
+            otherGotIt = section.TryEnter();
+            if (otherGotIt)
+            {
+                section.Leave();
+            }
+        })
+        .join();
     EXPECT_TRUE(otherGotIt);
 }
 
@@ -37,13 +40,16 @@ TEST(CriticalSectionTest, ScopedLocksLeaveOnScopeExit)
         EXPECT_FALSE(free);
     }
     bool free = false;
-    std::thread([&] {
-        free = section.TryEnter();
-        if (free)
+    std::thread(
+        [&]
         {
-            section.Leave();
-        }
-    }).join();
+            free = section.TryEnter();
+            if (free)
+            {
+                section.Leave();
+            }
+        })
+        .join();
     EXPECT_TRUE(free);
 }
 

@@ -1,9 +1,9 @@
 // The maker's thread object, mutex, semaphore, condition and reader/writer mutex.
+#include "core/threads/QnThread.h"
 #include "core/threads/QnCondition.h"
 #include "core/threads/QnMutex.h"
 #include "core/threads/QnRWMutex.h"
 #include "core/threads/QnSemaphore.h"
-#include "core/threads/QnThread.h"
 
 #include <atomic>
 #include <chrono>
@@ -202,13 +202,16 @@ TEST(QnMutexTest, DeadlinesOnAHeldMutexTimeOut)
     int immediate = 0;
     int timed = 0;
     std::chrono::milliseconds waited{};
-    std::thread([&] {
-        const auto start = std::chrono::steady_clock::now();
-        immediate = mutex.Lock(0);
-        const auto afterImmediate = std::chrono::steady_clock::now();
-        timed = mutex.Lock(DeadlineAfterMs(30));
-        waited = std::chrono::duration_cast<std::chrono::milliseconds>(afterImmediate - start);
-    }).join();
+    std::thread(
+        [&]
+        {
+            const auto start = std::chrono::steady_clock::now();
+            immediate = mutex.Lock(0);
+            const auto afterImmediate = std::chrono::steady_clock::now();
+            timed = mutex.Lock(DeadlineAfterMs(30));
+            waited = std::chrono::duration_cast<std::chrono::milliseconds>(afterImmediate - start);
+        })
+        .join();
     EXPECT_EQ(immediate, kResultTimedOut);
     EXPECT_LT(waited.count(), 20);
     EXPECT_EQ(timed, kResultTimedOut);
@@ -235,15 +238,17 @@ TEST(QnConditionTest, SignalWakesAWaiterThatRelocksTheMutex)
     Mutex mutex;
     Condition condition;
     bool ready = false;
-    std::thread waiter([&] {
-        mutex.Lock();
-        while (!ready)
+    std::thread waiter(
+        [&]
         {
-            ASSERT_EQ(condition.Wait(&mutex), 0);
-        }
-        EXPECT_TRUE(mutex.HasLock());
-        mutex.Unlock();
-    });
+            mutex.Lock();
+            while (!ready)
+            {
+                ASSERT_EQ(condition.Wait(&mutex), 0);
+            }
+            EXPECT_TRUE(mutex.HasLock());
+            mutex.Unlock();
+        });
     mutex.Lock();
     ready = true;
     condition.Signal(true);
@@ -266,11 +271,13 @@ TEST(QnRWMutexTest, ReadersShareAndAWriterWaitsForBoth)
     EXPECT_EQ(secondReader, 2);
 
     std::atomic<bool> writerIn{false};
-    std::thread writer([&] {
-        EXPECT_EQ(rw.Lock(RWMutex::kWrite), 1);
-        writerIn = true;
-        rw.Unlock();
-    });
+    std::thread writer(
+        [&]
+        {
+            EXPECT_EQ(rw.Lock(RWMutex::kWrite), 1);
+            writerIn = true;
+            rw.Unlock();
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(writerIn.load());
     EXPECT_EQ(rw.Unlock(), 1);
@@ -287,24 +294,28 @@ TEST(QnRWMutexTest, AWaitingWriterGetsTheLockBeforeWaitingReaders)
     ASSERT_EQ(rw.Lock(RWMutex::kWrite), 1);
     std::mutex orderLock;
     std::vector<char> order;
-    std::thread reader([&] {
-        rw.Lock(RWMutex::kRead);
+    std::thread reader(
+        [&]
         {
-            std::lock_guard<std::mutex> lock(orderLock);
-            order.push_back('r');
-        }
-        rw.Unlock();
-    });
+            rw.Lock(RWMutex::kRead);
+            {
+                std::lock_guard<std::mutex> lock(orderLock);
+                order.push_back('r');
+            }
+            rw.Unlock();
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::thread writer([&] {
-        rw.Lock(RWMutex::kWrite);
+    std::thread writer(
+        [&]
         {
-            std::lock_guard<std::mutex> lock(orderLock);
-            order.push_back('w');
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        rw.Unlock();
-    });
+            rw.Lock(RWMutex::kWrite);
+            {
+                std::lock_guard<std::mutex> lock(orderLock);
+                order.push_back('w');
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            rw.Unlock();
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     rw.Unlock();
     reader.join();

@@ -149,6 +149,10 @@ TEST(ThreadManagerTest, ThreadsAreNamedAndStartedWhenThreaded)
     EXPECT_TRUE(manager.FindThread(100)->HasOsThread());
     EXPECT_EQ(manager.FindThread(102), nullptr);
     EXPECT_TRUE(manager.IsMainThread());
+    EXPECT_TRUE(ThreadManager::IsMainThreadOrNoManager());
+    bool onOtherThread = true;
+    std::thread([&] { onOtherThread = ThreadManager::IsMainThreadOrNoManager(); }).join();
+    EXPECT_FALSE(onOtherThread);
     EXPECT_EQ(manager.FindCurrentThread(), manager.FindThread(0));
 }
 
@@ -163,14 +167,15 @@ TEST(ThreadManagerTest, PrioritiesMapThroughTheTypeRanges)
         int32_t mapped;
     };
     const Case cases[] = {
-        {0, 0, 128},     {0, 9999, 128},  {0, 10000, 127}, {0, 20000, 127}, {9, 5000, 154},
-        {3, 0, 45},      {3, 10000, 25},  {3, -5, 45},     {2, 65535, 1},   {2, 0, 1},
-        {2, 65536, 0},   {6, 10000, 46},  {8, 0, 105},     {10, 0, 1},      {10, 10000, 0},
-        {4, 5000, 128},  {5, 10000, 127}, {7, 10000, 127}, {1, 0, 128},
+        {0, 0, 128},    {0, 9999, 128},  {0, 10000, 127}, {0, 20000, 127}, {9, 5000, 154},
+        {3, 0, 45},     {3, 10000, 25},  {3, -5, 45},     {2, 65535, 1},   {2, 0, 1},
+        {2, 65536, 0},  {6, 10000, 46},  {8, 0, 105},     {10, 0, 1},      {10, 10000, 0},
+        {4, 5000, 128}, {5, 10000, 127}, {7, 10000, 127}, {1, 0, 128},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(manager.MapPriority(c.type, c.priority), c.mapped) << "type " << c.type << " priority " << c.priority;
+        EXPECT_EQ(manager.MapPriority(c.type, c.priority), c.mapped)
+            << "type " << c.type << " priority " << c.priority;
     }
     EXPECT_EQ(manager.MapPriority(42, 7), 128) << "unknown types get the default";
 }
@@ -204,7 +209,8 @@ TEST(ThreadManagerTest, WithoutThreadsEachJobThreadRunsOneJobPerPass)
         requests.push_back(std::make_unique<ProbeRequest>(0, 0, JobRequest::kGeneral));
         requests.back()->Submit();
     }
-    auto runs = [&] {
+    auto runs = [&]
+    {
         int n = 0;
         for (auto& r : requests)
         {
@@ -319,10 +325,12 @@ TEST(ThreadManagerTest, FinishedThreadsAreDeletedByThePassWhileWorkersKick)
         requests.back()->Submit();
     }
     manager.FindThread(1)->Resume();
-    ASSERT_TRUE(WaitUntil([&] {
-        manager.Update();
-        return manager.FindThread(1) == nullptr;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            manager.Update();
+            return manager.FindThread(1) == nullptr;
+        }));
     manager.WaitForIdle();
     for (auto& r : requests)
     {
@@ -385,7 +393,8 @@ TEST(WorkerThreadTest, AnUnfinishedRequestGoesBehindThoseQueuedMeanwhile)
     StepRequest a('a', 2, &log);
     StepRequest b('b', 1, &log);
     StepRequest c('c', 1, &log);
-    a.m_duringFirstStep = [&] {
+    a.m_duringFirstStep = [&]
+    {
         EXPECT_EQ(a.GetState(), WorkRequest::kRunning);
         worker.AddRequest(&c);
     };

@@ -69,11 +69,11 @@ TEST_F(TimerTest, DeadlinesCountDownAndSurviveTheTickWrap)
         uint32_t remaining;
     };
     const Case cases[] = {
-        {1000, 0, 0},                                   // 0: do not wait
-        {1000, kInfiniteDeadline, kInfiniteDeadline},   // all bits: forever
+        {1000, 0, 0},                                 // 0: do not wait
+        {1000, kInfiniteDeadline, kInfiniteDeadline}, // all bits: forever
         {1000, 1500, 500},
-        {1000, 900, 0},                                 // passed
-        {0xFFFFFFF0ull, 0x10, 0x20},                    // across the 32-bit wrap
+        {1000, 900, 0},              // passed
+        {0xFFFFFFF0ull, 0x10, 0x20}, // across the 32-bit wrap
     };
     for (const Case& c : cases)
     {
