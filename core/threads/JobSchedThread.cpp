@@ -26,13 +26,13 @@ bool JobSchedThread::Run()
     }
     if (!backend->RunJob(63))
     {
+        // Pause first, then count as asleep, then look once more: a job readied before a kick
+        // skipped this thread is found by the second look, and a kick after the count wakes it.
+        Pause();
         if (thread_monitor::ThreadManager* manager = thread_monitor::ThreadManager::Get())
         {
             manager->NoteJobThreadIdle(m_schedulerKind);
         }
-        Pause();
-        // A job readied between the empty look and the pause would otherwise wait for the next
-        // 250 ms wake-up: look once more now that a kick can no longer be lost.
         if (backend->RunJob(63))
         {
             Resume();

@@ -231,6 +231,35 @@ TEST(ThreadManagerTest, WithoutThreadsEachJobThreadRunsOneJobPerPass)
     }
 }
 
+TEST(ThreadManagerTest, JobsRunByMappedPriorityThenAge)
+{
+    ScopedProcessorCount processors(1);
+    ThreadManager manager(false);
+    // Scheduler priorities: type 0 -> 128, type 3 at 0 -> 45, type 3 at 10000 -> 25, type 2 -> 0.
+    ProbeRequest general(0, 0, JobRequest::kGeneral);
+    ProbeRequest lowFirst(3, 0, JobRequest::kGeneral);
+    ProbeRequest high(3, 10000, JobRequest::kGeneral);
+    ProbeRequest lowSecond(3, 0, JobRequest::kGeneral);
+    ProbeRequest urgent(2, 70000, JobRequest::kGeneral);
+    ProbeRequest* const submitted[] = {&general, &lowFirst, &high, &lowSecond, &urgent};
+    for (ProbeRequest* r : submitted)
+    {
+        r->Submit();
+    }
+    const ProbeRequest* const expected[] = {&urgent, &high, &lowFirst, &lowSecond, &general};
+    for (int step = 0; step < 5; ++step)
+    {
+        manager.Update(); // one worker thread: one job per pass
+        EXPECT_EQ(expected[step]->m_runs.load(), 1) << "step " << step;
+        int ran = 0;
+        for (ProbeRequest* r : submitted)
+        {
+            ran += r->m_runs.load();
+        }
+        EXPECT_EQ(ran, step + 1);
+    }
+}
+
 TEST(ThreadManagerTest, ARequestAskingToRunAgainWaitsForThePass)
 {
     ScopedProcessorCount processors(1);
