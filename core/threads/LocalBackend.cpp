@@ -210,24 +210,25 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
         }
     }
 
+    // The slot is held: nobody else touches the instance until the release action publishes it.
     JobInstance& instance = m_instances[slot];
     instance.descriptor = descriptor;
-    instance.blocking.store(descriptor.blockingWait != 0);
+    instance.blocking.store(descriptor.blockingWait != 0, std::memory_order_relaxed);
     instance.addTime = NowCounts();
     instance.context = context;
-    instance.holdCount.store(0);
+    instance.holdCount.store(0, std::memory_order_relaxed);
     instance.runner = nullptr;
     if (descriptor.blockingWait)
     {
-        instance.waitSlotUses.store(1);
+        instance.waitSlotUses.store(1, std::memory_order_relaxed);
         instance.semaphore.Reset(0);
     }
     else
     {
-        instance.waitSlotUses.store(0);
+        instance.waitSlotUses.store(0, std::memory_order_relaxed);
     }
-    instance.closed[0].store(false);
-    instance.closed[1].store(false);
+    instance.closed[0].store(false, std::memory_order_relaxed);
+    instance.closed[1].store(false, std::memory_order_relaxed);
     ClearLists(instance);
     m_lastUsed.store(static_cast<int32_t>(slot));
 
