@@ -1,4 +1,4 @@
-// Resetting a job and waiting for it through its handle.
+// Resetting a job, its dependency lists, and waiting for one job or several.
 #include "core/threads/Job.h"
 
 #include "core/threads/LocalBackend.h"
@@ -14,6 +14,10 @@ void Job::Reset()
     handle = JobHandle{};
     releaseAction = CompletionAction{};
     visited = false;
+    m_dependencies.clear();
+    m_dependents.clear();
+    m_startActions.clear();
+    m_finishActions.clear();
 }
 
 bool Job::IsFinished() const
@@ -39,6 +43,55 @@ void Job::Wait() const
             handle.backend->RunJob(63);
         }
         std::this_thread::yield();
+    }
+}
+
+void Job::AddDependency(Job* other)
+{
+    if (other == nullptr || other == this)
+    {
+        return;
+    }
+    Dependency d;
+    d.job = other;
+    m_dependencies.push_back(d);
+    other->m_dependents.push_back(this);
+}
+
+void Job::AddDependency(const JobHandle& dependency)
+{
+    Dependency d;
+    d.handle = dependency;
+    m_dependencies.push_back(d);
+}
+
+int Job::WaitAny(Job* const* jobs, size_t count)
+{
+    if (jobs == nullptr || count == 0)
+    {
+        return -1;
+    }
+    for (;;)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (jobs[i] == nullptr || jobs[i]->IsFinished())
+            {
+                return static_cast<int>(i);
+            }
+        }
+        std::this_thread::yield();
+    }
+}
+
+void Job::WaitAll(Job* const* jobs, size_t count)
+{
+    for (size_t i = 0; jobs != nullptr && i < count; ++i)
+    {
+        if (jobs[i])
+        {
+            jobs[i]->Wait();
+        }
     }
 }
 } // namespace QN::Jobs

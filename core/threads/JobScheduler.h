@@ -6,10 +6,12 @@
 #include "core/threads/JobTypes.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace QN::Jobs
 {
+class Job;
 class LocalBackend;
 
 class JobScheduler
@@ -35,6 +37,16 @@ public:
 
     void SetKeepFinishedJobs(bool keep) { m_keepFinishedJobs.store(keep); }
     bool GetKeepFinishedJobs() const { return m_keepFinishedJobs.load(); }
+
+    // Adds the job held, wires its dependencies (each one's finish releases one hold) and its
+    // start and finish actions, releases its own hold and kicks its kind. The handle, or the
+    // empty handle when the job's kind has no backend.
+    JobHandle Submit(Job& job);
+    void SubmitArray(Job* jobs, size_t count);
+    // Submits every job reachable through the dependency lists, each once and dependencies
+    // first; false (nothing submitted) when more than kMaxGraphJobs are reachable.
+    static constexpr size_t kMaxGraphJobs = 1024;
+    bool SubmitGraph(Job& root);
 
     uint32_t GetPendingCount() const;
     // Returns when neither backend has a pending job.

@@ -324,3 +324,76 @@ TEST_F(JobSchedulerTest, ManyProducersAndRunnersRunEveryJobExactlyOnce)
         ASSERT_EQ(counts[i].load(), 1) << "job " << i;
     }
 }
+
+TEST_F(JobSchedulerTest, AGraphRunsDependenciesFirstAndReleasesOnTheirFinish)
+{
+    // d depends on b and c, which both depend on a.
+    Job a;
+    Job b;
+    Job c;
+    Job d;
+    Job* const all[] = {&a, &b, &c, &d};
+    for (uintptr_t i = 0; i < 4; ++i)
+    {
+        all[i]->descriptor.entry = &RecordRun;
+        all[i]->descriptor.priority = static_cast<uint32_t>(200 - 50 * i); // later jobs rank higher
+        all[i]->context.words[0] = i + 1;
+    }
+    b.AddDependency(&a);
+    c.AddDependency(&a);
+    d.AddDependency(&b);
+    d.AddDependency(&c);
+    std::atomic<uint32_t> finished{0};
+    CompletionAction onFinish;
+    onFinish.kind = CompletionAction::kStore;
+    onFinish.value = 99;
+    onFinish.target = &finished;
+    d.AddFinishAction(onFinish);
+    ASSERT_TRUE(m_scheduler.SubmitGraph(d));
+    EXPECT_FALSE(a.visited || b.visited || c.visited || d.visited);
+    for (Job* job : all)
+    {
+        EXPECT_FALSE(job->IsFinished());
+    }
+    // Only a is ready although d has the best priority.
+    ASSERT_TRUE(Backend().RunJob(63));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{1}));
+    ASSERT_TRUE(Backend().RunJob(63)); // c (priority 100) before b (150)
+    ASSERT_TRUE(Backend().RunJob(63));
+    EXPECT_EQ(finished.load(), 0u);
+    ASSERT_TRUE(Backend().RunJob(63));
+    EXPECT_FALSE(Backend().RunJob(63));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{1, 3, 2, 4}));
+    EXPECT_EQ(finished.load(), 99u);
+    Job::WaitAll(all, 4);
+    EXPECT_EQ(Job::WaitAny(all, 4), 0);
+}
+
+TEST_F(JobSchedulerTest, ADependencyOnAFinishedHandleDoesNotHold)
+{
+    const JobHandle done = AddReady(1, 10);
+    ASSERT_TRUE(Backend().RunJob(63));
+    Job later;
+    later.descriptor.entry = &RecordRun;
+    later.context.words[0] = 2;
+    later.AddDependency(done);
+    later.AddDependency(JobHandle{});
+    m_scheduler.Submit(later);
+    EXPECT_TRUE(Backend().RunJob(63));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{1, 2}));
+}
+
+TEST_F(JobSchedulerTest, GraphsLargerThanTheLimitAreRefused)
+{
+    std::vector<Job> jobs(JobScheduler::kMaxGraphJobs + 1);
+    for (size_t i = 1; i < jobs.size(); ++i)
+    {
+        jobs[0].AddDependency(&jobs[i]);
+    }
+    EXPECT_FALSE(m_scheduler.SubmitGraph(jobs[0]));
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+    for (const Job& j : jobs)
+    {
+        EXPECT_FALSE(j.visited);
+    }
+}
