@@ -4,6 +4,7 @@
 #include "core/threads/CoreAllocator.h"
 #include "core/threads/Job.h"
 #include "core/threads/LocalBackend.h"
+#include "core/threads/QnThread.h"
 
 #include <chrono>
 #include <thread>
@@ -164,6 +165,21 @@ bool JobScheduler::SubmitGraph(Job& root)
         Submit(*job);
     }
     return true;
+}
+
+uint32_t JobScheduler::StartJobThreads()
+{
+    const int processors = QN::Thread::GetSystemProcessorCount();
+    const uint32_t wanted = static_cast<uint32_t>(processors > 2 ? processors : 2);
+    uint32_t started = 0;
+    for (LocalBackend* backend : m_backends)
+    {
+        for (uint32_t i = 0; backend && i < wanted && i < LocalBackend::kMaxJobThreads; ++i)
+        {
+            started += backend->StartJobThread() >= 0 ? 1 : 0;
+        }
+    }
+    return started;
 }
 
 uint32_t JobScheduler::GetPendingCount() const

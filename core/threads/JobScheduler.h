@@ -48,6 +48,10 @@ public:
     static constexpr size_t kMaxGraphJobs = 1024;
     bool SubmitGraph(Job& root);
 
+    // Starts max(processor count, 2) of each backend's own job threads (at most 32 each); the
+    // client leaves this unused. The number started in all.
+    uint32_t StartJobThreads();
+
     uint32_t GetPendingCount() const;
     // Returns when neither backend has a pending job.
     void WaitForIdle(uint32_t sleepMs = kIdleWaitSleepMs);

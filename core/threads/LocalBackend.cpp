@@ -2,6 +2,7 @@
 #include "core/threads/LocalBackend.h"
 
 #include "core/threads/CoreAllocator.h"
+#include "core/threads/Event.h"
 #include "core/threads/JobScheduler.h"
 
 #include <chrono>
@@ -104,8 +105,117 @@ LocalBackend::LocalBackend(JobScheduler* owner, uint32_t kind, const std::atomic
     }
 }
 
+struct LocalBackend::JobThreadRecord
+{
+    LocalBackend* backend = nullptr;
+    std::atomic<bool> active{false};
+    std::atomic<bool> stop{false};
+    QN::Thread::Thread thread;
+    QN::Thread::ThreadParameters params;
+    Event event{false, false};
+};
+
+intptr_t LocalBackend::JobThreadMain(void* opaque)
+{
+    auto* record = static_cast<JobThreadRecord*>(opaque);
+    while (!record->stop.load())
+    {
+        if (!record->backend->RunJob(static_cast<uint8_t>(record->params.affinityMask)))
+        {
+            record->event.Wait(record->backend->GetIdleWaitMs());
+        }
+    }
+    record->active.store(false);
+    return 0;
+}
+
+int LocalBackend::StartJobThread(uint8_t affinityMask)
+{
+    for (uint32_t i = 0; i < kMaxJobThreads; ++i)
+    {
+        if (m_jobThreads[i].load() != nullptr)
+        {
+            continue;
+        }
+        auto* record = new (std::nothrow) JobThreadRecord;
+        if (record == nullptr)
+        {
+            return -1;
+        }
+        record->backend = this;
+        record->params.affinityMask = affinityMask;
+        record->params.name = kJobThreadName;
+        record->active.store(true);
+        m_jobThreads[i].store(record);
+        if (record->thread.Begin(&LocalBackend::JobThreadMain, record, &record->params) == nullptr)
+        {
+            m_jobThreads[i].store(nullptr);
+            delete record;
+            return -1;
+        }
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void LocalBackend::StopJobThread(int number)
+{
+    if (number < 0 || number >= static_cast<int>(kMaxJobThreads))
+    {
+        return;
+    }
+    if (JobThreadRecord* record = m_jobThreads[number].load())
+    {
+        record->stop.store(true);
+        record->event.Set();
+    }
+}
+
+bool LocalBackend::WaitForJobThread(int number, uint32_t deadline)
+{
+    if (number < 0 || number >= static_cast<int>(kMaxJobThreads))
+    {
+        return true;
+    }
+    JobThreadRecord* record = m_jobThreads[number].load();
+    return record == nullptr || record->thread.WaitForEnd(deadline) == 2;
+}
+
+uint32_t LocalBackend::GetJobThreadCount() const
+{
+    uint32_t n = 0;
+    for (const auto& slot : m_jobThreads)
+    {
+        const JobThreadRecord* record = slot.load();
+        n += record && record->active.load() ? 1 : 0;
+    }
+    return n;
+}
+
+QN::Thread::ThreadHandle LocalBackend::GetJobThreadHandle(int number) const
+{
+    if (number < 0 || number >= static_cast<int>(kMaxJobThreads))
+    {
+        return nullptr;
+    }
+    const JobThreadRecord* record = m_jobThreads[number].load();
+    return record ? record->thread.GetHandle() : nullptr;
+}
+
 LocalBackend::~LocalBackend()
 {
+    for (uint32_t i = 0; i < kMaxJobThreads; ++i)
+    {
+        StopJobThread(static_cast<int>(i));
+    }
+    for (uint32_t i = 0; i < kMaxJobThreads; ++i)
+    {
+        if (JobThreadRecord* record = m_jobThreads[i].exchange(nullptr))
+        {
+            record->thread.WaitForEnd();
+            delete record;
+        }
+    }
     if (!IsUsable())
     {
         return;
@@ -525,13 +635,25 @@ void LocalBackend::Kick()
 {
     // Every job run kicks again; the outermost kick drains the table, the nested ones return.
     static thread_local bool t_draining = false;
-    if (m_runInline.load() && !t_draining)
+    if (m_runInline.load())
     {
-        t_draining = true;
-        while (RunJob(63))
+        if (!t_draining)
         {
+            t_draining = true;
+            while (RunJob(63))
+            {
+            }
+            t_draining = false;
         }
-        t_draining = false;
+        return;
+    }
+    for (const auto& slot : m_jobThreads)
+    {
+        JobThreadRecord* record = slot.load();
+        if (record && record->active.load())
+        {
+            record->event.Set();
+        }
     }
 }
 

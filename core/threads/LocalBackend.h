@@ -58,9 +58,26 @@ public:
     // Frees finished slots: 32 from the retire position, or every slot.
     void RetireSweep(bool full);
     // With run-inline set, runs ready jobs until none is left.
+    // With run-inline set, runs ready jobs until none is left; otherwise wakes the backend's own
+    // job threads.
     void Kick();
     void SetRunInline(bool runInline) { m_runInline.store(runInline); }
     bool GetRunInline() const { return m_runInline.load(); }
+
+    // The backend's own job threads ("Job Manager - Job Thread"), up to 32. The client runs its
+    // jobs on the thread manager's threads instead and never starts these.
+    static constexpr uint32_t kMaxJobThreads = 32;
+    static constexpr const char* kJobThreadName = "Job Manager - Job Thread";
+    // Starts a thread in the first free record; its number, or -1 when all 32 are taken or the
+    // thread cannot be created.
+    int StartJobThread(uint8_t affinityMask = 63);
+    void StopJobThread(int number);
+    // True when the thread has ended by the deadline.
+    bool WaitForJobThread(int number, uint32_t deadline = 0xFFFFFFFFu);
+    uint32_t GetJobThreadCount() const;
+    QN::Thread::ThreadHandle GetJobThreadHandle(int number) const;
+    void SetIdleWaitMs(uint32_t ms) { m_idleWaitMs.store(ms); }
+    uint32_t GetIdleWaitMs() const { return m_idleWaitMs.load(); }
 
     // A release action made the job in this slot entry ready.
     void OnJobReady(const std::atomic<uint64_t>* slotEntry);
@@ -105,6 +122,10 @@ private:
     static void ClearLists(JobInstance& instance);
     static uint64_t NowCounts();
 
+    struct JobThreadRecord;
+    static intptr_t JobThreadMain(void* record);
+    std::atomic<JobThreadRecord*> m_jobThreads[kMaxJobThreads] = {};
+
     JobInstance* m_instances = nullptr;
     std::atomic<uint64_t>* m_slots = nullptr;
     std::atomic<int32_t> m_lastUsed{-1};
@@ -112,7 +133,7 @@ private:
     std::atomic<uint64_t> m_serial{0};
     std::atomic<uint32_t> m_retirePosition{0};
     const std::atomic<bool>* m_keepFinishedJobs;
-    uint32_t m_idleWaitMs = 1;
+    std::atomic<uint32_t> m_idleWaitMs{1};
     std::atomic<bool> m_runInline{false};
     // Which slots may hold a ready job, so a run request looks only at those; a set bit whose
     // slot is no longer ready is skipped, and the runner that claims a slot clears its bit.

@@ -397,3 +397,30 @@ TEST_F(JobSchedulerTest, GraphsLargerThanTheLimitAreRefused)
         EXPECT_FALSE(j.visited);
     }
 }
+
+TEST_F(JobSchedulerTest, TheBackendsOwnThreadsRunJobsWhenKicked)
+{
+    QN::Thread::SetSystemProcessorCount(3);
+    EXPECT_EQ(m_scheduler.StartJobThreads(), 6u);
+    QN::Thread::SetSystemProcessorCount(0);
+    EXPECT_EQ(Backend(0).GetJobThreadCount(), 3u);
+    Backend(0).SetIdleWaitMs(1000);
+    std::atomic<int> runs{0};
+    for (int i = 0; i < 50; ++i)
+    {
+        JobDescriptor d;
+        d.entry = &CountRun;
+        JobContext c;
+        c.words[0] = reinterpret_cast<uintptr_t>(&runs);
+        const JobHandle h = Backend(1).AddJob(d, c);
+        Backend(1).MakeReleaseAction(h).Run();
+        m_scheduler.Kick(1);
+    }
+    m_scheduler.WaitForIdle(1);
+    EXPECT_EQ(runs.load(), 50);
+    Backend(0).StopJobThread(0);
+    EXPECT_TRUE(Backend(0).WaitForJobThread(0));
+    EXPECT_EQ(Backend(0).GetJobThreadCount(), 2u);
+    EXPECT_NE(Backend(1).GetJobThreadHandle(0), nullptr);
+    // The scheduler's destructor stops and joins the rest.
+}
