@@ -26,10 +26,12 @@ size_t AccountingCost(size_t size)
     return GeneralAllocator::ChunkSizeForRequest(size);
 }
 
+#if !QM_SYSTEM_ALLOCATOR
 void ReleaseCommittedCore(GeneralAllocator*, void* core, size_t size, void*)
 {
     Platform::ReleaseAddressSpace(core, size);
 }
+#endif
 
 #if QM_SYSTEM_ALLOCATOR
 // Blocks from the system allocator carry a prefix with the distance back to the system block

@@ -595,6 +595,10 @@ bool SmallBlockAllocator::Validate() const
         }
         previousSize = pool.itemSize;
         bool currentFound = pool.current == nullptr;
+        // Items of a size that is not a power of two (24, 96) are aligned only to the size's
+        // largest power-of-two factor beyond the first item.
+        const uint32_t sizeFactor = pool.itemSize & (~pool.itemSize + 1u);
+        const uint32_t itemAlignment = pool.alignment < sizeFactor ? pool.alignment : sizeFactor;
         const Core* previous = nullptr;
         for (const Core* core = pool.first; core; previous = core, core = core->next)
         {
@@ -632,7 +636,7 @@ bool SmallBlockAllocator::Validate() const
                 ++listed;
                 const uintptr_t address = reinterpret_cast<uintptr_t>(x);
                 if (address < first || address >= first + size_t{core->itemCount} * core->itemSize ||
-                    (address - first) % core->itemSize != 0 || address % pool.alignment != 0)
+                    (address - first) % core->itemSize != 0 || address % itemAlignment != 0)
                 {
                     ++faults;
                     break;

@@ -23,7 +23,7 @@ using QN::Allocator::GeneralAllocator;
 namespace
 {
 // An allocator that records what reaches it and can be told to run out of memory.
-class SpyAllocator : public CorvelMemoryAllocator
+class SpyAllocator final : public CorvelMemoryAllocator
 {
 public:
     explicit SpyAllocator(const char* name = "Spy") : CorvelMemoryAllocator(name, 0, true, -1) {}
