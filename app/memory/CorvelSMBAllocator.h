@@ -6,7 +6,6 @@
 #include "core/heap/SmallBlockAllocator.h"
 
 #include <cstddef>
-#include <mutex>
 
 class CorvelSMBAllocator : public CorvelMemoryAllocator
 {
@@ -37,5 +36,5 @@ public:
 
 private:
     QN::Allocator::SmallBlockAllocator m_pools;
-    mutable std::recursive_mutex m_lock;
+    mutable QN::Allocator::HeapLock m_lock;
 };

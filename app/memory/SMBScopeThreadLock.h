@@ -1,16 +1,16 @@
 // A scope object that holds a lock for its lifetime.
 #pragma once
 
-#include <mutex>
+#include "core/heap/GeneralAllocator.h"
 
 class SMBScopeThreadLock
 {
 public:
-    explicit SMBScopeThreadLock(std::recursive_mutex* lock) : m_lock(lock) { m_lock->lock(); }
-    virtual ~SMBScopeThreadLock() { m_lock->unlock(); }
+    explicit SMBScopeThreadLock(QN::Allocator::HeapLock* lock) : m_lock(lock) { m_lock->Lock(); }
+    virtual ~SMBScopeThreadLock() { m_lock->Unlock(); }
     SMBScopeThreadLock(const SMBScopeThreadLock&) = delete;
     SMBScopeThreadLock& operator=(const SMBScopeThreadLock&) = delete;
 
 private:
-    std::recursive_mutex* m_lock;
+    QN::Allocator::HeapLock* m_lock;
 };

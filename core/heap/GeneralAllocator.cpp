@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace QN::Allocator
@@ -17,8 +19,7 @@ HeapHookNode* g_hookHead = nullptr;
 
 const void* CurrentThreadTag()
 {
-    static thread_local char tag;
-    return &tag;
+    return reinterpret_cast<const void*>(pthread_self());
 }
 
 size_t RoundUp(size_t value, size_t granularity)
@@ -86,17 +87,25 @@ void HeapLock::Lock()
     int expected = 0;
     if (!m_state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
     {
-        bool got = false;
-        for (int spin = 0; spin < 10 && !got; ++spin)
+        // Spin briefly, then give the processor away until the holder is done. Waiters never
+        // sleep in the kernel, so the holder releases with a plain store.
+        for (unsigned spin = 0;; ++spin)
         {
-            expected = 0;
-            got = m_state.compare_exchange_weak(expected, 1, std::memory_order_acquire);
-        }
-        if (!got)
-        {
-            while (m_state.exchange(2, std::memory_order_acquire) != 0)
+            if (m_state.load(std::memory_order_relaxed) == 0)
             {
-                m_state.wait(2, std::memory_order_relaxed);
+                expected = 0;
+                if (m_state.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+                {
+                    break;
+                }
+            }
+            if (spin < 10)
+            {
+                __builtin_ia32_pause();
+            }
+            else
+            {
+                sched_yield();
             }
         }
     }
@@ -129,10 +138,7 @@ void HeapLock::Unlock()
         return;
     }
     m_owner.store(nullptr, std::memory_order_relaxed);
-    if (m_state.exchange(0, std::memory_order_release) == 2)
-    {
-        m_state.notify_one();
-    }
+    m_state.store(0, std::memory_order_release);
 }
 
 bool HeapLock::HeldByCaller() const
