@@ -1347,6 +1347,13 @@ void* GeneralAllocator::MallocAlignedInternal(size_t n, size_t alignment, size_t
         return nullptr;
     }
     const size_t c = ChunkSizeForRequest(n);
+    if ((flags & (kAllocationFlagEndFit | kAllocationFlagBestFit)) == (kAllocationFlagEndFit | kAllocationFlagBestFit))
+    {
+        if (void* placed = MallocAlignedFromFreeChunks(c, alignment, offset, flags))
+        {
+            return placed;
+        }
+    }
     void* raw = MallocInternal(n + alignment + offset + kMinChunkSize, flags);
     if (!raw)
     {
@@ -1393,6 +1400,138 @@ void* GeneralAllocator::MallocAlignedInternal(size_t n, size_t alignment, size_t
         FreeInternal(UserFromChunk(rest));
     }
     return reinterpret_cast<void*>(aligned);
+}
+
+uintptr_t GeneralAllocator::AlignedPositionIn(const Chunk* x, size_t c, size_t alignment, size_t offset) const
+{
+    // The first user position in x that is aligned and leaves a leading part of 0 or at least a
+    // minimum chunk; the trailing part is absorbed when it is too small to stand alone.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(x) + kChunkHeaderSize;
+    uintptr_t q = ((start + offset + alignment - 1) & ~uintptr_t{alignment - 1}) - offset;
+    while (q < start)
+    {
+        q += alignment;
+    }
+    if (q != start && q - start < kMinChunkSize)
+    {
+        q += alignment;
+    }
+    const size_t lead = q - start;
+    return ChunkSize(x) >= lead + c ? q : 0;
+}
+
+void* GeneralAllocator::TakeAlignedFrom(Chunk* x, uintptr_t q, size_t c)
+{
+    Unlink(x);
+    const size_t whole = ChunkSize(x);
+    Chunk* result = ChunkFromUser(reinterpret_cast<void*>(q));
+    const size_t lead = reinterpret_cast<uintptr_t>(result) - reinterpret_cast<uintptr_t>(x);
+    size_t size = whole - lead;
+    if (size - c >= kMinChunkSize)
+    {
+        size = c;
+    }
+    if (lead)
+    {
+        x->size = lead | kFlagPrevInUse;
+        result->prevSize = lead;
+        result->size = size;
+        InsertUnsorted(x);
+    }
+    else
+    {
+        result->size = size | kFlagPrevInUse;
+    }
+    Chunk* after = ChunkAt(result, size);
+    if (whole - lead > size)
+    {
+        const size_t rest = whole - lead - size;
+        after->size = rest | kFlagPrevInUse;
+        Chunk* next = ChunkAt(after, rest);
+        next->prevSize = rest;
+        next->size &= ~kFlagPrevInUse;
+        InsertUnsorted(after);
+    }
+    else
+    {
+        after->size |= kFlagPrevInUse;
+    }
+    return reinterpret_cast<void*>(q);
+}
+
+void* GeneralAllocator::MallocAlignedFromFreeChunks(size_t c, size_t alignment, size_t offset, int flags)
+{
+    const bool high = (flags & kAllocationFlagHigh) != 0;
+    const uintptr_t top = m_top == &m_dummyTop ? 0 : reinterpret_cast<uintptr_t>(m_top);
+    const size_t topSize = ChunkSize(m_top);
+    Chunk* lowChunk = nullptr;
+    uintptr_t lowPosition = 0;
+    Chunk* highChunk = nullptr;
+    uintptr_t highPosition = 0;
+    for (size_t i = 1; i < kBinCount; ++i)
+    {
+        Chunk* bin = Bin(i);
+        for (Chunk* x = bin->fd; x != bin; x = x->fd)
+        {
+            if (ChunkSize(x) < c)
+            {
+                continue;
+            }
+            const uintptr_t q = AlignedPositionIn(x, c, alignment, offset);
+            if (!q)
+            {
+                continue;
+            }
+            const uintptr_t address = reinterpret_cast<uintptr_t>(x);
+            if (top && address + 0x500000 < top && (!lowChunk || address < reinterpret_cast<uintptr_t>(lowChunk)))
+            {
+                lowChunk = x;
+                lowPosition = q;
+            }
+            if (top && address >= top && (!highChunk || address > reinterpret_cast<uintptr_t>(highChunk)))
+            {
+                highChunk = x;
+                highPosition = q;
+            }
+        }
+    }
+    bool preferLow = (flags & kAllocationFlagPerfHigh) != 0;
+    if (topSize > 0x1400007)
+    {
+        preferLow = false;
+    }
+    if (high && highChunk)
+    {
+        return TakeAlignedFrom(highChunk, highPosition, c);
+    }
+    if ((!high || preferLow) && lowChunk)
+    {
+        return TakeAlignedFrom(lowChunk, lowPosition, c);
+    }
+    if (high && !preferLow && top)
+    {
+        // Carve from the end of top, keeping a minimum chunk of top in front.
+        const uintptr_t topEnd = top + topSize;
+        if (topEnd < c + kChunkHeaderSize + offset)
+        {
+            return nullptr;
+        }
+        const uintptr_t q = ((topEnd - c + kChunkHeaderSize + offset) & ~uintptr_t{alignment - 1}) - offset;
+        const uintptr_t chunkStart = q - kChunkHeaderSize;
+        if (chunkStart >= top + kMinChunkSize && chunkStart + c <= topEnd)
+        {
+            Chunk* victim = reinterpret_cast<Chunk*>(chunkStart);
+            const size_t size = topEnd - chunkStart;
+            const size_t remaining = chunkStart - top;
+            victim->prevSize = remaining;
+            victim->size = size;
+            SetInUse(victim, size);
+            m_top->size = remaining | (m_top->size & kFlagPrevInUse);
+            SetTop(m_top);
+            return reinterpret_cast<void*>(q);
+        }
+    }
+    return nullptr;
 }
 
 void** GeneralAllocator::MallocMultiple(size_t count, const size_t* sizes, void** results, int flags)

@@ -310,6 +310,9 @@ protected:
     void FreeInternal(void* p);
     void* ReallocInternal(void* p, size_t size, int flags);
     void* MallocAlignedInternal(size_t size, size_t alignment, size_t offset, int flags);
+    void* MallocAlignedFromFreeChunks(size_t chunkSize, size_t alignment, size_t offset, int flags);
+    uintptr_t AlignedPositionIn(const Chunk* x, size_t chunkSize, size_t alignment, size_t offset) const;
+    void* TakeAlignedFrom(Chunk* x, uintptr_t userPosition, size_t chunkSize);
     void FreeChunk(Chunk* c);
     void ConsolidateFastBinsInternal();
     size_t TrimCoreInternal(size_t keep);

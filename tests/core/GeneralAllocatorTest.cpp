@@ -242,6 +242,34 @@ TEST_F(GeneralAllocatorTest, MallocAlignedRaisesAlignmentToAPowerOfTwoAndHonours
     EXPECT_TRUE(heap.ValidateHeap(3));
 }
 
+TEST_F(GeneralAllocatorTest, BestEndFitAlignedRequestsUseFreeChunksOrTheEndOfTop)
+{
+    constexpr int kFit = GeneralAllocator::kAllocationFlagBestFit | GeneralAllocator::kAllocationFlagEndFit;
+    heap.SetOption(GeneralAllocator::kOptionMMapThreshold, 0x7fffffffffffll);
+    char* low = static_cast<char*>(heap.Malloc(0x100000));
+    void* filler = heap.Malloc(0x600000);
+    ASSERT_NE(filler, nullptr);
+    heap.Free(low);
+    // A low request finds the free chunk lying more than 5 MiB below top.
+    char* a = static_cast<char*>(heap.MallocAligned(1000, 4096, 0, kFit));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 4096, 0u);
+    EXPECT_GE(a, low);
+    EXPECT_LT(a, low + 0x100000);
+    EXPECT_TRUE(heap.ValidateHeap(3));
+    // A high request is carved from the end of top.
+    const uintptr_t topEnd = reinterpret_cast<uintptr_t>(heap.GetTopChunk()) + heap.GetTopSize();
+    char* h = static_cast<char*>(heap.MallocAligned(1000, 256, 0, kFit | GeneralAllocator::kAllocationFlagHigh));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(h) % 256, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(h) - GeneralAllocator::kChunkHeaderSize + heap.GetChunkSize(h), topEnd);
+    EXPECT_TRUE(heap.ValidateHeap(3));
+    heap.Free(h);
+    heap.Free(a);
+    heap.Free(filler);
+    EXPECT_TRUE(heap.ValidateHeap(3));
+}
+
 TEST_F(GeneralAllocatorTest, ReallocGrowsInPlaceIntoTopAndKeepsContentsWhenMoving)
 {
     char* p = static_cast<char*>(heap.Malloc(100));
@@ -380,9 +408,17 @@ TEST_F(GeneralAllocatorTest, AsTypeAnswersOnlyTheGeneralHeapId)
     EXPECT_EQ(heap.AsType(0x8843221A), nullptr);
 }
 
-TEST_F(GeneralAllocatorTest, RandomizedSequenceKeepsTheHeapValid)
+class RandomizedHeapTest : public ::testing::TestWithParam<unsigned>
 {
-    std::mt19937 random(12345);
+protected:
+    GeneralAllocator heap;
+};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomizedHeapTest, ::testing::Values(12345u, 7u, 99u, 2024u));
+
+TEST_P(RandomizedHeapTest, RandomizedSequenceKeepsTheHeapValid)
+{
+    std::mt19937 random(GetParam());
     struct Live
     {
         size_t size;
@@ -433,10 +469,10 @@ TEST_F(GeneralAllocatorTest, RandomizedSequenceKeepsTheHeapValid)
             const size_t size = pickSize();
             const size_t alignment = size_t{1} << (3 + random() % 8);
             const size_t offset = (random() % 3) * 16;
-            unsigned char* p = static_cast<unsigned char*>(heap.MallocAligned(size, alignment, offset));
+            const int fit = random() % 3 == 0 ? static_cast<int>(6 | (random() % 2)) : 0;
+            unsigned char* p = static_cast<unsigned char*>(heap.MallocAligned(size, alignment, offset, fit));
             ASSERT_NE(p, nullptr);
-            ASSERT_EQ((reinterpret_cast<uintptr_t>(p) + offset) % (alignment < 16 ? 16 : alignment),
-                      alignment < 16 && offset == 0 ? 0u : 0u);
+            ASSERT_EQ((reinterpret_cast<uintptr_t>(p) + offset) % (alignment < 16 ? 16 : alignment), 0u);
             const unsigned char fill = static_cast<unsigned char>(random());
             std::memset(p, fill, size);
             live[p] = {size, fill};
