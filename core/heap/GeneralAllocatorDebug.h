@@ -129,12 +129,7 @@ private:
     void CountFree(const void* block);
     static size_t DescribeRecords(GeneralAllocator* heap, const BlockInfo& info, char* buffer, size_t room);
 
-    bool m_debugInitialised = true;
     unsigned m_defaultDebugFlags = 0;
-    unsigned m_callDebugFlags = 0;
-    const char* m_callName = nullptr;
-    const char* m_callFile = nullptr;
-    int m_callLine = 0;
     uint32_t m_group = 0;
     int m_flushDepth = 0;
     float m_guardRatio = 0.25f;

@@ -16,13 +16,12 @@ namespace QN::Allocator
 {
 namespace
 {
-bool Readable(const void* address, size_t size)
+bool SafeRead(const void* address, void* out, size_t size)
 {
     // process_vm_readv reports EFAULT instead of faulting on unreadable memory.
-    char probe[16];
-    iovec local{probe, size < sizeof probe ? size : sizeof probe};
-    iovec remote{const_cast<void*>(address), local.iov_len};
-    return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(local.iov_len);
+    iovec local{out, size};
+    iovec remote{const_cast<void*>(address), size};
+    return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(size);
 }
 
 size_t Append(char* text, size_t size, size_t used, const char* piece)
@@ -90,29 +89,40 @@ size_t DescribeStack(void* const* addresses, size_t count, char* text, size_t si
 
 bool GetClassName(const void* object, char* buffer, size_t size)
 {
-    if (!object || !buffer || size == 0 || !Readable(object, sizeof(void*)))
+    if (!object || !buffer || size == 0)
     {
         return false;
     }
-    const void* const* table = *static_cast<const void* const* const*>(object);
-    if (!table || !Readable(table - 1, 2 * sizeof(void*)))
+    const void* table = nullptr;
+    if (!SafeRead(object, &table, sizeof table) || !table)
     {
         return false;
     }
-    // The first virtual function must lie in a loaded object's code.
+    // The slot before the table holds the type's run-time type record; the first slot a function.
+    const void* slots[2] = {};
+    if (!SafeRead(static_cast<const void* const*>(table) - 1, slots, sizeof slots))
+    {
+        return false;
+    }
     Dl_info entryInfo{};
-    if (!dladdr(table[0], &entryInfo))
+    if (!slots[1] || !dladdr(slots[1], &entryInfo))
     {
         return false;
     }
-    // The slot before the table holds the type's run-time type record: its second word is the name.
-    const void* const* typeRecord = static_cast<const void* const*>(table[-1]);
-    if (!typeRecord || !Readable(typeRecord, 2 * sizeof(void*)))
+    const void* typeRecord[2] = {};
+    if (!slots[0] || !SafeRead(slots[0], typeRecord, sizeof typeRecord) || !typeRecord[1])
     {
         return false;
     }
-    const char* mangled = static_cast<const char*>(typeRecord[1]);
-    if (!mangled || !Readable(mangled, 1))
+    char mangled[256];
+    size_t length = 0;
+    const char* name = static_cast<const char*>(typeRecord[1]);
+    while (length + 1 < sizeof mangled && SafeRead(name + length, &mangled[length], 1) && mangled[length])
+    {
+        ++length;
+    }
+    mangled[length] = '\0';
+    if (length == 0)
     {
         return false;
     }
