@@ -56,37 +56,37 @@ size_t FormatWideList(char16_t* buffer, size_t capacity, const char16_t* format,
             continue;
         }
         // Collect flags, width and precision as narrow text for the number conversions.
-        std::string spec = "%";
+        std::string conversion = "%";
         ++f;
         while (*f && *f < 128 && std::strchr("-+ #0", static_cast<char>(*f)))
         {
-            spec += static_cast<char>(*f++);
+            conversion += static_cast<char>(*f++);
         }
         while (*f >= u'0' && *f <= u'9')
         {
-            spec += static_cast<char>(*f++);
+            conversion += static_cast<char>(*f++);
         }
         if (*f == u'*')
         {
-            spec += std::to_string(va_arg(args, int));
+            conversion += std::to_string(va_arg(args, int));
             ++f;
         }
         int precision = -1;
         if (*f == u'.')
         {
-            spec += '.';
+            conversion += '.';
             ++f;
             precision = 0;
             if (*f == u'*')
             {
                 precision = va_arg(args, int);
-                spec += std::to_string(precision);
+                conversion += std::to_string(precision);
                 ++f;
             }
             while (*f >= u'0' && *f <= u'9')
             {
                 precision = precision * 10 + (*f - u'0');
-                spec += static_cast<char>(*f++);
+                conversion += static_cast<char>(*f++);
             }
         }
         enum class Size
@@ -153,8 +153,8 @@ size_t FormatWideList(char16_t* buffer, size_t capacity, const char16_t* format,
         }
         case u'd':
         case u'i':
-            spec += "lld";
-            std::snprintf(number, sizeof number, spec.c_str(),
+            conversion += "lld";
+            std::snprintf(number, sizeof number, conversion.c_str(),
                           size == Size::LongLong ? va_arg(args, long long)
                           : size == Size::Long   ? static_cast<long long>(va_arg(args, long))
                                                  : static_cast<long long>(va_arg(args, int)));
@@ -163,9 +163,9 @@ size_t FormatWideList(char16_t* buffer, size_t capacity, const char16_t* format,
         case u'u':
         case u'x':
         case u'X':
-            spec += "ll";
-            spec += static_cast<char>(*f);
-            std::snprintf(number, sizeof number, spec.c_str(),
+            conversion += "ll";
+            conversion += static_cast<char>(*f);
+            std::snprintf(number, sizeof number, conversion.c_str(),
                           size == Size::LongLong ? va_arg(args, unsigned long long)
                           : size == Size::Long   ? static_cast<unsigned long long>(va_arg(args, unsigned long))
                                                  : static_cast<unsigned long long>(va_arg(args, unsigned int)));
@@ -174,8 +174,8 @@ size_t FormatWideList(char16_t* buffer, size_t capacity, const char16_t* format,
         case u'f':
         case u'g':
         case u'e':
-            spec += static_cast<char>(*f);
-            std::snprintf(number, sizeof number, spec.c_str(), va_arg(args, double));
+            conversion += static_cast<char>(*f);
+            std::snprintf(number, sizeof number, conversion.c_str(), va_arg(args, double));
             out.PutNarrow(number);
             break;
         default:

@@ -24,11 +24,11 @@ bool SafeRead(const void* address, void* out, size_t size)
     return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(size);
 }
 
-size_t Append(char* text, size_t size, size_t used, const char* piece)
+size_t Append(char* text, size_t size, size_t used, const char* fragment)
 {
-    while (*piece && used + 1 < size)
+    while (*fragment && used + 1 < size)
     {
-        text[used++] = *piece++;
+        text[used++] = *fragment++;
     }
     if (size)
     {

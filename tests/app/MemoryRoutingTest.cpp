@@ -90,8 +90,8 @@ TEST(MemoryRoutingTest, OperatorNewReturnsSixteenAlignedPointersWithTheHeaderJus
     {
         char* p = static_cast<char*>(::operator new(size));
         ASSERT_NE(p, nullptr);
-        // The 32-bit rule "4 modulo 8" becomes: 16-aligned, header word at p - 4 naming allocator 1,
-        // distance field = 1 + (header room - 4) for a 16-aligned heap block.
+        // The 32-bit layout gave pointers 4 modulo 8; here they are 16-aligned with the header word
+        // at p - 4 naming allocator 1 and a distance field of 1 + (header room - 4).
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << size;
         EXPECT_EQ(MemoryRouting::ReadHeader(p) & 0xFFFF, 1u);
         EXPECT_EQ(HeaderDistanceField(p), MemoryRouting::kHeaderRoom - 4 + 1);
@@ -213,8 +213,8 @@ TEST(MemoryRoutingTest, ManyThreadsFreeEachOthersBlocks)
 
 TEST(MemoryRoutingTest, AllocationCounterChargesTheChunkOfTheRequestWithItsHeaderRoom)
 {
-    // 32-bit: 1 byte adds 16 and 13 bytes add 24; with the LP64 geometry the charge is the heap
-    // chunk of size + header room.
+    // The 32-bit layout charged 16 for 1 byte and 24 for 13 bytes; with 8-byte words the charge is
+    // the heap chunk of size + header room: 32 and 48.
     uint32_t counter = 0;
     SetThreadAllocationCounter(&counter);
     void* one = ::operator new(1);

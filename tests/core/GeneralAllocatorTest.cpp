@@ -24,7 +24,7 @@ protected:
 
 TEST_F(GeneralAllocatorTest, RequestToChunkSizeFollowsTheWordAndAlignmentGeometry)
 {
-    // The 32-bit rule "n + 11 with the low three bits cleared, at least 16" restated:
+    // The 32-bit layout used "n + 11 with the low three bits cleared, at least 16"; with 8-byte words
     // n + word + (alignment - 1) with the low alignment bits cleared, at least the minimum chunk.
     struct Case
     {
