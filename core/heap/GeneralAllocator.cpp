@@ -732,10 +732,14 @@ void* GeneralAllocator::MallocInternal(size_t n, int flags)
             }
             for (size_t i = index + 1; !chosen && i < kBinCount; ++i)
             {
-                if (!BinMarked(i))
+                // Skip to the next marked bin a map word at a time.
+                const uint32_t word = m_binMap[i >> 5] & (~0u << (i & 31));
+                if (!word)
                 {
+                    i |= 31;
                     continue;
                 }
+                i = (i & ~size_t{31}) + static_cast<size_t>(__builtin_ctz(word));
                 Chunk* bin = Bin(i);
                 if (bin->fd == bin)
                 {
