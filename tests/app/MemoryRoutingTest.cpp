@@ -65,6 +65,17 @@ size_t HeaderDistanceField(const void* user)
     return MemoryRouting::ReadHeader(user) >> 16;
 }
 
+// Built by a static initializer of this test program, before main.
+std::vector<int>* const g_builtBeforeMain = new std::vector<int>(1000, 7);
+
+TEST(MemoryRoutingTest, StaticInitializersAllocateThroughTheDefaultAllocator)
+{
+    ASSERT_NE(g_builtBeforeMain, nullptr);
+    EXPECT_EQ(MemoryRouting::ReadHeader(g_builtBeforeMain) & 0xFFFF, 1u);
+    EXPECT_EQ(MemoryRouting::ReadHeader(g_builtBeforeMain->data()) & 0xFFFF, 1u);
+    EXPECT_EQ((*g_builtBeforeMain)[999], 7);
+}
+
 TEST(MemoryRoutingTest, AllocatorsAreRegisteredInTheirFixedOrder)
 {
     ASSERT_NE(GetDefaultAllocator(), nullptr);

@@ -380,6 +380,77 @@ TEST_F(GeneralAllocatorTest, AddCoreRefusesTinyBlocksAndKeepsCallerMemoryAtShutd
     block[0] = 1; // still ours
 }
 
+TEST(GeneralAllocatorHookTest, HooksSeeEveryHeapStartAndStop)
+{
+    struct Seen
+    {
+        int started = 0;
+        int stopped = 0;
+    } seen;
+    QN::Allocator::HeapHookNode node;
+    node.callback = [](GeneralAllocator*, int initialising, void* user) {
+        auto* s = static_cast<Seen*>(user);
+        (initialising ? s->started : s->stopped) += 1;
+    };
+    node.userValue = &seen;
+    QN::Allocator::AddHeapHook(&node, true);
+    {
+        GeneralAllocator heap;
+        heap.Malloc(10);
+        EXPECT_EQ(seen.started, 1);
+    }
+    EXPECT_EQ(seen.stopped, 1);
+    QN::Allocator::AddHeapHook(&node, false);
+    {
+        GeneralAllocator heap;
+    }
+    EXPECT_EQ(seen.started, 1);
+}
+
+TEST_F(GeneralAllocatorTest, HeapGrowsByCommitStepsWithinItsReservation)
+{
+    heap.SetOption(GeneralAllocator::kOptionMMapThreshold, 0x7fffffffffffll);
+    heap.Malloc(16);
+    const size_t committed = heap.GetCommittedBytes();
+    EXPECT_EQ(committed, GeneralAllocator::kDefaultCommitIncrement);
+    void* big = heap.Malloc(committed);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(heap.GetCoreBlockCount(), 1u);
+    EXPECT_GT(heap.GetCommittedBytes(), committed);
+    EXPECT_EQ((heap.GetCommittedBytes() - committed) % 0x10000, 0u);
+    std::memset(big, 1, committed);
+    EXPECT_TRUE(heap.ValidateHeap(3));
+}
+
+TEST_F(GeneralAllocatorTest, LargestFreeBlockSeesTopBinsAndFastBins)
+{
+    void* a = heap.Malloc(5000);
+    heap.Malloc(16);
+    heap.Free(a);
+    EXPECT_EQ(heap.GetLargestFreeBlock(false), heap.GetTopSize());
+    heap.SetOption(GeneralAllocator::kOptionSystemMemoryAllowed, 0);
+    EXPECT_GE(heap.GetLargestFreeBlock(true), GeneralAllocator::ChunkSizeForRequest(5000));
+}
+
+TEST_F(GeneralAllocatorTest, WithoutTheUnsortedOptionFreedChunksGoStraightToTheirBins)
+{
+    heap.SetOption(GeneralAllocator::kOptionEnableUnsortedBin, 0);
+    void* a = heap.Malloc(2000);
+    heap.Malloc(16);
+    heap.Free(a);
+    alignas(16) unsigned char storage[sizeof(GeneralAllocator::SnapshotImage)];
+    GeneralAllocator::SnapshotImage* walk = heap.ReportBegin(GeneralAllocator::kWalkFree, false, storage, sizeof storage);
+    bool found = false;
+    while (const GeneralAllocator::BlockInfo* info = heap.ReportNext(walk, 0))
+    {
+        found |= info->chunk == static_cast<char*>(a) - GeneralAllocator::kChunkHeaderSize;
+    }
+    heap.ReportEnd(walk);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(heap.ValidateHeap(3));
+    EXPECT_EQ(heap.Malloc(2000), a);
+}
+
 TEST_F(GeneralAllocatorTest, ValidateHeapLevelZeroLooksAtNothing)
 {
     EXPECT_TRUE(heap.ValidateHeap(0));
