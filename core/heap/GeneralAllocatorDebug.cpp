@@ -68,6 +68,7 @@ GeneralAllocatorDebug::~GeneralAllocatorDebug()
 {
     Lock();
     FlushDelayedFree(kDelayedFreeNone, 0);
+    ReleaseSideTable();
     Unlock();
 }
 
@@ -103,6 +104,40 @@ size_t GeneralAllocatorDebug::UserUsable(const void* block) const
     return usable > records ? usable - records : 0;
 }
 
+namespace
+{
+// Searches a record stack whose length word sits at `end`.
+const void* SearchStack(const unsigned char* floorLimit, const unsigned char* end, int key, size_t* length)
+{
+    const size_t total = ReadU16(end);
+    if (static_cast<size_t>(end - floorLimit) < total)
+    {
+        return nullptr;
+    }
+    const unsigned char* position = end;
+    const unsigned char* floor = end - total;
+    while (position >= floor + kRecordHeader)
+    {
+        const uint16_t recordKey = ReadU16(position - kRecordHeader);
+        const uint16_t recordLength = ReadU16(position - 2);
+        if (recordLength + kRecordHeader > static_cast<size_t>(position - floor))
+        {
+            break;
+        }
+        position -= kRecordHeader + recordLength;
+        if (recordKey == key)
+        {
+            if (length)
+            {
+                *length = recordLength;
+            }
+            return position;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 const void* GeneralAllocatorDebug::FindRecord(const void* block, int key, size_t* length)
 {
     if (!block)
@@ -112,31 +147,123 @@ const void* GeneralAllocatorDebug::FindRecord(const void* block, int key, size_t
     Lock();
     const unsigned char* base = static_cast<const unsigned char*>(block);
     const size_t usable = GetUsableSizeInternal(block);
-    const size_t total = RecordAreaLength(block);
-    size_t position = usable - kLengthWord;
-    const size_t floor = position - total;
-    const void* found = nullptr;
-    while (position >= floor + kRecordHeader && position > kRecordHeader)
+    const void* found = usable >= kLengthWord ? SearchStack(base, base + usable - kLengthWord, key, length) : nullptr;
+    if (!found)
     {
-        const uint16_t recordKey = ReadU16(base + position - kRecordHeader);
-        const uint16_t recordLength = ReadU16(base + position - 2);
-        if (recordLength + kRecordHeader > position - floor)
+        if (const SideEntry* entry = FindSideEntry(block); entry && entry->buffer)
         {
-            break;
-        }
-        position -= kRecordHeader + recordLength;
-        if (recordKey == key)
-        {
-            found = base + position;
-            if (length)
-            {
-                *length = recordLength;
-            }
-            break;
+            const size_t size = ReadU16(entry->buffer);
+            found = SearchStack(entry->buffer + kLengthWord, entry->buffer + size - kLengthWord, key, length);
         }
     }
     Unlock();
     return found;
+}
+
+// ---- the side table ----
+
+void* GeneralAllocatorDebug::SideAllocate(size_t size)
+{
+    void* p = MallocInternal(size, kAllocationFlagInternal);
+    if (p)
+    {
+        ChunkFromUser(p)->size |= kFlagInternal;
+    }
+    return p;
+}
+
+GeneralAllocatorDebug::SideEntry* GeneralAllocatorDebug::FindSideEntry(const void* address) const
+{
+    if (!m_sideBuckets)
+    {
+        return nullptr;
+    }
+    const size_t index = reinterpret_cast<uintptr_t>(address) / 8 % m_sideBucketCount;
+    for (SideEntry* e = m_sideBuckets[index]; e; e = e->next)
+    {
+        if (e->address == address)
+        {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+bool GeneralAllocatorDebug::AddSideEntry(const void* address, unsigned char* buffer)
+{
+    if (m_sideEntryCount * 4 + 4 >= 2 * m_sideBucketCount)
+    {
+        const size_t count = 2 * m_sideBucketCount + 1 > 4096 ? 2 * m_sideBucketCount + 1 : 4096;
+        auto** buckets = static_cast<SideEntry**>(SideAllocate(count * sizeof(SideEntry*)));
+        if (!buckets)
+        {
+            return false;
+        }
+        std::memset(buckets, 0, count * sizeof(SideEntry*));
+        for (size_t i = 0; i < m_sideBucketCount; ++i)
+        {
+            for (SideEntry* e = m_sideBuckets[i]; e;)
+            {
+                SideEntry* next = e->next;
+                const size_t index = reinterpret_cast<uintptr_t>(e->address) / 8 % count;
+                e->next = buckets[index];
+                buckets[index] = e;
+                e = next;
+            }
+        }
+        FreeInternal(m_sideBuckets);
+        m_sideBuckets = buckets;
+        m_sideBucketCount = count;
+    }
+    auto* entry = static_cast<SideEntry*>(SideAllocate(sizeof(SideEntry)));
+    if (!entry)
+    {
+        return false;
+    }
+    const size_t index = reinterpret_cast<uintptr_t>(address) / 8 % m_sideBucketCount;
+    *entry = {address, buffer, m_sideBuckets[index]};
+    m_sideBuckets[index] = entry;
+    ++m_sideEntryCount;
+    return true;
+}
+
+void GeneralAllocatorDebug::RemoveSideEntry(const void* address)
+{
+    if (!m_sideBuckets)
+    {
+        return;
+    }
+    const size_t index = reinterpret_cast<uintptr_t>(address) / 8 % m_sideBucketCount;
+    for (SideEntry** link = &m_sideBuckets[index]; *link; link = &(*link)->next)
+    {
+        if ((*link)->address == address)
+        {
+            SideEntry* entry = *link;
+            *link = entry->next;
+            FreeInternal(entry->buffer);
+            FreeInternal(entry);
+            --m_sideEntryCount;
+            return;
+        }
+    }
+}
+
+void GeneralAllocatorDebug::ReleaseSideTable()
+{
+    for (size_t i = 0; i < m_sideBucketCount; ++i)
+    {
+        for (SideEntry* e = m_sideBuckets[i]; e;)
+        {
+            SideEntry* next = e->next;
+            FreeInternal(e->buffer);
+            FreeInternal(e);
+            e = next;
+        }
+    }
+    FreeInternal(m_sideBuckets);
+    m_sideBuckets = nullptr;
+    m_sideBucketCount = 0;
+    m_sideEntryCount = 0;
 }
 
 void* GeneralAllocatorDebug::AllocateWithRecords(size_t size, size_t alignment, size_t offset, int flags,
@@ -191,7 +318,9 @@ void* GeneralAllocatorDebug::AllocateWithRecords(size_t size, size_t alignment, 
         Unlock();
         return nullptr;
     }
-    const size_t request = size + recordBytes + kLengthWord;
+    const bool side = m_sideTableEnabled;
+    const size_t sideRecords = side ? recordBytes - (guard ? guard + kRecordHeader : 0) : 0;
+    const size_t request = size + (recordBytes - sideRecords) + kLengthWord;
     void* block = nullptr;
     for (;;)
     {
@@ -215,7 +344,28 @@ void* GeneralAllocatorDebug::AllocateWithRecords(size_t size, size_t alignment, 
         std::memset(bytes, m_fillNew, usable);
     }
     WriteU16(bytes + usable - kLengthWord, 0);
-    RecordWriter writer{bytes + usable - kLengthWord};
+    unsigned char* sideBuffer = nullptr;
+    if (side)
+    {
+        const size_t sideSize = sideRecords ? kLengthWord + sideRecords + kLengthWord : 0;
+        if (sideSize)
+        {
+            sideBuffer = static_cast<unsigned char*>(SideAllocate(sideSize));
+            if (sideBuffer)
+            {
+                WriteU16(sideBuffer, sideSize);
+            }
+        }
+        if ((sideSize && !sideBuffer) || !AddSideEntry(block, sideBuffer))
+        {
+            FreeInternal(sideBuffer);
+            FreeInternal(block);
+            Unlock();
+            return nullptr;
+        }
+    }
+    RecordWriter writer{side ? (sideBuffer ? sideBuffer + ReadU16(sideBuffer) - kLengthWord : nullptr)
+                             : bytes + usable - kLengthWord};
     if (debugFlags & kDebugFlagHeap)
     {
         const GeneralAllocator* self = this;
@@ -273,6 +423,14 @@ void* GeneralAllocatorDebug::AllocateWithRecords(size_t size, size_t alignment, 
     if (debugFlags & kDebugFlagGroup)
     {
         writer.Push(kKeyGroup, &m_group, sizeof m_group);
+    }
+    if (side)
+    {
+        if (sideBuffer)
+        {
+            WriteU16(sideBuffer + ReadU16(sideBuffer) - kLengthWord, writer.total);
+        }
+        writer = RecordWriter{bytes + usable - kLengthWord};
     }
     if (guard)
     {
@@ -378,8 +536,13 @@ void GeneralAllocatorDebug::SetOption(int option, long long value)
     }
     if (option == kOptionEnableSideTable)
     {
-        // Records always live in the block here; the setting is kept for callers that read it.
+        Lock();
         m_sideTableEnabled = value != 0;
+        if (!m_sideTableEnabled)
+        {
+            ReleaseSideTable();
+        }
+        Unlock();
         return;
     }
     GeneralAllocator::SetOption(option, value);
@@ -447,8 +610,15 @@ void GeneralAllocatorDebug::Free(void* block)
         return;
     }
     Lock();
+    if (m_sideTableEnabled && !FindSideEntry(block))
+    {
+        Report("GeneralAllocatorDebug::Free failure: unknown block.", block);
+        Unlock();
+        return;
+    }
     FlushDelayedFree(m_delayedMode, m_delayedLimit);
     VerifyGuardFill(block, true, false);
+    RemoveSideEntry(block);
     const size_t user = UserUsable(block);
     if (m_delayedMode != kDelayedFreeNone && user >= kDelayedLinkBytes)
     {
@@ -737,6 +907,18 @@ bool GeneralAllocatorDebug::ValidateHeap(int level)
     for (void* b = m_delayedHead; b; b = static_cast<DelayedLinks*>(b)->next)
     {
         ok = VerifyDelayedFreeFill(b) && ok;
+    }
+    for (size_t i = 0; i < m_sideBucketCount; ++i)
+    {
+        for (const SideEntry* e = m_sideBuckets[i]; e; e = e->next)
+        {
+            if (GeneralAllocator::ValidateAddress(e->address, 1) != e->address ||
+                (e->buffer && GeneralAllocator::ValidateAddress(e->buffer, 1) != e->buffer))
+            {
+                Trace("GeneralAllocatorDebug::ValidateHeap: side-table entry of no block\n");
+                ok = false;
+            }
+        }
     }
     if (level >= 2)
     {

@@ -117,6 +117,19 @@ private:
         void* next;
         void* prev;
     };
+    // The side table maps a block to the buffer holding its records.
+    struct SideEntry
+    {
+        const void* address;
+        unsigned char* buffer;
+        SideEntry* next;
+    };
+
+    void* SideAllocate(size_t size);
+    SideEntry* FindSideEntry(const void* address) const;
+    bool AddSideEntry(const void* address, unsigned char* buffer);
+    void RemoveSideEntry(const void* address);
+    void ReleaseSideTable();
 
     void* AllocateWithRecords(size_t size, size_t alignment, size_t offset, int flags, unsigned debugFlags,
                               const char* name, const char* file, int line, bool zero);
@@ -145,5 +158,8 @@ private:
     uint64_t m_serial = 0;
     Metrics m_metrics[kMetricCategoryCount] = {};
     bool m_sideTableEnabled = false;
+    SideEntry** m_sideBuckets = nullptr;
+    size_t m_sideBucketCount = 0;
+    size_t m_sideEntryCount = 0;
 };
 } // namespace QN::Allocator

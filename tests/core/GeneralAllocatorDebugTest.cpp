@@ -307,7 +307,49 @@ TEST_F(DebugHeapTest, GuardFillOfOneSwitchesGuardsOff)
     EXPECT_EQ(heap.GetDefaultDebugFlags() & GeneralAllocatorDebug::kDebugFlagGuard, 0u);
 }
 
-TEST_F(DebugHeapTest, RandomizedDebugSequenceStaysValid)
+TEST_F(DebugHeapTest, SideTableKeepsRecordsOutsideTheBlockAndGuardsInside)
+{
+    void* before = heap.Malloc(10);
+    heap.SetOption(GeneralAllocatorDebug::kOptionEnableSideTable, 1);
+    heap.SetDefaultDebugFlags(GeneralAllocatorDebug::kDebugFlagGuard | GeneralAllocatorDebug::kDebugFlagSize);
+    char* p = static_cast<char*>(heap.MallocDebug(64, 0, 0, "mesh", nullptr, 0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(heap.GetUsableSize(p), 64u);
+    size_t length = 0;
+    const char* name = static_cast<const char*>(heap.FindRecord(p, GeneralAllocatorDebug::kKeyName, &length));
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "mesh");
+    EXPECT_TRUE(name < p || name >= p + heap.GetChunkSize(p));
+    EXPECT_EQ(heap.FindRecord(p, GeneralAllocatorDebug::kKeyGuard, &length), p + 64);
+    char text[4000];
+    heap.DescribeBlock(p, text, sizeof text);
+    EXPECT_NE(std::string(text).find("name: mesh\t"), std::string::npos);
+    EXPECT_TRUE(heap.ValidateHeap(3));
+    // A block the table does not know is refused while the table is on.
+    heap.Free(before);
+    EXPECT_TRUE(Traced("unknown block"));
+    heap.Free(p);
+    EXPECT_EQ(heap.FindRecord(p, GeneralAllocatorDebug::kKeyName, &length), nullptr);
+    for (int i = 0; i < 5000; ++i)
+    {
+        heap.MallocDebug(8, 0, 0, "many", nullptr, 0);
+    }
+    EXPECT_TRUE(heap.ValidateHeap(3));
+    heap.SetOption(GeneralAllocatorDebug::kOptionEnableSideTable, 0);
+    GeneralAllocator::SnapshotImage* walk =
+        heap.ReportBegin(GeneralAllocator::kWalkInUse | GeneralAllocator::kWalkInternal, true);
+    int internal = 0;
+    while (const GeneralAllocator::BlockInfo* info = heap.ReportNext(walk, 0))
+    {
+        internal += info->blockType == GeneralAllocator::kBlockTypeInternal;
+    }
+    heap.ReportEnd(walk);
+    EXPECT_EQ(internal, 1); // only the walk's own snapshot
+    heap.Free(before);
+    EXPECT_TRUE(heap.ValidateHeap(3));
+}
+
+void RunRandomDebugSequence(GeneralAllocatorDebug& heap)
 {
     heap.SetDefaultDebugFlags(GeneralAllocatorDebug::kDebugFlagGuard | GeneralAllocatorDebug::kDebugFlagSize |
                               GeneralAllocatorDebug::kDebugFlagCallStack);
@@ -346,6 +388,18 @@ TEST_F(DebugHeapTest, RandomizedDebugSequenceStaysValid)
         }
         ASSERT_TRUE(heap.ValidateHeap(3)) << step;
     }
+}
+
+TEST_F(DebugHeapTest, RandomizedDebugSequenceStaysValid)
+{
+    RunRandomDebugSequence(heap);
+    EXPECT_TRUE(traces.empty());
+}
+
+TEST_F(DebugHeapTest, RandomizedDebugSequenceWithTheSideTableStaysValid)
+{
+    heap.SetOption(GeneralAllocatorDebug::kOptionEnableSideTable, 1);
+    RunRandomDebugSequence(heap);
     EXPECT_TRUE(traces.empty());
 }
 
