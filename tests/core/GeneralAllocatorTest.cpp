@@ -1,6 +1,7 @@
 // The general heap: chunk geometry, bins, top carving, mapped chunks, trimming, options,
 // aligned allocation and a randomized sequence validated after every step.
 #include "core/heap/GeneralAllocator.h"
+#include "platform/VirtualMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -449,6 +450,29 @@ TEST_F(GeneralAllocatorTest, WithoutTheUnsortedOptionFreedChunksGoStraightToThei
     EXPECT_TRUE(found);
     EXPECT_TRUE(heap.ValidateHeap(3));
     EXPECT_EQ(heap.Malloc(2000), a);
+}
+
+TEST_F(GeneralAllocatorTest, ReservedOnlyBlockIsCommittedAsTheHeapGrows)
+{
+    constexpr size_t kReserve = 0x200000;
+    void* region = Platform::ReserveAddressSpace(kReserve);
+    ASSERT_NE(region, nullptr);
+    ASSERT_TRUE(Platform::IsReservedOnly(region));
+    heap.SetOption(GeneralAllocator::kOptionSystemMemoryAllowed, 1);
+    heap.SetOption(GeneralAllocator::kOptionMMapThreshold, 0x7fffffffffffll);
+    heap.SetOption(GeneralAllocator::kOptionCoreCommitSize, 0x10000);
+    ASSERT_TRUE(heap.AddCore(region, kReserve));
+    EXPECT_LE(heap.GetCommittedBytes(), Platform::GetPageSize());
+    char* p = static_cast<char*>(heap.Malloc(100000));
+    ASSERT_NE(p, nullptr);
+    EXPECT_GE(p, static_cast<char*>(region));
+    EXPECT_LT(p, static_cast<char*>(region) + kReserve);
+    std::memset(p, 3, 100000);
+    EXPECT_EQ(heap.GetCoreBlockCount(), 1u);
+    EXPECT_TRUE(heap.ValidateHeap(3));
+    heap.Free(p);
+    heap.Shutdown();
+    Platform::ReleaseAddressSpace(region, kReserve);
 }
 
 TEST_F(GeneralAllocatorTest, ValidateHeapLevelZeroLooksAtNothing)
