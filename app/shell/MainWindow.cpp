@@ -1,7 +1,7 @@
 // The main window, its procedure and the message pump.
 #include "app/shell/MainWindow.h"
 
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
 #include "app/shell/EventIds.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"

@@ -12,7 +12,7 @@
 #include "app/engine/DisplayModeControl.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommandLineArgs.h"
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
 #include "app/shell/EventIds.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/FrameLimiter.h"
