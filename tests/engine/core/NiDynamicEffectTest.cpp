@@ -8,6 +8,8 @@
 
 #include "tests/engine/core/SceneTestObjects.h"
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace
@@ -43,6 +45,38 @@ TEST_F(DynamicEffectTest, NewEffectsTakeIncreasingIndicesAndTheirDefaults)
     EXPECT_EQ(first->GetRevisionID(), 1u);
     EXPECT_EQ(first->GetEffectType(), NiDynamicEffect::POINT_LIGHT);
     EXPECT_EQ(second->GetEffectType(), NiDynamicEffect::AMBIENT_LIGHT);
+}
+
+TEST_F(DynamicEffectTest, EffectsMadeOnSeveralThreadsGetDistinctIndices)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 200;
+    std::vector<uint32_t> indices[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kPerThread; ++i)
+                {
+                    NiPointer<NiPointLight> light = new NiPointLight;
+                    indices[t].push_back(light->GetIndex());
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    std::vector<uint32_t> all;
+    for (const auto& list : indices)
+    {
+        all.insert(all.end(), list.begin(), list.end());
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all.size(), static_cast<size_t>(kThreads * kPerThread));
 }
 
 TEST_F(DynamicEffectTest, AttachingTwiceLeavesOneEntryOnEachSide)

@@ -4,7 +4,10 @@
 
 #include "tests/engine/core/SceneTestObjects.h"
 
+#include <atomic>
 #include <cfloat>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -75,6 +78,51 @@ TEST_F(TimeControllerTest, ControllersDifferingOnlyInDirectionGetTheirOwnResults
     EXPECT_FLOAT_EQ(forward->ComputeScaledTime(2.0f), 2.0f);
     EXPECT_FLOAT_EQ(backward->ComputeScaledTime(2.0f), 8.0f);
     EXPECT_FLOAT_EQ(forward->ComputeScaledTime(2.0f), 2.0f);
+}
+
+// Controllers on several threads share only the remembered result: each must see what a serial
+// run gives.
+TEST_F(TimeControllerTest, ScaledTimesOnSeveralThreadsMatchASerialRun)
+{
+    constexpr int kThreads = 4;
+    constexpr int kSteps = 2000;
+    auto configure = [](TestController& c, int variant)
+    {
+        c.SetCycleType(static_cast<NiTimeController::CycleType>(variant % 3));
+        c.SetPlayBackwards((variant / 3) % 2 == 1);
+        c.SetBeginKeyTime(0.0f);
+        c.SetEndKeyTime(1.5f);
+        c.SetFrequency(1.0f + 0.25f * static_cast<float>(variant % 2));
+    };
+    auto run = [&](int variant, std::vector<float>& out)
+    {
+        NiPointer<TestController> controller = new TestController;
+        configure(*controller, variant);
+        out.resize(kSteps);
+        for (int step = 0; step < kSteps; ++step)
+        {
+            out[step] = controller->ComputeScaledTime(0.01f * static_cast<float>(step));
+        }
+    };
+    std::vector<float> serial[kThreads];
+    for (int i = 0; i < kThreads; ++i)
+    {
+        run(i + 1, serial[i]);
+    }
+    std::vector<float> parallel[kThreads];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+    {
+        threads.emplace_back([&, i] { run(i + 1, parallel[i]); });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    for (int i = 0; i < kThreads; ++i)
+    {
+        EXPECT_EQ(parallel[i], serial[i]) << "variant " << i + 1;
+    }
 }
 
 TEST_F(TimeControllerTest, AccumulatorUsesFrequencyPhaseAndAnimationType)
