@@ -44,7 +44,8 @@ NiAVObject* NiAVObject::GetObjectByName(const NiFixedString& name)
 
 bool NiAVObject::HasTransformController() const
 {
-    for (NiTimeController* controller = GetControllers(); controller != nullptr; controller = controller->GetNext())
+    for (NiTimeController* controller = GetControllers(); controller != nullptr;
+         controller = controller->GetNext())
     {
         if (controller->IsTransformController())
         {
@@ -168,7 +169,8 @@ void NiAVObject::UpdateProperties()
 
 void NiAVObject::UpdateEffects()
 {
-    NiDynamicEffectStatePtr state = m_pkParent != nullptr ? m_pkParent->BuildEffectState() : NiDynamicEffectStatePtr();
+    NiDynamicEffectStatePtr state =
+        m_pkParent != nullptr ? m_pkParent->BuildEffectState() : NiDynamicEffectStatePtr();
     UpdateEffectsDownward(state);
 }
 
@@ -185,7 +187,8 @@ void NiAVObject::UpdateObjectControllers(float time, bool withProperties)
             }
         }
     }
-    for (NiTimeController* controller = GetControllers(); controller != nullptr; controller = controller->GetNext())
+    for (NiTimeController* controller = GetControllers(); controller != nullptr;
+         controller = controller->GetNext())
     {
         controller->Update(time);
     }
@@ -240,7 +243,8 @@ NiPropertyPtr NiAVObject::DetachProperty(NiProperty* property)
 
 NiPropertyPtr NiAVObject::RemoveProperty(int32_t type)
 {
-    for (NiTListIterator pos = m_kPropertyList.GetHeadPos(); pos != nullptr; pos = m_kPropertyList.GetNextPos(pos))
+    for (NiTListIterator pos = m_kPropertyList.GetHeadPos(); pos != nullptr;
+         pos = m_kPropertyList.GetNextPos(pos))
     {
         NiProperty* property = m_kPropertyList.Get(pos);
         if (property != nullptr && property->Type() == type)
@@ -343,7 +347,8 @@ void NiAVObject::CopyMembers(NiAVObject* dest, NiCloningProcess& cloning)
     dest->m_kLocal = m_kLocal;
 
     // Walked from the tail and attached at the head, so the clone's list has the source's order.
-    for (NiTListIterator pos = m_kPropertyList.GetTailPos(); pos != nullptr; pos = m_kPropertyList.GetPrevPos(pos))
+    for (NiTListIterator pos = m_kPropertyList.GetTailPos(); pos != nullptr;
+         pos = m_kPropertyList.GetPrevPos(pos))
     {
         NiProperty* property = m_kPropertyList.Get(pos);
         if (property == nullptr)
@@ -460,13 +465,13 @@ void NiAVObject::GetViewerStrings(NiViewerStringsArray* strings)
         NiProperty* property = m_kPropertyList.GetNext(pos);
         if (property != nullptr)
         {
-            NiAddViewerString(strings,
-                              NiGetViewerString(property->GetRTTI()->GetName(), static_cast<const void*>(property)));
+            NiAddViewerString(strings, NiGetViewerString(property->GetRTTI()->GetName(),
+                                                         static_cast<const void*>(property)));
         }
     }
     if (m_spCollisionObject != nullptr)
     {
-        NiAddViewerString(strings, NiGetViewerString("m_spCollisionObject",
-                                                     static_cast<const void*>(m_spCollisionObject)));
+        NiAddViewerString(
+            strings, NiGetViewerString("m_spCollisionObject", static_cast<const void*>(m_spCollisionObject)));
     }
 }

@@ -60,5 +60,6 @@ void NiCollisionObject::GetViewerStrings(NiViewerStringsArray* strings)
 
 void NiCollisionObject::AddViewerStrings(NiViewerStringsArray* strings)
 {
-    NiAddViewerString(strings, NiGetViewerString("m_pkSceneObject", static_cast<const void*>(m_pkSceneObject)));
+    NiAddViewerString(strings,
+                      NiGetViewerString("m_pkSceneObject", static_cast<const void*>(m_pkSceneObject)));
 }

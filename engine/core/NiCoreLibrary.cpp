@@ -4,8 +4,8 @@
 #include "engine/core/NiGlobalStringTable.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPropertyState.h"
-#include "engine/core/NiTextureEffect.h"
 #include "engine/core/NiTPointerAllocator.h"
+#include "engine/core/NiTextureEffect.h"
 
 namespace
 {

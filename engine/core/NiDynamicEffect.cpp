@@ -23,9 +23,7 @@ template <class Action> void ForEachNode(const NiDynamicEffect::NodeList& list, 
 }
 } // namespace
 
-NiDynamicEffect::NiDynamicEffect() : m_uiIndex(s_nextIndex.fetch_add(1))
-{
-}
+NiDynamicEffect::NiDynamicEffect() : m_uiIndex(s_nextIndex.fetch_add(1)) {}
 
 NiDynamicEffect::~NiDynamicEffect()
 {

@@ -103,7 +103,8 @@ void NiDynamicEffectState::UpdateFlag()
 bool NiDynamicEffectState::IsEqual(const NiDynamicEffectState& other) const
 {
     return m_pkEnvMap == other.m_pkEnvMap && m_pkFogMap == other.m_pkFogMap &&
-           ListsEqual(m_pLightList, other.m_pLightList) && ListsEqual(m_pProjLightList, other.m_pProjLightList) &&
+           ListsEqual(m_pLightList, other.m_pLightList) &&
+           ListsEqual(m_pProjLightList, other.m_pProjLightList) &&
            ListsEqual(m_pProjShadowList, other.m_pProjShadowList);
 }
 

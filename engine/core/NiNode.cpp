@@ -339,9 +339,9 @@ void NiNode::UpdateNodeBound()
         }
     }
     const NiTransform inverse = m_kWorld.Invert();
-    m_kModelBound.SetCenterAndRadius(
-        inverse.m_Translate + (inverse.m_Rotate * m_kWorldBound.GetCenter()) * inverse.m_fScale,
-        m_kWorldBound.GetRadius() * inverse.m_fScale);
+    m_kModelBound.SetCenterAndRadius(inverse.m_Translate +
+                                         (inverse.m_Rotate * m_kWorldBound.GetCenter()) * inverse.m_fScale,
+                                     m_kWorldBound.GetRadius() * inverse.m_fScale);
 }
 
 void NiNode::UpdatePropertiesDownward(NiPropertyState* parentState)
@@ -404,8 +404,9 @@ void NiNode::ApplyTransform(const NiMatrix3& rotation, const NiPoint3& translati
         const NiMatrix3& local = m_kLocal.m_Rotate;
         const NiPoint3& localTranslation = m_kLocal.m_Translate;
         childRotation = local.TransposeTimes(rotation) * local;
-        childTranslation = (local.Transpose() * (rotation * localTranslation + translation - localTranslation)) *
-                           (1.0f / m_kLocal.m_fScale);
+        childTranslation =
+            (local.Transpose() * (rotation * localTranslation + translation - localTranslation)) *
+            (1.0f / m_kLocal.m_fScale);
     }
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
@@ -519,7 +520,8 @@ void NiNode::ProcessClone(NiCloningProcess& cloning)
     if (rule != NiCloningProcess::RELATIONS_NONE && clone != nullptr)
     {
         // Walked from the tail, so that attaching at the head keeps the source's order.
-        for (NiTListIterator pos = m_kEffectList.GetTailPos(); pos != nullptr; pos = m_kEffectList.GetPrevPos(pos))
+        for (NiTListIterator pos = m_kEffectList.GetTailPos(); pos != nullptr;
+             pos = m_kEffectList.GetPrevPos(pos))
         {
             NiDynamicEffect* effect = m_kEffectList.Get(pos);
             auto* effectClone = static_cast<NiDynamicEffect*>(cloning.FindClone(effect));

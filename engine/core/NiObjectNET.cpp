@@ -269,7 +269,8 @@ void NiObjectNET::RemoveAllControllers()
 
 NiTimeController* NiObjectNET::GetController(const NiRTTI* rtti) const
 {
-    for (NiTimeController* controller = m_spControllers; controller != nullptr; controller = controller->GetNext())
+    for (NiTimeController* controller = m_spControllers; controller != nullptr;
+         controller = controller->GetNext())
     {
         if (NiIsKindOf(rtti, controller))
         {
@@ -418,7 +419,8 @@ void NiObjectNET::GetViewerStrings(NiViewerStringsArray* strings)
     {
         m_ppkExtra[i]->GetViewerStrings(strings);
     }
-    for (NiTimeController* controller = m_spControllers; controller != nullptr; controller = controller->GetNext())
+    for (NiTimeController* controller = m_spControllers; controller != nullptr;
+         controller = controller->GetNext())
     {
         controller->GetViewerStrings(strings);
     }

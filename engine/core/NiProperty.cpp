@@ -8,7 +8,8 @@ NiImplementRTTI(NiProperty, NiObjectNET);
 
 void NiProperty::Update(float time)
 {
-    for (NiTimeController* controller = GetControllers(); controller != nullptr; controller = controller->GetNext())
+    for (NiTimeController* controller = GetControllers(); controller != nullptr;
+         controller = controller->GetNext())
     {
         controller->Update(time);
     }

@@ -12,16 +12,17 @@ namespace
 {
 NiFixedString s_typeNames[NiTextureEffect::TEXTURE_TYPE_MAX];
 
-constexpr const char* kTypeNameTexts[NiTextureEffect::TEXTURE_TYPE_MAX] = {"ProjectedLight", "ProjectedShadow",
-                                                                           "EnvironmentMap", "FogMap"};
+constexpr const char* kTypeNameTexts[NiTextureEffect::TEXTURE_TYPE_MAX] = {
+    "ProjectedLight", "ProjectedShadow", "EnvironmentMap", "FogMap"};
 constexpr const char* kTypeViewerNames[NiTextureEffect::TEXTURE_TYPE_MAX] = {
     "PROJECTED_LIGHT", "PROJECTED_SHADOW", "ENVIRONMENT_MAP", "FOG_MAP"};
 constexpr const char* kCoordViewerNames[NiTextureEffect::NUM_COORD_GEN] = {
     "WORLD_PARALLEL", "WORLD_PERSPECTIVE", "SPHERE_MAP", "SPECULAR_CUBE_MAP", "DIFFUSE_CUBE_MAP"};
-constexpr const char* kFilterViewerNames[] = {"FILTER_NEAREST",           "FILTER_BILERP",
-                                              "FILTER_TRILERP",           "FILTER_NEAREST_MIPNEAREST",
-                                              "FILTER_NEAREST_MIPLERP",   "FILTER_BILERP_MIPNEAREST"};
-constexpr const char* kClampViewerNames[] = {"CLAMP_S_CLAMP_T", "CLAMP_S_WRAP_T", "WRAP_S_CLAMP_T", "WRAP_S_WRAP_T"};
+constexpr const char* kFilterViewerNames[] = {"FILTER_NEAREST",         "FILTER_BILERP",
+                                              "FILTER_TRILERP",         "FILTER_NEAREST_MIPNEAREST",
+                                              "FILTER_NEAREST_MIPLERP", "FILTER_BILERP_MIPNEAREST"};
+constexpr const char* kClampViewerNames[] = {"CLAMP_S_CLAMP_T", "CLAMP_S_WRAP_T", "WRAP_S_CLAMP_T",
+                                             "WRAP_S_WRAP_T"};
 
 template <size_t N> const char* NameOf(const char* const (&names)[N], uint32_t value)
 {

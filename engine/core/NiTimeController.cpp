@@ -219,12 +219,14 @@ void NiTimeController::StartAnimations(NiObjectNET* object)
 
 void NiTimeController::StartAnimations(NiObjectNET* object, float time)
 {
-    ForEachController(object, [](NiTimeController* controller, float t) { controller->Start(t); }, time);
+    ForEachController(
+        object, [](NiTimeController* controller, float t) { controller->Start(t); }, time);
 }
 
 void NiTimeController::StopAnimations(NiObjectNET* object)
 {
-    ForEachController(object, [](NiTimeController* controller, float) { controller->Stop(); }, 0.0f);
+    ForEachController(
+        object, [](NiTimeController* controller, float) { controller->Stop(); }, 0.0f);
 }
 
 void NiTimeController::CopyMembers(NiTimeController* dest, NiCloningProcess& cloning)
@@ -283,9 +285,9 @@ bool NiTimeController::IsEqual(NiObject* object)
         return false;
     }
     auto* other = static_cast<NiTimeController*>(object);
-    return m_uFlags == other->m_uFlags && m_fFrequency == other->m_fFrequency && m_fPhase == other->m_fPhase &&
-           m_fLoKeyTime == other->m_fLoKeyTime && m_fHiKeyTime == other->m_fHiKeyTime &&
-           (m_pkTarget == nullptr) == (other->m_pkTarget == nullptr);
+    return m_uFlags == other->m_uFlags && m_fFrequency == other->m_fFrequency &&
+           m_fPhase == other->m_fPhase && m_fLoKeyTime == other->m_fLoKeyTime &&
+           m_fHiKeyTime == other->m_fHiKeyTime && (m_pkTarget == nullptr) == (other->m_pkTarget == nullptr);
 }
 
 void NiTimeController::GetViewerStrings(NiViewerStringsArray* strings)
@@ -298,10 +300,12 @@ void NiTimeController::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerString("m_fStartTime", m_fStartTime));
     NiAddViewerString(strings, NiGetViewerString("m_fLastTime", m_fLastTime));
     NiAddViewerString(strings, NiGetViewerString("m_pkTarget", static_cast<const void*>(m_pkTarget)));
-    NiAddViewerString(strings, NiGetViewerString("anim type", GetAnimType() == APP_TIME ? "APP_TIME" : "APP_INIT"));
+    NiAddViewerString(strings,
+                      NiGetViewerString("anim type", GetAnimType() == APP_TIME ? "APP_TIME" : "APP_INIT"));
     static constexpr const char* kCycleNames[] = {"LOOP", "REVERSE", "CLAMP"};
     const uint16_t cycle = GetCycleType();
-    NiAddViewerString(strings, NiGetViewerString("cycle type", cycle < 3 ? kCycleNames[cycle] : "UNKNOWN!!!"));
+    NiAddViewerString(strings,
+                      NiGetViewerString("cycle type", cycle < 3 ? kCycleNames[cycle] : "UNKNOWN!!!"));
     NiAddViewerString(strings, NiGetViewerString("Active", GetActive()));
     NiAddViewerString(strings, NiGetViewerString("Play Backwards", GetPlayBackwards()));
 }

@@ -61,14 +61,18 @@ public:
     uint16_t GetFlags() const { return m_uFlags; }
     void SetFlags(uint16_t flags) { m_uFlags = flags; }
     AnimType GetAnimType() const { return static_cast<AnimType>(m_uFlags & kAnimTypeMask); }
-    void SetAnimType(AnimType type) { m_uFlags = static_cast<uint16_t>((m_uFlags & ~kAnimTypeMask) | (type & 1u)); }
+    void SetAnimType(AnimType type)
+    {
+        m_uFlags = static_cast<uint16_t>((m_uFlags & ~kAnimTypeMask) | (type & 1u));
+    }
     CycleType GetCycleType() const
     {
         return static_cast<CycleType>((m_uFlags & kCycleTypeMask) >> kCycleTypePos);
     }
     void SetCycleType(CycleType type)
     {
-        m_uFlags = static_cast<uint16_t>((m_uFlags & ~kCycleTypeMask) | ((type << kCycleTypePos) & kCycleTypeMask));
+        m_uFlags =
+            static_cast<uint16_t>((m_uFlags & ~kCycleTypeMask) | ((type << kCycleTypePos) & kCycleTypeMask));
     }
     bool GetActive() const { return (m_uFlags & kActiveMask) != 0; }
     void SetActive(bool active) { SetBit(kActiveMask, active); }

@@ -62,7 +62,8 @@ TEST_F(CloningTest, CopyTypesDecideTheClonesName)
         if (c.copyType == NiCloningProcess::COPY_EXACT)
         {
             // The same interned handle, not only the same text.
-            EXPECT_EQ(static_cast<const char*>(clone->GetName()), static_cast<const char*>(source->GetName()));
+            EXPECT_EQ(static_cast<const char*>(clone->GetName()),
+                      static_cast<const char*>(source->GetName()));
         }
     }
 }

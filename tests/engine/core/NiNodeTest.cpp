@@ -298,8 +298,10 @@ TEST_F(NodeTest, DeepGraphUpdatedSelectivelyTouchesOnlyTheAnimatedPath)
     EXPECT_EQ(leaves[1]->GetWorldTranslate(), NiPoint3(0.0f, 6.0f, 0.0f));
     // The root's bound still holds both leaves.
     const NiBound& bound = root->GetWorldBound();
-    EXPECT_GE(bound.GetRadius() + 1e-4f, (leaves[0]->GetWorldTranslate() - bound.GetCenter()).Length() + 1.0f);
-    EXPECT_GE(bound.GetRadius() + 1e-4f, (leaves[1]->GetWorldTranslate() - bound.GetCenter()).Length() + 1.0f);
+    EXPECT_GE(bound.GetRadius() + 1e-4f,
+              (leaves[0]->GetWorldTranslate() - bound.GetCenter()).Length() + 1.0f);
+    EXPECT_GE(bound.GetRadius() + 1e-4f,
+              (leaves[1]->GetWorldTranslate() - bound.GetCenter()).Length() + 1.0f);
 }
 
 TEST_F(NodeTest, EqualityComparesSlotsAndViewerLinesShowVisibility)

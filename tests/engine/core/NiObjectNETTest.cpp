@@ -1,7 +1,7 @@
 // Named objects: default names of extra data, sorted look-ups, duplicates, removal and the
 // controller list.
-#include "engine/core/NiExtraData.h"
 #include "engine/core/NiObjectNET.h"
+#include "engine/core/NiExtraData.h"
 #include "engine/core/NiTimeController.h"
 
 #include "tests/engine/core/SceneTestObjects.h"

@@ -82,8 +82,9 @@ TEST_F(TextureEffectTest, TextureTypeNamesMatchIgnoringCase)
         bool found;
         uint32_t type;
     };
-    const Case cases[] = {{"ProjectedLight", true, 0}, {"PROJECTEDSHADOW", true, 1}, {"environmentmap", true, 2},
-                          {"fogmap", true, 3},         {"Fog", false, 0},           {"", false, 0}};
+    const Case cases[] = {{"ProjectedLight", true, 0}, {"PROJECTEDSHADOW", true, 1},
+                          {"environmentmap", true, 2}, {"fogmap", true, 3},
+                          {"Fog", false, 0},           {"", false, 0}};
     for (const Case& c : cases)
     {
         uint32_t type = 99;
@@ -122,9 +123,9 @@ TEST_F(TextureEffectTest, ViewerLinesNameTheModes)
     effect->SetTextureType(NiTextureEffect::ENVIRONMENT_MAP);
     effect->SetTextureCoordGen(7);
     auto lines = scenetest::TakeViewerStrings(effect);
-    for (const char* expected : {"--- NiTextureEffect ---", "m_eTextureMode = ENVIRONMENT_MAP",
-                                 "m_eFilter = FILTER_NEAREST", "m_eClamp = WRAP_S_WRAP_T",
-                                 "m_eCoordMode = UNKNOWN!!!", "m_bPlaneEnable = false", "(1,0,0), 0"})
+    for (const char* expected :
+         {"--- NiTextureEffect ---", "m_eTextureMode = ENVIRONMENT_MAP", "m_eFilter = FILTER_NEAREST",
+          "m_eClamp = WRAP_S_WRAP_T", "m_eCoordMode = UNKNOWN!!!", "m_bPlaneEnable = false", "(1,0,0), 0"})
     {
         EXPECT_TRUE(scenetest::Contains(lines, expected)) << expected;
     }
