@@ -8,6 +8,7 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiMatrix3.h"
 #include "engine/core/math/NiPlane.h"
+#include "engine/core/math/NiQuaternion.h"
 #include "engine/core/math/NiPoint3.h"
 
 #include <cstdarg>
@@ -156,6 +157,17 @@ char* NiGetViewerString(const char* label, const NiPlane& value)
     const NiPoint3& n = value.GetNormal();
     return Build(LabelLength(label) + 56, "(%g,%g,%g), %g", double{n.x}, double{n.y}, double{n.z},
                  double{value.GetConstant()});
+}
+
+char* NiGetViewerString(const char* label, const NiPoint2& value)
+{
+    return Build(LabelLength(label) + 48, "%s = (%g,%g)", Label(label), double{value.x}, double{value.y});
+}
+
+char* NiGetViewerString(const char* label, const NiQuaternion& value)
+{
+    return Build(LabelLength(label) + 128, "%s: (w=%g,x=%g,y=%g,z=%g)", Label(label), double{value.GetW()},
+                 double{value.GetX()}, double{value.GetY()}, double{value.GetZ()});
 }
 
 void NiAddViewerString(NiViewerStringsArray* strings, char* line)

@@ -11,7 +11,9 @@ class NiColor;
 class NiColorA;
 class NiMatrix3;
 class NiPlane;
+class NiPoint2;
 class NiPoint3;
+class NiQuaternion;
 
 char* NiGetViewerHeaderString(const char* label);
 char* NiGetViewerString(const char* label, bool value);
@@ -35,6 +37,9 @@ char* NiGetViewerString(const char* label, const NiColor& value);
 char* NiGetViewerString(const char* label, const NiColorA& value);
 // The label only sizes the line; it is not printed.
 char* NiGetViewerString(const char* label, const NiPlane& value);
+char* NiGetViewerString(const char* label, const NiPoint2& value);
+// "%s: (w=%g,x=%g,y=%g,z=%g)"
+char* NiGetViewerString(const char* label, const NiQuaternion& value);
 
 // Appends a built line to the array; a line that cannot be stored is freed. Null is ignored.
 void NiAddViewerString(NiViewerStringsArray* strings, char* line);

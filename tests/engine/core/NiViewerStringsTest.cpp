@@ -6,6 +6,7 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiMatrix3.h"
 #include "engine/core/math/NiPlane.h"
+#include "engine/core/math/NiQuaternion.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 
@@ -45,6 +46,8 @@ TEST_F(ViewerStringsTest, EachFormPrintsItsValue)
         {Take(NiGetViewerString("c", NiColorA(1.0f, 0.5f, 0.0f, 0.25f))), "c = (1.000,0.500,0.000,0.250)"},
         {Take(NiGetViewerString("b", NiBound(NiPoint3(1.0f, 2.0f, 3.0f), 4.0f))), "b = (1, 2, 3) , 4"},
         {Take(NiGetViewerString("plane", NiPlane(NiPoint3(0.0f, 1.0f, 0.0f), 2.0f))), "(0,1,0), 2"},
+        {Take(NiGetViewerString("uv", NiPoint2(0.5f, -1.0f))), "uv = (0.5,-1)"},
+        {Take(NiGetViewerString("q", NiQuaternion(1.0f, 0.0f, 0.5f, -0.25f))), "q: (w=1,x=0,y=0.5,z=-0.25)"},
     };
     for (const auto& [actual, expected] : cases)
     {
