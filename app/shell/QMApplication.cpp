@@ -3,6 +3,7 @@
 #include "app/shell/QMApplication.h"
 
 #include "app/engine/DisplayModeControl.h"
+#include "app/input/InputSystem.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommandLineArgs.h"
 #include "app/shell/Event.h"
@@ -146,7 +147,8 @@ int QMApplication::Run()
         // Audio update (when the sound system is active).
         // Thread manager pass: finished job requests completed and destroyed, deferred ones
         // submitted.
-        // Input devices and the action mapper, with elapsed.
+
+        UpdateInput(elapsed);
 
         if (m_stateManager && m_stateManager->GetCurrent() != nullptr)
         {
