@@ -395,10 +395,9 @@ void ActionMapper::Post(Action& action, int32_t deviceId)
 
 void ActionMapper::OnDeviceLost(const DeviceLostEvent& event)
 {
-    const uint32_t first = MakeInputKey(event.deviceId, 0);
-    const uint32_t last = MakeInputKey(event.deviceId + 1, 0);
     std::vector<InputProcessor*> processors;
-    for (auto it = m_processors.lower_bound(first); it != m_processors.end() && it->first < last; ++it)
+    for (auto it = m_processors.lower_bound(MakeInputKey(event.deviceId, 0));
+         it != m_processors.end() && DeviceOfKey(it->first) == event.deviceId; ++it)
     {
         processors.push_back(it->second.get());
     }
