@@ -2,11 +2,18 @@
 // not part of the program yet stands as comments in its place in the order.
 #include "app/shell/QMApplication.h"
 
+#include "core/text/ProcessInfo.h"
+#include "app/memory/CorvelMemoryAllocator.h"
+#include "app/memory/MemoryRouting.h"
+#include "app/threads/QMThreadManager.h"
+#include "ui/script/LuaScriptHost.h"
+#include "net/core/NetworkService.h"
+
 #include "app/engine/DisplayModeControl.h"
 #include "app/input/InputSystem.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommandLineArgs.h"
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
 #include "app/shell/EventIds.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/FrameLimiter.h"
@@ -77,6 +84,30 @@ QMApplication::~QMApplication()
     }
 }
 
+namespace
+{
+// Every allocation of the script engine goes to the "Lua" allocator.
+void* LuaReallocate(void* context, void* block, size_t size)
+{
+    return static_cast<CorvelMemoryAllocator*>(context)->Realloc(block, size, 0);
+}
+
+void LuaRelease(void* context, void* block)
+{
+    static_cast<CorvelMemoryAllocator*>(context)->Free(block);
+}
+
+void RouteScriptMemory()
+{
+    static LuaAllocationHook hook;
+    if (CorvelMemoryAllocator* const lua = GetLuaAllocator())
+    {
+        hook = LuaAllocationHook{lua, LuaReallocate, LuaRelease};
+        SetLuaAllocationHook(&hook);
+    }
+}
+} // namespace
+
 std::unique_ptr<StateManager> QMApplication::CreateStateManager()
 {
     return std::make_unique<StateManager>();
@@ -85,7 +116,7 @@ std::unique_ptr<StateManager> QMApplication::CreateStateManager()
 bool QMApplication::Init(const char* commandLine)
 {
     ReadExecutableVersion(m_version[0], m_version[1], m_version[2], m_version[3], m_version[4]);
-    // The five numbers also go to the crash report (SetCrashReportVersion).
+    SetCrashReportVersion(m_version[0], m_version[1], m_version[2], m_version[3], m_version[4]);
 
     m_lock = std::make_unique<std::mutex>();
 
@@ -116,6 +147,12 @@ bool QMApplication::Init(const char* commandLine)
     }
 
     // The game's thread manager, which starts the worker and disk threads.
+    if (!qm_thread_monitor::CreateQMThreadManager(true))
+    {
+        ErrorPrintf("QMApplication::Init: the thread manager could not be created\n");
+    }
+
+    RouteScriptMemory();
 
     m_eventProcessor = std::make_unique<EventProcessor>();
     return true;
@@ -145,8 +182,7 @@ int QMApplication::Run()
         }
 
         // Audio update (when the sound system is active).
-        // Thread manager pass: finished job requests completed and destroyed, deferred ones
-        // submitted.
+        qm_thread_monitor::UpdateQMThreadManager();
 
         UpdateInput(elapsed);
 
@@ -163,7 +199,10 @@ int QMApplication::Run()
         // Ping manager update; client survey update.
         // Waypoint manager update with elapsed, when it exists.
         // Housing system update, when it exists.
-        // Network reactor poll.
+        if (NetworkService* const network = GetNetworkService())
+        {
+            network->Poll();
+        }
         // Render step (RenderFrame).
 
         m_appTime += m_frameSeconds;
@@ -180,7 +219,7 @@ void QMApplication::Shutdown()
         m_stateManager->Change(kShutdownStateId);
     }
 
-    // The game's thread manager is deleted here (every job, worker and disk thread stops).
+    qm_thread_monitor::DestroyQMThreadManager(); // every job, worker and disk thread stops
 
     DestroyMainWindow();
     UnregisterWindowClass();

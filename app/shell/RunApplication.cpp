@@ -8,10 +8,30 @@
 #include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
+#include "core/system/CrashReportText.h"
+#include "platform/CrashSignals.h"
 #include "platform/system/Process.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+
+namespace
+{
+std::atomic<CrashReportSender> g_crashSender{nullptr};
+
+// The fault handler's guard keeps a fault inside the report from starting a second one.
+void OnFatalFault(const CrashContext& context)
+{
+    if (const CrashReportSender sender = g_crashSender.load())
+        sender(context, "CRASH");
+}
+} // namespace
+
+void SetCrashReportSender(CrashReportSender sender)
+{
+    g_crashSender.store(sender);
+}
 
 int RunApplication(const char* commandLine)
 {
@@ -74,7 +94,9 @@ std::string JoinCommandLine(int argc, const char* const* argv)
 
 int ClientMain(int argc, const char* const* argv)
 {
-    // The crash handlers that send the crash report to the game server are installed here.
+    PrepareCrashReportText();
+    if (!InstallCrashHandlers(OnFatalFault))
+        std::fprintf(stderr, "client: crash capture could not be installed\n");
     plat::SetProcessAffinityMask(0xFFFF);
     const std::string line = JoinCommandLine(argc, argv);
     return RunApplication(line.c_str());

@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct CrashContext;
+
 // Process exit codes.
 constexpr int kExitNormal = 0;
 constexpr int kExitInitFailed = 1;
@@ -18,5 +20,12 @@ int RunApplication(const char* commandLine);
 // by blanks, each holding a blank or being empty enclosed in double quotes.
 std::string JoinCommandLine(int argc, const char* const* argv);
 
-// The entry point: process settings, then the runner.
+// Sends the crash report for a fault with its tag ("CRASH"); runs inside the fault handler, once.
+using CrashReportSender = void (*)(const CrashContext& context, const char* tag);
+// The network code installs its sender once it can reach the game server; until then a fault
+// only ends the process.
+void SetCrashReportSender(CrashReportSender sender);
+
+// The entry point: crash capture and process settings, then the runner. A fault anywhere ends
+// the process with exit code -1 after the crash report.
 int ClientMain(int argc, const char* const* argv);

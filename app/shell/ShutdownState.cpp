@@ -2,9 +2,15 @@
 // that are not part of the program yet stand here as comments in their order.
 #include "app/shell/ShutdownState.h"
 
+#include "app/threads/QMThreadManager.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
+#include "net/core/NetworkService.h"
+
 void ShutdownState::Enter(AppState* /*previous*/)
 {
-    // Wait until no job is pending in the thread manager.
+    qm_thread_monitor::WaitForQMThreadManagerIdle(); // no job may touch what is torn down below
     // ShutdownAudio: sound system shut down, sound-region manager deleted, sound system
     // deleted, audio filter store deleted.
     // User-action lists cleared.
@@ -15,7 +21,10 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Client survey destroyed.
     // Ping manager emptied and destroyed.
     // Asset manager shut down (cache, asset map, archives, dictionary) and destroyed.
-    // Network reactor, message-definition table, game connection, login connection.
+    DestroyNetworkService();
+    DestroyMessageDefinitionTable();
+    DestroyGameServerConnection();
+    DestroyLoginServerConnection();
     // Item-properties manager destroyed.
     // Chat spam filter reset and destroyed.
     // World manager: "WorldManager Shutdown:\n", chunks cleared, chunk manager shut down.

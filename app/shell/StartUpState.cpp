@@ -6,6 +6,30 @@
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShellSettings.h"
+#include "core/system/SystemProbe.h"
+#include "core/threads/Timer.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
+#include "net/core/NetworkService.h"
+
+namespace
+{
+// The network reactor with sockets 2.2, the message-definition table, then the game and the
+// login connection, each initialised and added to the reactor.
+void StartNetwork()
+{
+    CreateNetworkService();
+    GetNetworkService()->Startup(0x0202); // without sockets the connections simply fail later
+    CreateMessageDefinitionTable();
+    CreateGameServerConnection();
+    GetGameServerConnection()->Initialize();
+    GetNetworkService()->AddConnection(GetGameServerConnection());
+    CreateLoginServerConnection();
+    GetLoginServerConnection()->Initialize();
+    GetNetworkService()->AddConnection(GetLoginServerConnection());
+}
+} // namespace
 
 void StartUpState::Enter(AppState* /*previous*/)
 {
@@ -20,7 +44,7 @@ void StartUpState::Enter(AppState* /*previous*/)
         app->SetUpUserFolders();
     }
 
-    // System probe.
+    ProbeSystem();
     // User settings from "UserSettings.xml".
 
     const ShellDisplaySettings& settings = GetShellDisplaySettings();
@@ -43,8 +67,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     // sequence stops here.
     // Adapter report (ReportSystemInfo).
     // Settings chosen by hardware when no valid settings file was read.
-    // Network reactor, sockets 2.2 and the message-definition table.
-    // Game connection, then login connection, each initialised and added to the reactor.
+    StartNetwork();
     // Ping manager (initialised) and client survey.
     // Shader settings.
 
@@ -65,7 +88,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     // Hue tables, passed m_hueOption.
     // Effect factory list.
-    // High-resolution timer.
+    InitTimer();
     // Wearables table from "Data/wearables.xml".
     // Character-system event processor on 0x1001D, 0x1001E, 0x10030 and 0x1003A.
     // Time zone record.
