@@ -10,6 +10,7 @@
 #include "net/core/NetworkService.h"
 
 #include "app/engine/DisplayModeControl.h"
+#include "app/input/InputSystem.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommandLineArgs.h"
 #include "core/events/Event.h"
@@ -182,7 +183,8 @@ int QMApplication::Run()
 
         // Audio update (when the sound system is active).
         qm_thread_monitor::UpdateQMThreadManager();
-        // Input devices and the action mapper, with elapsed.
+
+        UpdateInput(elapsed);
 
         if (m_stateManager && m_stateManager->GetCurrent() != nullptr)
         {

@@ -2,6 +2,7 @@
 // as comments, in their place in the order, until those systems arrive.
 #include "app/shell/StartUpState.h"
 
+#include "app/input/InputSystem.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShellSettings.h"
@@ -69,7 +70,9 @@ void StartUpState::Enter(AppState* /*previous*/)
     StartNetwork();
     // Ping manager (initialised) and client survey.
     // Shader settings.
-    // Input devices and the action mapper (InitInput).
+
+    InitInput();
+
     // Global key actions.
 
     if (app != nullptr && app->GetMouseCursor() != nullptr)

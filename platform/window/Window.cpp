@@ -1,6 +1,8 @@
 // Windows, classes and the message queue over SDL2.
 #include "platform/window/Window.h"
 
+#include "platform/input/BufferedInputDevice.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/CursorImages.h"
 #include "platform/window/SizeMoveTracker.h"
@@ -30,6 +32,8 @@ struct WindowRecord
     std::string className;
     uint32_t style = 0;
     uint32_t exStyle = 0;
+    // Keyboard focus as the translated focus events report it.
+    bool focused = false;
 };
 
 struct WindowSystem
@@ -177,14 +181,68 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         PostMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        for (auto& [handle, other] : System().windows)
+        {
+            other.focused = handle == window;
+        }
         PostMessage(window, WM_ACTIVATEAPP, 1, 0);
+        PostMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        record->focused = false;
+        // Input bound to this window stops at once, before the messages are handled.
+        DropInputAcquisition(window);
+        PostMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
         PostMessage(window, WM_ACTIVATEAPP, 0, 0);
         break;
     default:
         break;
     }
+}
+
+// Key messages as the desktop sends them: WM_SYS* while Alt is held (and for F10 and Alt
+// itself), the virtual-key code in the WParam, and in the LParam the repeat count 1, the key's
+// scan code, the extended-key bit, the Alt bit, the previous-state bit and the release bit.
+void PostKeyMessage(const SDL_KeyboardEvent& key)
+{
+    if (FindWindow(key.windowID) == nullptr)
+    {
+        return;
+    }
+    const SDL_Scancode scancode = key.keysym.scancode;
+    const uint8_t virtualKey = VirtualKeyFromScancode(scancode);
+    const uint8_t code = KeyCodeFromScancode(scancode);
+    if (virtualKey == 0 && code == 0)
+    {
+        return;
+    }
+    const bool down = key.type == SDL_KEYDOWN;
+    const bool isAlt = scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT;
+    const bool altHeld = (key.keysym.mod & KMOD_ALT) != 0;
+    const bool system = altHeld || isAlt || virtualKey == VK_F10;
+    uint32_t flags = 1u | (static_cast<uint32_t>(code & 0x7F) << 16);
+    if ((code & 0x80) != 0)
+    {
+        flags |= 1u << 24;
+    }
+    if (altHeld || (isAlt && down))
+    {
+        flags |= 1u << 29;
+    }
+    if (!down || key.repeat != 0)
+    {
+        flags |= 1u << 30;
+    }
+    if (!down)
+    {
+        flags |= 1u << 31;
+    }
+    uint32_t message = down ? WM_KEYDOWN : WM_KEYUP;
+    if (system)
+    {
+        message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+    }
+    PostMessage(key.windowID, message, virtualKey, static_cast<LParam>(static_cast<int32_t>(flags)));
 }
 
 void GatherEvents()
@@ -203,6 +261,17 @@ void GatherEvents()
             break;
         case SDL_WINDOWEVENT:
             TranslateWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            DeliverInputEvent(event);
+            PostKeyMessage(event.key);
+            break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            DeliverInputEvent(event);
             break;
         case SDL_TEXTINPUT:
             if (FindWindow(event.text.windowID) != nullptr)
@@ -262,6 +331,8 @@ void ShutdownVideo()
         system.windows.clear();
         system.queue.clear();
         system.sizeMove = SizeMoveTracker{};
+        DropInputAcquisition(0);
+        ResetKeyStates();
         ReleaseCursorResources();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
@@ -351,6 +422,7 @@ bool DestroyWindow(WindowHandle window)
     {
         SDL_DestroyWindow(record->sdl);
         System().windows.erase(window);
+        DropInputAcquisition(window);
     }
     auto& queue = System().queue;
     std::erase_if(queue, [window](const WindowMessage& m) { return m.window == window; });
@@ -477,6 +549,18 @@ bool HasFocus(WindowHandle window)
     return record != nullptr && (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+WindowHandle GetForegroundWindow()
+{
+    for (const auto& [handle, record] : System().windows)
+    {
+        if (record.focused)
+        {
+            return handle;
+        }
+    }
+    return 0;
+}
+
 SDL_Window* GetSdlWindow(WindowHandle window)
 {
     const WindowRecord* record = FindWindow(window);
@@ -527,11 +611,15 @@ LResult DispatchMessage(const WindowMessage& message)
     return SendMessage(message.window, message.message, message.wParam, message.lParam);
 }
 
-LResult DefWindowProc(WindowHandle window, uint32_t message, WParam /*wParam*/, LParam /*lParam*/)
+LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam /*lParam*/)
 {
     if (message == WM_CLOSE)
     {
         DestroyWindow(window);
+    }
+    else if (message == WM_SYSKEYDOWN && wParam == VK_F4)
+    {
+        SendMessage(window, WM_CLOSE, 0, 0);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Top-level windows, window classes and the per-thread message queue over SDL2. SDL events are
-// translated into message records (close, size, size-move span, activation, characters) that
-// the pump hands to the window procedure of each window's class.
+// translated into message records (close, size, size-move span, activation, keys, characters)
+// that the pump hands to the window procedure of each window's class; keyboard and mouse events
+// also feed the buffered input devices.
 #pragma once
 
 #include "platform/window/WindowTypes.h"
@@ -47,6 +48,8 @@ bool GetClientSize(WindowHandle window, int& width, int& height);
 bool GetWindowPosition(WindowHandle window, int& x, int& y);
 bool IsMinimised(WindowHandle window);
 bool HasFocus(WindowHandle window);
+// The window that holds the keyboard focus as the pump last saw it; 0 when none of ours does.
+WindowHandle GetForegroundWindow();
 // The SDL window behind a handle, for the renderer; null for an unknown handle.
 SDL_Window* GetSdlWindow(WindowHandle window);
 
@@ -61,7 +64,8 @@ LResult SendMessage(WindowHandle window, uint32_t message, WParam wParam, LParam
 bool PeekMessage(WindowMessage& out);
 // Hands a message to its window's procedure; messages for windows that are gone are dropped.
 LResult DispatchMessage(const WindowMessage& message);
-// What a window does with a message that its procedure does not handle: WM_CLOSE destroys it.
+// What a window does with a message that its procedure does not handle: WM_CLOSE destroys it,
+// and Alt+F4 (WM_SYSKEYDOWN with VK_F4) asks the window to close.
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 
 } // namespace plat
