@@ -6,6 +6,8 @@
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/MemoryRouting.h"
 #include "app/threads/QMThreadManager.h"
+#include "net/login/KeepAliveTimer.h"
+#include "net/login/PingManager.h"
 #include "ui/script/LuaScriptHost.h"
 #include "net/core/NetworkService.h"
 
@@ -194,7 +196,15 @@ int QMApplication::Run()
 
         // Game interface update with the frame seconds (UpdateInterface).
         // Asset manager's per-frame request processing.
-        // Ping manager update; client survey update.
+        if (PingManager* pings = GetPingManager())
+        {
+            pings->Update();
+        }
+        if (KeepAliveTimer* keepAlive = GetKeepAliveTimer())
+        {
+            KeepAliveTimer::Update(*keepAlive);
+        }
+        // Client survey update.
         // Waypoint manager update with elapsed, when it exists.
         // Housing system update, when it exists.
         if (NetworkService* const network = GetNetworkService())
