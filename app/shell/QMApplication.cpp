@@ -6,7 +6,9 @@
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/MemoryRouting.h"
 #include "app/threads/QMThreadManager.h"
+#include "app/login/AppLoginHost.h"
 #include "net/login/KeepAliveTimer.h"
+#include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
 #include "ui/script/LuaScriptHost.h"
 #include "net/core/NetworkService.h"
@@ -228,6 +230,10 @@ void QMApplication::Shutdown()
     }
 
     qm_thread_monitor::DestroyQMThreadManager(); // every job, worker and disk thread stops
+    // The login road's host keeps a script state in the application's script memory: it must go
+    // while that memory lives, also when no shutdown state ran.
+    DestroyLoginManager();
+    DestroyAppLoginHost();
 
     DestroyMainWindow();
     UnregisterWindowClass();

@@ -39,17 +39,49 @@ std::string FormatCut(size_t size, const char* format, const std::string& first,
     return text;
 }
 
-template <typename Method> void Bind(BaseConnection& connection, int32_t id, LoginManager* manager, Method method)
-{
-    connection.RegisterMessageHandler(id, MakeClassCallback(manager, method));
-}
 } // namespace
+
+template <typename Method> void LoginManager::Bind(bool game, int32_t id, Method method)
+{
+    std::shared_ptr<BaseConnection> connection;
+    if (game)
+    {
+        connection = GetGameServerConnection();
+    }
+    else
+    {
+        connection = GetLoginServerConnection();
+    }
+    if (connection)
+    {
+        MessageCallbackPtr callback = MakeClassCallback(this, method);
+        connection->RegisterMessageHandler(id, callback);
+        m_bindings.push_back(Binding{game, id, callback});
+    }
+}
 
 LoginManager::LoginManager() = default;
 
 LoginManager::~LoginManager()
 {
     ResetConnections(true);
+    // Connections may outlive the manager: none of them may call into it afterwards.
+    for (const Binding& binding : m_bindings)
+    {
+        std::shared_ptr<BaseConnection> connection;
+        if (binding.game)
+        {
+            connection = GetGameServerConnection();
+        }
+        else
+        {
+            connection = GetLoginServerConnection();
+        }
+        if (connection && connection->GetHandlerMap().handlers[static_cast<size_t>(binding.id)] == binding.callback)
+        {
+            connection->GetHandlerMap().handlers[static_cast<size_t>(binding.id)].reset();
+        }
+    }
 }
 
 void LoginManager::Log(const char* format, ...)
@@ -69,25 +101,19 @@ void LoginManager::SetTitle(const char* format, const std::string& first, const 
 
 void LoginManager::RegisterHandlers()
 {
-    if (auto login = GetLoginServerConnection())
-    {
-        Bind(*login, 0xA8, this, &LoginManager::Receive_VELMORIA_LIST);
-        Bind(*login, 0x82, this, &LoginManager::Receive_LOGIN_DENIED);
-        Bind(*login, 0x8C, this, &LoginManager::Receive_USER_SERVER);
-    }
-    if (auto game = GetGameServerConnection())
-    {
-        Bind(*game, 0x82, this, &LoginManager::Receive_LOGIN_DENIED);
-        Bind(*game, 0xB9, this, &LoginManager::Receive_ENTITLEMENTS);
-        Bind(*game, 0xA9, this, &LoginManager::Receive_CITIES_AND_CHARS);
-        Bind(*game, 0x86, this, &LoginManager::Receive_ALL_CHARACTERS);
-        Bind(*game, 0x1B, this, &LoginManager::Receive_LOGIN_CONFIRM);
-        Bind(*game, 0xC8, this, &LoginManager::Receive_C8);
-        Bind(*game, 0xFD, this, &LoginManager::Receive_LOGIN_DELAY);
-        Bind(*game, 0x53, this, &LoginManager::Receive_LOGIN_REJECT);
-        Bind(*game, 0x85, this, &LoginManager::Receive_CHG_CHAR_RESULT);
-        Bind(*game, 0xEE, this, &LoginManager::Receive_EE);
-    }
+    Bind(false, 0xA8, &LoginManager::Receive_VELMORIA_LIST);
+    Bind(false, 0x82, &LoginManager::Receive_LOGIN_DENIED);
+    Bind(false, 0x8C, &LoginManager::Receive_USER_SERVER);
+    Bind(true, 0x82, &LoginManager::Receive_LOGIN_DENIED);
+    Bind(true, 0xB9, &LoginManager::Receive_ENTITLEMENTS);
+    Bind(true, 0xA9, &LoginManager::Receive_CITIES_AND_CHARS);
+    Bind(true, 0x86, &LoginManager::Receive_ALL_CHARACTERS);
+    Bind(true, 0x1B, &LoginManager::Receive_LOGIN_CONFIRM);
+    Bind(true, 0xC8, &LoginManager::Receive_C8);
+    Bind(true, 0xFD, &LoginManager::Receive_LOGIN_DELAY);
+    Bind(true, 0x53, &LoginManager::Receive_LOGIN_REJECT);
+    Bind(true, 0x85, &LoginManager::Receive_CHG_CHAR_RESULT);
+    Bind(true, 0xEE, &LoginManager::Receive_EE);
     RegisterLoginScriptData(*this);
 }
 

@@ -3,11 +3,13 @@
 // One instance for the run; its handlers run inside the network poll on the main thread.
 #pragma once
 
+#include "net/core/QMCallback.h"
 #include "net/core/QMNetMessage.h"
 #include "net/core/SocketAddress.h"
 #include "net/login/LoginMessages.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,13 @@ public:
     void SetCreationRecord(const UnattendedCreateCharacter& record) { m_creationRecord = record; }
 
 private:
+    struct Binding
+    {
+        bool game;
+        int32_t id;
+        std::shared_ptr<IQMCallback<QMNetMessageReceivePtr>> callback;
+    };
+    template <typename Method> void Bind(bool game, int32_t id, Method method);
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void SetTitle(const char* format, const std::string& first, const std::string* second);
     void SelectShardUnattended();
@@ -119,6 +128,7 @@ private:
     int32_t m_freeSlot = -1;
     uint32_t m_entitlements = 0;
     UnattendedCreateCharacter m_creationRecord;
+    std::vector<Binding> m_bindings;
 };
 
 // Create-if-absent; the shutdown destroys it.

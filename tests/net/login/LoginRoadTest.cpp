@@ -392,3 +392,12 @@ TEST_F(LoginRoadTest, BuiltInEndpointThatCannotBeResolvedEndsTheRun)
     EXPECT_EQ(m_host.logs.back(),
               "LoginConfig::SetInfoForLogin: Error! DNS lookup failed for loginserver \"host.invalid\"\n");
 }
+
+TEST_F(LoginRoadTest, ADestroyedManagerLeavesNoHandlerBehind)
+{
+    EXPECT_NE(GetGameServerConnection()->GetHandlerMap().handlers[0x1B], nullptr);
+    EXPECT_NE(GetLoginServerConnection()->GetHandlerMap().handlers[0xA8], nullptr);
+    DestroyLoginManager();
+    EXPECT_EQ(GetGameServerConnection()->GetHandlerMap().handlers[0x1B], nullptr);
+    EXPECT_EQ(GetLoginServerConnection()->GetHandlerMap().handlers[0xA8], nullptr);
+}
