@@ -2,6 +2,8 @@
 // stand here as comments in their order.
 #include "app/shell/LoginState.h"
 
+#include "net/login/LoginScriptData.h"
+
 void LoginState::Enter(AppState* /*previous*/)
 {
     // Mobile-animation texture cache (create if absent).
@@ -18,6 +20,6 @@ void LoginState::Enter(AppState* /*previous*/)
 
 void LoginState::Exit(AppState* /*next*/)
 {
-    // "SystemData.Login.charList[n].charName" to "" and ".charSlot" to -1 for n = 1..10, and
-    // the script shard list reset likewise.
+    ResetCharListScriptData();
+    ResetShardListScriptData();
 }

@@ -6,6 +6,10 @@
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/MemoryRouting.h"
 #include "app/threads/QMThreadManager.h"
+#include "app/login/AppLoginHost.h"
+#include "net/login/KeepAliveTimer.h"
+#include "net/login/LoginManager.h"
+#include "net/login/PingManager.h"
 #include "ui/script/LuaScriptHost.h"
 #include "net/core/NetworkService.h"
 
@@ -196,7 +200,15 @@ int QMApplication::Run()
 
         // Game interface update with the frame seconds (UpdateInterface).
         // Asset manager's per-frame request processing.
-        // Ping manager update; client survey update.
+        if (PingManager* pings = GetPingManager())
+        {
+            pings->Update();
+        }
+        if (KeepAliveTimer* keepAlive = GetKeepAliveTimer())
+        {
+            KeepAliveTimer::Update(*keepAlive);
+        }
+        // Client survey update.
         // Waypoint manager update with elapsed, when it exists.
         // Housing system update, when it exists.
         if (NetworkService* const network = GetNetworkService())
@@ -220,6 +232,10 @@ void QMApplication::Shutdown()
     }
 
     qm_thread_monitor::DestroyQMThreadManager(); // every job, worker and disk thread stops
+    // The login road's host keeps a script state in the application's script memory: it must go
+    // while that memory lives, also when no shutdown state ran.
+    DestroyLoginManager();
+    DestroyAppLoginHost();
 
     DestroyMainWindow();
     UnregisterWindowClass();

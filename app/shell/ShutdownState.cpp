@@ -2,11 +2,15 @@
 // that are not part of the program yet stand here as comments in their order.
 #include "app/shell/ShutdownState.h"
 
+#include "app/login/AppLoginHost.h"
 #include "app/threads/QMThreadManager.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/login/KeepAliveTimer.h"
+#include "net/login/LoginManager.h"
+#include "net/login/PingManager.h"
 
 void ShutdownState::Enter(AppState* /*previous*/)
 {
@@ -19,7 +23,12 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Game interface shut down.
     // Party-and-pet list and the second id list emptied and destroyed.
     // Client survey destroyed.
-    // Ping manager emptied and destroyed.
+    if (PingManager* pings = GetPingManager())
+    {
+        pings->Clear();
+        DestroyPingManager();
+    }
+    DestroyKeepAliveTimer();
     // Asset manager shut down (cache, asset map, archives, dictionary) and destroyed.
     DestroyNetworkService();
     DestroyMessageDefinitionTable();
@@ -35,7 +44,9 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Game data unloaded.
     // Language settings destroyed.
     // Wearables table cleared and destroyed.
-    // Login manager, then the time zone record.
+    DestroyLoginManager();
+    DestroyAppLoginHost();
+    // Time zone record.
     // Login-server configuration.
     // Message-handler objects, in their fixed order, ending with the list of moves in progress.
 }

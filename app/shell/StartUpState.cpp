@@ -3,6 +3,7 @@
 #include "app/shell/StartUpState.h"
 
 #include "app/input/InputSystem.h"
+#include "app/login/AppLoginHost.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShellSettings.h"
@@ -12,6 +13,9 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/login/KeepAliveTimer.h"
+#include "net/login/LoginManager.h"
+#include "net/login/PingManager.h"
 
 namespace
 {
@@ -19,6 +23,8 @@ namespace
 // login connection, each initialised and added to the reactor.
 void StartNetwork()
 {
+    // The connections post their events through the application's host from the first poll on.
+    CreateAppLoginHost();
     CreateNetworkService();
     GetNetworkService()->Startup(0x0202); // without sockets the connections simply fail later
     CreateMessageDefinitionTable();
@@ -68,7 +74,10 @@ void StartUpState::Enter(AppState* /*previous*/)
     // Adapter report (ReportSystemInfo).
     // Settings chosen by hardware when no valid settings file was read.
     StartNetwork();
-    // Ping manager (initialised) and client survey.
+    CreatePingManager();
+    GetPingManager()->Initialize(); // an unbound socket still pings
+    CreateKeepAliveTimer();
+    // Client survey.
     // Shader settings.
 
     InitInput();
@@ -92,7 +101,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     // Wearables table from "Data/wearables.xml".
     // Character-system event processor on 0x1001D, 0x1001E, 0x10030 and 0x1003A.
     // Time zone record.
-    // Login manager with its handlers and script functions.
+    CreateLoginManager();
+    GetLoginManager()->RegisterHandlers();
     // Party-and-pet list and the second id list of the game systems.
     // Script function "IsObjectIdPet".
     // Character-creation paperdoll texture and its 24-entry table.

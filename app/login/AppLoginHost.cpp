@@ -1,0 +1,247 @@
+// The application's network and login host.
+#include "app/login/AppLoginHost.h"
+
+#include "app/shell/AppState.h"
+#include "app/shell/Event.h"
+#include "app/shell/EventProcessor.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/QMApplication.h"
+#include "app/shell/StateManager.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/login/LoginManager.h"
+#include "ui/script/LuaScriptHost.h"
+#include "ui/script/LuaVariablePath.h"
+
+#include <lua.h>
+
+namespace
+{
+std::unique_ptr<AppLoginHost> g_appLoginHost;
+
+// Game-interface variables of the login screens that the login road writes.
+constexpr const char* kInterfaceNumbers[] = {"SystemData.Login.loginDelay", "SystemData.Login.statusCode",
+                                             "SystemData.Login.state",      "SystemData.Login.numShards",
+                                             "SystemData.Login.numChars",   "SystemData.Login.currentShard"};
+constexpr const char* kInterfaceBooleans[] = {"SystemData.Login.accepted", "SystemData.Login.isEU",
+                                              "SystemData.PlayState.isConnected"};
+
+template <size_t Index> int BooleanTrampoline(lua_State* state)
+{
+    const AppLoginHost* host = GetAppLoginHost();
+    lua_pushboolean(state, host != nullptr && host->QueryFunction(Index) ? 1 : 0);
+    return 1;
+}
+
+constexpr LuaNativeFunction kTrampolines[AppLoginHost::kMaxBooleanFunctions] = {
+    &BooleanTrampoline<0>, &BooleanTrampoline<1>, &BooleanTrampoline<2>, &BooleanTrampoline<3>,
+    &BooleanTrampoline<4>, &BooleanTrampoline<5>, &BooleanTrampoline<6>, &BooleanTrampoline<7>};
+
+bool MakePath(LuaScriptHost& host, const std::string& name, LuaVariablePath& path)
+{
+    return host.MakeVariablePath(0, path, name.c_str());
+}
+} // namespace
+
+AppLoginHost::AppLoginHost() : m_script(std::make_unique<LuaScriptHost>())
+{
+    m_script->OpenState();
+    for (const char* name : kInterfaceNumbers)
+    {
+        RegisterNumber(name, 0);
+    }
+    for (const char* name : kInterfaceBooleans)
+    {
+        LuaVariablePath path;
+        if (MakePath(*m_script, name, path))
+        {
+            m_script->RegisterBoolean(path, 0, false);
+        }
+    }
+}
+
+AppLoginHost::~AppLoginHost() = default;
+
+void AppLoginHost::DispatchEvent(uint32_t eventId)
+{
+    QMApplication* app = QMApplication::GetInstance();
+    if (app != nullptr && app->GetEventProcessor() != nullptr)
+    {
+        Event event(eventId);
+        app->GetEventProcessor()->Dispatch(event);
+    }
+}
+
+void AppLoginHost::SetScriptBoolean(const char* name, bool value)
+{
+    SetBooleanIfBound(name != nullptr ? name : "", value);
+}
+
+void AppLoginHost::ResetConnections(bool clearLogin)
+{
+    if (LoginManager* login = GetLoginManager())
+    {
+        login->ResetConnections(clearLogin);
+        return;
+    }
+    if (auto game = GetGameServerConnection())
+    {
+        game->Reset();
+    }
+    if (auto login = GetLoginServerConnection())
+    {
+        login->Reset();
+    }
+}
+
+void AppLoginHost::WriteLog(const char* line)
+{
+    DebugPrintf("%s", line);
+}
+
+void AppLoginHost::ChangeToPlayState()
+{
+    QMApplication* app = QMApplication::GetInstance();
+    if (app != nullptr && app->GetStateManager() != nullptr)
+    {
+        app->GetStateManager()->Change(kPlayStateId);
+    }
+}
+
+void AppLoginHost::SetWindowTitle(const std::string& title)
+{
+    if (QMApplication* app = QMApplication::GetInstance())
+    {
+        app->SetWindowTitle(title.c_str());
+    }
+}
+
+std::string AppLoginHost::BuildWindowTitle()
+{
+    return ::BuildWindowTitle();
+}
+
+void AppLoginHost::ClearRunFlag()
+{
+    if (QMApplication* app = QMApplication::GetInstance())
+    {
+        app->SetRunning(false);
+    }
+}
+
+bool AppLoginHost::IsGoInternal()
+{
+    const QMApplication* app = QMApplication::GetInstance();
+    return app != nullptr && app->IsGoInternal();
+}
+
+void AppLoginHost::PushSettingsToScript(bool raiseEvent)
+{
+    // The settings' script variables come with the user settings record; the event is raised
+    // already so that the login screens see the moment.
+    if (raiseEvent)
+    {
+        DispatchEvent(LoginManager::kEventUserSettingsUpdated);
+    }
+}
+
+bool AppLoginHost::CreatePlayer(const PlayerCreateInfo& info)
+{
+    m_player = info;
+    m_hasPlayer = true;
+    return true;
+}
+
+void AppLoginHost::SetCrashReportNames(const std::string& account, const std::string& character)
+{
+    m_crashAccount = account;
+    m_crashCharacter = character;
+}
+
+void AppLoginHost::RegisterNumber(const std::string& name, double value)
+{
+    LuaVariablePath path;
+    if (MakePath(*m_script, name, path))
+    {
+        m_script->RegisterNumber(path, 0, value);
+    }
+}
+
+void AppLoginHost::RegisterString(const std::string& name, const std::string& value)
+{
+    LuaVariablePath path;
+    if (MakePath(*m_script, name, path))
+    {
+        m_script->RegisterString(path, 0, value);
+    }
+}
+
+void AppLoginHost::SetNumber(const std::string& name, double value)
+{
+    LuaVariablePath path;
+    if (MakePath(*m_script, name, path))
+    {
+        m_script->SetNumber(path, value);
+    }
+}
+
+void AppLoginHost::SetString(const std::string& name, const std::string& value)
+{
+    LuaVariablePath path;
+    if (MakePath(*m_script, name, path))
+    {
+        m_script->SetString(path, value);
+    }
+}
+
+void AppLoginHost::SetBooleanIfBound(const std::string& name, bool value)
+{
+    LuaVariablePath path;
+    if (MakePath(*m_script, name, path))
+    {
+        m_script->SetBoolean(path, value);
+    }
+}
+
+void AppLoginHost::RegisterBooleanFunction(const char* name, std::function<bool()> query)
+{
+    if (m_functionCount >= kMaxBooleanFunctions)
+    {
+        DebugPrintf("AppLoginHost: no slot left for the script function %s\n", name);
+        return;
+    }
+    m_functions[m_functionCount] = std::move(query);
+    m_script->RegisterFunction(name, kTrampolines[m_functionCount]);
+    ++m_functionCount;
+}
+
+bool AppLoginHost::QueryFunction(size_t index) const
+{
+    return index < m_functionCount && m_functions[index] && m_functions[index]();
+}
+
+AppLoginHost* CreateAppLoginHost()
+{
+    if (!g_appLoginHost)
+    {
+        g_appLoginHost = std::make_unique<AppLoginHost>();
+        SetNetworkHost(g_appLoginHost.get());
+        SetLoginHost(g_appLoginHost.get());
+    }
+    return g_appLoginHost.get();
+}
+
+AppLoginHost* GetAppLoginHost()
+{
+    return g_appLoginHost.get();
+}
+
+void DestroyAppLoginHost()
+{
+    if (g_appLoginHost)
+    {
+        SetNetworkHost(nullptr);
+        SetLoginHost(nullptr);
+        g_appLoginHost.reset();
+    }
+}

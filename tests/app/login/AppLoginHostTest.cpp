@@ -1,0 +1,201 @@
+// The whole application on the login road: start-up creates the login manager and its host,
+// the client logs into the local test shard unattended and ends in the play state; connection
+// events reach the application's event processor and the login data its script host.
+#include "../ShellTestFixture.h"
+
+#include "app/login/AppLoginHost.h"
+#include "app/shell/BaseProcessorObj.h"
+#include "app/shell/ClientStartUpState.h"
+#include "app/shell/Event.h"
+#include "app/shell/EventProcessor.h"
+#include "app/shell/LoginState.h"
+#include "app/shell/PlayState.h"
+#include "app/shell/QMApplication.h"
+#include "app/shell/ShutdownState.h"
+#include "app/shell/StateManager.h"
+#include "app/shell/TitleState.h"
+#include "net/core/NetworkHost.h"
+#include "net/core/NetworkService.h"
+#include "net/login/LoginManager.h"
+#include "net/login/LoginSettings.h"
+#include "net/login/PingManager.h"
+#include "tests/support/shard/TestShard.h"
+#include "ui/script/LuaScriptHost.h"
+#include "ui/script/LuaVariablePath.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+class EventLog final : public BaseProcessorObj
+{
+public:
+    void HandleEvent(Event& event) override { ids.push_back(event.GetId()); }
+    bool Has(uint32_t id) const
+    {
+        for (const uint32_t seen : ids)
+        {
+            if (seen == id)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<uint32_t> ids;
+};
+
+class AppLoginTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        GetLoginSettings() = LoginSettings{};
+        ASSERT_TRUE(m_app.Init("gointernal"));
+        StateManager* states = m_app.GetStateManager();
+        states->Add(std::make_unique<ClientStartUpState>());
+        states->Add(std::make_unique<TitleState>());
+        states->Add(std::make_unique<LoginState>());
+        states->Add(std::make_unique<PlayState>());
+        states->Add(std::make_unique<ShutdownState>());
+        states->Change(kClientStartUpStateId);
+        ASSERT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
+        for (const uint32_t id : {kEventGameServerConnectLost, kEventLoginConnectLost,
+                                  LoginManager::kEventUserSettingsUpdated, LoginManager::kEventShardChange})
+        {
+            m_app.GetEventProcessor()->AddHandler(this, id, &m_events);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_shard)
+        {
+            m_shard->Stop();
+        }
+        m_app.GetEventProcessor()->RemoveHandler(kEventGameServerConnectLost, this);
+        m_app.GetEventProcessor()->RemoveHandler(kEventLoginConnectLost, this);
+        m_app.GetEventProcessor()->RemoveHandler(LoginManager::kEventUserSettingsUpdated, this);
+        m_app.GetEventProcessor()->RemoveHandler(LoginManager::kEventShardChange, this);
+        m_app.Shutdown();
+        EXPECT_EQ(GetLoginManager(), nullptr);
+        EXPECT_EQ(GetAppLoginHost(), nullptr);
+        EXPECT_EQ(GetNetworkHost(), nullptr);
+        GetLoginSettings() = LoginSettings{};
+        ShellTest::TearDown();
+    }
+
+    void StartShard(ShardConfig config)
+    {
+        config.loginPorts = {0};
+        config.gamePort = 0;
+        config.pingPort = 0;
+        m_shard = std::make_unique<TestShard>(std::move(config));
+        std::string error;
+        ASSERT_TRUE(m_shard->Open(error)) << error;
+        m_shard->Start();
+        GetLoginSettings().internalPort = m_shard->GetLoginPort();
+    }
+
+    // The unattended road: credentials given, the endpoint of "gointernal".
+    void LoginUnattended()
+    {
+        LoginManager* login = GetLoginManager();
+        ASSERT_NE(login, nullptr);
+        login->SetCredentials(m_shard->GetConfig().account, m_shard->GetConfig().password);
+        login->ConnectToLoginServer(SocketAddress{ResolveAddress(GetLoginSettings().internalEndpoint.c_str()),
+                                                  GetLoginSettings().internalPort});
+    }
+
+    bool PollUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            GetNetworkService()->Poll();
+            if (done())
+            {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    QMApplication m_app;
+    EventLog m_events;
+    std::unique_ptr<TestShard> m_shard;
+};
+} // namespace
+
+TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
+{
+    ASSERT_NE(GetAppLoginHost(), nullptr);
+    EXPECT_EQ(GetNetworkHost(), static_cast<INetworkHost*>(GetAppLoginHost()));
+    EXPECT_NE(GetPingManager(), nullptr);
+    EXPECT_TRUE(m_app.IsGoInternal());
+
+    StartShard(ShardConfig{});
+    LoginUnattended();
+    ASSERT_TRUE(PollUntil([&] { return m_app.IsInPlayState(); }));
+    EXPECT_TRUE(m_events.Has(LoginManager::kEventUserSettingsUpdated));
+    EXPECT_TRUE(m_events.Has(LoginManager::kEventShardChange));
+    ASSERT_TRUE(GetAppLoginHost()->HasPlayer());
+    EXPECT_EQ(GetAppLoginHost()->GetPlayer().serial, 0xABCu);
+    EXPECT_EQ(GetAppLoginHost()->GetCrashReportCharacter(), "Tester");
+    ASSERT_TRUE(PollUntil([&] { return m_shard->CountMessages(true, 0xC8) == 1; }));
+    EXPECT_EQ(GetLoginSettings().lastUserName, "tester");
+
+    // The script functions answer from the login manager.
+    LuaScriptHost& script = GetAppLoginHost()->GetScriptHost();
+    const char* probe = "LoginProbe = HasReceivedServerFeatures()";
+    ASSERT_TRUE(script.RunString(probe, std::strlen(probe), "probe"));
+    LuaVariablePath path;
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "LoginProbe"));
+    LuaData value;
+    value.SetBoolean(false);
+    ASSERT_TRUE(script.ReadAtPath(path, LuaData::kBoolean, value));
+    EXPECT_TRUE(value.GetBoolean());
+}
+
+TEST_F(AppLoginTest, ALostGameConnectionReachesTheEventProcessorAndTheScript)
+{
+    ShardConfig config;
+    config.dropAfterGameLogin = true;
+    StartShard(config);
+    LoginUnattended();
+    ASSERT_TRUE(PollUntil([&] { return m_events.Has(kEventGameServerConnectLost); }));
+    EXPECT_FALSE(m_app.IsInPlayState());
+    LuaVariablePath path;
+    LuaScriptHost& script = GetAppLoginHost()->GetScriptHost();
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "SystemData.PlayState.isConnected"));
+    bool connected = true;
+    ASSERT_TRUE(script.ReadBoolean(path, connected));
+    EXPECT_FALSE(connected);
+}
+
+TEST_F(AppLoginTest, LeavingTheLoginStateResetsTheScriptLists)
+{
+    AppLoginHost& host = *GetAppLoginHost();
+    host.SetString("SystemData.Login.shardList[1].shardName", "Old");
+    host.SetNumber("SystemData.Login.charList[2].charSlot", 1);
+    m_app.GetStateManager()->Change(kPlayStateId);
+    LuaScriptHost& script = host.GetScriptHost();
+    LuaVariablePath path;
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "SystemData.Login.shardList[1].shardName"));
+    std::string name = "unread";
+    ASSERT_TRUE(script.ReadString(path, name));
+    EXPECT_EQ(name, "");
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "SystemData.Login.charList[2].charSlot"));
+    double slot = 0;
+    ASSERT_TRUE(script.ReadNumber(path, slot));
+    EXPECT_EQ(slot, -1);
+}

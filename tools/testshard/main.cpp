@@ -1,0 +1,50 @@
+// The local test shard program: serves the client's login road on loopback until interrupted.
+#include "tests/support/shard/TestShard.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ShardConfig config;
+    std::string error;
+    if (!ParseShardArguments(argc, argv, config, error))
+    {
+        std::fprintf(stderr, "testshard: %s\n", error.c_str());
+        std::fprintf(stderr, "usage: testshard [--config FILE] [--account NAME] [--password TEXT] "
+                             "[--shard NAME] [--character NAME] [--login-port N] [--game-port N] "
+                             "[--ping-port N] [--flags N]\n");
+        return 2;
+    }
+    TestShard shard(config);
+    shard.SetLog([](const std::string& line) { std::fprintf(stderr, "testshard: %s\n", line.c_str()); });
+    if (!shard.Open(error))
+    {
+        std::fprintf(stderr, "testshard: %s\n", error.c_str());
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::fprintf(stderr, "testshard: login on 127.0.0.1:%u", shard.GetLoginPort(0));
+    for (size_t i = 1; shard.GetLoginPort(i) != 0; ++i)
+    {
+        std::fprintf(stderr, " and :%u", shard.GetLoginPort(i));
+    }
+    std::fprintf(stderr, ", game on :%u\n", shard.GetGamePort());
+    while (g_stop == 0)
+    {
+        shard.Poll(100);
+    }
+    return 0;
+}
