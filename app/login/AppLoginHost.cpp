@@ -2,7 +2,7 @@
 #include "app/login/AppLoginHost.h"
 
 #include "app/shell/AppState.h"
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMApplication.h"

@@ -6,7 +6,7 @@
 #include "app/login/AppLoginHost.h"
 #include "app/shell/BaseProcessorObj.h"
 #include "app/shell/ClientStartUpState.h"
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/LoginState.h"
 #include "app/shell/PlayState.h"
