@@ -1,10 +1,8 @@
-// The status components (type 5): the abstract base and the item status. Items carry an item
-// status, mobiles a mobile status and the player a player status (QMObjectComponentMobileStatus.h).
+// The abstract base of the status components (type 5): items carry an item status, mobiles a
+// mobile status and the player a player status.
 #pragma once
 
 #include "world/objects/IQMObjectComponent.h"
-
-#include <string>
 
 enum StatusKind : int32_t
 {
@@ -26,19 +24,4 @@ public:
 
 protected:
     std::weak_ptr<IQMObject> m_owner;
-};
-
-class QMObjectComponentItemStatus final : public QMObjectComponentObjectStatus
-{
-public:
-    int32_t GetStatusKind() const override { return kStatusItem; }
-
-    uint32_t GetValue() const { return m_value; }
-    void SetValue(uint32_t value) { m_value = value; }
-    const std::u16string& GetText() const { return m_text; }
-    void SetText(std::u16string text) { m_text = std::move(text); }
-
-private:
-    uint32_t m_value = 0;
-    std::u16string m_text;
 };

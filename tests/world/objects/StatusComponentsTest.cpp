@@ -4,7 +4,9 @@
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "world/objects/QMObject.h"
+#include "world/objects/QMObjectComponentItemStatus.h"
 #include "world/objects/QMObjectComponentMobileStatus.h"
+#include "world/objects/QMObjectComponentPlayerStatus.h"
 #include "world/objects/StatusAccessors.h"
 
 #include <gtest/gtest.h>
