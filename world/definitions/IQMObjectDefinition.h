@@ -1,0 +1,28 @@
+// The object definition as the world-object model reads it: tile flags, the numeric property
+// table and the sitting data whose first value masks the directions a body can be shown in.
+// The definition records and their factory extend this interface.
+#pragma once
+
+#include <cstdint>
+
+class IQMObjectDefinition
+{
+public:
+    virtual ~IQMObjectDefinition() = default;
+
+    virtual uint64_t GetTileFlags() const = 0;
+    virtual bool HasTileFlags(uint64_t mask) const { return (GetTileFlags() & mask) == mask; }
+    virtual bool HasProperty(uint8_t key) const = 0;
+    // 0 when the property is absent.
+    virtual uint32_t GetProperty(uint8_t key) const = 0;
+    virtual bool HasSittingData() const = 0;
+    // 0 without sitting data.
+    virtual uint32_t GetSittingValue1() const = 0;
+};
+
+// Tile flags and property ids the world-object model tests.
+constexpr uint64_t kTileFlagWearable = 0x400000ull;
+constexpr uint64_t kTileFlagNoDraw = 0x200000000ull;
+constexpr uint8_t kPropertyWeight = 0;
+constexpr uint8_t kPropertyHeight = 3;
+constexpr uint8_t kPropertySlot = 6;

@@ -1,0 +1,58 @@
+// The process-wide service set of the world-object model and its shorthands.
+#include "world/objects/ObjectServices.h"
+
+#include "world/objects/IQMObject.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+ObjectServices& GetObjectServices()
+{
+    static ObjectServices services;
+    return services;
+}
+
+std::shared_ptr<IQMObject> FindWorldObject(uint64_t id)
+{
+    IObjectDirectory* objects = GetObjectServices().objects;
+    return objects != nullptr ? objects->FindObject(id) : nullptr;
+}
+
+std::shared_ptr<IQMObject> GetWorldPlayer()
+{
+    IObjectDirectory* objects = GetObjectServices().objects;
+    return objects != nullptr ? objects->GetPlayer() : nullptr;
+}
+
+uint64_t GetWorldPlayerId()
+{
+    const std::shared_ptr<IQMObject> player = GetWorldPlayer();
+    return player != nullptr ? player->GetId() : 0;
+}
+
+std::shared_ptr<const IQMObjectDefinition> FindObjectDefinition(uint32_t type)
+{
+    IObjectDirectory* objects = GetObjectServices().objects;
+    return objects != nullptr ? objects->GetObjectDefinition(type) : nullptr;
+}
+
+bool IsFlyingAnimationEnabled()
+{
+    IShellAccess* shell = GetObjectServices().shell;
+    return shell != nullptr && shell->IsFlyingAnimationEnabled();
+}
+
+void WorldDebugPrintf(const char* format, ...)
+{
+    IShellAccess* shell = GetObjectServices().shell;
+    if (shell == nullptr)
+    {
+        return;
+    }
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    shell->DebugPrint(text);
+}
