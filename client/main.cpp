@@ -1,5 +1,7 @@
 // The client executable: hands the process over to the application shell.
-int main()
+#include "app/shell/RunApplication.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    return ClientMain(argc, argv);
 }

@@ -3,6 +3,7 @@
 // locale are off limits.
 #include "core/system/CrashReportText.h"
 
+#include "core/text/ProcessInfo.h"
 #include "platform/CrashSignals.h"
 #include "platform/ModuleMap.h"
 
@@ -25,7 +26,6 @@ constexpr int kProcessorTypeX8664 = 8664;
 
 struct PreparedState
 {
-    uint32_t version[4] = {0, 0, 1, 1};
     char user[200] = "Unknown";
     int processorCount = 1;
     long timeZoneOffsetSeconds = 0;
@@ -413,14 +413,6 @@ void PrepareCrashReportText()
     RefreshModuleSnapshot();
 }
 
-void SetCrashReportTextVersion(uint32_t major, uint32_t minor, uint32_t revision, uint32_t build)
-{
-    g_state.version[0] = major;
-    g_state.version[1] = minor;
-    g_state.version[2] = revision;
-    g_state.version[3] = build;
-}
-
 const char* GetExceptionName(uint32_t exceptionCode)
 {
     switch (exceptionCode)
@@ -469,8 +461,10 @@ int WriteCrashReportText(const CrashContext& context, const char* fileNamePatter
     {
         ReportText out(fd);
         ReportSection(out, "QMVZ Error Report");
-        out.Str("QMVZ ").Dec(g_state.version[0]).Char('.').Dec(g_state.version[1]).Dec(g_state.version[2]);
-        out.Str(" Build ").Dec(g_state.version[3]).Str("\r\n\r\n");
+        uint32_t version[kCrashReportVersionCount];
+        GetCrashReportVersion(version);
+        out.Str("QMVZ ").Dec(version[1]).Char('.').Dec(version[2]).Dec(version[3]);
+        out.Str(" Build ").Dec(version[4]).Str("\r\n\r\n");
 
         out.Padded("Error Time", 15).Str(": ");
         WriteDateText(out, NowUtcSeconds());

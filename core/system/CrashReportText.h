@@ -15,10 +15,8 @@ constexpr int kCrashReturnAddressCount = 20;
 
 // Takes what a handler cannot safely ask for later: the user name, the processor count, the
 // time zone and the loaded modules. Call at start-up and after loading a shared object.
+// The header's version numbers are the second to fifth values of SetCrashReportVersion.
 void PrepareCrashReportText();
-
-// The major, minor, revision and build numbers printed in the report's header.
-void SetCrashReportTextVersion(uint32_t major, uint32_t minor, uint32_t revision, uint32_t build);
 
 const char* GetExceptionName(uint32_t exceptionCode);
 

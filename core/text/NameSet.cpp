@@ -1,25 +1,15 @@
-// Name-hash sets over an installed 64-bit hash.
+// Name-hash sets over the 64-bit lookup3 name hash.
 #include "core/text/NameSet.h"
 
-#include <atomic>
+#include "core/text/Lookup3.h"
+
 #include <cstring>
-
-namespace
-{
-std::atomic<NameHashFunction> g_nameHash{nullptr};
-} // namespace
-
-void SetNameHashFunction(NameHashFunction function)
-{
-    g_nameHash.store(function, std::memory_order_release);
-}
 
 bool HashName(const char* text, uint64_t* out)
 {
-    const NameHashFunction hash = g_nameHash.load(std::memory_order_acquire);
-    if (!text || !*text || !out || !hash)
+    if (!text || !*text || !out)
         return false;
-    *out = hash(text, std::strlen(text));
+    *out = HashLittle64(text, std::strlen(text));
     return true;
 }
 

@@ -1,5 +1,5 @@
-// Storage for the process-wide handles and version values; atomics because readers on other
-// threads may look before or while the main thread writes them.
+// Storage for the process-wide version values; atomics because readers on other threads may
+// look before or while the main thread writes them.
 #include "core/text/ProcessInfo.h"
 
 #include <atomic>
@@ -7,30 +7,8 @@
 
 namespace
 {
-std::atomic<void*> g_mainWindow{nullptr};
-std::atomic<void*> g_mainInstance{nullptr};
 std::atomic<uint32_t> g_version[kCrashReportVersionCount];
 } // namespace
-
-void* GetMainWindow()
-{
-    return g_mainWindow.load(std::memory_order_acquire);
-}
-
-void SetMainWindow(void* window)
-{
-    g_mainWindow.store(window, std::memory_order_release);
-}
-
-void* GetMainInstance()
-{
-    return g_mainInstance.load(std::memory_order_acquire);
-}
-
-void SetMainInstance(void* instance)
-{
-    g_mainInstance.store(instance, std::memory_order_release);
-}
 
 void SetCrashReportVersion(uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3, uint32_t v4)
 {

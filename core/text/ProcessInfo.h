@@ -1,13 +1,8 @@
-// Process-wide values written once at start-up and read from any thread: the main window and
-// module handles (opaque here) and the five version values the crash report prints.
+// Process-wide values written once at start-up and read from any thread: the five version
+// values the crash report prints. (The main window handle is the shell's GetMainWindow.)
 #pragma once
 
 #include <cstdint>
-
-void* GetMainWindow();
-void SetMainWindow(void* window);
-void* GetMainInstance();
-void SetMainInstance(void* instance);
 
 constexpr int kCrashReportVersionCount = 5;
 void SetCrashReportVersion(uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3, uint32_t v4);

@@ -2,6 +2,7 @@
 // child process producing a report with the faulting stack's return addresses.
 #include "core/system/CrashReportText.h"
 
+#include "core/text/ProcessInfo.h"
 #include "platform/CrashSignals.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
         PrepareCrashReportText();
-        SetCrashReportTextVersion(7, 0, 1, 5);
+        SetCrashReportVersion(69, 7, 0, 1, 5);
     }
 
     void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }

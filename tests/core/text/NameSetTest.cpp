@@ -1,28 +1,13 @@
-// Byte swapping and the 64-bit name-hash sets over an installed hash.
+// Byte swapping and the 64-bit name-hash sets.
 #include "core/text/NameSet.h"
 #include "core/text/ByteOrder.h"
+#include "core/text/Lookup3.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A stand-in for the file system's name hash: FNV-1a, so tests do not depend on it.
-uint64_t Fnv1a(const void* bytes, size_t length)
-{
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < length; ++i)
-        h = (h ^ static_cast<const uint8_t*>(bytes)[i]) * 0x100000001b3ull;
-    return h;
-}
-
-class NameSetTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { SetNameHashFunction(&Fnv1a); }
-    void TearDown() override { SetNameHashFunction(nullptr); }
-};
-
-TEST_F(NameSetTest, AddsAndFindsNames)
+TEST(NameSet, AddsAndFindsNamesByTheArchiveNameHash)
 {
     NameSet set;
     NameSetAdd(set, "data/ui/en.txt");
@@ -34,18 +19,8 @@ TEST_F(NameSetTest, AddsAndFindsNames)
     EXPECT_FALSE(NameSetContains(set, ""));
     uint64_t h = 0;
     EXPECT_TRUE(HashName("abc", &h));
-    EXPECT_EQ(h, Fnv1a("abc", 3));
+    EXPECT_EQ(h, HashLittle64("abc", 3));
     EXPECT_FALSE(HashName("", &h));
-}
-
-TEST(NameSet, WithoutAHashNothingIsAdded)
-{
-    SetNameHashFunction(nullptr);
-    NameSet set;
-    NameSetAdd(set, "x");
-    EXPECT_TRUE(set.empty());
-    uint64_t h;
-    EXPECT_FALSE(HashName("x", &h));
 }
 
 TEST(ByteOrder, SwapsInPlace)

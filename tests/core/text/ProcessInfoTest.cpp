@@ -1,21 +1,12 @@
-// Process-wide handles, crash-report version values and the file-name part of a path.
+// Crash-report version values and the file-name part of a path.
 #include "core/text/ProcessInfo.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-TEST(ProcessInfo, StoresHandlesAndVersions)
+TEST(ProcessInfo, StoresVersions)
 {
-    int window = 0;
-    int instance = 0;
-    SetMainWindow(&window);
-    SetMainInstance(&instance);
-    EXPECT_EQ(GetMainWindow(), &window);
-    EXPECT_EQ(GetMainInstance(), &instance);
-    SetMainWindow(nullptr);
-    SetMainInstance(nullptr);
-
     SetCrashReportVersion(69, 0, 0, 1, 1);
     uint32_t values[kCrashReportVersionCount] = {};
     GetCrashReportVersion(values);

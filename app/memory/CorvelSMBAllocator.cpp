@@ -1,0 +1,130 @@
+// The small-block allocator: the pool allocator configured with seven pools, its cores taken
+// from fresh address space and returned as soon as they are entirely free.
+#include "app/memory/CorvelSMBAllocator.h"
+
+#include "app/memory/SMBScopeThreadLock.h"
+#include "platform/VirtualMemory.h"
+
+#include <cstring>
+
+namespace
+{
+using QN::Allocator::SmallBlockAllocator;
+
+SmallBlockAllocator::Pool g_poolStorage[CorvelSMBAllocator::kPoolCount];
+alignas(16) unsigned char g_lookupStorage[CorvelSMBAllocator::kMaxBlockSize / 8];
+
+void* AllocateCore(SmallBlockAllocator*, size_t size, size_t, size_t, void*)
+{
+    if (size == sizeof g_lookupStorage)
+    {
+        return g_lookupStorage;
+    }
+    return Platform::ReserveAndCommit(size);
+}
+
+void ReleasePoolCore(SmallBlockAllocator*, void* core, size_t size, void*)
+{
+    if (core == g_lookupStorage)
+    {
+        return;
+    }
+    Platform::ReleaseAddressSpace(core, size);
+}
+} // namespace
+
+CorvelSMBAllocator::CorvelSMBAllocator() : CorvelMemoryAllocator("SMB Allocator", 0, true, -1)
+{
+    SmallBlockAllocator::Parameters parameters;
+    parameters.poolCount = kPoolCount;
+    for (int i = 0; i < kPoolCount; ++i)
+    {
+        parameters.itemSize[i] = kPoolItemSizes[i];
+        parameters.coreSize[i] = kPoolCoreSize;
+    }
+    parameters.wasteAllowance = kUpgradeAllowance;
+    parameters.upgradeAllowance = kUpgradeAllowance;
+    parameters.poolStorage = g_poolStorage;
+    m_pools.Init(parameters, AllocateCore, ReleasePoolCore, nullptr);
+    m_pools.SetReleaseEmptyCores(true);
+}
+
+CorvelSMBAllocator::~CorvelSMBAllocator()
+{
+    SMBScopeThreadLock lock(&m_lock);
+    m_pools.Shutdown();
+}
+
+void* CorvelSMBAllocator::Alloc(size_t size, int)
+{
+    SMBScopeThreadLock lock(&m_lock);
+    return m_pools.Alloc(size);
+}
+
+void* CorvelSMBAllocator::AllocAligned(size_t size, size_t alignment, size_t, int)
+{
+    SMBScopeThreadLock lock(&m_lock);
+    return m_pools.AllocAligned(size, alignment);
+}
+
+void* CorvelSMBAllocator::Calloc(size_t count, size_t size, int)
+{
+    if (size != 0 && count > kMaxBlockSize / size)
+    {
+        return nullptr;
+    }
+    SMBScopeThreadLock lock(&m_lock);
+    void* p = m_pools.Alloc(count * size);
+    if (p)
+    {
+        std::memset(p, 0, count * size);
+    }
+    return p;
+}
+
+void* CorvelSMBAllocator::Realloc(void* block, size_t size, int)
+{
+    SMBScopeThreadLock lock(&m_lock);
+    return m_pools.Realloc(block, size);
+}
+
+void CorvelSMBAllocator::Free(void* block)
+{
+    if (!block)
+    {
+        return;
+    }
+    SMBScopeThreadLock lock(&m_lock);
+    m_pools.Free(block);
+}
+
+const void* CorvelSMBAllocator::ValidateAddress(const void* p, int mode)
+{
+    SMBScopeThreadLock lock(&m_lock);
+    return m_pools.ValidateAddress(p, mode);
+}
+
+ptrdiff_t CorvelSMBAllocator::GetUsableSize(const void* p)
+{
+    SMBScopeThreadLock lock(&m_lock);
+    const size_t size = m_pools.GetItemSize(p);
+    return size ? static_cast<ptrdiff_t>(size) : -1;
+}
+
+size_t CorvelSMBAllocator::GetBlockUsableSize(const void* block) const
+{
+    SMBScopeThreadLock lock(&m_lock);
+    return m_pools.GetItemSize(block);
+}
+
+size_t CorvelSMBAllocator::GetCoreCount()
+{
+    SMBScopeThreadLock lock(&m_lock);
+    return m_pools.GetCoreCount();
+}
+
+bool CorvelSMBAllocator::ValidatePools()
+{
+    SMBScopeThreadLock lock(&m_lock);
+    return m_pools.Validate();
+}

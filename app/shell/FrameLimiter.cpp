@@ -1,0 +1,28 @@
+// Frame limiting over the process clock.
+#include "app/shell/FrameLimiter.h"
+
+#include "core/threads/Clock.h"
+
+void FrameLimiter::Start()
+{
+    m_last = GetClock().MonotonicMs();
+    m_now = m_last;
+}
+
+uint32_t FrameLimiter::Wait(uint32_t framerateMax)
+{
+    IClock& clock = GetClock();
+    m_now = clock.MonotonicMs();
+    uint32_t elapsed = static_cast<uint32_t>(m_now - m_last);
+    if (framerateMax > 0)
+    {
+        const uint32_t budget = 1000u / framerateMax;
+        if (elapsed < budget)
+        {
+            clock.SleepMs(budget - elapsed);
+            m_now = clock.MonotonicMs();
+            elapsed = static_cast<uint32_t>(m_now - m_last);
+        }
+    }
+    return elapsed;
+}

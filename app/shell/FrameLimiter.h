@@ -1,0 +1,21 @@
+// The main loop's frame limiter: measures the milliseconds since the last pass that ran and
+// sleeps away the rest of the frame budget of 1000 / framerateMax milliseconds.
+#pragma once
+
+#include <cstdint>
+
+class FrameLimiter
+{
+public:
+    // Takes the current time as the end of the last pass.
+    void Start();
+    // Sleeps when the pass came early and returns the elapsed milliseconds since the last pass
+    // that ran (32-bit); 0 means the pass must be skipped.
+    uint32_t Wait(uint32_t framerateMax);
+    // Marks the pass as run: the time read by Wait becomes the last time.
+    void EndPass() { m_last = m_now; }
+
+private:
+    uint64_t m_last = 0;
+    uint64_t m_now = 0;
+};

@@ -1,0 +1,32 @@
+// The play state. Its steps belong to systems that are not part of the program yet; they
+// stand here as comments in their order.
+#include "app/shell/PlayState.h"
+
+void PlayState::Enter(AppState* /*previous*/)
+{
+    // "SystemData.PlayState.isConnected" = true.
+    // In-game global key actions.
+    // Housing system (create if absent), initialised.
+    // Legacy paperdoll switch from the character setting "LegacyPaperdolls".
+    // Script registration table sealed read-only.
+    // UI mode 2 (in game), UI reloaded.
+    // Camera zoom clamped to 9..26, applied to the world viewer's frustum.
+}
+
+void PlayState::Update(uint32_t /*elapsedMs*/)
+{
+    // With s = elapsed x 0.001 seconds: the game interface's play-time update (s); the world
+    // manager's update; the chat spam score decays by elapsed x 40 / 1000 (not below 0) and the
+    // filter updates; movement manager and moves in progress (s); world viewer (s); world-object
+    // manager (s).
+}
+
+void PlayState::Exit(AppState* /*next*/)
+{
+    // Housing system shut down and deleted; wait until no job is pending; UI state copied to
+    // the settings; UI unloaded; script settings read back; waypoints saved; container-view
+    // textures released; interface settings read back; hotbar saved and user-action lists
+    // cleared; world manager ("WorldManager Shutdown:\n"), world-object manager, item
+    // properties, world viewer and texture cache deleted; chat spam filter reset; world
+    // viewer's event handlers removed.
+}

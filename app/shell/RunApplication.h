@@ -1,0 +1,31 @@
+// The process entry and the runner that creates the application object and drives it from
+// start to end.
+#pragma once
+
+#include <string>
+
+struct CrashContext;
+
+// Process exit codes.
+constexpr int kExitNormal = 0;
+constexpr int kExitInitFailed = 1;
+constexpr int kExitStartUpFailed = 2;
+
+// Creates the application, runs Init, the states and the main loop, always shuts down, and
+// returns the process exit code: 0 after a normal quit, 1 when Init failed, 2 when the
+// start-up could not go on.
+int RunApplication(const char* commandLine);
+
+// The command line as the program receives it: the arguments after the program name, joined
+// by blanks, each holding a blank or being empty enclosed in double quotes.
+std::string JoinCommandLine(int argc, const char* const* argv);
+
+// Sends the crash report for a fault with its tag ("CRASH"); runs inside the fault handler, once.
+using CrashReportSender = void (*)(const CrashContext& context, const char* tag);
+// The network code installs its sender once it can reach the game server; until then a fault
+// only ends the process.
+void SetCrashReportSender(CrashReportSender sender);
+
+// The entry point: crash capture and process settings, then the runner. A fault anywhere ends
+// the process with exit code -1 after the crash report.
+int ClientMain(int argc, const char* const* argv);

@@ -1,0 +1,40 @@
+// The shutdown sequence. Every step skips a system that does not exist; the steps of systems
+// that are not part of the program yet stand here as comments in their order.
+#include "app/shell/ShutdownState.h"
+
+#include "net/core/GameServerConnection.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
+#include "net/core/NetworkService.h"
+
+void ShutdownState::Enter(AppState* /*previous*/)
+{
+    // Wait until no job is pending in the thread manager.
+    // ShutdownAudio: sound system shut down, sound-region manager deleted, sound system
+    // deleted, audio filter store deleted.
+    // User-action lists cleared.
+    // Character-creation paperdoll textures and table released.
+    // Buff system shut down and destroyed.
+    // Game interface shut down.
+    // Party-and-pet list and the second id list emptied and destroyed.
+    // Client survey destroyed.
+    // Ping manager emptied and destroyed.
+    // Asset manager shut down (cache, asset map, archives, dictionary) and destroyed.
+    DestroyNetworkService();
+    DestroyMessageDefinitionTable();
+    DestroyGameServerConnection();
+    DestroyLoginServerConnection();
+    // Item-properties manager destroyed.
+    // Chat spam filter reset and destroyed.
+    // World manager: "WorldManager Shutdown:\n", chunks cleared, chunk manager shut down.
+    // World-object manager releases its objects, destroyed.
+    // World viewer shut down and destroyed.
+    // ShutdownEngine.
+    // Hue list emptied.
+    // Game data unloaded.
+    // Language settings destroyed.
+    // Wearables table cleared and destroyed.
+    // Login manager, then the time zone record.
+    // Login-server configuration.
+    // Message-handler objects, in their fixed order, ending with the list of moves in progress.
+}

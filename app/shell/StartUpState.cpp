@@ -1,0 +1,104 @@
+// The start-up sequence. The steps of systems that are not part of the program yet stand here
+// as comments, in their place in the order, until those systems arrive.
+#include "app/shell/StartUpState.h"
+
+#include "app/shell/MouseCursor.h"
+#include "app/shell/QMApplication.h"
+#include "app/shell/ShellSettings.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
+#include "net/core/NetworkService.h"
+
+namespace
+{
+// The network reactor with sockets 2.2, the message-definition table, then the game and the
+// login connection, each initialised and added to the reactor.
+void StartNetwork()
+{
+    CreateNetworkService();
+    GetNetworkService()->Startup(0x0202); // without sockets the connections simply fail later
+    CreateMessageDefinitionTable();
+    CreateGameServerConnection();
+    GetGameServerConnection()->Initialize();
+    GetNetworkService()->AddConnection(GetGameServerConnection());
+    CreateLoginServerConnection();
+    GetLoginServerConnection()->Initialize();
+    GetNetworkService()->AddConnection(GetLoginServerConnection());
+}
+} // namespace
+
+void StartUpState::Enter(AppState* /*previous*/)
+{
+    QMApplication* app = QMApplication::GetInstance();
+    DebugPrintf("Begin StartUp state.\n");
+
+    // Engine start with the game's allocator installed into it (StartEngine).
+    // Language settings, language taken from the system locale.
+
+    if (app != nullptr)
+    {
+        app->SetUpUserFolders();
+    }
+
+    // System probe.
+    // User settings from "UserSettings.xml".
+
+    const ShellDisplaySettings& settings = GetShellDisplaySettings();
+    if (app != nullptr)
+    {
+        const bool fullScreen = settings.useFullScreen;
+        const uint32_t width = fullScreen ? settings.fullScreenWidth : settings.windowedWidth;
+        const uint32_t height = fullScreen ? settings.fullScreenHeight : settings.windowedHeight;
+        const uint32_t depth = fullScreen ? settings.fullScreenDepth : settings.windowedDepth;
+        if (!app->CreateAppWindow(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+                                  static_cast<uint16_t>(depth), fullScreen, settings.showWindowFrame))
+        {
+            // Without a window there can be no renderer, and nothing could ever end the run.
+            app->AbortStartUp("the main window could not be created");
+            return;
+        }
+    }
+
+    // Renderer: ResetDevice; when it fails the renderer-failed value becomes 1 and the
+    // sequence stops here.
+    // Adapter report (ReportSystemInfo).
+    // Settings chosen by hardware when no valid settings file was read.
+    StartNetwork();
+    // Ping manager (initialised) and client survey.
+    // Shader settings.
+    // Input devices and the action mapper (InitInput).
+    // Global key actions.
+
+    if (app != nullptr && app->GetMouseCursor() != nullptr)
+    {
+        app->GetMouseCursor()->SetKind(0, false);
+    }
+
+    // Game-data CSV tables.
+    // General-message dispatcher, bound to message 0xBF.
+    // User interface start (InitializeInterface, "InterfaceCore.lua").
+    // Message-handler objects with their server-message handlers, in their fixed order.
+    // Chat spam filter.
+    // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
+    // Hue tables, passed m_hueOption.
+    // Effect factory list.
+    // High-resolution timer.
+    // Wearables table from "Data/wearables.xml".
+    // Character-system event processor on 0x1001D, 0x1001E, 0x10030 and 0x1003A.
+    // Time zone record.
+    // Login manager with its handlers and script functions.
+    // Party-and-pet list and the second id list of the game systems.
+    // Script function "IsObjectIdPet".
+    // Character-creation paperdoll texture and its 24-entry table.
+    // List of moves in progress.
+}
+
+void StartUpState::RegisterResourceTypes()
+{
+    // One factory object per resource type, in this order: 9 sector instances, 6 object
+    // definitions, 11 animation definitions, 3 terrain definitions, 13 effect definitions,
+    // 12 animation sequences, 1 textures, 8 terrain textures, 16 animation frame sets,
+    // 18 paperdoll frame sets, 19 multi collections, 20 custom housing pieces, 21 waypoint
+    // data, 22 legacy textures, 23 facet definitions, 15 localized strings, 26 enhanced textures.
+}

@@ -1,0 +1,296 @@
+// Job system speed against a plain pool of std::threads with one mutex-protected queue: the time
+// from submitting an empty job to its start, and how many empty jobs a second go through, on 1,
+// 2 and all cores. Both sides run in the same process and the same benchmark run.
+#include "core/system/SystemProbe.h"
+#include "core/threads/JobRequest.h"
+#include "core/threads/ThreadManager.h"
+#include "tests/support/FakeProcessorKit.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr int kBatch = 10000;
+
+int AllCores()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return n ? static_cast<int>(n) : 1;
+}
+
+// The baseline: N threads taking std::function tasks from one queue under one mutex.
+class PlainPool
+{
+public:
+    explicit PlainPool(int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+        {
+            m_threads.emplace_back([this] { Loop(); });
+        }
+    }
+    ~PlainPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_cond.notify_all();
+        for (auto& t : m_threads)
+        {
+            t.join();
+        }
+    }
+    void Submit(std::function<void()> task)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_cond.notify_one();
+    }
+
+private:
+    void Loop()
+    {
+        for (;;)
+        {
+            std::function<void()> task;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cond.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+                if (m_stop && m_tasks.empty())
+                {
+                    return;
+                }
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::thread> m_threads;
+    bool m_stop = false;
+};
+
+class EmptyRequest final : public JobRequest
+{
+public:
+    EmptyRequest() : JobRequest(0, 5000, kGeneral) {}
+    int OnComplete() override
+    {
+        if (m_started)
+        {
+            m_started->store(Clock::now().time_since_epoch().count(), std::memory_order_release);
+        }
+        if (m_done)
+        {
+            m_done->fetch_add(1, std::memory_order_release);
+        }
+        return 1;
+    }
+    std::atomic<Clock::rep>* m_started = nullptr;
+    std::atomic<int>* m_done = nullptr;
+};
+
+// A thread manager whose worker count is the given number of cores.
+class ManagerForCores
+{
+public:
+    explicit ManagerForCores(int cores) : m_kit(static_cast<uint32_t>(cores))
+    {
+        SetProcessorKit(&m_kit);
+        ResetSystemProbe();
+        m_manager = std::make_unique<thread_monitor::ThreadManager>(true);
+    }
+    ~ManagerForCores()
+    {
+        m_manager.reset();
+        SetProcessorKit(nullptr);
+        ResetSystemProbe();
+    }
+
+private:
+    FakeProcessorKit m_kit;
+    std::unique_ptr<thread_monitor::ThreadManager> m_manager;
+};
+
+void SpinUntil(const std::atomic<int>& value, int target)
+{
+    while (value.load(std::memory_order_acquire) < target)
+    {
+        std::this_thread::yield();
+    }
+}
+
+void BM_JobRequestLatency(benchmark::State& state)
+{
+    ManagerForCores manager(static_cast<int>(state.range(0)));
+    EmptyRequest request;
+    std::atomic<Clock::rep> started{0};
+    std::atomic<int> done{0};
+    request.m_started = &started;
+    request.m_done = &done;
+    int submitted = 0;
+    for (auto _ : state)
+    {
+        request.Reset();
+        const auto submit = Clock::now();
+        request.Submit();
+        SpinUntil(done, ++submitted);
+        while (!request.IsFinished())
+        {
+        }
+        const auto start = Clock::time_point(Clock::duration(started.load(std::memory_order_acquire)));
+        state.SetIterationTime(std::chrono::duration<double>(start - submit).count());
+    }
+}
+
+void BM_PlainPoolLatency(benchmark::State& state)
+{
+    PlainPool pool(static_cast<int>(state.range(0)));
+    std::atomic<Clock::rep> started{0};
+    std::atomic<int> done{0};
+    int submitted = 0;
+    for (auto _ : state)
+    {
+        const auto submit = Clock::now();
+        pool.Submit(
+            [&]
+            {
+                started.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
+                done.fetch_add(1, std::memory_order_release);
+            });
+        SpinUntil(done, ++submitted);
+        const auto start = Clock::time_point(Clock::duration(started.load(std::memory_order_acquire)));
+        state.SetIterationTime(std::chrono::duration<double>(start - submit).count());
+    }
+}
+
+void BM_JobRequestThroughput(benchmark::State& state)
+{
+    ManagerForCores manager(static_cast<int>(state.range(0)));
+    std::vector<EmptyRequest> requests(kBatch);
+    std::atomic<int> done{0};
+    for (auto& r : requests)
+    {
+        r.m_done = &done;
+    }
+    for (auto _ : state)
+    {
+        done.store(0);
+        for (auto& r : requests)
+        {
+            r.Reset();
+            r.Submit();
+        }
+        SpinUntil(done, kBatch);
+        for (auto& r : requests)
+        {
+            while (!r.IsFinished())
+            {
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void BM_PlainPoolThroughput(benchmark::State& state)
+{
+    PlainPool pool(static_cast<int>(state.range(0)));
+    std::atomic<int> done{0};
+    for (auto _ : state)
+    {
+        done.store(0);
+        for (int i = 0; i < kBatch; ++i)
+        {
+            pool.Submit([&done] { done.fetch_add(1, std::memory_order_release); });
+        }
+        SpinUntil(done, kBatch);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// Empty jobs in rounds of 64, the scale at which the client keeps jobs in flight.
+constexpr int kWindow = 64;
+
+void BM_JobRequestThroughputWindow64(benchmark::State& state)
+{
+    ManagerForCores manager(static_cast<int>(state.range(0)));
+    std::vector<EmptyRequest> requests(kWindow);
+    std::atomic<int> done{0};
+    for (auto& r : requests)
+    {
+        r.m_done = &done;
+    }
+    for (auto _ : state)
+    {
+        for (int round = 0; round < kBatch / kWindow; ++round)
+        {
+            done.store(0);
+            for (auto& r : requests)
+            {
+                r.Reset();
+                r.Submit();
+            }
+            SpinUntil(done, kWindow);
+            for (auto& r : requests)
+            {
+                while (!r.IsFinished())
+                {
+                }
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (kBatch / kWindow) * kWindow);
+}
+
+void BM_PlainPoolThroughputWindow64(benchmark::State& state)
+{
+    PlainPool pool(static_cast<int>(state.range(0)));
+    std::atomic<int> done{0};
+    for (auto _ : state)
+    {
+        for (int round = 0; round < kBatch / kWindow; ++round)
+        {
+            done.store(0);
+            for (int i = 0; i < kWindow; ++i)
+            {
+                pool.Submit([&done] { done.fetch_add(1, std::memory_order_release); });
+            }
+            SpinUntil(done, kWindow);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (kBatch / kWindow) * kWindow);
+}
+
+void CoreCounts(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1)->Arg(2);
+    if (AllCores() > 2)
+    {
+        b->Arg(AllCores());
+    }
+}
+} // namespace
+
+BENCHMARK(BM_JobRequestLatency)->Apply(CoreCounts)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_PlainPoolLatency)->Apply(CoreCounts)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_JobRequestThroughput)->Apply(CoreCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainPoolThroughput)->Apply(CoreCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JobRequestThroughputWindow64)->Apply(CoreCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainPoolThroughputWindow64)->Apply(CoreCounts)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,100 @@
+// Small-block cost of the default engine allocator against the C library, from one thread and
+// from several, and the alternating allocate/free at a pool chunk boundary.
+#include "engine/core/NiInit.h"
+#include "engine/core/NiMemory.h"
+#include "engine/core/NiSizeClassPool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+struct EngineScope
+{
+    EngineScope() { NiInit(nullptr); }
+    ~EngineScope() { NiShutdown(); }
+};
+
+void BM_NiMallocFreePairs(benchmark::State& state)
+{
+    static EngineScope* engine = nullptr;
+    if (state.thread_index() == 0)
+    {
+        engine = new EngineScope;
+    }
+    const size_t size = static_cast<size_t>(state.range(0));
+    for (auto _ : state)
+    {
+        void* block = NiMalloc(size);
+        benchmark::DoNotOptimize(block);
+        NiFree(block);
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (state.thread_index() == 0)
+    {
+        delete engine;
+        engine = nullptr;
+    }
+}
+BENCHMARK(BM_NiMallocFreePairs)->Arg(8)->Arg(64)->Arg(200)->Threads(1)->Threads(8);
+
+void BM_SystemMallocFreePairs(benchmark::State& state)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    for (auto _ : state)
+    {
+        void* block = std::malloc(size);
+        benchmark::DoNotOptimize(block);
+        std::free(block);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SystemMallocFreePairs)->Arg(8)->Arg(64)->Arg(200)->Threads(1)->Threads(8);
+
+void BM_PoolPairs(benchmark::State& state)
+{
+    static NiSizeClassPool* pool = nullptr;
+    if (state.thread_index() == 0)
+    {
+        pool = new NiSizeClassPool(static_cast<size_t>(state.range(0)));
+    }
+    for (auto _ : state)
+    {
+        void* block = pool->Allocate();
+        benchmark::DoNotOptimize(block);
+        pool->Release(block);
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (state.thread_index() == 0)
+    {
+        delete pool;
+        pool = nullptr;
+    }
+}
+BENCHMARK(BM_PoolPairs)->Arg(64)->Threads(1)->Threads(8);
+
+// One chunk full, then one object more and back: the reserve chunk keeps this off the heap.
+void BM_PoolChunkBoundary(benchmark::State& state)
+{
+    NiSizeClassPool pool(64);
+    std::vector<void*> full;
+    for (uint32_t i = 0; i < pool.GetObjectsPerChunk(); ++i)
+    {
+        full.push_back(pool.Allocate());
+    }
+    for (auto _ : state)
+    {
+        void* block = pool.Allocate();
+        benchmark::DoNotOptimize(block);
+        pool.Release(block);
+    }
+    state.counters["chunks"] = pool.GetChunkCount();
+    for (void* block : full)
+    {
+        pool.Release(block);
+    }
+}
+BENCHMARK(BM_PoolChunkBoundary);
+} // namespace

@@ -1,0 +1,675 @@
+// The slot table: adding, readying, claiming, running and retiring jobs with compare-and-swap.
+#include "core/threads/LocalBackend.h"
+
+#include "core/threads/CoreAllocator.h"
+#include "core/threads/Event.h"
+#include "core/threads/JobScheduler.h"
+
+#include <chrono>
+#include <thread>
+
+namespace QN::Jobs
+{
+namespace
+{
+constexpr uint32_t kStateShift = 29;
+constexpr uint32_t kPriorityShift = 15;
+constexpr uint32_t kAffinityShift = 23;
+constexpr uint32_t kSerialHighMask = 0x7FFF;
+constexpr uint32_t kStateMask = 0x7u << kStateShift;
+
+std::atomic<bool> g_assist{false};
+
+uint32_t Word0(uint64_t entry)
+{
+    return static_cast<uint32_t>(entry);
+}
+
+uint32_t Word1(uint64_t entry)
+{
+    return static_cast<uint32_t>(entry >> 32);
+}
+
+void Yield()
+{
+    std::this_thread::yield();
+}
+} // namespace
+
+void SetAssistFlag(bool assist)
+{
+    g_assist.store(assist);
+}
+
+bool GetAssistFlag()
+{
+    return g_assist.load();
+}
+
+void CompletionAction::Run() const
+{
+    if (counter != nullptr && counter->fetch_sub(1, std::memory_order_acq_rel) != 1)
+    {
+        return;
+    }
+    switch (kind)
+    {
+    case kSetSlotWord:
+    {
+        auto* entry = static_cast<std::atomic<uint64_t>*>(target);
+        uint64_t old = entry->load();
+        while (!entry->compare_exchange_weak(old, (uint64_t{value} << 32) | (old & 0xFFFFFFFFu)))
+        {
+        }
+        if (backend && (value >> 29) == 0)
+        {
+            backend->OnJobReady(entry);
+        }
+        break;
+    }
+    case kCall:
+        if (function)
+        {
+            function(target);
+        }
+        break;
+    case kStore:
+        static_cast<std::atomic<uint32_t>*>(target)->store(value);
+        break;
+    default:
+        break;
+    }
+}
+
+LocalBackend::LocalBackend(JobScheduler* owner, uint32_t kind, const std::atomic<bool>* keepFinishedJobs)
+    : m_keepFinishedJobs(keepFinishedJobs), m_owner(owner), m_kind(kind)
+{
+    using namespace QN::Allocator;
+    ICoreAllocator* allocator = GetJobAllocator();
+    void* instances = allocator->AllocateAligned(ArrayBytes(kSlotCount, sizeof(JobInstance)),
+                                                 "QN::Jobs::LocalBackend::JobInstance", 1, 16, 0);
+    void* slots = allocator->AllocateAligned(ArrayBytes(kSlotCount, sizeof(std::atomic<uint64_t>)),
+                                             "QN::Jobs::PriorityQueueEntry", 0, 128, 0);
+    if (instances == nullptr || slots == nullptr)
+    {
+        allocator->Free(instances, 0);
+        allocator->Free(slots, 0);
+        return;
+    }
+    m_instances = static_cast<JobInstance*>(instances);
+    m_slots = static_cast<std::atomic<uint64_t>*>(slots);
+    for (uint32_t i = 0; i < kSlotCount; ++i)
+    {
+        new (&m_instances[i]) JobInstance;
+        new (&m_slots[i]) std::atomic<uint64_t>(kFreeEntry);
+    }
+}
+
+struct LocalBackend::JobThreadRecord
+{
+    LocalBackend* backend = nullptr;
+    std::atomic<bool> active{false};
+    std::atomic<bool> stop{false};
+    QN::Thread::Thread thread;
+    QN::Thread::ThreadParameters params;
+    Event event{false, false};
+};
+
+intptr_t LocalBackend::JobThreadMain(void* opaque)
+{
+    auto* record = static_cast<JobThreadRecord*>(opaque);
+    while (!record->stop.load())
+    {
+        if (!record->backend->RunJob(static_cast<uint8_t>(record->params.affinityMask)))
+        {
+            record->event.Wait(record->backend->GetIdleWaitMs());
+        }
+    }
+    record->active.store(false);
+    return 0;
+}
+
+int LocalBackend::StartJobThread(uint8_t affinityMask)
+{
+    for (uint32_t i = 0; i < kMaxJobThreads; ++i)
+    {
+        if (m_jobThreads[i].load() != nullptr)
+        {
+            continue;
+        }
+        auto* record = new (std::nothrow) JobThreadRecord;
+        if (record == nullptr)
+        {
+            return -1;
+        }
+        record->backend = this;
+        record->params.affinityMask = affinityMask;
+        record->params.name = kJobThreadName;
+        record->active.store(true);
+        m_jobThreads[i].store(record);
+        if (record->thread.Begin(&LocalBackend::JobThreadMain, record, &record->params) == nullptr)
+        {
+            m_jobThreads[i].store(nullptr);
+            delete record;
+            return -1;
+        }
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void LocalBackend::StopJobThread(int number)
+{
+    if (number < 0 || number >= static_cast<int>(kMaxJobThreads))
+    {
+        return;
+    }
+    if (JobThreadRecord* record = m_jobThreads[number].load())
+    {
+        record->stop.store(true);
+        record->event.Set();
+    }
+}
+
+bool LocalBackend::WaitForJobThread(int number, uint32_t deadline)
+{
+    if (number < 0 || number >= static_cast<int>(kMaxJobThreads))
+    {
+        return true;
+    }
+    JobThreadRecord* record = m_jobThreads[number].load();
+    return record == nullptr || record->thread.WaitForEnd(deadline) == 2;
+}
+
+uint32_t LocalBackend::GetJobThreadCount() const
+{
+    uint32_t n = 0;
+    for (const auto& slot : m_jobThreads)
+    {
+        const JobThreadRecord* record = slot.load();
+        n += record && record->active.load() ? 1 : 0;
+    }
+    return n;
+}
+
+QN::Thread::ThreadHandle LocalBackend::GetJobThreadHandle(int number) const
+{
+    if (number < 0 || number >= static_cast<int>(kMaxJobThreads))
+    {
+        return nullptr;
+    }
+    const JobThreadRecord* record = m_jobThreads[number].load();
+    return record ? record->thread.GetHandle() : nullptr;
+}
+
+LocalBackend::~LocalBackend()
+{
+    for (uint32_t i = 0; i < kMaxJobThreads; ++i)
+    {
+        StopJobThread(static_cast<int>(i));
+    }
+    for (uint32_t i = 0; i < kMaxJobThreads; ++i)
+    {
+        if (JobThreadRecord* record = m_jobThreads[i].exchange(nullptr))
+        {
+            record->thread.WaitForEnd();
+            delete record;
+        }
+    }
+    if (!IsUsable())
+    {
+        return;
+    }
+    RetireSweep(true);
+    for (uint32_t i = 0; i < kSlotCount; ++i)
+    {
+        m_instances[i].~JobInstance();
+    }
+    QN::Allocator::GetJobAllocator()->Free(m_instances, 0);
+    QN::Allocator::GetJobAllocator()->Free(m_slots, 0);
+}
+
+uint64_t LocalBackend::MakeEntry(uint32_t serialLow, uint32_t serialHigh, uint32_t priority,
+                                 uint32_t affinity, uint32_t state)
+{
+    const uint32_t word1 = (serialHigh & kSerialHighMask) | ((priority & 0xFF) << kPriorityShift) |
+                           ((~affinity & 63u) << kAffinityShift) | (state << kStateShift);
+    return (uint64_t{word1} << 32) | serialLow;
+}
+
+uint64_t LocalBackend::WithState(uint64_t entry, uint32_t state)
+{
+    const uint32_t word1 = (Word1(entry) & ~kStateMask) | (state << kStateShift);
+    return (uint64_t{word1} << 32) | Word0(entry);
+}
+
+bool LocalBackend::Matches(uint64_t entry, const JobHandle& handle) const
+{
+    return entry != kFreeEntry && Word0(entry) == handle.serialLow &&
+           (Word1(entry) & kSerialHighMask) == (handle.serialHigh & kSerialHighMask);
+}
+
+uint64_t LocalBackend::NowCounts()
+{
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+uint32_t LocalBackend::GetPendingCount() const
+{
+    if (!IsUsable())
+    {
+        return 0;
+    }
+    uint32_t pending = 0;
+    for (uint32_t i = 0; i < kSlotCount; ++i)
+    {
+        const uint64_t entry = m_slots[i].load(std::memory_order_acquire);
+        if (entry != kFreeEntry && StateOf(entry) != kFinished)
+        {
+            ++pending;
+        }
+    }
+    return pending;
+}
+
+JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext& context)
+{
+    if (!IsUsable())
+    {
+        return JobHandle{};
+    }
+    uint64_t serial = 0;
+    do
+    {
+        serial = m_serial.fetch_add(1) + 1;
+    } while ((serial & ((uint64_t{1} << 47) - 1)) == 0);
+    const uint32_t serialLow = static_cast<uint32_t>(serial);
+    const uint32_t serialHigh = static_cast<uint32_t>(serial >> 32) & kSerialHighMask;
+    const uint64_t held =
+        MakeEntry(serialLow, serialHigh, descriptor.priority, descriptor.affinityMask, kHeld);
+
+    uint32_t slot = static_cast<uint32_t>(m_lastUsed.load() + 1);
+    for (;;)
+    {
+        bool found = false;
+        for (; slot < m_slotCount; ++slot)
+        {
+            uint64_t expected = kFreeEntry;
+            if (m_slots[slot].load(std::memory_order_relaxed) == kFreeEntry &&
+                m_slots[slot].compare_exchange_strong(expected, held, std::memory_order_acq_rel))
+            {
+                found = true;
+                break;
+            }
+        }
+        if (found)
+        {
+            break;
+        }
+        // End of the table: sweep a little, help when allowed, and start again from the top. A
+        // full table makes the caller wait until a slot frees.
+        RetireSweep(false);
+        if (GetAssistFlag())
+        {
+            RunJob(63);
+        }
+        slot = 0;
+        if (GetPendingCount() >= m_slotCount)
+        {
+            Yield();
+        }
+    }
+
+    // The slot is held: nobody else touches the instance until the release action publishes it.
+    JobInstance& instance = m_instances[slot];
+    instance.descriptor = descriptor;
+    instance.blocking.store(descriptor.blockingWait != 0, std::memory_order_relaxed);
+    instance.addTime = NowCounts();
+    instance.context = context;
+    instance.holdCount.store(0, std::memory_order_relaxed);
+    instance.runner = nullptr;
+    if (descriptor.blockingWait)
+    {
+        instance.waitSlotUses.store(1, std::memory_order_relaxed);
+        instance.semaphore.Reset(0);
+    }
+    else
+    {
+        instance.waitSlotUses.store(0, std::memory_order_relaxed);
+    }
+    instance.closed[0].store(false, std::memory_order_relaxed);
+    instance.closed[1].store(false, std::memory_order_relaxed);
+    ClearLists(instance);
+    m_lastUsed.store(static_cast<int32_t>(slot));
+
+    JobHandle handle;
+    handle.serialLow = serialLow;
+    handle.serialHigh = serialHigh;
+    handle.backend = this;
+    handle.slot = static_cast<uint16_t>(slot);
+    return handle;
+}
+
+CompletionAction LocalBackend::MakeReleaseAction(const JobHandle& handle)
+{
+    CompletionAction action;
+    if (!IsUsable() || handle.backend != this || handle.slot >= m_slotCount)
+    {
+        return action;
+    }
+    JobInstance& instance = m_instances[handle.slot];
+    instance.holdCount.fetch_add(1);
+    const uint64_t entry = m_slots[handle.slot].load();
+    action.kind = CompletionAction::kSetSlotWord;
+    action.value = Word1(entry) & ~kStateMask;
+    action.target = &m_slots[handle.slot];
+    action.counter = &instance.holdCount;
+    action.backend = this;
+    return action;
+}
+
+bool LocalBackend::IsFinished(const JobHandle& handle) const
+{
+    if (!handle.IsValid() || !IsUsable() || handle.slot >= m_slotCount)
+    {
+        return true;
+    }
+    const uint64_t entry = m_slots[handle.slot].load(std::memory_order_acquire);
+    if (!Matches(entry, handle))
+    {
+        return true;
+    }
+    return StateOf(entry) == kFinished;
+}
+
+bool LocalBackend::IsBlockingUnfinished(const JobHandle& handle) const
+{
+    if (IsFinished(handle))
+    {
+        return false;
+    }
+    const bool blocking = m_instances[handle.slot].blocking.load();
+    // The slot may have been reused meanwhile; only a still-matching handle counts.
+    return blocking && !IsFinished(handle);
+}
+
+void LocalBackend::LockLists(JobInstance& instance)
+{
+    uint32_t expected = 0;
+    while (!instance.listLock.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+    {
+        expected = 0;
+        Yield();
+    }
+}
+
+void LocalBackend::UnlockLists(JobInstance& instance)
+{
+    instance.listLock.store(0, std::memory_order_release);
+}
+
+void LocalBackend::ClearLists(JobInstance& instance)
+{
+    for (NotificationList& list : instance.lists)
+    {
+        list.count = 0;
+        list.overflow.reset();
+    }
+}
+
+void LocalBackend::CloseList(JobInstance& instance, int list)
+{
+    LockLists(instance);
+    instance.closed[list].store(true);
+    UnlockLists(instance);
+    NotificationList& actions = instance.lists[list];
+    for (uint32_t i = 0; i < actions.count; ++i)
+    {
+        actions.actions[i].Run();
+    }
+    if (actions.overflow)
+    {
+        for (const CompletionAction& action : *actions.overflow)
+        {
+            action.Run();
+        }
+    }
+}
+
+void LocalBackend::AddNotification(const JobHandle& handle, int list, const CompletionAction& action)
+{
+    if (list < 0 || list > 1 || IsFinished(handle))
+    {
+        action.Run();
+        return;
+    }
+    JobInstance& instance = m_instances[handle.slot];
+    LockLists(instance);
+    if (instance.closed[list].load() || !Matches(m_slots[handle.slot].load(), handle))
+    {
+        UnlockLists(instance);
+        action.Run();
+        return;
+    }
+    NotificationList& actions = instance.lists[list];
+    if (actions.count < kNotificationsPerNode)
+    {
+        actions.actions[actions.count++] = action;
+    }
+    else
+    {
+        if (!actions.overflow)
+        {
+            actions.overflow = std::make_unique<std::vector<CompletionAction>>();
+        }
+        actions.overflow->push_back(action);
+    }
+    UnlockLists(instance);
+}
+
+bool LocalBackend::RunJob(uint8_t affinityMask)
+{
+    // Nothing ready: skip the scan. A job readied meanwhile is followed by a kick.
+    if (!IsUsable() || m_readyCount.load() <= 0)
+    {
+        return false;
+    }
+    const uint32_t excluded = (~uint32_t{affinityMask} & 63u) << kAffinityShift;
+    uint64_t bestKey = ~uint64_t{0};
+    uint64_t bestEntry = kFreeEntry;
+    uint32_t bestSlot = m_slotCount;
+    // Ascending slot order over the ready bits keeps "the first one found on equal keys".
+    for (uint32_t word = 0; word < kSlotCount / 64; ++word)
+    {
+        uint64_t bits = m_readyBits[word].load(std::memory_order_acquire);
+        while (bits != 0)
+        {
+            const uint32_t i = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
+            bits &= bits - 1;
+            const uint64_t entry = m_slots[i].load(std::memory_order_relaxed);
+            if (entry == kFreeEntry || StateOf(entry) != kReady)
+            {
+                continue;
+            }
+            const uint32_t inverted = (Word1(entry) >> kAffinityShift) & 63u;
+            if (((~inverted & 63u) & affinityMask) == 0)
+            {
+                continue;
+            }
+            const uint64_t key = (uint64_t{Word1(entry) | excluded} << 32) | Word0(entry);
+            if (key < bestKey)
+            {
+                bestKey = key;
+                bestEntry = entry;
+                bestSlot = i;
+            }
+        }
+    }
+    if (bestSlot == m_slotCount)
+    {
+        return false;
+    }
+    uint64_t expected = bestEntry;
+    if (!m_slots[bestSlot].compare_exchange_strong(expected, WithState(bestEntry, kRunning),
+                                                   std::memory_order_acq_rel))
+    {
+        return false;
+    }
+    m_readyBits[bestSlot / 64].fetch_and(~(uint64_t{1} << (bestSlot % 64)));
+    m_readyCount.fetch_sub(1);
+
+    JobInstance& instance = m_instances[bestSlot];
+    CloseList(instance, 0);
+    instance.runner = QN::Thread::GetCurrentThreadHandle();
+    instance.startTime = NowCounts();
+    if (instance.descriptor.entry)
+    {
+        instance.descriptor.entry(instance.context);
+    }
+    instance.endTime = NowCounts();
+    CloseList(instance, 1);
+
+    const uint64_t running = WithState(bestEntry, kRunning);
+    if (instance.descriptor.blockingWait)
+    {
+        m_slots[bestSlot].store(WithState(running, kFinished), std::memory_order_release);
+        instance.semaphore.Post(1);
+    }
+    else if (m_keepFinishedJobs != nullptr && m_keepFinishedJobs->load())
+    {
+        m_slots[bestSlot].store(WithState(running, kFinished), std::memory_order_release);
+    }
+    else
+    {
+        m_slots[bestSlot].store(kFreeEntry, std::memory_order_release);
+    }
+    // Waking the kind's threads only helps while jobs are ready; whoever readies one kicks.
+    if (m_owner && m_readyCount.load() > 0)
+    {
+        m_owner->Kick(m_kind);
+    }
+    return true;
+}
+
+void LocalBackend::RetireSweep(bool full)
+{
+    if (!IsUsable())
+    {
+        return;
+    }
+    uint32_t first = 0;
+    uint32_t count = m_slotCount;
+    if (!full)
+    {
+        count = 32;
+        first = m_retirePosition.fetch_add(count) % m_slotCount;
+    }
+    int64_t firstFreed = -1;
+    for (uint32_t n = 0; n < count; ++n)
+    {
+        const uint32_t slot = (first + n) % m_slotCount;
+        uint64_t entry = m_slots[slot].load();
+        if (entry == kFreeEntry || StateOf(entry) != kFinished)
+        {
+            continue;
+        }
+        if (!m_slots[slot].compare_exchange_strong(entry, WithState(entry, kRetiring)))
+        {
+            continue;
+        }
+        JobInstance& instance = m_instances[slot];
+        if (instance.descriptor.blockingWait)
+        {
+            int32_t one = 1;
+            if (!instance.waitSlotUses.compare_exchange_strong(one, 0))
+            {
+                // A waiter still holds the slot; leave it for a later sweep.
+                m_slots[slot].store(entry);
+                continue;
+            }
+        }
+        ClearLists(instance);
+        m_slots[slot].store(kFreeEntry, std::memory_order_release);
+        if (firstFreed < 0 || static_cast<int64_t>(slot) < firstFreed)
+        {
+            firstFreed = slot;
+        }
+    }
+    if (firstFreed >= 0)
+    {
+        m_lastUsed.store(static_cast<int32_t>(firstFreed) - 1);
+    }
+    else
+    {
+        Yield();
+    }
+}
+
+void LocalBackend::Wait(const JobHandle& handle)
+{
+    while (!IsFinished(handle))
+    {
+        if (GetAssistFlag())
+        {
+            RunJob(63);
+            continue;
+        }
+        JobInstance& instance = m_instances[handle.slot];
+        if (!instance.blocking.load())
+        {
+            Yield();
+            continue;
+        }
+        instance.waitSlotUses.fetch_add(1);
+        if (!IsFinished(handle))
+        {
+            instance.semaphore.Wait();
+            // Pass the wake on, so every waiter of this job is released.
+            instance.semaphore.Post(1);
+        }
+        instance.waitSlotUses.fetch_sub(1);
+    }
+}
+
+void LocalBackend::Kick()
+{
+    // Every job run kicks again; the outermost kick drains the table, the nested ones return.
+    static thread_local bool t_draining = false;
+    if (m_runInline.load())
+    {
+        if (!t_draining)
+        {
+            t_draining = true;
+            while (RunJob(63))
+            {
+            }
+            t_draining = false;
+        }
+        return;
+    }
+    for (const auto& slot : m_jobThreads)
+    {
+        JobThreadRecord* record = slot.load();
+        if (record && record->active.load())
+        {
+            record->event.Set();
+        }
+    }
+}
+
+void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry)
+{
+    const ptrdiff_t slot = slotEntry - m_slots;
+    if (slot < 0 || slot >= static_cast<ptrdiff_t>(m_slotCount))
+    {
+        return;
+    }
+    m_readyBits[slot / 64].fetch_or(uint64_t{1} << (slot % 64));
+    m_readyCount.fetch_add(1);
+}
+
+uint64_t LocalBackend::GetSlotEntry(uint16_t slot) const
+{
+    return IsUsable() && slot < m_slotCount ? m_slots[slot].load() : kFreeEntry;
+}
+} // namespace QN::Jobs

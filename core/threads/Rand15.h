@@ -1,0 +1,11 @@
+// The small 15-bit generator (0..32767) that code written against the C runtime's rand() draws
+// from. Each thread has its own state, seeded with 1 until it calls Rand15Seed.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kRand15Max = 32767;
+
+void Rand15Seed(uint32_t seed);
+// Next value in 0..kRand15Max for the calling thread.
+int Rand15();

@@ -1,0 +1,84 @@
+// The allocator holder and the start and stop of engine memory.
+#include "engine/core/NiMemManager.h"
+
+#include "engine/core/NiInit.h"
+#include "engine/core/NiSystemDesc.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<NiMemManager*> s_manager{nullptr};
+bool s_started = false;
+} // namespace
+
+NiMemManager* NiMemManager::Get()
+{
+    return s_manager.load(std::memory_order_acquire);
+}
+
+bool NiMemManager::IsInitialized()
+{
+    return Get() != nullptr;
+}
+
+const NiInitOptions* NiMemManager::GetInitOptions()
+{
+    return NiGetInitOptions();
+}
+
+bool NiMemManager::IsStarted()
+{
+    return s_started;
+}
+
+void* NiMemManager::Allocate(size_t& size, size_t& alignment, NiMemEventType event, bool accurateSize,
+                             const char* file, int line, const char* function)
+{
+    return m_allocator->Allocate(size, alignment, event, accurateSize, file, line, function);
+}
+
+void NiMemManager::Deallocate(void* memory, NiMemEventType event, size_t sizeInBytes)
+{
+    m_allocator->Deallocate(memory, event, sizeInBytes);
+}
+
+void* NiMemManager::Reallocate(void* memory, size_t& size, size_t& alignment, NiMemEventType event,
+                               bool accurateSize, size_t oldSize, const char* file, int line,
+                               const char* function)
+{
+    return m_allocator->Reallocate(memory, size, alignment, event, accurateSize, oldSize, file, line,
+                                   function);
+}
+
+bool NiMemManager::VerifyAddress(const void* memory)
+{
+    return m_allocator->VerifyAddress(memory);
+}
+
+void NiMemManager::Startup(const NiInitOptions& options)
+{
+    if (s_started || options.m_allocator == nullptr)
+    {
+        return;
+    }
+    s_started = true;
+    NiMemManager* manager = new NiMemManager(options.m_allocator);
+    s_manager.store(manager, std::memory_order_release);
+    manager->m_allocator->Initialize();
+    NiSystemDesc::InitSystemDesc();
+}
+
+void NiMemManager::Shutdown()
+{
+    if (!s_started)
+    {
+        return;
+    }
+    s_started = false;
+    NiSystemDesc::ShutdownSystemDesc();
+    NiMemManager* manager = s_manager.load(std::memory_order_acquire);
+    manager->m_allocator->Shutdown();
+    s_manager.store(nullptr, std::memory_order_release);
+    delete manager;
+}

@@ -1,0 +1,33 @@
+// The single holder of the installed engine allocator; engine start-up and shutdown start and stop it.
+#pragma once
+
+#include "engine/core/NiAllocator.h"
+#include "engine/core/NiInitOptions.h"
+
+class NiMemManager
+{
+public:
+    // The holder, or null before engine start and after engine shutdown.
+    static NiMemManager* Get();
+    static bool IsInitialized();
+    // The options of the last engine start (null when none).
+    static const NiInitOptions* GetInitOptions();
+
+    void* Allocate(size_t& size, size_t& alignment, NiMemEventType event, bool accurateSize, const char* file,
+                   int line, const char* function);
+    void Deallocate(void* memory, NiMemEventType event, size_t sizeInBytes);
+    void* Reallocate(void* memory, size_t& size, size_t& alignment, NiMemEventType event, bool accurateSize,
+                     size_t oldSize, const char* file, int line, const char* function);
+    bool VerifyAddress(const void* memory);
+    NiAllocator* GetAllocator() const { return m_allocator; }
+
+    // Steps of engine start-up and shutdown: install the allocator (once) and remove it.
+    static void Startup(const NiInitOptions& options);
+    static void Shutdown();
+    static bool IsStarted();
+
+private:
+    explicit NiMemManager(NiAllocator* allocator) : m_allocator(allocator) {}
+
+    NiAllocator* m_allocator;
+};

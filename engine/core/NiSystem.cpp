@@ -1,0 +1,91 @@
+// System services of the engine over the process clock and the C library.
+#include "engine/core/NiSystem.h"
+
+#include "core/threads/Clock.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+void NoAllocationHook() {}
+
+std::atomic<NiLongLivedAllocationFunction> s_beginLongLived{&NoAllocationHook};
+std::atomic<NiLongLivedAllocationFunction> s_endLongLived{&NoAllocationHook};
+std::atomic<bool> s_strictEndian{false};
+} // namespace
+
+uint64_t NiGetPerformanceFrequency()
+{
+    return 1000000;
+}
+
+uint32_t NiGetPerformanceCounter()
+{
+    return static_cast<uint32_t>(GetClock().MonotonicUs());
+}
+
+double NiGetCurrentTimeInSec()
+{
+    static const uint64_t start = GetClock().MonotonicUs();
+    const uint64_t now = GetClock().MonotonicUs();
+    return now >= start ? static_cast<double>(now - start) / static_cast<double>(NiGetPerformanceFrequency())
+                        : 0.0;
+}
+
+int NiSprintf(char* buffer, size_t bufferSize, size_t count, const char* format, ...)
+{
+    if (buffer == nullptr || bufferSize == 0)
+    {
+        return 0;
+    }
+    size_t limit = bufferSize;
+    if (count != kNiTruncate && count + 1 < limit)
+    {
+        limit = count + 1;
+    }
+    va_list args;
+    va_start(args, format);
+    const int wanted = std::vsnprintf(buffer, limit, format, args);
+    va_end(args);
+    if (wanted < 0)
+    {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return static_cast<size_t>(wanted) < limit ? wanted : static_cast<int>(limit - 1);
+}
+
+bool NiGetStrictEndian()
+{
+    return s_strictEndian.load(std::memory_order_relaxed);
+}
+
+void NiSetStrictEndian(bool strict)
+{
+    s_strictEndian.store(strict, std::memory_order_relaxed);
+}
+
+void NiSetLongLivedAllocationFunctions(NiLongLivedAllocationFunction begin, NiLongLivedAllocationFunction end)
+{
+    s_beginLongLived.store(begin ? begin : &NoAllocationHook);
+    s_endLongLived.store(end ? end : &NoAllocationHook);
+}
+
+void NiBeginLongLivedAllocation()
+{
+    s_beginLongLived.load()();
+}
+
+void NiEndLongLivedAllocation()
+{
+    s_endLongLived.load()();
+}
+
+int NiMessageBox(const char* text, const char* caption)
+{
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stderr);
+    return 0;
+}

@@ -1,0 +1,223 @@
+// Huffman decoder. The code tree is walked a whole input byte at a time: a table built once from
+// the tree gives, for each inner node and input byte, the symbols completed, whether the end
+// marker came, and the inner node reached. The result is the same as a walk bit by bit.
+#include "net/crypto/QMHuffmanCoding.h"
+
+#include "net/crypto/HuffmanCodeTable.h"
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+struct ByteStep
+{
+    uint8_t out[4]; // a code is at least 2 bits long, so a byte completes at most 4 symbols
+    uint8_t count;
+    uint8_t end;
+    uint16_t next; // the inner node reached, times 256: the row of the next byte's step
+};
+
+void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
+{
+    nodes.clear();
+    nodes.reserve(2 * kHuffmanSymbolCount);
+    nodes.emplace_back();
+    for (int32_t symbol = 0; symbol < kHuffmanSymbolCount; ++symbol)
+    {
+        const HuffmanCode& code = kHuffmanCodes[symbol];
+        int32_t current = 0;
+        for (int32_t j = 0; j < code.bitLength; ++j)
+        {
+            const int bit = (code.value >> (code.bitLength - 1 - j)) & 1;
+            if (nodes[current].child[bit] < 0)
+            {
+                nodes.emplace_back();
+                nodes[current].child[bit] = static_cast<int32_t>(nodes.size() - 1);
+            }
+            current = nodes[current].child[bit];
+        }
+        nodes[current].value = symbol;
+    }
+    // Inner nodes are numbered densely, the root first, so the byte-step table can index them.
+    int32_t innerCount = 0;
+    for (QMHuffmanCoding_S2C_Decompress::Node& node : nodes)
+    {
+        node.inner = node.value < 0 ? innerCount++ : -1;
+    }
+}
+
+struct StepTable
+{
+    std::vector<ByteStep> steps; // inner node number * 256 + input byte
+    // The next-row column of the steps again, on its own: it is the one value each byte's step
+    // waits for, and this small copy stays in the fastest cache.
+    std::vector<uint16_t> next;
+
+    StepTable()
+    {
+        std::vector<QMHuffmanCoding_S2C_Decompress::Node> nodes;
+        BuildHuffmanTree(nodes);
+        std::vector<int32_t> innerNodes(nodes.size(), -1);
+        int32_t innerCount = 0;
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            if (nodes[i].value < 0)
+            {
+                innerNodes[static_cast<size_t>(nodes[i].inner)] = static_cast<int32_t>(i);
+                ++innerCount;
+            }
+        }
+        steps.resize(static_cast<size_t>(innerCount) * 256);
+        next.resize(steps.size());
+        for (int32_t state = 0; state < innerCount; ++state)
+        {
+            for (int32_t byte = 0; byte < 256; ++byte)
+            {
+                ByteStep step{};
+                int32_t current = innerNodes[static_cast<size_t>(state)];
+                for (int bit = 7; bit >= 0; --bit)
+                {
+                    current = nodes[static_cast<size_t>(current)].child[(byte >> bit) & 1];
+                    const int32_t value = nodes[static_cast<size_t>(current)].value;
+                    if (value == kHuffmanEndOfUnit)
+                    {
+                        // The bits after the marker up to the byte boundary are filler.
+                        step.end = 1;
+                        current = 0;
+                        break;
+                    }
+                    if (value >= 0)
+                    {
+                        step.out[step.count++] = static_cast<uint8_t>(value);
+                        current = 0;
+                    }
+                }
+                step.next = static_cast<uint16_t>(nodes[static_cast<size_t>(current)].inner << 8);
+                steps[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step;
+                next[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step.next;
+            }
+        }
+    }
+};
+
+const StepTable& GetStepTable()
+{
+    static const StepTable table;
+    return table;
+}
+} // namespace
+
+QMHuffmanCoding_S2C_Decompress::QMHuffmanCoding_S2C_Decompress()
+{
+    BuildTree();
+    GetStepTable();
+}
+
+QMHuffmanCoding_S2C_Decompress::~QMHuffmanCoding_S2C_Decompress() = default;
+
+void QMHuffmanCoding_S2C_Decompress::BuildTree()
+{
+    BuildHuffmanTree(m_nodes);
+}
+
+uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units)
+{
+    const ByteStep* table = GetStepTable().steps.data();
+    const uint16_t* nextRow = GetStepTable().next.data();
+    uint32_t state = m_state;
+    uint32_t length = m_outputLength;
+    if (m_unit.size() < 256)
+    {
+        m_unit.resize(256);
+    }
+    uint8_t* out = m_unit.data();
+    uint32_t room = static_cast<uint32_t>(m_unit.size()) - 4;
+    uint32_t consumed = 0;
+    uint32_t completed = 0;
+    bool first = true;
+    for (const NetBufferPtr& buffer : m_pending.Buffers())
+    {
+        const uint32_t skip = first ? m_pending.GetReadOffset() : 0;
+        first = false;
+        const uint8_t* data = buffer->GetData();
+        const uint32_t size = buffer->GetSize();
+        uint32_t i = skip;
+        while (i < size)
+        {
+            if (length > room)
+            {
+                m_unit.resize(m_unit.size() * 2);
+                out = m_unit.data();
+                room = static_cast<uint32_t>(m_unit.size()) - 4;
+            }
+            const uint32_t index = state | data[i];
+            ++i;
+            state = nextRow[index];
+            const ByteStep& step = table[index];
+            std::memcpy(out + length, step.out, 4);
+            length += step.count;
+            if (step.end != 0)
+            {
+                // The unit in an exactly sized buffer of its own: when it holds one message,
+                // framing hands this very buffer to the handler.
+                auto unit = std::make_shared<BasicNetBuffer>(out, length);
+                length = 0;
+                ++completed;
+                if (units == nullptr)
+                {
+                    m_output = std::move(unit);
+                    break;
+                }
+                if (!*units)
+                {
+                    *units = std::make_shared<BufferContainer>();
+                }
+                (*units)->Append(std::move(unit));
+            }
+        }
+        consumed += i - skip;
+        if ((units == nullptr && completed > 0) || length > kMaxUnitLength)
+        {
+            break;
+        }
+    }
+    m_pending.Consume(consumed);
+    m_state = state;
+    m_outputLength = length;
+    if (length > kMaxUnitLength)
+    {
+        // No server sends a unit this long; the stream has lost its way.
+        m_failed = true;
+        m_pending.Clear();
+        m_unit = std::vector<uint8_t>();
+        m_outputLength = 0;
+    }
+    else if (m_unit.size() > 0x10000 && length < 256)
+    {
+        m_unit.resize(256);
+        m_unit.shrink_to_fit();
+    }
+    return completed;
+}
+
+bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
+{
+    return !m_failed && DecodePending(nullptr) > 0;
+}
+
+BufferContainerPtr QMHuffmanCoding_S2C_Decompress::Transform(const BufferContainerPtr& input)
+{
+    if (m_failed)
+    {
+        return nullptr;
+    }
+    if (input)
+    {
+        m_pending.AppendAll(*input);
+    }
+    // Every unit that this chunk completes goes into the result, in stream order.
+    BufferContainerPtr result;
+    DecodePending(&result);
+    return m_failed ? nullptr : result;
+}

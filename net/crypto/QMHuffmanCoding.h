@@ -1,0 +1,55 @@
+// Huffman decompression of the game server's stream: the fixed code of the code table, in units
+// that each end with an end marker. Every completed unit is handed on as one buffer.
+#pragma once
+
+#include "net/crypto/INetworkTransform.h"
+
+#include <cstdint>
+#include <vector>
+
+class QMHuffmanCoding_S2C_Decompress final : public INetworkTransform
+{
+public:
+    // A unit longer than this without its end marker is taken for a broken stream.
+    static constexpr uint32_t kMaxUnitLength = 0x100000;
+
+    QMHuffmanCoding_S2C_Decompress();
+    virtual ~QMHuffmanCoding_S2C_Decompress();
+
+    // A new container with one buffer per unit completed by this chunk, or null.
+    BufferContainerPtr Transform(const BufferContainerPtr& input) override;
+    bool HasFailed() const override { return m_failed; }
+
+    // Decodes pending input until a unit completes (true; the unit waits in the output buffer)
+    // or the input runs out (false).
+    bool DecodeUnit();
+    // The unit the last successful DecodeUnit completed.
+    const NetBufferPtr& GetOutput() const { return m_output; }
+
+    // Bytes of the unit in progress decoded so far.
+    uint32_t GetPartialUnitLength() const { return m_outputLength; }
+
+    struct Node
+    {
+        int32_t value = -1; // -1 inner node, else the symbol
+        int32_t child[2] = {-1, -1};
+        int32_t inner = -1; // dense number of an inner node
+    };
+
+private:
+    void BuildTree();
+    // Decodes the pending input in one pass. With a result, every completed unit is appended to
+    // it; without, decoding stops after the first completed unit. Returns the units completed.
+    uint32_t DecodePending(BufferContainerPtr* units);
+
+    std::vector<Node> m_nodes; // m_nodes[0] is the root
+    BufferContainer m_pending;
+    // The completed unit on its way out.
+    NetBufferPtr m_output;
+    // The unit in progress: its decoded bytes so far (with room to spare) and their count.
+    std::vector<uint8_t> m_unit;
+    uint32_t m_outputLength = 0;
+    // The inner node reached by the bits of a symbol not complete yet, times 256 (0: the root).
+    uint32_t m_state = 0;
+    bool m_failed = false;
+};

@@ -1,0 +1,286 @@
+// The application object: Init and Shutdown (also after a failed Init), the user folders, the
+// log lines, and the main loop run headless from start-up to a closed window.
+#include "ShellTestFixture.h"
+
+#include "app/shell/AppState.h"
+#include "app/shell/ClientStartUpState.h"
+#include "app/shell/LogSink.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MouseCursor.h"
+#include "app/shell/QMApplication.h"
+#include "app/shell/ShutdownState.h"
+#include "app/shell/StateManager.h"
+#include "app/shell/TitleState.h"
+#include "platform/window/Window.h"
+#include "tests/support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class FailingApplication : public QMApplication
+{
+protected:
+    std::unique_ptr<StateManager> CreateStateManager() override { return nullptr; }
+};
+
+class CollectingSink : public LogSink
+{
+public:
+    void Write(const char* text) override { lines.emplace_back(text); }
+    std::vector<std::string> lines;
+};
+
+// Counts passes of the main loop and closes the window on the third.
+class ClosingLoginState : public AppState
+{
+public:
+    explicit ClosingLoginState(std::vector<std::string>& log) : AppState(kLoginStateId), m_log(log) {}
+    void Enter(AppState* previous) override
+    {
+        m_log.push_back("enter 2 from " + std::to_string(previous != nullptr ? previous->GetId() : -1));
+    }
+    void Update(uint32_t elapsedMs) override
+    {
+        elapsed.push_back(elapsedMs);
+        if (elapsed.size() == 3)
+        {
+            plat::PostMessage(GetMainWindow(), WM_CLOSE, 0, 0);
+        }
+    }
+    void Exit(AppState* next) override { m_log.push_back("exit 2 to " + std::to_string(next->GetId())); }
+    std::vector<uint32_t> elapsed;
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+class RecordingState : public AppState
+{
+public:
+    RecordingState(int id, std::vector<std::string>& log) : AppState(id), m_log(log) {}
+    void Enter(AppState*) override { m_log.push_back("enter " + std::to_string(GetId())); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+using QMApplicationTest = ShellTest;
+
+} // namespace
+
+TEST_F(QMApplicationTest, InitCreatesItsObjectsAndShutdownReleasesThem)
+{
+    QMApplication app;
+    EXPECT_EQ(QMApplication::GetInstance(), &app);
+    ASSERT_TRUE(app.Init("-GoInternal"));
+    EXPECT_TRUE(app.IsGoInternal());
+    ASSERT_NE(app.GetMouseCursor(), nullptr);
+    EXPECT_EQ(app.GetMouseCursor()->GetShowCount(), -1) << "the cursor starts hidden";
+    EXPECT_NE(app.GetStateManager(), nullptr);
+    EXPECT_NE(app.GetEventProcessor(), nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(m_root / "logs"));
+    int version[5];
+    app.GetClientVersion(version[0], version[1], version[2], version[3], version[4]);
+    EXPECT_EQ(std::vector<int>(version, version + 5), (std::vector<int>{69, 0, 0, 1, 1}));
+
+    app.Shutdown();
+    EXPECT_EQ(app.GetMouseCursor(), nullptr);
+    EXPECT_EQ(app.GetStateManager(), nullptr);
+    EXPECT_EQ(app.GetEventProcessor(), nullptr);
+}
+
+TEST_F(QMApplicationTest, GoInternalIsOffWithoutTheSwitch)
+{
+    QMApplication app;
+    ASSERT_TRUE(app.Init("something else"));
+    EXPECT_FALSE(app.IsGoInternal());
+    app.Shutdown();
+}
+
+TEST_F(QMApplicationTest, ShutdownAfterAFailedInitTouchesOnlyWhatInitCreated)
+{
+    FailingApplication app;
+    EXPECT_FALSE(app.Init(""));
+    EXPECT_EQ(app.GetStateManager(), nullptr);
+    EXPECT_EQ(app.GetEventProcessor(), nullptr);
+    app.Shutdown();
+    EXPECT_EQ(app.GetMouseCursor(), nullptr);
+}
+
+TEST_F(QMApplicationTest, ShutdownWithoutInitDoesNothingHarmful)
+{
+    QMApplication app;
+    app.Shutdown();
+    EXPECT_EQ(app.GetStateManager(), nullptr);
+    EXPECT_EQ(GetMainWindow(), 0u);
+}
+
+TEST_F(QMApplicationTest, UserFoldersLieUnderTheDocumentsAndDataRoots)
+{
+    QMApplication app;
+    app.SetUpUserFolders();
+    const std::string d = (m_root / "documents").string();
+    const std::string c = (m_root / "data").string();
+    const std::vector<std::string> expected = {
+        d + "/QM",
+        d + "/QM/Client",
+        d + "/QM/Classic Client",
+        c + "/QM",
+        c + "/QM/Client",
+        d + "/QM/Client/Screenshots",
+        d + "/QM/Client/Settings",
+        d + "/QM/Classic Client/Settings",
+        c + "/QM/Client/Shader Cache",
+    };
+    for (int index = 0; index < QMApplication::kUserFolderCount; ++index)
+    {
+        EXPECT_EQ(app.GetDirectory(index), expected[index]) << "folder " << index;
+    }
+    EXPECT_EQ(app.GetDirectory(9), "") << "an index outside 0-8 gives an empty path";
+}
+
+TEST_F(QMApplicationTest, EnsureUserFolderCreatesTheParentsFirst)
+{
+    QMApplication app;
+    app.SetUpUserFolders();
+    app.EnsureUserFolder(6);
+    EXPECT_TRUE(std::filesystem::is_directory(app.GetDirectory(0)));
+    EXPECT_TRUE(std::filesystem::is_directory(app.GetDirectory(1)));
+    EXPECT_TRUE(std::filesystem::is_directory(app.GetDirectory(6)));
+    EXPECT_FALSE(std::filesystem::exists(app.GetDirectory(5)));
+
+    app.EnsureUserFolder(8);
+    EXPECT_TRUE(std::filesystem::is_directory(app.GetDirectory(3)));
+    EXPECT_TRUE(std::filesystem::is_directory(app.GetDirectory(4)));
+    EXPECT_TRUE(std::filesystem::is_directory(app.GetDirectory(8)));
+
+    // Folder 7 sits below folder 2, which must be made for it.
+    app.EnsureUserFolder(7);
+    EXPECT_TRUE(std::filesystem::is_directory(app.GetDirectory(2)));
+    EXPECT_TRUE(std::filesystem::is_directory(app.GetDirectory(7)));
+
+    app.EnsureUserFolder(12);
+    EXPECT_EQ(app.GetDirectory(12), "");
+}
+
+TEST_F(QMApplicationTest, GetDirectoryACutsToTheBufferAndTerminates)
+{
+    QMApplication app;
+    app.SetUpUserFolders();
+    const std::string full = app.GetDirectory(6);
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof(buffer));
+    app.GetDirectoryA(6, buffer, sizeof(buffer));
+    EXPECT_EQ(std::string(buffer), full.substr(0, 7));
+    char big[512];
+    app.GetDirectoryA(6, big, sizeof(big));
+    EXPECT_EQ(std::string(big), full);
+}
+
+TEST_F(QMApplicationTest, LogLinesAreCutTo1023CharactersAndDroppedWithoutASink)
+{
+    QMApplication app;
+    ASSERT_TRUE(app.Init(""));
+    DebugPrintf("dropped %d\n", 1);
+    CollectingSink info;
+    CollectingSink error;
+    app.SetLogSinks(&info, &error);
+    DebugPrintf("Begin %s state.\n", "StartUp");
+    ErrorPrintf("%s", std::string(2000, 'e').c_str());
+    ASSERT_EQ(info.lines.size(), 1u);
+    EXPECT_EQ(info.lines[0], "Begin StartUp state.\n");
+    ASSERT_EQ(error.lines.size(), 1u);
+    EXPECT_EQ(error.lines[0], std::string(1023, 'e'));
+    app.SetLogSinks(nullptr, nullptr);
+    app.Shutdown();
+}
+
+TEST_F(QMApplicationTest, ToggleInterfaceOutsideThePlayStateChangesNothing)
+{
+    QMApplication app;
+    ASSERT_TRUE(app.Init(""));
+    EXPECT_FALSE(app.ToggleInterface());
+    EXPECT_TRUE(app.IsInterfaceShown());
+    EXPECT_FALSE(app.IsInPlayState());
+    app.Shutdown();
+}
+
+TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
+{
+    ScopedManualClock clock;
+    std::vector<std::string> log;
+    QMApplication app;
+    ASSERT_TRUE(app.Init(""));
+    StateManager* states = app.GetStateManager();
+    states->Add(std::make_unique<ClientStartUpState>());
+    states->Add(std::make_unique<RecordingState>(kTitleStateId, log));
+    auto login = std::make_unique<ClosingLoginState>(log);
+    ClosingLoginState* loginState = login.get();
+    states->Add(std::move(login));
+    states->Add(std::make_unique<RecordingState>(kPlayStateId, log));
+    states->Add(std::make_unique<RecordingState>(kShutdownStateId, log));
+
+    states->Change(kClientStartUpStateId);
+    EXPECT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
+    EXPECT_TRUE(app.IsWindowCreated());
+    EXPECT_NE(GetMainWindow(), 0u);
+    EXPECT_EQ(app.GetMouseCursor()->GetKind(), 0);
+    EXPECT_EQ(app.GetMouseCursor()->GetAppliedResource(), 147);
+    EXPECT_EQ(app.GetDirectory(6), (m_root / "documents/QM/Client/Settings").string());
+
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_FALSE(app.IsRunning());
+    EXPECT_EQ(GetMainWindow(), 0u);
+    // framerateMax 30 and passes that take no time: every pass sleeps the whole 33 ms budget.
+    // The close posted in the third pass is pumped in the fourth, which still runs to its end.
+    EXPECT_EQ(loginState->elapsed, (std::vector<uint32_t>{33, 33, 33, 33}));
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{33, 33, 33, 33}));
+    EXPECT_EQ(app.GetCurrentStateId(), kLoginStateId);
+    EXPECT_NEAR(app.GetFrameSeconds(), 0.033f, 1e-6f);
+
+    app.Shutdown();
+    EXPECT_EQ(log, (std::vector<std::string>{"enter 2 from 0", "exit 2 to 4", "enter 4"}))
+        << "the title state is never entered";
+}
+
+TEST_F(QMApplicationTest, PassesWithNoElapsedTimeRunNoUpdate)
+{
+    ScopedManualClock clock;
+    GetShellDisplaySettings().framerateMax = 0;
+    std::vector<std::string> log;
+    QMApplication app;
+    ASSERT_TRUE(app.Init(""));
+    auto login = std::make_unique<ClosingLoginState>(log);
+    ClosingLoginState* loginState = login.get();
+    app.GetStateManager()->Add(std::move(login));
+    app.GetStateManager()->Change(kLoginStateId);
+    ASSERT_TRUE(app.CreateAppWindow(640, 480, 32, false, true));
+
+    // The clock never moves: the loop must spin without updating until something ends it.
+    plat::PostMessage(GetMainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_TRUE(loginState->elapsed.empty());
+    EXPECT_TRUE(clock->Sleeps().empty());
+    app.Shutdown();
+}
+
+TEST_F(QMApplicationTest, TitleStateHandsOverToTheLoginState)
+{
+    std::vector<std::string> log;
+    QMApplication app;
+    ASSERT_TRUE(app.Init(""));
+    app.GetStateManager()->Add(std::make_unique<TitleState>());
+    app.GetStateManager()->Add(std::make_unique<RecordingState>(kLoginStateId, log));
+    app.GetStateManager()->Change(kTitleStateId);
+    EXPECT_EQ(app.GetStateManager()->GetCurrent()->GetId(), kLoginStateId);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter 2"}));
+    app.Shutdown();
+}

@@ -1,0 +1,426 @@
+// The slot table of the job scheduler: order of runs, affinity, holds, stale handles, blocking
+// waits, notifications, a full table, and many producers and runners at once.
+#include "core/threads/JobScheduler.h"
+#include "core/threads/Job.h"
+#include "core/threads/LocalBackend.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace QN::Jobs;
+
+namespace
+{
+std::mutex g_orderLock;
+std::vector<uintptr_t> g_order;
+
+void RecordRun(const JobContext& context)
+{
+    std::lock_guard<std::mutex> lock(g_orderLock);
+    g_order.push_back(context.words[0]);
+}
+
+void CountRun(const JobContext& context)
+{
+    reinterpret_cast<std::atomic<int>*>(context.words[0])->fetch_add(1);
+}
+
+class JobSchedulerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_scheduler.CreateBackends());
+        m_scheduler.SetKeepFinishedJobs(false);
+        std::lock_guard<std::mutex> lock(g_orderLock);
+        g_order.clear();
+    }
+
+    LocalBackend& Backend(uint32_t kind = 0) { return *m_scheduler.GetBackend(kind); }
+
+    JobHandle AddReady(uintptr_t tag, uint32_t priority, uint32_t affinity = 2,
+                       JobEntryFunction entry = &RecordRun)
+    {
+        JobDescriptor d;
+        d.priority = priority;
+        d.affinityMask = affinity;
+        d.entry = entry;
+        JobContext c;
+        c.words[0] = tag;
+        const JobHandle h = Backend().AddJob(d, c);
+        Backend().MakeReleaseAction(h).Run();
+        return h;
+    }
+
+    std::vector<uintptr_t> Order()
+    {
+        std::lock_guard<std::mutex> lock(g_orderLock);
+        return g_order;
+    }
+
+    JobScheduler m_scheduler;
+};
+} // namespace
+
+TEST_F(JobSchedulerTest, LowerPriorityValuesRunFirstThenOlderJobs)
+{
+    AddReady(1, 128);
+    AddReady(2, 255);
+    AddReady(3, 0);
+    AddReady(4, 128);
+    AddReady(5, 0);
+    while (Backend().RunJob(63))
+    {
+    }
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{3, 5, 1, 4, 2}));
+}
+
+TEST_F(JobSchedulerTest, AJobOutsideTheRunnersAffinityNeverRunsThere)
+{
+    AddReady(1, 0, 0x4);
+    EXPECT_FALSE(Backend().RunJob(0x2));
+    EXPECT_EQ(Backend().GetPendingCount(), 1u);
+    EXPECT_TRUE(Backend().RunJob(0x4));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{1}));
+}
+
+TEST_F(JobSchedulerTest, AHeldJobWaitsForItsReleaseAction)
+{
+    JobDescriptor d;
+    d.entry = &RecordRun;
+    JobContext c;
+    c.words[0] = 9;
+    const JobHandle h = Backend().AddJob(d, c);
+    ASSERT_TRUE(h.IsValid());
+    EXPECT_EQ(LocalBackend::StateOf(Backend().GetSlotEntry(h.slot)), LocalBackend::kHeld);
+    // Two holders: the job is ready only when both have released it.
+    const CompletionAction first = Backend().MakeReleaseAction(h);
+    const CompletionAction second = Backend().MakeReleaseAction(h);
+    EXPECT_FALSE(Backend().RunJob(63));
+    first.Run();
+    EXPECT_FALSE(Backend().RunJob(63));
+    EXPECT_FALSE(Backend().IsFinished(h));
+    second.Run();
+    EXPECT_TRUE(Backend().RunJob(63));
+    EXPECT_TRUE(Backend().IsFinished(h));
+}
+
+TEST_F(JobSchedulerTest, StaleAndEmptyHandlesAnswerFinished)
+{
+    const JobHandle old = AddReady(1, 10);
+    ASSERT_TRUE(Backend().RunJob(63));
+    // Fill slots until the old one is reused; its handle must still answer finished.
+    std::vector<JobHandle> later;
+    for (uint32_t i = 0; i < LocalBackend::kSlotCount; ++i)
+    {
+        later.push_back(AddReady(100 + i, 10));
+    }
+    bool reused = false;
+    for (const JobHandle& h : later)
+    {
+        reused = reused || h.slot == old.slot;
+    }
+    EXPECT_TRUE(reused);
+    EXPECT_TRUE(Backend().IsFinished(old));
+    EXPECT_TRUE(Backend().IsFinished(JobHandle{}));
+    Job empty;
+    empty.Wait();
+    EXPECT_TRUE(empty.IsFinished());
+    while (Backend().RunJob(63))
+    {
+    }
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+}
+
+TEST_F(JobSchedulerTest, KeptFinishedJobsAreFreedBySweeps)
+{
+    m_scheduler.SetKeepFinishedJobs(true);
+    const JobHandle h = AddReady(1, 10);
+    ASSERT_TRUE(Backend().RunJob(63));
+    EXPECT_EQ(LocalBackend::StateOf(Backend().GetSlotEntry(h.slot)), LocalBackend::kFinished);
+    EXPECT_TRUE(Backend().IsFinished(h));
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+    Backend().RetireSweep(true);
+    EXPECT_EQ(Backend().GetSlotEntry(h.slot), LocalBackend::kFreeEntry);
+    EXPECT_TRUE(Backend().IsFinished(h));
+}
+
+TEST_F(JobSchedulerTest, NotificationsRunAroundTheJob)
+{
+    std::atomic<uint32_t> started{0};
+    std::atomic<uint32_t> finished{0};
+    JobDescriptor d;
+    d.entry = &RecordRun;
+    const JobHandle h = Backend().AddJob(d, JobContext{});
+    CompletionAction onStart;
+    onStart.kind = CompletionAction::kStore;
+    onStart.value = 11;
+    onStart.target = &started;
+    CompletionAction onFinish = onStart;
+    onFinish.value = 22;
+    onFinish.target = &finished;
+    for (int i = 0; i < 20; ++i) // more than one node of actions
+    {
+        Backend().AddNotification(h, 0, onStart);
+    }
+    Backend().AddNotification(h, 1, onFinish);
+    Backend().MakeReleaseAction(h).Run();
+    EXPECT_EQ(started.load(), 0u);
+    ASSERT_TRUE(Backend().RunJob(63));
+    EXPECT_EQ(started.load(), 11u);
+    EXPECT_EQ(finished.load(), 22u);
+    std::atomic<uint32_t> late{0};
+    onFinish.target = &late;
+    Backend().AddNotification(h, 1, onFinish);
+    EXPECT_EQ(late.load(), 22u) << "a finished job runs a new action at once";
+}
+
+TEST_F(JobSchedulerTest, BlockingWaitReturnsWhenAnotherThreadRunsTheJob)
+{
+    Job job;
+    job.descriptor.blockingWait = 1;
+    job.descriptor.entry = &RecordRun;
+    job.context.words[0] = 5;
+    job.handle = Backend().AddJob(job.descriptor, job.context);
+    job.releaseAction = Backend().MakeReleaseAction(job.handle);
+    job.releaseAction.Run();
+    std::thread runner(
+        [this]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Backend().RunJob(63);
+        });
+    job.Wait();
+    EXPECT_TRUE(job.IsFinished());
+    runner.join();
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{5}));
+    // The finished slot is kept for the waiters until a sweep retires it.
+    Backend().RetireSweep(true);
+    EXPECT_EQ(Backend().GetSlotEntry(job.handle.slot), LocalBackend::kFreeEntry);
+}
+
+TEST_F(JobSchedulerTest, AFullTableMakesTheAdderWaitForAFreeSlot)
+{
+    std::vector<JobHandle> held;
+    JobDescriptor d;
+    d.entry = &RecordRun;
+    for (uint32_t i = 0; i < LocalBackend::kSlotCount; ++i)
+    {
+        held.push_back(Backend().AddJob(d, JobContext{}));
+    }
+    std::atomic<bool> added{false};
+    std::thread adder(
+        [&]
+        {
+            Backend().AddJob(d, JobContext{});
+            added = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(added.load());
+    Backend().MakeReleaseAction(held[100]).Run();
+    ASSERT_TRUE(Backend().RunJob(63));
+    adder.join();
+    EXPECT_TRUE(added.load());
+    for (uint32_t i = 0; i < LocalBackend::kSlotCount; ++i)
+    {
+        if (i != 100)
+        {
+            Backend().MakeReleaseAction(held[i]).Run();
+        }
+    }
+    while (Backend().RunJob(63))
+    {
+    }
+    // The late job is still held.
+    EXPECT_EQ(Backend().GetPendingCount(), 1u);
+}
+
+TEST_F(JobSchedulerTest, RunInlineDrainsTheKindOnAKick)
+{
+    Backend().SetRunInline(true);
+    AddReady(1, 5);
+    AddReady(2, 5);
+    m_scheduler.Kick(0);
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{1, 2}));
+    Backend().SetRunInline(false);
+}
+
+TEST_F(JobSchedulerTest, ManyProducersAndRunnersRunEveryJobExactlyOnce)
+{
+    constexpr int kProducers = 6;
+    constexpr int kRunnersPerKind = 3;
+    constexpr int kJobsPerProducer = 3000;
+    auto counts = std::make_unique<std::atomic<int>[]>(kProducers * kJobsPerProducer);
+    std::atomic<int> producersLeft{kProducers};
+    std::atomic<bool> stop{false};
+
+    std::vector<std::thread> runners;
+    for (uint32_t kind = 0; kind < 2; ++kind)
+    {
+        for (int r = 0; r < kRunnersPerKind; ++r)
+        {
+            runners.emplace_back(
+                [&, kind]
+                {
+                    while (!stop.load())
+                    {
+                        if (!m_scheduler.GetBackend(kind)->RunJob(63))
+                        {
+                            std::this_thread::yield();
+                        }
+                    }
+                });
+        }
+    }
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+    {
+        producers.emplace_back(
+            [&, p]
+            {
+                std::mt19937 rng(static_cast<uint32_t>(p) * 7919u);
+                std::vector<Job> waited(8);
+                for (int i = 0; i < kJobsPerProducer; ++i)
+                {
+                    JobDescriptor d;
+                    d.priority = rng() % 256;
+                    d.entry = &CountRun;
+                    const uint32_t kind = rng() % 2;
+                    JobContext c;
+                    c.words[0] = reinterpret_cast<uintptr_t>(&counts[p * kJobsPerProducer + i]);
+                    LocalBackend* backend = m_scheduler.GetBackend(kind);
+                    const JobHandle h = backend->AddJob(d, c);
+                    backend->MakeReleaseAction(h).Run();
+                    if (i % 97 == 0)
+                    {
+                        Job& j = waited[static_cast<size_t>(i) % waited.size()];
+                        j.handle = h;
+                        j.Wait();
+                        ASSERT_TRUE(j.IsFinished());
+                        ASSERT_EQ(counts[p * kJobsPerProducer + i].load(), 1);
+                    }
+                }
+                --producersLeft;
+            });
+    }
+    for (auto& t : producers)
+    {
+        t.join();
+    }
+    m_scheduler.WaitForIdle(1);
+    stop = true;
+    for (auto& t : runners)
+    {
+        t.join();
+    }
+    for (int i = 0; i < kProducers * kJobsPerProducer; ++i)
+    {
+        ASSERT_EQ(counts[i].load(), 1) << "job " << i;
+    }
+}
+
+TEST_F(JobSchedulerTest, AGraphRunsDependenciesFirstAndReleasesOnTheirFinish)
+{
+    // d depends on b and c, which both depend on a.
+    Job a;
+    Job b;
+    Job c;
+    Job d;
+    Job* const all[] = {&a, &b, &c, &d};
+    for (uintptr_t i = 0; i < 4; ++i)
+    {
+        all[i]->descriptor.entry = &RecordRun;
+        all[i]->descriptor.priority = static_cast<uint32_t>(200 - 50 * i); // later jobs rank higher
+        all[i]->context.words[0] = i + 1;
+    }
+    b.AddDependency(&a);
+    c.AddDependency(&a);
+    d.AddDependency(&b);
+    d.AddDependency(&c);
+    std::atomic<uint32_t> finished{0};
+    CompletionAction onFinish;
+    onFinish.kind = CompletionAction::kStore;
+    onFinish.value = 99;
+    onFinish.target = &finished;
+    d.AddFinishAction(onFinish);
+    ASSERT_TRUE(m_scheduler.SubmitGraph(d));
+    EXPECT_FALSE(a.visited || b.visited || c.visited || d.visited);
+    for (Job* job : all)
+    {
+        EXPECT_FALSE(job->IsFinished());
+    }
+    // Only a is ready although d has the best priority.
+    ASSERT_TRUE(Backend().RunJob(63));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{1}));
+    ASSERT_TRUE(Backend().RunJob(63)); // c (priority 100) before b (150)
+    ASSERT_TRUE(Backend().RunJob(63));
+    EXPECT_EQ(finished.load(), 0u);
+    ASSERT_TRUE(Backend().RunJob(63));
+    EXPECT_FALSE(Backend().RunJob(63));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{1, 3, 2, 4}));
+    EXPECT_EQ(finished.load(), 99u);
+    Job::WaitAll(all, 4);
+    EXPECT_EQ(Job::WaitAny(all, 4), 0);
+}
+
+TEST_F(JobSchedulerTest, ADependencyOnAFinishedHandleDoesNotHold)
+{
+    const JobHandle done = AddReady(1, 10);
+    ASSERT_TRUE(Backend().RunJob(63));
+    Job later;
+    later.descriptor.entry = &RecordRun;
+    later.context.words[0] = 2;
+    later.AddDependency(done);
+    later.AddDependency(JobHandle{});
+    m_scheduler.Submit(later);
+    EXPECT_TRUE(Backend().RunJob(63));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{1, 2}));
+}
+
+TEST_F(JobSchedulerTest, GraphsLargerThanTheLimitAreRefused)
+{
+    std::vector<Job> jobs(JobScheduler::kMaxGraphJobs + 1);
+    for (size_t i = 1; i < jobs.size(); ++i)
+    {
+        jobs[0].AddDependency(&jobs[i]);
+    }
+    EXPECT_FALSE(m_scheduler.SubmitGraph(jobs[0]));
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+    for (const Job& j : jobs)
+    {
+        EXPECT_FALSE(j.visited);
+    }
+}
+
+TEST_F(JobSchedulerTest, TheBackendsOwnThreadsRunJobsWhenKicked)
+{
+    QN::Thread::SetSystemProcessorCount(3);
+    EXPECT_EQ(m_scheduler.StartJobThreads(), 6u);
+    QN::Thread::SetSystemProcessorCount(0);
+    EXPECT_EQ(Backend(0).GetJobThreadCount(), 3u);
+    Backend(0).SetIdleWaitMs(1000);
+    std::atomic<int> runs{0};
+    for (int i = 0; i < 50; ++i)
+    {
+        JobDescriptor d;
+        d.entry = &CountRun;
+        JobContext c;
+        c.words[0] = reinterpret_cast<uintptr_t>(&runs);
+        const JobHandle h = Backend(1).AddJob(d, c);
+        Backend(1).MakeReleaseAction(h).Run();
+        m_scheduler.Kick(1);
+    }
+    m_scheduler.WaitForIdle(1);
+    EXPECT_EQ(runs.load(), 50);
+    Backend(0).StopJobThread(0);
+    EXPECT_TRUE(Backend(0).WaitForJobThread(0));
+    EXPECT_EQ(Backend(0).GetJobThreadCount(), 2u);
+    EXPECT_NE(Backend(1).GetJobThreadHandle(0), nullptr);
+    // The scheduler's destructor stops and joins the rest.
+}

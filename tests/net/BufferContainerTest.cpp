@@ -1,0 +1,99 @@
+// Buffer queue: consuming across buffers, taking without copying, peeking past the end.
+#include "net/core/BufferContainer.h"
+
+#include "platform/Socket.h"
+#include "tests/net/NetTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+TEST(BufferContainerTest, ConsumingTheFirstBufferWhollyDropsItAndResetsTheOffset)
+{
+    BufferContainer container;
+    container.Append(MakeBuffer({1, 2, 3, 4}));
+    container.Append(MakeBuffer({5, 6}));
+    container.Consume(1);
+    container.Consume(3);
+    EXPECT_EQ(container.GetBufferCount(), 1u);
+    EXPECT_EQ(container.GetReadOffset(), 0u);
+    EXPECT_EQ(container.GetAvailable(), 2u);
+    EXPECT_EQ(*container.PeekByte(0), 5);
+}
+
+TEST(BufferContainerTest, ConsumingTwoAndAHalfBuffersLeavesTheOffsetInTheThird)
+{
+    BufferContainer container;
+    container.Append(MakeBuffer({1, 2, 3, 4}));
+    container.Append(MakeBuffer({5, 6, 7, 8}));
+    container.Append(MakeBuffer({9, 10, 11, 12}));
+    container.Consume(10);
+    EXPECT_EQ(container.GetBufferCount(), 1u);
+    EXPECT_EQ(container.GetReadOffset(), 2u);
+    EXPECT_EQ(container.GetTotal(), 4u);
+    EXPECT_EQ(ContainerBytes(container), (Bytes{11, 12}));
+}
+
+TEST(BufferContainerTest, TakeSharesAnExactFirstBufferAndCopiesOtherwise)
+{
+    BufferContainer exact;
+    NetBufferPtr ten = MakeBuffer(Bytes(10, 7));
+    exact.Append(ten);
+    EXPECT_EQ(exact.Take(10), ten);
+
+    BufferContainer spread;
+    spread.Append(MakeBuffer({0, 1, 2, 3}));
+    spread.Append(MakeBuffer({4, 5, 6, 7, 8, 9, 10, 11}));
+    NetBufferPtr taken = spread.Take(10);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(BufferBytes(*taken), (Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(spread.GetAvailable(), 12u) << "take does not consume";
+
+    spread.Consume(1);
+    EXPECT_EQ(BufferBytes(*spread.Take(4)), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(spread.Take(0), nullptr);
+    EXPECT_EQ(spread.Take(12), nullptr);
+}
+
+TEST(BufferContainerTest, PeekBeyondTheDataGivesAZeroByte)
+{
+    BufferContainer container;
+    container.Append(MakeBuffer({9, 8}));
+    EXPECT_EQ(*container.PeekByte(1), 8);
+    EXPECT_EQ(*container.PeekByte(2), 0);
+    EXPECT_EQ(*container.PeekByte(1000), 0);
+}
+
+TEST(BufferContainerTest, ScatterListCoversTheUnreadBytesOfEachBuffer)
+{
+    BufferContainer container;
+    container.Append(MakeBuffer({1, 2, 3}));
+    container.Append(MakeBuffer({4, 5}));
+    container.Consume(2);
+    SocketBuffer list[4];
+    ASSERT_EQ(container.FillScatterList(list, 4), 2u);
+    EXPECT_EQ(list[0].length, 1u);
+    EXPECT_EQ(list[0].data[0], 3);
+    EXPECT_EQ(list[1].length, 2u);
+    EXPECT_EQ(container.FillScatterList(list, 1), 1u);
+}
+
+TEST(BufferContainerTest, ClearEmptiesEverything)
+{
+    BufferContainer container;
+    container.Append(MakeBuffer({1, 2, 3}));
+    container.Consume(1);
+    container.Clear();
+    EXPECT_EQ(container.GetAvailable(), 0u);
+    EXPECT_EQ(container.GetBufferCount(), 0u);
+    EXPECT_EQ(container.GetReadOffset(), 0u);
+}
+
+TEST(BasicNetBufferTest, ResizeZeroFillsAndAppendGrows)
+{
+    BasicNetBuffer buffer;
+    EXPECT_EQ(buffer.GetData(), nullptr);
+    buffer.Append(reinterpret_cast<const uint8_t*>("ab"), 2);
+    buffer.Resize(4);
+    EXPECT_EQ(BufferBytes(buffer), (Bytes{'a', 'b', 0, 0}));
+    buffer.Resize(1);
+    EXPECT_EQ(BufferBytes(buffer), (Bytes{'a'}));
+}

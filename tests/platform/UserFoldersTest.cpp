@@ -1,0 +1,88 @@
+// User-folder roots from the XDG variables and the home folder, and directory creation.
+#include "platform/system/UserFolders.h"
+#include "platform/system/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+        {
+            m_old = old;
+            m_had = true;
+        }
+        if (value != nullptr)
+        {
+            ::setenv(name, value, 1);
+        }
+        else
+        {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+        {
+            ::setenv(m_name.c_str(), m_old.c_str(), 1);
+        }
+        else
+        {
+            ::unsetenv(m_name.c_str());
+        }
+    }
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+} // namespace
+
+TEST(UserFoldersTest, RootsComeFromTheXdgVariables)
+{
+    ScopedEnvironment documents("XDG_DOCUMENTS_DIR", "/tmp/docs-root");
+    ScopedEnvironment data("XDG_DATA_HOME", "/tmp/data-root");
+    EXPECT_EQ(plat::GetDocumentsFolder(), "/tmp/docs-root");
+    EXPECT_EQ(plat::GetCommonAppDataFolder(), "/tmp/data-root");
+}
+
+TEST(UserFoldersTest, RootsFallBackToTheHomeFolder)
+{
+    ScopedEnvironment documents("XDG_DOCUMENTS_DIR", nullptr);
+    ScopedEnvironment data("XDG_DATA_HOME", "");
+    ScopedEnvironment home("HOME", "/home/player");
+    EXPECT_EQ(plat::GetDocumentsFolder(), "/home/player/Documents");
+    EXPECT_EQ(plat::GetCommonAppDataFolder(), "/home/player/.local/share");
+}
+
+TEST(UserFoldersTest, MakeDirectoryCreatesOneLevelAndAcceptsAnExistingFolder)
+{
+    char pattern[] = "/tmp/qm-folders-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    EXPECT_TRUE(plat::MakeDirectory(root + "/a"));
+    EXPECT_TRUE(plat::MakeDirectory(root + "/a"));
+    EXPECT_TRUE(plat::PathExists(root + "/a"));
+    EXPECT_FALSE(plat::MakeDirectory(root + "/missing/b")) << "the parent must exist";
+    EXPECT_FALSE(plat::MakeDirectory(""));
+    EXPECT_FALSE(plat::PathExists(""));
+    std::filesystem::remove_all(root);
+}
+
+TEST(ProcessTest, AnAffinityMaskWithoutUsableProcessorsIsRefused)
+{
+    EXPECT_FALSE(plat::SetProcessAffinityMask(0));
+}
