@@ -23,6 +23,7 @@ namespace
 constexpr uintmax_t kMaxFileBytes = 16u << 20;
 // TinyXML parses nested elements recursively; deeper documents are refused before parsing.
 constexpr int kMaxElementDepth = 256;
+constexpr size_t kTerminatorPadding = 8;
 // Waypoint types are 16-bit; there are three map modes, with room to spare.
 constexpr uint32_t kMaxWaypointType = 0xFFFF;
 constexpr uint32_t kMaxWaypointMode = 15;
@@ -601,11 +602,14 @@ int ParseLanguageFileName(const char* name)
 bool ReadUserSettingsText(std::string_view text)
 {
     // TinyXML reads up to the first 0, as it would from a terminated buffer.
-    const std::string terminated(text.substr(0, text.find('\0')));
+    std::string terminated(text.substr(0, text.find('\0')));
     if (MaxElementDepth(terminated) > kMaxElementDepth)
     {
         return false;
     }
+    // After a multi-byte character cut by the end of the text TinyXML steps up to three bytes past
+    // the terminator; the padding keeps it inside the buffer, reading zeros.
+    terminated.append(kTerminatorPadding, '\0');
     TiXmlDocument document;
     document.Parse(terminated.c_str());
     const TiXmlElement* root = document.RootElement();
