@@ -48,7 +48,8 @@ bool NamePath(const char* name, LuaVariablePath& path)
     return g_host != nullptr && g_host->MakeVariablePath(0, path, name);
 }
 
-template <typename T> bool SetChild(LuaVariablePath& path, const char* child, bool (*setter)(const LuaVariablePath&, T), T value)
+template <typename T>
+bool SetChild(LuaVariablePath& path, const char* child, bool (*setter)(const LuaVariablePath&, T), T value)
 {
     const LuaVariablePath saved = path;
     if (!ScriptVarPathAppend(path, child))

@@ -45,9 +45,10 @@ void ResetSettingsToDefaults(bool apply)
     graphics.useFullScreen = defaults.useFullScreen;
     graphics.showWindowFrame = defaults.showWindowFrame;
 
-    const bool viewportChanged =
-        graphics.viewportSize.x != defaults.viewportSize.x || graphics.viewportSize.y != defaults.viewportSize.y ||
-        graphics.viewportPos.x != defaults.viewportPos.x || graphics.viewportPos.y != defaults.viewportPos.y;
+    const bool viewportChanged = graphics.viewportSize.x != defaults.viewportSize.x ||
+                                 graphics.viewportSize.y != defaults.viewportSize.y ||
+                                 graphics.viewportPos.x != defaults.viewportPos.x ||
+                                 graphics.viewportPos.y != defaults.viewportPos.y;
     graphics.viewportSize = defaults.viewportSize;
     graphics.viewportPos = defaults.viewportPos;
 
@@ -60,9 +61,9 @@ void ResetSettingsToDefaults(bool apply)
         }
     }
 
-    const bool soundChanged = !graphics.master.enabled || !graphics.effects.enabled || !graphics.music.enabled ||
-                              graphics.master.volume != 1.0f || graphics.effects.volume != 1.0f ||
-                              graphics.music.volume != 1.0f;
+    const bool soundChanged = !graphics.master.enabled || !graphics.effects.enabled ||
+                              !graphics.music.enabled || graphics.master.volume != 1.0f ||
+                              graphics.effects.volume != 1.0f || graphics.music.volume != 1.0f;
     graphics.master = VolumeSetting{};
     graphics.effects = VolumeSetting{};
     graphics.music = VolumeSetting{};
@@ -70,9 +71,10 @@ void ResetSettingsToDefaults(bool apply)
 
     const InterfaceSettings interfaceDefaults;
     const int32_t language = services.GetCurrentLanguage();
-    const bool interfaceChanged = settings.language.type != language ||
-                                  settings.interface.customUiScale != interfaceDefaults.customUiScale ||
-                                  settings.interface.customGenericGumpScale != interfaceDefaults.customGenericGumpScale;
+    const bool interfaceChanged =
+        settings.language.type != language ||
+        settings.interface.customUiScale != interfaceDefaults.customUiScale ||
+        settings.interface.customGenericGumpScale != interfaceDefaults.customGenericGumpScale;
     settings.language.type = language;
     settings.language.englishNames = false;
     settings.interface.customUiScale = interfaceDefaults.customUiScale;

@@ -33,7 +33,14 @@ constexpr int32_t kMaxDisplaySize = 0xFFFF;
 constexpr size_t kMaxUserNameBytes = 49;
 
 constexpr const char* kLanguageNames[] = {
-    "English", "Japanese", "Korean", "France", "German", "Spanish", "Simplified Chinese", "Traditional Chinese",
+    "English",
+    "Japanese",
+    "Korean",
+    "France",
+    "German",
+    "Spanish",
+    "Simplified Chinese",
+    "Traditional Chinese",
 };
 
 bool NameIs(const TiXmlElement& element, const char* name)
@@ -247,9 +254,10 @@ void ReadGraphicsSection(const TiXmlElement& section)
         }
     }
 
-    services.AdjustDisplayMode(graphics.fullScreen.width, graphics.fullScreen.height, graphics.fullScreen.depth,
-                               true);
-    services.AdjustDisplayMode(graphics.windowed.width, graphics.windowed.height, graphics.windowed.depth, false);
+    services.AdjustDisplayMode(graphics.fullScreen.width, graphics.fullScreen.height,
+                               graphics.fullScreen.depth, true);
+    services.AdjustDisplayMode(graphics.windowed.width, graphics.windowed.height, graphics.windowed.depth,
+                               false);
 }
 
 void ReadAudioSection(const TiXmlElement& section)
@@ -401,9 +409,9 @@ bool IsPlainFolderName(const char* name)
     {
         return false;
     }
-    return std::none_of(text.begin(), text.end(),
-                        [](char c)
-                        { return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
+    return std::none_of(
+        text.begin(), text.end(),
+        [](char c) { return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
 }
 
 // Writing -------------------------------------------------------------------------------------
@@ -508,7 +516,8 @@ void WriteLoginSection(TiXmlElement& section)
     const GraphicsSettings& graphics = GetGraphicsSettings();
     AddChild(section, "LastShard")->SetAttribute("selected", FormatInt(graphics.lastShardSelected));
     AddChild(section, "LastCharacter")->SetAttribute("selected", FormatInt(graphics.lastCharacterSelected));
-    AddChild(section, "LastUserName")->SetAttribute("selected", CutUtf8(graphics.lastUserName, kMaxUserNameBytes));
+    AddChild(section, "LastUserName")
+        ->SetAttribute("selected", CutUtf8(graphics.lastUserName, kMaxUserNameBytes));
 }
 
 void WriteProfanitySection(TiXmlElement& section)
@@ -516,7 +525,8 @@ void WriteProfanitySection(TiXmlElement& section)
     const ProfanitySettings& profanity = GetUserSettings().profanity;
     AddChild(section, "BadWordFilter")->SetAttribute("enabled", BoolText(profanity.BadWordFilter));
     AddChild(section, "IgnoreListFilter")->SetAttribute("enabled", BoolText(profanity.IgnoreListFilter));
-    AddChild(section, "IgnoreChannelListFilter")->SetAttribute("enabled", BoolText(profanity.IgnoreConfListFilter));
+    AddChild(section, "IgnoreChannelListFilter")
+        ->SetAttribute("enabled", BoolText(profanity.IgnoreConfListFilter));
 }
 
 void WriteWaypointSection(TiXmlElement& section)

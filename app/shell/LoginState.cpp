@@ -2,10 +2,13 @@
 // stand here as comments in their order.
 #include "app/shell/LoginState.h"
 
+#include "app/settings/UserSettings.h"
+
 void LoginState::Enter(AppState* /*previous*/)
 {
     // Mobile-animation texture cache (create if absent).
     // Cache budgets from "cacheSize": the asset cache gets 0.9 of it, the texture cache 0.1.
+    ApplyCacheSize();
     // World-object manager with its message handlers.
     // World viewer, initialised.
     // World manager: "WorldManager Init:", its chunk manager initialised.

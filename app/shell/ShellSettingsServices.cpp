@@ -33,7 +33,8 @@ void ShellSettingsServices::PostEvent(uint32_t eventId)
     }
 }
 
-void ShellSettingsServices::AdjustDisplayMode(uint32_t& width, uint32_t& height, uint32_t& depth, bool fullScreen)
+void ShellSettingsServices::AdjustDisplayMode(uint32_t& width, uint32_t& height, uint32_t& depth,
+                                              bool fullScreen)
 {
     ::AdjustDisplayMode(width, height, depth, fullScreen, false);
 }

@@ -8,10 +8,10 @@
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShellSettingsServices.h"
+#include "core/system/SystemProbe.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
-#include "core/system/SystemProbe.h"
 #include "net/core/NetworkService.h"
 
 namespace

@@ -315,7 +315,8 @@ struct StartedWithSettings
 
 std::string SettingsText(const char* version)
 {
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><UserSettings><Version Value=\"") +
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><UserSettings><Version "
+                       "Value=\"") +
            version +
            "\" /><Graphics><Windowed width=\"800\" height=\"600\" /><Framerate max=\"50\" /></Graphics>"
            "</UserSettings>";

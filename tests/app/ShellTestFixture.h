@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/engine/DisplayModeControl.h"
-#include "app/shell/MainWindow.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
+#include "app/shell/MainWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -61,7 +61,8 @@ TEST_F(ScriptVarTest, SetterCreatesOnceThenSetsAndRaisesTheChangeEvent)
     EXPECT_EQ(variable->type, LuaData::kNumber);
     EXPECT_TRUE(ScriptVarSetInt(created, 60));
     EXPECT_EQ(host.FindVariable(created), variable); // still the one binding
-    EXPECT_DOUBLE_EQ(StateValue("SystemData.Settings.Resolution.framerateMax", LuaData::kNumber).GetNumber(), 60.0);
+    EXPECT_DOUBLE_EQ(StateValue("SystemData.Settings.Resolution.framerateMax", LuaData::kNumber).GetNumber(),
+                     60.0);
 
     const LuaVariablePath watched = Path("Watched.value");
     ASSERT_TRUE(host.RegisterNumber(watched, 77, 1.0));
@@ -204,7 +205,8 @@ TEST_F(ScriptVarTest, ChildSettersLeaveThePathAsItWas)
     EXPECT_TRUE(ScriptVarSetChild(path, "mapMode", "hidden"));
     EXPECT_TRUE(ScriptVarSetIndexedNumber(path, "3", 9));
     EXPECT_TRUE(path == before);
-    EXPECT_DOUBLE_EQ(StateValue("SystemData.Settings.Interface.LANGUAGE_ENU", LuaData::kNumber).GetNumber(), 1.0);
+    EXPECT_DOUBLE_EQ(StateValue("SystemData.Settings.Interface.LANGUAGE_ENU", LuaData::kNumber).GetNumber(),
+                     1.0);
     EXPECT_EQ(StateValue("SystemData.Settings.Interface.mapMode", LuaData::kString).GetString(), "hidden");
     ASSERT_TRUE(Run("IndexedIsNumberKey = SystemData.Settings.Interface[3] == 9"));
     EXPECT_TRUE(StateValue("IndexedIsNumberKey", LuaData::kBoolean).GetBoolean());

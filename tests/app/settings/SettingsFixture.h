@@ -21,7 +21,10 @@ public:
     std::string GetSettingsFolder() override { return folder; }
     int GetStartUpFailure() override { return startUpFailure; }
     int32_t GetCurrentLanguage() override { return currentLanguage; }
-    void SetLanguage(int32_t language, bool englishNames) override { languages.emplace_back(language, englishNames); }
+    void SetLanguage(int32_t language, bool englishNames) override
+    {
+        languages.emplace_back(language, englishNames);
+    }
     void PostEvent(uint32_t eventId) override { events.push_back(eventId); }
     void AdjustDisplayMode(uint32_t& width, uint32_t& height, uint32_t& depth, bool fullScreen) override
     {
@@ -48,7 +51,8 @@ public:
     void RefreshInterfaceSettings() override { ++interfaceRefreshes; }
     void SetLightingGamma(float gamma) override { gammas.push_back(gamma); }
     void SetCircleOfTransparency(bool enabled) override { circles.push_back(enabled); }
-    bool GetDefaultKeyBindings(bool legacy, std::array<KeyBinding, UserSettings::kKeyBindingCount>& slots) override
+    bool GetDefaultKeyBindings(bool legacy,
+                               std::array<KeyBinding, UserSettings::kKeyBindingCount>& slots) override
     {
         // A recognisable first slot per flavour.
         slots[0].device = KeyBinding::kKeyboard;
@@ -102,7 +106,10 @@ protected:
         std::filesystem::remove_all(root, error);
     }
 
-    std::filesystem::path SettingsPath() const { return std::filesystem::path(services.folder) / "UserSettings.xml"; }
+    std::filesystem::path SettingsPath() const
+    {
+        return std::filesystem::path(services.folder) / "UserSettings.xml";
+    }
 
     void WriteSettingsFile(const std::string& text) const
     {

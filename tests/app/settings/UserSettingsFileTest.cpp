@@ -108,7 +108,8 @@ TEST_F(UserSettingsFileTest, FullFileRoundTripsEveryField)
         for (size_t mode = 0; mode < written.waypointDisplay[type].size(); ++mode)
         {
             EXPECT_EQ(settings.waypointDisplay[type][mode].icon, written.waypointDisplay[type][mode].icon);
-            EXPECT_EQ(settings.waypointDisplay[type][mode].toggle, written.waypointDisplay[type][mode].toggle);
+            EXPECT_EQ(settings.waypointDisplay[type][mode].toggle,
+                      written.waypointDisplay[type][mode].toggle);
         }
     }
     EXPECT_FALSE(settings.firstRun);
@@ -134,8 +135,8 @@ TEST_F(UserSettingsFileTest, WrittenFileHasTheDeclarationAndSectionOrder)
     {
         names.emplace_back(child->Value());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Version", "Graphics", "Interface", "Audio", "Options", "Login",
-                                               "Profanity", "Waypoint", "Optimization"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Version", "Graphics", "Interface", "Audio", "Options",
+                                               "Login", "Profanity", "Waypoint", "Optimization"}));
     EXPECT_STREQ(root->FirstChildElement("Version")->Attribute("Value"), "1.3");
 
     std::vector<std::string> graphics;
@@ -144,12 +145,15 @@ TEST_F(UserSettingsFileTest, WrittenFileHasTheDeclarationAndSectionOrder)
     {
         graphics.emplace_back(child->Value());
     }
-    EXPECT_EQ(graphics, (std::vector<std::string>{"Mode", "FullScreen", "Windowed", "Shadows", "VSync", "Viewport",
-                                                  "Gamma", "Particles", "Effects", "Art", "Framerate"}));
+    EXPECT_EQ(graphics,
+              (std::vector<std::string>{"Mode", "FullScreen", "Windowed", "Shadows", "VSync", "Viewport",
+                                        "Gamma", "Particles", "Effects", "Art", "Framerate"}));
     const TiXmlElement* viewport = root->FirstChildElement("Graphics")->FirstChildElement("Viewport");
     EXPECT_STREQ(viewport->Attribute("sizex"), "0.83");
-    EXPECT_STREQ(root->FirstChildElement("Graphics")->FirstChildElement("Mode")->Attribute("window_frame"), "true");
-    EXPECT_STREQ(root->FirstChildElement("Options")->FirstChildElement("Language")->Attribute("type"), "English");
+    EXPECT_STREQ(root->FirstChildElement("Graphics")->FirstChildElement("Mode")->Attribute("window_frame"),
+                 "true");
+    EXPECT_STREQ(root->FirstChildElement("Options")->FirstChildElement("Language")->Attribute("type"),
+                 "English");
 }
 
 TEST_F(UserSettingsFileTest, EveryLanguageTheWriterWritesIsReadBack)
@@ -170,12 +174,14 @@ TEST_F(UserSettingsFileTest, EveryLanguageTheWriterWritesIsReadBack)
 TEST_F(UserSettingsFileTest, LanguageNamesIgnoreCaseAndUnknownNamesKeepTheLanguage)
 {
     services.currentLanguage = 2;
-    WriteSettingsFile(Document("<Options><Language type=\"korean\" useEnglishItemNames=\"TRUE\" /></Options>"));
+    WriteSettingsFile(
+        Document("<Options><Language type=\"korean\" useEnglishItemNames=\"TRUE\" /></Options>"));
     ASSERT_TRUE(LoadUserSettings());
     EXPECT_EQ(GetUserSettings().language.type, 3);
     EXPECT_FALSE(GetUserSettings().language.englishNames); // only exactly "true"
 
-    WriteSettingsFile(Document("<Options><Language type=\"Klingon\" useEnglishItemNames=\"true\" /></Options>"));
+    WriteSettingsFile(
+        Document("<Options><Language type=\"Klingon\" useEnglishItemNames=\"true\" /></Options>"));
     ASSERT_TRUE(LoadUserSettings());
     EXPECT_EQ(GetUserSettings().language.type, 2);
     EXPECT_TRUE(GetUserSettings().language.englishNames);
@@ -267,13 +273,14 @@ TEST_F(UserSettingsFileTest, OnlyTheVersionIsAValidFileOfDefaults)
 
 TEST_F(UserSettingsFileTest, ElementsWithoutAttributesLeaveTheDefaults)
 {
-    WriteSettingsFile(Document("<Graphics><Mode /><FullScreen width=\"640\" /><Windowed height=\"480\" /><Shadows />"
-                               "<VSync /><Viewport /><Gamma /><Particles /><Effects /><Art /><Framerate /></Graphics>"
-                               "<Interface /><Audio><Effects /><Music /><Footsteps /></Audio>"
-                               "<Options><Language /></Options>"
-                               "<Login><LastShard /><LastCharacter /><LastUserName /></Login>"
-                               "<Profanity><BadWordFilter /><IgnoreListFilter /><IgnoreChannelListFilter /></Profanity>"
-                               "<Waypoint version=\"1\"><Type><Mode /></Type></Waypoint><Optimization />"));
+    WriteSettingsFile(
+        Document("<Graphics><Mode /><FullScreen width=\"640\" /><Windowed height=\"480\" /><Shadows />"
+                 "<VSync /><Viewport /><Gamma /><Particles /><Effects /><Art /><Framerate /></Graphics>"
+                 "<Interface /><Audio><Effects /><Music /><Footsteps /></Audio>"
+                 "<Options><Language /></Options>"
+                 "<Login><LastShard /><LastCharacter /><LastUserName /></Login>"
+                 "<Profanity><BadWordFilter /><IgnoreListFilter /><IgnoreChannelListFilter /></Profanity>"
+                 "<Waypoint version=\"1\"><Type><Mode /></Type></Waypoint><Optimization />"));
     ASSERT_TRUE(LoadUserSettings());
     const UserSettings defaults;
     const UserSettings& s = GetUserSettings();
@@ -400,7 +407,8 @@ TEST_F(UserSettingsFileTest, BadAndOutOfRangeNumbers)
              EXPECT_TRUE(s.graphics.idleAnimation);
              EXPECT_FALSE(s.graphics.bEnableFlyingAnimation);
          }},
-        {"bool-A text unknown", "<Graphics><Shadows environment=\"maybe\" /><VSync enabled=\"0\" /></Graphics>",
+        {"bool-A text unknown",
+         "<Graphics><Shadows environment=\"maybe\" /><VSync enabled=\"0\" /></Graphics>",
          [](const UserSettings& s)
          {
              EXPECT_TRUE(s.graphics.showShadows);
@@ -410,7 +418,8 @@ TEST_F(UserSettingsFileTest, BadAndOutOfRangeNumbers)
          "<Waypoint version=\"1\"><Type type=\"1x\"><Mode mode=\"0\" icon=\"4\" /></Type>"
          "<Type type=\"-1\"><Mode mode=\"0\" icon=\"4\" /></Type>"
          "<Type type=\"2\"><Mode mode=\"x\" icon=\"4\" /><Mode mode=\"1\" icon=\"6\" toggle=\"yes\" /></Type>"
-         "<Type type=\"999999\"><Mode mode=\"0\" /></Type><Type type=\"3\"><Mode mode=\"1000\" /></Type></Waypoint>",
+         "<Type type=\"999999\"><Mode mode=\"0\" /></Type><Type type=\"3\"><Mode mode=\"1000\" "
+         "/></Type></Waypoint>",
          [](const UserSettings& s)
          {
              ASSERT_EQ(s.waypointDisplay.size(), 3u);

@@ -27,7 +27,7 @@ TEST_F(UserSettingsTest, CacheBudgetsAreComputedInSinglePrecision)
         {64, 60397976, 6 * kMiB},
         {1024, 966367616, 102 * kMiB},
         {4095, 3864526848u, 409 * kMiB},
-        {4096, 3864526848u, 409 * kMiB},    // clamped: 4096 MiB no longer fits 32 bits
+        {4096, 3864526848u, 409 * kMiB}, // clamped: 4096 MiB no longer fits 32 bits
         {0xFFFFFFFF, 3864526848u, 409 * kMiB},
         {0, 15099494, 1 * kMiB}, // clamped to 16: never a budget of 0
     };
@@ -67,14 +67,12 @@ TEST_F(UserSettingsTest, EffectFilterByParticleFilter)
         bool fixed;
         bool filtered;
     } cases[] = {
-        {0, player, true, true},         {0, stranger, false, true},
-        {1, player, false, false},       {1, target, false, false},
-        {1, stranger, true, false},      {1, stranger, false, true},
-        {1, partyMember, false, true},   {2, partyMember, false, false},
-        {2, player, false, false},       {2, stranger, true, false},
-        {2, stranger, false, true},      {3, stranger, false, false},
-        {4, stranger, true, false},      {4, player, false, true},
-        {5, player, true, true},         {0xFFFFFFFF, player, true, true},
+        {0, player, true, true},          {0, stranger, false, true},     {1, player, false, false},
+        {1, target, false, false},        {1, stranger, true, false},     {1, stranger, false, true},
+        {1, partyMember, false, true},    {2, partyMember, false, false}, {2, player, false, false},
+        {2, stranger, true, false},       {2, stranger, false, true},     {3, stranger, false, false},
+        {4, stranger, true, false},       {4, player, false, true},       {5, player, true, true},
+        {0xFFFFFFFF, player, true, true},
     };
     for (const auto& item : cases)
     {
