@@ -364,6 +364,11 @@ void ReadWaypointSection(const TiXmlElement& section)
         {
             continue;
         }
+        // A type without modes still counts, so that the list keeps the length it was written with.
+        if (display.size() <= typeIndex)
+        {
+            display.resize(typeIndex + 1);
+        }
         for (const TiXmlElement* mode = type->FirstChildElement("Mode"); mode != nullptr;
              mode = mode->NextSiblingElement("Mode"))
         {
@@ -371,10 +376,6 @@ void ReadWaypointSection(const TiXmlElement& section)
             if (!ParseFullIndex(mode->Attribute("mode"), kMaxWaypointMode, modeIndex))
             {
                 continue;
-            }
-            if (display.size() <= typeIndex)
-            {
-                display.resize(typeIndex + 1);
             }
             auto& modes = display[typeIndex];
             if (modes.size() <= modeIndex)

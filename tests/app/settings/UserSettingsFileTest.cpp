@@ -47,7 +47,7 @@ void FillEveryFileField(UserSettings& settings)
     settings.interface.customUiName = "MyUi";
     settings.language = {3, true};
     settings.profanity = {false, true, false};
-    settings.waypointDisplay = {{{5, true}}, {}, {{0, false}, {9, true}, {12, false}}};
+    settings.waypointDisplay = {{{5, true}}, {}, {{0, false}, {9, true}, {12, false}}, {}};
 }
 } // namespace
 
@@ -422,7 +422,8 @@ TEST_F(UserSettingsFileTest, BadAndOutOfRangeNumbers)
          "/></Type></Waypoint>",
          [](const UserSettings& s)
          {
-             ASSERT_EQ(s.waypointDisplay.size(), 3u);
+             ASSERT_EQ(s.waypointDisplay.size(), 4u);
+             EXPECT_TRUE(s.waypointDisplay[3].empty());
              EXPECT_TRUE(s.waypointDisplay[0].empty());
              EXPECT_TRUE(s.waypointDisplay[1].empty());
              ASSERT_EQ(s.waypointDisplay[2].size(), 2u);
