@@ -43,7 +43,7 @@ int RawAdd(lua_State* state)
 class CountingDispatcher : public ILuaEventDispatcher
 {
 public:
-    void Dispatch(const LuaScriptEvent& event) override { count += event.GetValueCount(); }
+    void Dispatch(LuaScriptEvent& event) override { count += event.GetValueCount(); }
     long count = 0;
 };
 

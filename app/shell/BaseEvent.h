@@ -1,14 +1,14 @@
-// An event whose id is fixed by its type: BaseEvent<category, number>. Concrete event classes
-// derive from it. Script values ride on the script host's event type once that exists; until
-// then a BaseEvent carries only its id.
+// An event whose id is fixed by its type: BaseEvent<category, number>, a script event that can
+// carry up to four script values. Concrete event classes derive from it.
 #pragma once
 
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
+#include "ui/script/LuaScriptEvent.h"
 
-template <uint16_t Category, uint16_t Number> class BaseEvent : public Event
+template <uint16_t Category, uint16_t Number> class BaseEvent : public LuaScriptEvent
 {
 public:
     static constexpr uint32_t kId = MakeEventId(Category, Number);
 
-    BaseEvent() : Event(kId) {}
+    BaseEvent() : LuaScriptEvent(kId) {}
 };

@@ -2,7 +2,7 @@
 #include "app/shell/EventProcessor.h"
 
 #include "app/shell/BaseProcessorObj.h"
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
 
 #include <unordered_set>
 

@@ -3,6 +3,8 @@
 // add and remove handlers (themselves included) and post nested events while being called.
 #pragma once
 
+#include "ui/script/LuaScriptEvent.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,7 +13,9 @@
 class BaseProcessorObj;
 class Event;
 
-class EventProcessor
+// The script host hands its change events to the application's processor through the
+// dispatcher interface.
+class EventProcessor : public ILuaEventDispatcher
 {
 public:
     EventProcessor() = default;
@@ -29,6 +33,7 @@ public:
     bool HasHandler(uint32_t eventId, const void* subscriber) const;
     // Calls every handler of the event's id, each at most once, entries added meanwhile included.
     void Dispatch(Event& event);
+    void Dispatch(LuaScriptEvent& event) override { Dispatch(static_cast<Event&>(event)); }
 
     // Adds and removes made during the dispatch in progress (0 when none is running).
     uint64_t GetChangeCounter() const { return m_changeCounter; }

@@ -1,16 +1,18 @@
 // The main window, its procedure and the message pump.
 #include "app/shell/MainWindow.h"
 
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
 #include "app/shell/EventIds.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
 #include "app/settings/UserSettings.h"
+#include "core/threads/Rand15.h"
 #include "platform/system/Process.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/Window.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace
 {
@@ -111,7 +113,8 @@ bool RegisterWindowClass()
     }
     state.classRegistered = true;
     plat::GetScreenSize(state.screenWidth, state.screenHeight);
-    // The login endpoint choice seeds its own generator from the clock here.
+    // The login endpoint choice draws on this generator.
+    Rand15Seed(static_cast<uint32_t>(std::time(nullptr)));
     return true;
 }
 

@@ -3,12 +3,16 @@
 #include "app/shell/QMApplication.h"
 
 #include "core/text/ProcessInfo.h"
+#include "app/memory/CorvelMemoryAllocator.h"
+#include "app/memory/MemoryRouting.h"
+#include "app/threads/QMThreadManager.h"
+#include "ui/script/LuaScriptHost.h"
 #include "net/core/NetworkService.h"
 
 #include "app/engine/DisplayModeControl.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommandLineArgs.h"
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
 #include "app/shell/EventIds.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/FrameLimiter.h"
@@ -79,6 +83,30 @@ QMApplication::~QMApplication()
     }
 }
 
+namespace
+{
+// Every allocation of the script engine goes to the "Lua" allocator.
+void* LuaReallocate(void* context, void* block, size_t size)
+{
+    return static_cast<CorvelMemoryAllocator*>(context)->Realloc(block, size, 0);
+}
+
+void LuaRelease(void* context, void* block)
+{
+    static_cast<CorvelMemoryAllocator*>(context)->Free(block);
+}
+
+void RouteScriptMemory()
+{
+    static LuaAllocationHook hook;
+    if (CorvelMemoryAllocator* const lua = GetLuaAllocator())
+    {
+        hook = LuaAllocationHook{lua, LuaReallocate, LuaRelease};
+        SetLuaAllocationHook(&hook);
+    }
+}
+} // namespace
+
 std::unique_ptr<StateManager> QMApplication::CreateStateManager()
 {
     return std::make_unique<StateManager>();
@@ -118,6 +146,12 @@ bool QMApplication::Init(const char* commandLine)
     }
 
     // The game's thread manager, which starts the worker and disk threads.
+    if (!qm_thread_monitor::CreateQMThreadManager(true))
+    {
+        ErrorPrintf("QMApplication::Init: the thread manager could not be created\n");
+    }
+
+    RouteScriptMemory();
 
     m_eventProcessor = std::make_unique<EventProcessor>();
     return true;
@@ -147,8 +181,7 @@ int QMApplication::Run()
         }
 
         // Audio update (when the sound system is active).
-        // Thread manager pass: finished job requests completed and destroyed, deferred ones
-        // submitted.
+        qm_thread_monitor::UpdateQMThreadManager();
         // Input devices and the action mapper, with elapsed.
 
         if (m_stateManager && m_stateManager->GetCurrent() != nullptr)
@@ -184,7 +217,7 @@ void QMApplication::Shutdown()
         m_stateManager->Change(kShutdownStateId);
     }
 
-    // The game's thread manager is deleted here (every job, worker and disk thread stops).
+    qm_thread_monitor::DestroyQMThreadManager(); // every job, worker and disk thread stops
 
     DestroyMainWindow();
     UnregisterWindowClass();

@@ -2,9 +2,9 @@
 #include "app/shell/ShellSettingsServices.h"
 
 #include "app/engine/DisplayModeControl.h"
-#include "app/shell/Event.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
+#include "core/events/Event.h"
 
 namespace
 {

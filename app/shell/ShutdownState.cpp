@@ -2,6 +2,7 @@
 // that are not part of the program yet stand here as comments in their order.
 #include "app/shell/ShutdownState.h"
 
+#include "app/threads/QMThreadManager.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
@@ -9,7 +10,7 @@
 
 void ShutdownState::Enter(AppState* /*previous*/)
 {
-    // Wait until no job is pending in the thread manager.
+    qm_thread_monitor::WaitForQMThreadManagerIdle(); // no job may touch what is torn down below
     // ShutdownAudio: sound system shut down, sound-region manager deleted, sound system
     // deleted, audio filter store deleted.
     // User-action lists cleared.

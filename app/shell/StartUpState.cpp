@@ -9,6 +9,7 @@
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShellSettingsServices.h"
 #include "core/system/SystemProbe.h"
+#include "core/threads/Timer.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
@@ -55,7 +56,7 @@ void StartUpState::Enter(AppState* /*previous*/)
         app->SetUpUserFolders();
     }
 
-    // System probe.
+    ProbeSystem();
 
     InstallShellSettingsServices();
     LoadUserSettings();
@@ -100,7 +101,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     // Hue tables, passed m_hueOption.
     // Effect factory list.
-    // High-resolution timer.
+    InitTimer();
     // Wearables table from "Data/wearables.xml".
     // Character-system event processor on 0x1001D, 0x1001E, 0x10030 and 0x1003A.
     // Time zone record.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/threads/CriticalSection.h"
-#include "core/threads/Event.h"
+#include "core/threads/EventHolder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -29,7 +29,7 @@ public:
 private:
     std::atomic<int32_t> m_readerCount{-1};
     std::atomic<int32_t> m_writerDepth{0};
-    Event m_readersActive;
-    Event m_gate;
+    EventHolder m_readersActive;
+    EventHolder m_gate;
     CriticalSection m_writerSection;
 };

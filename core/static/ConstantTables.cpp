@@ -1,7 +1,10 @@
 // The contents of the program's constant tables.
 #include "core/static/ConstantTables.h"
 
+#include "core/text/HashString.h"
+
 #include <bit>
+#include <string>
 
 const TileFlagName kTileFlagNames[41] = {
     {"background", 0x1},
@@ -115,6 +118,17 @@ const std::string_view kAudioFilterNames[10] = {
     "Delay Filter",  "Low-Pass Filter", "Occlusion Filter",  "High-Pass Filter", "Reverb Filter",
     "Room Reverb",   "Parametric Filter", "Compressor Filter", "Capture Filter",   "EAX Reverb Filter",
 };
+
+namespace
+{
+uint32_t FilterKey(int index)
+{
+    return HashString(std::string(kAudioFilterNames[index]).c_str());
+}
+} // namespace
+
+const uint32_t kAudioFilterKeys[10] = {FilterKey(0), FilterKey(1), FilterKey(2), FilterKey(3), FilterKey(4),
+                                       FilterKey(5), FilterKey(6), FilterKey(7), FilterKey(8), FilterKey(9)};
 
 const std::u16string_view kLineBreakTags[4] = {u"<BR>", u"<br>", u"<P>", u"<p>"};
 const std::u16string_view kLinkMarkup[7] = {u"((LINK", u"))", u"data=\"", u"text=\"", u"color=\"", u"highlight=\"",

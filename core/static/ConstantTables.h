@@ -67,8 +67,10 @@ extern const LibraryShaderRegistration kLibraryShaderRegistrations[12];
 // Textures shown for a missing texture, one too large, and missing animations.
 extern const std::string_view kSystemTextureFiles[4];
 
-// The sound system's filter kinds, keyed by the string hash of these names.
+// The sound system's filter kinds, keyed by the string hash of these names; the keys are
+// computed once during static construction.
 extern const std::string_view kAudioFilterNames[10];
+extern const uint32_t kAudioFilterKeys[10];
 
 // Wide text-markup constants of the UI.
 extern const std::u16string_view kLineBreakTags[4];

@@ -2,7 +2,7 @@
 // operating-system thread of its own (threaded) or once per frame on the main thread (cooperative).
 #pragma once
 
-#include "core/threads/Event.h"
+#include "core/threads/EventHolder.h"
 #include "core/threads/QnThread.h"
 
 #include <atomic>
@@ -57,8 +57,8 @@ private:
     void ThreadMain();
 
     QN::Thread::Thread m_thread;
-    Event m_finished;
-    Event m_wake;
+    EventHolder m_finished;
+    EventHolder m_wake;
     std::atomic<int32_t> m_state;
     const int32_t m_mode;
     // Copied: the creator's buffer need not outlive the call.

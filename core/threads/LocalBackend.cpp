@@ -2,7 +2,7 @@
 #include "core/threads/LocalBackend.h"
 
 #include "core/threads/CoreAllocator.h"
-#include "core/threads/Event.h"
+#include "core/threads/EventHolder.h"
 #include "core/threads/JobScheduler.h"
 
 #include <chrono>
@@ -112,7 +112,7 @@ struct LocalBackend::JobThreadRecord
     std::atomic<bool> stop{false};
     QN::Thread::Thread thread;
     QN::Thread::ThreadParameters params;
-    Event event{false, false};
+    EventHolder event{false, false};
 };
 
 intptr_t LocalBackend::JobThreadMain(void* opaque)

@@ -1,7 +1,7 @@
 // A unit of work queued on one WorkerThread and run there in arrival order, step by step.
 #pragma once
 
-#include "core/threads/Event.h"
+#include "core/threads/EventHolder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,12 +31,12 @@ public:
     public:
         CompletionEvent() : m_event(true, false) {}
         void OnWorkComplete(WorkRequest* request) override;
-        bool Wait(uint32_t timeoutMs = Event::kInfinite) { return m_event.Wait(timeoutMs); }
+        bool Wait(uint32_t timeoutMs = EventHolder::kInfinite) { return m_event.Wait(timeoutMs); }
         void Reset() { m_event.Reset(); }
         bool IsSet() const { return m_event.IsSet(); }
 
     private:
-        Event m_event;
+        EventHolder m_event;
     };
 
     // Deletes the request when it is done; one object serves the whole process.

@@ -3,7 +3,9 @@
 
 #include "engine/core/NiGlobalStringTable.h"
 #include "engine/core/NiInit.h"
+#include "engine/core/NiPropertyState.h"
 #include "engine/core/NiTPointerAllocator.h"
+#include "engine/core/NiTextureEffect.h"
 
 namespace
 {
@@ -30,6 +32,7 @@ void NiCoreLibrary::Startup()
     s_started = true;
     ++s_startupRuns;
     NiGlobalStringTable::Create();
+    NiTextureEffect::InitializeTextureTypeNames();
 }
 
 void NiCoreLibrary::Shutdown()
@@ -40,6 +43,8 @@ void NiCoreLibrary::Shutdown()
     }
     s_started = false;
     ++s_shutdownRuns;
+    NiTextureEffect::ReleaseTextureTypeNames();
+    NiPropertyState::ReleaseDefaultProperties();
     NiTPointerAllocator::Shutdown();
     NiGlobalStringTable::Destroy();
 }

@@ -12,6 +12,9 @@ const NiRTTI NiObject::ms_RTTI("NiObject", nullptr);
 
 namespace
 {
+// Plain values: set once by the engine's start-up, read by every new cloning process.
+uint32_t s_defaultCopyType = NiCloningProcess::COPY_NONE;
+
 void AddLine(NiViewerStringsArray* strings, const char* text)
 {
     char* line = NiStrdup(text);
@@ -103,3 +106,31 @@ NiObjectGroup* NiObject::GetGroup() const
 }
 
 void NiObject::SetGroup(NiObjectGroup*) {}
+
+NiObject* NiObject::Clone()
+{
+    NiCloningProcess cloning;
+    NiObject* clone = cloning.CloneObject(this);
+    ProcessClone(cloning);
+    return clone;
+}
+
+NiObject* NiObject::Clone(NiCloningProcess& cloning)
+{
+    return cloning.CloneObject(this);
+}
+
+uint32_t NiObject::GetDefaultCopyType()
+{
+    return s_defaultCopyType;
+}
+
+void NiObject::SetDefaultCopyType(uint32_t copyType)
+{
+    s_defaultCopyType = copyType;
+}
+
+char NiObject::GetDefaultAppendCharacter()
+{
+    return '$';
+}

@@ -44,6 +44,17 @@ public:
     virtual NiObjectGroup* GetGroup() const;
     virtual void SetGroup(NiObjectGroup* group);
 
+    // Clones the graph below this object with a default cloning process; the clone comes back
+    // with no reference taken (the caller takes the first one).
+    NiObject* Clone();
+    // The clone of this object within a caller's process; the caller runs ProcessClone itself.
+    NiObject* Clone(NiCloningProcess& cloning);
+
+    // How new cloning processes copy names (NiCloningProcess::CopyType), process-wide.
+    static uint32_t GetDefaultCopyType();
+    static void SetDefaultCopyType(uint32_t copyType);
+    static char GetDefaultAppendCharacter();
+
     // Newest scene-file version whose objects carry a group index.
     static constexpr uint32_t kLastVersionWithGroupIndex = 0x0A010071; // 10.1.0.113
 };

@@ -1,6 +1,8 @@
 // System services of the engine over the process clock and the C library.
 #include "engine/core/NiSystem.h"
 
+#include "platform/window/MessageBox.h"
+
 #include "core/threads/Clock.h"
 
 #include <atomic>
@@ -85,7 +87,6 @@ void NiEndLongLivedAllocation()
 
 int NiMessageBox(const char* text, const char* caption)
 {
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    std::fflush(stderr);
+    plat::MessageBox(0, text ? text : "", caption ? caption : "", MB_OK);
     return 0;
 }

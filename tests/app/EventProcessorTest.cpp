@@ -2,7 +2,7 @@
 // the registrations while they are called.
 #include "app/shell/EventProcessor.h"
 #include "app/shell/BaseProcessorObj.h"
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
 #include "app/shell/EventIds.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "ShellTestFixture.h"
 
 #include "app/shell/BaseProcessorObj.h"
-#include "app/shell/Event.h"
+#include "core/events/Event.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMApplication.h"

@@ -2,26 +2,24 @@
 // the host raises one for every change of a bound variable that has a change-event id.
 #pragma once
 
+#include "core/events/Event.h"
 #include "ui/script/LuaData.h"
 
 #include <cstdint>
 
-class LuaScriptEvent
+class LuaScriptEvent : public Event
 {
 public:
     static constexpr int kMaxValues = 4;
 
-    explicit LuaScriptEvent(uint32_t id) : m_id(id) {}
-    virtual ~LuaScriptEvent() = default;
+    explicit LuaScriptEvent(uint32_t id) : Event(id) {}
 
-    uint32_t GetId() const { return m_id; }
     int GetValueCount() const { return m_valueCount; }
     const LuaData& GetValue(int i) const { return m_values[i]; }
     // False when the event already carries four values.
     bool AddValue(LuaData value);
 
 private:
-    uint32_t m_id;
     int m_valueCount = 0;
     LuaData m_values[kMaxValues];
 };
@@ -31,5 +29,5 @@ class ILuaEventDispatcher
 {
 public:
     virtual ~ILuaEventDispatcher() = default;
-    virtual void Dispatch(const LuaScriptEvent& event) = 0;
+    virtual void Dispatch(LuaScriptEvent& event) = 0;
 };

@@ -14,7 +14,7 @@ namespace
 class CountingDispatcher : public ILuaEventDispatcher
 {
 public:
-    void Dispatch(const LuaScriptEvent& event) override { ids.push_back(event.GetId()); }
+    void Dispatch(LuaScriptEvent& event) override { ids.push_back(event.GetId()); }
     std::vector<uint32_t> ids;
 };
 

@@ -1,6 +1,8 @@
 // The constant tables hold the values the rest of the program and its data rely on.
 #include "core/static/ConstantTables.h"
 
+#include "core/text/HashString.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -73,4 +75,13 @@ TEST(ConstantTables, ProgrammableShadersNeedShaderModelTwoAndFallBackToFixedFunc
     }
     for (const LibraryShaderRegistration& r : kLibraryShaderRegistrations)
         EXPECT_EQ(r.pixelShaderVersion == kPixelShaderNone, r.name == "SimpleFFP") << r.name;
+}
+
+TEST(ConstantTables, AudioFilterKeysAreTheNameHashesAndAllDiffer)
+{
+    EXPECT_EQ(kAudioFilterKeys[0], HashString("Delay Filter"));
+    EXPECT_EQ(kAudioFilterKeys[9], HashString("EAX Reverb Filter"));
+    for (int i = 0; i < 10; ++i)
+        for (int j = i + 1; j < 10; ++j)
+            EXPECT_NE(kAudioFilterKeys[i], kAudioFilterKeys[j]) << i << "," << j;
 }

@@ -1,6 +1,6 @@
 // Critical sections, the scoped locks and events.
 #include "core/threads/CriticalSection.h"
-#include "core/threads/Event.h"
+#include "core/threads/EventHolder.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST(CriticalSectionTest, ScopedLocksLeaveOnScopeExit)
 
 TEST(EventTest, ManualResetStaysSetUntilReset)
 {
-    Event event(true, false);
+    EventHolder event(true, false);
     EXPECT_FALSE(event.Wait(0));
     event.Set();
     EXPECT_TRUE(event.Wait(0));
@@ -66,7 +66,7 @@ TEST(EventTest, ManualResetStaysSetUntilReset)
 
 TEST(EventTest, AutoResetReleasesOneWaiter)
 {
-    Event event(false, true);
+    EventHolder event(false, true);
     EXPECT_TRUE(event.Wait(0));
     EXPECT_FALSE(event.Wait(0));
     std::atomic<int> woken{0};
@@ -80,7 +80,7 @@ TEST(EventTest, AutoResetReleasesOneWaiter)
 
 TEST(EventTest, WaitWakesWhenAnotherThreadSets)
 {
-    Event event(true, false);
+    EventHolder event(true, false);
     std::thread setter([&] { event.Set(); });
     EXPECT_TRUE(event.Wait());
     setter.join();

@@ -23,7 +23,7 @@ struct CapturedMessage
 class RecordingDispatcher : public ILuaEventDispatcher
 {
 public:
-    void Dispatch(const LuaScriptEvent& event) override
+    void Dispatch(LuaScriptEvent& event) override
     {
         ids.push_back(event.GetId());
         values.push_back(event.GetValueCount() > 0 ? event.GetValue(0) : LuaData());

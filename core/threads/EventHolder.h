@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <mutex>
 
-class Event
+class EventHolder
 {
 public:
     static constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
-    Event(bool manualReset, bool initiallySet);
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
+    EventHolder(bool manualReset, bool initiallySet);
+    EventHolder(const EventHolder&) = delete;
+    EventHolder& operator=(const EventHolder&) = delete;
 
     void Set();
     void Reset();

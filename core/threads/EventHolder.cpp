@@ -1,11 +1,11 @@
 // Events over a mutex and a condition variable; setting an already set event costs one load.
-#include "core/threads/Event.h"
+#include "core/threads/EventHolder.h"
 
 #include <chrono>
 
-Event::Event(bool manualReset, bool initiallySet) : m_signalled(initiallySet), m_manualReset(manualReset) {}
+EventHolder::EventHolder(bool manualReset, bool initiallySet) : m_signalled(initiallySet), m_manualReset(manualReset) {}
 
-void Event::Set()
+void EventHolder::Set()
 {
     // Wakes are frequent (every job kicks its whole kind), so skip the lock when nothing changes.
     if (m_manualReset && m_signalled.load(std::memory_order_acquire))
@@ -25,13 +25,13 @@ void Event::Set()
     }
 }
 
-void Event::Reset()
+void EventHolder::Reset()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_signalled.store(false, std::memory_order_release);
 }
 
-bool Event::Wait(uint32_t timeoutMs)
+bool EventHolder::Wait(uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto ready = [this] { return m_signalled.load(std::memory_order_relaxed); };

@@ -1,0 +1,65 @@
+// The collision-object base: the two-way link with its scene object.
+#include "engine/core/NiCollisionObject.h"
+
+#include "engine/core/NiAVObject.h"
+#include "engine/core/NiViewerStrings.h"
+
+NiImplementRTTI(NiCollisionObject, NiObject);
+
+NiCollisionObject::NiCollisionObject(NiAVObject* sceneObject)
+{
+    if (sceneObject != nullptr)
+    {
+        // The scene object's reference keeps this object alive from here on.
+        SetSceneObject(sceneObject);
+    }
+}
+
+NiCollisionObject::~NiCollisionObject() = default;
+
+void NiCollisionObject::SetSceneObject(NiAVObject* sceneObject)
+{
+    m_pkSceneObject = sceneObject;
+    if (sceneObject != nullptr && sceneObject->GetCollisionObject() != this)
+    {
+        sceneObject->SetCollisionObject(this);
+    }
+}
+
+void NiCollisionObject::Initialize(void*) {}
+
+bool NiCollisionObject::RegisterStreamables(NiStream& stream)
+{
+    if (!NiObject::RegisterStreamables(stream))
+    {
+        return false;
+    }
+    if (m_pkSceneObject != nullptr)
+    {
+        m_pkSceneObject->RegisterStreamables(stream);
+    }
+    return true;
+}
+
+bool NiCollisionObject::IsEqual(NiObject* object)
+{
+    if (!NiObject::IsEqual(object))
+    {
+        return false;
+    }
+    auto* other = static_cast<NiCollisionObject*>(object);
+    return (m_pkSceneObject == nullptr) == (other->m_pkSceneObject == nullptr);
+}
+
+void NiCollisionObject::GetViewerStrings(NiViewerStringsArray* strings)
+{
+    NiObject::GetViewerStrings(strings);
+    NiAddViewerString(strings, NiGetViewerHeaderString("NiCollisionObject"));
+    AddViewerStrings(strings);
+}
+
+void NiCollisionObject::AddViewerStrings(NiViewerStringsArray* strings)
+{
+    NiAddViewerString(strings,
+                      NiGetViewerString("m_pkSceneObject", static_cast<const void*>(m_pkSceneObject)));
+}

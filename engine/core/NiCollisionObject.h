@@ -1,0 +1,34 @@
+// Abstract base of the collision data a scene object may carry: it knows only its scene object
+// and keeps that link consistent in both directions.
+#pragma once
+
+#include "engine/core/NiObject.h"
+
+class NiAVObject;
+
+class NiCollisionObject : public NiObject
+{
+    NiDeclareRTTI;
+
+public:
+    explicit NiCollisionObject(NiAVObject* sceneObject = nullptr);
+    ~NiCollisionObject() override = 0;
+
+    // Stores the scene object and makes it hold this collision object.
+    virtual void SetSceneObject(NiAVObject* sceneObject);
+    // Brings the derived data into world space from the scene object's world transform.
+    virtual void UpdateWorldData() = 0;
+    virtual void Initialize(void* data);
+
+    NiAVObject* GetSceneObject() const { return m_pkSceneObject; }
+
+    bool RegisterStreamables(NiStream& stream) override;
+    bool IsEqual(NiObject* object) override;
+    void GetViewerStrings(NiViewerStringsArray* strings) override;
+    void AddViewerStrings(NiViewerStringsArray* strings) override;
+
+private:
+    NiAVObject* m_pkSceneObject = nullptr;
+};
+
+NiSmartPointer(NiCollisionObject);

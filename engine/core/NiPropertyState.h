@@ -1,0 +1,36 @@
+// The effective render state of a scene object: one property per property type, inherited from
+// the parent and overridden by the object's own properties. States are shared between an object
+// and its parent whenever the object adds no property of its own.
+#pragma once
+
+#include "engine/core/NiProperty.h"
+#include "engine/core/NiRefObject.h"
+
+class NiPropertyState : public NiRefObject
+{
+public:
+    // Every slot holds its class's default property.
+    NiPropertyState();
+    NiPropertyState(const NiPropertyState& other);
+    NiPropertyState& operator=(const NiPropertyState& other);
+    ~NiPropertyState() override;
+
+    // Stores the property in the slot of its type; null is ignored.
+    void SetProperty(NiProperty* property);
+    // Copies the twelve slots, in type order, into a caller's array; returns 12.
+    uint32_t GetProperties(NiProperty* properties[NiProperty::MAX_TYPES]) const;
+    // The effective property of a type; null for an unknown type.
+    NiProperty* GetProperty(int32_t type) const;
+    NiProperty* operator[](int32_t type) const { return GetProperty(type); }
+
+    // The class-level default of each property type, which every new state starts from. Each
+    // property class installs its default at engine start-up; the core library releases them.
+    static void SetDefaultProperty(NiProperty* property);
+    static NiProperty* GetDefaultProperty(int32_t type);
+    static void ReleaseDefaultProperties();
+
+private:
+    NiPropertyPtr m_aspProps[NiProperty::MAX_TYPES];
+};
+
+NiSmartPointer(NiPropertyState);

@@ -1,0 +1,4 @@
+// Texture base type record.
+#include "engine/core/NiTexture.h"
+
+NiImplementRTTI(NiTexture, NiObjectNET);
