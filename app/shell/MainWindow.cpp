@@ -5,7 +5,7 @@
 #include "app/shell/EventIds.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
-#include "app/shell/ShellSettings.h"
+#include "app/settings/UserSettings.h"
 #include "core/threads/Rand15.h"
 #include "platform/system/Process.h"
 #include "platform/window/Cursor.h"
@@ -219,14 +219,14 @@ LResult MainWindowProcedure(WindowHandle window, uint32_t message, WParam wParam
         return 0;
     case WM_SIZE:
     {
-        ShellDisplaySettings& settings = GetShellDisplaySettings();
+        GraphicsSettings& settings = GetGraphicsSettings();
         const uint32_t width = LowWord(static_cast<uintptr_t>(lParam));
         const uint32_t height = HighWord(static_cast<uintptr_t>(lParam));
         if ((wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) && !settings.useFullScreen &&
-            (width != settings.windowedWidth || height != settings.windowedHeight))
+            (width != settings.windowed.width || height != settings.windowed.height))
         {
-            settings.windowedWidth = width;
-            settings.windowedHeight = height;
+            settings.windowed.width = width;
+            settings.windowed.height = height;
             if (state.inSizeMove || app == nullptr)
             {
                 state.resizePending = true;

@@ -24,7 +24,7 @@
 #include "app/shell/LogSink.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MouseCursor.h"
-#include "app/shell/ShellSettings.h"
+#include "app/settings/UserSettings.h"
 #include "app/shell/UserFolderNames.h"
 #include "core/threads/Clock.h"
 #include "platform/system/UserFolders.h"
@@ -168,7 +168,7 @@ int QMApplication::Run()
     limiter.Start();
     m_appTime = static_cast<float>(static_cast<double>(GetClock().MonotonicUs()) / 1000000.0);
     // The limiter reads framerateMax every pass, so a change takes effect at once.
-    const ShellDisplaySettings& settings = GetShellDisplaySettings();
+    const GraphicsSettings& settings = GetGraphicsSettings();
 
     if (m_cursor)
     {
@@ -292,11 +292,12 @@ void QMApplication::ApplyDisplaySettings(bool force)
     {
         return;
     }
-    ShellDisplaySettings& settings = GetShellDisplaySettings();
+    GraphicsSettings& settings = GetGraphicsSettings();
     const bool fullScreenMode = settings.useFullScreen;
-    uint32_t& width = fullScreenMode ? settings.fullScreenWidth : settings.windowedWidth;
-    uint32_t& height = fullScreenMode ? settings.fullScreenHeight : settings.windowedHeight;
-    uint32_t& depth = fullScreenMode ? settings.fullScreenDepth : settings.windowedDepth;
+    DisplayModeSetting& mode = fullScreenMode ? settings.fullScreen : settings.windowed;
+    uint32_t& width = mode.width;
+    uint32_t& height = mode.height;
+    uint32_t& depth = mode.depth;
 
     const uint16_t savedWidth = m_width;
     const uint16_t savedHeight = m_height;

@@ -4,9 +4,12 @@
 
 #include "app/input/InputSystem.h"
 #include "app/login/AppLoginHost.h"
+#include "app/settings/SettingsDefaults.h"
+#include "app/settings/UserSettings.h"
+#include "app/settings/UserSettingsFile.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
-#include "app/shell/ShellSettings.h"
+#include "app/shell/ShellSettingsServices.h"
 #include "core/system/SystemProbe.h"
 #include "core/threads/Timer.h"
 #include "net/core/GameServerConnection.h"
@@ -19,6 +22,16 @@
 
 namespace
 {
+// What the first run chooses by. The adapter's video memory and pixel shader version keep their
+// defaults until the renderer reports them.
+HardwareFacts GatherHardwareFacts()
+{
+    HardwareFacts hardware;
+    hardware.physicalMemoryBytes = static_cast<uint64_t>(GetTotalPhysicalMemoryMB()) << 20;
+    hardware.processorClockKHz = static_cast<uint32_t>(GetProcessorRecord().clockKHz);
+    return hardware;
+}
+
 // The network reactor with sockets 2.2, the message-definition table, then the game and the
 // login connection, each initialised and added to the reactor.
 void StartNetwork()
@@ -51,17 +64,17 @@ void StartUpState::Enter(AppState* /*previous*/)
     }
 
     ProbeSystem();
-    // User settings from "UserSettings.xml".
 
-    const ShellDisplaySettings& settings = GetShellDisplaySettings();
+    InstallShellSettingsServices();
+    LoadUserSettings();
+
+    const GraphicsSettings& settings = GetGraphicsSettings();
     if (app != nullptr)
     {
         const bool fullScreen = settings.useFullScreen;
-        const uint32_t width = fullScreen ? settings.fullScreenWidth : settings.windowedWidth;
-        const uint32_t height = fullScreen ? settings.fullScreenHeight : settings.windowedHeight;
-        const uint32_t depth = fullScreen ? settings.fullScreenDepth : settings.windowedDepth;
-        if (!app->CreateAppWindow(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
-                                  static_cast<uint16_t>(depth), fullScreen, settings.showWindowFrame))
+        const DisplayModeSetting& mode = fullScreen ? settings.fullScreen : settings.windowed;
+        if (!app->CreateAppWindow(static_cast<uint16_t>(mode.width), static_cast<uint16_t>(mode.height),
+                                  static_cast<uint16_t>(mode.depth), fullScreen, settings.showWindowFrame))
         {
             // Without a window there can be no renderer, and nothing could ever end the run.
             app->AbortStartUp("the main window could not be created");
@@ -72,7 +85,10 @@ void StartUpState::Enter(AppState* /*previous*/)
     // Renderer: ResetDevice; when it fails the renderer-failed value becomes 1 and the
     // sequence stops here.
     // Adapter report (ReportSystemInfo).
-    // Settings chosen by hardware when no valid settings file was read.
+    if (GetUserSettings().firstRun)
+    {
+        ChooseSettingsByHardware(GatherHardwareFacts());
+    }
     StartNetwork();
     CreatePingManager();
     GetPingManager()->Initialize(); // an unbound socket still pings

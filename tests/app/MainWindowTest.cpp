@@ -211,16 +211,16 @@ TEST_F(MainWindowTest, ResizeOutsideSizeMoveAppliesAtOnceAndTheSameSizeDoesNothi
 
     Send(WM_SIZE, SIZE_MAXIMIZED, MakeLParam(1280, 1000));
     ASSERT_EQ(display.modes.size(), 1u);
-    EXPECT_EQ(GetShellDisplaySettings().windowedWidth, 1280u);
-    EXPECT_EQ(GetShellDisplaySettings().windowedHeight, 1000u);
+    EXPECT_EQ(GetGraphicsSettings().windowed.width, 1280u);
+    EXPECT_EQ(GetGraphicsSettings().windowed.height, 1000u);
 
     Send(WM_SIZE, SIZE_MINIMIZED, 0);
     EXPECT_EQ(display.modes.size(), 1u) << "minimising is not a resize";
 
-    GetShellDisplaySettings().useFullScreen = true;
+    GetGraphicsSettings().useFullScreen = true;
     Send(WM_SIZE, SIZE_RESTORED, MakeLParam(640, 480));
     EXPECT_EQ(display.modes.size(), 1u) << "ignored in full screen";
-    EXPECT_EQ(GetShellDisplaySettings().windowedWidth, 1280u);
+    EXPECT_EQ(GetGraphicsSettings().windowed.width, 1280u);
 }
 
 TEST_F(MainWindowTest, FailedDeviceResetRollsTheDisplayValuesBackAndSendsNoEvent)
@@ -235,8 +235,8 @@ TEST_F(MainWindowTest, FailedDeviceResetRollsTheDisplayValuesBackAndSendsNoEvent
     Send(WM_SIZE, SIZE_RESTORED, MakeLParam(800, 600));
     ASSERT_EQ(display.modes.size(), 1u);
     EXPECT_EQ(display.modes[0].width, 800u);
-    EXPECT_EQ(GetShellDisplaySettings().windowedWidth, 1024u);
-    EXPECT_EQ(GetShellDisplaySettings().windowedHeight, 768u);
+    EXPECT_EQ(GetGraphicsSettings().windowed.width, 1024u);
+    EXPECT_EQ(GetGraphicsSettings().windowed.height, 768u);
     EXPECT_EQ(m_app->GetWidth(), 1024);
     EXPECT_TRUE(log.ids.empty());
 }

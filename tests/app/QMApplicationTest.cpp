@@ -2,6 +2,7 @@
 // log lines, and the main loop run headless from start-up to a closed window.
 #include "ShellTestFixture.h"
 
+#include "app/settings/UserSettings.h"
 #include "app/shell/AppState.h"
 #include "app/shell/ClientStartUpState.h"
 #include "app/shell/LogSink.h"
@@ -18,6 +19,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,7 +256,7 @@ TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
 TEST_F(QMApplicationTest, PassesWithNoElapsedTimeRunNoUpdate)
 {
     ScopedManualClock clock;
-    GetShellDisplaySettings().framerateMax = 0;
+    GetGraphicsSettings().framerateMax = 0;
     std::vector<std::string> log;
     QMApplication app;
     ASSERT_TRUE(app.Init(""));
@@ -283,4 +285,62 @@ TEST_F(QMApplicationTest, TitleStateHandsOverToTheLoginState)
     EXPECT_EQ(app.GetStateManager()->GetCurrent()->GetId(), kLoginStateId);
     EXPECT_EQ(log, (std::vector<std::string>{"enter 2"}));
     app.Shutdown();
+}
+
+namespace
+{
+// Runs the start-up state into the closing login state with a settings file in folder 6.
+struct StartedWithSettings
+{
+    StartedWithSettings(const std::filesystem::path& root, const std::string& settingsText)
+    {
+        const std::filesystem::path folder = root / "documents/QM/Client/Settings";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "UserSettings.xml") << settingsText;
+        EXPECT_TRUE(app.Init(""));
+        StateManager* states = app.GetStateManager();
+        states->Add(std::make_unique<ClientStartUpState>());
+        auto closing = std::make_unique<ClosingLoginState>(log);
+        login = closing.get();
+        states->Add(std::move(closing));
+        states->Add(std::make_unique<RecordingState>(kShutdownStateId, log));
+        states->Change(kClientStartUpStateId);
+    }
+    ~StartedWithSettings() { app.Shutdown(); }
+
+    std::vector<std::string> log;
+    QMApplication app;
+    ClosingLoginState* login = nullptr;
+};
+
+std::string SettingsText(const char* version)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><UserSettings><Version "
+                       "Value=\"") +
+           version +
+           "\" /><Graphics><Windowed width=\"800\" height=\"600\" /><Framerate max=\"50\" /></Graphics>"
+           "</UserSettings>";
+}
+} // namespace
+
+TEST_F(QMApplicationTest, StartUpSizesTheWindowFromTheSettingsFileAndItsFramerateDrivesTheLimiter)
+{
+    ScopedManualClock clock;
+    StartedWithSettings started(m_root, SettingsText("1.3"));
+    EXPECT_FALSE(GetUserSettings().firstRun);
+    EXPECT_EQ(started.app.GetWidth(), 800);
+    EXPECT_EQ(started.app.GetHeight(), 600);
+
+    EXPECT_EQ(started.app.Run(), 1);
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{20, 20, 20, 20}));
+}
+
+TEST_F(QMApplicationTest, StartUpIgnoresASettingsFileOfAnotherVersion)
+{
+    ScopedManualClock clock;
+    StartedWithSettings started(m_root, SettingsText("1.2"));
+    EXPECT_TRUE(GetUserSettings().firstRun);
+    EXPECT_EQ(started.app.GetWidth(), 1024);
+    EXPECT_EQ(started.app.GetHeight(), 768);
+    EXPECT_EQ(GetGraphicsSettings().framerateMax, 30u);
 }

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "app/engine/DisplayModeControl.h"
+#include "app/settings/SettingsServices.h"
+#include "app/settings/UserSettings.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/ShellSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,15 @@ protected:
         ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
         std::filesystem::create_directories(m_root / "documents");
         std::filesystem::create_directories(m_root / "data");
-        GetShellDisplaySettings() = ShellDisplaySettings{};
+        GetUserSettings() = UserSettings{};
         GetWindowHooks().Clear();
         ResetSizeMoveFlags();
     }
 
     void TearDown() override
     {
+        SetSettingsServices(nullptr);
+        GetUserSettings() = UserSettings{};
         SetDisplayModeControl(nullptr);
         GetWindowHooks().Clear();
         ResetSizeMoveFlags();

@@ -1,0 +1,198 @@
+// The defaults of the settings record and the first-run choice by hardware.
+#include "app/settings/SettingsDefaults.h"
+
+#include "app/settings/SettingsServices.h"
+#include "app/settings/UserSettings.h"
+
+namespace
+{
+bool SameMode(const DisplayModeSetting& a, const DisplayModeSetting& b)
+{
+    return a.width == b.width && a.height == b.height && a.depth == b.depth;
+}
+
+void SetPerformanceDefaults(GraphicsSettings& graphics)
+{
+    const GraphicsSettings defaults;
+    graphics.particleLOD = defaults.particleLOD;
+    graphics.particleFilter = defaults.particleFilter;
+    graphics.showShadows = defaults.showShadows;
+    graphics.displayFoliage = defaults.displayFoliage;
+    graphics.useHardwareDeathEffect = defaults.useHardwareDeathEffect;
+    graphics.framerateMax = defaults.framerateMax;
+    graphics.bEnableFlyingAnimation = defaults.bEnableFlyingAnimation;
+    graphics.idleAnimation = defaults.idleAnimation;
+    graphics.frameSetRestriction = defaults.frameSetRestriction;
+    graphics.cacheSize = defaults.cacheSize;
+    graphics.bDisplayAllHouseContents = defaults.bDisplayAllHouseContents;
+}
+} // namespace
+
+void ResetSettingsToDefaults(bool apply)
+{
+    UserSettings& settings = GetUserSettings();
+    GraphicsSettings& graphics = settings.graphics;
+    const GraphicsSettings defaults;
+    ISettingsServices& services = GetSettingsServices();
+
+    const bool displayChanged = !SameMode(graphics.fullScreen, defaults.fullScreen) ||
+                                !SameMode(graphics.windowed, defaults.windowed) ||
+                                graphics.useFullScreen != defaults.useFullScreen ||
+                                graphics.showWindowFrame != defaults.showWindowFrame;
+    settings.interface.customUiName = InterfaceSettings{}.customUiName;
+    graphics.fullScreen = defaults.fullScreen;
+    graphics.windowed = defaults.windowed;
+    graphics.useFullScreen = defaults.useFullScreen;
+    graphics.showWindowFrame = defaults.showWindowFrame;
+
+    const bool viewportChanged = graphics.viewportSize.x != defaults.viewportSize.x ||
+                                 graphics.viewportSize.y != defaults.viewportSize.y ||
+                                 graphics.viewportPos.x != defaults.viewportPos.x ||
+                                 graphics.viewportPos.y != defaults.viewportPos.y;
+    graphics.viewportSize = defaults.viewportSize;
+    graphics.viewportPos = defaults.viewportPos;
+
+    if (graphics.gamma != defaults.gamma)
+    {
+        graphics.gamma = defaults.gamma;
+        if (apply)
+        {
+            services.SetLightingGamma(graphics.gamma);
+        }
+    }
+
+    const bool soundChanged = !graphics.master.enabled || !graphics.effects.enabled ||
+                              !graphics.music.enabled || graphics.master.volume != 1.0f ||
+                              graphics.effects.volume != 1.0f || graphics.music.volume != 1.0f;
+    graphics.master = VolumeSetting{};
+    graphics.effects = VolumeSetting{};
+    graphics.music = VolumeSetting{};
+    graphics.effectsFilter = 0;
+
+    const InterfaceSettings interfaceDefaults;
+    const int32_t language = services.GetCurrentLanguage();
+    const bool interfaceChanged =
+        settings.language.type != language ||
+        settings.interface.customUiScale != interfaceDefaults.customUiScale ||
+        settings.interface.customGenericGumpScale != interfaceDefaults.customGenericGumpScale;
+    settings.language.type = language;
+    settings.language.englishNames = false;
+    settings.interface.customUiScale = interfaceDefaults.customUiScale;
+    settings.interface.customGenericGumpScale = interfaceDefaults.customGenericGumpScale;
+
+    graphics.lastShardSelected = defaults.lastShardSelected;
+    graphics.lastCharacterSelected = defaults.lastCharacterSelected;
+    graphics.lastUserName.clear();
+    graphics.agreementStamp = 0;
+
+    settings.profanity = ProfanitySettings{};
+    SetPerformanceDefaults(graphics);
+    graphics.enableVSync = defaults.enableVSync;
+
+    const ChatSettings chatDefaults;
+    settings.chat.fadeText = chatDefaults.fadeText;
+    settings.gameOptions.enableChatLog = false;
+    settings.chat.visibleTime = chatDefaults.visibleTime;
+    settings.chat.scrollLimit = chatDefaults.scrollLimit;
+
+    ResetCharacterSettingsToDefaults(false);
+
+    if (apply)
+    {
+        services.PushSettingsToScript(true);
+        if (displayChanged)
+        {
+            services.ApplyDisplaySettings(true);
+        }
+        if (viewportChanged)
+        {
+            services.ApplyViewport();
+        }
+        if (soundChanged)
+        {
+            services.ApplySoundSettings();
+        }
+        if (interfaceChanged)
+        {
+            services.RefreshInterfaceSettings();
+        }
+    }
+}
+
+void ResetCharacterSettingsToDefaults(bool legacy)
+{
+    UserSettings& settings = GetUserSettings();
+    ISettingsServices& services = GetSettingsServices();
+
+    GameOptions& options = settings.gameOptions;
+    const GameOptions optionDefaults;
+    const bool chatLog = options.enableChatLog; // a chat setting, not a game option
+    options = optionDefaults;
+    options.enableChatLog = chatLog;
+    services.SetCircleOfTransparency(false);
+
+    InterfaceSettings& interface = settings.interface;
+    const InterfaceSettings interfaceDefaults;
+    interface.OverheadChatFadeDelay = interfaceDefaults.OverheadChatFadeDelay;
+    interface.showTooltips = true;
+    interface.partyInvitePopUp = true;
+    interface.showTipoftheDay = true;
+    interface.SpeechHue = interfaceDefaults.SpeechHue;
+    interface.ShowChatWindow = true;
+    interface.LegacyContainers = false;
+    interface.LegacyPaperdolls = false;
+    interface.OverheadChat = true;
+    interface.defaultContainerMode = interfaceDefaults.defaultContainerMode;
+    interface.defaultCorpseMode = interfaceDefaults.defaultCorpseMode;
+    interface.cameraZoom = interfaceDefaults.cameraZoom;
+    interface.mapMode = interfaceDefaults.mapMode;
+    interface.menuMode = interfaceDefaults.menuMode;
+    interface.openContainers.clear();
+    interface.openPaperdolls.clear();
+    interface.openWindows.clear();
+    interface.SkillsWindowShowCaps = false;
+    interface.SkillsWindowShowModified = false;
+
+    interface.LegacyChat = legacy;
+    options.legacyTargeting = legacy;
+    services.GetDefaultKeyBindings(legacy, settings.keyBindings);
+
+    options.mouseScrollUpAction = 0;
+    options.mouseScrollDownAction = 1;
+
+    services.ApplyKeyBindings();
+}
+
+void ChooseSettingsByHardware(const HardwareFacts& hardware)
+{
+    GraphicsSettings& graphics = GetGraphicsSettings();
+    SetPerformanceDefaults(graphics);
+
+    const uint64_t memoryMegabytes = hardware.physicalMemoryBytes >> 20;
+    if (memoryMegabytes < 512)
+    {
+        graphics.cacheSize = 32;
+        if (hardware.processorClockKHz / 1000 < 1000)
+        {
+            graphics.idleAnimation = false;
+        }
+    }
+    else if (memoryMegabytes < 1024)
+    {
+        graphics.cacheSize = 64;
+    }
+
+    const uint64_t videoMegabytes = hardware.videoMemoryBytes >> 20;
+    if (videoMegabytes < 128 || hardware.pixelShaderMajor < 2)
+    {
+        graphics.fullScreen.width = 800;
+        graphics.fullScreen.height = 600;
+        graphics.windowed.width = 800;
+        graphics.windowed.height = 600;
+        graphics.showShadows = false;
+        graphics.particleLOD = 1;
+        graphics.particleFilter = 0;
+        graphics.idleAnimation = false;
+        GetSettingsServices().ApplyDisplaySettings(true);
+    }
+}

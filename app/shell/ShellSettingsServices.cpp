@@ -1,0 +1,55 @@
+// The application's side of the settings services.
+#include "app/shell/ShellSettingsServices.h"
+
+#include "app/engine/DisplayModeControl.h"
+#include "app/shell/EventProcessor.h"
+#include "app/shell/QMApplication.h"
+#include "core/events/Event.h"
+
+namespace
+{
+constexpr int kSettingsFolder = 6;
+} // namespace
+
+std::string ShellSettingsServices::GetSettingsFolder()
+{
+    QMApplication* app = QMApplication::GetInstance();
+    return app != nullptr ? app->GetDirectory(kSettingsFolder) : std::string();
+}
+
+int ShellSettingsServices::GetStartUpFailure()
+{
+    QMApplication* app = QMApplication::GetInstance();
+    return app != nullptr ? static_cast<int>(app->GetRendererFailed()) : 0;
+}
+
+void ShellSettingsServices::PostEvent(uint32_t eventId)
+{
+    QMApplication* app = QMApplication::GetInstance();
+    if (app != nullptr && app->GetEventProcessor() != nullptr)
+    {
+        Event event(eventId);
+        app->GetEventProcessor()->Dispatch(event);
+    }
+}
+
+void ShellSettingsServices::AdjustDisplayMode(uint32_t& width, uint32_t& height, uint32_t& depth,
+                                              bool fullScreen)
+{
+    ::AdjustDisplayMode(width, height, depth, fullScreen, false);
+}
+
+void ShellSettingsServices::ApplyDisplaySettings(bool force)
+{
+    QMApplication* app = QMApplication::GetInstance();
+    if (app != nullptr)
+    {
+        app->ApplyDisplaySettings(force);
+    }
+}
+
+void InstallShellSettingsServices()
+{
+    static ShellSettingsServices services;
+    SetSettingsServices(&services);
+}
