@@ -6,6 +6,7 @@
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/MemoryRouting.h"
 #include "app/threads/QMThreadManager.h"
+#include "files/assets/AssetManager.h"
 #include "ui/script/LuaScriptHost.h"
 #include "net/core/NetworkService.h"
 
@@ -193,7 +194,10 @@ int QMApplication::Run()
         }
 
         // Game interface update with the frame seconds (UpdateInterface).
-        // Asset manager's per-frame request processing.
+        if (AssetManager* const assets = GetAssetManager())
+        {
+            assets->Update(); // at most once a second: eviction and a statistics row
+        }
         // Ping manager update; client survey update.
         // Waypoint manager update with elapsed, when it exists.
         // Housing system update, when it exists.

@@ -3,6 +3,7 @@
 #include "app/shell/ShutdownState.h"
 
 #include "app/threads/QMThreadManager.h"
+#include "files/assets/AssetManager.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
@@ -20,7 +21,11 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Party-and-pet list and the second id list emptied and destroyed.
     // Client survey destroyed.
     // Ping manager emptied and destroyed.
-    // Asset manager shut down (cache, asset map, archives, dictionary) and destroyed.
+    if (AssetManager* const assets = GetAssetManager())
+    {
+        assets->Shutdown(); // cache, asset map, archives, dictionary
+        DestroyAssetManager();
+    }
     DestroyNetworkService();
     DestroyMessageDefinitionTable();
     DestroyGameServerConnection();
