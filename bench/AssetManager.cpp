@@ -21,11 +21,14 @@ struct AssetSetup
     AssetSetup()
     {
         QmpWriter writer;
-        writer.Add("Data/assetmap.xml",
-                   TextBytes(R"(<m><patternmap resourcetype="25" directory="data/raw/" prefix="r" padding="5" suffix=".bin"/></m>)"),
-                   1);
+        writer.Add(
+            "Data/assetmap.xml",
+            TextBytes(
+                R"(<m><patternmap resourcetype="25" directory="data/raw/" prefix="r" padding="5" suffix=".bin"/></m>)"),
+            1);
         for (uint32_t i = 0; i < kAssetCount; ++i)
-            writer.Add("data/raw/r" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i) + ".bin",
+            writer.Add("data/raw/r" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i) +
+                           ".bin",
                        MakeTestBytes(4096, i, 32), 1);
         writer.WriteFile(working.Folder() / "MainMisc.qmp");
         CreateAssetManager();

@@ -13,7 +13,8 @@ namespace
 class PackedHandler final : public AssetFactory
 {
 public:
-    std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t, const std::shared_ptr<Blob>&) override
+    std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                  const std::shared_ptr<Blob>&) override
     {
         return {};
     }

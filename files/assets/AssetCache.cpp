@@ -223,9 +223,9 @@ void AssetCache::WriteEntriesLog()
     {
         const AssetCacheEntry& entry = *it;
         const char* typeName = GetResourceTypeName(entry.key.GetTypeId());
-        out << id << ',' << (typeName != nullptr ? typeName : "") << ',' << entry.key.number << ',' << entry.size
-            << ',' << entry.accessCount << ',' << (entry.asset ? entry.asset.use_count() : 0) << ','
-            << GetStatusLabel(GetEntryStatus(entry)) << ',' << entry.lastAccessTime << ','
+        out << id << ',' << (typeName != nullptr ? typeName : "") << ',' << entry.key.number << ','
+            << entry.size << ',' << entry.accessCount << ',' << (entry.asset ? entry.asset.use_count() : 0)
+            << ',' << GetStatusLabel(GetEntryStatus(entry)) << ',' << entry.lastAccessTime << ','
             << (now - entry.lastAccessTime) << ",\n";
     }
 }

@@ -74,7 +74,8 @@ void AssetMap::Parse(const char* text)
     const TiXmlElement* root = document.FirstChildElement();
     if (root == nullptr)
         return;
-    for (const TiXmlElement* child = root->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+    for (const TiXmlElement* child = root->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement())
     {
         for (const auto& mapper : m_mappers)
         {

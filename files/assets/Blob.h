@@ -40,8 +40,7 @@ private:
 bool ReadBlobBytes(const Blob& blob, uint32_t& cursor, uint32_t count, void* destination, bool& ok);
 
 // One little-endian field of a record.
-template <typename T>
-bool ReadBlobValue(const Blob& blob, uint32_t& cursor, T& value, bool& ok)
+template <typename T> bool ReadBlobValue(const Blob& blob, uint32_t& cursor, T& value, bool& ok)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     uint8_t bytes[sizeof(T)];

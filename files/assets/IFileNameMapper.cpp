@@ -68,7 +68,8 @@ uint32_t ReadUInt32Attribute(const TiXmlElement* element, const char* name, uint
 uint32_t ReadFormatAttribute(const TiXmlElement* element)
 {
     std::string text;
-    return XmlGetStringAttribute(element, "fileFormat", text) && text == "packed" ? kFormatPacked : kFormatRaw;
+    return XmlGetStringAttribute(element, "fileFormat", text) && text == "packed" ? kFormatPacked
+                                                                                  : kFormatRaw;
 }
 
 bool FindFirstLooseMatch(const std::string& pattern, std::string& foundName)

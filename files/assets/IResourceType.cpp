@@ -3,13 +3,14 @@
 
 #include "files/assets/BinaryAsset.h"
 
-std::shared_ptr<IAsset> AssetFactory::CreateAsset(uint8_t /*typeId*/, uint32_t /*number*/, uint32_t /*typeWord*/,
-                                                  const FileMapping& /*mapping*/)
+std::shared_ptr<IAsset> AssetFactory::CreateAsset(uint8_t /*typeId*/, uint32_t /*number*/,
+                                                  uint32_t /*typeWord*/, const FileMapping& /*mapping*/)
 {
     return {};
 }
 
-std::shared_ptr<IAsset> BinaryAssetResourceType::CreateAssetFromRecord(uint8_t /*typeId*/, uint32_t /*number*/,
+std::shared_ptr<IAsset> BinaryAssetResourceType::CreateAssetFromRecord(uint8_t /*typeId*/,
+                                                                       uint32_t /*number*/,
                                                                        uint32_t /*typeWord*/,
                                                                        const std::shared_ptr<Blob>& blob)
 {

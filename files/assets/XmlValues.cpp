@@ -107,7 +107,9 @@ bool ParseInt32Text(const char* text, int32_t& value)
     if (!ParseWhole(text, 10, magnitude, negative, overflow))
         return false;
     if (negative)
-        value = overflow || magnitude > 0x80000000ull ? INT32_MIN : static_cast<int32_t>(0 - static_cast<int64_t>(magnitude));
+        value = overflow || magnitude > 0x80000000ull
+                    ? INT32_MIN
+                    : static_cast<int32_t>(0 - static_cast<int64_t>(magnitude));
     else
         value = overflow || magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
     return true;

@@ -18,9 +18,11 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
     ScopedWorkingFolder working;
     QmpWriter writer;
     writer.Add("Build/StringDictionary/string_dictionary.bin", MakeStringDictionary({"alpha", "beta"}, 5), 1);
-    writer.Add("Data/assetmap.xml", TextBytes(R"(<m><patternmap resourcetype="25" prefix="f" suffix=".bin"/></m>)"), 1);
+    writer.Add("Data/assetmap.xml",
+               TextBytes(R"(<m><patternmap resourcetype="25" prefix="f" suffix=".bin"/></m>)"), 1);
     writer.Add("AssetLoaderConfig.xml",
-               TextBytes(R"(<config><client><loader resourcetype="all" format="raw"/></client></config>)"), 1);
+               TextBytes(R"(<config><client><loader resourcetype="all" format="raw"/></client></config>)"),
+               1);
     writer.Add("f3.bin", MakeTestBytes(2000, 3), 1);
     ASSERT_TRUE(writer.WriteFile(working.Folder() / "MainMisc.qmp"));
 

@@ -1,6 +1,6 @@
+#include "files/assets/AssetCache.h"
 #include "core/threads/Timer.h"
 #include "files/assets/AllocationCounterHooks.h"
-#include "files/assets/AssetCache.h"
 #include "files/assets/IAsset.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/ManualClock.h"
@@ -191,9 +191,10 @@ TEST_F(AssetCacheTest, EntriesLogsAreNumberedAndListEveryEntry)
     const int64_t access = static_cast<int64_t>(GetTime100us()) - 30;
     const std::string header = "iter,count,bytes,# Empty,Empty bytes,# InUse,InUse bytes,# Inactive,"
                                "Inactive bytes,# Releasable,Releasable bytes\n";
-    EXPECT_EQ(first, header + "0,1,64,0,0,1,64,0,0,0,0\n"
-                              "asset id,res type,res id,size,num accesses,ref count,status,last access time,"
-                              "time since\n" +
+    EXPECT_EQ(first, header +
+                         "0,1,64,0,0,1,64,0,0,0,0\n"
+                         "asset id,res type,res id,size,num accesses,ref count,status,last access time,"
+                         "time since\n" +
                          std::to_string(key.GetAssetId()) + ",SectorTerrainStatic,7,64,2,2,InUse," +
                          std::to_string(access) + ",30,\n");
     EXPECT_NE(second.find(",SectorTerrainStatic,7,64,2,1,Releasable,"), std::string::npos) << second;

@@ -1,5 +1,5 @@
-#include "files/assets/AllocationCounterHooks.h"
 #include "files/assets/AssetManager.h"
+#include "files/assets/AllocationCounterHooks.h"
 #include "files/assets/AssetMap.h"
 #include "files/assets/AssetRequest.h"
 #include "files/assets/BinaryAsset.h"
@@ -68,7 +68,8 @@ public:
         ++calls;
         return mapping.fileName.empty() ? nullptr : std::make_shared<BinaryAsset>(nullptr);
     }
-    std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t, const std::shared_ptr<Blob>&) override
+    std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                  const std::shared_ptr<Blob>&) override
     {
         return {};
     }
@@ -249,15 +250,17 @@ TEST_F(AssetManagerTest, FacetSwitchWaitsForLoadsInFlight)
     AssetManager& manager = StartManager();
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
-    std::thread loader([&] {
-        while (!stop.load())
+    std::thread loader(
+        [&]
         {
-            const std::string text = AssetText(manager.AcquireAsset(AssetKey::Make(0, 23), true));
-            if (text != "facet0" && text != "facet0x")
-                ++bad;
-            manager.AcquireAsset(AssetKey::Make(1, 25), true);
-        }
-    });
+            while (!stop.load())
+            {
+                const std::string text = AssetText(manager.AcquireAsset(AssetKey::Make(0, 23), true));
+                if (text != "facet0" && text != "facet0x")
+                    ++bad;
+                manager.AcquireAsset(AssetKey::Make(1, 25), true);
+            }
+        });
     for (int i = 0; i < 40; ++i)
         manager.SelectFacetVariants(i % 2 == 0);
     stop = true;
@@ -272,7 +275,8 @@ TEST_F(AssetManagerTest, LoadsAreChargedToTheCacheThroughTheThreadCounter)
     SetAllocationCounterHooks({[](uint32_t* c) { counter = c; }, [] { return counter; }});
     struct Charging final : AssetFactory
     {
-        std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t, const std::shared_ptr<Blob>& blob) override
+        std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                      const std::shared_ptr<Blob>& blob) override
         {
             if (counter != nullptr)
                 *counter += 1000;
@@ -300,7 +304,8 @@ TEST_F(AssetManagerTest, LoadsAreChargedToTheCacheThroughTheThreadCounter)
 TEST_F(AssetManagerTest, StringDictionaryIsBoundedByTheBytesPresent)
 {
     AssetManager manager;
-    const auto load = [&](const Bytes& bytes) {
+    const auto load = [&](const Bytes& bytes)
+    {
         Blob blob;
         auto* data = static_cast<uint8_t*>(FileSystem::AllocateBuffer(bytes.size(), "test"));
         std::memcpy(data, bytes.data(), bytes.size());
@@ -333,8 +338,9 @@ TEST_F(AssetManagerTest, LoaderConfigurationStopsAtTheFirstBadLoader)
     manager.SetDefaultLoaderConfig();
     for (uint32_t id = 1; id <= 27; ++id)
     {
-        const bool on = id == 1 || id == 3 || id == 6 || id == 8 || id == 9 || id == 11 || id == 12 || id == 13 ||
-                        id == 16 || id == 18 || (id >= 19 && id <= 23) || id == 25 || id == 26 || id == 27;
+        const bool on = id == 1 || id == 3 || id == 6 || id == 8 || id == 9 || id == 11 || id == 12 ||
+                        id == 13 || id == 16 || id == 18 || (id >= 19 && id <= 23) || id == 25 || id == 26 ||
+                        id == 27;
         EXPECT_EQ(manager.GetPackedPreference(id), on ? 1u : 0u) << id;
     }
     manager.LoadLoaderConfigFromText(R"(<config><client>
@@ -351,10 +357,12 @@ TEST_F(AssetManagerTest, LoaderConfigurationStopsAtTheFirstBadLoader)
     EXPECT_EQ(manager.GetPackedPreference(11), 1u);
     EXPECT_EQ(manager.GetPackedPreference(3), 0u); // after the bad element: never read
     // A document whose first element is not "config" changes nothing.
-    manager.LoadLoaderConfigFromText(R"(<other><client><loader resourcetype="all" format="packed"/></client></other>)");
+    manager.LoadLoaderConfigFromText(
+        R"(<other><client><loader resourcetype="all" format="packed"/></client></other>)");
     EXPECT_EQ(manager.GetPackedPreference(1), 0u);
     // A loader without a format ends the reading too.
-    manager.LoadLoaderConfigFromText(R"(<config><client><loader resourcetype="1"/><loader resourcetype="1" format="packed"/></client></config>)");
+    manager.LoadLoaderConfigFromText(
+        R"(<config><client><loader resourcetype="1"/><loader resourcetype="1" format="packed"/></client></config>)");
     EXPECT_EQ(manager.GetPackedPreference(1), 0u);
 }
 

@@ -14,7 +14,8 @@ class FormatHandler final : public AssetFactory
 {
 public:
     explicit FormatHandler(uint32_t format) : m_format(format) {}
-    std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t, const std::shared_ptr<Blob>& blob) override
+    std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                  const std::shared_ptr<Blob>& blob) override
     {
         return std::make_shared<BinaryAsset>(blob);
     }
@@ -48,7 +49,8 @@ protected:
 
 TEST_F(AssetMapTest, SimpleMappingAppliesOnlyWhenItsFormatIsTheActiveHandlers)
 {
-    m_map.LoadFromText(R"(<map><simplemap resourcetype="23" resourcenumber="2" filename="f/two.bin" fileFormat="packed"/></map>)");
+    m_map.LoadFromText(
+        R"(<map><simplemap resourcetype="23" resourcenumber="2" filename="f/two.bin" fileFormat="packed"/></map>)");
     EXPECT_EQ(Map(2, 23), "<none>"); // the fallback reads raw
     m_registry.Register(23, std::make_shared<FormatHandler>(kFormatPacked));
     FileMapping mapping;
@@ -65,10 +67,11 @@ TEST_F(AssetMapTest, SimpleMappingByIdKeepsTheResourceTypeAttribute)
 {
     // "id" is read only when "resourcenumber" is absent or not a number.
     const uint64_t id = (uint64_t{5} << 56) + 9;
-    m_map.LoadFromText(("<map><simplemap resourcetype=\"7\" resourcenumber=\"x\" id=\"" + std::to_string(id) +
-                        "\" filename=\"nine\"/><simplemap resourcetype=\"5\" resourcenumber=\"9\" filename=\"later\"/>"
-                        "<simplemap resourcetype=\"5\" resourcenumber=\"9\" filename=\"latest\"/></map>")
-                           .c_str());
+    m_map.LoadFromText(
+        ("<map><simplemap resourcetype=\"7\" resourcenumber=\"x\" id=\"" + std::to_string(id) +
+         "\" filename=\"nine\"/><simplemap resourcetype=\"5\" resourcenumber=\"9\" filename=\"later\"/>"
+         "<simplemap resourcetype=\"5\" resourcenumber=\"9\" filename=\"latest\"/></map>")
+            .c_str());
     FileMapping mapping;
     ASSERT_TRUE(m_map.Lookup(9, 5u << 24, mapping));
     EXPECT_EQ(mapping.fileName, "latest"); // a later entry for the same pair replaces earlier ones
@@ -77,7 +80,8 @@ TEST_F(AssetMapTest, SimpleMappingByIdKeepsTheResourceTypeAttribute)
 
 TEST_F(AssetMapTest, PatternBuildsDirectoryPrefixPaddedNumberAndSuffix)
 {
-    m_map.LoadFromText(R"(<map><patternmap resourcetype="4" directory="a/" prefix="b" padding="8" suffix=".bin"/>
+    m_map.LoadFromText(
+        R"(<map><patternmap resourcetype="4" directory="a/" prefix="b" padding="8" suffix=".bin"/>
                               <patternmap resourcetype="6" directory="a/" prefix="b" padding="0" suffix=".bin"/></map>)");
     EXPECT_EQ(Map(42, 4), "a/b00000042.bin");
     EXPECT_EQ(Map(42, 6), "a/b42.bin");

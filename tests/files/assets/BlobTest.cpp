@@ -1,5 +1,5 @@
-#include "files/assets/BinaryAsset.h"
 #include "files/assets/Blob.h"
+#include "files/assets/BinaryAsset.h"
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/FileSystem.h"
 
@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -27,6 +28,11 @@ struct ReadCase
     bool succeeds;
     uint32_t cursorAfter;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << "cursor " << c.cursor << " count " << c.count;
+}
 
 class ReadBlobBytesTest : public ::testing::TestWithParam<ReadCase>
 {

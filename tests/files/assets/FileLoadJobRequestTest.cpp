@@ -1,5 +1,5 @@
-#include "core/threads/ThreadManager.h"
 #include "files/assets/FileLoadJobRequest.h"
+#include "core/threads/ThreadManager.h"
 #include "files/fs/CorvCvpInputFile.h"
 #include "files/fs/CorvMemoryDiskInputFile.h"
 #include "files/fs/CorvMemoryInputFile.h"
@@ -136,7 +136,8 @@ TEST(FileLoadJobRequestLooseTest, RunsOnADiskThreadAndIsLoadedWhenFinished)
     // The decompress job inflates a load's raw bytes on a worker and marks the file as archived.
     FileLoadJobRequest owner(9, 5000);
     const Bytes stored = QmpWriter::Pack(bytes, 1);
-    uint8_t* raw = owner.PrepareRawEntry(static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(stored.size()), 1);
+    uint8_t* raw =
+        owner.PrepareRawEntry(static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(stored.size()), 1);
     std::copy(stored.begin(), stored.end(), raw);
     FileLoadJobRequest::DecompressJobRequest decompress(&owner, 9, 5000);
     ASSERT_TRUE(SubmitDecompressRequest(&decompress));

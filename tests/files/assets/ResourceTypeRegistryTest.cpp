@@ -1,5 +1,5 @@
-#include "files/assets/BinaryAsset.h"
 #include "files/assets/ResourceTypeRegistry.h"
+#include "files/assets/BinaryAsset.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@ class FormatHandler final : public AssetFactory
 {
 public:
     explicit FormatHandler(uint32_t format) : m_format(format) {}
-    std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t, const std::shared_ptr<Blob>&) override
+    std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                  const std::shared_ptr<Blob>&) override
     {
         return {};
     }

@@ -27,10 +27,9 @@ TEST_P(ParseUInt32TextTest, WholeTextOrFailure)
 INSTANTIATE_TEST_SUITE_P(Table, ParseUInt32TextTest,
                          ::testing::Values(UIntCase{"42", true, 42}, UIntCase{"  7", true, 7},
                                            UIntCase{"+9", true, 9}, UIntCase{"-1", true, 0xFFFFFFFFu},
-                                           UIntCase{"99999999999", true, 0xFFFFFFFFu},
-                                           UIntCase{"", false, 0}, UIntCase{"5x", false, 0},
-                                           UIntCase{"7 ", false, 0}, UIntCase{"-", false, 0},
-                                           UIntCase{"0x10", false, 0}));
+                                           UIntCase{"99999999999", true, 0xFFFFFFFFu}, UIntCase{"", false, 0},
+                                           UIntCase{"5x", false, 0}, UIntCase{"7 ", false, 0},
+                                           UIntCase{"-", false, 0}, UIntCase{"0x10", false, 0}));
 
 TEST(XmlValuesTest, HexadecimalAcceptsAnOptionalPrefix)
 {
