@@ -1,8 +1,11 @@
 // The client's start-up state.
 #include "app/shell/ClientStartUpState.h"
 
+#include "app/memory/MemoryRouting.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/StateManager.h"
+#include "files/assets/AllocationCounterHooks.h"
+#include "files/assets/AssetManager.h"
 
 void ClientStartUpState::Enter(AppState* previous)
 {
@@ -19,8 +22,17 @@ void ClientStartUpState::Enter(AppState* previous)
 
 void ClientStartUpState::CreateAssetManager()
 {
-    // Asset manager (create if absent), package archives mounted, string dictionary loaded,
-    // RegisterResourceTypes, per-type flag on for resource types 1, 3, 6, 8, 9, 11, 12, 13,
-    // 19, 20, 21, 22, 23, 26 and 27, "AssetLoaderConfig.xml" read, then the per-type pass over
-    // resource types 1 to 27.
+    // Asset loads measure their memory with the thread's allocation counter of the allocators.
+    SetAllocationCounterHooks({&SetThreadAllocationCounter, &GetThreadAllocationCounter});
+    if (!::CreateAssetManager())
+    {
+        return;
+    }
+    AssetManager* const assets = GetAssetManager();
+    assets->MountPackages();
+    assets->LoadStringDictionary();
+    RegisterResourceTypes();
+    assets->SetDefaultLoaderConfig();
+    assets->LoadLoaderConfig();
+    assets->ApplyLoaderConfig();
 }

@@ -1,8 +1,11 @@
-// The login state. Its steps belong to systems that are not part of the program yet; they
-// stand here as comments in their order.
+// The login state. Most of its steps belong to systems that are not part of the program yet;
+// they stand here as comments in their order.
 #include "app/shell/LoginState.h"
 
 #include "app/settings/UserSettings.h"
+#include "core/threads/ThreadManager.h"
+#include "files/assets/AssetManager.h"
+#include "files/assets/AssetPrecacheRequest.h"
 #include "net/login/LoginScriptData.h"
 
 void LoginState::Enter(AppState* /*previous*/)
@@ -17,7 +20,13 @@ void LoginState::Enter(AppState* /*previous*/)
     // Targeting script functions.
     // Item-properties manager with its handlers.
     // UI window set 1.
-    // Asset precache request (job type 14, priority 0x7FFF).
+    if (AssetManagerExists() && thread_monitor::ThreadManager::GetScheduler() != nullptr)
+    {
+        // The request owns its deleter, which hands it back to the thread manager when done.
+        auto* const precache = new AssetPrecacheRequest();
+        precache->SetCompletionCallback(new JobRequest::CompletionDeleter());
+        precache->Submit();
+    }
 }
 
 void LoginState::Exit(AppState* /*next*/)

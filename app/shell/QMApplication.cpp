@@ -7,6 +7,7 @@
 #include "app/memory/MemoryRouting.h"
 #include "app/threads/QMThreadManager.h"
 #include "app/login/AppLoginHost.h"
+#include "files/assets/AssetManager.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
@@ -199,7 +200,10 @@ int QMApplication::Run()
         }
 
         // Game interface update with the frame seconds (UpdateInterface).
-        // Asset manager's per-frame request processing.
+        if (AssetManager* const assets = GetAssetManager())
+        {
+            assets->Update(); // at most once a second: eviction and a statistics row
+        }
         if (PingManager* pings = GetPingManager())
         {
             pings->Update();

@@ -4,6 +4,7 @@
 
 #include "app/login/AppLoginHost.h"
 #include "app/threads/QMThreadManager.h"
+#include "files/assets/AssetManager.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
@@ -29,7 +30,11 @@ void ShutdownState::Enter(AppState* /*previous*/)
         DestroyPingManager();
     }
     DestroyKeepAliveTimer();
-    // Asset manager shut down (cache, asset map, archives, dictionary) and destroyed.
+    if (AssetManager* const assets = GetAssetManager())
+    {
+        assets->Shutdown(); // cache, asset map, archives, dictionary
+        DestroyAssetManager();
+    }
     DestroyNetworkService();
     DestroyMessageDefinitionTable();
     DestroyGameServerConnection();

@@ -1,0 +1,47 @@
+// The asset manager's place in the states: the client start-up state brings it up with the
+// archives, dictionary and loader configuration; the shutdown state tears it down.
+#include "app/memory/MemoryRouting.h"
+#include "app/shell/ClientStartUpState.h"
+#include "app/shell/ShutdownState.h"
+#include "files/assets/AssetManager.h"
+#include "files/assets/IAsset.h"
+#include "files/fs/FileSystem.h"
+#include "tests/support/AssetTestData.h"
+#include "tests/support/QmpWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
+{
+    ScopedWorkingFolder working;
+    QmpWriter writer;
+    writer.Add("Build/StringDictionary/string_dictionary.bin", MakeStringDictionary({"alpha", "beta"}, 5), 1);
+    writer.Add("Data/assetmap.xml",
+               TextBytes(R"(<m><patternmap resourcetype="25" prefix="f" suffix=".bin"/></m>)"), 1);
+    writer.Add("AssetLoaderConfig.xml",
+               TextBytes(R"(<config><client><loader resourcetype="all" format="raw"/></client></config>)"),
+               1);
+    writer.Add("f3.bin", MakeTestBytes(2000, 3), 1);
+    ASSERT_TRUE(writer.WriteFile(working.Folder() / "MainMisc.qmp"));
+
+    ClientStartUpState startUp;
+    startUp.CreateAssetManager();
+    AssetManager* assets = GetAssetManager();
+    ASSERT_NE(assets, nullptr);
+    EXPECT_EQ(FileSystem::GetMountedArchiveCount(), 1u);
+    EXPECT_EQ(assets->GetDictionaryString(1), "beta");
+    EXPECT_EQ(assets->GetPackedPreference(1), 0u); // the configuration file was read
+    // The load is charged through the allocators' own per-thread counter.
+    const auto asset = assets->AcquireAsset(AssetKey::Make(3, 25), false);
+    ASSERT_NE(asset, nullptr);
+    EXPECT_GE(assets->GetCache().GetTotalBytes(), 2000u);
+    EXPECT_EQ(GetThreadAllocationCounter(), nullptr);
+
+    ShutdownState shutdown;
+    shutdown.Enter(nullptr);
+    EXPECT_FALSE(AssetManagerExists());
+    EXPECT_EQ(FileSystem::GetMountedArchiveCount(), 0u);
+}
+} // namespace
