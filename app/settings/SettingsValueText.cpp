@@ -40,25 +40,6 @@ bool ParseBoolAttribute(const char* text)
     return !(StrIEquals(text, "false") || StrEquals(text, "0"));
 }
 
-bool ParseBoolText(const char* text, bool& value)
-{
-    if (text == nullptr)
-    {
-        return false;
-    }
-    if (StrIEquals(text, "true") || StrIEquals(text, "yes") || StrEquals(text, "1"))
-    {
-        value = true;
-        return true;
-    }
-    if (StrIEquals(text, "false") || StrIEquals(text, "no") || StrEquals(text, "0"))
-    {
-        value = false;
-        return true;
-    }
-    return false;
-}
-
 int32_t ParseLongText(const char* text)
 {
     return text != nullptr ? ParseInt(text) : 0;

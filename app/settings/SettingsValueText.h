@@ -6,8 +6,8 @@
 
 // False for "false" in any letter case or exactly "0"; true for any other text.
 bool ParseBoolAttribute(const char* text);
-// "true", "yes", "1" and "false", "no", "0" in any letter case; false (value untouched) otherwise.
-bool ParseBoolText(const char* text, bool& value);
+// ParseBoolText ("true", "yes", "1" / "false", "no", "0") is the XML value helper of
+// files/assets/XmlValues.h.
 // Leading digits as strtol reads them into a 32-bit long (clamped); 0 when there are none.
 int32_t ParseLongText(const char* text);
 // As strtoul into a 32-bit unsigned long: a '-' negates modulo 2^32, overflow gives all bits set.

@@ -4,6 +4,7 @@
 #include "app/settings/SettingsDefaults.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/SettingsValueText.h"
+#include "files/assets/XmlValues.h"
 #include "app/settings/UserSettings.h"
 #include "core/text/CLocale.h"
 #include "core/text/StringCompare.h"

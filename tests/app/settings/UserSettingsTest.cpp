@@ -2,6 +2,7 @@
 #include "app/settings/UserSettings.h"
 
 #include "app/settings/SettingsValueText.h"
+#include "files/assets/XmlValues.h"
 
 #include "SettingsFixture.h"
 
