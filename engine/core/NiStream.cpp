@@ -373,6 +373,10 @@ uint32_t NiStream::GetRemainingInput() const
 
 bool NiStream::ReadRaw(void* buffer, uint32_t bytes, uint32_t elementSize)
 {
+    if (bytes == 0)
+    {
+        return !m_readFailed;
+    }
     if (m_input == nullptr || m_readFailed)
     {
         m_readFailed = true;
@@ -391,6 +395,10 @@ bool NiStream::ReadRaw(void* buffer, uint32_t bytes, uint32_t elementSize)
 
 bool NiStream::WriteRaw(const void* buffer, uint32_t bytes, uint32_t elementSize)
 {
+    if (bytes == 0)
+    {
+        return !m_writeFailed;
+    }
     if (m_output == nullptr || m_output->Write(buffer, bytes, &elementSize, 1) != bytes)
     {
         m_writeFailed = true;
