@@ -6,7 +6,9 @@
 #include "engine/core/NiMemStream.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiPath.h"
+#include "engine/core/NiSearchPath.h"
 #include "engine/core/NiSystem.h"
+#include "engine/core/NiTexturePalette.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -55,9 +57,29 @@ void CopyPath(char* dest, const char* source)
 }
 } // namespace
 
-NiStream::NiStream()
+NiStream::NiStream() : m_searchPath(new NiSearchPath), m_spTexturePalette(new NiTexturePalette)
 {
     m_groups.push_back(nullptr);
+}
+
+void NiStream::SetSearchPath(NiSearchPath* searchPath)
+{
+    if (searchPath != nullptr && searchPath != m_searchPath)
+    {
+        delete m_searchPath;
+        m_searchPath = searchPath;
+    }
+}
+
+NiTexturePalette* NiStream::GetTexturePalette() const
+{
+    return m_spTexturePalette;
+}
+
+void NiStream::SetTexturePalette(NiTexturePalette* palette)
+{
+    std::lock_guard<std::recursive_mutex> lock(s_streamLock);
+    m_spTexturePalette = palette;
 }
 
 NiStream::~NiStream()
@@ -67,6 +89,7 @@ NiStream::~NiStream()
     m_topObjects.clear();
     m_strings.clear();
     FreeGroups();
+    delete m_searchPath;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -604,6 +627,7 @@ bool NiStream::Load(const char* path)
     }
     CopyPath(m_filePath, path);
     NiPath::Standardize(m_filePath);
+    m_searchPath->SetReferencePath(m_filePath);
     NiFile* file = NiFile::GetFile(m_filePath, NiFile::READ_ONLY);
     if (file == nullptr || !*file)
     {
@@ -1060,6 +1084,7 @@ bool NiStream::Save(const char* path)
     }
     CopyPath(m_filePath, path);
     NiPath::Standardize(m_filePath);
+    m_searchPath->SetReferencePath(m_filePath);
     NiFile* file = NiFile::GetFile(m_filePath, NiFile::WRITE_ONLY);
     if (file == nullptr || !*file)
     {

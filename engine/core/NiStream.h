@@ -12,6 +12,8 @@
 #include <vector>
 
 class NiBinaryStream;
+class NiSearchPath;
+class NiTexturePalette;
 
 // A block from which objects of one file carve their arrays; the stream frees unused blocks.
 class NiObjectGroup
@@ -133,6 +135,11 @@ public:
     static bool GetStrictEndianMode();
     static void SetStrictEndianMode(bool strict);
     const char* GetFilePath() const { return m_filePath; }
+    NiSearchPath* GetSearchPath() const { return m_searchPath; }
+    // Takes ownership; null is ignored.
+    void SetSearchPath(NiSearchPath* searchPath);
+    NiTexturePalette* GetTexturePalette() const;
+    void SetTexturePalette(NiTexturePalette* palette);
 
     uint32_t GetLastError() const { return m_lastError; }
     const char* GetLastErrorMessage() const { return m_lastErrorMessage; }
@@ -189,6 +196,8 @@ private:
     NiObject* LookUpLinkID(uint32_t linkID);
 
     std::vector<NiObjectGroup*> m_groups;
+    NiSearchPath* m_searchPath = nullptr;
+    NiPointer<NiTexturePalette> m_spTexturePalette;
     uint32_t m_fileVersion = kCurrentVersion;
     uint32_t m_userVersion = 0;
     char m_filePath[kMaxPath] = {};

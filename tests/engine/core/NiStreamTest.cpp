@@ -7,8 +7,10 @@
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPointLight.h"
+#include "engine/core/NiSearchPath.h"
 #include "engine/core/NiSpotLight.h"
 #include "engine/core/NiTextureEffect.h"
+#include "engine/core/NiTexturePalette.h"
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/NifBuilder.h"
 
@@ -450,5 +452,41 @@ TEST_F(StreamTest, VersionFromString)
 {
     EXPECT_EQ(NiStream::GetVersionFromString("20.3.0.9"), 0x14030009u);
     EXPECT_EQ(NiStream::GetVersionFromString("10.1.0.0"), 0x0A010000u);
+}
+} // namespace
+
+namespace
+{
+TEST(SearchPathTest, CandidatesInOrder)
+{
+    NiSearchPath path;
+    path.SetFilePath("c:\\data\\tex\\a.dds");
+    path.SetReferencePath("d:\\scene\\level.nif");
+    const char* expected[] = {"c:\\data\\tex\\a.dds", "a.dds", "d:\\scene\\data\\tex\\a.dds",
+                              "d:\\scene\\a.dds"};
+    char buffer[260];
+    for (const char* candidate : expected)
+    {
+        ASSERT_TRUE(path.GetNextSearchPath(buffer, sizeof(buffer)));
+        EXPECT_STREQ(buffer, candidate);
+    }
+    EXPECT_FALSE(path.GetNextSearchPath(buffer, sizeof(buffer)));
+    path.Reset();
+    ASSERT_TRUE(path.GetNextSearchPath(buffer, sizeof(buffer)));
+    EXPECT_STREQ(buffer, expected[0]);
+}
+} // namespace
+
+namespace
+{
+TEST_F(StreamTest, TexturePaletteStoresByNameAndHonoursTheExclusion)
+{
+    NiTexturePalettePtr palette = new NiTexturePalette;
+    EXPECT_FALSE(palette->GetSearchGlobalTextureList());
+    NiTexturePtr texture = new NiTexture;
+    palette->SetTexture("a.dds", texture);
+    EXPECT_EQ(palette->GetTexture("a.dds", nullptr), texture);
+    EXPECT_EQ(palette->GetTexture("A.dds", nullptr), nullptr);
+    EXPECT_EQ(palette->GetTexture("a.dds", texture), nullptr);
 }
 } // namespace
