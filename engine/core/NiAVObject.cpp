@@ -2,6 +2,8 @@
 // update flags, bound observers, and cloning, comparison and viewer lines.
 #include "engine/core/NiAVObject.h"
 
+#include "engine/core/NiStream.h"
+
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiDynamicEffectState.h"
 #include "engine/core/NiNode.h"
@@ -474,4 +476,51 @@ void NiAVObject::GetViewerStrings(NiViewerStringsArray* strings)
         NiAddViewerString(
             strings, NiGetViewerString("m_spCollisionObject", static_cast<const void*>(m_spCollisionObject)));
     }
+}
+
+void NiAVObject::LoadBinary(NiStream& stream)
+{
+    NiObjectNET::LoadBinary(stream);
+    stream.Read(m_uFlags);
+    m_kLocal.m_Translate.LoadBinary(stream);
+    m_kLocal.m_Rotate.LoadBinary(stream);
+    stream.Read(m_kLocal.m_fScale);
+    stream.ReadMultipleLinkIDs();
+    stream.ReadLinkID();
+    if (stream.GetFileVersion() < 0x14000004) // 20.0.0.4
+    {
+        m_uFlags = static_cast<uint16_t>(m_uFlags & ~0x0040u);
+    }
+}
+
+void NiAVObject::LinkObject(NiStream& stream)
+{
+    NiObjectNET::LinkObject(stream);
+    const uint32_t count = stream.GetNumberOfLinkIDs();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        AttachProperty(NiDynamicCast(NiProperty, stream.GetObjectFromLinkID()));
+    }
+    NiCollisionObject* collision = NiDynamicCast(NiCollisionObject, stream.GetObjectFromLinkID());
+    if (collision != nullptr)
+    {
+        SetCollisionObject(collision);
+        collision->LoadFixup(stream.GetFileVersion(), 0);
+    }
+}
+
+void NiAVObject::SaveBinary(NiStream& stream)
+{
+    NiObjectNET::SaveBinary(stream);
+    stream.Write(m_uFlags);
+    m_kLocal.m_Translate.SaveBinary(stream);
+    m_kLocal.m_Rotate.SaveBinary(stream);
+    stream.Write(m_kLocal.m_fScale);
+    stream.Write(static_cast<uint32_t>(m_kPropertyList.GetSize()));
+    // Tail to head: loading attaches at the head, which restores this order.
+    for (NiTListIterator pos = m_kPropertyList.GetTailPos(); pos != nullptr; pos = m_kPropertyList.GetPrevPos(pos))
+    {
+        stream.SaveLinkID(m_kPropertyList.Get(pos));
+    }
+    stream.SaveLinkID(m_spCollisionObject);
 }

@@ -138,6 +138,9 @@ public:
     void SetSelectiveUpdateTransformsOverride(bool on) { SetBit(ALWAYS_UPDATE_XFORMS_MASK, on); }
     bool IsNode() const { return GetBit(IS_NODE_MASK); }
 
+    void LoadBinary(NiStream& stream) override;
+    void LinkObject(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
     bool RegisterStreamables(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;

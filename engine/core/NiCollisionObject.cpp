@@ -1,6 +1,8 @@
 // The collision-object base: the two-way link with its scene object.
 #include "engine/core/NiCollisionObject.h"
 
+#include "engine/core/NiStream.h"
+
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiViewerStrings.h"
 
@@ -62,4 +64,24 @@ void NiCollisionObject::AddViewerStrings(NiViewerStringsArray* strings)
 {
     NiAddViewerString(strings,
                       NiGetViewerString("m_pkSceneObject", static_cast<const void*>(m_pkSceneObject)));
+}
+
+void NiCollisionObject::LoadFixup(uint32_t, uint32_t) {}
+
+void NiCollisionObject::LoadBinary(NiStream& stream)
+{
+    NiObject::LoadBinary(stream);
+    stream.ReadLinkID();
+}
+
+void NiCollisionObject::LinkObject(NiStream& stream)
+{
+    NiObject::LinkObject(stream);
+    m_pkSceneObject = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+}
+
+void NiCollisionObject::SaveBinary(NiStream& stream)
+{
+    NiObject::SaveBinary(stream);
+    stream.SaveLinkID(m_pkSceneObject);
 }

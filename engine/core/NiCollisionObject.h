@@ -19,9 +19,15 @@ public:
     // Brings the derived data into world space from the scene object's world transform.
     virtual void UpdateWorldData() = 0;
     virtual void Initialize(void* data);
+    // Called by the scene object once it has linked this object while loading, with the file
+    // version; nothing to do here.
+    virtual void LoadFixup(uint32_t version, uint32_t reserved);
 
     NiAVObject* GetSceneObject() const { return m_pkSceneObject; }
 
+    void LoadBinary(NiStream& stream) override;
+    void LinkObject(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
     bool RegisterStreamables(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;

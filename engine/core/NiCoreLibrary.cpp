@@ -1,7 +1,14 @@
 // The core library's static set-up, start-up and shutdown.
 #include "engine/core/NiCoreLibrary.h"
 
+#include "engine/core/NiAmbientLight.h"
+#include "engine/core/NiDirectionalLight.h"
+#include "engine/core/NiExtraData.h"
 #include "engine/core/NiGlobalStringTable.h"
+#include "engine/core/NiNode.h"
+#include "engine/core/NiPointLight.h"
+#include "engine/core/NiSpotLight.h"
+#include "engine/core/NiStream.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiTPointerAllocator.h"
@@ -13,6 +20,30 @@ unsigned int s_staticSetupCount = 0;
 bool s_started = false;
 unsigned int s_startupRuns = 0;
 unsigned int s_shutdownRuns = 0;
+
+template <class T> NiObject* CreateObject()
+{
+    return new T;
+}
+
+struct Loader
+{
+    const char* m_name;
+    NiStream::CreateFunction m_create;
+};
+
+// The core's scene classes that exist so far, in registration order; a file naming any other
+// class fails or skips that object.
+constexpr Loader kLoaders[] = {
+    {"NiAmbientLight", &CreateObject<NiAmbientLight>},
+    {"NiCollisionSwitch", &CreateObject<NiNode>},
+    {"NiDirectionalLight", &CreateObject<NiDirectionalLight>},
+    {"NiExtraData", &CreateObject<NiExtraData>},
+    {"NiNode", &CreateObject<NiNode>},
+    {"NiPointLight", &CreateObject<NiPointLight>},
+    {"NiSpotLight", &CreateObject<NiSpotLight>},
+    {"NiTextureEffect", &CreateObject<NiTextureEffect>},
+};
 } // namespace
 
 void NiCoreLibrary::StaticSetup()
@@ -33,6 +64,11 @@ void NiCoreLibrary::Startup()
     ++s_startupRuns;
     NiGlobalStringTable::Create();
     NiTextureEffect::InitializeTextureTypeNames();
+    NiStream::CreateRegistry();
+    for (const Loader& loader : kLoaders)
+    {
+        NiStream::RegisterLoader(loader.m_name, loader.m_create);
+    }
 }
 
 void NiCoreLibrary::Shutdown()
@@ -43,6 +79,11 @@ void NiCoreLibrary::Shutdown()
     }
     s_started = false;
     ++s_shutdownRuns;
+    for (const Loader& loader : kLoaders)
+    {
+        NiStream::UnregisterLoader(loader.m_name);
+    }
+    NiStream::DestroyRegistry();
     NiTextureEffect::ReleaseTextureTypeNames();
     NiPropertyState::ReleaseDefaultProperties();
     NiTPointerAllocator::Shutdown();

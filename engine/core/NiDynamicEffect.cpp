@@ -1,6 +1,8 @@
 // Dynamic-effect base: the two node lists, the index counter, and cloning with the relation rule.
 #include "engine/core/NiDynamicEffect.h"
 
+#include "engine/core/NiStream.h"
+
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiViewerStrings.h"
@@ -197,4 +199,39 @@ void NiDynamicEffect::GetViewerStrings(NiViewerStringsArray* strings)
                     std::snprintf(label, sizeof(label), "unaffected node[%d]", index++);
                     NiAddViewerString(strings, NiGetViewerString(label, static_cast<const void*>(node)));
                 });
+}
+
+void NiDynamicEffect::LoadBinary(NiStream& stream)
+{
+    NiAVObject::LoadBinary(stream);
+    if (stream.GetFileVersion() > 0x0A010065) // 10.1.0.101
+    {
+        uint8_t on = 1;
+        stream.Read(on);
+        m_bOn = on != 0;
+    }
+    stream.ReadMultipleLinkIDs();
+}
+
+void NiDynamicEffect::LinkObject(NiStream& stream)
+{
+    NiAVObject::LinkObject(stream);
+    const uint32_t count = stream.GetNumberOfLinkIDs();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        AttachUnaffectedNode(NiDynamicCast(NiNode, stream.GetObjectFromLinkID()));
+    }
+}
+
+void NiDynamicEffect::SaveBinary(NiStream& stream)
+{
+    NiAVObject::SaveBinary(stream);
+    stream.Write(static_cast<uint8_t>(m_bOn ? 1 : 0));
+    stream.Write(static_cast<uint32_t>(m_kUnaffectedNodeList.GetSize()));
+    // Tail to head: loading adds at the head, which restores this order.
+    for (NiTListIterator pos = m_kUnaffectedNodeList.GetTailPos(); pos != nullptr;
+         pos = m_kUnaffectedNodeList.GetPrevPos(pos))
+    {
+        stream.SaveLinkID(m_kUnaffectedNodeList.Get(pos));
+    }
 }

@@ -66,6 +66,9 @@ public:
     bool IsUnaffectedNode(NiNode* node) const;
     const NodeList& GetUnaffectedNodeList() const { return m_kUnaffectedNodeList; }
 
+    void LoadBinary(NiStream& stream) override;
+    void LinkObject(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;
     void ProcessClone(NiCloningProcess& cloning) override;

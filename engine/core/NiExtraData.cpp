@@ -2,6 +2,7 @@
 #include "engine/core/NiExtraData.h"
 
 #include "engine/core/NiCloningProcess.h"
+#include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 
 NiImplementRTTI(NiExtraData, NiObject);
@@ -33,4 +34,26 @@ void NiExtraData::GetViewerStrings(NiViewerStringsArray* strings)
 {
     NiAddViewerString(strings, NiGetViewerHeaderString("NiExtraData"));
     NiAddViewerString(strings, NiGetViewerString("m_pcName", static_cast<const char*>(m_kName)));
+}
+
+void NiExtraData::LoadBinary(NiStream& stream)
+{
+    NiObject::LoadBinary(stream);
+    stream.LoadName(m_kName);
+}
+
+void NiExtraData::SaveBinary(NiStream& stream)
+{
+    NiObject::SaveBinary(stream);
+    stream.SaveFixedString(m_kName);
+}
+
+bool NiExtraData::RegisterStreamables(NiStream& stream)
+{
+    if (!NiObject::RegisterStreamables(stream))
+    {
+        return false;
+    }
+    stream.RegisterFixedString(m_kName);
+    return true;
 }

@@ -16,6 +16,9 @@ public:
     void SetName(const NiFixedString& name) { m_kName = name; }
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
+    void LoadBinary(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
+    bool RegisterStreamables(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;
 

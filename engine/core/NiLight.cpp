@@ -1,6 +1,8 @@
 // The light base: colours and dimmer with their revision steps, cloning and comparison.
 #include "engine/core/NiLight.h"
 
+#include "engine/core/NiStream.h"
+
 #include "engine/core/NiViewerStrings.h"
 
 NiImplementRTTI(NiLight, NiDynamicEffect);
@@ -59,4 +61,22 @@ void NiLight::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerString("m_kAmb", m_kAmb));
     NiAddViewerString(strings, NiGetViewerString("m_kDiff", m_kDiff));
     NiAddViewerString(strings, NiGetViewerString("m_kSpec", m_kSpec));
+}
+
+void NiLight::LoadBinary(NiStream& stream)
+{
+    NiDynamicEffect::LoadBinary(stream);
+    stream.Read(m_fDimmer);
+    m_kAmb.LoadBinary(stream);
+    m_kDiff.LoadBinary(stream);
+    m_kSpec.LoadBinary(stream);
+}
+
+void NiLight::SaveBinary(NiStream& stream)
+{
+    NiDynamicEffect::SaveBinary(stream);
+    stream.Write(m_fDimmer);
+    m_kAmb.SaveBinary(stream);
+    m_kDiff.SaveBinary(stream);
+    m_kSpec.SaveBinary(stream);
 }

@@ -26,6 +26,8 @@ public:
     void* GetRendererData() const { return m_pvRendererData; }
     void SetRendererData(void* data) { m_pvRendererData = data; }
 
+    void LoadBinary(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;
 

@@ -2,6 +2,8 @@
 // effect lists and effect states, selective-update flags, cloning, comparison and viewer lines.
 #include "engine/core/NiNode.h"
 
+#include "engine/core/NiStream.h"
+
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiDynamicEffect.h"
 #include "engine/core/NiTimeController.h"
@@ -620,5 +622,57 @@ void NiNode::GetViewerStrings(NiViewerStringsArray* strings)
         NiDynamicEffect* effect = m_kEffectList.GetNext(pos);
         std::snprintf(label, sizeof(label), "effect[%d]", index++);
         NiAddViewerString(strings, NiGetViewerString(label, static_cast<const void*>(effect)));
+    }
+}
+
+void NiNode::LoadBinary(NiStream& stream)
+{
+    NiAVObject::LoadBinary(stream);
+    SetBit(IS_NODE_MASK, true);
+    // Child slots are counted in 16 bits in memory: larger counts mark a broken file.
+    if (stream.ReadMultipleLinkIDs() > 0xFFFFu)
+    {
+        stream.MarkCorrupt();
+    }
+    stream.ReadMultipleLinkIDs();
+}
+
+void NiNode::LinkObject(NiStream& stream)
+{
+    NiAVObject::LinkObject(stream);
+    const uint32_t children = stream.GetNumberOfLinkIDs();
+    if (children != 0 && children <= 0xFFFFu)
+    {
+        m_kChildren.SetSize(children);
+    }
+    for (uint32_t i = 0; i < children; ++i)
+    {
+        NiAVObject* child = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+        if (child != nullptr && i <= 0xFFFFu)
+        {
+            SetAt(i, child);
+        }
+    }
+    const uint32_t effects = stream.GetNumberOfLinkIDs();
+    for (uint32_t i = 0; i < effects; ++i)
+    {
+        AttachEffect(NiDynamicCast(NiDynamicEffect, stream.GetObjectFromLinkID()));
+    }
+}
+
+void NiNode::SaveBinary(NiStream& stream)
+{
+    NiAVObject::SaveBinary(stream);
+    const uint32_t children = m_kChildren.GetSize();
+    stream.Write(children);
+    for (uint32_t i = 0; i < children; ++i)
+    {
+        stream.SaveLinkID(m_kChildren.GetAt(i));
+    }
+    stream.Write(static_cast<uint32_t>(m_kEffectList.GetSize()));
+    // Tail to head: loading adds at the head, which restores this order.
+    for (NiTListIterator pos = m_kEffectList.GetTailPos(); pos != nullptr; pos = m_kEffectList.GetPrevPos(pos))
+    {
+        stream.SaveLinkID(m_kEffectList.Get(pos));
     }
 }

@@ -22,6 +22,9 @@ public:
     ~NiNode() override;
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
+    void LoadBinary(NiStream& stream) override;
+    void LinkObject(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
     bool RegisterStreamables(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;

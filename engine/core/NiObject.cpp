@@ -32,15 +32,18 @@ NiObject* NiObject::CreateClone(NiCloningProcess&)
 
 void NiObject::LoadBinary(NiStream& stream)
 {
-    if (stream.GetFileVersion() > kLastVersionWithGroupIndex || stream.GetInputStream() == nullptr)
+    if (stream.GetFileVersion() > kLastVersionWithGroupIndex)
     {
         return;
     }
     uint32_t groupIndex = 0;
-    if (NiStreamLoadBinary(*stream.GetInputStream(), groupIndex))
+    stream.Read(groupIndex);
+    if (groupIndex >= stream.GetGroupCount())
     {
-        SetGroup(stream.GetGroupFromID(groupIndex));
+        stream.MarkCorrupt();
+        return;
     }
+    SetGroup(stream.GetGroupFromID(groupIndex));
 }
 
 void NiObject::LinkObject(NiStream&) {}
@@ -118,6 +121,11 @@ NiObject* NiObject::Clone()
 NiObject* NiObject::Clone(NiCloningProcess& cloning)
 {
     return cloning.CloneObject(this);
+}
+
+NiPointer<NiObject> NiObject::CreateDeepCopy()
+{
+    return NiStream::CreateDeepCopy(this);
 }
 
 uint32_t NiObject::GetDefaultCopyType()

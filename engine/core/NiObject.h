@@ -49,6 +49,9 @@ public:
     NiObject* Clone();
     // The clone of this object within a caller's process; the caller runs ProcessClone itself.
     NiObject* Clone(NiCloningProcess& cloning);
+    // A copy of the whole graph below this object made by saving it to memory and loading it
+    // back; null when either step fails.
+    NiPointer<NiObject> CreateDeepCopy();
 
     // How new cloning processes copy names (NiCloningProcess::CopyType), process-wide.
     static uint32_t GetDefaultCopyType();

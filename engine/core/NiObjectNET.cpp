@@ -6,6 +6,10 @@
 #include "engine/core/NiExtraData.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 #include "engine/core/NiTimeController.h"
 #include "engine/core/NiViewerStrings.h"
 
@@ -339,13 +343,12 @@ bool NiObjectNET::RegisterStreamables(NiStream& stream)
     {
         return false;
     }
-    // The name's place in the file's string table is registered by the stream writer.
-    for (uint32_t i = 0; i < m_usExtraDataSize; ++i)
+    stream.RegisterFixedString(m_kName);
+    std::vector<NiExtraData*> extras(m_usExtraDataSize);
+    const uint32_t count = GetSortedStreamableExtraData(extras.data());
+    for (uint32_t i = 0; i < count; ++i)
     {
-        if (m_ppkExtra[i]->IsStreamable())
-        {
-            m_ppkExtra[i]->RegisterStreamables(stream);
-        }
+        extras[i]->RegisterStreamables(stream);
     }
     if (m_spControllers != nullptr)
     {
@@ -424,4 +427,88 @@ void NiObjectNET::GetViewerStrings(NiViewerStringsArray* strings)
     {
         controller->GetViewerStrings(strings);
     }
+}
+
+uint32_t NiObjectNET::GetSortedStreamableExtraData(NiExtraData** out) const
+{
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < m_usExtraDataSize; ++i)
+    {
+        if (m_ppkExtra[i]->IsStreamable())
+        {
+            out[count++] = m_ppkExtra[i];
+        }
+    }
+    std::stable_sort(out, out + count, [](NiExtraData* a, NiExtraData* b) {
+        const char* nameA = a->GetName();
+        const char* nameB = b->GetName();
+        if (nameA == nullptr || nameB == nullptr)
+        {
+            return nameA == nullptr && nameB != nullptr;
+        }
+        return std::strcmp(nameA, nameB) < 0;
+    });
+    return count;
+}
+
+void NiObjectNET::LoadBinary(NiStream& stream)
+{
+    NiObject::LoadBinary(stream);
+    stream.LoadName(m_kName);
+    // Extra-data counts are 16-bit in memory: larger counts mark a broken file.
+    if (stream.ReadMultipleLinkIDs() > 0xFFFFu)
+    {
+        stream.MarkCorrupt();
+    }
+    stream.ReadLinkID();
+}
+
+void NiObjectNET::LinkObject(NiStream& stream)
+{
+    NiObject::LinkObject(stream);
+    const uint32_t count = stream.GetNumberOfLinkIDs();
+    if (count != 0 && count <= 0xFFFFu)
+    {
+        SetExtraDataSize(count);
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        NiExtraData* extra = NiDynamicCast(NiExtraData, stream.GetObjectFromLinkID());
+        if (extra != nullptr)
+        {
+            AddExtraData(extra);
+        }
+    }
+    SetControllers(NiDynamicCast(NiTimeController, stream.GetObjectFromLinkID()));
+}
+
+void NiObjectNET::PostLinkObject(NiStream& stream)
+{
+    NiObject::PostLinkObject(stream);
+    for (uint32_t i = m_usExtraDataSize; i > 0; --i)
+    {
+        if (std::strcmp(m_ppkExtra[i - 1]->GetRTTI()->GetName(), "NiVertWeightsExtraData") == 0)
+        {
+            RemoveExtraDataAt(i - 1);
+        }
+    }
+}
+
+void NiObjectNET::SaveBinary(NiStream& stream)
+{
+    NiObject::SaveBinary(stream);
+    stream.SaveFixedString(m_kName);
+    std::vector<NiExtraData*> extras(m_usExtraDataSize);
+    const uint32_t count = GetSortedStreamableExtraData(extras.data());
+    stream.Write(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        stream.SaveLinkID(extras[i]);
+    }
+    NiTimeController* controller = m_spControllers;
+    while (controller != nullptr && !controller->IsStreamable())
+    {
+        controller = controller->GetNext();
+    }
+    stream.SaveLinkID(controller);
 }

@@ -46,6 +46,10 @@ public:
     // The first controller of that class or derived from it.
     NiTimeController* GetController(const NiRTTI* rtti) const;
 
+    void LoadBinary(NiStream& stream) override;
+    void LinkObject(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
+    void PostLinkObject(NiStream& stream) override;
     bool RegisterStreamables(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;
@@ -55,6 +59,8 @@ protected:
     void CopyMembers(NiObjectNET* dest, NiCloningProcess& cloning);
 
 private:
+    // Streamable extra data in save order: by name text, nameless first.
+    uint32_t GetSortedStreamableExtraData(NiExtraData** out) const;
     bool InsertExtraData(NiExtraData* extra);
     // Index of the entry with that name handle, or -1.
     int32_t FindExtraData(const NiFixedString& name) const;

@@ -1,6 +1,8 @@
 // Point light: attenuation, the revision step of each world update, cloning and comparison.
 #include "engine/core/NiPointLight.h"
 
+#include "engine/core/NiStream.h"
+
 #include "engine/core/NiViewerStrings.h"
 
 NiImplementRTTI(NiPointLight, NiLight);
@@ -48,4 +50,20 @@ void NiPointLight::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerString("m_fAtten0", m_fAtten0));
     NiAddViewerString(strings, NiGetViewerString("m_fAtten1", m_fAtten1));
     NiAddViewerString(strings, NiGetViewerString("m_fAtten2", m_fAtten2));
+}
+
+void NiPointLight::LoadBinary(NiStream& stream)
+{
+    NiLight::LoadBinary(stream);
+    stream.Read(m_fAtten0);
+    stream.Read(m_fAtten1);
+    stream.Read(m_fAtten2);
+}
+
+void NiPointLight::SaveBinary(NiStream& stream)
+{
+    NiLight::SaveBinary(stream);
+    stream.Write(m_fAtten0);
+    stream.Write(m_fAtten1);
+    stream.Write(m_fAtten2);
 }

@@ -18,6 +18,8 @@ public:
     void SetQuadraticAttenuation(float value) { m_fAtten2 = value; }
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
+    void LoadBinary(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;
     void UpdateWorldData() override;

@@ -1,6 +1,8 @@
 // Spot light: cone angles with their cosines, world direction, cloning and comparison.
 #include "engine/core/NiSpotLight.h"
 
+#include "engine/core/NiStream.h"
+
 #include "engine/core/NiViewerStrings.h"
 
 #include <cmath>
@@ -76,4 +78,27 @@ void NiSpotLight::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerString("m_fOuterSpotAngle", m_fOuterSpotAngle));
     NiAddViewerString(strings, NiGetViewerString("m_fInnerSpotAngle", m_fInnerSpotAngle));
     NiAddViewerString(strings, NiGetViewerString("m_fSpotExponent", m_fSpotExponent));
+}
+
+void NiSpotLight::LoadBinary(NiStream& stream)
+{
+    NiPointLight::LoadBinary(stream);
+    stream.Read(m_fOuterSpotAngle);
+    if (stream.GetFileVersion() >= 0x14020005) // 20.2.0.5
+    {
+        stream.Read(m_fInnerSpotAngle);
+    }
+    stream.Read(m_fSpotExponent);
+    m_fOuterSpotAngleCos = AngleCosine(m_fOuterSpotAngle);
+    m_fInnerSpotAngleCos = AngleCosine(m_fInnerSpotAngle);
+    IncrementRevisionID();
+    IncrementRevisionID();
+}
+
+void NiSpotLight::SaveBinary(NiStream& stream)
+{
+    NiPointLight::SaveBinary(stream);
+    stream.Write(m_fOuterSpotAngle);
+    stream.Write(m_fInnerSpotAngle);
+    stream.Write(m_fSpotExponent);
 }

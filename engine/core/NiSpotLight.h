@@ -24,6 +24,8 @@ public:
     void SetInnerSpotAngle(float degrees);
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
+    void LoadBinary(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;
     void UpdateWorldData() override;

@@ -1,40 +1,224 @@
-// Scene-file stream: the part that engine objects use while reading and registering themselves.
-// The reader and writer (header, object tables, link indices, save and load) build on this class.
+// Scene-file (NIF) stream: reads a file's header, class table, strings and object records into a
+// graph of engine objects and resolves their links, and writes such graphs back. It also keeps
+// the process-wide class registry by which objects are created from their class names.
 #pragma once
 
+#include "engine/core/NiFixedString.h"
 #include "engine/core/NiMemObject.h"
-#include "engine/core/NiTPointerMap.h"
+#include "engine/core/NiObject.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 class NiBinaryStream;
-class NiObject;
-class NiObjectGroup;
+class NiSearchPath;
+class NiTexturePalette;
+
+// A block from which objects of one file carve their arrays; the stream frees unused blocks.
+class NiObjectGroup
+{
+public:
+    uint32_t m_uiSize = 0;
+    void* m_pvBuffer = nullptr;
+    void* m_pvFree = nullptr;
+    uint32_t m_uiRefCount = 0;
+};
 
 class NiStream : public NiMemObject
 {
 public:
+    using CreateFunction = NiObject* (*)();
+    using PostProcessFunction = void (*)(NiStream& stream, NiObject* topLevel);
+
     // Version a.b.c.d packed as a << 24 | b << 16 | c << 8 | d.
     static constexpr uint32_t kCurrentVersion = 0x14030009; // 20.3.0.9
+    static constexpr uint32_t kOldestVersion = 0x0A010000;  // 10.1.0.0
+    static constexpr uint32_t kNullLinkID = 0xFFFFFFFF;
+    static constexpr uint32_t kMaxPath = 260;
+    static constexpr uint32_t kMaxClassNameLength = 255;
+    static constexpr uint32_t kMaxStringLength = 65535;
+    static const char* const kHeaderText; // "Lodestar File Format, Version 20.3.0.9"
 
-    NiStream() = default;
-    virtual ~NiStream() = default;
+    enum ErrorCode : uint32_t
+    {
+        STREAM_OKAY = 0,
+        FILE_NOT_OPENED = 1,
+        NOT_NIF_FILE = 2,
+        OLDER_VERSION = 3,
+        LATER_VERSION = 4,
+        NO_CREATE_FUNCTION = 5,
+        ENDIAN_MISMATCH = 6,
+        // Counts, indices or lengths outside the tables or the bytes present.
+        CORRUPT_FILE = 7,
+    };
+
+    NiStream();
+    virtual ~NiStream();
     NiStream(const NiStream&) = delete;
     NiStream& operator=(const NiStream&) = delete;
 
+    virtual bool Load(NiBinaryStream* input);
+    virtual bool Load(const char* buffer, uint32_t size);
+    virtual bool Load(const char* path);
+    virtual bool Save(NiBinaryStream* output);
+    // The buffer is the caller's afterwards, to be freed with NiFree.
+    virtual bool Save(char*& buffer, uint32_t& size);
+    virtual bool Save(const char* path);
+
+    virtual bool RegisterFixedString(const NiFixedString& string);
     // Registers an object for saving; false when it was registered before.
     virtual bool RegisterSaveObject(NiObject* object);
+    // Makes link indices of the object being read resolve to another object.
+    virtual void ChangeObject(NiObject* object, bool keepLinkObject, bool keepPostLinkObject);
+    virtual uint32_t GetLinkIDFromObject(const NiObject* object) const;
+    virtual void SaveLinkID(const NiObject* object);
+
+    // Top-level objects.
+    void InsertObject(NiObject* object);
+    void RemoveObject(NiObject* object);
+    void RemoveAllObjects();
+    uint32_t GetObjectCount() const { return static_cast<uint32_t>(m_topObjects.size()); }
+    NiObject* GetObjectAt(uint32_t index) const;
+
+    // Reading helpers for LoadBinary and LinkObject.
+    void ReadLinkID();
+    uint32_t ReadMultipleLinkIDs();
+    void SetNumberOfLinkIDs(uint32_t count);
+    uint32_t GetNumberOfLinkIDs();
+    NiObject* GetObjectFromLinkID();
+    NiObject* ResolveLinkID();
+    void LoadFixedString(NiFixedString& string);
+    void LoadCStringAsFixedString(NiFixedString& string);
+    // The text is allocated with NiAlloc; null for an empty string.
+    void LoadCString(char*& text);
+    // A name in the form the file version uses.
+    void LoadName(NiFixedString& string);
+
+    // One value or an array of values, each element byte-swapped as a whole; a short read marks
+    // the load as failed.
+    template <class T> bool Read(T& value) { return ReadRaw(&value, sizeof(T), sizeof(T)); }
+    template <class T> bool ReadArray(T* values, uint32_t count)
+    {
+        return ReadRaw(values, static_cast<uint32_t>(sizeof(T)) * count, sizeof(T));
+    }
+    bool ReadRaw(void* buffer, uint32_t bytes, uint32_t elementSize);
+    // Writing helpers for SaveBinary; a short write marks the save as failed.
+    template <class T> bool Write(const T& value) { return WriteRaw(&value, sizeof(T), sizeof(T)); }
+    template <class T> bool WriteArray(const T* values, uint32_t count)
+    {
+        return WriteRaw(values, static_cast<uint32_t>(sizeof(T)) * count, sizeof(T));
+    }
+    bool WriteRaw(const void* buffer, uint32_t bytes, uint32_t elementSize);
+    void SaveFixedString(const NiFixedString& string);
+    void SaveCString(const char* text);
+
+    // A count or index read from the file is refused: the load fails with CORRUPT_FILE.
+    void MarkCorrupt() { m_corrupt = true; }
+    bool IsCorrupt() const { return m_corrupt || m_readFailed; }
+    // Bytes left in the input, as far as the input's kind tells.
+    uint32_t GetRemainingInput() const;
 
     uint32_t GetFileVersion() const { return m_fileVersion; }
     void SetFileVersion(uint32_t version) { m_fileVersion = version; }
-    // The stream being read, set only during a load.
+    uint32_t GetUserVersion() const { return m_userVersion; }
     NiBinaryStream* GetInputStream() const { return m_input; }
     void SetInputStream(NiBinaryStream* input) { m_input = input; }
-    // The object group of an index read from the file; null while no group table is loaded.
+    NiBinaryStream* GetOutputStream() const { return m_output; }
+    // The object group of an index read from the file; null for 0 and unknown indices.
     NiObjectGroup* GetGroupFromID(uint32_t id) const;
+    uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_groups.size()); }
+
+    bool GetSaveAsLittleEndian() const { return m_saveLittleEndian; }
+    void SetSaveAsLittleEndian(bool little) { m_saveLittleEndian = little; }
+    bool GetSourceIsLittleEndian() const { return m_sourceLittleEndian; }
+    static bool GetStrictEndianMode();
+    static void SetStrictEndianMode(bool strict);
+    const char* GetFilePath() const { return m_filePath; }
+    NiSearchPath* GetSearchPath() const { return m_searchPath; }
+    // Takes ownership; null is ignored.
+    void SetSearchPath(NiSearchPath* searchPath);
+    NiTexturePalette* GetTexturePalette() const;
+    void SetTexturePalette(NiTexturePalette* palette);
+
+    uint32_t GetLastError() const { return m_lastError; }
+    const char* GetLastErrorMessage() const { return m_lastErrorMessage; }
+    void ResetLastError();
+
+    static uint32_t GetVersionFromString(const char* text);
+    // A deep copy of an object's graph through a memory save and load; null on failure.
+    static NiObjectPtr CreateDeepCopy(NiObject* object);
+
+    // Class registry.
+    static void CreateRegistry();
+    static void DestroyRegistry();
+    static void RegisterLoader(const char* className, CreateFunction function);
+    static void UnregisterLoader(const char* className);
+    static bool GetCreateFunction(const char* className, CreateFunction& function);
+
+    // Post-process functions, called with each top-level object after a load.
+    static uint32_t RegisterPostProcessFunction(PostProcessFunction function);
+    static PostProcessFunction RemovePostProcessFunction(uint32_t slot);
+    static void UnregisterPostProcessFunction(PostProcessFunction function);
+    static uint32_t GetPostProcessFunctionSize();
+    static uint32_t GetPostProcessFunctionCount();
+    static PostProcessFunction GetPostProcessFunctionAt(uint32_t slot);
+
+protected:
+    virtual bool LoadHeader();
+    virtual void SaveHeader();
+    virtual bool LoadStream();
+    virtual bool SaveStream();
+    virtual void RegisterObjects();
+    virtual bool LoadTopLevelObjects();
+    virtual void SaveTopLevelObjects();
+
+    void SetError(uint32_t code, const char* text);
 
 private:
+    struct ObjectEntry
+    {
+        NiObjectPtr m_spObject;
+        NiObjectPtr m_spLinkObject;
+        NiObjectPtr m_spPostLinkObject;
+    };
+
+    bool LoadClassTable();
+    bool LoadObjectSizeTable();
+    bool LoadStringTable();
+    bool LoadGroups();
+    bool FailLoad(uint32_t code, const char* text);
+    void ClearTables();
+    void FreeGroups();
+    void SaveRTTI();
+    void SaveStringTable();
+    void SaveGroups();
+    NiObject* LookUpLinkID(uint32_t linkID);
+
+    std::vector<NiObjectGroup*> m_groups;
+    NiSearchPath* m_searchPath = nullptr;
+    NiPointer<NiTexturePalette> m_spTexturePalette;
     uint32_t m_fileVersion = kCurrentVersion;
+    uint32_t m_userVersion = 0;
+    char m_filePath[kMaxPath] = {};
+    bool m_saveLittleEndian = true;
+    bool m_sourceLittleEndian = true;
+    std::vector<ObjectEntry> m_objects;
+    std::vector<uint32_t> m_objectSizes;
+    std::vector<NiObjectPtr> m_topObjects;
+    std::vector<NiFixedString> m_strings;
     NiBinaryStream* m_input = nullptr;
-    NiTPointerMap<const NiObject*, uint32_t> m_registered;
+    NiBinaryStream* m_output = nullptr;
+    std::vector<uint32_t> m_linkIDs;
+    size_t m_linkIDCursor = 0;
+    std::vector<uint32_t> m_linkCounts;
+    size_t m_linkCountCursor = 0;
+    std::unordered_map<const NiObject*, uint32_t> m_saveMap;
+    uint32_t m_currentObject = 0;
+    uint32_t m_inputEnd = 0xFFFFFFFF;
+    bool m_readFailed = false;
+    bool m_writeFailed = false;
+    bool m_corrupt = false;
+    uint32_t m_lastError = STREAM_OKAY;
+    char m_lastErrorMessage[kMaxPath] = {};
 };

@@ -2,6 +2,8 @@
 // interned texture-type names, cloning, comparison and viewer lines.
 #include "engine/core/NiTextureEffect.h"
 
+#include "engine/core/NiStream.h"
+
 #include "engine/core/NiViewerStrings.h"
 
 #include <strings.h>
@@ -182,4 +184,45 @@ void NiTextureEffect::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerString("m_eCoordMode", NameOf(kCoordViewerNames, m_eCoordMode)));
     NiAddViewerString(strings, NiGetViewerString("m_bPlaneEnable", m_bPlaneEnable));
     NiAddViewerString(strings, NiGetViewerString("m_kModelPlane", m_kModelPlane));
+}
+
+void NiTextureEffect::LoadBinary(NiStream& stream)
+{
+    NiDynamicEffect::LoadBinary(stream);
+    m_kModelProjMat.LoadBinary(stream);
+    m_kModelProjTrans.LoadBinary(stream);
+    stream.Read(m_eFilter);
+    stream.Read(m_eClamp);
+    stream.Read(m_eTextureMode);
+    stream.Read(m_eCoordMode);
+    stream.ReadLinkID();
+    uint8_t planeEnable = 0;
+    stream.Read(planeEnable);
+    m_bPlaneEnable = planeEnable != 0;
+    m_kModelPlane.LoadBinary(stream);
+    if (stream.GetFileVersion() <= 0x0A030003) // 10.3.0.3
+    {
+        uint16_t ignored[2];
+        stream.ReadArray(ignored, 2);
+    }
+}
+
+void NiTextureEffect::LinkObject(NiStream& stream)
+{
+    NiDynamicEffect::LinkObject(stream);
+    m_spTexture = NiDynamicCast(NiTexture, stream.GetObjectFromLinkID());
+}
+
+void NiTextureEffect::SaveBinary(NiStream& stream)
+{
+    NiDynamicEffect::SaveBinary(stream);
+    m_kModelProjMat.SaveBinary(stream);
+    m_kModelProjTrans.SaveBinary(stream);
+    stream.Write(m_eFilter);
+    stream.Write(m_eClamp);
+    stream.Write(m_eTextureMode);
+    stream.Write(m_eCoordMode);
+    stream.SaveLinkID(m_spTexture);
+    stream.Write(static_cast<uint8_t>(m_bPlaneEnable ? 1 : 0));
+    m_kModelPlane.SaveBinary(stream);
 }

@@ -71,6 +71,9 @@ public:
     static void ReleaseTextureTypeNames();
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
+    void LoadBinary(NiStream& stream) override;
+    void LinkObject(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
     bool RegisterStreamables(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;

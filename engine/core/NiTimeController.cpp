@@ -2,6 +2,8 @@
 // scaled time with its process-wide remembered result.
 #include "engine/core/NiTimeController.h"
 
+#include "engine/core/NiStream.h"
+
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiCriticalSection.h"
@@ -271,11 +273,58 @@ bool NiTimeController::RegisterStreamables(NiStream& stream)
     {
         return false;
     }
-    if (m_spNext != nullptr)
+    NiTimeController* next = GetFirstStreamableNext();
+    if (next != nullptr)
     {
-        m_spNext->RegisterStreamables(stream);
+        next->RegisterStreamables(stream);
     }
     return true;
+}
+
+NiTimeController* NiTimeController::GetFirstStreamableNext() const
+{
+    NiTimeController* next = m_spNext;
+    while (next != nullptr && !next->IsStreamable())
+    {
+        next = next->m_spNext;
+    }
+    return next;
+}
+
+void NiTimeController::LoadBinary(NiStream& stream)
+{
+    NiObject::LoadBinary(stream);
+    stream.ReadLinkID();
+    stream.Read(m_uFlags);
+    stream.Read(m_fFrequency);
+    stream.Read(m_fPhase);
+    stream.Read(m_fLoKeyTime);
+    stream.Read(m_fHiKeyTime);
+    stream.ReadLinkID();
+    if (stream.GetFileVersion() < 0x0A01006D) // 10.1.0.109
+    {
+        m_uFlags = static_cast<uint16_t>(m_uFlags & ~0x0020u);
+    }
+    m_uFlags = static_cast<uint16_t>((m_uFlags | 0x0040u) & ~0x0080u);
+}
+
+void NiTimeController::LinkObject(NiStream& stream)
+{
+    NiObject::LinkObject(stream);
+    m_spNext = NiDynamicCast(NiTimeController, stream.GetObjectFromLinkID());
+    m_pkTarget = NiDynamicCast(NiObjectNET, stream.GetObjectFromLinkID());
+}
+
+void NiTimeController::SaveBinary(NiStream& stream)
+{
+    NiObject::SaveBinary(stream);
+    stream.SaveLinkID(GetFirstStreamableNext());
+    stream.Write(m_uFlags);
+    stream.Write(m_fFrequency);
+    stream.Write(m_fPhase);
+    stream.Write(m_fLoKeyTime);
+    stream.Write(m_fHiKeyTime);
+    stream.SaveLinkID(m_pkTarget);
 }
 
 bool NiTimeController::IsEqual(NiObject* object)

@@ -96,6 +96,9 @@ public:
     static void StartAnimations(NiObjectNET* object, float time);
     static void StopAnimations(NiObjectNET* object);
 
+    void LoadBinary(NiStream& stream) override;
+    void LinkObject(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
     bool RegisterStreamables(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;
@@ -108,6 +111,8 @@ protected:
     {
         m_uFlags = static_cast<uint16_t>(on ? (m_uFlags | mask) : (m_uFlags & ~mask));
     }
+
+    NiTimeController* GetFirstStreamableNext() const;
 
     uint16_t m_uFlags = kDefaultFlags;
     float m_fFrequency = 1.0f;

@@ -2,6 +2,8 @@
 // tests of two spheres moving at constant velocities.
 #pragma once
 
+class NiStream;
+
 #include "engine/core/math/NiPoint3.h"
 
 class NiTransform;
@@ -9,6 +11,9 @@ class NiTransform;
 class NiBound
 {
 public:
+    // Scene-file form: each float one 4-byte element.
+    void LoadBinary(NiStream& stream);
+    void SaveBinary(NiStream& stream) const;
     NiBound() = default;
     NiBound(const NiPoint3& center, float radius) : m_kCenter(center), m_fRadius(radius) {}
 

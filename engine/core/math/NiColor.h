@@ -1,9 +1,14 @@
 // The engine's colour value types: RGB and RGBA in floats.
 #pragma once
 
+class NiStream;
+
 class NiColor
 {
 public:
+    // Scene-file form: each float one 4-byte element.
+    void LoadBinary(NiStream& stream);
+    void SaveBinary(NiStream& stream) const;
     NiColor() = default;
     constexpr NiColor(float fr, float fg, float fb) : r(fr), g(fg), b(fb) {}
     bool operator==(const NiColor& c) const { return r == c.r && g == c.g && b == c.b; }
@@ -22,6 +27,9 @@ public:
 class NiColorA
 {
 public:
+    // Scene-file form: each float one 4-byte element.
+    void LoadBinary(NiStream& stream);
+    void SaveBinary(NiStream& stream) const;
     NiColorA() = default;
     constexpr NiColorA(float fr, float fg, float fb, float fa) : r(fr), g(fg), b(fb), a(fa) {}
     bool operator==(const NiColorA& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }

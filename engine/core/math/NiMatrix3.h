@@ -2,11 +2,16 @@
 // rotations follow the engine's convention: X(a) has rows (1,0,0), (0,cos,sin), (0,-sin,cos).
 #pragma once
 
+class NiStream;
+
 #include "engine/core/math/NiPoint3.h"
 
 class NiMatrix3
 {
 public:
+    // Scene-file form: each float one 4-byte element.
+    void LoadBinary(NiStream& stream);
+    void SaveBinary(NiStream& stream);
     NiMatrix3() = default;
     NiMatrix3(const NiPoint3& col0, const NiPoint3& col1, const NiPoint3& col2) { SetCols(col0, col1, col2); }
 

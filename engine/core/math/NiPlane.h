@@ -1,11 +1,16 @@
 // A plane n . p = c; a point is on its positive side when n . p - c > 0.
 #pragma once
 
+class NiStream;
+
 #include "engine/core/math/NiPoint3.h"
 
 class NiPlane
 {
 public:
+    // Scene-file form: each float one 4-byte element.
+    void LoadBinary(NiStream& stream);
+    void SaveBinary(NiStream& stream) const;
     NiPlane() = default;
     explicit NiPlane(const NiPoint3& normal) : m_kNormal(normal) {}
     NiPlane(const NiPoint3& normal, float constant) : m_kNormal(normal), m_fConstant(constant) {}

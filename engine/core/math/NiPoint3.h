@@ -1,11 +1,16 @@
 // The engine's 3-D vector and 2-D point value types.
 #pragma once
 
+class NiStream;
+
 #include <cstddef>
 
 class NiPoint3
 {
 public:
+    // Scene-file form: each float one 4-byte element.
+    void LoadBinary(NiStream& stream);
+    void SaveBinary(NiStream& stream) const;
     NiPoint3() = default;
     constexpr NiPoint3(float fx, float fy, float fz) : x(fx), y(fy), z(fz) {}
 
@@ -75,6 +80,9 @@ inline NiPoint3 operator*(float s, const NiPoint3& p)
 class NiPoint2
 {
 public:
+    // Scene-file form: each float one 4-byte element.
+    void LoadBinary(NiStream& stream);
+    void SaveBinary(NiStream& stream) const;
     NiPoint2() = default;
     constexpr NiPoint2(float fx, float fy) : x(fx), y(fy) {}
     bool operator==(const NiPoint2& p) const { return x == p.x && y == p.y; }

@@ -2,6 +2,8 @@
 // interpolation the animation code uses.
 #pragma once
 
+class NiStream;
+
 #include "engine/core/math/NiPoint3.h"
 
 class NiMatrix3;
@@ -9,6 +11,9 @@ class NiMatrix3;
 class NiQuaternion
 {
 public:
+    // Scene-file form: each float one 4-byte element.
+    void LoadBinary(NiStream& stream);
+    void SaveBinary(NiStream& stream);
     NiQuaternion() = default;
     constexpr NiQuaternion(float w, float x, float y, float z) : m_fW(w), m_fX(x), m_fY(y), m_fZ(z) {}
 

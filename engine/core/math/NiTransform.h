@@ -1,12 +1,17 @@
 // Rotation, translation and uniform scale, with composition, inversion and interpolation.
 #pragma once
 
+class NiStream;
+
 #include "engine/core/math/NiMatrix3.h"
 #include "engine/core/math/NiPoint3.h"
 
 class NiTransform
 {
 public:
+    // Scene-file form: each float one 4-byte element.
+    void LoadBinary(NiStream& stream);
+    void SaveBinary(NiStream& stream);
     NiTransform() { m_Rotate.MakeIdentity(); }
 
     void MakeIdentity();

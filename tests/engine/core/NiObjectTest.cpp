@@ -195,7 +195,7 @@ TEST_F(ObjectTest, OldFilesCarryAGroupIndex)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.version);
-        MemoryStream input({1, 0, 0, 0, 9, 9, 9, 9});
+        MemoryStream input({0, 0, 0, 0, 9, 9, 9, 9});
         NiStream stream;
         stream.SetFileVersion(c.version);
         stream.SetInputStream(&input);
@@ -203,7 +203,20 @@ TEST_F(ObjectTest, OldFilesCarryAGroupIndex)
         object->LoadBinary(stream);
         EXPECT_EQ(input.GetPosition(), c.consumed);
         EXPECT_EQ(object->m_setGroupCalls, c.consumed ? 1 : 0);
+        EXPECT_FALSE(stream.IsCorrupt());
     }
+}
+
+TEST_F(ObjectTest, GroupIndexBeyondTheFilesGroupsMarksTheLoadCorrupt)
+{
+    MemoryStream input({1, 0, 0, 0});
+    NiStream stream;
+    stream.SetFileVersion(0x0A010000);
+    stream.SetInputStream(&input);
+    NiPointer<TestGrouped> object = new TestGrouped;
+    object->LoadBinary(stream);
+    EXPECT_TRUE(stream.IsCorrupt());
+    EXPECT_EQ(object->m_setGroupCalls, 0);
 }
 
 TEST_F(ObjectTest, RegistersForSavingOnce)
