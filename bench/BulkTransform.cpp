@@ -1,6 +1,6 @@
 // Bulk point and normal transforms of 100,000 points: the installed routine against the
 // generic one and against a plain loop the compiler vectorises.
-#include "engine/core/math/NiProcessorSpecificCode.h"
+#include "engine/core/math/NiProcessorRoutines.h"
 #include "engine/core/math/NiTransform.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +30,7 @@ struct Data
     NiTransform transform;
 };
 
-void RunChunks(benchmark::State& state, NiProcessorSpecificCode::TransformRoutine routine)
+void RunChunks(benchmark::State& state, NiProcessorRoutines::TransformRoutine routine)
 {
     Data data;
     for (auto _ : state)
@@ -44,17 +44,17 @@ void RunChunks(benchmark::State& state, NiProcessorSpecificCode::TransformRoutin
 
 void TransformPointsGeneric(benchmark::State& state)
 {
-    RunChunks(state, NiProcessorSpecificCode::TransformPointsGeneric);
+    RunChunks(state, NiProcessorRoutines::TransformPointsGeneric);
 }
 
 void TransformPointsSpecific(benchmark::State& state)
 {
-    RunChunks(state, NiProcessorSpecificCode::TransformPointsSpecific);
+    RunChunks(state, NiProcessorRoutines::TransformPointsSpecific);
 }
 
 void RotateVectorsGeneric(benchmark::State& state)
 {
-    RunChunks(state, NiProcessorSpecificCode::RotateVectorsGeneric);
+    RunChunks(state, NiProcessorRoutines::RotateVectorsGeneric);
 }
 
 void TransformPointsPlainLoop(benchmark::State& state)

@@ -1,7 +1,7 @@
 // Processor kinds from CPUID features, and the bulk transforms agreeing with each other.
 #include "MathTestSupport.h"
 
-#include "engine/core/math/NiProcessorSpecificCode.h"
+#include "engine/core/math/NiProcessorRoutines.h"
 #include "engine/core/math/NiTransform.h"
 
 #include <random>
@@ -29,38 +29,38 @@ TEST(NiProcessorKind, FromFeatureBits)
         EXPECT_EQ(NiProcessorKindFromFeatures(c.extended, c.extendedEdx, c.standardEdx), c.kind);
 }
 
-TEST(NiProcessorSpecificCode, DetectionNamesAKnownKind)
+TEST(NiProcessorRoutines, DetectionNamesAKnownKind)
 {
-    const NiProcessorKind kind = NiProcessorSpecificCode::GetProcessorKind();
+    const NiProcessorKind kind = NiProcessorRoutines::GetProcessorKind();
     EXPECT_LE(kind, NI_PROCESSOR_3DNOW);
-    EXPECT_NE(std::string(NiProcessorSpecificCode::GetProcessorName()), "");
+    EXPECT_NE(std::string(NiProcessorRoutines::GetProcessorName()), "");
 }
 
-TEST(NiProcessorSpecificCode, ScaleAndTranslationExample)
+TEST(NiProcessorRoutines, ScaleAndTranslationExample)
 {
     NiTransform t;
     t.m_fScale = 2;
     t.m_Translate = NiPoint3(1, 0, 0);
     const NiPoint3 in(1, 1, 1);
     NiPoint3 out;
-    for (auto routine : {NiProcessorSpecificCode::TransformPointsGeneric, NiProcessorSpecificCode::TransformPointsSpecific})
+    for (auto routine : {NiProcessorRoutines::TransformPointsGeneric, NiProcessorRoutines::TransformPointsSpecific})
     {
         routine(1, &in, &out, t);
         EXPECT_EQ(out, NiPoint3(3, 2, 2));
     }
-    for (auto routine : {NiProcessorSpecificCode::RotateVectorsGeneric, NiProcessorSpecificCode::RotateVectorsSpecific})
+    for (auto routine : {NiProcessorRoutines::RotateVectorsGeneric, NiProcessorRoutines::RotateVectorsSpecific})
     {
         routine(1, &in, &out, t);
         EXPECT_EQ(out, NiPoint3(1, 1, 1));
     }
     NiPoint3 untouched(7, 7, 7);
-    NiProcessorSpecificCode::TransformPointsSpecific(0, &in, &untouched, t);
+    NiProcessorRoutines::TransformPointsSpecific(0, &in, &untouched, t);
     EXPECT_EQ(untouched, NiPoint3(7, 7, 7));
 }
 
-TEST(NiProcessorSpecificCode, InstalledRoutinesMatchTheGenericOnes)
+TEST(NiProcessorRoutines, InstalledRoutinesMatchTheGenericOnes)
 {
-    NiProcessorSpecificCode::InstallTransformRoutines();
+    NiProcessorRoutines::InstallTransformRoutines();
     NiTransform t;
     t.m_Rotate.FromEulerAnglesZYX(0.4f, -1.0f, 2.0f);
     t.m_Translate = NiPoint3(-3, 8, 0.5f);
@@ -71,8 +71,8 @@ TEST(NiProcessorSpecificCode, InstalledRoutinesMatchTheGenericOnes)
     for (NiPoint3& p : in)
         p = NiPoint3(coordinate(rng), coordinate(rng), coordinate(rng));
     std::vector<NiPoint3> generic(in.size()), installed(in.size());
-    NiProcessorSpecificCode::TransformPointsGeneric(static_cast<uint16_t>(in.size()), in.data(), generic.data(), t);
-    NiProcessorSpecificCode::GetTransformPoints()(static_cast<uint16_t>(in.size()), in.data(), installed.data(), t);
+    NiProcessorRoutines::TransformPointsGeneric(static_cast<uint16_t>(in.size()), in.data(), generic.data(), t);
+    NiProcessorRoutines::GetTransformPoints()(static_cast<uint16_t>(in.size()), in.data(), installed.data(), t);
     for (size_t i = 0; i < in.size(); ++i)
         ExpectNear(installed[i], generic[i], 1e-3f);
 }

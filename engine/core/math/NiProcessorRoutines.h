@@ -23,7 +23,7 @@ enum NiProcessorKind : uint32_t
 NiProcessorKind NiProcessorKindFromFeatures(bool hasExtendedFunctions, uint32_t extendedEdx,
                                             uint32_t standardEdx);
 
-class NiProcessorSpecificCode
+class NiProcessorRoutines
 {
 public:
     using TransformRoutine = void (*)(uint16_t count, const NiPoint3* source, NiPoint3* destination,

@@ -1,5 +1,5 @@
 // CPUID-based processor detection and the bulk point transforms.
-#include "engine/core/math/NiProcessorSpecificCode.h"
+#include "engine/core/math/NiProcessorRoutines.h"
 
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/math/NiTransform.h"
@@ -8,10 +8,10 @@
 #include <cpuid.h>
 #endif
 
-NiProcessorSpecificCode::TransformRoutine NiProcessorSpecificCode::ms_pfnTransformPoints =
-    NiProcessorSpecificCode::TransformPointsGeneric;
-NiProcessorSpecificCode::TransformRoutine NiProcessorSpecificCode::ms_pfnRotateVectors =
-    NiProcessorSpecificCode::RotateVectorsGeneric;
+NiProcessorRoutines::TransformRoutine NiProcessorRoutines::ms_pfnTransformPoints =
+    NiProcessorRoutines::TransformPointsGeneric;
+NiProcessorRoutines::TransformRoutine NiProcessorRoutines::ms_pfnRotateVectors =
+    NiProcessorRoutines::RotateVectorsGeneric;
 
 namespace
 {
@@ -36,7 +36,7 @@ NiProcessorKind NiProcessorKindFromFeatures(bool hasExtendedFunctions, uint32_t 
     return sse ? NI_PROCESSOR_PENTIUM_III : NI_PROCESSOR_PENTIUM_II;
 }
 
-void NiProcessorSpecificCode::DetectProcessor()
+void NiProcessorRoutines::DetectProcessor()
 {
     g_detected = true;
     g_kind = NI_PROCESSOR_UNSUPPORTED;
@@ -54,19 +54,19 @@ void NiProcessorSpecificCode::DetectProcessor()
 #endif
 }
 
-NiProcessorKind NiProcessorSpecificCode::GetProcessorKind()
+NiProcessorKind NiProcessorRoutines::GetProcessorKind()
 {
     if (!g_detected)
         DetectProcessor();
     return g_kind;
 }
 
-const char* NiProcessorSpecificCode::GetProcessorName()
+const char* NiProcessorRoutines::GetProcessorName()
 {
     return kProcessorNames[GetProcessorKind()];
 }
 
-void NiProcessorSpecificCode::InstallTransformRoutines()
+void NiProcessorRoutines::InstallTransformRoutines()
 {
     ms_pfnTransformPoints = TransformPointsGeneric;
     ms_pfnRotateVectors = RotateVectorsGeneric;
@@ -78,7 +78,7 @@ void NiProcessorSpecificCode::InstallTransformRoutines()
     }
 }
 
-void NiProcessorSpecificCode::TransformPointsGeneric(uint16_t count, const NiPoint3* source, NiPoint3* destination,
+void NiProcessorRoutines::TransformPointsGeneric(uint16_t count, const NiPoint3* source, NiPoint3* destination,
                                                      const NiTransform& transform)
 {
     const float(&m)[3][3] = transform.m_Rotate.m_pEntry;
@@ -93,7 +93,7 @@ void NiProcessorSpecificCode::TransformPointsGeneric(uint16_t count, const NiPoi
     }
 }
 
-void NiProcessorSpecificCode::RotateVectorsGeneric(uint16_t count, const NiPoint3* source, NiPoint3* destination,
+void NiProcessorRoutines::RotateVectorsGeneric(uint16_t count, const NiPoint3* source, NiPoint3* destination,
                                                    const NiTransform& transform)
 {
     const float(&m)[3][3] = transform.m_Rotate.m_pEntry;
@@ -106,7 +106,7 @@ void NiProcessorSpecificCode::RotateVectorsGeneric(uint16_t count, const NiPoint
     }
 }
 
-void NiProcessorSpecificCode::TransformPointsSpecific(uint16_t count, const NiPoint3* source,
+void NiProcessorRoutines::TransformPointsSpecific(uint16_t count, const NiPoint3* source,
                                                       NiPoint3* destination, const NiTransform& transform)
 {
     // The scale folded into the rotation: one multiply fewer per coordinate, in a loop the
@@ -125,7 +125,7 @@ void NiProcessorSpecificCode::TransformPointsSpecific(uint16_t count, const NiPo
     }
 }
 
-void NiProcessorSpecificCode::RotateVectorsSpecific(uint16_t count, const NiPoint3* source, NiPoint3* destination,
+void NiProcessorRoutines::RotateVectorsSpecific(uint16_t count, const NiPoint3* source, NiPoint3* destination,
                                                     const NiTransform& transform)
 {
     RotateVectorsGeneric(count, source, destination, transform);
