@@ -62,21 +62,5 @@ bool BitmaskFileNameMapper::ParseElement(const char* name, const TiXmlElement* e
 
 bool BitmaskFileNameMapper::MapToFile(uint32_t number, uint32_t typeWord, FileMapping& out) const
 {
-    const auto typeId = static_cast<uint8_t>(typeWord >> 24);
-    const auto it = m_entries.find(typeId);
-    if (it == m_entries.end())
-        return false;
-    const uint32_t format = ActiveFormat(typeId);
-    for (const auto& entry : it->second)
-    {
-        std::string fileName;
-        if (entry->packed != format || !entry->BuildFileName(number, fileName))
-            continue;
-        out.assetId = (uint64_t{typeWord} << 32) + number;
-        out.resourceTypeId = typeId;
-        out.fileName = std::move(fileName);
-        out.packed = entry->packed;
-        return true;
-    }
-    return false;
+    return MapThroughEntries(m_entries, number, typeWord, out);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class TiXmlElement;
 class ResourceTypeRegistry;
@@ -24,6 +25,30 @@ protected:
     explicit IFileNameMapper(const ResourceTypeRegistry* registry) : m_registry(registry) {}
     // Format of the active handler of the type (raw without a registry).
     uint32_t ActiveFormat(uint8_t typeId) const;
+
+    // The first entry of the key's type whose format is the active one and that can name the
+    // number's file fills `out`. Entries offer `packed` and BuildFileName(number, name).
+    template <typename EntryMap>
+    bool MapThroughEntries(const EntryMap& entries, uint32_t number, uint32_t typeWord, FileMapping& out) const
+    {
+        const auto typeId = static_cast<uint8_t>(typeWord >> 24);
+        const auto it = entries.find(typeId);
+        if (it == entries.end())
+            return false;
+        const uint32_t format = ActiveFormat(typeId);
+        for (const auto& entry : it->second)
+        {
+            std::string fileName;
+            if (entry->packed != format || !entry->BuildFileName(number, fileName))
+                continue;
+            out.assetId = (uint64_t{typeWord} << 32) + number;
+            out.resourceTypeId = typeId;
+            out.fileName = std::move(fileName);
+            out.packed = entry->packed;
+            return true;
+        }
+        return false;
+    }
 
 private:
     const ResourceTypeRegistry* m_registry;
