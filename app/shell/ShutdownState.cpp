@@ -6,6 +6,7 @@
 #include "app/threads/QMThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
@@ -54,4 +55,5 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Time zone record.
     // Login-server configuration.
     // Message-handler objects, in their fixed order, ending with the list of moves in progress.
+    DestroyGenericCommandDispatcher();
 }

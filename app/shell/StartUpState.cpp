@@ -13,6 +13,7 @@
 #include "core/system/SystemProbe.h"
 #include "core/threads/Timer.h"
 #include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
@@ -106,7 +107,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     }
 
     // Game-data CSV tables.
-    // General-message dispatcher, bound to message 0xBF.
+    CreateGenericCommandDispatcher()->RegisterHandlers(); // every unit below binds 0xBF sub-commands on it
     // User interface start (InitializeInterface, "InterfaceCore.lua").
     // Message-handler objects with their server-message handlers, in their fixed order.
     // Chat spam filter.
