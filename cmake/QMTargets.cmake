@@ -28,8 +28,15 @@ if(QM_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Every source below the folder, except those of a subfolder that is a target of its own
+# (has its own CMakeLists.txt).
 function(qm_glob_sources out dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS "${dir}/*/CMakeLists.txt")
+  foreach(list ${lists})
+    get_filename_component(sub ${list} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${sub}/")
+  endforeach()
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
