@@ -3,6 +3,7 @@
 #include "app/shell/ShutdownState.h"
 
 #include "app/login/AppLoginHost.h"
+#include "app/shell/AppHandlerServices.h"
 #include "app/threads/QMThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "net/core/GameServerConnection.h"
@@ -10,6 +11,8 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/handlers/HandlerInstance.h"
+#include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
@@ -55,5 +58,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Time zone record.
     // Login-server configuration.
     // Message-handler objects, in their fixed order, ending with the list of moves in progress.
+    HandlerInstance<MobileStatusPacketHandler>::Destroy();
     DestroyGenericCommandDispatcher();
+    RemoveAppHandlerServices();
 }

@@ -3,6 +3,7 @@
 #include "app/shell/StartUpState.h"
 
 #include "app/input/InputSystem.h"
+#include "app/shell/AppHandlerServices.h"
 #include "app/login/AppLoginHost.h"
 #include "app/settings/SettingsDefaults.h"
 #include "app/settings/UserSettings.h"
@@ -17,6 +18,8 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/handlers/HandlerInstance.h"
+#include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
@@ -109,7 +112,12 @@ void StartUpState::Enter(AppState* /*previous*/)
     // Game-data CSV tables.
     CreateGenericCommandDispatcher()->RegisterHandlers(); // every unit below binds 0xBF sub-commands on it
     // User interface start (InitializeInterface, "InterfaceCore.lua").
-    // Message-handler objects with their server-message handlers, in their fixed order.
+    // Message-handler objects with their server-message handlers, in their fixed order: the
+    // equipment, movement and container managers, the target and combat handlers, then:
+    InstallAppHandlerServices();
+    HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(nullptr); // no interface host yet
+    // The skills, house-info, template-edit, chat, text-id, damage, paperdoll and gump handlers,
+    // the gump manager, the ability and party handlers, the UI scene and the race-change manager.
     // Chat spam filter.
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     // Hue tables, passed m_hueOption.
