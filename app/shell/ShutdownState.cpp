@@ -13,6 +13,7 @@
 #include "net/core/NetworkService.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/SkillsMessageHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
@@ -59,6 +60,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Login-server configuration.
     // Message-handler objects, in their fixed order, ending with the list of moves in progress.
     HandlerInstance<MobileStatusPacketHandler>::Destroy();
+    HandlerInstance<SkillsMessageHandler>::Destroy();
     DestroyGenericCommandDispatcher();
     RemoveAppHandlerServices();
 }

@@ -20,6 +20,7 @@
 #include "net/core/NetworkService.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/SkillsMessageHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
@@ -116,7 +117,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     // equipment, movement and container managers, the target and combat handlers, then:
     InstallAppHandlerServices();
     HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(nullptr); // no interface host yet
-    // The skills, house-info, template-edit, chat, text-id, damage, paperdoll and gump handlers,
+    HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(nullptr);
+    // The house-info, template-edit, chat, text-id, damage, paperdoll and gump handlers,
     // the gump manager, the ability and party handlers, the UI scene and the race-change manager.
     // Chat spam filter.
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.

@@ -1,7 +1,7 @@
 // The services of neighbouring subsystems that the message handlers call beyond the world
-// objects (which they reach through the object services): the shell's state and cursor and the
-// interface's windows. Each subsystem installs its side when it exists; an absent side answers
-// as not in play, not targeting, and does nothing.
+// objects (which they reach through the object services): the shell's state and cursor, the
+// interface's windows and the world viewer's camera. Each subsystem installs its side when it
+// exists; an absent side answers as not in play, not targeting, and does nothing.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +23,29 @@ public:
     virtual void ClosePaperdollWindow(uint32_t serial) = 0;
     virtual void NotifyHealthBarMobileGone(uint32_t serial) = 0;
     virtual void CloseOverheadTextWindow(uint32_t serial) = 0;
+    // The tracking arrow "TrackingPointer_<id>": created from its template when missing, given
+    // the id, and told to update (event 0x30016) every time.
+    virtual void ShowTrackingPointer(uint32_t trackedId) = 0;
+    virtual void RemoveTrackingPointer(uint32_t trackedId) = 0;
+    // The interface's screen size in pixels and its scale.
+    virtual void GetScreenMetrics(float& width, float& height, float& scale) = 0;
+};
+
+// The world viewer's camera.
+class IHandlerWorldViewer
+{
+public:
+    virtual ~IHandlerWorldViewer() = default;
+    // Normalised viewport coordinates of a world point; false when it falls outside.
+    virtual bool WorldPtToScreenPt(float x, float y, float z, float& screenX, float& screenY) = 0;
+    virtual void GetViewport(float& left, float& right, float& top, float& bottom) = 0;
 };
 
 struct HandlerServices
 {
     IHandlerShell* shell = nullptr;
     IHandlerInterface* gameInterface = nullptr;
+    IHandlerWorldViewer* worldViewer = nullptr;
 };
 
 // The process-wide set; installed on the main thread at start-up.

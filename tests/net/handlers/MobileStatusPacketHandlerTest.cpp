@@ -4,7 +4,8 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/handlers/HandlerServices.h"
-#include "tests/net/NetTestHelpers.h"
+#include "tests/net/handlers/HandlerTestMessages.h"
+#include "tests/net/handlers/FakeHandlerServices.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "ui/script/LuaScriptHost.h"
 #include "world/objects/ObjectTypes.h"
@@ -25,46 +26,6 @@ constexpr uint32_t kMobile = 0x2002;
 constexpr uint32_t kItem = 0x4003;
 constexpr uint32_t kUnknown = 0x5005;
 
-class Writer
-{
-public:
-    Writer& U8(uint8_t v)
-    {
-        bytes.push_back(v);
-        return *this;
-    }
-    Writer& U16(uint16_t v) { return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v)); }
-    Writer& U32(uint32_t v) { return U16(static_cast<uint16_t>(v >> 16)).U16(static_cast<uint16_t>(v)); }
-    Writer& Text(const std::string& text, size_t width)
-    {
-        for (size_t i = 0; i < width; ++i)
-            U8(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
-        return *this;
-    }
-    Bytes bytes;
-};
-
-// A received message as framing leaves it: the read position behind the id, the length field
-// or the general command's sub-command.
-QMNetMessageReceivePtr Received(uint8_t id, const Bytes& body, bool variable, int subCommand = -1)
-{
-    Bytes bytes{id};
-    if (variable)
-    {
-        const size_t length = 3 + body.size() + (subCommand >= 0 ? 2 : 0);
-        bytes.push_back(static_cast<uint8_t>(length >> 8));
-        bytes.push_back(static_cast<uint8_t>(length));
-    }
-    if (subCommand >= 0)
-    {
-        bytes.push_back(static_cast<uint8_t>(subCommand >> 8));
-        bytes.push_back(static_cast<uint8_t>(subCommand));
-    }
-    const uint32_t position = static_cast<uint32_t>(bytes.size());
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    return std::make_shared<QMNetMessageReceive>(MakeBuffer(bytes), position, id);
-}
-
 // The head of 0x11 with a version; the groups are appended by the test.
 Writer StatusHead(uint32_t serial, const std::string& name, uint16_t health, uint16_t maxHealth, uint8_t version)
 {
@@ -73,39 +34,17 @@ Writer StatusHead(uint32_t serial, const std::string& name, uint16_t health, uin
     return w;
 }
 
-class FakeHandlerWorld final : public IHandlerShell, public IHandlerInterface
-{
-public:
-    bool IsInPlayState() override { return inPlay; }
-    int32_t GetCursorKind() override { return 0; }
-    void ClosePaperdollWindow(uint32_t serial) override { log.push_back("close paperdoll " + std::to_string(serial)); }
-    void NotifyHealthBarMobileGone(uint32_t serial) override
-    {
-        log.push_back("health bar gone " + std::to_string(serial));
-    }
-    void CloseOverheadTextWindow(uint32_t serial) override
-    {
-        log.push_back("close overhead " + std::to_string(serial));
-    }
-
-    bool inPlay = true;
-    std::vector<std::string> log;
-};
-
 class MobileStatusPacketHandlerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        GetHandlerServices().shell = &handlerWorld;
-        GetHandlerServices().gameInterface = &handlerWorld;
         player = AddObject(kPlayer, 10000400, std::make_shared<QMObjectComponentPlayerStatus>());
         fake.world.player = player;
         mobile = AddObject(kMobile, 10000400, std::make_shared<QMObjectComponentMobileStatus>());
         AddObject(kItem, 0x0EED, nullptr);
         fake.world.log.clear();
     }
-    void TearDown() override { GetHandlerServices() = HandlerServices{}; }
 
     std::shared_ptr<QMObject> AddObject(uint32_t serial, uint32_t type, QMObjectComponentPtr status)
     {
@@ -140,7 +79,7 @@ protected:
     }
 
     ScopedFakeObjectWorld fake;
-    FakeHandlerWorld handlerWorld;
+    FakeHandlerServices handlerWorld;
     MobileStatusPacketHandler handler;
     std::shared_ptr<QMObject> player;
     std::shared_ptr<QMObject> mobile;
