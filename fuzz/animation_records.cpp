@@ -40,7 +40,7 @@ void PrepareDictionary()
         return;
     prepared = true;
     // 8-byte head, count 3, maximum length 4, then "", "door" and "sign".
-    static const uint8_t kDictionary[] = {0, 0, 0, 0, 0, 0, 0, 0, 3,   0,   0,   0,   4,   0,
+    static const uint8_t kDictionary[] = {0, 0, 0, 0, 0,   0,   0,   0,   3, 0, 0,   0,   4,   0,
                                           0, 0, 4, 0, 'd', 'o', 'o', 'r', 4, 0, 's', 'i', 'g', 'n'};
     CreateAssetManager();
     Blob dictionary;

@@ -6,9 +6,9 @@
 namespace
 {
 
-constexpr const char* kActionNames[] = {"attack", "parry",   "block", "die",   "impact",       "fidget",
-                                        "eat",    "emote",   "alert", "takeoff", "land",       "spell",
-                                        "start combat", "end combat", "pillage", "spawn"};
+constexpr const char* kActionNames[] = {
+    "attack", "parry",   "block", "die",   "impact",       "fidget",     "eat",     "emote",
+    "alert",  "takeoff", "land",  "spell", "start combat", "end combat", "pillage", "spawn"};
 
 } // namespace
 
@@ -91,7 +91,8 @@ bool FrameSetLookup::GetStanceAction(int8_t stance, uint32_t& action) const
 bool FrameSetLookup::IsStandValue(uint32_t action) const
 {
     auto found = m_movementActions.find(kMovementStand);
-    return found != m_movementActions.end() && (found->second.first == action || found->second.second == action);
+    return found != m_movementActions.end() &&
+           (found->second.first == action || found->second.second == action);
 }
 
 bool FrameSetLookup::ChainHasMovementValue(uint32_t action) const

@@ -43,7 +43,10 @@ public:
 
     // Filling, while the record is read; a repeated key overwrites.
     void SetStanceAction(int8_t stance, uint32_t action) { m_stanceActions[stance] = action; }
-    void SetMovementActions(uint8_t kind, uint32_t first, uint32_t second) { m_movementActions[kind] = {first, second}; }
+    void SetMovementActions(uint8_t kind, uint32_t first, uint32_t second)
+    {
+        m_movementActions[kind] = {first, second};
+    }
     void SetActionAlternatives(int8_t actionValue, uint8_t variant, std::vector<uint32_t> actions)
     {
         m_actionAlternatives[{actionValue, variant}] = std::move(actions);

@@ -116,7 +116,8 @@ uint32_t QMAnimationDefinition::GetFrameId(uint32_t direction, uint32_t frameSet
 }
 
 const SpriteArtInfo* QMAnimationDefinition::GetFrameArtAt(uint32_t direction, uint32_t frameSetId, float time,
-                                                          uint32_t column, bool alternate, bool& mirrored) const
+                                                          uint32_t column, bool alternate,
+                                                          bool& mirrored) const
 {
     mirrored = IsMirroredDirection(direction);
     auto frameSet = FindFrameSet(direction, frameSetId);

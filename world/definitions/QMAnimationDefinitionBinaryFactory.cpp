@@ -23,7 +23,8 @@ constexpr uint32_t kFrameHeadSize = 5;
 
 bool QMAnimationDefinitionBinaryFactory::ReadFrame(QMAnimationFrameSet& frameSet, uint32_t frameIndex,
                                                    const std::shared_ptr<Blob>& record,
-                                                   QMAnimationDefinition& /*owner*/, uint32_t& cursor, bool& ok)
+                                                   QMAnimationDefinition& /*owner*/, uint32_t& cursor,
+                                                   bool& ok)
 {
     uint32_t frameValue = 0;
     uint8_t effectCount = 0;
@@ -49,8 +50,8 @@ bool QMAnimationDefinitionBinaryFactory::ReadFrame(QMAnimationFrameSet& frameSet
     return true;
 }
 
-std::shared_ptr<QMAnimationDefinition> QMAnimationDefinitionBinaryFactory::Read(const std::shared_ptr<Blob>& blob,
-                                                                                bool& ok)
+std::shared_ptr<QMAnimationDefinition>
+QMAnimationDefinitionBinaryFactory::Read(const std::shared_ptr<Blob>& blob, bool& ok)
 {
     if (!blob || blob->IsEmpty())
         return {};
@@ -75,7 +76,8 @@ std::shared_ptr<QMAnimationDefinition> QMAnimationDefinitionBinaryFactory::Read(
         uint32_t linkedKey = kNoLink;
         float timing = 0.0f;
         uint32_t frameCount = 0;
-        if (!reader.Read(setKey) || !reader.Read(linkedKey) || !reader.Read(timing) || !reader.Read(frameCount))
+        if (!reader.Read(setKey) || !reader.Read(linkedKey) || !reader.Read(timing) ||
+            !reader.Read(frameCount))
             break;
         frameCount = reader.BoundCount(frameCount, kFrameHeadSize);
         auto frameSet = std::make_shared<QMAnimationFrameSet>(setKey, 0, frameCount, std::string());
@@ -107,10 +109,8 @@ std::shared_ptr<QMAnimationDefinition> QMAnimationDefinitionBinaryFactory::Read(
     return definition;
 }
 
-std::shared_ptr<IAsset> QMAnimationDefinitionBinaryFactory::CreateAssetFromRecord(uint8_t /*typeId*/,
-                                                                                  uint32_t /*number*/,
-                                                                                  uint32_t /*typeWord*/,
-                                                                                  const std::shared_ptr<Blob>& blob)
+std::shared_ptr<IAsset> QMAnimationDefinitionBinaryFactory::CreateAssetFromRecord(
+    uint8_t /*typeId*/, uint32_t /*number*/, uint32_t /*typeWord*/, const std::shared_ptr<Blob>& blob)
 {
     bool ok = true;
     return Read(blob, ok);

@@ -20,8 +20,9 @@ public:
     // Reads one frame block (frame value, effect count, effects) into the set. False when the
     // block's own fields ran past the record (ok is then cleared); an effect that cannot be read
     // clears ok but leaves the rest readable.
-    virtual bool ReadFrame(QMAnimationFrameSet& frameSet, uint32_t frameIndex, const std::shared_ptr<Blob>& record,
-                           QMAnimationDefinition& owner, uint32_t& cursor, bool& ok);
+    virtual bool ReadFrame(QMAnimationFrameSet& frameSet, uint32_t frameIndex,
+                           const std::shared_ptr<Blob>& record, QMAnimationDefinition& owner,
+                           uint32_t& cursor, bool& ok);
 
     // What CreateAssetFromRecord does, with its ok flag.
     std::shared_ptr<QMAnimationDefinition> Read(const std::shared_ptr<Blob>& blob, bool& ok);

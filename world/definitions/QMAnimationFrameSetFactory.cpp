@@ -14,7 +14,8 @@ std::shared_ptr<QMMobFrameSet> QMAnimationFrameSetFactory::Read(const std::share
     return frameSet;
 }
 
-std::shared_ptr<IAsset> QMAnimationFrameSetFactory::CreateAssetFromRecord(uint8_t /*typeId*/, uint32_t /*number*/,
+std::shared_ptr<IAsset> QMAnimationFrameSetFactory::CreateAssetFromRecord(uint8_t /*typeId*/,
+                                                                          uint32_t /*number*/,
                                                                           uint32_t /*typeWord*/,
                                                                           const std::shared_ptr<Blob>& blob)
 {

@@ -58,8 +58,8 @@ void QMAnimationSequence::NoteAction(uint32_t action)
         m_highestAction = action;
 }
 
-void QMAnimationSequence::DefineAction(uint32_t action, uint32_t framesPerDirection, const DirectionOffsets& offsets,
-                                       float frameRate, bool& ok)
+void QMAnimationSequence::DefineAction(uint32_t action, uint32_t framesPerDirection,
+                                       const DirectionOffsets& offsets, float frameRate, bool& ok)
 {
     if (IsDuplicate(action))
     {
@@ -176,7 +176,8 @@ bool QMAnimationSequence::FindFrameNumber(uint32_t frameNumber, uint32_t& action
     {
         if (entry.aliasOf != SequenceAction::kPlain)
             continue;
-        const uint64_t end = uint64_t{entry.firstFrame} + uint64_t{entry.framesPerDirection} * kStoredDirections;
+        const uint64_t end =
+            uint64_t{entry.firstFrame} + uint64_t{entry.framesPerDirection} * kStoredDirections;
         if (frameNumber >= entry.firstFrame && frameNumber < end)
         {
             action = number;
@@ -188,7 +189,7 @@ bool QMAnimationSequence::FindFrameNumber(uint32_t frameNumber, uint32_t& action
 }
 
 std::shared_ptr<IQMEffectDefinitionCollection> QMAnimationSequence::GetFrameEffects(uint32_t action,
-                                                                                   uint32_t frameIndex)
+                                                                                    uint32_t frameIndex)
 {
     SequenceAction& entry = m_actions[action];
     auto found = entry.frameEffects.find(frameIndex);
@@ -203,7 +204,7 @@ bool QMAnimationSequence::IsFrameFlagged(uint32_t action, uint32_t frameIndex)
 }
 
 int32_t QMAnimationSequence::GetDirectionValue(uint32_t action, uint32_t direction,
-                                               std::array<int32_t, 8> DirectionOffsets::* field)
+                                               std::array<int32_t, 8> DirectionOffsets::*field)
 {
     if (direction >= kDirections)
         return 0;

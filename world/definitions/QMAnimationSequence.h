@@ -61,10 +61,11 @@ public:
     bool CanRelease() const override { return false; }
 
     // Reading. A second definition of an action clears ok and keeps the first.
-    void DefineAction(uint32_t action, uint32_t framesPerDirection, const DirectionOffsets& offsets, float frameRate,
-                      bool& ok);
+    void DefineAction(uint32_t action, uint32_t framesPerDirection, const DirectionOffsets& offsets,
+                      float frameRate, bool& ok);
     void AliasAction(uint32_t action, uint32_t aliasOf, bool& ok);
-    void AddFrameEffects(uint32_t action, uint32_t frameIndex, std::shared_ptr<IQMEffectDefinitionCollection> effects);
+    void AddFrameEffects(uint32_t action, uint32_t frameIndex,
+                         std::shared_ptr<IQMEffectDefinitionCollection> effects);
     void FlagFrame(uint32_t action, uint32_t frameIndex);
     // An existing lookup keeps its parent and default.
     FrameSetLookup& GetOrCreateLookup(int8_t index, uint32_t defaultAction, const FrameSetLookup* parent);
@@ -106,7 +107,8 @@ public:
 private:
     bool IsDuplicate(uint32_t action) const;
     void NoteAction(uint32_t action);
-    int32_t GetDirectionValue(uint32_t action, uint32_t direction, std::array<int32_t, 8> DirectionOffsets::* field);
+    int32_t GetDirectionValue(uint32_t action, uint32_t direction,
+                              std::array<int32_t, 8> DirectionOffsets::*field);
 
     std::map<int8_t, std::unique_ptr<FrameSetLookup>> m_lookups;
     uint32_t m_sequenceId = 0;

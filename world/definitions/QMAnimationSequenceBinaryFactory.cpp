@@ -163,7 +163,8 @@ void ReadLookup(DefinitionRecordCursor& reader, QMAnimationSequence& sequence)
 
 } // namespace
 
-std::shared_ptr<QMAnimationSequence> QMAnimationSequenceBinaryFactory::Read(const std::shared_ptr<Blob>& blob, bool& ok)
+std::shared_ptr<QMAnimationSequence> QMAnimationSequenceBinaryFactory::Read(const std::shared_ptr<Blob>& blob,
+                                                                            bool& ok)
 {
     if (!blob || blob->IsEmpty())
         return {};
@@ -187,10 +188,8 @@ std::shared_ptr<QMAnimationSequence> QMAnimationSequenceBinaryFactory::Read(cons
     return sequence;
 }
 
-std::shared_ptr<IAsset> QMAnimationSequenceBinaryFactory::CreateAssetFromRecord(uint8_t /*typeId*/,
-                                                                                uint32_t /*number*/,
-                                                                                uint32_t /*typeWord*/,
-                                                                                const std::shared_ptr<Blob>& blob)
+std::shared_ptr<IAsset> QMAnimationSequenceBinaryFactory::CreateAssetFromRecord(
+    uint8_t /*typeId*/, uint32_t /*number*/, uint32_t /*typeWord*/, const std::shared_ptr<Blob>& blob)
 {
     bool ok = true;
     return Read(blob, ok);

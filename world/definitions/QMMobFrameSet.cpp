@@ -37,7 +37,8 @@ bool QMMobFrameSet::Read(uint32_t& cursor, bool& ok)
     uint32_t tableCursor = kFrameTableCountOffset;
     uint32_t count = 0;
     uint32_t offset = 0;
-    if (ReadBlobValue(*m_record, tableCursor, count, tableOk) && ReadBlobValue(*m_record, tableCursor, offset, tableOk))
+    if (ReadBlobValue(*m_record, tableCursor, count, tableOk) &&
+        ReadBlobValue(*m_record, tableCursor, offset, tableOk))
     {
         const uint64_t end = uint64_t{offset} + uint64_t{count} * kFrameTableEntrySize;
         tableOk = end <= m_record->GetSize();

@@ -45,7 +45,8 @@ QMMultiCollection::QMMultiCollection(uint32_t collectionId, uint32_t componentCo
 
 uint32_t QMMultiCollection::GetMemorySize() const
 {
-    return static_cast<uint32_t>(sizeof(*this) + m_name.size() + m_components.size() * sizeof(QMMultiComponent));
+    return static_cast<uint32_t>(sizeof(*this) + m_name.size() +
+                                 m_components.size() * sizeof(QMMultiComponent));
 }
 
 bool QMMultiCollection::SetComponent(uint32_t index, uint16_t itemId, int16_t x, int16_t y, int16_t z,

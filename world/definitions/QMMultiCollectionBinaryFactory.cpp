@@ -24,7 +24,8 @@ std::string LookUpTag(uint32_t id)
 
 } // namespace
 
-std::shared_ptr<QMMultiCollection> QMMultiCollectionBinaryFactory::Read(const std::shared_ptr<Blob>& blob, bool& ok)
+std::shared_ptr<QMMultiCollection> QMMultiCollectionBinaryFactory::Read(const std::shared_ptr<Blob>& blob,
+                                                                        bool& ok)
 {
     if (!blob || blob->IsEmpty())
         return {};
@@ -70,9 +71,8 @@ std::shared_ptr<QMMultiCollection> QMMultiCollectionBinaryFactory::Read(const st
     return collection;
 }
 
-std::shared_ptr<IAsset> QMMultiCollectionBinaryFactory::CreateAssetFromRecord(uint8_t /*typeId*/, uint32_t /*number*/,
-                                                                              uint32_t /*typeWord*/,
-                                                                              const std::shared_ptr<Blob>& blob)
+std::shared_ptr<IAsset> QMMultiCollectionBinaryFactory::CreateAssetFromRecord(
+    uint8_t /*typeId*/, uint32_t /*number*/, uint32_t /*typeWord*/, const std::shared_ptr<Blob>& blob)
 {
     bool ok = true;
     return Read(blob, ok);

@@ -31,8 +31,8 @@ private:
 };
 
 inline std::shared_ptr<BinaryQMEffectDefinitionCollection>
-MakeRecordingEffects(const std::shared_ptr<std::vector<std::string>>& log, const std::vector<std::string>& tags,
-                     bool refuses = false)
+MakeRecordingEffects(const std::shared_ptr<std::vector<std::string>>& log,
+                     const std::vector<std::string>& tags, bool refuses = false)
 {
     auto collection = std::make_shared<BinaryQMEffectDefinitionCollection>();
     for (const std::string& tag : tags)

@@ -79,14 +79,15 @@ TEST(QMAnimationDefinitionBinaryFactoryTest, FactoryAnswersTheDefinitionAsAnAsse
     QMAnimationDefinitionBinaryFactory factory;
     EXPECT_EQ(kFormatPacked, factory.GetFormat());
     EXPECT_TRUE(factory.ReadsRecord());
-    auto asset = factory.CreateAssetFromRecord(kResourceAnimationDefinition, 3000,
-                                               AssetKey::Make(3000, kResourceAnimationDefinition).typeWord,
-                                               AnimationRecordWriter::MakeBlob(AnimationRecordWriter::AnimationDefinition(TwoSets())));
+    auto asset = factory.CreateAssetFromRecord(
+        kResourceAnimationDefinition, 3000, AssetKey::Make(3000, kResourceAnimationDefinition).typeWord,
+        AnimationRecordWriter::MakeBlob(AnimationRecordWriter::AnimationDefinition(TwoSets())));
     auto definition = std::dynamic_pointer_cast<QMAnimationDefinition>(asset);
     ASSERT_NE(nullptr, definition);
     EXPECT_EQ(2u, definition->GetFrameSetCount());
     EXPECT_EQ(nullptr, factory.CreateAssetFromRecord(kResourceAnimationDefinition, 1, 0, nullptr));
-    EXPECT_EQ(nullptr, factory.CreateAssetFromRecord(kResourceAnimationDefinition, 1, 0, std::make_shared<Blob>()));
+    EXPECT_EQ(nullptr,
+              factory.CreateAssetFromRecord(kResourceAnimationDefinition, 1, 0, std::make_shared<Blob>()));
 }
 
 TEST(QMAnimationDefinitionBinaryFactoryTest, NoFrameSetsGivesAnEmptyDefinitionWithOkCleared)

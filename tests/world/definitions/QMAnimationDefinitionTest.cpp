@@ -107,10 +107,9 @@ TEST(QMAnimationDefinitionTest, DefaultsAreTakenInTurnWhileEachIsAcceptable)
         float storedRate;
     };
     const Case cases[] = {
-        {1, 2, 0.5f, true, 1, 2, 0.5f},
-        {3, 2, 0.5f, false, 0, 0, 0.0f},  // no first set: nothing changes
-        {1, 3, 0.5f, false, 1, 0, 0.0f},  // no second set: the first is kept
-        {1, 2, -1.0f, false, 1, 2, 0.0f}, // negative rate: both ids are kept
+        {1, 2, 0.5f, true, 1, 2, 0.5f},   {3, 2, 0.5f, false, 0, 0, 0.0f}, // no first set: nothing changes
+        {1, 3, 0.5f, false, 1, 0, 0.0f},                                   // no second set: the first is kept
+        {1, 2, -1.0f, false, 1, 2, 0.0f},                                  // negative rate: both ids are kept
         {2, 2, 0.0f, true, 2, 2, 0.0f},
     };
     for (const Case& c : cases)
@@ -118,7 +117,8 @@ TEST(QMAnimationDefinitionTest, DefaultsAreTakenInTurnWhileEachIsAcceptable)
         QMAnimationDefinition definition(1);
         definition.AddFrameSet(0, MakeSet(1));
         definition.AddFrameSet(0, MakeSet(2));
-        EXPECT_EQ(c.result, definition.SetDefaultFrameSets(c.first, c.second, c.rate)) << c.first << "," << c.second;
+        EXPECT_EQ(c.result, definition.SetDefaultFrameSets(c.first, c.second, c.rate))
+            << c.first << "," << c.second;
         EXPECT_EQ(c.defaultId, definition.GetDefaultFrameSetId());
         EXPECT_EQ(c.secondId, definition.GetSecondFrameSetId());
         EXPECT_FLOAT_EQ(c.storedRate, definition.GetRate());

@@ -70,7 +70,8 @@ TEST(QMAnimationFrameSetFactoryTest, AFrameTableOutsideTheRecordIsReportedEmpty)
 
 TEST(QMAnimationFrameSetFactoryTest, AShortRecordLeavesTheUnreadWordsZeroAndIsStillReturned)
 {
-    const std::vector<uint8_t> whole = AnimationRecordWriter::MobFrameSet(MobFrameSetRecord{5, 6, 7, 0, {}, {}, false});
+    const std::vector<uint8_t> whole =
+        AnimationRecordWriter::MobFrameSet(MobFrameSetRecord{5, 6, 7, 0, {}, {}, false});
     bool ok = true;
     auto frameSet = ReadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + 6), ok);
     ASSERT_NE(nullptr, frameSet);
@@ -94,7 +95,8 @@ TEST(QMAnimationFrameSetFactoryTest, FactoryServesBothFrameSetTypes)
         EXPECT_NE(nullptr, std::dynamic_pointer_cast<QMMobFrameSet>(asset));
     }
     EXPECT_EQ(nullptr, factory.CreateAssetFromRecord(kResourceAnimationFrameSet, 1, 0, nullptr));
-    EXPECT_EQ(nullptr, factory.CreateAssetFromRecord(kResourceAnimationFrameSet, 1, 0, std::make_shared<Blob>()));
+    EXPECT_EQ(nullptr,
+              factory.CreateAssetFromRecord(kResourceAnimationFrameSet, 1, 0, std::make_shared<Blob>()));
 }
 
 } // namespace

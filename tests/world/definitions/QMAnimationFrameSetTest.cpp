@@ -1,8 +1,8 @@
 // Frame sets: frames and their bounds, art fetched on demand, effect playing between two times,
 // and sets built from a sequence.
+#include "world/definitions/QMAnimationFrameSet.h"
 #include "tests/world/definitions/EffectRecorder.h"
 #include "world/definitions/QMAnimationChoreography.h"
-#include "world/definitions/QMAnimationFrameSet.h"
 #include "world/definitions/QMAnimationSequence.h"
 
 #include <gtest/gtest.h>

@@ -181,7 +181,8 @@ TEST(QMAnimationSequenceBinaryFactoryTest, EveryCutOfARecordYieldsASequenceWithO
     for (size_t size = 1; size < whole.size(); ++size)
     {
         bool ok = true;
-        auto sequence = ReadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), ok);
+        auto sequence = ReadBytes(
+            std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), ok);
         ASSERT_NE(nullptr, sequence) << size;
         EXPECT_FALSE(ok) << size;
         EXPECT_LE(sequence->GetActions().size(), 4u) << size;
@@ -210,8 +211,9 @@ TEST(QMAnimationSequenceBinaryFactoryTest, FactoryAnswersTheSequenceAsAnAsset)
 {
     QMAnimationSequenceBinaryFactory factory;
     EXPECT_EQ(kFormatPacked, factory.GetFormat());
-    auto asset = factory.CreateAssetFromRecord(kResourceAnimationSequence, 400, 0,
-                                               AnimationRecordWriter::MakeBlob(AnimationRecordWriter::AnimationSequence(Body())));
+    auto asset = factory.CreateAssetFromRecord(
+        kResourceAnimationSequence, 400, 0,
+        AnimationRecordWriter::MakeBlob(AnimationRecordWriter::AnimationSequence(Body())));
     ASSERT_NE(nullptr, std::dynamic_pointer_cast<QMAnimationSequence>(asset));
     EXPECT_EQ(nullptr, factory.CreateAssetFromRecord(kResourceAnimationSequence, 400, 0, nullptr));
 }

@@ -1,8 +1,8 @@
 // Animation sequences: frame numbering, first frames per direction, alias resolution, rates,
 // the entries that queries add, spell actions and the settings that tune them.
+#include "world/definitions/QMAnimationSequence.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/FrameSetLookup.h"
-#include "world/definitions/QMAnimationSequence.h"
 
 #include "tests/world/definitions/ScopedAnimationSettings.h"
 
@@ -57,7 +57,7 @@ TEST(QMAnimationSequenceTest, FrameNumbersMapBackToTheirActionAndIndex)
         uint32_t action;
         uint32_t index;
     };
-    const Case cases[] = {{25, true, 2, 5}, {71, true, 1, 1}, {1, true, 0, 1}, {20, true, 0, 20},
+    const Case cases[] = {{25, true, 2, 5},   {71, true, 1, 1}, {1, true, 0, 1},   {20, true, 0, 20},
                           {100, true, 1, 30}, {0, false, 0, 0}, {101, false, 0, 0}};
     for (const Case& c : cases)
     {
@@ -81,7 +81,7 @@ TEST(QMAnimationSequenceTest, FirstFramePerDirectionUsesTheMirroredBlocksForZero
         uint32_t frame;
         bool mirrored;
     };
-    const Case cases[] = {{3, 1, false}, {4, 5, false}, {2, 5, true},   {1, 9, true},
+    const Case cases[] = {{3, 1, false}, {4, 5, false},  {2, 5, true},  {1, 9, true},
                           {0, 13, true}, {6, 13, false}, {7, 17, false}};
     for (const Case& c : cases)
     {
@@ -115,7 +115,8 @@ TEST(QMAnimationSequenceTest, PerDirectionQueriesAnswerNothingForDirectionNone)
 TEST(QMAnimationSequenceTest, IdleAnimationOffPlaysStandActionsOnOneFrame)
 {
     ThreeActions fixture;
-    fixture.sequence.GetOrCreateLookup(0, 0, nullptr).SetMovementActions(FrameSetLookup::kMovementStand, 2, 2);
+    fixture.sequence.GetOrCreateLookup(0, 0, nullptr)
+        .SetMovementActions(FrameSetLookup::kMovementStand, 2, 2);
     EXPECT_TRUE(fixture.sequence.IsStandAction(2));
     EXPECT_FALSE(fixture.sequence.IsStandAction(1));
     // The shared empty lookup has no stand entry.
@@ -242,7 +243,7 @@ TEST(QMAnimationSequenceTest, FlyActionPlaysAsActionZeroWhenFlyingAnimationsAreO
 TEST(QMAnimationSequenceTest, SpellActionsWithoutLookupsBecomeSixteenOrSeventeen)
 {
     QMAnimationSequence sequence(400, DirectionOffsets{});
-    const std::pair<uint32_t, uint32_t> cases[] = {{205, 16}, {200, 16}, {209, 16}, {210, 17},
+    const std::pair<uint32_t, uint32_t> cases[] = {{205, 16}, {200, 16}, {209, 16},  {210, 17},
                                                    {230, 17}, {269, 17}, {199, 199}, {270, 270}};
     for (const auto& [action, mapped] : cases)
         EXPECT_EQ(mapped, sequence.MapSpellAction(action)) << action;
@@ -252,7 +253,8 @@ TEST(QMAnimationSequenceTest, SpellActionsWithLookupsPickFromLookupOne)
 {
     ScopedAnimationSettings settings(WithRestriction(2));
     QMAnimationSequence sequence(400, DirectionOffsets{});
-    sequence.GetOrCreateLookup(1, 0, nullptr).SetActionAlternatives(FrameSetLookup::kActionSpell, 255, {16, 17, 18});
+    sequence.GetOrCreateLookup(1, 0, nullptr)
+        .SetActionAlternatives(FrameSetLookup::kActionSpell, 255, {16, 17, 18});
     EXPECT_EQ(18u, sequence.MapSpellAction(200)); // 200 mod 3 = 2
     EXPECT_EQ(16u, sequence.MapSpellAction(201));
     EXPECT_EQ(199u, sequence.MapSpellAction(199));

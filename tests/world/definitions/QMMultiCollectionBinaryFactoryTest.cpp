@@ -94,7 +94,8 @@ TEST_F(MultiCollectionRecordTest, EveryCutOfARecordYieldsACollectionWithOkCleare
     for (size_t size = 1; size < whole.size(); ++size)
     {
         bool ok = true;
-        auto collection = ReadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), ok);
+        auto collection = ReadBytes(
+            std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), ok);
         ASSERT_NE(nullptr, collection) << size;
         EXPECT_FALSE(ok) << size;
         EXPECT_LE(collection->GetComponentCount(), 3u) << size;
@@ -120,8 +121,9 @@ TEST_F(MultiCollectionRecordTest, FactoryAnswersTheCollectionAsAnAsset)
 {
     QMMultiCollectionBinaryFactory factory;
     EXPECT_EQ(kFormatPacked, factory.GetFormat());
-    auto asset = factory.CreateAssetFromRecord(kResourceMultiCollections, 0x4C, 0,
-                                               AnimationRecordWriter::MakeBlob(AnimationRecordWriter::MultiCollection(House())));
+    auto asset = factory.CreateAssetFromRecord(
+        kResourceMultiCollections, 0x4C, 0,
+        AnimationRecordWriter::MakeBlob(AnimationRecordWriter::MultiCollection(House())));
     ASSERT_NE(nullptr, std::dynamic_pointer_cast<QMMultiCollection>(asset));
     EXPECT_EQ(nullptr, factory.CreateAssetFromRecord(kResourceMultiCollections, 1, 0, nullptr));
 }

@@ -15,16 +15,15 @@ TEST(WrappedTileDistanceTest, DistanceIsTheLargerAxisWithTheMapWrap)
         int32_t distance;
     };
     const Case cases[] = {
-        {{10, 10, 0}, {5110, 4090, 0}, 20},  // dx wraps to 20, dy to 16
-        {{5200, 0, 0}, {100, 0, 0}, 9999},   // one point beyond x 5120
-        {{100, 0, 0}, {5120, 0, 0}, 9999},
-        {{5200, 0, 0}, {5300, 50, 0}, 100},  // no wrap at or beyond x 5120
-        {{3, 4, 0}, {0, 0, 90}, 4},          // z ignored
-        {{-3, 2, 0}, {0, 0, 0}, 3},
-        {{0, 0, 0}, {2560, 2048, 0}, 2560},
+        {{10, 10, 0}, {5110, 4090, 0}, 20},                                     // dx wraps to 20, dy to 16
+        {{5200, 0, 0}, {100, 0, 0}, 9999},                                      // one point beyond x 5120
+        {{100, 0, 0}, {5120, 0, 0}, 9999},  {{5200, 0, 0}, {5300, 50, 0}, 100}, // no wrap at or beyond x 5120
+        {{3, 4, 0}, {0, 0, 90}, 4},                                             // z ignored
+        {{-3, 2, 0}, {0, 0, 0}, 3},         {{0, 0, 0}, {2560, 2048, 0}, 2560},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.distance, WrappedTileDistance(c.a, c.b)) << c.a.x << "," << c.a.y << " / " << c.b.x << "," << c.b.y;
+        EXPECT_EQ(c.distance, WrappedTileDistance(c.a, c.b))
+            << c.a.x << "," << c.a.y << " / " << c.b.x << "," << c.b.y;
 }
 
 TEST(QMMultiCollectionTest, BoundsAndRadiusFollowTheComponentsSet)
