@@ -13,6 +13,7 @@
 #include "net/core/NetworkService.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
@@ -45,7 +46,11 @@ void ShutdownState::Enter(AppState* /*previous*/)
     DestroyGameServerConnection();
     DestroyLoginServerConnection();
     // Item-properties manager destroyed.
-    // Chat spam filter reset and destroyed.
+    if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
+    {
+        spam->ClearQueue();
+        HandlerInstance<QMChatSpamHandler>::Destroy();
+    }
     // World manager: "WorldManager Shutdown:\n", chunks cleared, chunk manager shut down.
     // World-object manager releases its objects, destroyed.
     // World viewer shut down and destroyed.

@@ -23,6 +23,7 @@
 #include "net/core/NetworkService.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
@@ -127,7 +128,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(nullptr);
     // The house-info, template-edit, chat, text-id, damage, paperdoll and gump handlers,
     // the gump manager, the ability and party handlers, the UI scene and the race-change manager.
-    // Chat spam filter.
+    HandlerInstance<QMChatSpamHandler>::Create();
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     // Hue tables, passed m_hueOption.
     // Effect factory list.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class IHandlerShell
 {
@@ -27,6 +28,9 @@ public:
     // the id, and told to update (event 0x30016) every time.
     virtual void ShowTrackingPointer(uint32_t trackedId) = 0;
     virtual void RemoveTrackingPointer(uint32_t trackedId) = 0;
+    // A line for the chat log (source id -1 for none).
+    virtual void AddChatText(const std::u16string& name, int32_t sourceId, int32_t channel, uint32_t colour,
+                             bool alwaysShow, const std::u16string& text, uint32_t textId) = 0;
     // The interface's screen size in pixels and its scale.
     virtual void GetScreenMetrics(float& width, float& height, float& scale) = 0;
 };

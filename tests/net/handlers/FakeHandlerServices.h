@@ -35,6 +35,11 @@ public:
     }
     void ShowTrackingPointer(uint32_t id) override { log.push_back("show arrow " + std::to_string(id)); }
     void RemoveTrackingPointer(uint32_t id) override { log.push_back("remove arrow " + std::to_string(id)); }
+    void AddChatText(const std::u16string& name, int32_t sourceId, int32_t channel, uint32_t colour, bool alwaysShow,
+                     const std::u16string& text, uint32_t textId) override
+    {
+        chat.push_back({name, sourceId, channel, colour, alwaysShow, text, textId});
+    }
     void GetScreenMetrics(float& width, float& height, float& scale) override
     {
         width = screenWidth;
@@ -57,7 +62,19 @@ public:
         bottom = 0.0f;
     }
 
+    struct ChatLine
+    {
+        std::u16string name;
+        int32_t sourceId;
+        int32_t channel;
+        uint32_t colour;
+        bool alwaysShow;
+        std::u16string text;
+        uint32_t textId;
+    };
+
     bool inPlay = true;
+    std::vector<ChatLine> chat;
     int32_t cursorKind = 0;
     float screenWidth = 800.0f;
     float screenHeight = 600.0f;
