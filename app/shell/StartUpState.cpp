@@ -7,11 +7,16 @@
 #include "app/settings/SettingsDefaults.h"
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
+#include "app/shell/AppLanguageServices.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShellSettingsServices.h"
 #include "core/system/SystemProbe.h"
 #include "core/threads/Timer.h"
+#include "files/assets/AssetManager.h"
+#include "files/assets/LocalizedStringFactory.h"
+#include "files/gamedata/GameData.h"
+#include "files/strings/LanguageSettings.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
@@ -56,7 +61,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     DebugPrintf("Begin StartUp state.\n");
 
     // Engine start with the game's allocator installed into it (StartEngine).
-    // Language settings, language taken from the system locale.
+    CreateAppLanguageSettings();
+    GetLanguageSettings()->SetLanguageFromLocale();
 
     if (app != nullptr)
     {
@@ -105,7 +111,7 @@ void StartUpState::Enter(AppState* /*previous*/)
         app->GetMouseCursor()->SetKind(0, false);
     }
 
-    // Game-data CSV tables.
+    LoadGameData();
     // General-message dispatcher, bound to message 0xBF.
     // User interface start (InitializeInterface, "InterfaceCore.lua").
     // Message-handler objects with their server-message handlers, in their fixed order.
@@ -127,9 +133,28 @@ void StartUpState::Enter(AppState* /*previous*/)
 
 void StartUpState::RegisterResourceTypes()
 {
-    // One factory object per resource type, in this order: 9 sector instances, 6 object
-    // definitions, 11 animation definitions, 3 terrain definitions, 13 effect definitions,
-    // 12 animation sequences, 1 textures, 8 terrain textures, 16 animation frame sets,
-    // 18 paperdoll frame sets, 19 multi collections, 20 custom housing pieces, 21 waypoint
-    // data, 22 legacy textures, 23 facet definitions, 15 localized strings, 26 enhanced textures.
+    // One factory object per resource type, in this order.
+    AssetManager* const assets = GetAssetManager();
+    if (assets == nullptr)
+    {
+        return;
+    }
+    ResourceTypeRegistry& registry = assets->GetRegistry();
+    // 9 sector instances.
+    // 6 object definitions.
+    // 11 animation definitions.
+    // 3 terrain definitions.
+    // 13 effect definitions.
+    // 12 animation sequences.
+    // 1 textures.
+    // 8 terrain textures.
+    // 16 animation frame sets.
+    // 18 paperdoll frame sets.
+    // 19 multi collections.
+    // 20 custom housing pieces.
+    // 21 waypoint data.
+    // 22 legacy textures.
+    // 23 facet definitions.
+    registry.Register(kResourceLocalizedString, std::make_shared<LocalizedStringFactory>());
+    // 26 enhanced textures.
 }

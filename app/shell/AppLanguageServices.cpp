@@ -1,0 +1,25 @@
+// Language services over the login manager and the game connection.
+#include "app/shell/AppLanguageServices.h"
+
+#include "files/strings/LanguageSettings.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/MessageFieldWriters.h"
+#include "net/login/LoginManager.h"
+
+bool AppLanguageServices::IsLoginConfirmed()
+{
+    const LoginManager* login = GetLoginManager();
+    return login != nullptr && login->IsLoginConfirmed();
+}
+
+void AppLanguageServices::SendClientLanguage(const std::string& code)
+{
+    if (const std::shared_ptr<GameServerConnection> game = GetGameServerConnection())
+        game->Send(CreateClientLanguageMessage(code));
+}
+
+void CreateAppLanguageSettings()
+{
+    static AppLanguageServices services;
+    CreateLanguageSettings()->SetServices(&services);
+}
