@@ -194,7 +194,8 @@ void ParseLines(const TableInfo& info, TextBuffer& buffer)
 bool LoadTable(GameDataTable table)
 {
     const TableInfo& info = Info(table);
-    const std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(info.fileName, FileSystem::kLookupDefault);
+    const std::unique_ptr<CorvInputFile> file =
+        FileSystem::OpenInputFile(info.fileName, FileSystem::kLookupDefault);
     TextBuffer buffer(file.get());
     if (!file || !buffer.HasData())
     {
@@ -211,7 +212,8 @@ bool ReloadTable(GameDataTable table)
     return LoadTable(table);
 }
 
-template <typename Map> const typename Map::mapped_type* Find(const Map& map, const typename Map::key_type& key)
+template <typename Map>
+const typename Map::mapped_type* Find(const Map& map, const typename Map::key_type& key)
 {
     const auto found = map.find(key);
     return found != map.end() ? &found->second : nullptr;
@@ -251,31 +253,100 @@ void UnloadGameData()
         info.clear();
 }
 
-bool LoadAbilitiesTable() { return LoadTable(GameDataTable::Abilities); }
-bool LoadMobArtTable() { return LoadTable(GameDataTable::MobArt); }
-bool LoadSkillDataTable() { return LoadTable(GameDataTable::SkillData); }
-bool LoadBugReportTable() { return LoadTable(GameDataTable::BugReport); }
-bool LoadWeaponAbilityTable() { return LoadTable(GameDataTable::WeaponAbility); }
-bool LoadLegacyTerrainMapTable() { return LoadTable(GameDataTable::LegacyTerrainMap); }
-bool LoadLegacyContainersTable() { return LoadTable(GameDataTable::LegacyContainers); }
-bool LoadEquipConvTable() { return LoadTable(GameDataTable::EquipConv); }
+bool LoadAbilitiesTable()
+{
+    return LoadTable(GameDataTable::Abilities);
+}
+bool LoadMobArtTable()
+{
+    return LoadTable(GameDataTable::MobArt);
+}
+bool LoadSkillDataTable()
+{
+    return LoadTable(GameDataTable::SkillData);
+}
+bool LoadBugReportTable()
+{
+    return LoadTable(GameDataTable::BugReport);
+}
+bool LoadWeaponAbilityTable()
+{
+    return LoadTable(GameDataTable::WeaponAbility);
+}
+bool LoadLegacyTerrainMapTable()
+{
+    return LoadTable(GameDataTable::LegacyTerrainMap);
+}
+bool LoadLegacyContainersTable()
+{
+    return LoadTable(GameDataTable::LegacyContainers);
+}
+bool LoadEquipConvTable()
+{
+    return LoadTable(GameDataTable::EquipConv);
+}
 
-bool ReloadAbilitiesTable() { return ReloadTable(GameDataTable::Abilities); }
-bool ReloadMobArtTable() { return ReloadTable(GameDataTable::MobArt); }
-bool ReloadSkillDataTable() { return ReloadTable(GameDataTable::SkillData); }
-bool ReloadBugReportTable() { return ReloadTable(GameDataTable::BugReport); }
-bool ReloadWeaponAbilityTable() { return ReloadTable(GameDataTable::WeaponAbility); }
-bool ReloadLegacyTerrainMapTable() { return ReloadTable(GameDataTable::LegacyTerrainMap); }
-bool ReloadLegacyContainersTable() { return ReloadTable(GameDataTable::LegacyContainers); }
-bool ReloadEquipConvTable() { return ReloadTable(GameDataTable::EquipConv); }
+bool ReloadAbilitiesTable()
+{
+    return ReloadTable(GameDataTable::Abilities);
+}
+bool ReloadMobArtTable()
+{
+    return ReloadTable(GameDataTable::MobArt);
+}
+bool ReloadSkillDataTable()
+{
+    return ReloadTable(GameDataTable::SkillData);
+}
+bool ReloadBugReportTable()
+{
+    return ReloadTable(GameDataTable::BugReport);
+}
+bool ReloadWeaponAbilityTable()
+{
+    return ReloadTable(GameDataTable::WeaponAbility);
+}
+bool ReloadLegacyTerrainMapTable()
+{
+    return ReloadTable(GameDataTable::LegacyTerrainMap);
+}
+bool ReloadLegacyContainersTable()
+{
+    return ReloadTable(GameDataTable::LegacyContainers);
+}
+bool ReloadEquipConvTable()
+{
+    return ReloadTable(GameDataTable::EquipConv);
+}
 
-const AbilityRecord* FindAbilityRecord(uint32_t id) { return Find(g_abilities, id); }
-const MobArtRecord* FindMobArtRecord(uint32_t id) { return Find(g_mobArt, id); }
-const SkillRecord* FindSkillRecord(uint32_t id) { return Find(g_skills, id); }
-const BugReportRecord* FindBugReportRecord(uint32_t id) { return Find(g_bugReports, id); }
-const WeaponAbilityRecord* FindWeaponAbilityRecord(uint32_t id) { return Find(g_weaponAbilities, id); }
-const LegacyTerrainRecord* FindLegacyTerrainRecord(uint32_t id) { return Find(g_legacyTerrain, id); }
-const LegacyContainerRecord* FindLegacyContainerRecord(uint32_t id) { return Find(g_legacyContainers, id); }
+const AbilityRecord* FindAbilityRecord(uint32_t id)
+{
+    return Find(g_abilities, id);
+}
+const MobArtRecord* FindMobArtRecord(uint32_t id)
+{
+    return Find(g_mobArt, id);
+}
+const SkillRecord* FindSkillRecord(uint32_t id)
+{
+    return Find(g_skills, id);
+}
+const BugReportRecord* FindBugReportRecord(uint32_t id)
+{
+    return Find(g_bugReports, id);
+}
+const WeaponAbilityRecord* FindWeaponAbilityRecord(uint32_t id)
+{
+    return Find(g_weaponAbilities, id);
+}
+const LegacyTerrainRecord* FindLegacyTerrainRecord(uint32_t id)
+{
+    return Find(g_legacyTerrain, id);
+}
+const LegacyContainerRecord* FindLegacyContainerRecord(uint32_t id)
+{
+    return Find(g_legacyContainers, id);
+}
 
 const EquipConversionRecord* FindEquipConversion(uint32_t b, uint32_t a)
 {

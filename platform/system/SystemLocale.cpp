@@ -18,12 +18,12 @@ struct LocaleRow
 
 // The first row that matches wins, so a language's regional rows stand before its default.
 constexpr LocaleRow kLocales[] = {
-    {"en", "GB", 0x0809}, {"en", "AU", 0x0C09}, {"en", "CA", 0x1009}, {"en", nullptr, 0x0409},
-    {"ja", nullptr, 0x0411}, {"ko", nullptr, 0x0412}, {"de", "AT", 0x0C07}, {"de", "CH", 0x0807},
-    {"de", nullptr, 0x0407}, {"fr", "CA", 0x0C0C}, {"fr", "BE", 0x080C}, {"fr", "CH", 0x100C},
-    {"fr", nullptr, 0x040C}, {"es", "MX", 0x080A}, {"es", nullptr, 0x0C0A}, {"zh", "TW", 0x0404},
-    {"zh", "HK", 0x0C04}, {"zh", "MO", 0x1404}, {"zh", "SG", 0x1004}, {"zh", nullptr, 0x0804},
-    {"it", nullptr, 0x0410}, {"pt", "BR", 0x0416}, {"pt", nullptr, 0x0816}, {"ru", nullptr, 0x0419},
+    {"en", "GB", 0x0809},    {"en", "AU", 0x0C09},    {"en", "CA", 0x1009},    {"en", nullptr, 0x0409},
+    {"ja", nullptr, 0x0411}, {"ko", nullptr, 0x0412}, {"de", "AT", 0x0C07},    {"de", "CH", 0x0807},
+    {"de", nullptr, 0x0407}, {"fr", "CA", 0x0C0C},    {"fr", "BE", 0x080C},    {"fr", "CH", 0x100C},
+    {"fr", nullptr, 0x040C}, {"es", "MX", 0x080A},    {"es", nullptr, 0x0C0A}, {"zh", "TW", 0x0404},
+    {"zh", "HK", 0x0C04},    {"zh", "MO", 0x1404},    {"zh", "SG", 0x1004},    {"zh", nullptr, 0x0804},
+    {"it", nullptr, 0x0410}, {"pt", "BR", 0x0416},    {"pt", nullptr, 0x0816}, {"ru", nullptr, 0x0419},
     {"nl", nullptr, 0x0413}, {"pl", nullptr, 0x0415}, {"sv", nullptr, 0x041D},
 };
 } // namespace

@@ -28,11 +28,11 @@ INSTANTIATE_TEST_SUITE_P(
     Names, LocaleNameTest,
     ::testing::Values(NameCase{"en_US.UTF-8", 0x0409}, NameCase{"en_GB", 0x0809}, NameCase{"C", 0x0409},
                       NameCase{"POSIX", 0x0409}, NameCase{"C.UTF-8", 0x0409}, NameCase{"ja_JP.UTF-8", 0x0411},
-                      NameCase{"ko_KR.eucKR", 0x0412}, NameCase{"de_DE@euro", 0x0407}, NameCase{"de_AT", 0x0C07},
-                      NameCase{"fr_FR.UTF-8", 0x040C}, NameCase{"FR_ca", 0x0C0C}, NameCase{"es_ES", 0x0C0A},
-                      NameCase{"zh_CN.GB18030", 0x0804}, NameCase{"zh_SG", 0x1004}, NameCase{"zh_TW.Big5", 0x0404},
-                      NameCase{"zh_HK.UTF-8", 0x0C04}, NameCase{"zh", 0x0804}, NameCase{"ru_RU.UTF-8", 0x0419},
-                      NameCase{"xx_YY", 0}, NameCase{"", 0}));
+                      NameCase{"ko_KR.eucKR", 0x0412}, NameCase{"de_DE@euro", 0x0407},
+                      NameCase{"de_AT", 0x0C07}, NameCase{"fr_FR.UTF-8", 0x040C}, NameCase{"FR_ca", 0x0C0C},
+                      NameCase{"es_ES", 0x0C0A}, NameCase{"zh_CN.GB18030", 0x0804}, NameCase{"zh_SG", 0x1004},
+                      NameCase{"zh_TW.Big5", 0x0404}, NameCase{"zh_HK.UTF-8", 0x0C04}, NameCase{"zh", 0x0804},
+                      NameCase{"ru_RU.UTF-8", 0x0419}, NameCase{"xx_YY", 0}, NameCase{"", 0}));
 
 class ScopedEnvironment
 {

@@ -79,7 +79,8 @@ TEST(LocalizedStringFactoryTest, ACutRecordKeepsTheEntriesBeforeTheCut)
     // Every cut inside the third entry (its head or its text) keeps exactly the first two.
     for (size_t size = writer.EntryOffset(2); size < whole.size(); ++size)
     {
-        const auto table = Build(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size)));
+        const auto table =
+            Build(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size)));
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->GetCount(), 2u) << "cut at " << size;
         EXPECT_EQ(Text(*table, 2), u"two");
@@ -140,19 +141,19 @@ TEST_P(DecodeUtf8Test, DecodesOneUnitPerCharacter)
 
 INSTANTIATE_TEST_SUITE_P(
     Vectors, DecodeUtf8Test,
-    ::testing::Values(DecodeCase{"Ascii", {'a', 'b', 'c'}, u"abc"},
-                      DecodeCase{"EmbeddedZeroEndsTheText", {0x41, 0x00, 0x42}, u"A"},
-                      DecodeCase{"LeadingZeroGivesEmpty", {0x00, 0x41}, u""},
-                      DecodeCase{"ThreeByteEuro", {0xE2, 0x82, 0xAC}, u"\u20AC"},
-                      DecodeCase{"TwoByteEAcute", {0xC3, 0xA9}, u"\u00E9"},
-                      DecodeCase{"Mixed", {'x', 0xC3, 0xA9, 0xE3, 0x81, 0x82, 'y'}, u"x\u00E9\u3042y"},
-                      // Continuation bytes are not validated: the formula applies as it stands.
-                      DecodeCase{"StrayContinuationByte", {0x80, 0x80}, u"\uF000"},
-                      // A four-byte lead is read as a three-byte one; its last byte then lacks a continuation.
-                      DecodeCase{"FourByteLeadReadAsThree", {0xF0, 0x9F, 0x98, 0x80}, u"\u07D8"},
-                      // A lead byte whose continuation bytes are missing is dropped.
-                      DecodeCase{"CutThreeByteCharacter", {'a', 0xE2, 0x82}, u"a"},
-                      DecodeCase{"CutTwoByteCharacter", {'a', 'b', 0xC3}, u"ab"},
-                      DecodeCase{"LoneLeadByte", {0xE2}, u""}),
+    ::testing::Values(
+        DecodeCase{"Ascii", {'a', 'b', 'c'}, u"abc"},
+        DecodeCase{"EmbeddedZeroEndsTheText", {0x41, 0x00, 0x42}, u"A"},
+        DecodeCase{"LeadingZeroGivesEmpty", {0x00, 0x41}, u""},
+        DecodeCase{"ThreeByteEuro", {0xE2, 0x82, 0xAC}, u"\u20AC"},
+        DecodeCase{"TwoByteEAcute", {0xC3, 0xA9}, u"\u00E9"},
+        DecodeCase{"Mixed", {'x', 0xC3, 0xA9, 0xE3, 0x81, 0x82, 'y'}, u"x\u00E9\u3042y"},
+        // Continuation bytes are not validated: the formula applies as it stands.
+        DecodeCase{"StrayContinuationByte", {0x80, 0x80}, u"\uF000"},
+        // A four-byte lead is read as a three-byte one; its last byte then lacks a continuation.
+        DecodeCase{"FourByteLeadReadAsThree", {0xF0, 0x9F, 0x98, 0x80}, u"\u07D8"},
+        // A lead byte whose continuation bytes are missing is dropped.
+        DecodeCase{"CutThreeByteCharacter", {'a', 0xE2, 0x82}, u"a"},
+        DecodeCase{"CutTwoByteCharacter", {'a', 'b', 0xC3}, u"ab"}, DecodeCase{"LoneLeadByte", {0xE2}, u""}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 } // namespace

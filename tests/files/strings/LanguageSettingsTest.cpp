@@ -42,11 +42,13 @@ protected:
     void SetUp() override
     {
         m_settings.SetServices(&m_services);
-        m_settings.SetTableLoader([this](uint32_t language) -> LanguageSettings::TablePtr {
-            m_loads.push_back(language);
-            const auto found = m_tables.find(language);
-            return found != m_tables.end() ? found->second : nullptr;
-        });
+        m_settings.SetTableLoader(
+            [this](uint32_t language) -> LanguageSettings::TablePtr
+            {
+                m_loads.push_back(language);
+                const auto found = m_tables.find(language);
+                return found != m_tables.end() ? found->second : nullptr;
+            });
     }
 
     void AddTable(uint32_t language, const std::map<uint32_t, std::u16string>& texts)
@@ -79,11 +81,12 @@ TEST_P(LocaleMatchTest, FirstMatchingRowGivesTheLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LocaleMatchTest,
-                         ::testing::Values(LocaleCase{0x0409, 1}, LocaleCase{0x0809, 1}, LocaleCase{0x0411, 2},
-                                           LocaleCase{0x0412, 3}, LocaleCase{0x040C, 4}, LocaleCase{0x0407, 5},
-                                           LocaleCase{0x0C0A, 6}, LocaleCase{0x0804, 7}, LocaleCase{0x0404, 8},
-                                           LocaleCase{0x0C04, 8}, LocaleCase{0x1004, 8}, LocaleCase{0x0419, 0},
-                                           LocaleCase{0, 0}));
+                         ::testing::Values(LocaleCase{0x0409, 1}, LocaleCase{0x0809, 1},
+                                           LocaleCase{0x0411, 2}, LocaleCase{0x0412, 3},
+                                           LocaleCase{0x040C, 4}, LocaleCase{0x0407, 5},
+                                           LocaleCase{0x0C0A, 6}, LocaleCase{0x0804, 7},
+                                           LocaleCase{0x0404, 8}, LocaleCase{0x0C04, 8},
+                                           LocaleCase{0x1004, 8}, LocaleCase{0x0419, 0}, LocaleCase{0, 0}));
 
 TEST_F(LanguageSettingsTest, SystemLocaleSelectsItsLanguageOnlyWhenItsTableLoads)
 {
@@ -236,9 +239,11 @@ TEST_P(TokenEdgeTest, TokensWithoutArgumentStay)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TokenEdgeTest,
                          ::testing::Values(TokenCase{u"~3~", u"~3~", false}, TokenCase{u"~0~", u"~0~", false},
-                                           TokenCase{u"~x~", u"~x~", false}, TokenCase{u"~-1~", u"~-1~", false},
-                                           TokenCase{u"a~b", u"a~b", true}, TokenCase{u"~1~~2~~", u"AB~", true},
-                                           TokenCase{u"", u"", false}, TokenCase{u"~~", u"~~", false},
+                                           TokenCase{u"~x~", u"~x~", false},
+                                           TokenCase{u"~-1~", u"~-1~", false},
+                                           TokenCase{u"a~b", u"a~b", true},
+                                           TokenCase{u"~1~~2~~", u"AB~", true}, TokenCase{u"", u"", false},
+                                           TokenCase{u"~~", u"~~", false},
                                            TokenCase{u"~2_name~!", u"B!", false}));
 
 TEST_F(LanguageSettingsTest, UnclosedTokenLogsTheText)
