@@ -1,5 +1,6 @@
 // The language settings and the game data in the start-up and shutdown states, the string-table
 // factory's registration, and the settings' language passing through the application.
+#include "app/settings/ScriptVar.h"
 #include "app/shell/AppLanguageServices.h"
 #include "app/shell/ShellSettingsServices.h"
 #include "app/shell/ShutdownState.h"
@@ -9,6 +10,7 @@
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
 #include "tests/support/AssetTestData.h"
+#include "ui/script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,32 @@ TEST(LanguageWiringTest, WithoutALoginOrAConnectionNothingIsSent)
     AppLanguageServices services;
     EXPECT_FALSE(services.IsLoginConfirmed());
     services.SendClientLanguage("JPN"); // no game connection: nothing to send on
+}
+
+TEST(LanguageWiringTest, TokenTextIdsReachTheScriptVariable)
+{
+    LuaScriptHost host;
+    host.SetMessageSink([](int, std::string_view) {});
+    ASSERT_TRUE(host.OpenState());
+    SetScriptVarHost(&host);
+    LanguageSettings settings;
+    AppLanguageServices services;
+    settings.SetServices(&services);
+    settings.SetTableLoader([](uint32_t) { return LanguageSettings::TablePtr(); });
+
+    std::u16string text = u"~1~ ~2~";
+    settings.ReplaceTokens(text, {u"#500", u"#1044"});
+    LuaVariablePath path;
+    ASSERT_TRUE(ScriptVarPathFromName(path, "SystemData.TextIDToks"));
+    std::vector<double> ids;
+    EXPECT_TRUE(ScriptVarGetNumberTable(path, ids));
+    EXPECT_EQ(ids, (std::vector<double>{500, 1044}));
+
+    text = u"none";
+    settings.ReplaceTokens(text, {});
+    EXPECT_TRUE(ScriptVarGetNumberTable(path, ids));
+    EXPECT_TRUE(ids.empty());
+    SetScriptVarHost(nullptr);
 }
 
 TEST(LanguageWiringTest, SettingsLanguageReachesTheLanguageSettings)
