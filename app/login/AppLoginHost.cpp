@@ -3,6 +3,7 @@
 
 #include "app/shell/AppState.h"
 #include "core/events/Event.h"
+#include "files/strings/LanguageSettings.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMApplication.h"
@@ -133,6 +134,12 @@ bool AppLoginHost::IsGoInternal()
 {
     const QMApplication* app = QMApplication::GetInstance();
     return app != nullptr && app->IsGoInternal();
+}
+
+std::string AppLoginHost::GetLanguageCode()
+{
+    const LanguageSettings* language = GetLanguageSettings();
+    return language != nullptr ? language->GetLanguageCode() : std::string("ENU");
 }
 
 void AppLoginHost::PushSettingsToScript(bool raiseEvent)

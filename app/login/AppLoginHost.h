@@ -38,6 +38,7 @@ public:
     void ClearRunFlag() override;
     bool IsGoInternal() override;
     void PushSettingsToScript(bool raiseEvent) override;
+    std::string GetLanguageCode() override;
     bool CreatePlayer(const PlayerCreateInfo& info) override;
     void SetCrashReportNames(const std::string& account, const std::string& character) override;
     void RegisterNumber(const std::string& name, double value) override;

@@ -5,6 +5,7 @@
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
 #include "core/events/Event.h"
+#include "files/strings/LanguageSettings.h"
 
 namespace
 {
@@ -21,6 +22,19 @@ int ShellSettingsServices::GetStartUpFailure()
 {
     QMApplication* app = QMApplication::GetInstance();
     return app != nullptr ? static_cast<int>(app->GetRendererFailed()) : 0;
+}
+
+int32_t ShellSettingsServices::GetCurrentLanguage()
+{
+    const LanguageSettings* language = GetLanguageSettings();
+    return language != nullptr ? static_cast<int32_t>(language->GetCurrentLanguage())
+                               : static_cast<int32_t>(kLanguageEnglish);
+}
+
+void ShellSettingsServices::SetLanguage(int32_t language, bool englishNames)
+{
+    if (LanguageSettings* settings = GetLanguageSettings())
+        settings->SetLanguage(englishNames, static_cast<uint32_t>(language));
 }
 
 void ShellSettingsServices::PostEvent(uint32_t eventId)

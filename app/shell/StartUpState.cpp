@@ -8,6 +8,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppLanguageServices.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShellSettingsServices.h"
@@ -15,7 +16,10 @@
 #include "core/threads/Timer.h"
 #include "files/assets/AssetKey.h"
 #include "files/assets/AssetManager.h"
+#include "files/assets/LocalizedStringFactory.h"
 #include "files/assets/ResourceTypeRegistry.h"
+#include "files/gamedata/GameData.h"
+#include "files/strings/LanguageSettings.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -69,7 +73,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     DebugPrintf("Begin StartUp state.\n");
 
     // Engine start with the game's allocator installed into it (StartEngine).
-    // Language settings, language taken from the system locale.
+    CreateAppLanguageSettings();
+    GetLanguageSettings()->SetLanguageFromLocale();
 
     if (app != nullptr)
     {
@@ -118,7 +123,7 @@ void StartUpState::Enter(AppState* /*previous*/)
         app->GetMouseCursor()->SetKind(0, false);
     }
 
-    // Game-data CSV tables.
+    LoadGameData();
     CreateGenericCommandDispatcher()->RegisterHandlers(); // every unit below binds 0xBF sub-commands on it
     // User interface start (InitializeInterface, "InterfaceCore.lua").
     // Message-handler objects with their server-message handlers, in their fixed order: the
@@ -153,14 +158,21 @@ void StartUpState::RegisterResourceTypes()
     }
     ResourceTypeRegistry& registry = assets->GetRegistry();
     // One factory object per resource type, in this order.
-    // 9 sector instances, 6 object definitions.
+    // 9 sector instances.
+    // 6 object definitions.
     registry.Register(kResourceAnimationDefinition, std::make_shared<QMAnimationDefinitionBinaryFactory>());
-    // 3 terrain definitions, 13 effect definitions.
+    // 3 terrain definitions.
+    // 13 effect definitions.
     registry.Register(kResourceAnimationSequence, std::make_shared<QMAnimationSequenceBinaryFactory>());
-    // 1 textures, 8 terrain textures.
+    // 1 textures.
+    // 8 terrain textures.
     registry.Register(kResourceAnimationFrameSet, std::make_shared<QMAnimationFrameSetFactory>());
     registry.Register(kResourcePaperdollFrameSet, std::make_shared<QMAnimationFrameSetFactory>());
     registry.Register(kResourceMultiCollections, std::make_shared<QMMultiCollectionBinaryFactory>());
-    // 20 custom housing pieces, 21 waypoint data, 22 legacy textures, 23 facet definitions,
-    // 15 localized strings, 26 enhanced textures.
+    // 20 custom housing pieces.
+    // 21 waypoint data.
+    // 22 legacy textures.
+    // 23 facet definitions.
+    registry.Register(kResourceLocalizedString, std::make_shared<LocalizedStringFactory>());
+    // 26 enhanced textures.
 }
