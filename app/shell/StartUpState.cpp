@@ -19,6 +19,7 @@
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "world/definitions/EffectFactoryRegistry.h"
 
 namespace
 {
@@ -112,7 +113,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     // Chat spam filter.
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     // Hue tables, passed m_hueOption.
-    // Effect factory list.
+    RegisterEffectFactories();
     InitTimer();
     // Wearables table from "Data/wearables.xml".
     // Character-system event processor on 0x1001D, 0x1001E, 0x10030 and 0x1003A.
