@@ -24,7 +24,8 @@ void InstallDictionary()
 {
     const char* strings[] = {"", "a.ems", "QMWaterShader", "b.nif"};
     std::vector<uint8_t> bytes(8, 0);
-    auto put16 = [&](uint32_t v) {
+    auto put16 = [&](uint32_t v)
+    {
         bytes.push_back(static_cast<uint8_t>(v));
         bytes.push_back(static_cast<uint8_t>(v >> 8));
     };
@@ -73,7 +74,8 @@ void Walk(const std::shared_ptr<IQMEffectDefinition>& definition, uint64_t& sum)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
+    static const bool ready = []
+    {
         InstallDictionary();
         RegisterEffectFactories();
         return true;

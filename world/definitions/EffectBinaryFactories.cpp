@@ -54,24 +54,27 @@ void QMParticleEffectBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition
     out = definition;
 }
 
-std::shared_ptr<QMParticleEffectDefinition> QMParticleEffectBinaryBaseFactory::CreateDefinition(const std::string&)
+std::shared_ptr<QMParticleEffectDefinition>
+QMParticleEffectBinaryBaseFactory::CreateDefinition(const std::string&)
 {
     return nullptr;
 }
 
-void QMParticleEffectBinaryBaseFactory::SetParameters(const std::shared_ptr<QMParticleEffectDefinition>&, float, float,
-                                                      float, float, uint32_t, float, bool, uint32_t, uint8_t)
+void QMParticleEffectBinaryBaseFactory::SetParameters(const std::shared_ptr<QMParticleEffectDefinition>&,
+                                                      float, float, float, float, uint32_t, float, bool,
+                                                      uint32_t, uint8_t)
 {
 }
 
-std::shared_ptr<QMParticleEffectDefinition> QMParticleEffectBinaryFactory::CreateDefinition(const std::string& name)
+std::shared_ptr<QMParticleEffectDefinition>
+QMParticleEffectBinaryFactory::CreateDefinition(const std::string& name)
 {
     return std::make_shared<QMParticleEffectDefinition>(name);
 }
 
-void QMParticleEffectBinaryFactory::SetParameters(const std::shared_ptr<QMParticleEffectDefinition>& definition,
-                                                  float offsetX, float offsetY, float offsetZ, float scale, uint32_t e,
-                                                  float f, bool g, uint32_t clientSelector, uint8_t useHue)
+void QMParticleEffectBinaryFactory::SetParameters(
+    const std::shared_ptr<QMParticleEffectDefinition>& definition, float offsetX, float offsetY,
+    float offsetZ, float scale, uint32_t e, float f, bool g, uint32_t clientSelector, uint8_t useHue)
 {
     if (definition)
         definition->SetValues(offsetX, offsetY, offsetZ, scale, e, f, g, clientSelector, useHue);
@@ -79,8 +82,8 @@ void QMParticleEffectBinaryFactory::SetParameters(const std::shared_ptr<QMPartic
 
 // Sound.
 
-void QMSoundEffectBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition>& out, const std::shared_ptr<Blob>& block,
-                                          uint32_t& cursor, bool& ok)
+void QMSoundEffectBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition>& out,
+                                          const std::shared_ptr<Blob>& block, uint32_t& cursor, bool& ok)
 {
     if (!HaveBlock(block, out, ok))
         return;
@@ -98,7 +101,8 @@ std::shared_ptr<QMSoundEffectDefinition> QMSoundEffectBinaryBaseFactory::CreateD
     return nullptr;
 }
 
-void QMSoundEffectBinaryBaseFactory::SetParameters(const std::shared_ptr<QMSoundEffectDefinition>&, uint32_t, float)
+void QMSoundEffectBinaryBaseFactory::SetParameters(const std::shared_ptr<QMSoundEffectDefinition>&, uint32_t,
+                                                   float)
 {
 }
 
@@ -151,8 +155,9 @@ std::shared_ptr<QMRoundRobinEffectCollection> QMRoundRobinEffectBinaryFactory::C
     return std::make_shared<QMRoundRobinEffectCollection>();
 }
 
-void QMRoundRobinEffectBinaryFactory::SetParameters(const std::shared_ptr<QMRoundRobinEffectCollection>& definition,
-                                                    std::shared_ptr<IQMEffectDefinition> child)
+void QMRoundRobinEffectBinaryFactory::SetParameters(
+    const std::shared_ptr<QMRoundRobinEffectCollection>& definition,
+    std::shared_ptr<IQMEffectDefinition> child)
 {
     if (definition)
         definition->AppendChild(std::move(child));
@@ -182,8 +187,8 @@ std::shared_ptr<QMPositionOffsetDefinition> QMPositionOffsetBinaryBaseFactory::C
     return nullptr;
 }
 
-void QMPositionOffsetBinaryBaseFactory::SetParameters(const std::shared_ptr<QMPositionOffsetDefinition>&, uint32_t,
-                                                      int32_t, int32_t)
+void QMPositionOffsetBinaryBaseFactory::SetParameters(const std::shared_ptr<QMPositionOffsetDefinition>&,
+                                                      uint32_t, int32_t, int32_t)
 {
 }
 
@@ -192,8 +197,9 @@ std::shared_ptr<QMPositionOffsetDefinition> QMPositionOffsetBinaryFactory::Creat
     return std::make_shared<QMPositionOffsetDefinition>();
 }
 
-void QMPositionOffsetBinaryFactory::SetParameters(const std::shared_ptr<QMPositionOffsetDefinition>& definition,
-                                                  uint32_t index, int32_t first, int32_t second)
+void QMPositionOffsetBinaryFactory::SetParameters(
+    const std::shared_ptr<QMPositionOffsetDefinition>& definition, uint32_t index, int32_t first,
+    int32_t second)
 {
     if (definition)
         definition->SetEntry(index, first, second);
@@ -201,8 +207,8 @@ void QMPositionOffsetBinaryFactory::SetParameters(const std::shared_ptr<QMPositi
 
 // Wait.
 
-void QMWaitEffectBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition>& out, const std::shared_ptr<Blob>& block,
-                                         uint32_t& cursor, bool& ok)
+void QMWaitEffectBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition>& out,
+                                         const std::shared_ptr<Blob>& block, uint32_t& cursor, bool& ok)
 {
     if (!HaveBlock(block, out, ok))
         return;
@@ -244,8 +250,8 @@ void QMWaitEffectBinaryFactory::SetParameters(const std::shared_ptr<QMWaitCollec
 
 // Level of detail.
 
-void QMLODEffectBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition>& out, const std::shared_ptr<Blob>& block,
-                                        uint32_t& cursor, bool& ok)
+void QMLODEffectBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition>& out,
+                                        const std::shared_ptr<Blob>& block, uint32_t& cursor, bool& ok)
 {
     if (!HaveBlock(block, out, ok))
         return;
@@ -261,7 +267,8 @@ std::shared_ptr<QMEffectLODDefinition> QMLODEffectBinaryBaseFactory::CreateDefin
     return nullptr;
 }
 
-void QMLODEffectBinaryBaseFactory::SetParameters(const std::shared_ptr<QMEffectLODDefinition>&, QMEffectDefinitionMap)
+void QMLODEffectBinaryBaseFactory::SetParameters(const std::shared_ptr<QMEffectLODDefinition>&,
+                                                 QMEffectDefinitionMap)
 {
 }
 
@@ -280,7 +287,8 @@ void QMLODEffectBinaryFactory::SetParameters(const std::shared_ptr<QMEffectLODDe
 // Property flag.
 
 void QMPropertyFlagEffectBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition>& out,
-                                                 const std::shared_ptr<Blob>& block, uint32_t& cursor, bool& ok)
+                                                 const std::shared_ptr<Blob>& block, uint32_t& cursor,
+                                                 bool& ok)
 {
     if (!HaveBlock(block, out, ok))
         return;
@@ -306,9 +314,9 @@ std::shared_ptr<QMEffectPropertyFlagDefinition> QMPropertyFlagEffectBinaryBaseFa
     return nullptr;
 }
 
-void QMPropertyFlagEffectBinaryBaseFactory::SetParameters(const std::shared_ptr<QMEffectPropertyFlagDefinition>&, bool,
-                                                          uint32_t, uint32_t, uint32_t, QMEffectDefinitionList,
-                                                          QMEffectDefinitionMap)
+void QMPropertyFlagEffectBinaryBaseFactory::SetParameters(
+    const std::shared_ptr<QMEffectPropertyFlagDefinition>&, bool, uint32_t, uint32_t, uint32_t,
+    QMEffectDefinitionList, QMEffectDefinitionMap)
 {
 }
 
@@ -317,9 +325,9 @@ std::shared_ptr<QMEffectPropertyFlagDefinition> QMPropertyFlagEffectBinaryFactor
     return std::make_shared<QMEffectPropertyFlagDefinition>();
 }
 
-void QMPropertyFlagEffectBinaryFactory::SetParameters(const std::shared_ptr<QMEffectPropertyFlagDefinition>& definition,
-                                                      bool mode, uint32_t maskLow, uint32_t maskHigh, uint32_t selector,
-                                                      QMEffectDefinitionList list, QMEffectDefinitionMap map)
+void QMPropertyFlagEffectBinaryFactory::SetParameters(
+    const std::shared_ptr<QMEffectPropertyFlagDefinition>& definition, bool mode, uint32_t maskLow,
+    uint32_t maskHigh, uint32_t selector, QMEffectDefinitionList list, QMEffectDefinitionMap map)
 {
     if (definition)
         definition->SetValues(mode, maskLow, maskHigh, selector, std::move(list), std::move(map));
@@ -328,7 +336,8 @@ void QMPropertyFlagEffectBinaryFactory::SetParameters(const std::shared_ptr<QMEf
 // User-preference filter.
 
 void QMUserPreferenceEffectFilterBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition>& out,
-                                                         const std::shared_ptr<Blob>& block, uint32_t& cursor, bool& ok)
+                                                         const std::shared_ptr<Blob>& block, uint32_t& cursor,
+                                                         bool& ok)
 {
     if (!HaveBlock(block, out, ok))
         return;
@@ -341,7 +350,8 @@ void QMUserPreferenceEffectFilterBinaryBaseFactory::Read(std::shared_ptr<IQMEffe
     out = definition;
 }
 
-std::shared_ptr<QMUserPrefEffectFilterDefinition> QMUserPreferenceEffectFilterBinaryBaseFactory::CreateDefinition()
+std::shared_ptr<QMUserPrefEffectFilterDefinition>
+QMUserPreferenceEffectFilterBinaryBaseFactory::CreateDefinition()
 {
     return nullptr;
 }
@@ -351,13 +361,15 @@ void QMUserPreferenceEffectFilterBinaryBaseFactory::SetParameters(
 {
 }
 
-std::shared_ptr<QMUserPrefEffectFilterDefinition> QMUserPreferenceEffectFilterBinaryFactory::CreateDefinition()
+std::shared_ptr<QMUserPrefEffectFilterDefinition>
+QMUserPreferenceEffectFilterBinaryFactory::CreateDefinition()
 {
     return std::make_shared<QMUserPrefEffectFilterDefinition>();
 }
 
 void QMUserPreferenceEffectFilterBinaryFactory::SetParameters(
-    const std::shared_ptr<QMUserPrefEffectFilterDefinition>& definition, uint32_t mask, QMEffectDefinitionList list)
+    const std::shared_ptr<QMUserPrefEffectFilterDefinition>& definition, uint32_t mask,
+    QMEffectDefinitionList list)
 {
     if (definition)
         definition->SetValues(mask, std::move(list));
@@ -366,7 +378,8 @@ void QMUserPreferenceEffectFilterBinaryFactory::SetParameters(
 // Random collection.
 
 void QMRandomEffectCollectionBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDefinition>& out,
-                                                     const std::shared_ptr<Blob>& block, uint32_t& cursor, bool& ok)
+                                                     const std::shared_ptr<Blob>& block, uint32_t& cursor,
+                                                     bool& ok)
 {
     if (!HaveBlock(block, out, ok))
         return;
@@ -390,7 +403,8 @@ void QMRandomEffectCollectionBinaryBaseFactory::Read(std::shared_ptr<IQMEffectDe
     out = definition;
 }
 
-std::shared_ptr<QMRandomEffectCollectionDefinition> QMRandomEffectCollectionBinaryBaseFactory::CreateDefinition()
+std::shared_ptr<QMRandomEffectCollectionDefinition>
+QMRandomEffectCollectionBinaryBaseFactory::CreateDefinition()
 {
     return nullptr;
 }
@@ -406,7 +420,8 @@ std::shared_ptr<QMRandomEffectCollectionDefinition> QMRandomEffectCollectionBina
 }
 
 void QMRandomEffectCollectionBinaryFactory::SetParameters(
-    const std::shared_ptr<QMRandomEffectCollectionDefinition>& definition, std::vector<QMRandomEffectEntry> entries)
+    const std::shared_ptr<QMRandomEffectCollectionDefinition>& definition,
+    std::vector<QMRandomEffectEntry> entries)
 {
     if (definition)
         definition->SetEntries(std::move(entries));
@@ -435,8 +450,8 @@ std::shared_ptr<QMEarthquakeEffectDefinition> QMEarthquakeEffectBinaryBaseFactor
     return nullptr;
 }
 
-void QMEarthquakeEffectBinaryBaseFactory::SetParameters(const std::shared_ptr<QMEarthquakeEffectDefinition>&, double,
-                                                        double, double)
+void QMEarthquakeEffectBinaryBaseFactory::SetParameters(const std::shared_ptr<QMEarthquakeEffectDefinition>&,
+                                                        double, double, double)
 {
 }
 
@@ -445,8 +460,9 @@ std::shared_ptr<QMEarthquakeEffectDefinition> QMEarthquakeEffectBinaryFactory::C
     return std::make_shared<QMEarthquakeEffectDefinition>();
 }
 
-void QMEarthquakeEffectBinaryFactory::SetParameters(const std::shared_ptr<QMEarthquakeEffectDefinition>& definition,
-                                                    double amplitude, double duration, double frequency)
+void QMEarthquakeEffectBinaryFactory::SetParameters(
+    const std::shared_ptr<QMEarthquakeEffectDefinition>& definition, double amplitude, double duration,
+    double frequency)
 {
     if (definition)
         definition->SetValues(amplitude, duration, frequency);

@@ -21,9 +21,9 @@ class QMParticleEffectBinaryFactory final : public QMParticleEffectBinaryBaseFac
 {
 public:
     std::shared_ptr<QMParticleEffectDefinition> CreateDefinition(const std::string& name) override;
-    void SetParameters(const std::shared_ptr<QMParticleEffectDefinition>& definition, float offsetX, float offsetY,
-                       float offsetZ, float scale, uint32_t e, float f, bool g, uint32_t clientSelector,
-                       uint8_t useHue) override;
+    void SetParameters(const std::shared_ptr<QMParticleEffectDefinition>& definition, float offsetX,
+                       float offsetY, float offsetZ, float scale, uint32_t e, float f, bool g,
+                       uint32_t clientSelector, uint8_t useHue) override;
 };
 
 class QMSoundEffectBinaryBaseFactory : public QMGenericEffectFactory
@@ -81,8 +81,8 @@ class QMPositionOffsetBinaryFactory final : public QMPositionOffsetBinaryBaseFac
 {
 public:
     std::shared_ptr<QMPositionOffsetDefinition> CreateDefinition() override;
-    void SetParameters(const std::shared_ptr<QMPositionOffsetDefinition>& definition, uint32_t index, int32_t first,
-                       int32_t second) override;
+    void SetParameters(const std::shared_ptr<QMPositionOffsetDefinition>& definition, uint32_t index,
+                       int32_t first, int32_t second) override;
 };
 
 class QMWaitEffectBinaryBaseFactory : public QMGenericEffectFactory
@@ -100,8 +100,9 @@ class QMWaitEffectBinaryFactory final : public QMWaitEffectBinaryBaseFactory
 {
 public:
     std::shared_ptr<QMWaitCollectionDefinition> CreateDefinition() override;
-    void SetParameters(const std::shared_ptr<QMWaitCollectionDefinition>& definition, QMEffectDefinitionList list,
-                       uint32_t minimum, uint32_t maximum, bool aligned) override;
+    void SetParameters(const std::shared_ptr<QMWaitCollectionDefinition>& definition,
+                       QMEffectDefinitionList list, uint32_t minimum, uint32_t maximum,
+                       bool aligned) override;
 };
 
 class QMLODEffectBinaryBaseFactory : public QMGenericEffectFactory
@@ -111,14 +112,16 @@ public:
     void Read(std::shared_ptr<IQMEffectDefinition>& out, const std::shared_ptr<Blob>& block, uint32_t& cursor,
               bool& ok) override;
     virtual std::shared_ptr<QMEffectLODDefinition> CreateDefinition();
-    virtual void SetParameters(const std::shared_ptr<QMEffectLODDefinition>& definition, QMEffectDefinitionMap map);
+    virtual void SetParameters(const std::shared_ptr<QMEffectLODDefinition>& definition,
+                               QMEffectDefinitionMap map);
 };
 
 class QMLODEffectBinaryFactory final : public QMLODEffectBinaryBaseFactory
 {
 public:
     std::shared_ptr<QMEffectLODDefinition> CreateDefinition() override;
-    void SetParameters(const std::shared_ptr<QMEffectLODDefinition>& definition, QMEffectDefinitionMap map) override;
+    void SetParameters(const std::shared_ptr<QMEffectLODDefinition>& definition,
+                       QMEffectDefinitionMap map) override;
 };
 
 class QMPropertyFlagEffectBinaryBaseFactory : public QMGenericEffectFactory
@@ -129,16 +132,16 @@ public:
               bool& ok) override;
     virtual std::shared_ptr<QMEffectPropertyFlagDefinition> CreateDefinition();
     virtual void SetParameters(const std::shared_ptr<QMEffectPropertyFlagDefinition>& definition, bool mode,
-                               uint32_t maskLow, uint32_t maskHigh, uint32_t selector, QMEffectDefinitionList list,
-                               QMEffectDefinitionMap map);
+                               uint32_t maskLow, uint32_t maskHigh, uint32_t selector,
+                               QMEffectDefinitionList list, QMEffectDefinitionMap map);
 };
 
 class QMPropertyFlagEffectBinaryFactory final : public QMPropertyFlagEffectBinaryBaseFactory
 {
 public:
     std::shared_ptr<QMEffectPropertyFlagDefinition> CreateDefinition() override;
-    void SetParameters(const std::shared_ptr<QMEffectPropertyFlagDefinition>& definition, bool mode, uint32_t maskLow,
-                       uint32_t maskHigh, uint32_t selector, QMEffectDefinitionList list,
+    void SetParameters(const std::shared_ptr<QMEffectPropertyFlagDefinition>& definition, bool mode,
+                       uint32_t maskLow, uint32_t maskHigh, uint32_t selector, QMEffectDefinitionList list,
                        QMEffectDefinitionMap map) override;
 };
 
@@ -149,8 +152,8 @@ public:
     void Read(std::shared_ptr<IQMEffectDefinition>& out, const std::shared_ptr<Blob>& block, uint32_t& cursor,
               bool& ok) override;
     virtual std::shared_ptr<QMUserPrefEffectFilterDefinition> CreateDefinition();
-    virtual void SetParameters(const std::shared_ptr<QMUserPrefEffectFilterDefinition>& definition, uint32_t mask,
-                               QMEffectDefinitionList list);
+    virtual void SetParameters(const std::shared_ptr<QMUserPrefEffectFilterDefinition>& definition,
+                               uint32_t mask, QMEffectDefinitionList list);
 };
 
 class QMUserPreferenceEffectFilterBinaryFactory final : public QMUserPreferenceEffectFilterBinaryBaseFactory
@@ -187,8 +190,8 @@ public:
     void Read(std::shared_ptr<IQMEffectDefinition>& out, const std::shared_ptr<Blob>& block, uint32_t& cursor,
               bool& ok) override;
     virtual std::shared_ptr<QMEarthquakeEffectDefinition> CreateDefinition();
-    virtual void SetParameters(const std::shared_ptr<QMEarthquakeEffectDefinition>& definition, double amplitude,
-                               double duration, double frequency);
+    virtual void SetParameters(const std::shared_ptr<QMEarthquakeEffectDefinition>& definition,
+                               double amplitude, double duration, double frequency);
 };
 
 class QMEarthquakeEffectBinaryFactory final : public QMEarthquakeEffectBinaryBaseFactory

@@ -21,8 +21,8 @@ public:
 };
 } // namespace
 
-std::shared_ptr<IQMEffectDefinition> ReadEffectDefinition(const std::shared_ptr<Blob>& block, uint32_t& cursor,
-                                                          bool& ok)
+std::shared_ptr<IQMEffectDefinition> ReadEffectDefinition(const std::shared_ptr<Blob>& block,
+                                                          uint32_t& cursor, bool& ok)
 {
     if (!block)
     {
@@ -49,8 +49,8 @@ std::shared_ptr<IQMEffectDefinition> ReadEffectDefinition(const std::shared_ptr<
     return definition;
 }
 
-void ReadEffectDefinitionList(QMEffectDefinitionList& list, const std::shared_ptr<Blob>& block, uint32_t& cursor,
-                              bool& ok)
+void ReadEffectDefinitionList(QMEffectDefinitionList& list, const std::shared_ptr<Blob>& block,
+                              uint32_t& cursor, bool& ok)
 {
     if (!block)
     {
@@ -93,8 +93,8 @@ void ReadEffectDefinitionMap(QMEffectDefinitionMap& map, const std::shared_ptr<B
     }
 }
 
-std::shared_ptr<BinaryQMEffectDefinitionCollection> ReadEffectDefinitionCollection(const std::shared_ptr<Blob>& block,
-                                                                                   uint32_t& cursor, bool& ok)
+std::shared_ptr<BinaryQMEffectDefinitionCollection>
+ReadEffectDefinitionCollection(const std::shared_ptr<Blob>& block, uint32_t& cursor, bool& ok)
 {
     auto collection = std::make_shared<BinaryQMEffectDefinitionCollection>();
     if (!block)

@@ -17,13 +17,13 @@ constexpr uint32_t kMaxEffectNesting = 32;
 // An empty pointer when the kind has no registered factory, the nesting is too deep or the
 // block is missing (each clears ok). A read past the block's end clears ok (never sets it) and
 // leaves the cursor there. An unsupported body is not skipped: records carry no length.
-std::shared_ptr<IQMEffectDefinition> ReadEffectDefinition(const std::shared_ptr<Blob>& block, uint32_t& cursor,
-                                                          bool& ok);
+std::shared_ptr<IQMEffectDefinition> ReadEffectDefinition(const std::shared_ptr<Blob>& block,
+                                                          uint32_t& cursor, bool& ok);
 
 // u32 count, then that many records, appended to `list` in order; empty results are left out.
 // Reading stops early once a record consumes no bytes (the block has ended).
-void ReadEffectDefinitionList(QMEffectDefinitionList& list, const std::shared_ptr<Blob>& block, uint32_t& cursor,
-                              bool& ok);
+void ReadEffectDefinitionList(QMEffectDefinitionList& list, const std::shared_ptr<Blob>& block,
+                              uint32_t& cursor, bool& ok);
 
 // u32 count, then {u32 key; definition list} entries; a repeated key replaces the earlier list.
 void ReadEffectDefinitionMap(QMEffectDefinitionMap& map, const std::shared_ptr<Blob>& block, uint32_t& cursor,
@@ -31,5 +31,5 @@ void ReadEffectDefinitionMap(QMEffectDefinitionMap& map, const std::shared_ptr<B
 
 // u32 count, then that many records; every result is appended, empty ones too, so a
 // definition's index is its position in the record.
-std::shared_ptr<BinaryQMEffectDefinitionCollection> ReadEffectDefinitionCollection(const std::shared_ptr<Blob>& block,
-                                                                                   uint32_t& cursor, bool& ok);
+std::shared_ptr<BinaryQMEffectDefinitionCollection>
+ReadEffectDefinitionCollection(const std::shared_ptr<Blob>& block, uint32_t& cursor, bool& ok);

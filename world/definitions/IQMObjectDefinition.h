@@ -74,7 +74,8 @@ public:
     virtual uint8_t GetDefinitionByte() const = 0;
     // The appearance the item shows on the owner's body (its own one unless a filter matches).
     virtual uint32_t GetAppearance(const std::shared_ptr<const IQMObjectDefinition>& owner) const = 0;
-    virtual uint32_t GetAnimationAppearance(const std::shared_ptr<const IQMObjectDefinition>& owner) const = 0;
+    virtual uint32_t
+    GetAnimationAppearance(const std::shared_ptr<const IQMObjectDefinition>& owner) const = 0;
     virtual uint32_t GetArtForAmount(uint32_t amount) const = 0;
     virtual bool HasRace() const = 0;
     virtual bool HasGender() const = 0;

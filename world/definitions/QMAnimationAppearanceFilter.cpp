@@ -71,14 +71,14 @@ bool AppearanceFilterByOwnerGender::Match(const std::shared_ptr<const IQMObjectD
     return true;
 }
 
-std::unique_ptr<QMAnimationAppearanceFilter> ReadAppearanceFilterByOwnerBodyType(const Blob& blob, uint32_t& cursor,
-                                                                                bool& ok)
+std::unique_ptr<QMAnimationAppearanceFilter> ReadAppearanceFilterByOwnerBodyType(const Blob& blob,
+                                                                                 uint32_t& cursor, bool& ok)
 {
     return ReadBodyTypePairs<AppearanceFilterByOwnerBodyType>(blob, cursor, ok);
 }
 
-std::unique_ptr<QMAnimationAppearanceFilter> ReadAppearanceFilterByOwnerGender(const Blob& blob, uint32_t& cursor,
-                                                                              bool& ok)
+std::unique_ptr<QMAnimationAppearanceFilter> ReadAppearanceFilterByOwnerGender(const Blob& blob,
+                                                                               uint32_t& cursor, bool& ok)
 {
     int8_t gender = 0;
     uint32_t value = 0;
@@ -87,8 +87,8 @@ std::unique_ptr<QMAnimationAppearanceFilter> ReadAppearanceFilterByOwnerGender(c
     return std::make_unique<AppearanceFilterByOwnerGender>(gender, value);
 }
 
-std::unique_ptr<QMAnimationAppearanceFilter> ReadAnimationAppearanceFilterByOwnerBodyType(const Blob& blob,
-                                                                                         uint32_t& cursor, bool& ok)
+std::unique_ptr<QMAnimationAppearanceFilter>
+ReadAnimationAppearanceFilterByOwnerBodyType(const Blob& blob, uint32_t& cursor, bool& ok)
 {
     return ReadBodyTypePairs<AnimationAppearanceFilterByOwnerBodyType>(blob, cursor, ok);
 }

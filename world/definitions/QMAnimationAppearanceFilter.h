@@ -63,9 +63,9 @@ public:
 
 // Readers of the filter records that follow the kind byte; null for a body-type list of no
 // pairs. Reading stops at the first pair that does not fit (ok cleared).
-std::unique_ptr<QMAnimationAppearanceFilter> ReadAppearanceFilterByOwnerBodyType(const Blob& blob, uint32_t& cursor,
-                                                                                bool& ok);
-std::unique_ptr<QMAnimationAppearanceFilter> ReadAppearanceFilterByOwnerGender(const Blob& blob, uint32_t& cursor,
-                                                                              bool& ok);
-std::unique_ptr<QMAnimationAppearanceFilter> ReadAnimationAppearanceFilterByOwnerBodyType(const Blob& blob,
-                                                                                         uint32_t& cursor, bool& ok);
+std::unique_ptr<QMAnimationAppearanceFilter> ReadAppearanceFilterByOwnerBodyType(const Blob& blob,
+                                                                                 uint32_t& cursor, bool& ok);
+std::unique_ptr<QMAnimationAppearanceFilter> ReadAppearanceFilterByOwnerGender(const Blob& blob,
+                                                                               uint32_t& cursor, bool& ok);
+std::unique_ptr<QMAnimationAppearanceFilter>
+ReadAnimationAppearanceFilterByOwnerBodyType(const Blob& blob, uint32_t& cursor, bool& ok);

@@ -4,8 +4,9 @@
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/EffectDefinitionReader.h"
 
-std::shared_ptr<IAsset> QMEffectDefinitionCollectionBinaryFactory::CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
-                                                                                         const std::shared_ptr<Blob>& blob)
+std::shared_ptr<IAsset>
+QMEffectDefinitionCollectionBinaryFactory::CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                                 const std::shared_ptr<Blob>& blob)
 {
     if (!blob)
         return nullptr;

@@ -18,8 +18,9 @@ std::shared_ptr<IQMEffect> QMEffectDefinitionBase::CreateInstance()
     return playback != nullptr ? playback->CreateInstance(*this) : nullptr;
 }
 
-void QMParticleEffectDefinition::SetValues(float offsetX, float offsetY, float offsetZ, float scale, uint32_t e,
-                                           float f, bool g, uint32_t clientSelector, uint8_t useHue)
+void QMParticleEffectDefinition::SetValues(float offsetX, float offsetY, float offsetZ, float scale,
+                                           uint32_t e, float f, bool g, uint32_t clientSelector,
+                                           uint8_t useHue)
 {
     m_offsetX = offsetX;
     m_offsetY = offsetY;
@@ -69,7 +70,8 @@ void QMWaitCollectionDefinition::ComputeNextDueTime()
     if (m_aligned && m_minimum != 0)
         due = (now / m_minimum + 1) * m_minimum;
     if (m_maximum > m_minimum)
-        due += static_cast<uint32_t>(uint64_t{m_maximum - m_minimum} * static_cast<uint64_t>(Rand15()) / kRand15Max);
+        due += static_cast<uint32_t>(uint64_t{m_maximum - m_minimum} * static_cast<uint64_t>(Rand15()) /
+                                     kRand15Max);
     m_nextDueTime.store(due);
 }
 
@@ -81,8 +83,9 @@ const QMEffectDefinitionList* QMEffectLODDefinition::FindListForLevel(uint32_t l
     return &std::prev(found)->second;
 }
 
-void QMEffectPropertyFlagDefinition::SetValues(bool mode, uint32_t maskLow, uint32_t maskHigh, uint32_t selector,
-                                               QMEffectDefinitionList list, QMEffectDefinitionMap map)
+void QMEffectPropertyFlagDefinition::SetValues(bool mode, uint32_t maskLow, uint32_t maskHigh,
+                                               uint32_t selector, QMEffectDefinitionList list,
+                                               QMEffectDefinitionMap map)
 {
     m_mode = mode;
     m_mask = (uint64_t{maskHigh} << 32) | maskLow;

@@ -144,8 +144,8 @@ class QMEffectPropertyFlagDefinition final : public QMEffectDefinitionBase
 {
 public:
     uint32_t GetTypeId() const override { return kEffectKindPropertyFlag; }
-    void SetValues(bool mode, uint32_t maskLow, uint32_t maskHigh, uint32_t selector, QMEffectDefinitionList list,
-                   QMEffectDefinitionMap map);
+    void SetValues(bool mode, uint32_t maskLow, uint32_t maskHigh, uint32_t selector,
+                   QMEffectDefinitionList list, QMEffectDefinitionMap map);
     // Mode 1: the map's list for the property value, else the default list. Mode 0: the map's
     // list under 1 when the flags share a bit with the mask, under 0 otherwise; null if absent.
     const QMEffectDefinitionList* SelectList(uint64_t objectFlags, uint32_t propertyValue) const;

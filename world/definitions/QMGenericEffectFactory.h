@@ -24,8 +24,8 @@ public:
         return false;
     }
     // Reads the body after the kind; the result may be set even when ok was cleared.
-    virtual void Read(std::shared_ptr<IQMEffectDefinition>& out, const std::shared_ptr<Blob>& block, uint32_t& cursor,
-                      bool& ok)
+    virtual void Read(std::shared_ptr<IQMEffectDefinition>& out, const std::shared_ptr<Blob>& block,
+                      uint32_t& cursor, bool& ok)
     {
         (void)block;
         (void)cursor;

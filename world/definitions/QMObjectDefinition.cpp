@@ -14,7 +14,8 @@ constexpr uint32_t kEffectListBytes = 32;
 
 uint32_t QMObjectDefinition::GetMemorySize() const
 {
-    return static_cast<uint32_t>(GetBaseMemorySize() + kEffectListBytes + m_effects.capacity() * sizeof(m_effects[0]));
+    return static_cast<uint32_t>(GetBaseMemorySize() + kEffectListBytes +
+                                 m_effects.capacity() * sizeof(m_effects[0]));
 }
 
 std::shared_ptr<QMTextureReference> QMObjectDefinition::GetTextureLocation() const

@@ -17,9 +17,15 @@ public:
     void SetShader0(std::shared_ptr<IQMShaderDefinition> shader) override { m_shader0 = std::move(shader); }
     void SetShader1(std::shared_ptr<IQMShaderDefinition> shader) override { m_shader1 = std::move(shader); }
     void SetShader2(std::shared_ptr<IQMShaderDefinition> shader) override { m_shader2 = std::move(shader); }
-    void SetLightShader(std::shared_ptr<IQMShaderDefinition> shader) override { m_lightShader = std::move(shader); }
+    void SetLightShader(std::shared_ptr<IQMShaderDefinition> shader) override
+    {
+        m_lightShader = std::move(shader);
+    }
     std::shared_ptr<IQMObjectDefinition> FindLinkedDefinition(uint32_t id) const override;
-    void AddEffect(std::shared_ptr<IQMEffectDefinition> effect) override { m_effects.push_back(std::move(effect)); }
+    void AddEffect(std::shared_ptr<IQMEffectDefinition> effect) override
+    {
+        m_effects.push_back(std::move(effect));
+    }
 
 private:
     std::vector<std::shared_ptr<IQMEffectDefinition>> m_effects;

@@ -95,7 +95,8 @@ uint32_t QMObjectDefinitionBase::GetAppearance(const std::shared_ptr<const IQMOb
     return value;
 }
 
-uint32_t QMObjectDefinitionBase::GetAnimationAppearance(const std::shared_ptr<const IQMObjectDefinition>& owner) const
+uint32_t
+QMObjectDefinitionBase::GetAnimationAppearance(const std::shared_ptr<const IQMObjectDefinition>& owner) const
 {
     uint32_t value = 0;
     if (!m_appearanceFilters)
@@ -175,8 +176,8 @@ void QMObjectDefinitionBase::AddArtForAmount(uint32_t threshold, uint32_t artId)
 
 void QMObjectDefinitionBase::SetOptionsFromFlags(const std::array<bool, 15>& flags)
 {
-    static constexpr uint32_t kOthers[14] = {0x20,  0x400,  0x800, 0x100, 0x200, 0x1000, 0x2000,
-                                             0x40,  0x80,   0x4000, 0x4,  0x8,   0x2,    0x8000};
+    static constexpr uint32_t kOthers[14] = {0x20, 0x400, 0x800,  0x100, 0x200, 0x1000, 0x2000,
+                                             0x40, 0x80,  0x4000, 0x4,   0x8,   0x2,    0x8000};
     uint32_t options = flags[0] ? 0x11u : 0x1u;
     for (size_t i = 1; i < flags.size(); ++i)
     {

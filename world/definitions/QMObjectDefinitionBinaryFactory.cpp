@@ -59,8 +59,9 @@ std::shared_ptr<QMObjectDefinitionBase> QMObjectDefinitionBinaryBaseFactory::Cre
     return std::make_shared<QMObjectDefinitionBase>();
 }
 
-std::shared_ptr<IAsset> QMObjectDefinitionBinaryBaseFactory::CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
-                                                                                   const std::shared_ptr<Blob>& blob)
+std::shared_ptr<IAsset>
+QMObjectDefinitionBinaryBaseFactory::CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                           const std::shared_ptr<Blob>& blob)
 {
     if (!blob)
         return nullptr;

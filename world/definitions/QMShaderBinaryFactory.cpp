@@ -11,8 +11,8 @@ std::shared_ptr<IQMShaderDefinition> QMShaderBinaryFactory::Create() const
     return std::make_shared<QMShaderDefinition>();
 }
 
-std::shared_ptr<IQMShaderDefinition> ReadShaderDefinition(const QMShaderBinaryBaseFactory& factory, const Blob& blob,
-                                                          uint32_t& cursor, bool& ok)
+std::shared_ptr<IQMShaderDefinition> ReadShaderDefinition(const QMShaderBinaryBaseFactory& factory,
+                                                          const Blob& blob, uint32_t& cursor, bool& ok)
 {
     uint8_t present = 0;
     if (!ReadBlobValue(blob, cursor, present, ok) || present == 0)

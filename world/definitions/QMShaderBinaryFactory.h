@@ -25,5 +25,5 @@ public:
 // u8 present (0: null); u8 mode (the id); u32 name; u8 n textures {u32 name; u8; f32; u32; u32};
 // u32 n integer parameters; u32 n float parameters. Reading stops at the first entry that does
 // not fit in the block.
-std::shared_ptr<IQMShaderDefinition> ReadShaderDefinition(const QMShaderBinaryBaseFactory& factory, const Blob& blob,
-                                                          uint32_t& cursor, bool& ok);
+std::shared_ptr<IQMShaderDefinition> ReadShaderDefinition(const QMShaderBinaryBaseFactory& factory,
+                                                          const Blob& blob, uint32_t& cursor, bool& ok);

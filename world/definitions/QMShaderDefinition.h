@@ -15,7 +15,10 @@ public:
     std::shared_ptr<QMTextureReference> GetTexture(uint32_t index) const override;
     uint32_t GetId() const override { return m_id; }
     const std::string& GetName() const override { return m_name; }
-    void AddTexture(std::shared_ptr<QMTextureReference> texture) override { m_textures.push_back(std::move(texture)); }
+    void AddTexture(std::shared_ptr<QMTextureReference> texture) override
+    {
+        m_textures.push_back(std::move(texture));
+    }
     void SetId(uint32_t id) override { m_id = id; }
     void SetName(const std::string& name) override { m_name = name; }
     uint32_t GetIntParamCount() const override { return kParamCount; }

@@ -5,7 +5,8 @@
 
 namespace
 {
-std::shared_ptr<QMTextureReference> MakeTexture(const std::string& name, float scale, uint32_t second, uint32_t third)
+std::shared_ptr<QMTextureReference> MakeTexture(const std::string& name, float scale, uint32_t second,
+                                                uint32_t third)
 {
     auto texture = std::make_shared<QMTextureReference>();
     texture->fileName = name;

@@ -8,7 +8,8 @@ constexpr uint64_t kNoDrawFlag = 0x200000000ull;
 
 uint32_t QMTerrainDefinitionBase::GetMemorySize() const
 {
-    return static_cast<uint32_t>(sizeof(*this) + m_variants.size() * sizeof(QMTerrainVariant) + m_name.capacity());
+    return static_cast<uint32_t>(sizeof(*this) + m_variants.size() * sizeof(QMTerrainVariant) +
+                                 m_name.capacity());
 }
 
 const QMTerrainVariant* QMTerrainDefinitionBase::FindVariant(uint32_t variantId) const
@@ -23,7 +24,8 @@ const QMTerrainVariant* QMTerrainDefinitionBase::FindVariant(uint32_t variantId)
 
 QMTerrainVariant* QMTerrainDefinitionBase::FindVariant(uint32_t variantId)
 {
-    return const_cast<QMTerrainVariant*>(static_cast<const QMTerrainDefinitionBase*>(this)->FindVariant(variantId));
+    return const_cast<QMTerrainVariant*>(
+        static_cast<const QMTerrainDefinitionBase*>(this)->FindVariant(variantId));
 }
 
 bool QMTerrainDefinitionBase::HasEnabledVariant(uint32_t variantId) const

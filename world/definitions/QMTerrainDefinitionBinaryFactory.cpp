@@ -18,8 +18,9 @@ std::shared_ptr<QMTerrainDefinitionBase> QMTerrainDefinitionBinaryBaseFactory::C
     return std::make_shared<QMTerrainDefinitionBase>();
 }
 
-std::shared_ptr<IAsset> QMTerrainDefinitionBinaryBaseFactory::CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
-                                                                                    const std::shared_ptr<Blob>& blob)
+std::shared_ptr<IAsset>
+QMTerrainDefinitionBinaryBaseFactory::CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                            const std::shared_ptr<Blob>& blob)
 {
     if (!blob)
         return nullptr;

@@ -52,7 +52,8 @@ protected:
         writer.Add("objects/99999999.bin", WriteObjectDefinition(fallback), 1);
         writer.Add("objects/00003000.bin", WriteObjectDefinition(chair), 1);
         writer.Add("terrain/0002.bin", WriteTerrainDefinition(grass), 1);
-        writer.Add("effects/0010.bin", WriteEffectCollection({WriteSoundEffect(1), WriteBareEffectKind(13)}), 1);
+        writer.Add("effects/0010.bin", WriteEffectCollection({WriteSoundEffect(1), WriteBareEffectKind(13)}),
+                   1);
         ASSERT_TRUE(writer.WriteFile(m_working.Folder() / "MainMisc.qmp"));
 
         ASSERT_TRUE(CreateAssetManager());

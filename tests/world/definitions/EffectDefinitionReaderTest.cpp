@@ -1,9 +1,9 @@
+#include "world/definitions/EffectDefinitionReader.h"
 #include "files/assets/Blob.h"
 #include "tests/support/RecordWriter.h"
 #include "tests/world/definitions/DefinitionTestFixture.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/EffectBinaryFactories.h"
-#include "world/definitions/EffectDefinitionReader.h"
 #include "world/definitions/QMEffectDefinitionCollectionBinaryFactory.h"
 
 #include <typeinfo>
@@ -14,7 +14,8 @@ class EffectDefinitionReaderTest : public DefinitionTest
 {
 protected:
     // Reads one record from the start of the bytes.
-    std::shared_ptr<IQMEffectDefinition> Read(const RecordBytes& bytes, bool& ok, uint32_t* cursorOut = nullptr)
+    std::shared_ptr<IQMEffectDefinition> Read(const RecordBytes& bytes, bool& ok,
+                                              uint32_t* cursorOut = nullptr)
     {
         const std::shared_ptr<Blob> blob = MakeRecordBlob(bytes);
         uint32_t cursor = 0;
@@ -192,8 +193,9 @@ TEST_F(EffectDefinitionReaderTest, PropertyFlagRecordChoosesByPropertyOrByFlags)
 {
     bool ok = false;
     auto byProperty = As<QMEffectPropertyFlagDefinition>(
-        Read(WritePropertyFlagEffect(1, 0x0000000500000003ull, 9, {WriteSoundEffect(1)},
-                                     {{4, {WriteSoundEffect(40)}}, {5, {WriteSoundEffect(50), WriteSoundEffect(51)}}}),
+        Read(WritePropertyFlagEffect(
+                 1, 0x0000000500000003ull, 9, {WriteSoundEffect(1)},
+                 {{4, {WriteSoundEffect(40)}}, {5, {WriteSoundEffect(50), WriteSoundEffect(51)}}}),
              ok));
     ASSERT_NE(byProperty, nullptr);
     EXPECT_TRUE(ok);
@@ -214,9 +216,9 @@ TEST_F(EffectDefinitionReaderTest, PropertyFlagRecordChoosesByPropertyOrByFlags)
 TEST_F(EffectDefinitionReaderTest, MapKeyListedTwiceKeepsTheSecondList)
 {
     bool ok = false;
-    auto lod = As<QMEffectLODDefinition>(
-        Read(WriteLodEffect({{5, {WriteSoundEffect(1)}}, {0, {WriteSoundEffect(2)}}, {5, {WriteSoundEffect(3)}}}),
-             ok));
+    auto lod = As<QMEffectLODDefinition>(Read(
+        WriteLodEffect({{5, {WriteSoundEffect(1)}}, {0, {WriteSoundEffect(2)}}, {5, {WriteSoundEffect(3)}}}),
+        ok));
     ASSERT_NE(lod, nullptr);
     EXPECT_TRUE(ok);
     ASSERT_EQ(lod->GetMap().size(), 2u);
@@ -253,8 +255,8 @@ TEST_F(EffectDefinitionReaderTest, UnsupportedRecordInAListIsLeftOut)
 TEST_F(EffectDefinitionReaderTest, RandomCollectionKeepsAZeroWeightEntryThatIsNeverChosen)
 {
     bool ok = false;
-    auto random = As<QMRandomEffectCollectionDefinition>(
-        Read(WriteRandomEffect({{0.0f, {WriteSoundEffect(1)}}, {30.0f, {WriteSoundEffect(2)}}, {70.0f, {}}}), ok));
+    auto random = As<QMRandomEffectCollectionDefinition>(Read(
+        WriteRandomEffect({{0.0f, {WriteSoundEffect(1)}}, {30.0f, {WriteSoundEffect(2)}}, {70.0f, {}}}), ok));
     ASSERT_NE(random, nullptr);
     EXPECT_TRUE(ok);
     ASSERT_EQ(random->GetEntries().size(), 3u);
@@ -316,7 +318,8 @@ TEST_F(EffectDefinitionReaderTest, FourZeroBytesMakeAnEmptyCollection)
 TEST_F(EffectDefinitionReaderTest, UnsupportedFirstEntryKeepsItsPlaceInTheCollection)
 {
     bool ok = true;
-    auto collection = ReadCollection(WriteEffectCollection({WriteBareEffectKind(3), WriteSoundEffect(77)}), ok);
+    auto collection =
+        ReadCollection(WriteEffectCollection({WriteBareEffectKind(3), WriteSoundEffect(77)}), ok);
     ASSERT_NE(collection, nullptr);
     EXPECT_FALSE(ok);
     ASSERT_EQ(collection->GetDefinitionCount(), 2u);

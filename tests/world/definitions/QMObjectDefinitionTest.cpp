@@ -1,10 +1,10 @@
+#include "world/definitions/QMObjectDefinition.h"
 #include "files/assets/Blob.h"
 #include "tests/world/definitions/DefinitionTestFixture.h"
 #include "world/definitions/IQMShaderDefinition.h"
 #include "world/definitions/ObjectDefinitionTables.h"
 #include "world/definitions/QMAnimationAppearanceFilter.h"
 #include "world/definitions/QMEffectDefinitions.h"
-#include "world/definitions/QMObjectDefinition.h"
 #include "world/definitions/QMObjectDefinitionBinaryFactory.h"
 #include "world/definitions/QMTextureReference.h"
 
@@ -187,7 +187,8 @@ TEST_F(QMObjectDefinitionTest, ArtByAmountStopsAtTheFirstThresholdAboveTheAmount
     r.artByAmount = {{1, 100}, {2, 101}, {6, 102}};
     bool ok = false;
     std::shared_ptr<QMObjectDefinitionBase> d = Read(WriteObjectDefinition(r), ok);
-    const std::pair<uint32_t, uint32_t> cases[] = {{0, 99}, {1, 100}, {2, 101}, {5, 101}, {6, 102}, {60000, 102}};
+    const std::pair<uint32_t, uint32_t> cases[] = {{0, 99},  {1, 100}, {2, 101},
+                                                   {5, 101}, {6, 102}, {60000, 102}};
     for (const auto& [amount, art] : cases)
         EXPECT_EQ(d->GetArtForAmount(amount), art) << amount;
 }
@@ -381,10 +382,18 @@ TEST(ObjectDefinitionTablesTest, TileFlagAndPropertyNamesAreExact)
 {
     EXPECT_EQ(kTileFlagNameCount, 41u);
     const std::tuple<uint32_t, const char*, uint64_t> flags[] = {
-        {0, "background", 0x1},          {6, "impassable", 0x40},        {9, "surface", 0x200},
-        {16, "article_the", 0xC000},     {17, "article", 0xC000},        {21, "nohouse", 0x100000000},
-        {22, "usenewart", 0x80000},      {28, "hover_over", 0x2000000},  {29, "nodraw", 0x200000000},
-        {36, "alphablend", 0x800000000}, {39, "playAnimOnce", 0x8000000000}, {40, "multiMovable", 0x10000000000},
+        {0, "background", 0x1},
+        {6, "impassable", 0x40},
+        {9, "surface", 0x200},
+        {16, "article_the", 0xC000},
+        {17, "article", 0xC000},
+        {21, "nohouse", 0x100000000},
+        {22, "usenewart", 0x80000},
+        {28, "hover_over", 0x2000000},
+        {29, "nodraw", 0x200000000},
+        {36, "alphablend", 0x800000000},
+        {39, "playAnimOnce", 0x8000000000},
+        {40, "multiMovable", 0x10000000000},
     };
     for (const auto& [index, name, value] : flags)
     {
@@ -393,8 +402,8 @@ TEST(ObjectDefinitionTablesTest, TileFlagAndPropertyNamesAreExact)
     }
     EXPECT_STREQ(GetTileFlagName(41), "");
     EXPECT_EQ(GetTileFlagValue(41), 0u);
-    const char* properties[] = {"weight", "quality", "quantity", "height", "value", "acwc",
-                                "slot",   "hue",     "appearance", "race", "gender", "paperdoll"};
+    const char* properties[] = {"weight", "quality", "quantity",   "height", "value",  "acwc",
+                                "slot",   "hue",     "appearance", "race",   "gender", "paperdoll"};
     for (uint32_t i = 0; i < 12; ++i)
     {
         EXPECT_STREQ(GetPropertyName(i), properties[i]);

@@ -1,5 +1,5 @@
-#include "world/definitions/QMShaderBinaryFactory.h"
 #include "world/definitions/QMShaderDefinition.h"
+#include "world/definitions/QMShaderBinaryFactory.h"
 #include "world/definitions/QMShaderFilename.h"
 #include "world/definitions/QMTextureReference.h"
 
