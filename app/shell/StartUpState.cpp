@@ -32,10 +32,14 @@
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "world/definitions/EffectFactoryRegistry.h"
 #include "world/definitions/QMAnimationDefinitionBinaryFactory.h"
 #include "world/definitions/QMAnimationFrameSetFactory.h"
 #include "world/definitions/QMAnimationSequenceBinaryFactory.h"
+#include "world/definitions/QMEffectDefinitionCollectionBinaryFactory.h"
 #include "world/definitions/QMMultiCollectionBinaryFactory.h"
+#include "world/definitions/QMObjectDefinitionBinaryFactory.h"
+#include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
 
 namespace
 {
@@ -136,7 +140,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<QMChatSpamHandler>::Create();
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     // Hue tables, passed m_hueOption.
-    // Effect factory list.
+    RegisterEffectFactories();
     InitTimer();
     // Wearables table from "Data/wearables.xml".
     // Character-system event processor on 0x1001D, 0x1001E, 0x10030 and 0x1003A.
@@ -159,10 +163,10 @@ void StartUpState::RegisterResourceTypes()
     ResourceTypeRegistry& registry = assets->GetRegistry();
     // One factory object per resource type, in this order.
     // 9 sector instances.
-    // 6 object definitions.
+    registry.Register(kResourceStaticDataResource, std::make_shared<QMObjectDefinitionBinaryFactory>());
     registry.Register(kResourceAnimationDefinition, std::make_shared<QMAnimationDefinitionBinaryFactory>());
-    // 3 terrain definitions.
-    // 13 effect definitions.
+    registry.Register(kResourceTerrainDefinition, std::make_shared<QMTerrainDefinitionBinaryFactory>());
+    registry.Register(kResourceEffectDefinition, std::make_shared<QMEffectDefinitionCollectionBinaryFactory>());
     registry.Register(kResourceAnimationSequence, std::make_shared<QMAnimationSequenceBinaryFactory>());
     // 1 textures.
     // 8 terrain textures.

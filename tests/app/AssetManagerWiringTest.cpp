@@ -43,7 +43,9 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
     EXPECT_EQ(GetThreadAllocationCounter(), nullptr);
     // Every resource type with a factory gets its own factory object; the others none.
     const ResourceTypeRegistry& registry = assets->GetRegistry();
-    const std::set<uint32_t> withFactory = {kResourceAnimationDefinition, kResourceAnimationSequence,
+    const std::set<uint32_t> withFactory = {kResourceStaticDataResource,  kResourceTerrainDefinition,
+                                            kResourceEffectDefinition,    kResourceAnimationDefinition,
+                                            kResourceAnimationSequence,
                                             kResourceAnimationFrameSet,   kResourcePaperdollFrameSet,
                                             kResourceMultiCollections,    kResourceLocalizedString};
     for (uint32_t type = 0; type < kResourceTypeCount; ++type)
