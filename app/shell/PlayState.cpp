@@ -2,6 +2,9 @@
 // stand here as comments in their order.
 #include "app/shell/PlayState.h"
 
+#include "app/settings/CharacterSettingsFile.h"
+#include "app/settings/SettingsMirror.h"
+
 void PlayState::Enter(AppState* /*previous*/)
 {
     // "SystemData.PlayState.isConnected" = true.
@@ -23,10 +26,13 @@ void PlayState::Update(uint32_t /*elapsedMs*/)
 
 void PlayState::Exit(AppState* /*next*/)
 {
-    // Housing system shut down and deleted; wait until no job is pending; UI state copied to
-    // the settings; UI unloaded; script settings read back; waypoints saved; container-view
-    // textures released; interface settings read back; hotbar saved and user-action lists
-    // cleared; world manager ("WorldManager Shutdown:\n"), world-object manager, item
-    // properties, world viewer and texture cache deleted; chat spam filter reset; world
-    // viewer's event handlers removed.
+    // Housing system shut down and deleted; wait until no job is pending.
+    CollectOpenWindows();
+    // UI unloaded.
+    ApplySettingsFromScript();
+    // Waypoints saved; container-view textures released.
+    ClearCharacterScriptVariables();
+    // Hotbar saved and user-action lists cleared; world manager ("WorldManager Shutdown:\n"),
+    // world-object manager, item properties, world viewer and texture cache deleted; chat spam
+    // filter reset; world viewer's event handlers removed.
 }

@@ -107,7 +107,9 @@ void StartUpState::Enter(AppState* /*previous*/)
 
     // Game-data CSV tables.
     // General-message dispatcher, bound to message 0xBF.
-    // User interface start (InitializeInterface, "InterfaceCore.lua").
+    // User interface start (InitializeInterface, "InterfaceCore.lua"). Until it exists, the
+    // login host's script host carries the settings' script variables.
+    GetAppLoginHost()->AttachSettingsScriptVariables();
     // Message-handler objects with their server-message handlers, in their fixed order.
     // Chat spam filter.
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.

@@ -17,7 +17,7 @@
 #include "net/core/NetworkHost.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
+#include "app/settings/UserSettings.h"
 #include "net/login/PingManager.h"
 #include "tests/support/shard/TestShard.h"
 #include "ui/script/LuaScriptHost.h"
@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetLoginSettings() = LoginSettings{};
+        GetUserSettings() = UserSettings{};
         ASSERT_TRUE(m_app.Init("gointernal"));
         StateManager* states = m_app.GetStateManager();
         states->Add(std::make_unique<ClientStartUpState>());
@@ -89,7 +89,7 @@ protected:
         EXPECT_EQ(GetLoginManager(), nullptr);
         EXPECT_EQ(GetAppLoginHost(), nullptr);
         EXPECT_EQ(GetNetworkHost(), nullptr);
-        GetLoginSettings() = LoginSettings{};
+        GetUserSettings() = UserSettings{};
         ShellTest::TearDown();
     }
 
@@ -102,7 +102,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_shard->Open(error)) << error;
         m_shard->Start();
-        GetLoginSettings().internalPort = m_shard->GetLoginPort();
+        GetUserSettings().loginEndpoints.internalPort = m_shard->GetLoginPort();
     }
 
     // The unattended road: credentials given, the endpoint of "gointernal".
@@ -111,8 +111,8 @@ protected:
         LoginManager* login = GetLoginManager();
         ASSERT_NE(login, nullptr);
         login->SetCredentials(m_shard->GetConfig().account, m_shard->GetConfig().password);
-        login->ConnectToLoginServer(SocketAddress{ResolveAddress(GetLoginSettings().internalEndpoint.c_str()),
-                                                  GetLoginSettings().internalPort});
+        login->ConnectToLoginServer(SocketAddress{ResolveAddress(GetUserSettings().loginEndpoints.internal.c_str()),
+                                                  GetUserSettings().loginEndpoints.internalPort});
     }
 
     bool PollUntil(const std::function<bool()>& done)
@@ -152,7 +152,7 @@ TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
     EXPECT_EQ(GetAppLoginHost()->GetPlayer().serial, 0xABCu);
     EXPECT_EQ(GetAppLoginHost()->GetCrashReportCharacter(), "Tester");
     ASSERT_TRUE(PollUntil([&] { return m_shard->CountMessages(true, 0xC8) == 1; }));
-    EXPECT_EQ(GetLoginSettings().lastUserName, "tester");
+    EXPECT_EQ(GetGraphicsSettings().lastUserName, "tester");
 
     // The script functions answer from the login manager.
     LuaScriptHost& script = GetAppLoginHost()->GetScriptHost();
