@@ -26,7 +26,6 @@ namespace
 {
 constexpr const char* kWindowPositions = "SystemData.Settings.Interface.WindowPositions";
 constexpr const char* kContainerViewModes = "SystemData.Settings.Interface.ContainerViewModes";
-constexpr const char* kCustomSkills = "SystemData.Settings.Interface.CustomSkills";
 constexpr const char* kUiVariables = "SystemData.Settings.Interface.UIVariables";
 constexpr const char* kInterfaceTable = "SystemData.Settings.Interface";
 

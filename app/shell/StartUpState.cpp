@@ -109,7 +109,10 @@ void StartUpState::Enter(AppState* /*previous*/)
     // General-message dispatcher, bound to message 0xBF.
     // User interface start (InitializeInterface, "InterfaceCore.lua"). Until it exists, the
     // login host's script host carries the settings' script variables.
-    GetAppLoginHost()->AttachSettingsScriptVariables();
+    if (AppLoginHost* loginHost = GetAppLoginHost())
+    {
+        loginHost->AttachSettingsScriptVariables();
+    }
     // Message-handler objects with their server-message handlers, in their fixed order.
     // Chat spam filter.
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
