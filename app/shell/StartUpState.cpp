@@ -129,12 +129,19 @@ void StartUpState::Enter(AppState* /*previous*/)
 
     LoadGameData();
     CreateGenericCommandDispatcher()->RegisterHandlers(); // every unit below binds 0xBF sub-commands on it
-    // User interface start (InitializeInterface, "InterfaceCore.lua").
+    // User interface start (InitializeInterface, "InterfaceCore.lua"). Until it exists, the
+    // login host's script host carries the settings' script variables.
+    LuaScriptHost* interfaceHost = nullptr;
+    if (AppLoginHost* loginHost = GetAppLoginHost())
+    {
+        loginHost->AttachSettingsScriptVariables();
+        interfaceHost = &loginHost->GetScriptHost();
+    }
     // Message-handler objects with their server-message handlers, in their fixed order: the
     // equipment, movement and container managers, the target and combat handlers, then:
     InstallAppHandlerServices();
-    HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(nullptr); // no interface host yet
-    HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(nullptr);
+    HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(interfaceHost);
+    HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(interfaceHost);
     // The house-info, template-edit, chat, text-id, damage, paperdoll and gump handlers,
     // the gump manager, the ability and party handlers, the UI scene and the race-change manager.
     HandlerInstance<QMChatSpamHandler>::Create();
