@@ -62,6 +62,10 @@ public:
     NiAdditionalGeometryData();
     ~NiAdditionalGeometryData() override;
 
+    // A word the renderer may keep here; this class does not use it.
+    void* GetRendererData() const { return m_pvRendererData; }
+    void SetRendererData(void* data) { m_pvRendererData = data; }
+
     uint16_t GetVertexCount() const { return m_usVertexCount; }
     void SetVertexCount(uint16_t count) { m_usVertexCount = count; }
 

@@ -61,3 +61,14 @@ void NiTriBasedGeom::LookUpTriangleVertices(uint16_t triangle, NiPoint3*& p0, Ni
     p1 = &positions[i1];
     p2 = &positions[i2];
 }
+
+uint16_t NiTriBasedGeom::GetDrawnTriangles() const
+{
+    const uint16_t triangles = GetActiveTriangleCount();
+    if (m_usFirstDrawnTriangle >= triangles)
+    {
+        return 0;
+    }
+    const uint16_t available = static_cast<uint16_t>(triangles - m_usFirstDrawnTriangle);
+    return m_usDrawnTriangleCount < available ? m_usDrawnTriangleCount : available;
+}

@@ -18,6 +18,9 @@ public:
     uint16_t GetTriangleCount() const;
     uint16_t GetActiveTriangleCount() const;
     void GetTriangleIndices(uint16_t triangle, uint16_t& i0, uint16_t& i1, uint16_t& i2) const;
+    // Triangles the renderer draws from the first drawn one: the drawn count, cut to what the
+    // data holds past the first (0 when the first lies at or beyond the end).
+    uint16_t GetDrawnTriangles() const;
 
 protected:
     NiTriBasedGeom() = default;

@@ -61,6 +61,22 @@ TEST_F(GeometryTest, ANewGeometryDrawsEverythingWithNoMaterial)
     EXPECT_EQ(shape->GetDrawnTriangleCount(), 5);
 }
 
+TEST_F(GeometryTest, TheDrawRangeIsCutToTheDataTriangles)
+{
+    NiTriShapePtr shape = MakeSquare();
+    const struct
+    {
+        uint16_t first;
+        uint16_t count;
+        uint16_t drawn;
+    } cases[] = {{0, 0xFFFF, 2}, {1, 0xFFFF, 1}, {2, 0xFFFF, 0}, {7, 1, 0}, {0, 1, 1}, {1, 0, 0}};
+    for (const auto& c : cases)
+    {
+        shape->SetDrawRange(c.first, c.count);
+        EXPECT_EQ(shape->GetDrawnTriangles(), c.drawn) << c.first << " " << c.count;
+    }
+}
+
 TEST_F(GeometryTest, ApplyingAMaterialTwiceKeepsOneInstance)
 {
     NiTriShapePtr shape = MakeSquare();

@@ -2,6 +2,7 @@
 // active counts, dropped lists and the stream fields of lists and shared normals.
 #include "engine/core/NiTriShapeData.h"
 
+#include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "tests/engine/core/EngineTestScope.h"
@@ -223,5 +224,29 @@ TEST_F(TriShapeDataTest, SharedNormalsAreReadEntryByEntry)
     EXPECT_EQ(loaded->GetSharedNormals()[3].m_pusIndices[0], 0);
     loaded->CalculateNormals();
     EXPECT_EQ(loaded->GetNormals()[0], loaded->GetNormals()[3]);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TriShapeDataTest, ViewerLinesFollowTheClassOrder)
+{
+    NiTriShapeDataPtr data = MakeFold();
+    NiViewerStringsArray strings(0, 8);
+    data->GetViewerStrings(&strings);
+    std::vector<std::string> labels;
+    for (uint32_t i = 0; i < strings.GetSize(); ++i)
+    {
+        const std::string line = strings.GetAt(i);
+        labels.push_back(line.substr(0, line.find(" = ")));
+        NiFree(strings.GetAt(i));
+    }
+    const std::vector<std::string> expected = {
+        "--- NiObject ---", "this", "m_uiRefCount", "--- NiGeometryData ---", "m_usVertices",
+        "m_usActiveVertices", "m_pkVertex", "m_pkNormal", "NormalBinormalTangent", "m_kBound", "m_pkColor",
+        "Num Texture Sets", "m_pkTexture", "m_usDirtyFlags", "m_ucKeepFlags", "m_ucCompressFlags",
+        "m_spAdditionalGeomData", "--- NiTriBasedGeomData ---", "m_usTriangles", "m_usActiveTriangles",
+        "--- NiTriShapeData ---", "m_uiTriListLength", "m_pusTriList"};
+    EXPECT_EQ(labels, expected);
 }
 } // namespace
