@@ -114,6 +114,17 @@ bool NiAdditionalGeometryData::GetDataStream(uint32_t stream, unsigned char*& da
     {
         return false;
     }
+    // Every unit the stream describes must lie inside the block, whatever a file claimed.
+    if (m_usVertexCount != 0)
+    {
+        const uint64_t end = static_cast<uint64_t>(descriptor.m_uiBlockOffset) +
+                             static_cast<uint64_t>(m_usVertexCount - 1) * descriptor.m_uiStride +
+                             descriptor.m_uiUnitSize;
+        if (end > block->m_uiDataBlockSize)
+        {
+            return false;
+        }
+    }
     data = block->m_pucDataBlock + descriptor.m_uiBlockOffset;
     type = descriptor.m_uiType;
     vertexCount = m_usVertexCount;

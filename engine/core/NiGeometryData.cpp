@@ -180,7 +180,7 @@ void NiGeometryData::FreeArray(void* array, uint8_t groupBit)
     NiFree(array);
 }
 
-void* NiGeometryData::AllocateStreamArray(NiStream& stream, uint32_t bytes, uint8_t groupBit)
+void* NiGeometryData::AllocateStreamArray(NiStream& stream, uint32_t bytes, uint8_t groupBit, uint32_t alignment)
 {
     if (bytes == 0)
     {
@@ -193,7 +193,7 @@ void* NiGeometryData::AllocateStreamArray(NiStream& stream, uint32_t bytes, uint
     }
     if (m_pkGroup != nullptr)
     {
-        if (void* memory = m_pkGroup->Allocate(bytes))
+        if (void* memory = m_pkGroup->Allocate(bytes, alignment))
         {
             m_ucGroupArrays = static_cast<uint8_t>(m_ucGroupArrays | groupBit);
             return memory;

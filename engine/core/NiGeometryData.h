@@ -146,7 +146,7 @@ protected:
     // Storage for an array read from a file: from the object group when one is set and the
     // block has room, else from the heap. Null (and the load marked corrupt) when the file has
     // fewer bytes left than the array needs.
-    void* AllocateStreamArray(NiStream& stream, uint32_t bytes, uint8_t groupBit);
+    void* AllocateStreamArray(NiStream& stream, uint32_t bytes, uint8_t groupBit, uint32_t alignment = 4);
     // Gives an array back to the group or the heap.
     void FreeArray(void* array, uint8_t groupBit);
 

@@ -371,18 +371,18 @@ void NiStream::FreeGroups()
     m_groups.assign(1, nullptr);
 }
 
-void* NiObjectGroup::Allocate(uint32_t bytes)
+void* NiObjectGroup::Allocate(uint32_t bytes, uint32_t alignment)
 {
-    if (m_pvBuffer == nullptr)
+    if (m_pvBuffer == nullptr || alignment == 0 || (alignment & (alignment - 1)) != 0)
     {
         return nullptr;
     }
-    const uint32_t start = (GetUsedBytes() + 3u) & ~3u;
+    const uint64_t start = (static_cast<uint64_t>(GetUsedBytes()) + alignment - 1) & ~static_cast<uint64_t>(alignment - 1);
     if (start > m_uiSize || bytes > m_uiSize - start)
     {
         return nullptr;
     }
-    char* memory = static_cast<char*>(m_pvBuffer) + start;
+    char* memory = static_cast<char*>(m_pvBuffer) + static_cast<size_t>(start);
     m_pvFree = memory + bytes;
     ++m_uiRefCount;
     return memory;

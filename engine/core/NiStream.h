@@ -20,9 +20,9 @@ class NiTexturePalette;
 class NiObjectGroup
 {
 public:
-    // Room for `bytes` at the cursor (aligned to 4 bytes), with one more use taken; null when
-    // the rest of the block is too small, so that nothing is ever placed outside it.
-    void* Allocate(uint32_t bytes);
+    // Room for `bytes` at the cursor (aligned as asked, a power of two), with one more use taken;
+    // null when the rest of the block is too small, so that nothing is ever placed outside it.
+    void* Allocate(uint32_t bytes, uint32_t alignment = 4);
     // Gives one use back; the last one frees the block once the stream has let go of it.
     void Release();
     // The stream's own hold: freed at once when unused, else left to the last user.

@@ -150,7 +150,7 @@ void NiTriStripsData::LoadBinary(NiStream& stream)
     {
         return;
     }
-    m_pusStripLengths = static_cast<uint16_t*>(AllocateStreamArray(stream, 2u * m_usStrips, GROUP_EXTRA0));
+    m_pusStripLengths = static_cast<uint16_t*>(AllocateStreamArray(stream, 2u * m_usStrips, GROUP_EXTRA0, 2));
     if (m_pusStripLengths == nullptr)
     {
         m_usStrips = 0;
@@ -177,7 +177,7 @@ void NiTriStripsData::LoadBinary(NiStream& stream)
         return;
     }
     const uint32_t listLength = GetStripListLength();
-    m_pusStripLists = static_cast<uint16_t*>(AllocateStreamArray(stream, 2u * listLength, GROUP_EXTRA1));
+    m_pusStripLists = static_cast<uint16_t*>(AllocateStreamArray(stream, 2u * listLength, GROUP_EXTRA1, 2));
     if (m_pusStripLists == nullptr)
     {
         return;

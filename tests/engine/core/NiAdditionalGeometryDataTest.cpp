@@ -61,6 +61,22 @@ TEST_F(AdditionalDataTest, StreamsReadTheirBlock)
     EXPECT_EQ(data->GetUsedStreamCount(), 2u);
 }
 
+TEST_F(AdditionalDataTest, AStreamReachingPastItsBlockIsNotHandedOut)
+{
+    NiAdditionalGeometryDataPtr data = MakeInterleaved();
+    // Offset 40, stride 8: the second unit would end at byte 52 of a 48-byte block.
+    ASSERT_TRUE(data->SetDataStream(2, 0, 40, AGD::AGD_NITYPE_FLOAT1, 2, 4, 8));
+    unsigned char* bytes = nullptr;
+    uint32_t type = 0;
+    uint16_t vertices = 0;
+    uint32_t total = 0;
+    uint32_t unit = 0;
+    uint32_t stride = 0;
+    EXPECT_FALSE(data->GetDataStream(2, bytes, type, vertices, total, unit, stride));
+    ASSERT_TRUE(data->SetDataStream(2, 0, 40, AGD::AGD_NITYPE_FLOAT1, 2, 4, 4));
+    EXPECT_TRUE(data->GetDataStream(2, bytes, type, vertices, total, unit, stride));
+}
+
 TEST_F(AdditionalDataTest, RemovingABlockClearsItsStreams)
 {
     NiAdditionalGeometryDataPtr data = MakeInterleaved();

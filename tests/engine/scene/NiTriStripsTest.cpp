@@ -186,8 +186,8 @@ TEST_F(TriStripsTest, StripListsCarvedFromAGroupStayInsideIt)
     niftest::NifBytes fields;
     fields.U16(1).U16(4).U8(1).U16(0).U16(1).U16(3).U16(2);
     NiStream stream;
-    // Positions take 48 bytes, the length 2 and the list 8 (after padding to 4 bytes).
-    ASSERT_TRUE(LoadBytes(stream, StripsFile(2, fields.Get(), 1, {60})));
+    // Positions take 48 bytes, the length 2 and the list 8: the size a save gives the group.
+    ASSERT_TRUE(LoadBytes(stream, StripsFile(2, fields.Get(), 1, {58})));
     auto* loaded = NiDynamicCast(NiTriStripsData, stream.GetObjectAt(0));
     ASSERT_NE(loaded, nullptr);
     NiObjectGroup* group = loaded->GetGroup();
@@ -195,7 +195,9 @@ TEST_F(TriStripsTest, StripListsCarvedFromAGroupStayInsideIt)
     EXPECT_EQ(group->m_uiRefCount, 3u);
     const char* begin = static_cast<const char*>(group->m_pvBuffer);
     const char* lists = reinterpret_cast<const char*>(loaded->GetStripLists());
-    EXPECT_TRUE(lists >= begin && lists + 8 <= begin + group->m_uiSize);
+    EXPECT_EQ(lists, begin + 50);
+    EXPECT_EQ(group->GetUsedBytes(), 58u);
+    EXPECT_EQ(loaded->GetBlockAllocationSize(), 58u);
     uint16_t i0 = 0;
     uint16_t i1 = 0;
     uint16_t i2 = 0;
