@@ -14,13 +14,15 @@ NiImplementRTTI(NiAdditionalGeometryData, NiObject);
 namespace
 {
 constexpr const char* kTypeNames[] = {
-    "AGD_NITYPE_INVALID", "AGD_NITYPE_FLOAT1", "AGD_NITYPE_FLOAT2", "AGD_NITYPE_FLOAT3", "AGD_NITYPE_FLOAT4",
-    "AGD_NITYPE_LONG1",   "AGD_NITYPE_LONG2",  "AGD_NITYPE_LONG3",  "AGD_NITYPE_LONG4",  "AGD_NITYPE_ULONG1",
-    "AGD_NITYPE_ULONG2",  "AGD_NITYPE_ULONG3", "AGD_NITYPE_ULONG4", "AGD_NITYPE_SHORT1", "AGD_NITYPE_SHORT2",
-    "AGD_NITYPE_SHORT3",  "AGD_NITYPE_SHORT4", "AGD_NITYPE_USHORT1", "AGD_NITYPE_USHORT2", "AGD_NITYPE_USHORT3",
-    "AGD_NITYPE_USHORT4", "AGD_NITYPE_BYTE1",  "AGD_NITYPE_BYTE2",  "AGD_NITYPE_BYTE3",  "AGD_NITYPE_BYTE4",
-    "AGD_NITYPE_UBYTE1",  "AGD_NITYPE_UBYTE2", "AGD_NITYPE_UBYTE3", "AGD_NITYPE_UBYTE4", "AGD_NITYPE_BLEND1",
-    "AGD_NITYPE_BLEND2",  "AGD_NITYPE_BLEND3", "AGD_NITYPE_BLEND4", "AGD_NITYPE_COUNT",
+    "AGD_NITYPE_INVALID", "AGD_NITYPE_FLOAT1",  "AGD_NITYPE_FLOAT2",  "AGD_NITYPE_FLOAT3",
+    "AGD_NITYPE_FLOAT4",  "AGD_NITYPE_LONG1",   "AGD_NITYPE_LONG2",   "AGD_NITYPE_LONG3",
+    "AGD_NITYPE_LONG4",   "AGD_NITYPE_ULONG1",  "AGD_NITYPE_ULONG2",  "AGD_NITYPE_ULONG3",
+    "AGD_NITYPE_ULONG4",  "AGD_NITYPE_SHORT1",  "AGD_NITYPE_SHORT2",  "AGD_NITYPE_SHORT3",
+    "AGD_NITYPE_SHORT4",  "AGD_NITYPE_USHORT1", "AGD_NITYPE_USHORT2", "AGD_NITYPE_USHORT3",
+    "AGD_NITYPE_USHORT4", "AGD_NITYPE_BYTE1",   "AGD_NITYPE_BYTE2",   "AGD_NITYPE_BYTE3",
+    "AGD_NITYPE_BYTE4",   "AGD_NITYPE_UBYTE1",  "AGD_NITYPE_UBYTE2",  "AGD_NITYPE_UBYTE3",
+    "AGD_NITYPE_UBYTE4",  "AGD_NITYPE_BLEND1",  "AGD_NITYPE_BLEND2",  "AGD_NITYPE_BLEND3",
+    "AGD_NITYPE_BLEND4",  "AGD_NITYPE_COUNT",
 };
 } // namespace
 
@@ -110,7 +112,8 @@ bool NiAdditionalGeometryData::GetDataStream(uint32_t stream, unsigned char*& da
         return false;
     }
     const DataBlock* block = m_aDataBlocks[descriptor.m_uiBlockIndex];
-    if (block == nullptr || block->m_pucDataBlock == nullptr || block->m_uiDataBlockSize < descriptor.m_uiBlockOffset)
+    if (block == nullptr || block->m_pucDataBlock == nullptr ||
+        block->m_uiDataBlockSize < descriptor.m_uiBlockOffset)
     {
         return false;
     }
@@ -134,7 +137,8 @@ bool NiAdditionalGeometryData::GetDataStream(uint32_t stream, unsigned char*& da
     return true;
 }
 
-const NiAdditionalGeometryData::DataStream* NiAdditionalGeometryData::GetDataStreamDescriptor(uint32_t stream) const
+const NiAdditionalGeometryData::DataStream*
+NiAdditionalGeometryData::GetDataStreamDescriptor(uint32_t stream) const
 {
     return stream < m_uiDataStreamCount && m_pkDataStreams != nullptr ? &m_pkDataStreams[stream] : nullptr;
 }
@@ -396,7 +400,8 @@ bool NiAdditionalGeometryData::LoadBlock(NiStream& stream, DataBlock& block)
         }
         const uint64_t bytes = recordSize * m_usVertexCount;
         // A group's data must lie inside its block and inside the file.
-        if (stream.IsCorrupt() || offsets[g] > size || bytes > size - offsets[g] || bytes > stream.GetRemainingInput())
+        if (stream.IsCorrupt() || offsets[g] > size || bytes > size - offsets[g] ||
+            bytes > stream.GetRemainingInput())
         {
             return false;
         }
@@ -471,7 +476,8 @@ void NiAdditionalGeometryData::SaveBlock(NiStream& stream, uint32_t index, const
             streams.push_back(&m_pkDataStreams[i]);
         }
     }
-    std::stable_sort(streams.begin(), streams.end(), [](const DataStream* a, const DataStream* b)
+    std::stable_sort(streams.begin(), streams.end(),
+                     [](const DataStream* a, const DataStream* b)
                      { return a->m_uiBlockOffset < b->m_uiBlockOffset; });
     // Streams that overlap or touch the first stream of the current group join it.
     std::vector<std::vector<const DataStream*>> groups;
@@ -513,7 +519,8 @@ void NiAdditionalGeometryData::SaveBlock(NiStream& stream, uint32_t index, const
         }
         const uint64_t offset = group.front()->m_uiBlockOffset;
         const uint64_t bytes = recordSize * m_usVertexCount;
-        const unsigned char* source = block.m_pucDataBlock + std::min<uint64_t>(offset, block.m_uiDataBlockSize);
+        const unsigned char* source =
+            block.m_pucDataBlock + std::min<uint64_t>(offset, block.m_uiDataBlockSize);
         // Components are written one by one so that the output byte order applies to each.
         uint64_t written = 0;
         for (uint32_t v = 0; v < m_usVertexCount; ++v)
@@ -576,8 +583,9 @@ bool NiAdditionalGeometryData::IsEqual(NiObject* object)
             continue;
         }
         if (a->m_uiDataBlockSize != b->m_uiDataBlockSize ||
-            (a->m_uiDataBlockSize != 0 && (a->m_pucDataBlock == nullptr || b->m_pucDataBlock == nullptr ||
-                                           std::memcmp(a->m_pucDataBlock, b->m_pucDataBlock, a->m_uiDataBlockSize) != 0)))
+            (a->m_uiDataBlockSize != 0 &&
+             (a->m_pucDataBlock == nullptr || b->m_pucDataBlock == nullptr ||
+              std::memcmp(a->m_pucDataBlock, b->m_pucDataBlock, a->m_uiDataBlockSize) != 0)))
         {
             return false;
         }
@@ -604,11 +612,13 @@ void NiAdditionalGeometryData::GetViewerStrings(NiViewerStringsArray* strings)
         NiAddViewerString(strings, NiGetViewerString("        m_uiBlockIndex", descriptor.m_uiBlockIndex));
         NiAddViewerString(strings, NiGetViewerString("        m_uiBlockOffset", descriptor.m_uiBlockOffset));
         NiAddViewerString(strings, NiGetViewerString("        Keep", (descriptor.m_ucFlags & AGD_KEEP) != 0));
-        NiAddViewerString(strings, NiGetViewerString("        Consistency", consistency == 0x0000   ? "MUTABLE"
-                                                                            : consistency == 0x8000 ? "VOLATILE"
-                                                                                                    : "STATIC"));
+        NiAddViewerString(strings,
+                          NiGetViewerString("        Consistency", consistency == 0x0000   ? "MUTABLE"
+                                                                   : consistency == 0x8000 ? "VOLATILE"
+                                                                                           : "STATIC"));
     }
-    NiAddViewerString(strings, NiGetViewerString("m_aDataBlocks.GetSize()", static_cast<uint32_t>(m_aDataBlocks.size())));
+    NiAddViewerString(
+        strings, NiGetViewerString("m_aDataBlocks.GetSize()", static_cast<uint32_t>(m_aDataBlocks.size())));
     for (uint32_t i = 0; i < m_aDataBlocks.size(); ++i)
     {
         const DataBlock* block = m_aDataBlocks[i];
@@ -619,6 +629,7 @@ void NiAdditionalGeometryData::GetViewerStrings(NiViewerStringsArray* strings)
             continue;
         }
         NiAddViewerString(strings, NiGetViewerString("        m_uiDataBlockSize", block->m_uiDataBlockSize));
-        NiAddViewerString(strings, NiGetViewerString("        m_pucDataBlock", static_cast<const void*>(block->m_pucDataBlock)));
+        NiAddViewerString(strings, NiGetViewerString("        m_pucDataBlock",
+                                                     static_cast<const void*>(block->m_pucDataBlock)));
     }
 }

@@ -13,7 +13,7 @@ NiImplementRTTI(NiGeometry, NiAVObject);
 
 namespace
 {
-constexpr uint32_t kVersionMaterials = 0x14020005;      // 20.2.0.5
+constexpr uint32_t kVersionMaterials = 0x14020005;       // 20.2.0.5
 constexpr uint32_t kVersionDefaultMaterial = 0x14020007; // 20.2.0.7
 // Renderer capability flag: skins are deformed on the device.
 constexpr uint32_t kRendererHardwareSkinning = 0x2;
@@ -73,7 +73,8 @@ bool NiGeometry::QueryRendererFlags(uint32_t&)
 void NiGeometry::RenderImmediate(NiRenderer*)
 {
     // The renderer takes the property and effect states from the geometry when it draws it.
-    for (NiTimeController* controller = GetControllers(); controller != nullptr; controller = controller->GetNext())
+    for (NiTimeController* controller = GetControllers(); controller != nullptr;
+         controller = controller->GetNext())
     {
         controller->OnPreDisplay();
     }
@@ -113,7 +114,8 @@ void NiGeometry::UpdateDataConsistency(bool assumeHardwareSkinning)
         return;
     }
     bool isVolatile = false;
-    for (NiTimeController* controller = GetControllers(); controller != nullptr; controller = controller->GetNext())
+    for (NiTimeController* controller = GetControllers(); controller != nullptr;
+         controller = controller->GetNext())
     {
         if (controller->ChangesGeometryData())
         {
@@ -264,7 +266,8 @@ void NiGeometry::SetDefaultMaterialNeedsUpdateFlag(bool flag)
 
 bool NiGeometry::SetSelectiveUpdateFlags(bool& selectiveUpdate, bool selectiveUpdateTransforms, bool& rigid)
 {
-    const bool result = NiAVObject::SetSelectiveUpdateFlags(selectiveUpdate, selectiveUpdateTransforms, rigid);
+    const bool result =
+        NiAVObject::SetSelectiveUpdateFlags(selectiveUpdate, selectiveUpdateTransforms, rigid);
     if (m_spSkinInstance != nullptr)
     {
         SetBit(SELECTIVE_XFORMS_MASK, true);
@@ -296,7 +299,8 @@ void NiGeometry::UpdateWorldBound()
     const NiBound previous = m_kWorldBound;
     // A skin reports its own bound once skinning exists; until then the data's bound stands.
     const NiBound& model = m_spModelData->GetBound();
-    m_kWorldBound.SetCenterAndRadius(m_kWorld.m_Rotate * model.GetCenter() * m_kWorld.m_fScale + m_kWorld.m_Translate,
+    m_kWorldBound.SetCenterAndRadius(m_kWorld.m_Rotate * model.GetCenter() * m_kWorld.m_fScale +
+                                         m_kWorld.m_Translate,
                                      model.GetRadius() * m_kWorld.m_fScale);
     NotifyBoundChanged(previous);
 }
@@ -315,7 +319,8 @@ void NiGeometry::ApplyTransform(const NiMatrix3& rotation, const NiPoint3& trans
         const NiPoint3& localTranslate = m_kLocal.m_Translate;
         matrix = localRotate.TransposeTimes(rotation * localRotate);
         // Row vector times the local rotation is its transpose times the column vector.
-        offset = ((rotation * localTranslate + translation - localTranslate) * localRotate) / m_kLocal.m_fScale;
+        offset =
+            ((rotation * localTranslate + translation - localTranslate) * localRotate) / m_kLocal.m_fScale;
     }
     NiPoint3* positions = m_spModelData->GetVertices();
     const uint32_t vertices = m_spModelData->GetVertexCount();

@@ -17,7 +17,7 @@ static_assert(sizeof(NiPoint3) == 12 && sizeof(NiColorA) == 16 && sizeof(NiPoint
 
 namespace
 {
-constexpr uint32_t kVersionOwnGroupIndex = 0x0A010072; // 10.1.0.114
+constexpr uint32_t kVersionOwnGroupIndex = 0x0A010072;  // 10.1.0.114
 constexpr uint32_t kVersionAdditionalData = 0x0A030007; // 10.3.0.7
 
 // The unique-id counter; ids start at 1 and wrap at 16 bits.
@@ -180,7 +180,8 @@ void NiGeometryData::FreeArray(void* array, uint8_t groupBit)
     NiFree(array);
 }
 
-void* NiGeometryData::AllocateStreamArray(NiStream& stream, uint32_t bytes, uint8_t groupBit, uint32_t alignment)
+void* NiGeometryData::AllocateStreamArray(NiStream& stream, uint32_t bytes, uint8_t groupBit,
+                                          uint32_t alignment)
 {
     if (bytes == 0)
     {
@@ -421,7 +422,8 @@ void NiGeometryData::Replace(uint16_t vertices, NiPoint3* vertex, NiPoint3* norm
         ComputeBoundFromVertices();
     }
     textureSets = static_cast<uint16_t>(textureSets & TEXTURE_SET_MASK);
-    m_usDataFlags = static_cast<uint16_t>((m_usDataFlags & 0x0FC0) | textureSets | (nbtMethod & NBT_METHOD_MASK));
+    m_usDataFlags =
+        static_cast<uint16_t>((m_usDataFlags & 0x0FC0) | textureSets | (nbtMethod & NBT_METHOD_MASK));
     m_usTextureSets = textureSets;
 }
 
@@ -441,7 +443,8 @@ void NiGeometryData::BuildVertexOrder(uint32_t componentMask, uint16_t*& order, 
     {
         order[i] = static_cast<uint16_t>(i);
     }
-    SortVertexOrder(order, 0, static_cast<int32_t>(m_usVertices) - 1, VertexOrderCompare{this, componentMask});
+    SortVertexOrder(order, 0, static_cast<int32_t>(m_usVertices) - 1,
+                    VertexOrderCompare{this, componentMask});
     for (uint32_t i = 0; i < m_usVertices; ++i)
     {
         inverse[order[i]] = static_cast<uint16_t>(i);
@@ -719,6 +722,7 @@ void NiGeometryData::GetViewerStrings(NiViewerStringsArray* strings)
     }
     else
     {
-        NiAddViewerString(strings, NiGetViewerString("m_spAdditionalGeomData", static_cast<const void*>(nullptr)));
+        NiAddViewerString(strings,
+                          NiGetViewerString("m_spAdditionalGeomData", static_cast<const void*>(nullptr)));
     }
 }

@@ -105,7 +105,10 @@ public:
     void SetConsistency(uint16_t consistency);
     uint16_t GetConsistencyWord() const { return m_usDirtyFlags; }
     uint16_t GetDirtyFlags() const { return m_usDirtyFlags & DIRTY_MASK; }
-    void MarkAsChanged(uint16_t dirtyFlags) { m_usDirtyFlags = static_cast<uint16_t>(m_usDirtyFlags | (dirtyFlags & DIRTY_MASK)); }
+    void MarkAsChanged(uint16_t dirtyFlags)
+    {
+        m_usDirtyFlags = static_cast<uint16_t>(m_usDirtyFlags | (dirtyFlags & DIRTY_MASK));
+    }
     void ClearDirtyFlags() { m_usDirtyFlags = static_cast<uint16_t>(m_usDirtyFlags & CONSISTENCY_MASK); }
     NiAdditionalGeometryData* GetAdditionalGeometryData() const;
     void SetAdditionalGeometryData(NiAdditionalGeometryData* data);

@@ -19,7 +19,10 @@ public:
     static constexpr uint32_t kDefaultExtraData = 0xFFFFFFFF;
 
     NiMaterialInstance() = default;
-    NiMaterialInstance(NiMaterial* material, uint32_t extraData) : m_spMaterial(material), m_uiMaterialExtraData(extraData) {}
+    NiMaterialInstance(NiMaterial* material, uint32_t extraData)
+        : m_spMaterial(material), m_uiMaterialExtraData(extraData)
+    {
+    }
 
     NiMaterial* GetMaterial() const { return m_spMaterial; }
     uint32_t GetMaterialExtraData() const { return m_uiMaterialExtraData; }

@@ -377,7 +377,8 @@ void* NiObjectGroup::Allocate(uint32_t bytes, uint32_t alignment)
     {
         return nullptr;
     }
-    const uint64_t start = (static_cast<uint64_t>(GetUsedBytes()) + alignment - 1) & ~static_cast<uint64_t>(alignment - 1);
+    const uint64_t mask = static_cast<uint64_t>(alignment) - 1;
+    const uint64_t start = (static_cast<uint64_t>(GetUsedBytes()) + mask) & ~mask;
     if (start > m_uiSize || bytes > m_uiSize - start)
     {
         return nullptr;

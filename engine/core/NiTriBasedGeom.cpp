@@ -39,7 +39,8 @@ void NiTriBasedGeom::GetTriangleIndices(uint16_t triangle, uint16_t& i0, uint16_
     data->GetTriangleIndices(triangle, i0, i1, i2);
 }
 
-void NiTriBasedGeom::LookUpTriangleVertices(uint16_t triangle, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const
+void NiTriBasedGeom::LookUpTriangleVertices(uint16_t triangle, NiPoint3*& p0, NiPoint3*& p1,
+                                            NiPoint3*& p2) const
 {
     p0 = p1 = p2 = nullptr;
     auto* data = NiDynamicCast(NiTriBasedGeomData, static_cast<NiGeometryData*>(m_spModelData));

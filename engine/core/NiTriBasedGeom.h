@@ -11,7 +11,8 @@ class NiTriBasedGeom : public NiGeometry
 public:
     void SetModelData(NiGeometryData* data) override;
     // Pointers to the three positions of a triangle; all null when the data cannot give them.
-    virtual void GetTriangleVertices(uint16_t triangle, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const = 0;
+    virtual void GetTriangleVertices(uint16_t triangle, NiPoint3*& p0, NiPoint3*& p1,
+                                     NiPoint3*& p2) const = 0;
 
     void GetViewerStrings(NiViewerStringsArray* strings) override;
 

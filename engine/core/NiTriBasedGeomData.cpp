@@ -9,8 +9,8 @@ NiImplementRTTI(NiTriBasedGeomData, NiGeometryData);
 NiTriBasedGeomData::NiTriBasedGeomData(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color,
                                        NiPoint2* texture, uint16_t textureSets, uint16_t nbtMethod,
                                        uint16_t triangles)
-    : NiGeometryData(vertices, vertex, normal, color, texture, textureSets, nbtMethod), m_usTriangles(triangles),
-      m_usActiveTriangles(triangles)
+    : NiGeometryData(vertices, vertex, normal, color, texture, textureSets, nbtMethod),
+      m_usTriangles(triangles), m_usActiveTriangles(triangles)
 {
 }
 

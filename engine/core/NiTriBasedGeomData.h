@@ -10,15 +10,15 @@ class NiTriBasedGeomData : public NiGeometryData
 
 public:
     NiTriBasedGeomData() = default;
-    NiTriBasedGeomData(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color, NiPoint2* texture,
-                       uint16_t textureSets, uint16_t nbtMethod, uint16_t triangles);
+    NiTriBasedGeomData(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color,
+                       NiPoint2* texture, uint16_t textureSets, uint16_t nbtMethod, uint16_t triangles);
 
     virtual void SetActiveTriangleCount(uint16_t active);
     // The three vertex indices of a triangle; all 0 for a triangle the data cannot supply.
     virtual void GetTriangleIndices(uint16_t triangle, uint16_t& i0, uint16_t& i1, uint16_t& i2) const;
     // The index data handed to the renderer; the result is the count the data kind reports.
-    virtual uint32_t GetIndexData(uint16_t& primitives, const uint16_t*& stripLengths, const uint16_t*& indices,
-                                  uint32_t& indexCount) const;
+    virtual uint32_t GetIndexData(uint16_t& primitives, const uint16_t*& stripLengths,
+                                  const uint16_t*& indices, uint32_t& indexCount) const;
     virtual void SetTriangleCount(uint16_t triangles);
 
     void LoadBinary(NiStream& stream) override;

@@ -5,10 +5,11 @@
 
 NiImplementRTTI(NiTriShape, NiTriBasedGeom);
 
-NiTriShape::NiTriShape(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color, NiPoint2* texture,
-                       uint16_t textureSets, uint16_t nbtMethod, uint16_t triangles, uint16_t* triList)
-    : NiTriBasedGeom(
-          new NiTriShapeData(vertices, vertex, normal, color, texture, textureSets, nbtMethod, triangles, triList))
+NiTriShape::NiTriShape(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color,
+                       NiPoint2* texture, uint16_t textureSets, uint16_t nbtMethod, uint16_t triangles,
+                       uint16_t* triList)
+    : NiTriBasedGeom(new NiTriShapeData(vertices, vertex, normal, color, texture, textureSets, nbtMethod,
+                                        triangles, triList))
 {
 }
 

@@ -32,8 +32,8 @@ NiPoint3 FaceNormal(const NiPoint3& p0, const NiPoint3& p1, const NiPoint3& p2)
 } // namespace
 
 NiTriShapeData::NiTriShapeData(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color,
-                               NiPoint2* texture, uint16_t textureSets, uint16_t nbtMethod, uint16_t triangles,
-                               uint16_t* triList)
+                               NiPoint2* texture, uint16_t textureSets, uint16_t nbtMethod,
+                               uint16_t triangles, uint16_t* triList)
     : NiTriBasedGeomData(vertices, vertex, normal, color, texture, textureSets, nbtMethod, triangles),
       m_uiTriListLength(3u * triangles), m_pusTriList(triList)
 {
@@ -59,8 +59,8 @@ void NiTriShapeData::GetTriangleIndices(uint16_t triangle, uint16_t& i0, uint16_
     i2 = corners[2];
 }
 
-uint32_t NiTriShapeData::GetIndexData(uint16_t& primitives, const uint16_t*& stripLengths, const uint16_t*& indices,
-                                      uint32_t& indexCount) const
+uint32_t NiTriShapeData::GetIndexData(uint16_t& primitives, const uint16_t*& stripLengths,
+                                      const uint16_t*& indices, uint32_t& indexCount) const
 {
     primitives = m_usTriangles;
     stripLengths = nullptr;
@@ -297,8 +297,7 @@ void NiTriShapeData::LoadBinary(NiStream& stream)
     if (hasList != 0 && m_uiTriListLength > 0)
     {
         // A list must hold exactly the triangles counted, each corner a vertex of this data.
-        if (m_uiTriListLength != 3u * m_usTriangles ||
-            m_uiTriListLength > stream.GetRemainingInput() / 2u)
+        if (m_uiTriListLength != 3u * m_usTriangles || m_uiTriListLength > stream.GetRemainingInput() / 2u)
         {
             stream.MarkCorrupt();
             return;

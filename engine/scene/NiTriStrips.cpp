@@ -5,11 +5,11 @@
 
 NiImplementRTTI(NiTriStrips, NiTriBasedGeom);
 
-NiTriStrips::NiTriStrips(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color, NiPoint2* texture,
-                         uint16_t textureSets, uint16_t nbtMethod, uint16_t triangles, uint16_t strips,
-                         uint16_t* stripLengths, uint16_t* stripLists)
-    : NiTriBasedGeom(new NiTriStripsData(vertices, vertex, normal, color, texture, textureSets, nbtMethod, triangles,
-                                         strips, stripLengths, stripLists))
+NiTriStrips::NiTriStrips(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color,
+                         NiPoint2* texture, uint16_t textureSets, uint16_t nbtMethod, uint16_t triangles,
+                         uint16_t strips, uint16_t* stripLengths, uint16_t* stripLists)
+    : NiTriBasedGeom(new NiTriStripsData(vertices, vertex, normal, color, texture, textureSets, nbtMethod,
+                                         triangles, strips, stripLengths, stripLists))
 {
 }
 

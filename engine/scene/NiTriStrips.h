@@ -13,8 +13,8 @@ public:
     explicit NiTriStrips(NiTriStripsData* data) : NiTriBasedGeom(data) {}
     // Makes its data from the arrays (NiMalloc blocks, adopted).
     NiTriStrips(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color, NiPoint2* texture,
-                uint16_t textureSets, uint16_t nbtMethod, uint16_t triangles, uint16_t strips, uint16_t* stripLengths,
-                uint16_t* stripLists);
+                uint16_t textureSets, uint16_t nbtMethod, uint16_t triangles, uint16_t strips,
+                uint16_t* stripLengths, uint16_t* stripLists);
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;

@@ -12,8 +12,9 @@
 NiImplementRTTI(NiTriStripsData, NiTriBasedGeomData);
 
 NiTriStripsData::NiTriStripsData(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color,
-                                 NiPoint2* texture, uint16_t textureSets, uint16_t nbtMethod, uint16_t triangles,
-                                 uint16_t strips, uint16_t* stripLengths, uint16_t* stripLists)
+                                 NiPoint2* texture, uint16_t textureSets, uint16_t nbtMethod,
+                                 uint16_t triangles, uint16_t strips, uint16_t* stripLengths,
+                                 uint16_t* stripLists)
     : NiTriBasedGeomData(vertices, vertex, normal, color, texture, textureSets, nbtMethod, triangles),
       m_usStrips(strips), m_pusStripLengths(stripLengths), m_pusStripLists(stripLists)
 {
@@ -65,8 +66,8 @@ void NiTriStripsData::GetTriangleIndices(uint16_t triangle, uint16_t& i0, uint16
     }
 }
 
-uint32_t NiTriStripsData::GetIndexData(uint16_t& primitives, const uint16_t*& stripLengths, const uint16_t*& indices,
-                                       uint32_t& indexCount) const
+uint32_t NiTriStripsData::GetIndexData(uint16_t& primitives, const uint16_t*& stripLengths,
+                                       const uint16_t*& indices, uint32_t& indexCount) const
 {
     primitives = m_usStrips;
     stripLengths = m_pusStripLengths;
@@ -240,6 +241,8 @@ void NiTriStripsData::GetViewerStrings(NiViewerStringsArray* strings)
     NiTriBasedGeomData::GetViewerStrings(strings);
     NiAddViewerString(strings, NiGetViewerHeaderString("NiTriStripsData"));
     NiAddViewerString(strings, NiGetViewerString("m_usStrips", m_usStrips));
-    NiAddViewerString(strings, NiGetViewerString("m_pusStripLengths", static_cast<const void*>(m_pusStripLengths)));
-    NiAddViewerString(strings, NiGetViewerString("m_pusStripLists", static_cast<const void*>(m_pusStripLists)));
+    NiAddViewerString(strings,
+                      NiGetViewerString("m_pusStripLengths", static_cast<const void*>(m_pusStripLengths)));
+    NiAddViewerString(strings,
+                      NiGetViewerString("m_pusStripLists", static_cast<const void*>(m_pusStripLists)));
 }

@@ -177,7 +177,11 @@ std::vector<uint8_t> OneBlockFile(uint32_t blockSize, uint32_t groups, uint32_t 
         }
     }
     niftest::NifBytes b;
-    b.Header(0x14030009, 1).U16(1).Text("NiAdditionalGeometryData").U16(0).U32(static_cast<uint32_t>(body.Size()));
+    b.Header(0x14030009, 1)
+        .U16(1)
+        .Text("NiAdditionalGeometryData")
+        .U16(0)
+        .U32(static_cast<uint32_t>(body.Size()));
     b.U32(0).U32(0).U32(0).Bytes(body.Get()).U32(1).U32(0);
     return b.Get();
 }

@@ -48,9 +48,9 @@ NiTriShapeDataPtr MakeFullData()
     {
         textures.emplace_back(static_cast<float>(i) * 0.125f, 1.0f - static_cast<float>(i) * 0.125f);
     }
-    NiTriShapeDataPtr data =
-        new NiTriShapeData(4, EngineArray(geomtest::SquarePositions()), EngineArray(normals), EngineArray(colors),
-                           EngineArray(textures), 2, 0x1000, 2, EngineArray(geomtest::SquareTriangles()));
+    NiTriShapeDataPtr data = new NiTriShapeData(
+        4, EngineArray(geomtest::SquarePositions()), EngineArray(normals), EngineArray(colors),
+        EngineArray(textures), 2, 0x1000, 2, EngineArray(geomtest::SquareTriangles()));
     data->SetKeepFlags(NiGeometryData::KEEP_XYZ | NiGeometryData::KEEP_INDICES);
     data->SetCompressFlags(3);
     data->SetConsistency(NiGeometryData::STATIC);
@@ -151,8 +151,8 @@ TEST_F(GeometryDataTest, ContainsVertexDataAnswersBySemantic)
         uint32_t semantic;
         bool expected;
     };
-    const Case cases[] = {{0, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, false}, {13, true},
-                          {14, true}, {1, false}, {15, false}};
+    const Case cases[] = {{0, true},  {3, true},  {4, true},  {5, true},  {6, true},
+                          {7, false}, {13, true}, {14, true}, {1, false}, {15, false}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(data->ContainsVertexData(c.semantic), c.expected) << c.semantic;
@@ -166,8 +166,8 @@ TEST_F(GeometryDataTest, BuildVertexOrderSortsByTheChosenComponents)
                                              NiPoint3(1, 4, 0), NiPoint3(0, 9, 9)};
     const std::vector<NiColorA> colors = {NiColorA(0, 0, 0, 1), NiColorA(0, 0, 0, 0), NiColorA(0, 0, 0, 0),
                                           NiColorA(0, 0, 0, 0), NiColorA(0, 0, 0, 0)};
-    NiTriShapeDataPtr data =
-        new NiTriShapeData(5, EngineArray(positions), nullptr, EngineArray(colors), nullptr, 0, 0, 0, nullptr);
+    NiTriShapeDataPtr data = new NiTriShapeData(5, EngineArray(positions), nullptr, EngineArray(colors),
+                                                nullptr, 0, 0, 0, nullptr);
     uint16_t* order = nullptr;
     uint16_t* inverse = nullptr;
     data->BuildVertexOrder(NiGeometryData::ORDER_POSITION | NiGeometryData::ORDER_COLOR, order, inverse);
@@ -190,7 +190,8 @@ TEST_F(GeometryDataTest, BuildVertexOrderOfManyVerticesIsAPermutationInOrder)
     {
         positions.emplace_back(static_cast<float>((i * 37) % 101), static_cast<float>(i % 3), 0.0f);
     }
-    NiTriShapeDataPtr data = new NiTriShapeData(500, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    NiTriShapeDataPtr data =
+        new NiTriShapeData(500, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
     uint16_t* order = nullptr;
     uint16_t* inverse = nullptr;
     data->BuildVertexOrder(NiGeometryData::ORDER_POSITION, order, inverse);
@@ -372,12 +373,25 @@ struct BadRecordCase
 TEST_F(GeometryDataTest, MalformedRecordsFailTheLoad)
 {
     const BadRecordCase cases[] = {
-        {"list shorter than the triangles", [](TriShapeDataRecord& r) { r.m_listLength = 3; r.m_list.resize(3); }, {}},
+        {"list shorter than the triangles",
+         [](TriShapeDataRecord& r)
+         {
+             r.m_listLength = 3;
+             r.m_list.resize(3);
+         },
+         {}},
         {"index beyond the vertices", [](TriShapeDataRecord& r) { r.m_list[4] = 4; }, {}},
         {"triangle count beyond the list", [](TriShapeDataRecord& r) { r.m_triangles = 3; }, {}},
-        {"shared index beyond the vertices", [](TriShapeDataRecord& r) { r.m_shared = {{1}, {7}, {}, {}}; }, {}},
+        {"shared index beyond the vertices",
+         [](TriShapeDataRecord& r) {
+             r.m_shared = {{1}, {7}, {}, {}};
+         },
+         {}},
         {"shared list longer than the vertices",
-         [](TriShapeDataRecord& r) { r.m_shared = {{1, 2, 3, 1, 2}, {}, {}, {}}; }, {}},
+         [](TriShapeDataRecord& r) {
+             r.m_shared = {{1, 2, 3, 1, 2}, {}, {}, {}};
+         },
+         {}},
         {"group index beyond the groups", [](TriShapeDataRecord& r) { r.m_groupIndex = 2; }, {48}},
         {"more vertices than bytes", [](TriShapeDataRecord& r) { r.m_vertexCount = 60000; }, {}},
         {"texture sets without their bytes", [](TriShapeDataRecord& r) { r.m_dataFlags = 63; }, {}},

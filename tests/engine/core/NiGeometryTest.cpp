@@ -231,8 +231,9 @@ TEST_F(GeometryTest, ApplyTransformOnTheLeftWorksThroughTheLocalFrame)
     NiMatrix3 rotation;
     rotation.MakeYRotation(0.3f);
     const NiPoint3 translation(4, 0, -1);
-    const NiPoint3 expected = rotation * (shape->GetWorldTransform().m_Rotate * NiPoint3(1, 1, 0) * 2.0f +
-                                          NiPoint3(1, 2, 3)) + translation;
+    const NiPoint3 expected =
+        rotation * (shape->GetWorldTransform().m_Rotate * NiPoint3(1, 1, 0) * 2.0f + NiPoint3(1, 2, 3)) +
+        translation;
     shape->ApplyTransform(rotation, translation, true);
     shape->Update(0.0f);
     const NiTransform& world = shape->GetWorldTransform();

@@ -34,7 +34,8 @@ NiTriShapeDataPtr MakeFold()
     const std::vector<NiPoint3> positions = {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
                                              NiPoint3(0, 0, 0), NiPoint3(0, 0, 1), NiPoint3(1, 0, 0)};
     const std::vector<uint16_t> triangles = {0, 1, 2, 3, 4, 5};
-    return new NiTriShapeData(6, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 2, EngineArray(triangles));
+    return new NiTriShapeData(6, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 2,
+                              EngineArray(triangles));
 }
 
 TEST_F(TriShapeDataTest, NormalsComeFromTheFacesAndMarkTheData)
@@ -64,8 +65,8 @@ TEST_F(TriShapeDataTest, AVertexNoTriangleUsesTakesTheNormalOfItsGroup)
     const std::vector<NiPoint3> positions = {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
                                              NiPoint3(5, 5, 5)};
     const std::vector<uint16_t> triangles = {0, 1, 2};
-    NiTriShapeDataPtr data =
-        new NiTriShapeData(4, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 1, EngineArray(triangles));
+    NiTriShapeDataPtr data = new NiTriShapeData(4, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 1,
+                                                EngineArray(triangles));
     data->AddSharedNormal(3, 2);
     data->CalculateNormals();
     ExpectNear(data->GetNormals()[3], NiPoint3(0, 0, 1));
@@ -108,7 +109,8 @@ TEST_F(TriShapeDataTest, SharedNormalsOfAnotherVertexCountAreIgnoredThenDiscarde
 TEST_F(TriShapeDataTest, LargeGroupsOutgrowThePoolChunks)
 {
     std::vector<NiPoint3> positions(40, NiPoint3(0, 0, 0));
-    NiTriShapeDataPtr data = new NiTriShapeData(40, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+    NiTriShapeDataPtr data =
+        new NiTriShapeData(40, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
     for (uint16_t i = 1; i < 40; ++i)
     {
         data->AddSharedNormal(0, i);
@@ -127,8 +129,8 @@ TEST_F(TriShapeDataTest, DynamicDataUsesOnlyItsActiveTriangles)
     const std::vector<NiPoint3> positions = {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
                                              NiPoint3(0, 0, 0), NiPoint3(0, 0, 1), NiPoint3(1, 0, 0)};
     const std::vector<uint16_t> triangles = {0, 1, 2, 3, 4, 5};
-    NiTriShapeDynamicDataPtr data = new NiTriShapeDynamicData(6, EngineArray(positions), nullptr, nullptr, nullptr, 0,
-                                                              0, 2, EngineArray(triangles));
+    NiTriShapeDynamicDataPtr data = new NiTriShapeDynamicData(6, EngineArray(positions), nullptr, nullptr,
+                                                              nullptr, 0, 0, 2, EngineArray(triangles));
     EXPECT_EQ(data->GetActiveVertexCount(), 0);
     EXPECT_EQ(data->GetActiveTriangleCount(), 0);
     EXPECT_EQ(data->GetBound().GetRadius(), 0.0f);
@@ -153,8 +155,9 @@ TEST_F(TriShapeDataTest, DynamicDataUsesOnlyItsActiveTriangles)
 TEST_F(TriShapeDataTest, DynamicActiveCountsRoundTrip)
 {
     const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3};
-    NiTriShapeDynamicDataPtr data = new NiTriShapeDynamicData(
-        4, EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0, 0, 2, EngineArray(triangles));
+    NiTriShapeDynamicDataPtr data =
+        new NiTriShapeDynamicData(4, EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0,
+                                  0, 2, EngineArray(triangles));
     data->SetActiveVertexCount(3);
     data->SetActiveTriangleCount(1);
     const std::vector<uint8_t> bytes = niftest::SaveScene({data});
@@ -241,12 +244,29 @@ TEST_F(TriShapeDataTest, ViewerLinesFollowTheClassOrder)
         labels.push_back(line.substr(0, line.find(" = ")));
         NiFree(strings.GetAt(i));
     }
-    const std::vector<std::string> expected = {
-        "--- NiObject ---", "this", "m_uiRefCount", "--- NiGeometryData ---", "m_usVertices",
-        "m_usActiveVertices", "m_pkVertex", "m_pkNormal", "NormalBinormalTangent", "m_kBound", "m_pkColor",
-        "Num Texture Sets", "m_pkTexture", "m_usDirtyFlags", "m_ucKeepFlags", "m_ucCompressFlags",
-        "m_spAdditionalGeomData", "--- NiTriBasedGeomData ---", "m_usTriangles", "m_usActiveTriangles",
-        "--- NiTriShapeData ---", "m_uiTriListLength", "m_pusTriList"};
+    const std::vector<std::string> expected = {"--- NiObject ---",
+                                               "this",
+                                               "m_uiRefCount",
+                                               "--- NiGeometryData ---",
+                                               "m_usVertices",
+                                               "m_usActiveVertices",
+                                               "m_pkVertex",
+                                               "m_pkNormal",
+                                               "NormalBinormalTangent",
+                                               "m_kBound",
+                                               "m_pkColor",
+                                               "Num Texture Sets",
+                                               "m_pkTexture",
+                                               "m_usDirtyFlags",
+                                               "m_ucKeepFlags",
+                                               "m_ucCompressFlags",
+                                               "m_spAdditionalGeomData",
+                                               "--- NiTriBasedGeomData ---",
+                                               "m_usTriangles",
+                                               "m_usActiveTriangles",
+                                               "--- NiTriShapeData ---",
+                                               "m_uiTriListLength",
+                                               "m_pusTriList"};
     EXPECT_EQ(labels, expected);
 }
 } // namespace

@@ -39,8 +39,8 @@ NiTriStripsDataPtr MakeStrips()
                                              NiPoint3(5, 5, 6), NiPoint3(6, 5, 5)};
     const std::vector<uint16_t> lengths = {5, 4};
     const std::vector<uint16_t> lists = {0, 1, 2, 3, 4, 5, 5, 6, 7};
-    return new NiTriStripsData(8, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 5, 2, EngineArray(lengths),
-                               EngineArray(lists));
+    return new NiTriStripsData(8, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 5, 2,
+                               EngineArray(lengths), EngineArray(lists));
 }
 
 TEST_F(TriStripsTest, TrianglesAtOddPositionsSwapTheirFirstTwoIndices)
@@ -85,8 +85,9 @@ TEST_F(TriStripsTest, IndexCountIsTwoPerStripPlusTheTriangles)
 {
     const std::vector<uint16_t> lengths = {2, 3};
     const std::vector<uint16_t> lists = {0, 1, 0, 1, 2};
-    NiTriStripsDataPtr data = new NiTriStripsData(3, EngineArray(geomtest::SquarePositions()), nullptr, nullptr,
-                                                  nullptr, 0, 0, 1, 2, EngineArray(lengths), EngineArray(lists));
+    NiTriStripsDataPtr data =
+        new NiTriStripsData(3, EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0, 0, 1,
+                            2, EngineArray(lengths), EngineArray(lists));
     uint16_t primitives = 0;
     const uint16_t* stripLengths = nullptr;
     const uint16_t* indices = nullptr;
@@ -138,8 +139,8 @@ TEST_F(TriStripsTest, DroppedListsKeepTheLengths)
 }
 
 // The strip fields after a square's vertex data: triangle count, strip count, then the rest.
-std::vector<uint8_t> StripsFile(uint16_t triangles, const std::vector<uint8_t>& stripFields, uint32_t groupIndex = 0,
-                                const std::vector<uint32_t>& groups = {})
+std::vector<uint8_t> StripsFile(uint16_t triangles, const std::vector<uint8_t>& stripFields,
+                                uint32_t groupIndex = 0, const std::vector<uint32_t>& groups = {})
 {
     geomtest::TriShapeDataRecord record;
     record.m_groupIndex = groupIndex;
