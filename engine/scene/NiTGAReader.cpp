@@ -30,12 +30,13 @@ NiPalette::PaletteEntry From16(uint16_t v)
             static_cast<uint8_t>((v & 0x1F) << 3), 255};
 }
 
-// Pixels of a row, whole packets read at once; packet state carries into the next row.
+// Pixels of a row from raw data or run-length packets; packet state carries into the next row.
+// The stream is read in large chunks, so that short packets cost no stream call each.
 class UnitDecoder
 {
 public:
     UnitDecoder(NiBinaryStream& stream, uint32_t unitSize, bool runLength)
-        : m_stream(stream), m_unitSize(unitSize), m_runLength(runLength)
+        : m_stream(stream), m_unitSize(unitSize), m_runLength(runLength), m_buffer(kChunk)
     {
     }
 
@@ -43,20 +44,20 @@ public:
     {
         if (!m_runLength)
         {
-            return m_stream.Read(out, count * m_unitSize) == count * m_unitSize;
+            return Take(out, static_cast<size_t>(count) * m_unitSize);
         }
         while (count != 0)
         {
             if (m_left == 0)
             {
                 uint8_t header = 0;
-                if (m_stream.Read(&header, 1) != 1)
+                if (!Take(&header, 1))
                 {
                     return false;
                 }
                 m_left = (header & 0x7Fu) + 1;
                 m_repeat = (header & 0x80) != 0;
-                if (m_repeat && m_stream.Read(m_value, m_unitSize) != m_unitSize)
+                if (m_repeat && !Take(m_value, m_unitSize))
                 {
                     return false;
                 }
@@ -64,12 +65,16 @@ public:
             const uint32_t take = std::min(m_left, count);
             if (m_repeat)
             {
-                for (uint32_t i = 0; i < take; ++i)
+                uint8_t* end = out + take * m_unitSize;
+                for (uint8_t* p = out; p != end; p += m_unitSize)
                 {
-                    std::memcpy(out + i * m_unitSize, m_value, m_unitSize);
+                    for (uint32_t b = 0; b < m_unitSize; ++b)
+                    {
+                        p[b] = m_value[b];
+                    }
                 }
             }
-            else if (m_stream.Read(out, take * m_unitSize) != take * m_unitSize)
+            else if (!Take(out, static_cast<size_t>(take) * m_unitSize))
             {
                 return false;
             }
@@ -81,9 +86,36 @@ public:
     }
 
 private:
+    static constexpr size_t kChunk = 65536;
+
+    bool Take(uint8_t* out, size_t bytes)
+    {
+        while (bytes != 0)
+        {
+            if (m_pos == m_end)
+            {
+                m_pos = 0;
+                m_end = m_stream.Read(m_buffer.data(), static_cast<uint32_t>(m_buffer.size()));
+                if (m_end == 0)
+                {
+                    return false;
+                }
+            }
+            const size_t n = std::min(bytes, m_end - m_pos);
+            std::memcpy(out, m_buffer.data() + m_pos, n);
+            m_pos += n;
+            out += n;
+            bytes -= n;
+        }
+        return true;
+    }
+
     NiBinaryStream& m_stream;
     uint32_t m_unitSize;
     bool m_runLength;
+    std::vector<uint8_t> m_buffer;
+    size_t m_pos = 0;
+    size_t m_end = 0;
     uint32_t m_left = 0;
     bool m_repeat = false;
     uint8_t m_value[4] = {};
@@ -281,6 +313,28 @@ NiPixelDataPtr NiTGAReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
             continue;
         }
         uint8_t* out = level + static_cast<size_t>(y) * width * stride;
+        // The common true-colour rows, blue first in the file, without a per-pixel switch.
+        if (!mapped && unitSize == 3)
+        {
+            for (uint32_t x = 0; x < width; ++x, in += 3, out += 3)
+            {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+            }
+            continue;
+        }
+        if (!mapped && unitSize == 4)
+        {
+            for (uint32_t x = 0; x < width; ++x, in += 4, out += 4)
+            {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = in[3];
+            }
+            continue;
+        }
         for (uint32_t x = 0; x < width; ++x, in += unitSize)
         {
             if (mapped)
