@@ -99,6 +99,7 @@ void NiCoreLibrary::Shutdown()
     NiTexturingProperty::StaticShutdown();
     NiPlaceholderImages::ReleasePlaceholderImages();
     NiImageConverterBase::SetImageConverter(nullptr);
+    NiImageConverterBase::SetPlatformSubDirectory(nullptr);
     NiPropertyState::ReleaseDefaultProperties();
     NiTPointerAllocator::Shutdown();
     NiGlobalStringTable::Destroy();

@@ -168,7 +168,12 @@ const char* NiImageConverterBase::FindExtension(const char* path)
 
 NiImageConverterBase::NiImageConverterBase() : m_pkNIFReader(std::make_unique<NiNIFImageReader>()) {}
 
-NiImageConverterBase::~NiImageConverterBase() = default;
+NiImageConverterBase::~NiImageConverterBase()
+{
+    std::lock_guard<std::mutex> lock(s_globalLock);
+    NiFree(s_platformSubDirectory);
+    s_platformSubDirectory = nullptr;
+}
 
 bool NiImageConverterBase::ReadImageFileInfo(const char* path, NiPixelFormat& format, bool& mipmapped,
                                              uint32_t& width, uint32_t& height, uint32_t& faces)

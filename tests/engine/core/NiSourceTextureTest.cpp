@@ -6,6 +6,8 @@
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTexturePalette.h"
 #include "engine/core/NiTextureRendererServices.h"
+#include "engine/core/NiTexturingProperty.h"
+#include "engine/scene/NiPalette.h"
 #include "engine/scene/NiPersistentSrcTextureRendererData.h"
 
 #include "tests/engine/core/EngineTestScope.h"
@@ -154,6 +156,30 @@ TEST_F(SourceTextureTest, PixelsAreLoadedFromTheFileThroughTheConverter)
     NiSourceTexturePtr missing = NiSourceTexture::Create(folder.File("none.tga").c_str());
     missing->LoadPixelDataFromFile();
     EXPECT_EQ(missing->GetSourcePixelData(), nullptr);
+}
+
+TEST_F(SourceTextureTest, PalettesWithColoursAreAnnouncedToTheRenderer)
+{
+    FakeRenderer renderer;
+    NiTextureRendererServices::SetCurrent(&renderer);
+    NiPalettePtr empty = new NiPalette;
+    EXPECT_EQ(renderer.m_palettes, 0);
+    NiPalettePtr coloured = new NiPalette(16, false);
+    NiPalettePtr copy = new NiPalette(*coloured);
+    EXPECT_EQ(renderer.m_palettes, 2);
+}
+
+TEST_F(SourceTextureTest, TexturingPropertyFromAFileNameHasABaseMap)
+{
+    NiTexturingPropertyPtr property = new NiTexturingProperty("maps/a.dds");
+    NiTexturingProperty::Map* base = property->GetBaseMap();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetClampMode(), NiTexturingProperty::WRAP_S_WRAP_T);
+    EXPECT_EQ(base->GetFilterMode(), NiTexturingProperty::FILTER_BILERP);
+    EXPECT_EQ(base->GetTextureIndex(), 0u);
+    auto* texture = NiDynamicCast(NiSourceTexture, base->GetTexture());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetFilename(), "maps\\a.dds");
 }
 
 TEST_F(SourceTextureTest, GlobalListSearchFindsTexturesByFileNameIgnoringCase)
