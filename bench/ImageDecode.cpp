@@ -19,7 +19,8 @@ constexpr uint32_t kSize = 2048;
 
 void StartEngine()
 {
-    static const bool started = [] {
+    static const bool started = []
+    {
         NiInit(nullptr);
         return true;
     }();
@@ -86,5 +87,5 @@ void BM_MemcpyDecodedSize(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_MemcpyDecodedSize)->Arg(kSize * kSize * 4)->Arg(kSize * kSize * 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyDecodedSize)->Arg(kSize* kSize * 4)->Arg(kSize* kSize * 3)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -20,7 +20,8 @@ void NiDXTDecoder::DecodeColor(const uint8_t* block, uint8_t* out, bool fourColo
     const uint32_t c0 = block[0] | block[1] << 8;
     const uint32_t c1 = block[2] | block[3] << 8;
     uint8_t colors[4][4];
-    const auto expand = [](uint32_t c, uint8_t* rgba) {
+    const auto expand = [](uint32_t c, uint8_t* rgba)
+    {
         rgba[0] = static_cast<uint8_t>((c >> 11) << 3);
         rgba[1] = static_cast<uint8_t>(((c >> 5) & 0x3F) << 2);
         rgba[2] = static_cast<uint8_t>((c & 0x1F) << 3);

@@ -183,9 +183,8 @@ bool NiImageConverterBase::ReadImageFileInfo(const char* path, NiPixelFormat& fo
         return false;
     }
     bool result = false;
-    WithFile(path, [&](NiFile& file) {
-        result = m_pkNIFReader->ReadHeader(file, width, height, format, mipmapped, faces);
-    });
+    WithFile(path, [&](NiFile& file)
+             { result = m_pkNIFReader->ReadHeader(file, width, height, format, mipmapped, faces); });
     return result;
 }
 
@@ -200,7 +199,8 @@ NiPixelDataPtr NiImageConverterBase::ReadImageFile(const char* path, NiPixelData
     return result;
 }
 
-bool NiImageConverterBase::CanConvertPixelData(const NiPixelFormat& source, const NiPixelFormat& destination) const
+bool NiImageConverterBase::CanConvertPixelData(const NiPixelFormat& source,
+                                               const NiPixelFormat& destination) const
 {
     return source == destination;
 }
@@ -263,8 +263,8 @@ void NiImageConverter::AddReader(NiImageReader* reader)
     }
 }
 
-bool NiImageConverter::ReadImageFileInfo(const char* path, NiPixelFormat& format, bool& mipmapped, uint32_t& width,
-                                         uint32_t& height, uint32_t& faces)
+bool NiImageConverter::ReadImageFileInfo(const char* path, NiPixelFormat& format, bool& mipmapped,
+                                         uint32_t& width, uint32_t& height, uint32_t& faces)
 {
     char buffer[kMaxPath];
     CopyStandardized(buffer, path);
@@ -276,9 +276,8 @@ bool NiImageConverter::ReadImageFileInfo(const char* path, NiPixelFormat& format
             continue;
         }
         bool result = false;
-        if (!WithFile(buffer, [&](NiFile& file) {
-                result = reader->ReadHeader(file, width, height, format, mipmapped, faces);
-            }))
+        if (!WithFile(buffer, [&](NiFile& file)
+                      { result = reader->ReadHeader(file, width, height, format, mipmapped, faces); }))
         {
             return false;
         }
@@ -352,8 +351,8 @@ NiPixelDataPtr NiImageConverter::ReadMipmapFiles(const char* const* paths, uint3
     for (uint32_t i = 0; i < count; ++i)
     {
         NiPixelDataPtr image = (i == 0 && first != nullptr) ? NiPixelDataPtr(first)
-                               : paths[i] != nullptr         ? ReadImageFile(paths[i], nullptr)
-                                                             : nullptr;
+                               : paths[i] != nullptr        ? ReadImageFile(paths[i], nullptr)
+                                                            : nullptr;
         if (image == nullptr || image->GetSizeInBytes(0) != result->GetSizeInBytes(i))
         {
             return nullptr;
@@ -457,14 +456,15 @@ bool IsHalfOrFloatRGBA(const NiPixelFormat& source)
 }
 } // namespace
 
-bool NiImageConverter::ChoosePlatformFormat(uint32_t platform, const Prefs& prefs, const NiPixelFormat& source,
-                                            uint32_t, NiPixelFormat& result)
+bool NiImageConverter::ChoosePlatformFormat(uint32_t platform, const Prefs& prefs,
+                                            const NiPixelFormat& source, uint32_t, NiPixelFormat& result)
 {
     switch (platform)
     {
     case 0:
         result = source;
-        if ((source.IsPalettized() || source.GetBitsPerPixel() == 16) && prefs.m_ePixelLayout == Prefs::BUMPMAP)
+        if ((source.IsPalettized() || source.GetBitsPerPixel() == 16) &&
+            prefs.m_ePixelLayout == Prefs::BUMPMAP)
         {
             result = NiPixelFormat::RGBA32;
         }
@@ -480,12 +480,12 @@ bool NiImageConverter::ChoosePlatformFormat(uint32_t platform, const Prefs& pref
     }
 }
 
-bool NiImageConverter::ChooseFormatPlatform6(const Prefs& prefs, const NiPixelFormat& source, NiPixelFormat& result)
+bool NiImageConverter::ChooseFormatPlatform6(const Prefs& prefs, const NiPixelFormat& source,
+                                             NiPixelFormat& result)
 {
     const uint32_t alpha = prefs.m_eAlphaFmt;
-    const auto dxtBySmoothAlpha = [&] {
-        return alpha == Prefs::SMOOTH ? NiPixelFormat::DXT5 : NiPixelFormat::DXT1;
-    };
+    const auto dxtBySmoothAlpha = [&]
+    { return alpha == Prefs::SMOOTH ? NiPixelFormat::DXT5 : NiPixelFormat::DXT1; };
     switch (prefs.m_ePixelLayout)
     {
     case Prefs::PALETTIZED_8:
@@ -571,12 +571,12 @@ bool NiImageConverter::ChooseFormatPlatform6(const Prefs& prefs, const NiPixelFo
     }
 }
 
-bool NiImageConverter::ChooseFormatPlatform4(const Prefs& prefs, const NiPixelFormat& source, NiPixelFormat& result)
+bool NiImageConverter::ChooseFormatPlatform4(const Prefs& prefs, const NiPixelFormat& source,
+                                             NiPixelFormat& result)
 {
     const bool sourceAlpha = SourceHasAlpha(source) || source.IsCompressed();
-    const auto layout3 = [&] {
-        return source.IsCompressed() ? source : (sourceAlpha ? NiPixelFormat::DXT5 : NiPixelFormat::DXT1);
-    };
+    const auto layout3 = [&]
+    { return source.IsCompressed() ? source : (sourceAlpha ? NiPixelFormat::DXT5 : NiPixelFormat::DXT1); };
     const auto layout1 = [&] { return sourceAlpha ? NiPixelFormat::B4G4R4A4 : NiPixelFormat::B5G6R5; };
     switch (prefs.m_ePixelLayout)
     {
@@ -618,12 +618,15 @@ bool NiImageConverter::ChooseFormatPlatform4(const Prefs& prefs, const NiPixelFo
     return true;
 }
 
-bool NiImageConverter::ChooseFormatPlatform5(const Prefs& prefs, const NiPixelFormat& source, NiPixelFormat& result)
+bool NiImageConverter::ChooseFormatPlatform5(const Prefs& prefs, const NiPixelFormat& source,
+                                             NiPixelFormat& result)
 {
     const uint32_t alpha = prefs.m_eAlphaFmt;
     const bool sourceAlpha = SourceHasAlpha(source);
-    const auto layout3 = [&] {
-        return source.IsCompressed() ? source : (alpha == Prefs::SMOOTH ? NiPixelFormat::DXT5 : NiPixelFormat::DXT1);
+    const auto layout3 = [&]
+    {
+        return source.IsCompressed() ? source
+                                     : (alpha == Prefs::SMOOTH ? NiPixelFormat::DXT5 : NiPixelFormat::DXT1);
     };
     switch (prefs.m_ePixelLayout)
     {

@@ -62,8 +62,8 @@ public:
                            uint32_t& height, uint32_t& faces) override;
     NiPixelDataPtr ReadImageFile(const char* path, NiPixelData* existing) override;
     bool CanConvertPixelData(const NiPixelFormat& source, const NiPixelFormat& destination) const override;
-    NiPixelDataPtr ConvertPixelData(NiPixelData& source, const NiPixelFormat& destination, NiPixelData* existing,
-                                    bool generateMipmaps) override;
+    NiPixelDataPtr ConvertPixelData(NiPixelData& source, const NiPixelFormat& destination,
+                                    NiPixelData* existing, bool generateMipmaps) override;
 
     virtual bool IsImageFile(const char* path);
     virtual bool CanGenerateMipmaps(const NiPixelFormat& format) const;
@@ -74,7 +74,8 @@ public:
     virtual NiPixelDataPtr ReadMipmapFiles(const char* const* paths, uint32_t count, NiPixelData* first);
     // Level -1 converts every level of the destination.
     virtual bool ConvertPixelDataInto(NiPixelData& destination, const NiPixelData& source, int32_t level);
-    virtual NiPixelDataPtr ConvertHeightMapToBumpMap(const NiPixelData& source, const NiPixelFormat& destination);
+    virtual NiPixelDataPtr ConvertHeightMapToBumpMap(const NiPixelData& source,
+                                                     const NiPixelFormat& destination);
     // Takes ownership; the reader is tried first.
     virtual void AddReader(NiImageReader* reader);
     virtual bool ChoosePlatformFormat(uint32_t platform, const NiTexture::FormatPrefs& prefs,

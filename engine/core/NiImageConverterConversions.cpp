@@ -50,8 +50,9 @@ struct ChannelLayout
     explicit ChannelLayout(const PF& f)
     {
         const bool bump = IsBumpType(f);
-        const uint32_t kinds[4] = {bump ? PF::COMP_OFFSET_U : PF::COMP_RED, bump ? PF::COMP_OFFSET_V : PF::COMP_GREEN,
-                                   bump ? PF::COMP_EMPTY : PF::COMP_BLUE, bump ? PF::COMP_LUMA : PF::COMP_ALPHA};
+        const uint32_t kinds[4] = {
+            bump ? PF::COMP_OFFSET_U : PF::COMP_RED, bump ? PF::COMP_OFFSET_V : PF::COMP_GREEN,
+            bump ? PF::COMP_EMPTY : PF::COMP_BLUE, bump ? PF::COMP_LUMA : PF::COMP_ALPHA};
         for (int c = 0; c < 4; ++c)
         {
             const uint32_t bits = kinds[c] == PF::COMP_EMPTY ? 0 : f.GetBits(kinds[c]);
@@ -115,10 +116,10 @@ struct ChannelLayout
 enum class Route
 {
     None,
-    CopyWithOpaquePalette,  // PAL to PALA of the same size
-    CopyWithPlainPalette,   // PALA to PAL of the same size
-    PaletteTable,           // palette indices through a table of finished pixels
-    Channels,               // pixel by pixel through both layouts
+    CopyWithOpaquePalette, // PAL to PALA of the same size
+    CopyWithPlainPalette,  // PALA to PAL of the same size
+    PaletteTable,          // palette indices through a table of finished pixels
+    Channels,              // pixel by pixel through both layouts
 };
 
 Route ChooseRoute(const PF& src, const PF& dst)
@@ -191,7 +192,8 @@ void ConvertLevelThroughPalette(uint8_t* dst, const PF& dstFormat, const uint8_t
             continue;
         }
         const NiPalette::PaletteEntry& e = palette.GetEntries()[i];
-        const uint8_t rgba[4] = {e.m_ucRed, e.m_ucGreen, e.m_ucBlue, paletteAlpha ? e.m_ucAlpha : uint8_t{255}};
+        const uint8_t rgba[4] = {e.m_ucRed, e.m_ucGreen, e.m_ucBlue,
+                                 paletteAlpha ? e.m_ucAlpha : uint8_t{255}};
         layout.Write(table[i], rgba);
     }
     const uint32_t pixels = width * height;
@@ -274,7 +276,8 @@ bool NiImageConverter::CanConvertPixelData(const NiPixelFormat& src, const NiPix
         const uint32_t r = dst.GetMask(PF::COMP_RED);
         const uint32_t b = dst.GetMask(PF::COMP_BLUE);
         return dst.GetBitsPerPixel() == 16 && dst.GetMask(PF::COMP_ALPHA) == 0x8000 &&
-               dst.GetMask(PF::COMP_GREEN) == 0x3E0 && ((r == 0x1F && b == 0x7C00) || (r == 0x7C00 && b == 0x1F));
+               dst.GetMask(PF::COMP_GREEN) == 0x3E0 &&
+               ((r == 0x1F && b == 0x7C00) || (r == 0x7C00 && b == 0x1F));
     }
     const bool src32 = src == PF::BGRA32 || src == PF::ARGB32 || src == PF::RGBA32;
     const bool dst32 = dst == PF::BGRA32 || dst == PF::ARGB32 || dst == PF::RGBA32;
@@ -310,7 +313,8 @@ bool NiImageConverter::ConvertPixelDataInto(NiPixelData& dest, const NiPixelData
     }
     const PF& srcFormat = source.GetPixelFormat();
     const PF& dstFormat = dest.GetPixelFormat();
-    const auto copyLevels = [&] {
+    const auto copyLevels = [&]
+    {
         for (uint32_t face = 0; face < dest.GetNumFaces(); ++face)
         {
             for (uint32_t l = firstLevel; l < endLevel; ++l)
@@ -346,9 +350,8 @@ bool NiImageConverter::ConvertPixelDataInto(NiPixelData& dest, const NiPixelData
     {
         copyLevels();
         const uint32_t entries = srcFormat.GetBitsPerPixel() == 4 ? 16 : 256;
-        NiPointer<NiPalette> copy = route == Route::CopyWithOpaquePalette
-                                        ? new NiPalette(*palette)
-                                        : new NiPalette(entries, false);
+        NiPointer<NiPalette> copy =
+            route == Route::CopyWithOpaquePalette ? new NiPalette(*palette) : new NiPalette(entries, false);
         if (route == Route::CopyWithOpaquePalette)
         {
             for (uint32_t i = 0; i < copy->GetNumEntries(); ++i)
@@ -370,13 +373,13 @@ bool NiImageConverter::ConvertPixelDataInto(NiPixelData& dest, const NiPixelData
             const uint32_t height = dest.GetHeight(l);
             if (route == Route::PaletteTable)
             {
-                ConvertLevelThroughPalette(dest.GetPixels(l, face), dstFormat, source.GetPixels(l, face), srcFormat,
-                                           width, height, source.GetSizeInBytes(l), *palette);
+                ConvertLevelThroughPalette(dest.GetPixels(l, face), dstFormat, source.GetPixels(l, face),
+                                           srcFormat, width, height, source.GetSizeInBytes(l), *palette);
             }
             else
             {
-                ConvertLevelThroughChannels(dest.GetPixels(l, face), dstFormat, source.GetPixels(l, face), srcFormat,
-                                            width * height);
+                ConvertLevelThroughChannels(dest.GetPixels(l, face), dstFormat, source.GetPixels(l, face),
+                                            srcFormat, width * height);
             }
         }
     }
@@ -408,9 +411,9 @@ NiPixelDataPtr NiImageConverter::GenerateMipmaps(NiPixelData& source, NiPixelDat
         return nullptr;
     }
     NiPixelDataPtr result;
-    if (existing != nullptr && existing->GetPixelFormat() == *working && existing->GetNumMipmapLevels() >= 2 &&
-        existing->GetNumFaces() == source.GetNumFaces() && existing->GetWidth() == source.GetWidth() &&
-        existing->GetHeight() == source.GetHeight())
+    if (existing != nullptr && existing->GetPixelFormat() == *working &&
+        existing->GetNumMipmapLevels() >= 2 && existing->GetNumFaces() == source.GetNumFaces() &&
+        existing->GetWidth() == source.GetWidth() && existing->GetHeight() == source.GetHeight())
     {
         result = existing;
     }
@@ -444,21 +447,23 @@ NiPixelDataPtr NiImageConverter::GenerateMipmaps(NiPixelData& source, NiPixelDat
                     uint8_t* p = out + (static_cast<size_t>(y) * w + x) * bytes;
                     for (uint32_t c = 0; c < bytes; ++c)
                     {
-                        const auto at = [&](uint32_t px, uint32_t py) -> uint32_t {
-                            return prev[(static_cast<size_t>(py) * pw + px) * bytes + c];
-                        };
+                        const auto at = [&](uint32_t px, uint32_t py) -> uint32_t
+                        { return prev[(static_cast<size_t>(py) * pw + px) * bytes + c]; };
                         if (pw >= 2 && ph >= 2)
                         {
-                            p[c] = static_cast<uint8_t>(
-                                (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) >> 2);
+                            p[c] = static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) +
+                                                         at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) >>
+                                                        2);
                         }
                         else if (ph == 1)
                         {
-                            p[c] = static_cast<uint8_t>((at(2 * x, 0) + at(std::min(2 * x + 1, pw - 1), 0)) >> 1);
+                            p[c] = static_cast<uint8_t>((at(2 * x, 0) + at(std::min(2 * x + 1, pw - 1), 0)) >>
+                                                        1);
                         }
                         else
                         {
-                            p[c] = static_cast<uint8_t>((at(0, 2 * y) + at(0, std::min(2 * y + 1, ph - 1))) >> 1);
+                            p[c] = static_cast<uint8_t>((at(0, 2 * y) + at(0, std::min(2 * y + 1, ph - 1))) >>
+                                                        1);
                         }
                     }
                 }
@@ -468,7 +473,8 @@ NiPixelDataPtr NiImageConverter::GenerateMipmaps(NiPixelData& source, NiPixelDat
     return result;
 }
 
-NiPixelDataPtr NiImageConverter::ConvertHeightMapToBumpMap(const NiPixelData& source, const NiPixelFormat& destination)
+NiPixelDataPtr NiImageConverter::ConvertHeightMapToBumpMap(const NiPixelData& source,
+                                                           const NiPixelFormat& destination)
 {
     const PF& srcFormat = source.GetPixelFormat();
     const PF* target = nullptr;
@@ -494,7 +500,8 @@ NiPixelDataPtr NiImageConverter::ConvertHeightMapToBumpMap(const NiPixelData& so
         const uint32_t h = source.GetHeight(l);
         const uint8_t* in = source.GetPixels(l);
         uint8_t* out = result->GetPixels(l);
-        const auto height = [&](uint32_t x, uint32_t y) { return in[(static_cast<size_t>(y) * w + x) * inBytes]; };
+        const auto height = [&](uint32_t x, uint32_t y)
+        { return in[(static_cast<size_t>(y) * w + x) * inBytes]; };
         for (uint32_t y = 0; y < h; ++y)
         {
             for (uint32_t x = 0; x < w; ++x)
@@ -503,9 +510,11 @@ NiPixelDataPtr NiImageConverter::ConvertHeightMapToBumpMap(const NiPixelData& so
                 uint8_t u = 0;
                 uint8_t v = 0;
                 if (w > 1)
-                    u = x + 1 < w ? static_cast<uint8_t>(height(x + 1, y) - here) : static_cast<uint8_t>(here - height(x - 1, y));
+                    u = x + 1 < w ? static_cast<uint8_t>(height(x + 1, y) - here)
+                                  : static_cast<uint8_t>(here - height(x - 1, y));
                 if (h > 1)
-                    v = y + 1 < h ? static_cast<uint8_t>(height(x, y + 1) - here) : static_cast<uint8_t>(here - height(x, y - 1));
+                    v = y + 1 < h ? static_cast<uint8_t>(height(x, y + 1) - here)
+                                  : static_cast<uint8_t>(here - height(x, y - 1));
                 uint8_t* p = out + (static_cast<size_t>(y) * w + x) * outBytes;
                 p[0] = u;
                 p[1] = v;

@@ -187,8 +187,8 @@ uint8_t* NiPixelData::GetPixelAddress(uint32_t x, uint32_t y, uint32_t level, ui
     {
         return nullptr;
     }
-    return GetPixels(level, face) + (static_cast<size_t>(x) + static_cast<size_t>(y) * m_puiWidth[level]) *
-                                        m_uiPixelStride;
+    return GetPixels(level, face) +
+           (static_cast<size_t>(x) + static_cast<size_t>(y) * m_puiWidth[level]) * m_uiPixelStride;
 }
 
 bool NiPixelData::SwapEndian()
@@ -268,7 +268,8 @@ void NiPixelData::LoadBinary(NiStream& stream)
     // The layout is rebuilt from the level-0 size and checked against the stored tables, so that
     // no stored offset or size can point outside the buffer.
     const uint64_t faceSize = offsets[levels];
-    if (stream.IsCorrupt() || faces == 0 || faces > kMaxFaces || faceSize * faces > stream.GetRemainingInput() ||
+    if (stream.IsCorrupt() || faces == 0 || faces > kMaxFaces ||
+        faceSize * faces > stream.GetRemainingInput() ||
         !AllocateLayout(widths[0], heights[0], levels, faces))
     {
         FreeData();
@@ -344,7 +345,8 @@ bool NiPixelData::IsEqual(NiObject* object)
     {
         return false;
     }
-    if (m_spPalette != nullptr && (other->m_spPalette == nullptr || !m_spPalette->IsEqual(other->m_spPalette)))
+    if (m_spPalette != nullptr &&
+        (other->m_spPalette == nullptr || !m_spPalette->IsEqual(other->m_spPalette)))
     {
         return false;
     }
@@ -355,7 +357,8 @@ bool NiPixelData::IsEqual(NiObject* object)
     }
     for (uint32_t level = 0; level < m_uiMipmapLevels; ++level)
     {
-        if (m_puiWidth[level] != other->m_puiWidth[level] || m_puiHeight[level] != other->m_puiHeight[level] ||
+        if (m_puiWidth[level] != other->m_puiWidth[level] ||
+            m_puiHeight[level] != other->m_puiHeight[level] ||
             m_puiOffsetInBytes[level] != other->m_puiOffsetInBytes[level])
         {
             return false;

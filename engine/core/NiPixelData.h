@@ -42,7 +42,10 @@ public:
     // Bytes of one level of one face.
     uint32_t GetSizeInBytes(uint32_t level = 0, uint32_t face = 0) const;
     uint32_t GetOffsetInBytes(uint32_t level) const;
-    uint32_t GetFaceSizeInBytes() const { return m_uiMipmapLevels != 0 ? m_puiOffsetInBytes[m_uiMipmapLevels] : 0; }
+    uint32_t GetFaceSizeInBytes() const
+    {
+        return m_uiMipmapLevels != 0 ? m_puiOffsetInBytes[m_uiMipmapLevels] : 0;
+    }
     uint32_t GetTotalSizeInBytes() const { return GetFaceSizeInBytes() * m_uiFaces; }
     uint8_t* GetPixels(uint32_t level = 0, uint32_t face = 0) const;
     // Null for block-compressed formats and coordinates outside the level.

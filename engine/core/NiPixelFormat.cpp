@@ -79,12 +79,14 @@ NiPixelFormat NiPixelFormat::FromMasks(uint8_t bitsPerPixel, uint32_t red, uint3
     {
         if (entry.mask != 0)
         {
-            format.m_akComponents[used++] = C(entry.kind, REP_NORM_INT, static_cast<uint8_t>(std::popcount(entry.mask)));
+            format.m_akComponents[used++] =
+                C(entry.kind, REP_NORM_INT, static_cast<uint8_t>(std::popcount(entry.mask)));
         }
     }
     if (alpha != 0)
     {
-        format.m_akComponents[used++] = C(COMP_ALPHA, REP_NORM_INT, static_cast<uint8_t>(std::popcount(alpha)));
+        format.m_akComponents[used++] =
+            C(COMP_ALPHA, REP_NORM_INT, static_cast<uint8_t>(std::popcount(alpha)));
     }
     for (; used < kMaxComponents; ++used)
     {
@@ -95,7 +97,8 @@ NiPixelFormat NiPixelFormat::FromMasks(uint8_t bitsPerPixel, uint32_t red, uint3
 
 void NiPixelFormat::SetLittleEndian(bool little)
 {
-    m_ucFlags = static_cast<uint8_t>(little ? (m_ucFlags | LITTLE_ENDIAN_FLAG) : (m_ucFlags & ~LITTLE_ENDIAN_FLAG));
+    m_ucFlags =
+        static_cast<uint8_t>(little ? (m_ucFlags | LITTLE_ENDIAN_FLAG) : (m_ucFlags & ~LITTLE_ENDIAN_FLAG));
 }
 
 bool NiPixelFormat::SetComponent(uint32_t index, uint32_t component, uint32_t representation, uint8_t bits,
@@ -210,7 +213,8 @@ bool NiPixelFormat::operator!=(const NiPixelFormat& other) const
 
 bool NiPixelFormat::IsEqualIgnoringByteOrder(const NiPixelFormat& other) const
 {
-    if (m_eFormat != other.m_eFormat || (m_ucFlags & ~LITTLE_ENDIAN_FLAG) != (other.m_ucFlags & ~LITTLE_ENDIAN_FLAG) ||
+    if (m_eFormat != other.m_eFormat ||
+        (m_ucFlags & ~LITTLE_ENDIAN_FLAG) != (other.m_ucFlags & ~LITTLE_ENDIAN_FLAG) ||
         m_eTiling != other.m_eTiling || m_bSRGBSpace != other.m_bSRGBSpace ||
         m_ucBitsPerPixel != other.m_ucBitsPerPixel)
     {

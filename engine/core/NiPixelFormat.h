@@ -69,10 +69,7 @@ public:
     using ComponentDesc = NiPixelFormatComponentDesc;
 
     // Flags 1, 8 bits, format 2, one 8-bit index component.
-    constexpr NiPixelFormat()
-    {
-        m_akComponents[0] = ComponentDesc{COMP_INDEX, REP_INDEX, 8, false};
-    }
+    constexpr NiPixelFormat() { m_akComponents[0] = ComponentDesc{COMP_INDEX, REP_INDEX, 8, false}; }
     // Bits per pixel is the sum of the component bits; signedness follows the representation.
     constexpr NiPixelFormat(uint32_t format, ComponentDesc c0, ComponentDesc c1 = {}, ComponentDesc c2 = {},
                             ComponentDesc c3 = {}, uint8_t flags = LITTLE_ENDIAN_FLAG)
@@ -82,8 +79,7 @@ public:
         m_akComponents[1] = c1;
         m_akComponents[2] = c2;
         m_akComponents[3] = c3;
-        m_ucBitsPerPixel =
-            static_cast<uint8_t>(c0.m_ucBPC + c1.m_ucBPC + c2.m_ucBPC + c3.m_ucBPC);
+        m_ucBitsPerPixel = static_cast<uint8_t>(c0.m_ucBPC + c1.m_ucBPC + c2.m_ucBPC + c3.m_ucBPC);
     }
     // The bits per pixel given explicitly (block-compressed and packed formats).
     constexpr NiPixelFormat(uint32_t format, uint8_t bitsPerPixel, uint8_t flags, ComponentDesc c0,

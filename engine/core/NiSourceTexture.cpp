@@ -45,7 +45,8 @@ NiSourceTexture::NiSourceTexture()
 
 NiSourceTexture::~NiSourceTexture() = default;
 
-NiPointer<NiSourceTexture> NiSourceTexture::Create(const char* filename, const FormatPrefs& prefs, bool loadDirect)
+NiPointer<NiSourceTexture> NiSourceTexture::Create(const char* filename, const FormatPrefs& prefs,
+                                                   bool loadDirect)
 {
     NiPointer<NiSourceTexture> texture = new NiSourceTexture;
     texture->m_kFormatPrefs = prefs;
@@ -98,7 +99,8 @@ void NiSourceTexture::UpdatePlatformFilename()
 
 NiPersistentSrcTextureRendererData* NiSourceTexture::GetPersistentSourceRendererData() const
 {
-    return static_cast<NiPersistentSrcTextureRendererData*>(static_cast<NiObject*>(m_spPersistentSrcRendererData));
+    return static_cast<NiPersistentSrcTextureRendererData*>(
+        static_cast<NiObject*>(m_spPersistentSrcRendererData));
 }
 
 void NiSourceTexture::SetPersistentSourceRendererData(NiPersistentSrcTextureRendererData* data)
@@ -136,7 +138,8 @@ uint32_t NiSourceTexture::GetHeight() const
 
 void NiSourceTexture::LoadPixelDataFromFile()
 {
-    if (!m_kPlatformFilename.Exists() || m_spSrcPixelData != nullptr || m_spPersistentSrcRendererData != nullptr)
+    if (!m_kPlatformFilename.Exists() || m_spSrcPixelData != nullptr ||
+        m_spPersistentSrcRendererData != nullptr)
     {
         return;
     }
@@ -392,9 +395,8 @@ bool NiSourceTexture::IsEqual(NiObject* object)
     {
         return false;
     }
-    const auto sameObject = [](NiObject* a, NiObject* b) {
-        return (a == nullptr && b == nullptr) || (a != nullptr && b != nullptr && a->IsEqual(b));
-    };
+    const auto sameObject = [](NiObject* a, NiObject* b)
+    { return (a == nullptr && b == nullptr) || (a != nullptr && b != nullptr && a->IsEqual(b)); };
     return sameObject(m_spSrcPixelData, other->m_spSrcPixelData) &&
            sameObject(m_spPersistentSrcRendererData, other->m_spPersistentSrcRendererData) &&
            m_kFormatPrefs == other->m_kFormatPrefs && m_bStatic == other->m_bStatic &&

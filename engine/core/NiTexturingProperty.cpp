@@ -15,20 +15,21 @@ NiImplementRTTI(NiTexturingProperty, NiProperty);
 
 namespace
 {
-constexpr uint32_t kVersionFlags = 0x14010002;    // 20.1.0.2
-constexpr uint32_t kVersionParallax = 0x14020005; // 20.2.0.5
+constexpr uint32_t kVersionFlags = 0x14010002;     // 20.1.0.2
+constexpr uint32_t kVersionParallax = 0x14020005;  // 20.2.0.5
 constexpr uint32_t kVersionPS2Fields = 0x0A010004; // 10.1.0.4
 constexpr uint16_t kDecalCountMask = 0x0FF0;
 
 constexpr const char* kMapNameTexts[NiTexturingProperty::kMapNameCount] = {
     "Base", "Dark", "Detail", "Gloss", "Glow", "Bump", "Normal", "Parallax", "Decal", "Shader"};
 constexpr const char* kMapLabels[NiTexturingProperty::INDEX_MAX] = {
-    "MultiTexture Base Map", "MultiTexture Dark Map",   "MultiTexture Detail Map", "MultiTexture Gloss Map",
-    "MultiTexture Glow Map", "MultiTexture Bump Map",   "MultiTexture Normal Map", "MultiTexture Parallax Map"};
-constexpr const char* kClampNames[] = {"CLAMP_S_CLAMP_T", "CLAMP_S_WRAP_T", "WRAP_S_CLAMP_T", "WRAP_S_WRAP_T"};
-constexpr const char* kFilterNames[] = {"FILTER_NEAREST",           "FILTER_BILERP",
-                                        "FILTER_TRILERP",           "FILTER_NEAREST_MIPNEAREST",
-                                        "FILTER_NEAREST_MIPLERP",   "FILTER_BILERP_MIPNEAREST"};
+    "MultiTexture Base Map", "MultiTexture Dark Map", "MultiTexture Detail Map", "MultiTexture Gloss Map",
+    "MultiTexture Glow Map", "MultiTexture Bump Map", "MultiTexture Normal Map", "MultiTexture Parallax Map"};
+constexpr const char* kClampNames[] = {"CLAMP_S_CLAMP_T", "CLAMP_S_WRAP_T", "WRAP_S_CLAMP_T",
+                                       "WRAP_S_WRAP_T"};
+constexpr const char* kFilterNames[] = {"FILTER_NEAREST",         "FILTER_BILERP",
+                                        "FILTER_TRILERP",         "FILTER_NEAREST_MIPNEAREST",
+                                        "FILTER_NEAREST_MIPLERP", "FILTER_BILERP_MIPNEAREST"};
 
 NiFixedString s_mapNames[NiTexturingProperty::kMapNameCount];
 
@@ -36,9 +37,12 @@ void AddMapLines(NiViewerStringsArray* strings, const NiTexturingProperty::Map* 
 {
     const uint32_t clamp = map->GetClampMode();
     const uint32_t filter = map->GetFilterMode();
-    NiAddViewerString(strings, NiGetViewerString("m_spTexture ", static_cast<const void*>(map->GetTexture())));
-    NiAddViewerString(strings, NiGetViewerString("Clamp Mode ", clamp < 4 ? kClampNames[clamp] : "UNKNOWN!!!"));
-    NiAddViewerString(strings, NiGetViewerString("Filter Mode", filter < 6 ? kFilterNames[filter] : "UNKNOWN!!!"));
+    NiAddViewerString(strings,
+                      NiGetViewerString("m_spTexture ", static_cast<const void*>(map->GetTexture())));
+    NiAddViewerString(strings,
+                      NiGetViewerString("Clamp Mode ", clamp < 4 ? kClampNames[clamp] : "UNKNOWN!!!"));
+    NiAddViewerString(strings,
+                      NiGetViewerString("Filter Mode", filter < 6 ? kFilterNames[filter] : "UNKNOWN!!!"));
     NiAddViewerString(strings, NiGetViewerString("Texture Coord Index ", map->GetTextureIndex()));
 }
 
@@ -63,13 +67,14 @@ NiTexturingProperty::Map::Map(NiTexture* texture, uint32_t textureIndex, uint32_
 {
 }
 
-NiTexturingProperty::Map::Map(const Map& other) : NiMemObject(), m_usFlags(other.m_usFlags), m_spTexture(other.m_spTexture)
+NiTexturingProperty::Map::Map(const Map& other)
+    : NiMemObject(), m_usFlags(other.m_usFlags), m_spTexture(other.m_spTexture)
 {
     if (other.m_pkTextureTransform != nullptr)
     {
         const NiTextureTransform& t = *other.m_pkTextureTransform;
-        m_pkTextureTransform =
-            new NiTextureTransform(t.GetTranslate(), t.GetRotate(), t.GetScale(), t.GetCenter(), t.GetTransformMethod());
+        m_pkTextureTransform = new NiTextureTransform(t.GetTranslate(), t.GetRotate(), t.GetScale(),
+                                                      t.GetCenter(), t.GetTransformMethod());
         m_pkTextureTransform->UpdateMatrix();
     }
 }
@@ -207,9 +212,10 @@ void NiTexturingProperty::BumpMap::SaveBinary(NiStream& stream)
 bool NiTexturingProperty::BumpMap::IsEqual(const Map* other) const
 {
     const auto* bump = static_cast<const BumpMap*>(other);
-    return Map::IsEqual(other) && m_fLumaScale == bump->m_fLumaScale && m_fLumaOffset == bump->m_fLumaOffset &&
-           m_fBumpMat00 == bump->m_fBumpMat00 && m_fBumpMat01 == bump->m_fBumpMat01 &&
-           m_fBumpMat10 == bump->m_fBumpMat10 && m_fBumpMat11 == bump->m_fBumpMat11;
+    return Map::IsEqual(other) && m_fLumaScale == bump->m_fLumaScale &&
+           m_fLumaOffset == bump->m_fLumaOffset && m_fBumpMat00 == bump->m_fBumpMat00 &&
+           m_fBumpMat01 == bump->m_fBumpMat01 && m_fBumpMat10 == bump->m_fBumpMat10 &&
+           m_fBumpMat11 == bump->m_fBumpMat11;
 }
 
 void NiTexturingProperty::ParallaxMap::LoadBinary(NiStream& stream)
@@ -312,7 +318,8 @@ NiTexturingProperty::BumpMap* NiTexturingProperty::GetBumpMap() const
 NiTexturingProperty::ParallaxMap* NiTexturingProperty::GetParallaxMap() const
 {
     Map* map = GetMap(PARALLAX_INDEX);
-    return map != nullptr && map->GetMapClass() == MAP_CLASS_PARALLAX ? static_cast<ParallaxMap*>(map) : nullptr;
+    return map != nullptr && map->GetMapClass() == MAP_CLASS_PARALLAX ? static_cast<ParallaxMap*>(map)
+                                                                      : nullptr;
 }
 
 void NiTexturingProperty::SetMap(uint32_t slot, Map* map)
@@ -760,7 +767,8 @@ void NiTexturingProperty::GetViewerStrings(NiViewerStringsArray* strings)
         else
         {
             char label[64];
-            NiSprintf(label, sizeof(label), kNiTruncate, "MultiTexture Decal Map %d", static_cast<int>(i - DECAL_BASE));
+            NiSprintf(label, sizeof(label), kNiTruncate, "MultiTexture Decal Map %d",
+                      static_cast<int>(i - DECAL_BASE));
             NiAddViewerString(strings, NiGetViewerString(label, i));
         }
         if (map->GetMapClass() == MAP_CLASS_BUMP)
@@ -775,8 +783,8 @@ void NiTexturingProperty::GetViewerStrings(NiViewerStringsArray* strings)
         }
         else if (map->GetMapClass() == MAP_CLASS_PARALLAX)
         {
-            NiAddViewerString(strings,
-                              NiGetViewerString("m_fParallaxOffset", static_cast<const ParallaxMap*>(map)->m_fOffset));
+            NiAddViewerString(strings, NiGetViewerString("m_fParallaxOffset",
+                                                         static_cast<const ParallaxMap*>(map)->m_fOffset));
         }
         AddMapLines(strings, map);
     }

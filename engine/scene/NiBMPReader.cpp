@@ -43,8 +43,9 @@ bool NiBMPReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
     if (!ReadValue(stream, fileSize) || !ReadValue(stream, reserved[0]) || !ReadValue(stream, reserved[1]) ||
         !ReadValue(stream, m_uiBitsOffset) || !ReadValue(stream, infoSize) || !ReadValue(stream, fileWidth) ||
         !ReadValue(stream, fileHeight) || !ReadValue(stream, planes) || !ReadValue(stream, bits) ||
-        !ReadValue(stream, compression) || !ReadValue(stream, imageSize) || !ReadValue(stream, resolution[0]) ||
-        !ReadValue(stream, resolution[1]) || !ReadValue(stream, m_uiColorsUsed) || !ReadValue(stream, important))
+        !ReadValue(stream, compression) || !ReadValue(stream, imageSize) ||
+        !ReadValue(stream, resolution[0]) || !ReadValue(stream, resolution[1]) ||
+        !ReadValue(stream, m_uiColorsUsed) || !ReadValue(stream, important))
     {
         return false;
     }
@@ -162,7 +163,8 @@ NiPixelDataPtr NiBMPReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
             for (uint32_t x = 0; x < width; ++x)
             {
                 const uint8_t packed = row[x / 2];
-                out[x] = (x & 1) == 0 ? static_cast<uint8_t>(packed >> 4) : static_cast<uint8_t>(packed & 0x0F);
+                out[x] =
+                    (x & 1) == 0 ? static_cast<uint8_t>(packed >> 4) : static_cast<uint8_t>(packed & 0x0F);
             }
         }
         else

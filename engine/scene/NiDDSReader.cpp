@@ -95,11 +95,13 @@ bool NiDDSReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
     const bool read = ReadValue(stream, size) && ReadValue(stream, flags) && ReadValue(stream, h) &&
                       ReadValue(stream, w) && ReadValue(stream, pitch) && ReadValue(stream, depth) &&
                       ReadValue(stream, mipCount) && Skip(stream, 44) && ReadValue(stream, pfSize) &&
-                      ReadValue(stream, pfFlags) && ReadValue(stream, fourCC) && ReadValue(stream, m_uiBitCount) &&
-                      ReadValue(stream, m_auiMasks[0]) && ReadValue(stream, m_auiMasks[1]) &&
-                      ReadValue(stream, m_auiMasks[2]) && ReadValue(stream, m_auiMasks[3]) &&
-                      ReadValue(stream, caps1) && ReadValue(stream, caps2) && Skip(stream, 12);
-    if (!read || size != 124 || (flags & kRequiredFlags) != kRequiredFlags || ((flags & kDepthFlag) != 0 && depth > 0))
+                      ReadValue(stream, pfFlags) && ReadValue(stream, fourCC) &&
+                      ReadValue(stream, m_uiBitCount) && ReadValue(stream, m_auiMasks[0]) &&
+                      ReadValue(stream, m_auiMasks[1]) && ReadValue(stream, m_auiMasks[2]) &&
+                      ReadValue(stream, m_auiMasks[3]) && ReadValue(stream, caps1) &&
+                      ReadValue(stream, caps2) && Skip(stream, 12);
+    if (!read || size != 124 || (flags & kRequiredFlags) != kRequiredFlags ||
+        ((flags & kDepthFlag) != 0 && depth > 0))
     {
         return false;
     }
@@ -167,8 +169,8 @@ bool NiDDSReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
         default:
             return false;
         }
-        m_kFileFormat = NiPixelFormat::FromMasks(static_cast<uint8_t>(m_uiBitCount), m_auiMasks[0], m_auiMasks[1],
-                                                 m_auiMasks[2], m_auiMasks[3]);
+        m_kFileFormat = NiPixelFormat::FromMasks(static_cast<uint8_t>(m_uiBitCount), m_auiMasks[0],
+                                                 m_auiMasks[1], m_auiMasks[2], m_auiMasks[3]);
     }
     if ((caps1 & (kCapsComplex | kCapsTexture | kCapsMipmap)) == 0 || (caps2 & kCaps2Volume) != 0)
     {
@@ -187,7 +189,8 @@ bool NiDDSReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
     if ((caps1 & kCapsComplex) != 0 && (caps1 & kCapsMipmap) != 0 && mipCount != 1)
     {
         // A count of 0 or past the chain (or past 15) is brought into the range the layout allows.
-        const uint32_t chain = std::min(NiPixelData::ComputeMipmapLevels(w, h), NiPixelData::kMaxMipmapLevels);
+        const uint32_t chain =
+            std::min(NiPixelData::ComputeMipmapLevels(w, h), NiPixelData::kMaxMipmapLevels);
         m_uiLevels = std::clamp(mipCount, 1u, chain);
     }
     m_uiWidth = w;
@@ -245,7 +248,8 @@ bool NiDDSReader::ReadConvertedLevel(NiBinaryStream& stream, uint8_t* out, uint3
             const uint8_t a = alpha.Get(pixel, 255);
             if (bytes == 2)
             {
-                const uint16_t packed = static_cast<uint16_t>((r >> 3) | (g >> 3) << 5 | (bl >> 3) << 10 | (a >> 7) << 15);
+                const uint16_t packed =
+                    static_cast<uint16_t>((r >> 3) | (g >> 3) << 5 | (bl >> 3) << 10 | (a >> 7) << 15);
                 out[done * 2] = static_cast<uint8_t>(packed);
                 out[done * 2 + 1] = static_cast<uint8_t>(packed >> 8);
             }
@@ -279,7 +283,8 @@ NiPixelDataPtr NiDDSReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
     uint64_t fileBytes = 0;
     for (uint32_t level = 0, w = width, h = height; level < m_uiLevels; ++level)
     {
-        fileBytes += direct ? NiPixelData::ComputeLevelSize(w, h, m_kFormat) : uint64_t{w} * h * (m_uiBitCount / 8);
+        fileBytes +=
+            direct ? NiPixelData::ComputeLevelSize(w, h, m_kFormat) : uint64_t{w} * h * (m_uiBitCount / 8);
         w = std::max(1u, w >> 1);
         h = std::max(1u, h >> 1);
     }
@@ -307,8 +312,9 @@ NiPixelDataPtr NiDDSReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
         for (uint32_t level = 0; level < m_uiLevels; ++level)
         {
             uint8_t* out = pixels->GetPixels(level, face);
-            const bool ok = direct ? ReadBytes(stream, out, pixels->GetSizeInBytes(level))
-                                   : ReadConvertedLevel(stream, out, pixels->GetWidth(level), pixels->GetHeight(level));
+            const bool ok =
+                direct ? ReadBytes(stream, out, pixels->GetSizeInBytes(level))
+                       : ReadConvertedLevel(stream, out, pixels->GetWidth(level), pixels->GetHeight(level));
             if (!ok)
             {
                 return nullptr;

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-
 class NiImageReader : public NiMemObject
 {
 public:

@@ -15,8 +15,9 @@ constexpr uint16_t kMagic = 474;
 
 bool NiSGIReader::CanReadFile(const char* extension) const
 {
-    return ExtensionIs(extension, ".sgi") || ExtensionIs(extension, ".rgb") || ExtensionIs(extension, ".rgba") ||
-           ExtensionIs(extension, ".int") || ExtensionIs(extension, ".inta");
+    return ExtensionIs(extension, ".sgi") || ExtensionIs(extension, ".rgb") ||
+           ExtensionIs(extension, ".rgba") || ExtensionIs(extension, ".int") ||
+           ExtensionIs(extension, ".inta");
 }
 
 bool NiSGIReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& height, NiPixelFormat& format,
@@ -38,8 +39,9 @@ bool NiSGIReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
                       ReadValue(stream, minimum) && ReadValue(stream, maximum) && Skip(stream, 84) &&
                       ReadValue(stream, colorMap) && Skip(stream, 404);
     stream.SetEndianSwap(false);
-    if (!read || magic != kMagic || m_ucStorage > 1 || (m_ucBytesPerChannel != 1 && m_ucBytesPerChannel != 2) ||
-        channels == 0 || channels > 4 || w == 0 || h == 0)
+    if (!read || magic != kMagic || m_ucStorage > 1 ||
+        (m_ucBytesPerChannel != 1 && m_ucBytesPerChannel != 2) || channels == 0 || channels > 4 || w == 0 ||
+        h == 0)
     {
         return false;
     }

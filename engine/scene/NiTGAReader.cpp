@@ -136,11 +136,12 @@ bool NiTGAReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
     uint16_t origin[2] = {};
     uint16_t w = 0;
     uint16_t h = 0;
-    if (!ReadValue(stream, idLength) || !ReadValue(stream, m_ucColorMapType) || !ReadValue(stream, m_ucImageType) ||
-        !ReadValue(stream, m_usColorMapFirst) || !ReadValue(stream, m_usColorMapLength) ||
-        !ReadValue(stream, m_ucColorMapEntrySize) || !ReadValue(stream, origin[0]) ||
-        !ReadValue(stream, origin[1]) || !ReadValue(stream, w) || !ReadValue(stream, h) ||
-        !ReadValue(stream, m_ucDepth) || !ReadValue(stream, m_ucDescriptor) || !Skip(stream, idLength))
+    if (!ReadValue(stream, idLength) || !ReadValue(stream, m_ucColorMapType) ||
+        !ReadValue(stream, m_ucImageType) || !ReadValue(stream, m_usColorMapFirst) ||
+        !ReadValue(stream, m_usColorMapLength) || !ReadValue(stream, m_ucColorMapEntrySize) ||
+        !ReadValue(stream, origin[0]) || !ReadValue(stream, origin[1]) || !ReadValue(stream, w) ||
+        !ReadValue(stream, h) || !ReadValue(stream, m_ucDepth) || !ReadValue(stream, m_ucDescriptor) ||
+        !Skip(stream, idLength))
     {
         return false;
     }

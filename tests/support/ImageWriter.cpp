@@ -15,7 +15,8 @@ std::vector<uint8_t> EncodeTgaPackets(const std::vector<uint8_t>& units, uint32_
 {
     std::vector<uint8_t> out;
     const size_t count = units.size() / unitSize;
-    const auto same = [&](size_t a, size_t b) {
+    const auto same = [&](size_t a, size_t b)
+    {
         return std::equal(units.begin() + static_cast<std::ptrdiff_t>(a * unitSize),
                           units.begin() + static_cast<std::ptrdiff_t>((a + 1) * unitSize),
                           units.begin() + static_cast<std::ptrdiff_t>(b * unitSize));
@@ -50,7 +51,8 @@ std::vector<uint8_t> EncodeTgaPackets(const std::vector<uint8_t>& units, uint32_
 }
 
 void PutTgaHeader(RecordWriter& w, uint8_t mapType, uint8_t imageType, uint16_t first, uint16_t length,
-                  uint8_t entrySize, uint32_t width, uint32_t height, uint8_t depth, bool topDown, uint8_t idLength)
+                  uint8_t entrySize, uint32_t width, uint32_t height, uint8_t depth, bool topDown,
+                  uint8_t idLength)
 {
     w.U8(idLength).U8(mapType).U8(imageType).U16(first).U16(length).U8(entrySize);
     w.U16(0).U16(0).U16(static_cast<uint16_t>(width)).U16(static_cast<uint16_t>(height)).U8(depth);
@@ -63,7 +65,8 @@ void PutTgaHeader(RecordWriter& w, uint8_t mapType, uint8_t imageType, uint16_t 
 
 // Rows of units in file order: bottom row first unless top-down.
 template <class Unit>
-std::vector<uint8_t> OrderedUnits(uint32_t width, uint32_t height, bool topDown, uint32_t unitSize, Unit&& unit)
+std::vector<uint8_t> OrderedUnits(uint32_t width, uint32_t height, bool topDown, uint32_t unitSize,
+                                  Unit&& unit)
 {
     std::vector<uint8_t> units;
     units.reserve(static_cast<size_t>(width) * height * unitSize);
@@ -78,7 +81,8 @@ std::vector<uint8_t> OrderedUnits(uint32_t width, uint32_t height, bool topDown,
     return units;
 }
 
-std::vector<uint8_t> FinishTga(RecordWriter& w, const std::vector<uint8_t>& units, uint32_t unitSize, bool runLength)
+std::vector<uint8_t> FinishTga(RecordWriter& w, const std::vector<uint8_t>& units, uint32_t unitSize,
+                               bool runLength)
 {
     if (runLength)
     {
@@ -135,10 +139,11 @@ Image MakePattern(uint32_t width, uint32_t height, uint32_t seed, bool runs)
     {
         for (uint32_t x = 0; x < width; ++x)
         {
-            const uint32_t k = runs ? (x / 5) * 7 + y * 13 + seed : x * 31 + y * 17 + seed * 101 + (x * y) % 7;
+            const uint32_t k =
+                runs ? (x / 5) * 7 + y * 13 + seed : x * 31 + y * 17 + seed * 101 + (x * y) % 7;
             image.pixels[static_cast<size_t>(y) * width + x] =
-                Rgba{static_cast<uint8_t>(k * 3), static_cast<uint8_t>(k * 5 + 1), static_cast<uint8_t>(k * 11 + 2),
-                     static_cast<uint8_t>(k * 7 + 3)};
+                Rgba{static_cast<uint8_t>(k * 3), static_cast<uint8_t>(k * 5 + 1),
+                     static_cast<uint8_t>(k * 11 + 2), static_cast<uint8_t>(k * 7 + 3)};
         }
     }
     return image;
@@ -165,15 +170,19 @@ IndexedImage MakeIndexedPattern(uint32_t width, uint32_t height, uint32_t palett
 namespace
 {
 std::vector<uint8_t> WriteBmpCommon(uint32_t width, uint32_t height, const BmpOptions& o,
-                                    const std::vector<Rgba>& table, const std::vector<std::vector<uint8_t>>& rows)
+                                    const std::vector<Rgba>& table,
+                                    const std::vector<std::vector<uint8_t>>& rows)
 {
-    const uint32_t defaultEntries = o.bits <= 8 ? (o.colorsUsed != 0 ? o.colorsUsed : 1u << o.bits) : o.colorsUsed;
+    const uint32_t defaultEntries =
+        o.bits <= 8 ? (o.colorsUsed != 0 ? o.colorsUsed : 1u << o.bits) : o.colorsUsed;
     const uint32_t entries = o.tableEntries >= 0 ? static_cast<uint32_t>(o.tableEntries) : defaultEntries;
     const uint32_t rowBytes = rows.empty() ? 0 : static_cast<uint32_t>(rows[0].size());
     const uint32_t offset = 54 + entries * 4;
     RecordWriter w;
     w.Text("BM").U32(offset + rowBytes * height).U16(0).U16(0).U32(offset);
-    w.U32(40).I32(static_cast<int32_t>(width)).I32(o.topDown ? -static_cast<int32_t>(height) : static_cast<int32_t>(height));
+    w.U32(40)
+        .I32(static_cast<int32_t>(width))
+        .I32(o.topDown ? -static_cast<int32_t>(height) : static_cast<int32_t>(height));
     w.U16(1).U16(static_cast<uint16_t>(o.bits)).U32(o.compression).U32(rowBytes * height).I32(2835).I32(2835);
     w.U32(o.colorsUsed).U32(0);
     for (uint32_t i = 0; i < entries; ++i)
@@ -225,7 +234,8 @@ std::vector<uint8_t> WriteBmp(const IndexedImage& image, const BmpOptions& optio
             const uint8_t index = image.At(x, y);
             if (options.bits == 4)
             {
-                rows[y][x / 2] = static_cast<uint8_t>(rows[y][x / 2] | ((x & 1) == 0 ? index << 4 : index & 0x0F));
+                rows[y][x / 2] =
+                    static_cast<uint8_t>(rows[y][x / 2] | ((x & 1) == 0 ? index << 4 : index & 0x0F));
             }
             else
             {
@@ -239,10 +249,12 @@ std::vector<uint8_t> WriteBmp(const IndexedImage& image, const BmpOptions& optio
 std::vector<uint8_t> WriteTgaTrueColor(const Image& image, const TgaOptions& o)
 {
     RecordWriter w;
-    PutTgaHeader(w, 0, o.runLength ? 10 : 2, 0, 0, 0, image.width, image.height, o.depth, o.topDown, o.idLength);
+    PutTgaHeader(w, 0, o.runLength ? 10 : 2, 0, 0, 0, image.width, image.height, o.depth, o.topDown,
+                 o.idLength);
     const uint32_t unitSize = (o.depth + 7u) / 8u;
     const auto units = OrderedUnits(image.width, image.height, o.topDown, unitSize,
-                                    [&](uint32_t x, uint32_t y, std::vector<uint8_t>& out) {
+                                    [&](uint32_t x, uint32_t y, std::vector<uint8_t>& out)
+                                    {
                                         const Rgba c = image.At(x, y);
                                         if (unitSize == 2)
                                         {
@@ -267,7 +279,8 @@ std::vector<uint8_t> WriteTgaGrey(const Image& image, const TgaOptions& o)
     RecordWriter w;
     PutTgaHeader(w, 0, o.runLength ? 11 : 3, 0, 0, 0, image.width, image.height, 8, o.topDown, o.idLength);
     const auto units = OrderedUnits(image.width, image.height, o.topDown, 1,
-                                    [&](uint32_t x, uint32_t y, std::vector<uint8_t>& out) { out.push_back(image.At(x, y).r); });
+                                    [&](uint32_t x, uint32_t y, std::vector<uint8_t>& out)
+                                    { out.push_back(image.At(x, y).r); });
     return FinishTga(w, units, 1, o.runLength);
 }
 
@@ -275,8 +288,8 @@ std::vector<uint8_t> WriteTgaMapped(const IndexedImage& image, const TgaOptions&
 {
     RecordWriter w;
     const uint16_t length = static_cast<uint16_t>(image.palette.size());
-    PutTgaHeader(w, 1, o.runLength ? 9 : 1, o.colorMapFirst, length, o.colorMapEntrySize, image.width, image.height,
-                 o.depth, o.topDown, o.idLength);
+    PutTgaHeader(w, 1, o.runLength ? 9 : 1, o.colorMapFirst, length, o.colorMapEntrySize, image.width,
+                 image.height, o.depth, o.topDown, o.idLength);
     for (const Rgba& c : image.palette)
     {
         switch (o.colorMapEntrySize)
@@ -311,7 +324,8 @@ std::vector<uint8_t> WriteTgaMapped(const IndexedImage& image, const TgaOptions&
     }
     const uint32_t unitSize = o.depth == 16 ? 2 : 1;
     const auto units = OrderedUnits(image.width, image.height, o.topDown, unitSize,
-                                    [&](uint32_t x, uint32_t y, std::vector<uint8_t>& out) {
+                                    [&](uint32_t x, uint32_t y, std::vector<uint8_t>& out)
+                                    {
                                         const uint32_t index = image.At(x, y) + o.colorMapFirst;
                                         out.push_back(static_cast<uint8_t>(index));
                                         if (unitSize == 2)
@@ -327,7 +341,8 @@ std::vector<uint8_t> WriteSgi(const Image& image, const SgiOptions& o)
     const uint32_t w = image.width;
     const uint32_t h = image.height;
     const uint32_t c = o.channels;
-    const auto sample = [&](uint32_t x, uint32_t fileRow, uint32_t channel) -> uint8_t {
+    const auto sample = [&](uint32_t x, uint32_t fileRow, uint32_t channel) -> uint8_t
+    {
         const Rgba p = image.At(x, h - 1 - fileRow);
         if (c == 2)
         {
@@ -366,7 +381,8 @@ std::vector<uint8_t> WriteSgi(const Image& image, const SgiOptions& o)
         for (uint32_t r = 0; r < h; ++r)
         {
             std::vector<uint8_t> row;
-            const auto put = [&](uint32_t v) {
+            const auto put = [&](uint32_t v)
+            {
                 if (bpc == 2)
                     row.push_back(static_cast<uint8_t>(v >> 8));
                 row.push_back(static_cast<uint8_t>(v));
@@ -452,7 +468,8 @@ std::vector<uint8_t> Dxt1Block(uint16_t c0, uint16_t c1, const uint8_t (&indices
     return out;
 }
 
-std::vector<uint8_t> Dxt3Block(const uint8_t (&alphas)[16], uint16_t c0, uint16_t c1, const uint8_t (&indices)[16])
+std::vector<uint8_t> Dxt3Block(const uint8_t (&alphas)[16], uint16_t c0, uint16_t c1,
+                               const uint8_t (&indices)[16])
 {
     std::vector<uint8_t> out;
     for (int i = 0; i < 16; i += 2)
@@ -461,8 +478,8 @@ std::vector<uint8_t> Dxt3Block(const uint8_t (&alphas)[16], uint16_t c0, uint16_
     return out;
 }
 
-std::vector<uint8_t> Dxt5Block(uint8_t a0, uint8_t a1, const uint8_t (&alphaIndices)[16], uint16_t c0, uint16_t c1,
-                               const uint8_t (&indices)[16])
+std::vector<uint8_t> Dxt5Block(uint8_t a0, uint8_t a1, const uint8_t (&alphaIndices)[16], uint16_t c0,
+                               uint16_t c1, const uint8_t (&indices)[16])
 {
     std::vector<uint8_t> out{a0, a1};
     uint64_t bits = 0;

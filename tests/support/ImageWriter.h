@@ -59,8 +59,8 @@ struct TgaOptions
 {
     bool runLength = false;
     bool topDown = false;
-    uint8_t depth = 24;              // true colour 15, 16, 24, 32; grey 8; mapped 4, 8, 16
-    uint8_t colorMapEntrySize = 24;  // mapped images: 15, 16, 24 or 32
+    uint8_t depth = 24;             // true colour 15, 16, 24, 32; grey 8; mapped 4, 8, 16
+    uint8_t colorMapEntrySize = 24; // mapped images: 15, 16, 24 or 32
     uint16_t colorMapFirst = 0;
     uint8_t idLength = 0;
 };
@@ -72,7 +72,7 @@ std::vector<uint8_t> WriteTgaMapped(const IndexedImage& image, const TgaOptions&
 
 struct SgiOptions
 {
-    uint32_t channels = 3;   // 1 to 4, taken from r, g, b, a (two channels: grey r and alpha)
+    uint32_t channels = 3; // 1 to 4, taken from r, g, b, a (two channels: grey r and alpha)
     bool runLength = false;
     uint32_t bytesPerChannel = 1;
     // Drop the terminating zero of every run-length row.
@@ -84,9 +84,9 @@ struct DdsOptions
 {
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t fourCC = 0;        // "DXT1" and the like, or a numeric float code; 0 for masks
+    uint32_t fourCC = 0; // "DXT1" and the like, or a numeric float code; 0 for masks
     uint32_t bitCount = 0;
-    uint32_t masks[4] = {};     // red, green, blue, alpha
+    uint32_t masks[4] = {}; // red, green, blue, alpha
     bool alphaPixels = false;
     uint32_t mipCount = 1;
     bool mipmapCaps = false;
@@ -99,8 +99,10 @@ struct DdsOptions
 };
 constexpr uint32_t FourCC(const char (&text)[5])
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) | static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
+    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
 }
 // The header followed by the payload as given (faces in order, levels in order within a face).
 std::vector<uint8_t> WriteDds(const DdsOptions& options, const std::vector<uint8_t>& payload);
@@ -108,10 +110,11 @@ std::vector<uint8_t> WriteDds(const DdsOptions& options, const std::vector<uint8
 // DXT blocks from end-point colours (5:6:5) and 2-bit indices in pixel order.
 std::vector<uint8_t> Dxt1Block(uint16_t c0, uint16_t c1, const uint8_t (&indices)[16]);
 // Explicit 4-bit alphas in pixel order, then the colour block.
-std::vector<uint8_t> Dxt3Block(const uint8_t (&alphas)[16], uint16_t c0, uint16_t c1, const uint8_t (&indices)[16]);
-// Interpolated alpha end points with 3-bit indices, then the colour block.
-std::vector<uint8_t> Dxt5Block(uint8_t a0, uint8_t a1, const uint8_t (&alphaIndices)[16], uint16_t c0, uint16_t c1,
+std::vector<uint8_t> Dxt3Block(const uint8_t (&alphas)[16], uint16_t c0, uint16_t c1,
                                const uint8_t (&indices)[16]);
+// Interpolated alpha end points with 3-bit indices, then the colour block.
+std::vector<uint8_t> Dxt5Block(uint8_t a0, uint8_t a1, const uint8_t (&alphaIndices)[16], uint16_t c0,
+                               uint16_t c1, const uint8_t (&indices)[16]);
 
 // Writes bytes to a file; false on failure.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

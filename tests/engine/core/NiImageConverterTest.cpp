@@ -35,11 +35,13 @@ protected:
 
 Rgba At(const NiPixelData& pixels, uint32_t x, uint32_t y, uint32_t level = 0)
 {
-    const uint8_t* p = pixels.GetPixels(level) + (static_cast<size_t>(y) * pixels.GetWidth(level) + x) * pixels.GetPixelStride();
+    const uint8_t* p = pixels.GetPixels(level) +
+                       (static_cast<size_t>(y) * pixels.GetWidth(level) + x) * pixels.GetPixelStride();
     return Rgba{p[0], p[1], p[2], pixels.GetPixelStride() == 4 ? p[3] : uint8_t{255}};
 }
 
-NiPixelDataPtr DxtData(const NiPixelFormat& format, uint32_t width, uint32_t height, const std::vector<uint8_t>& blocks)
+NiPixelDataPtr DxtData(const NiPixelFormat& format, uint32_t width, uint32_t height,
+                       const std::vector<uint8_t>& blocks)
 {
     NiPixelDataPtr pixels = new NiPixelData(width, height, format);
     EXPECT_EQ(pixels->GetSizeInBytes(), blocks.size());
@@ -57,7 +59,8 @@ TEST_F(ImageConverterTest, FilesAreReadByExtensionIgnoringCaseAndSeparators)
     NiPixelFormat format;
     bool mipmapped = true;
     uint32_t width = 0, height = 0, faces = 0;
-    ASSERT_TRUE(m_converter->ReadImageFileInfo(m_folder.EnginePath("pic.tga").c_str(), format, mipmapped, width, height, faces));
+    ASSERT_TRUE(m_converter->ReadImageFileInfo(m_folder.EnginePath("pic.tga").c_str(), format, mipmapped,
+                                               width, height, faces));
     EXPECT_EQ(format, NiPixelFormat::RGB24);
     EXPECT_EQ(width, 4u);
     EXPECT_FALSE(mipmapped);
@@ -80,7 +83,8 @@ TEST_F(ImageConverterTest, PixelDataInASceneFileIsAnImage)
     source->GetPixels()[7] = 77;
     ASSERT_TRUE(niftest::WriteScene(m_folder.File("image.nif"), {source}));
     NiImageConverterBasePtr base = new NiImageConverterBase;
-    for (NiImageConverterBase* converter : {static_cast<NiImageConverterBase*>(base), static_cast<NiImageConverterBase*>(m_converter)})
+    for (NiImageConverterBase* converter :
+         {static_cast<NiImageConverterBase*>(base), static_cast<NiImageConverterBase*>(m_converter)})
     {
         NiPixelDataPtr loaded = converter->ReadImageFile(m_folder.File("image.nif").c_str(), nullptr);
         ASSERT_NE(loaded, nullptr);
@@ -94,24 +98,28 @@ TEST_F(ImageConverterTest, DxtColoursExpandByShiftingAndFollowTheOneBitAlphaRule
     const uint8_t all0[16] = {};
     const uint8_t all3[16] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
     const uint8_t ramp[16] = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3};
-    NiPixelDataPtr white = m_converter->ConvertPixelData(*DxtData(NiPixelFormat::DXT1, 4, 4, Dxt1Block(0xFFFF, 0, all0)),
-                                                         NiPixelFormat::RGBA32, nullptr, false);
+    NiPixelDataPtr white =
+        m_converter->ConvertPixelData(*DxtData(NiPixelFormat::DXT1, 4, 4, Dxt1Block(0xFFFF, 0, all0)),
+                                      NiPixelFormat::RGBA32, nullptr, false);
     ASSERT_NE(white, nullptr);
     EXPECT_EQ(At(*white, 0, 0), (Rgba{248, 252, 248, 255}));
 
     // c0 == c1: index 3 is their average with alpha 0.
     NiDXTDecoder decoder;
-    NiPixelDataPtr equal = decoder.Decompress(*DxtData(NiPixelFormat::DXT1, 4, 4, Dxt1Block(0xF800, 0xF800, all3)));
+    NiPixelDataPtr equal =
+        decoder.Decompress(*DxtData(NiPixelFormat::DXT1, 4, 4, Dxt1Block(0xF800, 0xF800, all3)));
     ASSERT_NE(equal, nullptr);
     EXPECT_EQ(At(*equal, 2, 2), (Rgba{248, 0, 0, 0}));
 
-    NiPixelDataPtr four = decoder.Decompress(*DxtData(NiPixelFormat::DXT1, 4, 4, Dxt1Block(0xF800, 0x001F, ramp)));
+    NiPixelDataPtr four =
+        decoder.Decompress(*DxtData(NiPixelFormat::DXT1, 4, 4, Dxt1Block(0xF800, 0x001F, ramp)));
     EXPECT_EQ(At(*four, 0, 1), (Rgba{248, 0, 0, 255}));
     EXPECT_EQ(At(*four, 1, 1), (Rgba{0, 0, 248, 255}));
     EXPECT_EQ(At(*four, 2, 1), (Rgba{165, 0, 82, 255}));
     EXPECT_EQ(At(*four, 3, 1), (Rgba{82, 0, 165, 255}));
 
-    NiPixelDataPtr three = decoder.Decompress(*DxtData(NiPixelFormat::DXT1, 4, 4, Dxt1Block(0x001F, 0xF800, ramp)));
+    NiPixelDataPtr three =
+        decoder.Decompress(*DxtData(NiPixelFormat::DXT1, 4, 4, Dxt1Block(0x001F, 0xF800, ramp)));
     EXPECT_EQ(At(*three, 2, 0), (Rgba{124, 0, 124, 255}));
     EXPECT_EQ(At(*three, 3, 0), (Rgba{124, 0, 124, 0}));
 }
@@ -128,7 +136,8 @@ TEST_F(ImageConverterTest, Dxt3AndDxt5AlphaBlocks)
     }
     NiDXTDecoder decoder;
     // The colour block of DXT3 and DXT5 always uses four colours, even with c0 <= c1.
-    NiPixelDataPtr dxt3 = decoder.Decompress(*DxtData(NiPixelFormat::DXT3, 4, 4, Dxt3Block(nibbles, 0x001F, 0xF800, ramp)));
+    NiPixelDataPtr dxt3 =
+        decoder.Decompress(*DxtData(NiPixelFormat::DXT3, 4, 4, Dxt3Block(nibbles, 0x001F, 0xF800, ramp)));
     ASSERT_NE(dxt3, nullptr);
     for (uint32_t i = 0; i < 16; ++i)
     {
@@ -136,13 +145,15 @@ TEST_F(ImageConverterTest, Dxt3AndDxt5AlphaBlocks)
     }
     EXPECT_EQ(At(*dxt3, 3, 0), (Rgba{165, 0, 82, 51}));
 
-    NiPixelDataPtr six = decoder.Decompress(*DxtData(NiPixelFormat::DXT5, 4, 4, Dxt5Block(200, 60, alphaIndices, 0, 0, ramp)));
+    NiPixelDataPtr six =
+        decoder.Decompress(*DxtData(NiPixelFormat::DXT5, 4, 4, Dxt5Block(200, 60, alphaIndices, 0, 0, ramp)));
     const uint8_t expectedSix[8] = {200, 60, 180, 160, 140, 120, 100, 80};
     for (uint32_t i = 0; i < 8; ++i)
     {
         EXPECT_EQ(At(*six, i % 4, i / 4).a, expectedSix[i]) << i;
     }
-    NiPixelDataPtr four = decoder.Decompress(*DxtData(NiPixelFormat::DXT5, 4, 4, Dxt5Block(60, 200, alphaIndices, 0, 0, ramp)));
+    NiPixelDataPtr four =
+        decoder.Decompress(*DxtData(NiPixelFormat::DXT5, 4, 4, Dxt5Block(60, 200, alphaIndices, 0, 0, ramp)));
     const uint8_t expectedFour[8] = {60, 200, 88, 116, 144, 172, 0, 255};
     for (uint32_t i = 0; i < 8; ++i)
     {
@@ -164,7 +175,9 @@ TEST_F(ImageConverterTest, EdgeBlocksOfOddLevelsWriteOnlyInsideTheLevel)
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->GetSizeInBytes(), 144u);
     // Pixel (5, 5) is column 1 of the last block's row 1.
-    EXPECT_EQ(At(*decoded, 5, 5), At(*decoder.Decompress(*DxtData(NiPixelFormat::DXT1, 4, 4, Dxt1Block(0xF800 >> 3, 0x001F, ramp))), 1, 1));
+    EXPECT_EQ(At(*decoded, 5, 5), At(*decoder.Decompress(*DxtData(NiPixelFormat::DXT1, 4, 4,
+                                                                  Dxt1Block(0xF800 >> 3, 0x001F, ramp))),
+                                     1, 1));
     EXPECT_EQ(At(*decoded, 4, 0).r, 120); // second block: c0 = 0x7C00
     EXPECT_EQ(decoder.Decompress(*new NiPixelData(4, 4, NiPixelFormat::RGB24)), nullptr);
 }
@@ -204,7 +217,8 @@ TEST_F(ImageConverterTest, PalettesConvertThroughTablesInTheDestinationByteOrder
 
     NiPixelDataPtr sixteen = m_converter->ConvertPixelData(*pal8, NiPixelFormat::B5G6R5, nullptr, false);
     ASSERT_NE(sixteen, nullptr);
-    EXPECT_EQ(sixteen->GetPixels()[0] | sixteen->GetPixels()[1] << 8, (10 >> 3) << 11 | (20 >> 2) << 5 | (30 >> 3));
+    EXPECT_EQ(sixteen->GetPixels()[0] | sixteen->GetPixels()[1] << 8,
+              (10 >> 3) << 11 | (20 >> 2) << 5 | (30 >> 3));
 }
 
 TEST_F(ImageConverterTest, FourBitPalettesUnpackHighNibbleFirstWithinTheLevel)
@@ -283,7 +297,8 @@ TEST_F(ImageConverterTest, MipmapsAreGeneratedOnlyForPowerOfTwoSizes)
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->GetNumMipmapLevels(), 9u);
     NiPixelDataPtr odd = new NiPixelData(100, 100, NiPixelFormat::RGB24);
-    EXPECT_EQ(m_converter->ConvertPixelData(*odd, NiPixelFormat::RGBA32, nullptr, true)->GetNumMipmapLevels(), 1u);
+    EXPECT_EQ(m_converter->ConvertPixelData(*odd, NiPixelFormat::RGBA32, nullptr, true)->GetNumMipmapLevels(),
+              1u);
 
     NiPixelDataPtr row = new NiPixelData(4, 1, NiPixelFormat::RGB24);
     const uint8_t values[12] = {10, 0, 0, 20, 0, 0, 31, 0, 0, 40, 0, 0};
@@ -317,11 +332,11 @@ TEST_F(ImageConverterTest, HeightMapsBecomeBumpMaps)
     ASSERT_NE(bump, nullptr);
     EXPECT_EQ(bump->GetPixelFormat(), NiPixelFormat::BUMPLUMA32);
     const uint8_t* p = bump->GetPixels();
-    EXPECT_EQ(p[0], 3);                              // U = 13 - 10
-    EXPECT_EQ(p[1], static_cast<uint8_t>(5 - 10));   // V wraps
+    EXPECT_EQ(p[0], 3);                            // U = 13 - 10
+    EXPECT_EQ(p[1], static_cast<uint8_t>(5 - 10)); // V wraps
     EXPECT_EQ(p[2], 100);
     EXPECT_EQ(p[3], 10);
-    EXPECT_EQ(p[2 * 4], 7);                          // last column: 20 - 13
+    EXPECT_EQ(p[2 * 4], 7);                                // last column: 20 - 13
     EXPECT_EQ(p[5 * 4 + 1], static_cast<uint8_t>(8 - 20)); // last row: h(x,y) - h(x,y-1)
 
     NiPixelDataPtr column = new NiPixelData(1, 4, NiPixelFormat::RGB24);
@@ -331,13 +346,14 @@ TEST_F(ImageConverterTest, HeightMapsBecomeBumpMaps)
     for (uint32_t y = 0; y < 4; ++y)
         EXPECT_EQ(columnBump->GetPixels()[y * 2], 0);
     EXPECT_EQ(columnBump->GetPixels()[1], 50);
-    NiPixelDataPtr rowBump = m_converter->ConvertHeightMapToBumpMap(*new NiPixelData(4, 1, NiPixelFormat::RGB24),
-                                                                   NiPixelFormat::BUMPLUMA32);
+    NiPixelDataPtr rowBump = m_converter->ConvertHeightMapToBumpMap(
+        *new NiPixelData(4, 1, NiPixelFormat::RGB24), NiPixelFormat::BUMPLUMA32);
     EXPECT_EQ(rowBump->GetPixelFormat(), NiPixelFormat::BUMPLUMA32);
     EXPECT_EQ(rowBump->GetPixels()[2], 255);
     for (uint32_t x = 0; x < 4; ++x)
         EXPECT_EQ(rowBump->GetPixels()[x * 4 + 1], 0);
-    EXPECT_EQ(m_converter->ConvertHeightMapToBumpMap(*new NiPixelData(2, 2, NiPixelFormat::PAL8), NiPixelFormat::BUMP16),
+    EXPECT_EQ(m_converter->ConvertHeightMapToBumpMap(*new NiPixelData(2, 2, NiPixelFormat::PAL8),
+                                                     NiPixelFormat::BUMP16),
               nullptr);
 }
 
@@ -412,7 +428,8 @@ TEST_F(ImageConverterTest, PlatformFormatChoices)
         EXPECT_EQ(result, *c.expected);
     }
     NiPixelFormat result;
-    EXPECT_FALSE(m_converter->ChoosePlatformFormat(3, NiTexture::FormatPrefs(), NiPixelFormat::RGB24, 0, result));
+    EXPECT_FALSE(
+        m_converter->ChoosePlatformFormat(3, NiTexture::FormatPrefs(), NiPixelFormat::RGB24, 0, result));
     NiPixelDataPtr rgba = new NiPixelData(2, 2, NiPixelFormat::RGBA32);
     NiPixelDataPtr bgra = m_converter->ConvertToPlatformFormat(6, NiTexture::FormatPrefs(), *rgba, 0);
     ASSERT_NE(bgra, nullptr);

@@ -1,7 +1,7 @@
 // Pixel formats and pixel data: level layouts, masks and comparisons, byte swapping, the old
 // stream layout of formats and the checks on stored level tables.
-#include "engine/core/NiMemStream.h"
 #include "engine/core/NiPixelData.h"
+#include "engine/core/NiMemStream.h"
 #include "engine/core/NiStream.h"
 #include "engine/scene/NiPalette.h"
 
@@ -172,7 +172,8 @@ TEST_F(PixelDataTest, StreamRoundTripKeepsLayoutPixelsAndPalette)
     source->SetPalette(new NiPalette(2, true, entries));
     const std::vector<uint8_t> bytes = niftest::SaveScene({source});
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     auto* loaded = NiDynamicCast(NiPixelData, stream.GetObjectAt(0));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->IsEqual(source));
@@ -182,8 +183,8 @@ TEST_F(PixelDataTest, StreamRoundTripKeepsLayoutPixelsAndPalette)
 }
 
 // A 10.2.0.0 file with one pixel-data object in the old format layout.
-std::vector<uint8_t> OldPixelDataFile(uint32_t format, uint32_t bits, const uint32_t (&masks)[4], uint32_t width,
-                                      uint32_t height, uint32_t storedOffsetEnd)
+std::vector<uint8_t> OldPixelDataFile(uint32_t format, uint32_t bits, const uint32_t (&masks)[4],
+                                      uint32_t width, uint32_t height, uint32_t storedOffsetEnd)
 {
     niftest::NifBytes nif;
     nif.Header(0x0A020000, 1).U16(1).Text("NiPixelData").U16(0).U32(0);
@@ -218,7 +219,8 @@ TEST_F(PixelDataTest, OldFormatLayoutsMapOntoTheConstantFormats)
         SCOPED_TRACE(c.expected->GetBitsPerPixel());
         const auto bytes = OldPixelDataFile(c.format, c.bits, c.masks, 2, 2, 2 * 2 * c.bits / 8);
         NiStream stream;
-        ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+        ASSERT_TRUE(
+            stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
         auto* pixels = NiDynamicCast(NiPixelData, stream.GetObjectAt(0));
         ASSERT_NE(pixels, nullptr);
         EXPECT_EQ(pixels->GetPixelFormat(), *c.expected);
@@ -227,7 +229,8 @@ TEST_F(PixelDataTest, OldFormatLayoutsMapOntoTheConstantFormats)
     const uint32_t odd[4] = {0x7, 0x38, 0xC0, 0};
     const auto bytes = OldPixelDataFile(0, 8, odd, 2, 2, 4);
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     EXPECT_EQ(NiDynamicCast(NiPixelData, stream.GetObjectAt(0))->GetPixelFormat().GetFormat(),
               NiPixelFormat::FORMAT_UNKNOWN);
 }
@@ -237,7 +240,8 @@ TEST_F(PixelDataTest, StoredTablesThatDisagreeWithTheLayoutFailTheLoad)
     const uint32_t masks[4] = {0xFF, 0xFF00, 0xFF0000, 0xFF000000};
     const auto wrongEnd = OldPixelDataFile(1, 32, masks, 2, 2, 4000);
     NiStream stream;
-    EXPECT_FALSE(stream.Load(reinterpret_cast<const char*>(wrongEnd.data()), static_cast<uint32_t>(wrongEnd.size())));
+    EXPECT_FALSE(
+        stream.Load(reinterpret_cast<const char*>(wrongEnd.data()), static_cast<uint32_t>(wrongEnd.size())));
     EXPECT_EQ(stream.GetLastError(), NiStream::CORRUPT_FILE);
 
     // Sixteen levels cannot be held by the level tables.
@@ -250,7 +254,8 @@ TEST_F(PixelDataTest, StoredTablesThatDisagreeWithTheLayoutFailTheLoad)
         nif.U32(1);
     }
     NiStream second;
-    EXPECT_FALSE(second.Load(reinterpret_cast<const char*>(nif.Get().data()), static_cast<uint32_t>(nif.Size())));
+    EXPECT_FALSE(
+        second.Load(reinterpret_cast<const char*>(nif.Get().data()), static_cast<uint32_t>(nif.Size())));
 }
 
 TEST_F(PixelDataTest, ViewerLinesGiveSizes)

@@ -1,8 +1,8 @@
 // Source textures: defaults and settings, renderer data and the release of application pixels,
 // the global texture list and palette search, and the scene-file fields with file look-up.
+#include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiSearchPath.h"
-#include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTexturePalette.h"
 #include "engine/core/NiTextureRendererServices.h"
@@ -208,7 +208,8 @@ TEST_F(SourceTextureTest, SavedPixelDataIsEmbeddedAndLoadsBackEqual)
     texture->SetLoadDirectToRendererHint(true);
     const auto bytes = niftest::SaveScene({texture});
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     auto* loaded = NiDynamicCast(NiSourceTexture, stream.GetObjectAt(0));
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->GetSourcePixelData(), nullptr);
@@ -217,7 +218,8 @@ TEST_F(SourceTextureTest, SavedPixelDataIsEmbeddedAndLoadsBackEqual)
     NiSourceTexturePtr external = NiSourceTexture::Create("x.dds");
     const auto externalBytes = niftest::SaveScene({external});
     NiStream second;
-    ASSERT_TRUE(second.Load(reinterpret_cast<const char*>(externalBytes.data()), static_cast<uint32_t>(externalBytes.size())));
+    ASSERT_TRUE(second.Load(reinterpret_cast<const char*>(externalBytes.data()),
+                            static_cast<uint32_t>(externalBytes.size())));
     auto* reloaded = NiDynamicCast(NiSourceTexture, second.GetObjectAt(0));
     ASSERT_NE(reloaded, nullptr);
     EXPECT_STREQ(reloaded->GetFilename(), "x.dds");
@@ -239,7 +241,8 @@ TEST_F(SourceTextureTest, PersistentFlagLinksThePersistentData)
     texture->SetSourcePixelData(new NiPixelData(2, 2, NiPixelFormat::RGB24));
     const auto bytes = niftest::SaveScene({texture});
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     auto* loaded = NiDynamicCast(NiSourceTexture, stream.GetObjectAt(0));
     ASSERT_NE(loaded, nullptr);
     EXPECT_NE(loaded->GetPersistentSourceRendererData(), nullptr);
@@ -264,7 +267,8 @@ TEST_F(SourceTextureTest, OldFilesWithoutTheLoadDirectByteKeepTheDefault)
     NiSourceTexture::SetUseLoadDirectToRendererHint(true);
     const auto bytes = OldTextureFile("old.dds", 0);
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     auto* texture = NiDynamicCast(NiSourceTexture, stream.GetObjectAt(0));
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(texture->GetLoadDirectToRendererHint());
@@ -287,7 +291,8 @@ TEST_F(SourceTextureTest, ExternalFilesAreFoundThroughTheSearchPathAndShared)
     auto* texture = NiDynamicCast(NiSourceTexture, stream.GetObjectAt(0));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(std::string(texture->GetPlatformSpecificFilename()), folder.EnginePath("found.tga"));
-    EXPECT_EQ(stream.GetTexturePalette()->GetTexture(texture->GetPlatformSpecificFilename(), nullptr), texture);
+    EXPECT_EQ(stream.GetTexturePalette()->GetTexture(texture->GetPlatformSpecificFilename(), nullptr),
+              texture);
 
     // A second load through the same palette resolves to the texture it already knows.
     NiStream second;
@@ -310,7 +315,8 @@ TEST_F(SourceTextureTest, LoadDirectOverrideReplacesTheFileValue)
     const auto bytes = niftest::SaveScene({texture});
     NiSourceTexture::SetOverrideLoadDirectToRendererHint(true);
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     EXPECT_FALSE(NiDynamicCast(NiSourceTexture, stream.GetObjectAt(0))->GetLoadDirectToRendererHint());
 }
 } // namespace

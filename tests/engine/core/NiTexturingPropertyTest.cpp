@@ -1,10 +1,10 @@
 // The texturing property: defaults, map bookkeeping, texture transforms, old file layouts with
 // their decal relocation, round trips, cloning and the map names.
+#include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiStream.h"
-#include "engine/core/NiTexturingProperty.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/NifBuilder.h"
@@ -99,7 +99,8 @@ TEST_F(TexturingPropertyTest, TransformMatricesOfTheThreeMethods)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.method);
-        NiTextureTransform transform(NiPoint2(0.1f, 0.2f), pi2, NiPoint2(2, 3), NiPoint2(0.5f, 0.5f), c.method);
+        NiTextureTransform transform(NiPoint2(0.1f, 0.2f), pi2, NiPoint2(2, 3), NiPoint2(0.5f, 0.5f),
+                                     c.method);
         const float* m = transform.GetMatrix();
         for (int i = 0; i < 6; ++i)
         {
@@ -216,8 +217,8 @@ TEST_F(TexturingPropertyTest, RoundTripKeepsMapsTransformsShaderMapsAndTextures)
     property->SetMap(TP::BUMP_INDEX, bump);
     auto* parallax = new TP::ParallaxMap;
     parallax->m_fOffset = 0.125f;
-    parallax->SetTextureTransform(
-        new NiTextureTransform(NiPoint2(1, 2), 0.5f, NiPoint2(3, 4), NiPoint2(0.25f, 0.75f), NiTextureTransform::MAX_TRANSFORM));
+    parallax->SetTextureTransform(new NiTextureTransform(
+        NiPoint2(1, 2), 0.5f, NiPoint2(3, 4), NiPoint2(0.25f, 0.75f), NiTextureTransform::MAX_TRANSFORM));
     property->SetMap(TP::PARALLAX_INDEX, parallax);
     property->SetDecalMap(0, new TP::Map(texture, 2, TP::CLAMP_S_CLAMP_T, TP::FILTER_NEAREST));
     property->SetShaderMap(1, new TP::ShaderMap(42));

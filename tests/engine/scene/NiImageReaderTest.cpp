@@ -25,7 +25,8 @@ NiPixelDataPtr Read(NiImageReader& reader, const std::vector<uint8_t>& bytes, Ni
 
 Rgba PixelAt(const NiPixelData& pixels, uint32_t x, uint32_t y, uint32_t level = 0, uint32_t face = 0)
 {
-    const uint8_t* p = pixels.GetPixels(level, face) + (static_cast<size_t>(y) * pixels.GetWidth(level) + x) * pixels.GetPixelStride();
+    const uint8_t* p = pixels.GetPixels(level, face) +
+                       (static_cast<size_t>(y) * pixels.GetWidth(level) + x) * pixels.GetPixelStride();
     return Rgba{p[0], p[1], p[2], pixels.GetPixelStride() == 4 ? p[3] : uint8_t{255}};
 }
 
@@ -131,9 +132,14 @@ TEST_F(ImageReaderTest, MalformedBmpFilesAreRefused)
     auto depth16 = good;
     depth16[28] = 16;
     auto hugeColours = WriteBmp(MakeIndexedPattern(2, 2, 4, 1), BmpOptions{8, false, 0x40000000, 4});
-    const std::vector<std::vector<uint8_t>> bad = {
-        badMagic, rle, minHeight, zeroWidth, depth16, hugeColours,
-        std::vector<uint8_t>(good.begin(), good.end() - 1), std::vector<uint8_t>(good.begin(), good.begin() + 30)};
+    const std::vector<std::vector<uint8_t>> bad = {badMagic,
+                                                   rle,
+                                                   minHeight,
+                                                   zeroWidth,
+                                                   depth16,
+                                                   hugeColours,
+                                                   std::vector<uint8_t>(good.begin(), good.end() - 1),
+                                                   std::vector<uint8_t>(good.begin(), good.begin() + 30)};
     for (size_t i = 0; i < bad.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -169,8 +175,8 @@ TEST_F(ImageReaderTest, TgaTrueColourInEveryDepthOrderAndPacking)
             {
                 for (bool runLength : {false, true})
                 {
-                    SCOPED_TRACE(std::to_string(depth) + (topDown ? " top" : " bottom") + (runLength ? " rle" : " raw") +
-                                 (runs ? " runs" : ""));
+                    SCOPED_TRACE(std::to_string(depth) + (topDown ? " top" : " bottom") +
+                                 (runLength ? " rle" : " raw") + (runs ? " runs" : ""));
                     TgaOptions options;
                     options.depth = depth;
                     options.topDown = topDown;
@@ -251,7 +257,8 @@ TEST_F(ImageReaderTest, TgaColourMappedIndicesLessTheFirstEntry)
     {
         for (bool runLength : {false, true})
         {
-            SCOPED_TRACE(std::to_string(c.depth) + "/" + std::to_string(c.entries) + (runLength ? " rle" : ""));
+            SCOPED_TRACE(std::to_string(c.depth) + "/" + std::to_string(c.entries) +
+                         (runLength ? " rle" : ""));
             IndexedImage image = MakeIndexedPattern(6, 4, std::min(c.entries, 256u), 7);
             while (image.palette.size() < c.entries)
                 image.palette.push_back(Rgba{1, 2, 3, 4});
@@ -274,9 +281,10 @@ TEST_F(ImageReaderTest, TgaColourMappedIndicesLessTheFirstEntry)
                     if (c.format->IsPalettized())
                     {
                         const uint32_t p = y * 6 + x;
-                        const uint8_t stored = c.depth == 4 ? ((p & 1) == 0 ? pixels->GetPixels()[p / 2] >> 4
-                                                                            : pixels->GetPixels()[p / 2] & 0x0F)
-                                                            : pixels->GetPixels()[p];
+                        const uint8_t stored = c.depth == 4
+                                                   ? ((p & 1) == 0 ? pixels->GetPixels()[p / 2] >> 4
+                                                                   : pixels->GetPixels()[p / 2] & 0x0F)
+                                                   : pixels->GetPixels()[p];
                         ASSERT_EQ(stored, index);
                         const NiPalette::PaletteEntry& e = pixels->GetPalette()->GetEntries()[stored];
                         ASSERT_EQ((Rgba{e.m_ucRed, e.m_ucGreen, e.m_ucBlue, e.m_ucAlpha}), expected);
@@ -320,9 +328,15 @@ TEST_F(ImageReaderTest, MalformedTgaFilesAreRefused)
     zeroWidth[12] = zeroWidth[13] = 0;
     auto truecolour = WriteTgaTrueColor(MakePattern(8, 8, 2), TgaOptions{true});
     const std::vector<std::vector<uint8_t>> bad = {
-        indexBelowFirst, indexPastMap, noMap, hugeMap, badType, zeroWidth,
+        indexBelowFirst,
+        indexPastMap,
+        noMap,
+        hugeMap,
+        badType,
+        zeroWidth,
         std::vector<uint8_t>(good.begin(), good.end() - 1),
-        std::vector<uint8_t>(truecolour.begin(), truecolour.end() - 2), std::vector<uint8_t>(good.begin(), good.begin() + 10)};
+        std::vector<uint8_t>(truecolour.begin(), truecolour.end() - 2),
+        std::vector<uint8_t>(good.begin(), good.begin() + 10)};
     for (size_t i = 0; i < bad.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -344,7 +358,8 @@ TEST_F(ImageReaderTest, SgiChannelsStorageAndSampleSizes)
         {
             for (uint32_t bpc : {1u, 2u})
             {
-                SCOPED_TRACE(std::to_string(channels) + (runLength ? " rle " : " raw ") + std::to_string(bpc));
+                SCOPED_TRACE(std::to_string(channels) + (runLength ? " rle " : " raw ") +
+                             std::to_string(bpc));
                 NiPixelDataPtr pixels = Read(reader, WriteSgi(image, SgiOptions{channels, runLength, bpc}));
                 ASSERT_NE(pixels, nullptr);
                 const bool alpha = channels == 2 || channels == 4;
@@ -389,9 +404,13 @@ TEST_F(ImageReaderTest, MalformedSgiFilesAreRefused)
     auto lengthPastEnd = good;
     lengthPastEnd[512 + 4 * 12] = 0x10;
     const auto verbatim = WriteSgi(MakePattern(5, 4, 1), SgiOptions{4, false});
-    const std::vector<std::vector<uint8_t>> bad = {
-        badMagic, badStorage, fiveChannels, offsetIntoTables, lengthPastEnd,
-        std::vector<uint8_t>(verbatim.begin(), verbatim.end() - 1), std::vector<uint8_t>(good.begin(), good.begin() + 300)};
+    const std::vector<std::vector<uint8_t>> bad = {badMagic,
+                                                   badStorage,
+                                                   fiveChannels,
+                                                   offsetIntoTables,
+                                                   lengthPastEnd,
+                                                   std::vector<uint8_t>(verbatim.begin(), verbatim.end() - 1),
+                                                   std::vector<uint8_t>(good.begin(), good.begin() + 300)};
     for (size_t i = 0; i < bad.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -553,10 +572,15 @@ TEST_F(ImageReaderTest, MalformedDdsFilesAreRefused)
     huge.width = 0x10000;
     auto badSize = good;
     badSize[4] = 100;
-    const std::vector<std::vector<uint8_t>> bad = {
-        WriteDds(volume, payload), WriteDds(unknownCode, payload), WriteDds(noCaps, payload),
-        WriteDds(volumeCaps, payload), WriteDds(odd, payload), WriteDds(huge, payload), badSize,
-        std::vector<uint8_t>(good.begin(), good.end() - 1), std::vector<uint8_t>(good.begin(), good.begin() + 64)};
+    const std::vector<std::vector<uint8_t>> bad = {WriteDds(volume, payload),
+                                                   WriteDds(unknownCode, payload),
+                                                   WriteDds(noCaps, payload),
+                                                   WriteDds(volumeCaps, payload),
+                                                   WriteDds(odd, payload),
+                                                   WriteDds(huge, payload),
+                                                   badSize,
+                                                   std::vector<uint8_t>(good.begin(), good.end() - 1),
+                                                   std::vector<uint8_t>(good.begin(), good.begin() + 64)};
     for (size_t i = 0; i < bad.size(); ++i)
     {
         SCOPED_TRACE(i);

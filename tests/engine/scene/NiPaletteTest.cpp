@@ -1,8 +1,8 @@
 // Palettes: the global list, revisions through construction and assignment, comparison and
 // reading into an existing palette.
+#include "engine/scene/NiPalette.h"
 #include "engine/core/NiMemStream.h"
 #include "engine/core/NiStream.h"
-#include "engine/scene/NiPalette.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/RecordWriter.h"

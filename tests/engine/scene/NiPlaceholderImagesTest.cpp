@@ -47,7 +47,8 @@ TEST_F(PlaceholderImagesTest, CubeKindsHaveSixFacesAndSlotsIgnoreTheHighBit)
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->GetNumFaces(), 6u);
     EXPECT_EQ(Pixel32(*cube, 0, 0, 5), 0xFF00FF00u);
-    EXPECT_EQ(NiPlaceholderImages::GetPlaceholderImage(5), NiPlaceholderImages::GetPlaceholderImage(0x80000005));
+    EXPECT_EQ(NiPlaceholderImages::GetPlaceholderImage(5),
+              NiPlaceholderImages::GetPlaceholderImage(0x80000005));
     EXPECT_EQ(NiPlaceholderImages::GetPlaceholderImage(0x8000000A), nullptr);
     EXPECT_EQ(NiPlaceholderImages::GetPlaceholderImage(10), nullptr);
 }
