@@ -2,6 +2,7 @@
 // routines, mipmaps, bump maps, byte order, mipmap files and the per-platform format choice.
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiMemory.h"
+#include "engine/scene/NiImageReader.h"
 #include "engine/scene/NiPalette.h"
 
 #include "tests/engine/core/EngineTestScope.h"
@@ -75,6 +76,67 @@ TEST_F(ImageConverterTest, FilesAreReadByExtensionIgnoringCaseAndSeparators)
     EXPECT_EQ(m_converter->ReadImageFile(m_folder.File("pic.xyz").c_str(), nullptr), nullptr);
     EXPECT_FALSE(m_converter->IsImageFile(m_folder.File("pic.xyz").c_str()));
     EXPECT_EQ(m_converter->ReadImageFile(m_folder.File("missing.tga").c_str(), nullptr), nullptr);
+}
+
+// Accepts ".tga" and counts its calls; returns its image only when it has one.
+class CountingReader : public NiImageReader
+{
+public:
+    explicit CountingReader(int* calls, NiPixelData* image = nullptr) : m_calls(calls), m_image(image) {}
+    bool CanReadFile(const char* extension) const override { return ExtensionIs(extension, ".tga"); }
+    NiPixelDataPtr ReadFile(NiBinaryStream&, NiPixelData*) override
+    {
+        ++*m_calls;
+        return m_image;
+    }
+    bool ReadHeader(NiBinaryStream&, uint32_t&, uint32_t&, NiPixelFormat&, bool&, uint32_t&) override
+    {
+        ++*m_calls;
+        return false;
+    }
+
+private:
+    int* m_calls;
+    NiPixelDataPtr m_image;
+};
+
+TEST_F(ImageConverterTest, AddedReadersComeFirstAndAFailingReaderPassesTheFileOn)
+{
+    ASSERT_TRUE(WriteFile(m_folder.File("pic.tga"), WriteTgaTrueColor(MakePattern(2, 2, 1), TgaOptions{})));
+    int calls = 0;
+    m_converter->AddReader(new CountingReader(&calls));
+    NiPixelDataPtr pixels = m_converter->ReadImageFile(m_folder.File("pic.tga").c_str(), nullptr);
+    EXPECT_EQ(calls, 1);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->GetWidth(), 2u);
+    NiPixelFormat format;
+    bool mipmapped = false;
+    uint32_t width = 0, height = 0, faces = 0;
+    EXPECT_TRUE(m_converter->ReadImageFileInfo(m_folder.File("pic.tga").c_str(), format, mipmapped, width,
+                                               height, faces));
+    EXPECT_EQ(calls, 2);
+
+    NiPixelDataPtr own = new NiPixelData(9, 9, NiPixelFormat::RGB24);
+    m_converter->AddReader(new CountingReader(&calls, own));
+    EXPECT_EQ(m_converter->ReadImageFile(m_folder.File("pic.tga").c_str(), nullptr), own);
+    EXPECT_EQ(m_converter->GetReaderList().size(), 7u);
+}
+
+TEST_F(ImageConverterTest, TheBaseConverterOnlyCopiesEqualFormats)
+{
+    NiImageConverterBasePtr base = new NiImageConverterBase;
+    NiPixelDataPtr source = new NiPixelData(4, 4, NiPixelFormat::RGB24, 0);
+    source->GetPixels(1)[0] = 5;
+    EXPECT_FALSE(base->CanConvertPixelData(NiPixelFormat::RGB24, NiPixelFormat::RGBA32));
+    EXPECT_EQ(base->ConvertPixelData(*source, NiPixelFormat::RGBA32, nullptr, false), nullptr);
+    EXPECT_EQ(base->ConvertPixelData(*source, NiPixelFormat::RGB24, source, false), source);
+    NiPixelDataPtr copy = base->ConvertPixelData(*source, NiPixelFormat::RGB24, nullptr, false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, source);
+    EXPECT_TRUE(copy->IsEqual(source));
+    NiPixelDataPtr existing = new NiPixelData(4, 4, NiPixelFormat::RGB24, 2);
+    EXPECT_EQ(base->ConvertPixelData(*source, NiPixelFormat::RGB24, existing, false), existing);
+    EXPECT_EQ(existing->GetPixels(1)[0], 5);
 }
 
 TEST_F(ImageConverterTest, PixelDataInASceneFileIsAnImage)
