@@ -451,6 +451,30 @@ TEST_F(ImageReaderTest, DdsBlockFormatsAreReadWithTheirMipChains)
     EXPECT_EQ(pixels->GetPixels(3)[1], 0xF8);
 }
 
+TEST_F(ImageReaderTest, DdsFloatCodesAreReadAsTheirFormats)
+{
+    NiDDSReader reader;
+    const std::pair<uint32_t, const NiPixelFormat*> codes[] = {
+        {111, &NiPixelFormat::R16F}, {112, &NiPixelFormat::G16R16F}, {113, &NiPixelFormat::RGBA64F},
+        {114, &NiPixelFormat::R32F}, {115, &NiPixelFormat::G32R32F}, {116, &NiPixelFormat::RGBA128F},
+    };
+    for (const auto& [code, format] : codes)
+    {
+        SCOPED_TRACE(code);
+        DdsOptions options;
+        options.width = 2;
+        options.height = 2;
+        options.fourCC = code;
+        std::vector<uint8_t> payload(4u * format->GetBitsPerPixel() / 8u);
+        for (size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<uint8_t>(i);
+        NiPixelDataPtr pixels = Read(reader, WriteDds(options, payload));
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(pixels->GetPixelFormat(), *format);
+        EXPECT_EQ(pixels->GetPixels()[payload.size() - 1], payload.back());
+    }
+}
+
 TEST_F(ImageReaderTest, DdsMipmapCountsAreBroughtIntoTheChain)
 {
     NiDDSReader reader;
