@@ -10,7 +10,9 @@
 #include "tests/support/ImageWriter.h"
 #include "tests/support/NifBuilder.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -516,6 +518,48 @@ TEST_F(ImageConverterTest, PlatformFileNamesGetTheSubdirectoryBeforeTheName)
     NiFree(tooLong);
     NiImageConverterBase::SetPlatformSubDirectory(nullptr);
     EXPECT_EQ(NiImageConverterBase::GetPlatformSubDirectory(), nullptr);
+}
+
+TEST_F(ImageConverterTest, ThreadsShareOneConverterAndGetTheSameImages)
+{
+    const std::vector<std::string> names = {"a.bmp", "b.tga", "c.sgi", "d.tga"};
+    ASSERT_TRUE(WriteFile(m_folder.File(names[0]), WriteBmp(MakePattern(31, 17, 1), BmpOptions{24, false})));
+    TgaOptions rle;
+    rle.runLength = true;
+    ASSERT_TRUE(WriteFile(m_folder.File(names[1]), WriteTgaTrueColor(MakePattern(40, 30, 2, true), rle)));
+    ASSERT_TRUE(
+        WriteFile(m_folder.File(names[2]), WriteSgi(MakePattern(33, 9, 3, true), SgiOptions{4, true})));
+    ASSERT_TRUE(WriteFile(m_folder.File(names[3]), WriteTgaTrueColor(MakePattern(12, 12, 4), TgaOptions{})));
+    std::vector<NiPixelDataPtr> reference;
+    for (const std::string& name : names)
+    {
+        reference.push_back(m_converter->ReadImageFile(m_folder.File(name).c_str(), nullptr));
+        ASSERT_NE(reference.back(), nullptr);
+    }
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 40; ++i)
+                {
+                    const size_t which = static_cast<size_t>(t + i) % names.size();
+                    NiPixelDataPtr image =
+                        m_converter->ReadImageFile(m_folder.File(names[which]).c_str(), nullptr);
+                    if (image == nullptr || !image->IsEqual(reference[which]))
+                    {
+                        ++mismatches;
+                    }
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST_F(ImageConverterTest, TheInstalledConverterIsCounted)
