@@ -51,7 +51,7 @@ NiTexture::~NiTexture()
     (m_pkNext != nullptr ? m_pkNext->m_pkPrev : s_tail) = m_pkPrev;
 }
 
-NiTextureRendererData* NiTexture::CreateRendererDataHook(void*)
+NiTextureRendererData* NiTexture::CreateRendererDataHook(NiRenderer*)
 {
     return nullptr;
 }

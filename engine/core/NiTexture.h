@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class NiRenderer;
 class NiTextureRendererData;
 
 class NiTexture : public NiObjectNET
@@ -62,7 +63,7 @@ public:
     virtual uint32_t GetWidth() const = 0;
     virtual uint32_t GetHeight() const = 0;
     // A texture may supply its own renderer data; the engine's textures leave it to the renderer.
-    virtual NiTextureRendererData* CreateRendererDataHook(void* renderer);
+    virtual NiTextureRendererData* CreateRendererDataHook(NiRenderer* renderer);
 
     const FormatPrefs& GetFormatPreferences() const { return m_kFormatPrefs; }
     void SetFormatPreferences(const FormatPrefs& prefs) { m_kFormatPrefs = prefs; }
