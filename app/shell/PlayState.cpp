@@ -2,6 +2,10 @@
 // stand here as comments in their order.
 #include "app/shell/PlayState.h"
 
+#include "app/threads/QMThreadManager.h"
+#include "render/StandInWorldViewer.h"
+#include "world/objects/QMObjectManager.h"
+
 void PlayState::Enter(AppState* /*previous*/)
 {
     // "SystemData.PlayState.isConnected" = true.
@@ -13,20 +17,27 @@ void PlayState::Enter(AppState* /*previous*/)
     // Camera zoom clamped to 9..26, applied to the world viewer's frustum.
 }
 
-void PlayState::Update(uint32_t /*elapsedMs*/)
+void PlayState::Update(uint32_t elapsedMs)
 {
-    // With s = elapsed x 0.001 seconds: the game interface's play-time update (s); the world
-    // manager's update; the chat spam score decays by elapsed x 40 / 1000 (not below 0) and the
-    // filter updates; movement manager and moves in progress (s); world viewer (s); world-object
-    // manager (s).
+    const float seconds = static_cast<float>(elapsedMs) * 0.001f;
+    // The game interface's play-time update (s); the world manager's update; the chat spam
+    // score decays by elapsed x 40 / 1000 (not below 0) and the filter updates; movement manager
+    // and moves in progress (s); world viewer (s).
+    if (QMObjectManager* const objects = GetObjectManager())
+    {
+        objects->Update(seconds);
+    }
 }
 
 void PlayState::Exit(AppState* /*next*/)
 {
-    // Housing system shut down and deleted; wait until no job is pending; UI state copied to
-    // the settings; UI unloaded; script settings read back; waypoints saved; container-view
-    // textures released; interface settings read back; hotbar saved and user-action lists
-    // cleared; world manager ("WorldManager Shutdown:\n"), world-object manager, item
-    // properties, world viewer and texture cache deleted; chat spam filter reset; world
-    // viewer's event handlers removed.
+    // Housing system shut down and deleted.
+    qm_thread_monitor::WaitForQMThreadManagerIdle(); // no sprite job may outlive the objects
+    // UI state copied to the settings; UI unloaded; script settings read back; waypoints saved;
+    // container-view textures released; interface settings read back; hotbar saved and
+    // user-action lists cleared; world manager ("WorldManager Shutdown:\n") deleted.
+    DestroyObjectManager();
+    // Item-properties manager deleted.
+    DestroyStandInWorldViewer();
+    // Texture cache deleted; chat spam filter reset; world viewer's event handlers removed.
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class IQMEffectDefinition;
 
 class IQMObjectDefinition
 {
@@ -18,6 +21,18 @@ public:
     virtual bool HasSittingData() const = 0;
     // 0 without sitting data.
     virtual uint32_t GetSittingValue1() const = 0;
+
+    // What the object manager copies into a new object and reads to choose its rendering
+    // components. The defaults describe a definition without art thresholds, light or effects.
+    virtual uint32_t GetArtId() const { return 0; }
+    // The art of the highest amount threshold reached; the art id below every threshold.
+    virtual uint32_t GetArtForAmount(uint32_t) const { return GetArtId(); }
+    virtual int32_t GetSequenceId() const { return 400; }
+    virtual uint8_t GetDefinitionByte() const { return 0; }
+    // Null without light shader; a definition with one gives its objects a lighting component.
+    virtual const char* GetLightShaderName() const { return nullptr; }
+    virtual uint32_t GetEffectCount() const { return 0; }
+    virtual std::shared_ptr<IQMEffectDefinition> GetEffect(uint32_t) const { return nullptr; }
 };
 
 // Tile flags and property ids the world-object model tests.
