@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class TestObjectDefinition final : public IQMObjectDefinition
@@ -51,6 +52,8 @@ struct RenderingCounters
     std::atomic<int> nodeAttaches{0};
     std::atomic<int> unbuilds{0};
     std::atomic<int> lightNodes{0};
+    std::atomic<int> buildsOffMainThread{0};
+    std::thread::id mainThread = std::this_thread::get_id();
 };
 
 class TestGraphics final : public IQMMobileAnimation
@@ -75,6 +78,10 @@ public:
     void Build() override
     {
         ++m_counters.builds;
+        if (std::this_thread::get_id() != m_counters.mainThread)
+        {
+            ++m_counters.buildsOffMainThread;
+        }
         built = true;
     }
     void Unbuild() override
