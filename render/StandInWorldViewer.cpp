@@ -1,6 +1,7 @@
 // The stand-in world viewer's layers and its bare rendering components.
 #include "render/StandInWorldViewer.h"
 
+#include "engine/core/NiInit.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectGraphics.h"
 
@@ -35,10 +36,14 @@ public:
 
     bool IsReady() const override { return true; }
     int32_t GetKind() const override { return m_kind; }
+    // Without a running engine there is nothing to build.
     void Build() override
     {
         Unbuild();
-        m_node = new NiNode;
+        if (NiIsInitialized())
+        {
+            m_node = new NiNode;
+        }
     }
     void Unbuild() override
     {
@@ -118,13 +123,7 @@ private:
 std::unique_ptr<StandInWorldViewer> g_viewer;
 } // namespace
 
-StandInWorldViewer::StandInWorldViewer()
-{
-    for (NiPointer<NiNode>& root : m_roots)
-    {
-        root = new NiNode;
-    }
-}
+StandInWorldViewer::StandInWorldViewer() = default;
 
 StandInWorldViewer::~StandInWorldViewer() = default;
 
@@ -181,7 +180,18 @@ void StandInWorldViewer::UnlockLayer(int32_t layer)
 
 NiNode* StandInWorldViewer::GetLayerRoot(int32_t layer)
 {
-    return layer >= 0 && layer < kSceneLayerCount ? m_roots[static_cast<size_t>(layer)] : nullptr;
+    if (layer < 0 || layer >= kSceneLayerCount)
+    {
+        return nullptr;
+    }
+    // The roots are made once the engine runs; before that no layer has one.
+    std::lock_guard<std::mutex> lock(m_rootLock);
+    NiPointer<NiNode>& root = m_roots[static_cast<size_t>(layer)];
+    if (root == nullptr && NiIsInitialized())
+    {
+        root = new NiNode;
+    }
+    return root;
 }
 
 void CreateStandInWorldViewer()

@@ -10,6 +10,7 @@
 #include "world/objects/ObjectServices.h"
 
 #include <array>
+#include <mutex>
 #include <shared_mutex>
 
 class StandInWorldViewer final : public IQMRenderingServices, public IWorldViewerAccess
@@ -44,6 +45,7 @@ public:
 private:
     std::array<NiPointer<NiNode>, kSceneLayerCount> m_roots;
     std::array<std::shared_mutex, kSceneLayerCount> m_locks;
+    std::mutex m_rootLock;
     bool m_deathEffects = false;
 };
 
