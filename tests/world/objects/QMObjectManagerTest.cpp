@@ -167,7 +167,7 @@ TEST_F(ObjectManagerTest, OneReleaseStepReleasesAtLeastTwentyOrAFifthPlusOne)
 
 TEST_F(ObjectManagerTest, ReleaseTakesTheOldestFirst)
 {
-    const QMObjectPtr oldest = Store(1);
+    QMObjectPtr oldest = Store(1);
     manager().DetachObject(oldest);
     for (uint32_t i = 2; i <= 30; ++i)
     {
@@ -176,7 +176,7 @@ TEST_F(ObjectManagerTest, ReleaseTakesTheOldestFirst)
     const std::weak_ptr<IQMObject> watch = oldest;
     const std::weak_ptr<IQMObject> newest = manager().FindObject(30);
     manager().RemoveObjects({manager().FindObject(1), manager().FindObject(30)});
-    const_cast<QMObjectPtr&>(oldest).reset();
+    oldest.reset();
     manager().Update(1.5f);
     EXPECT_TRUE(watch.expired());
     EXPECT_FALSE(newest.expired());
@@ -450,12 +450,12 @@ TEST_F(ObjectManagerTest, AContainedItemGetsAStillSpriteAtOnceAndNoPickNode)
 TEST_F(ObjectManagerTest, ASpriteJobWhoseObjectWasDeletedAttachesNothingAndStillCompletes)
 {
     QMObjectCreateInfo info = Item(1, 0, 0);
-    const QMObjectPtr object = manager().CreateOrReplace(info);
+    QMObjectPtr object = manager().CreateOrReplace(info);
     ASSERT_NE(object, nullptr);
     auto request = std::make_unique<DynamicSpriteBuilderRequest>(GetObjectManagerShared(), object, info, 0, 1);
     ASSERT_TRUE(manager().DeleteObject(1));
     const std::weak_ptr<IQMObject> watch = object;
-    const_cast<QMObjectPtr&>(object).reset();
+    object.reset();
 
     EXPECT_EQ(request->OnComplete(), 1);
     manager().Update(0.0f);
