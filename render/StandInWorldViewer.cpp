@@ -16,7 +16,8 @@ public:
     StandInGraphics(int32_t kind, bool canAttach) : m_kind(kind), m_canAttach(canAttach) {}
     ~StandInGraphics() override { Unbuild(); }
 
-    bool Attach(const std::shared_ptr<IQMObject>& owner, const std::shared_ptr<const IQMObjectDefinition>&) override
+    bool Attach(const std::shared_ptr<IQMObject>& owner,
+                const std::shared_ptr<const IQMObjectDefinition>&) override
     {
         if (!m_canAttach || owner == nullptr)
         {
@@ -84,7 +85,8 @@ private:
 class StandInLighting final : public IQMObjectLighting
 {
 public:
-    bool Attach(const std::shared_ptr<IQMObject>& owner, const std::shared_ptr<const IQMObjectDefinition>&) override
+    bool Attach(const std::shared_ptr<IQMObject>& owner,
+                const std::shared_ptr<const IQMObjectDefinition>&) override
     {
         m_owner = owner;
         return owner != nullptr;
@@ -103,7 +105,8 @@ private:
 class StandInEffects final : public IQMObjectEffects
 {
 public:
-    bool Attach(const std::shared_ptr<IQMObject>& owner, const std::shared_ptr<const IQMObjectDefinition>&) override
+    bool Attach(const std::shared_ptr<IQMObject>& owner,
+                const std::shared_ptr<const IQMObjectDefinition>&) override
     {
         m_owner = owner;
         return owner != nullptr;

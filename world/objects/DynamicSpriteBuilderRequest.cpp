@@ -5,11 +5,13 @@
 #include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/QMObjectManager.h"
 
-DynamicSpriteBuilderRequest::DynamicSpriteBuilderRequest(std::weak_ptr<QMObjectManager> manager, QMObjectPtr object,
-                                                         const QMObjectCreateInfo& createInfo, int32_t distance,
-                                                         int32_t playerRace)
+DynamicSpriteBuilderRequest::DynamicSpriteBuilderRequest(std::weak_ptr<QMObjectManager> manager,
+                                                         QMObjectPtr object,
+                                                         const QMObjectCreateInfo& createInfo,
+                                                         int32_t distance, int32_t playerRace)
     : JobRequest(QMObjectManager::kSpriteJobType, QMObjectManager::kSpritePriorityBase - distance, kGeneral),
-      m_manager(std::move(manager)), m_object(std::move(object)), m_createInfo(createInfo), m_playerRace(playerRace)
+      m_manager(std::move(manager)), m_object(std::move(object)), m_createInfo(createInfo),
+      m_playerRace(playerRace)
 {
 }
 
@@ -29,8 +31,8 @@ int DynamicSpriteBuilderRequest::OnComplete()
         return JobRequest::OnComplete();
     }
     const std::shared_ptr<const IQMObjectDefinition> definition = manager->ResolveDefinition(m_createInfo);
-    PreparedRenderingComponents prepared =
-        manager->PrepareRenderingComponents(0, m_createInfo.corpseAnimFlag, m_object, definition, m_playerRace);
+    PreparedRenderingComponents prepared = manager->PrepareRenderingComponents(
+        0, m_createInfo.corpseAnimFlag, m_object, definition, m_playerRace);
     if (prepared.graphics != nullptr)
     {
         prepared.graphics->Build();

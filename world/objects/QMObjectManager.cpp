@@ -175,7 +175,8 @@ QMObjectPtr QMObjectManager::BuildObject(QMObjectCreateInfo& createInfo)
     return object;
 }
 
-void QMObjectManager::BuildComponents(QMObject& built, const QMObjectPtr& object, const QMObjectCreateInfo& createInfo,
+void QMObjectManager::BuildComponents(QMObject& built, const QMObjectPtr& object,
+                                      const QMObjectCreateInfo& createInfo,
                                       const std::shared_ptr<const IQMObjectDefinition>& definition)
 {
     ObjectManagerServices& services = GetObjectManagerServices();
@@ -195,7 +196,8 @@ void QMObjectManager::BuildComponents(QMObject& built, const QMObjectPtr& object
         }
         if (built.GetId() != GetPlayerId())
         {
-            AttachAndAdd(object, kComponentStatus, std::make_shared<QMObjectComponentMobileStatus>(), definition);
+            AttachAndAdd(object, kComponentStatus, std::make_shared<QMObjectComponentMobileStatus>(),
+                         definition);
         }
     }
     else
@@ -212,7 +214,8 @@ QMObjectPtr QMObjectManager::CreateOrReplace(QMObjectCreateInfo& createInfo)
 {
     if (FindObject(createInfo.id) != nullptr && !DeleteObject(createInfo.id))
     {
-        WorldDebugPrintf("Failed to delete pre-existing object id %u:\n%s\n", ObjectIdLow(createInfo.id), "error");
+        WorldDebugPrintf("Failed to delete pre-existing object id %u:\n%s\n", ObjectIdLow(createInfo.id),
+                         "error");
     }
     QMObjectPtr object = BuildObject(createInfo);
     if (object != nullptr)
@@ -324,7 +327,8 @@ QMObjectPtr QMObjectManager::CreatePlayer(QMObjectCreateInfo& createInfo)
     ObjectManagerServices& services = GetObjectManagerServices();
     const std::shared_ptr<const IQMObjectDefinition> definition = ResolveDefinition(createInfo);
     AttachAndAdd(player, kComponentMovement, services.CreatePlayerMovement(), definition);
-    if (AttachAndAdd(player, kComponentStatus, std::make_shared<QMObjectComponentPlayerStatus>(), definition) &&
+    if (AttachAndAdd(player, kComponentStatus, std::make_shared<QMObjectComponentPlayerStatus>(),
+                     definition) &&
         services.IsMobileStatusRegistered(player->GetId()))
     {
         services.SendStatusRequest(player->GetId());
@@ -357,8 +361,8 @@ void QMObjectManager::TakeOutOfContainer(const QMObjectPtr& object)
     ObjectManagerServices& services = GetObjectManagerServices();
     if (const QMObjectPtr container = FindObject(containerId))
     {
-        if (auto component =
-                std::dynamic_pointer_cast<QMObjectComponentContainer>(container->GetComponent(kComponentContainer)))
+        if (auto component = std::dynamic_pointer_cast<QMObjectComponentContainer>(
+                container->GetComponent(kComponentContainer)))
         {
             component->RemoveItem(object->GetId());
         }
@@ -532,7 +536,8 @@ void QMObjectManager::ProcessPendingRefresh()
         if (const QMObjectComponentPtr component = object->GetComponent(kComponentGraphics))
         {
             auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(component);
-            if (graphics == nullptr || graphics->GetKind() == kGraphicsMobileAnimation || !graphics->IsBuilt())
+            if (graphics == nullptr || graphics->GetKind() == kGraphicsMobileAnimation ||
+                !graphics->IsBuilt())
             {
                 continue;
             }
@@ -676,7 +681,8 @@ uint16_t GetItemDisplayGraphic(uint32_t type, uint32_t amount)
 {
     QMObjectManager* const manager = GetObjectManager();
     const std::shared_ptr<const IQMObjectDefinition> definition =
-        manager != nullptr ? manager->GetObjectDefinition(type) : GetObjectManagerServices().GetObjectDefinition(type);
+        manager != nullptr ? manager->GetObjectDefinition(type)
+                           : GetObjectManagerServices().GetObjectDefinition(type);
     return static_cast<uint16_t>(definition != nullptr ? definition->GetArtForAmount(amount) : type);
 }
 

@@ -113,10 +113,10 @@ public:
     // thread) and CommitRenderingComponents adds them on the main thread.
     void AttachRenderingComponents(uint8_t noAnimation, uint32_t animationArgument, const QMObjectPtr& object,
                                    const std::shared_ptr<const IQMObjectDefinition>& definition);
-    PreparedRenderingComponents PrepareRenderingComponents(uint8_t noAnimation, uint32_t animationArgument,
-                                                           const QMObjectPtr& object,
-                                                           const std::shared_ptr<const IQMObjectDefinition>& definition,
-                                                           int32_t playerRace);
+    PreparedRenderingComponents
+    PrepareRenderingComponents(uint8_t noAnimation, uint32_t animationArgument, const QMObjectPtr& object,
+                               const std::shared_ptr<const IQMObjectDefinition>& definition,
+                               int32_t playerRace);
     void CommitRenderingComponents(const QMObjectPtr& object, const PreparedRenderingComponents& prepared);
     void AttachGraphicsNode(const QMObjectPtr& object);
     // The player's race, 1 without player or status.
@@ -166,7 +166,10 @@ private:
     GridEntry& FindOrAddGridEntry(const QMObjectPtr& object);
     bool MoveEntryToCellEnd(int32_t column, int32_t row, uint64_t id);
     int32_t ClearGridCell(int32_t cell);
-    GridCell& CellAt(int32_t column, int32_t row) { return m_cells[static_cast<size_t>(column * kGridSize + row)]; }
+    GridCell& CellAt(int32_t column, int32_t row)
+    {
+        return m_cells[static_cast<size_t>(column * kGridSize + row)];
+    }
     void PlaceInCell(GridEntry& entry, int32_t column, int32_t row);
 
     std::map<uint64_t, QMObjectPtr> m_objects;

@@ -231,8 +231,8 @@ bool QMObjectManager::RemoveFromGrid(uint64_t id)
         cell.remove(&entry);
         if (cell.size() == before)
         {
-            WorldDebugPrintf("Didn't remove object type %u from %d,%d (perhaps it was at %d,%d)\n", type, entry.x,
-                             entry.y, position.x, position.y);
+            WorldDebugPrintf("Didn't remove object type %u from %d,%d (perhaps it was at %d,%d)\n", type,
+                             entry.x, entry.y, position.x, position.y);
         }
     }
     // The object may die with the entry; keep it until the lock is gone.

@@ -148,7 +148,8 @@ PreparedRenderingComponents QMObjectManager::PrepareRenderingComponents(
     return prepared;
 }
 
-void QMObjectManager::CommitRenderingComponents(const QMObjectPtr& object, const PreparedRenderingComponents& prepared)
+void QMObjectManager::CommitRenderingComponents(const QMObjectPtr& object,
+                                                const PreparedRenderingComponents& prepared)
 {
     if (object == nullptr)
     {
@@ -185,7 +186,8 @@ void QMObjectManager::AddEffects(const QMObjectPtr& object, const PreparedRender
         {
             continue;
         }
-        if (effect->GetTypeId() != kSoundEffectKind && services.GetEffectValueE(*effect) == kSkippedParticleValueE)
+        if (effect->GetTypeId() != kSoundEffectKind &&
+            services.GetEffectValueE(*effect) == kSkippedParticleValueE)
         {
             continue;
         }
@@ -201,8 +203,8 @@ void QMObjectManager::AttachRenderingComponents(uint8_t noAnimation, uint32_t an
                                                 const QMObjectPtr& object,
                                                 const std::shared_ptr<const IQMObjectDefinition>& definition)
 {
-    CommitRenderingComponents(
-        object, PrepareRenderingComponents(noAnimation, animationArgument, object, definition, GetPlayerRace()));
+    CommitRenderingComponents(object, PrepareRenderingComponents(noAnimation, animationArgument, object,
+                                                                 definition, GetPlayerRace()));
 }
 
 bool QMObjectManager::ShowGraphicsNode(const QMObjectPtr& object)
@@ -218,7 +220,8 @@ bool QMObjectManager::ShowGraphicsNode(const QMObjectPtr& object)
 
 void QMObjectManager::CreateLightNode(const QMObjectPtr& object)
 {
-    if (auto lighting = std::dynamic_pointer_cast<IQMObjectLighting>(object->GetComponent(kComponentLighting)))
+    if (auto lighting =
+            std::dynamic_pointer_cast<IQMObjectLighting>(object->GetComponent(kComponentLighting)))
     {
         lighting->CreateLightNode();
     }
@@ -262,7 +265,8 @@ void QMObjectManager::CommitFinishedSprites()
         }
         CommitRenderingComponents(object, sprite.prepared);
         const bool loose = object->GetContainerId() == 0;
-        if (graphics != nullptr && object->GetComponent(kComponentGraphics) == graphics && graphics->IsBuilt())
+        if (graphics != nullptr && object->GetComponent(kComponentGraphics) == graphics &&
+            graphics->IsBuilt())
         {
             // Only items lying in the world are shown in the pick layer.
             if (!loose || object->GetWearerId() != 0 || !AttachBuiltNode(*graphics))

@@ -64,7 +64,8 @@ public:
     {
         ++m_counters.created;
     }
-    bool Attach(const std::shared_ptr<IQMObject>& owner, const std::shared_ptr<const IQMObjectDefinition>&) override
+    bool Attach(const std::shared_ptr<IQMObject>& owner,
+                const std::shared_ptr<const IQMObjectDefinition>&) override
     {
         m_owner = owner;
         return m_canAttach;
@@ -167,12 +168,18 @@ public:
     {
         return Make(kGraphicsAnimatedTile, tileAnimationAttaches);
     }
-    std::shared_ptr<IQMObjectGraphics> CreateAnimationMob() override { return Make(kGraphicsMobileAnimation, true); }
+    std::shared_ptr<IQMObjectGraphics> CreateAnimationMob() override
+    {
+        return Make(kGraphicsMobileAnimation, true);
+    }
     std::shared_ptr<IQMObjectGraphics> CreateAnimationCorpse(uint32_t) override
     {
         return Make(kGraphicsCorpseAnimation, true);
     }
-    std::shared_ptr<IQMObjectLighting> CreateLighting() override { return std::make_shared<TestLighting>(counters); }
+    std::shared_ptr<IQMObjectLighting> CreateLighting() override
+    {
+        return std::make_shared<TestLighting>(counters);
+    }
     std::shared_ptr<IQMObjectEffects> CreateEffects() override { return std::make_shared<TestEffects>(); }
     void LockLayerExclusive(int32_t layer) override { locks[static_cast<size_t>(layer)].lock(); }
     void UnlockLayer(int32_t layer) override { locks[static_cast<size_t>(layer)].unlock(); }

@@ -68,10 +68,10 @@ TEST_F(ObjectFilterTest, EachFilterAcceptsItsKindOfServerObjectOnly)
         bool accepted;
     };
     const Row rows[] = {
-        {&dynamic, item, true},       {&dynamic, clientMobile, false}, {&dynamic, nullptr, false},
-        {&corpses, corpse, true},     {&corpses, item, false},         {&npcs, npc, true},
-        {&npcs, murderer, false},     {&npcs, clientMobile, false},    {&mobiles, murderer, true},
-        {&mobiles, npc, true},        {&mobiles, corpse, false},       {&mobiles, clientMobile, false},
+        {&dynamic, item, true},   {&dynamic, clientMobile, false}, {&dynamic, nullptr, false},
+        {&corpses, corpse, true}, {&corpses, item, false},         {&npcs, npc, true},
+        {&npcs, murderer, false}, {&npcs, clientMobile, false},    {&mobiles, murderer, true},
+        {&mobiles, npc, true},    {&mobiles, corpse, false},       {&mobiles, clientMobile, false},
     };
     for (const Row& row : rows)
     {
@@ -90,8 +90,8 @@ TEST_F(ObjectFilterTest, AVendorHasItemsOnLayerTwentySixOrTheVendorTextEarlyInIt
     world.services.propertyLists[2] = {5, 1062449};
     world.services.propertyLists[3] = {5, 6, 1062449};
     world.services.propertyLists[5] = {1062449};
-    byLayer->AddComponent(kComponentEquipment, std::make_shared<RecordingComponent>(kComponentEquipment,
-                                                                                     world.fake.world.log));
+    byLayer->AddComponent(kComponentEquipment,
+                          std::make_shared<RecordingComponent>(kComponentEquipment, world.fake.world.log));
     world.services.layerItems[{4, 26}] = 0x99;
 
     QMNPCVendorFilter vendors;

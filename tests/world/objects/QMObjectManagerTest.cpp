@@ -265,9 +265,11 @@ TEST_F(ObjectManagerTest, ThePlayerGetsPlayerStatusSkillsAndAGridPlace)
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(manager().GetPlayer(), player);
     EXPECT_EQ(manager().GetPlayerId(), 7u);
-    EXPECT_NE(std::dynamic_pointer_cast<QMObjectComponentPlayerStatus>(player->GetComponent(kComponentStatus)),
+    EXPECT_NE(
+        std::dynamic_pointer_cast<QMObjectComponentPlayerStatus>(player->GetComponent(kComponentStatus)),
+        nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<QMObjectComponentSkill>(player->GetComponent(kComponentSkill)),
               nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<QMObjectComponentSkill>(player->GetComponent(kComponentSkill)), nullptr);
     EXPECT_TRUE(world.services.Logged("status request 7"));
     std::vector<QMObjectPtr> cell;
     ASSERT_TRUE(manager().GetObjectsAt(50, 60, cell));
@@ -383,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RenderingRulesTest,
     ::testing::Values(RenderingCase{"Plain", 0, true, 1, true, true},
                       RenderingCase{"Bit33AloneHidesEverything", 1ull << 33, true, 1, false, false},
-                      RenderingCase{"Bit33WithLightSourceKeepsTheLight", (1ull << 33) | 0x800000, true, 1, false,
-                                    true},
+                      RenderingCase{"Bit33WithLightSourceKeepsTheLight", (1ull << 33) | 0x800000, true, 1,
+                                    false, true},
                       RenderingCase{"HoverOverIsInvisibleToOthers", 0x2000000, true, 1, false, false},
                       RenderingCase{"HoverOverIsSeenByGargoyles", 0x2000000, true, 3, true, true}),
     [](const ::testing::TestParamInfo<RenderingCase>& info) { return std::string(info.param.name); });
@@ -425,8 +427,9 @@ TEST_F(ObjectManagerTest, AMobileGetsEffectsWithoutEffectEntriesAndAnItemDoesNot
     const QMObjectPtr mobile = manager().CreateAndPlace(mobileInfo);
     ASSERT_NE(mobile, nullptr);
     EXPECT_TRUE(mobile->HasComponent(kComponentEffects));
-    EXPECT_EQ(std::dynamic_pointer_cast<IQMObjectGraphics>(mobile->GetComponent(kComponentGraphics))->GetKind(),
-              kGraphicsMobileAnimation);
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<IQMObjectGraphics>(mobile->GetComponent(kComponentGraphics))->GetKind(),
+        kGraphicsMobileAnimation);
     QMObjectCreateInfo itemInfo = Item(2, 0, 0);
     const QMObjectPtr item = manager().CreateAndPlace(itemInfo);
     EXPECT_FALSE(item->HasComponent(kComponentEffects));
@@ -452,7 +455,8 @@ TEST_F(ObjectManagerTest, ASpriteJobWhoseObjectWasDeletedAttachesNothingAndStill
     QMObjectCreateInfo info = Item(1, 0, 0);
     QMObjectPtr object = manager().CreateOrReplace(info);
     ASSERT_NE(object, nullptr);
-    auto request = std::make_unique<DynamicSpriteBuilderRequest>(GetObjectManagerShared(), object, info, 0, 1);
+    auto request =
+        std::make_unique<DynamicSpriteBuilderRequest>(GetObjectManagerShared(), object, info, 0, 1);
     ASSERT_TRUE(manager().DeleteObject(1));
     const std::weak_ptr<IQMObject> watch = object;
     object.reset();
