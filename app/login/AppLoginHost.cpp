@@ -19,6 +19,8 @@
 #include "net/login/LoginManager.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
+#include "world/objects/QMObjectCreateInfo.h"
+#include "world/objects/QMObjectManager.h"
 
 #include <lua.h>
 
@@ -232,8 +234,23 @@ void AppLoginHost::AttachSettingsScriptVariables()
 bool AppLoginHost::CreatePlayer(const PlayerCreateInfo& info)
 {
     m_player = info;
-    m_hasPlayer = true;
-    return true;
+    QMObjectManager* const objects = GetObjectManager();
+    if (objects == nullptr)
+    {
+        m_hasPlayer = false;
+        return false;
+    }
+    // The login record's fields in order: serial, high word, type, in world, hue, position,
+    // direction, create flag, counts as mobile.
+    QMObjectCreateInfo createInfo(static_cast<uint32_t>(info.serial), info.amountLike, info.typeId, info.amount != 0,
+                                  info.hue, info.x, info.y, info.z, info.direction, info.flagA != 0, info.flagB != 0);
+    const QMObjectPtr player = objects->CreatePlayer(createInfo);
+    m_hasPlayer = player != nullptr;
+    if (player != nullptr)
+    {
+        player->SetDirection(info.direction);
+    }
+    return m_hasPlayer;
 }
 
 void AppLoginHost::SetCrashReportNames(const std::string& account, const std::string& character)

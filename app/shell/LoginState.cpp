@@ -7,14 +7,16 @@
 #include "files/assets/AssetManager.h"
 #include "files/assets/AssetPrecacheRequest.h"
 #include "net/login/LoginScriptData.h"
+#include "render/StandInWorldViewer.h"
+#include "world/objects/QMObjectManager.h"
 
 void LoginState::Enter(AppState* /*previous*/)
 {
     // Mobile-animation texture cache (create if absent).
     // Cache budgets from "cacheSize": the asset cache gets 0.9 of it, the texture cache 0.1.
     ApplyCacheSize();
-    // World-object manager with its message handlers.
-    // World viewer, initialised.
+    CreateObjectManager()->RegisterHandlers();
+    CreateStandInWorldViewer(); // the world viewer's object-rendering side until the viewer exists
     // World manager: "WorldManager Init:", its chunk manager initialised.
     // Script function "LuaGetTerrainType".
     // Targeting script functions.

@@ -6,6 +6,9 @@
 #include "app/settings/SettingsMirror.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/QMChatSpamHandler.h"
+#include "app/threads/QMThreadManager.h"
+#include "render/StandInWorldViewer.h"
+#include "world/objects/QMObjectManager.h"
 
 void PlayState::Enter(AppState* /*previous*/)
 {
@@ -20,25 +23,34 @@ void PlayState::Enter(AppState* /*previous*/)
 
 void PlayState::Update(uint32_t elapsedMs)
 {
-    // With s = elapsed x 0.001 seconds: the game interface's play-time update (s); the world
-    // manager's update.
+    const float seconds = static_cast<float>(elapsedMs) * 0.001f;
+    // The game interface's play-time update (s); the world manager's update.
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
     {
         spam->Update(elapsedMs);
     }
-    // Movement manager and moves in progress (s); world viewer (s); world-object manager (s).
+    // Movement manager and moves in progress (s); world viewer (s).
+    if (QMObjectManager* const objects = GetObjectManager())
+    {
+        objects->Update(seconds);
+    }
 }
 
 void PlayState::Exit(AppState* /*next*/)
 {
-    // Housing system shut down and deleted; wait until no job is pending.
+    // Housing system shut down and deleted.
+    qm_thread_monitor::WaitForQMThreadManagerIdle(); // no sprite job may outlive the objects
     CollectOpenWindows();
     // UI unloaded.
     ApplySettingsFromScript();
     // Waypoints saved; container-view textures released.
     ClearCharacterScriptVariables();
-    // Hotbar saved and user-action lists cleared; world manager ("WorldManager Shutdown:\n"),
-    // world-object manager, item properties, world viewer and texture cache deleted.
+    // Hotbar saved and user-action lists cleared; world manager ("WorldManager Shutdown:\n")
+    // deleted.
+    DestroyObjectManager();
+    // Item-properties manager deleted.
+    DestroyStandInWorldViewer();
+    // Texture cache deleted.
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
     {
         spam->ClearQueue();

@@ -20,6 +20,8 @@
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "render/StandInWorldViewer.h"
+#include "world/objects/QMObjectManager.h"
 
 void ShutdownState::Enter(AppState* /*previous*/)
 {
@@ -54,8 +56,8 @@ void ShutdownState::Enter(AppState* /*previous*/)
         HandlerInstance<QMChatSpamHandler>::Destroy();
     }
     // World manager: "WorldManager Shutdown:\n", chunks cleared, chunk manager shut down.
-    // World-object manager releases its objects, destroyed.
-    // World viewer shut down and destroyed.
+    DestroyObjectManager(); // releases every object first
+    DestroyStandInWorldViewer();
     // ShutdownEngine.
     // Hue list emptied.
     UnloadGameData();

@@ -1,16 +1,39 @@
-// What the world-object model needs of a graphics component (type 0) and of the mobile
-// animation, its kind 2. The rendering components implement these.
+// What the world-object model needs of the rendering components of a world object: the graphics
+// component (type 0) with its mobile and tile animations, the lighting component (type 3) and
+// the effects component (type 4). The world viewer's rendering components implement these.
 #pragma once
 
 #include "world/objects/IQMObjectComponent.h"
 
+#include <memory>
+
+class NiNode;
+class IQMEffect;
+
 class IQMObjectGraphics : public IQMObjectComponent
 {
 public:
+    // False when the component cannot be built (yet).
+    virtual bool IsReady() const = 0;
     // One of GraphicsKind.
     virtual int32_t GetKind() const = 0;
+    // Creates the scene geometry and places the graphics in the scene; a shown component is
+    // taken out first.
+    virtual void Build() = 0;
+    // Takes the graphics out of the scene, frees the shapes and clears the built flag.
+    virtual void Unbuild() = 0;
+    // Built and shown.
+    virtual bool IsBuilt() const = 0;
+    // Hangs the component's pick node under the node.
+    virtual void AttachToNode(NiNode* node, bool flag) = 0;
+    // Re-places a sprite on terrain that has just arrived.
+    virtual void RefreshPlacement() = 0;
     // A static sprite remembers the multi its owner belongs to; other kinds ignore it.
     virtual void SetMultiId(uint64_t multiId) = 0;
+    // Mobile and corpse animations draw the owner's worn items; other kinds ignore it.
+    virtual void SetHasEquipment(bool) {}
+    // A tile animation whose animation definition already has a loaded frame set.
+    virtual bool HasLoadedFrameSet() const { return false; }
 };
 
 class IQMMobileAnimation : public IQMObjectGraphics
@@ -25,4 +48,19 @@ public:
     // animation set has it and the frame is below its count).
     virtual void SetHoldPose(bool /*hold*/) {}
     virtual void HoldPose(uint16_t /*animation*/, uint16_t /*frame*/) {}
+};
+
+class IQMObjectLighting : public IQMObjectComponent
+{
+public:
+    // Builds the light sprite node and hangs it in the light layer under that layer's lock.
+    virtual void CreateLightNode() = 0;
+};
+
+class IQMObjectEffects : public IQMObjectComponent
+{
+public:
+    virtual bool AddEffect(const std::shared_ptr<IQMEffect>& effect) = 0;
+    // 1 culls every attached effect, 0 shows them again.
+    virtual void SetEffectsVisible(int32_t value) = 0;
 };

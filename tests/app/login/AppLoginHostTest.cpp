@@ -22,8 +22,11 @@
 #include "app/settings/UserSettings.h"
 #include "net/login/PingManager.h"
 #include "tests/support/shard/TestShard.h"
+#include "tests/support/world/FakeObjectWorld.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
+#include "world/objects/ObjectManagerServices.h"
+#include "world/objects/QMObjectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +59,22 @@ public:
     std::vector<uint32_t> ids;
 };
 
+// Every type has the same plain definition, so that the player's body can be built.
+class AnyTypeDefinitions final : public ObjectManagerServices
+{
+public:
+    std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t) override { return definition; }
+
+    std::shared_ptr<FakeObjectDefinition> definition = std::make_shared<FakeObjectDefinition>();
+};
+
 class AppLoginTest : public ShellTest
 {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        SetObjectManagerServices(&m_definitions);
         GetUserSettings() = UserSettings{};
         ASSERT_TRUE(m_app.Init("gointernal"));
         StateManager* states = m_app.GetStateManager();
@@ -93,6 +106,8 @@ protected:
         EXPECT_EQ(GetLoginManager(), nullptr);
         EXPECT_EQ(GetAppLoginHost(), nullptr);
         EXPECT_EQ(GetNetworkHost(), nullptr);
+        EXPECT_EQ(GetObjectManager(), nullptr);
+        SetObjectManagerServices(nullptr);
         GetUserSettings() = UserSettings{};
         ShellTest::TearDown();
     }
@@ -134,6 +149,7 @@ protected:
         return false;
     }
 
+    AnyTypeDefinitions m_definitions;
     QMApplication m_app;
     EventLog m_events;
     std::unique_ptr<TestShard> m_shard;
@@ -154,6 +170,11 @@ TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
     EXPECT_TRUE(m_events.Has(LoginManager::kEventShardChange));
     ASSERT_TRUE(GetAppLoginHost()->HasPlayer());
     EXPECT_EQ(GetAppLoginHost()->GetPlayer().serial, 0xABCu);
+    ASSERT_NE(GetObjectManager(), nullptr);
+    const QMObjectPtr player = GetObjectManager()->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetId(), 0xABCu);
+    EXPECT_GE(player->GetType(), kMobileTypeBase);
     EXPECT_EQ(GetAppLoginHost()->GetCrashReportCharacter(), "Tester");
     ASSERT_TRUE(PollUntil([&] { return m_shard->CountMessages(true, 0xC8) == 1; }));
     EXPECT_EQ(GetGraphicsSettings().lastUserName, "tester");

@@ -325,7 +325,13 @@ public:
     int32_t GetType() const override { return kComponentGraphics; }
     std::shared_ptr<IQMObject> GetOwner() const override { return nullptr; }
     void OnObjectChanged(int32_t) override {}
+    bool IsReady() const override { return true; }
     int32_t GetKind() const override { return m_kind; }
+    void Build() override { built = true; }
+    void Unbuild() override { built = false; }
+    bool IsBuilt() const override { return built; }
+    void AttachToNode(NiNode*, bool) override {}
+    void RefreshPlacement() override {}
     void SetMultiId(uint64_t id) override { multiId = id; }
     int32_t GetShownDirection() const override { return shownDirection; }
     void SetShownDirection(int32_t direction) override { shownDirection = direction; }
@@ -341,6 +347,7 @@ public:
     uint64_t multiId = 0;
     bool holdPose = false;
     std::vector<std::pair<uint16_t, uint16_t>> heldPoses;
+    bool built = false;
     int32_t shownDirection = -1;
     std::vector<int32_t> stances;
     bool acceptsStance = true;

@@ -1,0 +1,40 @@
+// The installed neighbour services of the object manager and their default definition lookup.
+#include "world/objects/ObjectManagerServices.h"
+
+#include "files/assets/AssetKey.h"
+#include "files/assets/AssetManager.h"
+#include "files/assets/IAsset.h"
+#include "world/definitions/IQMObjectDefinition.h"
+
+#include <atomic>
+
+namespace
+{
+constexpr uint32_t kObjectDefinitionAssetType = 6;
+
+std::atomic<ObjectManagerServices*> g_services{nullptr};
+} // namespace
+
+std::shared_ptr<const IQMObjectDefinition> ObjectManagerServices::GetObjectDefinition(uint32_t type)
+{
+    AssetManager* const assets = GetAssetManager();
+    if (assets == nullptr)
+    {
+        return nullptr;
+    }
+    const std::shared_ptr<IAsset> asset =
+        assets->AcquireAsset(AssetKey::Make(type, kObjectDefinitionAssetType), false);
+    return std::dynamic_pointer_cast<const IQMObjectDefinition>(asset);
+}
+
+void SetObjectManagerServices(ObjectManagerServices* services)
+{
+    g_services.store(services);
+}
+
+ObjectManagerServices& GetObjectManagerServices()
+{
+    static ObjectManagerServices absent;
+    ObjectManagerServices* const installed = g_services.load();
+    return installed != nullptr ? *installed : absent;
+}

@@ -1,0 +1,214 @@
+// The owner of every world object: the map from object id to object, the player, the 49 x 49
+// cell grid around the player, the deferred release of detached objects, the refresh queue, the
+// rendering-component rules with their sprite jobs and the object queries. One process-wide
+// instance is created at login and deleted at shutdown.
+#pragma once
+
+#include "core/threads/CriticalSection.h"
+#include "world/objects/IQMObject.h"
+#include "world/objects/ObjectServices.h"
+#include "world/objects/QMObjectCreateInfo.h"
+
+#include <array>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class IQMObjectDefinition;
+class QMObject;
+class IQMObjectEffects;
+class IQMObjectFilter;
+class IQMObjectGraphics;
+class IQMObjectLighting;
+
+// Rendering components made and attached for an object but not yet added to it: a sprite job
+// makes them on its thread and the main thread adds them.
+struct PreparedRenderingComponents
+{
+    std::shared_ptr<IQMObjectGraphics> graphics;
+    // The graphics component is a mobile or corpse animation.
+    bool graphicsIsBodyAnimation = false;
+    std::shared_ptr<IQMObjectLighting> lighting;
+    std::shared_ptr<IQMObjectEffects> effects;
+    std::shared_ptr<const IQMObjectDefinition> definition;
+};
+
+class QMObjectManager final : public IObjectDirectory, public std::enable_shared_from_this<QMObjectManager>
+{
+public:
+    static constexpr int32_t kGridSize = 49;
+    // Slot index meaning "not in the grid".
+    static constexpr int32_t kNoSlot = kGridSize;
+    static constexpr int32_t kGridReach = 24;
+    static constexpr int32_t kFirstStackIndex = 10;
+    // The type whose definition stands in for types that have none.
+    static constexpr uint32_t kFallbackType = 99999999u;
+    static constexpr float kReleasePeriod = 1.0f;
+    static constexpr float kReleaseFraction = 0.2f;
+    static constexpr uint32_t kReleaseMinimum = 20;
+    static constexpr int32_t kSpriteJobType = 13;
+    static constexpr int32_t kSpritePriorityBase = 32767;
+
+    QMObjectManager();
+    ~QMObjectManager() override;
+    QMObjectManager(const QMObjectManager&) = delete;
+    QMObjectManager& operator=(const QMObjectManager&) = delete;
+
+    // Lookups (any thread).
+    QMObjectPtr FindObject(uint64_t id) override;
+    QMObjectPtr GetPlayer() override;
+    std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t type) override;
+    std::shared_ptr<const IQMObjectDefinition> ResolveDefinition(QMObjectCreateInfo& createInfo);
+    uint64_t GetPlayerId();
+    bool IsPlayerDead();
+    size_t GetObjectCount();
+
+    // Building and storing.
+    QMObjectPtr BuildObject(QMObjectCreateInfo& createInfo);
+    QMObjectPtr CreateOrReplace(QMObjectCreateInfo& createInfo);
+    // Main thread: stores, places in the grid and queues the sprite job of a server object.
+    QMObjectPtr CreateAndPlace(QMObjectCreateInfo& createInfo);
+    // Null (and nothing changed but the old player's removal) when the player cannot be built.
+    QMObjectPtr CreatePlayer(QMObjectCreateInfo& createInfo);
+
+    // Removal (main thread, except RemoveObjects).
+    bool DeleteObject(uint64_t id) override;
+    void DetachObject(const QMObjectPtr& object);
+    void CancelDeferredRelease(const QMObjectPtr& object);
+    void RemoveObjects(const std::vector<QMObjectPtr>& objects);
+    void ClearObjectsExceptPlayer();
+    size_t GetDeferredReleaseCount();
+
+    // Client-made ids: never a zero high word. The counter has no lock of its own; callers on
+    // several threads serialise themselves.
+    static uint64_t MakeClientObjectId();
+
+    // Per frame and lifetime.
+    void QueueChunkObjects(int32_t chunkX, int32_t chunkY);
+    bool Update(float seconds);
+    void RegisterHandlers();
+    void Shutdown();
+
+    // Corpses and the ridden mobile.
+    bool IsCorpseKnown(uint64_t corpseId);
+    void SetCorpseOwner(uint64_t corpseId, uint64_t mobileId);
+    uint64_t GetCorpseOwner(uint64_t corpseId);
+    uint64_t GetMountedObjectId() const { return m_mountedObjectId; }
+    void SetMountedObjectId(uint64_t id) { m_mountedObjectId = id; }
+
+    // The cell grid.
+    void SetGridCenter(int32_t x, int32_t y);
+    void ResendGridCenter();
+    bool AddToGrid(int32_t x, int32_t y, const QMObjectPtr& object);
+    void MoveInGrid(const QMObjectPtr& object);
+    bool RemoveFromGrid(uint64_t id);
+    bool GetObjectsAt(int32_t x, int32_t y, std::vector<QMObjectPtr>& list);
+    void RaiseCorpse(uint64_t id);
+    bool IsGridCenterSet();
+
+    // Rendering components. AttachRenderingComponents adds them at once and is for a caller that
+    // alone holds the object; PrepareRenderingComponents only makes and attaches them (any
+    // thread) and CommitRenderingComponents adds them on the main thread.
+    void AttachRenderingComponents(uint8_t noAnimation, uint32_t animationArgument, const QMObjectPtr& object,
+                                   const std::shared_ptr<const IQMObjectDefinition>& definition);
+    PreparedRenderingComponents
+    PrepareRenderingComponents(uint8_t noAnimation, uint32_t animationArgument, const QMObjectPtr& object,
+                               const std::shared_ptr<const IQMObjectDefinition>& definition,
+                               int32_t playerRace);
+    void CommitRenderingComponents(const QMObjectPtr& object, const PreparedRenderingComponents& prepared);
+    void AttachGraphicsNode(const QMObjectPtr& object);
+    // The player's race, 1 without player or status.
+    int32_t GetPlayerRace();
+    // A sprite job hands its finished components over; the next Update adds them when the object
+    // is still the one stored under its id.
+    void QueueFinishedSprite(const QMObjectPtr& object, PreparedRenderingComponents prepared);
+    void CommitFinishedSprites();
+
+    // Queries.
+    void CollectObjects(IQMObjectFilter& filter, std::vector<QMObjectPtr>& list);
+    bool IsUnselectableItem(const QMObjectPtr& object);
+
+private:
+    struct GridEntry
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        QMObjectPtr object;
+    };
+    using GridCell = std::list<GridEntry*>;
+
+    struct FinishedSprite
+    {
+        QMObjectPtr object;
+        PreparedRenderingComponents prepared;
+    };
+
+    void BuildComponents(QMObject& built, const QMObjectPtr& object, const QMObjectCreateInfo& createInfo,
+                         const std::shared_ptr<const IQMObjectDefinition>& definition);
+    void AddEffects(const QMObjectPtr& object, const PreparedRenderingComponents& prepared);
+    // The two steps of showing an object: its graphics node in the pick layer (true when
+    // attached) and its light node.
+    bool ShowGraphicsNode(const QMObjectPtr& object);
+    void CreateLightNode(const QMObjectPtr& object);
+    void ReleaseEverything();
+    void SubmitSpriteJob(const QMObjectPtr& object, const QMObjectCreateInfo& createInfo);
+    void TakeOutOfContainer(const QMObjectPtr& object);
+    void ProcessPendingRefresh();
+    void RunDeferredRelease(float seconds);
+
+    int32_t FindColumn(int32_t x) const;
+    int32_t FindRow(int32_t y) const;
+    int32_t AllocateColumn(int32_t x);
+    int32_t AllocateRow(int32_t y);
+    void FindOrAllocateGridSlots(int32_t x, int32_t y, int32_t& column, int32_t& row);
+    GridEntry& FindOrAddGridEntry(const QMObjectPtr& object);
+    bool MoveEntryToCellEnd(int32_t column, int32_t row, uint64_t id);
+    int32_t ClearGridCell(int32_t cell);
+    GridCell& CellAt(int32_t column, int32_t row)
+    {
+        return m_cells[static_cast<size_t>(column * kGridSize + row)];
+    }
+    void PlaceInCell(GridEntry& entry, int32_t column, int32_t row);
+
+    std::map<uint64_t, QMObjectPtr> m_objects;
+    QMObjectPtr m_player;
+    CriticalSection m_objectLock;
+
+    std::array<int32_t, kGridSize> m_columnKeys{};
+    std::array<int32_t, kGridSize> m_rowKeys{};
+    std::array<GridCell, kGridSize * kGridSize> m_cells;
+    std::map<uint64_t, std::unique_ptr<GridEntry>> m_gridEntries;
+    CriticalSection m_gridLock;
+    int32_t m_centreX = 0;
+    int32_t m_centreY = 0;
+    bool m_centreSet = false;
+
+    uint64_t m_mountedObjectId = 0;
+    std::map<uint64_t, uint64_t> m_corpseOwners;
+    CriticalSection m_corpseLock;
+
+    std::list<QMObjectPtr> m_deferredRelease;
+    float m_releaseElapsed = 0.0f;
+    CriticalSection m_releaseLock;
+
+    std::vector<QMObjectPtr> m_pendingRefresh;
+    CriticalSection m_refreshLock;
+
+    std::vector<FinishedSprite> m_finishedSprites;
+    std::mutex m_finishedLock;
+};
+
+// The process-wide manager: created if absent (and installed as the objects' directory),
+// looked up, and deleted at shutdown.
+QMObjectManager* CreateObjectManager();
+QMObjectManager* GetObjectManager();
+std::shared_ptr<QMObjectManager> GetObjectManagerShared();
+void DestroyObjectManager();
+
+// The movement component (type 1) of the manager's player; null without either.
+std::shared_ptr<IQMObjectComponent> GetMovementComponent(QMObjectManager* manager);
+// The graphic an item of this type shows for an amount: the definition's art for the amount, or
+// the type's low 16 bits without definition.
+uint16_t GetItemDisplayGraphic(uint32_t type, uint32_t amount);
