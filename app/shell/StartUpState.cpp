@@ -17,6 +17,7 @@
 #include "files/assets/AssetKey.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/LocalizedStringFactory.h"
+#include "files/assets/QMTextureFactory.h"
 #include "files/assets/ResourceTypeRegistry.h"
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
@@ -175,15 +176,15 @@ void StartUpState::RegisterResourceTypes()
     registry.Register(kResourceTerrainDefinition, std::make_shared<QMTerrainDefinitionBinaryFactory>());
     registry.Register(kResourceEffectDefinition, std::make_shared<QMEffectDefinitionCollectionBinaryFactory>());
     registry.Register(kResourceAnimationSequence, std::make_shared<QMAnimationSequenceBinaryFactory>());
-    // 1 textures.
-    // 8 terrain textures.
+    registry.Register(kResourceTextureResource, std::make_shared<QMTextureFactory>());
+    registry.Register(kResourceTerrainTextureResource, std::make_shared<QMTextureFactory>());
     registry.Register(kResourceAnimationFrameSet, std::make_shared<QMAnimationFrameSetFactory>());
     registry.Register(kResourcePaperdollFrameSet, std::make_shared<QMAnimationFrameSetFactory>());
     registry.Register(kResourceMultiCollections, std::make_shared<QMMultiCollectionBinaryFactory>());
     // 20 custom housing pieces.
     // 21 waypoint data.
-    // 22 legacy textures.
+    registry.Register(kResourceLegacyTextureData, std::make_shared<QMTextureFactory>());
     // 23 facet definitions.
     registry.Register(kResourceLocalizedString, std::make_shared<LocalizedStringFactory>());
-    // 26 enhanced textures.
+    registry.Register(kResourceEnhancedTextureData, std::make_shared<QMTextureFactory>());
 }

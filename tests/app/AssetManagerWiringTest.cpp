@@ -47,19 +47,24 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
                                             kResourceEffectDefinition,    kResourceAnimationDefinition,
                                             kResourceAnimationSequence,
                                             kResourceAnimationFrameSet,   kResourcePaperdollFrameSet,
-                                            kResourceMultiCollections,    kResourceLocalizedString};
+                                            kResourceMultiCollections,    kResourceLocalizedString,
+                                            kResourceTextureResource,     kResourceTerrainTextureResource,
+                                            kResourceLegacyTextureData,   kResourceEnhancedTextureData};
+    const std::set<uint32_t> textures = {kResourceTextureResource, kResourceTerrainTextureResource,
+                                         kResourceLegacyTextureData, kResourceEnhancedTextureData};
     for (uint32_t type = 0; type < kResourceTypeCount; ++type)
     {
         const bool expected = withFactory.count(type) != 0;
         EXPECT_EQ(registry.HandlerCount(static_cast<uint8_t>(type)), expected ? 1u : 0u) << type;
         if (expected)
         {
-            EXPECT_TRUE(registry.ReadsRecord(static_cast<uint8_t>(type))) << type;
+            EXPECT_EQ(registry.ReadsRecord(static_cast<uint8_t>(type)), textures.count(type) == 0) << type;
             EXPECT_EQ(registry.GetFormat(static_cast<uint8_t>(type)), type == kResourceLocalizedString ? 0u : 1u)
                 << type;
         }
     }
     EXPECT_NE(registry.Get(kResourceAnimationFrameSet), registry.Get(kResourcePaperdollFrameSet));
+    EXPECT_NE(registry.Get(kResourceTextureResource), registry.Get(kResourceLegacyTextureData));
 
     ShutdownState shutdown;
     shutdown.Enter(nullptr);
