@@ -102,50 +102,37 @@ std::string Member(const char* table, const char* member)
 }
 
 // Each reader stores a value the script holds with the right type and answers whether it
-// differed; a missing variable leaves the field.
-bool ReadBool(const char* table, const char* member, bool& field)
+// differed; a missing variable leaves the field. The getter's type may be wider than the field.
+template <typename Value, typename Field>
+bool ReadInto(const char* table, const char* member, Field& field, bool (*get)(const char*, Value&))
 {
-    bool value = false;
-    if (!ScriptVarGetBooleanByName(Member(table, member).c_str(), value) || value == field)
+    Value value{};
+    if (!get(Member(table, member).c_str(), value) || static_cast<Field>(value) == field)
     {
         return false;
     }
-    field = value;
+    field = static_cast<Field>(value);
     return true;
+}
+
+bool ReadBool(const char* table, const char* member, bool& field)
+{
+    return ReadInto(table, member, field, &ScriptVarGetBooleanByName);
 }
 
 bool ReadFloat(const char* table, const char* member, float& field)
 {
-    float value = 0.0f;
-    if (!ScriptVarGetFloatByName(Member(table, member).c_str(), value) || value == field)
-    {
-        return false;
-    }
-    field = value;
-    return true;
+    return ReadInto(table, member, field, &ScriptVarGetFloatByName);
 }
 
 bool ReadInt(const char* table, const char* member, int32_t& field)
 {
-    int32_t value = 0;
-    if (!ScriptVarGetIntegerByName(Member(table, member).c_str(), value) || value == field)
-    {
-        return false;
-    }
-    field = value;
-    return true;
+    return ReadInto(table, member, field, &ScriptVarGetIntegerByName);
 }
 
 bool ReadUInt(const char* table, const char* member, uint32_t& field)
 {
-    int32_t value = 0;
-    if (!ScriptVarGetIntegerByName(Member(table, member).c_str(), value) ||
-        static_cast<uint32_t>(value) == field)
-    {
-        return false;
-    }
-    field = static_cast<uint32_t>(value);
-    return true;
+    return ReadInto(table, member, field, &ScriptVarGetIntegerByName);
 }
 
 bool ReadText(const char* table, const char* member, std::string& value)
