@@ -1,7 +1,9 @@
 // The core library's static set-up, start-up and shutdown.
 #include "engine/core/NiCoreLibrary.h"
 
+#include "engine/core/NiAlphaAccumulator.h"
 #include "engine/core/NiAmbientLight.h"
+#include "engine/core/NiCamera.h"
 #include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiExtraData.h"
 #include "engine/core/NiGlobalStringTable.h"
@@ -11,6 +13,9 @@
 #include "engine/core/NiStream.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPropertyState.h"
+#include "engine/core/NiRenderClick.h"
+#include "engine/core/NiRenderListProcessor.h"
+#include "engine/core/NiRenderView.h"
 #include "engine/core/NiTPointerAllocator.h"
 #include "engine/core/NiTextureEffect.h"
 
@@ -35,7 +40,10 @@ struct Loader
 // The core's scene classes that exist so far, in registration order; a file naming any other
 // class fails or skips that object.
 constexpr Loader kLoaders[] = {
+    {"NiAlphaAccumulator", &CreateObject<NiAlphaAccumulator>},
     {"NiAmbientLight", &CreateObject<NiAmbientLight>},
+    {"NiCamera", &CreateObject<NiCamera>},
+    {"NiClusterAccumulator", &CreateObject<NiAlphaAccumulator>},
     {"NiCollisionSwitch", &CreateObject<NiNode>},
     {"NiDirectionalLight", &CreateObject<NiDirectionalLight>},
     {"NiExtraData", &CreateObject<NiExtraData>},
@@ -69,6 +77,9 @@ void NiCoreLibrary::Startup()
     {
         NiStream::RegisterLoader(loader.m_name, loader.m_create);
     }
+    NiRenderListProcessor::CreateDefaultProcessor();
+    NiRenderView::CreateDefaultName();
+    NiRenderClick::CreateDefaultNames();
 }
 
 void NiCoreLibrary::Shutdown()
@@ -79,6 +90,9 @@ void NiCoreLibrary::Shutdown()
     }
     s_started = false;
     ++s_shutdownRuns;
+    NiRenderClick::ReleaseDefaultNames();
+    NiRenderView::ReleaseDefaultName();
+    NiRenderListProcessor::ReleaseDefaultProcessor();
     for (const Loader& loader : kLoaders)
     {
         NiStream::UnregisterLoader(loader.m_name);

@@ -1,0 +1,79 @@
+// The alpha accumulator: immediate drawing of opaque, unsortable and never-sort geometry, and
+// the optional nearest-point depth.
+#include "engine/core/NiAlphaAccumulator.h"
+
+#include "engine/core/NiAlphaProperty.h"
+#include "engine/core/NiPropertyState.h"
+#include "engine/core/NiRenderer.h"
+#include "engine/core/NiViewerStrings.h"
+#include "engine/core/NiVisibleArray.h"
+
+#if __has_include("engine/core/NiGeometry.h")
+#include "engine/core/NiGeometry.h"
+#define QM_HAVE_GEOMETRY 1
+#endif
+
+NiImplementRTTI(NiAlphaAccumulator, NiBackToFrontAccumulator);
+
+NiObject* NiAlphaAccumulator::CreateClone(NiCloningProcess&)
+{
+    auto* clone = new NiAlphaAccumulator;
+    clone->m_bObserveNoSortHint = m_bObserveNoSortHint;
+    clone->m_bSortByClosestPoint = m_bSortByClosestPoint;
+    return clone;
+}
+
+bool NiAlphaAccumulator::IsEqual(NiObject* object)
+{
+    return NiBackToFrontAccumulator::IsEqual(object);
+}
+
+void NiAlphaAccumulator::GetViewerStrings(NiViewerStringsArray* strings)
+{
+    NiBackToFrontAccumulator::GetViewerStrings(strings);
+    NiAddViewerString(strings, NiGetViewerHeaderString("NiAlphaAccumulator"));
+    NiAddViewerString(strings, NiGetViewerString("m_bObserveNoSortHint", m_bObserveNoSortHint));
+    NiAddViewerString(strings, NiGetViewerString("m_bSortByClosestPoint", m_bSortByClosestPoint));
+}
+
+float NiAlphaAccumulator::GetDepth(NiGeometry& geometry, const NiPoint3& viewDirection) const
+{
+    float depth = NiBackToFrontAccumulator::GetDepth(geometry, viewDirection);
+#ifdef QM_HAVE_GEOMETRY
+    if (m_bSortByClosestPoint)
+    {
+        depth -= geometry.GetWorldBound().GetRadius();
+    }
+#endif
+    return depth;
+}
+
+void NiAlphaAccumulator::RegisterObjectArray(NiVisibleArray& visibleSet)
+{
+    NiRenderer* renderer = NiRenderer::GetRenderer();
+    const uint32_t count = visibleSet.GetCount();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        NiGeometry& geometry = visibleSet.GetAt(i);
+#ifdef QM_HAVE_GEOMETRY
+        // A geometry that never had its properties updated has no state: it counts as opaque.
+        const NiPropertyStatePtr state = geometry.GetPropertyState();
+        const auto* alpha =
+            state != nullptr ? static_cast<const NiAlphaProperty*>(state->GetProperty(NiProperty::ALPHA)) : nullptr;
+        const bool blended = alpha != nullptr && alpha->GetAlphaBlending();
+        const bool drawNow = !blended || (m_bObserveNoSortHint && alpha->GetNoSorter()) ||
+                             (geometry.GetFlags() & NiAVObject::NEVER_SORT_MASK) != 0;
+        if (drawNow)
+        {
+            if (renderer != nullptr)
+            {
+                geometry.RenderImmediate(renderer);
+            }
+            continue;
+        }
+#else
+        (void)renderer;
+#endif
+        m_kItems.AddTail(&geometry);
+    }
+}
