@@ -93,8 +93,10 @@ bool NiCamera::LookAtWorldPoint(const NiPoint3& target, const NiPoint3& worldUp)
         return false;
     }
     direction.Unitize();
-    const NiPoint3 right = NiPoint3::UnitCross(worldUp, direction);
-    const NiPoint3 up = NiPoint3::UnitCross(direction, right);
+    // The rotation columns keep the camera's own handedness (right = direction x up, as in the
+    // identity orientation); crossing in the other order would mirror the view.
+    const NiPoint3 right = NiPoint3::UnitCross(direction, worldUp);
+    const NiPoint3 up = NiPoint3::UnitCross(right, direction);
     if (right.SqrLength() < 0.5f || up.SqrLength() < 0.5f)
     {
         return false;
