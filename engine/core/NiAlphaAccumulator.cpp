@@ -23,11 +23,6 @@ NiObject* NiAlphaAccumulator::CreateClone(NiCloningProcess&)
     return clone;
 }
 
-bool NiAlphaAccumulator::IsEqual(NiObject* object)
-{
-    return NiBackToFrontAccumulator::IsEqual(object);
-}
-
 void NiAlphaAccumulator::GetViewerStrings(NiViewerStringsArray* strings)
 {
     NiBackToFrontAccumulator::GetViewerStrings(strings);

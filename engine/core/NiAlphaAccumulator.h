@@ -19,7 +19,6 @@ public:
     bool GetSortByClosestPoint() const { return m_bSortByClosestPoint; }
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
-    bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;
 
 protected:
