@@ -134,13 +134,15 @@ TEST_F(DefaultAllocatorTest, GrowingMovesContentsAcrossPoolsAndHeap)
     {
         block[i] = static_cast<char>(i);
     }
+    // Engine start-up keeps long-lived objects in the pools too: count from what it left.
     const size_t pool = 20 + kHeader;
-    EXPECT_EQ(Used(pool), 1u);
+    const size_t poolBase = Used(pool) - 1;
+    const size_t grownBase = Used(100 + kHeader);
     char* grown = static_cast<char*>(NiRealloc(block, 100));
-    EXPECT_EQ(Used(pool), 0u);
-    EXPECT_EQ(Used(100 + kHeader), 1u);
+    EXPECT_EQ(Used(pool), poolBase);
+    EXPECT_EQ(Used(100 + kHeader), grownBase + 1);
     grown = static_cast<char*>(NiRealloc(grown, 3000));
-    EXPECT_EQ(Used(100 + kHeader), 0u);
+    EXPECT_EQ(Used(100 + kHeader), grownBase);
     grown = static_cast<char*>(NiRealloc(grown, 6000));
     for (int i = 0; i < 20; ++i)
     {
