@@ -15,6 +15,12 @@ if(QM_SANITIZE)
   # Sanitizers must see every allocation, so the studio heap hands blocks to the system allocator.
   add_compile_definitions(QM_SYSTEM_ALLOCATOR=1)
 endif()
+if(QM_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  # The studio heap's own locking hides races from the sanitizer's allocator hooks.
+  add_compile_definitions(QM_SYSTEM_ALLOCATOR=1 QM_TSAN=1)
+endif()
 if(QM_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QM_FUZZ needs clang")
@@ -22,8 +28,15 @@ if(QM_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Every source below the folder, except those of a subfolder that is a target of its own
+# (has its own CMakeLists.txt).
 function(qm_glob_sources out dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS "${dir}/*/CMakeLists.txt")
+  foreach(list ${lists})
+    get_filename_component(sub ${list} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${sub}/")
+  endforeach()
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 

@@ -3,7 +3,7 @@
 
 #include "app/input/DeviceProcessorObj.h"
 #include "app/input/InputEvents.h"
-#include "app/shell/BaseProcessorObj.h"
+#include "core/events/BaseProcessorObj.h"
 #include "app/shell/EventProcessor.h"
 #include "platform/input/BufferedInputDevice.h"
 

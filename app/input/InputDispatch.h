@@ -3,7 +3,7 @@
 // while the keyboard is free or captured by that handler's owner.
 #pragma once
 
-#include "app/shell/BaseProcessorObj.h"
+#include "core/events/BaseProcessorObj.h"
 
 #include <cstdint>
 #include <memory>

@@ -173,7 +173,7 @@ void* ThrowingAlignedNew(size_t size, size_t alignment)
     }
 }
 
-void* NothrowNew(size_t size) noexcept
+[[maybe_unused]] void* NothrowNew(size_t size) noexcept
 {
     try
     {
@@ -185,7 +185,7 @@ void* NothrowNew(size_t size) noexcept
     }
 }
 
-void* NothrowAlignedNew(size_t size, size_t alignment) noexcept
+[[maybe_unused]] void* NothrowAlignedNew(size_t size, size_t alignment) noexcept
 {
     try
     {
@@ -448,6 +448,8 @@ void* ScopedRealloc(size_t size, void* user)
 }
 
 // ---- global operator new and delete ----
+// ThreadSanitizer brings its own global operators; the routing is left out of its build.
+#if !QM_TSAN
 
 void* operator new(size_t size)
 {
@@ -548,3 +550,4 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 {
     ScopedFree(p);
 }
+#endif

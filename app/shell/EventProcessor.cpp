@@ -1,7 +1,7 @@
 // Event registration and synchronous dispatch.
 #include "app/shell/EventProcessor.h"
 
-#include "app/shell/BaseProcessorObj.h"
+#include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
 
 #include <unordered_set>

@@ -1,6 +1,9 @@
-// The play state. Its steps belong to systems that are not part of the program yet; they
-// stand here as comments in their order.
+// The play state. Steps of systems that are not part of the program yet stand here as comments
+// in their order.
 #include "app/shell/PlayState.h"
+
+#include "net/handlers/HandlerInstance.h"
+#include "net/handlers/QMChatSpamHandler.h"
 
 void PlayState::Enter(AppState* /*previous*/)
 {
@@ -13,12 +16,15 @@ void PlayState::Enter(AppState* /*previous*/)
     // Camera zoom clamped to 9..26, applied to the world viewer's frustum.
 }
 
-void PlayState::Update(uint32_t /*elapsedMs*/)
+void PlayState::Update(uint32_t elapsedMs)
 {
     // With s = elapsed x 0.001 seconds: the game interface's play-time update (s); the world
-    // manager's update; the chat spam score decays by elapsed x 40 / 1000 (not below 0) and the
-    // filter updates; movement manager and moves in progress (s); world viewer (s); world-object
-    // manager (s).
+    // manager's update.
+    if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
+    {
+        spam->Update(elapsedMs);
+    }
+    // Movement manager and moves in progress (s); world viewer (s); world-object manager (s).
 }
 
 void PlayState::Exit(AppState* /*next*/)
@@ -27,6 +33,10 @@ void PlayState::Exit(AppState* /*next*/)
     // the settings; UI unloaded; script settings read back; waypoints saved; container-view
     // textures released; interface settings read back; hotbar saved and user-action lists
     // cleared; world manager ("WorldManager Shutdown:\n"), world-object manager, item
-    // properties, world viewer and texture cache deleted; chat spam filter reset; world
-    // viewer's event handlers removed.
+    // properties, world viewer and texture cache deleted.
+    if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
+    {
+        spam->ClearQueue();
+    }
+    // World viewer's event handlers removed.
 }

@@ -3,12 +3,18 @@
 #include "app/shell/ShutdownState.h"
 
 #include "app/login/AppLoginHost.h"
+#include "app/shell/AppHandlerServices.h"
 #include "app/threads/QMThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/handlers/HandlerInstance.h"
+#include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/QMChatSpamHandler.h"
+#include "net/handlers/SkillsMessageHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
@@ -40,7 +46,11 @@ void ShutdownState::Enter(AppState* /*previous*/)
     DestroyGameServerConnection();
     DestroyLoginServerConnection();
     // Item-properties manager destroyed.
-    // Chat spam filter reset and destroyed.
+    if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
+    {
+        spam->ClearQueue();
+        HandlerInstance<QMChatSpamHandler>::Destroy();
+    }
     // World manager: "WorldManager Shutdown:\n", chunks cleared, chunk manager shut down.
     // World-object manager releases its objects, destroyed.
     // World viewer shut down and destroyed.
@@ -54,4 +64,8 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Time zone record.
     // Login-server configuration.
     // Message-handler objects, in their fixed order, ending with the list of moves in progress.
+    HandlerInstance<MobileStatusPacketHandler>::Destroy();
+    HandlerInstance<SkillsMessageHandler>::Destroy();
+    DestroyGenericCommandDispatcher();
+    RemoveAppHandlerServices();
 }

@@ -7,18 +7,31 @@
 #include "app/settings/SettingsDefaults.h"
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
+#include "app/shell/AppHandlerServices.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShellSettingsServices.h"
 #include "core/system/SystemProbe.h"
 #include "core/threads/Timer.h"
+#include "files/assets/AssetKey.h"
+#include "files/assets/AssetManager.h"
+#include "files/assets/ResourceTypeRegistry.h"
 #include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/handlers/HandlerInstance.h"
+#include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/QMChatSpamHandler.h"
+#include "net/handlers/SkillsMessageHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "world/definitions/QMAnimationDefinitionBinaryFactory.h"
+#include "world/definitions/QMAnimationFrameSetFactory.h"
+#include "world/definitions/QMAnimationSequenceBinaryFactory.h"
+#include "world/definitions/QMMultiCollectionBinaryFactory.h"
 
 namespace
 {
@@ -106,10 +119,16 @@ void StartUpState::Enter(AppState* /*previous*/)
     }
 
     // Game-data CSV tables.
-    // General-message dispatcher, bound to message 0xBF.
+    CreateGenericCommandDispatcher()->RegisterHandlers(); // every unit below binds 0xBF sub-commands on it
     // User interface start (InitializeInterface, "InterfaceCore.lua").
-    // Message-handler objects with their server-message handlers, in their fixed order.
-    // Chat spam filter.
+    // Message-handler objects with their server-message handlers, in their fixed order: the
+    // equipment, movement and container managers, the target and combat handlers, then:
+    InstallAppHandlerServices();
+    HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(nullptr); // no interface host yet
+    HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(nullptr);
+    // The house-info, template-edit, chat, text-id, damage, paperdoll and gump handlers,
+    // the gump manager, the ability and party handlers, the UI scene and the race-change manager.
+    HandlerInstance<QMChatSpamHandler>::Create();
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     // Hue tables, passed m_hueOption.
     // Effect factory list.
@@ -127,9 +146,21 @@ void StartUpState::Enter(AppState* /*previous*/)
 
 void StartUpState::RegisterResourceTypes()
 {
-    // One factory object per resource type, in this order: 9 sector instances, 6 object
-    // definitions, 11 animation definitions, 3 terrain definitions, 13 effect definitions,
-    // 12 animation sequences, 1 textures, 8 terrain textures, 16 animation frame sets,
-    // 18 paperdoll frame sets, 19 multi collections, 20 custom housing pieces, 21 waypoint
-    // data, 22 legacy textures, 23 facet definitions, 15 localized strings, 26 enhanced textures.
+    AssetManager* const assets = GetAssetManager();
+    if (assets == nullptr)
+    {
+        return;
+    }
+    ResourceTypeRegistry& registry = assets->GetRegistry();
+    // One factory object per resource type, in this order.
+    // 9 sector instances, 6 object definitions.
+    registry.Register(kResourceAnimationDefinition, std::make_shared<QMAnimationDefinitionBinaryFactory>());
+    // 3 terrain definitions, 13 effect definitions.
+    registry.Register(kResourceAnimationSequence, std::make_shared<QMAnimationSequenceBinaryFactory>());
+    // 1 textures, 8 terrain textures.
+    registry.Register(kResourceAnimationFrameSet, std::make_shared<QMAnimationFrameSetFactory>());
+    registry.Register(kResourcePaperdollFrameSet, std::make_shared<QMAnimationFrameSetFactory>());
+    registry.Register(kResourceMultiCollections, std::make_shared<QMMultiCollectionBinaryFactory>());
+    // 20 custom housing pieces, 21 waypoint data, 22 legacy textures, 23 facet definitions,
+    // 15 localized strings, 26 enhanced textures.
 }

@@ -172,3 +172,16 @@ int SafeWcsUpper(char16_t* text, size_t size)
 {
     return ChangeCase(text, size, true);
 }
+
+void CapitalizeWords(std::u16string& text)
+{
+    bool wordStart = true;
+    for (char16_t& c : text)
+    {
+        if (c == 0)
+            break;
+        if (wordStart && c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - (u'a' - u'A'));
+        wordStart = c == u' ' || c == u'-' || c == u'\n' || c == u'[' || c == u'>';
+    }
+}

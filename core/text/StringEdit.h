@@ -27,3 +27,7 @@ int SafeStrLower(char* text, size_t size);
 int SafeStrUpper(char* text, size_t size);
 int SafeWcsLower(char16_t* text, size_t size);
 int SafeWcsUpper(char16_t* text, size_t size);
+
+// Upper-cases (ASCII) the first character and every one after a space, '-', line feed, '[' or
+// '>', up to the first 0 character or the string's end.
+void CapitalizeWords(std::u16string& text);

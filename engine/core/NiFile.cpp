@@ -4,6 +4,7 @@
 #include "engine/core/NiEndian.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiPath.h"
+#include "platform/system/CaselessPath.h"
 
 #include <atomic>
 #include <cctype>
@@ -27,28 +28,6 @@ bool Exists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// Finds an entry of a folder whose name matches regardless of case.
-bool FindCaseless(const std::string& folder, const std::string& name, std::string& found)
-{
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
-    {
-        return false;
-    }
-    bool matched = false;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        if (::strcasecmp(entry->d_name, name.c_str()) == 0)
-        {
-            found = entry->d_name;
-            matched = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return matched;
-}
-
 // Engine path to Linux path: either separator, a drive letter dropped (its path taken from the
 // root), and each component found regardless of case when the exact name does not exist.
 std::string MakeNativePath(const char* enginePath)
@@ -69,32 +48,8 @@ std::string MakeNativePath(const char* enginePath)
     {
         return path;
     }
-    std::string resolved = path[0] == '/' ? "/" : "";
-    size_t start = path[0] == '/' ? 1 : 0;
-    while (start <= path.size())
-    {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-        {
-            end = path.size();
-        }
-        const std::string part = path.substr(start, end - start);
-        if (!part.empty())
-        {
-            std::string candidate = resolved + part;
-            std::string found;
-            if (!Exists(candidate) && part != "." && part != ".." && FindCaseless(resolved, part, found))
-            {
-                candidate = resolved + found;
-            }
-            resolved = candidate;
-            if (end < path.size())
-            {
-                resolved += '/';
-            }
-        }
-        start = end + 1;
-    }
+    std::string resolved;
+    plat::ResolveCaselessPath(path, resolved, true);
     return resolved;
 }
 } // namespace

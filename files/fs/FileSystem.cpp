@@ -9,6 +9,7 @@
 #include "files/fs/CvpArchive.h"
 #include "core/text/Lookup3.h"
 #include "files/fs/RawEntryRequest.h"
+#include "platform/system/CaselessPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,70 +55,9 @@ std::string BackslashesToSlashes(const char* path)
     return s;
 }
 
-// Finds `part` in `folder` ignoring letter case; answers the name as it is on disk.
-bool FindInFolder(const std::string& folder, const std::string& part, std::string& found)
-{
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
-        return false;
-    bool ok = false;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        if (::strcasecmp(entry->d_name, part.c_str()) == 0)
-        {
-            found = entry->d_name;
-            ok = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return ok;
-}
-
-// Walks the path part by part, taking each existing part in its on-disk letter case. With
-// `partial`, parts that do not exist are kept as given and the walk answers true.
 bool ResolveParts(const std::string& path, std::string& resolved, bool partial)
 {
-    resolved.clear();
-    size_t start = 0;
-    if (!path.empty() && path[0] == '/')
-    {
-        resolved = "/";
-        start = 1;
-    }
-    bool missing = false;
-    while (start <= path.size())
-    {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (!part.empty())
-        {
-            const std::string folder = resolved;
-            std::string candidate =
-                folder.empty() || folder.back() == '/' ? folder + part : folder + "/" + part;
-            struct stat info
-            {
-            };
-            if (!missing && ::stat(candidate.c_str(), &info) != 0)
-            {
-                std::string onDisk;
-                if (part != "." && part != ".." && FindInFolder(folder, part, onDisk))
-                    candidate =
-                        folder.empty() || folder.back() == '/' ? folder + onDisk : folder + "/" + onDisk;
-                else if (partial)
-                    missing = true;
-                else
-                    return false;
-            }
-            resolved = candidate;
-        }
-        if (end == path.size())
-            break;
-        start = end + 1;
-    }
-    return !resolved.empty();
+    return plat::ResolveCaselessPath(path, resolved, partial);
 }
 
 bool StatResolved(const char* path, struct stat& info)

@@ -5,6 +5,7 @@
 #include "app/shell/ShutdownState.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/IAsset.h"
+#include "files/assets/ResourceTypeRegistry.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/QmpWriter.h"
@@ -38,6 +39,15 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
     ASSERT_NE(asset, nullptr);
     EXPECT_GE(assets->GetCache().GetTotalBytes(), 2000u);
     EXPECT_EQ(GetThreadAllocationCounter(), nullptr);
+    // Every resource type with a factory gets its own factory object.
+    const ResourceTypeRegistry& registry = assets->GetRegistry();
+    for (uint8_t type : {kResourceAnimationDefinition, kResourceAnimationSequence, kResourceAnimationFrameSet,
+                         kResourcePaperdollFrameSet, kResourceMultiCollections})
+    {
+        EXPECT_TRUE(registry.ReadsRecord(type)) << int(type);
+        EXPECT_EQ(registry.GetFormat(type), 1u) << int(type);
+    }
+    EXPECT_NE(registry.Get(kResourceAnimationFrameSet), registry.Get(kResourcePaperdollFrameSet));
 
     ShutdownState shutdown;
     shutdown.Enter(nullptr);

@@ -2,7 +2,7 @@
 // activation events, and the window's creation and style.
 #include "ShellTestFixture.h"
 
-#include "app/shell/BaseProcessorObj.h"
+#include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"

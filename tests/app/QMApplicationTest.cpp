@@ -12,6 +12,8 @@
 #include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
 #include "platform/window/Window.h"
 #include "tests/support/ManualClock.h"
 
@@ -237,6 +239,8 @@ TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
     EXPECT_EQ(app.GetMouseCursor()->GetKind(), 0);
     EXPECT_EQ(app.GetMouseCursor()->GetAppliedResource(), 147);
     EXPECT_EQ(app.GetDirectory(6), (m_root / "documents/QM/Client/Settings").string());
+    ASSERT_NE(GetGenericCommandDispatcher(), nullptr);
+    EXPECT_NE(GetGameServerConnection()->GetHandlerMap().handlers[kGeneralCommandId], nullptr);
 
     EXPECT_EQ(app.Run(), 1);
     EXPECT_FALSE(app.IsRunning());

@@ -21,4 +21,8 @@ public:
     // Stance 0 war, 1 peace, 4 war flying, 5 peace flying; false when the animation did not take it.
     virtual bool SetStance(int32_t stance) = 0;
     virtual void Refresh() = 0;
+    // The server's frozen pose: the flag, and the animation held at a frame (only when the
+    // animation set has it and the frame is below its count).
+    virtual void SetHoldPose(bool /*hold*/) {}
+    virtual void HoldPose(uint16_t /*animation*/, uint16_t /*frame*/) {}
 };

@@ -29,7 +29,8 @@ struct QMMobileStatusBlock
     int32_t Race = 1;
     uint8_t MyPet = 0;
     uint8_t Dead = 0;
-    uint8_t StatLock = 0;
+    // One lock state (0-2) per stat: strength, dexterity, intelligence.
+    uint8_t StatLock[3] = {0, 0, 0};
     uint8_t healthBarFlags[3] = {0, 0, 0};
 
     // Stores a name, cut so that the terminating NUL always fits.
@@ -56,6 +57,19 @@ public:
     void SetFlying(int32_t value);
 
     QMMobileStatusBlock& GetStatusBlock() { return m_status; }
+
+    // The extended status: a pose the server freezes the mobile in, and a byte nothing reads.
+    bool IsPoseFrozen() const { return m_poseFrozen; }
+    uint16_t GetPoseAnimation() const { return m_poseAnimation; }
+    uint16_t GetPoseWord() const { return m_poseWord; }
+    void SetPose(bool frozen, uint16_t animation, uint16_t word)
+    {
+        m_poseFrozen = frozen;
+        m_poseAnimation = animation;
+        m_poseWord = word;
+    }
+    uint8_t GetStatusByte() const { return m_statusByte; }
+    void SetStatusByte(uint8_t value) { m_statusByte = value; }
     const QMMobileStatusBlock& GetStatusBlock() const { return m_status; }
     // Takes a block from the engine allocator; the previous one is freed.
     void SetEngineBuffer(void* buffer);
@@ -75,4 +89,8 @@ private:
 
     QMMobileStatusBlock m_status;
     void* m_engineBuffer = nullptr;
+    bool m_poseFrozen = false;
+    uint16_t m_poseAnimation = 0;
+    uint16_t m_poseWord = 0;
+    uint8_t m_statusByte = 0;
 };

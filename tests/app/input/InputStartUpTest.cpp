@@ -6,7 +6,7 @@
 #include "app/input/InputEvents.h"
 #include "app/input/InputSystem.h"
 #include "app/shell/AppState.h"
-#include "app/shell/BaseProcessorObj.h"
+#include "core/events/BaseProcessorObj.h"
 #include "app/shell/ClientStartUpState.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"

@@ -9,7 +9,7 @@
 #include "app/input/GameInterfaceInput.h"
 #include "app/input/InputEvents.h"
 #include "app/input/InputSystem.h"
-#include "app/shell/BaseProcessorObj.h"
+#include "core/events/BaseProcessorObj.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
 #include "platform/input/KeyCodes.h"

@@ -4,7 +4,7 @@
 #include "../ShellTestFixture.h"
 
 #include "app/login/AppLoginHost.h"
-#include "app/shell/BaseProcessorObj.h"
+#include "core/events/BaseProcessorObj.h"
 #include "app/shell/ClientStartUpState.h"
 #include "core/events/Event.h"
 #include "app/shell/EventProcessor.h"

@@ -100,3 +100,21 @@ TEST(StringEdit, CaseConversionWithinSize)
     EXPECT_EQ(std::u16string(wide), u"AB");
 }
 } // namespace
+
+TEST(StringEdit, CapitalizeWordsStartsEveryWord)
+{
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"the [sword]>of-fire", u"The [Sword]>Of-Fire"},
+        {u"bob smith-jones", u"Bob Smith-Jones"},
+        {u"a\nb", u"A\nB"},
+        {u"", u""},
+        {std::u16string(u"ab\0cd", 5), std::u16string(u"Ab\0cd", 5)}, // stops at the 0
+        {u"\u00e9t\u00e9 x", u"\u00e9t\u00e9 X"},                       // ASCII letters only
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        std::u16string edited = text;
+        CapitalizeWords(edited);
+        EXPECT_EQ(edited, expected);
+    }
+}

@@ -335,8 +335,12 @@ public:
         return acceptsStance;
     }
     void Refresh() override { ++refreshes; }
+    void SetHoldPose(bool hold) override { holdPose = hold; }
+    void HoldPose(uint16_t animation, uint16_t frame) override { heldPoses.push_back({animation, frame}); }
 
     uint64_t multiId = 0;
+    bool holdPose = false;
+    std::vector<std::pair<uint16_t, uint16_t>> heldPoses;
     int32_t shownDirection = -1;
     std::vector<int32_t> stances;
     bool acceptsStance = true;

@@ -1,0 +1,62 @@
+// The services of neighbouring subsystems that the message handlers call beyond the world
+// objects (which they reach through the object services): the shell's state and cursor, the
+// interface's windows and the world viewer's camera. Each subsystem installs its side when it
+// exists; an absent side answers as not in play, not targeting, and does nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class IHandlerShell
+{
+public:
+    virtual ~IHandlerShell() = default;
+    virtual bool IsInPlayState() = 0;
+    // The mouse cursor's kind; 4 is the targeting cursor.
+    virtual int32_t GetCursorKind() = 0;
+};
+
+class IHandlerInterface
+{
+public:
+    virtual ~IHandlerInterface() = default;
+    // Closes "PaperdollWindow<id>".
+    virtual void ClosePaperdollWindow(uint32_t serial) = 0;
+    virtual void NotifyHealthBarMobileGone(uint32_t serial) = 0;
+    virtual void CloseOverheadTextWindow(uint32_t serial) = 0;
+    // The tracking arrow "TrackingPointer_<id>": created from its template when missing, given
+    // the id, and told to update (event 0x30016) every time.
+    virtual void ShowTrackingPointer(uint32_t trackedId) = 0;
+    virtual void RemoveTrackingPointer(uint32_t trackedId) = 0;
+    // A line for the chat log (source id -1 for none).
+    virtual void AddChatText(const std::u16string& name, int32_t sourceId, int32_t channel, uint32_t colour,
+                             bool alwaysShow, const std::u16string& text, uint32_t textId) = 0;
+    // The interface's screen size in pixels and its scale.
+    virtual void GetScreenMetrics(float& width, float& height, float& scale) = 0;
+};
+
+// The world viewer's camera.
+class IHandlerWorldViewer
+{
+public:
+    virtual ~IHandlerWorldViewer() = default;
+    // Normalised viewport coordinates of a world point; false when it falls outside.
+    virtual bool WorldPtToScreenPt(float x, float y, float z, float& screenX, float& screenY) = 0;
+    virtual void GetViewport(float& left, float& right, float& top, float& bottom) = 0;
+};
+
+struct HandlerServices
+{
+    IHandlerShell* shell = nullptr;
+    IHandlerInterface* gameInterface = nullptr;
+    IHandlerWorldViewer* worldViewer = nullptr;
+};
+
+// The process-wide set; installed on the main thread at start-up.
+HandlerServices& GetHandlerServices();
+
+constexpr int32_t kTargetingCursorKind = 4;
+
+// Shorthands; without the shell the game is never in play and never targeting.
+bool HandlerIsInPlayState();
+bool HandlerIsTargeting();

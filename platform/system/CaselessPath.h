@@ -1,0 +1,14 @@
+// Paths written for a case-insensitive file system, found on Linux's case-sensitive one.
+#pragma once
+
+#include <string>
+
+namespace plat
+{
+
+// Walks a '/'-separated path part by part and takes each part that does not exist as given in
+// its on-disk letter case. With `partial`, the first part found in no case and everything after
+// it are kept as given and the walk answers true; otherwise such a part answers false.
+bool ResolveCaselessPath(const std::string& path, std::string& resolved, bool partial);
+
+} // namespace plat

@@ -1,0 +1,86 @@
+// Recorders for the handlers' shell, interface and world-viewer services, installed for the
+// lifetime of the object.
+#pragma once
+
+#include "net/handlers/HandlerServices.h"
+
+#include <string>
+#include <vector>
+
+class FakeHandlerServices final : public IHandlerShell, public IHandlerInterface, public IHandlerWorldViewer
+{
+public:
+    FakeHandlerServices()
+    {
+        HandlerServices& services = GetHandlerServices();
+        services.shell = this;
+        services.gameInterface = this;
+        services.worldViewer = this;
+    }
+    ~FakeHandlerServices() override { GetHandlerServices() = HandlerServices{}; }
+    FakeHandlerServices(const FakeHandlerServices&) = delete;
+    FakeHandlerServices& operator=(const FakeHandlerServices&) = delete;
+
+    bool IsInPlayState() override { return inPlay; }
+    int32_t GetCursorKind() override { return cursorKind; }
+
+    void ClosePaperdollWindow(uint32_t serial) override { log.push_back("close paperdoll " + std::to_string(serial)); }
+    void NotifyHealthBarMobileGone(uint32_t serial) override
+    {
+        log.push_back("health bar gone " + std::to_string(serial));
+    }
+    void CloseOverheadTextWindow(uint32_t serial) override
+    {
+        log.push_back("close overhead " + std::to_string(serial));
+    }
+    void ShowTrackingPointer(uint32_t id) override { log.push_back("show arrow " + std::to_string(id)); }
+    void RemoveTrackingPointer(uint32_t id) override { log.push_back("remove arrow " + std::to_string(id)); }
+    void AddChatText(const std::u16string& name, int32_t sourceId, int32_t channel, uint32_t colour, bool alwaysShow,
+                     const std::u16string& text, uint32_t textId) override
+    {
+        chat.push_back({name, sourceId, channel, colour, alwaysShow, text, textId});
+    }
+    void GetScreenMetrics(float& width, float& height, float& scale) override
+    {
+        width = screenWidth;
+        height = screenHeight;
+        scale = uiScale;
+    }
+
+    // A top-down camera: screen x follows world x, screen y follows world z (north is up).
+    bool WorldPtToScreenPt(float x, float, float z, float& screenX, float& screenY) override
+    {
+        screenX = 0.5f + (x - centreX) / viewCells;
+        screenY = 0.5f + (z + centreY) / viewCells;
+        return screenX >= 0.0f && screenX <= 1.0f && screenY >= 0.0f && screenY <= 1.0f;
+    }
+    void GetViewport(float& left, float& right, float& top, float& bottom) override
+    {
+        left = 0.0f;
+        right = 1.0f;
+        top = 1.0f;
+        bottom = 0.0f;
+    }
+
+    struct ChatLine
+    {
+        std::u16string name;
+        int32_t sourceId;
+        int32_t channel;
+        uint32_t colour;
+        bool alwaysShow;
+        std::u16string text;
+        uint32_t textId;
+    };
+
+    bool inPlay = true;
+    std::vector<ChatLine> chat;
+    int32_t cursorKind = 0;
+    float screenWidth = 800.0f;
+    float screenHeight = 600.0f;
+    float uiScale = 1.0f;
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+    float viewCells = 20.0f;
+    std::vector<std::string> log;
+};
