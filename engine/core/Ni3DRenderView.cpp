@@ -40,7 +40,8 @@ void AppendAllGeometry(NiAVObject* object, NiVisibleArray& visibleSet)
 }
 } // namespace
 
-Ni3DRenderView::Ni3DRenderView(NiCamera* camera, NiCullingProcess* culler) : m_spCamera(camera), m_spCuller(culler)
+Ni3DRenderView::Ni3DRenderView(NiCamera* camera, NiCullingProcess* culler)
+    : m_spCamera(camera), m_spCuller(culler)
 {
 }
 

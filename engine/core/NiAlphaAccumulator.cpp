@@ -53,8 +53,9 @@ void NiAlphaAccumulator::RegisterObjectArray(NiVisibleArray& visibleSet)
 #ifdef QM_HAVE_GEOMETRY
         // A geometry that never had its properties updated has no state: it counts as opaque.
         const NiPropertyStatePtr state = geometry.GetPropertyState();
-        const auto* alpha =
-            state != nullptr ? static_cast<const NiAlphaProperty*>(state->GetProperty(NiProperty::ALPHA)) : nullptr;
+        const auto* alpha = state != nullptr
+                                ? static_cast<const NiAlphaProperty*>(state->GetProperty(NiProperty::ALPHA))
+                                : nullptr;
         const bool blended = alpha != nullptr && alpha->GetAlphaBlending();
         const bool drawNow = !blended || (m_bObserveNoSortHint && alpha->GetNoSorter()) ||
                              (geometry.GetFlags() & NiAVObject::NEVER_SORT_MASK) != 0;

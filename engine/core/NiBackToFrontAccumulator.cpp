@@ -72,7 +72,8 @@ void NiBackToFrontAccumulator::Sort()
         m_ppkItems = static_cast<NiGeometry**>(NiMalloc(sizeof(NiGeometry*) * static_cast<size_t>(count)));
         m_pfDepths = static_cast<float*>(NiMalloc(sizeof(float) * static_cast<size_t>(count)));
     }
-    const NiPoint3 viewDirection = m_pkCamera != nullptr ? m_pkCamera->GetWorldDirection() : NiPoint3(1, 0, 0);
+    const NiPoint3 viewDirection =
+        m_pkCamera != nullptr ? m_pkCamera->GetWorldDirection() : NiPoint3(1, 0, 0);
     int32_t i = 0;
     for (NiTListIterator pos = m_kItems.GetHeadPos(); pos != nullptr; pos = m_kItems.GetNextPos(pos), ++i)
     {

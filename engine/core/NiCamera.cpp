@@ -143,7 +143,8 @@ bool NiCamera::WindowPointToRay(int32_t x, int32_t y, NiPoint3& origin, NiPoint3
     }
     float u = 0.0f;
     float v = 0.0f;
-    if (!NiRenderer::MapWindowPointToBufferPoint(static_cast<uint32_t>(x), static_cast<uint32_t>(y), u, v, group))
+    if (!NiRenderer::MapWindowPointToBufferPoint(static_cast<uint32_t>(x), static_cast<uint32_t>(y), u, v,
+                                                 group))
     {
         return false;
     }
@@ -347,8 +348,8 @@ void NiCamera::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerHeaderString("NiCamera"));
     const NiFrustum& f = m_kViewFrustum;
     NiAddViewerString(strings, FormatViewerLine("%s = (N=%g,F=%g,L=%g,R=%g,T=%g,B=%g,O=%u)", "m_kViewFrustum",
-                                                f.m_fNear, f.m_fFar, f.m_fLeft, f.m_fRight, f.m_fTop, f.m_fBottom,
-                                                f.m_bOrtho ? 1u : 0u));
+                                                f.m_fNear, f.m_fFar, f.m_fLeft, f.m_fRight, f.m_fTop,
+                                                f.m_fBottom, f.m_bOrtho ? 1u : 0u));
     NiAddViewerString(strings, FormatViewerLine("%s = (L=%g,R=%g,T=%g,B=%g)", "m_kPort", m_kPort.m_left,
                                                 m_kPort.m_right, m_kPort.m_top, m_kPort.m_bottom));
     NiAddViewerString(strings, NiGetViewerString("m_kWorldDir", GetWorldDirection()));

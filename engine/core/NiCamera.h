@@ -45,7 +45,8 @@ public:
     bool WindowPointToRay(int32_t x, int32_t y, NiPoint3& origin, NiPoint3& direction,
                           const NiRenderTargetGroup* group = nullptr) const;
     bool WorldPtToScreenPt(const NiPoint3& point, float& x, float& y) const;
-    bool WorldPtToScreenPt3(const NiPoint3& point, float& x, float& y, float& z, float tolerance = 1e-5f) const;
+    bool WorldPtToScreenPt3(const NiPoint3& point, float& x, float& y, float& z,
+                            float tolerance = 1e-5f) const;
     void GetScreenSize(const NiBound& bound, float tolerance, float& width, float& height) const;
     void GetScreenBox(const NiBound& bound, NiPoint3& minimum, NiPoint3& maximum) const;
 

@@ -5,18 +5,14 @@
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiVisibleArray.h"
 
-NiCullingProcess::NiCullingProcess(NiVisibleArray* visibleSet) : m_pkVisibleSet(visibleSet)
-{
-}
+NiCullingProcess::NiCullingProcess(NiVisibleArray* visibleSet) : m_pkVisibleSet(visibleSet) {}
 
 NiCullingProcess::NiCullingProcess(NiVisibleArray* visibleSet, bool useVirtualAppend)
     : m_bUseVirtualAppend(useVirtualAppend), m_pkVisibleSet(visibleSet)
 {
 }
 
-void NiCullingProcess::AppendVirtual(NiGeometry&)
-{
-}
+void NiCullingProcess::AppendVirtual(NiGeometry&) {}
 
 void NiCullingProcess::SetFrustum(const NiFrustum& frustum)
 {
@@ -80,7 +76,8 @@ void NiCullingProcess::ProcessObject(NiAVObject* object)
     m_kPlanes.SetActivePlanes(saveMask);
 }
 
-uint32_t NiCullScene(NiCamera* camera, NiAVObject* scene, NiCullingProcess& culler, NiVisibleArray& visibleSet)
+uint32_t NiCullScene(NiCamera* camera, NiAVObject* scene, NiCullingProcess& culler,
+                     NiVisibleArray& visibleSet)
 {
     NiRenderer* renderer = NiRenderer::GetRenderer();
     if (renderer == nullptr || camera == nullptr || scene == nullptr)

@@ -2,8 +2,8 @@
 // the view frustum into a visible array, switching off the planes a subtree lies inside.
 #pragma once
 
-#include "engine/core/NiRefObject.h"
 #include "engine/core/NiPointer.h"
+#include "engine/core/NiRefObject.h"
 #include "engine/core/math/NiFrustum.h"
 #include "engine/core/math/NiFrustumPlanes.h"
 
@@ -49,4 +49,5 @@ NiSmartPointer(NiCullingProcess);
 
 // Sets the camera on the current renderer, empties the array and culls the scene into it;
 // answers the number of visible objects (0 without renderer, camera or scene).
-uint32_t NiCullScene(NiCamera* camera, NiAVObject* scene, NiCullingProcess& culler, NiVisibleArray& visibleSet);
+uint32_t NiCullScene(NiCamera* camera, NiAVObject* scene, NiCullingProcess& culler,
+                     NiVisibleArray& visibleSet);

@@ -18,8 +18,8 @@ NiDepthStencilBuffer* NiDepthStencilBuffer::Create(uint32_t width, uint32_t heig
     return buffer;
 }
 
-NiDepthStencilBuffer* NiDepthStencilBuffer::Create(uint32_t width, uint32_t height, const NiPixelFormat* format,
-                                                   uint32_t multisample)
+NiDepthStencilBuffer* NiDepthStencilBuffer::Create(uint32_t width, uint32_t height,
+                                                   const NiPixelFormat* format, uint32_t multisample)
 {
     auto* buffer = new NiDepthStencilBuffer;
     buffer->SetWidthHeight(width, height);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/NiFixedString.h"
-#include "engine/core/NiRefObject.h"
 #include "engine/core/NiPointer.h"
+#include "engine/core/NiRefObject.h"
 
 class NiMaterial : public NiRefObject
 {

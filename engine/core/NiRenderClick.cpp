@@ -11,9 +11,7 @@ NiFixedString NiRenderClick::ms_kDefaultName;
 NiFixedString NiRenderClick::ms_kRenderStepName;
 NiFixedString NiRenderClick::ms_kRenderFrameName;
 
-NiRenderClick::NiRenderClick() : m_kName(ms_kDefaultName)
-{
-}
+NiRenderClick::NiRenderClick() : m_kName(ms_kDefaultName) {}
 
 NiRenderClick::~NiRenderClick() = default;
 
@@ -38,7 +36,8 @@ void NiRenderClick::ReleaseDefaultNames()
 
 void NiRenderClick::Render(int32_t frameNumber)
 {
-    if (m_pfnPreProcessingCallback != nullptr && !m_pfnPreProcessingCallback(this, m_pvPreProcessingCallbackData))
+    if (m_pfnPreProcessingCallback != nullptr &&
+        !m_pfnPreProcessingCallback(this, m_pvPreProcessingCallbackData))
     {
         return;
     }

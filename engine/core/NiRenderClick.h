@@ -4,10 +4,10 @@
 #pragma once
 
 #include "engine/core/NiFixedString.h"
+#include "engine/core/NiPointer.h"
 #include "engine/core/NiRTTI.h"
 #include "engine/core/NiRect.h"
 #include "engine/core/NiRefObject.h"
-#include "engine/core/NiPointer.h"
 #include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/math/NiColor.h"
 

@@ -1,9 +1,9 @@
 // Decides whether a render click is rendered in a given frame; a click holds one (counted).
 #pragma once
 
+#include "engine/core/NiPointer.h"
 #include "engine/core/NiRTTI.h"
 #include "engine/core/NiRefObject.h"
-#include "engine/core/NiPointer.h"
 
 #include <cstdint>
 

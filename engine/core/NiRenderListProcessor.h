@@ -2,9 +2,9 @@
 // filter or replace the geometry. The base draws the input at once and leaves the output empty.
 #pragma once
 
+#include "engine/core/NiPointer.h"
 #include "engine/core/NiRTTI.h"
 #include "engine/core/NiRefObject.h"
-#include "engine/core/NiPointer.h"
 
 class NiVisibleArray;
 

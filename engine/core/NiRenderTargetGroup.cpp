@@ -14,7 +14,8 @@ NiRenderTargetGroup::~NiRenderTargetGroup()
 
 NiRenderTargetGroup* NiRenderTargetGroup::Create(NiRenderer* renderer, uint32_t count)
 {
-    if (renderer == nullptr || count > renderer->GetMaxBuffersPerRenderTargetGroup() || count > MAX_RENDER_TARGETS)
+    if (renderer == nullptr || count > renderer->GetMaxBuffersPerRenderTargetGroup() ||
+        count > MAX_RENDER_TARGETS)
     {
         return nullptr;
     }
@@ -44,8 +45,8 @@ NiRenderTargetGroup* NiRenderTargetGroup::Create(NiRenderer* renderer, NiDepthSt
     return group;
 }
 
-NiRenderTargetGroup* NiRenderTargetGroup::Create(NiRenderer* renderer, Ni2DBuffer* buffer, bool useDefaultDepth,
-                                                 bool createDepth)
+NiRenderTargetGroup* NiRenderTargetGroup::Create(NiRenderer* renderer, Ni2DBuffer* buffer,
+                                                 bool useDefaultDepth, bool createDepth)
 {
     if (renderer == nullptr || buffer == nullptr)
     {

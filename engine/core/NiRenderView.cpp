@@ -4,9 +4,7 @@
 const NiRTTI NiRenderView::ms_RTTI("NiRenderView", nullptr);
 NiFixedString NiRenderView::ms_kDefaultName;
 
-NiRenderView::NiRenderView() : m_kName(ms_kDefaultName)
-{
-}
+NiRenderView::NiRenderView() : m_kName(ms_kDefaultName) {}
 
 void NiRenderView::CreateDefaultName()
 {

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "engine/core/NiFixedString.h"
+#include "engine/core/NiPointer.h"
 #include "engine/core/NiRTTI.h"
 #include "engine/core/NiRect.h"
 #include "engine/core/NiRefObject.h"
-#include "engine/core/NiPointer.h"
 #include "engine/core/NiVisibleArray.h"
 
 #include <cstdint>
@@ -34,7 +34,6 @@ public:
     void SetLastFrameNumber(int32_t frame) { m_iLastFrameID = frame; }
     const NiFixedString& GetName() const { return m_kName; }
     void SetName(const NiFixedString& name) { m_kName = name; }
-
 
 protected:
     NiVisibleArray m_kCachedPVGeometry{16, 16};

@@ -85,11 +85,13 @@ bool NiRenderer::GetSharedObjectAllowed() const
     return true;
 }
 
-bool NiRenderer::CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache, NiGPUProgramCache*& pixelCache)
+bool NiRenderer::CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache,
+                                                NiGPUProgramCache*& pixelCache)
 {
     const ProgramCacheSettings& settings = ms_kProgramCacheSettings;
     return CreateMaterialGPUProgramCaches(vertexCache, pixelCache, settings.m_directory, settings.m_autoSave,
-                                          settings.m_writeDebugFile, settings.m_loadOnDemand, settings.m_locked);
+                                          settings.m_writeDebugFile, settings.m_loadOnDemand,
+                                          settings.m_locked);
 }
 
 void NiRenderer::BeginBatch(NiPropertyState* propertyState, NiDynamicEffectState* effectState)
@@ -366,7 +368,8 @@ void NiRenderer::ClearBuffer(const NiRect<float>* rect, uint32_t mode)
 
 void NiRenderer::SetDefaultMaterial(NiMaterial* material)
 {
-    NiMaterial* wanted = material != nullptr ? material : static_cast<NiMaterial*>(m_spInitialDefaultMaterial);
+    NiMaterial* wanted =
+        material != nullptr ? material : static_cast<NiMaterial*>(m_spInitialDefaultMaterial);
     if (m_spCurrentDefaultMaterial != wanted)
     {
         m_spCurrentDefaultMaterial = wanted;
@@ -392,7 +395,8 @@ void NiRenderer::ForceInSafeZone(uint32_t& x, uint32_t& y)
     }
     const float width = static_cast<float>(backBuffer->GetWidth());
     const float height = static_cast<float>(backBuffer->GetHeight());
-    const auto clampTo = [](uint32_t value, float low, float high) {
+    const auto clampTo = [](uint32_t value, float low, float high)
+    {
         const float clamped = std::clamp(static_cast<float>(value), low, std::max(low, high));
         return static_cast<uint32_t>(clamped);
     };
@@ -453,8 +457,9 @@ bool NiRenderer::MapWindowPointToBufferPoint(uint32_t x, uint32_t y, float& u, f
     return true;
 }
 
-bool NiRenderer::ComputeScreenRectForTexture(uint32_t width, uint32_t height, uint32_t offsetX, uint32_t offsetY,
-                                             Corner corner, bool inSafeZone, NiRect<uint32_t>& pixels)
+bool NiRenderer::ComputeScreenRectForTexture(uint32_t width, uint32_t height, uint32_t offsetX,
+                                             uint32_t offsetY, Corner corner, bool inSafeZone,
+                                             NiRect<uint32_t>& pixels)
 {
     Ni2DBuffer* backBuffer = GetDefaultBackBuffer();
     if (backBuffer == nullptr)

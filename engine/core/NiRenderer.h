@@ -119,7 +119,8 @@ public:
     virtual const NiPixelFormat* FindClosestPixelFormat(uint32_t pixelLayout, uint32_t alphaFormat,
                                                         uint32_t mipMapFormat) const = 0;
     virtual const NiPixelFormat* FindClosestDepthStencilFormat(const NiPixelFormat* frontBufferFormat,
-                                                               uint32_t depthBits, uint32_t stencilBits) const = 0;
+                                                               uint32_t depthBits,
+                                                               uint32_t stencilBits) const = 0;
     virtual const NiPixelFormat* GetDefaultDepthStencilFormat(const NiPixelFormat* frontBufferFormat) const;
     virtual uint32_t GetMaxBuffersPerRenderTargetGroup() const = 0;
     virtual bool GetIndependentBufferBitDepths() const = 0;
@@ -138,10 +139,12 @@ public:
     virtual void PurgeSkinInstance(NiSkinInstance* skin) = 0;
     virtual bool PurgeTexture(NiTexture* texture) = 0;
     virtual bool PurgeAllTextures(bool purgeLocked) = 0;
-    virtual NiPixelData* TakeScreenShot(const NiRect<uint32_t>* screenRect, const NiRenderTargetGroup* group) = 0;
+    virtual NiPixelData* TakeScreenShot(const NiRect<uint32_t>* screenRect,
+                                        const NiRenderTargetGroup* group) = 0;
     virtual bool SaveScreenShot(const char* fileName, uint32_t format);
-    virtual bool FastCopy(const Ni2DBuffer* source, Ni2DBuffer* destination, const NiRect<uint32_t>* sourceRect,
-                          uint32_t destinationX, uint32_t destinationY) = 0;
+    virtual bool FastCopy(const Ni2DBuffer* source, Ni2DBuffer* destination,
+                          const NiRect<uint32_t>* sourceRect, uint32_t destinationX,
+                          uint32_t destinationY) = 0;
     virtual bool Copy(const Ni2DBuffer* source, Ni2DBuffer* destination, const NiRect<uint32_t>* sourceRect,
                       const NiRect<uint32_t>* destinationRect, uint32_t filter) = 0;
     virtual bool GetLeftRightSwap() const = 0;
@@ -165,10 +168,12 @@ public:
     virtual void* LockDynamicTexture(NiDynamicTexture* texture, int32_t& pitch) = 0;
     virtual bool UnLockDynamicTexture(NiDynamicTexture* texture) = 0;
     virtual NiShader* CreateFragmentShader(void* description) = 0;
-    virtual bool CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache, NiGPUProgramCache*& pixelCache,
-                                                const char* directory, bool autoSave, bool writeDebugFile,
-                                                bool loadOnDemand, bool locked) = 0;
-    virtual bool CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache, NiGPUProgramCache*& pixelCache);
+    virtual bool CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache,
+                                                NiGPUProgramCache*& pixelCache, const char* directory,
+                                                bool autoSave, bool writeDebugFile, bool loadOnDemand,
+                                                bool locked) = 0;
+    virtual bool CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache,
+                                                NiGPUProgramCache*& pixelCache);
     virtual NiShader* CreateShadowWriteShader(void* description) = 0;
     virtual void SetShadowCasterBackfaces(bool backfaces) = 0;
     virtual void LockRenderer() {}
@@ -178,8 +183,8 @@ public:
     virtual bool Do_DisplayFrame() = 0;
     virtual void Do_ClearBuffer(const NiRect<float>* rect, uint32_t mode) = 0;
     virtual void Do_SetCameraData(const NiPoint3& worldLocation, const NiPoint3& worldDirection,
-                                  const NiPoint3& worldUp, const NiPoint3& worldRight, const NiFrustum& frustum,
-                                  const NiRect<float>& viewport) = 0;
+                                  const NiPoint3& worldUp, const NiPoint3& worldRight,
+                                  const NiFrustum& frustum, const NiRect<float>& viewport) = 0;
     virtual void Do_SetScreenSpaceCameraData(const NiRect<float>* viewport) = 0;
     virtual void Do_GetCameraData(NiPoint3& worldLocation, NiPoint3& worldDirection, NiPoint3& worldUp,
                                   NiPoint3& worldRight, NiFrustum& frustum, NiRect<float>& viewport) = 0;
@@ -220,8 +225,8 @@ public:
     void SetCameraData(const NiPoint3& worldLocation, const NiPoint3& worldDirection, const NiPoint3& worldUp,
                        const NiPoint3& worldRight, const NiFrustum& frustum, const NiRect<float>& viewport);
     void GetCameraData(NiCamera* camera);
-    void GetCameraData(NiPoint3& worldLocation, NiPoint3& worldDirection, NiPoint3& worldUp, NiPoint3& worldRight,
-                       NiFrustum& frustum, NiRect<float>& viewport);
+    void GetCameraData(NiPoint3& worldLocation, NiPoint3& worldDirection, NiPoint3& worldUp,
+                       NiPoint3& worldRight, NiFrustum& frustum, NiRect<float>& viewport);
     void SetScreenSpaceCameraData(const NiRect<float>* viewport = nullptr);
     void ClearBuffer(const NiRect<float>* rect, uint32_t mode);
     // Whether camera data and clears reach the implementation now.

@@ -47,7 +47,8 @@ void NiViewRenderClick::PerformRendering(int32_t frameNumber)
     m_fCullTime = 0.0f;
     m_fRenderTime = 0.0f;
 
-    for (NiTListIterator pos = m_kRenderViews.GetHeadPos(); pos != nullptr; pos = m_kRenderViews.GetNextPos(pos))
+    for (NiTListIterator pos = m_kRenderViews.GetHeadPos(); pos != nullptr;
+         pos = m_kRenderViews.GetNextPos(pos))
     {
         NiRenderView* view = m_kRenderViews.Get(pos);
         if (view == nullptr)

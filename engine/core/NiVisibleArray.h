@@ -25,7 +25,10 @@ public:
 
     void Add(NiGeometry& geometry);
     NiGeometry& GetAt(uint32_t index) const { return *m_ppkArray[index]; }
-    NiGeometry* GetPointerAt(uint32_t index) const { return index < m_uiCurrentSize ? m_ppkArray[index] : nullptr; }
+    NiGeometry* GetPointerAt(uint32_t index) const
+    {
+        return index < m_uiCurrentSize ? m_ppkArray[index] : nullptr;
+    }
     // Empties the array and keeps its buffer.
     void RemoveAll() { m_uiCurrentSize = 0; }
 

@@ -141,8 +141,9 @@ public:
     virtual Result GetDepthStencilSurface(Surface** surface) = 0;
     virtual Result CreateAdditionalSwapChain(PresentParameters& parameters, SwapChain** swapChain) = 0;
     virtual Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** surface) = 0;
-    virtual Result CreateRenderTarget(uint32_t width, uint32_t height, Format format, MultiSampleType multiSample,
-                                      uint32_t quality, bool lockable, Surface** surface) = 0;
+    virtual Result CreateRenderTarget(uint32_t width, uint32_t height, Format format,
+                                      MultiSampleType multiSample, uint32_t quality, bool lockable,
+                                      Surface** surface) = 0;
     virtual Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format,
                                              MultiSampleType multiSample, uint32_t quality, bool discard,
                                              Surface** surface) = 0;
@@ -150,8 +151,8 @@ public:
                                const Rect* destinationRect, TextureFilter filter) = 0;
 
     // Resources.
-    virtual Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
-                                 Pool pool, Texture** texture) = 0;
+    virtual Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                 Format format, Pool pool, Texture** texture) = 0;
     virtual Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
                                      CubeTexture** texture) = 0;
     virtual Result UpdateTexture(BaseTexture* source, BaseTexture* destination) = 0;
@@ -159,13 +160,15 @@ public:
                                       VertexBuffer** buffer) = 0;
     virtual Result CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
                                      IndexBuffer** buffer) = 0;
-    virtual Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** declaration) = 0;
+    virtual Result CreateVertexDeclaration(const VertexElement* elements,
+                                           VertexDeclaration** declaration) = 0;
     virtual Result CreateVertexShader(const uint32_t* function, uint32_t size, VertexShader** shader) = 0;
     virtual Result CreatePixelShader(const uint32_t* function, uint32_t size, PixelShader** shader) = 0;
 
     // Binding and states.
     virtual Result SetTexture(uint32_t stage, BaseTexture* texture) = 0;
-    virtual Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) = 0;
+    virtual Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset,
+                                   uint32_t stride) = 0;
     virtual Result SetIndices(IndexBuffer* buffer) = 0;
     virtual Result SetFVF(uint32_t fvf) = 0;
     virtual Result SetVertexDeclaration(VertexDeclaration* declaration) = 0;
@@ -187,7 +190,8 @@ public:
 
     // Draws.
     virtual Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
-                                        uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
+                                        uint32_t vertexCount, uint32_t startIndex,
+                                        uint32_t primitiveCount) = 0;
     virtual Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
 };
 
@@ -196,12 +200,14 @@ class Direct3D : public Unknown
 {
 public:
     virtual uint32_t GetAdapterCount() const = 0;
-    virtual Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags, AdapterIdentifier& identifier) const = 0;
+    virtual Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags,
+                                        AdapterIdentifier& identifier) const = 0;
     virtual uint32_t GetAdapterModeCount(uint32_t adapter, Format format) const = 0;
-    virtual Result EnumAdapterModes(uint32_t adapter, Format format, uint32_t mode, DisplayMode& displayMode) const = 0;
+    virtual Result EnumAdapterModes(uint32_t adapter, Format format, uint32_t mode,
+                                    DisplayMode& displayMode) const = 0;
     virtual Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode& displayMode) const = 0;
-    virtual Result CheckDeviceType(uint32_t adapter, DeviceType type, Format displayFormat, Format backBufferFormat,
-                                   bool windowed) const = 0;
+    virtual Result CheckDeviceType(uint32_t adapter, DeviceType type, Format displayFormat,
+                                   Format backBufferFormat, bool windowed) const = 0;
     virtual Result CheckDeviceFormat(uint32_t adapter, DeviceType type, Format adapterFormat, uint32_t usage,
                                      ResourceType resourceType, Format format) const = 0;
     virtual Result CheckDeviceMultiSampleType(uint32_t adapter, DeviceType type, Format format, bool windowed,

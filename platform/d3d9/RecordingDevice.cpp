@@ -81,8 +81,8 @@ std::string RectText(const Rect* rect)
     {
         return "null";
     }
-    return "{" + std::to_string(rect->left) + " " + std::to_string(rect->top) + " " + std::to_string(rect->right) +
-           " " + std::to_string(rect->bottom) + "}";
+    return "{" + std::to_string(rect->left) + " " + std::to_string(rect->top) + " " +
+           std::to_string(rect->right) + " " + std::to_string(rect->bottom) + "}";
 }
 
 std::string MatrixText(const Matrix& matrix)
@@ -132,7 +132,8 @@ uint32_t FullChainLength(uint32_t width, uint32_t height)
 class RecordingSurface : public Surface, public Recorded
 {
 public:
-    RecordingSurface(const std::shared_ptr<RecordingState>& state, const SurfaceDesc& desc, bool countsAsDefaultPool)
+    RecordingSurface(const std::shared_ptr<RecordingState>& state, const SurfaceDesc& desc,
+                     bool countsAsDefaultPool)
         : Recorded(state, countsAsDefaultPool), m_desc(desc)
     {
         const uint32_t bits = std::max(8u, GetBitsPerPixel(desc.format));
@@ -192,8 +193,8 @@ private:
 class RecordingTexture : public Texture, public Recorded
 {
 public:
-    RecordingTexture(const std::shared_ptr<RecordingState>& state, uint32_t width, uint32_t height, uint32_t levels,
-                     uint32_t usage, Format format, Pool pool)
+    RecordingTexture(const std::shared_ptr<RecordingState>& state, uint32_t width, uint32_t height,
+                     uint32_t levels, uint32_t usage, Format format, Pool pool)
         : Recorded(state, pool == POOL_DEFAULT)
     {
         const uint32_t chain = FullChainLength(width, height);
@@ -251,8 +252,8 @@ private:
 class RecordingCubeTexture : public CubeTexture, public Recorded
 {
 public:
-    RecordingCubeTexture(const std::shared_ptr<RecordingState>& state, uint32_t edge, uint32_t levels, uint32_t usage,
-                         Format format, Pool pool)
+    RecordingCubeTexture(const std::shared_ptr<RecordingState>& state, uint32_t edge, uint32_t levels,
+                         uint32_t usage, Format format, Pool pool)
         : Recorded(state, pool == POOL_DEFAULT)
     {
         const uint32_t chain = FullChainLength(edge, edge);
@@ -289,7 +290,8 @@ public:
         *surface = found;
         return kOk;
     }
-    Result LockRect(CubeMapFace face, uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags) override
+    Result LockRect(CubeMapFace face, uint32_t level, LockedRect& locked, const Rect* rect,
+                    uint32_t flags) override
     {
         RecordingSurface* found = Find(face, level);
         return found != nullptr ? found->LockRect(locked, rect, flags) : kErrorInvalidCall;
@@ -416,7 +418,8 @@ public:
 
     Result Present(const Rect* source, const Rect* destination, void*, uint32_t flags) override
     {
-        m_log->Add("SwapChain::Present", Args(Ref(this), RectText(source), RectText(destination), Hex(flags)));
+        m_log->Add("SwapChain::Present",
+                   Args(Ref(this), RectText(source), RectText(destination), Hex(flags)));
         return kOk;
     }
     Result GetBackBuffer(uint32_t index, Surface** surface) override
@@ -542,8 +545,8 @@ void CallLog::Add(const char* name, std::string arguments)
 
 size_t CallLog::Count(const std::string& name) const
 {
-    return static_cast<size_t>(
-        std::count_if(m_calls.begin(), m_calls.end(), [&name](const RecordedCall& call) { return call.name == name; }));
+    return static_cast<size_t>(std::count_if(
+        m_calls.begin(), m_calls.end(), [&name](const RecordedCall& call) { return call.name == name; }));
 }
 
 std::vector<std::string> CallLog::GetNames() const
@@ -573,7 +576,8 @@ std::vector<std::string> CallLog::Find(const std::string& name) const
 AdapterProfile AdapterProfile::MakeDefault()
 {
     AdapterProfile profile;
-    std::snprintf(profile.identifier.description, sizeof(profile.identifier.description), "%s", "Substitute Adapter");
+    std::snprintf(profile.identifier.description, sizeof(profile.identifier.description), "%s",
+                  "Substitute Adapter");
     std::snprintf(profile.identifier.driver, sizeof(profile.identifier.driver), "%s", "recording");
     profile.desktopMode = {1024, 768, 60, FMT_X8R8G8B8};
     const uint32_t sizes[][2] = {{800, 600}, {1024, 768}, {1280, 720}, {1280, 800}, {1920, 1080}};
@@ -605,9 +609,10 @@ AdapterProfile AdapterProfile::MakeDefault()
     caps.vs20Caps = {1, 24, 32, 0};
     caps.ps20Caps = {0x1F, 24, 32, 512};
     profile.depthStencilFormats = {FMT_D24S8, FMT_D24X8, FMT_D16, FMT_D32};
-    profile.textureFormats = {FMT_A8R8G8B8, FMT_X8R8G8B8, FMT_R5G6B5, FMT_X1R5G5B5, FMT_A1R5G5B5, FMT_A4R4G4B4,
-                              FMT_A8,       FMT_L8,       FMT_A8L8,   FMT_V8U8,     FMT_DXT1,     FMT_DXT3,
-                              FMT_DXT5,     FMT_R16F,     FMT_R32F,   FMT_A16B16G16R16F, FMT_A32B32G32R32F};
+    profile.textureFormats = {FMT_A8R8G8B8,      FMT_X8R8G8B8,     FMT_R5G6B5, FMT_X1R5G5B5, FMT_A1R5G5B5,
+                              FMT_A4R4G4B4,      FMT_A8,           FMT_L8,     FMT_A8L8,     FMT_V8U8,
+                              FMT_DXT1,          FMT_DXT3,         FMT_DXT5,   FMT_R16F,     FMT_R32F,
+                              FMT_A16B16G16R16F, FMT_A32B32G32R32F};
     profile.renderTargetFormats = {FMT_A8R8G8B8, FMT_X8R8G8B8, FMT_R5G6B5, FMT_A16B16G16R16F, FMT_R32F};
     profile.multiSampleTypes = {MULTISAMPLE_NONE};
     return profile;
@@ -615,7 +620,8 @@ AdapterProfile AdapterProfile::MakeDefault()
 
 RecordingDevice::RecordingDevice(std::shared_ptr<CallLog> log, const AdapterProfile& profile,
                                  const PresentParameters& parameters)
-    : m_log(std::move(log)), m_state(std::make_shared<RecordingState>()), m_profile(profile), m_parameters(parameters)
+    : m_log(std::move(log)), m_state(std::make_shared<RecordingState>()), m_profile(profile),
+      m_parameters(parameters)
 {
     for (Matrix& matrix : m_transforms)
     {
@@ -686,8 +692,9 @@ Result RecordingDevice::TestCooperativeLevel()
 
 Result RecordingDevice::Reset(PresentParameters& parameters)
 {
-    m_log->Add("Reset", Args(U(parameters.backBufferWidth), U(parameters.backBufferHeight),
-                             U(parameters.backBufferFormat), parameters.windowed ? "windowed" : "fullscreen"));
+    m_log->Add("Reset",
+               Args(U(parameters.backBufferWidth), U(parameters.backBufferHeight),
+                    U(parameters.backBufferFormat), parameters.windowed ? "windowed" : "fullscreen"));
     if (m_state->liveDefaultPool != 0 || m_cooperativeLevel == kErrorDeviceLost)
     {
         return kErrorInvalidCall;
@@ -804,7 +811,8 @@ Result RecordingDevice::GetTransform(uint32_t state, Matrix& matrix) const
 Result RecordingDevice::SetRenderTarget(uint32_t index, Surface* surface)
 {
     m_log->Add("SetRenderTarget", Args(U(index), Ref(surface)));
-    if (index >= kMaxRenderTargets || index >= m_profile.caps.numSimultaneousRTs || (index == 0 && surface == nullptr))
+    if (index >= kMaxRenderTargets || index >= m_profile.caps.numSimultaneousRTs ||
+        (index == 0 && surface == nullptr))
     {
         return kErrorInvalidCall;
     }
@@ -872,7 +880,8 @@ Result RecordingDevice::GetBackBuffer(uint32_t swapChain, uint32_t index, Surfac
 }
 
 Result RecordingDevice::CreateRenderTarget(uint32_t width, uint32_t height, Format format,
-                                           MultiSampleType multiSample, uint32_t quality, bool, Surface** surface)
+                                           MultiSampleType multiSample, uint32_t quality, bool,
+                                           Surface** surface)
 {
     if (surface == nullptr || width == 0 || height == 0)
     {
@@ -906,15 +915,16 @@ Result RecordingDevice::CreateDepthStencilSurface(uint32_t width, uint32_t heigh
     desc.multiSampleType = multiSample;
     desc.multiSampleQuality = quality;
     *surface = new RecordingSurface(m_state, desc, true);
-    m_log->Add("CreateDepthStencilSurface", Args(U(width), U(height), U(format), U(multiSample), Ref(*surface)));
+    m_log->Add("CreateDepthStencilSurface",
+               Args(U(width), U(height), U(format), U(multiSample), Ref(*surface)));
     return kOk;
 }
 
 Result RecordingDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
                                     const Rect* destinationRect, TextureFilter filter)
 {
-    m_log->Add("StretchRect",
-               Args(Ref(source), RectText(sourceRect), Ref(destination), RectText(destinationRect), U(filter)));
+    m_log->Add("StretchRect", Args(Ref(source), RectText(sourceRect), Ref(destination),
+                                   RectText(destinationRect), U(filter)));
     return source != nullptr && destination != nullptr ? kOk : kErrorInvalidCall;
 }
 
@@ -923,16 +933,18 @@ Result RecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t 
 {
     if (texture == nullptr || width == 0 || height == 0 || GetBitsPerPixel(format) == 0)
     {
-        m_log->Add("CreateTexture", Args(U(width), U(height), U(levels), Hex(usage), U(format), U(pool), "null"));
+        m_log->Add("CreateTexture",
+                   Args(U(width), U(height), U(levels), Hex(usage), U(format), U(pool), "null"));
         return kErrorInvalidCall;
     }
     *texture = new RecordingTexture(m_state, width, height, levels, usage, format, pool);
-    m_log->Add("CreateTexture", Args(U(width), U(height), U(levels), Hex(usage), U(format), U(pool), Ref(*texture)));
+    m_log->Add("CreateTexture",
+               Args(U(width), U(height), U(levels), Hex(usage), U(format), U(pool), Ref(*texture)));
     return kOk;
 }
 
-Result RecordingDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
-                                          CubeTexture** texture)
+Result RecordingDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format,
+                                          Pool pool, CubeTexture** texture)
 {
     if (texture == nullptr || edge == 0 || GetBitsPerPixel(format) == 0)
     {
@@ -976,7 +988,8 @@ Result RecordingDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, Forma
     return kOk;
 }
 
-Result RecordingDevice::CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** declaration)
+Result RecordingDevice::CreateVertexDeclaration(const VertexElement* elements,
+                                                VertexDeclaration** declaration)
 {
     if (elements == nullptr || declaration == nullptr)
     {
@@ -1033,7 +1046,8 @@ Result RecordingDevice::SetTexture(uint32_t stage, BaseTexture* texture)
     return stage < kMaxTextureStages ? kOk : kErrorInvalidCall;
 }
 
-Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride)
+Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset,
+                                        uint32_t stride)
 {
     m_log->Add("SetStreamSource", Args(U(stream), Ref(buffer), U(offset), U(stride)));
     return stream < kMaxStreams ? kOk : kErrorInvalidCall;
@@ -1180,7 +1194,8 @@ Result RecordingDevice::SetMaterial(const Material& material)
 }
 
 Result RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
-                                             uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount)
+                                             uint32_t vertexCount, uint32_t startIndex,
+                                             uint32_t primitiveCount)
 {
     m_log->Add("DrawIndexedPrimitive", Args(U(type), std::to_string(baseVertex), U(minIndex), U(vertexCount),
                                             U(startIndex), U(primitiveCount)));
@@ -1203,7 +1218,8 @@ uint32_t RecordingDirect3D::GetAdapterCount() const
     return 1;
 }
 
-Result RecordingDirect3D::GetAdapterIdentifier(uint32_t adapter, uint32_t, AdapterIdentifier& identifier) const
+Result RecordingDirect3D::GetAdapterIdentifier(uint32_t adapter, uint32_t,
+                                               AdapterIdentifier& identifier) const
 {
     if (adapter != 0)
     {
@@ -1220,7 +1236,8 @@ uint32_t RecordingDirect3D::GetAdapterModeCount(uint32_t adapter, Format format)
         return 0;
     }
     return static_cast<uint32_t>(std::count_if(m_profile.modes.begin(), m_profile.modes.end(),
-                                               [format](const DisplayMode& mode) { return mode.format == format; }));
+                                               [format](const DisplayMode& mode)
+                                               { return mode.format == format; }));
 }
 
 Result RecordingDirect3D::EnumAdapterModes(uint32_t adapter, Format format, uint32_t mode,
@@ -1252,8 +1269,8 @@ Result RecordingDirect3D::GetAdapterDisplayMode(uint32_t adapter, DisplayMode& d
     return kOk;
 }
 
-Result RecordingDirect3D::CheckDeviceType(uint32_t adapter, DeviceType, Format displayFormat, Format backBufferFormat,
-                                          bool) const
+Result RecordingDirect3D::CheckDeviceType(uint32_t adapter, DeviceType, Format displayFormat,
+                                          Format backBufferFormat, bool) const
 {
     if (adapter != 0)
     {
@@ -1267,16 +1284,15 @@ Result RecordingDirect3D::CheckDeviceType(uint32_t adapter, DeviceType, Format d
     return displayKnown && backKnown ? kOk : kErrorNotAvailable;
 }
 
-Result RecordingDirect3D::CheckDeviceFormat(uint32_t adapter, DeviceType, Format, uint32_t usage, ResourceType,
-                                            Format format) const
+Result RecordingDirect3D::CheckDeviceFormat(uint32_t adapter, DeviceType, Format, uint32_t usage,
+                                            ResourceType, Format format) const
 {
     if (adapter != 0)
     {
         return kErrorInvalidCall;
     }
-    const auto contains = [format](const std::vector<Format>& list) {
-        return std::find(list.begin(), list.end(), format) != list.end();
-    };
+    const auto contains = [format](const std::vector<Format>& list)
+    { return std::find(list.begin(), list.end(), format) != list.end(); };
     if ((usage & USAGE_DEPTHSTENCIL) != 0)
     {
         return contains(m_profile.depthStencilFormats) ? kOk : kErrorNotAvailable;
@@ -1289,7 +1305,8 @@ Result RecordingDirect3D::CheckDeviceFormat(uint32_t adapter, DeviceType, Format
 }
 
 Result RecordingDirect3D::CheckDeviceMultiSampleType(uint32_t adapter, DeviceType, Format, bool,
-                                                     MultiSampleType multiSample, uint32_t* qualityLevels) const
+                                                     MultiSampleType multiSample,
+                                                     uint32_t* qualityLevels) const
 {
     if (adapter != 0)
     {
@@ -1304,15 +1321,16 @@ Result RecordingDirect3D::CheckDeviceMultiSampleType(uint32_t adapter, DeviceTyp
     return supported ? kOk : kErrorNotAvailable;
 }
 
-Result RecordingDirect3D::CheckDepthStencilMatch(uint32_t adapter, DeviceType, Format, Format renderTargetFormat,
-                                                 Format depthStencilFormat) const
+Result RecordingDirect3D::CheckDepthStencilMatch(uint32_t adapter, DeviceType, Format,
+                                                 Format renderTargetFormat, Format depthStencilFormat) const
 {
     if (adapter != 0)
     {
         return kErrorInvalidCall;
     }
-    const bool depthKnown = std::find(m_profile.depthStencilFormats.begin(), m_profile.depthStencilFormats.end(),
-                                      depthStencilFormat) != m_profile.depthStencilFormats.end();
+    const bool depthKnown =
+        std::find(m_profile.depthStencilFormats.begin(), m_profile.depthStencilFormats.end(),
+                  depthStencilFormat) != m_profile.depthStencilFormats.end();
     return depthKnown && GetBitsPerPixel(renderTargetFormat) != 0 ? kOk : kErrorNotAvailable;
 }
 

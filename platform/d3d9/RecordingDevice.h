@@ -60,7 +60,8 @@ struct RecordingState;
 class RecordingDevice : public Device
 {
 public:
-    RecordingDevice(std::shared_ptr<CallLog> log, const AdapterProfile& profile, const PresentParameters& parameters);
+    RecordingDevice(std::shared_ptr<CallLog> log, const AdapterProfile& profile,
+                    const PresentParameters& parameters);
 
     CallLog& GetLog() { return *m_log; }
     // What TestCooperativeLevel answers next (kOk, kErrorDeviceLost or kErrorDeviceNotReset).
@@ -71,7 +72,10 @@ public:
     bool IsInScene() const { return m_inScene; }
     uint32_t GetPresentCount() const { return m_presentCount; }
     const PresentParameters& GetPresentParameters() const { return m_parameters; }
-    uint32_t GetShadowRenderState(uint32_t state) const { return state < kMaxRenderStates ? m_renderStates[state] : 0; }
+    uint32_t GetShadowRenderState(uint32_t state) const
+    {
+        return state < kMaxRenderStates ? m_renderStates[state] : 0;
+    }
 
     Result TestCooperativeLevel() override;
     Result Reset(PresentParameters& parameters) override;
@@ -96,13 +100,14 @@ public:
     Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** surface) override;
     Result CreateRenderTarget(uint32_t width, uint32_t height, Format format, MultiSampleType multiSample,
                               uint32_t quality, bool lockable, Surface** surface) override;
-    Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, MultiSampleType multiSample,
-                                     uint32_t quality, bool discard, Surface** surface) override;
-    Result StretchRect(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destinationRect,
-                       TextureFilter filter) override;
+    Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format,
+                                     MultiSampleType multiSample, uint32_t quality, bool discard,
+                                     Surface** surface) override;
+    Result StretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
+                       const Rect* destinationRect, TextureFilter filter) override;
 
-    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
-                         Texture** texture) override;
+    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                         Pool pool, Texture** texture) override;
     Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
                              CubeTexture** texture) override;
     Result UpdateTexture(BaseTexture* source, BaseTexture* destination) override;
@@ -135,8 +140,8 @@ public:
     Result LightEnable(uint32_t index, bool enable) override;
     Result SetMaterial(const Material& material) override;
 
-    Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
-                                uint32_t startIndex, uint32_t primitiveCount) override;
+    Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
+                                uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) override;
     Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
 
 protected:
@@ -175,9 +180,11 @@ public:
     void SetCreateDeviceResult(Result result) { m_createDeviceResult = result; }
 
     uint32_t GetAdapterCount() const override;
-    Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags, AdapterIdentifier& identifier) const override;
+    Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags,
+                                AdapterIdentifier& identifier) const override;
     uint32_t GetAdapterModeCount(uint32_t adapter, Format format) const override;
-    Result EnumAdapterModes(uint32_t adapter, Format format, uint32_t mode, DisplayMode& displayMode) const override;
+    Result EnumAdapterModes(uint32_t adapter, Format format, uint32_t mode,
+                            DisplayMode& displayMode) const override;
     Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode& displayMode) const override;
     Result CheckDeviceType(uint32_t adapter, DeviceType type, Format displayFormat, Format backBufferFormat,
                            bool windowed) const override;
@@ -185,8 +192,8 @@ public:
                              ResourceType resourceType, Format format) const override;
     Result CheckDeviceMultiSampleType(uint32_t adapter, DeviceType type, Format format, bool windowed,
                                       MultiSampleType multiSample, uint32_t* qualityLevels) const override;
-    Result CheckDepthStencilMatch(uint32_t adapter, DeviceType type, Format adapterFormat, Format renderTargetFormat,
-                                  Format depthStencilFormat) const override;
+    Result CheckDepthStencilMatch(uint32_t adapter, DeviceType type, Format adapterFormat,
+                                  Format renderTargetFormat, Format depthStencilFormat) const override;
     Result GetDeviceCaps(uint32_t adapter, DeviceType type, Caps& caps) const override;
     Result CreateDevice(uint32_t adapter, DeviceType type, void* focusWindow, uint32_t behaviourFlags,
                         PresentParameters& parameters, Device** device) override;
@@ -199,6 +206,7 @@ private:
 
 // The substitute's entry point: an adapter object over the recording back-end. Only SDK version
 // 32 is accepted; any other gives null.
-Direct3D* CreateRecordingDirect3D(uint32_t sdkVersion, const AdapterProfile& profile = AdapterProfile::MakeDefault());
+Direct3D* CreateRecordingDirect3D(uint32_t sdkVersion,
+                                  const AdapterProfile& profile = AdapterProfile::MakeDefault());
 
 } // namespace plat::d3d9

@@ -17,7 +17,8 @@ const char kDepthFormatTag = 'd';
 
 uint32_t PackColor(const NiColorA& color)
 {
-    const auto channel = [](float value) {
+    const auto channel = [](float value)
+    {
         const float clamped = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
         return static_cast<uint32_t>(std::lround(clamped * 255.0f));
     };
@@ -35,7 +36,8 @@ const NiPixelFormat* TestRenderer::DepthFormat()
     return reinterpret_cast<const NiPixelFormat*>(&kDepthFormatTag);
 }
 
-TestRenderer::SurfaceData::SurfaceData(d3d::Surface* surface, const NiPixelFormat* format, uint32_t multisample)
+TestRenderer::SurfaceData::SurfaceData(d3d::Surface* surface, const NiPixelFormat* format,
+                                       uint32_t multisample)
     : RendererData(format, multisample), m_surface(surface)
 {
 }
@@ -68,7 +70,8 @@ TestRenderer::TestRenderer(uint32_t width, uint32_t height, uint32_t flags) : m_
     m_spBackBuffer = Ni2DBuffer::Create(width, height, new SurfaceData(backSurface, ColorFormat(), 256));
     d3d::Surface* depthSurface = nullptr;
     m_device->GetDepthStencilSurface(&depthSurface);
-    m_spDefaultDepth = NiDepthStencilBuffer::Create(width, height, new SurfaceData(depthSurface, DepthFormat(), 256));
+    m_spDefaultDepth =
+        NiDepthStencilBuffer::Create(width, height, new SurfaceData(depthSurface, DepthFormat(), 256));
     m_spDefaultGroup = NiRenderTargetGroup::Create(this, m_spDefaultDepth, m_spBackBuffer);
     GetLog().Clear();
 }
@@ -124,20 +127,23 @@ const NiPixelFormat* TestRenderer::FindClosestDepthStencilFormat(const NiPixelFo
     return depthBits > 0 ? DepthFormat() : nullptr;
 }
 
-bool TestRenderer::FastCopy(const Ni2DBuffer* source, Ni2DBuffer* destination, const NiRect<uint32_t>* sourceRect,
-                            uint32_t destinationX, uint32_t destinationY)
+bool TestRenderer::FastCopy(const Ni2DBuffer* source, Ni2DBuffer* destination,
+                            const NiRect<uint32_t>* sourceRect, uint32_t destinationX, uint32_t destinationY)
 {
     const auto* from = static_cast<SurfaceData*>(source->GetRendererData());
     const auto* to = static_cast<SurfaceData*>(destination->GetRendererData());
-    d3d::Rect sourcePixels{0, 0, static_cast<int32_t>(source->GetWidth()), static_cast<int32_t>(source->GetHeight())};
+    d3d::Rect sourcePixels{0, 0, static_cast<int32_t>(source->GetWidth()),
+                           static_cast<int32_t>(source->GetHeight())};
     if (sourceRect != nullptr)
     {
         sourcePixels = {static_cast<int32_t>(sourceRect->m_left), static_cast<int32_t>(sourceRect->m_top),
-                        static_cast<int32_t>(sourceRect->m_right), static_cast<int32_t>(sourceRect->m_bottom)};
+                        static_cast<int32_t>(sourceRect->m_right),
+                        static_cast<int32_t>(sourceRect->m_bottom)};
     }
-    const d3d::Rect destinationPixels{static_cast<int32_t>(destinationX), static_cast<int32_t>(destinationY),
-                                      static_cast<int32_t>(destinationX) + sourcePixels.right - sourcePixels.left,
-                                      static_cast<int32_t>(destinationY) + sourcePixels.bottom - sourcePixels.top};
+    const d3d::Rect destinationPixels{
+        static_cast<int32_t>(destinationX), static_cast<int32_t>(destinationY),
+        static_cast<int32_t>(destinationX) + sourcePixels.right - sourcePixels.left,
+        static_cast<int32_t>(destinationY) + sourcePixels.bottom - sourcePixels.top};
     return d3d::Succeeded(m_device->StretchRect(from->GetSurface(), &sourcePixels, to->GetSurface(),
                                                 &destinationPixels, d3d::TEXF_NONE));
 }
@@ -159,8 +165,9 @@ bool TestRenderer::CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, 
         return false;
     }
     d3d::Surface* surface = nullptr;
-    if (!d3d::Succeeded(m_device->CreateDepthStencilSurface(buffer->GetWidth(), buffer->GetHeight(), d3d::FMT_D24S8,
-                                                            d3d::MULTISAMPLE_NONE, 0, true, &surface)))
+    if (!d3d::Succeeded(m_device->CreateDepthStencilSurface(buffer->GetWidth(), buffer->GetHeight(),
+                                                            d3d::FMT_D24S8, d3d::MULTISAMPLE_NONE, 0, true,
+                                                            &surface)))
     {
         return false;
     }
@@ -170,8 +177,9 @@ bool TestRenderer::CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, 
     return true;
 }
 
-bool TestRenderer::CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache, NiGPUProgramCache*& pixelCache,
-                                                  const char* directory, bool, bool, bool, bool)
+bool TestRenderer::CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache,
+                                                  NiGPUProgramCache*& pixelCache, const char* directory, bool,
+                                                  bool, bool, bool)
 {
     vertexCache = nullptr;
     pixelCache = nullptr;
@@ -201,8 +209,8 @@ bool TestRenderer::Do_DisplayFrame()
 
 void TestRenderer::GetTargetSize(uint32_t& width, uint32_t& height) const
 {
-    const NiRenderTargetGroup* group = m_groupStack.empty() ? static_cast<NiRenderTargetGroup*>(m_spDefaultGroup)
-                                                            : m_groupStack.back();
+    const NiRenderTargetGroup* group =
+        m_groupStack.empty() ? static_cast<NiRenderTargetGroup*>(m_spDefaultGroup) : m_groupStack.back();
     width = group->GetWidth(0);
     height = group->GetHeight(0);
 }
@@ -231,8 +239,8 @@ void TestRenderer::Do_ClearBuffer(const NiRect<float>* rect, uint32_t mode)
 }
 
 void TestRenderer::Do_SetCameraData(const NiPoint3& worldLocation, const NiPoint3& worldDirection,
-                                    const NiPoint3& worldUp, const NiPoint3& worldRight, const NiFrustum& frustum,
-                                    const NiRect<float>& viewport)
+                                    const NiPoint3& worldUp, const NiPoint3& worldRight,
+                                    const NiFrustum& frustum, const NiRect<float>& viewport)
 {
     m_lastCamera = {worldLocation, worldDirection, worldUp, worldRight, frustum, viewport};
     m_cameras.push_back(m_lastCamera);
@@ -283,8 +291,10 @@ void TestRenderer::Do_SetCameraData(const NiPoint3& worldLocation, const NiPoint
     d3d::Viewport port;
     port.x = static_cast<uint32_t>(viewport.m_left * static_cast<float>(targetWidth));
     port.y = static_cast<uint32_t>((1.0f - viewport.m_top) * static_cast<float>(targetHeight));
-    port.width = static_cast<uint32_t>((viewport.m_right - viewport.m_left) * static_cast<float>(targetWidth));
-    port.height = static_cast<uint32_t>((viewport.m_top - viewport.m_bottom) * static_cast<float>(targetHeight));
+    port.width =
+        static_cast<uint32_t>((viewport.m_right - viewport.m_left) * static_cast<float>(targetWidth));
+    port.height =
+        static_cast<uint32_t>((viewport.m_top - viewport.m_bottom) * static_cast<float>(targetHeight));
     port.minZ = frustum.m_fMinDepth;
     port.maxZ = frustum.m_fMaxDepth;
     m_device->SetViewport(port);

@@ -3,8 +3,8 @@
 // every purge and renderer-data request is counted.
 #pragma once
 
-#include "engine/core/NiRenderer.h"
 #include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/NiRenderer.h"
 #include "platform/d3d9/RecordingDevice.h"
 
 #include <optional>
@@ -68,14 +68,18 @@ public:
     void SetMaxBuffersPerGroup(uint32_t count) { m_maxBuffers = count; }
     void SetDepthCompatible(bool compatible) { m_depthCompatible = compatible; }
     // A colour buffer of the given size with device surface and renderer data.
-    Ni2DBuffer* CreateColorBuffer(uint32_t width, uint32_t height, uint32_t multisample = Ni2DBuffer::MULTISAMPLE_NONE);
+    Ni2DBuffer* CreateColorBuffer(uint32_t width, uint32_t height,
+                                  uint32_t multisample = Ni2DBuffer::MULTISAMPLE_NONE);
 
     const char* GetDriverInfo() const override { return "Substitute Adapter (recording)"; }
     uint32_t GetFlags() const override { return m_flags; }
     void SetDepthClear(float depth) override { m_depthClear = depth; }
     float GetDepthClear() const override { return m_depthClear; }
     void SetBackgroundColor(const NiColorA& color) override { m_background = color; }
-    void SetBackgroundColor(const NiColor& color) override { m_background = NiColorA(color.r, color.g, color.b, 1.0f); }
+    void SetBackgroundColor(const NiColor& color) override
+    {
+        m_background = NiColorA(color.r, color.g, color.b, 1.0f);
+    }
     void GetBackgroundColor(NiColorA& color) const override { color = m_background; }
     void SetStencilClear(uint32_t stencil) override { m_stencilClear = stencil; }
     uint32_t GetStencilClear() const override { return m_stencilClear; }
@@ -88,8 +92,12 @@ public:
     }
     NiDepthStencilBuffer* GetDefaultDepthStencilBuffer() const override { return m_spDefaultDepth; }
     Ni2DBuffer* GetDefaultBackBuffer() override { return m_spBackBuffer; }
-    const NiPixelFormat* FindClosestPixelFormat(uint32_t, uint32_t, uint32_t) const override { return ColorFormat(); }
-    const NiPixelFormat* FindClosestDepthStencilFormat(const NiPixelFormat* frontBufferFormat, uint32_t depthBits,
+    const NiPixelFormat* FindClosestPixelFormat(uint32_t, uint32_t, uint32_t) const override
+    {
+        return ColorFormat();
+    }
+    const NiPixelFormat* FindClosestDepthStencilFormat(const NiPixelFormat* frontBufferFormat,
+                                                       uint32_t depthBits,
                                                        uint32_t stencilBits) const override;
     uint32_t GetMaxBuffersPerRenderTargetGroup() const override { return m_maxBuffers; }
     bool GetIndependentBufferBitDepths() const override { return true; }
@@ -105,8 +113,14 @@ public:
     void PurgeGeometryData(NiGeometryData* data) override { Event("PurgeGeometryData", data); }
     void PurgeMaterial(NiProperty* material) override { Event("PurgeMaterial", material); }
     void PurgeEffect(NiDynamicEffect* effect) override { Event("PurgeEffect", effect); }
-    void PurgeScreenTextureRendererData(NiScreenTexture* texture) override { Event("PurgeScreenTexture", texture); }
-    void PurgeSkinPartitionRendererData(NiSkinPartition* partition) override { Event("PurgeSkinPartition", partition); }
+    void PurgeScreenTextureRendererData(NiScreenTexture* texture) override
+    {
+        Event("PurgeScreenTexture", texture);
+    }
+    void PurgeSkinPartitionRendererData(NiSkinPartition* partition) override
+    {
+        Event("PurgeSkinPartition", partition);
+    }
     void PurgeSkinInstance(NiSkinInstance* skin) override { Event("PurgeSkinInstance", skin); }
     bool PurgeTexture(NiTexture* texture) override
     {
@@ -118,7 +132,10 @@ public:
         Event("PurgeAllTextures", nullptr);
         return true;
     }
-    NiPixelData* TakeScreenShot(const NiRect<uint32_t>*, const NiRenderTargetGroup*) override { return nullptr; }
+    NiPixelData* TakeScreenShot(const NiRect<uint32_t>*, const NiRenderTargetGroup*) override
+    {
+        return nullptr;
+    }
     bool FastCopy(const Ni2DBuffer* source, Ni2DBuffer* destination, const NiRect<uint32_t>* sourceRect,
                   uint32_t destinationX, uint32_t destinationY) override;
     bool Copy(const Ni2DBuffer* source, Ni2DBuffer* destination, const NiRect<uint32_t>* sourceRect,
@@ -160,12 +177,12 @@ public:
     bool Do_EndFrame() override;
     bool Do_DisplayFrame() override;
     void Do_ClearBuffer(const NiRect<float>* rect, uint32_t mode) override;
-    void Do_SetCameraData(const NiPoint3& worldLocation, const NiPoint3& worldDirection, const NiPoint3& worldUp,
-                          const NiPoint3& worldRight, const NiFrustum& frustum,
+    void Do_SetCameraData(const NiPoint3& worldLocation, const NiPoint3& worldDirection,
+                          const NiPoint3& worldUp, const NiPoint3& worldRight, const NiFrustum& frustum,
                           const NiRect<float>& viewport) override;
     void Do_SetScreenSpaceCameraData(const NiRect<float>* viewport) override;
-    void Do_GetCameraData(NiPoint3& worldLocation, NiPoint3& worldDirection, NiPoint3& worldUp, NiPoint3& worldRight,
-                          NiFrustum& frustum, NiRect<float>& viewport) override;
+    void Do_GetCameraData(NiPoint3& worldLocation, NiPoint3& worldDirection, NiPoint3& worldUp,
+                          NiPoint3& worldRight, NiFrustum& frustum, NiRect<float>& viewport) override;
     bool Do_BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, uint32_t clearMode) override;
     bool Do_EndUsingRenderTargetGroup() override;
     void RenderTriShape(NiTriShape* shape) override { Draw("TriShape", shape); }

@@ -151,8 +151,14 @@ class TableSorter : public NiBackToFrontAccumulator
 {
 public:
     std::map<const NiGeometry*, float> m_depths;
-    std::vector<float> SortedDepths() const { return std::vector<float>(m_pfDepths, m_pfDepths + m_iNumItems); }
-    std::vector<NiGeometry*> SortedItems() const { return std::vector<NiGeometry*>(m_ppkItems, m_ppkItems + m_iNumItems); }
+    std::vector<float> SortedDepths() const
+    {
+        return std::vector<float>(m_pfDepths, m_pfDepths + m_iNumItems);
+    }
+    std::vector<NiGeometry*> SortedItems() const
+    {
+        return std::vector<NiGeometry*>(m_ppkItems, m_ppkItems + m_iNumItems);
+    }
 
 protected:
     float GetDepth(NiGeometry& geometry, const NiPoint3&) const override { return m_depths.at(&geometry); }
@@ -202,7 +208,8 @@ TEST_F(AccumulatorTest, ClusterAccumulatorsLoadAsAlphaAccumulators)
         b.U32(1).U32(0);
         NiStream stream;
         const std::vector<uint8_t>& bytes = b.Get();
-        ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())))
+        ASSERT_TRUE(
+            stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())))
             << className;
         ASSERT_EQ(stream.GetObjectCount(), 1u);
         auto* loaded = NiDynamicCast(NiAlphaAccumulator, stream.GetObjectAt(0));

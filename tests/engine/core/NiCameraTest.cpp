@@ -54,7 +54,8 @@ TEST_F(CameraTest, NearPlaneIsClampedByTheRatioAndTheMinimumDistance)
     {
         NiCameraPtr camera = new NiCamera;
         camera->SetViewFrustum(NiFrustum(-1, 1, 1, -1, c.nearDistance, c.farDistance, false, 0.25f, 0.75f));
-        EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fNear, c.expectedNear) << c.nearDistance << " " << c.farDistance;
+        EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fNear, c.expectedNear)
+            << c.nearDistance << " " << c.farDistance;
         EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fFar, c.farDistance);
         EXPECT_FLOAT_EQ(camera->GetViewFrustum().m_fMaxDepth, 0.75f);
     }
@@ -255,7 +256,8 @@ TEST_F(CameraTest, SceneFileRoundTripKeepsFrustumViewportAndDetail)
     const std::vector<uint8_t> bytes = niftest::SaveScene({camera});
 
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     ASSERT_EQ(stream.GetObjectCount(), 1u);
     auto* loaded = NiDynamicCast(NiCamera, stream.GetObjectAt(0));
     ASSERT_NE(loaded, nullptr);
@@ -298,7 +300,8 @@ TEST_F(CameraTest, OldLinkFieldsAreReadAndDropped)
 
     NiStream stream;
     const std::vector<uint8_t>& bytes = b.Get();
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     auto* loaded = NiDynamicCast(NiCamera, stream.GetObjectAt(0));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetViewFrustum(), NiFrustum(-1, 1, 0.75f, -0.75f, 2, 40, false));

@@ -1,7 +1,7 @@
 // Culling: sphere-against-plane sides, the plane mask handed down a subtree and restored for
 // siblings, app-culled objects, the cull-a-scene entry, and visible-array growth.
-#include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
+#include "engine/core/NiCamera.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiVisibleArray.h"
 
@@ -62,8 +62,9 @@ TEST(NiPlaneSides, TouchingSpheresCountAsOnTheSideTheyTouch)
         int side;
     };
     const Case cases[] = {
-        {0.0f, 1.0f, NiPlane::NEGATIVE_SIDE}, {2.0f, 1.0f, NiPlane::POSITIVE_SIDE}, {1.5f, 1.0f, NiPlane::NO_SIDE},
-        {-5.0f, 0.0f, NiPlane::NEGATIVE_SIDE}, {1.0f, 0.0f, NiPlane::NEGATIVE_SIDE},
+        {0.0f, 1.0f, NiPlane::NEGATIVE_SIDE}, {2.0f, 1.0f, NiPlane::POSITIVE_SIDE},
+        {1.5f, 1.0f, NiPlane::NO_SIDE},       {-5.0f, 0.0f, NiPlane::NEGATIVE_SIDE},
+        {1.0f, 0.0f, NiPlane::NEGATIVE_SIDE},
     };
     for (const Case& c : cases)
     {
@@ -96,7 +97,8 @@ TEST_F(CullingTest, SpheresTouchingTheNearPlaneFromOutsideAreCulled)
         bool visible;
     };
     // The near plane is x = 1; the side planes are far away from these spheres.
-    const Case cases[] = {{0.0f, 1.0f, false}, {0.0f, 1.0001f, true}, {2.0f, 1.0f, true}, {-3.0f, 1.0f, false}};
+    const Case cases[] = {
+        {0.0f, 1.0f, false}, {0.0f, 1.0001f, true}, {2.0f, 1.0f, true}, {-3.0f, 1.0f, false}};
     NiCameraPtr camera = MakeCamera();
     for (const Case& c : cases)
     {

@@ -53,7 +53,10 @@ public:
         m_data = data;
         output.RemoveAll();
     }
-    void PostRenderProcessList(NiVisibleArray& output, void*) override { m_outputs.push_back(output.GetCount()); }
+    void PostRenderProcessList(NiVisibleArray& output, void*) override
+    {
+        m_outputs.push_back(output.GetCount());
+    }
 
     std::vector<uint32_t> m_inputs;
     std::vector<uint32_t> m_outputs;
@@ -117,8 +120,8 @@ TEST_F(RenderClickTest, BackgroundColourRulesAroundTheClear)
             renderer.SetBackgroundColor(kRendererColor);
             ASSERT_TRUE(renderer.BeginFrame());
             ASSERT_TRUE(renderer.BeginUsingRenderTargetGroup(renderer.GetDefaultRenderTargetGroup(), 0));
-            NiRenderTargetGroupPtr other = NiRenderTargetGroup::Create(&renderer, nullptr,
-                                                                       renderer.CreateColorBuffer(64, 64));
+            NiRenderTargetGroupPtr other =
+                NiRenderTargetGroup::Create(&renderer, nullptr, renderer.CreateColorBuffer(64, 64));
             PassClick click;
             click.SetUseRendererBackgroundColor(c.useRenderer);
             click.SetPersistBackgroundColorToRenderer(c.persist);
@@ -134,8 +137,9 @@ TEST_F(RenderClickTest, BackgroundColourRulesAroundTheClear)
             NiColorA after;
             renderer.GetBackgroundColor(after);
             EXPECT_EQ(after, c.colorAfter);
-            EXPECT_EQ(renderer.GetCurrentRenderTargetGroup(),
-                      sameTarget ? renderer.GetDefaultRenderTargetGroup() : static_cast<NiRenderTargetGroup*>(other));
+            EXPECT_EQ(renderer.GetCurrentRenderTargetGroup(), sameTarget
+                                                                  ? renderer.GetDefaultRenderTargetGroup()
+                                                                  : static_cast<NiRenderTargetGroup*>(other));
             EXPECT_EQ(click.m_frames, std::vector<int32_t>{1});
             renderer.EndUsingRenderTargetGroup();
         }

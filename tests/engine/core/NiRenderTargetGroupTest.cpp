@@ -1,7 +1,7 @@
 // Render-target groups and buffers: creation against the renderer's limits, attachment rules,
 // per-index queries, compatible depth buffers and matching multisampling.
-#include "engine/core/NiDepthStencilBuffer.h"
 #include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/NiDepthStencilBuffer.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/TestRenderer.h"

@@ -1,9 +1,9 @@
 // Renderer base: the frame-state table, the recursive renderer lock around target groups, the
 // camera and clear guards, default material, pixel mappings and the scene-drawing entry.
+#include "engine/core/NiRenderer.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiNode.h"
-#include "engine/core/NiRenderer.h"
 #include "engine/core/NiVisibleArray.h"
 
 #include "tests/engine/core/EngineTestScope.h"
@@ -103,8 +103,10 @@ TEST_F(RendererTest, FrameStateTableHoldsForEveryStateAndOperation)
     {
         TestRenderer renderer;
         Enter(renderer, row.from);
-        EXPECT_EQ(RunOp(renderer, row.op), row.result) << "from " << row.from << " op " << static_cast<int>(row.op);
-        EXPECT_EQ(renderer.GetFrameState(), row.to) << "from " << row.from << " op " << static_cast<int>(row.op);
+        EXPECT_EQ(RunOp(renderer, row.op), row.result)
+            << "from " << row.from << " op " << static_cast<int>(row.op);
+        EXPECT_EQ(renderer.GetFrameState(), row.to)
+            << "from " << row.from << " op " << static_cast<int>(row.op);
     }
 }
 
@@ -272,8 +274,8 @@ TEST_F(RendererTest, GetCameraDataSetsTheCameraRelativeToItsParent)
 
     ASSERT_TRUE(renderer.BeginInternalFrame());
     const NiFrustum frustum(-1, 1, 1, -1, 2, 50, false);
-    renderer.SetCameraData(NiPoint3(12, 3, 4), NiPoint3(0, 1, 0), NiPoint3(0, 0, 1), NiPoint3(1, 0, 0), frustum,
-                           NiRect<float>(0, 0.5f, 0.5f, 0));
+    renderer.SetCameraData(NiPoint3(12, 3, 4), NiPoint3(0, 1, 0), NiPoint3(0, 0, 1), NiPoint3(1, 0, 0),
+                           frustum, NiRect<float>(0, 0.5f, 0.5f, 0));
     renderer.GetCameraData(camera);
     parent->Update(0.0f);
     EXPECT_EQ(camera->GetTranslate(), NiPoint3(2, 3, 4));
@@ -404,9 +406,11 @@ TEST_F(RendererTest, ScreenRectsAreMeasuredFromTheirCorner)
 {
     TestRenderer renderer(640, 480);
     NiRect<uint32_t> rect;
-    ASSERT_TRUE(renderer.ComputeScreenRectForTexture(64, 32, 10, 20, NiRenderer::CORNER_BOTTOM_RIGHT, false, rect));
+    ASSERT_TRUE(
+        renderer.ComputeScreenRectForTexture(64, 32, 10, 20, NiRenderer::CORNER_BOTTOM_RIGHT, false, rect));
     EXPECT_EQ(rect, NiRect<uint32_t>(566, 630, 428, 460));
-    ASSERT_TRUE(renderer.ComputeScreenRectForTexture(64, 32, 10, 20, NiRenderer::CORNER_TOP_LEFT, false, rect));
+    ASSERT_TRUE(
+        renderer.ComputeScreenRectForTexture(64, 32, 10, 20, NiRenderer::CORNER_TOP_LEFT, false, rect));
     EXPECT_EQ(rect, NiRect<uint32_t>(10, 74, 20, 52));
 }
 } // namespace

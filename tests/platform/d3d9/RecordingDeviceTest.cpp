@@ -25,7 +25,8 @@ protected:
         m_parameters.enableAutoDepthStencil = true;
         m_parameters.autoDepthStencilFormat = d3d::FMT_D24S8;
         d3d::Device* device = nullptr;
-        ASSERT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, 0x44, m_parameters, &device), d3d::kOk);
+        ASSERT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, 0x44, m_parameters, &device),
+                  d3d::kOk);
         m_device = static_cast<d3d::RecordingDevice*>(device);
     }
     void TearDown() override
@@ -114,7 +115,8 @@ TEST_F(RecordingDeviceTest, EveryCallIsLoggedWithItsArguments)
     m_device->GetLog().Clear();
     ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
     const d3d::Rect area{10, 20, 30, 40};
-    EXPECT_EQ(m_device->Clear(1, &area, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF336699u, 1.0f, 0), d3d::kOk);
+    EXPECT_EQ(m_device->Clear(1, &area, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF336699u, 1.0f, 0),
+              d3d::kOk);
     EXPECT_EQ(m_device->SetRenderState(27, 1), d3d::kOk);
     EXPECT_EQ(m_device->SetTextureStageState(0, 1, 4), d3d::kOk);
     EXPECT_EQ(m_device->SetSamplerState(0, 1, 3), d3d::kOk);
@@ -161,7 +163,8 @@ TEST_F(RecordingDeviceTest, ScenesDoNotNestAndDrawsNeedAScene)
 TEST_F(RecordingDeviceTest, TextureLevelsAndBuffersKeepWhatIsWritten)
 {
     d3d::Texture* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(64, 16, 0, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    ASSERT_EQ(m_device->CreateTexture(64, 16, 0, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
+              d3d::kOk);
     EXPECT_EQ(texture->GetLevelCount(), 7u);
     d3d::SurfaceDesc desc;
     ASSERT_EQ(texture->GetLevelDesc(2, desc), d3d::kOk);
@@ -186,7 +189,8 @@ TEST_F(RecordingDeviceTest, TextureLevelsAndBuffersKeepWhatIsWritten)
     texture->Release();
 
     d3d::VertexBuffer* vertices = nullptr;
-    ASSERT_EQ(m_device->CreateVertexBuffer(48, d3d::USAGE_WRITEONLY, 0x152, d3d::POOL_MANAGED, &vertices), d3d::kOk);
+    ASSERT_EQ(m_device->CreateVertexBuffer(48, d3d::USAGE_WRITEONLY, 0x152, d3d::POOL_MANAGED, &vertices),
+              d3d::kOk);
     void* data = nullptr;
     EXPECT_NE(vertices->Lock(40, 16, &data, 0), d3d::kOk);
     ASSERT_EQ(vertices->Lock(8, 4, &data, 0), d3d::kOk);
@@ -226,8 +230,9 @@ TEST_F(RecordingDeviceTest, ResourcesAreNamedInTheLogByNumber)
 TEST_F(RecordingDeviceTest, TargetsAndTheViewportFollowTheBoundSurface)
 {
     d3d::Surface* target = nullptr;
-    ASSERT_EQ(m_device->CreateRenderTarget(128, 64, d3d::FMT_A8R8G8B8, d3d::MULTISAMPLE_NONE, 0, false, &target),
-              d3d::kOk);
+    ASSERT_EQ(
+        m_device->CreateRenderTarget(128, 64, d3d::FMT_A8R8G8B8, d3d::MULTISAMPLE_NONE, 0, false, &target),
+        d3d::kOk);
     ASSERT_EQ(m_device->SetRenderTarget(0, target), d3d::kOk);
     d3d::Viewport viewport;
     m_device->GetViewport(viewport);
@@ -295,8 +300,10 @@ TEST_F(RecordingDeviceTest, DeclarationsShadersCubesAndSwapChains)
     EXPECT_EQ(declaration->GetElements(copy, 4), 3u);
     EXPECT_EQ(copy[1].offset, 12u);
     EXPECT_EQ(copy[2].stream, 0xFFu);
-    EXPECT_EQ(m_device->GetLog().Find("CreateVertexDeclaration").at(0).rfind(
-                  "CreateVertexDeclaration({0 0 2 0 0 0}{0 12 4 0 10 0}, #", 0),
+    EXPECT_EQ(m_device->GetLog()
+                  .Find("CreateVertexDeclaration")
+                  .at(0)
+                  .rfind("CreateVertexDeclaration({0 0 2 0 0 0}{0 12 4 0 10 0}, #", 0),
               0u);
     declaration->Release();
 
