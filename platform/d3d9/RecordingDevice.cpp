@@ -15,6 +15,7 @@ struct RecordingState
 {
     uint32_t nextId = 1;
     uint32_t liveDefaultPool = 0;
+    std::shared_ptr<CallLog> log;
 };
 
 namespace
@@ -43,6 +44,15 @@ public:
     Recorded& operator=(const Recorded&) = delete;
 
     uint32_t GetId() const { return m_id; }
+
+protected:
+    void Log(const char* name, std::string arguments) const
+    {
+        if (m_state->log != nullptr)
+        {
+            m_state->log->Add(name, std::move(arguments));
+        }
+    }
 
 private:
     std::shared_ptr<RecordingState> m_state;
@@ -147,7 +157,20 @@ public:
         return kOk;
     }
 
-    Result LockRect(LockedRect& locked, const Rect* rect, uint32_t) override
+    Result LockRect(LockedRect& locked, const Rect* rect, uint32_t flags) override
+    {
+        Log("Surface::LockRect", Args(Ref(this), RectText(rect), Hex(flags)));
+        return Lock(locked, rect);
+    }
+
+    Result UnlockRect() override
+    {
+        Log("Surface::UnlockRect", Ref(this));
+        return Unlock();
+    }
+
+    // The lock without a log line, for the textures that own this level.
+    Result Lock(LockedRect& locked, const Rect* rect)
     {
         if (m_locked)
         {
@@ -171,7 +194,7 @@ public:
         return kOk;
     }
 
-    Result UnlockRect() override
+    Result Unlock()
     {
         if (!m_locked)
         {
@@ -180,8 +203,6 @@ public:
         m_locked = false;
         return kOk;
     }
-
-    std::vector<uint8_t>& GetBytes() { return m_bytes; }
 
 private:
     SurfaceDesc m_desc;
@@ -229,11 +250,13 @@ public:
     }
     Result LockRect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags) override
     {
-        return level < m_levels.size() ? m_levels[level]->LockRect(locked, rect, flags) : kErrorInvalidCall;
+        Log("Texture::LockRect", Args(Ref(this), U(level), RectText(rect), Hex(flags)));
+        return level < m_levels.size() ? m_levels[level]->Lock(locked, rect) : kErrorInvalidCall;
     }
     Result UnlockRect(uint32_t level) override
     {
-        return level < m_levels.size() ? m_levels[level]->UnlockRect() : kErrorInvalidCall;
+        Log("Texture::UnlockRect", Args(Ref(this), U(level)));
+        return level < m_levels.size() ? m_levels[level]->Unlock() : kErrorInvalidCall;
     }
 
 protected:
@@ -334,8 +357,10 @@ public:
     {
     }
 
-    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t) override
+    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override
     {
+        Log(m_desc.type == RTYPE_VERTEXBUFFER ? "VertexBuffer::Lock" : "IndexBuffer::Lock",
+            Args(Ref(this), U(offset), U(size), Hex(flags)));
         // Size 0 locks the whole buffer from the offset.
         if (data == nullptr || m_locked || offset > m_desc.size || size > m_desc.size - offset)
         {
@@ -347,6 +372,7 @@ public:
     }
     Result Unlock() override
     {
+        Log(m_desc.type == RTYPE_VERTEXBUFFER ? "VertexBuffer::Unlock" : "IndexBuffer::Unlock", Ref(this));
         if (!m_locked)
         {
             return kErrorInvalidCall;
@@ -623,6 +649,7 @@ RecordingDevice::RecordingDevice(std::shared_ptr<CallLog> log, const AdapterProf
     : m_log(std::move(log)), m_state(std::make_shared<RecordingState>()), m_profile(profile),
       m_parameters(parameters)
 {
+    m_state->log = m_log;
     for (Matrix& matrix : m_transforms)
     {
         for (int i = 0; i < 4; ++i)
@@ -714,6 +741,7 @@ Result RecordingDevice::Reset(PresentParameters& parameters)
 
 Result RecordingDevice::GetDeviceCaps(Caps& caps) const
 {
+    m_log->Add("GetDeviceCaps", "");
     caps = m_profile.caps;
     return kOk;
 }
@@ -783,6 +811,7 @@ Result RecordingDevice::SetViewport(const Viewport& viewport)
 
 Result RecordingDevice::GetViewport(Viewport& viewport) const
 {
+    m_log->Add("GetViewport", "");
     viewport = m_viewport;
     return kOk;
 }
@@ -800,6 +829,7 @@ Result RecordingDevice::SetTransform(uint32_t state, const Matrix& matrix)
 
 Result RecordingDevice::GetTransform(uint32_t state, Matrix& matrix) const
 {
+    m_log->Add("GetTransform", U(state));
     if (state >= std::size(m_transforms))
     {
         return kErrorInvalidCall;
@@ -829,6 +859,7 @@ Result RecordingDevice::SetRenderTarget(uint32_t index, Surface* surface)
 
 Result RecordingDevice::GetRenderTarget(uint32_t index, Surface** surface)
 {
+    m_log->Add("GetRenderTarget", U(index));
     if (surface == nullptr || index >= kMaxRenderTargets || m_renderTargets[index] == nullptr)
     {
         return kErrorNotAvailable;
@@ -847,6 +878,7 @@ Result RecordingDevice::SetDepthStencilSurface(Surface* surface)
 
 Result RecordingDevice::GetDepthStencilSurface(Surface** surface)
 {
+    m_log->Add("GetDepthStencilSurface", "");
     if (surface == nullptr || m_depthStencil == nullptr)
     {
         return kErrorNotAvailable;
@@ -870,6 +902,7 @@ Result RecordingDevice::CreateAdditionalSwapChain(PresentParameters& parameters,
 
 Result RecordingDevice::GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** surface)
 {
+    m_log->Add("GetBackBuffer", Args(U(swapChain), U(index)));
     if (surface == nullptr || swapChain != 0 || index != 0 || m_backBuffer == nullptr)
     {
         return kErrorInvalidCall;
@@ -1153,6 +1186,7 @@ Result RecordingDevice::SetRenderState(uint32_t state, uint32_t value)
 
 Result RecordingDevice::GetRenderState(uint32_t state, uint32_t& value) const
 {
+    m_log->Add("GetRenderState", U(state));
     if (state >= kMaxRenderStates)
     {
         return kErrorInvalidCall;

@@ -213,6 +213,23 @@ TEST_F(RecordingDeviceTest, TextureLevelsAndBuffersKeepWhatIsWritten)
     indices->Release();
 }
 
+TEST_F(RecordingDeviceTest, LocksAndQueriesAreLoggedToo)
+{
+    d3d::VertexBuffer* vertices = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(64, d3d::USAGE_DYNAMIC, 0, d3d::POOL_DEFAULT, &vertices), d3d::kOk);
+    m_device->GetLog().Clear();
+    void* data = nullptr;
+    vertices->Lock(16, 32, &data, d3d::LOCK_NOOVERWRITE);
+    vertices->Unlock();
+    d3d::Viewport viewport;
+    m_device->GetViewport(viewport);
+    const std::vector<std::string> names = m_device->GetLog().GetNames();
+    EXPECT_EQ(names, (std::vector<std::string>{"VertexBuffer::Lock", "VertexBuffer::Unlock", "GetViewport"}));
+    const std::string lock = m_device->GetLog().GetCalls()[0].arguments;
+    EXPECT_EQ(lock.substr(lock.find(',')), ", 16, 32, 0x1000");
+    vertices->Release();
+}
+
 TEST_F(RecordingDeviceTest, ResourcesAreNamedInTheLogByNumber)
 {
     d3d::Texture* texture = nullptr;
