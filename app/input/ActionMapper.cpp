@@ -220,6 +220,16 @@ bool ActionMapper::AddButtonBinding(const ButtonBinding& binding)
     return true;
 }
 
+void ActionMapper::RemoveAllBindings()
+{
+    m_activeProcessors.clear();
+    m_processors.clear();
+    for (ActionSlot& slot : m_slots)
+    {
+        slot.state = 0;
+    }
+}
+
 void ActionMapper::UpdateActions(uint16_t elapsedMs)
 {
     if (elapsedMs == 0)

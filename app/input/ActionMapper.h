@@ -114,6 +114,8 @@ public:
     ActionSlot* FindSlot(uint16_t actionId);
     // False (and nothing changed) when the count is not 1 to 5.
     bool AddButtonBinding(const ButtonBinding& binding);
+    // Drops every binding; the action slots stay, with their chords released.
+    void RemoveAllBindings();
     void UpdateActions(uint16_t elapsedMs);
 
     // Adds a raw handler for a device unless one with that key is there already.

@@ -1,8 +1,15 @@
 // The application's network and login host.
 #include "app/login/AppLoginHost.h"
 
+#include "app/input/KeyBindings.h"
+#include "app/settings/CharacterSettingsFile.h"
+#include "app/settings/ScriptVar.h"
+#include "app/settings/SettingsMirror.h"
+#include "app/settings/UserSettings.h"
+#include "app/settings/UserSettingsFile.h"
 #include "app/shell/AppState.h"
 #include "core/events/Event.h"
+#include "files/strings/LanguageSettings.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMApplication.h"
@@ -36,6 +43,30 @@ template <size_t Index> int BooleanTrampoline(lua_State* state)
 constexpr LuaNativeFunction kTrampolines[AppLoginHost::kMaxBooleanFunctions] = {
     &BooleanTrampoline<0>, &BooleanTrampoline<1>, &BooleanTrampoline<2>, &BooleanTrampoline<3>,
     &BooleanTrampoline<4>, &BooleanTrampoline<5>, &BooleanTrampoline<6>, &BooleanTrampoline<7>};
+
+int UserSettingsChangedFunction(lua_State* /*state*/)
+{
+    ApplySettingsFromScript();
+    return 0;
+}
+
+int SetAgreementAcceptedFunction(lua_State* /*state*/)
+{
+    WriteAgreementAccepted();
+    return 0;
+}
+
+int ResetLegacyKeyBindingFunction(lua_State* /*state*/)
+{
+    PushDefaultKeyBindings(true);
+    return 0;
+}
+
+int ResetMMOKeyBindingFunction(lua_State* /*state*/)
+{
+    PushDefaultKeyBindings(false);
+    return 0;
+}
 
 bool MakePath(LuaScriptHost& host, const std::string& name, LuaVariablePath& path)
 {
@@ -135,14 +166,67 @@ bool AppLoginHost::IsGoInternal()
     return app != nullptr && app->IsGoInternal();
 }
 
+std::string AppLoginHost::GetLanguageCode()
+{
+    const LanguageSettings* language = GetLanguageSettings();
+    return language != nullptr ? language->GetLanguageCode() : std::string("ENU");
+}
+
 void AppLoginHost::PushSettingsToScript(bool raiseEvent)
 {
-    // The settings' script variables come with the user settings record; the event is raised
-    // already so that the login screens see the moment.
-    if (raiseEvent)
-    {
-        DispatchEvent(LoginManager::kEventUserSettingsUpdated);
-    }
+    ::PushSettingsToScript(raiseEvent);
+}
+
+void AppLoginHost::LoadCharacterSettings(const std::string& account, const std::string& shard,
+                                         const std::string& character)
+{
+    ::LoadCharacterSettings(account, shard, character);
+}
+
+void AppLoginHost::SaveUserSettings()
+{
+    ::SaveUserSettings();
+}
+
+bool AppLoginHost::IsLoginAgreementAccepted()
+{
+    return IsAgreementAccepted();
+}
+
+LoginEndpoints AppLoginHost::GetLoginEndpoints()
+{
+    const LoginEndpointSettings& settings = GetUserSettings().loginEndpoints;
+    LoginEndpoints endpoints;
+    endpoints.builtIn[0] = settings.builtIn[0];
+    endpoints.builtIn[1] = settings.builtIn[1];
+    endpoints.internal = settings.internal;
+    endpoints.internalPort = settings.internalPort;
+    return endpoints;
+}
+
+void AppLoginHost::SetLastUserName(const std::string& account)
+{
+    GetGraphicsSettings().lastUserName = account;
+}
+
+void AppLoginHost::SetLastShard(int32_t shard)
+{
+    GetGraphicsSettings().lastShardSelected = shard;
+}
+
+void AppLoginHost::SetLastCharacter(int32_t slot)
+{
+    GetGraphicsSettings().lastCharacterSelected = slot;
+}
+
+void AppLoginHost::AttachSettingsScriptVariables()
+{
+    SetScriptVarHost(m_script.get());
+    m_script->RegisterFunction("UserSettingsChanged", &UserSettingsChangedFunction);
+    m_script->RegisterFunction("SetAgreementAccepted", &SetAgreementAcceptedFunction);
+    m_script->RegisterFunction("ResetLegacyKeyBinding", &ResetLegacyKeyBindingFunction);
+    m_script->RegisterFunction("ResetMMOKeyBinding", &ResetMMOKeyBindingFunction);
+    RegisterSettingsVariables();
 }
 
 bool AppLoginHost::CreatePlayer(const PlayerCreateInfo& info)
@@ -227,6 +311,7 @@ AppLoginHost* CreateAppLoginHost()
         g_appLoginHost = std::make_unique<AppLoginHost>();
         SetNetworkHost(g_appLoginHost.get());
         SetLoginHost(g_appLoginHost.get());
+        SetLoginSettings(g_appLoginHost.get());
     }
     return g_appLoginHost.get();
 }
@@ -242,6 +327,11 @@ void DestroyAppLoginHost()
     {
         SetNetworkHost(nullptr);
         SetLoginHost(nullptr);
+        SetLoginSettings(nullptr);
+        if (GetScriptVarHost() == &g_appLoginHost->GetScriptHost())
+        {
+            SetScriptVarHost(nullptr);
+        }
         g_appLoginHost.reset();
     }
 }

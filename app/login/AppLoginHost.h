@@ -6,6 +6,7 @@
 
 #include "net/core/NetworkHost.h"
 #include "net/login/LoginHost.h"
+#include "net/login/LoginSettings.h"
 
 #include <array>
 #include <cstdint>
@@ -15,7 +16,7 @@
 
 class LuaScriptHost;
 
-class AppLoginHost final : public INetworkHost, public ILoginHost
+class AppLoginHost final : public INetworkHost, public ILoginHost, public ILoginSettings
 {
 public:
     static constexpr size_t kMaxBooleanFunctions = 8;
@@ -38,6 +39,11 @@ public:
     void ClearRunFlag() override;
     bool IsGoInternal() override;
     void PushSettingsToScript(bool raiseEvent) override;
+    std::string GetLanguageCode() override;
+    void LoadCharacterSettings(const std::string& account, const std::string& shard,
+                               const std::string& character) override;
+    void SaveUserSettings() override;
+    bool IsLoginAgreementAccepted() override;
     bool CreatePlayer(const PlayerCreateInfo& info) override;
     void SetCrashReportNames(const std::string& account, const std::string& character) override;
     void RegisterNumber(const std::string& name, double value) override;
@@ -47,7 +53,16 @@ public:
     void SetBooleanIfBound(const std::string& name, bool value) override;
     void RegisterBooleanFunction(const char* name, std::function<bool()> query) override;
 
+    // ILoginSettings: the endpoints and remembered choices live in the user settings record.
+    LoginEndpoints GetLoginEndpoints() override;
+    void SetLastUserName(const std::string& account) override;
+    void SetLastShard(int32_t shard) override;
+    void SetLastCharacter(int32_t slot) override;
+
     LuaScriptHost& GetScriptHost() { return *m_script; }
+    // Until the UI owns a script host, this host carries the settings mirror and the settings'
+    // script functions: it becomes the script-variable host and the mirror's tables are made.
+    void AttachSettingsScriptVariables();
     // The player the login confirm created, kept until the world-object model takes it.
     bool HasPlayer() const { return m_hasPlayer; }
     const PlayerCreateInfo& GetPlayer() const { return m_player; }
@@ -67,7 +82,7 @@ private:
     std::string m_crashCharacter;
 };
 
-// Makes the host and installs it for both layers (the start-up's network step); the shutdown
+// Makes the host and installs it for the network and login layers and as their settings (the start-up's network step); the shutdown
 // uninstalls and deletes it.
 AppLoginHost* CreateAppLoginHost();
 AppLoginHost* GetAppLoginHost();

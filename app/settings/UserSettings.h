@@ -126,6 +126,7 @@ struct InterfaceSettings
     bool SkillsWindowShowCaps = false;
     bool SkillsWindowShowModified = false;
     float cameraZoom = 16.0f;
+    // UTF-8, as the character file keeps it.
     std::string chatChannel;
     std::vector<uint64_t> openContainers;
     std::vector<uint64_t> openPaperdolls;
@@ -185,6 +186,22 @@ struct KeyBinding
     uint16_t keys[kMaxKeys] = {};
 };
 
+// Where logins go: the two built-in login servers and the internal one of "gointernal". Not part
+// of the settings file; loopback by default, where the test shard listens.
+struct LoginEndpointSettings
+{
+    std::string builtIn[2] = {"127.0.0.1", "127.0.0.1"};
+    std::string internal = "127.0.0.1";
+    uint16_t internalPort = 7775;
+};
+
+// A binding read from a character's file: the slot's action name and the binding's text.
+struct PendingKeyBinding
+{
+    std::string action;
+    std::string key;
+};
+
 struct UserSettings
 {
     static constexpr size_t kKeyBindingCount = 62;
@@ -195,13 +212,14 @@ struct UserSettings
     GameOptions gameOptions;
     ChatSettings chat;
     ProfanitySettings profanity;
+    LoginEndpointSettings loginEndpoints;
     // Indexed by waypoint type, then by map mode.
     std::vector<std::vector<WaypointModeSetting>> waypointDisplay;
     std::array<KeyBinding, kKeyBindingCount> keyBindings{};
     // Bindings read from a character's file that still wait to be applied; created on the first
     // load of the settings file.
     bool hasPendingKeyBindings = false;
-    std::vector<KeyBinding> pendingKeyBindings;
+    std::vector<PendingKeyBinding> pendingKeyBindings;
     // Set while no valid settings file has been read: the start-up then chooses by hardware.
     bool firstRun = true;
 };

@@ -4,6 +4,7 @@
 #include "app/settings/SettingsDefaults.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/SettingsValueText.h"
+#include "app/settings/SettingsXmlFile.h"
 #include "files/assets/XmlValues.h"
 #include "app/settings/UserSettings.h"
 #include "core/text/CLocale.h"
@@ -20,11 +21,6 @@
 
 namespace
 {
-// A settings file is a few kilobytes; anything near this size is not one.
-constexpr uintmax_t kMaxFileBytes = 16u << 20;
-// TinyXML parses nested elements recursively; deeper documents are refused before parsing.
-constexpr int kMaxElementDepth = 256;
-constexpr size_t kTerminatorPadding = 8;
 // Waypoint types are 16-bit; there are three map modes, with room to spare.
 constexpr uint32_t kMaxWaypointType = 0xFFFF;
 constexpr uint32_t kMaxWaypointMode = 15;
@@ -47,78 +43,6 @@ constexpr const char* kLanguageNames[] = {
 bool NameIs(const TiXmlElement& element, const char* name)
 {
     return StrIEquals(element.Value(), name);
-}
-
-// Tags opened without being closed, at the deepest point; comments, declarations, CDATA and
-// quoted attribute values are passed over. Stops counting once past the limit.
-int MaxElementDepth(std::string_view text)
-{
-    int depth = 0;
-    int deepest = 0;
-    size_t i = 0;
-    const auto skipTo = [&](std::string_view end)
-    {
-        const size_t found = text.find(end, i);
-        i = found == std::string_view::npos ? text.size() : found + end.size();
-    };
-    while (i < text.size() && deepest <= kMaxElementDepth)
-    {
-        if (text[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-        const std::string_view rest = text.substr(i);
-        if (rest.starts_with("<!--"))
-        {
-            skipTo("-->");
-        }
-        else if (rest.starts_with("<![CDATA["))
-        {
-            skipTo("]]>");
-        }
-        else if (rest.starts_with("<?"))
-        {
-            skipTo("?>");
-        }
-        else if (rest.starts_with("<!"))
-        {
-            skipTo(">");
-        }
-        else if (rest.starts_with("</"))
-        {
-            depth = std::max(0, depth - 1);
-            skipTo(">");
-        }
-        else
-        {
-            char quote = 0;
-            bool selfClosed = false;
-            for (++i; i < text.size(); ++i)
-            {
-                const char c = text[i];
-                if (quote != 0)
-                {
-                    quote = c == quote ? 0 : quote;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    selfClosed = text[i - 1] == '/';
-                    ++i;
-                    break;
-                }
-            }
-            if (!selfClosed)
-            {
-                deepest = std::max(deepest, ++depth);
-            }
-        }
-    }
-    return deepest;
 }
 
 // Reading -------------------------------------------------------------------------------------
@@ -566,24 +490,6 @@ std::string SettingsFilePath()
     return folder.empty() ? std::string() : folder + "/" + kUserSettingsFileName;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& contents)
-{
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileBytes)
-    {
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        return false;
-    }
-    contents.assign(static_cast<size_t>(size), '\0');
-    file.read(contents.data(), static_cast<std::streamsize>(size));
-    contents.resize(static_cast<size_t>(file.gcount()));
-    return true;
-}
 } // namespace
 
 const char* GetLanguageFileName(int languageId)
@@ -613,22 +519,12 @@ int ParseLanguageFileName(const char* name)
 
 bool ReadUserSettingsText(std::string_view text)
 {
-    // TinyXML reads up to the first 0, as it would from a terminated buffer.
-    std::string terminated(text.substr(0, text.find('\0')));
-    if (MaxElementDepth(terminated) > kMaxElementDepth)
-    {
-        return false;
-    }
-    // After a multi-byte character cut by the end of the text TinyXML steps up to three bytes past
-    // the terminator; the padding keeps it inside the buffer, reading zeros.
-    terminated.append(kTerminatorPadding, '\0');
     TiXmlDocument document;
-    document.Parse(terminated.c_str());
-    const TiXmlElement* root = document.RootElement();
-    if (document.Error() || root == nullptr)
+    if (!ParseSettingsDocument(text, document))
     {
         return false;
     }
+    const TiXmlElement* root = document.RootElement();
     const TiXmlElement* version = root->FirstChildElement("Version");
     const char* versionValue = version != nullptr ? version->Attribute("Value") : nullptr;
     if (versionValue == nullptr || !StrEquals(versionValue, kUserSettingsVersion))
@@ -699,7 +595,7 @@ bool LoadUserSettings()
 
     const std::string path = SettingsFilePath();
     std::string contents;
-    if (path.empty() || !ReadWholeFile(path, contents))
+    if (path.empty() || !ReadSettingsFile(path, contents))
     {
         return false;
     }
@@ -741,28 +637,5 @@ bool SaveUserSettings()
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-
-    const std::string text = FormatUserSettingsText();
-    const std::string path = SettingsFilePath();
-    // Written beside the file and moved over it, so a failed write never loses the old settings.
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-    {
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-    {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-    {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return WriteSettingsFile(SettingsFilePath(), FormatUserSettingsText());
 }

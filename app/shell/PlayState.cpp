@@ -2,6 +2,8 @@
 // in their order.
 #include "app/shell/PlayState.h"
 
+#include "app/settings/CharacterSettingsFile.h"
+#include "app/settings/SettingsMirror.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/QMChatSpamHandler.h"
 
@@ -29,11 +31,14 @@ void PlayState::Update(uint32_t elapsedMs)
 
 void PlayState::Exit(AppState* /*next*/)
 {
-    // Housing system shut down and deleted; wait until no job is pending; UI state copied to
-    // the settings; UI unloaded; script settings read back; waypoints saved; container-view
-    // textures released; interface settings read back; hotbar saved and user-action lists
-    // cleared; world manager ("WorldManager Shutdown:\n"), world-object manager, item
-    // properties, world viewer and texture cache deleted.
+    // Housing system shut down and deleted; wait until no job is pending.
+    CollectOpenWindows();
+    // UI unloaded.
+    ApplySettingsFromScript();
+    // Waypoints saved; container-view textures released.
+    ClearCharacterScriptVariables();
+    // Hotbar saved and user-action lists cleared; world manager ("WorldManager Shutdown:\n"),
+    // world-object manager, item properties, world viewer and texture cache deleted.
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
     {
         spam->ClearQueue();

@@ -2,6 +2,8 @@
 // not part of the program yet stands as comments in its place in the order.
 #include "app/shell/QMApplication.h"
 
+#include "app/settings/SettingsMirror.h"
+
 #include "core/text/ProcessInfo.h"
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/MemoryRouting.h"
@@ -349,7 +351,7 @@ void QMApplication::ApplyDisplaySettings(bool force)
         m_fullScreen = savedFullScreen;
         m_showFrame = savedShowFrame;
     }
-    // The settings are published to the UI's scripts again, when the UI exists.
+    PushResolutionSettings(true);
 }
 
 bool QMApplication::ToggleInterface()

@@ -2,9 +2,14 @@
 #include "app/shell/ShellSettingsServices.h"
 
 #include "app/engine/DisplayModeControl.h"
+#include "app/input/KeyBindingSlots.h"
+#include "app/input/KeyBindings.h"
+#include "app/settings/SettingsMirror.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
 #include "core/events/Event.h"
+#include "files/strings/LanguageSettings.h"
+#include "net/login/LoginManager.h"
 
 namespace
 {
@@ -21,6 +26,19 @@ int ShellSettingsServices::GetStartUpFailure()
 {
     QMApplication* app = QMApplication::GetInstance();
     return app != nullptr ? static_cast<int>(app->GetRendererFailed()) : 0;
+}
+
+int32_t ShellSettingsServices::GetCurrentLanguage()
+{
+    const LanguageSettings* language = GetLanguageSettings();
+    return language != nullptr ? static_cast<int32_t>(language->GetCurrentLanguage())
+                               : static_cast<int32_t>(kLanguageEnglish);
+}
+
+void ShellSettingsServices::SetLanguage(int32_t language, bool englishNames)
+{
+    if (LanguageSettings* settings = GetLanguageSettings())
+        settings->SetLanguage(englishNames, static_cast<uint32_t>(language));
 }
 
 void ShellSettingsServices::PostEvent(uint32_t eventId)
@@ -46,6 +64,37 @@ void ShellSettingsServices::ApplyDisplaySettings(bool force)
     {
         app->ApplyDisplaySettings(force);
     }
+}
+
+void ShellSettingsServices::PushSettingsToScript(bool postEvent)
+{
+    ::PushSettingsToScript(postEvent);
+}
+
+bool ShellSettingsServices::GetDefaultKeyBindings(bool legacy,
+                                                  std::array<KeyBinding, UserSettings::kKeyBindingCount>& slots)
+{
+    input::CopyDefaultKeyBindings(legacy, slots);
+    return true;
+}
+
+void ShellSettingsServices::ApplyKeyBindings()
+{
+    ::ApplyKeyBindings();
+}
+
+void ShellSettingsServices::GetLoginNames(std::string& account, std::string& shard, std::string& character)
+{
+    const LoginManager* login = GetLoginManager();
+    account = login != nullptr ? login->GetAccount() : std::string();
+    shard = login != nullptr ? login->GetShardName() : std::string();
+    character = login != nullptr ? login->GetCharacterName() : std::string();
+}
+
+bool ShellSettingsServices::IsInPlayState()
+{
+    const QMApplication* app = QMApplication::GetInstance();
+    return app != nullptr && app->IsInPlayState();
 }
 
 void InstallShellSettingsServices()

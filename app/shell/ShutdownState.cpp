@@ -6,6 +6,8 @@
 #include "app/shell/AppHandlerServices.h"
 #include "app/threads/QMThreadManager.h"
 #include "files/assets/AssetManager.h"
+#include "files/gamedata/GameData.h"
+#include "files/strings/LanguageSettings.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -56,8 +58,8 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // World viewer shut down and destroyed.
     // ShutdownEngine.
     // Hue list emptied.
-    // Game data unloaded.
-    // Language settings destroyed.
+    UnloadGameData();
+    DestroyLanguageSettings();
     // Wearables table cleared and destroyed.
     DestroyLoginManager();
     DestroyAppLoginHost();

@@ -8,6 +8,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppLanguageServices.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/ShellSettingsServices.h"
@@ -15,7 +16,10 @@
 #include "core/threads/Timer.h"
 #include "files/assets/AssetKey.h"
 #include "files/assets/AssetManager.h"
+#include "files/assets/LocalizedStringFactory.h"
 #include "files/assets/ResourceTypeRegistry.h"
+#include "files/gamedata/GameData.h"
+#include "files/strings/LanguageSettings.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -28,10 +32,14 @@
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "world/definitions/EffectFactoryRegistry.h"
 #include "world/definitions/QMAnimationDefinitionBinaryFactory.h"
 #include "world/definitions/QMAnimationFrameSetFactory.h"
 #include "world/definitions/QMAnimationSequenceBinaryFactory.h"
+#include "world/definitions/QMEffectDefinitionCollectionBinaryFactory.h"
 #include "world/definitions/QMMultiCollectionBinaryFactory.h"
+#include "world/definitions/QMObjectDefinitionBinaryFactory.h"
+#include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
 
 namespace
 {
@@ -69,7 +77,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     DebugPrintf("Begin StartUp state.\n");
 
     // Engine start with the game's allocator installed into it (StartEngine).
-    // Language settings, language taken from the system locale.
+    CreateAppLanguageSettings();
+    GetLanguageSettings()->SetLanguageFromLocale();
 
     if (app != nullptr)
     {
@@ -118,20 +127,27 @@ void StartUpState::Enter(AppState* /*previous*/)
         app->GetMouseCursor()->SetKind(0, false);
     }
 
-    // Game-data CSV tables.
+    LoadGameData();
     CreateGenericCommandDispatcher()->RegisterHandlers(); // every unit below binds 0xBF sub-commands on it
-    // User interface start (InitializeInterface, "InterfaceCore.lua").
+    // User interface start (InitializeInterface, "InterfaceCore.lua"). Until it exists, the
+    // login host's script host carries the settings' script variables.
+    LuaScriptHost* interfaceHost = nullptr;
+    if (AppLoginHost* loginHost = GetAppLoginHost())
+    {
+        loginHost->AttachSettingsScriptVariables();
+        interfaceHost = &loginHost->GetScriptHost();
+    }
     // Message-handler objects with their server-message handlers, in their fixed order: the
     // equipment, movement and container managers, the target and combat handlers, then:
     InstallAppHandlerServices();
-    HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(nullptr); // no interface host yet
-    HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(nullptr);
+    HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(interfaceHost);
+    HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(interfaceHost);
     // The house-info, template-edit, chat, text-id, damage, paperdoll and gump handlers,
     // the gump manager, the ability and party handlers, the UI scene and the race-change manager.
     HandlerInstance<QMChatSpamHandler>::Create();
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     // Hue tables, passed m_hueOption.
-    // Effect factory list.
+    RegisterEffectFactories();
     InitTimer();
     // Wearables table from "Data/wearables.xml".
     // Character-system event processor on 0x1001D, 0x1001E, 0x10030 and 0x1003A.
@@ -153,14 +169,21 @@ void StartUpState::RegisterResourceTypes()
     }
     ResourceTypeRegistry& registry = assets->GetRegistry();
     // One factory object per resource type, in this order.
-    // 9 sector instances, 6 object definitions.
+    // 9 sector instances.
+    registry.Register(kResourceStaticDataResource, std::make_shared<QMObjectDefinitionBinaryFactory>());
     registry.Register(kResourceAnimationDefinition, std::make_shared<QMAnimationDefinitionBinaryFactory>());
-    // 3 terrain definitions, 13 effect definitions.
+    registry.Register(kResourceTerrainDefinition, std::make_shared<QMTerrainDefinitionBinaryFactory>());
+    registry.Register(kResourceEffectDefinition, std::make_shared<QMEffectDefinitionCollectionBinaryFactory>());
     registry.Register(kResourceAnimationSequence, std::make_shared<QMAnimationSequenceBinaryFactory>());
-    // 1 textures, 8 terrain textures.
+    // 1 textures.
+    // 8 terrain textures.
     registry.Register(kResourceAnimationFrameSet, std::make_shared<QMAnimationFrameSetFactory>());
     registry.Register(kResourcePaperdollFrameSet, std::make_shared<QMAnimationFrameSetFactory>());
     registry.Register(kResourceMultiCollections, std::make_shared<QMMultiCollectionBinaryFactory>());
-    // 20 custom housing pieces, 21 waypoint data, 22 legacy textures, 23 facet definitions,
-    // 15 localized strings, 26 enhanced textures.
+    // 20 custom housing pieces.
+    // 21 waypoint data.
+    // 22 legacy textures.
+    // 23 facet definitions.
+    registry.Register(kResourceLocalizedString, std::make_shared<LocalizedStringFactory>());
+    // 26 enhanced textures.
 }

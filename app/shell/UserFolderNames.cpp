@@ -1,25 +1,13 @@
-// English stand-in texts of the folder-name strings.
+// Folder names from the system language's localized strings.
 #include "app/shell/UserFolderNames.h"
+
+#include "core/text/TextConvert.h"
+#include "files/strings/LanguageSettings.h"
 
 std::string GetFolderNameText(uint32_t stringId)
 {
-    switch (stringId)
-    {
-    case kFolderNameProduct:
-        return "QM";
-    case kFolderNameClient:
-        return "Client";
-    case kFolderNameSettings:
-        return "Settings";
-    case kFolderNameShaderCache:
-        return "Shader Cache";
-    case kFolderNameScreenshots:
-        return "Screenshots";
-    case kFolderNameSharedFirst:
-        return "Classic";
-    case kFolderNameSharedSecond:
-        return "Client";
-    default:
+    LanguageSettings* const language = GetLanguageSettings();
+    if (language == nullptr)
         return std::string();
-    }
+    return Utf16ToUtf8String(language->GetSystemLanguageString(stringId));
 }

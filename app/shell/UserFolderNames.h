@@ -1,5 +1,4 @@
-// The names of the user's folders, by localized string id. The texts live in the localized
-// string tables; until those are loaded the English names below stand in for them.
+// The names of the user's folders, by localized string id, in the system locale's language.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +12,5 @@ constexpr uint32_t kFolderNameScreenshots = 1077949;  // N5
 constexpr uint32_t kFolderNameSharedFirst = 1077946;  // first half of N6
 constexpr uint32_t kFolderNameSharedSecond = 1095192; // second half of N6
 
-// The text of a folder-name string; empty for an unknown id.
+// The text of a folder-name string in UTF-8; empty for an unknown id or without language settings.
 std::string GetFolderNameText(uint32_t stringId);

@@ -180,8 +180,9 @@ void CapitalizeWords(std::u16string& text)
     {
         if (c == 0)
             break;
-        if (wordStart && c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - (u'a' - u'A'));
+        const bool latinLower = (c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+        if (wordStart && latinLower)
+            c = static_cast<char16_t>(c - 0x20);
         wordStart = c == u' ' || c == u'-' || c == u'\n' || c == u'[' || c == u'>';
     }
 }

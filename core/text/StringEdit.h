@@ -28,6 +28,6 @@ int SafeStrUpper(char* text, size_t size);
 int SafeWcsLower(char16_t* text, size_t size);
 int SafeWcsUpper(char16_t* text, size_t size);
 
-// Upper-cases (ASCII) the first character and every one after a space, '-', line feed, '[' or
-// '>', up to the first 0 character or the string's end.
+// Upper-cases (ASCII and Latin-1 letters) the first character and every one after a space, '-',
+// line feed, '[' or '>', up to the first 0 character or the string's end.
 void CapitalizeWords(std::u16string& text);

@@ -5,10 +5,7 @@
 #include "engine/core/NiNode.h"
 #include "engine/core/NiRenderer.h"
 
-#if __has_include("engine/core/NiGeometry.h")
 #include "engine/core/NiGeometry.h"
-#define QM_HAVE_GEOMETRY 1
-#endif
 
 const NiRTTI Ni3DRenderView::ms_RTTI("Ni3DRenderView", &NiRenderView::ms_RTTI);
 
@@ -21,13 +18,11 @@ void AppendAllGeometry(NiAVObject* object, NiVisibleArray& visibleSet)
     {
         return;
     }
-#ifdef QM_HAVE_GEOMETRY
     if (NiIsKindOf(NiGetRTTI(NiGeometry), object))
     {
         visibleSet.Add(*static_cast<NiGeometry*>(object));
         return;
     }
-#endif
     if (NiIsKindOf(NiGetRTTI(NiNode), object))
     {
         auto* node = static_cast<NiNode*>(object);

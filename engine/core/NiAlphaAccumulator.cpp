@@ -8,10 +8,7 @@
 #include "engine/core/NiViewerStrings.h"
 #include "engine/core/NiVisibleArray.h"
 
-#if __has_include("engine/core/NiGeometry.h")
 #include "engine/core/NiGeometry.h"
-#define QM_HAVE_GEOMETRY 1
-#endif
 
 NiImplementRTTI(NiAlphaAccumulator, NiBackToFrontAccumulator);
 
@@ -34,12 +31,10 @@ void NiAlphaAccumulator::GetViewerStrings(NiViewerStringsArray* strings)
 float NiAlphaAccumulator::GetDepth(NiGeometry& geometry, const NiPoint3& viewDirection) const
 {
     float depth = NiBackToFrontAccumulator::GetDepth(geometry, viewDirection);
-#ifdef QM_HAVE_GEOMETRY
     if (m_bSortByClosestPoint)
     {
         depth -= geometry.GetWorldBound().GetRadius();
     }
-#endif
     return depth;
 }
 
@@ -50,7 +45,6 @@ void NiAlphaAccumulator::RegisterObjectArray(NiVisibleArray& visibleSet)
     for (uint32_t i = 0; i < count; ++i)
     {
         NiGeometry& geometry = visibleSet.GetAt(i);
-#ifdef QM_HAVE_GEOMETRY
         // A geometry that never had its properties updated has no state: it counts as opaque.
         const NiPropertyStatePtr state = geometry.GetPropertyState();
         const auto* alpha = state != nullptr
@@ -67,9 +61,6 @@ void NiAlphaAccumulator::RegisterObjectArray(NiVisibleArray& visibleSet)
             }
             continue;
         }
-#else
-        (void)renderer;
-#endif
         m_kItems.AddTail(&geometry);
     }
 }

@@ -10,10 +10,7 @@
 
 #include <utility>
 
-#if __has_include("engine/core/NiGeometry.h")
 #include "engine/core/NiGeometry.h"
-#define QM_HAVE_GEOMETRY 1
-#endif
 
 NiImplementRTTI(NiBackToFrontAccumulator, NiAccumulator);
 
@@ -47,13 +44,7 @@ void NiBackToFrontAccumulator::RegisterObjectArray(NiVisibleArray& visibleSet)
 
 float NiBackToFrontAccumulator::GetDepth(NiGeometry& geometry, const NiPoint3& viewDirection) const
 {
-#ifdef QM_HAVE_GEOMETRY
     return viewDirection * geometry.GetWorldBound().GetCenter();
-#else
-    (void)geometry;
-    (void)viewDirection;
-    return 0.0f;
-#endif
 }
 
 void NiBackToFrontAccumulator::Sort()
@@ -151,9 +142,7 @@ void NiBackToFrontAccumulator::FinishAccumulating()
         {
             break;
         }
-#ifdef QM_HAVE_GEOMETRY
         geometry->RenderImmediate(renderer);
-#endif
     }
     m_kItems.RemoveAll();
     NiAccumulator::FinishAccumulating();

@@ -1,6 +1,7 @@
 // The core library's static set-up, start-up and shutdown.
 #include "engine/core/NiCoreLibrary.h"
 
+#include "engine/core/NiAdditionalGeometryData.h"
 #include "engine/core/NiAlphaAccumulator.h"
 #include "engine/core/NiAmbientLight.h"
 #include "engine/core/NiCamera.h"
@@ -18,6 +19,8 @@
 #include "engine/core/NiRenderView.h"
 #include "engine/core/NiTPointerAllocator.h"
 #include "engine/core/NiTextureEffect.h"
+#include "engine/core/NiTriShape.h"
+#include "engine/core/NiTriShapeDynamicData.h"
 
 namespace
 {
@@ -40,6 +43,7 @@ struct Loader
 // The core's scene classes that exist so far, in registration order; a file naming any other
 // class fails or skips that object.
 constexpr Loader kLoaders[] = {
+    {"NiAdditionalGeometryData", &CreateObject<NiAdditionalGeometryData>},
     {"NiAlphaAccumulator", &CreateObject<NiAlphaAccumulator>},
     {"NiAmbientLight", &CreateObject<NiAmbientLight>},
     {"NiCamera", &CreateObject<NiCamera>},
@@ -51,6 +55,9 @@ constexpr Loader kLoaders[] = {
     {"NiPointLight", &CreateObject<NiPointLight>},
     {"NiSpotLight", &CreateObject<NiSpotLight>},
     {"NiTextureEffect", &CreateObject<NiTextureEffect>},
+    {"NiTriShape", &CreateObject<NiTriShape>},
+    {"NiTriShapeData", &CreateObject<NiTriShapeData>},
+    {"NiTriShapeDynamicData", &CreateObject<NiTriShapeDynamicData>},
 };
 } // namespace
 

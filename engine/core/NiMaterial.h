@@ -1,5 +1,7 @@
-// Base of the materials a geometry draws with. Only the name and counting are here; the material
-// registry, shader selection and the standard material build on it.
+// Named material and the process-wide registry of materials by name. Geometry refers to its
+// materials through material instances and finds materials named in scene files here.
+// Stand-in: only the name and the registry exist so far; shader selection comes with the
+// material framework.
 #pragma once
 
 #include "engine/core/NiFixedString.h"
@@ -9,9 +11,15 @@
 class NiMaterial : public NiRefObject
 {
 public:
-    explicit NiMaterial(const NiFixedString& name) : m_kName(name) {}
+    // Enters the material in the registry under its name, replacing an entry of that name.
+    explicit NiMaterial(const NiFixedString& name);
+    // Removes the registry entry of its name, whichever material it points to.
+    ~NiMaterial() override;
 
     const NiFixedString& GetName() const { return m_kName; }
+
+    // The registered material of that name, or null.
+    static NiMaterial* GetMaterial(const NiFixedString& name);
 
 private:
     NiFixedString m_kName;

@@ -4,10 +4,7 @@
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiVisibleArray.h"
 
-#if __has_include("engine/core/NiGeometry.h")
 #include "engine/core/NiGeometry.h"
-#define QM_HAVE_GEOMETRY 1
-#endif
 
 const NiRTTI NiRenderListProcessor::ms_RTTI("NiRenderListProcessor", nullptr);
 
@@ -23,15 +20,11 @@ void NiRenderVisibleArrayImmediate(const NiVisibleArray& visibleSet)
     {
         return;
     }
-#ifdef QM_HAVE_GEOMETRY
     const uint32_t count = visibleSet.GetCount();
     for (uint32_t i = 0; i < count; ++i)
     {
         visibleSet.GetAt(i).RenderImmediate(renderer);
     }
-#else
-    (void)visibleSet;
-#endif
 }
 
 void NiRenderListProcessor::PreRenderProcessList(const NiVisibleArray* input, NiVisibleArray& output, void*)

@@ -8,16 +8,13 @@
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/NiTriShape.h"
 #include "engine/core/NiViewerStrings.h"
 #include "engine/core/NiVisibleArray.h"
+// Strips live with the scene objects; only the class layout is needed here.
+#include "engine/scene/NiTriStrips.h"
 
 #include <algorithm>
-
-#if __has_include("engine/core/NiTriShape.h") && __has_include("engine/core/NiTriStrips.h")
-#include "engine/core/NiTriShape.h"
-#include "engine/core/NiTriStrips.h"
-#define QM_HAVE_GEOMETRY 1
-#endif
 
 NiImplementRTTI(NiRenderer, NiObject);
 
@@ -103,19 +100,14 @@ void NiRenderer::BeginBatch(NiPropertyState* propertyState, NiDynamicEffectState
 
 void NiRenderer::ApplyDefaultMaterial(NiGeometry* geometry)
 {
-#ifdef QM_HAVE_GEOMETRY
     if (geometry != nullptr)
     {
         geometry->ApplyAndSetActiveMaterial(m_spCurrentDefaultMaterial, static_cast<uint32_t>(-1));
     }
-#else
-    (void)geometry;
-#endif
 }
 
 void NiRenderer::BatchRenderShape(NiTriShape* shape)
 {
-#ifdef QM_HAVE_GEOMETRY
     if (shape == nullptr)
     {
         return;
@@ -125,14 +117,10 @@ void NiRenderer::BatchRenderShape(NiTriShape* shape)
     m_pkBatchPropertyState = propertyState;
     m_pkBatchEffectState = effectState;
     RenderTriShape(shape);
-#else
-    (void)shape;
-#endif
 }
 
 void NiRenderer::BatchRenderStrips(NiTriStrips* strips)
 {
-#ifdef QM_HAVE_GEOMETRY
     if (strips == nullptr)
     {
         return;
@@ -142,9 +130,6 @@ void NiRenderer::BatchRenderStrips(NiTriStrips* strips)
     m_pkBatchPropertyState = propertyState;
     m_pkBatchEffectState = effectState;
     RenderTriStrips(strips);
-#else
-    (void)strips;
-#endif
 }
 
 bool NiRenderer::BeginFrame()

@@ -346,14 +346,14 @@ void NiStream::ClearTables()
     m_linkCounts.clear();
     m_linkCountCursor = 0;
     m_saveMap.clear();
+    m_saveGroups.clear();
     // Blocks no object took a share of are not kept past the load.
     for (size_t i = 1; i < m_groups.size(); ++i)
     {
         NiObjectGroup* group = m_groups[i];
         if (group != nullptr && group->m_uiRefCount == 0)
         {
-            NiFree(group->m_pvBuffer);
-            delete group;
+            group->ReleaseFromStream();
             m_groups[i] = nullptr;
         }
     }
@@ -363,13 +363,78 @@ void NiStream::FreeGroups()
 {
     for (size_t i = 1; i < m_groups.size(); ++i)
     {
-        if (m_groups[i] != nullptr && m_groups[i]->m_uiRefCount == 0)
+        if (m_groups[i] != nullptr)
         {
-            NiFree(m_groups[i]->m_pvBuffer);
-            delete m_groups[i];
+            m_groups[i]->ReleaseFromStream();
         }
     }
     m_groups.assign(1, nullptr);
+}
+
+void* NiObjectGroup::Allocate(uint32_t bytes, uint32_t alignment)
+{
+    if (m_pvBuffer == nullptr || alignment == 0 || (alignment & (alignment - 1)) != 0)
+    {
+        return nullptr;
+    }
+    const uint64_t mask = static_cast<uint64_t>(alignment) - 1;
+    const uint64_t start = (static_cast<uint64_t>(GetUsedBytes()) + mask) & ~mask;
+    if (start > m_uiSize || bytes > m_uiSize - start)
+    {
+        return nullptr;
+    }
+    char* memory = static_cast<char*>(m_pvBuffer) + static_cast<size_t>(start);
+    m_pvFree = memory + bytes;
+    ++m_uiRefCount;
+    return memory;
+}
+
+uint32_t NiObjectGroup::GetUsedBytes() const
+{
+    if (m_pvBuffer == nullptr)
+    {
+        return 0;
+    }
+    return static_cast<uint32_t>(static_cast<const char*>(m_pvFree) - static_cast<const char*>(m_pvBuffer));
+}
+
+void NiObjectGroup::Release()
+{
+    if (m_uiRefCount != 0)
+    {
+        --m_uiRefCount;
+    }
+    if (m_uiRefCount == 0 && !m_bHeldByStream)
+    {
+        NiFree(m_pvBuffer);
+        delete this;
+    }
+}
+
+void NiObjectGroup::ReleaseFromStream()
+{
+    m_bHeldByStream = false;
+    if (m_uiRefCount == 0)
+    {
+        NiFree(m_pvBuffer);
+        delete this;
+    }
+}
+
+uint32_t NiStream::GetSaveGroupIndex(const NiObjectGroup* group) const
+{
+    if (group == nullptr)
+    {
+        return 0;
+    }
+    for (size_t i = 0; i < m_saveGroups.size(); ++i)
+    {
+        if (m_saveGroups[i] == group)
+        {
+            return static_cast<uint32_t>(i + 1);
+        }
+    }
+    return 0;
 }
 
 NiObjectGroup* NiStream::GetGroupFromID(uint32_t id) const
@@ -1172,7 +1237,8 @@ void NiStream::SaveStringTable()
 
 void NiStream::SaveGroups()
 {
-    std::vector<NiObjectGroup*> groups;
+    std::vector<NiObjectGroup*>& groups = m_saveGroups;
+    groups.clear();
     std::vector<uint32_t> sizes;
     for (const ObjectEntry& entry : m_objects)
     {

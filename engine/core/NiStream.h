@@ -15,14 +15,25 @@ class NiBinaryStream;
 class NiSearchPath;
 class NiTexturePalette;
 
-// A block from which objects of one file carve their arrays; the stream frees unused blocks.
+// A block from which objects of one file carve their arrays. Each carved array holds one use of
+// the block; the block goes with its last use, or with the stream when nothing was carved.
 class NiObjectGroup
 {
 public:
+    // Room for `bytes` at the cursor (aligned as asked, a power of two), with one more use taken;
+    // null when the rest of the block is too small, so that nothing is ever placed outside it.
+    void* Allocate(uint32_t bytes, uint32_t alignment = 4);
+    // Gives one use back; the last one frees the block once the stream has let go of it.
+    void Release();
+    // The stream's own hold: freed at once when unused, else left to the last user.
+    void ReleaseFromStream();
+    uint32_t GetUsedBytes() const;
+
     uint32_t m_uiSize = 0;
     void* m_pvBuffer = nullptr;
     void* m_pvFree = nullptr;
     uint32_t m_uiRefCount = 0;
+    bool m_bHeldByStream = true;
 };
 
 class NiStream : public NiMemObject
@@ -128,6 +139,8 @@ public:
     // The object group of an index read from the file; null for 0 and unknown indices.
     NiObjectGroup* GetGroupFromID(uint32_t id) const;
     uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_groups.size()); }
+    // While saving: the index a group is written under (0 for null or unknown groups).
+    uint32_t GetSaveGroupIndex(const NiObjectGroup* group) const;
 
     bool GetSaveAsLittleEndian() const { return m_saveLittleEndian; }
     void SetSaveAsLittleEndian(bool little) { m_saveLittleEndian = little; }
@@ -196,6 +209,7 @@ private:
     NiObject* LookUpLinkID(uint32_t linkID);
 
     std::vector<NiObjectGroup*> m_groups;
+    std::vector<NiObjectGroup*> m_saveGroups;
     NiSearchPath* m_searchPath = nullptr;
     NiPointer<NiTexturePalette> m_spTexturePalette;
     uint32_t m_fileVersion = kCurrentVersion;

@@ -130,16 +130,16 @@ void LoginManager::LoginAccount(const std::string& account, const std::string& p
     SetTitle("QMGD - %s ", account, nullptr);
 
     ILoginHost& host = GetLoginHost();
-    const LoginSettings& settings = GetLoginSettings();
+    const LoginEndpoints settings = GetLoginSettings().GetLoginEndpoints();
     SocketAddress endpoint;
     if (host.IsGoInternal())
     {
-        endpoint.address = ResolveAddress(settings.internalEndpoint.c_str());
+        endpoint.address = ResolveAddress(settings.internal.c_str());
         endpoint.port = settings.internalPort;
     }
     else
     {
-        const std::string& text = settings.builtInEndpoints[(Rand15() & 1) != 0 ? 0 : 1];
+        const std::string& text = settings.builtIn[(Rand15() & 1) != 0 ? 0 : 1];
         endpoint.address = ResolveAddress(text.c_str());
         if (endpoint.address == 0)
         {
@@ -157,7 +157,7 @@ void LoginManager::SetCredentials(const std::string& account, const std::string&
     ClearPassword();
     m_account = account;
     m_password = password;
-    GetLoginSettings().lastUserName = account;
+    GetLoginSettings().SetLastUserName(account);
     GetLoginHost().SetCrashReportNames(m_account, m_characterName);
 }
 
@@ -258,7 +258,7 @@ void LoginManager::SendSelectedShard(uint16_t number)
         }
         break;
     }
-    GetLoginSettings().lastShard = number;
+    GetLoginSettings().SetLastShard(number);
     SetTitle("QMGD - %s (%s) ", m_account, &m_shardName);
     GetLoginHost().DispatchEvent(kEventShardChange);
 }
@@ -457,7 +457,7 @@ void LoginManager::DeleteCharacter(const std::string& password, int32_t slot)
 void LoginManager::SendCreateCharacterRequest(const CreateCharacterRequest& request)
 {
     m_characterName = request.name;
-    GetLoginSettings().lastCharacter = m_freeSlot;
+    GetLoginSettings().SetLastCharacter(m_freeSlot);
     CreateCharacterRequest sent = request;
     sent.freeSlot = m_freeSlot;
     if (auto game = GetGameServerConnection())
@@ -471,7 +471,7 @@ void LoginManager::CreateCharacter(const UnattendedCreateCharacter& request)
 {
     Log("LoginManager::CreateCharacter\n");
     m_characterName = request.name;
-    GetLoginSettings().lastCharacter = m_freeSlot;
+    GetLoginSettings().SetLastCharacter(m_freeSlot);
     if (auto game = GetGameServerConnection())
     {
         game->Send(BuildUnattendedCreateCharacter(request, GetLocalAddress()));

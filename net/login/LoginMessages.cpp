@@ -1,6 +1,8 @@
 // Readers and writers of the login road's messages.
 #include "net/login/LoginMessages.h"
 
+#include "net/core/MessageFieldWriters.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -309,11 +311,7 @@ QMNetMessageSendPtr BuildMessage0xC8(uint8_t value)
 
 QMNetMessageSendPtr BuildClientLanguage(const std::string& code)
 {
-    QMNetMessageSendPtr message = CreateGameMessage(0xBF, true);
-    message->WriteUInt16(0x000B);
-    message->WriteBytes(code);
-    message->WriteUInt8(0);
-    return Finish(message);
+    return Finish(CreateClientLanguageMessage(code));
 }
 
 QMNetMessageSendPtr BuildChatLoginRequest()

@@ -1,8 +1,23 @@
-// The login road's settings, held until the user settings record takes them over.
+// The installed login settings, or plain values.
 #include "net/login/LoginSettings.h"
 
-LoginSettings& GetLoginSettings()
+namespace
 {
-    static LoginSettings settings;
+ILoginSettings* g_settings = nullptr;
+
+LoginSettingsValues& DefaultSettings()
+{
+    static LoginSettingsValues settings;
     return settings;
+}
+} // namespace
+
+void SetLoginSettings(ILoginSettings* settings)
+{
+    g_settings = settings;
+}
+
+ILoginSettings& GetLoginSettings()
+{
+    return g_settings != nullptr ? *g_settings : DefaultSettings();
 }

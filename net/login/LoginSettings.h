@@ -1,22 +1,47 @@
-// The login road's settings: the two built-in login endpoints, the internal endpoint of
-// "gointernal", and the "Login" section values the road writes. The user settings record fills
-// and saves them; until then they hold these defaults.
+// What the login road keeps in the user's settings: the login endpoints it connects to and the
+// choices it remembers (account name, last shard, last character). The application supplies them
+// from its settings record; without one, plain values held here serve.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-struct LoginSettings
+struct LoginEndpoints
 {
     // Dotted IPv4 texts, resolved when a login starts. Loopback by default, where the test
     // shard listens.
-    std::string builtInEndpoints[2] = {"127.0.0.1", "127.0.0.1"};
-    std::string internalEndpoint = "127.0.0.1";
+    std::string builtIn[2] = {"127.0.0.1", "127.0.0.1"};
+    std::string internal = "127.0.0.1";
     uint16_t internalPort = 7775;
-    // The "Login" section: "LastUserName", "LastShard", "LastCharacter".
+};
+
+class ILoginSettings
+{
+public:
+    virtual LoginEndpoints GetLoginEndpoints() = 0;
+    virtual void SetLastUserName(const std::string& account) = 0;
+    virtual void SetLastShard(int32_t shard) = 0;
+    virtual void SetLastCharacter(int32_t slot) = 0;
+
+protected:
+    ~ILoginSettings() = default;
+};
+
+// The settings as plain values, for a login road without the application.
+class LoginSettingsValues final : public ILoginSettings
+{
+public:
+    LoginEndpoints GetLoginEndpoints() override { return endpoints; }
+    void SetLastUserName(const std::string& account) override { lastUserName = account; }
+    void SetLastShard(int32_t shard) override { lastShard = shard; }
+    void SetLastCharacter(int32_t slot) override { lastCharacter = slot; }
+
+    LoginEndpoints endpoints;
     std::string lastUserName;
     int32_t lastShard = 0;
     int32_t lastCharacter = 0;
 };
 
-LoginSettings& GetLoginSettings();
+// The installed settings (not owned); null restores the plain values.
+void SetLoginSettings(ILoginSettings* settings);
+ILoginSettings& GetLoginSettings();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
 TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
@@ -39,13 +41,23 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
     ASSERT_NE(asset, nullptr);
     EXPECT_GE(assets->GetCache().GetTotalBytes(), 2000u);
     EXPECT_EQ(GetThreadAllocationCounter(), nullptr);
-    // Every resource type with a factory gets its own factory object.
+    // Every resource type with a factory gets its own factory object; the others none.
     const ResourceTypeRegistry& registry = assets->GetRegistry();
-    for (uint8_t type : {kResourceAnimationDefinition, kResourceAnimationSequence, kResourceAnimationFrameSet,
-                         kResourcePaperdollFrameSet, kResourceMultiCollections})
+    const std::set<uint32_t> withFactory = {kResourceStaticDataResource,  kResourceTerrainDefinition,
+                                            kResourceEffectDefinition,    kResourceAnimationDefinition,
+                                            kResourceAnimationSequence,
+                                            kResourceAnimationFrameSet,   kResourcePaperdollFrameSet,
+                                            kResourceMultiCollections,    kResourceLocalizedString};
+    for (uint32_t type = 0; type < kResourceTypeCount; ++type)
     {
-        EXPECT_TRUE(registry.ReadsRecord(type)) << int(type);
-        EXPECT_EQ(registry.GetFormat(type), 1u) << int(type);
+        const bool expected = withFactory.count(type) != 0;
+        EXPECT_EQ(registry.HandlerCount(static_cast<uint8_t>(type)), expected ? 1u : 0u) << type;
+        if (expected)
+        {
+            EXPECT_TRUE(registry.ReadsRecord(static_cast<uint8_t>(type))) << type;
+            EXPECT_EQ(registry.GetFormat(static_cast<uint8_t>(type)), type == kResourceLocalizedString ? 0u : 1u)
+                << type;
+        }
     }
     EXPECT_NE(registry.Get(kResourceAnimationFrameSet), registry.Get(kResourcePaperdollFrameSet));
 

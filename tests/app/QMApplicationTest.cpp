@@ -12,6 +12,9 @@
 #include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
+#include "app/shell/UserFolderNames.h"
+#include "files/assets/LocalizedStringTableAsset.h"
+#include "files/strings/LanguageSettings.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "platform/window/Window.h"
@@ -28,6 +31,29 @@
 
 namespace
 {
+
+// Process-wide language settings whose string tables hold the English folder names, or none.
+class ScopedFolderNames
+{
+public:
+    explicit ScopedFolderNames(bool withTable = true)
+    {
+        auto table = std::make_shared<LocalizedStringTableAsset>();
+        table->SetString(kFolderNameProduct, u"QM");
+        table->SetString(kFolderNameClient, u"Client");
+        table->SetString(kFolderNameSettings, u"Settings");
+        table->SetString(kFolderNameShaderCache, u"Shader Cache");
+        table->SetString(kFolderNameScreenshots, u"Screenshots");
+        table->SetString(kFolderNameSharedFirst, u"Classic");
+        table->SetString(kFolderNameSharedSecond, u"Client");
+        CreateLanguageSettings()->SetTableLoader([withTable, table](uint32_t language) {
+            return withTable && language == 1 ? table : LanguageSettings::TablePtr();
+        });
+    }
+    ~ScopedFolderNames() { DestroyLanguageSettings(); }
+    ScopedFolderNames(const ScopedFolderNames&) = delete;
+    ScopedFolderNames& operator=(const ScopedFolderNames&) = delete;
+};
 
 class FailingApplication : public QMApplication
 {
@@ -76,7 +102,12 @@ private:
     std::vector<std::string>& m_log;
 };
 
-using QMApplicationTest = ShellTest;
+// The folder names come from the English string table these tests install.
+class QMApplicationTest : public ShellTest
+{
+protected:
+    ScopedFolderNames m_names;
+};
 
 } // namespace
 
@@ -149,6 +180,15 @@ TEST_F(QMApplicationTest, UserFoldersLieUnderTheDocumentsAndDataRoots)
         EXPECT_EQ(app.GetDirectory(index), expected[index]) << "folder " << index;
     }
     EXPECT_EQ(app.GetDirectory(9), "") << "an index outside 0-8 gives an empty path";
+}
+
+TEST_F(QMApplicationTest, FolderNamesWithoutStringTablesAreMissing)
+{
+    ScopedFolderNames names(false);
+    QMApplication app;
+    app.SetUpUserFolders();
+    const std::string d = (m_root / "documents").string();
+    EXPECT_EQ(app.GetDirectory(6), d + "/Missing/Missing/Missing");
 }
 
 TEST_F(QMApplicationTest, EnsureUserFolderCreatesTheParentsFirst)

@@ -17,7 +17,9 @@
 #include "net/core/NetworkHost.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
+#include "app/settings/CharacterSettingsFile.h"
+#include "app/settings/ScriptVar.h"
+#include "app/settings/UserSettings.h"
 #include "net/login/PingManager.h"
 #include "tests/support/shard/TestShard.h"
 #include "ui/script/LuaScriptHost.h"
@@ -26,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -58,7 +62,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        GetLoginSettings() = LoginSettings{};
+        GetUserSettings() = UserSettings{};
         ASSERT_TRUE(m_app.Init("gointernal"));
         StateManager* states = m_app.GetStateManager();
         states->Add(std::make_unique<ClientStartUpState>());
@@ -89,7 +93,7 @@ protected:
         EXPECT_EQ(GetLoginManager(), nullptr);
         EXPECT_EQ(GetAppLoginHost(), nullptr);
         EXPECT_EQ(GetNetworkHost(), nullptr);
-        GetLoginSettings() = LoginSettings{};
+        GetUserSettings() = UserSettings{};
         ShellTest::TearDown();
     }
 
@@ -102,7 +106,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_shard->Open(error)) << error;
         m_shard->Start();
-        GetLoginSettings().internalPort = m_shard->GetLoginPort();
+        GetUserSettings().loginEndpoints.internalPort = m_shard->GetLoginPort();
     }
 
     // The unattended road: credentials given, the endpoint of "gointernal".
@@ -111,8 +115,8 @@ protected:
         LoginManager* login = GetLoginManager();
         ASSERT_NE(login, nullptr);
         login->SetCredentials(m_shard->GetConfig().account, m_shard->GetConfig().password);
-        login->ConnectToLoginServer(SocketAddress{ResolveAddress(GetLoginSettings().internalEndpoint.c_str()),
-                                                  GetLoginSettings().internalPort});
+        login->ConnectToLoginServer(SocketAddress{ResolveAddress(GetUserSettings().loginEndpoints.internal.c_str()),
+                                                  GetUserSettings().loginEndpoints.internalPort});
     }
 
     bool PollUntil(const std::function<bool()>& done)
@@ -152,7 +156,7 @@ TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
     EXPECT_EQ(GetAppLoginHost()->GetPlayer().serial, 0xABCu);
     EXPECT_EQ(GetAppLoginHost()->GetCrashReportCharacter(), "Tester");
     ASSERT_TRUE(PollUntil([&] { return m_shard->CountMessages(true, 0xC8) == 1; }));
-    EXPECT_EQ(GetLoginSettings().lastUserName, "tester");
+    EXPECT_EQ(GetGraphicsSettings().lastUserName, "tester");
 
     // The script functions answer from the login manager.
     LuaScriptHost& script = GetAppLoginHost()->GetScriptHost();
@@ -198,4 +202,38 @@ TEST_F(AppLoginTest, LeavingTheLoginStateResetsTheScriptLists)
     double slot = 0;
     ASSERT_TRUE(script.ReadNumber(path, slot));
     EXPECT_EQ(slot, -1);
+}
+
+TEST_F(AppLoginTest, TheLoginRoadLoadsAndSavesTheSettingsAndRecordsTheAgreement)
+{
+    AppLoginHost& host = *GetAppLoginHost();
+    LuaScriptHost& script = host.GetScriptHost();
+    ASSERT_EQ(GetScriptVarHost(), &script) << "the login host carries the settings mirror until the UI exists";
+    const auto run = [&](const char* code) { return script.RunString(code, std::strlen(code), "test"); };
+    ASSERT_TRUE(run("Probe = SystemData.Settings.Resolution.framerateMax"));
+    LuaVariablePath probe;
+    ASSERT_TRUE(script.MakeVariablePath(0, probe, "Probe"));
+    LuaData framerate;
+    ASSERT_TRUE(script.ReadAtPath(probe, LuaData::kNumber, framerate));
+    EXPECT_EQ(framerate.GetNumber(), 30);
+    EXPECT_FALSE(host.IsLoginAgreementAccepted()) << "no account yet";
+
+    StartShard(ShardConfig{});
+    LoginUnattended();
+    ASSERT_TRUE(PollUntil([&] { return m_app.IsInPlayState(); }));
+    const std::filesystem::path folder = m_app.GetDirectory(6);
+    std::ifstream userFile(folder / "UserSettings.xml", std::ios::binary);
+    const std::string userText((std::istreambuf_iterator<char>(userFile)), {});
+    EXPECT_NE(userText.find("selected=\"tester\""), std::string::npos) << "written when the login was confirmed";
+
+    ASSERT_TRUE(run("SetAgreementAccepted()"));
+    EXPECT_TRUE(host.IsLoginAgreementAccepted());
+
+    const LoginManager* login = GetLoginManager();
+    const std::string characterFile =
+        GetCharacterSettingsPath(login->GetAccount(), login->GetShardName(), login->GetCharacterName());
+    EXPECT_FALSE(std::filesystem::exists(characterFile)) << "a new character's file waits for the next save";
+    ASSERT_TRUE(run("SystemData.Settings.GameOptions.alwaysRun = true; UserSettingsChanged()"));
+    EXPECT_TRUE(GetUserSettings().gameOptions.alwaysRun);
+    EXPECT_TRUE(std::filesystem::exists(characterFile));
 }

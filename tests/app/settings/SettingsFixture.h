@@ -2,14 +2,21 @@
 // record what the settings asked of the rest of the client.
 #pragma once
 
+#include "app/input/KeyBindingSlots.h"
+#include "app/input/KeyBindings.h"
+#include "app/settings/ScriptVar.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
+#include "ui/script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -54,13 +61,108 @@ public:
     bool GetDefaultKeyBindings(bool legacy,
                                std::array<KeyBinding, UserSettings::kKeyBindingCount>& slots) override
     {
+        if (realKeyBindings)
+        {
+            input::CopyDefaultKeyBindings(legacy, slots);
+            return true;
+        }
         // A recognisable first slot per flavour.
         slots[0].device = KeyBinding::kKeyboard;
         slots[0].keyCount = 1;
         slots[0].keys[0] = legacy ? 0x11 : 0x1E;
         return true;
     }
-    void ApplyKeyBindings() override { ++keyBindingApplies; }
+    void ApplyKeyBindings() override
+    {
+        ++keyBindingApplies;
+        if (realKeyBindings)
+        {
+            ::ApplyKeyBindings();
+        }
+    }
+    void GetLoginNames(std::string& a, std::string& s, std::string& c) override
+    {
+        a = account;
+        s = shard;
+        c = character;
+    }
+    bool IsInPlayerBackpack(uint64_t objectId) override { return backpack.count(objectId) != 0; }
+    uint64_t GetPlayerObjectId64() override { return playerId; }
+    bool GetCurrentChatChannel(std::string& channel) override
+    {
+        channel = chatChannel;
+        return !chatChannel.empty();
+    }
+    bool GetCameraZoom(float& zoom) override
+    {
+        zoom = cameraZoom;
+        return cameraZoom > 0.0f;
+    }
+    void SetShadows(bool enabled) override { shadows.push_back(enabled); }
+    std::vector<uint64_t> GetOpenContainers() override { return openContainers; }
+    void ReopenContainers(const std::vector<uint64_t>& ids) override { reopenedContainers = ids; }
+    std::vector<uint64_t> GetOpenPaperdolls() override { return openPaperdolls; }
+    std::vector<std::string> GetOpenWindows() override { return openWindows; }
+    void ReopenWindows(const std::vector<std::string>& names) override { reopenedWindows = names; }
+    void PublishEmptyCurrentTarget() override { ++emptyTargetPublishes; }
+    void SetGenericGumpScale(float scale) override { gumpScales.push_back(scale); }
+    void QueueInterfaceEvent(uint32_t eventId) override { queuedEvents.push_back(eventId); }
+    void RequestAllNames() override { ++nameRequests; }
+    bool HasCurrentTarget() override { return hasTarget; }
+    void ClearCurrentTarget() override { hasTarget = false; }
+    void ImportLegacyMacros() override { ++macroImports; }
+    void SetPendingUseItem(uint64_t objectId) override { pendingUseItems.push_back(objectId); }
+    void ResetHotbars() override { ++hotbarResets; }
+    bool FindHotbarKeyBinding(const KeyBinding& binding, int32_t& hotbarId, int32_t& itemIndex) override
+    {
+        if (!hotbarBinding || binding.keys[0] != hotbarBinding->keys[0] || binding.keyCount != hotbarBinding->keyCount)
+        {
+            return false;
+        }
+        hotbarId = 3;
+        itemIndex = 7;
+        return true;
+    }
+    bool FindMacroKeyBinding(const KeyBinding& binding, int32_t& macroId) override
+    {
+        if (!macroBinding || binding.keys[0] != macroBinding->keys[0] || binding.keyCount != macroBinding->keyCount)
+        {
+            return false;
+        }
+        macroId = 12;
+        return true;
+    }
+    BaseProcessorObj* GetGlobalActionHandler() override { return globalHandler; }
+    const void* GetGlobalActionKey() override { return globalHandler; }
+    bool IsInPlayState() override { return inPlay; }
+    void RegisterInGameActionHandlers() override { ++inGameRegistrations; }
+
+    bool realKeyBindings = false;
+    std::string account;
+    std::string shard;
+    std::string character;
+    std::set<uint64_t> backpack;
+    std::string chatChannel;
+    float cameraZoom = 0.0f;
+    std::vector<bool> shadows;
+    std::vector<uint64_t> openContainers;
+    std::vector<uint64_t> reopenedContainers;
+    std::vector<uint64_t> openPaperdolls;
+    std::vector<std::string> openWindows;
+    std::vector<std::string> reopenedWindows;
+    int emptyTargetPublishes = 0;
+    std::vector<float> gumpScales;
+    std::vector<uint32_t> queuedEvents;
+    int nameRequests = 0;
+    bool hasTarget = false;
+    int macroImports = 0;
+    std::vector<uint64_t> pendingUseItems;
+    int hotbarResets = 0;
+    const KeyBinding* hotbarBinding = nullptr;
+    const KeyBinding* macroBinding = nullptr;
+    BaseProcessorObj* globalHandler = nullptr;
+    bool inPlay = false;
+    int inGameRegistrations = 0;
 
     std::string folder;
     int startUpFailure = 0;
@@ -127,4 +229,52 @@ protected:
 
     std::filesystem::path root;
     RecordingSettingsServices services;
+};
+
+// The settings fixture with a script host as the script-variable host, real key bindings and a
+// logged-in character.
+class ScriptSettingsFixture : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        host.SetMessageSink([](int, std::string_view) {});
+        ASSERT_TRUE(host.OpenState());
+        SetScriptVarHost(&host);
+        services.realKeyBindings = true;
+        services.account = "account";
+        services.shard = "Shard One";
+        services.character = "Hero";
+        input::CopyDefaultKeyBindings(false, GetUserSettings().keyBindings);
+    }
+
+    void TearDown() override
+    {
+        SetScriptVarHost(nullptr);
+        SettingsFixture::TearDown();
+    }
+
+    bool Run(const std::string& code) { return host.RunString(code.data(), code.size(), "test"); }
+
+    // The value of a Lua expression, through a global.
+    LuaData Eval(const std::string& expression, LuaData::Type type)
+    {
+        EXPECT_TRUE(Run("Probe = " + expression)) << expression;
+        LuaVariablePath path;
+        host.MakeVariablePath(0, path, "Probe");
+        LuaData value;
+        host.ReadAtPath(path, type, value);
+        return value;
+    }
+    double Number(const std::string& expression) { return Eval(expression, LuaData::kNumber).GetNumber(); }
+    bool Boolean(const std::string& expression) { return Eval(expression, LuaData::kBoolean).GetBoolean(); }
+    std::string String(const std::string& expression) { return std::string(Eval(expression, LuaData::kString).GetString()); }
+
+    int Count(uint32_t eventId) const
+    {
+        return static_cast<int>(std::count(services.events.begin(), services.events.end(), eventId));
+    }
+
+    LuaScriptHost host;
 };

@@ -58,7 +58,7 @@ class LoginRoadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetLoginSettings() = LoginSettings{};
+        SetLoginSettings(&m_settings);
         CreateNetworkService();
         CreateMessageDefinitionTable();
         CreateGameServerConnection();
@@ -78,6 +78,7 @@ protected:
         DestroyNetworkService();
         DestroyGameServerConnection();
         DestroyLoginServerConnection();
+        SetLoginSettings(nullptr);
         DestroyLoginManager();
         DestroyMessageDefinitionTable();
     }
@@ -129,6 +130,7 @@ protected:
     }
 
     LoginTestHost m_host;
+    LoginSettingsValues m_settings;
     RecordingNetworkHost m_networkHost;
     std::unique_ptr<TestShard> m_shard;
 };
@@ -202,7 +204,7 @@ TEST_F(LoginRoadTest, UnattendedRoadEntersTheWorldAndSendsEveryByteAsSpecified)
     EXPECT_TRUE(login.IsLoginConfirmed());
     EXPECT_FALSE(login.HasPassword()) << "wiped once the game login went out";
     EXPECT_EQ(login.GetFreeSlot(), 0);
-    EXPECT_EQ(GetLoginSettings().lastShard, 7);
+    EXPECT_EQ(m_settings.lastShard, 7);
     EXPECT_EQ(m_host.titles.back(), "QMGD - Hero (DE9 Beta) ");
     EXPECT_TRUE(m_host.HasEvent(LoginManager::kEventShardChange));
     for (const std::string& line : m_host.logs)
@@ -215,8 +217,8 @@ TEST_F(LoginRoadTest, UiRoadPublishesTheListsAndWaitsForTheChoices)
 {
     StartShard(LoopbackConfig());
     m_host.goInternal = true;
-    GetLoginSettings().internalEndpoint = "127.0.0.1";
-    GetLoginSettings().internalPort = m_shard->GetLoginPort();
+    m_settings.endpoints.internal = "127.0.0.1";
+    m_settings.endpoints.internalPort = m_shard->GetLoginPort();
     GetLoginManager()->LoginAccount("tester", "secret");
     ASSERT_TRUE(PollUntil([&] { return m_host.HasEvent(LoginManager::kEventUpdateShardList); }));
     EXPECT_EQ(m_host.strings["SystemData.Login.shardList[2].shardName"], "DE9 Beta");
@@ -384,8 +386,8 @@ TEST_F(LoginRoadTest, LoginConnectionLostWhileChoosingAShardIsReported)
 
 TEST_F(LoginRoadTest, BuiltInEndpointThatCannotBeResolvedEndsTheRun)
 {
-    GetLoginSettings().builtInEndpoints[0] = "host.invalid";
-    GetLoginSettings().builtInEndpoints[1] = "host.invalid";
+    m_settings.endpoints.builtIn[0] = "host.invalid";
+    m_settings.endpoints.builtIn[1] = "host.invalid";
     GetLoginManager()->LoginAccount("tester", "secret");
     EXPECT_TRUE(m_host.runFlagCleared);
     EXPECT_FALSE(GetLoginManager()->IsLoginInProgress());

@@ -3,7 +3,7 @@
 // the login manager and the housing system. ScopedFakeObjectWorld installs all of them.
 #pragma once
 
-#include "world/definitions/IQMObjectDefinition.h"
+#include "world/definitions/QMObjectDefinitionBase.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/ObjectServices.h"
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class FakeObjectDefinition final : public IQMObjectDefinition
+class FakeObjectDefinition final : public QMObjectDefinitionBase
 {
 public:
     uint64_t GetTileFlags() const override { return tileFlags; }

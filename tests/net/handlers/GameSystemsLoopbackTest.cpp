@@ -1,0 +1,195 @@
+// The status and skill handlers behind the whole login road: the test shard speaks to the
+// player after the world is entered, and the player's components follow over loopback.
+#include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
+#include "net/core/NetworkService.h"
+#include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/SkillsMessageHandler.h"
+#include "net/login/LoginManager.h"
+#include "net/login/LoginSettings.h"
+#include "tests/net/handlers/FakeHandlerServices.h"
+#include "tests/net/handlers/HandlerTestMessages.h"
+#include "tests/net/login/LoginTestHost.h"
+#include "tests/support/shard/TestShard.h"
+#include "tests/support/world/FakeObjectWorld.h"
+#include "world/objects/ObjectTypes.h"
+#include "world/objects/QMObject.h"
+#include "world/objects/QMObjectComponentPlayerStatus.h"
+#include "world/objects/QMObjectComponentSkill.h"
+#include "world/objects/StatusAccessors.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace
+{
+
+constexpr uint32_t kPlayerSerial = 0x00000ABC;
+constexpr uint32_t kOtherMobile = 0x00000DEF;
+
+// Framed messages as the server sends them: id, length for variable messages, body.
+Bytes Framed(uint8_t id, const Bytes& body, bool variable)
+{
+    Bytes out{id};
+    if (variable)
+    {
+        const size_t length = body.size() + 3;
+        out.push_back(static_cast<uint8_t>(length >> 8));
+        out.push_back(static_cast<uint8_t>(length));
+    }
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+class SpeakingShard final : public TestShard
+{
+public:
+    using TestShard::TestShard;
+
+    void OnWorldEntered(GameLink& link) override
+    {
+        Writer status;
+        status.U32(kPlayerSerial).Text("tester", 30).U16(55).U16(60).U8(0).U8(2);
+        status.U8(0).U16(80).U16(70).U16(60).U16(40).U16(50).U16(30).U16(35).U32(1234).U16(5).U16(210);
+        status.U16(230);
+        link.Send(Framed(0x11, status.bytes, true));
+
+        Writer skills;
+        skills.U8(0x02);
+        for (uint16_t n = 0; n < 58; ++n)
+        {
+            skills.U16(n + 1).U16(static_cast<uint16_t>(n * 10)).U16(static_cast<uint16_t>(n * 10)).U8(0).U16(1000);
+        }
+        link.Send(Framed(0x3A, skills.bytes, true));
+
+        link.Send(Framed(0xA1, Writer().U32(kOtherMobile).U16(100).U16(25).bytes, false));
+        Writer extended;
+        extended.U16(0x19).U8(0).U32(kOtherMobile).U8(1).U8(0x24).U8(0).U16(0).U16(0).U16(0);
+        link.Send(Framed(0xBF, extended.bytes, true));
+        link.Send(Framed(0xBA, Writer().U8(1).U16(1700).U16(1800).U32(kOtherMobile).bytes, false));
+    }
+};
+
+class GameSystemsLoopbackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetLoginSettings(&m_settings);
+        CreateNetworkService();
+        CreateMessageDefinitionTable();
+        CreateGameServerConnection();
+        CreateLoginServerConnection();
+        GetNetworkService()->AddConnection(GetGameServerConnection());
+        GetNetworkService()->AddConnection(GetLoginServerConnection());
+        CreateGenericCommandDispatcher()->RegisterHandlers();
+        CreateLoginManager();
+        GetLoginManager()->RegisterHandlers();
+        m_status.RegisterHandlers(nullptr);
+        m_skills.RegisterHandlers(nullptr);
+
+        m_player = AddMobile(kPlayerSerial, std::make_shared<QMObjectComponentPlayerStatus>());
+        m_skillComponent = std::make_shared<QMObjectComponentSkill>();
+        m_skillComponent->Attach(m_player, nullptr);
+        m_player->AddComponent(kComponentSkill, m_skillComponent);
+        m_world.world.player = m_player;
+        m_other = AddMobile(kOtherMobile, std::make_shared<QMObjectComponentMobileStatus>());
+    }
+
+    void TearDown() override
+    {
+        if (m_shard)
+        {
+            m_shard->Stop();
+        }
+        DestroyNetworkService();
+        DestroyGameServerConnection();
+        DestroyLoginServerConnection();
+        SetLoginSettings(nullptr);
+        DestroyLoginManager();
+        DestroyGenericCommandDispatcher();
+        DestroyMessageDefinitionTable();
+    }
+
+    std::shared_ptr<QMObject> AddMobile(uint32_t serial, QMObjectComponentPtr status)
+    {
+        auto mobile = std::make_shared<QMObject>();
+        mobile->SetId(serial);
+        mobile->SetType(10000400);
+        status->Attach(mobile, nullptr);
+        mobile->AddComponent(kComponentStatus, status);
+        m_world.world.objects[serial] = mobile;
+        return mobile;
+    }
+
+    bool PollUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            GetNetworkService()->Poll();
+            if (done())
+            {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    LoginTestHost m_host;
+    LoginSettingsValues m_settings;
+    ScopedFakeObjectWorld m_world;
+    FakeHandlerServices m_services;
+    MobileStatusPacketHandler m_status;
+    SkillsMessageHandler m_skills;
+    std::unique_ptr<TestShard> m_shard;
+    std::shared_ptr<QMObject> m_player;
+    std::shared_ptr<QMObject> m_other;
+    std::shared_ptr<QMObjectComponentSkill> m_skillComponent;
+};
+
+TEST_F(GameSystemsLoopbackTest, StatusSkillsAndTrackingArriveThroughTheWholeStream)
+{
+    ShardConfig config;
+    config.loginPorts = {0};
+    config.gamePort = 0;
+    config.pingPort = 0;
+    m_shard = std::make_unique<SpeakingShard>(config);
+    std::string error;
+    ASSERT_TRUE(m_shard->Open(error)) << error;
+    m_shard->Start();
+    GetLoginManager()->SetCredentials("tester", "secret");
+    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+
+    // The tracking pointer is the shard's last message.
+    ASSERT_TRUE(PollUntil([&] { return !m_services.log.empty(); }));
+
+    const QMMobileStatusBlock* status = GetMobileStatus(m_player);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->CurrentHealth, 55u);
+    EXPECT_EQ(status->MaxStamina, 50u);
+    EXPECT_EQ(std::u16string(status->MobName), u"Tester");
+    const QMPlayerCharacterSheet& sheet =
+        std::static_pointer_cast<QMObjectComponentPlayerStatus>(m_player->GetComponent(kComponentStatus))
+            ->GetCharacterSheet();
+    EXPECT_EQ(sheet.Strength, 80);
+    EXPECT_EQ(sheet.Gold, 1234u);
+    EXPECT_EQ(sheet.StatCap, 230);
+    EXPECT_EQ(m_skillComponent->GetEntry(57)->RealSkillValue, 570);
+    EXPECT_EQ(m_skillComponent->GetEntry(57)->SkillCap, 1000);
+
+    const QMMobileStatusBlock* other = GetMobileStatus(m_other);
+    EXPECT_EQ(other->CurrentHealth, 25u);
+    EXPECT_EQ(other->StatLock[0], 2);
+    EXPECT_EQ(other->Dead, 1);
+    EXPECT_EQ(m_other->GetHue(), 0x4001u);
+    EXPECT_EQ(m_services.log, std::vector<std::string>{"show arrow 3567"});
+}
+
+} // namespace
