@@ -7,9 +7,12 @@
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiExtraData.h"
+#include "engine/core/NiImageConverter.h"
 #include "engine/core/NiGlobalStringTable.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiPixelData.h"
 #include "engine/core/NiPointLight.h"
+#include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiSpotLight.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiInit.h"
@@ -19,8 +22,11 @@
 #include "engine/core/NiRenderView.h"
 #include "engine/core/NiTPointerAllocator.h"
 #include "engine/core/NiTextureEffect.h"
+#include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeDynamicData.h"
+#include "engine/scene/NiPalette.h"
+#include "engine/scene/NiPlaceholderImages.h"
 
 namespace
 {
@@ -52,9 +58,13 @@ constexpr Loader kLoaders[] = {
     {"NiDirectionalLight", &CreateObject<NiDirectionalLight>},
     {"NiExtraData", &CreateObject<NiExtraData>},
     {"NiNode", &CreateObject<NiNode>},
+    {"NiPalette", &CreateObject<NiPalette>},
+    {"NiPixelData", &CreateObject<NiPixelData>},
     {"NiPointLight", &CreateObject<NiPointLight>},
+    {"NiSourceTexture", &CreateObject<NiSourceTexture>},
     {"NiSpotLight", &CreateObject<NiSpotLight>},
     {"NiTextureEffect", &CreateObject<NiTextureEffect>},
+    {"NiTexturingProperty", &CreateObject<NiTexturingProperty>},
     {"NiTriShape", &CreateObject<NiTriShape>},
     {"NiTriShapeData", &CreateObject<NiTriShapeData>},
     {"NiTriShapeDynamicData", &CreateObject<NiTriShapeDynamicData>},
@@ -79,6 +89,7 @@ void NiCoreLibrary::Startup()
     ++s_startupRuns;
     NiGlobalStringTable::Create();
     NiTextureEffect::InitializeTextureTypeNames();
+    NiTexturingProperty::StaticStartup();
     NiStream::CreateRegistry();
     for (const Loader& loader : kLoaders)
     {
@@ -106,6 +117,10 @@ void NiCoreLibrary::Shutdown()
     }
     NiStream::DestroyRegistry();
     NiTextureEffect::ReleaseTextureTypeNames();
+    NiTexturingProperty::StaticShutdown();
+    NiPlaceholderImages::ReleasePlaceholderImages();
+    NiImageConverterBase::SetImageConverter(nullptr);
+    NiImageConverterBase::SetPlatformSubDirectory(nullptr);
     NiPropertyState::ReleaseDefaultProperties();
     NiTPointerAllocator::Shutdown();
     NiGlobalStringTable::Destroy();

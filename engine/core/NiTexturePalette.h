@@ -14,8 +14,8 @@ public:
     NiTexturePalette() = default;
     ~NiTexturePalette() override = default;
 
-    // The texture stored under the name (case-sensitive), other than the excluded one; null when
-    // none is stored.
+    // The texture stored under the name (case-sensitive), other than the excluded one; failing
+    // that, with the global search on, a live source texture of that file name (any letter case).
     virtual NiTexture* GetTexture(const char* name, NiTexture* excluded) const;
     virtual void SetTexture(const char* name, NiTexture* texture);
     virtual void SetSearchGlobalTextureList(bool search) { m_searchGlobalList = search; }

@@ -129,20 +129,21 @@ TEST_F(DefaultAllocatorTest, ShrinkingAHeaderedBlockKeepsThePointer)
 
 TEST_F(DefaultAllocatorTest, GrowingMovesContentsAcrossPoolsAndHeap)
 {
+    // Engine start-up may keep blocks of these sizes alive, so counts are taken relative.
+    const size_t pool = 20 + kHeader;
+    const size_t usedSmall = Used(pool);
+    const size_t usedLarge = Used(100 + kHeader);
     char* block = static_cast<char*>(NiMalloc(20));
     for (int i = 0; i < 20; ++i)
     {
         block[i] = static_cast<char>(i);
     }
-    // Engine start-up keeps long-lived objects in the pools too: count from what it left.
-    const size_t pool = 20 + kHeader;
-    const size_t poolBase = Used(pool) - 1;
-    const size_t grownBase = Used(100 + kHeader);
+    EXPECT_EQ(Used(pool), usedSmall + 1);
     char* grown = static_cast<char*>(NiRealloc(block, 100));
-    EXPECT_EQ(Used(pool), poolBase);
-    EXPECT_EQ(Used(100 + kHeader), grownBase + 1);
+    EXPECT_EQ(Used(pool), usedSmall);
+    EXPECT_EQ(Used(100 + kHeader), usedLarge + 1);
     grown = static_cast<char*>(NiRealloc(grown, 3000));
-    EXPECT_EQ(Used(100 + kHeader), grownBase);
+    EXPECT_EQ(Used(100 + kHeader), usedLarge);
     grown = static_cast<char*>(NiRealloc(grown, 6000));
     for (int i = 0; i < 20; ++i)
     {

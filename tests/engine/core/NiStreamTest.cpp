@@ -1,5 +1,6 @@
 // Scene-file stream: exact bytes of small files, every error code, refusal of malformed tables,
 // round trips of the scene classes, byte order, memory streams, deep copies and the registry.
+#include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiStream.h"
 
 #include "engine/core/NiExtraData.h"
@@ -483,7 +484,7 @@ TEST_F(StreamTest, TexturePaletteStoresByNameAndHonoursTheExclusion)
 {
     NiTexturePalettePtr palette = new NiTexturePalette;
     EXPECT_FALSE(palette->GetSearchGlobalTextureList());
-    NiTexturePtr texture = new NiTexture;
+    NiTexturePtr texture = new NiSourceTexture;
     palette->SetTexture("a.dds", texture);
     EXPECT_EQ(palette->GetTexture("a.dds", nullptr), texture);
     EXPECT_EQ(palette->GetTexture("A.dds", nullptr), nullptr);

@@ -1,5 +1,6 @@
 // Texture effects: world projection and clipping plane per coordinate mode, the type names,
 // comparison, cloning and viewer lines.
+#include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTextureEffect.h"
 
 #include "tests/engine/core/SceneTestObjects.h"
@@ -103,7 +104,7 @@ TEST_F(TextureEffectTest, TextureIsSharedByClonesAndIgnoredByEquality)
 {
     NiPointer<NiTextureEffect> a = new NiTextureEffect;
     NiPointer<NiTextureEffect> b = new NiTextureEffect;
-    NiTexturePtr texture = new NiTexture;
+    NiTexturePtr texture = new NiSourceTexture;
     a->SetEffectTexture(texture);
     EXPECT_TRUE(a->IsEqual(b));
     b->SetTextureClamp(0);

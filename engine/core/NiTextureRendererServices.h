@@ -1,0 +1,27 @@
+// What textures and palettes ask of the current renderer: making a source texture's renderer
+// data, hearing of new palette colours, and reading or deleting the renderer's per-texture record,
+// whose class belongs to the renderer. The renderer installs itself here while it is current.
+#pragma once
+
+#include <cstdint>
+
+class NiPalette;
+class NiSourceTexture;
+class NiTextureRendererData;
+
+class NiTextureRendererServices
+{
+public:
+    virtual ~NiTextureRendererServices() = default;
+
+    // True when the texture has renderer data afterwards.
+    virtual bool CreateSourceTextureRendererData(NiSourceTexture* texture) = 0;
+    virtual void NotifyPalette(NiPalette* palette) = 0;
+    virtual uint32_t GetRendererDataWidth(const NiTextureRendererData* data) const = 0;
+    virtual uint32_t GetRendererDataHeight(const NiTextureRendererData* data) const = 0;
+    virtual void DeleteRendererData(NiTextureRendererData* data) = 0;
+
+    // The current renderer's services; null when no renderer exists.
+    static NiTextureRendererServices* GetCurrent();
+    static void SetCurrent(NiTextureRendererServices* services);
+};
