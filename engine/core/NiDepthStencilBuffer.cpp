@@ -1,6 +1,7 @@
 // Depth/stencil buffers: creation, compatible buffers for a colour buffer, and renderer data.
 #include "engine/core/NiDepthStencilBuffer.h"
 
+#include "engine/core/NiPixelFormat.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiViewerStrings.h"
 
@@ -38,7 +39,7 @@ NiDepthStencilBuffer* NiDepthStencilBuffer::CreateCompatible(Ni2DBuffer* colorBu
         return nullptr;
     }
     const NiPixelFormat* format = renderer->GetDefaultDepthStencilFormat(colorBuffer->GetPixelFormat());
-    if (format == nullptr)
+    if (format == nullptr || format->GetFormat() != NiPixelFormat::FORMAT_DEPTH_STENCIL)
     {
         return nullptr;
     }

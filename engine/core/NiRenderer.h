@@ -7,6 +7,7 @@
 #include "engine/core/NiMaterial.h"
 #include "engine/core/NiObject.h"
 #include "engine/core/NiRect.h"
+#include "engine/core/NiTexture.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiFrustum.h"
 #include "engine/core/math/NiPoint3.h"
@@ -43,7 +44,6 @@ class NiSkinPartition;
 class NiSourceCubeMap;
 class NiSourceTexture;
 class NiDynamicTexture;
-class NiTexture;
 class NiTriShape;
 class NiTriStrips;
 class NiVisibleArray;
@@ -115,9 +115,7 @@ public:
     virtual NiRenderTargetGroup* GetCurrentRenderTargetGroup() const = 0;
     virtual NiDepthStencilBuffer* GetDefaultDepthStencilBuffer() const = 0;
     virtual Ni2DBuffer* GetDefaultBackBuffer() = 0;
-    // The texture format preferences are pixel layout, alpha format and mipmap format.
-    virtual const NiPixelFormat* FindClosestPixelFormat(uint32_t pixelLayout, uint32_t alphaFormat,
-                                                        uint32_t mipMapFormat) const = 0;
+    virtual const NiPixelFormat* FindClosestPixelFormat(const NiTexture::FormatPrefs& prefs) const = 0;
     virtual const NiPixelFormat* FindClosestDepthStencilFormat(const NiPixelFormat* frontBufferFormat,
                                                                uint32_t depthBits,
                                                                uint32_t stencilBits) const = 0;

@@ -3,6 +3,7 @@
 #include "tests/support/TestRenderer.h"
 
 #include "engine/core/NiDepthStencilBuffer.h"
+#include "engine/core/NiPixelFormat.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,9 +12,9 @@ namespace d3d = plat::d3d9;
 
 namespace
 {
-// Distinct objects whose addresses stand for the two pixel formats.
-const char kColorFormatTag = 'c';
-const char kDepthFormatTag = 'd';
+const NiPixelFormat kDepthStencilFormat(NiPixelFormat::FORMAT_DEPTH_STENCIL,
+                                        {NiPixelFormat::COMP_DEPTH, NiPixelFormat::REP_NORM_INT, 24, false},
+                                        {NiPixelFormat::COMP_STENCIL, NiPixelFormat::REP_NORM_INT, 8, false});
 
 uint32_t PackColor(const NiColorA& color)
 {
@@ -28,12 +29,12 @@ uint32_t PackColor(const NiColorA& color)
 
 const NiPixelFormat* TestRenderer::ColorFormat()
 {
-    return reinterpret_cast<const NiPixelFormat*>(&kColorFormatTag);
+    return &NiPixelFormat::BGRA32;
 }
 
 const NiPixelFormat* TestRenderer::DepthFormat()
 {
-    return reinterpret_cast<const NiPixelFormat*>(&kDepthFormatTag);
+    return &kDepthStencilFormat;
 }
 
 TestRenderer::SurfaceData::SurfaceData(d3d::Surface* surface, const NiPixelFormat* format,
@@ -124,7 +125,11 @@ bool TestRenderer::IsDepthBufferCompatible(Ni2DBuffer* buffer, NiDepthStencilBuf
 const NiPixelFormat* TestRenderer::FindClosestDepthStencilFormat(const NiPixelFormat*, uint32_t depthBits,
                                                                  uint32_t) const
 {
-    return depthBits > 0 ? DepthFormat() : nullptr;
+    if (depthBits == 0)
+    {
+        return nullptr;
+    }
+    return m_offerColorAsDepth ? ColorFormat() : DepthFormat();
 }
 
 bool TestRenderer::FastCopy(const Ni2DBuffer* source, Ni2DBuffer* destination,

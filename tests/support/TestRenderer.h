@@ -43,8 +43,7 @@ public:
         NiRect<float> viewport;
     };
 
-    // Pixel formats the renderer hands out. Only their identity matters to the classes above the
-    // renderer; their contents belong to the pixel-format class.
+    // The pixel formats the renderer hands out: 32-bit colour and a 24-bit depth, 8-bit stencil.
     static const NiPixelFormat* ColorFormat();
     static const NiPixelFormat* DepthFormat();
 
@@ -67,6 +66,8 @@ public:
     void SetFlags(uint32_t flags) { m_flags = flags; }
     void SetMaxBuffersPerGroup(uint32_t count) { m_maxBuffers = count; }
     void SetDepthCompatible(bool compatible) { m_depthCompatible = compatible; }
+    // Makes the depth/stencil format search answer a colour format.
+    void SetOfferColorAsDepth(bool offer) { m_offerColorAsDepth = offer; }
     // A colour buffer of the given size with device surface and renderer data.
     Ni2DBuffer* CreateColorBuffer(uint32_t width, uint32_t height,
                                   uint32_t multisample = Ni2DBuffer::MULTISAMPLE_NONE);
@@ -92,7 +93,7 @@ public:
     }
     NiDepthStencilBuffer* GetDefaultDepthStencilBuffer() const override { return m_spDefaultDepth; }
     Ni2DBuffer* GetDefaultBackBuffer() override { return m_spBackBuffer; }
-    const NiPixelFormat* FindClosestPixelFormat(uint32_t, uint32_t, uint32_t) const override
+    const NiPixelFormat* FindClosestPixelFormat(const NiTexture::FormatPrefs&) const override
     {
         return ColorFormat();
     }
@@ -210,6 +211,7 @@ private:
     uint32_t m_flags = 0;
     uint32_t m_maxBuffers = 4;
     bool m_depthCompatible = true;
+    bool m_offerColorAsDepth = false;
     float m_depthClear = 1.0f;
     NiColorA m_background{0.0f, 0.0f, 0.0f, 1.0f};
     uint32_t m_stencilClear = 0;

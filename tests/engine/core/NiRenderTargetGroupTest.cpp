@@ -144,6 +144,11 @@ TEST_F(RenderTargetGroupTest, CompatibleDepthBufferTakesSizeAndMultisampleOfTheC
     // A colour buffer without renderer data passes the value for "no multisampling".
     EXPECT_EQ(depth->GetMSAAPref(), Ni2DBuffer::MULTISAMPLE_NONE);
 
+    // A format that is not of the depth/stencil kind is refused.
+    renderer.SetOfferColorAsDepth(true);
+    EXPECT_EQ(NiDepthStencilBuffer::CreateCompatible(plain, &renderer), nullptr);
+    renderer.SetOfferColorAsDepth(false);
+
     Ni2DBufferPtr multisampled = renderer.CreateColorBuffer(32, 32, 4);
     NiDepthStencilBufferPtr matching = NiDepthStencilBuffer::CreateCompatible(multisampled, &renderer);
     ASSERT_NE(matching, nullptr);
