@@ -162,6 +162,12 @@ bool TestRenderer::Copy(const Ni2DBuffer* source, Ni2DBuffer* destination, const
                                                 static_cast<d3d::TextureFilter>(filter)));
 }
 
+bool TestRenderer::CreateRenderedTextureRendererData(NiRenderedTexture*, uint32_t option)
+{
+    m_renderedTextureOptions.push_back(option);
+    return m_renderedTextureResult;
+}
+
 bool TestRenderer::CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormat* format,
                                                   uint32_t multisample)
 {

@@ -66,6 +66,8 @@ public:
     void SetFlags(uint32_t flags) { m_flags = flags; }
     void SetMaxBuffersPerGroup(uint32_t count) { m_maxBuffers = count; }
     void SetDepthCompatible(bool compatible) { m_depthCompatible = compatible; }
+    void SetRenderedTextureResult(bool result) { m_renderedTextureResult = result; }
+    const std::vector<uint32_t>& GetRenderedTextureOptions() const { return m_renderedTextureOptions; }
     // Makes the depth/stencil format search answer a colour format.
     void SetOfferColorAsDepth(bool offer) { m_offerColorAsDepth = offer; }
     // A colour buffer of the given size with device surface and renderer data.
@@ -150,7 +152,7 @@ public:
     float GetMaxFogValue() const override { return m_maxFog; }
     void SetMaxFogValue(float value) override { m_maxFog = value > 0.0f ? value : 1.0f; }
     bool CreateSourceTextureRendererData(NiSourceTexture*) override { return false; }
-    bool CreateRenderedTextureRendererData(NiRenderedTexture*, uint32_t) override { return false; }
+    bool CreateRenderedTextureRendererData(NiRenderedTexture* texture, uint32_t option) override;
     bool CreateSourceCubeMapRendererData(NiSourceCubeMap*) override { return false; }
     bool CreateRenderedCubeMapRendererData(NiRenderedCubeMap*) override { return false; }
     bool CreateDynamicTextureRendererData(NiDynamicTexture*) override { return false; }
@@ -158,7 +160,10 @@ public:
     bool CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormat* format,
                                         uint32_t multisample) override;
     void RemoveRenderedCubeMapData(NiRenderedCubeMap*) override {}
-    void RemoveRenderedTextureData(NiRenderedTexture*) override {}
+    void RemoveRenderedTextureData(NiRenderedTexture* texture) override
+    {
+        Event("RemoveRenderedTextureData", texture);
+    }
     void RemoveDynamicTextureData(NiDynamicTexture*) override {}
     void* LockDynamicTexture(NiDynamicTexture*, int32_t& pitch) override
     {
@@ -212,6 +217,8 @@ private:
     uint32_t m_maxBuffers = 4;
     bool m_depthCompatible = true;
     bool m_offerColorAsDepth = false;
+    bool m_renderedTextureResult = true;
+    std::vector<uint32_t> m_renderedTextureOptions;
     float m_depthClear = 1.0f;
     NiColorA m_background{0.0f, 0.0f, 0.0f, 1.0f};
     uint32_t m_stencilClear = 0;
