@@ -8,6 +8,7 @@
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiTriShape.h"
+#include "engine/core/NiTriShapeData.h"
 #include "engine/core/NiViewRenderClick.h"
 #include "engine/core/NiVisibleArray.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -215,5 +217,26 @@ TEST_F(DrawOrderTest, RightAfterConstructionTheDefaultMaterialLeavesNoActiveMate
     renderer.SetDefaultMaterial(nullptr);
     renderer.ApplyDefaultMaterial(shape);
     EXPECT_NE(shape->GetActiveMaterial(), nullptr);
+}
+TEST_F(DrawOrderTest, BatchedShapesDrawWithTheirOwnPropertyState)
+{
+    TestRenderer renderer;
+    NiTriShapePtr shape = MakeShape(NiPoint3(0, 0, 0), 1, Alpha::Opaque);
+    renderer.BeginBatch(nullptr, nullptr);
+    renderer.BatchRenderShape(shape);
+    renderer.EndBatch();
+    ASSERT_EQ(renderer.GetDraws().size(), 1u);
+    EXPECT_EQ(renderer.GetDraws()[0].kind, "TriShape");
+    EXPECT_EQ(renderer.GetDraws()[0].batchPropertyState, shape->GetPropertyState());
+}
+
+TEST_F(DrawOrderTest, PurgingASceneReachesItsGeometryData)
+{
+    TestRenderer renderer;
+    NiNodePtr root = new NiNode;
+    NiTriShapePtr shape = new NiTriShape(new NiTriShapeData);
+    root->AttachChild(shape);
+    renderer.PurgeAllRendererData(root);
+    EXPECT_EQ(renderer.GetEvents(), (std::vector<std::string>{"PurgeAllTextures null", "PurgeGeometryData object"}));
 }
 } // namespace
