@@ -2,6 +2,8 @@
 // update flags, bound observers, and cloning, comparison and viewer lines.
 #include "engine/core/NiAVObject.h"
 
+#include "engine/core/NiRenderer.h"
+
 #include "engine/core/NiStream.h"
 
 #include "engine/core/NiCloningProcess.h"
@@ -523,4 +525,14 @@ void NiAVObject::SaveBinary(NiStream& stream)
         stream.SaveLinkID(m_kPropertyList.Get(pos));
     }
     stream.SaveLinkID(m_spCollisionObject);
+}
+
+void NiAVObject::PurgeRendererData(NiRenderer* renderer)
+{
+    // The material property is the only property with renderer data; the renderer knows its kind.
+    NiProperty* material = GetProperty(NiProperty::MATERIAL);
+    if (renderer != nullptr && material != nullptr)
+    {
+        renderer->PurgeMaterial(material);
+    }
 }

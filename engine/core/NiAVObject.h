@@ -14,8 +14,10 @@
 
 #include <cstdint>
 
+class NiCullingProcess;
 class NiDynamicEffectState;
 class NiNode;
+class NiRenderer;
 
 class NiAVObject : public NiObjectNET
 {
@@ -72,6 +74,10 @@ public:
     virtual void UpdateEffectsDownward(NiDynamicEffectState* parentState);
     virtual void UpdateWorldData();
     virtual void UpdateWorldBound() {}
+    // Called by a culling process for an object not outside its frustum.
+    virtual void OnVisible(NiCullingProcess&) {}
+    // Drops the renderer's data held for this object and, for nodes, the subtree below it.
+    virtual void PurgeRendererData(NiRenderer* renderer);
 
     // Whole-pass entries.
     void Update(float time, bool updateControllers = true);

@@ -2,7 +2,9 @@
 #include "engine/core/NiCoreLibrary.h"
 
 #include "engine/core/NiAdditionalGeometryData.h"
+#include "engine/core/NiAlphaAccumulator.h"
 #include "engine/core/NiAmbientLight.h"
+#include "engine/core/NiCamera.h"
 #include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiExtraData.h"
 #include "engine/core/NiImageConverter.h"
@@ -15,6 +17,9 @@
 #include "engine/core/NiStream.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPropertyState.h"
+#include "engine/core/NiRenderClick.h"
+#include "engine/core/NiRenderListProcessor.h"
+#include "engine/core/NiRenderView.h"
 #include "engine/core/NiTPointerAllocator.h"
 #include "engine/core/NiTextureEffect.h"
 #include "engine/core/NiTexturingProperty.h"
@@ -45,7 +50,10 @@ struct Loader
 // class fails or skips that object.
 constexpr Loader kLoaders[] = {
     {"NiAdditionalGeometryData", &CreateObject<NiAdditionalGeometryData>},
+    {"NiAlphaAccumulator", &CreateObject<NiAlphaAccumulator>},
     {"NiAmbientLight", &CreateObject<NiAmbientLight>},
+    {"NiCamera", &CreateObject<NiCamera>},
+    {"NiClusterAccumulator", &CreateObject<NiAlphaAccumulator>},
     {"NiCollisionSwitch", &CreateObject<NiNode>},
     {"NiDirectionalLight", &CreateObject<NiDirectionalLight>},
     {"NiExtraData", &CreateObject<NiExtraData>},
@@ -87,6 +95,9 @@ void NiCoreLibrary::Startup()
     {
         NiStream::RegisterLoader(loader.m_name, loader.m_create);
     }
+    NiRenderListProcessor::CreateDefaultProcessor();
+    NiRenderView::CreateDefaultName();
+    NiRenderClick::CreateDefaultNames();
 }
 
 void NiCoreLibrary::Shutdown()
@@ -97,6 +108,9 @@ void NiCoreLibrary::Shutdown()
     }
     s_started = false;
     ++s_shutdownRuns;
+    NiRenderClick::ReleaseDefaultNames();
+    NiRenderView::ReleaseDefaultName();
+    NiRenderListProcessor::ReleaseDefaultProcessor();
     for (const Loader& loader : kLoaders)
     {
         NiStream::UnregisterLoader(loader.m_name);

@@ -2,6 +2,10 @@
 // streaming, cloning and comparison.
 #include "engine/core/NiGeometry.h"
 
+#include "engine/core/NiCullingProcess.h"
+#include "engine/core/NiRenderer.h"
+#include "engine/core/NiVisibleArray.h"
+
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiDynamicEffectState.h"
 #include "engine/core/NiSkinInstance.h"
@@ -527,4 +531,27 @@ void NiGeometry::ProcessClone(NiCloningProcess& cloning)
         clone->ApplyMaterial(instance.GetMaterial(), instance.GetMaterialExtraData());
     }
     clone->m_iActiveMaterial = clone->FindMaterial(GetActiveMaterial());
+}
+
+void NiGeometry::OnVisible(NiCullingProcess& culler)
+{
+    if (culler.GetUseVirtualAppend())
+    {
+        culler.AppendVirtual(*this);
+        return;
+    }
+    NiVisibleArray* visibleSet = culler.GetVisibleSet();
+    if (visibleSet != nullptr)
+    {
+        visibleSet->Add(*this);
+    }
+}
+
+void NiGeometry::PurgeRendererData(NiRenderer* renderer)
+{
+    NiAVObject::PurgeRendererData(renderer);
+    if (renderer != nullptr && m_spModelData != nullptr)
+    {
+        renderer->PurgeGeometryData(m_spModelData);
+    }
 }

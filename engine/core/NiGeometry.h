@@ -48,6 +48,8 @@ public:
     void UpdatePropertiesDownward(NiPropertyState* parentState) override;
     void UpdateEffectsDownward(NiDynamicEffectState* parentState) override;
     void UpdateWorldBound() override;
+    void OnVisible(NiCullingProcess& culler) override;
+    void PurgeRendererData(NiRenderer* renderer) override;
 
     NiGeometryData* GetModelData() const { return m_spModelData; }
     NiSkinInstance* GetSkinInstance() const;

@@ -38,3 +38,8 @@ NiMaterial* NiMaterial::GetMaterial(const NiFixedString& name)
     auto it = Registry().find(name);
     return it != Registry().end() ? it->second : nullptr;
 }
+
+NiMaterial* NiCreateStandardMaterial()
+{
+    return new NiMaterial("NiStandardMaterial");
+}

@@ -26,3 +26,7 @@ private:
 };
 
 NiSmartPointer(NiMaterial);
+
+// The renderer's initial default material: a material named "NiStandardMaterial" until the
+// material framework supplies the real one.
+NiMaterial* NiCreateStandardMaterial();

@@ -2,6 +2,9 @@
 // effect lists and effect states, selective-update flags, cloning, comparison and viewer lines.
 #include "engine/core/NiNode.h"
 
+#include "engine/core/NiCullingProcess.h"
+#include "engine/core/NiRenderer.h"
+
 #include "engine/core/NiStream.h"
 
 #include "engine/core/NiCloningProcess.h"
@@ -674,5 +677,40 @@ void NiNode::SaveBinary(NiStream& stream)
     for (NiTListIterator pos = m_kEffectList.GetTailPos(); pos != nullptr; pos = m_kEffectList.GetPrevPos(pos))
     {
         stream.SaveLinkID(m_kEffectList.Get(pos));
+    }
+}
+
+void NiNode::OnVisible(NiCullingProcess& culler)
+{
+    if (m_kWorldBound.GetRadius() == 0.0f)
+    {
+        return;
+    }
+    const uint32_t count = m_kChildren.GetSize();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        NiAVObject* child = m_kChildren.GetAt(i);
+        if (child != nullptr && !child->GetAppCulled())
+        {
+            culler.ProcessObject(child);
+        }
+    }
+}
+
+void NiNode::PurgeRendererData(NiRenderer* renderer)
+{
+    NiAVObject::PurgeRendererData(renderer);
+    for (NiTListIterator pos = m_kEffectList.GetHeadPos(); pos != nullptr; pos = m_kEffectList.GetNextPos(pos))
+    {
+        renderer->PurgeEffect(m_kEffectList.Get(pos));
+    }
+    const uint32_t count = m_kChildren.GetSize();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        NiAVObject* child = m_kChildren.GetAt(i);
+        if (child != nullptr)
+        {
+            child->PurgeRendererData(renderer);
+        }
     }
 }

@@ -43,6 +43,8 @@ public:
     void UpdatePropertiesDownward(NiPropertyState* parentState) override;
     void UpdateEffectsDownward(NiDynamicEffectState* parentState) override;
     void UpdateWorldBound() override;
+    void OnVisible(NiCullingProcess& culler) override;
+    void PurgeRendererData(NiRenderer* renderer) override;
 
     // Child slots. The child is detached from its old parent first.
     virtual void AttachChild(NiAVObject* child, bool firstAvailable = false);

@@ -33,6 +33,8 @@ public:
         FORMAT_BUMPLUMA = 9,
         FORMAT_ONE_CHANNEL = 11,
         FORMAT_TWO_CHANNEL = 12,
+        // Depth/stencil surfaces; the renderer makes these, no image holds them.
+        FORMAT_DEPTH_STENCIL = 15,
         FORMAT_UNKNOWN = 16,
     };
     enum Component : uint32_t
@@ -49,6 +51,8 @@ public:
         COMP_LUMA = 9,
         COMP_PADDING = 14,
         COMP_INDEX = 16,
+        COMP_DEPTH = 17,
+        COMP_STENCIL = 18,
         COMP_EMPTY = 19,
     };
     enum Representation : uint32_t

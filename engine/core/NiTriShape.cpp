@@ -1,6 +1,8 @@
 // Triangle-list geometry: construction from arrays, cloning and triangle positions.
 #include "engine/core/NiTriShape.h"
 
+#include "engine/core/NiRenderer.h"
+
 #include "engine/core/NiViewerStrings.h"
 
 NiImplementRTTI(NiTriShape, NiTriBasedGeom);
@@ -34,7 +36,10 @@ void NiTriShape::GetViewerStrings(NiViewerStringsArray* strings)
 void NiTriShape::RenderImmediate(NiRenderer* renderer)
 {
     NiTriBasedGeom::RenderImmediate(renderer);
-    // Drawn as a triangle list by the renderer's list operation.
+    if (renderer != nullptr)
+    {
+        renderer->RenderTriShape(this);
+    }
 }
 
 void NiTriShape::GetTriangleVertices(uint16_t triangle, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const

@@ -1,6 +1,8 @@
 // Strip geometry: construction from arrays, cloning and triangle positions.
 #include "engine/scene/NiTriStrips.h"
 
+#include "engine/core/NiRenderer.h"
+
 #include "engine/core/NiViewerStrings.h"
 
 NiImplementRTTI(NiTriStrips, NiTriBasedGeom);
@@ -29,7 +31,10 @@ void NiTriStrips::GetViewerStrings(NiViewerStringsArray* strings)
 void NiTriStrips::RenderImmediate(NiRenderer* renderer)
 {
     NiTriBasedGeom::RenderImmediate(renderer);
-    // Drawn as strips by the renderer's strip operation.
+    if (renderer != nullptr)
+    {
+        renderer->RenderTriStrips(this);
+    }
 }
 
 void NiTriStrips::GetTriangleVertices(uint16_t triangle, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const

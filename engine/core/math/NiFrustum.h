@@ -1,5 +1,6 @@
 // A camera's view volume: left, right, top and bottom extents at unit distance (or in world
-// units for an orthographic camera), near and far distances.
+// units for an orthographic camera), near and far distances, and the depth range handed to the
+// renderer's viewport.
 #pragma once
 
 class NiFrustum
@@ -7,9 +8,13 @@ class NiFrustum
 public:
     NiFrustum() = default;
     NiFrustum(float left, float right, float top, float bottom, float nearDistance, float farDistance,
-              bool ortho = false)
+              bool ortho = false, float minDepth = 0.0f, float maxDepth = 1.0f)
         : m_fLeft(left), m_fRight(right), m_fTop(top), m_fBottom(bottom), m_fNear(nearDistance),
-          m_fFar(farDistance), m_bOrtho(ortho)
+          m_fFar(farDistance), m_bOrtho(ortho), m_fMinDepth(minDepth), m_fMaxDepth(maxDepth)
+    {
+    }
+    explicit NiFrustum(bool ortho, float minDepth = 0.0f, float maxDepth = 1.0f)
+        : m_bOrtho(ortho), m_fMinDepth(minDepth), m_fMaxDepth(maxDepth)
     {
     }
 
@@ -26,4 +31,6 @@ public:
     float m_fNear = 1.0f;
     float m_fFar = 2.0f;
     bool m_bOrtho = false;
+    float m_fMinDepth = 0.0f;
+    float m_fMaxDepth = 1.0f;
 };

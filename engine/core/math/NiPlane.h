@@ -1,6 +1,7 @@
 // A plane n . p = c; a point is on its positive side when n . p - c > 0.
 #pragma once
 
+class NiBound;
 class NiStream;
 
 #include "engine/core/math/NiPoint3.h"
@@ -22,6 +23,16 @@ public:
     void SetNormal(const NiPoint3& normal) { m_kNormal = normal; }
     void SetConstant(float constant) { m_fConstant = constant; }
     float Distance(const NiPoint3& p) const { return m_kNormal * p - m_fConstant; }
+    float Dot(const NiPoint3& p) const { return m_kNormal * p; }
+
+    enum Side
+    {
+        NO_SIDE = 0,
+        POSITIVE_SIDE = 1,
+        NEGATIVE_SIDE = 2
+    };
+    // Where a sphere lies: a sphere that only touches the plane counts as on that side.
+    int WhichSide(const NiBound& bound) const;
 
     bool operator==(const NiPlane& p) const { return m_kNormal == p.m_kNormal && m_fConstant == p.m_fConstant; }
 

@@ -1,0 +1,4 @@
+// The accumulator base's type record.
+#include "engine/core/NiAccumulator.h"
+
+NiImplementRTTI(NiAccumulator, NiObject);

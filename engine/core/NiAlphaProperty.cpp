@@ -1,0 +1,4 @@
+// The alpha property's type record.
+#include "engine/core/NiAlphaProperty.h"
+
+NiImplementRTTI(NiAlphaProperty, NiProperty);
