@@ -140,6 +140,13 @@ WorldDataSet MakeDemoWorldData()
                     square.tileId = ((cellX / 8 + cellY / 8) % 3 == 0) ? 4 : 3;
                     if (cellX % 17 == 0 && cellY % 13 == 0)
                         square.statics.push_back(SectorStaticRecord{3274, square.z, 0});
+                    if (cellX == 1001 && cellY == 1001)
+                    {
+                        // Two floors of one height keep their order behind a lower tree.
+                        square.statics.push_back(SectorStaticRecord{1169, 0, 1});
+                        square.statics.push_back(SectorStaticRecord{1169, 0, 2});
+                        square.statics.push_back(SectorStaticRecord{3274, -5, 3});
+                    }
                 }
             }
             data.AddSector(SectorAssetId(number, 0), sector.Bytes());

@@ -50,6 +50,7 @@ protected:
         auto tree = m_world.services.AddDefinition(3274);
         tree->tileFlags = 0x40;
         tree->properties[kPropertyHeight] = 20;
+        m_world.services.AddDefinition(1169)->tileFlags = 0x200;
         SetWorldDataServices(&m_services);
         m_threads.RegisterJobType(WorldChunkManager::kLoadJobType, 240, 255, 0, 255);
         m_threads.RegisterJobType(WorldChunkManager::kBuildJobType, 240, 255, 0, 255);
@@ -126,6 +127,28 @@ TEST_F(WorldManagerTest, NineChunksLoadAroundTheCentreAndAnswerCellQueries)
     EXPECT_TRUE(m_manager->HasLineOfSight(1010, 989, z, 1030, 989, z));
     EXPECT_TRUE(m_manager->HasLineOfSight(1019, 988, z, 1020, 988, z));
     EXPECT_GT(m_manager->GetTerrainNodeCount(), 0u);
+}
+
+TEST_F(WorldManagerTest, StaticsKeepDrawOrderAndThePlayerIsDroppedOntoTheLowestSurface)
+{
+    QMObjectCreateInfo info(1, 0, 3274, true, 0, 1001, 1001, -128, 0, false, false);
+    const QMObjectPtr player = m_world.manager->CreatePlayer(info);
+    ASSERT_NE(player, nullptr);
+    m_manager->SetFacet(0);
+    m_manager->SetCenter(1001, 1001);
+    Settle();
+
+    std::vector<QMObjectPtr> contents;
+    ASSERT_TRUE(m_manager->GetTileContents(1001, 1001, contents));
+    ASSERT_GE(contents.size(), 3u);
+    EXPECT_EQ(contents[0]->GetType(), 3274u);
+    EXPECT_EQ(contents[1]->GetHue(), 1u);
+    EXPECT_EQ(contents[2]->GetHue(), 2u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(contents[static_cast<size_t>(i)]->GetStackIndex(), i + 1);
+    // Terrain 2 at (1001, 1001); the floors' tops at 0 are lower, the tree has no surface flag.
+    EXPECT_EQ(player->GetPosition().z, 0);
+    EXPECT_EQ(GetLastLocation().x, 1001);
 }
 
 TEST_F(WorldManagerTest, FirstUpdateSendsHouseContentsOnce)
