@@ -47,7 +47,8 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
                                             kResourceEffectDefinition,    kResourceAnimationDefinition,
                                             kResourceAnimationSequence,
                                             kResourceAnimationFrameSet,   kResourcePaperdollFrameSet,
-                                            kResourceMultiCollections,    kResourceLocalizedString};
+                                            kResourceMultiCollections,    kResourceLocalizedString,
+                                            kResourceSectorTerrainStatic, kResourceFacetDefinition};
     for (uint32_t type = 0; type < kResourceTypeCount; ++type)
     {
         const bool expected = withFactory.count(type) != 0;

@@ -302,24 +302,25 @@ bool QMWorldManager::HasLineOfSight(int32_t x0, int32_t y0, int32_t z0, int32_t 
 {
     if (x0 == x1 && y0 == y1 && z0 == z1)
         return true;
-    const int32_t n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    const int64_t n = std::max(std::abs(int64_t{x1} - x0), std::abs(int64_t{y1} - y0));
     if (n <= 1)
         return true;
-    const int32_t dx = (x1 - x0) * 65536 / n;
-    const int32_t dy = (y1 - y0) * 65536 / n;
-    const int32_t dz = (z1 - z0) * 65536 / n;
-    int32_t px = x0 * 65536;
-    int32_t py = y0 * 65536;
-    int32_t pz = z0 * 65536;
+    // 16.16 fixed point in 64 bits: far or negative points cannot overflow.
+    const int64_t dx = (int64_t{x1} - x0) * 65536 / n;
+    const int64_t dy = (int64_t{y1} - y0) * 65536 / n;
+    const int64_t dz = (int64_t{z1} - z0) * 65536 / n;
+    int64_t px = int64_t{x0} * 65536;
+    int64_t py = int64_t{y0} * 65536;
+    int64_t pz = int64_t{z0} * 65536;
     std::vector<QMObjectPtr> contents;
-    for (int32_t i = 1; i < n; ++i)
+    for (int64_t i = 1; i < n; ++i)
     {
         px += dx;
         py += dy;
         pz += dz;
-        const int32_t h = pz >> 16;
+        const auto h = static_cast<int32_t>(pz >> 16);
         contents.clear();
-        if (!GetTileContents(px >> 16, py >> 16, contents))
+        if (!GetTileContents(static_cast<int32_t>(px >> 16), static_cast<int32_t>(py >> 16), contents))
             continue;
         for (const QMObjectPtr& object : contents)
         {
