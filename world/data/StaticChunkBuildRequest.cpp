@@ -1,5 +1,5 @@
 // Building the statics of a chunk on a job thread: stack indexes, grouping by type, rendering
-// components, graphics and lights, and the chunk's static pick root.
+// components, graphics and lights, and the chunk's static pick root, all under the chunk's shared lock.
 #include "world/data/StaticChunkBuildRequest.h"
 
 #include "engine/core/NiNode.h"
@@ -49,7 +49,8 @@ int StaticChunkBuildRequest::OnComplete()
                     m_groups[static_cast<uint16_t>(object->GetType())].push_back(object);
                 }
             }
-            token.Release();
+            // The shared lock stays held while the components are made: a request that takes the
+            // buffer over must wait before it detaches these statics on the main thread.
             GetWorldDataServices().ClearDrawListRemovalMark(m_key);
             QMObjectManager* const objects = GetObjectManager();
             NiPointer<NiNode> pickRoot;
