@@ -33,6 +33,8 @@
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "world/data/QMFacetDefinitionBinaryFactory.h"
+#include "world/data/QMSectorInstanceBinaryFactory.h"
 #include "world/definitions/EffectFactoryRegistry.h"
 #include "world/definitions/QMAnimationDefinitionBinaryFactory.h"
 #include "world/definitions/QMAnimationFrameSetFactory.h"
@@ -170,7 +172,7 @@ void StartUpState::RegisterResourceTypes()
     }
     ResourceTypeRegistry& registry = assets->GetRegistry();
     // One factory object per resource type, in this order.
-    // 9 sector instances.
+    registry.Register(kResourceSectorTerrainStatic, std::make_shared<QMSectorInstanceBinaryFactory>());
     registry.Register(kResourceStaticDataResource, std::make_shared<QMObjectDefinitionBinaryFactory>());
     registry.Register(kResourceAnimationDefinition, std::make_shared<QMAnimationDefinitionBinaryFactory>());
     registry.Register(kResourceTerrainDefinition, std::make_shared<QMTerrainDefinitionBinaryFactory>());
@@ -184,7 +186,7 @@ void StartUpState::RegisterResourceTypes()
     // 20 custom housing pieces.
     // 21 waypoint data.
     registry.Register(kResourceLegacyTextureData, std::make_shared<QMTextureFactory>());
-    // 23 facet definitions.
+    registry.Register(kResourceFacetDefinition, std::make_shared<QMFacetDefinitionBinaryFactory>());
     registry.Register(kResourceLocalizedString, std::make_shared<LocalizedStringFactory>());
     registry.Register(kResourceEnhancedTextureData, std::make_shared<QMTextureFactory>());
 }

@@ -49,7 +49,8 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
                                             kResourceAnimationFrameSet,   kResourcePaperdollFrameSet,
                                             kResourceMultiCollections,    kResourceLocalizedString,
                                             kResourceTextureResource,     kResourceTerrainTextureResource,
-                                            kResourceLegacyTextureData,   kResourceEnhancedTextureData};
+                                            kResourceLegacyTextureData,   kResourceEnhancedTextureData,
+                                            kResourceSectorTerrainStatic, kResourceFacetDefinition};
     const std::set<uint32_t> textures = {kResourceTextureResource, kResourceTerrainTextureResource,
                                          kResourceLegacyTextureData, kResourceEnhancedTextureData};
     for (uint32_t type = 0; type < kResourceTypeCount; ++type)

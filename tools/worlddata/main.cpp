@@ -1,0 +1,18 @@
+// Writes the demonstration world data set as one package archive, by default "facet0.qmp" in the
+// current folder, so that a client started there loads a real patch of world around (1000, 1000).
+#include "tests/support/world/WorldDataWriter.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    const std::string path = argc > 1 ? argv[1] : "facet0.qmp";
+    if (!MakeDemoWorldData().WriteArchive(path))
+    {
+        std::fprintf(stderr, "worlddata: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::printf("worlddata: wrote %s\n", path.c_str());
+    return 0;
+}

@@ -1,0 +1,57 @@
+// What the world manager and the chunk jobs call in the subsystems around them: the game
+// connection, the user setting for house contents, events, the cursor, containers, the
+// game interface, waypoints, multis, seasons, the terrain geometry builder and the world viewer's
+// draw lists. Each operation answers as an absent subsystem would until an owner installs a
+// derived set.
+#pragma once
+
+#include "world/objects/IQMObject.h"
+
+#include <cstdint>
+#include <vector>
+
+class NiNode;
+struct WorldChunk;
+
+class WorldDataServices
+{
+public:
+    virtual ~WorldDataServices() = default;
+
+    // Game connection and settings.
+    virtual void SendGameMessage(const std::vector<uint8_t>&) {}
+    virtual bool GetDisplayAllHouseContents() { return false; }
+
+    // Application shell: events, the multi builder, the cursor.
+    virtual void DispatchEvent(uint32_t) {}
+    virtual void DispatchFacetChange(int32_t) {}
+    virtual void WaitForMultiBuilderIdle() {}
+    virtual void SetCursorOnFacet0(bool) {}
+
+    // Containers, game interface, waypoints, multis.
+    virtual void CloseDistantContainers() {}
+    virtual void UpdatePlayerLocationMiniModel() {}
+    virtual void QueueLoadedChunk(uint32_t) {}
+    virtual void UpdateWaypointVisibility() {}
+    virtual void CollectMultiObjectsAt(int32_t, int32_t, std::vector<QMObjectPtr>&) {}
+    virtual void RegisterTerrainTypeFunction() {}
+
+    // Seasons: the shown terrain type, variant and static graphic of a cell.
+    virtual uint32_t SeasonalTerrainType(uint32_t type, int32_t, int32_t, int32_t) { return type; }
+    virtual uint32_t SeasonalTerrainVariant(uint32_t, uint32_t variant, int32_t, int32_t, int32_t)
+    {
+        return variant;
+    }
+    virtual uint32_t SeasonalStaticGraphic(uint32_t graphic, int32_t, int32_t, int32_t) { return graphic; }
+
+    // World viewer: the terrain geometry of a loaded chunk (the chunk is locked for reading),
+    // and the draw-list chunk of a key.
+    virtual void BuildTerrainGeometry(int32_t, int32_t, const WorldChunk&, NiNode*, NiNode*) {}
+    virtual void ClearDrawListRemovalMark(uint32_t) {}
+    virtual void RevalidateDrawList(uint32_t) {}
+    virtual void DiscardStaticDrawList(uint32_t) {}
+};
+
+// The installed set (not owned); null restores the absent answers.
+void SetWorldDataServices(WorldDataServices* services);
+WorldDataServices& GetWorldDataServices();
