@@ -1,10 +1,9 @@
 // Reading and writing the chat list files.
 #include "net/handlers/ChatListFile.h"
 
-#include "core/text/StringEdit.h"
+#include "core/text/StringCompare.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -21,6 +20,17 @@ void AppendText(std::string& out, std::u16string_view text)
     {
         AppendUnit(out, unit);
     }
+}
+
+void Trim(std::u16string& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsWideSpace(text[begin]))
+        ++begin;
+    while (end > begin && IsWideSpace(text[end - 1]))
+        --end;
+    text = text.substr(begin, end - begin);
 }
 
 bool ParseUnsigned64(const std::u16string& text, uint64_t& value)
@@ -75,7 +85,7 @@ std::vector<std::u16string> ParseBadWordLines(const std::string& bytes)
     std::vector<std::u16string> words;
     for (std::u16string& line : SplitChatListLines(bytes))
     {
-        TrimWStringInPlace(line, true, true);
+        Trim(line);
         if (!line.empty())
         {
             words.push_back(std::move(line));
@@ -97,8 +107,8 @@ ChatIgnoreMap ParseIgnoreLines(const std::string& bytes)
         std::u16string idText = line.substr(0, split);
         std::u16string name = line.substr(split + 1);
         name = name.substr(0, name.find_first_of(u"\n\f\r"));
-        TrimWStringInPlace(idText, true, true);
-        TrimWStringInPlace(name, true, true);
+        Trim(idText);
+        Trim(name);
         uint64_t id = 0;
         if (name.empty() || !ParseUnsigned64(idText, id))
         {
@@ -136,13 +146,28 @@ std::string FormatIgnoreLines(const ChatIgnoreMap& entries)
 
 bool ReadChatListFile(const std::filesystem::path& path, std::string& bytes)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+    {
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    std::string contents;
+    char chunk[4096];
+    while (file.read(chunk, sizeof(chunk)) || file.gcount() > 0)
+    {
+        contents.append(chunk, static_cast<size_t>(file.gcount()));
+    }
+    if (file.bad())
+    {
+        return false;
+    }
+    bytes = std::move(contents);
+    return true;
 }
 
 bool WriteChatListFile(const std::filesystem::path& path, const std::string& bytes)
