@@ -1,8 +1,11 @@
-// The message handlers' view of the shell.
+// The message handlers' view of the shell: play state, cursor, events and the chat settings.
 #include "app/shell/AppHandlerServices.h"
 
+#include "app/settings/UserSettings.h"
+#include "app/shell/EventProcessor.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
+#include "core/events/Event.h"
 #include "net/handlers/HandlerServices.h"
 
 namespace
@@ -21,6 +24,21 @@ public:
         const QMApplication* app = QMApplication::GetInstance();
         return app != nullptr && app->GetMouseCursor() != nullptr ? app->GetMouseCursor()->GetKind() : 0;
     }
+    void DispatchEvent(uint32_t eventId) override
+    {
+        const QMApplication* app = QMApplication::GetInstance();
+        if (app != nullptr && app->GetEventProcessor() != nullptr)
+        {
+            Event event(eventId);
+            app->GetEventProcessor()->Dispatch(event);
+        }
+    }
+    ChatFilterSettings GetChatFilters() override
+    {
+        const ProfanitySettings& profanity = GetUserSettings().profanity;
+        return {profanity.BadWordFilter, profanity.IgnoreListFilter, profanity.IgnoreConfListFilter};
+    }
+    std::string GetChatChannel() override { return GetUserSettings().interface.chatChannel; }
 };
 
 AppHandlerShell s_shell;

@@ -13,10 +13,12 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
+#include "net/handlers/TextIdPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
@@ -70,6 +72,8 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Message-handler objects, in their fixed order, ending with the list of moves in progress.
     HandlerInstance<MobileStatusPacketHandler>::Destroy();
     HandlerInstance<SkillsMessageHandler>::Destroy();
+    HandlerInstance<ChatPacketHandler>::Destroy();
+    HandlerInstance<TextIdPacketHandler>::Destroy();
     DestroyGenericCommandDispatcher();
     RemoveAppHandlerServices();
 }

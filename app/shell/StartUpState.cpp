@@ -26,10 +26,12 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
+#include "net/handlers/TextIdPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
@@ -145,8 +147,12 @@ void StartUpState::Enter(AppState* /*previous*/)
     InstallAppHandlerServices();
     HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(interfaceHost);
     HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(interfaceHost);
-    // The house-info, template-edit, chat, text-id, damage, paperdoll and gump handlers,
-    // the gump manager, the ability and party handlers, the UI scene and the race-change manager.
+    // The house-info and template-edit handlers.
+    HandlerInstance<ChatPacketHandler>::Create()->RegisterHandlers(
+        interfaceHost, app != nullptr ? app->GetDirectory(1) : std::string()); // the chat lists' folder
+    HandlerInstance<TextIdPacketHandler>::Create()->RegisterHandlers();
+    // The damage, paperdoll and gump handlers, the gump manager, the ability and party handlers,
+    // the UI scene and the race-change manager.
     HandlerInstance<QMChatSpamHandler>::Create();
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     // Hue tables, passed m_hueOption.

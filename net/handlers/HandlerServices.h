@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <string>
 
+struct ChatFilterSettings
+{
+    bool badWordFilter = true;
+    bool ignoreListFilter = true;
+    bool ignoreChannelListFilter = true;
+};
+
 class IHandlerShell
 {
 public:
@@ -14,6 +21,12 @@ public:
     virtual bool IsInPlayState() = 0;
     // The mouse cursor's kind; 4 is the targeting cursor.
     virtual int32_t GetCursorKind() = 0;
+    // Delivers an event (category << 16 | number) at once on the application's event processor.
+    virtual void DispatchEvent(uint32_t /*eventId*/) {}
+    // The user's profanity settings and the character's chat channel (8-bit, as stored); the
+    // defaults are the settings' own.
+    virtual ChatFilterSettings GetChatFilters() { return {}; }
+    virtual std::string GetChatChannel() { return "Help"; }
 };
 
 class IHandlerInterface
@@ -31,6 +44,8 @@ public:
     // A line for the chat log (source id -1 for none).
     virtual void AddChatText(const std::u16string& name, int32_t sourceId, int32_t channel, uint32_t colour,
                              bool alwaysShow, const std::u16string& text, uint32_t textId) = 0;
+    // A chat line made of the localized text of an id.
+    virtual void AddChatTextFromTid(uint32_t /*textId*/, int32_t /*channel*/) {}
     // The interface's screen size in pixels and its scale.
     virtual void GetScreenMetrics(float& width, float& height, float& scale) = 0;
 };

@@ -23,6 +23,9 @@ public:
 
     bool IsInPlayState() override { return inPlay; }
     int32_t GetCursorKind() override { return cursorKind; }
+    void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }
+    ChatFilterSettings GetChatFilters() override { return chatFilters; }
+    std::string GetChatChannel() override { return chatChannel; }
 
     void ClosePaperdollWindow(uint32_t serial) override { log.push_back("close paperdoll " + std::to_string(serial)); }
     void NotifyHealthBarMobileGone(uint32_t serial) override
@@ -39,6 +42,10 @@ public:
                      const std::u16string& text, uint32_t textId) override
     {
         chat.push_back({name, sourceId, channel, colour, alwaysShow, text, textId});
+    }
+    void AddChatTextFromTid(uint32_t textId, int32_t channel) override
+    {
+        log.push_back("chat tid " + std::to_string(textId) + " on " + std::to_string(channel));
     }
     void GetScreenMetrics(float& width, float& height, float& scale) override
     {
@@ -83,4 +90,7 @@ public:
     float centreY = 0.0f;
     float viewCells = 20.0f;
     std::vector<std::string> log;
+    std::vector<uint32_t> events;
+    ChatFilterSettings chatFilters;
+    std::string chatChannel = "Help";
 };
