@@ -85,6 +85,8 @@ public:
     };
 
     NiStream();
+    // Cancels and waits for a background load still running. A class that overrides
+    // BackgroundLoadOnExit finishes its loads in its own destructor.
     virtual ~NiStream();
     NiStream(const NiStream&) = delete;
     NiStream& operator=(const NiStream&) = delete;

@@ -77,11 +77,13 @@ protected:
     void TearDown() override
     {
         s_gate = nullptr;
+        // Made with the engine's allocator, so it goes before the engine stops.
+        m_memory.reset();
         EngineTest::TearDown();
     }
 
     // Starts a load that stops inside the read of the given object.
-    void StartHeldAt(RecordingStream& stream, int object)
+    void StartHeldAt(NiStream& stream, int object)
     {
         m_gate.m_stopAt = object;
         ASSERT_TRUE(stream.BackgroundLoad(m_memory.get()));
@@ -255,7 +257,7 @@ TEST_F(BackgroundLoadTest, DestroyingTheStreamEndsItsLoadFirst)
 {
     const int32_t liveBefore = NiRefObject::GetTotalObjectCount();
     {
-        RecordingStream stream;
+        NiStream stream;
         StartHeldAt(stream, 1);
         m_gate.m_release.release();
     }
