@@ -12,6 +12,7 @@
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiPointLight.h"
+#include "engine/core/NiPredefinedShaderConstantNames.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiSpotLight.h"
 #include "engine/core/NiStream.h"
@@ -88,6 +89,7 @@ void NiCoreLibrary::Startup()
     s_started = true;
     ++s_startupRuns;
     NiGlobalStringTable::Create();
+    NiPredefinedShaderConstantNames::Initialize();
     NiTextureEffect::InitializeTextureTypeNames();
     NiTexturingProperty::StaticStartup();
     NiStream::CreateRegistry();
@@ -115,6 +117,7 @@ void NiCoreLibrary::Shutdown()
     {
         NiStream::UnregisterLoader(loader.m_name);
     }
+    NiPredefinedShaderConstantNames::Shutdown();
     NiStream::DestroyRegistry();
     NiTextureEffect::ReleaseTextureTypeNames();
     NiTexturingProperty::StaticShutdown();

@@ -101,9 +101,14 @@ bool NiFile::Flush()
         return true;
     }
     bool complete = true;
-    if (m_bufferPos != 0 && m_file != nullptr)
+    if (m_file != nullptr)
     {
-        complete = std::fwrite(m_buffer, 1, m_bufferPos, m_file) == m_bufferPos;
+        if (m_bufferPos != 0)
+        {
+            complete = std::fwrite(m_buffer, 1, m_bufferPos, m_file) == m_bufferPos;
+        }
+        // Flushed through the C library too, so that a full disk shows here and not at close.
+        complete = std::fflush(m_file) == 0 && complete;
         if (!complete)
         {
             m_good = false;

@@ -651,7 +651,8 @@ void NiNode::LinkObject(NiStream& stream)
     for (uint32_t i = 0; i < children; ++i)
     {
         NiAVObject* child = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
-        if (child != nullptr && i <= 0xFFFFu)
+        // Empty slots are stored too, so that a trailing empty slot keeps its place in the count.
+        if (i <= 0xFFFFu)
         {
             SetAt(i, child);
         }

@@ -1,10 +1,10 @@
 // Search-path candidates for files named inside scene files.
 #include "engine/core/NiSearchPath.h"
 
+#include "engine/core/NiFilename.h"
 #include "engine/core/NiPath.h"
 
 #include <cstring>
-#include <string>
 
 namespace
 {
@@ -24,23 +24,6 @@ size_t FolderLength(const char* path)
     return path[0] != '\0' && path[1] == ':' ? 2 : 0;
 }
 
-size_t DriveLength(const char* path)
-{
-    return path[0] != '\0' && path[1] == ':' ? 2 : 0;
-}
-
-void AppendFolder(std::string& out, const std::string& folder)
-{
-    if (folder.empty())
-    {
-        return;
-    }
-    out += folder;
-    if (out.back() != '\\' && out.back() != '/')
-    {
-        out += '\\';
-    }
-}
 } // namespace
 
 void NiSearchPath::SetFilePath(const char* path)
@@ -76,41 +59,38 @@ bool NiSearchPath::GetNextSearchPath(char* buffer, size_t capacity)
     {
         return false;
     }
-    const size_t folderLength = FolderLength(m_filePath);
-    const size_t driveLength = DriveLength(m_filePath);
-    const std::string name(m_filePath + folderLength);
-    const std::string folder(m_filePath + driveLength, folderLength - driveLength);
-    std::string candidate;
+    const NiFilename file(m_filePath);
+    NiFilename candidate(m_filePath);
     switch (m_nextPath)
     {
     case 0:
-        candidate = m_filePath;
         break;
     case 1:
-        candidate = name;
+        candidate.SetDrive("");
+        candidate.SetDir("");
         break;
     case 2:
     case 3:
+    {
         if (m_referencePath[0] == '\0')
         {
             return false;
         }
-        AppendFolder(candidate, m_referencePath);
-        if (m_nextPath == 2)
-        {
-            AppendFolder(candidate, folder);
-        }
-        candidate += name;
+        const NiFilename reference(m_referencePath);
+        candidate.SetDrive(reference.GetDrive());
+        candidate.SetDir(reference.GetDir());
+        candidate.SetSubDir(m_nextPath == 2 ? file.GetDir() : "");
         break;
+    }
     default:
         return false;
     }
     ++m_nextPath;
-    if (candidate.size() + 1 > capacity || candidate.size() + 1 > kMaxPath)
+    const size_t limit = capacity < kMaxPath ? capacity : kMaxPath;
+    if (!candidate.GetFullPath(buffer, limit))
     {
         return false;
     }
-    std::memcpy(buffer, candidate.c_str(), candidate.size() + 1);
     NiPath::Standardize(buffer);
     return true;
 }

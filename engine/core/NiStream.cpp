@@ -7,10 +7,14 @@
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiPath.h"
 #include "engine/core/NiSearchPath.h"
+#include "engine/core/NiSemaphore.h"
 #include "engine/core/NiSystem.h"
 #include "engine/core/NiTexturePalette.h"
+#include "engine/core/NiThread.h"
+#include "engine/core/NiThreadProcedure.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -57,6 +61,29 @@ void CopyPath(char* dest, const char* source)
 }
 } // namespace
 
+// What the caller and the loading thread share besides the state: the completion semaphore, and
+// the lock and condition on which a paused load waits, so that a resume is never lost.
+struct NiStream::BackgroundControl
+{
+    NiSemaphore m_completion{0, 1};
+    std::mutex m_mutex;
+    std::condition_variable m_stateChanged;
+};
+
+class NiStream::BackgroundLoadProcedure : public NiThreadProcedure
+{
+public:
+    explicit BackgroundLoadProcedure(NiStream& stream) : m_stream(stream) {}
+    uint32_t ThreadProcedure(NiThread*) override
+    {
+        m_stream.RunBackgroundLoad();
+        return 0;
+    }
+
+private:
+    NiStream& m_stream;
+};
+
 NiStream::NiStream() : m_searchPath(new NiSearchPath), m_spTexturePalette(new NiTexturePalette)
 {
     m_groups.push_back(nullptr);
@@ -84,6 +111,12 @@ void NiStream::SetTexturePalette(NiTexturePalette* palette)
 
 NiStream::~NiStream()
 {
+    // A load still running on its thread uses this object: end it first.
+    if (m_thread != nullptr)
+    {
+        BackgroundLoadCancel();
+        BackgroundLoadFinish();
+    }
     std::lock_guard<std::recursive_mutex> lock(s_streamLock);
     ClearTables();
     m_topObjects.clear();
@@ -691,6 +724,11 @@ bool NiStream::Load(const char* path)
         return false;
     }
     CopyPath(m_filePath, path);
+    return LoadFromFilePath();
+}
+
+bool NiStream::LoadFromFilePath()
+{
     NiPath::Standardize(m_filePath);
     m_searchPath->SetReferencePath(m_filePath);
     NiFile* file = NiFile::GetFile(m_filePath, NiFile::READ_ONLY);
@@ -962,8 +1000,18 @@ bool NiStream::LoadStream()
     {
         return false;
     }
-    for (m_currentObject = 0; m_currentObject < m_objects.size(); ++m_currentObject)
+    const uint32_t objectCount = static_cast<uint32_t>(m_objects.size());
+    m_progressTotal = objectCount;
+    m_linkProgress = 0;
+    m_postLinkProgress = 0;
+    m_readProgress = 0;
+    for (m_currentObject = 0; m_currentObject < objectCount; ++m_currentObject)
     {
+        m_readProgress = m_currentObject;
+        if (!CheckBackgroundState())
+        {
+            return FailLoad(STREAM_OKAY, nullptr);
+        }
         const uint32_t start = m_input->GetPosition();
         NiObject* object = m_objects[m_currentObject].m_spObject;
         if (object != nullptr)
@@ -991,28 +1039,45 @@ bool NiStream::LoadStream()
         }
     }
     m_currentObject = 0xFFFFFFFF;
+    m_readProgress = objectCount;
     if (!LoadTopLevelObjects())
     {
         return FailLoad(CORRUPT_FILE, "Corrupt NIF file.");
     }
-    for (ObjectEntry& entry : m_objects)
+    for (uint32_t i = 0; i < objectCount; ++i)
     {
-        if (entry.m_spLinkObject != nullptr)
+        m_linkProgress = i;
+        if (!CheckBackgroundState())
         {
-            entry.m_spLinkObject->LinkObject(*this);
+            return FailLoad(STREAM_OKAY, nullptr);
+        }
+        if (m_objects[i].m_spLinkObject != nullptr)
+        {
+            m_objects[i].m_spLinkObject->LinkObject(*this);
         }
     }
+    m_linkProgress = objectCount;
     // Every class must take exactly the links it queued.
     if (IsCorrupt() || m_linkIDCursor != m_linkIDs.size() || m_linkCountCursor != m_linkCounts.size())
     {
         return FailLoad(CORRUPT_FILE, "Corrupt NIF file.");
     }
-    for (ObjectEntry& entry : m_objects)
+    for (uint32_t i = 0; i < objectCount; ++i)
     {
-        if (entry.m_spPostLinkObject != nullptr)
+        m_postLinkProgress = i;
+        if (!CheckBackgroundState())
         {
-            entry.m_spPostLinkObject->PostLinkObject(*this);
+            return FailLoad(STREAM_OKAY, nullptr);
         }
+        if (m_objects[i].m_spPostLinkObject != nullptr)
+        {
+            m_objects[i].m_spPostLinkObject->PostLinkObject(*this);
+        }
+    }
+    m_postLinkProgress = objectCount;
+    if (!CheckBackgroundState())
+    {
+        return FailLoad(STREAM_OKAY, nullptr);
     }
     for (const NiObjectPtr& top : m_topObjects)
     {
@@ -1027,6 +1092,10 @@ bool NiStream::LoadStream()
                 function(*this, top);
             }
         }
+    }
+    if (!CheckBackgroundState())
+    {
+        return FailLoad(STREAM_OKAY, nullptr);
     }
     ClearTables();
     return true;
@@ -1308,6 +1377,201 @@ bool NiStream::SaveStream()
     WriteArray(m_objectSizes.data(), static_cast<uint32_t>(m_objectSizes.size()));
     ClearTables();
     return !m_writeFailed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Background loading
+
+bool NiStream::CheckBackgroundState()
+{
+    if (m_backgroundState.load() == PAUSING)
+    {
+        std::unique_lock lock(m_background->m_mutex);
+        uint32_t expected = PAUSING;
+        if (m_backgroundState.compare_exchange_strong(expected, PAUSED))
+        {
+            m_background->m_stateChanged.notify_all();
+            m_background->m_stateChanged.wait(lock, [this] { return m_backgroundState.load() != PAUSED; });
+        }
+    }
+    return m_backgroundState.load() != CANCELLING;
+}
+
+void NiStream::RunBackgroundLoad()
+{
+    bool result = m_input != nullptr ? Load(m_input) : LoadFromFilePath();
+    // A pause asked for at the very end still holds the load before it is reported done.
+    if (m_backgroundState.load() != CANCELLING)
+    {
+        CheckBackgroundState();
+    }
+    if (m_backgroundState.load() == CANCELLING)
+    {
+        // A cancelled load leaves nothing behind, even when it got to the end.
+        result = false;
+        RemoveAllObjects();
+    }
+    else
+    {
+        BackgroundLoadOnExit();
+    }
+    m_input = nullptr;
+    m_backgroundResult = result;
+    m_background->m_completion.Signal();
+}
+
+bool NiStream::BackgroundLoad(const char* path)
+{
+    if (m_thread != nullptr || path == nullptr)
+    {
+        return false;
+    }
+    m_input = nullptr;
+    CopyPath(m_filePath, path);
+    StartBackgroundLoad();
+    return true;
+}
+
+bool NiStream::BackgroundLoad(NiBinaryStream* input)
+{
+    if (m_thread != nullptr || input == nullptr)
+    {
+        return false;
+    }
+    m_input = input;
+    StartBackgroundLoad();
+    return true;
+}
+
+void NiStream::StartBackgroundLoad()
+{
+    m_readProgress = 0xFFFFFFFF;
+    m_backgroundResult = false;
+    if (m_background == nullptr)
+    {
+        m_background = std::make_unique<BackgroundControl>();
+    }
+    if (m_procedure == nullptr)
+    {
+        m_procedure = std::make_unique<BackgroundLoadProcedure>(*this);
+    }
+    m_thread = NiThread::Create(m_procedure.get());
+    if (m_thread == nullptr)
+    {
+        // Without a thread the caller still gets the load, only not in the background.
+        m_backgroundState = LOADING;
+        RunBackgroundLoad();
+        m_background->m_completion.Wait();
+        m_backgroundState = IDLE;
+        return;
+    }
+    NiProcessorAffinity affinity;
+    affinity.m_processor = m_affinityProcessor;
+    affinity.m_mask = m_affinityMask;
+    m_thread->SetThreadAffinity(affinity);
+    m_thread->SetPriority(m_threadPriority);
+    // The state is set before the thread runs, so that it never sees an idle stream.
+    m_backgroundState = LOADING;
+    m_thread->Resume();
+}
+
+NiStream::ThreadStatus NiStream::BackgroundLoadPoll(LoadState* progress)
+{
+    const uint32_t state = m_backgroundState.load();
+    if ((state == LOADING || state == CANCELLING || state == PAUSING) && m_thread != nullptr &&
+        m_background->m_completion.GetCount() > 0)
+    {
+        m_background->m_completion.Wait();
+        delete m_thread;
+        m_thread = nullptr;
+        m_backgroundState = IDLE;
+    }
+    const uint32_t now = m_backgroundState.load();
+    if (progress != nullptr && (now == LOADING || now == PAUSED))
+    {
+        GetLoadProgress(*progress);
+    }
+    return static_cast<ThreadStatus>(now);
+}
+
+bool NiStream::BackgroundLoadFinish()
+{
+    if (m_thread == nullptr)
+    {
+        return m_backgroundResult;
+    }
+    {
+        // A load held by a pause (or about to be) would never end: let it go on.
+        std::lock_guard lock(m_background->m_mutex);
+        uint32_t expected = PAUSED;
+        if (!m_backgroundState.compare_exchange_strong(expected, LOADING))
+        {
+            expected = PAUSING;
+            m_backgroundState.compare_exchange_strong(expected, LOADING);
+        }
+    }
+    m_background->m_stateChanged.notify_all();
+    m_background->m_completion.Wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_backgroundState = IDLE;
+    return m_backgroundResult;
+}
+
+void NiStream::BackgroundLoadCancel()
+{
+    if (m_background == nullptr)
+    {
+        return;
+    }
+    {
+        std::lock_guard lock(m_background->m_mutex);
+        uint32_t expected = PAUSED;
+        m_backgroundState.compare_exchange_strong(expected, LOADING);
+        // A pause not yet reached is overtaken by the cancel.
+        expected = LOADING;
+        if (!m_backgroundState.compare_exchange_strong(expected, CANCELLING))
+        {
+            expected = PAUSING;
+            m_backgroundState.compare_exchange_strong(expected, CANCELLING);
+        }
+    }
+    m_background->m_stateChanged.notify_all();
+}
+
+void NiStream::BackgroundLoadPause()
+{
+    uint32_t expected = LOADING;
+    m_backgroundState.compare_exchange_strong(expected, PAUSING);
+}
+
+void NiStream::BackgroundLoadResume()
+{
+    if (m_background == nullptr)
+    {
+        return;
+    }
+    {
+        std::lock_guard lock(m_background->m_mutex);
+        uint32_t expected = PAUSED;
+        m_backgroundState.compare_exchange_strong(expected, LOADING);
+    }
+    m_background->m_stateChanged.notify_all();
+}
+
+void NiStream::GetLoadProgress(LoadState& progress) const
+{
+    const uint32_t read = m_readProgress.load();
+    const uint32_t total = m_progressTotal.load();
+    if (read == 0xFFFFFFFF || total == 0)
+    {
+        progress.m_fReadProgress = 0.0f;
+        progress.m_fLinkProgress = 0.0f;
+        return;
+    }
+    progress.m_fReadProgress = static_cast<float>(read) / static_cast<float>(total);
+    progress.m_fLinkProgress = static_cast<float>(m_linkProgress.load() + m_postLinkProgress.load()) /
+                               (2.0f * static_cast<float>(total));
 }
 
 // ---------------------------------------------------------------------------------------------

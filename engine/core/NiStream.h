@@ -7,13 +7,16 @@
 #include "engine/core/NiMemObject.h"
 #include "engine/core/NiObject.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 class NiBinaryStream;
 class NiSearchPath;
 class NiTexturePalette;
+class NiThread;
 
 // A block from which objects of one file carve their arrays. Each carved array holds one use of
 // the block; the block goes with its last use, or with the stream when nothing was carved.
@@ -64,7 +67,26 @@ public:
         CORRUPT_FILE = 7,
     };
 
+    // States of a load run on a thread of its own.
+    enum ThreadStatus : uint32_t
+    {
+        IDLE = 0,
+        LOADING = 1,
+        CANCELLING = 2,
+        PAUSING = 3,
+        PAUSED = 4,
+    };
+
+    // Fractions of a load done: objects read, and objects linked and post-linked.
+    struct LoadState
+    {
+        float m_fReadProgress = 0.0f;
+        float m_fLinkProgress = 0.0f;
+    };
+
     NiStream();
+    // Cancels and waits for a background load still running. A class that overrides
+    // BackgroundLoadOnExit finishes its loads in its own destructor.
     virtual ~NiStream();
     NiStream(const NiStream&) = delete;
     NiStream& operator=(const NiStream&) = delete;
@@ -76,6 +98,8 @@ public:
     // The buffer is the caller's afterwards, to be freed with NiFree.
     virtual bool Save(char*& buffer, uint32_t& size);
     virtual bool Save(const char* path);
+    // Runs on the loading thread after a background load that was not cancelled.
+    virtual void BackgroundLoadOnExit() {}
 
     virtual bool RegisterFixedString(const NiFixedString& string);
     // Registers an object for saving; false when it was registered before.
@@ -158,6 +182,21 @@ public:
     const char* GetLastErrorMessage() const { return m_lastErrorMessage; }
     void ResetLastError();
 
+    // Background loading: the load runs on a thread of its own while the caller polls, pauses,
+    // resumes or cancels it. Starting is refused (false) while an earlier load is unfinished; when
+    // no thread can be made the load runs at once on the calling thread.
+    bool BackgroundLoad(const char* path);
+    // The input must stay valid until the load is finished.
+    bool BackgroundLoad(NiBinaryStream* input);
+    // The state after collecting a finished load; progress is filled while loading or paused.
+    ThreadStatus BackgroundLoadPoll(LoadState* progress = nullptr);
+    // Waits for the load to end (a paused or pausing load is let go on) and gives its result.
+    bool BackgroundLoadFinish();
+    void BackgroundLoadCancel();
+    void BackgroundLoadPause();
+    void BackgroundLoadResume();
+    void GetLoadProgress(LoadState& progress) const;
+
     static uint32_t GetVersionFromString(const char* text);
     // A deep copy of an object's graph through a memory save and load; null on failure.
     static NiObjectPtr CreateDeepCopy(NiObject* object);
@@ -189,6 +228,9 @@ protected:
     void SetError(uint32_t code, const char* text);
 
 private:
+    class BackgroundLoadProcedure;
+    struct BackgroundControl;
+
     struct ObjectEntry
     {
         NiObjectPtr m_spObject;
@@ -196,6 +238,11 @@ private:
         NiObjectPtr m_spPostLinkObject;
     };
 
+    bool LoadFromFilePath();
+    // The cancel and pause check of a background load: false when the load is to end.
+    bool CheckBackgroundState();
+    void RunBackgroundLoad();
+    void StartBackgroundLoad();
     bool LoadClassTable();
     bool LoadObjectSizeTable();
     bool LoadStringTable();
@@ -235,4 +282,18 @@ private:
     bool m_corrupt = false;
     uint32_t m_lastError = STREAM_OKAY;
     char m_lastErrorMessage[kMaxPath] = {};
+
+    // Written by the caller and by the loading thread.
+    std::atomic<uint32_t> m_backgroundState{IDLE};
+    bool m_backgroundResult = false;
+    std::atomic<uint32_t> m_readProgress{0xFFFFFFFF};
+    std::atomic<uint32_t> m_linkProgress{0};
+    std::atomic<uint32_t> m_postLinkProgress{0};
+    std::atomic<uint32_t> m_progressTotal{0};
+    std::unique_ptr<BackgroundControl> m_background;
+    std::unique_ptr<BackgroundLoadProcedure> m_procedure;
+    NiThread* m_thread = nullptr;
+    uint32_t m_threadPriority = 2; // below normal
+    uint32_t m_affinityProcessor = 0xFFFFFFFF;
+    uint32_t m_affinityMask = 0xFFFFFFFF;
 };

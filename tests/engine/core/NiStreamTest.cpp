@@ -1,7 +1,7 @@
 // Scene-file stream: exact bytes of small files, every error code, refusal of malformed tables,
 // round trips of the scene classes, byte order, memory streams, deep copies and the registry.
-#include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiStream.h"
+#include "engine/core/NiSourceTexture.h"
 
 #include "engine/core/NiExtraData.h"
 #include "engine/core/NiMemStream.h"
@@ -334,6 +334,45 @@ TEST_F(StreamTest, SaveToAFullDestinationReportsFailure)
     writer.InsertObject(root);
     EXPECT_FALSE(writer.Save(&full));
     EXPECT_FALSE(writer.Save("/nonexistent/folder/out.nif"));
+}
+
+TEST_F(StreamTest, SaveToAFullDiskReportsFailure)
+{
+    NiNodePtr root = new NiNode;
+    NiStream writer;
+    writer.InsertObject(root);
+    EXPECT_FALSE(writer.Save("/dev/full"));
+}
+
+// A node whose last child slot is empty (slots 0-2 with a hole at 1, then the last one detached)
+// keeps that slot through a load, so its file comes back byte for byte.
+TEST_F(StreamTest, TrailingEmptyChildSlotRoundTripsByteForByte)
+{
+    NiNodePtr root = new NiNode;
+    root->SetName("Root");
+    NiNodePtr first = new NiNode;
+    root->AttachChild(first);
+    root->SetAt(2, new NiNode);
+    root->DetachChildAt(2);
+    ASSERT_EQ(root->GetArrayCount(), 2u);
+    ASSERT_EQ(root->GetAt(1), nullptr);
+
+    NifBytes b;
+    b.Header(kVersion, 2).U16(1).Text("NiNode").U16(0).U16(0).U32(90).U32(82);
+    b.U32(1).U32(4).Text("Root").U32(0);
+    b.NodeRecord(0, {1, 0xFFFFFFFF}).NodeRecord(0xFFFFFFFF);
+    b.U32(1).U32(0);
+    const std::vector<uint8_t> expected = b.Get();
+    EXPECT_EQ(niftest::SaveScene({root}), expected);
+
+    NiStream reader;
+    ASSERT_TRUE(LoadBytes(reader, expected));
+    NiNode* loaded = NiDynamicCast(NiNode, reader.GetObjectAt(0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetArrayCount(), 2u);
+    EXPECT_EQ(loaded->GetChildCount(), 1u);
+    EXPECT_TRUE(loaded->IsEqual(root));
+    EXPECT_EQ(niftest::SaveScene({loaded}), expected);
 }
 
 TEST_F(StreamTest, FileSaveAndLoad)
