@@ -2,6 +2,11 @@
 #include "engine/core/NiCoreLibrary.h"
 
 #include "engine/core/NiAdditionalGeometryData.h"
+#include "engine/core/NiAlphaProperty.h"
+#include "engine/core/NiMaterialProperty.h"
+#include "engine/core/NiStencilProperty.h"
+#include "engine/core/NiVertexColorProperty.h"
+#include "engine/core/NiZBufferProperty.h"
 #include "engine/core/NiAmbientLight.h"
 #include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiExtraData.h"
@@ -21,6 +26,12 @@
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/scene/NiPalette.h"
+#include "engine/scene/NiDitherProperty.h"
+#include "engine/scene/NiFogProperty.h"
+#include "engine/scene/NiRendererSpecificProperty.h"
+#include "engine/scene/NiShadeProperty.h"
+#include "engine/scene/NiSpecularProperty.h"
+#include "engine/scene/NiWireframeProperty.h"
 #include "engine/scene/NiPlaceholderImages.h"
 
 namespace
@@ -60,6 +71,18 @@ constexpr Loader kLoaders[] = {
     {"NiTriShape", &CreateObject<NiTriShape>},
     {"NiTriShapeData", &CreateObject<NiTriShapeData>},
     {"NiTriShapeDynamicData", &CreateObject<NiTriShapeDynamicData>},
+    // Render properties.
+    {"NiAlphaProperty", &CreateObject<NiAlphaProperty>},
+    {"NiDitherProperty", &CreateObject<NiDitherProperty>},
+    {"NiFogProperty", &CreateObject<NiFogProperty>},
+    {"NiMaterialProperty", &CreateObject<NiMaterialProperty>},
+    {"NiRendererSpecificProperty", &CreateObject<NiRendererSpecificProperty>},
+    {"NiShadeProperty", &CreateObject<NiShadeProperty>},
+    {"NiSpecularProperty", &CreateObject<NiSpecularProperty>},
+    {"NiStencilProperty", &CreateObject<NiStencilProperty>},
+    {"NiVertexColorProperty", &CreateObject<NiVertexColorProperty>},
+    {"NiWireframeProperty", &CreateObject<NiWireframeProperty>},
+    {"NiZBufferProperty", &CreateObject<NiZBufferProperty>},
 };
 } // namespace
 
@@ -82,6 +105,17 @@ void NiCoreLibrary::Startup()
     NiGlobalStringTable::Create();
     NiTextureEffect::InitializeTextureTypeNames();
     NiTexturingProperty::StaticStartup();
+    NiAlphaProperty::StaticStartup();
+    NiDitherProperty::StaticStartup();
+    NiFogProperty::StaticStartup();
+    NiMaterialProperty::StaticStartup();
+    NiRendererSpecificProperty::StaticStartup();
+    NiShadeProperty::StaticStartup();
+    NiSpecularProperty::StaticStartup();
+    NiStencilProperty::StaticStartup();
+    NiVertexColorProperty::StaticStartup();
+    NiWireframeProperty::StaticStartup();
+    NiZBufferProperty::StaticStartup();
     NiStream::CreateRegistry();
     for (const Loader& loader : kLoaders)
     {
