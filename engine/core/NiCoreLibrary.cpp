@@ -26,6 +26,18 @@
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/scene/NiPalette.h"
+#include "engine/scene/NiBinaryExtraData.h"
+#include "engine/scene/NiBooleanExtraData.h"
+#include "engine/scene/NiColorExtraData.h"
+#include "engine/scene/NiFloatExtraData.h"
+#include "engine/scene/NiFloatsExtraData.h"
+#include "engine/scene/NiIntegerExtraData.h"
+#include "engine/scene/NiIntegersExtraData.h"
+#include "engine/scene/NiStringExtraData.h"
+#include "engine/scene/NiStringsExtraData.h"
+#include "engine/scene/NiSwitchStringExtraData.h"
+#include "engine/scene/NiVectorExtraData.h"
+#include "engine/scene/NiVertWeightsExtraData.h"
 #include "engine/scene/NiDitherProperty.h"
 #include "engine/scene/NiFogProperty.h"
 #include "engine/scene/NiRendererSpecificProperty.h"
@@ -71,6 +83,19 @@ constexpr Loader kLoaders[] = {
     {"NiTriShape", &CreateObject<NiTriShape>},
     {"NiTriShapeData", &CreateObject<NiTriShapeData>},
     {"NiTriShapeDynamicData", &CreateObject<NiTriShapeDynamicData>},
+    // Extra data.
+    {"NiBinaryExtraData", &CreateObject<NiBinaryExtraData>},
+    {"NiBooleanExtraData", &CreateObject<NiBooleanExtraData>},
+    {"NiColorExtraData", &CreateObject<NiColorExtraData>},
+    {"NiFloatExtraData", &CreateObject<NiFloatExtraData>},
+    {"NiFloatsExtraData", &CreateObject<NiFloatsExtraData>},
+    {"NiIntegerExtraData", &CreateObject<NiIntegerExtraData>},
+    {"NiIntegersExtraData", &CreateObject<NiIntegersExtraData>},
+    {"NiStringExtraData", &CreateObject<NiStringExtraData>},
+    {"NiStringsExtraData", &CreateObject<NiStringsExtraData>},
+    {"NiSwitchStringExtraData", &CreateObject<NiSwitchStringExtraData>},
+    {"NiVectorExtraData", &CreateObject<NiVectorExtraData>},
+    {"NiVertWeightsExtraData", &CreateObject<NiVertWeightsExtraData>},
     // Render properties.
     {"NiAlphaProperty", &CreateObject<NiAlphaProperty>},
     {"NiDitherProperty", &CreateObject<NiDitherProperty>},
