@@ -19,6 +19,9 @@
 #include "engine/core/NiSpotLight.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiInit.h"
+#include "engine/core/NiMaterial.h"
+#include "engine/core/NiMaterialLibrary.h"
+#include "engine/core/NiSingleShaderMaterialLibrary.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiTPointerAllocator.h"
 #include "engine/core/NiTextureEffect.h"
@@ -146,6 +149,7 @@ void NiCoreLibrary::Startup()
     {
         NiStream::RegisterLoader(loader.m_name, loader.m_create);
     }
+    NiSingleShaderMaterialLibrary::StaticStartup();
 }
 
 void NiCoreLibrary::Shutdown()
@@ -161,6 +165,9 @@ void NiCoreLibrary::Shutdown()
         NiStream::UnregisterLoader(loader.m_name);
     }
     NiStream::DestroyRegistry();
+    NiSingleShaderMaterialLibrary::StaticShutdown();
+    NiMaterialLibrary::ClearLibraryList();
+    NiMaterial::ClearRegistry();
     NiTextureEffect::ReleaseTextureTypeNames();
     NiTexturingProperty::StaticShutdown();
     NiPlaceholderImages::ReleasePlaceholderImages();
