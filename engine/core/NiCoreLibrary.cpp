@@ -22,6 +22,7 @@
 #include "engine/core/NiMaterial.h"
 #include "engine/core/NiMaterialLibrary.h"
 #include "engine/core/NiSingleShaderMaterialLibrary.h"
+#include "engine/core/NiShaderTimeController.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiTPointerAllocator.h"
 #include "engine/core/NiTextureEffect.h"
@@ -166,6 +167,7 @@ void NiCoreLibrary::Shutdown()
     }
     NiStream::DestroyRegistry();
     NiSingleShaderMaterialLibrary::StaticShutdown();
+    NiShaderTimeController::ReleaseRemovedLists();
     NiMaterialLibrary::ClearLibraryList();
     NiMaterial::ClearRegistry();
     NiTextureEffect::ReleaseTextureTypeNames();
