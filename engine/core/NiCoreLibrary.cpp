@@ -23,6 +23,7 @@
 #include "engine/core/NiMaterialLibrary.h"
 #include "engine/core/NiSingleShaderMaterialLibrary.h"
 #include "engine/core/NiShaderTimeController.h"
+#include "engine/core/NiShaderAttributeTables.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiTPointerAllocator.h"
 #include "engine/core/NiTextureEffect.h"
@@ -134,6 +135,8 @@ void NiCoreLibrary::Startup()
     NiGlobalStringTable::Create();
     NiTextureEffect::InitializeTextureTypeNames();
     NiTexturingProperty::StaticStartup();
+    NiShaderAttributeTables::InitAttributeTypeTables();
+    NiShaderAttributeTables::InitAttributeFlagTables();
     NiAlphaProperty::StaticStartup();
     NiDitherProperty::StaticStartup();
     NiFogProperty::StaticStartup();
