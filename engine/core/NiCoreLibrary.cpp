@@ -3,6 +3,11 @@
 
 #include "engine/core/NiAdditionalGeometryData.h"
 #include "engine/core/NiAlphaAccumulator.h"
+#include "engine/core/NiAlphaProperty.h"
+#include "engine/core/NiMaterialProperty.h"
+#include "engine/core/NiStencilProperty.h"
+#include "engine/core/NiVertexColorProperty.h"
+#include "engine/core/NiZBufferProperty.h"
 #include "engine/core/NiAmbientLight.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiDirectionalLight.h"
@@ -17,6 +22,11 @@
 #include "engine/core/NiSpotLight.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiInit.h"
+#include "engine/core/NiMaterial.h"
+#include "engine/core/NiMaterialLibrary.h"
+#include "engine/core/NiSingleShaderMaterialLibrary.h"
+#include "engine/core/NiShaderTimeController.h"
+#include "engine/core/NiShaderAttributeTables.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiRenderClick.h"
 #include "engine/core/NiRenderListProcessor.h"
@@ -27,6 +37,24 @@
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/scene/NiPalette.h"
+#include "engine/scene/NiBinaryExtraData.h"
+#include "engine/scene/NiBooleanExtraData.h"
+#include "engine/scene/NiColorExtraData.h"
+#include "engine/scene/NiFloatExtraData.h"
+#include "engine/scene/NiFloatsExtraData.h"
+#include "engine/scene/NiIntegerExtraData.h"
+#include "engine/scene/NiIntegersExtraData.h"
+#include "engine/scene/NiStringExtraData.h"
+#include "engine/scene/NiStringsExtraData.h"
+#include "engine/scene/NiSwitchStringExtraData.h"
+#include "engine/scene/NiVectorExtraData.h"
+#include "engine/scene/NiVertWeightsExtraData.h"
+#include "engine/scene/NiDitherProperty.h"
+#include "engine/scene/NiFogProperty.h"
+#include "engine/scene/NiRendererSpecificProperty.h"
+#include "engine/scene/NiShadeProperty.h"
+#include "engine/scene/NiSpecularProperty.h"
+#include "engine/scene/NiWireframeProperty.h"
 #include "engine/scene/NiPlaceholderImages.h"
 
 namespace
@@ -69,6 +97,31 @@ constexpr Loader kLoaders[] = {
     {"NiTriShape", &CreateObject<NiTriShape>},
     {"NiTriShapeData", &CreateObject<NiTriShapeData>},
     {"NiTriShapeDynamicData", &CreateObject<NiTriShapeDynamicData>},
+    // Extra data.
+    {"NiBinaryExtraData", &CreateObject<NiBinaryExtraData>},
+    {"NiBooleanExtraData", &CreateObject<NiBooleanExtraData>},
+    {"NiColorExtraData", &CreateObject<NiColorExtraData>},
+    {"NiFloatExtraData", &CreateObject<NiFloatExtraData>},
+    {"NiFloatsExtraData", &CreateObject<NiFloatsExtraData>},
+    {"NiIntegerExtraData", &CreateObject<NiIntegerExtraData>},
+    {"NiIntegersExtraData", &CreateObject<NiIntegersExtraData>},
+    {"NiStringExtraData", &CreateObject<NiStringExtraData>},
+    {"NiStringsExtraData", &CreateObject<NiStringsExtraData>},
+    {"NiSwitchStringExtraData", &CreateObject<NiSwitchStringExtraData>},
+    {"NiVectorExtraData", &CreateObject<NiVectorExtraData>},
+    {"NiVertWeightsExtraData", &CreateObject<NiVertWeightsExtraData>},
+    // Render properties.
+    {"NiAlphaProperty", &CreateObject<NiAlphaProperty>},
+    {"NiDitherProperty", &CreateObject<NiDitherProperty>},
+    {"NiFogProperty", &CreateObject<NiFogProperty>},
+    {"NiMaterialProperty", &CreateObject<NiMaterialProperty>},
+    {"NiRendererSpecificProperty", &CreateObject<NiRendererSpecificProperty>},
+    {"NiShadeProperty", &CreateObject<NiShadeProperty>},
+    {"NiSpecularProperty", &CreateObject<NiSpecularProperty>},
+    {"NiStencilProperty", &CreateObject<NiStencilProperty>},
+    {"NiVertexColorProperty", &CreateObject<NiVertexColorProperty>},
+    {"NiWireframeProperty", &CreateObject<NiWireframeProperty>},
+    {"NiZBufferProperty", &CreateObject<NiZBufferProperty>},
 };
 } // namespace
 
@@ -92,6 +145,19 @@ void NiCoreLibrary::Startup()
     NiPredefinedShaderConstantNames::Initialize();
     NiTextureEffect::InitializeTextureTypeNames();
     NiTexturingProperty::StaticStartup();
+    NiShaderAttributeTables::InitAttributeTypeTables();
+    NiShaderAttributeTables::InitAttributeFlagTables();
+    NiAlphaProperty::StaticStartup();
+    NiDitherProperty::StaticStartup();
+    NiFogProperty::StaticStartup();
+    NiMaterialProperty::StaticStartup();
+    NiRendererSpecificProperty::StaticStartup();
+    NiShadeProperty::StaticStartup();
+    NiSpecularProperty::StaticStartup();
+    NiStencilProperty::StaticStartup();
+    NiVertexColorProperty::StaticStartup();
+    NiWireframeProperty::StaticStartup();
+    NiZBufferProperty::StaticStartup();
     NiStream::CreateRegistry();
     for (const Loader& loader : kLoaders)
     {
@@ -100,6 +166,7 @@ void NiCoreLibrary::Startup()
     NiRenderListProcessor::CreateDefaultProcessor();
     NiRenderView::CreateDefaultName();
     NiRenderClick::CreateDefaultNames();
+    NiSingleShaderMaterialLibrary::StaticStartup();
 }
 
 void NiCoreLibrary::Shutdown()
@@ -119,6 +186,10 @@ void NiCoreLibrary::Shutdown()
     }
     NiPredefinedShaderConstantNames::Shutdown();
     NiStream::DestroyRegistry();
+    NiSingleShaderMaterialLibrary::StaticShutdown();
+    NiShaderTimeController::ReleaseRemovedLists();
+    NiMaterialLibrary::ClearLibraryList();
+    NiMaterial::ClearRegistry();
     NiTextureEffect::ReleaseTextureTypeNames();
     NiTexturingProperty::StaticShutdown();
     NiPlaceholderImages::ReleasePlaceholderImages();

@@ -8,6 +8,7 @@
 
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiDynamicEffectState.h"
+#include "engine/core/NiMaterialLibrary.h"
 #include "engine/core/NiSkinInstance.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTimeController.h"
@@ -369,7 +370,7 @@ void NiGeometry::LoadBinary(NiStream& stream)
             uint32_t extraData = kDefaultExtraData;
             stream.Read(extraData);
             // An old file names a single shader; the material of that name stands for it.
-            NiMaterial* material = NiMaterial::GetMaterial(name);
+            NiMaterial* material = NiMaterialLibrary::CreateMaterialByName(name);
             if (material != nullptr)
             {
                 ApplyMaterial(material, extraData);
@@ -392,7 +393,7 @@ void NiGeometry::LoadBinary(NiStream& stream)
         stream.LoadFixedString(name);
         uint32_t extraData = kDefaultExtraData;
         stream.Read(extraData);
-        NiMaterial* material = NiMaterial::GetMaterial(name);
+        NiMaterial* material = NiMaterialLibrary::CreateMaterialByName(name);
         if (material != nullptr)
         {
             ApplyMaterial(material, extraData);

@@ -1,25 +1,57 @@
-// Named material and the process-wide registry of materials by name. Geometry refers to its
-// materials through material instances and finds materials named in scene files here.
-// Stand-in: only the name and the registry exist so far; shader selection comes with the
-// material framework.
+// Named material and the process-wide registry of materials by name. A geometry asks its
+// active material, through a material instance, for the shader that draws it.
 #pragma once
 
 #include "engine/core/NiFixedString.h"
 #include "engine/core/NiPointer.h"
+#include "engine/core/NiRTTI.h"
 #include "engine/core/NiRefObject.h"
+
+#include <cstdint>
+
+class NiDynamicEffectState;
+class NiGeometry;
+class NiPropertyState;
+class NiShader;
+class NiSkinInstance;
 
 class NiMaterial : public NiRefObject
 {
 public:
+    static const NiRTTI ms_RTTI;
+    virtual const NiRTTI* GetRTTI() const { return &ms_RTTI; }
+
     // Enters the material in the registry under its name, replacing an entry of that name.
     explicit NiMaterial(const NiFixedString& name);
-    // Removes the registry entry of its name, whichever material it points to.
+    // Removes the first registry entry of its name, whichever material it points to.
     ~NiMaterial() override;
+
+    virtual bool IsShaderCurrent(NiShader* shader, NiGeometry* geometry, NiSkinInstance* skin,
+                                 NiPropertyState* propertyState, NiDynamicEffectState* effectState,
+                                 uint32_t extraData) = 0;
+    virtual NiShader* GetCurrentShader(NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
+                                       NiDynamicEffectState* effectState, uint32_t extraData) = 0;
+    virtual void UnloadShaders() = 0;
+    virtual void SetWorkingDirectory(const char* path);
 
     const NiFixedString& GetName() const { return m_kName; }
 
     // The registered material of that name, or null.
     static NiMaterial* GetMaterial(const NiFixedString& name);
+    // Walks the registry bucket by bucket; the position is opaque, null at the end.
+    static void* GetFirstMaterial();
+    static NiMaterial* GetNextMaterial(void*& position);
+    static void UnloadShadersForAllMaterials();
+    static void SetWorkingDirectoryForAllMaterials(const char* path);
+
+    // Stores the path with standardised separators, made absolute against the current
+    // directory when relative; a result of 260 characters or more leaves it empty.
+    static void SetDefaultWorkingDirectory(const char* path);
+    // Null when empty.
+    static const char* GetDefaultWorkingDirectory();
+
+    // Drops every registry entry (engine shutdown); the materials themselves stay alive.
+    static void ClearRegistry();
 
 private:
     NiFixedString m_kName;

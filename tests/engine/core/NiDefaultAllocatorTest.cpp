@@ -156,6 +156,8 @@ TEST_F(DefaultAllocatorTest, BlocksMayBeFreedOnAnotherThread)
 {
     // Producers allocate across several chunks of one pool; consumers free what they receive.
     constexpr int kBlocks = 4000;
+    // Engine start-up may already hold a few blocks of this size class (class defaults).
+    const size_t before = Used(48 + kHeader);
     std::vector<void*> blocks(kBlocks);
     std::vector<std::thread> producers;
     for (int t = 0; t < 4; ++t)
@@ -174,7 +176,7 @@ TEST_F(DefaultAllocatorTest, BlocksMayBeFreedOnAnotherThread)
     {
         thread.join();
     }
-    EXPECT_EQ(Used(48 + kHeader), static_cast<size_t>(kBlocks));
+    EXPECT_EQ(Used(48 + kHeader), before + static_cast<size_t>(kBlocks));
     std::vector<std::thread> consumers;
     for (int t = 0; t < 4; ++t)
     {
@@ -191,8 +193,9 @@ TEST_F(DefaultAllocatorTest, BlocksMayBeFreedOnAnotherThread)
     {
         thread.join();
     }
-    EXPECT_EQ(Used(48 + kHeader), 0u);
-    EXPECT_LE(Allocator().GetPool(48 + kHeader)->GetChunkCount(), 1u);
+    EXPECT_EQ(Used(48 + kHeader), before);
+    // Emptied chunks go back, except one spare (plus the chunk of any block held from before).
+    EXPECT_LE(Allocator().GetPool(48 + kHeader)->GetChunkCount(), before == 0 ? 1u : 2u);
 }
 
 TEST(SizeClassPool, ObjectsPerChunkFollowTheSize)

@@ -2,6 +2,7 @@
 // world bounds, cloning, draw ranges and the geometry stream fields of every layout.
 #include "engine/core/NiGeometry.h"
 
+#include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTimeController.h"
@@ -80,7 +81,7 @@ TEST_F(GeometryTest, TheDrawRangeIsCutToTheDataTriangles)
 TEST_F(GeometryTest, ApplyingAMaterialTwiceKeepsOneInstance)
 {
     NiTriShapePtr shape = MakeSquare();
-    NiMaterialPtr a = new NiMaterial("A");
+    NiMaterialPtr a = new NiSingleShaderMaterial(NiFixedString("A"));
     EXPECT_TRUE(shape->ApplyMaterial(a, 7));
     EXPECT_FALSE(shape->ApplyMaterial(a, 9));
     EXPECT_FALSE(shape->ApplyMaterial(nullptr));
@@ -99,9 +100,9 @@ TEST_F(GeometryTest, ApplyingAMaterialTwiceKeepsOneInstance)
 TEST_F(GeometryTest, RemovingMaterialsMovesTheLastIntoTheGap)
 {
     NiTriShapePtr shape = MakeSquare();
-    NiMaterialPtr a = new NiMaterial("A");
-    NiMaterialPtr b = new NiMaterial("B");
-    NiMaterialPtr c = new NiMaterial("C");
+    NiMaterialPtr a = new NiSingleShaderMaterial(NiFixedString("A"));
+    NiMaterialPtr b = new NiSingleShaderMaterial(NiFixedString("B"));
+    NiMaterialPtr c = new NiSingleShaderMaterial(NiFixedString("C"));
     shape->ApplyMaterial(a);
     shape->ApplyMaterial(b);
     shape->ApplyAndSetActiveMaterial(c);
@@ -126,8 +127,8 @@ TEST_F(GeometryTest, RemovingMaterialsMovesTheLastIntoTheGap)
 TEST_F(GeometryTest, StateChangesMarkEveryMaterialForUpdate)
 {
     NiTriShapePtr shape = MakeSquare();
-    NiMaterialPtr a = new NiMaterial("A");
-    NiMaterialPtr b = new NiMaterial("B");
+    NiMaterialPtr a = new NiSingleShaderMaterial(NiFixedString("A"));
+    NiMaterialPtr b = new NiSingleShaderMaterial(NiFixedString("B"));
     shape->ApplyMaterial(a);
     shape->ApplyMaterial(b);
     shape->SetMaterialNeedsUpdate(false);
@@ -256,8 +257,8 @@ TEST_F(GeometryTest, AcloneSharesTheDataAndCopiesTheMaterials)
     NiNodePtr root = new NiNode;
     NiTriShapePtr shape = MakeSquare();
     root->AttachChild(shape);
-    NiMaterialPtr a = new NiMaterial("A");
-    NiMaterialPtr b = new NiMaterial("B");
+    NiMaterialPtr a = new NiSingleShaderMaterial(NiFixedString("A"));
+    NiMaterialPtr b = new NiSingleShaderMaterial(NiFixedString("B"));
     shape->ApplyMaterial(a, 3);
     shape->ApplyAndSetActiveMaterial(b, 4);
     shape->SetUserWord(77);
@@ -278,8 +279,8 @@ TEST_F(GeometryTest, AcloneSharesTheDataAndCopiesTheMaterials)
 
 TEST_F(GeometryTest, ShapeWithMaterialsRoundTripsByteForByte)
 {
-    NiMaterialPtr a = new NiMaterial("Stone");
-    NiMaterialPtr b = new NiMaterial("Moss");
+    NiMaterialPtr a = new NiSingleShaderMaterial(NiFixedString("Stone"));
+    NiMaterialPtr b = new NiSingleShaderMaterial(NiFixedString("Moss"));
     NiTriShapePtr shape = MakeSquare();
     shape->SetName("Wall");
     shape->ApplyMaterial(a, 5);
@@ -374,7 +375,7 @@ TEST_F(GeometryTest, ZeroMaterialsLeaveNoneActiveWhateverTheFileSays)
 
 TEST_F(GeometryTest, OlderLayoutsOfTheMaterialFieldsAreRead)
 {
-    NiMaterialPtr stone = new NiMaterial("Stone");
+    NiMaterialPtr stone = new NiSingleShaderMaterial(NiFixedString("Stone"));
     struct Case
     {
         const char* name;

@@ -1,6 +1,7 @@
 // Renderer base: the frame-state table, the recursive renderer lock around target groups, the
 // camera and clear guards, default material, pixel mappings and the scene-drawing entry.
 #include "engine/core/NiRenderer.h"
+#include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiNode.h"
@@ -357,7 +358,7 @@ TEST_F(RendererTest, DefaultMaterialStartsEmptyAndNullRestoresTheInitialOne)
     renderer.SetDefaultMaterial(nullptr);
     EXPECT_EQ(renderer.GetDefaultMaterial(), renderer.GetInitialDefaultMaterial());
 
-    NiMaterialPtr other = new NiMaterial("Other");
+    NiMaterialPtr other = new NiSingleShaderMaterial(NiFixedString("Other"));
     renderer.SetDefaultMaterial(other);
     const uint32_t references = other->GetRefCount();
     renderer.SetDefaultMaterial(other);
