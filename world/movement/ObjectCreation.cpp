@@ -134,7 +134,9 @@ void CreateOrUpdateObject(const ObjectUpdateArgs& args)
     QMObjectPtr object = objects->FindObject(args.id);
     if (object == nullptr)
     {
-        object = CreateObject(*objects, args, itemType, corpseType, moveDirection, multi, collectionId,
+        ObjectUpdateArgs created = args;
+        created.amount = amount;
+        object = CreateObject(*objects, created, itemType, corpseType, moveDirection, multi, collectionId,
                               args.createMarker == 1, args.kind == kKindCountsAsMobile);
         if (object != nullptr)
         {

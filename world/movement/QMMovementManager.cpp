@@ -7,7 +7,6 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/QMCallback.h"
-#include "net/login/LoginManager.h"
 #include "world/movement/ObjectMessages.h"
 #include "world/objects/MovementComponentOps.h"
 #include "world/objects/ObjectMessageServices.h"
@@ -111,8 +110,8 @@ void QMMovementManager::RegisterHandlers()
 
 bool QMMovementManager::Update(float seconds)
 {
-    const LoginManager* const login = GetLoginManager();
-    if (login != nullptr && login->IsInWorld() && (login->GetServerFlags() & kTimeSyncAccountFlag) != 0)
+    ObjectMessageServices& services = GetObjectMessageServices();
+    if (services.IsInWorld() && (services.GetAccountFlags() & kTimeSyncAccountFlag) != 0)
     {
         const int64_t now = GetLocalTimeMs();
         if (now - m_lastSyncRequest > kTimeSyncPeriodMs)

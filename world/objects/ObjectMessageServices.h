@@ -17,6 +17,11 @@ public:
     // Shell.
     virtual bool IsInPlayState() { return false; }
 
+    // Login manager: "in world" once the login is confirmed, and the account flags of the
+    // character list. The defaults read the login manager; without one both are clear.
+    virtual bool IsInWorld();
+    virtual uint32_t GetAccountFlags();
+
     // World manager: -1 until a facet is set.
     virtual int32_t GetCurrentFacet() { return -1; }
     virtual void SetFacet(uint8_t /*facet*/) {}
