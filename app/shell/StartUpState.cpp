@@ -8,6 +8,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppObjectMessageServices.h"
 #include "app/shell/AppLanguageServices.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
@@ -29,6 +30,8 @@
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
+#include "world/movement/QMMovementManager.h"
+#include "world/objects/QMEquipmentManager.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
@@ -139,6 +142,9 @@ void StartUpState::Enter(AppState* /*previous*/)
     }
     // Message-handler objects with their server-message handlers, in their fixed order: the
     // equipment, movement and container managers, the target and combat handlers, then:
+    InstallAppObjectMessageServices();
+    CreateEquipmentManager()->RegisterHandlers();
+    CreateMovementManager()->RegisterHandlers();
     InstallAppHandlerServices();
     HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(interfaceHost);
     HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(interfaceHost);
