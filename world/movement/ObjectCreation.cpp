@@ -205,8 +205,10 @@ void CreateOrUpdateObject(const ObjectUpdateArgs& args)
             return;
         }
     }
-    else if (movement != nullptr && movement->GetMovementKind() == kMovementKindPlayer)
+    else if ((movement != nullptr && movement->GetMovementKind() == kMovementKindPlayer) ||
+             (movement == nullptr && object == objects->GetPlayer()))
     {
+        // The player is never rebuilt by an update, even before it has its movement component.
         if (const QMObjectPtr player = objects->GetPlayer())
         {
             player->SetPosition(args.position);
