@@ -26,6 +26,20 @@ bool g_speedUp = false;
 constexpr uint16_t kSetFacetCommand = 0x08;
 constexpr uint16_t kMoveModeCommand = 0x26;
 
+} // namespace
+
+int64_t WrapAdd(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+int64_t WrapSub(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+
+namespace
+{
 template <typename Ops> Ops* FindMovementOps(const QMObjectPtr& object)
 {
     if (object == nullptr)
@@ -174,10 +188,11 @@ void QMMovementManager::Receive_TIME_SYNC(QMNetMessageReceivePtr message)
 {
     const TimeSyncMessage m = ReadTimeSyncMessage(*message);
     const int64_t t4 = GetLocalTimeMs();
-    const int64_t delay = (t4 - m.t1) + (m.t3 - m.t2);
+    // The times come from the server: wrap like two's-complement hardware instead of overflowing.
+    const int64_t delay = WrapAdd(WrapSub(t4, m.t1), WrapSub(m.t3, m.t2));
     if (delay < kMaxSyncDelayMs)
     {
-        m_clockOffset = ((m.t2 - m.t1) + (m.t3 - t4)) / 2;
+        m_clockOffset = WrapAdd(WrapSub(m.t2, m.t1), WrapSub(m.t3, t4)) / 2;
         m_immediateRetries = 0;
         return;
     }

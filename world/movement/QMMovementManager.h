@@ -36,6 +36,10 @@ void CreateOrUpdateObject(const ObjectUpdateArgs& args);
 int64_t GetLocalTimeMs();
 void GetTimeOfDay(int64_t& seconds, int64_t& microseconds);
 
+// 64-bit sums and differences that wrap instead of overflowing.
+int64_t WrapAdd(int64_t a, int64_t b);
+int64_t WrapSub(int64_t a, int64_t b);
+
 // The eight-way direction of a vector (0 north, clockwise); 8 for a zero vector.
 int32_t DirectionFromVectorAngle(int32_t dx, int32_t dy);
 
@@ -64,7 +68,7 @@ public:
     void ClearMoveList();
     size_t GetMovementComponentCount();
 
-    int64_t GetServerTimeMs() const { return GetLocalTimeMs() + m_clockOffset; }
+    int64_t GetServerTimeMs() const { return WrapAdd(GetLocalTimeMs(), m_clockOffset); }
     int64_t GetClockOffset() const { return m_clockOffset; }
     int64_t GetServerNow() const { return m_serverNow; }
     int64_t GetLastSyncRequest() const { return m_lastSyncRequest; }

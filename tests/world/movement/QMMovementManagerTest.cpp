@@ -43,6 +43,12 @@ TEST_F(MovementManagerTest, ADelayOfAThousandIsRejectedAndAskedAgainButNineHundr
     EXPECT_EQ(scope.movement->GetClockOffset(), ((5000 - 51) + (5000 - 1050)) / 2);
 }
 
+TEST_F(MovementManagerTest, ExtremeTimesWrapInsteadOfOverflowing)
+{
+    Answer(INT64_MIN, INT64_MAX, INT64_MIN); // delay wraps to a small value: evaluated, no fault
+    EXPECT_EQ(scope.movement->GetServerTimeMs(), WrapAdd(1050, scope.movement->GetClockOffset()));
+}
+
 TEST_F(MovementManagerTest, RepeatedRejectedSyncsStopAskingAtOnceAndWaitForThePeriod)
 {
     clock->SetWallStartMs(kNowMs);
