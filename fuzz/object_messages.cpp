@@ -37,9 +37,9 @@ public:
             return nullptr; // some types have none
         }
         uint64_t flags = 0;
-        flags |= (type & 1) != 0 ? 0x800ull : 0;      // stackable
-        flags |= (type & 2) != 0 ? 0x200000ull : 0;   // container
-        flags |= (type & 4) != 0 ? 0x1000000ull : 0;  // animated
+        flags |= (type & 1) != 0 ? 0x800ull : 0;     // stackable
+        flags |= (type & 2) != 0 ? 0x200000ull : 0;  // container
+        flags |= (type & 4) != 0 ? 0x1000000ull : 0; // animated
         return std::make_shared<FuzzDefinition>(flags);
     }
 };
@@ -64,8 +64,8 @@ struct Handler
     bool general;
 };
 
-constexpr Handler kHandlers[] = {{0x1A, true, false}, {0x78, true, false},  {0xF3, false, false},
-                                 {0xF7, true, false}, {0x77, false, false}, {0x20, false, false},
+constexpr Handler kHandlers[] = {{0x1A, true, false},  {0x78, true, false},  {0xF3, false, false},
+                                 {0xF7, true, false},  {0x77, false, false}, {0x20, false, false},
                                  {0x1D, false, false}, {0x2F, false, false}, {0x32, false, false},
                                  {0xF2, false, false}, {0xBF, true, true},   {0xBF, true, true},
                                  {0x2E, false, false}, {0x89, true, false},  {0xBF, true, true}};
@@ -75,21 +75,51 @@ void Dispatch(size_t which, const QMNetMessageReceivePtr& message, QMMovementMan
 {
     switch (which)
     {
-    case 0: movement.Receive_ITEM(message); break;
-    case 1: movement.Receive_MOBILE(message); break;
-    case 2: movement.Receive_WORLD_OBJ(message); break;
-    case 3: movement.Receive_WORLD_OBJ_LIST(message); break;
-    case 4: movement.Receive_MOBILE_UPDATE(message); break;
-    case 5: movement.Receive_PLAYER_UPDATE(message); break;
-    case 6: movement.Receive_DELETE_OBJ(message); break;
-    case 7: movement.Receive_COMBATANTS(message); break;
-    case 8: movement.Receive_SPEED_FLAG(message); break;
-    case 9: movement.Receive_TIME_SYNC(message); break;
-    case 10: movement.Receive_SET_FACET(message); break;
-    case 11: movement.Receive_MOVE_MODE(message); break;
-    case 12: equipment.OnWornItem(message); break;
-    case 13: equipment.OnCorpseEquipment(message); break;
-    default: equipment.OnMobileAction(message); break;
+    case 0:
+        movement.Receive_ITEM(message);
+        break;
+    case 1:
+        movement.Receive_MOBILE(message);
+        break;
+    case 2:
+        movement.Receive_WORLD_OBJ(message);
+        break;
+    case 3:
+        movement.Receive_WORLD_OBJ_LIST(message);
+        break;
+    case 4:
+        movement.Receive_MOBILE_UPDATE(message);
+        break;
+    case 5:
+        movement.Receive_PLAYER_UPDATE(message);
+        break;
+    case 6:
+        movement.Receive_DELETE_OBJ(message);
+        break;
+    case 7:
+        movement.Receive_COMBATANTS(message);
+        break;
+    case 8:
+        movement.Receive_SPEED_FLAG(message);
+        break;
+    case 9:
+        movement.Receive_TIME_SYNC(message);
+        break;
+    case 10:
+        movement.Receive_SET_FACET(message);
+        break;
+    case 11:
+        movement.Receive_MOVE_MODE(message);
+        break;
+    case 12:
+        equipment.OnWornItem(message);
+        break;
+    case 13:
+        equipment.OnCorpseEquipment(message);
+        break;
+    default:
+        equipment.OnMobileAction(message);
+        break;
     }
 }
 } // namespace
@@ -138,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             position = length >= 2 ? 5 : static_cast<uint32_t>(3 + length);
         }
-        Dispatch(which, std::make_shared<QMNetMessageReceive>(buffer, position, handler.id), *movement, *equipment);
+        Dispatch(which, std::make_shared<QMNetMessageReceive>(buffer, position, handler.id), *movement,
+                 *equipment);
         offset += length;
     }
 

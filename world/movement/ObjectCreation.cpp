@@ -1,6 +1,8 @@
 // The object creation messages (items, mobiles, object records and lists) and the one procedure
 // they share with the mobile and player updates: an existing object is brought up to date, a
 // missing one is built and placed.
+#include "world/definitions/IQMObjectDefinition.h"
+#include "world/definitions/QMMultiCollection.h"
 #include "world/movement/ObjectMessages.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/IQMObjectGraphics.h"
@@ -15,8 +17,6 @@
 #include "world/objects/QMObjectComponentMulti.h"
 #include "world/objects/QMObjectManager.h"
 #include "world/objects/StatusAccessors.h"
-#include "world/definitions/IQMObjectDefinition.h"
-#include "world/definitions/QMMultiCollection.h"
 
 namespace
 {
@@ -70,13 +70,13 @@ bool RebuildMobileGraphics(QMObjectManager& objects, const QMObjectPtr& object, 
 }
 
 // Builds and places the object; null when the object manager refuses it.
-QMObjectPtr CreateObject(QMObjectManager& objects, const ObjectUpdateArgs& args, uint32_t type, uint32_t corpseType,
-                         uint8_t moveDirection, bool multi, uint32_t collectionId, bool createFlag,
-                         bool countsAsMobile)
+QMObjectPtr CreateObject(QMObjectManager& objects, const ObjectUpdateArgs& args, uint32_t type,
+                         uint32_t corpseType, uint8_t moveDirection, bool multi, uint32_t collectionId,
+                         bool createFlag, bool countsAsMobile)
 {
-    QMObjectCreateInfo info(ObjectIdLow(args.id), ObjectIdHigh(args.id), corpseType != 0 ? corpseType : type, true,
-                            args.hue, args.position.x, args.position.y, args.position.z, moveDirection, createFlag,
-                            countsAsMobile);
+    QMObjectCreateInfo info(ObjectIdLow(args.id), ObjectIdHigh(args.id), corpseType != 0 ? corpseType : type,
+                            true, args.hue, args.position.x, args.position.y, args.position.z, moveDirection,
+                            createFlag, countsAsMobile);
     info.corpseBody = corpseType;
     info.corpseAnimFlag = corpseType != 0 ? ((args.direction & 0x80) != 0 ? 1u : 0u) : 0u;
     info.amount = static_cast<uint16_t>(args.amount);
@@ -155,7 +155,8 @@ void CreateOrUpdateObject(const ObjectUpdateArgs& args)
         {
             if (object->HasComponent(kComponentGraphics) || object->GetType() == kMobileTypeBase)
             {
-                rebuilt = RebuildMobileGraphics(*objects, object, mobileType, corpseType, args.direction, hue);
+                rebuilt =
+                    RebuildMobileGraphics(*objects, object, mobileType, corpseType, args.direction, hue);
             }
             if (object->GetId() == objects->GetPlayerId() && !IsDeadBodyType(mobileType))
             {
@@ -166,7 +167,8 @@ void CreateOrUpdateObject(const ObjectUpdateArgs& args)
                 status->UpdateRaceFromBody();
             }
         }
-        if (const QMMobileStatusBlock* status = GetMobileStatus(object); status != nullptr && status->Dead != 0)
+        if (const QMMobileStatusBlock* status = GetMobileStatus(object);
+            status != nullptr && status->Dead != 0)
         {
             hue = kDeadHue;
         }
@@ -234,7 +236,8 @@ void CreateOrUpdateObject(const ObjectUpdateArgs& args)
             {
                 return;
             }
-            current = std::dynamic_pointer_cast<QMObjectComponentMulti>(object->GetComponent(kComponentMulti));
+            current =
+                std::dynamic_pointer_cast<QMObjectComponentMulti>(object->GetComponent(kComponentMulti));
             if (current != nullptr)
             {
                 current->SetFrozen(false);
@@ -358,9 +361,10 @@ void QMMovementManager::Receive_WORLD_OBJ_LIST(QMNetMessageReceivePtr message)
     for (const WorldObjectRecord& r : records)
     {
         const QMObjectPtr object = objects->FindObject(MakeObjectId(r.serial, 0));
-        const auto multi = object != nullptr
-                               ? std::dynamic_pointer_cast<QMObjectComponentMulti>(object->GetComponent(kComponentMulti))
-                               : nullptr;
+        const auto multi =
+            object != nullptr
+                ? std::dynamic_pointer_cast<QMObjectComponentMulti>(object->GetComponent(kComponentMulti))
+                : nullptr;
         if (multi == nullptr)
         {
             continue;

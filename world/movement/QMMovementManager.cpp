@@ -72,7 +72,8 @@ int32_t DirectionFromVectorAngle(int32_t dx, int32_t dy)
         return kDirectionNone;
     }
     // Degrees clockwise from north (0, -1), in eight sectors of 45 centred on each direction.
-    double degrees = std::atan2(static_cast<double>(dx), static_cast<double>(-dy)) * 180.0 / 3.14159265358979323846;
+    double degrees =
+        std::atan2(static_cast<double>(dx), static_cast<double>(-dy)) * 180.0 / 3.14159265358979323846;
     if (degrees < 0.0)
     {
         degrees += 360.0;

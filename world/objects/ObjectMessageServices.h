@@ -34,7 +34,10 @@ public:
     // Marks a mobile or corpse animation for rebuilding.
     virtual void RebuildBodyGraphics(const std::shared_ptr<IQMObject>& /*owner*/) {}
     // The mobile animation plays an action (0xBF 0x2B).
-    virtual void PlayMobileAction(const std::shared_ptr<IQMObject>& /*mobile*/, uint8_t /*action*/, uint8_t /*step*/) {}
+    virtual void PlayMobileAction(const std::shared_ptr<IQMObject>& /*mobile*/, uint8_t /*action*/,
+                                  uint8_t /*step*/)
+    {
+    }
     // The player's graphics show the special mount.
     virtual void SetPlayerSpecialMount(bool /*on*/) {}
 

@@ -58,7 +58,8 @@ bool IsSpecialMountGraphic(uint32_t graphic)
 bool IsMountBody(uint32_t type)
 {
     const uint32_t body = type > kMobileTypeBase ? type - kMobileTypeBase : type;
-    return body == 115 || body == 170 || body == 171 || (body >= 191 && body <= 195) || body == 213 || body == 284;
+    return body == 115 || body == 170 || body == 171 || (body >= 191 && body <= 195) || body == 213 ||
+           body == 284;
 }
 
 void QMEquipmentManager::RegisterHandlers()
@@ -67,7 +68,8 @@ void QMEquipmentManager::RegisterHandlers()
     RegisterMessageHandler(0x89, MakeClassCallback(this, &QMEquipmentManager::OnCorpseEquipment));
     if (GenericCommandDispatcher* dispatcher = GetGenericCommandDispatcher())
     {
-        dispatcher->RegisterHandler(kMobileActionCommand, MakeClassCallback(this, &QMEquipmentManager::OnMobileAction));
+        dispatcher->RegisterHandler(kMobileActionCommand,
+                                    MakeClassCallback(this, &QMEquipmentManager::OnMobileAction));
     }
 }
 
@@ -78,7 +80,8 @@ std::shared_ptr<QMObjectComponentEquipment> QMEquipmentManager::GetOrCreateEquip
     {
         return nullptr;
     }
-    auto equipment = std::dynamic_pointer_cast<QMObjectComponentEquipment>(object->GetComponent(kComponentEquipment));
+    auto equipment =
+        std::dynamic_pointer_cast<QMObjectComponentEquipment>(object->GetComponent(kComponentEquipment));
     if (equipment != nullptr || !create)
     {
         return equipment;
@@ -110,7 +113,8 @@ bool QMEquipmentManager::IsOnSpecialMount(uint64_t id)
     {
         return false;
     }
-    const QMObjectPtr mount = FindWorldObject(equipment->GetLayerItem(QMObjectComponentEquipment::kMountLayer));
+    const QMObjectPtr mount =
+        FindWorldObject(equipment->GetLayerItem(QMObjectComponentEquipment::kMountLayer));
     return mount != nullptr && mount->GetType() == kSpecialMountGraphic;
 }
 
@@ -125,7 +129,8 @@ uint64_t QMEquipmentManager::GetPlayerLayerItem(int32_t layer)
     return equipment != nullptr ? equipment->GetLayerItem(layer) : 0;
 }
 
-void QMEquipmentManager::EquipItem(uint64_t itemId, uint32_t graphic, uint32_t hue, int32_t layer, uint64_t mobileId)
+void QMEquipmentManager::EquipItem(uint64_t itemId, uint32_t graphic, uint32_t hue, int32_t layer,
+                                   uint64_t mobileId)
 {
     QMObjectManager* const objects = GetObjectManager();
     if (objects == nullptr)
@@ -167,8 +172,8 @@ void QMEquipmentManager::EquipItem(uint64_t itemId, uint32_t graphic, uint32_t h
     }
     else
     {
-        QMObjectCreateInfo info(ObjectIdLow(itemId), ObjectIdHigh(itemId), type, false, hue, 0, 0, 0, kDirectionNone,
-                                true, false);
+        QMObjectCreateInfo info(ObjectIdLow(itemId), ObjectIdHigh(itemId), type, false, hue, 0, 0, 0,
+                                kDirectionNone, true, false);
         info.graphicsSteps[1] = 1; // the wearer draws it
         item = objects->CreateOrReplace(info);
     }
@@ -186,7 +191,8 @@ void QMEquipmentManager::EquipItem(uint64_t itemId, uint32_t graphic, uint32_t h
             const bool special = graphic == kSpecialMountGraphic;
             if (const QMObjectPtr player = objects->GetPlayer())
             {
-                if (auto* ops = dynamic_cast<IPlayerMovementOps*>(player->GetComponent(kComponentMovement).get()))
+                if (auto* ops =
+                        dynamic_cast<IPlayerMovementOps*>(player->GetComponent(kComponentMovement).get()))
                 {
                     ops->SetSpecialMount(special);
                 }
@@ -250,7 +256,8 @@ void QMEquipmentManager::OnCorpseEquipment(QMNetMessageReceivePtr message)
     if (taken)
     {
         GetObjectMessageServices().ResortWearables(corpse);
-        auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(corpse->GetComponent(kComponentGraphics));
+        auto graphics =
+            std::dynamic_pointer_cast<IQMObjectGraphics>(corpse->GetComponent(kComponentGraphics));
         if (graphics != nullptr && graphics->GetKind() == kGraphicsCorpseAnimation)
         {
             GetObjectMessageServices().RebuildBodyGraphics(corpse);

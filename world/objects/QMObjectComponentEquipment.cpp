@@ -152,7 +152,8 @@ int32_t QMObjectComponentEquipment::GetDrawLayer(int32_t position) const
 
 int32_t QMObjectComponentEquipment::GetDrawLayerCopy(int32_t position) const
 {
-    return position >= 0 && position < kLayerCount ? m_drawOrderCopy[static_cast<size_t>(position)] : kNoLayer;
+    return position >= 0 && position < kLayerCount ? m_drawOrderCopy[static_cast<size_t>(position)]
+                                                   : kNoLayer;
 }
 
 uint64_t QMObjectComponentEquipment::GetDrawItem(int32_t position, bool& isMount) const
@@ -167,8 +168,8 @@ uint64_t QMObjectComponentEquipment::GetDrawItem(int32_t position, bool& isMount
     const std::shared_ptr<IQMObject> owner = m_owner.lock();
     if (id != 0 && owner != nullptr && owner->IsCorpse())
     {
-        if (auto container =
-                std::dynamic_pointer_cast<QMObjectComponentContainer>(owner->GetComponent(kComponentContainer)))
+        if (auto container = std::dynamic_pointer_cast<QMObjectComponentContainer>(
+                owner->GetComponent(kComponentContainer)))
         {
             if (!container->Contains(id))
             {
@@ -219,8 +220,8 @@ void QMObjectComponentEquipment::EquipItemOnLayer(uint64_t itemId, int32_t layer
     {
         if (const std::shared_ptr<IQMObject> other = FindWorldObject(wearer))
         {
-            if (auto equipment =
-                    std::dynamic_pointer_cast<QMObjectComponentEquipment>(other->GetComponent(kComponentEquipment)))
+            if (auto equipment = std::dynamic_pointer_cast<QMObjectComponentEquipment>(
+                    other->GetComponent(kComponentEquipment)))
             {
                 equipment->UnequipItem(itemId);
             }

@@ -66,8 +66,8 @@ MessageBytes BuildMobileUpdateMessage(uint32_t serial, uint16_t body, uint16_t x
     return FrameMessage(0x77, w.bytes, false);
 }
 
-MessageBytes BuildPlayerUpdateMessage(uint32_t serial, uint16_t body, uint16_t hue, uint8_t statusFlags, uint16_t x,
-                                      uint16_t y, uint8_t direction, int8_t z)
+MessageBytes BuildPlayerUpdateMessage(uint32_t serial, uint16_t body, uint16_t hue, uint8_t statusFlags,
+                                      uint16_t x, uint16_t y, uint8_t direction, int8_t z)
 {
     BigEndianWriter w;
     w.U32(serial).U16(body).U8(0).U16(hue).U8(statusFlags).U16(x).U16(y).U16(0).U8(direction);
@@ -80,7 +80,8 @@ MessageBytes BuildDeleteMessage(uint32_t serial)
     return FrameMessage(0x1D, BigEndianWriter().U32(serial).bytes, false);
 }
 
-MessageBytes BuildWornItemMessage(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer, uint16_t hue)
+MessageBytes BuildWornItemMessage(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer,
+                                  uint16_t hue)
 {
     BigEndianWriter w;
     w.U32(serial).U16(graphic).U8(0).U8(layer).U32(wearer).U16(hue);
@@ -92,8 +93,8 @@ MessageBytes BuildSetFacetMessage(uint8_t facet)
     return FrameGeneralCommand(0x08, MessageBytes{facet});
 }
 
-MessageBytes BuildWorldObjectRecord(uint8_t kind, uint32_t serial, uint16_t graphic, uint16_t amount, uint16_t x,
-                                    uint16_t y, int8_t z, uint16_t hue, int16_t createMarker)
+MessageBytes BuildWorldObjectRecord(uint8_t kind, uint32_t serial, uint16_t graphic, uint16_t amount,
+                                    uint16_t x, uint16_t y, int8_t z, uint16_t hue, int16_t createMarker)
 {
     BigEndianWriter w;
     w.U16(1).U8(kind).U32(serial).U16(graphic).U8(0).U16(amount).U16(0).U16(x).U16(y);

@@ -69,15 +69,17 @@ struct WorldMobile
 MessageBytes BuildItemMessage(const WorldItem& item);
 MessageBytes BuildMobileMessage(const WorldMobile& mobile);
 MessageBytes BuildMobileUpdateMessage(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int8_t z,
-                                      uint8_t direction, uint16_t hue, uint8_t statusFlags, uint8_t notoriety);
-MessageBytes BuildPlayerUpdateMessage(uint32_t serial, uint16_t body, uint16_t hue, uint8_t statusFlags, uint16_t x,
-                                      uint16_t y, uint8_t direction, int8_t z);
+                                      uint8_t direction, uint16_t hue, uint8_t statusFlags,
+                                      uint8_t notoriety);
+MessageBytes BuildPlayerUpdateMessage(uint32_t serial, uint16_t body, uint16_t hue, uint8_t statusFlags,
+                                      uint16_t x, uint16_t y, uint8_t direction, int8_t z);
 MessageBytes BuildDeleteMessage(uint32_t serial);
-MessageBytes BuildWornItemMessage(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer, uint16_t hue);
+MessageBytes BuildWornItemMessage(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer,
+                                  uint16_t hue);
 MessageBytes BuildSetFacetMessage(uint8_t facet);
 // The 25 bytes behind an 0xF3 id.
-MessageBytes BuildWorldObjectRecord(uint8_t kind, uint32_t serial, uint16_t graphic, uint16_t amount, uint16_t x,
-                                    uint16_t y, int8_t z, uint16_t hue, int16_t createMarker);
+MessageBytes BuildWorldObjectRecord(uint8_t kind, uint32_t serial, uint16_t graphic, uint16_t amount,
+                                    uint16_t x, uint16_t y, int8_t z, uint16_t hue, int16_t createMarker);
 MessageBytes BuildTimeSyncAnswer(int64_t t1, int64_t t2, int64_t t3);
 
 // The message as the handler receives it: read position behind the id, the length of a variable

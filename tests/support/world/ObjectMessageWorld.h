@@ -7,8 +7,8 @@
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/MovementComponentOps.h"
 #include "world/objects/ObjectMessageServices.h"
-#include "world/objects/QMObjectComponentMovement.h"
 #include "world/objects/QMEquipmentManager.h"
+#include "world/objects/QMObjectComponentMovement.h"
 
 #include <string>
 #include <vector>
@@ -73,8 +73,8 @@ public:
     bool Update(float) override { return true; }
     void SetPlayerPosition(int32_t x, int32_t y, int32_t z, int32_t direction) override
     {
-        log.push_back("reset " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + " d" +
-                      std::to_string(direction));
+        log.push_back("reset " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) +
+                      " d" + std::to_string(direction));
     }
     bool IsActiveQueueEmpty() const override { return activeEmpty; }
     bool RequestStep(int32_t direction, int32_t speed) override

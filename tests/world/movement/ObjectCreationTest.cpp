@@ -20,8 +20,8 @@ class ObjectCreationTest : public ::testing::Test
 protected:
     ObjectCreationTest()
     {
-        for (uint32_t type : {kItemType, kItemType + 1, 0x1517u, 100u, kHuman, kHuman + 1, kMobileTypeBase + 200,
-                              kMobileTypeBase + 0x190 + 0x80u})
+        for (uint32_t type : {kItemType, kItemType + 1, 0x1517u, 100u, kHuman, kHuman + 1,
+                              kMobileTypeBase + 200, kMobileTypeBase + 0x190 + 0x80u})
         {
             scope.world.services.AddDefinition(type);
         }
@@ -33,7 +33,10 @@ protected:
     QMObjectPtr Find(uint32_t serial) { return manager().FindObject(serial); }
 
     void Item(const WorldItem& item) { movement().Receive_ITEM(ReceiveBuilt(BuildItemMessage(item), true)); }
-    void Mobile(const WorldMobile& mobile) { movement().Receive_MOBILE(ReceiveBuilt(BuildMobileMessage(mobile), true)); }
+    void Mobile(const WorldMobile& mobile)
+    {
+        movement().Receive_MOBILE(ReceiveBuilt(BuildMobileMessage(mobile), true));
+    }
     void WorldObject(uint8_t kind, uint32_t serial, uint16_t graphic)
     {
         const MessageBytes record = BuildWorldObjectRecord(kind, serial, graphic, 1, 1001, 2001, 0, 0, 1);
@@ -48,14 +51,16 @@ protected:
     void UseMovementComponents()
     {
         scope.world.services.mobileMovement = [] { return std::make_shared<RecordingMobileMovement>(); };
-        scope.world.services.playerMovement = [this] {
+        scope.world.services.playerMovement = [this]
+        {
             playerMovement = std::make_shared<RecordingPlayerMovement>();
             return playerMovement;
         };
     }
     std::shared_ptr<RecordingMobileMovement> MobileMoves(uint32_t serial)
     {
-        return std::dynamic_pointer_cast<RecordingMobileMovement>(Find(serial)->GetComponent(kComponentMovement));
+        return std::dynamic_pointer_cast<RecordingMobileMovement>(
+            Find(serial)->GetComponent(kComponentMovement));
     }
 
     ScopedObjectMessageWorld scope;
@@ -85,9 +90,18 @@ TEST_F(ObjectCreationTest, AMultiGraphicInAnItemMessageMakesAPlainObjectOfTheRed
 
 TEST_F(ObjectCreationTest, TheCorpseGraphicMakesACorpseOfTheBodyInTheAmount)
 {
-    movement().Receive_ITEM(ReceiveBuilt(
-        FrameMessage(0x1A, BigEndianWriter().U32(0x80000020).U16(0x2006).U16(200).U16(0x8000 | 1001).U16(2001).U8(0x84).U8(0).bytes, true),
-        true));
+    movement().Receive_ITEM(ReceiveBuilt(FrameMessage(0x1A,
+                                                      BigEndianWriter()
+                                                          .U32(0x80000020)
+                                                          .U16(0x2006)
+                                                          .U16(200)
+                                                          .U16(0x8000 | 1001)
+                                                          .U16(2001)
+                                                          .U8(0x84)
+                                                          .U8(0)
+                                                          .bytes,
+                                                      true),
+                                         true));
     const QMObjectPtr corpse = Find(0x20);
     ASSERT_NE(corpse, nullptr);
     EXPECT_TRUE(corpse->IsCorpse());
@@ -113,7 +127,8 @@ TEST_F(ObjectCreationTest, AReSentItemThatDiffersIsBuiltAgain)
         MessageBytes body;
     };
     const std::vector<Case> cases = {
-        {"other amount", BigEndianWriter().U32(0x80000009).U16(kItemType).U16(3).U16(1001).U16(2001).U8(0).bytes},
+        {"other amount",
+         BigEndianWriter().U32(0x80000009).U16(kItemType).U16(3).U16(1001).U16(2001).U8(0).bytes},
         {"other position", BigEndianWriter().U32(9).U16(kItemType).U16(1002).U16(2001).U8(0).bytes},
         {"running bit in the direction",
          BigEndianWriter().U32(9).U16(kItemType).U16(0x8000 | 1001).U16(2001).U8(0x85).U8(0).bytes},
@@ -162,7 +177,8 @@ TEST_F(ObjectCreationTest, RecordKindsDecideMobileCountingAndTheListAddsTheMobil
 
 TEST_F(ObjectCreationTest, AListCountBeyondItsRecordsCreatesNothingForTheMissingOnes)
 {
-    movement().Receive_WORLD_OBJ_LIST(ReceiveBuilt(FrameMessage(0xF7, BigEndianWriter().U16(65535).bytes, true), true));
+    movement().Receive_WORLD_OBJ_LIST(
+        ReceiveBuilt(FrameMessage(0xF7, BigEndianWriter().U16(65535).bytes, true), true));
     EXPECT_EQ(Find(0), nullptr);
     EXPECT_EQ(manager().GetObjectCount(), 0u);
 }
@@ -179,7 +195,8 @@ TEST_F(ObjectCreationTest, AMobileWearsItsEntriesAndSkipsZeroSerials)
     int32_t war = 0;
     ASSERT_TRUE(GetMobileWarMode(war, created));
     EXPECT_EQ(war, 1);
-    auto equipment = std::dynamic_pointer_cast<QMObjectComponentEquipment>(created->GetComponent(kComponentEquipment));
+    auto equipment =
+        std::dynamic_pointer_cast<QMObjectComponentEquipment>(created->GetComponent(kComponentEquipment));
     ASSERT_NE(equipment, nullptr);
     EXPECT_EQ(equipment->GetLayerItem(5), 0x40000001u);
     ASSERT_NE(Find(0x40000001), nullptr);
@@ -226,7 +243,8 @@ TEST_F(ObjectCreationTest, AnUpdateNamingThePlayerSetsItsPositionDirectly)
     WorldObject(0, 0x1000, 400); // a record for the player: kind 0, type 400 + offset
     EXPECT_EQ(Find(0x1000), player);
     EXPECT_EQ(player->GetPosition(), (QMCellPosition{1001, 2001, 0}));
-    movement().Receive_PLAYER_UPDATE(ReceiveBuilt(BuildPlayerUpdateMessage(0x1000, 400, 0, 0, 1003, 2003, 0x84, 0), false));
+    movement().Receive_PLAYER_UPDATE(
+        ReceiveBuilt(BuildPlayerUpdateMessage(0x1000, 400, 0, 0, 1003, 2003, 0x84, 0), false));
     EXPECT_EQ(player->GetPosition(), (QMCellPosition{1003, 2003, 0}));
     EXPECT_EQ(playerMovement->log, std::vector<std::string>{"reset 1003,2003,0 d4"});
 }
@@ -236,9 +254,10 @@ TEST_F(ObjectCreationTest, CombatantsTurnThePlayerTowardsItsDefenderOnly)
     UseMovementComponents();
     MakePlayer(0x1000);
     Mobile(WorldMobile{0x2000, 400, 1000, 2003, 0, 2, 0, 0, 1, {}});
-    auto combat = [&](uint32_t attacker, uint32_t defender) {
-        movement().Receive_COMBATANTS(
-            ReceiveBuilt(FrameMessage(0x2F, BigEndianWriter().U8(0).U32(attacker).U32(defender).bytes, false), false));
+    auto combat = [&](uint32_t attacker, uint32_t defender)
+    {
+        movement().Receive_COMBATANTS(ReceiveBuilt(
+            FrameMessage(0x2F, BigEndianWriter().U8(0).U32(attacker).U32(defender).bytes, false), false));
     };
     combat(0x2000, 0x1000);
     EXPECT_TRUE(playerMovement->log.empty());
@@ -271,10 +290,12 @@ TEST_F(ObjectCreationTest, MobileUpdateFlagsBecomeAmountAndIncrement)
 TEST_F(ObjectCreationTest, PlayerUpdateIsIgnoredOutsideThePlayStateAndCreatesWithoutTheMobileOffset)
 {
     scope.services.inPlay = false;
-    movement().Receive_PLAYER_UPDATE(ReceiveBuilt(BuildPlayerUpdateMessage(0x3000, 100, 0, 0, 1001, 2001, 4, 0), false));
+    movement().Receive_PLAYER_UPDATE(
+        ReceiveBuilt(BuildPlayerUpdateMessage(0x3000, 100, 0, 0, 1001, 2001, 4, 0), false));
     EXPECT_EQ(Find(0x3000), nullptr);
     scope.services.inPlay = true;
-    movement().Receive_PLAYER_UPDATE(ReceiveBuilt(BuildPlayerUpdateMessage(0x3000, 100, 0, 0, 1001, 2001, 4, 0), false));
+    movement().Receive_PLAYER_UPDATE(
+        ReceiveBuilt(BuildPlayerUpdateMessage(0x3000, 100, 0, 0, 1001, 2001, 4, 0), false));
     ASSERT_NE(Find(0x3000), nullptr);
     EXPECT_EQ(Find(0x3000)->GetType(), 100u);
 }
@@ -282,7 +303,8 @@ TEST_F(ObjectCreationTest, PlayerUpdateIsIgnoredOutsideThePlayStateAndCreatesWit
 TEST_F(ObjectCreationTest, PlayerUpdateForThePlayerEndsTheWeatherWithoutAMovementComponent)
 {
     MakePlayer(0x1000);
-    movement().Receive_PLAYER_UPDATE(ReceiveBuilt(BuildPlayerUpdateMessage(0x1000, 400, 0, 0, 1000, 2000, 2, 0), false));
+    movement().Receive_PLAYER_UPDATE(
+        ReceiveBuilt(BuildPlayerUpdateMessage(0x1000, 400, 0, 0, 1000, 2000, 2, 0), false));
     EXPECT_EQ(scope.services.log, std::vector<std::string>{"end weather"});
 }
 

@@ -29,14 +29,23 @@ struct ItemCase
 TEST(ObjectMessagesTest, ItemMessageReadsTheFieldsItsFlagBitsAnnounce)
 {
     const std::vector<ItemCase> cases = {
-        {"plain", BigEndianWriter().U32(0x40000010).U16(0x0EED).U16(1002).U16(2001).U8(0).bytes, 0x40000010, 0x0EED,
-         0, 1, 1002, 2001, 0, 0, 0, 0},
+        {"plain", BigEndianWriter().U32(0x40000010).U16(0x0EED).U16(1002).U16(2001).U8(0).bytes, 0x40000010,
+         0x0EED, 0, 1, 1002, 2001, 0, 0, 0, 0},
         {"increment before amount",
-         BigEndianWriter().U32(0xC0000001).U16(0x8100).U8(3).U16(25).U16(10).U16(20).U8(0xFB).bytes, 0x40000001,
-         0x0100, 3, 25, 10, 20, 0, -5, 0, 0},
+         BigEndianWriter().U32(0xC0000001).U16(0x8100).U8(3).U16(25).U16(10).U16(20).U8(0xFB).bytes,
+         0x40000001, 0x0100, 3, 25, 10, 20, 0, -5, 0, 0},
         {"direction hue and flags",
-         BigEndianWriter().U32(5).U16(7).U16(0x8000 | 30).U16(0xC000 | 40).U8(6).U8(2).U16(0x21).U8(0x40).bytes, 5,
-         7, 0, 1, 30, 40, 6, 2, 0x21, 0x40},
+         BigEndianWriter()
+             .U32(5)
+             .U16(7)
+             .U16(0x8000 | 30)
+             .U16(0xC000 | 40)
+             .U8(6)
+             .U8(2)
+             .U16(0x21)
+             .U8(0x40)
+             .bytes,
+         5, 7, 0, 1, 30, 40, 6, 2, 0x21, 0x40},
         {"cut short", BigEndianWriter().U32(0x80000009).U16(7).bytes, 9, 7, 0, 1, 0, 0, 0, 0, 0, 0},
     };
     for (const ItemCase& c : cases)
@@ -57,9 +66,9 @@ TEST(ObjectMessagesTest, ItemMessageReadsTheFieldsItsFlagBitsAnnounce)
 
 TEST(ObjectMessagesTest, MobileMessageKeepsZeroSerialEntriesAndIgnoresATrailingPartialSerial)
 {
-    const MessageBytes bytes = {0x78, 0x00, 0x24, 0x00, 0x00, 0x20, 0x00, 0x01, 0x90, 0x03, 0xE9, 0x07, 0xD0,
-                                0x00, 0x82, 0x00, 0x05, 0x40, 0x03, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00,
-                                0x01, 0x15, 0x17, 0x05, 0x00, 0x21, 0xAA, 0xBB, 0xCC};
+    const MessageBytes bytes = {0x78, 0x00, 0x24, 0x00, 0x00, 0x20, 0x00, 0x01, 0x90, 0x03, 0xE9, 0x07,
+                                0xD0, 0x00, 0x82, 0x00, 0x05, 0x40, 0x03, 0x00, 0x00, 0x00, 0x00, 0x40,
+                                0x00, 0x00, 0x01, 0x15, 0x17, 0x05, 0x00, 0x21, 0xAA, 0xBB, 0xCC};
     const MobileMessage m = ReadMobileMessage(*ReceiveBuilt(bytes, true));
     EXPECT_EQ(m.serial, 0x2000u);
     EXPECT_EQ(m.body, 0x190);
@@ -103,8 +112,8 @@ TEST(ObjectMessagesTest, ObjectListTakesOnlyTheWholeRecordsPresent)
 
 TEST(ObjectMessagesTest, FixedUpdateMessagesReadTheirOffsets)
 {
-    const MessageBytes player = {0x20, 0x00, 0x00, 0x10, 0x00, 0x01, 0x90, 0x02, 0x00, 0x21, 0x40,
-                                 0x03, 0xE8, 0x07, 0xD0, 0xAA, 0xBB, 0x04, 0xFE};
+    const MessageBytes player = {0x20, 0x00, 0x00, 0x10, 0x00, 0x01, 0x90, 0x02, 0x00, 0x21,
+                                 0x40, 0x03, 0xE8, 0x07, 0xD0, 0xAA, 0xBB, 0x04, 0xFE};
     const PlayerUpdateMessage p = ReadPlayerUpdateMessage(*ReceiveBuilt(player, false));
     EXPECT_EQ(p.serial, 0x1000u);
     EXPECT_EQ(p.body, 0x190);
@@ -116,15 +125,16 @@ TEST(ObjectMessagesTest, FixedUpdateMessagesReadTheirOffsets)
     EXPECT_EQ(p.direction, 4);
     EXPECT_EQ(p.z, -2);
 
-    const MobileUpdateMessage u =
-        ReadMobileUpdateMessage(*ReceiveBuilt(BuildMobileUpdateMessage(0x80002000, 0x8190, 5, 6, -3, 0x82, 9, 1, 6), false));
+    const MobileUpdateMessage u = ReadMobileUpdateMessage(
+        *ReceiveBuilt(BuildMobileUpdateMessage(0x80002000, 0x8190, 5, 6, -3, 0x82, 9, 1, 6), false));
     EXPECT_EQ(u.serial, 0x80002000u);
     EXPECT_EQ(u.body, 0x8190);
     EXPECT_EQ(u.z, -3);
     EXPECT_EQ(u.direction, 0x82);
     EXPECT_EQ(u.notoriety, 6);
 
-    const TimeSyncMessage t = ReadTimeSyncMessage(*ReceiveBuilt(BuildTimeSyncAnswer(-1, 0x123456789A, 5), false));
+    const TimeSyncMessage t =
+        ReadTimeSyncMessage(*ReceiveBuilt(BuildTimeSyncAnswer(-1, 0x123456789A, 5), false));
     EXPECT_EQ(t.t1, -1);
     EXPECT_EQ(t.t2, 0x123456789A);
     EXPECT_EQ(t.t3, 5);
@@ -142,14 +152,15 @@ TEST(ObjectMessagesTest, EquipmentMessagesReadTheirFields)
 
     BigEndianWriter corpse;
     corpse.U32(0x40000050).U8(5).U32(0x40000051).U8(0).U8(7).U32(0x40000052);
-    const CorpseEquipmentMessage c = ReadCorpseEquipmentMessage(*ReceiveBuilt(FrameMessage(0x89, corpse.bytes, true), true));
+    const CorpseEquipmentMessage c =
+        ReadCorpseEquipmentMessage(*ReceiveBuilt(FrameMessage(0x89, corpse.bytes, true), true));
     EXPECT_EQ(c.corpse, 0x40000050u);
     ASSERT_EQ(c.entries.size(), 1u);
     EXPECT_EQ(c.entries[0].layer, 5);
     EXPECT_EQ(c.entries[0].serial, 0x40000051u);
 
-    const MobileActionMessage a = ReadMobileActionMessage(
-        *ReceiveBuilt(FrameGeneralCommand(0x2B, BigEndianWriter().U16(0x2000).U8(12).U8(0xFF).U8(3).bytes), true, true));
+    const MobileActionMessage a = ReadMobileActionMessage(*ReceiveBuilt(
+        FrameGeneralCommand(0x2B, BigEndianWriter().U16(0x2000).U8(12).U8(0xFF).U8(3).bytes), true, true));
     EXPECT_EQ(a.serial, 0x2000);
     EXPECT_EQ(a.action, 12);
     EXPECT_EQ(a.step, 3);

@@ -31,8 +31,9 @@ class ScriptedWorldLoopbackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (uint32_t type : {kHuman, uint32_t{kShirtGraphic}, kMobileTypeBase + 117, uint32_t{kGroundItemGraphic},
-                              uint32_t{kStackGraphic}, uint32_t{kRecordItemGraphic}, uint32_t{kBackpackGraphic}})
+        for (uint32_t type :
+             {kHuman, uint32_t{kShirtGraphic}, kMobileTypeBase + 117, uint32_t{kGroundItemGraphic},
+              uint32_t{kStackGraphic}, uint32_t{kRecordItemGraphic}, uint32_t{kBackpackGraphic}})
         {
             scope.world.services.AddDefinition(type);
         }
@@ -134,8 +135,9 @@ TEST_F(ScriptedWorldLoopbackTest, EachStepOfTheScriptedWorldShowsInTheObjectMap)
     ASSERT_TRUE(PollUntil([&] { return m_host.playersCreated == 1; }));
 
     // The login path builds the player from the confirm.
-    QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0, m_host.player.x,
-                            m_host.player.y, m_host.player.z, m_host.player.direction, false, false);
+    QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
+                            m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction, false,
+                            false);
     const QMObjectPtr self = scope.world.manager->CreatePlayer(info);
     ASSERT_NE(self, nullptr);
 

@@ -16,9 +16,9 @@ constexpr uint32_t kHuman = kMobileTypeBase + 400;
 TEST(MountBodyTest, TheTableMapsMountGraphicsAndEverythingElseIsTwoHundred)
 {
     const std::vector<std::pair<uint32_t, uint32_t>> cases = {
-        {16016, 276}, {16036, 218}, {16037, 219}, {16040, 117}, {16057, 200}, {16058, 187}, {16063, 200},
-        {16068, 200}, {16069, 213}, {16078, 1434}, {16079, 1440}, {16090, 1424}, {16098, 1657}, {16015, 200},
-        {16099, 200}, {0, 200}};
+        {16016, 276},  {16036, 218}, {16037, 219}, {16040, 117},  {16057, 200},  {16058, 187},
+        {16063, 200},  {16068, 200}, {16069, 213}, {16078, 1434}, {16079, 1440}, {16090, 1424},
+        {16098, 1657}, {16015, 200}, {16099, 200}, {0, 200}};
     for (const auto& [graphic, body] : cases)
     {
         EXPECT_EQ(MountBody(graphic), body) << graphic;
@@ -49,7 +49,8 @@ protected:
     }
     void Worn(uint32_t item, uint16_t graphic, uint8_t layer, uint32_t wearer)
     {
-        scope.equipment->OnWornItem(ReceiveBuilt(BuildWornItemMessage(item, graphic, layer, wearer, 0), false));
+        scope.equipment->OnWornItem(
+            ReceiveBuilt(BuildWornItemMessage(item, graphic, layer, wearer, 0), false));
     }
     std::shared_ptr<QMObjectComponentEquipment> Equipment(uint32_t mobile)
     {
@@ -155,7 +156,8 @@ TEST_F(EquipmentManagerTest, TheActionMessageReachesOnlySixteenBitSerials)
 {
     AddMobile(0x2000);
     AddMobile(0x12000);
-    auto action = [&](uint16_t serial) {
+    auto action = [&](uint16_t serial)
+    {
         scope.equipment->OnMobileAction(ReceiveBuilt(
             FrameGeneralCommand(0x2B, BigEndianWriter().U16(serial).U8(9).U8(0).U8(2).bytes), true, true));
     };
