@@ -8,6 +8,7 @@
 #include "net/handlers/QMChatSpamHandler.h"
 #include "app/threads/QMThreadManager.h"
 #include "render/StandInWorldViewer.h"
+#include "world/movement/QMMovementManager.h"
 #include "world/objects/QMObjectManager.h"
 
 void PlayState::Enter(AppState* /*previous*/)
@@ -29,7 +30,11 @@ void PlayState::Update(uint32_t elapsedMs)
     {
         spam->Update(elapsedMs);
     }
-    // Movement manager and moves in progress (s); world viewer (s).
+    if (QMMovementManager* const movement = GetMovementManager())
+    {
+        movement->Update(seconds);
+    }
+    // Moves in progress (s); world viewer (s).
     if (QMObjectManager* const objects = GetObjectManager())
     {
         objects->Update(seconds);

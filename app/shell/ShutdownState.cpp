@@ -4,6 +4,7 @@
 
 #include "app/login/AppLoginHost.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppObjectMessageServices.h"
 #include "app/threads/QMThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
@@ -23,6 +24,8 @@
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
 #include "render/StandInWorldViewer.h"
+#include "world/movement/QMMovementManager.h"
+#include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectManager.h"
 
 void ShutdownState::Enter(AppState* /*previous*/)
@@ -70,6 +73,9 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Time zone record.
     // Login-server configuration.
     // Message-handler objects, in their fixed order, ending with the list of moves in progress.
+    DestroyEquipmentManager();
+    DestroyMovementManager(); // empties its component list first
+    RemoveAppObjectMessageServices();
     HandlerInstance<MobileStatusPacketHandler>::Destroy();
     HandlerInstance<SkillsMessageHandler>::Destroy();
     HandlerInstance<ChatPacketHandler>::Destroy();

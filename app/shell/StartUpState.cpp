@@ -8,6 +8,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppObjectMessageServices.h"
 #include "app/shell/AppLanguageServices.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
@@ -45,6 +46,8 @@
 #include "world/definitions/QMMultiCollectionBinaryFactory.h"
 #include "world/definitions/QMObjectDefinitionBinaryFactory.h"
 #include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
+#include "world/movement/QMMovementManager.h"
+#include "world/objects/QMEquipmentManager.h"
 
 namespace
 {
@@ -144,6 +147,9 @@ void StartUpState::Enter(AppState* /*previous*/)
     }
     // Message-handler objects with their server-message handlers, in their fixed order: the
     // equipment, movement and container managers, the target and combat handlers, then:
+    InstallAppObjectMessageServices();
+    CreateEquipmentManager()->RegisterHandlers();
+    CreateMovementManager()->RegisterHandlers();
     InstallAppHandlerServices();
     HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(interfaceHost);
     HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(interfaceHost);

@@ -18,13 +18,14 @@ void OnSignal(int)
 int main(int argc, char** argv)
 {
     ShardConfig config;
+    config.scriptedWorld = true; // a new user sees a small world; "--world 0" turns it off
     std::string error;
     if (!ParseShardArguments(argc, argv, config, error))
     {
         std::fprintf(stderr, "testshard: %s\n", error.c_str());
         std::fprintf(stderr, "usage: testshard [--config FILE] [--account NAME] [--password TEXT] "
                              "[--shard NAME] [--character NAME] [--login-port N] [--game-port N] "
-                             "[--ping-port N] [--flags N]\n");
+                             "[--ping-port N] [--flags N] [--world 0|1|2]\n");
         return 2;
     }
     TestShard shard(config);

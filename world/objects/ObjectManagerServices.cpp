@@ -5,6 +5,9 @@
 #include "files/assets/AssetManager.h"
 #include "files/assets/IAsset.h"
 #include "world/definitions/IQMObjectDefinition.h"
+#include "world/objects/IQMObject.h"
+#include "world/objects/QMEquipmentManager.h"
+#include "world/objects/QMObjectComponentEquipment.h"
 
 #include <atomic>
 
@@ -25,6 +28,20 @@ std::shared_ptr<const IQMObjectDefinition> ObjectManagerServices::GetObjectDefin
     const std::shared_ptr<IAsset> asset =
         assets->AcquireAsset(AssetKey::Make(type, kObjectDefinitionAssetType), false);
     return std::dynamic_pointer_cast<const IQMObjectDefinition>(asset);
+}
+
+void ObjectManagerServices::RemoveFromWearer(const std::shared_ptr<IQMObject>& item)
+{
+    if (QMEquipmentManager* equipment = GetEquipmentManager(); equipment != nullptr && item != nullptr)
+    {
+        equipment->UnequipFromWearer(item->GetId());
+    }
+}
+
+uint64_t ObjectManagerServices::GetEquippedItem(const IQMObject& mobile, int32_t layer)
+{
+    auto equipment = std::dynamic_pointer_cast<QMObjectComponentEquipment>(mobile.GetComponent(kComponentEquipment));
+    return equipment != nullptr ? equipment->GetLayerItem(layer) : 0;
 }
 
 void SetObjectManagerServices(ObjectManagerServices* services)

@@ -53,10 +53,10 @@ public:
     virtual std::shared_ptr<IQMObjectComponent> CreateMobileMovement() { return nullptr; }
     virtual std::shared_ptr<IQMObjectComponent> CreatePlayerMovement() { return nullptr; }
 
-    // Equipment.
-    virtual void RemoveFromWearer(const std::shared_ptr<IQMObject>&) {}
+    // Equipment: the defaults ask the equipment manager when it exists.
+    virtual void RemoveFromWearer(const std::shared_ptr<IQMObject>& item);
     // The item on a layer of a mobile's equipment component; 0 without one.
-    virtual uint64_t GetEquippedItem(const IQMObject&, int32_t) { return 0; }
+    virtual uint64_t GetEquippedItem(const IQMObject& mobile, int32_t layer);
 
     // Game systems: party and pet lists, status requests.
     virtual bool IsPet(uint64_t) { return false; }

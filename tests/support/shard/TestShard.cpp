@@ -2,6 +2,7 @@
 #include "tests/support/shard/TestShard.h"
 
 #include "net/core/MessageDefinitionTable.h"
+#include "tests/support/shard/ScriptedWorld.h"
 #include "tests/support/net/HuffmanEncoder.h"
 #include "tests/support/net/ServerCiphers.h"
 
@@ -553,6 +554,57 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
     }
 }
 
+void TestShard::OnWorldEntered(GameLink& link)
+{
+    m_nextScriptStep = 0;
+    if (!m_config.scriptedWorld || m_config.scriptedWorldStepped)
+    {
+        return;
+    }
+    for (const ScriptedWorldStep& step : BuildScriptedWorld(m_config))
+    {
+        for (const MessageBytes& message : step.messages)
+        {
+            link.Send(message);
+        }
+    }
+    Log("scripted world sent");
+}
+
+void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& message)
+{
+    if (message.empty())
+    {
+        return;
+    }
+    if (message[0] == 0x73 && m_config.scriptedWorld && m_config.scriptedWorldStepped)
+    {
+        const std::vector<ScriptedWorldStep> steps = BuildScriptedWorld(m_config);
+        if (m_nextScriptStep < steps.size())
+        {
+            for (const MessageBytes& step : steps[m_nextScriptStep].messages)
+            {
+                link.Send(step);
+            }
+            Log("scripted world step " + steps[m_nextScriptStep].name);
+            ++m_nextScriptStep;
+        }
+    }
+    else if (message[0] == 0xF1 && message.size() >= 9)
+    {
+        // Answered at once: the arrival and departure times are the shard's wall clock.
+        int64_t clientTime = 0;
+        for (size_t i = 1; i < 9; ++i)
+        {
+            clientTime = static_cast<int64_t>((static_cast<uint64_t>(clientTime) << 8) | message[i]);
+        }
+        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        link.Send(BuildTimeSyncAnswer(clientTime, now, now));
+    }
+}
+
 void TestShard::Record(bool game, const std::vector<uint8_t>& bytes)
 {
     {
@@ -731,6 +783,11 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
         {
             config.pingPort = port;
         }
+    }
+    else if (key == "world" && ParseNumber(value, 2, number))
+    {
+        config.scriptedWorld = number != 0;
+        config.scriptedWorldStepped = number == 2;
     }
     else if (key == "flags" && ParseNumber(value, 0xFFFFFFFFu, number))
     {

@@ -74,12 +74,18 @@ struct ShardConfig
     int changeCharResult = -1;
     // Closes the game connection instead of sending the character list.
     bool dropAfterGameLogin = false;
+
+    // The scripted world after the login confirm: off, sent whole at once, or one step for each
+    // ping (0x73) the client sends.
+    bool scriptedWorld = false;
+    bool scriptedWorldStepped = false;
 };
 
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags"). The error names the key
 // only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value, std::string& error);
+// Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.
 // "key = value" lines, '#' comments.
 bool LoadShardConfig(const std::string& path, ShardConfig& config, std::string& error);
 // "--key value" pairs and "--config FILE".
@@ -132,10 +138,12 @@ public:
     void SetLog(std::function<void(const std::string&)> log) { m_log = std::move(log); }
 
 protected:
-    // The client entered the world (the login confirm went out).
-    virtual void OnWorldEntered(GameLink& /*link*/) {}
-    // A game message the road does not handle (keep-alive, requests of the world).
-    virtual void OnGameMessage(GameLink& /*link*/, const std::vector<uint8_t>& /*message*/) {}
+    // The client entered the world (the login confirm went out). The default sends the
+    // scripted world when the configuration asks for it.
+    virtual void OnWorldEntered(GameLink& link);
+    // A game message the road does not handle (keep-alive, requests of the world). The default
+    // sends the next scripted step on a ping and answers time-sync requests.
+    virtual void OnGameMessage(GameLink& link, const std::vector<uint8_t>& message);
 
 private:
     struct Session;
@@ -168,6 +176,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::function<void(const std::string&)> m_log;
+    size_t m_nextScriptStep = 0;
 };
 
 // Builders of the server's messages (whole messages, id first).

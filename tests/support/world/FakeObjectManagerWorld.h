@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -214,7 +215,14 @@ public:
         auto found = definitions.find(type);
         return found != definitions.end() ? found->second : nullptr;
     }
-    std::shared_ptr<IQMObjectComponent> CreateMobileMovement() override { return nullptr; }
+    std::shared_ptr<IQMObjectComponent> CreateMobileMovement() override
+    {
+        return mobileMovement ? mobileMovement() : nullptr;
+    }
+    std::shared_ptr<IQMObjectComponent> CreatePlayerMovement() override
+    {
+        return playerMovement ? playerMovement() : nullptr;
+    }
     bool IsPartyMember(uint64_t id) override { return partyMembers.count(id) != 0; }
     bool IsMobileStatusRegistered(uint64_t) override { return statusRegistered; }
     void SendStatusRequest(uint64_t id) override { Log("status request " + std::to_string(id)); }
@@ -269,6 +277,9 @@ public:
     }
 
     std::map<uint32_t, std::shared_ptr<TestObjectDefinition>> definitions;
+    // Makers of movement components; none by default.
+    std::function<std::shared_ptr<IQMObjectComponent>()> mobileMovement;
+    std::function<std::shared_ptr<IQMObjectComponent>()> playerMovement;
     std::set<uint64_t> partyMembers;
     bool statusRegistered = false;
     std::map<std::pair<uint64_t, int32_t>, uint64_t> layerItems;

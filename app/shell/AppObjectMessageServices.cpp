@@ -1,0 +1,31 @@
+// The object message handlers see the shell's play state; their other neighbours answer as
+// absent until their owners install them.
+#include "app/shell/AppObjectMessageServices.h"
+
+#include "app/shell/QMApplication.h"
+#include "world/objects/ObjectMessageServices.h"
+
+namespace
+{
+class AppObjectMessageServices final : public ObjectMessageServices
+{
+public:
+    bool IsInPlayState() override
+    {
+        const QMApplication* app = QMApplication::GetInstance();
+        return app != nullptr && app->IsInPlayState();
+    }
+};
+
+AppObjectMessageServices s_services;
+} // namespace
+
+void InstallAppObjectMessageServices()
+{
+    SetObjectMessageServices(&s_services);
+}
+
+void RemoveAppObjectMessageServices()
+{
+    SetObjectMessageServices(nullptr);
+}

@@ -1,0 +1,182 @@
+// Fuzz target for the object creation, update and equipment messages: the input is a sequence
+// of messages, each a selector byte, a 1-byte body length and the body; they run in order
+// against one object manager, so later messages update, move and delete what earlier ones made.
+#include "net/core/BasicNetBuffer.h"
+#include "world/definitions/QMObjectDefinitionBase.h"
+#include "world/movement/QMMovementManager.h"
+#include "world/objects/ObjectManagerServices.h"
+#include "world/objects/ObjectMessageServices.h"
+#include "world/objects/QMEquipmentManager.h"
+#include "world/objects/QMObjectManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+// Every type has a definition; the type's low bits pick container, stackable and animated flags.
+class FuzzDefinition final : public QMObjectDefinitionBase
+{
+public:
+    explicit FuzzDefinition(uint64_t flags) : m_flagsWord(flags) {}
+    uint64_t GetTileFlags() const override { return m_flagsWord; }
+    bool HasTileFlags(uint64_t mask) const override { return (m_flagsWord & mask) != 0; }
+
+private:
+    uint64_t m_flagsWord;
+};
+
+class FuzzServices final : public ObjectManagerServices
+{
+public:
+    std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t type) override
+    {
+        if ((type & 0xF) == 0xF)
+        {
+            return nullptr; // some types have none
+        }
+        uint64_t flags = 0;
+        flags |= (type & 1) != 0 ? 0x800ull : 0;     // stackable
+        flags |= (type & 2) != 0 ? 0x200000ull : 0;  // container
+        flags |= (type & 4) != 0 ? 0x1000000ull : 0; // animated
+        return std::make_shared<FuzzDefinition>(flags);
+    }
+};
+
+class FuzzMessageServices final : public ObjectMessageServices
+{
+public:
+    bool IsInPlayState() override { return true; }
+    bool IsInWorld() override { return true; }
+    uint32_t GetAccountFlags() override { return 0x4000; }
+    int32_t GetCurrentFacet() override { return m_facet; }
+    void SetFacet(uint8_t facet) override { m_facet = facet; }
+
+private:
+    int32_t m_facet = -1;
+};
+
+struct Handler
+{
+    uint8_t id;
+    bool variable;
+    bool general;
+};
+
+constexpr Handler kHandlers[] = {{0x1A, true, false},  {0x78, true, false},  {0xF3, false, false},
+                                 {0xF7, true, false},  {0x77, false, false}, {0x20, false, false},
+                                 {0x1D, false, false}, {0x2F, false, false}, {0x32, false, false},
+                                 {0xF2, false, false}, {0xBF, true, true},   {0xBF, true, true},
+                                 {0x2E, false, false}, {0x89, true, false},  {0xBF, true, true}};
+
+void Dispatch(size_t which, const QMNetMessageReceivePtr& message, QMMovementManager& movement,
+              QMEquipmentManager& equipment)
+{
+    switch (which)
+    {
+    case 0:
+        movement.Receive_ITEM(message);
+        break;
+    case 1:
+        movement.Receive_MOBILE(message);
+        break;
+    case 2:
+        movement.Receive_WORLD_OBJ(message);
+        break;
+    case 3:
+        movement.Receive_WORLD_OBJ_LIST(message);
+        break;
+    case 4:
+        movement.Receive_MOBILE_UPDATE(message);
+        break;
+    case 5:
+        movement.Receive_PLAYER_UPDATE(message);
+        break;
+    case 6:
+        movement.Receive_DELETE_OBJ(message);
+        break;
+    case 7:
+        movement.Receive_COMBATANTS(message);
+        break;
+    case 8:
+        movement.Receive_SPEED_FLAG(message);
+        break;
+    case 9:
+        movement.Receive_TIME_SYNC(message);
+        break;
+    case 10:
+        movement.Receive_SET_FACET(message);
+        break;
+    case 11:
+        movement.Receive_MOVE_MODE(message);
+        break;
+    case 12:
+        equipment.OnWornItem(message);
+        break;
+    case 13:
+        equipment.OnCorpseEquipment(message);
+        break;
+    default:
+        equipment.OnMobileAction(message);
+        break;
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0x10000)
+    {
+        return 0;
+    }
+    static FuzzServices services;
+    static FuzzMessageServices messageServices;
+    SetObjectManagerServices(&services);
+    SetObjectMessageServices(&messageServices);
+    QMObjectManager* const objects = CreateObjectManager();
+    QMMovementManager* const movement = CreateMovementManager();
+    QMEquipmentManager* const equipment = CreateEquipmentManager();
+    objects->SetGridCenter(1000, 1000);
+
+    size_t offset = 0;
+    while (offset + 2 <= size)
+    {
+        const size_t which = data[offset] % (sizeof(kHandlers) / sizeof(kHandlers[0]));
+        size_t length = data[offset + 1];
+        offset += 2;
+        if (length > size - offset)
+        {
+            length = size - offset;
+        }
+        const Handler& handler = kHandlers[which];
+        auto buffer = std::make_shared<BasicNetBuffer>();
+        buffer->Append(&handler.id, 1);
+        if (handler.variable)
+        {
+            const uint32_t total = static_cast<uint32_t>(length + 3);
+            const uint8_t header[2] = {static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total)};
+            buffer->Append(header, 2);
+        }
+        if (length > 0)
+        {
+            buffer->Append(data + offset, static_cast<uint32_t>(length));
+        }
+        // A general command's body begins with its sub-command, read by the dispatcher.
+        uint32_t position = handler.variable ? 3 : 1;
+        if (handler.general)
+        {
+            position = length >= 2 ? 5 : static_cast<uint32_t>(3 + length);
+        }
+        Dispatch(which, std::make_shared<QMNetMessageReceive>(buffer, position, handler.id), *movement,
+                 *equipment);
+        offset += length;
+    }
+
+    DestroyObjectManager();
+    DestroyEquipmentManager();
+    DestroyMovementManager();
+    SetObjectMessageServices(nullptr);
+    SetObjectManagerServices(nullptr);
+    return 0;
+}

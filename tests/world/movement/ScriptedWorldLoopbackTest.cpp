@@ -1,0 +1,199 @@
+// The test shard's scripted world over loopback, behind the whole login road: after each step
+// the client's object map holds the announced objects with their ids, types, positions and
+// layers, and moves and deletes change it.
+#include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
+#include "net/core/NetworkService.h"
+#include "net/login/LoginManager.h"
+#include "net/login/LoginSettings.h"
+#include "tests/net/login/LoginTestHost.h"
+#include "tests/support/shard/ScriptedWorld.h"
+#include "tests/support/shard/TestShard.h"
+#include "tests/support/world/ObjectMessageWorld.h"
+#include "world/objects/QMObjectComponentEquipment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace
+{
+using namespace scripted_world;
+
+constexpr uint32_t kHuman = kMobileTypeBase + 400;
+
+class ScriptedWorldLoopbackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (uint32_t type :
+             {kHuman, uint32_t{kShirtGraphic}, kMobileTypeBase + 117, uint32_t{kGroundItemGraphic},
+              uint32_t{kStackGraphic}, uint32_t{kRecordItemGraphic}, uint32_t{kBackpackGraphic}})
+        {
+            scope.world.services.AddDefinition(type);
+        }
+        scope.world.services.definitions[kStackGraphic]->tileFlags = 0x800; // stackable
+        scope.world.services.mobileMovement = [] { return std::make_shared<RecordingMobileMovement>(); };
+        scope.world.services.playerMovement = [] { return std::make_shared<RecordingPlayerMovement>(); };
+
+        SetLoginSettings(&m_settings);
+        CreateNetworkService();
+        CreateMessageDefinitionTable();
+        CreateGameServerConnection();
+        CreateLoginServerConnection();
+        GetNetworkService()->AddConnection(GetGameServerConnection());
+        GetNetworkService()->AddConnection(GetLoginServerConnection());
+        CreateGenericCommandDispatcher()->RegisterHandlers();
+        scope.equipment->RegisterHandlers();
+        scope.movement->RegisterHandlers();
+        CreateLoginManager();
+        GetLoginManager()->RegisterHandlers();
+    }
+
+    void TearDown() override
+    {
+        if (m_shard)
+        {
+            m_shard->Stop();
+        }
+        DestroyNetworkService();
+        DestroyGameServerConnection();
+        DestroyLoginServerConnection();
+        SetLoginSettings(nullptr);
+        DestroyLoginManager();
+        DestroyGenericCommandDispatcher();
+        DestroyMessageDefinitionTable();
+    }
+
+    bool PollUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            GetNetworkService()->Poll();
+            if (done())
+            {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    // Asks the shard for its next step.
+    void NextStep()
+    {
+        QMNetMessageSendPtr ping = CreateGameMessage(0x73, false);
+        ping->WriteUInt8(static_cast<uint8_t>(m_step++));
+        GetGameServerConnection()->Send(ping);
+    }
+
+    QMObjectPtr Find(uint32_t serial) { return scope.world.manager->FindObject(serial); }
+    uint64_t Layer(uint32_t mobile, int32_t layer)
+    {
+        const auto equipment = scope.equipment->GetOrCreateEquipment(mobile, false);
+        return equipment != nullptr ? equipment->GetLayerItem(layer) : 0;
+    }
+    void ExpectObject(uint32_t serial, uint32_t type, QMCellPosition position)
+    {
+        const QMObjectPtr object = Find(serial);
+        ASSERT_NE(object, nullptr) << serial;
+        EXPECT_EQ(object->GetType(), type) << serial;
+        EXPECT_EQ(object->GetPosition(), position) << serial;
+    }
+
+    ScopedObjectMessageWorld scope;
+    LoginTestHost m_host;
+    LoginSettingsValues m_settings;
+    std::unique_ptr<TestShard> m_shard;
+    int m_step = 0;
+};
+
+TEST_F(ScriptedWorldLoopbackTest, EachStepOfTheScriptedWorldShowsInTheObjectMap)
+{
+    ShardConfig config;
+    config.loginPorts = {0};
+    config.gamePort = 0;
+    config.pingPort = 0;
+    config.scriptedWorld = true;
+    config.scriptedWorldStepped = true;
+    const int32_t x = config.playerX;
+    const int32_t y = config.playerY;
+    const int32_t z = config.playerZ;
+    const uint32_t player = config.playerSerial;
+    m_shard = std::make_unique<TestShard>(config);
+    std::string error;
+    ASSERT_TRUE(m_shard->Open(error)) << error;
+    m_shard->Start();
+    GetLoginManager()->SetCredentials("tester", "secret");
+    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+    ASSERT_TRUE(PollUntil([&] { return m_host.playersCreated == 1; }));
+
+    // The login path builds the player from the confirm.
+    QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
+                            m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction, false,
+                            false);
+    const QMObjectPtr self = scope.world.manager->CreatePlayer(info);
+    ASSERT_NE(self, nullptr);
+
+    NextStep(); // facet and player update
+    ASSERT_TRUE(PollUntil([&] { return scope.services.facet == 0; }));
+    ExpectObject(player, kHuman, {x, y, z});
+    EXPECT_EQ(Find(player), self);
+
+    NextStep(); // a mobile with its shirt and mount
+    ASSERT_TRUE(PollUntil([&] { return Find(kMount) != nullptr; }));
+    ExpectObject(kMobile, kHuman, {x + 1, y, z});
+    EXPECT_EQ(Find(kMobile)->GetDirection(), 2);
+    EXPECT_EQ(Layer(kMobile, kShirtLayer), kShirt);
+    EXPECT_EQ(Layer(kMobile, 25), kMount);
+    EXPECT_EQ(Find(kShirt)->GetType(), kShirtGraphic);
+    EXPECT_EQ(Find(kShirt)->GetHue(), 0x21u);
+    EXPECT_EQ(Find(kShirt)->GetWearerId(), kMobile);
+    EXPECT_EQ(Find(kMount)->GetType(), kMobileTypeBase + 117);
+    std::vector<QMObjectPtr> cell;
+    ASSERT_TRUE(scope.world.manager->GetObjectsAt(x + 1, y, cell));
+    EXPECT_EQ(cell, std::vector<QMObjectPtr>{Find(kMobile)});
+
+    NextStep(); // items on the ground
+    ASSERT_TRUE(PollUntil([&] { return Find(kRecordItem) != nullptr; }));
+    ExpectObject(kGroundItem, kGroundItemGraphic, {x + 2, y + 1, z});
+    ExpectObject(kStack, kStackGraphic, {x - 1, y + 2, z});
+    EXPECT_EQ(Find(kStack)->GetAmount(), kStackAmount);
+    EXPECT_EQ(Find(kStack)->GetHue(), 0x21u);
+    ExpectObject(kRecordItem, kRecordItemGraphic, {x - 2, y, z});
+
+    NextStep(); // the player's backpack (its contents are the container manager's)
+    ASSERT_TRUE(PollUntil([&] { return Find(kBackpack) != nullptr; }));
+    EXPECT_EQ(Layer(player, QMObjectComponentEquipment::kBackpackLayer), kBackpack);
+    EXPECT_EQ(Find(kBackpack)->GetType(), kBackpackGraphic);
+    EXPECT_EQ(Find(kBackpack)->GetWearerId(), player);
+
+    NextStep(); // a corpse with what lies on it
+    ASSERT_TRUE(PollUntil([&] { return Layer(kCorpse, kShirtLayer) != 0; }));
+    ExpectObject(kCorpse, kHuman, {x, y - 2, z});
+    EXPECT_TRUE(Find(kCorpse)->IsCorpse());
+    EXPECT_EQ(Layer(kCorpse, kShirtLayer), kCorpseItem);
+
+    NextStep(); // the mobile walks, the ground item is moved
+    ASSERT_TRUE(PollUntil([&] { return Find(kGroundItem) && Find(kGroundItem)->GetPosition().x == x + 3; }));
+    ExpectObject(kMobile, kHuman, {x + 2, y, z});
+    EXPECT_EQ(Layer(kMobile, kShirtLayer), kShirt);
+    ExpectObject(kGroundItem, kGroundItemGraphic, {x + 3, y + 1, z});
+
+    NextStep(); // the ground item and the mobile leave; what it wore goes with it
+    ASSERT_TRUE(PollUntil([&] { return Find(kMobile) == nullptr; }));
+    EXPECT_EQ(Find(kGroundItem), nullptr);
+    EXPECT_EQ(Find(kShirt), nullptr);
+    EXPECT_EQ(Find(kMount), nullptr);
+    EXPECT_EQ(Find(player), self);
+    EXPECT_NE(Find(kBackpack), nullptr);
+    EXPECT_NE(Find(kStack), nullptr);
+}
+
+} // namespace

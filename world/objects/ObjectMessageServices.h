@@ -1,0 +1,62 @@
+// What the object and equipment message handlers call in the subsystems around them: the
+// shell's state, the world manager's facet, the world viewer's presentations, the interface's
+// paperdoll and radar textures, targeting, boats and the game systems' pet list. Each answers
+// as an absent subsystem would until its owner installs a derived set.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class IQMObject;
+
+class ObjectMessageServices
+{
+public:
+    virtual ~ObjectMessageServices() = default;
+
+    // Shell.
+    virtual bool IsInPlayState() { return false; }
+
+    // Login manager: "in world" once the login is confirmed, and the account flags of the
+    // character list. The defaults read the login manager; without one both are clear.
+    virtual bool IsInWorld();
+    virtual uint32_t GetAccountFlags();
+
+    // World manager: -1 until a facet is set.
+    virtual int32_t GetCurrentFacet() { return -1; }
+    virtual void SetFacet(uint8_t /*facet*/) {}
+
+    // World viewer.
+    virtual void EndDeathPresentation() {}
+    virtual void EndWeatherEffect() {}
+    // Re-sorts the wearables of a mobile or corpse for drawing.
+    virtual void ResortWearables(const std::shared_ptr<IQMObject>& /*owner*/) {}
+    // Marks a mobile or corpse animation for rebuilding.
+    virtual void RebuildBodyGraphics(const std::shared_ptr<IQMObject>& /*owner*/) {}
+    // The mobile animation plays an action (0xBF 0x2B).
+    virtual void PlayMobileAction(const std::shared_ptr<IQMObject>& /*mobile*/, uint8_t /*action*/,
+                                  uint8_t /*step*/)
+    {
+    }
+    // The player's graphics show the special mount.
+    virtual void SetPlayerSpecialMount(bool /*on*/) {}
+
+    // Interface textures: the paperdoll of an id (rebuilt and its mini-model published when
+    // it exists) and the radar.
+    virtual void RefreshPaperdoll(uint64_t /*id*/) {}
+    virtual void RedrawRadar() {}
+
+    // Targeting and status requests.
+    virtual bool IsInTargetList(uint64_t /*id*/) { return false; }
+
+    // Boats: the mover of a multi stops; a mobile leaves its carrier.
+    virtual void StopMultiMover(uint64_t /*id*/) {}
+    virtual void RemovePassenger(uint64_t /*carrierId*/, uint64_t /*id*/) {}
+
+    // Game systems: the pet list loses its last entry (false when empty).
+    virtual bool PopLastPet() { return false; }
+};
+
+// The installed set (not owned); null restores the absent answers.
+void SetObjectMessageServices(ObjectMessageServices* services);
+ObjectMessageServices& GetObjectMessageServices();

@@ -1,0 +1,365 @@
+// The equipment component's layers, draw order, light and the models it keeps informed.
+#include "world/objects/QMObjectComponentEquipment.h"
+
+#include "world/definitions/IQMObjectDefinition.h"
+#include "world/objects/IQMObject.h"
+#include "world/objects/IQMObjectGraphics.h"
+#include "world/objects/IQMRenderingServices.h"
+#include "world/objects/MovementComponentOps.h"
+#include "world/objects/ObjectMessageServices.h"
+#include "world/objects/ObjectServices.h"
+#include "world/objects/QMObjectComponentContainer.h"
+
+namespace
+{
+constexpr int32_t kMiniModelPaperdoll = 12;
+constexpr int32_t kMiniModelEquipmentSlot = 17;
+constexpr int32_t kMiniModelContainerContents = 8;
+constexpr int32_t kMiniModelTypeQuantity = 30;
+
+void QueueModel(int32_t type, uint64_t id)
+{
+    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    {
+        gameInterface->QueueMiniModelUpdate(type, id);
+    }
+}
+
+void PublishModel(uint64_t id, int32_t type)
+{
+    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    {
+        gameInterface->UpdateMiniModel(id, type);
+    }
+}
+
+bool IsLightSource(const std::shared_ptr<const IQMObjectDefinition>& definition)
+{
+    return definition != nullptr && definition->GetLightShaderName() != nullptr;
+}
+
+bool IsPlayer(const std::shared_ptr<IQMObject>& owner)
+{
+    return owner != nullptr && owner->GetId() == GetWorldPlayerId();
+}
+} // namespace
+
+bool QMObjectComponentEquipment::Attach(const std::shared_ptr<IQMObject>& owner,
+                                        const std::shared_ptr<const IQMObjectDefinition>& /*definition*/)
+{
+    m_owner = owner;
+    m_layers.fill(0);
+    // Wearables draw in layer order until the world viewer's per-direction table is available.
+    for (int32_t i = 0; i < kLayerCount; ++i)
+    {
+        m_drawOrder[static_cast<size_t>(i)] = i;
+        m_drawOrderCopy[static_cast<size_t>(i)] = i;
+    }
+    m_ownerIsCorpse = owner != nullptr && owner->IsCorpse();
+    m_lightLayer = kNoLayer;
+    return true;
+}
+
+bool QMObjectComponentEquipment::Detach()
+{
+    ClearAllLayers();
+    return true;
+}
+
+int32_t QMObjectComponentEquipment::GetType() const
+{
+    return kComponentEquipment;
+}
+
+void QMObjectComponentEquipment::OnObjectChanged(int32_t change)
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (owner == nullptr)
+    {
+        return;
+    }
+    if (change == kChangeDirection || change == kChangeAnimation)
+    {
+        GetObjectMessageServices().ResortWearables(owner);
+    }
+    else if (change == kChangeContents)
+    {
+        GetObjectMessageServices().ResortWearables(owner);
+        RebuildOwnerGraphics(owner);
+    }
+}
+
+void QMObjectComponentEquipment::RebuildOwnerGraphics(const std::shared_ptr<IQMObject>& owner) const
+{
+    auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(owner->GetComponent(kComponentGraphics));
+    if (graphics != nullptr &&
+        (graphics->GetKind() == kGraphicsMobileAnimation || graphics->GetKind() == kGraphicsCorpseAnimation))
+    {
+        GetObjectMessageServices().RebuildBodyGraphics(owner);
+    }
+}
+
+uint64_t QMObjectComponentEquipment::GetLayerItem(int32_t layer) const
+{
+    return layer >= 0 && layer < kLayerCount ? m_layers[static_cast<size_t>(layer)] : 0;
+}
+
+bool QMObjectComponentEquipment::HasItem(uint64_t itemId) const
+{
+    return FindLayerOfItem(itemId) != kScannedLayers;
+}
+
+int32_t QMObjectComponentEquipment::FindLayerOfItem(uint64_t itemId) const
+{
+    for (int32_t layer = 0; layer < kScannedLayers; ++layer)
+    {
+        if (m_layers[static_cast<size_t>(layer)] == itemId)
+        {
+            return layer;
+        }
+    }
+    return kScannedLayers;
+}
+
+bool QMObjectComponentEquipment::HasItemOfType(uint32_t type, uint32_t hue) const
+{
+    return FindLayerOfItemType(type, hue) != kScannedLayers;
+}
+
+int32_t QMObjectComponentEquipment::FindLayerOfItemType(uint32_t type, uint32_t hue) const
+{
+    for (int32_t layer = 0; layer < kScannedLayers; ++layer)
+    {
+        const uint64_t id = m_layers[static_cast<size_t>(layer)];
+        if (id == 0)
+        {
+            continue;
+        }
+        const std::shared_ptr<IQMObject> item = FindWorldObject(id);
+        if (item != nullptr && static_cast<uint16_t>(item->GetType()) == static_cast<uint16_t>(type) &&
+            static_cast<uint16_t>(item->GetHue()) == static_cast<uint16_t>(hue))
+        {
+            return layer;
+        }
+    }
+    return kScannedLayers;
+}
+
+int32_t QMObjectComponentEquipment::GetDrawLayer(int32_t position) const
+{
+    return position >= 0 && position < kLayerCount ? m_drawOrder[static_cast<size_t>(position)] : kNoLayer;
+}
+
+int32_t QMObjectComponentEquipment::GetDrawLayerCopy(int32_t position) const
+{
+    return position >= 0 && position < kLayerCount ? m_drawOrderCopy[static_cast<size_t>(position)]
+                                                   : kNoLayer;
+}
+
+uint64_t QMObjectComponentEquipment::GetDrawItem(int32_t position, bool& isMount) const
+{
+    const int32_t layer = GetDrawLayer(position);
+    isMount = layer == kMountLayer;
+    if (layer >= kNoLayer)
+    {
+        return 0;
+    }
+    const uint64_t id = m_layers[static_cast<size_t>(layer)];
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (id != 0 && owner != nullptr && owner->IsCorpse())
+    {
+        if (auto container = std::dynamic_pointer_cast<QMObjectComponentContainer>(
+                owner->GetComponent(kComponentContainer)))
+        {
+            if (!container->Contains(id))
+            {
+                return 0;
+            }
+        }
+    }
+    return id;
+}
+
+void QMObjectComponentEquipment::CollectDrawItems(std::vector<uint64_t>& out) const
+{
+    for (int32_t position = 0; position < kScannedLayers; ++position)
+    {
+        bool isMount = false;
+        if (const uint64_t id = GetDrawItem(position, isMount))
+        {
+            out.push_back(id);
+        }
+    }
+}
+
+uint64_t QMObjectComponentEquipment::GetDrawItemFromCopy(int32_t position) const
+{
+    if (m_owner.expired())
+    {
+        return 0;
+    }
+    const int32_t layer = GetDrawLayerCopy(position);
+    return layer < kNoLayer ? m_layers[static_cast<size_t>(layer)] : 0;
+}
+
+void QMObjectComponentEquipment::EquipItemOnLayer(uint64_t itemId, int32_t layer)
+{
+    if (layer < 0 || layer >= kLayerCount)
+    {
+        return;
+    }
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    const std::shared_ptr<IQMObject> item = FindWorldObject(itemId);
+    if (owner == nullptr || item == nullptr)
+    {
+        return;
+    }
+    const uint64_t ownerId = owner->GetId();
+    const uint64_t wearer = item->GetWearerId();
+    if (wearer != 0 && wearer != ownerId)
+    {
+        if (const std::shared_ptr<IQMObject> other = FindWorldObject(wearer))
+        {
+            if (auto equipment = std::dynamic_pointer_cast<QMObjectComponentEquipment>(
+                    other->GetComponent(kComponentEquipment)))
+            {
+                equipment->UnequipItem(itemId);
+            }
+        }
+    }
+    const uint64_t containerId = item->GetContainerId();
+    if (containerId != 0 && containerId != ownerId)
+    {
+        if (const std::shared_ptr<IQMObject> container = FindWorldObject(containerId))
+        {
+            if (auto contents = std::dynamic_pointer_cast<QMObjectComponentContainer>(
+                    container->GetComponent(kComponentContainer)))
+            {
+                contents->RemoveItem(itemId);
+            }
+        }
+        QueueModel(kMiniModelContainerContents, containerId);
+    }
+    QueueModel(kMiniModelObjectInfo, itemId);
+    item->SetWearerId(ownerId);
+    m_layers[static_cast<size_t>(layer)] = itemId;
+    GetObjectMessageServices().ResortWearables(owner);
+    QueueModel(kMiniModelPaperdoll, ownerId);
+    if (IsPlayer(owner))
+    {
+        QueueModel(kMiniModelPlayerStatus, ownerId);
+        QueueModel(kMiniModelTypeQuantity, static_cast<uint64_t>(item->GetType()) * 65536u + item->GetHue());
+    }
+    RebuildOwnerGraphics(owner);
+    if (layer == m_lightLayer)
+    {
+        owner->RemoveComponent(kComponentLighting);
+        m_lightLayer = kNoLayer;
+    }
+    if (item->GetType() != 0)
+    {
+        const std::shared_ptr<const IQMObjectDefinition> definition = FindObjectDefinition(item->GetType());
+        IQMRenderingServices* const rendering = GetRenderingServices();
+        if (IsLightSource(definition) && rendering != nullptr)
+        {
+            const std::shared_ptr<IQMObjectLighting> lighting = rendering->CreateLighting();
+            if (lighting != nullptr && lighting->Attach(owner, definition))
+            {
+                owner->RemoveComponent(kComponentLighting);
+                owner->AddComponent(kComponentLighting, lighting);
+                m_lightLayer = layer;
+                lighting->CreateLightNode();
+            }
+        }
+    }
+}
+
+void QMObjectComponentEquipment::SetLayerItem(uint64_t itemId, int32_t layer)
+{
+    if (layer < 0 || layer >= kLayerCount)
+    {
+        return;
+    }
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (const std::shared_ptr<IQMObject> item = FindWorldObject(itemId); item != nullptr && owner != nullptr)
+    {
+        item->SetWearerId(owner->GetId());
+    }
+    m_layers[static_cast<size_t>(layer)] = itemId;
+}
+
+void QMObjectComponentEquipment::UnequipItem(uint64_t itemId)
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (owner == nullptr)
+    {
+        return;
+    }
+    const uint64_t ownerId = owner->GetId();
+    const bool player = IsPlayer(owner);
+    int32_t found = -1;
+    for (int32_t layer = kLayerCount - 1; layer >= 0; --layer)
+    {
+        if (m_layers[static_cast<size_t>(layer)] == itemId)
+        {
+            found = layer;
+            m_layers[static_cast<size_t>(layer)] = 0;
+            GetObjectMessageServices().ResortWearables(owner);
+            RebuildOwnerGraphics(owner);
+            QueueModel(kMiniModelPaperdoll, ownerId);
+            QueueModel(kMiniModelEquipmentSlot, static_cast<uint64_t>(layer));
+            if (player)
+            {
+                PublishModel(ownerId, kMiniModelPlayerStatus);
+            }
+            break;
+        }
+    }
+    const std::shared_ptr<IQMObject> item = FindWorldObject(itemId);
+    if (item == nullptr)
+    {
+        return;
+    }
+    item->SetWearerId(0);
+    if (item->GetType() != 0 && IsLightSource(FindObjectDefinition(item->GetType())))
+    {
+        owner->RemoveComponent(kComponentLighting);
+    }
+    if (player)
+    {
+        if (found == kMountLayer && item->GetType() == 16022u)
+        {
+            if (auto* ops = dynamic_cast<IPlayerMovementOps*>(owner->GetComponent(kComponentMovement).get()))
+            {
+                ops->SetSpecialMount(false);
+            }
+            GetObjectMessageServices().SetPlayerSpecialMount(false);
+        }
+        QueueModel(kMiniModelTypeQuantity, static_cast<uint64_t>(item->GetType()) * 65536u + item->GetHue());
+    }
+    QueueModel(kMiniModelObjectInfo, itemId);
+}
+
+void QMObjectComponentEquipment::ClearAllLayers()
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    const uint64_t ownerId = owner != nullptr ? owner->GetId() : 0;
+    for (uint64_t& slot : m_layers)
+    {
+        const uint64_t id = slot;
+        slot = 0;
+        if (id == 0 || (owner != nullptr ? owner->IsCorpse() : m_ownerIsCorpse))
+        {
+            continue;
+        }
+        const std::shared_ptr<IQMObject> item = FindWorldObject(id);
+        // An item that another mobile wears by now stays.
+        if (item != nullptr && (item->GetWearerId() == 0 || item->GetWearerId() == ownerId))
+        {
+            if (IObjectDirectory* objects = GetObjectServices().objects)
+            {
+                objects->DeleteObject(id);
+            }
+        }
+    }
+}
