@@ -10,6 +10,7 @@
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiPointLight.h"
+#include "engine/core/NiSkinInstance.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiSpotLight.h"
 #include "engine/core/NiStream.h"
@@ -22,6 +23,8 @@
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/scene/NiPalette.h"
 #include "engine/scene/NiPlaceholderImages.h"
+#include "engine/scene/NiSkinData.h"
+#include "engine/scene/NiSkinPartition.h"
 
 namespace
 {
@@ -53,6 +56,9 @@ constexpr Loader kLoaders[] = {
     {"NiPalette", &CreateObject<NiPalette>},
     {"NiPixelData", &CreateObject<NiPixelData>},
     {"NiPointLight", &CreateObject<NiPointLight>},
+    {"NiSkinData", &CreateObject<NiSkinData>},
+    {"NiSkinInstance", &CreateObject<NiSkinInstance>},
+    {"NiSkinPartition", &CreateObject<NiSkinPartition>},
     {"NiSourceTexture", &CreateObject<NiSourceTexture>},
     {"NiSpotLight", &CreateObject<NiSpotLight>},
     {"NiTextureEffect", &CreateObject<NiTextureEffect>},
