@@ -227,9 +227,8 @@ TEST_F(SkinInstanceTest, SkinnedShapeRoundTripsWithItsBones)
                                          nullptr, 0, 0, 1, geomtest::EngineArray(std::vector<uint16_t>{0, 1, 2}));
     NiSkinPartitionPtr partition = new NiSkinPartition;
     ASSERT_TRUE(partition->MakePartitions(static_cast<NiTriBasedGeomData*>(shape->GetModelData()),
-                                          rig.m_skin->GetSkinData(), 4, false) ||
-                true);
-    rig.m_skin->SetSkinPartition(partition->GetPartitionCount() > 0 ? partition.operator NiSkinPartition*() : nullptr);
+                                          rig.m_skin->GetSkinData(), 4, false));
+    rig.m_skin->SetSkinPartition(partition);
     shape->SetSkinInstance(rig.m_skin);
     rig.m_root->AttachChild(shape);
     NiStream stream;
