@@ -25,6 +25,7 @@
 #include "engine/scene/NiPlaceholderImages.h"
 #include "engine/scene/NiSkinData.h"
 #include "engine/scene/NiSkinPartition.h"
+#include "engine/scene/NiSwitchNode.h"
 
 namespace
 {
@@ -61,6 +62,7 @@ constexpr Loader kLoaders[] = {
     {"NiSkinPartition", &CreateObject<NiSkinPartition>},
     {"NiSourceTexture", &CreateObject<NiSourceTexture>},
     {"NiSpotLight", &CreateObject<NiSpotLight>},
+    {"NiSwitchNode", &CreateObject<NiSwitchNode>},
     {"NiTextureEffect", &CreateObject<NiTextureEffect>},
     {"NiTexturingProperty", &CreateObject<NiTexturingProperty>},
     {"NiTriShape", &CreateObject<NiTriShape>},
