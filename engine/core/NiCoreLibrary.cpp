@@ -21,10 +21,12 @@
 #include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeDynamicData.h"
+#include "engine/scene/NiBSPNode.h"
 #include "engine/scene/NiPalette.h"
 #include "engine/scene/NiPlaceholderImages.h"
 #include "engine/scene/NiSkinData.h"
 #include "engine/scene/NiSkinPartition.h"
+#include "engine/scene/NiSortAdjustNode.h"
 #include "engine/scene/NiSwitchNode.h"
 
 namespace
@@ -50,6 +52,7 @@ struct Loader
 constexpr Loader kLoaders[] = {
     {"NiAdditionalGeometryData", &CreateObject<NiAdditionalGeometryData>},
     {"NiAmbientLight", &CreateObject<NiAmbientLight>},
+    {"NiBSPNode", &CreateObject<NiBSPNode>},
     {"NiCollisionSwitch", &CreateObject<NiNode>},
     {"NiDirectionalLight", &CreateObject<NiDirectionalLight>},
     {"NiExtraData", &CreateObject<NiExtraData>},
@@ -60,6 +63,7 @@ constexpr Loader kLoaders[] = {
     {"NiSkinData", &CreateObject<NiSkinData>},
     {"NiSkinInstance", &CreateObject<NiSkinInstance>},
     {"NiSkinPartition", &CreateObject<NiSkinPartition>},
+    {"NiSortAdjustNode", &CreateObject<NiSortAdjustNode>},
     {"NiSourceTexture", &CreateObject<NiSourceTexture>},
     {"NiSpotLight", &CreateObject<NiSpotLight>},
     {"NiSwitchNode", &CreateObject<NiSwitchNode>},
