@@ -22,6 +22,7 @@
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/scene/NiBSPNode.h"
+#include "engine/scene/NiBillboardNode.h"
 #include "engine/scene/NiPalette.h"
 #include "engine/scene/NiPlaceholderImages.h"
 #include "engine/scene/NiSkinData.h"
@@ -53,6 +54,7 @@ constexpr Loader kLoaders[] = {
     {"NiAdditionalGeometryData", &CreateObject<NiAdditionalGeometryData>},
     {"NiAmbientLight", &CreateObject<NiAmbientLight>},
     {"NiBSPNode", &CreateObject<NiBSPNode>},
+    {"NiBillboardNode", &CreateObject<NiBillboardNode>},
     {"NiCollisionSwitch", &CreateObject<NiNode>},
     {"NiDirectionalLight", &CreateObject<NiDirectionalLight>},
     {"NiExtraData", &CreateObject<NiExtraData>},

@@ -3,7 +3,10 @@
 #include "engine/core/NiInit.h"
 #include "engine/core/NiStream.h"
 #include "engine/scene/NiBSPNode.h"
+#include "engine/scene/NiBillboardNode.h"
 #include "engine/scene/NiSortAdjustNode.h"
+#include "engine/core/NiTriShape.h"
+#include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
 
 #include <gtest/gtest.h>
@@ -141,5 +144,80 @@ TEST_F(SpecialNodesTest, SortAdjustModesFromFiles)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->GetSortingMode(), c.m_read) << c.m_old << " " << c.m_stored;
     }
+}
+
+void ExpectColumns(const NiMatrix3& m, const NiPoint3& c0, const NiPoint3& c1, const NiPoint3& c2)
+{
+    const NiPoint3 expected[3] = {c0, c1, c2};
+    for (unsigned int c = 0; c < 3; ++c)
+    {
+        const NiPoint3 col = m.GetCol(c);
+        EXPECT_NEAR(col.x, expected[c].x, 1e-5f) << "column " << c;
+        EXPECT_NEAR(col.y, expected[c].y, 1e-5f) << "column " << c;
+        EXPECT_NEAR(col.z, expected[c].z, 1e-5f) << "column " << c;
+    }
+}
+
+TEST_F(SpecialNodesTest, BillboardModesTurnTowardTheCamera)
+{
+    NiTransform camera; // looking along +x, up +y, right +z
+    struct Case
+    {
+        const char* m_name;
+        uint16_t m_mode;
+        NiPoint3 m_eye;
+        NiPoint3 m_c0;
+        NiPoint3 m_c1;
+        NiPoint3 m_c2;
+    };
+    const Case cases[] = {
+        {"rotate about up, camera straight above", NiBillboardNode::ROTATE_ABOUT_UP, NiPoint3(0, 9, 0),
+         NiPoint3(1, 0, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 1)},
+        {"rotate about up, camera along +x", NiBillboardNode::ROTATE_ABOUT_UP, NiPoint3(4, 0, 0),
+         NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0)},
+        {"rigid face camera", NiBillboardNode::RIGID_FACE_CAMERA, NiPoint3(-4, 0, 0), NiPoint3(0, 0, 1),
+         NiPoint3(0, 1, 0), NiPoint3(-1, 0, 0)},
+        {"rigid face center from exactly behind", NiBillboardNode::RIGID_FACE_CENTER, NiPoint3(5, 0, 0),
+         NiPoint3(0, 0, -1), NiPoint3(0, -1, 0), NiPoint3(1, 0, 0)},
+        {"always face camera", NiBillboardNode::ALWAYS_FACE_CAMERA, NiPoint3(-4, 0, 0), NiPoint3(0, 0, 1),
+         NiPoint3(0, 1, 0), NiPoint3(-1, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        NiBillboardNodePtr node = new NiBillboardNode;
+        node->SetMode(c.m_mode);
+        camera.m_Translate = c.m_eye;
+        node->RotateToCamera(camera);
+        SCOPED_TRACE(c.m_name);
+        ExpectColumns(node->GetWorldTransform().m_Rotate, c.m_c0, c.m_c1, c.m_c2);
+    }
+}
+
+TEST_F(SpecialNodesTest, BillboardBoundHoldsItsChildrenUnderAnyTurn)
+{
+    NiBillboardNodePtr node = new NiBillboardNode;
+    node->SetWorldBound(NiBound(NiPoint3(1, 1, 1), 2.0f));
+    node->UpdateWorldBound();
+    EXPECT_EQ(node->GetWorldBound(), NiBound(NiPoint3(1, 1, 1), 2.0f)) << "no children: kept";
+    NiTriShape* child = new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr,
+                                       nullptr, 0, 0, 2, geomtest::EngineArray(geomtest::SquareTriangles()));
+    child->SetTranslate(NiPoint3(3, 0, 0));
+    node->AttachChild(child);
+    node->SetTranslate(NiPoint3(0, 0, 2));
+    node->Update(1.0f);
+    const NiBound& childBound = child->GetWorldBound();
+    ASSERT_GT(childBound.GetRadius(), 0.0f);
+    EXPECT_EQ(node->GetWorldBound().GetCenter(), NiPoint3(0, 0, 2));
+    EXPECT_NEAR(node->GetWorldBound().GetRadius(),
+                childBound.GetRadius() + (childBound.GetCenter() - NiPoint3(0, 0, 2)).Length(), 1e-5f);
+
+    node->SetMode(NiBillboardNode::RIGID_FACE_CAMERA);
+    std::vector<uint8_t> bytes = niftest::SaveScene({node});
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, bytes));
+    auto* loaded = NiDynamicCast(NiBillboardNode, stream.GetObjectAt(0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(node->IsEqual(loaded));
+    EXPECT_TRUE(loaded->GetUpdateControllers());
 }
 } // namespace
