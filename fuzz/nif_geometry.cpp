@@ -1,7 +1,7 @@
 // Fuzz target: scene files holding geometry (shapes, triangle lists, strips, dynamic and
 // additional data, object groups, skins and their partitions) loaded from memory; every loaded
-// geometry has its triangles walked and its normals computed, skinned geometry is deformed and
-// partitioned, and the graph is saved back.
+// geometry has its triangles walked and its normals computed, node trees are updated, skinned
+// geometry is deformed and partitioned, and the graph is saved back.
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
@@ -13,6 +13,7 @@
 #include "engine/scene/NiSceneLibrary.h"
 #include "engine/scene/NiSkinData.h"
 #include "engine/scene/NiSkinPartition.h"
+#include "engine/scene/NiSwitchNode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,15 @@ void ExerciseSkins(NiObject* object, int depth)
     }
     if (auto* node = NiDynamicCast(NiNode, object))
     {
+        if (depth == 0)
+        {
+            node->Update(0.0f);
+            node->UpdateNodeBound();
+        }
+        if (auto* switchNode = NiDynamicCast(NiSwitchNode, object))
+        {
+            switchNode->PrepareVisibleChild();
+        }
         for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
         {
             ExerciseSkins(node->GetAt(i), depth + 1);
