@@ -383,6 +383,23 @@ void NiSkinInstance::PostLinkObject(NiStream& stream)
         m_spSkinPartition = m_spSkinData->GetSkinPartition();
         m_spSkinData->SetSkinPartition(nullptr);
     }
+    // Bones and the root parent are not owned. One that only the stream's own object entry holds
+    // (its object, link and post-link references: no parent, not top-level) is freed once loading
+    // ends, so it must not be kept.
+    constexpr uint32_t kStreamEntryReferences = 3;
+    auto heldElsewhere = [](NiAVObject* object)
+    { return object == nullptr || object->GetRefCount() > kStreamEntryReferences; };
+    if (!heldElsewhere(m_pkRootParent))
+    {
+        m_pkRootParent = nullptr;
+    }
+    for (uint32_t b = 0; b < m_uiFileBones; ++b)
+    {
+        if (!heldElsewhere(m_ppkBones[b]))
+        {
+            m_ppkBones[b] = nullptr;
+        }
+    }
     // A partition naming bones the data does not have cannot be drawn; software skinning remains.
     if (m_spSkinPartition != nullptr && !m_spSkinPartition->IsConsistent(GetBoneCount(), 0x10000u))
     {

@@ -323,7 +323,7 @@ TEST_F(SkinInstanceTest, OldFilesHandThePartitionFromTheDataToTheInstance)
         ASSERT_NE(skin, nullptr);
         EXPECT_NE(skin->GetSkinPartition(), nullptr) << std::hex << version;
         EXPECT_EQ(skin->GetSkinData()->GetSkinPartition(), nullptr);
-        EXPECT_NE(skin->GetBones()[0], nullptr);
+        EXPECT_EQ(skin->GetBones()[0], nullptr) << "a bone nothing in the file holds is not kept";
     }
 }
 
