@@ -1,16 +1,23 @@
 // Fuzz target: scene files holding geometry (shapes, triangle lists, strips, dynamic and
-// additional data, object groups) loaded from memory; every loaded geometry has its triangles
-// walked and its normals computed, and the graph is saved back.
+// additional data, object groups, skins and their partitions) loaded from memory; every loaded
+// geometry has its triangles walked and its normals computed, node trees are updated, skinned
+// geometry is deformed and partitioned, and the graph is saved back.
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
+#include "engine/core/NiNode.h"
+#include "engine/core/NiSkinInstance.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTriBasedGeom.h"
 #include "engine/core/NiTriBasedGeomData.h"
 #include "engine/scene/NiSceneLibrary.h"
+#include "engine/scene/NiSkinData.h"
+#include "engine/scene/NiSkinPartition.h"
+#include "engine/scene/NiSwitchNode.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -47,6 +54,54 @@ void Exercise(NiObject* object)
         data->CalculateNormals();
     }
 }
+
+void ExerciseSkins(NiObject* object, int depth)
+{
+    if (depth > 32)
+    {
+        return;
+    }
+    if (auto* node = NiDynamicCast(NiNode, object))
+    {
+        if (depth == 0)
+        {
+            node->Update(0.0f);
+            node->UpdateNodeBound();
+        }
+        if (auto* switchNode = NiDynamicCast(NiSwitchNode, object))
+        {
+            switchNode->PrepareVisibleChild();
+        }
+        for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+        {
+            ExerciseSkins(node->GetAt(i), depth + 1);
+        }
+        return;
+    }
+    auto* geometry = NiDynamicCast(NiGeometry, object);
+    NiSkinInstance* skin = geometry != nullptr ? geometry->GetSkinInstance() : nullptr;
+    auto* data = geometry != nullptr ? NiDynamicCast(NiTriBasedGeomData,
+                                                     static_cast<NiGeometryData*>(geometry->GetModelData()))
+                                     : nullptr;
+    if (skin == nullptr || data == nullptr || data->GetVertices() == nullptr)
+    {
+        return;
+    }
+    const uint32_t n = data->GetVertexCount();
+    std::vector<NiPoint3> out(3 * static_cast<size_t>(n) + 1);
+    std::vector<NiPoint3> nbt(3 * static_cast<size_t>(n) + 1);
+    NiSkinInstance::DeformVertices(out.data(), nbt.data(), skin, data->GetVertices(), n, out.data() + n,
+                                   out.data() + 2 * static_cast<size_t>(n), out.data() + 2 * static_cast<size_t>(n),
+                                   12);
+    if (skin->GetSkinData() != nullptr && skin->GetSkinData()->GetBoneCount() < 64)
+    {
+        NiSkinPartitionPtr partition = new NiSkinPartition;
+        if (partition->MakePartitions(data, skin->GetSkinData(), 4, true))
+        {
+            partition->MergePartitions(32, 4);
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -71,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t i = 0; i < stream.GetObjectCount(); ++i)
     {
         Exercise(stream.GetObjectAt(i));
+        ExerciseSkins(stream.GetObjectAt(i), 0);
         writer.InsertObject(stream.GetObjectAt(i));
     }
     char* buffer = nullptr;

@@ -18,6 +18,7 @@
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiPointLight.h"
 #include "engine/core/NiPredefinedShaderConstantNames.h"
+#include "engine/core/NiSkinInstance.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiSpotLight.h"
 #include "engine/core/NiStream.h"
@@ -36,6 +37,8 @@
 #include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeDynamicData.h"
+#include "engine/scene/NiBSPNode.h"
+#include "engine/scene/NiBillboardNode.h"
 #include "engine/scene/NiPalette.h"
 #include "engine/scene/NiBinaryExtraData.h"
 #include "engine/scene/NiBooleanExtraData.h"
@@ -56,6 +59,10 @@
 #include "engine/scene/NiSpecularProperty.h"
 #include "engine/scene/NiWireframeProperty.h"
 #include "engine/scene/NiPlaceholderImages.h"
+#include "engine/scene/NiSkinData.h"
+#include "engine/scene/NiSkinPartition.h"
+#include "engine/scene/NiSortAdjustNode.h"
+#include "engine/scene/NiSwitchNode.h"
 
 namespace
 {
@@ -83,6 +90,8 @@ constexpr Loader kLoaders[] = {
     {"NiAmbientLight", &CreateObject<NiAmbientLight>},
     {"NiCamera", &CreateObject<NiCamera>},
     {"NiClusterAccumulator", &CreateObject<NiAlphaAccumulator>},
+    {"NiBSPNode", &CreateObject<NiBSPNode>},
+    {"NiBillboardNode", &CreateObject<NiBillboardNode>},
     {"NiCollisionSwitch", &CreateObject<NiNode>},
     {"NiDirectionalLight", &CreateObject<NiDirectionalLight>},
     {"NiExtraData", &CreateObject<NiExtraData>},
@@ -90,8 +99,13 @@ constexpr Loader kLoaders[] = {
     {"NiPalette", &CreateObject<NiPalette>},
     {"NiPixelData", &CreateObject<NiPixelData>},
     {"NiPointLight", &CreateObject<NiPointLight>},
+    {"NiSkinData", &CreateObject<NiSkinData>},
+    {"NiSkinInstance", &CreateObject<NiSkinInstance>},
+    {"NiSkinPartition", &CreateObject<NiSkinPartition>},
+    {"NiSortAdjustNode", &CreateObject<NiSortAdjustNode>},
     {"NiSourceTexture", &CreateObject<NiSourceTexture>},
     {"NiSpotLight", &CreateObject<NiSpotLight>},
+    {"NiSwitchNode", &CreateObject<NiSwitchNode>},
     {"NiTextureEffect", &CreateObject<NiTextureEffect>},
     {"NiTexturingProperty", &CreateObject<NiTexturingProperty>},
     {"NiTriShape", &CreateObject<NiTriShape>},

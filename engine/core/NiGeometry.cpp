@@ -302,8 +302,11 @@ void NiGeometry::UpdateWorldBound()
         return;
     }
     const NiBound previous = m_kWorldBound;
-    // A skin reports its own bound once skinning exists; until then the data's bound stands.
-    const NiBound& model = m_spModelData->GetBound();
+    NiBound model = m_spModelData->GetBound();
+    if (m_spSkinInstance != nullptr)
+    {
+        m_spSkinInstance->UpdateModelBound(model);
+    }
     m_kWorldBound.SetCenterAndRadius(m_kWorld.m_Rotate * model.GetCenter() * m_kWorld.m_fScale +
                                          m_kWorld.m_Translate,
                                      model.GetRadius() * m_kWorld.m_fScale);

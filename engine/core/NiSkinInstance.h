@@ -1,23 +1,64 @@
-// Binds a skinned geometry to the scene objects that act as its bones.
-// Stand-in: only the type record and the skin partition link exist so far; skin data, bones,
-// streaming and software skinning come with the skinning work.
+// Binds a skinned geometry to the scene objects that act as its bones: shared skin data, an
+// optional partition for hardware skinning, the root parent and one object per bone.
 #pragma once
 
 #include "engine/core/NiObject.h"
+
+class NiAVObject;
+class NiBound;
+class NiPoint3;
+class NiSkinData;
+class NiSkinPartition;
 
 class NiSkinInstance : public NiObject
 {
     NiDeclareRTTI;
 
 public:
-    NiSkinInstance() = default;
+    NiSkinInstance();
+    // Bones are raw pointers; the array is sized by the skin data's bone count.
+    NiSkinInstance(NiSkinData* skinData, NiAVObject* rootParent, NiAVObject** bones);
+    ~NiSkinInstance() override;
 
-    // The partition for hardware skinning; null when the skin is not partitioned.
-    NiObject* GetSkinPartition() const { return m_spSkinPartition; }
-    void SetSkinPartition(NiObject* partition) { m_spSkinPartition = partition; }
+    NiSkinData* GetSkinData() const;
+    void SetSkinData(NiSkinData* skinData);
+    NiSkinPartition* GetSkinPartition() const;
+    void SetSkinPartition(NiSkinPartition* partition);
+    NiAVObject* GetRootParent() const { return m_pkRootParent; }
+    void SetRootParent(NiAVObject* rootParent) { m_pkRootParent = rootParent; }
+    NiAVObject** GetBones() const { return m_ppkBones; }
+    uint32_t GetBoneCount() const;
+    void SetBone(uint32_t index, NiAVObject* bone);
+
+    // Blends the input by the bones' current world transforms into the outputs, which lie
+    // `stride` bytes apart. Normals, binormals and tangents follow the rules of the null
+    // arguments: see the definition.
+    static void DeformVertices(NiPoint3* dstVerts, const NiPoint3* srcNBT, NiSkinInstance* skin,
+                               const NiPoint3* srcVerts, unsigned int vertices, NiPoint3* dstNormals,
+                               NiPoint3* dstBinormals, NiPoint3* dstTangents, unsigned int stride);
+    // The skinned mesh's bound in its model space, from the bones' world bounds.
+    void UpdateModelBound(NiBound& bound);
+
+    NiObject* CreateClone(NiCloningProcess& cloning) override;
+    void LoadBinary(NiStream& stream) override;
+    void LinkObject(NiStream& stream) override;
+    bool RegisterStreamables(NiStream& stream) override;
+    void SaveBinary(NiStream& stream) override;
+    bool IsEqual(NiObject* object) override;
+    void GetViewerStrings(NiViewerStringsArray* strings) override;
+    void PostLinkObject(NiStream& stream) override;
 
 private:
-    NiObjectPtr m_spSkinPartition;
+    void AllocateBones(uint32_t count);
+
+    NiPointer<NiSkinData> m_spSkinData;
+    NiPointer<NiSkinPartition> m_spSkinPartition;
+    NiAVObject* m_pkRootParent = nullptr;
+    NiAVObject** m_ppkBones = nullptr;
+    uint32_t m_uiFileBones = 0;
+    // Kept for the renderer's skinning code.
+    int32_t m_iRendererBoneMatrixSlot = -1;
+    uint32_t m_auiRendererWords[5] = {};
 };
 
 NiSmartPointer(NiSkinInstance);

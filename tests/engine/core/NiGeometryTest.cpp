@@ -11,6 +11,7 @@
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "engine/scene/NiSkinPartition.h"
 
 namespace
 {
@@ -170,7 +171,7 @@ TEST_F(GeometryTest, DataConsistencyFollowsControllersAndSkins)
             NiSkinInstancePtr skin = new NiSkinInstance;
             if (c.partitioned)
             {
-                skin->SetSkinPartition(new NiSkinInstance);
+                skin->SetSkinPartition(new NiSkinPartition);
             }
             shape->SetSkinInstance(skin);
         }
