@@ -21,6 +21,7 @@
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/scene/NiPalette.h"
+#include "engine/scene/NiPersistentSrcTextureRendererData.h"
 #include "engine/scene/NiPlaceholderImages.h"
 
 namespace
@@ -51,6 +52,7 @@ constexpr Loader kLoaders[] = {
     {"NiExtraData", &CreateObject<NiExtraData>},
     {"NiNode", &CreateObject<NiNode>},
     {"NiPalette", &CreateObject<NiPalette>},
+    {"NiPersistentSrcTextureRendererData", &CreateObject<NiPersistentSrcTextureRendererData>},
     {"NiPixelData", &CreateObject<NiPixelData>},
     {"NiPointLight", &CreateObject<NiPointLight>},
     {"NiSourceTexture", &CreateObject<NiSourceTexture>},
