@@ -3,6 +3,7 @@
 
 #include "engine/core/NiInit.h"
 #include "engine/core/NiStream.h"
+#include "engine/scene/NiScreenTexture.h"
 #include "engine/scene/NiTriStrips.h"
 
 namespace
@@ -21,6 +22,7 @@ struct Loader
 };
 
 constexpr Loader kLoaders[] = {
+    {"NiScreenTexture", &CreateObject<NiScreenTexture>},
     {"NiTriStrips", &CreateObject<NiTriStrips>},
     {"NiTriStripsData", &CreateObject<NiTriStripsData>},
 };
