@@ -4,6 +4,7 @@
 #include "engine/core/NiInit.h"
 #include "engine/core/NiStream.h"
 #include "engine/scene/NiScreenTexture.h"
+#include "engine/scene/NiSourceCubeMap.h"
 #include "engine/scene/NiTriStrips.h"
 
 namespace
@@ -23,6 +24,7 @@ struct Loader
 
 constexpr Loader kLoaders[] = {
     {"NiScreenTexture", &CreateObject<NiScreenTexture>},
+    {"NiSourceCubeMap", &CreateObject<NiSourceCubeMap>},
     {"NiTriStrips", &CreateObject<NiTriStrips>},
     {"NiTriStripsData", &CreateObject<NiTriStripsData>},
 };
