@@ -218,9 +218,10 @@ void NiParallelUpdateTaskManager::BeginBatch()
 
 void NiParallelUpdateTaskManager::EndBatch()
 {
-    if (!AddTask(true, &m_signalTask, LOW))
+    if (GetStatus() != RUNNING || !AddTask(true, &m_signalTask, LOW))
     {
-        // The signal task found no place: release the next batch rather than leave it waiting.
+        // Nothing would run the signal task (stopped manager, or no place left): release the
+        // next batch rather than leave it waiting for ever.
         m_signalSemaphore.Signal();
     }
     m_accepting.store(false, std::memory_order_release);

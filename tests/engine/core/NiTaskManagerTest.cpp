@@ -396,3 +396,15 @@ TEST_F(TaskManagerTest, ThreadStressProducersOnSeveralThreads)
     }
     manager->Stop();
 }
+
+TEST_F(TaskManagerTest, ThreadBatchOnAStoppedManagerDoesNotWaitForEver)
+{
+    NiPointer<NiParallelUpdateTaskManager> manager = new NiParallelUpdateTaskManager(4);
+    manager->Start();
+    manager->Stop();
+    manager->BeginBatch();
+    manager->EndBatch();
+    manager->BeginBatch(); // would block if the signal task sat in a queue nobody serves
+    manager->EndBatch();
+    EXPECT_EQ(manager->GetTaskCount(0), 0u);
+}
