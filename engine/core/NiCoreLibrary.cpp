@@ -58,6 +58,7 @@
 #include "engine/scene/NiShadeProperty.h"
 #include "engine/scene/NiSpecularProperty.h"
 #include "engine/scene/NiWireframeProperty.h"
+#include "engine/scene/NiPersistentSrcTextureRendererData.h"
 #include "engine/scene/NiPlaceholderImages.h"
 #include "engine/scene/NiSkinData.h"
 #include "engine/scene/NiSkinPartition.h"
@@ -97,6 +98,7 @@ constexpr Loader kLoaders[] = {
     {"NiExtraData", &CreateObject<NiExtraData>},
     {"NiNode", &CreateObject<NiNode>},
     {"NiPalette", &CreateObject<NiPalette>},
+    {"NiPersistentSrcTextureRendererData", &CreateObject<NiPersistentSrcTextureRendererData>},
     {"NiPixelData", &CreateObject<NiPixelData>},
     {"NiPointLight", &CreateObject<NiPointLight>},
     {"NiSkinData", &CreateObject<NiSkinData>},

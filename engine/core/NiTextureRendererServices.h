@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class NiPalette;
+class NiScreenTexture;
+class NiSourceCubeMap;
 class NiSourceTexture;
 class NiTextureRendererData;
 
@@ -20,6 +22,10 @@ public:
     virtual uint32_t GetRendererDataWidth(const NiTextureRendererData* data) const = 0;
     virtual uint32_t GetRendererDataHeight(const NiTextureRendererData* data) const = 0;
     virtual void DeleteRendererData(NiTextureRendererData* data) = 0;
+    // Cube maps and screen textures; a renderer that does not draw them refuses or ignores them.
+    virtual bool CreateSourceCubeMapRendererData(NiSourceCubeMap*) { return false; }
+    virtual void RenderScreenTexture(NiScreenTexture*) {}
+    virtual void PurgeScreenTextureRendererData(NiScreenTexture*) {}
 
     // The current renderer's services; null when no renderer exists.
     static NiTextureRendererServices* GetCurrent();

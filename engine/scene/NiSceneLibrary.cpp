@@ -3,6 +3,8 @@
 
 #include "engine/core/NiInit.h"
 #include "engine/core/NiStream.h"
+#include "engine/scene/NiScreenTexture.h"
+#include "engine/scene/NiSourceCubeMap.h"
 #include "engine/scene/NiTriStrips.h"
 
 namespace
@@ -21,6 +23,8 @@ struct Loader
 };
 
 constexpr Loader kLoaders[] = {
+    {"NiScreenTexture", &CreateObject<NiScreenTexture>},
+    {"NiSourceCubeMap", &CreateObject<NiSourceCubeMap>},
     {"NiTriStrips", &CreateObject<NiTriStrips>},
     {"NiTriStripsData", &CreateObject<NiTriStripsData>},
 };
