@@ -12,6 +12,7 @@
 #include "tests/net/handlers/FakeHandlerServices.h"
 #include "tests/net/handlers/HandlerTestMessages.h"
 #include "tests/net/login/LoginTestHost.h"
+#include "tests/support/shard/ScriptedWorld.h"
 #include "tests/support/shard/TestShard.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "world/objects/ObjectTypes.h"
@@ -190,6 +191,33 @@ TEST_F(GameSystemsLoopbackTest, StatusSkillsAndTrackingArriveThroughTheWholeStre
     EXPECT_EQ(other->Dead, 1);
     EXPECT_EQ(m_other->GetHue(), 0x4001u);
     EXPECT_EQ(m_services.log, std::vector<std::string>{"show arrow 3567"});
+}
+
+TEST_F(GameSystemsLoopbackTest, TheScriptedWorldGivesThePlayerItsSheetSkillsAndAnArrow)
+{
+    ShardConfig config;
+    config.loginPorts = {0};
+    config.gamePort = 0;
+    config.pingPort = 0;
+    config.scriptedWorld = true;
+    m_shard = std::make_unique<TestShard>(config);
+    std::string error;
+    ASSERT_TRUE(m_shard->Open(error)) << error;
+    m_shard->Start();
+    GetLoginManager()->SetCredentials("tester", "secret");
+    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+
+    // The arrow is the scripted world's last message.
+    ASSERT_TRUE(PollUntil([&] { return !m_services.log.empty(); }));
+    EXPECT_EQ(GetMobileStatus(m_player)->CurrentHealth, scripted_world::kPlayerHealth);
+    EXPECT_EQ(std::u16string(GetMobileStatus(m_player)->MobName), u"Tester");
+    const QMPlayerCharacterSheet& sheet =
+        std::static_pointer_cast<QMObjectComponentPlayerStatus>(m_player->GetComponent(kComponentStatus))
+            ->GetCharacterSheet();
+    EXPECT_EQ(sheet.Strength, scripted_world::kPlayerStrength);
+    EXPECT_EQ(sheet.Gold, scripted_world::kPlayerGold);
+    EXPECT_EQ(m_skillComponent->GetEntry(57)->RealSkillValue, scripted_world::kSkillValue);
+    EXPECT_EQ(m_services.log, std::vector<std::string>{"show arrow " + std::to_string(scripted_world::kMobile)});
 }
 
 } // namespace

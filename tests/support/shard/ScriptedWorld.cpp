@@ -69,5 +69,27 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                                      static_cast<uint16_t>(y + 1), z, 0})}});
 
     steps.push_back({"deletes", {BuildDeleteMessage(kGroundItem), BuildDeleteMessage(kMobile)}});
+
+    // The player's character sheet (status version 3), skills with caps, and a tracking arrow.
+    BigEndianWriter status;
+    status.U32(config.playerSerial);
+    for (size_t i = 0; i < 30; ++i)
+    {
+        status.U8(i < config.characters.front().name.size() ? config.characters.front().name[i] : 0);
+    }
+    status.U16(kPlayerHealth).U16(kPlayerHealth).U8(0).U8(3);
+    status.U8(0).U16(kPlayerStrength).U16(60).U16(50).U16(70).U16(70).U16(50).U16(50).U32(kPlayerGold).U16(10).U16(150);
+    status.U16(225).U8(1).U8(5);
+    BigEndianWriter skills;
+    skills.U8(0x02);
+    for (uint16_t n = 0; n < kSkillCount; ++n)
+    {
+        skills.U16(n + 1).U16(kSkillValue).U16(kSkillValue).U8(0).U16(1000);
+    }
+    BigEndianWriter tracking;
+    tracking.U8(1).U16(static_cast<uint16_t>(x + 20)).U16(static_cast<uint16_t>(y - 20)).U32(kMobile);
+    steps.push_back({"status",
+                     {FrameMessage(0x11, status.bytes, true), FrameMessage(0x3A, skills.bytes, true),
+                      FrameMessage(0xBA, tracking.bytes, false)}});
     return steps;
 }

@@ -1,6 +1,7 @@
 // The test shard's scripted world: after the login confirm it sets the facet, places the player,
 // shows mobiles with their equipment, items on the ground, a backpack with contents and a
-// corpse, then moves and deletes some of them. Each step is a list of whole messages.
+// corpse, then moves and deletes some of them, and gives the player's status, skills and a
+// tracking arrow. Each step is a list of whole messages.
 #pragma once
 
 #include "tests/support/shard/WorldMessages.h"
@@ -40,6 +41,11 @@ constexpr uint16_t kBackpackContentGraphic = 0x0F3F;
 constexpr uint32_t kCorpse = 0x40000040;
 constexpr uint16_t kCorpseBody = 0x190;
 constexpr uint32_t kCorpseItem = 0x40000041;
+constexpr uint16_t kPlayerHealth = 80;
+constexpr uint16_t kPlayerStrength = 75;
+constexpr uint32_t kPlayerGold = 1500;
+constexpr uint16_t kSkillCount = 58;
+constexpr uint16_t kSkillValue = 500;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);
