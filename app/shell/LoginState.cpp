@@ -8,6 +8,7 @@
 #include "files/assets/AssetPrecacheRequest.h"
 #include "net/login/LoginScriptData.h"
 #include "render/StandInWorldViewer.h"
+#include "world/data/QMWorldManager.h"
 #include "world/objects/QMObjectManager.h"
 
 void LoginState::Enter(AppState* /*previous*/)
@@ -17,7 +18,7 @@ void LoginState::Enter(AppState* /*previous*/)
     ApplyCacheSize();
     CreateObjectManager()->RegisterHandlers();
     CreateStandInWorldViewer(); // the world viewer's object-rendering side until the viewer exists
-    // World manager: "WorldManager Init:", its chunk manager initialised.
+    CreateWorldManager(); // "WorldManager Init:", its chunk manager initialised
     // Script function "LuaGetTerrainType".
     // Targeting script functions.
     // Item-properties manager with its handlers.

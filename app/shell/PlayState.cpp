@@ -6,6 +6,7 @@
 #include "app/settings/SettingsMirror.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/QMChatSpamHandler.h"
+#include "world/data/QMWorldManager.h"
 #include "app/threads/QMThreadManager.h"
 #include "render/StandInWorldViewer.h"
 #include "world/movement/QMMovementManager.h"
@@ -25,7 +26,11 @@ void PlayState::Enter(AppState* /*previous*/)
 void PlayState::Update(uint32_t elapsedMs)
 {
     const float seconds = static_cast<float>(elapsedMs) * 0.001f;
-    // The game interface's play-time update (s); the world manager's update.
+    // The game interface's play-time update (s).
+    if (QMWorldManager* const world = GetWorldManager())
+    {
+        world->Update();
+    }
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
     {
         spam->Update(elapsedMs);
@@ -50,8 +55,8 @@ void PlayState::Exit(AppState* /*next*/)
     ApplySettingsFromScript();
     // Waypoints saved; container-view textures released.
     ClearCharacterScriptVariables();
-    // Hotbar saved and user-action lists cleared; world manager ("WorldManager Shutdown:\n")
-    // deleted.
+    // Hotbar saved and user-action lists cleared.
+    ShutDownWorldManager();
     DestroyObjectManager();
     // Item-properties manager deleted.
     DestroyStandInWorldViewer();

@@ -18,6 +18,7 @@
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/QMChatSpamHandler.h"
+#include "world/data/QMWorldManager.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "net/handlers/TextIdPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
@@ -60,7 +61,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
         spam->ClearQueue();
         HandlerInstance<QMChatSpamHandler>::Destroy();
     }
-    // World manager: "WorldManager Shutdown:\n", chunks cleared, chunk manager shut down.
+    ShutDownWorldManager();
     DestroyObjectManager(); // releases every object first
     DestroyStandInWorldViewer();
     // ShutdownEngine.

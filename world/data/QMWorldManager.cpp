@@ -458,3 +458,12 @@ bool LuaGetTerrainType(double x, double y, uint32_t& type)
     type = world != nullptr ? world->GetTerrainType(cellX, cellY) : 0;
     return true;
 }
+
+void ShutDownWorldManager()
+{
+    if (QMWorldManager* const world = GetWorldManager())
+    {
+        world->Shutdown();
+        DestroyWorldManager();
+    }
+}

@@ -104,6 +104,9 @@ private:
 QMWorldManager* CreateWorldManager();
 QMWorldManager* GetWorldManager();
 void DestroyWorldManager();
+// "WorldManager Shutdown:\n", chunks cleared, chunk manager shut down, manager deleted; nothing
+// without a manager.
+void ShutDownWorldManager();
 
 // The script function: the terrain type of the cell at two truncated numbers; no value when the
 // parameters cannot be read.

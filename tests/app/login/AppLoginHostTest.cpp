@@ -26,6 +26,7 @@
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
 #include "world/objects/ObjectManagerServices.h"
+#include "world/data/QMWorldManager.h"
 #include "world/objects/QMObjectManager.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,7 @@ protected:
         EXPECT_EQ(GetAppLoginHost(), nullptr);
         EXPECT_EQ(GetNetworkHost(), nullptr);
         EXPECT_EQ(GetObjectManager(), nullptr);
+        EXPECT_EQ(GetWorldManager(), nullptr);
         SetObjectManagerServices(nullptr);
         GetUserSettings() = UserSettings{};
         ShellTest::TearDown();
@@ -171,6 +173,7 @@ TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
     ASSERT_TRUE(GetAppLoginHost()->HasPlayer());
     EXPECT_EQ(GetAppLoginHost()->GetPlayer().serial, 0xABCu);
     ASSERT_NE(GetObjectManager(), nullptr);
+    EXPECT_NE(GetWorldManager(), nullptr); // the login state initialises it
     const QMObjectPtr player = GetObjectManager()->GetPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetId(), 0xABCu);
