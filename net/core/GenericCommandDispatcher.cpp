@@ -12,7 +12,7 @@ std::unique_ptr<GenericCommandDispatcher> s_dispatcher;
 
 bool GenericCommandDispatcher::RegisterHandlers()
 {
-    return RegisterMessageHandler(kGeneralCommandId,
+    return RegisterMessageHandler(kGeneralMessageId,
                                   MakeClassCallback(this, &GenericCommandDispatcher::DispatchCommand));
 }
 
@@ -58,11 +58,4 @@ GenericCommandDispatcher* GetGenericCommandDispatcher()
 void DestroyGenericCommandDispatcher()
 {
     s_dispatcher.reset();
-}
-
-QMNetMessageSendPtr CreateGeneralMessage(uint16_t subCommand)
-{
-    QMNetMessageSendPtr message = CreateGameMessage(kGeneralCommandId, true);
-    message->WriteUInt16(subCommand);
-    return message;
 }

@@ -4,11 +4,10 @@
 #pragma once
 
 #include "net/core/Connection.h"
+#include "net/core/MessageFieldWriters.h"
 
 #include <cstdint>
 #include <unordered_map>
-
-constexpr uint8_t kGeneralCommandId = 0xBF;
 
 class GenericCommandDispatcher
 {
@@ -31,6 +30,3 @@ private:
 GenericCommandDispatcher* CreateGenericCommandDispatcher();
 GenericCommandDispatcher* GetGenericCommandDispatcher();
 void DestroyGenericCommandDispatcher();
-
-// A new outgoing 0xBF with its sub-command written; the payload follows.
-QMNetMessageSendPtr CreateGeneralMessage(uint16_t subCommand);

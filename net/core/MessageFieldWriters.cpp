@@ -37,7 +37,7 @@ QMNetMessageSendPtr CreateGeneralMessage()
     return CreateGameMessage(kGeneralMessageId, true);
 }
 
-QMNetMessageSendPtr CreateGeneralMessageWithSub(uint16_t subCommand)
+QMNetMessageSendPtr CreateGeneralMessage(uint16_t subCommand)
 {
     QMNetMessageSendPtr message = CreateGeneralMessage();
     if (message)
@@ -47,7 +47,7 @@ QMNetMessageSendPtr CreateGeneralMessageWithSub(uint16_t subCommand)
 
 QMNetMessageSendPtr CreateClientLanguageMessage(const std::string& code)
 {
-    QMNetMessageSendPtr message = CreateGeneralMessageWithSub(kGeneralSubClientLanguage);
+    QMNetMessageSendPtr message = CreateGeneralMessage(kGeneralSubClientLanguage);
     if (message)
         WriteCString(code, *message);
     return message;

@@ -18,8 +18,8 @@ QMNetMessageSend& WriteU16From(const uint16_t* value, QMNetMessageSend& message)
 
 // A new variable-length message 0xBF.
 QMNetMessageSendPtr CreateGeneralMessage();
-// A new message 0xBF with its sub-command written.
-QMNetMessageSendPtr CreateGeneralMessageWithSub(uint16_t subCommand);
+// A new message 0xBF with its sub-command written; the payload follows.
+QMNetMessageSendPtr CreateGeneralMessage(uint16_t subCommand);
 // Message 0xBF sub-command 0x000B: the language code and a 0 byte.
 QMNetMessageSendPtr CreateClientLanguageMessage(const std::string& code);
 

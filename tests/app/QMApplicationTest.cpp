@@ -280,7 +280,7 @@ TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
     EXPECT_EQ(app.GetMouseCursor()->GetAppliedResource(), 147);
     EXPECT_EQ(app.GetDirectory(6), (m_root / "documents/QM/Client/Settings").string());
     ASSERT_NE(GetGenericCommandDispatcher(), nullptr);
-    EXPECT_NE(GetGameServerConnection()->GetHandlerMap().handlers[kGeneralCommandId], nullptr);
+    EXPECT_NE(GetGameServerConnection()->GetHandlerMap().handlers[kGeneralMessageId], nullptr);
 
     EXPECT_EQ(app.Run(), 1);
     EXPECT_FALSE(app.IsRunning());

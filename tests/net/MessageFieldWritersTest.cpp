@@ -53,7 +53,7 @@ TEST(MessageFieldWritersTest, ClientLanguageMessageIsComplete)
     ASSERT_TRUE(message->FinalizeLength());
     EXPECT_EQ(MessageBytes(*message), (Bytes{0xBF, 0x00, 0x09, 0x00, 0x0B, 'E', 'N', 'U', 0x00}));
 
-    QMNetMessageSendPtr same = CreateGeneralMessageWithSub(0x000B);
+    QMNetMessageSendPtr same = CreateGeneralMessage(uint16_t{0x000B});
     WriteCString("ENU", *same);
     ASSERT_TRUE(same->FinalizeLength());
     EXPECT_EQ(MessageBytes(*same), MessageBytes(*message));
