@@ -208,7 +208,27 @@ void NiGlobalStringTable::DecRefCount(const char* handle)
     {
         return;
     }
-    if (CountOf(handle).fetch_sub(1) - 1 == 1)
+    std::atomic_ref<uint32_t> count = CountOf(handle);
+    // While other holders remain the block cannot go away: no lock is needed.
+    uint32_t current = count.load();
+    while (current > 2)
+    {
+        if (count.compare_exchange_weak(current, current - 1))
+        {
+            return;
+        }
+    }
+    // This may be the last holder besides the table. New holders are only made under the table's
+    // lock, so the drop to 1 and the removal happen under it too: otherwise another thread could
+    // take and drop the string and free the block between our decrement and our removal.
+    NiGlobalStringTable* table = s_table.load();
+    if (table == nullptr)
+    {
+        count.fetch_sub(1);
+        return;
+    }
+    NiCriticalSectionGuard guard(table->m_lock);
+    if (count.fetch_sub(1) - 1 == 1)
     {
         RemoveString(handle, GetBucketIndex(handle));
     }
