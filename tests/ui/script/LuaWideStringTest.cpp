@@ -117,6 +117,8 @@ TEST_F(LuaWideStringTest, UnusedWideStringsAreCollected)
     const int kilobytes = lua_gc(host.GetState(), LUA_GCCOUNT, 0);
     ASSERT_TRUE(
         Run("for i = 1, 2000 do local w = towstring('text ' .. i) end collectgarbage() collectgarbage()"));
-    EXPECT_LE(lua_gc(host.GetState(), LUA_GCCOUNT, 0), kilobytes + 8);
+    // 2000 kept wide strings would add well over 100 KB; the string table's own resizing moves
+    // the count by a few kilobytes either way.
+    EXPECT_LE(lua_gc(host.GetState(), LUA_GCCOUNT, 0), kilobytes + 32);
 }
 } // namespace
