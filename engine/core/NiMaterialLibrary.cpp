@@ -9,10 +9,12 @@
 
 namespace
 {
+// Never destroyed: a library held by another static may be released after this file's
+// statics are gone, at process exit.
 std::vector<NiMaterialLibrary*>& Libraries()
 {
-    static std::vector<NiMaterialLibrary*> libraries;
-    return libraries;
+    static auto* libraries = new std::vector<NiMaterialLibrary*>();
+    return *libraries;
 }
 } // namespace
 
