@@ -1,27 +1,19 @@
 // Chat over the whole login road: after the world is entered the test shard speaks to the
 // player, runs a conference line and sends localized texts, and the chat log receives them.
-#include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
-#include "net/core/LoginServerConnection.h"
-#include "net/core/MessageDefinitionTable.h"
-#include "net/core/NetworkService.h"
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/TextIdPacketHandler.h"
-#include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "tests/net/handlers/ChatTestSupport.h"
 #include "tests/net/handlers/FakeHandlerServices.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/ScopedTempFolder.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/shard/TestShard.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "world/objects/QMObject.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace
 {
@@ -83,16 +75,6 @@ class ChatLoopbackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateMessageDefinitionTable();
-        CreateGameServerConnection();
-        CreateLoginServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
         m_chat.RegisterHandlers(nullptr, m_folder.Path());
         m_textIds.RegisterHandlers();
 
@@ -106,59 +88,24 @@ protected:
         m_world.world.player = m_world.world.objects[kPlayerSerial];
     }
 
-    void TearDown() override
-    {
-        if (m_shard)
-        {
-            m_shard->Stop();
-        }
-        DestroyNetworkService();
-        DestroyGameServerConnection();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
-        DestroyMessageDefinitionTable();
-    }
-
-    bool PollUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            GetNetworkService()->Poll();
-            if (done())
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
+    static bool PollUntil(const std::function<bool()>& done) { return ScopedLoopbackClient::PollUntil(done); }
 
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
+    ScopedLoopbackClient m_client;
     ScopedTempFolder m_folder;
     ScopedFakeObjectWorld m_world;
     FakeHandlerServices m_services;
-    ScopedLanguageTable m_language{{{1000001, u"~1_NAME~, you owe ~2_ITEM~."}, {1000002, u"a loaf of bread"}}};
+    ScopedLanguageTable m_language{
+        {{1000001, u"~1_NAME~, you owe ~2_ITEM~."}, {1000002, u"a loaf of bread"}}};
     ChatPacketHandler m_chat;
     TextIdPacketHandler m_textIds;
-    std::unique_ptr<TestShard> m_shard;
 };
 
 TEST_F(ChatLoopbackTest, SpeechConferenceAndLocalizedTextsReachTheChatLog)
 {
-    ShardConfig config;
-    config.loginPorts = {0};
-    config.gamePort = 0;
-    config.pingPort = 0;
-    m_shard = std::make_unique<ChattingShard>(config);
+    ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
     std::string error;
-    ASSERT_TRUE(m_shard->Open(error)) << error;
-    m_shard->Start();
-    GetLoginManager()->SetCredentials("tester", "secret");
-    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+    ASSERT_TRUE(m_client.Connect(std::make_unique<ChattingShard>(config), error)) << error;
 
     ASSERT_TRUE(PollUntil([&] { return m_services.chat.size() >= 4; }));
 

@@ -1,17 +1,11 @@
 // The status and skill handlers behind the whole login road: the test shard speaks to the
 // player after the world is entered, and the player's components follow over loopback.
-#include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
-#include "net/core/LoginServerConnection.h"
-#include "net/core/MessageDefinitionTable.h"
-#include "net/core/NetworkService.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
-#include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "tests/net/handlers/FakeHandlerServices.h"
 #include "tests/net/handlers/HandlerTestMessages.h"
 #include "tests/net/login/LoginTestHost.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/shard/ScriptedWorld.h"
 #include "tests/support/shard/TestShard.h"
 #include "tests/support/world/FakeObjectWorld.h"
@@ -23,9 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace
 {
@@ -64,7 +56,11 @@ public:
         skills.U8(0x02);
         for (uint16_t n = 0; n < 58; ++n)
         {
-            skills.U16(n + 1).U16(static_cast<uint16_t>(n * 10)).U16(static_cast<uint16_t>(n * 10)).U8(0).U16(1000);
+            skills.U16(n + 1)
+                .U16(static_cast<uint16_t>(n * 10))
+                .U16(static_cast<uint16_t>(n * 10))
+                .U8(0)
+                .U16(1000);
         }
         link.Send(Framed(0x3A, skills.bytes, true));
 
@@ -81,16 +77,6 @@ class GameSystemsLoopbackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateMessageDefinitionTable();
-        CreateGameServerConnection();
-        CreateLoginServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
         m_status.RegisterHandlers(nullptr);
         m_skills.RegisterHandlers(nullptr);
 
@@ -100,21 +86,6 @@ protected:
         m_player->AddComponent(kComponentSkill, m_skillComponent);
         m_world.world.player = m_player;
         m_other = AddMobile(kOtherMobile, std::make_shared<QMObjectComponentMobileStatus>());
-    }
-
-    void TearDown() override
-    {
-        if (m_shard)
-        {
-            m_shard->Stop();
-        }
-        DestroyNetworkService();
-        DestroyGameServerConnection();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
-        DestroyMessageDefinitionTable();
     }
 
     std::shared_ptr<QMObject> AddMobile(uint32_t serial, QMObjectComponentPtr status)
@@ -128,28 +99,14 @@ protected:
         return mobile;
     }
 
-    bool PollUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            GetNetworkService()->Poll();
-            if (done())
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
+    static bool PollUntil(const std::function<bool()>& done) { return ScopedLoopbackClient::PollUntil(done); }
 
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
+    ScopedLoopbackClient m_client;
     ScopedFakeObjectWorld m_world;
     FakeHandlerServices m_services;
     MobileStatusPacketHandler m_status;
     SkillsMessageHandler m_skills;
-    std::unique_ptr<TestShard> m_shard;
     std::shared_ptr<QMObject> m_player;
     std::shared_ptr<QMObject> m_other;
     std::shared_ptr<QMObjectComponentSkill> m_skillComponent;
@@ -157,16 +114,9 @@ protected:
 
 TEST_F(GameSystemsLoopbackTest, StatusSkillsAndTrackingArriveThroughTheWholeStream)
 {
-    ShardConfig config;
-    config.loginPorts = {0};
-    config.gamePort = 0;
-    config.pingPort = 0;
-    m_shard = std::make_unique<SpeakingShard>(config);
+    ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
     std::string error;
-    ASSERT_TRUE(m_shard->Open(error)) << error;
-    m_shard->Start();
-    GetLoginManager()->SetCredentials("tester", "secret");
-    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+    ASSERT_TRUE(m_client.Connect(std::make_unique<SpeakingShard>(config), error)) << error;
 
     // The tracking pointer is the shard's last message.
     ASSERT_TRUE(PollUntil([&] { return !m_services.log.empty(); }));
@@ -195,17 +145,10 @@ TEST_F(GameSystemsLoopbackTest, StatusSkillsAndTrackingArriveThroughTheWholeStre
 
 TEST_F(GameSystemsLoopbackTest, TheScriptedWorldGivesThePlayerItsSheetSkillsAndAnArrow)
 {
-    ShardConfig config;
-    config.loginPorts = {0};
-    config.gamePort = 0;
-    config.pingPort = 0;
+    ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
     config.scriptedWorld = true;
-    m_shard = std::make_unique<TestShard>(config);
     std::string error;
-    ASSERT_TRUE(m_shard->Open(error)) << error;
-    m_shard->Start();
-    GetLoginManager()->SetCredentials("tester", "secret");
-    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+    ASSERT_TRUE(m_client.Connect(std::make_unique<TestShard>(config), error)) << error;
 
     // The arrow is the scripted world's last message.
     ASSERT_TRUE(PollUntil([&] { return !m_services.log.empty(); }));
@@ -217,7 +160,8 @@ TEST_F(GameSystemsLoopbackTest, TheScriptedWorldGivesThePlayerItsSheetSkillsAndA
     EXPECT_EQ(sheet.Strength, scripted_world::kPlayerStrength);
     EXPECT_EQ(sheet.Gold, scripted_world::kPlayerGold);
     EXPECT_EQ(m_skillComponent->GetEntry(57)->RealSkillValue, scripted_world::kSkillValue);
-    EXPECT_EQ(m_services.log, std::vector<std::string>{"show arrow " + std::to_string(scripted_world::kMobile)});
+    EXPECT_EQ(m_services.log,
+              std::vector<std::string>{"show arrow " + std::to_string(scripted_world::kMobile)});
 }
 
 } // namespace

@@ -2,13 +2,8 @@
 // the client's object map holds the announced objects with their ids, types, positions and
 // layers, and moves and deletes change it.
 #include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
-#include "net/core/LoginServerConnection.h"
-#include "net/core/MessageDefinitionTable.h"
-#include "net/core/NetworkService.h"
-#include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/shard/ScriptedWorld.h"
 #include "tests/support/shard/TestShard.h"
 #include "tests/support/world/ObjectMessageWorld.h"
@@ -16,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace
 {
@@ -41,49 +34,11 @@ protected:
         scope.world.services.mobileMovement = [] { return std::make_shared<RecordingMobileMovement>(); };
         scope.world.services.playerMovement = [] { return std::make_shared<RecordingPlayerMovement>(); };
 
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateMessageDefinitionTable();
-        CreateGameServerConnection();
-        CreateLoginServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
         scope.equipment->RegisterHandlers();
         scope.movement->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
     }
 
-    void TearDown() override
-    {
-        if (m_shard)
-        {
-            m_shard->Stop();
-        }
-        DestroyNetworkService();
-        DestroyGameServerConnection();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
-        DestroyMessageDefinitionTable();
-    }
-
-    bool PollUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            GetNetworkService()->Poll();
-            if (done())
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
+    static bool PollUntil(const std::function<bool()>& done) { return ScopedLoopbackClient::PollUntil(done); }
 
     // Asks the shard for its next step.
     void NextStep()
@@ -109,29 +64,21 @@ protected:
 
     ScopedObjectMessageWorld scope;
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
-    std::unique_ptr<TestShard> m_shard;
+    ScopedLoopbackClient m_client;
     int m_step = 0;
 };
 
 TEST_F(ScriptedWorldLoopbackTest, EachStepOfTheScriptedWorldShowsInTheObjectMap)
 {
-    ShardConfig config;
-    config.loginPorts = {0};
-    config.gamePort = 0;
-    config.pingPort = 0;
+    ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
     config.scriptedWorld = true;
     config.scriptedWorldStepped = true;
     const int32_t x = config.playerX;
     const int32_t y = config.playerY;
     const int32_t z = config.playerZ;
     const uint32_t player = config.playerSerial;
-    m_shard = std::make_unique<TestShard>(config);
     std::string error;
-    ASSERT_TRUE(m_shard->Open(error)) << error;
-    m_shard->Start();
-    GetLoginManager()->SetCredentials("tester", "secret");
-    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+    ASSERT_TRUE(m_client.Connect(std::make_unique<TestShard>(config), error)) << error;
     ASSERT_TRUE(PollUntil([&] { return m_host.playersCreated == 1; }));
 
     // The login path builds the player from the confirm.

@@ -1,0 +1,85 @@
+// Network singletons for loopback tests, made in the game's order and destroyed in reverse.
+#include "tests/support/net/LoopbackClient.h"
+
+#include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
+#include "net/core/NetworkService.h"
+#include "net/login/LoginManager.h"
+#include "tests/support/shard/TestShard.h"
+
+#include <chrono>
+#include <thread>
+
+ScopedLoopbackClient::ScopedLoopbackClient(bool generalCommands) : m_generalCommands(generalCommands)
+{
+    SetLoginSettings(&settings);
+    CreateNetworkService();
+    CreateMessageDefinitionTable();
+    CreateGameServerConnection();
+    CreateLoginServerConnection();
+    GetNetworkService()->AddConnection(GetGameServerConnection());
+    GetNetworkService()->AddConnection(GetLoginServerConnection());
+    if (m_generalCommands)
+    {
+        CreateGenericCommandDispatcher()->RegisterHandlers();
+    }
+    CreateLoginManager();
+    GetLoginManager()->RegisterHandlers();
+}
+
+ScopedLoopbackClient::~ScopedLoopbackClient()
+{
+    if (m_shard)
+    {
+        m_shard->Stop();
+    }
+    DestroyNetworkService();
+    DestroyGameServerConnection();
+    DestroyLoginServerConnection();
+    SetLoginSettings(nullptr);
+    DestroyLoginManager();
+    if (m_generalCommands)
+    {
+        DestroyGenericCommandDispatcher();
+    }
+    DestroyMessageDefinitionTable();
+}
+
+ShardConfig ScopedLoopbackClient::LoopbackConfig()
+{
+    ShardConfig config;
+    config.loginPorts = {0};
+    config.gamePort = 0;
+    config.pingPort = 0;
+    return config;
+}
+
+bool ScopedLoopbackClient::PollUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        GetNetworkService()->Poll();
+        if (done())
+        {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+bool ScopedLoopbackClient::Connect(std::unique_ptr<TestShard> shard, std::string& error)
+{
+    m_shard = std::move(shard);
+    if (!m_shard->Open(error))
+    {
+        return false;
+    }
+    m_shard->Start();
+    GetLoginManager()->SetCredentials(m_shard->GetConfig().account, m_shard->GetConfig().password);
+    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+    return true;
+}

@@ -1,0 +1,38 @@
+// The client's network singletons made and torn down as the game makes them around a login, for
+// tests that talk to the test shard over loopback.
+#pragma once
+
+#include "net/login/LoginSettings.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TestShard;
+struct ShardConfig;
+
+class ScopedLoopbackClient
+{
+public:
+    // With generalCommands the 0xBF dispatcher is made too, as the game's start-up does.
+    explicit ScopedLoopbackClient(bool generalCommands = true);
+    ~ScopedLoopbackClient();
+    ScopedLoopbackClient(const ScopedLoopbackClient&) = delete;
+    ScopedLoopbackClient& operator=(const ScopedLoopbackClient&) = delete;
+
+    // A shard configuration whose ports the system chooses.
+    static ShardConfig LoopbackConfig();
+    // Polls the client's network until done() holds or five seconds pass.
+    static bool PollUntil(const std::function<bool()>& done);
+
+    // Opens and starts the shard, then logs in with its account; the shard is stopped before the
+    // network goes away.
+    bool Connect(std::unique_ptr<TestShard> shard, std::string& error);
+    TestShard* GetShard() const { return m_shard.get(); }
+
+    LoginSettingsValues settings;
+
+private:
+    bool m_generalCommands;
+    std::unique_ptr<TestShard> m_shard;
+};
