@@ -4,6 +4,7 @@
 
 #include "app/login/AppLoginHost.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppObjectManagerServices.h"
 #include "app/shell/AppObjectMessageServices.h"
 #include "app/threads/QMThreadManager.h"
 #include "files/assets/AssetManager.h"
@@ -77,6 +78,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     DestroyEquipmentManager();
     DestroyMovementManager(); // empties its component list first
     RemoveAppObjectMessageServices();
+    RemoveAppObjectManagerServices();
     HandlerInstance<MobileStatusPacketHandler>::Destroy();
     HandlerInstance<SkillsMessageHandler>::Destroy();
     HandlerInstance<ChatPacketHandler>::Destroy();

@@ -8,6 +8,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppObjectManagerServices.h"
 #include "app/shell/AppObjectMessageServices.h"
 #include "app/shell/AppLanguageServices.h"
 #include "app/shell/MouseCursor.h"
@@ -147,6 +148,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     }
     // Message-handler objects with their server-message handlers, in their fixed order: the
     // equipment, movement and container managers, the target and combat handlers, then:
+    InstallAppObjectManagerServices();
     InstallAppObjectMessageServices();
     CreateEquipmentManager()->RegisterHandlers();
     CreateMovementManager()->RegisterHandlers();

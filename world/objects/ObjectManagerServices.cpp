@@ -4,6 +4,7 @@
 #include "files/assets/AssetKey.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/IAsset.h"
+#include "world/data/QMWorldManager.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/QMEquipmentManager.h"
@@ -30,6 +31,13 @@ std::shared_ptr<const IQMObjectDefinition> ObjectManagerServices::GetObjectDefin
     return std::dynamic_pointer_cast<const IQMObjectDefinition>(asset);
 }
 
+uint8_t ObjectManagerServices::GetCurrentFacet()
+{
+    const QMWorldManager* const world = GetWorldManager();
+    const int32_t facet = world != nullptr ? world->GetFacet() : -1;
+    return facet >= 0 ? static_cast<uint8_t>(facet) : 0;
+}
+
 void ObjectManagerServices::RemoveFromWearer(const std::shared_ptr<IQMObject>& item)
 {
     if (QMEquipmentManager* equipment = GetEquipmentManager(); equipment != nullptr && item != nullptr)
@@ -40,7 +48,8 @@ void ObjectManagerServices::RemoveFromWearer(const std::shared_ptr<IQMObject>& i
 
 uint64_t ObjectManagerServices::GetEquippedItem(const IQMObject& mobile, int32_t layer)
 {
-    auto equipment = std::dynamic_pointer_cast<QMObjectComponentEquipment>(mobile.GetComponent(kComponentEquipment));
+    auto equipment =
+        std::dynamic_pointer_cast<QMObjectComponentEquipment>(mobile.GetComponent(kComponentEquipment));
     return equipment != nullptr ? equipment->GetLayerItem(layer) : 0;
 }
 

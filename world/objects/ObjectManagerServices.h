@@ -30,8 +30,8 @@ public:
     // asks the asset manager.
     virtual std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t type);
 
-    // World data and animation settings.
-    virtual uint8_t GetCurrentFacet() { return 0; }
+    // World data and animation settings: the world manager's facet, 0 while it has none.
+    virtual uint8_t GetCurrentFacet();
     virtual void CopyAnimationSettings() {}
 
     // Multis: started at registration, stopped at shutdown.

@@ -2,6 +2,7 @@
 #include "world/objects/ObjectMessageServices.h"
 
 #include "net/login/LoginManager.h"
+#include "world/data/QMWorldManager.h"
 
 #include <atomic>
 
@@ -20,6 +21,20 @@ uint32_t ObjectMessageServices::GetAccountFlags()
 {
     const LoginManager* const login = GetLoginManager();
     return login != nullptr ? login->GetServerFlags() : 0;
+}
+
+int32_t ObjectMessageServices::GetCurrentFacet()
+{
+    const QMWorldManager* const world = GetWorldManager();
+    return world != nullptr ? world->GetFacet() : -1;
+}
+
+void ObjectMessageServices::SetFacet(uint8_t facet)
+{
+    if (QMWorldManager* const world = GetWorldManager())
+    {
+        world->SetFacet(facet);
+    }
 }
 
 void SetObjectMessageServices(ObjectMessageServices* services)

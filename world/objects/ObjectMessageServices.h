@@ -22,9 +22,9 @@ public:
     virtual bool IsInWorld();
     virtual uint32_t GetAccountFlags();
 
-    // World manager: -1 until a facet is set.
-    virtual int32_t GetCurrentFacet() { return -1; }
-    virtual void SetFacet(uint8_t /*facet*/) {}
+    // World manager: -1 until a facet is set or while there is no world manager.
+    virtual int32_t GetCurrentFacet();
+    virtual void SetFacet(uint8_t facet);
 
     // World viewer.
     virtual void EndDeathPresentation() {}

@@ -25,6 +25,7 @@
 #include "tests/support/world/FakeObjectWorld.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
+#include "world/definitions/AnimationSettings.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/data/QMWorldManager.h"
 #include "world/objects/QMObjectManager.h"
@@ -75,7 +76,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        SetObjectManagerServices(&m_definitions);
         GetUserSettings() = UserSettings{};
         ASSERT_TRUE(m_app.Init("gointernal"));
         StateManager* states = m_app.GetStateManager();
@@ -86,6 +86,15 @@ protected:
         states->Add(std::make_unique<ShutdownState>());
         states->Change(kClientStartUpStateId);
         ASSERT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
+        // Registering the object manager's handlers copied the user's animation settings (the
+        // settings' restriction default 2 differs from the animation code's own 0).
+        const AnimationSettings animation = GetAnimationSettings();
+        EXPECT_EQ(animation.frameSetRestriction, GetGraphicsSettings().frameSetRestriction);
+        EXPECT_EQ(animation.frameSetRestriction, 2u);
+        EXPECT_EQ(animation.flyingAnimations, GetGraphicsSettings().bEnableFlyingAnimation);
+        EXPECT_EQ(animation.idleAnimation, GetGraphicsSettings().idleAnimation);
+        SetAnimationSettings(AnimationSettings{});
+        SetObjectManagerServices(&m_definitions); // every type has a definition from here on
         for (const uint32_t id : {kEventGameServerConnectLost, kEventLoginConnectLost,
                                   LoginManager::kEventUserSettingsUpdated, LoginManager::kEventShardChange})
         {

@@ -14,6 +14,8 @@
 #include "world/data/QMFacetDefinitionBinaryFactory.h"
 #include "world/data/QMSectorInstanceBinaryFactory.h"
 #include "world/data/WorldDataServices.h"
+#include "world/objects/ObjectManagerServices.h"
+#include "world/objects/ObjectMessageServices.h"
 #include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
 
 #include <chrono>
@@ -149,6 +151,17 @@ TEST_F(WorldManagerTest, StaticsKeepDrawOrderAndThePlayerIsDroppedOntoTheLowestS
     // Terrain 2 at (1001, 1001); the floors' tops at 0 are lower, the tree has no surface flag.
     EXPECT_EQ(player->GetPosition().z, 0);
     EXPECT_EQ(GetLastLocation().x, 1001);
+}
+
+TEST_F(WorldManagerTest, FacetMessagesAndNewObjectsUseTheWorldManagersFacet)
+{
+    ObjectMessageServices& messages = GetObjectMessageServices();
+    EXPECT_EQ(messages.GetCurrentFacet(), -1);
+    EXPECT_EQ(GetObjectManagerServices().GetCurrentFacet(), 0);
+    messages.SetFacet(1);
+    EXPECT_EQ(m_manager->GetFacet(), 1);
+    EXPECT_EQ(messages.GetCurrentFacet(), 1);
+    EXPECT_EQ(GetObjectManagerServices().GetCurrentFacet(), 1);
 }
 
 TEST_F(WorldManagerTest, FirstUpdateSendsHouseContentsOnce)
