@@ -3,12 +3,14 @@
 // comparison and viewer lines, including range counts the file cannot hold.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
+#include "engine/core/NiLines.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiVisibleArray.h"
 #include "engine/scene/NiLODNode.h"
+#include "engine/scene/NiParticles.h"
 #include "engine/scene/NiRangeLODData.h"
 #include "engine/scene/NiScreenLODData.h"
 #include "tests/support/GeometryBuilder.h"
@@ -293,6 +295,32 @@ TEST_F(LODNodeTest, RoundTripsBothMeasuresAndCompares)
     EXPECT_FALSE(range->IsEqual(bare.m_node));
     EXPECT_FALSE(range->IsEqual(RangeNode(12.0f)));
     EXPECT_TRUE(range->IsEqual(RangeNode(10.0f)));
+}
+
+TEST_F(LODNodeTest, ASceneOfTheseClassesLoadsAndSavesToTheSameBytes)
+{
+    NiNodePtr root = new NiNode;
+    NiLODNodePtr range = RangeNode(10.0f);
+    LODScene screenScene(2);
+    NiScreenLODDataPtr screen = new NiScreenLODData;
+    screen->SetNumProportions(1);
+    screen->SetProportion(0, 0.2f);
+    screenScene.m_node->SetLODData(screen);
+    root->AttachChild(range);
+    root->AttachChild(screenScene.m_node);
+    root->AttachChild(new NiLines(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr));
+    NiParticlesDataPtr particles = new NiParticlesData(
+        2, geomtest::EngineArray(std::vector<NiPoint3>{{0, 0, 0}, {1, 0, 0}}), nullptr, nullptr,
+        geomtest::EngineArray(std::vector<NiQuaternion>{{1, 0, 0, 0}, {0, 0, 1, 0}}), nullptr, nullptr);
+    root->AttachChild(new NiParticles(particles));
+    root->Update(0.0f);
+
+    const std::vector<uint8_t> first = niftest::SaveScene({root});
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, first));
+    ASSERT_EQ(stream.GetObjectCount(), 1u);
+    EXPECT_TRUE(stream.GetObjectAt(0)->IsEqual(root));
+    EXPECT_EQ(niftest::SaveScene({stream.GetObjectAt(0)}), first);
 }
 
 TEST_F(LODNodeTest, ACloneOwnsACopyOfTheDataAndMeasuresAgain)
