@@ -4,6 +4,7 @@
 // and the graph is saved back.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
+#include "engine/core/NiGeometry.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiLinesData.h"
 #include "engine/core/NiMemory.h"
