@@ -103,7 +103,8 @@ bool NiLODNode::IsEqual(NiObject* object)
     {
         return mine == theirs;
     }
-    return std::strcmp(mine->GetRTTI()->GetName(), theirs->GetRTTI()->GetName()) == 0 && mine->IsEqual(theirs);
+    return std::strcmp(mine->GetRTTI()->GetName(), theirs->GetRTTI()->GetName()) == 0 &&
+           mine->IsEqual(theirs);
 }
 
 void NiLODNode::GetViewerStrings(NiViewerStringsArray* strings)

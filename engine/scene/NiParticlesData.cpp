@@ -79,7 +79,8 @@ template <class T> bool ReadOptionalArray(NiStream& stream, uint32_t count, uint
     return stream.ReadArray(reinterpret_cast<float*>(array), count * floatsEach);
 }
 
-template <class T> void WriteOptionalArray(NiStream& stream, const T* array, uint32_t count, uint32_t floatsEach)
+template <class T>
+void WriteOptionalArray(NiStream& stream, const T* array, uint32_t count, uint32_t floatsEach)
 {
     const uint8_t present = array != nullptr ? 1 : 0;
     stream.Write(present);

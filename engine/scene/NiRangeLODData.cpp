@@ -3,10 +3,10 @@
 #include "engine/scene/NiRangeLODData.h"
 
 #include "engine/core/NiCamera.h"
+#include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
-#include "engine/core/NiMemory.h"
 
 #include <algorithm>
 #include <cmath>

@@ -38,7 +38,8 @@ void NiScreenLODData::UpdateWorldData(NiNode& node)
     const NiTransform& world = node.GetWorldTransform();
     if (m_kBound.GetRadius() != 0.0f)
     {
-        m_kWorldBound.SetCenterAndRadius(world.m_Translate + (world.m_Rotate * m_kBound.GetCenter()) * world.m_fScale,
+        m_kWorldBound.SetCenterAndRadius(world.m_Translate +
+                                             (world.m_Rotate * m_kBound.GetCenter()) * world.m_fScale,
                                          m_kBound.GetRadius() * world.m_fScale);
         return;
     }
@@ -57,7 +58,8 @@ void NiScreenLODData::UpdateWorldData(NiNode& node)
         }
     }
     const NiTransform inverse = world.Invert();
-    m_kBound.SetCenterAndRadius(inverse.m_Translate + (inverse.m_Rotate * m_kWorldBound.GetCenter()) * inverse.m_fScale,
+    m_kBound.SetCenterAndRadius(inverse.m_Translate +
+                                    (inverse.m_Rotate * m_kWorldBound.GetCenter()) * inverse.m_fScale,
                                 m_kWorldBound.GetRadius() * inverse.m_fScale);
 }
 
@@ -70,7 +72,8 @@ int32_t NiScreenLODData::GetLODLevel(const NiCamera& camera, NiNode&)
         return 0;
     }
     const NiFrustum& frustum = camera.GetViewFrustum();
-    const float scale = std::max(2.0f / (frustum.m_fRight - frustum.m_fLeft), 2.0f / (frustum.m_fTop - frustum.m_fBottom));
+    const float scale =
+        std::max(2.0f / (frustum.m_fRight - frustum.m_fLeft), 2.0f / (frustum.m_fTop - frustum.m_fBottom));
     const float projected = camera.GetLODAdjust() * scale * (frustum.m_bOrtho ? radius : radius / distance);
     for (size_t i = 0; i < m_kProportions.size(); ++i)
     {

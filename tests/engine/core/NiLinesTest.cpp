@@ -124,8 +124,8 @@ TEST_F(LinesTest, DrawsAsLinesAndClonesShareTheData)
 
 TEST_F(LinesTest, RoundTripsFlagsIncludingEmptyData)
 {
-    NiLinesPtr loop = new NiLines(4, FourCorners(), nullptr,
-                                  geomtest::EngineArray(std::vector<uint8_t>{1, 0, 1, 1}));
+    NiLinesPtr loop =
+        new NiLines(4, FourCorners(), nullptr, geomtest::EngineArray(std::vector<uint8_t>{1, 0, 1, 1}));
     NiLinesPtr empty = new NiLines(new NiLinesData(0, nullptr, nullptr, nullptr));
     for (NiLines* lines : {static_cast<NiLines*>(loop), static_cast<NiLines*>(empty)})
     {
@@ -174,8 +174,8 @@ TEST_F(LinesTest, ShortFlagArraysAndForeignDataFailTheLoad)
 
     // Lines whose data link names triangle data.
     NiLinesPtr foreign = new NiLines(4, FourCorners(), nullptr, nullptr);
-    NiTriShapeDataPtr triangles = new NiTriShapeData(
-        4, FourCorners(), nullptr, nullptr, nullptr, 0, 0, 2, geomtest::EngineArray(geomtest::SquareTriangles()));
+    NiTriShapeDataPtr triangles = new NiTriShapeData(4, FourCorners(), nullptr, nullptr, nullptr, 0, 0, 2,
+                                                     geomtest::EngineArray(geomtest::SquareTriangles()));
     foreign->SetModelData(triangles);
     NiStream stream;
     EXPECT_FALSE(LoadBytes(stream, niftest::SaveScene({foreign})));

@@ -1,15 +1,15 @@
 // Level of detail: range and screen measures, the child a cull shows (stepping down past empty
 // slots), the bound derived from the children, level-to-index mapping, and the file form, clone,
 // comparison and viewer lines, including range counts the file cannot hold.
+#include "engine/scene/NiLODNode.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
-#include "engine/core/NiLines.h"
 #include "engine/core/NiInit.h"
+#include "engine/core/NiLines.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiVisibleArray.h"
-#include "engine/scene/NiLODNode.h"
 #include "engine/scene/NiParticles.h"
 #include "engine/scene/NiRangeLODData.h"
 #include "engine/scene/NiScreenLODData.h"
@@ -37,8 +37,8 @@ bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
 
 NiTriShape* MakeLeaf()
 {
-    return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0, 0,
-                          2, geomtest::EngineArray(geomtest::SquareTriangles()));
+    return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0,
+                          0, 2, geomtest::EngineArray(geomtest::SquareTriangles()));
 }
 
 // At the origin looking along +x, 45 degrees to each side.
@@ -103,7 +103,8 @@ TEST_F(LODNodeTest, RangesPickTheChildByDistanceAlongTheView)
         float m_adjust;
         int m_shown;
     };
-    const Case cases[] = {{5, 1, 0}, {10, 1, 1}, {49, 1, 1}, {50, 1, -1}, {80, 1, -1}, {5, 2, 1}, {25, 2, -1}};
+    const Case cases[] = {{5, 1, 0},   {10, 1, 1}, {49, 1, 1}, {50, 1, -1},
+                          {80, 1, -1}, {5, 2, 1},  {25, 2, -1}};
     for (const Case& c : cases)
     {
         camera->SetLODAdjust(c.m_adjust);
@@ -283,7 +284,8 @@ TEST_F(LODNodeTest, RoundTripsBothMeasuresAndCompares)
         ASSERT_EQ(loaded->GetLODData() == nullptr, node->GetLODData() == nullptr);
         if (node->GetLODData() != nullptr)
         {
-            EXPECT_STREQ(loaded->GetLODData()->GetRTTI()->GetName(), node->GetLODData()->GetRTTI()->GetName());
+            EXPECT_STREQ(loaded->GetLODData()->GetRTTI()->GetName(),
+                         node->GetLODData()->GetRTTI()->GetName());
         }
         if (auto* loadedRanges = NiDynamicCast(NiRangeLODData, loaded->GetLODData()))
         {

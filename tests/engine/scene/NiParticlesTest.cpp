@@ -1,9 +1,9 @@
 // Particles: the live count and particle removal, volatile data, the lights-only effect state,
 // drawing, and the file forms (current, and old files whose quaternions become angles and axes),
 // including live counts beyond the vertex count and arrays cut short.
+#include "engine/scene/NiParticles.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiStream.h"
-#include "engine/scene/NiParticles.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
 #include "tests/support/TestRenderer.h"

@@ -54,8 +54,8 @@ protected:
 
 NiTriShape* MakeLeaf()
 {
-    return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0, 0,
-                          2, geomtest::EngineArray(geomtest::SquareTriangles()));
+    return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0,
+                          0, 2, geomtest::EngineArray(geomtest::SquareTriangles()));
 }
 
 using Geometries = std::vector<NiGeometry*>;
