@@ -13,6 +13,7 @@
 #include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiExtraData.h"
 #include "engine/core/NiImageConverter.h"
+#include "engine/core/NiLines.h"
 #include "engine/core/NiGlobalStringTable.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPixelData.h"
@@ -64,6 +65,10 @@
 #include "engine/scene/NiSkinPartition.h"
 #include "engine/scene/NiSortAdjustNode.h"
 #include "engine/scene/NiSwitchNode.h"
+#include "engine/scene/NiLODNode.h"
+#include "engine/scene/NiParticles.h"
+#include "engine/scene/NiRangeLODData.h"
+#include "engine/scene/NiScreenLODData.h"
 
 namespace
 {
@@ -89,6 +94,8 @@ constexpr Loader kLoaders[] = {
     {"NiAdditionalGeometryData", &CreateObject<NiAdditionalGeometryData>},
     {"NiAlphaAccumulator", &CreateObject<NiAlphaAccumulator>},
     {"NiAmbientLight", &CreateObject<NiAmbientLight>},
+    {"NiAutoNormalParticles", &CreateObject<NiParticles>},
+    {"NiAutoNormalParticlesData", &CreateObject<NiParticlesData>},
     {"NiCamera", &CreateObject<NiCamera>},
     {"NiClusterAccumulator", &CreateObject<NiAlphaAccumulator>},
     {"NiBSPNode", &CreateObject<NiBSPNode>},
@@ -96,11 +103,18 @@ constexpr Loader kLoaders[] = {
     {"NiCollisionSwitch", &CreateObject<NiNode>},
     {"NiDirectionalLight", &CreateObject<NiDirectionalLight>},
     {"NiExtraData", &CreateObject<NiExtraData>},
+    {"NiLODNode", &CreateObject<NiLODNode>},
+    {"NiLines", &CreateObject<NiLines>},
+    {"NiLinesData", &CreateObject<NiLinesData>},
     {"NiNode", &CreateObject<NiNode>},
     {"NiPalette", &CreateObject<NiPalette>},
+    {"NiParticles", &CreateObject<NiParticles>},
+    {"NiParticlesData", &CreateObject<NiParticlesData>},
     {"NiPersistentSrcTextureRendererData", &CreateObject<NiPersistentSrcTextureRendererData>},
     {"NiPixelData", &CreateObject<NiPixelData>},
     {"NiPointLight", &CreateObject<NiPointLight>},
+    {"NiRangeLODData", &CreateObject<NiRangeLODData>},
+    {"NiScreenLODData", &CreateObject<NiScreenLODData>},
     {"NiSkinData", &CreateObject<NiSkinData>},
     {"NiSkinInstance", &CreateObject<NiSkinInstance>},
     {"NiSkinPartition", &CreateObject<NiSkinPartition>},

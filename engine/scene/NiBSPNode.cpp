@@ -2,6 +2,8 @@
 // two-slot child array, and the node's file form, clone, comparison and viewer lines.
 #include "engine/scene/NiBSPNode.h"
 
+#include "engine/core/NiCamera.h"
+#include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 
@@ -88,6 +90,21 @@ uint32_t NiBSPNode::GetChildrenInDrawOrder(const NiPoint3& eye, const NiPoint3& 
         }
     }
     return count;
+}
+
+void NiBSPNode::OnVisible(NiCullingProcess& culler)
+{
+    const NiCamera* camera = culler.GetCamera();
+    if (camera == nullptr)
+    {
+        return;
+    }
+    NiAVObject* order[2] = {};
+    const uint32_t count = GetChildrenInDrawOrder(camera->GetWorldLocation(), camera->GetWorldDirection(), order);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        culler.ProcessObject(order[i]);
+    }
 }
 
 NiObject* NiBSPNode::CreateClone(NiCloningProcess& cloning)

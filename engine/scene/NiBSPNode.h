@@ -26,6 +26,8 @@ public:
     NiAVObjectPtr SetAt(uint32_t index, NiAVObject* child) override;
     void UpdateWorldData() override;
     void ApplyTransform(const NiMatrix3& rotation, const NiPoint3& translation, bool onLeft) override;
+    // Hands both sides to the culling process, the side away from its camera first.
+    void OnVisible(NiCullingProcess& culler) override;
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
     void LoadBinary(NiStream& stream) override;

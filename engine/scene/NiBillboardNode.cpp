@@ -2,6 +2,8 @@
 // file form, clone, comparison and viewer lines.
 #include "engine/scene/NiBillboardNode.h"
 
+#include "engine/core/NiCamera.h"
+#include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 
@@ -127,6 +129,20 @@ void NiBillboardNode::RotateToCamera(const NiTransform& cameraWorld)
             child->UpdateDownwardPass(m_fSavedTime, GetUpdateControllers());
         }
     }
+}
+
+void NiBillboardNode::RotateToCamera(const NiCamera* camera)
+{
+    if (camera != nullptr)
+    {
+        RotateToCamera(camera->GetWorldTransform());
+    }
+}
+
+void NiBillboardNode::OnVisible(NiCullingProcess& culler)
+{
+    RotateToCamera(culler.GetCamera());
+    NiNode::OnVisible(culler);
 }
 
 void NiBillboardNode::UpdateDownwardPass(float time, bool updateControllers)

@@ -4,6 +4,8 @@
 
 #include "engine/core/NiNode.h"
 
+class NiCamera;
+
 class NiBillboardNode : public NiNode
 {
     NiDeclareRTTI;
@@ -28,11 +30,14 @@ public:
     // Faces the camera whose world transform is given (direction, up and right are the
     // rotation's columns, the translation its eye) and re-updates the children.
     void RotateToCamera(const NiTransform& cameraWorld);
+    void RotateToCamera(const NiCamera* camera);
 
     void UpdateDownwardPass(float time, bool updateControllers) override;
     void UpdateSelectedDownwardPass(float time) override;
     void UpdateRigidDownwardPass(float time) override;
     void UpdateWorldBound() override;
+    // Turns toward the culling camera, then culls the children as a plain node.
+    void OnVisible(NiCullingProcess& culler) override;
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
     void LoadBinary(NiStream& stream) override;

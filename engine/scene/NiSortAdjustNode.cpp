@@ -2,7 +2,10 @@
 // node's file form, clone and comparison.
 #include "engine/scene/NiSortAdjustNode.h"
 
+#include "engine/core/NiCullingProcess.h"
+#include "engine/core/NiGeometry.h"
 #include "engine/core/NiStream.h"
+#include "engine/core/NiVisibleArray.h"
 
 NiImplementRTTI(NiSortAdjustNode, NiNode);
 
@@ -18,6 +21,22 @@ void NiSortAdjustNode::AdjustSorting(NiAVObject* const* appended, uint32_t count
         const uint16_t flags = object->GetFlags();
         object->SetFlags(static_cast<uint16_t>(m_eSortingMode == SORTING_OFF ? (flags | NEVER_SORT_MASK)
                                                                               : (flags & ~NEVER_SORT_MASK)));
+    }
+}
+
+void NiSortAdjustNode::OnVisible(NiCullingProcess& culler)
+{
+    NiVisibleArray* visible = culler.GetVisibleSet();
+    const uint32_t first = visible != nullptr ? visible->GetCount() : 0;
+    NiNode::OnVisible(culler);
+    if (visible == nullptr)
+    {
+        return;
+    }
+    for (uint32_t i = first; i < visible->GetCount(); ++i)
+    {
+        NiAVObject* object = visible->GetPointerAt(i);
+        AdjustSorting(&object, 1);
     }
 }
 

@@ -21,6 +21,8 @@ public:
     // The culling step's mark on each object the subtree appended to the visible array: never
     // sort with SORTING_OFF, cleared otherwise.
     void AdjustSorting(NiAVObject* const* appended, uint32_t count) const;
+    // Culls as a plain node, then marks every object the subtree appended to the visible array.
+    void OnVisible(NiCullingProcess& culler) override;
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
     void LoadBinary(NiStream& stream) override;

@@ -2,6 +2,7 @@
 // and the node's file form, clone, comparison and viewer lines.
 #include "engine/scene/NiSwitchNode.h"
 
+#include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 
@@ -137,7 +138,7 @@ void NiSwitchNode::UpdateControllers(float time)
     }
 }
 
-void NiSwitchNode::UpdateNodeBound()
+void NiSwitchNode::UpdateStaleChildren()
 {
     for (uint32_t i = 0; i < GetArrayCount(); ++i)
     {
@@ -148,6 +149,11 @@ void NiSwitchNode::UpdateNodeBound()
             child->UpdateDownwardPass(m_fSavedTime, GetUpdateControllers());
         }
     }
+}
+
+void NiSwitchNode::UpdateNodeBound()
+{
+    UpdateStaleChildren();
     NiNode::UpdateNodeBound();
 }
 
@@ -257,6 +263,14 @@ NiAVObject* NiSwitchNode::PrepareVisibleChild()
         child->UpdateDownwardPass(m_fSavedTime, GetUpdateControllers());
     }
     return child->GetAppCulled() ? nullptr : child;
+}
+
+void NiSwitchNode::OnVisible(NiCullingProcess& culler)
+{
+    if (NiAVObject* child = PrepareVisibleChild())
+    {
+        culler.ProcessObject(child);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

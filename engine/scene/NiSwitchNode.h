@@ -26,6 +26,9 @@ public:
     // The culling step of this node: the active child, brought up to date first when stale, or
     // null when there is none or it is application culled. Only this child is ever visited.
     NiAVObject* PrepareVisibleChild();
+    // Brings every non-null child that missed update passes up to date, in slot order, with the
+    // last update time and controller flag.
+    void UpdateStaleChildren();
 
     void AttachChild(NiAVObject* child, bool firstAvailable = false) override;
     NiAVObjectPtr DetachChild(NiAVObject* child) override;
@@ -37,6 +40,8 @@ public:
     void UpdateSelectedDownwardPass(float time) override;
     void UpdateRigidDownwardPass(float time) override;
     void UpdateWorldBound() override;
+    // Culls the active child only (the node's own bound is not tested).
+    void OnVisible(NiCullingProcess& culler) override;
 
     NiObject* CreateClone(NiCloningProcess& cloning) override;
     void LoadBinary(NiStream& stream) override;
@@ -52,6 +57,8 @@ public:
 protected:
     void CopyMembers(NiSwitchNode* dest, NiCloningProcess& cloning);
 
+    int32_t m_iIndex = -1;
+
 private:
     bool IsStale(uint32_t slot) const { return m_kChildRevisionID.GetAt(slot) != m_uiRevisionID; }
     void MarkUpToDate(uint32_t slot);
@@ -61,7 +68,6 @@ private:
     void TakeActiveChildBound();
 
     uint16_t m_usSwitchFlags = UPDATE_ONLY_ACTIVE_MASK | UPDATE_CONTROLLERS_MASK;
-    int32_t m_iIndex = -1;
     float m_fSavedTime = 0.0f;
     uint32_t m_uiRevisionID = 1;
     NiTPrimitiveArray<uint32_t> m_kChildRevisionID;

@@ -1,0 +1,140 @@
+// Fuzz target: scene files holding lines, particles, level-of-detail nodes and the special nodes,
+// loaded from memory; every root scene is updated and culled from a perspective and an
+// orthographic camera, line segments are listed, particles removed, level mappings asked for,
+// and the graph is saved back.
+#include "engine/core/NiCamera.h"
+#include "engine/core/NiCullingProcess.h"
+#include "engine/core/NiGeometry.h"
+#include "engine/core/NiInit.h"
+#include "engine/core/NiLinesData.h"
+#include "engine/core/NiMemory.h"
+#include "engine/core/NiNode.h"
+#include "engine/core/NiStream.h"
+#include "engine/core/NiVisibleArray.h"
+#include "engine/scene/NiLODNode.h"
+#include "engine/scene/NiParticlesData.h"
+#include "engine/scene/NiSceneLibrary.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+// Lists of objects reachable from the top level, up to a depth that no real scene reaches.
+void Collect(NiObject* object, std::vector<NiObject*>& seen, int depth)
+{
+    if (object == nullptr || depth > 32 || seen.size() > 4096)
+    {
+        return;
+    }
+    seen.push_back(object);
+    if (auto* node = NiDynamicCast(NiNode, object))
+    {
+        for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+        {
+            Collect(node->GetAt(i), seen, depth + 1);
+        }
+    }
+    if (auto* geometry = NiDynamicCast(NiGeometry, object))
+    {
+        Collect(static_cast<NiGeometryData*>(geometry->GetModelData()), seen, depth + 1);
+    }
+    if (auto* lod = NiDynamicCast(NiLODNode, object))
+    {
+        Collect(lod->GetLODData(), seen, depth + 1);
+    }
+}
+
+// A scene graph whose parent chain ends: only such a root is walked whole.
+bool IsRoot(NiAVObject* object)
+{
+    return object->GetParent() == nullptr;
+}
+
+void Exercise(NiObject* object)
+{
+    if (auto* lines = NiDynamicCast(NiLinesData, object))
+    {
+        std::vector<uint16_t> indices(2u * lines->GetVertexCount() + 2u);
+        lines->GetSegmentIndices(indices.data());
+    }
+    if (auto* particles = NiDynamicCast(NiParticlesData, object))
+    {
+        particles->RemoveParticle(0);
+        particles->SetActiveVertexCount(static_cast<uint16_t>(particles->GetActiveVertexCount() + 1));
+        float sum = 0.0f;
+        for (uint32_t i = 0; i < particles->GetActiveVertexCount(); ++i)
+        {
+            sum += particles->GetRadii() != nullptr ? particles->GetRadii()[i] : 0.0f;
+            sum += particles->GetSizes() != nullptr ? particles->GetSizes()[i] : 0.0f;
+        }
+        (void)sum;
+    }
+    if (auto* data = NiDynamicCast(NiLODData, object))
+    {
+        for (int32_t level = -2; level < 4; ++level)
+        {
+            data->GetLODIndex(level);
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool started = []
+    {
+        NiSceneLibrary::StaticSetup();
+        NiInit(nullptr);
+        return true;
+    }();
+    (void)started;
+    if (size > 0x7FFFFFFF)
+    {
+        return 0;
+    }
+    NiStream stream;
+    if (!stream.Load(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)))
+    {
+        return 0;
+    }
+    NiCameraPtr cameras[2] = {new NiCamera, new NiCamera};
+    cameras[0]->SetViewFrustum(NiFrustum(-1, 1, 1, -1, 0.1f, 10000));
+    cameras[1]->SetViewFrustum(NiFrustum(-50, 50, 50, -50, 0.1f, 10000, true));
+    cameras[1]->SetTranslate(NiPoint3(-20, 3, 1));
+    for (NiCamera* camera : cameras)
+    {
+        camera->Update(0.0f);
+    }
+    NiVisibleArray visible(16, 16);
+    NiCullingProcess culler(&visible);
+    NiStream writer;
+    for (uint32_t i = 0; i < stream.GetObjectCount(); ++i)
+    {
+        NiObject* top = stream.GetObjectAt(i);
+        auto* scene = NiDynamicCast(NiAVObject, top);
+        if (scene != nullptr && IsRoot(scene))
+        {
+            scene->Update(0.0f);
+            for (NiCamera* camera : cameras)
+            {
+                visible.RemoveAll();
+                culler.Cull(camera, scene, nullptr);
+            }
+        }
+        // The walk is bounded, so objects inside a loop of parents are visited too.
+        std::vector<NiObject*> reachable;
+        Collect(top, reachable, 0);
+        for (NiObject* object : reachable)
+        {
+            Exercise(object);
+        }
+        writer.InsertObject(top);
+    }
+    char* buffer = nullptr;
+    uint32_t written = 0;
+    writer.Save(buffer, written);
+    NiFree(buffer);
+    return 0;
+}
