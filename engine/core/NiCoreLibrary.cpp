@@ -39,6 +39,7 @@
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/scene/NiBSPNode.h"
 #include "engine/scene/NiBillboardNode.h"
+#include "engine/scene/NiDefaultAVObjectPalette.h"
 #include "engine/scene/NiPalette.h"
 #include "engine/scene/NiBinaryExtraData.h"
 #include "engine/scene/NiBooleanExtraData.h"
@@ -94,6 +95,7 @@ constexpr Loader kLoaders[] = {
     {"NiBSPNode", &CreateObject<NiBSPNode>},
     {"NiBillboardNode", &CreateObject<NiBillboardNode>},
     {"NiCollisionSwitch", &CreateObject<NiNode>},
+    {"NiDefaultAVObjectPalette", &CreateObject<NiDefaultAVObjectPalette>},
     {"NiDirectionalLight", &CreateObject<NiDirectionalLight>},
     {"NiExtraData", &CreateObject<NiExtraData>},
     {"NiNode", &CreateObject<NiNode>},
