@@ -22,11 +22,20 @@ struct Semantic
 };
 
 constexpr Semantic kSemantics[] = {
-    {"Position", "POSITION"},     {"BlendWeight", "BLENDWEIGHT"}, {"BlendIndices", "BLENDINDICES"},
-    {"Normal", "NORMAL"},         {"PSize", "PSIZE"},             {"TexCoord", "TEXCOORD"},
-    {"Tangent", "TANGENT"},       {"Binormal", "BINORMAL"},       {"TessFactor", "TESSFACTOR"},
-    {"PositionT", "POSITIONT"},   {"Color", "COLOR"},             {"Fog", "FOG"},
-    {"Depth", "DEPTH"},           {"Sample", "SAMPLE"},
+    {"Position", "POSITION"},
+    {"BlendWeight", "BLENDWEIGHT"},
+    {"BlendIndices", "BLENDINDICES"},
+    {"Normal", "NORMAL"},
+    {"PSize", "PSIZE"},
+    {"TexCoord", "TEXCOORD"},
+    {"Tangent", "TANGENT"},
+    {"Binormal", "BINORMAL"},
+    {"TessFactor", "TESSFACTOR"},
+    {"PositionT", "POSITIONT"},
+    {"Color", "COLOR"},
+    {"Fog", "FOG"},
+    {"Depth", "DEPTH"},
+    {"Sample", "SAMPLE"},
 };
 constexpr uint32_t kUnknownSemanticIndex = 6;
 
@@ -113,7 +122,8 @@ NiGPUProgram* NiGPUProgramCache::FindCachedProgram(const NiFixedString& name,
     return nullptr;
 }
 
-NiGPUProgram* NiGPUProgramCache::GenerateProgram(const NiFixedString&, const char*, NiGPUResourceDescriptorArray&)
+NiGPUProgram* NiGPUProgramCache::GenerateProgram(const NiFixedString&, const char*,
+                                                 NiGPUResourceDescriptorArray&)
 {
     return nullptr;
 }
@@ -222,7 +232,8 @@ bool NiGPUProgramCache::EnsureDirectory() const
     {
         return false;
     }
-    return NiFile::DirectoryExists(m_kWorkingDirectory) || NiFile::CreateDirectoryRecursive(m_kWorkingDirectory);
+    return NiFile::DirectoryExists(m_kWorkingDirectory) ||
+           NiFile::CreateDirectoryRecursive(m_kWorkingDirectory);
 }
 
 uint32_t NiGPUProgramCache::GetRemainingBytes(NiFile& file)

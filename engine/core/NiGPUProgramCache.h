@@ -39,8 +39,8 @@ public:
     virtual const NiRTTI* GetRTTI() const;
     // The cached program of that name, its descriptors appended to `descriptors`; otherwise null,
     // with `failed` telling whether the name is known to fail.
-    virtual NiGPUProgram* FindCachedProgram(const NiFixedString& name, NiGPUResourceDescriptorArray& descriptors,
-                                            bool& failed);
+    virtual NiGPUProgram* FindCachedProgram(const NiFixedString& name,
+                                            NiGPUResourceDescriptorArray& descriptors, bool& failed);
     // Compiles a program; the platform cache does it, the base has nothing to compile.
     virtual NiGPUProgram* GenerateProgram(const NiFixedString& name, const char* source,
                                           NiGPUResourceDescriptorArray& descriptors);

@@ -1,8 +1,8 @@
 // The collision-object base: the two-way link with its scene object, streaming through scene
 // files (including files whose link disagrees with the holder), cloning, comparison, the calls a
 // geometry makes when its model changes, and viewer lines.
-#include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiCollisionObject.h"
+#include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiExtraData.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
@@ -169,8 +169,8 @@ TEST_F(CollisionObjectTest, AFileLinkNamingAnObjectThatDoesNotHoldItIsNotKept)
         holder->SetName("holder");
         other->SetName("other");
         new SphereCollision(holder);
-        const std::vector<NiObject*> order = holderFirst ? std::vector<NiObject*>{holder, other}
-                                                         : std::vector<NiObject*>{other, holder};
+        const std::vector<NiObject*> order =
+            holderFirst ? std::vector<NiObject*>{holder, other} : std::vector<NiObject*>{other, holder};
         std::vector<uint8_t> bytes = niftest::SaveScene(order);
         // Records: [holder, collision, other] or [other, holder, collision], then the top-level
         // count and two links.
@@ -227,8 +227,8 @@ TEST_F(CollisionObjectTest, EqualOnlyWhenBothOrNeitherHaveASceneObject)
 TEST_F(CollisionObjectTest, ANewModelRebuildsThenUpdatesTheCollisionData)
 {
     NiPointer<NiTriShapeData> data = new NiTriShapeData(
-        3, geomtest::EngineArray<NiPoint3>({NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)}), nullptr, nullptr,
-        nullptr, 0, 0, 1, geomtest::EngineArray<uint16_t>({0, 1, 2}));
+        3, geomtest::EngineArray<NiPoint3>({NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)}),
+        nullptr, nullptr, nullptr, 0, 0, 1, geomtest::EngineArray<uint16_t>({0, 1, 2}));
     NiPointer<NiTriShape> shape = new NiTriShape;
     NiPointer<SphereCollision> collision = new SphereCollision(shape);
     shape->SetModelData(data);

@@ -313,9 +313,12 @@ TEST_F(GPUProgramCacheTest, NamesOfFiveHundredTwelveBytesAndTooManyDescriptorsFa
     CacheBytes emptyName = OurHeader();
     emptyName.U32(1).U32(0).U8(1);
     const Case cases[] = {
-        {"510 characters", longestName, true},   {"511 characters", tooLongName, false},
-        {"1024 descriptors", maxCount, true},    {"1025 descriptors", tooMany, false},
-        {"name length past the end", hugeName, false}, {"failed byte 2", badFailedByte, false},
+        {"510 characters", longestName, true},
+        {"511 characters", tooLongName, false},
+        {"1024 descriptors", maxCount, true},
+        {"1025 descriptors", tooMany, false},
+        {"name length past the end", hugeName, false},
+        {"failed byte 2", badFailedByte, false},
         {"null name", emptyName, false},
     };
     for (const Case& c : cases)
@@ -380,11 +383,21 @@ TEST_F(GPUProgramCacheTest, VertexInputNamesMapToSemantics)
         uint32_t m_index;
     };
     const Case cases[] = {
-        {"Position", "POSITION", 0},   {"BlendWeight", "BLENDWEIGHT", 1}, {"BlendIndices", "BLENDINDICES", 2},
-        {"Normal", "NORMAL", 3},       {"PSize", "PSIZE", 4},             {"TexCoord", "TEXCOORD", 5},
-        {"Tangent", "TANGENT", 6},     {"Binormal", "BINORMAL", 7},       {"TessFactor", "TESSFACTOR", 8},
-        {"PositionT", "POSITIONT", 9}, {"Color", "COLOR", 10},            {"Fog", "FOG", 11},
-        {"Depth", "DEPTH", 12},        {"Sample", "SAMPLE", 13},          {"Weird", "TEXCOORD", 6},
+        {"Position", "POSITION", 0},
+        {"BlendWeight", "BLENDWEIGHT", 1},
+        {"BlendIndices", "BLENDINDICES", 2},
+        {"Normal", "NORMAL", 3},
+        {"PSize", "PSIZE", 4},
+        {"TexCoord", "TEXCOORD", 5},
+        {"Tangent", "TANGENT", 6},
+        {"Binormal", "BINORMAL", 7},
+        {"TessFactor", "TESSFACTOR", 8},
+        {"PositionT", "POSITIONT", 9},
+        {"Color", "COLOR", 10},
+        {"Fog", "FOG", 11},
+        {"Depth", "DEPTH", 12},
+        {"Sample", "SAMPLE", 13},
+        {"Weird", "TEXCOORD", 6},
         {"position", "TEXCOORD", 6},
     };
     for (const Case& c : cases)

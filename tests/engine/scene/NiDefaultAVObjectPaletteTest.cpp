@@ -1,12 +1,12 @@
 // Object palettes: the name table that fills itself from the scene, removal, comparison by
 // names, streaming (including dropped entries and bounded counts), cloning with and without the
 // scene, key ownership and viewer lines.
+#include "engine/scene/NiDefaultAVObjectPalette.h"
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTStringMap.h"
-#include "engine/scene/NiDefaultAVObjectPalette.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/NifBuilder.h"
@@ -259,7 +259,8 @@ TEST_F(ObjectPaletteTest, AClonedPaletteWhoseSceneWasNotClonedHasNoScene)
     NiPointer<NiDefaultAVObjectPalette> palette = new NiDefaultAVObjectPalette(m_root);
     palette->GetAVObject("arm");
     NiCloningProcess cloning;
-    NiPointer<NiDefaultAVObjectPalette> clone = static_cast<NiDefaultAVObjectPalette*>(palette->Clone(cloning));
+    NiPointer<NiDefaultAVObjectPalette> clone =
+        static_cast<NiDefaultAVObjectPalette*>(palette->Clone(cloning));
     palette->ProcessClone(cloning);
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetScene(), nullptr);
