@@ -19,6 +19,11 @@ NiAVObject::NiAVObject() = default;
 NiAVObject::~NiAVObject()
 {
     DetachAllProperties();
+    // A collision object that outlives this object (held elsewhere) must not point back at it.
+    if (m_spCollisionObject != nullptr && m_spCollisionObject->GetSceneObject() == this)
+    {
+        m_spCollisionObject->SetSceneObject(nullptr);
+    }
     m_spCollisionObject = nullptr;
     while (m_pkBoundObservers != nullptr)
     {
@@ -279,7 +284,14 @@ void NiAVObject::DetachAllProperties()
 
 void NiAVObject::SetCollisionObject(NiCollisionObject* collisionObject)
 {
+    const NiCollisionObjectPtr previous = m_spCollisionObject;
     m_spCollisionObject = collisionObject;
+    // The replaced collision object is detached, so that it never points at an object that no
+    // longer holds it.
+    if (previous != nullptr && previous != collisionObject && previous->GetSceneObject() == this)
+    {
+        previous->SetSceneObject(nullptr);
+    }
     if (collisionObject != nullptr && collisionObject->GetSceneObject() != this)
     {
         collisionObject->SetSceneObject(this);

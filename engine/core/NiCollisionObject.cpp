@@ -4,6 +4,7 @@
 #include "engine/core/NiStream.h"
 
 #include "engine/core/NiAVObject.h"
+#include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiViewerStrings.h"
 
 NiImplementRTTI(NiCollisionObject, NiObject);
@@ -29,6 +30,11 @@ void NiCollisionObject::SetSceneObject(NiAVObject* sceneObject)
 }
 
 void NiCollisionObject::Initialize(void*) {}
+
+void NiCollisionObject::CopyMembers(NiCollisionObject* dest, NiCloningProcess& cloning)
+{
+    cloning.GetCloneMap().SetAt(this, dest);
+}
 
 bool NiCollisionObject::RegisterStreamables(NiStream& stream)
 {
@@ -77,7 +83,14 @@ void NiCollisionObject::LoadBinary(NiStream& stream)
 void NiCollisionObject::LinkObject(NiStream& stream)
 {
     NiObject::LinkObject(stream);
-    m_pkSceneObject = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+    NiAVObject* linked = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+    // The scene object that holds this collision object is the one it belongs to, whichever of
+    // the two was linked first; a file whose link names another object cannot leave this object
+    // pointing at a scene object that does not keep it.
+    if (m_pkSceneObject == nullptr || m_pkSceneObject->GetCollisionObject() != this)
+    {
+        m_pkSceneObject = linked != nullptr && linked->GetCollisionObject() == this ? linked : nullptr;
+    }
 }
 
 void NiCollisionObject::SaveBinary(NiStream& stream)

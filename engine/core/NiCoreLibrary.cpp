@@ -40,6 +40,7 @@
 #include "engine/core/NiTriShapeDynamicData.h"
 #include "engine/scene/NiBSPNode.h"
 #include "engine/scene/NiBillboardNode.h"
+#include "engine/scene/NiDefaultAVObjectPalette.h"
 #include "engine/scene/NiPalette.h"
 #include "engine/scene/NiBinaryExtraData.h"
 #include "engine/scene/NiBooleanExtraData.h"
@@ -101,6 +102,7 @@ constexpr Loader kLoaders[] = {
     {"NiBSPNode", &CreateObject<NiBSPNode>},
     {"NiBillboardNode", &CreateObject<NiBillboardNode>},
     {"NiCollisionSwitch", &CreateObject<NiNode>},
+    {"NiDefaultAVObjectPalette", &CreateObject<NiDefaultAVObjectPalette>},
     {"NiDirectionalLight", &CreateObject<NiDirectionalLight>},
     {"NiExtraData", &CreateObject<NiExtraData>},
     {"NiLODNode", &CreateObject<NiLODNode>},

@@ -93,6 +93,7 @@ void NiGeometry::SetModelData(NiGeometryData* data)
     }
     if (m_spCollisionObject != nullptr)
     {
+        m_spCollisionObject->RecreateWorldData();
         m_spCollisionObject->UpdateWorldData();
     }
     m_spModelData = data;

@@ -192,6 +192,7 @@ class TestCollision : public NiCollisionObject
 
 public:
     void UpdateWorldData() override { ++m_worldUpdates; }
+    void RecreateWorldData() override {}
     int m_worldUpdates = 0;
 };
 NiImplementRTTI(TestCollision, NiCollisionObject);
