@@ -291,6 +291,8 @@ void WalkCheck::CollectWalkRecords(int32_t x, int32_t y, WalkMode mode, std::vec
             records.push_back(WalkRecord{flags, bottom, top, height, 1});
         }
     }
+    // Keep the capacity, not the objects: a check kept for the session must not hold them alive.
+    m_contents.clear();
 }
 
 void WalkCheck::GetStartZ(int32_t x, int32_t y, int32_t z, WalkMode mode, int32_t& floor, int32_t& reach)

@@ -129,7 +129,8 @@ private:
     bool TryStep(int32_t direction, int32_t x, int32_t y, int32_t z, WalkStep& step);
 
     IWalkWorld& m_world;
-    // Reused between calls: the check runs several times for every step request.
+    // Reused between calls (emptied after each): the check runs several times for every step
+    // request.
     std::vector<WalkRecord> m_startRecords;
     std::vector<WalkRecord> m_targetRecords;
     std::vector<QMObjectPtr> m_contents;

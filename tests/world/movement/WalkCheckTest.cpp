@@ -112,6 +112,14 @@ TEST_F(WalkCheckTest, ThePlayersStepsUseTheLiveWorldUnlessAnotherIsInstalled)
     EXPECT_EQ(&GetWalkWorld(), &GetLiveWalkWorld());
 }
 
+TEST_F(WalkCheckTest, TheCheckHoldsNoObjectAfterACall)
+{
+    std::weak_ptr<QMObject> watched = world.AddObject(11, 10, 0, kImpassable, 20);
+    EXPECT_FALSE(StepEast(0).ok);
+    world.cells.clear();
+    EXPECT_TRUE(watched.expired());
+}
+
 // --- records ---
 
 TEST_F(WalkCheckTest, TerrainRecordFlagsByTileFlagsAndMode)
