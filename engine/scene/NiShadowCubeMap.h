@@ -22,6 +22,7 @@ public:
     void MarkRenderNeeded() override;
     bool IsRenderNeeded() const override;
     void SetClickGenerator(NiShadowGenerator* generator) override;
+    NiShadowGenerator* GetClickGenerator() const override;
     void Release() override;
     uint32_t GetTextureSizeEstimate() const override;
 

@@ -55,6 +55,8 @@ public:
 
     // Techniques. Registering fails (with a debug line) when the slot or the id is taken.
     static bool RegisterShadowTechnique(NiShadowTechnique* technique, uint16_t slot, uint16_t techniqueID);
+    // The text of the last refused registration (empty when none).
+    static const char* GetLastErrorMessage();
     static NiShadowTechnique* GetActiveShadowTechnique(const NiFixedString& name);
     static NiShadowTechnique* GetActiveShadowTechnique(uint16_t slot);
     static NiShadowTechnique* GetKnownShadowTechnique(const NiFixedString& name);
@@ -173,4 +175,5 @@ private:
     GeneratorList m_kGenerators;
     GeneratorList m_kActiveGenerators;
     RenderClickList m_kRenderClicks;
+    char m_acLastError[260] = {};
 };

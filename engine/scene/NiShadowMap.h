@@ -52,11 +52,14 @@ public:
     virtual bool IsRenderNeeded() const;
     // Points every click of the map at a generator (null when the map is freed).
     virtual void SetClickGenerator(class NiShadowGenerator* generator);
+    // The generator the map's clicks render for; null while the map is free.
+    virtual NiShadowGenerator* GetClickGenerator() const;
     // Releases clicks and texture and clears the flags.
     virtual void Release();
 
     // Bytes a map of this size and format is reckoned to take.
-    static uint32_t EstimateTextureSize(uint32_t width, uint32_t height, const NiTexture::FormatPrefs& prefs);
+    static uint32_t EstimateTextureSize(uint32_t width, uint32_t height, const NiTexture::FormatPrefs& prefs,
+                                        uint32_t faces = 1);
     // The reckoning for this map's own texture (0 without one).
     virtual uint32_t GetTextureSizeEstimate() const;
 
