@@ -2,7 +2,10 @@
 #include "engine/scene/NiVSMShadowTechnique.h"
 
 #include "engine/core/NiRenderer.h"
+#include "engine/scene/NiShadowClickGenerator.h"
+#include "engine/scene/NiShadowManager.h"
 #include "engine/scene/NiShadowMap.h"
+#include "engine/scene/NiShadowRenderClick.h"
 #include "engine/scene/NiShadowMaterialServices.h"
 
 const NiRTTI NiVSMShadowTechnique::ms_RTTI("NiVSMShadowTechnique", &NiShadowTechnique::ms_RTTI);
@@ -92,4 +95,33 @@ bool NiVSMShadowTechnique::SetupBlur(NiShadowMap* map)
         }
     }
     return true;
+}
+
+void NiVSMShadowTechnique::AppendPostProcessRenderClicks(NiShadowMap* map, NiShadowClickGenerator* clickGenerator)
+{
+    // Cube maps are not blurred.
+    if (map == nullptr || clickGenerator == nullptr || map->GetMapType() != NiShadowMap::TYPE_SHADOWMAP ||
+        m_iBlurKernelSize == 0 || map->GetRenderClick() == nullptr || !SetupBlur(map))
+    {
+        return;
+    }
+    const float u = static_cast<float>(map->GetTexture()->GetWidth()) / m_fBlurTextureWidth;
+    const float v = static_cast<float>(map->GetTexture()->GetHeight()) / m_fBlurTextureHeight;
+
+    // Into the used corner of the blur texture...
+    NiViewRenderClick* first =
+        clickGenerator->GetScreenFillingClick(map->GetTexture(), m_spBlurRenderTargetGroup, m_spBlurMaterial);
+    if (first != nullptr)
+    {
+        first->SetViewport(NiRect<float>(0.0f, u, 1.0f, 1.0f - v));
+        NiShadowManager::AppendRenderClick(first);
+    }
+    // ...and back into the map, reading only that corner.
+    NiViewRenderClick* second = clickGenerator->GetScreenFillingClick(
+        m_spBlurTexture, map->GetRenderClick()->GetRenderTargetGroup(), m_spBlurMaterial);
+    if (second != nullptr)
+    {
+        NiShadowManager::AppendRenderClick(second);
+    }
+    m_bSettingsChanged = false;
 }
