@@ -929,7 +929,12 @@ bool NiScreenElementsData::ValidateLoaded()
     m_usVGrowBy = m_usVGrowBy != 0 ? m_usVGrowBy : 1;
     m_usIGrowBy = m_usIGrowBy != 0 ? m_usIGrowBy : 3;
     // The file's arrays hold only the parts in use: give them the room the maxima promise.
-    return ReserveVertices(m_usMaxVQuantity) && ReserveIndices(m_usMaxIQuantity);
+    const uint16_t maxVertices = m_usMaxVQuantity;
+    const uint16_t maxIndices = m_usMaxIQuantity;
+    m_usMaxVQuantity = m_usVertices;
+    m_usMaxIQuantity = static_cast<uint16_t>(m_pusTriList != nullptr ? m_uiTriListLength : 0u);
+    // On failure the maxima stay at the room the arrays really have.
+    return ReserveVertices(maxVertices) && ReserveIndices(maxIndices);
 }
 
 void NiScreenElementsData::SaveBinary(NiStream& stream)
