@@ -32,6 +32,7 @@
 #include "engine/core/NiRenderClick.h"
 #include "engine/core/NiRenderListProcessor.h"
 #include "engine/core/NiRenderView.h"
+#include "engine/core/NiScreenElements.h"
 #include "engine/core/NiTPointerAllocator.h"
 #include "engine/core/NiTextureEffect.h"
 #include "engine/core/NiTexturingProperty.h"
@@ -40,6 +41,8 @@
 #include "engine/scene/NiBSPNode.h"
 #include "engine/scene/NiBillboardNode.h"
 #include "engine/scene/NiPalette.h"
+#include "engine/scene/NiScreenGeometry.h"
+#include "engine/scene/NiScreenSpaceCamera.h"
 #include "engine/scene/NiBinaryExtraData.h"
 #include "engine/scene/NiBooleanExtraData.h"
 #include "engine/scene/NiColorExtraData.h"
@@ -101,6 +104,12 @@ constexpr Loader kLoaders[] = {
     {"NiPersistentSrcTextureRendererData", &CreateObject<NiPersistentSrcTextureRendererData>},
     {"NiPixelData", &CreateObject<NiPixelData>},
     {"NiPointLight", &CreateObject<NiPointLight>},
+    {"NiScreenElements", &CreateObject<NiScreenElements>},
+    {"NiScreenElementsData", &CreateObject<NiScreenElementsData>},
+    {"NiScreenSpaceCamera", &CreateObject<NiScreenSpaceCamera>},
+    {"NiScreenGeometry", &CreateObject<NiScreenGeometry>},
+    {"NiScreenGeometryData", &CreateObject<NiScreenGeometryData>},
+    {"NiScreenPolygon", &CreateObject<NiScreenPolygon>},
     {"NiSkinData", &CreateObject<NiSkinData>},
     {"NiSkinInstance", &CreateObject<NiSkinInstance>},
     {"NiSkinPartition", &CreateObject<NiSkinPartition>},
@@ -179,6 +188,7 @@ void NiCoreLibrary::Startup()
     {
         NiStream::RegisterLoader(loader.m_name, loader.m_create);
     }
+    NiScreenGeometryData::CreateElementPool();
     NiRenderListProcessor::CreateDefaultProcessor();
     NiRenderView::CreateDefaultName();
     NiRenderClick::CreateDefaultNames();
@@ -201,6 +211,7 @@ void NiCoreLibrary::Shutdown()
         NiStream::UnregisterLoader(loader.m_name);
     }
     NiPredefinedShaderConstantNames::Shutdown();
+    NiScreenGeometryData::DestroyElementPool();
     NiStream::DestroyRegistry();
     NiSingleShaderMaterialLibrary::StaticShutdown();
     NiShaderTimeController::ReleaseRemovedLists();

@@ -63,6 +63,18 @@ NiShadowRenderClick* MakeShadowClick(NiShadowClickValidator* validator, NiCullin
     return click;
 }
 
+bool DerivesFrom(const NiRTTI* rtti, const NiRTTI* base)
+{
+    for (; rtti != nullptr; rtti = rtti->GetBaseRTTI())
+    {
+        if (rtti == base)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SetClickCuller(NiShadowRenderClick* click, NiCullingProcess* culler)
 {
     if (click == nullptr)
@@ -70,9 +82,9 @@ void SetClickCuller(NiShadowRenderClick* click, NiCullingProcess* culler)
         return;
     }
     ForEachIn(click->GetRenderViews(), [culler](NiRenderView* view) {
-        if (auto* view3D = NiDynamicCast(Ni3DRenderView, view); view3D != nullptr)
+        if (view != nullptr && DerivesFrom(view->GetRTTI(), &Ni3DRenderView::ms_RTTI))
         {
-            view3D->SetCullingProcess(culler);
+            static_cast<Ni3DRenderView*>(view)->SetCullingProcess(culler);
         }
     });
 }

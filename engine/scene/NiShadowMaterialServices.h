@@ -18,7 +18,8 @@ public:
     // A new shadow-write material on its own node library, by light index (0 directional,
     // 1 point, 2 spot); null when none can be made.
     virtual NiMaterial* CreateShadowWriteMaterial(uint32_t lightIndex) = 0;
-    // A new variance-shadow blur material and its node library; false when none can be made.
+    // A new variance-shadow blur material and its node library, with the current renderer's
+    // program caches prepared for it; false when none can be made.
     virtual bool CreateVSMBlurMaterial(NiPointer<NiRefObject>& nodeLibrary, NiMaterialPtr& material) = 0;
 
     // The installed services; null when the framework installed none.
