@@ -302,7 +302,7 @@ bool NiDefaultShadowClickGenerator::GenerateRenderClicks(const GeneratorList& ac
         bool updated = false;
         if (IsPointCode(code))
         {
-            auto* point = static_cast<NiPointLight*>(NiDynamicCast(NiPointLight, light));
+            auto* point = NiDynamicCast(NiPointLight, light);
             updated = point != nullptr && UpdatePointShadowMap(generator, point, regenerateViews, render);
         }
         else if (IsDirectionalCode(code))

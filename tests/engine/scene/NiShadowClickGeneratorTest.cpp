@@ -10,8 +10,12 @@
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPointLight.h"
+#include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/NiRenderedTexture.h"
+#include "engine/core/NiScreenFillingRenderView.h"
 #include "engine/core/NiShadowGenerator.h"
 #include "engine/core/NiSpotLight.h"
+#include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiVisibleArray.h"
 #include "engine/scene/NiMaterialSwapProcessor.h"
 #include "engine/scene/NiShadowClickValidator.h"
@@ -21,6 +25,7 @@
 #include "engine/scene/NiShadowMaterialServices.h"
 #include "engine/scene/NiShadowRenderClick.h"
 #include "engine/scene/NiShadowTechnique.h"
+#include "engine/scene/NiVSMShadowTechnique.h"
 #include "tests/engine/scene/ShadowTestKit.h"
 
 #include <gtest/gtest.h>
@@ -511,5 +516,98 @@ TEST_F(ShadowValidatorTest, OtherClicksAndMissingCullingPassUntested)
     m_click->SetGenerator(nullptr);
     m_click->SetRenderNeeded(false);
     EXPECT_FALSE(m_validator->ValidateClick(m_click, 1));
+}
+} // namespace
+
+namespace
+{
+NiScreenFillingRenderView* FillingView(NiViewRenderClick* click)
+{
+    NiRenderView* head = click->GetRenderViews().GetHead();
+    return static_cast<NiScreenFillingRenderView*>(head);
+}
+
+NiTexturingProperty* QuadTexturing(NiViewRenderClick* click)
+{
+    return static_cast<NiTexturingProperty*>(FillingView(click)->GetScreenQuad().GetProperty(NiProperty::TEXTURING));
+}
+
+TEST_F(ShadowClickTest, ScreenFillingClicksAreReusedInOrderFromFrameToFrame)
+{
+    NiDefaultShadowClickGenerator generator;
+    NiMaterialPtr blur = new PlainMaterial("Blur");
+    NiRenderedTexturePtr texture = NiRenderedTexture::Create(m_renderer.get(), 32, 32, 0u);
+    NiRenderedTexturePtr target = NiRenderedTexture::Create(m_renderer.get(), 32, 32, 0u);
+    NiRenderTargetGroupPtr group = NiRenderTargetGroup::Create(m_renderer.get(), target->GetBuffer(), false, false);
+    ASSERT_NE(group, nullptr);
+
+    NiViewRenderClick* first = generator.GetScreenFillingClick(texture, group, blur);
+    NiViewRenderClick* second = generator.GetScreenFillingClick(target, nullptr, blur);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(generator.GetScreenFillingClickCount(), 2u);
+    EXPECT_EQ(first->GetClearMode(), NiRenderer::CLEAR_ALL);
+    EXPECT_EQ(first->GetRenderTargetGroup(), group);
+    ASSERT_EQ(first->GetRenderViews().GetSize(), 1u);
+    NiScreenFillingRenderView* view = FillingView(first);
+    EXPECT_EQ(view->GetRTTI(), &NiScreenFillingRenderView::ms_RTTI);
+    EXPECT_TRUE(view->GetPropertiesChanged());
+    EXPECT_EQ(view->GetScreenQuad().GetActiveMaterial(), blur);
+    NiTexturingProperty* texturing = QuadTexturing(first);
+    ASSERT_NE(texturing, nullptr);
+    ASSERT_NE(texturing->GetBaseMap(), nullptr);
+    EXPECT_EQ(texturing->GetBaseMap()->GetFlags(), 0x3100);
+    EXPECT_EQ(texturing->GetBaseMap()->GetTexture(), texture);
+    EXPECT_EQ(QuadTexturing(second)->GetBaseMap()->GetTexture(), target);
+
+    // Drawn, the click's quad carries the material it was given.
+    first->PerformRendering(1);
+    ASSERT_EQ(m_renderer->m_shapeDraws.size(), 1u);
+    EXPECT_EQ(m_renderer->m_shapeDraws[0].shape, &view->GetScreenQuad());
+    EXPECT_EQ(m_renderer->m_shapeDraws[0].material, blur);
+
+    // The next frame hands out the same clicks again, with what this frame asks for.
+    generator.GenerateRenderClicks(*NiShadowManager::GetActiveShadowGenerators());
+    EXPECT_EQ(generator.GetScreenFillingClick(target, nullptr, blur), first);
+    EXPECT_EQ(QuadTexturing(first)->GetBaseMap()->GetTexture(), target);
+    EXPECT_EQ(first->GetRenderTargetGroup(), nullptr);
+    EXPECT_EQ(generator.GetScreenFillingClick(texture, group, blur), second);
+    EXPECT_EQ(generator.GetScreenFillingClickCount(), 2u);
+
+    generator.ReleaseScreenFillingClicks();
+    EXPECT_EQ(second->GetRenderTargetGroup(), nullptr);
+    EXPECT_EQ(generator.GetScreenFillingClick(texture, group, blur), first);
+    EXPECT_EQ(generator.GetScreenFillingClickCount(), 2u);
+}
+
+TEST_F(ShadowClickTest, VarianceShadowMapsAreFollowedByTheirTwoBlurPasses)
+{
+    AddLight<NiSpotLight>(NiPoint3(0, 0, 0));
+    auto* technique = static_cast<NiVSMShadowTechnique*>(
+        NiShadowManager::GetActiveShadowTechnique(NiFixedString("NiVSMShadowTechnique")));
+    ASSERT_NE(technique, nullptr);
+    NiShadowGenerator* generator = m_generators.back();
+    generator->SetShadowTechnique(technique);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const auto clicks = Clicks();
+        ASSERT_EQ(clicks.size(), 3u);
+        NiShadowMap* map = generator->GetShadowMap();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(clicks[0], map->GetRenderClick());
+        auto* toBlur = static_cast<NiViewRenderClick*>(clicks[1]);
+        auto* back = static_cast<NiViewRenderClick*>(clicks[2]);
+        EXPECT_EQ(toBlur->GetRenderTargetGroup(), technique->GetBlurRenderTargetGroup());
+        EXPECT_EQ(QuadTexturing(toBlur)->GetBaseMap()->GetTexture(), map->GetTexture());
+        EXPECT_EQ(back->GetRenderTargetGroup(), map->GetRenderClick()->GetRenderTargetGroup());
+        EXPECT_EQ(QuadTexturing(back)->GetBaseMap()->GetTexture(), technique->GetBlurTexture());
+        EXPECT_EQ(FillingView(toBlur)->GetScreenQuad().GetActiveMaterial(), technique->GetBlurMaterial());
+        EXPECT_NE(technique->GetBlurMaterial(), nullptr);
+    }
+    // A kernel of 0 turns the blur off.
+    technique->SetBlurKernelSize(0);
+    EXPECT_EQ(Clicks().size(), 1u);
 }
 } // namespace
