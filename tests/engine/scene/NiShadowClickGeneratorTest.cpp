@@ -82,6 +82,7 @@ protected:
     {
         m_generators.clear();
         m_lights.clear();
+        m_scenes.clear();
         NiShadowManager::Shutdown();
         m_renderer.reset();
         NiShadowMaterialServices::Set(nullptr);
