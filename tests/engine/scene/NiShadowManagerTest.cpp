@@ -404,11 +404,13 @@ TEST_F(ShadowManagerTest, PurgeDeletesFreeCubeMapsBeforeFreeTwoDimensionalMaps)
     EXPECT_EQ(NiShadowManager::GetCurrentTextureMemoryAllocation(), 60u * kMiB);
 
     // Next the oldest free 2-D map goes, and only as many as the need.
+    const NiTexture* second = large[1]->GetTexture();
     NiShadowMap* more = NiShadowManager::CreateShadowMap(2048, 2048, kStandard);
     ASSERT_NE(more, nullptr);
-    EXPECT_EQ(NiShadowManager::GetShadowMaps()->GetSize(), 6u);
-    EXPECT_EQ(NiShadowManager::GetShadowMaps()->FindPos(large[0]), nullptr);
-    EXPECT_NE(NiShadowManager::GetShadowMaps()->FindPos(large[1]), nullptr);
+    const NiShadowManager::ShadowMapList& maps = *NiShadowManager::GetShadowMaps();
+    EXPECT_EQ(maps.GetSize(), 6u);
+    EXPECT_EQ(maps.GetHead()->GetTexture(), second);
+    EXPECT_EQ(maps.GetTail(), more);
     EXPECT_EQ(NiShadowManager::GetCurrentTextureMemoryAllocation(), 60u * kMiB);
 }
 
@@ -444,7 +446,7 @@ TEST_F(ShadowManagerTest, FindingAMapPrefersTheExactSizeThenTheClosest)
 {
     NiShadowMap* small = NiShadowManager::CreateShadowMap(512, 512, kStandard);
     NiShadowMap* big = NiShadowManager::CreateShadowMap(1024, 1024, kStandard);
-    NiShadowMap* otherFormat = NiShadowManager::CreateShadowMap(600, 600, Prefs(13, 3, 2));
+    NiShadowMap* otherFormat = NiShadowManager::CreateShadowMap(512, 512, Prefs(13, 3, 2));
     ASSERT_NE(small, nullptr);
     ASSERT_NE(big, nullptr);
     ASSERT_NE(otherFormat, nullptr);
@@ -452,7 +454,8 @@ TEST_F(ShadowManagerTest, FindingAMapPrefersTheExactSizeThenTheClosest)
     EXPECT_EQ(NiShadowManager::FindShadowMap(600, 600, kStandard, true), nullptr);
     EXPECT_EQ(NiShadowManager::FindShadowMap(1024, 1024, kStandard, true), big);
     EXPECT_EQ(NiShadowManager::FindShadowMap(900, 900, kStandard, false), big);
-    EXPECT_EQ(NiShadowManager::FindShadowMap(600, 600, Prefs(13, 3, 2), true), otherFormat);
+    EXPECT_EQ(NiShadowManager::FindShadowMap(600, 600, Prefs(13, 3, 2), true), nullptr);
+    EXPECT_EQ(NiShadowManager::FindShadowMap(600, 600, Prefs(13, 3, 2), false), otherFormat);
     EXPECT_EQ(NiShadowManager::FindShadowMap(600, 600, Prefs(9, 3, 2), false), nullptr);
 
     NiShadowCubeMap* cube = NiShadowManager::CreateShadowCubeMap(256, kStandard);
@@ -702,3 +705,4 @@ TEST_F(ShadowManagerTest, ClonedLightGetsARegisteredGeneratorOfItsOwn)
     darkClone->DetachAllAffectedNodes();
 }
 
+} // namespace
