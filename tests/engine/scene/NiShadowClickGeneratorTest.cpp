@@ -320,6 +320,10 @@ TEST_F(ShadowClickTest, ADirectionalShadowBoxFollowsTheLightOnlyWhenItsDirection
     EXPECT_TRUE(Near(camera->GetWorldLocation(), first.GetCenter() - light->GetWorldDirection() * (2.0f * radius)));
     EXPECT_EQ(generator->GetDirLightFrustumWidth(), frustum.m_fRight);
 
+    // The first frame without new views records the light's direction and boxes the same casters.
+    ASSERT_EQ(Clicks().size(), 1u);
+    EXPECT_TRUE(camera->GetViewFrustum() == frustum);
+
     // The caster grows; a turn of the light too small to change the checksum keeps the box.
     m_scenes.back().caster->SetScale(3.0f);
     m_scenes.back().root->Update(0.0f);
@@ -341,10 +345,11 @@ TEST_F(ShadowClickTest, ADirectionalShadowBoxFollowsTheLightOnlyWhenItsDirection
     EXPECT_TRUE(Near(camera->GetWorldDirection(), light->GetWorldDirection()));
 }
 
-// Fills the budget with maps of another format, leaving less room than a map of the hint needs.
-void FillTextureBudget()
+// Fills the budget with maps of another layout of the same size per texel, leaving less room than
+// a map of the hint needs.
+void FillTextureBudget(const NiTexture::FormatPrefs& standard)
 {
-    NiTexture::FormatPrefs other;
+    NiTexture::FormatPrefs other = standard;
     other.m_ePixelLayout = NiTexture::FormatPrefs::TRUE_COLOR_32;
     for (uint32_t edge = 2048; edge >= 128; edge /= 2)
     {
@@ -367,7 +372,7 @@ TEST_F(ShadowClickTest, AStrictSizeHintWithoutRoomLeavesTheGeneratorInactive)
         NiShadowManager::GetActiveShadowTechnique(uint16_t(0))->GetTextureFormatPrefs();
     NiShadowMap* small = NiShadowManager::CreateShadowMap(64, 64, standard);
     ASSERT_NE(small, nullptr);
-    FillTextureBudget();
+    FillTextureBudget(standard);
 
     AddLight<NiSpotLight>(NiPoint3(0, 0, 0), 128);
     NiShadowGenerator* strict = m_generators.back();
