@@ -315,6 +315,9 @@ NiShadowTechnique* NiShadowManager::GetKnownShadowTechnique(uint16_t techniqueID
 
 bool NiShadowManager::AddShadowGenerator(NiShadowGenerator* generator)
 {
+    // List look-ups go through counted pointers: hold one so that an uncounted generator
+    // survives them.
+    NiShadowGeneratorPtr keep = generator;
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr || generator == nullptr)
     {
@@ -376,6 +379,7 @@ const NiShadowManager::GeneratorList* NiShadowManager::GetActiveShadowGenerators
 
 bool NiShadowManager::ActivateShadowGenerator(NiShadowGenerator* generator)
 {
+    NiShadowGeneratorPtr keep = generator;
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr || generator == nullptr)
     {
@@ -395,6 +399,7 @@ bool NiShadowManager::ActivateShadowGenerator(NiShadowGenerator* generator)
 
 bool NiShadowManager::DeactivateShadowGenerator(NiShadowGenerator* generator)
 {
+    NiShadowGeneratorPtr keep = generator;
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr || generator == nullptr)
     {

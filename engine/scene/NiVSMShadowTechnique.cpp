@@ -2,6 +2,9 @@
 #include "engine/scene/NiVSMShadowTechnique.h"
 
 #include "engine/core/NiRenderer.h"
+#include "engine/core/NiScreenFillingRenderView.h"
+#include "engine/core/NiTextureTransform.h"
+#include "engine/core/NiTexturingProperty.h"
 #include "engine/scene/NiShadowClickGenerator.h"
 #include "engine/scene/NiShadowManager.h"
 #include "engine/scene/NiShadowMap.h"
@@ -9,6 +12,28 @@
 #include "engine/scene/NiShadowMaterialServices.h"
 
 const NiRTTI NiVSMShadowTechnique::ms_RTTI("NiVSMShadowTechnique", &NiShadowTechnique::ms_RTTI);
+
+namespace
+{
+// The quad of a screen-filling click's view, or null.
+NiScreenElements* ScreenQuad(NiViewRenderClick* click)
+{
+    NiRenderView* view = click->GetRenderViews().GetHead();
+    for (const NiRTTI* rtti = view != nullptr ? view->GetRTTI() : nullptr; rtti != nullptr; rtti = rtti->GetBaseRTTI())
+    {
+        if (rtti == &NiScreenFillingRenderView::ms_RTTI)
+        {
+            return &static_cast<NiScreenFillingRenderView*>(view)->GetScreenQuad();
+        }
+    }
+    return nullptr;
+}
+
+NiTexturingProperty* QuadTexturing(NiScreenElements* quad)
+{
+    return quad != nullptr ? static_cast<NiTexturingProperty*>(quad->GetProperty(NiProperty::TEXTURING)) : nullptr;
+}
+} // namespace
 
 NiVSMShadowTechnique::NiVSMShadowTechnique(const NiFixedString& name, const NiFixedString& directionalReadFragment,
                                            const NiFixedString& pointReadFragment,
@@ -114,6 +139,19 @@ void NiVSMShadowTechnique::AppendPostProcessRenderClicks(NiShadowMap* map, NiSha
     if (first != nullptr)
     {
         first->SetViewport(NiRect<float>(0.0f, u, 1.0f, 1.0f - v));
+        NiScreenElements* quad = ScreenQuad(first);
+        if (NiTexturingProperty* texturing = QuadTexturing(quad); texturing != nullptr)
+        {
+            texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+        }
+        if (quad != nullptr)
+        {
+            if (m_bSettingsChanged)
+            {
+                quad->SetMaterialNeedsUpdate(true);
+            }
+            quad->UpdateProperties();
+        }
         NiShadowManager::AppendRenderClick(first);
     }
     // ...and back into the map, reading only that corner.
@@ -121,6 +159,28 @@ void NiVSMShadowTechnique::AppendPostProcessRenderClicks(NiShadowMap* map, NiSha
         m_spBlurTexture, map->GetRenderClick()->GetRenderTargetGroup(), m_spBlurMaterial);
     if (second != nullptr)
     {
+        NiScreenElements* quad = ScreenQuad(second);
+        NiTexturingProperty* texturing = QuadTexturing(quad);
+        if (texturing != nullptr)
+        {
+            texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+            if (NiTexturingProperty::Map* base = texturing->GetBaseMap(); base != nullptr)
+            {
+                if (base->GetTextureTransform() == nullptr)
+                {
+                    base->SetTextureTransform(new NiTextureTransform);
+                }
+                base->GetTextureTransform()->SetScale(NiPoint2(u, -v));
+            }
+        }
+        if (quad != nullptr)
+        {
+            if (m_bSettingsChanged)
+            {
+                quad->SetMaterialNeedsUpdate(true);
+            }
+            quad->UpdateProperties();
+        }
         NiShadowManager::AppendRenderClick(second);
     }
     m_bSettingsChanged = false;
