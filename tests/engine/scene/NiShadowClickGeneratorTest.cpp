@@ -58,7 +58,8 @@ public:
 
 bool Near(const NiPoint3& a, const NiPoint3& b, float tolerance = 1e-5f)
 {
-    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
+    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance &&
+           std::fabs(a.z - b.z) < tolerance;
 }
 
 // The generator's lit scene: one node affected by the light, holding one square caster.
@@ -216,13 +217,15 @@ TEST_F(ShadowClickTest, EachLightTypeGetsItsClicksAndTheWriteMaterialOfItsType)
         ASSERT_EQ(clicks.size(), test.clicks);
         NiShadowMap* map = generator->GetShadowMap();
         ASSERT_NE(map, nullptr);
-        EXPECT_EQ(map->GetMapType(), test.kind == 1 ? NiShadowMap::TYPE_SHADOWMAP_CUBE : NiShadowMap::TYPE_SHADOWMAP);
+        EXPECT_EQ(map->GetMapType(),
+                  test.kind == 1 ? NiShadowMap::TYPE_SHADOWMAP_CUBE : NiShadowMap::TYPE_SHADOWMAP);
         for (size_t i = 0; i < clicks.size(); ++i)
         {
             auto* click = static_cast<NiShadowRenderClick*>(clicks[i]);
             const NiShadowRenderClick* expected =
-                test.kind == 1 ? static_cast<NiShadowCubeMap*>(map)->GetFaceRenderClick(static_cast<uint32_t>(i))
-                               : map->GetRenderClick();
+                test.kind == 1
+                    ? static_cast<NiShadowCubeMap*>(map)->GetFaceRenderClick(static_cast<uint32_t>(i))
+                    : map->GetRenderClick();
             EXPECT_EQ(click, expected) << i;
             EXPECT_EQ(click->GetGenerator(), generator);
             EXPECT_TRUE(click->GetRenderNeeded());
@@ -234,7 +237,8 @@ TEST_F(ShadowClickTest, EachLightTypeGetsItsClicksAndTheWriteMaterialOfItsType)
             NiRenderView* head = click->GetRenderViews().GetHead();
             auto* view = static_cast<Ni3DRenderView*>(head);
             ASSERT_EQ(view->GetScenes().GetSize(), 1u);
-            EXPECT_EQ(static_cast<NiAVObject*>(view->GetScenes().GetHead()), static_cast<NiAVObject*>(static_cast<NiTriShape*>(m_scenes.back().caster)));
+            EXPECT_EQ(static_cast<NiAVObject*>(view->GetScenes().GetHead()),
+                      static_cast<NiAVObject*>(static_cast<NiTriShape*>(m_scenes.back().caster)));
         }
         EXPECT_FALSE(generator->GetRenderViewsDirty());
     }
@@ -271,7 +275,7 @@ TEST_F(ShadowClickTest, PointLightFacesLookAlongTheCubeAxes)
     ASSERT_EQ(clicks.size(), 6u);
     const NiPoint3 axes[6] = {NiPoint3(1, 0, 0),  NiPoint3(-1, 0, 0), NiPoint3(0, 1, 0),
                               NiPoint3(0, -1, 0), NiPoint3(0, 0, -1), NiPoint3(0, 0, 1)};
-    const NiPoint3 ups[6] = {NiPoint3(0, 1, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 1),
+    const NiPoint3 ups[6] = {NiPoint3(0, 1, 0),  NiPoint3(0, 1, 0), NiPoint3(0, 0, 1),
                              NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(0, 1, 0)};
     const NiBound& bound = m_scenes.back().caster->GetWorldBound();
     const float reach = ((bound.GetCenter() - NiPoint3(5, 5, 5)).Length() + bound.GetRadius()) * 1.1f;
@@ -323,7 +327,8 @@ TEST_F(ShadowClickTest, ADirectionalShadowBoxFollowsTheLightOnlyWhenItsDirection
     EXPECT_NEAR(frustum.m_fNear, radius * 0.5f, 1e-5f);
     EXPECT_NEAR(frustum.m_fFar, radius * 48.0f, 1e-4f);
     EXPECT_NEAR(frustum.m_fRight, radius, 1e-5f);
-    EXPECT_TRUE(Near(camera->GetWorldLocation(), first.GetCenter() - light->GetWorldDirection() * (2.0f * radius)));
+    EXPECT_TRUE(
+        Near(camera->GetWorldLocation(), first.GetCenter() - light->GetWorldDirection() * (2.0f * radius)));
     EXPECT_EQ(generator->GetDirLightFrustumWidth(), frustum.m_fRight);
 
     // The first frame without new views records the light's direction and boxes the same casters.
@@ -530,7 +535,8 @@ NiScreenFillingRenderView* FillingView(NiViewRenderClick* click)
 
 NiTexturingProperty* QuadTexturing(NiViewRenderClick* click)
 {
-    return static_cast<NiTexturingProperty*>(FillingView(click)->GetScreenQuad().GetProperty(NiProperty::TEXTURING));
+    return static_cast<NiTexturingProperty*>(
+        FillingView(click)->GetScreenQuad().GetProperty(NiProperty::TEXTURING));
 }
 
 TEST_F(ShadowClickTest, ScreenFillingClicksAreReusedInOrderFromFrameToFrame)
@@ -539,7 +545,8 @@ TEST_F(ShadowClickTest, ScreenFillingClicksAreReusedInOrderFromFrameToFrame)
     NiMaterialPtr blur = new PlainMaterial("Blur");
     NiRenderedTexturePtr texture = NiRenderedTexture::Create(m_renderer.get(), 32, 32, 0u);
     NiRenderedTexturePtr target = NiRenderedTexture::Create(m_renderer.get(), 32, 32, 0u);
-    NiRenderTargetGroupPtr group = NiRenderTargetGroup::Create(m_renderer.get(), target->GetBuffer(), false, false);
+    NiRenderTargetGroupPtr group =
+        NiRenderTargetGroup::Create(m_renderer.get(), target->GetBuffer(), false, false);
     ASSERT_NE(group, nullptr);
 
     NiViewRenderClick* first = generator.GetScreenFillingClick(texture, group, blur);
