@@ -33,6 +33,7 @@
 #include "engine/core/NiRenderClick.h"
 #include "engine/core/NiRenderListProcessor.h"
 #include "engine/core/NiRenderView.h"
+#include "engine/core/NiScreenElements.h"
 #include "engine/core/NiTPointerAllocator.h"
 #include "engine/core/NiTextureEffect.h"
 #include "engine/core/NiTexturingProperty.h"
@@ -42,6 +43,8 @@
 #include "engine/scene/NiBillboardNode.h"
 #include "engine/scene/NiDefaultAVObjectPalette.h"
 #include "engine/scene/NiPalette.h"
+#include "engine/scene/NiScreenGeometry.h"
+#include "engine/scene/NiScreenSpaceCamera.h"
 #include "engine/scene/NiBinaryExtraData.h"
 #include "engine/scene/NiBooleanExtraData.h"
 #include "engine/scene/NiColorExtraData.h"
@@ -117,6 +120,12 @@ constexpr Loader kLoaders[] = {
     {"NiPointLight", &CreateObject<NiPointLight>},
     {"NiRangeLODData", &CreateObject<NiRangeLODData>},
     {"NiScreenLODData", &CreateObject<NiScreenLODData>},
+    {"NiScreenElements", &CreateObject<NiScreenElements>},
+    {"NiScreenElementsData", &CreateObject<NiScreenElementsData>},
+    {"NiScreenSpaceCamera", &CreateObject<NiScreenSpaceCamera>},
+    {"NiScreenGeometry", &CreateObject<NiScreenGeometry>},
+    {"NiScreenGeometryData", &CreateObject<NiScreenGeometryData>},
+    {"NiScreenPolygon", &CreateObject<NiScreenPolygon>},
     {"NiSkinData", &CreateObject<NiSkinData>},
     {"NiSkinInstance", &CreateObject<NiSkinInstance>},
     {"NiSkinPartition", &CreateObject<NiSkinPartition>},
@@ -195,6 +204,7 @@ void NiCoreLibrary::Startup()
     {
         NiStream::RegisterLoader(loader.m_name, loader.m_create);
     }
+    NiScreenGeometryData::CreateElementPool();
     NiRenderListProcessor::CreateDefaultProcessor();
     NiRenderView::CreateDefaultName();
     NiRenderClick::CreateDefaultNames();
@@ -217,6 +227,7 @@ void NiCoreLibrary::Shutdown()
         NiStream::UnregisterLoader(loader.m_name);
     }
     NiPredefinedShaderConstantNames::Shutdown();
+    NiScreenGeometryData::DestroyElementPool();
     NiStream::DestroyRegistry();
     NiSingleShaderMaterialLibrary::StaticShutdown();
     NiShaderTimeController::ReleaseRemovedLists();

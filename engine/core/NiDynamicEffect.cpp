@@ -5,6 +5,8 @@
 
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiShadowGenerator.h"
+#include "engine/scene/NiShadowManager.h"
 #include "engine/core/NiViewerStrings.h"
 
 #include <atomic>
@@ -31,6 +33,12 @@ NiDynamicEffect::~NiDynamicEffect()
 {
     DetachAllAffectedNodes();
     DetachAllUnaffectedNodes();
+    if (NiShadowGenerator* generator = m_pkShadowGenerator; generator != nullptr)
+    {
+        m_pkShadowGenerator = nullptr;
+        generator->SetAssignedDynamicEffect(nullptr);
+        NiShadowManager::RemoveShadowGenerator(generator);
+    }
 }
 
 void NiDynamicEffect::SetShadowGenerator(NiShadowGenerator* generator)
@@ -110,11 +118,47 @@ void NiDynamicEffect::CopyMembers(NiDynamicEffect* dest, NiCloningProcess& cloni
     dest->m_uiReservedWord = m_uiReservedWord;
     dest->m_uiRevID = m_uiRevID;
     dest->m_bOn = m_bOn;
+    if (m_pkShadowGenerator == nullptr)
+    {
+        return;
+    }
+    auto* generator = static_cast<NiShadowGenerator*>(cloning.CloneObject(m_pkShadowGenerator));
+    if (generator == nullptr)
+    {
+        return;
+    }
+    generator->SetAssignedDynamicEffect(dest);
+    if (!dest->m_bOn)
+    {
+        generator->SetFlags(static_cast<uint16_t>(generator->GetFlags() & ~NiShadowGenerator::ACTIVE));
+    }
+    if (!NiShadowManager::AddShadowGenerator(generator))
+    {
+        dest->m_pkShadowGenerator = generator;
+    }
+}
+
+bool NiDynamicEffect::RegisterStreamables(NiStream& stream)
+{
+    if (!NiAVObject::RegisterStreamables(stream))
+    {
+        return false;
+    }
+    // A light saves its shadow generator with it.
+    if (m_pkShadowGenerator != nullptr)
+    {
+        m_pkShadowGenerator->RegisterStreamables(stream);
+    }
+    return true;
 }
 
 void NiDynamicEffect::ProcessClone(NiCloningProcess& cloning)
 {
     NiAVObject::ProcessClone(cloning);
+    if (m_pkShadowGenerator != nullptr)
+    {
+        m_pkShadowGenerator->ProcessClone(cloning);
+    }
     const uint32_t rule = cloning.GetRelationRule();
     auto* clone = static_cast<NiDynamicEffect*>(cloning.FindClone(this));
     if (rule == NiCloningProcess::RELATIONS_NONE || clone == nullptr)

@@ -68,6 +68,8 @@ public:
 
     void LoadBinary(NiStream& stream) override;
     void LinkObject(NiStream& stream) override;
+    // Also registers the shadow generator, so that a light is saved with it.
+    bool RegisterStreamables(NiStream& stream) override;
     void SaveBinary(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;
     void GetViewerStrings(NiViewerStringsArray* strings) override;

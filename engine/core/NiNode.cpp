@@ -9,6 +9,7 @@
 
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiDynamicEffect.h"
+#include "engine/core/NiShadowGenerator.h"
 #include "engine/core/NiTimeController.h"
 #include "engine/core/NiViewerStrings.h"
 
@@ -181,6 +182,19 @@ NiDynamicEffectStatePtr NiNode::PushLocalEffects(NiDynamicEffectState* parentSta
                 state->RemoveEffect(effect);
             }
         };
+        // A light reaching this node through a parent may now light a changed scene.
+        for (const NiDynamicEffectState::ListItem* item = parentState->GetLights(); item != nullptr;
+             item = item->m_pNext)
+        {
+            if (NiShadowGenerator* generator = item->m_pkEffect->GetShadowGenerator(); generator != nullptr)
+            {
+                generator->SetRenderViewsDirty(true);
+                if (!generator->GetStatic())
+                {
+                    generator->MarkShadowMapsDirty();
+                }
+            }
+        }
         // The parent's lists are walked while the private copy changes.
         for (const auto* list : {parentState->GetLights(), parentState->GetProjectedLights(),
                                  parentState->GetProjectedShadows()})

@@ -8,6 +8,7 @@
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/NiScreenElements.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiViewerStrings.h"
 #include "engine/core/NiVisibleArray.h"
@@ -469,6 +470,30 @@ bool NiRenderer::ComputeScreenRectForTexture(uint32_t width, uint32_t height, ui
     }
     pixels = NiRect<uint32_t>(left, left + width, top, top + height);
     return true;
+}
+
+NiScreenElements* NiRenderer::CreateScreenElementsForTexture(uint32_t width, uint32_t height, uint32_t offsetX,
+                                                             uint32_t offsetY, Corner corner, bool inSafeZone)
+{
+    NiRect<uint32_t> pixels;
+    if (!ComputeScreenRectForTexture(width, height, offsetX, offsetY, corner, inSafeZone, pixels))
+    {
+        return nullptr;
+    }
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    ConvertFromPixelsToNDC(pixels.m_left, pixels.m_top, left, top);
+    ConvertFromPixelsToNDC(pixels.m_right, pixels.m_bottom, right, bottom);
+    auto* data = new NiScreenElementsData(true, 1, 1, 1);
+    auto* elements = new NiScreenElements(data);
+    const int32_t handle = data->Insert();
+    data->SetRectangle(handle, left, top, right - left, bottom - top);
+    data->SetTextures(handle, 0.0f, 0.0f, 1.0f, 1.0f);
+    data->SetColors(handle, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+    data->UpdateBound();
+    return elements;
 }
 
 void NiRenderer::PurgeAllRendererData(NiAVObject* scene)

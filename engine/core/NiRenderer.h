@@ -248,10 +248,14 @@ public:
                                             const NiRenderTargetGroup* group = nullptr);
 
     // The pixel rectangle CreateScreenElementsForTexture lays out: pixel size at a pixel offset from
-    // a corner, pulled into the safe zone when asked. The screen element is made from it by the
-    // screen-element code.
+    // a corner, pulled into the safe zone when asked.
     bool ComputeScreenRectForTexture(uint32_t width, uint32_t height, uint32_t offsetX, uint32_t offsetY,
                                      Corner corner, bool inSafeZone, NiRect<uint32_t>& pixels);
+    // A one-rectangle overlay over that pixel rectangle, in fractions of the back buffer, with
+    // texture coordinates (0, 0) to (1, 1) and white vertex colours; null without a back buffer.
+    // The caller takes the first reference.
+    NiScreenElements* CreateScreenElementsForTexture(uint32_t width, uint32_t height, uint32_t offsetX,
+                                                     uint32_t offsetY, Corner corner, bool inSafeZone);
 
     void PurgeAllRendererData(NiAVObject* scene);
 

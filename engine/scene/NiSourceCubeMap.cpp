@@ -1,11 +1,12 @@
-// Source cube maps: creation, face assembly with the faces checked against face 0, and the
-// renderer request.
+// Source cube maps: creation, face assembly with the faces checked against face 0, the renderer
+// request, and reading the six-face layout of old scene files.
 #include "engine/scene/NiSourceCubeMap.h"
 
 #include "engine/core/NiFile.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiPath.h"
 #include "engine/core/NiSearchPath.h"
+#include "engine/core/NiStream.h"
 #include "engine/core/NiTextureRendererServices.h"
 #include "engine/core/NiViewerStrings.h"
 
@@ -15,8 +16,9 @@ NiImplementRTTI(NiSourceCubeMap, NiSourceTexture);
 
 namespace
 {
-// Reads one face file: the standardised, platform-specific name walked along a search path.
-NiPixelDataPtr ReadFace(const char* name)
+// Reads one face file: the standardised, platform-specific name walked along a search path (a
+// fresh one when none is given).
+NiPixelDataPtr ReadFace(const char* name, NiSearchPath* searchPath = nullptr)
 {
     NiImageConverterBase* converter = NiImageConverterBase::GetImageConverter();
     if (!converter || !name || name[0] == '\0')
@@ -32,8 +34,10 @@ NiPixelDataPtr ReadFace(const char* name)
     {
         return nullptr;
     }
-    NiSearchPath search;
+    NiSearchPath fresh;
+    NiSearchPath& search = searchPath != nullptr ? *searchPath : fresh;
     search.SetFilePath(platform);
+    search.Reset();
     char candidate[kNiMaxPath];
     while (search.GetNextSearchPath(candidate, sizeof(candidate)))
     {
@@ -88,7 +92,8 @@ NiPointer<NiSourceCubeMap> NiSourceCubeMap::Create(NiPixelData* pixels, NiTextur
 }
 
 NiPointer<NiSourceCubeMap> NiSourceCubeMap::Create(const char* const filenames[kNumFaces],
-                                                   NiTextureRendererServices* renderer, const FormatPrefs& prefs)
+                                                   NiTextureRendererServices* renderer,
+                                                   const FormatPrefs& prefs)
 {
     if (!filenames)
     {
@@ -105,7 +110,8 @@ NiPointer<NiSourceCubeMap> NiSourceCubeMap::Create(const char* const filenames[k
 }
 
 NiPointer<NiSourceCubeMap> NiSourceCubeMap::Create(NiPixelData* const faces[kNumFaces],
-                                                   NiTextureRendererServices* renderer, const FormatPrefs& prefs)
+                                                   NiTextureRendererServices* renderer,
+                                                   const FormatPrefs& prefs)
 {
     NiPixelDataPtr pixels = AssembleFaces(faces);
     if (pixels == nullptr)
@@ -135,7 +141,8 @@ NiPixelDataPtr NiSourceCubeMap::AssembleFaces(NiPixelData* const faces[kNumFaces
         // Copying a face of another layout into face 0's would run past the block.
         if (!data || !data->IsValid() || data->GetNumFaces() != 1 ||
             !(data->GetPixelFormat() == first.GetPixelFormat()) || data->GetWidth() != first.GetWidth() ||
-            data->GetHeight() != first.GetHeight() || data->GetNumMipmapLevels() != first.GetNumMipmapLevels())
+            data->GetHeight() != first.GetHeight() ||
+            data->GetNumMipmapLevels() != first.GetNumMipmapLevels())
         {
             return nullptr;
         }
@@ -184,4 +191,78 @@ void NiSourceCubeMap::GetViewerStrings(NiViewerStringsArray* strings)
 {
     NiSourceTexture::GetViewerStrings(strings);
     NiAddViewerString(strings, NiGetViewerHeaderString("NiSourceCubeMap"));
+}
+
+void NiSourceCubeMap::LoadBinary(NiStream& stream)
+{
+    if (stream.GetFileVersion() > kLastSixFaceVersion)
+    {
+        NiSourceTexture::LoadBinary(stream);
+        return;
+    }
+    NiTexture::LoadBinary(stream);
+    uint8_t external = 0;
+    stream.Read(external);
+    m_bLoadExternal = external != 0;
+    NiFixedString names[kNumFaces];
+    for (NiFixedString& name : names)
+    {
+        stream.LoadName(name);
+    }
+    for (uint32_t face = 0; face < kNumFaces; ++face)
+    {
+        stream.ReadLinkID();
+    }
+    stream.Read(m_kFormatPrefs.m_ePixelLayout);
+    stream.Read(m_kFormatPrefs.m_eMipMapped);
+    stream.Read(m_kFormatPrefs.m_eAlphaFmt);
+    uint8_t isStatic = 1;
+    stream.Read(isStatic);
+    m_bStatic = isStatic != 0;
+    if (!m_bLoadExternal || stream.IsCorrupt())
+    {
+        return;
+    }
+    for (uint32_t face = 0; face < kNumFaces; ++face)
+    {
+        if (names[face].Exists() && names[face].GetLength() != 0)
+        {
+            m_aspLoadFaces[face] = ReadFace(names[face], stream.GetSearchPath());
+        }
+    }
+}
+
+void NiSourceCubeMap::LinkObject(NiStream& stream)
+{
+    if (stream.GetFileVersion() > kLastSixFaceVersion)
+    {
+        NiSourceTexture::LinkObject(stream);
+        return;
+    }
+    NiTexture::LinkObject(stream);
+    bool anyFace = false;
+    NiPixelData* raw[kNumFaces];
+    for (uint32_t face = 0; face < kNumFaces; ++face)
+    {
+        if (auto* linked = NiDynamicCast(NiPixelData, stream.GetObjectFromLinkID()))
+        {
+            m_aspLoadFaces[face] = linked;
+        }
+        raw[face] = m_aspLoadFaces[face];
+        anyFace = anyFace || raw[face] != nullptr;
+    }
+    if (m_spSrcPixelData == nullptr && anyFace)
+    {
+        m_spSrcPixelData = AssembleFaces(raw);
+        // Faces stored in the file that do not fit together make the file broken; a missing or
+        // odd image file only leaves the cube map without pixels, as with any missing texture.
+        if (m_spSrcPixelData == nullptr && !m_bLoadExternal)
+        {
+            stream.MarkCorrupt();
+        }
+    }
+    for (NiPixelDataPtr& face : m_aspLoadFaces)
+    {
+        face = nullptr;
+    }
 }

@@ -1,0 +1,44 @@
+// Shadow material services over the framework's shadow-write and blur materials.
+#include "engine/materials/NiShadowMaterials.h"
+
+#include "engine/materials/NiShadowWriteMaterials.h"
+#include "engine/materials/NiVSMBlurMaterial.h"
+
+bool NiShadowMaterials::IsFragmentMaterial(const NiMaterial* material) const
+{
+    return NiFragmentMaterial::IsFragmentMaterial(material);
+}
+
+NiMaterial* NiShadowMaterials::CreateShadowWriteMaterial(uint32_t lightIndex)
+{
+    switch (lightIndex)
+    {
+    case 0:
+        return new NiDirectionalShadowWriteMaterial(NiDirectionalShadowWriteMaterial::CreateMaterialNodeLibrary());
+    case 1:
+        return new NiPointShadowWriteMaterial(NiPointShadowWriteMaterial::CreateMaterialNodeLibrary());
+    case 2:
+        return new NiSpotShadowWriteMaterial(NiSpotShadowWriteMaterial::CreateMaterialNodeLibrary());
+    default:
+        return nullptr;
+    }
+}
+
+bool NiShadowMaterials::CreateVSMBlurMaterial(NiPointer<NiRefObject>& nodeLibrary, NiMaterialPtr& material)
+{
+    NiMaterialNodeLibraryPtr library = NiVSMBlurMaterial::CreateMaterialNodeLibrary();
+    nodeLibrary = static_cast<NiMaterialNodeLibrary*>(library);
+    material = new NiVSMBlurMaterial(library);
+    return true;
+}
+
+void NiShadowMaterials::Install()
+{
+    static NiShadowMaterials s_services;
+    NiShadowMaterialServices::Set(&s_services);
+}
+
+void NiShadowMaterials::Uninstall()
+{
+    NiShadowMaterialServices::Set(nullptr);
+}

@@ -1,0 +1,15 @@
+// The variance-shadow blur material, drawn on a screen-filling quad whose base map holds the
+// texture to blur, with the builder of its node library. Stand-in until the material framework
+// generates its programs.
+#pragma once
+
+#include "engine/materials/NiFragmentMaterial.h"
+
+class NiVSMBlurMaterial : public NiFragmentMaterial
+{
+public:
+    static const NiRTTI ms_RTTI;
+    const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+    explicit NiVSMBlurMaterial(NiMaterialNodeLibrary* library);
+    static NiMaterialNodeLibrary* CreateMaterialNodeLibrary();
+};
