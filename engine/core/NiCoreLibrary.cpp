@@ -31,6 +31,7 @@
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiRenderClick.h"
 #include "engine/core/NiRenderListProcessor.h"
+#include "engine/scene/NiShadowManager.h"
 #include "engine/core/NiRenderView.h"
 #include "engine/core/NiScreenElements.h"
 #include "engine/core/NiTPointerAllocator.h"
@@ -192,6 +193,7 @@ void NiCoreLibrary::Startup()
     NiRenderListProcessor::CreateDefaultProcessor();
     NiRenderView::CreateDefaultName();
     NiRenderClick::CreateDefaultNames();
+    NiShadowManager::CreateSharedNames();
     NiSingleShaderMaterialLibrary::StaticStartup();
 }
 
@@ -203,6 +205,7 @@ void NiCoreLibrary::Shutdown()
     }
     s_started = false;
     ++s_shutdownRuns;
+    NiShadowManager::ReleaseSharedNames();
     NiRenderClick::ReleaseDefaultNames();
     NiRenderView::ReleaseDefaultName();
     NiRenderListProcessor::ReleaseDefaultProcessor();

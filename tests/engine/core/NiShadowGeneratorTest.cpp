@@ -29,8 +29,8 @@ using ShadowGeneratorTest = EngineTest;
 
 NiTriShape* MakeShape()
 {
-    return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0, 0, 2,
-                          geomtest::EngineArray(geomtest::SquareTriangles()));
+    return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0,
+                          0, 2, geomtest::EngineArray(geomtest::SquareTriangles()));
 }
 
 std::vector<NiGeometry*> ToVector(const NiShadowGenerator::GeometryList& list)
@@ -302,8 +302,9 @@ TEST_F(ShadowGeneratorTest, DefaultDepthBiasIsTheTechniqueRowForTheFaceSetting)
     NiPointLightPtr point = new NiPointLight;
     NiSpotLightPtr spot = new NiSpotLight;
     const Case cases[] = {
-        {directional, true, 0.0f, true},   {directional, false, 0.0001f, true}, {directional, false, 0.0f, false},
-        {point, true, 0.98f, true},        {point, false, 0.96f, true},         {point, true, 0.96f, false},
+        {directional, true, 0.0f, true},   {directional, false, 0.0001f, true},
+        {directional, false, 0.0f, false}, {point, true, 0.98f, true},
+        {point, false, 0.96f, true},       {point, true, 0.96f, false},
         {spot, false, 0.0001f, true},      {spot, true, 0.5f, false},
     };
     std::unique_ptr<NiShadowTechnique> technique(MakeTechnique());

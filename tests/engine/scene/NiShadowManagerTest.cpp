@@ -95,12 +95,18 @@ TEST_F(ShadowManagerTest, StartRegistersThreeTechniquesTheDefaultClickGeneratorA
         NiTexture::FormatPrefs prefs;
     };
     const Expected expected[] = {
-        {"NiStandardShadowTechnique", {"ShadowMap", "ShadowCubeMap", "SpotShadowMap"},
-         {"WriteDepthToColor", "WriteDepthToColor", "WriteDepthToColor"}, Prefs(9, 3, 0)},
-        {"NiPCFShadowTechnique", {"PCFShadowMap", "ShadowCubeMap", "SpotPCFShadowMap"},
-         {"WriteDepthToColor", "WriteDepthToColor", "WriteDepthToColor"}, Prefs(9, 3, 0)},
-        {"NiVSMShadowTechnique", {"VSMShadowMap", "ShadowCubeMap", "SpotVSMShadowMap"},
-         {"WriteVSMDepthToColor", "WriteDepthToColor", "WriteVSMDepthToColor"}, Prefs(13, 3, 2)},
+        {"NiStandardShadowTechnique",
+         {"ShadowMap", "ShadowCubeMap", "SpotShadowMap"},
+         {"WriteDepthToColor", "WriteDepthToColor", "WriteDepthToColor"},
+         Prefs(9, 3, 0)},
+        {"NiPCFShadowTechnique",
+         {"PCFShadowMap", "ShadowCubeMap", "SpotPCFShadowMap"},
+         {"WriteDepthToColor", "WriteDepthToColor", "WriteDepthToColor"},
+         Prefs(9, 3, 0)},
+        {"NiVSMShadowTechnique",
+         {"VSMShadowMap", "ShadowCubeMap", "SpotVSMShadowMap"},
+         {"WriteVSMDepthToColor", "WriteDepthToColor", "WriteVSMDepthToColor"},
+         Prefs(13, 3, 2)},
     };
     for (uint16_t i = 0; i < 3; ++i)
     {
@@ -126,7 +132,8 @@ TEST_F(ShadowManagerTest, StartRegistersThreeTechniquesTheDefaultClickGeneratorA
         EXPECT_FALSE(technique->GetUseDescription());
     }
     EXPECT_EQ(NiShadowManager::GetActiveShadowTechnique(uint16_t{3}), nullptr);
-    EXPECT_EQ(NiShadowManager::GetActiveShadowTechnique(uint16_t{2})->GetRTTI(), &NiVSMShadowTechnique::ms_RTTI);
+    EXPECT_EQ(NiShadowManager::GetActiveShadowTechnique(uint16_t{2})->GetRTTI(),
+              &NiVSMShadowTechnique::ms_RTTI);
     ASSERT_NE(NiShadowManager::GetActiveClickGenerator(), nullptr);
     EXPECT_STREQ(NiShadowManager::GetActiveClickGenerator()->GetName(), "NiDefaultShadowClickGenerator");
     NiStream::CreateFunction create = nullptr;
@@ -306,11 +313,11 @@ TEST_F(ShadowManagerTest, LargeMapsAreCappedAndReckonedByFormat)
         uint32_t bytes;
     };
     const Case cases[] = {
-        {512, 512, Prefs(0, 3, 0), 1, 256 * 1024}, {512, 512, Prefs(7, 3, 0), 1, 256 * 1024},
-        {512, 512, Prefs(1, 3, 0), 1, 512 * 1024}, {512, 512, Prefs(8, 3, 0), 1, 512 * 1024},
-        {512, 512, Prefs(5, 3, 0), 1, 128 * 1024}, {512, 512, Prefs(11, 3, 0), 1, 2 * kMiB},
-        {512, 512, Prefs(13, 3, 0), 1, 2 * kMiB},  {512, 512, Prefs(14, 3, 0), 1, 4 * kMiB},
-        {512, 512, Prefs(2, 3, 0), 1, kMiB},       {512, 512, Prefs(6, 3, 2), 1, 4 * kMiB / 3},
+        {512, 512, Prefs(0, 3, 0), 1, 256 * 1024},    {512, 512, Prefs(7, 3, 0), 1, 256 * 1024},
+        {512, 512, Prefs(1, 3, 0), 1, 512 * 1024},    {512, 512, Prefs(8, 3, 0), 1, 512 * 1024},
+        {512, 512, Prefs(5, 3, 0), 1, 128 * 1024},    {512, 512, Prefs(11, 3, 0), 1, 2 * kMiB},
+        {512, 512, Prefs(13, 3, 0), 1, 2 * kMiB},     {512, 512, Prefs(14, 3, 0), 1, 4 * kMiB},
+        {512, 512, Prefs(2, 3, 0), 1, kMiB},          {512, 512, Prefs(6, 3, 2), 1, 4 * kMiB / 3},
         {512, 512, Prefs(13, 3, 2), 1, 8 * kMiB / 3}, {256, 256, Prefs(9, 3, 0), 6, 6 * 256 * 1024},
     };
     for (const Case& c : cases)
@@ -527,7 +534,8 @@ TEST_F(ShadowManagerTest, CullingProcessReachesEveryShadowView)
     EXPECT_EQ(NiShadowManager::GetCamera(), camera);
     EXPECT_EQ(NiShadowManager::GetShadowClickValidator()->GetCullingProcess(), culler);
     EXPECT_EQ(NiShadowManager::GetShadowClickValidator()->GetCamera(), camera);
-    auto viewCuller = [](NiShadowRenderClick* click) {
+    auto viewCuller = [](NiShadowRenderClick* click)
+    {
         return static_cast<Ni3DRenderView*>(static_cast<NiRenderView*>(click->GetRenderViews().GetHead()))
             ->GetCullingProcess();
     };
@@ -676,7 +684,8 @@ TEST_F(ShadowManagerTest, FileNamingAnUnknownTechniqueGetsTheFirstRegistered)
     auto* lightCopy = NiDynamicCast(NiPointLight, reader.GetObjectAt(0));
     ASSERT_NE(lightCopy, nullptr);
     ASSERT_NE(lightCopy->GetShadowGenerator(), nullptr);
-    EXPECT_STREQ(lightCopy->GetShadowGenerator()->GetShadowTechnique()->GetName(), "NiStandardShadowTechnique");
+    EXPECT_STREQ(lightCopy->GetShadowGenerator()->GetShadowTechnique()->GetName(),
+                 "NiStandardShadowTechnique");
     generator->SetShadowTechnique(nullptr);
 }
 
@@ -705,4 +714,20 @@ TEST_F(ShadowManagerTest, ClonedLightGetsARegisteredGeneratorOfItsOwn)
     darkClone->DetachAllAffectedNodes();
 }
 
+} // namespace
+
+namespace
+{
+TEST(ShadowSharedNamesTest, CoreLibraryInternsThemWithoutTheManager)
+{
+    NiInit(nullptr);
+    EXPECT_STREQ(NiShadowManager::GetShadowCubeMapName(), "ShadowCubeMap");
+    EXPECT_STREQ(NiShadowManager::GetLightShadowName(0), "DirShadow");
+    EXPECT_STREQ(NiShadowManager::GetLightShadowName(1), "PointShadow");
+    EXPECT_STREQ(NiShadowManager::GetLightShadowName(2), "SpotShadow");
+    EXPECT_FALSE(NiShadowManager::GetLightShadowName(3).Exists());
+    EXPECT_EQ(NiShadowManager::GetShadowManager(), nullptr);
+    NiShutdown();
+    EXPECT_FALSE(NiShadowManager::GetShadowCubeMapName().Exists());
+}
 } // namespace
