@@ -789,7 +789,7 @@ bool NiShadowManager::InitializeShadowMap(NiShadowMap* map, uint32_t width, uint
     }
     map->SetTexture(texture);
     NiPointer<NiShadowRenderClick> click = MakeShadowClick(m_spShadowClickValidator, m_spCullingProcess);
-    NiDepthStencilBuffer* depth = FindDepthStencilBuffer(texture->GetBuffer());
+    NiDepthStencilBufferPtr depth = FindDepthStencilBuffer(texture->GetBuffer());
     NiRenderTargetGroupPtr group =
         depth != nullptr ? NiRenderTargetGroup::Create(renderer, depth, texture->GetBuffer()) : nullptr;
     if (group == nullptr)
@@ -855,7 +855,7 @@ bool NiShadowManager::InitializeShadowCubeMap(NiShadowCubeMap* map, uint32_t edg
     {
         NiPointer<NiShadowRenderClick> click = MakeShadowClick(m_spShadowClickValidator, m_spCullingProcess);
         Ni2DBuffer* faceBuffer = texture->GetFaceBuffer(face);
-        NiDepthStencilBuffer* depth = FindDepthStencilBuffer(faceBuffer);
+        NiDepthStencilBufferPtr depth = FindDepthStencilBuffer(faceBuffer);
         NiRenderTargetGroupPtr group =
             depth != nullptr ? NiRenderTargetGroup::Create(renderer, depth, faceBuffer) : nullptr;
         if (group == nullptr)
@@ -910,17 +910,22 @@ bool NiShadowManager::DeleteShadowMap(NiShadowMap* map)
     {
         return false;
     }
-    if (map->GetMapType() == NiShadowMap::TYPE_SHADOWMAP_CUBE)
+    // Only maps of the pool are touched; a pointer to anything else is not dereferenced.
+    if (manager->m_kShadowMaps.FindPos(map) != nullptr)
     {
-        return DeleteShadowCubeMap(static_cast<NiShadowCubeMap*>(map));
+        manager->DestroyShadowMap(map);
+        return true;
     }
-    NiTListIterator pos = manager->m_kShadowMaps.FindPos(map);
-    if (pos == nullptr)
+    for (NiTListIterator pos = manager->m_kShadowCubeMaps.GetHeadPos(); pos != nullptr;)
     {
-        return false;
+        NiShadowCubeMap* cube = manager->m_kShadowCubeMaps.GetNext(pos);
+        if (static_cast<NiShadowMap*>(cube) == map)
+        {
+            manager->DestroyShadowCubeMap(cube);
+            return true;
+        }
     }
-    manager->DestroyShadowMap(map);
-    return true;
+    return false;
 }
 
 bool NiShadowManager::DeleteShadowCubeMap(NiShadowCubeMap* map)

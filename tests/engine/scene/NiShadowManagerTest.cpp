@@ -334,7 +334,9 @@ TEST_F(ShadowManagerTest, LargeMapsAreCappedAndReckonedByFormat)
     EXPECT_EQ(NiShadowManager::GetCurrentTextureMemoryAllocation(), 32u * kMiB);
     EXPECT_TRUE(NiShadowManager::DeleteShadowMap(map));
     EXPECT_EQ(NiShadowManager::GetCurrentTextureMemoryAllocation(), 16u * kMiB);
-    EXPECT_FALSE(NiShadowManager::DeleteShadowMap(map == second ? nullptr : map));
+    NiShadowMap stray;
+    EXPECT_FALSE(NiShadowManager::DeleteShadowMap(&stray));
+    EXPECT_FALSE(NiShadowManager::DeleteShadowMap(nullptr));
     EXPECT_EQ(NiShadowManager::GetShadowMaps()->GetSize(), 1u);
 }
 
@@ -365,7 +367,8 @@ TEST_F(ShadowManagerTest, CubeMapNeedsAPowerOfTwoEdgeAndGetsSixFaceClicks)
     }
     EXPECT_EQ(NiShadowManager::GetCurrentTextureMemoryAllocation(), 24u * kMiB);
     EXPECT_EQ(NiShadowManager::GetFreeShadowCubeMaps()->GetHead(), cube);
-    EXPECT_TRUE(NiShadowManager::DeleteShadowCubeMap(cube));
+    EXPECT_TRUE(NiShadowManager::DeleteShadowMap(cube));
+    EXPECT_FALSE(NiShadowManager::DeleteShadowCubeMap(cube));
     EXPECT_EQ(NiShadowManager::GetCurrentTextureMemoryAllocation(), 0u);
     EXPECT_EQ(NiShadowManager::GetShadowCubeMaps()->GetSize(), 0u);
 }
