@@ -364,6 +364,15 @@ bool NiShadowManager::AddShadowGenerator(NiShadowGenerator* generator)
     NiDynamicEffect* light = generator->GetAssignedDynamicEffect();
     if (light != nullptr)
     {
+        // A light has one generator: an earlier one (two in a file naming the same light) lets
+        // go of it, so that no generator outlives the light it points to.
+        NiShadowGeneratorPtr earlier = light->GetShadowGenerator();
+        if (earlier != nullptr && earlier != generator)
+        {
+            earlier->SetAssignedDynamicEffect(nullptr);
+            light->SetShadowGenerator(nullptr);
+            RemoveShadowGenerator(earlier);
+        }
         light->SetShadowGenerator(generator);
     }
     // A generator registered twice (a file and a clone, say) is listed once.

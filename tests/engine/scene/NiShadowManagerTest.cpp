@@ -734,3 +734,23 @@ TEST(ShadowSharedNamesTest, CoreLibraryInternsThemWithoutTheManager)
     EXPECT_FALSE(NiShadowManager::GetShadowCubeMapName().Exists());
 }
 } // namespace
+
+namespace
+{
+TEST_F(ShadowManagerTest, SecondGeneratorForALightReplacesTheFirst)
+{
+    NiShadowGenerator* first = AddLight(new NiSpotLight);
+    NiShadowGeneratorPtr keepFirst = first;
+    NiShadowGeneratorPtr second = new NiShadowGenerator(m_lights[0]);
+    NiShadowManager::AddShadowGenerator(second);
+    EXPECT_EQ(m_lights[0]->GetShadowGenerator(), second);
+    EXPECT_EQ(first->GetAssignedDynamicEffect(), nullptr);
+    EXPECT_EQ(NiShadowManager::GetShadowGenerators()->GetSize(), 1u);
+    EXPECT_EQ(ActiveCount(), 1u);
+    EXPECT_EQ(m_lights[0]->GetEffectType(), NiDynamicEffect::SHADOWSPOT_LIGHT);
+    // The light goes; the first generator no longer points at it.
+    m_lights.clear();
+    EXPECT_EQ(NiShadowManager::GetShadowGenerators()->GetSize(), 0u);
+    EXPECT_FALSE(first->SetActive(true));
+}
+} // namespace
