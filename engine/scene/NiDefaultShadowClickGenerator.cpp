@@ -18,7 +18,8 @@
 
 #include <cmath>
 
-const NiRTTI NiDefaultShadowClickGenerator::ms_RTTI("NiDefaultShadowClickGenerator", &NiShadowClickGenerator::ms_RTTI);
+const NiRTTI NiDefaultShadowClickGenerator::ms_RTTI("NiDefaultShadowClickGenerator",
+                                                    &NiShadowClickGenerator::ms_RTTI);
 
 const char* const NiDefaultShadowClickGenerator::kName = "NiDefaultShadowClickGenerator";
 
@@ -26,10 +27,9 @@ namespace
 {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kChecksumTolerance = 0.000001f;
-constexpr uint16_t kAnyAutoFrameMask = NiShadowGenerator::AUTO_CALC_NEARCLIPPING |
-                                       NiShadowGenerator::AUTO_CALC_FARCLIPPING |
-                                       NiShadowGenerator::AUTO_CALC_DIR_FRUSTUM_WIDTH |
-                                       NiShadowGenerator::AUTO_CALC_DIR_FRUSTUM_POSITION;
+constexpr uint16_t kAnyAutoFrameMask =
+    NiShadowGenerator::AUTO_CALC_NEARCLIPPING | NiShadowGenerator::AUTO_CALC_FARCLIPPING |
+    NiShadowGenerator::AUTO_CALC_DIR_FRUSTUM_WIDTH | NiShadowGenerator::AUTO_CALC_DIR_FRUSTUM_POSITION;
 
 struct CubeFace
 {
@@ -116,8 +116,9 @@ bool MergeSceneBounds(const Ni3DRenderView* view, NiBound& merged)
 
 // The directional light's shadow box around a bound: near, far and width (stored when computed
 // automatically) and the camera position.
-void ComputeDirectionalFrame(NiShadowGenerator* generator, const NiDirectionalLight* light, const NiBound& bound,
-                             float& nearDistance, float& farDistance, float& width, NiPoint3& position)
+void ComputeDirectionalFrame(NiShadowGenerator* generator, const NiDirectionalLight* light,
+                             const NiBound& bound, float& nearDistance, float& farDistance, float& width,
+                             NiPoint3& position)
 {
     const float radius = bound.GetRadius();
     if (generator->GetAutoCalcNearClippingDist())
@@ -155,7 +156,9 @@ void AppendMapClicks(NiShadowGenerator* generator, NiShadowMap* map, NiShadowCli
 }
 } // namespace
 
-NiDefaultShadowClickGenerator::NiDefaultShadowClickGenerator() : NiShadowClickGenerator(NiFixedString(kName)) {}
+NiDefaultShadowClickGenerator::NiDefaultShadowClickGenerator() : NiShadowClickGenerator(NiFixedString(kName))
+{
+}
 
 NiDefaultShadowClickGenerator::~NiDefaultShadowClickGenerator()
 {
@@ -193,7 +196,8 @@ bool NiDefaultShadowClickGenerator::ReorganizeActiveShadowGenerators(const Gener
     const uint32_t maximum = NiShadowManager::GetMaxActiveShadowGenerators();
     if (maximum >= total)
     {
-        for (NiTListIterator pos = allGenerators.GetHeadPos(); pos != nullptr; pos = allGenerators.GetNextPos(pos))
+        for (NiTListIterator pos = allGenerators.GetHeadPos(); pos != nullptr;
+             pos = allGenerators.GetNextPos(pos))
         {
             if (NiShadowGenerator* generator = allGenerators.Get(pos))
             {
@@ -211,7 +215,8 @@ bool NiDefaultShadowClickGenerator::ReorganizeActiveShadowGenerators(const Gener
     m_kDistances.clear();
     m_kGenerators.clear();
     const NiPoint3& eye = camera->GetWorldTranslate();
-    for (NiTListIterator pos = allGenerators.GetHeadPos(); pos != nullptr; pos = allGenerators.GetNextPos(pos))
+    for (NiTListIterator pos = allGenerators.GetHeadPos(); pos != nullptr;
+         pos = allGenerators.GetNextPos(pos))
     {
         NiShadowGenerator* generator = allGenerators.Get(pos);
         const NiDynamicEffect* light = generator != nullptr ? generator->GetAssignedDynamicEffect() : nullptr;
@@ -302,7 +307,7 @@ bool NiDefaultShadowClickGenerator::GenerateRenderClicks(const GeneratorList& ac
         bool updated = false;
         if (IsPointCode(code))
         {
-            auto* point = static_cast<NiPointLight*>(NiDynamicCast(NiPointLight, light));
+            auto* point = NiDynamicCast(NiPointLight, light);
             updated = point != nullptr && UpdatePointShadowMap(generator, point, regenerateViews, render);
         }
         else if (IsDirectionalCode(code))
@@ -359,8 +364,8 @@ NiShadowMap* NiDefaultShadowClickGenerator::ObtainShadowMap(NiShadowGenerator* g
     return map;
 }
 
-NiShadowCubeMap* NiDefaultShadowClickGenerator::ObtainShadowCubeMap(NiShadowGenerator* generator, uint32_t face,
-                                                                    uint32_t mapIndex)
+NiShadowCubeMap* NiDefaultShadowClickGenerator::ObtainShadowCubeMap(NiShadowGenerator* generator,
+                                                                    uint32_t face, uint32_t mapIndex)
 {
     if (generator == nullptr)
     {
@@ -399,7 +404,8 @@ void NiDefaultShadowClickGenerator::CollectCasters(NiShadowGenerator* generator,
 {
     view->RemoveAllScenes();
     generator->GetCasterGeometryList(m_kCasterList);
-    for (NiTListIterator pos = m_kCasterList.GetHeadPos(); pos != nullptr; pos = m_kCasterList.GetNextPos(pos))
+    for (NiTListIterator pos = m_kCasterList.GetHeadPos(); pos != nullptr;
+         pos = m_kCasterList.GetNextPos(pos))
     {
         view->AppendScene(m_kCasterList.Get(pos));
     }
@@ -456,7 +462,8 @@ bool NiDefaultShadowClickGenerator::UpdateSpotShadowMap(NiShadowGenerator* gener
             }
         }
         const float extent = std::tan(light->GetOuterSpotAngle() * kDegreesToRadians);
-        camera->SetViewFrustum(NiFrustum(-extent, extent, extent, -extent, nearDistance, farDistance, false, 0.0f, 1.0f));
+        camera->SetViewFrustum(
+            NiFrustum(-extent, extent, extent, -extent, nearDistance, farDistance, false, 0.0f, 1.0f));
     }
     camera->SetTranslate(light->GetWorldTranslate());
     PlaceAtLight(camera, light);
@@ -503,7 +510,8 @@ bool NiDefaultShadowClickGenerator::UpdatePointShadowMap(NiShadowGenerator* gene
             if ((autoNear || autoFar) && !casters.IsEmpty())
             {
                 float reach = 0.0f;
-                for (NiTListIterator pos = casters.GetHeadPos(); pos != nullptr; pos = casters.GetNextPos(pos))
+                for (NiTListIterator pos = casters.GetHeadPos(); pos != nullptr;
+                     pos = casters.GetNextPos(pos))
                 {
                     const NiBound& bound = casters.Get(pos)->GetWorldBound();
                     const float farthest = (bound.GetCenter() - origin).Length() + bound.GetRadius();
@@ -545,7 +553,8 @@ bool NiDefaultShadowClickGenerator::UpdatePointShadowMap(NiShadowGenerator* gene
         }
         for (NiCamera* camera : cameras)
         {
-            camera->SetViewFrustum(NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, nearDistance, farDistance, false, 0.0f, 1.0f));
+            camera->SetViewFrustum(
+                NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, nearDistance, farDistance, false, 0.0f, 1.0f));
         }
     }
     if (render)
@@ -556,7 +565,8 @@ bool NiDefaultShadowClickGenerator::UpdatePointShadowMap(NiShadowGenerator* gene
     return true;
 }
 
-bool NiDefaultShadowClickGenerator::UpdateDirectionalShadowMap(NiShadowGenerator* generator, NiDirectionalLight* light,
+bool NiDefaultShadowClickGenerator::UpdateDirectionalShadowMap(NiShadowGenerator* generator,
+                                                               NiDirectionalLight* light,
                                                                bool regenerateViews, bool render)
 {
     NiShadowMap* map = ObtainShadowMap(generator, 0, 0);
@@ -583,7 +593,8 @@ bool NiDefaultShadowClickGenerator::UpdateDirectionalShadowMap(NiShadowGenerator
         const NiPoint3& direction = light->GetWorldDirection();
         const float checksum = direction.z * 0.5f + direction.y * 2.0f + direction.x * 3.0f;
         auto stored = m_kDirectionChecksums.find(light);
-        if (stored == m_kDirectionChecksums.end() || std::fabs(stored->second - checksum) > kChecksumTolerance)
+        if (stored == m_kDirectionChecksums.end() ||
+            std::fabs(stored->second - checksum) > kChecksumTolerance)
         {
             m_kDirectionChecksums[light] = checksum;
             reframe = true;
@@ -600,7 +611,8 @@ bool NiDefaultShadowClickGenerator::UpdateDirectionalShadowMap(NiShadowGenerator
         {
             ComputeDirectionalFrame(generator, light, merged, nearDistance, farDistance, width, position);
         }
-        camera->SetViewFrustum(NiFrustum(-width, width, width, -width, nearDistance, farDistance, true, 0.0f, 1.0f));
+        camera->SetViewFrustum(
+            NiFrustum(-width, width, width, -width, nearDistance, farDistance, true, 0.0f, 1.0f));
         camera->SetTranslate(position);
     }
     PlaceAtLight(camera, light);

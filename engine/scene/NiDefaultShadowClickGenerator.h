@@ -48,7 +48,8 @@ public:
     // The generator's map, else one from the pool (made when none is free); null when there is
     // no room for one.
     virtual NiShadowMap* ObtainShadowMap(NiShadowGenerator* generator, uint32_t face, uint32_t mapIndex);
-    virtual NiShadowCubeMap* ObtainShadowCubeMap(NiShadowGenerator* generator, uint32_t face, uint32_t mapIndex);
+    virtual NiShadowCubeMap* ObtainShadowCubeMap(NiShadowGenerator* generator, uint32_t face,
+                                                 uint32_t mapIndex);
 
     // The name it is registered under.
     static const char* const kName;

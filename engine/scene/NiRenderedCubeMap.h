@@ -26,7 +26,10 @@ public:
 
     uint32_t GetWidth() const override;
     uint32_t GetHeight() const override;
-    Ni2DBuffer* GetFaceBuffer(uint32_t face) const { return face < kNumFaces ? m_aspFaceBuffers[face] : nullptr; }
+    Ni2DBuffer* GetFaceBuffer(uint32_t face) const
+    {
+        return face < kNumFaces ? m_aspFaceBuffers[face] : nullptr;
+    }
 
     void GetViewerStrings(NiViewerStringsArray* strings) override;
 

@@ -28,7 +28,8 @@ void NiShadowClickGenerator::ReleaseScreenFillingClicks()
     m_uiNextScreenFillingClick = 0;
 }
 
-NiViewRenderClick* NiShadowClickGenerator::GetScreenFillingClick(NiTexture* texture, NiRenderTargetGroup* group,
+NiViewRenderClick* NiShadowClickGenerator::GetScreenFillingClick(NiTexture* texture,
+                                                                 NiRenderTargetGroup* group,
                                                                  NiMaterial* material)
 {
     if (m_uiNextScreenFillingClick >= m_kScreenFillingClicks.size())
@@ -47,7 +48,8 @@ NiViewRenderClick* NiShadowClickGenerator::GetScreenFillingClick(NiTexture* text
     }
     NiViewRenderClick* click = m_kScreenFillingClicks[m_uiNextScreenFillingClick];
     // Every screen-filling click is made here with its one screen-filling view.
-    auto* view = static_cast<NiScreenFillingRenderView*>(static_cast<NiRenderView*>(click->GetRenderViews().GetHead()));
+    auto* view = static_cast<NiScreenFillingRenderView*>(
+        static_cast<NiRenderView*>(click->GetRenderViews().GetHead()));
     NiScreenElements& quad = view->GetScreenQuad();
     quad.ApplyAndSetActiveMaterial(material, NiMaterialInstance::kDefaultExtraData);
     auto* texturing = static_cast<NiTexturingProperty*>(quad.GetProperty(NiProperty::TEXTURING));

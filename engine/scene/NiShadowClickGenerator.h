@@ -42,10 +42,14 @@ public:
 
     // A click that draws the texture over the whole target group with the material: the next of
     // this frame's screen-filling clicks, made when the frame needs more than before.
-    NiViewRenderClick* GetScreenFillingClick(NiTexture* texture, NiRenderTargetGroup* group, NiMaterial* material);
+    NiViewRenderClick* GetScreenFillingClick(NiTexture* texture, NiRenderTargetGroup* group,
+                                             NiMaterial* material);
     // Drops every screen-filling click's target group and starts the next frame's reuse.
     void ReleaseScreenFillingClicks();
-    uint32_t GetScreenFillingClickCount() const { return static_cast<uint32_t>(m_kScreenFillingClicks.size()); }
+    uint32_t GetScreenFillingClickCount() const
+    {
+        return static_cast<uint32_t>(m_kScreenFillingClicks.size());
+    }
 
     const NiFixedString& GetName() const { return m_kName; }
 

@@ -92,7 +92,8 @@ NiPointer<NiSourceCubeMap> NiSourceCubeMap::Create(NiPixelData* pixels, NiTextur
 }
 
 NiPointer<NiSourceCubeMap> NiSourceCubeMap::Create(const char* const filenames[kNumFaces],
-                                                   NiTextureRendererServices* renderer, const FormatPrefs& prefs)
+                                                   NiTextureRendererServices* renderer,
+                                                   const FormatPrefs& prefs)
 {
     if (!filenames)
     {
@@ -109,7 +110,8 @@ NiPointer<NiSourceCubeMap> NiSourceCubeMap::Create(const char* const filenames[k
 }
 
 NiPointer<NiSourceCubeMap> NiSourceCubeMap::Create(NiPixelData* const faces[kNumFaces],
-                                                   NiTextureRendererServices* renderer, const FormatPrefs& prefs)
+                                                   NiTextureRendererServices* renderer,
+                                                   const FormatPrefs& prefs)
 {
     NiPixelDataPtr pixels = AssembleFaces(faces);
     if (pixels == nullptr)
@@ -139,7 +141,8 @@ NiPixelDataPtr NiSourceCubeMap::AssembleFaces(NiPixelData* const faces[kNumFaces
         // Copying a face of another layout into face 0's would run past the block.
         if (!data || !data->IsValid() || data->GetNumFaces() != 1 ||
             !(data->GetPixelFormat() == first.GetPixelFormat()) || data->GetWidth() != first.GetWidth() ||
-            data->GetHeight() != first.GetHeight() || data->GetNumMipmapLevels() != first.GetNumMipmapLevels())
+            data->GetHeight() != first.GetHeight() ||
+            data->GetNumMipmapLevels() != first.GetNumMipmapLevels())
         {
             return nullptr;
         }

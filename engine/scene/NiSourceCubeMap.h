@@ -24,9 +24,11 @@ public:
     // Null unless the pixel data has exactly six faces.
     static NiPointer<NiSourceCubeMap> Create(NiPixelData* pixels, NiTextureRendererServices* renderer,
                                              const FormatPrefs& prefs = FormatPrefs());
-    static NiPointer<NiSourceCubeMap> Create(const char* const filenames[kNumFaces], NiTextureRendererServices* renderer,
+    static NiPointer<NiSourceCubeMap> Create(const char* const filenames[kNumFaces],
+                                             NiTextureRendererServices* renderer,
                                              const FormatPrefs& prefs = FormatPrefs());
-    static NiPointer<NiSourceCubeMap> Create(NiPixelData* const faces[kNumFaces], NiTextureRendererServices* renderer,
+    static NiPointer<NiSourceCubeMap> Create(NiPixelData* const faces[kNumFaces],
+                                             NiTextureRendererServices* renderer,
                                              const FormatPrefs& prefs = FormatPrefs());
 
     // One pixel data with the six faces' levels; null when a face is missing or the faces differ

@@ -10,8 +10,12 @@
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPointLight.h"
+#include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/NiRenderedTexture.h"
+#include "engine/core/NiScreenFillingRenderView.h"
 #include "engine/core/NiShadowGenerator.h"
 #include "engine/core/NiSpotLight.h"
+#include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiVisibleArray.h"
 #include "engine/scene/NiMaterialSwapProcessor.h"
 #include "engine/scene/NiShadowClickValidator.h"
@@ -21,6 +25,7 @@
 #include "engine/scene/NiShadowMaterialServices.h"
 #include "engine/scene/NiShadowRenderClick.h"
 #include "engine/scene/NiShadowTechnique.h"
+#include "engine/scene/NiVSMShadowTechnique.h"
 #include "tests/engine/scene/ShadowTestKit.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +58,8 @@ public:
 
 bool Near(const NiPoint3& a, const NiPoint3& b, float tolerance = 1e-5f)
 {
-    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
+    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance &&
+           std::fabs(a.z - b.z) < tolerance;
 }
 
 // The generator's lit scene: one node affected by the light, holding one square caster.
@@ -77,6 +83,7 @@ protected:
     {
         m_generators.clear();
         m_lights.clear();
+        m_scenes.clear();
         NiShadowManager::Shutdown();
         m_renderer.reset();
         NiShadowMaterialServices::Set(nullptr);
@@ -210,13 +217,15 @@ TEST_F(ShadowClickTest, EachLightTypeGetsItsClicksAndTheWriteMaterialOfItsType)
         ASSERT_EQ(clicks.size(), test.clicks);
         NiShadowMap* map = generator->GetShadowMap();
         ASSERT_NE(map, nullptr);
-        EXPECT_EQ(map->GetMapType(), test.kind == 1 ? NiShadowMap::TYPE_SHADOWMAP_CUBE : NiShadowMap::TYPE_SHADOWMAP);
+        EXPECT_EQ(map->GetMapType(),
+                  test.kind == 1 ? NiShadowMap::TYPE_SHADOWMAP_CUBE : NiShadowMap::TYPE_SHADOWMAP);
         for (size_t i = 0; i < clicks.size(); ++i)
         {
             auto* click = static_cast<NiShadowRenderClick*>(clicks[i]);
             const NiShadowRenderClick* expected =
-                test.kind == 1 ? static_cast<NiShadowCubeMap*>(map)->GetFaceRenderClick(static_cast<uint32_t>(i))
-                               : map->GetRenderClick();
+                test.kind == 1
+                    ? static_cast<NiShadowCubeMap*>(map)->GetFaceRenderClick(static_cast<uint32_t>(i))
+                    : map->GetRenderClick();
             EXPECT_EQ(click, expected) << i;
             EXPECT_EQ(click->GetGenerator(), generator);
             EXPECT_TRUE(click->GetRenderNeeded());
@@ -228,7 +237,8 @@ TEST_F(ShadowClickTest, EachLightTypeGetsItsClicksAndTheWriteMaterialOfItsType)
             NiRenderView* head = click->GetRenderViews().GetHead();
             auto* view = static_cast<Ni3DRenderView*>(head);
             ASSERT_EQ(view->GetScenes().GetSize(), 1u);
-            EXPECT_EQ(static_cast<NiAVObject*>(view->GetScenes().GetHead()), static_cast<NiAVObject*>(static_cast<NiTriShape*>(m_scenes.back().caster)));
+            EXPECT_EQ(static_cast<NiAVObject*>(view->GetScenes().GetHead()),
+                      static_cast<NiAVObject*>(static_cast<NiTriShape*>(m_scenes.back().caster)));
         }
         EXPECT_FALSE(generator->GetRenderViewsDirty());
     }
@@ -265,7 +275,7 @@ TEST_F(ShadowClickTest, PointLightFacesLookAlongTheCubeAxes)
     ASSERT_EQ(clicks.size(), 6u);
     const NiPoint3 axes[6] = {NiPoint3(1, 0, 0),  NiPoint3(-1, 0, 0), NiPoint3(0, 1, 0),
                               NiPoint3(0, -1, 0), NiPoint3(0, 0, -1), NiPoint3(0, 0, 1)};
-    const NiPoint3 ups[6] = {NiPoint3(0, 1, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 1),
+    const NiPoint3 ups[6] = {NiPoint3(0, 1, 0),  NiPoint3(0, 1, 0), NiPoint3(0, 0, 1),
                              NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(0, 1, 0)};
     const NiBound& bound = m_scenes.back().caster->GetWorldBound();
     const float reach = ((bound.GetCenter() - NiPoint3(5, 5, 5)).Length() + bound.GetRadius()) * 1.1f;
@@ -317,7 +327,8 @@ TEST_F(ShadowClickTest, ADirectionalShadowBoxFollowsTheLightOnlyWhenItsDirection
     EXPECT_NEAR(frustum.m_fNear, radius * 0.5f, 1e-5f);
     EXPECT_NEAR(frustum.m_fFar, radius * 48.0f, 1e-4f);
     EXPECT_NEAR(frustum.m_fRight, radius, 1e-5f);
-    EXPECT_TRUE(Near(camera->GetWorldLocation(), first.GetCenter() - light->GetWorldDirection() * (2.0f * radius)));
+    EXPECT_TRUE(
+        Near(camera->GetWorldLocation(), first.GetCenter() - light->GetWorldDirection() * (2.0f * radius)));
     EXPECT_EQ(generator->GetDirLightFrustumWidth(), frustum.m_fRight);
 
     // The first frame without new views records the light's direction and boxes the same casters.
@@ -511,5 +522,100 @@ TEST_F(ShadowValidatorTest, OtherClicksAndMissingCullingPassUntested)
     m_click->SetGenerator(nullptr);
     m_click->SetRenderNeeded(false);
     EXPECT_FALSE(m_validator->ValidateClick(m_click, 1));
+}
+} // namespace
+
+namespace
+{
+NiScreenFillingRenderView* FillingView(NiViewRenderClick* click)
+{
+    NiRenderView* head = click->GetRenderViews().GetHead();
+    return static_cast<NiScreenFillingRenderView*>(head);
+}
+
+NiTexturingProperty* QuadTexturing(NiViewRenderClick* click)
+{
+    return static_cast<NiTexturingProperty*>(
+        FillingView(click)->GetScreenQuad().GetProperty(NiProperty::TEXTURING));
+}
+
+TEST_F(ShadowClickTest, ScreenFillingClicksAreReusedInOrderFromFrameToFrame)
+{
+    NiDefaultShadowClickGenerator generator;
+    NiMaterialPtr blur = new PlainMaterial("Blur");
+    NiRenderedTexturePtr texture = NiRenderedTexture::Create(m_renderer.get(), 32, 32, 0u);
+    NiRenderedTexturePtr target = NiRenderedTexture::Create(m_renderer.get(), 32, 32, 0u);
+    NiRenderTargetGroupPtr group =
+        NiRenderTargetGroup::Create(m_renderer.get(), target->GetBuffer(), false, false);
+    ASSERT_NE(group, nullptr);
+
+    NiViewRenderClick* first = generator.GetScreenFillingClick(texture, group, blur);
+    NiViewRenderClick* second = generator.GetScreenFillingClick(target, nullptr, blur);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(generator.GetScreenFillingClickCount(), 2u);
+    EXPECT_EQ(first->GetClearMode(), NiRenderer::CLEAR_ALL);
+    EXPECT_EQ(first->GetRenderTargetGroup(), group);
+    ASSERT_EQ(first->GetRenderViews().GetSize(), 1u);
+    NiScreenFillingRenderView* view = FillingView(first);
+    EXPECT_EQ(view->GetRTTI(), &NiScreenFillingRenderView::ms_RTTI);
+    EXPECT_TRUE(view->GetPropertiesChanged());
+    EXPECT_EQ(view->GetScreenQuad().GetActiveMaterial(), blur);
+    NiTexturingProperty* texturing = QuadTexturing(first);
+    ASSERT_NE(texturing, nullptr);
+    ASSERT_NE(texturing->GetBaseMap(), nullptr);
+    EXPECT_EQ(texturing->GetBaseMap()->GetFlags(), 0x3100);
+    EXPECT_EQ(texturing->GetBaseMap()->GetTexture(), texture);
+    EXPECT_EQ(QuadTexturing(second)->GetBaseMap()->GetTexture(), target);
+
+    // Drawn, the click's quad carries the material it was given.
+    first->PerformRendering(1);
+    ASSERT_EQ(m_renderer->m_shapeDraws.size(), 1u);
+    EXPECT_EQ(m_renderer->m_shapeDraws[0].shape, &view->GetScreenQuad());
+    EXPECT_EQ(m_renderer->m_shapeDraws[0].material, blur);
+
+    // The next frame hands out the same clicks again, with what this frame asks for.
+    generator.GenerateRenderClicks(*NiShadowManager::GetActiveShadowGenerators());
+    EXPECT_EQ(generator.GetScreenFillingClick(target, nullptr, blur), first);
+    EXPECT_EQ(QuadTexturing(first)->GetBaseMap()->GetTexture(), target);
+    EXPECT_EQ(first->GetRenderTargetGroup(), nullptr);
+    EXPECT_EQ(generator.GetScreenFillingClick(texture, group, blur), second);
+    EXPECT_EQ(generator.GetScreenFillingClickCount(), 2u);
+
+    generator.ReleaseScreenFillingClicks();
+    EXPECT_EQ(second->GetRenderTargetGroup(), nullptr);
+    EXPECT_EQ(generator.GetScreenFillingClick(texture, group, blur), first);
+    EXPECT_EQ(generator.GetScreenFillingClickCount(), 2u);
+}
+
+TEST_F(ShadowClickTest, VarianceShadowMapsAreFollowedByTheirTwoBlurPasses)
+{
+    AddLight<NiSpotLight>(NiPoint3(0, 0, 0));
+    auto* technique = static_cast<NiVSMShadowTechnique*>(
+        NiShadowManager::GetActiveShadowTechnique(NiFixedString("NiVSMShadowTechnique")));
+    ASSERT_NE(technique, nullptr);
+    NiShadowGenerator* generator = m_generators.back();
+    generator->SetShadowTechnique(technique);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const auto clicks = Clicks();
+        ASSERT_EQ(clicks.size(), 3u);
+        NiShadowMap* map = generator->GetShadowMap();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(clicks[0], map->GetRenderClick());
+        auto* toBlur = static_cast<NiViewRenderClick*>(clicks[1]);
+        auto* back = static_cast<NiViewRenderClick*>(clicks[2]);
+        EXPECT_EQ(toBlur->GetRenderTargetGroup(), technique->GetBlurRenderTargetGroup());
+        EXPECT_EQ(QuadTexturing(toBlur)->GetBaseMap()->GetTexture(), map->GetTexture());
+        EXPECT_EQ(back->GetRenderTargetGroup(), map->GetRenderClick()->GetRenderTargetGroup());
+        EXPECT_EQ(QuadTexturing(back)->GetBaseMap()->GetTexture(), technique->GetBlurTexture());
+        EXPECT_EQ(FillingView(toBlur)->GetScreenQuad().GetActiveMaterial(), technique->GetBlurMaterial());
+        EXPECT_NE(technique->GetBlurMaterial(), nullptr);
+    }
+    // A kernel of 0 turns the blur off.
+    technique->SetBlurKernelSize(0);
+    EXPECT_EQ(Clicks().size(), 1u);
 }
 } // namespace

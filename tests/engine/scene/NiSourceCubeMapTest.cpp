@@ -166,7 +166,8 @@ TEST_F(SourceCubeMapTest, SavedAndLoadedBackWithItsSixFaces)
     ASSERT_NE(cubeMap, nullptr);
     const auto bytes = niftest::SaveScene({cubeMap});
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     auto* loaded = NiDynamicCast(NiSourceCubeMap, stream.GetObjectAt(0));
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->GetSourcePixelData(), nullptr);
@@ -186,7 +187,8 @@ struct OldFace
 
 // A cube map of an old file with six face links, followed by the six face pixel data (RGBA32,
 // one level, every byte `value`), or with six external face names and no links.
-std::vector<uint8_t> OldCubeMapFile(const std::vector<OldFace>& faces, const std::vector<std::string>& names = {})
+std::vector<uint8_t> OldCubeMapFile(const std::vector<OldFace>& faces,
+                                    const std::vector<std::string>& names = {})
 {
     const bool external = !names.empty();
     const uint32_t objects = 1 + static_cast<uint32_t>(faces.size());
@@ -331,8 +333,9 @@ TEST_F(SourceCubeMapTest, OldFilesNamingAMissingImageLoadWithoutPixels)
         const std::string name = "face" + std::to_string(face) + ".tga";
         if (face != 2)
         {
-            ASSERT_TRUE(folder.WriteFile(
-                name, imagetest::WriteTgaTrueColor(imagetest::MakePattern(4, 4, face), imagetest::TgaOptions())));
+            ASSERT_TRUE(
+                folder.WriteFile(name, imagetest::WriteTgaTrueColor(imagetest::MakePattern(4, 4, face),
+                                                                    imagetest::TgaOptions())));
         }
         names.push_back(name);
     }

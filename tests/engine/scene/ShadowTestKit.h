@@ -46,13 +46,16 @@ public:
         m_cubeMapRequests.push_back(cubeMap);
         return m_acceptCubeMaps;
     }
-    void RemoveRenderedCubeMapData(NiRenderedCubeMap* cubeMap) override { m_cubeMapRemovals.push_back(cubeMap); }
+    void RemoveRenderedCubeMapData(NiRenderedCubeMap* cubeMap) override
+    {
+        m_cubeMapRemovals.push_back(cubeMap);
+    }
     void SetShadowCasterBackfaces(bool backfaces) override { m_backfaceCalls.push_back(backfaces); }
     void RenderTriShape(NiTriShape* shape) override
     {
         const NiMaterialInstance* instance = shape->GetActiveMaterialInstance();
-        m_shapeDraws.push_back({shape, shape->GetActiveMaterial(),
-                                instance != nullptr ? instance->GetMaterialExtraData() : 0u});
+        m_shapeDraws.push_back(
+            {shape, shape->GetActiveMaterial(), instance != nullptr ? instance->GetMaterialExtraData() : 0u});
         TestRenderer::RenderTriShape(shape);
     }
 
@@ -66,7 +69,7 @@ public:
 // A unit square of two triangles.
 inline NiTriShape* MakeSquare()
 {
-    return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0, 0, 2,
-                          geomtest::EngineArray(geomtest::SquareTriangles()));
+    return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0,
+                          0, 2, geomtest::EngineArray(geomtest::SquareTriangles()));
 }
 } // namespace shadowtest
