@@ -458,4 +458,29 @@ TEST_F(ShadowGeneratorTest, FileBeforeTheClippingFieldsLeavesThemZero)
     EXPECT_EQ(generator->GetShadowTechnique(), nullptr);
     EXPECT_EQ(generator->GetAssignedDynamicEffect(), nullptr);
 }
+TEST_F(ShadowGeneratorTest, EffectPassBelowTheLightMarksItsGeneratorDirty)
+{
+    CasterScene scene;
+    scene.light->SetShadowGenerator(scene.generator);
+    scene.generator->SetDefaultCallbacks();
+    BareMap bare;
+    ASSERT_TRUE(scene.generator->AssignShadowMap(&bare.map));
+    struct Case
+    {
+        bool isStatic;
+        bool renderNeeded;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}})
+    {
+        scene.generator->SetStatic(c.isStatic);
+        scene.generator->SetRenderViewsDirty(false);
+        bare.click->SetRenderNeeded(false);
+        scene.root->UpdateEffects();
+        EXPECT_TRUE(scene.generator->GetRenderViewsDirty()) << c.isStatic;
+        EXPECT_EQ(bare.click->GetRenderNeeded(), c.renderNeeded) << c.isStatic;
+    }
+    scene.generator->ReleaseAllShadowMaps();
+    scene.light->SetShadowGenerator(nullptr);
+}
+
 } // namespace
