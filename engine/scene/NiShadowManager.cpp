@@ -105,6 +105,28 @@ NiDepthStencilBuffer* CompatibleDepth(NiRenderer& renderer, NiShadowRenderClick*
 NiFixedString s_shadowCubeMapName;
 NiFixedString s_lightShadowNames[3];
 
+// Generator look-ups compare plain pointers: a counted temporary made from an uncounted
+// generator would delete it on release.
+NiTListIterator FindGenerator(const NiShadowManager::GeneratorList& list, const NiShadowGenerator* generator)
+{
+    for (NiTListIterator pos = list.GetHeadPos(); pos != nullptr; pos = list.GetNextPos(pos))
+    {
+        if (static_cast<NiShadowGenerator*>(list.Get(pos)) == generator)
+        {
+            return pos;
+        }
+    }
+    return nullptr;
+}
+
+void RemoveGenerator(NiShadowManager::GeneratorList& list, const NiShadowGenerator* generator)
+{
+    if (NiTListIterator pos = FindGenerator(list, generator); pos != nullptr)
+    {
+        list.RemovePos(pos);
+    }
+}
+
 uint32_t SaturatingAdd(uint32_t a, uint32_t b)
 {
     return b > UINT32_MAX - a ? UINT32_MAX : a + b;
@@ -353,14 +375,13 @@ NiShadowTechnique* NiShadowManager::GetKnownShadowTechnique(uint16_t techniqueID
 
 bool NiShadowManager::AddShadowGenerator(NiShadowGenerator* generator)
 {
-    // List look-ups go through counted pointers: hold one so that an uncounted generator
-    // survives them.
-    NiShadowGeneratorPtr keep = generator;
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr || generator == nullptr)
     {
         return false;
     }
+    // The all list will count it; until then a caller's uncounted generator is held here.
+    NiShadowGeneratorPtr keep = generator;
     NiDynamicEffect* light = generator->GetAssignedDynamicEffect();
     if (light != nullptr)
     {
@@ -376,7 +397,7 @@ bool NiShadowManager::AddShadowGenerator(NiShadowGenerator* generator)
         light->SetShadowGenerator(generator);
     }
     // A generator registered twice (a file and a clone, say) is listed once.
-    if (manager->m_kGenerators.FindPos(generator) == nullptr)
+    if (FindGenerator(manager->m_kGenerators, generator) == nullptr)
     {
         manager->m_kGenerators.AddTail(generator);
     }
@@ -384,7 +405,7 @@ bool NiShadowManager::AddShadowGenerator(NiShadowGenerator* generator)
         manager->m_kActiveGenerators.GetSize() < manager->m_uiMaxActiveShadowGenerators && light != nullptr &&
         light->GetSwitch())
     {
-        if (manager->m_kActiveGenerators.FindPos(generator) == nullptr)
+        if (FindGenerator(manager->m_kActiveGenerators, generator) == nullptr)
         {
             manager->m_kActiveGenerators.AddTail(generator);
         }
@@ -410,8 +431,8 @@ bool NiShadowManager::RemoveShadowGenerator(NiShadowGenerator* generator)
     }
     NiShadowGeneratorPtr keep = generator;
     generator->ReleaseAllShadowMaps();
-    manager->m_kActiveGenerators.Remove(generator);
-    manager->m_kGenerators.Remove(generator);
+    RemoveGenerator(manager->m_kActiveGenerators, generator);
+    RemoveGenerator(manager->m_kGenerators, generator);
     return true;
 }
 
@@ -427,13 +448,12 @@ const NiShadowManager::GeneratorList* NiShadowManager::GetActiveShadowGenerators
 
 bool NiShadowManager::ActivateShadowGenerator(NiShadowGenerator* generator)
 {
-    NiShadowGeneratorPtr keep = generator;
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr || generator == nullptr)
     {
         return false;
     }
-    if (manager->m_kActiveGenerators.FindPos(generator) != nullptr)
+    if (FindGenerator(manager->m_kActiveGenerators, generator) != nullptr)
     {
         return true;
     }
@@ -447,13 +467,12 @@ bool NiShadowManager::ActivateShadowGenerator(NiShadowGenerator* generator)
 
 bool NiShadowManager::DeactivateShadowGenerator(NiShadowGenerator* generator)
 {
-    NiShadowGeneratorPtr keep = generator;
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr || generator == nullptr)
     {
         return false;
     }
-    manager->m_kActiveGenerators.Remove(generator);
+    RemoveGenerator(manager->m_kActiveGenerators, generator);
     return true;
 }
 
@@ -465,7 +484,7 @@ void NiShadowManager::SwitchOffShadowGenerator(NiShadowGenerator* generator, boo
         return;
     }
     NiShadowGeneratorPtr keep = generator;
-    manager->m_kActiveGenerators.Remove(generator);
+    RemoveGenerator(manager->m_kActiveGenerators, generator);
     generator->SetActive(false, updateReceivers);
 }
 

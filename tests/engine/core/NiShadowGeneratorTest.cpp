@@ -483,4 +483,24 @@ TEST_F(ShadowGeneratorTest, EffectPassBelowTheLightMarksItsGeneratorDirty)
     scene.light->SetShadowGenerator(nullptr);
 }
 
+TEST_F(ShadowGeneratorTest, CloneWithoutManagerKeepsItsOwnGeneratorUntilItGoes)
+{
+    NiSpotLightPtr light = new NiSpotLight;
+    NiShadowGeneratorPtr generator = new NiShadowGenerator(light);
+    generator->SetDepthBias(0.5f);
+    light->SetShadowGenerator(generator);
+    NiSpotLightPtr clone = static_cast<NiSpotLight*>(light->Clone());
+    NiShadowGenerator* cloneGenerator = clone->GetShadowGenerator();
+    ASSERT_NE(cloneGenerator, nullptr);
+    EXPECT_NE(cloneGenerator, generator);
+    EXPECT_EQ(cloneGenerator->GetAssignedDynamicEffect(), clone);
+    EXPECT_EQ(cloneGenerator->GetDepthBias(), 0.5f);
+    // Only stored: without a manager nothing registers it, so the code stays plain.
+    EXPECT_EQ(clone->GetEffectType(), NiDynamicEffect::SPOT_LIGHT);
+    // The clone's generator goes with it; the source keeps its own.
+    clone = nullptr;
+    EXPECT_EQ(light->GetShadowGenerator(), generator);
+    light->SetShadowGenerator(nullptr);
+}
+
 } // namespace
