@@ -32,6 +32,7 @@
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiRenderClick.h"
 #include "engine/core/NiRenderListProcessor.h"
+#include "engine/scene/NiShadowManager.h"
 #include "engine/core/NiRenderView.h"
 #include "engine/core/NiScreenElements.h"
 #include "engine/core/NiTPointerAllocator.h"
@@ -208,6 +209,7 @@ void NiCoreLibrary::Startup()
     NiRenderListProcessor::CreateDefaultProcessor();
     NiRenderView::CreateDefaultName();
     NiRenderClick::CreateDefaultNames();
+    NiShadowManager::CreateSharedNames();
     NiSingleShaderMaterialLibrary::StaticStartup();
 }
 
@@ -219,6 +221,7 @@ void NiCoreLibrary::Shutdown()
     }
     s_started = false;
     ++s_shutdownRuns;
+    NiShadowManager::ReleaseSharedNames();
     NiRenderClick::ReleaseDefaultNames();
     NiRenderView::ReleaseDefaultName();
     NiRenderListProcessor::ReleaseDefaultProcessor();

@@ -6,8 +6,8 @@
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiShadowGenerator.h"
-#include "engine/scene/NiShadowManager.h"
 #include "engine/core/NiViewerStrings.h"
+#include "engine/scene/NiShadowManager.h"
 
 #include <atomic>
 #include <cstdio>
@@ -33,8 +33,10 @@ NiDynamicEffect::~NiDynamicEffect()
 {
     DetachAllAffectedNodes();
     DetachAllUnaffectedNodes();
-    if (NiShadowGenerator* generator = m_pkShadowGenerator; generator != nullptr)
+    if (m_pkShadowGenerator != nullptr)
     {
+        // A generator nothing else counts (a clone's, with no shadow manager) goes with its light.
+        NiShadowGeneratorPtr generator = m_pkShadowGenerator;
         m_pkShadowGenerator = nullptr;
         generator->SetAssignedDynamicEffect(nullptr);
         NiShadowManager::RemoveShadowGenerator(generator);

@@ -91,7 +91,8 @@ bool IsGeometryBelow(NiNode* root, NiGeometry* target)
                 return true;
             }
         }
-        else if (NiNode* node = NiDynamicCast(NiNode, child); node != nullptr && IsGeometryBelow(node, target))
+        else if (NiNode* node = NiDynamicCast(NiNode, child);
+                 node != nullptr && IsGeometryBelow(node, target))
         {
             return true;
         }
@@ -230,8 +231,8 @@ NiShadowMap* NiShadowGenerator::SingleShadowMapGetShadowMap(NiShadowGenerator* g
     return static_cast<NiShadowMap*>(generator->m_pvExtraData);
 }
 
-bool NiShadowGenerator::SingleShadowMapAssignShadowMap(NiShadowGenerator* generator, uint32_t, NiShadowMap* map,
-                                                       uint32_t mapIndex)
+bool NiShadowGenerator::SingleShadowMapAssignShadowMap(NiShadowGenerator* generator, uint32_t,
+                                                       NiShadowMap* map, uint32_t mapIndex)
 {
     if (mapIndex != 0)
     {
@@ -241,7 +242,8 @@ bool NiShadowGenerator::SingleShadowMapAssignShadowMap(NiShadowGenerator* genera
     return true;
 }
 
-NiShadowMap* NiShadowGenerator::SingleShadowMapGetShadowMapByIndex(NiShadowGenerator* generator, uint32_t index)
+NiShadowMap* NiShadowGenerator::SingleShadowMapGetShadowMapByIndex(NiShadowGenerator* generator,
+                                                                   uint32_t index)
 {
     return index == 0 ? static_cast<NiShadowMap*>(generator->m_pvExtraData) : nullptr;
 }
@@ -253,15 +255,17 @@ uint32_t NiShadowGenerator::SingleShadowMapGetShadowMapCount(NiShadowGenerator* 
 
 bool NiShadowGenerator::SingleShadowMapGetShaderConstantData(float* output, NiShadowGenerator* generator,
                                                              uint32_t constantId,
-                                                             const NiPropertyState* propertyState, NiGeometry*,
-                                                             NiSkinInstance*, NiDynamicEffectState*)
+                                                             const NiPropertyState* propertyState,
+                                                             NiGeometry*, NiSkinInstance*,
+                                                             NiDynamicEffectState*)
 {
     if (constantId == kDepthBiasConstant)
     {
         float bias = generator->m_fDepthBias;
-        const auto* stencil = propertyState != nullptr
-                                  ? static_cast<NiStencilProperty*>(propertyState->GetProperty(NiProperty::STENCIL))
-                                  : nullptr;
+        const auto* stencil =
+            propertyState != nullptr
+                ? static_cast<NiStencilProperty*>(propertyState->GetProperty(NiProperty::STENCIL))
+                : nullptr;
         // Two-sided receivers would shadow themselves with the back-face bias.
         if (stencil != nullptr && stencil->GetDrawMode() == NiStencilProperty::DRAW_BOTH &&
             generator->GetRenderBackfaces() && generator->UsingDefaultDepthBias())
@@ -326,7 +330,8 @@ void NiShadowGenerator::UpdateLightCode()
     {
         m_pkDynEffect->SetEffectType(static_cast<uint8_t>(code + 3));
     }
-    else if (!GetActive() && code >= NiDynamicEffect::SHADOWPOINT_LIGHT && code <= NiDynamicEffect::SHADOWSPOT_LIGHT)
+    else if (!GetActive() && code >= NiDynamicEffect::SHADOWPOINT_LIGHT &&
+             code <= NiDynamicEffect::SHADOWSPOT_LIGHT)
     {
         m_pkDynEffect->SetEffectType(static_cast<uint8_t>(code - 3));
     }
@@ -342,7 +347,8 @@ bool NiShadowGenerator::SetActive(bool active, bool updateReceivers)
     if (GetActive() != active)
     {
         // A switched-off light cannot be activated.
-        const bool allowed = (m_pkDynEffect->GetSwitch() || !active) && NiShadowManager::GetShadowManager() != nullptr;
+        const bool allowed =
+            (m_pkDynEffect->GetSwitch() || !active) && NiShadowManager::GetShadowManager() != nullptr;
         const bool accepted = allowed && (active ? NiShadowManager::ActivateShadowGenerator(this)
                                                  : NiShadowManager::DeactivateShadowGenerator(this));
         if (accepted)
@@ -399,7 +405,8 @@ bool NiShadowGenerator::AreShadowMapsDirty()
     return false;
 }
 
-bool NiShadowGenerator::AssignShadowMap(NiShadowMap* map, uint32_t face, NiTListIterator poolEntry, uint32_t mapIndex)
+bool NiShadowGenerator::AssignShadowMap(NiShadowMap* map, uint32_t face, NiTListIterator poolEntry,
+                                        uint32_t mapIndex)
 {
     if (!GetActive() || map == nullptr)
     {
@@ -461,12 +468,12 @@ void NiShadowGenerator::CollectGeometry(GeometryList& list, const NodeList& gene
     {
         return;
     }
-    ForEach(m_pkDynEffect->GetAffectedNodeList(), [&list](NiNode* node) {
-        WalkGeometry(node, IsTriGeometry, [&list](NiGeometry* geometry) { list.AddTail(geometry); });
-    });
-    auto removeBelow = [&list](NiNode* node) {
-        WalkGeometry(node, IsGeometry, [&list](NiGeometry* geometry) { list.Remove(geometry); });
-    };
+    ForEach(m_pkDynEffect->GetAffectedNodeList(),
+            [&list](NiNode* node) {
+                WalkGeometry(node, IsTriGeometry, [&list](NiGeometry* geometry) { list.AddTail(geometry); });
+            });
+    auto removeBelow = [&list](NiNode* node)
+    { WalkGeometry(node, IsGeometry, [&list](NiGeometry* geometry) { list.Remove(geometry); }); };
     ForEach(m_pkDynEffect->GetUnaffectedNodeList(), removeBelow);
     ForEach(generatorNodes, removeBelow);
 }

@@ -55,15 +55,17 @@ public:
     static constexpr uint32_t kDepthBiasConstant = 28;
     static constexpr uint32_t kVSMPowerEpsilonConstant = 29;
 
-    using GetShadowMapFunction = NiShadowMap* (*)(NiShadowGenerator* generator, uint32_t face, uint32_t mapIndex);
+    using GetShadowMapFunction = NiShadowMap* (*)(NiShadowGenerator* generator, uint32_t face,
+                                                  uint32_t mapIndex);
     using AssignShadowMapFunction = bool (*)(NiShadowGenerator* generator, uint32_t face, NiShadowMap* map,
                                              uint32_t mapIndex);
     using GetShadowMapByIndexFunction = NiShadowMap* (*)(NiShadowGenerator* generator, uint32_t index);
     using GetShadowMapCountFunction = uint32_t (*)(NiShadowGenerator* generator);
     // Writes four floats for a shader constant; false when the id is not one it knows.
-    using GetShaderConstantDataFunction = bool (*)(float* output, NiShadowGenerator* generator, uint32_t constantId,
-                                                   const NiPropertyState* propertyState, NiGeometry* geometry,
-                                                   NiSkinInstance* skin, NiDynamicEffectState* effectState);
+    using GetShaderConstantDataFunction = bool (*)(float* output, NiShadowGenerator* generator,
+                                                   uint32_t constantId, const NiPropertyState* propertyState,
+                                                   NiGeometry* geometry, NiSkinInstance* skin,
+                                                   NiDynamicEffectState* effectState);
     using ReleaseAllShadowMapsFunction = void (*)(NiShadowGenerator* generator);
 
     using NodeList = NiTPointerList<NiNode*>;
@@ -119,10 +121,19 @@ public:
     AssignShadowMapFunction GetAssignShadowMapFunction() const { return m_pfnAssignShadowMap; }
     void SetAssignShadowMapFunction(AssignShadowMapFunction function) { m_pfnAssignShadowMap = function; }
     GetShadowMapByIndexFunction GetGetShadowMapByIndexFunction() const { return m_pfnGetShadowMapByIndex; }
-    void SetGetShadowMapByIndexFunction(GetShadowMapByIndexFunction function) { m_pfnGetShadowMapByIndex = function; }
+    void SetGetShadowMapByIndexFunction(GetShadowMapByIndexFunction function)
+    {
+        m_pfnGetShadowMapByIndex = function;
+    }
     GetShadowMapCountFunction GetGetShadowMapCountFunction() const { return m_pfnGetShadowMapCount; }
-    void SetGetShadowMapCountFunction(GetShadowMapCountFunction function) { m_pfnGetShadowMapCount = function; }
-    GetShaderConstantDataFunction GetGetShaderConstantDataFunction() const { return m_pfnGetShaderConstantData; }
+    void SetGetShadowMapCountFunction(GetShadowMapCountFunction function)
+    {
+        m_pfnGetShadowMapCount = function;
+    }
+    GetShaderConstantDataFunction GetGetShaderConstantDataFunction() const
+    {
+        return m_pfnGetShaderConstantData;
+    }
     void SetGetShaderConstantDataFunction(GetShaderConstantDataFunction function)
     {
         m_pfnGetShaderConstantData = function;
@@ -136,13 +147,15 @@ public:
     void SetDefaultCallbacks();
 
     // The single-map callbacks: the extra-data word holds the generator's one map.
-    static NiShadowMap* SingleShadowMapGetShadowMap(NiShadowGenerator* generator, uint32_t face, uint32_t mapIndex);
+    static NiShadowMap* SingleShadowMapGetShadowMap(NiShadowGenerator* generator, uint32_t face,
+                                                    uint32_t mapIndex);
     static bool SingleShadowMapAssignShadowMap(NiShadowGenerator* generator, uint32_t face, NiShadowMap* map,
                                                uint32_t mapIndex);
     static NiShadowMap* SingleShadowMapGetShadowMapByIndex(NiShadowGenerator* generator, uint32_t index);
     static uint32_t SingleShadowMapGetShadowMapCount(NiShadowGenerator* generator);
     static bool SingleShadowMapGetShaderConstantData(float* output, NiShadowGenerator* generator,
-                                                     uint32_t constantId, const NiPropertyState* propertyState,
+                                                     uint32_t constantId,
+                                                     const NiPropertyState* propertyState,
                                                      NiGeometry* geometry, NiSkinInstance* skin,
                                                      NiDynamicEffectState* effectState);
     static void SingleShadowMapReleaseAllShadowMaps(NiShadowGenerator* generator);

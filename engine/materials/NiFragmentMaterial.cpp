@@ -16,8 +16,8 @@ bool NiFragmentMaterial::IsShaderCurrent(NiShader* shader, NiGeometry*, NiSkinIn
     return shader == nullptr;
 }
 
-NiShader* NiFragmentMaterial::GetCurrentShader(NiGeometry*, NiSkinInstance*, NiPropertyState*, NiDynamicEffectState*,
-                                               uint32_t)
+NiShader* NiFragmentMaterial::GetCurrentShader(NiGeometry*, NiSkinInstance*, NiPropertyState*,
+                                               NiDynamicEffectState*, uint32_t)
 {
     return nullptr;
 }

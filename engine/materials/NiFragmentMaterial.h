@@ -17,8 +17,9 @@ public:
     NiFragmentMaterial(NiMaterialNodeLibrary* library, const NiFixedString& name);
     ~NiFragmentMaterial() override;
 
-    bool IsShaderCurrent(NiShader* shader, NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
-                         NiDynamicEffectState* effectState, uint32_t extraData) override;
+    bool IsShaderCurrent(NiShader* shader, NiGeometry* geometry, NiSkinInstance* skin,
+                         NiPropertyState* propertyState, NiDynamicEffectState* effectState,
+                         uint32_t extraData) override;
     NiShader* GetCurrentShader(NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
                                NiDynamicEffectState* effectState, uint32_t extraData) override;
     void UnloadShaders() override {}

@@ -14,7 +14,8 @@ NiMaterial* NiShadowMaterials::CreateShadowWriteMaterial(uint32_t lightIndex)
     switch (lightIndex)
     {
     case 0:
-        return new NiDirectionalShadowWriteMaterial(NiDirectionalShadowWriteMaterial::CreateMaterialNodeLibrary());
+        return new NiDirectionalShadowWriteMaterial(
+            NiDirectionalShadowWriteMaterial::CreateMaterialNodeLibrary());
     case 1:
         return new NiPointShadowWriteMaterial(NiPointShadowWriteMaterial::CreateMaterialNodeLibrary());
     case 2:

@@ -3,7 +3,8 @@
 
 const NiRTTI NiVSMBlurMaterial::ms_RTTI("NiVSMBlurMaterial", &NiFragmentMaterial::ms_RTTI);
 
-NiVSMBlurMaterial::NiVSMBlurMaterial(NiMaterialNodeLibrary* library) : NiFragmentMaterial(library, "NiVSMBlurMaterial")
+NiVSMBlurMaterial::NiVSMBlurMaterial(NiMaterialNodeLibrary* library)
+    : NiFragmentMaterial(library, "NiVSMBlurMaterial")
 {
 }
 

@@ -86,8 +86,8 @@ uint32_t NiShadowCubeMap::GetTextureSizeEstimate() const
         return 0;
     }
     // Cube maps are reckoned from their edge length.
-    return EstimateTextureSize(m_spTexture->GetWidth(), m_spTexture->GetWidth(), m_spTexture->GetFormatPreferences(),
-                               kFaceCount);
+    return EstimateTextureSize(m_spTexture->GetWidth(), m_spTexture->GetWidth(),
+                               m_spTexture->GetFormatPreferences(), kFaceCount);
 }
 
 NiShadowGenerator* NiShadowCubeMap::GetClickGenerator() const

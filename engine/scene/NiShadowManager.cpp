@@ -31,8 +31,8 @@ namespace
 constexpr const char* kGeneratorClassName = "NiShadowGenerator";
 constexpr const char* kDefaultClickGeneratorName = "NiDefaultShadowClickGenerator";
 // Registered under these names by light index (directional, point, spot).
-constexpr const char* kWriteMaterialNames[3] = {"NiDirectionalShadowWriteMaterial", "NiPointShadowWriteMaterial",
-                                                "NiSpotShadowWriteMaterial"};
+constexpr const char* kWriteMaterialNames[3] = {"NiDirectionalShadowWriteMaterial",
+                                                "NiPointShadowWriteMaterial", "NiSpotShadowWriteMaterial"};
 
 template <class List, class Action> void ForEachIn(const List& list, Action action)
 {
@@ -81,15 +81,18 @@ void SetClickCuller(NiShadowRenderClick* click, NiCullingProcess* culler)
     {
         return;
     }
-    ForEachIn(click->GetRenderViews(), [culler](NiRenderView* view) {
-        if (view != nullptr && DerivesFrom(view->GetRTTI(), &Ni3DRenderView::ms_RTTI))
-        {
-            static_cast<Ni3DRenderView*>(view)->SetCullingProcess(culler);
-        }
-    });
+    ForEachIn(click->GetRenderViews(),
+              [culler](NiRenderView* view)
+              {
+                  if (view != nullptr && DerivesFrom(view->GetRTTI(), &Ni3DRenderView::ms_RTTI))
+                  {
+                      static_cast<Ni3DRenderView*>(view)->SetCullingProcess(culler);
+                  }
+              });
 }
 
-NiDepthStencilBuffer* CompatibleDepth(NiRenderer& renderer, NiShadowRenderClick* click, Ni2DBuffer* colorBuffer)
+NiDepthStencilBuffer* CompatibleDepth(NiRenderer& renderer, NiShadowRenderClick* click,
+                                      Ni2DBuffer* colorBuffer)
 {
     if (click == nullptr || click->GetRenderTargetGroup() == nullptr)
     {
@@ -99,11 +102,64 @@ NiDepthStencilBuffer* CompatibleDepth(NiRenderer& renderer, NiShadowRenderClick*
     return depth != nullptr && renderer.IsDepthBufferCompatible(colorBuffer, depth) ? depth : nullptr;
 }
 
+NiFixedString s_shadowCubeMapName;
+NiFixedString s_lightShadowNames[3];
+
+// Generator look-ups compare plain pointers: a counted temporary made from an uncounted
+// generator would delete it on release.
+NiTListIterator FindGenerator(const NiShadowManager::GeneratorList& list, const NiShadowGenerator* generator)
+{
+    for (NiTListIterator pos = list.GetHeadPos(); pos != nullptr; pos = list.GetNextPos(pos))
+    {
+        if (static_cast<NiShadowGenerator*>(list.Get(pos)) == generator)
+        {
+            return pos;
+        }
+    }
+    return nullptr;
+}
+
+void RemoveGenerator(NiShadowManager::GeneratorList& list, const NiShadowGenerator* generator)
+{
+    if (NiTListIterator pos = FindGenerator(list, generator); pos != nullptr)
+    {
+        list.RemovePos(pos);
+    }
+}
+
 uint32_t SaturatingAdd(uint32_t a, uint32_t b)
 {
     return b > UINT32_MAX - a ? UINT32_MAX : a + b;
 }
 } // namespace
+
+void NiShadowManager::CreateSharedNames()
+{
+    s_shadowCubeMapName = "ShadowCubeMap";
+    s_lightShadowNames[NiShadowGenerator::LIGHT_DIRECTIONAL] = "DirShadow";
+    s_lightShadowNames[NiShadowGenerator::LIGHT_POINT] = "PointShadow";
+    s_lightShadowNames[NiShadowGenerator::LIGHT_SPOT] = "SpotShadow";
+}
+
+void NiShadowManager::ReleaseSharedNames()
+{
+    s_shadowCubeMapName = nullptr;
+    for (NiFixedString& name : s_lightShadowNames)
+    {
+        name = nullptr;
+    }
+}
+
+const NiFixedString& NiShadowManager::GetShadowCubeMapName()
+{
+    return s_shadowCubeMapName;
+}
+
+const NiFixedString& NiShadowManager::GetLightShadowName(uint32_t lightIndex)
+{
+    static const NiFixedString kNone;
+    return lightIndex < 3 ? s_lightShadowNames[lightIndex] : kNone;
+}
 
 NiShadowManager::NiShadowManager() = default;
 
@@ -156,8 +212,8 @@ bool NiShadowManager::Initialize()
     ms_pkShadowManager = manager;
 
     NiShadowMaterialServices* services = NiShadowMaterialServices::Get();
-    constexpr uint32_t kCreationOrder[3] = {NiShadowGenerator::LIGHT_DIRECTIONAL, NiShadowGenerator::LIGHT_SPOT,
-                                            NiShadowGenerator::LIGHT_POINT};
+    constexpr uint32_t kCreationOrder[3] = {NiShadowGenerator::LIGHT_DIRECTIONAL,
+                                            NiShadowGenerator::LIGHT_SPOT, NiShadowGenerator::LIGHT_POINT};
     for (uint32_t light : kCreationOrder)
     {
         NiMaterial* registered = NiMaterial::GetMaterial(NiFixedString(kWriteMaterialNames[light]));
@@ -184,10 +240,10 @@ bool NiShadowManager::Initialize()
     NiShadowTechnique* techniques[3] = {
         new NiShadowTechnique("NiStandardShadowTechnique", "ShadowMap", cubeRead, "SpotShadowMap", writeDepth,
                               writeDepth, writeDepth),
-        new NiShadowTechnique("NiPCFShadowTechnique", "PCFShadowMap", cubeRead, "SpotPCFShadowMap", writeDepth,
-                              writeDepth, writeDepth),
-        new NiVSMShadowTechnique("NiVSMShadowTechnique", "VSMShadowMap", cubeRead, "SpotVSMShadowMap", writeVSM,
-                                 writeDepth, writeVSM),
+        new NiShadowTechnique("NiPCFShadowTechnique", "PCFShadowMap", cubeRead, "SpotPCFShadowMap",
+                              writeDepth, writeDepth, writeDepth),
+        new NiVSMShadowTechnique("NiVSMShadowTechnique", "VSMShadowMap", cubeRead, "SpotVSMShadowMap",
+                                 writeVSM, writeDepth, writeVSM),
     };
     for (uint16_t i = 0; i < 3; ++i)
     {
@@ -214,17 +270,20 @@ void NiShadowManager::Shutdown()
     }
     NiStream::UnregisterLoader(kGeneratorClassName);
     // Generators that outlive the manager keep no pointer to a pooled map.
-    ForEachIn(manager->m_kGenerators, [](NiShadowGenerator* generator) {
-        if (generator != nullptr)
-        {
-            generator->ReleaseAllShadowMaps();
-        }
-    });
+    ForEachIn(manager->m_kGenerators,
+              [](NiShadowGenerator* generator)
+              {
+                  if (generator != nullptr)
+                  {
+                      generator->ReleaseAllShadowMaps();
+                  }
+              });
     ms_pkShadowManager = nullptr;
     delete manager;
 }
 
-bool NiShadowManager::RegisterShadowTechnique(NiShadowTechnique* technique, uint16_t slot, uint16_t techniqueID)
+bool NiShadowManager::RegisterShadowTechnique(NiShadowTechnique* technique, uint16_t slot,
+                                              uint16_t techniqueID)
 {
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr || technique == nullptr || slot >= MAX_ACTIVE_SHADOWTECHNIQUE_SLOTS ||
@@ -235,10 +294,11 @@ bool NiShadowManager::RegisterShadowTechnique(NiShadowTechnique* technique, uint
     const char* name = technique->GetName().Exists() ? static_cast<const char*>(technique->GetName()) : "";
     if (NiShadowTechnique* holder = manager->m_apkActiveShadowTechniques[slot]; holder != nullptr)
     {
-        std::snprintf(manager->m_acLastError, sizeof(manager->m_acLastError),
-                      "Error: The ShadowTechnique [%s] attempted to register itself to an already used active "
-                      "ShadowTechnique slot.\n The slot [%d] is use by the ShadowTechnique [%s]\n",
-                      name, static_cast<int>(slot), static_cast<const char*>(holder->GetName()));
+        std::snprintf(
+            manager->m_acLastError, sizeof(manager->m_acLastError),
+            "Error: The ShadowTechnique [%s] attempted to register itself to an already used active "
+            "ShadowTechnique slot.\n The slot [%d] is use by the ShadowTechnique [%s]\n",
+            name, static_cast<int>(slot), static_cast<const char*>(holder->GetName()));
         std::fputs(manager->m_acLastError, stderr);
         return false;
     }
@@ -315,28 +375,37 @@ NiShadowTechnique* NiShadowManager::GetKnownShadowTechnique(uint16_t techniqueID
 
 bool NiShadowManager::AddShadowGenerator(NiShadowGenerator* generator)
 {
-    // List look-ups go through counted pointers: hold one so that an uncounted generator
-    // survives them.
-    NiShadowGeneratorPtr keep = generator;
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr || generator == nullptr)
     {
         return false;
     }
+    // The all list will count it; until then a caller's uncounted generator is held here.
+    NiShadowGeneratorPtr keep = generator;
     NiDynamicEffect* light = generator->GetAssignedDynamicEffect();
     if (light != nullptr)
     {
+        // A light has one generator: an earlier one (two in a file naming the same light) lets
+        // go of it, so that no generator outlives the light it points to.
+        NiShadowGeneratorPtr earlier = light->GetShadowGenerator();
+        if (earlier != nullptr && earlier != generator)
+        {
+            earlier->SetAssignedDynamicEffect(nullptr);
+            light->SetShadowGenerator(nullptr);
+            RemoveShadowGenerator(earlier);
+        }
         light->SetShadowGenerator(generator);
     }
     // A generator registered twice (a file and a clone, say) is listed once.
-    if (manager->m_kGenerators.FindPos(generator) == nullptr)
+    if (FindGenerator(manager->m_kGenerators, generator) == nullptr)
     {
         manager->m_kGenerators.AddTail(generator);
     }
-    if (generator->GetActive() && manager->m_kActiveGenerators.GetSize() < manager->m_uiMaxActiveShadowGenerators &&
-        light != nullptr && light->GetSwitch())
+    if (generator->GetActive() &&
+        manager->m_kActiveGenerators.GetSize() < manager->m_uiMaxActiveShadowGenerators && light != nullptr &&
+        light->GetSwitch())
     {
-        if (manager->m_kActiveGenerators.FindPos(generator) == nullptr)
+        if (FindGenerator(manager->m_kActiveGenerators, generator) == nullptr)
         {
             manager->m_kActiveGenerators.AddTail(generator);
         }
@@ -362,8 +431,8 @@ bool NiShadowManager::RemoveShadowGenerator(NiShadowGenerator* generator)
     }
     NiShadowGeneratorPtr keep = generator;
     generator->ReleaseAllShadowMaps();
-    manager->m_kActiveGenerators.Remove(generator);
-    manager->m_kGenerators.Remove(generator);
+    RemoveGenerator(manager->m_kActiveGenerators, generator);
+    RemoveGenerator(manager->m_kGenerators, generator);
     return true;
 }
 
@@ -379,13 +448,12 @@ const NiShadowManager::GeneratorList* NiShadowManager::GetActiveShadowGenerators
 
 bool NiShadowManager::ActivateShadowGenerator(NiShadowGenerator* generator)
 {
-    NiShadowGeneratorPtr keep = generator;
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr || generator == nullptr)
     {
         return false;
     }
-    if (manager->m_kActiveGenerators.FindPos(generator) != nullptr)
+    if (FindGenerator(manager->m_kActiveGenerators, generator) != nullptr)
     {
         return true;
     }
@@ -399,13 +467,12 @@ bool NiShadowManager::ActivateShadowGenerator(NiShadowGenerator* generator)
 
 bool NiShadowManager::DeactivateShadowGenerator(NiShadowGenerator* generator)
 {
-    NiShadowGeneratorPtr keep = generator;
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr || generator == nullptr)
     {
         return false;
     }
-    manager->m_kActiveGenerators.Remove(generator);
+    RemoveGenerator(manager->m_kActiveGenerators, generator);
     return true;
 }
 
@@ -417,7 +484,7 @@ void NiShadowManager::SwitchOffShadowGenerator(NiShadowGenerator* generator, boo
         return;
     }
     NiShadowGeneratorPtr keep = generator;
-    manager->m_kActiveGenerators.Remove(generator);
+    RemoveGenerator(manager->m_kActiveGenerators, generator);
     generator->SetActive(false, updateReceivers);
 }
 
@@ -447,12 +514,14 @@ void NiShadowManager::MarkActiveShadowMapsDirty()
     {
         return;
     }
-    ForEachIn(ms_pkShadowManager->m_kActiveGenerators, [](NiShadowGenerator* generator) {
-        if (generator != nullptr)
-        {
-            generator->MarkShadowMapsDirty();
-        }
-    });
+    ForEachIn(ms_pkShadowManager->m_kActiveGenerators,
+              [](NiShadowGenerator* generator)
+              {
+                  if (generator != nullptr)
+                  {
+                      generator->MarkShadowMapsDirty();
+                  }
+              });
 }
 
 bool NiShadowManager::RegisterClickGenerator(NiShadowClickGenerator* clickGenerator)
@@ -513,13 +582,16 @@ bool NiShadowManager::SetActiveClickGenerator(NiShadowClickGenerator* clickGener
     }
     manager->m_iActiveClickGenerator = index;
     // The maps go back to the pool with the old callbacks, so none is lost to it.
-    ForEachIn(manager->m_kGenerators, [](NiShadowGenerator* generator) {
-        if (generator != nullptr)
-        {
-            generator->ReleaseAllShadowMaps();
-        }
-    });
-    ForEachIn(manager->m_kGenerators, [](NiShadowGenerator* generator) { PrepareShadowGenerator(generator); });
+    ForEachIn(manager->m_kGenerators,
+              [](NiShadowGenerator* generator)
+              {
+                  if (generator != nullptr)
+                  {
+                      generator->ReleaseAllShadowMaps();
+                  }
+              });
+    ForEachIn(manager->m_kGenerators,
+              [](NiShadowGenerator* generator) { PrepareShadowGenerator(generator); });
     return true;
 }
 
@@ -610,13 +682,16 @@ void NiShadowManager::SetCullingProcess(NiCullingProcess* culler)
     }
     manager->m_spCullingProcess = culler;
     manager->m_spShadowClickValidator->SetCullingProcess(culler);
-    ForEachIn(manager->m_kShadowMaps, [culler](NiShadowMap* map) { SetClickCuller(map->GetRenderClick(), culler); });
-    ForEachIn(manager->m_kShadowCubeMaps, [culler](NiShadowCubeMap* map) {
-        for (uint32_t face = 0; face < NiShadowCubeMap::kFaceCount; ++face)
-        {
-            SetClickCuller(map->GetFaceRenderClick(face), culler);
-        }
-    });
+    ForEachIn(manager->m_kShadowMaps,
+              [culler](NiShadowMap* map) { SetClickCuller(map->GetRenderClick(), culler); });
+    ForEachIn(manager->m_kShadowCubeMaps,
+              [culler](NiShadowCubeMap* map)
+              {
+                  for (uint32_t face = 0; face < NiShadowCubeMap::kFaceCount; ++face)
+                  {
+                      SetClickCuller(map->GetFaceRenderClick(face), culler);
+                  }
+              });
 }
 
 NiCullingProcess* NiShadowManager::GetCullingProcess()
@@ -657,13 +732,15 @@ void NiShadowManager::Deactivate()
         return;
     }
     manager->m_bActive = false;
-    ForEachIn(manager->m_kGenerators, [](NiShadowGenerator* generator) {
-        if (generator != nullptr)
-        {
-            generator->SetActive(false, true);
-            generator->UpdateReceivers();
-        }
-    });
+    ForEachIn(manager->m_kGenerators,
+              [](NiShadowGenerator* generator)
+              {
+                  if (generator != nullptr)
+                  {
+                      generator->SetActive(false, true);
+                      generator->UpdateReceivers();
+                  }
+              });
 }
 
 NiMaterial* NiShadowManager::GetShadowWriteMaterial(uint32_t lightIndex)
@@ -694,7 +771,8 @@ bool NiShadowManager::WithinBudget(uint32_t extra) const
     return static_cast<uint64_t>(m_uiTextureMemoryInUse) + extra <= m_uiTextureMemoryBudget;
 }
 
-NiShadowMap* NiShadowManager::CreateShadowMap(uint32_t width, uint32_t height, const NiTexture::FormatPrefs& prefs)
+NiShadowMap* NiShadowManager::CreateShadowMap(uint32_t width, uint32_t height,
+                                              const NiTexture::FormatPrefs& prefs)
 {
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr)
@@ -722,7 +800,8 @@ NiShadowMap* NiShadowManager::CreateShadowMap(uint32_t width, uint32_t height, c
         return nullptr;
     }
     manager->m_kFreeShadowMaps.AddTail(map);
-    manager->m_uiTextureMemoryInUse = SaturatingAdd(manager->m_uiTextureMemoryInUse, map->GetTextureSizeEstimate());
+    manager->m_uiTextureMemoryInUse =
+        SaturatingAdd(manager->m_uiTextureMemoryInUse, map->GetTextureSizeEstimate());
     return map;
 }
 
@@ -738,7 +817,7 @@ bool NiShadowManager::InitializeShadowMap(NiShadowMap* map, uint32_t width, uint
     }
     map->SetTexture(texture);
     NiPointer<NiShadowRenderClick> click = MakeShadowClick(m_spShadowClickValidator, m_spCullingProcess);
-    NiDepthStencilBuffer* depth = FindDepthStencilBuffer(texture->GetBuffer());
+    NiDepthStencilBufferPtr depth = FindDepthStencilBuffer(texture->GetBuffer());
     NiRenderTargetGroupPtr group =
         depth != nullptr ? NiRenderTargetGroup::Create(renderer, depth, texture->GetBuffer()) : nullptr;
     if (group == nullptr)
@@ -761,7 +840,8 @@ NiShadowCubeMap* NiShadowManager::CreateShadowCubeMap(uint32_t edge, const NiTex
         return nullptr;
     }
     edge = edge >= kMaxShadowMapEdge ? kMaxShadowMapEdge : edge;
-    const uint32_t estimate = NiShadowMap::EstimateTextureSize(edge, edge, prefs, NiShadowCubeMap::kFaceCount);
+    const uint32_t estimate =
+        NiShadowMap::EstimateTextureSize(edge, edge, prefs, NiShadowCubeMap::kFaceCount);
     if (!manager->WithinBudget(estimate))
     {
         manager->m_pfnPurgeShadowMaps(estimate, manager->m_kActiveGenerators, manager->m_kFreeShadowMaps,
@@ -780,16 +860,19 @@ NiShadowCubeMap* NiShadowManager::CreateShadowCubeMap(uint32_t edge, const NiTex
         return nullptr;
     }
     manager->m_kFreeShadowCubeMaps.AddTail(map);
-    manager->m_uiTextureMemoryInUse = SaturatingAdd(manager->m_uiTextureMemoryInUse, map->GetTextureSizeEstimate());
+    manager->m_uiTextureMemoryInUse =
+        SaturatingAdd(manager->m_uiTextureMemoryInUse, map->GetTextureSizeEstimate());
     return map;
 }
 
-bool NiShadowManager::InitializeShadowCubeMap(NiShadowCubeMap* map, uint32_t edge, const NiTexture::FormatPrefs& prefs)
+bool NiShadowManager::InitializeShadowCubeMap(NiShadowCubeMap* map, uint32_t edge,
+                                              const NiTexture::FormatPrefs& prefs)
 {
     map->Release();
     map->SetMapType(NiShadowMap::TYPE_SHADOWMAP_CUBE);
     NiRenderer* renderer = NiRenderer::GetRenderer();
-    NiRenderedCubeMapPtr texture = renderer != nullptr ? NiRenderedCubeMap::Create(edge, renderer, prefs) : nullptr;
+    NiRenderedCubeMapPtr texture =
+        renderer != nullptr ? NiRenderedCubeMap::Create(edge, renderer, prefs) : nullptr;
     if (texture == nullptr)
     {
         map->Release();
@@ -800,7 +883,7 @@ bool NiShadowManager::InitializeShadowCubeMap(NiShadowCubeMap* map, uint32_t edg
     {
         NiPointer<NiShadowRenderClick> click = MakeShadowClick(m_spShadowClickValidator, m_spCullingProcess);
         Ni2DBuffer* faceBuffer = texture->GetFaceBuffer(face);
-        NiDepthStencilBuffer* depth = FindDepthStencilBuffer(faceBuffer);
+        NiDepthStencilBufferPtr depth = FindDepthStencilBuffer(faceBuffer);
         NiRenderTargetGroupPtr group =
             depth != nullptr ? NiRenderTargetGroup::Create(renderer, depth, faceBuffer) : nullptr;
         if (group == nullptr)
@@ -827,8 +910,8 @@ NiDepthStencilBuffer* NiShadowManager::FindDepthStencilBuffer(Ni2DBuffer* colorB
     // Maps of one size share a depth buffer.
     for (NiTListIterator pos = manager->m_kShadowMaps.GetHeadPos(); pos != nullptr;)
     {
-        if (NiDepthStencilBuffer* depth =
-                CompatibleDepth(*renderer, manager->m_kShadowMaps.GetNext(pos)->GetRenderClick(), colorBuffer))
+        if (NiDepthStencilBuffer* depth = CompatibleDepth(
+                *renderer, manager->m_kShadowMaps.GetNext(pos)->GetRenderClick(), colorBuffer))
         {
             return depth;
         }
@@ -838,7 +921,8 @@ NiDepthStencilBuffer* NiShadowManager::FindDepthStencilBuffer(Ni2DBuffer* colorB
         NiShadowCubeMap* map = manager->m_kShadowCubeMaps.GetNext(pos);
         for (uint32_t face = 0; face < NiShadowCubeMap::kFaceCount; ++face)
         {
-            if (NiDepthStencilBuffer* depth = CompatibleDepth(*renderer, map->GetFaceRenderClick(face), colorBuffer))
+            if (NiDepthStencilBuffer* depth =
+                    CompatibleDepth(*renderer, map->GetFaceRenderClick(face), colorBuffer))
             {
                 return depth;
             }
@@ -854,17 +938,22 @@ bool NiShadowManager::DeleteShadowMap(NiShadowMap* map)
     {
         return false;
     }
-    if (map->GetMapType() == NiShadowMap::TYPE_SHADOWMAP_CUBE)
+    // Only maps of the pool are touched; a pointer to anything else is not dereferenced.
+    if (manager->m_kShadowMaps.FindPos(map) != nullptr)
     {
-        return DeleteShadowCubeMap(static_cast<NiShadowCubeMap*>(map));
+        manager->DestroyShadowMap(map);
+        return true;
     }
-    NiTListIterator pos = manager->m_kShadowMaps.FindPos(map);
-    if (pos == nullptr)
+    for (NiTListIterator pos = manager->m_kShadowCubeMaps.GetHeadPos(); pos != nullptr;)
     {
-        return false;
+        NiShadowCubeMap* cube = manager->m_kShadowCubeMaps.GetNext(pos);
+        if (static_cast<NiShadowMap*>(cube) == map)
+        {
+            manager->DestroyShadowCubeMap(cube);
+            return true;
+        }
     }
-    manager->DestroyShadowMap(map);
-    return true;
+    return false;
 }
 
 bool NiShadowManager::DeleteShadowCubeMap(NiShadowCubeMap* map)
@@ -935,8 +1024,9 @@ void NiShadowManager::DeleteAllShadowCubeMaps()
 
 namespace
 {
-template <class MapList> auto FindClosest(const MapList& list, uint64_t texels, const NiTexture::FormatPrefs& prefs,
-                                          bool exact, NiTListIterator* poolEntry, bool cube)
+template <class MapList>
+auto FindClosest(const MapList& list, uint64_t texels, const NiTexture::FormatPrefs& prefs, bool exact,
+                 NiTListIterator* poolEntry, bool cube)
 {
     decltype(list.GetHead()) best = nullptr;
     NiTListIterator bestPos = nullptr;
@@ -949,8 +1039,8 @@ template <class MapList> auto FindClosest(const MapList& list, uint64_t texels, 
         {
             continue;
         }
-        const uint64_t size = cube ? uint64_t{texture->GetWidth()}
-                                   : uint64_t{texture->GetWidth()} * texture->GetHeight();
+        const uint64_t size =
+            cube ? uint64_t{texture->GetWidth()} : uint64_t{texture->GetWidth()} * texture->GetHeight();
         const uint64_t difference = size > texels ? size - texels : texels - size;
         if (difference == 0)
         {
@@ -973,19 +1063,20 @@ template <class MapList> auto FindClosest(const MapList& list, uint64_t texels, 
 }
 } // namespace
 
-NiShadowMap* NiShadowManager::FindShadowMap(uint32_t width, uint32_t height, const NiTexture::FormatPrefs& prefs,
-                                            bool exact, NiTListIterator* poolEntry)
+NiShadowMap* NiShadowManager::FindShadowMap(uint32_t width, uint32_t height,
+                                            const NiTexture::FormatPrefs& prefs, bool exact,
+                                            NiTListIterator* poolEntry)
 {
     if (ms_pkShadowManager == nullptr)
     {
         return nullptr;
     }
-    return FindClosest(ms_pkShadowManager->m_kFreeShadowMaps, uint64_t{width} * height, prefs, exact, poolEntry,
-                       false);
+    return FindClosest(ms_pkShadowManager->m_kFreeShadowMaps, uint64_t{width} * height, prefs, exact,
+                       poolEntry, false);
 }
 
-NiShadowCubeMap* NiShadowManager::FindShadowCubeMap(uint32_t edge, const NiTexture::FormatPrefs& prefs, bool exact,
-                                                    NiTListIterator* poolEntry)
+NiShadowCubeMap* NiShadowManager::FindShadowCubeMap(uint32_t edge, const NiTexture::FormatPrefs& prefs,
+                                                    bool exact, NiTListIterator* poolEntry)
 {
     if (ms_pkShadowManager == nullptr)
     {
@@ -1054,7 +1145,8 @@ void NiShadowManager::ReturnToFreePool(NiShadowMap* map)
     if (map->GetMapType() == NiShadowMap::TYPE_SHADOWMAP_CUBE)
     {
         auto* cube = static_cast<NiShadowCubeMap*>(map);
-        if (manager->m_kFreeShadowCubeMaps.FindPos(cube) == nullptr && manager->m_kShadowCubeMaps.FindPos(cube))
+        if (manager->m_kFreeShadowCubeMaps.FindPos(cube) == nullptr &&
+            manager->m_kShadowCubeMaps.FindPos(cube))
         {
             manager->m_kFreeShadowCubeMaps.AddTail(cube);
         }
@@ -1090,8 +1182,8 @@ NiShadowManager::PurgeFunction NiShadowManager::GetPurgeShadowMapsCallback()
 }
 
 bool NiShadowManager::DefaultPurgeShadowMaps(uint32_t neededBytes, GeneratorList& activeGenerators,
-                                             ShadowMapList& freeShadowMaps, ShadowCubeMapList& freeShadowCubeMaps,
-                                             bool mayDeactivate)
+                                             ShadowMapList& freeShadowMaps,
+                                             ShadowCubeMapList& freeShadowCubeMaps, bool mayDeactivate)
 {
     NiShadowManager* manager = ms_pkShadowManager;
     if (manager == nullptr)
@@ -1099,7 +1191,8 @@ bool NiShadowManager::DefaultPurgeShadowMaps(uint32_t neededBytes, GeneratorList
         return false;
     }
     const uint32_t start = manager->m_uiTextureMemoryInUse;
-    auto done = [manager, start, neededBytes]() {
+    auto done = [manager, start, neededBytes]()
+    {
         const uint32_t inUse = manager->m_uiTextureMemoryInUse;
         return inUse <= manager->m_uiTextureMemoryBudget && start - inUse >= neededBytes;
     };

@@ -48,6 +48,13 @@ public:
                                    ShadowMapList& freeShadowMaps, ShadowCubeMapList& freeShadowCubeMaps,
                                    bool mayDeactivate);
 
+    // Names the shadow code shares, interned with the core library whether or not the manager
+    // runs: "ShadowCubeMap", and by light index "DirShadow", "PointShadow", "SpotShadow".
+    static void CreateSharedNames();
+    static void ReleaseSharedNames();
+    static const NiFixedString& GetShadowCubeMapName();
+    static const NiFixedString& GetLightShadowName(uint32_t lightIndex);
+
     // Start and stop; Initialize is false when the manager exists already.
     static bool Initialize();
     static void Shutdown();
@@ -146,7 +153,8 @@ private:
     NiShadowManager();
 
     bool WithinBudget(uint32_t extra) const;
-    bool InitializeShadowMap(NiShadowMap* map, uint32_t width, uint32_t height, const NiTexture::FormatPrefs& prefs);
+    bool InitializeShadowMap(NiShadowMap* map, uint32_t width, uint32_t height,
+                             const NiTexture::FormatPrefs& prefs);
     bool InitializeShadowCubeMap(NiShadowCubeMap* map, uint32_t edge, const NiTexture::FormatPrefs& prefs);
     void DestroyShadowMap(NiShadowMap* map);
     void DestroyShadowCubeMap(NiShadowCubeMap* map);

@@ -82,8 +82,8 @@ void NiShadowMap::Release()
     m_usFlags = 0;
 }
 
-uint32_t NiShadowMap::EstimateTextureSize(uint32_t width, uint32_t height, const NiTexture::FormatPrefs& prefs,
-                                          uint32_t faces)
+uint32_t NiShadowMap::EstimateTextureSize(uint32_t width, uint32_t height,
+                                          const NiTexture::FormatPrefs& prefs, uint32_t faces)
 {
     // Bytes per texel, in eighths, so that a half-byte layout stays exact.
     uint64_t eighths = 32;
@@ -124,7 +124,8 @@ uint32_t NiShadowMap::GetTextureSizeEstimate() const
     {
         return 0;
     }
-    return EstimateTextureSize(m_spTexture->GetWidth(), m_spTexture->GetHeight(), m_spTexture->GetFormatPreferences());
+    return EstimateTextureSize(m_spTexture->GetWidth(), m_spTexture->GetHeight(),
+                               m_spTexture->GetFormatPreferences());
 }
 
 NiShadowGenerator* NiShadowMap::GetClickGenerator() const

@@ -16,10 +16,11 @@ const NiFixedString& NullName()
 } // namespace
 
 NiShadowTechnique::NiShadowTechnique(const NiFixedString& name, const NiFixedString& directionalReadFragment,
-                                     const NiFixedString& pointReadFragment, const NiFixedString& spotReadFragment,
+                                     const NiFixedString& pointReadFragment,
+                                     const NiFixedString& spotReadFragment,
                                      const NiFixedString& directionalWriteFragment,
-                                     const NiFixedString& pointWriteFragment, const NiFixedString& spotWriteFragment,
-                                     bool useDescription)
+                                     const NiFixedString& pointWriteFragment,
+                                     const NiFixedString& spotWriteFragment, bool useDescription)
     : m_kName(name), m_akReadFragmentName{directionalReadFragment, pointReadFragment, spotReadFragment},
       m_akWriteFragmentName{directionalWriteFragment, pointWriteFragment, spotWriteFragment},
       m_bUseDescription(useDescription)

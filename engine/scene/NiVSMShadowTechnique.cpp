@@ -8,8 +8,8 @@
 #include "engine/scene/NiShadowClickGenerator.h"
 #include "engine/scene/NiShadowManager.h"
 #include "engine/scene/NiShadowMap.h"
-#include "engine/scene/NiShadowRenderClick.h"
 #include "engine/scene/NiShadowMaterialServices.h"
+#include "engine/scene/NiShadowRenderClick.h"
 
 const NiRTTI NiVSMShadowTechnique::ms_RTTI("NiVSMShadowTechnique", &NiShadowTechnique::ms_RTTI);
 
@@ -19,7 +19,8 @@ namespace
 NiScreenElements* ScreenQuad(NiViewRenderClick* click)
 {
     NiRenderView* view = click->GetRenderViews().GetHead();
-    for (const NiRTTI* rtti = view != nullptr ? view->GetRTTI() : nullptr; rtti != nullptr; rtti = rtti->GetBaseRTTI())
+    for (const NiRTTI* rtti = view != nullptr ? view->GetRTTI() : nullptr; rtti != nullptr;
+         rtti = rtti->GetBaseRTTI())
     {
         if (rtti == &NiScreenFillingRenderView::ms_RTTI)
         {
@@ -31,18 +32,20 @@ NiScreenElements* ScreenQuad(NiViewRenderClick* click)
 
 NiTexturingProperty* QuadTexturing(NiScreenElements* quad)
 {
-    return quad != nullptr ? static_cast<NiTexturingProperty*>(quad->GetProperty(NiProperty::TEXTURING)) : nullptr;
+    return quad != nullptr ? static_cast<NiTexturingProperty*>(quad->GetProperty(NiProperty::TEXTURING))
+                           : nullptr;
 }
 } // namespace
 
-NiVSMShadowTechnique::NiVSMShadowTechnique(const NiFixedString& name, const NiFixedString& directionalReadFragment,
+NiVSMShadowTechnique::NiVSMShadowTechnique(const NiFixedString& name,
+                                           const NiFixedString& directionalReadFragment,
                                            const NiFixedString& pointReadFragment,
                                            const NiFixedString& spotReadFragment,
                                            const NiFixedString& directionalWriteFragment,
                                            const NiFixedString& pointWriteFragment,
                                            const NiFixedString& spotWriteFragment, bool useDescription)
-    : NiShadowTechnique(name, directionalReadFragment, pointReadFragment, spotReadFragment, directionalWriteFragment,
-                        pointWriteFragment, spotWriteFragment, useDescription)
+    : NiShadowTechnique(name, directionalReadFragment, pointReadFragment, spotReadFragment,
+                        directionalWriteFragment, pointWriteFragment, spotWriteFragment, useDescription)
 {
     m_kFormatPrefs.m_ePixelLayout = NiTexture::FormatPrefs::FLOAT_COLOR_64;
     m_kFormatPrefs.m_eAlphaFmt = NiTexture::FormatPrefs::ALPHA_DEFAULT;
@@ -97,13 +100,15 @@ bool NiVSMShadowTechnique::SetupBlur(NiShadowMap* map)
     }
     if (m_spBlurRenderTargetGroup == nullptr)
     {
-        m_spBlurTexture = NiRenderedTexture::Create(renderer, static_cast<uint32_t>(m_fBlurTextureWidth),
-                                                    static_cast<uint32_t>(m_fBlurTextureHeight), m_kFormatPrefs, 0);
+        m_spBlurTexture =
+            NiRenderedTexture::Create(renderer, static_cast<uint32_t>(m_fBlurTextureWidth),
+                                      static_cast<uint32_t>(m_fBlurTextureHeight), m_kFormatPrefs, 0);
         if (m_spBlurTexture == nullptr)
         {
             return false;
         }
-        m_spBlurRenderTargetGroup = NiRenderTargetGroup::Create(renderer, m_spBlurTexture->GetBuffer(), false, false);
+        m_spBlurRenderTargetGroup =
+            NiRenderTargetGroup::Create(renderer, m_spBlurTexture->GetBuffer(), false, false);
         if (m_spBlurRenderTargetGroup == nullptr)
         {
             m_spBlurTexture = nullptr;
@@ -113,7 +118,8 @@ bool NiVSMShadowTechnique::SetupBlur(NiShadowMap* map)
     if (m_spBlurMaterial == nullptr)
     {
         NiShadowMaterialServices* services = NiShadowMaterialServices::Get();
-        if (services == nullptr || !services->CreateVSMBlurMaterial(m_spBlurMaterialNodeLibrary, m_spBlurMaterial) ||
+        if (services == nullptr ||
+            !services->CreateVSMBlurMaterial(m_spBlurMaterialNodeLibrary, m_spBlurMaterial) ||
             m_spBlurMaterial == nullptr)
         {
             return false;
@@ -122,7 +128,8 @@ bool NiVSMShadowTechnique::SetupBlur(NiShadowMap* map)
     return true;
 }
 
-void NiVSMShadowTechnique::AppendPostProcessRenderClicks(NiShadowMap* map, NiShadowClickGenerator* clickGenerator)
+void NiVSMShadowTechnique::AppendPostProcessRenderClicks(NiShadowMap* map,
+                                                         NiShadowClickGenerator* clickGenerator)
 {
     // Cube maps are not blurred.
     if (map == nullptr || clickGenerator == nullptr || map->GetMapType() != NiShadowMap::TYPE_SHADOWMAP ||

@@ -19,8 +19,9 @@ public:
 
     NiVSMShadowTechnique(const NiFixedString& name, const NiFixedString& directionalReadFragment,
                          const NiFixedString& pointReadFragment, const NiFixedString& spotReadFragment,
-                         const NiFixedString& directionalWriteFragment, const NiFixedString& pointWriteFragment,
-                         const NiFixedString& spotWriteFragment, bool useDescription = false);
+                         const NiFixedString& directionalWriteFragment,
+                         const NiFixedString& pointWriteFragment, const NiFixedString& spotWriteFragment,
+                         bool useDescription = false);
     ~NiVSMShadowTechnique() override;
 
     // Two blur passes for a 2-D map: into the blur texture and back into the map.

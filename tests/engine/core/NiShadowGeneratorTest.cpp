@@ -29,8 +29,8 @@ using ShadowGeneratorTest = EngineTest;
 
 NiTriShape* MakeShape()
 {
-    return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0, 0, 2,
-                          geomtest::EngineArray(geomtest::SquareTriangles()));
+    return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0,
+                          0, 2, geomtest::EngineArray(geomtest::SquareTriangles()));
 }
 
 std::vector<NiGeometry*> ToVector(const NiShadowGenerator::GeometryList& list)
@@ -302,8 +302,9 @@ TEST_F(ShadowGeneratorTest, DefaultDepthBiasIsTheTechniqueRowForTheFaceSetting)
     NiPointLightPtr point = new NiPointLight;
     NiSpotLightPtr spot = new NiSpotLight;
     const Case cases[] = {
-        {directional, true, 0.0f, true},   {directional, false, 0.0001f, true}, {directional, false, 0.0f, false},
-        {point, true, 0.98f, true},        {point, false, 0.96f, true},         {point, true, 0.96f, false},
+        {directional, true, 0.0f, true},   {directional, false, 0.0001f, true},
+        {directional, false, 0.0f, false}, {point, true, 0.98f, true},
+        {point, false, 0.96f, true},       {point, true, 0.96f, false},
         {spot, false, 0.0001f, true},      {spot, true, 0.5f, false},
     };
     std::unique_ptr<NiShadowTechnique> technique(MakeTechnique());
@@ -457,4 +458,49 @@ TEST_F(ShadowGeneratorTest, FileBeforeTheClippingFieldsLeavesThemZero)
     EXPECT_EQ(generator->GetShadowTechnique(), nullptr);
     EXPECT_EQ(generator->GetAssignedDynamicEffect(), nullptr);
 }
+TEST_F(ShadowGeneratorTest, EffectPassBelowTheLightMarksItsGeneratorDirty)
+{
+    CasterScene scene;
+    scene.light->SetShadowGenerator(scene.generator);
+    scene.generator->SetDefaultCallbacks();
+    BareMap bare;
+    ASSERT_TRUE(scene.generator->AssignShadowMap(&bare.map));
+    struct Case
+    {
+        bool isStatic;
+        bool renderNeeded;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}})
+    {
+        scene.generator->SetStatic(c.isStatic);
+        scene.generator->SetRenderViewsDirty(false);
+        bare.click->SetRenderNeeded(false);
+        scene.root->UpdateEffects();
+        EXPECT_TRUE(scene.generator->GetRenderViewsDirty()) << c.isStatic;
+        EXPECT_EQ(bare.click->GetRenderNeeded(), c.renderNeeded) << c.isStatic;
+    }
+    scene.generator->ReleaseAllShadowMaps();
+    scene.light->SetShadowGenerator(nullptr);
+}
+
+TEST_F(ShadowGeneratorTest, CloneWithoutManagerKeepsItsOwnGeneratorUntilItGoes)
+{
+    NiSpotLightPtr light = new NiSpotLight;
+    NiShadowGeneratorPtr generator = new NiShadowGenerator(light);
+    generator->SetDepthBias(0.5f);
+    light->SetShadowGenerator(generator);
+    NiSpotLightPtr clone = static_cast<NiSpotLight*>(light->Clone());
+    NiShadowGenerator* cloneGenerator = clone->GetShadowGenerator();
+    ASSERT_NE(cloneGenerator, nullptr);
+    EXPECT_NE(cloneGenerator, generator);
+    EXPECT_EQ(cloneGenerator->GetAssignedDynamicEffect(), clone);
+    EXPECT_EQ(cloneGenerator->GetDepthBias(), 0.5f);
+    // Only stored: without a manager nothing registers it, so the code stays plain.
+    EXPECT_EQ(clone->GetEffectType(), NiDynamicEffect::SPOT_LIGHT);
+    // The clone's generator goes with it; the source keeps its own.
+    clone = nullptr;
+    EXPECT_EQ(light->GetShadowGenerator(), generator);
+    light->SetShadowGenerator(nullptr);
+}
+
 } // namespace

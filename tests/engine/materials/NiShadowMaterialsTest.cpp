@@ -55,8 +55,8 @@ NiScreenElements* QuadOf(NiRenderClick* click)
 TEST_F(ShadowMaterialsTest, ManagerMakesOneWriteMaterialPerLightType)
 {
     ASSERT_TRUE(NiShadowManager::Initialize());
-    const NiRTTI* expected[3] = {&NiDirectionalShadowWriteMaterial::ms_RTTI, &NiPointShadowWriteMaterial::ms_RTTI,
-                                 &NiSpotShadowWriteMaterial::ms_RTTI};
+    const NiRTTI* expected[3] = {&NiDirectionalShadowWriteMaterial::ms_RTTI,
+                                 &NiPointShadowWriteMaterial::ms_RTTI, &NiSpotShadowWriteMaterial::ms_RTTI};
     const char* names[3] = {"NiDirectionalShadowWriteMaterial", "NiPointShadowWriteMaterial",
                             "NiSpotShadowWriteMaterial"};
     for (uint32_t light = 0; light < 3; ++light)
@@ -67,14 +67,16 @@ TEST_F(ShadowMaterialsTest, ManagerMakesOneWriteMaterialPerLightType)
         EXPECT_STREQ(material->GetName(), names[light]);
         EXPECT_EQ(NiMaterial::GetMaterial(NiFixedString(names[light])), material);
         EXPECT_TRUE(NiFragmentMaterial::IsFragmentMaterial(material));
-        EXPECT_TRUE(static_cast<NiFragmentMaterial*>(material)->GetNodeLibrary()->HasFragment("WriteDepthToColor"));
+        EXPECT_TRUE(
+            static_cast<NiFragmentMaterial*>(material)->GetNodeLibrary()->HasFragment("WriteDepthToColor"));
         EXPECT_EQ(NiShadowManager::GetMaterialSwapProcessor(light)->GetMaterial(), material);
     }
 }
 
 TEST_F(ShadowMaterialsTest, RegisteredFragmentMaterialIsUsedAndAnotherKindReplaced)
 {
-    NiMaterialPtr own = new NiDirectionalShadowWriteMaterial(NiDirectionalShadowWriteMaterial::CreateMaterialNodeLibrary());
+    NiMaterialPtr own =
+        new NiDirectionalShadowWriteMaterial(NiDirectionalShadowWriteMaterial::CreateMaterialNodeLibrary());
     NiMaterialPtr plain = new shadowtest::PlainMaterial("NiSpotShadowWriteMaterial");
     ASSERT_TRUE(NiShadowManager::Initialize());
     EXPECT_EQ(NiShadowManager::GetShadowWriteMaterial(0), own);

@@ -95,12 +95,18 @@ TEST_F(ShadowManagerTest, StartRegistersThreeTechniquesTheDefaultClickGeneratorA
         NiTexture::FormatPrefs prefs;
     };
     const Expected expected[] = {
-        {"NiStandardShadowTechnique", {"ShadowMap", "ShadowCubeMap", "SpotShadowMap"},
-         {"WriteDepthToColor", "WriteDepthToColor", "WriteDepthToColor"}, Prefs(9, 3, 0)},
-        {"NiPCFShadowTechnique", {"PCFShadowMap", "ShadowCubeMap", "SpotPCFShadowMap"},
-         {"WriteDepthToColor", "WriteDepthToColor", "WriteDepthToColor"}, Prefs(9, 3, 0)},
-        {"NiVSMShadowTechnique", {"VSMShadowMap", "ShadowCubeMap", "SpotVSMShadowMap"},
-         {"WriteVSMDepthToColor", "WriteDepthToColor", "WriteVSMDepthToColor"}, Prefs(13, 3, 2)},
+        {"NiStandardShadowTechnique",
+         {"ShadowMap", "ShadowCubeMap", "SpotShadowMap"},
+         {"WriteDepthToColor", "WriteDepthToColor", "WriteDepthToColor"},
+         Prefs(9, 3, 0)},
+        {"NiPCFShadowTechnique",
+         {"PCFShadowMap", "ShadowCubeMap", "SpotPCFShadowMap"},
+         {"WriteDepthToColor", "WriteDepthToColor", "WriteDepthToColor"},
+         Prefs(9, 3, 0)},
+        {"NiVSMShadowTechnique",
+         {"VSMShadowMap", "ShadowCubeMap", "SpotVSMShadowMap"},
+         {"WriteVSMDepthToColor", "WriteDepthToColor", "WriteVSMDepthToColor"},
+         Prefs(13, 3, 2)},
     };
     for (uint16_t i = 0; i < 3; ++i)
     {
@@ -126,7 +132,8 @@ TEST_F(ShadowManagerTest, StartRegistersThreeTechniquesTheDefaultClickGeneratorA
         EXPECT_FALSE(technique->GetUseDescription());
     }
     EXPECT_EQ(NiShadowManager::GetActiveShadowTechnique(uint16_t{3}), nullptr);
-    EXPECT_EQ(NiShadowManager::GetActiveShadowTechnique(uint16_t{2})->GetRTTI(), &NiVSMShadowTechnique::ms_RTTI);
+    EXPECT_EQ(NiShadowManager::GetActiveShadowTechnique(uint16_t{2})->GetRTTI(),
+              &NiVSMShadowTechnique::ms_RTTI);
     ASSERT_NE(NiShadowManager::GetActiveClickGenerator(), nullptr);
     EXPECT_STREQ(NiShadowManager::GetActiveClickGenerator()->GetName(), "NiDefaultShadowClickGenerator");
     NiStream::CreateFunction create = nullptr;
@@ -306,11 +313,11 @@ TEST_F(ShadowManagerTest, LargeMapsAreCappedAndReckonedByFormat)
         uint32_t bytes;
     };
     const Case cases[] = {
-        {512, 512, Prefs(0, 3, 0), 1, 256 * 1024}, {512, 512, Prefs(7, 3, 0), 1, 256 * 1024},
-        {512, 512, Prefs(1, 3, 0), 1, 512 * 1024}, {512, 512, Prefs(8, 3, 0), 1, 512 * 1024},
-        {512, 512, Prefs(5, 3, 0), 1, 128 * 1024}, {512, 512, Prefs(11, 3, 0), 1, 2 * kMiB},
-        {512, 512, Prefs(13, 3, 0), 1, 2 * kMiB},  {512, 512, Prefs(14, 3, 0), 1, 4 * kMiB},
-        {512, 512, Prefs(2, 3, 0), 1, kMiB},       {512, 512, Prefs(6, 3, 2), 1, 4 * kMiB / 3},
+        {512, 512, Prefs(0, 3, 0), 1, 256 * 1024},    {512, 512, Prefs(7, 3, 0), 1, 256 * 1024},
+        {512, 512, Prefs(1, 3, 0), 1, 512 * 1024},    {512, 512, Prefs(8, 3, 0), 1, 512 * 1024},
+        {512, 512, Prefs(5, 3, 0), 1, 128 * 1024},    {512, 512, Prefs(11, 3, 0), 1, 2 * kMiB},
+        {512, 512, Prefs(13, 3, 0), 1, 2 * kMiB},     {512, 512, Prefs(14, 3, 0), 1, 4 * kMiB},
+        {512, 512, Prefs(2, 3, 0), 1, kMiB},          {512, 512, Prefs(6, 3, 2), 1, 4 * kMiB / 3},
         {512, 512, Prefs(13, 3, 2), 1, 8 * kMiB / 3}, {256, 256, Prefs(9, 3, 0), 6, 6 * 256 * 1024},
     };
     for (const Case& c : cases)
@@ -327,7 +334,9 @@ TEST_F(ShadowManagerTest, LargeMapsAreCappedAndReckonedByFormat)
     EXPECT_EQ(NiShadowManager::GetCurrentTextureMemoryAllocation(), 32u * kMiB);
     EXPECT_TRUE(NiShadowManager::DeleteShadowMap(map));
     EXPECT_EQ(NiShadowManager::GetCurrentTextureMemoryAllocation(), 16u * kMiB);
-    EXPECT_FALSE(NiShadowManager::DeleteShadowMap(map == second ? nullptr : map));
+    NiShadowMap stray;
+    EXPECT_FALSE(NiShadowManager::DeleteShadowMap(&stray));
+    EXPECT_FALSE(NiShadowManager::DeleteShadowMap(nullptr));
     EXPECT_EQ(NiShadowManager::GetShadowMaps()->GetSize(), 1u);
 }
 
@@ -358,7 +367,8 @@ TEST_F(ShadowManagerTest, CubeMapNeedsAPowerOfTwoEdgeAndGetsSixFaceClicks)
     }
     EXPECT_EQ(NiShadowManager::GetCurrentTextureMemoryAllocation(), 24u * kMiB);
     EXPECT_EQ(NiShadowManager::GetFreeShadowCubeMaps()->GetHead(), cube);
-    EXPECT_TRUE(NiShadowManager::DeleteShadowCubeMap(cube));
+    EXPECT_TRUE(NiShadowManager::DeleteShadowMap(cube));
+    EXPECT_FALSE(NiShadowManager::DeleteShadowCubeMap(cube));
     EXPECT_EQ(NiShadowManager::GetCurrentTextureMemoryAllocation(), 0u);
     EXPECT_EQ(NiShadowManager::GetShadowCubeMaps()->GetSize(), 0u);
 }
@@ -527,7 +537,8 @@ TEST_F(ShadowManagerTest, CullingProcessReachesEveryShadowView)
     EXPECT_EQ(NiShadowManager::GetCamera(), camera);
     EXPECT_EQ(NiShadowManager::GetShadowClickValidator()->GetCullingProcess(), culler);
     EXPECT_EQ(NiShadowManager::GetShadowClickValidator()->GetCamera(), camera);
-    auto viewCuller = [](NiShadowRenderClick* click) {
+    auto viewCuller = [](NiShadowRenderClick* click)
+    {
         return static_cast<Ni3DRenderView*>(static_cast<NiRenderView*>(click->GetRenderViews().GetHead()))
             ->GetCullingProcess();
     };
@@ -676,7 +687,8 @@ TEST_F(ShadowManagerTest, FileNamingAnUnknownTechniqueGetsTheFirstRegistered)
     auto* lightCopy = NiDynamicCast(NiPointLight, reader.GetObjectAt(0));
     ASSERT_NE(lightCopy, nullptr);
     ASSERT_NE(lightCopy->GetShadowGenerator(), nullptr);
-    EXPECT_STREQ(lightCopy->GetShadowGenerator()->GetShadowTechnique()->GetName(), "NiStandardShadowTechnique");
+    EXPECT_STREQ(lightCopy->GetShadowGenerator()->GetShadowTechnique()->GetName(),
+                 "NiStandardShadowTechnique");
     generator->SetShadowTechnique(nullptr);
 }
 
@@ -705,4 +717,40 @@ TEST_F(ShadowManagerTest, ClonedLightGetsARegisteredGeneratorOfItsOwn)
     darkClone->DetachAllAffectedNodes();
 }
 
+} // namespace
+
+namespace
+{
+TEST(ShadowSharedNamesTest, CoreLibraryInternsThemWithoutTheManager)
+{
+    NiInit(nullptr);
+    EXPECT_STREQ(NiShadowManager::GetShadowCubeMapName(), "ShadowCubeMap");
+    EXPECT_STREQ(NiShadowManager::GetLightShadowName(0), "DirShadow");
+    EXPECT_STREQ(NiShadowManager::GetLightShadowName(1), "PointShadow");
+    EXPECT_STREQ(NiShadowManager::GetLightShadowName(2), "SpotShadow");
+    EXPECT_FALSE(NiShadowManager::GetLightShadowName(3).Exists());
+    EXPECT_EQ(NiShadowManager::GetShadowManager(), nullptr);
+    NiShutdown();
+    EXPECT_FALSE(NiShadowManager::GetShadowCubeMapName().Exists());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ShadowManagerTest, SecondGeneratorForALightReplacesTheFirst)
+{
+    NiShadowGenerator* first = AddLight(new NiSpotLight);
+    NiShadowGeneratorPtr keepFirst = first;
+    NiShadowGeneratorPtr second = new NiShadowGenerator(m_lights[0]);
+    NiShadowManager::AddShadowGenerator(second);
+    EXPECT_EQ(m_lights[0]->GetShadowGenerator(), second);
+    EXPECT_EQ(first->GetAssignedDynamicEffect(), nullptr);
+    EXPECT_EQ(NiShadowManager::GetShadowGenerators()->GetSize(), 1u);
+    EXPECT_EQ(ActiveCount(), 1u);
+    EXPECT_EQ(m_lights[0]->GetEffectType(), NiDynamicEffect::SHADOWSPOT_LIGHT);
+    // The light goes; the first generator no longer points at it.
+    m_lights.clear();
+    EXPECT_EQ(NiShadowManager::GetShadowGenerators()->GetSize(), 0u);
+    EXPECT_FALSE(first->SetActive(true));
+}
 } // namespace
