@@ -4,6 +4,7 @@
 #include "engine/core/NiScreenElements.h"
 
 #include "engine/core/NiCloningProcess.h"
+#include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -539,6 +542,25 @@ TEST_F(ScreenElementsTest, ZeroGrowthStepsFromAFileStillMakeRoom)
     EXPECT_EQ(data->GetIndexGrowBy(), 3);
     EXPECT_EQ(data->Insert(), 1);
     ExpectFan(*data, 1);
+}
+
+TEST_F(ScreenElementsTest, ViewerLinesListTheTables)
+{
+    NiScreenElementsPtr elements = MakeOverlay();
+    NiViewerStringsArray lines;
+    elements->GetViewerStrings(&lines);
+    elements->GetScreenElementsData()->GetViewerStrings(&lines);
+    std::vector<std::string> text;
+    for (uint32_t i = 0; i < lines.GetSize(); ++i)
+    {
+        text.emplace_back(lines.GetAt(i));
+        NiFree(lines.GetAt(i));
+    }
+    for (const char* line : {"--- NiScreenElementsData ---", "--- NiScreenElements ---", "m_usPQuantity = 2",
+                             "m_usMaxPQuantity = 3", "m_usVGrowBy = 2", "m_usIGrowBy = 3"})
+    {
+        EXPECT_NE(std::find(text.begin(), text.end(), line), text.end()) << line;
+    }
 }
 
 TEST_F(ScreenElementsTest, BothClassesAreRegistered)

@@ -409,6 +409,20 @@ TEST_F(ScreenGeometryTest, OldPolygonFilesLinkWhatTheyName)
     }
 }
 
+TEST_F(ScreenGeometryTest, PolygonViewerLinesNameEachPropertyClass)
+{
+    NiScreenPolygonPtr polygon = new NiScreenPolygon(3, kTriangle.data(), nullptr, nullptr);
+    NiPointer<NiAlphaProperty> alpha = new NiAlphaProperty;
+    polygon->AttachProperty(alpha);
+    const std::vector<std::string> lines = ViewerLines(*polygon);
+    EXPECT_TRUE(HasLine(lines, "--- NiScreenPolygon ---"));
+    EXPECT_TRUE(HasLine(lines, "m_usVertices = 3"));
+    const std::string alphaLine = "NiAlphaProperty = ";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.rfind(alphaLine, 0) == 0; }),
+              1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Screen-space camera
 
