@@ -217,6 +217,7 @@ TEST_F(ScreenGeometryTest, ElementsThatDifferMakeTheDataUnequal)
              d.SetElement(2, 4, kSquare.data(), nullptr, 2, sets.data());
          }},
     };
+    const uint32_t freeBefore = NiScreenGeometryData::GetFreeElementCount();
     for (const auto& c : cases)
     {
         NiScreenGeometryDataPtr b = MakeGappedData();
@@ -224,6 +225,8 @@ TEST_F(ScreenGeometryTest, ElementsThatDifferMakeTheDataUnequal)
         c.change(*b);
         EXPECT_FALSE(a->IsEqual(b)) << c.name;
     }
+    // Replaced and removed elements all went back to the pool.
+    EXPECT_EQ(NiScreenGeometryData::GetFreeElementCount(), freeBefore);
 }
 
 TEST_F(ScreenGeometryTest, OldFilesLoadTheSameElementFields)
