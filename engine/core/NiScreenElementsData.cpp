@@ -860,8 +860,11 @@ void NiScreenElementsData::LoadBinary(NiStream& stream)
         stream.MarkCorrupt();
         return;
     }
-    stream.ReadArray(&m_akPolygon[0].m_usNumVertices, 4u * m_usMaxPQuantity);
-    stream.ReadArray(m_ausPIndexer, m_usMaxPQuantity);
+    if (m_usMaxPQuantity != 0)
+    {
+        stream.ReadArray(&m_akPolygon[0].m_usNumVertices, 4u * m_usMaxPQuantity);
+        stream.ReadArray(m_ausPIndexer, m_usMaxPQuantity);
+    }
     stream.Read(m_usPGrowBy);
     stream.Read(m_usPQuantity);
     stream.Read(m_usMaxVQuantity);
