@@ -46,7 +46,8 @@ bool Contains(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& par
 }
 
 // A file whose one object is the given record, at the given version.
-std::vector<uint8_t> OneObjectFile(const char* className, const std::vector<uint8_t>& record, uint32_t version)
+std::vector<uint8_t> OneObjectFile(const char* className, const std::vector<uint8_t>& record,
+                                   uint32_t version)
 {
     niftest::NifBytes b;
     b.Header(version, 1).U16(1).Text(className).U16(0);
@@ -128,8 +129,9 @@ const std::vector<NiPoint2> kSquare = {NiPoint2(0, 0), NiPoint2(0, 1), NiPoint2(
 const std::vector<NiColorA> kColors = {NiColorA(1, 0, 0, 1), NiColorA(0, 1, 0, 1), NiColorA(0, 0, 1, 1),
                                        NiColorA(1, 1, 1, 0.5f)};
 // Two sets of four coordinates, set by set.
-const std::vector<NiPoint2> kTwoSets = {NiPoint2(0, 0), NiPoint2(0, 1), NiPoint2(1, 1), NiPoint2(1, 0),
-                                        NiPoint2(0.5f, 0), NiPoint2(0.5f, 1), NiPoint2(1, 1), NiPoint2(1, 0.5f)};
+const std::vector<NiPoint2> kTwoSets = {NiPoint2(0, 0), NiPoint2(0, 1),    NiPoint2(1, 1),
+                                        NiPoint2(1, 0), NiPoint2(0.5f, 0), NiPoint2(0.5f, 1),
+                                        NiPoint2(1, 1), NiPoint2(1, 0.5f)};
 
 NiScreenGeometryDataPtr MakeGappedData()
 {
@@ -210,7 +212,8 @@ TEST_F(ScreenGeometryTest, ElementsThatDifferMakeTheDataUnequal)
         {"an emptied slot", [](NiScreenGeometryData& d) { d.RemoveElement(0); }},
         {"colours dropped",
          [](NiScreenGeometryData& d) { d.SetElement(0, 4, kSquare.data(), nullptr, 0, nullptr); }},
-        {"one coordinate", [](NiScreenGeometryData& d)
+        {"one coordinate",
+         [](NiScreenGeometryData& d)
          {
              std::vector<NiPoint2> sets = kTwoSets;
              sets[7] = NiPoint2(9, 9);
@@ -232,8 +235,21 @@ TEST_F(ScreenGeometryTest, ElementsThatDifferMakeTheDataUnequal)
 TEST_F(ScreenGeometryTest, OldFilesLoadTheSameElementFields)
 {
     niftest::NifBytes record = EmptyTriShapePart(kOldVersion);
-    record.U8(0).U32(2).U16(0).U16(2).U8(1).F32(1).F32(2).F32(3).F32(4).U8(0).U16(1).F32(0.5f).F32(0.25f)
-        .F32(0.75f).F32(1);
+    record.U8(0)
+        .U32(2)
+        .U16(0)
+        .U16(2)
+        .U8(1)
+        .F32(1)
+        .F32(2)
+        .F32(3)
+        .F32(4)
+        .U8(0)
+        .U16(1)
+        .F32(0.5f)
+        .F32(0.25f)
+        .F32(0.75f)
+        .F32(1);
     NiStream stream;
     ASSERT_TRUE(LoadBytes(stream, OneObjectFile("NiScreenGeometryData", record.Get(), kOldVersion)))
         << stream.GetLastErrorMessage();
@@ -340,7 +356,8 @@ TEST_F(ScreenGeometryTest, APolygonWithoutCoordinatesOrColoursSavesTwoFalseFlags
             EXPECT_TRUE(mine->IsEqual(theirs)) << type;
         }
     }
-    auto* loadedAlpha = static_cast<NiAlphaProperty*>(loaded->GetPropertyState()->GetProperty(NiProperty::ALPHA));
+    auto* loadedAlpha =
+        static_cast<NiAlphaProperty*>(loaded->GetPropertyState()->GetProperty(NiProperty::ALPHA));
     EXPECT_TRUE(loadedAlpha->GetAlphaBlending());
     EXPECT_EQ(niftest::SaveScene({loaded}), bytes);
 }
@@ -373,7 +390,8 @@ TEST_F(ScreenGeometryTest, AClonedPolygonHasTheSourcePropertiesAndNoVertices)
     EXPECT_NE(copy->GetPropertyState(), polygon->GetPropertyState());
     for (int32_t type = 0; type < NiProperty::MAX_TYPES; ++type)
     {
-        EXPECT_EQ(copy->GetPropertyState()->GetProperty(type), polygon->GetPropertyState()->GetProperty(type));
+        EXPECT_EQ(copy->GetPropertyState()->GetProperty(type),
+                  polygon->GetPropertyState()->GetProperty(type));
     }
 }
 
@@ -473,7 +491,8 @@ TEST_F(ScreenGeometryTest, ACameraCloneHoldsClonesOfBothListsAtTheSameIndices)
 
 TEST_F(ScreenGeometryTest, TheFourClassesAreRegistered)
 {
-    for (const char* name : {"NiScreenSpaceCamera", "NiScreenGeometry", "NiScreenGeometryData", "NiScreenPolygon"})
+    for (const char* name :
+         {"NiScreenSpaceCamera", "NiScreenGeometry", "NiScreenGeometryData", "NiScreenPolygon"})
     {
         NiStream::CreateFunction create = nullptr;
         ASSERT_TRUE(NiStream::GetCreateFunction(name, create)) << name;
