@@ -472,8 +472,9 @@ bool NiRenderer::ComputeScreenRectForTexture(uint32_t width, uint32_t height, ui
     return true;
 }
 
-NiScreenElements* NiRenderer::CreateScreenElementsForTexture(uint32_t width, uint32_t height, uint32_t offsetX,
-                                                             uint32_t offsetY, Corner corner, bool inSafeZone)
+NiScreenElements* NiRenderer::CreateScreenElementsForTexture(uint32_t width, uint32_t height,
+                                                             uint32_t offsetX, uint32_t offsetY,
+                                                             Corner corner, bool inSafeZone)
 {
     NiRect<uint32_t> pixels;
     if (!ComputeScreenRectForTexture(width, height, offsetX, offsetY, corner, inSafeZone, pixels))

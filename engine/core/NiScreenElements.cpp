@@ -56,7 +56,8 @@ bool NiScreenElements::SetRectangle(int32_t handle, float left, float top, float
     return data != nullptr && data->SetRectangle(handle, left, top, width, height);
 }
 
-bool NiScreenElements::GetRectangle(int32_t handle, float& left, float& top, float& width, float& height) const
+bool NiScreenElements::GetRectangle(int32_t handle, float& left, float& top, float& width,
+                                    float& height) const
 {
     const NiScreenElementsData* data = GetScreenElementsData();
     return data != nullptr && data->GetRectangle(handle, left, top, width, height);

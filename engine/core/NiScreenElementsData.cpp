@@ -45,7 +45,8 @@ uint16_t GrowCapacity(uint32_t capacity, uint32_t needed, uint32_t growBy)
 
 // Moves `blocks` blocks of `oldStride` elements to a longer stride, last block first, and fills
 // each block's new tail.
-template <class T> void WidenBlocks(T* array, uint32_t blocks, uint32_t oldStride, uint32_t newStride, const T& fill)
+template <class T>
+void WidenBlocks(T* array, uint32_t blocks, uint32_t oldStride, uint32_t newStride, const T& fill)
 {
     if (array == nullptr)
     {
@@ -55,7 +56,8 @@ template <class T> void WidenBlocks(T* array, uint32_t blocks, uint32_t oldStrid
     {
         if (b != 0 && oldStride != 0)
         {
-            std::memmove(static_cast<void*>(array + b * newStride), array + b * oldStride, sizeof(T) * oldStride);
+            std::memmove(static_cast<void*>(array + b * newStride), array + b * oldStride,
+                         sizeof(T) * oldStride);
         }
         Fill(array, b * newStride + oldStride, (b + 1) * newStride, fill);
     }
@@ -63,7 +65,8 @@ template <class T> void WidenBlocks(T* array, uint32_t blocks, uint32_t oldStrid
 
 // Takes `count` elements at `first` out of each of `blocks` blocks, closing the gaps; the
 // blocks end up at the shorter stride.
-template <class T> void EraseFromBlocks(T* array, uint32_t blocks, uint32_t stride, uint32_t first, uint32_t count)
+template <class T>
+void EraseFromBlocks(T* array, uint32_t blocks, uint32_t stride, uint32_t first, uint32_t count)
 {
     if (array == nullptr)
     {
@@ -201,15 +204,15 @@ bool NiScreenElementsData::ReserveVertices(uint16_t capacity)
     bool failed = false;
     // Positions are always kept, even when a file had none to give.
     NiPoint3* vertex = GrownCopy(m_pkVertex, used, capacity, NiPoint3(0.0f, 0.0f, 0.0f), failed);
-    NiPoint3* normal = m_pkNormal != nullptr
-                           ? GrownCopy(m_pkNormal, used * normalBlocks, size_t{capacity} * normalBlocks, kNewNormal,
-                                       failed)
-                           : nullptr;
-    NiColorA* color = m_pkColor != nullptr ? GrownCopy(m_pkColor, used, capacity, kNewColor, failed) : nullptr;
-    NiPoint2* texture = m_pkTexture != nullptr || sets != 0
-                            ? GrownCopy(m_pkTexture, used * sets, size_t{capacity} * sets, NiPoint2(0.0f, 0.0f),
-                                        failed)
-                            : nullptr;
+    NiPoint3* normal = m_pkNormal != nullptr ? GrownCopy(m_pkNormal, used * normalBlocks,
+                                                         size_t{capacity} * normalBlocks, kNewNormal, failed)
+                                             : nullptr;
+    NiColorA* color =
+        m_pkColor != nullptr ? GrownCopy(m_pkColor, used, capacity, kNewColor, failed) : nullptr;
+    NiPoint2* texture =
+        m_pkTexture != nullptr || sets != 0
+            ? GrownCopy(m_pkTexture, used * sets, size_t{capacity} * sets, NiPoint2(0.0f, 0.0f), failed)
+            : nullptr;
     if (failed)
     {
         NiFree(vertex);
@@ -280,9 +283,8 @@ int32_t NiScreenElementsData::Insert()
     {
         return kInvalidHandle;
     }
-    if (m_usPQuantity + 1u > m_usMaxPQuantity &&
-        !ReservePolygons(static_cast<uint16_t>(std::min<uint32_t>(m_usMaxPQuantity + uint32_t{m_usPGrowBy},
-                                                                  kMaxCount))))
+    if (m_usPQuantity + 1u > m_usMaxPQuantity && !ReservePolygons(static_cast<uint16_t>(std::min<uint32_t>(
+                                                     m_usMaxPQuantity + uint32_t{m_usPGrowBy}, kMaxCount))))
     {
         return kInvalidHandle;
     }
@@ -369,7 +371,8 @@ bool NiScreenElementsData::Remove(int32_t handle)
             // Later triangles move down over the removed ones and follow their vertices down.
             for (uint32_t i = removed.m_usIOffset + removedIndices; i < m_uiTriListLength; ++i)
             {
-                m_pusTriList[i - removedIndices] = static_cast<uint16_t>(m_pusTriList[i] - removed.m_usNumVertices);
+                m_pusTriList[i - removedIndices] =
+                    static_cast<uint16_t>(m_pusTriList[i] - removed.m_usNumVertices);
             }
             for (uint32_t p = index + 1u; p < m_usPQuantity; ++p)
             {
@@ -577,7 +580,8 @@ bool NiScreenElementsData::SetRectangle(int32_t handle, float left, float top, f
     return true;
 }
 
-bool NiScreenElementsData::GetRectangle(int32_t handle, float& left, float& top, float& width, float& height) const
+bool NiScreenElementsData::GetRectangle(int32_t handle, float& left, float& top, float& width,
+                                        float& height) const
 {
     const NiPoint3* corners = GetVertexArray(handle);
     if (corners == nullptr || GetNumVertices(handle) != 4)
@@ -705,8 +709,8 @@ bool NiScreenElementsData::SetNormals(int32_t handle, const NiPoint3& normal)
     return true;
 }
 
-bool NiScreenElementsData::SetNormals(int32_t handle, const NiPoint3& n0, const NiPoint3& n1, const NiPoint3& n2,
-                                      const NiPoint3& n3)
+bool NiScreenElementsData::SetNormals(int32_t handle, const NiPoint3& n0, const NiPoint3& n1,
+                                      const NiPoint3& n2, const NiPoint3& n3)
 {
     if (!SetCorners(GetNormalArray(handle), GetNumVertices(handle), n0, n1, n2, n3))
     {
@@ -716,7 +720,8 @@ bool NiScreenElementsData::SetNormals(int32_t handle, const NiPoint3& n0, const 
     return true;
 }
 
-bool NiScreenElementsData::GetNormals(int32_t handle, NiPoint3& n0, NiPoint3& n1, NiPoint3& n2, NiPoint3& n3) const
+bool NiScreenElementsData::GetNormals(int32_t handle, NiPoint3& n0, NiPoint3& n1, NiPoint3& n2,
+                                      NiPoint3& n3) const
 {
     return GetCorners<NiPoint3>(GetNormalArray(handle), GetNumVertices(handle), n0, n1, n2, n3);
 }
@@ -763,8 +768,8 @@ bool NiScreenElementsData::SetColors(int32_t handle, const NiColorA& color)
     return true;
 }
 
-bool NiScreenElementsData::SetColors(int32_t handle, const NiColorA& c0, const NiColorA& c1, const NiColorA& c2,
-                                     const NiColorA& c3)
+bool NiScreenElementsData::SetColors(int32_t handle, const NiColorA& c0, const NiColorA& c1,
+                                     const NiColorA& c2, const NiColorA& c3)
 {
     if (!SetCorners(GetColorArray(handle), GetNumVertices(handle), c0, c1, c2, c3))
     {
@@ -774,12 +779,14 @@ bool NiScreenElementsData::SetColors(int32_t handle, const NiColorA& c0, const N
     return true;
 }
 
-bool NiScreenElementsData::GetColors(int32_t handle, NiColorA& c0, NiColorA& c1, NiColorA& c2, NiColorA& c3) const
+bool NiScreenElementsData::GetColors(int32_t handle, NiColorA& c0, NiColorA& c1, NiColorA& c2,
+                                     NiColorA& c3) const
 {
     return GetCorners<NiColorA>(GetColorArray(handle), GetNumVertices(handle), c0, c1, c2, c3);
 }
 
-bool NiScreenElementsData::SetTexture(int32_t handle, uint16_t vertex, uint16_t set, const NiPoint2& coordinate)
+bool NiScreenElementsData::SetTexture(int32_t handle, uint16_t vertex, uint16_t set,
+                                      const NiPoint2& coordinate)
 {
     if (!SetOne(GetTextureArray(handle, set), GetNumVertices(handle), vertex, coordinate))
     {
@@ -789,7 +796,8 @@ bool NiScreenElementsData::SetTexture(int32_t handle, uint16_t vertex, uint16_t 
     return true;
 }
 
-bool NiScreenElementsData::GetTexture(int32_t handle, uint16_t vertex, uint16_t set, NiPoint2& coordinate) const
+bool NiScreenElementsData::GetTexture(int32_t handle, uint16_t vertex, uint16_t set,
+                                      NiPoint2& coordinate) const
 {
     return GetOne<NiPoint2>(GetTextureArray(handle, set), GetNumVertices(handle), vertex, coordinate);
 }
@@ -860,8 +868,11 @@ void NiScreenElementsData::LoadBinary(NiStream& stream)
         stream.MarkCorrupt();
         return;
     }
-    stream.ReadArray(&m_akPolygon[0].m_usNumVertices, 4u * m_usMaxPQuantity);
-    stream.ReadArray(m_ausPIndexer, m_usMaxPQuantity);
+    if (m_usMaxPQuantity != 0)
+    {
+        stream.ReadArray(&m_akPolygon[0].m_usNumVertices, 4u * m_usMaxPQuantity);
+        stream.ReadArray(m_ausPIndexer, m_usMaxPQuantity);
+    }
     stream.Read(m_usPGrowBy);
     stream.Read(m_usPQuantity);
     stream.Read(m_usMaxVQuantity);

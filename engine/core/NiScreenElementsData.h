@@ -102,7 +102,8 @@ public:
     using NiGeometryData::GetTextures;
     bool SetTextures(int32_t handle, uint16_t set, const NiPoint2& t0, const NiPoint2& t1, const NiPoint2& t2,
                      const NiPoint2& t3);
-    bool GetTextures(int32_t handle, uint16_t set, NiPoint2& t0, NiPoint2& t1, NiPoint2& t2, NiPoint2& t3) const;
+    bool GetTextures(int32_t handle, uint16_t set, NiPoint2& t0, NiPoint2& t1, NiPoint2& t2,
+                     NiPoint2& t3) const;
     // Set 0 of a four-vertex polygon, corners in the order of SetRectangle.
     bool SetTextures(int32_t handle, float left, float top, float right, float bottom);
     NiPoint2* GetTextureArray(int32_t handle, uint16_t set) const;

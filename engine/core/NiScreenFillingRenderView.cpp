@@ -112,7 +112,8 @@ void NiScreenFillingRenderView::CalculateVisibleSet()
         {
             // A fresh state, so that effects taken off the list stop reaching the quad.
             m_spEffectState = new NiDynamicEffectState;
-            for (NiTListIterator pos = m_kEffectList.GetHeadPos(); pos != nullptr; pos = m_kEffectList.GetNextPos(pos))
+            for (NiTListIterator pos = m_kEffectList.GetHeadPos(); pos != nullptr;
+                 pos = m_kEffectList.GetNextPos(pos))
             {
                 m_spEffectState->AddEffect(m_kEffectList.Get(pos));
             }

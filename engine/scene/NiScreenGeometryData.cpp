@@ -202,11 +202,13 @@ bool NiScreenGeometryData::SetElement(uint32_t index, uint16_t vertices, const N
     element->m_pkVertex = CopyArray(positions, vertices, failed);
     element->m_pkColor = CopyArray(colors, vertices, failed);
     element->m_pkTexture = CopyArray(textures, size_t{vertices} * element->m_usNumTextureSets, failed);
+    ScreenElement* replaced = m_kScreenElements.GetAt(index);
     if (failed || !m_kScreenElements.SetAtGrow(index, element))
     {
         ReturnElement(element);
         return false;
     }
+    ReturnElement(replaced);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // the bytes present, comparison by property identity, cloning and viewer lines.
 #include "engine/scene/NiScreenPolygon.h"
 
+#include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
@@ -86,10 +87,11 @@ void NiScreenPolygon::AttachProperty(NiProperty* property)
     m_spPropertyState->SetProperty(property);
 }
 
-NiObject* NiScreenPolygon::CreateClone(NiCloningProcess&)
+NiObject* NiScreenPolygon::CreateClone(NiCloningProcess& cloning)
 {
     auto* clone = new NiScreenPolygon;
     *clone->m_spPropertyState = *m_spPropertyState;
+    cloning.GetCloneMap().SetAt(this, clone);
     return clone;
 }
 

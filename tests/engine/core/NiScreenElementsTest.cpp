@@ -4,6 +4,7 @@
 #include "engine/core/NiScreenElements.h"
 
 #include "engine/core/NiCloningProcess.h"
+#include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -45,7 +48,8 @@ void ExpectFan(const NiScreenElementsData& data, int32_t handle)
     const uint16_t* indices = data.GetIndices(handle);
     ASSERT_NE(indices, nullptr) << handle;
     const uint16_t v = polygon->m_usVOffset;
-    const std::vector<uint16_t> expected = {v, uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3)};
+    const std::vector<uint16_t> expected = {v, uint16_t(v + 1), uint16_t(v + 2),
+                                            v, uint16_t(v + 2), uint16_t(v + 3)};
     EXPECT_EQ(std::vector<uint16_t>(indices, indices + 6), expected) << handle;
 }
 
@@ -271,7 +275,8 @@ TEST_F(ScreenElementsTest, TextureSetsStayApartAsPolygonsComeAndGo)
                 ASSERT_NE(coordinates, nullptr);
                 for (int k = 0; k < 4; ++k)
                 {
-                    EXPECT_EQ(coordinates[k], NiPoint2(100.0f * set + 10.0f * i, float(k))) << i << " " << set;
+                    EXPECT_EQ(coordinates[k], NiPoint2(100.0f * set + 10.0f * i, float(k)))
+                        << i << " " << set;
                 }
             }
         }
@@ -521,7 +526,8 @@ TEST_F(ScreenElementsTest, InconsistentTablesFailTheLoad)
         EXPECT_EQ(stream.GetLastError(), NiStream::CORRUPT_FILE) << c.name;
     }
     NiStream stream;
-    EXPECT_FALSE(LoadBytes(stream, TriangleFile(ScreenFields(), 0x14030009, {0, 1, 3}))) << "index past vertices";
+    EXPECT_FALSE(LoadBytes(stream, TriangleFile(ScreenFields(), 0x14030009, {0, 1, 3})))
+        << "index past vertices";
 }
 
 TEST_F(ScreenElementsTest, ZeroGrowthStepsFromAFileStillMakeRoom)
@@ -539,6 +545,25 @@ TEST_F(ScreenElementsTest, ZeroGrowthStepsFromAFileStillMakeRoom)
     EXPECT_EQ(data->GetIndexGrowBy(), 3);
     EXPECT_EQ(data->Insert(), 1);
     ExpectFan(*data, 1);
+}
+
+TEST_F(ScreenElementsTest, ViewerLinesListTheTables)
+{
+    NiScreenElementsPtr elements = MakeOverlay();
+    NiViewerStringsArray lines;
+    elements->GetViewerStrings(&lines);
+    elements->GetScreenElementsData()->GetViewerStrings(&lines);
+    std::vector<std::string> text;
+    for (uint32_t i = 0; i < lines.GetSize(); ++i)
+    {
+        text.emplace_back(lines.GetAt(i));
+        NiFree(lines.GetAt(i));
+    }
+    for (const char* line : {"--- NiScreenElementsData ---", "--- NiScreenElements ---", "m_usPQuantity = 2",
+                             "m_usMaxPQuantity = 3", "m_usVGrowBy = 2", "m_usIGrowBy = 3"})
+    {
+        EXPECT_NE(std::find(text.begin(), text.end(), line), text.end()) << line;
+    }
 }
 
 TEST_F(ScreenElementsTest, BothClassesAreRegistered)
@@ -567,7 +592,8 @@ TEST_F(ScreenElementsTest, TheRendererLaysOutATexturedQuadInBufferFractions)
                  {NiRenderer::CORNER_BOTTOM_RIGHT, 566.0f / 640, 428.0f / 480}};
     for (const auto& c : cases)
     {
-        NiScreenElementsPtr elements = renderer.CreateScreenElementsForTexture(64, 32, 10, 20, c.corner, false);
+        NiScreenElementsPtr elements =
+            renderer.CreateScreenElementsForTexture(64, 32, 10, 20, c.corner, false);
         ASSERT_NE(elements, nullptr);
         NiScreenElementsData* data = elements->GetScreenElementsData();
         ASSERT_TRUE(data->IsValid(0));
