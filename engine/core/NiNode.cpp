@@ -654,6 +654,18 @@ void NiNode::LoadBinary(NiStream& stream)
     stream.ReadMultipleLinkIDs();
 }
 
+bool NiNode::IsSelfOrAncestor(const NiAVObject* object) const
+{
+    for (const NiAVObject* node = this; node != nullptr; node = node->GetParent())
+    {
+        if (node == object)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void NiNode::LinkObject(NiStream& stream)
 {
     NiAVObject::LinkObject(stream);
@@ -665,6 +677,12 @@ void NiNode::LinkObject(NiStream& stream)
     for (uint32_t i = 0; i < children; ++i)
     {
         NiAVObject* child = NiDynamicCast(NiAVObject, stream.GetObjectFromLinkID());
+        // A node that would become its own ancestor makes every update and cull recurse forever.
+        if (child != nullptr && IsSelfOrAncestor(child))
+        {
+            stream.MarkCorrupt();
+            child = nullptr;
+        }
         // Empty slots are stored too, so that a trailing empty slot keeps its place in the count.
         if (i <= 0xFFFFu)
         {
@@ -689,7 +707,8 @@ void NiNode::SaveBinary(NiStream& stream)
     }
     stream.Write(static_cast<uint32_t>(m_kEffectList.GetSize()));
     // Tail to head: loading adds at the head, which restores this order.
-    for (NiTListIterator pos = m_kEffectList.GetTailPos(); pos != nullptr; pos = m_kEffectList.GetPrevPos(pos))
+    for (NiTListIterator pos = m_kEffectList.GetTailPos(); pos != nullptr;
+         pos = m_kEffectList.GetPrevPos(pos))
     {
         stream.SaveLinkID(m_kEffectList.Get(pos));
     }
@@ -715,7 +734,8 @@ void NiNode::OnVisible(NiCullingProcess& culler)
 void NiNode::PurgeRendererData(NiRenderer* renderer)
 {
     NiAVObject::PurgeRendererData(renderer);
-    for (NiTListIterator pos = m_kEffectList.GetHeadPos(); pos != nullptr; pos = m_kEffectList.GetNextPos(pos))
+    for (NiTListIterator pos = m_kEffectList.GetHeadPos(); pos != nullptr;
+         pos = m_kEffectList.GetNextPos(pos))
     {
         renderer->PurgeEffect(m_kEffectList.Get(pos));
     }

@@ -80,6 +80,7 @@ protected:
 private:
     // Sets the world bound to the merge of the non-empty child bounds (radius 0 when none).
     void MergeChildBounds();
+    bool IsSelfOrAncestor(const NiAVObject* object) const;
 
     NiTObjectArray<NiAVObjectPtr> m_kChildren;
     EffectList m_kEffectList;

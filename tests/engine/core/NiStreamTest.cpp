@@ -530,3 +530,50 @@ TEST_F(StreamTest, TexturePaletteStoresByNameAndHonoursTheExclusion)
     EXPECT_EQ(palette->GetTexture("a.dds", texture), nullptr);
 }
 } // namespace
+
+namespace
+{
+// Nodes whose child links close a loop: each node's records, in object order.
+std::vector<uint8_t> NodeLoopFile(const std::vector<std::vector<uint32_t>>& childrenOfEach)
+{
+    const uint32_t count = static_cast<uint32_t>(childrenOfEach.size());
+    NifBytes b;
+    b.Header(kVersion, count).U16(1).Text("NiNode");
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        b.U16(0);
+    }
+    for (const auto& children : childrenOfEach)
+    {
+        b.U32(niftest::kEmptyNodeRecordSize + 4 * static_cast<uint32_t>(children.size()));
+    }
+    b.U32(1).U32(4).Text("Root").U32(0);
+    for (const auto& children : childrenOfEach)
+    {
+        b.NodeRecord(0, children);
+    }
+    b.U32(1).U32(0);
+    return b.Get();
+}
+
+TEST_F(StreamTest, ANodeThatWouldBecomeItsOwnAncestorFailsTheLoad)
+{
+    const std::vector<std::vector<std::vector<uint32_t>>> loops = {
+        {{0}},           // its own child
+        {{1}, {0}},      // two nodes, each the other's child
+        {{1}, {2}, {0}}, // a loop of three
+    };
+    for (const auto& loop : loops)
+    {
+        NiStream stream;
+        EXPECT_FALSE(LoadBytes(stream, NodeLoopFile(loop))) << loop.size();
+        EXPECT_EQ(stream.GetLastError(), static_cast<uint32_t>(NiStream::CORRUPT_FILE)) << loop.size();
+    }
+
+    NiStream tree;
+    ASSERT_TRUE(LoadBytes(tree, NodeLoopFile({{1, 2}, {}, {}})));
+    NiNode* root = NiDynamicCast(NiNode, tree.GetObjectAt(0));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetAt(1)->GetParent(), root);
+}
+} // namespace
