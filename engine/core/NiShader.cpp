@@ -17,8 +17,9 @@ uint32_t NiShader::PreProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeom
     return 0;
 }
 
-uint32_t NiShader::UpdatePipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*, const NiPropertyState*,
-                                  const NiDynamicEffectState*, const NiTransform&, const NiBound&)
+uint32_t NiShader::UpdatePipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
+                                  const NiPropertyState*, const NiDynamicEffectState*, const NiTransform&,
+                                  const NiBound&)
 {
     return 0;
 }
@@ -31,15 +32,15 @@ uint32_t NiShader::SetupRenderingPass(NiGeometry*, const NiSkinInstance*, NiGeom
 }
 
 uint32_t NiShader::SetupTransformations(NiGeometry*, const NiSkinInstance*, const NiSkinPartition::Partition*,
-                                        NiGeometryBufferData*, const NiPropertyState*, const NiDynamicEffectState*,
-                                        const NiTransform&, const NiBound&)
+                                        NiGeometryBufferData*, const NiPropertyState*,
+                                        const NiDynamicEffectState*, const NiTransform&, const NiBound&)
 {
     return 0;
 }
 
 uint32_t NiShader::SetupShaderPrograms(NiGeometry*, const NiSkinInstance*, const NiSkinPartition::Partition*,
-                                       NiGeometryBufferData*, const NiPropertyState*, const NiDynamicEffectState*,
-                                       const NiTransform&, const NiBound&)
+                                       NiGeometryBufferData*, const NiPropertyState*,
+                                       const NiDynamicEffectState*, const NiTransform&, const NiBound&)
 {
     return 0;
 }
@@ -58,8 +59,8 @@ uint32_t NiShader::PostRender(NiGeometry*, const NiSkinInstance*, const NiSkinPa
 }
 
 uint32_t NiShader::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
-                                       const NiPropertyState*, const NiDynamicEffectState*, const NiTransform&,
-                                       const NiBound&)
+                                       const NiPropertyState*, const NiDynamicEffectState*,
+                                       const NiTransform&, const NiBound&)
 {
     return 0;
 }

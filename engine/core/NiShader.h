@@ -41,24 +41,29 @@ public:
     // The draw pipeline; each step answers 0 on success. The geometry may be null (points and
     // lines are drawn without one).
     virtual uint32_t PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
-                                        NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                        NiGeometryBufferData* bufferData,
+                                        const NiPropertyState* propertyState,
                                         const NiDynamicEffectState* effectState, const NiTransform& world,
                                         const NiBound& worldBound);
-    virtual uint32_t UpdatePipeline(NiGeometry* geometry, const NiSkinInstance* skin, NiGeometryBufferData* bufferData,
-                                    const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                                    const NiTransform& world, const NiBound& worldBound);
+    virtual uint32_t UpdatePipeline(NiGeometry* geometry, const NiSkinInstance* skin,
+                                    NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                    const NiDynamicEffectState* effectState, const NiTransform& world,
+                                    const NiBound& worldBound);
     virtual uint32_t SetupRenderingPass(NiGeometry* geometry, const NiSkinInstance* skin,
-                                        NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                        NiGeometryBufferData* bufferData,
+                                        const NiPropertyState* propertyState,
                                         const NiDynamicEffectState* effectState, const NiTransform& world,
                                         const NiBound& worldBound);
     virtual uint32_t SetupTransformations(NiGeometry* geometry, const NiSkinInstance* skin,
                                           const NiSkinPartition::Partition* partition,
-                                          NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                          NiGeometryBufferData* bufferData,
+                                          const NiPropertyState* propertyState,
                                           const NiDynamicEffectState* effectState, const NiTransform& world,
                                           const NiBound& worldBound);
     virtual uint32_t SetupShaderPrograms(NiGeometry* geometry, const NiSkinInstance* skin,
                                          const NiSkinPartition::Partition* partition,
-                                         NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                         NiGeometryBufferData* bufferData,
+                                         const NiPropertyState* propertyState,
                                          const NiDynamicEffectState* effectState, const NiTransform& world,
                                          const NiBound& worldBound);
     // The buffer data to draw (packed when needed by the renderer's shaders).
@@ -71,7 +76,8 @@ public:
                                 const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
                                 const NiTransform& world, const NiBound& worldBound);
     virtual uint32_t PostProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
-                                         NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                         NiGeometryBufferData* bufferData,
+                                         const NiPropertyState* propertyState,
                                          const NiDynamicEffectState* effectState, const NiTransform& world,
                                          const NiBound& worldBound);
 
@@ -90,9 +96,11 @@ public:
                                   bool keepDestination, uint32_t destinationBlend);
     virtual bool SetApplyPropertyState(bool apply);
     virtual bool SetGPUProgram(uint32_t passIndex, NiGPUProgram* program, uint32_t& programKind);
-    virtual NiShaderConstantMap* CreateShaderConstantMap(uint32_t passIndex, uint32_t programKind, uint32_t reserved);
-    virtual bool AppendTextureSampler(uint32_t passIndex, uint32_t& stageIndex, const NiFixedString& samplerName,
-                                      const NiFixedString& sharedName, uint32_t objectIndex);
+    virtual NiShaderConstantMap* CreateShaderConstantMap(uint32_t passIndex, uint32_t programKind,
+                                                         uint32_t reserved);
+    virtual bool AppendTextureSampler(uint32_t passIndex, uint32_t& stageIndex,
+                                      const NiFixedString& samplerName, const NiFixedString& sharedName,
+                                      uint32_t objectIndex);
     virtual uint32_t ReservedQuery() { return 0; }
 
     const NiFixedString& GetName() const { return m_kName; }

@@ -16,8 +16,8 @@ NiImplementRTTI(NiShaderDeclaration, NiObject);
 namespace
 {
 constexpr const char* kSemanticTexts[NiShaderDeclaration::USAGE_COUNT] = {
-    "POSITION", "BLENDWEIGHT", "BLENDINDICES", "NORMAL", "PSIZE", "TEXCOORD",   "TANGENT",
-    "BINORMAL", "TESSFACTOR",  "POSITIONT",    "COLOR",  "FOG",   "DEPTH",      "SAMPLE",
+    "POSITION", "BLENDWEIGHT", "BLENDINDICES", "NORMAL", "PSIZE", "TEXCOORD", "TANGENT",
+    "BINORMAL", "TESSFACTOR",  "POSITIONT",    "COLOR",  "FOG",   "DEPTH",    "SAMPLE",
 };
 
 std::array<NiFixedString, NiShaderDeclaration::USAGE_COUNT> s_semanticNames;
@@ -53,7 +53,8 @@ bool UsageOfKind(int32_t kind, uint32_t& usage, uint32_t& usageIndex)
         usage = NiShaderDeclaration::USAGE_BINORMAL;
         return true;
     default:
-        if (kind >= NiShaderDeclaration::SHADERPARAM_TEXCOORD0 && kind <= NiShaderDeclaration::SHADERPARAM_TEXCOORD7)
+        if (kind >= NiShaderDeclaration::SHADERPARAM_TEXCOORD0 &&
+            kind <= NiShaderDeclaration::SHADERPARAM_TEXCOORD7)
         {
             usage = NiShaderDeclaration::USAGE_TEXCOORD;
             usageIndex = static_cast<uint32_t>(kind - NiShaderDeclaration::SHADERPARAM_TEXCOORD0);
@@ -82,7 +83,8 @@ void Merge(const NiShaderDeclaration::SemanticDesc* source, SemanticList& collec
         bool known = false;
         for (uint32_t j = 0; j < count && !known; ++j)
         {
-            known = collected[j].m_kUsage == record.m_kUsage && collected[j].m_uiUsageIndex == record.m_uiUsageIndex;
+            known = collected[j].m_kUsage == record.m_kUsage &&
+                    collected[j].m_uiUsageIndex == record.m_uiUsageIndex;
         }
         if (known)
         {
@@ -312,7 +314,8 @@ void NiShaderDeclaration::GetDefaultSemantics(NiGeometry* geometry, SemanticDesc
             if (partition->GetPartitionCount() > 0 && partition->GetPartitions() != nullptr &&
                 partition->GetPartitions()[0].m_pucBonePalette != nullptr)
             {
-                AddDefault(semantics, count, SHADERPARAM_BLENDINDICES, PARAMTYPE_UBYTE4, USAGE_BLENDINDICES, 0);
+                AddDefault(semantics, count, SHADERPARAM_BLENDINDICES, PARAMTYPE_UBYTE4, USAGE_BLENDINDICES,
+                           0);
             }
         }
         if (geometry->ContainsVertexData(SHADERPARAM_NORMAL))
@@ -331,7 +334,8 @@ void NiShaderDeclaration::GetDefaultSemantics(NiGeometry* geometry, SemanticDesc
                            static_cast<uint32_t>(kind - SHADERPARAM_TEXCOORD0));
             }
         }
-        if (geometry->GetNormalBinormalTangentMethod() != 0 && geometry->ContainsVertexData(SHADERPARAM_BINORMAL) &&
+        if (geometry->GetNormalBinormalTangentMethod() != 0 &&
+            geometry->ContainsVertexData(SHADERPARAM_BINORMAL) &&
             geometry->ContainsVertexData(SHADERPARAM_TANGENT))
         {
             AddDefault(semantics, count, SHADERPARAM_BINORMAL, PARAMTYPE_FLOAT3, USAGE_BINORMAL, 0);

@@ -39,7 +39,8 @@ NiShaderFactory::~NiShaderFactory()
 // ---------------------------------------------------------------------------------------------
 // Neutral answers of the base
 
-NiShader* NiShaderFactory::RetrieveShader(const char* /*name*/, uint32_t /*implementation*/, bool /*reportFailure*/)
+NiShader* NiShaderFactory::RetrieveShader(const char* /*name*/, uint32_t /*implementation*/,
+                                          bool /*reportFailure*/)
 {
     return nullptr;
 }
@@ -210,14 +211,14 @@ bool NiShaderFactory::LoadAndRegisterShaderLibrary(const char* libraryFile, cons
         return false;
     }
     NiShaderLibrary* library = nullptr;
-    const bool created = factory->m_pfnClassCreate(libraryFile, NiRenderer::GetRenderer(),
-                                                   static_cast<int>(kLibraryDirectoryCount), directories, true,
-                                                   library);
+    const bool created =
+        factory->m_pfnClassCreate(libraryFile, NiRenderer::GetRenderer(),
+                                  static_cast<int>(kLibraryDirectoryCount), directories, true, library);
+    // Held here so that a library no factory keeps (the callback failed, or the factory takes
+    // none) is released rather than leaked.
+    const NiShaderLibraryPtr made = library;
     if (created && library != nullptr)
     {
-        // The callback may have replaced the current factory; the library goes to the one that
-        // asked for it, and is released here when that factory keeps none.
-        const NiShaderLibraryPtr inserted = library;
         factory->InsertLibrary(library);
     }
     return created;
@@ -259,8 +260,8 @@ void NiShaderFactory::ReportError(uint32_t code, bool recoverable, const char* f
 // ---------------------------------------------------------------------------------------------
 // Global shader constants
 
-bool NiShaderFactory::RegisterGlobalShaderConstant(const NiFixedString& name, uint32_t type, uint32_t dataSize,
-                                                   const void* initialData)
+bool NiShaderFactory::RegisterGlobalShaderConstant(const NiFixedString& name, uint32_t type,
+                                                   uint32_t dataSize, const void* initialData)
 {
     if (s_instance == nullptr || !name.Exists())
     {
@@ -307,7 +308,8 @@ bool NiShaderFactory::ReleaseGlobalShaderConstant(const NiFixedString& name)
     return true;
 }
 
-bool NiShaderFactory::RetrieveGlobalShaderConstant(const NiFixedString& name, uint32_t& dataSize, const void*& data)
+bool NiShaderFactory::RetrieveGlobalShaderConstant(const NiFixedString& name, uint32_t& dataSize,
+                                                   const void*& data)
 {
     NiGlobalConstantEntry* entry = GetGlobalShaderConstantEntry(name);
     if (entry == nullptr)
@@ -319,7 +321,8 @@ bool NiShaderFactory::RetrieveGlobalShaderConstant(const NiFixedString& name, ui
     return true;
 }
 
-bool NiShaderFactory::UpdateGlobalShaderConstant(const NiFixedString& name, uint32_t dataSize, const void* data)
+bool NiShaderFactory::UpdateGlobalShaderConstant(const NiFixedString& name, uint32_t dataSize,
+                                                 const void* data)
 {
     NiGlobalConstantEntry* entry = GetGlobalShaderConstantEntry(name);
     if (entry == nullptr)

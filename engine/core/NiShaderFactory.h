@@ -21,10 +21,11 @@ class NiShaderFactory : public NiRefObject
 public:
     // Creates the library named by a file, looking in the given directories.
     using ClassCreateCallback = bool (*)(const char* libraryFile, NiRenderer* renderer, int directoryCount,
-                                         const char* const* directories, bool recurse, NiShaderLibrary*& library);
+                                         const char* const* directories, bool recurse,
+                                         NiShaderLibrary*& library);
     // Parses the shader files of a directory into the target directory.
-    using RunParserCallback = uint32_t (*)(const char* directory, NiRenderer* renderer, const char* targetDirectory,
-                                           bool recurse);
+    using RunParserCallback = uint32_t (*)(const char* directory, NiRenderer* renderer,
+                                           const char* targetDirectory, bool recurse);
     // Receives every error text; the code is 1 for library set-up failures.
     using ErrorCallback = uint32_t (*)(const char* text, uint32_t code, bool recoverable);
 
@@ -118,7 +119,8 @@ public:
     static bool RegisterGlobalShaderConstant(const NiFixedString& name, uint32_t type, uint32_t dataSize,
                                              const void* initialData);
     static bool ReleaseGlobalShaderConstant(const NiFixedString& name);
-    static bool RetrieveGlobalShaderConstant(const NiFixedString& name, uint32_t& dataSize, const void*& data);
+    static bool RetrieveGlobalShaderConstant(const NiFixedString& name, uint32_t& dataSize,
+                                             const void*& data);
     // Sets the data (the block grows, never shrinks); false for an unknown name.
     static bool UpdateGlobalShaderConstant(const NiFixedString& name, uint32_t dataSize, const void* data);
     // The entry of a registered constant, or null; hold it counted to keep it past its release.

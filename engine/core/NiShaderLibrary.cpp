@@ -20,7 +20,8 @@ void NiShaderLibrary::SetName(const char* name)
     m_pcName = copy;
 }
 
-NiShader* NiShaderLibrary::GetShader(NiRenderer* /*renderer*/, const char* /*name*/, uint32_t /*implementation*/)
+NiShader* NiShaderLibrary::GetShader(NiRenderer* /*renderer*/, const char* /*name*/,
+                                     uint32_t /*implementation*/)
 {
     return nullptr;
 }

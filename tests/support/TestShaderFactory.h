@@ -23,7 +23,10 @@ public:
     }
     uint32_t GetMajorUserVersion(uint32_t version) override { return (version >> 8) & 0xFF; }
     uint32_t GetMinorUserVersion(uint32_t version) override { return version & 0xFF; }
-    uint32_t CreateUserVersion(uint32_t major, uint32_t minor) override { return kUserPrefix | (major << 8) | minor; }
+    uint32_t CreateUserVersion(uint32_t major, uint32_t minor) override
+    {
+        return kUserPrefix | (major << 8) | minor;
+    }
     uint32_t GetMajorPixelShaderVersion(uint32_t version) override { return (version >> 8) & 0xFF; }
     uint32_t GetMinorPixelShaderVersion(uint32_t version) override { return version & 0xFF; }
     uint32_t CreatePixelShaderVersion(uint32_t major, uint32_t minor) override

@@ -1,9 +1,9 @@
 // Shader declarations: entry bounds and the modified flag, the semantics of the short form, the
 // default semantics of plain and skinned geometry, and the declaration merged from a geometry's
 // materials (order, duplicates, defaults, the renderer's default material, failures).
+#include "engine/core/NiShaderDeclaration.h"
 #include "engine/core/NiMaterial.h"
 #include "engine/core/NiShader.h"
-#include "engine/core/NiShaderDeclaration.h"
 #include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiSkinInstance.h"
 #include "engine/core/NiTriShape.h"
@@ -118,8 +118,9 @@ std::vector<EntryView> StreamEntries(const NiShaderDeclaration* declaration, uin
     for (uint32_t i = 0; i < declaration->GetEntriesInUse(stream); ++i)
     {
         const Decl::Entry* e = declaration->GetEntry(i, stream);
-        entries.push_back({e->m_eInput, e->m_eType, e->m_kUsage.Exists() ? std::string(e->m_kUsage) : std::string(),
-                           e->m_uiUsageIndex, e->m_uiExtraData});
+        entries.push_back({e->m_eInput, e->m_eType,
+                           e->m_kUsage.Exists() ? std::string(e->m_kUsage) : std::string(), e->m_uiUsageIndex,
+                           e->m_uiExtraData});
     }
     return entries;
 }
@@ -130,8 +131,8 @@ std::vector<EntryView> ListEntries(const Decl::SemanticDesc* list)
     for (uint32_t i = 0; i < Decl::kMaxSemantics && list[i].m_uiUsageIndex != Decl::kEndOfList; ++i)
     {
         EXPECT_EQ(list[i].m_uiStreamIndex, 0u);
-        entries.push_back({list[i].m_eInput, list[i].m_eType, std::string(list[i].m_kUsage), list[i].m_uiUsageIndex,
-                           list[i].m_uiExtraData});
+        entries.push_back({list[i].m_eInput, list[i].m_eType, std::string(list[i].m_kUsage),
+                           list[i].m_uiUsageIndex, list[i].m_uiExtraData});
     }
     return entries;
 }
@@ -143,12 +144,14 @@ NiTriShapePtr MakeShape(bool normals, bool colors, uint16_t textureSets, uint16_
     const uint32_t normalBlocks = nbtMethod != 0 ? 3 : 1;
     NiPoint3* positions = geomtest::EngineArray(geomtest::SquarePositions());
     NiPoint3* normalArray =
-        normals ? geomtest::EngineArray(std::vector<NiPoint3>(vertices * normalBlocks, NiPoint3(0, 0, 1))) : nullptr;
-    NiColorA* colorArray = colors ? geomtest::EngineArray(std::vector<NiColorA>(vertices, NiColorA(1, 1, 1, 1)))
-                                  : nullptr;
-    NiPoint2* textures = textureSets != 0 ? geomtest::EngineArray(std::vector<NiPoint2>(
-                                                vertices * textureSets, NiPoint2(0, 0)))
-                                          : nullptr;
+        normals ? geomtest::EngineArray(std::vector<NiPoint3>(vertices * normalBlocks, NiPoint3(0, 0, 1)))
+                : nullptr;
+    NiColorA* colorArray =
+        colors ? geomtest::EngineArray(std::vector<NiColorA>(vertices, NiColorA(1, 1, 1, 1))) : nullptr;
+    NiPoint2* textures =
+        textureSets != 0
+            ? geomtest::EngineArray(std::vector<NiPoint2>(vertices * textureSets, NiPoint2(0, 0)))
+            : nullptr;
     return new NiTriShape(vertices, positions, normalArray, colorArray, textures, textureSets, nbtMethod, 2,
                           geomtest::EngineArray(geomtest::SquareTriangles()));
 }
@@ -192,7 +195,8 @@ TEST_F(DeclarationTest, SettingTheSameValuesAgainLeavesTheModifiedFlagAlone)
 TEST_F(DeclarationTest, ABlendWeightEntryAlwaysStoresThreeFloats)
 {
     TestDeclaration declaration(2, 1);
-    ASSERT_TRUE(declaration.SetEntry(0, 0, Decl::SHADERPARAM_BLENDWEIGHT, Decl::PARAMTYPE_UBYTE4, "BLENDWEIGHT", 0, 0));
+    ASSERT_TRUE(declaration.SetEntry(0, 0, Decl::SHADERPARAM_BLENDWEIGHT, Decl::PARAMTYPE_UBYTE4,
+                                     "BLENDWEIGHT", 0, 0));
     EXPECT_EQ(declaration.GetEntry(0, 0)->m_eType, static_cast<uint32_t>(Decl::PARAMTYPE_FLOAT3));
     ASSERT_TRUE(declaration.SetEntry(1, Decl::SHADERPARAM_BLENDWEIGHT, Decl::PARAMTYPE_FLOAT2));
     EXPECT_EQ(declaration.GetEntry(1, 0)->m_eType, static_cast<uint32_t>(Decl::PARAMTYPE_FLOAT3));
@@ -236,8 +240,10 @@ TEST_F(DeclarationTest, TheShortFormTakesSemanticAndUsageFromTheKind)
 TEST_F(DeclarationTest, OutOfRangeIndicesChangeNothingAndRemovingKeepsTheEntriesInUse)
 {
     TestDeclaration declaration(2, 2);
-    EXPECT_FALSE(declaration.SetEntry(2, 0, Decl::SHADERPARAM_POSITION, Decl::PARAMTYPE_FLOAT3, "POSITION", 0, 0));
-    EXPECT_FALSE(declaration.SetEntry(0, 2, Decl::SHADERPARAM_POSITION, Decl::PARAMTYPE_FLOAT3, "POSITION", 0, 0));
+    EXPECT_FALSE(
+        declaration.SetEntry(2, 0, Decl::SHADERPARAM_POSITION, Decl::PARAMTYPE_FLOAT3, "POSITION", 0, 0));
+    EXPECT_FALSE(
+        declaration.SetEntry(0, 2, Decl::SHADERPARAM_POSITION, Decl::PARAMTYPE_FLOAT3, "POSITION", 0, 0));
     EXPECT_FALSE(declaration.RemoveEntry(0, 2));
     EXPECT_FALSE(declaration.RemoveEntry(2, 0));
     EXPECT_FALSE(declaration.ClearAllEntries(2));
@@ -321,7 +327,8 @@ TEST_F(DeclarationTest, APartitionedSkinAddsBlendDataAndAnswersForIt)
     NiPointer<NiSkinPartition> partition = new NiSkinPartition;
     skin->SetSkinPartition(partition);
     Decl::GetDefaultSemantics(shape, list);
-    EXPECT_EQ(ListEntries(list), (std::vector<EntryView>{{0, 2, "POSITION", 0, 0}, {1, 2, "BLENDWEIGHT", 0, 0}}));
+    EXPECT_EQ(ListEntries(list),
+              (std::vector<EntryView>{{0, 2, "POSITION", 0, 0}, {1, 2, "BLENDWEIGHT", 0, 0}}));
 
     auto* partitions = new NiSkinPartition::Partition[1];
     partitions[0].m_usBones = 5;
@@ -330,9 +337,9 @@ TEST_F(DeclarationTest, APartitionedSkinAddsBlendDataAndAnswersForIt)
     partitions[0].m_pucBonePalette = new uint8_t[4]{0, 1, 2, 3};
     partition->SetPartitions(1, partitions);
     Decl::GetDefaultSemantics(shape, list);
-    EXPECT_EQ(ListEntries(list), (std::vector<EntryView>{{0, 2, "POSITION", 0, 0},
-                                                         {1, 2, "BLENDWEIGHT", 0, 0},
-                                                         {2, 5, "BLENDINDICES", 0, 0}}));
+    EXPECT_EQ(ListEntries(list),
+              (std::vector<EntryView>{
+                  {0, 2, "POSITION", 0, 0}, {1, 2, "BLENDWEIGHT", 0, 0}, {2, 5, "BLENDINDICES", 0, 0}}));
     EXPECT_TRUE(shape->ContainsVertexData(1));
     EXPECT_TRUE(shape->ContainsVertexData(2)) << "more than four bones in the first partition";
     partitions[0].m_usBones = 4;
@@ -346,10 +353,10 @@ TEST_F(DeclarationTest, APartitionedSkinAddsBlendDataAndAnswersForIt)
 TEST_F(DeclarationTest, TwoMaterialsAskingForOneSemanticGiveOneEntryTheActiveOnesFirst)
 {
     std::vector<std::string> log;
-    NiMaterialPtr first = new ListMaterial(
-        "First", {{0, 0, 2, "POSITION", 0}, {0, 5, 1, "TEXCOORD", 0, 7}}, true, &log);
-    NiMaterialPtr second = new ListMaterial(
-        "Second", {{0, 6, 1, "TEXCOORD", 0, 9}, {0, 3, 2, "NORMAL", 0}}, true, &log);
+    NiMaterialPtr first =
+        new ListMaterial("First", {{0, 0, 2, "POSITION", 0}, {0, 5, 1, "TEXCOORD", 0, 7}}, true, &log);
+    NiMaterialPtr second =
+        new ListMaterial("Second", {{0, 6, 1, "TEXCOORD", 0, 9}, {0, 3, 2, "NORMAL", 0}}, true, &log);
     NiTriShapePtr shape = MakeShape(true, false, 1);
     shape->ApplyMaterial(second, 21);
     shape->ApplyAndSetActiveMaterial(first, 20);
@@ -359,9 +366,9 @@ TEST_F(DeclarationTest, TwoMaterialsAskingForOneSemanticGiveOneEntryTheActiveOne
     NiShaderDeclaration* declaration = shape->GetShaderDeclaration();
     ASSERT_NE(declaration, nullptr);
     EXPECT_EQ(m_renderer->m_requests, (std::vector<std::pair<uint32_t, uint32_t>>{{3, 1}}));
-    EXPECT_EQ(StreamEntries(declaration, 0), (std::vector<EntryView>{{0, 2, "POSITION", 0, 0},
-                                                                     {5, 1, "TEXCOORD", 0, 7},
-                                                                     {3, 2, "NORMAL", 0, 0}}));
+    EXPECT_EQ(
+        StreamEntries(declaration, 0),
+        (std::vector<EntryView>{{0, 2, "POSITION", 0, 0}, {5, 1, "TEXCOORD", 0, 7}, {3, 2, "NORMAL", 0, 0}}));
     EXPECT_EQ(shape->GetMaterialCount(), 2u) << "the default material is not needed";
 }
 
@@ -382,9 +389,9 @@ TEST_F(DeclarationTest, StreamsAreSizedByTheLargestIndexAndTheFullestStream)
     EXPECT_EQ(StreamEntries(declaration, 0),
               (std::vector<EntryView>{{0, 2, "POSITION", 0, 0}, {3, 2, "NORMAL", 0, 0}}));
     EXPECT_EQ(StreamEntries(declaration, 1).size(), 0u);
-    EXPECT_EQ(StreamEntries(declaration, 2), (std::vector<EntryView>{{5, 1, "TEXCOORD", 0, 0},
-                                                                     {6, 1, "TEXCOORD", 1, 0},
-                                                                     {1, 2, "BLENDWEIGHT", 0, 0}}));
+    EXPECT_EQ(StreamEntries(declaration, 2),
+              (std::vector<EntryView>{
+                  {5, 1, "TEXCOORD", 0, 0}, {6, 1, "TEXCOORD", 1, 0}, {1, 2, "BLENDWEIGHT", 0, 0}}));
 }
 
 TEST_F(DeclarationTest, RecordsBeyondTheSixteenthAreDropped)
@@ -420,17 +427,17 @@ TEST_F(DeclarationTest, AMaterialAskingForDefaultsGetsTheGeometrysDefaultList)
     shape->ApplyMaterial(extra);
     ASSERT_TRUE(Decl::CreateDeclarationForGeometry(shape));
     NiShaderDeclaration* declaration = shape->GetShaderDeclaration();
-    EXPECT_EQ(StreamEntries(declaration, 0), (std::vector<EntryView>{{0, 2, "POSITION", 0, 0},
-                                                                     {3, 2, "NORMAL", 0, 0},
-                                                                     {5, 1, "TEXCOORD", 0, 0}}));
+    EXPECT_EQ(
+        StreamEntries(declaration, 0),
+        (std::vector<EntryView>{{0, 2, "POSITION", 0, 0}, {3, 2, "NORMAL", 0, 0}, {5, 1, "TEXCOORD", 0, 0}}));
     EXPECT_EQ(StreamEntries(declaration, 1), (std::vector<EntryView>{{5, 1, "TEXCOORD", 3, 0}}));
 }
 
 TEST_F(DeclarationTest, TheDefaultMaterialIsAskedLastWhateverItsPlaceInTheList)
 {
     std::vector<std::string> log;
-    NiMaterialPtr defaultMaterial = new ListMaterial(
-        "Default", {{0, 4, 4, "COLOR", 0, 2}, {0, 3, 2, "NORMAL", 0}}, true, &log);
+    NiMaterialPtr defaultMaterial =
+        new ListMaterial("Default", {{0, 4, 4, "COLOR", 0, 2}, {0, 3, 2, "NORMAL", 0}}, true, &log);
     m_renderer->SetDefaultMaterial(defaultMaterial);
     NiMaterialPtr active = new ListMaterial("Active", {{0, 0, 2, "POSITION", 0}}, true, &log);
     NiMaterialPtr later = new ListMaterial("Later", {{0, 4, 4, "COLOR", 0, 1}}, true, &log);
@@ -441,8 +448,9 @@ TEST_F(DeclarationTest, TheDefaultMaterialIsAskedLastWhateverItsPlaceInTheList)
 
     ASSERT_TRUE(Decl::CreateDeclarationForGeometry(shape));
     EXPECT_EQ(log, (std::vector<std::string>{"Active:32", "Later:31", "Default:30"}));
-    EXPECT_EQ(StreamEntries(shape->GetShaderDeclaration(), 0),
-              (std::vector<EntryView>{{0, 2, "POSITION", 0, 0}, {4, 4, "COLOR", 0, 1}, {3, 2, "NORMAL", 0, 0}}));
+    EXPECT_EQ(
+        StreamEntries(shape->GetShaderDeclaration(), 0),
+        (std::vector<EntryView>{{0, 2, "POSITION", 0, 0}, {4, 4, "COLOR", 0, 1}, {3, 2, "NORMAL", 0, 0}}));
     m_renderer->SetDefaultMaterial(nullptr);
 }
 
@@ -466,7 +474,8 @@ TEST_F(DeclarationTest, AGeometryWithoutMaterialsGetsTheDefaultMaterialFirst)
     ASSERT_EQ(shape->GetMaterialCount(), 1u);
     EXPECT_EQ(shape->GetMaterialInstanceAt(0)->GetMaterial(), m_renderer->GetDefaultMaterial());
     EXPECT_EQ(shape->GetMaterialInstanceAt(0)->GetMaterialExtraData(), 0xFFFFFFFFu);
-    EXPECT_EQ(StreamEntries(shape->GetShaderDeclaration(), 0), (std::vector<EntryView>{{0, 2, "POSITION", 0, 0}}));
+    EXPECT_EQ(StreamEntries(shape->GetShaderDeclaration(), 0),
+              (std::vector<EntryView>{{0, 2, "POSITION", 0, 0}}));
 
     // Its only material is the default one, now active: it still gets a declaration.
     NiTriShapePtr other = MakeShape(false, false, 0);
