@@ -377,7 +377,7 @@ bool NiShaderDeclaration::CreateDeclarationForGeometry(NiGeometry* geometry)
         const NiMaterialInstance& instance = *geometry->GetMaterialInstanceAt(i);
         if (defaultMaterial != nullptr && instance.GetMaterial() == defaultMaterial)
         {
-            // The default material only speaks when nothing else does, and then last.
+            // The default material is asked last, after every other material.
             defaultIndex = static_cast<int32_t>(i);
             continue;
         }
