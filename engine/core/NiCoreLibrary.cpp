@@ -29,6 +29,7 @@
 #include "engine/core/NiSingleShaderMaterialLibrary.h"
 #include "engine/core/NiShaderTimeController.h"
 #include "engine/core/NiShaderAttributeTables.h"
+#include "engine/core/NiShaderDeclaration.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiRenderClick.h"
 #include "engine/core/NiRenderListProcessor.h"
@@ -189,6 +190,7 @@ void NiCoreLibrary::Startup()
     NiTexturingProperty::StaticStartup();
     NiShaderAttributeTables::InitAttributeTypeTables();
     NiShaderAttributeTables::InitAttributeFlagTables();
+    NiShaderDeclaration::CreateSemanticNames();
     NiAlphaProperty::StaticStartup();
     NiDitherProperty::StaticStartup();
     NiFogProperty::StaticStartup();
@@ -234,6 +236,7 @@ void NiCoreLibrary::Shutdown()
     NiStream::DestroyRegistry();
     NiSingleShaderMaterialLibrary::StaticShutdown();
     NiShaderTimeController::ReleaseRemovedLists();
+    NiShaderDeclaration::ReleaseSemanticNames();
     NiMaterialLibrary::ClearLibraryList();
     NiMaterial::ClearRegistry();
     NiTextureEffect::ReleaseTextureTypeNames();

@@ -30,6 +30,7 @@ NiGeometry::~NiGeometry()
 {
     m_kMaterials.clear();
     m_spModelData = nullptr;
+    m_spShaderDecl = nullptr;
     m_spSkinInstance = nullptr;
     m_spEffectState = nullptr;
     m_spPropertyState = nullptr;
@@ -62,8 +63,19 @@ uint16_t NiGeometry::GetNormalBinormalTangentMethod() const
 
 bool NiGeometry::ContainsVertexData(uint32_t semantic) const
 {
-    // The skin answers for its own components once skinning exists.
-    return m_spModelData != nullptr && m_spModelData->ContainsVertexData(semantic);
+    if (m_spModelData != nullptr && m_spModelData->ContainsVertexData(semantic))
+    {
+        return true;
+    }
+    return m_spSkinInstance != nullptr && m_spSkinInstance->QueryFeature(semantic);
+}
+
+void NiGeometry::SetShaderDeclaration(NiShaderDeclaration* declaration)
+{
+    if (m_spShaderDecl != declaration)
+    {
+        m_spShaderDecl = declaration;
+    }
 }
 
 bool NiGeometry::QueryRendererFlags(uint32_t&)

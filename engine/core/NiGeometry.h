@@ -7,6 +7,7 @@
 #include "engine/core/NiDynamicEffectState.h"
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiMaterialInstance.h"
+#include "engine/core/NiShaderDeclaration.h"
 #include "engine/core/NiSkinInstance.h"
 
 #include <cstdint>
@@ -67,6 +68,9 @@ public:
     uint16_t GetNormalBinormalTangentMethod() const;
     // The data's answer, or else the skin's.
     bool ContainsVertexData(uint32_t semantic) const;
+    // The declaration built for the geometry's materials.
+    NiShaderDeclaration* GetShaderDeclaration() const { return m_spShaderDecl; }
+    void SetShaderDeclaration(NiShaderDeclaration* declaration);
 
     // Material list.
     bool ApplyMaterial(NiMaterial* material, uint32_t extraData = kDefaultExtraData);
@@ -101,6 +105,7 @@ protected:
     uint16_t m_usDrawnTriangleCount = 0xFFFF;
     std::vector<NiMaterialInstance> m_kMaterials;
     int32_t m_iActiveMaterial = -1;
+    NiShaderDeclarationPtr m_spShaderDecl;
     bool m_bDefaultMaterialNeedsUpdate = true;
 };
 

@@ -73,6 +73,13 @@ NiMaterial::NiMaterial(const NiFixedString& name) : m_kName(name)
     s_buckets[bucket] = new RegistryNode{s_buckets[bucket], handle, this};
 }
 
+bool NiMaterial::GetVertexInputSemantics(NiGeometry* /*geometry*/, uint32_t /*extraData*/,
+                                         NiShaderDeclaration::SemanticDesc* semantics)
+{
+    semantics[0].m_uiUsageIndex = NiShaderDeclaration::kEndOfList;
+    return false;
+}
+
 NiMaterial::~NiMaterial()
 {
     const char* handle = m_kName;

@@ -6,6 +6,7 @@
 #include "engine/core/NiPointer.h"
 #include "engine/core/NiRTTI.h"
 #include "engine/core/NiRefObject.h"
+#include "engine/core/NiShaderDeclaration.h"
 
 #include <cstdint>
 
@@ -31,6 +32,12 @@ public:
                                  uint32_t extraData) = 0;
     virtual NiShader* GetCurrentShader(NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
                                        NiDynamicEffectState* effectState, uint32_t extraData) = 0;
+    // What the material's shader needs of the geometry's vertices (`semantics` holds
+    // NiShaderDeclaration::kMaxSemantics records); false when it states nothing, with
+    // NiShaderDeclaration::kUseDefaults in the first record to ask for the default list. A
+    // material without vertex needs of its own keeps this answer: nothing stated.
+    virtual bool GetVertexInputSemantics(NiGeometry* geometry, uint32_t extraData,
+                                         NiShaderDeclaration::SemanticDesc* semantics);
     virtual void UnloadShaders() = 0;
     virtual void SetWorkingDirectory(const char* path);
 

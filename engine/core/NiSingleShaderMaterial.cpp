@@ -67,10 +67,9 @@ bool NiSingleShaderMaterial::IsShaderCurrent(NiShader* shader, NiGeometry* /*geo
     return shader != nullptr && shader->GetName() == m_kShaderName;
 }
 
-NiShader* NiSingleShaderMaterial::GetCurrentShader(NiGeometry* /*geometry*/, NiSkinInstance* /*skin*/,
-                                                   NiPropertyState* /*propertyState*/,
-                                                   NiDynamicEffectState* /*effectState*/, uint32_t extraData)
+NiShader* NiSingleShaderMaterial::ChooseShader(uint32_t extraData, bool& fromFactory)
 {
+    fromFactory = false;
     NiShaderFactory* factory = NiShaderFactory::GetInstance();
     if (m_spShader != nullptr)
     {
@@ -78,7 +77,7 @@ NiShader* NiSingleShaderMaterial::GetCurrentShader(NiGeometry* /*geometry*/, NiS
         {
             return m_spShader;
         }
-        if (extraData == kAnyImplementation && factory != nullptr && factory->IsActiveShader(m_spShader))
+        if (extraData == kAnyImplementation && factory != nullptr && factory->IsDefaultImplementation(m_spShader))
         {
             return m_spShader;
         }
@@ -87,12 +86,34 @@ NiShader* NiSingleShaderMaterial::GetCurrentShader(NiGeometry* /*geometry*/, NiS
     {
         return nullptr;
     }
-    NiShader* shader = factory->RetrieveShader(m_kShaderName, extraData, true);
-    if (shader == nullptr)
+    fromFactory = true;
+    return factory->RetrieveShader(m_kShaderName, extraData, true);
+}
+
+NiShader* NiSingleShaderMaterial::GetCurrentShader(NiGeometry* /*geometry*/, NiSkinInstance* /*skin*/,
+                                                   NiPropertyState* /*propertyState*/,
+                                                   NiDynamicEffectState* /*effectState*/, uint32_t extraData)
+{
+    bool fromFactory = false;
+    NiShader* shader = ChooseShader(extraData, fromFactory);
+    if (shader == nullptr || !fromFactory)
     {
-        return nullptr;
+        return shader;
     }
     return shader->IsInitialized() || shader->Initialize() ? shader : nullptr;
+}
+
+bool NiSingleShaderMaterial::GetVertexInputSemantics(NiGeometry* /*geometry*/, uint32_t extraData,
+                                                     NiShaderDeclaration::SemanticDesc* semantics)
+{
+    bool fromFactory = false;
+    NiShader* shader = ChooseShader(extraData, fromFactory);
+    if (shader == nullptr)
+    {
+        semantics[0].m_uiUsageIndex = NiShaderDeclaration::kEndOfList;
+        return false;
+    }
+    return shader->GetVertexInputSemantics(semantics);
 }
 
 void NiSingleShaderMaterial::UnloadShaders()

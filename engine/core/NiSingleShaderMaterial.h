@@ -23,6 +23,8 @@ public:
                          NiDynamicEffectState* effectState, uint32_t extraData) override;
     NiShader* GetCurrentShader(NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
                                NiDynamicEffectState* effectState, uint32_t extraData) override;
+    bool GetVertexInputSemantics(NiGeometry* geometry, uint32_t extraData,
+                                 NiShaderDeclaration::SemanticDesc* semantics) override;
     void UnloadShaders() override;
 
     const NiFixedString& GetShaderName() const { return m_kShaderName; }
@@ -30,6 +32,8 @@ public:
 
 private:
     NiSingleShaderMaterial(NiShader* shader, bool keepShader);
+    // The held shader when it fits the extra data, else the factory's answer (not initialized).
+    NiShader* ChooseShader(uint32_t extraData, bool& fromFactory);
     NiSingleShaderMaterial(const NiFixedString& materialName, const NiFixedString& shaderName);
 
     NiFixedString m_kShaderName;

@@ -92,6 +92,26 @@ uint32_t NiSkinInstance::GetBoneCount() const
     return m_spSkinData != nullptr ? m_spSkinData->GetBoneCount() : 0;
 }
 
+bool NiSkinInstance::QueryFeature(uint32_t kind) const
+{
+    const NiSkinPartition* partition = m_spSkinPartition;
+    if (kind == 1)
+    {
+        return partition != nullptr;
+    }
+    if (partition == nullptr || partition->GetPartitionCount() == 0 || partition->GetPartitions() == nullptr)
+    {
+        return false;
+    }
+    if (kind == 2)
+    {
+        return partition->GetPartitions()[0].m_usBones > 4;
+    }
+    // Other kinds belong to the renderer's data of the first partition, which is opaque here:
+    // without a renderer that answers for it, the skin has none of them.
+    return false;
+}
+
 void NiSkinInstance::SetBone(uint32_t index, NiAVObject* bone)
 {
     if (m_ppkBones != nullptr && index < m_uiFileBones)

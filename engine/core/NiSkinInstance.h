@@ -29,6 +29,9 @@ public:
     NiAVObject** GetBones() const { return m_ppkBones; }
     uint32_t GetBoneCount() const;
     void SetBone(uint32_t index, NiAVObject* bone);
+    // The skin's half of a geometry's vertex-data question: blend weights with a partition,
+    // blend indices when the first partition has more than four bones.
+    bool QueryFeature(uint32_t kind) const;
 
     // Blends the input by the bones' current world transforms into the outputs, which lie
     // `stride` bytes apart. Normals, binormals and tangents follow the rules of the null

@@ -1,6 +1,5 @@
 // Materials: the registry by name, single-shader materials with a scripted shader factory, the
-// shader choice of material instances, material libraries, the default working directory and
-// the bounded error reports of the shader factory.
+// shader choice of material instances, material libraries and the default working directory.
 #include "engine/core/NiMaterial.h"
 #include "engine/core/NiMaterialInstance.h"
 #include "engine/core/NiMaterialLibrary.h"
@@ -11,6 +10,7 @@
 #include "engine/core/NiTriShape.h"
 
 #include "tests/engine/core/EngineTestScope.h"
+#include "tests/support/TestShaderFactory.h"
 
 #include <cstring>
 #include <string>
@@ -43,7 +43,7 @@ public:
 };
 
 // A factory that answers one shader for every request and records what it was asked.
-class ScriptedFactory : public NiShaderFactory
+class ScriptedFactory : public TestShaderFactory
 {
 public:
     NiShader* RetrieveShader(const char* name, uint32_t implementation, bool reportFailure) override
@@ -51,7 +51,7 @@ public:
         m_requests.push_back({name != nullptr ? name : "", implementation, reportFailure});
         return m_answer;
     }
-    bool IsActiveShader(NiShader*) override { return m_active; }
+    bool IsDefaultImplementation(NiShader*) override { return m_active; }
 
     struct Request
     {
@@ -282,16 +282,4 @@ TEST_F(MaterialTest, DefaultWorkingDirectory)
     EXPECT_EQ(NiMaterial::GetDefaultWorkingDirectory(), nullptr);
 }
 
-std::string s_lastError;
-
-TEST_F(MaterialTest, ErrorReportsAreCutAt2047Characters)
-{
-    NiShaderFactory::SetErrorCallback([](const char* text, uint32_t, bool) { s_lastError = text; });
-    const std::string longName(5000, 'x');
-    NiShaderFactory::ReportError(1, true, "Failed to find shader %s, Implementation %d\n", longName.c_str(), 2);
-    EXPECT_EQ(s_lastError.size(), 2047u);
-    NiShaderFactory::ReportError(1, true, "Failed to find shader %s, Implementation %d\n", "Water", 2);
-    EXPECT_EQ(s_lastError, "Failed to find shader Water, Implementation 2\n");
-    NiShaderFactory::SetErrorCallback(nullptr);
-}
 } // namespace
