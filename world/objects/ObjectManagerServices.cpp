@@ -8,6 +8,8 @@
 #include "world/objects/IQMObject.h"
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectComponentEquipment.h"
+#include "world/objects/QMObjectComponentMovementMobile.h"
+#include "world/objects/QMObjectComponentMovementPlayer.h"
 
 #include <atomic>
 
@@ -28,6 +30,16 @@ std::shared_ptr<const IQMObjectDefinition> ObjectManagerServices::GetObjectDefin
     const std::shared_ptr<IAsset> asset =
         assets->AcquireAsset(AssetKey::Make(type, kObjectDefinitionAssetType), false);
     return std::dynamic_pointer_cast<const IQMObjectDefinition>(asset);
+}
+
+std::shared_ptr<IQMObjectComponent> ObjectManagerServices::CreateMobileMovement()
+{
+    return std::make_shared<QMObjectComponentMovementMobile>();
+}
+
+std::shared_ptr<IQMObjectComponent> ObjectManagerServices::CreatePlayerMovement()
+{
+    return std::make_shared<QMObjectComponentMovementPlayer>();
 }
 
 void ObjectManagerServices::RemoveFromWearer(const std::shared_ptr<IQMObject>& item)
