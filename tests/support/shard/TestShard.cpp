@@ -2,10 +2,12 @@
 #include "tests/support/shard/TestShard.h"
 
 #include "net/core/MessageDefinitionTable.h"
-#include "tests/support/shard/ScriptedWorld.h"
 #include "tests/support/net/HuffmanEncoder.h"
 #include "tests/support/net/ServerCiphers.h"
+#include "tests/support/shard/ScriptedWorld.h"
+#include "tests/support/shard/WorldMessages.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -535,7 +537,9 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
             PutU32(features, m_config.entitlements);
             session.Send(features);
         }
-        session.Send(BuildCharacterListMessage(m_config.characters, m_config.cities, m_config.serverFlags));
+        session.Send(BuildCharacterListMessage(m_config.characters, m_config.cities,
+                                               m_config.serverFlags |
+                                                   (m_config.timedMoves ? kAccountFlagTimedMoves : 0u)));
         break;
     case 0x5D:
     case 0x00:
@@ -546,6 +550,7 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
             break;
         }
         session.Send(BuildLoginConfirmMessage(m_config));
+        ResetPlayerState();
         OnWorldEntered(session);
         break;
     default:
@@ -577,7 +582,23 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
     {
         return;
     }
-    if (message[0] == 0x73 && m_config.scriptedWorld && m_config.scriptedWorldStepped)
+    if (message[0] == 0x02 && message.size() >= 3)
+    {
+        AnswerStep(link, message[1], message[2]);
+    }
+    else if (message[0] == 0xF0)
+    {
+        AnswerMoveBatch(link, message);
+    }
+    else if (message[0] == 0x22)
+    {
+        // The client lost track of its steps: it gets the player's position again.
+        const ShardPlayerState player = GetPlayerState();
+        link.Send(BuildPlayerUpdateMessage(m_config.playerSerial, m_config.playerBody, 0, 0, player.x, player.y,
+                                           player.direction, player.z));
+        ++m_resyncsAnswered;
+    }
+    else if (message[0] == 0x73 && m_config.scriptedWorld && m_config.scriptedWorldStepped)
     {
         const std::vector<ScriptedWorldStep> steps = BuildScriptedWorld(m_config);
         if (m_nextScriptStep < steps.size())
@@ -602,6 +623,94 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count();
         link.Send(BuildTimeSyncAnswer(clientTime, now, now));
+    }
+}
+
+ShardPlayerState TestShard::GetPlayerState() const
+{
+    std::lock_guard<std::mutex> lock(m_moveMutex);
+    return m_player;
+}
+
+void TestShard::RejectNextSteps(uint32_t count)
+{
+    std::lock_guard<std::mutex> lock(m_moveMutex);
+    m_rejectsLeft = count;
+}
+
+void TestShard::SetStepHeightRule(std::function<int8_t(uint16_t, uint16_t, int8_t)> rule)
+{
+    std::lock_guard<std::mutex> lock(m_moveMutex);
+    m_heightRule = std::move(rule);
+}
+
+void TestShard::ResetPlayerState()
+{
+    std::lock_guard<std::mutex> lock(m_moveMutex);
+    m_player = ShardPlayerState{m_config.playerX, m_config.playerY, static_cast<int8_t>(m_config.playerZ),
+                                static_cast<uint8_t>(m_config.playerDirection & 0x07)};
+}
+
+void TestShard::AnswerStep(GameLink& link, uint8_t directionByte, uint8_t sequence)
+{
+    static constexpr int kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    static constexpr int kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    // The run bit changes the pace, not where the step ends.
+    const uint8_t direction = directionByte & 0x7F;
+    MessageBytes answer;
+    {
+        std::lock_guard<std::mutex> lock(m_moveMutex);
+        bool accepted = direction < 8 && m_rejectsLeft == 0;
+        if (accepted && direction == m_player.direction)
+        {
+            const int x = m_player.x + kStepX[direction];
+            const int y = m_player.y + kStepY[direction];
+            accepted = x >= 0 && x <= 0xFFFF && y >= 0 && y <= 0xFFFF;
+            if (accepted)
+            {
+                m_player.x = static_cast<uint16_t>(x);
+                m_player.y = static_cast<uint16_t>(y);
+                if (m_heightRule)
+                {
+                    m_player.z = m_heightRule(m_player.x, m_player.y, m_player.z);
+                }
+            }
+        }
+        else if (accepted)
+        {
+            m_player.direction = direction;
+        }
+        if (accepted)
+        {
+            answer = BuildMoveAcceptedMessage(sequence);
+            ++m_stepsAcknowledged;
+        }
+        else
+        {
+            m_rejectsLeft -= m_rejectsLeft > 0 ? 1 : 0;
+            answer = BuildMoveRejectedMessage(sequence, m_player.x, m_player.y, m_player.direction, m_player.z);
+            ++m_stepsRejected;
+        }
+    }
+    link.Send(answer);
+}
+
+void TestShard::AnswerMoveBatch(GameLink& link, const std::vector<uint8_t>& message)
+{
+    constexpr size_t kHeader = 4;
+    constexpr size_t kRecord = 34;
+    constexpr size_t kSequenceAt = 16;
+    constexpr size_t kDirectionAt = 17;
+    if (message.size() < kHeader)
+    {
+        return;
+    }
+    // Only the records that are really there are answered, whatever the count says.
+    const size_t count = std::min<size_t>(message[3], (message.size() - kHeader) / kRecord);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const size_t record = kHeader + i * kRecord;
+        AnswerStep(link, message[record + kDirectionAt], message[record + kSequenceAt]);
     }
 }
 
@@ -792,6 +901,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "flags" && ParseNumber(value, 0xFFFFFFFFu, number))
     {
         config.serverFlags = static_cast<uint32_t>(number);
+    }
+    else if (key == "timed-moves" && ParseNumber(value, 1, number))
+    {
+        config.timedMoves = number != 0;
     }
     else
     {

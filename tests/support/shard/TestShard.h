@@ -1,5 +1,5 @@
 // A local test shard: plays the login server and the game server on loopback for the client's
-// login road, with a small scripted world, and echoes shard pings. It reads the client's
+// login road, with a small scripted world, answers the player's steps, and echoes shard pings. It reads the client's
 // streams through the server-side inverse ciphers, records every byte the client sends, and
 // runs on its own thread. Later tests extend the world through the two virtual hooks.
 #pragma once
@@ -47,6 +47,9 @@ struct ShardConfig
     std::vector<Character> characters = {Character{"Tester", ""}};
     std::vector<City> cities = {City{}};
     uint32_t serverFlags = 0;
+    // Adds the account flag of timed move batches (kAccountFlagTimedMoves) to the character
+    // list's flags.
+    bool timedMoves = false;
     uint32_t entitlements = 0;
     uint32_t gameKey = 0x1A2B3C4D;
     uint32_t gameAddress = 0x7F000001;
@@ -81,8 +84,22 @@ struct ShardConfig
     bool scriptedWorldStepped = false;
 };
 
+// The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps
+// in flight.
+constexpr uint32_t kAccountFlagTimedMoves = 0x4000;
+
+// The shard's idea of the player: where each accepted step put it.
+struct ShardPlayerState
+{
+    uint16_t x = 0;
+    uint16_t y = 0;
+    int8_t z = 0;
+    uint8_t direction = 0;
+};
+
 // Sets one configuration value from its key ("account", "password", "shard", "character",
-// "login-port", "game-port", "ping-port", "game-address", "flags"). The error names the key
+// "login-port", "game-port", "ping-port", "game-address", "flags",
+// "timed-moves"). The error names the key
 // only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value, std::string& error);
 // Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.
@@ -137,12 +154,29 @@ public:
     void DropConnections();
     void SetLog(std::function<void(const std::string&)> log) { m_log = std::move(log); }
 
+    // Movement. The player enters at the configured cell and facing; a step request (0x02, or
+    // each record of an 0xF0) in the facing direction moves it one cell, one in another
+    // direction only turns it, and either is acknowledged with 0x22. A resync request (the
+    // client's 0x22) is answered with the player's position (0x20). All may be called from any
+    // thread.
+    ShardPlayerState GetPlayerState() const;
+    // The next count step requests are rejected with 0x21 and the player's state, which they
+    // leave unchanged.
+    void RejectNextSteps(uint32_t count);
+    uint32_t GetStepsAcknowledged() const { return m_stepsAcknowledged.load(); }
+    uint32_t GetStepsRejected() const { return m_stepsRejected.load(); }
+    uint32_t GetResyncsAnswered() const { return m_resyncsAnswered.load(); }
+    // The z the player stands at after stepping onto (x, y) from z; without a rule z stays.
+    void SetStepHeightRule(std::function<int8_t(uint16_t x, uint16_t y, int8_t z)> rule);
+
 protected:
     // The client entered the world (the login confirm went out). The default sends the
     // scripted world when the configuration asks for it.
     virtual void OnWorldEntered(GameLink& link);
     // A game message the road does not handle (keep-alive, requests of the world). The default
     // sends the next scripted step on a ping and answers time-sync requests.
+    // It also answers the movement messages (see GetPlayerState); an override that keeps them
+    // calls this one.
     virtual void OnGameMessage(GameLink& link, const std::vector<uint8_t>& message);
 
 private:
@@ -158,6 +192,10 @@ private:
     void Record(bool game, const std::vector<uint8_t>& bytes);
     void EchoPings();
     void Log(const std::string& line);
+    void ResetPlayerState();
+    // One step request: moves or turns the player and acknowledges, or rejects.
+    void AnswerStep(GameLink& link, uint8_t directionByte, uint8_t sequence);
+    void AnswerMoveBatch(GameLink& link, const std::vector<uint8_t>& message);
 
     ShardConfig m_config;
     std::vector<int> m_loginListeners;
@@ -177,6 +215,14 @@ private:
     std::atomic<bool> m_running{false};
     std::function<void(const std::string&)> m_log;
     size_t m_nextScriptStep = 0;
+
+    mutable std::mutex m_moveMutex;
+    ShardPlayerState m_player;
+    std::function<int8_t(uint16_t, uint16_t, int8_t)> m_heightRule;
+    uint32_t m_rejectsLeft = 0;
+    std::atomic<uint32_t> m_stepsAcknowledged{0};
+    std::atomic<uint32_t> m_stepsRejected{0};
+    std::atomic<uint32_t> m_resyncsAnswered{0};
 };
 
 // Builders of the server's messages (whole messages, id first).

@@ -102,6 +102,18 @@ MessageBytes BuildWorldObjectRecord(uint8_t kind, uint32_t serial, uint16_t grap
     return w.bytes;
 }
 
+MessageBytes BuildMoveAcceptedMessage(uint8_t sequence)
+{
+    return FrameMessage(0x22, BigEndianWriter().U8(sequence).U8(0).bytes, false);
+}
+
+MessageBytes BuildMoveRejectedMessage(uint8_t sequence, uint16_t x, uint16_t y, uint8_t direction, int8_t z)
+{
+    BigEndianWriter w;
+    w.U8(sequence).U16(x).U16(y).U8(direction).U8(static_cast<uint8_t>(z));
+    return FrameMessage(0x21, w.bytes, false);
+}
+
 MessageBytes BuildTimeSyncAnswer(int64_t t1, int64_t t2, int64_t t3)
 {
     return FrameMessage(0xF2, BigEndianWriter().I64(t1).I64(t2).I64(t3).bytes, false);

@@ -80,6 +80,10 @@ MessageBytes BuildSetFacetMessage(uint8_t facet);
 // The 25 bytes behind an 0xF3 id.
 MessageBytes BuildWorldObjectRecord(uint8_t kind, uint32_t serial, uint16_t graphic, uint16_t amount,
                                     uint16_t x, uint16_t y, int8_t z, uint16_t hue, int16_t createMarker);
+// 0x22: the step with this sequence is accepted.
+MessageBytes BuildMoveAcceptedMessage(uint8_t sequence);
+// 0x21: the step is refused; the player belongs at (x, y, z) facing direction.
+MessageBytes BuildMoveRejectedMessage(uint8_t sequence, uint16_t x, uint16_t y, uint8_t direction, int8_t z);
 MessageBytes BuildTimeSyncAnswer(int64_t t1, int64_t t2, int64_t t3);
 
 // The message as the handler receives it: read position behind the id, the length of a variable
