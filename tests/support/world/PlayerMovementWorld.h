@@ -13,6 +13,7 @@
 #include "world/movement/QMMove.h"
 #include "world/objects/QMObjectComponentMovementPlayer.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -117,9 +118,14 @@ public:
     static constexpr int64_t kStartMs = 1000000;
     static constexpr uint64_t kAnimationTileFlag = 0x1000000;
 
-    ScopedPlayerMovementWorld()
+    // With manualClock false the real clock runs (for tests against a live peer).
+    explicit ScopedPlayerMovementWorld(bool manualClock = true)
     {
-        clock->SetWallStartMs(kStartMs);
+        if (manualClock)
+        {
+            clock.emplace();
+            (*clock)->SetWallStartMs(kStartMs);
+        }
         CreateMessageDefinitionTable();
         CreateGameServerConnection();
         SetPlayerStepCheck(&steps);
@@ -155,7 +161,10 @@ public:
     // One frame: the clock moves on and the movement manager updates every component.
     void Frame(uint32_t ms)
     {
-        clock->AdvanceMs(ms);
+        if (clock.has_value())
+        {
+            (*clock)->AdvanceMs(ms);
+        }
         scope.movement->Update(static_cast<float>(ms) * 0.001f);
     }
     // Everything the movement sent since the last call.
@@ -167,7 +176,7 @@ public:
         return bytes;
     }
 
-    ScopedManualClock clock;
+    std::optional<ScopedManualClock> clock;
     ScopedObjectMessageWorld scope;
     GridStepCheck steps;
     MovementShell shell;
