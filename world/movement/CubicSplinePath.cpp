@@ -41,7 +41,8 @@ CubicSplinePath::CubicSplinePath(const std::vector<NiPoint3>& points)
     }
     const size_t n = points.size();
     m_segments.resize(n - 1);
-    const auto fill = [&](float NiPoint3::*field, Cubic Segment::*target) {
+    const auto fill = [&](float NiPoint3::*field, Cubic Segment::*target)
+    {
         std::vector<float> p;
         p.reserve(n);
         for (const NiPoint3& point : points)

@@ -7,12 +7,14 @@ namespace
 class LiveStepCheck final : public IPlayerStepCheck
 {
 public:
-    bool GetNewZ(int32_t x, int32_t y, int32_t z, int32_t tx, int32_t ty, int32_t& newZ, bool& doorNear) override
+    bool GetNewZ(int32_t x, int32_t y, int32_t z, int32_t tx, int32_t ty, int32_t& newZ,
+                 bool& doorNear) override
     {
         WalkCheck check(GetLiveWalkWorld());
         return check.GetNewZ(x, y, z, tx, ty, newZ, doorNear);
     }
-    bool CheckDiagonal(int32_t direction, float fx, float fy, float fz, int32_t& taken, NiPoint3& end) override
+    bool CheckDiagonal(int32_t direction, float fx, float fy, float fz, int32_t& taken,
+                       NiPoint3& end) override
     {
         WalkCheck check(GetLiveWalkWorld());
         WalkStep step;

@@ -18,7 +18,7 @@ struct DirectionStep
     int32_t dx;
     int32_t dy;
 };
-constexpr DirectionStep kDirectionSteps[9] = {{0, -1}, {1, -1}, {1, 0},  {1, 1}, {0, 1},
+constexpr DirectionStep kDirectionSteps[9] = {{0, -1}, {1, -1}, {1, 0},   {1, 1}, {0, 1},
                                               {-1, 1}, {-1, 0}, {-1, -1}, {0, 0}};
 
 constexpr DirectionStep GetDirectionStep(int32_t direction)
@@ -61,7 +61,8 @@ public:
     virtual bool Update(float& dt) = 0;
     virtual int32_t GetSpeed() const { return m_speed; }
 
-    void Bind(const std::shared_ptr<IQMObject>& object, const std::shared_ptr<QMObjectComponentMovement>& component);
+    void Bind(const std::shared_ptr<IQMObject>& object,
+              const std::shared_ptr<QMObjectComponentMovement>& component);
     bool IsDone() const { return m_state == kMoveDone; }
     // The cell the object occupies once the move is done.
     QMCellPosition GetFinalCell() const;

@@ -6,7 +6,8 @@
 bool QMMovePlayerDirection::Update(float& /*dt*/)
 {
     m_state = kMoveDone;
-    if (const std::shared_ptr<IQMObject> object = m_object.lock(); object != nullptr && object->GetDirection() != m_direction)
+    if (const std::shared_ptr<IQMObject> object = m_object.lock();
+        object != nullptr && object->GetDirection() != m_direction)
     {
         object->SetDirection(m_direction);
     }

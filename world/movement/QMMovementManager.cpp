@@ -6,11 +6,11 @@
 #include "core/threads/Clock.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
+#include "net/core/MessageFieldWriters.h"
 #include "net/core/QMCallback.h"
 #include "world/movement/ObjectMessages.h"
 #include "world/objects/MovementComponentOps.h"
 #include "world/objects/ObjectMessageServices.h"
-#include "net/core/MessageFieldWriters.h"
 #include "world/objects/QMObjectComponentMovement.h"
 #include "world/objects/QMObjectComponentMovementPlayer.h"
 #include "world/objects/QMObjectManager.h"
@@ -202,9 +202,9 @@ void SendOnGameConnection(const QMNetMessageSendPtr& message)
 
 QMObjectComponentMovementPlayer* FindPlayerMovement(const QMObjectPtr& player)
 {
-    return player != nullptr
-               ? dynamic_cast<QMObjectComponentMovementPlayer*>(player->GetComponent(kComponentMovement).get())
-               : nullptr;
+    return player != nullptr ? dynamic_cast<QMObjectComponentMovementPlayer*>(
+                                   player->GetComponent(kComponentMovement).get())
+                             : nullptr;
 }
 } // namespace
 

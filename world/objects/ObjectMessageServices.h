@@ -53,7 +53,8 @@ public:
     virtual void StopMultiMover(uint64_t /*id*/) {}
     virtual void RemovePassenger(uint64_t /*carrierId*/, uint64_t /*id*/) {}
     // A mobile that ended its walk on a moving multi boards it at its cell.
-    virtual void AddPassenger(uint64_t /*multiId*/, uint64_t /*id*/, int32_t /*x*/, int32_t /*y*/, int32_t /*z*/)
+    virtual void AddPassenger(uint64_t /*multiId*/, uint64_t /*id*/, int32_t /*x*/, int32_t /*y*/,
+                              int32_t /*z*/)
     {
     }
     // How far a moving multi's passengers are drawn off their place; 0 without a mover.

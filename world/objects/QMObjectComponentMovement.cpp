@@ -122,7 +122,8 @@ bool QMObjectComponentMovement::Update(float dt)
     {
         return false;
     }
-    const auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(owner->GetComponent(kComponentGraphics));
+    const auto graphics =
+        std::dynamic_pointer_cast<IQMObjectGraphics>(owner->GetComponent(kComponentGraphics));
     if (graphics != nullptr && graphics->GetKind() == kGraphicsMobileAnimation)
     {
         const auto animation = std::dynamic_pointer_cast<IQMMobileAnimation>(graphics);

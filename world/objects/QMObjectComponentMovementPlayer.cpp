@@ -44,7 +44,8 @@ bool IsAlwaysRunOn()
 
 bool IsBatching()
 {
-    return (GetObjectMessageServices().GetAccountFlags() & QMObjectComponentMovementPlayer::kBatchedMovesFlag) != 0;
+    return (GetObjectMessageServices().GetAccountFlags() &
+            QMObjectComponentMovementPlayer::kBatchedMovesFlag) != 0;
 }
 } // namespace
 
@@ -125,7 +126,8 @@ void QMObjectComponentMovementPlayer::SetCarrier(uint64_t carrierId, int32_t x, 
 }
 
 QMObjectComponentMovementPlayer::StepResult
-QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceDirection, const NiPoint3& from) const
+QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceDirection,
+                                           const NiPoint3& from) const
 {
     StepResult result;
     result.direction = direction;
@@ -137,7 +139,8 @@ QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceD
     const int32_t x = static_cast<int32_t>(from.x);
     const int32_t y = static_cast<int32_t>(from.y);
     const int32_t z = static_cast<int32_t>(from.z);
-    const auto diagonal = [&](int32_t d) {
+    const auto diagonal = [&](int32_t d)
+    {
         int32_t taken = d;
         NiPoint3 end;
         if (check->CheckDiagonal(d, from.x, from.y, from.z, taken, end))
@@ -148,15 +151,16 @@ QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceD
         return false;
     };
     bool doorNear = false;
-    const auto cardinal = [&](int32_t d) {
+    const auto cardinal = [&](int32_t d)
+    {
         const DirectionStep step = GetDirectionStep(d);
         const int32_t tx = x + step.dx;
         const int32_t ty = y + step.dy;
         int32_t newZ = 0;
         if (tx >= 0 && ty >= 0 && check->GetNewZ(x, y, z, tx, ty, newZ, doorNear))
         {
-            result = StepResult{true, d,
-                                NiPoint3(static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(newZ))};
+            result = StepResult{
+                true, d, NiPoint3(static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(newZ))};
             return true;
         }
         return false;
@@ -228,7 +232,8 @@ bool QMObjectComponentMovementPlayer::RequestStep(int32_t direction, int32_t spe
     QMCellPosition referenceCell = ownerCell;
     int32_t referenceDirection = owner->GetDirection();
     int64_t referenceTime = std::max(ServerTimeNow(), m_lastDueTime);
-    const QMMove* last = !m_pending.empty() ? m_pending.back().get() : (!m_moves.empty() ? m_moves.back().get() : nullptr);
+    const QMMove* last =
+        !m_pending.empty() ? m_pending.back().get() : (!m_moves.empty() ? m_moves.back().get() : nullptr);
     if (last != nullptr)
     {
         referenceCell = last->GetFinalCell();
@@ -314,13 +319,14 @@ void QMObjectComponentMovementPlayer::SendMove(QMMove& move)
     if (IsBatching())
     {
         const QMCellPosition cell = move.GetFinalCell();
-        m_batch.push_back(
-            TimedMoveRecord{ServerTimeNow(), move.m_dueTime, move.m_sequence, direction, speedIndex, cell.x, cell.y, cell.z});
+        m_batch.push_back(TimedMoveRecord{ServerTimeNow(), move.m_dueTime, move.m_sequence, direction,
+                                          speedIndex, cell.x, cell.y, cell.z});
         return;
     }
     if (QMMovementManager* const movement = GetMovementManager())
     {
-        movement->SendMoveRequest(static_cast<uint8_t>(direction | (speedIndex == 2 ? 0x80 : 0)), move.m_sequence);
+        movement->SendMoveRequest(static_cast<uint8_t>(direction | (speedIndex == 2 ? 0x80 : 0)),
+                                  move.m_sequence);
     }
 }
 
@@ -530,8 +536,8 @@ bool QMObjectComponentMovementPlayer::MouseSteer(int32_t x, int32_t y, int32_t s
 
     // A viewport of no width has no run distance: steering walks.
     const float viewportWidth = right - left;
-    const bool farOut = viewportWidth != 0.0f &&
-                        std::sqrt(dx * dx + dy * dy) / viewportWidth > 0.33333334f * std::sqrt(cx * cx + cy * cy);
+    const bool farOut = viewportWidth != 0.0f && std::sqrt(dx * dx + dy * dy) / viewportWidth >
+                                                     0.33333334f * std::sqrt(cx * cx + cy * cy);
     int32_t speed = farOut || IsAlwaysRunOn() ? 2 : 1;
     const std::shared_ptr<IQMObject> owner = m_owner.lock();
     if (skipFrames > 0 && owner != nullptr && owner->GetMobileAnimation() != nullptr)
@@ -545,7 +551,8 @@ bool QMObjectComponentMovementPlayer::MouseSteer(int32_t x, int32_t y, int32_t s
     bool result = false;
     if (m_serverSteered != 0)
     {
-        if (direction != m_previousMouseDirection || (speed != m_previousMouseSpeed && direction != kDirectionNone))
+        if (direction != m_previousMouseDirection ||
+            (speed != m_previousMouseSpeed && direction != kDirectionNone))
         {
             if (QMMovementManager* const movement = GetMovementManager())
             {

@@ -30,10 +30,12 @@ public:
     virtual ~IPlayerStepCheck() = default;
     // Whether one can step from (x, y, z) to the neighbouring cell (tx, ty), at which height, and
     // whether a door lies near the current height there.
-    virtual bool GetNewZ(int32_t x, int32_t y, int32_t z, int32_t tx, int32_t ty, int32_t& newZ, bool& doorNear) = 0;
+    virtual bool GetNewZ(int32_t x, int32_t y, int32_t z, int32_t tx, int32_t ty, int32_t& newZ,
+                         bool& doorNear) = 0;
     // A diagonal step from the cell, or the cardinal it slides along: the direction taken and
     // the end point.
-    virtual bool CheckDiagonal(int32_t direction, float fx, float fy, float fz, int32_t& taken, NiPoint3& end) = 0;
+    virtual bool CheckDiagonal(int32_t direction, float fx, float fy, float fz, int32_t& taken,
+                               NiPoint3& end) = 0;
 };
 
 // Null restores the walk check.

@@ -32,7 +32,8 @@ bool QMObjectComponentMovementProjectile::Update(float dt)
     {
         return false;
     }
-    const auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(owner->GetComponent(kComponentGraphics));
+    const auto graphics =
+        std::dynamic_pointer_cast<IQMObjectGraphics>(owner->GetComponent(kComponentGraphics));
     if (graphics != nullptr)
     {
         dt = std::min(dt, kMaxDrawnFrameSeconds);

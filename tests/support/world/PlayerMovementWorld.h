@@ -9,8 +9,8 @@
 #include "tests/net/NetTestHelpers.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/world/ObjectMessageWorld.h"
-#include "world/objects/QMObjectComponentMovementMobile.h"
 #include "world/movement/QMMove.h"
+#include "world/objects/QMObjectComponentMovementMobile.h"
 #include "world/objects/QMObjectComponentMovementPlayer.h"
 
 #include <optional>
@@ -34,7 +34,8 @@ public:
         newZ = z;
         return true;
     }
-    bool CheckDiagonal(int32_t direction, float fx, float fy, float fz, int32_t& taken, NiPoint3& end) override
+    bool CheckDiagonal(int32_t direction, float fx, float fy, float fz, int32_t& taken,
+                       NiPoint3& end) override
     {
         calls.push_back("diagonal " + std::to_string(direction));
         static constexpr int32_t kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -133,8 +134,10 @@ public:
         GetObjectServices().shell = &shell;
         // Animated: mobiles and the player get a mobile animation.
         scope.world.services.AddDefinition(kHuman)->tileFlags = kAnimationTileFlag;
-        scope.world.services.playerMovement = [] { return std::make_shared<QMObjectComponentMovementPlayer>(); };
-        scope.world.services.mobileMovement = [] { return std::make_shared<QMObjectComponentMovementMobile>(); };
+        scope.world.services.playerMovement = []
+        { return std::make_shared<QMObjectComponentMovementPlayer>(); };
+        scope.world.services.mobileMovement = []
+        { return std::make_shared<QMObjectComponentMovementMobile>(); };
         QMObjectCreateInfo info(kPlayerSerial, 0, kHuman, true, 0, 100, 100, 0, 2, false, false);
         player = scope.world.manager->CreatePlayer(info);
         if (player != nullptr)

@@ -44,11 +44,11 @@ TEST_F(MoveMessagesTest, ABatchOfThreeRecordsIsOneHundredAndSixBytes)
     EXPECT_EQ(bytes[2], 106);
     EXPECT_EQ(bytes[3], 3);
     const Bytes record(bytes.begin() + 4 + 34, bytes.begin() + 4 + 68);
-    const Bytes expected{1, 2, 3, 4, 5, 6, 7, 8,                                 // request time
-                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE,         // due time
-                         7, 3,                                                   // sequence, direction
-                         0, 0, 0, 2,                                             // speed class
-                         0, 0, 0x03, 0xE8, 0, 0, 0x07, 0xD0, 0xFF, 0xFF, 0xFF, 0xFB}; // x, y, z
+    const Bytes expected{1,    2,    3,    4,    5,    6,    7,    8,    // request time
+                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, // due time
+                         7,    3,                                        // sequence, direction
+                         0,    0,    0,    2,                            // speed class
+                         0,    0,    0x03, 0xE8, 0,    0,    0x07, 0xD0, 0xFF, 0xFF, 0xFF, 0xFB}; // x, y, z
     EXPECT_EQ(record, expected);
 }
 
@@ -76,7 +76,8 @@ TEST(MoveAnswerHandlersTest, ARejectionIgnoresTheRunBitOfItsDirection)
     w.Frame(0);
     ASSERT_TRUE(w.movement->RequestStep(2, 1));
     w.Frame(16);
-    w.scope.movement->Receive_BLOCKED_MOVE(ReceiveBuilt(BuildMoveRejectedMessage(0, 90, 95, 0x84, -3), false));
+    w.scope.movement->Receive_BLOCKED_MOVE(
+        ReceiveBuilt(BuildMoveRejectedMessage(0, 90, 95, 0x84, -3), false));
     EXPECT_EQ(w.player->GetPosition(), (QMCellPosition{90, 95, -3}));
     EXPECT_EQ(w.player->GetDirection(), 4);
 }

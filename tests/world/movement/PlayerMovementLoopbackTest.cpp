@@ -118,8 +118,10 @@ protected:
         assets->MountPackages();
         assets->LoadStringDictionary();
         assets->InitAssetMap();
-        assets->GetRegistry().Register(kResourceSectorTerrainStatic, std::make_shared<QMSectorInstanceBinaryFactory>());
-        assets->GetRegistry().Register(kResourceFacetDefinition, std::make_shared<QMFacetDefinitionBinaryFactory>());
+        assets->GetRegistry().Register(kResourceSectorTerrainStatic,
+                                       std::make_shared<QMSectorInstanceBinaryFactory>());
+        assets->GetRegistry().Register(kResourceFacetDefinition,
+                                       std::make_shared<QMFacetDefinitionBinaryFactory>());
         assets->GetRegistry().Register(kResourceTerrainDefinition,
                                        std::make_shared<QMTerrainDefinitionBinaryFactory>());
         ASSERT_TRUE(LoadLegacyTerrainMapTable());
@@ -241,11 +243,13 @@ protected:
         config.playerZ = static_cast<int16_t>(StartHeight());
         config.playerDirection = 2;
         m_shard = std::make_unique<HoldingShard>(config);
-        m_shard->SetStepHeightRule([this](uint16_t x, uint16_t y, int8_t z) {
-            std::lock_guard<std::mutex> lock(m_heightsMutex);
-            const auto found = m_heights.find({x, y});
-            return found != m_heights.end() ? static_cast<int8_t>(found->second) : z;
-        });
+        m_shard->SetStepHeightRule(
+            [this](uint16_t x, uint16_t y, int8_t z)
+            {
+                std::lock_guard<std::mutex> lock(m_heightsMutex);
+                const auto found = m_heights.find({x, y});
+                return found != m_heights.end() ? static_cast<int8_t>(found->second) : z;
+            });
         std::string error;
         ASSERT_TRUE(m_shard->Open(error)) << error;
         m_shard->Start();
@@ -255,13 +259,13 @@ protected:
         ASSERT_TRUE(GetLoginManager()->IsInWorld());
 
         QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
-                                m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction, false,
-                                false);
+                                m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction,
+                                false, false);
         w.scope.world.services.AddDefinition(m_host.player.typeId);
         m_player = w.scope.world.manager->CreatePlayer(info);
         ASSERT_NE(m_player, nullptr);
-        m_movement =
-            std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(m_player->GetComponent(kComponentMovement));
+        m_movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
+            m_player->GetComponent(kComponentMovement));
         ASSERT_NE(m_movement, nullptr);
         // Steps a tenth of a second long keep the walk short.
         m_movement->SetSpeedModeBits(0x01);
@@ -367,10 +371,12 @@ protected:
         m_movement->ReleaseDirectionKey(2);
         m_shard->Hold(false);
         Ping();
-        ASSERT_TRUE(RunUntil([&] {
-            return m_movement->GetMoves().empty() && m_movement->GetPendingMoves().empty() &&
-                   m_shard->GetStepsAcknowledged() == SentSequences().size();
-        }));
+        ASSERT_TRUE(RunUntil(
+            [&]
+            {
+                return m_movement->GetMoves().empty() && m_movement->GetPendingMoves().empty() &&
+                       m_shard->GetStepsAcknowledged() == SentSequences().size();
+            }));
         ExpectClientMatchesShard();
     }
 
@@ -460,7 +466,8 @@ TEST_F(PlayerMovementLoopbackTest, AtMostFourStepsAreInFlightAndARejectionSnapsT
     ASSERT_TRUE(m_movement->RequestStep(2, 2));
     ASSERT_TRUE(RunUntil([&] { return m_shard->GetStepsRejected() == 1u; }));
     // Only the rejected step was outstanding: the player is back where the shard has it, at once.
-    ASSERT_TRUE(RunUntil([&] { return m_player->GetPosition() == before && m_movement->GetMoves().empty(); }));
+    ASSERT_TRUE(
+        RunUntil([&] { return m_player->GetPosition() == before && m_movement->GetMoves().empty(); }));
     EXPECT_EQ(m_shard->GetResyncsAnswered(), 1u);
     ExpectClientMatchesShard();
 

@@ -153,9 +153,9 @@ TEST(MoveDirectionsTest, VectorsAndAnglesMapToTheEightDirections)
         float degrees;
         int32_t direction;
     };
-    const Case cases[] = {{0.0f, 4},   {22.4f, 4},  {22.5f, 3},  {67.5f, 2},  {112.5f, 1}, {157.5f, 0},
-                          {202.5f, 7}, {247.5f, 6}, {292.5f, 5}, {337.5f, 4}, {360.0f, 4}, {400.0f, 3},
-                          {-10.0f, 4}};
+    const Case cases[] = {{0.0f, 4},   {22.4f, 4},  {22.5f, 3},  {67.5f, 2},  {112.5f, 1},
+                          {157.5f, 0}, {202.5f, 7}, {247.5f, 6}, {292.5f, 5}, {337.5f, 4},
+                          {360.0f, 4}, {400.0f, 3}, {-10.0f, 4}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(DirectionFromAngle(c.degrees), c.direction) << c.degrees;

@@ -30,7 +30,8 @@ protected:
         CreateOrUpdateObject(args);
         mobile = w.scope.world.manager->FindObject(kMobileSerial);
         ASSERT_NE(mobile, nullptr);
-        movement = std::dynamic_pointer_cast<QMObjectComponentMovementMobile>(mobile->GetComponent(kComponentMovement));
+        movement = std::dynamic_pointer_cast<QMObjectComponentMovementMobile>(
+            mobile->GetComponent(kComponentMovement));
         ASSERT_NE(movement, nullptr);
     }
 
@@ -106,7 +107,8 @@ TEST_F(MobileMovementTest, TheSamePositionAndDirectionQueueNothing)
 
 TEST_F(MobileMovementTest, AnUndrawnMobileThrowsItsMovesAway)
 {
-    const auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(mobile->GetComponent(kComponentGraphics));
+    const auto graphics =
+        std::dynamic_pointer_cast<IQMObjectGraphics>(mobile->GetComponent(kComponentGraphics));
     ASSERT_NE(graphics, nullptr);
     movement->EnqueueMobileMove({106, 100, 0}, 2, 1);
     graphics->Unbuild();

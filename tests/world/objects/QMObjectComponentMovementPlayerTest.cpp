@@ -181,13 +181,14 @@ TEST_F(PlayerMovementTest, WithTheAccountFlagTenStepsAreInFlightSentAsTimedRecor
     }
     ASSERT_GE(first.size(), 4u + 34u);
     const auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(first[at]) << 24 | first[at + 1] << 16 | first[at + 2] << 8 | first[at + 3];
+        return static_cast<uint32_t>(first[at]) << 24 | first[at + 1] << 16 | first[at + 2] << 8 |
+               first[at + 3];
     };
-    EXPECT_EQ(first[4 + 17], 2);        // direction
-    EXPECT_EQ(u32(4 + 18), 0u);         // speed class 0 under mode bit 0x04
-    EXPECT_EQ(u32(4 + 22), 101u);       // x
-    EXPECT_EQ(u32(4 + 26), 100u);       // y
-    EXPECT_EQ(u32(4 + 30), 0u);         // z
+    EXPECT_EQ(first[4 + 17], 2);  // direction
+    EXPECT_EQ(u32(4 + 18), 0u);   // speed class 0 under mode bit 0x04
+    EXPECT_EQ(u32(4 + 22), 101u); // x
+    EXPECT_EQ(u32(4 + 26), 100u); // y
+    EXPECT_EQ(u32(4 + 30), 0u);   // z
 }
 
 TEST_F(PlayerMovementTest, TooManyPendingStepsThrottleUntilAtMostOneIsPending)
@@ -499,8 +500,8 @@ TEST_F(PlayerMovementTest, TheAutorunStateMachineFollowsItsEvents)
         int32_t state;
     };
     const Case cases[] = {
-        {{0}, 1}, {{0, 1}, 0}, {{0, 2}, 2}, {{0, 2, 1}, 0}, {{0, 2, 3}, 3}, {{0, 2, 3, 1}, 4}, {{0, 2, 3, 1, 0}, 1},
-        {{1, 2, 3}, 0}, {{0, 3}, 1},
+        {{0}, 1},          {{0, 1}, 0},          {{0, 2}, 2},    {{0, 2, 1}, 0}, {{0, 2, 3}, 3},
+        {{0, 2, 3, 1}, 4}, {{0, 2, 3, 1, 0}, 1}, {{1, 2, 3}, 0}, {{0, 3}, 1},
     };
     for (const Case& c : cases)
     {

@@ -25,8 +25,8 @@ protected:
         ASSERT_TRUE(projectile->Attach(owner, nullptr));
         owner->AddComponent(kComponentMovement, projectile);
         // A straight flight east in world units, at height 0.
-        projectile->SetFlightPath({NiPoint3(10.0f, 0.0f, -20.0f), NiPoint3(12.0f, 0.0f, -20.0f),
-                                   NiPoint3(14.0f, 0.0f, -20.0f)});
+        projectile->SetFlightPath(
+            {NiPoint3(10.0f, 0.0f, -20.0f), NiPoint3(12.0f, 0.0f, -20.0f), NiPoint3(14.0f, 0.0f, -20.0f)});
     }
 
     ScopedFakeObjectWorld fake;
