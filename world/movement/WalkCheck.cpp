@@ -39,6 +39,14 @@ constexpr int32_t kStepX[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
 constexpr int32_t kStepY[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
 
 HouseCustomizationQuery g_houseQuery = nullptr;
+IWalkWorld* g_walkWorld = nullptr;
+
+// Definitions are outside data: a wild height must not overflow the sums below.
+int32_t Bounded(int64_t value)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, -WalkCheck::kHeightLimit, WalkCheck::kHeightLimit));
+}
 
 bool IsGhostPassable(uint32_t type)
 {
@@ -132,6 +140,16 @@ IWalkWorld& GetLiveWalkWorld()
     return world;
 }
 
+void SetWalkWorld(IWalkWorld* world)
+{
+    g_walkWorld = world;
+}
+
+IWalkWorld& GetWalkWorld()
+{
+    return g_walkWorld != nullptr ? *g_walkWorld : GetLiveWalkWorld();
+}
+
 WalkMode WalkCheck::GetWalkMode()
 {
     if (m_world.IsSpeedUpOn())
@@ -153,8 +171,9 @@ WalkMode WalkCheck::GetWalkMode()
 
 int32_t WalkCheck::GetObjectTop(const IQMObject& object)
 {
-    const int32_t z = object.GetPosition().z;
-    return object.HasFlagBit10() ? z + object.GetHeight() / 2 : z + object.GetHeight();
+    const int64_t z = Bounded(object.GetPosition().z);
+    const int64_t height = Bounded(object.GetHeight());
+    return Bounded(object.HasFlagBit10() ? z + height / 2 : z + height);
 }
 
 void WalkCheck::CollectWalkRecords(int32_t x, int32_t y, WalkMode mode, std::vector<WalkRecord>& records)
@@ -208,18 +227,18 @@ void WalkCheck::CollectWalkRecords(int32_t x, int32_t y, WalkMode mode, std::vec
         {
             continue;
         }
-        const int32_t bottom = object->GetPosition().z;
+        const int32_t bottom = Bounded(object->GetPosition().z);
+        const int32_t height = Bounded(object->GetHeight());
+        const int32_t top = GetObjectTop(*object);
         if ((mode == kWalkModeNormal || mode == kWalkModeFlying) && mobilesBlock && object->IsMobile() &&
             !IsDeadBodyType(object->GetType()) && (object->GetStatusFlags() & kStatusFlagPassMobiles) == 0)
         {
-            records.push_back(
-                WalkRecord{kWalkSolid, bottom, GetObjectTop(*object) + kHeadroom, kHeadroom, 1});
+            records.push_back(WalkRecord{kWalkSolid, bottom, top + kHeadroom, kHeadroom, 1});
             continue;
         }
         if (mode == kWalkModeUnrestricted)
         {
-            records.push_back(WalkRecord{kWalkSurface | kWalkBridge, bottom, GetObjectTop(*object),
-                                         object->GetHeight(), 1});
+            records.push_back(WalkRecord{kWalkSurface | kWalkBridge, bottom, top, height, 1});
             continue;
         }
 
@@ -269,9 +288,11 @@ void WalkCheck::CollectWalkRecords(int32_t x, int32_t y, WalkMode mode, std::vec
         }
         if (flags != 0)
         {
-            records.push_back(WalkRecord{flags, bottom, GetObjectTop(*object), object->GetHeight(), 1});
+            records.push_back(WalkRecord{flags, bottom, top, height, 1});
         }
     }
+    // Keep the capacity, not the objects: a check kept for the session must not hold them alive.
+    m_contents.clear();
 }
 
 void WalkCheck::GetStartZ(int32_t x, int32_t y, int32_t z, WalkMode mode, int32_t& floor, int32_t& reach)

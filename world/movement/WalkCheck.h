@@ -83,6 +83,10 @@ public:
 // The live world: the world manager, the object manager, the movement manager's speed-up flag
 // and the installed housing query.
 IWalkWorld& GetLiveWalkWorld();
+// The world the player's steps are checked against: the live world unless another one is
+// installed (null restores the live world).
+void SetWalkWorld(IWalkWorld* world);
+IWalkWorld& GetWalkWorld();
 
 class WalkCheck
 {
@@ -98,6 +102,8 @@ public:
     static constexpr int32_t kDoorReach = 3;
     static constexpr int32_t kHoverReach = 25;
     static constexpr int32_t kNoHeight = -128;
+    // Heights of objects are kept within this, whatever their definitions say.
+    static constexpr int32_t kHeightLimit = 1000000;
 
     explicit WalkCheck(IWalkWorld& world) : m_world(world) {}
 
@@ -123,7 +129,8 @@ private:
     bool TryStep(int32_t direction, int32_t x, int32_t y, int32_t z, WalkStep& step);
 
     IWalkWorld& m_world;
-    // Reused between calls: the check runs several times for every step request.
+    // Reused between calls (emptied after each): the check runs several times for every step
+    // request.
     std::vector<WalkRecord> m_startRecords;
     std::vector<WalkRecord> m_targetRecords;
     std::vector<QMObjectPtr> m_contents;

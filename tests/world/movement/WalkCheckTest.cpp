@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace
 {
 constexpr uint64_t kImpassable = 0x40;
@@ -87,6 +89,35 @@ TEST_F(WalkCheckTest, ObjectTopIsHalfTheHeightForBridges)
     const auto stairs = world.AddObject(1, 1, 4, kSurface | kBridge, 11);
     EXPECT_EQ(WalkCheck::GetObjectTop(*block), 14);
     EXPECT_EQ(WalkCheck::GetObjectTop(*stairs), 9);
+}
+
+TEST_F(WalkCheckTest, WildDefinitionHeightsAreBounded)
+{
+    const auto tower = world.AddObject(11, 10, 5, kImpassable, INT32_MAX);
+    const auto pit = world.AddObject(12, 10, 5, kSurface | kBridge, INT32_MIN);
+    EXPECT_EQ(WalkCheck::GetObjectTop(*tower), WalkCheck::kHeightLimit);
+    EXPECT_EQ(WalkCheck::GetObjectTop(*pit), 5 - WalkCheck::kHeightLimit / 2);
+    EXPECT_FALSE(StepEast(0).ok);
+    int32_t newZ = 0;
+    bool door = false;
+    EXPECT_TRUE(check.GetNewZ(11, 10, 0, 12, 10, newZ, door));
+}
+
+TEST_F(WalkCheckTest, ThePlayersStepsUseTheLiveWorldUnlessAnotherIsInstalled)
+{
+    EXPECT_EQ(&GetWalkWorld(), &GetLiveWalkWorld());
+    SetWalkWorld(&world);
+    EXPECT_EQ(&GetWalkWorld(), &world);
+    SetWalkWorld(nullptr);
+    EXPECT_EQ(&GetWalkWorld(), &GetLiveWalkWorld());
+}
+
+TEST_F(WalkCheckTest, TheCheckHoldsNoObjectAfterACall)
+{
+    std::weak_ptr<QMObject> watched = world.AddObject(11, 10, 0, kImpassable, 20);
+    EXPECT_FALSE(StepEast(0).ok);
+    world.cells.clear();
+    EXPECT_TRUE(watched.expired());
 }
 
 // --- records ---
