@@ -1,6 +1,7 @@
-// Fuzz target for the object creation, update and equipment messages: the input is a sequence
-// of messages, each a selector byte, a 1-byte body length and the body; they run in order
-// against one object manager, so later messages update, move and delete what earlier ones made.
+// Fuzz target for the object creation, update, equipment and move-answer messages: the input is
+// a sequence of messages, each a selector byte, a 1-byte body length and the body; they run in
+// order against one object manager and its player, so later messages update, move and delete
+// what earlier ones made. One selector plays a frame of the movement instead of a message.
 #include "net/core/BasicNetBuffer.h"
 #include "world/definitions/QMObjectDefinitionBase.h"
 #include "world/movement/QMMovementManager.h"
@@ -68,7 +69,9 @@ constexpr Handler kHandlers[] = {{0x1A, true, false},  {0x78, true, false},  {0x
                                  {0xF7, true, false},  {0x77, false, false}, {0x20, false, false},
                                  {0x1D, false, false}, {0x2F, false, false}, {0x32, false, false},
                                  {0xF2, false, false}, {0xBF, true, true},   {0xBF, true, true},
-                                 {0x2E, false, false}, {0x89, true, false},  {0xBF, true, true}};
+                                 {0x2E, false, false}, {0x89, true, false},  {0xBF, true, true},
+                                 {0x22, false, false}, {0x21, false, false}, {0x00, false, false}};
+constexpr size_t kFrameSelector = 17;
 
 void Dispatch(size_t which, const QMNetMessageReceivePtr& message, QMMovementManager& movement,
               QMEquipmentManager& equipment)
@@ -117,8 +120,16 @@ void Dispatch(size_t which, const QMNetMessageReceivePtr& message, QMMovementMan
     case 13:
         equipment.OnCorpseEquipment(message);
         break;
-    default:
+    case 14:
         equipment.OnMobileAction(message);
+        break;
+    case 15:
+        movement.Receive_MOVE_OK(message);
+        break;
+    case 16:
+        movement.Receive_BLOCKED_MOVE(message);
+        break;
+    default:
         break;
     }
 }
@@ -138,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QMMovementManager* const movement = CreateMovementManager();
     QMEquipmentManager* const equipment = CreateEquipmentManager();
     objects->SetGridCenter(1000, 1000);
+    QMObjectCreateInfo playerInfo(1, 0, 10000400, true, 0, 1000, 1000, 0, 2, false, false);
+    objects->CreatePlayer(playerInfo);
 
     size_t offset = 0;
     while (offset + 2 <= size)
@@ -148,6 +161,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (length > size - offset)
         {
             length = size - offset;
+        }
+        if (which == kFrameSelector)
+        {
+            // The body's length is the frame time in hundredths of a second.
+            movement->Update(static_cast<float>(length) * 0.01f);
+            offset += length;
+            continue;
         }
         const Handler& handler = kHandlers[which];
         auto buffer = std::make_shared<BasicNetBuffer>();

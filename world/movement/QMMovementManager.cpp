@@ -6,11 +6,13 @@
 #include "core/threads/Clock.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
+#include "net/core/MessageFieldWriters.h"
 #include "net/core/QMCallback.h"
 #include "world/movement/ObjectMessages.h"
 #include "world/objects/MovementComponentOps.h"
 #include "world/objects/ObjectMessageServices.h"
 #include "world/objects/QMObjectComponentMovement.h"
+#include "world/objects/QMObjectComponentMovementPlayer.h"
 #include "world/objects/QMObjectManager.h"
 #include "world/objects/StatusAccessors.h"
 
@@ -25,6 +27,7 @@ bool g_speedUp = false;
 
 constexpr uint16_t kSetFacetCommand = 0x08;
 constexpr uint16_t kMoveModeCommand = 0x26;
+constexpr uint16_t kSteeringCommand = 0x33;
 
 } // namespace
 
@@ -105,7 +108,8 @@ void QMMovementManager::RegisterHandlers()
 {
     using M = QMMovementManager;
     RegisterMessageHandler(0x20, MakeClassCallback(this, &M::Receive_PLAYER_UPDATE));
-    // 0x22 and 0x21 (move acknowledged, move rejected) belong to the player's movement.
+    RegisterMessageHandler(0x22, MakeClassCallback(this, &M::Receive_MOVE_OK));
+    RegisterMessageHandler(0x21, MakeClassCallback(this, &M::Receive_BLOCKED_MOVE));
     RegisterMessageHandler(0x1A, MakeClassCallback(this, &M::Receive_ITEM));
     RegisterMessageHandler(0xF3, MakeClassCallback(this, &M::Receive_WORLD_OBJ));
     RegisterMessageHandler(0x77, MakeClassCallback(this, &M::Receive_MOBILE_UPDATE));
@@ -182,6 +186,145 @@ void QMMovementManager::SendTimeSyncRequest()
     if (connection != nullptr && message != nullptr)
     {
         connection->Send(message);
+    }
+}
+
+namespace
+{
+void SendOnGameConnection(const QMNetMessageSendPtr& message)
+{
+    const std::shared_ptr<GameServerConnection> connection = GetGameServerConnection();
+    if (connection != nullptr && message != nullptr)
+    {
+        connection->Send(message);
+    }
+}
+
+QMObjectComponentMovementPlayer* FindPlayerMovement(const QMObjectPtr& player)
+{
+    return player != nullptr ? dynamic_cast<QMObjectComponentMovementPlayer*>(
+                                   player->GetComponent(kComponentMovement).get())
+                             : nullptr;
+}
+} // namespace
+
+QMNetMessageSendPtr BuildMoveRequest(uint8_t direction, uint8_t sequence)
+{
+    QMNetMessageSendPtr message = CreateGameMessage(0x02, false);
+    if (message != nullptr)
+    {
+        message->WriteUInt8(direction);
+        message->WriteUInt8(sequence);
+        message->WriteUInt32(0);
+    }
+    return message;
+}
+
+QMNetMessageSendPtr BuildTimedMoves(const std::vector<TimedMoveRecord>& batch)
+{
+    QMNetMessageSendPtr message = CreateGameMessage(0xF0, true);
+    if (message == nullptr)
+    {
+        return nullptr;
+    }
+    message->WriteUInt8(static_cast<uint8_t>(batch.size()));
+    for (const TimedMoveRecord& record : batch)
+    {
+        message->WriteUInt64(static_cast<uint64_t>(record.sendTime));
+        message->WriteUInt64(static_cast<uint64_t>(record.dueTime));
+        message->WriteUInt8(record.sequence);
+        message->WriteUInt8(record.direction);
+        message->WriteUInt32(static_cast<uint32_t>(record.speedIndex));
+        message->WriteUInt32(static_cast<uint32_t>(record.x));
+        message->WriteUInt32(static_cast<uint32_t>(record.y));
+        message->WriteUInt32(static_cast<uint32_t>(record.z));
+    }
+    return message;
+}
+
+QMNetMessageSendPtr BuildResyncRequest()
+{
+    QMNetMessageSendPtr message = CreateGameMessage(0x22, false);
+    if (message != nullptr)
+    {
+        message->WriteUInt8(0);
+        message->WriteUInt8(0);
+    }
+    return message;
+}
+
+QMNetMessageSendPtr BuildSteeringNotice(uint32_t serial, uint8_t firstDirection, uint8_t secondDirection,
+                                        uint8_t speed)
+{
+    QMNetMessageSendPtr message = CreateGeneralMessage(kSteeringCommand);
+    if (message != nullptr)
+    {
+        message->WriteUInt32(serial);
+        message->WriteUInt8(firstDirection);
+        message->WriteUInt8(secondDirection);
+        message->WriteUInt8(speed);
+    }
+    return message;
+}
+
+void QMMovementManager::SendMoveRequest(uint8_t direction, uint8_t sequence)
+{
+    SendOnGameConnection(BuildMoveRequest(direction, sequence));
+}
+
+void QMMovementManager::SendTimedMoves(const std::vector<TimedMoveRecord>& batch)
+{
+    SendOnGameConnection(BuildTimedMoves(batch));
+}
+
+void QMMovementManager::SendResyncRequest()
+{
+    SendOnGameConnection(BuildResyncRequest());
+}
+
+void QMMovementManager::SendSteeringNotice(uint8_t firstDirection, uint8_t secondDirection, uint8_t speed)
+{
+    QMObjectManager* const objects = GetObjectManager();
+    const QMObjectPtr player = objects != nullptr ? objects->GetPlayer() : nullptr;
+    const uint32_t serial = player != nullptr ? ObjectIdLow(player->GetId()) : 0;
+    SendOnGameConnection(BuildSteeringNotice(serial, firstDirection, secondDirection, speed));
+}
+
+void QMMovementManager::Receive_MOVE_OK(QMNetMessageReceivePtr message)
+{
+    QMObjectManager* const objects = GetObjectManager();
+    const QMObjectPtr player = objects != nullptr ? objects->GetPlayer() : nullptr;
+    if (player == nullptr)
+    {
+        return;
+    }
+    const uint8_t sequence = ReadMessageU8(*message);
+    ReadMessageU8(*message); // not used
+    QMObjectComponentMovementPlayer* const movement = FindPlayerMovement(player);
+    if (movement == nullptr)
+    {
+        return;
+    }
+    movement->OnMoveAcknowledged(sequence);
+    GetObjectMessageServices().CheckCurrentTargetRange();
+}
+
+void QMMovementManager::Receive_BLOCKED_MOVE(QMNetMessageReceivePtr message)
+{
+    QMObjectManager* const objects = GetObjectManager();
+    const QMObjectPtr player = objects != nullptr ? objects->GetPlayer() : nullptr;
+    if (player == nullptr)
+    {
+        return;
+    }
+    const uint8_t sequence = ReadMessageU8(*message);
+    const uint16_t x = ReadMessageU16(*message);
+    const uint16_t y = ReadMessageU16(*message);
+    const uint8_t direction = ReadMessageU8(*message);
+    const auto z = static_cast<int8_t>(ReadMessageU8(*message));
+    if (QMObjectComponentMovementPlayer* const movement = FindPlayerMovement(player))
+    {
+        movement->OnMoveRejected(sequence, x, y, z, direction & 0x7F);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QMObjectComponentMovement;
+struct TimedMoveRecord;
 
 // The values a creation or update message passes to CreateOrUpdateObject.
 struct ObjectUpdateArgs
@@ -75,6 +76,12 @@ public:
     uint32_t GetSyncRequestsSent() const { return m_syncRequestsSent; }
     void SendTimeSyncRequest();
 
+    // The player's move messages, sent on the game connection at once.
+    void SendMoveRequest(uint8_t direction, uint8_t sequence);
+    void SendTimedMoves(const std::vector<TimedMoveRecord>& batch);
+    void SendResyncRequest();
+    void SendSteeringNotice(uint8_t firstDirection, uint8_t secondDirection, uint8_t speed);
+
     // Handlers.
     void Receive_PLAYER_UPDATE(QMNetMessageReceivePtr message);
     void Receive_ITEM(QMNetMessageReceivePtr message);
@@ -88,6 +95,8 @@ public:
     void Receive_WORLD_OBJ_LIST(QMNetMessageReceivePtr message);
     void Receive_SET_FACET(QMNetMessageReceivePtr message);
     void Receive_MOVE_MODE(QMNetMessageReceivePtr message);
+    void Receive_MOVE_OK(QMNetMessageReceivePtr message);
+    void Receive_BLOCKED_MOVE(QMNetMessageReceivePtr message);
 
 private:
     int64_t m_clockOffset = 0;
@@ -102,6 +111,13 @@ private:
 
 // The 0xF1 request carrying the local milliseconds.
 QMNetMessageSendPtr BuildTimeSyncRequest(int64_t localMs);
+// The player's move messages: 0x02 step, 0xF0 timed batch, 0x22 resynchronisation request and
+// 0xBF sub-command 0x33 steering notice (serial 0 without a player).
+QMNetMessageSendPtr BuildMoveRequest(uint8_t direction, uint8_t sequence);
+QMNetMessageSendPtr BuildTimedMoves(const std::vector<TimedMoveRecord>& batch);
+QMNetMessageSendPtr BuildResyncRequest();
+QMNetMessageSendPtr BuildSteeringNotice(uint32_t serial, uint8_t firstDirection, uint8_t secondDirection,
+                                        uint8_t speed);
 
 // The process-wide manager.
 QMMovementManager* CreateMovementManager();

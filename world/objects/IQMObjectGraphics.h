@@ -34,6 +34,9 @@ public:
     virtual void SetHasEquipment(bool) {}
     // A tile animation whose animation definition already has a loaded frame set.
     virtual bool HasLoadedFrameSet() const { return false; }
+    // A projectile's graphics follow its flight: it moved, or it reached its end.
+    virtual void OnProjectileMoved() {}
+    virtual void OnProjectileArrived() {}
 };
 
 class IQMMobileAnimation : public IQMObjectGraphics
@@ -48,6 +51,13 @@ public:
     // animation set has it and the frame is below its count).
     virtual void SetHoldPose(bool /*hold*/) {}
     virtual void HoldPose(uint16_t /*animation*/, uint16_t /*frame*/) {}
+    // Whether the animation has a drawable that is drawn; the moves of an undrawn mobile are
+    // thrown away.
+    virtual bool HasDrawnDrawable() const { return IsBuilt(); }
+    // Switches to the standing animation unless it is shown; true when it switched.
+    virtual bool ReturnToStand() { return false; }
+    // Plays the walk (true) or run animation.
+    virtual void PlayMoveAnimation(bool /*walk*/) {}
 };
 
 class IQMObjectLighting : public IQMObjectComponent

@@ -1,6 +1,6 @@
 // The operations of the mobile and player movement components that the object messages and
-// the equipment manager call. The movement components implement them; an object whose
-// movement component lacks them is treated as having none.
+// the equipment manager call, so that they need not know the component classes. The mobile and
+// player movement components implement them.
 #pragma once
 
 #include "world/objects/ObjectTypes.h"
@@ -25,5 +25,6 @@ public:
     // Speed 0 turns without a step.
     virtual bool RequestStep(int32_t direction, int32_t speed) = 0;
     virtual void SetSpeedModeBits(uint8_t bits) = 0;
+    // A mount whose movement the server steers: no step is predicted while it is on.
     virtual void SetSpecialMount(bool on) = 0;
 };

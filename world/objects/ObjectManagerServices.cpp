@@ -9,6 +9,8 @@
 #include "world/objects/IQMObject.h"
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectComponentEquipment.h"
+#include "world/objects/QMObjectComponentMovementMobile.h"
+#include "world/objects/QMObjectComponentMovementPlayer.h"
 
 #include <atomic>
 
@@ -36,6 +38,16 @@ uint8_t ObjectManagerServices::GetCurrentFacet()
     const QMWorldManager* const world = GetWorldManager();
     const int32_t facet = world != nullptr ? world->GetFacet() : -1;
     return facet >= 0 ? static_cast<uint8_t>(facet) : 0;
+}
+
+std::shared_ptr<IQMObjectComponent> ObjectManagerServices::CreateMobileMovement()
+{
+    return std::make_shared<QMObjectComponentMovementMobile>();
+}
+
+std::shared_ptr<IQMObjectComponent> ObjectManagerServices::CreatePlayerMovement()
+{
+    return std::make_shared<QMObjectComponentMovementPlayer>();
 }
 
 void ObjectManagerServices::RemoveFromWearer(const std::shared_ptr<IQMObject>& item)

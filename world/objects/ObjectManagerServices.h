@@ -49,9 +49,9 @@ public:
     // A new object was placed: the waypoint manager re-evaluates it and every waypoint.
     virtual void OnObjectPlaced(const std::shared_ptr<IQMObject>&) {}
 
-    // Movement components (type 1); null while movement is absent.
-    virtual std::shared_ptr<IQMObjectComponent> CreateMobileMovement() { return nullptr; }
-    virtual std::shared_ptr<IQMObjectComponent> CreatePlayerMovement() { return nullptr; }
+    // Movement components (type 1): the defaults make the mobile and player components.
+    virtual std::shared_ptr<IQMObjectComponent> CreateMobileMovement();
+    virtual std::shared_ptr<IQMObjectComponent> CreatePlayerMovement();
 
     // Equipment: the defaults ask the equipment manager when it exists.
     virtual void RemoveFromWearer(const std::shared_ptr<IQMObject>& item);

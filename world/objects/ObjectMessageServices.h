@@ -52,6 +52,16 @@ public:
     // Boats: the mover of a multi stops; a mobile leaves its carrier.
     virtual void StopMultiMover(uint64_t /*id*/) {}
     virtual void RemovePassenger(uint64_t /*carrierId*/, uint64_t /*id*/) {}
+    // A mobile that ended its walk on a moving multi boards it at its cell.
+    virtual void AddPassenger(uint64_t /*multiId*/, uint64_t /*id*/, int32_t /*x*/, int32_t /*y*/,
+                              int32_t /*z*/)
+    {
+    }
+    // How far a moving multi's passengers are drawn off their place; 0 without a mover.
+    virtual float GetMultiNudge(uint64_t /*multiId*/) { return 0.0f; }
+
+    // Targeting: clears the current target once it lies more than 18 cells away.
+    virtual void CheckCurrentTargetRange() {}
 
     // Game systems: the pet list loses its last entry (false when empty).
     virtual bool PopLastPet() { return false; }

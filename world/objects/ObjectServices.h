@@ -86,6 +86,16 @@ class IWorldViewerAccess
 public:
     virtual ~IWorldViewerAccess() = default;
     virtual NiPoint3 GetHeightAxis() const = 0;
+    // The vector by which moving objects are drawn off their exact place.
+    virtual NiPoint3 GetDepthBias() const { return NiPoint3(0.0f, 0.0f, 0.0f); }
+    // The camera's viewport as fractions of the window: left, right, top, bottom.
+    virtual void GetViewportFractions(float& left, float& right, float& top, float& bottom) const
+    {
+        left = 0.0f;
+        right = 1.0f;
+        top = 1.0f;
+        bottom = 0.0f;
+    }
 };
 
 class IGameInterfaceAccess
@@ -119,6 +129,20 @@ public:
     // Shows the current cursor again, so that its war or peace variant is picked.
     virtual void ReapplyCursor() = 0;
     virtual void DebugPrint(const char* text) = 0;
+    // The player's movement options "AlwaysRun", "EnableAutorun" and "EnablePathfinding".
+    virtual bool IsAlwaysRunOn() { return false; }
+    virtual bool IsAutorunEnabled() { return true; }
+    virtual bool IsPathfindingEnabled() { return true; }
+    // The mouse cursor: hidden (its display counter below 0), and its position in the window's
+    // client coordinates (false when unknown).
+    virtual bool IsCursorHidden() { return false; }
+    virtual bool GetCursorPosition(int32_t& /*x*/, int32_t& /*y*/) { return false; }
+    // The window's client size.
+    virtual void GetClientSize(int16_t& width, int16_t& height)
+    {
+        width = 0;
+        height = 0;
+    }
 };
 
 class ILoginAccess
