@@ -75,6 +75,9 @@ public:
     uint32_t GetRendererFailed() const { return m_rendererFailed; }
     void SetRendererFailed(uint32_t value) { m_rendererFailed = value; }
     void GetClientVersion(int& a, int& b, int& c, int& d, int& e) const;
+    // Written by the player's status when war mode changes; the cursor shows its variant.
+    int32_t GetWarModeState() const { return m_warModeState; }
+    void SetWarModeState(int32_t value) { m_warModeState = value; }
 
     // Ends a start-up that cannot go on (no window, hence no renderer): a clear line on the
     // error output, the run flag cleared and a failing exit code for the process.
@@ -97,6 +100,7 @@ private:
     LogSink* m_infoLog = nullptr;
     float m_appTime = 0.0f;
     float m_frameSeconds = 0.0f;
+    int32_t m_warModeState = 0;
     std::unique_ptr<std::mutex> m_lock;
     bool m_interfaceShown = true;
     std::string m_basePath;

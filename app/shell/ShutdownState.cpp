@@ -6,6 +6,7 @@
 #include "app/shell/AppHandlerServices.h"
 #include "app/shell/AppObjectManagerServices.h"
 #include "app/shell/AppObjectMessageServices.h"
+#include "app/shell/AppShellAccess.h"
 #include "app/threads/QMThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
@@ -79,6 +80,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     DestroyMovementManager(); // empties its component list first
     RemoveAppObjectMessageServices();
     RemoveAppObjectManagerServices();
+    RemoveAppShellAccess();
     HandlerInstance<MobileStatusPacketHandler>::Destroy();
     HandlerInstance<SkillsMessageHandler>::Destroy();
     HandlerInstance<ChatPacketHandler>::Destroy();

@@ -10,6 +10,7 @@
 #include "app/shell/AppHandlerServices.h"
 #include "app/shell/AppObjectManagerServices.h"
 #include "app/shell/AppObjectMessageServices.h"
+#include "app/shell/AppShellAccess.h"
 #include "app/shell/AppLanguageServices.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
@@ -148,6 +149,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     }
     // Message-handler objects with their server-message handlers, in their fixed order: the
     // equipment, movement and container managers, the target and combat handlers, then:
+    InstallAppShellAccess();
     InstallAppObjectManagerServices();
     InstallAppObjectMessageServices();
     CreateEquipmentManager()->RegisterHandlers();

@@ -27,6 +27,7 @@
 #include "ui/script/LuaVariablePath.h"
 #include "world/definitions/AnimationSettings.h"
 #include "world/objects/ObjectManagerServices.h"
+#include "world/objects/ObjectServices.h"
 #include "world/data/QMWorldManager.h"
 #include "world/objects/QMObjectManager.h"
 
@@ -94,6 +95,21 @@ protected:
         EXPECT_EQ(animation.flyingAnimations, GetGraphicsSettings().bEnableFlyingAnimation);
         EXPECT_EQ(animation.idleAnimation, GetGraphicsSettings().idleAnimation);
         SetAnimationSettings(AnimationSettings{});
+        // World objects read the user's movement options and the window through the shell.
+        IShellAccess* shell = GetObjectServices().shell;
+        ASSERT_NE(shell, nullptr);
+        GetUserSettings().gameOptions.alwaysRun = true;
+        GetUserSettings().gameOptions.enablePathfinding = false;
+        EXPECT_TRUE(shell->IsAlwaysRunOn());
+        EXPECT_FALSE(shell->IsPathfindingEnabled());
+        GetUserSettings().gameOptions = GameOptions{};
+        int16_t width = 0;
+        int16_t height = 0;
+        shell->GetClientSize(width, height);
+        EXPECT_EQ(width, static_cast<int16_t>(m_app.GetWidth()));
+        EXPECT_EQ(height, static_cast<int16_t>(m_app.GetHeight()));
+        shell->SetWarModeState(1);
+        EXPECT_EQ(m_app.GetWarModeState(), 1);
         SetObjectManagerServices(&m_definitions); // every type has a definition from here on
         for (const uint32_t id : {kEventGameServerConnectLost, kEventLoginConnectLost,
                                   LoginManager::kEventUserSettingsUpdated, LoginManager::kEventShardChange})
