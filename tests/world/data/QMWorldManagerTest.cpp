@@ -9,14 +9,12 @@
 #include "files/gamedata/GameData.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/FakeProcessorKit.h"
+#include "tests/support/world/DemoWorldAssets.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
 #include "tests/support/world/WorldDataWriter.h"
-#include "world/data/QMFacetDefinitionBinaryFactory.h"
-#include "world/data/QMSectorInstanceBinaryFactory.h"
 #include "world/data/WorldDataServices.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectMessageServices.h"
-#include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -37,26 +35,13 @@ class WorldManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_data = MakeDemoWorldData();
-        ASSERT_TRUE(m_data.WriteArchive(m_working.Folder() / "MainMisc.qmp"));
-        ASSERT_TRUE(CreateAssetManager());
-        AssetManager* assets = GetAssetManager();
-        assets->MountPackages();
-        assets->LoadStringDictionary();
-        assets->InitAssetMap();
-        assets->GetRegistry().Register(kResourceSectorTerrainStatic, std::make_shared<QMSectorInstanceBinaryFactory>());
-        assets->GetRegistry().Register(kResourceFacetDefinition, std::make_shared<QMFacetDefinitionBinaryFactory>());
-        assets->GetRegistry().Register(kResourceTerrainDefinition,
-                                       std::make_shared<QMTerrainDefinitionBinaryFactory>());
-        ASSERT_TRUE(LoadLegacyTerrainMapTable());
+        ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
         auto tree = m_world.services.AddDefinition(3274);
         tree->tileFlags = 0x40;
         tree->properties[kPropertyHeight] = 20;
         m_world.services.AddDefinition(1169)->tileFlags = 0x200;
         SetWorldDataServices(&m_services);
-        m_threads.RegisterJobType(WorldChunkManager::kLoadJobType, 240, 255, 0, 255);
-        m_threads.RegisterJobType(WorldChunkManager::kBuildJobType, 240, 255, 0, 255);
-        m_threads.RegisterJobType(QMObjectManager::kSpriteJobType, 244, 245, 32767, 32768);
+        RegisterWorldJobTypes(m_threads);
         m_manager = CreateWorldManager();
     }
     void TearDown() override
@@ -88,7 +73,10 @@ protected:
     QMWorldManager* m_manager = nullptr;
 };
 
-int32_t ExpectedZ(int32_t x, int32_t y) { return (x + y) % 5; }
+int32_t ExpectedZ(int32_t x, int32_t y)
+{
+    return (x + y) % 5;
+}
 } // namespace
 
 TEST_F(WorldManagerTest, NineChunksLoadAroundTheCentreAndAnswerCellQueries)

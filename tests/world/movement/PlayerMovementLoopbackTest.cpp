@@ -17,12 +17,10 @@
 #include "tests/support/AssetTestData.h"
 #include "tests/support/FakeProcessorKit.h"
 #include "tests/support/shard/TestShard.h"
+#include "tests/support/world/DemoWorldAssets.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tests/support/world/WorldDataWriter.h"
-#include "world/data/QMFacetDefinitionBinaryFactory.h"
-#include "world/data/QMSectorInstanceBinaryFactory.h"
 #include "world/data/QMWorldManager.h"
-#include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
 #include "world/movement/QMMove.h"
 #include "world/movement/WalkCheck.h"
 
@@ -111,27 +109,12 @@ class PlayerMovementLoopbackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_data = MakeDemoWorldData();
-        ASSERT_TRUE(m_data.WriteArchive(m_working.Folder() / "MainMisc.qmp"));
-        ASSERT_TRUE(CreateAssetManager());
-        AssetManager* assets = GetAssetManager();
-        assets->MountPackages();
-        assets->LoadStringDictionary();
-        assets->InitAssetMap();
-        assets->GetRegistry().Register(kResourceSectorTerrainStatic,
-                                       std::make_shared<QMSectorInstanceBinaryFactory>());
-        assets->GetRegistry().Register(kResourceFacetDefinition,
-                                       std::make_shared<QMFacetDefinitionBinaryFactory>());
-        assets->GetRegistry().Register(kResourceTerrainDefinition,
-                                       std::make_shared<QMTerrainDefinitionBinaryFactory>());
-        ASSERT_TRUE(LoadLegacyTerrainMapTable());
+        ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
         auto tree = w.scope.world.services.AddDefinition(kTree);
         tree->tileFlags = 0x40;
         tree->properties[kPropertyHeight] = 20;
         w.scope.world.services.AddDefinition(kFloor)->tileFlags = 0x200;
-        m_threads.RegisterJobType(WorldChunkManager::kLoadJobType, 240, 255, 0, 255);
-        m_threads.RegisterJobType(WorldChunkManager::kBuildJobType, 240, 255, 0, 255);
-        m_threads.RegisterJobType(QMObjectManager::kSpriteJobType, 244, 245, 32767, 32768);
+        RegisterWorldJobTypes(m_threads);
         m_world = CreateWorldManager();
         SetObjectMessageServices(&m_services);
         // The fixture's own player is not the one the shard announces.

@@ -3,19 +3,14 @@
 // carry that state, a batch is answered record by record, a resync request gets the player's
 // position, and the timed-moves account flag reaches the client.
 #include "net/core/GameServerConnection.h"
-#include "net/core/LoginServerConnection.h"
-#include "net/core/MessageDefinitionTable.h"
-#include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/shard/TestShard.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace
@@ -42,64 +37,21 @@ class ShardMoveAnswersLoopbackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateMessageDefinitionTable();
-        CreateGameServerConnection();
-        CreateLoginServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
         for (const int32_t id : {0x20, 0x21, 0x22})
         {
             RegisterMessageHandler(id, MakeClassCallback(&m_recorder, &AnswerRecorder::Receive));
         }
     }
 
-    void TearDown() override
-    {
-        if (m_shard)
-        {
-            m_shard->Stop();
-        }
-        DestroyNetworkService();
-        DestroyGameServerConnection();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyMessageDefinitionTable();
-    }
-
-    bool PollUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            GetNetworkService()->Poll();
-            if (done())
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
+    static bool PollUntil(const std::function<bool()>& done) { return ScopedLoopbackClient::PollUntil(done); }
 
     // Logs in and waits for the player; the shard stands the player at (1500, 1600, -5) facing 2.
     void EnterWorld(bool timedMoves = false)
     {
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
+        ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
         config.timedMoves = timedMoves;
-        m_shard = std::make_unique<TestShard>(config);
         std::string error;
-        ASSERT_TRUE(m_shard->Open(error)) << error;
-        m_shard->Start();
-        GetLoginManager()->SetCredentials("tester", "secret");
-        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(m_client.Connect(std::make_unique<TestShard>(config), error)) << error;
         ASSERT_TRUE(PollUntil([&] { return m_host.playersCreated == 1; }));
     }
 
@@ -136,17 +88,18 @@ protected:
 
     void ExpectPlayer(uint16_t x, uint16_t y, int8_t z, uint8_t direction)
     {
-        const ShardPlayerState player = m_shard->GetPlayerState();
+        const ShardPlayerState player = Shard()->GetPlayerState();
         EXPECT_EQ(player.x, x);
         EXPECT_EQ(player.y, y);
         EXPECT_EQ(player.z, z);
         EXPECT_EQ(player.direction, direction);
     }
 
+    TestShard* Shard() const { return m_client.GetShard(); }
+
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
+    ScopedLoopbackClient m_client{false};
     AnswerRecorder m_recorder;
-    std::unique_ptr<TestShard> m_shard;
 };
 
 TEST_F(ShardMoveAnswersLoopbackTest, AStepInTheFacingDirectionMovesOneCellAndATurnOnlyTurns)
@@ -160,7 +113,7 @@ TEST_F(ShardMoveAnswersLoopbackTest, AStepInTheFacingDirectionMovesOneCellAndATu
     SendStep(4, 3);        // south
     EXPECT_EQ(TakeAnswers(4), (std::vector<Bytes>{Accepted(0), Accepted(1), Accepted(2), Accepted(3)}));
     ExpectPlayer(1502, 1601, -5, 4);
-    EXPECT_EQ(m_shard->GetStepsAcknowledged(), 4u);
+    EXPECT_EQ(Shard()->GetStepsAcknowledged(), 4u);
 }
 
 TEST_F(ShardMoveAnswersLoopbackTest, RejectsTheNextStepsOnCommandWithItsOwnState)
@@ -169,14 +122,14 @@ TEST_F(ShardMoveAnswersLoopbackTest, RejectsTheNextStepsOnCommandWithItsOwnState
     SendStep(2, 0);
     ASSERT_EQ(TakeAnswers(1), std::vector<Bytes>{Accepted(0)});
 
-    m_shard->RejectNextSteps(2);
+    Shard()->RejectNextSteps(2);
     SendStep(2, 1);
     SendStep(6, 2); // a turn is refused as well
     SendStep(2, 3);
     EXPECT_EQ(TakeAnswers(3), (std::vector<Bytes>{Rejected(1, 1501, 1600, 2, -5),
                                                   Rejected(2, 1501, 1600, 2, -5), Accepted(3)}));
     ExpectPlayer(1502, 1600, -5, 2);
-    EXPECT_EQ(m_shard->GetStepsRejected(), 2u);
+    EXPECT_EQ(Shard()->GetStepsRejected(), 2u);
 }
 
 TEST_F(ShardMoveAnswersLoopbackTest, ADirectionOutsideTheEightIsRejected)
@@ -189,7 +142,7 @@ TEST_F(ShardMoveAnswersLoopbackTest, ADirectionOutsideTheEightIsRejected)
 TEST_F(ShardMoveAnswersLoopbackTest, TheHeightRuleSetsTheZOfEachCellSteppedOnto)
 {
     EnterWorld();
-    m_shard->SetStepHeightRule([](uint16_t x, uint16_t, int8_t z)
+    Shard()->SetStepHeightRule([](uint16_t x, uint16_t, int8_t z)
                                { return static_cast<int8_t>(z + (x - 1500)); });
     SendStep(2, 0);
     SendStep(2, 1);
@@ -237,7 +190,7 @@ TEST_F(ShardMoveAnswersLoopbackTest, AResyncRequestIsAnsweredWithThePlayersPosit
     // Serial 0xABC, body 400, hue 0, flags 0, (1501, 1600), facing 2, z -5.
     EXPECT_EQ(answers[0],
               (Bytes{0x20, 0, 0, 0x0A, 0xBC, 0x01, 0x90, 0, 0, 0, 0, 0x05, 0xDD, 0x06, 0x40, 0, 0, 2, 0xFB}));
-    EXPECT_EQ(m_shard->GetResyncsAnswered(), 1u);
+    EXPECT_EQ(Shard()->GetResyncsAnswered(), 1u);
 }
 
 TEST(ShardConfigTest, TimedMovesIsAConfigurationKey)

@@ -9,14 +9,12 @@
 #include "files/gamedata/GameData.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/FakeProcessorKit.h"
+#include "tests/support/world/DemoWorldAssets.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
 #include "tests/support/world/WorldDataWriter.h"
-#include "world/data/QMFacetDefinitionBinaryFactory.h"
-#include "world/data/QMSectorInstanceBinaryFactory.h"
 #include "world/data/QMWorldManager.h"
 #include "world/data/WorldCoordinates.h"
 #include "world/data/WorldDataServices.h"
-#include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
 #include "world/movement/QMMovementManager.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +29,7 @@ class WalkCheckLiveWorldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_data = MakeDemoWorldData();
-        ASSERT_TRUE(m_data.WriteArchive(m_working.Folder() / "MainMisc.qmp"));
-        ASSERT_TRUE(CreateAssetManager());
-        AssetManager* assets = GetAssetManager();
-        assets->MountPackages();
-        assets->LoadStringDictionary();
-        assets->InitAssetMap();
-        assets->GetRegistry().Register(kResourceSectorTerrainStatic,
-                                       std::make_shared<QMSectorInstanceBinaryFactory>());
-        assets->GetRegistry().Register(kResourceFacetDefinition,
-                                       std::make_shared<QMFacetDefinitionBinaryFactory>());
-        assets->GetRegistry().Register(kResourceTerrainDefinition,
-                                       std::make_shared<QMTerrainDefinitionBinaryFactory>());
-        ASSERT_TRUE(LoadLegacyTerrainMapTable());
+        ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
         auto tree = m_world.services.AddDefinition(kTree);
         tree->tileFlags = 0x40;
         tree->properties[kPropertyHeight] = 20;
@@ -52,9 +37,7 @@ protected:
         m_world.services.AddDefinition(1169)->tileFlags = 0x200;
         m_world.services.AddDefinition(kHuman);
         SetWorldDataServices(&m_services);
-        m_threads.RegisterJobType(WorldChunkManager::kLoadJobType, 240, 255, 0, 255);
-        m_threads.RegisterJobType(WorldChunkManager::kBuildJobType, 240, 255, 0, 255);
-        m_threads.RegisterJobType(QMObjectManager::kSpriteJobType, 244, 245, 32767, 32768);
+        RegisterWorldJobTypes(m_threads);
         m_manager = CreateWorldManager();
 
         QMObjectCreateInfo info(0x1000, 0, kHuman, true, 0, 1000, 1000, 0, 4, false, false);
