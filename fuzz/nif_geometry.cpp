@@ -3,17 +3,14 @@
 // geometry has its triangles walked and its normals computed, node trees are updated, skinned
 // geometry is deformed and partitioned, and the graph is saved back.
 #include "engine/core/NiGeometry.h"
-#include "engine/core/NiInit.h"
-#include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiSkinInstance.h"
-#include "engine/core/NiStream.h"
 #include "engine/core/NiTriBasedGeom.h"
 #include "engine/core/NiTriBasedGeomData.h"
-#include "engine/scene/NiSceneLibrary.h"
 #include "engine/scene/NiSkinData.h"
 #include "engine/scene/NiSkinPartition.h"
 #include "engine/scene/NiSwitchNode.h"
+#include "fuzz/SceneFileFuzz.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -91,8 +88,8 @@ void ExerciseSkins(NiObject* object, int depth)
     std::vector<NiPoint3> out(3 * static_cast<size_t>(n) + 1);
     std::vector<NiPoint3> nbt(3 * static_cast<size_t>(n) + 1);
     NiSkinInstance::DeformVertices(out.data(), nbt.data(), skin, data->GetVertices(), n, out.data() + n,
-                                   out.data() + 2 * static_cast<size_t>(n), out.data() + 2 * static_cast<size_t>(n),
-                                   12);
+                                   out.data() + 2 * static_cast<size_t>(n),
+                                   out.data() + 2 * static_cast<size_t>(n), 12);
     if (skin->GetSkinData() != nullptr && skin->GetSkinData()->GetBoneCount() < 64)
     {
         NiSkinPartitionPtr partition = new NiSkinPartition;
@@ -106,32 +103,10 @@ void ExerciseSkins(NiObject* object, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = []
-    {
-        NiSceneLibrary::StaticSetup();
-        NiInit(nullptr);
-        return true;
-    }();
-    (void)started;
-    if (size > 0x7FFFFFFF)
-    {
-        return 0;
-    }
-    NiStream stream;
-    if (!stream.Load(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)))
-    {
-        return 0;
-    }
-    NiStream writer;
-    for (uint32_t i = 0; i < stream.GetObjectCount(); ++i)
-    {
-        Exercise(stream.GetObjectAt(i));
-        ExerciseSkins(stream.GetObjectAt(i), 0);
-        writer.InsertObject(stream.GetObjectAt(i));
-    }
-    char* buffer = nullptr;
-    uint32_t written = 0;
-    writer.Save(buffer, written);
-    NiFree(buffer);
-    return 0;
+    return FuzzSceneFile(data, size,
+                         [](NiObject* object)
+                         {
+                             Exercise(object);
+                             ExerciseSkins(object, 0);
+                         });
 }

@@ -5,18 +5,16 @@
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiGeometry.h"
-#include "engine/core/NiInit.h"
 #include "engine/core/NiLinesData.h"
-#include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
-#include "engine/core/NiStream.h"
 #include "engine/core/NiVisibleArray.h"
 #include "engine/scene/NiLODNode.h"
 #include "engine/scene/NiParticlesData.h"
-#include "engine/scene/NiSceneLibrary.h"
+#include "fuzz/SceneFileFuzz.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -81,60 +79,56 @@ void Exercise(NiObject* object)
 }
 } // namespace
 
+// Two cameras and a culler, made once the engine runs.
+struct SceneCuller
+{
+    SceneCuller()
+    {
+        cameras[0]->SetViewFrustum(NiFrustum(-1, 1, 1, -1, 0.1f, 10000));
+        cameras[1]->SetViewFrustum(NiFrustum(-50, 50, 50, -50, 0.1f, 10000, true));
+        cameras[1]->SetTranslate(NiPoint3(-20, 3, 1));
+        for (NiCamera* camera : cameras)
+        {
+            camera->Update(0.0f);
+        }
+    }
+
+    void Cull(NiAVObject* scene)
+    {
+        scene->Update(0.0f);
+        for (NiCamera* camera : cameras)
+        {
+            visible.RemoveAll();
+            culler.Cull(camera, scene, nullptr);
+        }
+    }
+
+    NiCameraPtr cameras[2] = {new NiCamera, new NiCamera};
+    NiVisibleArray visible{16, 16};
+    NiCullingProcess culler{&visible};
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = []
-    {
-        NiSceneLibrary::StaticSetup();
-        NiInit(nullptr);
-        return true;
-    }();
-    (void)started;
-    if (size > 0x7FFFFFFF)
-    {
-        return 0;
-    }
-    NiStream stream;
-    if (!stream.Load(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)))
-    {
-        return 0;
-    }
-    NiCameraPtr cameras[2] = {new NiCamera, new NiCamera};
-    cameras[0]->SetViewFrustum(NiFrustum(-1, 1, 1, -1, 0.1f, 10000));
-    cameras[1]->SetViewFrustum(NiFrustum(-50, 50, 50, -50, 0.1f, 10000, true));
-    cameras[1]->SetTranslate(NiPoint3(-20, 3, 1));
-    for (NiCamera* camera : cameras)
-    {
-        camera->Update(0.0f);
-    }
-    NiVisibleArray visible(16, 16);
-    NiCullingProcess culler(&visible);
-    NiStream writer;
-    for (uint32_t i = 0; i < stream.GetObjectCount(); ++i)
-    {
-        NiObject* top = stream.GetObjectAt(i);
-        auto* scene = NiDynamicCast(NiAVObject, top);
-        if (scene != nullptr && IsRoot(scene))
-        {
-            scene->Update(0.0f);
-            for (NiCamera* camera : cameras)
-            {
-                visible.RemoveAll();
-                culler.Cull(camera, scene, nullptr);
-            }
-        }
-        // The walk is bounded, so objects inside a loop of parents are visited too.
-        std::vector<NiObject*> reachable;
-        Collect(top, reachable, 0);
-        for (NiObject* object : reachable)
-        {
-            Exercise(object);
-        }
-        writer.InsertObject(top);
-    }
-    char* buffer = nullptr;
-    uint32_t written = 0;
-    writer.Save(buffer, written);
-    NiFree(buffer);
-    return 0;
+    std::unique_ptr<SceneCuller> culling;
+    return FuzzSceneFile(data, size,
+                         [&culling](NiObject* top)
+                         {
+                             auto* scene = NiDynamicCast(NiAVObject, top);
+                             if (scene != nullptr && IsRoot(scene))
+                             {
+                                 if (!culling)
+                                 {
+                                     culling = std::make_unique<SceneCuller>();
+                                 }
+                                 culling->Cull(scene);
+                             }
+                             // The walk is bounded, so objects inside a loop of parents are visited too.
+                             std::vector<NiObject*> reachable;
+                             Collect(top, reachable, 0);
+                             for (NiObject* object : reachable)
+                             {
+                                 Exercise(object);
+                             }
+                         });
 }

@@ -2,12 +2,10 @@
 // screen polygons, screen-space cameras) loaded from memory; loaded screen elements have quads
 // inserted, edited and removed, screen geometry has its elements walked, and everything is
 // saved back.
-#include "engine/core/NiInit.h"
-#include "engine/core/NiMemory.h"
 #include "engine/core/NiScreenElements.h"
-#include "engine/core/NiStream.h"
 #include "engine/scene/NiScreenGeometryData.h"
 #include "engine/scene/NiScreenPolygon.h"
+#include "fuzz/SceneFileFuzz.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,30 +75,5 @@ void Exercise(NiObject* object)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = []
-    {
-        NiInit(nullptr);
-        return true;
-    }();
-    (void)started;
-    if (size > 0x7FFFFFFF)
-    {
-        return 0;
-    }
-    NiStream stream;
-    if (!stream.Load(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)))
-    {
-        return 0;
-    }
-    NiStream writer;
-    for (uint32_t i = 0; i < stream.GetObjectCount(); ++i)
-    {
-        Exercise(stream.GetObjectAt(i));
-        writer.InsertObject(stream.GetObjectAt(i));
-    }
-    char* buffer = nullptr;
-    uint32_t written = 0;
-    writer.Save(buffer, written);
-    NiFree(buffer);
-    return 0;
+    return FuzzSceneFile(data, size, [](NiObject* object) { Exercise(object); });
 }

@@ -1,0 +1,42 @@
+// Shared frame of the scene-file fuzz targets: the engine started once, the bytes loaded from
+// memory, each top-level object handed to the target's own checks, and the graph saved back.
+#pragma once
+
+#include "engine/core/NiInit.h"
+#include "engine/core/NiMemory.h"
+#include "engine/core/NiStream.h"
+#include "engine/scene/NiSceneLibrary.h"
+
+#include <cstddef>
+#include <cstdint>
+
+template <class Exercise> int FuzzSceneFile(const uint8_t* data, size_t size, Exercise&& exercise)
+{
+    static const bool started = []
+    {
+        NiSceneLibrary::StaticSetup();
+        NiInit(nullptr);
+        return true;
+    }();
+    (void)started;
+    if (size > 0x7FFFFFFF)
+    {
+        return 0;
+    }
+    NiStream stream;
+    if (!stream.Load(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)))
+    {
+        return 0;
+    }
+    NiStream writer;
+    for (uint32_t i = 0; i < stream.GetObjectCount(); ++i)
+    {
+        exercise(stream.GetObjectAt(i));
+        writer.InsertObject(stream.GetObjectAt(i));
+    }
+    char* buffer = nullptr;
+    uint32_t written = 0;
+    writer.Save(buffer, written);
+    NiFree(buffer);
+    return 0;
+}
