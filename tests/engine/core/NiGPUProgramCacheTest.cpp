@@ -6,7 +6,7 @@
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/engine/core/TempFolder.h"
-#include "tests/engine/core/TestGPUProgramCache.h"
+#include "tests/support/TestGPUProgramCache.h"
 
 #include <filesystem>
 
