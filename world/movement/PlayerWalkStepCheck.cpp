@@ -1,5 +1,5 @@
-// The player's step prediction over the walk check of the installed walk world (the live one
-// unless a test installs another).
+// The player's step prediction over the walk check of the live world; tests replace the whole
+// step check instead.
 #include "world/movement/WalkCheck.h"
 #include "world/objects/QMObjectComponentMovementPlayer.h"
 
@@ -11,13 +11,13 @@ public:
     bool GetNewZ(int32_t x, int32_t y, int32_t z, int32_t tx, int32_t ty, int32_t& newZ,
                  bool& doorNear) override
     {
-        WalkCheck check(GetWalkWorld());
+        WalkCheck check(GetLiveWalkWorld());
         return check.GetNewZ(x, y, z, tx, ty, newZ, doorNear);
     }
     bool CheckDiagonal(int32_t direction, float fx, float fy, float fz, int32_t& taken,
                        NiPoint3& end) override
     {
-        WalkCheck check(GetWalkWorld());
+        WalkCheck check(GetLiveWalkWorld());
         WalkStep step;
         const bool ok = check.CheckDiagonal(direction, fx, fy, fz, step);
         taken = step.direction;

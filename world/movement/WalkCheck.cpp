@@ -39,7 +39,6 @@ constexpr int32_t kStepX[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
 constexpr int32_t kStepY[9] = {-1, -1, 0, 1, 1, 1, 0, -1, 0};
 
 HouseCustomizationQuery g_houseQuery = nullptr;
-IWalkWorld* g_walkWorld = nullptr;
 
 // Definitions are outside data: a wild height must not overflow the sums below.
 int32_t Bounded(int64_t value)
@@ -138,16 +137,6 @@ IWalkWorld& GetLiveWalkWorld()
 {
     static LiveWalkWorld world;
     return world;
-}
-
-void SetWalkWorld(IWalkWorld* world)
-{
-    g_walkWorld = world;
-}
-
-IWalkWorld& GetWalkWorld()
-{
-    return g_walkWorld != nullptr ? *g_walkWorld : GetLiveWalkWorld();
 }
 
 WalkMode WalkCheck::GetWalkMode()

@@ -83,10 +83,6 @@ public:
 // The live world: the world manager, the object manager, the movement manager's speed-up flag
 // and the installed housing query.
 IWalkWorld& GetLiveWalkWorld();
-// The world the player's steps are checked against: the live world unless another one is
-// installed (null restores the live world).
-void SetWalkWorld(IWalkWorld* world);
-IWalkWorld& GetWalkWorld();
 
 class WalkCheck
 {

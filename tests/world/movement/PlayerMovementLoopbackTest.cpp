@@ -264,7 +264,7 @@ protected:
     // The height the walk check gives for a step, told to the shard as its ground.
     int32_t PredictStep(const QMCellPosition& from, int32_t direction)
     {
-        WalkCheck check(GetWalkWorld());
+        WalkCheck check(GetLiveWalkWorld());
         const DirectionStep step = GetDirectionStep(direction);
         int32_t newZ = 0;
         bool door = false;

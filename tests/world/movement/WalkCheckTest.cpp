@@ -103,15 +103,6 @@ TEST_F(WalkCheckTest, WildDefinitionHeightsAreBounded)
     EXPECT_TRUE(check.GetNewZ(11, 10, 0, 12, 10, newZ, door));
 }
 
-TEST_F(WalkCheckTest, ThePlayersStepsUseTheLiveWorldUnlessAnotherIsInstalled)
-{
-    EXPECT_EQ(&GetWalkWorld(), &GetLiveWalkWorld());
-    SetWalkWorld(&world);
-    EXPECT_EQ(&GetWalkWorld(), &world);
-    SetWalkWorld(nullptr);
-    EXPECT_EQ(&GetWalkWorld(), &GetLiveWalkWorld());
-}
-
 TEST_F(WalkCheckTest, TheCheckHoldsNoObjectAfterACall)
 {
     std::weak_ptr<QMObject> watched = world.AddObject(11, 10, 0, kImpassable, 20);
