@@ -1,5 +1,5 @@
-// Fuzz target: scene files holding lines, particles, level-of-detail nodes and the special nodes,
-// loaded from memory; every root scene is updated and culled from a perspective and an
+// Fuzz target: scene files holding lines, particles, level-of-detail nodes and the switch, BSP, sort-adjust
+// and billboard nodes, loaded from memory; every root scene is updated and culled from a perspective and an
 // orthographic camera, line segments are listed, particles removed, level mappings asked for,
 // and the graph is saved back.
 #include "engine/core/NiCamera.h"

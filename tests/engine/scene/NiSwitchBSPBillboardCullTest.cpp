@@ -1,5 +1,5 @@
-// Culling scenes that hold the special nodes: a switch shows only its active child (bringing a
-// stale one up to date first), a BSP node hands the far side first, a sort-adjust node marks what
+// Culling scenes that hold switch, BSP, sort-adjust and billboard nodes: a switch shows only its active child
+// (bringing a stale one up to date first), a BSP node hands the far side first, a sort-adjust node marks what
 // its subtree appends, and a billboard turns to the camera before its children are culled.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
@@ -18,7 +18,7 @@
 
 namespace
 {
-class SpecialNodesCullTest : public ::testing::Test
+class SwitchBSPBillboardCullTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -60,7 +60,7 @@ NiTriShape* MakeLeaf()
 
 using Geometries = std::vector<NiGeometry*>;
 
-TEST_F(SpecialNodesCullTest, ASwitchShowsOnlyItsActiveChildInEitherUpdateMode)
+TEST_F(SwitchBSPBillboardCullTest, ASwitchShowsOnlyItsActiveChildInEitherUpdateMode)
 {
     NiSwitchNodePtr node = new NiSwitchNode;
     NiTriShape* leaves[3] = {MakeLeaf(), MakeLeaf(), MakeLeaf()};
@@ -84,7 +84,7 @@ TEST_F(SpecialNodesCullTest, ASwitchShowsOnlyItsActiveChildInEitherUpdateMode)
     }
 }
 
-TEST_F(SpecialNodesCullTest, AStaleSwitchChildIsBroughtUpToDateWhenCulled)
+TEST_F(SwitchBSPBillboardCullTest, AStaleSwitchChildIsBroughtUpToDateWhenCulled)
 {
     NiSwitchNodePtr node = new NiSwitchNode;
     NiTriShape* first = MakeLeaf();
@@ -104,7 +104,7 @@ TEST_F(SpecialNodesCullTest, AStaleSwitchChildIsBroughtUpToDateWhenCulled)
     EXPECT_EQ(node->GetChildRevision(1), node->GetUpdateRevision());
 }
 
-TEST_F(SpecialNodesCullTest, ABSPNodeHandsTheSideAwayFromTheCameraFirst)
+TEST_F(SwitchBSPBillboardCullTest, ABSPNodeHandsTheSideAwayFromTheCameraFirst)
 {
     NiBSPNodePtr bsp = new NiBSPNode;
     NiTriShape* first = MakeLeaf();
@@ -133,7 +133,7 @@ TEST_F(SpecialNodesCullTest, ABSPNodeHandsTheSideAwayFromTheCameraFirst)
     EXPECT_EQ(Cull(bsp), (Geometries{first}));
 }
 
-TEST_F(SpecialNodesCullTest, ASortAdjustNodeMarksOnlyWhatItsSubtreeAppends)
+TEST_F(SwitchBSPBillboardCullTest, ASortAdjustNodeMarksOnlyWhatItsSubtreeAppends)
 {
     NiNodePtr root = new NiNode;
     NiTriShape* outside = MakeLeaf();
@@ -171,7 +171,7 @@ TEST_F(SpecialNodesCullTest, ASortAdjustNodeMarksOnlyWhatItsSubtreeAppends)
     }
 }
 
-TEST_F(SpecialNodesCullTest, ABillboardTurnsToTheCullingCameraBeforeItsChildren)
+TEST_F(SwitchBSPBillboardCullTest, ABillboardTurnsToTheCullingCameraBeforeItsChildren)
 {
     const uint16_t modes[] = {NiBillboardNode::ALWAYS_FACE_CAMERA, NiBillboardNode::ROTATE_ABOUT_UP,
                               NiBillboardNode::RIGID_FACE_CAMERA, NiBillboardNode::ALWAYS_FACE_CENTER,

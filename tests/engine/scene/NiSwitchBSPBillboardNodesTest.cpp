@@ -13,7 +13,7 @@
 
 namespace
 {
-class SpecialNodesTest : public ::testing::Test
+class SwitchBSPBillboardNodesTest : public ::testing::Test
 {
 protected:
     void SetUp() override { NiInit(nullptr); }
@@ -25,7 +25,7 @@ bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
     return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
 }
 
-TEST_F(SpecialNodesTest, BSPHandsTheFarSideFirst)
+TEST_F(SwitchBSPBillboardNodesTest, BSPHandsTheFarSideFirst)
 {
     NiBSPNodePtr bsp = new NiBSPNode;
     NiNode* front = new NiNode;
@@ -61,7 +61,7 @@ TEST_F(SpecialNodesTest, BSPHandsTheFarSideFirst)
     EXPECT_EQ(order[0], front);
 }
 
-TEST_F(SpecialNodesTest, BSPRefusesAThirdChildAndRoundTrips)
+TEST_F(SwitchBSPBillboardNodesTest, BSPRefusesAThirdChildAndRoundTrips)
 {
     NiBSPNodePtr bsp = new NiBSPNode;
     bsp->AttachChild(new NiNode);
@@ -82,7 +82,7 @@ TEST_F(SpecialNodesTest, BSPRefusesAThirdChildAndRoundTrips)
     EXPECT_TRUE(clone->IsEqual(bsp));
 }
 
-TEST_F(SpecialNodesTest, SortAdjustMarksWhatItsSubtreeAppends)
+TEST_F(SwitchBSPBillboardNodesTest, SortAdjustMarksWhatItsSubtreeAppends)
 {
     NiNodePtr a = new NiNode;
     NiNodePtr b = new NiNode;
@@ -127,7 +127,7 @@ std::vector<uint8_t> SortAdjustFile(bool old, int32_t mode)
     return b.Get();
 }
 
-TEST_F(SpecialNodesTest, SortAdjustModesFromFiles)
+TEST_F(SwitchBSPBillboardNodesTest, SortAdjustModesFromFiles)
 {
     struct Case
     {
@@ -158,7 +158,7 @@ void ExpectColumns(const NiMatrix3& m, const NiPoint3& c0, const NiPoint3& c1, c
     }
 }
 
-TEST_F(SpecialNodesTest, BillboardModesTurnTowardTheCamera)
+TEST_F(SwitchBSPBillboardNodesTest, BillboardModesTurnTowardTheCamera)
 {
     NiTransform camera; // looking along +x, up +y, right +z
     struct Case
@@ -193,7 +193,7 @@ TEST_F(SpecialNodesTest, BillboardModesTurnTowardTheCamera)
     }
 }
 
-TEST_F(SpecialNodesTest, BillboardBoundHoldsItsChildrenUnderAnyTurn)
+TEST_F(SwitchBSPBillboardNodesTest, BillboardBoundHoldsItsChildrenUnderAnyTurn)
 {
     NiBillboardNodePtr node = new NiBillboardNode;
     node->SetWorldBound(NiBound(NiPoint3(1, 1, 1), 2.0f));
