@@ -1,6 +1,8 @@
 // Whole-file reading, parsing and writing shared by the settings files.
 #include "app/settings/SettingsXmlFile.h"
 
+#include "core/text/XmlParse.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -13,82 +15,6 @@ namespace
 {
 // A settings file is a few kilobytes; anything near this size is not one.
 constexpr uintmax_t kMaxFileBytes = 16u << 20;
-// TinyXML parses nested elements recursively; deeper documents are refused before parsing.
-constexpr int kMaxElementDepth = 256;
-constexpr size_t kTerminatorPadding = 8;
-
-// Tags opened without being closed, at the deepest point; comments, declarations, CDATA and
-// quoted attribute values are passed over. Stops counting once past the limit.
-int MaxElementDepth(std::string_view text)
-{
-    int depth = 0;
-    int deepest = 0;
-    size_t i = 0;
-    const auto skipTo = [&](std::string_view end)
-    {
-        const size_t found = text.find(end, i);
-        i = found == std::string_view::npos ? text.size() : found + end.size();
-    };
-    while (i < text.size() && deepest <= kMaxElementDepth)
-    {
-        if (text[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-        const std::string_view rest = text.substr(i);
-        if (rest.starts_with("<!--"))
-        {
-            skipTo("-->");
-        }
-        else if (rest.starts_with("<![CDATA["))
-        {
-            skipTo("]]>");
-        }
-        else if (rest.starts_with("<?"))
-        {
-            skipTo("?>");
-        }
-        else if (rest.starts_with("<!"))
-        {
-            skipTo(">");
-        }
-        else if (rest.starts_with("</"))
-        {
-            depth = std::max(0, depth - 1);
-            skipTo(">");
-        }
-        else
-        {
-            char quote = 0;
-            bool selfClosed = false;
-            for (++i; i < text.size(); ++i)
-            {
-                const char c = text[i];
-                if (quote != 0)
-                {
-                    quote = c == quote ? 0 : quote;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    selfClosed = text[i - 1] == '/';
-                    ++i;
-                    break;
-                }
-            }
-            if (!selfClosed)
-            {
-                deepest = std::max(deepest, ++depth);
-            }
-        }
-    }
-    return deepest;
-}
-
 } // namespace
 
 bool ReadSettingsFile(const std::string& path, std::string& contents)
@@ -111,17 +37,9 @@ bool ReadSettingsFile(const std::string& path, std::string& contents)
 }
 bool ParseSettingsDocument(std::string_view text, TiXmlDocument& document)
 {
-    // TinyXML reads up to the first 0, as it would from a terminated buffer.
-    std::string terminated(text.substr(0, text.find('\0')));
-    if (MaxElementDepth(terminated) > kMaxElementDepth)
-    {
-        return false;
-    }
-    // After a multi-byte character cut by the end of the text TinyXML steps up to three bytes past
-    // the terminator; the padding keeps it inside the buffer, reading zeros.
-    terminated.append(kTerminatorPadding, '\0');
-    document.Parse(terminated.c_str());
-    return !document.Error() && document.RootElement() != nullptr;
+    XmlParseLimits limits;
+    limits.detectEncoding = true;
+    return ParseXmlText(text, document, limits) == XmlParseStatus::kOk;
 }
 
 bool WriteSettingsFile(const std::string& path, const std::string& text)

@@ -1,9 +1,16 @@
 // Loose-file access for string tables when no package file system is attached.
 #include "core/text/StringTableFiles.h"
 
+#include "platform/system/RegularFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -38,17 +45,33 @@ bool LooseStringTableFiles::ReadWholeFile(const std::string& name, int mode, std
     bytes.clear();
     if (mode == 0 || mode == 2)
         return false;
-    std::ifstream in(PathOf(name), std::ios::binary);
-    if (!in)
+    const std::string path = PathOf(name);
+    const char* refusedKind = nullptr;
+    const int fd = plat::OpenRegularFile(path.c_str(), O_RDONLY, 0, &refusedKind);
+    if (fd < 0)
+    {
+        if (refusedKind != nullptr)
+            std::fprintf(stderr, "String table file '%s' is %s, not a regular file: it is not read.\n",
+                         path.c_str(), refusedKind);
         return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0)
-        return false;
-    in.seekg(0, std::ios::beg);
-    bytes.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (in.gcount() != size)
+    }
+    struct stat info
+    {
+    };
+    const off_t size = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+    bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (bytes.empty() || done != bytes.size())
     {
         bytes.clear();
         return false;

@@ -5,11 +5,14 @@
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiPath.h"
 #include "platform/system/CaselessPath.h"
+#include "platform/system/RegularFile.h"
 
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -63,7 +66,26 @@ NiFile::NiFile(const char* path, OpenMode mode, uint32_t bufferSize) : m_bufferS
     {
         return;
     }
-    m_file = std::fopen(MakeNativePath(path).c_str(), kModes[mode]);
+    const std::string native = MakeNativePath(path);
+    if (mode == READ_ONLY)
+    {
+        const char* refusedKind = nullptr;
+        const int fd = plat::OpenRegularFile(native.c_str(), O_RDONLY, 0, &refusedKind);
+        if (fd < 0 && refusedKind != nullptr)
+        {
+            std::fprintf(stderr, "NiFile: '%s' is %s, not a regular file: it is not read.\n", native.c_str(),
+                         refusedKind);
+        }
+        m_file = fd >= 0 ? ::fdopen(fd, kModes[mode]) : nullptr;
+        if (m_file == nullptr && fd >= 0)
+        {
+            ::close(fd);
+        }
+    }
+    else
+    {
+        m_file = std::fopen(native.c_str(), kModes[mode]);
+    }
     m_good = m_file != nullptr;
     if (m_good && m_bufferSize != 0)
     {

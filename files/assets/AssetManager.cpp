@@ -4,6 +4,7 @@
 #include "files/assets/AssetManager.h"
 
 #include "core/text/StringParse.h"
+#include "core/text/XmlParse.h"
 #include "files/assets/AllocationCounterHooks.h"
 #include "files/assets/AssetMap.h"
 #include "files/assets/AssetRequest.h"
@@ -13,6 +14,7 @@
 #include "files/assets/PatternFileNameMapper.h"
 #include "files/assets/SimpleFileNameMapper.h"
 #include "files/fs/CorvMemoryInputFile.h"
+#include "files/fs/FileLog.h"
 #include "files/fs/FileSystem.h"
 
 #include <algorithm>
@@ -248,7 +250,9 @@ void AssetManager::LoadLoaderConfigFromText(const char* text)
     if (text == nullptr)
         return;
     TiXmlDocument document;
-    document.Parse(text, nullptr, TIXML_ENCODING_UTF8);
+    const XmlParseStatus status = ParseXmlText(text, document);
+    if (status != XmlParseStatus::kOk)
+        FileLogPrintf(FileLogLevel::Error, "'%s' is %s.\n", kLoaderConfigName, XmlParseStatusName(status));
     const TiXmlElement* config = document.FirstChildElement();
     if (config == nullptr || config->Value() == nullptr || std::strcmp(config->Value(), "config") != 0)
         return;

@@ -1,9 +1,11 @@
 // Reading "Data/assetmap.xml" and asking the mappers in order.
 #include "files/assets/AssetMap.h"
 
+#include "core/text/XmlParse.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/Blob.h"
 #include "files/assets/IFileNameMapper.h"
+#include "files/fs/FileLog.h"
 
 #include <tinyxml.h>
 
@@ -70,7 +72,10 @@ void AssetMap::Parse(const char* text)
     if (text == nullptr)
         return;
     TiXmlDocument document;
-    document.Parse(text, nullptr, TIXML_ENCODING_UTF8);
+    // A malformed map still yields the elements before the fault, as TinyXML built them.
+    const XmlParseStatus status = ParseXmlText(text, document);
+    if (status != XmlParseStatus::kOk)
+        FileLogPrintf(FileLogLevel::Error, "'%s' is %s.\n", kFileName, XmlParseStatusName(status));
     const TiXmlElement* root = document.FirstChildElement();
     if (root == nullptr)
         return;

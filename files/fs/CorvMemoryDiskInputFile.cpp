@@ -1,6 +1,7 @@
 // Loose-file reader: 64-bit size, read until every byte is in, a short read is a failure.
 #include "files/fs/CorvMemoryDiskInputFile.h"
 
+#include "files/fs/DiskFileOpen.h"
 #include "files/fs/FileLog.h"
 #include "files/fs/FileSystem.h"
 
@@ -14,7 +15,7 @@ CorvMemoryDiskInputFile::CorvMemoryDiskInputFile(const char* path)
     SetDiskFile(true);
     if (path == nullptr)
         return;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = OpenDiskFile(path, O_RDONLY);
     if (fd < 0)
         return;
     struct stat info

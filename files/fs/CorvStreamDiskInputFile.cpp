@@ -3,6 +3,7 @@
 
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/CorvStreamDiskInputOutputFile.h"
+#include "files/fs/DiskFileOpen.h"
 #include "files/fs/WideFormat.h"
 
 #include <cerrno>
@@ -18,7 +19,7 @@ CorvStreamDiskInputFile::CorvStreamDiskInputFile(const char* path, bool writable
 {
     if (path == nullptr)
         return;
-    m_fd = ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    m_fd = OpenDiskFile(path, writable ? O_RDWR : O_RDONLY);
     if (m_fd < 0)
         return;
     struct stat info

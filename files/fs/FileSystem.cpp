@@ -3,11 +3,12 @@
 // stream is serialised by the file-system lock.
 #include "files/fs/FileSystem.h"
 
+#include "core/text/Lookup3.h"
 #include "files/fs/CorvCvpInputFile.h"
 #include "files/fs/CorvDiskOutputFile.h"
 #include "files/fs/CorvMemoryDiskInputFile.h"
 #include "files/fs/CvpArchive.h"
-#include "core/text/Lookup3.h"
+#include "files/fs/DiskFileOpen.h"
 #include "files/fs/RawEntryRequest.h"
 #include "platform/system/CaselessPath.h"
 
@@ -548,7 +549,7 @@ bool ReadFileRange(const char* name, uint64_t offset, uint32_t count, int mode, 
         std::string resolved;
         if (ResolveDiskPath(MakeDiskPath(name, false), resolved))
         {
-            const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+            const int fd = OpenDiskFile(resolved.c_str(), O_RDONLY);
             if (fd >= 0)
             {
                 uint32_t done = 0;
@@ -591,18 +592,18 @@ int OpenFileHandle(const char* name, int mode)
     {
         std::string resolved;
         if (ResolveDiskPath(MakeDiskPath(name, false), resolved))
-            return ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+            return OpenDiskFile(resolved.c_str(), O_RDONLY);
     }
     std::shared_lock listLock(s_archiveListLock);
     CvpArchive* archive = nullptr;
     const int32_t index = FindInArchives(MakeNameHash(name), &archive);
     if (index < 0)
         return -1;
-    const int fd = ::open(archive->GetPath().c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenDiskFile(archive->GetPath().c_str(), O_RDONLY);
     std::string resolved;
     const int handle = fd >= 0 ? fd
                        : ResolveDiskPath(archive->GetPath(), resolved)
-                           ? ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC)
+                           ? OpenDiskFile(resolved.c_str(), O_RDONLY)
                            : -1;
     if (handle >= 0 && ::lseek(handle, static_cast<off_t>(archive->GetDataOffset(index)), SEEK_SET) < 0)
     {

@@ -1,5 +1,6 @@
 // Memory-mapped files over mmap.
 #include "files/fs/MemoryMappedFile.h"
+#include "files/fs/DiskFileOpen.h"
 
 #include "files/fs/FileLog.h"
 #include "files/fs/ReadOnlyMemoryMappedFile.h"
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 MemoryMappedFile::MemoryMappedFile()
@@ -42,13 +44,14 @@ void MemoryMappedFile::SetFilename(const char* name)
 
 uint32_t MemoryMappedFile::QueryFileSize(const char* name)
 {
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
+    const int fd = OpenDiskFile(name, O_RDONLY);
+    if (fd < 0)
         return 0;
-    long long size = 0;
-    if (::fseeko(file, 0, SEEK_END) == 0)
-        size = ::ftello(file);
-    std::fclose(file);
+    struct stat info
+    {
+    };
+    const long long size = ::fstat(fd, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+    ::close(fd);
     return size > 0 && size <= 0xffffffffll ? static_cast<uint32_t>(size) : 0;
 }
 
@@ -73,7 +76,7 @@ uint8_t* ReadOnlyMemoryMappedFile::Open()
     if (name == nullptr || *name == 0 || m_view != nullptr)
         return m_view;
     m_size = QueryFileSize(name);
-    m_fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    m_fd = OpenDiskFile(name, O_RDONLY);
     if (m_fd < 0 || m_size == 0)
     {
         Close();
@@ -106,7 +109,7 @@ uint8_t* WritableMemoryMappedFile::Open()
     if (name == nullptr || *name == 0 || m_view != nullptr)
         return m_view;
     m_size = QueryFileSize(name);
-    m_fd = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    m_fd = OpenDiskFile(name, O_RDWR | O_CREAT, 0644);
     // No sharing: a second writer (another client on the same cache) is refused.
     if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || m_size == 0)
     {

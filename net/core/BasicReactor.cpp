@@ -1,5 +1,5 @@
 // One readiness pass: every connection enters its socket, one poll that never waits, then every
-// connection acts on what was reported for its socket.
+// connection acts on what was reported for its socket and then checks its timers.
 #include "net/core/BasicReactor.h"
 
 #include "net/core/Connection.h"
@@ -26,14 +26,17 @@ void BasicReactor::Poll()
     if (result == kSocketError)
     {
         SocketSetLastError(0);
-        return;
     }
-    if (result == 0)
+    else if (result > 0)
     {
-        return;
+        for (const std::shared_ptr<IConnection>& connection : m_connections)
+        {
+            connection->ProcessSelect(set, true, true, true);
+        }
     }
+    // Time-outs run on every pass, also when no socket had anything to report.
     for (const std::shared_ptr<IConnection>& connection : m_connections)
     {
-        connection->ProcessSelect(set, true, true, true);
+        connection->Update();
     }
 }

@@ -2,6 +2,7 @@
 #include "net/handlers/ChatListFile.h"
 
 #include "core/text/StringCompare.h"
+#include "files/fs/DiskFileOpen.h"
 
 #include <fstream>
 
@@ -146,23 +147,8 @@ std::string FormatIgnoreLines(const ChatIgnoreMap& entries)
 
 bool ReadChatListFile(const std::filesystem::path& path, std::string& bytes)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-    {
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        return false;
-    }
     std::string contents;
-    char chunk[4096];
-    while (file.read(chunk, sizeof(chunk)) || file.gcount() > 0)
-    {
-        contents.append(chunk, static_cast<size_t>(file.gcount()));
-    }
-    if (file.bad())
+    if (!ReadDiskFile(path.c_str(), contents, SIZE_MAX))
     {
         return false;
     }

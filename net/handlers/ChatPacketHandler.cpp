@@ -3,6 +3,7 @@
 
 #include "core/text/StringCompare.h"
 #include "core/text/TextConvert.h"
+#include "core/text/XmlParse.h"
 #include "files/strings/LanguageSettings.h"
 #include "net/core/GameServerConnection.h"
 #include "net/handlers/HandlerInstance.h"
@@ -426,11 +427,11 @@ void ChatPacketHandler::OnGlobalChat(QMNetMessageReceivePtr message)
         return;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    const TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
+    const XmlParseStatus status = ParseXmlText(text, document);
+    const TiXmlElement* root = status == XmlParseStatus::kOk ? document.RootElement() : nullptr;
     if (root == nullptr)
     {
-        WorldDebugPrintf("Global chat: ignored a malformed stanza of kind %d\n", kind);
+        WorldDebugPrintf("Global chat: ignored a %s stanza of kind %d\n", XmlParseStatusName(status), kind);
         return;
     }
     int32_t selected = 0;

@@ -179,6 +179,8 @@ void LoginManager::ConnectToLoginServer(const SocketAddress& endpoint)
     login->ConnectTo(endpoint);
     LoginServerConnection::SendSeed(*login, local);
     login->Send(BuildAccountLogin(m_account, m_password));
+    // A server that never answers (or never accepts) must not leave the login screen waiting.
+    login->ExpectAnswer(GetLoginSettings().GetLoginAnswerTimeoutMs());
 }
 
 void LoginManager::Receive_VELMORIA_LIST(QMNetMessageReceivePtr message)
@@ -238,6 +240,7 @@ void LoginManager::SendSelectedShard(uint16_t number)
     if (auto login = GetLoginServerConnection())
     {
         login->Send(BuildShardChoice(number));
+        login->ExpectAnswer(GetLoginSettings().GetLoginAnswerTimeoutMs());
     }
     for (const ShardEntry& shard : m_shards)
     {

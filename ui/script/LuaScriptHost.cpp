@@ -2,6 +2,7 @@
 // and calling, argument checking and the host's messages.
 #include "ui/script/LuaScriptHost.h"
 
+#include "files/fs/DiskFileOpen.h"
 #include "ui/script/LuaContinueRewriter.h"
 #include "ui/script/LuaObject.h"
 #include "ui/script/LuaWideString.h"
@@ -68,15 +69,7 @@ const char* GivenKindName(lua_State* state, int index)
 
 bool ReadFileFromDisk(const std::string& path, std::string& contents)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    contents = text.str();
-    return !file.bad();
+    return ReadDiskFile(path.c_str(), contents, SIZE_MAX);
 }
 } // namespace
 

@@ -3,6 +3,8 @@
 
 #include "core/text/StringTableFiles.h"
 #include "tests/support/MemoryStringTableFiles.h"
+#include "tests/support/ScopedFifo.h"
+#include "tests/support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,23 @@ protected:
 
     MemoryStringTableFiles m_files;
 };
+
+TEST(LooseStringTableFilesTest, FifoOrFolderInPlaceOfATableIsNotRead)
+{
+    ScopedTempFolder folder;
+    ScopedFifo fifo(folder / "pipe.txt");
+    ASSERT_TRUE(fifo.IsMade());
+    std::filesystem::create_directory(folder / "folder.txt");
+    ASSERT_TRUE(folder.WriteFile("table.txt", std::string("1\tone\n")));
+    LooseStringTableFiles files(folder.Path());
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(files.ReadWholeFile("pipe.txt", 1, bytes));
+    EXPECT_FALSE(files.ReadWholeFile("folder.txt", 1, bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(fifo.WatchdogFired());
+    ASSERT_TRUE(files.ReadWholeFile("table.txt", 1, bytes));
+    EXPECT_EQ(bytes.size(), 6u);
+}
 
 TEST_F(StringTableTest, CacheFileHasTheDocumentedLayout)
 {

@@ -5,6 +5,7 @@
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/engine/core/TempFolder.h"
+#include "tests/support/ScopedFifo.h"
 
 #include <filesystem>
 #include <string>
@@ -22,6 +23,19 @@ std::string ReadString(NiFile& file, uint32_t bytes)
     std::string text(bytes, '\0');
     text.resize(file.Read(text.data(), bytes));
     return text;
+}
+
+TEST_F(FileTest, ReadingAFifoOrAFolderFailsAtOnce)
+{
+    ScopedFifo fifo(m_folder.File("pipe.nif"));
+    ASSERT_TRUE(fifo.IsMade());
+    std::filesystem::create_directory(m_folder.File("folder.nif"));
+    for (const std::string& path : {fifo.Path(), m_folder.File("folder.nif")})
+    {
+        NiFile file(path.c_str(), NiFile::READ_ONLY, 16);
+        EXPECT_FALSE(static_cast<bool>(file)) << path;
+    }
+    EXPECT_FALSE(fifo.WatchdogFired());
 }
 
 TEST_F(FileTest, ReadsThroughASmallBuffer)

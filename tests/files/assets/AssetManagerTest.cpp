@@ -364,6 +364,10 @@ TEST_F(AssetManagerTest, LoaderConfigurationStopsAtTheFirstBadLoader)
     manager.LoadLoaderConfigFromText(
         R"(<config><client><loader resourcetype="1"/><loader resourcetype="1" format="packed"/></client></config>)");
     EXPECT_EQ(manager.GetPackedPreference(1), 0u);
+    // Text cut inside a character: the loaders before the cut still count.
+    manager.LoadLoaderConfigFromText(
+        "<config><client><loader resourcetype=\"1\" format=\"packed\"/>\xF0\x90");
+    EXPECT_EQ(manager.GetPackedPreference(1), 1u);
 }
 
 TEST_F(AssetManagerTest, ApplyingTheConfigurationDropsRawHandlersOfPackedTypes)

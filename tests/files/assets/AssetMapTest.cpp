@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 class FormatHandler final : public AssetFactory
@@ -138,5 +140,20 @@ TEST_F(AssetMapTest, MalformedTextLeavesTheMappersEmpty)
     }
     // A huge padding is bounded rather than honoured.
     EXPECT_LE(Map(1, 1).size(), 64u);
+}
+
+TEST_F(AssetMapTest, TextCutInsideACharacterKeepsTheMappingsBeforeTheCut)
+{
+    m_map.LoadFromText("<map><simplemap resourcetype=\"3\" resourcenumber=\"1\" filename=\"simple\"/>\xE3");
+    EXPECT_EQ(Map(1, 3), "simple");
+}
+
+TEST_F(AssetMapTest, MapNestedTooDeeplyIsRefusedWhole)
+{
+    std::string text = "<map><simplemap resourcetype=\"3\" resourcenumber=\"1\" filename=\"simple\"/>";
+    for (int i = 0; i < 300; ++i)
+        text += "<x>";
+    m_map.LoadFromText(text.c_str());
+    EXPECT_EQ(Map(1, 3), "<none>");
 }
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "net/handlers/ChatPacketHandler.h"
 #include "tests/net/handlers/FakeHandlerServices.h"
+#include "tests/support/FileLogCapture.h"
+#include "tests/support/ScopedFifo.h"
 #include "tests/support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,24 @@ TEST(ChatListFileTest, EachFileLoadsOnItsOwn)
     EXPECT_TRUE(handler.ignoreList.empty());
     EXPECT_EQ(handler.confIgnoreList, (ChatIgnoreMap{{9, u"Nine"}}));
     EXPECT_EQ(handler.GetBuiltinWords().size(), 8u);
+}
+
+TEST(ChatListFileTest, ListThatIsAFifoOrAFolderIsRefusedAtOnceAndLogged)
+{
+    ScopedTempFolder folder;
+    ScopedFifo fifo(folder / "badwords.lst");
+    ASSERT_TRUE(fifo.IsMade());
+    std::filesystem::create_directory(folder / "ignore.lst");
+    for (const std::string& path : {fifo.Path(), folder / "ignore.lst"})
+    {
+        FileLogCapture log;
+        std::string bytes = "kept";
+        EXPECT_FALSE(ReadChatListFile(path, bytes)) << path;
+        EXPECT_EQ(bytes, "kept");
+        ASSERT_EQ(log.ErrorCount(), 1u) << path;
+        EXPECT_NE(log.Texts()[0].find(path), std::string::npos);
+    }
+    EXPECT_FALSE(fifo.WatchdogFired());
 }
 
 TEST(ChatListFileTest, EachFileSavesOnItsOwn)

@@ -371,7 +371,9 @@ TEST_F(ChatPacketHandlerTest, IqTypeSixSetsTheOwnAddressAndForeignIqIsIgnored)
 
 TEST_F(ChatPacketHandlerTest, MalformedStanzasChangeNothing)
 {
-    for (const char* stanza : {"", "<s><iq type='3'>", "not xml", "<<>>"})
+    // "<aaaa>" then a cut three-byte character once made TinyXML read past the message's block.
+    for (const char* stanza :
+         {"", "<s><iq type='3'>", "not xml", "<<>>", "<aaaa>\xE3", "<s><iq type='3'>\xF0\x90"})
         handler.OnGlobalChat(GlobalChatMessage(2, stanza));
     EXPECT_TRUE(handler.gchatJids.empty());
     EXPECT_TRUE(services.chat.empty());

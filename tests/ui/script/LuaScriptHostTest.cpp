@@ -2,6 +2,9 @@
 // saving variables and the allocation hook.
 #include "LuaHostFixture.h"
 
+#include "tests/support/FileLogCapture.h"
+#include "tests/support/ScopedFifo.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "ui/script/LuaObject.h"
 #include "ui/script/LuaScript.h"
 
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 
 namespace
 {
@@ -351,6 +355,24 @@ TEST_F(LuaScriptHostTest, RunStringReportsCompileAndRunErrorsWithChunkNameAndLin
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text,
               "Error executing Lua buffer ScriptCommand: [string \"ScriptCommand\"]:3: boom");
+}
+
+TEST_F(LuaScriptHostTest, RunFileRefusesAFifoOrAFolderWithoutBlocking)
+{
+    ScopedTempFolder folder;
+    ScopedFifo fifo(folder / "pipe.lua");
+    ASSERT_TRUE(fifo.IsMade());
+    std::filesystem::create_directory(folder / "folder.lua");
+    for (const std::string& path : {fifo.Path(), folder / "folder.lua"})
+    {
+        FileLogCapture log;
+        messages.clear();
+        EXPECT_FALSE(host.RunFile(path.c_str()));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Error opening Lua file " + path);
+        ASSERT_EQ(log.ErrorCount(), 1u) << path;
+    }
+    EXPECT_FALSE(fifo.WatchdogFired());
 }
 
 TEST_F(LuaScriptHostTest, RunFileReadsThroughTheFileReaderAndReportsEachFailure)
