@@ -463,7 +463,6 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
             return false;
         }
     }
-    m_kCreation.m_deviceKind = kind;
 
     // 7. A device must exist.
     if (device == nullptr)
