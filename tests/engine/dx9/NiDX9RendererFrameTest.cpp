@@ -413,3 +413,62 @@ TEST_F(NiDX9RendererFrameTest, DepthStencilFormatsAndBuffersComeFromTheAdapter)
     EXPECT_EQ(NiDepthStencilBuffer::Create(16, 16, back, 0x100), nullptr);
 }
 } // namespace
+
+namespace
+{
+using NiDX9RendererCopyTest = NiDX9RendererFrameTest;
+
+TEST_F(NiDX9RendererCopyTest, ScreenshotsCopyTheTargetRowsWithinItsBounds)
+{
+    NiDX9Renderer& renderer = *m_spRenderer;
+    NiRenderTargetGroupPtr group = MakeTargetGroup(64, 32);
+    auto* data = dynamic_cast<NiDX92DBufferData*>(group->GetBufferRendererData(0));
+    d3d::LockedRect locked;
+    ASSERT_EQ(data->GetSurface()->LockRect(locked, nullptr, 0), d3d::kOk);
+    for (uint32_t row = 0; row < 32; ++row)
+    {
+        auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + row * locked.pitch);
+        for (uint32_t column = 0; column < 64; ++column)
+        {
+            pixels[column] = (row << 8) | column;
+        }
+    }
+    data->GetSurface()->UnlockRect();
+
+    const NiRect<uint32_t> beyond(10, 100, 20, 100);
+    NiPixelDataPtr shot = renderer.TakeScreenShot(&beyond, group);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->GetWidth(), 54u);
+    EXPECT_EQ(shot->GetHeight(), 12u);
+    const auto* copied = reinterpret_cast<const uint32_t*>(shot->GetPixels());
+    EXPECT_EQ(copied[0], (20u << 8) | 10u);
+    EXPECT_EQ(copied[54 * 11 + 53], (31u << 8) | 63u);
+
+    const NiRect<uint32_t> atTheEdge(64, 70, 0, 10);
+    EXPECT_EQ(renderer.TakeScreenShot(&atTheEdge, group), nullptr);
+    NiPixelDataPtr whole = renderer.TakeScreenShot(nullptr, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->GetWidth(), 1024u);
+    EXPECT_EQ(whole->GetHeight(), 1024u);
+    EXPECT_FALSE(renderer.SaveScreenShot("shot.png", 3));
+}
+
+TEST_F(NiDX9RendererCopyTest, FastCopyNeedsMatchingFormatsAndCopyDoesNot)
+{
+    NiDX9Renderer& renderer = *m_spRenderer;
+    NiRenderTargetGroupPtr a = MakeTargetGroup(64, 64);
+    NiRenderTargetGroupPtr b = MakeTargetGroup(64, 64);
+    Ni2DBuffer* back = renderer.GetDefaultBackBuffer();
+    const NiRect<uint32_t> rect(0, 16, 0, 8);
+    Log().Clear();
+    EXPECT_TRUE(renderer.FastCopy(a->GetBuffer(0), b->GetBuffer(0), &rect, 4, 5));
+    EXPECT_FALSE(renderer.FastCopy(a->GetBuffer(0), back, nullptr, 0, 0));
+    EXPECT_TRUE(renderer.Copy(a->GetBuffer(0), back, nullptr, &rect, 2));
+    const std::vector<std::string> copies = Calls("StretchRect");
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(copies[0].find("{0 0 16 8}, #"), std::string::npos) << copies[0];
+    EXPECT_NE(copies[0].find("{4 5 20 13}, 0)"), std::string::npos) << copies[0];
+    EXPECT_NE(copies[1].find("{0 0 64 64}, #"), std::string::npos) << copies[1];
+    EXPECT_NE(copies[1].find("{0 0 16 8}, 2)"), std::string::npos) << copies[1];
+}
+} // namespace
