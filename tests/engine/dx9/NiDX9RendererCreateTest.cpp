@@ -445,3 +445,26 @@ TEST_F(NiDX9RendererCreateTest, DestructionLeavesNoDeviceObjectAlive)
     device.Release();
 }
 } // namespace
+
+namespace
+{
+class NamelessDirect3D : public d3d::RecordingDirect3D
+{
+public:
+    using RecordingDirect3D::RecordingDirect3D;
+    d3d::Result GetAdapterIdentifier(uint32_t, uint32_t, d3d::AdapterIdentifier&) const override
+    {
+        return d3d::kErrorInvalidCall;
+    }
+};
+
+TEST_F(NiDX9RendererCreateTest, AnUnreadableAdapterIdentifierGivesAnEmptyDriverText)
+{
+    Factory() = [] { return new NamelessDirect3D(Profile()); };
+    NiDX9Renderer* renderer = CreateRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_STREQ(renderer->GetDriverInfo(), "");
+    EXPECT_TRUE(renderer->IsPostPixelShaderBlendingFormat(d3d::FMT_A8R8G8B8));
+    EXPECT_FALSE(renderer->IsPostPixelShaderBlendingFormat(d3d::FMT_P8));
+}
+} // namespace

@@ -260,3 +260,67 @@ TEST_F(NiDX9RendererResetTest, WhenNoResetWorksTheChangeAnswersZero)
     EXPECT_EQ(renderer->GetPresentParams()->backBufferWidth, 1024u);
 }
 } // namespace
+
+namespace
+{
+bool Refuse(void* data)
+{
+    ++*static_cast<int*>(data);
+    return false;
+}
+
+bool Count(void* data)
+{
+    ++*static_cast<int*>(data);
+    return true;
+}
+
+bool RefuseAfter(bool beforeReset, void* data)
+{
+    ++*static_cast<int*>(data);
+    return beforeReset;
+}
+
+bool CountAfter(bool beforeReset, void* data)
+{
+    if (!beforeReset)
+    {
+        ++*static_cast<int*>(data);
+    }
+    return true;
+}
+
+TEST_F(NiDX9RendererResetTest, AFalseAnswerStopsTheLaterNotifications)
+{
+    NiDX9Renderer* renderer = CreateRenderer();
+    ASSERT_NE(renderer, nullptr);
+    int removed = 0;
+    int refusing = 0;
+    int later = 0;
+    const uint32_t first = renderer->AddLostDeviceNotificationFunc(&Count, &removed);
+    renderer->AddLostDeviceNotificationFunc(&Refuse, &refusing);
+    renderer->AddLostDeviceNotificationFunc(&Count, &later);
+    EXPECT_TRUE(renderer->RemoveLostDeviceNotificationFunc(first));
+    Device().SetCooperativeLevel(d3d::kErrorDeviceLost);
+    EXPECT_FALSE(renderer->BeginFrame());
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(refusing, 1);
+    EXPECT_EQ(later, 0);
+
+    // After the reset a false answer leaves the device reset but stops the later functions.
+    int refusedAfter = 0;
+    int countedAfter = 0;
+    renderer->AddResetNotificationFunc(&RefuseAfter, &refusedAfter);
+    renderer->AddResetNotificationFunc(&CountAfter, &countedAfter);
+    Device().SetCooperativeLevel(d3d::kErrorDeviceNotReset);
+    EXPECT_FALSE(renderer->BeginFrame());
+    EXPECT_EQ(refusedAfter, 2);
+    EXPECT_EQ(countedAfter, 0);
+    EXPECT_EQ(renderer->GetResetCount(), 1u);
+    EXPECT_FALSE(renderer->IsDeviceLost());
+
+    renderer->RemoveAllNotificationFuncs();
+    EXPECT_TRUE(NiDX9Renderer::Recreate(renderer));
+    EXPECT_EQ(refusedAfter, 2);
+}
+} // namespace
