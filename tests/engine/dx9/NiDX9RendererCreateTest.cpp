@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -466,5 +467,61 @@ TEST_F(NiDX9RendererCreateTest, AnUnreadableAdapterIdentifierGivesAnEmptyDriverT
     EXPECT_STREQ(renderer->GetDriverInfo(), "");
     EXPECT_TRUE(renderer->IsPostPixelShaderBlendingFormat(d3d::FMT_A8R8G8B8));
     EXPECT_FALSE(renderer->IsPostPixelShaderBlendingFormat(d3d::FMT_P8));
+}
+} // namespace
+
+namespace
+{
+// Refuses the first device creation after raising the back-buffer count, as a driver may.
+class CountChangingDirect3D : public d3d::RecordingDirect3D
+{
+public:
+    using RecordingDirect3D::RecordingDirect3D;
+    d3d::Result CreateDevice(uint32_t adapter, d3d::DeviceType type, void* window, uint32_t flags,
+                             d3d::PresentParameters& parameters, d3d::Device** device) override
+    {
+        if (m_first)
+        {
+            m_first = false;
+            parameters.backBufferCount = 2;
+            GetLog().Add("CreateDevice", "count changed");
+            *device = nullptr;
+            return d3d::kErrorInvalidCall;
+        }
+        return RecordingDirect3D::CreateDevice(adapter, type, window, flags, parameters, device);
+    }
+
+private:
+    bool m_first = true;
+};
+
+TEST_F(NiDX9RendererCreateTest, AChangedBackBufferCountIsTriedOnceMoreWithTheSameKind)
+{
+    Factory() = [] { return new CountChangingDirect3D(Profile()); };
+    NiDX9Renderer* renderer = CreateRenderer(0x28, 0);
+    ASSERT_NE(renderer, nullptr);
+    const std::vector<std::string> created = Calls("CreateDevice");
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[1], "CreateDevice(0, 1, 0x54, 1024, 1024, 22)");
+    EXPECT_EQ(Device().GetPresentParameters().backBufferCount, 2u);
+}
+
+TEST_F(NiDX9RendererCreateTest, TheSystemDescriptionIsBuiltOnceAcrossThreads)
+{
+    std::vector<const NiDX9SystemDesc*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        threads.emplace_back([&seen, i] { seen[i] = NiDX9Renderer::GetSystemDesc(); });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    ASSERT_NE(seen[0], nullptr);
+    for (const NiDX9SystemDesc* desc : seen)
+    {
+        EXPECT_EQ(desc, seen[0]);
+    }
 }
 } // namespace
