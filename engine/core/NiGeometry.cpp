@@ -78,10 +78,15 @@ void NiGeometry::SetShaderDeclaration(NiShaderDeclaration* declaration)
     }
 }
 
-bool NiGeometry::QueryRendererFlags(uint32_t&)
+bool NiGeometry::QueryRendererFlags(uint32_t& flags)
 {
-    // No renderer exists yet in this build; the renderer interface answers here once it does.
-    return false;
+    const NiRenderer* renderer = NiRenderer::GetRenderer();
+    if (renderer == nullptr)
+    {
+        return false;
+    }
+    flags = renderer->GetFlags();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

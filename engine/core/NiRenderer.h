@@ -63,10 +63,10 @@ public:
         FRAMESTATE_INTERNAL_FRAME = 4
     };
 
-    // Clear flags.
+    // Clear flags: colour, stencil, depth.
     static constexpr uint32_t CLEAR_BACKBUFFER = 0x1;
-    static constexpr uint32_t CLEAR_ZBUFFER = 0x2;
-    static constexpr uint32_t CLEAR_STENCIL = 0x4;
+    static constexpr uint32_t CLEAR_STENCIL = 0x2;
+    static constexpr uint32_t CLEAR_ZBUFFER = 0x4;
     static constexpr uint32_t CLEAR_ALL = CLEAR_BACKBUFFER | CLEAR_ZBUFFER | CLEAR_STENCIL;
 
     // Capability flags answered by GetFlags.

@@ -894,6 +894,19 @@ Result RecordingDevice::CreateAdditionalSwapChain(PresentParameters& parameters,
     {
         return kErrorInvalidCall;
     }
+    // A swap chain with no size takes its window's, which is the desktop's here.
+    if (parameters.backBufferWidth == 0)
+    {
+        parameters.backBufferWidth = m_profile.desktopMode.width;
+    }
+    if (parameters.backBufferHeight == 0)
+    {
+        parameters.backBufferHeight = m_profile.desktopMode.height;
+    }
+    if (parameters.backBufferFormat == FMT_UNKNOWN)
+    {
+        parameters.backBufferFormat = m_profile.desktopMode.format;
+    }
     *swapChain = new RecordingSwapChain(m_state, m_log, parameters);
     m_log->Add("CreateAdditionalSwapChain",
                Args(U(parameters.backBufferWidth), U(parameters.backBufferHeight), Ref(*swapChain)));

@@ -2,16 +2,19 @@
 // world bounds, cloning, draw ranges and the geometry stream fields of every layout.
 #include "engine/core/NiGeometry.h"
 
-#include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTimeController.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/math/NiMath.h"
+#include "engine/scene/NiSkinPartition.h"
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
-#include "engine/scene/NiSkinPartition.h"
+#include "tests/support/TestRenderer.h"
+
+#include <memory>
 
 namespace
 {
@@ -150,17 +153,28 @@ TEST_F(GeometryTest, DataConsistencyFollowsControllersAndSkins)
         bool dataController;
         bool skinned;
         bool partitioned;
+        // -1 no renderer, else the renderer's flags.
+        int32_t rendererFlags;
         uint16_t expected;
     };
     const Case cases[] = {
-        {"rigid", false, false, false, NiGeometryData::STATIC},
-        {"controller changing vertices", true, false, false, NiGeometryData::VOLATILE},
-        {"controller changing vertices, partitioned skin", true, true, true, NiGeometryData::VOLATILE},
-        {"skin without partition", false, true, false, NiGeometryData::VOLATILE},
-        {"partitioned skin, no renderer", false, true, true, NiGeometryData::STATIC},
+        {"rigid", false, false, false, -1, NiGeometryData::STATIC},
+        {"controller changing vertices", true, false, false, -1, NiGeometryData::VOLATILE},
+        {"controller changing vertices, partitioned skin", true, true, true, -1, NiGeometryData::VOLATILE},
+        {"skin without partition", false, true, false, -1, NiGeometryData::VOLATILE},
+        {"partitioned skin, no renderer", false, true, true, -1, NiGeometryData::STATIC},
+        {"partitioned skin, renderer skins on the device", false, true, true,
+         static_cast<int32_t>(NiRenderer::CAPS_HARDWARESKINNING), NiGeometryData::STATIC},
+        {"partitioned skin, renderer without device skinning", false, true, true,
+         static_cast<int32_t>(NiRenderer::CAPS_NONPOW2_TEXT), NiGeometryData::VOLATILE},
     };
     for (const Case& c : cases)
     {
+        std::unique_ptr<TestRenderer> renderer;
+        if (c.rendererFlags >= 0)
+        {
+            renderer = std::make_unique<TestRenderer>(64, 64, static_cast<uint32_t>(c.rendererFlags));
+        }
         NiTriShapePtr shape = MakeSquare();
         NiGeometryData* data = shape->GetModelData();
         data->MarkAsChanged(0x0005);

@@ -1,0 +1,359 @@
+// The renderer interface's remaining operations: settings, buffer copies and screenshots, depth
+// buffer data, purges and the texture, shader and drawing slots. Slots whose subsystems are not
+// built yet answer neutrally: nothing made, nothing drawn, false or null.
+#include "engine/dx9/NiDX9Renderer.h"
+
+#include "engine/core/NiDepthStencilBuffer.h"
+#include "engine/core/NiPixelFormat.h"
+#include "engine/dx9/NiDX92DBufferData.h"
+#include "platform/d3d9/D3D9Interfaces.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace d3d = plat::d3d9;
+
+namespace
+{
+uint16_t s_mipmapSkipLevel = 0;
+bool s_drawModeCulling = true;
+
+const NiDX92DBufferData* BufferData(const Ni2DBuffer* buffer)
+{
+    return buffer != nullptr ? dynamic_cast<const NiDX92DBufferData*>(buffer->GetRendererData()) : nullptr;
+}
+} // namespace
+
+bool NiDX9Renderer::GetDrawModeCulling()
+{
+    return s_drawModeCulling;
+}
+
+void NiDX9Renderer::SetShadowCasterBackfaces(bool backfaces)
+{
+    s_drawModeCulling = backfaces;
+}
+
+bool NiDX9Renderer::SetMipmapSkipLevel(uint16_t skip)
+{
+    s_mipmapSkipLevel = skip;
+    return true;
+}
+
+uint16_t NiDX9Renderer::GetMipmapSkipLevel() const
+{
+    return s_mipmapSkipLevel;
+}
+
+void NiDX9Renderer::ResetDefaultMaterial()
+{
+    SetDefaultMaterial(nullptr);
+}
+
+bool NiDX9Renderer::SetDefaultProgramCacheDirectory(const char* directory)
+{
+    ProgramCacheSettings& settings = GetProgramCacheSettings();
+    std::snprintf(settings.m_directory, sizeof(settings.m_directory), "%s",
+                  directory != nullptr ? directory : "");
+    return true;
+}
+
+bool NiDX9Renderer::IsTextureReady(NiTexture* texture) const
+{
+    // The texture preparer answers here once it exists; until then a texture is ready when it
+    // has renderer data.
+    return texture != nullptr && texture->GetRendererData() != nullptr;
+}
+
+bool NiDX9Renderer::SetLeftRightSwap(bool swap)
+{
+    m_bLeftRightSwap = swap;
+    return true;
+}
+
+void NiDX9Renderer::SetMaxFogValue(float value)
+{
+    if (value <= 0.0f)
+    {
+        value = 0.00001f;
+    }
+    m_fMaxFogValue = value;
+    m_fMaxFogFactor = 1.0f / value - 1.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copies and screenshots
+
+bool NiDX9Renderer::FastCopy(const Ni2DBuffer* source, Ni2DBuffer* destination,
+                             const NiRect<uint32_t>* sourceRect, uint32_t destinationX, uint32_t destinationY)
+{
+    const NiDX92DBufferData* from = BufferData(source);
+    const NiDX92DBufferData* to = BufferData(destination);
+    if (m_bDeviceLost || m_pkD3DDevice == nullptr || from == nullptr || to == nullptr ||
+        from->GetPixelFormat() == nullptr || to->GetPixelFormat() == nullptr ||
+        *from->GetPixelFormat() != *to->GetPixelFormat() || from->GetSurface() == nullptr ||
+        to->GetSurface() == nullptr)
+    {
+        return false;
+    }
+    if (sourceRect == nullptr)
+    {
+        return d3d::Succeeded(m_pkD3DDevice->StretchRect(from->GetSurface(), nullptr, to->GetSurface(),
+                                                         nullptr, d3d::TEXF_NONE));
+    }
+    const d3d::Rect sourcePixels{
+        static_cast<int32_t>(sourceRect->m_left), static_cast<int32_t>(sourceRect->m_top),
+        static_cast<int32_t>(sourceRect->m_right), static_cast<int32_t>(sourceRect->m_bottom)};
+    const d3d::Rect destinationPixels{
+        static_cast<int32_t>(destinationX), static_cast<int32_t>(destinationY),
+        static_cast<int32_t>(destinationX) + sourcePixels.right - sourcePixels.left,
+        static_cast<int32_t>(destinationY) + sourcePixels.bottom - sourcePixels.top};
+    return d3d::Succeeded(m_pkD3DDevice->StretchRect(from->GetSurface(), &sourcePixels, to->GetSurface(),
+                                                     &destinationPixels, d3d::TEXF_NONE));
+}
+
+bool NiDX9Renderer::Copy(const Ni2DBuffer* source, Ni2DBuffer* destination,
+                         const NiRect<uint32_t>* sourceRect, const NiRect<uint32_t>* destinationRect,
+                         uint32_t filter)
+{
+    const NiDX92DBufferData* from = BufferData(source);
+    const NiDX92DBufferData* to = BufferData(destination);
+    if (m_bDeviceLost || m_pkD3DDevice == nullptr || from == nullptr || to == nullptr ||
+        from->GetSurface() == nullptr || to->GetSurface() == nullptr)
+    {
+        return false;
+    }
+    const auto toPixels = [](const NiRect<uint32_t>* rect, const Ni2DBuffer* buffer)
+    {
+        if (rect == nullptr)
+        {
+            return d3d::Rect{0, 0, static_cast<int32_t>(buffer->GetWidth()),
+                             static_cast<int32_t>(buffer->GetHeight())};
+        }
+        return d3d::Rect{static_cast<int32_t>(rect->m_left), static_cast<int32_t>(rect->m_top),
+                         static_cast<int32_t>(rect->m_right), static_cast<int32_t>(rect->m_bottom)};
+    };
+    const d3d::Rect sourcePixels = toPixels(sourceRect, source);
+    const d3d::Rect destinationPixels = toPixels(destinationRect, destination);
+    const d3d::TextureFilter textureFilter =
+        filter == 1 ? d3d::TEXF_POINT : (filter == 2 ? d3d::TEXF_LINEAR : d3d::TEXF_NONE);
+    return d3d::Succeeded(m_pkD3DDevice->StretchRect(from->GetSurface(), &sourcePixels, to->GetSurface(),
+                                                     &destinationPixels, textureFilter));
+}
+
+NiPixelData* NiDX9Renderer::TakeScreenShot(const NiRect<uint32_t>* screenRect,
+                                           const NiRenderTargetGroup* group)
+{
+    if (m_bDeviceLost || m_pkD3DDevice == nullptr)
+    {
+        return nullptr;
+    }
+    if (group == nullptr)
+    {
+        group = m_spDefaultRenderTargetGroup;
+    }
+    if (group == nullptr || group->GetBuffer(0) == nullptr)
+    {
+        return nullptr;
+    }
+    const uint32_t width = group->GetWidth(0);
+    const uint32_t height = group->GetHeight(0);
+    d3d::Rect area{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    if (screenRect != nullptr)
+    {
+        if (screenRect->m_left >= width || screenRect->m_top >= height)
+        {
+            return nullptr;
+        }
+        area = {static_cast<int32_t>(screenRect->m_left), static_cast<int32_t>(screenRect->m_top),
+                static_cast<int32_t>(std::min(screenRect->m_right, width)),
+                static_cast<int32_t>(std::min(screenRect->m_bottom, height))};
+        // An inverted rectangle copies nothing rather than a negative size.
+        if (area.right <= area.left || area.bottom <= area.top)
+        {
+            return nullptr;
+        }
+    }
+    const NiDX92DBufferData* data = BufferData(group->GetBuffer(0));
+    const NiPixelFormat* format = group->GetPixelFormat(0);
+    if (data == nullptr || data->GetSurface() == nullptr || format == nullptr)
+    {
+        return nullptr;
+    }
+    d3d::SurfaceDesc desc;
+    d3d::LockedRect locked;
+    if (!d3d::Succeeded(data->GetSurface()->GetDesc(desc)) ||
+        !d3d::Succeeded(data->GetSurface()->LockRect(locked, screenRect != nullptr ? &area : nullptr,
+                                                     d3d::LOCK_READONLY)))
+    {
+        return nullptr;
+    }
+    const auto copyWidth = static_cast<uint32_t>(area.right - area.left);
+    const auto copyHeight = static_cast<uint32_t>(area.bottom - area.top);
+    auto* pixels = new NiPixelData(copyWidth, copyHeight, *format);
+    const uint32_t rowBytes = pixels->GetPixelStride() * copyWidth;
+    const auto* source = static_cast<const uint8_t*>(locked.bits);
+    uint8_t* destination = pixels->GetPixels();
+    for (uint32_t row = 0; row < copyHeight; ++row)
+    {
+        std::memcpy(destination + static_cast<size_t>(row) * rowBytes,
+                    source + static_cast<size_t>(row) * static_cast<size_t>(locked.pitch), rowBytes);
+    }
+    data->GetSurface()->UnlockRect();
+    return pixels;
+}
+
+bool NiDX9Renderer::SaveScreenShot(const char*, uint32_t)
+{
+    // Writing PNG or JPEG goes through the image-saving helper of the D3DX substitute.
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renderer data
+
+bool NiDX9Renderer::CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormat* format,
+                                                   uint32_t multisample)
+{
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    Ni2DBuffer* owner = buffer;
+    return NiDX9AdditionalDepthStencilBufferData::Create(format, m_pkD3DDevice, owner, multisample) !=
+           nullptr;
+}
+
+bool NiDX9Renderer::CreateSourceTextureRendererData(NiSourceTexture*)
+{
+    return false;
+}
+
+bool NiDX9Renderer::CreateRenderedTextureRendererData(NiRenderedTexture*, uint32_t)
+{
+    return false;
+}
+
+bool NiDX9Renderer::CreateSourceCubeMapRendererData(NiSourceCubeMap*)
+{
+    return false;
+}
+
+bool NiDX9Renderer::CreateRenderedCubeMapRendererData(NiRenderedCubeMap*)
+{
+    return false;
+}
+
+bool NiDX9Renderer::CreateDynamicTextureRendererData(NiDynamicTexture*)
+{
+    return false;
+}
+
+void NiDX9Renderer::NotifyPalette(NiPalette*) {}
+
+void NiDX9Renderer::RemoveRenderedCubeMapData(NiRenderedCubeMap* cubeMap)
+{
+    m_kRenderedCubeMaps.erase(std::remove(m_kRenderedCubeMaps.begin(), m_kRenderedCubeMaps.end(), cubeMap),
+                              m_kRenderedCubeMaps.end());
+}
+
+void NiDX9Renderer::RemoveRenderedTextureData(NiRenderedTexture* texture)
+{
+    m_kRenderedTextures.erase(std::remove(m_kRenderedTextures.begin(), m_kRenderedTextures.end(), texture),
+                              m_kRenderedTextures.end());
+}
+
+void NiDX9Renderer::RemoveDynamicTextureData(NiDynamicTexture* texture)
+{
+    m_kDynamicTextures.erase(std::remove(m_kDynamicTextures.begin(), m_kDynamicTextures.end(), texture),
+                             m_kDynamicTextures.end());
+}
+
+void* NiDX9Renderer::LockDynamicTexture(NiDynamicTexture*, int32_t& pitch)
+{
+    pitch = 0;
+    return nullptr;
+}
+
+bool NiDX9Renderer::UnLockDynamicTexture(NiDynamicTexture*)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Purges
+
+void NiDX9Renderer::PurgeGeometryData(NiGeometryData*) {}
+
+void NiDX9Renderer::PurgeMaterial(NiProperty*) {}
+
+void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
+
+void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
+
+void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition*) {}
+
+void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
+
+bool NiDX9Renderer::PurgeTexture(NiTexture*)
+{
+    return true;
+}
+
+bool NiDX9Renderer::PurgeAllTextures(bool)
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shaders, declarations and drawing
+
+NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t, uint32_t)
+{
+    return nullptr;
+}
+
+NiShader* NiDX9Renderer::CreateFragmentShader(void*)
+{
+    return nullptr;
+}
+
+NiShader* NiDX9Renderer::CreateShadowWriteShader(void*)
+{
+    return nullptr;
+}
+
+bool NiDX9Renderer::CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache,
+                                                   NiGPUProgramCache*& pixelCache, const char*, bool, bool,
+                                                   bool, bool)
+{
+    vertexCache = nullptr;
+    pixelCache = nullptr;
+    return false;
+}
+
+bool NiDX9Renderer::PrecacheGeometry(NiGeometry*, uint32_t, uint32_t)
+{
+    return false;
+}
+
+void NiDX9Renderer::BeginBatch(NiPropertyState* propertyState, NiDynamicEffectState* effectState)
+{
+    NiRenderer::BeginBatch(propertyState, effectState);
+}
+
+void NiDX9Renderer::EndBatch() {}
+
+void NiDX9Renderer::BatchRenderShape(NiTriShape*) {}
+
+void NiDX9Renderer::BatchRenderStrips(NiTriStrips*) {}
+
+void NiDX9Renderer::RenderTriShape(NiTriShape*) {}
+
+void NiDX9Renderer::RenderTriStrips(NiTriStrips*) {}
+
+void NiDX9Renderer::RenderParticles(NiParticles*) {}
+
+void NiDX9Renderer::RenderLines(NiLines*) {}
+
+void NiDX9Renderer::RenderScreenTexture(NiScreenTexture*) {}
