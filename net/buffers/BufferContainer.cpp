@@ -1,5 +1,5 @@
 // Buffer queue operations: peeking and taking across buffer boundaries, consuming from the front.
-#include "net/core/BufferContainer.h"
+#include "net/buffers/BufferContainer.h"
 
 #include "platform/Socket.h"
 

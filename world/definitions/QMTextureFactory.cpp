@@ -1,5 +1,5 @@
 // Texture assets.
-#include "files/assets/QMTextureFactory.h"
+#include "world/definitions/QMTextureFactory.h"
 
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSourceTexture.h"

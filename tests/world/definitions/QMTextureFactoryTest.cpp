@@ -1,5 +1,5 @@
 // Texture assets: built from the file name, loaded at once, released only when unshared.
-#include "files/assets/QMTextureFactory.h"
+#include "world/definitions/QMTextureFactory.h"
 
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiPixelData.h"

@@ -2,7 +2,7 @@
 // connection sends from and receives into, and what the stream transforms take and return.
 #pragma once
 
-#include "net/core/BasicNetBuffer.h"
+#include "net/buffers/BasicNetBuffer.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,5 +1,5 @@
 // Byte buffer growth rules.
-#include "net/core/BasicNetBuffer.h"
+#include "net/buffers/BasicNetBuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // outgoing and an incoming ordered list of them; state carries from one chunk to the next.
 #pragma once
 
-#include "net/core/BufferContainer.h"
+#include "net/buffers/BufferContainer.h"
 
 #include <memory>
 
