@@ -2,8 +2,9 @@
 // world bounds, cloning, draw ranges and the geometry stream fields of every layout.
 #include "engine/core/NiGeometry.h"
 
-#include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiSingleShaderMaterial.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTimeController.h"
 #include "engine/core/NiTriShape.h"
@@ -11,7 +12,6 @@
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
-#include "engine/scene/NiSkinPartition.h"
 
 namespace
 {

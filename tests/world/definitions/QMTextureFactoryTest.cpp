@@ -4,6 +4,7 @@
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSourceTexture.h"
+#include "engine/scene/NiSceneLibrary.h"
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/ImageWriter.h"
 #include "tests/support/ScopedTempFolder.h"
@@ -19,6 +20,8 @@ class QMTextureFactoryTest : public EngineTest
 protected:
     void SetUp() override
     {
+        // The image-file readers come with the scene library.
+        NiSceneLibrary::StaticSetup();
         EngineTest::SetUp();
         NiImageConverterBase::SetImageConverter(new NiImageConverter);
     }

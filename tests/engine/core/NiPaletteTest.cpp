@@ -1,6 +1,6 @@
 // Palettes: the global list, revisions through construction and assignment, comparison and
 // reading into an existing palette.
-#include "engine/scene/NiPalette.h"
+#include "engine/core/NiPalette.h"
 #include "engine/core/NiMemStream.h"
 #include "engine/core/NiStream.h"
 

@@ -1,10 +1,10 @@
 // Skin partitions: building them from skin data and a mesh, joining them, and their file form.
-#include "engine/scene/NiSkinPartition.h"
+#include "engine/core/NiSkinPartition.h"
 
+#include "engine/core/NiSkinData.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTriBasedGeomData.h"
 #include "engine/core/NiTriShapeData.h"
-#include "engine/scene/NiSkinData.h"
 
 #include <algorithm>
 #include <array>

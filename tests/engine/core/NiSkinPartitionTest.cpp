@@ -1,11 +1,11 @@
 // Skin partitions: the whole-mesh and general builds, joining partitions, and the file form.
-#include "engine/scene/NiSkinPartition.h"
+#include "engine/core/NiSkinPartition.h"
 
 #include "engine/core/NiInit.h"
+#include "engine/core/NiSkinData.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTriShapeData.h"
-#include "engine/scene/NiSkinData.h"
-#include "engine/scene/NiTriStripsData.h"
+#include "engine/core/NiTriStripsData.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
 #include "tests/support/SkinBuilder.h"

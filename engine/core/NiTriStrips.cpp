@@ -1,5 +1,5 @@
 // Strip geometry: construction from arrays, cloning and triangle positions.
-#include "engine/scene/NiTriStrips.h"
+#include "engine/core/NiTriStrips.h"
 
 #include "engine/core/NiRenderer.h"
 

@@ -2,13 +2,13 @@
 // the global texture list and palette search, and the scene-file fields with file look-up.
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiImageConverter.h"
+#include "engine/core/NiPalette.h"
+#include "engine/core/NiPersistentSrcTextureRendererData.h"
 #include "engine/core/NiSearchPath.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTexturePalette.h"
 #include "engine/core/NiTextureRendererServices.h"
 #include "engine/core/NiTexturingProperty.h"
-#include "engine/scene/NiPalette.h"
-#include "engine/scene/NiPersistentSrcTextureRendererData.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/engine/core/TempFolder.h"

@@ -1,6 +1,6 @@
 // Strip data: triangle walk with alternating winding, normals that skip degenerate triangles,
 // streaming with length and index checks, and comparison.
-#include "engine/scene/NiTriStripsData.h"
+#include "engine/core/NiTriStripsData.h"
 
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"

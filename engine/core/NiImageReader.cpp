@@ -1,5 +1,5 @@
 // Shared bounded reading for the image readers.
-#include "engine/scene/NiImageReader.h"
+#include "engine/core/NiImageReader.h"
 
 #include "engine/core/NiBinaryStream.h"
 #include "engine/core/NiFile.h"

@@ -1,8 +1,8 @@
 // Skin data: bone records with their weights, bone bounds, weight edits and the scene-file form.
-#include "engine/scene/NiSkinData.h"
+#include "engine/core/NiSkinData.h"
 
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiStream.h"
-#include "engine/scene/NiSkinPartition.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,15 +1,15 @@
 // Persistent texture data: creation from a source texture, the pixel block, and its scene-file
 // form. A file's level tables and face size are checked against the layout rebuilt from the
 // level-0 size, so that no stored value can point outside the block.
-#include "engine/scene/NiPersistentSrcTextureRendererData.h"
+#include "engine/core/NiPersistentSrcTextureRendererData.h"
 
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiMemory.h"
+#include "engine/core/NiPalette.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
-#include "engine/scene/NiPalette.h"
 
 #include <algorithm>
 #include <atomic>

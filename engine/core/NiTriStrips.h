@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/NiTriBasedGeom.h"
-#include "engine/scene/NiTriStripsData.h"
+#include "engine/core/NiTriStripsData.h"
 
 class NiTriStrips : public NiTriBasedGeom
 {

@@ -1,6 +1,6 @@
 // Persistent texture data: creation for a target platform, and its scene-file form in the current
 // and older layouts, with stored tables that do not fit refused.
-#include "engine/scene/NiPersistentSrcTextureRendererData.h"
+#include "engine/core/NiPersistentSrcTextureRendererData.h"
 
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -1,9 +1,9 @@
 // The image converter: reading files through the reader list, DXT decoding, the conversion
 // routines, mipmaps, bump maps, byte order, mipmap files and the per-platform format choice.
 #include "engine/core/NiImageConverter.h"
+#include "engine/core/NiImageReader.h"
 #include "engine/core/NiMemory.h"
-#include "engine/scene/NiImageReader.h"
-#include "engine/scene/NiPalette.h"
+#include "engine/core/NiPalette.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/engine/core/TempFolder.h"

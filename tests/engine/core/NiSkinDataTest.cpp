@@ -1,9 +1,9 @@
 // Skin data: weight sorting and merging, vertex remapping, bone bounds and the file form.
-#include "engine/scene/NiSkinData.h"
+#include "engine/core/NiSkinData.h"
 
 #include "engine/core/NiInit.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiStream.h"
-#include "engine/scene/NiSkinPartition.h"
 #include "tests/support/NifBuilder.h"
 #include "tests/support/SkinBuilder.h"
 

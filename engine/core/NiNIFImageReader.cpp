@@ -1,5 +1,5 @@
 // Pixel data read from a scene file through a stream of its own.
-#include "engine/scene/NiNIFImageReader.h"
+#include "engine/core/NiNIFImageReader.h"
 
 #include "engine/core/NiStream.h"
 

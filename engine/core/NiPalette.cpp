@@ -1,5 +1,5 @@
 // Palettes: construction and assignment with revisions, the global list and streaming.
-#include "engine/scene/NiPalette.h"
+#include "engine/core/NiPalette.h"
 
 #include "engine/core/NiCriticalSection.h"
 #include "engine/core/NiMemory.h"

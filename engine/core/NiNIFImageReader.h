@@ -1,7 +1,7 @@
 // Reader of pixel data stored as the single top-level object of a scene file.
 #pragma once
 
-#include "engine/scene/NiImageReader.h"
+#include "engine/core/NiImageReader.h"
 
 class NiNIFImageReader : public NiImageReader
 {
