@@ -2,8 +2,8 @@
 // with normals, binormals and tangents; the counter reports vertices per second.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiSkinData.h"
 #include "engine/core/NiSkinInstance.h"
-#include "engine/scene/NiSkinData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // file readers; the rest is the message body (behind its length field) or the file's bytes.
 #include "files/assets/LocalizedStringTableAsset.h"
 #include "files/strings/LanguageSettings.h"
-#include "net/core/BasicNetBuffer.h"
+#include "net/buffers/BasicNetBuffer.h"
 #include "net/handlers/ChatListFile.h"
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/HandlerServices.h"

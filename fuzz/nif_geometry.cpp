@@ -4,11 +4,11 @@
 // geometry is deformed and partitioned, and the graph is saved back.
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiSkinData.h"
 #include "engine/core/NiSkinInstance.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiTriBasedGeom.h"
 #include "engine/core/NiTriBasedGeomData.h"
-#include "engine/scene/NiSkinData.h"
-#include "engine/scene/NiSkinPartition.h"
 #include "engine/scene/NiSwitchNode.h"
 #include "fuzz/SceneFileFuzz.h"
 

@@ -2,7 +2,7 @@
 // a sequence of messages, each a selector byte, a 1-byte body length and the body; they run in
 // order against one object manager and its player, so later messages update, move and delete
 // what earlier ones made. One selector plays a frame of the movement instead of a message.
-#include "net/core/BasicNetBuffer.h"
+#include "net/buffers/BasicNetBuffer.h"
 #include "world/definitions/QMObjectDefinitionBase.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/ObjectManagerServices.h"

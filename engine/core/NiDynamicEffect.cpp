@@ -6,8 +6,8 @@
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiShadowGenerator.h"
+#include "engine/core/NiShadowServices.h"
 #include "engine/core/NiViewerStrings.h"
-#include "engine/scene/NiShadowManager.h"
 
 #include <atomic>
 #include <cstdio>
@@ -39,7 +39,7 @@ NiDynamicEffect::~NiDynamicEffect()
         NiShadowGeneratorPtr generator = m_pkShadowGenerator;
         m_pkShadowGenerator = nullptr;
         generator->SetAssignedDynamicEffect(nullptr);
-        NiShadowManager::RemoveShadowGenerator(generator);
+        NiShadowServices::Current().RemoveShadowGenerator(generator);
     }
 }
 
@@ -134,7 +134,7 @@ void NiDynamicEffect::CopyMembers(NiDynamicEffect* dest, NiCloningProcess& cloni
     {
         generator->SetFlags(static_cast<uint16_t>(generator->GetFlags() & ~NiShadowGenerator::ACTIVE));
     }
-    if (!NiShadowManager::AddShadowGenerator(generator))
+    if (!NiShadowServices::Current().AddShadowGenerator(generator))
     {
         dest->m_pkShadowGenerator = generator;
     }

@@ -4,13 +4,9 @@
 
 #include "engine/core/NiFile.h"
 #include "engine/core/NiMemory.h"
+#include "engine/core/NiNIFImageReader.h"
+#include "engine/core/NiPalette.h"
 #include "engine/core/NiPath.h"
-#include "engine/scene/NiBMPReader.h"
-#include "engine/scene/NiDDSReader.h"
-#include "engine/scene/NiNIFImageReader.h"
-#include "engine/scene/NiPalette.h"
-#include "engine/scene/NiSGIReader.h"
-#include "engine/scene/NiTGAReader.h"
 
 #include <cstring>
 #include <mutex>
@@ -21,6 +17,7 @@ namespace
 std::mutex s_globalLock;
 NiImageConverterBasePtr s_converter;
 char* s_platformSubDirectory = nullptr;
+NiImageConverter::AddReadersFunction s_addStandardReaders = nullptr;
 
 using Prefs = NiTexture::FormatPrefs;
 
@@ -240,11 +237,16 @@ NiPixelDataPtr NiImageConverterBase::ConvertPixelData(NiPixelData& source, const
 
 NiImageConverter::NiImageConverter()
 {
-    AddReader(new NiBMPReader);
-    AddReader(new NiDDSReader);
-    AddReader(new NiSGIReader);
-    AddReader(new NiTGAReader);
+    if (s_addStandardReaders != nullptr)
+    {
+        s_addStandardReaders(*this);
+    }
     AddReader(new NiNIFImageReader);
+}
+
+void NiImageConverter::SetStandardReaders(AddReadersFunction addReaders)
+{
+    s_addStandardReaders = addReaders;
 }
 
 NiImageConverter::~NiImageConverter()

@@ -55,6 +55,12 @@ protected:
 class NiImageConverter : public NiImageConverterBase
 {
 public:
+    // The readers of image files (BMP, DDS, SGI, TGA) belong to the scene library, which installs
+    // the function that adds them when it is set up; a converter made before that reads only the
+    // pixel data stored in scene files.
+    using AddReadersFunction = void (*)(NiImageConverter& converter);
+    static void SetStandardReaders(AddReadersFunction addReaders);
+
     NiImageConverter();
     ~NiImageConverter() override;
 

@@ -2,7 +2,7 @@
 // tables, channel masks, 24-bit byte orders), mipmap generation and height-to-bump conversion.
 #include "engine/core/NiImageConverter.h"
 
-#include "engine/scene/NiPalette.h"
+#include "engine/core/NiPalette.h"
 
 #include <algorithm>
 #include <cstring>

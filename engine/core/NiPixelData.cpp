@@ -2,9 +2,9 @@
 #include "engine/core/NiPixelData.h"
 
 #include "engine/core/NiMemory.h"
+#include "engine/core/NiPalette.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
-#include "engine/scene/NiPalette.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "engine/core/NiViewerStrings.h"
 #include "engine/core/NiVisibleArray.h"
 // Strips live with the scene objects; only the class layout is needed here.
-#include "engine/scene/NiTriStrips.h"
+#include "engine/core/NiTriStrips.h"
 
 #include <algorithm>
 

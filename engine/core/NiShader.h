@@ -8,7 +8,7 @@
 #include "engine/core/NiRTTI.h"
 #include "engine/core/NiRefObject.h"
 #include "engine/core/NiShaderDeclaration.h"
-#include "engine/scene/NiSkinPartition.h"
+#include "engine/core/NiSkinPartition.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "engine/core/NiMaterial.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiSkinInstance.h"
-#include "engine/scene/NiSkinPartition.h"
+#include "engine/core/NiSkinPartition.h"
 
 #include <algorithm>
 #include <array>

@@ -7,17 +7,22 @@
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPropertyState.h"
+#include "engine/core/NiShadowServices.h"
 #include "engine/core/NiStencilProperty.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTriBasedGeom.h"
-#include "engine/scene/NiShadowManager.h"
-#include "engine/scene/NiShadowMap.h"
-#include "engine/scene/NiShadowTechnique.h"
 
 NiImplementRTTI(NiShadowGenerator, NiObject);
 
 namespace
 {
+// The shadow manager, maps and techniques belong to the scene library, reached through the
+// services it installs.
+NiShadowServices& Shadows()
+{
+    return NiShadowServices::Current();
+}
+
 template <class Action> void ForEach(const NiShadowGenerator::NodeList& list, Action action)
 {
     for (NiTListIterator pos = list.GetHeadPos(); pos != nullptr;)
@@ -270,8 +275,9 @@ bool NiShadowGenerator::SingleShadowMapGetShaderConstantData(float* output, NiSh
         if (stencil != nullptr && stencil->GetDrawMode() == NiStencilProperty::DRAW_BOTH &&
             generator->GetRenderBackfaces() && generator->UsingDefaultDepthBias())
         {
-            bias = generator->m_pkShadowTechnique->GetDefaultDepthBias(
-                GetLightIndex(generator->m_pkDynEffect->GetEffectType()), false);
+            bias = Shadows().GetDefaultDepthBias(generator->m_pkShadowTechnique,
+                                                 GetLightIndex(generator->m_pkDynEffect->GetEffectType()),
+                                                 false);
         }
         output[0] = bias;
         output[1] = 0.0f;
@@ -347,10 +353,9 @@ bool NiShadowGenerator::SetActive(bool active, bool updateReceivers)
     if (GetActive() != active)
     {
         // A switched-off light cannot be activated.
-        const bool allowed =
-            (m_pkDynEffect->GetSwitch() || !active) && NiShadowManager::GetShadowManager() != nullptr;
-        const bool accepted = allowed && (active ? NiShadowManager::ActivateShadowGenerator(this)
-                                                 : NiShadowManager::DeactivateShadowGenerator(this));
+        const bool allowed = (m_pkDynEffect->GetSwitch() || !active) && Shadows().HasShadowManager();
+        const bool accepted = allowed && (active ? Shadows().ActivateShadowGenerator(this)
+                                                 : Shadows().DeactivateShadowGenerator(this));
         if (accepted)
         {
             SetBit(ACTIVE, active);
@@ -377,7 +382,7 @@ void NiShadowGenerator::MarkShadowMapsDirty()
     {
         if (NiShadowMap* map = GetOwnedShadowMap(i); map != nullptr)
         {
-            map->MarkRenderNeeded();
+            Shadows().MarkRenderNeeded(map);
         }
     }
 }
@@ -396,7 +401,7 @@ bool NiShadowGenerator::AreShadowMapsDirty()
     for (uint32_t i = 0; i < count; ++i)
     {
         NiShadowMap* map = GetOwnedShadowMap(i);
-        if (map != nullptr && map->IsRenderNeeded())
+        if (map != nullptr && Shadows().IsRenderNeeded(map))
         {
             return true;
         }
@@ -413,15 +418,15 @@ bool NiShadowGenerator::AssignShadowMap(NiShadowMap* map, uint32_t face, NiTList
         return false;
     }
     SetBit(DIRTY_SHADOWMAP, true);
-    map->SetClickGenerator(this);
-    NiShadowManager::RemoveFromFreePool(map, poolEntry);
-    map->MarkRenderNeeded();
+    Shadows().SetClickGenerator(map, this);
+    Shadows().RemoveFromFreePool(map, poolEntry);
+    Shadows().MarkRenderNeeded(map);
     const bool assigned = m_pfnAssignShadowMap != nullptr && m_pfnAssignShadowMap(this, face, map, mapIndex);
     if (!assigned)
     {
         // A map the callbacks did not keep goes back to the pool rather than being lost to it.
-        map->SetClickGenerator(nullptr);
-        NiShadowManager::ReturnToFreePool(map);
+        Shadows().SetClickGenerator(map, nullptr);
+        Shadows().ReturnToFreePool(map);
     }
     UpdateReceivers();
     return assigned;
@@ -439,8 +444,8 @@ void NiShadowGenerator::ReleaseAllShadowMaps()
     {
         if (NiShadowMap* map = GetOwnedShadowMap(i); map != nullptr)
         {
-            map->SetClickGenerator(nullptr);
-            NiShadowManager::ReturnToFreePool(map);
+            Shadows().SetClickGenerator(map, nullptr);
+            Shadows().ReturnToFreePool(map);
         }
     }
     if (m_pfnReleaseAllShadowMaps != nullptr)
@@ -532,7 +537,8 @@ bool NiShadowGenerator::UsingDefaultDepthBias() const
         return false;
     }
     const uint32_t lightIndex = GetLightIndex(m_pkDynEffect->GetEffectType());
-    return m_fDepthBias == m_pkShadowTechnique->GetDefaultDepthBias(lightIndex, GetRenderBackfaces());
+    return m_fDepthBias ==
+           Shadows().GetDefaultDepthBias(m_pkShadowTechnique, lightIndex, GetRenderBackfaces());
 }
 
 void NiShadowGenerator::AttachUnaffectedCasterNode(NiNode* node)
@@ -613,29 +619,7 @@ void NiShadowGenerator::LoadBinary(NiStream& stream)
     }
 
     // An unknown technique falls back to the first one registered.
-    m_pkShadowTechnique = nullptr;
-    NiShadowTechnique* first = nullptr;
-    for (uint16_t slot = 0; slot < NiShadowManager::MAX_ACTIVE_SHADOWTECHNIQUE_SLOTS; ++slot)
-    {
-        NiShadowTechnique* technique = NiShadowManager::GetActiveShadowTechnique(slot);
-        if (technique == nullptr)
-        {
-            continue;
-        }
-        if (first == nullptr)
-        {
-            first = technique;
-        }
-        if (technique->GetName() == techniqueName)
-        {
-            m_pkShadowTechnique = technique;
-            break;
-        }
-    }
-    if (m_pkShadowTechnique == nullptr)
-    {
-        m_pkShadowTechnique = first;
-    }
+    m_pkShadowTechnique = Shadows().FindActiveShadowTechnique(techniqueName);
 }
 
 void NiShadowGenerator::LinkObject(NiStream& stream)
@@ -644,7 +628,7 @@ void NiShadowGenerator::LinkObject(NiStream& stream)
     ReadNodeLinks(stream, m_kUnaffectedCasterList);
     ReadNodeLinks(stream, m_kUnaffectedReceiverList);
     m_pkDynEffect = NiDynamicCast(NiDynamicEffect, stream.GetObjectFromLinkID());
-    NiShadowManager::AddShadowGenerator(this);
+    Shadows().AddShadowGenerator(this);
 }
 
 bool NiShadowGenerator::RegisterStreamables(NiStream& stream)
@@ -655,7 +639,7 @@ bool NiShadowGenerator::RegisterStreamables(NiStream& stream)
     }
     if (m_pkShadowTechnique != nullptr)
     {
-        stream.RegisterFixedString(m_pkShadowTechnique->GetName());
+        stream.RegisterFixedString(Shadows().GetTechniqueName(m_pkShadowTechnique));
     }
     return true;
 }
@@ -663,7 +647,8 @@ bool NiShadowGenerator::RegisterStreamables(NiStream& stream)
 void NiShadowGenerator::SaveBinary(NiStream& stream)
 {
     NiObject::SaveBinary(stream);
-    stream.SaveFixedString(m_pkShadowTechnique != nullptr ? m_pkShadowTechnique->GetName() : NiFixedString());
+    stream.SaveFixedString(m_pkShadowTechnique != nullptr ? Shadows().GetTechniqueName(m_pkShadowTechnique)
+                                                          : NiFixedString());
     stream.Write(m_uFlags);
     SaveNodeLinks(stream, m_kUnaffectedCasterList);
     SaveNodeLinks(stream, m_kUnaffectedReceiverList);

@@ -4,12 +4,12 @@
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiMemory.h"
+#include "engine/core/NiSkinData.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 #include "engine/core/math/NiBound.h"
 #include "engine/core/math/NiTransform.h"
-#include "engine/scene/NiSkinData.h"
-#include "engine/scene/NiSkinPartition.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,12 +6,12 @@
 #include "engine/core/NiFile.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiPath.h"
+#include "engine/core/NiPersistentSrcTextureRendererData.h"
 #include "engine/core/NiSearchPath.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTexturePalette.h"
 #include "engine/core/NiTextureRendererServices.h"
 #include "engine/core/NiViewerStrings.h"
-#include "engine/scene/NiPersistentSrcTextureRendererData.h"
 
 #include <atomic>
 #include <cstring>

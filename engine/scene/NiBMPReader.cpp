@@ -3,7 +3,7 @@
 #include "engine/scene/NiBMPReader.h"
 
 #include "engine/core/NiBinaryStream.h"
-#include "engine/scene/NiPalette.h"
+#include "engine/core/NiPalette.h"
 
 #include <algorithm>
 #include <climits>

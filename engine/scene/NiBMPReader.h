@@ -1,7 +1,7 @@
 // Reader of Windows bitmap files: 4- and 8-bit palettized, 24- and 32-bit, uncompressed.
 #pragma once
 
-#include "engine/scene/NiImageReader.h"
+#include "engine/core/NiImageReader.h"
 
 class NiBMPReader : public NiImageReader
 {

@@ -2,7 +2,7 @@
 // with mipmap chains and cube maps.
 #pragma once
 
-#include "engine/scene/NiImageReader.h"
+#include "engine/core/NiImageReader.h"
 
 class NiDDSReader : public NiImageReader
 {

@@ -2,7 +2,7 @@
 // run-length.
 #pragma once
 
-#include "engine/scene/NiImageReader.h"
+#include "engine/core/NiImageReader.h"
 
 class NiSGIReader : public NiImageReader
 {

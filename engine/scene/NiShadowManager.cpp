@@ -12,6 +12,7 @@
 #include "engine/scene/NiDefaultShadowClickGenerator.h"
 #include "engine/scene/NiMaterialSwapProcessor.h"
 #include "engine/scene/NiRenderedCubeMap.h"
+#include "engine/scene/NiSceneLibrary.h"
 #include "engine/scene/NiShadowClickGenerator.h"
 #include "engine/scene/NiShadowClickValidator.h"
 #include "engine/scene/NiShadowCubeMap.h"
@@ -208,6 +209,7 @@ bool NiShadowManager::Initialize()
     {
         return false;
     }
+    NiSceneLibrary::InstallServices();
     auto* manager = new NiShadowManager;
     ms_pkShadowManager = manager;
 

@@ -2,11 +2,15 @@
 // shadow manager's budget uses.
 #include "engine/scene/NiShadowMap.h"
 
+#include "engine/scene/NiSceneLibrary.h"
 #include "engine/scene/NiShadowRenderClick.h"
 
 const NiRTTI NiShadowMap::ms_RTTI("NiShadowMap", nullptr);
 
-NiShadowMap::NiShadowMap() = default;
+NiShadowMap::NiShadowMap()
+{
+    NiSceneLibrary::InstallServices();
+}
 
 NiShadowMap::~NiShadowMap()
 {

@@ -2,6 +2,7 @@
 // prepares are sampled nearest and get no post-processing.
 #include "engine/scene/NiShadowTechnique.h"
 
+#include "engine/scene/NiSceneLibrary.h"
 #include "engine/scene/NiShadowMap.h"
 
 const NiRTTI NiShadowTechnique::ms_RTTI("NiShadowTechnique", nullptr);
@@ -25,6 +26,7 @@ NiShadowTechnique::NiShadowTechnique(const NiFixedString& name, const NiFixedStr
       m_akWriteFragmentName{directionalWriteFragment, pointWriteFragment, spotWriteFragment},
       m_bUseDescription(useDescription)
 {
+    NiSceneLibrary::InstallServices();
     m_kFormatPrefs.m_ePixelLayout = NiTexture::FormatPrefs::SINGLE_COLOR_32;
     m_kFormatPrefs.m_eAlphaFmt = NiTexture::FormatPrefs::ALPHA_DEFAULT;
     m_kFormatPrefs.m_eMipMapped = NiTexture::FormatPrefs::NO;

@@ -4,7 +4,7 @@
 #include "engine/scene/NiTGAReader.h"
 
 #include "engine/core/NiBinaryStream.h"
-#include "engine/scene/NiPalette.h"
+#include "engine/core/NiPalette.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // bottom-up or top-down.
 #pragma once
 
-#include "engine/scene/NiImageReader.h"
+#include "engine/core/NiImageReader.h"
 
 class NiTGAReader : public NiImageReader
 {

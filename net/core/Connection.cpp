@@ -2,10 +2,10 @@
 // path through the transforms, the read path through transforms, framing and dispatch.
 #include "net/core/Connection.h"
 
+#include "net/buffers/INetworkTransform.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetEndpoint.h"
 #include "net/core/SocketSet.h"
-#include "net/crypto/INetworkTransform.h"
 
 bool RegisterMessageHandler(MessageHandlerMap& map, int32_t id, MessageCallbackPtr callback)
 {

@@ -2,7 +2,7 @@
 // map from message id to handler. Driven from outside by the reactor's poll.
 #pragma once
 
-#include "net/core/BufferContainer.h"
+#include "net/buffers/BufferContainer.h"
 #include "net/core/QMCallback.h"
 #include "net/core/QMNetMessage.h"
 #include "net/core/SocketAddress.h"

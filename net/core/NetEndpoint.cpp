@@ -1,7 +1,7 @@
 // Endpoint operations over the platform socket layer.
 #include "net/core/NetEndpoint.h"
 
-#include "net/core/BufferContainer.h"
+#include "net/buffers/BufferContainer.h"
 #include "net/core/NetMessage.h"
 
 #include <cstdio>

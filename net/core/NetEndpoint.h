@@ -2,7 +2,7 @@
 // records its error in the endpoint and clears the thread's error; nothing waits or logs.
 #pragma once
 
-#include "net/core/BasicNetBuffer.h"
+#include "net/buffers/BasicNetBuffer.h"
 #include "net/core/SocketAddress.h"
 #include "platform/Socket.h"
 

@@ -2,7 +2,7 @@
 // bounded readers for received messages and growing writers for outgoing ones.
 #pragma once
 
-#include "net/core/BasicNetBuffer.h"
+#include "net/buffers/BasicNetBuffer.h"
 
 #include <cstdint>
 #include <memory>

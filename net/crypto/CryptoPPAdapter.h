@@ -3,7 +3,7 @@
 // installed on the client's live paths; they exist for the key exchange and for tools.
 #pragma once
 
-#include "net/crypto/INetworkTransform.h"
+#include "net/buffers/INetworkTransform.h"
 
 #include <cstddef>
 #include <cstdint>

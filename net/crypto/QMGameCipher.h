@@ -2,7 +2,7 @@
 // Twofish keystream cipher and the server-to-client 16-byte pad cipher.
 #pragma once
 
-#include "net/crypto/INetworkTransform.h"
+#include "net/buffers/INetworkTransform.h"
 #include "net/crypto/TwofishKeyTable.h"
 
 #include <array>

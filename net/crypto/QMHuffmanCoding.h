@@ -2,7 +2,7 @@
 // that each end with an end marker. Every completed unit is handed on as one buffer.
 #pragma once
 
-#include "net/crypto/INetworkTransform.h"
+#include "net/buffers/INetworkTransform.h"
 
 #include <cstdint>
 #include <vector>

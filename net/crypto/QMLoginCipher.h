@@ -2,7 +2,7 @@
 // seed of the opening message, stepped once per byte.
 #pragma once
 
-#include "net/crypto/INetworkTransform.h"
+#include "net/buffers/INetworkTransform.h"
 
 #include <cstdint>
 

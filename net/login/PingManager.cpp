@@ -2,7 +2,7 @@
 #include "net/login/PingManager.h"
 
 #include "core/threads/Timer.h"
-#include "net/core/BasicNetBuffer.h"
+#include "net/buffers/BasicNetBuffer.h"
 #include "net/core/NetEndpoint.h"
 #include "net/core/NetMessage.h"
 #include "net/core/QMNetMessage.h"

@@ -1,5 +1,5 @@
 // Buffer queue: consuming across buffers, taking without copying, peeking past the end.
-#include "net/core/BufferContainer.h"
+#include "net/buffers/BufferContainer.h"
 
 #include "platform/Socket.h"
 #include "tests/net/NetTestHelpers.h"

@@ -1,7 +1,7 @@
 // Endpoints and socket sets: connect states, receive results, UDP datagrams on loopback, the
 // resolver's dotted-quad rules and the 64-socket set limit.
 #include "net/core/NetEndpoint.h"
-#include "net/core/BufferContainer.h"
+#include "net/buffers/BufferContainer.h"
 #include "net/core/NetMessage.h"
 #include "net/core/SocketSet.h"
 #include "tests/support/net/LoopbackPeer.h"

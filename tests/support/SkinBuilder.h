@@ -1,7 +1,7 @@
 // Builders of skin data for tests: bone records from literal (vertex, weight) pairs.
 #pragma once
 
-#include "engine/scene/NiSkinData.h"
+#include "engine/core/NiSkinData.h"
 
 #include <cstdint>
 #include <utility>

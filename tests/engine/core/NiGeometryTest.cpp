@@ -4,11 +4,11 @@
 
 #include "engine/core/NiNode.h"
 #include "engine/core/NiSingleShaderMaterial.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTimeController.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/math/NiMath.h"
-#include "engine/scene/NiSkinPartition.h"
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"

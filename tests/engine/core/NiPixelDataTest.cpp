@@ -2,8 +2,8 @@
 // stream layout of formats and the checks on stored level tables.
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiMemStream.h"
+#include "engine/core/NiPalette.h"
 #include "engine/core/NiStream.h"
-#include "engine/scene/NiPalette.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/NifBuilder.h"

@@ -6,8 +6,8 @@
 #include "engine/core/NiShader.h"
 #include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiSkinInstance.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiTriShape.h"
-#include "engine/scene/NiSkinPartition.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"

@@ -4,10 +4,10 @@
 
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiSkinData.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTriShape.h"
-#include "engine/scene/NiSkinData.h"
-#include "engine/scene/NiSkinPartition.h"
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"

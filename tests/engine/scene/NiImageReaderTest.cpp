@@ -1,9 +1,9 @@
 // Image readers against files written by the test image writer, decoded pixel by pixel, and
 // against malformed files, which every reader refuses.
 #include "engine/core/NiMemStream.h"
+#include "engine/core/NiPalette.h"
 #include "engine/scene/NiBMPReader.h"
 #include "engine/scene/NiDDSReader.h"
-#include "engine/scene/NiPalette.h"
 #include "engine/scene/NiSGIReader.h"
 #include "engine/scene/NiTGAReader.h"
 

@@ -1,6 +1,6 @@
 // Triangle strips: the triangle walk and its winding, normals that skip degenerate triangles,
 // index data, the strip stream fields with their checks, round trips and registration.
-#include "engine/scene/NiTriStrips.h"
+#include "engine/core/NiTriStrips.h"
 
 #include "engine/core/NiInit.h"
 #include "engine/core/NiStream.h"

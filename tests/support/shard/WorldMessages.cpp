@@ -1,7 +1,7 @@
 // Builders of the world messages of the test shard.
 #include "tests/support/shard/WorldMessages.h"
 
-#include "net/core/BasicNetBuffer.h"
+#include "net/buffers/BasicNetBuffer.h"
 
 MessageBytes FrameMessage(uint8_t id, const MessageBytes& body, bool variable)
 {

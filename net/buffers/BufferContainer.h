@@ -1,0 +1,65 @@
+// An ordered queue of shared byte buffers with a read offset into the first one: what a
+// connection sends from and receives into, and what the stream transforms take and return.
+#pragma once
+
+#include "net/buffers/BasicNetBuffer.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+struct SocketBuffer;
+
+class BufferContainer
+{
+public:
+    BufferContainer() = default;
+    virtual ~BufferContainer() = default;
+
+    // Queues the buffer itself (shared, not copied); a null buffer is ignored.
+    void Append(const NetBufferPtr& buffer);
+    void Append(NetBufferPtr&& buffer);
+    // Appends every buffer of another container, oldest first; its read offset is not looked at.
+    void AppendAll(const BufferContainer& other);
+
+    uint32_t GetAvailable() const { return m_total - m_readOffset; }
+    uint32_t GetBufferCount() const { return static_cast<uint32_t>(m_buffers.size()); }
+    uint32_t GetTotal() const { return m_total; }
+    uint32_t GetReadOffset() const { return m_readOffset; }
+
+    // The byte i places after the read offset; the address of a zero byte beyond the data.
+    const uint8_t* PeekByte(uint32_t index) const;
+    // The next n bytes as one buffer, not consumed: the first buffer itself when it is exactly
+    // those bytes, else a new buffer. Null when n is 0 or more than is available.
+    NetBufferPtr Take(uint32_t count) const;
+    void Consume(uint32_t count);
+    // One entry per queued buffer covering its unread bytes; returns the entries filled.
+    uint32_t FillScatterList(SocketBuffer* list, uint32_t count) const;
+    void Clear();
+
+    // Calls visit(data, size) for each run of unread bytes in order, so transforms can work on
+    // the bytes in place however they are spread over buffers.
+    template <typename Visit> void ForEachUnreadSpan(Visit&& visit)
+    {
+        uint32_t skip = m_readOffset;
+        for (const NetBufferPtr& buffer : m_buffers)
+        {
+            const uint32_t size = buffer->GetSize();
+            if (skip < size)
+            {
+                visit(buffer->GetDataAt(skip), size - skip);
+            }
+            skip = 0;
+        }
+    }
+
+    const std::deque<NetBufferPtr>& Buffers() const { return m_buffers; }
+
+private:
+    std::deque<NetBufferPtr> m_buffers;
+    uint32_t m_total = 0;
+    uint32_t m_readOffset = 0;
+    uint8_t m_zero = 0;
+};
+
+using BufferContainerPtr = std::shared_ptr<BufferContainer>;
