@@ -1,6 +1,7 @@
 // The defaults of the settings record and the first-run choice by hardware.
 #include "app/settings/SettingsDefaults.h"
 
+#include "app/settings/SettingsSchema.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 
@@ -11,21 +12,6 @@ bool SameMode(const DisplayModeSetting& a, const DisplayModeSetting& b)
     return a.width == b.width && a.height == b.height && a.depth == b.depth;
 }
 
-void SetPerformanceDefaults(GraphicsSettings& graphics)
-{
-    const GraphicsSettings defaults;
-    graphics.particleLOD = defaults.particleLOD;
-    graphics.particleFilter = defaults.particleFilter;
-    graphics.showShadows = defaults.showShadows;
-    graphics.displayFoliage = defaults.displayFoliage;
-    graphics.useHardwareDeathEffect = defaults.useHardwareDeathEffect;
-    graphics.framerateMax = defaults.framerateMax;
-    graphics.bEnableFlyingAnimation = defaults.bEnableFlyingAnimation;
-    graphics.idleAnimation = defaults.idleAnimation;
-    graphics.frameSetRestriction = defaults.frameSetRestriction;
-    graphics.cacheSize = defaults.cacheSize;
-    graphics.bDisplayAllHouseContents = defaults.bDisplayAllHouseContents;
-}
 } // namespace
 
 void ResetSettingsToDefaults(bool apply)
@@ -39,55 +25,30 @@ void ResetSettingsToDefaults(bool apply)
                                 !SameMode(graphics.windowed, defaults.windowed) ||
                                 graphics.useFullScreen != defaults.useFullScreen ||
                                 graphics.showWindowFrame != defaults.showWindowFrame;
-    settings.interface.customUiName = InterfaceSettings{}.customUiName;
-    graphics.fullScreen = defaults.fullScreen;
-    graphics.windowed = defaults.windowed;
-    graphics.useFullScreen = defaults.useFullScreen;
-    graphics.showWindowFrame = defaults.showWindowFrame;
-
     const bool viewportChanged = graphics.viewportSize.x != defaults.viewportSize.x ||
                                  graphics.viewportSize.y != defaults.viewportSize.y ||
                                  graphics.viewportPos.x != defaults.viewportPos.x ||
                                  graphics.viewportPos.y != defaults.viewportPos.y;
-    graphics.viewportSize = defaults.viewportSize;
-    graphics.viewportPos = defaults.viewportPos;
-
-    if (graphics.gamma != defaults.gamma)
-    {
-        graphics.gamma = defaults.gamma;
-        if (apply)
-        {
-            services.SetLightingGamma(graphics.gamma);
-        }
-    }
-
+    const bool gammaChanged = graphics.gamma != defaults.gamma;
     const bool soundChanged = !graphics.master.enabled || !graphics.effects.enabled ||
                               !graphics.music.enabled || graphics.master.volume != 1.0f ||
                               graphics.effects.volume != 1.0f || graphics.music.volume != 1.0f;
-    graphics.master = VolumeSetting{};
-    graphics.effects = VolumeSetting{};
-    graphics.music = VolumeSetting{};
-    graphics.effectsFilter = 0;
-
     const InterfaceSettings interfaceDefaults;
     const int32_t language = services.GetCurrentLanguage();
     const bool interfaceChanged =
         settings.language.type != language ||
         settings.interface.customUiScale != interfaceDefaults.customUiScale ||
         settings.interface.customGenericGumpScale != interfaceDefaults.customGenericGumpScale;
+
+    // Every field of the settings file, then what the table does not hold.
+    ResetSettingFields(settings);
+    if (gammaChanged && apply)
+    {
+        services.SetLightingGamma(graphics.gamma);
+    }
     settings.language.type = language;
-    settings.language.englishNames = false;
     settings.interface.customUiScale = interfaceDefaults.customUiScale;
     settings.interface.customGenericGumpScale = interfaceDefaults.customGenericGumpScale;
-
-    graphics.lastShardSelected = defaults.lastShardSelected;
-    graphics.lastCharacterSelected = defaults.lastCharacterSelected;
-    graphics.lastUserName.clear();
-    graphics.agreementStamp = 0;
-
-    settings.profanity = ProfanitySettings{};
-    SetPerformanceDefaults(graphics);
-    graphics.enableVSync = defaults.enableVSync;
 
     const ChatSettings chatDefaults;
     settings.chat.fadeText = chatDefaults.fadeText;
@@ -166,7 +127,7 @@ void ResetCharacterSettingsToDefaults(bool legacy)
 void ChooseSettingsByHardware(const HardwareFacts& hardware)
 {
     GraphicsSettings& graphics = GetGraphicsSettings();
-    SetPerformanceDefaults(graphics);
+    ResetSettingFields(GetUserSettings(), kSettingPerformance);
 
     const uint64_t memoryMegabytes = hardware.physicalMemoryBytes >> 20;
     if (memoryMegabytes < 512)
