@@ -958,7 +958,21 @@ void LoadCharacterSettings(const std::string& account, const std::string& shard,
     ISettingsServices& services = GetSettingsServices();
     const std::string path = GetCharacterSettingsPath(account, shard, character);
     std::string contents;
-    const bool valid = !path.empty() && ReadSettingsFile(path, contents) && ReadCharacterSettingsText(contents);
+    bool valid = false;
+    std::error_code error;
+    if (!path.empty() && ReadSettingsFile(path, contents))
+    {
+        valid = ReadCharacterSettingsText(contents);
+        // A file of another version is passed over quietly; one that does not parse is kept.
+        if (!valid && !CanParseSettingsText(contents))
+        {
+            KeepDamagedSettingsFile(path);
+        }
+    }
+    else if (!path.empty() && std::filesystem::exists(path, error))
+    {
+        KeepDamagedSettingsFile(path);
+    }
 
     services.SetLightingGamma(std::clamp(settings.graphics.gamma, 0.0f, 1.0f));
     if (!valid)

@@ -1,6 +1,8 @@
 // Whole-file reading, parsing and writing shared by the settings files.
 #include "app/settings/SettingsXmlFile.h"
 
+#include "files/fs/FileLog.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -109,6 +111,29 @@ bool ReadSettingsFile(const std::string& path, std::string& contents)
     contents.resize(static_cast<size_t>(file.gcount()));
     return true;
 }
+void KeepDamagedSettingsFile(const std::string& path)
+{
+    std::error_code error;
+    const std::string copy = path + ".bad";
+    // Only a regular file is copied: opening anything else could block or read without end.
+    if (std::filesystem::is_regular_file(path, error) &&
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error))
+    {
+        FileLogPrintf(FileLogLevel::Error,
+                      "Settings file %s could not be read; using defaults, the damaged file is kept as %s\n",
+                      path.c_str(), copy.c_str());
+        return;
+    }
+    FileLogPrintf(FileLogLevel::Error, "Settings file %s could not be read; using defaults (no copy kept: %s)\n",
+                  path.c_str(), error ? error.message().c_str() : "not a regular file");
+}
+
+bool CanParseSettingsText(std::string_view text)
+{
+    TiXmlDocument document;
+    return ParseSettingsDocument(text, document);
+}
+
 bool ParseSettingsDocument(std::string_view text, TiXmlDocument& document)
 {
     // TinyXML reads up to the first 0, as it would from a terminated buffer.

@@ -491,11 +491,29 @@ bool LoadUserSettings()
 
     const std::string path = SettingsFilePath();
     std::string contents;
-    if (path.empty() || !ReadSettingsFile(path, contents))
+    if (path.empty())
     {
         return false;
     }
-    return ReadUserSettingsText(contents);
+    std::error_code error;
+    if (!ReadSettingsFile(path, contents))
+    {
+        if (std::filesystem::exists(path, error))
+        {
+            KeepDamagedSettingsFile(path);
+        }
+        return false;
+    }
+    if (ReadUserSettingsText(contents))
+    {
+        return true;
+    }
+    // A file of another version is passed over quietly; one that does not parse is kept.
+    if (!CanParseSettingsText(contents))
+    {
+        KeepDamagedSettingsFile(path);
+    }
+    return false;
 }
 
 std::string FormatUserSettingsText()
