@@ -124,8 +124,9 @@ void KeepDamagedSettingsFile(const std::string& path)
                       path.c_str(), copy.c_str());
         return;
     }
-    FileLogPrintf(FileLogLevel::Error, "Settings file %s could not be read; using defaults (no copy kept: %s)\n",
-                  path.c_str(), error ? error.message().c_str() : "not a regular file");
+    FileLogPrintf(FileLogLevel::Error,
+                  "Settings file %s could not be read; using defaults (no copy kept: %s)\n", path.c_str(),
+                  error ? error.message().c_str() : "not a regular file");
 }
 
 bool CanParseSettingsText(std::string_view text)
