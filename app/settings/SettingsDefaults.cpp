@@ -19,7 +19,6 @@ void ResetSettingsToDefaults(bool apply)
     UserSettings& settings = GetUserSettings();
     GraphicsSettings& graphics = settings.graphics;
     const GraphicsSettings defaults;
-    ISettingsServices& services = GetSettingsServices();
 
     const bool displayChanged = !SameMode(graphics.fullScreen, defaults.fullScreen) ||
                                 !SameMode(graphics.windowed, defaults.windowed) ||
@@ -34,7 +33,7 @@ void ResetSettingsToDefaults(bool apply)
                               !graphics.music.enabled || graphics.master.volume != 1.0f ||
                               graphics.effects.volume != 1.0f || graphics.music.volume != 1.0f;
     const InterfaceSettings interfaceDefaults;
-    const int32_t language = services.GetCurrentLanguage();
+    const int32_t language = GetService<ISettingsShell>().GetCurrentLanguage();
     const bool interfaceChanged =
         settings.language.type != language ||
         settings.interface.customUiScale != interfaceDefaults.customUiScale ||
@@ -44,7 +43,7 @@ void ResetSettingsToDefaults(bool apply)
     ResetSettingFields(settings);
     if (gammaChanged && apply)
     {
-        services.SetLightingGamma(graphics.gamma);
+        GetService<ISettingsWorldViewer>().SetLightingGamma(graphics.gamma);
     }
     settings.language.type = language;
     settings.interface.customUiScale = interfaceDefaults.customUiScale;
@@ -60,22 +59,22 @@ void ResetSettingsToDefaults(bool apply)
 
     if (apply)
     {
-        services.PushSettingsToScript(true);
+        GetService<ISettingsShell>().PushSettingsToScript(true);
         if (displayChanged)
         {
-            services.ApplyDisplaySettings(true);
+            GetService<ISettingsShell>().ApplyDisplaySettings(true);
         }
         if (viewportChanged)
         {
-            services.ApplyViewport();
+            GetService<ISettingsWorldViewer>().ApplyViewport();
         }
         if (soundChanged)
         {
-            services.ApplySoundSettings();
+            GetService<ISettingsSound>().ApplySoundSettings();
         }
         if (interfaceChanged)
         {
-            services.RefreshInterfaceSettings();
+            GetService<ISettingsInterface>().RefreshInterfaceSettings();
         }
     }
 }
@@ -83,14 +82,13 @@ void ResetSettingsToDefaults(bool apply)
 void ResetCharacterSettingsToDefaults(bool legacy)
 {
     UserSettings& settings = GetUserSettings();
-    ISettingsServices& services = GetSettingsServices();
 
     GameOptions& options = settings.gameOptions;
     const GameOptions optionDefaults;
     const bool chatLog = options.enableChatLog; // a chat setting, not a game option
     options = optionDefaults;
     options.enableChatLog = chatLog;
-    services.SetCircleOfTransparency(false);
+    GetService<ISettingsWorldViewer>().SetCircleOfTransparency(false);
 
     InterfaceSettings& interface = settings.interface;
     const InterfaceSettings interfaceDefaults;
@@ -116,12 +114,12 @@ void ResetCharacterSettingsToDefaults(bool legacy)
 
     interface.LegacyChat = legacy;
     options.legacyTargeting = legacy;
-    services.GetDefaultKeyBindings(legacy, settings.keyBindings);
+    GetService<ISettingsShell>().GetDefaultKeyBindings(legacy, settings.keyBindings);
 
     options.mouseScrollUpAction = 0;
     options.mouseScrollDownAction = 1;
 
-    services.ApplyKeyBindings();
+    GetService<ISettingsShell>().ApplyKeyBindings();
 }
 
 void ChooseSettingsByHardware(const HardwareFacts& hardware)
@@ -154,6 +152,6 @@ void ChooseSettingsByHardware(const HardwareFacts& hardware)
         graphics.particleLOD = 1;
         graphics.particleFilter = 0;
         graphics.idleAnimation = false;
-        GetSettingsServices().ApplyDisplaySettings(true);
+        GetService<ISettingsShell>().ApplyDisplaySettings(true);
     }
 }

@@ -403,28 +403,28 @@ void ApplyOptimization()
     }
 }
 
-void ApplyResolution(GraphicsSettings& graphics, ISettingsServices& services)
+void ApplyResolution(GraphicsSettings& graphics)
 {
     // A new size counts only in full screen and a new frame only in a window, as they were.
     const bool wasFullScreen = graphics.useFullScreen;
     const std::vector<std::string_view> changed = ReadTableFromScript(kResolution);
     if (Changed(changed, "showShadows"))
     {
-        services.SetShadows(graphics.showShadows);
+        GetService<ISettingsWorldViewer>().SetShadows(graphics.showShadows);
     }
     if (Changed(changed, "gamma"))
     {
-        services.SetLightingGamma(std::clamp(graphics.gamma, 0.0f, 1.0f));
+        GetService<ISettingsWorldViewer>().SetLightingGamma(std::clamp(graphics.gamma, 0.0f, 1.0f));
     }
     const bool sizeChanged = Changed(changed, "fullScreen.width") || Changed(changed, "fullScreen.height");
     if (Changed(changed, "useFullScreen") || (sizeChanged && wasFullScreen) ||
         (Changed(changed, "showWindowFrame") && !wasFullScreen))
     {
-        services.ApplyDisplaySettings(true);
+        GetService<ISettingsShell>().ApplyDisplaySettings(true);
     }
 }
 
-bool ApplyInterface(InterfaceSettings& interface, ISettingsServices& services)
+bool ApplyInterface(InterfaceSettings& interface)
 {
     bool changed = !ReadTableFromScript(kInterface).empty();
     changed |= ReadFloat(kInterface, "customUiScale", interface.customUiScale);
@@ -435,7 +435,7 @@ bool ApplyInterface(InterfaceSettings& interface, ISettingsServices& services)
         if (gumpScale != interface.customGenericGumpScale)
         {
             interface.customGenericGumpScale = gumpScale;
-            services.SetGenericGumpScale(gumpScale);
+            GetService<ISettingsUiHost>().SetGenericGumpScale(gumpScale);
             changed = true;
         }
     }
@@ -460,17 +460,17 @@ bool ApplyInterface(InterfaceSettings& interface, ISettingsServices& services)
     return changed;
 }
 
-bool ApplyLanguage(LanguageSetting& language, ISettingsServices& services)
+bool ApplyLanguage(LanguageSetting& language)
 {
     if (ReadTableFromScript(kLanguage).empty())
     {
         return false;
     }
-    services.SetLanguage(language.type, language.englishNames);
+    GetService<ISettingsShell>().SetLanguage(language.type, language.englishNames);
     return true;
 }
 
-bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics, ISettingsServices& services)
+bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics)
 {
     bool changed = false;
     ReadBool(kGameOptions, "alwaysRun", options.alwaysRun);
@@ -478,7 +478,7 @@ bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics, ISetting
     ReadBool(kGameOptions, "enablePathfinding", options.enablePathfinding);
     if (ReadBool(kGameOptions, "circleOfTransEnabled", options.circleOfTransEnabled))
     {
-        services.SetCircleOfTransparency(options.circleOfTransEnabled);
+        GetService<ISettingsWorldViewer>().SetCircleOfTransparency(options.circleOfTransEnabled);
     }
     ReadBool(kGameOptions, "queryBeforeCriminalAction", options.queryBeforeCriminalAction);
     ReadBool(kGameOptions, "noWarOnPets", options.noWarOnPets);
@@ -496,12 +496,12 @@ bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics, ISetting
     const bool wasLegacyTargeting = options.legacyTargeting;
     if (ReadBool(kGameOptions, "legacyTargeting", options.legacyTargeting))
     {
-        if (services.HasCurrentTarget())
+        if (GetService<ISettingsUserActions>().HasCurrentTarget())
         {
-            services.ClearCurrentTarget();
+            GetService<ISettingsUserActions>().ClearCurrentTarget();
             if (!wasLegacyTargeting)
             {
-                services.PublishEmptyCurrentTarget();
+                GetService<ISettingsInterface>().PublishEmptyCurrentTarget();
             }
         }
         changed = true;
@@ -512,16 +512,16 @@ bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics, ISetting
     ReadUInt(kGameOptions, "mouseScrollDownAction", options.mouseScrollDownAction);
     if (ReadBool(kGameOptions, "useHardwareDeathEffect", graphics.useHardwareDeathEffect))
     {
-        services.SelectDeathShader(graphics.useHardwareDeathEffect);
+        GetService<ISettingsShaders>().SelectDeathShader(graphics.useHardwareDeathEffect);
     }
     if (ReadBool(kGameOptions, "enableChatLog", options.enableChatLog))
     {
-        services.SetChatLogToFile(options.enableChatLog);
+        GetService<ISettingsUiHost>().SetChatLogToFile(options.enableChatLog);
     }
     if (namesChanged)
     {
-        services.QueueInterfaceEvent(kShowNamesUpdatedEventId);
-        services.RequestAllNames();
+        GetService<ISettingsUiHost>().QueueInterfaceEvent(kShowNamesUpdatedEventId);
+        GetService<ISettingsUserActions>().RequestAllNames();
     }
     return changed;
 }
@@ -531,10 +531,10 @@ void ApplyProfanity()
     ReadTableFromScript(kProfanity);
 }
 
-void ApplySoundSettingsFromScript(ISettingsServices& services)
+void ApplySoundSettingsFromScript()
 {
     ReadTableFromScript(kSound);
-    services.ApplySoundSettings();
+    GetService<ISettingsSound>().ApplySoundSettings();
 }
 
 void SetByName(const std::string& base, const char* member, const std::string& value)
@@ -579,7 +579,7 @@ void PushResolutionSettings(bool postEvent)
     PushTable(kResolution, false);
     if (postEvent)
     {
-        GetSettingsServices().PostEvent(kUserSettingsUpdatedEventId);
+        GetService<ISettingsShell>().PostEvent(kUserSettingsUpdatedEventId);
     }
 }
 
@@ -597,7 +597,7 @@ void PushSettingsToScript(bool postEvent)
     PushObjectHandleFilters();
     if (postEvent)
     {
-        GetSettingsServices().PostEvent(kUserSettingsUpdatedEventId);
+        GetService<ISettingsShell>().PostEvent(kUserSettingsUpdatedEventId);
     }
 }
 
@@ -636,19 +636,18 @@ void PushChatSettings()
 bool ApplySettingsFromScript()
 {
     UserSettings& settings = GetUserSettings();
-    ISettingsServices& services = GetSettingsServices();
     ApplyOptimization();
-    ApplyResolution(settings.graphics, services);
-    bool interfaceChanged = ApplyInterface(settings.interface, services);
-    interfaceChanged |= ApplyLanguage(settings.language, services);
-    interfaceChanged |= ApplyGameOptions(settings.gameOptions, settings.graphics, services);
+    ApplyResolution(settings.graphics);
+    bool interfaceChanged = ApplyInterface(settings.interface);
+    interfaceChanged |= ApplyLanguage(settings.language);
+    interfaceChanged |= ApplyGameOptions(settings.gameOptions, settings.graphics);
     ApplyProfanity();
-    ApplySoundSettingsFromScript(services);
+    ApplySoundSettingsFromScript();
     ApplyKeyBindingsFromScript();
     SaveAllSettings();
     if (interfaceChanged)
     {
-        services.PostEvent(kWindowsSettingsUpdatedEventId);
+        GetService<ISettingsShell>().PostEvent(kWindowsSettingsUpdatedEventId);
     }
     return interfaceChanged;
 }
@@ -656,12 +655,11 @@ bool ApplySettingsFromScript()
 void ProcessQueryWindowSelections()
 {
     InterfaceSettings& interface = GetUserSettings().interface;
-    ISettingsServices& services = GetSettingsServices();
     int32_t macros = 0;
     if (ScriptVarGetIntegerByName(Member(kInterface, "scannedLegacyMacrosSelection").c_str(), macros) &&
         macros == 1)
     {
-        services.ImportLegacyMacros();
+        GetService<ISettingsUserActions>().ImportLegacyMacros();
     }
     interface.scannedLegacyMacros = true;
     int32_t legacy = 0;
@@ -685,7 +683,7 @@ void SaveAllSettings()
     std::string account;
     std::string shard;
     std::string character;
-    GetSettingsServices().GetLoginNames(account, shard, character);
+    GetService<ISettingsShell>().GetLoginNames(account, shard, character);
     if (!account.empty() && !shard.empty() && !character.empty())
     {
         SaveCharacterSettings(account, shard, character);

@@ -207,22 +207,21 @@ void ReadWaypointSection(const TiXmlElement& section)
 void FinishSection(const SettingsSection& section, const TiXmlElement& element)
 {
     UserSettings& settings = GetUserSettings();
-    ISettingsServices& services = GetSettingsServices();
     if (StrEquals(section.name, "Graphics"))
     {
         GraphicsSettings& graphics = settings.graphics;
         if (element.FirstChildElement("Effects") != nullptr)
         {
-            services.SelectDeathShader(graphics.useHardwareDeathEffect);
+            GetService<ISettingsShaders>().SelectDeathShader(graphics.useHardwareDeathEffect);
         }
-        services.AdjustDisplayMode(graphics.fullScreen.width, graphics.fullScreen.height,
-                                   graphics.fullScreen.depth, true);
-        services.AdjustDisplayMode(graphics.windowed.width, graphics.windowed.height, graphics.windowed.depth,
-                                   false);
+        GetService<ISettingsShell>().AdjustDisplayMode(graphics.fullScreen.width, graphics.fullScreen.height,
+                                                       graphics.fullScreen.depth, true);
+        GetService<ISettingsShell>().AdjustDisplayMode(graphics.windowed.width, graphics.windowed.height,
+                                                       graphics.windowed.depth, false);
     }
     else if (StrEquals(section.name, "Options"))
     {
-        services.SetLanguage(settings.language.type, settings.language.englishNames);
+        GetService<ISettingsShell>().SetLanguage(settings.language.type, settings.language.englishNames);
     }
     else if (StrEquals(section.name, "Waypoint"))
     {
@@ -401,7 +400,7 @@ void WriteSection(const SettingsSection& section, TiXmlElement& element)
 
 std::string SettingsFilePath()
 {
-    const std::string folder = GetSettingsServices().GetSettingsFolder();
+    const std::string folder = GetService<ISettingsShell>().GetSettingsFolder();
     return folder.empty() ? std::string() : folder + "/" + kUserSettingsFileName;
 }
 
@@ -471,7 +470,7 @@ bool ReadUserSettingsText(std::string_view text)
         }
     }
 
-    GetSettingsServices().PostEvent(kUserSettingsUpdatedEvent);
+    GetService<ISettingsShell>().PostEvent(kUserSettingsUpdatedEvent);
     settings.firstRun = false;
     return true;
 }
@@ -480,7 +479,7 @@ bool LoadUserSettings()
 {
     UserSettings& settings = GetUserSettings();
     ResetSettingsToDefaults(false);
-    GetSettingsServices().SetLanguage(settings.language.type, settings.language.englishNames);
+    GetService<ISettingsShell>().SetLanguage(settings.language.type, settings.language.englishNames);
 
     settings.firstRun = true;
     if (!settings.hasPendingKeyBindings)
@@ -536,11 +535,11 @@ std::string FormatUserSettingsText()
 
 bool SaveUserSettings()
 {
-    if (GetSettingsServices().GetStartUpFailure() != 0)
+    if (GetService<ISettingsShell>().GetStartUpFailure() != 0)
     {
         return false;
     }
-    const std::string folder = GetSettingsServices().GetSettingsFolder();
+    const std::string folder = GetService<ISettingsShell>().GetSettingsFolder();
     if (folder.empty())
     {
         return false;
