@@ -4,7 +4,6 @@
 #include "app/settings/SettingsServices.h"
 #include "net/handlers/HandlerServices.h"
 #include "world/objects/ObjectManagerServices.h"
-#include "world/objects/ObjectMessageServices.h"
 #include "world/objects/ObjectServices.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +23,13 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
 
     InstallProcessServices();
     EXPECT_NE(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_NE(GetObjectServices().shell, nullptr);
     EXPECT_NE(GetHandlerServices().shell, nullptr);
 
     RemoveProcessServices();
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(GetObjectServices().shell, nullptr);
     EXPECT_EQ(GetHandlerServices().shell, nullptr);
     RemoveProcessServices(); // twice is harmless

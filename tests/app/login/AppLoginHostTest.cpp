@@ -106,7 +106,7 @@ protected:
 };
 
 // Every type has the same plain definition, so that the player's body can be built.
-class AnyTypeDefinitions final : public ObjectManagerServices
+class AnyTypeDefinitions final : public IObjectManagerDefinitions
 {
 public:
     std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t) override { return definition; }
@@ -153,7 +153,8 @@ protected:
         EXPECT_EQ(height, static_cast<int16_t>(m_app.GetHeight()));
         shell->SetWarModeState(1);
         EXPECT_EQ(m_app.GetWarModeState(), 1);
-        SetObjectManagerServices(&m_definitions); // every type has a definition from here on
+        ServiceSlot<IObjectManagerDefinitions>::Install(
+            &m_definitions); // every type has a definition from here on
         for (const uint32_t id : {kEventGameServerConnectLost, kEventLoginConnectLost,
                                   LoginManager::kEventUserSettingsUpdated, LoginManager::kEventShardChange})
         {
@@ -177,7 +178,7 @@ protected:
         EXPECT_EQ(GetNetworkHost(), nullptr);
         EXPECT_EQ(GetObjectManager(), nullptr);
         EXPECT_EQ(GetWorldManager(), nullptr);
-        SetObjectManagerServices(nullptr);
+        ServiceSlot<IObjectManagerDefinitions>::Install(nullptr);
         GetUserSettings() = UserSettings{};
         ShellTest::TearDown();
     }
