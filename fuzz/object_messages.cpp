@@ -28,7 +28,7 @@ private:
     uint64_t m_flagsWord;
 };
 
-class FuzzServices final : public ObjectManagerServices
+class FuzzServices final : public IObjectManagerDefinitions
 {
 public:
     std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t type) override
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     static FuzzServices services;
     static FuzzMessageServices messageServices;
-    SetObjectManagerServices(&services);
+    ServiceSlot<IObjectManagerDefinitions>::Install(&services);
     SetObjectMessageServices(&messageServices);
     QMObjectManager* const objects = CreateObjectManager();
     QMMovementManager* const movement = CreateMovementManager();
@@ -197,6 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DestroyEquipmentManager();
     DestroyMovementManager();
     SetObjectMessageServices(nullptr);
-    SetObjectManagerServices(nullptr);
+    ServiceSlot<IObjectManagerDefinitions>::Install(nullptr);
     return 0;
 }

@@ -87,9 +87,8 @@ void ApplyKeyBindings()
         AddKeyBindingToMapper(info[slot].actionId, settings.keyBindings[slot], info[slot].mode);
     }
 
-    ISettingsServices& services = GetSettingsServices();
-    BaseProcessorObj* handler = services.GetGlobalActionHandler();
-    const void* key = services.GetGlobalActionKey();
+    BaseProcessorObj* handler = GetService<ISettingsWorldViewer>().GetGlobalActionHandler();
+    const void* key = GetService<ISettingsWorldViewer>().GetGlobalActionKey();
     if (handler != nullptr)
     {
         InputRegisterAction(input::kScreenshotAction, key, handler, false);
@@ -111,9 +110,9 @@ void ApplyKeyBindings()
     {
         InputRegisterAction(input::kFullScreenToggleAction, key, handler, false);
     }
-    if (services.IsInPlayState())
+    if (GetService<ISettingsShell>().IsInPlayState())
     {
-        services.RegisterInGameActionHandlers();
+        GetService<ISettingsWorldViewer>().RegisterInGameActionHandlers();
     }
 }
 
@@ -167,10 +166,9 @@ bool FindKeyBindingOwner(const KeyBinding& binding, bool hotbarsOnly, int32_t& h
             }
         }
     }
-    ISettingsServices& services = GetSettingsServices();
     int32_t hotbar = 0;
     int32_t item = 0;
-    if (services.FindHotbarKeyBinding(binding, hotbar, item))
+    if (GetService<ISettingsUserActions>().FindHotbarKeyBinding(binding, hotbar, item))
     {
         hotbarId = hotbar;
         itemIndex = item;
@@ -178,7 +176,7 @@ bool FindKeyBindingOwner(const KeyBinding& binding, bool hotbarsOnly, int32_t& h
         found = true;
     }
     int32_t macro = 0;
-    if (services.FindMacroKeyBinding(binding, macro))
+    if (GetService<ISettingsUserActions>().FindMacroKeyBinding(binding, macro))
     {
         hotbarId = input::kMacroHotbarId;
         itemIndex = macro;

@@ -316,7 +316,6 @@ void ReadInterfaceSection(const TiXmlElement& section)
 {
     UserSettings& settings = GetUserSettings();
     InterfaceSettings& interface = settings.interface;
-    ISettingsServices& services = GetSettingsServices();
     CharacterScriptTables tables;
 
     double number = 0.0;
@@ -327,7 +326,7 @@ void ReadInterfaceSection(const TiXmlElement& section)
     if (ParseFullNumber(section.Attribute("custom_generic_gump_scale"), number))
     {
         interface.customGenericGumpScale = std::clamp(static_cast<float>(number), kMinGumpScale, kMaxGumpScale);
-        services.SetGenericGumpScale(interface.customGenericGumpScale);
+        GetService<ISettingsUiHost>().SetGenericGumpScale(interface.customGenericGumpScale);
     }
 
     ReadEnabled(section, "Tooltips", interface.showTooltips);
@@ -390,17 +389,17 @@ void ReadInterfaceSection(const TiXmlElement& section)
     }
     if (ReadIdList(section.FirstChildElement("OpenContainers"), interface.openContainers))
     {
-        services.ReopenContainers(interface.openContainers);
+        GetService<ISettingsWorldObjects>().ReopenContainers(interface.openContainers);
     }
     if (ReadIdList(section.FirstChildElement("OpenPaperdolls"), interface.openPaperdolls) &&
         !interface.openPaperdolls.empty())
     {
-        services.SetPendingUseItem(interface.openPaperdolls.front());
+        GetService<ISettingsUserActions>().SetPendingUseItem(interface.openPaperdolls.front());
     }
     if (const char* windows = ElementText(section.FirstChildElement("OpenWindows")))
     {
         interface.openWindows = Split(windows);
-        services.ReopenWindows(interface.openWindows);
+        GetService<ISettingsInterface>().ReopenWindows(interface.openWindows);
     }
     if (const TiXmlElement* skills = section.FirstChildElement("SkillsWindow"))
     {
@@ -422,11 +421,11 @@ void ReadInterfaceSection(const TiXmlElement& section)
     }
     if (const TiXmlElement* hotbars = section.FirstChildElement("Hotbars"))
     {
-        services.ReadHotbars(hotbars);
+        GetService<ISettingsUserActions>().ReadHotbars(hotbars);
     }
     if (const TiXmlElement* macros = section.FirstChildElement("Macros"))
     {
-        services.ReadMacros(macros);
+        GetService<ISettingsUserActions>().ReadMacros(macros);
     }
     if (const TiXmlElement* bindings = section.FirstChildElement("KeyBindings"))
     {
@@ -516,14 +515,13 @@ void ReadUiVariables(const TiXmlElement& element, CharacterScriptTables& tables)
 void ReadOptionsSection(const TiXmlElement& section)
 {
     GameOptions& options = GetUserSettings().gameOptions;
-    ISettingsServices& services = GetSettingsServices();
     ReadEnabled(section, "AlwaysRun", options.alwaysRun);
     ReadEnabled(section, "EnableAutorun", options.enableAutorun);
     ReadEnabled(section, "EnablePathfinding", options.enablePathfinding);
     if (section.FirstChildElement("CircleOfTranspareny") != nullptr)
     {
         ReadEnabled(section, "CircleOfTranspareny", options.circleOfTransEnabled);
-        services.SetCircleOfTransparency(options.circleOfTransEnabled);
+        GetService<ISettingsWorldViewer>().SetCircleOfTransparency(options.circleOfTransEnabled);
     }
     ReadEnabled(section, "QueryBeforeCriminalAction", options.queryBeforeCriminalAction);
     ReadEnabled(section, "NoWarOnParty", options.noWarOnParty);
@@ -579,17 +577,19 @@ bool WindowNameId(const std::string& name, size_t offset, uint64_t& id)
     return end != start;
 }
 
-bool ShouldWriteWindow(const std::string& name, ISettingsServices& services)
+bool ShouldWriteWindow(const std::string& name)
 {
     uint64_t id = 0;
     if (name.find(kContainerWindowTag) != std::string::npos)
     {
         const size_t underscore = name.find('_');
-        return WindowNameId(name, underscore + 1, id) && services.IsInPlayerBackpack(id);
+        return WindowNameId(name, underscore + 1, id) &&
+               GetService<ISettingsWorldObjects>().IsInPlayerBackpack(id);
     }
     if (name.find(kPaperdollWindowTag) != std::string::npos)
     {
-        return WindowNameId(name, kPaperdollIdOffset, id) && id == services.GetPlayerObjectId64();
+        return WindowNameId(name, kPaperdollIdOffset, id) &&
+               id == GetService<ISettingsWorldObjects>().GetPlayerObjectId64();
     }
     return true;
 }
@@ -633,7 +633,6 @@ void WriteInterfaceSection(TiXmlElement& section, const CharacterScriptTables& t
 {
     UserSettings& settings = GetUserSettings();
     InterfaceSettings& interface = settings.interface;
-    ISettingsServices& services = GetSettingsServices();
 
     section.SetAttribute("custom_ui_scale", FormatNumber("%f", interface.customUiScale));
     section.SetAttribute("custom_generic_gump_scale", FormatNumber("%f", interface.customGenericGumpScale));
@@ -652,14 +651,14 @@ void WriteInterfaceSection(TiXmlElement& section, const CharacterScriptTables& t
     AddEnabled(section, "QueriedLegacySettings", interface.queriedLegacySettings);
 
     std::string channel;
-    if (!services.GetCurrentChatChannel(channel))
+    if (!GetService<ISettingsGameSystems>().GetCurrentChatChannel(channel))
     {
         channel = interface.chatChannel;
     }
     AddChild(section, "ChatChannel")->SetAttribute("name", CutChars(channel, kChatTextChars));
 
     float zoom = interface.cameraZoom;
-    if (services.GetCameraZoom(zoom))
+    if (GetService<ISettingsWorldViewer>().GetCameraZoom(zoom))
     {
         interface.cameraZoom = zoom;
     }
@@ -672,7 +671,7 @@ void WriteInterfaceSection(TiXmlElement& section, const CharacterScriptTables& t
     for (size_t i = 0; i < containerCount; ++i)
     {
         const double id = tables.containerIds[i];
-        if (id < 0 || !services.IsInPlayerBackpack(static_cast<uint64_t>(id)))
+        if (id < 0 || !GetService<ISettingsWorldObjects>().IsInPlayerBackpack(static_cast<uint64_t>(id)))
         {
             continue;
         }
@@ -702,7 +701,7 @@ void WriteInterfaceSection(TiXmlElement& section, const CharacterScriptTables& t
                                          tables.windowHeight.size()});
     for (size_t i = 0; i < windowCount; ++i)
     {
-        if (!ShouldWriteWindow(tables.windowNames[i], services))
+        if (!ShouldWriteWindow(tables.windowNames[i]))
         {
             continue;
         }
@@ -720,8 +719,8 @@ void WriteInterfaceSection(TiXmlElement& section, const CharacterScriptTables& t
         }
     }
 
-    services.WriteHotbars(*AddChild(section, "Hotbars"));
-    services.WriteMacros(*AddChild(section, "Macros"));
+    GetService<ISettingsUserActions>().WriteHotbars(*AddChild(section, "Hotbars"));
+    GetService<ISettingsUserActions>().WriteMacros(*AddChild(section, "Macros"));
     WriteKeyBindingsSection(*AddChild(section, "KeyBindings"));
 
     const GameOptions& options = settings.gameOptions;
@@ -810,7 +809,7 @@ void WriteOptionsSection(TiXmlElement& section, const CharacterScriptTables& tab
 
 std::string SettingsFolder()
 {
-    return GetSettingsServices().GetSettingsFolder();
+    return GetService<ISettingsShell>().GetSettingsFolder();
 }
 
 std::string CurrentAccount()
@@ -818,7 +817,7 @@ std::string CurrentAccount()
     std::string account;
     std::string shard;
     std::string character;
-    GetSettingsServices().GetLoginNames(account, shard, character);
+    GetService<ISettingsShell>().GetLoginNames(account, shard, character);
     return account;
 }
 } // namespace
@@ -921,10 +920,9 @@ void ClearCharacterScriptVariables()
 void CollectOpenWindows()
 {
     InterfaceSettings& interface = GetUserSettings().interface;
-    ISettingsServices& services = GetSettingsServices();
-    interface.openContainers = services.GetOpenContainers();
-    interface.openPaperdolls = services.GetOpenPaperdolls();
-    interface.openWindows = services.GetOpenWindows();
+    interface.openContainers = GetService<ISettingsWorldObjects>().GetOpenContainers();
+    interface.openPaperdolls = GetService<ISettingsInterface>().GetOpenPaperdolls();
+    interface.openWindows = GetService<ISettingsInterface>().GetOpenWindows();
 }
 
 bool ReadCharacterSettingsText(std::string_view text)
@@ -955,24 +953,37 @@ bool ReadCharacterSettingsText(std::string_view text)
 void LoadCharacterSettings(const std::string& account, const std::string& shard, const std::string& character)
 {
     UserSettings& settings = GetUserSettings();
-    ISettingsServices& services = GetSettingsServices();
     const std::string path = GetCharacterSettingsPath(account, shard, character);
     std::string contents;
-    const bool valid = !path.empty() && ReadSettingsFile(path, contents) && ReadCharacterSettingsText(contents);
+    bool valid = false;
+    std::error_code error;
+    if (!path.empty() && ReadSettingsFile(path, contents))
+    {
+        valid = ReadCharacterSettingsText(contents);
+        // A file of another version is passed over quietly; one that does not parse is kept.
+        if (!valid && !CanParseSettingsText(contents))
+        {
+            KeepDamagedSettingsFile(path);
+        }
+    }
+    else if (!path.empty() && std::filesystem::exists(path, error))
+    {
+        KeepDamagedSettingsFile(path);
+    }
 
-    services.SetLightingGamma(std::clamp(settings.graphics.gamma, 0.0f, 1.0f));
+    GetService<ISettingsWorldViewer>().SetLightingGamma(std::clamp(settings.graphics.gamma, 0.0f, 1.0f));
     if (!valid)
     {
         ResetCharacterSettingsToDefaults(false);
-        services.ResetHotbars();
+        GetService<ISettingsUserActions>().ResetHotbars();
         SetTable(kInterfaceTable, "CustomSkills", std::vector<double>());
         settings.interface.chatChannel = "Help";
         settings.interface.scannedLegacyMacros = false;
         settings.interface.queriedLegacySettings = false;
     }
     PushSettingsToScript(true);
-    services.PostEvent(kCharacterSettingsUpdatedEventId);
-    services.PostEvent(kWindowsSettingsUpdatedEventId);
+    GetService<ISettingsShell>().PostEvent(kCharacterSettingsUpdatedEventId);
+    GetService<ISettingsShell>().PostEvent(kWindowsSettingsUpdatedEventId);
 }
 
 std::string FormatCharacterSettingsText()
@@ -990,8 +1001,7 @@ std::string FormatCharacterSettingsText()
 
 bool SaveCharacterSettings(const std::string& account, const std::string& shard, const std::string& character)
 {
-    ISettingsServices& services = GetSettingsServices();
-    if (services.GetStartUpFailure() != 0)
+    if (GetService<ISettingsShell>().GetStartUpFailure() != 0)
     {
         return false;
     }
@@ -1004,7 +1014,7 @@ bool SaveCharacterSettings(const std::string& account, const std::string& shard,
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     const bool written = WriteSettingsFile(path, text);
-    services.PostEvent(kCharacterSettingsUpdatedEventId);
+    GetService<ISettingsShell>().PostEvent(kCharacterSettingsUpdatedEventId);
     return written;
 }
 

@@ -1,6 +1,7 @@
 // The defaults of the settings record and the first-run choice by hardware.
 #include "app/settings/SettingsDefaults.h"
 
+#include "app/settings/SettingsSchema.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 
@@ -11,21 +12,6 @@ bool SameMode(const DisplayModeSetting& a, const DisplayModeSetting& b)
     return a.width == b.width && a.height == b.height && a.depth == b.depth;
 }
 
-void SetPerformanceDefaults(GraphicsSettings& graphics)
-{
-    const GraphicsSettings defaults;
-    graphics.particleLOD = defaults.particleLOD;
-    graphics.particleFilter = defaults.particleFilter;
-    graphics.showShadows = defaults.showShadows;
-    graphics.displayFoliage = defaults.displayFoliage;
-    graphics.useHardwareDeathEffect = defaults.useHardwareDeathEffect;
-    graphics.framerateMax = defaults.framerateMax;
-    graphics.bEnableFlyingAnimation = defaults.bEnableFlyingAnimation;
-    graphics.idleAnimation = defaults.idleAnimation;
-    graphics.frameSetRestriction = defaults.frameSetRestriction;
-    graphics.cacheSize = defaults.cacheSize;
-    graphics.bDisplayAllHouseContents = defaults.bDisplayAllHouseContents;
-}
 } // namespace
 
 void ResetSettingsToDefaults(bool apply)
@@ -33,61 +19,35 @@ void ResetSettingsToDefaults(bool apply)
     UserSettings& settings = GetUserSettings();
     GraphicsSettings& graphics = settings.graphics;
     const GraphicsSettings defaults;
-    ISettingsServices& services = GetSettingsServices();
 
     const bool displayChanged = !SameMode(graphics.fullScreen, defaults.fullScreen) ||
                                 !SameMode(graphics.windowed, defaults.windowed) ||
                                 graphics.useFullScreen != defaults.useFullScreen ||
                                 graphics.showWindowFrame != defaults.showWindowFrame;
-    settings.interface.customUiName = InterfaceSettings{}.customUiName;
-    graphics.fullScreen = defaults.fullScreen;
-    graphics.windowed = defaults.windowed;
-    graphics.useFullScreen = defaults.useFullScreen;
-    graphics.showWindowFrame = defaults.showWindowFrame;
-
     const bool viewportChanged = graphics.viewportSize.x != defaults.viewportSize.x ||
                                  graphics.viewportSize.y != defaults.viewportSize.y ||
                                  graphics.viewportPos.x != defaults.viewportPos.x ||
                                  graphics.viewportPos.y != defaults.viewportPos.y;
-    graphics.viewportSize = defaults.viewportSize;
-    graphics.viewportPos = defaults.viewportPos;
-
-    if (graphics.gamma != defaults.gamma)
-    {
-        graphics.gamma = defaults.gamma;
-        if (apply)
-        {
-            services.SetLightingGamma(graphics.gamma);
-        }
-    }
-
+    const bool gammaChanged = graphics.gamma != defaults.gamma;
     const bool soundChanged = !graphics.master.enabled || !graphics.effects.enabled ||
                               !graphics.music.enabled || graphics.master.volume != 1.0f ||
                               graphics.effects.volume != 1.0f || graphics.music.volume != 1.0f;
-    graphics.master = VolumeSetting{};
-    graphics.effects = VolumeSetting{};
-    graphics.music = VolumeSetting{};
-    graphics.effectsFilter = 0;
-
     const InterfaceSettings interfaceDefaults;
-    const int32_t language = services.GetCurrentLanguage();
+    const int32_t language = GetService<ISettingsShell>().GetCurrentLanguage();
     const bool interfaceChanged =
         settings.language.type != language ||
         settings.interface.customUiScale != interfaceDefaults.customUiScale ||
         settings.interface.customGenericGumpScale != interfaceDefaults.customGenericGumpScale;
+
+    // Every field of the settings file, then what the table does not hold.
+    ResetSettingFields(settings);
+    if (gammaChanged && apply)
+    {
+        GetService<ISettingsWorldViewer>().SetLightingGamma(graphics.gamma);
+    }
     settings.language.type = language;
-    settings.language.englishNames = false;
     settings.interface.customUiScale = interfaceDefaults.customUiScale;
     settings.interface.customGenericGumpScale = interfaceDefaults.customGenericGumpScale;
-
-    graphics.lastShardSelected = defaults.lastShardSelected;
-    graphics.lastCharacterSelected = defaults.lastCharacterSelected;
-    graphics.lastUserName.clear();
-    graphics.agreementStamp = 0;
-
-    settings.profanity = ProfanitySettings{};
-    SetPerformanceDefaults(graphics);
-    graphics.enableVSync = defaults.enableVSync;
 
     const ChatSettings chatDefaults;
     settings.chat.fadeText = chatDefaults.fadeText;
@@ -99,22 +59,22 @@ void ResetSettingsToDefaults(bool apply)
 
     if (apply)
     {
-        services.PushSettingsToScript(true);
+        GetService<ISettingsShell>().PushSettingsToScript(true);
         if (displayChanged)
         {
-            services.ApplyDisplaySettings(true);
+            GetService<ISettingsShell>().ApplyDisplaySettings(true);
         }
         if (viewportChanged)
         {
-            services.ApplyViewport();
+            GetService<ISettingsWorldViewer>().ApplyViewport();
         }
         if (soundChanged)
         {
-            services.ApplySoundSettings();
+            GetService<ISettingsSound>().ApplySoundSettings();
         }
         if (interfaceChanged)
         {
-            services.RefreshInterfaceSettings();
+            GetService<ISettingsInterface>().RefreshInterfaceSettings();
         }
     }
 }
@@ -122,14 +82,13 @@ void ResetSettingsToDefaults(bool apply)
 void ResetCharacterSettingsToDefaults(bool legacy)
 {
     UserSettings& settings = GetUserSettings();
-    ISettingsServices& services = GetSettingsServices();
 
     GameOptions& options = settings.gameOptions;
     const GameOptions optionDefaults;
     const bool chatLog = options.enableChatLog; // a chat setting, not a game option
     options = optionDefaults;
     options.enableChatLog = chatLog;
-    services.SetCircleOfTransparency(false);
+    GetService<ISettingsWorldViewer>().SetCircleOfTransparency(false);
 
     InterfaceSettings& interface = settings.interface;
     const InterfaceSettings interfaceDefaults;
@@ -155,18 +114,18 @@ void ResetCharacterSettingsToDefaults(bool legacy)
 
     interface.LegacyChat = legacy;
     options.legacyTargeting = legacy;
-    services.GetDefaultKeyBindings(legacy, settings.keyBindings);
+    GetService<ISettingsShell>().GetDefaultKeyBindings(legacy, settings.keyBindings);
 
     options.mouseScrollUpAction = 0;
     options.mouseScrollDownAction = 1;
 
-    services.ApplyKeyBindings();
+    GetService<ISettingsShell>().ApplyKeyBindings();
 }
 
 void ChooseSettingsByHardware(const HardwareFacts& hardware)
 {
     GraphicsSettings& graphics = GetGraphicsSettings();
-    SetPerformanceDefaults(graphics);
+    ResetSettingFields(GetUserSettings(), kSettingPerformance);
 
     const uint64_t memoryMegabytes = hardware.physicalMemoryBytes >> 20;
     if (memoryMegabytes < 512)
@@ -193,6 +152,6 @@ void ChooseSettingsByHardware(const HardwareFacts& hardware)
         graphics.particleLOD = 1;
         graphics.particleFilter = 0;
         graphics.idleAnimation = false;
-        GetSettingsServices().ApplyDisplaySettings(true);
+        GetService<ISettingsShell>().ApplyDisplaySettings(true);
     }
 }

@@ -5,6 +5,7 @@
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/ScriptVar.h"
 #include "app/settings/SettingsDefaults.h"
+#include "app/settings/SettingsSchema.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace
 {
@@ -181,6 +184,105 @@ bool IsPlainFolderName(std::string_view name)
                         { return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
 }
 
+// Every mirrored field of one script table, in the settings table's order: those pushed on every
+// push, or (registering) those pushed once when the variables are registered.
+void PushTable(const char* scriptTable, bool registering)
+{
+    ScriptTable table(scriptTable);
+    UserSettings& settings = GetUserSettings();
+    for (const SettingField& field : GetSettingFields())
+    {
+        if (field.scriptTable != nullptr && std::string_view(field.scriptTable) == scriptTable &&
+            field.Has(kSettingPushAtRegister) == registering)
+        {
+            std::visit([&](const auto& value) { table.Set(field.name, value); }, field.ref(settings).Get());
+        }
+    }
+}
+
+// Stores the value the script holds for a field when it has the field's type and differs; a
+// missing variable leaves the field. True when the field changed.
+bool ReadFieldFromScript(const SettingField& field, UserSettings& settings)
+{
+    const SettingRef ref = field.ref(settings);
+    const std::string name = Member(field.scriptTable, field.name);
+    const SettingValue before = ref.Get();
+    double number = 0.0;
+    switch (ref.Type())
+    {
+    case SettingType::kBool:
+    {
+        bool value = false;
+        if (!ScriptVarGetBooleanByName(name.c_str(), value))
+        {
+            return false;
+        }
+        number = value ? 1.0 : 0.0;
+        break;
+    }
+    case SettingType::kInt:
+    case SettingType::kUInt:
+    {
+        int32_t value = 0;
+        if (!ScriptVarGetIntegerByName(name.c_str(), value))
+        {
+            return false;
+        }
+        // An unsigned field takes the 32 bits as they are.
+        number = ref.Type() == SettingType::kUInt ? static_cast<double>(static_cast<uint32_t>(value)) : value;
+        break;
+    }
+    case SettingType::kFloat:
+    {
+        float value = 0.0f;
+        if (!ScriptVarGetFloatByName(name.c_str(), value))
+        {
+            return false;
+        }
+        number = value;
+        break;
+    }
+    case SettingType::kText:
+    {
+        std::string value;
+        if (!ReadText(field.scriptTable, field.name, value) ||
+            (field.read == SettingRead::kFolderName && !IsPlainFolderName(value)))
+        {
+            return false;
+        }
+        ref.Set(value);
+        return ref.Get() != before;
+    }
+    }
+    if (field.Has(kSettingScriptLimits) && !field.ApplyLimits(number))
+    {
+        return false;
+    }
+    ref.SetNumber(number);
+    return ref.Get() != before;
+}
+
+// The names of the fields of one script table that the script changed.
+std::vector<std::string_view> ReadTableFromScript(const char* scriptTable)
+{
+    std::vector<std::string_view> changed;
+    UserSettings& settings = GetUserSettings();
+    for (const SettingField& field : GetSettingFields())
+    {
+        if (field.scriptTable != nullptr && std::string_view(field.scriptTable) == scriptTable &&
+            !field.Has(kSettingPushOnly) && ReadFieldFromScript(field, settings))
+        {
+            changed.push_back(field.name);
+        }
+    }
+    return changed;
+}
+
+bool Changed(const std::vector<std::string_view>& changed, std::string_view name)
+{
+    return std::find(changed.begin(), changed.end(), name) != changed.end();
+}
+
 int LoadChatSettingsFunction(lua_State* /*state*/)
 {
     PushChatSettings();
@@ -219,27 +321,13 @@ void WriteConstants()
     {
         backpacks.Set(kBackpacks[i], i);
     }
-    const ProfanitySettings& profanity = GetUserSettings().profanity;
-    ScriptTable filters(kProfanity);
-    filters.Set("BadWordFilter", profanity.BadWordFilter);
-    filters.Set("IgnoreListFilter", profanity.IgnoreListFilter);
-    filters.Set("IgnoreConfListFilter", profanity.IgnoreConfListFilter);
-}
-
-void PushOptimization(const GraphicsSettings& graphics)
-{
-    ScriptTable table(kOptimization);
-    table.Set("frameSetRestriction", graphics.frameSetRestriction);
-    table.Set("idleAnimation", graphics.idleAnimation);
-    table.Set("bEnableFlyingAnimation", graphics.bEnableFlyingAnimation);
-    table.Set("bDisplayAllHouseContents", graphics.bDisplayAllHouseContents);
-    table.Set("cacheSize", graphics.cacheSize);
+    PushTable(kProfanity, true);
 }
 
 void PushInterface(const InterfaceSettings& interface)
 {
+    PushTable(kInterface, false);
     ScriptTable table(kInterface);
-    table.Set("customUiName", interface.customUiName);
     table.Set("customUiScale", interface.customUiScale);
     table.Set("customGenericGumpScale", interface.customGenericGumpScale);
     table.Set("showTooltips", interface.showTooltips);
@@ -262,27 +350,6 @@ void PushInterface(const InterfaceSettings& interface)
     table.Set("menuMode", interface.menuMode);
     table.Set("SkillsWindowShowCaps", interface.SkillsWindowShowCaps);
     table.Set("SkillsWindowShowModified", interface.SkillsWindowShowModified);
-}
-
-void PushLogin(const GraphicsSettings& graphics)
-{
-    ScriptTable table(kLogin);
-    table.Set("lastShardSelected", graphics.lastShardSelected);
-    table.Set("lastCharacterSelected", graphics.lastCharacterSelected);
-    table.Set("lastUserName", graphics.lastUserName);
-    table.Set("agreementStamp", graphics.agreementStamp);
-}
-
-void PushSound(const GraphicsSettings& graphics)
-{
-    ScriptTable table(kSound);
-    table.Set("master.enabled", graphics.master.enabled);
-    table.Set("master.volume", graphics.master.volume);
-    table.Set("effects.enabled", graphics.effects.enabled);
-    table.Set("effects.volume", graphics.effects.volume);
-    table.Set("music.enabled", graphics.music.enabled);
-    table.Set("music.volume", graphics.music.volume);
-    table.Set("footsteps.enabled", graphics.IsFootstepsEnabled());
 }
 
 void PushGameOptions(const GameOptions& options, bool useHardwareDeathEffect)
@@ -328,70 +395,38 @@ void PushObjectHandleFilters()
 
 // Steps of ApplySettingsFromScript -------------------------------------------------------------
 
-void ApplyOptimization(GraphicsSettings& graphics)
+void ApplyOptimization()
 {
-    ReadUInt(kOptimization, "frameSetRestriction", graphics.frameSetRestriction);
-    ReadBool(kOptimization, "idleAnimation", graphics.idleAnimation);
-    ReadBool(kOptimization, "bEnableFlyingAnimation", graphics.bEnableFlyingAnimation);
-    ReadBool(kOptimization, "bDisplayAllHouseContents", graphics.bDisplayAllHouseContents);
-    if (ReadUInt(kOptimization, "cacheSize", graphics.cacheSize))
+    if (Changed(ReadTableFromScript(kOptimization), "cacheSize"))
     {
         ApplyCacheSize();
     }
 }
 
-void ApplyResolution(GraphicsSettings& graphics, ISettingsServices& services)
+void ApplyResolution(GraphicsSettings& graphics)
 {
-    bool displayChanged = false;
-    if (ReadUInt(kResolution, "fullScreen.width", graphics.fullScreen.width) && graphics.useFullScreen)
+    // A new size counts only in full screen and a new frame only in a window, as they were.
+    const bool wasFullScreen = graphics.useFullScreen;
+    const std::vector<std::string_view> changed = ReadTableFromScript(kResolution);
+    if (Changed(changed, "showShadows"))
     {
-        displayChanged = true;
+        GetService<ISettingsWorldViewer>().SetShadows(graphics.showShadows);
     }
-    if (ReadUInt(kResolution, "fullScreen.height", graphics.fullScreen.height) && graphics.useFullScreen)
+    if (Changed(changed, "gamma"))
     {
-        displayChanged = true;
+        GetService<ISettingsWorldViewer>().SetLightingGamma(std::clamp(graphics.gamma, 0.0f, 1.0f));
     }
-    if (ReadBool(kResolution, "showWindowFrame", graphics.showWindowFrame) && !graphics.useFullScreen)
+    const bool sizeChanged = Changed(changed, "fullScreen.width") || Changed(changed, "fullScreen.height");
+    if (Changed(changed, "useFullScreen") || (sizeChanged && wasFullScreen) ||
+        (Changed(changed, "showWindowFrame") && !wasFullScreen))
     {
-        displayChanged = true;
-    }
-    if (ReadBool(kResolution, "showShadows", graphics.showShadows))
-    {
-        services.SetShadows(graphics.showShadows);
-    }
-    ReadBool(kResolution, "enableVSync", graphics.enableVSync);
-    ReadBool(kResolution, "displayFoliage", graphics.displayFoliage);
-    if (ReadBool(kResolution, "useFullScreen", graphics.useFullScreen))
-    {
-        displayChanged = true;
-    }
-    if (ReadFloat(kResolution, "gamma", graphics.gamma))
-    {
-        services.SetLightingGamma(std::clamp(graphics.gamma, 0.0f, 1.0f));
-    }
-    uint32_t lod = graphics.particleLOD;
-    if (ReadUInt(kResolution, "particleLOD", lod) && lod < 4)
-    {
-        graphics.particleLOD = lod;
-    }
-    ReadUInt(kResolution, "particleFilter", graphics.particleFilter);
-    ReadUInt(kResolution, "framerateMax", graphics.framerateMax);
-    if (displayChanged)
-    {
-        services.ApplyDisplaySettings(true);
+        GetService<ISettingsShell>().ApplyDisplaySettings(true);
     }
 }
 
-bool ApplyInterface(InterfaceSettings& interface, ISettingsServices& services)
+bool ApplyInterface(InterfaceSettings& interface)
 {
-    bool changed = false;
-    std::string uiName;
-    if (ReadText(kInterface, "customUiName", uiName) && uiName != interface.customUiName &&
-        IsPlainFolderName(uiName))
-    {
-        interface.customUiName = uiName;
-        changed = true;
-    }
+    bool changed = !ReadTableFromScript(kInterface).empty();
     changed |= ReadFloat(kInterface, "customUiScale", interface.customUiScale);
     float gumpScale = interface.customGenericGumpScale;
     if (ReadFloat(kInterface, "customGenericGumpScale", gumpScale))
@@ -400,7 +435,7 @@ bool ApplyInterface(InterfaceSettings& interface, ISettingsServices& services)
         if (gumpScale != interface.customGenericGumpScale)
         {
             interface.customGenericGumpScale = gumpScale;
-            services.SetGenericGumpScale(gumpScale);
+            GetService<ISettingsUiHost>().SetGenericGumpScale(gumpScale);
             changed = true;
         }
     }
@@ -425,26 +460,17 @@ bool ApplyInterface(InterfaceSettings& interface, ISettingsServices& services)
     return changed;
 }
 
-bool ApplyLanguage(LanguageSetting& language, ISettingsServices& services)
+bool ApplyLanguage(LanguageSetting& language)
 {
-    bool englishNames = language.englishNames;
-    const bool englishChanged = ReadBool(kLanguage, "englishNames", englishNames);
-    int32_t type = language.type;
-    if (ScriptVarGetIntegerByName(Member(kLanguage, "type").c_str(), type) && (type < 1 || type > 8))
-    {
-        type = 1;
-    }
-    if (!englishChanged && type == language.type)
+    if (ReadTableFromScript(kLanguage).empty())
     {
         return false;
     }
-    language.type = type;
-    language.englishNames = englishNames;
-    services.SetLanguage(language.type, language.englishNames);
+    GetService<ISettingsShell>().SetLanguage(language.type, language.englishNames);
     return true;
 }
 
-bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics, ISettingsServices& services)
+bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics)
 {
     bool changed = false;
     ReadBool(kGameOptions, "alwaysRun", options.alwaysRun);
@@ -452,7 +478,7 @@ bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics, ISetting
     ReadBool(kGameOptions, "enablePathfinding", options.enablePathfinding);
     if (ReadBool(kGameOptions, "circleOfTransEnabled", options.circleOfTransEnabled))
     {
-        services.SetCircleOfTransparency(options.circleOfTransEnabled);
+        GetService<ISettingsWorldViewer>().SetCircleOfTransparency(options.circleOfTransEnabled);
     }
     ReadBool(kGameOptions, "queryBeforeCriminalAction", options.queryBeforeCriminalAction);
     ReadBool(kGameOptions, "noWarOnPets", options.noWarOnPets);
@@ -470,12 +496,12 @@ bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics, ISetting
     const bool wasLegacyTargeting = options.legacyTargeting;
     if (ReadBool(kGameOptions, "legacyTargeting", options.legacyTargeting))
     {
-        if (services.HasCurrentTarget())
+        if (GetService<ISettingsUserActions>().HasCurrentTarget())
         {
-            services.ClearCurrentTarget();
+            GetService<ISettingsUserActions>().ClearCurrentTarget();
             if (!wasLegacyTargeting)
             {
-                services.PublishEmptyCurrentTarget();
+                GetService<ISettingsInterface>().PublishEmptyCurrentTarget();
             }
         }
         changed = true;
@@ -486,41 +512,29 @@ bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics, ISetting
     ReadUInt(kGameOptions, "mouseScrollDownAction", options.mouseScrollDownAction);
     if (ReadBool(kGameOptions, "useHardwareDeathEffect", graphics.useHardwareDeathEffect))
     {
-        services.SelectDeathShader(graphics.useHardwareDeathEffect);
+        GetService<ISettingsShaders>().SelectDeathShader(graphics.useHardwareDeathEffect);
     }
     if (ReadBool(kGameOptions, "enableChatLog", options.enableChatLog))
     {
-        services.SetChatLogToFile(options.enableChatLog);
+        GetService<ISettingsUiHost>().SetChatLogToFile(options.enableChatLog);
     }
     if (namesChanged)
     {
-        services.QueueInterfaceEvent(kShowNamesUpdatedEventId);
-        services.RequestAllNames();
+        GetService<ISettingsUiHost>().QueueInterfaceEvent(kShowNamesUpdatedEventId);
+        GetService<ISettingsUserActions>().RequestAllNames();
     }
     return changed;
 }
 
-void ApplyProfanity(ProfanitySettings& profanity)
+void ApplyProfanity()
 {
-    ReadBool(kProfanity, "BadWordFilter", profanity.BadWordFilter);
-    ReadBool(kProfanity, "IgnoreListFilter", profanity.IgnoreListFilter);
-    ReadBool(kProfanity, "IgnoreConfListFilter", profanity.IgnoreConfListFilter);
+    ReadTableFromScript(kProfanity);
 }
 
-void ApplySoundSettingsFromScript(GraphicsSettings& graphics, ISettingsServices& services)
+void ApplySoundSettingsFromScript()
 {
-    ReadBool(kSound, "master.enabled", graphics.master.enabled);
-    ReadFloat(kSound, "master.volume", graphics.master.volume);
-    ReadBool(kSound, "effects.enabled", graphics.effects.enabled);
-    ReadFloat(kSound, "effects.volume", graphics.effects.volume);
-    ReadBool(kSound, "music.enabled", graphics.music.enabled);
-    ReadFloat(kSound, "music.volume", graphics.music.volume);
-    bool footsteps = graphics.IsFootstepsEnabled();
-    if (ReadBool(kSound, "footsteps.enabled", footsteps))
-    {
-        graphics.SetFootstepsEnabled(footsteps);
-    }
-    services.ApplySoundSettings();
+    ReadTableFromScript(kSound);
+    GetService<ISettingsSound>().ApplySoundSettings();
 }
 
 void SetByName(const std::string& base, const char* member, const std::string& value)
@@ -562,27 +576,10 @@ void RegisterSettingsVariables()
 
 void PushResolutionSettings(bool postEvent)
 {
-    const GraphicsSettings& graphics = GetGraphicsSettings();
-    ScriptTable table(kResolution);
-    table.Set("fullScreen.width", graphics.fullScreen.width);
-    table.Set("fullScreen.height", graphics.fullScreen.height);
-    table.Set("showWindowFrame", graphics.showWindowFrame);
-    table.Set("showShadows", graphics.showShadows);
-    table.Set("enableVSync", graphics.enableVSync);
-    table.Set("useFullScreen", graphics.useFullScreen);
-    table.Set("useHardwareDeathEffect", graphics.useHardwareDeathEffect);
-    table.Set("displayFoliage", graphics.displayFoliage);
-    table.Set("viewportSize.x", graphics.viewportSize.x);
-    table.Set("viewportSize.y", graphics.viewportSize.y);
-    table.Set("viewportPos.x", graphics.viewportPos.x);
-    table.Set("viewportPos.y", graphics.viewportPos.y);
-    table.Set("gamma", graphics.gamma);
-    table.Set("particleLOD", graphics.particleLOD);
-    table.Set("particleFilter", graphics.particleFilter);
-    table.Set("framerateMax", graphics.framerateMax);
+    PushTable(kResolution, false);
     if (postEvent)
     {
-        GetSettingsServices().PostEvent(kUserSettingsUpdatedEventId);
+        GetService<ISettingsShell>().PostEvent(kUserSettingsUpdatedEventId);
     }
 }
 
@@ -590,19 +587,17 @@ void PushSettingsToScript(bool postEvent)
 {
     const UserSettings& settings = GetUserSettings();
     PushResolutionSettings(false);
-    PushOptimization(settings.graphics);
+    PushTable(kOptimization, false);
     PushInterface(settings.interface);
-    PushLogin(settings.graphics);
+    PushTable(kLogin, false);
     PushKeyBindingsToScript();
-    ScriptTable language(kLanguage);
-    language.Set("type", settings.language.type);
-    language.Set("englishNames", settings.language.englishNames);
-    PushSound(settings.graphics);
+    PushTable(kLanguage, false);
+    PushTable(kSound, false);
     PushGameOptions(settings.gameOptions, settings.graphics.useHardwareDeathEffect);
     PushObjectHandleFilters();
     if (postEvent)
     {
-        GetSettingsServices().PostEvent(kUserSettingsUpdatedEventId);
+        GetService<ISettingsShell>().PostEvent(kUserSettingsUpdatedEventId);
     }
 }
 
@@ -641,19 +636,18 @@ void PushChatSettings()
 bool ApplySettingsFromScript()
 {
     UserSettings& settings = GetUserSettings();
-    ISettingsServices& services = GetSettingsServices();
-    ApplyOptimization(settings.graphics);
-    ApplyResolution(settings.graphics, services);
-    bool interfaceChanged = ApplyInterface(settings.interface, services);
-    interfaceChanged |= ApplyLanguage(settings.language, services);
-    interfaceChanged |= ApplyGameOptions(settings.gameOptions, settings.graphics, services);
-    ApplyProfanity(settings.profanity);
-    ApplySoundSettingsFromScript(settings.graphics, services);
+    ApplyOptimization();
+    ApplyResolution(settings.graphics);
+    bool interfaceChanged = ApplyInterface(settings.interface);
+    interfaceChanged |= ApplyLanguage(settings.language);
+    interfaceChanged |= ApplyGameOptions(settings.gameOptions, settings.graphics);
+    ApplyProfanity();
+    ApplySoundSettingsFromScript();
     ApplyKeyBindingsFromScript();
     SaveAllSettings();
     if (interfaceChanged)
     {
-        services.PostEvent(kWindowsSettingsUpdatedEventId);
+        GetService<ISettingsShell>().PostEvent(kWindowsSettingsUpdatedEventId);
     }
     return interfaceChanged;
 }
@@ -661,12 +655,11 @@ bool ApplySettingsFromScript()
 void ProcessQueryWindowSelections()
 {
     InterfaceSettings& interface = GetUserSettings().interface;
-    ISettingsServices& services = GetSettingsServices();
     int32_t macros = 0;
     if (ScriptVarGetIntegerByName(Member(kInterface, "scannedLegacyMacrosSelection").c_str(), macros) &&
         macros == 1)
     {
-        services.ImportLegacyMacros();
+        GetService<ISettingsUserActions>().ImportLegacyMacros();
     }
     interface.scannedLegacyMacros = true;
     int32_t legacy = 0;
@@ -690,7 +683,7 @@ void SaveAllSettings()
     std::string account;
     std::string shard;
     std::string character;
-    GetSettingsServices().GetLoginNames(account, shard, character);
+    GetService<ISettingsShell>().GetLoginNames(account, shard, character);
     if (!account.empty() && !shard.empty() && !character.empty())
     {
         SaveCharacterSettings(account, shard, character);

@@ -1,9 +1,11 @@
-// What the settings need from the rest of the client: the settings folder, the language settings,
-// the renderer's mode check, the caches, the effect sources and the places settings are applied.
-// The application installs its implementation; until then every operation is a quiet default.
+// What the settings need from the rest of the client, one interface per owning subsystem: the
+// shell, the world viewer, the game interface, the UI host, the audio, the shader library, the
+// caches, the world objects, the game systems and the user actions with the hotbars. Each owner
+// installs its own (ServiceSlot); until then every operation answers its quiet default.
 #pragma once
 
 #include "app/settings/UserSettings.h"
+#include "core/static/ServiceSlot.h"
 
 #include <array>
 #include <cstdint>
@@ -13,10 +15,12 @@
 class BaseProcessorObj;
 class TiXmlElement;
 
-class ISettingsServices
+// The application shell: folders, start-up result, language, events, the display mode, the script
+// mirror, the key bindings and the login's names.
+class ISettingsShell
 {
 public:
-    virtual ~ISettingsServices() = default;
+    virtual ~ISettingsShell() = default;
 
     // User folder 6, where "UserSettings.xml" lives; empty while the folders are not known.
     virtual std::string GetSettingsFolder() { return {}; }
@@ -35,25 +39,8 @@ public:
                                    bool /*fullScreen*/)
     {
     }
-    // Picks the hardware or the fixed-function death shader.
-    virtual void SelectDeathShader(bool /*hardware*/) {}
-
-    // The asset manager's budget and the animation texture cache's, in bytes.
-    virtual void SetCacheBudgets(uint32_t /*assetCacheBytes*/, uint32_t /*textureCacheBytes*/) {}
-
-    // Effect sources, for IsEffectFiltered.
-    virtual uint32_t GetPlayerObjectId() { return 0; }
-    virtual uint32_t GetCurrentTargetId() { return 0; }
-    virtual bool IsInPartyOrPets(uint32_t /*objectId*/) { return false; }
-
-    // Where changed settings take effect.
-    virtual void PushSettingsToScript(bool /*initial*/) {}
     virtual void ApplyDisplaySettings(bool /*force*/) {}
-    virtual void ApplyViewport() {}
-    virtual void ApplySoundSettings() {}
-    virtual void RefreshInterfaceSettings() {}
-    virtual void SetLightingGamma(float /*gamma*/) {}
-    virtual void SetCircleOfTransparency(bool /*enabled*/) {}
+    virtual void PushSettingsToScript(bool /*initial*/) {}
 
     // The default key bindings of the modern or the legacy flavour, and their hand-over to the
     // action mapper. Without them the slots are left as they are.
@@ -73,41 +60,120 @@ public:
         character.clear();
     }
     virtual bool IsInPlayState() { return false; }
+};
 
-    // The chat system's current channel, UTF-8; false when there is no chat system.
-    virtual bool GetCurrentChatChannel(std::string& /*channel*/) { return false; }
+// The world viewer: viewport, lighting gamma, shadows, the circle of transparency, the camera zoom
+// and its handlers of the global and in-game key actions.
+class ISettingsWorldViewer
+{
+public:
+    virtual ~ISettingsWorldViewer() = default;
 
-    // World objects: containers in the player's backpack, the open containers, the player's id.
-    virtual bool IsInPlayerBackpack(uint64_t /*objectId*/) { return false; }
-    virtual std::vector<uint64_t> GetOpenContainers() { return {}; }
-    virtual void ReopenContainers(const std::vector<uint64_t>& /*ids*/) {}
-    virtual uint64_t GetPlayerObjectId64() { return GetPlayerObjectId(); }
-
-    // World viewer: the camera zoom (false while there is no world viewer) and the shadows.
-    virtual bool GetCameraZoom(float& /*zoom*/) { return false; }
+    virtual void ApplyViewport() {}
+    virtual void SetLightingGamma(float /*gamma*/) {}
+    virtual void SetCircleOfTransparency(bool /*enabled*/) {}
     virtual void SetShadows(bool /*enabled*/) {}
+    // False while there is no world viewer.
+    virtual bool GetCameraZoom(float& /*zoom*/) { return false; }
+    // The handler of the global key actions (screenshot, reload, full screen) and the key it
+    // registers under; null while there is none. Its in-game handlers join in play.
+    virtual BaseProcessorObj* GetGlobalActionHandler() { return nullptr; }
+    virtual const void* GetGlobalActionKey() { return nullptr; }
+    virtual void RegisterInGameActionHandlers() {}
+};
 
-    // Game interface: open paperdolls and windows, reopening, the current-target mini-model.
+// The game interface: its settings refresh, open paperdolls and windows, reopening them, and the
+// current-target mini-model.
+class ISettingsInterface
+{
+public:
+    virtual ~ISettingsInterface() = default;
+
+    virtual void RefreshInterfaceSettings() {}
     virtual std::vector<uint64_t> GetOpenPaperdolls() { return {}; }
     virtual std::vector<std::string> GetOpenWindows() { return {}; }
     virtual void ReopenWindows(const std::vector<std::string>& /*names*/) {}
     virtual void PublishEmptyCurrentTarget() {}
+};
 
-    // UI host: the generic gump scale, its queue of pending UI events and the chat log's file
-    // logging.
+// The UI host: the generic gump scale, its queue of pending UI events and the chat log's file
+// logging.
+class ISettingsUiHost
+{
+public:
+    virtual ~ISettingsUiHost() = default;
+
     virtual void SetGenericGumpScale(float /*scale*/) {}
     virtual void QueueInterfaceEvent(uint32_t /*eventId*/) {}
     virtual void SetChatLogToFile(bool /*enabled*/) {}
+};
 
-    // User actions: names of visible mobiles, the current target, the legacy macros, the
-    // pending use-item action of a reopened paperdoll.
-    virtual void RequestAllNames() {}
+// The audio: takes the volumes and switches of the settings record.
+class ISettingsSound
+{
+public:
+    virtual ~ISettingsSound() = default;
+
+    virtual void ApplySoundSettings() {}
+};
+
+// The shader library: the hardware or the fixed-function death shader.
+class ISettingsShaders
+{
+public:
+    virtual ~ISettingsShaders() = default;
+
+    virtual void SelectDeathShader(bool /*hardware*/) {}
+};
+
+// The asset cache's budget and the animation texture cache's, in bytes.
+class ISettingsCaches
+{
+public:
+    virtual ~ISettingsCaches() = default;
+
+    virtual void SetCacheBudgets(uint32_t /*assetCacheBytes*/, uint32_t /*textureCacheBytes*/) {}
+};
+
+// World objects: the player, the containers in the player's backpack and the open containers.
+class ISettingsWorldObjects
+{
+public:
+    virtual ~ISettingsWorldObjects() = default;
+
+    virtual uint32_t GetPlayerObjectId() { return 0; }
+    virtual uint64_t GetPlayerObjectId64() { return GetPlayerObjectId(); }
+    virtual bool IsInPlayerBackpack(uint64_t /*objectId*/) { return false; }
+    virtual std::vector<uint64_t> GetOpenContainers() { return {}; }
+    virtual void ReopenContainers(const std::vector<uint64_t>& /*ids*/) {}
+};
+
+// The game systems: the party and pet list, and the chat system's current channel.
+class ISettingsGameSystems
+{
+public:
+    virtual ~ISettingsGameSystems() = default;
+
+    virtual bool IsInPartyOrPets(uint32_t /*objectId*/) { return false; }
+    // UTF-8; false when there is no chat system.
+    virtual bool GetCurrentChatChannel(std::string& /*channel*/) { return false; }
+};
+
+// The user actions and the hotbar and macro systems: the current target, name requests, the
+// legacy macros, the pending use-item action of a reopened paperdoll, and their sections of the
+// character file with their key bindings.
+class ISettingsUserActions
+{
+public:
+    virtual ~ISettingsUserActions() = default;
+
+    virtual uint32_t GetCurrentTargetId() { return 0; }
     virtual bool HasCurrentTarget() { return false; }
     virtual void ClearCurrentTarget() {}
+    virtual void RequestAllNames() {}
     virtual void ImportLegacyMacros() {}
     virtual void SetPendingUseItem(uint64_t /*objectId*/) {}
 
-    // Hotbars and macros: their sections of the character file and their key bindings.
     virtual void ReadHotbars(const TiXmlElement* /*element*/) {}
     virtual void WriteHotbars(TiXmlElement& /*element*/) {}
     virtual void ReadMacros(const TiXmlElement* /*element*/) {}
@@ -120,14 +186,4 @@ public:
         return false;
     }
     virtual bool FindMacroKeyBinding(const KeyBinding& /*binding*/, int32_t& /*macroId*/) { return false; }
-
-    // The world viewer's handler of the global key actions (screenshot, reload, full screen) and
-    // the key it registers under; null while there is none. Its in-game handlers join in play.
-    virtual BaseProcessorObj* GetGlobalActionHandler() { return nullptr; }
-    virtual const void* GetGlobalActionKey() { return nullptr; }
-    virtual void RegisterInGameActionHandlers() {}
 };
-
-// Null restores the quiet defaults. The services object must outlive its installation.
-void SetSettingsServices(ISettingsServices* services);
-ISettingsServices& GetSettingsServices();

@@ -2,6 +2,7 @@
 #include "app/settings/SettingsXmlFile.h"
 
 #include "core/text/XmlParse.h"
+#include "files/fs/FileLog.h"
 
 #include <tinyxml.h>
 
@@ -35,6 +36,30 @@ bool ReadSettingsFile(const std::string& path, std::string& contents)
     contents.resize(static_cast<size_t>(file.gcount()));
     return true;
 }
+void KeepDamagedSettingsFile(const std::string& path)
+{
+    std::error_code error;
+    const std::string copy = path + ".bad";
+    // Only a regular file is copied: opening anything else could block or read without end.
+    if (std::filesystem::is_regular_file(path, error) &&
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error))
+    {
+        FileLogPrintf(FileLogLevel::Error,
+                      "Settings file %s could not be read; using defaults, the damaged file is kept as %s\n",
+                      path.c_str(), copy.c_str());
+        return;
+    }
+    FileLogPrintf(FileLogLevel::Error,
+                  "Settings file %s could not be read; using defaults (no copy kept: %s)\n", path.c_str(),
+                  error ? error.message().c_str() : "not a regular file");
+}
+
+bool CanParseSettingsText(std::string_view text)
+{
+    TiXmlDocument document;
+    return ParseSettingsDocument(text, document);
+}
+
 bool ParseSettingsDocument(std::string_view text, TiXmlDocument& document)
 {
     XmlParseLimits limits;

@@ -9,6 +9,12 @@ class TiXmlDocument;
 
 // False for a missing, unreadable or implausibly large file.
 bool ReadSettingsFile(const std::string& path, std::string& contents);
+// Reports a settings file that exists but could not be read or parsed, with one error line naming
+// it, and keeps a copy of it beside itself with ".bad" appended, so that the next save, which
+// writes the defaults over it, loses nothing.
+void KeepDamagedSettingsFile(const std::string& path);
+// Whether the text parses as a settings document at all (whatever its version or content).
+bool CanParseSettingsText(std::string_view text);
 // Parses the text up to its first 0. False on a parse error, a missing root element or nesting
 // too deep to parse.
 bool ParseSettingsDocument(std::string_view text, TiXmlDocument& document);

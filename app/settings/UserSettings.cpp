@@ -18,11 +18,10 @@ GraphicsSettings& GetGraphicsSettings()
 
 bool IsEffectFiltered(uint32_t sourceId, bool fixedAtLocation)
 {
-    ISettingsServices& services = GetSettingsServices();
     const auto ownOrTargeted = [&]
     {
-        return sourceId == services.GetPlayerObjectId() || fixedAtLocation ||
-               sourceId == services.GetCurrentTargetId();
+        return sourceId == GetService<ISettingsWorldObjects>().GetPlayerObjectId() || fixedAtLocation ||
+               sourceId == GetService<ISettingsUserActions>().GetCurrentTargetId();
     };
     switch (GetGraphicsSettings().particleFilter)
     {
@@ -31,7 +30,7 @@ bool IsEffectFiltered(uint32_t sourceId, bool fixedAtLocation)
     case 1:
         return !ownOrTargeted();
     case 2:
-        return !(services.IsInPartyOrPets(sourceId) || ownOrTargeted());
+        return !(GetService<ISettingsGameSystems>().IsInPartyOrPets(sourceId) || ownOrTargeted());
     case 3:
         return false;
     case 4:
@@ -62,5 +61,5 @@ void ApplyCacheSize()
     GraphicsSettings& graphics = GetGraphicsSettings();
     graphics.cacheSize = ClampCacheSize(graphics.cacheSize);
     const CacheBudgets budgets = ComputeCacheBudgets(graphics.cacheSize);
-    GetSettingsServices().SetCacheBudgets(budgets.assetCacheBytes, budgets.textureCacheBytes);
+    GetService<ISettingsCaches>().SetCacheBudgets(budgets.assetCacheBytes, budgets.textureCacheBytes);
 }

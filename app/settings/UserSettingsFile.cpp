@@ -2,13 +2,14 @@
 #include "app/settings/UserSettingsFile.h"
 
 #include "app/settings/SettingsDefaults.h"
+#include "app/settings/SettingsSchema.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/SettingsValueText.h"
 #include "app/settings/SettingsXmlFile.h"
-#include "files/assets/XmlValues.h"
 #include "app/settings/UserSettings.h"
 #include "core/text/CLocale.h"
 #include "core/text/StringCompare.h"
+#include "files/assets/XmlValues.h"
 
 #include <tinyxml.h>
 
@@ -24,10 +25,6 @@ namespace
 // Waypoint types are 16-bit; there are three map modes, with room to spare.
 constexpr uint32_t kMaxWaypointType = 0xFFFF;
 constexpr uint32_t kMaxWaypointMode = 15;
-// Display sizes a window can take; anything else keeps the field.
-constexpr int32_t kMaxDisplaySize = 0xFFFF;
-// The user name went through a 50-byte buffer.
-constexpr size_t kMaxUserNameBytes = 49;
 
 constexpr const char* kLanguageNames[] = {
     "English",
@@ -45,232 +42,121 @@ bool NameIs(const TiXmlElement& element, const char* name)
     return StrIEquals(element.Value(), name);
 }
 
+// A UI folder name chosen by the file: one plain folder name, never a path.
+bool IsPlainFolderName(const char* name)
+{
+    const std::string_view text(name);
+    if (text.empty() || text.size() > 255 || text == "." || text == "..")
+    {
+        return false;
+    }
+    return std::none_of(
+        text.begin(), text.end(),
+        [](char c) { return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
+}
+
 // Reading -------------------------------------------------------------------------------------
 
-void ReadDisplaySize(const TiXmlElement* element, DisplayModeSetting& mode)
+// The value the file's text gives the field: a number (booleans as 0 or 1) or a text. False when
+// the text leaves the field as it is.
+bool ParseFieldText(const SettingField& field, const SettingRef& ref, const char* text, double& number,
+                    std::string& words)
 {
-    const char* width = element != nullptr ? element->Attribute("width") : nullptr;
-    const char* height = element != nullptr ? element->Attribute("height") : nullptr;
-    if (width == nullptr || height == nullptr)
+    switch (field.read)
     {
-        return;
+    case SettingRead::kBoolAttribute:
+        number = ParseBoolAttribute(text) ? 1.0 : 0.0;
+        return true;
+    case SettingRead::kBoolText:
+    {
+        bool value = ref.GetNumber() != 0.0;
+        if (!ParseBoolText(text, value))
+        {
+            return false;
+        }
+        number = value ? 1.0 : 0.0;
+        return true;
     }
-    const int32_t w = ParseLongText(width);
-    const int32_t h = ParseLongText(height);
-    if (w > 0 && h > 0 && w <= kMaxDisplaySize && h <= kMaxDisplaySize)
+    case SettingRead::kBoolExactTrue:
+        number = StrEquals(text, "true") ? 1.0 : 0.0;
+        return true;
+    case SettingRead::kLong:
+        number = ParseLongText(text);
+        return true;
+    case SettingRead::kULong:
+        number = ParseULongText(text, 10);
+        return true;
+    case SettingRead::kHex:
+        number = ParseULongText(text, 16);
+        return true;
+    case SettingRead::kFloat:
+        number = ParseFloatText(text);
+        return true;
+    case SettingRead::kFullNumber:
+        return ParseFullNumber(text, number);
+    case SettingRead::kText:
+        words = text;
+        return true;
+    case SettingRead::kFolderName:
+        words = text;
+        return IsPlainFolderName(text);
+    case SettingRead::kLanguageName:
+        number = ParseLanguageFileName(text);
+        return number != 0.0;
+    case SettingRead::kNone:
+        break;
+    }
+    return false;
+}
+
+// The attribute named by the field's partner is present and reads within the limits.
+bool PartnerAllows(const SettingField& field, const SettingRef& ref, const TiXmlElement& element)
+{
+    const char* text = element.Attribute(field.partner);
+    double number = 0.0;
+    std::string words;
+    return text != nullptr && ParseFieldText(field, ref, text, number, words) && number >= field.minimum &&
+           number <= field.maximum;
+}
+
+// One field from its element, which is present.
+void ReadField(const SettingField& field, const TiXmlElement& element, UserSettings& settings)
+{
+    const SettingRef ref = field.ref(settings);
+    if (const char* text = element.Attribute(field.attribute))
     {
-        mode.width = static_cast<uint32_t>(w);
-        mode.height = static_cast<uint32_t>(h);
+        double number = 0.0;
+        std::string words;
+        const bool taken = ParseFieldText(field, ref, text, number, words) &&
+                           (!field.Has(kSettingNeedsPartner) || PartnerAllows(field, ref, element));
+        if (taken && ref.Type() == SettingType::kText)
+        {
+            ref.Set(words);
+        }
+        else if (taken && field.ApplyLimits(number))
+        {
+            ref.SetNumber(number);
+        }
+    }
+    else if (field.Has(kSettingDefaultWhenMissing))
+    {
+        ref.Set(field.Default());
+    }
+    if (field.Has(kSettingZeroMeansOne) && ref.GetNumber() == 0.0)
+    {
+        ref.SetNumber(1.0);
+    }
+    if (field.Has(kSettingClampWhenElementPresent))
+    {
+        double number = ref.GetNumber();
+        field.ApplyLimits(number);
+        ref.SetNumber(number);
     }
 }
 
-void ReadBoolA(const TiXmlElement* element, const char* name, bool& field)
+bool InSection(const SettingField& field, const SettingsSection& section)
 {
-    const char* text = element != nullptr ? element->Attribute(name) : nullptr;
-    if (text != nullptr)
-    {
-        field = ParseBoolAttribute(text);
-    }
-}
-
-void ReadBoolT(const TiXmlElement* element, const char* name, bool& field)
-{
-    if (element != nullptr)
-    {
-        ParseBoolText(element->Attribute(name), field);
-    }
-}
-
-void ReadUInt(const TiXmlElement* element, const char* name, uint32_t& field)
-{
-    const char* text = element != nullptr ? element->Attribute(name) : nullptr;
-    if (text != nullptr)
-    {
-        field = ParseULongText(text, 10);
-    }
-}
-
-// A fraction of 0..1 (atof, clamped).
-void ReadUnitFloat(const TiXmlElement* element, const char* name, float& field)
-{
-    const char* text = element != nullptr ? element->Attribute(name) : nullptr;
-    if (text != nullptr)
-    {
-        field = static_cast<float>(std::clamp(ParseFloatText(text), 0.0, 1.0));
-    }
-}
-
-void ReadVolume(const TiXmlElement& element, const char* name, VolumeSetting& setting)
-{
-    ReadBoolA(&element, "enabled", setting.enabled);
-    ReadUnitFloat(&element, name, setting.volume);
-}
-
-void ReadGraphicsSection(const TiXmlElement& section)
-{
-    GraphicsSettings& graphics = GetGraphicsSettings();
-    ISettingsServices& services = GetSettingsServices();
-
-    const TiXmlElement* mode = section.FirstChildElement("Mode");
-    ReadBoolA(mode, "window_frame", graphics.showWindowFrame);
-    ReadBoolA(mode, "fullscreen", graphics.useFullScreen);
-    ReadDisplaySize(section.FirstChildElement("FullScreen"), graphics.fullScreen);
-    ReadDisplaySize(section.FirstChildElement("Windowed"), graphics.windowed);
-    ReadBoolA(section.FirstChildElement("Shadows"), "environment", graphics.showShadows);
-    ReadBoolA(section.FirstChildElement("VSync"), "enabled", graphics.enableVSync);
-
-    if (const TiXmlElement* viewport = section.FirstChildElement("Viewport"))
-    {
-        ReadUnitFloat(viewport, "sizex", graphics.viewportSize.x);
-        ReadUnitFloat(viewport, "sizey", graphics.viewportSize.y);
-        graphics.viewportSize.x = graphics.viewportSize.x == 0.0f ? 1.0f : graphics.viewportSize.x;
-        graphics.viewportSize.y = graphics.viewportSize.y == 0.0f ? 1.0f : graphics.viewportSize.y;
-        double position = 0.0;
-        if (ParseFullNumber(viewport->Attribute("posx"), position))
-        {
-            graphics.viewportPos.x = static_cast<float>(std::clamp(position, 0.0, 1.0));
-        }
-        if (ParseFullNumber(viewport->Attribute("posy"), position))
-        {
-            graphics.viewportPos.y = static_cast<float>(std::clamp(position, 0.0, 1.0));
-        }
-    }
-
-    if (const TiXmlElement* gamma = section.FirstChildElement("Gamma"))
-    {
-        double value = 0.0;
-        if (ParseFullNumber(gamma->Attribute("Value"), value))
-        {
-            graphics.gamma = static_cast<float>(std::clamp(value, -1.0, 2.0));
-        }
-        graphics.gamma = std::clamp(graphics.gamma, 0.0f, 1.0f);
-    }
-
-    if (const TiXmlElement* particles = section.FirstChildElement("Particles"))
-    {
-        if (const char* lod = particles->Attribute("lod"))
-        {
-            const uint32_t value = ParseULongText(lod, 10);
-            graphics.particleLOD = value < 4 ? value : graphics.particleLOD;
-        }
-        const char* filter = particles->Attribute("filter");
-        graphics.particleFilter = filter != nullptr ? ParseULongText(filter, 10) : 3;
-    }
-
-    graphics.effectsFilter = 0;
-    if (const TiXmlElement* effects = section.FirstChildElement("Effects"))
-    {
-        if (const char* filter = effects->Attribute("filter"))
-        {
-            graphics.effectsFilter = ParseULongText(filter, 16);
-        }
-        ReadBoolT(effects, "hardware_death", graphics.useHardwareDeathEffect);
-        services.SelectDeathShader(graphics.useHardwareDeathEffect);
-    }
-
-    ReadBoolA(section.FirstChildElement("Art"), "foliage", graphics.displayFoliage);
-
-    if (const TiXmlElement* framerate = section.FirstChildElement("Framerate"))
-    {
-        if (const char* max = framerate->Attribute("max"))
-        {
-            // A negative rate has always meant no limit, which 0 says plainly.
-            graphics.framerateMax = static_cast<uint32_t>(std::max(ParseLongText(max), 0));
-        }
-    }
-
-    services.AdjustDisplayMode(graphics.fullScreen.width, graphics.fullScreen.height,
-                               graphics.fullScreen.depth, true);
-    services.AdjustDisplayMode(graphics.windowed.width, graphics.windowed.height, graphics.windowed.depth,
-                               false);
-}
-
-void ReadAudioSection(const TiXmlElement& section)
-{
-    GraphicsSettings& graphics = GetGraphicsSettings();
-    ReadVolume(section, "master_volume", graphics.master);
-    for (const TiXmlElement* child = section.FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
-    {
-        if (NameIs(*child, "Effects"))
-        {
-            ReadVolume(*child, "volume", graphics.effects);
-        }
-        else if (NameIs(*child, "Music"))
-        {
-            ReadVolume(*child, "volume", graphics.music);
-        }
-        else if (NameIs(*child, "Footsteps"))
-        {
-            if (const char* enabled = child->Attribute("enabled"))
-            {
-                graphics.SetFootstepsEnabled(ParseBoolAttribute(enabled));
-            }
-        }
-    }
-}
-
-void ReadOptionsSection(const TiXmlElement& section)
-{
-    LanguageSetting& language = GetUserSettings().language;
-    if (const TiXmlElement* element = section.FirstChildElement("Language"))
-    {
-        const int id = ParseLanguageFileName(element->Attribute("type"));
-        if (id != 0)
-        {
-            language.type = id;
-        }
-        if (const char* english = element->Attribute("useEnglishItemNames"))
-        {
-            language.englishNames = StrEquals(english, "true");
-        }
-    }
-    GetSettingsServices().SetLanguage(language.type, language.englishNames);
-}
-
-void ReadLoginSection(const TiXmlElement& section)
-{
-    GraphicsSettings& graphics = GetGraphicsSettings();
-    if (const TiXmlElement* shard = section.FirstChildElement("LastShard"))
-    {
-        if (const char* selected = shard->Attribute("selected"))
-        {
-            graphics.lastShardSelected = ParseLongText(selected);
-        }
-    }
-    if (const TiXmlElement* character = section.FirstChildElement("LastCharacter"))
-    {
-        if (const char* selected = character->Attribute("selected"))
-        {
-            graphics.lastCharacterSelected = ParseLongText(selected);
-        }
-    }
-    if (const TiXmlElement* user = section.FirstChildElement("LastUserName"))
-    {
-        const char* selected = user->Attribute("selected");
-        graphics.lastUserName = selected != nullptr ? selected : "";
-    }
-}
-
-void ReadProfanitySection(const TiXmlElement& section)
-{
-    ProfanitySettings& profanity = GetUserSettings().profanity;
-    for (const TiXmlElement* child = section.FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
-    {
-        if (NameIs(*child, "BadWordFilter"))
-        {
-            ReadBoolA(child, "enabled", profanity.BadWordFilter);
-        }
-        else if (NameIs(*child, "IgnoreListFilter"))
-        {
-            ReadBoolA(child, "enabled", profanity.IgnoreListFilter);
-        }
-        else if (NameIs(*child, "IgnoreChannelListFilter"))
-        {
-            ReadBoolA(child, "enabled", profanity.IgnoreConfListFilter);
-        }
-    }
+    return field.section != nullptr && StrEquals(field.section, section.name);
 }
 
 void ReadWaypointSection(const TiXmlElement& section)
@@ -308,36 +194,79 @@ void ReadWaypointSection(const TiXmlElement& section)
                 modes.resize(modeIndex + 1);
             }
             WaypointModeSetting& entry = modes[modeIndex];
-            ReadUInt(mode, "icon", entry.icon);
-            ReadBoolT(mode, "toggle", entry.toggle);
+            if (const char* icon = mode->Attribute("icon"))
+            {
+                entry.icon = ParseULongText(icon, 10);
+            }
+            ParseBoolText(mode->Attribute("toggle"), entry.toggle);
         }
     }
 }
 
-void ReadOptimizationSection(const TiXmlElement& section)
+// What reading a section sets off beyond its fields.
+void FinishSection(const SettingsSection& section, const TiXmlElement& element)
 {
-    GraphicsSettings& graphics = GetGraphicsSettings();
-    ReadBoolT(&section, "idleAnimation", graphics.idleAnimation);
-    ReadUInt(&section, "frameSetRestriction", graphics.frameSetRestriction);
-    if (const char* cacheSize = section.Attribute("cacheSize"))
+    UserSettings& settings = GetUserSettings();
+    if (StrEquals(section.name, "Graphics"))
     {
-        graphics.cacheSize = ClampCacheSize(ParseULongText(cacheSize, 10));
+        GraphicsSettings& graphics = settings.graphics;
+        if (element.FirstChildElement("Effects") != nullptr)
+        {
+            GetService<ISettingsShaders>().SelectDeathShader(graphics.useHardwareDeathEffect);
+        }
+        GetService<ISettingsShell>().AdjustDisplayMode(graphics.fullScreen.width, graphics.fullScreen.height,
+                                                       graphics.fullScreen.depth, true);
+        GetService<ISettingsShell>().AdjustDisplayMode(graphics.windowed.width, graphics.windowed.height,
+                                                       graphics.windowed.depth, false);
     }
-    ReadBoolT(&section, "flying_animations", graphics.bEnableFlyingAnimation);
-    ReadBoolT(&section, "display_all_house_contents", graphics.bDisplayAllHouseContents);
+    else if (StrEquals(section.name, "Options"))
+    {
+        GetService<ISettingsShell>().SetLanguage(settings.language.type, settings.language.englishNames);
+    }
+    else if (StrEquals(section.name, "Waypoint"))
+    {
+        ReadWaypointSection(element);
+    }
 }
 
-// A UI folder name chosen by the file: one plain folder name, never a path.
-bool IsPlainFolderName(const char* name)
+void ReadSection(const SettingsSection& section, const TiXmlElement& element)
 {
-    const std::string_view text(name);
-    if (text.empty() || text.size() > 255 || text == "." || text == "..")
+    UserSettings& settings = GetUserSettings();
+    for (const SettingField& field : GetSettingFields())
     {
-        return false;
+        if (InSection(field, section) && field.Has(kSettingResetBySection))
+        {
+            field.ref(settings).Set(field.Default());
+        }
     }
-    return std::none_of(
-        text.begin(), text.end(),
-        [](char c) { return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
+    for (const SettingField& field : GetSettingFields())
+    {
+        if (!InSection(field, section) || (section.childrenAnyCase && field.element != nullptr))
+        {
+            continue;
+        }
+        const TiXmlElement* holder =
+            field.element != nullptr ? element.FirstChildElement(field.element) : &element;
+        if (holder != nullptr)
+        {
+            ReadField(field, *holder, settings);
+        }
+    }
+    if (section.childrenAnyCase)
+    {
+        for (const TiXmlElement* child = element.FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement())
+        {
+            for (const SettingField& field : GetSettingFields())
+            {
+                if (InSection(field, section) && field.element != nullptr && NameIs(*child, field.element))
+                {
+                    ReadField(field, *child, settings);
+                }
+            }
+        }
+    }
+    FinishSection(section, element);
 }
 
 // Writing -------------------------------------------------------------------------------------
@@ -354,72 +283,9 @@ std::string Format(const char* format, double value)
     return buffer;
 }
 
-std::string FormatInt(int64_t value)
-{
-    return std::to_string(value);
-}
-
 TiXmlElement* AddChild(TiXmlNode& parent, const char* name)
 {
     return parent.InsertEndChild(TiXmlElement(name))->ToElement();
-}
-
-void WriteGraphicsSection(TiXmlElement& section)
-{
-    const GraphicsSettings& graphics = GetGraphicsSettings();
-    TiXmlElement* mode = AddChild(section, "Mode");
-    mode->SetAttribute("window_frame", BoolText(graphics.showWindowFrame));
-    mode->SetAttribute("fullscreen", BoolText(graphics.useFullScreen));
-    TiXmlElement* fullScreen = AddChild(section, "FullScreen");
-    fullScreen->SetAttribute("width", FormatInt(static_cast<int32_t>(graphics.fullScreen.width)));
-    fullScreen->SetAttribute("height", FormatInt(static_cast<int32_t>(graphics.fullScreen.height)));
-    TiXmlElement* windowed = AddChild(section, "Windowed");
-    windowed->SetAttribute("width", FormatInt(static_cast<int32_t>(graphics.windowed.width)));
-    windowed->SetAttribute("height", FormatInt(static_cast<int32_t>(graphics.windowed.height)));
-    AddChild(section, "Shadows")->SetAttribute("environment", BoolText(graphics.showShadows));
-    AddChild(section, "VSync")->SetAttribute("enabled", BoolText(graphics.enableVSync));
-    TiXmlElement* viewport = AddChild(section, "Viewport");
-    viewport->SetAttribute("sizex", Format("%0.2f", graphics.viewportSize.x));
-    viewport->SetAttribute("sizey", Format("%0.2f", graphics.viewportSize.y));
-    viewport->SetAttribute("posx", Format("%0.2f", graphics.viewportPos.x));
-    viewport->SetAttribute("posy", Format("%0.2f", graphics.viewportPos.y));
-    AddChild(section, "Gamma")->SetAttribute("Value", Format("%0.2f", graphics.gamma));
-    TiXmlElement* particles = AddChild(section, "Particles");
-    particles->SetAttribute("lod", FormatInt(static_cast<int32_t>(graphics.particleLOD)));
-    particles->SetAttribute("filter", FormatInt(static_cast<int32_t>(graphics.particleFilter)));
-    TiXmlElement* effects = AddChild(section, "Effects");
-    char filter[16];
-    std::snprintf(filter, sizeof filter, "%x", graphics.effectsFilter);
-    effects->SetAttribute("filter", filter);
-    effects->SetAttribute("hardware_death", BoolText(graphics.useHardwareDeathEffect));
-    AddChild(section, "Art")->SetAttribute("foliage", BoolText(graphics.displayFoliage));
-    AddChild(section, "Framerate")->SetAttribute("max", FormatInt(graphics.framerateMax));
-}
-
-void WriteAudioSection(TiXmlElement& section)
-{
-    const GraphicsSettings& graphics = GetGraphicsSettings();
-    section.SetAttribute("enabled", BoolText(graphics.master.enabled));
-    section.SetAttribute("master_volume", Format("%0.2f", graphics.master.volume));
-    TiXmlElement* effects = AddChild(section, "Effects");
-    effects->SetAttribute("enabled", BoolText(graphics.effects.enabled));
-    effects->SetAttribute("volume", Format("%0.2f", graphics.effects.volume));
-    TiXmlElement* music = AddChild(section, "Music");
-    music->SetAttribute("enabled", BoolText(graphics.music.enabled));
-    music->SetAttribute("volume", Format("%0.2f", graphics.music.volume));
-    AddChild(section, "Footsteps")->SetAttribute("enabled", BoolText(graphics.IsFootstepsEnabled()));
-}
-
-void WriteOptionsSection(TiXmlElement& section)
-{
-    const LanguageSetting& language = GetUserSettings().language;
-    TiXmlElement* element = AddChild(section, "Language");
-    // An unknown id writes no name, so the next start keeps the language it chooses itself.
-    if (const char* name = GetLanguageFileName(language.type))
-    {
-        element->SetAttribute("type", name);
-    }
-    element->SetAttribute("useEnglishItemNames", BoolText(language.englishNames));
 }
 
 // At most maxBytes, cut at a UTF-8 character boundary.
@@ -437,22 +303,54 @@ std::string CutUtf8(const std::string& text, size_t maxBytes)
     return text.substr(0, length);
 }
 
-void WriteLoginSection(TiXmlElement& section)
+void WriteField(const SettingField& field, TiXmlElement& element, UserSettings& settings)
 {
-    const GraphicsSettings& graphics = GetGraphicsSettings();
-    AddChild(section, "LastShard")->SetAttribute("selected", FormatInt(graphics.lastShardSelected));
-    AddChild(section, "LastCharacter")->SetAttribute("selected", FormatInt(graphics.lastCharacterSelected));
-    AddChild(section, "LastUserName")
-        ->SetAttribute("selected", CutUtf8(graphics.lastUserName, kMaxUserNameBytes));
-}
-
-void WriteProfanitySection(TiXmlElement& section)
-{
-    const ProfanitySettings& profanity = GetUserSettings().profanity;
-    AddChild(section, "BadWordFilter")->SetAttribute("enabled", BoolText(profanity.BadWordFilter));
-    AddChild(section, "IgnoreListFilter")->SetAttribute("enabled", BoolText(profanity.IgnoreListFilter));
-    AddChild(section, "IgnoreChannelListFilter")
-        ->SetAttribute("enabled", BoolText(profanity.IgnoreConfListFilter));
+    const SettingRef ref = field.ref(settings);
+    const SettingValue value = ref.Get();
+    const double number = ref.GetNumber();
+    switch (field.write)
+    {
+    case SettingWrite::kBool:
+        element.SetAttribute(field.attribute, BoolText(number != 0.0));
+        break;
+    case SettingWrite::kInt32:
+    {
+        const int32_t signedValue = std::holds_alternative<uint32_t>(value)
+                                        ? static_cast<int32_t>(std::get<uint32_t>(value))
+                                        : static_cast<int32_t>(number);
+        element.SetAttribute(field.attribute, std::to_string(signedValue));
+        break;
+    }
+    case SettingWrite::kUInt:
+        element.SetAttribute(field.attribute, std::to_string(static_cast<uint32_t>(number)));
+        break;
+    case SettingWrite::kHex:
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%x", static_cast<uint32_t>(number));
+        element.SetAttribute(field.attribute, text);
+        break;
+    }
+    case SettingWrite::kFixed2:
+        element.SetAttribute(field.attribute, Format("%0.2f", number));
+        break;
+    case SettingWrite::kText:
+    {
+        const std::string& text = std::get<std::string>(value);
+        element.SetAttribute(field.attribute,
+                             field.maximum > 0 ? CutUtf8(text, static_cast<size_t>(field.maximum)) : text);
+        break;
+    }
+    case SettingWrite::kLanguageName:
+        // An unknown id writes no name, so the next start keeps the language it chooses itself.
+        if (const char* name = GetLanguageFileName(static_cast<int>(number)))
+        {
+            element.SetAttribute(field.attribute, name);
+        }
+        break;
+    case SettingWrite::kNone:
+        break;
+    }
 }
 
 void WriteWaypointSection(TiXmlElement& section)
@@ -462,31 +360,47 @@ void WriteWaypointSection(TiXmlElement& section)
     for (size_t typeIndex = 0; typeIndex < display.size(); ++typeIndex)
     {
         TiXmlElement* type = AddChild(section, "Type");
-        type->SetAttribute("type", FormatInt(static_cast<int64_t>(typeIndex)));
+        type->SetAttribute("type", std::to_string(typeIndex));
         for (size_t modeIndex = 0; modeIndex < display[typeIndex].size(); ++modeIndex)
         {
             const WaypointModeSetting& entry = display[typeIndex][modeIndex];
             TiXmlElement* mode = AddChild(*type, "Mode");
-            mode->SetAttribute("mode", FormatInt(static_cast<int64_t>(modeIndex)));
-            mode->SetAttribute("icon", FormatInt(entry.icon));
+            mode->SetAttribute("mode", std::to_string(modeIndex));
+            mode->SetAttribute("icon", std::to_string(entry.icon));
             mode->SetAttribute("toggle", BoolText(entry.toggle));
         }
     }
 }
 
-void WriteOptimizationSection(TiXmlElement& section)
+void WriteSection(const SettingsSection& section, TiXmlElement& element)
 {
-    const GraphicsSettings& graphics = GetGraphicsSettings();
-    section.SetAttribute("idleAnimation", BoolText(graphics.idleAnimation));
-    section.SetAttribute("frameSetRestriction", FormatInt(graphics.frameSetRestriction));
-    section.SetAttribute("cacheSize", FormatInt(graphics.cacheSize));
-    section.SetAttribute("flying_animations", BoolText(graphics.bEnableFlyingAnimation));
-    section.SetAttribute("display_all_house_contents", BoolText(graphics.bDisplayAllHouseContents));
+    UserSettings& settings = GetUserSettings();
+    for (const SettingField& field : GetSettingFields())
+    {
+        if (!InSection(field, section) || field.write == SettingWrite::kNone)
+        {
+            continue;
+        }
+        TiXmlElement* holder = &element;
+        if (field.element != nullptr)
+        {
+            // Fields of one element follow each other in the table.
+            TiXmlElement* last = element.LastChild() != nullptr ? element.LastChild()->ToElement() : nullptr;
+            holder = last != nullptr && StrEquals(last->Value(), field.element)
+                         ? last
+                         : AddChild(element, field.element);
+        }
+        WriteField(field, *holder, settings);
+    }
+    if (StrEquals(section.name, "Waypoint"))
+    {
+        WriteWaypointSection(element);
+    }
 }
 
 std::string SettingsFilePath()
 {
-    const std::string folder = GetSettingsServices().GetSettingsFolder();
+    const std::string folder = GetService<ISettingsShell>().GetSettingsFolder();
     return folder.empty() ? std::string() : folder + "/" + kUserSettingsFileName;
 }
 
@@ -533,49 +447,30 @@ bool ReadUserSettingsText(std::string_view text)
     }
 
     UserSettings& settings = GetUserSettings();
-    if (const TiXmlElement* interface = root->FirstChildElement("Interface"))
+    for (const SettingsSection& section : GetSettingsSections())
     {
-        const char* customUi = interface->Attribute("CustomUI");
-        if (customUi != nullptr && IsPlainFolderName(customUi))
+        if (section.readFirstOnly)
         {
-            settings.interface.customUiName = customUi;
+            if (const TiXmlElement* element = root->FirstChildElement(section.name))
+            {
+                ReadSection(section, *element);
+            }
+        }
+    }
+    // Sections in document order, any letter case; one that occurs twice is read twice.
+    for (const TiXmlElement* element = root->FirstChildElement(); element != nullptr;
+         element = element->NextSiblingElement())
+    {
+        for (const SettingsSection& section : GetSettingsSections())
+        {
+            if (!section.readFirstOnly && NameIs(*element, section.name))
+            {
+                ReadSection(section, *element);
+            }
         }
     }
 
-    for (const TiXmlElement* section = root->FirstChildElement(); section != nullptr;
-         section = section->NextSiblingElement())
-    {
-        if (NameIs(*section, "Graphics"))
-        {
-            ReadGraphicsSection(*section);
-        }
-        else if (NameIs(*section, "Audio"))
-        {
-            ReadAudioSection(*section);
-        }
-        else if (NameIs(*section, "Options"))
-        {
-            ReadOptionsSection(*section);
-        }
-        else if (NameIs(*section, "Login"))
-        {
-            ReadLoginSection(*section);
-        }
-        else if (NameIs(*section, "Profanity"))
-        {
-            ReadProfanitySection(*section);
-        }
-        else if (NameIs(*section, "Waypoint"))
-        {
-            ReadWaypointSection(*section);
-        }
-        else if (NameIs(*section, "Optimization"))
-        {
-            ReadOptimizationSection(*section);
-        }
-    }
-
-    GetSettingsServices().PostEvent(kUserSettingsUpdatedEvent);
+    GetService<ISettingsShell>().PostEvent(kUserSettingsUpdatedEvent);
     settings.firstRun = false;
     return true;
 }
@@ -584,7 +479,7 @@ bool LoadUserSettings()
 {
     UserSettings& settings = GetUserSettings();
     ResetSettingsToDefaults(false);
-    GetSettingsServices().SetLanguage(settings.language.type, settings.language.englishNames);
+    GetService<ISettingsShell>().SetLanguage(settings.language.type, settings.language.englishNames);
 
     settings.firstRun = true;
     if (!settings.hasPendingKeyBindings)
@@ -595,11 +490,29 @@ bool LoadUserSettings()
 
     const std::string path = SettingsFilePath();
     std::string contents;
-    if (path.empty() || !ReadSettingsFile(path, contents))
+    if (path.empty())
     {
         return false;
     }
-    return ReadUserSettingsText(contents);
+    std::error_code error;
+    if (!ReadSettingsFile(path, contents))
+    {
+        if (std::filesystem::exists(path, error))
+        {
+            KeepDamagedSettingsFile(path);
+        }
+        return false;
+    }
+    if (ReadUserSettingsText(contents))
+    {
+        return true;
+    }
+    // A file of another version is passed over quietly; one that does not parse is kept.
+    if (!CanParseSettingsText(contents))
+    {
+        KeepDamagedSettingsFile(path);
+    }
+    return false;
 }
 
 std::string FormatUserSettingsText()
@@ -609,14 +522,10 @@ std::string FormatUserSettingsText()
     document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
     TiXmlElement* root = AddChild(document, "UserSettings");
     AddChild(*root, "Version")->SetAttribute("Value", kUserSettingsVersion);
-    WriteGraphicsSection(*AddChild(*root, "Graphics"));
-    AddChild(*root, "Interface")->SetAttribute("CustomUI", GetUserSettings().interface.customUiName);
-    WriteAudioSection(*AddChild(*root, "Audio"));
-    WriteOptionsSection(*AddChild(*root, "Options"));
-    WriteLoginSection(*AddChild(*root, "Login"));
-    WriteProfanitySection(*AddChild(*root, "Profanity"));
-    WriteWaypointSection(*AddChild(*root, "Waypoint"));
-    WriteOptimizationSection(*AddChild(*root, "Optimization"));
+    for (const SettingsSection& section : GetSettingsSections())
+    {
+        WriteSection(section, *AddChild(*root, section.name));
+    }
 
     TiXmlPrinter printer;
     printer.SetIndent("    ");
@@ -626,11 +535,11 @@ std::string FormatUserSettingsText()
 
 bool SaveUserSettings()
 {
-    if (GetSettingsServices().GetStartUpFailure() != 0)
+    if (GetService<ISettingsShell>().GetStartUpFailure() != 0)
     {
         return false;
     }
-    const std::string folder = GetSettingsServices().GetSettingsFolder();
+    const std::string folder = GetService<ISettingsShell>().GetSettingsFolder();
     if (folder.empty())
     {
         return false;

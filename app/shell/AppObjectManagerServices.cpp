@@ -8,7 +8,7 @@
 
 namespace
 {
-class AppObjectManagerServices final : public ObjectManagerServices
+class AppObjectManagerServices final : public IObjectManagerShell
 {
 public:
     void CopyAnimationSettings() override
@@ -27,10 +27,13 @@ AppObjectManagerServices s_services;
 
 void InstallAppObjectManagerServices()
 {
-    SetObjectManagerServices(&s_services);
+    ServiceSlot<IObjectManagerShell>::Install(&s_services);
 }
 
 void RemoveAppObjectManagerServices()
 {
-    SetObjectManagerServices(nullptr);
+    if (ServiceSlot<IObjectManagerShell>::GetInstalled() == &s_services)
+    {
+        ServiceSlot<IObjectManagerShell>::Install(nullptr);
+    }
 }

@@ -97,8 +97,20 @@ bool ShellSettingsServices::IsInPlayState()
     return app != nullptr && app->IsInPlayState();
 }
 
+namespace
+{
+ShellSettingsServices s_services;
+} // namespace
+
 void InstallShellSettingsServices()
 {
-    static ShellSettingsServices services;
-    SetSettingsServices(&services);
+    ServiceSlot<ISettingsShell>::Install(&s_services);
+}
+
+void RemoveShellSettingsServices()
+{
+    if (ServiceSlot<ISettingsShell>::GetInstalled() == &s_services)
+    {
+        ServiceSlot<ISettingsShell>::Install(nullptr);
+    }
 }

@@ -5,7 +5,7 @@
 
 #include "app/settings/SettingsServices.h"
 
-class ShellSettingsServices : public ISettingsServices
+class ShellSettingsServices : public ISettingsShell
 {
 public:
     std::string GetSettingsFolder() override;
@@ -22,5 +22,7 @@ public:
     bool IsInPlayState() override;
 };
 
-// Installs the application's services (one process-wide object) for the settings to use.
+// Installs the application's side of the settings services (one process-wide object), and
+// removes it again.
 void InstallShellSettingsServices();
+void RemoveShellSettingsServices();

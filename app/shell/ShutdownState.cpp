@@ -3,10 +3,7 @@
 #include "app/shell/ShutdownState.h"
 
 #include "app/login/AppLoginHost.h"
-#include "app/shell/AppHandlerServices.h"
-#include "app/shell/AppObjectManagerServices.h"
-#include "app/shell/AppObjectMessageServices.h"
-#include "app/shell/AppShellAccess.h"
+#include "app/shell/ProcessServices.h"
 #include "app/threads/QMThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
@@ -20,13 +17,13 @@
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/QMChatSpamHandler.h"
-#include "world/data/QMWorldManager.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "net/handlers/TextIdPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
 #include "render/StandInWorldViewer.h"
+#include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectManager.h"
@@ -78,13 +75,10 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Message-handler objects, in their fixed order, ending with the list of moves in progress.
     DestroyEquipmentManager();
     DestroyMovementManager(); // empties its component list first
-    RemoveAppObjectMessageServices();
-    RemoveAppObjectManagerServices();
-    RemoveAppShellAccess();
     HandlerInstance<MobileStatusPacketHandler>::Destroy();
     HandlerInstance<SkillsMessageHandler>::Destroy();
     HandlerInstance<ChatPacketHandler>::Destroy();
     HandlerInstance<TextIdPacketHandler>::Destroy();
     DestroyGenericCommandDispatcher();
-    RemoveAppHandlerServices();
+    RemoveProcessServices(); // last: everything torn down above may still call them
 }

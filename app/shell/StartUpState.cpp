@@ -7,14 +7,10 @@
 #include "app/settings/SettingsDefaults.h"
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
-#include "app/shell/AppHandlerServices.h"
 #include "app/shell/AppLanguageServices.h"
-#include "app/shell/AppObjectManagerServices.h"
-#include "app/shell/AppObjectMessageServices.h"
-#include "app/shell/AppShellAccess.h"
 #include "app/shell/MouseCursor.h"
+#include "app/shell/ProcessServices.h"
 #include "app/shell/QMApplication.h"
-#include "app/shell/ShellSettingsServices.h"
 #include "core/system/SystemProbe.h"
 #include "core/threads/Timer.h"
 #include "files/assets/AssetKey.h"
@@ -97,7 +93,8 @@ void StartUpState::Enter(AppState* /*previous*/)
 
     ProbeSystem();
 
-    InstallShellSettingsServices();
+    // The shell's side of every service the subsystems below it call, before any of them runs.
+    InstallProcessServices();
     LoadUserSettings();
 
     const GraphicsSettings& settings = GetGraphicsSettings();
@@ -149,12 +146,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     }
     // Message-handler objects with their server-message handlers, in their fixed order: the
     // equipment, movement and container managers, the target and combat handlers, then:
-    InstallAppShellAccess();
-    InstallAppObjectManagerServices();
-    InstallAppObjectMessageServices();
     CreateEquipmentManager()->RegisterHandlers();
     CreateMovementManager()->RegisterHandlers();
-    InstallAppHandlerServices();
     HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(interfaceHost);
     HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(interfaceHost);
     // The house-info and template-edit handlers.

@@ -484,6 +484,13 @@ void LoginManager::CreateCharacter(const UnattendedCreateCharacter& request)
 
 void LoginManager::Receive_LOGIN_CONFIRM(QMNetMessageReceivePtr message)
 {
+    // Only the first confirm enters the world; another would leave and enter the play state
+    // again and rewrite both settings files each time.
+    if (m_inWorld)
+    {
+        Log("LoginManager::Receive_LOGIN_CONFIRM: already in the world, confirm ignored\n");
+        return;
+    }
     ILoginHost& host = GetLoginHost();
     host.LoadCharacterSettings(m_account, m_shardName, m_characterName);
     host.ChangeToPlayState();

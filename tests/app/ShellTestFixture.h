@@ -6,6 +6,7 @@
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ProcessServices.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
 
     void TearDown() override
     {
-        SetSettingsServices(nullptr);
+        RemoveProcessServices();
         GetUserSettings() = UserSettings{};
         SetDisplayModeControl(nullptr);
         GetWindowHooks().Clear();

@@ -435,9 +435,9 @@ void QMMovementManager::Receive_MOBILE(QMNetMessageReceivePtr message)
     {
         SetObjectNotoriety(id, static_cast<uint8_t>(m.notoriety));
         if (GetObjectMessageServices().IsInTargetList(id) &&
-            GetObjectManagerServices().IsMobileStatusRegistered(id))
+            GetService<IObjectManagerInterface>().IsMobileStatusRegistered(id))
         {
-            GetObjectManagerServices().SendStatusRequest(id);
+            GetService<IObjectManagerGameSystems>().SendStatusRequest(id);
         }
     }
     QMEquipmentManager* const equipment = GetEquipmentManager();

@@ -57,15 +57,15 @@ bool QMNPCVendorFilter::Accept(const QMObjectPtr& object)
     {
         return false;
     }
-    ObjectManagerServices& services = GetObjectManagerServices();
     if (object->HasComponent(kComponentEquipment))
     {
-        if (services.GetEquippedItem(*object, kVendorLayer) != 0)
+        if (GetService<IObjectManagerComponents>().GetEquippedItem(*object, kVendorLayer) != 0)
         {
             return true;
         }
     }
-    return services.PropertyListHasText(object->GetId(), kVendorText, kVendorTextEntries);
+    return GetService<IObjectManagerInterface>().PropertyListHasText(object->GetId(), kVendorText,
+                                                                     kVendorTextEntries);
 }
 
 bool QMMobileFilter::Accept(const QMObjectPtr& object)

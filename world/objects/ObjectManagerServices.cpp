@@ -1,4 +1,4 @@
-// The installed neighbour services of the object manager and their default definition lookup.
+// The defaults of the object manager's neighbour services that reach real subsystems.
 #include "world/objects/ObjectManagerServices.h"
 
 #include "files/assets/AssetKey.h"
@@ -12,16 +12,13 @@
 #include "world/objects/QMObjectComponentMovementMobile.h"
 #include "world/objects/QMObjectComponentMovementPlayer.h"
 
-#include <atomic>
-
 namespace
 {
 constexpr uint32_t kObjectDefinitionAssetType = 6;
 
-std::atomic<ObjectManagerServices*> g_services{nullptr};
 } // namespace
 
-std::shared_ptr<const IQMObjectDefinition> ObjectManagerServices::GetObjectDefinition(uint32_t type)
+std::shared_ptr<const IQMObjectDefinition> IObjectManagerDefinitions::GetObjectDefinition(uint32_t type)
 {
     AssetManager* const assets = GetAssetManager();
     if (assets == nullptr)
@@ -33,24 +30,24 @@ std::shared_ptr<const IQMObjectDefinition> ObjectManagerServices::GetObjectDefin
     return std::dynamic_pointer_cast<const IQMObjectDefinition>(asset);
 }
 
-uint8_t ObjectManagerServices::GetCurrentFacet()
+uint8_t IObjectManagerWorldData::GetCurrentFacet()
 {
     const QMWorldManager* const world = GetWorldManager();
     const int32_t facet = world != nullptr ? world->GetFacet() : -1;
     return facet >= 0 ? static_cast<uint8_t>(facet) : 0;
 }
 
-std::shared_ptr<IQMObjectComponent> ObjectManagerServices::CreateMobileMovement()
+std::shared_ptr<IQMObjectComponent> IObjectManagerComponents::CreateMobileMovement()
 {
     return std::make_shared<QMObjectComponentMovementMobile>();
 }
 
-std::shared_ptr<IQMObjectComponent> ObjectManagerServices::CreatePlayerMovement()
+std::shared_ptr<IQMObjectComponent> IObjectManagerComponents::CreatePlayerMovement()
 {
     return std::make_shared<QMObjectComponentMovementPlayer>();
 }
 
-void ObjectManagerServices::RemoveFromWearer(const std::shared_ptr<IQMObject>& item)
+void IObjectManagerComponents::RemoveFromWearer(const std::shared_ptr<IQMObject>& item)
 {
     if (QMEquipmentManager* equipment = GetEquipmentManager(); equipment != nullptr && item != nullptr)
     {
@@ -58,21 +55,9 @@ void ObjectManagerServices::RemoveFromWearer(const std::shared_ptr<IQMObject>& i
     }
 }
 
-uint64_t ObjectManagerServices::GetEquippedItem(const IQMObject& mobile, int32_t layer)
+uint64_t IObjectManagerComponents::GetEquippedItem(const IQMObject& mobile, int32_t layer)
 {
     auto equipment =
         std::dynamic_pointer_cast<QMObjectComponentEquipment>(mobile.GetComponent(kComponentEquipment));
     return equipment != nullptr ? equipment->GetLayerItem(layer) : 0;
-}
-
-void SetObjectManagerServices(ObjectManagerServices* services)
-{
-    g_services.store(services);
-}
-
-ObjectManagerServices& GetObjectManagerServices()
-{
-    static ObjectManagerServices absent;
-    ObjectManagerServices* const installed = g_services.load();
-    return installed != nullptr ? *installed : absent;
 }

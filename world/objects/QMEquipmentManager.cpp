@@ -151,13 +151,13 @@ void QMEquipmentManager::EquipItem(uint64_t itemId, uint32_t graphic, uint32_t h
         const uint64_t mounted = objects->GetMountedObjectId();
         if (isPlayer && mounted != 0)
         {
-            GetObjectManagerServices().SetMountedObjIdVariable(mounted);
+            GetService<IObjectManagerInterface>().SetMountedObjIdVariable(mounted);
             const bool existed = objects->DeleteObject(mounted);
             objects->SetMountedObjectId(0);
             if (!existed)
             {
                 GetObjectMessageServices().PopLastPet();
-                GetObjectManagerServices().UpdateMiniModel(0, kMiniModelPets);
+                GetService<IObjectManagerInterface>().UpdateMiniModel(0, kMiniModelPets);
             }
         }
     }

@@ -89,7 +89,7 @@ size_t QMObjectManager::GetObjectCount()
 
 std::shared_ptr<const IQMObjectDefinition> QMObjectManager::GetObjectDefinition(uint32_t type)
 {
-    return GetObjectManagerServices().GetObjectDefinition(type);
+    return GetService<IObjectManagerDefinitions>().GetObjectDefinition(type);
 }
 
 std::shared_ptr<const IQMObjectDefinition> QMObjectManager::ResolveDefinition(QMObjectCreateInfo& createInfo)
@@ -119,7 +119,6 @@ QMObjectPtr QMObjectManager::BuildObject(QMObjectCreateInfo& createInfo)
     {
         return nullptr;
     }
-    ObjectManagerServices& services = GetObjectManagerServices();
     const auto built = std::make_shared<QMObject>();
     const QMObjectPtr object = built;
 
@@ -130,7 +129,7 @@ QMObjectPtr QMObjectManager::BuildObject(QMObjectCreateInfo& createInfo)
     built->SetStatusFlags(createInfo.statusFlags);
     built->SetHue(createInfo.hue);
     built->SetPosition(QMCellPosition{createInfo.x, createInfo.y, createInfo.z});
-    built->SetFacet(services.GetCurrentFacet());
+    built->SetFacet(GetService<IObjectManagerWorldData>().GetCurrentFacet());
     built->SetId(createInfo.id);
     built->SetType(createInfo.type);
 
@@ -152,7 +151,7 @@ QMObjectPtr QMObjectManager::BuildObject(QMObjectCreateInfo& createInfo)
     }
     else if (built->IsServerObject() || built->HasUnassignedId())
     {
-        built->SetMultiId(services.FindMultiAtObject(*built));
+        built->SetMultiId(GetService<IObjectManagerMultis>().FindMultiAtObject(*built));
     }
 
     BuildComponents(*built, object, createInfo, definition);
@@ -179,20 +178,20 @@ void QMObjectManager::BuildComponents(QMObject& built, const QMObjectPtr& object
                                       const QMObjectCreateInfo& createInfo,
                                       const std::shared_ptr<const IQMObjectDefinition>& definition)
 {
-    ObjectManagerServices& services = GetObjectManagerServices();
     if (createInfo.isMulti)
     {
         const auto multi = std::make_shared<QMObjectComponentMulti>(createInfo.multiArg);
         if (AttachAndAdd(object, kComponentMulti, multi, definition))
         {
-            services.RegisterMultiComponent(multi);
+            GetService<IObjectManagerMultis>().RegisterMultiComponent(multi);
         }
     }
     else if (built.IsMobile() && createInfo.corpseBody == 0)
     {
         if (!built.CountsAsMobile())
         {
-            AttachAndAdd(object, kComponentMovement, services.CreateMobileMovement(), definition);
+            AttachAndAdd(object, kComponentMovement,
+                         GetService<IObjectManagerComponents>().CreateMobileMovement(), definition);
         }
         if (built.GetId() != GetPlayerId())
         {
@@ -241,9 +240,8 @@ QMObjectPtr QMObjectManager::CreateAndPlace(QMObjectCreateInfo& createInfo)
     {
         return object;
     }
-    ObjectManagerServices& services = GetObjectManagerServices();
     const uint64_t id = object->GetId();
-    services.OnObjectAppeared(id);
+    GetService<IObjectManagerUserActions>().OnObjectAppeared(id);
     if (!AddToGrid(createInfo.x, createInfo.y, object))
     {
         DeleteObject(id);
@@ -255,9 +253,9 @@ QMObjectPtr QMObjectManager::CreateAndPlace(QMObjectCreateInfo& createInfo)
     }
     if (object->IsMobile())
     {
-        if (services.IsPet(id))
+        if (GetService<IObjectManagerGameSystems>().IsPet(id))
         {
-            services.UpdateMiniModel(id, kMiniModelPets);
+            GetService<IObjectManagerInterface>().UpdateMiniModel(id, kMiniModelPets);
         }
     }
     else if (!object->IsCorpse())
@@ -265,7 +263,7 @@ QMObjectPtr QMObjectManager::CreateAndPlace(QMObjectCreateInfo& createInfo)
         CancelDeferredRelease(object);
         SubmitSpriteJob(object, createInfo);
     }
-    services.OnObjectPlaced(object);
+    GetService<IObjectManagerWaypoints>().OnObjectPlaced(object);
     return object;
 }
 
@@ -324,14 +322,14 @@ QMObjectPtr QMObjectManager::CreatePlayer(QMObjectCreateInfo& createInfo)
     player->RemoveComponent(kComponentMovement);
     player->RemoveComponent(kComponentStatus);
 
-    ObjectManagerServices& services = GetObjectManagerServices();
     const std::shared_ptr<const IQMObjectDefinition> definition = ResolveDefinition(createInfo);
-    AttachAndAdd(player, kComponentMovement, services.CreatePlayerMovement(), definition);
+    AttachAndAdd(player, kComponentMovement, GetService<IObjectManagerComponents>().CreatePlayerMovement(),
+                 definition);
     if (AttachAndAdd(player, kComponentStatus, std::make_shared<QMObjectComponentPlayerStatus>(),
                      definition) &&
-        services.IsMobileStatusRegistered(player->GetId()))
+        GetService<IObjectManagerInterface>().IsMobileStatusRegistered(player->GetId()))
     {
-        services.SendStatusRequest(player->GetId());
+        GetService<IObjectManagerGameSystems>().SendStatusRequest(player->GetId());
     }
     AddToGrid(createInfo.x, createInfo.y, player);
     AttachAndAdd(player, kComponentSkill, std::make_shared<QMObjectComponentSkill>(), definition);
@@ -358,7 +356,6 @@ void QMObjectManager::TakeOutOfContainer(const QMObjectPtr& object)
     {
         return;
     }
-    ObjectManagerServices& services = GetObjectManagerServices();
     if (const QMObjectPtr container = FindObject(containerId))
     {
         if (auto component = std::dynamic_pointer_cast<QMObjectComponentContainer>(
@@ -367,8 +364,8 @@ void QMObjectManager::TakeOutOfContainer(const QMObjectPtr& object)
             component->RemoveItem(object->GetId());
         }
     }
-    services.UpdateMiniModel(containerId, kMiniModelContainer);
-    services.UpdateMiniModel(object->GetId(), kMiniModelObjectInfo);
+    GetService<IObjectManagerInterface>().UpdateMiniModel(containerId, kMiniModelContainer);
+    GetService<IObjectManagerInterface>().UpdateMiniModel(object->GetId(), kMiniModelObjectInfo);
 }
 
 bool QMObjectManager::DeleteObject(uint64_t id)
@@ -378,25 +375,24 @@ bool QMObjectManager::DeleteObject(uint64_t id)
     {
         return false;
     }
-    ObjectManagerServices& services = GetObjectManagerServices();
     const bool wasMobile = object->IsMobile();
     if (object->GetWearerId() != 0)
     {
-        services.RemoveFromWearer(object);
+        GetService<IObjectManagerComponents>().RemoveFromWearer(object);
     }
     TakeOutOfContainer(object);
     if (object->HasComponent(kComponentMulti))
     {
-        services.RemoveMulti(id);
+        GetService<IObjectManagerMultis>().RemoveMulti(id);
     }
-    services.OnTargetGone(id);
-    if (object->CountsAsMobile() || (wasMobile && !services.IsPartyMember(id)))
+    GetService<IObjectManagerUserActions>().OnTargetGone(id);
+    if (object->CountsAsMobile() || (wasMobile && !GetService<IObjectManagerGameSystems>().IsPartyMember(id)))
     {
-        services.CloseHealthBars(id);
+        GetService<IObjectManagerUserActions>().CloseHealthBars(id);
     }
-    if (services.ItemPropertiesShows(id))
+    if (GetService<IObjectManagerInterface>().ItemPropertiesShows(id))
     {
-        services.ClearItemProperties();
+        GetService<IObjectManagerInterface>().ClearItemProperties();
     }
     if (object->IsServerObject())
     {
@@ -416,8 +412,8 @@ bool QMObjectManager::DeleteObject(uint64_t id)
     {
         char name[128];
         std::snprintf(name, sizeof(name), "ChatOverhead%u", ObjectIdLow(id));
-        services.DestroyWindowIfExists(name);
-        services.ClosePaperdoll(id);
+        GetService<IObjectManagerInterface>().DestroyWindowIfExists(name);
+        GetService<IObjectManagerInterface>().ClosePaperdoll(id);
         object->RemoveComponent(kComponentGraphics);
         object->RemoveComponent(kComponentEquipment);
     }
@@ -444,10 +440,9 @@ void QMObjectManager::DetachObject(const QMObjectPtr& object)
         return;
     }
     TakeOutOfContainer(object);
-    ObjectManagerServices& services = GetObjectManagerServices();
-    if (services.ItemPropertiesShows(object->GetId()))
+    if (GetService<IObjectManagerInterface>().ItemPropertiesShows(object->GetId()))
     {
-        services.ClearItemProperties();
+        GetService<IObjectManagerInterface>().ClearItemProperties();
     }
     CriticalSectionLock lock(m_releaseLock);
     m_deferredRelease.push_front(object);
@@ -584,7 +579,7 @@ bool QMObjectManager::Update(float seconds)
 {
     CommitFinishedSprites();
     ProcessPendingRefresh();
-    GetObjectManagerServices().UpdateItemProperties();
+    GetService<IObjectManagerInterface>().UpdateItemProperties();
     RunDeferredRelease(seconds);
     return true;
 }
@@ -615,20 +610,18 @@ void QMObjectManager::RegisterHandlers()
         m_columnKeys.fill(-1);
         m_rowKeys.fill(-1);
     }
-    ObjectManagerServices& services = GetObjectManagerServices();
-    services.RegisterMessageHandlers(*this);
-    services.SetMountedObjIdVariable(0);
+    GetService<IObjectManagerMessageHandlers>().RegisterMessageHandlers(*this);
+    GetService<IObjectManagerInterface>().SetMountedObjIdVariable(0);
     m_mountedObjectId = 0;
-    services.StartMultiManager();
-    services.StartWaypointManager();
-    services.CopyAnimationSettings();
+    GetService<IObjectManagerMultis>().StartMultiManager();
+    GetService<IObjectManagerWaypoints>().StartWaypointManager();
+    GetService<IObjectManagerShell>().CopyAnimationSettings();
 }
 
 void QMObjectManager::Shutdown()
 {
-    ObjectManagerServices& services = GetObjectManagerServices();
-    services.StopMultiManager();
-    services.StopWaypointManager();
+    GetService<IObjectManagerMultis>().StopMultiManager();
+    GetService<IObjectManagerWaypoints>().StopWaypointManager();
     ReleaseEverything();
 }
 
@@ -682,7 +675,7 @@ uint16_t GetItemDisplayGraphic(uint32_t type, uint32_t amount)
     QMObjectManager* const manager = GetObjectManager();
     const std::shared_ptr<const IQMObjectDefinition> definition =
         manager != nullptr ? manager->GetObjectDefinition(type)
-                           : GetObjectManagerServices().GetObjectDefinition(type);
+                           : GetService<IObjectManagerDefinitions>().GetObjectDefinition(type);
     return static_cast<uint16_t>(definition != nullptr ? definition->GetArtForAmount(amount) : type);
 }
 

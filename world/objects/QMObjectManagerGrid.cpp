@@ -345,7 +345,7 @@ int32_t QMObjectManager::ClearGridCell(int32_t cellIndex)
     }
     if (!dropped.empty())
     {
-        GetObjectManagerServices().OnObjectsDropped(dropped);
+        GetService<IObjectManagerUserActions>().OnObjectsDropped(dropped);
     }
     return count;
 }
@@ -382,7 +382,7 @@ void QMObjectManager::SetGridCenter(int32_t x, int32_t y)
             }
         }
     }
-    GetObjectManagerServices().UpdateVisibleMultis(x, y);
+    GetService<IObjectManagerMultis>().UpdateVisibleMultis(x, y);
 }
 
 void QMObjectManager::ResendGridCenter()
@@ -398,7 +398,7 @@ void QMObjectManager::ResendGridCenter()
         x = m_centreX;
         y = m_centreY;
     }
-    GetObjectManagerServices().UpdateVisibleMultis(x, y);
+    GetService<IObjectManagerMultis>().UpdateVisibleMultis(x, y);
 }
 
 bool QMObjectManager::IsGridCenterSet()

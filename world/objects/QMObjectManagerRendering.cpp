@@ -177,7 +177,6 @@ void QMObjectManager::AddEffects(const QMObjectPtr& object, const PreparedRender
     {
         return;
     }
-    ObjectManagerServices& services = GetObjectManagerServices();
     const uint32_t count = definition->GetEffectCount();
     for (uint32_t index = 0; index < count; ++index)
     {
@@ -187,14 +186,15 @@ void QMObjectManager::AddEffects(const QMObjectPtr& object, const PreparedRender
             continue;
         }
         if (effect->GetTypeId() != kSoundEffectKind &&
-            services.GetEffectValueE(*effect) == kSkippedParticleValueE)
+            GetService<IObjectManagerEffects>().GetEffectValueE(*effect) == kSkippedParticleValueE)
         {
             continue;
         }
-        const std::shared_ptr<IQMEffect> instance = services.CreateEffectInstance(effect, object);
+        const std::shared_ptr<IQMEffect> instance =
+            GetService<IObjectManagerEffects>().CreateEffectInstance(effect, object);
         if (instance != nullptr && prepared.effects->AddEffect(instance))
         {
-            services.StartEffect(instance);
+            GetService<IObjectManagerEffects>().StartEffect(instance);
         }
     }
 }

@@ -319,11 +319,11 @@ protected:
         GetUserSettings() = UserSettings{};
         services.realKeyBindings = true;
         services.globalHandler = &global;
-        SetSettingsServices(&services);
+        installed.emplace(services);
     }
     void TearDown() override
     {
-        SetSettingsServices(nullptr);
+        installed.reset();
         GetUserSettings() = UserSettings{};
         InputTest::TearDown();
     }
@@ -345,6 +345,7 @@ protected:
     std::vector<std::string> log;
     inputtest::ActionRecorder global{"global", log};
     RecordingSettingsServices services;
+    std::optional<ScopedSettingsServices> installed;
 };
 
 TEST_F(KeyBindingInputTest, LeftAltEnterGivesActionTwoToTheGlobalHandler)

@@ -4,9 +4,11 @@
 #include "../ShellTestFixture.h"
 
 #include "app/login/AppLoginHost.h"
-#include "core/events/BaseProcessorObj.h"
+#include "app/settings/CharacterSettingsFile.h"
+#include "app/settings/ScriptVar.h"
+#include "app/settings/SettingsMirror.h"
+#include "app/settings/UserSettings.h"
 #include "app/shell/ClientStartUpState.h"
-#include "core/events/Event.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/LoginState.h"
 #include "app/shell/PlayState.h"
@@ -14,29 +16,29 @@
 #include "app/shell/ShutdownState.h"
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
+#include "core/events/BaseProcessorObj.h"
+#include "core/events/Event.h"
 #include "net/core/NetworkHost.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
-#include "app/settings/CharacterSettingsFile.h"
-#include "app/settings/ScriptVar.h"
-#include "app/settings/UserSettings.h"
 #include "net/login/PingManager.h"
 #include "tests/support/shard/TestShard.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
+#include "world/data/QMWorldManager.h"
 #include "world/definitions/AnimationSettings.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectServices.h"
-#include "world/data/QMWorldManager.h"
 #include "world/objects/QMObjectManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -62,8 +64,49 @@ public:
     std::vector<uint32_t> ids;
 };
 
+// After the login confirm, sends it again a burst of times, then a login delay that marks the end
+// of the burst.
+class RepeatingConfirmShard final : public TestShard
+{
+public:
+    using TestShard::TestShard;
+
+    static constexpr int kRepeats = 50;
+    static constexpr uint8_t kMarkerDelay = 9;
+
+protected:
+    void OnWorldEntered(GameLink& link) override
+    {
+        const ShardConfig& config = GetConfig();
+        std::vector<uint8_t> confirm{0x1B};
+        const auto put = [&confirm](uint32_t value, int bytes)
+        {
+            for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+            {
+                confirm.push_back(static_cast<uint8_t>(value >> shift));
+            }
+        };
+        put(config.playerSerial, 4);
+        put(0, 4);
+        put(config.playerBody, 2);
+        put(config.playerX, 2);
+        put(config.playerY, 2);
+        put(static_cast<uint16_t>(config.playerZ), 2);
+        confirm.push_back(config.playerDirection);
+        confirm.push_back(0);
+        put(0xFFFFFFFF, 4);
+        confirm.resize(confirm.size() + 4 * 2 + 4 + 2, 0); // four 16-bit fields, a field, a 16-bit field
+        for (int i = 0; i < kRepeats; ++i)
+        {
+            link.Send(confirm);
+        }
+        link.Send({0xFD, kMarkerDelay});
+        TestShard::OnWorldEntered(link);
+    }
+};
+
 // Every type has the same plain definition, so that the player's body can be built.
-class AnyTypeDefinitions final : public ObjectManagerServices
+class AnyTypeDefinitions final : public IObjectManagerDefinitions
 {
 public:
     std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t) override { return definition; }
@@ -110,7 +153,8 @@ protected:
         EXPECT_EQ(height, static_cast<int16_t>(m_app.GetHeight()));
         shell->SetWarModeState(1);
         EXPECT_EQ(m_app.GetWarModeState(), 1);
-        SetObjectManagerServices(&m_definitions); // every type has a definition from here on
+        ServiceSlot<IObjectManagerDefinitions>::Install(
+            &m_definitions); // every type has a definition from here on
         for (const uint32_t id : {kEventGameServerConnectLost, kEventLoginConnectLost,
                                   LoginManager::kEventUserSettingsUpdated, LoginManager::kEventShardChange})
         {
@@ -134,17 +178,17 @@ protected:
         EXPECT_EQ(GetNetworkHost(), nullptr);
         EXPECT_EQ(GetObjectManager(), nullptr);
         EXPECT_EQ(GetWorldManager(), nullptr);
-        SetObjectManagerServices(nullptr);
+        ServiceSlot<IObjectManagerDefinitions>::Install(nullptr);
         GetUserSettings() = UserSettings{};
         ShellTest::TearDown();
     }
 
-    void StartShard(ShardConfig config)
+    template <typename Shard = TestShard> void StartShard(ShardConfig config)
     {
         config.loginPorts = {0};
         config.gamePort = 0;
         config.pingPort = 0;
-        m_shard = std::make_unique<TestShard>(std::move(config));
+        m_shard = std::make_unique<Shard>(std::move(config));
         std::string error;
         ASSERT_TRUE(m_shard->Open(error)) << error;
         m_shard->Start();
@@ -217,6 +261,28 @@ TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
     value.SetBoolean(false);
     ASSERT_TRUE(script.ReadAtPath(path, LuaData::kBoolean, value));
     EXPECT_TRUE(value.GetBoolean());
+}
+
+TEST_F(AppLoginTest, LoginConfirmsThatArriveInPlayAreIgnored)
+{
+    for (const uint32_t id : {kCharacterSettingsUpdatedEventId, LoginManager::kEventLoginDelay})
+    {
+        m_app.GetEventProcessor()->AddHandler(this, id, &m_events);
+    }
+    StartShard<RepeatingConfirmShard>(ShardConfig{});
+    LoginUnattended();
+    ASSERT_TRUE(PollUntil([&] { return m_app.IsInPlayState(); }));
+    const QMObjectPtr player = GetObjectManager()->GetPlayer();
+    ASSERT_TRUE(PollUntil([&] { return m_events.Has(LoginManager::kEventLoginDelay); }));
+
+    // One character file read and no play-state exit, which would have saved it.
+    EXPECT_EQ(std::count(m_events.ids.begin(), m_events.ids.end(), kCharacterSettingsUpdatedEventId), 1);
+    EXPECT_TRUE(m_app.IsInPlayState());
+    EXPECT_EQ(GetObjectManager()->GetPlayer(), player) << "the player was not made again";
+    ASSERT_TRUE(PollUntil([&] { return m_shard->CountMessages(true, 0xC8) >= 1; }));
+    EXPECT_EQ(m_shard->CountMessages(true, 0xC8), 1u) << "the confirm's answers went out once";
+    m_app.GetEventProcessor()->RemoveHandler(kCharacterSettingsUpdatedEventId, this);
+    m_app.GetEventProcessor()->RemoveHandler(LoginManager::kEventLoginDelay, this);
 }
 
 TEST_F(AppLoginTest, ALostGameConnectionReachesTheEventProcessorAndTheScript)

@@ -11,18 +11,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
-#include <set>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-class RecordingSettingsServices : public ISettingsServices
+class RecordingSettingsServices : public ISettingsShell,
+                                  public ISettingsWorldViewer,
+                                  public ISettingsInterface,
+                                  public ISettingsUiHost,
+                                  public ISettingsSound,
+                                  public ISettingsShaders,
+                                  public ISettingsCaches,
+                                  public ISettingsWorldObjects,
+                                  public ISettingsGameSystems,
+                                  public ISettingsUserActions
 {
 public:
     std::string GetSettingsFolder() override { return folder; }
@@ -187,6 +197,30 @@ public:
     int keyBindingApplies = 0;
 };
 
+// Installs every settings service of one object that implements them all, for a scope.
+class ScopedSettingsServices
+{
+public:
+    explicit ScopedSettingsServices(RecordingSettingsServices& services)
+        : m_shell(&services), m_worldViewer(&services), m_interface(&services), m_uiHost(&services),
+          m_sound(&services), m_shaders(&services), m_caches(&services), m_worldObjects(&services),
+          m_gameSystems(&services), m_userActions(&services)
+    {
+    }
+
+private:
+    ScopedService<ISettingsShell> m_shell;
+    ScopedService<ISettingsWorldViewer> m_worldViewer;
+    ScopedService<ISettingsInterface> m_interface;
+    ScopedService<ISettingsUiHost> m_uiHost;
+    ScopedService<ISettingsSound> m_sound;
+    ScopedService<ISettingsShaders> m_shaders;
+    ScopedService<ISettingsCaches> m_caches;
+    ScopedService<ISettingsWorldObjects> m_worldObjects;
+    ScopedService<ISettingsGameSystems> m_gameSystems;
+    ScopedService<ISettingsUserActions> m_userActions;
+};
+
 class SettingsFixture : public ::testing::Test
 {
 protected:
@@ -197,12 +231,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
         services.folder = (root / "Settings").string();
-        SetSettingsServices(&services);
+        installed.emplace(services);
     }
 
     void TearDown() override
     {
-        SetSettingsServices(nullptr);
+        installed.reset();
         GetUserSettings() = UserSettings{};
         std::error_code error;
         std::filesystem::remove_all(root, error);
@@ -229,6 +263,7 @@ protected:
 
     std::filesystem::path root;
     RecordingSettingsServices services;
+    std::optional<ScopedSettingsServices> installed;
 };
 
 // The settings fixture with a script host as the script-variable host, real key bindings and a

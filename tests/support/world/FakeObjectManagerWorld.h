@@ -207,7 +207,12 @@ private:
 };
 
 // Neighbour services: definitions by type (read-only once a test runs) and a log of calls.
-class TestManagerServices final : public ObjectManagerServices
+class TestManagerServices final : public IObjectManagerDefinitions,
+                                  public IObjectManagerComponents,
+                                  public IObjectManagerGameSystems,
+                                  public IObjectManagerInterface,
+                                  public IObjectManagerUserActions,
+                                  public IObjectManagerMultis
 {
 public:
     std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t type) override
@@ -295,6 +300,25 @@ private:
     }
 };
 
+// Installs each object manager service the test services implement, for a scope.
+class ScopedManagerServices
+{
+public:
+    explicit ScopedManagerServices(TestManagerServices& services)
+        : m_definitions(&services), m_components(&services), m_gameSystems(&services), m_interface(&services),
+          m_userActions(&services), m_multis(&services)
+    {
+    }
+
+private:
+    ScopedService<IObjectManagerDefinitions> m_definitions;
+    ScopedService<IObjectManagerComponents> m_components;
+    ScopedService<IObjectManagerGameSystems> m_gameSystems;
+    ScopedService<IObjectManagerInterface> m_interface;
+    ScopedService<IObjectManagerUserActions> m_userActions;
+    ScopedService<IObjectManagerMultis> m_multis;
+};
+
 // The fake world, the engine, the test rendering and services, and a fresh manager.
 class ScopedObjectManagerWorld
 {
@@ -304,13 +328,11 @@ public:
         NiInit(nullptr);
         rendering = std::make_unique<TestRendering>();
         SetRenderingServices(rendering.get());
-        SetObjectManagerServices(&services);
         manager = CreateObjectManager();
     }
     ~ScopedObjectManagerWorld()
     {
         DestroyObjectManager();
-        SetObjectManagerServices(nullptr);
         SetRenderingServices(nullptr);
         rendering.reset();
         NiShutdown();
@@ -320,6 +342,7 @@ public:
 
     ScopedFakeObjectWorld fake;
     TestManagerServices services;
+    ScopedManagerServices installedServices{services};
     std::unique_ptr<TestRendering> rendering;
     QMObjectManager* manager = nullptr;
 };

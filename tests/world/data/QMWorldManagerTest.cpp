@@ -145,11 +145,11 @@ TEST_F(WorldManagerTest, FacetMessagesAndNewObjectsUseTheWorldManagersFacet)
 {
     ObjectMessageServices& messages = GetObjectMessageServices();
     EXPECT_EQ(messages.GetCurrentFacet(), -1);
-    EXPECT_EQ(GetObjectManagerServices().GetCurrentFacet(), 0);
+    EXPECT_EQ(GetService<IObjectManagerWorldData>().GetCurrentFacet(), 0);
     messages.SetFacet(1);
     EXPECT_EQ(m_manager->GetFacet(), 1);
     EXPECT_EQ(messages.GetCurrentFacet(), 1);
-    EXPECT_EQ(GetObjectManagerServices().GetCurrentFacet(), 1);
+    EXPECT_EQ(GetService<IObjectManagerWorldData>().GetCurrentFacet(), 1);
 }
 
 TEST_F(WorldManagerTest, FirstUpdateSendsHouseContentsOnce)

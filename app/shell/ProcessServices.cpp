@@ -1,0 +1,43 @@
+// The shell's service installers in their order.
+#include "app/shell/ProcessServices.h"
+
+#include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppObjectManagerServices.h"
+#include "app/shell/AppObjectMessageServices.h"
+#include "app/shell/AppShellAccess.h"
+#include "app/shell/ShellSettingsServices.h"
+
+#include <iterator>
+
+namespace
+{
+const ProcessServiceInstaller kInstallers[] = {
+    {"settings: the shell's side", &InstallShellSettingsServices, &RemoveShellSettingsServices},
+    {"world objects: the shell's side", &InstallAppShellAccess, &RemoveAppShellAccess},
+    {"object manager: the shell's side", &InstallAppObjectManagerServices, &RemoveAppObjectManagerServices},
+    {"object messages: the shell's side", &InstallAppObjectMessageServices, &RemoveAppObjectMessageServices},
+    {"message handlers: the shell's side", &InstallAppHandlerServices, &RemoveAppHandlerServices},
+};
+} // namespace
+
+const ProcessServiceInstaller* GetProcessServiceInstallers(size_t& count)
+{
+    count = std::size(kInstallers);
+    return kInstallers;
+}
+
+void InstallProcessServices()
+{
+    for (const ProcessServiceInstaller& installer : kInstallers)
+    {
+        installer.install();
+    }
+}
+
+void RemoveProcessServices()
+{
+    for (auto installer = std::rbegin(kInstallers); installer != std::rend(kInstallers); ++installer)
+    {
+        installer->remove();
+    }
+}

@@ -1,0 +1,37 @@
+// The shell's service installers: one ordered list, installed in order and removed in reverse.
+#include "app/shell/ProcessServices.h"
+
+#include "app/settings/SettingsServices.h"
+#include "net/handlers/HandlerServices.h"
+#include "world/objects/ObjectManagerServices.h"
+#include "world/objects/ObjectServices.h"
+
+#include <gtest/gtest.h>
+
+
+TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
+{
+    size_t count = 0;
+    const ProcessServiceInstaller* installers = GetProcessServiceInstallers(count);
+    ASSERT_GT(count, 0u);
+    for (size_t i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(installers[i].name);
+        ASSERT_NE(installers[i].install, nullptr);
+        ASSERT_NE(installers[i].remove, nullptr);
+    }
+
+    InstallProcessServices();
+    EXPECT_NE(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
+    EXPECT_NE(GetObjectServices().shell, nullptr);
+    EXPECT_NE(GetHandlerServices().shell, nullptr);
+
+    RemoveProcessServices();
+    EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
+    EXPECT_EQ(GetObjectServices().shell, nullptr);
+    EXPECT_EQ(GetHandlerServices().shell, nullptr);
+    RemoveProcessServices(); // twice is harmless
+    EXPECT_EQ(GetHandlerServices().shell, nullptr);
+}
