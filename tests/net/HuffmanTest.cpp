@@ -2,7 +2,7 @@
 // chunking, and the bound on a unit that never ends.
 #include "net/crypto/QMHuffmanCoding.h"
 #include "tests/net/NetTestHelpers.h"
-#include "tests/support/net/HuffmanEncoder.h"
+#include "tools/shardlib/HuffmanEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "files/fs/IniReader.h"
 #include "files/fs/TextBuffer.h"
 #include "tests/support/FileLogCapture.h"
-#include "tests/support/QmpWriter.h"
 #include "tests/support/ScopedTempFolder.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 

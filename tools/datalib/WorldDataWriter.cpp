@@ -1,9 +1,9 @@
 // The facet and sector record writers and the world data set's archive.
-#include "tests/support/world/WorldDataWriter.h"
+#include "tools/datalib/WorldDataWriter.h"
 
-#include "tests/support/AssetTestData.h"
-#include "tests/support/QmpWriter.h"
-#include "tests/support/RecordWriter.h"
+#include "tools/datalib/AssetFileWriter.h"
+#include "tools/datalib/QmpWriter.h"
+#include "tools/datalib/RecordWriter.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // definitions, the string dictionary, the legacy terrain map and an asset map into an archive.
 #pragma once
 
-#include "tests/support/world/DefinitionRecordWriter.h"
+#include "tools/datalib/DefinitionRecordWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -79,14 +79,20 @@ private:
 
 // The sector number of a cell on a facet whose height is `facetHeight` cells.
 uint32_t SectorNumberOf(int32_t x, int32_t y, uint32_t facetHeight);
-inline uint32_t SectorAssetId(uint32_t sectorNumber, uint32_t facet) { return (sectorNumber << 6) | (facet & 0x3F); }
+inline uint32_t SectorAssetId(uint32_t sectorNumber, uint32_t facet)
+{
+    return (sectorNumber << 6) | (facet & 0x3F);
+}
 
 // Everything one world needs, written as one archive with "Data/assetmap.xml".
 class WorldDataSet
 {
 public:
     DefinitionStrings& Strings() { return m_strings; }
-    void AddFacet(uint32_t facet, const FacetRecord& record) { m_facets[facet] = WriteFacetDefinition(record); }
+    void AddFacet(uint32_t facet, const FacetRecord& record)
+    {
+        m_facets[facet] = WriteFacetDefinition(record);
+    }
     void AddSector(uint32_t assetId, RecordBytes bytes) { m_sectors[assetId] = std::move(bytes); }
     void AddTerrain(uint32_t terrainType, const TerrainDefinitionRecord& record)
     {
