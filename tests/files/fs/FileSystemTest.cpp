@@ -384,7 +384,7 @@ TEST(MakeSafePathComponent, NamesFromOutsideBecomeOnePlainComponent)
         std::string in, out;
     };
     const Case cases[] = {
-        {"Britannia", "Britannia"},
+        {"Ashenreach", "Ashenreach"},
         {"../../etc", ".._.._etc"},
         {"..", "__"},
         {".", "_"},
