@@ -14,7 +14,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/net/LoopbackPeer.h"
 #include "tests/support/net/RecordingNetworkHost.h"
-#include "tests/support/shard/TestShard.h"
+#include "tools/shardlib/TestShard.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // tracking arrow. Each step is a list of whole messages.
 #pragma once
 
-#include "tests/support/shard/WorldMessages.h"
+#include "tools/shardlib/WorldMessages.h"
 
 #include <string>
 #include <vector>

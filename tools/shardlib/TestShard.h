@@ -1,7 +1,7 @@
 // A local test shard: plays the login server and the game server on loopback for the client's
-// login road, with a small scripted world, answers the player's steps, and echoes shard pings. It reads the client's
-// streams through the server-side inverse ciphers, records every byte the client sends, and
-// runs on its own thread. Later tests extend the world through the two virtual hooks.
+// login road, with a small scripted world, answers the player's steps, and echoes shard pings. It reads the
+// client's streams through the server-side inverse ciphers, records every byte the client sends, and runs on
+// its own thread. Later tests extend the world through the two virtual hooks.
 #pragma once
 
 #include <atomic>
@@ -101,7 +101,8 @@ struct ShardPlayerState
 // "login-port", "game-port", "ping-port", "game-address", "flags",
 // "timed-moves"). The error names the key
 // only, never the value.
-bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value, std::string& error);
+bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
+                         std::string& error);
 // Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.
 // "key = value" lines, '#' comments.
 bool LoadShardConfig(const std::string& path, ShardConfig& config, std::string& error);

@@ -1,5 +1,5 @@
 // Builders of the world messages of the test shard.
-#include "tests/support/shard/WorldMessages.h"
+#include "tools/shardlib/WorldMessages.h"
 
 #include "net/buffers/BasicNetBuffer.h"
 

@@ -1,7 +1,7 @@
 // The messages of the test shard's scripted world, placed around the configured player.
-#include "tests/support/shard/ScriptedWorld.h"
+#include "tools/shardlib/ScriptedWorld.h"
 
-#include "tests/support/shard/TestShard.h"
+#include "tools/shardlib/TestShard.h"
 
 using namespace scripted_world;
 
@@ -78,7 +78,17 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
         status.U8(i < config.characters.front().name.size() ? config.characters.front().name[i] : 0);
     }
     status.U16(kPlayerHealth).U16(kPlayerHealth).U8(0).U8(3);
-    status.U8(0).U16(kPlayerStrength).U16(60).U16(50).U16(70).U16(70).U16(50).U16(50).U32(kPlayerGold).U16(10).U16(150);
+    status.U8(0)
+        .U16(kPlayerStrength)
+        .U16(60)
+        .U16(50)
+        .U16(70)
+        .U16(70)
+        .U16(50)
+        .U16(50)
+        .U32(kPlayerGold)
+        .U16(10)
+        .U16(150);
     status.U16(225).U8(1).U8(5);
     BigEndianWriter skills;
     skills.U8(0x02);

@@ -1,11 +1,11 @@
 // The local test shard.
-#include "tests/support/shard/TestShard.h"
+#include "tools/shardlib/TestShard.h"
 
 #include "net/core/MessageDefinitionTable.h"
-#include "tests/support/net/HuffmanEncoder.h"
-#include "tests/support/net/ServerCiphers.h"
-#include "tests/support/shard/ScriptedWorld.h"
-#include "tests/support/shard/WorldMessages.h"
+#include "tools/shardlib/HuffmanEncoder.h"
+#include "tools/shardlib/ScriptedWorld.h"
+#include "tools/shardlib/ServerCiphers.h"
+#include "tools/shardlib/WorldMessages.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -248,12 +248,14 @@ void TestShard::Start()
     {
         return;
     }
-    m_thread = std::thread([this] {
-        while (m_running.load())
+    m_thread = std::thread(
+        [this]
         {
-            Poll(20);
-        }
-    });
+            while (m_running.load())
+            {
+                Poll(20);
+            }
+        });
 }
 
 void TestShard::Stop()
@@ -402,7 +404,8 @@ void TestShard::Service(Session& session)
             }
             else
             {
-                static_cast<LoginSession&>(session).cipher = std::make_unique<ServerLoginCipher>(GetU32(raw, 1));
+                static_cast<LoginSession&>(session).cipher =
+                    std::make_unique<ServerLoginCipher>(GetU32(raw, 1));
             }
             start = 0;
         }
@@ -478,9 +481,8 @@ void TestShard::FrameMessages(Session& session)
 
 void TestShard::HandleLogin(LoginSession& session, const std::vector<uint8_t>& message)
 {
-    auto send = [&session](const std::vector<uint8_t>& bytes) {
-        ::send(session.socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    };
+    auto send = [&session](const std::vector<uint8_t>& bytes)
+    { ::send(session.socket, bytes.data(), bytes.size(), MSG_NOSIGNAL); };
     switch (message[0])
     {
     case 0x80:
@@ -594,8 +596,8 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
     {
         // The client lost track of its steps: it gets the player's position again.
         const ShardPlayerState player = GetPlayerState();
-        link.Send(BuildPlayerUpdateMessage(m_config.playerSerial, m_config.playerBody, 0, 0, player.x, player.y,
-                                           player.direction, player.z));
+        link.Send(BuildPlayerUpdateMessage(m_config.playerSerial, m_config.playerBody, 0, 0, player.x,
+                                           player.y, player.direction, player.z));
         ++m_resyncsAnswered;
     }
     else if (message[0] == 0x73 && m_config.scriptedWorld && m_config.scriptedWorldStepped)
@@ -688,7 +690,8 @@ void TestShard::AnswerStep(GameLink& link, uint8_t directionByte, uint8_t sequen
         else
         {
             m_rejectsLeft -= m_rejectsLeft > 0 ? 1 : 0;
-            answer = BuildMoveRejectedMessage(sequence, m_player.x, m_player.y, m_player.direction, m_player.z);
+            answer =
+                BuildMoveRejectedMessage(sequence, m_player.x, m_player.y, m_player.direction, m_player.z);
             ++m_stepsRejected;
         }
     }
@@ -730,13 +733,14 @@ void TestShard::EchoPings()
         uint8_t datagram[1024];
         sockaddr_in from{};
         socklen_t length = sizeof(from);
-        const ssize_t got =
-            ::recvfrom(m_pingSocket, datagram, sizeof(datagram), 0, reinterpret_cast<sockaddr*>(&from), &length);
+        const ssize_t got = ::recvfrom(m_pingSocket, datagram, sizeof(datagram), 0,
+                                       reinterpret_cast<sockaddr*>(&from), &length);
         if (got <= 0)
         {
             return;
         }
-        ::sendto(m_pingSocket, datagram, static_cast<size_t>(got), 0, reinterpret_cast<sockaddr*>(&from), length);
+        ::sendto(m_pingSocket, datagram, static_cast<size_t>(got), 0, reinterpret_cast<sockaddr*>(&from),
+                 length);
         ++m_pingsEchoed;
     }
 }
@@ -761,16 +765,19 @@ size_t TestShard::CountMessages(bool game, uint8_t id) const
 bool TestShard::WaitForMessage(bool game, uint8_t id, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        for (const ShardRecord& record : m_transcript)
-        {
-            if (record.game == game && !record.bytes.empty() && record.bytes[0] == id)
-            {
-                return true;
-            }
-        }
-        return false;
-    });
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&]
+                              {
+                                  for (const ShardRecord& record : m_transcript)
+                                  {
+                                      if (record.game == game && !record.bytes.empty() &&
+                                          record.bytes[0] == id)
+                                      {
+                                          return true;
+                                      }
+                                  }
+                                  return false;
+                              });
 }
 
 std::vector<uint8_t> BuildShardListMessage(const std::vector<ShardConfig::Shard>& shards)
@@ -856,7 +863,8 @@ std::vector<uint8_t> BuildByteMessage(uint8_t id, uint8_t value)
     return {id, value};
 }
 
-bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value, std::string& error)
+bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
+                         std::string& error)
 {
     uint64_t number = 0;
     if (key == "account")
@@ -877,7 +885,8 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     {
         config.characters = {ShardConfig::Character{value, ""}};
     }
-    else if ((key == "login-port" || key == "game-port" || key == "ping-port") && ParseNumber(value, 0xFFFF, number))
+    else if ((key == "login-port" || key == "game-port" || key == "ping-port") &&
+             ParseNumber(value, 0xFFFF, number))
     {
         const auto port = static_cast<uint16_t>(number);
         if (key == "login-port")
@@ -940,7 +949,8 @@ bool LoadShardConfig(const std::string& path, ShardConfig& config, std::string& 
             return false;
         }
         std::string lineError;
-        if (!SetShardConfigValue(config, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), lineError))
+        if (!SetShardConfigValue(config, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)),
+                                 lineError))
         {
             error = "line " + std::to_string(number) + ": " + lineError;
             return false;
@@ -954,7 +964,8 @@ bool ParseShardArguments(int argc, const char* const* argv, ShardConfig& config,
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i] != nullptr ? argv[i] : "";
-        if (argument.size() < 3 || argument.compare(0, 2, "--") != 0 || i + 1 >= argc || argv[i + 1] == nullptr)
+        if (argument.size() < 3 || argument.compare(0, 2, "--") != 0 || i + 1 >= argc ||
+            argv[i + 1] == nullptr)
         {
             error = "expected \"--key value\" pairs (argument " + std::to_string(i) + ")";
             return false;

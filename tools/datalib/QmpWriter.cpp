@@ -1,5 +1,5 @@
 // Package archive builder for tests: entries first, then the chain of entry blocks.
-#include "tests/support/QmpWriter.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include "files/fs/CvpFormat.h"
 #include "files/fs/FileSystem.h"

@@ -1,9 +1,9 @@
 // Animation and multi record builders.
-#include "tests/support/world/AnimationRecordWriter.h"
+#include "tools/datalib/AnimationRecordWriter.h"
 
 #include "files/assets/Blob.h"
 #include "files/fs/FileSystem.h"
-#include "tests/support/RecordWriter.h"
+#include "tools/datalib/RecordWriter.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 // Definition record writers.
-#include "tests/support/world/DefinitionRecordWriter.h"
+#include "tools/datalib/DefinitionRecordWriter.h"
 
 #include "files/assets/AssetManager.h"
 #include "files/assets/Blob.h"
 #include "files/fs/FileSystem.h"
-#include "tests/support/AssetTestData.h"
-#include "tests/support/RecordWriter.h"
+#include "tools/datalib/AssetFileWriter.h"
+#include "tools/datalib/RecordWriter.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Writers of the world data for tests, fuzz seeds and the demo data set: facet definitions
 // (type 23), sectors (type 9), and a data set that packs them with terrain and object
-// definitions, the string dictionary, the legacy terrain map and an asset map into an archive.
+// definitions, the string dictionary, the game-data tables and an asset map into an archive.
 #pragma once
 
-#include "tests/support/world/DefinitionRecordWriter.h"
+#include "tools/datalib/DefinitionRecordWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -79,14 +79,20 @@ private:
 
 // The sector number of a cell on a facet whose height is `facetHeight` cells.
 uint32_t SectorNumberOf(int32_t x, int32_t y, uint32_t facetHeight);
-inline uint32_t SectorAssetId(uint32_t sectorNumber, uint32_t facet) { return (sectorNumber << 6) | (facet & 0x3F); }
+inline uint32_t SectorAssetId(uint32_t sectorNumber, uint32_t facet)
+{
+    return (sectorNumber << 6) | (facet & 0x3F);
+}
 
 // Everything one world needs, written as one archive with "Data/assetmap.xml".
 class WorldDataSet
 {
 public:
     DefinitionStrings& Strings() { return m_strings; }
-    void AddFacet(uint32_t facet, const FacetRecord& record) { m_facets[facet] = WriteFacetDefinition(record); }
+    void AddFacet(uint32_t facet, const FacetRecord& record)
+    {
+        m_facets[facet] = WriteFacetDefinition(record);
+    }
     void AddSector(uint32_t assetId, RecordBytes bytes) { m_sectors[assetId] = std::move(bytes); }
     void AddTerrain(uint32_t terrainType, const TerrainDefinitionRecord& record)
     {
@@ -102,6 +108,12 @@ public:
         m_legacy.emplace_back(tileId, terrainType, variant);
     }
     std::string LegacyTerrainCsv() const;
+    // Another game-data table, by its file name under "data/gamedata/" (e.g. "abilities.csv"),
+    // with its header lines; the legacy terrain map is built from the rows above instead.
+    void SetGameDataTable(const std::string& fileName, std::string text)
+    {
+        m_gameData[fileName] = std::move(text);
+    }
     // False when the archive cannot be written.
     bool WriteArchive(const std::string& path) const;
 
@@ -112,9 +124,11 @@ private:
     std::map<uint32_t, RecordBytes> m_terrains;
     std::map<uint32_t, RecordBytes> m_objects;
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> m_legacy;
+    std::map<std::string, std::string> m_gameData;
 };
 
 // The small demonstration world: facet 0's definition and the four sectors around cell
-// (1000, 1000) with rolling terrain of two terrain types and a few statics, written as an
-// archive. The client's run command and the chunk tests load it.
+// (1000, 1000) with rolling terrain of two terrain types and a few statics, and a few rows of
+// every game-data table, written as an archive. The client's run command and the chunk tests
+// load it.
 WorldDataSet MakeDemoWorldData();

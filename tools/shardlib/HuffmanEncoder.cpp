@@ -1,5 +1,5 @@
 // Huffman encoder over the shared code table, written bit by bit for clarity.
-#include "tests/support/net/HuffmanEncoder.h"
+#include "tools/shardlib/HuffmanEncoder.h"
 
 #include "net/crypto/HuffmanCodeTable.h"
 

@@ -1,9 +1,9 @@
 // The facet and sector record writers and the world data set's archive.
-#include "tests/support/world/WorldDataWriter.h"
+#include "tools/datalib/WorldDataWriter.h"
 
-#include "tests/support/AssetTestData.h"
-#include "tests/support/QmpWriter.h"
-#include "tests/support/RecordWriter.h"
+#include "tools/datalib/AssetFileWriter.h"
+#include "tools/datalib/QmpWriter.h"
+#include "tools/datalib/RecordWriter.h"
 
 namespace
 {
@@ -19,6 +19,40 @@ void AddAll(QmpWriter& writer, const std::map<uint32_t, RecordBytes>& records, c
 {
     for (const auto& [id, bytes] : records)
         writer.Add(prefix + std::to_string(id) + suffix, bytes, 1);
+}
+// A few invented rows of each game-data table, in the tables' column orders: the first column
+// is the key; abilities have two header lines, the others one.
+void AddDemoGameData(WorldDataSet& data)
+{
+    data.SetGameDataTable(
+        "abilities.csv",
+        "Abilities of the demonstration world\n"
+        "Id,Label,Description,Name,Icon,TextId,RequestId,Cost,Delay,Range,Flags,Group,Target\n"
+        "1,mend,Closes small wounds.,Mend,100,1076001,1,10,5,0,0,1,Self\n"
+        "2,strike,A heavy blow at the current target.,Strike,101,1076002,2,15,3,1,0,1,Current\n"
+        "3,beacon,Marks a spot on the ground.,Beacon,102,1076003,3,20,10,12,0,2,Cursor\n");
+    data.SetGameDataTable("mobart.csv", "Id,Name,Notes\n"
+                                        "400,walker,a person on foot\n"
+                                        "401,hound,a four-legged animal\n");
+    data.SetGameDataTable("skilldata.csv",
+                          "SkillId,NameTextId,DescriptionTextId,ListIndex,Name,EntitlementMask,"
+                          "Notes,IconId\n"
+                          "1,1077001,1077101,0,Herbcraft,0,,5001\n"
+                          "2,1077002,1077102,1,Smithing,0,,5002\n"
+                          "3,1077003,1077103,2,Sailing,4,needs the harbour flag,5003\n");
+    data.SetGameDataTable("bugreport.csv", "Id,NameTextId,Name,ServerId\n"
+                                           "1,1078001,Interface,1\n"
+                                           "2,1078002,World,2\n"
+                                           "3,1078003,Combat,3\n");
+    data.SetGameDataTable("weaponability.csv", "Id,Name,Description,Primary,Secondary\n"
+                                               "1,Cleave,strikes two foes,1,2\n"
+                                               "2,Disarm,knocks the weapon away,2,3\n");
+    data.SetGameDataTable("legacycontainers.csv", "GumpId,Left,Top,Right,Bottom,Texture\n"
+                                                  "60,44,65,186,159,demo_backpack\n"
+                                                  "61,20,30,150,120,demo_chest\n");
+    data.SetGameDataTable("equipconv.csv", "Body,ArtId,ConvertedArtId,GumpId,Hue\n"
+                                           "400,5100,5101,50000,0\n"
+                                           "401,5100,5102,50001,0\n");
 }
 } // namespace
 
@@ -82,6 +116,8 @@ bool WorldDataSet::WriteArchive(const std::string& path) const
     writer.Add("Data/assetmap.xml", TextBytes(kAssetMap), 1);
     writer.Add("Build/StringDictionary/string_dictionary.bin", m_strings.DictionaryBytes(), 1);
     writer.Add("data/gamedata/legacyterrainmap.csv", TextBytes(LegacyTerrainCsv()), 1);
+    for (const auto& [fileName, text] : m_gameData)
+        writer.Add("data/gamedata/" + fileName, TextBytes(text), 1);
     AddAll(writer, m_terrains, "world/terrain/t", ".def");
     AddAll(writer, m_objects, "world/objects/o", ".def");
     AddAll(writer, m_sectors, "world/sectors/s", ".sec");
@@ -121,6 +157,7 @@ WorldDataSet MakeDemoWorldData()
     floor.nameId = data.Strings().Id("floor");
     floor.tileFlags = 0x200;
     data.AddObject(1169, floor);
+    AddDemoGameData(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.
     for (int32_t column = 15; column <= 16; ++column)

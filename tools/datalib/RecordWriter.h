@@ -2,9 +2,9 @@
 // to the record decoders; kind-specific writers are built on it.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -58,7 +58,8 @@ public:
     // Cuts the record short, for tests of truncated input.
     std::vector<uint8_t> Truncated(size_t size) const
     {
-        return std::vector<uint8_t>(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(std::min(size, m_bytes.size())));
+        return std::vector<uint8_t>(
+            m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(std::min(size, m_bytes.size())));
     }
 
 private:

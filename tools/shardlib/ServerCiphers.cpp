@@ -1,5 +1,5 @@
 // Test-server ciphers over Crypto++'s ECB mode and MD5.
-#include "tests/support/net/ServerCiphers.h"
+#include "tools/shardlib/ServerCiphers.h"
 
 #include "net/crypto/CipherConstants.h"
 
