@@ -191,7 +191,7 @@ constexpr uint32_t PRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
 // Flexible vertex format bits.
 constexpr uint32_t FVF_XYZ = 0x002;
 constexpr uint32_t FVF_XYZRHW = 0x004;
-constexpr uint32_t FVF_XYZB3 = 0x008;
+constexpr uint32_t FVF_XYZB3 = 0x00A; // position and three blend weights
 constexpr uint32_t FVF_NORMAL = 0x010;
 constexpr uint32_t FVF_DIFFUSE = 0x040;
 constexpr uint32_t FVF_TEX1 = 0x100;

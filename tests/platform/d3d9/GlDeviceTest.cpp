@@ -1,6 +1,9 @@
 // The OpenGL device against pictures computed from the scene: clears, texels mapped 1:1 by a
 // pre-transformed quad, read-back order, targets, depth and culling.
+#include "platform/window/Window.h"
 #include "tests/support/render/GlDeviceFixture.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +339,80 @@ TEST_F(GlDeviceTest, MultipleTargetsAreClearedTogether)
     EXPECT_TRUE(qm::test::ImagesMatch(Filled(64, 64, 0x336699), ReadBackBuffer(), {0, 0.0}));
     EXPECT_EQ(m_device->SetRenderTarget(4, second), d3d::kErrorInvalidCall);
     second->Release();
+}
+
+LResult IgnoreMessages(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+{
+    return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(GlDeviceTest, PresentsIntoAnOpenGlClientWindow)
+{
+    ASSERT_TRUE(plat::InitVideo());
+    ASSERT_TRUE(plat::RegisterWindowClass("GLTESTWIN", IgnoreMessages, 0));
+    const WindowHandle window = plat::CreateWindow(0, "GLTESTWIN", "frame", 0, 0, 0, 96, 80);
+    ASSERT_NE(window, 0u);
+    EXPECT_NE(SDL_GetWindowFlags(plat::GetSdlWindow(window)) & SDL_WINDOW_OPENGL, 0u);
+    m_parameters.backBufferWidth = 0;
+    m_parameters.backBufferHeight = 0;
+    m_parameters.deviceWindow = reinterpret_cast<void*>(static_cast<uintptr_t>(window));
+    ASSERT_TRUE(CreateDevice());
+    // A device without a size takes the window's.
+    EXPECT_EQ(m_parameters.backBufferWidth, 96u);
+    EXPECT_EQ(m_parameters.backBufferHeight, 80u);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF204080, 1.0f, 0);
+    EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr), d3d::kOk);
+    EXPECT_TRUE(qm::test::ImagesMatch(Filled(96, 80, 0x204080), ReadBackBuffer(), {0, 0.0}));
+    ExpectNoGlErrors();
+    m_device->Release();
+    m_device = nullptr;
+    plat::DestroyWindow(window);
+    plat::UnregisterWindowClass("GLTESTWIN");
+    plat::ShutdownVideo();
+}
+
+TEST_F(GlDeviceTest, AnUnknownWindowHandleIsRefused)
+{
+    m_parameters.deviceWindow = reinterpret_cast<void*>(static_cast<uintptr_t>(0xFFFF));
+    d3d::Device* device = nullptr;
+    EXPECT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, 0, m_parameters, &device), d3d::kErrorInvalidCall);
+    EXPECT_EQ(device, nullptr);
+}
+
+TEST(GlDirect3D, DescribesTheOpenGlRendererWithClampedShaderModelThreeCaps)
+{
+    qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
+    std::string error;
+    d3d::GlDirect3D* direct3D = d3d::GlDirect3D::Create({}, error);
+    ASSERT_NE(direct3D, nullptr) << error;
+    d3d::AdapterIdentifier identifier;
+    ASSERT_EQ(direct3D->GetAdapterIdentifier(0, 0, identifier), d3d::kOk);
+    EXPECT_NE(std::string(identifier.description).find("llvmpipe"), std::string::npos);
+    d3d::Caps caps;
+    ASSERT_EQ(direct3D->GetDeviceCaps(0, d3d::DEVTYPE_HAL, caps), d3d::kOk);
+    EXPECT_EQ(caps.pixelShaderVersion, 0xFFFF0300u);
+    EXPECT_EQ(caps.vertexShaderVersion, 0xFFFE0300u);
+    EXPECT_EQ(caps.numSimultaneousRTs, 4u);
+    EXPECT_GE(caps.maxTextureWidth, 2048u);
+    EXPECT_GE(caps.maxSimultaneousTextures, 2u);
+    EXPECT_GT(direct3D->GetAdapterModeCount(0, d3d::FMT_X8R8G8B8), 0u);
+    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, d3d::USAGE_DEPTHSTENCIL,
+                                          d3d::RTYPE_SURFACE, d3d::FMT_D24S8),
+              d3d::kOk);
+    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, d3d::USAGE_DEPTHSTENCIL,
+                                          d3d::RTYPE_SURFACE, d3d::FMT_D15S1),
+              d3d::kErrorNotAvailable);
+    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, 0, d3d::RTYPE_TEXTURE, d3d::FMT_P8),
+              d3d::kErrorNotAvailable);
+    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, 0, d3d::RTYPE_TEXTURE,
+                                          d3d::FMT_DXT5),
+              d3d::kOk);
+    uint32_t quality = 7;
+    EXPECT_EQ(direct3D->CheckDeviceMultiSampleType(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, true,
+                                                   d3d::MULTISAMPLE_4_SAMPLES, &quality),
+              d3d::kErrorNotAvailable);
+    EXPECT_EQ(quality, 0u);
+    direct3D->Release();
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 namespace qm::test
 {
 
-void GlDeviceFixture::UseSoftwareRasteriser()
+void GlDeviceFixture::UseSoftwareRasteriserForTests()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 1);
@@ -17,7 +17,7 @@ void GlDeviceFixture::UseSoftwareRasteriser()
 
 void GlDeviceFixture::SetUp()
 {
-    UseSoftwareRasteriser();
+    UseSoftwareRasteriserForTests();
     m_parameters.backBufferWidth = 64;
     m_parameters.backBufferHeight = 64;
     m_parameters.backBufferFormat = plat::d3d9::FMT_X8R8G8B8;

@@ -13,9 +13,11 @@ namespace qm::test
 
 class GlDeviceFixture : public ::testing::Test
 {
-protected:
+public:
     // Sets the environment for Mesa before any context exists.
-    static void UseSoftwareRasteriser();
+    static void UseSoftwareRasteriserForTests();
+
+protected:
 
     void SetUp() override;
     void TearDown() override;
