@@ -183,9 +183,9 @@ std::string PositionFixupGlsl(const char* position)
     // Negating y keeps rows top-down in every target; z goes from 0..w to -w..w; the offset moves
     // Direct3D's integer pixel centres onto OpenGL's half-integer ones.
     return Text("    %s.y = -%s.y;\n"
-                  "    %s.xy += %s.xy * %s.w;\n"
-                  "    %s.z = 2.0 * %s.z - %s.w;\n",
-                  position, position, position, kPositionFixupUniform, position, position, position, position);
+                "    %s.xy += %s.xy * %s.w;\n"
+                "    %s.z = 2.0 * %s.z - %s.w;\n",
+                position, position, position, kPositionFixupUniform, position, position, position, position);
 }
 
 std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNamer& namer)
@@ -283,8 +283,9 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
         s += "    vec3 ambient = qm_GlobalAmbient.rgb;\n"
              "    vec3 diffuse = vec3(0.0);\n"
              "    vec3 specular = vec3(0.0);\n";
-        s += key.localViewer ? "    vec3 toViewer = length(eye.xyz) > 0.0 ? normalize(-eye.xyz) : vec3(0.0, 0.0, -1.0);\n"
-                             : "    vec3 toViewer = vec3(0.0, 0.0, -1.0);\n";
+        s += key.localViewer
+                 ? "    vec3 toViewer = length(eye.xyz) > 0.0 ? normalize(-eye.xyz) : vec3(0.0, 0.0, -1.0);\n"
+                 : "    vec3 toViewer = vec3(0.0, 0.0, -1.0);\n";
         for (uint32_t light = 0; light < key.lightCount && light < kFixedLights; ++light)
         {
             const uint8_t type = key.lightType[light];
@@ -292,51 +293,54 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
             if (type == kLightDirectional)
             {
                 s += Text("        vec3 l = -qm_LightDirection[%u].xyz;\n"
-                            "        float atten = 1.0;\n",
-                            light);
+                          "        float atten = 1.0;\n",
+                          light);
             }
             else
             {
                 s += Text("        vec3 toLight = qm_LightPosition[%u].xyz - eye.xyz;\n"
-                            "        float d = length(toLight);\n"
-                            "        vec3 l = d > 0.0 ? toLight / d : vec3(0.0, 0.0, -1.0);\n"
-                            "        vec4 a = qm_LightAttenuation[%u];\n"
-                            "        float denom = a.x + a.y * d + a.z * d * d;\n"
-                            "        float atten = d > a.w ? 0.0 : (denom > 0.0 ? 1.0 / denom : 1.0);\n",
-                            light, light);
+                          "        float d = length(toLight);\n"
+                          "        vec3 l = d > 0.0 ? toLight / d : vec3(0.0, 0.0, -1.0);\n"
+                          "        vec4 a = qm_LightAttenuation[%u];\n"
+                          "        float denom = a.x + a.y * d + a.z * d * d;\n"
+                          "        float atten = d > a.w ? 0.0 : (denom > 0.0 ? 1.0 / denom : 1.0);\n",
+                          light, light);
                 if (type == kLightSpot)
                 {
                     s += Text("        vec4 spot = qm_LightSpot[%u];\n"
-                                "        float rho = dot(-l, qm_LightDirection[%u].xyz);\n"
-                                "        if (rho <= spot.y)\n"
-                                "            atten = 0.0;\n"
-                                "        else if (rho < spot.x)\n"
-                                "            atten *= pow(clamp((rho - spot.y) / (spot.x - spot.y), 0.0, 1.0), spot.z);\n",
-                                light, light);
+                              "        float rho = dot(-l, qm_LightDirection[%u].xyz);\n"
+                              "        if (rho <= spot.y)\n"
+                              "            atten = 0.0;\n"
+                              "        else if (rho < spot.x)\n"
+                              "            atten *= pow(clamp((rho - spot.y) / (spot.x - spot.y), 0.0, 1.0), "
+                              "spot.z);\n",
+                              light, light);
                 }
             }
             s += Text("        ambient += qm_LightAmbient[%u].rgb * atten;\n", light);
             if (key.hasNormal)
             {
                 s += Text("        float nl = max(dot(normal, l), 0.0);\n"
-                            "        diffuse += qm_LightDiffuse[%u].rgb * nl * atten;\n",
-                            light);
+                          "        diffuse += qm_LightDiffuse[%u].rgb * nl * atten;\n",
+                          light);
                 if (key.specular)
                 {
-                    s += Text("        vec3 h = normalize(toViewer + l);\n"
-                                "        float nh = max(dot(normal, h), 0.0);\n"
-                                "        if (nl > 0.0 && qm_Misc.x > 0.0)\n"
-                                "            specular += qm_LightSpecular[%u].rgb * pow(nh, qm_Misc.x) * atten;\n",
-                                light);
+                    s += Text(
+                        "        vec3 h = normalize(toViewer + l);\n"
+                        "        float nh = max(dot(normal, h), 0.0);\n"
+                        "        if (nl > 0.0 && qm_Misc.x > 0.0)\n"
+                        "            specular += qm_LightSpecular[%u].rgb * pow(nh, qm_Misc.x) * atten;\n",
+                        light);
                 }
             }
             s += "    }\n";
         }
-        s += Text("    %s = clamp(vec4(matEmissive.rgb + matAmbient.rgb * ambient + matDiffuse.rgb * diffuse, "
-                    "matDiffuse.a), 0.0, 1.0);\n",
-                    diffuseOut.c_str());
+        s +=
+            Text("    %s = clamp(vec4(matEmissive.rgb + matAmbient.rgb * ambient + matDiffuse.rgb * diffuse, "
+                 "matDiffuse.a), 0.0, 1.0);\n",
+                 diffuseOut.c_str());
         s += Text("    %s = clamp(vec4(matSpecular.rgb * specular, matSpecular.a), 0.0, 1.0);\n",
-                    specularOut.c_str());
+                  specularOut.c_str());
     }
     else
     {
@@ -398,7 +402,8 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
         {
             coord = Text("(qm_TextureMatrix[%u] * %s)", stage, coord.c_str());
         }
-        s += Text("    %s = %s;\n", namer(kUsageTexCoord, static_cast<uint8_t>(stage)).c_str(), coord.c_str());
+        s +=
+            Text("    %s = %s;\n", namer(kUsageTexCoord, static_cast<uint8_t>(stage)).c_str(), coord.c_str());
     }
 
     // Fog.
@@ -406,7 +411,7 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
     if (key.vertexFog != kFogNone && !key.positionT)
     {
         s += Text("    %s = qm_FogFactor(%u, %s);\n", fogOut.c_str(), key.vertexFog,
-                    key.rangeFog ? "length(eye.xyz)" : "abs(eye.z)");
+                  key.rangeFog ? "length(eye.xyz)" : "abs(eye.z)");
     }
     else if (key.fogFromSpecular || (key.vertexFog != kFogNone && key.positionT))
     {
@@ -423,11 +428,13 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
     if (s.find("qm_SphereMap(") != std::string::npos)
     {
         const size_t main = s.find("void main()");
-        s.insert(main, "vec4 qm_SphereMap(vec3 eye, vec3 n)\n{\n"
-                       "    vec3 r = reflect(length(eye) > 0.0 ? normalize(eye) : vec3(0.0, 0.0, 1.0), n);\n"
-                       "    float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z - 1.0) * (r.z - 1.0));\n"
-                       "    return m > 0.0 ? vec4(r.x / m + 0.5, r.y / m + 0.5, 1.0, 1.0) : vec4(0.5, 0.5, 1.0, 1.0);\n"
-                       "}\n");
+        s.insert(
+            main,
+            "vec4 qm_SphereMap(vec3 eye, vec3 n)\n{\n"
+            "    vec3 r = reflect(length(eye) > 0.0 ? normalize(eye) : vec3(0.0, 0.0, 1.0), n);\n"
+            "    float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z - 1.0) * (r.z - 1.0));\n"
+            "    return m > 0.0 ? vec4(r.x / m + 0.5, r.y / m + 0.5, 1.0, 1.0) : vec4(0.5, 0.5, 1.0, 1.0);\n"
+            "}\n");
     }
     return s;
 }
@@ -524,7 +531,8 @@ std::string OpText(uint8_t op, const uint8_t args[3], bool alpha, uint32_t stage
     case kOpBlendCurrentAlpha:
         return "mix(" + a2 + ", " + a1 + ", " + alphaOf("current") + ")";
     case kOpModulateAlphaAddColor:
-        return alpha ? a1 : ArgText(args[1], false, stage) + " + " + ArgText(args[1], true, stage) + " * " + a2;
+        return alpha ? a1
+                     : ArgText(args[1], false, stage) + " + " + ArgText(args[1], true, stage) + " * " + a2;
     case kOpModulateColorAddAlpha:
         return alpha ? a1 : a1 + " * " + a2 + " + " + ArgText(args[1], true, stage);
     case kOpModulateInvAlphaAddColor:
@@ -639,7 +647,7 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
                     {
                         const char comp = "xyzw"[(st.projected - 1) & 3];
                         s += Text("    vec2 uv%u = %s.xy / (%s.%c != 0.0 ? %s.%c : 1.0);\n", stage,
-                                    coord.c_str(), coord.c_str(), comp, coord.c_str(), comp);
+                                  coord.c_str(), coord.c_str(), comp, coord.c_str(), comp);
                     }
                     else
                     {
@@ -647,12 +655,12 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
                     }
                     s += Text("    if (bumped)\n        uv%u += bump;\n", stage);
                     s += Text("    vec4 tex%u = texture(%s, uv%u);\n", stage, FixedSamplerName(stage).c_str(),
-                                stage);
+                              stage);
                 }
                 else
                 {
-                    s += Text("    vec4 tex%u = texture(%s, %s.xyz);\n", stage, FixedSamplerName(stage).c_str(),
-                                coord.c_str());
+                    s += Text("    vec4 tex%u = texture(%s, %s.xyz);\n", stage,
+                              FixedSamplerName(stage).c_str(), coord.c_str());
                 }
             }
         }
@@ -660,21 +668,23 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
         {
             // The perturbation applies to the next stage's coordinates; the colour passes on.
             s += Text("    {\n        vec4 m = qm_BumpMatrix[%u];\n"
-                        "        bump = vec2(tex%u.x * m.x + tex%u.y * m.z, tex%u.x * m.y + tex%u.y * m.w);\n"
-                        "        bumped = true;\n",
-                        stage, stage, stage, stage, stage);
+                      "        bump = vec2(tex%u.x * m.x + tex%u.y * m.z, tex%u.x * m.y + tex%u.y * m.w);\n"
+                      "        bumped = true;\n",
+                      stage, stage, stage, stage, stage);
             if (st.colorOp == kOpBumpEnvMapLuminance)
             {
-                s += Text("        luminance = clamp(tex%u.z * qm_BumpLuminance[%u].x + qm_BumpLuminance[%u].y, "
-                            "0.0, 1.0);\n",
-                            stage, stage, stage);
+                s += Text(
+                    "        luminance = clamp(tex%u.z * qm_BumpLuminance[%u].x + qm_BumpLuminance[%u].y, "
+                    "0.0, 1.0);\n",
+                    stage, stage, stage);
             }
             s += "    }\n";
             continue;
         }
         const std::string colour = OpText(st.colorOp, st.colorArg, false, stage);
-        const std::string alpha =
-            st.alphaOp == kOpDisable || st.alphaOp == 0 ? std::string() : OpText(st.alphaOp, st.alphaArg, true, stage);
+        const std::string alpha = st.alphaOp == kOpDisable || st.alphaOp == 0
+                                      ? std::string()
+                                      : OpText(st.alphaOp, st.alphaArg, true, stage);
         s += "    {\n";
         s += Text("        vec3 rgb = %s;\n", colour.empty() ? "current.rgb" : colour.c_str());
         s += Text("        float a = %s;\n", alpha.empty() ? "current.a" : alpha.c_str());
@@ -684,7 +694,7 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
             s += "        result.rgb *= luminance;\n";
         }
         s += (st.resultArg & kArgSelectMask) == kArgTemp ? "        temp = result;\n"
-                                                          : "        current = result;\n";
+                                                         : "        current = result;\n";
         s += "        bumped = false;\n";
         s += "    }\n";
     }
@@ -694,13 +704,14 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
     }
     if (key.tableFog != kFogNone)
     {
-        s += Text("    float fog = qm_FogFactor(%u, abs(%s));\n", key.tableFog, namer(kUsageDepth, 0).c_str());
+        s +=
+            Text("    float fog = qm_FogFactor(%u, abs(%s));\n", key.tableFog, namer(kUsageDepth, 0).c_str());
         s += "    current.rgb = mix(qm_FogColor.rgb, current.rgb, fog);\n";
     }
     else if (key.vertexFog)
     {
         s += Text("    current.rgb = mix(qm_FogColor.rgb, current.rgb, clamp(%s, 0.0, 1.0));\n",
-                    namer(kUsageFog, 0).c_str());
+                  namer(kUsageFog, 0).c_str());
     }
     if (key.alphaFunc != 8 && key.alphaFunc != 0)
     {
@@ -714,8 +725,8 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
         else
         {
             s += Text("    float alpha8 = floor(clamp(current.a, 0.0, 1.0) * 255.0 + 0.5);\n"
-                        "    if (!(alpha8 %s qm_Misc.y))\n        discard;\n",
-                        kCompare[func]);
+                      "    if (!(alpha8 %s qm_Misc.y))\n        discard;\n",
+                      kCompare[func]);
         }
     }
     s += "    qm_FragColor = current;\n}\n";

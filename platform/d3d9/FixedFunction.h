@@ -43,7 +43,7 @@ enum class TextureKind : uint8_t
 // Bytes only, so the key has no padding and compares as memory.
 struct FixedVertexKey
 {
-    uint8_t positionT = 0; // XYZRHW
+    uint8_t positionT = 0;    // XYZRHW
     uint8_t blendWeights = 0; // VERTEXBLEND weights used (0..3)
     uint8_t hasNormal = 0;
     uint8_t hasColor0 = 0;
@@ -80,7 +80,7 @@ struct FixedStageKey
     uint8_t alphaOp = 0;
     uint8_t alphaArg[3] = {};
     uint8_t resultArg = 0;
-    uint8_t texture = 0; // TextureKind
+    uint8_t texture = 0;   // TextureKind
     uint8_t projected = 0; // divisor component + 1, 0 none
     uint8_t pad = 0;
 };

@@ -15,7 +15,7 @@ namespace
 {
 
 void APIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
-                               const void* user)
+                             const void* user)
 {
     auto* context = static_cast<GlContext*>(const_cast<void*>(user));
     const bool error = type == GL_DEBUG_TYPE_ERROR || type == GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR;

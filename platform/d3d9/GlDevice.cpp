@@ -318,9 +318,9 @@ GLenum AddressMode(uint32_t mode)
 
 bool TargetHasAlpha(Format format)
 {
-    return format != FMT_X8R8G8B8 && format != FMT_X1R5G5B5 && format != FMT_R5G6B5 && format != FMT_X4R4G4B4 &&
-           format != FMT_R16F && format != FMT_R32F && format != FMT_G16R16F && format != FMT_G32R32F &&
-           format != FMT_G16R16;
+    return format != FMT_X8R8G8B8 && format != FMT_X1R5G5B5 && format != FMT_R5G6B5 &&
+           format != FMT_X4R4G4B4 && format != FMT_R16F && format != FMT_R32F && format != FMT_G16R16F &&
+           format != FMT_G32R32F && format != FMT_G16R16;
 }
 
 struct AttributeFormat
@@ -524,8 +524,9 @@ bool GlDevice::Initialise(SDL_Window* window, const PresentParameters& parameter
         int width = 0;
         int height = 0;
         SDL_GL_GetDrawableSize(m_context->GetWindow(), &width, &height);
-        m_parameters.backBufferWidth = m_parameters.backBufferWidth != 0 ? m_parameters.backBufferWidth
-                                                                         : static_cast<uint32_t>(std::max(width, 1));
+        m_parameters.backBufferWidth = m_parameters.backBufferWidth != 0
+                                           ? m_parameters.backBufferWidth
+                                           : static_cast<uint32_t>(std::max(width, 1));
         m_parameters.backBufferHeight = m_parameters.backBufferHeight != 0
                                             ? m_parameters.backBufferHeight
                                             : static_cast<uint32_t>(std::max(height, 1));
@@ -624,8 +625,8 @@ bool GlDevice::CreateImplicitSurfaces(std::string& error)
         return false;
     }
     auto store = std::make_shared<GlImageStore>(m_shared, RTYPE_SURFACE, m_parameters.backBufferFormat,
-                                                m_parameters.backBufferWidth, m_parameters.backBufferHeight, 1, 1,
-                                                USAGE_RENDERTARGET, POOL_DEFAULT);
+                                                m_parameters.backBufferWidth, m_parameters.backBufferHeight,
+                                                1, 1, USAGE_RENDERTARGET, POOL_DEFAULT);
     m_backBuffer = new GlSurface(store, 0, 0, false, m_shared);
     Hold(m_renderTargets[0], m_backBuffer);
     if (m_parameters.enableAutoDepthStencil)
@@ -988,7 +989,8 @@ bool GlDevice::BindTargets()
     {
         GlImageStore& store = m_depthStencil->GetStore();
         const GLuint name = store.Prepare();
-        const GLenum attachment = store.GetGlFormat()->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        const GLenum attachment =
+            store.GetGlFormat()->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, name, 0);
     }
     m_targetsDirty = false;
@@ -1125,12 +1127,14 @@ Result GlDevice::GetTransform(uint32_t state, Matrix& matrix) const
 
 Result GlDevice::SetRenderTarget(uint32_t index, Surface* surface)
 {
-    if (index >= kMaxRenderTargets || index >= m_caps.numSimultaneousRTs || (index == 0 && surface == nullptr))
+    if (index >= kMaxRenderTargets || index >= m_caps.numSimultaneousRTs ||
+        (index == 0 && surface == nullptr))
     {
         return kErrorInvalidCall;
     }
     auto* target = dynamic_cast<GlSurface*>(surface);
-    if (surface != nullptr && (target == nullptr || (target->GetStore().GetUsage() & USAGE_RENDERTARGET) == 0))
+    if (surface != nullptr &&
+        (target == nullptr || (target->GetStore().GetUsage() & USAGE_RENDERTARGET) == 0))
     {
         return kErrorInvalidCall;
     }
@@ -1191,7 +1195,8 @@ Result GlDevice::CreateAdditionalSwapChain(PresentParameters& parameters, SwapCh
     SDL_Window* window = nullptr;
     if (parameters.deviceWindow != nullptr)
     {
-        window = SDL_GetWindowFromID(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parameters.deviceWindow)));
+        window =
+            SDL_GetWindowFromID(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parameters.deviceWindow)));
         if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0)
         {
             return kErrorInvalidCall;
@@ -1205,10 +1210,12 @@ Result GlDevice::CreateAdditionalSwapChain(PresentParameters& parameters, SwapCh
         {
             SDL_GL_GetDrawableSize(window, &width, &height);
         }
-        parameters.backBufferWidth = parameters.backBufferWidth != 0 ? parameters.backBufferWidth
-                                                                     : static_cast<uint32_t>(std::max(width, 1));
-        parameters.backBufferHeight = parameters.backBufferHeight != 0 ? parameters.backBufferHeight
-                                                                       : static_cast<uint32_t>(std::max(height, 1));
+        parameters.backBufferWidth = parameters.backBufferWidth != 0
+                                         ? parameters.backBufferWidth
+                                         : static_cast<uint32_t>(std::max(width, 1));
+        parameters.backBufferHeight = parameters.backBufferHeight != 0
+                                          ? parameters.backBufferHeight
+                                          : static_cast<uint32_t>(std::max(height, 1));
     }
     if (parameters.backBufferFormat == FMT_UNKNOWN)
     {
@@ -1238,8 +1245,8 @@ Result GlDevice::GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** sur
     return kOk;
 }
 
-Result GlDevice::CreateRenderTarget(uint32_t width, uint32_t height, Format format, MultiSampleType multiSample,
-                                    uint32_t, bool, Surface** surface)
+Result GlDevice::CreateRenderTarget(uint32_t width, uint32_t height, Format format,
+                                    MultiSampleType multiSample, uint32_t, bool, Surface** surface)
 {
     const GlFormat* gl = FindGlFormat(format);
     if (surface == nullptr || width == 0 || height == 0 || gl == nullptr || !gl->renderTarget ||
@@ -1280,8 +1287,8 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
     GlImageStore& src = from->GetStore();
     GlImageStore& dst = to->GetStore();
     const bool depth = IsDepthFormat(src.GetFormat());
-    if (depth != IsDepthFormat(dst.GetFormat()) || (dst.GetUsage() & (USAGE_RENDERTARGET | USAGE_DEPTHSTENCIL)) == 0 ||
-        src.GetGlFormat()->compressed)
+    if (depth != IsDepthFormat(dst.GetFormat()) ||
+        (dst.GetUsage() & (USAGE_RENDERTARGET | USAGE_DEPTHSTENCIL)) == 0 || src.GetGlFormat()->compressed)
     {
         return kErrorInvalidCall;
     }
@@ -1292,8 +1299,10 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
     const Rect s = sourceRect != nullptr ? *sourceRect : srcWhole;
     const Rect d = destinationRect != nullptr ? *destinationRect : dstWhole;
     auto inside = [](const Rect& r, const Rect& whole)
-    { return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= whole.right &&
-             r.bottom <= whole.bottom; };
+    {
+        return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= whole.right &&
+               r.bottom <= whole.bottom;
+    };
     if (!inside(s, srcWhole) || !inside(d, dstWhole))
     {
         return kErrorInvalidCall;
@@ -1305,8 +1314,9 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
     MakeCurrent();
     const GLuint srcName = src.Prepare();
     const GLuint dstName = dst.Prepare();
-    const GLenum attachment = depth ? (src.GetGlFormat()->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT)
-                                    : GL_COLOR_ATTACHMENT0;
+    const GLenum attachment =
+        depth ? (src.GetGlFormat()->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT)
+              : GL_COLOR_ATTACHMENT0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, src.GetFaceTarget(from->GetFace()), srcName,
                            static_cast<GLint>(from->GetLevel()));
@@ -1334,8 +1344,8 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
     return kOk;
 }
 
-Result GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
-                               Pool pool, Texture** texture)
+Result GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                               Format format, Pool pool, Texture** texture)
 {
     const GlFormat* gl = FindGlFormat(format);
     if (texture == nullptr || width == 0 || height == 0 || gl == nullptr || gl->depth ||
@@ -1351,8 +1361,8 @@ Result GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
     {
         return kErrorInvalidCall;
     }
-    auto store =
-        std::make_shared<GlImageStore>(m_shared, RTYPE_TEXTURE, format, width, height, 1, levels, usage, pool);
+    auto store = std::make_shared<GlImageStore>(m_shared, RTYPE_TEXTURE, format, width, height, 1, levels,
+                                                usage, pool);
     *texture = new GlTexture(m_shared, std::move(store));
     return kOk;
 }
@@ -1369,8 +1379,8 @@ Result GlDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usag
     {
         return kErrorInvalidCall;
     }
-    auto store =
-        std::make_shared<GlImageStore>(m_shared, RTYPE_CUBETEXTURE, format, edge, edge, 1, levels, usage, pool);
+    auto store = std::make_shared<GlImageStore>(m_shared, RTYPE_CUBETEXTURE, format, edge, edge, 1, levels,
+                                                usage, pool);
     *texture = new GlCubeTexture(m_shared, std::move(store));
     return kOk;
 }
@@ -1379,8 +1389,8 @@ Result GlDevice::UpdateTexture(BaseTexture* source, BaseTexture* destination)
 {
     GlImageStore* from = StoreOf(source);
     GlImageStore* to = StoreOf(destination);
-    if (from == nullptr || to == nullptr || from->GetPool() != POOL_SYSTEMMEM || to->GetPool() != POOL_DEFAULT ||
-        from->GetKind() != to->GetKind())
+    if (from == nullptr || to == nullptr || from->GetPool() != POOL_SYSTEMMEM ||
+        to->GetPool() != POOL_DEFAULT || from->GetKind() != to->GetKind())
     {
         return kErrorInvalidCall;
     }
@@ -1394,7 +1404,8 @@ Result GlDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fv
     {
         return kErrorInvalidCall;
     }
-    *buffer = new GlVertexBuffer(m_shared, BufferDesc{FMT_VERTEXDATA, RTYPE_VERTEXBUFFER, usage, pool, length, fvf});
+    *buffer = new GlVertexBuffer(m_shared,
+                                 BufferDesc{FMT_VERTEXDATA, RTYPE_VERTEXBUFFER, usage, pool, length, fvf});
     return kOk;
 }
 
@@ -1429,7 +1440,8 @@ Result GlDevice::CreateVertexDeclaration(const VertexElement* elements, VertexDe
             break;
         }
         AttributeFormat format;
-        if (elements[i].stream >= kMaxStreams || !DeclTypeFormat(elements[i].type, format) || elements[i].usage > 13)
+        if (elements[i].stream >= kMaxStreams || !DeclTypeFormat(elements[i].type, format) ||
+            elements[i].usage > 13)
         {
             return kErrorInvalidCall;
         }
@@ -1555,14 +1567,16 @@ Result GlDevice::SetPixelShader(PixelShader* shader)
 
 namespace
 {
-template <class T> Result StoreRegisters(std::vector<T>& file, uint32_t start, const T* data, uint32_t count,
-                                         uint32_t width, bool& dirty)
+template <class T>
+Result StoreRegisters(std::vector<T>& file, uint32_t start, const T* data, uint32_t count, uint32_t width,
+                      bool& dirty)
 {
     if (data == nullptr || static_cast<uint64_t>(start) + count > file.size() / width)
     {
         return kErrorInvalidCall;
     }
-    std::copy_n(data, static_cast<size_t>(count) * width, file.begin() + static_cast<ptrdiff_t>(start) * width);
+    std::copy_n(data, static_cast<size_t>(count) * width,
+                file.begin() + static_cast<ptrdiff_t>(start) * width);
     dirty = true;
     return kOk;
 }
@@ -1657,8 +1671,9 @@ Result GlDevice::LightEnable(uint32_t index, bool enable)
 {
     // Enabling a light that was never set gives it Direct3D's default: a white directional light.
     LightSlot& slot = m_lights[index];
-    if (enable && slot.light.diffuse.r == 0.0f && slot.light.diffuse.g == 0.0f && slot.light.diffuse.b == 0.0f &&
-        slot.light.direction.z == 0.0f && slot.light.direction.x == 0.0f && slot.light.direction.y == 0.0f)
+    if (enable && slot.light.diffuse.r == 0.0f && slot.light.diffuse.g == 0.0f &&
+        slot.light.diffuse.b == 0.0f && slot.light.direction.z == 0.0f && slot.light.direction.x == 0.0f &&
+        slot.light.direction.y == 0.0f)
     {
         slot.light.type = LIGHT_DIRECTIONAL;
         slot.light.diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
@@ -1720,9 +1735,11 @@ void GlDevice::ApplyRasterState()
         glDisable(GL_CULL_FACE);
         break;
     }
-    glPolygonMode(GL_FRONT_AND_BACK, rs[RS_FILLMODE] == 1 ? GL_POINT : (rs[RS_FILLMODE] == 2 ? GL_LINE : GL_FILL));
+    glPolygonMode(GL_FRONT_AND_BACK,
+                  rs[RS_FILLMODE] == 1 ? GL_POINT : (rs[RS_FILLMODE] == 2 ? GL_LINE : GL_FILL));
 
-    const Format target0 = m_renderTargets[0] != nullptr ? m_renderTargets[0]->GetStore().GetFormat() : FMT_UNKNOWN;
+    const Format target0 =
+        m_renderTargets[0] != nullptr ? m_renderTargets[0]->GetStore().GetFormat() : FMT_UNKNOWN;
     const bool alpha = TargetHasAlpha(target0);
     if (rs[RS_ALPHABLENDENABLE] != 0)
     {
@@ -1766,7 +1783,8 @@ void GlDevice::ApplyRasterState()
         glStencilOpSeparate(GL_FRONT, StencilOp(rs[RS_STENCILFAIL]), StencilOp(rs[RS_STENCILZFAIL]),
                             StencilOp(rs[RS_STENCILPASS]));
         const bool twoSided = rs[RS_TWOSIDEDSTENCILMODE] != 0;
-        glStencilFuncSeparate(GL_BACK, Compare(rs[twoSided ? RS_CCW_STENCILFUNC : RS_STENCILFUNC]), ref, mask);
+        glStencilFuncSeparate(GL_BACK, Compare(rs[twoSided ? RS_CCW_STENCILFUNC : RS_STENCILFUNC]), ref,
+                              mask);
         glStencilOpSeparate(GL_BACK, StencilOp(rs[twoSided ? RS_CCW_STENCILFAIL : RS_STENCILFAIL]),
                             StencilOp(rs[twoSided ? RS_CCW_STENCILZFAIL : RS_STENCILZFAIL]),
                             StencilOp(rs[twoSided ? RS_CCW_STENCILPASS : RS_STENCILPASS]));
@@ -1777,11 +1795,12 @@ void GlDevice::ApplyRasterState()
         glDisable(GL_STENCIL_TEST);
     }
 
-    const uint32_t writes[4] = {rs[RS_COLORWRITEENABLE], rs[RS_COLORWRITEENABLE1], rs[RS_COLORWRITEENABLE1 + 1],
-                                rs[RS_COLORWRITEENABLE1 + 2]};
+    const uint32_t writes[4] = {rs[RS_COLORWRITEENABLE], rs[RS_COLORWRITEENABLE1],
+                                rs[RS_COLORWRITEENABLE1 + 1], rs[RS_COLORWRITEENABLE1 + 2]};
     for (uint32_t i = 0; i < kMaxRenderTargets; ++i)
     {
-        glColorMaski(i, (writes[i] & 1) != 0, (writes[i] & 2) != 0, (writes[i] & 4) != 0, (writes[i] & 8) != 0);
+        glColorMaski(i, (writes[i] & 1) != 0, (writes[i] & 2) != 0, (writes[i] & 4) != 0,
+                     (writes[i] & 8) != 0);
     }
     const float slope = BitsFloat(rs[RS_SLOPESCALEDEPTHBIAS]);
     const float bias = BitsFloat(rs[RS_DEPTHBIAS]);
@@ -1817,8 +1836,9 @@ void GlDevice::ApplySamplers(const GlProgram& program)
         }
         GlImageStore* store = StoreOf(m_textures[unit]);
         glActiveTexture(GL_TEXTURE0 + unit);
-        const GLenum target = wanted == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP
-                                                          : (wanted == TextureKind::Volume ? GL_TEXTURE_3D : GL_TEXTURE_2D);
+        const GLenum target = wanted == TextureKind::Cube
+                                  ? GL_TEXTURE_CUBE_MAP
+                                  : (wanted == TextureKind::Volume ? GL_TEXTURE_3D : GL_TEXTURE_2D);
         if (store != nullptr && KindOf(store) == wanted)
         {
             store->Prepare();
@@ -1844,10 +1864,14 @@ void GlDevice::ApplySamplers(const GlProgram& program)
                 min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
             }
             glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min));
-            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, ss[SAMP_MAGFILTER] >= 2 ? GL_LINEAR : GL_NEAREST);
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(ss[SAMP_ADDRESSU])));
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(ss[SAMP_ADDRESSV])));
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressMode(ss[SAMP_ADDRESSW])));
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                                ss[SAMP_MAGFILTER] >= 2 ? GL_LINEAR : GL_NEAREST);
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S,
+                                static_cast<GLint>(AddressMode(ss[SAMP_ADDRESSU])));
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T,
+                                static_cast<GLint>(AddressMode(ss[SAMP_ADDRESSV])));
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R,
+                                static_cast<GLint>(AddressMode(ss[SAMP_ADDRESSW])));
             float border[4];
             ColorToFloats(ss[SAMP_BORDERCOLOR], border);
             glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
@@ -1897,7 +1921,8 @@ void GlDevice::FillFixedState(const std::vector<VertexElement>&)
         float dir[3];
         for (int c = 0; c < 3; ++c)
         {
-            state.lightPosition[slot][c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
+            state.lightPosition[slot][c] =
+                p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
             dir[c] = d[0] * view.m[0][c] + d[1] * view.m[1][c] + d[2] * view.m[2][c];
         }
         const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
@@ -2021,7 +2046,8 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             const uint32_t tci = m_stageStates[stage][TSS_TEXCOORDINDEX];
             vk.texGen[stage] = static_cast<uint8_t>(std::min<uint32_t>(tci >> 16, 4));
             vk.texIndex[stage] = static_cast<uint8_t>(tci & 7);
-            vk.texTransform[stage] = static_cast<uint8_t>(m_stageStates[stage][TSS_TEXTURETRANSFORMFLAGS] & 0xFF);
+            vk.texTransform[stage] =
+                static_cast<uint8_t>(m_stageStates[stage][TSS_TEXTURETRANSFORMFLAGS] & 0xFF);
             vk.stageUsed[stage] = 1;
         }
         key.append("F");
@@ -2176,9 +2202,7 @@ bool GlDevice::BindVertexInputs(const GlProgram& program, const std::vector<Vert
     return true;
 }
 
-void GlDevice::UploadConstants(const GlProgram&)
-{
-}
+void GlDevice::UploadConstants(const GlProgram&) {}
 
 bool GlDevice::PrepareDraw(uint32_t baseVertex, std::vector<VertexElement>& elements)
 {
@@ -2260,7 +2284,8 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     }
     GlBufferData& indices = m_indices->GetData();
     const uint32_t indexSize = indices.GetDesc().format == FMT_INDEX32 ? 4 : 2;
-    if ((static_cast<uint64_t>(startIndex) + static_cast<uint64_t>(count)) * indexSize > indices.GetDesc().size)
+    if ((static_cast<uint64_t>(startIndex) + static_cast<uint64_t>(count)) * indexSize >
+        indices.GetDesc().size)
     {
         return kErrorInvalidCall;
     }

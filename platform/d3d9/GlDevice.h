@@ -120,8 +120,8 @@ public:
     Result LightEnable(uint32_t index, bool enable) override;
     Result SetMaterial(const Material& material) override;
 
-    Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
-                                uint32_t startIndex, uint32_t primitiveCount) override;
+    Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
+                                uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) override;
     Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
 
 protected:

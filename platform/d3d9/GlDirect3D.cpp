@@ -55,13 +55,14 @@ GlDirect3D* GlDirect3D::Create(const GlContextOptions& options, std::string& err
     std::snprintf(d3d->m_identifier.description, sizeof(d3d->m_identifier.description), "%s",
                   probe->GetRenderer().c_str());
     const auto* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
-    std::snprintf(d3d->m_identifier.driver, sizeof(d3d->m_identifier.driver), "%s", vendor != nullptr ? vendor : "");
+    std::snprintf(d3d->m_identifier.driver, sizeof(d3d->m_identifier.driver), "%s",
+                  vendor != nullptr ? vendor : "");
     GLint major = 0;
     GLint minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    d3d->m_identifier.driverVersion =
-        (static_cast<uint64_t>(static_cast<uint32_t>(major)) << 48) | (static_cast<uint64_t>(static_cast<uint32_t>(minor)) << 32);
+    d3d->m_identifier.driverVersion = (static_cast<uint64_t>(static_cast<uint32_t>(major)) << 48) |
+                                      (static_cast<uint64_t>(static_cast<uint32_t>(minor)) << 32);
 
     // The recording profile's shader-model-3 capabilities, within what this context can do.
     Caps caps = AdapterProfile::MakeDefault().caps;
@@ -146,11 +147,12 @@ uint32_t GlDirect3D::GetAdapterModeCount(uint32_t adapter, Format format) const
     {
         return 0;
     }
-    return static_cast<uint32_t>(std::count_if(m_modes.begin(), m_modes.end(),
-                                               [format](const DisplayMode& mode) { return mode.format == format; }));
+    return static_cast<uint32_t>(std::count_if(
+        m_modes.begin(), m_modes.end(), [format](const DisplayMode& mode) { return mode.format == format; }));
 }
 
-Result GlDirect3D::EnumAdapterModes(uint32_t adapter, Format format, uint32_t mode, DisplayMode& displayMode) const
+Result GlDirect3D::EnumAdapterModes(uint32_t adapter, Format format, uint32_t mode,
+                                    DisplayMode& displayMode) const
 {
     if (adapter != 0)
     {
@@ -178,8 +180,8 @@ Result GlDirect3D::GetAdapterDisplayMode(uint32_t adapter, DisplayMode& displayM
     return kOk;
 }
 
-Result GlDirect3D::CheckDeviceType(uint32_t adapter, DeviceType type, Format displayFormat, Format backBufferFormat,
-                                   bool) const
+Result GlDirect3D::CheckDeviceType(uint32_t adapter, DeviceType type, Format displayFormat,
+                                   Format backBufferFormat, bool) const
 {
     if (adapter != 0 || (type != DEVTYPE_HAL && type != DEVTYPE_REF))
     {
@@ -223,8 +225,8 @@ bool GlDirect3D::Supports(Format format, uint32_t usage, ResourceType type) cons
     return true;
 }
 
-Result GlDirect3D::CheckDeviceFormat(uint32_t adapter, DeviceType, Format, uint32_t usage, ResourceType resourceType,
-                                     Format format) const
+Result GlDirect3D::CheckDeviceFormat(uint32_t adapter, DeviceType, Format, uint32_t usage,
+                                     ResourceType resourceType, Format format) const
 {
     if (adapter != 0)
     {
@@ -233,8 +235,8 @@ Result GlDirect3D::CheckDeviceFormat(uint32_t adapter, DeviceType, Format, uint3
     return Supports(format, usage, resourceType) ? kOk : kErrorNotAvailable;
 }
 
-Result GlDirect3D::CheckDeviceMultiSampleType(uint32_t adapter, DeviceType, Format, bool, MultiSampleType multiSample,
-                                              uint32_t* qualityLevels) const
+Result GlDirect3D::CheckDeviceMultiSampleType(uint32_t adapter, DeviceType, Format, bool,
+                                              MultiSampleType multiSample, uint32_t* qualityLevels) const
 {
     if (adapter != 0)
     {
@@ -257,7 +259,8 @@ Result GlDirect3D::CheckDepthStencilMatch(uint32_t adapter, DeviceType, Format, 
     }
     const GlFormat* target = FindGlFormat(renderTargetFormat);
     const GlFormat* depth = FindGlFormat(depthStencilFormat);
-    return target != nullptr && target->renderTarget && depth != nullptr && depth->depth ? kOk : kErrorNotAvailable;
+    return target != nullptr && target->renderTarget && depth != nullptr && depth->depth ? kOk
+                                                                                         : kErrorNotAvailable;
 }
 
 Result GlDirect3D::GetDeviceCaps(uint32_t adapter, DeviceType type, Caps& caps) const

@@ -20,9 +20,11 @@ public:
     static GlDirect3D* Create(const GlContextOptions& options, std::string& error);
 
     uint32_t GetAdapterCount() const override;
-    Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags, AdapterIdentifier& identifier) const override;
+    Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags,
+                                AdapterIdentifier& identifier) const override;
     uint32_t GetAdapterModeCount(uint32_t adapter, Format format) const override;
-    Result EnumAdapterModes(uint32_t adapter, Format format, uint32_t mode, DisplayMode& displayMode) const override;
+    Result EnumAdapterModes(uint32_t adapter, Format format, uint32_t mode,
+                            DisplayMode& displayMode) const override;
     Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode& displayMode) const override;
     Result CheckDeviceType(uint32_t adapter, DeviceType type, Format displayFormat, Format backBufferFormat,
                            bool windowed) const override;
@@ -30,8 +32,8 @@ public:
                              ResourceType resourceType, Format format) const override;
     Result CheckDeviceMultiSampleType(uint32_t adapter, DeviceType type, Format format, bool windowed,
                                       MultiSampleType multiSample, uint32_t* qualityLevels) const override;
-    Result CheckDepthStencilMatch(uint32_t adapter, DeviceType type, Format adapterFormat, Format renderTargetFormat,
-                                  Format depthStencilFormat) const override;
+    Result CheckDepthStencilMatch(uint32_t adapter, DeviceType type, Format adapterFormat,
+                                  Format renderTargetFormat, Format depthStencilFormat) const override;
     Result GetDeviceCaps(uint32_t adapter, DeviceType type, Caps& caps) const override;
     // The window is a platform window handle (plat::WindowHandle) carried in the pointer, taken
     // from the present parameters' device window or else the focus window; none gives the device a

@@ -89,7 +89,8 @@ std::string WrapVertexProgram(const std::string& glsl)
     // The translated main becomes qm_main; ours calls it and moves the position into OpenGL's
     // conventions.
     static const std::regex kMain(R"(\bvoid\s+main\s*\(\s*(void)?\s*\))");
-    std::string text = std::regex_replace(glsl, kMain, "void qm_main()", std::regex_constants::format_first_only);
+    std::string text =
+        std::regex_replace(glsl, kMain, "void qm_main()", std::regex_constants::format_first_only);
     text += "uniform vec4 ";
     text += kPositionFixupUniform;
     text += ";\nvoid main()\n{\n    qm_main();\n";

@@ -14,7 +14,8 @@ namespace plat::d3d9
 
 bool GlShared::OnContextThread() const
 {
-    return contextAlive && std::this_thread::get_id() == contextThread && SDL_GL_GetCurrentContext() == context;
+    return contextAlive && std::this_thread::get_id() == contextThread &&
+           SDL_GL_GetCurrentContext() == context;
 }
 
 void GlShared::DeleteTexture(uint32_t name)
@@ -201,7 +202,8 @@ Result GlImageStore::Lock(uint32_t face, uint32_t level, const Rect* rect, uint3
     if (rect != nullptr)
     {
         if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<int32_t>(width) ||
-            rect->bottom > static_cast<int32_t>(height) || rect->left >= rect->right || rect->top >= rect->bottom)
+            rect->bottom > static_cast<int32_t>(height) || rect->left >= rect->right ||
+            rect->top >= rect->bottom)
         {
             return kErrorInvalidCall;
         }
@@ -251,7 +253,8 @@ Result GlImageStore::LockBox(uint32_t level, const Box* box, uint32_t flags, int
             return kErrorInvalidCall;
         }
         offset = static_cast<size_t>(box->front) * static_cast<size_t>(slicePitch) +
-                 static_cast<size_t>(box->top) * static_cast<size_t>(rowPitch) + GetRowPitch(m_format, box->left);
+                 static_cast<size_t>(box->top) * static_cast<size_t>(rowPitch) +
+                 GetRowPitch(m_format, box->left);
     }
     EnsureBytes(0, level);
     image->locked = true;
@@ -402,8 +405,8 @@ uint32_t GlImageStore::Prepare()
             }
             else
             {
-                glTexSubImage2D(GetFaceTarget(face), static_cast<GLint>(level), 0, 0, width, height, m_gl->format,
-                                m_gl->type, image->bytes.data());
+                glTexSubImage2D(GetFaceTarget(face), static_cast<GLint>(level), 0, 0, width, height,
+                                m_gl->format, m_gl->type, image->bytes.data());
             }
             image->dirty = false;
         }
@@ -430,7 +433,8 @@ bool GlImageStore::ReadBack(uint32_t face, uint32_t level)
     }
     EnsureBytes(face, level);
     glBindTexture(GetTarget(), m_name);
-    glGetTexImage(GetFaceTarget(face), static_cast<GLint>(level), m_gl->format, m_gl->type, image->bytes.data());
+    glGetTexImage(GetFaceTarget(face), static_cast<GLint>(level), m_gl->format, m_gl->type,
+                  image->bytes.data());
     image->gpuNewer = false;
     return true;
 }

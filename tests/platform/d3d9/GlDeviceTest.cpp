@@ -1,5 +1,7 @@
 // The OpenGL device against pictures computed from the scene: clears, texels mapped 1:1 by a
 // pre-transformed quad, read-back order, targets, depth and culling.
+#include "platform/d3d9/Direct3DCreate.h"
+#include "platform/d3d9/RecordingDevice.h"
 #include "platform/window/Window.h"
 #include "tests/support/render/GlDeviceFixture.h"
 
@@ -65,8 +67,8 @@ protected:
                                       {left - 0.5f, bottom - 0.5f, z, 1.0f, color, 0.0f, 1.0f},
                                       {right - 0.5f, bottom - 0.5f, z, 1.0f, color, 1.0f, 1.0f}};
         d3d::VertexBuffer* buffer = nullptr;
-        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(quad), d3d::USAGE_WRITEONLY, kScreenFvf, d3d::POOL_MANAGED,
-                                               &buffer),
+        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(quad), d3d::USAGE_WRITEONLY, kScreenFvf,
+                                               d3d::POOL_MANAGED, &buffer),
                   d3d::kOk);
         void* data = nullptr;
         ASSERT_EQ(buffer->Lock(0, 0, &data, 0), d3d::kOk);
@@ -91,7 +93,8 @@ protected:
 TEST_F(GlDeviceTest, ClearRectanglesFillOnlyTheirAreas)
 {
     ASSERT_TRUE(CreateDevice());
-    ASSERT_EQ(m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), d3d::kOk);
+    ASSERT_EQ(m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0),
+              d3d::kOk);
     const d3d::Rect rects[2] = {{4, 8, 20, 30}, {40, 0, 64, 10}};
     ASSERT_EQ(m_device->Clear(2, rects, d3d::CLEAR_TARGET, 0xFFFF0000, 1.0f, 0), d3d::kOk);
     d3d::Viewport viewport{32, 32, 16, 16, 0.0f, 1.0f};
@@ -118,7 +121,8 @@ TEST_F(GlDeviceTest, PreTransformedQuadAtHalfPixelMapsTexelsOneToOne)
 {
     ASSERT_TRUE(CreateDevice());
     d3d::Texture* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
+              d3d::kOk);
     d3d::LockedRect locked;
     ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
     Image expected = Filled(64, 64, 0);
@@ -159,8 +163,8 @@ TEST_F(GlDeviceTest, CullModesFollowTheWindingOnScreen)
         uint32_t color;
     };
     // Clockwise on screen (y down): top-left, top-right, bottom-left.
-    const Vertex clockwise[3] = {{0, 0, 0.5f, 1, 0xFFFFFFFF}, {64, 0, 0.5f, 1, 0xFFFFFFFF},
-                                 {0, 64, 0.5f, 1, 0xFFFFFFFF}};
+    const Vertex clockwise[3] = {
+        {0, 0, 0.5f, 1, 0xFFFFFFFF}, {64, 0, 0.5f, 1, 0xFFFFFFFF}, {0, 64, 0.5f, 1, 0xFFFFFFFF}};
     d3d::VertexBuffer* buffer = nullptr;
     ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(clockwise), 0, 0, d3d::POOL_MANAGED, &buffer), d3d::kOk);
     void* data = nullptr;
@@ -212,8 +216,8 @@ TEST_F(GlDeviceTest, RenderedTextureIsSampledWithItsRowsTopDown)
 {
     ASSERT_TRUE(CreateDevice());
     d3d::Texture* target = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A8R8G8B8, d3d::POOL_DEFAULT,
-                                      &target),
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A8R8G8B8,
+                                      d3d::POOL_DEFAULT, &target),
               d3d::kOk);
     d3d::Surface* level = nullptr;
     ASSERT_EQ(target->GetSurfaceLevel(0, &level), d3d::kOk);
@@ -250,8 +254,9 @@ TEST_F(GlDeviceTest, StretchRectCopiesAndScalesBetweenTargets)
 {
     ASSERT_TRUE(CreateDevice());
     d3d::Surface* source = nullptr;
-    ASSERT_EQ(m_device->CreateRenderTarget(32, 32, d3d::FMT_X8R8G8B8, d3d::MULTISAMPLE_NONE, 0, true, &source),
-              d3d::kOk);
+    ASSERT_EQ(
+        m_device->CreateRenderTarget(32, 32, d3d::FMT_X8R8G8B8, d3d::MULTISAMPLE_NONE, 0, true, &source),
+        d3d::kOk);
     d3d::Surface* back = nullptr;
     m_device->GetRenderTarget(0, &back);
     m_device->SetRenderTarget(0, source);
@@ -265,7 +270,8 @@ TEST_F(GlDeviceTest, StretchRectCopiesAndScalesBetweenTargets)
     FillRect(expected, 0, 0, 32, 32, 0xFF0000);
     EXPECT_TRUE(qm::test::ImagesMatch(expected, ReadBackBuffer(), {0, 0.0}));
     const d3d::Rect outside{0, 0, 65, 10};
-    EXPECT_EQ(m_device->StretchRect(source, nullptr, back, &outside, d3d::TEXF_POINT), d3d::kErrorInvalidCall);
+    EXPECT_EQ(m_device->StretchRect(source, nullptr, back, &outside, d3d::TEXF_POINT),
+              d3d::kErrorInvalidCall);
     back->Release();
     source->Release();
 }
@@ -328,8 +334,9 @@ TEST_F(GlDeviceTest, MultipleTargetsAreClearedTogether)
 {
     ASSERT_TRUE(CreateDevice());
     d3d::Surface* second = nullptr;
-    ASSERT_EQ(m_device->CreateRenderTarget(64, 64, d3d::FMT_A8R8G8B8, d3d::MULTISAMPLE_NONE, 0, true, &second),
-              d3d::kOk);
+    ASSERT_EQ(
+        m_device->CreateRenderTarget(64, 64, d3d::FMT_A8R8G8B8, d3d::MULTISAMPLE_NONE, 0, true, &second),
+        d3d::kOk);
     ASSERT_EQ(m_device->SetRenderTarget(1, second), d3d::kOk);
     m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF336699, 1.0f, 0);
     m_device->SetRenderTarget(1, nullptr);
@@ -375,7 +382,8 @@ TEST_F(GlDeviceTest, AnUnknownWindowHandleIsRefused)
 {
     m_parameters.deviceWindow = reinterpret_cast<void*>(static_cast<uintptr_t>(0xFFFF));
     d3d::Device* device = nullptr;
-    EXPECT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, 0, m_parameters, &device), d3d::kErrorInvalidCall);
+    EXPECT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, 0, m_parameters, &device),
+              d3d::kErrorInvalidCall);
     EXPECT_EQ(device, nullptr);
 }
 
@@ -402,7 +410,8 @@ TEST(GlDirect3D, DescribesTheOpenGlRendererWithClampedShaderModelThreeCaps)
     EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, d3d::USAGE_DEPTHSTENCIL,
                                           d3d::RTYPE_SURFACE, d3d::FMT_D15S1),
               d3d::kErrorNotAvailable);
-    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, 0, d3d::RTYPE_TEXTURE, d3d::FMT_P8),
+    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, 0, d3d::RTYPE_TEXTURE,
+                                          d3d::FMT_P8),
               d3d::kErrorNotAvailable);
     EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, 0, d3d::RTYPE_TEXTURE,
                                           d3d::FMT_DXT5),
@@ -413,6 +422,28 @@ TEST(GlDirect3D, DescribesTheOpenGlRendererWithClampedShaderModelThreeCaps)
               d3d::kErrorNotAvailable);
     EXPECT_EQ(quality, 0u);
     direct3D->Release();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(Direct3DCreate9, AnswersTheOpenGlAdapterUnlessATestInstalledAnother)
+{
+    qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
+    EXPECT_EQ(d3d::Direct3DCreate9(31), nullptr);
+    d3d::Direct3D* gl = d3d::Direct3DCreate9(d3d::kSdkVersion);
+    ASSERT_NE(gl, nullptr);
+    EXPECT_NE(dynamic_cast<d3d::GlDirect3D*>(gl), nullptr);
+    gl->Release();
+
+    d3d::SetDirect3DFactory([](uint32_t version) { return d3d::CreateRecordingDirect3D(version); });
+    d3d::Direct3D* recording = d3d::Direct3DCreate9(d3d::kSdkVersion);
+    ASSERT_NE(recording, nullptr);
+    EXPECT_NE(dynamic_cast<d3d::RecordingDirect3D*>(recording), nullptr);
+    recording->Release();
+    d3d::SetDirect3DFactory({});
 }
 
 } // namespace

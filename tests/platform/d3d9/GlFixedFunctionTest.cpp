@@ -71,7 +71,8 @@ protected:
     d3d::Texture* SolidTexture(uint32_t argb)
     {
         d3d::Texture* texture = nullptr;
-        EXPECT_EQ(m_device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+        EXPECT_EQ(m_device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
+                  d3d::kOk);
         d3d::LockedRect locked;
         texture->LockRect(0, locked, nullptr, 0);
         for (int y = 0; y < 2; ++y)
@@ -84,8 +85,8 @@ protected:
         return texture;
     }
 
-    template <class Vertex> void Draw(uint32_t fvf, const std::vector<Vertex>& vertices, d3d::PrimitiveType type,
-                                      uint32_t primitives)
+    template <class Vertex>
+    void Draw(uint32_t fvf, const std::vector<Vertex>& vertices, d3d::PrimitiveType type, uint32_t primitives)
     {
         d3d::VertexBuffer* buffer = nullptr;
         const auto bytes = static_cast<uint32_t>(vertices.size() * sizeof(Vertex));
@@ -156,10 +157,14 @@ TEST_F(GlFixedFunctionTest, StageOperationsMatchTheirFormulas)
         {8, "ADDSIGNED", [](float t, float d, float, float, float) { return t + d - 0.5f; }},
         {10, "SUBTRACT", [](float t, float d, float, float, float) { return t - d; }},
         {11, "ADDSMOOTH", [](float t, float d, float, float, float) { return t + d - t * d; }},
-        {12, "BLENDDIFFUSEALPHA", [](float t, float d, float, float da, float) { return t * da + d * (1 - da); }},
-        {13, "BLENDTEXTUREALPHA", [](float t, float d, float ta, float, float) { return t * ta + d * (1 - ta); }},
-        {14, "BLENDFACTORALPHA", [](float t, float d, float, float, float fa) { return t * fa + d * (1 - fa); }},
-        {16, "BLENDCURRENTALPHA", [](float t, float d, float, float da, float) { return t * da + d * (1 - da); }},
+        {12, "BLENDDIFFUSEALPHA",
+         [](float t, float d, float, float da, float) { return t * da + d * (1 - da); }},
+        {13, "BLENDTEXTUREALPHA",
+         [](float t, float d, float ta, float, float) { return t * ta + d * (1 - ta); }},
+        {14, "BLENDFACTORALPHA",
+         [](float t, float d, float, float, float fa) { return t * fa + d * (1 - fa); }},
+        {16, "BLENDCURRENTALPHA",
+         [](float t, float d, float, float da, float) { return t * da + d * (1 - da); }},
     };
     d3d::Texture* texture = SolidTexture(textureColor);
     m_device->SetTexture(0, texture);
@@ -192,8 +197,8 @@ TEST_F(GlFixedFunctionTest, SecondStageReadsTheFirstStagesResult)
     d3d::Texture* texture = SolidTexture(0xFF808080);
     m_device->SetTexture(0, texture);
     m_device->SetRenderState(RS_TEXTUREFACTOR, 0xFF4080C0);
-    m_device->SetTextureStageState(0, TSS_COLOROP, 4);  // texture * diffuse
-    m_device->SetTextureStageState(1, TSS_COLOROP, 7);  // current + factor
+    m_device->SetTextureStageState(0, TSS_COLOROP, 4);   // texture * diffuse
+    m_device->SetTextureStageState(1, TSS_COLOROP, 7);   // current + factor
     m_device->SetTextureStageState(1, TSS_COLORARG1, 1); // CURRENT
     m_device->SetTextureStageState(1, TSS_COLORARG2, 3); // TFACTOR
     m_device->SetTextureStageState(1, TSS_ALPHAOP, 2);
@@ -221,7 +226,7 @@ TEST_F(GlFixedFunctionTest, AlphaTestDiscardsAndBlendingMixes)
     m_device->SetRenderState(RS_ALPHATESTENABLE, 1);
     m_device->SetRenderState(RS_ALPHAFUNC, 7); // GREATEREQUAL
     m_device->SetRenderState(RS_ALPHAREF, 0x80);
-    ScreenQuad(0x7FFF0000, 0, 0, 32, 64); // alpha 127 < 128: discarded
+    ScreenQuad(0x7FFF0000, 0, 0, 32, 64);  // alpha 127 < 128: discarded
     ScreenQuad(0x80FF0000, 32, 0, 64, 32); // alpha 128: kept
     m_device->SetRenderState(RS_ALPHATESTENABLE, 0);
     m_device->SetRenderState(RS_ALPHABLENDENABLE, 1);
@@ -260,8 +265,9 @@ protected:
                 const float x1 = -1.0f + 2.0f * (col + 1) / n;
                 const float y0 = -1.0f + 2.0f * row / n;
                 const float y1 = -1.0f + 2.0f * (row + 1) / n;
-                const LitVertex quad[6] = {{x0, y0, 1, 0, 0, -1}, {x1, y0, 1, 0, 0, -1}, {x0, y1, 1, 0, 0, -1},
-                                           {x1, y0, 1, 0, 0, -1}, {x1, y1, 1, 0, 0, -1}, {x0, y1, 1, 0, 0, -1}};
+                const LitVertex quad[6] = {{x0, y0, 1, 0, 0, -1}, {x1, y0, 1, 0, 0, -1},
+                                           {x0, y1, 1, 0, 0, -1}, {x1, y0, 1, 0, 0, -1},
+                                           {x1, y1, 1, 0, 0, -1}, {x0, y1, 1, 0, 0, -1}};
                 vertices.insert(vertices.end(), std::begin(quad), std::end(quad));
             }
         }
@@ -282,7 +288,8 @@ protected:
         m_device->SetTextureStageState(0, TSS_COLORARG2, 0);
         m_device->BeginScene();
         m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
-        Draw(d3d::FVF_XYZ | d3d::FVF_NORMAL, vertices, d3d::PT_TRIANGLELIST, static_cast<uint32_t>(vertices.size() / 3));
+        Draw(d3d::FVF_XYZ | d3d::FVF_NORMAL, vertices, d3d::PT_TRIANGLELIST,
+             static_cast<uint32_t>(vertices.size() / 3));
         m_device->EndScene();
     }
 };
@@ -301,8 +308,8 @@ TEST_F(GlLightingTest, DirectionalLightShadesByAngle)
     EXPECT_NEAR(frame.At(32, 32)[0], 16 + 127.5f, 2.0f);
     EXPECT_NEAR(frame.At(32, 32)[1], 16 + 191.25f, 2.0f);
     EXPECT_NEAR(frame.At(32, 32)[2], 255, 2.0f);
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "light_directional",
-                                        frame));
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"),
+                                        "light_directional", frame));
 }
 
 TEST_F(GlLightingTest, PointLightFallsOffWithDistance)
@@ -320,7 +327,8 @@ TEST_F(GlLightingTest, PointLightFallsOffWithDistance)
     const Image frame = ReadBackBuffer();
     // Pixel (16, 16) lies under the light (y up in the scene, rows down in the image).
     EXPECT_GT(frame.At(16, 16)[0], frame.At(48, 48)[0]);
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "light_point", frame));
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "light_point", frame));
 }
 
 TEST_F(GlLightingTest, SpotLightLightsItsConeOnly)
@@ -341,7 +349,8 @@ TEST_F(GlLightingTest, SpotLightLightsItsConeOnly)
     const Image frame = ReadBackBuffer();
     EXPECT_EQ(frame.At(32, 32)[0], 255);
     EXPECT_NEAR(frame.At(2, 2)[0], 16, 2.0f) << "outside the cone only the ambient light is left";
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "light_spot", frame));
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "light_spot", frame));
 }
 
 TEST_F(GlFixedFunctionTest, LinearVertexFogBlendsTowardsTheFogColour)
@@ -352,8 +361,8 @@ TEST_F(GlFixedFunctionTest, LinearVertexFogBlendsTowardsTheFogColour)
         uint32_t color;
     };
     // Left edge at depth 0, right edge at depth 1 (camera space = world space here).
-    const std::vector<Vertex> quad = {{-1, 1, 0, 0xFFFFFFFF}, {1, 1, 1, 0xFFFFFFFF}, {-1, -1, 0, 0xFFFFFFFF},
-                                      {1, -1, 1, 0xFFFFFFFF}};
+    const std::vector<Vertex> quad = {
+        {-1, 1, 0, 0xFFFFFFFF}, {1, 1, 1, 0xFFFFFFFF}, {-1, -1, 0, 0xFFFFFFFF}, {1, -1, 1, 0xFFFFFFFF}};
     d3d::Matrix projection;
     projection.m[0][0] = projection.m[1][1] = projection.m[2][2] = projection.m[3][3] = 1;
     m_device->SetTransform(d3d::TS_PROJECTION, projection);
@@ -378,7 +387,8 @@ TEST_F(GlFixedFunctionTest, LinearVertexFogBlendsTowardsTheFogColour)
         EXPECT_NEAR(frame.At(static_cast<uint32_t>(x), 32)[0], 255.0f * (1.0f - depth), 3.0f) << x;
         EXPECT_EQ(frame.At(static_cast<uint32_t>(x), 32)[2], 255) << x;
     }
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "fog_linear", frame));
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "fog_linear", frame));
 }
 
 TEST_F(GlFixedFunctionTest, FourMatrixBlendingWeighsTheWorldMatrices)
@@ -437,7 +447,8 @@ TEST_F(GlFixedFunctionTest, FourMatrixBlendingWeighsTheWorldMatrices)
 TEST_F(GlFixedFunctionTest, CubeFacesRenderedAndSampledByDirection)
 {
     d3d::CubeTexture* cube = nullptr;
-    ASSERT_EQ(m_device->CreateCubeTexture(8, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A8R8G8B8, d3d::POOL_DEFAULT, &cube),
+    ASSERT_EQ(m_device->CreateCubeTexture(8, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A8R8G8B8, d3d::POOL_DEFAULT,
+                                          &cube),
               d3d::kOk);
     const uint32_t faceColors[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
     d3d::Surface* back = nullptr;
@@ -465,9 +476,10 @@ TEST_F(GlFixedFunctionTest, CubeFacesRenderedAndSampledByDirection)
     {
         const float left = static_cast<float>(face * 10);
         const float* d = directions[face];
-        const Vertex quad[6] = {{left, 0, 0.5f, 1, d[0], d[1], d[2]},      {left + 10, 0, 0.5f, 1, d[0], d[1], d[2]},
-                                {left, 10, 0.5f, 1, d[0], d[1], d[2]},     {left + 10, 0, 0.5f, 1, d[0], d[1], d[2]},
-                                {left + 10, 10, 0.5f, 1, d[0], d[1], d[2]}, {left, 10, 0.5f, 1, d[0], d[1], d[2]}};
+        const Vertex quad[6] = {
+            {left, 0, 0.5f, 1, d[0], d[1], d[2]},       {left + 10, 0, 0.5f, 1, d[0], d[1], d[2]},
+            {left, 10, 0.5f, 1, d[0], d[1], d[2]},      {left + 10, 0, 0.5f, 1, d[0], d[1], d[2]},
+            {left + 10, 10, 0.5f, 1, d[0], d[1], d[2]}, {left, 10, 0.5f, 1, d[0], d[1], d[2]}};
         vertices.insert(vertices.end(), std::begin(quad), std::end(quad));
     }
     m_device->SetTexture(0, cube);
@@ -497,7 +509,9 @@ TEST_F(GlFixedFunctionTest, EveryTextureFormatSamplesItsStoredColour)
         std::vector<uint8_t> texel; // one texel in the format's memory order
         uint8_t r, g, b, a;
     };
-    auto u16 = [](uint16_t v) { return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; };
+    auto u16 = [](uint16_t v) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    };
     const FormatCase cases[] = {
         {d3d::FMT_A8R8G8B8, {0x30, 0x60, 0x90, 0xC0}, 0x90, 0x60, 0x30, 0xC0},
         {d3d::FMT_X8R8G8B8, {0x30, 0x60, 0x90, 0x00}, 0x90, 0x60, 0x30, 0xFF},
@@ -515,8 +529,8 @@ TEST_F(GlFixedFunctionTest, EveryTextureFormatSamplesItsStoredColour)
     m_device->SetTextureStageState(0, TSS_ALPHAOP, 2);
     m_device->SetTextureStageState(0, TSS_ALPHAARG1, 2);
     d3d::Texture* target = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A8R8G8B8, d3d::POOL_DEFAULT,
-                                      &target),
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A8R8G8B8,
+                                      d3d::POOL_DEFAULT, &target),
               d3d::kOk);
     d3d::Surface* level = nullptr;
     target->GetSurfaceLevel(0, &level);
@@ -525,15 +539,16 @@ TEST_F(GlFixedFunctionTest, EveryTextureFormatSamplesItsStoredColour)
     for (const FormatCase& c : cases)
     {
         d3d::Texture* texture = nullptr;
-        ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, c.format, d3d::POOL_MANAGED, &texture), d3d::kOk) << c.format;
+        ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, c.format, d3d::POOL_MANAGED, &texture), d3d::kOk)
+            << c.format;
         d3d::LockedRect locked;
         ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
         for (int y = 0; y < 4; ++y)
         {
             for (int x = 0; x < 4; ++x)
             {
-                std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * c.texel.size(), c.texel.data(),
-                            c.texel.size());
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * c.texel.size(),
+                            c.texel.data(), c.texel.size());
             }
         }
         texture->UnlockRect(0);

@@ -35,8 +35,8 @@ bool GlDeviceFixture::CreateDevice()
 {
     plat::d3d9::Device* device = nullptr;
     const plat::d3d9::Result result =
-        m_direct3D->CreateDevice(0, plat::d3d9::DEVTYPE_HAL, nullptr, plat::d3d9::CREATE_HARDWARE_VERTEXPROCESSING,
-                                 m_parameters, &device);
+        m_direct3D->CreateDevice(0, plat::d3d9::DEVTYPE_HAL, nullptr,
+                                 plat::d3d9::CREATE_HARDWARE_VERTEXPROCESSING, m_parameters, &device);
     EXPECT_EQ(result, plat::d3d9::kOk) << m_direct3D->GetLastError();
     m_device = static_cast<plat::d3d9::GlDevice*>(device);
     return m_device != nullptr;

@@ -18,7 +18,6 @@ public:
     static void UseSoftwareRasteriserForTests();
 
 protected:
-
     void SetUp() override;
     void TearDown() override;
 

@@ -118,7 +118,8 @@ bool ReadSurface(plat::d3d9::Surface* surface, Image& image)
     }
     d3d::SurfaceDesc desc;
     surface->GetDesc(desc);
-    if (desc.format != d3d::FMT_A8R8G8B8 && desc.format != d3d::FMT_X8R8G8B8 && desc.format != d3d::FMT_A8B8G8R8)
+    if (desc.format != d3d::FMT_A8R8G8B8 && desc.format != d3d::FMT_X8R8G8B8 &&
+        desc.format != d3d::FMT_A8B8G8R8)
     {
         return false;
     }
@@ -153,27 +154,29 @@ std::string GoldenFolder(const std::string& relative)
     return std::string(QM_SOURCE_DIR) + "/" + relative;
 }
 
-::testing::AssertionResult ImagesMatch(const Image& expected, const Image& actual, const GoldenOptions& options)
+::testing::AssertionResult ImagesMatch(const Image& expected, const Image& actual,
+                                       const GoldenOptions& options)
 {
     if (expected.width != actual.width || expected.height != actual.height)
     {
-        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", expected "
-                                             << expected.width << "x" << expected.height;
+        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height
+                                             << ", expected " << expected.width << "x" << expected.height;
     }
     const Comparison result = Compare(expected, actual, options.tolerance);
-    const double share = actual.width * actual.height == 0
-                             ? 0.0
-                             : static_cast<double>(result.differing) / (static_cast<double>(actual.width) * actual.height);
+    const double share =
+        actual.width * actual.height == 0
+            ? 0.0
+            : static_cast<double>(result.differing) / (static_cast<double>(actual.width) * actual.height);
     if (share > options.maxDifferingShare)
     {
-        return ::testing::AssertionFailure() << result.differing << " pixels differ (largest channel difference "
-                                             << result.largest << ")";
+        return ::testing::AssertionFailure()
+               << result.differing << " pixels differ (largest channel difference " << result.largest << ")";
     }
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult MatchesGolden(const std::string& folder, const std::string& name, const Image& frame,
-                                         const GoldenOptions& options)
+::testing::AssertionResult MatchesGolden(const std::string& folder, const std::string& name,
+                                         const Image& frame, const GoldenOptions& options)
 {
     const std::string path = folder + "/" + name + ".png";
     std::string error;
@@ -201,7 +204,8 @@ std::string GoldenFolder(const std::string& relative)
         WritePng(out + "/" + name + ".actual.png", frame, error);
         if (expected.width == frame.width && expected.height == frame.height)
         {
-            WritePng(out + "/" + name + ".diff.png", Compare(expected, frame, options.tolerance).difference, error);
+            WritePng(out + "/" + name + ".diff.png", Compare(expected, frame, options.tolerance).difference,
+                     error);
         }
         result << "; frame and difference written to " << out;
     }

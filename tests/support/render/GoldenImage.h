@@ -25,7 +25,10 @@ struct Image
     uint32_t height = 0;
     std::vector<uint8_t> rgba;
 
-    const uint8_t* At(uint32_t x, uint32_t y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    const uint8_t* At(uint32_t x, uint32_t y) const
+    {
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
 };
 
 bool ReadPng(const std::string& path, Image& image, std::string& error);
@@ -47,10 +50,11 @@ struct GoldenOptions
 std::string GoldenFolder(const std::string& relative);
 
 // Compares the frame with folder/name.png.
-::testing::AssertionResult MatchesGolden(const std::string& folder, const std::string& name, const Image& frame,
-                                         const GoldenOptions& options = {});
+::testing::AssertionResult MatchesGolden(const std::string& folder, const std::string& name,
+                                         const Image& frame, const GoldenOptions& options = {});
 
 // Compares two images (for frames computed in the test); same rules, nothing written.
-::testing::AssertionResult ImagesMatch(const Image& expected, const Image& actual, const GoldenOptions& options = {});
+::testing::AssertionResult ImagesMatch(const Image& expected, const Image& actual,
+                                       const GoldenOptions& options = {});
 
 } // namespace qm::test
