@@ -342,6 +342,35 @@ struct LockedRect
     void* bits = nullptr;
 };
 
+// A part of a volume: [left, right) x [top, bottom) x [front, back).
+struct Box
+{
+    uint32_t left = 0;
+    uint32_t top = 0;
+    uint32_t right = 0;
+    uint32_t bottom = 0;
+    uint32_t front = 0;
+    uint32_t back = 0;
+};
+
+struct LockedBox
+{
+    int32_t rowPitch = 0;
+    int32_t slicePitch = 0;
+    void* bits = nullptr;
+};
+
+struct VolumeDesc
+{
+    Format format = FMT_UNKNOWN;
+    ResourceType type = RTYPE_VOLUME;
+    uint32_t usage = 0;
+    Pool pool = POOL_DEFAULT;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 0;
+};
+
 struct DisplayMode
 {
     uint32_t width = 0;
