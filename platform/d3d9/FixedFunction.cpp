@@ -211,7 +211,7 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
             s += Text("layout(location = %u) in vec4 qm_in_TEXCOORD%u;\n", kAttribTexCoord0 + set, set);
         }
     }
-    const char* flat = key.flat ? "flat " : "";
+    const char* flat = key.flat && !key.toProgram ? "flat " : "";
     s += Text("%sout vec4 %s;\n", flat, namer(kUsageColor, 0).c_str());
     s += Text("%sout vec4 %s;\n", flat, namer(kUsageColor, 1).c_str());
     for (uint32_t stage = 0; stage < kFixedStages; ++stage)
@@ -586,11 +586,23 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
 
     std::string s = "#version 330 core\n";
     s += kBlockText;
-    const char* flat = key.flat ? "flat " : "";
-    s += Text("%sin vec4 %s;\n", flat, namer(kUsageColor, 0).c_str());
-    s += Text("%sin vec4 %s;\n", flat, namer(kUsageColor, 1).c_str());
-    s += Text("in float %s;\n", namer(kUsageFog, 0).c_str());
-    s += Text("in float %s;\n", namer(kUsageDepth, 0).c_str());
+    const bool program = key.fromProgram != 0;
+    const char* flat = key.flat && !program ? "flat " : "";
+    const bool hasColor0 = !program || (key.colorsWritten & 1) != 0;
+    const bool hasColor1 = !program || (key.colorsWritten & 2) != 0;
+    if (hasColor0)
+    {
+        s += Text("%sin vec4 %s;\n", flat, namer(kUsageColor, 0).c_str());
+    }
+    if (hasColor1)
+    {
+        s += Text("%sin vec4 %s;\n", flat, namer(kUsageColor, 1).c_str());
+    }
+    if (!program)
+    {
+        s += Text("in float %s;\n", namer(kUsageFog, 0).c_str());
+        s += Text("in float %s;\n", namer(kUsageDepth, 0).c_str());
+    }
     for (uint32_t stage = 0; stage < stageCount; ++stage)
     {
         const FixedStageKey& st = key.stages[stage];
@@ -598,7 +610,10 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
         {
             continue;
         }
-        s += Text("in vec4 %s;\n", namer(kUsageTexCoord, static_cast<uint8_t>(stage)).c_str());
+        if (!program || (key.texCoordsWritten & (1u << stage)) != 0)
+        {
+            s += Text("in vec4 %s;\n", namer(kUsageTexCoord, static_cast<uint8_t>(stage)).c_str());
+        }
         const char* type = nullptr;
         switch (static_cast<TextureKind>(st.texture))
         {
@@ -622,8 +637,8 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
     s += "layout(location = 0) out vec4 qm_FragColor;\n";
     s += kFogFunction;
     s += "void main()\n{\n";
-    s += Text("    vec4 diffuse = %s;\n", namer(kUsageColor, 0).c_str());
-    s += Text("    vec4 specular = %s;\n", namer(kUsageColor, 1).c_str());
+    s += Text("    vec4 diffuse = %s;\n", hasColor0 ? namer(kUsageColor, 0).c_str() : "vec4(1.0)");
+    s += Text("    vec4 specular = %s;\n", hasColor1 ? namer(kUsageColor, 1).c_str() : "vec4(0.0)");
     s += "    vec4 current = diffuse;\n    vec4 temp = vec4(0.0);\n    vec2 bump = vec2(0.0);\n"
          "    float luminance = 1.0;\n    bool bumped = false;\n";
     for (uint32_t stage = 0; stage < stageCount; ++stage)
@@ -632,7 +647,9 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
         s += Text("    // stage %u\n", stage);
         if (UsesTexture(st))
         {
-            const std::string coordName = namer(kUsageTexCoord, static_cast<uint8_t>(stage));
+            const std::string coordName = !program || (key.texCoordsWritten & (1u << stage)) != 0
+                                              ? namer(kUsageTexCoord, static_cast<uint8_t>(stage))
+                                              : std::string("vec4(0.0)");
             std::string coord = Text("%s", coordName.c_str());
             const auto kind = static_cast<TextureKind>(st.texture);
             if (kind == TextureKind::None)
@@ -702,7 +719,11 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
     {
         s += "    current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
     }
-    if (key.tableFog != kFogNone)
+    if (program)
+    {
+        // A translated vertex program gives no fog factor.
+    }
+    else if (key.tableFog != kFogNone)
     {
         s +=
             Text("    float fog = qm_FogFactor(%u, abs(%s));\n", key.tableFog, namer(kUsageDepth, 0).c_str());

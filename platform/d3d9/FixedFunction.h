@@ -71,6 +71,8 @@ struct FixedVertexKey
     uint8_t texIndex[kFixedStages] = {};
     uint8_t texTransform[kFixedStages] = {};
     uint8_t stageUsed[kFixedStages] = {};
+    // Set when a translated pixel program reads this stage's varyings (no flat shading then).
+    uint8_t toProgram = 0;
 };
 
 struct FixedStageKey
@@ -93,7 +95,11 @@ struct FixedPixelKey
     uint8_t vertexFog = 0; // per-vertex fog factor to apply
     uint8_t specularAdd = 0;
     uint8_t flat = 0;
-    uint8_t pad[3] = {};
+    // Set when a translated vertex program feeds this stage: only the varyings it writes exist
+    // (bit 0 COLOR0, bit 1 COLOR1; bit n TEXCOORDn), and it has no fog or depth varyings.
+    uint8_t fromProgram = 0;
+    uint8_t colorsWritten = 0;
+    uint8_t texCoordsWritten = 0;
 };
 
 // The varying that carries a semantic between the stages; both generators ask it, so the

@@ -14,11 +14,14 @@ namespace plat::d3d9
 namespace
 {
 
-void APIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
-                             const void* user)
+void APIENTRY OnDebugMessage(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei,
+                             const GLchar* message, const void* user)
 {
     auto* context = static_cast<GlContext*>(const_cast<void*>(user));
-    const bool error = type == GL_DEBUG_TYPE_ERROR || type == GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR;
+    // A program that does not compile is the caller's fault and is answered as such; it is not an
+    // error of the device.
+    const bool error = source != GL_DEBUG_SOURCE_SHADER_COMPILER &&
+                       (type == GL_DEBUG_TYPE_ERROR || type == GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR);
     if (!error && severity == GL_DEBUG_SEVERITY_NOTIFICATION)
     {
         return;

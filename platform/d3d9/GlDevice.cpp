@@ -8,6 +8,7 @@
 #include "platform/d3d9/GlHeaders.h"
 #include "platform/d3d9/GlProgram.h"
 #include "platform/d3d9/GlResources.h"
+#include "platform/d3d9/GlShaderTranslation.h"
 
 #include <SDL.h>
 
@@ -1385,6 +1386,22 @@ Result GlDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usag
     return kOk;
 }
 
+Result GlDevice::CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                                     uint32_t usage, Format format, Pool pool, VolumeTexture** texture)
+{
+    const GlFormat* gl = FindGlFormat(format);
+    if (texture == nullptr || width == 0 || height == 0 || depth == 0 || gl == nullptr || gl->depth ||
+        gl->compressed || (usage & (USAGE_RENDERTARGET | USAGE_DEPTHSTENCIL)) != 0 ||
+        width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight || depth > m_caps.maxTextureWidth)
+    {
+        return kErrorInvalidCall;
+    }
+    auto store = std::make_shared<GlImageStore>(m_shared, RTYPE_VOLUMETEXTURE, format, width, height, depth,
+                                                levels, usage, pool);
+    *texture = new GlVolumeTexture(m_shared, std::move(store));
+    return kOk;
+}
+
 Result GlDevice::UpdateTexture(BaseTexture* source, BaseTexture* destination)
 {
     GlImageStore* from = StoreOf(source);
@@ -1451,15 +1468,47 @@ Result GlDevice::CreateVertexDeclaration(const VertexElement* elements, VertexDe
     return kOk;
 }
 
-Result GlDevice::CreateVertexShader(const uint32_t*, uint32_t, VertexShader**)
+template <class Interface>
+Result GlDevice::CreateShader(const uint32_t* function, uint32_t size, bool vertex, Interface** shader)
 {
-    // Translated programs arrive with the D3DX blob reader; Direct3D 9 bytecode never runs here.
-    return kErrorInvalidCall;
+    if (shader == nullptr)
+    {
+        return kErrorInvalidCall;
+    }
+    *shader = nullptr;
+    auto* created = new GlShader<Interface>();
+    RegisterLimits limits;
+    limits.floats = vertex ? static_cast<uint32_t>(m_vertexConstants.floats.size() / 4)
+                           : static_cast<uint32_t>(m_pixelConstants.floats.size() / 4);
+    std::string log;
+    if (!TranslateShaderCode(function, size, vertex, limits, *created, log))
+    {
+        m_lastShaderLog = log;
+        created->Release();
+        return kErrorInvalidCall;
+    }
+    created->shared = m_shared;
+    created->id = ++m_nextShaderId;
+    // On the device's thread the stage is compiled at once, so a program that does not compile is
+    // refused here; elsewhere it is compiled at its first draw.
+    if (m_shared->OnContextThread() && !created->Compile(log))
+    {
+        m_lastShaderLog = log;
+        created->Release();
+        return kErrorInvalidCall;
+    }
+    *shader = created;
+    return kOk;
 }
 
-Result GlDevice::CreatePixelShader(const uint32_t*, uint32_t, PixelShader**)
+Result GlDevice::CreateVertexShader(const uint32_t* function, uint32_t size, VertexShader** shader)
 {
-    return kErrorInvalidCall;
+    return CreateShader(function, size, true, shader);
+}
+
+Result GlDevice::CreatePixelShader(const uint32_t* function, uint32_t size, PixelShader** shader)
+{
+    return CreateShader(function, size, false, shader);
 }
 
 Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
@@ -2041,7 +2090,21 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         vk.rangeFog = rs[RS_RANGEFOGENABLE] != 0;
         vk.fogFromSpecular = fogOn && tableFog == 0 && vertexFog == 0;
         vk.flat = rs[RS_SHADEMODE] == 1;
-        for (uint32_t stage = 0; stage < activeStages; ++stage)
+        uint32_t coordStages = activeStages;
+        if (m_pixelShader != nullptr)
+        {
+            vk.toProgram = 1;
+            vk.flat = 0;
+            coordStages = 0;
+            for (const ShaderVarying& varying : m_pixelShader->varyings)
+            {
+                if (!varying.output && varying.usage == kUsageTexCoord && varying.usageIndex < kFixedStages)
+                {
+                    coordStages = std::max<uint32_t>(coordStages, varying.usageIndex + 1u);
+                }
+            }
+        }
+        for (uint32_t stage = 0; stage < coordStages; ++stage)
         {
             const uint32_t tci = m_stageStates[stage][TSS_TEXCOORDINDEX];
             vk.texGen[stage] = static_cast<uint8_t>(std::min<uint32_t>(tci >> 16, 4));
@@ -2090,6 +2153,24 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         pk.vertexFog = fogOn && tableFog == 0;
         pk.specularAdd = rs[RS_SPECULARENABLE] != 0;
         pk.flat = rs[RS_SHADEMODE] == 1;
+        if (m_vertexShader != nullptr)
+        {
+            pk.fromProgram = 1;
+            pk.flat = 0;
+            pk.tableFog = 0;
+            pk.vertexFog = 0;
+            for (const ShaderVarying& varying : m_vertexShader->varyings)
+            {
+                if (varying.output && varying.usage == kUsageColor && varying.usageIndex < 2)
+                {
+                    pk.colorsWritten |= static_cast<uint8_t>(1u << varying.usageIndex);
+                }
+                if (varying.output && varying.usage == kUsageTexCoord && varying.usageIndex < 8)
+                {
+                    pk.texCoordsWritten |= static_cast<uint8_t>(1u << varying.usageIndex);
+                }
+            }
+        }
         key.append("F");
         key.append(reinterpret_cast<const char*>(&pk), sizeof(pk));
     }
@@ -2108,27 +2189,35 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     const VaryingNamer namer = DefaultVaryingName;
     std::string vertexText;
     std::string pixelText;
+    std::string log;
     if (m_vertexShader == nullptr)
     {
         vertexText = GenerateFixedVertexShader(vk, namer);
     }
-    else
+    else if (!m_vertexShader->Compile(log))
     {
-        vertexText = WrapVertexProgram(m_vertexShader->glsl);
+        m_lastShaderLog = log;
+        return nullptr;
     }
     if (m_pixelShader == nullptr)
     {
         pixelText = GenerateFixedPixelShader(pk, namer);
     }
-    else
+    else if (!m_pixelShader->Compile(log))
     {
-        pixelText = m_pixelShader->glsl;
+        m_lastShaderLog = log;
+        return nullptr;
     }
-    std::string log;
-    std::unique_ptr<GlProgram> program = GlProgram::Build(vertexText, pixelText, log);
+    std::unique_ptr<GlProgram> program =
+        GlProgram::Build(vertexText, pixelText, log, m_vertexShader != nullptr ? m_vertexShader->glShader : 0,
+                         m_pixelShader != nullptr ? m_pixelShader->glShader : 0);
+
     if (program == nullptr)
     {
-        m_context->AddMessage(true, "program build failed: " + log);
+        // A generated program that does not build is our fault; a translated one is the caller's.
+        m_context->AddMessage(m_vertexShader == nullptr && m_pixelShader == nullptr,
+                              "program build failed: " + log);
+        m_lastShaderLog = log;
         return nullptr;
     }
     ++m_stats.programsLinked;
@@ -2149,8 +2238,61 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             }
         }
     }
+    for (const GlShaderCode* code :
+         {static_cast<const GlShaderCode*>(m_vertexShader), static_cast<const GlShaderCode*>(m_pixelShader)})
+    {
+        if (code == nullptr)
+        {
+            continue;
+        }
+        if (!code->blockName.empty())
+        {
+            const GLuint block = glGetUniformBlockIndex(program->GetName(), code->blockName.c_str());
+            if (block != GL_INVALID_INDEX)
+            {
+                glUniformBlockBinding(program->GetName(), block,
+                                      code->vertex ? kVertexBlockBinding : kPixelBlockBinding);
+            }
+        }
+        for (const ShaderConstantPlace& place : code->constants)
+        {
+            if (place.set != ConstantSet::Sampler)
+            {
+                continue;
+            }
+            for (uint32_t k = 0; k < place.registerCount && place.registerIndex + k < kMaxTextureStages; ++k)
+            {
+                const std::string name =
+                    place.registerCount > 1 ? place.glslName + "[" + std::to_string(k) + "]" : place.glslName;
+                const GLint location = glGetUniformLocation(program->GetName(), name.c_str());
+                if (location >= 0)
+                {
+                    glUniform1i(location, static_cast<GLint>(place.registerIndex + k));
+                    program->units[place.registerIndex + k] = place.samplerKind;
+                }
+            }
+        }
+        if (code->vertex)
+        {
+            program->inputs.clear();
+            for (const ShaderVarying& varying : code->varyings)
+            {
+                if (!varying.output)
+                {
+                    program->inputs.push_back({varying.location, varying.usage, varying.usageIndex});
+                }
+            }
+            // The translated program's own clip adjustment stays off: the wrapper does it.
+            const GLint adjust = glGetUniformLocation(program->GetName(), "qm_ClipAdjust");
+            if (adjust >= 0)
+            {
+                glUniform4f(adjust, 0.0f, 0.0f, 0.0f, 0.0f);
+            }
+        }
+    }
     program->vertexCode = m_vertexShader;
     program->pixelCode = m_pixelShader;
+
     m_currentProgram = nullptr;
     GlProgram* result = program.get();
     m_programs.emplace(std::move(key), std::move(program));
@@ -2202,7 +2344,91 @@ bool GlDevice::BindVertexInputs(const GlProgram& program, const std::vector<Vert
     return true;
 }
 
-void GlDevice::UploadConstants(const GlProgram&) {}
+void GlDevice::UploadConstants(const GlProgram& program)
+{
+    struct StageFiles
+    {
+        const GlShaderCode* code;
+        Constants* files;
+        uint32_t buffer;
+        uint32_t binding;
+    };
+    const StageFiles stages[2] = {
+        {program.vertexCode, &m_vertexConstants, m_vertexConstantBuffer, kVertexBlockBinding},
+        {program.pixelCode, &m_pixelConstants, m_pixelConstantBuffer, kPixelBlockBinding}};
+    for (const StageFiles& stage : stages)
+    {
+        if (stage.code == nullptr || stage.code->blockSize == 0)
+        {
+            continue;
+        }
+        // The block is refilled only when a register or the program changed.
+        if (stage.files->dirty || stage.files->uploadedFor != stage.code->id)
+        {
+            std::vector<uint8_t>& block = stage.files->block;
+            block.assign(stage.code->blockSize, 0);
+            for (const ShaderConstantPlace& place : stage.code->constants)
+            {
+                for (uint32_t k = 0; k < place.registerCount; ++k)
+                {
+                    const uint32_t reg = place.registerIndex + k;
+                    uint8_t* target =
+                        block.data() + place.blockOffset + static_cast<size_t>(k) * place.blockStride;
+                    for (uint32_t c = 0; c < place.copyBytes / 4u; ++c)
+                    {
+                        // Each 4-byte component converted from its register file to the member's form.
+                        float asFloat = 0.0f;
+                        int32_t asInt = 0;
+                        switch (place.set)
+                        {
+                        case ConstantSet::Float4:
+                            asFloat = stage.files->floats[static_cast<size_t>(reg) * 4 + c];
+                            asInt = static_cast<int32_t>(std::clamp(asFloat, -2147483648.0f, 2147483520.0f));
+                            break;
+                        case ConstantSet::Int4:
+                            asInt = stage.files->ints[static_cast<size_t>(reg) * 4 + c];
+                            asFloat = static_cast<float>(asInt);
+                            break;
+                        case ConstantSet::Bool:
+                            asInt = stage.files->bools[reg] != 0 ? 1 : 0;
+                            asFloat = static_cast<float>(asInt);
+                            break;
+                        default:
+                            continue;
+                        }
+                        if (place.blockScalar == 0)
+                        {
+                            std::memcpy(target + c * 4, &asFloat, 4);
+                        }
+                        else
+                        {
+                            const int32_t value =
+                                place.blockScalar == 2
+                                    ? ((place.set == ConstantSet::Float4 ? asFloat != 0.0f : asInt != 0) ? 1
+                                                                                                         : 0)
+                                    : asInt;
+                            std::memcpy(target + c * 4, &value, 4);
+                        }
+                    }
+                }
+            }
+            glBindBuffer(GL_UNIFORM_BUFFER, stage.buffer);
+            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block.size()), block.data(),
+                         GL_STREAM_DRAW);
+            stage.files->dirty = false;
+            stage.files->uploadedFor = stage.code->id;
+            ++m_stats.constantUploads;
+        }
+        glBindBufferBase(GL_UNIFORM_BUFFER, stage.binding, stage.buffer);
+    }
+    if (program.GetAlphaTestLocation() >= 0)
+    {
+        const bool test = m_renderStates[RS_ALPHATESTENABLE] != 0;
+        glUniform4f(program.GetAlphaTestLocation(),
+                    test ? static_cast<float>(m_renderStates[RS_ALPHAFUNC]) : 0.0f,
+                    static_cast<float>(m_renderStates[RS_ALPHAREF] & 0xFF) / 255.0f, 0.0f, 0.0f);
+    }
+}
 
 bool GlDevice::PrepareDraw(uint32_t baseVertex, std::vector<VertexElement>& elements)
 {

@@ -37,7 +37,7 @@ struct GlDeviceStats
     uint32_t programsLinked = 0;
     uint32_t programCacheHits = 0;
     uint32_t draws = 0;
-    uint32_t textureUploads = 0;
+    uint32_t constantUploads = 0;
 };
 
 class GlDevice : public Device
@@ -56,6 +56,8 @@ public:
     uint32_t GetLiveDefaultPoolResources() const;
     // Drops every linked program (the next draws compile and link again).
     void ClearProgramCache();
+    // Why the last program creation or link failed.
+    const std::string& GetLastShaderLog() const { return m_lastShaderLog; }
 
     Result TestCooperativeLevel() override;
     Result Reset(PresentParameters& parameters) override;
@@ -90,6 +92,8 @@ public:
                          Pool pool, Texture** texture) override;
     Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
                              CubeTexture** texture) override;
+    Result CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                               uint32_t usage, Format format, Pool pool, VolumeTexture** texture) override;
     Result UpdateTexture(BaseTexture* source, BaseTexture* destination) override;
     Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                               VertexBuffer** buffer) override;
@@ -146,6 +150,9 @@ private:
         std::vector<int32_t> ints;
         std::vector<int32_t> bools;
         bool dirty = true;
+        // The block last uploaded from these files, and for which program stage.
+        std::vector<uint8_t> block;
+        uint32_t uploadedFor = 0;
     };
 
     GlDevice() = default;
@@ -170,6 +177,8 @@ private:
     void MarkTargetsRendered();
     const std::vector<VertexElement>& CurrentElements();
 
+    template <class Interface>
+    Result CreateShader(const uint32_t* function, uint32_t size, bool vertex, Interface** shader);
     static Result PresentSwapChain(Device& device, GlSwapChain& chain);
     Result PresentSurface(GlSurface& surface, SDL_Window* window);
 
@@ -212,6 +221,8 @@ private:
 
     std::unordered_map<std::string, std::unique_ptr<GlProgram>> m_programs;
     GlProgram* m_currentProgram = nullptr;
+    uint32_t m_nextShaderId = 0;
+    std::string m_lastShaderLog;
 
     // OpenGL objects of the device itself.
     uint32_t m_vertexArray = 0;

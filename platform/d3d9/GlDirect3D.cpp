@@ -306,7 +306,6 @@ Result GlDirect3D::CreateDevice(uint32_t adapter, DeviceType type, void* focusWi
     {
         return kErrorNotAvailable;
     }
-    PresentParameters actual;
     // The device fills in sizes and formats left open.
     Surface* back = nullptr;
     if (created->GetBackBuffer(0, 0, &back) == kOk)

@@ -2,15 +2,13 @@
 #include "platform/d3d9/GlProgram.h"
 
 #include "platform/d3d9/GlHeaders.h"
+#include "platform/d3d9/GlResources.h"
 
 #include <regex>
 
 namespace plat::d3d9
 {
-namespace
-{
-
-GLuint Compile(GLenum type, const std::string& text, std::string& log)
+static GLuint CompileStage(GLenum type, const std::string& text, std::string& log)
 {
     const GLuint shader = glCreateShader(type);
     const char* source = text.c_str();
@@ -31,8 +29,6 @@ GLuint Compile(GLenum type, const std::string& text, std::string& log)
     return shader;
 }
 
-} // namespace
-
 GlProgram::~GlProgram()
 {
     if (m_name != 0)
@@ -41,17 +37,45 @@ GlProgram::~GlProgram()
     }
 }
 
-std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const std::string& pixelText,
-                                            std::string& log)
+GlShaderCode::~GlShaderCode()
 {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText, log);
-    const GLuint ps = vs != 0 ? Compile(GL_FRAGMENT_SHADER, pixelText, log) : 0;
-    if (vs == 0 || ps == 0)
+    if (shared != nullptr)
     {
-        if (vs != 0)
+        shared->DeleteShader(glShader);
+    }
+}
+
+bool GlShaderCode::Compile(std::string& log)
+{
+    if (glShader != 0)
+    {
+        return true;
+    }
+    glShader = CompileStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
+                            vertex ? WrapVertexProgram(glsl) : glsl, log);
+    return glShader != 0;
+}
+
+std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const std::string& pixelText,
+                                            std::string& log, uint32_t vertexShader, uint32_t pixelShader)
+{
+    const GLuint vs = vertexShader != 0 ? vertexShader : CompileStage(GL_VERTEX_SHADER, vertexText, log);
+    const GLuint ps =
+        vs == 0 ? 0 : (pixelShader != 0 ? pixelShader : CompileStage(GL_FRAGMENT_SHADER, pixelText, log));
+    auto release = [&]()
+    {
+        if (vs != 0 && vs != vertexShader)
         {
             glDeleteShader(vs);
         }
+        if (ps != 0 && ps != pixelShader)
+        {
+            glDeleteShader(ps);
+        }
+    };
+    if (vs == 0 || ps == 0)
+    {
+        release();
         return nullptr;
     }
     std::unique_ptr<GlProgram> program(new GlProgram());
@@ -61,8 +85,7 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const
     glLinkProgram(program->m_name);
     glDetachShader(program->m_name, vs);
     glDetachShader(program->m_name, ps);
-    glDeleteShader(vs);
-    glDeleteShader(ps);
+    release();
     GLint ok = GL_FALSE;
     glGetProgramiv(program->m_name, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE)
@@ -81,6 +104,7 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const
         program->m_fixedBlock = true;
     }
     program->m_fixupLocation = glGetUniformLocation(program->m_name, kPositionFixupUniform);
+    program->m_alphaTestLocation = glGetUniformLocation(program->m_name, "qm_AlphaTest");
     return program;
 }
 

@@ -36,6 +36,8 @@ struct ShaderConstantPlace
     uint32_t blockOffset = 0;
     uint16_t blockStride = 16;
     uint8_t copyBytes = 16;
+    // What the block member holds: 0 float, 1 int, 2 bool (32 bits, zero or one).
+    uint8_t blockScalar = 0;
     TextureKind samplerKind = TextureKind::Texture2D;
     std::string glslName;
 };
@@ -50,10 +52,17 @@ struct ShaderVarying
 };
 
 // A program stage made from a D3DX blob: its GLSL and how its inputs, outputs and constants map.
+class GlShared;
+
 class GlShaderCode
 {
 public:
-    virtual ~GlShaderCode() = default;
+    virtual ~GlShaderCode();
+    // Compiles the stage's OpenGL shader once (context thread); false with the compiler's log.
+    bool Compile(std::string& log);
+
+    std::shared_ptr<GlShared> shared;
+    uint32_t glShader = 0;
     bool vertex = true;
     uint32_t id = 0;
     std::string glsl;
@@ -88,11 +97,14 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     // Compiles and links; null with the compiler's or linker's log.
+    // A stage given as an already compiled shader (non-zero name) is attached instead of its text.
     static std::unique_ptr<GlProgram> Build(const std::string& vertexText, const std::string& pixelText,
-                                            std::string& log);
+                                            std::string& log, uint32_t vertexShader = 0,
+                                            uint32_t pixelShader = 0);
 
     uint32_t GetName() const { return m_name; }
     int32_t GetFixupLocation() const { return m_fixupLocation; }
+    int32_t GetAlphaTestLocation() const { return m_alphaTestLocation; }
     bool UsesFixedBlock() const { return m_fixedBlock; }
 
     std::vector<ProgramInput> inputs;
@@ -106,6 +118,7 @@ private:
 
     uint32_t m_name = 0;
     int32_t m_fixupLocation = -1;
+    int32_t m_alphaTestLocation = -1;
     bool m_fixedBlock = false;
 };
 

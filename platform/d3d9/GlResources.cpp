@@ -48,14 +48,35 @@ void GlShared::DeleteBuffer(uint32_t name)
     m_deadBuffers.push_back(name);
 }
 
+void GlShared::DeleteShader(uint32_t name)
+{
+    if (name == 0 || !contextAlive)
+    {
+        return;
+    }
+    if (OnContextThread())
+    {
+        glDeleteShader(name);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_deadShaders.push_back(name);
+}
+
 void GlShared::Drain()
 {
     std::vector<uint32_t> textures;
     std::vector<uint32_t> buffers;
+    std::vector<uint32_t> shaders;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         textures.swap(m_deadTextures);
         buffers.swap(m_deadBuffers);
+        shaders.swap(m_deadShaders);
+    }
+    for (const uint32_t shader : shaders)
+    {
+        glDeleteShader(shader);
     }
     if (!textures.empty())
     {
@@ -145,6 +166,18 @@ SurfaceDesc GlImageStore::GetSurfaceDesc(uint32_t level) const
     return desc;
 }
 
+VolumeDesc GlImageStore::GetVolumeDesc(uint32_t level) const
+{
+    VolumeDesc desc;
+    desc.format = m_format;
+    desc.usage = m_usage;
+    desc.pool = m_pool;
+    desc.width = GetWidth(level);
+    desc.height = GetHeight(level);
+    desc.depth = GetDepth(level);
+    return desc;
+}
+
 bool GlImageStore::IsGpuFirst() const
 {
     return (m_usage & (USAGE_RENDERTARGET | USAGE_DEPTHSTENCIL)) != 0;
@@ -230,20 +263,19 @@ Result GlImageStore::Lock(uint32_t face, uint32_t level, const Rect* rect, uint3
     return kOk;
 }
 
-Result GlImageStore::LockBox(uint32_t level, const Box* box, uint32_t flags, int32_t& rowPitch,
-                             int32_t& slicePitch, void*& bits)
+Result GlImageStore::LockBox(uint32_t level, const Box* box, uint32_t flags, LockedBox& locked)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Image* image = Find(0, level);
-    if (image == nullptr || image->locked || IsCompressedFormat(m_format))
+    if (image == nullptr || image->locked || m_kind != RTYPE_VOLUMETEXTURE)
     {
         return kErrorInvalidCall;
     }
     const uint32_t width = GetWidth(level);
     const uint32_t height = GetHeight(level);
     const uint32_t depth = GetDepth(level);
-    rowPitch = static_cast<int32_t>(GetRowPitch(m_format, width));
-    slicePitch = rowPitch * static_cast<int32_t>(height);
+    const uint32_t rowPitch = GetRowPitch(m_format, width);
+    const uint32_t slicePitch = rowPitch * GetRowCount(m_format, height);
     size_t offset = 0;
     if (box != nullptr)
     {
@@ -252,14 +284,20 @@ Result GlImageStore::LockBox(uint32_t level, const Box* box, uint32_t flags, int
         {
             return kErrorInvalidCall;
         }
-        offset = static_cast<size_t>(box->front) * static_cast<size_t>(slicePitch) +
-                 static_cast<size_t>(box->top) * static_cast<size_t>(rowPitch) +
+        if (IsCompressedFormat(m_format) && ((box->left % 4) != 0 || (box->top % 4) != 0))
+        {
+            return kErrorInvalidCall;
+        }
+        const uint32_t row = IsCompressedFormat(m_format) ? box->top / 4 : box->top;
+        offset = static_cast<size_t>(box->front) * slicePitch + static_cast<size_t>(row) * rowPitch +
                  GetRowPitch(m_format, box->left);
     }
     EnsureBytes(0, level);
     image->locked = true;
     image->lockFlags = flags;
-    bits = image->bytes.data() + offset;
+    locked.rowPitch = static_cast<int32_t>(rowPitch);
+    locked.slicePitch = static_cast<int32_t>(slicePitch);
+    locked.bits = image->bytes.data() + offset;
     return kOk;
 }
 
@@ -589,6 +627,88 @@ Result GlCubeTexture::LockRect(CubeMapFace face, uint32_t level, LockedRect& loc
 Result GlCubeTexture::UnlockRect(CubeMapFace face, uint32_t level)
 {
     return m_store->Unlock(face, level);
+}
+
+Result GlVolume::GetDesc(VolumeDesc& desc) const
+{
+    desc = m_store->GetVolumeDesc(m_level);
+    return kOk;
+}
+
+Result GlVolume::LockBox(LockedBox& locked, const Box* box, uint32_t flags)
+{
+    return m_store->LockBox(m_level, box, flags, locked);
+}
+
+Result GlVolume::UnlockBox()
+{
+    return m_store->Unlock(0, m_level);
+}
+
+GlVolumeTexture::GlVolumeTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<GlImageStore> store)
+    : m_shared(std::move(shared)), m_store(std::move(store))
+{
+    if (m_store->GetPool() == POOL_DEFAULT)
+    {
+        ++m_shared->liveDefaultPool;
+    }
+    for (uint32_t level = 0; level < m_store->GetLevelCount(); ++level)
+    {
+        m_volumes.push_back(new GlVolume(m_store, level));
+    }
+}
+
+GlVolumeTexture::~GlVolumeTexture()
+{
+    for (GlVolume* volume : m_volumes)
+    {
+        volume->Release();
+    }
+    if (m_store->GetPool() == POOL_DEFAULT)
+    {
+        --m_shared->liveDefaultPool;
+    }
+}
+
+Result GlVolumeTexture::GetLevelDesc(uint32_t level, SurfaceDesc& desc) const
+{
+    if (level >= m_store->GetLevelCount())
+    {
+        return kErrorInvalidCall;
+    }
+    desc = m_store->GetSurfaceDesc(level);
+    return kOk;
+}
+
+Result GlVolumeTexture::GetLevelDesc(uint32_t level, VolumeDesc& desc) const
+{
+    if (level >= m_store->GetLevelCount())
+    {
+        return kErrorInvalidCall;
+    }
+    desc = m_store->GetVolumeDesc(level);
+    return kOk;
+}
+
+Result GlVolumeTexture::GetVolumeLevel(uint32_t level, Volume** volume)
+{
+    if (volume == nullptr || level >= m_volumes.size())
+    {
+        return kErrorInvalidCall;
+    }
+    m_volumes[level]->AddRef();
+    *volume = m_volumes[level];
+    return kOk;
+}
+
+Result GlVolumeTexture::LockBox(uint32_t level, LockedBox& locked, const Box* box, uint32_t flags)
+{
+    return m_store->LockBox(level, box, flags, locked);
+}
+
+Result GlVolumeTexture::UnlockBox(uint32_t level)
+{
+    return m_store->Unlock(0, level);
 }
 
 GlBufferData::GlBufferData(std::shared_ptr<GlShared> shared, const BufferDesc& desc)

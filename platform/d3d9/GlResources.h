@@ -37,6 +37,7 @@ public:
     bool OnContextThread() const;
     void DeleteTexture(uint32_t name);
     void DeleteBuffer(uint32_t name);
+    void DeleteShader(uint32_t name);
     // Deletes the names queued by other threads (context thread only).
     void Drain();
 
@@ -44,16 +45,7 @@ private:
     std::mutex m_mutex;
     std::vector<uint32_t> m_deadTextures;
     std::vector<uint32_t> m_deadBuffers;
-};
-
-struct Box
-{
-    uint32_t left = 0;
-    uint32_t top = 0;
-    uint32_t right = 0;
-    uint32_t bottom = 0;
-    uint32_t front = 0;
-    uint32_t back = 0;
+    std::vector<uint32_t> m_deadShaders;
 };
 
 // The texels of one texture, target or depth surface, all faces and levels.
@@ -78,12 +70,12 @@ public:
     uint32_t GetHeight(uint32_t level) const;
     uint32_t GetDepth(uint32_t level) const;
     SurfaceDesc GetSurfaceDesc(uint32_t level) const;
+    VolumeDesc GetVolumeDesc(uint32_t level) const;
     // Whether the texels live in OpenGL first (targets, depth surfaces).
     bool IsGpuFirst() const;
 
     Result Lock(uint32_t face, uint32_t level, const Rect* rect, uint32_t flags, LockedRect& locked);
-    Result LockBox(uint32_t level, const Box* box, uint32_t flags, int32_t& rowPitch, int32_t& slicePitch,
-                   void*& bits);
+    Result LockBox(uint32_t level, const Box* box, uint32_t flags, LockedBox& locked);
     Result Unlock(uint32_t face, uint32_t level);
     // Copies every level of the source's CPU images (UpdateTexture); false when the shapes differ.
     bool CopyFrom(GlImageStore& source);
@@ -206,6 +198,45 @@ private:
     std::shared_ptr<GlShared> m_shared;
     std::shared_ptr<GlImageStore> m_store;
     std::vector<GlSurface*> m_surfaces;
+};
+
+// One level of a volume texture.
+class GlVolume : public Volume
+{
+public:
+    GlVolume(std::shared_ptr<GlImageStore> store, uint32_t level) : m_store(std::move(store)), m_level(level)
+    {
+    }
+    Result GetDesc(VolumeDesc& desc) const override;
+    Result LockBox(LockedBox& locked, const Box* box, uint32_t flags) override;
+    Result UnlockBox() override;
+
+private:
+    std::shared_ptr<GlImageStore> m_store;
+    uint32_t m_level;
+};
+
+class GlVolumeTexture : public VolumeTexture, public GlTextureBase
+{
+public:
+    GlVolumeTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<GlImageStore> store);
+
+    ResourceType GetType() const override { return RTYPE_VOLUMETEXTURE; }
+    uint32_t GetLevelCount() const override { return m_store->GetLevelCount(); }
+    Result GetLevelDesc(uint32_t level, SurfaceDesc& desc) const override;
+    Result GetLevelDesc(uint32_t level, VolumeDesc& desc) const override;
+    Result GetVolumeLevel(uint32_t level, Volume** volume) override;
+    Result LockBox(uint32_t level, LockedBox& locked, const Box* box, uint32_t flags) override;
+    Result UnlockBox(uint32_t level) override;
+    GlImageStore& GetStore() override { return *m_store; }
+
+protected:
+    ~GlVolumeTexture() override;
+
+private:
+    std::shared_ptr<GlShared> m_shared;
+    std::shared_ptr<GlImageStore> m_store;
+    std::vector<GlVolume*> m_volumes;
 };
 
 // Vertex and index buffers: a CPU copy, the range changed since the last upload, and whether the
