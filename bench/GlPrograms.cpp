@@ -1,22 +1,90 @@
-// Programs of the OpenGL Direct3D device: 40 fixed-function states drawn cold (text generated,
-// compiled and linked at the first draw) and warm (drawn again after a Reset, answered by the
-// program cache), in the same run, with the text generation alone as its own step. Goal: a warm
+// Programs of the OpenGL Direct3D device: 40 programs, 20 fixed-function states and 20 translated
+// fixture pixel programs (blobs made once, as a shader cache would hold them), drawn cold (blob
+// validation, GLSL compile and link, or text generation, compile and link, at the first draw)
+// and warm (drawn again after a Reset, answered by the program cache), in the same run, with the
+// fixed-function text generation and the blob validation as steps of their own. Goal: a warm
 // pass costs at most 1/50 of a cold one.
 #include "platform/d3d9/FixedFunction.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlDirect3D.h"
+#include "platform/d3d9/GlShaderTranslation.h"
+#include "platform/d3dx/ShaderBlob.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
 namespace d3d = plat::d3d9;
 
 constexpr int kStates = 40;
+constexpr int kFixedStates = 20;
+
+// Fixture pixel program i: a constant register times a texture, with i folded into the text so
+// that every program is compiled on its own.
+std::vector<uint32_t> FixtureProgram(int i)
+{
+    plat::d3dx::ShaderBlob blob;
+    blob.stage = plat::d3dx::ShaderStage::Pixel;
+    blob.profile = plat::d3dx::ShaderProfile::ps_2_0;
+    blob.blockName = "PixelConstants";
+    blob.blockSize = 16;
+    plat::d3dx::BlobConstant tint;
+    tint.name = "tint";
+    tint.registerIndex = static_cast<uint16_t>(i % 8);
+    tint.registerCount = 1;
+    tint.columns = 4;
+    tint.bytes = 16;
+    tint.glslName = "tint";
+    blob.constants.push_back(tint);
+    plat::d3dx::BlobConstant sampler;
+    sampler.name = "base";
+    sampler.registerSet = plat::d3dx::RegisterSet::Sampler;
+    sampler.registerCount = 1;
+    sampler.parameterClass = plat::d3dx::ParameterClass::Object;
+    sampler.type = plat::d3dx::ParameterType::Sampler2D;
+    sampler.bytes = 4;
+    sampler.glslName = "ps_base";
+    blob.constants.push_back(sampler);
+    plat::d3dx::BlobSemantic input;
+    input.usage = plat::d3dx::SemanticUsage::TexCoord;
+    input.glslName = "qm_TEXCOORD0";
+    blob.semantics.push_back(input);
+    plat::d3dx::BlobSemantic output;
+    output.direction = plat::d3dx::SemanticDirection::Output;
+    output.usage = plat::d3dx::SemanticUsage::Color;
+    output.glslName = "qm_Target0";
+    blob.semantics.push_back(output);
+    blob.glsl =
+        "#version 330 core\nlayout(std140) uniform PixelConstants { vec4 tint; };\n"
+        "uniform sampler2D ps_base;\nin vec4 qm_TEXCOORD0;\nlayout(location = 0) out vec4 qm_Target0;\n"
+        "void main()\n{\n    vec4 c = texture(ps_base, qm_TEXCOORD0.xy) * tint;\n"
+        "    qm_Target0 = c * " +
+        std::to_string(1.0 + i / 100.0) + ";\n}\n";
+    std::vector<uint8_t> bytes;
+    plat::d3dx::WriteShaderBlob(blob, bytes);
+    std::vector<uint32_t> words((bytes.size() + 3) / 4, 0);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    return words;
+}
+
+const std::vector<std::vector<uint32_t>>& FixturePrograms()
+{
+    static const std::vector<std::vector<uint32_t>> programs = []
+    {
+        std::vector<std::vector<uint32_t>> list;
+        for (int i = 0; i < kStates - kFixedStates; ++i)
+        {
+            list.push_back(FixtureProgram(i));
+        }
+        return list;
+    }();
+    return programs;
+}
 
 struct Vertex
 {
@@ -67,6 +135,7 @@ public:
     {
         if (m_device != nullptr)
         {
+            ReleasePrograms();
             m_device->SetStreamSource(0, nullptr, 0, 0);
             m_device->SetTexture(0, nullptr);
             m_buffer->Release();
@@ -108,14 +177,42 @@ public:
         m_device->SetTextureStageState(1, 3, 3);
     }
 
+    // Creates the fixture programs (cold: validated and compiled here).
+    void CreatePrograms()
+    {
+        ReleasePrograms();
+        for (const std::vector<uint32_t>& code : FixturePrograms())
+        {
+            d3d::PixelShader* shader = nullptr;
+            m_device->CreatePixelShader(code.data(), static_cast<uint32_t>(code.size()), &shader);
+            m_programs.push_back(shader);
+        }
+    }
+
+    void ReleasePrograms()
+    {
+        m_device->SetPixelShader(nullptr);
+        for (d3d::PixelShader* shader : m_programs)
+        {
+            if (shader != nullptr)
+            {
+                shader->Release();
+            }
+        }
+        m_programs.clear();
+    }
+
     void DrawAll()
     {
         m_device->BeginScene();
         for (int i = 0; i < kStates; ++i)
         {
-            Apply(i);
+            Apply(i % kFixedStates);
+            m_device->SetPixelShader(i < kFixedStates ? nullptr
+                                                      : m_programs[static_cast<size_t>(i - kFixedStates)]);
             m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 1);
         }
+        m_device->SetPixelShader(nullptr);
         m_device->EndScene();
     }
 
@@ -134,6 +231,7 @@ private:
     d3d::PresentParameters m_parameters;
     d3d::Texture* m_texture = nullptr;
     d3d::VertexBuffer* m_buffer = nullptr;
+    std::vector<d3d::PixelShader*> m_programs;
 };
 
 Scene& TheScene()
@@ -171,6 +269,23 @@ void BM_FixedFunctionTextOnly(benchmark::State& state)
 }
 BENCHMARK(BM_FixedFunctionTextOnly)->Unit(benchmark::kMicrosecond);
 
+void BM_ProgramBlobValidation(benchmark::State& state)
+{
+    const auto& programs = FixturePrograms();
+    for (auto _ : state)
+    {
+        for (const std::vector<uint32_t>& code : programs)
+        {
+            d3d::GlShaderCode stage;
+            std::string log;
+            benchmark::DoNotOptimize(d3d::TranslateShaderCode(code.data(), static_cast<uint32_t>(code.size()),
+                                                              false, {}, stage, log));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(programs.size()));
+}
+BENCHMARK(BM_ProgramBlobValidation)->Unit(benchmark::kMicrosecond);
+
 void BM_ProgramsCold(benchmark::State& state)
 {
     Scene& scene = TheScene();
@@ -183,7 +298,9 @@ void BM_ProgramsCold(benchmark::State& state)
     {
         state.PauseTiming();
         scene.m_device->ClearProgramCache();
+        scene.ReleasePrograms();
         state.ResumeTiming();
+        scene.CreatePrograms();
         scene.DrawAll();
     }
     state.counters["linked"] = static_cast<double>(scene.m_device->GetStats().programsLinked);
@@ -198,6 +315,10 @@ void BM_ProgramsWarmAfterReset(benchmark::State& state)
     {
         state.SkipWithError("no OpenGL device");
         return;
+    }
+    if (scene.m_device->GetStats().draws == 0)
+    {
+        scene.CreatePrograms();
     }
     scene.DrawAll();
     scene.Reset();

@@ -1,15 +1,18 @@
-// The OpenGL device's program translation without OpenGL: fixed-function keys of any bytes
-// become GLSL, flexible vertex formats become declarations, and translated program text gets the
-// position fix-up. Nothing may crash, and generated text must keep its braces balanced.
+// The OpenGL device's program translation without OpenGL: code bytes (as cache files give them)
+// are validated into program stages, fixed-function keys of any bytes become GLSL, flexible vertex
+// formats become declarations, and translated program text gets the position fix-up. Nothing may crash, and
+// generated text must keep its braces balanced.
 #include "platform/d3d9/FixedFunction.h"
 #include "platform/d3d9/GlProgram.h"
 #include "platform/d3d9/GlResources.h"
+#include "platform/d3d9/GlShaderTranslation.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -50,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     namespace d3d = plat::d3d9;
-    const uint8_t mode = data[0] % 4;
+    const uint8_t mode = data[0] % 5;
     ++data;
     --size;
     switch (mode)
@@ -86,6 +89,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (element.offset >= stride)
                 {
                     std::abort();
+                }
+            }
+        }
+        break;
+    }
+    case 4:
+    {
+        // Code bytes as a cache file would give them: validated, then checked against the registers.
+        std::vector<uint32_t> words((size + 3) / 4, 0);
+        if (!words.empty())
+        {
+            std::memcpy(words.data(), data, size);
+            d3d::GlShaderCode stage;
+            std::string log;
+            const bool vertex = (size % 2) == 0;
+            if (d3d::TranslateShaderCode(words.data(), static_cast<uint32_t>(words.size()), vertex, {}, stage,
+                                         log))
+            {
+                for (const d3d::ShaderConstantPlace& place : stage.constants)
+                {
+                    if (place.set != d3d::ConstantSet::Sampler &&
+                        place.blockOffset +
+                                (place.registerCount > 0 ? place.registerCount - 1u : 0u) *
+                                    place.blockStride +
+                                place.copyBytes >
+                            stage.blockSize &&
+                        place.registerCount > 0)
+                    {
+                        std::abort();
+                    }
                 }
             }
         }
