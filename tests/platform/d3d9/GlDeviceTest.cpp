@@ -330,6 +330,35 @@ TEST_F(GlDeviceTest, LostDeviceDrawsNothingUntilReset)
     EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr), d3d::kOk);
 }
 
+TEST_F(GlDeviceTest, AdditionalSwapChainHasItsOwnBackBufferAndBlocksReset)
+{
+    ASSERT_TRUE(CreateDevice());
+    d3d::PresentParameters chainParameters;
+    chainParameters.backBufferWidth = 16;
+    chainParameters.backBufferHeight = 8;
+    d3d::SwapChain* chain = nullptr;
+    ASSERT_EQ(m_device->CreateAdditionalSwapChain(chainParameters, &chain), d3d::kOk);
+    d3d::Surface* chainBack = nullptr;
+    ASSERT_EQ(chain->GetBackBuffer(0, &chainBack), d3d::kOk);
+    d3d::Surface* back = nullptr;
+    m_device->GetRenderTarget(0, &back);
+    m_device->SetRenderTarget(0, chainBack);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    m_device->SetRenderTarget(0, back);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    EXPECT_EQ(chain->Present(nullptr, nullptr, nullptr, 0), d3d::kOk);
+    Image image;
+    ASSERT_TRUE(qm::test::ReadSurface(chainBack, image));
+    EXPECT_TRUE(qm::test::ImagesMatch(Filled(16, 8, 0x00FF00), image, {0, 0.0}));
+    EXPECT_TRUE(qm::test::ImagesMatch(Filled(64, 64, 0xFF0000), ReadBackBuffer(), {0, 0.0}));
+    d3d::PresentParameters parameters = m_parameters;
+    EXPECT_EQ(m_device->Reset(parameters), d3d::kErrorInvalidCall);
+    chainBack->Release();
+    chain->Release();
+    back->Release();
+    EXPECT_EQ(m_device->Reset(parameters), d3d::kOk);
+}
+
 TEST_F(GlDeviceTest, MultipleTargetsAreClearedTogether)
 {
     ASSERT_TRUE(CreateDevice());
