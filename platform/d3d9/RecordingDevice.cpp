@@ -2,6 +2,8 @@
 // default-pool resources, and one log line per call.
 #include "platform/d3d9/RecordingDevice.h"
 
+#include "platform/d3dx/ShaderBlob.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -657,6 +659,20 @@ private:
     RecordingSurface* m_backBuffer = nullptr;
 };
 
+// Code a device takes: Direct3D 9 bytecode of the stage, or a shader blob of the stage that the
+// blob reader accepts whole. `size` counts 32-bit words.
+bool IsShaderCode(const uint32_t* function, uint32_t size, bool pixel)
+{
+    const size_t bytes = static_cast<size_t>(size) * 4;
+    if (plat::d3dx::IsDirect3DShaderBytecode(function, bytes))
+    {
+        return (function[0] >> 16) == (pixel ? 0xFFFFu : 0xFFFEu);
+    }
+    plat::d3dx::ShaderBlob blob;
+    return plat::d3dx::ReadShaderBlob(function, bytes, blob) &&
+           blob.stage == (pixel ? plat::d3dx::ShaderStage::Pixel : plat::d3dx::ShaderStage::Vertex);
+}
+
 template <class T> void Assign(T*& slot, T* value)
 {
     if (value != nullptr)
@@ -1254,8 +1270,9 @@ Result RecordingDevice::CreateVertexDeclaration(const VertexElement* elements,
 
 Result RecordingDevice::CreateVertexShader(const uint32_t* function, uint32_t size, VertexShader** shader)
 {
-    if (function == nullptr || shader == nullptr || size == 0)
+    if (function == nullptr || shader == nullptr || size == 0 || !IsShaderCode(function, size, false))
     {
+        m_log->Add("CreateVertexShader", Args(U(size), "null"));
         return kErrorInvalidCall;
     }
     *shader = new RecordingShader<VertexShader>(m_state, function, size);
@@ -1265,8 +1282,9 @@ Result RecordingDevice::CreateVertexShader(const uint32_t* function, uint32_t si
 
 Result RecordingDevice::CreatePixelShader(const uint32_t* function, uint32_t size, PixelShader** shader)
 {
-    if (function == nullptr || shader == nullptr || size == 0)
+    if (function == nullptr || shader == nullptr || size == 0 || !IsShaderCode(function, size, true))
     {
+        m_log->Add("CreatePixelShader", Args(U(size), "null"));
         return kErrorInvalidCall;
     }
     *shader = new RecordingShader<PixelShader>(m_state, function, size);

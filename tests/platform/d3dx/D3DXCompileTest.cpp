@@ -666,3 +666,58 @@ TEST(D3DXBuffer, ABufferHoldsItsZeroedBytes)
 }
 
 } // namespace
+
+namespace
+{
+
+class D3DXOnRecordingDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_direct3D.object = d3d::CreateRecordingDirect3D(32);
+        d3d::PresentParameters parameters;
+        parameters.backBufferWidth = 16;
+        parameters.backBufferHeight = 16;
+        parameters.backBufferFormat = d3d::FMT_X8R8G8B8;
+        ASSERT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, 0x44, parameters, &m_device),
+                  d3d::kOk);
+    }
+
+    Held<d3d::Direct3D> m_direct3D;
+    Held<d3d::Device> m_device;
+};
+
+TEST_F(D3DXOnRecordingDevice, TheDeviceTakesCompiledAndAssembledCodeOfItsStageAndRefusesDamagedCode)
+{
+    Compiled vertex;
+    Compile(vertex, kSpriteVertex, "vs_2_0");
+    ASSERT_EQ(vertex.result, dx::kOk) << Text(vertex.errors.get());
+    const auto* words = static_cast<const uint32_t*>(vertex.code->GetBufferPointer());
+    const uint32_t count = vertex.code->GetBufferSize() / 4;
+
+    Held<d3d::VertexShader> shader;
+    ASSERT_EQ(m_device->CreateVertexShader(words, count, &shader), d3d::kOk);
+    Held<d3d::PixelShader> wrongStage;
+    EXPECT_EQ(m_device->CreatePixelShader(words, count, &wrongStage), d3d::kErrorInvalidCall);
+    EXPECT_EQ(wrongStage.get(), nullptr);
+    Held<d3d::VertexShader> cut;
+    EXPECT_EQ(m_device->CreateVertexShader(words, count - 3, &cut), d3d::kErrorInvalidCall);
+
+    std::vector<uint32_t> damaged(words, words + count);
+    damaged[count - 2] ^= 0x00FF00FFu;
+    Held<d3d::VertexShader> broken;
+    EXPECT_EQ(m_device->CreateVertexShader(damaged.data(), count, &broken), d3d::kErrorInvalidCall);
+
+    const std::string assembly = "ps_2_0\nmov oC0, c0\n";
+    Held<dx::Buffer> bytecode;
+    ASSERT_EQ(dx::D3DXAssembleShader(assembly.c_str(), static_cast<uint32_t>(assembly.size()), nullptr,
+                                     nullptr, 0, &bytecode, nullptr),
+              dx::kOk);
+    Held<d3d::PixelShader> pixel;
+    EXPECT_EQ(m_device->CreatePixelShader(static_cast<const uint32_t*>(bytecode->GetBufferPointer()),
+                                          bytecode->GetBufferSize() / 4, &pixel),
+              d3d::kOk);
+}
+
+} // namespace
