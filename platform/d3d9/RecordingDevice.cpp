@@ -148,9 +148,20 @@ public:
                      bool countsAsDefaultPool)
         : Recorded(state, countsAsDefaultPool), m_desc(desc)
     {
-        const uint32_t bits = std::max(8u, GetBitsPerPixel(desc.format));
-        m_pitch = (desc.width * bits + 7) / 8;
-        m_bytes.assign(static_cast<size_t>(m_pitch) * desc.height, 0);
+        // Compressed levels are rows of 4x4 blocks, as Direct3D locks them; even a 1x1 level holds
+        // a whole block.
+        uint32_t rows = desc.height;
+        if (IsCompressedFormat(desc.format))
+        {
+            m_pitch = (desc.width + 3) / 4 * (desc.format == FMT_DXT1 ? 8u : 16u);
+            rows = (desc.height + 3) / 4;
+        }
+        else
+        {
+            const uint32_t bits = std::max(8u, GetBitsPerPixel(desc.format));
+            m_pitch = (desc.width * bits + 7) / 8;
+        }
+        m_bytes.assign(static_cast<size_t>(m_pitch) * rows, 0);
     }
 
     Result GetDesc(SurfaceDesc& desc) const override
@@ -187,8 +198,22 @@ public:
             {
                 return kErrorInvalidCall;
             }
-            const uint32_t bits = std::max(8u, GetBitsPerPixel(m_desc.format));
-            offset = static_cast<size_t>(rect->top) * m_pitch + static_cast<size_t>(rect->left) * bits / 8;
+            if (IsCompressedFormat(m_desc.format))
+            {
+                // A compressed rectangle starts on a block.
+                if (rect->left % 4 != 0 || rect->top % 4 != 0)
+                {
+                    return kErrorInvalidCall;
+                }
+                offset = static_cast<size_t>(rect->top / 4) * m_pitch +
+                         static_cast<size_t>(rect->left / 4) * (m_desc.format == FMT_DXT1 ? 8u : 16u);
+            }
+            else
+            {
+                const uint32_t bits = std::max(8u, GetBitsPerPixel(m_desc.format));
+                offset =
+                    static_cast<size_t>(rect->top) * m_pitch + static_cast<size_t>(rect->left) * bits / 8;
+            }
         }
         m_locked = true;
         locked.pitch = static_cast<int32_t>(m_pitch);
