@@ -2,6 +2,8 @@
 // default-pool resources, and one log line per call.
 #include "platform/d3d9/RecordingDevice.h"
 
+#include "platform/d3dx/ShaderBlob.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -146,9 +148,20 @@ public:
                      bool countsAsDefaultPool)
         : Recorded(state, countsAsDefaultPool), m_desc(desc)
     {
-        const uint32_t bits = std::max(8u, GetBitsPerPixel(desc.format));
-        m_pitch = (desc.width * bits + 7) / 8;
-        m_bytes.assign(static_cast<size_t>(m_pitch) * desc.height, 0);
+        // Compressed levels are rows of 4x4 blocks, as Direct3D locks them; even a 1x1 level holds
+        // a whole block.
+        uint32_t rows = desc.height;
+        if (IsCompressedFormat(desc.format))
+        {
+            m_pitch = (desc.width + 3) / 4 * (desc.format == FMT_DXT1 ? 8u : 16u);
+            rows = (desc.height + 3) / 4;
+        }
+        else
+        {
+            const uint32_t bits = std::max(8u, GetBitsPerPixel(desc.format));
+            m_pitch = (desc.width * bits + 7) / 8;
+        }
+        m_bytes.assign(static_cast<size_t>(m_pitch) * rows, 0);
     }
 
     Result GetDesc(SurfaceDesc& desc) const override
@@ -185,8 +198,22 @@ public:
             {
                 return kErrorInvalidCall;
             }
-            const uint32_t bits = std::max(8u, GetBitsPerPixel(m_desc.format));
-            offset = static_cast<size_t>(rect->top) * m_pitch + static_cast<size_t>(rect->left) * bits / 8;
+            if (IsCompressedFormat(m_desc.format))
+            {
+                // A compressed rectangle starts on a block.
+                if (rect->left % 4 != 0 || rect->top % 4 != 0)
+                {
+                    return kErrorInvalidCall;
+                }
+                offset = static_cast<size_t>(rect->top / 4) * m_pitch +
+                         static_cast<size_t>(rect->left / 4) * (m_desc.format == FMT_DXT1 ? 8u : 16u);
+            }
+            else
+            {
+                const uint32_t bits = std::max(8u, GetBitsPerPixel(m_desc.format));
+                offset =
+                    static_cast<size_t>(rect->top) * m_pitch + static_cast<size_t>(rect->left) * bits / 8;
+            }
         }
         m_locked = true;
         locked.pitch = static_cast<int32_t>(m_pitch);
@@ -656,6 +683,20 @@ private:
     PresentParameters m_parameters;
     RecordingSurface* m_backBuffer = nullptr;
 };
+
+// Code a device takes: Direct3D 9 bytecode of the stage, or a shader blob of the stage that the
+// blob reader accepts whole. `size` counts 32-bit words.
+bool IsShaderCode(const uint32_t* function, uint32_t size, bool pixel)
+{
+    const size_t bytes = static_cast<size_t>(size) * 4;
+    if (plat::d3dx::IsDirect3DShaderBytecode(function, bytes))
+    {
+        return (function[0] >> 16) == (pixel ? 0xFFFFu : 0xFFFEu);
+    }
+    plat::d3dx::ShaderBlob blob;
+    return plat::d3dx::ReadShaderBlob(function, bytes, blob) &&
+           blob.stage == (pixel ? plat::d3dx::ShaderStage::Pixel : plat::d3dx::ShaderStage::Vertex);
+}
 
 template <class T> void Assign(T*& slot, T* value)
 {
@@ -1254,8 +1295,9 @@ Result RecordingDevice::CreateVertexDeclaration(const VertexElement* elements,
 
 Result RecordingDevice::CreateVertexShader(const uint32_t* function, uint32_t size, VertexShader** shader)
 {
-    if (function == nullptr || shader == nullptr || size == 0)
+    if (function == nullptr || shader == nullptr || size == 0 || !IsShaderCode(function, size, false))
     {
+        m_log->Add("CreateVertexShader", Args(U(size), "null"));
         return kErrorInvalidCall;
     }
     *shader = new RecordingShader<VertexShader>(m_state, function, size);
@@ -1265,8 +1307,9 @@ Result RecordingDevice::CreateVertexShader(const uint32_t* function, uint32_t si
 
 Result RecordingDevice::CreatePixelShader(const uint32_t* function, uint32_t size, PixelShader** shader)
 {
-    if (function == nullptr || shader == nullptr || size == 0)
+    if (function == nullptr || shader == nullptr || size == 0 || !IsShaderCode(function, size, true))
     {
+        m_log->Add("CreatePixelShader", Args(U(size), "null"));
         return kErrorInvalidCall;
     }
     *shader = new RecordingShader<PixelShader>(m_state, function, size);

@@ -1,5 +1,6 @@
 // The recording device's volume textures: the mip chain over three dimensions, box locks with row
-// and slice pitches, compressed volumes stored as block rows, and the refused creations.
+// and slice pitches, compressed volumes stored as block rows, and the refused creations; and the
+// block-row layout of compressed 2D and cube levels.
 #include "platform/d3d9/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,40 @@ TEST_F(RecordingVolumeTextureTest, ImpossibleVolumesAreRefused)
     EXPECT_EQ(m_device->CreateVolumeTexture(4, 4, 4, 1, 0, d3d::FMT_UNKNOWN, d3d::POOL_MANAGED, &volume),
               d3d::kErrorInvalidCall);
     EXPECT_EQ(volume, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(RecordingVolumeTextureTest, CompressedTextureLevelsAreBlockRowsDownToOneBlock)
+{
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 0, 0, d3d::FMT_DXT1, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    ASSERT_EQ(texture->GetLevelCount(), 4u);
+    const int32_t pitches[4] = {16, 8, 8, 8};
+    for (uint32_t level = 0; level < 4; ++level)
+    {
+        d3d::LockedRect locked;
+        ASSERT_EQ(texture->LockRect(level, locked, nullptr, 0), d3d::kOk);
+        EXPECT_EQ(locked.pitch, pitches[level]) << level;
+        // The whole block is writable even on the 1x1 level.
+        std::memset(locked.bits, 0x5A, static_cast<size_t>(locked.pitch) * (level == 0 ? 2 : 1));
+        ASSERT_EQ(texture->UnlockRect(level), d3d::kOk);
+    }
+    const d3d::Rect offBlock{2, 0, 4, 4};
+    d3d::LockedRect locked;
+    EXPECT_EQ(texture->LockRect(0, locked, &offBlock, 0), d3d::kErrorInvalidCall);
+    texture->Release();
+
+    d3d::CubeTexture* cube = nullptr;
+    ASSERT_EQ(m_device->CreateCubeTexture(4, 0, 0, d3d::FMT_DXT5, d3d::POOL_MANAGED, &cube), d3d::kOk);
+    ASSERT_EQ(cube->LockRect(d3d::CUBEMAP_FACE_NEGATIVE_Y, 2, locked, nullptr, 0), d3d::kOk);
+    EXPECT_EQ(locked.pitch, 16);
+    std::memset(locked.bits, 0x5A, 16);
+    ASSERT_EQ(cube->UnlockRect(d3d::CUBEMAP_FACE_NEGATIVE_Y, 2), d3d::kOk);
+    cube->Release();
 }
 
 } // namespace
