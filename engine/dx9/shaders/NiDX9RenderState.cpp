@@ -386,18 +386,10 @@ void NiDX9RenderState::InitRenderState()
 
 // Render states
 
-void NiDX9RenderState::SetRenderState(uint32_t state, uint32_t value)
+void NiDX9RenderState::SendRenderState(uint32_t state, uint32_t value)
 {
-    if (state >= kRenderStates)
-    {
-        return;
-    }
-    Entry& entry = m_akRenderStates[state];
-    if (entry.m_uiCurrent != value)
-    {
-        m_pkD3DDevice->SetRenderState(state, value);
-        entry.m_uiCurrent = value;
-    }
+    m_pkD3DDevice->SetRenderState(state, value);
+    m_akRenderStates[state].m_uiCurrent = value;
 }
 
 uint32_t NiDX9RenderState::GetRenderState(uint32_t state) const
@@ -723,15 +715,17 @@ void NiDX9RenderState::SetProperties(const NiPropertyState* state)
     {
         return;
     }
-    SetWireframe(NiDynamicCast(NiWireframeProperty, state->GetProperty(NiProperty::WIREFRAME)));
-    SetShade(NiDynamicCast(NiShadeProperty, state->GetProperty(NiProperty::SHADE)));
-    SetAlpha(NiDynamicCast(NiAlphaProperty, state->GetProperty(NiProperty::ALPHA)));
-    SetZBuffer(NiDynamicCast(NiZBufferProperty, state->GetProperty(NiProperty::ZBUFFER)));
-    SetDither(NiDynamicCast(NiDitherProperty, state->GetProperty(NiProperty::DITHER)));
-    SetSpecular(NiDynamicCast(NiSpecularProperty, state->GetProperty(NiProperty::SPECULAR)));
-    SetStencil(NiDynamicCast(NiStencilProperty, state->GetProperty(NiProperty::STENCIL)));
-    SetMaterial(NiDynamicCast(NiMaterialProperty, state->GetProperty(NiProperty::MATERIAL)));
-    SetFog(NiDynamicCast(NiFogProperty, state->GetProperty(NiProperty::FOG)));
+    // A property state keeps each property in the slot of its own type, so the slot says the class.
+    const auto slot = [state](int32_t type) { return state->GetProperty(type); };
+    SetWireframe(static_cast<const NiWireframeProperty*>(slot(NiProperty::WIREFRAME)));
+    SetShade(static_cast<const NiShadeProperty*>(slot(NiProperty::SHADE)));
+    SetAlpha(static_cast<const NiAlphaProperty*>(slot(NiProperty::ALPHA)));
+    SetZBuffer(static_cast<const NiZBufferProperty*>(slot(NiProperty::ZBUFFER)));
+    SetDither(static_cast<const NiDitherProperty*>(slot(NiProperty::DITHER)));
+    SetSpecular(static_cast<const NiSpecularProperty*>(slot(NiProperty::SPECULAR)));
+    SetStencil(static_cast<const NiStencilProperty*>(slot(NiProperty::STENCIL)));
+    SetMaterial(static_cast<NiMaterialProperty*>(slot(NiProperty::MATERIAL)));
+    SetFog(static_cast<const NiFogProperty*>(slot(NiProperty::FOG)));
 }
 
 void NiDX9RenderState::SetWireframe(const NiWireframeProperty* property)

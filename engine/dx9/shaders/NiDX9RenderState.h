@@ -59,8 +59,15 @@ public:
     // The full reset: defaults, vertex formats, stages, textures, material and property states.
     void InitRenderState();
 
-    // Render states. Numbers at or above 256 are refused.
-    void SetRenderState(uint32_t state, uint32_t value);
+    // Render states. Numbers at or above 256 are refused. The compare is inline: most sets find
+    // the value already in place.
+    void SetRenderState(uint32_t state, uint32_t value)
+    {
+        if (state < kRenderStates && m_akRenderStates[state].m_uiCurrent != value)
+        {
+            SendRenderState(state, value);
+        }
+    }
     uint32_t GetRenderState(uint32_t state) const;
     void SaveRenderStates();
     void RestoreRenderStates();
@@ -161,6 +168,7 @@ private:
 
     NiDX9RenderState(NiDX9Renderer* renderer, const plat::d3d9::Caps& caps);
     void ReadCaps();
+    void SendRenderState(uint32_t state, uint32_t value);
     void SetFogColor(float r, float g, float b);
 
     uint32_t m_uiFlags = 0;
