@@ -44,6 +44,7 @@ public:
     // is sent.
     void SetRenderState(NiDX9RenderState* renderState) { m_pkRenderState = renderState; }
     void SetD3DDevice(plat::d3d9::Device* device);
+    NiDX9Renderer* GetRenderer() const { return m_pkRenderer; }
 
     uint32_t GetRegisterCount(Bank bank) const { return bank < BANK_COUNT ? m_auiCount[bank] : 0; }
     // Bytes of one register: 16 for float and integer banks, 4 for boolean banks.

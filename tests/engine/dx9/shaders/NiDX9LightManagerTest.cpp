@@ -40,7 +40,9 @@ protected:
     }
     void TearDown() override
     {
+        // Engine objects go before the engine shuts down.
         m_spEffects = nullptr;
+        m_spVertexColors = nullptr;
         m_kLights.clear();
         DX9RendererTest::TearDown();
     }

@@ -443,7 +443,7 @@ TEST_F(NiDX9RenderStateTest, ClearVertexShaderForgetsCurrentAndSaved)
 {
     d3d::VertexShader* shader = nullptr;
     const uint32_t code[] = {0xFFFE0300u, 0x0000FFFFu};
-    ASSERT_EQ(Device().CreateVertexShader(code, sizeof(code), &shader), d3d::kOk);
+    ASSERT_EQ(Device().CreateVertexShader(code, 2, &shader), d3d::kOk);
     m_pkState->SetVertexShader(shader);
     m_pkState->SaveShaderState();
     Log().Clear();
@@ -487,7 +487,7 @@ TEST_F(NiDX9RenderStateMixedTest, SwitchingModesOnAMixedDeviceClearsTheVertexSha
     EXPECT_FALSE(state->GetSoftwareVertexProcessing());
     d3d::VertexShader* shader = nullptr;
     const uint32_t code[] = {0xFFFE0300u, 0x0000FFFFu};
-    ASSERT_EQ(Device().CreateVertexShader(code, sizeof(code), &shader), d3d::kOk);
+    ASSERT_EQ(Device().CreateVertexShader(code, 2, &shader), d3d::kOk);
     state->SetVertexShader(shader);
     Log().Clear();
     state->SetSoftwareVertexProcessing(true);
