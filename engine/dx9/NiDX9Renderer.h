@@ -20,6 +20,8 @@
 class NiDX92DBufferData;
 class NiDX9AdapterDesc;
 class NiDX9DeviceDesc;
+class NiDX9LightManager;
+class NiDX9RenderState;
 class NiDX9SystemDesc;
 
 namespace plat::d3d9
@@ -229,6 +231,9 @@ public:
     // Slot 40 of the interface: whether the texture preparer has the texture ready.
     bool IsTextureReady(NiTexture* texture) const;
 
+    NiDX9RenderState* GetRenderState() const { return m_pkRenderState; }
+    NiDX9LightManager* GetLightManager() const { return m_pkLightManager; }
+
     // The engine renderer interface.
     const char* GetDriverInfo() const override;
     uint32_t GetFlags() const override { return m_uiRendFlags; }
@@ -272,9 +277,9 @@ public:
                   uint32_t destinationX, uint32_t destinationY) override;
     bool Copy(const Ni2DBuffer* source, Ni2DBuffer* destination, const NiRect<uint32_t>* sourceRect,
               const NiRect<uint32_t>* destinationRect, uint32_t filter) override;
-    bool GetLeftRightSwap() const override { return m_bLeftRightSwap; }
+    bool GetLeftRightSwap() const override;
     bool SetLeftRightSwap(bool swap) override;
-    float GetMaxFogValue() const override { return m_fMaxFogValue; }
+    float GetMaxFogValue() const override;
     void SetMaxFogValue(float value) override;
     bool CreateSourceTextureRendererData(NiSourceTexture* texture) override;
     bool CreateRenderedTextureRendererData(NiRenderedTexture* texture, uint32_t option) override;
@@ -407,10 +412,9 @@ private:
     NiFrustum m_kScreenSpaceFrustum;
     plat::d3d9::Viewport m_kD3DPort{0, 0, 1, 1, 0.0f, 1.0f};
 
-    // State the render-state manager keeps once it exists.
-    bool m_bLeftRightSwap = false;
-    float m_fMaxFogValue = 1.0f;
-    float m_fMaxFogFactor = 0.0f;
+    // The device-state cache (holding the shader-constant cache) and the fixed-function lights.
+    NiDX9RenderState* m_pkRenderState = nullptr;
+    NiDX9LightManager* m_pkLightManager = nullptr;
 
     // Loss and reset.
     bool m_bDeviceLost = false;

@@ -5,6 +5,8 @@
 
 #include "engine/core/NiRenderedTexture.h"
 #include "engine/dx9/NiDX92DBufferData.h"
+#include "engine/dx9/shaders/NiDX9LightManager.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiRenderedCubeMap.h"
 #include "engine/scene/NiShadowManager.h"
 #include "platform/d3d9/D3D9Interfaces.h"
@@ -42,7 +44,12 @@ bool NiDX9Renderer::LostDeviceRestore(NiDX9Renderer* renderer)
 
 void NiDX9Renderer::ReleaseDefaultPoolResources()
 {
-    // Lights, then index and vertex buffers, are released here by their managers once they exist.
+    // 1.1 Lights.
+    if (m_pkLightManager != nullptr)
+    {
+        m_pkLightManager->RemoveAllLights();
+    }
+    // Index and vertex buffers are released here by their managers once they exist.
     for (uint32_t i = 1; i < d3d::kMaxRenderTargets; ++i)
     {
         if (NiDX92DBufferData::GetCurrentRenderTarget(i) != nullptr)
@@ -108,8 +115,16 @@ bool NiDX9Renderer::RebuildDefaultPoolResources()
         CreateDynamicTextureRendererData(texture);
     }
     NiDX9AdditionalDepthStencilBufferData::RecreateAll(m_pkD3DDevice);
-    // The D3D shaders hear of the reset, the render-state manager sets its defaults again and the
-    // light manager starts afresh here once they exist.
+    // The D3D shaders hear of the reset here once they exist.
+    // 5.6 Every state from the defaults again; 5.7 the light manager starts afresh.
+    if (m_pkRenderState != nullptr)
+    {
+        m_pkRenderState->InitRenderState();
+    }
+    if (m_pkLightManager != nullptr)
+    {
+        m_pkLightManager->ResetStates();
+    }
     return true;
 }
 
