@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static plat::d3d9::Device* device = []
     {
-        plat::d3d9::Direct3D* direct3D = plat::d3d9::CreateRecordingDirect3D(32);
+        // Kept for the whole run; a static pointer keeps it reachable.
+        static plat::d3d9::Direct3D* direct3D = plat::d3d9::CreateRecordingDirect3D(32);
         plat::d3d9::PresentParameters parameters;
         parameters.backBufferWidth = 8;
         parameters.backBufferHeight = 8;
