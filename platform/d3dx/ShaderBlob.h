@@ -128,7 +128,8 @@ struct BlobConstant
     // Register k of the constant (k < registerCount) fills copyBytes bytes (whole 4-byte
     // components, converted to blockScalar) at blockOffset + k * blockStride of the stage's uniform
     // block. Samplers have no block place: their GLSL uniform is glslName and sits on the unit of
-    // its s register (pixel stage) or of the vertex sampler of that number (vertex stage).
+    // its s register (pixel stage) or of the vertex sampler of that number (vertex stage); an
+    // array of samplers is glslName[k] on register registerIndex + k.
     uint32_t blockOffset = 0;
     uint16_t blockStride = 16;
     uint8_t copyBytes = 16;
