@@ -4,11 +4,11 @@
 #include "engine/dx9/NiDX9ImageDecoders.h"
 
 #include "engine/core/NiImageConverter.h"
+#include "engine/core/NiImageReader.h"
 #include "engine/core/NiMemStream.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/scene/NiBMPReader.h"
 #include "engine/scene/NiDDSReader.h"
-#include "engine/scene/NiImageReader.h"
 #include "engine/scene/NiTGAReader.h"
 
 #include <algorithm>
