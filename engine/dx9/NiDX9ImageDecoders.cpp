@@ -191,10 +191,13 @@ d3d::Format InfoFormatOf(const NiPixelFormat& format)
 enum class Conversion
 {
     Copy,
-    ToBGRA,       // through the engine's converter, alpha kept
-    ToBGRX,       // through the engine's converter, alpha forced to 255
-    Swap16,       // the reader's 5-5-5-1 with red lowest to Direct3D's with blue lowest
-    Swap16Opaque, // the same with the alpha bit set
+    SwapRedBlue,       // RGBA bytes to BGRA
+    SwapRedBlueOpaque, // the same with alpha 255
+    WidenRGB,          // RGB bytes to BGRA with alpha 255
+    ToBGRA,            // palettes, through the engine's converter, alpha kept
+    ToBGRX,            // the same with alpha 255
+    Swap16,            // the reader's 5-5-5-1 with red lowest to Direct3D's with blue lowest
+    Swap16Opaque,      // the same with the alpha bit set
 };
 
 // How the reader's pixels become the texture's format.
@@ -239,10 +242,22 @@ bool ChooseTextureFormat(const NiPixelFormat& pixels, d3d::Format fileFormat, d3
         conversion = Conversion::Copy;
         return true;
     }
-    if (pixels == NiPixelFormat::RGBA32 || pixels == NiPixelFormat::RGB24 || pixels.IsPalettized())
+    if (pixels == NiPixelFormat::RGBA32)
     {
-        const bool alpha = (pixels == NiPixelFormat::RGBA32 && fileFormat != d3d::FMT_X8R8G8B8) ||
-                           pixels.GetFormat() == NiPixelFormat::FORMAT_PALALPHA;
+        const bool alpha = fileFormat != d3d::FMT_X8R8G8B8;
+        texture = alpha ? d3d::FMT_A8R8G8B8 : d3d::FMT_X8R8G8B8;
+        conversion = alpha ? Conversion::SwapRedBlue : Conversion::SwapRedBlueOpaque;
+        return true;
+    }
+    if (pixels == NiPixelFormat::RGB24)
+    {
+        texture = d3d::FMT_X8R8G8B8;
+        conversion = Conversion::WidenRGB;
+        return true;
+    }
+    if (pixels.IsPalettized())
+    {
+        const bool alpha = pixels.GetFormat() == NiPixelFormat::FORMAT_PALALPHA;
         texture = alpha ? d3d::FMT_A8R8G8B8 : d3d::FMT_X8R8G8B8;
         conversion = alpha ? Conversion::ToBGRA : Conversion::ToBGRX;
         return true;
@@ -272,15 +287,47 @@ bool AppendLevels(NiPixelData& pixels, uint32_t face, d3d::Format texture, Conve
         uint32_t rowBytes = 0;
         uint32_t rows = 0;
         if (!dx::GetRowLayout(texture, out.width, out.height, rowBytes, rows) ||
-            uint64_t{rowBytes} * rows != converted->GetSizeInBytes(level, face))
+            (conversion != Conversion::WidenRGB &&
+             uint64_t{rowBytes} * rows != converted->GetSizeInBytes(level, face)))
         {
             return false;
         }
         out.rowPitch = rowBytes;
         out.slicePitch = rowBytes * rows;
         const uint8_t* source = converted->GetPixels(level, face);
+        if (conversion == Conversion::WidenRGB)
+        {
+            const size_t texels = static_cast<size_t>(out.width) * out.height;
+            if (converted->GetSizeInBytes(level, face) != texels * 3)
+            {
+                return false;
+            }
+            out.bytes.resize(texels * 4);
+            uint8_t* target = out.bytes.data();
+            for (size_t i = 0; i < texels; ++i, source += 3, target += 4)
+            {
+                target[0] = source[2];
+                target[1] = source[1];
+                target[2] = source[0];
+                target[3] = 0xFF;
+            }
+            levels.push_back(std::move(out));
+            continue;
+        }
         out.bytes.assign(source, source + out.slicePitch);
-        if (conversion == Conversion::ToBGRX)
+        if (conversion == Conversion::SwapRedBlue || conversion == Conversion::SwapRedBlueOpaque)
+        {
+            const bool opaque = conversion == Conversion::SwapRedBlueOpaque;
+            for (size_t i = 0; i + 3 < out.bytes.size(); i += 4)
+            {
+                std::swap(out.bytes[i], out.bytes[i + 2]);
+                if (opaque)
+                {
+                    out.bytes[i + 3] = 0xFF;
+                }
+            }
+        }
+        else if (conversion == Conversion::ToBGRX)
         {
             for (size_t i = 3; i < out.bytes.size(); i += 4)
             {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace plat::d3dx
@@ -172,6 +173,66 @@ void Store(d3d9::Format format, const Channels& c, uint8_t* texel)
     }
 }
 
+bool IsByteChannels(d3d9::Format format)
+{
+    return format == d3d9::FMT_A8R8G8B8 || format == d3d9::FMT_X8R8G8B8 || format == d3d9::FMT_A8B8G8R8 ||
+           format == d3d9::FMT_L8 || format == d3d9::FMT_A8 || format == d3d9::FMT_A8L8;
+}
+
+// The box filter for formats of 8-bit channels, byte by byte in integers. Where a dimension is
+// already 1 its second tap repeats the first, which leaves the average unchanged, so every texel
+// sums four taps (eight for volumes) without branches.
+template <uint32_t texelBytes> void BoxFilterBytes(const DecodedLevel& source, DecodedLevel& target)
+{
+    const uint32_t stepX = source.width > 1 ? 2 : 1;
+    const uint32_t stepY = source.height > 1 ? 2 : 1;
+    const uint32_t stepZ = source.depth > 1 ? 2 : 1;
+    for (uint32_t z = 0; z < target.depth; ++z)
+    {
+        const uint32_t z0 = std::min(source.depth - 1, z * stepZ);
+        const uint32_t z1 = std::min(source.depth - 1, z * stepZ + stepZ - 1);
+        for (uint32_t y = 0; y < target.height; ++y)
+        {
+            const uint32_t y0 = std::min(source.height - 1, y * stepY);
+            const uint32_t y1 = std::min(source.height - 1, y * stepY + stepY - 1);
+            const uint8_t* a = source.bytes.data() + static_cast<size_t>(z0) * source.slicePitch +
+                               static_cast<size_t>(y0) * source.rowPitch;
+            const uint8_t* b = source.bytes.data() + static_cast<size_t>(z0) * source.slicePitch +
+                               static_cast<size_t>(y1) * source.rowPitch;
+            const uint8_t* c = source.bytes.data() + static_cast<size_t>(z1) * source.slicePitch +
+                               static_cast<size_t>(y0) * source.rowPitch;
+            const uint8_t* d = source.bytes.data() + static_cast<size_t>(z1) * source.slicePitch +
+                               static_cast<size_t>(y1) * source.rowPitch;
+            uint8_t* out = target.bytes.data() + static_cast<size_t>(z) * target.slicePitch +
+                           static_cast<size_t>(y) * target.rowPitch;
+            for (uint32_t x = 0; x < target.width; ++x)
+            {
+                const size_t x0 = static_cast<size_t>(std::min(source.width - 1, x * stepX)) * texelBytes;
+                const size_t x1 =
+                    static_cast<size_t>(std::min(source.width - 1, x * stepX + stepX - 1)) * texelBytes;
+                uint8_t* texel = out + static_cast<size_t>(x) * texelBytes;
+                if (stepZ == 1)
+                {
+                    for (uint32_t i = 0; i < texelBytes; ++i)
+                    {
+                        const uint32_t sum = a[x0 + i] + a[x1 + i] + b[x0 + i] + b[x1 + i];
+                        texel[i] = static_cast<uint8_t>((sum + 2) >> 2);
+                    }
+                }
+                else
+                {
+                    for (uint32_t i = 0; i < texelBytes; ++i)
+                    {
+                        const uint32_t sum = a[x0 + i] + a[x1 + i] + b[x0 + i] + b[x1 + i] + c[x0 + i] +
+                                             c[x1 + i] + d[x0 + i] + d[x1 + i];
+                        texel[i] = static_cast<uint8_t>((sum + 4) >> 3);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The next level: each texel averages the 2x2 (2x2x2 for volumes) block above it, edges clamped.
 DecodedLevel BoxFilter(d3d9::Format format, const DecodedLevel& source)
 {
@@ -183,6 +244,22 @@ DecodedLevel BoxFilter(d3d9::Format format, const DecodedLevel& source)
     target.rowPitch = target.width * texelBytes;
     target.slicePitch = target.rowPitch * target.height;
     target.bytes.assign(static_cast<size_t>(target.slicePitch) * target.depth, 0);
+    if (IsByteChannels(format))
+    {
+        switch (texelBytes)
+        {
+        case 1:
+            BoxFilterBytes<1>(source, target);
+            break;
+        case 2:
+            BoxFilterBytes<2>(source, target);
+            break;
+        default:
+            BoxFilterBytes<4>(source, target);
+            break;
+        }
+        return target;
+    }
     const uint32_t stepX = source.width > 1 ? 2 : 1;
     const uint32_t stepY = source.height > 1 ? 2 : 1;
     const uint32_t stepZ = source.depth > 1 ? 2 : 1;
@@ -226,14 +303,16 @@ DecodedLevel BoxFilter(d3d9::Format format, const DecodedLevel& source)
 }
 
 // The levels a texture of this image gets: the file's, or a full box-filtered chain.
-bool CompleteChain(const DecodedImage& image, uint32_t face, std::vector<DecodedLevel>& chain)
+// The face's levels are moved out of the image.
+bool CompleteChain(DecodedImage& image, uint32_t face, std::vector<DecodedLevel>& chain)
 {
     const uint32_t fileLevels = image.info.mipLevels;
     if (fileLevels == 0 || image.levels.size() < static_cast<size_t>(face + 1) * fileLevels)
     {
         return false;
     }
-    chain.assign(image.levels.begin() + face * fileLevels, image.levels.begin() + (face + 1) * fileLevels);
+    chain.assign(std::make_move_iterator(image.levels.begin() + face * fileLevels),
+                 std::make_move_iterator(image.levels.begin() + (face + 1) * fileLevels));
     if (fileLevels > 1 || !IsFilterable(image.textureFormat))
     {
         return true;
