@@ -2,6 +2,7 @@
 // the translator's conventions. A pixel program shows a register's constant; a program pair draws
 // the same picture as the fixed-function pipeline; programs meet the fixed-function other stage;
 // bytecode, broken blobs and GLSL that does not compile are refused.
+#include "platform/d3dx/D3DXShader.h"
 #include "platform/d3dx/ShaderBlob.h"
 #include "tests/support/render/GlDeviceFixture.h"
 
@@ -358,6 +359,96 @@ TEST_F(GlProgramTest, BytecodeBrokenBlobsAndBadGlslAreRefused)
     EXPECT_EQ(m_device->CreatePixelShader(code.data(), static_cast<uint32_t>(code.size()), &shader),
               d3d::kErrorInvalidCall);
     EXPECT_FALSE(m_device->GetLastShaderLog().empty());
+}
+
+// HLSL through the D3DX substitute's compiler: the pair draws the fixed-function picture.
+std::vector<uint32_t> CompileHlsl(const char* source, const char* profile, std::string& errors)
+{
+    d3dx::Buffer* code = nullptr;
+    d3dx::Buffer* messages = nullptr;
+    const d3dx::Result result = d3dx::D3DXCompileShader(source, static_cast<uint32_t>(std::strlen(source)), nullptr,
+                                                        nullptr, "main", profile, 0, &code, &messages, nullptr);
+    if (messages != nullptr)
+    {
+        errors.assign(static_cast<const char*>(messages->GetBufferPointer()), messages->GetBufferSize());
+        messages->Release();
+    }
+    std::vector<uint32_t> words;
+    if (result == d3dx::kOk && code != nullptr)
+    {
+        words.resize((code->GetBufferSize() + 3) / 4, 0);
+        std::memcpy(words.data(), code->GetBufferPointer(), code->GetBufferSize());
+    }
+    if (code != nullptr)
+    {
+        code->Release();
+    }
+    return words;
+}
+
+TEST_F(GlProgramTest, HlslPairDrawsTheFixedFunctionPicture)
+{
+    d3d::Texture* texture = Checker();
+    m_device->SetTexture(0, texture);
+    DrawScene();
+    const Image fixedFrame = ReadBackBuffer();
+
+    std::string errors;
+    const std::vector<uint32_t> vertexCode = CompileHlsl(R"(
+float4x4 transform;
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 uv : TEXCOORD0;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0, float2 uv : TEXCOORD0)
+{
+    Output o;
+    o.position = mul(position, transform);
+    o.color = color;
+    o.uv = uv;
+    return o;
+}
+)",
+                                                         "vs_2_0", errors);
+    ASSERT_FALSE(vertexCode.empty()) << errors;
+    const std::vector<uint32_t> pixelCode = CompileHlsl(R"(
+sampler2D base : register(s0);
+float4 tint : register(c2);
+float4 main(float4 color : COLOR0, float2 uv : TEXCOORD0) : COLOR
+{
+    return tex2D(base, uv) * color * tint;
+}
+)",
+                                                        "ps_2_0", errors);
+    ASSERT_FALSE(pixelCode.empty()) << errors;
+    d3d::VertexShader* vertex = nullptr;
+    d3d::PixelShader* pixel = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertex),
+              d3d::kOk)
+        << m_device->GetLastShaderLog();
+    ASSERT_EQ(m_device->CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &pixel), d3d::kOk)
+        << m_device->GetLastShaderLog();
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    m_device->SetVertexShaderConstantF(0, identity, 4);
+    m_device->SetPixelShaderConstantF(2, white, 1);
+    DrawScene();
+    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, ReadBackBuffer(), {2, 0.0}));
+    // The register's constant shows: half the red.
+    const float halfRed[4] = {0.5f, 1, 1, 1};
+    m_device->SetPixelShaderConstantF(2, halfRed, 1);
+    DrawScene();
+    EXPECT_NEAR(ReadBackBuffer().At(48, 32)[0], fixedFrame.At(48, 32)[0] / 2.0f, 1.5f);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    m_device->SetTexture(0, nullptr);
+    vertex->Release();
+    pixel->Release();
+    texture->Release();
 }
 
 } // namespace
