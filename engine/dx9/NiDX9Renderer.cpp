@@ -9,6 +9,10 @@
 #include "engine/dx9/NiDX9FormatValues.h"
 #include "engine/dx9/NiDX9StaticData.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
+#include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
+#include "engine/dx9/resources/NiDX9IndexBufferManager.h"
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
+#include "engine/dx9/resources/NiGeometryGroup.h"
 #include "engine/scene/NiShadowManager.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/RecordingDevice.h"
@@ -529,6 +533,18 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
     // 14-16. The shader system, default shader and material, buffer managers, texture preparer,
     // geometry groups and light manager join here with their owners.
 
+    // 16. Vertex and index buffer managers, the geometry-group manager with its static (shared)
+    // and dynamic groups.
+    m_pkVBManager = new NiDX9VertexBufferManager(m_pkD3DDevice, m_kD3DCaps.maxTextureBlendStages);
+    m_pkVBManager->IncRefCount();
+    m_pkIBManager = new NiDX9IndexBufferManager(m_pkD3DDevice);
+    m_pkIBManager->IncRefCount();
+    m_pkGeometryGroupManager = new NiDX9GeometryGroupManager(m_pkD3DDevice, m_pkVBManager);
+    m_pkGeometryGroupManager->SetHardwareSkinning((GetFlags() & CAPS_HARDWARESKINNING) != 0);
+    m_pkGeometryGroupManager->SetTextureSetLimit(m_kD3DCaps.maxTextureBlendStages);
+    m_pkStaticGroup = m_pkGeometryGroupManager->CreateGroup(NiGeometryGroup::SHARED);
+    m_pkDynamicGroup = m_pkGeometryGroupManager->CreateGroup(NiGeometryGroup::DYNAMIC);
+
     // 17. Default camera on the default group.
     m_pkCurrentRenderTargetGroup = m_spDefaultRenderTargetGroup;
     Do_SetCameraData(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f),
@@ -890,6 +906,21 @@ NiDX9Renderer::~NiDX9Renderer()
     m_kOnscreenRTGroups.clear();
     m_spDefaultRenderTargetGroup = nullptr;
     m_kDepthStencilFormats.clear();
+    // Groups give their vertex buffers back before the managers and the device go.
+    delete m_pkGeometryGroupManager;
+    m_pkGeometryGroupManager = nullptr;
+    m_pkStaticGroup = nullptr;
+    m_pkDynamicGroup = nullptr;
+    if (m_pkIBManager != nullptr)
+    {
+        m_pkIBManager->DecRefCount();
+        m_pkIBManager = nullptr;
+    }
+    if (m_pkVBManager != nullptr)
+    {
+        m_pkVBManager->DecRefCount();
+        m_pkVBManager = nullptr;
+    }
     if (m_pkD3DDevice != nullptr)
     {
         m_pkD3DDevice->Release();

@@ -6,6 +6,8 @@
 #include "engine/core/NiDepthStencilBuffer.h"
 #include "engine/core/NiPixelFormat.h"
 #include "engine/dx9/NiDX92DBufferData.h"
+#include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
+#include "engine/dx9/resources/NiDX9VertexDeclaration.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 
 #include <algorithm>
@@ -283,15 +285,33 @@ bool NiDX9Renderer::UnLockDynamicTexture(NiDynamicTexture*)
 // ---------------------------------------------------------------------------------------------
 // Purges
 
-void NiDX9Renderer::PurgeGeometryData(NiGeometryData*) {}
+void NiDX9Renderer::PurgeGeometryData(NiGeometryData* data)
+{
+    if (m_pkGeometryGroupManager != nullptr && data != nullptr)
+    {
+        m_pkGeometryGroupManager->RemoveObjectFromGroup(data);
+    }
+}
 
 void NiDX9Renderer::PurgeMaterial(NiProperty*) {}
 
 void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
 
-void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
+void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture* texture)
+{
+    if (m_pkGeometryGroupManager != nullptr && texture != nullptr)
+    {
+        m_pkGeometryGroupManager->RemoveScreenTextureFromGroup(texture);
+    }
+}
 
-void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition*) {}
+void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* partition)
+{
+    if (m_pkGeometryGroupManager != nullptr && partition != nullptr)
+    {
+        m_pkGeometryGroupManager->RemovePartitionsFromGroup(partition);
+    }
+}
 
 void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
 
@@ -308,9 +328,9 @@ bool NiDX9Renderer::PurgeAllTextures(bool)
 // ---------------------------------------------------------------------------------------------
 // Shaders, declarations and drawing
 
-NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t, uint32_t)
+NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t entryCount, uint32_t streamCount)
 {
-    return nullptr;
+    return NiDX9VertexDeclaration::Create(streamCount, this, entryCount);
 }
 
 NiShader* NiDX9Renderer::CreateFragmentShader(void*)
