@@ -20,15 +20,21 @@ namespace d3d = plat::d3d9;
 
 namespace
 {
-uint32_t PackChannel(float value)
+inline uint32_t PackChannel(float value)
 {
-    // Out-of-range channels are held to a byte so that they cannot spill into their neighbours.
-    const float scaled = std::nearbyint(value * 255.0f);
-    if (!(scaled > 0.0f))
-    {
-        return 0;
-    }
-    return scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
+    // Out-of-range channels (and NaN) are held to a byte so that they cannot spill into their
+    // neighbours.
+    const float scaled = std::min(255.0f, std::max(0.0f, value * 255.0f));
+    // Adding and taking away 1.5 * 2^23 rounds to the nearest integer, ties to even, in the
+    // default rounding mode and without a library call.
+    constexpr float kRound = 12582912.0f;
+    return static_cast<uint32_t>((scaled + kRound) - kRound);
+}
+
+inline uint32_t PackArgb(const NiColorA& color)
+{
+    return PackChannel(color.a) << 24 | PackChannel(color.r) << 16 | PackChannel(color.g) << 8 |
+           PackChannel(color.b);
 }
 
 void Put(uint8_t* vertex, uint32_t offset, const void* source, size_t bytes)
@@ -74,8 +80,7 @@ NiDX9VertexBufferManager::~NiDX9VertexBufferManager()
 
 uint32_t NiDX9VertexBufferManager::PackColor(const NiColorA& color)
 {
-    return PackChannel(color.a) << 24 | PackChannel(color.r) << 16 | PackChannel(color.g) << 8 |
-           PackChannel(color.b);
+    return PackArgb(color);
 }
 
 void* NiDX9VertexBufferManager::LockBuffer(d3d::VertexBuffer* buffer, uint32_t offset, uint32_t length,
@@ -276,7 +281,7 @@ NiVBChip* NiDX9VertexBufferManager::PackVertices(NiGeometryData* data, NiSkinIns
     const NiColorA* colors = data->GetColors();
     for (uint32_t i = 0; colors != nullptr && (mask & NiGeometryData::COLOR_MASK) != 0 && i < count; ++i)
     {
-        const uint32_t packed = PackColor(colors[i]);
+        const uint32_t packed = PackArgb(colors[i]);
         Put(out + i * stride, format.m_uiColorOffset, &packed, 4);
     }
     if ((mask & NiGeometryData::TEXTURE_MASK) != 0)
@@ -401,7 +406,7 @@ NiVBChip* NiDX9VertexBufferManager::PackSkinnedVertices(NiGeometryData* data,
     const NiColorA* colors = data->GetColors();
     for (uint32_t i = 0; colors != nullptr && (mask & NiGeometryData::COLOR_MASK) != 0 && i < count; ++i)
     {
-        const uint32_t packed = PackColor(colors[map[i]]);
+        const uint32_t packed = PackArgb(colors[map[i]]);
         Put(out + i * stride, format.m_uiColorOffset, &packed, 4);
     }
     if ((mask & NiGeometryData::TEXTURE_MASK) != 0)
@@ -481,7 +486,7 @@ NiVBChip* NiDX9VertexBufferManager::PackScreenVertices(NiGeometryBufferData* buf
     }
     for (uint32_t i = 0; colors != nullptr && (mask & 0x4) != 0 && i < vertices; ++i)
     {
-        const uint32_t packed = PackColor(colors[i]);
+        const uint32_t packed = PackArgb(colors[i]);
         Put(out + i * stride, format.m_uiColorOffset, &packed, 4);
     }
     for (uint32_t i = 0; textures != nullptr && (mask & 0x2) != 0 && i < vertices; ++i)
