@@ -265,38 +265,39 @@ NiVBChip* NiDX9VertexBufferManager::PackVertices(NiGeometryData* data, NiSkinIns
             normals != nullptr ? reinterpret_cast<NiPoint3*>(out + format.m_uiNormalOffset) : nullptr,
             nullptr, nullptr, stride);
     }
-    else if (skin == nullptr)
+    // One pass over the vertices, so that each vertex is written while it is in the cache.
+    const bool writePositions =
+        skin == nullptr && positions != nullptr && (mask & NiGeometryData::VERTEX_MASK) != 0;
+    const bool writeNormals =
+        skin == nullptr && normals != nullptr && (mask & NiGeometryData::NORMAL_MASK) != 0;
+    const NiColorA* colors = (mask & NiGeometryData::COLOR_MASK) != 0 ? data->GetColors() : nullptr;
+    const NiPoint2* textures = (mask & NiGeometryData::TEXTURE_MASK) != 0 ? data->GetTextures() : nullptr;
+    const uint32_t sets =
+        textures != nullptr ? std::min<uint32_t>(data->GetTextureSets(), format.m_uiTextureSets) : 0;
+    for (uint32_t i = 0; i < count; ++i)
     {
-        for (uint32_t i = 0; positions != nullptr && (mask & NiGeometryData::VERTEX_MASK) != 0 && i < count;
-             ++i)
+        uint8_t* vertex = out + static_cast<size_t>(i) * stride;
+        if (writePositions)
         {
-            Put(out + i * stride, format.m_uiPositionOffset, &positions[i], 12);
+            Put(vertex, format.m_uiPositionOffset, &positions[i], 12);
         }
-        for (uint32_t i = 0; normals != nullptr && (mask & NiGeometryData::NORMAL_MASK) != 0 && i < count;
-             ++i)
+        if (writeNormals)
         {
-            Put(out + i * stride, format.m_uiNormalOffset, &normals[i], 12);
+            Put(vertex, format.m_uiNormalOffset, &normals[i], 12);
         }
-    }
-    const NiColorA* colors = data->GetColors();
-    for (uint32_t i = 0; colors != nullptr && (mask & NiGeometryData::COLOR_MASK) != 0 && i < count; ++i)
-    {
-        const uint32_t packed = PackArgb(colors[i]);
-        Put(out + i * stride, format.m_uiColorOffset, &packed, 4);
+        if (colors != nullptr)
+        {
+            const uint32_t packed = PackArgb(colors[i]);
+            Put(vertex, format.m_uiColorOffset, &packed, 4);
+        }
+        for (uint32_t set = 0; set < sets; ++set)
+        {
+            Put(vertex, format.m_uiTextureOffset + 8 * set, &textures[set * count + i], 8);
+        }
     }
     if ((mask & NiGeometryData::TEXTURE_MASK) != 0)
     {
-        const NiPoint2* textures = data->GetTextures();
-        const uint32_t sets = std::min<uint32_t>(data->GetTextureSets(), format.m_uiTextureSets);
-        for (uint32_t set = 0; textures != nullptr && set < sets; ++set)
-        {
-            const NiPoint2* source = textures + set * count;
-            for (uint32_t i = 0; i < count; ++i)
-            {
-                Put(out + i * stride, format.m_uiTextureOffset + 8 * set, &source[i], 8);
-            }
-        }
-        ZeroMissingSets(out, count, stride, format, textures != nullptr ? sets : 0);
+        ZeroMissingSets(out, count, stride, format, sets);
     }
     if (destination == nullptr && !UnlockBuffer(chip->m_pkVB))
     {
