@@ -118,6 +118,8 @@ TEST_F(NiDX9BufferManagerTest, PackVerticesWritesTheFixtureByteExactIntoAChipOfT
     }
     // Static data keeps its chip.
     EXPECT_EQ(m_pkVB->PackVertices(data, nullptr, 0x1, chip, nullptr), chip);
+    m_spRenderer->PurgeGeometryData(data);
+    EXPECT_EQ(data->GetRendererData(), nullptr);
 }
 
 TEST_F(NiDX9BufferManagerTest, TextureSetsBeyondTheStageCountAreNotPacked)
@@ -265,6 +267,7 @@ TEST_F(NiDX9BufferManagerTest, VolatileGeometryNeverReusesItsChip)
     EXPECT_EQ(chip->m_uiLockFlags, d3d::LOCK_NOOVERWRITE);
     // A new chip packs everything, whatever the mask asked.
     EXPECT_EQ(At<uint32_t>(ReadChip(chip, 44), 24), 0xFFFF8000u);
+    m_spRenderer->PurgeGeometryData(data);
 }
 
 TEST_F(NiDX9BufferManagerTest, EndFrameAdvancesTheFrameCounter)

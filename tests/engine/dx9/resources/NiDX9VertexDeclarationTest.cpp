@@ -123,6 +123,7 @@ TEST_F(NiDX9VertexDeclarationTest, PackStreamConvertsAndZeroFillsWhatHasNoData)
     const auto bytes = ReadChip(chip, 3 * 76);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 76),
               std::vector<uint8_t>(out.begin(), out.begin() + 76));
+    m_spRenderer->PurgeGeometryData(data);
 }
 
 TEST_F(NiDX9VertexDeclarationTest, BlendDataComesFromThePartitionAndInconsistentOnesAreSkipped)

@@ -200,6 +200,7 @@ TEST_F(NiGeometryGroupTest, BufferDataAnswersWhatItsFormatWordHolds)
         EXPECT_EQ(buffer->ContainsVertexData(p), expected[p]) << p;
     }
     EXPECT_FALSE(buffer->IsComplete());
+    m_spRenderer->PurgeGeometryData(data);
 }
 
 TEST_F(NiGeometryGroupTest, HardwareSkinnedGeometryGetsBufferDataPerPartition)
@@ -253,6 +254,8 @@ TEST_F(NiGeometryGroupTest, ResetReleasesDynamicBuffersAndKeepsManagedOnes)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->m_uiLockFlags, d3d::LOCK_DISCARD);
     EXPECT_EQ(Calls("CreateVertexBuffer").size(), 1u);
+    m_spRenderer->PurgeGeometryData(still);
+    m_spRenderer->PurgeGeometryData(moving);
 }
 } // namespace
 } // namespace dx9test
