@@ -10,6 +10,10 @@
 #include "engine/dx9/NiDX9FormatValues.h"
 #include "engine/dx9/NiDX9StaticData.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
+#include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
+#include "engine/dx9/resources/NiDX9IndexBufferManager.h"
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
+#include "engine/dx9/resources/NiGeometryGroup.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
@@ -552,10 +556,22 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
                                                (m_uiPixelShaderVersion >> 8) & 0xFF);
     }
 
-    // 14-16. The shader system, default shader and material, buffer managers, texture preparer and
-    // geometry groups join here with their owners.
+    // 14-16. The shader system, default shader and material and the texture preparer join here
+    // with their owners.
     // 16. The light manager.
     m_pkLightManager = new NiDX9LightManager(m_pkD3DDevice, m_pkRenderState);
+
+    // 16. Vertex and index buffer managers, the geometry-group manager with its static (shared)
+    // and dynamic groups.
+    m_pkVBManager = new NiDX9VertexBufferManager(m_pkD3DDevice, m_kD3DCaps.maxTextureBlendStages);
+    m_pkVBManager->IncRefCount();
+    m_pkIBManager = new NiDX9IndexBufferManager(m_pkD3DDevice);
+    m_pkIBManager->IncRefCount();
+    m_pkGeometryGroupManager = new NiDX9GeometryGroupManager(m_pkD3DDevice, m_pkVBManager);
+    m_pkGeometryGroupManager->SetHardwareSkinning((GetFlags() & CAPS_HARDWARESKINNING) != 0);
+    m_pkGeometryGroupManager->SetTextureSetLimit(m_kD3DCaps.maxTextureBlendStages);
+    m_pkStaticGroup = m_pkGeometryGroupManager->CreateGroup(NiGeometryGroup::SHARED);
+    m_pkDynamicGroup = m_pkGeometryGroupManager->CreateGroup(NiGeometryGroup::DYNAMIC);
 
     // 17. Default camera on the default group.
     m_pkCurrentRenderTargetGroup = m_spDefaultRenderTargetGroup;
@@ -929,6 +945,21 @@ NiDX9Renderer::~NiDX9Renderer()
     m_kOnscreenRTGroups.clear();
     m_spDefaultRenderTargetGroup = nullptr;
     m_kDepthStencilFormats.clear();
+    // Groups give their vertex buffers back before the managers and the device go.
+    delete m_pkGeometryGroupManager;
+    m_pkGeometryGroupManager = nullptr;
+    m_pkStaticGroup = nullptr;
+    m_pkDynamicGroup = nullptr;
+    if (m_pkIBManager != nullptr)
+    {
+        m_pkIBManager->DecRefCount();
+        m_pkIBManager = nullptr;
+    }
+    if (m_pkVBManager != nullptr)
+    {
+        m_pkVBManager->DecRefCount();
+        m_pkVBManager = nullptr;
+    }
     if (m_pkRenderState != nullptr)
     {
         m_pkRenderState->DecRefCount();

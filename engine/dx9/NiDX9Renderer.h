@@ -19,6 +19,10 @@
 
 class NiDX92DBufferData;
 class NiDX9AdapterDesc;
+class NiDX9GeometryGroupManager;
+class NiDX9IndexBufferManager;
+class NiDX9VertexBufferManager;
+class NiGeometryGroup;
 class NiDX9DeviceDesc;
 class NiDX9LightManager;
 class NiDX9RenderState;
@@ -228,6 +232,13 @@ public:
     const NiPoint3& GetCameraUp() const { return m_kCamUp; }
     uint32_t GetPresentListCount() const { return static_cast<uint32_t>(m_kBuffersToPresent.size()); }
 
+    // Buffer managers and geometry groups (null until Initialize makes them).
+    NiDX9VertexBufferManager* GetVBManager() const { return m_pkVBManager; }
+    NiDX9IndexBufferManager* GetIBManager() const { return m_pkIBManager; }
+    NiDX9GeometryGroupManager* GetGeometryGroupManager() const { return m_pkGeometryGroupManager; }
+    NiGeometryGroup* GetStaticGeometryGroup() const { return m_pkStaticGroup; }
+    NiGeometryGroup* GetDynamicGeometryGroup() const { return m_pkDynamicGroup; }
+
     // Slot 40 of the interface: whether the texture preparer has the texture ready.
     bool IsTextureReady(NiTexture* texture) const;
 
@@ -421,6 +432,13 @@ private:
     uint32_t m_uiResetCounter = 0;
     std::vector<std::pair<ResetNotifyFunction, void*>> m_kResetNotifyFuncs;
     std::vector<std::pair<LostDeviceNotifyFunction, void*>> m_kLostDeviceNotifyFuncs;
+
+    // Buffer managers and geometry groups.
+    NiDX9VertexBufferManager* m_pkVBManager = nullptr;
+    NiDX9IndexBufferManager* m_pkIBManager = nullptr;
+    NiDX9GeometryGroupManager* m_pkGeometryGroupManager = nullptr;
+    NiGeometryGroup* m_pkStaticGroup = nullptr;
+    NiGeometryGroup* m_pkDynamicGroup = nullptr;
 
     // Textures whose renderer data lives in the default pool.
     std::vector<NiRenderedTexture*> m_kRenderedTextures;

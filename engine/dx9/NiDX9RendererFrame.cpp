@@ -7,6 +7,7 @@
 #include "engine/core/NiPixelFormat.h"
 #include "engine/dx9/NiDX92DBufferData.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "platform/d3d9/D3D9Interfaces.h"
@@ -222,7 +223,10 @@ bool NiDX9Renderer::Do_EndFrame()
     {
         return false;
     }
-    // The vertex-buffer manager's frame counter advances here once that manager exists.
+    if (m_pkVBManager != nullptr)
+    {
+        m_pkVBManager->IncrementFrameCounter();
+    }
     return true;
 }
 

@@ -5,6 +5,9 @@
 
 #include "engine/core/NiRenderedTexture.h"
 #include "engine/dx9/NiDX92DBufferData.h"
+#include "engine/dx9/resources/NiDX9IndexBufferManager.h"
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
+#include "engine/dx9/resources/NiGeometryGroup.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiRenderedCubeMap.h"
@@ -49,7 +52,15 @@ void NiDX9Renderer::ReleaseDefaultPoolResources()
     {
         m_pkLightManager->RemoveAllLights();
     }
-    // Index and vertex buffers are released here by their managers once they exist.
+    // 1.2 Index, then vertex buffers.
+    if (m_pkIBManager != nullptr)
+    {
+        m_pkIBManager->ReleaseBuffers();
+    }
+    if (m_pkVBManager != nullptr)
+    {
+        m_pkVBManager->ReleaseBuffers();
+    }
     for (uint32_t i = 1; i < d3d::kMaxRenderTargets; ++i)
     {
         if (NiDX92DBufferData::GetCurrentRenderTarget(i) != nullptr)
@@ -82,6 +93,10 @@ void NiDX9Renderer::ReleaseDefaultPoolResources()
     NiDX9AdditionalDepthStencilBufferData::ShutdownAll();
     // The D3D shaders hear of the loss and the dynamic geometry group releases its buffers here
     // once they exist.
+    if (m_pkDynamicGroup != nullptr)
+    {
+        m_pkDynamicGroup->ReleaseAllBuffers();
+    }
 }
 
 bool NiDX9Renderer::RebuildDefaultPoolResources()

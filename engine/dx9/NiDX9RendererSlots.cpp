@@ -8,6 +8,8 @@
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiPixelFormat.h"
 #include "engine/dx9/NiDX92DBufferData.h"
+#include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
+#include "engine/dx9/resources/NiDX9VertexDeclaration.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
@@ -299,7 +301,13 @@ bool NiDX9Renderer::UnLockDynamicTexture(NiDynamicTexture*)
 // ---------------------------------------------------------------------------------------------
 // Purges
 
-void NiDX9Renderer::PurgeGeometryData(NiGeometryData*) {}
+void NiDX9Renderer::PurgeGeometryData(NiGeometryData* data)
+{
+    if (m_pkGeometryGroupManager != nullptr && data != nullptr)
+    {
+        m_pkGeometryGroupManager->RemoveObjectFromGroup(data);
+    }
+}
 
 void NiDX9Renderer::PurgeMaterial(NiProperty* materialProperty)
 {
@@ -326,9 +334,21 @@ void NiDX9Renderer::PurgeEffect(NiDynamicEffect* effect)
     }
 }
 
-void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
+void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture* texture)
+{
+    if (m_pkGeometryGroupManager != nullptr && texture != nullptr)
+    {
+        m_pkGeometryGroupManager->RemoveScreenTextureFromGroup(texture);
+    }
+}
 
-void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition*) {}
+void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* partition)
+{
+    if (m_pkGeometryGroupManager != nullptr && partition != nullptr)
+    {
+        m_pkGeometryGroupManager->RemovePartitionsFromGroup(partition);
+    }
+}
 
 void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
 
@@ -345,9 +365,9 @@ bool NiDX9Renderer::PurgeAllTextures(bool)
 // ---------------------------------------------------------------------------------------------
 // Shaders, declarations and drawing
 
-NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t, uint32_t)
+NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t entryCount, uint32_t streamCount)
 {
-    return nullptr;
+    return NiDX9VertexDeclaration::Create(streamCount, this, entryCount);
 }
 
 NiShader* NiDX9Renderer::CreateFragmentShader(void*)
