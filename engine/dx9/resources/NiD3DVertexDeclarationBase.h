@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/NiShaderDeclaration.h"
-#include "engine/scene/NiSkinPartition.h"
+#include "engine/core/NiSkinPartition.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiSkinInstance.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
 #include "engine/dx9/resources/NiGeometryGroup.h"
 #include "engine/scene/NiScreenTexture.h"
-#include "engine/scene/NiSkinPartition.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 
 #include <algorithm>

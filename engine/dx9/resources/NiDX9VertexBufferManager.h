@@ -5,7 +5,7 @@
 #include "engine/core/NiCriticalSection.h"
 #include "engine/core/NiPointer.h"
 #include "engine/core/NiRefObject.h"
-#include "engine/scene/NiSkinPartition.h"
+#include "engine/core/NiSkinPartition.h"
 #include "platform/d3d9/D3D9Types.h"
 
 #include <array>

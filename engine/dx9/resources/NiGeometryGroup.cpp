@@ -3,9 +3,9 @@
 
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiTriShapeData.h"
+#include "engine/core/NiTriStripsData.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
 #include "engine/scene/NiScreenTexture.h"
-#include "engine/scene/NiTriStripsData.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/NiMemObject.h"
-#include "engine/scene/NiSkinPartition.h"
+#include "engine/core/NiSkinPartition.h"
 
 #include <array>
 #include <cstdint>

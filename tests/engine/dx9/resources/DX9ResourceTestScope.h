@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/core/NiMemory.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiTriShapeData.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
-#include "engine/scene/NiSkinPartition.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "tests/engine/dx9/DX9RendererTestScope.h"
 
