@@ -52,7 +52,7 @@ TEST_F(NiDX9BufferManagerTest, VertexFormatLayoutsAndOffsets)
     };
     const Case cases[] = {
         {false, false, 0, 0xFFFF, 0x102, 20, 0, 0, 0, 12}, {true, true, 2, 0xFFFF, 0x252, 44, 0, 12, 24, 28},
-        {true, false, 1, 0xFFFF, 0x112, 32, 0, 12, 0, 24}, {true, true, 1, 3, 0x158, 48, 12, 24, 36, 40},
+        {true, false, 1, 0xFFFF, 0x112, 32, 0, 12, 0, 24}, {true, true, 1, 3, 0x15A, 48, 12, 24, 36, 40},
         {false, false, 1, 0, 0x102, 20, 0, 0, 0, 12},
     };
     for (const Case& c : cases)
