@@ -366,8 +366,9 @@ std::vector<uint32_t> CompileHlsl(const char* source, const char* profile, std::
 {
     d3dx::Buffer* code = nullptr;
     d3dx::Buffer* messages = nullptr;
-    const d3dx::Result result = d3dx::D3DXCompileShader(source, static_cast<uint32_t>(std::strlen(source)), nullptr,
-                                                        nullptr, "main", profile, 0, &code, &messages, nullptr);
+    const d3dx::Result result =
+        d3dx::D3DXCompileShader(source, static_cast<uint32_t>(std::strlen(source)), nullptr, nullptr, "main",
+                                profile, 0, &code, &messages, nullptr);
     if (messages != nullptr)
     {
         errors.assign(static_cast<const char*>(messages->GetBufferPointer()), messages->GetBufferSize());
@@ -425,10 +426,12 @@ float4 main(float4 color : COLOR0, float2 uv : TEXCOORD0) : COLOR
     ASSERT_FALSE(pixelCode.empty()) << errors;
     d3d::VertexShader* vertex = nullptr;
     d3d::PixelShader* pixel = nullptr;
-    ASSERT_EQ(m_device->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertex),
-              d3d::kOk)
+    ASSERT_EQ(
+        m_device->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertex),
+        d3d::kOk)
         << m_device->GetLastShaderLog();
-    ASSERT_EQ(m_device->CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &pixel), d3d::kOk)
+    ASSERT_EQ(m_device->CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &pixel),
+              d3d::kOk)
         << m_device->GetLastShaderLog();
     m_device->SetVertexShader(vertex);
     m_device->SetPixelShader(pixel);
