@@ -2,12 +2,10 @@
 #include "platform/d3d9/GlContext.h"
 
 #include "platform/d3d9/GlHeaders.h"
+#include "platform/system/GlDrivers.h"
 #include "platform/window/Window.h"
 
 #include <SDL.h>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -47,33 +45,6 @@ bool HasExtension(const char* name)
         }
     }
     return false;
-}
-
-int CollectDriverPath(struct dl_phdr_info* info, size_t, void* data)
-{
-    const std::string path = info->dlpi_name != nullptr ? info->dlpi_name : "";
-    static const char* const kParts[] = {"/dri/", "mesa", "gallium", "LLVM", "glapi"};
-    for (const char* part : kParts)
-    {
-        if (path.find(part) != std::string::npos)
-        {
-            static_cast<std::vector<std::string>*>(data)->push_back(path);
-            break;
-        }
-    }
-    return 0;
-}
-
-// The OpenGL drivers stay loaded for the life of the process: unloading them when the last
-// context ends buys nothing, and would leave what they keep without names for leak checkers.
-void KeepDriversLoaded()
-{
-    std::vector<std::string> paths;
-    dl_iterate_phdr(CollectDriverPath, &paths);
-    for (const std::string& path : paths)
-    {
-        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
 }
 
 } // namespace
@@ -119,7 +90,7 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, const GlContext
     }
     context->m_context = gl;
     context->m_thread = std::this_thread::get_id();
-    KeepDriversLoaded();
+    plat::KeepGlDriversLoaded();
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     context->m_renderer = renderer != nullptr ? renderer : "";
     if (options.software && context->m_renderer.find("llvmpipe") == std::string::npos &&

@@ -3,6 +3,7 @@
 
 #include "platform/input/BufferedInputDevice.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/system/GlDrivers.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/CursorImages.h"
 #include "platform/window/SizeMoveTracker.h"
@@ -403,6 +404,8 @@ WindowHandle CreateWindow(uint32_t exStyle, const char* className, const char* t
         std::fprintf(stderr, "video: cannot create window: %s\n", SDL_GetError());
         return 0;
     }
+    // An OpenGL window has loaded the drivers; they stay for the life of the process.
+    KeepGlDriversLoaded();
     const WindowHandle handle = SDL_GetWindowID(sdl);
     system.windows[handle] = WindowRecord{sdl, className, style, exStyle};
     if (SDL_Surface* icon = CreateIconImage(classIt->second.iconResource))
