@@ -4,6 +4,7 @@
 
 #include "engine/core/NiAdditionalGeometryData.h"
 #include "engine/core/NiMemory.h"
+#include "engine/core/NiRenderer.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 
@@ -152,7 +153,12 @@ NiGeometryData::NiGeometryData(uint16_t vertices, NiPoint3* vertex, NiPoint3* no
 
 NiGeometryData::~NiGeometryData()
 {
-    // The renderer's per-data object is dropped by the renderer before the data goes.
+    // A renderer that still holds buffer data for this object would keep a dangling key in its
+    // geometry group; let it drop the data while the object is still whole.
+    if (m_pvRendererData != nullptr)
+    {
+        NiRenderer::RemoveGeometryData(this);
+    }
     m_spAdditionalGeomData = nullptr;
     FreeArray(m_pkVertex, GROUP_VERTEX);
     FreeArray(m_pkNormal, GROUP_NORMAL);

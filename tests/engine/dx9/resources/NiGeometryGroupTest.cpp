@@ -69,6 +69,17 @@ TEST_F(NiGeometryGroupTest, DestroyGroupRefusesAGroupThatBufferDataNames)
     EXPECT_TRUE(m_pkManager->DestroyGroup(group));
 }
 
+TEST_F(NiGeometryGroupTest, DataReleasedWhileInAGroupLeavesIt)
+{
+    NiGeometryGroup* group = m_pkManager->CreateGroup(0);
+    NiGeometryDataPtr data = MakeData(FixtureTriangle());
+    ASSERT_TRUE(m_pkManager->AddObjectToGroup(group, data));
+    ASSERT_FALSE(m_pkManager->IsGroupEmpty(group));
+    data = nullptr;
+    EXPECT_TRUE(m_pkManager->IsGroupEmpty(group));
+    EXPECT_TRUE(m_pkManager->DestroyGroup(group));
+}
+
 TEST_F(NiGeometryGroupTest, TwoGeometriesShareOneBlockTheSecondAtTheFirstsEnd)
 {
     NiGeometryGroup* group = m_pkManager->CreateGroup(0);
