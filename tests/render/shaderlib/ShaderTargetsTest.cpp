@@ -1,7 +1,9 @@
 // Which compile targets a device runs, decided from the renderer's shader versions and caps on
 // recording adapters of several profiles.
 #include "render/shaderlib/ShaderTargets.h"
+#include "render/shaderlib/TargetedShaderCompiler.h"
 #include "tests/engine/dx9/DX9RendererTestScope.h"
+#include "tests/support/render/MemoryShaderFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,21 @@ TEST_F(ShaderTargetDetection, WithoutARendererNotEvenTheSoftwareTargetsAreSuppor
     ASSERT_EQ(NiDX9Renderer::GetDX9Renderer(), nullptr);
     DetectSupportedShaderTargets();
     EXPECT_TRUE(Supported().empty());
+}
+
+TEST_F(ShaderTargetDetection, AProgramIsUsableWhenTheDeviceRunsItsTarget)
+{
+    qm::test::MemoryShaderFiles files;
+    files.Put("Tint.psh", "//# target ps_2_0\nfloat4 tint;\nfloat4 main() : COLOR { return tint; }\n");
+    PixelShaderCompiler compiler("Tint.psh", &files);
+    ASSERT_TRUE(compiler.LoadCache());
+
+    DetectOn(0xFFFF0200, 0xFFFE0200);
+    EXPECT_TRUE(compiler.IsProgramUsable(0));
+    RestartLibrary();
+    DetectOn(0xFFFF0104, 0xFFFE0101);
+    EXPECT_FALSE(compiler.IsProgramUsable(0)) << "ps_2_0 on a pixel shader 1.4 device";
+    EXPECT_EQ(compiler.GetCompileCount(), 1u);
 }
 
 } // namespace
