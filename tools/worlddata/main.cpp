@@ -1,6 +1,8 @@
 // Writes the demonstration world data set as one package archive, by default "facet0.qmp" in the
-// current folder, so that a client started there loads a real patch of world around (1000, 1000).
+// current folder, so that a client started there loads a real patch of world around (1000, 1000),
+// and the compiled-shader caches of the shader sources installed in its "Data/Shaders".
 #include "tools/datalib/WorldDataWriter.h"
+#include "tools/worlddata/ShaderCaches.h"
 
 #include <cstdio>
 #include <string>
@@ -14,5 +16,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("worlddata: wrote %s\n", path.c_str());
+    WriteShaderCaches("Data/Shaders");
     return 0;
 }

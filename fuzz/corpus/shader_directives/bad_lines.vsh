@@ -1,0 +1,3 @@
+//# target vs_2_0
+#include "inc1.hlsl
+//# param 9bad
