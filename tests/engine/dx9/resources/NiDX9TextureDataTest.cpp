@@ -26,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -494,6 +497,44 @@ TEST_F(TextureDataTest, PersistentDataOfBothVersionsIsUploadedAsItIs)
     ASSERT_TRUE(NiStream::GetCreateFunction("NiPersistentSrcTextureRendererData", create));
     NiPointer<NiObject> plain = create();
     EXPECT_EQ(NiDynamicCast(NiDX9PersistentSrcTextureRendererData, plain), nullptr);
+}
+
+TEST_F(TextureDataTest, ASceneWithPersistentDataLoadsAsTheRenderersKindAndUploads)
+{
+    ASSERT_NE(CreateRenderer(), nullptr);
+    // A texture whose pixels are converted into persistent data, saved with the scene.
+    NiPixelDataPtr pixels = MakePixels(8, 8, 0, 1, NiPixelFormat::RGBA32);
+    NiSourceTexturePtr original = NiSourceTexture::Create(pixels, MakePrefs(Prefs::TRUE_COLOR_32));
+    ASSERT_NE(
+        NiPersistentSrcTextureRendererData::Create(original, NiPersistentSrcTextureRendererData::NI_DX9),
+        nullptr);
+    original->SetPersistentSourceData(true);
+    const std::vector<uint8_t> scene = niftest::SaveScene({original});
+    ASSERT_FALSE(scene.empty());
+    original = nullptr;
+
+    NiStream stream;
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(scene.data()), static_cast<uint32_t>(scene.size())));
+    auto* loaded = NiDynamicCast(NiSourceTexture, stream.GetObjectAt(0));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(NiDynamicCast(NiDX9PersistentSrcTextureRendererData, loaded->GetPersistentSourceRendererData()),
+              nullptr);
+    m_textures.emplace_back(static_cast<NiTexture*>(loaded));
+    NiDX9SourceTextureData* data = MakeData(loaded);
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(data->IsReplacementData());
+    EXPECT_EQ(data->GetLevels(), 4u);
+    EXPECT_EQ(data->GetD3DTexture()->GetLevelCount(), 4u);
+
+    // The same scene seeds the scene-file fuzz target.
+    if (const char* root = std::getenv("QM_FUZZ_CORPUS_DIR"))
+    {
+        const std::filesystem::path folder = std::filesystem::path(root) / "nif_reader";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "persistent_texture.nif", std::ios::binary)
+            .write(reinterpret_cast<const char*>(scene.data()), static_cast<std::streamsize>(scene.size()));
+    }
 }
 
 TEST_F(TextureDataTest, DestroyedTexturesLeaveNoStageBound)

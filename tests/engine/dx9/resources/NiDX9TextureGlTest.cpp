@@ -57,7 +57,8 @@ protected:
         NiSourceTexture::SetUsePreloading(false);
         m_spRenderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);
         ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, kSize, kSize), NiDX9Renderer::RECREATESTATUS_OK);
+        ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, kSize, kSize),
+                  NiDX9Renderer::RECREATESTATUS_OK);
         m_device = m_spRenderer->GetD3DDevice();
     }
     void TearDown() override
@@ -76,7 +77,7 @@ protected:
         m_device->SetSamplerState(0, d3d::SAMP_MAGFILTER, d3d::TEXF_POINT);
         m_device->SetSamplerState(0, d3d::SAMP_MINFILTER, d3d::TEXF_POINT);
         m_device->SetSamplerState(0, d3d::SAMP_MIPFILTER, d3d::TEXF_NONE);
-        m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 2); // SELECTARG1
+        m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 2);   // SELECTARG1
         m_device->SetTextureStageState(0, d3d::TSS_COLORARG1, 2); // TEXTURE
         m_device->SetTextureStageState(0, d3d::TSS_ALPHAOP, 2);
         m_device->SetTextureStageState(0, d3d::TSS_ALPHAARG1, 2);
@@ -187,13 +188,15 @@ TEST_F(TextureGlTest, EveryTableFormatDrawsItsPixelData)
                 const uint32_t red = luminance ? Widen(texel, format->GetMask(NiPixelFormat::COMP_LUMA))
                                                : Widen(texel, format->GetMask(NiPixelFormat::COMP_RED));
                 out[0] = static_cast<uint8_t>(red);
-                out[1] = static_cast<uint8_t>(luminance ? red : Widen(texel, format->GetMask(NiPixelFormat::COMP_GREEN)));
-                out[2] = static_cast<uint8_t>(luminance ? red : Widen(texel, format->GetMask(NiPixelFormat::COMP_BLUE)));
+                out[1] = static_cast<uint8_t>(
+                    luminance ? red : Widen(texel, format->GetMask(NiPixelFormat::COMP_GREEN)));
+                out[2] = static_cast<uint8_t>(
+                    luminance ? red : Widen(texel, format->GetMask(NiPixelFormat::COMP_BLUE)));
                 out[3] = frame.rgba[(static_cast<size_t>(y) * kSize + x) * 4 + 3];
             }
         }
-        EXPECT_TRUE(qm::test::ImagesMatch(expected, frame)) << NiDX9TextureData::GetFormatName(
-            NiDX9TextureData::GetD3DFormat(*format));
+        EXPECT_TRUE(qm::test::ImagesMatch(expected, frame))
+            << NiDX9TextureData::GetFormatName(NiDX9TextureData::GetD3DFormat(*format));
     }
     EXPECT_GE(drawn, 3u);
 }
@@ -208,8 +211,8 @@ TEST_F(TextureGlTest, ARenderedTextureShowsWhatWasDrawnIntoIt)
     m_spRenderer->SetBackgroundColor(NiColorA(0.0f, 0.25f, 0.5f, 1.0f));
     ASSERT_TRUE(m_spRenderer->BeginFrame());
     ASSERT_TRUE(m_spRenderer->BeginUsingRenderTargetGroup(group, NiRenderer::CLEAR_BACKBUFFER));
-    DrawQuad(0xFFFFC000, 8, 4, 24, 12);   // an orange bar in the upper half
-    DrawQuad(0xFF20E040, 4, 20, 12, 28);  // a green square at the lower left
+    DrawQuad(0xFFFFC000, 8, 4, 24, 12);  // an orange bar in the upper half
+    DrawQuad(0xFF20E040, 4, 20, 12, 28); // a green square at the lower left
     ASSERT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
     m_spRenderer->SetBackgroundColor(NiColorA(0.1f, 0.1f, 0.1f, 1.0f));
     ASSERT_TRUE(m_spRenderer->BeginUsingRenderTargetGroup(m_spRenderer->GetDefaultRenderTargetGroup(),
@@ -219,7 +222,8 @@ TEST_F(TextureGlTest, ARenderedTextureShowsWhatWasDrawnIntoIt)
     ASSERT_TRUE(m_spRenderer->EndFrame());
 
     const qm::test::Image frame = ReadBack();
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/dx9/golden"), "rendered_texture", frame));
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/dx9/golden"), "rendered_texture",
+                                        frame));
 
     // A screenshot is the back buffer as read back.
     NiPixelDataPtr shot = m_spRenderer->TakeScreenShot(nullptr, nullptr);
