@@ -910,11 +910,9 @@ bool NiDX9Renderer::InitializeTextureDefaults()
     {
         return false;
     }
-    // Error images are made in the format every device here takes.
-    if (NiPlaceholderImages::GetPlaceholderFormat() != *m_apkDefaultTextureFormat[0])
-    {
-        NiPlaceholderImages::SetPlaceholderFormat(*m_apkDefaultTextureFormat[0]);
-    }
+    // Error images are made in the format every device here takes (images cached in another
+    // format are dropped).
+    NiPlaceholderImages::SetPlaceholderFormat(*m_apkDefaultTextureFormat[0]);
     NiPixelDataPtr clipper = new NiPixelData(2, 1, *m_apkDefaultTextureFormat[0]);
     FillClipperTexels(*clipper);
     NiTexture::FormatPrefs prefs;
@@ -998,6 +996,8 @@ NiDX9Renderer::~NiDX9Renderer()
     NiDX92DBufferData::ClearTargetCache();
     RemoveAllNotificationFuncs();
     NiDX9PersistentSrcTextureRendererData::RestoreEngineLoader();
+    // Error images were made for this renderer's format.
+    NiPlaceholderImages::ReleasePlaceholderImages();
     if (NiTextureRendererServices::GetCurrent() == this)
     {
         NiTextureRendererServices::SetCurrent(nullptr);

@@ -14,8 +14,8 @@ namespace d3d = plat::d3d9;
 // ---------------------------------------------------------------------------------------------
 // Rendered textures
 
-NiDX9RenderedTextureData::NiDX9RenderedTextureData(NiTexture* texture, NiDX9Renderer* renderer)
-    : NiDX9TextureData(texture, renderer)
+NiDX9RenderedTextureData::NiDX9RenderedTextureData(NiRenderedTexture* texture, NiDX9Renderer* renderer)
+    : NiDX9TextureData(texture, renderer), m_pkRendered(texture)
 {
     m_usTextureType = TEXTURETYPE_RENDERED;
 }
@@ -24,7 +24,7 @@ NiDX9RenderedTextureData::~NiDX9RenderedTextureData()
 {
     if (m_pkRenderer != nullptr && m_pkTexture != nullptr)
     {
-        m_pkRenderer->RemoveRenderedTextureData(static_cast<NiRenderedTexture*>(m_pkTexture));
+        m_pkRenderer->RemoveRenderedTextureData(m_pkRendered);
     }
 }
 
@@ -72,8 +72,8 @@ NiDX9RenderedTextureData* NiDX9RenderedTextureData::Create(NiRenderedTexture* te
 // ---------------------------------------------------------------------------------------------
 // Rendered cube maps
 
-NiDX9RenderedCubeMapData::NiDX9RenderedCubeMapData(NiTexture* texture, NiDX9Renderer* renderer)
-    : NiDX9TextureData(texture, renderer)
+NiDX9RenderedCubeMapData::NiDX9RenderedCubeMapData(NiRenderedCubeMap* cubeMap, NiDX9Renderer* renderer)
+    : NiDX9TextureData(cubeMap, renderer), m_pkCubeMap(cubeMap)
 {
     m_usTextureType = TEXTURETYPE_RENDERED;
 }
@@ -82,7 +82,7 @@ NiDX9RenderedCubeMapData::~NiDX9RenderedCubeMapData()
 {
     if (m_pkRenderer != nullptr && m_pkTexture != nullptr)
     {
-        m_pkRenderer->RemoveRenderedCubeMapData(static_cast<NiRenderedCubeMap*>(m_pkTexture));
+        m_pkRenderer->RemoveRenderedCubeMapData(m_pkCubeMap);
     }
 }
 
@@ -132,8 +132,8 @@ NiDX9RenderedCubeMapData* NiDX9RenderedCubeMapData::Create(NiRenderedCubeMap* cu
 // ---------------------------------------------------------------------------------------------
 // Dynamic textures
 
-NiDX9DynamicTextureData::NiDX9DynamicTextureData(NiTexture* texture, NiDX9Renderer* renderer)
-    : NiDX9TextureData(texture, renderer)
+NiDX9DynamicTextureData::NiDX9DynamicTextureData(NiDynamicTexture* texture, NiDX9Renderer* renderer)
+    : NiDX9TextureData(texture, renderer), m_pkDynamic(texture)
 {
     m_usTextureType = TEXTURETYPE_DYNAMIC;
 }
@@ -147,7 +147,7 @@ NiDX9DynamicTextureData::~NiDX9DynamicTextureData()
     }
     if (m_pkRenderer != nullptr && m_pkTexture != nullptr)
     {
-        m_pkRenderer->RemoveDynamicTextureData(static_cast<NiDynamicTexture*>(m_pkTexture));
+        m_pkRenderer->RemoveDynamicTextureData(m_pkDynamic);
     }
 }
 

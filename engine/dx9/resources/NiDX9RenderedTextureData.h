@@ -24,7 +24,11 @@ public:
     ~NiDX9RenderedTextureData() override;
 
 protected:
-    NiDX9RenderedTextureData(NiTexture* texture, NiDX9Renderer* renderer);
+    explicit NiDX9RenderedTextureData(NiRenderedTexture* texture, NiDX9Renderer* renderer);
+
+    // The texture as its own class, kept for leaving the renderer's list: when the data goes
+    // with its texture, only the engine texture part of it is still alive.
+    NiRenderedTexture* m_pkRendered = nullptr;
 };
 
 class NiDX9RenderedCubeMapData : public NiDX9TextureData
@@ -34,7 +38,9 @@ public:
     ~NiDX9RenderedCubeMapData() override;
 
 protected:
-    NiDX9RenderedCubeMapData(NiTexture* texture, NiDX9Renderer* renderer);
+    NiDX9RenderedCubeMapData(NiRenderedCubeMap* cubeMap, NiDX9Renderer* renderer);
+
+    NiRenderedCubeMap* m_pkCubeMap = nullptr;
 };
 
 class NiDX9DynamicTextureData : public NiDX9TextureData
@@ -49,8 +55,9 @@ public:
     virtual void SetLocked(bool locked) { m_bLocked = locked; }
 
 protected:
-    NiDX9DynamicTextureData(NiTexture* texture, NiDX9Renderer* renderer);
+    NiDX9DynamicTextureData(NiDynamicTexture* texture, NiDX9Renderer* renderer);
 
+    NiDynamicTexture* m_pkDynamic = nullptr;
     plat::d3d9::Texture* m_pkStaging = nullptr;
     bool m_bLocked = false;
 };
