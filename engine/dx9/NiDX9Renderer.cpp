@@ -8,15 +8,19 @@
 #include "engine/core/NiPixelFormat.h"
 #include "engine/dx9/NiDX92DBufferData.h"
 #include "engine/dx9/NiDX9FormatValues.h"
+#include "engine/dx9/NiDX9ImageDecoders.h"
 #include "engine/dx9/NiDX9StaticData.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
 #include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
 #include "engine/dx9/resources/NiDX9IndexBufferManager.h"
+#include "engine/dx9/resources/NiDX9PersistentSrcTextureRendererData.h"
+#include "engine/dx9/resources/NiDX9TextureManager.h"
 #include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/resources/NiGeometryGroup.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
+#include "engine/scene/NiPlaceholderImages.h"
 #include "engine/scene/NiShadowManager.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/RecordingDevice.h"
@@ -325,6 +329,8 @@ NiDX9Renderer* NiDX9Renderer::GetDX9Renderer()
 NiDX9Renderer::NiDX9Renderer()
 {
     m_kCurrentFrustum = NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, false);
+    // The textures made during creation (the clipping texture) already ask this renderer.
+    NiTextureRendererServices::SetCurrent(this);
 }
 
 NiDX9Renderer* NiDX9Renderer::Create(uint32_t useFlags, void* deviceWindow, void* focusWindow,
@@ -347,8 +353,10 @@ NiDX9Renderer* NiDX9Renderer::Create(uint32_t useFlags, void* deviceWindow, void
         const NiDX9RendererPtr discard = renderer;
         return nullptr;
     }
-    // The persistent source-texture loader of this renderer replaces the engine's generic one
-    // with the texture data (not built yet).
+    // Streamed persistent texture data is made as this renderer's kind from now on, and image
+    // files loaded straight into textures are decoded by the engine's readers.
+    NiDX9PersistentSrcTextureRendererData::RegisterLoader();
+    NiDX9ImageDecoders::Install();
     return renderer;
 }
 
@@ -567,6 +575,8 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
     m_pkVBManager->IncRefCount();
     m_pkIBManager = new NiDX9IndexBufferManager(m_pkD3DDevice);
     m_pkIBManager->IncRefCount();
+    m_pkTextureManager = new NiDX9TextureManager(m_pkD3DDevice, this);
+    m_pkTextureManager->IncRefCount();
     m_pkGeometryGroupManager = new NiDX9GeometryGroupManager(m_pkD3DDevice, m_pkVBManager);
     m_pkGeometryGroupManager->SetHardwareSkinning((GetFlags() & CAPS_HARDWARESKINNING) != 0);
     m_pkGeometryGroupManager->SetTextureSetLimit(m_kD3DCaps.maxTextureBlendStages);
@@ -900,6 +910,9 @@ bool NiDX9Renderer::InitializeTextureDefaults()
     {
         return false;
     }
+    // Error images are made in the format every device here takes (images cached in another
+    // format are dropped).
+    NiPlaceholderImages::SetPlaceholderFormat(*m_apkDefaultTextureFormat[0]);
     NiPixelDataPtr clipper = new NiPixelData(2, 1, *m_apkDefaultTextureFormat[0]);
     FillClipperTexels(*clipper);
     NiTexture::FormatPrefs prefs;
@@ -939,6 +952,8 @@ NiDX9Renderer::~NiDX9Renderer()
         }
     }
     ReleaseTextureDefaults();
+    // Every texture's record goes while the device and this renderer still answer for it.
+    NiDX9TextureData::PurgeAllTextureData();
     m_kBuffersToPresent.clear();
     m_pkCurrentRenderTargetGroup = nullptr;
     m_pkCurrentOnscreenRTGroup = nullptr;
@@ -972,7 +987,19 @@ NiDX9Renderer::~NiDX9Renderer()
         m_pkD3DDevice->Release();
         m_pkD3DDevice = nullptr;
     }
+    if (m_pkTextureManager != nullptr)
+    {
+        m_pkTextureManager->DecRefCount();
+        m_pkTextureManager = nullptr;
+    }
     // The next device starts with its own targets bound.
     NiDX92DBufferData::ClearTargetCache();
     RemoveAllNotificationFuncs();
+    NiDX9PersistentSrcTextureRendererData::RestoreEngineLoader();
+    // Error images were made for this renderer's format.
+    NiPlaceholderImages::ReleasePlaceholderImages();
+    if (NiTextureRendererServices::GetCurrent() == this)
+    {
+        NiTextureRendererServices::SetCurrent(nullptr);
+    }
 }

@@ -9,6 +9,7 @@
 #include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiSourceTexture.h"
+#include "engine/core/NiTextureRendererServices.h"
 #include "engine/dx9/NiDX9TextureData.h"
 #include "platform/d3d9/D3D9Types.h"
 
@@ -27,14 +28,18 @@ class NiDX9DeviceDesc;
 class NiDX9LightManager;
 class NiDX9RenderState;
 class NiDX9SystemDesc;
+class NiDX9Direct3DTexture;
+class NiDX9TextureManager;
 
 namespace plat::d3d9
 {
+class BaseTexture;
 class Device;
 class Direct3D;
 } // namespace plat::d3d9
 
-class NiDX9Renderer : public NiRenderer
+// While current, the renderer also answers the engine textures' requests for renderer data.
+class NiDX9Renderer : public NiRenderer, public NiTextureRendererServices
 {
     NiDeclareRTTI;
 
@@ -241,6 +246,20 @@ public:
 
     // Slot 40 of the interface: whether the texture preparer has the texture ready.
     bool IsTextureReady(NiTexture* texture) const;
+    NiDX9TextureManager* GetTextureManager() const { return m_pkTextureManager; }
+    // Wraps a Direct3D texture made elsewhere as an engine texture (null for null).
+    NiDX9Direct3DTexture* CreateD3DTextureWrapper(plat::d3d9::BaseTexture* texture);
+    // Points a wrapper at another Direct3D texture; false when the texture is no wrapper.
+    bool RecreateD3DTextureWrapper(NiTexture* wrapper, plat::d3d9::BaseTexture* texture);
+    // The textures whose renderer data lives in the default pool.
+    const std::vector<NiRenderedTexture*>& GetRenderedTextures() const { return m_kRenderedTextures; }
+    const std::vector<NiRenderedCubeMap*>& GetRenderedCubeMaps() const { return m_kRenderedCubeMaps; }
+    const std::vector<NiDynamicTexture*>& GetDynamicTextures() const { return m_kDynamicTextures; }
+
+    // The engine textures' requests (the interface's own slots answer the others).
+    uint32_t GetRendererDataWidth(const NiTextureRendererData* data) const override;
+    uint32_t GetRendererDataHeight(const NiTextureRendererData* data) const override;
+    void DeleteRendererData(NiTextureRendererData* data) override;
 
     NiDX9RenderState* GetRenderState() const { return m_pkRenderState; }
     NiDX9LightManager* GetLightManager() const { return m_pkLightManager; }
@@ -426,6 +445,7 @@ private:
     // The device-state cache (holding the shader-constant cache) and the fixed-function lights.
     NiDX9RenderState* m_pkRenderState = nullptr;
     NiDX9LightManager* m_pkLightManager = nullptr;
+    NiDX9TextureManager* m_pkTextureManager = nullptr;
 
     // Loss and reset.
     bool m_bDeviceLost = false;

@@ -3,6 +3,7 @@
 // the same objects; the size and mode changes with their three-valued result.
 #include "engine/dx9/NiDX9Renderer.h"
 
+#include "engine/core/NiDynamicTexture.h"
 #include "engine/core/NiRenderedTexture.h"
 #include "engine/dx9/NiDX92DBufferData.h"
 #include "engine/dx9/resources/NiDX9IndexBufferManager.h"
@@ -81,15 +82,26 @@ void NiDX9Renderer::ReleaseDefaultPoolResources()
             depth->Shutdown();
         }
     }
-    for (NiRenderedTexture* texture : m_kRenderedTextures)
+    // Default-pool textures lose their data but keep their entries, so that the rebuild after
+    // the reset finds them; deleting the data would otherwise take them off the lists.
+    const std::vector<NiRenderedTexture*> renderedTextures = m_kRenderedTextures;
+    const std::vector<NiRenderedCubeMap*> renderedCubeMaps = m_kRenderedCubeMaps;
+    const std::vector<NiDynamicTexture*> dynamicTextures = m_kDynamicTextures;
+    for (NiRenderedTexture* texture : renderedTextures)
     {
         PurgeTexture(texture);
     }
-    for (NiRenderedCubeMap* cubeMap : m_kRenderedCubeMaps)
+    for (NiRenderedCubeMap* cubeMap : renderedCubeMaps)
     {
         PurgeTexture(cubeMap);
     }
-    // Dynamic textures lose their renderer data here once the texture data exists.
+    for (NiDynamicTexture* texture : dynamicTextures)
+    {
+        texture->SetRendererData(nullptr);
+    }
+    m_kRenderedTextures = renderedTextures;
+    m_kRenderedCubeMaps = renderedCubeMaps;
+    m_kDynamicTextures = dynamicTextures;
     NiDX9AdditionalDepthStencilBufferData::ShutdownAll();
     // The D3D shaders hear of the loss and the dynamic geometry group releases its buffers here
     // once they exist.
@@ -117,15 +129,16 @@ bool NiDX9Renderer::RebuildDefaultPoolResources()
     {
         return false;
     }
-    for (NiRenderedTexture* texture : m_kRenderedTextures)
+    // Copies, since making data enters textures into these lists.
+    for (NiRenderedTexture* texture : std::vector<NiRenderedTexture*>(m_kRenderedTextures))
     {
         CreateRenderedTextureRendererData(texture, 0);
     }
-    for (NiRenderedCubeMap* cubeMap : m_kRenderedCubeMaps)
+    for (NiRenderedCubeMap* cubeMap : std::vector<NiRenderedCubeMap*>(m_kRenderedCubeMaps))
     {
         CreateRenderedCubeMapRendererData(cubeMap);
     }
-    for (NiDynamicTexture* texture : m_kDynamicTextures)
+    for (NiDynamicTexture* texture : std::vector<NiDynamicTexture*>(m_kDynamicTextures))
     {
         CreateDynamicTextureRendererData(texture);
     }

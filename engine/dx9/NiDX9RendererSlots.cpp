@@ -1,22 +1,36 @@
 // The renderer interface's remaining operations: settings, buffer copies and screenshots, depth
-// buffer data, purges and the texture, shader and drawing slots. Slots whose subsystems are not
-// built yet answer neutrally: nothing made, nothing drawn, false or null.
+// buffer data, texture renderer data and dynamic-texture locks, purges, and the shader and drawing
+// slots. Slots whose subsystems are not built yet answer neutrally: nothing made, nothing drawn,
+// false or null.
 #include "engine/dx9/NiDX9Renderer.h"
 
 #include "engine/core/NiDepthStencilBuffer.h"
+#include "engine/core/NiDynamicTexture.h"
+#include "engine/core/NiFile.h"
 #include "engine/core/NiLight.h"
 #include "engine/core/NiMaterialProperty.h"
+#include "engine/core/NiPath.h"
 #include "engine/core/NiPixelFormat.h"
+#include "engine/core/NiRenderedTexture.h"
 #include "engine/dx9/NiDX92DBufferData.h"
+#include "engine/dx9/resources/NiDX9Direct3DTexture.h"
 #include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
+#include "engine/dx9/resources/NiDX9RenderedTextureData.h"
+#include "engine/dx9/resources/NiDX9SourceCubeMapData.h"
+#include "engine/dx9/resources/NiDX9SourceTextureData.h"
+#include "engine/dx9/resources/NiDX9TextureManager.h"
 #include "engine/dx9/resources/NiDX9VertexDeclaration.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
+#include "engine/scene/NiRenderedCubeMap.h"
+#include "engine/scene/NiSourceCubeMap.h"
 #include "platform/d3d9/D3D9Interfaces.h"
+#include "platform/d3dx/D3DXTexture.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace d3d = plat::d3d9;
 
@@ -67,9 +81,7 @@ bool NiDX9Renderer::SetDefaultProgramCacheDirectory(const char* directory)
 
 bool NiDX9Renderer::IsTextureReady(NiTexture* texture) const
 {
-    // The texture preparer answers here once it exists; until then a texture is ready when it
-    // has renderer data.
-    return texture != nullptr && texture->GetRendererData() != nullptr;
+    return m_pkTextureManager != nullptr && m_pkTextureManager->IsTextureReady(texture);
 }
 
 bool NiDX9Renderer::GetLeftRightSwap() const
@@ -209,6 +221,12 @@ NiPixelData* NiDX9Renderer::TakeScreenShot(const NiRect<uint32_t>* screenRect,
     const auto copyWidth = static_cast<uint32_t>(area.right - area.left);
     const auto copyHeight = static_cast<uint32_t>(area.bottom - area.top);
     auto* pixels = new NiPixelData(copyWidth, copyHeight, *format);
+    if (!pixels->IsValid())
+    {
+        data->GetSurface()->UnlockRect();
+        const NiPixelDataPtr discard = pixels;
+        return nullptr;
+    }
     const uint32_t rowBytes = pixels->GetPixelStride() * copyWidth;
     const auto* source = static_cast<const uint8_t*>(locked.bits);
     uint8_t* destination = pixels->GetPixels();
@@ -221,10 +239,42 @@ NiPixelData* NiDX9Renderer::TakeScreenShot(const NiRect<uint32_t>* screenRect,
     return pixels;
 }
 
-bool NiDX9Renderer::SaveScreenShot(const char*, uint32_t)
+bool NiDX9Renderer::SaveScreenShot(const char* fileName, uint32_t format)
 {
-    // Writing PNG or JPEG goes through the image-saving helper of the D3DX substitute.
-    return false;
+    namespace d3dx = plat::d3dx;
+    if (format != 1 && format != 2)
+    {
+        return false;
+    }
+    if (fileName == nullptr || m_pkD3DDevice == nullptr || std::strlen(fileName) >= kNiMaxPath)
+    {
+        return false;
+    }
+    // The folder part, made first when it does not exist.
+    char path[kNiMaxPath];
+    std::snprintf(path, sizeof(path), "%s", fileName);
+    NiPath::Standardize(path);
+    const char* lastSeparator = std::strrchr(path, '\\');
+    if (lastSeparator != nullptr && lastSeparator != path)
+    {
+        const std::string folder(path, static_cast<size_t>(lastSeparator - path));
+        if (!(folder.size() == 2 && folder[1] == ':') && !NiFile::CreateDirectoryRecursive(folder.c_str()))
+        {
+            return false;
+        }
+    }
+    d3d::Surface* back = nullptr;
+    if (!d3d::Succeeded(m_pkD3DDevice->GetBackBuffer(0, 0, &back)) || back == nullptr)
+    {
+        return false;
+    }
+    std::string native(path);
+    std::replace(native.begin(), native.end(), '\\', '/');
+    const bool saved = d3d::Succeeded(d3dx::D3DXSaveSurfaceToFileA(
+        native.c_str(), format == 1 ? d3dx::ImageFileFormat::Png : d3dx::ImageFileFormat::Jpg, back, nullptr,
+        nullptr));
+    back->Release();
+    return saved;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,32 +292,131 @@ bool NiDX9Renderer::CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer,
            nullptr;
 }
 
-bool NiDX9Renderer::CreateSourceTextureRendererData(NiSourceTexture*)
+bool NiDX9Renderer::CreateSourceTextureRendererData(NiSourceTexture* texture)
 {
-    return false;
+    if (texture == nullptr)
+    {
+        return false;
+    }
+    NiCriticalSectionGuard guard(GetTextureDataLock());
+    if (texture->GetRendererData() == nullptr)
+    {
+        if (NiTextureRendererData* own = texture->CreateRendererDataHook(this))
+        {
+            texture->SetRendererData(own);
+        }
+        else
+        {
+            NiDX9SourceTextureData::Create(texture, this);
+        }
+    }
+    return texture->GetRendererData() != nullptr;
 }
 
-bool NiDX9Renderer::CreateRenderedTextureRendererData(NiRenderedTexture*, uint32_t)
+namespace
 {
-    return false;
+template <class T> void Enter(std::vector<T*>& list, T* texture)
+{
+    if (std::find(list.begin(), list.end(), texture) == list.end())
+    {
+        list.push_back(texture);
+    }
+}
+} // namespace
+
+bool NiDX9Renderer::CreateRenderedTextureRendererData(NiRenderedTexture* texture, uint32_t)
+{
+    if (texture == nullptr)
+    {
+        return false;
+    }
+    if (texture->GetRendererData() == nullptr && NiDX9RenderedTextureData::Create(texture, this) != nullptr)
+    {
+        Enter(m_kRenderedTextures, texture);
+    }
+    return texture->GetRendererData() != nullptr;
 }
 
-bool NiDX9Renderer::CreateSourceCubeMapRendererData(NiSourceCubeMap*)
+bool NiDX9Renderer::CreateSourceCubeMapRendererData(NiSourceCubeMap* cubeMap)
 {
-    return false;
+    if (cubeMap == nullptr)
+    {
+        return false;
+    }
+    NiCriticalSectionGuard guard(GetTextureDataLock());
+    if (cubeMap->GetRendererData() == nullptr)
+    {
+        NiDX9SourceCubeMapData::Create(cubeMap, this);
+    }
+    return cubeMap->GetRendererData() != nullptr;
 }
 
-bool NiDX9Renderer::CreateRenderedCubeMapRendererData(NiRenderedCubeMap*)
+bool NiDX9Renderer::CreateRenderedCubeMapRendererData(NiRenderedCubeMap* cubeMap)
 {
-    return false;
+    if (cubeMap == nullptr)
+    {
+        return false;
+    }
+    if (cubeMap->GetRendererData() == nullptr && NiDX9RenderedCubeMapData::Create(cubeMap, this) != nullptr)
+    {
+        Enter(m_kRenderedCubeMaps, cubeMap);
+    }
+    return cubeMap->GetRendererData() != nullptr;
 }
 
-bool NiDX9Renderer::CreateDynamicTextureRendererData(NiDynamicTexture*)
+bool NiDX9Renderer::CreateDynamicTextureRendererData(NiDynamicTexture* texture)
 {
-    return false;
+    if (texture == nullptr)
+    {
+        return false;
+    }
+    const NiDX9TextureData* data = NiDX9TextureData::GetFrom(texture);
+    if (data != nullptr && data->IsDynamicData())
+    {
+        return true;
+    }
+    if (NiDX9DynamicTextureData::Create(texture, this) == nullptr)
+    {
+        return false;
+    }
+    Enter(m_kDynamicTextures, texture);
+    return true;
 }
 
 void NiDX9Renderer::NotifyPalette(NiPalette*) {}
+
+uint32_t NiDX9Renderer::GetRendererDataWidth(const NiTextureRendererData* data) const
+{
+    return data != nullptr
+               ? NiDX9TextureData::FromHandle(const_cast<NiTextureRendererData*>(data))->GetWidth()
+               : 0;
+}
+
+uint32_t NiDX9Renderer::GetRendererDataHeight(const NiTextureRendererData* data) const
+{
+    return data != nullptr
+               ? NiDX9TextureData::FromHandle(const_cast<NiTextureRendererData*>(data))->GetHeight()
+               : 0;
+}
+
+void NiDX9Renderer::DeleteRendererData(NiTextureRendererData* data)
+{
+    if (data != nullptr)
+    {
+        NiDX9TextureData::FromHandle(data)->DecRefCount();
+    }
+}
+
+NiDX9Direct3DTexture* NiDX9Renderer::CreateD3DTextureWrapper(d3d::BaseTexture* texture)
+{
+    return NiDX9Direct3DTexture::Create(this, texture);
+}
+
+bool NiDX9Renderer::RecreateD3DTextureWrapper(NiTexture* wrapper, d3d::BaseTexture* texture)
+{
+    auto* direct = NiDynamicCast(NiDX9Direct3DTexture, wrapper);
+    return direct != nullptr && direct->SetD3DTexture(this, texture);
+}
 
 void NiDX9Renderer::RemoveRenderedCubeMapData(NiRenderedCubeMap* cubeMap)
 {
@@ -287,15 +436,56 @@ void NiDX9Renderer::RemoveDynamicTextureData(NiDynamicTexture* texture)
                              m_kDynamicTextures.end());
 }
 
-void* NiDX9Renderer::LockDynamicTexture(NiDynamicTexture*, int32_t& pitch)
+namespace
+{
+NiDX9DynamicTextureData* DynamicData(const NiDynamicTexture* texture)
+{
+    NiDX9TextureData* data = NiDX9TextureData::GetFrom(texture);
+    return data != nullptr && data->IsDynamicData() ? static_cast<NiDX9DynamicTextureData*>(data) : nullptr;
+}
+} // namespace
+
+void* NiDX9Renderer::LockDynamicTexture(NiDynamicTexture* texture, int32_t& pitch)
 {
     pitch = 0;
-    return nullptr;
+    NiDX9DynamicTextureData* data = DynamicData(texture);
+    if (data == nullptr || data->IsLocked())
+    {
+        return nullptr;
+    }
+    d3d::Texture* target = m_bDynamicTexturesCapable ? static_cast<d3d::Texture*>(data->GetD3DTexture())
+                                                     : data->GetStagingTexture();
+    d3d::LockedRect locked;
+    if (target == nullptr || !d3d::Succeeded(target->LockRect(
+                                 0, locked, nullptr, m_bDynamicTexturesCapable ? d3d::LOCK_DISCARD : 0)))
+    {
+        return nullptr;
+    }
+    pitch = locked.pitch;
+    data->SetLocked(true);
+    return locked.bits;
 }
 
-bool NiDX9Renderer::UnLockDynamicTexture(NiDynamicTexture*)
+bool NiDX9Renderer::UnLockDynamicTexture(NiDynamicTexture* texture)
 {
-    return false;
+    NiDX9DynamicTextureData* data = DynamicData(texture);
+    if (data == nullptr || !data->IsLocked())
+    {
+        return false;
+    }
+    auto* drawn = static_cast<d3d::Texture*>(data->GetD3DTexture());
+    d3d::Texture* target = m_bDynamicTexturesCapable ? drawn : data->GetStagingTexture();
+    if (target == nullptr || !d3d::Succeeded(target->UnlockRect(0)))
+    {
+        return false;
+    }
+    if (!m_bDynamicTexturesCapable &&
+        (m_pkD3DDevice == nullptr || !d3d::Succeeded(m_pkD3DDevice->UpdateTexture(target, drawn))))
+    {
+        return false;
+    }
+    data->SetLocked(false);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,13 +542,55 @@ void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* partition)
 
 void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
 
-bool NiDX9Renderer::PurgeTexture(NiTexture*)
+bool NiDX9Renderer::PurgeTexture(NiTexture* texture)
 {
+    NiDX9TextureData* data = NiDX9TextureData::GetFrom(texture);
+    if (data == nullptr)
+    {
+        return true;
+    }
+    if (data->IsRenderedData())
+    {
+        // The buffers drawn into hold the texture's surfaces; they go first.
+        if (auto* cubeMap = NiDynamicCast(NiRenderedCubeMap, texture))
+        {
+            for (uint32_t face = 0; face < NiRenderedCubeMap::kNumFaces; ++face)
+            {
+                if (Ni2DBuffer* buffer = cubeMap->GetFaceBuffer(face))
+                {
+                    buffer->SetRendererData(nullptr);
+                }
+            }
+        }
+        else if (auto* rendered = NiDynamicCast(NiRenderedTexture, texture))
+        {
+            if (Ni2DBuffer* buffer = rendered->GetBuffer())
+            {
+                buffer->SetRendererData(nullptr);
+            }
+        }
+    }
+    texture->SetRendererData(nullptr);
     return true;
 }
 
 bool NiDX9Renderer::PurgeAllTextures(bool)
 {
+    std::vector<NiTexturePtr> textures;
+    NiTexture::LockTextureList();
+    for (NiTexture* texture = NiTexture::GetListHead(); texture != nullptr; texture = texture->GetListNext())
+    {
+        const NiDX9TextureData* data = NiDX9TextureData::GetFrom(texture);
+        if (data != nullptr && data->IsSourceData() && texture->GetRefCount() != 0)
+        {
+            textures.emplace_back(texture);
+        }
+    }
+    NiTexture::UnlockTextureList();
+    for (const NiTexturePtr& texture : textures)
+    {
+        texture->SetRendererData(nullptr);
+    }
     return true;
 }
 

@@ -1,11 +1,17 @@
-// Pixel-format conversions between engine descriptors and Direct3D formats, format names, and the
-// texture-format table search by format preferences.
+// The base of the renderer's texture records (life cycle, reading a Direct3D texture, purging),
+// pixel-format conversions between engine descriptors and Direct3D formats, format names, and the
+// texture-format table searches.
 #include "engine/dx9/NiDX9TextureData.h"
 
+#include "engine/core/NiImageConverter.h"
 #include "engine/core/NiPixelFormat.h"
 #include "engine/dx9/NiDX9FormatValues.h"
+#include "engine/dx9/NiDX9Renderer.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
+#include "platform/d3d9/D3D9Interfaces.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace d3d = plat::d3d9;
 namespace fmt = NiDX9Formats;
@@ -457,5 +463,250 @@ const NiPixelFormat* NiDX9TextureData::FindClosestPixelFormat(const NiTexture::F
         return FirstOf(t, {21, 18});
     default:
         return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Source-format search
+
+namespace
+{
+bool CanConvert(const NiPixelFormat& source, const NiPixelFormat& candidate)
+{
+    if (NiImageConverterBase* converter = NiImageConverterBase::GetImageConverter())
+    {
+        return converter->CanConvertPixelData(source, candidate);
+    }
+    return source == candidate;
+}
+
+// The first present entry of the list that the source converts into.
+const NiPixelFormat* FirstConvertible(const NiDX9TextureData::FormatTable& table, const NiPixelFormat& source,
+                                      std::initializer_list<uint32_t> order)
+{
+    for (const uint32_t index : order)
+    {
+        if (table[index] != nullptr && CanConvert(source, *table[index]))
+        {
+            return table[index];
+        }
+    }
+    return nullptr;
+}
+
+const NiPixelFormat* CommonSourceList(const NiDX9TextureData::FormatTable& t, const NiPixelFormat& source,
+                                      const NiTexture::FormatPrefs& prefs)
+{
+    using Prefs = NiTexture::FormatPrefs;
+    const NiPixelFormat* found = nullptr;
+    const uint32_t representation = source.GetComponentDesc(0).m_eRepresentation;
+    const uint32_t channels = source.GetNumComponents();
+    const auto tryList = [&](std::initializer_list<uint32_t> order)
+    {
+        if (found == nullptr)
+        {
+            found = FirstConvertible(t, source, order);
+        }
+    };
+    if (representation == NiPixelFormat::REP_HALF)
+    {
+        if (channels <= 1)
+        {
+            tryList({16, 19});
+        }
+        if (channels <= 2)
+        {
+            tryList({17, 20});
+        }
+        tryList({18, 21});
+    }
+    else if (representation == NiPixelFormat::REP_FLOAT)
+    {
+        if (channels <= 1)
+        {
+            tryList({19});
+        }
+        if (channels <= 2)
+        {
+            tryList({20});
+        }
+        tryList({21});
+        if (channels <= 1)
+        {
+            tryList({16});
+        }
+        if (channels <= 2)
+        {
+            tryList({17});
+        }
+        tryList({18});
+    }
+    const bool binary = prefs.m_eAlphaFmt == Prefs::BINARY;
+    if (prefs.m_ePixelLayout == Prefs::COMPRESSED)
+    {
+        binary ? tryList({8, 9, 10}) : tryList({9, 10, 8});
+    }
+    if (prefs.m_ePixelLayout != Prefs::HIGH_COLOR_16)
+    {
+        tryList({5});
+        binary ? tryList({3, 4}) : tryList({4, 3});
+    }
+    else
+    {
+        binary ? tryList({3, 4, 5}) : tryList({4, 5, 3});
+    }
+    return found;
+}
+} // namespace
+
+const NiPixelFormat* NiDX9TextureData::FindClosestSourceFormat(const NiPixelFormat& source,
+                                                               const NiTexture::FormatPrefs& prefs,
+                                                               const FormatTable& t)
+{
+    using Prefs = NiTexture::FormatPrefs;
+    if ((source.GetFlags() & NiPixelFormat::LITTLE_ENDIAN_FLAG) == 0 || source.GetExtraData() != 0)
+    {
+        return nullptr;
+    }
+    const uint32_t kind = source.GetFormat();
+    if (prefs.m_ePixelLayout == Prefs::BUMPMAP)
+    {
+        return kind == NiPixelFormat::FORMAT_RGBA || kind == NiPixelFormat::FORMAT_BUMPLUMA
+                   ? FirstConvertible(t, source, {13, 12, 11})
+                   : FirstConvertible(t, source, {11, 13, 12});
+    }
+    const NiPixelFormat* found = nullptr;
+    switch (kind)
+    {
+    case NiPixelFormat::FORMAT_RGB:
+    case NiPixelFormat::FORMAT_PAL:
+        if (prefs.m_ePixelLayout == Prefs::COMPRESSED)
+        {
+            found = FirstConvertible(t, source, {8, 9, 10});
+        }
+        if (found == nullptr && prefs.m_ePixelLayout == Prefs::HIGH_COLOR_16)
+        {
+            found = FirstConvertible(t, source, {1, 0, 2, 5});
+        }
+        else if (found == nullptr)
+        {
+            if (kind == NiPixelFormat::FORMAT_PAL)
+            {
+                found = FirstConvertible(t, source, {15});
+            }
+            if (found == nullptr)
+            {
+                found = FirstConvertible(t, source, {2, 5, 1, 0});
+            }
+        }
+        return found != nullptr ? found : FirstConvertible(t, source, {3, 4});
+    case NiPixelFormat::FORMAT_DXT1:
+    case NiPixelFormat::FORMAT_DXT3:
+    case NiPixelFormat::FORMAT_DXT5:
+        if (prefs.m_ePixelLayout != Prefs::HIGH_COLOR_16 && prefs.m_ePixelLayout != Prefs::TRUE_COLOR_32)
+        {
+            found = FirstConvertible(t, source, {8 + kind - NiPixelFormat::FORMAT_DXT1});
+        }
+        return found != nullptr ? found : CommonSourceList(t, source, prefs);
+    case NiPixelFormat::FORMAT_BUMP:
+        return FirstConvertible(t, source, {11, 13, 12});
+    case NiPixelFormat::FORMAT_BUMPLUMA:
+        return FirstConvertible(t, source, {12, 13, 11});
+    case NiPixelFormat::FORMAT_ONE_CHANNEL:
+        found = FirstConvertible(t, source, {prefs.m_eAlphaFmt == Prefs::SMOOTH ? 15u : 14u});
+        return found != nullptr ? found : CommonSourceList(t, source, prefs);
+    case NiPixelFormat::FORMAT_RGBA:
+    case NiPixelFormat::FORMAT_PALALPHA:
+    case NiPixelFormat::FORMAT_TWO_CHANNEL:
+    case 13: // three channels
+    case 14: // four channels
+        return CommonSourceList(t, source, prefs);
+    default:
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record
+
+NiDX9TextureData::NiDX9TextureData(NiTexture* texture, NiDX9Renderer* renderer)
+    : m_pkTexture(texture), m_pkRenderer(renderer)
+{
+}
+
+NiDX9TextureData::~NiDX9TextureData()
+{
+    if (m_pkD3DTexture == nullptr)
+    {
+        return;
+    }
+    // A stage left holding a released texture would draw with freed memory.
+    if (NiDX9RenderState* state = m_pkRenderer != nullptr ? m_pkRenderer->GetRenderState() : nullptr)
+    {
+        for (uint32_t stage = 0; stage < NiDX9RenderState::kTextureStages; ++stage)
+        {
+            if (state->GetTexture(stage) == m_pkD3DTexture)
+            {
+                state->SetTexture(stage, nullptr);
+            }
+        }
+    }
+    m_pkD3DTexture->Release();
+    m_pkD3DTexture = nullptr;
+}
+
+void NiDX9TextureData::SetD3DTexture(d3d::BaseTexture* texture)
+{
+    if (m_pkD3DTexture != nullptr && m_pkD3DTexture != texture)
+    {
+        m_pkD3DTexture->Release();
+    }
+    m_pkD3DTexture = texture;
+}
+
+bool NiDX9TextureData::InitializeFromD3DTexture(d3d::BaseTexture* texture)
+{
+    if (texture == nullptr)
+    {
+        return false;
+    }
+    m_usLevels = static_cast<uint16_t>(texture->GetLevelCount());
+    d3d::SurfaceDesc desc;
+    if (!d3d::Succeeded(texture->GetLevelDesc(0, desc)) || desc.format == d3d::FMT_P8 ||
+        desc.format == fmt::A8P8)
+    {
+        return false;
+    }
+    m_uiWidth = desc.width;
+    m_uiHeight = desc.height;
+    CopyPixelFormat(m_kPixelFormat, desc.format);
+    return true;
+}
+
+void NiDX9TextureData::LinkToTexture()
+{
+    if (m_pkTexture != nullptr)
+    {
+        IncRefCount();
+        m_pkTexture->SetRendererData(GetHandle());
+    }
+}
+
+void NiDX9TextureData::PurgeAllTextureData()
+{
+    // Deleting a record may release textures it holds; gather first, then drop outside the list.
+    std::vector<NiTexturePtr> textures;
+    NiTexture::LockTextureList();
+    for (NiTexture* texture = NiTexture::GetListHead(); texture != nullptr; texture = texture->GetListNext())
+    {
+        if (texture->GetRendererData() != nullptr && texture->GetRefCount() != 0)
+        {
+            textures.emplace_back(texture);
+        }
+    }
+    NiTexture::UnlockTextureList();
+    for (const NiTexturePtr& texture : textures)
+    {
+        texture->SetRendererData(nullptr);
     }
 }

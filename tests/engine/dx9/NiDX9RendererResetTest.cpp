@@ -150,8 +150,11 @@ TEST_F(NiDX9RendererResetTest, RecreateReleasesTheDefaultPoolBeforeResetAndRebui
             names.push_back(name);
         }
     }
+    // On-screen groups, then the texture defaults (the clipping texture is made and filled), then
+    // the additional depth/stencil buffer.
     EXPECT_EQ(names, (std::vector<std::string>{"Reset", "GetRenderTarget", "GetDepthStencilSurface",
                                                "CreateAdditionalSwapChain", "CreateDepthStencilSurface",
+                                               "CreateTexture", "Surface::LockRect", "Surface::UnlockRect",
                                                "CreateDepthStencilSurface"}));
     EXPECT_EQ(Log().GetNames().back(), "SetRenderState");
     EXPECT_EQ(renderer->GetResetCount(), 1u);
