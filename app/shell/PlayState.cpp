@@ -8,7 +8,7 @@
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
-#include "render/StandInWorldViewer.h"
+#include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMObjectManager.h"
@@ -60,7 +60,7 @@ void PlayState::Exit(AppState* /*next*/)
     ShutDownWorldManager();
     DestroyObjectManager();
     // Item-properties manager deleted.
-    DestroyStandInWorldViewer();
+    DestroyWorldViewer(); // Shutdown, then deleted
     // Texture cache deleted.
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
     {
