@@ -99,6 +99,14 @@ const char* ShaderClassName(const char* name)
     return shader != nullptr ? shader->GetRTTI()->GetName() : nullptr;
 }
 
+// Truncation toward zero that forgives the rounding of the height lift: a point made from a
+// whole cell comes back as that cell, not as the one below it.
+int32_t TruncateCell(float value)
+{
+    constexpr float kSlack = 1.0f / 1024.0f;
+    return static_cast<int32_t>(value < 0.0f ? value - kSlack : value + kSlack);
+}
+
 std::shared_ptr<IQMObjectEffects> GetEffectsComponent(const IQMObject& object)
 {
     if (!object.HasComponent(kComponentEffects))
@@ -267,7 +275,9 @@ void QMWorldViewer::ReattachPickNodes()
 {
     if (const std::shared_ptr<IQMObject> player = GetService<IWorldViewerWorld>().GetPlayer())
     {
-        const std::shared_ptr<IQMMobileAnimation> mobile = player->GetMobileAnimation();
+        const auto mobile = player->HasComponent(kComponentGraphics)
+                                ? std::dynamic_pointer_cast<IQMObjectGraphics>(player->GetComponent(kComponentGraphics))
+                                : nullptr;
         if (mobile != nullptr && mobile->GetKind() == kGraphicsMobileAnimation)
         {
             const NiPointer<NiNode> pickRoot = QMSceneGraph::GetLayer(QMSceneGraph::kLayerPick);
@@ -481,10 +491,13 @@ NiPoint3 QMWorldViewer::CellToRender(float x, float y, float z) const
 QMRenderCell QMWorldViewer::RenderToCell(const NiPoint3& point) const
 {
     QMRenderCell cell;
-    cell.z = static_cast<int32_t>(-(point.y * kInverseHeightScale));
+    // Heights reach render space only through the height vector's y share, so y is divided by
+    // that share as well as by the height scale; a cell height is whole, so it is rounded.
+    const float lift = m_heightProjection.y != 0.0f ? m_heightProjection.y : 1.0f;
+    cell.z = static_cast<int32_t>(std::lround(-(point.y * kInverseHeightScale) / lift));
     const float s = -(static_cast<float>(cell.z) * kHeightScale);
-    cell.x = static_cast<int32_t>(point.x - m_heightProjection.x * s);
-    cell.y = static_cast<int32_t>(-(point.z - m_heightProjection.z * s));
+    cell.x = TruncateCell(point.x - m_heightProjection.x * s);
+    cell.y = TruncateCell(-(point.z - m_heightProjection.z * s));
     return cell;
 }
 
