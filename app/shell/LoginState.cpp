@@ -17,7 +17,7 @@ void LoginState::Enter(AppState* /*previous*/)
     // Cache budgets from "cacheSize": the asset cache gets 0.9 of it, the texture cache 0.1.
     ApplyCacheSize();
     CreateObjectManager()->RegisterHandlers();
-    CreateWorldViewer(); // created when absent, then Init
+    CreateWorldViewer();  // created when absent, then Init
     CreateWorldManager(); // "WorldManager Init:", its chunk manager initialised
     // Script function "LuaGetTerrainType".
     // Targeting script functions.

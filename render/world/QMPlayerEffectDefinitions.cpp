@@ -4,7 +4,8 @@
 #include "render/world/WorldViewerServices.h"
 #include "world/definitions/IQMEffect.h"
 
-std::shared_ptr<IQMEffect> QMPlayerEffectDefinition::CreateInstanceFor(const std::shared_ptr<IQMObject>& owner)
+std::shared_ptr<IQMEffect>
+QMPlayerEffectDefinition::CreateInstanceFor(const std::shared_ptr<IQMObject>& owner)
 {
     // The visual effects make the bare instance of the kind (the fade-to-death instance comes
     // with the fade's first curve preset) and the definition initialises it.

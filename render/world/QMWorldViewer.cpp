@@ -3,10 +3,10 @@
 
 #include "core/threads/ThreadManager.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiRect.h"
 #include "engine/core/NiShader.h"
 #include "engine/core/NiShaderFactory.h"
 #include "engine/core/math/NiFrustum.h"
-#include "engine/core/NiRect.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/QMCallback.h"
 #include "net/core/QMNetMessage.h"
@@ -179,9 +179,8 @@ bool QMWorldViewer::Init()
         Shell().AddEventHandler(id, this);
     }
     m_subscribed = true;
-    RegisterMessageHandler(kWorldArtModeMessageId,
-                           MakeClassCallback<std::shared_ptr<QMNetMessageReceive>>(
-                               this, &QMWorldViewer::OnWorldArtModeMessage));
+    RegisterMessageHandler(kWorldArtModeMessageId, MakeClassCallback<std::shared_ptr<QMNetMessageReceive>>(
+                                                       this, &QMWorldViewer::OnWorldArtModeMessage));
     m_circleOfTransparency = Shell().GetCircleOfTransparency();
     CreateCamera();
     m_billboardRotation = RotationY(kPi * 0.5f) * RotationZ(kPi * 0.5f) * m_camera->GetRotate();
@@ -275,9 +274,10 @@ void QMWorldViewer::ReattachPickNodes()
 {
     if (const std::shared_ptr<IQMObject> player = GetService<IWorldViewerWorld>().GetPlayer())
     {
-        const auto mobile = player->HasComponent(kComponentGraphics)
-                                ? std::dynamic_pointer_cast<IQMObjectGraphics>(player->GetComponent(kComponentGraphics))
-                                : nullptr;
+        const auto mobile =
+            player->HasComponent(kComponentGraphics)
+                ? std::dynamic_pointer_cast<IQMObjectGraphics>(player->GetComponent(kComponentGraphics))
+                : nullptr;
         if (mobile != nullptr && mobile->GetKind() == kGraphicsMobileAnimation)
         {
             const NiPointer<NiNode> pickRoot = QMSceneGraph::GetLayer(QMSceneGraph::kLayerPick);
@@ -391,8 +391,8 @@ bool QMWorldViewer::ApplyViewportRect()
     Shell().SetViewportSettings(viewport);
     if (m_camera != nullptr)
     {
-        m_camera->SetViewPort(NiRect<float>(viewport.left, viewport.left + viewport.width, 1.0f - viewport.top,
-                                            1.0f - viewport.top - viewport.height));
+        m_camera->SetViewPort(NiRect<float>(viewport.left, viewport.left + viewport.width,
+                                            1.0f - viewport.top, 1.0f - viewport.top - viewport.height));
     }
     const float w = static_cast<float>(width);
     const float hgt = static_cast<float>(height);

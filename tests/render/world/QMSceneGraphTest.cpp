@@ -180,7 +180,8 @@ TEST_F(SceneGraphTest, APickNodeDetachedOnTheMainThreadStaysUntilTheNextUpkeep)
 TEST_F(SceneGraphTest, EmptyingNoPendingDetachesTakesNoLock)
 {
     QMSceneGraph::LockLayerExclusive(QMSceneGraph::kLayerPick);
-    std::future<void> done = std::async(std::launch::async, [] { QMSceneGraph::ProcessPendingPickDetaches(); });
+    std::future<void> done =
+        std::async(std::launch::async, [] { QMSceneGraph::ProcessPendingPickDetaches(); });
     EXPECT_TRUE(FinishesSoon(done));
     QMSceneGraph::UnlockLayer(QMSceneGraph::kLayerPick);
 }
@@ -191,7 +192,8 @@ TEST_F(SceneGraphTest, StressSharedWalksAgainstAttachingWorkers)
 {
     constexpr int kWorkers = 8;
     constexpr int kFrames = 1000;
-    const int32_t layers[] = {QMSceneGraph::kLayerTerrain, QMSceneGraph::kLayerPick, QMSceneGraph::kLayerMobiles};
+    const int32_t layers[] = {QMSceneGraph::kLayerTerrain, QMSceneGraph::kLayerPick,
+                              QMSceneGraph::kLayerMobiles};
     std::atomic<bool> stop{false};
     std::vector<std::thread> workers;
     std::vector<std::vector<NiPointer<NiNode>>> kept(kWorkers);

@@ -33,7 +33,10 @@ class FakeShell final : public IWorldViewerShell
 {
 public:
     void AddEventHandler(uint32_t id, BaseProcessorObj* handler) override { handlers.insert({id, handler}); }
-    void RemoveEventHandler(uint32_t id, BaseProcessorObj* handler) override { handlers.erase({id, handler}); }
+    void RemoveEventHandler(uint32_t id, BaseProcessorObj* handler) override
+    {
+        handlers.erase({id, handler});
+    }
     void DispatchEvent(Event& event) override
     {
         dispatched.push_back(event.GetId());
@@ -285,9 +288,8 @@ TEST_F(WorldViewerTest, CellsAndRenderSpaceRoundTripOverEveryHeight)
     {
         for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1234, 2345}, std::pair{5119, 4095}})
         {
-            const QMRenderCell cell =
-                viewer.RenderToCell(viewer.CellToRender(static_cast<float>(x), static_cast<float>(y),
-                                                        static_cast<float>(z)));
+            const QMRenderCell cell = viewer.RenderToCell(
+                viewer.CellToRender(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
             EXPECT_EQ(cell.x, x) << x << "," << y << "," << z;
             EXPECT_EQ(cell.y, y) << x << "," << y << "," << z;
             EXPECT_EQ(cell.z, z) << x << "," << y << "," << z;
@@ -350,8 +352,10 @@ struct ZoomCase
 TEST_F(WorldViewerTest, ZoomEasesWithTheRateAndStaysWithinItsLimits)
 {
     QMWorldViewer& viewer = Start();
-    const ZoomCase cases[] = {
-        {9.5f, 1.0f, 0.1f, 9.0f}, {25.0f, -1.0f, 0.5f, 26.0f}, {16.0f, 1.0f, 0.5f, 11.0f}, {16.0f, 0.0f, 1.0f, 16.0f}};
+    const ZoomCase cases[] = {{9.5f, 1.0f, 0.1f, 9.0f},
+                              {25.0f, -1.0f, 0.5f, 26.0f},
+                              {16.0f, 1.0f, 0.5f, 11.0f},
+                              {16.0f, 0.0f, 1.0f, 16.0f}};
     for (const ZoomCase& c : cases)
     {
         viewer.SetZoom(c.zoom);
@@ -388,7 +392,8 @@ TEST_F(WorldViewerTest, TheTerrainLayerHidesSixteenBelowTheAverageAndTheTestWait
     viewer.Update(0.01f);
     EXPECT_FALSE(QMSceneGraph::GetLayer(0)->GetAppCulled()); // 15 below
     // The camera follows the player.
-    ExpectNear(viewer.GetCamera()->GetTranslate(), player->GetWorldPosition() + viewer.GetCameraOffset(), 1e-5f);
+    ExpectNear(viewer.GetCamera()->GetTranslate(), player->GetWorldPosition() + viewer.GetCameraOffset(),
+               1e-5f);
 }
 
 TEST_F(WorldViewerTest, UpdateRunsAnimationsBeforeEffectsAndTheUpkeep)
