@@ -3,6 +3,7 @@
 
 #include "core/threads/ReadWriteLock.h"
 #include "core/threads/ThreadManager.h"
+#include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
 
 #include <array>
@@ -37,7 +38,8 @@ void CreateLayers()
 {
     g_drawKindLayers = {kLayerDrawKind0, kLayerDrawKind1, kLayerDrawKind2,
                         kLayerShadows,   kLayerDrawKind4, kLayerDrawKind5};
-    for (int32_t layer = 0; layer < kLayerCount; ++layer)
+    // Without a running engine no node can be made: the roots stay empty.
+    for (int32_t layer = 0; layer < kLayerCount && NiIsInitialized(); ++layer)
     {
         NiPointer<NiNode> root = new NiNode(kLayerChildCapacity);
         g_roots[static_cast<size_t>(layer)] = root;

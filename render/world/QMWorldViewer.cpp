@@ -2,6 +2,7 @@
 #include "render/world/QMWorldViewer.h"
 
 #include "core/threads/ThreadManager.h"
+#include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiRect.h"
 #include "engine/core/NiShader.h"
@@ -183,7 +184,7 @@ bool QMWorldViewer::Init()
                                                        this, &QMWorldViewer::OnWorldArtModeMessage));
     m_circleOfTransparency = Shell().GetCircleOfTransparency();
     CreateCamera();
-    m_billboardRotation = RotationY(kPi * 0.5f) * RotationZ(kPi * 0.5f) * m_camera->GetRotate();
+    m_billboardRotation = RotationY(kPi * 0.5f) * RotationZ(kPi * 0.5f) * m_cameraRotation;
     QMSceneGraph::CreateLayers();
     Effects().SetUpEffectsManager();
     // The lighting and shadow post-process pair, the texture manager, the pick object with its
@@ -349,19 +350,23 @@ void QMWorldViewer::StopDeathEffects()
 
 bool QMWorldViewer::CreateCamera()
 {
-    m_camera = new NiCamera;
-    ApplyZoomFrustum();
-    ApplyViewportRect();
-    m_camera->SetTranslate(NiPoint3(0.0f, kCameraDistance, 0.0f));
     // The literal order of the three rotations leaves the camera-facing terrain diamonds
     // untiled; this order gives the frame that tiles them and matches the starting translation.
     const float a = kCameraAngle;
-    const NiMatrix3 rotation = RotationZ(-a) * (RotationX(0.001f - a * 0.5f) * RotationZ(-0.05f));
-    m_camera->SetRotate(rotation);
-    m_camera->Update(0.0f, true);
-    const NiMatrix3& placed = m_camera->GetRotate();
-    m_viewDirection = placed.GetCol(0);
-    m_heightProjection = -placed.GetCol(1);
+    m_cameraRotation = RotationZ(-a) * (RotationX(0.001f - a * 0.5f) * RotationZ(-0.05f));
+    // Without a running engine there is no camera, but the frame still places heights.
+    m_camera = NiIsInitialized() ? new NiCamera : nullptr;
+    ApplyZoomFrustum();
+    ApplyViewportRect();
+    if (m_camera != nullptr)
+    {
+        m_camera->SetTranslate(NiPoint3(0.0f, kCameraDistance, 0.0f));
+        m_camera->SetRotate(m_cameraRotation);
+        m_camera->Update(0.0f, true);
+        m_cameraRotation = m_camera->GetRotate();
+    }
+    m_viewDirection = m_cameraRotation.GetCol(0);
+    m_heightProjection = -m_cameraRotation.GetCol(1);
     m_cameraOffset = m_viewDirection * kCameraDistance;
     return true;
 }
@@ -503,6 +508,10 @@ QMRenderCell QMWorldViewer::RenderToCell(const NiPoint3& point) const
 
 NiPointer<NiCamera> QMWorldViewer::CreateEffectCamera() const
 {
+    if (!NiIsInitialized())
+    {
+        return nullptr;
+    }
     NiPointer<NiCamera> camera = new NiCamera;
     camera->SetViewPort(NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f));
     uint32_t width = 0;

@@ -144,6 +144,7 @@ private:
     NiPoint3 m_viewDirection;
     NiPoint3 m_cameraOffset;
     NiPoint3 m_heightProjection;
+    NiMatrix3 m_cameraRotation;
     NiMatrix3 m_billboardRotation;
     QMRenderCell m_lastPlayerCell;
     std::shared_ptr<IQMEffect> m_fadeToDeathEffect;

@@ -550,3 +550,26 @@ TEST(PlayerEffectDefinitionTest, TypeIdsAndInitialisedInstances)
     NiShutdown();
 }
 } // namespace
+
+namespace
+{
+TEST(WorldViewerWithoutEngineTest, StartsWithoutCameraOrRootsButKeepsTheFrame)
+{
+    FakeShell shell;
+    FakeEffects effects;
+    ScopedService<IWorldViewerShell> shellSlot(&shell);
+    ScopedService<IWorldViewerEffects> effectsSlot(&effects);
+    QMWorldViewer* const viewer = CreateWorldViewer();
+    EXPECT_EQ(viewer->GetCamera(), nullptr);
+    EXPECT_EQ(QMSceneGraph::GetLayer(0), nullptr);
+    EXPECT_NEAR(viewer->GetViewDirection().y, 0.9988f, 1e-4f);
+    const QMRenderCell cell = viewer->RenderToCell(viewer->CellToRender(12.0f, 34.0f, -5.0f));
+    EXPECT_EQ(cell.x, 12);
+    EXPECT_EQ(cell.y, 34);
+    EXPECT_EQ(cell.z, -5);
+    EXPECT_TRUE(viewer->Update(0.1f));
+    EXPECT_EQ(viewer->CreateEffectCamera(), nullptr);
+    DestroyWorldViewer();
+    EXPECT_EQ(QMWorldViewer::GetInstance(), nullptr);
+}
+} // namespace
