@@ -176,6 +176,9 @@ protected:
     {
         DestroyWorldViewer();
         DestroyGameServerConnection();
+        // Engine nodes go before the engine does.
+        world.player = nullptr;
+        effects.made.clear();
         NiShutdown();
     }
 
