@@ -7,7 +7,7 @@
 #include "files/assets/AssetManager.h"
 #include "files/assets/AssetPrecacheRequest.h"
 #include "net/login/LoginScriptData.h"
-#include "render/StandInWorldViewer.h"
+#include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
 #include "world/objects/QMObjectManager.h"
 
@@ -17,7 +17,7 @@ void LoginState::Enter(AppState* /*previous*/)
     // Cache budgets from "cacheSize": the asset cache gets 0.9 of it, the texture cache 0.1.
     ApplyCacheSize();
     CreateObjectManager()->RegisterHandlers();
-    CreateStandInWorldViewer(); // the world viewer's object-rendering side until the viewer exists
+    CreateWorldViewer();  // created when absent, then Init
     CreateWorldManager(); // "WorldManager Init:", its chunk manager initialised
     // Script function "LuaGetTerrainType".
     // Targeting script functions.

@@ -8,7 +8,7 @@
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
-#include "render/StandInWorldViewer.h"
+#include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMObjectManager.h"
@@ -21,7 +21,10 @@ void PlayState::Enter(AppState* /*previous*/)
     // Legacy paperdoll switch from the character setting "LegacyPaperdolls".
     // Script registration table sealed read-only.
     // UI mode 2 (in game), UI reloaded.
-    // Camera zoom clamped to 9..26, applied to the world viewer's frustum.
+    if (QMWorldViewer* const viewer = QMWorldViewer::GetInstance())
+    {
+        viewer->ApplyZoomSetting(); // CameraZoom clamped to 9..26, applied to the frustum
+    }
 }
 
 void PlayState::Update(uint32_t elapsedMs)
@@ -40,7 +43,11 @@ void PlayState::Update(uint32_t elapsedMs)
     {
         movement->Update(seconds);
     }
-    // Moves in progress (s); world viewer (s).
+    // Moves in progress (s).
+    if (QMWorldViewer* const viewer = QMWorldViewer::GetInstance())
+    {
+        viewer->Update(seconds);
+    }
     if (QMObjectManager* const objects = GetObjectManager())
     {
         objects->Update(seconds);
@@ -60,7 +67,7 @@ void PlayState::Exit(AppState* /*next*/)
     ShutDownWorldManager();
     DestroyObjectManager();
     // Item-properties manager deleted.
-    DestroyStandInWorldViewer();
+    DestroyWorldViewer(); // Shutdown, then deleted
     // Texture cache deleted.
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
     {
@@ -70,5 +77,4 @@ void PlayState::Exit(AppState* /*next*/)
     {
         skills->ClearTrackedIds(); // the arrows went with the unloaded interface
     }
-    // World viewer's event handlers removed.
 }

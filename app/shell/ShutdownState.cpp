@@ -22,7 +22,7 @@
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
-#include "render/StandInWorldViewer.h"
+#include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMEquipmentManager.h"
@@ -62,7 +62,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     }
     ShutDownWorldManager();
     DestroyObjectManager(); // releases every object first
-    DestroyStandInWorldViewer();
+    DestroyWorldViewer();
     // ShutdownEngine.
     // Hue list emptied.
     UnloadGameData();

@@ -85,6 +85,16 @@ void NiFree(void* memory)
     manager->Deallocate(memory, NI_FREE, kNiMemUnknownSize);
 }
 
+void NiFreeHeldPointer(void** held)
+{
+    if (held == nullptr || *held == nullptr)
+    {
+        return;
+    }
+    NiFree(*held);
+    *held = nullptr;
+}
+
 void NiAlignedFree(void* memory)
 {
     NiMemManager* manager = NiMemManager::Get();

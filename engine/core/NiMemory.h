@@ -11,6 +11,9 @@ void* NiRealloc(void* memory, size_t size);
 void* NiAlignedRealloc(void* memory, size_t size, size_t alignment);
 void NiFree(void* memory);
 void NiAlignedFree(void* memory);
+// Frees the block a pointer holds, when it holds one, and clears the pointer so that a second
+// call frees nothing.
+void NiFreeHeldPointer(void** held);
 
 // A NiMalloc copy of a C string (null for null).
 char* NiStrdup(const char* text);

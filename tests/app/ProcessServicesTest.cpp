@@ -3,11 +3,11 @@
 
 #include "app/settings/SettingsServices.h"
 #include "net/handlers/HandlerServices.h"
+#include "render/world/WorldViewerServices.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectServices.h"
 
 #include <gtest/gtest.h>
-
 
 TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
 {
@@ -26,8 +26,14 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_NE(GetObjectServices().shell, nullptr);
     EXPECT_NE(GetHandlerServices().shell, nullptr);
+    EXPECT_NE(ServiceSlot<IWorldViewerShell>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IWorldViewerEffects>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);
 
     RemoveProcessServices();
+    EXPECT_EQ(ServiceSlot<IWorldViewerShell>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IWorldViewerEffects>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(GetObjectServices().shell, nullptr);

@@ -552,6 +552,7 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
             break;
         }
         session.Send(BuildLoginConfirmMessage(m_config));
+        session.Send(BuildWorldArtModeMessage(1));
         ResetPlayerState();
         OnWorldEntered(session);
         break;
@@ -861,6 +862,11 @@ std::vector<uint8_t> BuildLoginConfirmMessage(const ShardConfig& config)
 std::vector<uint8_t> BuildByteMessage(uint8_t id, uint8_t value)
 {
     return {id, value};
+}
+
+std::vector<uint8_t> BuildWorldArtModeMessage(uint8_t mode)
+{
+    return {0xBC, mode, 0};
 }
 
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,

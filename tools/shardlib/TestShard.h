@@ -233,3 +233,5 @@ std::vector<uint8_t> BuildCharacterListMessage(const std::vector<ShardConfig::Ch
                                                const std::vector<ShardConfig::City>& cities, uint32_t flags);
 std::vector<uint8_t> BuildLoginConfirmMessage(const ShardConfig& config);
 std::vector<uint8_t> BuildByteMessage(uint8_t id, uint8_t value);
+// The world art mode (0xBC): the mode and an unused byte.
+std::vector<uint8_t> BuildWorldArtModeMessage(uint8_t mode);

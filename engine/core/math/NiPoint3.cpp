@@ -24,12 +24,11 @@ float NiPoint3::Unitize()
         x *= inverse;
         y *= inverse;
         z *= inverse;
+        return length;
     }
-    else
-    {
-        *this = ZERO;
-    }
-    return length;
+    // Too short to have a direction: callers test the result for 0.
+    *this = ZERO;
+    return 0.0f;
 }
 
 NiPoint3 NiPoint3::UnitCross(const NiPoint3& a, const NiPoint3& b)

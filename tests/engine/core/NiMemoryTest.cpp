@@ -123,6 +123,21 @@ TEST_F(MallocFamilyTest, FreeingNullReachesNoAllocator)
     EXPECT_TRUE(m_allocator.m_calls.empty());
 }
 
+TEST_F(MallocFamilyTest, AHeldPointerIsFreedOnceWithoutASizeAndCleared)
+{
+    void* held = NiMalloc(16);
+    m_allocator.m_calls.clear();
+    NiFreeHeldPointer(&held);
+    EXPECT_EQ(held, nullptr);
+    NiFreeHeldPointer(&held);
+    void* empty = nullptr;
+    NiFreeHeldPointer(&empty);
+    ASSERT_EQ(m_allocator.m_calls.size(), 1u);
+    EXPECT_EQ(m_allocator.m_calls[0].m_kind, AllocatorCall::DEALLOCATE);
+    EXPECT_EQ(m_allocator.m_calls[0].m_event, NI_FREE);
+    EXPECT_EQ(m_allocator.m_calls[0].m_size, kNiMemUnknownSize);
+}
+
 TEST_F(MallocFamilyTest, ObjectsUseAccurateSizesBothWays)
 {
     Small* object = new Small;

@@ -22,6 +22,10 @@ TEST(NiPoint3, UnitizeOfATinyVectorGivesZero)
     NiPoint3 tiny(1e-8f, 0, 0);
     tiny.Unitize();
     EXPECT_EQ(tiny, NiPoint3::ZERO);
+    // Shorter than the threshold: no direction, and the length answered is 0, not 1e-7.
+    NiPoint3 belowThreshold(0, 0, 1e-7f);
+    EXPECT_EQ(belowThreshold.Unitize(), 0.0f);
+    EXPECT_EQ(belowThreshold, NiPoint3::ZERO);
     NiPoint3 v(3, 0, 4);
     EXPECT_FLOAT_EQ(v.Unitize(), 5.0f);
     ExpectNear(v, {0.6f, 0, 0.8f});

@@ -1,11 +1,11 @@
-// The stand-in world viewer's layers and its bare rendering components.
-#include "render/StandInWorldViewer.h"
+// The bare rendering components.
+#include "render/components/StandInComponents.h"
 
 #include "engine/core/NiInit.h"
+#include "engine/core/NiNode.h"
+#include "engine/core/NiPointer.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectGraphics.h"
-
-#include <memory>
 
 namespace
 {
@@ -48,11 +48,11 @@ public:
     }
     void Unbuild() override
     {
-        if (m_node != nullptr && m_parent != nullptr)
+        // The node's own parent link: a layer may have been emptied or destroyed meanwhile.
+        if (m_node != nullptr && m_node->GetParent() != nullptr)
         {
-            m_parent->DetachChild(m_node);
+            m_node->GetParent()->DetachChild(m_node);
         }
-        m_parent = nullptr;
         m_node = nullptr;
     }
     bool IsBuilt() const override { return m_node != nullptr; }
@@ -61,7 +61,6 @@ public:
         if (m_node != nullptr && node != nullptr)
         {
             node->AttachChild(m_node, flag);
-            m_parent = node;
         }
     }
     void RefreshPlacement() override {}
@@ -77,7 +76,6 @@ private:
     bool m_canAttach;
     std::weak_ptr<IQMObject> m_owner;
     NiPointer<NiNode> m_node;
-    NiNode* m_parent = nullptr;
     uint64_t m_multiId = 0;
     int32_t m_direction = kDirectionNone;
 };
@@ -123,107 +121,19 @@ private:
     std::weak_ptr<IQMObject> m_owner;
 };
 
-std::unique_ptr<StandInWorldViewer> g_viewer;
 } // namespace
 
-StandInWorldViewer::StandInWorldViewer() = default;
-
-StandInWorldViewer::~StandInWorldViewer() = default;
-
-std::shared_ptr<IQMObjectGraphics> StandInWorldViewer::CreateSprite()
+std::shared_ptr<IQMObjectGraphics> CreateStandInGraphics(int32_t kind, bool canAttach)
 {
-    return std::make_shared<StandInGraphics>(kGraphicsSprite, true);
+    return std::make_shared<StandInGraphics>(kind, canAttach);
 }
 
-std::shared_ptr<IQMObjectGraphics> StandInWorldViewer::CreateFoliage()
-{
-    return std::make_shared<StandInGraphics>(kGraphicsFoliage, true);
-}
-
-std::shared_ptr<IQMObjectGraphics> StandInWorldViewer::CreateAnimationTile()
-{
-    return std::make_shared<StandInGraphics>(kGraphicsAnimatedTile, false);
-}
-
-std::shared_ptr<IQMObjectGraphics> StandInWorldViewer::CreateAnimationMob()
-{
-    return std::make_shared<StandInGraphics>(kGraphicsMobileAnimation, true);
-}
-
-std::shared_ptr<IQMObjectGraphics> StandInWorldViewer::CreateAnimationCorpse(uint32_t)
-{
-    return std::make_shared<StandInGraphics>(kGraphicsCorpseAnimation, true);
-}
-
-std::shared_ptr<IQMObjectLighting> StandInWorldViewer::CreateLighting()
+std::shared_ptr<IQMObjectLighting> CreateStandInLighting()
 {
     return std::make_shared<StandInLighting>();
 }
 
-std::shared_ptr<IQMObjectEffects> StandInWorldViewer::CreateEffects()
+std::shared_ptr<IQMObjectEffects> CreateStandInEffects()
 {
     return std::make_shared<StandInEffects>();
-}
-
-void StandInWorldViewer::LockLayerExclusive(int32_t layer)
-{
-    if (layer >= 0 && layer < kSceneLayerCount)
-    {
-        m_locks[static_cast<size_t>(layer)].lock();
-    }
-}
-
-void StandInWorldViewer::UnlockLayer(int32_t layer)
-{
-    if (layer >= 0 && layer < kSceneLayerCount)
-    {
-        m_locks[static_cast<size_t>(layer)].unlock();
-    }
-}
-
-NiNode* StandInWorldViewer::GetLayerRoot(int32_t layer)
-{
-    if (layer < 0 || layer >= kSceneLayerCount)
-    {
-        return nullptr;
-    }
-    // The roots are made once the engine runs; before that no layer has one.
-    std::lock_guard<std::mutex> lock(m_rootLock);
-    NiPointer<NiNode>& root = m_roots[static_cast<size_t>(layer)];
-    if (root == nullptr && NiIsInitialized())
-    {
-        root = new NiNode;
-    }
-    return root;
-}
-
-void CreateStandInWorldViewer()
-{
-    if (g_viewer != nullptr || GetRenderingServices() != nullptr)
-    {
-        return;
-    }
-    g_viewer = std::make_unique<StandInWorldViewer>();
-    SetRenderingServices(g_viewer.get());
-    if (GetObjectServices().worldViewer == nullptr)
-    {
-        GetObjectServices().worldViewer = g_viewer.get();
-    }
-}
-
-void DestroyStandInWorldViewer()
-{
-    if (g_viewer == nullptr)
-    {
-        return;
-    }
-    if (GetRenderingServices() == g_viewer.get())
-    {
-        SetRenderingServices(nullptr);
-    }
-    if (GetObjectServices().worldViewer == g_viewer.get())
-    {
-        GetObjectServices().worldViewer = nullptr;
-    }
-    g_viewer.reset();
 }

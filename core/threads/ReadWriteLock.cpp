@@ -1,5 +1,5 @@
 // The gate event is held either by the first reader for all readers or by one writer.
-#include "app/threads/ReadWriteLock.h"
+#include "core/threads/ReadWriteLock.h"
 
 ReadWriteLock::ReadWriteLock() : m_readersActive(true, false), m_gate(false, true) {}
 

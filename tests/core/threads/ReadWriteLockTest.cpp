@@ -1,5 +1,5 @@
 // The reader/writer lock: shared readers, excluded writers, and readers gathered during a write.
-#include "app/threads/ReadWriteLock.h"
+#include "core/threads/ReadWriteLock.h"
 
 #include <atomic>
 #include <chrono>

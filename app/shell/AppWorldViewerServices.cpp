@@ -1,0 +1,120 @@
+// The world viewer's shell services over the application, and the settings' world-viewer
+// service over the viewer while one exists.
+#include "app/shell/AppWorldViewerServices.h"
+
+#include "app/settings/SettingsMirror.h"
+#include "app/settings/SettingsServices.h"
+#include "app/settings/UserSettings.h"
+#include "app/shell/EventProcessor.h"
+#include "app/shell/QMApplication.h"
+#include "render/world/QMWorldViewer.h"
+#include "render/world/WorldViewerServices.h"
+
+namespace
+{
+EventProcessor* Processor()
+{
+    QMApplication* const app = QMApplication::GetInstance();
+    return app != nullptr ? app->GetEventProcessor() : nullptr;
+}
+
+class AppWorldViewerShell final : public IWorldViewerShell
+{
+public:
+    void AddEventHandler(uint32_t eventId, BaseProcessorObj* handler) override
+    {
+        if (EventProcessor* const processor = Processor())
+        {
+            processor->AddHandler(handler, eventId, handler);
+        }
+    }
+    void RemoveEventHandler(uint32_t eventId, BaseProcessorObj* handler) override
+    {
+        if (EventProcessor* const processor = Processor())
+        {
+            processor->RemoveHandler(eventId, handler);
+        }
+    }
+    void DispatchEvent(Event& event) override
+    {
+        if (EventProcessor* const processor = Processor())
+        {
+            processor->Dispatch(event);
+        }
+    }
+    void DebugPrint(const char* text) override { DebugPrintf("%s", text); }
+    bool GetCircleOfTransparency() override { return GetUserSettings().gameOptions.circleOfTransEnabled; }
+    WorldViewportSettings GetViewportSettings() override
+    {
+        const GraphicsSettings& graphics = GetGraphicsSettings();
+        return {graphics.viewportSize.x, graphics.viewportSize.y, graphics.viewportPos.x,
+                graphics.viewportPos.y};
+    }
+    void SetViewportSettings(const WorldViewportSettings& settings) override
+    {
+        GraphicsSettings& graphics = GetGraphicsSettings();
+        graphics.viewportSize = {settings.width, settings.height};
+        graphics.viewportPos = {settings.left, settings.top};
+    }
+    void GetResolution(uint32_t& width, uint32_t& height) override
+    {
+        const GraphicsSettings& graphics = GetGraphicsSettings();
+        const DisplayModeSetting& mode = graphics.useFullScreen ? graphics.fullScreen : graphics.windowed;
+        width = mode.width;
+        height = mode.height;
+    }
+    float GetCameraZoomSetting() override { return GetUserSettings().interface.cameraZoom; }
+    // The whole settings mirror stands in for its graphics part.
+    void PushGraphicsSettingsToScript() override { PushSettingsToScript(false); }
+};
+
+class AppSettingsWorldViewer final : public ISettingsWorldViewer
+{
+public:
+    void ApplyViewport() override
+    {
+        if (QMWorldViewer* const viewer = QMWorldViewer::GetInstance())
+        {
+            viewer->ApplyViewportRect();
+        }
+    }
+    void SetCircleOfTransparency(bool enabled) override
+    {
+        if (QMWorldViewer* const viewer = QMWorldViewer::GetInstance())
+        {
+            viewer->SetCircleOfTransparency(enabled);
+        }
+    }
+    bool GetCameraZoom(float& zoom) override
+    {
+        const QMWorldViewer* const viewer = QMWorldViewer::GetInstance();
+        if (viewer == nullptr)
+        {
+            return false;
+        }
+        zoom = viewer->GetZoom();
+        return true;
+    }
+};
+
+AppWorldViewerShell g_shell;
+AppSettingsWorldViewer g_settings;
+} // namespace
+
+void InstallAppWorldViewerServices()
+{
+    ServiceSlot<IWorldViewerShell>::Install(&g_shell);
+    ServiceSlot<ISettingsWorldViewer>::Install(&g_settings);
+}
+
+void RemoveAppWorldViewerServices()
+{
+    if (ServiceSlot<ISettingsWorldViewer>::GetInstalled() == &g_settings)
+    {
+        ServiceSlot<ISettingsWorldViewer>::Install(nullptr);
+    }
+    if (ServiceSlot<IWorldViewerShell>::GetInstalled() == &g_shell)
+    {
+        ServiceSlot<IWorldViewerShell>::Install(nullptr);
+    }
+}

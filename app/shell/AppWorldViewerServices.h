@@ -1,0 +1,6 @@
+// The shell's side of the world viewer: its events, info log, viewport and zoom settings and the
+// settings' calls into the viewer (viewport, camera zoom, circle of transparency).
+#pragma once
+
+void InstallAppWorldViewerServices();
+void RemoveAppWorldViewerServices();

@@ -1,0 +1,33 @@
+// The world side's default: the world manager and the object manager themselves.
+#include "render/world/WorldViewerServices.h"
+
+#include "world/data/QMWorldManager.h"
+#include "world/data/WorldCoordinates.h"
+#include "world/objects/ObjectServices.h"
+
+std::shared_ptr<IQMObject> IWorldViewerWorld::GetPlayer()
+{
+    return GetWorldPlayer();
+}
+
+bool IWorldViewerWorld::IsPlayerChunkLoaded(int32_t x, int32_t y)
+{
+    const QMWorldManager* const world = GetWorldManager();
+    if (world == nullptr || world->GetCentreChunkKey() == kNoChunk)
+    {
+        return false;
+    }
+    return world->IsChunkReady(MakeChunkKey(x, y, world->GetFacet()));
+}
+
+int32_t IWorldViewerWorld::GetTerrainAverageZ(int32_t x, int32_t y)
+{
+    QMWorldManager* const world = GetWorldManager();
+    return world != nullptr ? world->GetTerrainAverageZ(x, y) : QMWorldManager::kNoHeight;
+}
+
+void IWorldViewerWorld::UnloadFacetChunks(int32_t /*facet*/)
+{
+    // The world manager unloads the old facet's chunks itself when it changes facet, before it
+    // raises the event.
+}

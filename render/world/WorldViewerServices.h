@@ -1,0 +1,105 @@
+// What the world viewer needs from the subsystems around it, one interface per owner: the
+// application shell (events, settings, logs), the world data and objects, the audio and the
+// visual effects. Each owner installs its implementation (ServiceSlot); until then every call
+// answers its quiet default. The world side's default reads the world and object managers.
+#pragma once
+
+#include "core/static/ServiceSlot.h"
+
+#include <cstdint>
+#include <memory>
+
+class BaseProcessorObj;
+class Event;
+class IQMEffect;
+class IQMEffectDefinition;
+class IQMObject;
+
+// The viewport settings: fractions of the window (width, height, left, top).
+struct WorldViewportSettings
+{
+    float width = 1.0f;
+    float height = 1.0f;
+    float left = 0.0f;
+    float top = 0.0f;
+};
+
+class IWorldViewerShell
+{
+public:
+    virtual ~IWorldViewerShell() = default;
+
+    // The application's event processor; subscribing twice to one id does nothing.
+    virtual void AddEventHandler(uint32_t /*eventId*/, BaseProcessorObj* /*handler*/) {}
+    virtual void RemoveEventHandler(uint32_t /*eventId*/, BaseProcessorObj* /*handler*/) {}
+    // Calls every subscriber of the event at once.
+    virtual void DispatchEvent(Event& /*event*/) {}
+    // The application's info log; dropped without a sink.
+    virtual void DebugPrint(const char* /*text*/) {}
+
+    virtual bool GetCircleOfTransparency() { return true; }
+    virtual WorldViewportSettings GetViewportSettings() { return {}; }
+    virtual void SetViewportSettings(const WorldViewportSettings& /*settings*/) {}
+    // The full-screen resolution when full screen is on, else the windowed one.
+    virtual void GetResolution(uint32_t& width, uint32_t& height)
+    {
+        width = 800;
+        height = 600;
+    }
+    // The user setting CameraZoom.
+    virtual float GetCameraZoomSetting() { return 16.0f; }
+    virtual void PushGraphicsSettingsToScript() {}
+};
+
+// The world data and the player as the camera and the facet change see them.
+class IWorldViewerWorld
+{
+public:
+    virtual ~IWorldViewerWorld() = default;
+
+    virtual std::shared_ptr<IQMObject> GetPlayer();
+    // Whether the world has a centre chunk and the chunk of the cell on the current facet is
+    // loaded.
+    virtual bool IsPlayerChunkLoaded(int32_t x, int32_t y);
+    // The average height of a cell's corners; -128 when it is not loaded.
+    virtual int32_t GetTerrainAverageZ(int32_t x, int32_t y);
+    // Unloads the loaded chunks of a facet.
+    virtual void UnloadFacetChunks(int32_t facet);
+    // Empties the multi placement preview.
+    virtual void ClearMultiPreview() {}
+};
+
+class IWorldViewerSound
+{
+public:
+    virtual ~IWorldViewerSound() = default;
+    // Kind 1 plays at the given cell.
+    virtual void PlaySoundEffect(uint32_t /*soundId*/, int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/,
+                                 int32_t /*z*/)
+    {
+    }
+};
+
+// The visual effects: their manager, the list of active effects and the factory.
+class IWorldViewerEffects
+{
+public:
+    virtual ~IWorldViewerEffects() = default;
+
+    virtual void SetUpEffectsManager() {}
+    virtual void TearDownEffectsManager() {}
+    virtual void UpdateEffectsManager(float /*elapsedSeconds*/) {}
+    virtual void TickActiveEffects(float /*elapsedSeconds*/) {}
+    virtual void ClearActiveEffects() {}
+    // A new effect for the object made from the definition; false and null when none is made.
+    virtual bool CreateEffectFromDefinition(const std::shared_ptr<IQMObject>& /*object*/,
+                                            const std::shared_ptr<IQMEffectDefinition>& /*definition*/,
+                                            std::shared_ptr<IQMEffect>& effect)
+    {
+        effect = nullptr;
+        return false;
+    }
+    // The bare instance of an effect kind (stencil 8, death 3, fade 18): no owner, no node,
+    // flags clear; null when the kind cannot be made.
+    virtual std::shared_ptr<IQMEffect> MakeEffectInstance(uint32_t /*kind*/) { return nullptr; }
+};

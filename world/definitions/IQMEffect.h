@@ -1,0 +1,27 @@
+// What a running effect instance is to the code that starts, stops and places it: the world
+// viewer's player effects, the effects component of an object and the effect factory. The
+// visual effects implement it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class IQMEffectDefinition;
+class IQMObject;
+class NiAVObject;
+
+class IQMEffect
+{
+public:
+    virtual ~IQMEffect() = default;
+
+    // Starts the effect at a time; false when it cannot run.
+    virtual bool Start(float time, bool flag) = 0;
+    virtual bool Stop() = 0;
+    virtual bool IsStopped() const = 0;
+    // Gives a new instance its owner and its definition; the owner may be absent.
+    virtual void Initialise(const std::shared_ptr<IQMObject>& owner,
+                            const std::shared_ptr<IQMEffectDefinition>& definition) = 0;
+    // The node the pick scene holds for the effect (the circle of transparency has one).
+    virtual NiAVObject* GetPickNode() const { return nullptr; }
+};
