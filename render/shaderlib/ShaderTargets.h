@@ -1,6 +1,7 @@
-// The sixteen compile targets of the studio's HLSL programs and which of them the current device
-// runs. The flags are decided once per library construction from the renderer's shader versions
-// and capabilities; a compiled program whose target is not flagged is not used.
+// The sixteen compile targets of the studio shader library's HLSL programs and which of them
+// the current device runs. The flags are decided once per library construction from the
+// renderer's shader versions and capabilities; a compiled program whose target is not flagged
+// is not used.
 #pragma once
 
 #include <cstdint>
