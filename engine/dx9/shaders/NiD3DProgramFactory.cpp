@@ -305,6 +305,12 @@ NiD3DVertexShader* NiD3DProgramFactory::CreateVertexShaderFromFile(
     {
         return nullptr;
     }
+    // Program files are named by data: a name no path buffer holds is refused.
+    if (BoundedLength(fileName, kMaxPath) >= kMaxPath)
+    {
+        NiShaderFactory::ReportError(1, recoverable, "Invalid shader file name\n");
+        return nullptr;
+    }
     if (NiD3DVertexShader* cached = factory->FindVertexShader(programName))
     {
         return cached;
@@ -358,6 +364,12 @@ NiD3DPixelShader* NiD3DProgramFactory::CreatePixelShaderFromFile(const char* pro
     NiD3DProgramFactory* factory = ms_pkFactory;
     if (factory == nullptr || fileName == nullptr || fileName[0] == '\0')
     {
+        return nullptr;
+    }
+    // Program files are named by data: a name no path buffer holds is refused.
+    if (BoundedLength(fileName, kMaxPath) >= kMaxPath)
+    {
+        NiShaderFactory::ReportError(1, recoverable, "Invalid shader file name\n");
         return nullptr;
     }
     if (NiD3DPixelShader* cached = factory->FindPixelShader(programName))

@@ -8,7 +8,9 @@
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3dx/D3DXShader.h"
 #include "platform/d3dx/ShaderBlob.h"
+#include "platform/system/CaselessPath.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -47,6 +49,33 @@ std::string ErrorText(d3dx::Buffer* errors)
     }
     return std::string(text, length);
 }
+
+// The file the D3DX file functions open for an engine path (either separator, any letter case).
+std::string NativePath(const char* enginePath)
+{
+    std::string path(enginePath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::string resolved;
+    return plat::ResolveCaselessPath(path, resolved, false) ? resolved : path;
+}
+
+int32_t DefaultCompile(const char* source, uint32_t length, const char* entryPoint, const char* profile,
+                       uint32_t flags, d3dx::Buffer** code, d3dx::Buffer** errors,
+                       d3dx::ConstantTable** constants)
+{
+    return d3dx::D3DXCompileShader(source, length, nullptr, nullptr, entryPoint, profile, flags, code, errors,
+                                   constants);
+}
+
+int32_t DefaultCompileFile(const char* path, const char* entryPoint, const char* profile, uint32_t flags,
+                           d3dx::Buffer** code, d3dx::Buffer** errors, d3dx::ConstantTable** constants)
+{
+    return d3dx::D3DXCompileShaderFromFileA(NativePath(path).c_str(), nullptr, nullptr, entryPoint, profile,
+                                            flags, code, errors, constants);
+}
+
+NiD3DShaderProgramCreatorHLSL::CompileFunction s_pfnCompile = &DefaultCompile;
+NiD3DShaderProgramCreatorHLSL::CompileFileFunction s_pfnCompileFile = &DefaultCompileFile;
 
 void DestroyUnowned(NiD3DShaderProgram* program)
 {
@@ -148,6 +177,13 @@ bool NiD3DShaderProgramCreator::RecreatePixelShader(NiD3DPixelShader* program)
 
 // HLSL.
 
+void NiD3DShaderProgramCreatorHLSL::SetCompileFunctions(CompileFunction compile,
+                                                        CompileFileFunction compileFile)
+{
+    s_pfnCompile = compile != nullptr ? compile : &DefaultCompile;
+    s_pfnCompileFile = compileFile != nullptr ? compileFile : &DefaultCompileFile;
+}
+
 NiD3DShaderProgram* NiD3DShaderProgramCreatorHLSL::Create(bool vertex, const char* fileName,
                                                           const void* buffer, uint32_t bufferSize,
                                                           const char* shaderName, const char* entryPoint,
@@ -181,9 +217,8 @@ NiD3DShaderProgram* NiD3DShaderProgramCreatorHLSL::Create(bool vertex, const cha
             DestroyUnowned(program);
             return nullptr;
         }
-        result = d3dx::D3DXCompileShaderFromFileA(path, nullptr, nullptr, entryPoint, shaderTarget,
-                                                  GetEffectiveFlags(), &code.object, &errors.object,
-                                                  &table.object);
+        result = s_pfnCompileFile(path, entryPoint, shaderTarget, GetEffectiveFlags(), &code.object,
+                                  &errors.object, &table.object);
     }
     else
     {
@@ -544,8 +579,8 @@ bool NiD3DShaderProgramCreatorAsm::LoadShaderCodeFromFile(const char* fileName, 
     }
     Held<d3dx::Buffer> assembled;
     Held<d3dx::Buffer> errors;
-    if (d3dx::D3DXAssembleShaderFromFileA(path, nullptr, nullptr, GetEffectiveFlags(), &assembled.object,
-                                          &errors.object) != d3dx::kOk ||
+    if (d3dx::D3DXAssembleShaderFromFileA(NativePath(path).c_str(), nullptr, nullptr, GetEffectiveFlags(),
+                                          &assembled.object, &errors.object) != d3dx::kOk ||
         assembled.object == nullptr)
     {
         const std::string text = ErrorText(errors.object);

@@ -19,7 +19,8 @@ class VertexDeclaration;
 namespace plat::d3dx
 {
 class Buffer;
-}
+class ConstantTable;
+} // namespace plat::d3dx
 
 class NiD3DShaderProgramCreator : public NiMemObject
 {
@@ -69,6 +70,17 @@ protected:
 class NiD3DShaderProgramCreatorHLSL : public NiD3DShaderProgramCreator
 {
 public:
+    // The compiler entry points; replaceable so that compilers that answer differently can be
+    // tried. Null restores the D3DX ones.
+    using CompileFunction = int32_t (*)(const char* source, uint32_t length, const char* entryPoint,
+                                        const char* profile, uint32_t flags, plat::d3dx::Buffer** code,
+                                        plat::d3dx::Buffer** errors, plat::d3dx::ConstantTable** constants);
+    using CompileFileFunction = int32_t (*)(const char* path, const char* entryPoint, const char* profile,
+                                            uint32_t flags, plat::d3dx::Buffer** code,
+                                            plat::d3dx::Buffer** errors,
+                                            plat::d3dx::ConstantTable** constants);
+    static void SetCompileFunctions(CompileFunction compile, CompileFileFunction compileFile);
+
     NiD3DVertexShader* CreateVertexShaderFromFile(const char* fileName, const char* shaderName,
                                                   const char* entryPoint, const char* shaderTarget,
                                                   plat::d3d9::VertexDeclaration* declaration, uint32_t usage,
