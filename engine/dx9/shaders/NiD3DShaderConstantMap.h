@@ -28,7 +28,7 @@ class Device;
 }
 
 // What the renderer's skinning gives the constants of a skinned draw: the skin-to-world matrix
-// and the bone palette, 4x4 row-vector matrices of which `registersPerBone` rows are written.
+// (4x4, row vectors) and the bone palette, `registersPerBone` float4 registers per bone.
 struct NiD3DSkinConstants
 {
     const float* m_pfSkinToWorld = nullptr;
