@@ -23,7 +23,8 @@ namespace staging = NiD3DShaderConstantStaging;
 float staging::g_afVector[4] = {};
 int32_t staging::g_aiInteger[4] = {};
 int32_t staging::g_iBool = 0;
-float staging::g_afMatrix[16] = {};
+plat::d3d9::Matrix staging::g_kMatrix;
+float* const staging::g_afMatrix = &staging::g_kMatrix.m[0][0];
 
 NiD3DShaderConstantMap::SkinConstantSource NiD3DShaderConstantMap::ms_pfnSkinSource = nullptr;
 
@@ -75,11 +76,11 @@ bool StageValues(const void* data, uint32_t values, bool integer)
     case 8:
     case 12:
     case 16:
-        std::memset(staging::g_afMatrix, 0, sizeof(staging::g_afMatrix));
+        std::memset(staging::g_afMatrix, 0, sizeof(float) * 16);
         std::memcpy(staging::g_afMatrix, f, sizeof(float) * values);
         return true;
     case 9:
-        std::memset(staging::g_afMatrix, 0, sizeof(staging::g_afMatrix));
+        std::memset(staging::g_afMatrix, 0, sizeof(float) * 16);
         for (uint32_t row = 0; row < 3; ++row)
         {
             std::memcpy(&staging::g_afMatrix[row * 4], f + row * 3, sizeof(float) * 3);

@@ -113,6 +113,9 @@ public:
         const NiTransform* m_pkWorld = nullptr;
         const NiBound* m_pkWorldBound = nullptr;
         uint32_t m_uiPass = 0;
+        // The world transform as a row-vector matrix, made on first use during one call.
+        mutable float m_afWorld[16];
+        mutable bool m_bWorldMade = false;
     };
 
     uint32_t SetupPredefinedEntry(NiShaderConstantMapEntry* entry);

@@ -76,10 +76,32 @@ d3d::Matrix ToD3D(const NiMatrix3& rotation, float scale, const NiPoint3& transl
     return m;
 }
 
+// Row-vector product a x b into out, which is neither operand.
+void MultiplyInto(const d3d::Matrix& a, const d3d::Matrix& b, d3d::Matrix& out)
+{
+    // Each row of the product is a sum of b's rows, which the compiler keeps in vector registers.
+    for (uint32_t r = 0; r < 4; ++r)
+    {
+        float row[4];
+        for (uint32_t c = 0; c < 4; ++c)
+        {
+            row[c] = a.m[r][0] * b.m[0][c];
+        }
+        for (uint32_t k = 1; k < 4; ++k)
+        {
+            for (uint32_t c = 0; c < 4; ++c)
+            {
+                row[c] += a.m[r][k] * b.m[k][c];
+            }
+        }
+        std::memcpy(out.m[r], row, sizeof(row));
+    }
+}
+
 d3d::Matrix Multiply(const d3d::Matrix& a, const d3d::Matrix& b)
 {
     d3d::Matrix out;
-    d3dx::D3DXMatrixMultiply(&out, &a, &b);
+    MultiplyInto(a, b, out);
     return out;
 }
 
@@ -536,7 +558,8 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
         return SCM_OK;
     }
     NiD3DSkinConstants skin;
-    const bool skinned = SkinValues(draw.m_pkSkin, draw.m_pvPartition, skin, ms_pfnSkinSource);
+    const bool needsSkin = (mapping >= 25 && mapping <= 36) || (mapping >= 96 && mapping <= 99);
+    const bool skinned = needsSkin && SkinValues(draw.m_pkSkin, draw.m_pvPartition, skin, ms_pfnSkinSource);
     if (mapping >= 33 && mapping <= 36)
     {
         const auto* part = static_cast<const NiSkinPartition::Partition*>(draw.m_pvPartition);
@@ -564,15 +587,14 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
                    ? SCM_OK
                    : SCM_REFUSED;
     }
-    d3d::Matrix matrix;
-    const Computed computed = ComputePredefined(mapping, entry, draw, m_pkRenderer, m_pkRenderState, false,
-                                                skinned ? &skin : nullptr, staging::g_afVector, matrix);
+    const Computed computed =
+        ComputePredefined(mapping, entry, draw, m_pkRenderer, m_pkRenderState, false,
+                          skinned ? &skin : nullptr, staging::g_afVector, staging::g_kMatrix);
     switch (computed)
     {
     case Computed::VECTOR:
         return program->SetShaderConstant(entry, staging::g_afVector, 0, 1) ? SCM_OK : SCM_REFUSED;
     case Computed::MATRIX:
-        std::memcpy(staging::g_afMatrix, matrix.m, sizeof(staging::g_afMatrix));
         return program->SetShaderConstant(entry, staging::g_afMatrix, 0, 4) ? SCM_OK : SCM_REFUSED;
     case Computed::FAILED:
         return SCM_NOT_FOUND;
@@ -814,7 +836,7 @@ uint32_t NiD3DShaderConstantMap::SetObjectConstant(NiD3DShaderProgram* program, 
     bool written = false;
     if (isMatrix)
     {
-        std::memcpy(staging::g_afMatrix, matrix.m, sizeof(staging::g_afMatrix));
+        std::memcpy(staging::g_afMatrix, matrix.m, sizeof(float) * 16);
         written = program->SetShaderConstant(entry, staging::g_afMatrix, 0, 4);
     }
     else
@@ -1072,7 +1094,7 @@ uint32_t NiD3DShaderConstantMap::SetOperatorConstant(NiD3DShaderProgram* program
     if (matrixResultSet)
     {
         Finish(matrixResult, (extra & kInverse) != 0, (extra & kTranspose) != 0);
-        std::memcpy(staging::g_afMatrix, matrixResult.m, sizeof(staging::g_afMatrix));
+        std::memcpy(staging::g_afMatrix, matrixResult.m, sizeof(float) * 16);
         return program->SetShaderConstant(entry, staging::g_afMatrix, 0, 4) ? SCM_OK : SCM_REFUSED;
     }
     if (vectorResult)

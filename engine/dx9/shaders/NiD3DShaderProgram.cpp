@@ -9,6 +9,7 @@
 #include "engine/dx9/shaders/NiShaderConstantMapEntry.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -223,13 +224,21 @@ bool NiD3DShaderProgram::SetShaderConstantArray(NiShaderConstantMapEntry* entry,
                                                 uint32_t count, uint32_t registersPerElement,
                                                 const uint16_t* indexList)
 {
-    if (entry == nullptr || data == nullptr)
+    NiDX9ShaderConstantCache* cache =
+        m_pkRenderState != nullptr ? m_pkRenderState->GetShaderConstantCache() : nullptr;
+    if (entry == nullptr || data == nullptr || cache == nullptr || registersPerElement == 0)
     {
         return true;
     }
-    const uint32_t capacity = GetFloatRegisterCapacity(m_pkRenderState, m_eProgramType);
+    const NiDX9ShaderConstantCache::Bank bank =
+        BankOf(m_eProgramType, NiShaderConstantMapEntry::ATTRIB_TYPE_FLOAT);
+    const uint64_t capacity = cache->GetRegisterCount(bank);
+    auto* staged = static_cast<float*>(cache->GetStagingBuffer(bank));
     const float* values = static_cast<const float*>(data);
     const uint64_t first = entry->GetShaderRegister();
+    const size_t elementFloats = size_t{registersPerElement} * 4;
+    uint64_t low = capacity;
+    uint64_t high = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint64_t start = first + uint64_t{i} * registersPerElement;
@@ -239,9 +248,13 @@ bool NiD3DShaderProgram::SetShaderConstantArray(NiShaderConstantMapEntry* entry,
             continue;
         }
         const uint32_t source = indexList != nullptr ? indexList[i] : i;
-        WriteRegisters(m_pkRenderState, m_eProgramType, NiShaderConstantMapEntry::ATTRIB_TYPE_FLOAT,
-                       static_cast<uint32_t>(start), values + size_t{source} * registersPerElement * 4,
-                       registersPerElement);
+        std::memcpy(staged + start * 4, values + source * elementFloats, elementFloats * sizeof(float));
+        low = std::min(low, start);
+        high = std::max(high, start + registersPerElement);
+    }
+    if (low < high)
+    {
+        cache->MarkDirty(bank, static_cast<uint32_t>(low), static_cast<uint32_t>(high));
     }
     return true;
 }
