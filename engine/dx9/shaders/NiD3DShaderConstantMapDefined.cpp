@@ -45,11 +45,8 @@ using Map = NiD3DShaderConstantMap;
 
 namespace
 {
-const NiFixedString& UpdateTimeName()
-{
-    static const NiFixedString name("NDL_UpdateTime");
-    return name;
-}
+// Not kept in a static: names live in the engine's string table, which goes at engine shutdown.
+constexpr const char* kUpdateTimeName = "NDL_UpdateTime";
 
 d3d::Matrix Identity()
 {
@@ -379,8 +376,9 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
     }
     if (mapping >= 82 && mapping <= 86)
     {
-        NiExtraData* extra =
-            draw.m_pkGeometry != nullptr ? draw.m_pkGeometry->GetExtraData(UpdateTimeName()) : nullptr;
+        NiExtraData* extra = draw.m_pkGeometry != nullptr
+                                 ? draw.m_pkGeometry->GetExtraData(NiFixedString(kUpdateTimeName))
+                                 : nullptr;
         auto* time = NiDynamicCast(NiFloatExtraData, extra);
         if (time == nullptr)
         {

@@ -122,6 +122,8 @@ protected:
         m_spPixelMap = nullptr;
         m_spVertex = nullptr;
         m_spPixel = nullptr;
+        m_spProperties = nullptr;
+        m_spEffects = nullptr;
         if (m_pkVertexBuffer != nullptr)
         {
             m_pkVertexBuffer->Release();
