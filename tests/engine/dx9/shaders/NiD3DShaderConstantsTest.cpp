@@ -335,6 +335,47 @@ TEST_F(NiD3DShaderConstantsTest, SkinningPalettesFollowThePartitionsBoneList)
     partition.m_pusBones = nullptr;
 }
 
+TEST_F(NiD3DShaderConstantsTest, ObjectEntriesTakeTheirRowsRegistersAndType)
+{
+    struct Row
+    {
+        const char* name;
+        uint32_t registers;
+        uint32_t type;
+    };
+    const Row rows[] = {
+        {"Dimmer", 1, Entry::ATTRIB_TYPE_FLOAT},
+        {"UndimmedSpecular", 1, Entry::ATTRIB_TYPE_POINT4},
+        {"ModelDirection", 1, Entry::ATTRIB_TYPE_POINT4},
+        {"WorldTransform", 4, Entry::ATTRIB_TYPE_MATRIX4},
+        {"Attenuation", 1, Entry::ATTRIB_TYPE_POINT4},
+        {"ModelProjectionMatrix", 3, 13},
+        {"ModelClippingPlane", 1, Entry::ATTRIB_TYPE_POINT4},
+        {"TexCoordGen", 1, Entry::ATTRIB_TYPE_FLOAT},
+        {"WorldToShadowMapMatrix", 4, Entry::ATTRIB_TYPE_MATRIX4},
+        {"ShadowMap", 1, 0},
+        {"TexSizeShadow", 1, Entry::ATTRIB_TYPE_POINT2},
+        {"ShadowVSMPowerEpsilon", 1, Entry::ATTRIB_TYPE_POINT2},
+    };
+    for (const Row& row : rows)
+    {
+        ASSERT_EQ(m_spMap->AddObjectEntry(row.name, 0, nullptr, 2, 2), Map::SCM_OK) << row.name;
+        const Entry* entry = m_spMap->GetEntry(row.name);
+        EXPECT_EQ(entry->GetRegisterCount(), row.registers) << row.name;
+        EXPECT_EQ(entry->GetAttributeType(), row.type) << row.name;
+        EXPECT_EQ(entry->GetExtra(), 2u) << "the effect index";
+    }
+    // "ShadowMap" writes zeros and reports the effect missing even when it exists.
+    m_spMap = new Map(NiD3DShaderProgram::PROGRAM_VERTEX);
+    ASSERT_EQ(m_spMap->AddObjectEntry("ShadowMap", 0, nullptr, 0, 1), Map::SCM_OK);
+    AddLight(new NiDirectionalLight);
+    Map::Draw draw;
+    draw.m_pkEffects = m_spEffects;
+    EXPECT_EQ(m_spMap->SetObjectConstant(m_spProgram, m_spMap->GetEntry("ShadowMap"), draw),
+              Map::SCM_NO_EFFECT);
+    EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, 0.0f));
+}
+
 TEST_F(NiD3DShaderConstantsTest, ADirectionalLightStandsFarAgainstItsDirection)
 {
     ASSERT_EQ(m_spMap->AddObjectEntry("WorldPosition", 0, nullptr, 0, 3), Map::SCM_OK);
