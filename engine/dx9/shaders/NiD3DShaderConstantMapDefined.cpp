@@ -208,6 +208,75 @@ float s_afOperand[2][4];
 d3d::Matrix s_akOperand[2];
 } // namespace
 
+// Mappings 1-24, the common case, apart from the rest: the camera and world transform families.
+static void ComputeTransform(uint32_t mapping, const Map::Draw& draw, NiDX9Renderer* renderer,
+                             d3d::Matrix& matrix)
+{
+    static const d3d::Matrix identity = Identity();
+    const d3d::Matrix& view = renderer != nullptr ? renderer->GetViewMatrix() : identity;
+    const d3d::Matrix& projection = renderer != nullptr ? renderer->GetProjectionMatrix() : identity;
+    const uint32_t plain = mapping > 12 ? mapping - 12 : mapping;
+    const uint32_t family = (plain - 1) / 2;
+    const d3d::Matrix* world = &identity;
+    if (family == 2 || family == 3 || family == 5)
+    {
+        if (!draw.m_bWorldMade)
+        {
+            if (draw.m_pkWorld != nullptr)
+            {
+                const NiTransform& t = *draw.m_pkWorld;
+                for (uint32_t r = 0; r < 3; ++r)
+                {
+                    for (uint32_t c = 0; c < 3; ++c)
+                    {
+                        draw.m_afWorld[r * 4 + c] = t.m_Rotate.GetEntry(c, r) * t.m_fScale;
+                    }
+                    draw.m_afWorld[r * 4 + 3] = 0.0f;
+                }
+                draw.m_afWorld[12] = t.m_Translate.x;
+                draw.m_afWorld[13] = t.m_Translate.y;
+                draw.m_afWorld[14] = t.m_Translate.z;
+                draw.m_afWorld[15] = 1.0f;
+            }
+            else
+            {
+                std::memcpy(draw.m_afWorld, identity.m, sizeof(identity.m));
+            }
+            draw.m_bWorldMade = true;
+        }
+        world = reinterpret_cast<const d3d::Matrix*>(draw.m_afWorld);
+    }
+    switch (family)
+    {
+    case 0:
+        matrix = projection;
+        break;
+    case 1:
+        matrix = view;
+        break;
+    case 2:
+        matrix = *world;
+        break;
+    case 3:
+        MultiplyInto(*world, view, matrix);
+        break;
+    case 4:
+        MultiplyInto(view, projection, matrix);
+        break;
+    default:
+    {
+        d3d::Matrix worldView;
+        MultiplyInto(*world, view, worldView);
+        MultiplyInto(worldView, projection, matrix);
+        break;
+    }
+    }
+    if (plain % 2 == 0 || mapping > 12)
+    {
+        Finish(matrix, plain % 2 == 0, mapping > 12);
+    }
+}
+
 // What a predefined mapping computes. `forOperator` switches to the operand rules: some mappings
 // compute nothing there and a few give other values.
 enum class Computed
@@ -222,41 +291,14 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
                                   NiDX9Renderer* renderer, NiDX9RenderState* renderState, bool forOperator,
                                   const NiD3DSkinConstants* skin, float* vector, d3d::Matrix& matrix)
 {
-    const d3d::Matrix identity = Identity();
+    static const d3d::Matrix identity = Identity();
     const d3d::Matrix& view = renderer != nullptr ? renderer->GetViewMatrix() : identity;
     const d3d::Matrix& projection = renderer != nullptr ? renderer->GetProjectionMatrix() : identity;
     const d3d::Matrix& inverseView = renderer != nullptr ? renderer->GetInverseViewMatrix() : identity;
-    const d3d::Matrix world =
-        draw.m_pkWorld != nullptr
-            ? ToD3D(draw.m_pkWorld->m_Rotate, draw.m_pkWorld->m_fScale, draw.m_pkWorld->m_Translate)
-            : identity;
 
     if (mapping >= 1 && mapping <= 24)
     {
-        const uint32_t plain = mapping > 12 ? mapping - 12 : mapping;
-        const uint32_t family = (plain - 1) / 2;
-        switch (family)
-        {
-        case 0:
-            matrix = projection;
-            break;
-        case 1:
-            matrix = view;
-            break;
-        case 2:
-            matrix = world;
-            break;
-        case 3:
-            matrix = Multiply(world, view);
-            break;
-        case 4:
-            matrix = Multiply(view, projection);
-            break;
-        default:
-            matrix = Multiply(Multiply(world, view), projection);
-            break;
-        }
-        Finish(matrix, plain % 2 == 0, mapping > 12);
+        ComputeTransform(mapping, draw, renderer, matrix);
         return Computed::MATRIX;
     }
     if ((mapping >= 25 && mapping <= 32) || (mapping >= 96 && mapping <= 99))
@@ -554,6 +596,11 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
     if (mapping < 1 || mapping > NiD3DShaderConstantNames::kMaxPredefinedMapping)
     {
         return SCM_OK;
+    }
+    if (mapping <= 24)
+    {
+        ComputeTransform(mapping, draw, m_pkRenderer, staging::g_kMatrix);
+        return program->SetShaderConstant(entry, staging::g_afMatrix, 0, 4) ? SCM_OK : SCM_REFUSED;
     }
     NiD3DSkinConstants skin;
     const bool needsSkin = (mapping >= 25 && mapping <= 36) || (mapping >= 96 && mapping <= 99);
