@@ -163,6 +163,28 @@ TEST_F(NiD3DShaderProgramTest, CompileFailuresReportTheirErrorTextOrNoneReported
     EXPECT_TRUE(Reports().empty());
 }
 
+// A compiler that answers pixel code whatever it is asked for.
+int32_t CompilePixelCode(const char*, const char*, const char*, uint32_t flags, d3dx::Buffer** code,
+                         d3dx::Buffer** errors, d3dx::ConstantTable** constants)
+{
+    return d3dx::D3DXCompileShader(kPixelSource, static_cast<uint32_t>(std::strlen(kPixelSource)), nullptr,
+                                   nullptr, "main", "ps_2_0", flags, code, errors, constants);
+}
+
+TEST_F(NiD3DShaderProgramTest, CodeTheDeviceRefusesIsReportedAndNothingIsKept)
+{
+    const std::string file = WriteFile("refused.hlsl", kVertexSource);
+    NiD3DShaderProgramCreatorHLSL::SetCompileFunctions(nullptr, &CompilePixelCode);
+    EXPECT_EQ(NiD3DProgramFactory::CreateVertexShaderFromFile("Refused", file.c_str(), nullptr, "vs_2_0",
+                                                              nullptr, 0, false, true),
+              nullptr);
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "Failed to create vertex shader\nError 0x%08x\n",
+                  static_cast<uint32_t>(plat::d3d9::kErrorInvalidCall));
+    EXPECT_EQ(Reports(), std::vector<std::string>({expected, "Failed CreateVertexShader call on Refused\n"}));
+    EXPECT_EQ(NiD3DProgramFactory::GetInstance()->FindVertexShader("Refused"), nullptr);
+}
+
 TEST_F(NiD3DShaderProgramTest, BuffersAndMissingFilesAreReported)
 {
     EXPECT_EQ(
