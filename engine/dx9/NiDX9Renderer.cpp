@@ -17,6 +17,7 @@
 #include "engine/dx9/resources/NiDX9TextureManager.h"
 #include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/resources/NiGeometryGroup.h"
+#include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
@@ -565,7 +566,8 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
     }
 
     // 14-16. The shader system, default shader and material and the texture preparer join here
-    // with their owners.
+    // with their owners; until the shader system binds them, the program classes bind here.
+    NiD3DShaderProgram::SetRenderer(this);
     // 16. The light manager.
     m_pkLightManager = new NiDX9LightManager(m_pkD3DDevice, m_pkRenderState);
 
@@ -942,6 +944,10 @@ void NiDX9Renderer::ReleaseTextureDefaults()
 
 NiDX9Renderer::~NiDX9Renderer()
 {
+    if (NiD3DShaderProgram::GetRenderer() == this)
+    {
+        NiD3DShaderProgram::ReleaseRenderer();
+    }
     // Streams and the index buffer are unbound by the buffer managers once they exist.
     if (m_pkRenderState != nullptr)
     {

@@ -25,6 +25,8 @@ class NiDX9IndexBufferManager;
 class NiDX9VertexBufferManager;
 class NiGeometryGroup;
 class NiDX9DeviceDesc;
+class NiD3DPixelShader;
+class NiD3DVertexShader;
 class NiDX9LightManager;
 class NiDX9RenderState;
 class NiDX9SystemDesc;
@@ -263,6 +265,10 @@ public:
 
     NiDX9RenderState* GetRenderState() const { return m_pkRenderState; }
     NiDX9LightManager* GetLightManager() const { return m_pkLightManager; }
+
+    // Unbinds the program's device object when it is the current one and releases it.
+    void ReleaseVertexShader(NiD3DVertexShader* program);
+    void ReleasePixelShader(NiD3DPixelShader* program);
 
     // The engine renderer interface.
     const char* GetDriverInfo() const override;

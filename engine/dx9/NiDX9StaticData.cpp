@@ -4,6 +4,9 @@
 #include "engine/core/NiInit.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/resources/NiDX9VertexDeclaration.h"
+#include "engine/dx9/shaders/NiD3DProgramFactory.h"
+#include "engine/dx9/shaders/NiD3DShaderProgram.h"
+#include "engine/dx9/shaders/NiD3DShaderProgramCreator.h"
 
 #include <algorithm>
 
@@ -13,6 +16,10 @@ namespace
 {
 bool s_added = false;
 bool s_initialized = false;
+
+NiD3DShaderProgramCreatorHLSL* s_pkCreatorHLSL = nullptr;
+NiD3DShaderProgramCreatorObj* s_pkCreatorObj = nullptr;
+NiD3DShaderProgramCreatorAsm* s_pkCreatorAsm = nullptr;
 
 std::vector<d3d::Format>& DisplayFormats()
 {
@@ -45,8 +52,18 @@ void NiDX9StaticData::StaticDataInit()
         AddDisplayFormat(format);
     }
     NiDX9VertexDeclaration::InitPackers();
-    // The shader system's pools, the shader and program factories and the program creators join
-    // here with their owners.
+    // The shader system's pools and the shader factory join here with their owners.
+    // 3. The program factory.
+    NiD3DProgramFactory::Create();
+    // 4. The program creators by extension.
+    s_pkCreatorAsm = new NiD3DShaderProgramCreatorAsm;
+    NiD3DProgramFactory::RegisterProgramCreator("vsh", s_pkCreatorAsm);
+    NiD3DProgramFactory::RegisterProgramCreator("psh", s_pkCreatorAsm);
+    s_pkCreatorObj = new NiD3DShaderProgramCreatorObj;
+    NiD3DProgramFactory::RegisterProgramCreator("vso", s_pkCreatorObj);
+    NiD3DProgramFactory::RegisterProgramCreator("pso", s_pkCreatorObj);
+    s_pkCreatorHLSL = new NiD3DShaderProgramCreatorHLSL;
+    NiD3DProgramFactory::RegisterProgramCreator("hlsl", s_pkCreatorHLSL);
 }
 
 void NiDX9StaticData::StaticDataShutdown()
@@ -56,6 +73,18 @@ void NiDX9StaticData::StaticDataShutdown()
         return;
     }
     s_initialized = false;
+    for (NiD3DShaderProgramCreator* creator : {static_cast<NiD3DShaderProgramCreator*>(s_pkCreatorHLSL),
+                                               static_cast<NiD3DShaderProgramCreator*>(s_pkCreatorObj),
+                                               static_cast<NiD3DShaderProgramCreator*>(s_pkCreatorAsm)})
+    {
+        NiD3DProgramFactory::UnregisterProgramCreator(creator);
+        delete creator;
+    }
+    s_pkCreatorHLSL = nullptr;
+    s_pkCreatorObj = nullptr;
+    s_pkCreatorAsm = nullptr;
+    NiD3DShaderProgram::ReleaseRenderer();
+    NiD3DProgramFactory::Shutdown();
     NiDX9VertexDeclaration::ShutdownPackers();
     NiDX9Renderer::ReleaseDirect3D();
 }

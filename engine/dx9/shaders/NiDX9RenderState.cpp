@@ -638,6 +638,23 @@ void NiDX9RenderState::ClearVertexShader(d3d::VertexShader* shader)
     }
 }
 
+void NiDX9RenderState::ClearPixelShader(d3d::PixelShader* shader)
+{
+    if (shader == nullptr)
+    {
+        return;
+    }
+    if (m_pkPixelShader == shader)
+    {
+        m_pkD3DDevice->SetPixelShader(nullptr);
+        m_pkPixelShader = nullptr;
+    }
+    if (m_pkSavedPixelShader == shader)
+    {
+        m_pkSavedPixelShader = nullptr;
+    }
+}
+
 void NiDX9RenderState::SetFVF(uint32_t fvf)
 {
     if (fvf == 0)

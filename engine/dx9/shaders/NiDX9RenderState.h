@@ -96,6 +96,7 @@ public:
     plat::d3d9::PixelShader* GetPixelShader() const { return m_pkPixelShader; }
     // Called before a vertex program is released, so that neither cache entry keeps it.
     void ClearVertexShader(plat::d3d9::VertexShader* shader);
+    void ClearPixelShader(plat::d3d9::PixelShader* shader);
     void SetFVF(uint32_t fvf);
     uint32_t GetFVF() const { return m_uiFVF; }
     void SetDeclaration(plat::d3d9::VertexDeclaration* declaration);

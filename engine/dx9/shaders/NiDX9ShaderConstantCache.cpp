@@ -106,53 +106,6 @@ void NiDX9ShaderConstantCache::SetD3DDevice(plat::d3d9::Device* device)
     m_pkD3DDevice = device;
 }
 
-uint32_t NiDX9ShaderConstantCache::GetRegisterSize(Bank bank)
-{
-    return bank == VERTEX_BOOL || bank == PIXEL_BOOL ? 4 : 16;
-}
-
-bool NiDX9ShaderConstantCache::SetRegisters(Bank bank, uint32_t start, const void* data, uint32_t count)
-{
-    if (bank >= BANK_COUNT || data == nullptr || count == 0)
-    {
-        return false;
-    }
-    // Compared without forming start + count, which a register number from a file could overflow.
-    const uint32_t total = m_auiCount[bank];
-    if (start > total || count > total - start)
-    {
-        return false;
-    }
-    const uint32_t size = GetRegisterSize(bank);
-    std::memcpy(static_cast<char*>(m_apvStaging[bank]) + size_t{start} * size, data, size_t{count} * size);
-    MarkDirty(bank, start, start + count);
-    return true;
-}
-
-void NiDX9ShaderConstantCache::MarkDirty(Bank bank, uint32_t low, uint32_t high)
-{
-    if (bank >= BANK_COUNT)
-    {
-        return;
-    }
-    if (high > m_auiCount[bank])
-    {
-        high = m_auiCount[bank];
-    }
-    if (low >= high)
-    {
-        return;
-    }
-    if (low < m_auiLow[bank])
-    {
-        m_auiLow[bank] = low;
-    }
-    if (high > m_auiHigh[bank])
-    {
-        m_auiHigh[bank] = high;
-    }
-}
-
 void NiDX9ShaderConstantCache::Commit()
 {
     if (m_bSoftware && (m_pkRenderState == nullptr || !m_pkRenderState->GetSoftwareVertexProcessing()))

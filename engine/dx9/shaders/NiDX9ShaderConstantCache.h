@@ -8,6 +8,7 @@
 #include "platform/d3d9/D3D9Types.h"
 
 #include <cstdint>
+#include <cstring>
 
 class NiDX9Renderer;
 class NiDX9RenderState;
@@ -48,12 +49,30 @@ public:
 
     uint32_t GetRegisterCount(Bank bank) const { return bank < BANK_COUNT ? m_auiCount[bank] : 0; }
     // Bytes of one register: 16 for float and integer banks, 4 for boolean banks.
-    static uint32_t GetRegisterSize(Bank bank);
+    static uint32_t GetRegisterSize(Bank bank) { return bank == VERTEX_BOOL || bank == PIXEL_BOOL ? 4 : 16; }
     bool IsSoftwareBank() const { return m_bSoftware; }
 
     // Copies count registers from data into the staging buffer from register start; false (and
     // nothing written) when the registers do not all fit in the bank.
-    bool SetRegisters(Bank bank, uint32_t start, const void* data, uint32_t count);
+    // Inline: every constant of every draw comes through here.
+    bool SetRegisters(Bank bank, uint32_t start, const void* data, uint32_t count)
+    {
+        if (bank >= BANK_COUNT || data == nullptr || count == 0)
+        {
+            return false;
+        }
+        // Compared without forming start + count, which a register number from a file could overflow.
+        const uint32_t total = m_auiCount[bank];
+        if (start > total || count > total - start)
+        {
+            return false;
+        }
+        const uint32_t size = GetRegisterSize(bank);
+        std::memcpy(static_cast<char*>(m_apvStaging[bank]) + size_t{start} * size, data,
+                    size_t{count} * size);
+        MarkDirty(bank, start, start + count);
+        return true;
+    }
     bool SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count)
     {
         return SetRegisters(VERTEX_FLOAT, start, data, count);
@@ -84,7 +103,29 @@ public:
     // bank).
     void* GetStagingBuffer(Bank bank) const { return bank < BANK_COUNT ? m_apvStaging[bank] : nullptr; }
     void* GetSpareBuffer(Bank bank) const { return bank < BANK_COUNT ? m_apvSpare[bank] : nullptr; }
-    void MarkDirty(Bank bank, uint32_t low, uint32_t high);
+    void MarkDirty(Bank bank, uint32_t low, uint32_t high)
+    {
+        if (bank >= BANK_COUNT)
+        {
+            return;
+        }
+        if (high > m_auiCount[bank])
+        {
+            high = m_auiCount[bank];
+        }
+        if (low >= high)
+        {
+            return;
+        }
+        if (low < m_auiLow[bank])
+        {
+            m_auiLow[bank] = low;
+        }
+        if (high > m_auiHigh[bank])
+        {
+            m_auiHigh[bank] = high;
+        }
+    }
     bool IsDirty(Bank bank) const { return bank < BANK_COUNT && m_auiLow[bank] < m_auiHigh[bank]; }
 
     // Sends every touched bank in one call each and empties the ranges.

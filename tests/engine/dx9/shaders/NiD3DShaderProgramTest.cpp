@@ -1,0 +1,365 @@
+// Programs and their creators on the recording device: HLSL defaults and compile reports, the
+// assembler's flags, object files, constant writes through HLSL tables and into the register
+// caches, and device objects made again after they were released.
+#include "engine/dx9/shaders/NiD3DShaderProgram.h"
+#include "engine/core/NiFile.h"
+#include "engine/dx9/shaders/NiD3DHLSLShaderProgram.h"
+#include "engine/dx9/shaders/NiD3DShaderProgramCreator.h"
+#include "engine/dx9/shaders/NiShaderConstantMapEntry.h"
+#include "platform/d3dx/D3DXShader.h"
+#include "tests/engine/dx9/shaders/ShaderProgramTestScope.h"
+
+namespace dx9test
+{
+namespace d3dx = plat::d3dx;
+namespace
+{
+
+const char* const kVertexSource = R"(
+float4x4 transform;
+row_major float4x4 rowTransform;
+float4 tint;
+float4 main(float4 position : POSITION) : POSITION
+{
+    return mul(position, transform) * tint + mul(position, rowTransform);
+}
+)";
+
+const char* const kPixelSource = R"(
+float4x4 colorTransform;
+row_major float4x4 rowColorTransform;
+float4 main(float4 color : COLOR0) : COLOR
+{
+    return mul(color, colorTransform) + mul(color, rowColorTransform);
+}
+)";
+
+const char* const kAssemblySource = "vs_1_1\ndcl_position v0\nmov oPos, v0\n";
+
+class NiD3DShaderProgramTest : public ShaderProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderProgramTest::SetUp();
+        ASSERT_NE(CreateRenderer(), nullptr);
+    }
+    void TearDown() override
+    {
+        NiD3DShaderProgramCreatorHLSL::SetCompileFunctions(nullptr, nullptr);
+        NiD3DProgramFactory::SetUniversalShaderCreationFlags(0);
+        NiFile::SetFileCreateFunc(nullptr);
+        ShaderProgramTest::TearDown();
+    }
+
+    NiD3DShaderProgramCreatorHLSL* Hlsl()
+    {
+        return static_cast<NiD3DShaderProgramCreatorHLSL*>(NiD3DProgramFactory::GetProgramCreator("hlsl"));
+    }
+
+    NiD3DHLSLVertexShaderPtr VertexProgram()
+    {
+        const std::string file = WriteFile("program.hlsl", kVertexSource);
+        return static_cast<NiD3DHLSLVertexShader*>(Hlsl()->CreateVertexShaderFromFile(
+            file.c_str(), "Vertex", nullptr, nullptr, nullptr, 7, false, true));
+    }
+    NiD3DHLSLPixelShaderPtr PixelProgram()
+    {
+        const std::string file = WriteFile("program.hlsl", kPixelSource);
+        return static_cast<NiD3DHLSLPixelShader*>(
+            Hlsl()->CreatePixelShaderFromFile(file.c_str(), "Pixel", nullptr, "ps_2_0", true));
+    }
+
+    static NiShaderConstantMapEntryPtr MatrixEntry(const char* name)
+    {
+        NiShaderConstantMapEntryPtr entry = new NiShaderConstantMapEntry(name);
+        entry->SetFlags(NiShaderConstantMapEntry::SCME_MAP_CONSTANT |
+                        NiShaderConstantMapEntry::ATTRIB_TYPE_MATRIX4);
+        return entry;
+    }
+};
+
+const float kCounting[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+std::vector<float> Transposed(const float* m)
+{
+    std::vector<float> out(16);
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            out[r * 4 + c] = m[c * 4 + r];
+        }
+    }
+    return out;
+}
+
+TEST_F(NiD3DShaderProgramTest, ANullEntryPointCompilesMainAndANullTargetTakesTheDeviceProfile)
+{
+    const NiD3DHLSLVertexShaderPtr program = VertexProgram();
+    ASSERT_NE(program, nullptr) << (Reports().empty() ? "" : Reports()[0]);
+    EXPECT_STREQ(program->GetEntryPoint(), "main");
+    EXPECT_STREQ(program->GetShaderTarget(), d3dx::D3DXGetVertexShaderProfile(m_spRenderer->GetD3DDevice()));
+    EXPECT_STREQ(program->GetName(), "Vertex");
+    EXPECT_EQ(program->GetUsage(), 7u);
+    EXPECT_EQ(program->GetCreator(), Hlsl());
+    EXPECT_NE(program->GetShaderHandle(), nullptr);
+    EXPECT_NE(program->GetCode(), nullptr);
+    EXPECT_GT(program->GetCodeSize(), 0u);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < program->GetConstantCount(); ++i)
+    {
+        names.emplace_back(program->GetConstantName(i));
+    }
+    EXPECT_EQ(program->GetConstantName(program->GetConstantCount()), nullptr);
+    EXPECT_NE(std::find(names.begin(), names.end(), "tint"), names.end());
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(NiD3DShaderProgramTest, AProgramFileIsFoundThroughTheDirectories)
+{
+    WriteFile("Shaders/found.hlsl", kVertexSource);
+    NiD3DProgramFactory::GetInstance()->AddProgramDirectory(Folder("Shaders").c_str());
+    const NiD3DVertexShaderPtr program = NiD3DProgramFactory::CreateVertexShaderFromFile(
+        "Found", "found.hlsl", "main", "vs_2_0", nullptr, 0, false, true);
+    ASSERT_NE(program, nullptr) << (Reports().empty() ? "" : Reports()[0]);
+    EXPECT_STREQ(program->GetShaderProgramName(), "found.hlsl");
+}
+
+TEST_F(NiD3DShaderProgramTest, CompileFailuresReportTheirErrorTextOrNoneReported)
+{
+    const std::string file = WriteFile("broken.hlsl", "float4 main() : POSITION { return undefined; }");
+    EXPECT_EQ(Hlsl()->CreateVertexShaderFromFile(file.c_str(), "Broken", nullptr, "vs_2_0", nullptr, 0, false,
+                                                 true),
+              nullptr);
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0].rfind("Failed to compile shader main in file " + file + "\nError: ", 0), 0u)
+        << Reports()[0];
+    EXPECT_GT(Reports()[0].size(), ("Failed to compile shader main in file " + file + "\nError: \n").size());
+
+    // A compiler that gives no error buffer, then one whose buffer holds no text.
+    Reports().clear();
+    NiD3DShaderProgramCreatorHLSL::SetCompileFunctions(nullptr,
+                                                       [](const char*, const char*, const char*, uint32_t,
+                                                          d3dx::Buffer**, d3dx::Buffer** errors,
+                                                          d3dx::ConstantTable**) -> int32_t
+                                                       {
+                                                           *errors = nullptr;
+                                                           return d3dx::kErrorFail;
+                                                       });
+    EXPECT_EQ(Hlsl()->CreatePixelShaderFromFile(file.c_str(), "Broken", "entry", "ps_2_0", true), nullptr);
+    EXPECT_EQ(Reports(), std::vector<std::string>({"Failed to compile shader entry in file " + file +
+                                                   "\nError: NONE REPORTED\n"}));
+    Reports().clear();
+    NiD3DShaderProgramCreatorHLSL::SetCompileFunctions(nullptr,
+                                                       [](const char*, const char*, const char*, uint32_t,
+                                                          d3dx::Buffer**, d3dx::Buffer** errors,
+                                                          d3dx::ConstantTable**) -> int32_t
+                                                       {
+                                                           d3dx::D3DXCreateBuffer(4, errors);
+                                                           return d3dx::kErrorFail;
+                                                       });
+    EXPECT_EQ(Hlsl()->CreatePixelShaderFromFile(file.c_str(), "Broken", "entry", "ps_2_0", true), nullptr);
+    EXPECT_TRUE(Reports().empty());
+}
+
+// A compiler that answers pixel code whatever it is asked for.
+int32_t CompilePixelCode(const char*, const char*, const char*, uint32_t flags, d3dx::Buffer** code,
+                         d3dx::Buffer** errors, d3dx::ConstantTable** constants)
+{
+    return d3dx::D3DXCompileShader(kPixelSource, static_cast<uint32_t>(std::strlen(kPixelSource)), nullptr,
+                                   nullptr, "main", "ps_2_0", flags, code, errors, constants);
+}
+
+TEST_F(NiD3DShaderProgramTest, CodeTheDeviceRefusesIsReportedAndNothingIsKept)
+{
+    const std::string file = WriteFile("refused.hlsl", kVertexSource);
+    NiD3DShaderProgramCreatorHLSL::SetCompileFunctions(nullptr, &CompilePixelCode);
+    EXPECT_EQ(NiD3DProgramFactory::CreateVertexShaderFromFile("Refused", file.c_str(), nullptr, "vs_2_0",
+                                                              nullptr, 0, false, true),
+              nullptr);
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "Failed to create vertex shader\nError 0x%08x\n",
+                  static_cast<uint32_t>(plat::d3d9::kErrorInvalidCall));
+    EXPECT_EQ(Reports(), std::vector<std::string>({expected, "Failed CreateVertexShader call on Refused\n"}));
+    EXPECT_EQ(NiD3DProgramFactory::GetInstance()->FindVertexShader("Refused"), nullptr);
+}
+
+TEST_F(NiD3DShaderProgramTest, BuffersAndMissingFilesAreReported)
+{
+    EXPECT_EQ(
+        Hlsl()->CreateVertexShaderFromBuffer(nullptr, 0, "None", nullptr, nullptr, nullptr, 0, false, true),
+        nullptr);
+    EXPECT_EQ(Hlsl()->CreatePixelShaderFromFile("", "None", nullptr, nullptr, true), nullptr);
+    EXPECT_EQ(Hlsl()->CreatePixelShaderFromFile("nowhere.hlsl", "None", nullptr, nullptr, true), nullptr);
+    EXPECT_EQ(Reports(), std::vector<std::string>({"Invalid shader buffer\n", "Invalid shader file name\n",
+                                                   "Failed to find shader program file nowhere.hlsl\n"}));
+    Reports().clear();
+    const char* broken = "float4 main() : POSITION { return nothing; }";
+    EXPECT_EQ(Hlsl()->CreateVertexShaderFromBuffer(broken, static_cast<uint32_t>(std::strlen(broken)), "B",
+                                                   "main", "vs_2_0", nullptr, 0, false, true),
+              nullptr);
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0].rfind("Failed to assemble shader main from memory\nError: ", 0), 0u)
+        << Reports()[0];
+}
+
+TEST_F(NiD3DShaderProgramTest, AssemblyKeepsOnlyTheTwoLowestFlagBits)
+{
+    NiD3DShaderProgramCreator* assembly = NiD3DProgramFactory::GetProgramCreator("vsh");
+    assembly->SetShaderCreationFlags(0xF4);
+    NiD3DProgramFactory::SetUniversalShaderCreationFlags(0x102);
+    EXPECT_EQ(assembly->GetEffectiveFlags(), 0x2u);
+    EXPECT_EQ(Hlsl()->GetEffectiveFlags(), 0x102u);
+    assembly->SetShaderCreationFlags(0);
+
+    const std::string file = WriteFile("plain.vsh", kAssemblySource);
+    const NiD3DVertexShaderPtr program = NiD3DProgramFactory::CreateVertexShaderFromFile(
+        "Plain", file.c_str(), nullptr, nullptr, nullptr, 3, true, true);
+    ASSERT_NE(program, nullptr) << (Reports().empty() ? "" : Reports()[0]);
+    EXPECT_TRUE(program->GetSoftwareVertexProcessing());
+    EXPECT_EQ(program->GetUsage(), 3u);
+    EXPECT_EQ(program->GetConstantCount(), 0u);
+}
+
+// A file whose size says more than can be read.
+class ShortFile : public NiFile
+{
+public:
+    ShortFile(const char* path, OpenMode mode, uint32_t bufferSize) : NiFile(path, mode, bufferSize) {}
+    uint32_t GetFileSize() const override { return NiFile::GetFileSize() + 64; }
+};
+
+std::string AssembledBytes()
+{
+    d3dx::Buffer* code = nullptr;
+    EXPECT_EQ(d3dx::D3DXAssembleShader(kAssemblySource, static_cast<uint32_t>(std::strlen(kAssemblySource)),
+                                       nullptr, nullptr, 0, &code, nullptr),
+              d3dx::kOk);
+    std::string bytes(static_cast<const char*>(code->GetBufferPointer()), code->GetBufferSize());
+    code->Release();
+    return bytes;
+}
+
+TEST_F(NiD3DShaderProgramTest, ObjectFilesAreReadWholeAndCheckedOrRefused)
+{
+    const std::string good = WriteFile("good.vso", AssembledBytes());
+    const NiD3DVertexShaderPtr program = NiD3DProgramFactory::CreateVertexShaderFromFile(
+        "Object", good.c_str(), nullptr, nullptr, nullptr, 0, false, true);
+    ASSERT_NE(program, nullptr) << (Reports().empty() ? "" : Reports()[0]);
+    EXPECT_EQ(program->GetCodeSize(), AssembledBytes().size());
+
+    const std::string garbage = WriteFile("garbage.vso", "not code at all");
+    EXPECT_EQ(NiD3DProgramFactory::CreateVertexShaderFromFile("Garbage", garbage.c_str(), nullptr, nullptr,
+                                                              nullptr, 0, false, true),
+              nullptr);
+    EXPECT_EQ(Reports().back(), "Invalid shader file " + garbage + "\n");
+
+    NiFile::SetFileCreateFunc([](const char* path, NiFile::OpenMode mode, uint32_t size, bool) -> NiFile*
+                              { return new ShortFile(path, mode, size); });
+    Reports().clear();
+    EXPECT_EQ(NiD3DProgramFactory::CreateVertexShaderFromFile("Short", good.c_str(), nullptr, nullptr,
+                                                              nullptr, 0, false, true),
+              nullptr);
+    EXPECT_EQ(NiD3DProgramFactory::GetInstance()->FindVertexShader("Short"), nullptr);
+    EXPECT_EQ(Reports(), std::vector<std::string>({"Invalid shader file " + good + "\n"}));
+}
+
+TEST_F(NiD3DShaderProgramTest, ASecondWriteThroughAnEntryNeedsNoTableLookup)
+{
+    const NiD3DHLSLVertexShaderPtr program = VertexProgram();
+    ASSERT_NE(program, nullptr);
+    NiShaderConstantMapEntryPtr entry = new NiShaderConstantMapEntry("tint");
+    entry->SetFlags(NiShaderConstantMapEntry::SCME_MAP_CONSTANT |
+                    NiShaderConstantMapEntry::ATTRIB_TYPE_POINT4);
+    const float first[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(program->SetShaderConstant(entry, first));
+    EXPECT_TRUE(entry->IsResolved());
+    EXPECT_STREQ(entry->GetVariableName(), "tint") << "the key becomes the variable name";
+    const uint32_t reg = entry->GetShaderRegister();
+    EXPECT_EQ(VertexRegisters(reg, 1), std::vector<float>(first, first + 4));
+
+    // A name the table lacks: only a look-up could notice.
+    entry->SetVariableName("absent");
+    const float second[4] = {5, 6, 7, 8};
+    EXPECT_TRUE(program->SetShaderConstant(entry, second));
+    EXPECT_EQ(VertexRegisters(reg, 1), std::vector<float>(second, second + 4));
+
+    NiShaderConstantMapEntryPtr unknown = new NiShaderConstantMapEntry("absent");
+    unknown->SetFlags(NiShaderConstantMapEntry::ATTRIB_TYPE_POINT4);
+    EXPECT_FALSE(program->SetShaderConstant(unknown, second));
+}
+
+TEST_F(NiD3DShaderProgramTest, VertexProgramsTransposeColumnMajorMatricesAndPixelProgramsEveryMatrix)
+{
+    const NiD3DHLSLVertexShaderPtr vertex = VertexProgram();
+    const NiD3DHLSLPixelShaderPtr pixel = PixelProgram();
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr) << (Reports().empty() ? "" : Reports()[0]);
+    struct Case
+    {
+        NiD3DShaderProgram* program;
+        const char* name;
+        bool transposed;
+        bool pixel;
+    };
+    for (const Case& c :
+         {Case{vertex, "transform", true, false}, Case{vertex, "rowTransform", false, false},
+          Case{pixel, "colorTransform", true, true}, Case{pixel, "rowColorTransform", true, true}})
+    {
+        const NiShaderConstantMapEntryPtr entry = MatrixEntry(c.name);
+        ASSERT_TRUE(c.program->SetShaderConstant(entry, kCounting)) << c.name;
+        const std::vector<float> written = c.pixel ? PixelRegisters(entry->GetShaderRegister(), 4)
+                                                   : VertexRegisters(entry->GetShaderRegister(), 4);
+        EXPECT_EQ(written,
+                  c.transposed ? Transposed(kCounting) : std::vector<float>(kCounting, kCounting + 16))
+            << c.name;
+    }
+}
+
+TEST_F(NiD3DShaderProgramTest, WritesPastTheCacheFailOrAreSkipped)
+{
+    NiD3DVertexShaderPtr program = new NiD3DVertexShader;
+    const uint32_t capacity = NiD3DShaderProgram::GetFloatRegisterCapacity(
+        m_spRenderer->GetRenderState(), NiD3DShaderProgram::PROGRAM_VERTEX);
+    ASSERT_GT(capacity, 4u);
+    NiShaderConstantMapEntryPtr entry = MatrixEntry("edge");
+    entry->SetShaderRegister(capacity - 2);
+    entry->SetRegisterCount(4);
+    EXPECT_FALSE(program->SetShaderConstant(entry, kCounting));
+    entry->SetRegisterCount(2);
+    EXPECT_TRUE(program->SetShaderConstant(entry, kCounting));
+
+    // Two elements of two registers: the second would pass the end and is skipped.
+    ClearRegisters();
+    entry->SetShaderRegister(capacity - 2);
+    EXPECT_TRUE(program->SetShaderConstantArray(entry, kCounting, 2, 2));
+    EXPECT_EQ(VertexRegisters(capacity - 2, 2), std::vector<float>(kCounting, kCounting + 8));
+    const uint16_t indices[2] = {1, 0};
+    entry->SetShaderRegister(0);
+    EXPECT_TRUE(program->SetShaderConstantArray(entry, kCounting, 2, 2, indices));
+    EXPECT_EQ(VertexRegisters(0, 2), std::vector<float>(kCounting + 8, kCounting + 16));
+}
+
+TEST_F(NiD3DShaderProgramTest, ReleasedDeviceObjectsAreMadeAgainFromTheKeptCode)
+{
+    const NiD3DHLSLVertexShaderPtr program = VertexProgram();
+    ASSERT_NE(program, nullptr);
+    const size_t created = Calls("CreateVertexShader").size();
+    m_spRenderer->GetRenderState()->SetVertexShader(program->GetShaderHandle());
+    program->DestroyRendererData();
+    EXPECT_EQ(program->GetShaderHandle(), nullptr);
+    EXPECT_EQ(program->GetConstantTable(), nullptr);
+    EXPECT_EQ(m_spRenderer->GetRenderState()->GetVertexShader(), nullptr) << "the current program is unbound";
+    NiShaderConstantMapEntryPtr entry = MatrixEntry("transform");
+    EXPECT_FALSE(program->SetShaderConstant(entry, kCounting)) << "no table, no write";
+
+    EXPECT_TRUE(program->RecreateRendererData());
+    EXPECT_NE(program->GetShaderHandle(), nullptr);
+    EXPECT_NE(program->GetConstantTable(), nullptr);
+    EXPECT_EQ(Calls("CreateVertexShader").size(), created + 1);
+    EXPECT_TRUE(program->SetShaderConstant(entry, kCounting));
+}
+
+} // namespace
+} // namespace dx9test
