@@ -197,6 +197,16 @@ NiNode* StandInWorldViewer::GetLayerRoot(int32_t layer)
     return root;
 }
 
+bool StandInWorldViewer::RenderWorld(NiCamera* /*camera*/)
+{
+    return true;
+}
+
+StandInWorldViewer* GetStandInWorldViewer()
+{
+    return g_viewer.get();
+}
+
 void CreateStandInWorldViewer()
 {
     if (g_viewer != nullptr || GetRenderingServices() != nullptr)

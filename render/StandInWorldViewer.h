@@ -13,6 +13,8 @@
 #include <mutex>
 #include <shared_mutex>
 
+class NiCamera;
+
 class StandInWorldViewer final : public IQMRenderingServices, public IWorldViewerAccess
 {
 public:
@@ -33,6 +35,8 @@ public:
     void LockLayerExclusive(int32_t layer) override;
     void UnlockLayer(int32_t layer) override;
     NiNode* GetLayerRoot(int32_t layer) override;
+    // The render step's draw of the world: the stand-in draws nothing and answers true.
+    bool RenderWorld(NiCamera* camera);
 
     void StartDeathEffects() override { m_deathEffects = true; }
     void StopDeathEffects() override { m_deathEffects = false; }
@@ -53,3 +57,5 @@ private:
 // when none is installed; the matching call uninstalls and deletes it.
 void CreateStandInWorldViewer();
 void DestroyStandInWorldViewer();
+// The stand-in when it exists, else null.
+StandInWorldViewer* GetStandInWorldViewer();

@@ -2,6 +2,7 @@
 // that are not part of the program yet stand here as comments in their order.
 #include "app/shell/ShutdownState.h"
 
+#include "app/engine/EngineGlue.h"
 #include "app/login/AppLoginHost.h"
 #include "app/shell/ProcessServices.h"
 #include "app/threads/QMThreadManager.h"
@@ -63,7 +64,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     ShutDownWorldManager();
     DestroyObjectManager(); // releases every object first
     DestroyStandInWorldViewer();
-    // ShutdownEngine.
+    ShutdownEngine();
     // Hue list emptied.
     UnloadGameData();
     DestroyLanguageSettings();
