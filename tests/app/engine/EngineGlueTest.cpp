@@ -359,6 +359,26 @@ TEST_F(EngineGlueTest, RenderFrameDrawsPresentsAndPausesOnlyWhileTheDeviceCannot
     }
 }
 
+TEST_F(EngineGlueTest, ALostDeviceThatCanBeResetIsResetByTheNextFrameInsteadOfFreezing)
+{
+    ScopedManualClock clock;
+    StartEngine();
+    ASSERT_TRUE(SetDisplayMode(800, 600, 32, false));
+    NiDX9Renderer* renderer = GetGlueRenderer();
+    // The renderer sees the loss itself and marks the device lost.
+    Device().SetCooperativeLevel(d3d::kErrorDeviceLost);
+    EXPECT_FALSE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->IsDeviceLost());
+    RenderFrame(); // still lost: skipped
+    EXPECT_TRUE(renderer->IsDeviceLost());
+
+    Device().SetCooperativeLevel(d3d::kErrorDeviceNotReset);
+    const uint32_t presents = Device().GetPresentCount();
+    RenderFrame();
+    EXPECT_FALSE(renderer->IsDeviceLost());
+    EXPECT_EQ(Device().GetPresentCount(), presents + 1);
+}
+
 TEST_F(EngineGlueTest, RenderFrameWithoutARendererDoesNothing)
 {
     ScopedManualClock clock;
