@@ -1,10 +1,10 @@
 // Package archive speed: mounting 100,000 entries, lookups by name against a plain
 // std::unordered_map of the same names, and reading a 64 MiB zlib entry against zlib itself.
+#include "core/text/Lookup3.h"
 #include "files/fs/CvpArchive.h"
 #include "files/fs/FileLog.h"
 #include "files/fs/FileSystem.h"
-#include "core/text/Lookup3.h"
-#include "tests/support/QmpWriter.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -4,7 +4,7 @@
 #include "files/assets/IAsset.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
-#include "tests/support/QmpWriter.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <benchmark/benchmark.h>
 

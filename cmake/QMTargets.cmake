@@ -12,13 +12,13 @@ endif()
 if(QM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-  # Sanitizers must see every allocation, so the studio heap hands blocks to the system allocator.
+  # Sanitizers must see every allocation, so the client's heaps hand blocks to the system allocator.
   add_compile_definitions(QM_SYSTEM_ALLOCATOR=1)
 endif()
 if(QM_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
-  # The studio heap's own locking hides races from the sanitizer's allocator hooks.
+  # The heaps' own locking hides races from the sanitizer's allocator hooks.
   add_compile_definitions(QM_SYSTEM_ALLOCATOR=1 QM_TSAN=1)
 endif()
 if(QM_FUZZ)

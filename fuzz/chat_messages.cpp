@@ -30,8 +30,8 @@ public:
     void CloseOverheadTextWindow(uint32_t) override {}
     void ShowTrackingPointer(uint32_t) override {}
     void RemoveTrackingPointer(uint32_t) override {}
-    void AddChatText(const std::u16string& name, int32_t, int32_t channel, uint32_t, bool, const std::u16string& text,
-                     uint32_t) override
+    void AddChatText(const std::u16string& name, int32_t, int32_t channel, uint32_t, bool,
+                     const std::u16string& text, uint32_t) override
     {
         if (channel < 1 || channel > 14 || name.size() > 0x10000 || text.size() > 0x10000)
         {
@@ -68,13 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     static FuzzServices services;
-    static ChatPacketHandler* chat = [] {
+    static ChatPacketHandler* chat = []
+    {
         GetHandlerServices().shell = &services;
         GetHandlerServices().gameInterface = &services;
         auto table = std::make_shared<LocalizedStringTableAsset>();
         table->SetString(1, u"~1_A~ and ~2~ and ~3_C~ ~");
         table->SetString(2, u"plain");
-        CreateLanguageSettings()->SetTableLoader([table](uint32_t) -> LanguageSettings::TablePtr { return table; });
+        CreateLanguageSettings()->SetTableLoader([table](uint32_t) -> LanguageSettings::TablePtr
+                                                 { return table; });
         auto* handler = new ChatPacketHandler();
         handler->badWords = {u"a", u"@", u"ab cd"};
         handler->ignoreList[7] = u"Ignored";
@@ -94,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0xF9:
         chat->OnGlobalChat(Message(id, data + 1, size - 1));
         if (chat->gchatJids.size() > ChatPacketHandler::kMaxRoster ||
-            chat->gchatNames.size() != chat->gchatJids.size() || chat->gchatPresence.size() != chat->gchatJids.size())
+            chat->gchatNames.size() != chat->gchatJids.size() ||
+            chat->gchatPresence.size() != chat->gchatJids.size())
         {
             __builtin_trap();
         }

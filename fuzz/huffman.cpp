@@ -26,7 +26,7 @@ std::vector<std::vector<uint8_t>> Decode(const uint8_t* data, size_t size, size_
                 units.emplace_back(bytes, bytes + buffer->GetSize());
             }
         }
-        if (decoder.GetPartialUnitLength() > QMHuffmanCoding_S2C_Decompress::kMaxUnitLength + 4 * chunk)
+        if (decoder.GetPartialUnitLength() > QMHuffmanCoding_S2C_Decompress::kMaxUnitLength)
         {
             std::abort();
         }

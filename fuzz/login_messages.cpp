@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    static const bool ready = [] {
+    static const bool ready = []
+    {
         CreateMessageDefinitionTable();
         CreateLoginManager();
         return true;

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[0] % 2 == 0)
     {
         QMFacetDefinitionBinaryFactory factory;
-        const auto facet = std::dynamic_pointer_cast<QMFacetDefinition>(factory.CreateAssetFromRecord(23, 0, 0, blob));
+        const auto facet =
+            std::dynamic_pointer_cast<QMFacetDefinition>(factory.CreateAssetFromRecord(23, 0, 0, blob));
         if (facet != nullptr)
         {
             for (uint32_t area = 0; area <= facet->GetAreaCount(); ++area)
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     QMSectorInstanceBinaryFactory factory;
-    const auto sector = std::dynamic_pointer_cast<QMSectorClientInstance>(factory.CreateAssetFromRecord(9, 0, 0, blob));
+    const auto sector =
+        std::dynamic_pointer_cast<QMSectorClientInstance>(factory.CreateAssetFromRecord(9, 0, 0, blob));
     if (sector != nullptr)
     {
         for (int32_t i = -1; i <= 64; ++i)

@@ -100,7 +100,7 @@ uint32_t ExceptionCodeFromSignal(int signalNumber, int signalCode)
     case SIGTRAP:
         return signalCode == TRAP_TRACE ? 0x80000004 : 0x80000003;
     default:
-        // No Windows equivalent: a code of the customer range that keeps the signal number.
+        // A signal with no fault code of its own: a code of the customer range that keeps the signal number.
         return 0xE0000000u | static_cast<uint32_t>(signalNumber);
     }
 }

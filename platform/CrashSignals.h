@@ -8,7 +8,7 @@
 
 struct CrashContext
 {
-    // The fault in the Windows-style code the reports use (0xC0000005 for an access violation).
+    // The fault as the crash reports number it (0xC0000005 for an access violation).
     uint32_t exceptionCode = 0;
     int signalNumber = 0;
     int signalCode = 0;

@@ -1,4 +1,4 @@
-// Thin socket layer over POSIX sockets in the shape the network code was written against:
+// Thin socket layer over POSIX sockets in the shape the network code uses:
 // non-blocking IPv4 TCP and UDP sockets, a per-thread last-error word with the classic socket
 // error numbers, scatter sends that never raise SIGPIPE, and readiness polling with a time-out.
 #pragma once

@@ -1,5 +1,5 @@
 // Address-space primitives for the heaps: reserve, commit, decommit and release of page
-// ranges, in place of the operating system's virtual-memory calls the heaps were written for.
+// ranges over mmap, mprotect and madvise.
 #pragma once
 
 #include <cstddef>

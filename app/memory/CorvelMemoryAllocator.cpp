@@ -1,4 +1,4 @@
-// The studio allocator over the general heap: the initial reservation, per-thread accounting
+// The client's main allocator over the general heap: the initial reservation, per-thread accounting
 // of what a piece of work allocates, and the switch that hands blocks to the system allocator
 // so that the sanitizers see every allocation.
 #include "app/memory/CorvelMemoryAllocator.h"

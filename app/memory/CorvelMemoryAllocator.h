@@ -1,4 +1,4 @@
-// The studio's allocator: a general heap with a virtual allocation interface, registered in the
+// The client's main allocator: a general heap with a virtual allocation interface, registered in the
 // process-wide table of ten allocators that the block headers of operator new refer to.
 #pragma once
 

@@ -564,7 +564,7 @@ void ReadOptionsSection(const TiXmlElement& section)
 
 // Writing -------------------------------------------------------------------------------------
 
-// The number that follows a window name's tag, as the original names carry the object id.
+// The number that follows a window name's tag: window names carry the object id of what they show.
 bool WindowNameId(const std::string& name, size_t offset, uint64_t& id)
 {
     if (offset > name.size())

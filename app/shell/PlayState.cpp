@@ -4,11 +4,12 @@
 
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/SettingsMirror.h"
+#include "app/threads/QMThreadManager.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/QMChatSpamHandler.h"
-#include "world/data/QMWorldManager.h"
-#include "app/threads/QMThreadManager.h"
+#include "net/handlers/SkillsMessageHandler.h"
 #include "render/StandInWorldViewer.h"
+#include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMObjectManager.h"
 
@@ -64,6 +65,10 @@ void PlayState::Exit(AppState* /*next*/)
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
     {
         spam->ClearQueue();
+    }
+    if (SkillsMessageHandler* skills = HandlerInstance<SkillsMessageHandler>::Get())
+    {
+        skills->ClearTrackedIds(); // the arrows went with the unloaded interface
     }
     // World viewer's event handlers removed.
 }

@@ -1,5 +1,5 @@
-// Stack capture over the C library's backtrace and symbol lookup over the dynamic loader,
-// standing in for the debugging library the heap diagnostics were written against.
+// Stack capture over the C library's backtrace and symbol lookup over the dynamic loader, for
+// the heap diagnostics' allocation records and leak reports.
 #include "core/heap/HeapStackTrace.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The allocator interface of the maker's libraries and the one process-wide allocator through
+// The allocator interface of the core libraries and the one process-wide allocator through
 // which the job system takes all of its memory.
 #pragma once
 

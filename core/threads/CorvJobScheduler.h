@@ -1,4 +1,4 @@
-// The studio's job scheduler: a kick wakes the thread manager's worker threads (general jobs)
+// The client's job scheduler: a kick wakes the thread manager's worker threads (general jobs)
 // or disk threads (disk jobs).
 #pragma once
 

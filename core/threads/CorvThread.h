@@ -1,4 +1,4 @@
-// The base of every studio thread object: an id, a name and a work step that runs either on an
+// The base of every client thread object: an id, a name and a work step that runs either on an
 // operating-system thread of its own (threaded) or once per frame on the main thread (cooperative).
 #pragma once
 

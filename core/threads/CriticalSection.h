@@ -39,7 +39,7 @@ private:
     CriticalSection& m_section;
 };
 
-// The studio's scoped lock over a critical section, used around queue and state reads.
+// The client's scoped lock over a critical section, used around queue and state reads.
 class CorvScopeThreadLock
 {
 public:

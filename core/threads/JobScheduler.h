@@ -1,4 +1,4 @@
-// The maker's job scheduler: two backends (general and disk jobs), the keep-finished-jobs flag,
+// The thread library's job scheduler: two backends (general and disk jobs), the keep-finished-jobs flag,
 // the kick that wakes the threads of one kind, and the wait for idle.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Condition waits over the maker's Mutex through a small lockable adapter.
+// Condition waits over the thread library's Mutex through a small lockable adapter.
 #include "core/threads/QnCondition.h"
 
 #include "core/threads/QnMutex.h"

@@ -1,4 +1,4 @@
-// The maker's condition variable, used with its recursive Mutex.
+// The thread library's condition variable, used with its recursive Mutex.
 #pragma once
 
 #include "core/threads/Timer.h"

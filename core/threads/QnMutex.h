@@ -1,4 +1,4 @@
-// The maker's recursive mutex with absolute tick deadlines: results are the new lock count,
+// The thread library's recursive mutex with absolute tick deadlines: results are the new lock count,
 // -2 when the deadline passed and -1 on failure.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Reader/writer mutex over the maker's mutex and two conditions.
+// Reader/writer mutex over the thread library's mutex and two conditions.
 #include "core/threads/QnRWMutex.h"
 
 namespace QN::Thread

@@ -1,4 +1,4 @@
-// The maker's reader/writer mutex: many readers or one writer, writers preferred on release.
+// The thread library's reader/writer mutex: many readers or one writer, writers preferred on release.
 #pragma once
 
 #include "core/threads/QnCondition.h"

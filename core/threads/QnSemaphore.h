@@ -1,4 +1,4 @@
-// The maker's counting semaphore with absolute tick deadlines.
+// The thread library's counting semaphore with absolute tick deadlines.
 #pragma once
 
 #include "core/threads/Timer.h"

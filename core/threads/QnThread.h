@@ -1,4 +1,4 @@
-// The maker's thread object: a reference-counted record shared by the owner and the running
+// The thread library's thread object: a reference-counted record shared by the owner and the running
 // thread, started behind a gate (the "created suspended" state) so that its name, priority and
 // preferred processor are set before it runs.
 #pragma once

@@ -1,5 +1,5 @@
-// The small 15-bit generator (0..32767) that code written against the C runtime's rand() draws
-// from. Each thread has its own state, seeded with 1 until it calls Rand15Seed.
+// The small 15-bit generator (0..32767) behind the client's draws that expect
+// that range. Each thread has its own state, seeded with 1 until it calls Rand15Seed.
 #pragma once
 
 #include <cstdint>

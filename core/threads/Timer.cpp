@@ -75,7 +75,7 @@ uint64_t GetTime100us()
     {
         return 0;
     }
-    // Both divisions are integral, as the original counter arithmetic was: a frequency that is
+    // Both divisions are integral (counts per 100 us, then whole steps): a frequency that is
     // not a multiple of 10000 makes this clock run fast or slow, and callers live with that.
     const int64_t divisor = static_cast<int64_t>(g_timer.frequency / 10000);
     if (divisor == 0)

@@ -1,13 +1,21 @@
 // The light base: colours and dimmer with their revision steps, cloning and comparison.
 #include "engine/core/NiLight.h"
 
+#include "engine/core/NiRenderer.h"
 #include "engine/core/NiStream.h"
-
 #include "engine/core/NiViewerStrings.h"
 
 NiImplementRTTI(NiLight, NiDynamicEffect);
 
 NiLight::NiLight() = default;
+
+NiLight::~NiLight()
+{
+    if (m_pvRendererData != nullptr)
+    {
+        NiRenderer::RemoveEffect(this);
+    }
+}
 
 void NiLight::SetDimmer(float dimmer)
 {

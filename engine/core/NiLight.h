@@ -11,6 +11,8 @@ class NiLight : public NiDynamicEffect
 
 public:
     NiLight();
+    // Lets the current renderer drop its record of the light.
+    ~NiLight() override;
 
     float GetDimmer() const { return m_fDimmer; }
     const NiColor& GetAmbientColor() const { return m_kAmb; }

@@ -4,15 +4,24 @@
 #include "engine/dx9/NiDX9Renderer.h"
 
 #include "engine/core/NiDepthStencilBuffer.h"
+#include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiPixelFormat.h"
 #include "engine/dx9/NiDX92DBufferData.h"
 #include "engine/dx9/NiDX9FormatValues.h"
 #include "engine/dx9/NiDX9StaticData.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
+#include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
+#include "engine/dx9/resources/NiDX9IndexBufferManager.h"
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
+#include "engine/dx9/resources/NiGeometryGroup.h"
+#include "engine/dx9/shaders/NiDX9LightManager.h"
+#include "engine/dx9/shaders/NiDX9MaterialRecord.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiShadowManager.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/RecordingDevice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +37,18 @@ constexpr uint32_t kErrorTextSize = 256;
 constexpr uint32_t kPresentIntervalTwo = 0x2;
 constexpr uint32_t kPresentIntervalThree = 0x4;
 constexpr uint32_t kPresentIntervalFour = 0x8;
+
+// A material property going away drops its device record, through the renderer when one exists.
+void PurgeMaterialRecord(NiMaterialProperty* material)
+{
+    if (NiDX9Renderer* renderer = NiDX9Renderer::GetDX9Renderer())
+    {
+        renderer->PurgeMaterial(material);
+        return;
+    }
+    NiDX9MaterialRecord::Slot noSlot;
+    NiDX9MaterialRecord::Release(material, noSlot);
+}
 
 // The entry point of the substitute's library; the recording back-end until another is installed.
 d3d::Direct3D* DefaultEntryPoint(uint32_t sdkVersion)
@@ -518,16 +539,39 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
         return false;
     }
 
-    // 13. The render-state manager (not built yet) would be made here; the shadow manager hears
-    // whether shader-based shadows are possible.
+    // 13. The render-state manager; its full reset stands in for the shader system's binding
+    // (step 14) until that exists. The shadow manager hears whether shader-based shadows are
+    // possible.
+    m_pkRenderState = NiDX9RenderState::Create(this, m_kD3DCaps);
+    if (m_pkRenderState == nullptr)
+    {
+        return false;
+    }
+    m_pkRenderState->IncRefCount();
+    m_pkRenderState->InitRenderState();
+    NiMaterialProperty::SetPurgeCallback(&PurgeMaterialRecord);
     if (NiShadowManager::GetShadowManager() != nullptr)
     {
         NiShadowManager::SetShaderModelSupport((m_uiVertexShaderVersion >> 8) & 0xFF,
                                                (m_uiPixelShaderVersion >> 8) & 0xFF);
     }
 
-    // 14-16. The shader system, default shader and material, buffer managers, texture preparer,
-    // geometry groups and light manager join here with their owners.
+    // 14-16. The shader system, default shader and material and the texture preparer join here
+    // with their owners.
+    // 16. The light manager.
+    m_pkLightManager = new NiDX9LightManager(m_pkD3DDevice, m_pkRenderState);
+
+    // 16. Vertex and index buffer managers, the geometry-group manager with its static (shared)
+    // and dynamic groups.
+    m_pkVBManager = new NiDX9VertexBufferManager(m_pkD3DDevice, m_kD3DCaps.maxTextureBlendStages);
+    m_pkVBManager->IncRefCount();
+    m_pkIBManager = new NiDX9IndexBufferManager(m_pkD3DDevice);
+    m_pkIBManager->IncRefCount();
+    m_pkGeometryGroupManager = new NiDX9GeometryGroupManager(m_pkD3DDevice, m_pkVBManager);
+    m_pkGeometryGroupManager->SetHardwareSkinning((GetFlags() & CAPS_HARDWARESKINNING) != 0);
+    m_pkGeometryGroupManager->SetTextureSetLimit(m_kD3DCaps.maxTextureBlendStages);
+    m_pkStaticGroup = m_pkGeometryGroupManager->CreateGroup(NiGeometryGroup::SHARED);
+    m_pkDynamicGroup = m_pkGeometryGroupManager->CreateGroup(NiGeometryGroup::DYNAMIC);
 
     // 17. Default camera on the default group.
     m_pkCurrentRenderTargetGroup = m_spDefaultRenderTargetGroup;
@@ -685,7 +729,11 @@ bool NiDX9Renderer::InitializeDeviceCaps()
     m_bIndependentBitDepths = (m_kD3DCaps.primitiveMiscCaps & kIndependentBitDepths) != 0;
     m_bMRTPostPixelShaderBlending = (m_kD3DCaps.primitiveMiscCaps & kPostPixelShaderBlending) != 0;
     m_uiMaxNumRenderTargets = m_kD3DCaps.numSimultaneousRTs;
-    // The stage and sampler values of the shader system are set here once that system exists.
+    // Stage and sampler counts of the state caches.
+    const uint32_t samplers = ((m_uiPixelShaderVersion >> 8) & 0xFF) >= 2 ? NiDX9RenderState::kTextureStages
+                                                                          : m_kD3DCaps.maxTextureBlendStages;
+    NiDX9RenderState::SetStageCounts(m_kD3DCaps.maxTextureBlendStages, samplers,
+                                     m_kD3DCaps.maxSimultaneousTextures);
     return true;
 }
 
@@ -881,8 +929,15 @@ void NiDX9Renderer::ReleaseTextureDefaults()
 
 NiDX9Renderer::~NiDX9Renderer()
 {
-    // Texture stages, streams and the index buffer are unbound by the render-state manager and
-    // the buffer managers once they exist.
+    // Streams and the index buffer are unbound by the buffer managers once they exist.
+    if (m_pkRenderState != nullptr)
+    {
+        const uint32_t stages = std::min(m_kD3DCaps.maxTextureBlendStages, NiDX9RenderState::kTextureStages);
+        for (uint32_t stage = 0; stage < stages; ++stage)
+        {
+            m_pkRenderState->SetTexture(stage, nullptr);
+        }
+    }
     ReleaseTextureDefaults();
     m_kBuffersToPresent.clear();
     m_pkCurrentRenderTargetGroup = nullptr;
@@ -890,6 +945,28 @@ NiDX9Renderer::~NiDX9Renderer()
     m_kOnscreenRTGroups.clear();
     m_spDefaultRenderTargetGroup = nullptr;
     m_kDepthStencilFormats.clear();
+    // Groups give their vertex buffers back before the managers and the device go.
+    delete m_pkGeometryGroupManager;
+    m_pkGeometryGroupManager = nullptr;
+    m_pkStaticGroup = nullptr;
+    m_pkDynamicGroup = nullptr;
+    if (m_pkIBManager != nullptr)
+    {
+        m_pkIBManager->DecRefCount();
+        m_pkIBManager = nullptr;
+    }
+    if (m_pkVBManager != nullptr)
+    {
+        m_pkVBManager->DecRefCount();
+        m_pkVBManager = nullptr;
+    }
+    if (m_pkRenderState != nullptr)
+    {
+        m_pkRenderState->DecRefCount();
+        m_pkRenderState = nullptr;
+    }
+    delete m_pkLightManager;
+    m_pkLightManager = nullptr;
     if (m_pkD3DDevice != nullptr)
     {
         m_pkD3DDevice->Release();

@@ -19,7 +19,13 @@
 
 class NiDX92DBufferData;
 class NiDX9AdapterDesc;
+class NiDX9GeometryGroupManager;
+class NiDX9IndexBufferManager;
+class NiDX9VertexBufferManager;
+class NiGeometryGroup;
 class NiDX9DeviceDesc;
+class NiDX9LightManager;
+class NiDX9RenderState;
 class NiDX9SystemDesc;
 
 namespace plat::d3d9
@@ -226,8 +232,18 @@ public:
     const NiPoint3& GetCameraUp() const { return m_kCamUp; }
     uint32_t GetPresentListCount() const { return static_cast<uint32_t>(m_kBuffersToPresent.size()); }
 
+    // Buffer managers and geometry groups (null until Initialize makes them).
+    NiDX9VertexBufferManager* GetVBManager() const { return m_pkVBManager; }
+    NiDX9IndexBufferManager* GetIBManager() const { return m_pkIBManager; }
+    NiDX9GeometryGroupManager* GetGeometryGroupManager() const { return m_pkGeometryGroupManager; }
+    NiGeometryGroup* GetStaticGeometryGroup() const { return m_pkStaticGroup; }
+    NiGeometryGroup* GetDynamicGeometryGroup() const { return m_pkDynamicGroup; }
+
     // Slot 40 of the interface: whether the texture preparer has the texture ready.
     bool IsTextureReady(NiTexture* texture) const;
+
+    NiDX9RenderState* GetRenderState() const { return m_pkRenderState; }
+    NiDX9LightManager* GetLightManager() const { return m_pkLightManager; }
 
     // The engine renderer interface.
     const char* GetDriverInfo() const override;
@@ -272,9 +288,9 @@ public:
                   uint32_t destinationX, uint32_t destinationY) override;
     bool Copy(const Ni2DBuffer* source, Ni2DBuffer* destination, const NiRect<uint32_t>* sourceRect,
               const NiRect<uint32_t>* destinationRect, uint32_t filter) override;
-    bool GetLeftRightSwap() const override { return m_bLeftRightSwap; }
+    bool GetLeftRightSwap() const override;
     bool SetLeftRightSwap(bool swap) override;
-    float GetMaxFogValue() const override { return m_fMaxFogValue; }
+    float GetMaxFogValue() const override;
     void SetMaxFogValue(float value) override;
     bool CreateSourceTextureRendererData(NiSourceTexture* texture) override;
     bool CreateRenderedTextureRendererData(NiRenderedTexture* texture, uint32_t option) override;
@@ -407,16 +423,22 @@ private:
     NiFrustum m_kScreenSpaceFrustum;
     plat::d3d9::Viewport m_kD3DPort{0, 0, 1, 1, 0.0f, 1.0f};
 
-    // State the render-state manager keeps once it exists.
-    bool m_bLeftRightSwap = false;
-    float m_fMaxFogValue = 1.0f;
-    float m_fMaxFogFactor = 0.0f;
+    // The device-state cache (holding the shader-constant cache) and the fixed-function lights.
+    NiDX9RenderState* m_pkRenderState = nullptr;
+    NiDX9LightManager* m_pkLightManager = nullptr;
 
     // Loss and reset.
     bool m_bDeviceLost = false;
     uint32_t m_uiResetCounter = 0;
     std::vector<std::pair<ResetNotifyFunction, void*>> m_kResetNotifyFuncs;
     std::vector<std::pair<LostDeviceNotifyFunction, void*>> m_kLostDeviceNotifyFuncs;
+
+    // Buffer managers and geometry groups.
+    NiDX9VertexBufferManager* m_pkVBManager = nullptr;
+    NiDX9IndexBufferManager* m_pkIBManager = nullptr;
+    NiDX9GeometryGroupManager* m_pkGeometryGroupManager = nullptr;
+    NiGeometryGroup* m_pkStaticGroup = nullptr;
+    NiGeometryGroup* m_pkDynamicGroup = nullptr;
 
     // Textures whose renderer data lives in the default pool.
     std::vector<NiRenderedTexture*> m_kRenderedTextures;

@@ -7,6 +7,9 @@
 #include "engine/core/NiPixelFormat.h"
 #include "engine/dx9/NiDX92DBufferData.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
+#include "engine/dx9/shaders/NiDX9LightManager.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 
 #include <algorithm>
@@ -196,8 +199,12 @@ bool NiDX9Renderer::Do_BeginFrame()
     {
         return false;
     }
-    // Precaching, the default shader's per-frame lists and the light manager's per-frame reset
-    // join here with their owners.
+    // Precaching and the default shader's per-frame lists join here with their owners.
+    // 3. Lights enabled in the previous frame are switched off.
+    if (m_pkLightManager != nullptr)
+    {
+        m_pkLightManager->DisableAllLights();
+    }
     if (!d3d::Succeeded(m_pkD3DDevice->BeginScene()))
     {
         return false;
@@ -216,7 +223,10 @@ bool NiDX9Renderer::Do_EndFrame()
     {
         return false;
     }
-    // The vertex-buffer manager's frame counter advances here once that manager exists.
+    if (m_pkVBManager != nullptr)
+    {
+        m_pkVBManager->IncrementFrameCounter();
+    }
     return true;
 }
 
@@ -332,7 +342,7 @@ void NiDX9Renderer::Do_SetCameraData(const NiPoint3& location, const NiPoint3& d
     const float c = 1.0f / (frustum.m_fFar - frustum.m_fNear);
     const float sx = (frustum.m_fLeft + frustum.m_fRight) * rl;
     const float sy = -(frustum.m_fTop + frustum.m_fBottom) * tb;
-    const float m = m_bLeftRightSwap ? -1.0f : 1.0f;
+    const float m = GetLeftRightSwap() ? -1.0f : 1.0f;
     d3d::Matrix projection;
     projection.m[0][0] = 2.0f * rl * m;
     projection.m[1][1] = 2.0f * tb;
@@ -369,7 +379,10 @@ void NiDX9Renderer::Do_SetCameraData(const NiPoint3& location, const NiPoint3& d
     m_kD3DPort.maxZ = frustum.m_fMaxDepth;
     m_pkD3DDevice->SetViewport(m_kD3DPort);
 
-    // The render-state manager takes the fog range here once it exists.
+    if (m_pkRenderState != nullptr)
+    {
+        m_pkRenderState->SetCameraNearAndFar(frustum.m_fNear, frustum.m_fFar);
+    }
     m_kCurrentFrustum = frustum;
     m_kCurrentViewPort = viewport;
 }
@@ -440,7 +453,10 @@ void NiDX9Renderer::Do_SetScreenSpaceCameraData(const NiRect<float>* viewport)
     m_kD3DPort.maxZ = 1.0f;
     m_pkD3DDevice->SetViewport(m_kD3DPort);
 
-    // The render-state manager takes the fog range 1 to 10000 here once it exists.
+    if (m_pkRenderState != nullptr)
+    {
+        m_pkRenderState->SetCameraNearAndFar(1.0f, 10000.0f);
+    }
     const float halfPixelX = width != 0 ? 1.0f / (2.0f * w) : 0.0f;
     const float halfPixelY = height != 0 ? 1.0f / (2.0f * h) : 0.0f;
     m_kScreenSpaceFrustum = NiFrustum(halfPixelX - 0.5f, halfPixelX + 0.5f, 0.5f - halfPixelY,

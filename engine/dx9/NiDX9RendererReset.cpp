@@ -5,6 +5,11 @@
 
 #include "engine/core/NiRenderedTexture.h"
 #include "engine/dx9/NiDX92DBufferData.h"
+#include "engine/dx9/resources/NiDX9IndexBufferManager.h"
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
+#include "engine/dx9/resources/NiGeometryGroup.h"
+#include "engine/dx9/shaders/NiDX9LightManager.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiRenderedCubeMap.h"
 #include "engine/scene/NiShadowManager.h"
 #include "platform/d3d9/D3D9Interfaces.h"
@@ -42,7 +47,20 @@ bool NiDX9Renderer::LostDeviceRestore(NiDX9Renderer* renderer)
 
 void NiDX9Renderer::ReleaseDefaultPoolResources()
 {
-    // Lights, then index and vertex buffers, are released here by their managers once they exist.
+    // 1.1 Lights.
+    if (m_pkLightManager != nullptr)
+    {
+        m_pkLightManager->RemoveAllLights();
+    }
+    // 1.2 Index, then vertex buffers.
+    if (m_pkIBManager != nullptr)
+    {
+        m_pkIBManager->ReleaseBuffers();
+    }
+    if (m_pkVBManager != nullptr)
+    {
+        m_pkVBManager->ReleaseBuffers();
+    }
     for (uint32_t i = 1; i < d3d::kMaxRenderTargets; ++i)
     {
         if (NiDX92DBufferData::GetCurrentRenderTarget(i) != nullptr)
@@ -75,6 +93,10 @@ void NiDX9Renderer::ReleaseDefaultPoolResources()
     NiDX9AdditionalDepthStencilBufferData::ShutdownAll();
     // The D3D shaders hear of the loss and the dynamic geometry group releases its buffers here
     // once they exist.
+    if (m_pkDynamicGroup != nullptr)
+    {
+        m_pkDynamicGroup->ReleaseAllBuffers();
+    }
 }
 
 bool NiDX9Renderer::RebuildDefaultPoolResources()
@@ -108,8 +130,16 @@ bool NiDX9Renderer::RebuildDefaultPoolResources()
         CreateDynamicTextureRendererData(texture);
     }
     NiDX9AdditionalDepthStencilBufferData::RecreateAll(m_pkD3DDevice);
-    // The D3D shaders hear of the reset, the render-state manager sets its defaults again and the
-    // light manager starts afresh here once they exist.
+    // The D3D shaders hear of the reset here once they exist.
+    // 5.6 Every state from the defaults again; 5.7 the light manager starts afresh.
+    if (m_pkRenderState != nullptr)
+    {
+        m_pkRenderState->InitRenderState();
+    }
+    if (m_pkLightManager != nullptr)
+    {
+        m_pkLightManager->ResetStates();
+    }
     return true;
 }
 

@@ -4,8 +4,15 @@
 #include "engine/dx9/NiDX9Renderer.h"
 
 #include "engine/core/NiDepthStencilBuffer.h"
+#include "engine/core/NiLight.h"
+#include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiPixelFormat.h"
 #include "engine/dx9/NiDX92DBufferData.h"
+#include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
+#include "engine/dx9/resources/NiDX9VertexDeclaration.h"
+#include "engine/dx9/shaders/NiDX9LightManager.h"
+#include "engine/dx9/shaders/NiDX9MaterialRecord.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 
 #include <algorithm>
@@ -65,20 +72,31 @@ bool NiDX9Renderer::IsTextureReady(NiTexture* texture) const
     return texture != nullptr && texture->GetRendererData() != nullptr;
 }
 
+bool NiDX9Renderer::GetLeftRightSwap() const
+{
+    return m_pkRenderState != nullptr && m_pkRenderState->GetLeftRightSwap();
+}
+
 bool NiDX9Renderer::SetLeftRightSwap(bool swap)
 {
-    m_bLeftRightSwap = swap;
+    if (m_pkRenderState != nullptr)
+    {
+        m_pkRenderState->SetLeftRightSwap(swap);
+    }
     return true;
+}
+
+float NiDX9Renderer::GetMaxFogValue() const
+{
+    return m_pkRenderState != nullptr ? m_pkRenderState->GetMaxFogValue() : 1.0f;
 }
 
 void NiDX9Renderer::SetMaxFogValue(float value)
 {
-    if (value <= 0.0f)
+    if (m_pkRenderState != nullptr)
     {
-        value = 0.00001f;
+        m_pkRenderState->SetMaxFogValue(value);
     }
-    m_fMaxFogValue = value;
-    m_fMaxFogFactor = 1.0f / value - 1.0f;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -283,15 +301,54 @@ bool NiDX9Renderer::UnLockDynamicTexture(NiDynamicTexture*)
 // ---------------------------------------------------------------------------------------------
 // Purges
 
-void NiDX9Renderer::PurgeGeometryData(NiGeometryData*) {}
+void NiDX9Renderer::PurgeGeometryData(NiGeometryData* data)
+{
+    if (m_pkGeometryGroupManager != nullptr && data != nullptr)
+    {
+        m_pkGeometryGroupManager->RemoveObjectFromGroup(data);
+    }
+}
 
-void NiDX9Renderer::PurgeMaterial(NiProperty*) {}
+void NiDX9Renderer::PurgeMaterial(NiProperty* materialProperty)
+{
+    auto* material = NiDynamicCast(NiMaterialProperty, materialProperty);
+    if (material == nullptr)
+    {
+        return;
+    }
+    if (m_pkRenderState != nullptr)
+    {
+        m_pkRenderState->PurgeMaterial(material);
+        return;
+    }
+    NiDX9MaterialRecord::Slot noSlot;
+    NiDX9MaterialRecord::Release(material, noSlot);
+}
 
-void NiDX9Renderer::PurgeEffect(NiDynamicEffect*) {}
+void NiDX9Renderer::PurgeEffect(NiDynamicEffect* effect)
+{
+    auto* light = NiDynamicCast(NiLight, effect);
+    if (light != nullptr && m_pkLightManager != nullptr)
+    {
+        m_pkLightManager->RemoveLight(light);
+    }
+}
 
-void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture*) {}
+void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture* texture)
+{
+    if (m_pkGeometryGroupManager != nullptr && texture != nullptr)
+    {
+        m_pkGeometryGroupManager->RemoveScreenTextureFromGroup(texture);
+    }
+}
 
-void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition*) {}
+void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* partition)
+{
+    if (m_pkGeometryGroupManager != nullptr && partition != nullptr)
+    {
+        m_pkGeometryGroupManager->RemovePartitionsFromGroup(partition);
+    }
+}
 
 void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
 
@@ -308,9 +365,9 @@ bool NiDX9Renderer::PurgeAllTextures(bool)
 // ---------------------------------------------------------------------------------------------
 // Shaders, declarations and drawing
 
-NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t, uint32_t)
+NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t entryCount, uint32_t streamCount)
 {
-    return nullptr;
+    return NiDX9VertexDeclaration::Create(streamCount, this, entryCount);
 }
 
 NiShader* NiDX9Renderer::CreateFragmentShader(void*)

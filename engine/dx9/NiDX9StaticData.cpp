@@ -3,6 +3,7 @@
 
 #include "engine/core/NiInit.h"
 #include "engine/dx9/NiDX9Renderer.h"
+#include "engine/dx9/resources/NiDX9VertexDeclaration.h"
 
 #include <algorithm>
 
@@ -43,8 +44,9 @@ void NiDX9StaticData::StaticDataInit()
     {
         AddDisplayFormat(format);
     }
-    // The shader system's pools, the declaration packing table, the shader and program
-    // factories and the program creators join here with their owners.
+    NiDX9VertexDeclaration::InitPackers();
+    // The shader system's pools, the shader and program factories and the program creators join
+    // here with their owners.
 }
 
 void NiDX9StaticData::StaticDataShutdown()
@@ -54,6 +56,7 @@ void NiDX9StaticData::StaticDataShutdown()
         return;
     }
     s_initialized = false;
+    NiDX9VertexDeclaration::ShutdownPackers();
     NiDX9Renderer::ReleaseDirect3D();
 }
 

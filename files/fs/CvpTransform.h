@@ -1,5 +1,5 @@
 // Decoder of the package archive transform (compression modes 2 and 3): a move-to-front stage
-// over a counts-and-ranks stream that rebuilds the original bytes.
+// over a counts-and-ranks stream that gives back the stored bytes.
 #pragma once
 
 #include <cstddef>

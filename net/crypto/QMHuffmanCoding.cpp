@@ -5,6 +5,7 @@
 
 #include "net/crypto/HuffmanCodeTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -132,9 +133,12 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
         m_unit.resize(256);
     }
     uint8_t* out = m_unit.data();
+    // Never above the length limit, so that the limit is met on the very byte that passes it,
+    // wherever the reads split the stream; each step writes up to 4 bytes past the length.
     uint32_t room = static_cast<uint32_t>(m_unit.size()) - 4;
     uint32_t consumed = 0;
     uint32_t completed = 0;
+    bool tooLong = false;
     bool first = true;
     for (const NetBufferPtr& buffer : m_pending.Buffers())
     {
@@ -145,18 +149,23 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
         uint32_t i = skip;
         while (i < size)
         {
-            if (length > room)
-            {
-                m_unit.resize(m_unit.size() * 2);
-                out = m_unit.data();
-                room = static_cast<uint32_t>(m_unit.size()) - 4;
-            }
             const uint32_t index = state | data[i];
             ++i;
             state = nextRow[index];
             const ByteStep& step = table[index];
             std::memcpy(out + length, step.out, 4);
             length += step.count;
+            if (length > room)
+            {
+                if (length > kMaxUnitLength)
+                {
+                    tooLong = true;
+                    break;
+                }
+                m_unit.resize(std::min<size_t>(m_unit.size() * 2, size_t{kMaxUnitLength} + 4));
+                out = m_unit.data();
+                room = static_cast<uint32_t>(m_unit.size()) - 4;
+            }
             if (step.end != 0)
             {
                 // The unit in an exactly sized buffer of its own: when it holds one message,
@@ -177,23 +186,26 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
             }
         }
         consumed += i - skip;
-        if ((units == nullptr && completed > 0) || length > kMaxUnitLength)
+        if ((units == nullptr && completed > 0) || tooLong)
         {
             break;
         }
     }
-    m_pending.Consume(consumed);
-    m_state = state;
-    m_outputLength = length;
-    if (length > kMaxUnitLength)
+    if (tooLong)
     {
-        // No server sends a unit this long; the stream has lost its way.
+        // No server sends a unit this long; the stream has lost its way. The units completed
+        // before it are still handed on, as they would be had they arrived in an earlier read.
         m_failed = true;
         m_pending.Clear();
         m_unit = std::vector<uint8_t>();
         m_outputLength = 0;
+        m_state = 0;
+        return completed;
     }
-    else if (m_unit.size() > 0x10000 && length < 256)
+    m_pending.Consume(consumed);
+    m_state = state;
+    m_outputLength = length;
+    if (m_unit.size() > 0x10000 && length < 256)
     {
         m_unit.resize(256);
         m_unit.shrink_to_fit();
@@ -219,5 +231,5 @@ BufferContainerPtr QMHuffmanCoding_S2C_Decompress::Transform(const BufferContain
     // Every unit that this chunk completes goes into the result, in stream order.
     BufferContainerPtr result;
     DecodePending(&result);
-    return m_failed ? nullptr : result;
+    return result;
 }

@@ -10,7 +10,8 @@
 class QMHuffmanCoding_S2C_Decompress final : public INetworkTransform
 {
 public:
-    // A unit longer than this without its end marker is taken for a broken stream.
+    // A unit that decodes to more bytes than this is taken for a broken stream, met on the byte
+    // that passes it, so wherever the reads split the stream; the units before it are handed on.
     static constexpr uint32_t kMaxUnitLength = 0x100000;
 
     QMHuffmanCoding_S2C_Decompress();

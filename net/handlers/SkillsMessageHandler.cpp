@@ -172,14 +172,19 @@ void SkillsMessageHandler::HandleTrackingPointer(QMNetMessageReceivePtr message)
     uint32_t trackedId = 0;
     message->ReadUInt32(trackedId);
 
-    // The per-id variables are never removed, so only so many ids are taken at all.
-    if (m_tracked.count(trackedId) == 0)
+    // Only so many arrows at once: an id is held while its arrow is shown and freed when the
+    // arrow is removed.
+    if (m_tracked.count(trackedId) == 0 && m_tracked.size() >= kMaxTrackingPointers)
     {
-        if (m_tracked.size() >= kMaxTrackingPointers)
-        {
-            return;
-        }
+        return;
+    }
+    if (pointerType == 1)
+    {
         m_tracked.insert(trackedId);
+    }
+    else
+    {
+        m_tracked.erase(trackedId);
     }
     if (m_host != nullptr)
     {

@@ -34,7 +34,8 @@ TrackingArrow PlaceTrackingArrow(float dx, float dy, const TrackingScreen& scree
 class SkillsMessageHandler
 {
 public:
-    // Arrows beyond this many tracked ids are not shown.
+    // Arrows beyond this many ids tracked at once are not shown; an id is free again once its
+    // arrow is removed.
     static constexpr size_t kMaxTrackingPointers = 64;
 
     // Binds 0x3A and 0xBA, sets the unindexed tracking variables and registers
@@ -46,6 +47,8 @@ public:
 
     static int TranslatePointer(lua_State* state);
 
+    // Forgets every tracked id; the play state's exit calls it as the player leaves the world.
+    void ClearTrackedIds() { m_tracked.clear(); }
     size_t GetTrackedCount() const { return m_tracked.size(); }
 
 private:

@@ -71,6 +71,27 @@ public:
     virtual Result UnlockRect(CubeMapFace face, uint32_t level) = 0;
 };
 
+// One mip level of a volume texture.
+class Volume : public Unknown
+{
+public:
+    virtual Result GetDesc(VolumeDesc& desc) const = 0;
+    virtual Result LockBox(LockedBox& locked, const Box* box, uint32_t flags) = 0;
+    virtual Result UnlockBox() = 0;
+};
+
+class VolumeTexture : public BaseTexture
+{
+public:
+    // The base form answers a level's width, height and format as a surface description.
+    using BaseTexture::GetLevelDesc;
+    virtual Result GetLevelDesc(uint32_t level, VolumeDesc& desc) const = 0;
+    // The returned volume carries a reference for the caller.
+    virtual Result GetVolumeLevel(uint32_t level, Volume** volume) = 0;
+    virtual Result LockBox(uint32_t level, LockedBox& locked, const Box* box, uint32_t flags) = 0;
+    virtual Result UnlockBox(uint32_t level) = 0;
+};
+
 class VertexBuffer : public Unknown
 {
 public:
@@ -155,6 +176,8 @@ public:
                                  Format format, Pool pool, Texture** texture) = 0;
     virtual Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
                                      CubeTexture** texture) = 0;
+    virtual Result CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                                       uint32_t usage, Format format, Pool pool, VolumeTexture** texture) = 0;
     virtual Result UpdateTexture(BaseTexture* source, BaseTexture* destination) = 0;
     virtual Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                                       VertexBuffer** buffer) = 0;

@@ -191,7 +191,7 @@ constexpr uint32_t PRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
 // Flexible vertex format bits.
 constexpr uint32_t FVF_XYZ = 0x002;
 constexpr uint32_t FVF_XYZRHW = 0x004;
-constexpr uint32_t FVF_XYZB3 = 0x008;
+constexpr uint32_t FVF_XYZB3 = 0x00A; // position and three blend weights
 constexpr uint32_t FVF_NORMAL = 0x010;
 constexpr uint32_t FVF_DIFFUSE = 0x040;
 constexpr uint32_t FVF_TEX1 = 0x100;
@@ -340,6 +340,35 @@ struct LockedRect
 {
     int32_t pitch = 0;
     void* bits = nullptr;
+};
+
+// A part of a volume: [left, right) x [top, bottom) x [front, back).
+struct Box
+{
+    uint32_t left = 0;
+    uint32_t top = 0;
+    uint32_t right = 0;
+    uint32_t bottom = 0;
+    uint32_t front = 0;
+    uint32_t back = 0;
+};
+
+struct LockedBox
+{
+    int32_t rowPitch = 0;
+    int32_t slicePitch = 0;
+    void* bits = nullptr;
+};
+
+struct VolumeDesc
+{
+    Format format = FMT_UNKNOWN;
+    ResourceType type = RTYPE_VOLUME;
+    uint32_t usage = 0;
+    Pool pool = POOL_DEFAULT;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 0;
 };
 
 struct DisplayMode

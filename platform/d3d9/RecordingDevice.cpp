@@ -2,6 +2,8 @@
 // default-pool resources, and one log line per call.
 #include "platform/d3d9/RecordingDevice.h"
 
+#include "platform/d3dx/ShaderBlob.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -146,9 +148,20 @@ public:
                      bool countsAsDefaultPool)
         : Recorded(state, countsAsDefaultPool), m_desc(desc)
     {
-        const uint32_t bits = std::max(8u, GetBitsPerPixel(desc.format));
-        m_pitch = (desc.width * bits + 7) / 8;
-        m_bytes.assign(static_cast<size_t>(m_pitch) * desc.height, 0);
+        // Compressed levels are rows of 4x4 blocks, as Direct3D locks them; even a 1x1 level holds
+        // a whole block.
+        uint32_t rows = desc.height;
+        if (IsCompressedFormat(desc.format))
+        {
+            m_pitch = (desc.width + 3) / 4 * (desc.format == FMT_DXT1 ? 8u : 16u);
+            rows = (desc.height + 3) / 4;
+        }
+        else
+        {
+            const uint32_t bits = std::max(8u, GetBitsPerPixel(desc.format));
+            m_pitch = (desc.width * bits + 7) / 8;
+        }
+        m_bytes.assign(static_cast<size_t>(m_pitch) * rows, 0);
     }
 
     Result GetDesc(SurfaceDesc& desc) const override
@@ -185,8 +198,22 @@ public:
             {
                 return kErrorInvalidCall;
             }
-            const uint32_t bits = std::max(8u, GetBitsPerPixel(m_desc.format));
-            offset = static_cast<size_t>(rect->top) * m_pitch + static_cast<size_t>(rect->left) * bits / 8;
+            if (IsCompressedFormat(m_desc.format))
+            {
+                // A compressed rectangle starts on a block.
+                if (rect->left % 4 != 0 || rect->top % 4 != 0)
+                {
+                    return kErrorInvalidCall;
+                }
+                offset = static_cast<size_t>(rect->top / 4) * m_pitch +
+                         static_cast<size_t>(rect->left / 4) * (m_desc.format == FMT_DXT1 ? 8u : 16u);
+            }
+            else
+            {
+                const uint32_t bits = std::max(8u, GetBitsPerPixel(m_desc.format));
+                offset =
+                    static_cast<size_t>(rect->top) * m_pitch + static_cast<size_t>(rect->left) * bits / 8;
+            }
         }
         m_locked = true;
         locked.pitch = static_cast<int32_t>(m_pitch);
@@ -348,6 +375,190 @@ private:
     std::vector<RecordingSurface*> m_surfaces;
 };
 
+// One level of a volume texture with CPU storage. Compressed formats are stored as rows of 4x4
+// blocks, as Direct3D locks them.
+class RecordingVolume : public Volume, public Recorded
+{
+public:
+    RecordingVolume(const std::shared_ptr<RecordingState>& state, const VolumeDesc& desc)
+        : Recorded(state, false), m_desc(desc)
+    {
+        if (IsCompressedFormat(desc.format))
+        {
+            const uint32_t blockBytes = desc.format == FMT_DXT1 ? 8 : 16;
+            m_rowPitch = (desc.width + 3) / 4 * blockBytes;
+            m_rows = (desc.height + 3) / 4;
+        }
+        else
+        {
+            m_rowPitch = (desc.width * std::max(8u, GetBitsPerPixel(desc.format)) + 7) / 8;
+            m_rows = desc.height;
+        }
+        m_bytes.assign(static_cast<size_t>(m_rowPitch) * m_rows * desc.depth, 0);
+    }
+
+    Result GetDesc(VolumeDesc& desc) const override
+    {
+        desc = m_desc;
+        return kOk;
+    }
+    Result LockBox(LockedBox& locked, const Box* box, uint32_t flags) override
+    {
+        Log("Volume::LockBox", Args(Ref(this), BoxText(box), Hex(flags)));
+        return Lock(locked, box);
+    }
+    Result UnlockBox() override
+    {
+        Log("Volume::UnlockBox", Ref(this));
+        return Unlock();
+    }
+
+    Result Lock(LockedBox& locked, const Box* box)
+    {
+        if (m_locked)
+        {
+            return kErrorInvalidCall;
+        }
+        size_t offset = 0;
+        if (box != nullptr)
+        {
+            if (box->left >= box->right || box->top >= box->bottom || box->front >= box->back ||
+                box->right > m_desc.width || box->bottom > m_desc.height || box->back > m_desc.depth)
+            {
+                return kErrorInvalidCall;
+            }
+            const size_t slice = static_cast<size_t>(m_rowPitch) * m_rows;
+            if (IsCompressedFormat(m_desc.format))
+            {
+                // A compressed box starts on a block.
+                if (box->left % 4 != 0 || box->top % 4 != 0)
+                {
+                    return kErrorInvalidCall;
+                }
+                const uint32_t blockBytes = m_desc.format == FMT_DXT1 ? 8 : 16;
+                offset = box->front * slice + static_cast<size_t>(box->top / 4) * m_rowPitch +
+                         static_cast<size_t>(box->left / 4) * blockBytes;
+            }
+            else
+            {
+                const uint32_t bits = std::max(8u, GetBitsPerPixel(m_desc.format));
+                offset = box->front * slice + static_cast<size_t>(box->top) * m_rowPitch +
+                         static_cast<size_t>(box->left) * bits / 8;
+            }
+        }
+        m_locked = true;
+        locked.rowPitch = static_cast<int32_t>(m_rowPitch);
+        locked.slicePitch = static_cast<int32_t>(m_rowPitch * m_rows);
+        locked.bits = m_bytes.data() + offset;
+        return kOk;
+    }
+    Result Unlock()
+    {
+        if (!m_locked)
+        {
+            return kErrorInvalidCall;
+        }
+        m_locked = false;
+        return kOk;
+    }
+
+private:
+    static std::string BoxText(const Box* box)
+    {
+        if (box == nullptr)
+        {
+            return "null";
+        }
+        return "{" + U(box->left) + " " + U(box->top) + " " + U(box->right) + " " + U(box->bottom) + " " +
+               U(box->front) + " " + U(box->back) + "}";
+    }
+
+    VolumeDesc m_desc;
+    uint32_t m_rowPitch = 0;
+    uint32_t m_rows = 0;
+    std::vector<uint8_t> m_bytes;
+    bool m_locked = false;
+};
+
+class RecordingVolumeTexture : public VolumeTexture, public Recorded
+{
+public:
+    RecordingVolumeTexture(const std::shared_ptr<RecordingState>& state, uint32_t width, uint32_t height,
+                           uint32_t depth, uint32_t levels, uint32_t usage, Format format, Pool pool)
+        : Recorded(state, pool == POOL_DEFAULT)
+    {
+        uint32_t chain = FullChainLength(width, height);
+        chain = std::max(chain, FullChainLength(depth, 1));
+        const uint32_t count = levels == 0 ? chain : std::min(levels, chain);
+        for (uint32_t level = 0; level < count; ++level)
+        {
+            VolumeDesc desc;
+            desc.format = format;
+            desc.usage = usage;
+            desc.pool = pool;
+            desc.width = LevelSize(width, level);
+            desc.height = LevelSize(height, level);
+            desc.depth = LevelSize(depth, level);
+            m_levels.push_back(new RecordingVolume(state, desc));
+        }
+    }
+
+    ResourceType GetType() const override { return RTYPE_VOLUMETEXTURE; }
+    uint32_t GetLevelCount() const override { return static_cast<uint32_t>(m_levels.size()); }
+    Result GetLevelDesc(uint32_t level, SurfaceDesc& desc) const override
+    {
+        VolumeDesc volume;
+        if (GetLevelDesc(level, volume) != kOk)
+        {
+            return kErrorInvalidCall;
+        }
+        desc = SurfaceDesc{};
+        desc.format = volume.format;
+        desc.type = RTYPE_VOLUME;
+        desc.usage = volume.usage;
+        desc.pool = volume.pool;
+        desc.width = volume.width;
+        desc.height = volume.height;
+        return kOk;
+    }
+    Result GetLevelDesc(uint32_t level, VolumeDesc& desc) const override
+    {
+        return level < m_levels.size() ? m_levels[level]->GetDesc(desc) : kErrorInvalidCall;
+    }
+    Result GetVolumeLevel(uint32_t level, Volume** volume) override
+    {
+        if (volume == nullptr || level >= m_levels.size())
+        {
+            return kErrorInvalidCall;
+        }
+        m_levels[level]->AddRef();
+        *volume = m_levels[level];
+        return kOk;
+    }
+    Result LockBox(uint32_t level, LockedBox& locked, const Box* box, uint32_t flags) override
+    {
+        Log("VolumeTexture::LockBox", Args(Ref(this), U(level), Hex(flags)));
+        return level < m_levels.size() ? m_levels[level]->Lock(locked, box) : kErrorInvalidCall;
+    }
+    Result UnlockBox(uint32_t level) override
+    {
+        Log("VolumeTexture::UnlockBox", Args(Ref(this), U(level)));
+        return level < m_levels.size() ? m_levels[level]->Unlock() : kErrorInvalidCall;
+    }
+
+protected:
+    ~RecordingVolumeTexture() override
+    {
+        for (RecordingVolume* level : m_levels)
+        {
+            level->Release();
+        }
+    }
+
+private:
+    std::vector<RecordingVolume*> m_levels;
+};
+
 // Vertex and index buffers share their storage rules.
 template <class Interface> class RecordingBuffer : public Interface, public Recorded
 {
@@ -472,6 +683,20 @@ private:
     PresentParameters m_parameters;
     RecordingSurface* m_backBuffer = nullptr;
 };
+
+// Code a device takes: Direct3D 9 bytecode of the stage, or a shader blob of the stage that the
+// blob reader accepts whole. `size` counts 32-bit words.
+bool IsShaderCode(const uint32_t* function, uint32_t size, bool pixel)
+{
+    const size_t bytes = static_cast<size_t>(size) * 4;
+    if (plat::d3dx::IsDirect3DShaderBytecode(function, bytes))
+    {
+        return (function[0] >> 16) == (pixel ? 0xFFFFu : 0xFFFEu);
+    }
+    plat::d3dx::ShaderBlob blob;
+    return plat::d3dx::ReadShaderBlob(function, bytes, blob) &&
+           blob.stage == (pixel ? plat::d3dx::ShaderStage::Pixel : plat::d3dx::ShaderStage::Vertex);
+}
 
 template <class T> void Assign(T*& slot, T* value)
 {
@@ -1002,6 +1227,23 @@ Result RecordingDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32
     return kOk;
 }
 
+Result RecordingDevice::CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                                            uint32_t usage, Format format, Pool pool, VolumeTexture** texture)
+{
+    // Volumes cannot be render targets or depth buffers.
+    if (texture == nullptr || width == 0 || height == 0 || depth == 0 || GetBitsPerPixel(format) == 0 ||
+        IsDepthFormat(format) || (usage & (USAGE_RENDERTARGET | USAGE_DEPTHSTENCIL)) != 0)
+    {
+        m_log->Add("CreateVolumeTexture",
+                   Args(U(width), U(height), U(depth), U(levels), Hex(usage), U(format), U(pool), "null"));
+        return kErrorInvalidCall;
+    }
+    *texture = new RecordingVolumeTexture(m_state, width, height, depth, levels, usage, format, pool);
+    m_log->Add("CreateVolumeTexture",
+               Args(U(width), U(height), U(depth), U(levels), Hex(usage), U(format), U(pool), Ref(*texture)));
+    return kOk;
+}
+
 Result RecordingDevice::UpdateTexture(BaseTexture* source, BaseTexture* destination)
 {
     m_log->Add("UpdateTexture", Args(Ref(source), Ref(destination)));
@@ -1066,8 +1308,9 @@ Result RecordingDevice::CreateVertexDeclaration(const VertexElement* elements,
 
 Result RecordingDevice::CreateVertexShader(const uint32_t* function, uint32_t size, VertexShader** shader)
 {
-    if (function == nullptr || shader == nullptr || size == 0)
+    if (function == nullptr || shader == nullptr || size == 0 || !IsShaderCode(function, size, false))
     {
+        m_log->Add("CreateVertexShader", Args(U(size), "null"));
         return kErrorInvalidCall;
     }
     *shader = new RecordingShader<VertexShader>(m_state, function, size);
@@ -1077,8 +1320,9 @@ Result RecordingDevice::CreateVertexShader(const uint32_t* function, uint32_t si
 
 Result RecordingDevice::CreatePixelShader(const uint32_t* function, uint32_t size, PixelShader** shader)
 {
-    if (function == nullptr || shader == nullptr || size == 0)
+    if (function == nullptr || shader == nullptr || size == 0 || !IsShaderCode(function, size, true))
     {
+        m_log->Add("CreatePixelShader", Args(U(size), "null"));
         return kErrorInvalidCall;
     }
     *shader = new RecordingShader<PixelShader>(m_state, function, size);

@@ -110,6 +110,8 @@ public:
                          Pool pool, Texture** texture) override;
     Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
                              CubeTexture** texture) override;
+    Result CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                               uint32_t usage, Format format, Pool pool, VolumeTexture** texture) override;
     Result UpdateTexture(BaseTexture* source, BaseTexture* destination) override;
     Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                               VertexBuffer** buffer) override;

@@ -1,4 +1,4 @@
-// Paths written for a case-insensitive file system, found on Linux's case-sensitive one.
+// Paths that ignore case, as the client's data names them, found on Linux's case-sensitive file system.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 
 #include "platform/input/BufferedInputDevice.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/system/GlDrivers.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/CursorImages.h"
 #include "platform/window/SizeMoveTracker.h"
@@ -389,13 +390,22 @@ WindowHandle CreateWindow(uint32_t exStyle, const char* className, const char* t
     {
         flags |= SDL_WINDOW_RESIZABLE;
     }
+    // Windows carry an OpenGL surface for the Direct3D substitute; a video driver without OpenGL
+    // (SDL's dummy driver) still gets a plain window.
     SDL_Window* sdl = SDL_CreateWindow(title != nullptr ? title : "", x, y, width > 0 ? width : 1,
-                                       height > 0 ? height : 1, flags);
+                                       height > 0 ? height : 1, flags | SDL_WINDOW_OPENGL);
+    if (sdl == nullptr)
+    {
+        sdl = SDL_CreateWindow(title != nullptr ? title : "", x, y, width > 0 ? width : 1,
+                               height > 0 ? height : 1, flags);
+    }
     if (sdl == nullptr)
     {
         std::fprintf(stderr, "video: cannot create window: %s\n", SDL_GetError());
         return 0;
     }
+    // An OpenGL window has loaded the drivers; they stay for the life of the process.
+    KeepGlDriversLoaded();
     const WindowHandle handle = SDL_GetWindowID(sdl);
     system.windows[handle] = WindowRecord{sdl, className, style, exStyle};
     if (SDL_Surface* icon = CreateIconImage(classIt->second.iconResource))

@@ -8,7 +8,7 @@
 #include "files/assets/ResourceTypeRegistry.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
-#include "tests/support/QmpWriter.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -502,8 +502,27 @@ TEST(MemoryRoutingTest, ZeroedAllocationClearsTheRequestedBytes)
 
 TEST(MemoryRoutingTest, ConsolidateDefaultHeapEmptiesItsFastBins)
 {
+    // Straight from the default allocator's heap, so that the system-allocator switch of the
+    // sanitizer builds does not bypass it; neighbours in use keep the freed blocks apart.
+    QN::Allocator::GeneralAllocator& heap = *GetDefaultAllocator();
+    void* guard = heap.Malloc(32);
+    void* a = heap.Malloc(32);
+    void* middle = heap.Malloc(32);
+    void* b = heap.Malloc(48);
+    void* after = heap.Malloc(32);
+    ASSERT_TRUE(guard && a && middle && b && after);
+    heap.Free(a);
+    heap.Free(b);
+    ASSERT_TRUE(heap.IsInFastBin(a));
+    ASSERT_TRUE(heap.IsInFastBin(b));
     ConsolidateDefaultHeap();
-    EXPECT_TRUE(GetDefaultAllocator()->ValidateHeap(3));
+    EXPECT_FALSE(heap.IsInFastBin(a));
+    EXPECT_FALSE(heap.IsInFastBin(b));
+    EXPECT_TRUE(heap.ValidateHeap(3));
+    heap.Free(guard);
+    heap.Free(middle);
+    heap.Free(after);
+    EXPECT_TRUE(heap.ValidateHeap(3));
 }
 
 TEST(MemoryRoutingTest, MemoryMapDumpListsRegionsWithTheirProtection)

@@ -477,7 +477,24 @@ TEST_F(GeneralAllocatorTest, ReservedOnlyBlockIsCommittedAsTheHeapGrows)
 
 TEST_F(GeneralAllocatorTest, ValidateHeapLevelZeroLooksAtNothing)
 {
+    char* a = static_cast<char*>(heap.Malloc(40));
+    void* b = heap.Malloc(40);
+    heap.Malloc(40);
+    heap.Free(b);
+    int traces = 0;
+    heap.SetTraceFunction([](const char*, void* context) { ++*static_cast<int*>(context); }, &traces);
+    // The same damage that level 3 reports (the size word of b overwritten) passes level 0
+    // unseen and unreported.
+    unsigned char saved[16];
+    std::memcpy(saved, a + 40, sizeof saved);
+    std::memset(a + 40, 0xFF, sizeof saved);
     EXPECT_TRUE(heap.ValidateHeap(0));
+    EXPECT_TRUE(heap.ValidateHeap(-1));
+    EXPECT_EQ(traces, 0);
+    EXPECT_FALSE(heap.ValidateHeap(3));
+    EXPECT_GT(traces, 0);
+    std::memcpy(a + 40, saved, sizeof saved);
+    EXPECT_TRUE(heap.ValidateHeap(3));
 }
 
 TEST_F(GeneralAllocatorTest, ValidateHeapFindsAnOverwrittenChunkHeader)

@@ -2,7 +2,7 @@
 #include "net/buffers/BufferContainer.h"
 
 #include "platform/Socket.h"
-#include "tests/net/NetTestHelpers.h"
+#include "tests/support/net/NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 

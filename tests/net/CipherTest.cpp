@@ -3,8 +3,8 @@
 #include "net/crypto/CipherConstants.h"
 #include "net/crypto/QMGameCipher.h"
 #include "net/crypto/QMLoginCipher.h"
-#include "tests/net/NetTestHelpers.h"
-#include "tests/support/net/ServerCiphers.h"
+#include "tests/support/net/NetTestHelpers.h"
+#include "tools/shardlib/ServerCiphers.h"
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/md5.h>

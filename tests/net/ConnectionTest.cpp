@@ -7,11 +7,11 @@
 #include "net/core/NetEndpoint.h"
 #include "net/crypto/QMGameCipher.h"
 #include "net/crypto/QMHuffmanCoding.h"
-#include "tests/net/NetTestHelpers.h"
-#include "tests/support/net/HuffmanEncoder.h"
+#include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/net/LoopbackPeer.h"
 #include "tests/support/net/RecordingNetworkHost.h"
-#include "tests/support/net/ServerCiphers.h"
+#include "tools/shardlib/HuffmanEncoder.h"
+#include "tools/shardlib/ServerCiphers.h"
 
 #include <gtest/gtest.h>
 

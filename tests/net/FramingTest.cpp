@@ -2,7 +2,7 @@
 // to the handler bound to their id; malformed length fields drop the connection.
 #include "net/core/GameServerConnection.h"
 #include "net/core/NetEndpoint.h"
-#include "tests/net/NetTestHelpers.h"
+#include "tests/support/net/NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 

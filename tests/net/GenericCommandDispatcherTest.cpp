@@ -2,7 +2,7 @@
 #include "net/core/GenericCommandDispatcher.h"
 
 #include "net/core/GameServerConnection.h"
-#include "tests/net/NetTestHelpers.h"
+#include "tests/support/net/NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // Huffman decoding of the server stream: known encodings, unit boundaries, independence from
-// chunking, and the bound on a unit that never ends.
+// chunking, and the bound on a unit's length, met wherever the reads split the stream.
 #include "net/crypto/QMHuffmanCoding.h"
-#include "tests/net/NetTestHelpers.h"
-#include "tests/support/net/HuffmanEncoder.h"
+#include "tests/support/net/NetTestHelpers.h"
+#include "tools/shardlib/HuffmanEncoder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace
@@ -128,10 +129,55 @@ TEST(HuffmanTest, UnitWithoutEndIsBoundedAndFails)
     while (!decoder.HasFailed() && fed < 8 * QMHuffmanCoding_S2C_Decompress::kMaxUnitLength)
     {
         EXPECT_TRUE(Decode(decoder, zeros).empty());
-        EXPECT_LE(decoder.GetPartialUnitLength(),
-                  QMHuffmanCoding_S2C_Decompress::kMaxUnitLength + 4 * zeros.size());
+        EXPECT_LE(decoder.GetPartialUnitLength(), QMHuffmanCoding_S2C_Decompress::kMaxUnitLength);
         fed += zeros.size();
     }
     EXPECT_TRUE(decoder.HasFailed());
     EXPECT_TRUE(Decode(decoder, {0xD0}).empty()) << "a failed decoder passes nothing on";
+}
+
+TEST(HuffmanTest, TheUnitLengthLimitHoldsWhereverTheReadsSplitTheStream)
+{
+    constexpr size_t kLimit = QMHuffmanCoding_S2C_Decompress::kMaxUnitLength;
+    struct Case
+    {
+        size_t longUnit;
+        bool accepted;
+    };
+    const Case cases[] = {{kLimit, true}, {kLimit + 1, false}, {kLimit + kLimit / 2, false}};
+    std::mt19937 random(11);
+    for (const Case& c : cases)
+    {
+        const Bytes before = {0x1B, 0x02, 0x03};
+        const Bytes after = {0x73, 0x00};
+        Bytes longUnit(c.longUnit);
+        for (uint8_t& b : longUnit)
+        {
+            b = static_cast<uint8_t>(random() % 9 == 0 ? random() : 0);
+        }
+        Bytes stream;
+        AppendHuffmanUnit(stream, before.data(), before.size());
+        AppendHuffmanUnit(stream, longUnit.data(), longUnit.size());
+        AppendHuffmanUnit(stream, after.data(), after.size());
+        const std::vector<Bytes> expected =
+            c.accepted ? std::vector<Bytes>{before, longUnit, after} : std::vector<Bytes>{before};
+        for (const size_t split : {stream.size(), size_t{64 * 1024}, size_t{4099}, size_t{97}})
+        {
+            QMHuffmanCoding_S2C_Decompress decoder;
+            std::vector<Bytes> units;
+            for (size_t at = 0; at < stream.size(); at += split)
+            {
+                const size_t size = std::min(split, stream.size() - at);
+                for (Bytes& unit : Decode(decoder, Bytes(stream.begin() + static_cast<long>(at),
+                                                         stream.begin() + static_cast<long>(at + size))))
+                {
+                    units.push_back(std::move(unit));
+                }
+                ASSERT_LE(decoder.GetPartialUnitLength(), kLimit);
+            }
+            EXPECT_EQ(decoder.HasFailed(), !c.accepted) << c.longUnit << " bytes in reads of " << split;
+            EXPECT_TRUE(units == expected)
+                << c.longUnit << " bytes in reads of " << split << ": " << units.size() << " units";
+        }
+    }
 }

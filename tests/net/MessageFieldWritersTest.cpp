@@ -1,7 +1,7 @@
 // Field appenders of outgoing messages and the general message 0xBF with its sub-command.
 #include "net/core/MessageFieldWriters.h"
 
-#include "tests/net/NetTestHelpers.h"
+#include "tests/support/net/NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "net/core/GameRequests.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/QMNetMessage.h"
-#include "tests/net/NetTestHelpers.h"
+#include "tests/support/net/NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 

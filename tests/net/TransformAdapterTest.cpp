@@ -1,7 +1,7 @@
 // The Crypto++ adapters: the AES-CFB pair and the zlib pair round-trip across chunks, and bad
 // keys or corrupt compressed data become results.
 #include "net/crypto/CryptoPPAdapter.h"
-#include "tests/net/NetTestHelpers.h"
+#include "tests/support/net/NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 

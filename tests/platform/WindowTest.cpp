@@ -10,13 +10,44 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace
 {
 
 std::vector<WindowMessage> g_seen;
+
+// Sets (or, for null, removes) an environment variable for one scope.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (m_old)
+            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
 
 LResult RecordingProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
 {
@@ -67,7 +98,40 @@ protected:
 
 TEST_F(WindowTest, RunsHeadlessInTests)
 {
+    // The suite's video driver is one without a display, and a window still opens on it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) << driver;
     EXPECT_TRUE(plat::IsHeadless());
+    const WindowHandle window = plat::CreateWindow(0, "TESTWIN", "t", WS_POPUP, 0, 0, 64, 48);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(plat::DestroyWindow(window));
+}
+
+TEST(WindowHeadlessTest, BeforeVideoStartsTheDriverVariableThenTheDisplayVariablesDecide)
+{
+    struct Case
+    {
+        const char* driver;
+        const char* display;
+        const char* wayland;
+        bool headless;
+    };
+    const Case cases[] = {
+        {"offscreen", ":0", nullptr, true}, {"dummy", ":0", nullptr, true},
+        {"x11", nullptr, nullptr, false},   {nullptr, nullptr, nullptr, true},
+        {nullptr, ":0", nullptr, false},    {nullptr, nullptr, "wayland-0", false},
+    };
+    ASSERT_EQ(SDL_GetCurrentVideoDriver(), nullptr) << "video must not be running here";
+    for (const Case& c : cases)
+    {
+        const ScopedVariable driver("SDL_VIDEODRIVER", c.driver);
+        const ScopedVariable display("DISPLAY", c.display);
+        const ScopedVariable wayland("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(plat::IsHeadless(), c.headless)
+            << (c.driver ? c.driver : "(no driver)") << " " << (c.display ? c.display : "(no display)") << " "
+            << (c.wayland ? c.wayland : "(no wayland)");
+    }
 }
 
 TEST_F(WindowTest, CreateKeepsClassStyleTitleAndClientSize)

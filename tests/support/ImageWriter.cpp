@@ -1,7 +1,7 @@
 // Image-file writers for tests: each format laid out byte by byte from its published layout.
 #include "tests/support/ImageWriter.h"
 
-#include "tests/support/RecordWriter.h"
+#include "tools/datalib/RecordWriter.h"
 
 #include <algorithm>
 #include <fstream>

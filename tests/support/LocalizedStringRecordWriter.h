@@ -2,7 +2,7 @@
 // then per entry the string id, one unused byte, the text's byte length and the UTF-8 text.
 #pragma once
 
-#include "tests/support/RecordWriter.h"
+#include "tools/datalib/RecordWriter.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 // The local test shard program: serves the client's login road on loopback until interrupted.
-#include "tests/support/shard/TestShard.h"
+#include "tools/shardlib/TestShard.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Writes the demonstration world data set as one package archive, by default "facet0.qmp" in the
 // current folder, so that a client started there loads a real patch of world around (1000, 1000).
-#include "tests/support/world/WorldDataWriter.h"
+#include "tools/datalib/WorldDataWriter.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-// The maker's thread object, mutex, semaphore, condition and reader/writer mutex.
+// The thread library's thread object, mutex, semaphore, condition and reader/writer mutex.
 #include "core/threads/QnThread.h"
 #include "core/threads/QnCondition.h"
 #include "core/threads/QnMutex.h"

@@ -5,7 +5,7 @@
 #include "engine/core/NiStream.h"
 
 #include "tests/engine/core/EngineTestScope.h"
-#include "tests/support/RecordWriter.h"
+#include "tools/datalib/RecordWriter.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/NifBuilder.h"
-#include "tests/support/RecordWriter.h"
+#include "tools/datalib/RecordWriter.h"
 
 #include <cstring>
 

@@ -141,7 +141,11 @@ TEST_F(NiDX9RendererResetTest, RecreateReleasesTheDefaultPoolBeforeResetAndRebui
     std::vector<std::string> names;
     for (const std::string& name : Log().GetNames())
     {
-        if (name.rfind("Get", 0) != 0 || name == "GetRenderTarget" || name == "GetDepthStencilSurface")
+        // The state caches' own reset is checked with the render-state manager.
+        const bool state = name == "SetRenderState" || name == "SetTextureStageState" ||
+                           name == "SetSamplerState" || name == "SetMaterial";
+        if (!state &&
+            (name.rfind("Get", 0) != 0 || name == "GetRenderTarget" || name == "GetDepthStencilSurface"))
         {
             names.push_back(name);
         }
@@ -149,6 +153,7 @@ TEST_F(NiDX9RendererResetTest, RecreateReleasesTheDefaultPoolBeforeResetAndRebui
     EXPECT_EQ(names, (std::vector<std::string>{"Reset", "GetRenderTarget", "GetDepthStencilSurface",
                                                "CreateAdditionalSwapChain", "CreateDepthStencilSurface",
                                                "CreateDepthStencilSurface"}));
+    EXPECT_EQ(Log().GetNames().back(), "SetRenderState");
     EXPECT_EQ(renderer->GetResetCount(), 1u);
     EXPECT_NE(dynamic_cast<NiDX92DBufferData*>(extra->GetRendererData())->GetSurface(), nullptr);
     EXPECT_EQ(extra->GetWidth(), 128u);

@@ -7,7 +7,7 @@
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
-#include "tests/support/QmpWriter.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
-#include "tests/support/QmpWriter.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 

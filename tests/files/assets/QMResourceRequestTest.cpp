@@ -5,7 +5,7 @@
 #include "files/assets/AssetManager.h"
 #include "files/assets/BinaryAsset.h"
 #include "tests/support/AssetTestData.h"
-#include "tests/support/QmpWriter.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 

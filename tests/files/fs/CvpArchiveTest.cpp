@@ -3,8 +3,8 @@
 #include "files/fs/CvpTransform.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/FileLogCapture.h"
-#include "tests/support/QmpWriter.h"
 #include "tests/support/ScopedTempFolder.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "files/fs/CvpArchive.h"
 #include "files/fs/RawEntryRequest.h"
 #include "tests/support/FileLogCapture.h"
-#include "tests/support/QmpWriter.h"
 #include "tests/support/ScopedTempFolder.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -384,7 +384,7 @@ TEST(MakeSafePathComponent, NamesFromOutsideBecomeOnePlainComponent)
         std::string in, out;
     };
     const Case cases[] = {
-        {"Britannia", "Britannia"},
+        {"Ashenreach", "Ashenreach"},
         {"../../etc", ".._.._etc"},
         {"..", "__"},
         {".", "_"},

@@ -6,8 +6,8 @@
 #include "files/fs/IniReader.h"
 #include "files/fs/TextBuffer.h"
 #include "tests/support/FileLogCapture.h"
-#include "tests/support/QmpWriter.h"
 #include "tests/support/ScopedTempFolder.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ std::vector<std::pair<std::string, Bytes>> PoolSeeds(ScopedTempFolder& folder)
 std::vector<std::pair<std::string, Bytes>> TextSeeds()
 {
     const std::string ini =
-        "[General]\nname = Britain ; town\n\n  [Zone1]\nVolume = 5\nmin_trigger_time=2.5\n";
+        "[General]\nname = Ostrevane ; town\n\n  [Zone1]\nVolume = 5\nmin_trigger_time=2.5\n";
     const std::string csv = "id,name,value\n1,\"a,b\",2.5\n2,c,3\n";
     return {{"regions.ini", Bytes(ini.begin(), ini.end())}, {"table.csv", Bytes(csv.begin(), csv.end())}};
 }

@@ -9,7 +9,7 @@ namespace
 {
 const std::string kIni = "; sound regions\n"
                          "[General]\n"
-                         "name = Britain ; the town\n"
+                         "name = Ostrevane ; the town\n"
                          "\n"
                          "  [Zone1] trailing words\n"
                          "Volume = 5 ; loud\n"
@@ -32,7 +32,7 @@ TEST_F(IniReaderTest, ValuesOfTheCurrentSection)
     ASSERT_TRUE(m_reader.FindSection("general"));
     char value[32];
     EXPECT_TRUE(m_reader.GetValue("NAME", value, sizeof(value)));
-    EXPECT_STREQ(value, "Britain");
+    EXPECT_STREQ(value, "Ostrevane");
     EXPECT_FALSE(m_reader.GetValue("missing", value, sizeof(value)));
     ASSERT_TRUE(m_reader.FindSection("Zone2"));
     EXPECT_FALSE(m_reader.GetValue("name", value, sizeof(value))); // belongs to an earlier section

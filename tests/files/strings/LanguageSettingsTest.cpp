@@ -10,7 +10,7 @@
 #include "files/strings/ILanguageServices.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/LocalizedStringRecordWriter.h"
-#include "tests/support/QmpWriter.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 

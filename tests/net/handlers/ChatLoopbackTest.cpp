@@ -7,8 +7,8 @@
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/net/LoopbackClient.h"
-#include "tests/support/shard/TestShard.h"
 #include "tests/support/world/FakeObjectWorld.h"
+#include "tools/shardlib/TestShard.h"
 #include "world/objects/QMObject.h"
 
 #include <gtest/gtest.h>

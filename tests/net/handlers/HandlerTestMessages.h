@@ -2,7 +2,7 @@
 #pragma once
 
 #include "net/core/QMNetMessage.h"
-#include "tests/net/NetTestHelpers.h"
+#include "tests/support/net/NetTestHelpers.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include "net/core/GameServerConnection.h"
 #include "net/handlers/HandlerServices.h"
-#include "tests/net/NetTestHelpers.h"
+#include "tests/support/net/NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 

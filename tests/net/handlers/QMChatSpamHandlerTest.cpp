@@ -2,7 +2,7 @@
 #include "net/handlers/QMChatSpamHandler.h"
 
 #include "net/core/GameServerConnection.h"
-#include "tests/net/NetTestHelpers.h"
+#include "tests/support/net/NetTestHelpers.h"
 #include "tests/net/handlers/FakeHandlerServices.h"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -129,17 +130,45 @@ TEST_F(SkillsMessageHandlerTest, TrackingPointersWriteVariablesAndShowOrRemoveTh
     DestroyGameServerConnection();
 }
 
-TEST_F(SkillsMessageHandlerTest, TheNumberOfTrackedIdsIsBounded)
+TEST_F(SkillsMessageHandlerTest, AtMostSoManyArrowsAtOnceAndARemovedArrowFreesItsId)
 {
-    for (uint32_t id = 0; id < SkillsMessageHandler::kMaxTrackingPointers + 10; ++id)
+    const auto pointer = [&](uint8_t type, uint32_t id)
+    { handler.HandleTrackingPointer(Received(0xBA, Writer().U8(type).U16(1).U16(1).U32(id).bytes, false)); };
+    constexpr uint32_t kMax = SkillsMessageHandler::kMaxTrackingPointers;
+    for (uint32_t id = 0; id < kMax + 10; ++id)
+    {
+        pointer(1, id);
+    }
+    EXPECT_EQ(handler.GetTrackedCount(), kMax);
+    EXPECT_EQ(services.log.size(), kMax);
+    EXPECT_EQ(services.log.back(), "show arrow " + std::to_string(kMax - 1));
+
+    // A known id is still served; its removal frees the id for another creature.
+    pointer(0, 3);
+    EXPECT_EQ(services.log.back(), "remove arrow 3");
+    EXPECT_EQ(handler.GetTrackedCount(), kMax - 1);
+    pointer(1, 1000);
+    EXPECT_EQ(services.log.back(), "show arrow 1000");
+    pointer(1, 1001);
+    EXPECT_EQ(services.log.back(), "show arrow 1000") << "full again";
+    EXPECT_EQ(handler.GetTrackedCount(), kMax);
+
+    handler.ClearTrackedIds();
+    EXPECT_EQ(handler.GetTrackedCount(), 0u);
+    pointer(1, 1001);
+    EXPECT_EQ(services.log.back(), "show arrow 1001");
+}
+
+TEST_F(SkillsMessageHandlerTest, ArrowsStillAppearAfterManyDifferentCreaturesWereTracked)
+{
+    for (uint32_t id = 0; id < 10 * SkillsMessageHandler::kMaxTrackingPointers; ++id)
     {
         handler.HandleTrackingPointer(Received(0xBA, Writer().U8(1).U16(1).U16(1).U32(id).bytes, false));
+        handler.HandleTrackingPointer(Received(0xBA, Writer().U8(0).U16(1).U16(1).U32(id).bytes, false));
+        ASSERT_EQ(services.log.size(), 2u * (id + 1)) << "tracked id " << id;
+        ASSERT_EQ(services.log[2 * id], "show arrow " + std::to_string(id));
     }
-    EXPECT_EQ(handler.GetTrackedCount(), SkillsMessageHandler::kMaxTrackingPointers);
-    EXPECT_EQ(services.log.size(), SkillsMessageHandler::kMaxTrackingPointers);
-    // A known id is still served.
-    handler.HandleTrackingPointer(Received(0xBA, Writer().U8(0).U16(1).U16(1).U32(3).bytes, false));
-    EXPECT_EQ(services.log.back(), "remove arrow 3");
+    EXPECT_EQ(handler.GetTrackedCount(), 0u);
 }
 
 TEST(TrackingArrowTest, ArrowsStayInTheBoxAndPointInSteps)

@@ -3,18 +3,18 @@
 // the login screen, within the answer time-out on an injected clock. The game link is untouched.
 #include "LoginTestHost.h"
 
+#include "net/buffers/INetworkTransform.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetEndpoint.h"
 #include "net/core/NetworkService.h"
-#include "net/crypto/INetworkTransform.h"
 #include "net/login/LoginManager.h"
 #include "net/login/LoginSettings.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/net/LoopbackPeer.h"
 #include "tests/support/net/RecordingNetworkHost.h"
-#include "tests/support/shard/TestShard.h"
+#include "tools/shardlib/TestShard.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "net/login/LoginSettings.h"
 #include "net/login/PingManager.h"
 #include "tests/support/net/RecordingNetworkHost.h"
-#include "tests/support/shard/TestShard.h"
+#include "tools/shardlib/TestShard.h"
 
 #include <gtest/gtest.h>
 

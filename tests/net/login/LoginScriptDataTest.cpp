@@ -4,7 +4,7 @@
 
 #include "net/login/LoginManager.h"
 #include "net/login/LoginScriptData.h"
-#include "tests/support/shard/TestShard.h"
+#include "tools/shardlib/TestShard.h"
 
 #include <gtest/gtest.h>
 

@@ -216,7 +216,8 @@ TEST_F(RecordingDeviceTest, TextureLevelsAndBuffersKeepWhatIsWritten)
 TEST_F(RecordingDeviceTest, LocksAndQueriesAreLoggedToo)
 {
     d3d::VertexBuffer* vertices = nullptr;
-    ASSERT_EQ(m_device->CreateVertexBuffer(64, d3d::USAGE_DYNAMIC, 0, d3d::POOL_DEFAULT, &vertices), d3d::kOk);
+    ASSERT_EQ(m_device->CreateVertexBuffer(64, d3d::USAGE_DYNAMIC, 0, d3d::POOL_DEFAULT, &vertices),
+              d3d::kOk);
     m_device->GetLog().Clear();
     void* data = nullptr;
     vertices->Lock(16, 32, &data, d3d::LOCK_NOOVERWRITE);

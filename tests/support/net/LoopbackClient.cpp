@@ -7,7 +7,7 @@
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
-#include "tests/support/shard/TestShard.h"
+#include "tools/shardlib/TestShard.h"
 
 #include <chrono>
 #include <thread>

@@ -6,7 +6,7 @@
 #include "core/threads/ThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
-#include "tests/support/world/WorldDataWriter.h"
+#include "tools/datalib/WorldDataWriter.h"
 #include "world/data/QMFacetDefinitionBinaryFactory.h"
 #include "world/data/QMSectorInstanceBinaryFactory.h"
 #include "world/data/WorldChunkManager.h"

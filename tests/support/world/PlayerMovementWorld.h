@@ -6,7 +6,7 @@
 
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
-#include "tests/net/NetTestHelpers.h"
+#include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/world/ObjectMessageWorld.h"
 #include "world/movement/QMMove.h"

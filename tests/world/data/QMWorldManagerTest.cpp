@@ -11,7 +11,7 @@
 #include "tests/support/FakeProcessorKit.h"
 #include "tests/support/world/DemoWorldAssets.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
-#include "tests/support/world/WorldDataWriter.h"
+#include "tools/datalib/WorldDataWriter.h"
 #include "world/data/WorldDataServices.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectMessageServices.h"

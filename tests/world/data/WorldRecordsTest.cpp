@@ -6,8 +6,8 @@
 #include "world/data/QMSectorInstanceBinaryFactory.h"
 
 #include "files/assets/Blob.h"
-#include "tests/support/RecordWriter.h"
-#include "tests/support/world/WorldDataWriter.h"
+#include "tools/datalib/RecordWriter.h"
+#include "tools/datalib/WorldDataWriter.h"
 
 #include <gtest/gtest.h>
 

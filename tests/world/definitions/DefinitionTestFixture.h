@@ -3,7 +3,7 @@
 #pragma once
 
 #include "files/assets/AssetManager.h"
-#include "tests/support/world/DefinitionRecordWriter.h"
+#include "tools/datalib/DefinitionRecordWriter.h"
 #include "world/definitions/EffectFactoryRegistry.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "world/definitions/EffectDefinitionReader.h"
 #include "files/assets/Blob.h"
-#include "tests/support/RecordWriter.h"
 #include "tests/world/definitions/DefinitionTestFixture.h"
+#include "tools/datalib/RecordWriter.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/EffectBinaryFactories.h"
 #include "world/definitions/QMEffectDefinitionCollectionBinaryFactory.h"

@@ -1,7 +1,7 @@
 #include "world/definitions/QMAnimationAppearanceFilter.h"
 #include "files/assets/Blob.h"
-#include "tests/support/RecordWriter.h"
 #include "tests/world/definitions/DefinitionTestFixture.h"
+#include "tools/datalib/RecordWriter.h"
 #include "world/definitions/QMObjectDefinition.h"
 #include "world/definitions/QMObjectDefinitionBinaryFactory.h"
 

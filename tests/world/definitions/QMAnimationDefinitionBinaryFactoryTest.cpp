@@ -4,8 +4,8 @@
 
 #include "files/assets/AssetKey.h"
 #include "files/assets/Blob.h"
-#include "tests/support/RecordWriter.h"
-#include "tests/support/world/AnimationRecordWriter.h"
+#include "tools/datalib/AnimationRecordWriter.h"
+#include "tools/datalib/RecordWriter.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/QMAnimationChoreography.h"
 #include "world/definitions/QMAnimationDefinition.h"

@@ -129,8 +129,19 @@ TEST(QMAnimationDefinitionTest, MirroredDefinitionsTakeDefaultsFromTheSetsDirect
 {
     QMAnimationDefinition definition(1);
     definition.EnableDirectionMirroring();
-    definition.AddFrameSet(6, MakeSet(1));
-    EXPECT_TRUE(definition.SetDefaultFrameSets(1, 1, 1.0f));
+    ASSERT_TRUE(definition.AddFrameSet(6, MakeSet(1)));
+    ASSERT_TRUE(definition.AddFrameSet(6, MakeSet(2)));
+    ASSERT_TRUE(definition.AddFrameSet(4, MakeSet(3))); // direction 2's sets, not direction 0's
+    EXPECT_TRUE(definition.SetDefaultFrameSets(1, 2, 1.0f));
+    EXPECT_EQ(1u, definition.GetDefaultFrameSetId());
+    EXPECT_EQ(2u, definition.GetSecondFrameSetId());
+    EXPECT_FLOAT_EQ(1.0f, definition.GetRate());
+
+    EXPECT_FALSE(definition.SetDefaultFrameSets(3, 3, 0.5f));
+    EXPECT_FALSE(definition.SetDefaultFrameSets(1, 3, 0.5f));
+    EXPECT_EQ(1u, definition.GetDefaultFrameSetId());
+    EXPECT_EQ(2u, definition.GetSecondFrameSetId()) << "a set of another direction is no second set";
+    EXPECT_FLOAT_EQ(1.0f, definition.GetRate());
 }
 
 TEST(QMAnimationDefinitionTest, FrameQueriesGoThroughTheFoundSet)

@@ -4,7 +4,7 @@
 
 #include "files/assets/AssetKey.h"
 #include "files/assets/Blob.h"
-#include "tests/support/world/AnimationRecordWriter.h"
+#include "tools/datalib/AnimationRecordWriter.h"
 #include "world/definitions/QMMobFrameSet.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "files/assets/AssetKey.h"
 #include "files/assets/Blob.h"
-#include "tests/support/RecordWriter.h"
-#include "tests/support/world/AnimationRecordWriter.h"
 #include "tests/world/definitions/ScopedAnimationSettings.h"
+#include "tools/datalib/AnimationRecordWriter.h"
+#include "tools/datalib/RecordWriter.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/FrameSetLookup.h"
 #include "world/definitions/QMAnimationSequence.h"

@@ -6,7 +6,7 @@
 #include "files/assets/AssetManager.h"
 #include "files/assets/Blob.h"
 #include "tests/support/AssetTestData.h"
-#include "tests/support/world/AnimationRecordWriter.h"
+#include "tools/datalib/AnimationRecordWriter.h"
 #include "world/definitions/QMMultiCollection.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // description does to an existing plain item, mobile and player.
 #include "world/movement/QMMovementManager.h"
 
-#include "tests/support/shard/WorldMessages.h"
 #include "tests/support/world/ObjectMessageWorld.h"
+#include "tools/shardlib/WorldMessages.h"
 #include "world/objects/QMObject.h"
 #include "world/objects/QMObjectComponentEquipment.h"
 #include "world/objects/StatusAccessors.h"

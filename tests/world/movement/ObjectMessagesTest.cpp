@@ -3,7 +3,7 @@
 // records taken only as far as whole records are present.
 #include "world/movement/ObjectMessages.h"
 
-#include "tests/support/shard/WorldMessages.h"
+#include "tools/shardlib/WorldMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // steering notice, and 0x22 / 0x21 before and after the player exists.
 #include "world/movement/QMMovementManager.h"
 
-#include "tests/support/shard/WorldMessages.h"
 #include "tests/support/world/PlayerMovementWorld.h"
+#include "tools/shardlib/WorldMessages.h"
 
 #include <gtest/gtest.h>
 

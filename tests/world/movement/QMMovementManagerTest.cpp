@@ -3,8 +3,8 @@
 #include "world/movement/QMMovementManager.h"
 
 #include "tests/support/ManualClock.h"
-#include "tests/support/shard/WorldMessages.h"
 #include "tests/support/world/ObjectMessageWorld.h"
+#include "tools/shardlib/WorldMessages.h"
 
 #include <gtest/gtest.h>
 

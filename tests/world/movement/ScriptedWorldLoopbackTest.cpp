@@ -4,9 +4,9 @@
 #include "net/core/GameServerConnection.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/net/LoopbackClient.h"
-#include "tests/support/shard/ScriptedWorld.h"
-#include "tests/support/shard/TestShard.h"
 #include "tests/support/world/ObjectMessageWorld.h"
+#include "tools/shardlib/ScriptedWorld.h"
+#include "tools/shardlib/TestShard.h"
 #include "world/objects/QMObjectComponentEquipment.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "net/login/LoginManager.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/net/LoopbackClient.h"
-#include "tests/support/shard/TestShard.h"
+#include "tools/shardlib/TestShard.h"
 
 #include <gtest/gtest.h>
 

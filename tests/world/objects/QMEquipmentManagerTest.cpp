@@ -3,8 +3,8 @@
 // serial.
 #include "world/objects/QMEquipmentManager.h"
 
-#include "tests/support/shard/WorldMessages.h"
 #include "tests/support/world/ObjectMessageWorld.h"
+#include "tools/shardlib/WorldMessages.h"
 #include "world/objects/QMObjectComponentEquipment.h"
 
 #include <gtest/gtest.h>

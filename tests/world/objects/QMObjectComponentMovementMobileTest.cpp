@@ -3,8 +3,8 @@
 // create-or-update path walks an existing mobile instead of rebuilding it.
 #include "world/objects/QMObjectComponentMovementMobile.h"
 
-#include "tests/support/shard/WorldMessages.h"
 #include "tests/support/world/PlayerMovementWorld.h"
+#include "tools/shardlib/WorldMessages.h"
 #include "world/movement/QMMoveMobile.h"
 
 #include <gtest/gtest.h>

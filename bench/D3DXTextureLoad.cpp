@@ -1,0 +1,133 @@
+// Texture loading through the D3DX substitute against the engine reader decoding the same bytes,
+// in the same run: a 256 x 256 DXT5 DDS with its mip chain and a 256 x 256 32-bit TGA (which
+// D3DX also gives a box-filtered chain). Goal: the D3DX path within 1.3x of the reader alone.
+#include "engine/core/NiInit.h"
+#include "engine/core/NiMemStream.h"
+#include "engine/dx9/NiDX9ImageDecoders.h"
+#include "engine/scene/NiDDSReader.h"
+#include "engine/scene/NiTGAReader.h"
+#include "platform/d3d9/RecordingDevice.h"
+#include "platform/d3dx/D3DXTexture.h"
+
+#include "tests/support/ImageWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kSize = 256;
+
+plat::d3d9::Device* Device()
+{
+    static plat::d3d9::Device* device = []
+    {
+        NiInit(nullptr);
+        NiDX9ImageDecoders::Install();
+        plat::d3d9::Direct3D* direct3D = plat::d3d9::CreateRecordingDirect3D(32);
+        plat::d3d9::PresentParameters parameters;
+        parameters.backBufferWidth = 8;
+        parameters.backBufferHeight = 8;
+        parameters.backBufferFormat = plat::d3d9::FMT_X8R8G8B8;
+        plat::d3d9::Device* created = nullptr;
+        direct3D->CreateDevice(0, plat::d3d9::DEVTYPE_HAL, nullptr, 0x44, parameters, &created);
+        return created;
+    }();
+    return device;
+}
+
+const std::vector<uint8_t>& Dxt5File()
+{
+    static const std::vector<uint8_t> file = []
+    {
+        imagetest::DdsOptions options;
+        options.width = kSize;
+        options.height = kSize;
+        options.fourCC = imagetest::FourCC("DXT5");
+        options.mipCount = 9;
+        options.mipmapCaps = true;
+        options.flags = 0x1007 | 0x20000;
+        std::vector<uint8_t> payload;
+        uint32_t state = 12345;
+        for (uint32_t edge = kSize; edge >= 1; edge /= 2)
+        {
+            const uint32_t blocks = ((edge + 3) / 4) * ((edge + 3) / 4);
+            for (uint32_t i = 0; i < blocks * 16; ++i)
+            {
+                state = state * 1664525u + 1013904223u;
+                payload.push_back(static_cast<uint8_t>(state >> 24));
+            }
+        }
+        return imagetest::WriteDds(options, payload);
+    }();
+    return file;
+}
+
+const std::vector<uint8_t>& TgaFile()
+{
+    static const std::vector<uint8_t> file = []
+    {
+        imagetest::TgaOptions options;
+        options.depth = 32;
+        return imagetest::WriteTgaTrueColor(imagetest::MakePattern(kSize, kSize, 5), options);
+    }();
+    return file;
+}
+
+void LoadThroughD3DX(benchmark::State& state, const std::vector<uint8_t>& file)
+{
+    plat::d3d9::Device* device = Device();
+    for (auto _ : state)
+    {
+        plat::d3d9::Texture* texture = nullptr;
+        if (plat::d3dx::D3DXCreateTextureFromFileInMemory(
+                device, file.data(), static_cast<uint32_t>(file.size()), &texture) != plat::d3dx::kOk)
+        {
+            state.SkipWithError("the texture did not load");
+            return;
+        }
+        texture->Release();
+        // The recording device logs every call; its log is not the loader's cost.
+        static_cast<plat::d3d9::RecordingDevice*>(device)->GetLog().Clear();
+    }
+}
+
+template <class Reader> void ReadWithEngine(benchmark::State& state, const std::vector<uint8_t>& file)
+{
+    Device();
+    Reader reader;
+    for (auto _ : state)
+    {
+        NiMemStream stream(file.data(), static_cast<uint32_t>(file.size()));
+        NiPixelDataPtr pixels = reader.ReadFile(stream, nullptr);
+        if (pixels == nullptr)
+        {
+            state.SkipWithError("the file did not read");
+            return;
+        }
+        benchmark::DoNotOptimize(pixels->GetPixels());
+    }
+}
+
+void BM_Dxt5ThroughD3DX(benchmark::State& state)
+{
+    LoadThroughD3DX(state, Dxt5File());
+}
+void BM_Dxt5EngineReader(benchmark::State& state)
+{
+    ReadWithEngine<NiDDSReader>(state, Dxt5File());
+}
+void BM_TgaThroughD3DX(benchmark::State& state)
+{
+    LoadThroughD3DX(state, TgaFile());
+}
+void BM_TgaEngineReader(benchmark::State& state)
+{
+    ReadWithEngine<NiTGAReader>(state, TgaFile());
+}
+BENCHMARK(BM_Dxt5ThroughD3DX)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dxt5EngineReader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TgaThroughD3DX)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TgaEngineReader)->Unit(benchmark::kMicrosecond);
+} // namespace

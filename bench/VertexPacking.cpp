@@ -1,0 +1,100 @@
+// Packing a 10 000-vertex geometry (positions, normals, colours, two texture sets) into a locked
+// vertex-buffer range through the shadow buffer, against a plain copy of the same bytes. Both
+// report bytes per second; the goal is packing within 3x of the copy.
+#include "engine/core/NiInit.h"
+#include "engine/core/NiMemory.h"
+#include "engine/core/NiTriShapeData.h"
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
+#include "engine/dx9/resources/NiGeometryBufferData.h"
+#include "engine/dx9/resources/NiGeometryGroup.h"
+#include "platform/d3d9/RecordingDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+namespace d3d = plat::d3d9;
+constexpr uint16_t kVertices = 10000;
+
+template <class T> T* Filled(size_t count, T value)
+{
+    T* array = static_cast<T*>(NiMalloc(sizeof(T) * count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        array[i] = value;
+    }
+    return array;
+}
+
+struct Scene
+{
+    Scene()
+    {
+        NiInit(nullptr);
+        d3d::PresentParameters parameters;
+        parameters.backBufferWidth = 64;
+        parameters.backBufferHeight = 64;
+        device = new d3d::RecordingDevice(std::make_shared<d3d::CallLog>(),
+                                          d3d::AdapterProfile::MakeDefault(), parameters);
+        manager = new NiDX9VertexBufferManager(device, 8);
+        group.SetDevice(device);
+        data = new NiTriShapeData(kVertices, Filled(kVertices, NiPoint3(1, 2, 3)),
+                                  Filled(kVertices, NiPoint3(0, 0, 1)),
+                                  Filled(kVertices, NiColorA(1.0f, 0.5f, 0.25f, 1.0f)),
+                                  Filled(2 * kVertices, NiPoint2(0.5f, 0.25f)), 2, 0, 0, nullptr);
+        group.AddGeometryData(data, nullptr, nullptr);
+    }
+    ~Scene()
+    {
+        group.RemoveGeometryData(data);
+        data = nullptr;
+        manager = nullptr;
+        group.SetDevice(nullptr);
+        device->Release();
+        NiShutdown();
+    }
+    d3d::RecordingDevice* device = nullptr;
+    NiDX9VertexBufferManagerPtr manager;
+    NiPrivateGeometryGroup group;
+    NiGeometryDataPtr data;
+};
+
+void PackVertices(benchmark::State& state)
+{
+    Scene scene;
+    NiVBChip* chip = scene.manager->PackVertices(scene.data, nullptr, 0xFFF, nullptr, nullptr);
+    if (chip == nullptr)
+    {
+        state.SkipWithError("no chip");
+        return;
+    }
+    for (auto _ : state)
+    {
+        chip = scene.manager->PackVertices(scene.data, nullptr, 0xFFF, chip, nullptr);
+        benchmark::DoNotOptimize(chip);
+        // The recording device's call log would otherwise grow with every lock.
+        scene.device->GetLog().Clear();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * chip->m_uiSize);
+}
+BENCHMARK(PackVertices);
+
+void CopySameBytes(benchmark::State& state)
+{
+    const size_t bytes = static_cast<size_t>(kVertices) * 44;
+    std::vector<uint8_t> source(bytes, 1);
+    std::vector<uint8_t> destination(bytes);
+    for (auto _ : state)
+    {
+        std::memcpy(destination.data(), source.data(), bytes);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(CopySameBytes);
+} // namespace

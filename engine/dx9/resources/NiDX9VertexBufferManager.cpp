@@ -1,0 +1,548 @@
+// Shadow-buffered vertex-buffer locks, fixed-function vertex packing and the pooled rings.
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
+
+#include "engine/core/NiGeometryData.h"
+#include "engine/core/NiMemory.h"
+#include "engine/core/NiSkinInstance.h"
+#include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiPoint3.h"
+#include "engine/dx9/resources/NiGeometryBufferData.h"
+#include "engine/dx9/resources/NiGeometryGroup.h"
+#include "platform/d3d9/D3D9Interfaces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace d3d = plat::d3d9;
+
+namespace
+{
+inline uint32_t PackChannel(float value)
+{
+    // Out-of-range channels (and NaN) are held to a byte so that they cannot spill into their
+    // neighbours.
+    const float scaled = std::min(255.0f, std::max(0.0f, value * 255.0f));
+    // Adding and taking away 1.5 * 2^23 rounds to the nearest integer, ties to even, in the
+    // default rounding mode and without a library call.
+    constexpr float kRound = 12582912.0f;
+    return static_cast<uint32_t>((scaled + kRound) - kRound);
+}
+
+inline uint32_t PackArgb(const NiColorA& color)
+{
+    return PackChannel(color.a) << 24 | PackChannel(color.r) << 16 | PackChannel(color.g) << 8 |
+           PackChannel(color.b);
+}
+
+void Put(uint8_t* vertex, uint32_t offset, const void* source, size_t bytes)
+{
+    std::memcpy(vertex + offset, source, bytes);
+}
+// A layout always carries at least one set; sets the geometry lacks are written as zeros
+// rather than left with whatever the buffer held.
+void ZeroMissingSets(uint8_t* out, uint32_t count, uint32_t stride,
+                     const NiDX9VertexBufferManager::VertexFormat& format, uint32_t present)
+{
+    for (uint32_t set = present; set < format.m_uiTextureSets; ++set)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            std::memset(out + i * stride + format.m_uiTextureOffset + 8 * set, 0, 8);
+        }
+    }
+}
+} // namespace
+
+NiDX9VertexBufferManager::NiDX9VertexBufferManager(d3d::Device* device, uint32_t textureStages)
+    : m_pkDevice(device), m_uiTextureStages(textureStages)
+{
+    if (m_pkDevice != nullptr)
+    {
+        m_pkDevice->AddRef();
+    }
+}
+
+NiDX9VertexBufferManager::~NiDX9VertexBufferManager()
+{
+    for (uint32_t pool = 0; pool < m_akRings.size(); ++pool)
+    {
+        ReleaseRings(pool);
+    }
+    if (m_pkDevice != nullptr)
+    {
+        m_pkDevice->Release();
+    }
+    NiFree(m_pucShadow);
+}
+
+uint32_t NiDX9VertexBufferManager::PackColor(const NiColorA& color)
+{
+    return PackArgb(color);
+}
+
+void* NiDX9VertexBufferManager::LockBuffer(d3d::VertexBuffer* buffer, uint32_t offset, uint32_t length,
+                                           uint32_t flags)
+{
+    if (buffer == nullptr || length == 0)
+    {
+        return nullptr;
+    }
+    // The shadow buffer and the locked range are single: a nested lock on the holding thread
+    // would overwrite the first range, so it is refused before anything is touched.
+    if (m_kLock.GetOwningThreadID() == NiCriticalSection::GetCurrentThreadID() && m_pvLocked != nullptr)
+    {
+        return nullptr;
+    }
+    void* locked = nullptr;
+    if (!d3d::Succeeded(buffer->Lock(offset, length, &locked, flags)) || locked == nullptr)
+    {
+        return nullptr;
+    }
+    m_kLock.Lock();
+    m_pvLocked = locked;
+    m_uiLockedLength = length;
+    if (m_uiShadowCapacity < length)
+    {
+        NiFree(m_pucShadow);
+        m_pucShadow = static_cast<uint8_t*>(NiMalloc(length));
+        m_uiShadowCapacity = m_pucShadow != nullptr ? length : 0;
+        if (m_pucShadow == nullptr)
+        {
+            m_pvLocked = nullptr;
+            m_uiLockedLength = 0;
+            m_kLock.Unlock();
+            buffer->Unlock();
+            return nullptr;
+        }
+    }
+    if ((flags & (d3d::LOCK_DISCARD | d3d::LOCK_NOOVERWRITE)) == 0)
+    {
+        std::memcpy(m_pucShadow, locked, length);
+    }
+    return m_pucShadow;
+}
+
+bool NiDX9VertexBufferManager::UnlockBuffer(d3d::VertexBuffer* buffer)
+{
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    const bool held =
+        m_kLock.GetOwningThreadID() == NiCriticalSection::GetCurrentThreadID() && m_pvLocked != nullptr;
+    if (held)
+    {
+        std::memcpy(m_pvLocked, m_pucShadow, m_uiLockedLength);
+        m_pvLocked = nullptr;
+        m_uiLockedLength = 0;
+        m_kLock.Unlock();
+    }
+    return d3d::Succeeded(buffer->Unlock());
+}
+
+NiDX9VertexBufferManager::VertexFormat
+NiDX9VertexBufferManager::GetVertexFormat(const NiGeometryData* data,
+                                          const NiSkinPartition::Partition* partition) const
+{
+    VertexFormat format;
+    if (partition != nullptr && partition->m_usBonesPerVertex != 0)
+    {
+        format.m_uiFVF = d3d::FVF_XYZB3;
+        format.m_uiWeightOffset = 12;
+        format.m_uiStride = 24;
+    }
+    else
+    {
+        format.m_uiFVF = d3d::FVF_XYZ;
+        format.m_uiStride = 12;
+    }
+    if (data != nullptr && data->GetNormals() != nullptr)
+    {
+        format.m_uiFVF |= d3d::FVF_NORMAL;
+        format.m_uiNormalOffset = format.m_uiStride;
+        format.m_uiStride += 12;
+    }
+    if (data != nullptr && data->GetColors() != nullptr)
+    {
+        format.m_uiFVF |= d3d::FVF_DIFFUSE;
+        format.m_uiColorOffset = format.m_uiStride;
+        format.m_uiStride += 4;
+    }
+    uint32_t sets = data != nullptr ? std::min<uint32_t>(data->GetTextureSets(), m_uiTextureStages) : 0;
+    if (sets == 0)
+    {
+        sets = 1;
+    }
+    format.m_uiTextureSets = sets;
+    format.m_uiFVF |= sets << 8;
+    format.m_uiTextureOffset = format.m_uiStride;
+    format.m_uiStride += 8 * sets;
+    return format;
+}
+
+NiVBChip* NiDX9VertexBufferManager::PrepareChip(NiGeometryBufferData* buffer, NiVBChip* chip, uint32_t fvf,
+                                                uint32_t bytes, bool isVolatile, uint16_t& mask,
+                                                bool widenMask)
+{
+    if (chip != nullptr && chip->m_pkVB != nullptr && !isVolatile && chip->m_uiSize >= bytes)
+    {
+        d3d::BufferDesc desc;
+        // The chip's own size is tested as well as the buffer's: a shared block is larger than
+        // any chip in it, and a grown geometry must not write into its neighbour's chip.
+        if (d3d::Succeeded(chip->m_pkVB->GetDesc(desc)) && desc.format == d3d::FMT_VERTEXDATA &&
+            desc.fvf == fvf && desc.size >= bytes)
+        {
+            return chip;
+        }
+    }
+    NiGeometryGroup* group = buffer != nullptr ? buffer->GetGroup() : nullptr;
+    if (group == nullptr)
+    {
+        return nullptr;
+    }
+    group->ReleaseStream(buffer, 0);
+    NiVBChip* fresh = group->AllocateStream(buffer, 0);
+    if (fresh != nullptr && widenMask)
+    {
+        mask = 0xFFFF;
+    }
+    return fresh;
+}
+
+NiVBChip* NiDX9VertexBufferManager::PackVertices(NiGeometryData* data, NiSkinInstance* skin, uint16_t mask,
+                                                 NiVBChip* chip, uint8_t* destination)
+{
+    if (data == nullptr)
+    {
+        return nullptr;
+    }
+    const uint32_t count = data->GetVertexCount();
+    if (count == 0)
+    {
+        return chip;
+    }
+    const VertexFormat format = GetVertexFormat(data, nullptr);
+    auto* buffer = static_cast<NiGeometryBufferData*>(data->GetRendererData());
+    if (buffer != nullptr)
+    {
+        buffer->SetVertexDeclaration(nullptr);
+        buffer->SetFVF(format.m_uiFVF);
+        if (buffer->GetStreamCount() == 0)
+        {
+            buffer->SetStreamCount(1);
+        }
+        buffer->SetVertexStride(0, format.m_uiStride);
+        buffer->SetVertexCount(count);
+    }
+    const uint32_t bytes = count * format.m_uiStride;
+    uint8_t* out = destination;
+    if (out == nullptr)
+    {
+        chip = PrepareChip(buffer, chip, format.m_uiFVF, bytes,
+                           data->GetConsistency() == NiGeometryData::VOLATILE, mask, true);
+        if (chip == nullptr)
+        {
+            return nullptr;
+        }
+        out = static_cast<uint8_t*>(
+            LockBuffer(chip->m_pkVB, chip->m_uiOffset, chip->m_uiSize, chip->m_uiLockFlags));
+        if (out == nullptr)
+        {
+            return nullptr;
+        }
+    }
+
+    const NiPoint3* positions = data->GetVertices();
+    const NiPoint3* normals = data->GetNormals();
+    const uint32_t stride = format.m_uiStride;
+    if (skin != nullptr && positions != nullptr && (mask & NiGeometryData::VERTEX_MASK) != 0)
+    {
+        NiSkinInstance::DeformVertices(
+            reinterpret_cast<NiPoint3*>(out + format.m_uiPositionOffset), normals, skin, positions, count,
+            normals != nullptr ? reinterpret_cast<NiPoint3*>(out + format.m_uiNormalOffset) : nullptr,
+            nullptr, nullptr, stride);
+    }
+    // One pass over the vertices, so that each vertex is written while it is in the cache.
+    const bool writePositions =
+        skin == nullptr && positions != nullptr && (mask & NiGeometryData::VERTEX_MASK) != 0;
+    const bool writeNormals =
+        skin == nullptr && normals != nullptr && (mask & NiGeometryData::NORMAL_MASK) != 0;
+    const NiColorA* colors = (mask & NiGeometryData::COLOR_MASK) != 0 ? data->GetColors() : nullptr;
+    const NiPoint2* textures = (mask & NiGeometryData::TEXTURE_MASK) != 0 ? data->GetTextures() : nullptr;
+    const uint32_t sets =
+        textures != nullptr ? std::min<uint32_t>(data->GetTextureSets(), format.m_uiTextureSets) : 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint8_t* vertex = out + static_cast<size_t>(i) * stride;
+        if (writePositions)
+        {
+            Put(vertex, format.m_uiPositionOffset, &positions[i], 12);
+        }
+        if (writeNormals)
+        {
+            Put(vertex, format.m_uiNormalOffset, &normals[i], 12);
+        }
+        if (colors != nullptr)
+        {
+            const uint32_t packed = PackArgb(colors[i]);
+            Put(vertex, format.m_uiColorOffset, &packed, 4);
+        }
+        for (uint32_t set = 0; set < sets; ++set)
+        {
+            Put(vertex, format.m_uiTextureOffset + 8 * set, &textures[set * count + i], 8);
+        }
+    }
+    if ((mask & NiGeometryData::TEXTURE_MASK) != 0)
+    {
+        ZeroMissingSets(out, count, stride, format, sets);
+    }
+    if (destination == nullptr && !UnlockBuffer(chip->m_pkVB))
+    {
+        return nullptr;
+    }
+    return chip;
+}
+
+NiVBChip* NiDX9VertexBufferManager::PackSkinnedVertices(NiGeometryData* data,
+                                                        NiSkinPartition::Partition* partition, uint16_t mask,
+                                                        NiVBChip* chip, uint8_t* destination)
+{
+    if (data == nullptr || partition == nullptr)
+    {
+        return nullptr;
+    }
+    // Partitions come from scene files: a vertex map or palette that points outside its
+    // tables is skipped rather than read out of bounds.
+    if (!partition->IsConsistent(std::numeric_limits<uint32_t>::max(), data->GetVertexCount()) ||
+        (partition->m_usVertices != 0 && partition->m_pusVertexMap == nullptr))
+    {
+        return nullptr;
+    }
+    const uint32_t count = partition->m_usVertices;
+    if (count == 0)
+    {
+        return chip;
+    }
+    const VertexFormat format = GetVertexFormat(data, partition);
+    auto* buffer = static_cast<NiGeometryBufferData*>(partition->m_pvRendererData);
+    if (buffer != nullptr)
+    {
+        buffer->SetVertexDeclaration(nullptr);
+        buffer->SetFVF(format.m_uiFVF);
+        if (buffer->GetStreamCount() == 0)
+        {
+            buffer->SetStreamCount(1);
+        }
+        buffer->SetVertexStride(0, format.m_uiStride);
+        buffer->SetVertexCount(count);
+    }
+    const uint32_t bytes = count * format.m_uiStride;
+    uint8_t* out = destination;
+    if (out == nullptr)
+    {
+        chip = PrepareChip(buffer, chip, format.m_uiFVF, bytes,
+                           data->GetConsistency() == NiGeometryData::VOLATILE, mask, true);
+        if (chip == nullptr)
+        {
+            return nullptr;
+        }
+        out = static_cast<uint8_t*>(
+            LockBuffer(chip->m_pkVB, chip->m_uiOffset, chip->m_uiSize, chip->m_uiLockFlags));
+        if (out == nullptr)
+        {
+            return nullptr;
+        }
+    }
+
+    const uint16_t* map = partition->m_pusVertexMap;
+    const uint32_t stride = format.m_uiStride;
+    const uint32_t bonesRaw = partition->m_usBonesPerVertex;
+    const uint32_t bones = std::min<uint32_t>(bonesRaw, 4);
+    const NiPoint3* positions = data->GetVertices();
+    if (positions != nullptr && (mask & NiGeometryData::VERTEX_MASK) != 0)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            uint8_t* vertex = out + i * stride;
+            Put(vertex, format.m_uiPositionOffset, &positions[map[i]], 12);
+            if (bones == 0)
+            {
+                continue;
+            }
+            float slots[3] = {0.0f, 0.0f, 0.0f};
+            const float* weights =
+                partition->m_pfWeights != nullptr ? partition->m_pfWeights + i * bonesRaw : nullptr;
+            if (weights != nullptr)
+            {
+                float rest = 1.0f;
+                for (uint32_t b = 0; b < bonesRaw; ++b)
+                {
+                    rest -= weights[b];
+                }
+                if (std::fabs(rest) > 0.00001f)
+                {
+                    // The engine's debug trace discards the text; only the check remains.
+                    char text[256];
+                    std::snprintf(
+                        text, sizeof(text), "ILLEGAL WEIGHTS! Vertex %4d - Weight Sum %8.5f  (%8.5f)\n",
+                        static_cast<int>(i), static_cast<double>(1.0f - rest), static_cast<double>(rest));
+                }
+                const uint32_t written = (bones == 1 || bones == 3) ? bones : bones - 1;
+                for (uint32_t b = 0; b < written && b < 3; ++b)
+                {
+                    slots[b] = weights[b];
+                }
+            }
+            Put(vertex, format.m_uiWeightOffset, slots, sizeof(slots));
+        }
+    }
+    const NiPoint3* normals = data->GetNormals();
+    for (uint32_t i = 0; normals != nullptr && (mask & NiGeometryData::NORMAL_MASK) != 0 && i < count; ++i)
+    {
+        Put(out + i * stride, format.m_uiNormalOffset, &normals[map[i]], 12);
+    }
+    const NiColorA* colors = data->GetColors();
+    for (uint32_t i = 0; colors != nullptr && (mask & NiGeometryData::COLOR_MASK) != 0 && i < count; ++i)
+    {
+        const uint32_t packed = PackArgb(colors[map[i]]);
+        Put(out + i * stride, format.m_uiColorOffset, &packed, 4);
+    }
+    if ((mask & NiGeometryData::TEXTURE_MASK) != 0)
+    {
+        const NiPoint2* textures = data->GetTextures();
+        const uint32_t sets = std::min<uint32_t>(data->GetTextureSets(), format.m_uiTextureSets);
+        const uint32_t meshVertices = data->GetVertexCount();
+        for (uint32_t set = 0; textures != nullptr && set < sets; ++set)
+        {
+            const NiPoint2* source = textures + set * meshVertices;
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                Put(out + i * stride, format.m_uiTextureOffset + 8 * set, &source[map[i]], 8);
+            }
+        }
+        ZeroMissingSets(out, count, stride, format, textures != nullptr ? sets : 0);
+    }
+    if (destination == nullptr && !UnlockBuffer(chip->m_pkVB))
+    {
+        return nullptr;
+    }
+    return chip;
+}
+
+NiVBChip* NiDX9VertexBufferManager::PackScreenVertices(NiGeometryBufferData* buffer, uint16_t vertices,
+                                                       const NiPoint2* positions, const NiColorA* colors,
+                                                       const NiPoint2* textures, uint16_t mask,
+                                                       NiVBChip* chip)
+{
+    if (vertices == 0 || positions == nullptr)
+    {
+        return chip;
+    }
+    VertexFormat format;
+    format.m_uiFVF = d3d::FVF_XYZRHW;
+    format.m_uiStride = 16;
+    if (colors != nullptr)
+    {
+        format.m_uiFVF |= d3d::FVF_DIFFUSE;
+        format.m_uiColorOffset = 16;
+        format.m_uiStride = 20;
+    }
+    if (textures != nullptr)
+    {
+        format.m_uiFVF |= d3d::FVF_TEX1;
+        format.m_uiTextureOffset = format.m_uiStride;
+        format.m_uiStride += 8;
+    }
+    if (buffer == nullptr)
+    {
+        return nullptr;
+    }
+    buffer->SetVertexDeclaration(nullptr);
+    buffer->SetFVF(format.m_uiFVF);
+    if (buffer->GetStreamCount() == 0)
+    {
+        buffer->SetStreamCount(1);
+    }
+    buffer->SetVertexStride(0, format.m_uiStride);
+    buffer->SetVertexCount(vertices);
+    const uint32_t stride = format.m_uiStride;
+    chip = PrepareChip(buffer, chip, format.m_uiFVF, vertices * stride, false, mask, false);
+    if (chip == nullptr)
+    {
+        return nullptr;
+    }
+    auto* out = static_cast<uint8_t*>(
+        LockBuffer(chip->m_pkVB, chip->m_uiOffset, chip->m_uiSize, chip->m_uiLockFlags));
+    if (out == nullptr)
+    {
+        return nullptr;
+    }
+    for (uint32_t i = 0; (mask & 0x1) != 0 && i < vertices; ++i)
+    {
+        const float xyzw[4] = {positions[i].x, positions[i].y, 0.0f, 1.0f};
+        Put(out + i * stride, 0, xyzw, sizeof(xyzw));
+    }
+    for (uint32_t i = 0; colors != nullptr && (mask & 0x4) != 0 && i < vertices; ++i)
+    {
+        const uint32_t packed = PackArgb(colors[i]);
+        Put(out + i * stride, format.m_uiColorOffset, &packed, 4);
+    }
+    for (uint32_t i = 0; textures != nullptr && (mask & 0x2) != 0 && i < vertices; ++i)
+    {
+        Put(out + i * stride, format.m_uiTextureOffset, &textures[i], 8);
+    }
+    if (!UnlockBuffer(chip->m_pkVB))
+    {
+        return nullptr;
+    }
+    return chip;
+}
+
+void NiDX9VertexBufferManager::ReleaseRings(uint32_t pool)
+{
+    for (auto& [key, ring] : m_akRings[pool])
+    {
+        for (d3d::VertexBuffer*& buffer : ring.m_apkBuffers)
+        {
+            if (buffer != nullptr)
+            {
+                buffer->Release();
+                buffer = nullptr;
+            }
+        }
+    }
+    m_akRings[pool].clear();
+}
+
+d3d::VertexBuffer* NiDX9VertexBufferManager::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,
+                                                                d3d::Pool pool)
+{
+    if (m_pkDevice == nullptr || static_cast<uint32_t>(pool) > 2)
+    {
+        return nullptr;
+    }
+    Ring& ring = m_akRings[pool][(usage << 16) + (fvf & 0xFFFF)];
+    d3d::VertexBuffer*& slot = ring.m_apkBuffers[ring.m_ucNext];
+    d3d::BufferDesc desc;
+    if (slot != nullptr && !(d3d::Succeeded(slot->GetDesc(desc)) && desc.size >= length && desc.fvf == fvf))
+    {
+        slot->Release();
+        slot = nullptr;
+    }
+    if (slot == nullptr &&
+        (!d3d::Succeeded(m_pkDevice->CreateVertexBuffer(length, usage, fvf, pool, &slot)) || slot == nullptr))
+    {
+        slot = nullptr;
+        return nullptr;
+    }
+    ring.m_ucNext = static_cast<uint8_t>((ring.m_ucNext + 1) % ring.m_apkBuffers.size());
+    return slot;
+}
+
+void NiDX9VertexBufferManager::ReleaseBuffers()
+{
+    ReleaseRings(d3d::POOL_DEFAULT);
+}

@@ -1,0 +1,55 @@
+// The entry point and its replaceable factory.
+#include "platform/d3d9/Direct3DCreate.h"
+
+#include "platform/d3d9/GlDirect3D.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace plat::d3d9
+{
+namespace
+{
+
+std::mutex g_factoryMutex;
+Direct3DFactory g_factory;
+
+Direct3D* CreateOpenGl(uint32_t sdkVersion)
+{
+    if (sdkVersion != kSdkVersion)
+    {
+        return nullptr;
+    }
+    GlContextOptions options;
+    const char* debug = std::getenv("QM_GL_DEBUG");
+    options.debug = debug != nullptr && std::strcmp(debug, "1") == 0;
+    std::string error;
+    GlDirect3D* direct3D = GlDirect3D::Create(options, error);
+    if (direct3D == nullptr)
+    {
+        std::fprintf(stderr, "d3d9: no OpenGL adapter: %s\n", error.c_str());
+    }
+    return direct3D;
+}
+
+} // namespace
+
+Direct3D* Direct3DCreate9(uint32_t sdkVersion)
+{
+    Direct3DFactory factory;
+    {
+        std::lock_guard<std::mutex> lock(g_factoryMutex);
+        factory = g_factory;
+    }
+    return factory ? factory(sdkVersion) : CreateOpenGl(sdkVersion);
+}
+
+void SetDirect3DFactory(Direct3DFactory factory)
+{
+    std::lock_guard<std::mutex> lock(g_factoryMutex);
+    g_factory = std::move(factory);
+}
+
+} // namespace plat::d3d9

@@ -1,0 +1,238 @@
+// The OpenGL 3.3 device of the Direct3D 9 substitute. Targets are framebuffer objects drawn with
+// y negated, so every image keeps Direct3D's top-down rows; the back buffer is one of them and is
+// shown by a flipped blit and SDL_GL_SwapWindow. States are shadowed and realised at draw time:
+// fixed states as OpenGL state, the fixed-function pipeline as generated programs cached by key.
+// Drawing, clears, presents and read-backs belong to the thread that created the device; creating
+// resources and locking them work from any thread.
+#pragma once
+
+#include "platform/d3d9/D3D9Interfaces.h"
+#include "platform/d3d9/FixedFunction.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Window;
+
+namespace plat::d3d9
+{
+
+class GlContext;
+class GlShared;
+class GlSurface;
+class GlDeclaration;
+class GlVertexBuffer;
+class GlIndexBuffer;
+class GlProgram;
+class GlShaderCode;
+class GlSwapChain;
+struct GlContextOptions;
+
+struct GlDeviceStats
+{
+    uint32_t programsLinked = 0;
+    uint32_t programCacheHits = 0;
+    uint32_t draws = 0;
+    uint32_t constantUploads = 0;
+};
+
+class GlDevice : public Device
+{
+public:
+    // Null (with a reason) when no context can be made for the window.
+    static GlDevice* Create(SDL_Window* window, const PresentParameters& parameters, const Caps& caps,
+                            const GlContextOptions& options, std::string& error);
+
+    // Test switch: while held, the device is lost; after it is let go the device waits for Reset.
+    void SetLostForTest(bool lost) { m_lostSwitch = lost; }
+    // OpenGL errors seen by a debug context (0 otherwise), and their messages.
+    uint32_t GetGlErrorCount() const;
+    std::vector<std::string> TakeGlMessages();
+    const GlDeviceStats& GetStats() const { return m_stats; }
+    uint32_t GetLiveDefaultPoolResources() const;
+    // Drops every linked program (the next draws compile and link again).
+    void ClearProgramCache();
+    // Why the last program creation or link failed.
+    const std::string& GetLastShaderLog() const { return m_lastShaderLog; }
+
+    Result TestCooperativeLevel() override;
+    Result Reset(PresentParameters& parameters) override;
+    Result GetDeviceCaps(Caps& caps) const override;
+    Result SetSoftwareVertexProcessing(bool software) override;
+
+    Result BeginScene() override;
+    Result EndScene() override;
+    Result Present(const Rect* source, const Rect* destination, void* window) override;
+    Result Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t color, float z,
+                 uint32_t stencil) override;
+    Result SetViewport(const Viewport& viewport) override;
+    Result GetViewport(Viewport& viewport) const override;
+    Result SetTransform(uint32_t state, const Matrix& matrix) override;
+    Result GetTransform(uint32_t state, Matrix& matrix) const override;
+
+    Result SetRenderTarget(uint32_t index, Surface* surface) override;
+    Result GetRenderTarget(uint32_t index, Surface** surface) override;
+    Result SetDepthStencilSurface(Surface* surface) override;
+    Result GetDepthStencilSurface(Surface** surface) override;
+    Result CreateAdditionalSwapChain(PresentParameters& parameters, SwapChain** swapChain) override;
+    Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** surface) override;
+    Result CreateRenderTarget(uint32_t width, uint32_t height, Format format, MultiSampleType multiSample,
+                              uint32_t quality, bool lockable, Surface** surface) override;
+    Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format,
+                                     MultiSampleType multiSample, uint32_t quality, bool discard,
+                                     Surface** surface) override;
+    Result StretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
+                       const Rect* destinationRect, TextureFilter filter) override;
+
+    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                         Pool pool, Texture** texture) override;
+    Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                             CubeTexture** texture) override;
+    Result CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                               uint32_t usage, Format format, Pool pool, VolumeTexture** texture) override;
+    Result UpdateTexture(BaseTexture* source, BaseTexture* destination) override;
+    Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
+                              VertexBuffer** buffer) override;
+    Result CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
+                             IndexBuffer** buffer) override;
+    Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** declaration) override;
+    Result CreateVertexShader(const uint32_t* function, uint32_t size, VertexShader** shader) override;
+    Result CreatePixelShader(const uint32_t* function, uint32_t size, PixelShader** shader) override;
+
+    Result SetTexture(uint32_t stage, BaseTexture* texture) override;
+    Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
+    Result SetIndices(IndexBuffer* buffer) override;
+    Result SetFVF(uint32_t fvf) override;
+    Result SetVertexDeclaration(VertexDeclaration* declaration) override;
+    Result SetVertexShader(VertexShader* shader) override;
+    Result SetPixelShader(PixelShader* shader) override;
+    Result SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
+    Result SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
+    Result SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
+    Result SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
+    Result SetRenderState(uint32_t state, uint32_t value) override;
+    Result GetRenderState(uint32_t state, uint32_t& value) const override;
+    Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override;
+    Result SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) override;
+    Result SetLight(uint32_t index, const Light& light) override;
+    Result LightEnable(uint32_t index, bool enable) override;
+    Result SetMaterial(const Material& material) override;
+
+    Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
+                                uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) override;
+    Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
+
+protected:
+    ~GlDevice() override;
+
+private:
+    struct Stream
+    {
+        GlVertexBuffer* buffer = nullptr;
+        uint32_t offset = 0;
+        uint32_t stride = 0;
+    };
+    struct LightSlot
+    {
+        Light light;
+        bool enabled = false;
+    };
+    // The register files of one program stage.
+    struct Constants
+    {
+        std::vector<float> floats;
+        std::vector<int32_t> ints;
+        std::vector<int32_t> bools;
+        bool dirty = true;
+        // The block last uploaded from these files, and for which program stage.
+        std::vector<uint8_t> block;
+        uint32_t uploadedFor = 0;
+    };
+
+    GlDevice() = default;
+    bool Initialise(SDL_Window* window, const PresentParameters& parameters, const Caps& caps,
+                    const GlContextOptions& options, std::string& error);
+    bool CreateImplicitSurfaces(std::string& error);
+    void ReleaseImplicitSurfaces();
+    void SetDefaultStates();
+    bool IsLost();
+    void MakeCurrent();
+
+    // Draw-time work.
+    bool BindTargets();
+    void ApplyRasterState();
+    void ApplySamplers(const GlProgram& program);
+    GlProgram* SelectProgram(const std::vector<VertexElement>& elements);
+    void FillFixedState(const std::vector<VertexElement>& elements);
+    bool BindVertexInputs(const GlProgram& program, const std::vector<VertexElement>& elements,
+                          uint32_t baseVertex);
+    void UploadConstants(const GlProgram& program);
+    bool PrepareDraw(uint32_t baseVertex, std::vector<VertexElement>& elements);
+    void MarkTargetsRendered();
+    const std::vector<VertexElement>& CurrentElements();
+
+    template <class Interface>
+    Result CreateShader(const uint32_t* function, uint32_t size, bool vertex, Interface** shader);
+    static Result PresentSwapChain(Device& device, GlSwapChain& chain);
+    Result PresentSurface(GlSurface& surface, SDL_Window* window);
+
+    std::unique_ptr<GlContext> m_context;
+    std::shared_ptr<GlShared> m_shared;
+    Caps m_caps;
+    PresentParameters m_parameters;
+    bool m_lostSwitch = false;
+    bool m_needsReset = false;
+    bool m_inScene = false;
+    GlDeviceStats m_stats;
+
+    GlSurface* m_backBuffer = nullptr;
+    GlSurface* m_autoDepthStencil = nullptr;
+    GlSurface* m_renderTargets[kMaxRenderTargets] = {};
+    GlSurface* m_depthStencil = nullptr;
+    Viewport m_viewport;
+    bool m_targetsDirty = true;
+
+    uint32_t m_renderStates[kMaxRenderStates] = {};
+    uint32_t m_stageStates[kMaxTextureStages][kMaxTextureStageStates] = {};
+    uint32_t m_samplerStates[kMaxTextureStages][kMaxSamplerStates] = {};
+    bool m_samplersDirty[kMaxTextureStages] = {};
+    bool m_rasterDirty = true;
+    BaseTexture* m_textures[kMaxTextureStages] = {};
+    Matrix m_transforms[512];
+    std::map<uint32_t, LightSlot> m_lights;
+    Material m_material;
+    bool m_fixedDirty = true;
+
+    Stream m_streams[kMaxStreams];
+    GlIndexBuffer* m_indices = nullptr;
+    uint32_t m_fvf = 0;
+    GlDeclaration* m_declaration = nullptr;
+    std::vector<VertexElement> m_fvfElements;
+    GlShaderCode* m_vertexShader = nullptr;
+    GlShaderCode* m_pixelShader = nullptr;
+    Constants m_vertexConstants;
+    Constants m_pixelConstants;
+
+    std::unordered_map<std::string, std::unique_ptr<GlProgram>> m_programs;
+    GlProgram* m_currentProgram = nullptr;
+    uint32_t m_nextShaderId = 0;
+    std::string m_lastShaderLog;
+
+    // OpenGL objects of the device itself.
+    uint32_t m_vertexArray = 0;
+    uint32_t m_drawFramebuffer = 0;
+    uint32_t m_readFramebuffer = 0;
+    uint32_t m_fixedBuffer = 0;
+    uint32_t m_vertexConstantBuffer = 0;
+    uint32_t m_pixelConstantBuffer = 0;
+    uint32_t m_samplers[kMaxTextureStages] = {};
+    uint32_t m_samplerTargets[kMaxTextureStages] = {};
+};
+
+} // namespace plat::d3d9

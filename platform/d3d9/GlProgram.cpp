@@ -1,0 +1,126 @@
+// Compiling and linking the device's programs.
+#include "platform/d3d9/GlProgram.h"
+
+#include "platform/d3d9/GlHeaders.h"
+#include "platform/d3d9/GlResources.h"
+
+#include <regex>
+
+namespace plat::d3d9
+{
+static GLuint CompileStage(GLenum type, const std::string& text, std::string& log)
+{
+    const GLuint shader = glCreateShader(type);
+    const char* source = text.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE)
+    {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        glGetShaderInfoLog(shader, length, nullptr, text.data());
+        log += (type == GL_VERTEX_SHADER ? "vertex: " : "pixel: ") + text;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GlProgram::~GlProgram()
+{
+    if (m_name != 0)
+    {
+        glDeleteProgram(m_name);
+    }
+}
+
+GlShaderCode::~GlShaderCode()
+{
+    if (shared != nullptr)
+    {
+        shared->DeleteShader(glShader);
+    }
+}
+
+bool GlShaderCode::Compile(std::string& log)
+{
+    if (glShader != 0)
+    {
+        return true;
+    }
+    glShader = CompileStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
+                            vertex ? WrapVertexProgram(glsl) : glsl, log);
+    return glShader != 0;
+}
+
+std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const std::string& pixelText,
+                                            std::string& log, uint32_t vertexShader, uint32_t pixelShader)
+{
+    const GLuint vs = vertexShader != 0 ? vertexShader : CompileStage(GL_VERTEX_SHADER, vertexText, log);
+    const GLuint ps =
+        vs == 0 ? 0 : (pixelShader != 0 ? pixelShader : CompileStage(GL_FRAGMENT_SHADER, pixelText, log));
+    auto release = [&]()
+    {
+        if (vs != 0 && vs != vertexShader)
+        {
+            glDeleteShader(vs);
+        }
+        if (ps != 0 && ps != pixelShader)
+        {
+            glDeleteShader(ps);
+        }
+    };
+    if (vs == 0 || ps == 0)
+    {
+        release();
+        return nullptr;
+    }
+    std::unique_ptr<GlProgram> program(new GlProgram());
+    program->m_name = glCreateProgram();
+    glAttachShader(program->m_name, vs);
+    glAttachShader(program->m_name, ps);
+    glLinkProgram(program->m_name);
+    glDetachShader(program->m_name, vs);
+    glDetachShader(program->m_name, ps);
+    release();
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program->m_name, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE)
+    {
+        GLint length = 0;
+        glGetProgramiv(program->m_name, GL_INFO_LOG_LENGTH, &length);
+        std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        glGetProgramInfoLog(program->m_name, length, nullptr, text.data());
+        log += "link: " + text;
+        return nullptr;
+    }
+    const GLuint fixed = glGetUniformBlockIndex(program->m_name, kFixedStateBlock);
+    if (fixed != GL_INVALID_INDEX)
+    {
+        glUniformBlockBinding(program->m_name, fixed, kFixedBlockBinding);
+        program->m_fixedBlock = true;
+    }
+    program->m_fixupLocation = glGetUniformLocation(program->m_name, kPositionFixupUniform);
+    program->m_alphaTestLocation = glGetUniformLocation(program->m_name, "qm_AlphaTest");
+    return program;
+}
+
+std::string WrapVertexProgram(const std::string& glsl)
+{
+    // The translated main becomes qm_main; ours calls it and moves the position into OpenGL's
+    // conventions.
+    static const std::regex kMain(R"(\bvoid\s+main\s*\(\s*(void)?\s*\))");
+    std::string text =
+        std::regex_replace(glsl, kMain, "void qm_main()", std::regex_constants::format_first_only);
+    text += "uniform vec4 ";
+    text += kPositionFixupUniform;
+    text += ";\nvoid main()\n{\n    qm_main();\n";
+    text += PositionFixupGlsl("gl_Position");
+    text += "}\n";
+    return text;
+}
+
+} // namespace plat::d3d9

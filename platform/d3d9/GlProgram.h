@@ -1,0 +1,129 @@
+// Linked OpenGL programs of the device: a vertex and a pixel half, each either a translated
+// program (GlShaderCode) or generated fixed-function text, with the attribute inputs by usage, the
+// uniform blocks bound to fixed binding points and the samplers on the units of their registers.
+#pragma once
+
+#include "platform/d3d9/D3D9Interfaces.h"
+#include "platform/d3d9/FixedFunction.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat::d3d9
+{
+
+// Uniform block binding points.
+constexpr uint32_t kFixedBlockBinding = 0;
+constexpr uint32_t kVertexBlockBinding = 1;
+constexpr uint32_t kPixelBlockBinding = 2;
+
+// Register sets of a translated program's constants (as D3DX numbers them).
+enum class ConstantSet : uint8_t
+{
+    Bool = 0,
+    Int4 = 1,
+    Float4 = 2,
+    Sampler = 3
+};
+
+struct ShaderConstantPlace
+{
+    ConstantSet set = ConstantSet::Float4;
+    uint16_t registerIndex = 0;
+    uint16_t registerCount = 0;
+    uint32_t blockOffset = 0;
+    uint16_t blockStride = 16;
+    uint8_t copyBytes = 16;
+    // What the block member holds: 0 float, 1 int, 2 bool (32 bits, zero or one).
+    uint8_t blockScalar = 0;
+    TextureKind samplerKind = TextureKind::Texture2D;
+    std::string glslName;
+};
+
+struct ShaderVarying
+{
+    bool output = false;
+    uint8_t usage = 0;
+    uint8_t usageIndex = 0;
+    uint8_t location = 0;
+    std::string glslName;
+};
+
+// A program stage made from a D3DX blob: its GLSL and how its inputs, outputs and constants map.
+class GlShared;
+
+class GlShaderCode
+{
+public:
+    virtual ~GlShaderCode();
+    // Compiles the stage's OpenGL shader once (context thread); false with the compiler's log.
+    bool Compile(std::string& log);
+
+    std::shared_ptr<GlShared> shared;
+    uint32_t glShader = 0;
+    bool vertex = true;
+    uint32_t id = 0;
+    std::string glsl;
+    std::string blockName;
+    uint32_t blockSize = 0;
+    std::vector<ShaderConstantPlace> constants;
+    std::vector<ShaderVarying> varyings;
+    uint32_t codeSize = 0;
+};
+
+template <class Interface> class GlShader : public Interface, public GlShaderCode
+{
+public:
+    uint32_t GetFunctionSize() const override { return codeSize; }
+
+protected:
+    ~GlShader() override = default;
+};
+
+struct ProgramInput
+{
+    uint8_t location = 0;
+    uint8_t usage = 0;
+    uint8_t usageIndex = 0;
+};
+
+class GlProgram
+{
+public:
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    // Compiles and links; null with the compiler's or linker's log.
+    // A stage given as an already compiled shader (non-zero name) is attached instead of its text.
+    static std::unique_ptr<GlProgram> Build(const std::string& vertexText, const std::string& pixelText,
+                                            std::string& log, uint32_t vertexShader = 0,
+                                            uint32_t pixelShader = 0);
+
+    uint32_t GetName() const { return m_name; }
+    int32_t GetFixupLocation() const { return m_fixupLocation; }
+    int32_t GetAlphaTestLocation() const { return m_alphaTestLocation; }
+    bool UsesFixedBlock() const { return m_fixedBlock; }
+
+    std::vector<ProgramInput> inputs;
+    // Texture kind expected on each unit (None: the unit is not sampled).
+    TextureKind units[16] = {};
+    const GlShaderCode* vertexCode = nullptr;
+    const GlShaderCode* pixelCode = nullptr;
+
+private:
+    GlProgram() = default;
+
+    uint32_t m_name = 0;
+    int32_t m_fixupLocation = -1;
+    int32_t m_alphaTestLocation = -1;
+    bool m_fixedBlock = false;
+};
+
+// The GLSL of a translated vertex program with the substitute's position fix-up appended to its
+// main function.
+std::string WrapVertexProgram(const std::string& glsl);
+
+} // namespace plat::d3d9

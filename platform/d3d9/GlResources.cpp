@@ -1,0 +1,1018 @@
+// CPU copies, lazy OpenGL objects and deferred deletion for the OpenGL device's resources.
+#include "platform/d3d9/GlResources.h"
+
+#include "platform/d3d9/GlFormats.h"
+#include "platform/d3d9/GlHeaders.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace plat::d3d9
+{
+
+bool GlShared::OnContextThread() const
+{
+    return contextAlive && std::this_thread::get_id() == contextThread &&
+           SDL_GL_GetCurrentContext() == context;
+}
+
+void GlShared::DeleteTexture(uint32_t name)
+{
+    if (name == 0 || !contextAlive)
+    {
+        return;
+    }
+    if (OnContextThread())
+    {
+        glDeleteTextures(1, &name);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_deadTextures.push_back(name);
+}
+
+void GlShared::DeleteBuffer(uint32_t name)
+{
+    if (name == 0 || !contextAlive)
+    {
+        return;
+    }
+    if (OnContextThread())
+    {
+        glDeleteBuffers(1, &name);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_deadBuffers.push_back(name);
+}
+
+void GlShared::DeleteShader(uint32_t name)
+{
+    if (name == 0 || !contextAlive)
+    {
+        return;
+    }
+    if (OnContextThread())
+    {
+        glDeleteShader(name);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_deadShaders.push_back(name);
+}
+
+void GlShared::Drain()
+{
+    std::vector<uint32_t> textures;
+    std::vector<uint32_t> buffers;
+    std::vector<uint32_t> shaders;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        textures.swap(m_deadTextures);
+        buffers.swap(m_deadBuffers);
+        shaders.swap(m_deadShaders);
+    }
+    for (const uint32_t shader : shaders)
+    {
+        glDeleteShader(shader);
+    }
+    if (!textures.empty())
+    {
+        glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    }
+    if (!buffers.empty())
+    {
+        glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+    }
+}
+
+namespace
+{
+
+uint32_t LevelSize(uint32_t size, uint32_t level)
+{
+    return std::max(1u, size >> level);
+}
+
+uint32_t FullChainLength(uint32_t width, uint32_t height, uint32_t depth)
+{
+    uint32_t levels = 1;
+    while (width > 1 || height > 1 || depth > 1)
+    {
+        width = std::max(1u, width / 2);
+        height = std::max(1u, height / 2);
+        depth = std::max(1u, depth / 2);
+        ++levels;
+    }
+    return levels;
+}
+
+} // namespace
+
+GlImageStore::GlImageStore(std::shared_ptr<GlShared> shared, ResourceType kind, Format format, uint32_t width,
+                           uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage, Pool pool)
+    : m_shared(std::move(shared)), m_kind(kind), m_format(format), m_gl(FindGlFormat(format)), m_width(width),
+      m_height(height), m_depth(kind == RTYPE_VOLUMETEXTURE ? depth : 1), m_usage(usage), m_pool(pool)
+{
+    const uint32_t chain = FullChainLength(width, height, m_depth);
+    m_levels = kind == RTYPE_SURFACE ? 1 : (levels == 0 ? chain : std::min(levels, chain));
+    m_faces = kind == RTYPE_CUBETEXTURE ? 6 : 1;
+    m_images.resize(static_cast<size_t>(m_levels) * m_faces);
+    m_resetCount = m_shared->resetCount;
+    if (!IsGpuFirst())
+    {
+        for (uint32_t face = 0; face < m_faces; ++face)
+        {
+            for (uint32_t level = 0; level < m_levels; ++level)
+            {
+                EnsureBytes(face, level);
+                Find(face, level)->dirty = true;
+            }
+        }
+    }
+}
+
+GlImageStore::~GlImageStore()
+{
+    m_shared->DeleteTexture(m_name);
+}
+
+uint32_t GlImageStore::GetWidth(uint32_t level) const
+{
+    return LevelSize(m_width, level);
+}
+
+uint32_t GlImageStore::GetHeight(uint32_t level) const
+{
+    return LevelSize(m_height, level);
+}
+
+uint32_t GlImageStore::GetDepth(uint32_t level) const
+{
+    return LevelSize(m_depth, level);
+}
+
+SurfaceDesc GlImageStore::GetSurfaceDesc(uint32_t level) const
+{
+    SurfaceDesc desc;
+    desc.format = m_format;
+    desc.type = RTYPE_SURFACE;
+    desc.usage = m_usage;
+    desc.pool = m_pool;
+    desc.width = GetWidth(level);
+    desc.height = GetHeight(level);
+    return desc;
+}
+
+VolumeDesc GlImageStore::GetVolumeDesc(uint32_t level) const
+{
+    VolumeDesc desc;
+    desc.format = m_format;
+    desc.usage = m_usage;
+    desc.pool = m_pool;
+    desc.width = GetWidth(level);
+    desc.height = GetHeight(level);
+    desc.depth = GetDepth(level);
+    return desc;
+}
+
+bool GlImageStore::IsGpuFirst() const
+{
+    return (m_usage & (USAGE_RENDERTARGET | USAGE_DEPTHSTENCIL)) != 0;
+}
+
+GlImageStore::Image* GlImageStore::Find(uint32_t face, uint32_t level)
+{
+    if (face >= m_faces || level >= m_levels)
+    {
+        return nullptr;
+    }
+    return &m_images[static_cast<size_t>(face) * m_levels + level];
+}
+
+uint32_t GlImageStore::ImageSize(uint32_t level) const
+{
+    return GetImageSize(m_format, GetWidth(level), GetHeight(level)) * GetDepth(level);
+}
+
+void GlImageStore::EnsureBytes(uint32_t face, uint32_t level)
+{
+    Image* image = Find(face, level);
+    if (image != nullptr && image->bytes.empty())
+    {
+        image->bytes.assign(ImageSize(level), 0);
+    }
+}
+
+Result GlImageStore::Lock(uint32_t face, uint32_t level, const Rect* rect, uint32_t flags, LockedRect& locked)
+{
+    if (IsDepthFormat(m_format))
+    {
+        return kErrorInvalidCall;
+    }
+    // Reading a target back needs the context; other threads see the last copy.
+    bool readBack = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Image* image = Find(face, level);
+        if (image == nullptr || image->locked)
+        {
+            return kErrorInvalidCall;
+        }
+        readBack = image->gpuNewer && m_name != 0 && m_shared->OnContextThread();
+    }
+    if (readBack)
+    {
+        ReadBack(face, level);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Image* image = Find(face, level);
+    const uint32_t width = GetWidth(level);
+    const uint32_t height = GetHeight(level);
+    size_t offset = 0;
+    if (rect != nullptr)
+    {
+        if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<int32_t>(width) ||
+            rect->bottom > static_cast<int32_t>(height) || rect->left >= rect->right ||
+            rect->top >= rect->bottom)
+        {
+            return kErrorInvalidCall;
+        }
+        if (IsCompressedFormat(m_format))
+        {
+            if ((rect->left % 4) != 0 || (rect->top % 4) != 0)
+            {
+                return kErrorInvalidCall;
+            }
+            offset = static_cast<size_t>(rect->top / 4) * GetRowPitch(m_format, width) +
+                     static_cast<size_t>(GetRowPitch(m_format, static_cast<uint32_t>(rect->left)));
+        }
+        else
+        {
+            offset = static_cast<size_t>(rect->top) * GetRowPitch(m_format, width) +
+                     GetRowPitch(m_format, static_cast<uint32_t>(rect->left));
+        }
+    }
+    EnsureBytes(face, level);
+    image->locked = true;
+    image->lockFlags = flags;
+    locked.pitch = static_cast<int32_t>(GetRowPitch(m_format, width));
+    locked.bits = image->bytes.data() + offset;
+    return kOk;
+}
+
+Result GlImageStore::LockBox(uint32_t level, const Box* box, uint32_t flags, LockedBox& locked)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Image* image = Find(0, level);
+    if (image == nullptr || image->locked || m_kind != RTYPE_VOLUMETEXTURE)
+    {
+        return kErrorInvalidCall;
+    }
+    const uint32_t width = GetWidth(level);
+    const uint32_t height = GetHeight(level);
+    const uint32_t depth = GetDepth(level);
+    const uint32_t rowPitch = GetRowPitch(m_format, width);
+    const uint32_t slicePitch = rowPitch * GetRowCount(m_format, height);
+    size_t offset = 0;
+    if (box != nullptr)
+    {
+        if (box->right > width || box->bottom > height || box->back > depth || box->left >= box->right ||
+            box->top >= box->bottom || box->front >= box->back)
+        {
+            return kErrorInvalidCall;
+        }
+        if (IsCompressedFormat(m_format) && ((box->left % 4) != 0 || (box->top % 4) != 0))
+        {
+            return kErrorInvalidCall;
+        }
+        const uint32_t row = IsCompressedFormat(m_format) ? box->top / 4 : box->top;
+        offset = static_cast<size_t>(box->front) * slicePitch + static_cast<size_t>(row) * rowPitch +
+                 GetRowPitch(m_format, box->left);
+    }
+    EnsureBytes(0, level);
+    image->locked = true;
+    image->lockFlags = flags;
+    locked.rowPitch = static_cast<int32_t>(rowPitch);
+    locked.slicePitch = static_cast<int32_t>(slicePitch);
+    locked.bits = image->bytes.data() + offset;
+    return kOk;
+}
+
+Result GlImageStore::Unlock(uint32_t face, uint32_t level)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Image* image = Find(face, level);
+    if (image == nullptr || !image->locked)
+    {
+        return kErrorInvalidCall;
+    }
+    image->locked = false;
+    if ((image->lockFlags & LOCK_READONLY) == 0)
+    {
+        image->dirty = true;
+        image->gpuNewer = false;
+    }
+    return kOk;
+}
+
+bool GlImageStore::CopyFrom(GlImageStore& source)
+{
+    if (&source == this || source.m_format != m_format || source.m_faces != m_faces ||
+        source.GetWidth(0) != GetWidth(0) || source.GetHeight(0) != GetHeight(0))
+    {
+        return false;
+    }
+    std::scoped_lock lock(m_mutex, source.m_mutex);
+    for (uint32_t face = 0; face < m_faces; ++face)
+    {
+        for (uint32_t level = 0; level < m_levels && level < source.m_levels; ++level)
+        {
+            Image* from = source.Find(face, level);
+            if (from->bytes.empty())
+            {
+                continue;
+            }
+            Image* to = Find(face, level);
+            to->bytes = from->bytes;
+            to->dirty = true;
+            to->gpuNewer = false;
+        }
+    }
+    return true;
+}
+
+uint32_t GlImageStore::GetTarget() const
+{
+    switch (m_kind)
+    {
+    case RTYPE_CUBETEXTURE:
+        return GL_TEXTURE_CUBE_MAP;
+    case RTYPE_VOLUMETEXTURE:
+        return GL_TEXTURE_3D;
+    default:
+        return GL_TEXTURE_2D;
+    }
+}
+
+uint32_t GlImageStore::GetFaceTarget(uint32_t face) const
+{
+    return m_kind == RTYPE_CUBETEXTURE ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GetTarget();
+}
+
+void GlImageStore::Upload(uint32_t face, uint32_t level)
+{
+    Image* image = Find(face, level);
+    const GLenum target = GetFaceTarget(face);
+    const auto width = static_cast<GLsizei>(GetWidth(level));
+    const auto height = static_cast<GLsizei>(GetHeight(level));
+    const auto depth = static_cast<GLsizei>(GetDepth(level));
+    const void* data = image->bytes.empty() ? nullptr : image->bytes.data();
+    const auto lvl = static_cast<GLint>(level);
+    const auto internal = static_cast<GLint>(m_gl->internalFormat);
+    if (m_gl->compressed)
+    {
+        std::vector<uint8_t> zeros;
+        if (data == nullptr)
+        {
+            zeros.assign(ImageSize(level), 0);
+            data = zeros.data();
+        }
+        glCompressedTexImage2D(target, lvl, m_gl->internalFormat, width, height, 0,
+                               static_cast<GLsizei>(ImageSize(level)), data);
+    }
+    else if (m_kind == RTYPE_VOLUMETEXTURE)
+    {
+        glTexImage3D(target, lvl, internal, width, height, depth, 0, m_gl->format, m_gl->type, data);
+    }
+    else
+    {
+        glTexImage2D(target, lvl, internal, width, height, 0, m_gl->format, m_gl->type, data);
+    }
+    image->dirty = false;
+}
+
+uint32_t GlImageStore::Prepare()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const GLenum target = GetTarget();
+    if (m_name == 0)
+    {
+        glGenTextures(1, &m_name);
+        glBindTexture(target, m_name);
+        glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_levels - 1));
+        if (!m_gl->depth)
+        {
+            glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, m_gl->swizzle);
+        }
+        for (uint32_t face = 0; face < m_faces; ++face)
+        {
+            for (uint32_t level = 0; level < m_levels; ++level)
+            {
+                Upload(face, level);
+            }
+        }
+        return m_name;
+    }
+    glBindTexture(target, m_name);
+    for (uint32_t face = 0; face < m_faces; ++face)
+    {
+        for (uint32_t level = 0; level < m_levels; ++level)
+        {
+            Image* image = Find(face, level);
+            if (!image->dirty || image->locked)
+            {
+                continue;
+            }
+            const auto width = static_cast<GLsizei>(GetWidth(level));
+            const auto height = static_cast<GLsizei>(GetHeight(level));
+            if (m_gl->compressed)
+            {
+                glCompressedTexSubImage2D(GetFaceTarget(face), static_cast<GLint>(level), 0, 0, width, height,
+                                          m_gl->internalFormat, static_cast<GLsizei>(ImageSize(level)),
+                                          image->bytes.data());
+            }
+            else if (m_kind == RTYPE_VOLUMETEXTURE)
+            {
+                glTexSubImage3D(target, static_cast<GLint>(level), 0, 0, 0, width, height,
+                                static_cast<GLsizei>(GetDepth(level)), m_gl->format, m_gl->type,
+                                image->bytes.data());
+            }
+            else
+            {
+                glTexSubImage2D(GetFaceTarget(face), static_cast<GLint>(level), 0, 0, width, height,
+                                m_gl->format, m_gl->type, image->bytes.data());
+            }
+            image->dirty = false;
+        }
+    }
+    return m_name;
+}
+
+void GlImageStore::MarkRendered(uint32_t face, uint32_t level)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Image* image = Find(face, level))
+    {
+        image->gpuNewer = true;
+    }
+}
+
+bool GlImageStore::ReadBack(uint32_t face, uint32_t level)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Image* image = Find(face, level);
+    if (image == nullptr || m_name == 0 || m_gl->compressed || m_gl->depth)
+    {
+        return false;
+    }
+    EnsureBytes(face, level);
+    glBindTexture(GetTarget(), m_name);
+    glGetTexImage(GetFaceTarget(face), static_cast<GLint>(level), m_gl->format, m_gl->type,
+                  image->bytes.data());
+    image->gpuNewer = false;
+    return true;
+}
+
+GlSurface::GlSurface(std::shared_ptr<GlImageStore> store, uint32_t face, uint32_t level,
+                     bool countsAsDefaultPool, std::shared_ptr<GlShared> shared)
+    : m_store(std::move(store)), m_shared(std::move(shared)), m_face(face), m_level(level),
+      m_countsAsDefaultPool(countsAsDefaultPool)
+{
+    if (m_countsAsDefaultPool)
+    {
+        ++m_shared->liveDefaultPool;
+    }
+}
+
+GlSurface::~GlSurface()
+{
+    if (m_countsAsDefaultPool)
+    {
+        --m_shared->liveDefaultPool;
+    }
+}
+
+Result GlSurface::GetDesc(SurfaceDesc& desc) const
+{
+    desc = m_store->GetSurfaceDesc(m_level);
+    return kOk;
+}
+
+Result GlSurface::LockRect(LockedRect& locked, const Rect* rect, uint32_t flags)
+{
+    return m_store->Lock(m_face, m_level, rect, flags, locked);
+}
+
+Result GlSurface::UnlockRect()
+{
+    return m_store->Unlock(m_face, m_level);
+}
+
+GlTexture::GlTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<GlImageStore> store)
+    : m_shared(std::move(shared)), m_store(std::move(store))
+{
+    if (m_store->GetPool() == POOL_DEFAULT)
+    {
+        ++m_shared->liveDefaultPool;
+    }
+    for (uint32_t level = 0; level < m_store->GetLevelCount(); ++level)
+    {
+        m_surfaces.push_back(new GlSurface(m_store, 0, level, false, m_shared));
+    }
+}
+
+GlTexture::~GlTexture()
+{
+    for (GlSurface* surface : m_surfaces)
+    {
+        surface->Release();
+    }
+    if (m_store->GetPool() == POOL_DEFAULT)
+    {
+        --m_shared->liveDefaultPool;
+    }
+}
+
+Result GlTexture::GetLevelDesc(uint32_t level, SurfaceDesc& desc) const
+{
+    if (level >= m_store->GetLevelCount())
+    {
+        return kErrorInvalidCall;
+    }
+    desc = m_store->GetSurfaceDesc(level);
+    return kOk;
+}
+
+Result GlTexture::GetSurfaceLevel(uint32_t level, Surface** surface)
+{
+    if (surface == nullptr || level >= m_surfaces.size())
+    {
+        return kErrorInvalidCall;
+    }
+    m_surfaces[level]->AddRef();
+    *surface = m_surfaces[level];
+    return kOk;
+}
+
+Result GlTexture::LockRect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags)
+{
+    return m_store->Lock(0, level, rect, flags, locked);
+}
+
+Result GlTexture::UnlockRect(uint32_t level)
+{
+    return m_store->Unlock(0, level);
+}
+
+GlCubeTexture::GlCubeTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<GlImageStore> store)
+    : m_shared(std::move(shared)), m_store(std::move(store))
+{
+    if (m_store->GetPool() == POOL_DEFAULT)
+    {
+        ++m_shared->liveDefaultPool;
+    }
+    for (uint32_t face = 0; face < 6; ++face)
+    {
+        for (uint32_t level = 0; level < m_store->GetLevelCount(); ++level)
+        {
+            m_surfaces.push_back(new GlSurface(m_store, face, level, false, m_shared));
+        }
+    }
+}
+
+GlCubeTexture::~GlCubeTexture()
+{
+    for (GlSurface* surface : m_surfaces)
+    {
+        surface->Release();
+    }
+    if (m_store->GetPool() == POOL_DEFAULT)
+    {
+        --m_shared->liveDefaultPool;
+    }
+}
+
+Result GlCubeTexture::GetLevelDesc(uint32_t level, SurfaceDesc& desc) const
+{
+    if (level >= m_store->GetLevelCount())
+    {
+        return kErrorInvalidCall;
+    }
+    desc = m_store->GetSurfaceDesc(level);
+    return kOk;
+}
+
+Result GlCubeTexture::GetCubeMapSurface(CubeMapFace face, uint32_t level, Surface** surface)
+{
+    if (surface == nullptr || static_cast<uint32_t>(face) >= 6 || level >= m_store->GetLevelCount())
+    {
+        return kErrorInvalidCall;
+    }
+    GlSurface* found = m_surfaces[static_cast<size_t>(face) * m_store->GetLevelCount() + level];
+    found->AddRef();
+    *surface = found;
+    return kOk;
+}
+
+Result GlCubeTexture::LockRect(CubeMapFace face, uint32_t level, LockedRect& locked, const Rect* rect,
+                               uint32_t flags)
+{
+    return m_store->Lock(face, level, rect, flags, locked);
+}
+
+Result GlCubeTexture::UnlockRect(CubeMapFace face, uint32_t level)
+{
+    return m_store->Unlock(face, level);
+}
+
+Result GlVolume::GetDesc(VolumeDesc& desc) const
+{
+    desc = m_store->GetVolumeDesc(m_level);
+    return kOk;
+}
+
+Result GlVolume::LockBox(LockedBox& locked, const Box* box, uint32_t flags)
+{
+    return m_store->LockBox(m_level, box, flags, locked);
+}
+
+Result GlVolume::UnlockBox()
+{
+    return m_store->Unlock(0, m_level);
+}
+
+GlVolumeTexture::GlVolumeTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<GlImageStore> store)
+    : m_shared(std::move(shared)), m_store(std::move(store))
+{
+    if (m_store->GetPool() == POOL_DEFAULT)
+    {
+        ++m_shared->liveDefaultPool;
+    }
+    for (uint32_t level = 0; level < m_store->GetLevelCount(); ++level)
+    {
+        m_volumes.push_back(new GlVolume(m_store, level));
+    }
+}
+
+GlVolumeTexture::~GlVolumeTexture()
+{
+    for (GlVolume* volume : m_volumes)
+    {
+        volume->Release();
+    }
+    if (m_store->GetPool() == POOL_DEFAULT)
+    {
+        --m_shared->liveDefaultPool;
+    }
+}
+
+Result GlVolumeTexture::GetLevelDesc(uint32_t level, SurfaceDesc& desc) const
+{
+    if (level >= m_store->GetLevelCount())
+    {
+        return kErrorInvalidCall;
+    }
+    desc = m_store->GetSurfaceDesc(level);
+    return kOk;
+}
+
+Result GlVolumeTexture::GetLevelDesc(uint32_t level, VolumeDesc& desc) const
+{
+    if (level >= m_store->GetLevelCount())
+    {
+        return kErrorInvalidCall;
+    }
+    desc = m_store->GetVolumeDesc(level);
+    return kOk;
+}
+
+Result GlVolumeTexture::GetVolumeLevel(uint32_t level, Volume** volume)
+{
+    if (volume == nullptr || level >= m_volumes.size())
+    {
+        return kErrorInvalidCall;
+    }
+    m_volumes[level]->AddRef();
+    *volume = m_volumes[level];
+    return kOk;
+}
+
+Result GlVolumeTexture::LockBox(uint32_t level, LockedBox& locked, const Box* box, uint32_t flags)
+{
+    return m_store->LockBox(level, box, flags, locked);
+}
+
+Result GlVolumeTexture::UnlockBox(uint32_t level)
+{
+    return m_store->Unlock(0, level);
+}
+
+GlBufferData::GlBufferData(std::shared_ptr<GlShared> shared, const BufferDesc& desc)
+    : m_shared(std::move(shared)), m_desc(desc), m_bytes(desc.size, 0), m_dirtyEnd(desc.size)
+{
+    m_resetCount = m_shared->resetCount;
+}
+
+GlBufferData::~GlBufferData()
+{
+    m_shared->DeleteBuffer(m_name);
+}
+
+Result GlBufferData::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (data == nullptr || m_locked || offset > m_desc.size || size > m_desc.size - offset)
+    {
+        return kErrorInvalidCall;
+    }
+    // Size 0 locks the whole buffer from the offset.
+    const uint32_t end = size == 0 ? m_desc.size : offset + size;
+    if ((flags & LOCK_READONLY) == 0)
+    {
+        if ((flags & LOCK_DISCARD) != 0 && (m_desc.usage & USAGE_DYNAMIC) != 0)
+        {
+            m_discard = true;
+        }
+        if (m_dirtyBegin >= m_dirtyEnd)
+        {
+            m_dirtyBegin = offset;
+            m_dirtyEnd = end;
+        }
+        else
+        {
+            m_dirtyBegin = std::min(m_dirtyBegin, offset);
+            m_dirtyEnd = std::max(m_dirtyEnd, end);
+        }
+    }
+    m_locked = true;
+    *data = m_bytes.data() + offset;
+    return kOk;
+}
+
+Result GlBufferData::Unlock()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_locked)
+    {
+        return kErrorInvalidCall;
+    }
+    m_locked = false;
+    return kOk;
+}
+
+uint32_t GlBufferData::Prepare(uint32_t target)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const GLenum usage = (m_desc.usage & USAGE_DYNAMIC) != 0 ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+    if (m_name == 0)
+    {
+        glGenBuffers(1, &m_name);
+        glBindBuffer(target, m_name);
+        glBufferData(target, static_cast<GLsizeiptr>(m_bytes.size()), m_bytes.data(), usage);
+        m_dirtyBegin = m_dirtyEnd = 0;
+        m_discard = false;
+        return m_name;
+    }
+    glBindBuffer(target, m_name);
+    if (m_dirtyBegin < m_dirtyEnd)
+    {
+        if (m_discard)
+        {
+            // A discarding lock gives the old storage up, so the draw in flight never waits.
+            glBufferData(target, static_cast<GLsizeiptr>(m_bytes.size()), nullptr, usage);
+            glBufferSubData(target, 0, static_cast<GLsizeiptr>(m_bytes.size()), m_bytes.data());
+        }
+        else
+        {
+            glBufferSubData(target, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_bytes.data() + m_dirtyBegin);
+        }
+    }
+    m_dirtyBegin = m_dirtyEnd = 0;
+    m_discard = false;
+    return m_name;
+}
+
+GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlShared> shared, const BufferDesc& desc)
+    : m_shared(shared), m_data(shared, desc)
+{
+    if (desc.pool == POOL_DEFAULT)
+    {
+        ++m_shared->liveDefaultPool;
+    }
+}
+
+GlVertexBuffer::~GlVertexBuffer()
+{
+    if (m_data.GetDesc().pool == POOL_DEFAULT)
+    {
+        --m_shared->liveDefaultPool;
+    }
+}
+
+GlIndexBuffer::GlIndexBuffer(std::shared_ptr<GlShared> shared, const BufferDesc& desc)
+    : m_shared(shared), m_data(shared, desc)
+{
+    if (desc.pool == POOL_DEFAULT)
+    {
+        ++m_shared->liveDefaultPool;
+    }
+}
+
+GlIndexBuffer::~GlIndexBuffer()
+{
+    if (m_data.GetDesc().pool == POOL_DEFAULT)
+    {
+        --m_shared->liveDefaultPool;
+    }
+}
+
+uint32_t GlDeclaration::GetElements(VertexElement* elements, uint32_t capacity) const
+{
+    const auto count = static_cast<uint32_t>(m_elements.size() + 1);
+    if (elements != nullptr)
+    {
+        for (uint32_t i = 0; i < count && i < capacity; ++i)
+        {
+            elements[i] = i < m_elements.size() ? m_elements[i] : kDeclarationEnd;
+        }
+    }
+    return count;
+}
+
+namespace
+{
+
+// Declaration types and usages used by the flexible formats.
+constexpr uint8_t kFloat1 = 0;
+constexpr uint8_t kFloat2 = 1;
+constexpr uint8_t kFloat3 = 2;
+constexpr uint8_t kFloat4 = 3;
+constexpr uint8_t kColor = 4;
+constexpr uint8_t kUbyte4 = 5;
+constexpr uint8_t kUsagePosition = 0;
+constexpr uint8_t kUsageBlendWeight = 1;
+constexpr uint8_t kUsageBlendIndices = 2;
+constexpr uint8_t kUsageNormal = 3;
+constexpr uint8_t kUsagePSize = 4;
+constexpr uint8_t kUsageTexCoord = 5;
+constexpr uint8_t kUsagePositionT = 9;
+constexpr uint8_t kUsageColor = 10;
+
+constexpr uint32_t kFvfPositionMask = 0x400E;
+constexpr uint32_t kFvfXyzw = 0x4002;
+constexpr uint32_t kFvfPSize = 0x20;
+constexpr uint32_t kFvfSpecular = 0x80;
+constexpr uint32_t kFvfLastBetaUbyte4 = 0x1000;
+constexpr uint32_t kFvfLastBetaColor = 0x8000;
+
+uint32_t TypeSize(uint8_t type)
+{
+    switch (type)
+    {
+    case kFloat1:
+    case kColor:
+    case kUbyte4:
+        return 4;
+    case kFloat2:
+        return 8;
+    case kFloat3:
+        return 12;
+    default:
+        return 16;
+    }
+}
+
+} // namespace
+
+std::vector<VertexElement> ElementsFromFvf(uint32_t fvf)
+{
+    std::vector<VertexElement> elements;
+    uint16_t offset = 0;
+    auto add = [&](uint8_t type, uint8_t usage, uint8_t index)
+    {
+        elements.push_back({0, offset, type, 0, usage, index});
+        offset = static_cast<uint16_t>(offset + TypeSize(type));
+    };
+    const uint32_t position = fvf & kFvfPositionMask;
+    switch (position)
+    {
+    case FVF_XYZ:
+        add(kFloat3, kUsagePosition, 0);
+        break;
+    case FVF_XYZRHW:
+        add(kFloat4, kUsagePositionT, 0);
+        break;
+    case kFvfXyzw:
+        add(kFloat4, kUsagePosition, 0);
+        break;
+    case 0x6:
+    case 0x8:
+    case 0xA:
+    case 0xC:
+    case 0xE:
+    {
+        add(kFloat3, kUsagePosition, 0);
+        uint32_t betas = (position - 0x4) / 2;
+        const bool lastIndices = (fvf & (kFvfLastBetaUbyte4 | kFvfLastBetaColor)) != 0;
+        const uint32_t weights = lastIndices ? betas - 1 : betas;
+        if (weights > 4)
+        {
+            return {};
+        }
+        if (weights > 0)
+        {
+            add(static_cast<uint8_t>(kFloat1 + weights - 1), kUsageBlendWeight, 0);
+        }
+        if (lastIndices)
+        {
+            add((fvf & kFvfLastBetaColor) != 0 ? kColor : kUbyte4, kUsageBlendIndices, 0);
+        }
+        break;
+    }
+    case 0:
+        break;
+    default:
+        return {};
+    }
+    if ((fvf & FVF_NORMAL) != 0)
+    {
+        add(kFloat3, kUsageNormal, 0);
+    }
+    if ((fvf & kFvfPSize) != 0)
+    {
+        add(kFloat1, kUsagePSize, 0);
+    }
+    if ((fvf & FVF_DIFFUSE) != 0)
+    {
+        add(kColor, kUsageColor, 0);
+    }
+    if ((fvf & kFvfSpecular) != 0)
+    {
+        add(kColor, kUsageColor, 1);
+    }
+    const uint32_t texCount = (fvf >> 8) & 0xF;
+    if (texCount > 8)
+    {
+        return {};
+    }
+    for (uint32_t set = 0; set < texCount; ++set)
+    {
+        static constexpr uint8_t kSizes[4] = {kFloat2, kFloat3, kFloat4, kFloat1};
+        add(kSizes[(fvf >> (16 + set * 2)) & 3], kUsageTexCoord, static_cast<uint8_t>(set));
+    }
+    return elements;
+}
+
+uint32_t FvfStride(uint32_t fvf)
+{
+    uint32_t stride = 0;
+    for (const VertexElement& element : ElementsFromFvf(fvf))
+    {
+        stride = std::max<uint32_t>(stride, element.offset + TypeSize(element.type));
+    }
+    return stride;
+}
+
+GlSwapChain::GlSwapChain(std::shared_ptr<GlShared> shared, const PresentParameters& parameters,
+                         SDL_Window* window, GlSurface* backBuffer, Device* device, PresentFunction present)
+    : m_shared(std::move(shared)), m_parameters(parameters), m_window(window), m_backBuffer(backBuffer),
+      m_device(device), m_present(present)
+{
+    ++m_shared->liveDefaultPool;
+    m_device->AddRef();
+}
+
+GlSwapChain::~GlSwapChain()
+{
+    m_backBuffer->Release();
+    --m_shared->liveDefaultPool;
+    m_device->Release();
+}
+
+Result GlSwapChain::Present(const Rect*, const Rect*, void*, uint32_t)
+{
+    return m_present(*m_device, *this);
+}
+
+Result GlSwapChain::GetBackBuffer(uint32_t index, Surface** surface)
+{
+    if (surface == nullptr || index != 0)
+    {
+        return kErrorInvalidCall;
+    }
+    m_backBuffer->AddRef();
+    *surface = m_backBuffer;
+    return kOk;
+}
+
+Result GlSwapChain::GetPresentParameters(PresentParameters& parameters) const
+{
+    parameters = m_parameters;
+    return kOk;
+}
+
+} // namespace plat::d3d9

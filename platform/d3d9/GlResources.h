@@ -1,0 +1,363 @@
+// The objects of the OpenGL device: images (texture levels, targets, depth surfaces) that keep a
+// CPU copy and upload changed levels when they are next used, buffers that do the same for their
+// byte ranges, declarations and swap chains. Creation, Lock and Unlock touch only CPU memory and
+// work from any thread; OpenGL names are made on the context's thread at first use, and names of
+// objects released elsewhere are deleted there later.
+#pragma once
+
+#include "platform/d3d9/D3D9Interfaces.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct SDL_Window;
+
+namespace plat::d3d9
+{
+
+struct GlFormat;
+
+// What the device and its objects share; outlives the device while objects remain.
+class GlShared
+{
+public:
+    std::thread::id contextThread;
+    std::atomic<bool> contextAlive{true};
+    std::atomic<uint32_t> liveDefaultPool{0};
+    // Bumped by Reset so that default-pool contents are known to be gone.
+    std::atomic<uint32_t> resetCount{0};
+    // The device's context; names are deleted at once only while it is current on its thread.
+    void* context = nullptr;
+
+    bool OnContextThread() const;
+    void DeleteTexture(uint32_t name);
+    void DeleteBuffer(uint32_t name);
+    void DeleteShader(uint32_t name);
+    // Deletes the names queued by other threads (context thread only).
+    void Drain();
+
+private:
+    std::mutex m_mutex;
+    std::vector<uint32_t> m_deadTextures;
+    std::vector<uint32_t> m_deadBuffers;
+    std::vector<uint32_t> m_deadShaders;
+};
+
+// The texels of one texture, target or depth surface, all faces and levels.
+class GlImageStore
+{
+public:
+    // kind: RTYPE_TEXTURE, RTYPE_CUBETEXTURE, RTYPE_VOLUMETEXTURE or RTYPE_SURFACE (one image).
+    GlImageStore(std::shared_ptr<GlShared> shared, ResourceType kind, Format format, uint32_t width,
+                 uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage, Pool pool);
+    ~GlImageStore();
+    GlImageStore(const GlImageStore&) = delete;
+    GlImageStore& operator=(const GlImageStore&) = delete;
+
+    ResourceType GetKind() const { return m_kind; }
+    Format GetFormat() const { return m_format; }
+    const GlFormat* GetGlFormat() const { return m_gl; }
+    uint32_t GetUsage() const { return m_usage; }
+    Pool GetPool() const { return m_pool; }
+    uint32_t GetLevelCount() const { return m_levels; }
+    uint32_t GetFaceCount() const { return m_faces; }
+    uint32_t GetWidth(uint32_t level) const;
+    uint32_t GetHeight(uint32_t level) const;
+    uint32_t GetDepth(uint32_t level) const;
+    SurfaceDesc GetSurfaceDesc(uint32_t level) const;
+    VolumeDesc GetVolumeDesc(uint32_t level) const;
+    // Whether the texels live in OpenGL first (targets, depth surfaces).
+    bool IsGpuFirst() const;
+
+    Result Lock(uint32_t face, uint32_t level, const Rect* rect, uint32_t flags, LockedRect& locked);
+    Result LockBox(uint32_t level, const Box* box, uint32_t flags, LockedBox& locked);
+    Result Unlock(uint32_t face, uint32_t level);
+    // Copies every level of the source's CPU images (UpdateTexture); false when the shapes differ.
+    bool CopyFrom(GlImageStore& source);
+
+    // Context thread: the OpenGL texture, made and brought up to date.
+    uint32_t Prepare();
+    uint32_t GetTarget() const;
+    uint32_t GetFaceTarget(uint32_t face) const;
+    // Context thread: the image changed in OpenGL (drawn, cleared, copied into).
+    void MarkRendered(uint32_t face, uint32_t level);
+    // Context thread: brings the CPU copy up to date from OpenGL.
+    bool ReadBack(uint32_t face, uint32_t level);
+
+private:
+    struct Image
+    {
+        std::vector<uint8_t> bytes;
+        bool dirty = false;
+        bool gpuNewer = false;
+        bool locked = false;
+        uint32_t lockFlags = 0;
+    };
+    Image* Find(uint32_t face, uint32_t level);
+    void EnsureBytes(uint32_t face, uint32_t level);
+    uint32_t ImageSize(uint32_t level) const;
+    void Upload(uint32_t face, uint32_t level);
+
+    std::shared_ptr<GlShared> m_shared;
+    ResourceType m_kind;
+    Format m_format;
+    const GlFormat* m_gl = nullptr;
+    uint32_t m_width;
+    uint32_t m_height;
+    uint32_t m_depth;
+    uint32_t m_levels;
+    uint32_t m_faces;
+    uint32_t m_usage;
+    Pool m_pool;
+    std::mutex m_mutex;
+    std::vector<Image> m_images;
+    uint32_t m_name = 0;
+    uint32_t m_resetCount = 0;
+};
+
+// A surface: one face and level of a store. Standalone targets and depth surfaces own their store.
+class GlSurface : public Surface
+{
+public:
+    GlSurface(std::shared_ptr<GlImageStore> store, uint32_t face, uint32_t level, bool countsAsDefaultPool,
+              std::shared_ptr<GlShared> shared);
+
+    Result GetDesc(SurfaceDesc& desc) const override;
+    Result LockRect(LockedRect& locked, const Rect* rect, uint32_t flags) override;
+    Result UnlockRect() override;
+
+    GlImageStore& GetStore() const { return *m_store; }
+    const std::shared_ptr<GlImageStore>& GetSharedStore() const { return m_store; }
+    uint32_t GetFace() const { return m_face; }
+    uint32_t GetLevel() const { return m_level; }
+
+protected:
+    ~GlSurface() override;
+
+private:
+    std::shared_ptr<GlImageStore> m_store;
+    std::shared_ptr<GlShared> m_shared;
+    uint32_t m_face;
+    uint32_t m_level;
+    bool m_countsAsDefaultPool;
+};
+
+// What the device needs of every texture kind.
+class GlTextureBase
+{
+public:
+    virtual ~GlTextureBase() = default;
+    virtual GlImageStore& GetStore() = 0;
+};
+
+class GlTexture : public Texture, public GlTextureBase
+{
+public:
+    GlTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<GlImageStore> store);
+
+    ResourceType GetType() const override { return RTYPE_TEXTURE; }
+    uint32_t GetLevelCount() const override { return m_store->GetLevelCount(); }
+    Result GetLevelDesc(uint32_t level, SurfaceDesc& desc) const override;
+    Result GetSurfaceLevel(uint32_t level, Surface** surface) override;
+    Result LockRect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags) override;
+    Result UnlockRect(uint32_t level) override;
+    GlImageStore& GetStore() override { return *m_store; }
+
+protected:
+    ~GlTexture() override;
+
+private:
+    std::shared_ptr<GlShared> m_shared;
+    std::shared_ptr<GlImageStore> m_store;
+    std::vector<GlSurface*> m_surfaces;
+};
+
+class GlCubeTexture : public CubeTexture, public GlTextureBase
+{
+public:
+    GlCubeTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<GlImageStore> store);
+
+    ResourceType GetType() const override { return RTYPE_CUBETEXTURE; }
+    uint32_t GetLevelCount() const override { return m_store->GetLevelCount(); }
+    Result GetLevelDesc(uint32_t level, SurfaceDesc& desc) const override;
+    Result GetCubeMapSurface(CubeMapFace face, uint32_t level, Surface** surface) override;
+    Result LockRect(CubeMapFace face, uint32_t level, LockedRect& locked, const Rect* rect,
+                    uint32_t flags) override;
+    Result UnlockRect(CubeMapFace face, uint32_t level) override;
+    GlImageStore& GetStore() override { return *m_store; }
+
+protected:
+    ~GlCubeTexture() override;
+
+private:
+    std::shared_ptr<GlShared> m_shared;
+    std::shared_ptr<GlImageStore> m_store;
+    std::vector<GlSurface*> m_surfaces;
+};
+
+// One level of a volume texture.
+class GlVolume : public Volume
+{
+public:
+    GlVolume(std::shared_ptr<GlImageStore> store, uint32_t level) : m_store(std::move(store)), m_level(level)
+    {
+    }
+    Result GetDesc(VolumeDesc& desc) const override;
+    Result LockBox(LockedBox& locked, const Box* box, uint32_t flags) override;
+    Result UnlockBox() override;
+
+private:
+    std::shared_ptr<GlImageStore> m_store;
+    uint32_t m_level;
+};
+
+class GlVolumeTexture : public VolumeTexture, public GlTextureBase
+{
+public:
+    GlVolumeTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<GlImageStore> store);
+
+    ResourceType GetType() const override { return RTYPE_VOLUMETEXTURE; }
+    uint32_t GetLevelCount() const override { return m_store->GetLevelCount(); }
+    Result GetLevelDesc(uint32_t level, SurfaceDesc& desc) const override;
+    Result GetLevelDesc(uint32_t level, VolumeDesc& desc) const override;
+    Result GetVolumeLevel(uint32_t level, Volume** volume) override;
+    Result LockBox(uint32_t level, LockedBox& locked, const Box* box, uint32_t flags) override;
+    Result UnlockBox(uint32_t level) override;
+    GlImageStore& GetStore() override { return *m_store; }
+
+protected:
+    ~GlVolumeTexture() override;
+
+private:
+    std::shared_ptr<GlShared> m_shared;
+    std::shared_ptr<GlImageStore> m_store;
+    std::vector<GlVolume*> m_volumes;
+};
+
+// Vertex and index buffers: a CPU copy, the range changed since the last upload, and whether the
+// next upload may orphan the old storage (DISCARD).
+class GlBufferData
+{
+public:
+    GlBufferData(std::shared_ptr<GlShared> shared, const BufferDesc& desc);
+    ~GlBufferData();
+
+    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
+    Result Unlock();
+    const BufferDesc& GetDesc() const { return m_desc; }
+    // Context thread: the buffer object, uploaded; bound to `target` on return.
+    uint32_t Prepare(uint32_t target);
+    // A CPU view for draws that read the data (none at present); kept for read-back of indices.
+    const uint8_t* GetBytes() const { return m_bytes.data(); }
+
+private:
+    std::shared_ptr<GlShared> m_shared;
+    BufferDesc m_desc;
+    std::mutex m_mutex;
+    std::vector<uint8_t> m_bytes;
+    uint32_t m_dirtyBegin = 0;
+    uint32_t m_dirtyEnd = 0;
+    bool m_discard = false;
+    bool m_locked = false;
+    uint32_t m_name = 0;
+    uint32_t m_resetCount = 0;
+};
+
+class GlVertexBuffer : public VertexBuffer
+{
+public:
+    GlVertexBuffer(std::shared_ptr<GlShared> shared, const BufferDesc& desc);
+    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override
+    {
+        return m_data.Lock(offset, size, data, flags);
+    }
+    Result Unlock() override { return m_data.Unlock(); }
+    Result GetDesc(BufferDesc& desc) const override
+    {
+        desc = m_data.GetDesc();
+        return kOk;
+    }
+    GlBufferData& GetData() { return m_data; }
+
+protected:
+    ~GlVertexBuffer() override;
+
+private:
+    std::shared_ptr<GlShared> m_shared;
+    GlBufferData m_data;
+};
+
+class GlIndexBuffer : public IndexBuffer
+{
+public:
+    GlIndexBuffer(std::shared_ptr<GlShared> shared, const BufferDesc& desc);
+    Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override
+    {
+        return m_data.Lock(offset, size, data, flags);
+    }
+    Result Unlock() override { return m_data.Unlock(); }
+    Result GetDesc(BufferDesc& desc) const override
+    {
+        desc = m_data.GetDesc();
+        return kOk;
+    }
+    GlBufferData& GetData() { return m_data; }
+
+protected:
+    ~GlIndexBuffer() override;
+
+private:
+    std::shared_ptr<GlShared> m_shared;
+    GlBufferData m_data;
+};
+
+class GlDeclaration : public VertexDeclaration
+{
+public:
+    explicit GlDeclaration(std::vector<VertexElement> elements) : m_elements(std::move(elements)) {}
+    uint32_t GetElements(VertexElement* elements, uint32_t capacity) const override;
+    // The elements without the end mark.
+    const std::vector<VertexElement>& GetList() const { return m_elements; }
+
+private:
+    std::vector<VertexElement> m_elements;
+};
+
+// The elements a flexible vertex format stands for (without the end mark); empty when the format
+// is not valid.
+std::vector<VertexElement> ElementsFromFvf(uint32_t fvf);
+// Bytes of one vertex of the format.
+uint32_t FvfStride(uint32_t fvf);
+
+class GlSwapChain : public SwapChain
+{
+public:
+    using PresentFunction = Result (*)(Device& device, GlSwapChain& chain);
+    // Holds a reference on the device, as every swap chain keeps its device alive.
+    GlSwapChain(std::shared_ptr<GlShared> shared, const PresentParameters& parameters, SDL_Window* window,
+                GlSurface* backBuffer, Device* device, PresentFunction present);
+
+    Result Present(const Rect* source, const Rect* destination, void* window, uint32_t flags) override;
+    Result GetBackBuffer(uint32_t index, Surface** surface) override;
+    Result GetPresentParameters(PresentParameters& parameters) const override;
+    SDL_Window* GetWindow() const { return m_window; }
+    GlSurface* GetBackBufferSurface() const { return m_backBuffer; }
+
+protected:
+    ~GlSwapChain() override;
+
+private:
+    std::shared_ptr<GlShared> m_shared;
+    PresentParameters m_parameters;
+    SDL_Window* m_window;
+    GlSurface* m_backBuffer;
+    Device* m_device;
+    PresentFunction m_present;
+};
+
+} // namespace plat::d3d9

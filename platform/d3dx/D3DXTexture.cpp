@@ -1,0 +1,611 @@
+// Texture loading over the installed image decoder: the decoded levels are copied into a managed
+// texture row by row through the device's locks; a file without a mip chain gets one box-filtered
+// from its top level.
+#include "platform/d3dx/D3DXTexture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+
+namespace plat::d3dx
+{
+
+namespace
+{
+
+std::mutex& DecoderMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<ImageDecoder>& DecoderSlot()
+{
+    static std::shared_ptr<ImageDecoder> decoder;
+    return decoder;
+}
+
+uint32_t FullChain(uint32_t width, uint32_t height, uint32_t depth)
+{
+    uint32_t levels = 1;
+    uint32_t largest = std::max({width, height, depth});
+    while (largest > 1)
+    {
+        largest /= 2;
+        ++levels;
+    }
+    return levels;
+}
+
+// One texel of a filterable format as four floats and back.
+struct Channels
+{
+    float v[4] = {};
+};
+
+bool IsFilterable(d3d9::Format format)
+{
+    switch (format)
+    {
+    case d3d9::FMT_A8R8G8B8:
+    case d3d9::FMT_X8R8G8B8:
+    case d3d9::FMT_A8B8G8R8:
+    case d3d9::FMT_R5G6B5:
+    case d3d9::FMT_X1R5G5B5:
+    case d3d9::FMT_A1R5G5B5:
+    case d3d9::FMT_A4R4G4B4:
+    case d3d9::FMT_X4R4G4B4:
+    case d3d9::FMT_L8:
+    case d3d9::FMT_A8:
+    case d3d9::FMT_A8L8:
+    case d3d9::FMT_R32F:
+    case d3d9::FMT_G32R32F:
+    case d3d9::FMT_A32B32G32R32F:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint32_t BytesPerTexel(d3d9::Format format)
+{
+    return d3d9::GetBitsPerPixel(format) / 8;
+}
+
+struct PackedField
+{
+    uint32_t shift;
+    uint32_t bits;
+};
+
+// The 16-bit packed formats' fields, in channel order (blue, green, red, alpha).
+bool PackedFields(d3d9::Format format, PackedField (&fields)[4])
+{
+    switch (format)
+    {
+    case d3d9::FMT_R5G6B5:
+        fields[0] = {0, 5}, fields[1] = {5, 6}, fields[2] = {11, 5}, fields[3] = {0, 0};
+        return true;
+    case d3d9::FMT_X1R5G5B5:
+        fields[0] = {0, 5}, fields[1] = {5, 5}, fields[2] = {10, 5}, fields[3] = {0, 0};
+        return true;
+    case d3d9::FMT_A1R5G5B5:
+        fields[0] = {0, 5}, fields[1] = {5, 5}, fields[2] = {10, 5}, fields[3] = {15, 1};
+        return true;
+    case d3d9::FMT_A4R4G4B4:
+    case d3d9::FMT_X4R4G4B4:
+        fields[0] = {0, 4}, fields[1] = {4, 4}, fields[2] = {8, 4},
+        fields[3] = {12, format == d3d9::FMT_A4R4G4B4 ? 4u : 0u};
+        return true;
+    default:
+        return false;
+    }
+}
+
+Channels Load(d3d9::Format format, const uint8_t* texel)
+{
+    Channels c;
+    PackedField fields[4];
+    if (PackedFields(format, fields))
+    {
+        const uint32_t value = texel[0] | (texel[1] << 8);
+        for (int i = 0; i < 4; ++i)
+        {
+            if (fields[i].bits != 0)
+            {
+                c.v[i] = static_cast<float>((value >> fields[i].shift) & ((1u << fields[i].bits) - 1));
+            }
+        }
+        return c;
+    }
+    switch (format)
+    {
+    case d3d9::FMT_R32F:
+    case d3d9::FMT_G32R32F:
+    case d3d9::FMT_A32B32G32R32F:
+        std::memcpy(c.v, texel, BytesPerTexel(format));
+        return c;
+    default:
+        for (uint32_t i = 0; i < BytesPerTexel(format); ++i)
+        {
+            c.v[i] = texel[i];
+        }
+        return c;
+    }
+}
+
+void Store(d3d9::Format format, const Channels& c, uint8_t* texel)
+{
+    PackedField fields[4];
+    if (PackedFields(format, fields))
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (fields[i].bits != 0)
+            {
+                const float top = static_cast<float>((1u << fields[i].bits) - 1);
+                value |= static_cast<uint32_t>(std::clamp(c.v[i] + 0.5f, 0.0f, top)) << fields[i].shift;
+            }
+            else if (i == 3 && (format == d3d9::FMT_X1R5G5B5 || format == d3d9::FMT_X4R4G4B4))
+            {
+                value |= format == d3d9::FMT_X1R5G5B5 ? 0x8000u : 0xF000u;
+            }
+        }
+        texel[0] = static_cast<uint8_t>(value);
+        texel[1] = static_cast<uint8_t>(value >> 8);
+        return;
+    }
+    switch (format)
+    {
+    case d3d9::FMT_R32F:
+    case d3d9::FMT_G32R32F:
+    case d3d9::FMT_A32B32G32R32F:
+        std::memcpy(texel, c.v, BytesPerTexel(format));
+        return;
+    default:
+        for (uint32_t i = 0; i < BytesPerTexel(format); ++i)
+        {
+            texel[i] = static_cast<uint8_t>(std::clamp(c.v[i] + 0.5f, 0.0f, 255.0f));
+        }
+        return;
+    }
+}
+
+bool IsByteChannels(d3d9::Format format)
+{
+    return format == d3d9::FMT_A8R8G8B8 || format == d3d9::FMT_X8R8G8B8 || format == d3d9::FMT_A8B8G8R8 ||
+           format == d3d9::FMT_L8 || format == d3d9::FMT_A8 || format == d3d9::FMT_A8L8;
+}
+
+// The box filter for formats of 8-bit channels, byte by byte in integers. Where a dimension is
+// already 1 its second tap repeats the first, which leaves the average unchanged, so every texel
+// sums four taps (eight for volumes) without branches.
+template <uint32_t texelBytes> void BoxFilterBytes(const DecodedLevel& source, DecodedLevel& target)
+{
+    const uint32_t stepX = source.width > 1 ? 2 : 1;
+    const uint32_t stepY = source.height > 1 ? 2 : 1;
+    const uint32_t stepZ = source.depth > 1 ? 2 : 1;
+    for (uint32_t z = 0; z < target.depth; ++z)
+    {
+        const uint32_t z0 = std::min(source.depth - 1, z * stepZ);
+        const uint32_t z1 = std::min(source.depth - 1, z * stepZ + stepZ - 1);
+        for (uint32_t y = 0; y < target.height; ++y)
+        {
+            const uint32_t y0 = std::min(source.height - 1, y * stepY);
+            const uint32_t y1 = std::min(source.height - 1, y * stepY + stepY - 1);
+            const uint8_t* a = source.bytes.data() + static_cast<size_t>(z0) * source.slicePitch +
+                               static_cast<size_t>(y0) * source.rowPitch;
+            const uint8_t* b = source.bytes.data() + static_cast<size_t>(z0) * source.slicePitch +
+                               static_cast<size_t>(y1) * source.rowPitch;
+            const uint8_t* c = source.bytes.data() + static_cast<size_t>(z1) * source.slicePitch +
+                               static_cast<size_t>(y0) * source.rowPitch;
+            const uint8_t* d = source.bytes.data() + static_cast<size_t>(z1) * source.slicePitch +
+                               static_cast<size_t>(y1) * source.rowPitch;
+            uint8_t* out = target.bytes.data() + static_cast<size_t>(z) * target.slicePitch +
+                           static_cast<size_t>(y) * target.rowPitch;
+            for (uint32_t x = 0; x < target.width; ++x)
+            {
+                const size_t x0 = static_cast<size_t>(std::min(source.width - 1, x * stepX)) * texelBytes;
+                const size_t x1 =
+                    static_cast<size_t>(std::min(source.width - 1, x * stepX + stepX - 1)) * texelBytes;
+                uint8_t* texel = out + static_cast<size_t>(x) * texelBytes;
+                if (stepZ == 1)
+                {
+                    for (uint32_t i = 0; i < texelBytes; ++i)
+                    {
+                        const uint32_t sum = a[x0 + i] + a[x1 + i] + b[x0 + i] + b[x1 + i];
+                        texel[i] = static_cast<uint8_t>((sum + 2) >> 2);
+                    }
+                }
+                else
+                {
+                    for (uint32_t i = 0; i < texelBytes; ++i)
+                    {
+                        const uint32_t sum = a[x0 + i] + a[x1 + i] + b[x0 + i] + b[x1 + i] + c[x0 + i] +
+                                             c[x1 + i] + d[x0 + i] + d[x1 + i];
+                        texel[i] = static_cast<uint8_t>((sum + 4) >> 3);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The next level: each texel averages the 2x2 (2x2x2 for volumes) block above it, edges clamped.
+DecodedLevel BoxFilter(d3d9::Format format, const DecodedLevel& source)
+{
+    DecodedLevel target;
+    target.width = std::max(1u, source.width / 2);
+    target.height = std::max(1u, source.height / 2);
+    target.depth = std::max(1u, source.depth / 2);
+    const uint32_t texelBytes = BytesPerTexel(format);
+    target.rowPitch = target.width * texelBytes;
+    target.slicePitch = target.rowPitch * target.height;
+    target.bytes.assign(static_cast<size_t>(target.slicePitch) * target.depth, 0);
+    if (IsByteChannels(format))
+    {
+        switch (texelBytes)
+        {
+        case 1:
+            BoxFilterBytes<1>(source, target);
+            break;
+        case 2:
+            BoxFilterBytes<2>(source, target);
+            break;
+        default:
+            BoxFilterBytes<4>(source, target);
+            break;
+        }
+        return target;
+    }
+    const uint32_t stepX = source.width > 1 ? 2 : 1;
+    const uint32_t stepY = source.height > 1 ? 2 : 1;
+    const uint32_t stepZ = source.depth > 1 ? 2 : 1;
+    for (uint32_t z = 0; z < target.depth; ++z)
+    {
+        for (uint32_t y = 0; y < target.height; ++y)
+        {
+            for (uint32_t x = 0; x < target.width; ++x)
+            {
+                Channels sum;
+                uint32_t count = 0;
+                for (uint32_t dz = 0; dz < stepZ; ++dz)
+                {
+                    for (uint32_t dy = 0; dy < stepY; ++dy)
+                    {
+                        for (uint32_t dx = 0; dx < stepX; ++dx)
+                        {
+                            const uint32_t sx = std::min(source.width - 1, x * stepX + dx);
+                            const uint32_t sy = std::min(source.height - 1, y * stepY + dy);
+                            const uint32_t sz = std::min(source.depth - 1, z * stepZ + dz);
+                            const Channels c = Load(format, source.bytes.data() + sz * source.slicePitch +
+                                                                sy * source.rowPitch + sx * texelBytes);
+                            for (int i = 0; i < 4; ++i)
+                            {
+                                sum.v[i] += c.v[i];
+                            }
+                            ++count;
+                        }
+                    }
+                }
+                for (float& value : sum.v)
+                {
+                    value /= static_cast<float>(count);
+                }
+                Store(format, sum,
+                      target.bytes.data() + z * target.slicePitch + y * target.rowPitch + x * texelBytes);
+            }
+        }
+    }
+    return target;
+}
+
+// The levels a texture of this image gets: the file's, or a full box-filtered chain.
+// The face's levels are moved out of the image.
+bool CompleteChain(DecodedImage& image, uint32_t face, std::vector<DecodedLevel>& chain)
+{
+    const uint32_t fileLevels = image.info.mipLevels;
+    if (fileLevels == 0 || image.levels.size() < static_cast<size_t>(face + 1) * fileLevels)
+    {
+        return false;
+    }
+    chain.assign(std::make_move_iterator(image.levels.begin() + face * fileLevels),
+                 std::make_move_iterator(image.levels.begin() + (face + 1) * fileLevels));
+    if (fileLevels > 1 || !IsFilterable(image.textureFormat))
+    {
+        return true;
+    }
+    const uint32_t wanted = FullChain(chain[0].width, chain[0].height, chain[0].depth);
+    while (chain.size() < wanted)
+    {
+        chain.push_back(BoxFilter(image.textureFormat, chain.back()));
+    }
+    return true;
+}
+
+// Copies rows into a locked level whose pitch may be wider than the decoded rows.
+bool CopyRows(d3d9::Format format, const DecodedLevel& level, uint8_t* target, int32_t pitch,
+              int32_t slicePitch)
+{
+    uint32_t rowBytes = 0;
+    uint32_t rows = 0;
+    if (target == nullptr || !GetRowLayout(format, level.width, level.height, rowBytes, rows) ||
+        pitch < static_cast<int32_t>(rowBytes) || level.rowPitch < rowBytes ||
+        static_cast<uint64_t>(level.slicePitch) * (level.depth - 1) +
+                static_cast<uint64_t>(level.rowPitch) * rows >
+            level.bytes.size())
+    {
+        return false;
+    }
+    for (uint32_t z = 0; z < level.depth; ++z)
+    {
+        for (uint32_t row = 0; row < rows; ++row)
+        {
+            std::memcpy(target + static_cast<size_t>(z) * slicePitch + static_cast<size_t>(row) * pitch,
+                        level.bytes.data() + static_cast<size_t>(z) * level.slicePitch +
+                            static_cast<size_t>(row) * level.rowPitch,
+                        rowBytes);
+        }
+    }
+    return true;
+}
+
+Result DecodeWith(const void* data, uint32_t size, DecodedImage& image)
+{
+    const std::shared_ptr<ImageDecoder> decoder = GetImageDecoder();
+    if (data == nullptr || size == 0)
+    {
+        return kErrorInvalidCall;
+    }
+    if (decoder == nullptr || !decoder->Decode(data, size, image))
+    {
+        return kErrorInvalidData;
+    }
+    const size_t expected = static_cast<size_t>(image.faces) * image.info.mipLevels;
+    if (image.faces == 0 || image.info.mipLevels == 0 || image.levels.size() != expected)
+    {
+        return kErrorInvalidData;
+    }
+    return kOk;
+}
+
+template <class T> void ReleaseInto(T*& object)
+{
+    if (object != nullptr)
+    {
+        object->Release();
+        object = nullptr;
+    }
+}
+
+} // namespace
+
+void SetImageDecoder(std::shared_ptr<ImageDecoder> decoder)
+{
+    std::lock_guard<std::mutex> lock(DecoderMutex());
+    DecoderSlot() = std::move(decoder);
+}
+
+std::shared_ptr<ImageDecoder> GetImageDecoder()
+{
+    std::lock_guard<std::mutex> lock(DecoderMutex());
+    return DecoderSlot();
+}
+
+bool GetRowLayout(d3d9::Format format, uint32_t width, uint32_t height, uint32_t& rowBytes, uint32_t& rows)
+{
+    if (d3d9::IsCompressedFormat(format))
+    {
+        rowBytes = (width + 3) / 4 * (format == d3d9::FMT_DXT1 ? 8u : 16u);
+        rows = (height + 3) / 4;
+        return true;
+    }
+    const uint32_t bits = d3d9::GetBitsPerPixel(format);
+    if (bits == 0 || bits % 8 != 0 || d3d9::IsDepthFormat(format))
+    {
+        return false;
+    }
+    rowBytes = width * (bits / 8);
+    rows = height;
+    return true;
+}
+
+Result D3DXGetImageInfoFromFileInMemory(const void* data, uint32_t size, ImageInfo* info)
+{
+    if (data == nullptr || size == 0 || info == nullptr)
+    {
+        return kErrorInvalidCall;
+    }
+    const std::shared_ptr<ImageDecoder> decoder = GetImageDecoder();
+    ImageInfo read;
+    if (decoder == nullptr || !decoder->ReadInfo(data, size, read))
+    {
+        return kErrorInvalidData;
+    }
+    *info = read;
+    return kOk;
+}
+
+Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data, uint32_t size,
+                                         d3d9::Texture** texture)
+{
+    if (device == nullptr || texture == nullptr)
+    {
+        return kErrorInvalidCall;
+    }
+    *texture = nullptr;
+    DecodedImage image;
+    const Result decoded = DecodeWith(data, size, image);
+    if (decoded != kOk)
+    {
+        return decoded;
+    }
+    if (image.info.resourceType == d3d9::RTYPE_VOLUMETEXTURE)
+    {
+        return kErrorInvalidData;
+    }
+    // A cube map's first face makes a plain texture.
+    std::vector<DecodedLevel> chain;
+    if (!CompleteChain(image, 0, chain))
+    {
+        return kErrorInvalidData;
+    }
+    d3d9::Texture* created = nullptr;
+    Result result =
+        device->CreateTexture(chain[0].width, chain[0].height, static_cast<uint32_t>(chain.size()), 0,
+                              image.textureFormat, d3d9::POOL_MANAGED, &created);
+    if (result != kOk)
+    {
+        return result;
+    }
+    for (uint32_t level = 0; level < chain.size() && level < created->GetLevelCount(); ++level)
+    {
+        d3d9::LockedRect locked;
+        result = created->LockRect(level, locked, nullptr, 0);
+        if (result != kOk)
+        {
+            break;
+        }
+        const bool copied =
+            CopyRows(image.textureFormat, chain[level], static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
+        created->UnlockRect(level);
+        if (!copied)
+        {
+            result = kErrorInvalidData;
+            break;
+        }
+    }
+    if (result != kOk)
+    {
+        ReleaseInto(created);
+        return result;
+    }
+    *texture = created;
+    return kOk;
+}
+
+Result D3DXCreateCubeTextureFromFileInMemory(d3d9::Device* device, const void* data, uint32_t size,
+                                             d3d9::CubeTexture** texture)
+{
+    if (device == nullptr || texture == nullptr)
+    {
+        return kErrorInvalidCall;
+    }
+    *texture = nullptr;
+    DecodedImage image;
+    const Result decoded = DecodeWith(data, size, image);
+    if (decoded != kOk)
+    {
+        return decoded;
+    }
+    if (image.info.resourceType != d3d9::RTYPE_CUBETEXTURE || image.faces != 6 ||
+        image.levels[0].width != image.levels[0].height)
+    {
+        return kErrorInvalidData;
+    }
+    std::vector<std::vector<DecodedLevel>> faces(6);
+    for (uint32_t face = 0; face < 6; ++face)
+    {
+        if (!CompleteChain(image, face, faces[face]))
+        {
+            return kErrorInvalidData;
+        }
+    }
+    d3d9::CubeTexture* created = nullptr;
+    Result result = device->CreateCubeTexture(faces[0][0].width, static_cast<uint32_t>(faces[0].size()), 0,
+                                              image.textureFormat, d3d9::POOL_MANAGED, &created);
+    if (result != kOk)
+    {
+        return result;
+    }
+    for (uint32_t face = 0; face < 6 && result == kOk; ++face)
+    {
+        for (uint32_t level = 0; level < faces[face].size() && level < created->GetLevelCount(); ++level)
+        {
+            d3d9::LockedRect locked;
+            const auto cubeFace = static_cast<d3d9::CubeMapFace>(face);
+            result = created->LockRect(cubeFace, level, locked, nullptr, 0);
+            if (result != kOk)
+            {
+                break;
+            }
+            const bool copied = CopyRows(image.textureFormat, faces[face][level],
+                                         static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
+            created->UnlockRect(cubeFace, level);
+            if (!copied)
+            {
+                result = kErrorInvalidData;
+                break;
+            }
+        }
+    }
+    if (result != kOk)
+    {
+        ReleaseInto(created);
+        return result;
+    }
+    *texture = created;
+    return kOk;
+}
+
+Result D3DXCreateVolumeTextureFromFileInMemory(d3d9::Device* device, const void* data, uint32_t size,
+                                               d3d9::VolumeTexture** texture)
+{
+    if (device == nullptr || texture == nullptr)
+    {
+        return kErrorInvalidCall;
+    }
+    *texture = nullptr;
+    DecodedImage image;
+    const Result decoded = DecodeWith(data, size, image);
+    if (decoded != kOk)
+    {
+        return decoded;
+    }
+    // A plain image makes a volume one slice deep; a cube map does not make one.
+    if (image.info.resourceType == d3d9::RTYPE_CUBETEXTURE)
+    {
+        return kErrorInvalidData;
+    }
+    std::vector<DecodedLevel> chain;
+    if (!CompleteChain(image, 0, chain))
+    {
+        return kErrorInvalidData;
+    }
+    d3d9::VolumeTexture* created = nullptr;
+    Result result = device->CreateVolumeTexture(chain[0].width, chain[0].height, chain[0].depth,
+                                                static_cast<uint32_t>(chain.size()), 0, image.textureFormat,
+                                                d3d9::POOL_MANAGED, &created);
+    if (result != kOk)
+    {
+        return result;
+    }
+    for (uint32_t level = 0; level < chain.size() && level < created->GetLevelCount(); ++level)
+    {
+        d3d9::LockedBox locked;
+        result = created->LockBox(level, locked, nullptr, 0);
+        if (result != kOk)
+        {
+            break;
+        }
+        const bool copied = CopyRows(image.textureFormat, chain[level], static_cast<uint8_t*>(locked.bits),
+                                     locked.rowPitch, locked.slicePitch);
+        created->UnlockBox(level);
+        if (!copied)
+        {
+            result = kErrorInvalidData;
+            break;
+        }
+    }
+    if (result != kOk)
+    {
+        ReleaseInto(created);
+        return result;
+    }
+    *texture = created;
+    return kOk;
+}
+
+} // namespace plat::d3dx

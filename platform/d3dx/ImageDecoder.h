@@ -1,0 +1,79 @@
+// The image files behind D3DX's texture loaders are decoded by the engine's readers, which live
+// above the platform layer: the engine installs an ImageDecoder here, and D3DX asks it for the
+// file's description and its levels in a Direct3D format's memory layout.
+#pragma once
+
+#include "platform/d3d9/D3D9Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace plat::d3dx
+{
+
+// D3DXIMAGE_FILEFORMAT values.
+enum class ImageFileFormat : uint32_t
+{
+    Bmp = 0,
+    Jpg = 1,
+    Tga = 2,
+    Png = 3,
+    Dds = 4
+};
+
+// D3DXIMAGE_INFO: the file as it is, before any conversion.
+struct ImageInfo
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 1;
+    // Levels the file holds (1 without a mip chain).
+    uint32_t mipLevels = 1;
+    d3d9::Format format = d3d9::FMT_UNKNOWN;
+    d3d9::ResourceType resourceType = d3d9::RTYPE_TEXTURE;
+    ImageFileFormat imageFileFormat = ImageFileFormat::Bmp;
+};
+
+// One level of one face in `textureFormat`: rows of pixels (rows of 4x4 blocks for compressed
+// formats) `rowPitch` bytes apart, slices `slicePitch` apart, no padding beyond them.
+struct DecodedLevel
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 1;
+    uint32_t rowPitch = 0;
+    uint32_t slicePitch = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct DecodedImage
+{
+    ImageInfo info;
+    // The format the pixels are given in: the file's format, or the nearest one a texture can
+    // have (24-bit and palette images as X8R8G8B8 or A8R8G8B8).
+    d3d9::Format textureFormat = d3d9::FMT_UNKNOWN;
+    uint32_t faces = 1;
+    // info.mipLevels levels per face, face by face.
+    std::vector<DecodedLevel> levels;
+};
+
+class ImageDecoder
+{
+public:
+    virtual ~ImageDecoder() = default;
+    // False for a file no reader takes or a malformed one.
+    virtual bool ReadInfo(const void* data, size_t size, ImageInfo& info) = 0;
+    virtual bool Decode(const void* data, size_t size, DecodedImage& image) = 0;
+};
+
+// The decoder D3DX uses; null (the default) makes every image entry point fail.
+void SetImageDecoder(std::shared_ptr<ImageDecoder> decoder);
+std::shared_ptr<ImageDecoder> GetImageDecoder();
+
+// Bytes of one row of pixels (of 4x4 blocks for compressed formats) and the number of such rows;
+// false for formats the loaders do not handle.
+bool GetRowLayout(d3d9::Format format, uint32_t width, uint32_t height, uint32_t& rowBytes, uint32_t& rows);
+
+} // namespace plat::d3dx

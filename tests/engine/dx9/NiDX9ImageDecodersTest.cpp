@@ -1,0 +1,403 @@
+// Textures from files through the D3DX substitute with the engine's readers installed: DDS cube
+// maps, volumes and DXT5 with their mip chains, TGA and BMP with a box-filtered chain, the image
+// information of each, and malformed files refused without a texture.
+#include "engine/dx9/NiDX9ImageDecoders.h"
+#include "platform/d3d9/RecordingDevice.h"
+#include "platform/d3dx/D3DXTexture.h"
+#include "tests/engine/core/EngineTestScope.h"
+#include "tests/support/ImageWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace d3d = plat::d3d9;
+namespace dx = plat::d3dx;
+
+namespace
+{
+
+constexpr uint32_t kArgbMasks[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+
+// File bytes of an A8R8G8B8 level: texel i of level `salt` is (i, salt, 3i, 255 - i) as B, G, R, A.
+std::vector<uint8_t> ArgbLevel(uint32_t texels, uint8_t salt)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < texels; ++i)
+    {
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(i), salt, static_cast<uint8_t>(3 * i),
+                                   static_cast<uint8_t>(255 - i)});
+    }
+    return bytes;
+}
+
+class NiDX9ImageDecodersTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        NiDX9ImageDecoders::Install();
+        m_direct3D = d3d::CreateRecordingDirect3D(32);
+        d3d::PresentParameters parameters;
+        parameters.backBufferWidth = 16;
+        parameters.backBufferHeight = 16;
+        parameters.backBufferFormat = d3d::FMT_X8R8G8B8;
+        ASSERT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, 0x44, parameters, &m_device),
+                  d3d::kOk);
+    }
+    void TearDown() override
+    {
+        if (m_device != nullptr)
+        {
+            m_device->Release();
+        }
+        m_direct3D->Release();
+        dx::SetImageDecoder(nullptr);
+        EngineTest::TearDown();
+    }
+
+    d3d::Direct3D* m_direct3D = nullptr;
+    d3d::Device* m_device = nullptr;
+};
+
+// The bytes of one locked 2D level, rows packed.
+std::vector<uint8_t> LevelBytes(d3d::Texture* texture, uint32_t level, uint32_t rowBytes, uint32_t rows)
+{
+    d3d::LockedRect locked;
+    EXPECT_EQ(texture->LockRect(level, locked, nullptr, d3d::LOCK_READONLY), d3d::kOk);
+    std::vector<uint8_t> bytes;
+    for (uint32_t row = 0; row < rows; ++row)
+    {
+        const auto* start = static_cast<const uint8_t*>(locked.bits) + row * locked.pitch;
+        bytes.insert(bytes.end(), start, start + rowBytes);
+    }
+    texture->UnlockRect(level);
+    return bytes;
+}
+
+TEST_F(NiDX9ImageDecodersTest, ADdsCubeMapKeepsItsFacesLevelsAndTexels)
+{
+    imagetest::DdsOptions options;
+    options.width = 4;
+    options.height = 4;
+    options.bitCount = 32;
+    std::memcpy(options.masks, kArgbMasks, sizeof(kArgbMasks));
+    options.alphaPixels = true;
+    options.mipCount = 3;
+    options.mipmapCaps = true;
+    options.cubeMap = true;
+    options.flags = 0x1007 | 0x20000;
+    std::vector<uint8_t> payload;
+    for (uint8_t face = 0; face < 6; ++face)
+    {
+        for (uint32_t level = 0, edge = 4; level < 3; ++level, edge /= 2)
+        {
+            const std::vector<uint8_t> bytes =
+                ArgbLevel(edge * edge, static_cast<uint8_t>(face * 16 + level));
+            payload.insert(payload.end(), bytes.begin(), bytes.end());
+        }
+    }
+    const std::vector<uint8_t> file = imagetest::WriteDds(options, payload);
+
+    dx::ImageInfo info;
+    ASSERT_EQ(dx::D3DXGetImageInfoFromFileInMemory(file.data(), static_cast<uint32_t>(file.size()), &info),
+              dx::kOk);
+    EXPECT_EQ(info.resourceType, d3d::RTYPE_CUBETEXTURE);
+    EXPECT_EQ(info.format, d3d::FMT_A8R8G8B8);
+    EXPECT_EQ(info.mipLevels, 3u);
+    EXPECT_EQ(info.width, 4u);
+    EXPECT_EQ(info.imageFileFormat, dx::ImageFileFormat::Dds);
+
+    d3d::CubeTexture* cube = nullptr;
+    ASSERT_EQ(dx::D3DXCreateCubeTextureFromFileInMemory(m_device, file.data(),
+                                                        static_cast<uint32_t>(file.size()), &cube),
+              dx::kOk);
+    ASSERT_EQ(cube->GetLevelCount(), 3u);
+    d3d::SurfaceDesc desc;
+    cube->GetLevelDesc(0, desc);
+    EXPECT_EQ(desc.format, d3d::FMT_A8R8G8B8);
+    EXPECT_EQ(desc.pool, d3d::POOL_MANAGED);
+    for (uint32_t face = 0; face < 6; ++face)
+    {
+        for (uint32_t level = 0, edge = 4; level < 3; ++level, edge /= 2)
+        {
+            d3d::LockedRect locked;
+            ASSERT_EQ(cube->LockRect(static_cast<d3d::CubeMapFace>(face), level, locked, nullptr, 0),
+                      d3d::kOk);
+            const std::vector<uint8_t> want = ArgbLevel(edge * edge, static_cast<uint8_t>(face * 16 + level));
+            for (uint32_t y = 0; y < edge; ++y)
+            {
+                EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(locked.bits) + y * locked.pitch,
+                                      want.data() + y * edge * 4, edge * 4),
+                          0)
+                    << face << " " << level << " " << y;
+            }
+            cube->UnlockRect(static_cast<d3d::CubeMapFace>(face), level);
+        }
+    }
+    cube->Release();
+
+    // A cube map is not a volume.
+    d3d::VolumeTexture* volume = nullptr;
+    EXPECT_EQ(dx::D3DXCreateVolumeTextureFromFileInMemory(m_device, file.data(),
+                                                          static_cast<uint32_t>(file.size()), &volume),
+              dx::kErrorInvalidData);
+    EXPECT_EQ(volume, nullptr);
+}
+
+TEST_F(NiDX9ImageDecodersTest, ADdsVolumeKeepsItsSlicesAndLevels)
+{
+    imagetest::DdsOptions options;
+    options.width = 4;
+    options.height = 2;
+    options.depth = 4;
+    options.bitCount = 32;
+    std::memcpy(options.masks, kArgbMasks, sizeof(kArgbMasks));
+    options.alphaPixels = true;
+    options.mipCount = 3;
+    options.mipmapCaps = true;
+    options.flags = 0x1007 | 0x20000 | 0x800000;
+    options.caps2 = 0x200000;
+    // Levels 4x2x4, 2x1x2, 1x1x1; slice z of level l has salt 10 * l + z.
+    const uint32_t sizes[3][3] = {{4, 2, 4}, {2, 1, 2}, {1, 1, 1}};
+    std::vector<uint8_t> payload;
+    for (uint32_t level = 0; level < 3; ++level)
+    {
+        for (uint32_t z = 0; z < sizes[level][2]; ++z)
+        {
+            const std::vector<uint8_t> slice =
+                ArgbLevel(sizes[level][0] * sizes[level][1], static_cast<uint8_t>(10 * level + z));
+            payload.insert(payload.end(), slice.begin(), slice.end());
+        }
+    }
+    const std::vector<uint8_t> file = imagetest::WriteDds(options, payload);
+
+    dx::ImageInfo info;
+    ASSERT_EQ(dx::D3DXGetImageInfoFromFileInMemory(file.data(), static_cast<uint32_t>(file.size()), &info),
+              dx::kOk);
+    EXPECT_EQ(info.resourceType, d3d::RTYPE_VOLUMETEXTURE);
+    EXPECT_EQ(info.depth, 4u);
+    EXPECT_EQ(info.mipLevels, 3u);
+
+    d3d::VolumeTexture* volume = nullptr;
+    ASSERT_EQ(dx::D3DXCreateVolumeTextureFromFileInMemory(m_device, file.data(),
+                                                          static_cast<uint32_t>(file.size()), &volume),
+              dx::kOk);
+    ASSERT_EQ(volume->GetLevelCount(), 3u);
+    for (uint32_t level = 0; level < 3; ++level)
+    {
+        d3d::VolumeDesc desc;
+        ASSERT_EQ(volume->GetLevelDesc(level, desc), d3d::kOk);
+        EXPECT_EQ(desc.width, sizes[level][0]);
+        EXPECT_EQ(desc.height, sizes[level][1]);
+        EXPECT_EQ(desc.depth, sizes[level][2]);
+        EXPECT_EQ(desc.format, d3d::FMT_A8R8G8B8);
+        d3d::LockedBox locked;
+        ASSERT_EQ(volume->LockBox(level, locked, nullptr, 0), d3d::kOk);
+        for (uint32_t z = 0; z < sizes[level][2]; ++z)
+        {
+            const std::vector<uint8_t> want =
+                ArgbLevel(sizes[level][0] * sizes[level][1], static_cast<uint8_t>(10 * level + z));
+            for (uint32_t y = 0; y < sizes[level][1]; ++y)
+            {
+                EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(locked.bits) + z * locked.slicePitch +
+                                          y * locked.rowPitch,
+                                      want.data() + y * sizes[level][0] * 4, sizes[level][0] * 4),
+                          0)
+                    << level << " " << z << " " << y;
+            }
+        }
+        volume->UnlockBox(level);
+    }
+    volume->Release();
+
+    // A truncated volume is refused whole.
+    const std::vector<uint8_t> cut(file.begin(), file.end() - 4);
+    EXPECT_EQ(dx::D3DXCreateVolumeTextureFromFileInMemory(m_device, cut.data(),
+                                                          static_cast<uint32_t>(cut.size()), &volume),
+              dx::kErrorInvalidData);
+    EXPECT_EQ(volume, nullptr);
+}
+
+TEST_F(NiDX9ImageDecodersTest, ADxt5FileKeepsItsBlocksInEveryLevel)
+{
+    imagetest::DdsOptions options;
+    options.width = 8;
+    options.height = 8;
+    options.fourCC = imagetest::FourCC("DXT5");
+    options.mipCount = 4;
+    options.mipmapCaps = true;
+    options.flags = 0x1007 | 0x20000;
+    const uint8_t alphaIndices[16] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0};
+    const uint8_t indices[16] = {0, 1, 2, 3, 3, 2, 1, 0, 0, 1, 2, 3, 3, 2, 1, 0};
+    // 4, 1, 1 and 1 blocks.
+    std::vector<std::vector<uint8_t>> levels;
+    std::vector<uint8_t> payload;
+    for (uint32_t level = 0; level < 4; ++level)
+    {
+        std::vector<uint8_t> bytes;
+        for (uint32_t block = 0; block < (level == 0 ? 4u : 1u); ++block)
+        {
+            const std::vector<uint8_t> b = imagetest::Dxt5Block(
+                static_cast<uint8_t>(200 - level * 10 - block), static_cast<uint8_t>(block), alphaIndices,
+                static_cast<uint16_t>(0xF800 + level), 0x001F, indices);
+            bytes.insert(bytes.end(), b.begin(), b.end());
+        }
+        payload.insert(payload.end(), bytes.begin(), bytes.end());
+        levels.push_back(bytes);
+    }
+    const std::vector<uint8_t> file = imagetest::WriteDds(options, payload);
+
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, file.data(), static_cast<uint32_t>(file.size()),
+                                                    &texture),
+              dx::kOk);
+    ASSERT_EQ(texture->GetLevelCount(), 4u);
+    d3d::SurfaceDesc desc;
+    texture->GetLevelDesc(0, desc);
+    EXPECT_EQ(desc.format, d3d::FMT_DXT5);
+    EXPECT_EQ(desc.width, 8u);
+    EXPECT_EQ(LevelBytes(texture, 0, 32, 2), levels[0]);
+    for (uint32_t level = 1; level < 4; ++level)
+    {
+        EXPECT_EQ(LevelBytes(texture, level, 16, 1), levels[level]) << level;
+    }
+    texture->Release();
+}
+
+TEST_F(NiDX9ImageDecodersTest, ATgaGetsABoxFilteredChainAtItsOwnSize)
+{
+    const imagetest::Image image = imagetest::MakePattern(5, 3, 7);
+    imagetest::TgaOptions options;
+    options.depth = 32;
+    const std::vector<uint8_t> file = imagetest::WriteTgaTrueColor(image, options);
+
+    dx::ImageInfo info;
+    ASSERT_EQ(dx::D3DXGetImageInfoFromFileInMemory(file.data(), static_cast<uint32_t>(file.size()), &info),
+              dx::kOk);
+    EXPECT_EQ(info.imageFileFormat, dx::ImageFileFormat::Tga);
+    EXPECT_EQ(info.format, d3d::FMT_A8R8G8B8);
+    EXPECT_EQ(info.mipLevels, 1u);
+
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, file.data(), static_cast<uint32_t>(file.size()),
+                                                    &texture),
+              dx::kOk);
+    // 5x3, 2x1, 1x1.
+    ASSERT_EQ(texture->GetLevelCount(), 3u);
+    d3d::SurfaceDesc desc;
+    texture->GetLevelDesc(0, desc);
+    EXPECT_EQ(desc.width, 5u);
+    EXPECT_EQ(desc.height, 3u);
+    EXPECT_EQ(desc.format, d3d::FMT_A8R8G8B8);
+    const std::vector<uint8_t> top = LevelBytes(texture, 0, 20, 3);
+    for (uint32_t y = 0; y < 3; ++y)
+    {
+        for (uint32_t x = 0; x < 5; ++x)
+        {
+            const imagetest::Rgba want = image.At(x, y);
+            const uint8_t* got = top.data() + (y * 5 + x) * 4;
+            EXPECT_EQ(got[0], want.b);
+            EXPECT_EQ(got[1], want.g);
+            EXPECT_EQ(got[2], want.r);
+            EXPECT_EQ(got[3], want.a);
+        }
+    }
+    // Level 1 texel (1, 0) averages texels (2..3, 0..1) of the top level.
+    const std::vector<uint8_t> second = LevelBytes(texture, 1, 8, 1);
+    const auto average = [&](int channel)
+    {
+        int sum = 0;
+        for (uint32_t y = 0; y < 2; ++y)
+        {
+            for (uint32_t x = 2; x < 4; ++x)
+            {
+                sum += top[(y * 5 + x) * 4 + channel];
+            }
+        }
+        return (sum + 2) / 4;
+    };
+    for (int channel = 0; channel < 4; ++channel)
+    {
+        EXPECT_NEAR(second[4 + channel], average(channel), 1) << channel;
+    }
+    texture->Release();
+}
+
+TEST_F(NiDX9ImageDecodersTest, ATwentyFourBitBmpBecomesAnOpaqueTexture)
+{
+    const imagetest::Image image = imagetest::MakePattern(4, 2, 3);
+    imagetest::BmpOptions options;
+    options.bits = 24;
+    const std::vector<uint8_t> file = imagetest::WriteBmp(image, options);
+
+    dx::ImageInfo info;
+    ASSERT_EQ(dx::D3DXGetImageInfoFromFileInMemory(file.data(), static_cast<uint32_t>(file.size()), &info),
+              dx::kOk);
+    EXPECT_EQ(info.imageFileFormat, dx::ImageFileFormat::Bmp);
+    EXPECT_EQ(info.format, d3d::FMT_R8G8B8);
+
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, file.data(), static_cast<uint32_t>(file.size()),
+                                                    &texture),
+              dx::kOk);
+    d3d::SurfaceDesc desc;
+    texture->GetLevelDesc(0, desc);
+    EXPECT_EQ(desc.format, d3d::FMT_X8R8G8B8);
+    EXPECT_EQ(texture->GetLevelCount(), 3u);
+    const std::vector<uint8_t> top = LevelBytes(texture, 0, 16, 2);
+    for (uint32_t y = 0; y < 2; ++y)
+    {
+        for (uint32_t x = 0; x < 4; ++x)
+        {
+            const imagetest::Rgba want = image.At(x, y);
+            const uint8_t* got = top.data() + (y * 4 + x) * 4;
+            EXPECT_EQ(got[0], want.b);
+            EXPECT_EQ(got[1], want.g);
+            EXPECT_EQ(got[2], want.r);
+            EXPECT_EQ(got[3], 255);
+        }
+    }
+    texture->Release();
+}
+
+TEST_F(NiDX9ImageDecodersTest, MalformedFilesAreRefusedWithoutATexture)
+{
+    imagetest::DdsOptions options;
+    options.width = 8;
+    options.height = 8;
+    options.fourCC = imagetest::FourCC("DXT1");
+    const std::vector<uint8_t> whole = imagetest::WriteDds(options, std::vector<uint8_t>(32, 0x11));
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 1);
+    const std::vector<uint8_t> noise(64, 0xEE);
+    for (const std::vector<uint8_t>* file : {&cut, &noise})
+    {
+        d3d::Texture* texture = nullptr;
+        EXPECT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, file->data(),
+                                                        static_cast<uint32_t>(file->size()), &texture),
+                  dx::kErrorInvalidData);
+        EXPECT_EQ(texture, nullptr);
+        dx::ImageInfo info;
+        EXPECT_EQ(
+            dx::D3DXGetImageInfoFromFileInMemory(file->data(), static_cast<uint32_t>(file->size()), &info),
+            dx::kErrorInvalidData);
+    }
+    // A plain texture is not a cube map.
+    d3d::CubeTexture* cube = nullptr;
+    EXPECT_EQ(dx::D3DXCreateCubeTextureFromFileInMemory(m_device, whole.data(),
+                                                        static_cast<uint32_t>(whole.size()), &cube),
+              dx::kErrorInvalidData);
+    EXPECT_EQ(cube, nullptr);
+
+    // Without the engine's readers nothing is decoded.
+    dx::SetImageDecoder(nullptr);
+    d3d::Texture* texture = nullptr;
+    EXPECT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, whole.data(),
+                                                    static_cast<uint32_t>(whole.size()), &texture),
+              dx::kErrorInvalidData);
+    EXPECT_EQ(texture, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+// Vertex and index buffer managers over the recording device: fixed-function layouts, byte-exact
+// packing, skin weights, screen vertices, the shadow-buffer lock, point and line connectivity.
+#include "engine/core/NiSkinInstance.h"
+#include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
+#include "engine/dx9/resources/NiDX9IndexBufferManager.h"
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
+#include "engine/dx9/resources/NiGeometryGroup.h"
+#include "tests/engine/dx9/resources/DX9ResourceTestScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace dx9test
+{
+namespace
+{
+class NiDX9BufferManagerTest : public DX9RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        DX9RendererTest::SetUp();
+        ASSERT_NE(CreateRenderer(), nullptr);
+        m_pkVB = m_spRenderer->GetVBManager();
+        m_pkIB = m_spRenderer->GetIBManager();
+        ASSERT_NE(m_pkVB, nullptr);
+        ASSERT_NE(m_pkIB, nullptr);
+    }
+
+    NiDX9VertexBufferManager* m_pkVB = nullptr;
+    NiDX9IndexBufferManager* m_pkIB = nullptr;
+};
+
+TEST_F(NiDX9BufferManagerTest, ColourPacksToArgbWithTiesToEvenAndHeldToAByte)
+{
+    EXPECT_EQ(NiDX9VertexBufferManager::PackColor(NiColorA(1.0f, 0.5f, 0.0f, 1.0f)), 0xFFFF8000u);
+    EXPECT_EQ(NiDX9VertexBufferManager::PackColor(NiColorA(0.0f, 0.0f, 1.0f, 0.0f)), 0x000000FFu);
+    // Out-of-range channels do not spill into their neighbours.
+    EXPECT_EQ(NiDX9VertexBufferManager::PackColor(NiColorA(2.0f, -1.0f, 0.0f, 0.5f)), 0x80FF0000u);
+}
+
+TEST_F(NiDX9BufferManagerTest, VertexFormatLayoutsAndOffsets)
+{
+    struct Case
+    {
+        bool normals;
+        bool colors;
+        uint16_t sets;
+        uint16_t bones; // 0xFFFF: no partition
+        uint32_t fvf, stride, weight, normal, color, texture;
+    };
+    const Case cases[] = {
+        {false, false, 0, 0xFFFF, 0x102, 20, 0, 0, 0, 12}, {true, true, 2, 0xFFFF, 0x252, 44, 0, 12, 24, 28},
+        {true, false, 1, 0xFFFF, 0x112, 32, 0, 12, 0, 24}, {true, true, 1, 3, 0x15A, 48, 12, 24, 36, 40},
+        {false, false, 1, 0, 0x102, 20, 0, 0, 0, 12},
+    };
+    for (const Case& c : cases)
+    {
+        GeometrySpec spec = FixtureTriangle();
+        if (!c.normals)
+        {
+            spec.normals.clear();
+        }
+        if (!c.colors)
+        {
+            spec.colors.clear();
+        }
+        spec.sets = c.sets;
+        spec.textures.resize(3 * c.sets);
+        NiGeometryDataPtr data = MakeData(spec);
+        NiSkinPartition::Partition partition;
+        partition.m_usBonesPerVertex = c.bones == 0xFFFF ? 0 : c.bones;
+        const auto format = m_pkVB->GetVertexFormat(data, c.bones == 0xFFFF ? nullptr : &partition);
+        SCOPED_TRACE(c.fvf);
+        EXPECT_EQ(format.m_uiFVF, c.fvf);
+        EXPECT_EQ(format.m_uiStride, c.stride);
+        EXPECT_EQ(format.m_uiWeightOffset, c.weight);
+        if (c.normals)
+        {
+            EXPECT_EQ(format.m_uiNormalOffset, c.normal);
+        }
+        if (c.colors)
+        {
+            EXPECT_EQ(format.m_uiColorOffset, c.color);
+        }
+        EXPECT_EQ(format.m_uiTextureOffset, c.texture);
+    }
+}
+
+TEST_F(NiDX9BufferManagerTest, PackVerticesWritesTheFixtureByteExactIntoAChipOfTheStaticGroup)
+{
+    NiGeometryDataPtr data = MakeData(FixtureTriangle());
+    ASSERT_TRUE(m_spRenderer->GetGeometryGroupManager()->AddObjectToGroup(
+        m_spRenderer->GetStaticGeometryGroup(), data));
+    NiVBChip* chip = m_pkVB->PackVertices(data, nullptr, 0xFFF, nullptr, nullptr);
+    ASSERT_NE(chip, nullptr);
+    auto* buffer = static_cast<NiGeometryBufferData*>(data->GetRendererData());
+    EXPECT_EQ(buffer->GetFVF(), 0x252u);
+    EXPECT_EQ(buffer->GetVertexStride(0), 44u);
+    EXPECT_EQ(buffer->GetVBChip(0), chip);
+
+    const std::vector<uint8_t> bytes = ReadChip(chip, 3 * 44);
+    ASSERT_EQ(bytes.size(), 3u * 44);
+    const GeometrySpec spec = FixtureTriangle();
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        const size_t v = i * 44;
+        EXPECT_EQ(At<float>(bytes, v + 0), spec.positions[i].x);
+        EXPECT_EQ(At<float>(bytes, v + 8), spec.positions[i].z);
+        EXPECT_EQ(At<float>(bytes, v + 12), spec.normals[i].x);
+        EXPECT_EQ(At<float>(bytes, v + 20), spec.normals[i].z);
+        EXPECT_EQ(At<uint32_t>(bytes, v + 24), 0xFFFF8000u);
+        EXPECT_EQ(At<float>(bytes, v + 28), spec.textures[i].x);
+        EXPECT_EQ(At<float>(bytes, v + 32), spec.textures[i].y);
+        EXPECT_EQ(At<float>(bytes, v + 36), spec.textures[3 + i].x);
+        EXPECT_EQ(At<float>(bytes, v + 40), spec.textures[3 + i].y);
+    }
+    // Static data keeps its chip.
+    EXPECT_EQ(m_pkVB->PackVertices(data, nullptr, 0x1, chip, nullptr), chip);
+    m_spRenderer->PurgeGeometryData(data);
+    EXPECT_EQ(data->GetRendererData(), nullptr);
+}
+
+TEST_F(NiDX9BufferManagerTest, TextureSetsBeyondTheStageCountAreNotPacked)
+{
+    NiDX9VertexBufferManagerPtr oneStage = new NiDX9VertexBufferManager(m_spRenderer->GetD3DDevice(), 1);
+    NiGeometryDataPtr data = MakeData(FixtureTriangle());
+    const auto format = oneStage->GetVertexFormat(data, nullptr);
+    EXPECT_EQ(format.m_uiFVF, 0x152u);
+    EXPECT_EQ(format.m_uiStride, 36u);
+    std::vector<uint8_t> out(3 * 36 + 8, 0xCD);
+    ASSERT_EQ(oneStage->PackVertices(data, nullptr, 0xFFF, nullptr, out.data()), nullptr);
+    EXPECT_EQ(At<float>(out, 36 + 28), 0.3f);
+    EXPECT_EQ(out[3 * 36], 0xCD); // nothing after the last vertex
+}
+
+TEST_F(NiDX9BufferManagerTest, SkinnedVerticesCarryThreeWeightSlotsForOneToFourBones)
+{
+    struct Case
+    {
+        uint16_t bones;
+        float slots[3];
+    };
+    const Case cases[] = {
+        {1, {1.0f, 0.0f, 0.0f}},
+        {2, {0.25f, 0.0f, 0.0f}},
+        {3, {0.25f, 0.25f, 0.5f}},
+        {4, {0.25f, 0.25f, 0.25f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bones);
+        GeometrySpec spec = FixtureTriangle();
+        spec.normals.clear();
+        spec.colors.clear();
+        NiGeometryDataPtr data = MakeData(spec);
+        std::vector<float> weights;
+        const std::vector<std::vector<float>> perBones = {
+            {}, {1.0f}, {0.25f, 0.75f}, {0.25f, 0.25f, 0.5f}, {0.25f, 0.25f, 0.25f, 0.25f}};
+        for (int v = 0; v < 2; ++v)
+        {
+            weights.insert(weights.end(), perBones[c.bones].begin(), perBones[c.bones].end());
+        }
+        NiSkinPartition::Partition partition;
+        FillPartition(partition, {2, 0}, c.bones, weights, std::vector<uint8_t>(2 * c.bones, 0));
+        std::vector<uint8_t> out(2 * 40, 0xCD);
+        ASSERT_EQ(m_pkVB->GetVertexFormat(data, &partition).m_uiStride, 40u);
+        m_pkVB->PackSkinnedVertices(data, &partition, 0xFFF, nullptr, out.data());
+        EXPECT_EQ(At<float>(out, 0), 7.0f); // vertex map: partition vertex 0 is mesh vertex 2
+        EXPECT_EQ(At<float>(out, 40), 1.0f);
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(At<float>(out, 12 + 4 * k), c.slots[k]);
+        }
+        EXPECT_EQ(At<float>(out, 24), 0.5f); // texture set 0 of mesh vertex 2
+    }
+}
+
+TEST_F(NiDX9BufferManagerTest, WeightsNotSummingToOnePackUnchanged)
+{
+    NiGeometryDataPtr data = MakeData(FixtureTriangle());
+    NiSkinPartition::Partition partition;
+    FillPartition(partition, {0}, 3, {0.3f, 0.3f, 0.3f}, {0, 1, 2});
+    std::vector<uint8_t> out(64, 0);
+    m_pkVB->PackSkinnedVertices(data, &partition, 0xFFF, nullptr, out.data());
+    EXPECT_EQ(At<float>(out, 12), 0.3f);
+    EXPECT_EQ(At<float>(out, 20), 0.3f);
+}
+
+TEST_F(NiDX9BufferManagerTest, InconsistentPartitionsAreSkippedBeforeAnythingIsRead)
+{
+    NiGeometryDataPtr data = MakeData(FixtureTriangle());
+    struct Case
+    {
+        std::vector<uint16_t> map;
+        std::vector<uint8_t> palette;
+    };
+    const Case cases[] = {{{0, 3}, {0, 0}}, {{0, 1}, {0, 9}}};
+    for (const Case& c : cases)
+    {
+        NiSkinPartition::Partition partition;
+        FillPartition(partition, c.map, 1, {1.0f, 1.0f}, c.palette);
+        std::vector<uint8_t> out(128, 0xCD);
+        EXPECT_EQ(m_pkVB->PackSkinnedVertices(data, &partition, 0xFFF, nullptr, out.data()), nullptr);
+        EXPECT_EQ(out, std::vector<uint8_t>(128, 0xCD));
+    }
+}
+
+TEST_F(NiDX9BufferManagerTest, ScreenVerticesGetZeroDepthAndUnitRhw)
+{
+    NiGeometryBufferData buffer;
+    buffer.SetGroup(m_spRenderer->GetDynamicGeometryGroup());
+    const NiPoint2 positions[2] = {NiPoint2(10, 20), NiPoint2(30, 40)};
+    const NiColorA colors[2] = {NiColorA(1, 0.5f, 0, 1), NiColorA(0, 0, 1, 1)};
+    const NiPoint2 uv[2] = {NiPoint2(0.25f, 0.75f), NiPoint2(1, 0)};
+    NiVBChip* chip = m_pkVB->PackScreenVertices(&buffer, 2, positions, colors, uv, 0x7, nullptr);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(buffer.GetFVF(), 0x144u);
+    EXPECT_EQ(buffer.GetVertexStride(0), 28u);
+    const auto bytes = ReadChip(chip, 56);
+    EXPECT_EQ(At<float>(bytes, 28), 30.0f);
+    EXPECT_EQ(At<float>(bytes, 32), 40.0f);
+    EXPECT_EQ(At<float>(bytes, 36), 0.0f);
+    EXPECT_EQ(At<float>(bytes, 40), 1.0f);
+    EXPECT_EQ(At<uint32_t>(bytes, 16), 0xFFFF8000u);
+    EXPECT_EQ(At<float>(bytes, 20), 0.25f);
+    buffer.SetGroup(nullptr);
+}
+
+TEST_F(NiDX9BufferManagerTest, NestedLockOnOneThreadIsRefusedAndTheFirstRangeSurvives)
+{
+    d3d::VertexBuffer* vb = nullptr;
+    ASSERT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(64, d3d::USAGE_WRITEONLY, 0,
+                                                                                d3d::POOL_MANAGED, &vb)));
+    d3d::VertexBuffer* other = nullptr;
+    ASSERT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(64, d3d::USAGE_WRITEONLY, 0,
+                                                                                d3d::POOL_MANAGED, &other)));
+    auto* first = static_cast<uint8_t*>(m_pkVB->LockBuffer(vb, 0, 16, 0));
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 0x5A, 16);
+    EXPECT_EQ(m_pkVB->LockBuffer(other, 0, 32, 0), nullptr);
+    EXPECT_TRUE(m_pkVB->UnlockBuffer(vb));
+    NiVBChip chip;
+    chip.m_pkVB = vb;
+    EXPECT_EQ(ReadChip(&chip, 16), std::vector<uint8_t>(16, 0x5A));
+    // The refused buffer was never locked, so it locks normally afterwards.
+    EXPECT_NE(m_pkVB->LockBuffer(other, 0, 32, 0), nullptr);
+    EXPECT_TRUE(m_pkVB->UnlockBuffer(other));
+    vb->Release();
+    other->Release();
+}
+
+TEST_F(NiDX9BufferManagerTest, VolatileGeometryNeverReusesItsChip)
+{
+    NiGeometryDataPtr data = MakeData(FixtureTriangle());
+    auto* manager = m_spRenderer->GetGeometryGroupManager();
+    ASSERT_TRUE(manager->AddObjectToGroup(m_spRenderer->GetDynamicGeometryGroup(), data));
+    EXPECT_EQ(data->GetConsistency(), NiGeometryData::VOLATILE);
+    NiVBChip* chip = m_pkVB->PackVertices(data, nullptr, 0xFFF, nullptr, nullptr);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->m_uiOffset, 0u);
+    EXPECT_EQ(chip->m_uiLockFlags, d3d::LOCK_DISCARD);
+    chip = m_pkVB->PackVertices(data, nullptr, 0x1, chip, nullptr);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->m_uiOffset, 3u * 44);
+    EXPECT_EQ(chip->m_uiLockFlags, d3d::LOCK_NOOVERWRITE);
+    // A new chip packs everything, whatever the mask asked.
+    EXPECT_EQ(At<uint32_t>(ReadChip(chip, 44), 24), 0xFFFF8000u);
+    m_spRenderer->PurgeGeometryData(data);
+}
+
+TEST_F(NiDX9BufferManagerTest, EndFrameAdvancesTheFrameCounter)
+{
+    const uint32_t before = m_pkVB->GetFrameCounter();
+    ASSERT_TRUE(m_spRenderer->BeginFrame());
+    ASSERT_TRUE(m_spRenderer->EndFrame());
+    EXPECT_EQ(m_pkVB->GetFrameCounter(), before + 1);
+}
+
+// Index buffers
+
+std::vector<uint16_t> ReadIndices(d3d::IndexBuffer* buffer, uint32_t count)
+{
+    std::vector<uint16_t> out(count);
+    void* data = nullptr;
+    if (!d3d::Succeeded(buffer->Lock(0, count * 2, &data, d3d::LOCK_READONLY)))
+    {
+        return {};
+    }
+    std::memcpy(out.data(), data, count * 2);
+    buffer->Unlock();
+    return out;
+}
+
+TEST_F(NiDX9BufferManagerTest, OnePointGivesOneQuadInTwelveBytes)
+{
+    d3d::IndexBuffer* buffer = m_pkIB->ResizeTempPointConnectivity(1);
+    ASSERT_NE(buffer, nullptr);
+    d3d::BufferDesc desc;
+    buffer->GetDesc(desc);
+    EXPECT_EQ(desc.size, 12u);
+    EXPECT_EQ(ReadIndices(buffer, 6), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+    // Fewer points reuse it.
+    EXPECT_EQ(m_pkIB->ResizeTempPointConnectivity(1), buffer);
+    d3d::IndexBuffer* grown = m_pkIB->ResizeTempPointConnectivity(2);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(ReadIndices(grown, 12), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+}
+
+TEST_F(NiDX9BufferManagerTest, LinesPairConnectedVerticesAndTheLastFlagClosesTheStrip)
+{
+    const bool all[4] = {true, true, true, true};
+    uint32_t count = 0;
+    d3d::IndexBuffer* buffer = m_pkIB->ResizeTempLineConnectivity(4, all, count);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(count, 8u);
+    EXPECT_EQ(ReadIndices(buffer, 8), (std::vector<uint16_t>{0, 1, 1, 2, 2, 3, 3, 0}));
+    const bool open[4] = {true, true, true, false};
+    m_pkIB->ResizeTempLineConnectivity(4, open, count);
+    EXPECT_EQ(count, 6u);
+}
+
+TEST_F(NiDX9BufferManagerTest, PackBufferReusesOnlyAMatchingBuffer)
+{
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    uint32_t length = 0;
+    d3d::IndexBuffer* first = m_pkIB->PackBuffer(nullptr, 6, indices, 6, length, d3d::USAGE_WRITEONLY);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(length, 12u);
+    EXPECT_EQ(ReadIndices(first, 6), std::vector<uint16_t>(indices, indices + 6));
+    EXPECT_EQ(m_pkIB->PackBuffer(first, 6, indices, 3, length, d3d::USAGE_WRITEONLY), first);
+    d3d::IndexBuffer* other = m_pkIB->PackBuffer(first, 6, indices, 6, length, 0);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(m_pkIB->PackBuffer(first, 6, nullptr, 6, length, 0), nullptr);
+    first->Release();
+    other->Release();
+}
+} // namespace
+} // namespace dx9test

@@ -1,0 +1,606 @@
+// The fixed-function emulation of the OpenGL device: texture-stage operations against CPU
+// results, alpha test and blending, lights and fog against reviewed references, cube faces,
+// every texture format, and four-matrix vertex blending.
+#include "tests/support/render/GlDeviceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace d3d = plat::d3d9;
+using qm::test::Image;
+
+namespace
+{
+
+constexpr uint32_t RS_ZENABLE = 7;
+constexpr uint32_t RS_ALPHATESTENABLE = 15;
+constexpr uint32_t RS_SRCBLEND = 19;
+constexpr uint32_t RS_DESTBLEND = 20;
+constexpr uint32_t RS_CULLMODE = 22;
+constexpr uint32_t RS_ALPHAREF = 24;
+constexpr uint32_t RS_ALPHAFUNC = 25;
+constexpr uint32_t RS_ALPHABLENDENABLE = 27;
+constexpr uint32_t RS_FOGENABLE = 28;
+constexpr uint32_t RS_FOGCOLOR = 34;
+constexpr uint32_t RS_FOGSTART = 36;
+constexpr uint32_t RS_FOGEND = 37;
+constexpr uint32_t RS_TEXTUREFACTOR = 60;
+constexpr uint32_t RS_LIGHTING = 137;
+constexpr uint32_t RS_AMBIENT = 139;
+constexpr uint32_t RS_FOGVERTEXMODE = 140;
+constexpr uint32_t RS_VERTEXBLEND = 151;
+
+constexpr uint32_t TSS_COLOROP = 1;
+constexpr uint32_t TSS_COLORARG1 = 2;
+constexpr uint32_t TSS_COLORARG2 = 3;
+constexpr uint32_t TSS_ALPHAOP = 4;
+constexpr uint32_t TSS_ALPHAARG1 = 5;
+constexpr uint32_t TSS_ALPHAARG2 = 6;
+constexpr uint32_t TSS_TEXTURETRANSFORMFLAGS = 24;
+
+uint32_t Bits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+class GlFixedFunctionTest : public qm::test::GlDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        qm::test::GlDeviceFixture::SetUp();
+        ASSERT_TRUE(CreateDevice());
+        m_device->SetRenderState(RS_CULLMODE, 1);
+    }
+
+    void TearDown() override
+    {
+        for (d3d::BaseTexture* texture : m_owned)
+        {
+            texture->Release();
+        }
+        qm::test::GlDeviceFixture::TearDown();
+    }
+
+    d3d::Texture* SolidTexture(uint32_t argb)
+    {
+        d3d::Texture* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
+                  d3d::kOk);
+        d3d::LockedRect locked;
+        texture->LockRect(0, locked, nullptr, 0);
+        for (int y = 0; y < 2; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+            row[0] = row[1] = argb;
+        }
+        texture->UnlockRect(0);
+        m_owned.push_back(texture);
+        return texture;
+    }
+
+    template <class Vertex>
+    void Draw(uint32_t fvf, const std::vector<Vertex>& vertices, d3d::PrimitiveType type, uint32_t primitives)
+    {
+        d3d::VertexBuffer* buffer = nullptr;
+        const auto bytes = static_cast<uint32_t>(vertices.size() * sizeof(Vertex));
+        ASSERT_EQ(m_device->CreateVertexBuffer(bytes, 0, fvf, d3d::POOL_MANAGED, &buffer), d3d::kOk);
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        std::memcpy(data, vertices.data(), bytes);
+        buffer->Unlock();
+        m_device->SetFVF(fvf);
+        m_device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+        EXPECT_EQ(m_device->DrawPrimitive(type, 0, primitives), d3d::kOk);
+        m_device->SetStreamSource(0, nullptr, 0, 0);
+        buffer->Release();
+    }
+
+    struct ScreenVertex
+    {
+        float x, y, z, rhw;
+        uint32_t color;
+        float u, v;
+    };
+
+    void ScreenQuad(uint32_t color, float left = 0, float top = 0, float right = 64, float bottom = 64)
+    {
+        std::vector<ScreenVertex> quad = {{left - 0.5f, top - 0.5f, 0.5f, 1, color, 0, 0},
+                                          {right - 0.5f, top - 0.5f, 0.5f, 1, color, 1, 0},
+                                          {left - 0.5f, bottom - 0.5f, 0.5f, 1, color, 0, 1},
+                                          {right - 0.5f, bottom - 0.5f, 0.5f, 1, color, 1, 1}};
+        Draw(d3d::FVF_XYZRHW | d3d::FVF_DIFFUSE | d3d::FVF_TEX1, quad, d3d::PT_TRIANGLESTRIP, 2);
+    }
+
+    std::vector<d3d::BaseTexture*> m_owned;
+};
+
+struct Rgba
+{
+    float r, g, b, a;
+};
+
+Rgba FromArgb(uint32_t c)
+{
+    return {static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
+}
+
+TEST_F(GlFixedFunctionTest, StageOperationsMatchTheirFormulas)
+{
+    const uint32_t textureColor = 0x80C04020;
+    const uint32_t diffuseColor = 0x40208060;
+    const uint32_t factorColor = 0xC0406080;
+    const Rgba t = FromArgb(textureColor);
+    const Rgba d = FromArgb(diffuseColor);
+    const Rgba f = FromArgb(factorColor);
+    auto sat = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+    struct Case
+    {
+        uint32_t op;
+        const char* name;
+        float (*rgb)(float t, float d, float ta, float da, float fa);
+    };
+    const Case cases[] = {
+        {2, "SELECTARG1", [](float t, float, float, float, float) { return t; }},
+        {3, "SELECTARG2", [](float, float d, float, float, float) { return d; }},
+        {4, "MODULATE", [](float t, float d, float, float, float) { return t * d; }},
+        {5, "MODULATE2X", [](float t, float d, float, float, float) { return 2 * t * d; }},
+        {6, "MODULATE4X", [](float t, float d, float, float, float) { return 4 * t * d; }},
+        {7, "ADD", [](float t, float d, float, float, float) { return t + d; }},
+        {8, "ADDSIGNED", [](float t, float d, float, float, float) { return t + d - 0.5f; }},
+        {10, "SUBTRACT", [](float t, float d, float, float, float) { return t - d; }},
+        {11, "ADDSMOOTH", [](float t, float d, float, float, float) { return t + d - t * d; }},
+        {12, "BLENDDIFFUSEALPHA",
+         [](float t, float d, float, float da, float) { return t * da + d * (1 - da); }},
+        {13, "BLENDTEXTUREALPHA",
+         [](float t, float d, float ta, float, float) { return t * ta + d * (1 - ta); }},
+        {14, "BLENDFACTORALPHA",
+         [](float t, float d, float, float, float fa) { return t * fa + d * (1 - fa); }},
+        {16, "BLENDCURRENTALPHA",
+         [](float t, float d, float, float da, float) { return t * da + d * (1 - da); }},
+    };
+    d3d::Texture* texture = SolidTexture(textureColor);
+    m_device->SetTexture(0, texture);
+    m_device->SetRenderState(RS_TEXTUREFACTOR, factorColor);
+    m_device->BeginScene();
+    for (const Case& c : cases)
+    {
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+        m_device->SetTextureStageState(0, TSS_COLOROP, c.op);
+        m_device->SetTextureStageState(0, TSS_COLORARG1, 2); // TEXTURE
+        m_device->SetTextureStageState(0, TSS_COLORARG2, 0); // DIFFUSE
+        m_device->SetTextureStageState(0, TSS_ALPHAOP, 2);
+        m_device->SetTextureStageState(0, TSS_ALPHAARG1, 0);
+        ScreenQuad(diffuseColor);
+        const Image frame = ReadBackBuffer();
+        const uint8_t* pixel = frame.At(32, 32);
+        const float expected[3] = {sat(c.rgb(t.r, d.r, t.a, d.a, f.a)), sat(c.rgb(t.g, d.g, t.a, d.a, f.a)),
+                                   sat(c.rgb(t.b, d.b, t.a, d.a, f.a))};
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            EXPECT_NEAR(pixel[channel], expected[channel] * 255.0f, 2.0f) << c.name << " channel " << channel;
+        }
+    }
+    m_device->EndScene();
+    m_device->SetTexture(0, nullptr);
+}
+
+TEST_F(GlFixedFunctionTest, SecondStageReadsTheFirstStagesResult)
+{
+    d3d::Texture* texture = SolidTexture(0xFF808080);
+    m_device->SetTexture(0, texture);
+    m_device->SetRenderState(RS_TEXTUREFACTOR, 0xFF4080C0);
+    m_device->SetTextureStageState(0, TSS_COLOROP, 4);   // texture * diffuse
+    m_device->SetTextureStageState(1, TSS_COLOROP, 7);   // current + factor
+    m_device->SetTextureStageState(1, TSS_COLORARG1, 1); // CURRENT
+    m_device->SetTextureStageState(1, TSS_COLORARG2, 3); // TFACTOR
+    m_device->SetTextureStageState(1, TSS_ALPHAOP, 2);
+    m_device->SetTextureStageState(1, TSS_ALPHAARG1, 1);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    ScreenQuad(0xFF404040);
+    m_device->EndScene();
+    const Image frame = ReadBackBuffer();
+    const float base = (128.0f / 255.0f) * (64.0f / 255.0f) * 255.0f;
+    EXPECT_NEAR(frame.At(10, 10)[0], std::min(255.0f, base + 64.0f), 2.0f);
+    EXPECT_NEAR(frame.At(10, 10)[1], std::min(255.0f, base + 128.0f), 2.0f);
+    EXPECT_NEAR(frame.At(10, 10)[2], std::min(255.0f, base + 192.0f), 2.0f);
+    m_device->SetTexture(0, nullptr);
+}
+
+TEST_F(GlFixedFunctionTest, AlphaTestDiscardsAndBlendingMixes)
+{
+    m_device->SetTextureStageState(0, TSS_COLOROP, 3);
+    m_device->SetTextureStageState(0, TSS_COLORARG2, 0);
+    m_device->SetTextureStageState(0, TSS_ALPHAOP, 3);
+    m_device->SetTextureStageState(0, TSS_ALPHAARG2, 0);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    m_device->SetRenderState(RS_ALPHATESTENABLE, 1);
+    m_device->SetRenderState(RS_ALPHAFUNC, 7); // GREATEREQUAL
+    m_device->SetRenderState(RS_ALPHAREF, 0x80);
+    ScreenQuad(0x7FFF0000, 0, 0, 32, 64);  // alpha 127 < 128: discarded
+    ScreenQuad(0x80FF0000, 32, 0, 64, 32); // alpha 128: kept
+    m_device->SetRenderState(RS_ALPHATESTENABLE, 0);
+    m_device->SetRenderState(RS_ALPHABLENDENABLE, 1);
+    m_device->SetRenderState(RS_SRCBLEND, 5);  // SRCALPHA
+    m_device->SetRenderState(RS_DESTBLEND, 6); // INVSRCALPHA
+    ScreenQuad(0x4000FF00, 32, 32, 64, 64);
+    m_device->EndScene();
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(10, 10)[2], 255);
+    EXPECT_EQ(frame.At(10, 10)[0], 0);
+    EXPECT_EQ(frame.At(40, 10)[0], 255);
+    const float a = 64.0f / 255.0f;
+    EXPECT_NEAR(frame.At(40, 40)[1], 255.0f * a, 2.0f);
+    EXPECT_NEAR(frame.At(40, 40)[2], 255.0f * (1 - a), 2.0f);
+}
+
+// A camera-facing grid of 16 x 16 cells lit from the front: a directional, a point and a spot light.
+class GlLightingTest : public GlFixedFunctionTest
+{
+protected:
+    struct LitVertex
+    {
+        float x, y, z;
+        float nx, ny, nz;
+    };
+
+    void DrawLitGrid()
+    {
+        std::vector<LitVertex> vertices;
+        const int n = 16;
+        for (int row = 0; row < n; ++row)
+        {
+            for (int col = 0; col < n; ++col)
+            {
+                const float x0 = -1.0f + 2.0f * col / n;
+                const float x1 = -1.0f + 2.0f * (col + 1) / n;
+                const float y0 = -1.0f + 2.0f * row / n;
+                const float y1 = -1.0f + 2.0f * (row + 1) / n;
+                const LitVertex quad[6] = {{x0, y0, 1, 0, 0, -1}, {x1, y0, 1, 0, 0, -1},
+                                           {x0, y1, 1, 0, 0, -1}, {x1, y0, 1, 0, 0, -1},
+                                           {x1, y1, 1, 0, 0, -1}, {x0, y1, 1, 0, 0, -1}};
+                vertices.insert(vertices.end(), std::begin(quad), std::end(quad));
+            }
+        }
+        // Projection: x and y through, z 0..2 to depth 0..1.
+        d3d::Matrix projection;
+        projection.m[0][0] = 1;
+        projection.m[1][1] = 1;
+        projection.m[2][2] = 0.5f;
+        projection.m[3][3] = 1;
+        m_device->SetTransform(d3d::TS_PROJECTION, projection);
+        d3d::Material material;
+        material.diffuse = {1, 1, 1, 1};
+        material.ambient = {1, 1, 1, 1};
+        m_device->SetMaterial(material);
+        m_device->SetRenderState(RS_LIGHTING, 1);
+        m_device->SetRenderState(RS_AMBIENT, 0xFF101010);
+        m_device->SetTextureStageState(0, TSS_COLOROP, 3);
+        m_device->SetTextureStageState(0, TSS_COLORARG2, 0);
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+        Draw(d3d::FVF_XYZ | d3d::FVF_NORMAL, vertices, d3d::PT_TRIANGLELIST,
+             static_cast<uint32_t>(vertices.size() / 3));
+        m_device->EndScene();
+    }
+};
+
+TEST_F(GlLightingTest, DirectionalLightShadesByAngle)
+{
+    d3d::Light light;
+    light.type = d3d::LIGHT_DIRECTIONAL;
+    light.diffuse = {0.5f, 0.75f, 1.0f, 1.0f};
+    light.direction = {0.0f, 0.0f, 1.0f};
+    m_device->SetLight(0, light);
+    m_device->LightEnable(0, true);
+    DrawLitGrid();
+    const Image frame = ReadBackBuffer();
+    // Facing the light: ambient 16 plus the full diffuse colour.
+    EXPECT_NEAR(frame.At(32, 32)[0], 16 + 127.5f, 2.0f);
+    EXPECT_NEAR(frame.At(32, 32)[1], 16 + 191.25f, 2.0f);
+    EXPECT_NEAR(frame.At(32, 32)[2], 255, 2.0f);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"),
+                                        "light_directional", frame));
+}
+
+TEST_F(GlLightingTest, PointLightFallsOffWithDistance)
+{
+    d3d::Light light;
+    light.type = d3d::LIGHT_POINT;
+    light.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.position = {-0.5f, 0.5f, 0.5f};
+    light.range = 10.0f;
+    light.attenuation0 = 0.5f;
+    light.attenuation2 = 2.0f;
+    m_device->SetLight(3, light);
+    m_device->LightEnable(3, true);
+    DrawLitGrid();
+    const Image frame = ReadBackBuffer();
+    // Pixel (16, 16) lies under the light (y up in the scene, rows down in the image).
+    EXPECT_GT(frame.At(16, 16)[0], frame.At(48, 48)[0]);
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "light_point", frame));
+}
+
+TEST_F(GlLightingTest, SpotLightLightsItsConeOnly)
+{
+    d3d::Light light;
+    light.type = d3d::LIGHT_SPOT;
+    light.diffuse = {1.0f, 0.5f, 0.0f, 1.0f};
+    light.position = {0.0f, 0.0f, -1.0f};
+    light.direction = {0.0f, 0.0f, 1.0f};
+    light.range = 10.0f;
+    light.attenuation0 = 1.0f;
+    light.theta = 0.3f;
+    light.phi = 0.6f;
+    light.falloff = 1.0f;
+    m_device->SetLight(1, light);
+    m_device->LightEnable(1, true);
+    DrawLitGrid();
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(32, 32)[0], 255);
+    EXPECT_NEAR(frame.At(2, 2)[0], 16, 2.0f) << "outside the cone only the ambient light is left";
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "light_spot", frame));
+}
+
+TEST_F(GlFixedFunctionTest, LinearVertexFogBlendsTowardsTheFogColour)
+{
+    struct Vertex
+    {
+        float x, y, z;
+        uint32_t color;
+    };
+    // Left edge at depth 0, right edge at depth 1 (camera space = world space here).
+    const std::vector<Vertex> quad = {
+        {-1, 1, 0, 0xFFFFFFFF}, {1, 1, 1, 0xFFFFFFFF}, {-1, -1, 0, 0xFFFFFFFF}, {1, -1, 1, 0xFFFFFFFF}};
+    d3d::Matrix projection;
+    projection.m[0][0] = projection.m[1][1] = projection.m[2][2] = projection.m[3][3] = 1;
+    m_device->SetTransform(d3d::TS_PROJECTION, projection);
+    m_device->SetRenderState(RS_ZENABLE, 0);
+    m_device->SetRenderState(RS_LIGHTING, 0);
+    m_device->SetRenderState(RS_FOGENABLE, 1);
+    m_device->SetRenderState(RS_FOGVERTEXMODE, 3);
+    m_device->SetRenderState(RS_FOGCOLOR, 0xFF0000FF);
+    m_device->SetRenderState(RS_FOGSTART, Bits(0.0f));
+    m_device->SetRenderState(RS_FOGEND, Bits(1.0f));
+    m_device->SetTextureStageState(0, TSS_COLOROP, 3);
+    m_device->SetTextureStageState(0, TSS_COLORARG2, 0);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0, 1.0f, 0);
+    Draw(d3d::FVF_XYZ | d3d::FVF_DIFFUSE, quad, d3d::PT_TRIANGLESTRIP, 2);
+    m_device->EndScene();
+    const Image frame = ReadBackBuffer();
+    for (int x : {0, 16, 32, 48, 63})
+    {
+        // Pixel centre x + 0.5 of 64 is the depth; fog factor = 1 - depth keeps the white.
+        const float depth = (static_cast<float>(x) + 0.5f) / 64.0f;
+        EXPECT_NEAR(frame.At(static_cast<uint32_t>(x), 32)[0], 255.0f * (1.0f - depth), 3.0f) << x;
+        EXPECT_EQ(frame.At(static_cast<uint32_t>(x), 32)[2], 255) << x;
+    }
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "fog_linear", frame));
+}
+
+TEST_F(GlFixedFunctionTest, FourMatrixBlendingWeighsTheWorldMatrices)
+{
+    struct Vertex
+    {
+        float x, y, z;
+        float w0, w1, w2;
+        uint32_t color;
+    };
+    // One small triangle per matrix, each vertex fully weighted to it; each matrix moves it to a quadrant.
+    std::vector<Vertex> vertices;
+    const float weights[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    const uint32_t colors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (int m = 0; m < 4; ++m)
+    {
+        const Vertex tri[3] = {{-0.2f, 0.2f, 0.5f, weights[m][0], weights[m][1], weights[m][2], colors[m]},
+                               {0.2f, 0.2f, 0.5f, weights[m][0], weights[m][1], weights[m][2], colors[m]},
+                               {-0.2f, -0.2f, 0.5f, weights[m][0], weights[m][1], weights[m][2], colors[m]}};
+        vertices.insert(vertices.end(), std::begin(tri), std::end(tri));
+    }
+    const float offsets[4][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}};
+    for (uint32_t m = 0; m < 4; ++m)
+    {
+        d3d::Matrix world;
+        world.m[0][0] = world.m[1][1] = world.m[2][2] = world.m[3][3] = 1;
+        world.m[3][0] = offsets[m][0];
+        world.m[3][1] = offsets[m][1];
+        m_device->SetTransform(d3d::TransformWorldMatrix(m), world);
+    }
+    m_device->SetRenderState(RS_VERTEXBLEND, 3);
+    m_device->SetRenderState(RS_LIGHTING, 0);
+    m_device->SetTextureStageState(0, TSS_COLOROP, 3);
+    m_device->SetTextureStageState(0, TSS_COLORARG2, 0);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    Draw(d3d::FVF_XYZB3 | d3d::FVF_DIFFUSE, vertices, d3d::PT_TRIANGLELIST, 4);
+    m_device->EndScene();
+    const Image frame = ReadBackBuffer();
+    // Each triangle's corner near (quadrant centre - 0.15) in each axis.
+    const struct
+    {
+        uint32_t x, y;
+        uint8_t r, g, b;
+    } probes[] = {{12, 12, 255, 0, 0}, {44, 12, 0, 255, 0}, {12, 44, 0, 0, 255}, {44, 44, 255, 255, 255}};
+    for (const auto& p : probes)
+    {
+        const uint8_t* pixel = frame.At(p.x, p.y);
+        EXPECT_EQ(pixel[0], p.r) << p.x << "," << p.y;
+        EXPECT_EQ(pixel[1], p.g) << p.x << "," << p.y;
+        EXPECT_EQ(pixel[2], p.b) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(frame.At(32, 32)[0] + frame.At(32, 32)[1] + frame.At(32, 32)[2], 0);
+}
+
+TEST_F(GlFixedFunctionTest, CubeFacesRenderedAndSampledByDirection)
+{
+    d3d::CubeTexture* cube = nullptr;
+    ASSERT_EQ(m_device->CreateCubeTexture(8, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A8R8G8B8, d3d::POOL_DEFAULT,
+                                          &cube),
+              d3d::kOk);
+    const uint32_t faceColors[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+    d3d::Surface* back = nullptr;
+    m_device->GetRenderTarget(0, &back);
+    m_device->BeginScene();
+    for (uint32_t face = 0; face < 6; ++face)
+    {
+        d3d::Surface* surface = nullptr;
+        ASSERT_EQ(cube->GetCubeMapSurface(static_cast<d3d::CubeMapFace>(face), 0, &surface), d3d::kOk);
+        m_device->SetRenderTarget(0, surface);
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, faceColors[face], 1.0f, 0);
+        surface->Release();
+    }
+    m_device->SetRenderTarget(0, back);
+    back->Release();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    struct Vertex
+    {
+        float x, y, z, rhw;
+        float u, v, w;
+    };
+    const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    std::vector<Vertex> vertices;
+    for (int face = 0; face < 6; ++face)
+    {
+        const float left = static_cast<float>(face * 10);
+        const float* d = directions[face];
+        const Vertex quad[6] = {
+            {left, 0, 0.5f, 1, d[0], d[1], d[2]},       {left + 10, 0, 0.5f, 1, d[0], d[1], d[2]},
+            {left, 10, 0.5f, 1, d[0], d[1], d[2]},      {left + 10, 0, 0.5f, 1, d[0], d[1], d[2]},
+            {left + 10, 10, 0.5f, 1, d[0], d[1], d[2]}, {left, 10, 0.5f, 1, d[0], d[1], d[2]}};
+        vertices.insert(vertices.end(), std::begin(quad), std::end(quad));
+    }
+    m_device->SetTexture(0, cube);
+    m_device->SetTextureStageState(0, TSS_COLOROP, 2);
+    m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
+    constexpr uint32_t kTexCoordSize3 = 1u << 16;
+    Draw(d3d::FVF_XYZRHW | d3d::FVF_TEX1 | kTexCoordSize3, vertices, d3d::PT_TRIANGLELIST, 12);
+    m_device->EndScene();
+    m_device->SetTexture(0, nullptr);
+    const Image frame = ReadBackBuffer();
+    for (uint32_t face = 0; face < 6; ++face)
+    {
+        const uint8_t* pixel = frame.At(face * 10 + 5, 5);
+        const uint32_t c = faceColors[face];
+        EXPECT_EQ(pixel[0], (c >> 16) & 0xFF) << "face " << face;
+        EXPECT_EQ(pixel[1], (c >> 8) & 0xFF) << "face " << face;
+        EXPECT_EQ(pixel[2], c & 0xFF) << "face " << face;
+    }
+    cube->Release();
+}
+
+TEST_F(GlFixedFunctionTest, EveryTextureFormatSamplesItsStoredColour)
+{
+    struct FormatCase
+    {
+        d3d::Format format;
+        std::vector<uint8_t> texel; // one texel in the format's memory order
+        uint8_t r, g, b, a;
+    };
+    auto u16 = [](uint16_t v) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    };
+    const FormatCase cases[] = {
+        {d3d::FMT_A8R8G8B8, {0x30, 0x60, 0x90, 0xC0}, 0x90, 0x60, 0x30, 0xC0},
+        {d3d::FMT_X8R8G8B8, {0x30, 0x60, 0x90, 0x00}, 0x90, 0x60, 0x30, 0xFF},
+        {d3d::FMT_A8B8G8R8, {0x30, 0x60, 0x90, 0xC0}, 0x30, 0x60, 0x90, 0xC0},
+        {d3d::FMT_R5G6B5, u16(0xF81F), 255, 0, 255, 255},
+        {d3d::FMT_A1R5G5B5, u16(0xFC00), 255, 0, 0, 255},
+        {d3d::FMT_X1R5G5B5, u16(0x03E0), 0, 255, 0, 255},
+        {d3d::FMT_A4R4G4B4, u16(0x80F0), 0, 255, 0, 0x88},
+        {d3d::FMT_L8, {0x80}, 0x80, 0x80, 0x80, 0xFF},
+        {d3d::FMT_A8, {0x80}, 0, 0, 0, 0x80},
+        {d3d::FMT_A8L8, {0x40, 0xC0}, 0x40, 0x40, 0x40, 0xC0},
+    };
+    m_device->SetTextureStageState(0, TSS_COLOROP, 2);
+    m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
+    m_device->SetTextureStageState(0, TSS_ALPHAOP, 2);
+    m_device->SetTextureStageState(0, TSS_ALPHAARG1, 2);
+    d3d::Texture* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A8R8G8B8,
+                                      d3d::POOL_DEFAULT, &target),
+              d3d::kOk);
+    d3d::Surface* level = nullptr;
+    target->GetSurfaceLevel(0, &level);
+    m_device->SetRenderTarget(0, level);
+    m_device->BeginScene();
+    for (const FormatCase& c : cases)
+    {
+        d3d::Texture* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, c.format, d3d::POOL_MANAGED, &texture), d3d::kOk)
+            << c.format;
+        d3d::LockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+        for (int y = 0; y < 4; ++y)
+        {
+            for (int x = 0; x < 4; ++x)
+            {
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * c.texel.size(),
+                            c.texel.data(), c.texel.size());
+            }
+        }
+        texture->UnlockRect(0);
+        m_device->SetTexture(0, texture);
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+        ScreenQuad(0xFFFFFFFF);
+        Image frame;
+        ASSERT_TRUE(qm::test::ReadSurface(level, frame));
+        const uint8_t* pixel = frame.At(20, 20);
+        EXPECT_NEAR(pixel[0], c.r, 1) << "format " << c.format;
+        EXPECT_NEAR(pixel[1], c.g, 1) << "format " << c.format;
+        EXPECT_NEAR(pixel[2], c.b, 1) << "format " << c.format;
+        EXPECT_NEAR(pixel[3], c.a, 1) << "format " << c.format;
+        m_device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+    m_device->EndScene();
+    d3d::Surface* back = nullptr;
+    m_device->GetBackBuffer(0, 0, &back);
+    m_device->SetRenderTarget(0, back);
+    back->Release();
+    level->Release();
+    target->Release();
+}
+
+TEST_F(GlFixedFunctionTest, ProjectedTextureTransformDividesByTheLastCount)
+{
+    // A texture-coordinate transform that doubles every component, then divided by z = 2: unchanged.
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 1, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    d3d::LockedRect locked;
+    texture->LockRect(0, locked, nullptr, 0);
+    static_cast<uint32_t*>(locked.bits)[0] = 0xFFFF0000;
+    static_cast<uint32_t*>(locked.bits)[1] = 0xFF00FF00;
+    texture->UnlockRect(0);
+    m_owned.push_back(texture);
+    d3d::Matrix twice;
+    twice.m[0][0] = twice.m[1][1] = twice.m[2][2] = 2;
+    twice.m[3][3] = 1;
+    m_device->SetTransform(d3d::TS_TEXTURE0, twice);
+    m_device->SetTextureStageState(0, TSS_TEXTURETRANSFORMFLAGS, 3 | 256);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, TSS_COLOROP, 2);
+    m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    ScreenQuad(0xFFFFFFFF);
+    m_device->EndScene();
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(10, 10)[0], 255);
+    EXPECT_EQ(frame.At(54, 10)[1], 255);
+    m_device->SetTexture(0, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,457 @@
+// Translated programs on the OpenGL device: blobs written with the D3DX blob writer from GLSL in
+// the translator's conventions. A pixel program shows a register's constant; a program pair draws
+// the same picture as the fixed-function pipeline; programs meet the fixed-function other stage;
+// bytecode, broken blobs and GLSL that does not compile are refused.
+#include "platform/d3dx/D3DXShader.h"
+#include "platform/d3dx/ShaderBlob.h"
+#include "tests/support/render/GlDeviceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace d3d = plat::d3d9;
+namespace d3dx = plat::d3dx;
+using qm::test::Image;
+
+namespace
+{
+
+std::vector<uint32_t> Words(const d3dx::ShaderBlob& blob)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(d3dx::WriteShaderBlob(blob, bytes, &error)) << error;
+    std::vector<uint32_t> words((bytes.size() + 3) / 4, 0);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    return words;
+}
+
+d3dx::BlobConstant FloatConstant(const char* name, uint16_t reg, uint16_t count, uint32_t offset,
+                                 const char* glsl)
+{
+    d3dx::BlobConstant c;
+    c.name = name;
+    c.registerSet = d3dx::RegisterSet::Float4;
+    c.registerIndex = reg;
+    c.registerCount = count;
+    c.parameterClass = count > 1 ? d3dx::ParameterClass::MatrixColumns : d3dx::ParameterClass::Vector;
+    c.rows = count > 1 ? 4 : 1;
+    c.columns = 4;
+    c.bytes = 16u * count;
+    c.blockOffset = offset;
+    c.glslName = glsl;
+    return c;
+}
+
+d3dx::BlobSemantic Semantic(d3dx::SemanticDirection direction, d3dx::SemanticUsage usage, uint8_t index,
+                            uint8_t location, const char* name)
+{
+    d3dx::BlobSemantic s;
+    s.direction = direction;
+    s.usage = usage;
+    s.usageIndex = index;
+    s.location = location;
+    s.glslName = name;
+    return s;
+}
+
+// A pixel program that writes the constant "tint" (register c3) times COLOR0.
+d3dx::ShaderBlob TintPixelProgram()
+{
+    d3dx::ShaderBlob blob;
+    blob.stage = d3dx::ShaderStage::Pixel;
+    blob.profile = d3dx::ShaderProfile::ps_3_0;
+    blob.blockName = "PixelConstants";
+    blob.blockSize = 16;
+    blob.constants.push_back(FloatConstant("tint", 3, 1, 0, "tint"));
+    blob.semantics.push_back(
+        Semantic(d3dx::SemanticDirection::Input, d3dx::SemanticUsage::Color, 0, 0, "qm_COLOR0"));
+    blob.semantics.push_back(
+        Semantic(d3dx::SemanticDirection::Output, d3dx::SemanticUsage::Color, 0, 0, "qm_Target0"));
+    blob.glsl = R"(#version 330 core
+layout(std140) uniform PixelConstants
+{
+    vec4 tint;
+};
+uniform vec4 qm_AlphaTest;
+in vec4 qm_COLOR0;
+layout(location = 0) out vec4 qm_Target0;
+void main()
+{
+    qm_Target0 = tint * qm_COLOR0;
+    if (qm_AlphaTest.x == 7.0 && !(qm_Target0.a >= qm_AlphaTest.y))
+        discard;
+}
+)";
+    return blob;
+}
+
+// mul(position, transform) with the matrix in c0..c3 (column-major), colour and one coordinate set passed on.
+d3dx::ShaderBlob TransformVertexProgram()
+{
+    d3dx::ShaderBlob blob;
+    blob.stage = d3dx::ShaderStage::Vertex;
+    blob.profile = d3dx::ShaderProfile::vs_3_0;
+    blob.blockName = "VertexConstants";
+    blob.blockSize = 64;
+    blob.constants.push_back(FloatConstant("transform", 0, 4, 0, "transform"));
+    blob.semantics.push_back(
+        Semantic(d3dx::SemanticDirection::Input, d3dx::SemanticUsage::Position, 0, 0, "in_POSITION0"));
+    blob.semantics.push_back(
+        Semantic(d3dx::SemanticDirection::Input, d3dx::SemanticUsage::Color, 0, 1, "in_COLOR0"));
+    blob.semantics.push_back(
+        Semantic(d3dx::SemanticDirection::Input, d3dx::SemanticUsage::TexCoord, 0, 2, "in_TEXCOORD0"));
+    blob.semantics.push_back(Semantic(d3dx::SemanticDirection::Output, d3dx::SemanticUsage::Position, 0,
+                                      d3dx::kBuiltInLocation, "gl_Position"));
+    blob.semantics.push_back(
+        Semantic(d3dx::SemanticDirection::Output, d3dx::SemanticUsage::Color, 0, 0, "qm_COLOR0"));
+    blob.semantics.push_back(
+        Semantic(d3dx::SemanticDirection::Output, d3dx::SemanticUsage::TexCoord, 0, 1, "qm_TEXCOORD0"));
+    blob.glsl = R"(#version 330 core
+layout(std140) uniform VertexConstants
+{
+    mat4 transform;
+};
+uniform vec4 qm_ClipAdjust;
+layout(location = 0) in vec4 in_POSITION0;
+layout(location = 1) in vec4 in_COLOR0;
+layout(location = 2) in vec4 in_TEXCOORD0;
+out vec4 qm_COLOR0;
+out vec4 qm_TEXCOORD0;
+void main()
+{
+    gl_Position = in_POSITION0 * transform;
+    qm_COLOR0 = in_COLOR0;
+    qm_TEXCOORD0 = in_TEXCOORD0;
+    gl_Position.xy += qm_ClipAdjust.xy * gl_Position.w;
+}
+)";
+    return blob;
+}
+
+// tex2D(base, uv) * colour with the sampler on s1.
+d3dx::ShaderBlob TexturePixelProgram()
+{
+    d3dx::ShaderBlob blob;
+    blob.stage = d3dx::ShaderStage::Pixel;
+    blob.profile = d3dx::ShaderProfile::ps_2_0;
+    d3dx::BlobConstant sampler;
+    sampler.name = "base";
+    sampler.registerSet = d3dx::RegisterSet::Sampler;
+    sampler.registerIndex = 1;
+    sampler.registerCount = 1;
+    sampler.parameterClass = d3dx::ParameterClass::Object;
+    sampler.type = d3dx::ParameterType::Sampler2D;
+    sampler.bytes = 4;
+    sampler.glslName = "ps_base";
+    blob.constants.push_back(sampler);
+    blob.semantics.push_back(
+        Semantic(d3dx::SemanticDirection::Input, d3dx::SemanticUsage::Color, 0, 0, "qm_COLOR0"));
+    blob.semantics.push_back(
+        Semantic(d3dx::SemanticDirection::Input, d3dx::SemanticUsage::TexCoord, 0, 1, "qm_TEXCOORD0"));
+    blob.semantics.push_back(
+        Semantic(d3dx::SemanticDirection::Output, d3dx::SemanticUsage::Color, 0, 0, "qm_Target0"));
+    blob.glsl = R"(#version 330 core
+uniform sampler2D ps_base;
+in vec4 qm_COLOR0;
+in vec4 qm_TEXCOORD0;
+layout(location = 0) out vec4 qm_Target0;
+void main()
+{
+    qm_Target0 = texture(ps_base, qm_TEXCOORD0.xy) * qm_COLOR0;
+}
+)";
+    return blob;
+}
+
+class GlProgramTest : public qm::test::GlDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        qm::test::GlDeviceFixture::SetUp();
+        ASSERT_TRUE(CreateDevice());
+        m_device->SetRenderState(22, 1);
+        m_device->SetRenderState(7, 0);
+        m_device->SetRenderState(137, 0); // no lighting: vertex colours pass
+    }
+
+    struct Vertex
+    {
+        float x, y, z;
+        uint32_t color;
+        float u, v;
+    };
+    static constexpr uint32_t kFvf = d3d::FVF_XYZ | d3d::FVF_DIFFUSE | d3d::FVF_TEX1;
+
+    // A triangle over the left part of the frame and a quad on the right, coloured per vertex.
+    void DrawScene()
+    {
+        const Vertex vertices[9] = {
+            {-1.0f, 1.0f, 0.5f, 0xFFFF0000, 0, 0},  {0.0f, 1.0f, 0.5f, 0xFF00FF00, 1, 0},
+            {-1.0f, -1.0f, 0.5f, 0xFF0000FF, 0, 1}, {0.2f, 0.8f, 0.5f, 0xFFFFFFFF, 0, 0},
+            {0.9f, 0.8f, 0.5f, 0xFFFFFFFF, 1, 0},   {0.2f, -0.8f, 0.5f, 0xFFFFFFFF, 0, 1},
+            {0.9f, 0.8f, 0.5f, 0xFFFFFFFF, 1, 0},   {0.9f, -0.8f, 0.5f, 0xFFFFFFFF, 1, 1},
+            {0.2f, -0.8f, 0.5f, 0xFFFFFFFF, 0, 1}};
+        d3d::VertexBuffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(vertices), 0, kFvf, d3d::POOL_MANAGED, &buffer),
+                  d3d::kOk);
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        std::memcpy(data, vertices, sizeof(vertices));
+        buffer->Unlock();
+        m_device->SetFVF(kFvf);
+        m_device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF202020, 1.0f, 0);
+        EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 3), d3d::kOk)
+            << m_device->GetLastShaderLog();
+        m_device->EndScene();
+        m_device->SetStreamSource(0, nullptr, 0, 0);
+        buffer->Release();
+    }
+
+    d3d::Texture* Checker()
+    {
+        d3d::Texture* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
+                  d3d::kOk);
+        d3d::LockedRect locked;
+        texture->LockRect(0, locked, nullptr, 0);
+        for (int y = 0; y < 4; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+            for (int x = 0; x < 4; ++x)
+            {
+                row[x] = ((x + y) % 2) != 0 ? 0xFFFFFFFF : 0xFF406080;
+            }
+        }
+        texture->UnlockRect(0);
+        return texture;
+    }
+};
+
+TEST_F(GlProgramTest, PixelProgramShowsTheConstantOfItsRegister)
+{
+    const std::vector<uint32_t> code = Words(TintPixelProgram());
+    d3d::PixelShader* shader = nullptr;
+    ASSERT_EQ(m_device->CreatePixelShader(code.data(), static_cast<uint32_t>(code.size()), &shader), d3d::kOk)
+        << m_device->GetLastShaderLog();
+    m_device->SetPixelShader(shader);
+    const float tint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    const float other[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_device->SetPixelShaderConstantF(2, other, 1);
+    m_device->SetPixelShaderConstantF(3, tint, 1);
+    DrawScene();
+    const Image frame = ReadBackBuffer();
+    // The quad is white, so the tint shows unchanged.
+    EXPECT_NEAR(frame.At(48, 32)[0], 64, 1);
+    EXPECT_NEAR(frame.At(48, 32)[1], 128, 1);
+    EXPECT_NEAR(frame.At(48, 32)[2], 191, 1);
+    m_device->SetPixelShader(nullptr);
+    shader->Release();
+}
+
+TEST_F(GlProgramTest, AlphaTestAppliesToAPixelProgramsOutput)
+{
+    const std::vector<uint32_t> code = Words(TintPixelProgram());
+    d3d::PixelShader* shader = nullptr;
+    ASSERT_EQ(m_device->CreatePixelShader(code.data(), static_cast<uint32_t>(code.size()), &shader),
+              d3d::kOk);
+    m_device->SetPixelShader(shader);
+    const float tint[4] = {1.0f, 1.0f, 1.0f, 0.25f};
+    m_device->SetPixelShaderConstantF(3, tint, 1);
+    m_device->SetRenderState(15, 1);
+    m_device->SetRenderState(25, 7);
+    m_device->SetRenderState(24, 0x80);
+    DrawScene();
+    EXPECT_EQ(ReadBackBuffer().At(48, 32)[0], 0x20) << "alpha 0.25 fails GREATEREQUAL 0x80";
+    m_device->SetPixelShader(nullptr);
+    shader->Release();
+}
+
+TEST_F(GlProgramTest, ProgramPairDrawsTheFixedFunctionPicture)
+{
+    d3d::Texture* texture = Checker();
+    m_device->SetTexture(1, texture);
+    m_device->SetTexture(0, texture);
+    // Fixed function: texture times diffuse through stage 0 (coordinates from set 0).
+    m_device->SetRenderState(137, 0);
+    DrawScene();
+    const Image fixedFrame = ReadBackBuffer();
+
+    const std::vector<uint32_t> vertexCode = Words(TransformVertexProgram());
+    const std::vector<uint32_t> pixelCode = Words(TexturePixelProgram());
+    d3d::VertexShader* vertex = nullptr;
+    d3d::PixelShader* pixel = nullptr;
+    ASSERT_EQ(
+        m_device->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertex),
+        d3d::kOk)
+        << m_device->GetLastShaderLog();
+    ASSERT_EQ(m_device->CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &pixel),
+              d3d::kOk)
+        << m_device->GetLastShaderLog();
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel);
+    // Identity transform: registers are the matrix's columns.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_device->SetVertexShaderConstantF(0, identity, 4);
+    DrawScene();
+    const Image programFrame = ReadBackBuffer();
+    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, programFrame, {2, 0.0}));
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "program_pair",
+                                        programFrame));
+
+    // A vertex program with the fixed-function pixel stage, and the other way round.
+    m_device->SetPixelShader(nullptr);
+    DrawScene();
+    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, ReadBackBuffer(), {2, 0.0}));
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(pixel);
+    DrawScene();
+    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, ReadBackBuffer(), {2, 0.0}));
+
+    // A translation by half the frame moves the picture right by 32 pixels.
+    m_device->SetVertexShader(vertex);
+    const float moved[16] = {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_device->SetVertexShaderConstantF(0, moved, 4);
+    DrawScene();
+    const Image movedFrame = ReadBackBuffer();
+    EXPECT_EQ(movedFrame.At(20, 32)[0], fixedFrame.At(4, 32)[0]);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(1, nullptr);
+    vertex->Release();
+    pixel->Release();
+    texture->Release();
+}
+
+TEST_F(GlProgramTest, BytecodeBrokenBlobsAndBadGlslAreRefused)
+{
+    const uint32_t bytecode[4] = {0xFFFF0200u, 0x0000FFFFu, 0, 0};
+    d3d::PixelShader* shader = nullptr;
+    EXPECT_EQ(m_device->CreatePixelShader(bytecode, 4, &shader), d3d::kErrorInvalidCall);
+    EXPECT_EQ(shader, nullptr);
+    EXPECT_NE(m_device->GetLastShaderLog().find("bytecode"), std::string::npos);
+
+    std::vector<uint32_t> code = Words(TintPixelProgram());
+    std::vector<uint32_t> cut(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(code.size() / 2));
+    EXPECT_EQ(m_device->CreatePixelShader(cut.data(), static_cast<uint32_t>(cut.size()), &shader),
+              d3d::kErrorInvalidCall);
+
+    d3d::VertexShader* vertex = nullptr;
+    EXPECT_EQ(m_device->CreateVertexShader(code.data(), static_cast<uint32_t>(code.size()), &vertex),
+              d3d::kErrorInvalidCall)
+        << "a pixel program is not a vertex program";
+
+    d3dx::ShaderBlob outside = TintPixelProgram();
+    outside.constants[0].registerIndex = 300;
+    code = Words(outside);
+    EXPECT_EQ(m_device->CreatePixelShader(code.data(), static_cast<uint32_t>(code.size()), &shader),
+              d3d::kErrorInvalidCall);
+
+    d3dx::ShaderBlob broken = TintPixelProgram();
+    broken.glsl = "#version 330 core\nvoid main() { undefined_call(); }\n";
+    code = Words(broken);
+    EXPECT_EQ(m_device->CreatePixelShader(code.data(), static_cast<uint32_t>(code.size()), &shader),
+              d3d::kErrorInvalidCall);
+    EXPECT_FALSE(m_device->GetLastShaderLog().empty());
+}
+
+// HLSL through the D3DX substitute's compiler: the pair draws the fixed-function picture.
+std::vector<uint32_t> CompileHlsl(const char* source, const char* profile, std::string& errors)
+{
+    d3dx::Buffer* code = nullptr;
+    d3dx::Buffer* messages = nullptr;
+    const d3dx::Result result =
+        d3dx::D3DXCompileShader(source, static_cast<uint32_t>(std::strlen(source)), nullptr, nullptr, "main",
+                                profile, 0, &code, &messages, nullptr);
+    if (messages != nullptr)
+    {
+        errors.assign(static_cast<const char*>(messages->GetBufferPointer()), messages->GetBufferSize());
+        messages->Release();
+    }
+    std::vector<uint32_t> words;
+    if (result == d3dx::kOk && code != nullptr)
+    {
+        words.resize((code->GetBufferSize() + 3) / 4, 0);
+        std::memcpy(words.data(), code->GetBufferPointer(), code->GetBufferSize());
+    }
+    if (code != nullptr)
+    {
+        code->Release();
+    }
+    return words;
+}
+
+TEST_F(GlProgramTest, HlslPairDrawsTheFixedFunctionPicture)
+{
+    d3d::Texture* texture = Checker();
+    m_device->SetTexture(0, texture);
+    DrawScene();
+    const Image fixedFrame = ReadBackBuffer();
+
+    std::string errors;
+    const std::vector<uint32_t> vertexCode = CompileHlsl(R"(
+float4x4 transform;
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 uv : TEXCOORD0;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0, float2 uv : TEXCOORD0)
+{
+    Output o;
+    o.position = mul(position, transform);
+    o.color = color;
+    o.uv = uv;
+    return o;
+}
+)",
+                                                         "vs_2_0", errors);
+    ASSERT_FALSE(vertexCode.empty()) << errors;
+    const std::vector<uint32_t> pixelCode = CompileHlsl(R"(
+sampler2D base : register(s0);
+float4 tint : register(c2);
+float4 main(float4 color : COLOR0, float2 uv : TEXCOORD0) : COLOR
+{
+    return tex2D(base, uv) * color * tint;
+}
+)",
+                                                        "ps_2_0", errors);
+    ASSERT_FALSE(pixelCode.empty()) << errors;
+    d3d::VertexShader* vertex = nullptr;
+    d3d::PixelShader* pixel = nullptr;
+    ASSERT_EQ(
+        m_device->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertex),
+        d3d::kOk)
+        << m_device->GetLastShaderLog();
+    ASSERT_EQ(m_device->CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &pixel),
+              d3d::kOk)
+        << m_device->GetLastShaderLog();
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    m_device->SetVertexShaderConstantF(0, identity, 4);
+    m_device->SetPixelShaderConstantF(2, white, 1);
+    DrawScene();
+    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, ReadBackBuffer(), {2, 0.0}));
+    // The register's constant shows: half the red.
+    const float halfRed[4] = {0.5f, 1, 1, 1};
+    m_device->SetPixelShaderConstantF(2, halfRed, 1);
+    DrawScene();
+    EXPECT_NEAR(ReadBackBuffer().At(48, 32)[0], fixedFrame.At(48, 32)[0] / 2.0f, 1.5f);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    m_device->SetTexture(0, nullptr);
+    vertex->Release();
+    pixel->Release();
+    texture->Release();
+}
+
+} // namespace

@@ -1,0 +1,362 @@
+// Resources of the OpenGL device: buffers locked with DISCARD and NOOVERWRITE between draws,
+// dynamic textures filled through UpdateTexture, every stage operation's program, and textures
+// made on a worker thread while frames are drawn.
+#include "tests/support/render/GlDeviceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace d3d = plat::d3d9;
+using qm::test::Image;
+
+namespace
+{
+
+struct ScreenVertex
+{
+    float x, y, z, rhw;
+    uint32_t color;
+    float u, v;
+};
+constexpr uint32_t kScreenFvf = d3d::FVF_XYZRHW | d3d::FVF_DIFFUSE | d3d::FVF_TEX1;
+
+void WriteQuad(ScreenVertex* out, float left, float top, float right, float bottom, uint32_t color)
+{
+    out[0] = {left - 0.5f, top - 0.5f, 0.5f, 1, color, 0, 0};
+    out[1] = {right - 0.5f, top - 0.5f, 0.5f, 1, color, 1, 0};
+    out[2] = {left - 0.5f, bottom - 0.5f, 0.5f, 1, color, 0, 1};
+    out[3] = {right - 0.5f, top - 0.5f, 0.5f, 1, color, 1, 0};
+    out[4] = {right - 0.5f, bottom - 0.5f, 0.5f, 1, color, 1, 1};
+    out[5] = {left - 0.5f, bottom - 0.5f, 0.5f, 1, color, 0, 1};
+}
+
+class GlResourceTest : public qm::test::GlDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        qm::test::GlDeviceFixture::SetUp();
+        ASSERT_TRUE(CreateDevice());
+        m_device->SetRenderState(22, 1);
+        m_device->SetRenderState(7, 0);
+    }
+
+    void UseDiffuse()
+    {
+        m_device->SetTextureStageState(0, 1, 3);
+        m_device->SetTextureStageState(0, 3, 0);
+    }
+
+    void UseTexture()
+    {
+        m_device->SetTextureStageState(0, 1, 2);
+        m_device->SetTextureStageState(0, 2, 2);
+    }
+};
+
+TEST_F(GlResourceTest, DiscardAndNoOverwriteLocksKeepWhatEarlierDrawsUsed)
+{
+    d3d::VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(ScreenVertex) * 12,
+                                           d3d::USAGE_DYNAMIC | d3d::USAGE_WRITEONLY, kScreenFvf,
+                                           d3d::POOL_DEFAULT, &buffer),
+              d3d::kOk);
+    UseDiffuse();
+    m_device->SetFVF(kScreenFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0, 1.0f, 0);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, sizeof(ScreenVertex) * 6, &data, d3d::LOCK_DISCARD), d3d::kOk);
+    WriteQuad(static_cast<ScreenVertex*>(data), 0, 0, 32, 64, 0xFFFF0000);
+    buffer->Unlock();
+    ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2), d3d::kOk);
+    ASSERT_EQ(buffer->Lock(sizeof(ScreenVertex) * 6, sizeof(ScreenVertex) * 6, &data, d3d::LOCK_NOOVERWRITE),
+              d3d::kOk);
+    WriteQuad(static_cast<ScreenVertex*>(data), 32, 0, 64, 32, 0xFF00FF00);
+    buffer->Unlock();
+    ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 6, 2), d3d::kOk);
+    // A discarding lock starts over; the new data alone is drawn by the next call.
+    ASSERT_EQ(buffer->Lock(0, sizeof(ScreenVertex) * 6, &data, d3d::LOCK_DISCARD), d3d::kOk);
+    WriteQuad(static_cast<ScreenVertex*>(data), 32, 32, 64, 64, 0xFF0000FF);
+    buffer->Unlock();
+    ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2), d3d::kOk);
+    m_device->EndScene();
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(10, 10)[0], 255);
+    EXPECT_EQ(frame.At(40, 10)[1], 255);
+    EXPECT_EQ(frame.At(40, 40)[2], 255);
+}
+
+TEST_F(GlResourceTest, IndexedDrawsUseTheBaseVertexAndStartIndex)
+{
+    d3d::VertexBuffer* vertices = nullptr;
+    ASSERT_EQ(
+        m_device->CreateVertexBuffer(sizeof(ScreenVertex) * 8, 0, kScreenFvf, d3d::POOL_MANAGED, &vertices),
+        d3d::kOk);
+    void* data = nullptr;
+    vertices->Lock(0, 0, &data, 0);
+    auto* v = static_cast<ScreenVertex*>(data);
+    ScreenVertex quad[6];
+    WriteQuad(quad, 0, 0, 64, 64, 0xFFFF0000);
+    // Vertices 4..7 are the corners of a green quad on the right half.
+    const ScreenVertex corners[4] = {{31.5f, -0.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                     {63.5f, -0.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                     {31.5f, 63.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                     {63.5f, 63.5f, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    std::memcpy(v, quad, sizeof(ScreenVertex) * 4);
+    std::memcpy(v + 4, corners, sizeof(corners));
+    vertices->Unlock();
+    d3d::IndexBuffer* indices = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(12 * 2, 0, d3d::FMT_INDEX16, d3d::POOL_MANAGED, &indices),
+              d3d::kOk);
+    indices->Lock(0, 0, &data, 0);
+    const uint16_t list[12] = {9, 9, 9, 9, 9, 9, 0, 1, 2, 1, 3, 2};
+    std::memcpy(data, list, sizeof(list));
+    indices->Unlock();
+    UseDiffuse();
+    m_device->SetFVF(kScreenFvf);
+    m_device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+    m_device->SetIndices(indices);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0, 1.0f, 0);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(d3d::PT_TRIANGLELIST, 4, 0, 4, 6, 2), d3d::kOk);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(d3d::PT_TRIANGLELIST, 0, 0, 4, 10, 2), d3d::kErrorInvalidCall)
+        << "indices past the buffer's end are refused";
+    m_device->EndScene();
+    m_device->SetIndices(nullptr);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    indices->Release();
+    vertices->Release();
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(10, 10)[1], 0);
+    EXPECT_EQ(frame.At(50, 10)[1], 255);
+}
+
+TEST_F(GlResourceTest, DynamicTextureUpdatedFromSystemMemory)
+{
+    d3d::Texture* staging = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_SYSTEMMEM, &staging),
+              d3d::kOk);
+    d3d::Texture* dynamic = nullptr;
+    ASSERT_EQ(
+        m_device->CreateTexture(8, 8, 1, d3d::USAGE_DYNAMIC, d3d::FMT_A8R8G8B8, d3d::POOL_DEFAULT, &dynamic),
+        d3d::kOk);
+    UseTexture();
+    m_device->SetTexture(0, dynamic);
+    m_device->SetFVF(kScreenFvf);
+    const uint32_t colors[2] = {0xFFFF8000, 0xFF0080FF};
+    for (const uint32_t color : colors)
+    {
+        d3d::LockedRect locked;
+        ASSERT_EQ(staging->LockRect(0, locked, nullptr, 0), d3d::kOk);
+        for (int y = 0; y < 8; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+            std::fill(row, row + 8, color);
+        }
+        staging->UnlockRect(0);
+        ASSERT_EQ(m_device->UpdateTexture(staging, dynamic), d3d::kOk);
+        ScreenVertex quad[6];
+        WriteQuad(quad, 0, 0, 64, 64, 0xFFFFFFFF);
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0, 1.0f, 0);
+        d3d::VertexBuffer* buffer = nullptr;
+        m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer);
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        std::memcpy(data, quad, sizeof(quad));
+        buffer->Unlock();
+        m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+        m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2);
+        m_device->SetStreamSource(0, nullptr, 0, 0);
+        buffer->Release();
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        EXPECT_EQ(frame.At(30, 30)[0], (color >> 16) & 0xFF);
+        EXPECT_EQ(frame.At(30, 30)[2], color & 0xFF);
+    }
+    EXPECT_EQ(m_device->UpdateTexture(dynamic, staging), d3d::kErrorInvalidCall);
+    m_device->SetTexture(0, nullptr);
+    dynamic->Release();
+    staging->Release();
+}
+
+TEST_F(GlResourceTest, EveryStageOperationAndArgumentBuildsAProgram)
+{
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    m_device->SetTexture(0, texture);
+    m_device->SetTexture(1, texture);
+    d3d::VertexBuffer* buffer = nullptr;
+    ScreenVertex quad[6];
+    WriteQuad(quad, 0, 0, 8, 8, 0xFFFFFFFF);
+    m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer);
+    void* data = nullptr;
+    buffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, quad, sizeof(quad));
+    buffer->Unlock();
+    m_device->SetFVF(kScreenFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    m_device->BeginScene();
+    const uint32_t arguments[] = {0, 1, 2, 3, 4, 5, 6, 0x12, 0x23, 0x31};
+    for (uint32_t op = 2; op <= 26; ++op)
+    {
+        for (const uint32_t argument : arguments)
+        {
+            m_device->SetTextureStageState(1, 1, op);
+            m_device->SetTextureStageState(1, 2, argument);
+            m_device->SetTextureStageState(1, 3, 1);
+            m_device->SetTextureStageState(1, 26, argument);
+            m_device->SetTextureStageState(1, 4, op);
+            m_device->SetTextureStageState(1, 5, argument);
+            m_device->SetTextureStageState(1, 28, argument == 5 ? 5 : 1);
+            ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2), d3d::kOk)
+                << "op " << op << " argument " << argument;
+        }
+    }
+    m_device->EndScene();
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(1, nullptr);
+    buffer->Release();
+    texture->Release();
+    EXPECT_GT(m_device->GetStats().programsLinked, 200u);
+}
+
+TEST_F(GlResourceTest, ProgramsAreCachedByState)
+{
+    UseDiffuse();
+    d3d::VertexBuffer* buffer = nullptr;
+    ScreenVertex quad[6];
+    WriteQuad(quad, 0, 0, 8, 8, 0xFFFFFFFF);
+    m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer);
+    void* data = nullptr;
+    buffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, quad, sizeof(quad));
+    buffer->Unlock();
+    m_device->SetFVF(kScreenFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    m_device->BeginScene();
+    for (int i = 0; i < 5; ++i)
+    {
+        m_device->SetRenderState(60, 0xFF000000u + static_cast<uint32_t>(i)); // only a number changes
+        m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2);
+    }
+    m_device->EndScene();
+    EXPECT_EQ(m_device->GetStats().programsLinked, 1u);
+    EXPECT_EQ(m_device->GetStats().programCacheHits, 4u);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
+// Textures made, locked and filled on a worker, drawn on the device's thread, and released on
+// the worker again (their OpenGL names are deleted later on the device's thread).
+TEST_F(GlResourceTest, StressTexturesMadeOnAWorkerDuringFrames)
+{
+    constexpr int kTextures = 40;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::pair<d3d::Texture*, uint32_t>> made;
+    std::deque<d3d::Texture*> used;
+    std::atomic<bool> done{false};
+    std::thread worker(
+        [&]
+        {
+            for (int i = 0; i < kTextures; ++i)
+            {
+                d3d::Texture* texture = nullptr;
+                if (m_device->CreateTexture(16, 16, 0, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture) !=
+                    d3d::kOk)
+                {
+                    continue;
+                }
+                const uint32_t color = 0xFF000000u | (static_cast<uint32_t>(i) * 6u << 16) | 0x80u;
+                for (uint32_t level = 0; level < texture->GetLevelCount(); ++level)
+                {
+                    d3d::LockedRect locked;
+                    texture->LockRect(level, locked, nullptr, 0);
+                    const uint32_t size = 16u >> level;
+                    for (uint32_t y = 0; y < size; ++y)
+                    {
+                        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                                y * locked.pitch);
+                        std::fill(row, row + size, color);
+                    }
+                    texture->UnlockRect(level);
+                }
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    made.emplace_back(texture, color);
+                    while (!used.empty())
+                    {
+                        used.front()->Release();
+                        used.pop_front();
+                    }
+                }
+                ready.notify_one();
+            }
+            done = true;
+            ready.notify_one();
+        });
+
+    UseTexture();
+    m_device->SetFVF(kScreenFvf);
+    d3d::VertexBuffer* buffer = nullptr;
+    ScreenVertex quad[6];
+    WriteQuad(quad, 0, 0, 64, 64, 0xFFFFFFFF);
+    m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer);
+    void* data = nullptr;
+    buffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, quad, sizeof(quad));
+    buffer->Unlock();
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    int drawn = 0;
+    while (drawn < kTextures)
+    {
+        std::pair<d3d::Texture*, uint32_t> next{nullptr, 0};
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ready.wait(lock, [&] { return !made.empty() || done; });
+            if (made.empty())
+            {
+                break;
+            }
+            next = made.front();
+            made.pop_front();
+        }
+        m_device->BeginScene();
+        m_device->SetTexture(0, next.first);
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0, 1.0f, 0);
+        ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2), d3d::kOk);
+        m_device->SetTexture(0, nullptr);
+        m_device->EndScene();
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr), d3d::kOk);
+        const Image frame = ReadBackBuffer();
+        EXPECT_EQ(frame.At(32, 32)[0], (next.second >> 16) & 0xFF) << "texture " << drawn;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            used.push_back(next.first);
+        }
+        ++drawn;
+    }
+    worker.join();
+    EXPECT_EQ(drawn, kTextures);
+    for (d3d::Texture* texture : used)
+    {
+        texture->Release();
+    }
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
+} // namespace

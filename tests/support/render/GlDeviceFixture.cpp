@@ -1,0 +1,86 @@
+// The headless OpenGL device used by the pixel tests.
+#include "tests/support/render/GlDeviceFixture.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace qm::test
+{
+
+void GlDeviceFixture::UseSoftwareRasteriserForTests()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("LP_NUM_THREADS", "0", 1);
+}
+
+void GlDeviceFixture::SetUp()
+{
+    UseSoftwareRasteriserForTests();
+    m_parameters.backBufferWidth = 64;
+    m_parameters.backBufferHeight = 64;
+    m_parameters.backBufferFormat = plat::d3d9::FMT_X8R8G8B8;
+    m_parameters.enableAutoDepthStencil = true;
+    m_parameters.autoDepthStencilFormat = plat::d3d9::FMT_D24S8;
+    m_parameters.flags = plat::d3d9::PRESENTFLAG_LOCKABLE_BACKBUFFER;
+    plat::d3d9::GlContextOptions options;
+    options.debug = true;
+    std::string error;
+    m_direct3D = plat::d3d9::GlDirect3D::Create(options, error);
+    ASSERT_NE(m_direct3D, nullptr) << error;
+}
+
+bool GlDeviceFixture::CreateDevice()
+{
+    plat::d3d9::Device* device = nullptr;
+    const plat::d3d9::Result result =
+        m_direct3D->CreateDevice(0, plat::d3d9::DEVTYPE_HAL, nullptr,
+                                 plat::d3d9::CREATE_HARDWARE_VERTEXPROCESSING, m_parameters, &device);
+    EXPECT_EQ(result, plat::d3d9::kOk) << m_direct3D->GetLastError();
+    m_device = static_cast<plat::d3d9::GlDevice*>(device);
+    return m_device != nullptr;
+}
+
+Image GlDeviceFixture::ReadBackBuffer()
+{
+    Image image;
+    plat::d3d9::Surface* back = nullptr;
+    if (m_device != nullptr && m_device->GetBackBuffer(0, 0, &back) == plat::d3d9::kOk)
+    {
+        EXPECT_TRUE(ReadSurface(back, image));
+        back->Release();
+    }
+    return image;
+}
+
+void GlDeviceFixture::ExpectNoGlErrors()
+{
+    if (m_device == nullptr)
+    {
+        return;
+    }
+    std::string messages;
+    for (const std::string& message : m_device->TakeGlMessages())
+    {
+        messages += message + "\n";
+    }
+    EXPECT_EQ(m_device->GetGlErrorCount(), 0u) << messages;
+}
+
+void GlDeviceFixture::TearDown()
+{
+    ExpectNoGlErrors();
+    if (m_device != nullptr)
+    {
+        m_device->Release();
+        m_device = nullptr;
+    }
+    if (m_direct3D != nullptr)
+    {
+        m_direct3D->Release();
+        m_direct3D = nullptr;
+    }
+}
+
+} // namespace qm::test

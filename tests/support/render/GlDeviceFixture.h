@@ -1,0 +1,35 @@
+// A headless OpenGL Direct3D device for pixel tests: Mesa's llvmpipe with one rasteriser thread,
+// a debug context, and a check after each test that OpenGL reported no error.
+#pragma once
+
+#include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/GlDirect3D.h"
+#include "tests/support/render/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::test
+{
+
+class GlDeviceFixture : public ::testing::Test
+{
+public:
+    // Sets the environment for Mesa before any context exists.
+    static void UseSoftwareRasteriserForTests();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the device (64 x 64 X8R8G8B8 with D24S8 unless changed before).
+    bool CreateDevice();
+    // The back buffer, read back.
+    Image ReadBackBuffer();
+    void ExpectNoGlErrors();
+
+    plat::d3d9::PresentParameters m_parameters;
+    plat::d3d9::GlDirect3D* m_direct3D = nullptr;
+    plat::d3d9::GlDevice* m_device = nullptr;
+};
+
+} // namespace qm::test

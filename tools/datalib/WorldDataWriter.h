@@ -1,0 +1,134 @@
+// Writers of the world data for tests, fuzz seeds and the demo data set: facet definitions
+// (type 23), sectors (type 9), and a data set that packs them with terrain and object
+// definitions, the string dictionary, the game-data tables and an asset map into an archive.
+#pragma once
+
+#include "tools/datalib/DefinitionRecordWriter.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+struct FacetAreaRectRecord
+{
+    uint32_t x1 = 0;
+    uint32_t y1 = 0;
+    uint32_t x2 = 0;
+    uint32_t y2 = 0;
+};
+
+struct FacetAreaRecord
+{
+    uint32_t index = 0;
+    uint32_t label = 0;
+    std::array<uint8_t, 3> values{};
+    uint8_t mapIndex = 0xFF;
+    std::vector<FacetAreaRectRecord> rects;
+};
+
+struct FacetRecord
+{
+    uint8_t leadByte = 0;
+    uint32_t label = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::array<uint8_t, 3> headerValues{};
+    std::vector<FacetAreaRecord> areas;
+};
+
+RecordBytes WriteFacetDefinition(const FacetRecord& record);
+
+struct SectorEdgeRecord
+{
+    uint8_t code = 0; // direction code 0..7 (others are corrupt)
+    int8_t z = 0;
+    uint32_t tileId = 0;
+};
+
+struct SectorStaticRecord
+{
+    uint32_t graphic = 0;
+    int8_t z = 0;
+    uint32_t hue = 0;
+};
+
+struct SectorSquareRecord
+{
+    int8_t z = 0;
+    uint16_t tileId = 0;
+    std::vector<SectorEdgeRecord> edges;
+    std::vector<SectorStaticRecord> statics;
+};
+
+// A whole sector: 4096 squares, x outer, y inner.
+class SectorRecordBuilder
+{
+public:
+    SectorRecordBuilder(uint8_t facet, uint16_t sectorId);
+    SectorSquareRecord& Square(int32_t x, int32_t y) { return m_squares[static_cast<size_t>(x * 64 + y)]; }
+    RecordBytes Bytes() const;
+
+private:
+    uint8_t m_facet;
+    uint16_t m_sectorId;
+    std::vector<SectorSquareRecord> m_squares;
+};
+
+// The sector number of a cell on a facet whose height is `facetHeight` cells.
+uint32_t SectorNumberOf(int32_t x, int32_t y, uint32_t facetHeight);
+inline uint32_t SectorAssetId(uint32_t sectorNumber, uint32_t facet)
+{
+    return (sectorNumber << 6) | (facet & 0x3F);
+}
+
+// Everything one world needs, written as one archive with "Data/assetmap.xml".
+class WorldDataSet
+{
+public:
+    DefinitionStrings& Strings() { return m_strings; }
+    void AddFacet(uint32_t facet, const FacetRecord& record)
+    {
+        m_facets[facet] = WriteFacetDefinition(record);
+    }
+    void AddSector(uint32_t assetId, RecordBytes bytes) { m_sectors[assetId] = std::move(bytes); }
+    void AddTerrain(uint32_t terrainType, const TerrainDefinitionRecord& record)
+    {
+        m_terrains[terrainType] = WriteTerrainDefinition(record);
+    }
+    void AddObject(uint32_t type, const ObjectDefinitionRecord& record)
+    {
+        m_objects[type] = WriteObjectDefinition(record);
+    }
+    // A row of "data/gamedata/legacyterrainmap.csv": tile id -> terrain type and variant.
+    void AddLegacyTerrain(uint32_t tileId, uint32_t terrainType, uint32_t variant)
+    {
+        m_legacy.emplace_back(tileId, terrainType, variant);
+    }
+    std::string LegacyTerrainCsv() const;
+    // Another game-data table, by its file name under "data/gamedata/" (e.g. "abilities.csv"),
+    // with its header lines; the legacy terrain map is built from the rows above instead.
+    void SetGameDataTable(const std::string& fileName, std::string text)
+    {
+        m_gameData[fileName] = std::move(text);
+    }
+    // False when the archive cannot be written.
+    bool WriteArchive(const std::string& path) const;
+
+private:
+    DefinitionStrings m_strings;
+    std::map<uint32_t, RecordBytes> m_facets;
+    std::map<uint32_t, RecordBytes> m_sectors;
+    std::map<uint32_t, RecordBytes> m_terrains;
+    std::map<uint32_t, RecordBytes> m_objects;
+    std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> m_legacy;
+    std::map<std::string, std::string> m_gameData;
+};
+
+// The small demonstration world: facet 0's definition and the four sectors around cell
+// (1000, 1000) with rolling terrain of two terrain types and a few statics, and a few rows of
+// every game-data table, written as an archive. The client's run command and the chunk tests
+// load it.
+WorldDataSet MakeDemoWorldData();

@@ -1,0 +1,105 @@
+// The messages of the test shard's scripted world, placed around the configured player.
+#include "tools/shardlib/ScriptedWorld.h"
+
+#include "tools/shardlib/TestShard.h"
+
+using namespace scripted_world;
+
+std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
+{
+    const uint16_t x = config.playerX;
+    const uint16_t y = config.playerY;
+    const int8_t z = static_cast<int8_t>(config.playerZ);
+    std::vector<ScriptedWorldStep> steps;
+
+    steps.push_back(
+        {"enter",
+         {BuildSetFacetMessage(0), BuildPlayerUpdateMessage(config.playerSerial, config.playerBody, 0, 0, x,
+                                                            y, config.playerDirection, z)}});
+
+    WorldMobile mobile{kMobile,
+                       kMobileBody,
+                       static_cast<uint16_t>(x + 1),
+                       y,
+                       z,
+                       2,
+                       0,
+                       0,
+                       1,
+                       {{kShirt, kShirtGraphic, kShirtLayer, 0x21}, {kMount, kMountGraphic, 25, 0}}};
+    steps.push_back({"mobiles", {BuildMobileMessage(mobile)}});
+
+    MessageBytes record{0xF3};
+    const MessageBytes body = BuildWorldObjectRecord(0, kRecordItem, kRecordItemGraphic, 1,
+                                                     static_cast<uint16_t>(x - 2), y, z, 0, 1);
+    record.insert(record.end(), body.begin(), body.end());
+    steps.push_back(
+        {"items",
+         {BuildItemMessage(WorldItem{kGroundItem, kGroundItemGraphic, 1, static_cast<uint16_t>(x + 2),
+                                     static_cast<uint16_t>(y + 1), z, 0}),
+          BuildItemMessage(WorldItem{kStack, kStackGraphic, kStackAmount, static_cast<uint16_t>(x - 1),
+                                     static_cast<uint16_t>(y + 2), z, 0x21}),
+          record}});
+
+    BigEndianWriter content;
+    content.U32(kBackpackContent).U16(kBackpackContentGraphic).U8(0).U16(1).U16(50).U16(60).U8(0);
+    content.U32(kBackpack).U16(0);
+    steps.push_back({"backpack",
+                     {BuildWornItemMessage(kBackpack, kBackpackGraphic, 21, config.playerSerial, 0),
+                      FrameMessage(0x25, content.bytes, false)}});
+
+    BigEndianWriter corpseEquipment;
+    corpseEquipment.U32(kCorpse).U8(kShirtLayer).U32(kCorpseItem).U8(0);
+    MessageBytes corpse = FrameMessage(0x1A,
+                                       BigEndianWriter()
+                                           .U32(kCorpse | 0x80000000u)
+                                           .U16(0x2006)
+                                           .U16(kCorpseBody)
+                                           .U16(x)
+                                           .U16(static_cast<uint16_t>(y - 2))
+                                           .U8(static_cast<uint8_t>(z))
+                                           .bytes,
+                                       true);
+    steps.push_back({"corpse", {corpse, FrameMessage(0x89, corpseEquipment.bytes, true)}});
+
+    steps.push_back(
+        {"moves",
+         {BuildMobileUpdateMessage(kMobile, kMobileBody, static_cast<uint16_t>(x + 2), y, z, 2, 0, 0, 1),
+          BuildItemMessage(WorldItem{kGroundItem, kGroundItemGraphic, 1, static_cast<uint16_t>(x + 3),
+                                     static_cast<uint16_t>(y + 1), z, 0})}});
+
+    steps.push_back({"deletes", {BuildDeleteMessage(kGroundItem), BuildDeleteMessage(kMobile)}});
+
+    // The player's character sheet (status version 3), skills with caps, and a tracking arrow.
+    BigEndianWriter status;
+    status.U32(config.playerSerial);
+    for (size_t i = 0; i < 30; ++i)
+    {
+        status.U8(i < config.characters.front().name.size() ? config.characters.front().name[i] : 0);
+    }
+    status.U16(kPlayerHealth).U16(kPlayerHealth).U8(0).U8(3);
+    status.U8(0)
+        .U16(kPlayerStrength)
+        .U16(60)
+        .U16(50)
+        .U16(70)
+        .U16(70)
+        .U16(50)
+        .U16(50)
+        .U32(kPlayerGold)
+        .U16(10)
+        .U16(150);
+    status.U16(225).U8(1).U8(5);
+    BigEndianWriter skills;
+    skills.U8(0x02);
+    for (uint16_t n = 0; n < kSkillCount; ++n)
+    {
+        skills.U16(n + 1).U16(kSkillValue).U16(kSkillValue).U8(0).U16(1000);
+    }
+    BigEndianWriter tracking;
+    tracking.U8(1).U16(static_cast<uint16_t>(x + 20)).U16(static_cast<uint16_t>(y - 20)).U32(kMobile);
+    steps.push_back({"status",
+                     {FrameMessage(0x11, status.bytes, true), FrameMessage(0x3A, skills.bytes, true),
+                      FrameMessage(0xBA, tracking.bytes, false)}});
+    return steps;
+}

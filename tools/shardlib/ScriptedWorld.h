@@ -1,0 +1,51 @@
+// The test shard's scripted world: after the login confirm it sets the facet, places the player,
+// shows mobiles with their equipment, items on the ground, a backpack with contents and a
+// corpse, then moves and deletes some of them, and gives the player's status, skills and a
+// tracking arrow. Each step is a list of whole messages.
+#pragma once
+
+#include "tools/shardlib/WorldMessages.h"
+
+#include <string>
+#include <vector>
+
+struct ShardConfig;
+
+struct ScriptedWorldStep
+{
+    std::string name;
+    std::vector<MessageBytes> messages;
+};
+
+// Serials and graphics of the scripted objects, for the tests that check them.
+namespace scripted_world
+{
+constexpr uint32_t kMobile = 0x00002000;
+constexpr uint16_t kMobileBody = 0x190;
+constexpr uint32_t kShirt = 0x40000001;
+constexpr uint16_t kShirtGraphic = 0x1517;
+constexpr uint8_t kShirtLayer = 5;
+constexpr uint32_t kMount = 0x40000002;
+constexpr uint16_t kMountGraphic = 16040;
+constexpr uint32_t kGroundItem = 0x40000010;
+constexpr uint16_t kGroundItemGraphic = 0x0EED;
+constexpr uint32_t kStack = 0x40000011;
+constexpr uint16_t kStackGraphic = 0x0EEF;
+constexpr uint16_t kStackAmount = 5;
+constexpr uint32_t kRecordItem = 0x40000012;
+constexpr uint16_t kRecordItemGraphic = 0x0E76;
+constexpr uint32_t kBackpack = 0x40000031;
+constexpr uint16_t kBackpackGraphic = 0x0E75;
+constexpr uint32_t kBackpackContent = 0x40000030;
+constexpr uint16_t kBackpackContentGraphic = 0x0F3F;
+constexpr uint32_t kCorpse = 0x40000040;
+constexpr uint16_t kCorpseBody = 0x190;
+constexpr uint32_t kCorpseItem = 0x40000041;
+constexpr uint16_t kPlayerHealth = 80;
+constexpr uint16_t kPlayerStrength = 75;
+constexpr uint32_t kPlayerGold = 1500;
+constexpr uint16_t kSkillCount = 58;
+constexpr uint16_t kSkillValue = 500;
+} // namespace scripted_world
+
+std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);

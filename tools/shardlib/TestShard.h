@@ -1,0 +1,235 @@
+// A local test shard: plays the login server and the game server on loopback for the client's
+// login road, with a small scripted world, answers the player's steps, and echoes shard pings. It reads the
+// client's streams through the server-side inverse ciphers, records every byte the client sends, and runs on
+// its own thread. Later tests extend the world through the two virtual hooks.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct ShardConfig
+{
+    struct Shard
+    {
+        uint16_t number = 1;
+        std::string name = "Loopback";
+        uint8_t percentFull = 5;
+        uint8_t timeZone = 0;
+        uint32_t address = 0x7F000002; // host order; pinged on pingPort
+    };
+    struct Character
+    {
+        std::string name;
+        std::string password;
+    };
+    struct City
+    {
+        uint8_t index = 0;
+        std::string cityName = "Haven";
+        std::string placeName = "Market";
+        uint32_t x = 100;
+        uint32_t y = 200;
+        uint32_t z = 0;
+        uint32_t world = 0;
+        uint32_t descriptionId = 1075072;
+    };
+
+    std::string account = "tester";
+    std::string password = "secret";
+    std::vector<Shard> shards = {Shard{}};
+    std::vector<Character> characters = {Character{"Tester", ""}};
+    std::vector<City> cities = {City{}};
+    uint32_t serverFlags = 0;
+    // Adds the account flag of timed move batches (kAccountFlagTimedMoves) to the character
+    // list's flags.
+    bool timedMoves = false;
+    uint32_t entitlements = 0;
+    uint32_t gameKey = 0x1A2B3C4D;
+    uint32_t gameAddress = 0x7F000001;
+
+    // Listening ports; 0 picks a free one.
+    std::vector<uint16_t> loginPorts = {7775, 7776};
+    uint16_t gamePort = 7777;
+    // The ping echo: 0 turns it off.
+    uint32_t pingAddress = 0x7F000002;
+    uint16_t pingPort = 12000;
+
+    // The player's mobile in the login confirm.
+    uint32_t playerSerial = 0x00000ABC;
+    uint16_t playerBody = 400;
+    uint16_t playerX = 1500;
+    uint16_t playerY = 1600;
+    int16_t playerZ = -5;
+    uint8_t playerDirection = 2;
+
+    // Scripted failures, -1 for none: 0x82 instead of the shard list, 0x53 or 0xFD after the game
+    // login, 0x85 instead of the login confirm.
+    int loginDeniedReason = -1;
+    int gameLoginRejectReason = -1;
+    int loginDelay = -1;
+    int changeCharResult = -1;
+    // Closes the game connection instead of sending the character list.
+    bool dropAfterGameLogin = false;
+
+    // The scripted world after the login confirm: off, sent whole at once, or one step for each
+    // ping (0x73) the client sends.
+    bool scriptedWorld = false;
+    bool scriptedWorldStepped = false;
+};
+
+// The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps
+// in flight.
+constexpr uint32_t kAccountFlagTimedMoves = 0x4000;
+
+// The shard's idea of the player: where each accepted step put it.
+struct ShardPlayerState
+{
+    uint16_t x = 0;
+    uint16_t y = 0;
+    int8_t z = 0;
+    uint8_t direction = 0;
+};
+
+// Sets one configuration value from its key ("account", "password", "shard", "character",
+// "login-port", "game-port", "ping-port", "game-address", "flags",
+// "timed-moves"). The error names the key
+// only, never the value.
+bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
+                         std::string& error);
+// Also "world": 0 off, 1 the whole scripted world at once, 2 one step per client ping.
+// "key = value" lines, '#' comments.
+bool LoadShardConfig(const std::string& path, ShardConfig& config, std::string& error);
+// "--key value" pairs and "--config FILE".
+bool ParseShardArguments(int argc, const char* const* argv, ShardConfig& config, std::string& error);
+
+// One message (or the raw opening bytes) the client sent, deciphered.
+struct ShardRecord
+{
+    bool game = false;
+    std::vector<uint8_t> bytes;
+};
+
+class TestShard
+{
+public:
+    // The game side of one client, for the world hooks.
+    class GameLink
+    {
+    public:
+        virtual ~GameLink() = default;
+        // Sends one whole message to the client (compressed and enciphered).
+        virtual void Send(const std::vector<uint8_t>& message) = 0;
+        virtual void Close() = 0;
+    };
+
+    explicit TestShard(ShardConfig config);
+    virtual ~TestShard();
+    TestShard(const TestShard&) = delete;
+    TestShard& operator=(const TestShard&) = delete;
+
+    // Opens the sockets; false (with a reason) when a port cannot be bound.
+    bool Open(std::string& error);
+    // Runs the server on its own thread until Stop.
+    void Start();
+    void Stop();
+    // One pass of the server, waiting at most timeoutMs for something to happen.
+    void Poll(int timeoutMs);
+
+    uint16_t GetLoginPort(size_t index = 0) const;
+    uint16_t GetGamePort() const { return m_gamePort; }
+    const ShardConfig& GetConfig() const { return m_config; }
+
+    std::vector<ShardRecord> GetTranscript() const;
+    // Waits until the client has sent a message with this id on that connection.
+    bool WaitForMessage(bool game, uint8_t id, int timeoutMs) const;
+    size_t CountMessages(bool game, uint8_t id) const;
+    uint32_t GetPingsEchoed() const { return m_pingsEchoed.load(); }
+    // Closes every client connection at once.
+    void DropConnections();
+    void SetLog(std::function<void(const std::string&)> log) { m_log = std::move(log); }
+
+    // Movement. The player enters at the configured cell and facing; a step request (0x02, or
+    // each record of an 0xF0) in the facing direction moves it one cell, one in another
+    // direction only turns it, and either is acknowledged with 0x22. A resync request (the
+    // client's 0x22) is answered with the player's position (0x20). All may be called from any
+    // thread.
+    ShardPlayerState GetPlayerState() const;
+    // The next count step requests are rejected with 0x21 and the player's state, which they
+    // leave unchanged.
+    void RejectNextSteps(uint32_t count);
+    uint32_t GetStepsAcknowledged() const { return m_stepsAcknowledged.load(); }
+    uint32_t GetStepsRejected() const { return m_stepsRejected.load(); }
+    uint32_t GetResyncsAnswered() const { return m_resyncsAnswered.load(); }
+    // The z the player stands at after stepping onto (x, y) from z; without a rule z stays.
+    void SetStepHeightRule(std::function<int8_t(uint16_t x, uint16_t y, int8_t z)> rule);
+
+protected:
+    // The client entered the world (the login confirm went out). The default sends the
+    // scripted world when the configuration asks for it.
+    virtual void OnWorldEntered(GameLink& link);
+    // A game message the road does not handle (keep-alive, requests of the world). The default
+    // sends the next scripted step on a ping and answers time-sync requests.
+    // It also answers the movement messages (see GetPlayerState); an override that keeps them
+    // calls this one.
+    virtual void OnGameMessage(GameLink& link, const std::vector<uint8_t>& message);
+
+private:
+    struct Session;
+    struct LoginSession;
+    struct GameSession;
+
+    void Accept(int listener, bool game);
+    void Service(Session& session);
+    void FrameMessages(Session& session);
+    void HandleLogin(LoginSession& session, const std::vector<uint8_t>& message);
+    void HandleGame(GameSession& session, const std::vector<uint8_t>& message);
+    void Record(bool game, const std::vector<uint8_t>& bytes);
+    void EchoPings();
+    void Log(const std::string& line);
+    void ResetPlayerState();
+    // One step request: moves or turns the player and acknowledges, or rejects.
+    void AnswerStep(GameLink& link, uint8_t directionByte, uint8_t sequence);
+    void AnswerMoveBatch(GameLink& link, const std::vector<uint8_t>& message);
+
+    ShardConfig m_config;
+    std::vector<int> m_loginListeners;
+    std::vector<uint16_t> m_loginPorts;
+    int m_gameListener = -1;
+    uint16_t m_gamePort = 0;
+    int m_pingSocket = -1;
+    std::vector<std::unique_ptr<Session>> m_sessions;
+    std::atomic<uint32_t> m_pingsEchoed{0};
+    std::atomic<bool> m_dropRequested{false};
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<ShardRecord> m_transcript;
+
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::function<void(const std::string&)> m_log;
+    size_t m_nextScriptStep = 0;
+
+    mutable std::mutex m_moveMutex;
+    ShardPlayerState m_player;
+    std::function<int8_t(uint16_t, uint16_t, int8_t)> m_heightRule;
+    uint32_t m_rejectsLeft = 0;
+    std::atomic<uint32_t> m_stepsAcknowledged{0};
+    std::atomic<uint32_t> m_stepsRejected{0};
+    std::atomic<uint32_t> m_resyncsAnswered{0};
+};
+
+// Builders of the server's messages (whole messages, id first).
+std::vector<uint8_t> BuildShardListMessage(const std::vector<ShardConfig::Shard>& shards);
+std::vector<uint8_t> BuildRedirectMessage(uint32_t address, uint16_t port, uint32_t key);
+std::vector<uint8_t> BuildCharacterListMessage(const std::vector<ShardConfig::Character>& characters,
+                                               const std::vector<ShardConfig::City>& cities, uint32_t flags);
+std::vector<uint8_t> BuildLoginConfirmMessage(const ShardConfig& config);
+std::vector<uint8_t> BuildByteMessage(uint8_t id, uint8_t value);
