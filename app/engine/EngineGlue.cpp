@@ -9,9 +9,11 @@
 #include "engine/core/NiInitOptions.h"
 #include "engine/core/NiObject.h"
 #include "engine/core/NiSourceTexture.h"
+#include "engine/dx9/NiDX9ImageDecoders.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
 #include "engine/scene/NiSceneLibrary.h"
+#include "platform/d3dx/ImageDecoder.h"
 #include "render/gameshaders/QMNdlFile.h"
 
 #include <new>
@@ -21,6 +23,7 @@ namespace
 alignas(QMLodestarAllocator) unsigned char g_allocatorStorage[sizeof(QMLodestarAllocator)];
 QMLodestarAllocator* g_allocator = nullptr;
 NiInitOptions g_initOptions;
+bool g_installedImageDecoders = false;
 bool g_engineStarted = false;
 
 // Blocks above the routing's own alignment come from the aligned path; nothing else needs it.
@@ -151,6 +154,12 @@ void StartEngine()
     NiFile::SetFileAccessFunc(&QMNdlFile::EngineFileAccess);
 
     NiImageConverterBase::SetImageConverter(new NiImageConverter());
+    // D3DX reads image files through the engine's readers; another owner may have installed them.
+    if (plat::d3dx::GetImageDecoder() == nullptr)
+    {
+        NiDX9ImageDecoders::Install();
+        g_installedImageDecoders = true;
+    }
 
     NiSourceTexture::SetUsePreloading(false);
     NiObject::SetDefaultCopyType(1);
@@ -169,6 +178,11 @@ void ShutdownEngine()
     ReleaseRenderer();
     GetDisplayModeList().clear();
     NiImageConverterBase::SetImageConverter(nullptr);
+    if (g_installedImageDecoders)
+    {
+        plat::d3dx::SetImageDecoder(nullptr);
+        g_installedImageDecoders = false;
+    }
     NiFile::SetFileCreateFunc(nullptr);
     NiFile::SetFileAccessFunc(nullptr);
     NiShutdown();

@@ -5,6 +5,7 @@
 #include "app/shell/QMApplication.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
+#include "platform/d3d9/GlDirect3D.h"
 
 #include <sys/utsname.h>
 
@@ -24,6 +25,13 @@ VideoMemoryQuery& Query()
 {
     static VideoMemoryQuery query;
     return query;
+}
+
+// The OpenGL adapter's answer; the recording adapter and drivers that do not say give none.
+bool AskTheAdapter(uint64_t& bytes)
+{
+    const auto* adapter = dynamic_cast<const plat::d3d9::GlDirect3D*>(NiDX9Renderer::GetDirect3D());
+    return adapter != nullptr && adapter->GetVideoMemory(bytes);
 }
 } // namespace
 
@@ -87,7 +95,7 @@ void ReportSystemInfo()
 
     values.videoMemoryBytes = 0;
     uint64_t bytes = 0;
-    if (Query() && Query()(bytes))
+    if (Query() ? Query()(bytes) : AskTheAdapter(bytes))
     {
         values.videoMemoryBytes = bytes;
         DebugPrintf("Video Memory: %dmb\n", static_cast<int>(bytes >> 20));

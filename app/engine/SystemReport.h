@@ -26,8 +26,8 @@ inline constexpr uint32_t kVendorFlagPreferred = 0x1;
 const SystemReportValues& GetSystemReportValues();
 void ResetSystemReportValues();
 
-// The total video memory of the first adapter in bytes, or nothing when no adapter answers. The
-// graphics back-end installs its query; until one does there is no answer.
+// The total video memory of the first adapter in bytes, or false when none is known. Without an
+// installed query the OpenGL adapter is asked; tests install their own, an empty one restores it.
 using VideoMemoryQuery = std::function<bool(uint64_t& bytes)>;
 void SetVideoMemoryQuery(VideoMemoryQuery query);
 
