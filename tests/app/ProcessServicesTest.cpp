@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
 {
     size_t count = 0;

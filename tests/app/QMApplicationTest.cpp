@@ -1,5 +1,6 @@
 // The application object: Init and Shutdown (also after a failed Init), the user folders, the
 // log lines, and the main loop run headless from start-up to a closed window.
+#include "ScopedFolderNames.h"
 #include "ShellTestFixture.h"
 
 #include "app/engine/SystemReport.h"
@@ -32,29 +33,6 @@
 
 namespace
 {
-
-// Process-wide language settings whose string tables hold the English folder names, or none.
-class ScopedFolderNames
-{
-public:
-    explicit ScopedFolderNames(bool withTable = true)
-    {
-        auto table = std::make_shared<LocalizedStringTableAsset>();
-        table->SetString(kFolderNameProduct, u"QM");
-        table->SetString(kFolderNameClient, u"Client");
-        table->SetString(kFolderNameSettings, u"Settings");
-        table->SetString(kFolderNameShaderCache, u"Shader Cache");
-        table->SetString(kFolderNameScreenshots, u"Screenshots");
-        table->SetString(kFolderNameSharedFirst, u"Classic");
-        table->SetString(kFolderNameSharedSecond, u"Client");
-        CreateLanguageSettings()->SetTableLoader(
-            [withTable, table](uint32_t language)
-            { return withTable && language == 1 ? table : LanguageSettings::TablePtr(); });
-    }
-    ~ScopedFolderNames() { DestroyLanguageSettings(); }
-    ScopedFolderNames(const ScopedFolderNames&) = delete;
-    ScopedFolderNames& operator=(const ScopedFolderNames&) = delete;
-};
 
 class FailingApplication : public QMApplication
 {

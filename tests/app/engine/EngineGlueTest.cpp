@@ -12,6 +12,7 @@
 #include "engine/core/NiObject.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/dx9/NiDX9Renderer.h"
+#include "platform/d3d9/Direct3DCreate.h"
 #include "platform/window/WindowTypes.h"
 #include "render/gameshaders/QMNdlFile.h"
 #include "tests/app/ShellTestFixture.h"
@@ -107,7 +108,7 @@ protected:
         ResetRendererGlueHooks();
         SetUiRenderHost(nullptr);
         ResetSystemReportValues();
-        NiDX9Renderer::SetDirect3DEntryPoint(&dx9test::EntryPoint);
+        NiDX9Renderer::SetDirect3DEntryPoint(&d3d::Direct3DCreate9); // the library's own
         Factory() = nullptr;
         ShellTest::TearDown();
     }
