@@ -48,11 +48,11 @@ public:
     }
     void Unbuild() override
     {
-        if (m_node != nullptr && m_parent != nullptr)
+        // The node's own parent link: a parent that went first has cleared it.
+        if (m_node != nullptr && m_node->GetParent() != nullptr)
         {
-            m_parent->DetachChild(m_node);
+            m_node->GetParent()->DetachChild(m_node);
         }
-        m_parent = nullptr;
         m_node = nullptr;
     }
     bool IsBuilt() const override { return m_node != nullptr; }
@@ -61,7 +61,6 @@ public:
         if (m_node != nullptr && node != nullptr)
         {
             node->AttachChild(m_node, flag);
-            m_parent = node;
         }
     }
     void RefreshPlacement() override {}
@@ -77,7 +76,6 @@ private:
     bool m_canAttach;
     std::weak_ptr<IQMObject> m_owner;
     NiPointer<NiNode> m_node;
-    NiNode* m_parent = nullptr;
     uint64_t m_multiId = 0;
     int32_t m_direction = kDirectionNone;
 };

@@ -64,6 +64,10 @@ void ShutdownState::Enter(AppState* /*previous*/)
     ShutDownWorldManager();
     DestroyObjectManager(); // releases every object first
     DestroyStandInWorldViewer();
+    // Finished jobs (chunk builds) keep their objects, and with them engine nodes, until the main
+    // thread deletes the requests: that must happen while the engine still runs.
+    qm_thread_monitor::WaitForQMThreadManagerIdle();
+    qm_thread_monitor::UpdateQMThreadManager();
     ShutdownEngine();
     // Hue list emptied.
     UnloadGameData();
