@@ -11,8 +11,10 @@
 #include "engine/core/NiMemManager.h"
 #include "engine/core/NiObject.h"
 #include "engine/core/NiSourceTexture.h"
+#include "engine/dx9/NiDX9ImageDecoders.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "platform/d3d9/Direct3DCreate.h"
+#include "platform/d3dx/ImageDecoder.h"
 #include "platform/window/WindowTypes.h"
 #include "render/gameshaders/QMNdlFile.h"
 #include "tests/app/ShellTestFixture.h"
@@ -135,6 +137,8 @@ TEST_F(EngineGlueTest, StartEngineInstallsTheAllocatorHooksAndTheModeListAndShut
     EXPECT_FALSE(NiSourceTexture::GetUsePreloading());
     EXPECT_EQ(NiObject::GetDefaultCopyType(), 1u);
     EXPECT_NE(GetDisplayModeControl(), nullptr);
+    EXPECT_NE(dynamic_cast<NiDX9ImageDecoders*>(plat::d3dx::GetImageDecoder().get()), nullptr)
+        << "D3DX reads image files through the engine's readers";
 
     // The default adapter offers five sizes at 32 and 16 bits, all at least 800 x 600.
     std::vector<std::tuple<int, int, uint32_t>> modes;
@@ -150,6 +154,18 @@ TEST_F(EngineGlueTest, StartEngineInstallsTheAllocatorHooksAndTheModeListAndShut
     EXPECT_FALSE(NiIsInitialized());
     EXPECT_TRUE(GetDisplayModeList().empty());
     EXPECT_EQ(GetDisplayModeControl(), nullptr);
+    EXPECT_EQ(plat::d3dx::GetImageDecoder(), nullptr);
+}
+
+TEST_F(EngineGlueTest, AnImageDecoderInstalledByAnotherOwnerIsKeptThroughStartAndShutdown)
+{
+    NiDX9ImageDecoders::Install();
+    const std::shared_ptr<plat::d3dx::ImageDecoder> theirs = plat::d3dx::GetImageDecoder();
+    StartEngine();
+    EXPECT_EQ(plat::d3dx::GetImageDecoder(), theirs);
+    ShutdownEngine();
+    EXPECT_EQ(plat::d3dx::GetImageDecoder(), theirs);
+    plat::d3dx::SetImageDecoder(nullptr);
 }
 
 TEST_F(EngineGlueTest, TheModeListKeepsOneSortedEntryPerSizeAndSkipsSmallAndOddDepths)

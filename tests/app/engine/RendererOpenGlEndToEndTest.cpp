@@ -5,6 +5,7 @@
 #include "tests/app/ShellTestFixture.h"
 
 #include "app/engine/RendererGlue.h"
+#include "app/engine/SystemReport.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/AppState.h"
 #include "app/shell/ClientStartUpState.h"
@@ -199,6 +200,10 @@ TEST_F(RendererOpenGlEndToEndTest, SettingsSizeTheBackBufferResizesResetAndALost
     EXPECT_EQ(app.GetWidth(), 800);
     EXPECT_EQ(app.GetHeight(), 600);
     ASSERT_NE(Device(), nullptr);
+    // The adapter report names Mesa's rasteriser, which says nothing of video memory.
+    EXPECT_NE(GetSystemReportValues().adapterName.find("llvmpipe"), std::string::npos)
+        << GetSystemReportValues().adapterName;
+    EXPECT_EQ(GetSystemReportValues().videoMemoryBytes, 0u);
     NiRenderTargetGroup* group = GetGlueRenderer()->GetDefaultRenderTargetGroup();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetWidth(0), 800u);
