@@ -226,6 +226,9 @@ private:
 template <class D>
 std::shared_ptr<D> ReadDefinition(const TiXmlElement& element, TemplateReadContext& context)
 {
+    // A class that derives another definition class without naming it through DefClass would
+    // inherit its base's Base and tag, and its base's fields would silently go unread.
+    static_assert(std::is_base_of_v<DefClass<D, typename D::Base>, D>, "derive definitions through DefClass");
     auto def = std::make_shared<D>();
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
         ReadAttributeField<D>(*def, attribute->Name(), attribute->ValueStr());
