@@ -25,7 +25,8 @@ public:
 };
 
 void Visit(const std::shared_ptr<CorvUi::WindowsDef>& list, CorvUi::DefinitionRegistry& registry,
-           std::unordered_set<const CorvUi::WindowDef*>& seen)
+           std::unordered_set<const CorvUi::WindowDef*>& seen,
+           std::vector<std::shared_ptr<CorvUi::WindowDef>>& visited)
 {
     if (!list)
         return;
@@ -33,7 +34,9 @@ void Visit(const std::shared_ptr<CorvUi::WindowsDef>& list, CorvUi::DefinitionRe
     {
         if (!window || !seen.insert(window.get()).second)
             continue;
-        const auto found = std::dynamic_pointer_cast<CorvUi::WindowDef>(registry.FindDefinition(window->inherits));
+        visited.push_back(window);
+        const auto found =
+            std::dynamic_pointer_cast<CorvUi::WindowDef>(registry.FindDefinition(window->inherits));
         if (found)
             CorvUi::MergeWindowDef(*window, *found);
         CorvUi::LayerFromName(window->layer);
@@ -41,9 +44,12 @@ void Visit(const std::shared_ptr<CorvUi::WindowsDef>& list, CorvUi::DefinitionRe
         if (window->anchors)
         {
             for (const auto& anchor : window->anchors->anchors)
-                CorvUi::AnchorPointFromName(anchor->point) + CorvUi::AnchorPointFromName(anchor->relativePoint);
+            {
+                CorvUi::AnchorPointFromName(anchor->point);
+                CorvUi::AnchorPointFromName(anchor->relativePoint);
+            }
         }
-        Visit(window->windows, registry, seen);
+        Visit(window->windows, registry, seen, visited);
     }
 }
 } // namespace
@@ -64,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CorvUi::TemplateReadContext context{&registry, &log};
     const auto file = CorvUi::ReadInterfaceDef(*document.RootElement(), context);
     std::unordered_set<const CorvUi::WindowDef*> seen;
-    Visit(file->windows, registry, seen);
+    std::vector<std::shared_ptr<CorvUi::WindowDef>> visited;
+    Visit(file->windows, registry, seen, visited);
+    // A window that inherits from a window holding it takes that window's child list, itself
+    // included: the merge closes an ownership cycle. Only window lists can close one.
+    for (const auto& window : visited)
+        window->windows.reset();
     return 0;
 }

@@ -45,9 +45,15 @@ std::shared_ptr<WindowDef> ReadByElementName(const TiXmlElement& element, Templa
                                              ClassList<C...>)
 {
     std::shared_ptr<WindowDef> def;
-    ((StrIEquals(element.Value(), C::kElementName) ? (def = ReadDefinition<C>(element, context), true)
-                                                   : false) ||
-     ...);
+    const auto readAs = [&]<class K>()
+    {
+        def = ReadDefinition<K>(element, context);
+        return true;
+    };
+    const bool known =
+        ((StrIEquals(element.Value(), C::kElementName) && readAs.template operator()<C>()) || ...);
+    if (!known)
+        return nullptr;
     return def;
 }
 
