@@ -105,6 +105,24 @@ std::shared_ptr<WindowDef> ReadWindowDef(const TiXmlElement& element, TemplateRe
     return ReadDefinition<WindowDef>(element, context);
 }
 
+std::shared_ptr<InterfaceDef> ReadInterfaceDef(const TiXmlElement& root)
+{
+    TemplateReadContext context;
+    return ReadInterfaceDef(root, context);
+}
+
+std::shared_ptr<WindowsDef> ReadWindowsDef(const TiXmlElement& element)
+{
+    TemplateReadContext context;
+    return ReadWindowsDef(element, context);
+}
+
+std::shared_ptr<WindowDef> ReadWindowDef(const TiXmlElement& element)
+{
+    TemplateReadContext context;
+    return ReadWindowDef(element, context);
+}
+
 std::shared_ptr<WindowDef> ReadWindowElement(const TiXmlElement& element, TemplateReadContext& context)
 {
     return ReadByElementName(element, context, WindowElementClasses{});

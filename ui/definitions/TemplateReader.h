@@ -29,6 +29,11 @@ std::shared_ptr<WindowDef> ReadWindowDef(const TiXmlElement& element, TemplateRe
 // Any window element, chosen by its name (ignoring case); null for a name that is none of them.
 std::shared_ptr<WindowDef> ReadWindowElement(const TiXmlElement& element, TemplateReadContext& context);
 
+// The same three with the global registry and the installed UI-log sink.
+std::shared_ptr<InterfaceDef> ReadInterfaceDef(const TiXmlElement& root);
+std::shared_ptr<WindowsDef> ReadWindowsDef(const TiXmlElement& element);
+std::shared_ptr<WindowDef> ReadWindowDef(const TiXmlElement& element);
+
 // Parses the text through the XML gate and reads its root. Null when the text is refused or
 // malformed; status (when given) says why.
 std::shared_ptr<InterfaceDef> ReadInterfaceText(std::string_view text, TemplateReadContext& context,

@@ -142,9 +142,13 @@ TEST(DefinitionModelTest, TheGlobalRegistryIsTheDefaultOfAReadAndCanBeCleared)
     GetDefinitionRegistry().Clear();
     TiXmlDocument document;
     document.Parse(R"(<A><Windows><Window name="GlobalOne"/></Windows></A>)");
-    TemplateReadContext context;
-    ReadInterfaceDef(*document.RootElement(), context);
+    ReadInterfaceDef(*document.RootElement());
     ASSERT_TRUE(FindDefinition("GlobalOne"));
+    TiXmlDocument list;
+    list.Parse(R"(<Windows><Label name="GlobalTwo"/></Windows>)");
+    ReadWindowsDef(*list.RootElement());
+    ASSERT_TRUE(FindDefinition("GlobalTwo"));
+    EXPECT_EQ(FindDefinition("GlobalTwo")->GetTag(), 31);
     RegisterDefinition("Slot") = std::make_shared<ColorDef>();
     EXPECT_EQ(FindDefinition("Slot")->GetTag(), 1);
     GetDefinitionRegistry().Clear();
