@@ -1,0 +1,42 @@
+// The model display definition and its translation, rotation and light sub-definitions.
+// Each class reads the fields of its base classes; its own attributes and children are listed in
+// its field table.
+#pragma once
+
+#include "ui/definitions/WindowDef.h"
+
+namespace CorvUi
+{
+class NifDisplayDef : public DefClass<NifDisplayDef, WindowDef>
+{
+public:
+    static constexpr int32_t kTag = 59;
+    static constexpr const char* kElementName = "NifDisplay";
+    NifDisplayDef() { InitOwnFields(*this); }
+    static FieldTable<NifDisplayDef> Fields();
+};
+
+class TranslationDef : public DefClass<TranslationDef, BaseDef>
+{
+public:
+    static constexpr int32_t kTag = 61;
+    TranslationDef() { InitOwnFields(*this); }
+    static FieldTable<TranslationDef> Fields();
+};
+
+class RotationDef : public DefClass<RotationDef, BaseDef>
+{
+public:
+    static constexpr int32_t kTag = 62;
+    RotationDef() { InitOwnFields(*this); }
+    static FieldTable<RotationDef> Fields();
+};
+
+class LightDef : public DefClass<LightDef, BaseDef>
+{
+public:
+    static constexpr int32_t kTag = 63;
+    LightDef() { InitOwnFields(*this); }
+    static FieldTable<LightDef> Fields();
+};
+} // namespace CorvUi
