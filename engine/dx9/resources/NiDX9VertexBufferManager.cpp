@@ -23,7 +23,7 @@ namespace d3d = plat::d3d9;
 
 namespace
 {
-inline uint32_t PackChannel(float value)
+[[maybe_unused]] inline uint32_t PackChannel(float value)
 {
     // Out-of-range channels (and NaN) are held to a byte so that they cannot spill into their
     // neighbours.

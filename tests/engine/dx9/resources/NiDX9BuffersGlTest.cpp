@@ -221,7 +221,7 @@ TEST_F(BuffersGlTest, PackedListsStripsSkinAndScreenVerticesMatchTheirReference)
     }
     m_spStrip =
         new NiTriStripsData(6, EngineArray(strip.positions), nullptr, EngineArray(strip.colors), nullptr, 0,
-                            0, 4, 1, NewArray<uint16_t>({6}), EngineArray<uint16_t>({0, 1, 2, 3, 4, 5}));
+                            0, 4, 1, EngineArray<uint16_t>({6}), EngineArray<uint16_t>({0, 1, 2, 3, 4, 5}));
     ASSERT_TRUE(m_pkGroups->AddObjectToGroup(staticGroup, m_spStrip));
 
     // A skinned bar: two columns of five vertices from (-0.2, -0.8) up to (0.2, 0.8), held by
