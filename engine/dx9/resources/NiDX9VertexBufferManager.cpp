@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -20,7 +23,7 @@ namespace d3d = plat::d3d9;
 
 namespace
 {
-inline uint32_t PackChannel(float value)
+[[maybe_unused]] inline uint32_t PackChannel(float value)
 {
     // Out-of-range channels (and NaN) are held to a byte so that they cannot spill into their
     // neighbours.
@@ -33,8 +36,23 @@ inline uint32_t PackChannel(float value)
 
 inline uint32_t PackArgb(const NiColorA& color)
 {
+#if defined(__SSE2__)
+    // The same steps on the four channels at once. maxps and minps return their second operand
+    // when the first is NaN, as std::max(0, x) and std::min(255, x) do here.
+    static_assert(sizeof(NiColorA) == 16);
+    __m128 channels = _mm_loadu_ps(&color.r);                               // r, g, b, a
+    channels = _mm_shuffle_ps(channels, channels, _MM_SHUFFLE(3, 0, 1, 2)); // b, g, r, a
+    channels = _mm_mul_ps(channels, _mm_set1_ps(255.0f));
+    channels = _mm_min_ps(_mm_max_ps(channels, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128 round = _mm_set1_ps(12582912.0f);
+    channels = _mm_sub_ps(_mm_add_ps(channels, round), round);
+    const __m128i words = _mm_cvttps_epi32(channels);
+    const __m128i halves = _mm_packs_epi32(words, words);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
+#else
     return PackChannel(color.a) << 24 | PackChannel(color.r) << 16 | PackChannel(color.g) << 8 |
            PackChannel(color.b);
+#endif
 }
 
 void Put(uint8_t* vertex, uint32_t offset, const void* source, size_t bytes)
@@ -53,6 +71,72 @@ void ZeroMissingSets(uint8_t* out, uint32_t count, uint32_t stride,
             std::memset(out + i * stride + format.m_uiTextureOffset + 8 * set, 0, 8);
         }
     }
+}
+// Whether packing without a skin writes every byte of every vertex of the layout: positions are
+// there and the mask asks for every array the layout holds (texture sets the geometry lacks are
+// zeroed).
+bool WritesWholeVertices(const NiGeometryData* data, const NiSkinInstance* skin, uint16_t mask)
+{
+    if (skin != nullptr || data->GetVertices() == nullptr || (mask & NiGeometryData::VERTEX_MASK) == 0 ||
+        (mask & NiGeometryData::TEXTURE_MASK) == 0)
+    {
+        return false;
+    }
+    if (data->GetNormals() != nullptr && (mask & NiGeometryData::NORMAL_MASK) == 0)
+    {
+        return false;
+    }
+    return data->GetColors() == nullptr || (mask & NiGeometryData::COLOR_MASK) != 0;
+}
+
+// Every element of every vertex of a common layout written in one tight loop: the offsets and
+// stride are constants, so each vertex is a few fixed-size stores. Byte for byte the same as the
+// general loop below.
+template <bool kNormals, bool kColors, uint32_t kSets>
+void PackWholeVertices(uint8_t* out, uint32_t count, const NiPoint3* positions, const NiPoint3* normals,
+                       const NiColorA* colors, const NiPoint2* textures)
+{
+    constexpr uint32_t kNormalOffset = 12;
+    constexpr uint32_t kColorOffset = kNormalOffset + (kNormals ? 12 : 0);
+    constexpr uint32_t kTextureOffset = kColorOffset + (kColors ? 4 : 0);
+    constexpr uint32_t kStride = kTextureOffset + 8 * kSets;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint8_t* vertex = out + static_cast<size_t>(i) * kStride;
+        std::memcpy(vertex, &positions[i], 12);
+        if constexpr (kNormals)
+        {
+            std::memcpy(vertex + kNormalOffset, &normals[i], 12);
+        }
+        if constexpr (kColors)
+        {
+            const uint32_t packed = PackArgb(colors[i]);
+            std::memcpy(vertex + kColorOffset, &packed, 4);
+        }
+        for (uint32_t set = 0; set < kSets; ++set)
+        {
+            std::memcpy(vertex + kTextureOffset + 8 * set, &textures[set * count + i], 8);
+        }
+    }
+}
+
+using WholePacker = void (*)(uint8_t*, uint32_t, const NiPoint3*, const NiPoint3*, const NiColorA*,
+                             const NiPoint2*);
+
+// The tight loop for a layout of up to two texture sets, or null.
+WholePacker FindWholePacker(bool normals, bool colors, uint32_t sets)
+{
+    static constexpr WholePacker kPackers[2][2][2] = {
+        {{&PackWholeVertices<false, false, 1>, &PackWholeVertices<false, false, 2>},
+         {&PackWholeVertices<false, true, 1>, &PackWholeVertices<false, true, 2>}},
+        {{&PackWholeVertices<true, false, 1>, &PackWholeVertices<true, false, 2>},
+         {&PackWholeVertices<true, true, 1>, &PackWholeVertices<true, true, 2>}},
+    };
+    if (sets < 1 || sets > 2)
+    {
+        return nullptr;
+    }
+    return kPackers[normals ? 1 : 0][colors ? 1 : 0][sets - 1];
 }
 } // namespace
 
@@ -86,6 +170,12 @@ uint32_t NiDX9VertexBufferManager::PackColor(const NiColorA& color)
 void* NiDX9VertexBufferManager::LockBuffer(d3d::VertexBuffer* buffer, uint32_t offset, uint32_t length,
                                            uint32_t flags)
 {
+    return LockRange(buffer, offset, length, flags, 0);
+}
+
+void* NiDX9VertexBufferManager::LockRange(d3d::VertexBuffer* buffer, uint32_t offset, uint32_t length,
+                                          uint32_t flags, uint32_t keepFrom)
+{
     if (buffer == nullptr || length == 0)
     {
         return nullptr;
@@ -118,9 +208,10 @@ void* NiDX9VertexBufferManager::LockBuffer(d3d::VertexBuffer* buffer, uint32_t o
             return nullptr;
         }
     }
-    if ((flags & (d3d::LOCK_DISCARD | d3d::LOCK_NOOVERWRITE)) == 0)
+    if ((flags & (d3d::LOCK_DISCARD | d3d::LOCK_NOOVERWRITE)) == 0 && keepFrom < length)
     {
-        std::memcpy(m_pucShadow, locked, length);
+        std::memcpy(m_pucShadow + keepFrom, static_cast<const uint8_t*>(locked) + keepFrom,
+                    length - keepFrom);
     }
     return m_pucShadow;
 }
@@ -239,6 +330,8 @@ NiVBChip* NiDX9VertexBufferManager::PackVertices(NiGeometryData* data, NiSkinIns
     }
     const uint32_t bytes = count * format.m_uiStride;
     uint8_t* out = destination;
+    const NiPoint3* positions = data->GetVertices();
+    const NiPoint3* normals = data->GetNormals();
     if (out == nullptr)
     {
         chip = PrepareChip(buffer, chip, format.m_uiFVF, bytes,
@@ -247,17 +340,36 @@ NiVBChip* NiDX9VertexBufferManager::PackVertices(NiGeometryData* data, NiSkinIns
         {
             return nullptr;
         }
-        out = static_cast<uint8_t*>(
-            LockBuffer(chip->m_pkVB, chip->m_uiOffset, chip->m_uiSize, chip->m_uiLockFlags));
+        // A chip whose every element is about to be written needs none of its old bytes read
+        // back, only those past this geometry's vertices.
+        const bool whole = WritesWholeVertices(data, skin, mask);
+        out = static_cast<uint8_t*>(LockRange(chip->m_pkVB, chip->m_uiOffset, chip->m_uiSize,
+                                              chip->m_uiLockFlags,
+                                              whole ? std::min(bytes, chip->m_uiSize) : 0));
         if (out == nullptr)
         {
             return nullptr;
         }
     }
 
-    const NiPoint3* positions = data->GetVertices();
-    const NiPoint3* normals = data->GetNormals();
     const uint32_t stride = format.m_uiStride;
+    if (WritesWholeVertices(data, skin, mask))
+    {
+        const uint32_t sets = data->GetTextures() != nullptr ? data->GetTextureSets() : 0;
+        if (sets == format.m_uiTextureSets)
+        {
+            if (const WholePacker packer =
+                    FindWholePacker(normals != nullptr, data->GetColors() != nullptr, sets))
+            {
+                packer(out, count, positions, normals, data->GetColors(), data->GetTextures());
+                if (destination == nullptr && !UnlockBuffer(chip->m_pkVB))
+                {
+                    return nullptr;
+                }
+                return chip;
+            }
+        }
+    }
     if (skin != nullptr && positions != nullptr && (mask & NiGeometryData::VERTEX_MASK) != 0)
     {
         NiSkinInstance::DeformVertices(

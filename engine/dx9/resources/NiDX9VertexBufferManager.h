@@ -87,6 +87,9 @@ private:
         std::array<plat::d3d9::VertexBuffer*, 5> m_apkBuffers{};
     };
     void ReleaseRings(uint32_t pool);
+    // LockBuffer, reading back only the bytes from `keepFrom` on: the caller rewrites the rest.
+    void* LockRange(plat::d3d9::VertexBuffer* buffer, uint32_t offset, uint32_t length, uint32_t flags,
+                    uint32_t keepFrom);
     // Reuses the chip when it holds the layout and size and the data is not volatile, else asks
     // the data's group for a new one (and widens the mask).
     NiVBChip* PrepareChip(NiGeometryBufferData* buffer, NiVBChip* chip, uint32_t fvf, uint32_t bytes,

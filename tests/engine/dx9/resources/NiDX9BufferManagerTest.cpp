@@ -122,6 +122,40 @@ TEST_F(NiDX9BufferManagerTest, PackVerticesWritesTheFixtureByteExactIntoAChipOfT
     EXPECT_EQ(data->GetRendererData(), nullptr);
 }
 
+TEST_F(NiDX9BufferManagerTest, RepackingKeepsWhatItDoesNotWrite)
+{
+    // A chip 16 bytes longer than the geometry, its bytes preset.
+    NiGeometryDataPtr data = MakeData(FixtureTriangle());
+    const uint32_t bytes = 3 * 44;
+    d3d::VertexBuffer* vb = nullptr;
+    ASSERT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(
+        bytes + 16, d3d::USAGE_WRITEONLY, 0x252, d3d::POOL_MANAGED, &vb)));
+    NiVBChip chip;
+    chip.m_pkVB = vb;
+    chip.m_uiSize = bytes + 16;
+    void* preset = nullptr;
+    ASSERT_TRUE(d3d::Succeeded(vb->Lock(0, 0, &preset, 0)));
+    std::memset(preset, 0xAB, bytes + 16);
+    vb->Unlock();
+
+    // Every element written: the bytes past the geometry stay.
+    ASSERT_EQ(m_pkVB->PackVertices(data, nullptr, 0xFFF, &chip, nullptr), &chip);
+    std::vector<uint8_t> out = ReadChip(&chip, bytes + 16);
+    EXPECT_EQ(At<uint32_t>(out, 24), 0xFFFF8000u);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + bytes, out.end()), std::vector<uint8_t>(16, 0xAB));
+
+    // Positions only: the new positions, and the colour and the rest as they were.
+    data->GetVertices()[0] = NiPoint3(-1, -2, -3);
+    data->GetColors()[0] = NiColorA(0, 0, 1, 1);
+    ASSERT_EQ(m_pkVB->PackVertices(data, nullptr, NiGeometryData::VERTEX_MASK, &chip, nullptr), &chip);
+    out = ReadChip(&chip, bytes + 16);
+    EXPECT_EQ(At<float>(out, 0), -1.0f);
+    EXPECT_EQ(At<uint32_t>(out, 24), 0xFFFF8000u);
+    EXPECT_EQ(At<float>(out, 36), 1.1f);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + bytes, out.end()), std::vector<uint8_t>(16, 0xAB));
+    vb->Release();
+}
+
 TEST_F(NiDX9BufferManagerTest, TextureSetsBeyondTheStageCountAreNotPacked)
 {
     NiDX9VertexBufferManagerPtr oneStage = new NiDX9VertexBufferManager(m_spRenderer->GetD3DDevice(), 1);
