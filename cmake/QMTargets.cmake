@@ -28,6 +28,69 @@ if(QM_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Build cost: CI builds everything three times from a cold cache on as few as two cores.
+# A unity build compiles a target's sources in batches, so the headers they share (GoogleTest,
+# the standard library, the engine core) are parsed and instantiated once per batch rather
+# than once per file; a precompiled header takes the standard and GoogleTest headers out of
+# each batch. Names at file scope (anonymous namespaces, statics) must therefore be unique
+# within a target; a file that cannot be batched sets SKIP_UNITY_BUILD_INCLUSION.
+option(QM_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(QM_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+option(QM_PCH "Precompile the standard and GoogleTest headers" OFF)
+
+# lld links the large test and fuzz programs several times faster than the default linker.
+find_program(QM_LLD ld.lld)
+if(QM_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# The ThreadSanitizer build runs only the tests whose names match this pattern (scripts/test
+# reads it from the cache), so it compiles only the test files that declare such tests, beside
+# the files without tests (shared helpers), and only the test programs that keep any.
+set(QM_TSAN_TESTS "Thread|Job|Stress|Concurren|Worker|Lock" CACHE STRING
+    "Tests run under ThreadSanitizer (ctest -R pattern)")
+
+function(qm_tsan_filter out)
+  set(kept)
+  set(threaded_files 0)
+  foreach(src ${ARGN})
+    file(READ ${src} text)
+    string(REGEX MATCHALL "(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([^)]*\\)" tests "${text}")
+    if(NOT tests)
+      list(APPEND kept ${src})
+    else()
+      string(REGEX MATCH "${QM_TSAN_TESTS}" threaded "${tests}")
+      if(threaded)
+        list(APPEND kept ${src})
+        math(EXPR threaded_files "${threaded_files} + 1")
+      endif()
+    endif()
+  endforeach()
+  if(threaded_files EQUAL 0)
+    set(kept)
+  endif()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+function(qm_build_cost target kind)
+  if(QM_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # gcc takes every batched source for a header and warns about test fixtures in anonymous
+      # namespaces, which are right in a source file.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+  if(QM_PCH)
+    set(headers <algorithm> <array> <atomic> <cstddef> <cstdint> <cstring> <functional> <map>
+                <memory> <mutex> <string> <string_view> <vector>)
+    if(kind STREQUAL "test")
+      list(APPEND headers <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+endfunction()
+
 # Every source below the folder, except those of a subfolder that is a target of its own
 # (has its own CMakeLists.txt).
 function(qm_glob_sources out dir)
@@ -48,6 +111,7 @@ function(qm_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${QM_WARNINGS})
     target_link_libraries(${target} PUBLIC ${QM_DEPS})
+    qm_build_cost(${target} library)
   else()
     # A folder whose code has not been written yet still gives its dependents a target.
     add_library(${target} INTERFACE)
@@ -60,12 +124,22 @@ include(GoogleTest)
 function(qm_test target)
   cmake_parse_arguments(QM "" "" "DEPS" ${ARGN})
   qm_glob_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(QM_TSAN)
+    qm_tsan_filter(srcs ${srcs})
+  endif()
   if(NOT srcs)
     return()
   endif()
   add_executable(${target} ${srcs})
+  if(QM_TSAN)
+    if(NOT TARGET qm_tsan_tests)
+      add_custom_target(qm_tsan_tests)
+    endif()
+    add_dependencies(qm_tsan_tests ${target})
+  endif()
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${QM_DEPS} qm_test_support GTest::gtest_main GTest::gmock)
+  qm_build_cost(${target} test)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

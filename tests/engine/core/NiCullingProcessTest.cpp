@@ -226,15 +226,15 @@ TEST_F(CullingTest, SetFrustumRebuildsPlanesOnlyWithACamera)
 }
 
 // Distinct addresses for the array to hold; the array never looks behind them.
-struct GeometrySlots
+struct CullingSlots
 {
-    alignas(16) uint64_t storage[8][2] = {};
+    alignas(16) unsigned char storage[8][16] = {};
     NiGeometry& operator[](size_t i) { return *reinterpret_cast<NiGeometry*>(&storage[i]); }
 };
 
 TEST_F(CullingTest, VisibleArrayGrowsByItsStepAndShrinksWithoutLosingThePrefix)
 {
-    GeometrySlots slots;
+    CullingSlots slots;
     NiVisibleArray array(2, 0);
     EXPECT_EQ(array.GetGrowBy(), 1u);
     array.SetGrowBy(3);
