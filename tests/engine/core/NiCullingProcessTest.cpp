@@ -2,6 +2,7 @@
 // siblings, app-culled objects, the cull-a-scene entry, and visible-array growth.
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiCamera.h"
+#include "engine/core/NiGeometry.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiVisibleArray.h"
 
@@ -228,7 +229,7 @@ TEST_F(CullingTest, SetFrustumRebuildsPlanesOnlyWithACamera)
 // Distinct addresses for the array to hold; the array never looks behind them.
 struct CullingSlots
 {
-    alignas(16) unsigned char storage[8][16] = {};
+    alignas(NiGeometry) unsigned char storage[8][sizeof(NiGeometry)] = {};
     NiGeometry& operator[](size_t i) { return *reinterpret_cast<NiGeometry*>(&storage[i]); }
 };
 

@@ -1,6 +1,7 @@
 // Render clicks and views: target selection and clears with the background-colour rules, the
 // callbacks, per-frame reuse of a view's visible set, and the camera data a view hands over.
 #include "engine/core/Ni3DRenderView.h"
+#include "engine/core/NiGeometry.h"
 #include "engine/core/NiRenderListProcessor.h"
 #include "engine/core/NiViewRenderClick.h"
 
@@ -19,7 +20,7 @@ using RenderClickTest = EngineTest;
 // Distinct addresses a view can report as visible; nothing in these tests draws them.
 struct ClickSlots
 {
-    alignas(16) unsigned char storage[8][16] = {};
+    alignas(NiGeometry) unsigned char storage[8][sizeof(NiGeometry)] = {};
     NiGeometry& operator[](size_t i) { return *reinterpret_cast<NiGeometry*>(&storage[i]); }
 };
 
