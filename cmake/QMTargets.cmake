@@ -140,8 +140,39 @@ function(qm_test target)
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${QM_DEPS} qm_test_support GTest::gtest_main GTest::gmock)
   qm_build_cost(${target} test)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  qm_register_tests(${target} ${srcs})
+endfunction()
+
+# How CTest runs the GoogleTest programs. With QM_TEST_FILES_PER_SHARD at 0 every GoogleTest test
+# is a CTest test of its own (one process each, selectable with `ctest -R`). Above 0 each program
+# runs whole, split by GoogleTest's sharding into one CTest test per that many test files
+# (<program>.shard<i>): a sanitizer's start-up and leak check cost far more than most tests, so
+# the sanitizer build pays them per shard instead of per test.
+set(QM_TEST_FILES_PER_SHARD 0 CACHE STRING "Test files per CTest shard; 0 runs each test alone")
+
+function(qm_register_tests target)
+  set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  if(QM_TEST_FILES_PER_SHARD EQUAL 0)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+    return()
+  endif()
+  set(files 0)
+  foreach(src ${ARGN})
+    file(STRINGS ${src} tests REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    if(tests)
+      math(EXPR files "${files} + 1")
+    endif()
+  endforeach()
+  math(EXPR shards "(${files} + ${QM_TEST_FILES_PER_SHARD} - 1) / ${QM_TEST_FILES_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}.shard${i} COMMAND ${target})
+    set_tests_properties(${target}.shard${i} PROPERTIES TIMEOUT 1800
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 function(qm_fuzz name)

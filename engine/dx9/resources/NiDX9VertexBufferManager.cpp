@@ -20,7 +20,7 @@ namespace d3d = plat::d3d9;
 
 namespace
 {
-inline uint32_t PackChannel(float value)
+inline uint32_t VertexPackChannel(float value)
 {
     // Out-of-range channels (and NaN) are held to a byte so that they cannot spill into their
     // neighbours.
@@ -33,8 +33,8 @@ inline uint32_t PackChannel(float value)
 
 inline uint32_t PackArgb(const NiColorA& color)
 {
-    return PackChannel(color.a) << 24 | PackChannel(color.r) << 16 | PackChannel(color.g) << 8 |
-           PackChannel(color.b);
+    return VertexPackChannel(color.a) << 24 | VertexPackChannel(color.r) << 16 | VertexPackChannel(color.g) << 8 |
+           VertexPackChannel(color.b);
 }
 
 void Put(uint8_t* vertex, uint32_t offset, const void* source, size_t bytes)
