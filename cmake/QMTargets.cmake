@@ -37,6 +37,11 @@ endif()
 option(QM_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(QM_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 option(QM_PCH "Precompile the standard and GoogleTest headers" OFF)
+# For scripts/check-unity: compile only to find errors, producing no objects.
+option(QM_SYNTAX_ONLY "Check the sources' syntax and meaning only (no objects)" OFF)
+if(QM_SYNTAX_ONLY)
+  add_compile_options(-fsyntax-only)
+endif()
 
 # lld links the large test and fuzz programs several times faster than the default linker.
 find_program(QM_LLD ld.lld)
