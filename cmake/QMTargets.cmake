@@ -49,6 +49,10 @@ if(QM_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Test programs are most of what is compiled and their own code needs no full optimisation: the
+# code under test is the libraries', built with the build type's flags.
+set(QM_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for the test programs' own sources (empty: the build type's)")
+
 # The ThreadSanitizer build runs only the tests whose names match this pattern (scripts/test
 # reads it from the cache), so it compiles only the test files that declare such tests, beside
 # the files without tests (shared helpers), and only the test programs that keep any.
@@ -142,7 +146,7 @@ function(qm_test target)
     endif()
     add_dependencies(qm_tsan_tests ${target})
   endif()
-  target_compile_options(${target} PRIVATE ${QM_WARNINGS})
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS} ${QM_TEST_OPTIMIZE})
   target_link_libraries(${target} PRIVATE ${QM_DEPS} qm_test_support GTest::gtest_main GTest::gmock)
   qm_build_cost(${target} test)
   qm_register_tests(${target} ${srcs})
