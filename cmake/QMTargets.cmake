@@ -81,9 +81,55 @@ function(qm_tsan_filter out)
   set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
+# The unity batches are written here rather than by CMake's UNITY_BUILD, whose batches include
+# each source by its absolute path: that path would be in the compiler's preprocessed output, so
+# the compiler cache could not share a batch between two checkouts (CI's clone and a developer's,
+# or two worktrees). These batches include each source by its path below the project root,
+# which is on every target's include path.
+function(qm_unity target)
+  get_target_property(srcs ${target} SOURCES)
+  set(cxx)
+  foreach(src ${srcs})
+    if(src MATCHES "\\.cpp$")
+      list(APPEND cxx ${src})
+    endif()
+  endforeach()
+  list(LENGTH cxx count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(batches)
+  set(index 0)
+  set(in_batch 0)
+  set(content "")
+  foreach(src ${cxx})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL QM_UNITY_BATCH)
+      qm_unity_write(${target} ${index} "${content}" batches)
+      math(EXPR index "${index} + 1")
+      set(in_batch 0)
+      set(content "")
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    qm_unity_write(${target} ${index} "${content}" batches)
+  endif()
+  set_source_files_properties(${cxx} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
+
+function(qm_unity_write target index content out)
+  set(path ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
+  # Written only when it changes, so that configuring again rebuilds nothing.
+  file(CONFIGURE OUTPUT ${path} CONTENT "// One unity batch of ${target}.\n${content}")
+  set(${out} ${${out}} ${path} PARENT_SCOPE)
+endfunction()
+
 function(qm_build_cost target kind)
   if(QM_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+    qm_unity(${target})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # gcc takes every batched source for a header and warns about test fixtures in anonymous
       # namespaces, which are right in a source file.
