@@ -33,7 +33,7 @@ endif()
 # the standard library, the engine core) are parsed and instantiated once per batch rather
 # than once per file; a precompiled header takes the standard and GoogleTest headers out of
 # each batch. Names at file scope (anonymous namespaces, statics) must therefore be unique
-# within a target; a file that cannot be batched sets SKIP_UNITY_BUILD_INCLUSION.
+# within a target: scripts/check-unity finds the clashes in all three builds.
 option(QM_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(QM_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 option(QM_PCH "Precompile the standard and GoogleTest headers" OFF)
