@@ -259,7 +259,8 @@ void ReadSection(const SettingsSection& section, const TiXmlElement& element)
         {
             for (const SettingField& field : GetSettingFields())
             {
-                if (InSection(field, section) && field.element != nullptr && UserNameIs(*child, field.element))
+                if (InSection(field, section) && field.element != nullptr &&
+                    UserNameIs(*child, field.element))
                 {
                     ReadField(field, *child, settings);
                 }

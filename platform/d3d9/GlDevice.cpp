@@ -2098,7 +2098,8 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             coordStages = 0;
             for (const ShaderVarying& varying : m_pixelShader->varyings)
             {
-                if (!varying.output && varying.usage == kDeviceUsageTexCoord && varying.usageIndex < kFixedStages)
+                if (!varying.output && varying.usage == kDeviceUsageTexCoord &&
+                    varying.usageIndex < kFixedStages)
                 {
                     coordStages = std::max<uint32_t>(coordStages, varying.usageIndex + 1u);
                 }

@@ -33,8 +33,8 @@ inline uint32_t VertexPackChannel(float value)
 
 inline uint32_t PackArgb(const NiColorA& color)
 {
-    return VertexPackChannel(color.a) << 24 | VertexPackChannel(color.r) << 16 | VertexPackChannel(color.g) << 8 |
-           VertexPackChannel(color.b);
+    return VertexPackChannel(color.a) << 24 | VertexPackChannel(color.r) << 16 |
+           VertexPackChannel(color.g) << 8 | VertexPackChannel(color.b);
 }
 
 void Put(uint8_t* vertex, uint32_t offset, const void* source, size_t bytes)

@@ -249,8 +249,9 @@ TEST_F(GeometryTest, ApplyTransformOnTheLeftWorksThroughTheLocalFrame)
     shape->ApplyTransform(rotation, translation, true);
     shape->Update(0.0f);
     const NiTransform& world = shape->GetWorldTransform();
-    ExpectPointNear(world.m_Rotate * shape->GetModelData()->GetVertices()[2] * world.m_fScale + world.m_Translate,
-               expected);
+    ExpectPointNear(world.m_Rotate * shape->GetModelData()->GetVertices()[2] * world.m_fScale +
+                        world.m_Translate,
+                    expected);
 }
 
 TEST_F(GeometryTest, WorldBoundCarriesTheModelBound)

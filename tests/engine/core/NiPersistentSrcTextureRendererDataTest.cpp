@@ -46,7 +46,7 @@ protected:
 
 // The record of a 4 × 2 BGRX32 object with one level, in the layout of `version`.
 std::vector<uint8_t> PixelRecord(uint32_t version, uint32_t storedWidth = 4, uint32_t faceSize = 32,
-                            uint32_t levels = 1, uint32_t dataBytes = 32)
+                                 uint32_t levels = 1, uint32_t dataBytes = 32)
 {
     niftest::NifBytes bytes;
     // BGRX32: RGB format code, 32 bits, renderer hint, extra, flags, tiling.

@@ -78,7 +78,8 @@ TEST_F(GlResourceTest, DiscardAndNoOverwriteLocksKeepWhatEarlierDrawsUsed)
     WriteQuad(static_cast<ResourceScreenVertex*>(data), 0, 0, 32, 64, 0xFFFF0000);
     buffer->Unlock();
     ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2), d3d::kOk);
-    ASSERT_EQ(buffer->Lock(sizeof(ResourceScreenVertex) * 6, sizeof(ResourceScreenVertex) * 6, &data, d3d::LOCK_NOOVERWRITE),
+    ASSERT_EQ(buffer->Lock(sizeof(ResourceScreenVertex) * 6, sizeof(ResourceScreenVertex) * 6, &data,
+                           d3d::LOCK_NOOVERWRITE),
               d3d::kOk);
     WriteQuad(static_cast<ResourceScreenVertex*>(data), 32, 0, 64, 32, 0xFF00FF00);
     buffer->Unlock();
@@ -100,9 +101,9 @@ TEST_F(GlResourceTest, DiscardAndNoOverwriteLocksKeepWhatEarlierDrawsUsed)
 TEST_F(GlResourceTest, IndexedDrawsUseTheBaseVertexAndStartIndex)
 {
     d3d::VertexBuffer* vertices = nullptr;
-    ASSERT_EQ(
-        m_device->CreateVertexBuffer(sizeof(ResourceScreenVertex) * 8, 0, kResourceScreenFvf, d3d::POOL_MANAGED, &vertices),
-        d3d::kOk);
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(ResourceScreenVertex) * 8, 0, kResourceScreenFvf,
+                                           d3d::POOL_MANAGED, &vertices),
+              d3d::kOk);
     void* data = nullptr;
     vertices->Lock(0, 0, &data, 0);
     auto* v = static_cast<ResourceScreenVertex*>(data);
@@ -110,9 +111,9 @@ TEST_F(GlResourceTest, IndexedDrawsUseTheBaseVertexAndStartIndex)
     WriteQuad(quad, 0, 0, 64, 64, 0xFFFF0000);
     // Vertices 4..7 are the corners of a green quad on the right half.
     const ResourceScreenVertex corners[4] = {{31.5f, -0.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                     {63.5f, -0.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                     {31.5f, 63.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                     {63.5f, 63.5f, 0.5f, 1, 0xFF00FF00, 0, 0}};
+                                             {63.5f, -0.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                             {31.5f, 63.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                             {63.5f, 63.5f, 0.5f, 1, 0xFF00FF00, 0, 0}};
     std::memcpy(v, quad, sizeof(ResourceScreenVertex) * 4);
     std::memcpy(v + 4, corners, sizeof(corners));
     vertices->Unlock();
