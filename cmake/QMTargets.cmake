@@ -25,7 +25,9 @@ if(QM_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QM_FUZZ needs clang")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # The libraries carry the fuzzers' coverage instrumentation (qm_library, qm_fuzz); the test
+  # programs' own sources need none.
+  set(QM_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
 endif()
 
 # Build cost: CI builds everything three times from a cold cache on as few as two cores.
@@ -86,11 +88,16 @@ endfunction()
 # the compiler cache could not share a batch between two checkouts (CI's clone and a developer's,
 # or two worktrees). These batches include each source by its path below the project root,
 # which is on every target's include path.
+# It runs when the folder's CMakeLists.txt ends (qm_build_cost defers it), so that a source given
+# options of its own after qm_library or qm_test is seen: such a source compiles alone.
 function(qm_unity target)
   get_target_property(srcs ${target} SOURCES)
   set(cxx)
   foreach(src ${srcs})
-    if(src MATCHES "\\.cpp$")
+    get_source_file_property(options ${src} COMPILE_OPTIONS)
+    get_source_file_property(definitions ${src} COMPILE_DEFINITIONS)
+    get_source_file_property(alone ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(src MATCHES "\\.cpp$" AND NOT options AND NOT definitions AND NOT alone)
       list(APPEND cxx ${src})
     endif()
   endforeach()
@@ -129,7 +136,7 @@ endfunction()
 
 function(qm_build_cost target kind)
   if(QM_UNITY)
-    qm_unity(${target})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_unity [[${target}]])")
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # gcc takes every batched source for a header and warns about test fixtures in anonymous
       # namespaces, which are right in a source file.
@@ -164,7 +171,7 @@ function(qm_library target)
   if(srcs)
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_compile_options(${target} PRIVATE ${QM_WARNINGS})
+    target_compile_options(${target} PRIVATE ${QM_WARNINGS} ${QM_FUZZ_COVERAGE})
     target_link_libraries(${target} PUBLIC ${QM_DEPS})
     qm_build_cost(${target} library)
   else()
@@ -233,6 +240,7 @@ endfunction()
 function(qm_fuzz name)
   cmake_parse_arguments(QM "" "" "DEPS" ${ARGN})
   add_executable(fuzz_${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
+  target_compile_options(fuzz_${name} PRIVATE ${QM_FUZZ_COVERAGE})
   target_link_libraries(fuzz_${name} PRIVATE ${QM_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
