@@ -211,6 +211,9 @@ endfunction()
 # (<program>.shard<i>): a sanitizer's start-up and leak check cost far more than most tests, so
 # the sanitizer build pays them per shard instead of per test.
 set(QM_TEST_FILES_PER_SHARD 0 CACHE STRING "Test files per CTest shard; 0 runs each test alone")
+# Tests (Suite.Name) that count process-wide records from a fresh process, so that what earlier
+# tests left behind does not count: the thread-record pool is filled exactly to its size here.
+set(QM_TESTS_ALONE "QnThreadTest.RecordsBeyondThePoolComeFromTheHeapAndGoBack")
 
 function(qm_register_tests target)
   set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
@@ -229,11 +232,31 @@ function(qm_register_tests target)
   if(shards LESS 1)
     set(shards 1)
   endif()
+  # Tests that need a process of their own (QM_TESTS_ALONE) run outside the shards.
+  set(alone_filter)
+  foreach(test ${QM_TESTS_ALONE})
+    string(REPLACE "." ";" parts ${test})
+    list(GET parts 1 name)
+    list(APPEND alone_filter ${test})
+    foreach(src ${ARGN})
+      file(STRINGS ${src} found REGEX "[(, ]${name}\\)")
+      if(found)
+        add_test(NAME ${target}.${test} COMMAND ${target} --gtest_filter=${test})
+        set_tests_properties(${target}.${test} PROPERTIES TIMEOUT 1800 ENVIRONMENT "${env}")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  set(filter)
+  if(alone_filter)
+    list(JOIN alone_filter ":" joined)
+    set(filter ";GTEST_FILTER=-${joined}")
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${target}.shard${i} COMMAND ${target})
     set_tests_properties(${target}.shard${i} PROPERTIES TIMEOUT 1800
-      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}${filter}")
   endforeach()
 endfunction()
 
