@@ -16,7 +16,7 @@ namespace
 {
 constexpr size_t kParseBufferBytes = 255;
 constexpr size_t kMouseNumberOffset = 6;
-constexpr const char kNumPadPlus[] = "Num Pad: +";
+constexpr const char kNumPadPlusName[] = "Num Pad: +";
 
 // The name the input system gives; before the devices exist, the keyboard's own table.
 std::u16string NameOfKey(uint32_t device, uint16_t code)
@@ -160,7 +160,8 @@ bool ParseKeyBindingText(std::string_view text, KeyBinding& binding)
             continue;
         }
         const std::string_view rest = text.substr(start);
-        if (rest.size() == sizeof(kNumPadPlus) - 1 && StrNIEquals(rest.data(), kNumPadPlus, rest.size()))
+        if (rest.size() == sizeof(kNumPadPlusName) - 1 &&
+            StrNIEquals(rest.data(), kNumPadPlusName, rest.size()))
         {
             continue;
         }

@@ -37,8 +37,8 @@ constexpr const char* kChat = "SystemData.Settings.Chat";
 
 constexpr const char* kContainerModeNames[] = {"List", "Grid", "Freeform"};
 constexpr size_t kModeTextBytes = 128;
-constexpr float kMinGumpScale = 1.06f;
-constexpr float kMaxGumpScale = 1.2f;
+constexpr float kMirrorMinGumpScale = 1.06f;
+constexpr float kMirrorMaxGumpScale = 1.2f;
 
 const char* ContainerModeName(uint32_t mode)
 {
@@ -431,7 +431,7 @@ bool ApplyInterface(InterfaceSettings& interface)
     float gumpScale = interface.customGenericGumpScale;
     if (ReadFloat(kInterface, "customGenericGumpScale", gumpScale))
     {
-        gumpScale = std::clamp(gumpScale, kMinGumpScale, kMaxGumpScale);
+        gumpScale = std::clamp(gumpScale, kMirrorMinGumpScale, kMirrorMaxGumpScale);
         if (gumpScale != interface.customGenericGumpScale)
         {
             interface.customGenericGumpScale = gumpScale;

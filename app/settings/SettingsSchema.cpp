@@ -13,17 +13,17 @@ namespace
 {
 // File sections.
 constexpr const char* kGraphics = "Graphics";
-constexpr const char* kInterface = "Interface";
+constexpr const char* kSchemaInterface = "Interface";
 constexpr const char* kAudio = "Audio";
 constexpr const char* kOptions = "Options";
-constexpr const char* kLogin = "Login";
-constexpr const char* kProfanity = "Profanity";
-constexpr const char* kOptimization = "Optimization";
+constexpr const char* kSchemaLogin = "Login";
+constexpr const char* kSchemaProfanity = "Profanity";
+constexpr const char* kSchemaOptimization = "Optimization";
 
 // Script tables.
 constexpr const char* kResolutionTable = "SystemData.Settings.Resolution";
 constexpr const char* kOptimizationTable = "SystemData.Settings.Optimization";
-constexpr const char* kInterfaceTable = "SystemData.Settings.Interface";
+constexpr const char* kSchemaInterfaceTable = "SystemData.Settings.Interface";
 constexpr const char* kLoginTable = "UserData.Settings.Login";
 constexpr const char* kLanguageTable = "SystemData.Settings.Language";
 constexpr const char* kSoundTable = "SystemData.Settings.Sound";
@@ -69,7 +69,7 @@ const SettingField kFields[] = {
     {"useHardwareDeathEffect", kGraphics, "Effects", "hardware_death", R::kBoolText, W::kBool, 1, nullptr, L::kAny, 0, 0, kResolutionTable, kPerf | kPush, QM_FIELD(graphics.useHardwareDeathEffect)},
     {"displayFoliage", kGraphics, "Art", "foliage", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kResolutionTable, kPerf, QM_FIELD(graphics.displayFoliage)},
     {"framerateMax", kGraphics, "Framerate", "max", R::kLong, W::kUInt, 30, nullptr, L::kClamp, 0, kMaxInt, kResolutionTable, kPerf, QM_FIELD(graphics.framerateMax)},
-    {"customUiName", kInterface, nullptr, "CustomUI", R::kFolderName, W::kText, 0, "UserInterface", L::kAny, 0, 0, kInterfaceTable, 0, QM_FIELD(interface.customUiName)},
+    {"customUiName", kSchemaInterface, nullptr, "CustomUI", R::kFolderName, W::kText, 0, "UserInterface", L::kAny, 0, 0, kSchemaInterfaceTable, 0, QM_FIELD(interface.customUiName)},
     {"master.enabled", kAudio, nullptr, "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kSoundTable, 0, QM_FIELD(graphics.master.enabled)},
     {"master.volume", kAudio, nullptr, "master_volume", R::kFloat, W::kFixed2, 1, nullptr, L::kClamp, 0, 1, kSoundTable, 0, QM_FIELD(graphics.master.volume)},
     {"effects.enabled", kAudio, "Effects", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kSoundTable, 0, QM_FIELD(graphics.effects.enabled)},
@@ -79,29 +79,29 @@ const SettingField kFields[] = {
     {"footsteps.enabled", kAudio, "Footsteps", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kSoundTable, 0, [](UserSettings& s) { return SettingRef::ClearBit(s.graphics.effectsFilter, 1u); }},
     {"type", kOptions, "Language", "type", R::kLanguageName, W::kLanguageName, 1, nullptr, L::kDefault, 1, 8, kLanguageTable, kSettingScriptLimits, QM_FIELD(language.type)},
     {"englishNames", kOptions, "Language", "useEnglishItemNames", R::kBoolExactTrue, W::kBool, 0, nullptr, L::kAny, 0, 0, kLanguageTable, 0, QM_FIELD(language.englishNames)},
-    {"lastShardSelected", kLogin, "LastShard", "selected", R::kLong, W::kInt32, 42, nullptr, L::kAny, 0, 0, kLoginTable, kPush, QM_FIELD(graphics.lastShardSelected)},
-    {"lastCharacterSelected", kLogin, "LastCharacter", "selected", R::kLong, W::kInt32, 0, nullptr, L::kAny, 0, 0, kLoginTable, kPush, QM_FIELD(graphics.lastCharacterSelected)},
-    {"lastUserName", kLogin, "LastUserName", "selected", R::kText, W::kText, 0, "", L::kAny, 0, kMaxUserNameBytes, kLoginTable, kPush | kSettingDefaultWhenMissing, QM_FIELD(graphics.lastUserName)},
+    {"lastShardSelected", kSchemaLogin, "LastShard", "selected", R::kLong, W::kInt32, 42, nullptr, L::kAny, 0, 0, kLoginTable, kPush, QM_FIELD(graphics.lastShardSelected)},
+    {"lastCharacterSelected", kSchemaLogin, "LastCharacter", "selected", R::kLong, W::kInt32, 0, nullptr, L::kAny, 0, 0, kLoginTable, kPush, QM_FIELD(graphics.lastCharacterSelected)},
+    {"lastUserName", kSchemaLogin, "LastUserName", "selected", R::kText, W::kText, 0, "", L::kAny, 0, kMaxUserNameBytes, kLoginTable, kPush | kSettingDefaultWhenMissing, QM_FIELD(graphics.lastUserName)},
     {"agreementStamp", nullptr, nullptr, nullptr, R::kNone, W::kNone, 0, nullptr, L::kAny, 0, 0, kLoginTable, kPush, QM_FIELD(graphics.agreementStamp)},
-    {"BadWordFilter", kProfanity, "BadWordFilter", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kProfanityTable, kSettingPushAtRegister, QM_FIELD(profanity.BadWordFilter)},
-    {"IgnoreListFilter", kProfanity, "IgnoreListFilter", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kProfanityTable, kSettingPushAtRegister, QM_FIELD(profanity.IgnoreListFilter)},
-    {"IgnoreConfListFilter", kProfanity, "IgnoreChannelListFilter", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kProfanityTable, kSettingPushAtRegister, QM_FIELD(profanity.IgnoreConfListFilter)},
-    {"idleAnimation", kOptimization, nullptr, "idleAnimation", R::kBoolText, W::kBool, 1, nullptr, L::kAny, 0, 0, kOptimizationTable, kPerf, QM_FIELD(graphics.idleAnimation)},
-    {"frameSetRestriction", kOptimization, nullptr, "frameSetRestriction", R::kULong, W::kUInt, 2, nullptr, L::kAny, 0, 0, kOptimizationTable, kPerf, QM_FIELD(graphics.frameSetRestriction)},
-    {"cacheSize", kOptimization, nullptr, "cacheSize", R::kULong, W::kUInt, 256, nullptr, L::kClamp, kMinCacheSize, kMaxCacheSize, kOptimizationTable, kPerf, QM_FIELD(graphics.cacheSize)},
-    {"bEnableFlyingAnimation", kOptimization, nullptr, "flying_animations", R::kBoolText, W::kBool, 1, nullptr, L::kAny, 0, 0, kOptimizationTable, kPerf, QM_FIELD(graphics.bEnableFlyingAnimation)},
-    {"bDisplayAllHouseContents", kOptimization, nullptr, "display_all_house_contents", R::kBoolText, W::kBool, 0, nullptr, L::kAny, 0, 0, kOptimizationTable, kPerf, QM_FIELD(graphics.bDisplayAllHouseContents)},
+    {"BadWordFilter", kSchemaProfanity, "BadWordFilter", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kProfanityTable, kSettingPushAtRegister, QM_FIELD(profanity.BadWordFilter)},
+    {"IgnoreListFilter", kSchemaProfanity, "IgnoreListFilter", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kProfanityTable, kSettingPushAtRegister, QM_FIELD(profanity.IgnoreListFilter)},
+    {"IgnoreConfListFilter", kSchemaProfanity, "IgnoreChannelListFilter", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kProfanityTable, kSettingPushAtRegister, QM_FIELD(profanity.IgnoreConfListFilter)},
+    {"idleAnimation", kSchemaOptimization, nullptr, "idleAnimation", R::kBoolText, W::kBool, 1, nullptr, L::kAny, 0, 0, kOptimizationTable, kPerf, QM_FIELD(graphics.idleAnimation)},
+    {"frameSetRestriction", kSchemaOptimization, nullptr, "frameSetRestriction", R::kULong, W::kUInt, 2, nullptr, L::kAny, 0, 0, kOptimizationTable, kPerf, QM_FIELD(graphics.frameSetRestriction)},
+    {"cacheSize", kSchemaOptimization, nullptr, "cacheSize", R::kULong, W::kUInt, 256, nullptr, L::kClamp, kMinCacheSize, kMaxCacheSize, kOptimizationTable, kPerf, QM_FIELD(graphics.cacheSize)},
+    {"bEnableFlyingAnimation", kSchemaOptimization, nullptr, "flying_animations", R::kBoolText, W::kBool, 1, nullptr, L::kAny, 0, 0, kOptimizationTable, kPerf, QM_FIELD(graphics.bEnableFlyingAnimation)},
+    {"bDisplayAllHouseContents", kSchemaOptimization, nullptr, "display_all_house_contents", R::kBoolText, W::kBool, 0, nullptr, L::kAny, 0, 0, kOptimizationTable, kPerf, QM_FIELD(graphics.bDisplayAllHouseContents)},
 };
 
 const SettingsSection kSections[] = {
     {kGraphics, false, false},
-    {kInterface, false, true},
+    {kSchemaInterface, false, true},
     {kAudio, true, false},
     {kOptions, false, false},
-    {kLogin, false, false},
-    {kProfanity, true, false},
+    {kSchemaLogin, false, false},
+    {kSchemaProfanity, true, false},
     {"Waypoint", false, false},
-    {kOptimization, false, false},
+    {kSchemaOptimization, false, false},
 };
 // clang-format on
 

@@ -37,7 +37,7 @@ constexpr const char* kLanguageNames[] = {
     "Traditional Chinese",
 };
 
-bool NameIs(const TiXmlElement& element, const char* name)
+bool UserNameIs(const TiXmlElement& element, const char* name)
 {
     return StrIEquals(element.Value(), name);
 }
@@ -259,7 +259,8 @@ void ReadSection(const SettingsSection& section, const TiXmlElement& element)
         {
             for (const SettingField& field : GetSettingFields())
             {
-                if (InSection(field, section) && field.element != nullptr && NameIs(*child, field.element))
+                if (InSection(field, section) && field.element != nullptr &&
+                    UserNameIs(*child, field.element))
                 {
                     ReadField(field, *child, settings);
                 }
@@ -271,7 +272,7 @@ void ReadSection(const SettingsSection& section, const TiXmlElement& element)
 
 // Writing -------------------------------------------------------------------------------------
 
-const char* BoolText(bool value)
+const char* UserBoolText(bool value)
 {
     return value ? "true" : "false";
 }
@@ -283,7 +284,7 @@ std::string Format(const char* format, double value)
     return buffer;
 }
 
-TiXmlElement* AddChild(TiXmlNode& parent, const char* name)
+TiXmlElement* UserAddChild(TiXmlNode& parent, const char* name)
 {
     return parent.InsertEndChild(TiXmlElement(name))->ToElement();
 }
@@ -311,7 +312,7 @@ void WriteField(const SettingField& field, TiXmlElement& element, UserSettings& 
     switch (field.write)
     {
     case SettingWrite::kBool:
-        element.SetAttribute(field.attribute, BoolText(number != 0.0));
+        element.SetAttribute(field.attribute, UserBoolText(number != 0.0));
         break;
     case SettingWrite::kInt32:
     {
@@ -359,15 +360,15 @@ void WriteWaypointSection(TiXmlElement& section)
     const auto& display = GetUserSettings().waypointDisplay;
     for (size_t typeIndex = 0; typeIndex < display.size(); ++typeIndex)
     {
-        TiXmlElement* type = AddChild(section, "Type");
+        TiXmlElement* type = UserAddChild(section, "Type");
         type->SetAttribute("type", std::to_string(typeIndex));
         for (size_t modeIndex = 0; modeIndex < display[typeIndex].size(); ++modeIndex)
         {
             const WaypointModeSetting& entry = display[typeIndex][modeIndex];
-            TiXmlElement* mode = AddChild(*type, "Mode");
+            TiXmlElement* mode = UserAddChild(*type, "Mode");
             mode->SetAttribute("mode", std::to_string(modeIndex));
             mode->SetAttribute("icon", std::to_string(entry.icon));
-            mode->SetAttribute("toggle", BoolText(entry.toggle));
+            mode->SetAttribute("toggle", UserBoolText(entry.toggle));
         }
     }
 }
@@ -388,7 +389,7 @@ void WriteSection(const SettingsSection& section, TiXmlElement& element)
             TiXmlElement* last = element.LastChild() != nullptr ? element.LastChild()->ToElement() : nullptr;
             holder = last != nullptr && StrEquals(last->Value(), field.element)
                          ? last
-                         : AddChild(element, field.element);
+                         : UserAddChild(element, field.element);
         }
         WriteField(field, *holder, settings);
     }
@@ -463,7 +464,7 @@ bool ReadUserSettingsText(std::string_view text)
     {
         for (const SettingsSection& section : GetSettingsSections())
         {
-            if (!section.readFirstOnly && NameIs(*element, section.name))
+            if (!section.readFirstOnly && UserNameIs(*element, section.name))
             {
                 ReadSection(section, *element);
             }
@@ -520,11 +521,11 @@ std::string FormatUserSettingsText()
     const ScopedCLocale cLocale;
     TiXmlDocument document;
     document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
-    TiXmlElement* root = AddChild(document, "UserSettings");
-    AddChild(*root, "Version")->SetAttribute("Value", kUserSettingsVersion);
+    TiXmlElement* root = UserAddChild(document, "UserSettings");
+    UserAddChild(*root, "Version")->SetAttribute("Value", kUserSettingsVersion);
     for (const SettingsSection& section : GetSettingsSections())
     {
-        WriteSection(section, *AddChild(*root, section.name));
+        WriteSection(section, *UserAddChild(*root, section.name));
     }
 
     TiXmlPrinter printer;

@@ -17,12 +17,12 @@ public:
     }
 };
 
-AppObjectMessageServices s_services;
+AppObjectMessageServices s_objectMessageServices;
 } // namespace
 
 void InstallAppObjectMessageServices()
 {
-    SetObjectMessageServices(&s_services);
+    SetObjectMessageServices(&s_objectMessageServices);
 }
 
 void RemoveAppObjectMessageServices()

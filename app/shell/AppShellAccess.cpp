@@ -69,17 +69,17 @@ public:
     }
 };
 
-AppShellAccess s_shell;
+AppShellAccess s_shellAccess;
 } // namespace
 
 void InstallAppShellAccess()
 {
-    GetObjectServices().shell = &s_shell;
+    GetObjectServices().shell = &s_shellAccess;
 }
 
 void RemoveAppShellAccess()
 {
-    if (GetObjectServices().shell == &s_shell)
+    if (GetObjectServices().shell == &s_shellAccess)
     {
         GetObjectServices().shell = nullptr;
     }

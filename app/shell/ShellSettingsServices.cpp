@@ -99,17 +99,17 @@ bool ShellSettingsServices::IsInPlayState()
 
 namespace
 {
-ShellSettingsServices s_services;
+ShellSettingsServices s_shellSettingsServices;
 } // namespace
 
 void InstallShellSettingsServices()
 {
-    ServiceSlot<ISettingsShell>::Install(&s_services);
+    ServiceSlot<ISettingsShell>::Install(&s_shellSettingsServices);
 }
 
 void RemoveShellSettingsServices()
 {
-    if (ServiceSlot<ISettingsShell>::GetInstalled() == &s_services)
+    if (ServiceSlot<ISettingsShell>::GetInstalled() == &s_shellSettingsServices)
     {
         ServiceSlot<ISettingsShell>::Install(nullptr);
     }

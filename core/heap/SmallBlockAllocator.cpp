@@ -12,7 +12,7 @@ namespace QN::Allocator
 {
 namespace
 {
-void DefaultTrace(const char* text, void*)
+void SmallBlockDefaultTrace(const char* text, void*)
 {
     if (write(STDERR_FILENO, text, std::strlen(text)) < 0)
     {
@@ -20,10 +20,10 @@ void DefaultTrace(const char* text, void*)
     }
 }
 
-void DefaultAssertion(const char* text, void*)
+void SmallBlockDefaultAssertion(const char* text, void*)
 {
-    DefaultTrace(text, nullptr);
-    DefaultTrace("\n", nullptr);
+    SmallBlockDefaultTrace(text, nullptr);
+    SmallBlockDefaultTrace("\n", nullptr);
     std::abort();
 }
 
@@ -68,11 +68,11 @@ bool SmallBlockAllocator::Init(const Parameters& given, CoreAllocationFunction c
     m_userValue = userValue;
     if (!m_assertionFunction)
     {
-        m_assertionFunction = DefaultAssertion;
+        m_assertionFunction = SmallBlockDefaultAssertion;
     }
     if (!m_traceFunction)
     {
-        m_traceFunction = DefaultTrace;
+        m_traceFunction = SmallBlockDefaultTrace;
     }
     const size_t poolBytes = sizeof(Pool) * static_cast<size_t>(parameters.poolCount);
     if (parameters.poolStorage)
@@ -178,13 +178,13 @@ void SmallBlockAllocator::SetReleaseEmptyCores(bool release)
 
 void SmallBlockAllocator::SetAssertionFailureFunction(AssertionFunction function, void* context)
 {
-    m_assertionFunction = function ? function : DefaultAssertion;
+    m_assertionFunction = function ? function : SmallBlockDefaultAssertion;
     m_assertionContext = context;
 }
 
 void SmallBlockAllocator::SetTraceFunction(TraceFunction function, void* context)
 {
-    m_traceFunction = function ? function : DefaultTrace;
+    m_traceFunction = function ? function : SmallBlockDefaultTrace;
     m_traceContext = context;
 }
 

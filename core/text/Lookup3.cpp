@@ -9,7 +9,7 @@ constexpr uint32_t Rot(uint32_t x, int k)
     return (x << k) | (x >> (32 - k));
 }
 
-inline void Mix(uint32_t& a, uint32_t& b, uint32_t& c)
+inline void Lookup3Mix(uint32_t& a, uint32_t& b, uint32_t& c)
 {
     a -= c;
     a ^= Rot(c, 4);
@@ -104,7 +104,7 @@ void HashBytes(const void* key, size_t length, uint32_t& a, uint32_t& b, uint32_
             b += Le32(k + 4);
             c += Le32(k + 8);
         }
-        Mix(a, b, c);
+        Lookup3Mix(a, b, c);
         length -= 12;
         k += 12;
     }
@@ -124,7 +124,7 @@ uint32_t hashword(const uint32_t* k, size_t length, uint32_t initval)
         a += k[0];
         b += k[1];
         c += k[2];
-        Mix(a, b, c);
+        Lookup3Mix(a, b, c);
         length -= 3;
         k += 3;
     }
@@ -150,7 +150,7 @@ void hashword2(const uint32_t* k, size_t length, uint32_t* pc, uint32_t* pb)
         a += k[0];
         b += k[1];
         c += k[2];
-        Mix(a, b, c);
+        Lookup3Mix(a, b, c);
         length -= 3;
         k += 3;
     }

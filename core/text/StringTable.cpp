@@ -23,7 +23,7 @@ constexpr char kNotUnicode[] = "Error Loading StringTable %s, file is not UNICOD
 
 char16_t g_sharedBuffer[StringTable::kSharedBufferSize];
 
-uint32_t Le32(const uint8_t* p)
+uint32_t TableLe32(const uint8_t* p)
 {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
@@ -118,7 +118,7 @@ bool IsStringTableCacheSound(const uint8_t* bytes, size_t size)
 {
     if (!bytes || size < kHeaderSize)
         return false;
-    const uint64_t count = Le32(bytes + 12);
+    const uint64_t count = TableLe32(bytes + 12);
     if (kHeaderSize + kEntrySize * count > size)
         return false;
     // Keys and texts never share bytes in a cache this program writes, so scanning more than
@@ -126,8 +126,8 @@ bool IsStringTableCacheSound(const uint8_t* bytes, size_t size)
     uint64_t budget = size;
     for (uint64_t i = 0; i < count; ++i)
     {
-        const size_t keyOffset = Le32(bytes + kHeaderSize + kEntrySize * i);
-        const size_t textOffset = Le32(bytes + kHeaderSize + kEntrySize * i + 4);
+        const size_t keyOffset = TableLe32(bytes + kHeaderSize + kEntrySize * i);
+        const size_t textOffset = TableLe32(bytes + kHeaderSize + kEntrySize * i + 4);
         if (keyOffset >= size || textOffset >= size)
             return false;
         const void* keyEnd = std::memchr(bytes + keyOffset, 0, size - keyOffset);
@@ -218,8 +218,9 @@ bool StringTable::BuildCache(bool allowLooseFiles, bool force)
     {
         std::vector<uint8_t> cache;
         if (files.ReadWholeFile(m_cacheFileName, 1, cache) && cache.size() >= kHeaderSize &&
-            Le32(cache.data()) == kCacheVersion && Le32(cache.data() + 4) == primaryStamp &&
-            Le32(cache.data() + 8) == fallbackStamp && IsStringTableCacheSound(cache.data(), cache.size()))
+            TableLe32(cache.data()) == kCacheVersion && TableLe32(cache.data() + 4) == primaryStamp &&
+            TableLe32(cache.data() + 8) == fallbackStamp &&
+            IsStringTableCacheSound(cache.data(), cache.size()))
             return true;
     }
 
@@ -322,7 +323,7 @@ bool StringTable::Load(bool allowLooseFiles)
     std::vector<uint8_t> bytes;
     if (!m_files->ReadWholeFile(m_cacheFileName, 1, bytes))
         return false;
-    if (bytes.size() >= kHeaderSize && Le32(bytes.data() + 12) != 0 &&
+    if (bytes.size() >= kHeaderSize && TableLe32(bytes.data() + 12) != 0 &&
         !IsStringTableCacheSound(bytes.data(), bytes.size()))
     {
         // Changed under us since it was checked: build it once more rather than trust it.
@@ -339,10 +340,10 @@ bool StringTable::LoadCacheBytes(std::vector<uint8_t> bytes)
         SetError("Error Loading StringTable %s, cache has no entries.\n", m_tableName.c_str());
         return false;
     }
-    m_version = Le32(bytes.data());
-    m_primaryStamp = Le32(bytes.data() + 4);
-    m_fallbackStamp = Le32(bytes.data() + 8);
-    m_count = Le32(bytes.data() + 12);
+    m_version = TableLe32(bytes.data());
+    m_primaryStamp = TableLe32(bytes.data() + 4);
+    m_fallbackStamp = TableLe32(bytes.data() + 8);
+    m_count = TableLe32(bytes.data() + 12);
     if (m_count == 0)
     {
         SetError("Error Loading StringTable %s, cache has no entries.\n", m_tableName.c_str());
@@ -359,7 +360,7 @@ bool StringTable::LoadCacheBytes(std::vector<uint8_t> bytes)
     for (uint32_t i = 0; i < m_count; ++i)
     {
         const uint8_t* e = bytes.data() + kHeaderSize + kEntrySize * i;
-        m_entries[i] = Entry{Le32(e), Le32(e + 4)};
+        m_entries[i] = Entry{TableLe32(e), TableLe32(e + 4)};
         m_textStart[i] = static_cast<uint32_t>(m_texts.size());
         for (size_t p = m_entries[i].textOffset;; p += 2)
         {

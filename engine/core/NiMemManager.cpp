@@ -8,13 +8,13 @@
 
 namespace
 {
-std::atomic<NiMemManager*> s_manager{nullptr};
-bool s_started = false;
+std::atomic<NiMemManager*> s_memManager{nullptr};
+bool s_memStarted = false;
 } // namespace
 
 NiMemManager* NiMemManager::Get()
 {
-    return s_manager.load(std::memory_order_acquire);
+    return s_memManager.load(std::memory_order_acquire);
 }
 
 bool NiMemManager::IsInitialized()
@@ -29,7 +29,7 @@ const NiInitOptions* NiMemManager::GetInitOptions()
 
 bool NiMemManager::IsStarted()
 {
-    return s_started;
+    return s_memStarted;
 }
 
 void* NiMemManager::Allocate(size_t& size, size_t& alignment, NiMemEventType event, bool accurateSize,
@@ -58,27 +58,27 @@ bool NiMemManager::VerifyAddress(const void* memory)
 
 void NiMemManager::Startup(const NiInitOptions& options)
 {
-    if (s_started || options.m_allocator == nullptr)
+    if (s_memStarted || options.m_allocator == nullptr)
     {
         return;
     }
-    s_started = true;
+    s_memStarted = true;
     NiMemManager* manager = new NiMemManager(options.m_allocator);
-    s_manager.store(manager, std::memory_order_release);
+    s_memManager.store(manager, std::memory_order_release);
     manager->m_allocator->Initialize();
     NiSystemDesc::InitSystemDesc();
 }
 
 void NiMemManager::Shutdown()
 {
-    if (!s_started)
+    if (!s_memStarted)
     {
         return;
     }
-    s_started = false;
+    s_memStarted = false;
     NiSystemDesc::ShutdownSystemDesc();
-    NiMemManager* manager = s_manager.load(std::memory_order_acquire);
+    NiMemManager* manager = s_memManager.load(std::memory_order_acquire);
     manager->m_allocator->Shutdown();
-    s_manager.store(nullptr, std::memory_order_release);
+    s_memManager.store(nullptr, std::memory_order_release);
     delete manager;
 }

@@ -14,7 +14,7 @@ NiImplementRTTI(NiPixelData, NiObject);
 namespace
 {
 constexpr uint32_t kVersionFaces = 0x0A030006; // 10.3.0.6
-constexpr uint32_t kMaxFaces = 6;
+constexpr uint32_t kMaxPixelDataFaces = 6;
 } // namespace
 
 NiPixelData::NiPixelData() = default;
@@ -87,7 +87,7 @@ uint64_t NiPixelData::ComputeLevelSize(uint32_t width, uint32_t height, const Ni
 bool NiPixelData::AllocateLayout(uint32_t width, uint32_t height, uint32_t levels, uint32_t faces)
 {
     FreeData();
-    if (width == 0 || height == 0 || faces == 0 || faces > kMaxFaces)
+    if (width == 0 || height == 0 || faces == 0 || faces > kMaxPixelDataFaces)
     {
         return false;
     }
@@ -268,7 +268,7 @@ void NiPixelData::LoadBinary(NiStream& stream)
     // The layout is rebuilt from the level-0 size and checked against the stored tables, so that
     // no stored offset or size can point outside the buffer.
     const uint64_t faceSize = offsets[levels];
-    if (stream.IsCorrupt() || faces == 0 || faces > kMaxFaces ||
+    if (stream.IsCorrupt() || faces == 0 || faces > kMaxPixelDataFaces ||
         faceSize * faces > stream.GetRemainingInput() ||
         !AllocateLayout(widths[0], heights[0], levels, faces))
     {

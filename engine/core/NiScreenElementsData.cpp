@@ -21,7 +21,7 @@ constexpr uint32_t kMaxCount = 0xFFFF;
 const NiPoint3 kNewNormal(0.0f, 0.0f, -1.0f);
 const NiColorA kNewColor(0.0f, 0.0f, 0.0f, 0.0f);
 
-template <class T> T* AllocateArray(size_t count)
+template <class T> T* AllocateElementArray(size_t count)
 {
     return count == 0 ? nullptr : static_cast<T*>(NiMalloc(sizeof(T) * count));
 }
@@ -92,7 +92,7 @@ void EraseFromBlocks(T* array, uint32_t blocks, uint32_t stride, uint32_t first,
 // A copy of `used` elements into a new block of `capacity` elements, the rest filled.
 template <class T> T* GrownCopy(const T* array, size_t used, size_t capacity, const T& fill, bool& failed)
 {
-    T* grown = AllocateArray<T>(capacity);
+    T* grown = AllocateElementArray<T>(capacity);
     if (grown == nullptr && capacity != 0)
     {
         failed = true;
@@ -114,23 +114,23 @@ NiScreenElementsData::NiScreenElementsData(bool wantColors, uint16_t textureSets
 {
     m_usMaxPQuantity = 1;
     m_usPGrowBy = 1;
-    m_akPolygon = AllocateArray<NiPolygon>(1);
+    m_akPolygon = AllocateElementArray<NiPolygon>(1);
     m_akPolygon[0] = NiPolygon();
-    m_ausPIndexer = AllocateArray<uint16_t>(1);
+    m_ausPIndexer = AllocateElementArray<uint16_t>(1);
     m_ausPIndexer[0] = kFreeHandle;
 
     m_usMaxVQuantity = 4;
-    m_pkVertex = AllocateArray<NiPoint3>(4);
+    m_pkVertex = AllocateElementArray<NiPoint3>(4);
     Fill(m_pkVertex, 0, 4, NiPoint3(0.0f, 0.0f, 0.0f));
     if (wantColors)
     {
-        m_pkColor = AllocateArray<NiColorA>(4);
+        m_pkColor = AllocateElementArray<NiColorA>(4);
         Fill(m_pkColor, 0, 4, kNewColor);
     }
     textureSets = static_cast<uint16_t>(textureSets & TEXTURE_SET_MASK);
     if (textureSets != 0)
     {
-        m_pkTexture = AllocateArray<NiPoint2>(4u * textureSets);
+        m_pkTexture = AllocateElementArray<NiPoint2>(4u * textureSets);
         Fill(m_pkTexture, 0, 4u * textureSets, NiPoint2(0.0f, 0.0f));
     }
     m_usDataFlags = textureSets;
@@ -138,7 +138,7 @@ NiScreenElementsData::NiScreenElementsData(bool wantColors, uint16_t textureSets
     SetVertexGrowBy(vertexGrowBy);
 
     m_usMaxIQuantity = 6;
-    m_pusTriList = AllocateArray<uint16_t>(6);
+    m_pusTriList = AllocateElementArray<uint16_t>(6);
     std::fill(m_pusTriList, m_pusTriList + 6, uint16_t{0});
     m_uiTriListLength = 0;
     SetTriangleGrowBy(triangleGrowBy);
@@ -860,8 +860,8 @@ void NiScreenElementsData::LoadBinary(NiStream& stream)
         stream.MarkCorrupt();
         return;
     }
-    m_akPolygon = AllocateArray<NiPolygon>(m_usMaxPQuantity);
-    m_ausPIndexer = AllocateArray<uint16_t>(m_usMaxPQuantity);
+    m_akPolygon = AllocateElementArray<NiPolygon>(m_usMaxPQuantity);
+    m_ausPIndexer = AllocateElementArray<uint16_t>(m_usMaxPQuantity);
     if (m_usMaxPQuantity != 0 && (m_akPolygon == nullptr || m_ausPIndexer == nullptr))
     {
         m_usMaxPQuantity = 0;

@@ -82,7 +82,7 @@ size_t CommonCount(const BoneSet& a, const BoneSet& b)
     return result.size();
 }
 
-template <class T> T* CopyArray(const std::vector<T>& values)
+template <class T> T* CopyPartitionArray(const std::vector<T>& values)
 {
     if (values.empty())
     {
@@ -582,8 +582,8 @@ bool NiSkinPartition::MakePartitions(NiTriBasedGeomData* meshData, NiSkinData* s
         }
         out.m_usVertices = static_cast<uint16_t>(vertexMap.size());
         out.m_usTriangles = static_cast<uint16_t>(assigned[s].size());
-        out.m_pusVertexMap = CopyArray(vertexMap);
-        out.m_pusTriList = CopyArray(triList);
+        out.m_pusVertexMap = CopyPartitionArray(vertexMap);
+        out.m_pusTriList = CopyPartitionArray(triList);
 
         auto paletteIndex = [&](uint16_t bone)
         { return static_cast<uint32_t>(std::lower_bound(set.begin(), set.end(), bone) - set.begin()); };
@@ -745,11 +745,11 @@ bool NiSkinPartition::MergePartitions(uint16_t maxBones, uint16_t bonesPerVertex
         out.m_usVertices = static_cast<uint16_t>(vertexMap.size());
         out.m_usBones = static_cast<uint16_t>(bones.size());
         out.m_usBonesPerVertex = withIndices ? bonesPerVertex : static_cast<uint16_t>(bones.size());
-        out.m_pusBones = CopyArray(bones);
-        out.m_pusVertexMap = CopyArray(vertexMap);
-        out.m_pfWeights = CopyArray(weights);
-        out.m_pucBonePalette = CopyArray(palette);
-        out.m_pusTriList = CopyArray(indices);
+        out.m_pusBones = CopyPartitionArray(bones);
+        out.m_pusVertexMap = CopyPartitionArray(vertexMap);
+        out.m_pfWeights = CopyPartitionArray(weights);
+        out.m_pucBonePalette = CopyPartitionArray(palette);
+        out.m_pusTriList = CopyPartitionArray(indices);
         if (strips)
         {
             out.m_usStrips = indices.empty() ? 0 : 1;
@@ -770,7 +770,7 @@ bool NiSkinPartition::MergePartitions(uint16_t maxBones, uint16_t bonesPerVertex
 
 namespace
 {
-template <class T> bool ReadOptionalArray(NiStream& stream, T*& array, uint32_t count)
+template <class T> bool ReadPartitionArray(NiStream& stream, T*& array, uint32_t count)
 {
     uint8_t present = 0;
     stream.Read(present);
@@ -788,7 +788,7 @@ template <class T> bool ReadOptionalArray(NiStream& stream, T*& array, uint32_t 
     return !stream.IsCorrupt();
 }
 
-template <class T> void WriteOptionalArray(NiStream& stream, const T* array, uint32_t count)
+template <class T> void WritePartitionArray(NiStream& stream, const T* array, uint32_t count)
 {
     const uint8_t present = array != nullptr ? 1 : 0;
     stream.Write(present);
@@ -835,8 +835,8 @@ void NiSkinPartition::LoadBinary(NiStream& stream)
             stream.ReadArray(part.m_pusBones, part.m_usBones);
         }
         const uint32_t perVertex = static_cast<uint32_t>(part.m_usVertices) * part.m_usBonesPerVertex;
-        if (!ReadOptionalArray(stream, part.m_pusVertexMap, part.m_usVertices) ||
-            !ReadOptionalArray(stream, part.m_pfWeights, perVertex))
+        if (!ReadPartitionArray(stream, part.m_pusVertexMap, part.m_usVertices) ||
+            !ReadPartitionArray(stream, part.m_pfWeights, perVertex))
         {
             return;
         }
@@ -850,8 +850,8 @@ void NiSkinPartition::LoadBinary(NiStream& stream)
             part.m_pusStripLengths = new uint16_t[part.m_usStrips];
             stream.ReadArray(part.m_pusStripLengths, part.m_usStrips);
         }
-        if (!ReadOptionalArray(stream, part.m_pusTriList, part.GetIndexCount()) ||
-            !ReadOptionalArray(stream, part.m_pucBonePalette, perVertex))
+        if (!ReadPartitionArray(stream, part.m_pusTriList, part.GetIndexCount()) ||
+            !ReadPartitionArray(stream, part.m_pucBonePalette, perVertex))
         {
             return;
         }
@@ -891,14 +891,14 @@ void NiSkinPartition::SaveBinary(NiStream& stream)
             stream.WriteArray(part.m_pusBones, part.m_usBones);
         }
         const uint32_t perVertex = static_cast<uint32_t>(part.m_usVertices) * part.m_usBonesPerVertex;
-        WriteOptionalArray(stream, part.m_pusVertexMap, part.m_usVertices);
-        WriteOptionalArray(stream, part.m_pfWeights, perVertex);
+        WritePartitionArray(stream, part.m_pusVertexMap, part.m_usVertices);
+        WritePartitionArray(stream, part.m_pfWeights, perVertex);
         if (part.m_usStrips > 0)
         {
             stream.WriteArray(part.m_pusStripLengths, part.m_usStrips);
         }
-        WriteOptionalArray(stream, part.m_pusTriList, part.GetIndexCount());
-        WriteOptionalArray(stream, part.m_pucBonePalette, perVertex);
+        WritePartitionArray(stream, part.m_pusTriList, part.GetIndexCount());
+        WritePartitionArray(stream, part.m_pucBonePalette, perVertex);
     }
 }
 

@@ -13,15 +13,16 @@ NiImplementRTTI(NiStencilProperty, NiProperty);
 
 namespace
 {
-constexpr uint32_t kVersionPackedFlags = 0x14010002;
+constexpr uint32_t kStencilPackedFlagsVersion = 0x14010002;
 
-constexpr const char* kTestNames[] = {"TEST_NEVER",   "TEST_LESS",     "TEST_EQUAL",        "TEST_LESSEQUAL",
-                                      "TEST_GREATER", "TEST_NOTEQUAL", "TEST_GREATEREQUAL", "TEST_ALWAYS"};
+constexpr const char* kStencilTestNames[] = {"TEST_NEVER",        "TEST_LESS",    "TEST_EQUAL",
+                                             "TEST_LESSEQUAL",    "TEST_GREATER", "TEST_NOTEQUAL",
+                                             "TEST_GREATEREQUAL", "TEST_ALWAYS"};
 constexpr const char* kActionNames[] = {"ACTION_KEEP",      "ACTION_ZERO",      "ACTION_REPLACE",
                                         "ACTION_INCREMENT", "ACTION_DECREMENT", "ACTION_INVERT"};
 constexpr const char* kDrawNames[] = {"DRAW_CCW_OR_BOTH", "DRAW_CCW", "DRAW_CW", "DRAW_BOTH"};
 
-template <size_t N> char* EnumLine(const char* label, const char* const (&names)[N], uint32_t value)
+template <size_t N> char* StencilEnumLine(const char* label, const char* const (&names)[N], uint32_t value)
 {
     return NiGetViewerString(label, value < N ? names[value] : "UNKNOWN!!!");
 }
@@ -45,7 +46,7 @@ NiObject* NiStencilProperty::CreateClone(NiCloningProcess& cloning)
 void NiStencilProperty::LoadBinary(NiStream& stream)
 {
     NiProperty::LoadBinary(stream);
-    if (stream.GetFileVersion() >= kVersionPackedFlags)
+    if (stream.GetFileVersion() >= kStencilPackedFlagsVersion)
     {
         stream.Read(m_usFlags);
         stream.Read(m_uiRef);
@@ -100,9 +101,10 @@ void NiStencilProperty::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerString("Enabled", GetStencilOn()));
     NiAddViewerString(strings, NiGetViewerString("m_uiRef", m_uiRef));
     NiAddViewerString(strings, NiGetViewerString("m_uiMask", m_uiMask));
-    NiAddViewerString(strings, EnumLine("Test Funtion", kTestNames, GetStencilFunction()));
-    NiAddViewerString(strings, EnumLine("Test Fail Action", kActionNames, GetStencilFailAction()));
-    NiAddViewerString(strings, EnumLine("Depth Fail Action", kActionNames, GetStencilPassZFailAction()));
-    NiAddViewerString(strings, EnumLine("Test Pass Action", kActionNames, GetStencilPassAction()));
-    NiAddViewerString(strings, EnumLine("Draw Mode", kDrawNames, GetDrawMode()));
+    NiAddViewerString(strings, StencilEnumLine("Test Funtion", kStencilTestNames, GetStencilFunction()));
+    NiAddViewerString(strings, StencilEnumLine("Test Fail Action", kActionNames, GetStencilFailAction()));
+    NiAddViewerString(strings,
+                      StencilEnumLine("Depth Fail Action", kActionNames, GetStencilPassZFailAction()));
+    NiAddViewerString(strings, StencilEnumLine("Test Pass Action", kActionNames, GetStencilPassAction()));
+    NiAddViewerString(strings, StencilEnumLine("Draw Mode", kDrawNames, GetDrawMode()));
 }

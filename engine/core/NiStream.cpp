@@ -28,7 +28,7 @@ constexpr uint32_t kVersionUserVersion = 0x0A000108; // 10.0.1.8
 constexpr uint32_t kVersionSizes = 0x14020005;       // 20.2.0.5
 constexpr uint32_t kVersionStrings = 0x14010001;     // 20.1.0.1
 constexpr uint16_t kSkippableBit = 0x8000;
-constexpr uint32_t kBucketCount = 59;
+constexpr uint32_t kRegistryBucketCount = 59;
 
 struct RegistryEntry
 {
@@ -37,7 +37,7 @@ struct RegistryEntry
     RegistryEntry* m_next;
 };
 
-RegistryEntry** s_buckets = nullptr;
+RegistryEntry** s_registryBuckets = nullptr;
 std::vector<NiStream::PostProcessFunction>* s_postProcess = nullptr;
 uint32_t s_postProcessCount = 0;
 std::atomic<bool> s_strictEndian{false};
@@ -51,7 +51,7 @@ uint32_t HashName(const char* name)
     {
         h = h * 33 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*c)));
     }
-    return h % kBucketCount;
+    return h % kRegistryBucketCount;
 }
 
 void CopyPath(char* dest, const char* source)
@@ -181,9 +181,9 @@ uint32_t NiStream::GetVersionFromString(const char* text)
 
 void NiStream::CreateRegistry()
 {
-    if (s_buckets == nullptr)
+    if (s_registryBuckets == nullptr)
     {
-        s_buckets = new RegistryEntry*[kBucketCount]();
+        s_registryBuckets = new RegistryEntry*[kRegistryBucketCount]();
     }
     if (s_postProcess == nullptr)
     {
@@ -194,19 +194,19 @@ void NiStream::CreateRegistry()
 
 void NiStream::DestroyRegistry()
 {
-    if (s_buckets != nullptr)
+    if (s_registryBuckets != nullptr)
     {
-        for (uint32_t i = 0; i < kBucketCount; ++i)
+        for (uint32_t i = 0; i < kRegistryBucketCount; ++i)
         {
-            for (RegistryEntry* entry = s_buckets[i]; entry != nullptr;)
+            for (RegistryEntry* entry = s_registryBuckets[i]; entry != nullptr;)
             {
                 RegistryEntry* next = entry->m_next;
                 delete entry;
                 entry = next;
             }
         }
-        delete[] s_buckets;
-        s_buckets = nullptr;
+        delete[] s_registryBuckets;
+        s_registryBuckets = nullptr;
     }
     delete s_postProcess;
     s_postProcess = nullptr;
@@ -215,12 +215,12 @@ void NiStream::DestroyRegistry()
 
 void NiStream::RegisterLoader(const char* className, CreateFunction function)
 {
-    if (s_buckets == nullptr || className == nullptr)
+    if (s_registryBuckets == nullptr || className == nullptr)
     {
         return;
     }
     const uint32_t bucket = HashName(className);
-    for (RegistryEntry* entry = s_buckets[bucket]; entry != nullptr; entry = entry->m_next)
+    for (RegistryEntry* entry = s_registryBuckets[bucket]; entry != nullptr; entry = entry->m_next)
     {
         if (std::strcmp(entry->m_name, className) == 0)
         {
@@ -228,16 +228,16 @@ void NiStream::RegisterLoader(const char* className, CreateFunction function)
             return;
         }
     }
-    s_buckets[bucket] = new RegistryEntry{className, function, s_buckets[bucket]};
+    s_registryBuckets[bucket] = new RegistryEntry{className, function, s_registryBuckets[bucket]};
 }
 
 void NiStream::UnregisterLoader(const char* className)
 {
-    if (s_buckets == nullptr || className == nullptr)
+    if (s_registryBuckets == nullptr || className == nullptr)
     {
         return;
     }
-    RegistryEntry** link = &s_buckets[HashName(className)];
+    RegistryEntry** link = &s_registryBuckets[HashName(className)];
     for (RegistryEntry* entry = *link; entry != nullptr; link = &entry->m_next, entry = *link)
     {
         if (std::strcmp(entry->m_name, className) == 0)
@@ -251,11 +251,12 @@ void NiStream::UnregisterLoader(const char* className)
 
 bool NiStream::GetCreateFunction(const char* className, CreateFunction& function)
 {
-    if (s_buckets == nullptr || className == nullptr)
+    if (s_registryBuckets == nullptr || className == nullptr)
     {
         return false;
     }
-    for (RegistryEntry* entry = s_buckets[HashName(className)]; entry != nullptr; entry = entry->m_next)
+    for (RegistryEntry* entry = s_registryBuckets[HashName(className)]; entry != nullptr;
+         entry = entry->m_next)
     {
         if (std::strcmp(entry->m_name, className) == 0)
         {

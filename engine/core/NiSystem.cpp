@@ -15,7 +15,7 @@ void NoAllocationHook() {}
 
 std::atomic<NiLongLivedAllocationFunction> s_beginLongLived{&NoAllocationHook};
 std::atomic<NiLongLivedAllocationFunction> s_endLongLived{&NoAllocationHook};
-std::atomic<bool> s_strictEndian{false};
+std::atomic<bool> s_systemStrictEndian{false};
 } // namespace
 
 uint64_t NiGetPerformanceFrequency()
@@ -61,12 +61,12 @@ int NiSprintf(char* buffer, size_t bufferSize, size_t count, const char* format,
 
 bool NiGetStrictEndian()
 {
-    return s_strictEndian.load(std::memory_order_relaxed);
+    return s_systemStrictEndian.load(std::memory_order_relaxed);
 }
 
 void NiSetStrictEndian(bool strict)
 {
-    s_strictEndian.store(strict, std::memory_order_relaxed);
+    s_systemStrictEndian.store(strict, std::memory_order_relaxed);
 }
 
 void NiSetLongLivedAllocationFunctions(NiLongLivedAllocationFunction begin, NiLongLivedAllocationFunction end)

@@ -9,9 +9,9 @@ NiImplementRTTI(NiTexture, NiObjectNET);
 
 namespace
 {
-NiCriticalSection s_listLock;
-NiTexture* s_head = nullptr;
-NiTexture* s_tail = nullptr;
+NiCriticalSection s_textureListLock;
+NiTexture* s_textureHead = nullptr;
+NiTexture* s_textureTail = nullptr;
 
 void DeleteRendererData(NiTextureRendererData* data)
 {
@@ -29,26 +29,26 @@ void DeleteRendererData(NiTextureRendererData* data)
 
 NiTexture::NiTexture()
 {
-    NiCriticalSectionGuard guard(s_listLock);
-    m_pkPrev = s_tail;
-    if (s_tail != nullptr)
+    NiCriticalSectionGuard guard(s_textureListLock);
+    m_pkPrev = s_textureTail;
+    if (s_textureTail != nullptr)
     {
-        s_tail->m_pkNext = this;
+        s_textureTail->m_pkNext = this;
     }
     else
     {
-        s_head = this;
+        s_textureHead = this;
     }
-    s_tail = this;
+    s_textureTail = this;
 }
 
 NiTexture::~NiTexture()
 {
     DeleteRendererData(m_pkRendererData);
     m_pkRendererData = nullptr;
-    NiCriticalSectionGuard guard(s_listLock);
-    (m_pkPrev != nullptr ? m_pkPrev->m_pkNext : s_head) = m_pkNext;
-    (m_pkNext != nullptr ? m_pkNext->m_pkPrev : s_tail) = m_pkPrev;
+    NiCriticalSectionGuard guard(s_textureListLock);
+    (m_pkPrev != nullptr ? m_pkPrev->m_pkNext : s_textureHead) = m_pkNext;
+    (m_pkNext != nullptr ? m_pkNext->m_pkPrev : s_textureTail) = m_pkPrev;
 }
 
 NiTextureRendererData* NiTexture::CreateRendererDataHook(NiRenderer*)
@@ -67,17 +67,17 @@ void NiTexture::SetRendererData(NiTextureRendererData* data)
 
 void NiTexture::LockTextureList()
 {
-    s_listLock.Lock();
+    s_textureListLock.Lock();
 }
 
 void NiTexture::UnlockTextureList()
 {
-    s_listLock.Unlock();
+    s_textureListLock.Unlock();
 }
 
 NiTexture* NiTexture::GetListHead()
 {
-    return s_head;
+    return s_textureHead;
 }
 
 void NiTexture::LoadBinary(NiStream& stream)

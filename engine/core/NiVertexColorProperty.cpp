@@ -10,7 +10,7 @@ NiImplementRTTI(NiVertexColorProperty, NiProperty);
 
 namespace
 {
-constexpr uint32_t kVersionPackedFlags = 0x14010002;
+constexpr uint32_t kVertexColorPackedFlagsVersion = 0x14010002;
 constexpr const char* kSourceNames[] = {"SOURCE_IGNORE", "SOURCE_EMISSIVE", "SOURCE_AMB_DIFF"};
 constexpr const char* kLightingNames[] = {"LIGHTING_E", "LIGHTING_E_A_D"};
 } // namespace
@@ -32,7 +32,7 @@ void NiVertexColorProperty::LoadBinary(NiStream& stream)
 {
     NiProperty::LoadBinary(stream);
     stream.Read(m_usFlags);
-    if (stream.GetFileVersion() < kVersionPackedFlags)
+    if (stream.GetFileVersion() < kVertexColorPackedFlagsVersion)
     {
         uint32_t source = 0;
         uint32_t lighting = 0;

@@ -12,7 +12,7 @@ NiImplementRTTI(NiZBufferProperty, NiProperty);
 namespace
 {
 // Files before this version carry the test function in a separate 32-bit field.
-constexpr uint32_t kVersionPackedFlags = 0x14010002;
+constexpr uint32_t kZBufferPackedFlagsVersion = 0x14010002;
 } // namespace
 
 void NiZBufferProperty::StaticStartup()
@@ -32,7 +32,7 @@ void NiZBufferProperty::LoadBinary(NiStream& stream)
 {
     NiProperty::LoadBinary(stream);
     stream.Read(m_usFlags);
-    if (stream.GetFileVersion() < kVersionPackedFlags)
+    if (stream.GetFileVersion() < kZBufferPackedFlagsVersion)
     {
         uint32_t function = 0;
         stream.Read(function);

@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr uint32_t kHeaderBytes = 512;
-constexpr uint16_t kMagic = 474;
+constexpr uint32_t kSgiHeaderBytes = 512;
+constexpr uint16_t kSgiMagic = 474;
 } // namespace
 
 bool NiSGIReader::CanReadFile(const char* extension) const
@@ -39,7 +39,7 @@ bool NiSGIReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
                       ReadValue(stream, minimum) && ReadValue(stream, maximum) && Skip(stream, 84) &&
                       ReadValue(stream, colorMap) && Skip(stream, 404);
     stream.SetEndianSwap(false);
-    if (!read || magic != kMagic || m_ucStorage > 1 ||
+    if (!read || magic != kSgiMagic || m_ucStorage > 1 ||
         (m_ucBytesPerChannel != 1 && m_ucBytesPerChannel != 2) || channels == 0 || channels > 4 || w == 0 ||
         h == 0)
     {
@@ -101,7 +101,7 @@ NiPixelDataPtr NiSGIReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
         }
         // Offsets count from the start of the file; each row must lie inside the data that
         // follows the tables.
-        const uint64_t tableEnd = kHeaderBytes + uint64_t{rowCount} * 8;
+        const uint64_t tableEnd = kSgiHeaderBytes + uint64_t{rowCount} * 8;
         uint64_t dataSize = 0;
         for (uint32_t i = 0; i < rowCount; ++i)
         {

@@ -13,7 +13,7 @@ NiImplementRTTI(NiScreenPolygon, NiObject);
 
 namespace
 {
-template <class T> T* CopyArray(const T* source, size_t count)
+template <class T> T* CopyPolygonArray(const T* source, size_t count)
 {
     if (source == nullptr || count == 0)
     {
@@ -29,7 +29,7 @@ template <class T> T* CopyArray(const T* source, size_t count)
 
 // `count` elements of `floatsEach` floats; null (and the load marked corrupt) when the input is
 // shorter than the array.
-template <class T> T* ReadArray(NiStream& stream, uint32_t count, uint32_t floatsEach)
+template <class T> T* ReadPolygonArray(NiStream& stream, uint32_t count, uint32_t floatsEach)
 {
     if (count == 0)
     {
@@ -50,7 +50,7 @@ template <class T> T* ReadArray(NiStream& stream, uint32_t count, uint32_t float
     return array;
 }
 
-template <class T> bool SameArrays(const T* a, const T* b, size_t count)
+template <class T> bool SamePolygonArrays(const T* a, const T* b, size_t count)
 {
     if ((a == nullptr) != (b == nullptr))
     {
@@ -66,9 +66,9 @@ NiScreenPolygon::NiScreenPolygon(uint16_t vertices, const NiPoint3* positions, c
                                  const NiColorA* colors)
     : m_spPropertyState(new NiPropertyState), m_usVertices(vertices)
 {
-    m_pkVertex = CopyArray(positions, vertices);
-    m_pkTexture = CopyArray(textures, vertices);
-    m_pkColor = CopyArray(colors, vertices);
+    m_pkVertex = CopyPolygonArray(positions, vertices);
+    m_pkTexture = CopyPolygonArray(textures, vertices);
+    m_pkColor = CopyPolygonArray(colors, vertices);
     if (m_pkVertex == nullptr)
     {
         m_usVertices = 0;
@@ -104,18 +104,18 @@ void NiScreenPolygon::LoadBinary(NiStream& stream)
         m_usVertices = 0;
         return;
     }
-    m_pkVertex = ReadArray<NiPoint3>(stream, m_usVertices, 3);
+    m_pkVertex = ReadPolygonArray<NiPoint3>(stream, m_usVertices, 3);
     uint8_t hasTextures = 0;
     stream.Read(hasTextures);
     if (hasTextures != 0 && !stream.IsCorrupt())
     {
-        m_pkTexture = ReadArray<NiPoint2>(stream, m_usVertices, 2);
+        m_pkTexture = ReadPolygonArray<NiPoint2>(stream, m_usVertices, 2);
     }
     uint8_t hasColors = 0;
     stream.Read(hasColors);
     if (hasColors != 0 && !stream.IsCorrupt())
     {
-        m_pkColor = ReadArray<NiColorA>(stream, m_usVertices, 4);
+        m_pkColor = ReadPolygonArray<NiColorA>(stream, m_usVertices, 4);
     }
     if (m_pkVertex == nullptr)
     {
@@ -185,9 +185,10 @@ bool NiScreenPolygon::IsEqual(NiObject* object)
         return false;
     }
     auto* other = static_cast<NiScreenPolygon*>(object);
-    if (m_usVertices != other->m_usVertices || !SameArrays(m_pkVertex, other->m_pkVertex, m_usVertices) ||
-        !SameArrays(m_pkTexture, other->m_pkTexture, m_usVertices) ||
-        !SameArrays(m_pkColor, other->m_pkColor, m_usVertices))
+    if (m_usVertices != other->m_usVertices ||
+        !SamePolygonArrays(m_pkVertex, other->m_pkVertex, m_usVertices) ||
+        !SamePolygonArrays(m_pkTexture, other->m_pkTexture, m_usVertices) ||
+        !SamePolygonArrays(m_pkColor, other->m_pkColor, m_usVertices))
     {
         return false;
     }

@@ -11,7 +11,7 @@
 
 namespace
 {
-char Lower(char c)
+char IniLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -161,7 +161,7 @@ bool IniReader::GetValue(const char* key, char* destination, size_t capacity)
         const char first = m_buffer->PeekChar();
         if (first == '[')
             break;
-        if (Lower(first) != Lower(key[0]))
+        if (IniLower(first) != IniLower(key[0]))
         {
             m_buffer->SkipLine();
             continue;

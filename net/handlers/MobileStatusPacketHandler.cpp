@@ -65,7 +65,7 @@ struct StatusRecord
     QMPlayerCharacterSheet sheet;
 };
 
-uint16_t ReadU16(QMNetMessageReceive& message)
+uint16_t ReadStatusU16(QMNetMessageReceive& message)
 {
     uint16_t value = 0;
     message.ReadUInt16(value);
@@ -93,8 +93,8 @@ StatusRecord ReadStatus(QMNetMessageReceive& message)
     r.sheet.MaxFollowers = 5;
     r.serial = ReadU32(message);
     message.ReadString(kNameBytes, r.name);
-    r.currentHealth = ReadU16(message);
-    r.maxHealth = ReadU16(message);
+    r.currentHealth = ReadStatusU16(message);
+    r.maxHealth = ReadStatusU16(message);
     r.mayRename = ReadU8(message);
     r.version = ReadU8(message);
     const uint8_t version = r.version > 6 ? 6 : r.version;
@@ -103,20 +103,20 @@ StatusRecord ReadStatus(QMNetMessageReceive& message)
     if (version >= 1)
     {
         ReadU8(message); // sex and race
-        s.Strength = ReadU16(message);
-        s.Dexterity = ReadU16(message);
-        s.Intelligence = ReadU16(message);
-        r.currentStamina = ReadU16(message);
-        r.maxStamina = ReadU16(message);
-        r.currentMana = ReadU16(message);
-        r.maxMana = ReadU16(message);
+        s.Strength = ReadStatusU16(message);
+        s.Dexterity = ReadStatusU16(message);
+        s.Intelligence = ReadStatusU16(message);
+        r.currentStamina = ReadStatusU16(message);
+        r.maxStamina = ReadStatusU16(message);
+        r.currentMana = ReadStatusU16(message);
+        r.maxMana = ReadStatusU16(message);
         s.Gold = ReadU32(message);
-        s.PhysicalResist = ReadU16(message);
-        s.Weight = ReadU16(message);
+        s.PhysicalResist = ReadStatusU16(message);
+        s.Weight = ReadStatusU16(message);
     }
     if (version >= 5)
     {
-        s.MaxWeight = ReadU16(message);
+        s.MaxWeight = ReadStatusU16(message);
         r.race = ReadU8(message);
     }
     if (version >= 2)
@@ -143,7 +143,7 @@ StatusRecord ReadStatus(QMNetMessageReceive& message)
         for (uint16_t* field : {&s.FireResist, &s.ColdResist, &s.PoisonResist, &s.EnergyResist, &s.Luck,
                                 &s.Damage, &s.MaxDamage})
         {
-            *field = ReadU16(message);
+            *field = ReadStatusU16(message);
         }
         s.TithingPoints = ReadU32(message);
         for (uint16_t* field :
@@ -152,7 +152,7 @@ StatusRecord ReadStatus(QMNetMessageReceive& message)
               &s.DamageChanceIncrease, &s.LowerReagentCost, &s.SpellDamageIncrease, &s.FasterCastRecovery,
               &s.FasterCasting, &s.LowerManaCost})
         {
-            *field = ReadU16(message);
+            *field = ReadStatusU16(message);
         }
     }
     if (version >= 6)
@@ -162,7 +162,7 @@ StatusRecord ReadStatus(QMNetMessageReceive& message)
               &s.IncreaseStr, &s.IncreaseDex, &s.IncreaseInt, &s.IncreaseHitPoints, &s.IncreaseStam,
               &s.IncreaseMana, &s.IncreaseHitPointsMax, &s.IncreaseStamMax, &s.IncreaseManaMax})
         {
-            *field = ReadU16(message);
+            *field = ReadStatusU16(message);
         }
     }
     return r;
@@ -180,7 +180,7 @@ std::u16string ConvertName(const std::string& name)
     return wide;
 }
 
-void Publish(int32_t type, uint64_t id)
+void PublishStatusEvent(int32_t type, uint64_t id)
 {
     if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
     {
@@ -194,7 +194,7 @@ void PublishPlayer(uint32_t serial)
     std::shared_ptr<IQMObject> player = GetWorldPlayer();
     if (player != nullptr && player->GetId() == serial)
     {
-        Publish(kMiniModelPlayerStatus, 0);
+        PublishStatusEvent(kMiniModelPlayerStatus, 0);
     }
 }
 
@@ -280,13 +280,13 @@ void MobileStatusPacketHandler::HandleStatus(QMNetMessageReceivePtr message)
         if (status->GetStatusKind() == kStatusPlayer)
         {
             static_cast<QMObjectComponentPlayerStatus*>(status)->GetCharacterSheet() = record.sheet;
-            Publish(kMiniModelPlayerStatus, 0);
+            PublishStatusEvent(kMiniModelPlayerStatus, 0);
         }
     }
-    Publish(kMiniModelMobileStatus, record.serial);
+    PublishStatusEvent(kMiniModelMobileStatus, record.serial);
     if (nameChanged)
     {
-        Publish(kMiniModelMobileName, record.serial);
+        PublishStatusEvent(kMiniModelMobileName, record.serial);
     }
 }
 
@@ -296,7 +296,7 @@ void MobileStatusPacketHandler::HandleMobileAttributes(QMNetMessageReceivePtr me
     uint16_t values[6] = {};
     for (uint16_t& value : values)
     {
-        value = ReadU16(*message);
+        value = ReadStatusU16(*message);
     }
     if (!HandlerIsInPlayState())
     {
@@ -315,14 +315,14 @@ void MobileStatusPacketHandler::HandleMobileAttributes(QMNetMessageReceivePtr me
     block.MaxStamina = values[4];
     block.CurrentStamina = values[5];
     PublishPlayer(serial);
-    Publish(kMiniModelMobileStatus, serial);
+    PublishStatusEvent(kMiniModelMobileStatus, serial);
 }
 
 void MobileStatusPacketHandler::HandleVitalUpdate(const QMNetMessageReceivePtr& message, int vital)
 {
     const uint32_t serial = ReadU32(*message);
-    const uint16_t maximum = ReadU16(*message);
-    const uint16_t current = ReadU16(*message);
+    const uint16_t maximum = ReadStatusU16(*message);
+    const uint16_t current = ReadStatusU16(*message);
     if (!HandlerIsInPlayState())
     {
         return;
@@ -349,7 +349,7 @@ void MobileStatusPacketHandler::HandleVitalUpdate(const QMNetMessageReceivePtr& 
     *fields[vital][0] = maximum;
     *fields[vital][1] = current;
     PublishPlayer(serial);
-    Publish(kMiniModelMobileStatus, serial);
+    PublishStatusEvent(kMiniModelMobileStatus, serial);
 }
 
 void MobileStatusPacketHandler::HandleHealthUpdate(QMNetMessageReceivePtr message)
@@ -380,13 +380,13 @@ void MobileStatusPacketHandler::HandleMobileName(QMNetMessageReceivePtr message)
     {
         StoreName(*status, name);
     }
-    Publish(kMiniModelMobileName, serial);
+    PublishStatusEvent(kMiniModelMobileName, serial);
 }
 
 void MobileStatusPacketHandler::HandleHealthBar(const QMNetMessageReceivePtr& message, bool clearFirst)
 {
     const uint32_t serial = ReadU32(*message);
-    const uint16_t count = ReadU16(*message);
+    const uint16_t count = ReadStatusU16(*message);
     std::shared_ptr<IQMObject> object;
     QMObjectComponentMobileStatus* status = FindStatus(serial, &object);
     if (object == nullptr || !object->IsMobile() || status == nullptr)
@@ -400,7 +400,7 @@ void MobileStatusPacketHandler::HandleHealthBar(const QMNetMessageReceivePtr& me
     }
     for (uint32_t i = 0; i < count && message->GetRemaining() >= 3; ++i)
     {
-        const uint16_t type = ReadU16(*message);
+        const uint16_t type = ReadStatusU16(*message);
         const uint8_t flag = ReadU8(*message);
         if (type < 3)
         {
@@ -408,7 +408,7 @@ void MobileStatusPacketHandler::HandleHealthBar(const QMNetMessageReceivePtr& me
         }
     }
     PublishPlayer(serial);
-    Publish(kMiniModelHealthBarColor, serial);
+    PublishStatusEvent(kMiniModelHealthBarColor, serial);
 }
 
 void MobileStatusPacketHandler::HandleHealthBarStatus(QMNetMessageReceivePtr message)
@@ -428,9 +428,9 @@ void MobileStatusPacketHandler::HandleExtendedStatus(QMNetMessageReceivePtr mess
     const uint8_t dead = ReadU8(*message);
     const uint8_t locks = ReadU8(*message);
     const bool frozen = ReadU8(*message) != 0;
-    const uint16_t poseAnimation = ReadU16(*message);
-    const uint16_t poseWord = ReadU16(*message);
-    const uint16_t poseFrame = ReadU16(*message);
+    const uint16_t poseAnimation = ReadStatusU16(*message);
+    const uint16_t poseWord = ReadStatusU16(*message);
+    const uint16_t poseFrame = ReadStatusU16(*message);
 
     std::shared_ptr<IQMObject> object;
     QMObjectComponentMobileStatus* status = FindStatus(serial, &object);
@@ -464,7 +464,7 @@ void MobileStatusPacketHandler::HandleExtendedStatus(QMNetMessageReceivePtr mess
         object->SetHue(kDeadHue);
     }
     PublishPlayer(serial);
-    Publish(kMiniModelMobileStatus, serial);
+    PublishStatusEvent(kMiniModelMobileStatus, serial);
 }
 
 void MobileStatusPacketHandler::HandleStatusByte(QMNetMessageReceivePtr message)

@@ -127,15 +127,15 @@ enum : uint32_t
     SAMP_MAXANISOTROPY = 10,
 };
 
-constexpr uint8_t kUsagePosition = 0;
-constexpr uint8_t kUsageBlendWeight = 1;
-constexpr uint8_t kUsageBlendIndices = 2;
-constexpr uint8_t kUsageNormal = 3;
-constexpr uint8_t kUsagePSize = 4;
-constexpr uint8_t kUsageTexCoord = 5;
-constexpr uint8_t kUsagePositionT = 9;
-constexpr uint8_t kUsageColor = 10;
-constexpr uint8_t kUsageFog = 11;
+constexpr uint8_t kDeviceUsagePosition = 0;
+constexpr uint8_t kDeviceUsageBlendWeight = 1;
+constexpr uint8_t kDeviceUsageBlendIndices = 2;
+constexpr uint8_t kDeviceUsageNormal = 3;
+constexpr uint8_t kDeviceUsagePSize = 4;
+constexpr uint8_t kDeviceUsageTexCoord = 5;
+constexpr uint8_t kDeviceUsagePositionT = 9;
+constexpr uint8_t kDeviceUsageColor = 10;
+constexpr uint8_t kDeviceUsageFog = 11;
 
 uint32_t FloatBits(float value)
 {
@@ -475,22 +475,22 @@ template <class T> void Hold(T*& slot, T* value)
 
 // Fixed-function attribute locations and the usage each takes.
 constexpr ProgramInput kFixedInputs[] = {
-    {kAttribPosition, kUsagePosition, 0},
-    {kAttribBlendWeight, kUsageBlendWeight, 0},
-    {kAttribBlendIndices, kUsageBlendIndices, 0},
-    {kAttribNormal, kUsageNormal, 0},
-    {kAttribColor0, kUsageColor, 0},
-    {kAttribColor1, kUsageColor, 1},
-    {kAttribTexCoord0 + 0, kUsageTexCoord, 0},
-    {kAttribTexCoord0 + 1, kUsageTexCoord, 1},
-    {kAttribTexCoord0 + 2, kUsageTexCoord, 2},
-    {kAttribTexCoord0 + 3, kUsageTexCoord, 3},
-    {kAttribTexCoord0 + 4, kUsageTexCoord, 4},
-    {kAttribTexCoord0 + 5, kUsageTexCoord, 5},
-    {kAttribTexCoord0 + 6, kUsageTexCoord, 6},
-    {kAttribTexCoord0 + 7, kUsageTexCoord, 7},
-    {kAttribPointSize, kUsagePSize, 0},
-    {kAttribFog, kUsageFog, 0},
+    {kAttribPosition, kDeviceUsagePosition, 0},
+    {kAttribBlendWeight, kDeviceUsageBlendWeight, 0},
+    {kAttribBlendIndices, kDeviceUsageBlendIndices, 0},
+    {kAttribNormal, kDeviceUsageNormal, 0},
+    {kAttribColor0, kDeviceUsageColor, 0},
+    {kAttribColor1, kDeviceUsageColor, 1},
+    {kAttribTexCoord0 + 0, kDeviceUsageTexCoord, 0},
+    {kAttribTexCoord0 + 1, kDeviceUsageTexCoord, 1},
+    {kAttribTexCoord0 + 2, kDeviceUsageTexCoord, 2},
+    {kAttribTexCoord0 + 3, kDeviceUsageTexCoord, 3},
+    {kAttribTexCoord0 + 4, kDeviceUsageTexCoord, 4},
+    {kAttribTexCoord0 + 5, kDeviceUsageTexCoord, 5},
+    {kAttribTexCoord0 + 6, kDeviceUsageTexCoord, 6},
+    {kAttribTexCoord0 + 7, kDeviceUsageTexCoord, 7},
+    {kAttribPointSize, kDeviceUsagePSize, 0},
+    {kAttribFog, kDeviceUsageFog, 0},
 };
 
 } // namespace
@@ -2028,23 +2028,23 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     {
         for (const VertexElement& e : elements)
         {
-            if (e.usage == kUsagePositionT)
+            if (e.usage == kDeviceUsagePositionT)
             {
                 vk.positionT = 1;
             }
-            else if (e.usage == kUsageNormal && e.usageIndex == 0)
+            else if (e.usage == kDeviceUsageNormal && e.usageIndex == 0)
             {
                 vk.hasNormal = 1;
             }
-            else if (e.usage == kUsageColor && e.usageIndex == 0)
+            else if (e.usage == kDeviceUsageColor && e.usageIndex == 0)
             {
                 vk.hasColor0 = 1;
             }
-            else if (e.usage == kUsageColor && e.usageIndex == 1)
+            else if (e.usage == kDeviceUsageColor && e.usageIndex == 1)
             {
                 vk.hasColor1 = 1;
             }
-            else if (e.usage == kUsageTexCoord && e.usageIndex < 8)
+            else if (e.usage == kDeviceUsageTexCoord && e.usageIndex < 8)
             {
                 vk.texCoordSize[e.usageIndex] = DeclTypeComponents(e.type);
             }
@@ -2098,7 +2098,8 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             coordStages = 0;
             for (const ShaderVarying& varying : m_pixelShader->varyings)
             {
-                if (!varying.output && varying.usage == kUsageTexCoord && varying.usageIndex < kFixedStages)
+                if (!varying.output && varying.usage == kDeviceUsageTexCoord &&
+                    varying.usageIndex < kFixedStages)
                 {
                     coordStages = std::max<uint32_t>(coordStages, varying.usageIndex + 1u);
                 }
@@ -2161,11 +2162,11 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             pk.vertexFog = 0;
             for (const ShaderVarying& varying : m_vertexShader->varyings)
             {
-                if (varying.output && varying.usage == kUsageColor && varying.usageIndex < 2)
+                if (varying.output && varying.usage == kDeviceUsageColor && varying.usageIndex < 2)
                 {
                     pk.colorsWritten |= static_cast<uint8_t>(1u << varying.usageIndex);
                 }
-                if (varying.output && varying.usage == kUsageTexCoord && varying.usageIndex < 8)
+                if (varying.output && varying.usage == kDeviceUsageTexCoord && varying.usageIndex < 8)
                 {
                     pk.texCoordsWritten |= static_cast<uint8_t>(1u << varying.usageIndex);
                 }
@@ -2308,7 +2309,7 @@ bool GlDevice::BindVertexInputs(const GlProgram& program, const std::vector<Vert
         const VertexElement* match = nullptr;
         for (const VertexElement& e : elements)
         {
-            const uint8_t usage = e.usage == kUsagePositionT ? kUsagePosition : e.usage;
+            const uint8_t usage = e.usage == kDeviceUsagePositionT ? kDeviceUsagePosition : e.usage;
             if (usage == input.usage && e.usageIndex == input.usageIndex)
             {
                 match = &e;

@@ -232,7 +232,6 @@ private:
     uint32_t m_vertexConstantBuffer = 0;
     uint32_t m_pixelConstantBuffer = 0;
     uint32_t m_samplers[kMaxTextureStages] = {};
-    uint32_t m_samplerTargets[kMaxTextureStages] = {};
 };
 
 } // namespace plat::d3d9

@@ -853,14 +853,14 @@ constexpr uint8_t kFloat3 = 2;
 constexpr uint8_t kFloat4 = 3;
 constexpr uint8_t kColor = 4;
 constexpr uint8_t kUbyte4 = 5;
-constexpr uint8_t kUsagePosition = 0;
-constexpr uint8_t kUsageBlendWeight = 1;
-constexpr uint8_t kUsageBlendIndices = 2;
-constexpr uint8_t kUsageNormal = 3;
-constexpr uint8_t kUsagePSize = 4;
-constexpr uint8_t kUsageTexCoord = 5;
-constexpr uint8_t kUsagePositionT = 9;
-constexpr uint8_t kUsageColor = 10;
+constexpr uint8_t kResourceUsagePosition = 0;
+constexpr uint8_t kResourceUsageBlendWeight = 1;
+constexpr uint8_t kResourceUsageBlendIndices = 2;
+constexpr uint8_t kResourceUsageNormal = 3;
+constexpr uint8_t kResourceUsagePSize = 4;
+constexpr uint8_t kResourceUsageTexCoord = 5;
+constexpr uint8_t kResourceUsagePositionT = 9;
+constexpr uint8_t kResourceUsageColor = 10;
 
 constexpr uint32_t kFvfPositionMask = 0x400E;
 constexpr uint32_t kFvfXyzw = 0x4002;
@@ -901,13 +901,13 @@ std::vector<VertexElement> ElementsFromFvf(uint32_t fvf)
     switch (position)
     {
     case FVF_XYZ:
-        add(kFloat3, kUsagePosition, 0);
+        add(kFloat3, kResourceUsagePosition, 0);
         break;
     case FVF_XYZRHW:
-        add(kFloat4, kUsagePositionT, 0);
+        add(kFloat4, kResourceUsagePositionT, 0);
         break;
     case kFvfXyzw:
-        add(kFloat4, kUsagePosition, 0);
+        add(kFloat4, kResourceUsagePosition, 0);
         break;
     case 0x6:
     case 0x8:
@@ -915,7 +915,7 @@ std::vector<VertexElement> ElementsFromFvf(uint32_t fvf)
     case 0xC:
     case 0xE:
     {
-        add(kFloat3, kUsagePosition, 0);
+        add(kFloat3, kResourceUsagePosition, 0);
         uint32_t betas = (position - 0x4) / 2;
         const bool lastIndices = (fvf & (kFvfLastBetaUbyte4 | kFvfLastBetaColor)) != 0;
         const uint32_t weights = lastIndices ? betas - 1 : betas;
@@ -925,11 +925,11 @@ std::vector<VertexElement> ElementsFromFvf(uint32_t fvf)
         }
         if (weights > 0)
         {
-            add(static_cast<uint8_t>(kFloat1 + weights - 1), kUsageBlendWeight, 0);
+            add(static_cast<uint8_t>(kFloat1 + weights - 1), kResourceUsageBlendWeight, 0);
         }
         if (lastIndices)
         {
-            add((fvf & kFvfLastBetaColor) != 0 ? kColor : kUbyte4, kUsageBlendIndices, 0);
+            add((fvf & kFvfLastBetaColor) != 0 ? kColor : kUbyte4, kResourceUsageBlendIndices, 0);
         }
         break;
     }
@@ -940,19 +940,19 @@ std::vector<VertexElement> ElementsFromFvf(uint32_t fvf)
     }
     if ((fvf & FVF_NORMAL) != 0)
     {
-        add(kFloat3, kUsageNormal, 0);
+        add(kFloat3, kResourceUsageNormal, 0);
     }
     if ((fvf & kFvfPSize) != 0)
     {
-        add(kFloat1, kUsagePSize, 0);
+        add(kFloat1, kResourceUsagePSize, 0);
     }
     if ((fvf & FVF_DIFFUSE) != 0)
     {
-        add(kColor, kUsageColor, 0);
+        add(kColor, kResourceUsageColor, 0);
     }
     if ((fvf & kFvfSpecular) != 0)
     {
-        add(kColor, kUsageColor, 1);
+        add(kColor, kResourceUsageColor, 1);
     }
     const uint32_t texCount = (fvf >> 8) & 0xF;
     if (texCount > 8)
@@ -962,7 +962,7 @@ std::vector<VertexElement> ElementsFromFvf(uint32_t fvf)
     for (uint32_t set = 0; set < texCount; ++set)
     {
         static constexpr uint8_t kSizes[4] = {kFloat2, kFloat3, kFloat4, kFloat1};
-        add(kSizes[(fvf >> (16 + set * 2)) & 3], kUsageTexCoord, static_cast<uint8_t>(set));
+        add(kSizes[(fvf >> (16 + set * 2)) & 3], kResourceUsageTexCoord, static_cast<uint8_t>(set));
     }
     return elements;
 }

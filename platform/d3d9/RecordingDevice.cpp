@@ -123,7 +123,7 @@ std::string U(uint32_t value)
     return std::to_string(value);
 }
 
-uint32_t LevelSize(uint32_t size, uint32_t level)
+uint32_t RecordingLevelSize(uint32_t size, uint32_t level)
 {
     return std::max(1u, size >> level);
 }
@@ -253,8 +253,8 @@ public:
             desc.format = format;
             desc.usage = usage;
             desc.pool = pool;
-            desc.width = LevelSize(width, level);
-            desc.height = LevelSize(height, level);
+            desc.width = RecordingLevelSize(width, level);
+            desc.height = RecordingLevelSize(height, level);
             m_levels.push_back(new RecordingSurface(state, desc, false));
         }
     }
@@ -316,7 +316,7 @@ public:
                 desc.format = format;
                 desc.usage = usage;
                 desc.pool = pool;
-                desc.width = LevelSize(edge, level);
+                desc.width = RecordingLevelSize(edge, level);
                 desc.height = desc.width;
                 m_surfaces.push_back(new RecordingSurface(state, desc, false));
             }
@@ -496,9 +496,9 @@ public:
             desc.format = format;
             desc.usage = usage;
             desc.pool = pool;
-            desc.width = LevelSize(width, level);
-            desc.height = LevelSize(height, level);
-            desc.depth = LevelSize(depth, level);
+            desc.width = RecordingLevelSize(width, level);
+            desc.height = RecordingLevelSize(height, level);
+            desc.depth = RecordingLevelSize(depth, level);
             m_levels.push_back(new RecordingVolume(state, desc));
         }
     }

@@ -21,7 +21,7 @@ struct CursorState
     std::map<std::string, SDL_Cursor*> classCursors;
 };
 
-CursorState& State()
+CursorState& CursorGlobals()
 {
     static CursorState state;
     return state;
@@ -29,7 +29,7 @@ CursorState& State()
 
 SDL_Cursor* BlankCursor()
 {
-    CursorState& state = State();
+    CursorState& state = CursorGlobals();
     if (state.blank == nullptr)
     {
         static const Uint8 kBits[1] = {0};
@@ -47,7 +47,7 @@ bool VideoReady()
 
 int ShowCursor(bool show)
 {
-    CursorState& state = State();
+    CursorState& state = CursorGlobals();
     state.showCount += show ? 1 : -1;
     ApplyCursorVisibility();
     return state.showCount;
@@ -57,13 +57,13 @@ void ApplyCursorVisibility()
 {
     if (VideoReady())
     {
-        SDL_ShowCursor(State().showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+        SDL_ShowCursor(CursorGlobals().showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     }
 }
 
 void ReleaseCursorResources()
 {
-    CursorState& state = State();
+    CursorState& state = CursorGlobals();
     if (state.blank != nullptr)
     {
         SDL_FreeCursor(state.blank);
@@ -138,7 +138,7 @@ CursorHandle SetClassCursor(WindowHandle window, CursorHandle cursor)
     {
         return nullptr;
     }
-    SDL_Cursor*& slot = State().classCursors[className];
+    SDL_Cursor*& slot = CursorGlobals().classCursors[className];
     SDL_Cursor* previous = slot;
     slot = cursor;
     return previous;
@@ -146,7 +146,7 @@ CursorHandle SetClassCursor(WindowHandle window, CursorHandle cursor)
 
 CursorHandle GetClassCursor(WindowHandle window)
 {
-    const auto& cursors = State().classCursors;
+    const auto& cursors = CursorGlobals().classCursors;
     const auto it = cursors.find(GetWindowClassName(window));
     return it == cursors.end() ? nullptr : it->second;
 }

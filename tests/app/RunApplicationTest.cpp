@@ -19,7 +19,7 @@
 namespace
 {
 
-class FailingApplication : public QMApplication
+class FailingRunApplication : public QMApplication
 {
 public:
     void Shutdown() override
@@ -70,7 +70,7 @@ TEST_F(RunApplicationTest, AQuitRequestEndsTheRunWithExitCodeZero)
 
 TEST_F(RunApplicationTest, FailedInitSkipsTheLoopStillShutsDownAndReportsFailure)
 {
-    FailingApplication app;
+    FailingRunApplication app;
     EXPECT_EQ(RunApplication(""), kExitInitFailed);
     EXPECT_EQ(app.shutdownCalls, 1);
     EXPECT_EQ(GetMainWindow(), 0u);

@@ -14,7 +14,7 @@ public:
     HostOrderMessage() : QMNetMessageSend(0x01, true, 0) { m_networkOrder = 0; }
 };
 
-Bytes MessageBytes(const QMNetMessageSend& message)
+Bytes SentBytes(const QMNetMessageSend& message)
 {
     Bytes bytes = BufferBytes(*message.GetBuffer());
     bytes.resize(message.GetPosition());
@@ -27,12 +27,12 @@ TEST(MessageFieldWritersTest, U16IsBigEndianInGameMessagesAndSwappedOnlyThere)
     WriteU16(0x000B, *message);
     const uint16_t value = 0x1234;
     WriteU16From(&value, WriteU16(0xABCD, *message));
-    EXPECT_EQ(MessageBytes(*message), (Bytes{0xBF, 0x00, 0x03, 0x00, 0x0B, 0xAB, 0xCD, 0x12, 0x34}));
+    EXPECT_EQ(SentBytes(*message), (Bytes{0xBF, 0x00, 0x03, 0x00, 0x0B, 0xAB, 0xCD, 0x12, 0x34}));
 
     HostOrderMessage host;
     const uint32_t start = host.GetPosition();
     WriteU16(0x000B, host);
-    const Bytes bytes = MessageBytes(host);
+    const Bytes bytes = SentBytes(host);
     EXPECT_EQ(Bytes(bytes.begin() + start, bytes.end()), (Bytes{0x0B, 0x00}));
 }
 
@@ -41,7 +41,7 @@ TEST(MessageFieldWritersTest, CStringAppendsItsBytesAndOneZero)
     QMNetMessageSendPtr message = CreateGeneralMessage();
     WriteCString("", *message);
     WriteCString("ab", *message);
-    EXPECT_EQ(MessageBytes(*message), (Bytes{0xBF, 0x00, 0x03, 0x00, 'a', 'b', 0x00}));
+    EXPECT_EQ(SentBytes(*message), (Bytes{0xBF, 0x00, 0x03, 0x00, 'a', 'b', 0x00}));
 }
 
 TEST(MessageFieldWritersTest, ClientLanguageMessageIsComplete)
@@ -51,12 +51,12 @@ TEST(MessageFieldWritersTest, ClientLanguageMessageIsComplete)
     EXPECT_EQ(message->GetMessageId(), 0xBF);
     EXPECT_TRUE(message->IsVariableLength());
     ASSERT_TRUE(message->FinalizeLength());
-    EXPECT_EQ(MessageBytes(*message), (Bytes{0xBF, 0x00, 0x09, 0x00, 0x0B, 'E', 'N', 'U', 0x00}));
+    EXPECT_EQ(SentBytes(*message), (Bytes{0xBF, 0x00, 0x09, 0x00, 0x0B, 'E', 'N', 'U', 0x00}));
 
     QMNetMessageSendPtr same = CreateGeneralMessage(uint16_t{0x000B});
     WriteCString("ENU", *same);
     ASSERT_TRUE(same->FinalizeLength());
-    EXPECT_EQ(MessageBytes(*same), MessageBytes(*message));
+    EXPECT_EQ(SentBytes(*same), SentBytes(*message));
 }
 
 TEST(MessageFieldWritersTest, HostToNetworkOrder)

@@ -8,7 +8,7 @@
 
 namespace
 {
-QMNetMessageReceive Received(const Bytes& bytes, uint32_t position = 0)
+QMNetMessageReceive ReceivedAt(const Bytes& bytes, uint32_t position = 0)
 {
     return QMNetMessageReceive(MakeBuffer(bytes), position, bytes.empty() ? 0 : bytes[0]);
 }
@@ -23,7 +23,7 @@ protected:
 
 TEST_F(NetMessageTest, ReadBytesOfZeroAtTheEndSucceeds)
 {
-    QMNetMessageReceive message = Received({1, 2}, 2);
+    QMNetMessageReceive message = ReceivedAt({1, 2}, 2);
     uint8_t sink = 0;
     EXPECT_TRUE(message.ReadBytes(0, &sink));
     EXPECT_FALSE(message.ReadBytes(1, &sink));
@@ -32,7 +32,7 @@ TEST_F(NetMessageTest, ReadBytesOfZeroAtTheEndSucceeds)
 
 TEST_F(NetMessageTest, ShortIntegerReadFailsWithoutMoving)
 {
-    QMNetMessageReceive message = Received({0xAA, 0x12, 0x34, 0x56}, 1);
+    QMNetMessageReceive message = ReceivedAt({0xAA, 0x12, 0x34, 0x56}, 1);
     uint32_t wide = 77;
     EXPECT_FALSE(message.ReadUInt32(wide));
     EXPECT_EQ(wide, 77u);
@@ -50,7 +50,7 @@ TEST_F(NetMessageTest, ShortIntegerReadFailsWithoutMoving)
 
 TEST_F(NetMessageTest, SixtyFourBitReadIsBigEndian)
 {
-    QMNetMessageReceive message = Received({1, 2, 3, 4, 5, 6, 7, 8});
+    QMNetMessageReceive message = ReceivedAt({1, 2, 3, 4, 5, 6, 7, 8});
     uint64_t value = 0;
     ASSERT_TRUE(message.ReadUInt64(value));
     EXPECT_EQ(value, 0x0102030405060708ull);
@@ -61,7 +61,7 @@ TEST_F(NetMessageTest, FixedStringConsumesItsWholeWidth)
     Bytes bytes = {'a', 'b', 'c'};
     bytes.resize(30, 0);
     bytes.push_back(0x42);
-    QMNetMessageReceive message = Received(bytes);
+    QMNetMessageReceive message = ReceivedAt(bytes);
     std::string text;
     message.ReadString(30, text);
     EXPECT_EQ(text, "abc");
@@ -73,7 +73,7 @@ TEST_F(NetMessageTest, FixedStringConsumesItsWholeWidth)
 
 TEST_F(NetMessageTest, FullWidthStringHasNoTerminator)
 {
-    QMNetMessageReceive message = Received({'a', 'b', 'c', 'd'});
+    QMNetMessageReceive message = ReceivedAt({'a', 'b', 'c', 'd'});
     std::string text;
     message.ReadString(4, text);
     EXPECT_EQ(text, "abcd");
@@ -81,7 +81,7 @@ TEST_F(NetMessageTest, FullWidthStringHasNoTerminator)
 
 TEST_F(NetMessageTest, WideStringStopsAfterTheZeroCharacter)
 {
-    QMNetMessageReceive message = Received({0, 'a', 0, 'b', 0, 0, 0, 'c'});
+    QMNetMessageReceive message = ReceivedAt({0, 'a', 0, 'b', 0, 0, 0, 'c'});
     std::u16string text = u">";
     message.ReadWideString(5, text);
     EXPECT_EQ(text, u">ab");
@@ -94,7 +94,7 @@ TEST_F(NetMessageTest, WideStringStopsAfterTheZeroCharacter)
 
 TEST_F(NetMessageTest, ShortBlockIsZeroFilled)
 {
-    QMNetMessageReceive message = Received({7, 8, 9}, 1);
+    QMNetMessageReceive message = ReceivedAt({7, 8, 9}, 1);
     std::vector<uint8_t> block;
     message.ReadBlock(5, block);
     EXPECT_EQ(block, (Bytes{8, 9, 0, 0, 0}));

@@ -12,10 +12,10 @@
 namespace
 {
 
-class ScopedEnvironment
+class ScopedEnvironmentVariable
 {
 public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name)
+    ScopedEnvironmentVariable(const char* name, const char* value) : m_name(name)
     {
         if (const char* old = std::getenv(name))
         {
@@ -31,7 +31,7 @@ public:
             ::unsetenv(name);
         }
     }
-    ~ScopedEnvironment()
+    ~ScopedEnvironmentVariable()
     {
         if (m_had)
         {
@@ -53,17 +53,17 @@ private:
 
 TEST(UserFoldersTest, RootsComeFromTheXdgVariables)
 {
-    ScopedEnvironment documents("XDG_DOCUMENTS_DIR", "/tmp/docs-root");
-    ScopedEnvironment data("XDG_DATA_HOME", "/tmp/data-root");
+    ScopedEnvironmentVariable documents("XDG_DOCUMENTS_DIR", "/tmp/docs-root");
+    ScopedEnvironmentVariable data("XDG_DATA_HOME", "/tmp/data-root");
     EXPECT_EQ(plat::GetDocumentsFolder(), "/tmp/docs-root");
     EXPECT_EQ(plat::GetCommonAppDataFolder(), "/tmp/data-root");
 }
 
 TEST(UserFoldersTest, RootsFallBackToTheHomeFolder)
 {
-    ScopedEnvironment documents("XDG_DOCUMENTS_DIR", nullptr);
-    ScopedEnvironment data("XDG_DATA_HOME", "");
-    ScopedEnvironment home("HOME", "/home/player");
+    ScopedEnvironmentVariable documents("XDG_DOCUMENTS_DIR", nullptr);
+    ScopedEnvironmentVariable data("XDG_DATA_HOME", "");
+    ScopedEnvironmentVariable home("HOME", "/home/player");
     EXPECT_EQ(plat::GetDocumentsFolder(), "/home/player/Documents");
     EXPECT_EQ(plat::GetCommonAppDataFolder(), "/home/player/.local/share");
 }

@@ -49,7 +49,7 @@ private:
     std::optional<std::string> m_old;
 };
 
-LResult RecordingProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+LResult RecordingWindowProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
 {
     g_seen.push_back(WindowMessage{window, message, wParam, lParam});
     return plat::DefWindowProc(window, message, wParam, lParam);
@@ -62,7 +62,7 @@ protected:
     {
         g_seen.clear();
         ASSERT_TRUE(plat::InitVideo());
-        ASSERT_TRUE(plat::RegisterWindowClass("TESTWIN", RecordingProcedure, 102));
+        ASSERT_TRUE(plat::RegisterWindowClass("TESTWIN", RecordingWindowProcedure, 102));
     }
 
     void TearDown() override

@@ -15,13 +15,6 @@ uint32_t MakeChunkKey(int32_t x, int32_t y, int32_t facet)
     return row | (column << 10) | ((static_cast<uint32_t>(facet) & 0xF) << 20);
 }
 
-void UnpackChunkKey(uint32_t key, int32_t& facet, int32_t& cornerX, int32_t& cornerY)
-{
-    facet = static_cast<int32_t>((key >> 20) & 0xF);
-    cornerX = static_cast<int32_t>((key >> 10) & 0x3FF) * kChunkSize;
-    cornerY = static_cast<int32_t>(key & 0x3FF) * kChunkSize;
-}
-
 int32_t GetSectorNumber(int32_t facet, int32_t x, int32_t y, int32_t& offX, int32_t& offY)
 {
     const int32_t height = IsValidFacet(facet) ? kFacetTable[facet].height : 0;

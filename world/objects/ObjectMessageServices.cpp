@@ -8,7 +8,7 @@
 
 namespace
 {
-std::atomic<ObjectMessageServices*> g_services{nullptr};
+std::atomic<ObjectMessageServices*> g_messageServices{nullptr};
 } // namespace
 
 bool ObjectMessageServices::IsInWorld()
@@ -39,12 +39,12 @@ void ObjectMessageServices::SetFacet(uint8_t facet)
 
 void SetObjectMessageServices(ObjectMessageServices* services)
 {
-    g_services.store(services);
+    g_messageServices.store(services);
 }
 
 ObjectMessageServices& GetObjectMessageServices()
 {
     static ObjectMessageServices absent;
-    ObjectMessageServices* const installed = g_services.load();
+    ObjectMessageServices* const installed = g_messageServices.load();
     return installed != nullptr ? *installed : absent;
 }

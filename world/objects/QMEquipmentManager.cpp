@@ -17,7 +17,7 @@
 
 namespace
 {
-std::unique_ptr<QMEquipmentManager> g_manager;
+std::unique_ptr<QMEquipmentManager> g_equipmentManager;
 
 constexpr uint32_t kFirstMountGraphic = 16016;
 constexpr uint16_t kMobileActionCommand = 0x2B;
@@ -282,24 +282,24 @@ void QMEquipmentManager::OnMobileAction(QMNetMessageReceivePtr message)
 
 QMEquipmentManager* CreateEquipmentManager()
 {
-    if (g_manager == nullptr)
+    if (g_equipmentManager == nullptr)
     {
-        g_manager = std::make_unique<QMEquipmentManager>();
-        GetObjectServices().equipment = g_manager.get();
+        g_equipmentManager = std::make_unique<QMEquipmentManager>();
+        GetObjectServices().equipment = g_equipmentManager.get();
     }
-    return g_manager.get();
+    return g_equipmentManager.get();
 }
 
 QMEquipmentManager* GetEquipmentManager()
 {
-    return g_manager.get();
+    return g_equipmentManager.get();
 }
 
 void DestroyEquipmentManager()
 {
-    if (GetObjectServices().equipment == g_manager.get())
+    if (GetObjectServices().equipment == g_equipmentManager.get())
     {
         GetObjectServices().equipment = nullptr;
     }
-    g_manager.reset();
+    g_equipmentManager.reset();
 }

@@ -12,12 +12,12 @@
 
 namespace
 {
-constexpr int32_t kMiniModelPaperdoll = 12;
-constexpr int32_t kMiniModelEquipmentSlot = 17;
+constexpr int32_t kComponentMiniModelPaperdoll = 12;
+constexpr int32_t kComponentMiniModelEquipmentSlot = 17;
 constexpr int32_t kMiniModelContainerContents = 8;
 constexpr int32_t kMiniModelTypeQuantity = 30;
 
-void QueueModel(int32_t type, uint64_t id)
+void QueueComponentModel(int32_t type, uint64_t id)
 {
     if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
     {
@@ -238,17 +238,18 @@ void QMObjectComponentEquipment::EquipItemOnLayer(uint64_t itemId, int32_t layer
                 contents->RemoveItem(itemId);
             }
         }
-        QueueModel(kMiniModelContainerContents, containerId);
+        QueueComponentModel(kMiniModelContainerContents, containerId);
     }
-    QueueModel(kMiniModelObjectInfo, itemId);
+    QueueComponentModel(kMiniModelObjectInfo, itemId);
     item->SetWearerId(ownerId);
     m_layers[static_cast<size_t>(layer)] = itemId;
     GetObjectMessageServices().ResortWearables(owner);
-    QueueModel(kMiniModelPaperdoll, ownerId);
+    QueueComponentModel(kComponentMiniModelPaperdoll, ownerId);
     if (IsPlayer(owner))
     {
-        QueueModel(kMiniModelPlayerStatus, ownerId);
-        QueueModel(kMiniModelTypeQuantity, static_cast<uint64_t>(item->GetType()) * 65536u + item->GetHue());
+        QueueComponentModel(kMiniModelPlayerStatus, ownerId);
+        QueueComponentModel(kMiniModelTypeQuantity,
+                            static_cast<uint64_t>(item->GetType()) * 65536u + item->GetHue());
     }
     RebuildOwnerGraphics(owner);
     if (layer == m_lightLayer)
@@ -306,8 +307,8 @@ void QMObjectComponentEquipment::UnequipItem(uint64_t itemId)
             m_layers[static_cast<size_t>(layer)] = 0;
             GetObjectMessageServices().ResortWearables(owner);
             RebuildOwnerGraphics(owner);
-            QueueModel(kMiniModelPaperdoll, ownerId);
-            QueueModel(kMiniModelEquipmentSlot, static_cast<uint64_t>(layer));
+            QueueComponentModel(kComponentMiniModelPaperdoll, ownerId);
+            QueueComponentModel(kComponentMiniModelEquipmentSlot, static_cast<uint64_t>(layer));
             if (player)
             {
                 PublishModel(ownerId, kMiniModelPlayerStatus);
@@ -335,9 +336,10 @@ void QMObjectComponentEquipment::UnequipItem(uint64_t itemId)
             }
             GetObjectMessageServices().SetPlayerSpecialMount(false);
         }
-        QueueModel(kMiniModelTypeQuantity, static_cast<uint64_t>(item->GetType()) * 65536u + item->GetHue());
+        QueueComponentModel(kMiniModelTypeQuantity,
+                            static_cast<uint64_t>(item->GetType()) * 65536u + item->GetHue());
     }
-    QueueModel(kMiniModelObjectInfo, itemId);
+    QueueComponentModel(kMiniModelObjectInfo, itemId);
 }
 
 void QMObjectComponentEquipment::ClearAllLayers()

@@ -31,7 +31,7 @@ int64_t ServerTimeNow()
     return movement != nullptr ? movement->GetServerTimeMs() : GetLocalTimeMs();
 }
 
-NiPoint3 ToPoint(const QMCellPosition& cell)
+NiPoint3 CellToPoint(const QMCellPosition& cell)
 {
     return NiPoint3(static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(cell.z));
 }
@@ -240,7 +240,7 @@ bool QMObjectComponentMovementPlayer::RequestStep(int32_t direction, int32_t spe
         referenceDirection = last->m_direction;
         referenceTime = last->m_dueTime;
     }
-    const NiPoint3 from = ToPoint(referenceCell);
+    const NiPoint3 from = CellToPoint(referenceCell);
 
     StepResult step;
     step.direction = direction;
@@ -417,7 +417,7 @@ void QMObjectComponentMovementPlayer::SetPlayerPosition(int32_t x, int32_t y, in
     m_blocked = 0;
     const QMCellPosition cell{x, y, z};
     owner->SetPosition(cell);
-    owner->SetWorldPosition(CellToWorld(ToPoint(cell)));
+    owner->SetWorldPosition(CellToWorld(CellToPoint(cell)));
     QMObjectManager* const objects = GetObjectManager();
     if (objects != nullptr)
     {

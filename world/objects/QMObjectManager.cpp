@@ -23,7 +23,7 @@
 
 namespace
 {
-std::shared_ptr<QMObjectManager> g_manager;
+std::shared_ptr<QMObjectManager> g_objectManager;
 std::mutex g_managerLock;
 uint64_t g_clientIdCounter = 0;
 
@@ -682,24 +682,24 @@ uint16_t GetItemDisplayGraphic(uint32_t type, uint32_t amount)
 QMObjectManager* CreateObjectManager()
 {
     std::lock_guard<std::mutex> lock(g_managerLock);
-    if (g_manager == nullptr)
+    if (g_objectManager == nullptr)
     {
-        g_manager = std::make_shared<QMObjectManager>();
-        GetObjectServices().objects = g_manager.get();
+        g_objectManager = std::make_shared<QMObjectManager>();
+        GetObjectServices().objects = g_objectManager.get();
     }
-    return g_manager.get();
+    return g_objectManager.get();
 }
 
 QMObjectManager* GetObjectManager()
 {
     std::lock_guard<std::mutex> lock(g_managerLock);
-    return g_manager.get();
+    return g_objectManager.get();
 }
 
 std::shared_ptr<QMObjectManager> GetObjectManagerShared()
 {
     std::lock_guard<std::mutex> lock(g_managerLock);
-    return g_manager;
+    return g_objectManager;
 }
 
 void DestroyObjectManager()
@@ -707,7 +707,7 @@ void DestroyObjectManager()
     std::shared_ptr<QMObjectManager> manager;
     {
         std::lock_guard<std::mutex> lock(g_managerLock);
-        manager.swap(g_manager);
+        manager.swap(g_objectManager);
         if (manager != nullptr && GetObjectServices().objects == manager.get())
         {
             GetObjectServices().objects = nullptr;

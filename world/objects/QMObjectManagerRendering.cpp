@@ -19,7 +19,7 @@ constexpr uint64_t kFlagHoverOver = 0x2000000ull;
 constexpr uint64_t kFlagAnimation = 0x1000000ull;
 constexpr uint64_t kFlagUseNewArt = 0x80000ull;
 constexpr uint64_t kFlagFoliage = 0x20000ull;
-constexpr int32_t kGargoyleRace = 3;
+constexpr int32_t kRenderingGargoyleRace = 3;
 constexpr uint32_t kSoundEffectKind = 1;
 constexpr int32_t kSkippedParticleValueE = 2;
 
@@ -80,7 +80,7 @@ PreparedRenderingComponents QMObjectManager::PrepareRenderingComponents(
     bool loadedFrameSet = false;
     if (!hidden)
     {
-        if ((flags & kFlagHoverOver) != 0 && playerRace != kGargoyleRace)
+        if ((flags & kFlagHoverOver) != 0 && playerRace != kRenderingGargoyleRace)
         {
             return prepared;
         }

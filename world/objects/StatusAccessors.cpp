@@ -13,7 +13,7 @@ namespace
 constexpr uint8_t kCorpseNotoriety = 4;
 // Account flag that switches the notoriety rules on everywhere.
 constexpr uint32_t kAccountFlagNotorietyRules = 0x4;
-constexpr int32_t kGargoyleRace = 3;
+constexpr int32_t kStatusGargoyleRace = 3;
 
 int8_t SignedNotoriety(uint64_t id)
 {
@@ -131,7 +131,8 @@ bool SetMobileFlying(int32_t value, const std::shared_ptr<IQMObject>& object)
 bool SetGargoyleFlying(bool value, const std::shared_ptr<IQMObject>& object)
 {
     QMObjectComponentMobileStatus* status = FindMobileStatus(object);
-    if (status == nullptr || status->GetStatusBlock().Race != kGargoyleRace || !IsFlyingAnimationEnabled())
+    if (status == nullptr || status->GetStatusBlock().Race != kStatusGargoyleRace ||
+        !IsFlyingAnimationEnabled())
     {
         return false;
     }
@@ -199,7 +200,7 @@ void ClearHealthBarFlags(QMMobileStatusBlock& status)
 
 bool IsGargoyle(const QMMobileStatusBlock& status)
 {
-    return status.Race == kGargoyleRace;
+    return status.Race == kStatusGargoyleRace;
 }
 
 int32_t GetRace(const QMMobileStatusBlock& status)

@@ -23,7 +23,7 @@ namespace d3d = plat::d3d9;
 
 namespace
 {
-[[maybe_unused]] inline uint32_t PackChannel(float value)
+[[maybe_unused]] inline uint32_t VertexPackChannel(float value)
 {
     // Out-of-range channels (and NaN) are held to a byte so that they cannot spill into their
     // neighbours.
@@ -50,8 +50,8 @@ inline uint32_t PackArgb(const NiColorA& color)
     const __m128i halves = _mm_packs_epi32(words, words);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
 #else
-    return PackChannel(color.a) << 24 | PackChannel(color.r) << 16 | PackChannel(color.g) << 8 |
-           PackChannel(color.b);
+    return VertexPackChannel(color.a) << 24 | VertexPackChannel(color.r) << 16 |
+           VertexPackChannel(color.g) << 8 | VertexPackChannel(color.b);
 #endif
 }
 

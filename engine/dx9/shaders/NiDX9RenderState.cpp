@@ -195,7 +195,7 @@ template <typename T> T* Unreal()
 
 void NoPostDraw(NiDX9RenderState*) {}
 
-uint32_t PackChannel(float value)
+uint32_t StatePackChannel(float value)
 {
     // Truncated and masked to 8 bits; a product outside the integer range (or NaN) packs as 0.
     const double product = static_cast<double>(value) * 255.0;
@@ -905,7 +905,7 @@ void NiDX9RenderState::SetFogColor(float r, float g, float b)
     m_afFogColor[0] = r;
     m_afFogColor[1] = g;
     m_afFogColor[2] = b;
-    m_uiFogColor = 0xFF000000u | PackChannel(r) << 16 | PackChannel(g) << 8 | PackChannel(b);
+    m_uiFogColor = 0xFF000000u | StatePackChannel(r) << 16 | StatePackChannel(g) << 8 | StatePackChannel(b);
 }
 
 void NiDX9RenderState::SetBoneCount(uint32_t bonesPerVertex)

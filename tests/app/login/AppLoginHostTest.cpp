@@ -46,7 +46,7 @@
 
 namespace
 {
-class EventLog final : public BaseProcessorObj
+class LoginEventLog final : public BaseProcessorObj
 {
 public:
     void HandleEvent(Event& event) override { ids.push_back(event.GetId()); }
@@ -222,7 +222,7 @@ protected:
 
     AnyTypeDefinitions m_definitions;
     QMApplication m_app;
-    EventLog m_events;
+    LoginEventLog m_events;
     std::unique_ptr<TestShard> m_shard;
 };
 } // namespace

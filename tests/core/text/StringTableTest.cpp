@@ -242,7 +242,10 @@ TEST_F(StringTableTest, LongTextsStayWholeAndKeysAreCut)
     const std::u16string hugeKey(9000, u'h');
     m_files.archived[kFallback] = {
         Utf16File(u"t\t" + longText + u"\n" + longKey + u"\tfallback\n" + hugeKey + u"\tz\n"), 1};
-    m_files.archived[kPrimary] = {Utf16File(std::u16string(55, u'k') + u"\toverride\n"), 1};
+    // Built in place: gcc 12 takes the inlined concatenation for an overflow here.
+    std::u16string primary = u"\toverride\n";
+    primary.insert(0, 55, u'k');
+    m_files.archived[kPrimary] = {Utf16File(primary), 1};
     StringTable table = MakeTable(kFallback);
     ASSERT_TRUE(table.Load(false));
     EXPECT_EQ(std::u16string(table.GetEntryText(0)), longText);

@@ -34,7 +34,7 @@ intptr_t ReadOsName(void*)
     return 0;
 }
 
-bool RefuseCreation(void* (*)(void*), void*, size_t)
+bool RefuseQnCreation(void* (*)(void*), void*, size_t)
 {
     return false;
 }
@@ -109,7 +109,7 @@ TEST(QnThreadTest, NameIsKeptWholeAndCutForTheSystem)
 
 TEST(QnThreadTest, AFailedStartLeavesTheObjectEmpty)
 {
-    SetOsThreadCreator(&RefuseCreation);
+    SetOsThreadCreator(&RefuseQnCreation);
     Thread thread;
     const size_t pooled = GetPooledRecordCount();
     EXPECT_EQ(thread.Begin(&ReturnContext, nullptr), nullptr);

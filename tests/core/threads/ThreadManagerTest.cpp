@@ -91,7 +91,7 @@ public:
     bool Run() override { return true; }
 };
 
-template <typename Pred> bool WaitUntil(Pred pred, int ms = 5000)
+template <typename Pred> bool WaitUntilTrue(Pred pred, int ms = 5000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!pred())
@@ -283,11 +283,11 @@ TEST(ThreadManagerTest, ResubmissionHappensOnlyInTheMainThreadPass)
     auto* request = new ProbeRequest(0, 0, JobRequest::kGeneral, 1);
     request->SetCompletionCallback(new JobRequest::CompletionDeleter);
     request->Submit();
-    ASSERT_TRUE(WaitUntil([&] { return manager.GetResubmitRequestCount() == 1; }));
+    ASSERT_TRUE(WaitUntilTrue([&] { return manager.GetResubmitRequestCount() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(request->m_runs.load(), 1);
     manager.Update();
-    ASSERT_TRUE(WaitUntil([&] { return manager.GetReleasedRequestCount() == 1; }));
+    ASSERT_TRUE(WaitUntilTrue([&] { return manager.GetReleasedRequestCount() == 1; }));
     EXPECT_EQ(request->m_runs.load(), 2);
     EXPECT_NE(request->m_threadId.load(), QN::Thread::GetCurrentThreadId());
     manager.Update();
@@ -354,7 +354,7 @@ TEST(ThreadManagerTest, FinishedThreadsAreDeletedByThePassWhileWorkersKick)
         requests.back()->Submit();
     }
     manager.FindThread(1)->Resume();
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(WaitUntilTrue(
         [&]
         {
             manager.Update();
@@ -409,7 +409,7 @@ TEST(ThreadManagerTest, TeardownWaitsForReleasedRequestsStillRunning)
         auto* request = new ProbeRequest(0, 0, JobRequest::kGeneral);
         request->m_sleepMs = 50;
         request->Submit();
-        ASSERT_TRUE(WaitUntil([&] { return request->m_runs.load() == 1; }));
+        ASSERT_TRUE(WaitUntilTrue([&] { return request->m_runs.load() == 1; }));
         request->Release(); // still running: the teardown must wait, not delete it under the job
     }
     EXPECT_EQ(g_liveRequests.load(), 0);
@@ -457,7 +457,7 @@ TEST(WorkerThreadTest, CompletionsSignalOrDelete)
     worker.AddRequest(&kept);
     ASSERT_TRUE(done.Wait(5000));
     EXPECT_EQ(kept.GetState(), WorkRequest::kDone);
-    ASSERT_TRUE(WaitUntil([&] { return WorkRequest::GetLiveCount() == liveBefore + 1; }));
+    ASSERT_TRUE(WaitUntilTrue([&] { return WorkRequest::GetLiveCount() == liveBefore + 1; }));
     worker.Stop();
     EXPECT_EQ(log, "okkk");
 }

@@ -5,6 +5,7 @@
 #include "engine/core/NiStream.h"
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,11 +14,6 @@ namespace
 {
 using AdditionalDataTest = EngineTest;
 using AGD = NiAdditionalGeometryData;
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
 
 // Two vertices with an interleaved FLOAT3 (offset 0) and USHORT2 (offset 12) in a 16-byte stride,
 // and a FLOAT1 stream alone at offset 40 of the same block.

@@ -21,7 +21,7 @@ using niftest::NifBytes;
 
 constexpr uint32_t kVersion = 0x14030009;
 
-void ExpectNear(const NiPoint3& actual, const NiPoint3& expected, float tolerance = 1e-5f)
+void ExpectCameraNear(const NiPoint3& actual, const NiPoint3& expected, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -89,11 +89,12 @@ TEST_F(CameraTest, LookAtTurnsTheCameraAndRefusesDegenerateTargets)
 {
     NiCameraPtr camera = new NiCamera;
     ASSERT_TRUE(camera->LookAtWorldPoint(NiPoint3(0, 10, 0), NiPoint3(0, 0, 1)));
-    ExpectNear(camera->GetWorldDirection(), NiPoint3(0, 1, 0));
-    ExpectNear(camera->GetWorldUpVector(), NiPoint3(0, 0, 1));
-    ExpectNear(camera->GetWorldRightVector(), NiPoint3(1, 0, 0));
+    ExpectCameraNear(camera->GetWorldDirection(), NiPoint3(0, 1, 0));
+    ExpectCameraNear(camera->GetWorldUpVector(), NiPoint3(0, 0, 1));
+    ExpectCameraNear(camera->GetWorldRightVector(), NiPoint3(1, 0, 0));
     // The same handedness as the identity orientation: right = direction x up.
-    ExpectNear(camera->GetWorldDirection().Cross(camera->GetWorldUpVector()), camera->GetWorldRightVector());
+    ExpectCameraNear(camera->GetWorldDirection().Cross(camera->GetWorldUpVector()),
+                     camera->GetWorldRightVector());
 
     const NiMatrix3 before = camera->GetRotate();
     EXPECT_FALSE(camera->LookAtWorldPoint(NiPoint3(0, 0, 10), NiPoint3(0, 0, 1)));
@@ -112,9 +113,9 @@ TEST_F(CameraTest, LookAtUnderARotatedParentSetsTheLocalRotation)
     parent->AttachChild(camera);
     parent->Update(0.0f);
     ASSERT_TRUE(camera->LookAtWorldPoint(NiPoint3(0, 0, -5), NiPoint3(1, 0, 0)));
-    ExpectNear(camera->GetWorldDirection(), NiPoint3(0, 0, -1));
+    ExpectCameraNear(camera->GetWorldDirection(), NiPoint3(0, 0, -1));
     parent->Update(0.0f);
-    ExpectNear(camera->GetWorldDirection(), NiPoint3(0, 0, -1));
+    ExpectCameraNear(camera->GetWorldDirection(), NiPoint3(0, 0, -1));
 }
 
 TEST_F(CameraTest, WorldPointsProjectIntoTheViewport)
@@ -167,13 +168,13 @@ TEST_F(CameraTest, PickingRaysGoThroughTheWindowPoint)
     NiPoint3 origin;
     NiPoint3 direction;
     ASSERT_TRUE(camera->WindowPointToRay(320, 240, origin, direction));
-    ExpectNear(origin, NiPoint3(1, 2, 3));
-    ExpectNear(direction, NiPoint3(1, 0, 0));
+    ExpectCameraNear(origin, NiPoint3(1, 2, 3));
+    ExpectCameraNear(direction, NiPoint3(1, 0, 0));
 
     // The top-left corner: view-plane point (left, top) = (-0.5, 0.5).
     ASSERT_TRUE(camera->WindowPointToRay(0, 0, origin, direction));
     const float length = std::sqrt(1.5f);
-    ExpectNear(direction, NiPoint3(1 / length, 0.5f / length, -0.5f / length));
+    ExpectCameraNear(direction, NiPoint3(1 / length, 0.5f / length, -0.5f / length));
 
     camera->SetViewPort(NiRect<float>(0, 0.5f, 1, 0));
     EXPECT_FALSE(camera->WindowPointToRay(500, 240, origin, direction));
@@ -181,8 +182,8 @@ TEST_F(CameraTest, PickingRaysGoThroughTheWindowPoint)
     camera->SetViewFrustum(NiFrustum(-4, 4, 3, -3, 1, 10, true));
     camera->SetViewPort(NiRect<float>(0, 1, 1, 0));
     ASSERT_TRUE(camera->WindowPointToRay(640, 240, origin, direction));
-    ExpectNear(direction, NiPoint3(1, 0, 0));
-    ExpectNear(origin, NiPoint3(1, 2, 7));
+    ExpectCameraNear(direction, NiPoint3(1, 0, 0));
+    ExpectCameraNear(origin, NiPoint3(1, 2, 7));
 }
 
 TEST_F(CameraTest, PickingNeedsARenderer)

@@ -2,6 +2,7 @@
 // siblings, app-culled objects, the cull-a-scene entry, and visible-array growth.
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiCamera.h"
+#include "engine/core/NiGeometry.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiVisibleArray.h"
 
@@ -226,15 +227,15 @@ TEST_F(CullingTest, SetFrustumRebuildsPlanesOnlyWithACamera)
 }
 
 // Distinct addresses for the array to hold; the array never looks behind them.
-struct GeometrySlots
+struct CullingSlots
 {
-    alignas(16) uint64_t storage[8][2] = {};
+    alignas(NiGeometry) unsigned char storage[8][sizeof(NiGeometry)] = {};
     NiGeometry& operator[](size_t i) { return *reinterpret_cast<NiGeometry*>(&storage[i]); }
 };
 
 TEST_F(CullingTest, VisibleArrayGrowsByItsStepAndShrinksWithoutLosingThePrefix)
 {
-    GeometrySlots slots;
+    CullingSlots slots;
     NiVisibleArray array(2, 0);
     EXPECT_EQ(array.GetGrowBy(), 1u);
     array.SetGrowBy(3);

@@ -10,6 +10,7 @@
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 
 #include <set>
 
@@ -21,11 +22,6 @@ using geomtest::TriShapeDataRecord;
 using GeometryDataTest = EngineTest;
 
 constexpr uint32_t kCurrent = 0x14030009;
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
 
 NiTriShapeDataPtr MakeSquareData()
 {

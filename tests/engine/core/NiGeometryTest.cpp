@@ -12,6 +12,7 @@
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 #include "tests/support/TestRenderer.h"
 
 #include <memory>
@@ -21,11 +22,6 @@ namespace
 using geomtest::EngineArray;
 
 using GeometryTest = EngineTest;
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
 
 NiTriShapePtr MakeSquare()
 {
@@ -46,7 +42,7 @@ public:
     int m_preDisplays = 0;
 };
 
-void ExpectNear(const NiPoint3& actual, const NiPoint3& expected)
+void ExpectPointNear(const NiPoint3& actual, const NiPoint3& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f);
     EXPECT_NEAR(actual.y, expected.y, 1e-5f);
@@ -228,9 +224,9 @@ TEST_F(GeometryTest, ApplyTransformBakesPositionsNormalsAndBound)
     rotation.MakeXRotation(NI_HALF_PI);
     shape->ApplyTransform(rotation, NiPoint3(0, 0, 5), false);
     NiGeometryData* data = shape->GetModelData();
-    ExpectNear(data->GetVertices()[2], rotation * NiPoint3(1, 1, 0) + NiPoint3(0, 0, 5));
-    ExpectNear(data->GetNormals()[0], rotation * NiPoint3(0, 0, 1));
-    ExpectNear(data->GetBound().GetCenter(), rotation * NiPoint3(0.5f, 0.5f, 0) + NiPoint3(0, 0, 5));
+    ExpectPointNear(data->GetVertices()[2], rotation * NiPoint3(1, 1, 0) + NiPoint3(0, 0, 5));
+    ExpectPointNear(data->GetNormals()[0], rotation * NiPoint3(0, 0, 1));
+    ExpectPointNear(data->GetBound().GetCenter(), rotation * NiPoint3(0.5f, 0.5f, 0) + NiPoint3(0, 0, 5));
 }
 
 TEST_F(GeometryTest, ApplyTransformOnTheLeftWorksThroughTheLocalFrame)
@@ -253,8 +249,9 @@ TEST_F(GeometryTest, ApplyTransformOnTheLeftWorksThroughTheLocalFrame)
     shape->ApplyTransform(rotation, translation, true);
     shape->Update(0.0f);
     const NiTransform& world = shape->GetWorldTransform();
-    ExpectNear(world.m_Rotate * shape->GetModelData()->GetVertices()[2] * world.m_fScale + world.m_Translate,
-               expected);
+    ExpectPointNear(world.m_Rotate * shape->GetModelData()->GetVertices()[2] * world.m_fScale +
+                        world.m_Translate,
+                    expected);
 }
 
 TEST_F(GeometryTest, WorldBoundCarriesTheModelBound)
@@ -263,7 +260,7 @@ TEST_F(GeometryTest, WorldBoundCarriesTheModelBound)
     shape->SetTranslate(NiPoint3(10, 0, 0));
     shape->SetScale(3.0f);
     shape->Update(0.0f);
-    ExpectNear(shape->GetWorldBound().GetCenter(), NiPoint3(11.5f, 1.5f, 0));
+    ExpectPointNear(shape->GetWorldBound().GetCenter(), NiPoint3(11.5f, 1.5f, 0));
     EXPECT_FLOAT_EQ(shape->GetWorldBound().GetRadius(), 3.0f * 0.70710677f);
 }
 

@@ -9,6 +9,7 @@
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 #include "tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,6 @@ Segments SegmentsOf(const NiLinesData& data)
         segments.emplace_back(indices[2 * i], indices[2 * i + 1]);
     }
     return segments;
-}
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
 }
 
 TEST_F(LinesTest, FlagsGiveOneSegmentPerSetFlagAndTheLastClosesTheLoop)

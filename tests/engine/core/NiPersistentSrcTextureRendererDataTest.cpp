@@ -45,8 +45,8 @@ protected:
 };
 
 // The record of a 4 × 2 BGRX32 object with one level, in the layout of `version`.
-std::vector<uint8_t> Record(uint32_t version, uint32_t storedWidth = 4, uint32_t faceSize = 32,
-                            uint32_t levels = 1, uint32_t dataBytes = 32)
+std::vector<uint8_t> PixelRecord(uint32_t version, uint32_t storedWidth = 4, uint32_t faceSize = 32,
+                                 uint32_t levels = 1, uint32_t dataBytes = 32)
 {
     niftest::NifBytes bytes;
     // BGRX32: RGB format code, 32 bits, renderer hint, extra, flags, tiling.
@@ -169,13 +169,13 @@ TEST_F(PersistentDataTest, SavedWithItsTextureAndLoadedBackEqual)
 TEST_F(PersistentDataTest, OlderFilesHaveAPaddedSizeEqualToTheFaceSize)
 {
     NiPointer<NiPersistentSrcTextureRendererData> older = new NiPersistentSrcTextureRendererData;
-    ASSERT_TRUE(LoadRecord(*older, 0x14020005, Record(0x14020005)));
+    ASSERT_TRUE(LoadRecord(*older, 0x14020005, PixelRecord(0x14020005)));
     EXPECT_EQ(older->GetFaceSize(), 32u);
     EXPECT_EQ(older->GetPaddedFaceSize(), 32u);
     EXPECT_EQ(older->GetPixels()[5], 5);
 
     NiPointer<NiPersistentSrcTextureRendererData> newer = new NiPersistentSrcTextureRendererData;
-    ASSERT_TRUE(LoadRecord(*newer, 0x14030009, Record(0x14030009)));
+    ASSERT_TRUE(LoadRecord(*newer, 0x14030009, PixelRecord(0x14030009)));
     EXPECT_EQ(newer->GetPaddedFaceSize(), 128u);
     EXPECT_EQ(newer->GetPixelFormat().GetFormat(), NiPixelFormat::FORMAT_RGB);
     EXPECT_EQ(newer->GetPixelFormat().GetBitsPerPixel(), 32);
@@ -189,10 +189,10 @@ TEST_F(PersistentDataTest, TablesThatDoNotFitTheLayoutAreRefused)
         std::vector<uint8_t> bytes;
     };
     const Case cases[] = {
-        {"width table", Record(0x14030009, 8)},
-        {"face size", Record(0x14030009, 4, 64, 1, 64)},
-        {"too many levels", Record(0x14030009, 4, 32, 16)},
-        {"bytes missing", Record(0x14030009, 4, 32, 1, 16)},
+        {"width table", PixelRecord(0x14030009, 8)},
+        {"face size", PixelRecord(0x14030009, 4, 64, 1, 64)},
+        {"too many levels", PixelRecord(0x14030009, 4, 32, 16)},
+        {"bytes missing", PixelRecord(0x14030009, 4, 32, 1, 16)},
     };
     for (const Case& test : cases)
     {
@@ -206,7 +206,7 @@ TEST_F(PersistentDataTest, KeepLoadedModeSavesTheBytesAsRead)
 {
     NiPersistentSrcTextureRendererData::SetKeepLoadedData(true);
     NiPointer<NiPersistentSrcTextureRendererData> data = new NiPersistentSrcTextureRendererData;
-    ASSERT_TRUE(LoadRecord(*data, 0x14030009, Record(0x14030009)));
+    ASSERT_TRUE(LoadRecord(*data, 0x14030009, PixelRecord(0x14030009)));
     data->GetPixels()[3] = 0xEE; // the renderer may change its working copy
     NiPointer<NiSourceTexture> texture = new NiSourceTexture;
     texture->SetPersistentSourceRendererData(data);

@@ -1,6 +1,7 @@
 // Render clicks and views: target selection and clears with the background-colour rules, the
 // callbacks, per-frame reuse of a view's visible set, and the camera data a view hands over.
 #include "engine/core/Ni3DRenderView.h"
+#include "engine/core/NiGeometry.h"
 #include "engine/core/NiRenderListProcessor.h"
 #include "engine/core/NiViewRenderClick.h"
 
@@ -17,16 +18,16 @@ namespace
 using RenderClickTest = EngineTest;
 
 // Distinct addresses a view can report as visible; nothing in these tests draws them.
-struct GeometrySlots
+struct ClickSlots
 {
-    alignas(16) uint64_t storage[8][2] = {};
+    alignas(NiGeometry) unsigned char storage[8][sizeof(NiGeometry)] = {};
     NiGeometry& operator[](size_t i) { return *reinterpret_cast<NiGeometry*>(&storage[i]); }
 };
 
 class CountingView : public NiRenderView
 {
 public:
-    CountingView(GeometrySlots& slots, uint32_t objects) : m_slots(slots), m_objects(objects) {}
+    CountingView(ClickSlots& slots, uint32_t objects) : m_slots(slots), m_objects(objects) {}
     void SetCameraData(const NiRect<float>& viewport) override { m_viewports.push_back(viewport); }
     void CalculateVisibleSet() override
     {
@@ -37,7 +38,7 @@ public:
         }
     }
 
-    GeometrySlots& m_slots;
+    ClickSlots& m_slots;
     uint32_t m_objects;
     int m_calculations = 0;
     std::vector<NiRect<float>> m_viewports;
@@ -89,7 +90,7 @@ TEST_F(RenderClickTest, NewClicksAndViewsCarryTheirDefaults)
     EXPECT_STREQ(click.GetName(), "Render Click");
     EXPECT_STREQ(NiRenderClick::GetRenderStepName(), "Render Step");
     EXPECT_STREQ(NiRenderClick::GetRenderFrameName(), "Render Frame");
-    GeometrySlots slots;
+    ClickSlots slots;
     CountingView view(slots, 0);
     EXPECT_STREQ(view.GetName(), "Render View");
     EXPECT_EQ(view.GetLastFrameNumber(), -1);
@@ -250,7 +251,7 @@ TEST_F(RenderClickTest, ARefusingPreCallbackSkipsTheWholePass)
 TEST_F(RenderClickTest, ClicksSharingAViewInOneFrameCalculateItOnce)
 {
     TestRenderer renderer;
-    GeometrySlots slots;
+    ClickSlots slots;
     NiPointer<CountingView> view = new CountingView(slots, 3);
     NiPointer<NotingProcessor> processor = new NotingProcessor;
     int data = 0;
@@ -283,7 +284,7 @@ TEST_F(RenderClickTest, ClicksSharingAViewInOneFrameCalculateItOnce)
 TEST_F(RenderClickTest, FrameMinusOneRecalculatesEveryTime)
 {
     TestRenderer renderer;
-    GeometrySlots slots;
+    ClickSlots slots;
     NiPointer<CountingView> view = new CountingView(slots, 2);
     NiViewRenderClickPtr click = new NiViewRenderClick;
     click->AppendRenderView(view);
@@ -297,7 +298,7 @@ TEST_F(RenderClickTest, FrameMinusOneRecalculatesEveryTime)
 TEST_F(RenderClickTest, AClickWithoutViewsKeepsItsStatistics)
 {
     TestRenderer renderer;
-    GeometrySlots slots;
+    ClickSlots slots;
     NiPointer<CountingView> view = new CountingView(slots, 4);
     NiViewRenderClickPtr click = new NiViewRenderClick;
     click->SetProcessor(new NotingProcessor);
@@ -312,7 +313,7 @@ TEST_F(RenderClickTest, AClickWithoutViewsKeepsItsStatistics)
 TEST_F(RenderClickTest, ViewsGetTheClickViewportInListOrder)
 {
     TestRenderer renderer;
-    GeometrySlots slots;
+    ClickSlots slots;
     NiPointer<CountingView> a = new CountingView(slots, 1);
     NiPointer<CountingView> b = new CountingView(slots, 2);
     NiViewRenderClickPtr click = new NiViewRenderClick;

@@ -9,6 +9,7 @@
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 #include "tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@
 namespace
 {
 using ScreenElementsTest = EngineTest;
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
 
 void ExpectRectangle(const NiScreenElementsData& data, int32_t handle, float left, float top, float width,
                      float height)

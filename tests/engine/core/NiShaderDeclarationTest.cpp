@@ -138,7 +138,7 @@ std::vector<EntryView> ListEntries(const Decl::SemanticDesc* list)
 }
 
 // A four-vertex shape with the arrays asked for.
-NiTriShapePtr MakeShape(bool normals, bool colors, uint16_t textureSets, uint16_t nbtMethod = 0)
+NiTriShapePtr MakeDeclaredShape(bool normals, bool colors, uint16_t textureSets, uint16_t nbtMethod = 0)
 {
     const uint16_t vertices = 4;
     const uint32_t normalBlocks = nbtMethod != 0 ? 3 : 1;
@@ -270,7 +270,7 @@ TEST_F(DeclarationTest, OutOfRangeIndicesChangeNothingAndRemovingKeepsTheEntries
 
 TEST_F(DeclarationTest, DefaultSemanticsOfAPlainGeometryFollowTheFixedOrder)
 {
-    NiTriShapePtr shape = MakeShape(true, true, 2);
+    NiTriShapePtr shape = MakeDeclaredShape(true, true, 2);
     Decl::SemanticDesc list[Decl::kMaxSemantics];
     Decl::GetDefaultSemantics(shape, list);
     const std::vector<EntryView> expected = {
@@ -292,7 +292,7 @@ TEST_F(DeclarationTest, BinormalAndTangentNeedTheMethodAndTheirData)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.method);
-        NiTriShapePtr shape = MakeShape(c.normals, false, 0, c.method);
+        NiTriShapePtr shape = MakeDeclaredShape(c.normals, false, 0, c.method);
         Decl::SemanticDesc list[Decl::kMaxSemantics];
         Decl::GetDefaultSemantics(shape, list);
         const std::vector<EntryView> entries = ListEntries(list);
@@ -316,7 +316,7 @@ TEST_F(DeclarationTest, BinormalAndTangentNeedTheMethodAndTheirData)
 
 TEST_F(DeclarationTest, APartitionedSkinAddsBlendDataAndAnswersForIt)
 {
-    NiTriShapePtr shape = MakeShape(false, false, 0);
+    NiTriShapePtr shape = MakeDeclaredShape(false, false, 0);
     NiPointer<NiSkinInstance> skin = new NiSkinInstance;
     shape->SetSkinInstance(skin);
     Decl::SemanticDesc list[Decl::kMaxSemantics];
@@ -357,7 +357,7 @@ TEST_F(DeclarationTest, TwoMaterialsAskingForOneSemanticGiveOneEntryTheActiveOne
         new ListMaterial("First", {{0, 0, 2, "POSITION", 0}, {0, 5, 1, "TEXCOORD", 0, 7}}, true, &log);
     NiMaterialPtr second =
         new ListMaterial("Second", {{0, 6, 1, "TEXCOORD", 0, 9}, {0, 3, 2, "NORMAL", 0}}, true, &log);
-    NiTriShapePtr shape = MakeShape(true, false, 1);
+    NiTriShapePtr shape = MakeDeclaredShape(true, false, 1);
     shape->ApplyMaterial(second, 21);
     shape->ApplyAndSetActiveMaterial(first, 20);
 
@@ -381,7 +381,7 @@ TEST_F(DeclarationTest, StreamsAreSizedByTheLargestIndexAndTheFullestStream)
                                                {0, 3, 2, "NORMAL", 0},
                                                {2, 1, 4, "BLENDWEIGHT", 0}},
                                               true, nullptr);
-    NiTriShapePtr shape = MakeShape(true, false, 2);
+    NiTriShapePtr shape = MakeDeclaredShape(true, false, 2);
     shape->ApplyAndSetActiveMaterial(material);
     ASSERT_TRUE(Decl::CreateDeclarationForGeometry(shape));
     EXPECT_EQ(m_renderer->m_requests, (std::vector<std::pair<uint32_t, uint32_t>>{{3, 3}}));
@@ -408,7 +408,7 @@ TEST_F(DeclarationTest, RecordsBeyondTheSixteenthAreDropped)
     }
     NiMaterialPtr a = new ListMaterial("A", many, true, nullptr);
     NiMaterialPtr b = new ListMaterial("B", more, true, nullptr);
-    NiTriShapePtr shape = MakeShape(false, false, 0);
+    NiTriShapePtr shape = MakeDeclaredShape(false, false, 0);
     shape->ApplyAndSetActiveMaterial(a);
     shape->ApplyMaterial(b);
     ASSERT_TRUE(Decl::CreateDeclarationForGeometry(shape));
@@ -422,7 +422,7 @@ TEST_F(DeclarationTest, AMaterialAskingForDefaultsGetsTheGeometrysDefaultList)
 {
     NiMaterialPtr wantsDefaults = new ListMaterial("Defaults", {}, false, nullptr, Decl::kUseDefaults);
     NiMaterialPtr extra = new ListMaterial("Extra", {{1, 5, 1, "TEXCOORD", 3}}, true, nullptr);
-    NiTriShapePtr shape = MakeShape(true, false, 1);
+    NiTriShapePtr shape = MakeDeclaredShape(true, false, 1);
     shape->ApplyAndSetActiveMaterial(wantsDefaults);
     shape->ApplyMaterial(extra);
     ASSERT_TRUE(Decl::CreateDeclarationForGeometry(shape));
@@ -441,7 +441,7 @@ TEST_F(DeclarationTest, TheDefaultMaterialIsAskedLastWhateverItsPlaceInTheList)
     m_renderer->SetDefaultMaterial(defaultMaterial);
     NiMaterialPtr active = new ListMaterial("Active", {{0, 0, 2, "POSITION", 0}}, true, &log);
     NiMaterialPtr later = new ListMaterial("Later", {{0, 4, 4, "COLOR", 0, 1}}, true, &log);
-    NiTriShapePtr shape = MakeShape(false, false, 0);
+    NiTriShapePtr shape = MakeDeclaredShape(false, false, 0);
     shape->ApplyMaterial(defaultMaterial, 30);
     shape->ApplyMaterial(later, 31);
     shape->ApplyAndSetActiveMaterial(active, 32);
@@ -468,7 +468,7 @@ TEST_F(DeclarationTest, AGeometryWithoutMaterialsGetsTheDefaultMaterialFirst)
 {
     BaseShaderFactory factory;
     NiShaderFactory::SetInstance(&factory);
-    NiTriShapePtr shape = MakeShape(true, true, 1);
+    NiTriShapePtr shape = MakeDeclaredShape(true, true, 1);
     ASSERT_EQ(shape->GetMaterialCount(), 0u);
     ASSERT_TRUE(Decl::CreateDeclarationForGeometry(shape));
     ASSERT_EQ(shape->GetMaterialCount(), 1u);
@@ -478,7 +478,7 @@ TEST_F(DeclarationTest, AGeometryWithoutMaterialsGetsTheDefaultMaterialFirst)
               (std::vector<EntryView>{{0, 2, "POSITION", 0, 0}}));
 
     // Its only material is the default one, now active: it still gets a declaration.
-    NiTriShapePtr other = MakeShape(false, false, 0);
+    NiTriShapePtr other = MakeDeclaredShape(false, false, 0);
     other->ApplyAndSetActiveMaterial(m_renderer->GetDefaultMaterial());
     ASSERT_TRUE(Decl::CreateDeclarationForGeometry(other));
     EXPECT_EQ(other->GetMaterialCount(), 1u);
@@ -502,7 +502,7 @@ TEST_F(DeclarationTest, TheDefaultMaterialAskingForDefaultsMergesThemAfterTheOth
     BaseShaderFactory factory;
     factory.m_shader = new DefaultsShader;
     NiShaderFactory::SetInstance(&factory);
-    NiTriShapePtr shape = MakeShape(true, false, 0);
+    NiTriShapePtr shape = MakeDeclaredShape(true, false, 0);
     NiMaterialPtr silent = new ListMaterial("Silent", {}, false, nullptr);
     shape->ApplyAndSetActiveMaterial(silent);
     ASSERT_TRUE(Decl::CreateDeclarationForGeometry(shape));
@@ -513,7 +513,7 @@ TEST_F(DeclarationTest, TheDefaultMaterialAskingForDefaultsMergesThemAfterTheOth
 
 TEST_F(DeclarationTest, FailuresKeepTheOldDeclaration)
 {
-    NiTriShapePtr shape = MakeShape(false, false, 0);
+    NiTriShapePtr shape = MakeDeclaredShape(false, false, 0);
     NiMaterialPtr material = new ListMaterial("Pos", {{0, 0, 2, "POSITION", 0}}, true, nullptr);
     shape->ApplyAndSetActiveMaterial(material);
     ASSERT_TRUE(Decl::CreateDeclarationForGeometry(shape));

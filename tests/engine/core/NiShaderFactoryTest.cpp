@@ -18,7 +18,7 @@
 
 namespace
 {
-std::vector<std::string>* s_events = nullptr;
+std::vector<std::string>* s_factoryEvents = nullptr;
 
 struct ErrorRecord
 {
@@ -60,9 +60,9 @@ class LibraryFactory : public TestShaderFactory
 public:
     void InsertLibrary(NiShaderLibrary* library) override
     {
-        if (s_events != nullptr)
+        if (s_factoryEvents != nullptr)
         {
-            s_events->push_back(std::string("insert ") + library->GetName());
+            s_factoryEvents->push_back(std::string("insert ") + library->GetName());
         }
         m_libraries[library->GetName()] = library;
         if (m_onInsert)
@@ -102,7 +102,7 @@ protected:
     {
         NiShaderFactory::Shutdown();
         m_factory = nullptr;
-        s_events = nullptr;
+        s_factoryEvents = nullptr;
         EngineTest::TearDown();
     }
 
@@ -267,9 +267,9 @@ bool RecordingClassCreate(const char* file, NiRenderer* renderer, int count, con
                           bool recurse, NiShaderLibrary*& library)
 {
     s_classCreateCalls.push_back({file, renderer, count, {directories[0], directories[1]}, recurse});
-    if (s_events != nullptr)
+    if (s_factoryEvents != nullptr)
     {
-        s_events->push_back(std::string("create ") + file);
+        s_factoryEvents->push_back(std::string("create ") + file);
     }
     library = s_classCreateMakesLibrary ? new NamedLibrary("made", &s_createdLibraryDestroyed) : nullptr;
     return s_classCreateResult;
@@ -293,7 +293,7 @@ TEST_F(FactoryTest, TheCreatedLibraryIsInsertedAfterTheCallbackReturns)
 {
     TestRenderer renderer;
     std::vector<std::string> events;
-    s_events = &events;
+    s_factoryEvents = &events;
     s_classCreateCalls.clear();
     ASSERT_TRUE(NiShaderFactory::SetClassCreationCallback(RecordingClassCreate));
     EXPECT_EQ(NiShaderFactory::GetClassCreationCallback(), &RecordingClassCreate);

@@ -5,6 +5,7 @@
 #include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiStream.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 #include "tests/support/SkinBuilder.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,6 @@ protected:
     void SetUp() override { NiInit(nullptr); }
     void TearDown() override { NiShutdown(); }
 };
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
 
 TEST_F(SkinDataTest, SortAndMergeFoldsRepeatedVerticesAndSortsTheRest)
 {

@@ -11,6 +11,7 @@
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 #include "tests/support/SkinBuilder.h"
 
 #include <cstring>
@@ -23,16 +24,11 @@ using skintest::MakeSkinData;
 
 using SkinInstanceTest = EngineTest;
 
-void ExpectNear(const NiPoint3& actual, const NiPoint3& expected, const char* what)
+void ExpectVertexNear(const NiPoint3& actual, const NiPoint3& expected, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
-}
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
 }
 
 // A root with two bone nodes; the skin weights vertex 0 half to each bone and vertex 1 fully
@@ -72,11 +68,11 @@ TEST_F(SkinInstanceTest, IdentityBonesGiveBackTheInputWithUnitNormals)
     NiPoint3 positions[3];
     NiPoint3 normals[3];
     NiSkinInstance::DeformVertices(positions, kNBT, rig.m_skin, kPositions, 3, normals, nullptr, nullptr, 12);
-    ExpectNear(positions[0], kPositions[0], "blended vertex");
-    ExpectNear(normals[0], NiPoint3(0, 0, 1), "blended normal");
-    ExpectNear(positions[1], kPositions[1], "single-bone vertex");
-    ExpectNear(positions[2], NiPoint3(0, 0, 0), "vertex of no bone");
-    ExpectNear(normals[2], NiPoint3(0, 0, 0), "normal of no bone");
+    ExpectVertexNear(positions[0], kPositions[0], "blended vertex");
+    ExpectVertexNear(normals[0], NiPoint3(0, 0, 1), "blended normal");
+    ExpectVertexNear(positions[1], kPositions[1], "single-bone vertex");
+    ExpectVertexNear(positions[2], NiPoint3(0, 0, 0), "vertex of no bone");
+    ExpectVertexNear(normals[2], NiPoint3(0, 0, 0), "normal of no bone");
 }
 
 TEST_F(SkinInstanceTest, BoneScaleMovesPositionsButOnlyRotatesDirections)
@@ -97,10 +93,10 @@ TEST_F(SkinInstanceTest, BoneScaleMovesPositionsButOnlyRotatesDirections)
     NiPoint3 tangents[3];
     NiSkinInstance::DeformVertices(positions, kNBT, rig.m_skin, kPositions, 3, normals, binormals, tangents, 12);
     // The engine's z rotation carries y to x and x to -y.
-    ExpectNear(positions[1], NiPoint3(2, 0, 0), "scaled and turned");
-    ExpectNear(normals[1], NiPoint3(1, 0, 0), "normal turned only");
-    ExpectNear(binormals[1], NiPoint3(0, 0, 1), "binormal turned only");
-    ExpectNear(tangents[1], NiPoint3(0, -1, 0), "tangent turned only");
+    ExpectVertexNear(positions[1], NiPoint3(2, 0, 0), "scaled and turned");
+    ExpectVertexNear(normals[1], NiPoint3(1, 0, 0), "normal turned only");
+    ExpectVertexNear(binormals[1], NiPoint3(0, 0, 1), "binormal turned only");
+    ExpectVertexNear(tangents[1], NiPoint3(0, -1, 0), "tangent turned only");
 }
 
 TEST_F(SkinInstanceTest, TangentsWithoutBinormalsAreLeftAlone)
@@ -111,10 +107,10 @@ TEST_F(SkinInstanceTest, TangentsWithoutBinormalsAreLeftAlone)
     NiPoint3 normals[3];
     NiPoint3 tangents[3] = {NiPoint3(7, 7, 7), NiPoint3(7, 7, 7), NiPoint3(7, 7, 7)};
     NiSkinInstance::DeformVertices(positions, kNBT, rig.m_skin, kPositions, 3, normals, nullptr, tangents, 12);
-    ExpectNear(normals[1], NiPoint3(0, 1, 0), "normal made");
+    ExpectVertexNear(normals[1], NiPoint3(0, 1, 0), "normal made");
     for (const NiPoint3& t : tangents)
     {
-        ExpectNear(t, NiPoint3(7, 7, 7), "tangent untouched");
+        ExpectVertexNear(t, NiPoint3(7, 7, 7), "tangent untouched");
     }
 }
 
@@ -136,9 +132,9 @@ TEST_F(SkinInstanceTest, InterleavedOutputsKeepTheBytesBetweenVectors)
     }
     NiPoint3 first;
     std::memcpy(&first, buffer, sizeof(first));
-    ExpectNear(first, kPositions[0], "first interleaved position");
+    ExpectVertexNear(first, kPositions[0], "first interleaved position");
     std::memcpy(&first, buffer + 32 + 12, sizeof(first));
-    ExpectNear(first, NiPoint3(0, 1, 0), "second interleaved normal");
+    ExpectVertexNear(first, NiPoint3(0, 1, 0), "second interleaved normal");
 }
 
 TEST_F(SkinInstanceTest, MissingBonesMoveNothing)
@@ -148,8 +144,8 @@ TEST_F(SkinInstanceTest, MissingBonesMoveNothing)
     rig.m_skin->SetBone(1, nullptr);
     NiPoint3 positions[3];
     NiSkinInstance::DeformVertices(positions, nullptr, rig.m_skin, kPositions, 3, nullptr, nullptr, nullptr, 12);
-    ExpectNear(positions[0], kPositions[0] * 0.5f, "half from the bone that is there");
-    ExpectNear(positions[1], NiPoint3(0, 0, 0), "only the missing bone");
+    ExpectVertexNear(positions[0], kPositions[0] * 0.5f, "half from the bone that is there");
+    ExpectVertexNear(positions[1], NiPoint3(0, 0, 0), "only the missing bone");
 }
 
 TEST_F(SkinInstanceTest, ModelBoundMergesSelectiveBonesInSkinSpace)
@@ -167,7 +163,7 @@ TEST_F(SkinInstanceTest, ModelBoundMergesSelectiveBonesInSkinSpace)
     EXPECT_EQ(bound, NiBound(NiPoint3(0, 0, 0), 1.0f)) << "bone 1 is skipped without the flag";
     rig.m_bones[1]->SetSelectiveUpdate(true);
     rig.m_skin->UpdateModelBound(bound);
-    ExpectNear(bound.GetCenter(), NiPoint3(2, 0, 0), "merged centre");
+    ExpectVertexNear(bound.GetCenter(), NiPoint3(2, 0, 0), "merged centre");
     EXPECT_NEAR(bound.GetRadius(), 3.0f, 1e-5f);
 }
 

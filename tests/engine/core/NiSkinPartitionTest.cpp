@@ -8,6 +8,7 @@
 #include "engine/core/NiTriStripsData.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 #include "tests/support/SkinBuilder.h"
 
 #include <gtest/gtest.h>
@@ -257,11 +258,6 @@ TEST_F(SkinPartitionTest, MergeRefusesWhatItCannotJoin)
     }
     NiSkinPartitionPtr empty = new NiSkinPartition;
     EXPECT_FALSE(empty->MergePartitions(8, 4));
-}
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
 }
 
 TEST_F(SkinPartitionTest, RoundTripsAndRefusesIndicesOutsideItsTables)

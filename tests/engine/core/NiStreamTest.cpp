@@ -14,6 +14,7 @@
 #include "engine/core/NiTexturePalette.h"
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 
 #include <cstring>
 #include <string>
@@ -25,28 +26,23 @@ using niftest::NifBytes;
 
 using StreamTest = EngineTest;
 
-constexpr uint32_t kVersion = 0x14030009;
+constexpr uint32_t kStreamVersion = 0x14030009;
 
 std::vector<uint8_t> EmptyFile()
 {
     NifBytes b;
-    b.Header(kVersion, 0).U16(0).U32(0).U32(0).U32(0).U32(0);
+    b.Header(kStreamVersion, 0).U16(0).U32(0).U32(0).U32(0).U32(0);
     return b.Get();
 }
 
 std::vector<uint8_t> OneNodeFile()
 {
     NifBytes b;
-    b.Header(kVersion, 1).U16(1).Text("NiNode").U16(0).U32(niftest::kEmptyNodeRecordSize);
+    b.Header(kStreamVersion, 1).U16(1).Text("NiNode").U16(0).U32(niftest::kEmptyNodeRecordSize);
     b.U32(1).U32(4).Text("Root").U32(0);
     b.NodeRecord(0);
     b.U32(1).U32(0);
     return b.Get();
-}
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
 }
 
 TEST_F(StreamTest, EmptyFileIsExactlySeventyBytesBothWays)
@@ -103,46 +99,46 @@ std::vector<BadFileCase> BadFiles()
     cases.push_back({"too new", WithVersion(0x14030100), 4, "Unknown NIF version."});
     {
         NifBytes b;
-        b.Line("Lodestar File Format, Version 20.3.0.9").U32(kVersion).U8(1).U32(1).U32(0);
+        b.Line("Lodestar File Format, Version 20.3.0.9").U32(kStreamVersion).U8(1).U32(1).U32(0);
         cases.push_back({"user version", b.Get(), 4, "Unknown NIF user defined version."});
     }
     {
         NifBytes b;
-        b.Header(kVersion, 1).U16(1).Text("NiMystery").U16(0).U32(0).U32(0).U32(0).U32(0).U32(0);
+        b.Header(kStreamVersion, 1).U16(1).Text("NiMystery").U16(0).U32(0).U32(0).U32(0).U32(0).U32(0);
         cases.push_back({"unknown class", b.Get(), 5, "NiMystery: cannot find create function."});
     }
     {
         NifBytes b;
-        b.Header(kVersion, 1).U16(1).U32(256).Bytes(std::vector<uint8_t>(256, 'A')).U16(0);
+        b.Header(kStreamVersion, 1).U16(1).U32(256).Bytes(std::vector<uint8_t>(256, 'A')).U16(0);
         cases.push_back({"class name of 256 bytes", b.Get(), 7, "Corrupt NIF file."});
     }
     {
         NifBytes b;
-        b.Header(kVersion, 1).U16(1).Text("NiNode").U16(1).U32(82).U32(1).U32(4).Text("Root").U32(0);
+        b.Header(kStreamVersion, 1).U16(1).Text("NiNode").U16(1).U32(82).U32(1).U32(4).Text("Root").U32(0);
         b.NodeRecord(0).U32(1).U32(0);
         cases.push_back({"class index beyond the table", b.Get(), 7, "Corrupt NIF file."});
     }
     {
         NifBytes b;
-        b.Header(kVersion, 1).U16(1).Text("NiNode").U16(0).U32(82).U32(1).U32(4).Text("Root").U32(0);
+        b.Header(kStreamVersion, 1).U16(1).Text("NiNode").U16(0).U32(82).U32(1).U32(4).Text("Root").U32(0);
         b.NodeRecord(5).U32(1).U32(0);
         cases.push_back({"string index beyond the table", b.Get(), 7, "Corrupt NIF file."});
     }
     {
         NifBytes b;
-        b.Header(kVersion, 1).U16(1).Text("NiNode").U16(0).U32(82).U32(1).U32(2).Text("Root").U32(0);
+        b.Header(kStreamVersion, 1).U16(1).Text("NiNode").U16(0).U32(82).U32(1).U32(2).Text("Root").U32(0);
         b.NodeRecord(0).U32(1).U32(0);
         cases.push_back({"string longer than the longest", b.Get(), 7, "Corrupt NIF file."});
     }
     {
         NifBytes b;
-        b.Header(kVersion, 1).U16(1).Text("NiNode").U16(0).U32(86).U32(1).U32(4).Text("Root").U32(0);
+        b.Header(kStreamVersion, 1).U16(1).Text("NiNode").U16(0).U32(86).U32(1).U32(4).Text("Root").U32(0);
         b.NodeRecord(0, {7}).U32(1).U32(0);
         cases.push_back({"child link beyond the objects", b.Get(), 7, "Corrupt NIF file."});
     }
     {
         NifBytes b;
-        b.Header(kVersion, 1).U16(1).Text("NiNode").U16(0).U32(82).U32(1).U32(4).Text("Root").U32(0);
+        b.Header(kStreamVersion, 1).U16(1).Text("NiNode").U16(0).U32(82).U32(1).U32(4).Text("Root").U32(0);
         b.NodeRecord(0).U32(1).U32(3);
         cases.push_back({"top-level link beyond the objects", b.Get(), 7, "Corrupt NIF file."});
     }
@@ -153,24 +149,24 @@ std::vector<BadFileCase> BadFiles()
     }
     {
         NifBytes b;
-        b.Header(kVersion, 0x7FFFFFFF).U16(0);
+        b.Header(kStreamVersion, 0x7FFFFFFF).U16(0);
         cases.push_back({"object count beyond the bytes", b.Get(), 7, "Corrupt NIF file."});
     }
     {
         NifBytes b;
-        b.Header(kVersion, 0).U16(0).U32(0).U32(0).U32(1).U32(0x40000000).U32(0);
+        b.Header(kStreamVersion, 0).U16(0).U32(0).U32(0).U32(1).U32(0x40000000).U32(0);
         cases.push_back({"group larger than the file", b.Get(), 7, "Corrupt NIF file."});
     }
     {
         NifBytes b;
-        b.Header(kVersion, 1).U16(1).Text("NiNode").U16(0).U32(90).U32(1).U32(4).Text("Root").U32(0);
+        b.Header(kStreamVersion, 1).U16(1).Text("NiNode").U16(0).U32(90).U32(1).U32(4).Text("Root").U32(0);
         b.NodeRecord(0).U32(0).U32(0).U32(1).U32(0);
         cases.push_back({"record shorter than its recorded size", b.Get(), 7, "Corrupt NIF file."});
     }
     {
         // A node claiming 70,000 children, with the links present.
         NifBytes b;
-        b.Header(kVersion, 1)
+        b.Header(kStreamVersion, 1)
             .U16(1)
             .Text("NiNode")
             .U16(0)
@@ -209,7 +205,7 @@ TEST_F(StreamTest, MissingFileGivesCodeOne)
 TEST_F(StreamTest, SkippableUnknownObjectIsPassedOverAndLeavesCodeFive)
 {
     NifBytes b;
-    b.Header(kVersion, 2).U16(2).Text("NiNode").Text("NiShadowGenerator");
+    b.Header(kStreamVersion, 2).U16(2).Text("NiNode").Text("NiShadowGenerator");
     b.U16(0).U16(0x8001).U32(86).U32(20).U32(1).U32(4).Text("Root").U32(0);
     b.NodeRecord(0, {1});
     b.U32(0xDEADBEEF).U32(1).U32(0xCAFEF00D).U32(7).U32(0);
@@ -358,7 +354,7 @@ TEST_F(StreamTest, TrailingEmptyChildSlotRoundTripsByteForByte)
     ASSERT_EQ(root->GetAt(1), nullptr);
 
     NifBytes b;
-    b.Header(kVersion, 2).U16(1).Text("NiNode").U16(0).U16(0).U32(90).U32(82);
+    b.Header(kStreamVersion, 2).U16(1).Text("NiNode").U16(0).U16(0).U32(90).U32(82);
     b.U32(1).U32(4).Text("Root").U32(0);
     b.NodeRecord(0, {1, 0xFFFFFFFF}).NodeRecord(0xFFFFFFFF);
     b.U32(1).U32(0);
@@ -538,7 +534,7 @@ std::vector<uint8_t> NodeLoopFile(const std::vector<std::vector<uint32_t>>& chil
 {
     const uint32_t count = static_cast<uint32_t>(childrenOfEach.size());
     NifBytes b;
-    b.Header(kVersion, count).U16(1).Text("NiNode");
+    b.Header(kStreamVersion, count).U16(1).Text("NiNode");
     for (uint32_t i = 0; i < count; ++i)
     {
         b.U16(0);

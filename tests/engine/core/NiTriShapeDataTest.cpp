@@ -8,6 +8,7 @@
 #include "tests/engine/core/EngineTestScope.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 
 namespace
 {
@@ -15,12 +16,7 @@ using geomtest::EngineArray;
 
 using TriShapeDataTest = EngineTest;
 
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
-
-void ExpectNear(const NiPoint3& actual, const NiPoint3& expected)
+void ExpectPositionNear(const NiPoint3& actual, const NiPoint3& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-3f);
     EXPECT_NEAR(actual.y, expected.y, 1e-3f);
@@ -43,9 +39,9 @@ TEST_F(TriShapeDataTest, NormalsComeFromTheFacesAndMarkTheData)
     NiTriShapeDataPtr data = MakeFold();
     data->CalculateNormals();
     ASSERT_NE(data->GetNormals(), nullptr);
-    ExpectNear(data->GetNormals()[0], NiPoint3(0, 0, 1));
-    ExpectNear(data->GetNormals()[2], NiPoint3(0, 0, 1));
-    ExpectNear(data->GetNormals()[4], NiPoint3(0, 1, 0));
+    ExpectPositionNear(data->GetNormals()[0], NiPoint3(0, 0, 1));
+    ExpectPositionNear(data->GetNormals()[2], NiPoint3(0, 0, 1));
+    ExpectPositionNear(data->GetNormals()[4], NiPoint3(0, 1, 0));
     EXPECT_EQ(data->GetDirtyFlags() & NiGeometryData::NORMAL_MASK, NiGeometryData::NORMAL_MASK);
 }
 
@@ -55,9 +51,9 @@ TEST_F(TriShapeDataTest, SharedVerticesGetOneNormal)
     data->AddSharedNormal(1, 5);
     data->CalculateNormals();
     const NiPoint3 expected = NiPoint3(0, 1, 1) * 0.70710677f;
-    ExpectNear(data->GetNormals()[1], expected);
-    ExpectNear(data->GetNormals()[5], expected);
-    ExpectNear(data->GetNormals()[0], NiPoint3(0, 0, 1));
+    ExpectPositionNear(data->GetNormals()[1], expected);
+    ExpectPositionNear(data->GetNormals()[5], expected);
+    ExpectPositionNear(data->GetNormals()[0], NiPoint3(0, 0, 1));
 }
 
 TEST_F(TriShapeDataTest, AVertexNoTriangleUsesTakesTheNormalOfItsGroup)
@@ -69,7 +65,7 @@ TEST_F(TriShapeDataTest, AVertexNoTriangleUsesTakesTheNormalOfItsGroup)
                                                 EngineArray(triangles));
     data->AddSharedNormal(3, 2);
     data->CalculateNormals();
-    ExpectNear(data->GetNormals()[3], NiPoint3(0, 0, 1));
+    ExpectPositionNear(data->GetNormals()[3], NiPoint3(0, 0, 1));
     EXPECT_EQ(data->GetNormals()[3], data->GetNormals()[2]);
 }
 
@@ -100,7 +96,7 @@ TEST_F(TriShapeDataTest, SharedNormalsOfAnotherVertexCountAreIgnoredThenDiscarde
     data->SetTriangles(1, data->GetTriList());
     EXPECT_EQ(data->GetSharedNormalsArraySize(), 6);
     data->CalculateNormals();
-    ExpectNear(data->GetNormals()[1], NiPoint3(0, 0, 1));
+    ExpectPositionNear(data->GetNormals()[1], NiPoint3(0, 0, 1));
     data->AddSharedNormal(0, 1);
     EXPECT_EQ(data->GetSharedNormalsArraySize(), 3);
     EXPECT_EQ(data->GetSharedNormals()[0].m_usCount, 1);
@@ -137,7 +133,7 @@ TEST_F(TriShapeDataTest, DynamicDataUsesOnlyItsActiveTriangles)
     data->SetActiveVertexCount(4);
     data->SetActiveTriangleCount(1);
     data->CalculateNormals();
-    ExpectNear(data->GetNormals()[1], NiPoint3(0, 0, 1));
+    ExpectPositionNear(data->GetNormals()[1], NiPoint3(0, 0, 1));
     // The second triangle is not active and vertex 4 lies beyond the active vertices.
     EXPECT_EQ(data->GetNormals()[4], NiPoint3(0, 0, 0));
     EXPECT_EQ(data->GetNormals()[5], NiPoint3(0, 0, 0));

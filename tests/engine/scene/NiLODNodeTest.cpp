@@ -15,6 +15,7 @@
 #include "engine/scene/NiScreenLODData.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,6 @@ protected:
     void SetUp() override { NiInit(nullptr); }
     void TearDown() override { NiShutdown(); }
 };
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
 
 NiTriShape* MakeLeaf()
 {

@@ -6,6 +6,7 @@
 #include "engine/core/NiStream.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 #include "tests/support/TestRenderer.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,6 @@ protected:
     void SetUp() override { NiInit(nullptr); }
     void TearDown() override { NiShutdown(); }
 };
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
 
 // Three particles at x = 0, 1, 2 with colours and sizes that tell them apart.
 NiParticlesDataPtr ThreeParticles()

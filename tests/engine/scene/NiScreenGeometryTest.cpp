@@ -15,6 +15,7 @@
 #include "engine/core/NiStream.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,7 @@ protected:
 };
 
 constexpr uint32_t kCurrentVersion = 0x14030009;
-constexpr uint32_t kOldVersion = 0x0A010000;
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
+constexpr uint32_t kOldScreenVersion = 0x0A010000;
 
 bool Contains(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& part)
 {
@@ -72,7 +68,7 @@ niftest::NifBytes EmptyTriShapePart(uint32_t version)
     return bytes;
 }
 
-std::vector<std::string> ViewerLines(NiObject& object)
+std::vector<std::string> ScreenViewerLines(NiObject& object)
 {
     NiViewerStringsArray lines;
     object.GetViewerStrings(&lines);
@@ -85,7 +81,7 @@ std::vector<std::string> ViewerLines(NiObject& object)
     return text;
 }
 
-bool HasLine(const std::vector<std::string>& lines, const std::string& line)
+bool HasViewerLine(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -234,7 +230,7 @@ TEST_F(ScreenGeometryTest, ElementsThatDifferMakeTheDataUnequal)
 
 TEST_F(ScreenGeometryTest, OldFilesLoadTheSameElementFields)
 {
-    niftest::NifBytes record = EmptyTriShapePart(kOldVersion);
+    niftest::NifBytes record = EmptyTriShapePart(kOldScreenVersion);
     record.U8(0)
         .U32(2)
         .U16(0)
@@ -251,7 +247,7 @@ TEST_F(ScreenGeometryTest, OldFilesLoadTheSameElementFields)
         .F32(0.75f)
         .F32(1);
     NiStream stream;
-    ASSERT_TRUE(LoadBytes(stream, OneObjectFile("NiScreenGeometryData", record.Get(), kOldVersion)))
+    ASSERT_TRUE(LoadBytes(stream, OneObjectFile("NiScreenGeometryData", record.Get(), kOldScreenVersion)))
         << stream.GetLastErrorMessage();
     auto* data = NiDynamicCast(NiScreenGeometryData, stream.GetObjectAt(0));
     ASSERT_NE(data, nullptr);
@@ -309,10 +305,10 @@ TEST_F(ScreenGeometryTest, ScreenGeometryClonesShareTheData)
 TEST_F(ScreenGeometryTest, DataViewerLinesCountThePresentElements)
 {
     NiScreenGeometryDataPtr data = MakeGappedData();
-    const std::vector<std::string> lines = ViewerLines(*data);
-    EXPECT_TRUE(HasLine(lines, "--- NiScreenGeometryData ---"));
-    EXPECT_TRUE(HasLine(lines, "m_bPixelAccurate = true"));
-    EXPECT_TRUE(HasLine(lines, "Num Elements = 2"));
+    const std::vector<std::string> lines = ScreenViewerLines(*data);
+    EXPECT_TRUE(HasViewerLine(lines, "--- NiScreenGeometryData ---"));
+    EXPECT_TRUE(HasViewerLine(lines, "m_bPixelAccurate = true"));
+    EXPECT_TRUE(HasViewerLine(lines, "Num Elements = 2"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,7 +400,7 @@ TEST_F(ScreenGeometryTest, OldPolygonFilesLinkWhatTheyName)
     record.U8(1).F32(1).F32(0).F32(0).F32(1).F32(0).F32(1).F32(0).F32(1);
     record.U32(0);
     NiStream stream;
-    ASSERT_TRUE(LoadBytes(stream, OneObjectFile("NiScreenPolygon", record.Get(), kOldVersion)))
+    ASSERT_TRUE(LoadBytes(stream, OneObjectFile("NiScreenPolygon", record.Get(), kOldScreenVersion)))
         << stream.GetLastErrorMessage();
     auto* polygon = NiDynamicCast(NiScreenPolygon, stream.GetObjectAt(0));
     ASSERT_NE(polygon, nullptr);
@@ -426,7 +422,7 @@ TEST_F(ScreenGeometryTest, OldPolygonFilesLinkWhatTheyName)
     for (const auto& c : broken)
     {
         NiStream bad;
-        EXPECT_FALSE(LoadBytes(bad, OneObjectFile("NiScreenPolygon", c.record, kOldVersion))) << c.name;
+        EXPECT_FALSE(LoadBytes(bad, OneObjectFile("NiScreenPolygon", c.record, kOldScreenVersion))) << c.name;
     }
 }
 
@@ -435,9 +431,9 @@ TEST_F(ScreenGeometryTest, PolygonViewerLinesNameEachPropertyClass)
     NiScreenPolygonPtr polygon = new NiScreenPolygon(3, kTriangle.data(), nullptr, nullptr);
     NiPointer<NiAlphaProperty> alpha = new NiAlphaProperty;
     polygon->AttachProperty(alpha);
-    const std::vector<std::string> lines = ViewerLines(*polygon);
-    EXPECT_TRUE(HasLine(lines, "--- NiScreenPolygon ---"));
-    EXPECT_TRUE(HasLine(lines, "m_usVertices = 3"));
+    const std::vector<std::string> lines = ScreenViewerLines(*polygon);
+    EXPECT_TRUE(HasViewerLine(lines, "--- NiScreenPolygon ---"));
+    EXPECT_TRUE(HasViewerLine(lines, "m_usVertices = 3"));
     const std::string alphaLine = "NiAlphaProperty = ";
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [&](const std::string& line) { return line.rfind(alphaLine, 0) == 0; }),

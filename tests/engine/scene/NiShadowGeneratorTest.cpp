@@ -27,7 +27,7 @@ namespace
 {
 using ShadowGeneratorTest = EngineTest;
 
-NiTriShape* MakeShape()
+NiTriShape* MakeCaster()
 {
     return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0,
                           0, 2, geomtest::EngineArray(geomtest::SquareTriangles()));
@@ -195,10 +195,10 @@ struct CasterScene
         root = new NiNode;
         excluded = new NiNode;
         nested = new NiNode;
-        a = MakeShape();
-        b = MakeShape();
-        c = MakeShape();
-        d = MakeShape();
+        a = MakeCaster();
+        b = MakeCaster();
+        c = MakeCaster();
+        d = MakeCaster();
         root->AttachChild(a);
         root->AttachChild(excluded);
         root->AttachChild(nested);

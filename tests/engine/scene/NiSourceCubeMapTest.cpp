@@ -10,6 +10,7 @@
 #include "engine/scene/NiSceneLibrary.h"
 #include "tests/support/ImageWriter.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 #include "tests/support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,7 @@ TEST_F(SourceCubeMapTest, SavedAndLoadedBackWithItsSixFaces)
 
 namespace
 {
-constexpr uint32_t kOldVersion = 0x0A020000; // 10.2.0.0: six faces of its own
+constexpr uint32_t kOldCubeMapVersion = 0x0A020000; // 10.2.0.0: six faces of its own
 
 struct OldFace
 {
@@ -193,7 +194,7 @@ std::vector<uint8_t> OldCubeMapFile(const std::vector<OldFace>& faces,
     const bool external = !names.empty();
     const uint32_t objects = 1 + static_cast<uint32_t>(faces.size());
     niftest::NifBytes nif;
-    nif.Header(kOldVersion, objects).U16(external ? 1 : 2).Text("NiSourceCubeMap");
+    nif.Header(kOldCubeMapVersion, objects).U16(external ? 1 : 2).Text("NiSourceCubeMap");
     if (!external)
     {
         nif.Text("NiPixelData");
@@ -226,11 +227,6 @@ std::vector<uint8_t> OldCubeMapFile(const std::vector<OldFace>& faces,
     }
     nif.U32(1).U32(0);
     return nif.Get();
-}
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
 }
 
 void ExpectFaces(NiPixelData* pixels, uint32_t size, const uint8_t (&values)[6])

@@ -52,7 +52,7 @@ protected:
     NiCameraPtr m_camera;
 };
 
-NiTriShape* MakeLeaf()
+NiTriShape* MakeCullLeaf()
 {
     return new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0,
                           0, 2, geomtest::EngineArray(geomtest::SquareTriangles()));
@@ -63,7 +63,7 @@ using Geometries = std::vector<NiGeometry*>;
 TEST_F(SwitchBSPBillboardCullTest, ASwitchShowsOnlyItsActiveChildInEitherUpdateMode)
 {
     NiSwitchNodePtr node = new NiSwitchNode;
-    NiTriShape* leaves[3] = {MakeLeaf(), MakeLeaf(), MakeLeaf()};
+    NiTriShape* leaves[3] = {MakeCullLeaf(), MakeCullLeaf(), MakeCullLeaf()};
     for (NiTriShape* leaf : leaves)
     {
         node->AttachChild(leaf);
@@ -87,8 +87,8 @@ TEST_F(SwitchBSPBillboardCullTest, ASwitchShowsOnlyItsActiveChildInEitherUpdateM
 TEST_F(SwitchBSPBillboardCullTest, AStaleSwitchChildIsBroughtUpToDateWhenCulled)
 {
     NiSwitchNodePtr node = new NiSwitchNode;
-    NiTriShape* first = MakeLeaf();
-    NiTriShape* second = MakeLeaf();
+    NiTriShape* first = MakeCullLeaf();
+    NiTriShape* second = MakeCullLeaf();
     node->AttachChild(first);
     node->AttachChild(second);
     node->SetIndex(0);
@@ -107,8 +107,8 @@ TEST_F(SwitchBSPBillboardCullTest, AStaleSwitchChildIsBroughtUpToDateWhenCulled)
 TEST_F(SwitchBSPBillboardCullTest, ABSPNodeHandsTheSideAwayFromTheCameraFirst)
 {
     NiBSPNodePtr bsp = new NiBSPNode;
-    NiTriShape* first = MakeLeaf();
-    NiTriShape* second = MakeLeaf();
+    NiTriShape* first = MakeCullLeaf();
+    NiTriShape* second = MakeCullLeaf();
     bsp->AttachChild(first);
     bsp->AttachChild(second);
     bsp->SetTranslate(NiPoint3(10, 0, 0));
@@ -136,10 +136,10 @@ TEST_F(SwitchBSPBillboardCullTest, ABSPNodeHandsTheSideAwayFromTheCameraFirst)
 TEST_F(SwitchBSPBillboardCullTest, ASortAdjustNodeMarksOnlyWhatItsSubtreeAppends)
 {
     NiNodePtr root = new NiNode;
-    NiTriShape* outside = MakeLeaf();
+    NiTriShape* outside = MakeCullLeaf();
     NiSortAdjustNode* adjust = new NiSortAdjustNode;
-    NiTriShape* inside = MakeLeaf();
-    NiTriShape* deeper = MakeLeaf();
+    NiTriShape* inside = MakeCullLeaf();
+    NiTriShape* deeper = MakeCullLeaf();
     NiNode* group = new NiNode;
     group->AttachChild(deeper);
     adjust->AttachChild(inside);
@@ -192,7 +192,7 @@ TEST_F(SwitchBSPBillboardCullTest, ABillboardTurnsToTheCullingCameraBeforeItsChi
         root->SetTranslate(NiPoint3(10, 0, 0));
         NiBillboardNode* billboard = new NiBillboardNode;
         billboard->SetMode(mode);
-        NiTriShape* leaf = MakeLeaf();
+        NiTriShape* leaf = MakeCullLeaf();
         leaf->SetTranslate(NiPoint3(0, 0, 1));
         billboard->AttachChild(leaf);
         root->AttachChild(billboard);

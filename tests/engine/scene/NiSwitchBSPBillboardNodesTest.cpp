@@ -2,12 +2,13 @@
 // the sorting marks, and the file forms including old files and out-of-range modes.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiStream.h"
+#include "engine/core/NiTriShape.h"
 #include "engine/scene/NiBSPNode.h"
 #include "engine/scene/NiBillboardNode.h"
 #include "engine/scene/NiSortAdjustNode.h"
-#include "engine/core/NiTriShape.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@ protected:
     void SetUp() override { NiInit(nullptr); }
     void TearDown() override { NiShutdown(); }
 };
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
 
 TEST_F(SwitchBSPBillboardNodesTest, BSPHandsTheFarSideFirst)
 {

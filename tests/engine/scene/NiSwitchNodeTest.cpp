@@ -5,6 +5,7 @@
 #include "engine/core/NiInit.h"
 #include "engine/core/NiStream.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ protected:
 };
 
 // A child that counts its downward passes and remembers their arguments.
-class CountingNode : public NiNode
+class CountingChildNode : public NiNode
 {
 public:
     void UpdateDownwardPass(float time, bool updateControllers) override
@@ -36,7 +37,7 @@ public:
 struct Switch
 {
     NiSwitchNodePtr m_node = new NiSwitchNode;
-    CountingNode* m_children[3] = {new CountingNode, new CountingNode, new CountingNode};
+    CountingChildNode* m_children[3] = {new CountingChildNode, new CountingChildNode, new CountingChildNode};
 
     Switch()
     {
@@ -54,7 +55,7 @@ TEST_F(SwitchNodeTest, WithoutAnActiveChildNothingIsUpdatedAndTheBoundStays)
     Switch s;
     s.m_node->SetWorldBound(NiBound(NiPoint3(1, 2, 3), 4.0f));
     s.m_node->Update(1.0f);
-    for (CountingNode* child : s.m_children)
+    for (CountingChildNode* child : s.m_children)
     {
         EXPECT_EQ(child->m_passes, 0);
     }
@@ -124,11 +125,6 @@ TEST_F(SwitchNodeTest, DetachingTheActiveChildClearsTheIndex)
     s.m_node->SetIndex(2);
     EXPECT_EQ(s.m_node->GetIndex(), 2);
     EXPECT_EQ(s.m_node->GetUpdateRevision(), 1u);
-}
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
 }
 
 TEST_F(SwitchNodeTest, RoundTripsSetsTheControllerBitAndClonesWithFreshRevisions)

@@ -7,6 +7,7 @@
 #include "engine/scene/NiSceneLibrary.h"
 #include "tests/support/GeometryBuilder.h"
 #include "tests/support/NifBuilder.h"
+#include "tests/support/NifLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,6 @@ protected:
     }
     void TearDown() override { NiShutdown(); }
 };
-
-bool LoadBytes(NiStream& stream, const std::vector<uint8_t>& bytes)
-{
-    return stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
 
 // A strip of five vertices along a zig-zag in the z = 0 plane (three triangles), then a strip
 // that repeats an index (one degenerate triangle and one real one).

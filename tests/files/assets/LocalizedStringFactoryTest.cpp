@@ -20,7 +20,7 @@ std::shared_ptr<LocalizedStringTableAsset> Build(const std::vector<uint8_t>& byt
     return std::dynamic_pointer_cast<LocalizedStringTableAsset>(asset);
 }
 
-std::u16string Text(const LocalizedStringTableAsset& table, uint32_t id)
+std::u16string TableText(const LocalizedStringTableAsset& table, uint32_t id)
 {
     const std::u16string* text = table.FindString(id);
     return text != nullptr ? *text : u"<absent>";
@@ -33,9 +33,9 @@ TEST(LocalizedStringFactoryTest, ReadsEveryEntryOfTheRecord)
     const auto table = Build(writer.Build());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetCount(), 3u);
-    EXPECT_EQ(Text(*table, 1077945), u"QM");
-    EXPECT_EQ(Text(*table, 500), u"Sword of \u00E9t\u00E9");
-    EXPECT_EQ(Text(*table, 0xFFFFFFFFu), u"\u20AC 5");
+    EXPECT_EQ(TableText(*table, 1077945), u"QM");
+    EXPECT_EQ(TableText(*table, 500), u"Sword of \u00E9t\u00E9");
+    EXPECT_EQ(TableText(*table, 0xFFFFFFFFu), u"\u20AC 5");
     EXPECT_EQ(table->FindString(2), nullptr);
 }
 
@@ -46,7 +46,7 @@ TEST(LocalizedStringFactoryTest, TheLaterOfTwoEntriesWithOneIdWins)
     const auto table = Build(writer.Build());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetCount(), 1u);
-    EXPECT_EQ(Text(*table, 9), u"second");
+    EXPECT_EQ(TableText(*table, 9), u"second");
 }
 
 TEST(LocalizedStringFactoryTest, AnEntryOfLengthZeroStoresAnEmptyText)
@@ -55,8 +55,8 @@ TEST(LocalizedStringFactoryTest, AnEntryOfLengthZeroStoresAnEmptyText)
     writer.Add(4, "").Add(5, "x");
     const auto table = Build(writer.Build());
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(Text(*table, 4), u"");
-    EXPECT_EQ(Text(*table, 5), u"x");
+    EXPECT_EQ(TableText(*table, 4), u"");
+    EXPECT_EQ(TableText(*table, 5), u"x");
 }
 
 TEST(LocalizedStringFactoryTest, NoRecordGivesNoAssetAndAShortRecordAnEmptyTable)
@@ -83,7 +83,7 @@ TEST(LocalizedStringFactoryTest, ACutRecordKeepsTheEntriesBeforeTheCut)
             Build(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size)));
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->GetCount(), 2u) << "cut at " << size;
-        EXPECT_EQ(Text(*table, 2), u"two");
+        EXPECT_EQ(TableText(*table, 2), u"two");
         EXPECT_EQ(table->FindString(3), nullptr);
     }
 }
@@ -95,7 +95,7 @@ TEST(LocalizedStringFactoryTest, ALengthPastTheEndEndsTheWalk)
     const auto table = Build(writer.Build());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetCount(), 1u);
-    EXPECT_EQ(Text(*table, 1), u"kept");
+    EXPECT_EQ(TableText(*table, 1), u"kept");
 }
 
 TEST(LocalizedStringFactoryTest, ReadsRawAndFromRecords)

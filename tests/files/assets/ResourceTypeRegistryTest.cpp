@@ -5,10 +5,10 @@
 
 namespace
 {
-class FormatHandler final : public AssetFactory
+class RegistryFormatHandler final : public AssetFactory
 {
 public:
-    explicit FormatHandler(uint32_t format) : m_format(format) {}
+    explicit RegistryFormatHandler(uint32_t format) : m_format(format) {}
     std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
                                                   const std::shared_ptr<Blob>&) override
     {
@@ -35,8 +35,8 @@ TEST(ResourceTypeRegistryTest, UnregisteredTypeHasNoHandlersAndGetsTheFallback)
 TEST(ResourceTypeRegistryTest, LastRegisteredIsActiveAndDropRawTopRemovesOnlyARawTop)
 {
     ResourceTypeRegistry registry;
-    auto packed = std::make_shared<FormatHandler>(kFormatPacked);
-    auto raw = std::make_shared<FormatHandler>(kFormatRaw);
+    auto packed = std::make_shared<RegistryFormatHandler>(kFormatPacked);
+    auto raw = std::make_shared<RegistryFormatHandler>(kFormatRaw);
     registry.Register(3, packed);
     registry.Register(3, raw);
     EXPECT_EQ(registry.HandlerCount(3), 2u);
@@ -50,7 +50,7 @@ TEST(ResourceTypeRegistryTest, LastRegisteredIsActiveAndDropRawTopRemovesOnlyARa
 
 TEST(ResourceTypeRegistryTest, FactoryBaseBuildsNothingFromAMapping)
 {
-    FormatHandler handler(kFormatPacked);
+    RegistryFormatHandler handler(kFormatPacked);
     EXPECT_TRUE(handler.ReadsRecord());
     EXPECT_EQ(handler.CreateAsset(3, 1, 3u << 24, FileMapping{}), nullptr);
 }

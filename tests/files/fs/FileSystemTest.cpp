@@ -19,12 +19,12 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-Bytes Text(const std::string& s)
+Bytes TextBytes(const std::string& s)
 {
     return Bytes(s.begin(), s.end());
 }
 
-std::string Contents(CorvInputFile* file)
+std::string ContentsText(CorvInputFile* file)
 {
     if (file == nullptr)
         return "<null>";
@@ -55,7 +55,7 @@ protected:
         QmpWriter writer;
         uint32_t stamp = 7;
         for (const auto& [name, text] : entries)
-            writer.Add(name, Text(text), mode, stamp++, 0x1234);
+            writer.Add(name, TextBytes(text), mode, stamp++, 0x1234);
         ASSERT_TRUE(m_folder.WriteFile(path, writer.Build()));
     }
 
@@ -85,7 +85,7 @@ TEST_F(FileSystemTest, LookupModesChooseBetweenLooseFilesAndArchives)
         {"data/only-loose.txt", 1, "outside"},   {"data/absent.txt", 3, "<null>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Contents(FileSystem::OpenFile(c.name, c.mode)), c.want) << c.name << " mode " << c.mode;
+        EXPECT_EQ(ContentsText(FileSystem::OpenFile(c.name, c.mode)), c.want) << c.name << " mode " << c.mode;
 
     EXPECT_TRUE(FileSystem::FileExists("data/only-archived.txt", 3));
     EXPECT_FALSE(FileSystem::FileExists("data/only-archived.txt", 1));
@@ -113,13 +113,13 @@ TEST_F(FileSystemTest, ArchiveMountedLaterWinsUntilItIsUnmounted)
     WriteArchive("new.qmp", {{"x.txt", "new"}});
     ASSERT_TRUE(FileSystem::MountArchive("old.qmp"));
     ASSERT_TRUE(FileSystem::MountArchive("new.qmp"));
-    EXPECT_EQ(Contents(FileSystem::OpenFile("x.txt", 2)), "new");
+    EXPECT_EQ(ContentsText(FileSystem::OpenFile("x.txt", 2)), "new");
     FileSystem::UnmountArchive("NEW.qmp"); // letter case differs: nothing happens
     EXPECT_EQ(FileSystem::GetMountedArchiveCount(), 2u);
     FileSystem::UnmountArchive("new.qmp");
-    EXPECT_EQ(Contents(FileSystem::OpenFile("x.txt", 2)), "old");
+    EXPECT_EQ(ContentsText(FileSystem::OpenFile("x.txt", 2)), "old");
     FileSystem::UnmountAllArchives();
-    EXPECT_EQ(Contents(FileSystem::OpenFile("x.txt", 2)), "<null>");
+    EXPECT_EQ(ContentsText(FileSystem::OpenFile("x.txt", 2)), "<null>");
 }
 
 TEST_F(FileSystemTest, ArchiveThatFailsToOpenIsNotMounted)
@@ -140,13 +140,13 @@ TEST_F(FileSystemTest, NamesAreNormalisedOnceWhateverTheirSeparatorsAndCase)
 
     WriteArchive("pack.qmp", {{"data/gamedata/abilities.csv", "table"}});
     ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
-    EXPECT_EQ(Contents(FileSystem::OpenFile("Data\\GameData\\\\Abilities.CSV", 0)), "table");
+    EXPECT_EQ(ContentsText(FileSystem::OpenFile("Data\\GameData\\\\Abilities.CSV", 0)), "table");
 }
 
 TEST_F(FileSystemTest, LooseFilesAreFoundIgnoringLetterCase)
 {
     ASSERT_TRUE(m_folder.WriteFile("Data/GameData/Abilities.csv", std::string("loose table")));
-    EXPECT_EQ(Contents(FileSystem::OpenFile("data\\gamedata\\abilities.CSV", 1)), "loose table");
+    EXPECT_EQ(ContentsText(FileSystem::OpenFile("data\\gamedata\\abilities.CSV", 1)), "loose table");
     EXPECT_TRUE(FileSystem::DiskFileExists("DATA/GAMEDATA/ABILITIES.CSV"));
     EXPECT_EQ(FileSystem::GetDiskFileSize("data/gamedata/abilities.csv"), 11u);
     EXPECT_NE(FileSystem::GetDiskFileTime("data/gamedata/abilities.csv"), 0u);
@@ -158,14 +158,14 @@ TEST_F(FileSystemTest, EmptyLooseFileCountsAsMissing)
     WriteArchive("pack.qmp", {{"e.txt", "archived"}});
     ASSERT_TRUE(m_folder.WriteFile("e.txt", std::string()));
     ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
-    EXPECT_EQ(Contents(FileSystem::OpenFile("e.txt", 1)), "<null>");
-    EXPECT_EQ(Contents(FileSystem::OpenFile("e.txt", 3)), "archived");
+    EXPECT_EQ(ContentsText(FileSystem::OpenFile("e.txt", 1)), "<null>");
+    EXPECT_EQ(ContentsText(FileSystem::OpenFile("e.txt", 3)), "archived");
 }
 
 TEST_F(FileSystemTest, DamagedArchiveEntryIsMissingAndReportedOnce)
 {
     QmpWriter writer;
-    writer.Add("bad.bin", Text("some bytes that will not survive"), 1);
+    writer.Add("bad.bin", TextBytes("some bytes that will not survive"), 1);
     QmpLayout layout;
     Bytes bytes = writer.Build(&layout);
     bytes[layout.dataOffsets[0] + 5] ^= 0xff;
@@ -190,7 +190,7 @@ TEST_F(FileSystemTest, EntryQueriesAnswerFromTheNewestArchive)
     EXPECT_EQ(index, 0);
     CorvInputFile* file = nullptr;
     EXPECT_TRUE(FileSystem::OpenArchivedFile("q.txt", nullptr, &file));
-    EXPECT_EQ(Contents(file), "twelve bytes");
+    EXPECT_EQ(ContentsText(file), "twelve bytes");
 }
 
 class CapturingRequest final : public RawEntryRequest
@@ -210,7 +210,7 @@ public:
         Bytes out(m_unpackedSize);
         if (!CvpArchive::UnpackBuffer(m_stored.data(), static_cast<uint32_t>(m_stored.size()), m_mode,
                                       out.data(), m_unpackedSize))
-            return Text("<failed>");
+            return TextBytes("<failed>");
         return out;
     }
 
@@ -311,7 +311,7 @@ TEST_F(FileSystemTest, OutputFilesCreateTheirFoldersOnlyWhenAsked)
     ASSERT_TRUE(file);
     file->Printf("%d", 42);
     file->Close();
-    EXPECT_EQ(Contents(FileSystem::OpenFile("logs/deep/out.txt", 1)), "42");
+    EXPECT_EQ(ContentsText(FileSystem::OpenFile("logs/deep/out.txt", 1)), "42");
 }
 
 TEST_F(FileSystemTest, FileBuffersComeFromTheAllocationHooks)
@@ -334,7 +334,7 @@ TEST_F(FileSystemTest, FileBuffersComeFromTheAllocationHooks)
         });
     WriteArchive("pack.qmp", {{"Hooked.TXT", "hooked"}});
     ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
-    EXPECT_EQ(Contents(FileSystem::OpenFile("Hooked.TXT", 2)), "hooked");
+    EXPECT_EQ(ContentsText(FileSystem::OpenFile("Hooked.TXT", 2)), "hooked");
     EXPECT_EQ(s_allocations, 1);
     EXPECT_EQ(s_frees, 1);
     EXPECT_EQ(s_lastTag, "hooked.txt");

@@ -22,11 +22,11 @@
 namespace
 {
 
-constexpr uint32_t kPlayerSerial = 0x00000ABC;
+constexpr uint32_t kSystemsPlayerSerial = 0x00000ABC;
 constexpr uint32_t kOtherMobile = 0x00000DEF;
 
-// Framed messages as the server sends them: id, length for variable messages, body.
-Bytes Framed(uint8_t id, const Bytes& body, bool variable)
+// FramedMessage messages as the server sends them: id, length for variable messages, body.
+Bytes FramedMessage(uint8_t id, const Bytes& body, bool variable)
 {
     Bytes out{id};
     if (variable)
@@ -47,10 +47,10 @@ public:
     void OnWorldEntered(GameLink& link) override
     {
         Writer status;
-        status.U32(kPlayerSerial).Text("tester", 30).U16(55).U16(60).U8(0).U8(2);
+        status.U32(kSystemsPlayerSerial).Text("tester", 30).U16(55).U16(60).U8(0).U8(2);
         status.U8(0).U16(80).U16(70).U16(60).U16(40).U16(50).U16(30).U16(35).U32(1234).U16(5).U16(210);
         status.U16(230);
-        link.Send(Framed(0x11, status.bytes, true));
+        link.Send(FramedMessage(0x11, status.bytes, true));
 
         Writer skills;
         skills.U8(0x02);
@@ -62,13 +62,13 @@ public:
                 .U8(0)
                 .U16(1000);
         }
-        link.Send(Framed(0x3A, skills.bytes, true));
+        link.Send(FramedMessage(0x3A, skills.bytes, true));
 
-        link.Send(Framed(0xA1, Writer().U32(kOtherMobile).U16(100).U16(25).bytes, false));
+        link.Send(FramedMessage(0xA1, Writer().U32(kOtherMobile).U16(100).U16(25).bytes, false));
         Writer extended;
         extended.U16(0x19).U8(0).U32(kOtherMobile).U8(1).U8(0x24).U8(0).U16(0).U16(0).U16(0);
-        link.Send(Framed(0xBF, extended.bytes, true));
-        link.Send(Framed(0xBA, Writer().U8(1).U16(1700).U16(1800).U32(kOtherMobile).bytes, false));
+        link.Send(FramedMessage(0xBF, extended.bytes, true));
+        link.Send(FramedMessage(0xBA, Writer().U8(1).U16(1700).U16(1800).U32(kOtherMobile).bytes, false));
     }
 };
 
@@ -80,7 +80,7 @@ protected:
         m_status.RegisterHandlers(nullptr);
         m_skills.RegisterHandlers(nullptr);
 
-        m_player = AddMobile(kPlayerSerial, std::make_shared<QMObjectComponentPlayerStatus>());
+        m_player = AddMobile(kSystemsPlayerSerial, std::make_shared<QMObjectComponentPlayerStatus>());
         m_skillComponent = std::make_shared<QMObjectComponentSkill>();
         m_skillComponent->Attach(m_player, nullptr);
         m_player->AddComponent(kComponentSkill, m_skillComponent);

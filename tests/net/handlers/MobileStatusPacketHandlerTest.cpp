@@ -21,7 +21,7 @@
 namespace
 {
 
-constexpr uint32_t kPlayer = 0x1001;
+constexpr uint32_t kStatusPlayer = 0x1001;
 constexpr uint32_t kMobile = 0x2002;
 constexpr uint32_t kItem = 0x4003;
 constexpr uint32_t kUnknown = 0x5005;
@@ -39,7 +39,7 @@ class MobileStatusPacketHandlerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        player = AddObject(kPlayer, 10000400, std::make_shared<QMObjectComponentPlayerStatus>());
+        player = AddObject(kStatusPlayer, 10000400, std::make_shared<QMObjectComponentPlayerStatus>());
         fake.world.player = player;
         mobile = AddObject(kMobile, 10000400, std::make_shared<QMObjectComponentMobileStatus>());
         AddObject(kItem, 0x0EED, nullptr);
@@ -108,7 +108,7 @@ TEST_F(MobileStatusPacketHandlerTest, AVersion0StatusResetsThePlayersSheetToItsD
 {
     Sheet().Strength = 90;
     Sheet().FireResist = 20;
-    handler.HandleStatus(Received(0x11, StatusHead(kPlayer, "me", 1, 2, 0).bytes, true));
+    handler.HandleStatus(Received(0x11, StatusHead(kStatusPlayer, "me", 1, 2, 0).bytes, true));
     EXPECT_EQ(Sheet().Strength, 0);
     EXPECT_EQ(Sheet().FireResist, 0);
     EXPECT_EQ(Sheet().StatCap, 225);
@@ -118,7 +118,7 @@ TEST_F(MobileStatusPacketHandlerTest, AVersion0StatusResetsThePlayersSheetToItsD
 
 TEST_F(MobileStatusPacketHandlerTest, AVersion3StatusReadsGroupsOneTwoAndThree)
 {
-    Writer w = StatusHead(kPlayer, "me", 1, 2, 3);
+    Writer w = StatusHead(kStatusPlayer, "me", 1, 2, 3);
     w.U8(0x01).U16(100).U16(90).U16(80).U16(70).U16(75).U16(60).U16(65).U32(123456).U16(12).U16(300); // group 1
     w.U16(240);                                                                                        // group 2
     w.U8(3).U8(6);                                                                                     // group 3
@@ -141,7 +141,7 @@ TEST_F(MobileStatusPacketHandlerTest, AVersion3StatusReadsGroupsOneTwoAndThree)
 
 TEST_F(MobileStatusPacketHandlerTest, AVersion6StatusIs149BytesAndFillsTheWholeSheet)
 {
-    Writer w = StatusHead(kPlayer, "me", 1, 2, 7); // versions above 6 read like 6
+    Writer w = StatusHead(kStatusPlayer, "me", 1, 2, 7); // versions above 6 read like 6
     w.U8(0).U16(1).U16(2).U16(3).U16(4).U16(5).U16(6).U16(7).U32(8).U16(9).U16(10); // 1
     w.U16(11).U8(2);                                                              // 5
     w.U16(12);                                                                    // 2
@@ -188,8 +188,8 @@ TEST_F(MobileStatusPacketHandlerTest, OutsideThePlayStateStatusMessagesAreDroppe
 
 TEST_F(MobileStatusPacketHandlerTest, AttributeAndVitalUpdatesWriteTheirPairs)
 {
-    handler.HandleMobileAttributes(
-        Received(0x2D, Writer().U32(kPlayer).U16(100).U16(90).U16(80).U16(70).U16(60).U16(50).bytes, false));
+    handler.HandleMobileAttributes(Received(
+        0x2D, Writer().U32(kStatusPlayer).U16(100).U16(90).U16(80).U16(70).U16(60).U16(50).bytes, false));
     EXPECT_EQ(Block(player).MaxHealth, 100u);
     EXPECT_EQ(Block(player).CurrentStamina, 50u);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"mini-model 0 0", "mini-model 1 4097"}));

@@ -15,7 +15,7 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-Bytes MessageBytes(const QMNetMessageSendPtr& message)
+Bytes SentLoginBytes(const QMNetMessageSendPtr& message)
 {
     EXPECT_NE(message, nullptr);
     if (message == nullptr)
@@ -27,7 +27,7 @@ Bytes MessageBytes(const QMNetMessageSendPtr& message)
 }
 
 // A received message positioned behind its header (1 byte, or 3 for a variable message).
-QMNetMessageReceive Received(const Bytes& bytes, uint32_t header)
+QMNetMessageReceive ReceivedLogin(const Bytes& bytes, uint32_t header)
 {
     auto buffer = std::make_shared<BasicNetBuffer>(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return QMNetMessageReceive(buffer, header, bytes[0]);
@@ -52,7 +52,7 @@ protected:
 TEST_F(LoginMessagesTest, AccountLoginCutsNamesAtThirtyBytes)
 {
     const std::string thirty(30, 'a');
-    Bytes bytes = MessageBytes(BuildAccountLogin(thirty + "b", "pw"));
+    Bytes bytes = SentLoginBytes(BuildAccountLogin(thirty + "b", "pw"));
     ASSERT_EQ(bytes.size(), 62u);
     EXPECT_EQ(bytes[0], 0x80);
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 31), thirty) << "no terminator when full";
@@ -64,26 +64,27 @@ TEST_F(LoginMessagesTest, AccountLoginCutsNamesAtThirtyBytes)
 
 TEST_F(LoginMessagesTest, FixedRequestsAreByteExact)
 {
-    EXPECT_EQ(MessageBytes(BuildShardChoice(0x0102)), (Bytes{0xA0, 0x01, 0x02}));
-    EXPECT_EQ(MessageBytes(BuildStatusRequest(5, 0x01020304)),
+    EXPECT_EQ(SentLoginBytes(BuildShardChoice(0x0102)), (Bytes{0xA0, 0x01, 0x02}));
+    EXPECT_EQ(SentLoginBytes(BuildStatusRequest(5, 0x01020304)),
               (Bytes{0x34, 0xED, 0xED, 0xED, 0xED, 0x05, 0x01, 0x02, 0x03, 0x04}));
-    EXPECT_EQ(MessageBytes(BuildMessage0xC8(24)), (Bytes{0xC8, 0x18}));
-    EXPECT_EQ(MessageBytes(BuildClientLanguage("ENU")), (Bytes{0xBF, 0x00, 0x09, 0x00, 0x0B, 'E', 'N', 'U', 0x00}));
+    EXPECT_EQ(SentLoginBytes(BuildMessage0xC8(24)), (Bytes{0xC8, 0x18}));
+    EXPECT_EQ(SentLoginBytes(BuildClientLanguage("ENU")),
+              (Bytes{0xBF, 0x00, 0x09, 0x00, 0x0B, 'E', 'N', 'U', 0x00}));
     Bytes chat(64, 0);
     chat[0] = 0xB5;
-    EXPECT_EQ(MessageBytes(BuildChatLoginRequest()), chat);
-    Bytes survey = MessageBytes(BuildEmptyClientMetrics());
+    EXPECT_EQ(SentLoginBytes(BuildChatLoginRequest()), chat);
+    Bytes survey = SentLoginBytes(BuildEmptyClientMetrics());
     ASSERT_EQ(survey.size(), 268u);
     EXPECT_EQ(survey[0], 0xD9);
     EXPECT_EQ(survey[1], 2) << "layout version";
 
-    Bytes game = MessageBytes(BuildGameLogin(0xA1B2C3D4, "acct", "pass"));
+    Bytes game = SentLoginBytes(BuildGameLogin(0xA1B2C3D4, "acct", "pass"));
     Bytes expected{0x91, 0xA1, 0xB2, 0xC3, 0xD4};
     PutText(expected, "acct", 30);
     PutText(expected, "pass", 30);
     EXPECT_EQ(game, expected);
 
-    Bytes deletion = MessageBytes(BuildCharacterDeletion("pw", 2, 0x7F000001));
+    Bytes deletion = SentLoginBytes(BuildCharacterDeletion("pw", 2, 0x7F000001));
     expected = {0x83};
     PutText(expected, "pw", 30);
     expected.insert(expected.end(), {0, 0, 0, 2, 127, 0, 0, 1});
@@ -92,7 +93,7 @@ TEST_F(LoginMessagesTest, FixedRequestsAreByteExact)
 
 TEST_F(LoginMessagesTest, CharacterChoiceMarksTheSecondField)
 {
-    Bytes bytes = MessageBytes(BuildCharacterChoice("Hero", "", -1, 0xC0A80102));
+    Bytes bytes = SentLoginBytes(BuildCharacterChoice("Hero", "", -1, 0xC0A80102));
     ASSERT_EQ(bytes.size(), 73u);
     Bytes expected{0x5D, 0xED, 0xED, 0xED, 0xED};
     PutText(expected, "Hero", 30);
@@ -115,7 +116,7 @@ TEST_F(LoginMessagesTest, CreationSendsOnlyTheKnownEquipSlotsInOrder)
     request.skills = {SkillPair{1, 50}, SkillPair{2, 40}, SkillPair{3, 10}, SkillPair{4, 0}};
     request.equipSlots = {{0, EquipItem{1, 1}}, {15, EquipItem{0x0A0B, 0x0C0D}}, {11, EquipItem{0x0102, 0x0304}},
                           {20, EquipItem{2, 2}}};
-    Bytes bytes = MessageBytes(BuildCreateCharacterRequest(request));
+    Bytes bytes = SentLoginBytes(BuildCreateCharacterRequest(request));
     ASSERT_EQ(bytes.size(), 98u);
     EXPECT_EQ(bytes[1], 0);
     EXPECT_EQ(bytes[2], 98);
@@ -133,7 +134,7 @@ TEST_F(LoginMessagesTest, UnattendedCreationPutsTheTemplateIntoTheSecondField)
     request.characterTemplate = 7;
     request.shirtColor = 0x1122;
     request.pantsColor = 0x3344;
-    Bytes bytes = MessageBytes(BuildUnattendedCreateCharacter(request, 0x7F000001));
+    Bytes bytes = SentLoginBytes(BuildUnattendedCreateCharacter(request, 0x7F000001));
     ASSERT_EQ(bytes.size(), 106u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 10), (Bytes{0x00, 0xED, 0xED, 0xED, 0xED, 0xFF, 0xFF, 0xFF, 0xFF, 0}));
     EXPECT_EQ(bytes[45], 0xFF);
@@ -146,11 +147,11 @@ TEST_F(LoginMessagesTest, SmallGameConnectionMessages)
 {
     QMNetMessageSendPtr list = CreateNumberListMessage();
     ASSERT_TRUE(WriteNumberList(*list, {3}));
-    EXPECT_EQ(MessageBytes(list), (Bytes{0xE1, 0x00, 0x09, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03}));
+    EXPECT_EQ(SentLoginBytes(list), (Bytes{0xE1, 0x00, 0x09, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03}));
     QMNetMessageSendPtr reply = CreateKeyExchangeReplyMessage();
     ASSERT_TRUE(WriteKeyExchangeReply(*reply, {}));
-    EXPECT_EQ(MessageBytes(reply), (Bytes{0xE4, 0x00, 0x07, 0, 0, 0, 0}));
-    EXPECT_EQ(MessageBytes(CreateKeepAliveMessage(0)), (Bytes{0x73, 0x00}));
+    EXPECT_EQ(SentLoginBytes(reply), (Bytes{0xE4, 0x00, 0x07, 0, 0, 0, 0}));
+    EXPECT_EQ(SentLoginBytes(CreateKeepAliveMessage(0)), (Bytes{0x73, 0x00}));
 }
 
 TEST_F(LoginMessagesTest, ShardListCarriesTheAddressLastOctetFirst)
@@ -163,7 +164,7 @@ TEST_F(LoginMessagesTest, ShardListCarriesTheAddressLastOctetFirst)
         bytes.insert(bytes.end(), {9, 3, 1, 0, 0, 127});
     }
     bytes[2] = static_cast<uint8_t>(bytes.size());
-    QMNetMessageReceive message = Received(bytes, 3);
+    QMNetMessageReceive message = ReceivedLogin(bytes, 3);
     ShardListMessage list;
     ASSERT_TRUE(ReadShardList(message, list));
     ASSERT_EQ(list.shards.size(), 2u);
@@ -177,7 +178,7 @@ TEST_F(LoginMessagesTest, ShardListCarriesTheAddressLastOctetFirst)
 TEST_F(LoginMessagesTest, CountsThatDoNotFitAreRefused)
 {
     // A shard count of 1000 with no entries behind it.
-    QMNetMessageReceive shards = Received(Bytes{0xA8, 0, 6, 0, 0x03, 0xE8}, 3);
+    QMNetMessageReceive shards = ReceivedLogin(Bytes{0xA8, 0, 6, 0, 0x03, 0xE8}, 3);
     ShardListMessage list;
     EXPECT_FALSE(ReadShardList(shards, list));
     EXPECT_TRUE(list.shards.empty());
@@ -185,14 +186,14 @@ TEST_F(LoginMessagesTest, CountsThatDoNotFitAreRefused)
     // Two characters announced, one present.
     Bytes characters{0xA9, 0, 0, 2};
     PutText(characters, "Only", 60);
-    QMNetMessageReceive cities = Received(characters, 3);
+    QMNetMessageReceive cities = ReceivedLogin(characters, 3);
     CitiesAndCharsMessage chars;
     EXPECT_FALSE(ReadCitiesAndChars(cities, chars));
 
     // Seven entries announced for the list after a deletion, five present.
     Bytes all{0x86, 0, 0, 7};
     all.resize(4 + 5 * 60, 0);
-    QMNetMessageReceive after = Received(all, 3);
+    QMNetMessageReceive after = ReceivedLogin(all, 3);
     AllCharactersMessage allChars;
     EXPECT_FALSE(ReadAllCharacters(after, allChars));
 }
@@ -210,7 +211,7 @@ TEST_F(LoginMessagesTest, CharacterListsReadOptionalTailsAndAtLeastFiveEntries)
     {
         bytes.insert(bytes.end(), {0, 0, 0, v});
     }
-    QMNetMessageReceive message = Received(bytes, 3);
+    QMNetMessageReceive message = ReceivedLogin(bytes, 3);
     CitiesAndCharsMessage list;
     ASSERT_TRUE(ReadCitiesAndChars(message, list));
     EXPECT_EQ(list.characters[0].name, "Hero");
@@ -223,7 +224,7 @@ TEST_F(LoginMessagesTest, CharacterListsReadOptionalTailsAndAtLeastFiveEntries)
 
     Bytes none{0x86, 0, 0, 0};
     none.resize(4 + 5 * 60, 0);
-    QMNetMessageReceive after = Received(none, 3);
+    QMNetMessageReceive after = ReceivedLogin(none, 3);
     AllCharactersMessage all;
     ASSERT_TRUE(ReadAllCharacters(after, all));
     EXPECT_EQ(all.characters.size(), 5u);
@@ -232,7 +233,7 @@ TEST_F(LoginMessagesTest, CharacterListsReadOptionalTailsAndAtLeastFiveEntries)
 TEST_F(LoginMessagesTest, LoginConfirmKeepsZIsSignedAndShortMessagesLeaveZeros)
 {
     Bytes bytes{0x1B, 0, 0, 0x12, 0x34, 0, 0, 0, 0, 0x01, 0x90, 0x05, 0xDC, 0x06, 0x40, 0xFF, 0xFB, 0x02};
-    QMNetMessageReceive message = Received(bytes, 1);
+    QMNetMessageReceive message = ReceivedLogin(bytes, 1);
     LoginConfirmMessage confirm;
     ReadLoginConfirm(message, confirm);
     EXPECT_EQ(confirm.serial, 0x1234u);

@@ -27,7 +27,7 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-void PutText(Bytes& out, const std::string& text, size_t width)
+void PutRoadText(Bytes& out, const std::string& text, size_t width)
 {
     for (size_t i = 0; i < width; ++i)
     {
@@ -156,8 +156,8 @@ TEST_F(LoginRoadTest, UnattendedRoadEntersTheWorldAndSendsEveryByteAsSpecified)
     }
     EXPECT_EQ(loginSide[0].bytes, seed);
     Bytes account{0x80};
-    PutText(account, "tester", 30);
-    PutText(account, "secret", 30);
+    PutRoadText(account, "tester", 30);
+    PutRoadText(account, "secret", 30);
     account.push_back(0);
     EXPECT_EQ(loginSide[1].bytes, account);
     EXPECT_EQ(loginSide[2].bytes.size(), 268u);
@@ -170,12 +170,12 @@ TEST_F(LoginRoadTest, UnattendedRoadEntersTheWorldAndSendsEveryByteAsSpecified)
     Bytes gameLogin{0x91};
     const Bytes key = U32(config.gameKey);
     gameLogin.insert(gameLogin.end(), key.begin(), key.end());
-    PutText(gameLogin, "tester", 30);
-    PutText(gameLogin, "secret", 30);
+    PutRoadText(gameLogin, "tester", 30);
+    PutRoadText(gameLogin, "secret", 30);
     EXPECT_EQ(gameSide[1].bytes, gameLogin);
     EXPECT_EQ(gameSide[2].bytes, (Bytes{0xE1, 0x00, 0x09, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03}));
     Bytes choice{0x5D, 0xED, 0xED, 0xED, 0xED};
-    PutText(choice, "Hero", 30);
+    PutRoadText(choice, "Hero", 30);
     Bytes second{'h', 'p', 'w', 0, 0, 0xFF, 0xFF};
     second.resize(30, 0);
     choice.insert(choice.end(), second.begin(), second.end());

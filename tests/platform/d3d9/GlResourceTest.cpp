@@ -19,15 +19,15 @@ using qm::test::Image;
 namespace
 {
 
-struct ScreenVertex
+struct ResourceScreenVertex
 {
     float x, y, z, rhw;
     uint32_t color;
     float u, v;
 };
-constexpr uint32_t kScreenFvf = d3d::FVF_XYZRHW | d3d::FVF_DIFFUSE | d3d::FVF_TEX1;
+constexpr uint32_t kResourceScreenFvf = d3d::FVF_XYZRHW | d3d::FVF_DIFFUSE | d3d::FVF_TEX1;
 
-void WriteQuad(ScreenVertex* out, float left, float top, float right, float bottom, uint32_t color)
+void WriteQuad(ResourceScreenVertex* out, float left, float top, float right, float bottom, uint32_t color)
 {
     out[0] = {left - 0.5f, top - 0.5f, 0.5f, 1, color, 0, 0};
     out[1] = {right - 0.5f, top - 0.5f, 0.5f, 1, color, 1, 0};
@@ -64,28 +64,29 @@ protected:
 TEST_F(GlResourceTest, DiscardAndNoOverwriteLocksKeepWhatEarlierDrawsUsed)
 {
     d3d::VertexBuffer* buffer = nullptr;
-    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(ScreenVertex) * 12,
-                                           d3d::USAGE_DYNAMIC | d3d::USAGE_WRITEONLY, kScreenFvf,
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(ResourceScreenVertex) * 12,
+                                           d3d::USAGE_DYNAMIC | d3d::USAGE_WRITEONLY, kResourceScreenFvf,
                                            d3d::POOL_DEFAULT, &buffer),
               d3d::kOk);
     UseDiffuse();
-    m_device->SetFVF(kScreenFvf);
-    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    m_device->SetFVF(kResourceScreenFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ResourceScreenVertex));
     m_device->BeginScene();
     m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0, 1.0f, 0);
     void* data = nullptr;
-    ASSERT_EQ(buffer->Lock(0, sizeof(ScreenVertex) * 6, &data, d3d::LOCK_DISCARD), d3d::kOk);
-    WriteQuad(static_cast<ScreenVertex*>(data), 0, 0, 32, 64, 0xFFFF0000);
+    ASSERT_EQ(buffer->Lock(0, sizeof(ResourceScreenVertex) * 6, &data, d3d::LOCK_DISCARD), d3d::kOk);
+    WriteQuad(static_cast<ResourceScreenVertex*>(data), 0, 0, 32, 64, 0xFFFF0000);
     buffer->Unlock();
     ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2), d3d::kOk);
-    ASSERT_EQ(buffer->Lock(sizeof(ScreenVertex) * 6, sizeof(ScreenVertex) * 6, &data, d3d::LOCK_NOOVERWRITE),
+    ASSERT_EQ(buffer->Lock(sizeof(ResourceScreenVertex) * 6, sizeof(ResourceScreenVertex) * 6, &data,
+                           d3d::LOCK_NOOVERWRITE),
               d3d::kOk);
-    WriteQuad(static_cast<ScreenVertex*>(data), 32, 0, 64, 32, 0xFF00FF00);
+    WriteQuad(static_cast<ResourceScreenVertex*>(data), 32, 0, 64, 32, 0xFF00FF00);
     buffer->Unlock();
     ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 6, 2), d3d::kOk);
     // A discarding lock starts over; the new data alone is drawn by the next call.
-    ASSERT_EQ(buffer->Lock(0, sizeof(ScreenVertex) * 6, &data, d3d::LOCK_DISCARD), d3d::kOk);
-    WriteQuad(static_cast<ScreenVertex*>(data), 32, 32, 64, 64, 0xFF0000FF);
+    ASSERT_EQ(buffer->Lock(0, sizeof(ResourceScreenVertex) * 6, &data, d3d::LOCK_DISCARD), d3d::kOk);
+    WriteQuad(static_cast<ResourceScreenVertex*>(data), 32, 32, 64, 64, 0xFF0000FF);
     buffer->Unlock();
     ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2), d3d::kOk);
     m_device->EndScene();
@@ -100,20 +101,20 @@ TEST_F(GlResourceTest, DiscardAndNoOverwriteLocksKeepWhatEarlierDrawsUsed)
 TEST_F(GlResourceTest, IndexedDrawsUseTheBaseVertexAndStartIndex)
 {
     d3d::VertexBuffer* vertices = nullptr;
-    ASSERT_EQ(
-        m_device->CreateVertexBuffer(sizeof(ScreenVertex) * 8, 0, kScreenFvf, d3d::POOL_MANAGED, &vertices),
-        d3d::kOk);
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(ResourceScreenVertex) * 8, 0, kResourceScreenFvf,
+                                           d3d::POOL_MANAGED, &vertices),
+              d3d::kOk);
     void* data = nullptr;
     vertices->Lock(0, 0, &data, 0);
-    auto* v = static_cast<ScreenVertex*>(data);
-    ScreenVertex quad[6];
+    auto* v = static_cast<ResourceScreenVertex*>(data);
+    ResourceScreenVertex quad[6];
     WriteQuad(quad, 0, 0, 64, 64, 0xFFFF0000);
     // Vertices 4..7 are the corners of a green quad on the right half.
-    const ScreenVertex corners[4] = {{31.5f, -0.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                     {63.5f, -0.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                     {31.5f, 63.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                     {63.5f, 63.5f, 0.5f, 1, 0xFF00FF00, 0, 0}};
-    std::memcpy(v, quad, sizeof(ScreenVertex) * 4);
+    const ResourceScreenVertex corners[4] = {{31.5f, -0.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                             {63.5f, -0.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                             {31.5f, 63.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                             {63.5f, 63.5f, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    std::memcpy(v, quad, sizeof(ResourceScreenVertex) * 4);
     std::memcpy(v + 4, corners, sizeof(corners));
     vertices->Unlock();
     d3d::IndexBuffer* indices = nullptr;
@@ -124,8 +125,8 @@ TEST_F(GlResourceTest, IndexedDrawsUseTheBaseVertexAndStartIndex)
     std::memcpy(data, list, sizeof(list));
     indices->Unlock();
     UseDiffuse();
-    m_device->SetFVF(kScreenFvf);
-    m_device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+    m_device->SetFVF(kResourceScreenFvf);
+    m_device->SetStreamSource(0, vertices, 0, sizeof(ResourceScreenVertex));
     m_device->SetIndices(indices);
     m_device->BeginScene();
     m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0, 1.0f, 0);
@@ -153,7 +154,7 @@ TEST_F(GlResourceTest, DynamicTextureUpdatedFromSystemMemory)
         d3d::kOk);
     UseTexture();
     m_device->SetTexture(0, dynamic);
-    m_device->SetFVF(kScreenFvf);
+    m_device->SetFVF(kResourceScreenFvf);
     const uint32_t colors[2] = {0xFFFF8000, 0xFF0080FF};
     for (const uint32_t color : colors)
     {
@@ -166,17 +167,17 @@ TEST_F(GlResourceTest, DynamicTextureUpdatedFromSystemMemory)
         }
         staging->UnlockRect(0);
         ASSERT_EQ(m_device->UpdateTexture(staging, dynamic), d3d::kOk);
-        ScreenVertex quad[6];
+        ResourceScreenVertex quad[6];
         WriteQuad(quad, 0, 0, 64, 64, 0xFFFFFFFF);
         m_device->BeginScene();
         m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0, 1.0f, 0);
         d3d::VertexBuffer* buffer = nullptr;
-        m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer);
+        m_device->CreateVertexBuffer(sizeof(quad), 0, kResourceScreenFvf, d3d::POOL_MANAGED, &buffer);
         void* data = nullptr;
         buffer->Lock(0, 0, &data, 0);
         std::memcpy(data, quad, sizeof(quad));
         buffer->Unlock();
-        m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+        m_device->SetStreamSource(0, buffer, 0, sizeof(ResourceScreenVertex));
         m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2);
         m_device->SetStreamSource(0, nullptr, 0, 0);
         buffer->Release();
@@ -198,15 +199,15 @@ TEST_F(GlResourceTest, EveryStageOperationAndArgumentBuildsAProgram)
     m_device->SetTexture(0, texture);
     m_device->SetTexture(1, texture);
     d3d::VertexBuffer* buffer = nullptr;
-    ScreenVertex quad[6];
+    ResourceScreenVertex quad[6];
     WriteQuad(quad, 0, 0, 8, 8, 0xFFFFFFFF);
-    m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer);
+    m_device->CreateVertexBuffer(sizeof(quad), 0, kResourceScreenFvf, d3d::POOL_MANAGED, &buffer);
     void* data = nullptr;
     buffer->Lock(0, 0, &data, 0);
     std::memcpy(data, quad, sizeof(quad));
     buffer->Unlock();
-    m_device->SetFVF(kScreenFvf);
-    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    m_device->SetFVF(kResourceScreenFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ResourceScreenVertex));
     m_device->BeginScene();
     const uint32_t arguments[] = {0, 1, 2, 3, 4, 5, 6, 0x12, 0x23, 0x31};
     for (uint32_t op = 2; op <= 26; ++op)
@@ -237,15 +238,15 @@ TEST_F(GlResourceTest, ProgramsAreCachedByState)
 {
     UseDiffuse();
     d3d::VertexBuffer* buffer = nullptr;
-    ScreenVertex quad[6];
+    ResourceScreenVertex quad[6];
     WriteQuad(quad, 0, 0, 8, 8, 0xFFFFFFFF);
-    m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer);
+    m_device->CreateVertexBuffer(sizeof(quad), 0, kResourceScreenFvf, d3d::POOL_MANAGED, &buffer);
     void* data = nullptr;
     buffer->Lock(0, 0, &data, 0);
     std::memcpy(data, quad, sizeof(quad));
     buffer->Unlock();
-    m_device->SetFVF(kScreenFvf);
-    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    m_device->SetFVF(kResourceScreenFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ResourceScreenVertex));
     m_device->BeginScene();
     for (int i = 0; i < 5; ++i)
     {
@@ -310,16 +311,16 @@ TEST_F(GlResourceTest, StressTexturesMadeOnAWorkerDuringFrames)
         });
 
     UseTexture();
-    m_device->SetFVF(kScreenFvf);
+    m_device->SetFVF(kResourceScreenFvf);
     d3d::VertexBuffer* buffer = nullptr;
-    ScreenVertex quad[6];
+    ResourceScreenVertex quad[6];
     WriteQuad(quad, 0, 0, 64, 64, 0xFFFFFFFF);
-    m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer);
+    m_device->CreateVertexBuffer(sizeof(quad), 0, kResourceScreenFvf, d3d::POOL_MANAGED, &buffer);
     void* data = nullptr;
     buffer->Lock(0, 0, &data, 0);
     std::memcpy(data, quad, sizeof(quad));
     buffer->Unlock();
-    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ResourceScreenVertex));
     int drawn = 0;
     while (drawn < kTextures)
     {

@@ -18,12 +18,12 @@ namespace dx = plat::d3dx;
 namespace
 {
 
-struct Rgba
+struct SaveRgba
 {
     uint8_t r, g, b, a;
 };
 
-Rgba Pattern(uint32_t x, uint32_t y)
+SaveRgba Pattern(uint32_t x, uint32_t y)
 {
     return {static_cast<uint8_t>(x * 37 + y * 11), static_cast<uint8_t>(200 - y * 23),
             static_cast<uint8_t>((x * y * 13) & 0xFF), static_cast<uint8_t>(255 - x * 9)};
@@ -50,7 +50,7 @@ protected:
         {
             for (uint32_t x = 0; x < kWidth; ++x)
             {
-                const Rgba c = Pattern(x, y);
+                const SaveRgba c = Pattern(x, y);
                 uint8_t* texel = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4;
                 texel[0] = c.b, texel[1] = c.g, texel[2] = c.r, texel[3] = c.a;
             }
@@ -102,7 +102,7 @@ TEST_F(D3DXSurfaceSave, APngReadsBackTexelForTexelWithAlpha)
     {
         for (uint32_t x = 0; x < kWidth; ++x)
         {
-            const Rgba want = Pattern(x, y);
+            const SaveRgba want = Pattern(x, y);
             const uint8_t* got = pixels.data() + (y * kWidth + x) * 4;
             ASSERT_EQ(got[0], want.r) << x << "," << y;
             ASSERT_EQ(got[1], want.g) << x << "," << y;
@@ -140,7 +140,7 @@ TEST_F(D3DXSurfaceSave, AJpegOfAPartReadsBackWithinTolerance)
         jpeg_read_scanlines(&jpeg, rows, 1);
         for (uint32_t x = 0; x < jpeg.output_width; ++x)
         {
-            const Rgba want = Pattern(x + 2, y + 1);
+            const SaveRgba want = Pattern(x + 2, y + 1);
             total += std::abs(row[x * 3] - want.r) + std::abs(row[x * 3 + 1] - want.g) +
                      std::abs(row[x * 3 + 2] - want.b);
             count += 3;

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr const char* kAssetMap = R"(<assetmap>
+constexpr const char* kDefinitionAssetMap = R"(<assetmap>
   <patternmap resourcetype="6" fileFormat="packed" directory="objects/" padding="8" suffix=".bin"/>
   <patternmap resourcetype="3" fileFormat="packed" directory="terrain/" padding="4" suffix=".bin"/>
   <patternmap resourcetype="13" fileFormat="packed" directory="effects/" padding="4" suffix=".bin"/>
@@ -47,7 +47,7 @@ protected:
         grass.variants = {{0, 0, 0}, {1, 0, 0x40}};
 
         QmpWriter writer;
-        writer.Add("Data/assetmap.xml", TextBytes(kAssetMap), 1);
+        writer.Add("Data/assetmap.xml", TextBytes(kDefinitionAssetMap), 1);
         writer.Add("Build/StringDictionary/string_dictionary.bin", strings.DictionaryBytes(), 1);
         writer.Add("objects/99999999.bin", WriteObjectDefinition(fallback), 1);
         writer.Add("objects/00003000.bin", WriteObjectDefinition(chair), 1);

@@ -12,7 +12,7 @@
 namespace
 {
 
-std::shared_ptr<QMMobFrameSet> ReadBytes(const std::vector<uint8_t>& bytes, bool& ok)
+std::shared_ptr<QMMobFrameSet> ReadFrameSetBytes(const std::vector<uint8_t>& bytes, bool& ok)
 {
     ok = true;
     return QMAnimationFrameSetFactory::Read(AnimationRecordWriter::MakeBlob(bytes), ok);
@@ -22,7 +22,7 @@ TEST(QMAnimationFrameSetFactoryTest, KeepsTheRecordWithItsHeaderWordsAndFrameTab
 {
     MobFrameSetRecord record{7, 8, 900, 3, {}, {}, true};
     bool ok = false;
-    auto frameSet = ReadBytes(AnimationRecordWriter::MobFrameSet(record), ok);
+    auto frameSet = ReadFrameSetBytes(AnimationRecordWriter::MobFrameSet(record), ok);
     ASSERT_NE(nullptr, frameSet);
     EXPECT_TRUE(ok);
     EXPECT_EQ(7u, frameSet->GetWord0());
@@ -59,7 +59,7 @@ TEST(QMAnimationFrameSetFactoryTest, AFrameTableOutsideTheRecordIsReportedEmpty)
     for (const Case& c : cases)
     {
         bool ok = true;
-        auto frameSet = ReadBytes(AnimationRecordWriter::MobFrameSet(c.record), ok);
+        auto frameSet = ReadFrameSetBytes(AnimationRecordWriter::MobFrameSet(c.record), ok);
         ASSERT_NE(nullptr, frameSet) << c.what;
         EXPECT_EQ(c.ok, ok) << c.what;
         EXPECT_EQ(c.ok, frameSet->HasFrameTable()) << c.what;
@@ -73,7 +73,7 @@ TEST(QMAnimationFrameSetFactoryTest, AShortRecordLeavesTheUnreadWordsZeroAndIsSt
     const std::vector<uint8_t> whole =
         AnimationRecordWriter::MobFrameSet(MobFrameSetRecord{5, 6, 7, 0, {}, {}, false});
     bool ok = true;
-    auto frameSet = ReadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + 6), ok);
+    auto frameSet = ReadFrameSetBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + 6), ok);
     ASSERT_NE(nullptr, frameSet);
     EXPECT_FALSE(ok);
     EXPECT_EQ(5u, frameSet->GetWord0());

@@ -64,7 +64,7 @@ AnimationSequenceRecord Body()
     return record;
 }
 
-std::shared_ptr<QMAnimationSequence> ReadBytes(const std::vector<uint8_t>& bytes, bool& ok)
+std::shared_ptr<QMAnimationSequence> ReadSequenceBytes(const std::vector<uint8_t>& bytes, bool& ok)
 {
     ok = true;
     return QMAnimationSequenceBinaryFactory::Read(AnimationRecordWriter::MakeBlob(bytes), ok);
@@ -73,7 +73,7 @@ std::shared_ptr<QMAnimationSequence> ReadBytes(const std::vector<uint8_t>& bytes
 TEST(QMAnimationSequenceBinaryFactoryTest, HeaderValuesAreSignExtended)
 {
     bool ok = false;
-    auto sequence = ReadBytes(AnimationRecordWriter::AnimationSequence(Body()), ok);
+    auto sequence = ReadSequenceBytes(AnimationRecordWriter::AnimationSequence(Body()), ok);
     ASSERT_NE(nullptr, sequence);
     EXPECT_TRUE(ok);
     EXPECT_EQ(400u, sequence->GetSequenceId());
@@ -89,7 +89,7 @@ TEST(QMAnimationSequenceBinaryFactoryTest, HeaderValuesAreSignExtended)
 TEST(QMAnimationSequenceBinaryFactoryTest, ActionsAreNumberedAndAliasesDropTheirFrameFields)
 {
     bool ok = false;
-    auto sequence = ReadBytes(AnimationRecordWriter::AnimationSequence(Body()), ok);
+    auto sequence = ReadSequenceBytes(AnimationRecordWriter::AnimationSequence(Body()), ok);
     EXPECT_EQ(1u, sequence->GetFirstFrame(0, 3).frame);
     EXPECT_EQ(21u, sequence->GetFirstFrame(2, 3).frame);
     EXPECT_EQ(71u, sequence->GetFirstFrame(1, 3).frame);
@@ -108,7 +108,7 @@ TEST(QMAnimationSequenceBinaryFactoryTest, ActionsAreNumberedAndAliasesDropTheir
 TEST(QMAnimationSequenceBinaryFactoryTest, FrameEffectsAndFlaggedFramesAttachToTheirAction)
 {
     bool ok = false;
-    auto sequence = ReadBytes(AnimationRecordWriter::AnimationSequence(Body()), ok);
+    auto sequence = ReadSequenceBytes(AnimationRecordWriter::AnimationSequence(Body()), ok);
     auto effects = sequence->GetFrameEffects(0, 2);
     ASSERT_NE(nullptr, effects);
     EXPECT_EQ(0u, effects->GetDefinitionCount());
@@ -121,7 +121,7 @@ TEST(QMAnimationSequenceBinaryFactoryTest, LookupsResolveThroughTheirParents)
 {
     ScopedAnimationSettings settings(WithRestriction(2));
     bool ok = false;
-    auto sequence = ReadBytes(AnimationRecordWriter::AnimationSequence(Body()), ok);
+    auto sequence = ReadSequenceBytes(AnimationRecordWriter::AnimationSequence(Body()), ok);
     ASSERT_EQ(2u, sequence->GetLookupCount());
     const FrameSetLookup& child = sequence->GetLookup(1);
     EXPECT_EQ(&sequence->GetLookup(0), child.GetParent());
@@ -141,7 +141,7 @@ TEST(QMAnimationSequenceBinaryFactoryTest, AParentIndexNamingNoLookupGivesTheSha
     AnimationSequenceRecord record = Body();
     record.lookups[1].parentIndex = 9;
     bool ok = false;
-    auto sequence = ReadBytes(AnimationRecordWriter::AnimationSequence(record), ok);
+    auto sequence = ReadSequenceBytes(AnimationRecordWriter::AnimationSequence(record), ok);
     EXPECT_TRUE(ok);
     const FrameSetLookup& child = sequence->GetLookup(1);
     EXPECT_EQ(&FrameSetLookup::GetEmpty(), child.GetParent());
@@ -156,7 +156,7 @@ TEST(QMAnimationSequenceBinaryFactoryTest, ADuplicateActionClearsOkKeepsTheFirst
     again.flaggedFrames = {8};
     record.actions.push_back(again);
     bool ok = true;
-    auto sequence = ReadBytes(AnimationRecordWriter::AnimationSequence(record), ok);
+    auto sequence = ReadSequenceBytes(AnimationRecordWriter::AnimationSequence(record), ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(10u, sequence->GetFramesPerDirection(2));
     EXPECT_TRUE(sequence->IsFrameFlagged(2, 8));
@@ -168,7 +168,7 @@ TEST(QMAnimationSequenceBinaryFactoryTest, AnEffectThatCannotBeReadClearsOk)
     AnimationSequenceRecord record = Body();
     record.actions[0].frameEffects[0].effects.push_back(RecordWriter().U32(3).Take());
     bool ok = true;
-    auto sequence = ReadBytes(AnimationRecordWriter::AnimationSequence(record), ok);
+    auto sequence = ReadSequenceBytes(AnimationRecordWriter::AnimationSequence(record), ok);
     EXPECT_FALSE(ok);
     ASSERT_NE(nullptr, sequence->GetFrameEffects(0, 2));
     EXPECT_EQ(1u, sequence->GetFrameEffects(0, 2)->GetDefinitionCount());
@@ -181,7 +181,7 @@ TEST(QMAnimationSequenceBinaryFactoryTest, EveryCutOfARecordYieldsASequenceWithO
     for (size_t size = 1; size < whole.size(); ++size)
     {
         bool ok = true;
-        auto sequence = ReadBytes(
+        auto sequence = ReadSequenceBytes(
             std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), ok);
         ASSERT_NE(nullptr, sequence) << size;
         EXPECT_FALSE(ok) << size;
@@ -194,14 +194,14 @@ TEST(QMAnimationSequenceBinaryFactoryTest, HugeCountsStopAtTheEndOfTheRecord)
     AnimationSequenceRecord record = Body();
     record.lookupCountOverride = 0xFFFFFFFFu;
     bool ok = true;
-    auto sequence = ReadBytes(AnimationRecordWriter::AnimationSequence(record), ok);
+    auto sequence = ReadSequenceBytes(AnimationRecordWriter::AnimationSequence(record), ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(2u, sequence->GetLookupCount());
 
     AnimationSequenceRecord actions = Body();
     actions.actionCountOverride = 0x7FFFFFFFu;
     actions.lookups.clear();
-    auto other = ReadBytes(AnimationRecordWriter::AnimationSequence(actions), ok);
+    auto other = ReadSequenceBytes(AnimationRecordWriter::AnimationSequence(actions), ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(0x7FFFFFFFu, other->GetDeclaredActionCount());
     EXPECT_EQ(4u, other->GetActions().size());

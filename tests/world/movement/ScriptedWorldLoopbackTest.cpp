@@ -17,7 +17,7 @@ namespace
 {
 using namespace scripted_world;
 
-constexpr uint32_t kHuman = kMobileTypeBase + 400;
+constexpr uint32_t kScriptedHuman = kMobileTypeBase + 400;
 
 class ScriptedWorldLoopbackTest : public ::testing::Test
 {
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         for (uint32_t type :
-             {kHuman, uint32_t{kShirtGraphic}, kMobileTypeBase + 117, uint32_t{kGroundItemGraphic},
+             {kScriptedHuman, uint32_t{kShirtGraphic}, kMobileTypeBase + 117, uint32_t{kGroundItemGraphic},
               uint32_t{kStackGraphic}, uint32_t{kRecordItemGraphic}, uint32_t{kBackpackGraphic}})
         {
             scope.world.services.AddDefinition(type);
@@ -90,12 +90,12 @@ TEST_F(ScriptedWorldLoopbackTest, EachStepOfTheScriptedWorldShowsInTheObjectMap)
 
     NextStep(); // facet and player update
     ASSERT_TRUE(PollUntil([&] { return scope.services.facet == 0; }));
-    ExpectObject(player, kHuman, {x, y, z});
+    ExpectObject(player, kScriptedHuman, {x, y, z});
     EXPECT_EQ(Find(player), self);
 
     NextStep(); // a mobile with its shirt and mount
     ASSERT_TRUE(PollUntil([&] { return Find(kMount) != nullptr; }));
-    ExpectObject(kMobile, kHuman, {x + 1, y, z});
+    ExpectObject(kMobile, kScriptedHuman, {x + 1, y, z});
     EXPECT_EQ(Find(kMobile)->GetDirection(), 2);
     EXPECT_EQ(Layer(kMobile, kShirtLayer), kShirt);
     EXPECT_EQ(Layer(kMobile, 25), kMount);
@@ -123,13 +123,13 @@ TEST_F(ScriptedWorldLoopbackTest, EachStepOfTheScriptedWorldShowsInTheObjectMap)
 
     NextStep(); // a corpse with what lies on it
     ASSERT_TRUE(PollUntil([&] { return Layer(kCorpse, kShirtLayer) != 0; }));
-    ExpectObject(kCorpse, kHuman, {x, y - 2, z});
+    ExpectObject(kCorpse, kScriptedHuman, {x, y - 2, z});
     EXPECT_TRUE(Find(kCorpse)->IsCorpse());
     EXPECT_EQ(Layer(kCorpse, kShirtLayer), kCorpseItem);
 
     NextStep(); // the mobile walks, the ground item is moved
     ASSERT_TRUE(PollUntil([&] { return Find(kGroundItem) && Find(kGroundItem)->GetPosition().x == x + 3; }));
-    ExpectObject(kMobile, kHuman, {x + 2, y, z});
+    ExpectObject(kMobile, kScriptedHuman, {x + 2, y, z});
     EXPECT_EQ(Layer(kMobile, kShirtLayer), kShirt);
     ExpectObject(kGroundItem, kGroundItemGraphic, {x + 3, y + 1, z});
 

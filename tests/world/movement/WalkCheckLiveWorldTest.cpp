@@ -21,8 +21,8 @@
 
 namespace
 {
-constexpr uint32_t kTree = 3274;
-constexpr uint32_t kHuman = kMobileTypeBase + 400;
+constexpr uint32_t kWalkTree = 3274;
+constexpr uint32_t kWalkHuman = kMobileTypeBase + 400;
 
 class WalkCheckLiveWorldTest : public ::testing::Test
 {
@@ -30,17 +30,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
-        auto tree = m_world.services.AddDefinition(kTree);
+        auto tree = m_world.services.AddDefinition(kWalkTree);
         tree->tileFlags = 0x40;
         tree->properties[kPropertyHeight] = 20;
         tree->properties[kPropertyWeight] = 255;
         m_world.services.AddDefinition(1169)->tileFlags = 0x200;
-        m_world.services.AddDefinition(kHuman);
+        m_world.services.AddDefinition(kWalkHuman);
         SetWorldDataServices(&m_services);
         RegisterWorldJobTypes(m_threads);
         m_manager = CreateWorldManager();
 
-        QMObjectCreateInfo info(0x1000, 0, kHuman, true, 0, 1000, 1000, 0, 4, false, false);
+        QMObjectCreateInfo info(0x1000, 0, kWalkHuman, true, 0, 1000, 1000, 0, 4, false, false);
         ASSERT_NE(m_world.manager->CreatePlayer(info), nullptr);
         m_manager->SetFacet(0);
         m_manager->SetCenter(1000, 1000);
@@ -103,8 +103,8 @@ TEST_F(WalkCheckLiveWorldTest, TheLiveQueriesAnswerAsTheWorldManagerDoes)
     std::vector<QMObjectPtr> contents;
     live.GetTileContents(1020, 988, contents);
     ASSERT_EQ(contents.size(), 1u);
-    EXPECT_EQ(contents[0]->GetType(), kTree);
-    EXPECT_EQ(live.GetObjectWeight(kTree), 255u);
+    EXPECT_EQ(contents[0]->GetType(), kWalkTree);
+    EXPECT_EQ(live.GetObjectWeight(kWalkTree), 255u);
     EXPECT_EQ(live.GetObjectWeight(1), 0u);
     ASSERT_NE(live.GetPlayer(), nullptr);
     EXPECT_EQ(live.GetPlayer()->GetId(), 0x1000u);

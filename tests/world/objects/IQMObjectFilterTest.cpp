@@ -10,16 +10,16 @@
 
 namespace
 {
-constexpr uint32_t kItemType = 3000;
-constexpr uint32_t kMobileType = kMobileTypeBase + 400;
+constexpr uint32_t kFilterItemType = 3000;
+constexpr uint32_t kFilterMobileType = kMobileTypeBase + 400;
 
 class ObjectFilterTest : public ::testing::Test
 {
 protected:
     ObjectFilterTest()
     {
-        world.services.AddDefinition(kItemType);
-        world.services.AddDefinition(kMobileType);
+        world.services.AddDefinition(kFilterItemType);
+        world.services.AddDefinition(kFilterMobileType);
     }
 
     QMObjectPtr Make(uint32_t low, uint32_t high, uint32_t type, uint8_t notoriety = 0, bool corpse = false)
@@ -48,11 +48,11 @@ protected:
 
 TEST_F(ObjectFilterTest, EachFilterAcceptsItsKindOfServerObjectOnly)
 {
-    const QMObjectPtr item = Make(1, 0, kItemType);
-    const QMObjectPtr corpse = Make(2, 0, kMobileType, 0, true);
-    const QMObjectPtr npc = Make(3, 0, kMobileType, 7);
-    const QMObjectPtr murderer = Make(4, 0, kMobileType, 6);
-    const QMObjectPtr clientMobile = Make(5, 1, kMobileType, 7);
+    const QMObjectPtr item = Make(1, 0, kFilterItemType);
+    const QMObjectPtr corpse = Make(2, 0, kFilterMobileType, 0, true);
+    const QMObjectPtr npc = Make(3, 0, kFilterMobileType, 7);
+    const QMObjectPtr murderer = Make(4, 0, kFilterMobileType, 6);
+    const QMObjectPtr clientMobile = Make(5, 1, kFilterMobileType, 7);
     ASSERT_NE(corpse, nullptr);
     // The item is movable through its status flags so that it is selectable.
     item->SetStatusFlags(0x20);
@@ -82,11 +82,11 @@ TEST_F(ObjectFilterTest, EachFilterAcceptsItsKindOfServerObjectOnly)
 
 TEST_F(ObjectFilterTest, AVendorHasItemsOnLayerTwentySixOrTheVendorTextEarlyInItsProperties)
 {
-    const QMObjectPtr plain = Make(1, 0, kMobileType, 7);
-    const QMObjectPtr byText = Make(2, 0, kMobileType, 7);
-    const QMObjectPtr lateText = Make(3, 0, kMobileType, 7);
-    const QMObjectPtr byLayer = Make(4, 0, kMobileType, 7);
-    const QMObjectPtr notNpc = Make(5, 0, kMobileType, 1);
+    const QMObjectPtr plain = Make(1, 0, kFilterMobileType, 7);
+    const QMObjectPtr byText = Make(2, 0, kFilterMobileType, 7);
+    const QMObjectPtr lateText = Make(3, 0, kFilterMobileType, 7);
+    const QMObjectPtr byLayer = Make(4, 0, kFilterMobileType, 7);
+    const QMObjectPtr notNpc = Make(5, 0, kFilterMobileType, 1);
     world.services.propertyLists[2] = {5, 1062449};
     world.services.propertyLists[3] = {5, 6, 1062449};
     world.services.propertyLists[5] = {1062449};
@@ -104,9 +104,9 @@ TEST_F(ObjectFilterTest, AVendorHasItemsOnLayerTwentySixOrTheVendorTextEarlyInIt
 
 TEST_F(ObjectFilterTest, CollectingWalksTheMapInIdOrder)
 {
-    Make(3, 0, kMobileType);
-    Make(1, 0, kMobileType);
-    Make(2, 0, kItemType);
+    Make(3, 0, kFilterMobileType);
+    Make(1, 0, kFilterMobileType);
+    Make(2, 0, kFilterItemType);
     std::vector<QMObjectPtr> list;
     QMMobileFilter mobiles;
     world.manager->CollectObjects(mobiles, list);
@@ -128,27 +128,27 @@ TEST_F(ObjectFilterTest, UnselectableItemRules)
         {"ground type 0", 0, 0x20000000, true},
         {"listed type 8605 whatever its flags", 8605, 0x200000, true},
         {"listed type in the high word's low half", 0x10000 + 42338, 0x200000, true},
-        {"nodraw without light", kItemType, 1ull << 33, true},
-        {"nodraw with light, a container", kItemType, (1ull << 33) | 0x800000 | 0x200000, false},
-        {"hover-over for a non-gargoyle", kItemType, 0x2000000 | 0x1000000 | 0x200000, true},
-        {"wet", kItemType, 0x80 | 0x200000, true},
-        {"container", kItemType, 0x200000, false},
-        {"door", kItemType, 0x20000000, false},
+        {"nodraw without light", kFilterItemType, 1ull << 33, true},
+        {"nodraw with light, a container", kFilterItemType, (1ull << 33) | 0x800000 | 0x200000, false},
+        {"hover-over for a non-gargoyle", kFilterItemType, 0x2000000 | 0x1000000 | 0x200000, true},
+        {"wet", kFilterItemType, 0x80 | 0x200000, true},
+        {"container", kFilterItemType, 0x200000, false},
+        {"door", kFilterItemType, 0x20000000, false},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(world.manager->IsUnselectableItem(WithFlags(c.type, c.flags)), c.unselectable) << c.name;
     }
     EXPECT_FALSE(world.manager->IsUnselectableItem(nullptr));
-    EXPECT_FALSE(world.manager->IsUnselectableItem(WithFlags(kMobileType, 1ull << 33)));
+    EXPECT_FALSE(world.manager->IsUnselectableItem(WithFlags(kFilterMobileType, 1ull << 33)));
 }
 
 TEST_F(ObjectFilterTest, HoverOverAnimatedItemsAreSelectableForGargoylesOnly)
 {
-    QMObjectCreateInfo playerInfo(9, 0, kMobileType, false, 0, 0, 0, 0, 0, false, false);
+    QMObjectCreateInfo playerInfo(9, 0, kFilterMobileType, false, 0, 0, 0, 0, 0, false, false);
     const QMObjectPtr player = world.manager->CreatePlayer(playerInfo);
     ASSERT_NE(player, nullptr);
-    const QMObjectPtr item = WithFlags(kItemType, 0x2000000 | 0x1000000 | 0x200000);
+    const QMObjectPtr item = WithFlags(kFilterItemType, 0x2000000 | 0x1000000 | 0x200000);
     EXPECT_TRUE(world.manager->IsUnselectableItem(item));
     GetMobileStatus(player)->Race = 3;
     EXPECT_FALSE(world.manager->IsUnselectableItem(item));
@@ -167,8 +167,8 @@ TEST_F(ObjectFilterTest, TheDynamicFilterTakesHiddenItemsOnlyWhileHiddenItemsAre
 
 TEST_F(ObjectFilterTest, DisplayGraphicComesFromTheDefinitionOrTheTypeItself)
 {
-    world.services.AddDefinition(kItemType)->artId = 0x12345;
-    EXPECT_EQ(GetItemDisplayGraphic(kItemType, 5), 0x2345);
+    world.services.AddDefinition(kFilterItemType)->artId = 0x12345;
+    EXPECT_EQ(GetItemDisplayGraphic(kFilterItemType, 5), 0x2345);
     EXPECT_EQ(GetItemDisplayGraphic(0x10077, 5), 0x0077);
 }
 
@@ -176,7 +176,7 @@ TEST_F(ObjectFilterTest, TheMovementComponentIsThePlayersOnly)
 {
     EXPECT_EQ(GetMovementComponent(world.manager), nullptr);
     EXPECT_EQ(GetMovementComponent(nullptr), nullptr);
-    QMObjectCreateInfo playerInfo(9, 0, kMobileType, false, 0, 0, 0, 0, 0, false, false);
+    QMObjectCreateInfo playerInfo(9, 0, kFilterMobileType, false, 0, 0, 0, 0, 0, false, false);
     const QMObjectPtr player = world.manager->CreatePlayer(playerInfo);
     ASSERT_NE(player, nullptr);
     auto movement = std::make_shared<RecordingComponent>(kComponentMovement, world.fake.world.log);

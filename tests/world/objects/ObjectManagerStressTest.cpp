@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr uint32_t kItemType = 3000;
+constexpr uint32_t kStressItemType = 3000;
 constexpr uint32_t kSerials = 300;
 constexpr int kFrames = 300;
 constexpr int kOperationsPerFrame = 40;
@@ -32,7 +32,7 @@ TEST(ObjectManagerStressTest, ObjectsComeAndGoWhileSpriteJobsRun)
 {
     ScopedProcessorCount processors(4);
     ScopedObjectManagerWorld world;
-    world.services.AddDefinition(kItemType)->light = true;
+    world.services.AddDefinition(kStressItemType)->light = true;
     thread_monitor::ThreadManager threads(true);
     threads.RegisterJobType(QMObjectManager::kSpriteJobType, 244, 245, 32767, 32768);
     QMObjectManager& manager = *world.manager;
@@ -54,7 +54,7 @@ TEST(ObjectManagerStressTest, ObjectsComeAndGoWhileSpriteJobsRun)
             // Placing an existing serial replaces its object.
             const int32_t x = centreX - 20 + static_cast<int32_t>(rng() % 41);
             const int32_t y = 1000 - 20 + static_cast<int32_t>(rng() % 41);
-            QMObjectCreateInfo info(serial, 0, kItemType, true, 0, x, y, 0, 0, false, false);
+            QMObjectCreateInfo info(serial, 0, kStressItemType, true, 0, x, y, 0, 0, false, false);
             if (const QMObjectPtr object = manager.CreateAndPlace(info))
             {
                 everyObject.push_back(object);

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr uint32_t kHuman = kMobileTypeBase + 400;
+constexpr uint32_t kEquippedHuman = kMobileTypeBase + 400;
 
 TEST(MountBodyTest, TheTableMapsMountGraphicsAndEverythingElseIsTwoHundred)
 {
@@ -34,17 +34,18 @@ class EquipmentManagerTest : public ::testing::Test
 protected:
     EquipmentManagerTest()
     {
-        for (uint32_t type : {kHuman, 0x1517u, 16022u, kMobileTypeBase + 117, 3701u, 3702u})
+        for (uint32_t type : {kEquippedHuman, 0x1517u, 16022u, kMobileTypeBase + 117, 3701u, 3702u})
         {
             scope.world.services.AddDefinition(type);
         }
-        scope.world.services.definitions[kHuman]->tileFlags = 0x1000000; // animated: mobiles get a body
+        scope.world.services.definitions[kEquippedHuman]->tileFlags =
+            0x1000000; // animated: mobiles get a body
         scope.world.manager->SetGridCenter(1000, 2000);
     }
 
     QMObjectPtr AddMobile(uint32_t serial)
     {
-        QMObjectCreateInfo info(serial, 0, kHuman, true, 0, 1000, 2000, 0, 2, false, false);
+        QMObjectCreateInfo info(serial, 0, kEquippedHuman, true, 0, 1000, 2000, 0, 2, false, false);
         return scope.world.manager->CreateAndPlace(info);
     }
     void Worn(uint32_t item, uint16_t graphic, uint8_t layer, uint32_t wearer)
@@ -139,8 +140,8 @@ TEST_F(EquipmentManagerTest, CorpseEquipmentLeavesItemsWornByTheLivingAlone)
 {
     AddMobile(0x2000);
     Worn(0x40000001, 0x1517, 5, 0x2000);
-    QMObjectCreateInfo corpseInfo(0x40000050, 0, kHuman, true, 0, 1001, 2000, 0, 0, false, false);
-    corpseInfo.corpseBody = kHuman;
+    QMObjectCreateInfo corpseInfo(0x40000050, 0, kEquippedHuman, true, 0, 1001, 2000, 0, 0, false, false);
+    corpseInfo.corpseBody = kEquippedHuman;
     ASSERT_NE(scope.world.manager->CreateAndPlace(corpseInfo), nullptr);
     BigEndianWriter body;
     body.U32(0x40000050).U8(5).U32(0x40000001).U8(6).U32(0x40000060).U8(0);

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr float kTolerance = 1e-4f;
+constexpr float kProjectileTolerance = 1e-4f;
 
 class ProjectileTest : public ::testing::Test
 {
@@ -37,13 +37,13 @@ protected:
 TEST_F(ProjectileTest, AnUndrawnProjectileTakesTheWholeFrame)
 {
     EXPECT_TRUE(projectile->Update(0.5f));
-    EXPECT_NEAR(projectile->GetElapsed(), 0.5f, kTolerance);
-    EXPECT_NEAR(owner->GetWorldPosition().x, 12.0f, kTolerance);
+    EXPECT_NEAR(projectile->GetElapsed(), 0.5f, kProjectileTolerance);
+    EXPECT_NEAR(owner->GetWorldPosition().x, 12.0f, kProjectileTolerance);
     EXPECT_EQ(owner->GetPosition(), (QMCellPosition{10, 20, 5})); // cells follow only when drawn
     EXPECT_TRUE(projectile->Update(5.0f));
-    EXPECT_NEAR(projectile->GetElapsed(), 1.0f, kTolerance);
+    EXPECT_NEAR(projectile->GetElapsed(), 1.0f, kProjectileTolerance);
     EXPECT_TRUE(projectile->HasArrived());
-    EXPECT_NEAR(owner->GetWorldPosition().x, 14.0f, kTolerance);
+    EXPECT_NEAR(owner->GetWorldPosition().x, 14.0f, kProjectileTolerance);
 }
 
 TEST_F(ProjectileTest, ADrawnProjectileAdvancesATenthOfASecondAtMostAndLandsAtItsHeight)
@@ -53,7 +53,7 @@ TEST_F(ProjectileTest, ADrawnProjectileAdvancesATenthOfASecondAtMostAndLandsAtIt
     owner->AddComponent(kComponentGraphics, graphics);
     projectile->SetFlightTime(0.4f);
     EXPECT_TRUE(projectile->Update(0.5f));
-    EXPECT_NEAR(projectile->GetElapsed(), 0.1f, kTolerance);
+    EXPECT_NEAR(projectile->GetElapsed(), 0.1f, kProjectileTolerance);
     EXPECT_FALSE(projectile->HasArrived());
     // A quarter of the flight: x 11 in world units, cell (11, 20), its height kept.
     EXPECT_EQ(owner->GetPosition(), (QMCellPosition{11, 20, 5}));
@@ -80,9 +80,9 @@ TEST(CubicSplinePathTest, ThePathPassesThroughItsPointsAndNeedsThreeOfThem)
     for (int i = 0; i <= 3; ++i)
     {
         const NiPoint3 at = path.Evaluate(static_cast<float>(i) / 3.0f);
-        EXPECT_NEAR(at.x, expected[i].x, kTolerance) << i;
-        EXPECT_NEAR(at.y, expected[i].y, kTolerance) << i;
-        EXPECT_NEAR(at.z, expected[i].z, kTolerance) << i;
+        EXPECT_NEAR(at.x, expected[i].x, kProjectileTolerance) << i;
+        EXPECT_NEAR(at.y, expected[i].y, kProjectileTolerance) << i;
+        EXPECT_NEAR(at.z, expected[i].z, kProjectileTolerance) << i;
     }
     // Between the points the curve stays smooth: halfway along the first segment of a
     // symmetric bump it lies above the straight line.

@@ -16,18 +16,18 @@
 
 namespace
 {
-constexpr uint32_t kItemType = 3000;
-constexpr uint32_t kMobileType = kMobileTypeBase + 400;
+constexpr uint32_t kManagerItemType = 3000;
+constexpr uint32_t kManagerMobileType = kMobileTypeBase + 400;
 constexpr uint64_t kAnimationFlag = 0x1000000;
 
-QMObjectCreateInfo Item(uint32_t serial, int32_t x, int32_t y, uint32_t type = kItemType)
+QMObjectCreateInfo Item(uint32_t serial, int32_t x, int32_t y, uint32_t type = kManagerItemType)
 {
     return QMObjectCreateInfo(serial, 0, type, true, 0, x, y, 0, 0, false, false);
 }
 
 QMObjectCreateInfo Mobile(uint32_t serial, int32_t x, int32_t y)
 {
-    return QMObjectCreateInfo(serial, 0, kMobileType, true, 0, x, y, 0, 2, false, false);
+    return QMObjectCreateInfo(serial, 0, kManagerMobileType, true, 0, x, y, 0, 2, false, false);
 }
 
 class ObjectManagerTest : public ::testing::Test
@@ -35,12 +35,12 @@ class ObjectManagerTest : public ::testing::Test
 protected:
     ObjectManagerTest()
     {
-        world.services.AddDefinition(kItemType);
-        world.services.AddDefinition(kMobileType)->tileFlags = kAnimationFlag;
+        world.services.AddDefinition(kManagerItemType);
+        world.services.AddDefinition(kManagerMobileType)->tileFlags = kAnimationFlag;
     }
 
     // Stores an object without placing it.
-    QMObjectPtr Store(uint32_t serial, uint32_t type = kItemType)
+    QMObjectPtr Store(uint32_t serial, uint32_t type = kManagerItemType)
     {
         QMObjectCreateInfo info(serial, 0, type, false, 0, 0, 0, 0, 0, false, false);
         return manager().CreateOrReplace(info);
@@ -83,14 +83,14 @@ TEST_F(ObjectManagerTest, AnObjectTwentyFiveCellsEastIsRefusedAndTwentyFourIsPla
 
 TEST_F(ObjectManagerTest, ObjectsOfOneDrawOrderKeyStackUpwardFromTen)
 {
-    world.services.AddDefinition(kItemType + 1)->properties[kPropertyHeight] = 5; // another key
+    world.services.AddDefinition(kManagerItemType + 1)->properties[kPropertyHeight] = 5; // another key
     std::vector<QMObjectPtr> same;
     for (uint32_t serial : {1u, 2u})
     {
         same.push_back(Store(serial));
         ASSERT_TRUE(manager().AddToGrid(0, 0, same.back()));
     }
-    const QMObjectPtr other = Store(3, kItemType + 1);
+    const QMObjectPtr other = Store(3, kManagerItemType + 1);
     ASSERT_TRUE(manager().AddToGrid(0, 0, other));
     same.push_back(Store(4));
     ASSERT_TRUE(manager().AddToGrid(0, 0, same.back()));
@@ -307,7 +307,7 @@ TEST_F(ObjectManagerTest, ClientIdsNeverHaveAZeroHighWord)
 
 TEST_F(ObjectManagerTest, DeletingACorpseForgetsItsOwner)
 {
-    QMObjectCreateInfo info = Item(3, 0, 0, kMobileType);
+    QMObjectCreateInfo info = Item(3, 0, 0, kManagerMobileType);
     info.corpseBody = 400;
     ASSERT_NE(manager().CreateAndPlace(info), nullptr);
     manager().SetCorpseOwner(3, 99);
@@ -321,7 +321,7 @@ TEST_F(ObjectManagerTest, RaisingACorpseRenumbersTheCorpsesOfItsCell)
     std::vector<QMObjectPtr> corpses;
     for (uint32_t serial : {1u, 2u, 3u})
     {
-        QMObjectCreateInfo info = Item(serial, 9, 9, kMobileType);
+        QMObjectCreateInfo info = Item(serial, 9, 9, kManagerMobileType);
         info.corpseBody = 400;
         corpses.push_back(manager().CreateAndPlace(info));
         ASSERT_NE(corpses.back(), nullptr);
@@ -371,7 +371,7 @@ class RenderingRulesTest : public ObjectManagerTest, public ::testing::WithParam
 TEST_P(RenderingRulesTest, FlagsAndRaceChooseTheComponents)
 {
     const RenderingCase& c = GetParam();
-    auto definition = world.services.AddDefinition(kItemType);
+    auto definition = world.services.AddDefinition(kManagerItemType);
     definition->tileFlags = c.flags;
     definition->light = c.light;
     const QMObjectPtr object = Store(1);
@@ -393,27 +393,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ObjectManagerTest, AttachingReadsTheRaceOfThePlayer)
 {
-    world.services.AddDefinition(kItemType)->tileFlags = 0x2000000;
+    world.services.AddDefinition(kManagerItemType)->tileFlags = 0x2000000;
     QMObjectCreateInfo playerInfo = Mobile(9, 0, 0);
     const QMObjectPtr player = manager().CreatePlayer(playerInfo);
     ASSERT_NE(player, nullptr);
     const QMObjectPtr before = Store(1);
-    manager().AttachRenderingComponents(0, 0, before, manager().GetObjectDefinition(kItemType));
+    manager().AttachRenderingComponents(0, 0, before, manager().GetObjectDefinition(kManagerItemType));
     EXPECT_FALSE(before->HasComponent(kComponentGraphics));
 
     GetMobileStatus(player)->Race = 3;
     const QMObjectPtr after = Store(2);
-    manager().AttachRenderingComponents(0, 0, after, manager().GetObjectDefinition(kItemType));
+    manager().AttachRenderingComponents(0, 0, after, manager().GetObjectDefinition(kManagerItemType));
     EXPECT_TRUE(after->HasComponent(kComponentGraphics));
 }
 
 TEST_F(ObjectManagerTest, AnAnimatedItemThatCannotAttachFallsBackToASprite)
 {
     world.rendering->tileAnimationAttaches = false;
-    auto definition = world.services.AddDefinition(kItemType);
+    auto definition = world.services.AddDefinition(kManagerItemType);
     definition->tileFlags = kAnimationFlag;
     // A client object gets its components when it is built.
-    QMObjectCreateInfo info(1, 1, kItemType, false, 0, 0, 0, 0, 0, false, false);
+    QMObjectCreateInfo info(1, 1, kManagerItemType, false, 0, 0, 0, 0, 0, false, false);
     const QMObjectPtr object = manager().CreateOrReplace(info);
     ASSERT_NE(object, nullptr);
     auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(object->GetComponent(kComponentGraphics));
@@ -437,8 +437,8 @@ TEST_F(ObjectManagerTest, AMobileGetsEffectsWithoutEffectEntriesAndAnItemDoesNot
 
 TEST_F(ObjectManagerTest, AContainedItemGetsAStillSpriteAtOnceAndNoPickNode)
 {
-    world.services.AddDefinition(kItemType)->tileFlags = kAnimationFlag; // animated in the world
-    QMObjectCreateInfo info(1, 0, kItemType, false, 0, 0, 0, 0, 0, false, false);
+    world.services.AddDefinition(kManagerItemType)->tileFlags = kAnimationFlag; // animated in the world
+    QMObjectCreateInfo info(1, 0, kManagerItemType, false, 0, 0, 0, 0, 0, false, false);
     info.graphicsSteps[0] = 1;
     info.graphicsSteps[1] = 0;
     info.graphicsSteps[2] = 1;
@@ -471,7 +471,7 @@ TEST_F(ObjectManagerTest, ASpriteJobWhoseObjectWasDeletedAttachesNothingAndStill
 
 TEST_F(ObjectManagerTest, ASpriteJobBuildsOnItsThreadAndTheNextUpdateShowsTheItem)
 {
-    world.services.AddDefinition(kItemType)->light = true;
+    world.services.AddDefinition(kManagerItemType)->light = true;
     QMObjectCreateInfo info = Item(1, 0, 0);
     const QMObjectPtr object = manager().CreateOrReplace(info);
     DynamicSpriteBuilderRequest request(GetObjectManagerShared(), object, info, 3, 1);

@@ -9,7 +9,7 @@
 
 namespace
 {
-void ExpectNear(const NiQuaternion& actual, const NiQuaternion& expected, float tolerance = 1e-5f)
+void ExpectQuaternionNear(const NiQuaternion& actual, const NiQuaternion& expected, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(actual.GetW(), expected.GetW(), tolerance);
     EXPECT_NEAR(actual.GetX(), expected.GetX(), tolerance);
@@ -61,10 +61,11 @@ TEST(NiQuaternion, AngleAxis)
 
 TEST(NiQuaternion, LogThenExpOfIdentity)
 {
-    ExpectNear(NiQuaternion::Exp(NiQuaternion::Log(NiQuaternion(1, 0, 0, 0))), NiQuaternion(1, 0, 0, 0));
+    ExpectQuaternionNear(NiQuaternion::Exp(NiQuaternion::Log(NiQuaternion(1, 0, 0, 0))),
+                         NiQuaternion(1, 0, 0, 0));
     NiQuaternion q;
     q.FromAngleAxis(0.9f, NiPoint3(0, 1, 0));
-    ExpectNear(NiQuaternion::Exp(NiQuaternion::Log(q)), q);
+    ExpectQuaternionNear(NiQuaternion::Exp(NiQuaternion::Log(q)), q);
 }
 
 TEST(NiQuaternion, FastNormalizeRefinesBySquaredLength)
@@ -94,16 +95,16 @@ TEST(NiQuaternion, SlerpEndsAndMiddle)
     NiQuaternion p, q;
     p.FromAngleAxis(0.2f, NiPoint3(1, 0, 0));
     q.FromAngleAxis(1.4f, NiPoint3(0, 1, 0));
-    ExpectNear(NiQuaternion::Slerp(0.0f, p, q), p, 1e-3f);
-    ExpectNear(NiQuaternion::Slerp(1.0f, p, q), q, 1e-3f);
-    ExpectNear(NiQuaternion::Slerp(0.5f, p, p), p, 1e-3f);
+    ExpectQuaternionNear(NiQuaternion::Slerp(0.0f, p, q), p, 1e-3f);
+    ExpectQuaternionNear(NiQuaternion::Slerp(1.0f, p, q), q, 1e-3f);
+    ExpectQuaternionNear(NiQuaternion::Slerp(0.5f, p, p), p, 1e-3f);
     // Close to the true spherical midpoint.
     NiQuaternion a, b;
     a.FromAngleAxis(0.0f, NiPoint3(0, 0, 1));
     b.FromAngleAxis(1.0f, NiPoint3(0, 0, 1));
     NiQuaternion mid;
     mid.FromAngleAxis(0.5f, NiPoint3(0, 0, 1));
-    ExpectNear(NiQuaternion::Slerp(0.5f, a, b), mid, 2e-3f);
+    ExpectQuaternionNear(NiQuaternion::Slerp(0.5f, a, b), mid, 2e-3f);
 }
 
 TEST(NiQuaternion, SnapZeroesOnlyTinyComponents)
