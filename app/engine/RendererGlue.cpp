@@ -88,7 +88,7 @@ public:
     }
 };
 
-RendererDisplayModeControl g_control;
+RendererDisplayModeControl g_rendererModeControl;
 } // namespace
 
 RendererGlueHooks& GetRendererGlueHooks()
@@ -270,12 +270,12 @@ bool AdjustRendererDisplayMode(uint32_t& width, uint32_t& height, uint32_t& dept
 
 void InstallRendererDisplayModeControl()
 {
-    SetDisplayModeControl(&g_control);
+    SetDisplayModeControl(&g_rendererModeControl);
 }
 
 void RemoveRendererDisplayModeControl()
 {
-    if (GetDisplayModeControl() == &g_control)
+    if (GetDisplayModeControl() == &g_rendererModeControl)
     {
         SetDisplayModeControl(nullptr);
     }

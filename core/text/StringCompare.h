@@ -4,6 +4,12 @@
 
 #include <cstddef>
 
+// ASCII letters to lower case; every other byte as it is (no locale).
+constexpr char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // The wide white-space test used by trimming and whole-word search (Unicode space separators,
 // tab to carriage return, next line), independent of the process locale.
 bool IsWideSpace(char16_t unit);

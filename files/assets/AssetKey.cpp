@@ -1,5 +1,6 @@
 // Resource type names and the file-name key.
 #include "files/assets/AssetKey.h"
+#include "core/text/StringCompare.h"
 
 namespace
 {
@@ -46,8 +47,7 @@ uint32_t HashFileNameFnv1(const char* name)
     for (const char* p = name; p != nullptr && *p != 0; ++p)
     {
         char c = *p;
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = AsciiLower(c);
         hash *= 0x01000193u;
         hash ^= static_cast<uint8_t>(c);
     }

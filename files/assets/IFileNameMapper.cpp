@@ -1,6 +1,7 @@
 // Shared pieces of the file-name mappers.
 #include "files/assets/IFileNameMapper.h"
 
+#include "core/text/StringCompare.h"
 #include "files/assets/ResourceTypeRegistry.h"
 #include "files/assets/XmlValues.h"
 #include "files/fs/FileSystem.h"
@@ -13,11 +14,6 @@
 
 namespace
 {
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // '*' any run, '?' one character, letters in any case (the operating system's file search).
 bool WildcardMatch(const char* pattern, const char* name)
 {
@@ -30,7 +26,7 @@ bool WildcardMatch(const char* pattern, const char* name)
             starPattern = ++pattern;
             starName = name;
         }
-        else if (*pattern == '?' || (*pattern != 0 && Lower(*pattern) == Lower(*name)))
+        else if (*pattern == '?' || (*pattern != 0 && AsciiLower(*pattern) == AsciiLower(*name)))
         {
             ++pattern;
             ++name;

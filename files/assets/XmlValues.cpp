@@ -1,6 +1,7 @@
 // XML value helpers.
 #include "files/assets/XmlValues.h"
 
+#include "core/text/StringCompare.h"
 #include "core/text/TextConvert.h"
 
 #include <tinyxml.h>
@@ -121,8 +122,7 @@ bool ParseBoolText(const char* text, bool& value)
         return false;
     std::string lower(text);
     for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = AsciiLower(c);
     if (lower == "true" || lower == "yes" || lower == "1")
         value = true;
     else if (lower == "false" || lower == "no" || lower == "0")

@@ -4,6 +4,7 @@
 #include "files/fs/FileSystem.h"
 
 #include "core/text/Lookup3.h"
+#include "core/text/StringCompare.h"
 #include "files/fs/CorvCvpInputFile.h"
 #include "files/fs/CorvDiskOutputFile.h"
 #include "files/fs/CorvMemoryDiskInputFile.h"
@@ -43,11 +44,6 @@ void* s_userPointer = nullptr;
 
 // Seconds between 1601-01-01 and 1970-01-01.
 constexpr uint64_t kFileTimeEpochOffset = 11644473600ull;
-
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string BackslashesToSlashes(const char* path)
 {

@@ -1,6 +1,7 @@
 // INI reader over a TextBuffer: sections by name or index, values by key, all bounded.
 #include "files/fs/IniReader.h"
 
+#include "core/text/StringCompare.h"
 #include "files/fs/TextBuffer.h"
 #include "files/fs/TextLineReader.h"
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-char IniLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 void TrimBlanks(char* text)
 {
     size_t start = 0;
@@ -161,7 +157,7 @@ bool IniReader::GetValue(const char* key, char* destination, size_t capacity)
         const char first = m_buffer->PeekChar();
         if (first == '[')
             break;
-        if (IniLower(first) != IniLower(key[0]))
+        if (AsciiLower(first) != AsciiLower(key[0]))
         {
             m_buffer->SkipLine();
             continue;

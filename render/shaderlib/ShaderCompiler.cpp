@@ -3,6 +3,7 @@
 // ShaderCompilerCache.cpp.
 #include "render/shaderlib/ShaderCompiler.h"
 
+#include "core/text/StringCompare.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "render/shaderlib/ShaderFileSearch.h"
 #include "render/shaderlib/ShaderProgramRecords.h"
@@ -25,11 +26,6 @@ constexpr uint32_t kSlotTableSizes[] = {
     12582917, 25165843, 50331653, 100663319, 201326611, 402653189, 805306457, 1610612741};
 
 constexpr uint64_t kMaxPermutations = 1ull << 63;
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsLetter(char c)
 {
@@ -99,8 +95,8 @@ bool SameFileName(std::string_view a, std::string_view b)
     }
     for (size_t i = 0; i < a.size(); ++i)
     {
-        const char x = a[i] == '\\' ? '/' : Lower(a[i]);
-        const char y = b[i] == '\\' ? '/' : Lower(b[i]);
+        const char x = a[i] == '\\' ? '/' : AsciiLower(a[i]);
+        const char y = b[i] == '\\' ? '/' : AsciiLower(b[i]);
         if (x != y)
         {
             return false;
@@ -149,8 +145,8 @@ bool ShaderCompiler::FileManager::NoCase::operator()(std::string_view a, std::st
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i)
     {
-        const unsigned char x = static_cast<unsigned char>(Lower(a[i]));
-        const unsigned char y = static_cast<unsigned char>(Lower(b[i]));
+        const unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
+        const unsigned char y = static_cast<unsigned char>(AsciiLower(b[i]));
         if (x != y)
         {
             return x < y;

@@ -2,6 +2,7 @@
 // same reasons whether it comes from the compiler or from a file.
 #include "render/shaderlib/ShaderProgramRecords.h"
 
+#include "core/text/StringCompare.h"
 #include "platform/d3dx/HlslTranslator.h"
 #include "platform/d3dx/ShaderBlob.h"
 #include "render/shaderlib/ShaderTargets.h"
@@ -13,11 +14,6 @@ namespace shaderlib
 
 namespace
 {
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 int32_t KindOf(plat::d3dx::RegisterSet set)
 {
@@ -67,7 +63,7 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     }
     for (size_t i = 0; i < a.size(); ++i)
     {
-        if (Lower(a[i]) != Lower(b[i]))
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
         {
             return false;
         }

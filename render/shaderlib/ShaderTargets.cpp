@@ -1,6 +1,7 @@
 // Target detection reads the renderer's version tokens and its copy of the device capabilities.
 #include "render/shaderlib/ShaderTargets.h"
 
+#include "core/text/StringCompare.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "platform/d3d9/D3D9Types.h"
 
@@ -51,17 +52,12 @@ constexpr uint32_t kVs20Predication = 0x1;
 // the one that built the library.
 std::array<std::atomic<uint8_t>, kShaderTargetCount> s_supported{};
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualNoCase(std::string_view a, const char* b)
 {
     size_t i = 0;
     for (; i < a.size(); ++i)
     {
-        if (b[i] == '\0' || Lower(a[i]) != Lower(b[i]))
+        if (b[i] == '\0' || AsciiLower(a[i]) != AsciiLower(b[i]))
         {
             return false;
         }

@@ -11,6 +11,7 @@
 #include "platform/d3d9/D3D9Interfaces.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace d3d = plat::d3d9;
@@ -18,11 +19,6 @@ namespace d3d = plat::d3d9;
 namespace
 {
 constexpr uint32_t kFaces = 6;
-
-bool IsPowerOfTwo(uint32_t value)
-{
-    return value != 0 && (value & (value - 1)) == 0;
-}
 
 bool HasAnyFormat(const NiDX9TextureData::FormatTable& table)
 {
@@ -103,7 +99,7 @@ NiDX9SourceCubeMapData* NiDX9SourceCubeMapData::Create(NiSourceCubeMap* cubeMap,
         const uint32_t edge = persistent->GetWidth(0);
         const d3d::Format format = GetD3DFormat(persistent->GetPixelFormat());
         d3d::Direct3D* direct3D = NiDX9Renderer::GetDirect3D();
-        if (edge != persistent->GetHeight(0) || !IsPowerOfTwo(edge))
+        if (edge != persistent->GetHeight(0) || !std::has_single_bit(edge))
         {
             error = kErrorCubeSize;
         }
@@ -127,7 +123,7 @@ NiDX9SourceCubeMapData* NiDX9SourceCubeMapData::Create(NiSourceCubeMap* cubeMap,
     {
         const uint32_t edge = pixels->GetWidth();
         const uint32_t kind = pixels->GetPixelFormat().GetFormat();
-        if (edge != pixels->GetHeight() || !IsPowerOfTwo(edge))
+        if (edge != pixels->GetHeight() || !std::has_single_bit(edge))
         {
             error = kErrorCubeSize;
         }

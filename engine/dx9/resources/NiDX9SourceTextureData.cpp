@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -33,14 +34,9 @@ namespace
 {
 std::atomic<bool> s_defaultMipmap{false};
 
-bool IsPowerOfTwo(uint32_t value)
-{
-    return value != 0 && (value & (value - 1)) == 0;
-}
-
 bool BothPowersOfTwo(uint32_t width, uint32_t height)
 {
-    return IsPowerOfTwo(width) && IsPowerOfTwo(height);
+    return std::has_single_bit(width) && std::has_single_bit(height);
 }
 
 uint32_t HalveUp(uint32_t size)

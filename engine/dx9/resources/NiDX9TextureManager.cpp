@@ -8,15 +8,9 @@
 #include "engine/dx9/resources/NiDX9SourceTextureData.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 
-namespace d3d = plat::d3d9;
+#include <bit>
 
-namespace
-{
-bool IsPowerOfTwo(uint32_t value)
-{
-    return value != 0 && (value & (value - 1)) == 0;
-}
-} // namespace
+namespace d3d = plat::d3d9;
 
 NiDX9TextureManager::NiDX9TextureManager(d3d::Device* device, NiDX9Renderer* renderer)
     : m_pkD3DDevice(device), m_pkRenderer(renderer)
@@ -74,7 +68,7 @@ d3d::BaseTexture* NiDX9TextureManager::PrepareTextureForRendering(NiTexture* tex
     {
         return nullptr;
     }
-    if (!IsPowerOfTwo(data->GetWidth()) || !IsPowerOfTwo(data->GetHeight()))
+    if (!std::has_single_bit(data->GetWidth()) || !std::has_single_bit(data->GetHeight()))
     {
         notPowerOfTwo = true;
     }

@@ -61,10 +61,10 @@ private:
     size_t m_pass = 0;
 };
 
-class RecordingState : public AppState
+class EndToEndRecordingState : public AppState
 {
 public:
-    explicit RecordingState(int id) : AppState(id) {}
+    explicit EndToEndRecordingState(int id) : AppState(id) {}
 };
 
 bool CountReset(bool beforeReset, void* data)
@@ -194,7 +194,7 @@ TEST_F(RendererOpenGlEndToEndTest, SettingsSizeTheBackBufferResizesResetAndALost
     auto script = std::make_unique<ScriptedLoginState>(std::move(steps));
     ScriptedLoginState* login = script.get();
     states->Add(std::move(script));
-    states->Add(std::make_unique<RecordingState>(kShutdownStateId));
+    states->Add(std::make_unique<EndToEndRecordingState>(kShutdownStateId));
     states->Change(kClientStartUpStateId);
     ASSERT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
     EXPECT_EQ(app.GetWidth(), 800);

@@ -10,6 +10,7 @@
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/GlDirect3D.h"
+#include "tests/engine/dx9/OpenGlEntryPoint.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
 
@@ -26,18 +27,6 @@ using Prefs = NiTexture::FormatPrefs;
 
 constexpr uint32_t kSize = 64;
 
-d3d::Direct3D* GlEntryPoint(uint32_t sdkVersion)
-{
-    if (sdkVersion != 32)
-    {
-        return nullptr;
-    }
-    d3d::GlContextOptions options;
-    options.debug = true;
-    std::string error;
-    return d3d::GlDirect3D::Create(options, error);
-}
-
 struct ScreenVertex
 {
     float x, y, z, rhw;
@@ -51,7 +40,7 @@ protected:
     void SetUp() override
     {
         qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
-        NiDX9Renderer::SetDirect3DEntryPoint(&GlEntryPoint);
+        NiDX9Renderer::SetDirect3DEntryPoint(&dx9test::OpenGlEntryPoint);
         NiInit(nullptr);
         NiImageConverterBase::SetImageConverter(new NiImageConverter);
         NiSourceTexture::SetUsePreloading(false);

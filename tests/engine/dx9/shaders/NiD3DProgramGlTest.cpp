@@ -19,6 +19,7 @@
 #include "engine/dx9/shaders/NiDX9ShaderConstantCache.h"
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/GlDirect3D.h"
+#include "tests/engine/dx9/OpenGlEntryPoint.h"
 #include "tests/support/TestShaderFactory.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
@@ -72,16 +73,6 @@ uint32_t Record(const char* text, uint32_t, bool)
     return 0;
 }
 
-d3d::Direct3D* GlEntryPoint(uint32_t sdkVersion)
-{
-    if (sdkVersion != 32u)
-    {
-        return nullptr;
-    }
-    std::string error;
-    return d3d::GlDirect3D::Create(d3d::GlContextOptions{}, error);
-}
-
 struct Programs
 {
     NiD3DVertexShader* vertex = nullptr;
@@ -109,7 +100,7 @@ protected:
     void SetUp() override
     {
         qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
-        NiDX9Renderer::SetDirect3DEntryPoint(&GlEntryPoint);
+        NiDX9Renderer::SetDirect3DEntryPoint(&dx9test::OpenGlEntryPoint);
         NiInit(nullptr);
         Reports().clear();
         m_spFactory = new TestShaderFactory;

@@ -29,7 +29,7 @@ namespace d3dx = plat::d3dx;
 using Entry = NiShaderConstantMapEntry;
 using Map = NiD3DShaderConstantMap;
 
-constexpr float kMark = -7.0f;
+constexpr float kUnwrittenMark = -7.0f;
 
 std::vector<float> Flat(const d3d::Matrix& m, uint32_t rows = 4)
 {
@@ -73,7 +73,7 @@ protected:
     {
         NiDX9ShaderConstantCache* cache = m_spRenderer->GetRenderState()->GetShaderConstantCache();
         float* staged = static_cast<float*>(cache->GetStagingBuffer(NiDX9ShaderConstantCache::VERTEX_FLOAT));
-        std::fill(staged, staged + 64 * 4, kMark);
+        std::fill(staged, staged + 64 * 4, kUnwrittenMark);
     }
 
     // The world matrix the map should use: rows are the rotated, scaled axes, then the translation.
@@ -183,7 +183,7 @@ TEST_F(NiD3DShaderConstantsTest, TransformFamiliesAreComposedInvertedAndTranspos
         ExpectNear(VertexRegisters(0, c.rows), Flat(c.expected, c.rows), c.name);
         if (c.rows == 3)
         {
-            EXPECT_EQ(VertexRegisters(3, 1), std::vector<float>(4, kMark)) << "three registers only";
+            EXPECT_EQ(VertexRegisters(3, 1), std::vector<float>(4, kUnwrittenMark)) << "three registers only";
             EXPECT_EQ(m_spMap->GetEntry(c.name)->GetAttributeType(), Entry::ATTRIB_TYPE_MATRIX3);
         }
     }
@@ -204,7 +204,7 @@ TEST_F(NiD3DShaderConstantsTest, EyeAndMaterialValues)
     EXPECT_EQ(m_spMap->SetShaderConstants(m_spProgram, m_spGeometry, nullptr, nullptr, nullptr, nullptr,
                                           nullptr, m_kWorld, m_kBound, 0),
               0u);
-    EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, kMark));
+    EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, kUnwrittenMark));
     NiMaterialProperty* material = new NiMaterialProperty;
     material->SetDiffuseColor({0.25f, 0.5f, 0.75f});
     material->SetAlpha(0.5f);
@@ -231,7 +231,7 @@ TEST_F(NiD3DShaderConstantsTest, TimeComesFromTheGeometryAndFailsWithoutIt)
     EXPECT_EQ(DrawPredefined("time_sin_cos_tan"), 1u);
     EXPECT_EQ(m_spMap->SetPredefinedConstant(m_spProgram, m_spMap->GetEntry("time_sin_cos_tan"), {}),
               Map::SCM_NOT_FOUND);
-    EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, kMark));
+    EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, kUnwrittenMark));
 
     m_spGeometry->AddExtraData("NDL_UpdateTime", new NiFloatExtraData(0.0f));
     EXPECT_EQ(DrawPredefined("time_sin_cos_tan"), 0u);
@@ -306,7 +306,7 @@ TEST_F(NiD3DShaderConstantsTest, SkinningPalettesFollowThePartitionsBoneList)
 {
     // Without a skin nothing is written and the entries succeed.
     EXPECT_EQ(DrawPredefined("SkinBoneMatrix3", 2u << 16), 0u);
-    EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, kMark));
+    EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, kUnwrittenMark));
     EXPECT_EQ(m_spMap->GetEntry("SkinBoneMatrix3")->GetRegisterCount(), 6u);
 
     Map::SetSkinConstantSource(&ThreeBones);
@@ -331,7 +331,7 @@ TEST_F(NiD3DShaderConstantsTest, SkinningPalettesFollowThePartitionsBoneList)
     bones[1] = 3;
     Mark();
     EXPECT_EQ(Draw(skin, &partition), 1u);
-    EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, kMark));
+    EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, kUnwrittenMark));
     partition.m_pusBones = nullptr;
 }
 

@@ -15,7 +15,7 @@ namespace d3dx = plat::d3dx;
 namespace
 {
 
-const char* const kVertexSource = R"(
+const char* const kProgramVertexSource = R"(
 float4x4 transform;
 row_major float4x4 rowTransform;
 float4 tint;
@@ -59,7 +59,7 @@ protected:
 
     NiD3DHLSLVertexShaderPtr VertexProgram()
     {
-        const std::string file = WriteFile("program.hlsl", kVertexSource);
+        const std::string file = WriteFile("program.hlsl", kProgramVertexSource);
         return static_cast<NiD3DHLSLVertexShader*>(Hlsl()->CreateVertexShaderFromFile(
             file.c_str(), "Vertex", nullptr, nullptr, nullptr, 7, false, true));
     }
@@ -79,7 +79,7 @@ protected:
     }
 };
 
-const float kCounting[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const float kCountingMatrix[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 std::vector<float> Transposed(const float* m)
 {
@@ -118,7 +118,7 @@ TEST_F(NiD3DShaderProgramTest, ANullEntryPointCompilesMainAndANullTargetTakesThe
 
 TEST_F(NiD3DShaderProgramTest, AProgramFileIsFoundThroughTheDirectories)
 {
-    WriteFile("Shaders/found.hlsl", kVertexSource);
+    WriteFile("Shaders/found.hlsl", kProgramVertexSource);
     NiD3DProgramFactory::GetInstance()->AddProgramDirectory(Folder("Shaders").c_str());
     const NiD3DVertexShaderPtr program = NiD3DProgramFactory::CreateVertexShaderFromFile(
         "Found", "found.hlsl", "main", "vs_2_0", nullptr, 0, false, true);
@@ -173,7 +173,7 @@ int32_t CompilePixelCode(const char*, const char*, const char*, uint32_t flags, 
 
 TEST_F(NiD3DShaderProgramTest, CodeTheDeviceRefusesIsReportedAndNothingIsKept)
 {
-    const std::string file = WriteFile("refused.hlsl", kVertexSource);
+    const std::string file = WriteFile("refused.hlsl", kProgramVertexSource);
     NiD3DShaderProgramCreatorHLSL::SetCompileFunctions(nullptr, &CompilePixelCode);
     EXPECT_EQ(NiD3DProgramFactory::CreateVertexShaderFromFile("Refused", file.c_str(), nullptr, "vs_2_0",
                                                               nullptr, 0, false, true),
@@ -308,11 +308,11 @@ TEST_F(NiD3DShaderProgramTest, VertexProgramsTransposeColumnMajorMatricesAndPixe
           Case{pixel, "colorTransform", true, true}, Case{pixel, "rowColorTransform", true, true}})
     {
         const NiShaderConstantMapEntryPtr entry = MatrixEntry(c.name);
-        ASSERT_TRUE(c.program->SetShaderConstant(entry, kCounting)) << c.name;
+        ASSERT_TRUE(c.program->SetShaderConstant(entry, kCountingMatrix)) << c.name;
         const std::vector<float> written = c.pixel ? PixelRegisters(entry->GetShaderRegister(), 4)
                                                    : VertexRegisters(entry->GetShaderRegister(), 4);
-        EXPECT_EQ(written,
-                  c.transposed ? Transposed(kCounting) : std::vector<float>(kCounting, kCounting + 16))
+        EXPECT_EQ(written, c.transposed ? Transposed(kCountingMatrix)
+                                        : std::vector<float>(kCountingMatrix, kCountingMatrix + 16))
             << c.name;
     }
 }
@@ -326,19 +326,19 @@ TEST_F(NiD3DShaderProgramTest, WritesPastTheCacheFailOrAreSkipped)
     NiShaderConstantMapEntryPtr entry = MatrixEntry("edge");
     entry->SetShaderRegister(capacity - 2);
     entry->SetRegisterCount(4);
-    EXPECT_FALSE(program->SetShaderConstant(entry, kCounting));
+    EXPECT_FALSE(program->SetShaderConstant(entry, kCountingMatrix));
     entry->SetRegisterCount(2);
-    EXPECT_TRUE(program->SetShaderConstant(entry, kCounting));
+    EXPECT_TRUE(program->SetShaderConstant(entry, kCountingMatrix));
 
     // Two elements of two registers: the second would pass the end and is skipped.
     ClearRegisters();
     entry->SetShaderRegister(capacity - 2);
-    EXPECT_TRUE(program->SetShaderConstantArray(entry, kCounting, 2, 2));
-    EXPECT_EQ(VertexRegisters(capacity - 2, 2), std::vector<float>(kCounting, kCounting + 8));
+    EXPECT_TRUE(program->SetShaderConstantArray(entry, kCountingMatrix, 2, 2));
+    EXPECT_EQ(VertexRegisters(capacity - 2, 2), std::vector<float>(kCountingMatrix, kCountingMatrix + 8));
     const uint16_t indices[2] = {1, 0};
     entry->SetShaderRegister(0);
-    EXPECT_TRUE(program->SetShaderConstantArray(entry, kCounting, 2, 2, indices));
-    EXPECT_EQ(VertexRegisters(0, 2), std::vector<float>(kCounting + 8, kCounting + 16));
+    EXPECT_TRUE(program->SetShaderConstantArray(entry, kCountingMatrix, 2, 2, indices));
+    EXPECT_EQ(VertexRegisters(0, 2), std::vector<float>(kCountingMatrix + 8, kCountingMatrix + 16));
 }
 
 TEST_F(NiD3DShaderProgramTest, ReleasedDeviceObjectsAreMadeAgainFromTheKeptCode)
@@ -352,13 +352,13 @@ TEST_F(NiD3DShaderProgramTest, ReleasedDeviceObjectsAreMadeAgainFromTheKeptCode)
     EXPECT_EQ(program->GetConstantTable(), nullptr);
     EXPECT_EQ(m_spRenderer->GetRenderState()->GetVertexShader(), nullptr) << "the current program is unbound";
     NiShaderConstantMapEntryPtr entry = MatrixEntry("transform");
-    EXPECT_FALSE(program->SetShaderConstant(entry, kCounting)) << "no table, no write";
+    EXPECT_FALSE(program->SetShaderConstant(entry, kCountingMatrix)) << "no table, no write";
 
     EXPECT_TRUE(program->RecreateRendererData());
     EXPECT_NE(program->GetShaderHandle(), nullptr);
     EXPECT_NE(program->GetConstantTable(), nullptr);
     EXPECT_EQ(Calls("CreateVertexShader").size(), created + 1);
-    EXPECT_TRUE(program->SetShaderConstant(entry, kCounting));
+    EXPECT_TRUE(program->SetShaderConstant(entry, kCountingMatrix));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/GlDirect3D.h"
+#include "tests/engine/dx9/OpenGlEntryPoint.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
 
@@ -34,18 +35,6 @@ constexpr uint32_t kTile = 32;
 constexpr uint32_t kColumns = 3;
 constexpr uint32_t kRows = 2;
 constexpr int kCuts = 16; // cells along each side of the quad, so that lighting per vertex shows its shape
-
-d3d::Direct3D* GlEntryPoint(uint32_t sdkVersion)
-{
-    if (sdkVersion != 32)
-    {
-        return nullptr;
-    }
-    d3d::GlContextOptions options;
-    options.debug = true;
-    std::string error;
-    return d3d::GlDirect3D::Create(options, error);
-}
 
 struct LitVertex
 {
@@ -107,7 +96,7 @@ protected:
     void SetUp() override
     {
         qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
-        NiDX9Renderer::SetDirect3DEntryPoint(&GlEntryPoint);
+        NiDX9Renderer::SetDirect3DEntryPoint(&dx9test::OpenGlEntryPoint);
         NiInit(nullptr);
         m_spRenderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);
         ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
