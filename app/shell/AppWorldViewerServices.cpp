@@ -44,6 +44,7 @@ public:
     }
     void DebugPrint(const char* text) override { DebugPrintf("%s", text); }
     bool GetCircleOfTransparency() override { return GetUserSettings().gameOptions.circleOfTransEnabled; }
+    bool GetDisplayFoliage() override { return GetGraphicsSettings().displayFoliage; }
     WorldViewportSettings GetViewportSettings() override
     {
         const GraphicsSettings& graphics = GetGraphicsSettings();

@@ -187,8 +187,13 @@ bool QMWorldViewer::Init()
     m_billboardRotation = RotationY(kPi * 0.5f) * RotationZ(kPi * 0.5f) * m_cameraRotation;
     QMSceneGraph::CreateLayers();
     Effects().SetUpEffectsManager();
-    // The lighting and shadow post-process pair, the texture manager, the pick object with its
-    // target list and the depth pre-pass sorter join with their own parts.
+    // The lighting and shadow post-process pair, the texture manager and the pick object with
+    // its target list join with their own parts.
+    m_spOverrideSorter = new QMShaderOverrideSorter;
+    if (NiShaderFactory* const factory = NiShaderFactory::GetInstance())
+    {
+        m_spOverrideSorter->SetOverrideShader(factory->RetrieveShader("QMSpriteShaderDepthOnly", 0, true));
+    }
     const char* const spriteShader = ShaderClassName("QMSpriteShader");
     g_spriteShaderMode = spriteShader != nullptr && std::strstr(spriteShader, "HLSL") != nullptr ? 2 : 1;
     return true;
@@ -214,6 +219,7 @@ bool QMWorldViewer::Shutdown()
         threads->WaitForIdle();
     }
     QMSceneGraph::DestroyLayers();
+    m_spOverrideSorter = nullptr;
     m_stencilEffect = nullptr;
     m_deathEffect = nullptr;
     m_fadeToDeathEffect = nullptr;

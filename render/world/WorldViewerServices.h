@@ -38,6 +38,8 @@ public:
     virtual void DebugPrint(const char* /*text*/) {}
 
     virtual bool GetCircleOfTransparency() { return true; }
+    // The user setting displayFoliage.
+    virtual bool GetDisplayFoliage() { return true; }
     virtual WorldViewportSettings GetViewportSettings() { return {}; }
     virtual void SetViewportSettings(const WorldViewportSettings& /*settings*/) {}
     // The full-screen resolution when full screen is on, else the windowed one.
