@@ -2,6 +2,7 @@
 
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiTriShapeData.h"
+#include "world/data/WorldCoordinates.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,7 +15,6 @@ NiImplementRTTI(QMStencilCollisionNode, QMCollisionNode);
 namespace
 {
 constexpr uint16_t kQuadTriangles[6] = {0, 2, 1, 1, 2, 3};
-constexpr int32_t kChunkCells = 32;
 
 NiTriShapeData* MakeQuadData(const NiPoint3 (&corners)[4], const NiPoint2 (&uvs)[4])
 {
@@ -39,16 +39,12 @@ QMObjectCollisionNode::QMObjectCollisionNode(const std::shared_ptr<IQMObject>& o
 
 void QMTerrainCollisionNode::GetHitCell(float u, float v, int32_t& cellX, int32_t& cellY) const
 {
-    const auto chunkX = static_cast<int32_t>((m_chunkKey >> 10) & 0x3FF) * kChunkCells;
-    const auto chunkY = static_cast<int32_t>(m_chunkKey & 0x3FF) * kChunkCells;
+    int32_t facet = 0;
+    int32_t chunkX = 0;
+    int32_t chunkY = 0;
+    UnpackChunkKey(m_chunkKey, facet, chunkX, chunkY);
     cellX = chunkX + static_cast<int32_t>(u);
     cellY = chunkY + static_cast<int32_t>(v);
-}
-
-uint32_t MakeChunkKey(int32_t facet, int32_t chunkX, int32_t chunkY)
-{
-    return (static_cast<uint32_t>(facet & 0xF) << 20) | (static_cast<uint32_t>((chunkX / kChunkCells) & 0x3FF) << 10) |
-           static_cast<uint32_t>((chunkY / kChunkCells) & 0x3FF);
 }
 
 NiPoint3 RotateAboutAxis(const NiPoint3& p, const NiPoint3& axis, float angle)

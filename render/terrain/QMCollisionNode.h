@@ -87,9 +87,6 @@ struct QMSpriteQuad
     float rotation = 0.0f;
 };
 
-// The chunk key of a chunk on a facet (chunk coordinates in cells, multiples of 32).
-uint32_t MakeChunkKey(int32_t facet, int32_t chunkX, int32_t chunkY);
-
 // A corner rotated about a unit axis by the angle.
 NiPoint3 RotateAboutAxis(const NiPoint3& point, const NiPoint3& axis, float angle);
 

@@ -3,6 +3,7 @@
 #include "engine/core/NiInit.h"
 #include "engine/core/NiTriShapeData.h"
 #include "render/terrain/QMCollisionNode.h"
+#include "world/data/WorldCoordinates.h"
 #include "world/objects/QMObject.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST_F(PickNodeTest, KindsAndTypeRecords)
     NiPointer<QMCollisionNode> terrain = new QMTerrainCollisionNode(0, new NiTriShapeData);
     NiPointer<QMCollisionNode> stencil = new QMStencilCollisionNode(new NiTriShapeData);
     const QMSpriteQuad quad = MakeQuad(0.0f);
-    NiPointer<QMCollisionNode> object = CreateObjectCollisionNode(&quad, nullptr, NiPoint3(0, 0, 1));
+    NiPointer<QMCollisionNode> object = CreateObjectCollisionNode(&quad, nullptr, NiPoint3(0, 0, 1)).operator->();
     struct Case
     {
         QMCollisionNode* node;
@@ -106,7 +107,7 @@ TEST_F(PickNodeTest, NoQuadGivesNoNode)
 
 TEST_F(PickNodeTest, TerrainHitNamesTheCellInsideTheChunk)
 {
-    NiPointer<QMTerrainCollisionNode> node = new QMTerrainCollisionNode(MakeChunkKey(2, 64, 96), new NiTriShapeData);
+    NiPointer<QMTerrainCollisionNode> node = new QMTerrainCollisionNode(MakeChunkKey(64, 96, 2), new NiTriShapeData);
     EXPECT_EQ(node->GetChunkKey(), (2u << 20) | (2u << 10) | 3u);
     int32_t x = 0, y = 0;
     node->GetHitCell(31.9f, 0.2f, x, y);

@@ -41,7 +41,7 @@ public:
     {
         TestRenderer::RenderTriShape(shape);
         NiMaterial* const material = shape->GetActiveMaterial();
-        auto* const single = NiDynamicCast(NiSingleShaderMaterial, material);
+        auto* const single = dynamic_cast<NiSingleShaderMaterial*>(material);
         shaders.push_back(single != nullptr ? single->GetShader() : nullptr);
     }
     std::vector<NiShader*> shaders;
@@ -114,6 +114,7 @@ protected:
     {
         renderer->EndUsingRenderTargetGroup();
         renderer->EndFrame();
+        renderer->DisplayFrame();
     }
 
     size_t DepthClears() const
@@ -188,7 +189,7 @@ TEST_F(WorldDrawingTest, PrePassDrawsWithTheOverrideShaderAndGivesEveryShaderBac
     for (const auto& [layer, shape] : layerShapes)
     {
         SCOPED_TRACE(layer);
-        auto* const single = NiDynamicCast(NiSingleShaderMaterial, shape->GetActiveMaterial());
+        auto* const single = dynamic_cast<NiSingleShaderMaterial*>(shape->GetActiveMaterial());
         if (layer == QMSceneGraph::kLayerDrawKind5)
         {
             EXPECT_EQ(shape->GetActiveMaterial(), nullptr);
