@@ -189,10 +189,14 @@ bool QMWorldViewer::Init()
     Effects().SetUpEffectsManager();
     // The lighting and shadow post-process pair, the texture manager and the pick object with
     // its target list join with their own parts.
-    m_spOverrideSorter = new QMShaderOverrideSorter;
-    if (NiShaderFactory* const factory = NiShaderFactory::GetInstance())
+    // Engine objects need a running engine; without one nothing is drawn anyway.
+    if (NiIsInitialized())
     {
-        m_spOverrideSorter->SetOverrideShader(factory->RetrieveShader("QMSpriteShaderDepthOnly", 0, true));
+        m_spOverrideSorter = new QMShaderOverrideSorter;
+        if (NiShaderFactory* const factory = NiShaderFactory::GetInstance())
+        {
+            m_spOverrideSorter->SetOverrideShader(factory->RetrieveShader("QMSpriteShaderDepthOnly", 0, true));
+        }
     }
     const char* const spriteShader = ShaderClassName("QMSpriteShader");
     g_spriteShaderMode = spriteShader != nullptr && std::strstr(spriteShader, "HLSL") != nullptr ? 2 : 1;

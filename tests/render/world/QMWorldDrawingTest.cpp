@@ -47,6 +47,20 @@ public:
     std::vector<NiShader*> shaders;
 };
 
+// A factory that answers the one shader it was given, by name.
+class OneShaderFactory final : public TestShaderFactory
+{
+public:
+    explicit OneShaderFactory(NiShader* shader) : m_shader(shader) {}
+    NiShader* RetrieveShader(const char* name, uint32_t, bool) override
+    {
+        return m_shader->GetName() == NiFixedString(name) ? m_shader.operator->() : nullptr;
+    }
+
+private:
+    NiShaderPtr m_shader;
+};
+
 NiShader* MakeShader(const char* name)
 {
     auto* const shader = new NiShader;
@@ -66,9 +80,12 @@ protected:
     {
         DestroyWorldViewer();
         DestroyGameServerConnection();
+        // Engine objects go before the engine does.
         shapes.clear();
+        layerShapes.clear();
+        ownShaders.clear();
         renderer = nullptr;
-        NiShaderFactory::SetInstance(nullptr);
+        NiShaderFactory::Shutdown();
         NiShutdown();
     }
 
@@ -233,9 +250,8 @@ TEST_F(WorldDrawingTest, NoRendererDrawsNothing)
 
 TEST_F(WorldDrawingTest, InitTakesTheDepthOnlyShaderFromTheFactory)
 {
-    NiShaderFactory::SetInstance(new TestShaderFactory);
     NiShaderPtr depthOnly = MakeShader("QMSpriteShaderDepthOnly");
-    NiShaderFactory::GetInstance()->InsertShader(depthOnly, 0);
+    NiShaderFactory::SetInstance(new OneShaderFactory(depthOnly));
     QMWorldViewer& viewer = *CreateWorldViewer();
     ASSERT_NE(viewer.GetOverrideSorter(), nullptr);
     EXPECT_EQ(viewer.GetOverrideSorter()->GetOverrideShader(), depthOnly.operator->());
