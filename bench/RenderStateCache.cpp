@@ -61,6 +61,11 @@ constexpr uint32_t kTouched[] = {
 };
 constexpr size_t kTouchedCount = sizeof(kTouched) / sizeof(kTouched[0]);
 
+d3d::Direct3D* RecordingEntryPoint(uint32_t sdkVersion)
+{
+    return d3d::CreateRecordingDirect3D(sdkVersion);
+}
+
 struct Scene
 {
     NiDX9RendererPtr m_spRenderer;
@@ -71,6 +76,7 @@ struct Scene
 
     Scene()
     {
+        NiDX9Renderer::SetDirect3DEntryPoint(&RecordingEntryPoint);
         NiInit(nullptr);
         m_spRenderer = NiDX9Renderer::Create(0x28, &m_spRenderer, &m_spRenderer, 0, 1);
         m_pkState = m_spRenderer->GetRenderState();

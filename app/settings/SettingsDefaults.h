@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
-// What the first run looks at. The video memory and the pixel shader version come from the
-// adapter report; until the renderer reports them the defaults describe a capable adapter, so
-// that nothing is lowered on their account.
+// What the first run looks at. The start-up fills the video memory and the pixel shader version
+// from the adapter report; the defaults describe a capable adapter for callers without one.
 struct HardwareFacts
 {
     static constexpr uint64_t kDefaultVideoMemoryBytes = uint64_t{256} << 20;

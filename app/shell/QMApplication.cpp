@@ -4,31 +4,32 @@
 
 #include "app/settings/SettingsMirror.h"
 
-#include "core/text/ProcessInfo.h"
+#include "app/login/AppLoginHost.h"
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/MemoryRouting.h"
 #include "app/threads/QMThreadManager.h"
-#include "app/login/AppLoginHost.h"
+#include "core/text/ProcessInfo.h"
 #include "files/assets/AssetManager.h"
+#include "net/core/NetworkService.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
 #include "ui/script/LuaScriptHost.h"
-#include "net/core/NetworkService.h"
 
 #include "app/engine/DisplayModeControl.h"
+#include "app/engine/RendererGlue.h"
 #include "app/input/InputSystem.h"
+#include "app/settings/UserSettings.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommandLineArgs.h"
-#include "core/events/Event.h"
 #include "app/shell/EventIds.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/FrameLimiter.h"
 #include "app/shell/LogSink.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MouseCursor.h"
-#include "app/settings/UserSettings.h"
 #include "app/shell/UserFolderNames.h"
+#include "core/events/Event.h"
 #include "core/threads/Clock.h"
 #include "platform/system/UserFolders.h"
 #include "platform/window/Window.h"
@@ -221,7 +222,7 @@ int QMApplication::Run()
         {
             network->Poll();
         }
-        // Render step (RenderFrame).
+        RenderFrame();
 
         m_appTime += m_frameSeconds;
         limiter.EndPass();

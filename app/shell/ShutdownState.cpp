@@ -2,6 +2,7 @@
 // that are not part of the program yet stand here as comments in their order.
 #include "app/shell/ShutdownState.h"
 
+#include "app/engine/EngineGlue.h"
 #include "app/login/AppLoginHost.h"
 #include "app/shell/ProcessServices.h"
 #include "app/threads/QMThreadManager.h"
@@ -63,7 +64,11 @@ void ShutdownState::Enter(AppState* /*previous*/)
     ShutDownWorldManager();
     DestroyObjectManager(); // releases every object first
     DestroyWorldViewer();
-    // ShutdownEngine.
+    // Finished jobs (chunk builds) keep their objects, and with them engine nodes, until the main
+    // thread deletes the requests: that must happen while the engine still runs.
+    qm_thread_monitor::WaitForQMThreadManagerIdle();
+    qm_thread_monitor::UpdateQMThreadManager();
+    ShutdownEngine();
     // Hue list emptied.
     UnloadGameData();
     DestroyLanguageSettings();

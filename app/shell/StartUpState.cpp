@@ -2,6 +2,8 @@
 // as comments, in their place in the order, until those systems arrive.
 #include "app/shell/StartUpState.h"
 
+#include "app/engine/EngineGlue.h"
+#include "app/engine/SystemReport.h"
 #include "app/input/InputSystem.h"
 #include "app/login/AppLoginHost.h"
 #include "app/settings/SettingsDefaults.h"
@@ -49,13 +51,15 @@
 
 namespace
 {
-// What the first run chooses by. The adapter's video memory and pixel shader version keep their
-// defaults until the renderer reports them.
+// What the first run chooses by: the machine from the system probe, the adapter from the report.
 HardwareFacts GatherHardwareFacts()
 {
     HardwareFacts hardware;
     hardware.physicalMemoryBytes = static_cast<uint64_t>(GetTotalPhysicalMemoryMB()) << 20;
     hardware.processorClockKHz = static_cast<uint32_t>(GetProcessorRecord().clockKHz);
+    const SystemReportValues& report = GetSystemReportValues();
+    hardware.videoMemoryBytes = report.videoMemoryBytes;
+    hardware.pixelShaderMajor = report.pixelShaderMajor;
     return hardware;
 }
 
@@ -82,7 +86,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     QMApplication* app = QMApplication::GetInstance();
     DebugPrintf("Begin StartUp state.\n");
 
-    // Engine start with the game's allocator installed into it (StartEngine).
+    StartEngine(); // the engine starts with the game's allocator
     CreateAppLanguageSettings();
     GetLanguageSettings()->SetLanguageFromLocale();
 
@@ -111,9 +115,13 @@ void StartUpState::Enter(AppState* /*previous*/)
         }
     }
 
-    // Renderer: ResetDevice; when it fails the renderer-failed value becomes 1 and the
-    // sequence stops here.
-    // Adapter report (ReportSystemInfo).
+    // The renderer; without one the rest of the sequence does not run.
+    if (app != nullptr && !app->ResetDevice())
+    {
+        app->SetRendererFailed(1);
+        return;
+    }
+    ReportSystemInfo();
     if (GetUserSettings().firstRun)
     {
         ChooseSettingsByHardware(GatherHardwareFacts());
@@ -185,7 +193,8 @@ void StartUpState::RegisterResourceTypes()
     registry.Register(kResourceStaticDataResource, std::make_shared<QMObjectDefinitionBinaryFactory>());
     registry.Register(kResourceAnimationDefinition, std::make_shared<QMAnimationDefinitionBinaryFactory>());
     registry.Register(kResourceTerrainDefinition, std::make_shared<QMTerrainDefinitionBinaryFactory>());
-    registry.Register(kResourceEffectDefinition, std::make_shared<QMEffectDefinitionCollectionBinaryFactory>());
+    registry.Register(kResourceEffectDefinition,
+                      std::make_shared<QMEffectDefinitionCollectionBinaryFactory>());
     registry.Register(kResourceAnimationSequence, std::make_shared<QMAnimationSequenceBinaryFactory>());
     registry.Register(kResourceTextureResource, std::make_shared<QMTextureFactory>());
     registry.Register(kResourceTerrainTextureResource, std::make_shared<QMTextureFactory>());

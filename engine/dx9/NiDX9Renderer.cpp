@@ -24,7 +24,7 @@
 #include "engine/scene/NiPlaceholderImages.h"
 #include "engine/scene/NiShadowManager.h"
 #include "platform/d3d9/D3D9Interfaces.h"
-#include "platform/d3d9/RecordingDevice.h"
+#include "platform/d3d9/Direct3DCreate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,10 +55,11 @@ void PurgeMaterialRecord(NiMaterialProperty* material)
     NiDX9MaterialRecord::Release(material, noSlot);
 }
 
-// The entry point of the substitute's library; the recording back-end until another is installed.
+// The entry point of the substitute's library: the OpenGL adapter (or the factory a test put
+// behind it). Tests that want the recording adapter install it with SetDirect3DEntryPoint.
 d3d::Direct3D* DefaultEntryPoint(uint32_t sdkVersion)
 {
-    return d3d::CreateRecordingDirect3D(sdkVersion);
+    return d3d::Direct3DCreate9(sdkVersion);
 }
 
 struct ModuleState

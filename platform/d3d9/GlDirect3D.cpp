@@ -34,6 +34,9 @@ Format FormatOfPixels(uint32_t pixelFormat)
     }
 }
 
+// GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX, in kilobytes.
+constexpr GLenum kGpuMemoryDedicatedKilobytes = 0x9047;
+
 uint32_t Limit(GLenum name)
 {
     GLint value = 0;
@@ -85,6 +88,12 @@ GlDirect3D* GlDirect3D::Create(const GlContextOptions& options, std::string& err
         if (name != nullptr && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0)
         {
             d3d->m_compressed = true;
+        }
+        if (name != nullptr && std::strcmp(name, "GL_NVX_gpu_memory_info") == 0)
+        {
+            GLint kilobytes = 0;
+            glGetIntegerv(kGpuMemoryDedicatedKilobytes, &kilobytes);
+            d3d->m_videoMemoryBytes = kilobytes > 0 ? static_cast<uint64_t>(kilobytes) * 1024u : 0u;
         }
     }
 

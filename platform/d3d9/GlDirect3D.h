@@ -42,6 +42,13 @@ public:
                         PresentParameters& parameters, Device** device) override;
 
     const std::string& GetLastError() const { return m_lastError; }
+    // The dedicated video memory the driver reports (GL_NVX_gpu_memory_info); false when the
+    // driver does not say (Mesa's software rasteriser among others).
+    bool GetVideoMemory(uint64_t& bytes) const
+    {
+        bytes = m_videoMemoryBytes;
+        return m_videoMemoryBytes != 0;
+    }
 
 protected:
     ~GlDirect3D() override = default;
@@ -56,6 +63,7 @@ private:
     std::vector<DisplayMode> m_modes;
     Caps m_caps;
     bool m_compressed = false;
+    uint64_t m_videoMemoryBytes = 0;
     std::string m_lastError;
 };
 

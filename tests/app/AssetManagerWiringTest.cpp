@@ -43,14 +43,12 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
     EXPECT_EQ(GetThreadAllocationCounter(), nullptr);
     // Every resource type with a factory gets its own factory object; the others none.
     const ResourceTypeRegistry& registry = assets->GetRegistry();
-    const std::set<uint32_t> withFactory = {kResourceStaticDataResource,  kResourceTerrainDefinition,
-                                            kResourceEffectDefinition,    kResourceAnimationDefinition,
-                                            kResourceAnimationSequence,
-                                            kResourceAnimationFrameSet,   kResourcePaperdollFrameSet,
-                                            kResourceMultiCollections,    kResourceLocalizedString,
-                                            kResourceTextureResource,     kResourceTerrainTextureResource,
-                                            kResourceLegacyTextureData,   kResourceEnhancedTextureData,
-                                            kResourceSectorTerrainStatic, kResourceFacetDefinition};
+    const std::set<uint32_t> withFactory = {
+        kResourceStaticDataResource,  kResourceTerrainDefinition,      kResourceEffectDefinition,
+        kResourceAnimationDefinition, kResourceAnimationSequence,      kResourceAnimationFrameSet,
+        kResourcePaperdollFrameSet,   kResourceMultiCollections,       kResourceLocalizedString,
+        kResourceTextureResource,     kResourceTerrainTextureResource, kResourceLegacyTextureData,
+        kResourceEnhancedTextureData, kResourceSectorTerrainStatic,    kResourceFacetDefinition};
     const std::set<uint32_t> textures = {kResourceTextureResource, kResourceTerrainTextureResource,
                                          kResourceLegacyTextureData, kResourceEnhancedTextureData};
     for (uint32_t type = 0; type < kResourceTypeCount; ++type)
@@ -60,7 +58,8 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
         if (expected)
         {
             EXPECT_EQ(registry.ReadsRecord(static_cast<uint8_t>(type)), textures.count(type) == 0) << type;
-            EXPECT_EQ(registry.GetFormat(static_cast<uint8_t>(type)), type == kResourceLocalizedString ? 0u : 1u)
+            EXPECT_EQ(registry.GetFormat(static_cast<uint8_t>(type)),
+                      type == kResourceLocalizedString ? 0u : 1u)
                 << type;
         }
     }

@@ -1,9 +1,9 @@
 // Event processor: registration rules and synchronous delivery, including handlers that change
 // the registrations while they are called.
 #include "app/shell/EventProcessor.h"
+#include "app/shell/EventIds.h"
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
-#include "app/shell/EventIds.h"
 
 #include <gtest/gtest.h>
 

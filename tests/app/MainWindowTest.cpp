@@ -2,11 +2,11 @@
 // activation events, and the window's creation and style.
 #include "ShellTestFixture.h"
 
-#include "core/events/BaseProcessorObj.h"
-#include "core/events/Event.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMApplication.h"
+#include "core/events/BaseProcessorObj.h"
+#include "core/events/Event.h"
 #include "platform/window/Window.h"
 
 #include <SDL.h>

@@ -1,21 +1,21 @@
 // Global memory routing: the allocator table, block headers, per-thread allocator stacks and
 // counters, cross-thread frees, out-of-memory answers and the realloc paths.
+#include "app/memory/MemoryRouting.h"
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/CorvelSMBAllocator.h"
 #include "app/memory/MemoryAllocatorScope.h"
 #include "app/memory/MemoryMap.h"
-#include "app/memory/MemoryRouting.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using QN::Allocator::GeneralAllocator;
@@ -121,7 +121,7 @@ TEST(MemoryRoutingTest, DeleteOfNullDoesNothing)
     MemoryAllocatorScope scope(&spy);
     ::operator delete(nullptr);
     ::operator delete[](nullptr);
-    ::operator delete(nullptr, std::align_val_t{64});
+    ::operator delete (nullptr, std::align_val_t{64});
     ScopedFree(nullptr);
     EXPECT_EQ(spy.frees, 0);
 }
@@ -153,10 +153,12 @@ TEST(MemoryRoutingTest, BlockAllocatedUnderAScopeIsFreedIntoItsAllocatorFromAnot
     EXPECT_EQ(GetCurrentAllocatorIndex(), CorvelMemoryAllocator::kDefaultIndex);
     EXPECT_EQ(static_cast<int>(MemoryRouting::ReadHeader(p) & 0xFFFF), spy.GetIndex());
     void* const block = MemoryRouting::BlockOfUser(p);
-    std::thread other([p] {
-        EXPECT_EQ(GetAllocatorScopeDepth(), 0);
-        delete p;
-    });
+    std::thread other(
+        [p]
+        {
+            EXPECT_EQ(GetAllocatorScopeDepth(), 0);
+            delete p;
+        });
     other.join();
     EXPECT_EQ(spy.frees, 1);
     EXPECT_EQ(spy.lastFreed, block);
@@ -176,12 +178,14 @@ TEST(MemoryRoutingTest, LuaAllocatorBlocksGoBackToTheLuaAllocatorFromAnyThread)
     {
         EXPECT_EQ(MemoryRouting::ReadHeader(s) & 0xFFFF, 3u);
     }
-    std::thread other([&] {
-        for (std::string* s : strings)
+    std::thread other(
+        [&]
         {
-            delete s;
-        }
-    });
+            for (std::string* s : strings)
+            {
+                delete s;
+            }
+        });
     other.join();
     EXPECT_TRUE(GetLuaAllocator()->ValidateHeap(3));
 }
@@ -194,12 +198,14 @@ TEST(MemoryRoutingTest, ManyThreadsFreeEachOthersBlocks)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < kBlocks; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                blocks[t].push_back(new char[1 + (i * 37) % 700]);
-            }
-        });
+                for (int i = 0; i < kBlocks; ++i)
+                {
+                    blocks[t].push_back(new char[1 + (i * 37) % 700]);
+                }
+            });
     }
     for (auto& t : threads)
     {
@@ -208,12 +214,14 @@ TEST(MemoryRoutingTest, ManyThreadsFreeEachOthersBlocks)
     threads.clear();
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            for (char* p : blocks[(t + 1) % kThreads])
+        threads.emplace_back(
+            [&, t]
             {
-                delete[] p;
-            }
-        });
+                for (char* p : blocks[(t + 1) % kThreads])
+                {
+                    delete[] p;
+                }
+            });
     }
     for (auto& t : threads)
     {
@@ -255,9 +263,11 @@ TEST(MemoryRoutingTest, AllocationCounterChargesTheChunkOfTheRequestWithItsHeade
     void* grown = ScopedRealloc(100, nullptr);
     EXPECT_EQ(counter, GeneralAllocator::ChunkSizeForRequest(100 + MemoryRouting::kHeaderRoom));
     counter = 5000;
-    const uint32_t oldChunk = static_cast<uint32_t>(heap->GetBlockChunkSize(MemoryRouting::BlockOfUser(grown)));
+    const uint32_t oldChunk =
+        static_cast<uint32_t>(heap->GetBlockChunkSize(MemoryRouting::BlockOfUser(grown)));
     grown = ScopedRealloc(1000, grown);
-    EXPECT_EQ(counter, 5000u + GeneralAllocator::ChunkSizeForRequest(1000 + MemoryRouting::kHeaderRoom) - oldChunk);
+    EXPECT_EQ(counter,
+              5000u + GeneralAllocator::ChunkSizeForRequest(1000 + MemoryRouting::kHeaderRoom) - oldChunk);
     counter = 0;
     ScopedFree(grown);
     EXPECT_EQ(counter, 0u);
@@ -337,7 +347,7 @@ TEST(MemoryRoutingTest, OutOfMemoryIsAnsweredByNullWithoutWritingThroughIt)
     EXPECT_EQ(ScopedRealloc(100, nullptr), nullptr);
     EXPECT_EQ(::operator new(100, std::nothrow), nullptr);
     EXPECT_EQ(::operator new[](100, std::nothrow), nullptr);
-    EXPECT_EQ(::operator new(100, std::align_val_t{64}, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new (100, std::align_val_t{64}, std::nothrow), nullptr);
     EXPECT_THROW(static_cast<void>(::operator new(100)), std::bad_alloc);
     EXPECT_THROW(static_cast<void>(::operator new[](100, std::align_val_t{32})), std::bad_alloc);
     EXPECT_EQ(ScopedAlloc(~size_t{0} - 8), nullptr);
@@ -351,10 +361,12 @@ TEST(MemoryRoutingTest, NewHandlerIsGivenAChanceBeforeBadAlloc)
     spy = &allocator;
     allocator.outOfMemory = true;
     MemoryAllocatorScope scope(&allocator);
-    std::set_new_handler([] {
-        ++handlerCalls;
-        spy->outOfMemory = false;
-    });
+    std::set_new_handler(
+        []
+        {
+            ++handlerCalls;
+            spy->outOfMemory = false;
+        });
     void* p = ::operator new(64);
     std::set_new_handler(nullptr);
     EXPECT_NE(p, nullptr);
@@ -473,18 +485,18 @@ TEST(MemoryRoutingTest, AlignedNewHonoursEveryAlignment)
     delete line;
     for (size_t alignment : {32u, 128u, 4096u, 65536u})
     {
-        void* p = ::operator new(100, std::align_val_t{alignment});
+        void* p = ::operator new (100, std::align_val_t{alignment});
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u);
         EXPECT_EQ(MemoryRouting::ReadHeader(p) & 0xFFFF, 1u);
         std::memset(p, 1, 100);
-        ::operator delete(p, std::align_val_t{alignment});
+        ::operator delete (p, std::align_val_t{alignment});
     }
     // Over-aligned blocks of the pool allocator's scope come from the default allocator.
     MemoryAllocatorScope scope(GetSMBAllocator());
-    void* p = ::operator new(40, std::align_val_t{64});
+    void* p = ::operator new (40, std::align_val_t{64});
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
     EXPECT_EQ(MemoryRouting::ReadHeader(p) & 0xFFFF, 1u);
-    ::operator delete(p, std::align_val_t{64});
+    ::operator delete (p, std::align_val_t{64});
 }
 
 TEST(MemoryRoutingTest, ZeroedAllocationClearsTheRequestedBytes)

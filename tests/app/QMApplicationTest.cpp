@@ -1,7 +1,9 @@
 // The application object: Init and Shutdown (also after a failed Init), the user folders, the
 // log lines, and the main loop run headless from start-up to a closed window.
+#include "ScopedFolderNames.h"
 #include "ShellTestFixture.h"
 
+#include "app/engine/SystemReport.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/AppState.h"
 #include "app/shell/ClientStartUpState.h"
@@ -31,29 +33,6 @@
 
 namespace
 {
-
-// Process-wide language settings whose string tables hold the English folder names, or none.
-class ScopedFolderNames
-{
-public:
-    explicit ScopedFolderNames(bool withTable = true)
-    {
-        auto table = std::make_shared<LocalizedStringTableAsset>();
-        table->SetString(kFolderNameProduct, u"QM");
-        table->SetString(kFolderNameClient, u"Client");
-        table->SetString(kFolderNameSettings, u"Settings");
-        table->SetString(kFolderNameShaderCache, u"Shader Cache");
-        table->SetString(kFolderNameScreenshots, u"Screenshots");
-        table->SetString(kFolderNameSharedFirst, u"Classic");
-        table->SetString(kFolderNameSharedSecond, u"Client");
-        CreateLanguageSettings()->SetTableLoader([withTable, table](uint32_t language) {
-            return withTable && language == 1 ? table : LanguageSettings::TablePtr();
-        });
-    }
-    ~ScopedFolderNames() { DestroyLanguageSettings(); }
-    ScopedFolderNames(const ScopedFolderNames&) = delete;
-    ScopedFolderNames& operator=(const ScopedFolderNames&) = delete;
-};
 
 class FailingApplication : public QMApplication
 {
@@ -285,10 +264,12 @@ TEST_F(QMApplicationTest, MainLoopRunsFromStartUpToAClosedWindowAndShutsDown)
     EXPECT_EQ(app.Run(), 1);
     EXPECT_FALSE(app.IsRunning());
     EXPECT_EQ(GetMainWindow(), 0u);
-    // framerateMax 30 and passes that take no time: every pass sleeps the whole 33 ms budget.
+    // framerateMax 30 and passes that take no time: every pass waits the whole 33 ms budget.
     // The close posted in the third pass is pumped in the fourth, which still runs to its end.
+    // A headless window never holds the keyboard focus, so every render step first sleeps
+    // 20 ms and the limiter sleeps the rest of the next budget.
     EXPECT_EQ(loginState->elapsed, (std::vector<uint32_t>{33, 33, 33, 33}));
-    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{33, 33, 33, 33}));
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{33, 20, 13, 20, 13, 20, 13, 20}));
     EXPECT_EQ(app.GetCurrentStateId(), kLoginStateId);
     EXPECT_NEAR(app.GetFrameSeconds(), 0.033f, 1e-6f);
 
@@ -376,15 +357,42 @@ TEST_F(QMApplicationTest, StartUpSizesTheWindowFromTheSettingsFileAndItsFramerat
     EXPECT_EQ(started.app.GetHeight(), 600);
 
     EXPECT_EQ(started.app.Run(), 1);
-    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{20, 20, 20, 20}));
+    // 50 frames a second: 20 ms a pass. After the first pass the unfocused render step's own
+    // 20 ms sleep fills each budget, so the limiter has nothing left to wait.
+    EXPECT_EQ(started.login->elapsed, (std::vector<uint32_t>{20, 20, 20, 20}));
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{20, 20, 20, 20, 20}));
 }
 
 TEST_F(QMApplicationTest, StartUpIgnoresASettingsFileOfAnotherVersion)
 {
     ScopedManualClock clock;
+    // The hardware choice runs after the adapter report: an adapter that answers 512 MB of video
+    // memory keeps the default window.
+    SetVideoMemoryQuery(
+        [](uint64_t& bytes)
+        {
+            bytes = uint64_t{512} << 20;
+            return true;
+        });
     StartedWithSettings started(m_root, SettingsText("1.2"));
+    SetVideoMemoryQuery(nullptr);
     EXPECT_TRUE(GetUserSettings().firstRun);
+    EXPECT_EQ(GetSystemReportValues().videoMemoryBytes, uint64_t{512} << 20);
     EXPECT_EQ(started.app.GetWidth(), 1024);
     EXPECT_EQ(started.app.GetHeight(), 768);
     EXPECT_EQ(GetGraphicsSettings().framerateMax, 30u);
+}
+
+TEST_F(QMApplicationTest, AFirstRunOnAnAdapterWithoutAVideoMemoryAnswerTakesTheLowMemoryDefaults)
+{
+    ScopedManualClock clock;
+    SetVideoMemoryQuery(nullptr);
+    StartedWithSettings started(m_root, SettingsText("1.2"));
+    EXPECT_TRUE(GetUserSettings().firstRun);
+    EXPECT_EQ(GetSystemReportValues().videoMemoryBytes, 0u);
+    EXPECT_EQ(GetGraphicsSettings().windowed.width, 800u);
+    EXPECT_EQ(GetGraphicsSettings().windowed.height, 600u);
+    EXPECT_EQ(started.app.GetWidth(), 800);
+    EXPECT_EQ(started.app.GetHeight(), 600);
+    EXPECT_FALSE(GetGraphicsSettings().showShadows);
 }

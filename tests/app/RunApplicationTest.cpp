@@ -2,11 +2,16 @@
 // line handed over from the process arguments.
 #include "ShellTestFixture.h"
 
+#include "app/engine/RendererGlue.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/RunApplication.h"
 #include "app/shell/StateManager.h"
+#include "engine/dx9/NiDX9Renderer.h"
+#include "platform/d3d9/Direct3DCreate.h"
+#include "platform/d3d9/GlDirect3D.h"
 #include "platform/window/Window.h"
+#include "tests/support/render/GlDeviceFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -34,6 +39,19 @@ using RunApplicationTest = ShellTest;
 
 TEST_F(RunApplicationTest, AQuitRequestEndsTheRunWithExitCodeZero)
 {
+    // The renderer starts on the OpenGL adapter (Mesa's software rasteriser here).
+    qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
+    int adapters = 0;
+    plat::d3d9::SetDirect3DFactory(
+        [&adapters](uint32_t sdkVersion) -> plat::d3d9::Direct3D*
+        {
+            std::string error;
+            ++adapters;
+            return sdkVersion == plat::d3d9::kSdkVersion
+                       ? plat::d3d9::GlDirect3D::Create(plat::d3d9::GlContextOptions{}, error)
+                       : nullptr;
+        });
+    NiDX9Renderer::SetDirect3DEntryPoint(&plat::d3d9::Direct3DCreate9);
     ASSERT_TRUE(plat::InitVideo());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -44,6 +62,9 @@ TEST_F(RunApplicationTest, AQuitRequestEndsTheRunWithExitCodeZero)
     EXPECT_EQ(GetMainWindow(), 0u);
     // The runner's user folders were set up under the test's roots.
     EXPECT_TRUE(std::filesystem::is_directory(m_root / "logs"));
+    EXPECT_EQ(adapters, 1);
+    EXPECT_EQ(GetGlueRenderer(), nullptr) << "the engine shutdown released the renderer";
+    plat::d3d9::SetDirect3DFactory(nullptr);
     plat::ShutdownVideo();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/engine/DisplayModeControl.h"
+#include "app/engine/EngineGlue.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/MainWindow.h"
@@ -39,6 +40,7 @@ protected:
     {
         RemoveProcessServices();
         GetUserSettings() = UserSettings{};
+        ShutdownEngine(); // a test whose shutdown state is a stand-in leaves the engine running
         SetDisplayModeControl(nullptr);
         GetWindowHooks().Clear();
         ResetSizeMoveFlags();

@@ -4,6 +4,7 @@
 #include "tools/datalib/AssetFileWriter.h"
 #include "tools/datalib/QmpWriter.h"
 #include "tools/datalib/RecordWriter.h"
+#include "world/objects/ObjectTypes.h"
 
 namespace
 {
@@ -157,6 +158,10 @@ WorldDataSet MakeDemoWorldData()
     floor.nameId = data.Strings().Id("floor");
     floor.tileFlags = 0x200;
     data.AddObject(1169, floor);
+    // The test shard's player body (400, a mobile type), so the client can make its player.
+    ObjectDefinitionRecord walker;
+    walker.nameId = data.Strings().Id("walker");
+    data.AddObject(kMobileTypeBase + 400, walker);
     AddDemoGameData(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.

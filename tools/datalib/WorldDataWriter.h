@@ -128,7 +128,8 @@ private:
 };
 
 // The small demonstration world: facet 0's definition and the four sectors around cell
-// (1000, 1000) with rolling terrain of two terrain types and a few statics, and a few rows of
+// (1000, 1000) with rolling terrain of two terrain types and a few statics, the definition of the
+// test shard's player body (400), and a few rows of
 // every game-data table, written as an archive. The client's run command and the chunk tests
 // load it.
 WorldDataSet MakeDemoWorldData();
