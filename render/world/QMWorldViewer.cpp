@@ -460,12 +460,6 @@ void QMWorldViewer::UpdatePlayerCell(IQMObject& player)
     m_lastPlayerCell = {cell.x, cell.y, cell.z};
 }
 
-bool QMWorldViewer::RenderWorld(NiCamera* /*camera*/)
-{
-    // The layer passes come with the world drawing; until then a frame shows the clear only.
-    return true;
-}
-
 bool QMWorldViewer::Update(float elapsedSeconds)
 {
     const std::shared_ptr<IQMObject> player = GetService<IWorldViewerWorld>().GetPlayer();

@@ -86,8 +86,6 @@ public:
     bool ApplyZoomFrustum();
     bool ApplyViewportRect();
     bool Update(float elapsedSeconds);
-    // The render step's draw of the world through `camera`; false skips the rest of the frame.
-    bool RenderWorld(NiCamera* camera);
     // 1.0 zooms in, -1.0 out, 0 stops.
     void SetZoomRate(float rate) { m_zoomRate = rate; }
     float GetZoomRate() const { return m_zoomRate; }
