@@ -268,8 +268,8 @@ NiShader* NiGeometry::ComputeShaderFromMaterial()
     {
         return nullptr;
     }
-    return m_kMaterials[static_cast<size_t>(m_iActiveMaterial)].ComputeShader(this, GetSkinInstance(),
-                                                                                m_spPropertyState, m_spEffectState);
+    return m_kMaterials[static_cast<size_t>(m_iActiveMaterial)].ComputeShader(
+        this, GetSkinInstance(), m_spPropertyState, m_spEffectState);
 }
 
 NiShader* NiGeometry::GetShaderFromMaterial() const

@@ -61,7 +61,8 @@ const uint8_t* FindBlock(const uint8_t* level, uint64_t levelSize, int64_t width
                          uint64_t blockBytes)
 {
     const auto blocksPerRow = static_cast<uint64_t>((width + 3) / 4);
-    const uint64_t offset = (static_cast<uint64_t>(j / 4) * blocksPerRow + static_cast<uint64_t>(i / 4)) * blockBytes;
+    const uint64_t offset =
+        (static_cast<uint64_t>(j / 4) * blocksPerRow + static_cast<uint64_t>(i / 4)) * blockBytes;
     if (offset + blockBytes > levelSize)
     {
         return nullptr;
@@ -120,8 +121,9 @@ Texel TestTexel(const NiPixelData& pixels, const uint8_t* level, uint64_t levelS
             return Texel::Miss;
         }
         const auto index = static_cast<uint32_t>((ReadLittle64(block) >> (16 + 3 * texelInBlock)) & 0x7);
-        return Dxt5Alpha(block[0], block[1], index) > QMObjectComponentGraphics::kDxt5AlphaThreshold ? Texel::Hit
-                                                                                                     : Texel::Miss;
+        return Dxt5Alpha(block[0], block[1], index) > QMObjectComponentGraphics::kDxt5AlphaThreshold
+                   ? Texel::Hit
+                   : Texel::Miss;
     }
     default:
         return Texel::Unreadable;

@@ -5,10 +5,11 @@
 // onto the component's own (Build, Unbuild, IsBuilt, GetKind, AttachToNode).
 #pragma once
 
-#include "engine/core/math/NiColor.h"
 #include "engine/core/NiPointer.h"
+#include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiPoint3.h"
 #include "world/objects/IQMObjectGraphics.h"
+#include "world/objects/ObjectTypes.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ public:
     // DXT5 alpha at or below this is a miss.
     static constexpr uint8_t kDxt5AlphaThreshold = 10;
 
-    int32_t GetType() const override { return 0; }
+    int32_t GetType() const override { return kComponentGraphics; }
 
     virtual void Update(float elapsedSeconds) = 0;
     // 0 sprite, 1 animated tile, 2 mobile, 3 corpse, 4 foliage.

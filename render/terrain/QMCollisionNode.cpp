@@ -71,8 +71,9 @@ NiPointer<QMObjectCollisionNode> CreateObjectCollisionNode(const QMSpriteQuad* q
     NiPoint3 corners[4];
     for (int i = 0; i < 4; ++i)
     {
-        corners[i] = quad->rotation == 0.0f ? quad->corners[i]
-                                            : RotateAboutAxis(quad->corners[i], viewDirection, quad->rotation);
+        corners[i] = quad->rotation == 0.0f
+                         ? quad->corners[i]
+                         : RotateAboutAxis(quad->corners[i], viewDirection, quad->rotation);
     }
     return new QMObjectCollisionNode(object, corners, quad->uvs);
 }

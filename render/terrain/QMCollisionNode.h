@@ -56,7 +56,10 @@ class QMTerrainCollisionNode final : public QMCollisionNode
     NiDeclareRTTI;
 
 public:
-    QMTerrainCollisionNode(uint32_t chunkKey, NiTriShapeData* data) : QMCollisionNode(data), m_chunkKey(chunkKey) {}
+    QMTerrainCollisionNode(uint32_t chunkKey, NiTriShapeData* data)
+        : QMCollisionNode(data), m_chunkKey(chunkKey)
+    {
+    }
 
     int32_t GetKind() const override { return kKindTerrain; }
     // Facet in bits 20-23, chunk x / 32 in bits 10-19, chunk y / 32 in bits 0-9.

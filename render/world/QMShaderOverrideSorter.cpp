@@ -7,7 +7,6 @@
 
 NiImplementRTTI(QMShaderOverrideSorter, NiAccumulator);
 
-
 QMShaderOverrideSorter::~QMShaderOverrideSorter() = default;
 
 void QMShaderOverrideSorter::RegisterObjectArray(NiVisibleArray& visibleSet)
@@ -21,8 +20,9 @@ void QMShaderOverrideSorter::RegisterObjectArray(NiVisibleArray& visibleSet)
         // shader: a shader without a name would get a new material on every frame.
         geometry.ComputeShaderFromMaterial();
         const NiMaterialPtr own = geometry.GetActiveMaterial();
-        NiMaterial* const overrideMaterial =
-            m_spOverrideShader != nullptr ? NiSingleShaderMaterial::Create(m_spOverrideShader, true) : nullptr;
+        NiMaterial* const overrideMaterial = m_spOverrideShader != nullptr
+                                                 ? NiSingleShaderMaterial::Create(m_spOverrideShader, true)
+                                                 : nullptr;
         geometry.ApplyAndSetActiveMaterial(overrideMaterial, NiGeometry::kDefaultExtraData);
         geometry.RenderImmediate(renderer);
         geometry.ApplyAndSetActiveMaterial(own, NiGeometry::kDefaultExtraData);

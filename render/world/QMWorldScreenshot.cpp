@@ -10,13 +10,13 @@
 #include "render/world/QMWorldViewer.h"
 #include "render/world/WorldViewerServices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
-#include <string>
 #include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace
@@ -136,7 +136,8 @@ bool FileExists(const char* path)
 }
 
 // "%s/%s" of the folder and "%s_%03d.bmp"; false when it does not fit.
-bool BuildPath(const std::string& folder, const char* baseName, int32_t index, char (&path)[kScreenshotPathSize])
+bool BuildPath(const std::string& folder, const char* baseName, int32_t index,
+               char (&path)[kScreenshotPathSize])
 {
     char name[kScreenshotPathSize];
     const int nameLength = std::snprintf(name, sizeof(name), "%s_%03d.bmp", baseName, index);
@@ -156,7 +157,8 @@ bool BeginDefaultRenderTarget(NiRenderer* renderer)
         return false;
     }
     const uint32_t state = renderer->GetFrameState();
-    if (state != NiRenderer::FRAMESTATE_INSIDE_FRAME && state != NiRenderer::FRAMESTATE_INSIDE_OFFSCREEN_FRAME &&
+    if (state != NiRenderer::FRAMESTATE_INSIDE_FRAME &&
+        state != NiRenderer::FRAMESTATE_INSIDE_OFFSCREEN_FRAME &&
         state != NiRenderer::FRAMESTATE_INTERNAL_FRAME)
     {
         return false;
@@ -221,7 +223,8 @@ bool CopyTileIntoPicture(uint32_t tileWidth, NiRenderer* renderer, int32_t tiles
     if (!(shot->GetPixelFormat() == NiPixelFormat::RGB24))
     {
         NiImageConverterBase* const converter = NiImageConverterBase::GetImageConverter();
-        if (converter == nullptr || !converter->CanConvertPixelData(shot->GetPixelFormat(), NiPixelFormat::RGB24))
+        if (converter == nullptr ||
+            !converter->CanConvertPixelData(shot->GetPixelFormat(), NiPixelFormat::RGB24))
         {
             return false;
         }

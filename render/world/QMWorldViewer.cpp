@@ -195,7 +195,8 @@ bool QMWorldViewer::Init()
         m_spOverrideSorter = new QMShaderOverrideSorter;
         if (NiShaderFactory* const factory = NiShaderFactory::GetInstance())
         {
-            m_spOverrideSorter->SetOverrideShader(factory->RetrieveShader("QMSpriteShaderDepthOnly", 0, true));
+            m_spOverrideSorter->SetOverrideShader(
+                factory->RetrieveShader("QMSpriteShaderDepthOnly", 0, true));
         }
     }
     const char* const spriteShader = ShaderClassName("QMSpriteShader");

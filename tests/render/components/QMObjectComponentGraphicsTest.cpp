@@ -1,13 +1,13 @@
 // The graphics component base: the object model's names reach the component's operations, alpha
 // is clamped, and the texel hit test over 32-bit, palettised, DXT1 and DXT5 art, its edges, its
 // failure answers and its search radius for mobiles.
+#include "render/components/QMObjectComponentGraphics.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPalette.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiPixelFormat.h"
 #include "engine/core/NiSourceTexture.h"
-#include "render/components/QMObjectComponentGraphics.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObject.h"
 
@@ -22,7 +22,8 @@ namespace
 class TestGraphics final : public QMObjectComponentGraphics
 {
 public:
-    bool Attach(const std::shared_ptr<IQMObject>& owner, const std::shared_ptr<const IQMObjectDefinition>&) override
+    bool Attach(const std::shared_ptr<IQMObject>& owner,
+                const std::shared_ptr<const IQMObjectDefinition>&) override
     {
         m_owner = owner;
         return true;
@@ -137,7 +138,8 @@ TEST_F(GraphicsComponentTest, ConstructedWhiteOpaqueAndOutOfScene)
 TEST_F(GraphicsComponentTest, SetAlphaClamps)
 {
     TestGraphics component;
-    const std::pair<float, float> cases[] = {{-0.5f, 0.0f}, {1.7f, 1.0f}, {0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
+    const std::pair<float, float> cases[] = {
+        {-0.5f, 0.0f}, {1.7f, 1.0f}, {0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
     for (const auto& [given, stored] : cases)
     {
         component.SetAlpha(given);
@@ -186,7 +188,8 @@ TEST_F(GraphicsComponentTest, FailureAnswers)
 {
     TestGraphics component;
     bool decided = true;
-    EXPECT_FALSE(component.HitTestTexel(-0.01f, 0.5f, false, MakeTexture(4, 4, NiPixelFormat::RGBA32), decided));
+    EXPECT_FALSE(
+        component.HitTestTexel(-0.01f, 0.5f, false, MakeTexture(4, 4, NiPixelFormat::RGBA32), decided));
     EXPECT_TRUE(decided);
 
     decided = true;
@@ -303,13 +306,12 @@ TEST_F(GraphicsComponentTest, Dxt5AlphaThreshold)
         bool hit;
     };
     const Case cases[] = {
-        {10, 0, 0, false}, // exactly 10
-        {11, 0, 0, true},  // 11
-        {0, 11, 1, true},
-        {70, 0, 7, false}, // (1 x 70 + 6 x 0) / 7 = 10
-        {77, 0, 7, true},  // (1 x 77 + 6 x 0) / 7 = 11
-        {0, 255, 6, false}, // a0 <= a1: index 6 is 0
-        {0, 0, 7, true},    // a0 <= a1: index 7 is 255
+        {10, 0, 0, false},                     // exactly 10
+        {11, 0, 0, true},                      // 11
+        {0, 11, 1, true},   {70, 0, 7, false}, // (1 x 70 + 6 x 0) / 7 = 10
+        {77, 0, 7, true},                      // (1 x 77 + 6 x 0) / 7 = 11
+        {0, 255, 6, false},                    // a0 <= a1: index 6 is 0
+        {0, 0, 7, true},                       // a0 <= a1: index 7 is 255
     };
     for (const Case& c : cases)
     {

@@ -1,8 +1,8 @@
 // Pick nodes: kinds and type records, the object quad with and without rotation about the view
 // direction, the terrain cell of a hit, and an object node outliving its object.
+#include "render/terrain/QMCollisionNode.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiTriShapeData.h"
-#include "render/terrain/QMCollisionNode.h"
 #include "world/data/WorldCoordinates.h"
 #include "world/objects/QMObject.h"
 
@@ -42,15 +42,17 @@ TEST_F(PickNodeTest, KindsAndTypeRecords)
     NiPointer<QMCollisionNode> terrain = new QMTerrainCollisionNode(0, new NiTriShapeData);
     NiPointer<QMCollisionNode> stencil = new QMStencilCollisionNode(new NiTriShapeData);
     const QMSpriteQuad quad = MakeQuad(0.0f);
-    NiPointer<QMCollisionNode> object = CreateObjectCollisionNode(&quad, nullptr, NiPoint3(0, 0, 1)).operator->();
+    NiPointer<QMCollisionNode> object =
+        CreateObjectCollisionNode(&quad, nullptr, NiPoint3(0, 0, 1)).operator->();
     struct Case
     {
         QMCollisionNode* node;
         int32_t kind;
         const char* name;
     };
-    for (const Case& c : {Case{plain, 4, "QMCollisionNode"}, Case{object, 0, "QMObjectCollisionNode"},
-                          Case{terrain, 1, "QMTerrainCollisionNode"}, Case{stencil, 2, "QMStencilCollisionNode"}})
+    for (const Case& c :
+         {Case{plain, 4, "QMCollisionNode"}, Case{object, 0, "QMObjectCollisionNode"},
+          Case{terrain, 1, "QMTerrainCollisionNode"}, Case{stencil, 2, "QMStencilCollisionNode"}})
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.node->GetKind(), c.kind);
@@ -63,7 +65,8 @@ TEST_F(PickNodeTest, KindsAndTypeRecords)
 TEST_F(PickNodeTest, UnrotatedQuadKeepsItsCornersAndTriangles)
 {
     const QMSpriteQuad quad = MakeQuad(0.0f);
-    NiPointer<QMObjectCollisionNode> node = CreateObjectCollisionNode(&quad, nullptr, NiPoint3(0.6f, 0.0f, 0.8f));
+    NiPointer<QMObjectCollisionNode> node =
+        CreateObjectCollisionNode(&quad, nullptr, NiPoint3(0.6f, 0.0f, 0.8f));
     ASSERT_NE(node, nullptr);
     auto* const data = static_cast<NiTriShapeData*>(node->GetModelData());
     ASSERT_NE(data, nullptr);
@@ -107,7 +110,8 @@ TEST_F(PickNodeTest, NoQuadGivesNoNode)
 
 TEST_F(PickNodeTest, TerrainHitNamesTheCellInsideTheChunk)
 {
-    NiPointer<QMTerrainCollisionNode> node = new QMTerrainCollisionNode(MakeChunkKey(64, 96, 2), new NiTriShapeData);
+    NiPointer<QMTerrainCollisionNode> node =
+        new QMTerrainCollisionNode(MakeChunkKey(64, 96, 2), new NiTriShapeData);
     EXPECT_EQ(node->GetChunkKey(), (2u << 20) | (2u << 10) | 3u);
     int32_t x = 0, y = 0;
     node->GetHitCell(31.9f, 0.2f, x, y);

@@ -2,13 +2,13 @@
 // creation and failure without a partial file, the tile frustum table, tiles landing in their
 // place in the picture, and whole shots: the next free index, the interface only in a one-tile
 // shot, the picture equal to the read-back, and refusals.
+#include "render/world/QMWorldScreenshot.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiPixelFormat.h"
 #include "engine/core/math/NiFrustum.h"
 #include "net/core/GameServerConnection.h"
-#include "render/world/QMWorldScreenshot.h"
 #include "render/world/QMWorldViewer.h"
 #include "render/world/WorldViewerServices.h"
 #include "tests/support/ScopedTempFolder.h"
@@ -165,14 +165,10 @@ TEST(WorldTileTest, FrustumTable)
         float left, right, top, bottom;
     };
     const Case cases[] = {
-        {0, 1, -8.0f, 8.0f, 6.0f, -6.0f},
-        {0, 2, -8.0f, 0.0f, 6.0f, 0.0f},
-        {1, 2, 0.0f, 8.0f, 6.0f, 0.0f},
-        {2, 2, -8.0f, 0.0f, 0.0f, -6.0f},
-        {3, 2, 0.0f, 8.0f, 0.0f, -6.0f},
-        {0, 8, -8.0f, -6.0f, 6.0f, 4.5f},
-        {63, 8, 6.0f, 8.0f, -4.5f, -6.0f},
-        {-1, 8, -8.0f, 8.0f, 6.0f, -6.0f},
+        {0, 1, -8.0f, 8.0f, 6.0f, -6.0f},  {0, 2, -8.0f, 0.0f, 6.0f, 0.0f},
+        {1, 2, 0.0f, 8.0f, 6.0f, 0.0f},    {2, 2, -8.0f, 0.0f, 0.0f, -6.0f},
+        {3, 2, 0.0f, 8.0f, 0.0f, -6.0f},   {0, 8, -8.0f, -6.0f, 6.0f, 4.5f},
+        {63, 8, 6.0f, 8.0f, -4.5f, -6.0f}, {-1, 8, -8.0f, 8.0f, 6.0f, -6.0f},
     };
     NiInit(nullptr);
     {
