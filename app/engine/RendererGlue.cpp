@@ -13,6 +13,7 @@
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
+#include "render/world/QMWorldScreenshot.h"
 #include "render/world/QMWorldViewer.h"
 #include "ui/UiRenderHost.h"
 
@@ -308,18 +309,25 @@ void RenderFrame()
         return;
     }
 
-    // The post-process chain of the effects manager draws the world through its own targets once
-    // the effects exist; until then the world goes straight into the back buffer.
-    renderer->BeginUsingRenderTargetGroup(renderer->GetDefaultRenderTargetGroup(), NiRenderer::CLEAR_ALL);
+    // The world goes through the post-process chain when it has active effects, else straight
+    // into the cleared back buffer; a world that could not be drawn skips the frame's drawing.
+    bool drawn = true;
     if (QMWorldViewer* viewer = QMWorldViewer::GetInstance())
     {
-        viewer->RenderWorld(viewer->GetCamera());
+        drawn = DrawWorldIntoFrame(renderer, *viewer);
     }
-    if (IUiRenderHost* ui = GetUiRenderHost())
+    else
+    {
+        BeginDefaultRenderTarget(renderer);
+    }
+    if (IUiRenderHost* ui = GetUiRenderHost(); ui != nullptr && drawn)
     {
         ui->Render();
     }
-    renderer->EndUsingRenderTargetGroup();
+    if (renderer->IsRenderTargetGroupActive())
+    {
+        renderer->EndUsingRenderTargetGroup();
+    }
 
     if (renderer->GetFrameState() == NiRenderer::FRAMESTATE_INSIDE_FRAME)
     {

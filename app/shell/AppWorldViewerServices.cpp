@@ -9,6 +9,7 @@
 #include "app/shell/QMApplication.h"
 #include "render/world/QMWorldViewer.h"
 #include "render/world/WorldViewerServices.h"
+#include "ui/UiRenderHost.h"
 
 namespace
 {
@@ -44,6 +45,22 @@ public:
     }
     void DebugPrint(const char* text) override { DebugPrintf("%s", text); }
     bool GetCircleOfTransparency() override { return GetUserSettings().gameOptions.circleOfTransEnabled; }
+    bool GetDisplayFoliage() override { return GetGraphicsSettings().displayFoliage; }
+    std::string GetUserFolder(int32_t index) override
+    {
+        QMApplication* const app = QMApplication::GetInstance();
+        return app != nullptr ? app->GetDirectory(index) : std::string();
+    }
+    bool RenderInterface() override
+    {
+        IUiRenderHost* const ui = GetUiRenderHost();
+        if (ui == nullptr)
+        {
+            return false;
+        }
+        ui->Render();
+        return true;
+    }
     WorldViewportSettings GetViewportSettings() override
     {
         const GraphicsSettings& graphics = GetGraphicsSettings();

@@ -262,6 +262,22 @@ NiMaterial* NiGeometry::GetActiveMaterial() const
     return instance != nullptr ? instance->GetMaterial() : nullptr;
 }
 
+NiShader* NiGeometry::ComputeShaderFromMaterial()
+{
+    if (m_iActiveMaterial < 0 || static_cast<size_t>(m_iActiveMaterial) >= m_kMaterials.size())
+    {
+        return nullptr;
+    }
+    return m_kMaterials[static_cast<size_t>(m_iActiveMaterial)].ComputeShader(
+        this, GetSkinInstance(), m_spPropertyState, m_spEffectState);
+}
+
+NiShader* NiGeometry::GetShaderFromMaterial() const
+{
+    const NiMaterialInstance* instance = GetActiveMaterialInstance();
+    return instance != nullptr ? instance->GetCachedShader() : nullptr;
+}
+
 const NiMaterialInstance* NiGeometry::GetActiveMaterialInstance() const
 {
     if (m_iActiveMaterial < 0 || static_cast<size_t>(m_iActiveMaterial) >= m_kMaterials.size())

@@ -83,6 +83,11 @@ public:
     const NiMaterialInstance* GetMaterialInstanceAt(uint32_t index) const { return &m_kMaterials[index]; }
     NiMaterial* GetActiveMaterial() const;
     const NiMaterialInstance* GetActiveMaterialInstance() const;
+    // The active material's shader, letting the material make or confirm it first; null without
+    // an active material or when the material has none.
+    NiShader* ComputeShaderFromMaterial();
+    // The active material's last shader, without asking the material.
+    NiShader* GetShaderFromMaterial() const;
     int32_t GetActiveMaterialIndex() const { return m_iActiveMaterial; }
 
 protected:

@@ -207,6 +207,8 @@ public:
     bool BeginInternalFrame();
     bool EndInternalFrame();
     uint32_t GetFrameState() const { return m_eFrameState; }
+    // Whether the device is lost and nothing can be drawn until it is reset.
+    virtual bool IsDeviceLost() const { return false; }
     uint32_t GetFrameID() const { return m_uiFrameCount; }
 
     // Render-target groups; the renderer lock is held from a successful begin to its end.

@@ -204,7 +204,7 @@ public:
     NiSourceTexture* GetClipperTexture() const { return m_spClipperImage; }
 
     // Device loss and reset.
-    bool IsDeviceLost() const { return m_bDeviceLost; }
+    bool IsDeviceLost() const override { return m_bDeviceLost; }
     uint32_t GetResetCount() const { return m_uiResetCounter; }
     static bool LostDeviceRestore(NiDX9Renderer* renderer);
     static bool Recreate(NiDX9Renderer* renderer);

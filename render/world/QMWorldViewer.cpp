@@ -187,8 +187,18 @@ bool QMWorldViewer::Init()
     m_billboardRotation = RotationY(kPi * 0.5f) * RotationZ(kPi * 0.5f) * m_cameraRotation;
     QMSceneGraph::CreateLayers();
     Effects().SetUpEffectsManager();
-    // The lighting and shadow post-process pair, the texture manager, the pick object with its
-    // target list and the depth pre-pass sorter join with their own parts.
+    // The lighting and shadow post-process pair, the texture manager and the pick object with
+    // its target list join with their own parts.
+    // Engine objects need a running engine; without one nothing is drawn anyway.
+    if (NiIsInitialized())
+    {
+        m_spOverrideSorter = new QMShaderOverrideSorter;
+        if (NiShaderFactory* const factory = NiShaderFactory::GetInstance())
+        {
+            m_spOverrideSorter->SetOverrideShader(
+                factory->RetrieveShader("QMSpriteShaderDepthOnly", 0, true));
+        }
+    }
     const char* const spriteShader = ShaderClassName("QMSpriteShader");
     g_spriteShaderMode = spriteShader != nullptr && std::strstr(spriteShader, "HLSL") != nullptr ? 2 : 1;
     return true;
@@ -214,6 +224,7 @@ bool QMWorldViewer::Shutdown()
         threads->WaitForIdle();
     }
     QMSceneGraph::DestroyLayers();
+    m_spOverrideSorter = nullptr;
     m_stencilEffect = nullptr;
     m_deathEffect = nullptr;
     m_fadeToDeathEffect = nullptr;
@@ -448,12 +459,6 @@ void QMWorldViewer::UpdatePlayerCell(IQMObject& player)
         terrain->SetAppCulled(cell.z <= average - kUnderTerrainDepth);
     }
     m_lastPlayerCell = {cell.x, cell.y, cell.z};
-}
-
-bool QMWorldViewer::RenderWorld(NiCamera* /*camera*/)
-{
-    // The layer passes come with the world drawing; until then a frame shows the clear only.
-    return true;
 }
 
 bool QMWorldViewer::Update(float elapsedSeconds)

@@ -12,6 +12,7 @@
 #include "engine/core/math/NiMatrix3.h"
 #include "engine/core/math/NiPoint3.h"
 #include "net/handlers/HandlerServices.h"
+#include "render/world/QMShaderOverrideSorter.h"
 #include "world/objects/IQMRenderingServices.h"
 #include "world/objects/ObjectServices.h"
 
@@ -74,13 +75,17 @@ public:
     void StartFadeToDeathEffect();
     void StartDeathEffect();
 
+    // Draws the world's layers with the camera inside an open frame; false, drawing nothing,
+    // without a renderer or while its device is lost.
+    bool RenderWorld(NiCamera* camera);
+    // The depth pre-pass sorter; null before Init and after Shutdown.
+    QMShaderOverrideSorter* GetOverrideSorter() const { return m_spOverrideSorter; }
+
     // Camera and viewport.
     bool CreateCamera();
     bool ApplyZoomFrustum();
     bool ApplyViewportRect();
     bool Update(float elapsedSeconds);
-    // The render step's draw of the world through `camera`; false skips the rest of the frame.
-    bool RenderWorld(NiCamera* camera);
     // 1.0 zooms in, -1.0 out, 0 stops.
     void SetZoomRate(float rate) { m_zoomRate = rate; }
     float GetZoomRate() const { return m_zoomRate; }
@@ -153,6 +158,7 @@ private:
     std::shared_ptr<IQMEffect> m_deathEffect;
     std::shared_ptr<IQMEffect> m_stencilEffect;
     NiPointer<NiCamera> m_camera;
+    QMShaderOverrideSorterPtr m_spOverrideSorter;
     float m_zoom = kDefaultZoom;
     float m_zoomRate = 0.0f;
     float m_viewportRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class BaseProcessorObj;
 class Event;
@@ -38,6 +39,8 @@ public:
     virtual void DebugPrint(const char* /*text*/) {}
 
     virtual bool GetCircleOfTransparency() { return true; }
+    // The user setting displayFoliage.
+    virtual bool GetDisplayFoliage() { return true; }
     virtual WorldViewportSettings GetViewportSettings() { return {}; }
     virtual void SetViewportSettings(const WorldViewportSettings& /*settings*/) {}
     // The full-screen resolution when full screen is on, else the windowed one.
@@ -49,6 +52,10 @@ public:
     // The user setting CameraZoom.
     virtual float GetCameraZoomSetting() { return 16.0f; }
     virtual void PushGraphicsSettingsToScript() {}
+    // One of the user's folders (5 holds the screenshots); empty when unknown.
+    virtual std::string GetUserFolder(int32_t /*index*/) { return {}; }
+    // The interface's draw into the target in use; false when there is no interface.
+    virtual bool RenderInterface() { return false; }
 };
 
 // The world data and the player as the camera and the facet change see them.
@@ -91,6 +98,11 @@ public:
     virtual void UpdateEffectsManager(float /*elapsedSeconds*/) {}
     virtual void TickActiveEffects(float /*elapsedSeconds*/) {}
     virtual void ClearActiveEffects() {}
+    // The post-process chain: whether it has active effects, its begin-frame (the world is then
+    // drawn into its target) and its effects pass.
+    virtual bool HasActivePostProcess() { return false; }
+    virtual void BeginPostProcessFrame() {}
+    virtual void RenderPostProcessEffects() {}
     // A new effect for the object made from the definition; false and null when none is made.
     virtual bool CreateEffectFromDefinition(const std::shared_ptr<IQMObject>& /*object*/,
                                             const std::shared_ptr<IQMEffectDefinition>& /*definition*/,

@@ -368,3 +368,8 @@ bool TestRenderer::Do_EndUsingRenderTargetGroup()
     m_groupStack.pop_back();
     return true;
 }
+
+NiPixelData* TestRenderer::TakeScreenShot(const NiRect<uint32_t>*, const NiRenderTargetGroup*)
+{
+    return m_spScreenShot;
+}

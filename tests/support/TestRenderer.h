@@ -3,6 +3,7 @@
 // every purge and renderer-data request is counted.
 #pragma once
 
+#include "engine/core/NiPixelData.h"
 #include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiRenderer.h"
 #include "platform/d3d9/RecordingDevice.h"
@@ -61,6 +62,10 @@ public:
     uint32_t GetUnlockRendererCalls() const { return m_unlockCalls; }
     std::vector<std::string>& GetEvents() { return m_events; }
     void SetBeginFrameResult(bool result) { m_beginFrameResult = result; }
+    bool IsDeviceLost() const override { return m_deviceLost; }
+    void SetDeviceLost(bool lost) { m_deviceLost = lost; }
+    // Every TakeScreenShot answers this picture (null when none is set).
+    void SetScreenShot(NiPixelData* pixels) { m_spScreenShot = pixels; }
     void SetEndFrameResult(bool result) { m_endFrameResult = result; }
     void SetBeginGroupResult(bool result) { m_beginGroupResult = result; }
     void SetFlags(uint32_t flags) { m_flags = flags; }
@@ -135,10 +140,7 @@ public:
         Event("PurgeAllTextures", nullptr);
         return true;
     }
-    NiPixelData* TakeScreenShot(const NiRect<uint32_t>*, const NiRenderTargetGroup*) override
-    {
-        return nullptr;
-    }
+    NiPixelData* TakeScreenShot(const NiRect<uint32_t>*, const NiRenderTargetGroup*) override;
     bool FastCopy(const Ni2DBuffer* source, Ni2DBuffer* destination, const NiRect<uint32_t>* sourceRect,
                   uint32_t destinationX, uint32_t destinationY) override;
     bool Copy(const Ni2DBuffer* source, Ni2DBuffer* destination, const NiRect<uint32_t>* sourceRect,
@@ -226,6 +228,8 @@ private:
     bool m_leftRightSwap = false;
     float m_maxFog = 1.0f;
     bool m_beginFrameResult = true;
+    bool m_deviceLost = false;
+    NiPointer<NiPixelData> m_spScreenShot;
     bool m_endFrameResult = true;
     bool m_beginGroupResult = true;
     uint32_t m_lockCalls = 0;

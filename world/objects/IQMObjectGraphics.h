@@ -39,7 +39,7 @@ public:
     virtual void OnProjectileArrived() {}
 };
 
-class IQMMobileAnimation : public IQMObjectGraphics
+class IQMMobileAnimation : public virtual IQMObjectGraphics
 {
 public:
     virtual int32_t GetShownDirection() const = 0;

@@ -13,10 +13,13 @@
 #include "engine/core/NiSourceTexture.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"
 #include "engine/dx9/NiDX9Renderer.h"
+#include "net/core/GameServerConnection.h"
 #include "platform/d3d9/Direct3DCreate.h"
 #include "platform/d3dx/ImageDecoder.h"
 #include "platform/window/WindowTypes.h"
 #include "render/gameshaders/QMNdlFile.h"
+#include "render/world/QMWorldViewer.h"
+#include "render/world/WorldViewerServices.h"
 #include "tests/app/ShellTestFixture.h"
 #include "tests/engine/dx9/DX9RendererTestScope.h"
 #include "tests/support/ManualClock.h"
@@ -394,6 +397,45 @@ TEST_F(EngineGlueTest, ALostDeviceThatCanBeResetIsResetByTheNextFrameInsteadOfFr
     RenderFrame();
     EXPECT_FALSE(renderer->IsDeviceLost());
     EXPECT_EQ(Device().GetPresentCount(), presents + 1);
+}
+
+// The post-process chain as the render step sees it; the interface's draw is noted in the same
+// list to show where it falls.
+class RecordingChain final : public IWorldViewerEffects, public IUiRenderHost
+{
+public:
+    bool HasActivePostProcess() override { return active; }
+    void BeginPostProcessFrame() override { calls.push_back("BeginFrame"); }
+    void RenderPostProcessEffects() override { calls.push_back("RenderEffects"); }
+    void Render() override
+    {
+        NiRenderer* renderer = NiRenderer::GetRenderer();
+        calls.push_back(renderer != nullptr && renderer->IsRenderTargetGroupActive() ? "UI in target" : "UI");
+    }
+    bool active = false;
+    std::vector<std::string> calls;
+};
+
+TEST_F(EngineGlueTest, RenderFrameDrawsTheWorldThroughThePostProcessChainOnlyWhenItIsActive)
+{
+    ScopedManualClock clock;
+    StartEngine();
+    ASSERT_TRUE(SetDisplayMode(800, 600, 32, false));
+    RecordingChain chain;
+    ScopedService<IWorldViewerEffects> effectsSlot{&chain};
+    SetUiRenderHost(&chain);
+    ASSERT_NE(CreateWorldViewer(), nullptr);
+
+    RenderFrame();
+    EXPECT_EQ(chain.calls, (std::vector<std::string>{"UI in target"}));
+
+    chain.calls.clear();
+    chain.active = true;
+    RenderFrame();
+    EXPECT_EQ(chain.calls, (std::vector<std::string>{"BeginFrame", "RenderEffects", "UI"}));
+    EXPECT_EQ(GetGlueRenderer()->GetFrameState(), uint32_t{NiRenderer::FRAMESTATE_OUTSIDE_FRAME});
+    DestroyWorldViewer();
+    DestroyGameServerConnection();
 }
 
 TEST_F(EngineGlueTest, RenderFrameWithoutARendererDoesNothing)
