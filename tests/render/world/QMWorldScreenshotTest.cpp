@@ -27,7 +27,7 @@
 
 namespace
 {
-std::vector<uint8_t> ReadFile(const std::string& path)
+std::vector<uint8_t> ReadBitmapBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -119,7 +119,7 @@ TEST(WorldBitmapTest, WritesHeaderPaddingAndBottomUpBgr)
         std::vector<uint8_t> buffer = original;
         const std::string path = folder / ("shot" + std::to_string(width) + ".bmp");
         ASSERT_TRUE(WriteBitmap24(width, path.c_str(), buffer.data(), height));
-        ExpectBitmap(ReadFile(path), width, height, original);
+        ExpectBitmap(ReadBitmapBytes(path), width, height, original);
     }
 }
 
@@ -129,7 +129,7 @@ TEST(WorldBitmapTest, NeverOverwritesAndLeavesNothingOnFailure)
     ASSERT_TRUE(folder.WriteFile("taken.bmp", std::string("keep")));
     std::vector<uint8_t> buffer = MakePicture(2, 2);
     EXPECT_FALSE(WriteBitmap24(2, (folder / "taken.bmp").c_str(), buffer.data(), 2));
-    EXPECT_EQ(ReadFile(folder / "taken.bmp"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadBitmapBytes(folder / "taken.bmp"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 
     const std::string missing = folder / "no-such-folder/shot.bmp";
     EXPECT_FALSE(WriteBitmap24(2, missing.c_str(), buffer.data(), 2));
@@ -276,8 +276,8 @@ TEST_F(WorldScreenshotTest, NextShotTakesTheFirstFreeIndexAndEqualsTheReadBack)
     const std::string path = folder / "screenshot_005.bmp";
     ASSERT_TRUE(Exists(path));
     EXPECT_FALSE(Exists(folder / "screenshot_006.bmp"));
-    ExpectBitmap(ReadFile(path), kWidth, kHeight, MakePicture(kWidth, kHeight));
-    EXPECT_EQ(ReadFile(folder / "screenshot_004.bmp"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    ExpectBitmap(ReadBitmapBytes(path), kWidth, kHeight, MakePicture(kWidth, kHeight));
+    EXPECT_EQ(ReadBitmapBytes(folder / "screenshot_004.bmp"), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(viewer.GetCamera()->GetViewFrustum(), before);
     EXPECT_EQ(shell.interfaceDraws, 1);
     EXPECT_EQ(renderer->GetFrameState(), NiRenderer::FRAMESTATE_OUTSIDE_FRAME);
@@ -288,7 +288,7 @@ TEST_F(WorldScreenshotTest, TiledShotIsLargerAndLeavesOutTheInterface)
     QMWorldViewer& viewer = *CreateWorldViewer();
     const NiFrustum before = viewer.GetCamera()->GetViewFrustum();
     ASSERT_TRUE(SaveWorldScreenshotTiles("uber", 2));
-    const std::vector<uint8_t> file = ReadFile(folder / "uber_000.bmp");
+    const std::vector<uint8_t> file = ReadBitmapBytes(folder / "uber_000.bmp");
     ASSERT_GE(file.size(), 58u);
     EXPECT_EQ(Little32(file, 18), kWidth * 2);
     EXPECT_EQ(Little32(file, 22), kHeight * 2);
