@@ -17,7 +17,10 @@
 #include "engine/dx9/resources/NiDX9TextureManager.h"
 #include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/resources/NiGeometryGroup.h"
+#include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
+#include "engine/dx9/shaders/NiD3DTextureStage.h"
+#include "platform/d3d9/D3D9States.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
@@ -548,8 +551,7 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
         return false;
     }
 
-    // 13. The render-state manager; its full reset stands in for the shader system's binding
-    // (step 14) until that exists. The shadow manager hears whether shader-based shadows are
+    // 13. The render-state manager. The shadow manager hears whether shader-based shadows are
     // possible.
     m_pkRenderState = NiDX9RenderState::Create(this, m_kD3DCaps);
     if (m_pkRenderState == nullptr)
@@ -557,7 +559,6 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
         return false;
     }
     m_pkRenderState->IncRefCount();
-    m_pkRenderState->InitRenderState();
     NiMaterialProperty::SetPurgeCallback(&PurgeMaterialRecord);
     if (NiShadowManager::GetShadowManager() != nullptr)
     {
@@ -565,9 +566,9 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
                                                (m_uiPixelShaderVersion >> 8) & 0xFF);
     }
 
-    // 14-16. The shader system, default shader and material and the texture preparer join here
-    // with their owners; until the shader system binds them, the program classes bind here.
-    NiD3DShaderProgram::SetRenderer(this);
+    // 14. The shader system binds to this renderer (which resets the render-state manager); the
+    // shader factory joins here with its owner.
+    NiD3DShaderInterface::SetRenderer(this);
     // 16. The light manager.
     m_pkLightManager = new NiDX9LightManager(m_pkD3DDevice, m_pkRenderState);
 
@@ -746,6 +747,20 @@ bool NiDX9Renderer::InitializeDeviceCaps()
                                                                           : m_kD3DCaps.maxTextureBlendStages;
     NiDX9RenderState::SetStageCounts(m_kD3DCaps.maxTextureBlendStages, samplers,
                                      m_kD3DCaps.maxSimultaneousTextures);
+    // Projected texture-transform flags and the stages' clamp and filter tables.
+    NiD3DTextureStage::SetProjectedTextureFlags((m_kD3DCaps.textureCaps & d3d::PTEXTURECAPS_PROJECTED) != 0
+                                                    ? (d3d::TTFF_COUNT3 | d3d::TTFF_PROJECTED)
+                                                    : d3d::TTFF_COUNT2);
+    NiD3DTextureStage::SetClampTable(0, d3d::TADDRESS_CLAMP, d3d::TADDRESS_CLAMP);
+    NiD3DTextureStage::SetClampTable(1, d3d::TADDRESS_CLAMP, d3d::TADDRESS_WRAP);
+    NiD3DTextureStage::SetClampTable(2, d3d::TADDRESS_WRAP, d3d::TADDRESS_CLAMP);
+    NiD3DTextureStage::SetClampTable(3, d3d::TADDRESS_WRAP, d3d::TADDRESS_WRAP);
+    NiD3DTextureStage::SetFilterTable(0, d3d::TEXF_POINT, d3d::TEXF_POINT, d3d::TEXF_NONE);
+    NiD3DTextureStage::SetFilterTable(1, d3d::TEXF_LINEAR, d3d::TEXF_LINEAR, d3d::TEXF_NONE);
+    NiD3DTextureStage::SetFilterTable(2, d3d::TEXF_LINEAR, d3d::TEXF_LINEAR, d3d::TEXF_LINEAR);
+    NiD3DTextureStage::SetFilterTable(3, d3d::TEXF_POINT, d3d::TEXF_POINT, d3d::TEXF_POINT);
+    NiD3DTextureStage::SetFilterTable(4, d3d::TEXF_POINT, d3d::TEXF_POINT, d3d::TEXF_LINEAR);
+    NiD3DTextureStage::SetFilterTable(5, d3d::TEXF_LINEAR, d3d::TEXF_LINEAR, d3d::TEXF_POINT);
     return true;
 }
 
@@ -944,9 +959,9 @@ void NiDX9Renderer::ReleaseTextureDefaults()
 
 NiDX9Renderer::~NiDX9Renderer()
 {
-    if (NiD3DShaderProgram::GetRenderer() == this)
+    if (NiD3DShaderInterface::GetRenderer() == this)
     {
-        NiD3DShaderProgram::ReleaseRenderer();
+        NiD3DShaderInterface::ReleaseRenderer();
     }
     // Streams and the index buffer are unbound by the buffer managers once they exist.
     if (m_pkRenderState != nullptr)

@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-template <class T>
-class NiD3DObjectPool
+template <class T> class NiD3DObjectPool
 {
 public:
     explicit NiD3DObjectPool(size_t initialSize) : m_uiNextSize(initialSize), m_uiInitialSize(initialSize) {}

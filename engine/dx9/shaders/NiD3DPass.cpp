@@ -240,8 +240,8 @@ void NiD3DPass::SetVertexConstantMap(NiD3DShaderConstantMap* map)
 }
 
 uint32_t NiD3DPass::SetupRenderingPass(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
-                                       const NiPropertyState*, const NiDynamicEffectState*, const NiTransform&,
-                                       const NiBound&)
+                                       const NiPropertyState*, const NiDynamicEffectState*,
+                                       const NiTransform&, const NiBound&)
 {
     NiDX9RenderState* renderState = ms_pkRenderState;
     if (renderState == nullptr)
@@ -252,8 +252,8 @@ uint32_t NiD3DPass::SetupRenderingPass(NiGeometry*, const NiSkinInstance*, NiGeo
     {
         renderState->SetRenderState(d3d::RS_SRGBWRITEENABLE, 0);
     }
-    renderState->SetSoftwareVertexProcessing(m_spVertexShader != nullptr ? m_spVertexShader->GetSoftwareVertexProcessing()
-                                                                         : m_bSoftwareVP);
+    renderState->SetSoftwareVertexProcessing(
+        m_spVertexShader != nullptr ? m_spVertexShader->GetSoftwareVertexProcessing() : m_bSoftwareVP);
     if (m_pkRenderStateGroup != nullptr)
     {
         m_pkRenderStateGroup->SetRenderStates();
@@ -276,9 +276,11 @@ uint32_t NiD3DPass::SetupRenderingPass(NiGeometry*, const NiSkinInstance*, NiGeo
 }
 
 uint32_t NiD3DPass::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInstance* skin,
-                                        const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
-                                        const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                                        const NiTransform& world, const NiBound& worldBound, uint32_t pass)
+                                        const NiSkinPartition::Partition* partition,
+                                        NiGeometryBufferData* bufferData,
+                                        const NiPropertyState* propertyState,
+                                        const NiDynamicEffectState* effectState, const NiTransform& world,
+                                        const NiBound& worldBound, uint32_t pass)
 {
     NiDX9RenderState* renderState = ms_pkRenderState;
     if (renderState == nullptr)
@@ -294,8 +296,9 @@ uint32_t NiD3DPass::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInstan
         }
         if (m_spPixelConstantMap != nullptr)
         {
-            m_spPixelConstantMap->SetShaderConstants(m_spPixelShader, geometry, skinInstance, partition, bufferData,
-                                                     propertyState, effectState, world, worldBound, pass);
+            m_spPixelConstantMap->SetShaderConstants(m_spPixelShader, geometry, skinInstance, partition,
+                                                     bufferData, propertyState, effectState, world,
+                                                     worldBound, pass);
         }
     }
     else if (renderState->GetPixelShader() != nullptr)
@@ -338,8 +341,9 @@ uint32_t NiD3DPass::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInstan
     }
     if (m_spVertexConstantMap != nullptr)
     {
-        m_spVertexConstantMap->SetShaderConstants(m_spVertexShader, geometry, skinInstance, partition, bufferData,
-                                                  propertyState, effectState, world, worldBound, pass);
+        m_spVertexConstantMap->SetShaderConstants(m_spVertexShader, geometry, skinInstance, partition,
+                                                  bufferData, propertyState, effectState, world, worldBound,
+                                                  pass);
     }
     const uint32_t stages = NiDX9RenderState::GetMaxTextureStages();
     for (uint32_t stage = 0; stage < stages; ++stage)
@@ -351,7 +355,8 @@ uint32_t NiD3DPass::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInstan
         {
             uint32_t value = 0;
             bool saved = false;
-            if (textureStage->GetTextureStageGroup()->GetStageState(d3d::TSS_TEXTURETRANSFORMFLAGS, value, saved) &&
+            if (textureStage->GetTextureStageGroup()->GetStageState(d3d::TSS_TEXTURETRANSFORMFLAGS, value,
+                                                                    saved) &&
                 (value & d3d::TTFF_PROJECTED) != 0)
             {
                 flags = d3d::TTFF_PROJECTED;

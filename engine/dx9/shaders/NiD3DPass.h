@@ -23,8 +23,7 @@ class NiGeometryBufferData;
 class NiPropertyState;
 class NiSkinInstance;
 class NiTransform;
-template <class T>
-class NiD3DObjectPool;
+template <class T> class NiD3DObjectPool;
 namespace plat::d3d9
 {
 class Device;
@@ -42,11 +41,13 @@ public:
 
     virtual uint32_t SetupShaderPrograms(NiGeometry* geometry, const NiSkinInstance* skin,
                                          const NiSkinPartition::Partition* partition,
-                                         NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                         NiGeometryBufferData* bufferData,
+                                         const NiPropertyState* propertyState,
                                          const NiDynamicEffectState* effectState, const NiTransform& world,
                                          const NiBound& worldBound, uint32_t pass);
     virtual uint32_t SetupRenderingPass(NiGeometry* geometry, const NiSkinInstance* skin,
-                                        NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                        NiGeometryBufferData* bufferData,
+                                        const NiPropertyState* propertyState,
                                         const NiDynamicEffectState* effectState, const NiTransform& world,
                                         const NiBound& worldBound);
     virtual uint32_t PostProcessRenderingPass(uint32_t pass);
@@ -61,7 +62,10 @@ public:
 
     // 1 when the index is at or beyond the samplers in use.
     uint32_t SetStage(uint32_t index, NiD3DTextureStage* stage);
-    NiD3DTextureStage* GetStage(uint32_t index) const { return index < kMaxStages ? m_apkStages[index] : nullptr; }
+    NiD3DTextureStage* GetStage(uint32_t index) const
+    {
+        return index < kMaxStages ? m_apkStages[index] : nullptr;
+    }
     uint32_t GetStageArraySize() const { return m_uiArraySize; }
     bool HasRoomForStages(uint32_t count) const;
     uint32_t GetCurrentStage() const { return m_uiCurrentStage; }

@@ -6,8 +6,7 @@
 
 class NiDX9Renderer;
 class NiDX9RenderState;
-template <class T>
-class NiD3DObjectPool;
+template <class T> class NiD3DObjectPool;
 
 class NiD3DRenderStateGroup
 {

@@ -253,11 +253,13 @@ bool NiD3DShader::SetupGeometry(NiGeometry* geometry)
     for (uint32_t i = 0; i < m_uiPassCount; ++i)
     {
         FillObjectEntries(m_spPixelConstantMap, geometry, true, record->GetTable(0), pixelCount, pixelUsed);
-        FillObjectEntries(m_spVertexConstantMap, geometry, true, record->GetTable(1), vertexCount, vertexUsed);
+        FillObjectEntries(m_spVertexConstantMap, geometry, true, record->GetTable(1), vertexCount,
+                          vertexUsed);
         const NiD3DPass* pass = GetPass(i);
         if (pass != nullptr)
         {
-            FillObjectEntries(pass->GetPixelConstantMap(), geometry, false, record->GetTable(0), pixelCount, pixelUsed);
+            FillObjectEntries(pass->GetPixelConstantMap(), geometry, false, record->GetTable(0), pixelCount,
+                              pixelUsed);
             FillObjectEntries(pass->GetVertexConstantMap(), geometry, false, record->GetTable(1), vertexCount,
                               vertexUsed);
         }
@@ -267,8 +269,9 @@ bool NiD3DShader::SetupGeometry(NiGeometry* geometry)
 }
 
 uint32_t NiD3DShader::PreProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
-                                         const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                                         const NiTransform&, const NiBound&)
+                                         const NiPropertyState* propertyState,
+                                         const NiDynamicEffectState* effectState, const NiTransform&,
+                                         const NiBound&)
 {
     if (!IsInitialized())
     {
@@ -280,12 +283,14 @@ uint32_t NiD3DShader::PreProcessPipeline(NiGeometry*, const NiSkinInstance*, NiG
     }
     if (m_bUseLightManager && m_pkD3DRenderer != nullptr && m_pkD3DRenderer->GetLightManager() != nullptr)
     {
-        const auto* texturing = propertyState != nullptr ? static_cast<const NiTexturingProperty*>(
-                                                               propertyState->GetProperty(NiProperty::TEXTURING))
-                                                         : nullptr;
-        const auto* vertexColors = propertyState != nullptr ? static_cast<const NiVertexColorProperty*>(
-                                                                  propertyState->GetProperty(NiProperty::VERTEX_COLOR))
-                                                            : nullptr;
+        const auto* texturing =
+            propertyState != nullptr
+                ? static_cast<const NiTexturingProperty*>(propertyState->GetProperty(NiProperty::TEXTURING))
+                : nullptr;
+        const auto* vertexColors = propertyState != nullptr
+                                       ? static_cast<const NiVertexColorProperty*>(
+                                             propertyState->GetProperty(NiProperty::VERTEX_COLOR))
+                                       : nullptr;
         m_pkD3DRenderer->GetLightManager()->SetState(texturing, effectState, vertexColors);
     }
     if (m_pkRenderStateGroup != nullptr)
@@ -295,14 +300,16 @@ uint32_t NiD3DShader::PreProcessPipeline(NiGeometry*, const NiSkinInstance*, NiG
     return 0;
 }
 
-uint32_t NiD3DShader::UpdatePipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*, const NiPropertyState*,
-                                     const NiDynamicEffectState*, const NiTransform&, const NiBound&)
+uint32_t NiD3DShader::UpdatePipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
+                                     const NiPropertyState*, const NiDynamicEffectState*, const NiTransform&,
+                                     const NiBound&)
 {
     return 0;
 }
 
 uint32_t NiD3DShader::SetupRenderingPass(NiGeometry* geometry, const NiSkinInstance* skin,
-                                         NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                         NiGeometryBufferData* bufferData,
+                                         const NiPropertyState* propertyState,
                                          const NiDynamicEffectState* effectState, const NiTransform& world,
                                          const NiBound& worldBound)
 {
@@ -343,7 +350,8 @@ uint32_t NiD3DShader::SetupTransformations(NiGeometry*, const NiSkinInstance*,
 
 uint32_t NiD3DShader::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInstance* skin,
                                           const NiSkinPartition::Partition* partition,
-                                          NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                          NiGeometryBufferData* bufferData,
+                                          const NiPropertyState* propertyState,
                                           const NiDynamicEffectState* effectState, const NiTransform& world,
                                           const NiBound& worldBound)
 {
@@ -359,14 +367,15 @@ uint32_t NiD3DShader::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInst
     {
         return 0;
     }
-    const uint32_t result = m_pkCurrentPass->SetupShaderPrograms(geometry, skin, partition, bufferData, propertyState,
-                                                                 effectState, world, worldBound, m_uiCurrentPass);
+    const uint32_t result =
+        m_pkCurrentPass->SetupShaderPrograms(geometry, skin, partition, bufferData, propertyState,
+                                             effectState, world, worldBound, m_uiCurrentPass);
     auto* skinInstance = const_cast<NiSkinInstance*>(skin);
     if (m_spPixelConstantMap != nullptr && m_pkCurrentPass->GetPixelShader() != nullptr)
     {
-        m_spPixelConstantMap->SetShaderConstants(m_pkCurrentPass->GetPixelShader(), geometry, skinInstance, partition,
-                                                 bufferData, propertyState, effectState, world, worldBound,
-                                                 m_uiCurrentPass, false);
+        m_spPixelConstantMap->SetShaderConstants(m_pkCurrentPass->GetPixelShader(), geometry, skinInstance,
+                                                 partition, bufferData, propertyState, effectState, world,
+                                                 worldBound, m_uiCurrentPass, false);
     }
     if (m_spVertexConstantMap != nullptr && m_pkCurrentPass->GetVertexShader() != nullptr)
     {
@@ -452,8 +461,8 @@ NiGeometryBufferData* NiD3DShader::PrepareGeometryForRendering(NiGeometry* geome
 }
 
 uint32_t NiD3DShader::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
-                                          const NiPropertyState*, const NiDynamicEffectState*, const NiTransform&,
-                                          const NiBound&)
+                                          const NiPropertyState*, const NiDynamicEffectState*,
+                                          const NiTransform&, const NiBound&)
 {
     if (m_pkRenderStateGroup != nullptr)
     {
@@ -470,7 +479,8 @@ bool NiD3DShader::GetVertexInputSemantics(NiShaderDeclaration::SemanticDesc* sem
         return false;
     }
     uint32_t used = 0;
-    for (uint32_t stream = 0; stream < m_spShaderDecl->GetStreamCount() && used < kMaxDeclarationEntries; ++stream)
+    for (uint32_t stream = 0; stream < m_spShaderDecl->GetStreamCount() && used < kMaxDeclarationEntries;
+         ++stream)
     {
         const uint32_t entries = m_spShaderDecl->GetEntriesInUse(stream);
         for (uint32_t i = 0; i < entries && used < kMaxDeclarationEntries; ++i)

@@ -23,30 +23,36 @@ public:
     ~NiD3DShader() override;
 
     bool SetupGeometry(NiGeometry* geometry) override;
-    uint32_t PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin, NiGeometryBufferData* bufferData,
-                                const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                                const NiTransform& world, const NiBound& worldBound) override;
-    uint32_t UpdatePipeline(NiGeometry* geometry, const NiSkinInstance* skin, NiGeometryBufferData* bufferData,
-                            const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                            const NiTransform& world, const NiBound& worldBound) override;
-    uint32_t SetupRenderingPass(NiGeometry* geometry, const NiSkinInstance* skin, NiGeometryBufferData* bufferData,
-                                const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                                const NiTransform& world, const NiBound& worldBound) override;
+    uint32_t PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
+                                NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                const NiDynamicEffectState* effectState, const NiTransform& world,
+                                const NiBound& worldBound) override;
+    uint32_t UpdatePipeline(NiGeometry* geometry, const NiSkinInstance* skin,
+                            NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                            const NiDynamicEffectState* effectState, const NiTransform& world,
+                            const NiBound& worldBound) override;
+    uint32_t SetupRenderingPass(NiGeometry* geometry, const NiSkinInstance* skin,
+                                NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                const NiDynamicEffectState* effectState, const NiTransform& world,
+                                const NiBound& worldBound) override;
     uint32_t SetupTransformations(NiGeometry* geometry, const NiSkinInstance* skin,
-                                  const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
-                                  const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                                  const NiTransform& world, const NiBound& worldBound) override;
+                                  const NiSkinPartition::Partition* partition,
+                                  NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                  const NiDynamicEffectState* effectState, const NiTransform& world,
+                                  const NiBound& worldBound) override;
     uint32_t SetupShaderPrograms(NiGeometry* geometry, const NiSkinInstance* skin,
-                                 const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
-                                 const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                                 const NiTransform& world, const NiBound& worldBound) override;
+                                 const NiSkinPartition::Partition* partition,
+                                 NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                 const NiDynamicEffectState* effectState, const NiTransform& world,
+                                 const NiBound& worldBound) override;
     NiGeometryBufferData* PrepareGeometryForRendering(NiGeometry* geometry,
                                                       const NiSkinPartition::Partition* partition,
                                                       NiGeometryBufferData* bufferData,
                                                       const NiPropertyState* propertyState) override;
-    uint32_t PostProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin, NiGeometryBufferData* bufferData,
-                                 const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                                 const NiTransform& world, const NiBound& worldBound) override;
+    uint32_t PostProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
+                                 NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                 const NiDynamicEffectState* effectState, const NiTransform& world,
+                                 const NiBound& worldBound) override;
     // Slot 14: the declaration's entries, at most 15, then the end mark.
     bool GetVertexInputSemantics(NiShaderDeclaration::SemanticDesc* semantics) override;
     uint32_t FirstPass() override;

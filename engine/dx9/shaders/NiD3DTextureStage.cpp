@@ -41,7 +41,8 @@ d3d::Matrix s_kComputedTransform;
 
 const d3d::Matrix& CameraToWorld(NiDX9Renderer* renderer)
 {
-    static const d3d::Matrix identity = [] {
+    static const d3d::Matrix identity = []
+    {
         d3d::Matrix m;
         for (int i = 0; i < 4; ++i)
         {
@@ -65,8 +66,8 @@ void MultiplyRotation(const d3d::Matrix& v, const float* m, d3d::Matrix& out)
     }
 }
 
-void EffectCallback(uint32_t kind, const NiMatrix3& rotation, const NiPoint3& translation, NiD3DTextureStage* stage,
-                    bool save, NiDX9Renderer* renderer)
+void EffectCallback(uint32_t kind, const NiMatrix3& rotation, const NiPoint3& translation,
+                    NiD3DTextureStage* stage, bool save, NiDX9Renderer* renderer)
 {
     static constexpr uint32_t kCoordinates[NiD3DTextureStage::kTexCoordCallbacks] = {
         d3d::TSS_TCI_CAMERASPACEPOSITION, d3d::TSS_TCI_CAMERASPACEPOSITION,
@@ -117,8 +118,8 @@ void EffectCallback(uint32_t kind, const NiMatrix3& rotation, const NiPoint3& tr
 }
 
 template <uint32_t Kind>
-void EffectCallbackOf(const NiMatrix3& rotation, const NiPoint3& translation, NiD3DTextureStage* stage, bool save,
-                      NiDX9Renderer* renderer)
+void EffectCallbackOf(const NiMatrix3& rotation, const NiPoint3& translation, NiD3DTextureStage* stage,
+                      bool save, NiDX9Renderer* renderer)
 {
     EffectCallback(Kind, rotation, translation, stage, save, renderer);
 }
@@ -258,7 +259,8 @@ void NiD3DTextureStage::SetClampTable(uint32_t mode, uint32_t addressU, uint32_t
     }
 }
 
-void NiD3DTextureStage::SetFilterTable(uint32_t mode, uint32_t minFilter, uint32_t magFilter, uint32_t mipFilter)
+void NiD3DTextureStage::SetFilterTable(uint32_t mode, uint32_t minFilter, uint32_t magFilter,
+                                       uint32_t mipFilter)
 {
     if (mode < 6)
     {
@@ -354,8 +356,8 @@ bool NiD3DTextureStage::SetupTexture(uint32_t stage)
     if (m_pkTexture != nullptr && ms_pkRenderer != nullptr && ms_pkRenderer->GetTextureManager() != nullptr)
     {
         bool created = false;
-        texture = ms_pkRenderer->GetTextureManager()->PrepareTextureForRendering(m_pkTexture, created, hasMipmaps,
-                                                                                 notPowerOfTwo);
+        texture = ms_pkRenderer->GetTextureManager()->PrepareTextureForRendering(m_pkTexture, created,
+                                                                                 hasMipmaps, notPowerOfTwo);
     }
     renderState->SetTexture(stage, texture);
     if (texture == nullptr)

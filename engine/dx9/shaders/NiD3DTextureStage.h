@@ -15,8 +15,7 @@ class NiGlobalConstantEntry;
 class NiMatrix3;
 class NiPoint3;
 class NiTexture;
-template <class T>
-class NiD3DObjectPool;
+template <class T> class NiD3DObjectPool;
 namespace plat::d3d9
 {
 class Device;

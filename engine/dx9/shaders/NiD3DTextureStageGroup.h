@@ -5,8 +5,7 @@
 #include <cstdint>
 
 class NiDX9RenderState;
-template <class T>
-class NiD3DObjectPool;
+template <class T> class NiD3DObjectPool;
 
 class NiD3DTextureStageGroup
 {
@@ -14,8 +13,7 @@ public:
     static constexpr uint32_t kStageStates = 33;
     static constexpr uint32_t kSamplerStates = 14;
 
-    template <uint32_t N>
-    struct StateSet
+    template <uint32_t N> struct StateSet
     {
         uint32_t m_uiCount = 0;
         uint32_t m_auiValues[N] = {};
