@@ -184,7 +184,7 @@ bool NiD3DShader::SetApplyPropertyState(bool apply)
 
 void NiD3DShader::ResetPasses()
 {
-    for (uint32_t i = 0; i < m_uiPassCount && i < m_kPasses.size(); ++i)
+    for (uint32_t i = 0; i < m_kPasses.size(); ++i)
     {
         NiD3DPass* pass = m_kPasses[i];
         m_kPasses[i] = nullptr;
