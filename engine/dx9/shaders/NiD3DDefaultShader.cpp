@@ -980,7 +980,16 @@ int32_t NiD3DDefaultShader::ConstructPipeline(NiGeometryBufferData* bufferData, 
         }
     }
 
-    // 10.
+    // 10. Geometry with nothing to combine still draws once, with its vertex colours.
+    if (m_uiPassCount == 0 && !PassIsOpen())
+    {
+        StartPass(d3d::BLEND_ONE, d3d::BLEND_ZERO, false, false);
+        if (NiD3DTextureStage* stage = AddMapStage(0, nullptr))
+        {
+            stage->SetStageState(d3d::TSS_COLOROP, d3d::TOP_SELECTARG1);
+            stage->SetStageState(d3d::TSS_ALPHAOP, d3d::TOP_SELECTARG1);
+        }
+    }
     FinishPass(base);
     MultipassFog(propertyState, base);
     return 0;

@@ -219,6 +219,10 @@ const std::vector<Fixture>& Fixtures()
              t.m_spTexturing->SetMap(NiTexturingProperty::BASE_INDEX, t.Map());
          },
          {{kAny, 0, {{d3d::TOP_SELECTARG1, d3d::TOP_SELECTARG1}}}}},
+        {"no maps, apply mode 0",
+         {},
+         [](D& t) { t.m_spTexturing->SetApplyMode(0); },
+         {{kAny, 0, {{d3d::TOP_SELECTARG1, d3d::TOP_SELECTARG1}}}}},
         {"base, apply mode 2",
          {},
          [](D& t)
