@@ -17,6 +17,8 @@
 #include "engine/dx9/resources/NiDX9TextureManager.h"
 #include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/resources/NiGeometryGroup.h"
+#include "engine/core/NiSingleShaderMaterial.h"
+#include "engine/dx9/shaders/NiD3DDefaultShader.h"
 #include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/dx9/shaders/NiD3DTextureStage.h"
@@ -569,6 +571,11 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
     // 14. The shader system binds to this renderer (which resets the render-state manager); the
     // shader factory joins here with its owner.
     NiD3DShaderInterface::SetRenderer(this);
+    // 15. The default shader and the material that draws with it.
+    m_pkDefaultShader = new NiD3DDefaultShader;
+    m_pkDefaultShader->IncRefCount();
+    m_pkDefaultShader->Initialize();
+    m_spDefaultShaderMaterial = NiSingleShaderMaterial::Create(m_pkDefaultShader, true);
     // 16. The light manager.
     m_pkLightManager = new NiDX9LightManager(m_pkD3DDevice, m_pkRenderState);
 
@@ -595,7 +602,14 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
     m_pkCurrentRenderTargetGroup = nullptr;
     m_pkCurrentOnscreenRTGroup = nullptr;
 
-    // 18. The initial default material stays until the default shader exists.
+    // 18. Devices below shader model 2 draw by default with the default shader's material.
+    if (((m_uiPixelShaderVersion >> 8) & 0xFF) < 2 || ((m_uiVertexShaderVersion >> 8) & 0xFF) < 2)
+    {
+        if (m_spDefaultShaderMaterial != nullptr)
+        {
+            SetInitialDefaultMaterial(m_spDefaultShaderMaterial);
+        }
+    }
     ResetDefaultMaterial();
 
     // 19. The error shader joins here with its owner.
@@ -959,6 +973,14 @@ void NiDX9Renderer::ReleaseTextureDefaults()
 
 NiDX9Renderer::~NiDX9Renderer()
 {
+    ReleaseAllD3DShaders();
+    m_spDefaultShaderMaterial = nullptr;
+    if (m_pkDefaultShader != nullptr)
+    {
+        m_pkDefaultShader->SetD3DRenderer(nullptr);
+        m_pkDefaultShader->DecRefCount();
+        m_pkDefaultShader = nullptr;
+    }
     if (NiD3DShaderInterface::GetRenderer() == this)
     {
         NiD3DShaderInterface::ReleaseRenderer();
@@ -1022,5 +1044,40 @@ NiDX9Renderer::~NiDX9Renderer()
     if (NiTextureRendererServices::GetCurrent() == this)
     {
         NiTextureRendererServices::SetCurrent(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// D3D shaders told about device loss and reset
+
+void NiDX9Renderer::RegisterD3DShader(NiD3DShaderInterface* shader)
+{
+    if (shader == nullptr || std::find(m_kD3DShaders.begin(), m_kD3DShaders.end(), shader) != m_kD3DShaders.end())
+    {
+        return;
+    }
+    m_kD3DShaders.insert(m_kD3DShaders.begin(), shader);
+}
+
+void NiDX9Renderer::ReleaseD3DShader(NiD3DShaderInterface* shader, bool keepDeviceObjects)
+{
+    const auto found = std::find(m_kD3DShaders.begin(), m_kD3DShaders.end(), shader);
+    if (found == m_kD3DShaders.end())
+    {
+        return;
+    }
+    m_kD3DShaders.erase(found);
+    if (!keepDeviceObjects)
+    {
+        shader->DestroyRendererData();
+    }
+    shader->SetD3DRenderer(nullptr);
+}
+
+void NiDX9Renderer::ReleaseAllD3DShaders()
+{
+    while (!m_kD3DShaders.empty())
+    {
+        ReleaseD3DShader(m_kD3DShaders.front());
     }
 }

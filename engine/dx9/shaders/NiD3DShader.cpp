@@ -100,6 +100,10 @@ NiD3DShader::NiD3DShader()
 
 NiD3DShader::~NiD3DShader()
 {
+    if (m_pkD3DRenderer != nullptr)
+    {
+        m_pkD3DRenderer->ReleaseD3DShader(this);
+    }
     NiD3DRenderStateGroup::ReleaseRenderStateGroup(m_pkRenderStateGroup);
     m_pkRenderStateGroup = nullptr;
     ResetPasses();

@@ -7,6 +7,7 @@
 #include "engine/core/math/NiTransform.h"
 #include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
+#include "engine/dx9/shaders/NiD3DDefaultShader.h"
 #include "engine/dx9/shaders/NiD3DPass.h"
 #include "engine/dx9/shaders/NiD3DRenderStateGroup.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
@@ -174,5 +175,56 @@ TEST_F(D3DShaderBaseTest, AnUninitialisedShaderDrawsNothingUntilRecreated)
     EXPECT_EQ(
         unbound->PreProcessPipeline(nullptr, nullptr, nullptr, nullptr, nullptr, NiTransform(), NiBound()),
         static_cast<uint32_t>(-1));
+}
+} // namespace
+
+namespace
+{
+using namespace dx9test;
+
+class CountingShader : public NiD3DShader
+{
+public:
+    void OnDeviceLost() override { ++m_lost; }
+    void OnDeviceReset() override { ++m_reset; }
+    int m_lost = 0;
+    int m_reset = 0;
+};
+
+class D3DShaderRendererTest : public D3DShaderTest
+{
+};
+
+TEST_F(D3DShaderRendererTest, CreationMakesTheDefaultShaderAndItsMaterial)
+{
+    ASSERT_NE(CreateRenderer(), nullptr);
+    ASSERT_NE(m_spRenderer->GetDefaultShader(), nullptr);
+    EXPECT_TRUE(m_spRenderer->GetDefaultShader()->IsInitialized());
+    ASSERT_NE(m_spRenderer->GetDefaultShaderMaterial(), nullptr);
+    // A shader-model-3 device keeps the engine's own default material.
+    EXPECT_NE(m_spRenderer->GetDefaultMaterial(), m_spRenderer->GetDefaultShaderMaterial());
+    EXPECT_EQ(NiD3DShaderInterface::GetRenderer(), m_spRenderer);
+
+    m_spRenderer = nullptr;
+    Profile().caps.pixelShaderVersion = 0xFFFF0104u;
+    RestartLibrary();
+    ASSERT_NE(CreateRenderer(), nullptr);
+    EXPECT_EQ(m_spRenderer->GetDefaultMaterial(), m_spRenderer->GetDefaultShaderMaterial());
+}
+
+TEST_F(D3DShaderRendererTest, RegisteredShadersHearOfLossAndReset)
+{
+    ASSERT_NE(CreateRenderer(), nullptr);
+    NiPointer<CountingShader> shader = new CountingShader;
+    ASSERT_TRUE(shader->Initialize());
+    m_spRenderer->RegisterD3DShader(shader);
+    m_spRenderer->RegisterD3DShader(shader);
+    EXPECT_EQ(m_spRenderer->GetD3DShaders().size(), 1u);
+    ASSERT_TRUE(NiDX9Renderer::Recreate(m_spRenderer));
+    EXPECT_EQ(shader->m_lost, 1);
+    EXPECT_EQ(shader->m_reset, 1);
+    // A destroyed shader leaves the list.
+    shader = nullptr;
+    EXPECT_TRUE(m_spRenderer->GetD3DShaders().empty());
 }
 } // namespace
