@@ -17,12 +17,25 @@
 #include <memory>
 #include <new>
 
+// The sanitizers bring their own allocator, which a replaced operator new would bypass.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QM_COUNTING_NEW 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QM_COUNTING_NEW 0
+#else
+#define QM_COUNTING_NEW 1
+#endif
+#else
+#define QM_COUNTING_NEW 1
+#endif
+
 namespace
 {
 std::atomic<bool> s_counting{false};
 std::atomic<size_t> s_allocations{0};
 
-void* CountedAllocation(size_t size)
+[[maybe_unused]] void* CountedAllocation(size_t size)
 {
     if (s_counting.load(std::memory_order_relaxed))
     {
@@ -37,6 +50,7 @@ void* CountedAllocation(size_t size)
 }
 } // namespace
 
+#if QM_COUNTING_NEW
 void* operator new(size_t size)
 {
     return CountedAllocation(size);
@@ -61,6 +75,7 @@ void operator delete[](void* memory, size_t) noexcept
 {
     std::free(memory);
 }
+#endif
 
 namespace
 {
@@ -72,6 +87,10 @@ class DefaultShaderAllocationTest : public D3DShaderTest
 
 TEST_F(DefaultShaderAllocationTest, RebuildingThePipelineAllocatesNothingAfterWarmUp)
 {
+    if (!QM_COUNTING_NEW)
+    {
+        GTEST_SKIP() << "allocations are counted in the plain build only";
+    }
     ASSERT_NE(CreateRenderer(), nullptr);
     NiPointer<NiD3DDefaultShader> shader = new NiD3DDefaultShader;
     ASSERT_TRUE(shader->Initialize());
