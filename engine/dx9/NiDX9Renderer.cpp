@@ -6,6 +6,7 @@
 #include "engine/core/NiDepthStencilBuffer.h"
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiPixelFormat.h"
+#include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/dx9/NiDX92DBufferData.h"
 #include "engine/dx9/NiDX9FormatValues.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"
@@ -17,18 +18,17 @@
 #include "engine/dx9/resources/NiDX9TextureManager.h"
 #include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/resources/NiGeometryGroup.h"
-#include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/dx9/shaders/NiD3DDefaultShader.h"
 #include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/dx9/shaders/NiD3DTextureStage.h"
-#include "platform/d3d9/D3D9States.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiPlaceholderImages.h"
 #include "engine/scene/NiShadowManager.h"
 #include "platform/d3d9/D3D9Interfaces.h"
+#include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/RecordingDevice.h"
 
 #include <algorithm>
@@ -1052,7 +1052,8 @@ NiDX9Renderer::~NiDX9Renderer()
 
 void NiDX9Renderer::RegisterD3DShader(NiD3DShaderInterface* shader)
 {
-    if (shader == nullptr || std::find(m_kD3DShaders.begin(), m_kD3DShaders.end(), shader) != m_kD3DShaders.end())
+    if (shader == nullptr ||
+        std::find(m_kD3DShaders.begin(), m_kD3DShaders.end(), shader) != m_kD3DShaders.end())
     {
         return;
     }
