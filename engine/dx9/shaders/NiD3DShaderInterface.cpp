@@ -4,6 +4,7 @@
 #include "engine/core/NiRenderer.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/shaders/NiD3DPass.h"
+#include "engine/dx9/shaders/NiD3DProgramFactory.h"
 #include "engine/dx9/shaders/NiD3DRenderStateGroup.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/dx9/shaders/NiD3DTextureStage.h"
@@ -98,5 +99,9 @@ void NiD3DShaderInterface::SetRenderer(NiDX9Renderer* renderer)
     if (renderState != nullptr)
     {
         renderState->InitRenderState();
+    }
+    if (renderer != nullptr && NiD3DProgramFactory::GetInstance() == nullptr)
+    {
+        NiD3DProgramFactory::Create();
     }
 }
