@@ -280,6 +280,8 @@ public:
     void GetViewerStrings(NiViewerStringsArray* strings) override;
 
 protected:
+    // The renderer may replace the engine's initial default material at creation.
+    void SetInitialDefaultMaterial(NiMaterial* material) { m_spInitialDefaultMaterial = material; }
     NiPropertyState* m_pkBatchPropertyState = nullptr;
     NiDynamicEffectState* m_pkBatchEffectState = nullptr;
 

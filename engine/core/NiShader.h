@@ -119,6 +119,9 @@ public:
     static uint32_t GetMinorUserVersion(uint32_t version);
     static uint32_t CreateUserVersion(uint32_t major, uint32_t minor);
 
+protected:
+    void SetInitialized(bool initialized) { m_bInitialized = initialized; }
+
 private:
     NiFixedString m_kName;
     uint32_t m_uiImplementation = 0;

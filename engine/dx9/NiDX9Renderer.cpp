@@ -6,6 +6,7 @@
 #include "engine/core/NiDepthStencilBuffer.h"
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiPixelFormat.h"
+#include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/dx9/NiDX92DBufferData.h"
 #include "engine/dx9/NiDX9FormatValues.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"
@@ -17,13 +18,17 @@
 #include "engine/dx9/resources/NiDX9TextureManager.h"
 #include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/resources/NiGeometryGroup.h"
+#include "engine/dx9/shaders/NiD3DDefaultShader.h"
+#include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
+#include "engine/dx9/shaders/NiD3DTextureStage.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiPlaceholderImages.h"
 #include "engine/scene/NiShadowManager.h"
 #include "platform/d3d9/D3D9Interfaces.h"
+#include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/Direct3DCreate.h"
 
 #include <algorithm>
@@ -549,8 +554,7 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
         return false;
     }
 
-    // 13. The render-state manager; its full reset stands in for the shader system's binding
-    // (step 14) until that exists. The shadow manager hears whether shader-based shadows are
+    // 13. The render-state manager. The shadow manager hears whether shader-based shadows are
     // possible.
     m_pkRenderState = NiDX9RenderState::Create(this, m_kD3DCaps);
     if (m_pkRenderState == nullptr)
@@ -558,7 +562,6 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
         return false;
     }
     m_pkRenderState->IncRefCount();
-    m_pkRenderState->InitRenderState();
     NiMaterialProperty::SetPurgeCallback(&PurgeMaterialRecord);
     if (NiShadowManager::GetShadowManager() != nullptr)
     {
@@ -566,9 +569,14 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
                                                (m_uiPixelShaderVersion >> 8) & 0xFF);
     }
 
-    // 14-16. The shader system, default shader and material and the texture preparer join here
-    // with their owners; until the shader system binds them, the program classes bind here.
-    NiD3DShaderProgram::SetRenderer(this);
+    // 14. The shader system binds to this renderer (which resets the render-state manager); the
+    // shader factory joins here with its owner.
+    NiD3DShaderInterface::SetRenderer(this);
+    // 15. The default shader and the material that draws with it.
+    m_pkDefaultShader = new NiD3DDefaultShader;
+    m_pkDefaultShader->IncRefCount();
+    m_pkDefaultShader->Initialize();
+    m_spDefaultShaderMaterial = NiSingleShaderMaterial::Create(m_pkDefaultShader, true);
     // 16. The light manager.
     m_pkLightManager = new NiDX9LightManager(m_pkD3DDevice, m_pkRenderState);
 
@@ -595,7 +603,14 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
     m_pkCurrentRenderTargetGroup = nullptr;
     m_pkCurrentOnscreenRTGroup = nullptr;
 
-    // 18. The initial default material stays until the default shader exists.
+    // 18. Devices below shader model 2 draw by default with the default shader's material.
+    if (((m_uiPixelShaderVersion >> 8) & 0xFF) < 2 || ((m_uiVertexShaderVersion >> 8) & 0xFF) < 2)
+    {
+        if (m_spDefaultShaderMaterial != nullptr)
+        {
+            SetInitialDefaultMaterial(m_spDefaultShaderMaterial);
+        }
+    }
     ResetDefaultMaterial();
 
     // 19. The error shader joins here with its owner.
@@ -747,6 +762,20 @@ bool NiDX9Renderer::InitializeDeviceCaps()
                                                                           : m_kD3DCaps.maxTextureBlendStages;
     NiDX9RenderState::SetStageCounts(m_kD3DCaps.maxTextureBlendStages, samplers,
                                      m_kD3DCaps.maxSimultaneousTextures);
+    // Projected texture-transform flags and the stages' clamp and filter tables.
+    NiD3DTextureStage::SetProjectedTextureFlags((m_kD3DCaps.textureCaps & d3d::PTEXTURECAPS_PROJECTED) != 0
+                                                    ? (d3d::TTFF_COUNT3 | d3d::TTFF_PROJECTED)
+                                                    : d3d::TTFF_COUNT2);
+    NiD3DTextureStage::SetClampTable(0, d3d::TADDRESS_CLAMP, d3d::TADDRESS_CLAMP);
+    NiD3DTextureStage::SetClampTable(1, d3d::TADDRESS_CLAMP, d3d::TADDRESS_WRAP);
+    NiD3DTextureStage::SetClampTable(2, d3d::TADDRESS_WRAP, d3d::TADDRESS_CLAMP);
+    NiD3DTextureStage::SetClampTable(3, d3d::TADDRESS_WRAP, d3d::TADDRESS_WRAP);
+    NiD3DTextureStage::SetFilterTable(0, d3d::TEXF_POINT, d3d::TEXF_POINT, d3d::TEXF_NONE);
+    NiD3DTextureStage::SetFilterTable(1, d3d::TEXF_LINEAR, d3d::TEXF_LINEAR, d3d::TEXF_NONE);
+    NiD3DTextureStage::SetFilterTable(2, d3d::TEXF_LINEAR, d3d::TEXF_LINEAR, d3d::TEXF_LINEAR);
+    NiD3DTextureStage::SetFilterTable(3, d3d::TEXF_POINT, d3d::TEXF_POINT, d3d::TEXF_POINT);
+    NiD3DTextureStage::SetFilterTable(4, d3d::TEXF_POINT, d3d::TEXF_POINT, d3d::TEXF_LINEAR);
+    NiD3DTextureStage::SetFilterTable(5, d3d::TEXF_LINEAR, d3d::TEXF_LINEAR, d3d::TEXF_POINT);
     return true;
 }
 
@@ -945,9 +974,17 @@ void NiDX9Renderer::ReleaseTextureDefaults()
 
 NiDX9Renderer::~NiDX9Renderer()
 {
-    if (NiD3DShaderProgram::GetRenderer() == this)
+    ReleaseAllD3DShaders();
+    m_spDefaultShaderMaterial = nullptr;
+    if (m_pkDefaultShader != nullptr)
     {
-        NiD3DShaderProgram::ReleaseRenderer();
+        m_pkDefaultShader->SetD3DRenderer(nullptr);
+        m_pkDefaultShader->DecRefCount();
+        m_pkDefaultShader = nullptr;
+    }
+    if (NiD3DShaderInterface::GetRenderer() == this)
+    {
+        NiD3DShaderInterface::ReleaseRenderer();
     }
     // Streams and the index buffer are unbound by the buffer managers once they exist.
     if (m_pkRenderState != nullptr)
@@ -1008,5 +1045,41 @@ NiDX9Renderer::~NiDX9Renderer()
     if (NiTextureRendererServices::GetCurrent() == this)
     {
         NiTextureRendererServices::SetCurrent(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// D3D shaders told about device loss and reset
+
+void NiDX9Renderer::RegisterD3DShader(NiD3DShaderInterface* shader)
+{
+    if (shader == nullptr ||
+        std::find(m_kD3DShaders.begin(), m_kD3DShaders.end(), shader) != m_kD3DShaders.end())
+    {
+        return;
+    }
+    m_kD3DShaders.insert(m_kD3DShaders.begin(), shader);
+}
+
+void NiDX9Renderer::ReleaseD3DShader(NiD3DShaderInterface* shader, bool keepDeviceObjects)
+{
+    const auto found = std::find(m_kD3DShaders.begin(), m_kD3DShaders.end(), shader);
+    if (found == m_kD3DShaders.end())
+    {
+        return;
+    }
+    m_kD3DShaders.erase(found);
+    if (!keepDeviceObjects)
+    {
+        shader->DestroyRendererData();
+    }
+    shader->SetD3DRenderer(nullptr);
+}
+
+void NiDX9Renderer::ReleaseAllD3DShaders()
+{
+    while (!m_kD3DShaders.empty())
+    {
+        ReleaseD3DShader(m_kD3DShaders.front());
     }
 }

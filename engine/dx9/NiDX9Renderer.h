@@ -32,6 +32,8 @@ class NiDX9RenderState;
 class NiDX9SystemDesc;
 class NiDX9Direct3DTexture;
 class NiDX9TextureManager;
+class NiD3DDefaultShader;
+class NiD3DShaderInterface;
 
 namespace plat::d3d9
 {
@@ -265,6 +267,15 @@ public:
     void DeleteRendererData(NiTextureRendererData* data) override;
 
     NiDX9RenderState* GetRenderState() const { return m_pkRenderState; }
+    // The fixed-function shader made at creation and the material that draws with it.
+    NiD3DDefaultShader* GetDefaultShader() const { return m_pkDefaultShader; }
+    NiMaterial* GetDefaultShaderMaterial() const { return m_spDefaultShaderMaterial; }
+    // The D3D shaders told about device loss and reset; the newest first.
+    void RegisterD3DShader(NiD3DShaderInterface* shader);
+    // Releases the shader's device objects (unless `keepDeviceObjects`) and its binding.
+    void ReleaseD3DShader(NiD3DShaderInterface* shader, bool keepDeviceObjects = false);
+    void ReleaseAllD3DShaders();
+    const std::vector<NiD3DShaderInterface*>& GetD3DShaders() const { return m_kD3DShaders; }
     NiDX9LightManager* GetLightManager() const { return m_pkLightManager; }
 
     // Unbinds the program's device object when it is the current one and releases it.
@@ -453,6 +464,9 @@ private:
     NiDX9RenderState* m_pkRenderState = nullptr;
     NiDX9LightManager* m_pkLightManager = nullptr;
     NiDX9TextureManager* m_pkTextureManager = nullptr;
+    NiD3DDefaultShader* m_pkDefaultShader = nullptr;
+    NiMaterialPtr m_spDefaultShaderMaterial;
+    std::vector<NiD3DShaderInterface*> m_kD3DShaders;
 
     // Loss and reset.
     bool m_bDeviceLost = false;

@@ -2,6 +2,7 @@
 // drawn into, clears, render-target groups with their validation, camera data, and windows with
 // swap chains of their own.
 #include "engine/dx9/NiDX9Renderer.h"
+#include "engine/dx9/shaders/NiD3DDefaultShader.h"
 
 #include "engine/core/NiDepthStencilBuffer.h"
 #include "engine/core/NiPixelFormat.h"
@@ -199,8 +200,13 @@ bool NiDX9Renderer::Do_BeginFrame()
     {
         return false;
     }
-    // Precaching and the default shader's per-frame lists join here with their owners.
-    // 3. Lights enabled in the previous frame are switched off.
+    // Precaching joins here with its owner.
+    // 3. The default shader gathers its texture effects afresh; lights enabled in the previous
+    // frame are switched off.
+    if (m_pkDefaultShader != nullptr)
+    {
+        m_pkDefaultShader->ResetFrameData();
+    }
     if (m_pkLightManager != nullptr)
     {
         m_pkLightManager->DisableAllLights();

@@ -9,6 +9,7 @@
 #include "engine/dx9/resources/NiDX9IndexBufferManager.h"
 #include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/resources/NiGeometryGroup.h"
+#include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiRenderedCubeMap.h"
@@ -103,8 +104,11 @@ void NiDX9Renderer::ReleaseDefaultPoolResources()
     m_kRenderedCubeMaps = renderedCubeMaps;
     m_kDynamicTextures = dynamicTextures;
     NiDX9AdditionalDepthStencilBufferData::ShutdownAll();
-    // The D3D shaders hear of the loss and the dynamic geometry group releases its buffers here
-    // once they exist.
+    // 1.7 The D3D shaders hear of the loss; 1.8 the dynamic geometry group releases its buffers.
+    for (NiD3DShaderInterface* shader : std::vector<NiD3DShaderInterface*>(m_kD3DShaders))
+    {
+        shader->OnDeviceLost();
+    }
     if (m_pkDynamicGroup != nullptr)
     {
         m_pkDynamicGroup->ReleaseAllBuffers();
@@ -143,7 +147,11 @@ bool NiDX9Renderer::RebuildDefaultPoolResources()
         CreateDynamicTextureRendererData(texture);
     }
     NiDX9AdditionalDepthStencilBufferData::RecreateAll(m_pkD3DDevice);
-    // The D3D shaders hear of the reset here once they exist.
+    // 5.5 The D3D shaders hear of the reset.
+    for (NiD3DShaderInterface* shader : std::vector<NiD3DShaderInterface*>(m_kD3DShaders))
+    {
+        shader->OnDeviceReset();
+    }
     // 5.6 Every state from the defaults again; 5.7 the light manager starts afresh.
     if (m_pkRenderState != nullptr)
     {

@@ -5,6 +5,7 @@
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/resources/NiDX9VertexDeclaration.h"
 #include "engine/dx9/shaders/NiD3DProgramFactory.h"
+#include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/dx9/shaders/NiD3DShaderProgramCreator.h"
 
@@ -52,7 +53,8 @@ void NiDX9StaticData::StaticDataInit()
         AddDisplayFormat(format);
     }
     NiDX9VertexDeclaration::InitPackers();
-    // The shader system's pools and the shader factory join here with their owners.
+    // 2. The shader system's pools; the shader factory joins here with its owner.
+    NiD3DShaderInterface::CreatePools();
     // 3. The program factory.
     NiD3DProgramFactory::Create();
     // 4. The program creators by extension.
@@ -64,6 +66,8 @@ void NiDX9StaticData::StaticDataInit()
     NiD3DProgramFactory::RegisterProgramCreator("pso", s_pkCreatorObj);
     s_pkCreatorHLSL = new NiD3DShaderProgramCreatorHLSL;
     NiD3DProgramFactory::RegisterProgramCreator("hlsl", s_pkCreatorHLSL);
+    // 5. The per-geometry constant record's name and the texture-coordinate callbacks.
+    NiD3DShaderInterface::InitStaticNames();
 }
 
 void NiDX9StaticData::StaticDataShutdown()
@@ -83,7 +87,8 @@ void NiDX9StaticData::StaticDataShutdown()
     s_pkCreatorHLSL = nullptr;
     s_pkCreatorObj = nullptr;
     s_pkCreatorAsm = nullptr;
-    NiD3DShaderProgram::ReleaseRenderer();
+    NiD3DShaderInterface::ReleaseRenderer();
+    NiD3DShaderInterface::ShutdownStaticData();
     NiD3DProgramFactory::Shutdown();
     NiDX9VertexDeclaration::ShutdownPackers();
     NiDX9Renderer::ReleaseDirect3D();

@@ -9,11 +9,12 @@ class NiSCMExtraData : public NiExtraData
     NiDeclareRTTI;
 
 public:
-    // One 8-byte entry of the three tables.
+    // One entry of the three tables: a register word and the extra data it reads (owned by the
+    // same object as this record).
     struct Entry
     {
         uint32_t m_uiFirst = 0;
-        uint32_t m_uiSecond = 0;
+        NiExtraData* m_pkExtraData = nullptr;
     };
 
     // The name its creator always gives it.
@@ -31,6 +32,14 @@ public:
     {
         if (counter < 4)
             m_auiCounters[counter] = value;
+    }
+
+    // The per-draw read positions start over.
+    void ResetCursors()
+    {
+        m_auiCounters[0] = 0;
+        m_auiCounters[1] = 0;
+        m_auiCounters[2] = 0;
     }
 
     bool IsStreamable() const override { return false; }

@@ -161,4 +161,36 @@ constexpr uint32_t TA_CURRENT = 1;
 constexpr uint32_t TA_TEXTURE = 2;
 constexpr uint32_t TADDRESS_WRAP = 1;
 
+
+// Blend factors, texture operations and arguments, texture-coordinate sources and transform flags
+// of the fixed-function stages.
+constexpr uint32_t BLEND_ZERO = 1;
+constexpr uint32_t BLEND_ONE = 2;
+constexpr uint32_t BLEND_SRCCOLOR = 3;
+constexpr uint32_t BLEND_INVSRCCOLOR = 4;
+constexpr uint32_t BLEND_DESTALPHA = 7;
+constexpr uint32_t BLEND_INVDESTALPHA = 8;
+constexpr uint32_t BLEND_DESTCOLOR = 9;
+constexpr uint32_t BLEND_INVDESTCOLOR = 10;
+constexpr uint32_t BLEND_SRCALPHASAT = 11;
+constexpr uint32_t TOP_SELECTARG2 = 3;
+constexpr uint32_t TOP_MODULATE2X = 5;
+constexpr uint32_t TOP_ADD = 7;
+constexpr uint32_t TOP_BLENDTEXTUREALPHA = 13;
+constexpr uint32_t TOP_BUMPENVMAP = 22;
+constexpr uint32_t TOP_BUMPENVMAPLUMINANCE = 23;
+constexpr uint32_t TA_DIFFUSE = 0;
+constexpr uint32_t TA_TFACTOR = 3;
+constexpr uint32_t TA_ALPHAREPLICATE = 0x20;
+constexpr uint32_t TSS_TCI_CAMERASPACENORMAL = 0x10000;
+constexpr uint32_t TSS_TCI_CAMERASPACEPOSITION = 0x20000;
+constexpr uint32_t TSS_TCI_CAMERASPACEREFLECTIONVECTOR = 0x30000;
+constexpr uint32_t TTFF_DISABLE = 0;
+constexpr uint32_t TTFF_COUNT2 = 2;
+constexpr uint32_t TTFF_COUNT3 = 3;
+constexpr uint32_t TTFF_PROJECTED = 256;
+constexpr uint32_t TADDRESS_CLAMP = 3;
+constexpr uint32_t TEXOPCAPS_BLENDTEXTUREALPHA = 0x1000;
+constexpr uint32_t TEXOPCAPS_BUMPENVMAP = 0x200000;
+constexpr uint32_t TEXOPCAPS_BUMPENVMAPLUMINANCE = 0x400000;
 } // namespace plat::d3d9

@@ -397,6 +397,36 @@ uint32_t NiDX9RenderState::GetRenderState(uint32_t state) const
     return state < kRenderStates ? m_akRenderStates[state].m_uiCurrent : kUnknownState;
 }
 
+void NiDX9RenderState::SetRenderStateSaved(uint32_t state, uint32_t value)
+{
+    if (state >= kRenderStates)
+    {
+        return;
+    }
+    Entry& entry = m_akRenderStates[state];
+    const uint32_t previous = entry.m_uiCurrent;
+    if (previous != value)
+    {
+        m_pkD3DDevice->SetRenderState(state, value);
+    }
+    entry.m_uiSaved = previous;
+    entry.m_uiCurrent = value;
+}
+
+void NiDX9RenderState::RestoreRenderState(uint32_t state)
+{
+    if (state >= kRenderStates)
+    {
+        return;
+    }
+    Entry& entry = m_akRenderStates[state];
+    if (entry.m_uiSaved != entry.m_uiCurrent)
+    {
+        m_pkD3DDevice->SetRenderState(state, entry.m_uiSaved);
+        entry.m_uiCurrent = entry.m_uiSaved;
+    }
+}
+
 void NiDX9RenderState::SaveRenderStates()
 {
     for (Entry& entry : m_akRenderStates)
@@ -467,6 +497,38 @@ void NiDX9RenderState::RestoreTextureStageState(uint32_t stage, uint32_t state)
         m_pkD3DDevice->SetTextureStageState(stage, state, entry.m_uiSaved);
         entry.m_uiCurrent = entry.m_uiSaved;
     }
+}
+
+void NiDX9RenderState::SetTextureStageStateSaved(uint32_t stage, uint32_t state, uint32_t value)
+{
+    if (stage >= kTextureStages || state >= kTextureStageStates)
+    {
+        return;
+    }
+    Entry& entry = m_akTextureStageStates[stage][state];
+    const uint32_t previous = entry.m_uiCurrent;
+    if (previous != value)
+    {
+        m_pkD3DDevice->SetTextureStageState(stage, state, value);
+    }
+    entry.m_uiSaved = previous;
+    entry.m_uiCurrent = value;
+}
+
+void NiDX9RenderState::SetSamplerStateSaved(uint32_t sampler, uint32_t state, uint32_t value)
+{
+    if (sampler >= kTextureStages || state >= kSamplerStates)
+    {
+        return;
+    }
+    Entry& entry = m_akSamplerStates[sampler][state];
+    const uint32_t previous = entry.m_uiCurrent;
+    if (previous != value)
+    {
+        m_pkD3DDevice->SetSamplerState(sampler, state, value);
+    }
+    entry.m_uiSaved = previous;
+    entry.m_uiCurrent = value;
 }
 
 void NiDX9RenderState::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value)

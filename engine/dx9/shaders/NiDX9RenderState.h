@@ -69,6 +69,10 @@ public:
         }
     }
     uint32_t GetRenderState(uint32_t state) const;
+    // Sets a state that a state group puts back later: the value it replaces becomes the saved one.
+    void SetRenderStateSaved(uint32_t state, uint32_t value);
+    // Puts one state back to its saved value when they differ.
+    void RestoreRenderState(uint32_t state);
     void SaveRenderStates();
     void RestoreRenderStates();
     void InitRenderStates();
@@ -78,9 +82,11 @@ public:
     void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
     uint32_t GetTextureStageState(uint32_t stage, uint32_t state) const;
     void RestoreTextureStageState(uint32_t stage, uint32_t state);
+    void SetTextureStageStateSaved(uint32_t stage, uint32_t state, uint32_t value);
     void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
     uint32_t GetSamplerState(uint32_t sampler, uint32_t state) const;
     void RestoreSamplerState(uint32_t sampler, uint32_t state);
+    void SetSamplerStateSaved(uint32_t sampler, uint32_t state, uint32_t value);
     void SaveTextureStageStates();
     void RestoreTextureStageStates();
     void InitTextureStageStates();
