@@ -129,7 +129,7 @@ void SetVector(float* v, float x, float y, float z, float w)
     v[3] = w;
 }
 
-template <class T> T* PropertyOf(const NiPropertyState* state, int32_t type)
+template <class T> T* AttachedProperty(const NiPropertyState* state, int32_t type)
 {
     return state != nullptr ? static_cast<T*>(state->GetProperty(type)) : nullptr;
 }
@@ -354,7 +354,7 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
             }
         }
         const NiTexturingProperty* texturing =
-            PropertyOf<NiTexturingProperty>(draw.m_pkProperties, NiProperty::TEXTURING);
+            AttachedProperty<NiTexturingProperty>(draw.m_pkProperties, NiProperty::TEXTURING);
         if (TextureTransform(TextureMap(texturing, slot, shaderMap), matrix))
         {
             const uint32_t variant = mapping - first;
@@ -369,7 +369,7 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
     if (mapping >= 73 && mapping <= 77)
     {
         const NiMaterialProperty* material =
-            PropertyOf<NiMaterialProperty>(draw.m_pkProperties, NiProperty::MATERIAL);
+            AttachedProperty<NiMaterialProperty>(draw.m_pkProperties, NiProperty::MATERIAL);
         if (material == nullptr)
         {
             return Computed::NOTHING;
@@ -472,7 +472,7 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
     }
     if (mapping >= 100 && mapping <= 102)
     {
-        const NiFogProperty* fog = PropertyOf<NiFogProperty>(draw.m_pkProperties, NiProperty::FOG);
+        const NiFogProperty* fog = AttachedProperty<NiFogProperty>(draw.m_pkProperties, NiProperty::FOG);
         const float nearDepth = renderState != nullptr ? renderState->GetCameraNear() : 0.0f;
         const float farDepth = renderState != nullptr ? renderState->GetCameraFar() : 1.0f;
         if (mapping == 101 && forOperator)
@@ -509,7 +509,7 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
             return Computed::NOTHING;
         }
         const NiTexturingProperty* texturing =
-            PropertyOf<NiTexturingProperty>(draw.m_pkProperties, NiProperty::TEXTURING);
+            AttachedProperty<NiTexturingProperty>(draw.m_pkProperties, NiProperty::TEXTURING);
         if (mapping == 103)
         {
             const NiTexturingProperty::BumpMap* bump =
@@ -565,7 +565,8 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
     }
     if (mapping == 116 || mapping == 117)
     {
-        const NiAlphaProperty* alpha = PropertyOf<NiAlphaProperty>(draw.m_pkProperties, NiProperty::ALPHA);
+        const NiAlphaProperty* alpha =
+            AttachedProperty<NiAlphaProperty>(draw.m_pkProperties, NiProperty::ALPHA);
         if (mapping == 117)
         {
             const float reference = alpha != nullptr ? alpha->GetTestRef() * 0.003921569f : 0.0f;
