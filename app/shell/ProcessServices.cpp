@@ -5,6 +5,7 @@
 #include "app/shell/AppObjectManagerServices.h"
 #include "app/shell/AppObjectMessageServices.h"
 #include "app/shell/AppShellAccess.h"
+#include "app/shell/AppWorldDataServices.h"
 #include "app/shell/AppWorldViewerServices.h"
 #include "app/shell/ShellSettingsServices.h"
 #include "effects/StandInWorldEffects.h"
@@ -19,6 +20,7 @@ const ProcessServiceInstaller kInstallers[] = {
     {"object manager: the shell's side", &InstallAppObjectManagerServices, &RemoveAppObjectManagerServices},
     {"object messages: the shell's side", &InstallAppObjectMessageServices, &RemoveAppObjectMessageServices},
     {"message handlers: the shell's side", &InstallAppHandlerServices, &RemoveAppHandlerServices},
+    {"world data: the shell's side", &InstallAppWorldDataServices, &RemoveAppWorldDataServices},
     {"world viewer: the shell's side", &InstallAppWorldViewerServices, &RemoveAppWorldViewerServices},
     {"world viewer: the effects' stand-in", &InstallStandInWorldEffects, &RemoveStandInWorldEffects},
 };

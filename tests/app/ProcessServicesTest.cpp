@@ -4,6 +4,7 @@
 #include "app/settings/SettingsServices.h"
 #include "net/handlers/HandlerServices.h"
 #include "render/world/WorldViewerServices.h"
+#include "world/data/WorldDataServices.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectServices.h"
 
@@ -21,7 +22,9 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
         ASSERT_NE(installers[i].remove, nullptr);
     }
 
+    WorldDataServices& absentWorldData = GetWorldDataServices();
     InstallProcessServices();
+    EXPECT_NE(&GetWorldDataServices(), &absentWorldData);
     EXPECT_NE(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_NE(GetObjectServices().shell, nullptr);
@@ -31,6 +34,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);
 
     RemoveProcessServices();
+    EXPECT_EQ(&GetWorldDataServices(), &absentWorldData);
     EXPECT_EQ(ServiceSlot<IWorldViewerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IWorldViewerEffects>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);

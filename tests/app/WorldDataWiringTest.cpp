@@ -1,0 +1,70 @@
+// The world manager's services as the shell installs them: its events reach the handlers on the
+// application's event processor (the world viewer listens for the facet change there), and the
+// house-contents question reads the user setting.
+#include "app/settings/UserSettings.h"
+#include "app/shell/EventProcessor.h"
+#include "app/shell/ProcessServices.h"
+#include "app/shell/QMApplication.h"
+#include "core/events/BaseProcessorObj.h"
+#include "tests/app/ScopedFolderNames.h"
+#include "tests/app/ShellTestFixture.h"
+#include "world/data/FacetChangeEvent.h"
+#include "world/data/WorldDataServices.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kOtherEvent = 0x30004;
+
+class EventRecorder final : public BaseProcessorObj
+{
+public:
+    void HandleEvent(Event& event) override
+    {
+        ids.push_back(event.GetId());
+        if (const auto* change = dynamic_cast<const FacetChangeEvent*>(&event))
+        {
+            facets.push_back(change->GetFacet());
+        }
+    }
+    std::vector<uint32_t> ids;
+    std::vector<int32_t> facets;
+};
+
+class WorldDataWiringTest : public ShellTest
+{
+protected:
+    ScopedFolderNames m_names;
+};
+
+TEST_F(WorldDataWiringTest, TheWorldsEventsReachTheApplicationsHandlers)
+{
+    QMApplication app;
+    ASSERT_TRUE(app.Init(""));
+    InstallProcessServices();
+    EventRecorder recorder;
+    EventProcessor* processor = app.GetEventProcessor();
+    ASSERT_NE(processor, nullptr);
+    processor->AddHandler(&recorder, FacetChangeEvent::kId, &recorder);
+    processor->AddHandler(&recorder, kOtherEvent, &recorder);
+
+    GetWorldDataServices().DispatchFacetChange(3);
+    GetWorldDataServices().DispatchEvent(kOtherEvent);
+    EXPECT_EQ(recorder.ids, (std::vector<uint32_t>{FacetChangeEvent::kId, kOtherEvent}));
+    EXPECT_EQ(recorder.facets, std::vector<int32_t>{3});
+
+    EXPECT_FALSE(GetWorldDataServices().GetDisplayAllHouseContents());
+    GetUserSettings().graphics.bDisplayAllHouseContents = true;
+    EXPECT_TRUE(GetWorldDataServices().GetDisplayAllHouseContents());
+
+    processor->RemoveHandler(FacetChangeEvent::kId, &recorder);
+    processor->RemoveHandler(kOtherEvent, &recorder);
+    RemoveProcessServices();
+    GetWorldDataServices().DispatchFacetChange(4);
+    EXPECT_EQ(recorder.facets, std::vector<int32_t>{3}) << "removed with the other services";
+    app.Shutdown();
+}
+} // namespace
