@@ -36,7 +36,8 @@ void RunChunks(benchmark::State& state, NiProcessorRoutines::TransformRoutine ro
     for (auto _ : state)
     {
         for (size_t start = 0; start < kPoints; start += kChunk)
-            routine(static_cast<uint16_t>(kChunk), data.in.data() + start, data.out.data() + start, data.transform);
+            routine(static_cast<uint16_t>(kChunk), data.in.data() + start, data.out.data() + start,
+                    data.transform);
         benchmark::DoNotOptimize(data.out.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));

@@ -23,7 +23,8 @@ constexpr size_t kSizes[] = {16, 64, 128, 1024, 65536};
 
 GeneralAllocator& BenchHeap()
 {
-    static GeneralAllocator* heap = [] {
+    static GeneralAllocator* heap = []
+    {
         auto* h = new GeneralAllocator();
         // Blocks of 64 KiB stay in the core so the heap itself is measured, not the system.
         h->SetOption(GeneralAllocator::kOptionMMapThreshold, 1 << 24);
@@ -49,8 +50,7 @@ struct Pools
 };
 
 // Each iteration allocates a batch of blocks, touches them and frees them again.
-template <typename A>
-void Throughput(benchmark::State& state)
+template <typename A> void Throughput(benchmark::State& state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
     void* blocks[kBatch];
@@ -86,8 +86,7 @@ size_t ResidentBytes()
 }
 
 // The resident memory one million 32-byte blocks add, against their payload.
-template <typename A>
-void MillionBlocks(benchmark::State& state)
+template <typename A> void MillionBlocks(benchmark::State& state)
 {
     constexpr size_t kCount = 1000000;
     constexpr size_t kSize = 32;

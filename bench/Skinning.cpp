@@ -64,8 +64,8 @@ void BM_SkinPositions(benchmark::State& state)
         std::vector<NiPoint3> out(kVertices);
         for (auto _ : state)
         {
-            NiSkinInstance::DeformVertices(out.data(), nullptr, mesh.m_skin, mesh.m_positions.data(), kVertices,
-                                           nullptr, nullptr, nullptr, 12);
+            NiSkinInstance::DeformVertices(out.data(), nullptr, mesh.m_skin, mesh.m_positions.data(),
+                                           kVertices, nullptr, nullptr, nullptr, 12);
             benchmark::DoNotOptimize(out.data());
         }
         state.counters["vertices/s"] =
@@ -85,10 +85,10 @@ void BM_SkinInterleavedWithTangentFrame(benchmark::State& state)
         auto* base = buffer.data();
         for (auto _ : state)
         {
-            NiSkinInstance::DeformVertices(reinterpret_cast<NiPoint3*>(base), mesh.m_nbt.data(), mesh.m_skin,
-                                           mesh.m_positions.data(), kVertices, reinterpret_cast<NiPoint3*>(base + 12),
-                                           reinterpret_cast<NiPoint3*>(base + 24),
-                                           reinterpret_cast<NiPoint3*>(base + 36), 56);
+            NiSkinInstance::DeformVertices(
+                reinterpret_cast<NiPoint3*>(base), mesh.m_nbt.data(), mesh.m_skin, mesh.m_positions.data(),
+                kVertices, reinterpret_cast<NiPoint3*>(base + 12), reinterpret_cast<NiPoint3*>(base + 24),
+                reinterpret_cast<NiPoint3*>(base + 36), 56);
             benchmark::DoNotOptimize(base);
         }
         state.counters["vertices/s"] =
@@ -98,4 +98,3 @@ void BM_SkinInterleavedWithTangentFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SkinInterleavedWithTangentFrame);
 } // namespace
-

@@ -121,7 +121,9 @@ bool InstallCrashHandlers(CrashCallback callback)
     g_inCrash = 0;
     RecordThreadStackTop();
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
@@ -133,7 +135,9 @@ bool InstallCrashHandlers(CrashCallback callback)
 
 void RemoveCrashHandlers()
 {
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (int sig : kCaughtSignals)

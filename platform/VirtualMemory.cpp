@@ -79,7 +79,8 @@ bool IsReservedOnly(const void* address)
             unsigned long long begin = 0;
             unsigned long long end = 0;
             char perms[5] = {};
-            if (std::sscanf(line, "%llx-%llx %4s", &begin, &end, perms) == 3 && target >= begin && target < end)
+            if (std::sscanf(line, "%llx-%llx %4s", &begin, &end, perms) == 3 && target >= begin &&
+                target < end)
             {
                 reservedOnly = perms[0] == '-' && perms[1] == '-' && perms[2] == '-';
                 done = true;

@@ -3,8 +3,8 @@
 
 #include "app/input/DeviceProcessorObj.h"
 #include "app/input/InputEvents.h"
-#include "core/events/BaseProcessorObj.h"
 #include "app/shell/EventProcessor.h"
+#include "core/events/BaseProcessorObj.h"
 #include "platform/input/BufferedInputDevice.h"
 
 #include <algorithm>

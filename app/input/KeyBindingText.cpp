@@ -55,7 +55,8 @@ uint16_t KeyCode(const std::u16string& name)
 
 std::string_view Trim(std::string_view text)
 {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    const auto isSpace = [](char c)
+    { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
     while (!text.empty() && isSpace(text.front()))
     {
         text.remove_prefix(1);
@@ -93,7 +94,8 @@ std::u16string KeyBindingToText(const KeyBinding& binding)
     }
     else if (binding.device == KeyBinding::kKeyboard)
     {
-        const uint8_t count = binding.keyCount <= KeyBinding::kMaxKeys ? binding.keyCount : KeyBinding::kMaxKeys;
+        const uint8_t count =
+            binding.keyCount <= KeyBinding::kMaxKeys ? binding.keyCount : KeyBinding::kMaxKeys;
         for (uint8_t i = 0; i < count; ++i)
         {
             if (i > 0)
@@ -118,7 +120,8 @@ std::u16string KeyBindingToShortText(const KeyBinding& binding)
         std::snprintf(buffer, sizeof buffer, "M%u", static_cast<unsigned>(binding.keys[0]) + 1u);
         return Utf8ToUtf16String(buffer);
     }
-    if (binding.device == KeyBinding::kKeyboard && binding.keyCount > 0 && binding.keyCount <= KeyBinding::kMaxKeys)
+    if (binding.device == KeyBinding::kKeyboard && binding.keyCount > 0 &&
+        binding.keyCount <= KeyBinding::kMaxKeys)
     {
         return NameOfKey(binding.device, binding.keys[binding.keyCount - 1]);
     }
@@ -134,7 +137,8 @@ bool ParseKeyBindingText(std::string_view text, KeyBinding& binding)
         binding.keyCount = 0;
         unsigned number = 0;
         size_t digits = 0;
-        for (size_t i = kMouseNumberOffset; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 3; ++i)
+        for (size_t i = kMouseNumberOffset; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 3;
+             ++i)
         {
             number = number * 10 + static_cast<unsigned>(text[i] - '0');
             ++digits;

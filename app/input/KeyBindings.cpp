@@ -209,7 +209,8 @@ void WriteKeyBindingsSection(TiXmlElement& section)
     {
         TiXmlElement element("KeyBinding");
         element.SetAttribute("action", info[i].actionName);
-        element.SetAttribute("key", input::NarrowToLowBytes(input::KeyBindingToText(slots[i]), kMaxKeyTextChars));
+        element.SetAttribute("key",
+                             input::NarrowToLowBytes(input::KeyBindingToText(slots[i]), kMaxKeyTextChars));
         section.InsertEndChild(element);
     }
 }

@@ -8,12 +8,12 @@
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
 #include "app/shell/AppState.h"
-#include "core/events/Event.h"
-#include "files/strings/LanguageSettings.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMApplication.h"
 #include "app/shell/StateManager.h"
+#include "core/events/Event.h"
+#include "files/strings/LanguageSettings.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/login/LoginManager.h"
@@ -242,8 +242,9 @@ bool AppLoginHost::CreatePlayer(const PlayerCreateInfo& info)
     }
     // The login record's fields in order: serial, high word, type, in world, hue, position,
     // direction, create flag, counts as mobile.
-    QMObjectCreateInfo createInfo(static_cast<uint32_t>(info.serial), info.amountLike, info.typeId, info.amount != 0,
-                                  info.hue, info.x, info.y, info.z, info.direction, info.flagA != 0, info.flagB != 0);
+    QMObjectCreateInfo createInfo(static_cast<uint32_t>(info.serial), info.amountLike, info.typeId,
+                                  info.amount != 0, info.hue, info.x, info.y, info.z, info.direction,
+                                  info.flagA != 0, info.flagB != 0);
     const QMObjectPtr player = objects->CreatePlayer(createInfo);
     m_hasPlayer = player != nullptr;
     if (player != nullptr)

@@ -82,8 +82,8 @@ private:
     std::string m_crashCharacter;
 };
 
-// Makes the host and installs it for the network and login layers and as their settings (the start-up's network step); the shutdown
-// uninstalls and deletes it.
+// Makes the host and installs it for the network and login layers and as their settings (the start-up's
+// network step); the shutdown uninstalls and deletes it.
 AppLoginHost* CreateAppLoginHost();
 AppLoginHost* GetAppLoginHost();
 void DestroyAppLoginHost();

@@ -45,7 +45,8 @@ static_assert(sizeof(SystemPrefix) == 16);
 
 SystemPrefix* PrefixOf(const void* block)
 {
-    return reinterpret_cast<SystemPrefix*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(SystemPrefix));
+    return reinterpret_cast<SystemPrefix*>(const_cast<char*>(static_cast<const char*>(block)) -
+                                           sizeof(SystemPrefix));
 }
 
 void* SystemAlloc(size_t size, size_t alignment, size_t offset)
@@ -70,7 +71,8 @@ void* SystemAlloc(size_t size, size_t alignment, size_t offset)
         lead += alignment;
     }
     const size_t total = (lead + size + alignment - 1) / alignment * alignment;
-    char* memory = static_cast<char*>(alignment == 16 ? std::malloc(total) : std::aligned_alloc(alignment, total));
+    char* memory =
+        static_cast<char*>(alignment == 16 ? std::malloc(total) : std::aligned_alloc(alignment, total));
     if (!memory)
     {
         return nullptr;
@@ -104,8 +106,8 @@ void* SystemRealloc(void* block, size_t size)
     }
     if (PrefixOf(block)->offset == sizeof(SystemPrefix))
     {
-        char* memory = static_cast<char*>(std::realloc(static_cast<char*>(block) - sizeof(SystemPrefix),
-                                                       size + sizeof(SystemPrefix)));
+        char* memory = static_cast<char*>(
+            std::realloc(static_cast<char*>(block) - sizeof(SystemPrefix), size + sizeof(SystemPrefix)));
         if (!memory)
         {
             return nullptr;

@@ -3,9 +3,7 @@
 
 #include "app/memory/MemoryRouting.h"
 
-MemoryAllocatorScope::MemoryAllocatorScope() : m_selected(PushAllocatorScope(GetDefaultAllocator()))
-{
-}
+MemoryAllocatorScope::MemoryAllocatorScope() : m_selected(PushAllocatorScope(GetDefaultAllocator())) {}
 
 MemoryAllocatorScope::MemoryAllocatorScope(CorvelMemoryAllocator* allocator)
     : m_selected(PushAllocatorScope(allocator))

@@ -13,9 +13,10 @@ struct ProtectionName
     const char* name;
 };
 constexpr ProtectionName kProtectionNames[] = {
-    {0x100, ",Guard"},        {0x10, ",Execute"},      {0x08, ",write copy"},          {0x01, ",NoAccess"},
-    {0x02, ",ReadOnly"},      {0x04, ",ReadWrite"},    {0x20, ",execute read"},        {0x40, ",execute ReadWrite"},
-    {0x80, ",execute write copy"}, {0x200, ",no cache"}, {0x400, ",write combine"},
+    {0x100, ",Guard"},       {0x10, ",Execute"},           {0x08, ",write copy"},
+    {0x01, ",NoAccess"},     {0x02, ",ReadOnly"},          {0x04, ",ReadWrite"},
+    {0x20, ",execute read"}, {0x40, ",execute ReadWrite"}, {0x80, ",execute write copy"},
+    {0x200, ",no cache"},    {0x400, ",write combine"},
 };
 
 unsigned ProtectionOf(const char* perms)
@@ -74,7 +75,8 @@ bool DumpMemoryMap(const char* fileName)
             WriteRegion(file, previousEnd, begin, "free", 0);
         }
         const bool reserved = std::strncmp(perms, "---", 3) == 0;
-        WriteRegion(file, begin, end, reserved ? "reserved" : "committed", reserved ? 0 : ProtectionOf(perms));
+        WriteRegion(file, begin, end, reserved ? "reserved" : "committed",
+                    reserved ? 0 : ProtectionOf(perms));
         previousEnd = end;
     }
     if (maps)

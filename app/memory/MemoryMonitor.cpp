@@ -167,8 +167,8 @@ size_t FormatWideList(char16_t* buffer, size_t capacity, const char16_t* format,
             conversion += static_cast<char>(*f);
             std::snprintf(number, sizeof number, conversion.c_str(),
                           size == Size::LongLong ? va_arg(args, unsigned long long)
-                          : size == Size::Long   ? static_cast<unsigned long long>(va_arg(args, unsigned long))
-                                                 : static_cast<unsigned long long>(va_arg(args, unsigned int)));
+                          : size == Size::Long ? static_cast<unsigned long long>(va_arg(args, unsigned long))
+                                               : static_cast<unsigned long long>(va_arg(args, unsigned int)));
             out.PutNarrow(number);
             break;
         case u'f':
@@ -228,17 +228,17 @@ void WriteMemoryReport(const char16_t* name, int slot, GeneralAllocatorDebug* he
         g_snapshots[slot] = user;
     }
     AppendLine(text, u"\n%s:\n", name ? name : u"");
-    AppendLine(text, u"UserAllocs: Cur=%I64d All=%I64d Max=%I64d\n", Signed(user.blockCount), Signed(user.blockTotal),
-               Signed(user.blockMax));
-    AppendLine(text, u"UserMemory: Cur=%I64d All=%I64d Max=%I64d\n", Signed(user.byteCount), Signed(user.byteTotal),
-               Signed(user.byteMax));
+    AppendLine(text, u"UserAllocs: Cur=%I64d All=%I64d Max=%I64d\n", Signed(user.blockCount),
+               Signed(user.blockTotal), Signed(user.blockMax));
+    AppendLine(text, u"UserMemory: Cur=%I64d All=%I64d Max=%I64d\n", Signed(user.byteCount),
+               Signed(user.byteTotal), Signed(user.byteMax));
     const long long allocated = Signed(user.blockTotal - previous.blockTotal);
     const long long freed = allocated - (Signed(user.blockCount) - Signed(previous.blockCount));
     AppendLine(text, u"Delta Allocs: +%I64d -%I64d = %I64d\n", allocated, freed, allocated - freed);
-    AppendLine(text, u"FullAllocs: Cur=%I64d All=%I64d Max=%I64d\n", Signed(all.blockCount), Signed(all.blockTotal),
-               Signed(all.blockMax));
-    AppendLine(text, u"FullMemory: Cur=%I64d All=%I64d Max=%I64d\n", Signed(all.byteCount), Signed(all.byteTotal),
-               Signed(all.byteMax));
+    AppendLine(text, u"FullAllocs: Cur=%I64d All=%I64d Max=%I64d\n", Signed(all.blockCount),
+               Signed(all.blockTotal), Signed(all.blockMax));
+    AppendLine(text, u"FullMemory: Cur=%I64d All=%I64d Max=%I64d\n", Signed(all.byteCount),
+               Signed(all.byteTotal), Signed(all.byteMax));
 }
 
 bool CreateMemoryMonitorFile(bool enabled, const std::string& folder)
@@ -264,6 +264,4 @@ bool CreateMemoryMonitorFile(bool enabled, const std::string& folder)
     return std::fclose(file) == 0;
 }
 
-void MemoryMonitorFrame()
-{
-}
+void MemoryMonitorFrame() {}

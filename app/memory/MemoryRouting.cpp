@@ -40,8 +40,9 @@ CorvelMemoryAllocator* EnsureDefault()
     if (g_defaultState.compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
     {
         t_buildingDefault = true;
-        g_defaultAllocator = new (g_defaultStorage) CorvelMemoryAllocator(
-            "Default Allocator", CorvelMemoryAllocator::kDefaultReserve, true, CorvelMemoryAllocator::kDefaultIndex);
+        g_defaultAllocator = new (g_defaultStorage)
+            CorvelMemoryAllocator("Default Allocator", CorvelMemoryAllocator::kDefaultReserve, true,
+                                  CorvelMemoryAllocator::kDefaultIndex);
         t_buildingDefault = false;
         g_defaultState.store(2, std::memory_order_release);
         return g_defaultAllocator;
@@ -66,12 +67,14 @@ int CurrentIndex()
     {
         return CorvelMemoryAllocator::kDefaultIndex;
     }
-    return t_scopeStack[(depth < MemoryAllocatorScope::kMaxDepth ? depth : MemoryAllocatorScope::kMaxDepth) - 1];
+    return t_scopeStack[(depth < MemoryAllocatorScope::kMaxDepth ? depth : MemoryAllocatorScope::kMaxDepth) -
+                        1];
 }
 
 CorvelMemoryAllocator* TableEntry(uint32_t index)
 {
-    return index < CorvelMemoryAllocator::kTableSize ? g_table[index].load(std::memory_order_acquire) : nullptr;
+    return index < CorvelMemoryAllocator::kTableSize ? g_table[index].load(std::memory_order_acquire)
+                                                     : nullptr;
 }
 
 void* PlaceHeader(void* block, int index)
@@ -115,7 +118,8 @@ void* AlignedAllocThrough(size_t size, size_t alignment)
     {
         return AllocThrough(CurrentIndex(), size, false);
     }
-    if (size > QN::Allocator::GeneralAllocator::kMaxRequest || alignment > QN::Allocator::GeneralAllocator::kMaxRequest)
+    if (size > QN::Allocator::GeneralAllocator::kMaxRequest ||
+        alignment > QN::Allocator::GeneralAllocator::kMaxRequest)
     {
         return nullptr;
     }
@@ -131,7 +135,8 @@ void* AlignedAllocThrough(size_t size, size_t alignment)
         return nullptr;
     }
     // The block is placed so that block + 16, the user pointer, is aligned.
-    void* block = allocator->AllocAligned(size + MemoryRouting::kHeaderRoom, alignment, MemoryRouting::kHeaderRoom, 0);
+    void* block =
+        allocator->AllocAligned(size + MemoryRouting::kHeaderRoom, alignment, MemoryRouting::kHeaderRoom, 0);
     if (!block)
     {
         return nullptr;
@@ -423,7 +428,8 @@ void* ScopedRealloc(size_t size, void* user)
     }
     char* block = static_cast<char*>(MemoryRouting::BlockOfUser(user));
     const size_t lead = static_cast<size_t>(static_cast<char*>(user) - block);
-    const bool standardPlacement = reinterpret_cast<uintptr_t>(block) % 16 == 0 && lead == MemoryRouting::kHeaderRoom;
+    const bool standardPlacement =
+        reinterpret_cast<uintptr_t>(block) % 16 == 0 && lead == MemoryRouting::kHeaderRoom;
     if (owner == g_smbAllocator || !standardPlacement)
     {
         // Pool blocks (and blocks placed for an alignment) move to the current allocator.

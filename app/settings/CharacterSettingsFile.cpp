@@ -31,13 +31,23 @@ constexpr const char* kInterfaceTable = "SystemData.Settings.Interface";
 
 constexpr const char* kViewNames[] = {"List", "Grid", "Freeform"};
 constexpr const char* kShowNames[] = {"All", "Approaching", "None"};
-constexpr const char* kHandleFilters[] = {"Dynamic", "Corpse", "NPC", "NPCVendor", "Mobile", "ItemsOnly",
-                                          "LostItemsOnly"};
+constexpr const char* kHandleFilters[] = {"Dynamic", "Corpse",    "NPC",          "NPCVendor",
+                                          "Mobile",  "ItemsOnly", "LostItemsOnly"};
 constexpr const char* kBackpackNames[] = {"Default", "Suede", "Polar Bear", "Ghoul Skin"};
-constexpr const char* kWheelActions[] = {
-    "Zoom In",           "Zoom Out",         "Target Next Friendly", "Target Last Friendly", "Target Next Enemy",
-    "Target Last Enemy", "Target Next Any",  "Target Last Any",      "Cursor Target Last",   "Cursor Target Self",
-    "Cursor Target Current", "Cycle Last Cursor Target", "Clear Target Queue", "None"};
+constexpr const char* kWheelActions[] = {"Zoom In",
+                                         "Zoom Out",
+                                         "Target Next Friendly",
+                                         "Target Last Friendly",
+                                         "Target Next Enemy",
+                                         "Target Last Enemy",
+                                         "Target Next Any",
+                                         "Target Last Any",
+                                         "Cursor Target Last",
+                                         "Cursor Target Self",
+                                         "Cursor Target Current",
+                                         "Cycle Last Cursor Target",
+                                         "Clear Target Queue",
+                                         "None"};
 
 // Texts of the chat settings went through 128-byte buffers.
 constexpr size_t kChatTextChars = 127;
@@ -280,7 +290,8 @@ void ReadChat(const TiXmlElement& element)
     ReadBoolA(element, "log", settings.gameOptions.enableChatLog);
     if (const char* visible = element.Attribute("visible_time"))
     {
-        chat.visibleTime = std::clamp(static_cast<float>(ParseFloatText(visible)), kMinVisibleTime, kMaxVisibleTime);
+        chat.visibleTime =
+            std::clamp(static_cast<float>(ParseFloatText(visible)), kMinVisibleTime, kMaxVisibleTime);
     }
     if (const char* limit = element.Attribute("scroll_limit"))
     {
@@ -304,7 +315,8 @@ void ReadChat(const TiXmlElement& element)
                  filter = filter->NextSiblingElement("Filter"))
             {
                 const char* value = filter->Attribute("filter");
-                tabEntry.filters.push_back(static_cast<uint32_t>(value != nullptr ? ParseLongText(value) : 0));
+                tabEntry.filters.push_back(
+                    static_cast<uint32_t>(value != nullptr ? ParseLongText(value) : 0));
             }
             entry.tabs.push_back(std::move(tabEntry));
         }
@@ -325,7 +337,8 @@ void ReadInterfaceSection(const TiXmlElement& section)
     }
     if (ParseFullNumber(section.Attribute("custom_generic_gump_scale"), number))
     {
-        interface.customGenericGumpScale = std::clamp(static_cast<float>(number), kMinGumpScale, kMaxGumpScale);
+        interface.customGenericGumpScale =
+            std::clamp(static_cast<float>(number), kMinGumpScale, kMaxGumpScale);
         GetService<ISettingsUiHost>().SetGenericGumpScale(interface.customGenericGumpScale);
     }
 
@@ -438,7 +451,8 @@ void ReadInterfaceSection(const TiXmlElement& section)
         if (const TiXmlElement* up = mouse->FirstChildElement("MouseScrollWheelUp"))
         {
             const int action = FindName(kWheelActions, up->Attribute("action"));
-            options.mouseScrollUpAction = action >= 0 ? static_cast<uint32_t>(action) : options.mouseScrollUpAction;
+            options.mouseScrollUpAction =
+                action >= 0 ? static_cast<uint32_t>(action) : options.mouseScrollUpAction;
         }
         if (const TiXmlElement* down = mouse->FirstChildElement("MouseScrollWheelDown"))
         {
@@ -453,7 +467,8 @@ void ReadInterfaceSection(const TiXmlElement& section)
              skill = skill->NextSiblingElement("CustomSkill"))
         {
             const char* value = skill->Attribute("value");
-            tables.customSkills.push_back(value != nullptr ? static_cast<double>(ParseULongText(value, 10)) : 0.0);
+            tables.customSkills.push_back(value != nullptr ? static_cast<double>(ParseULongText(value, 10))
+                                                           : 0.0);
         }
     }
     if (const TiXmlElement* chat = section.FirstChildElement("Chat"))
@@ -552,7 +567,8 @@ void ReadOptionsSection(const TiXmlElement& section)
     if (const TiXmlElement* backpack = section.FirstChildElement("MyLegacyBackpackType"))
     {
         const int value = FindName(kBackpackNames, backpack->Attribute("Value"));
-        options.myLegacyBackpackType = value >= 0 ? static_cast<uint32_t>(value) : options.myLegacyBackpackType;
+        options.myLegacyBackpackType =
+            value >= 0 ? static_cast<uint32_t>(value) : options.myLegacyBackpackType;
     }
     CharacterScriptTables tables;
     if (const TiXmlElement* variables = section.FirstChildElement("UIVariables"))
@@ -616,7 +632,8 @@ void WriteChat(TiXmlElement& parent)
             tabElement->SetAttribute("name", CutChars(tab.name, kChatTextChars));
             for (uint32_t filter : tab.filters)
             {
-                AddChild(*tabElement, "Filter")->SetAttribute("filter", std::to_string(static_cast<int32_t>(filter)));
+                AddChild(*tabElement, "Filter")
+                    ->SetAttribute("filter", std::to_string(static_cast<int32_t>(filter)));
             }
         }
     }
@@ -683,8 +700,10 @@ void WriteInterfaceSection(TiXmlElement& section, const CharacterScriptTables& t
     interface.mapMode = ScriptTextOr("mapMode", interface.mapMode);
     AddChild(section, "MapState")->SetAttribute("mode", interface.mapMode);
     AddChild(section, "MenuBarState")->SetAttribute("mode", ScriptTextOr("menuMode", interface.menuMode));
-    AddChild(section, "OpenContainers")->LinkEndChild(new TiXmlText(JoinIds(interface.openContainers).c_str()));
-    AddChild(section, "OpenPaperdolls")->LinkEndChild(new TiXmlText(JoinIds(interface.openPaperdolls).c_str()));
+    AddChild(section, "OpenContainers")
+        ->LinkEndChild(new TiXmlText(JoinIds(interface.openContainers).c_str()));
+    AddChild(section, "OpenPaperdolls")
+        ->LinkEndChild(new TiXmlText(JoinIds(interface.openPaperdolls).c_str()));
     std::string windows;
     for (size_t i = 0; i < interface.openWindows.size(); ++i)
     {
@@ -696,9 +715,9 @@ void WriteInterfaceSection(TiXmlElement& section, const CharacterScriptTables& t
     skills->SetAttribute("ShowCaps", BoolText(interface.SkillsWindowShowCaps));
 
     TiXmlElement* windowSettings = AddChild(section, "WindowSettings");
-    const size_t windowCount = std::min({tables.windowNames.size(), tables.windowPosX.size(),
-                                         tables.windowPosY.size(), tables.windowWidth.size(),
-                                         tables.windowHeight.size()});
+    const size_t windowCount =
+        std::min({tables.windowNames.size(), tables.windowPosX.size(), tables.windowPosY.size(),
+                  tables.windowWidth.size(), tables.windowHeight.size()});
     for (size_t i = 0; i < windowCount; ++i)
     {
         if (!ShouldWriteWindow(tables.windowNames[i]))
@@ -766,8 +785,9 @@ void WriteUiVariables(TiXmlElement& element, const CharacterScriptTables& tables
         child->SetAttribute("name", tables.numberNames[i]);
         child->SetAttribute("value", FormatNumber("%f", tables.numberValues[i]));
     }
-    const size_t colors = std::min({tables.colorNames.size(), tables.colorRed.size(), tables.colorGreen.size(),
-                                    tables.colorBlue.size(), tables.colorAlpha.size()});
+    const size_t colors =
+        std::min({tables.colorNames.size(), tables.colorRed.size(), tables.colorGreen.size(),
+                  tables.colorBlue.size(), tables.colorAlpha.size()});
     for (size_t i = 0; i < colors; ++i)
     {
         TiXmlElement* child = AddChild(element, "ColorVar");
@@ -791,7 +811,8 @@ void WriteOptionsSection(TiXmlElement& section, const CharacterScriptTables& tab
     AddEnabled(section, "NoWarOnPets", options.noWarOnPets);
     AddEnabled(section, "NoWarOnFriendly", options.noWarOnFriendly);
     AddEnabled(section, "IgnoreMouseActionsOnSelf", options.ignoreMouseActionsOnSelf);
-    AddChild(section, "ShowNames")->SetAttribute("Value", kShowNames[std::min<uint32_t>(options.showNames, 2)]);
+    AddChild(section, "ShowNames")
+        ->SetAttribute("Value", kShowNames[std::min<uint32_t>(options.showNames, 2)]);
     AddEnabled(section, "AlwaysAttack", options.alwaysAttack);
     AddEnabled(section, "ShowCorpseNames", options.showCorpseNames);
     AddEnabled(section, "ShowStatusValues", options.showStrLabel);

@@ -47,10 +47,12 @@ std::string GetAgreementPath(const std::string& account);
 
 // Reads the character's file (or sets the per-character defaults when there is none), pushes
 // the settings to the scripts and posts 0x20012 and 0x20014.
-void LoadCharacterSettings(const std::string& account, const std::string& shard, const std::string& character);
+void LoadCharacterSettings(const std::string& account, const std::string& shard,
+                           const std::string& character);
 // Writes the character's file from the record and the script tables, unless the start-up failed;
 // posts 0x20012. False when it was not written.
-bool SaveCharacterSettings(const std::string& account, const std::string& shard, const std::string& character);
+bool SaveCharacterSettings(const std::string& account, const std::string& shard,
+                           const std::string& character);
 // Reads a character file's text over the record and the script tables; true when it was a valid
 // file of the current version.
 bool ReadCharacterSettingsText(std::string_view text);

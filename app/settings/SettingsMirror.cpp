@@ -51,42 +51,42 @@ class ScriptTable
 public:
     explicit ScriptTable(const char* name) : m_ok(ScriptVarPathFromName(m_path, name)) {}
 
-    void Set(const char* member, bool value) 
+    void Set(const char* member, bool value)
     {
         if (m_ok)
         {
             ScriptVarSetChild(m_path, member, value);
         }
     }
-    void Set(const char* member, int32_t value) 
+    void Set(const char* member, int32_t value)
     {
         if (m_ok)
         {
             ScriptVarSetChild(m_path, member, value);
         }
     }
-    void Set(const char* member, uint32_t value) 
+    void Set(const char* member, uint32_t value)
     {
         if (m_ok)
         {
             ScriptVarSetChild(m_path, member, value);
         }
     }
-    void Set(const char* member, float value) 
+    void Set(const char* member, float value)
     {
         if (m_ok)
         {
             ScriptVarSetChild(m_path, member, value);
         }
     }
-    void Set(const char* member, const std::string& value) 
+    void Set(const char* member, const std::string& value)
     {
         if (m_ok)
         {
             ScriptVarSetChild(m_path, member, value);
         }
     }
-    void Set(const char* member, const char* value) 
+    void Set(const char* member, const char* value)
     {
         if (m_ok)
         {
@@ -180,8 +180,9 @@ bool IsPlainFolderName(std::string_view name)
     {
         return false;
     }
-    return std::none_of(name.begin(), name.end(), [](char c)
-                        { return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
+    return std::none_of(
+        name.begin(), name.end(),
+        [](char c) { return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
 }
 
 // Every mirrored field of one script table, in the settings table's order: those pushed on every
@@ -300,10 +301,12 @@ void WriteConstants()
 
     static constexpr const char* kShowNames[] = {"SHOWNAMES_ALL", "SHOWNAMES_APPROACHING", "SHOWNAMES_NONE"};
     static constexpr const char* kMouseScroll[] = {
-        "MOUSESCROLL_ZOOM_IN_CAMERA",        "MOUSESCROLL_ZOOM_OUT_CAMERA",       "MOUSESCROLL_TARGET_NEXT_FRIENDLY",
-        "MOUSESCROLL_TARGET_LAST_FRIENDLY",  "MOUSESCROLL_TARGET_NEXT_ENEMY",     "MOUSESCROLL_TARGET_LAST_ENEMY",
-        "MOUSESCROLL_TARGET_NEXT_ANY",       "MOUSESCROLL_TARGET_LAST_ANY",       "MOUSESCROLL_CURSOR_TARGET_LAST",
-        "MOUSESCROLL_CURSOR_TARGET_SELF",    "MOUSESCROLL_CURSOR_TARGET_CURRENT", "MOUSESCROLL_CYCLE_CURSOR_TARGET",
+        "MOUSESCROLL_ZOOM_IN_CAMERA",        "MOUSESCROLL_ZOOM_OUT_CAMERA",
+        "MOUSESCROLL_TARGET_NEXT_FRIENDLY",  "MOUSESCROLL_TARGET_LAST_FRIENDLY",
+        "MOUSESCROLL_TARGET_NEXT_ENEMY",     "MOUSESCROLL_TARGET_LAST_ENEMY",
+        "MOUSESCROLL_TARGET_NEXT_ANY",       "MOUSESCROLL_TARGET_LAST_ANY",
+        "MOUSESCROLL_CURSOR_TARGET_LAST",    "MOUSESCROLL_CURSOR_TARGET_SELF",
+        "MOUSESCROLL_CURSOR_TARGET_CURRENT", "MOUSESCROLL_CYCLE_CURSOR_TARGET",
         "MOUSESCROLL_CLEAR_TARGET_QUEUE",    "MOUSESCROLL_NONE"};
     static constexpr const char* kBackpacks[] = {"LEGACY_BACKPACK_DEFAULT", "LEGACY_BACKPACK_SUEDE",
                                                  "LEGACY_BACKPACK_POLAR_BEAR", "LEGACY_BACKPACK_GHOUL_SKIN"};
@@ -383,8 +386,8 @@ void PushGameOptions(const GameOptions& options, bool useHardwareDeathEffect)
 
 void PushObjectHandleFilters()
 {
-    static constexpr const char* kFilters[] = {"eDynamicFilter",   "eCorpseFilter",    "eNPCFilter",
-                                               "eNPCVendorFilter", "eMobileFilter",    "eItemsOnlyFilter",
+    static constexpr const char* kFilters[] = {"eDynamicFilter",      "eCorpseFilter", "eNPCFilter",
+                                               "eNPCVendorFilter",    "eMobileFilter", "eItemsOnlyFilter",
                                                "eLostItemsOnlyFilter"};
     ScriptTable table(kObjectHandleFilter);
     for (uint32_t i = 0; i < std::size(kFilters); ++i)

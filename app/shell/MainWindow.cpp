@@ -1,11 +1,11 @@
 // The main window, its procedure and the message pump.
 #include "app/shell/MainWindow.h"
 
-#include "core/events/Event.h"
+#include "app/settings/UserSettings.h"
 #include "app/shell/EventIds.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
-#include "app/settings/UserSettings.h"
+#include "core/events/Event.h"
 #include "core/threads/Rand15.h"
 #include "platform/system/Process.h"
 #include "platform/window/Cursor.h"

@@ -71,8 +71,8 @@ void ShellSettingsServices::PushSettingsToScript(bool postEvent)
     ::PushSettingsToScript(postEvent);
 }
 
-bool ShellSettingsServices::GetDefaultKeyBindings(bool legacy,
-                                                  std::array<KeyBinding, UserSettings::kKeyBindingCount>& slots)
+bool ShellSettingsServices::GetDefaultKeyBindings(
+    bool legacy, std::array<KeyBinding, UserSettings::kKeyBindingCount>& slots)
 {
     input::CopyDefaultKeyBindings(legacy, slots);
     return true;

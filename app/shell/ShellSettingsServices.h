@@ -16,7 +16,8 @@ public:
     void AdjustDisplayMode(uint32_t& width, uint32_t& height, uint32_t& depth, bool fullScreen) override;
     void ApplyDisplaySettings(bool force) override;
     void PushSettingsToScript(bool postEvent) override;
-    bool GetDefaultKeyBindings(bool legacy, std::array<KeyBinding, UserSettings::kKeyBindingCount>& slots) override;
+    bool GetDefaultKeyBindings(bool legacy,
+                               std::array<KeyBinding, UserSettings::kKeyBindingCount>& slots) override;
     void ApplyKeyBindings() override;
     void GetLoginNames(std::string& account, std::string& shard, std::string& character) override;
     bool IsInPlayState() override;

@@ -303,7 +303,8 @@ void DecodeDxt1Block(const uint8_t block[8], uint8_t pixels[64])
     const Rgb e0 = Expand565(c0);
     const Rgb e1 = Expand565(c1);
     uint8_t colors[4][4];
-    auto set = [&colors](int k, const Rgb& c, uint8_t alpha) {
+    auto set = [&colors](int k, const Rgb& c, uint8_t alpha)
+    {
         colors[k][0] = static_cast<uint8_t>(c.r);
         colors[k][1] = static_cast<uint8_t>(c.g);
         colors[k][2] = static_cast<uint8_t>(c.b);

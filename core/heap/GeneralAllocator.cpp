@@ -353,7 +353,8 @@ bool GeneralAllocator::AddCore(void* core, size_t size, bool mayRelease, bool ma
             return false;
         }
         ownedBySystem = true;
-        const bool ok = AddCoreInternal(core, first, mayRelease, mayDecommit, nullptr, releaseUserValue, false, true);
+        const bool ok =
+            AddCoreInternal(core, first, mayRelease, mayDecommit, nullptr, releaseUserValue, false, true);
         if (ok)
         {
             m_coreHead->reservedSize = size;
@@ -474,8 +475,8 @@ void GeneralAllocator::WriteFence(CoreBlock* core)
 
 GeneralAllocator::Chunk* GeneralAllocator::FenceOf(const CoreBlock* core) const
 {
-    return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(const_cast<CoreBlock*>(core)) + core->committedSize -
-                                    kFenceSize);
+    return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(const_cast<CoreBlock*>(core)) +
+                                    core->committedSize - kFenceSize);
 }
 
 GeneralAllocator::CoreBlock* GeneralAllocator::FindCore(const void* p) const
@@ -518,7 +519,8 @@ void GeneralAllocator::SetTop(Chunk* c)
     }
     if (!m_splitFrozen)
     {
-        m_splitPoint = c == &m_dummyTop ? 0 : (reinterpret_cast<uintptr_t>(c) + ChunkSize(c) / 2) & ~uintptr_t{3};
+        m_splitPoint =
+            c == &m_dummyTop ? 0 : (reinterpret_cast<uintptr_t>(c) + ChunkSize(c) / 2) & ~uintptr_t{3};
     }
 }
 
@@ -953,7 +955,8 @@ void* GeneralAllocator::MallocMapped(size_t, size_t n)
     {
         return nullptr;
     }
-    const size_t allocation = RoundUp(n + kChunkHeaderSize + kMappedTrailerSize + kAlignMask, kMappedGranularity);
+    const size_t allocation =
+        RoundUp(n + kChunkHeaderSize + kMappedTrailerSize + kAlignMask, kMappedGranularity);
     if (allocation < n)
     {
         return nullptr;
@@ -1351,7 +1354,8 @@ void* GeneralAllocator::MallocAlignedInternal(size_t n, size_t alignment, size_t
         return nullptr;
     }
     const size_t c = ChunkSizeForRequest(n);
-    if ((flags & (kAllocationFlagEndFit | kAllocationFlagBestFit)) == (kAllocationFlagEndFit | kAllocationFlagBestFit))
+    if ((flags & (kAllocationFlagEndFit | kAllocationFlagBestFit)) ==
+        (kAllocationFlagEndFit | kAllocationFlagBestFit))
     {
         if (void* placed = MallocAlignedFromFreeChunks(c, alignment, offset, flags))
         {
@@ -1487,7 +1491,8 @@ void* GeneralAllocator::MallocAlignedFromFreeChunks(size_t c, size_t alignment, 
                 continue;
             }
             const uintptr_t address = reinterpret_cast<uintptr_t>(x);
-            if (top && address + 0x500000 < top && (!lowChunk || address < reinterpret_cast<uintptr_t>(lowChunk)))
+            if (top && address + 0x500000 < top &&
+                (!lowChunk || address < reinterpret_cast<uintptr_t>(lowChunk)))
             {
                 lowChunk = x;
                 lowPosition = q;
@@ -1724,14 +1729,16 @@ void GeneralAllocator::SetOption(int option, long long value)
         m_systemMemoryAllowed = value != 0;
         break;
     case kOptionCoreIncrementSize:
-        m_coreIncrement = v == 0 ? kDefaultCoreIncrement : RoundUp(v < m_pageSize ? m_pageSize : v, m_pageSize);
+        m_coreIncrement =
+            v == 0 ? kDefaultCoreIncrement : RoundUp(v < m_pageSize ? m_pageSize : v, m_pageSize);
         if (m_commitIncrement > m_coreIncrement)
         {
             m_commitIncrement = m_coreIncrement;
         }
         break;
     case kOptionCoreCommitSize:
-        m_commitIncrement = v == 0 ? kDefaultCommitIncrement : RoundUp(v < m_pageSize ? m_pageSize : v, m_pageSize);
+        m_commitIncrement =
+            v == 0 ? kDefaultCommitIncrement : RoundUp(v < m_pageSize ? m_pageSize : v, m_pageSize);
         if (m_commitIncrement > m_coreIncrement)
         {
             m_commitIncrement = m_coreIncrement;

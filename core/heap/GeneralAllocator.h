@@ -46,7 +46,8 @@ class GeneralAllocator
 public:
     // Core memory released through a caller's function instead of the system.
     using CoreFreeFunction = void (*)(GeneralAllocator* heap, void* core, size_t size, void* userValue);
-    using MallocFailureFunction = bool (*)(GeneralAllocator* heap, size_t size, size_t minSize, void* userValue);
+    using MallocFailureFunction = bool (*)(GeneralAllocator* heap, size_t size, size_t minSize,
+                                           void* userValue);
     using AssertionFunction = void (*)(const char* expression, void* context);
     using TraceFunction = void (*)(const char* text, void* context);
 
@@ -102,14 +103,14 @@ public:
     static constexpr size_t kWordSize = sizeof(size_t);
     static constexpr size_t kAlignment = 16;
     static constexpr size_t kAlignMask = kAlignment - 1;
-    static constexpr size_t kChunkHeaderSize = 2 * kWordSize;     // user memory starts here
+    static constexpr size_t kChunkHeaderSize = 2 * kWordSize; // user memory starts here
     static constexpr size_t kMinChunkSize = 32;
-    static constexpr size_t kInUseOverhead = kWordSize;          // in-use chunks borrow the next prev-size word
+    static constexpr size_t kInUseOverhead = kWordSize; // in-use chunks borrow the next prev-size word
     static constexpr size_t kMappedOverhead = 2 * kWordSize;
     static constexpr size_t kFreeOverhead = 2 * kWordSize + 2 * sizeof(void*);
     static constexpr size_t kFastBinCount = 10;
     static constexpr size_t kBinCount = 128;
-    static constexpr size_t kMinLargeSize = 64 * kAlignment;     // first chunk size of the large bins
+    static constexpr size_t kMinLargeSize = 64 * kAlignment; // first chunk size of the large bins
     static constexpr size_t kLargestFastChunk = kMinChunkSize + (kFastBinCount - 1) * kAlignment;
     static constexpr size_t kMaxFastRequestCap = kLargestFastChunk - 2 * kWordSize;
     static constexpr size_t kDefaultMaxFastRequest = 64;
@@ -140,21 +141,25 @@ public:
     // The chunk size that serves a request of n bytes (the minimum chunk below it).
     static constexpr size_t ChunkSizeForRequest(size_t n)
     {
-        return n + kInUseOverhead + kAlignMask > kMinChunkSize ? (n + kInUseOverhead + kAlignMask) & ~kAlignMask
-                                                              : kMinChunkSize;
+        return n + kInUseOverhead + kAlignMask > kMinChunkSize
+                   ? (n + kInUseOverhead + kAlignMask) & ~kAlignMask
+                   : kMinChunkSize;
     }
     static constexpr size_t FastBinIndex(size_t chunkSize) { return chunkSize / kAlignment - 2; }
     static constexpr size_t SmallBinIndex(size_t chunkSize) { return chunkSize / kAlignment; }
     static constexpr size_t LargeBinIndex(size_t s)
     {
-        return (s >> 6) <= 48 ? 48 + (s >> 6)
-               : (s >> 9) <= 20 ? 91 + (s >> 9)
+        return (s >> 6) <= 48    ? 48 + (s >> 6)
+               : (s >> 9) <= 20  ? 91 + (s >> 9)
                : (s >> 12) <= 10 ? 110 + (s >> 12)
-               : (s >> 15) <= 4 ? 119 + (s >> 15)
-               : (s >> 18) <= 2 ? 124 + (s >> 18)
-                                : 126;
+               : (s >> 15) <= 4  ? 119 + (s >> 15)
+               : (s >> 18) <= 2  ? 124 + (s >> 18)
+                                 : 126;
     }
-    static constexpr size_t BinIndex(size_t s) { return s < kMinLargeSize ? SmallBinIndex(s) : LargeBinIndex(s); }
+    static constexpr size_t BinIndex(size_t s)
+    {
+        return s < kMinLargeSize ? SmallBinIndex(s) : LargeBinIndex(s);
+    }
 
     // A chunk; fd and bk lie in the user area and are valid only while the chunk is free.
     struct Chunk
@@ -223,8 +228,9 @@ public:
     };
     static constexpr uint32_t kSnapshotTag = 0x534E4150;
 
-    GeneralAllocator(void* core = nullptr, size_t coreSize = 0, bool mayRelease = false, bool mayDecommit = false,
-                     CoreFreeFunction releaseFunction = nullptr, void* releaseUserValue = nullptr);
+    GeneralAllocator(void* core = nullptr, size_t coreSize = 0, bool mayRelease = false,
+                     bool mayDecommit = false, CoreFreeFunction releaseFunction = nullptr,
+                     void* releaseUserValue = nullptr);
     ~GeneralAllocator();
     GeneralAllocator(const GeneralAllocator&) = delete;
     GeneralAllocator& operator=(const GeneralAllocator&) = delete;
@@ -287,23 +293,38 @@ public:
     void Unlock();
 
     // Chunk helpers; public so the allocators built on the heap can read chunk sizes.
-    static Chunk* ChunkFromUser(const void* p) { return reinterpret_cast<Chunk*>(const_cast<char*>(static_cast<const char*>(p)) - kChunkHeaderSize); }
-    static void* UserFromChunk(const Chunk* c) { return reinterpret_cast<char*>(const_cast<Chunk*>(c)) + kChunkHeaderSize; }
+    static Chunk* ChunkFromUser(const void* p)
+    {
+        return reinterpret_cast<Chunk*>(const_cast<char*>(static_cast<const char*>(p)) - kChunkHeaderSize);
+    }
+    static void* UserFromChunk(const Chunk* c)
+    {
+        return reinterpret_cast<char*>(const_cast<Chunk*>(c)) + kChunkHeaderSize;
+    }
     static size_t ChunkSize(const Chunk* c) { return c->size & kSizeMask; }
 
 protected:
     struct ScopedLock;
     friend struct ScopedLock;
 
-    static Chunk* ChunkAt(void* base, size_t offset) { return reinterpret_cast<Chunk*>(static_cast<char*>(base) + offset); }
+    static Chunk* ChunkAt(void* base, size_t offset)
+    {
+        return reinterpret_cast<Chunk*>(static_cast<char*>(base) + offset);
+    }
     static Chunk* NextChunk(const Chunk* c) { return ChunkAt(const_cast<Chunk*>(c), ChunkSize(c)); }
-    static Chunk* PrevChunk(const Chunk* c) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(const_cast<Chunk*>(c)) - c->prevSize); }
+    static Chunk* PrevChunk(const Chunk* c)
+    {
+        return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(const_cast<Chunk*>(c)) - c->prevSize);
+    }
     static bool PrevInUse(const Chunk* c) { return (c->size & kFlagPrevInUse) != 0; }
     static bool IsMapped(const Chunk* c) { return (c->size & kFlagMapped) != 0; }
     static bool IsFastChunk(const Chunk* c) { return (c->size & kFlagFastBin) != 0; }
     static bool IsInternal(const Chunk* c) { return (c->size & kFlagInternal) != 0; }
     bool ChunkInUse(const Chunk* c) const;
-    Chunk* Bin(size_t index) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(&m_bins[index]) - offsetof(Chunk, fd)); }
+    Chunk* Bin(size_t index)
+    {
+        return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(&m_bins[index]) - offsetof(Chunk, fd));
+    }
     const Chunk* Bin(size_t index) const { return const_cast<GeneralAllocator*>(this)->Bin(index); }
 
     void* MallocInternal(size_t size, int flags);
@@ -336,8 +357,16 @@ protected:
     Chunk* FenceOf(const CoreBlock* core) const;
     CoreBlock* FindCore(const void* p) const;
     MappedTrailer* FindMapped(const void* p) const;
-    static MappedTrailer* TrailerOf(const Chunk* c) { return reinterpret_cast<MappedTrailer*>(reinterpret_cast<char*>(const_cast<Chunk*>(c)) + ChunkSize(c)); }
-    static Chunk* ChunkOfTrailer(const MappedTrailer* t) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(const_cast<MappedTrailer*>(t)) - t->chunkSize); }
+    static MappedTrailer* TrailerOf(const Chunk* c)
+    {
+        return reinterpret_cast<MappedTrailer*>(reinterpret_cast<char*>(const_cast<Chunk*>(c)) +
+                                                ChunkSize(c));
+    }
+    static Chunk* ChunkOfTrailer(const MappedTrailer* t)
+    {
+        return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(const_cast<MappedTrailer*>(t)) -
+                                        t->chunkSize);
+    }
     void ReleaseCore(CoreBlock* core);
     void MaybeAutoValidate();
     void AssertionFailure(const char* text);
@@ -404,6 +433,7 @@ protected:
     bool m_hooksCalled = false;
     Chunk m_dummyTop = {};
     // Lets the debug layer append its records to a block description.
-    size_t (*m_describeExtra)(GeneralAllocator* heap, const BlockInfo& info, char* buffer, size_t room) = nullptr;
+    size_t (*m_describeExtra)(GeneralAllocator* heap, const BlockInfo& info, char* buffer,
+                              size_t room) = nullptr;
 };
 } // namespace QN::Allocator

@@ -147,7 +147,8 @@ const void* GeneralAllocatorDebug::FindRecord(const void* block, int key, size_t
     Lock();
     const unsigned char* base = static_cast<const unsigned char*>(block);
     const size_t usable = GetUsableSizeInternal(block);
-    const void* found = usable >= kLengthWord ? SearchStack(base, base + usable - kLengthWord, key, length) : nullptr;
+    const void* found =
+        usable >= kLengthWord ? SearchStack(base, base + usable - kLengthWord, key, length) : nullptr;
     if (!found)
     {
         if (const SideEntry* entry = FindSideEntry(block); entry && entry->buffer)
@@ -267,8 +268,8 @@ void GeneralAllocatorDebug::ReleaseSideTable()
 }
 
 void* GeneralAllocatorDebug::AllocateWithRecords(size_t size, size_t alignment, size_t offset, int flags,
-                                                 unsigned debugFlags, const char* name, const char* file, int line,
-                                                 bool zero)
+                                                 unsigned debugFlags, const char* name, const char* file,
+                                                 int line, bool zero)
 {
     if (size >= kMaxRequest)
     {
@@ -288,7 +289,8 @@ void* GeneralAllocatorDebug::AllocateWithRecords(size_t size, size_t alignment, 
         stackDepth = CaptureStack(stack, kMaxStackDepth + 1);
     }
     size_t recordBytes = 0;
-    auto count = [&](bool present, size_t length) {
+    auto count = [&](bool present, size_t length)
+    {
         if (present)
         {
             recordBytes += length + kRecordHeader;
@@ -461,8 +463,9 @@ void* GeneralAllocatorDebug::MallocDebug(size_t size, int flags, unsigned debugF
     return AllocateWithRecords(size, 0, 0, flags, debugFlags, name, file, line, false);
 }
 
-void* GeneralAllocatorDebug::MallocAlignedDebug(size_t size, size_t alignment, size_t alignmentOffset, int flags,
-                                                unsigned debugFlags, const char* name, const char* file, int line)
+void* GeneralAllocatorDebug::MallocAlignedDebug(size_t size, size_t alignment, size_t alignmentOffset,
+                                                int flags, unsigned debugFlags, const char* name,
+                                                const char* file, int line)
 {
     return AllocateWithRecords(size, alignment, alignmentOffset, flags, debugFlags, name, file, line, false);
 }
@@ -795,7 +798,8 @@ void GeneralAllocatorDebug::SetFillValues(int freeFill, int delayedFreeFill, int
                 const size_t user = UserUsable(b);
                 if (user > paintFrom)
                 {
-                    std::memset(static_cast<unsigned char*>(b) + paintFrom, m_fillDelayedFree, user - paintFrom);
+                    std::memset(static_cast<unsigned char*>(b) + paintFrom, m_fillDelayedFree,
+                                user - paintFrom);
                 }
             }
         }
@@ -972,7 +976,8 @@ size_t GeneralAllocatorDebug::DescribeRecords(GeneralAllocator* heap, const Bloc
         return 0;
     }
     size_t used = 0;
-    auto append = [&](int n) {
+    auto append = [&](int n)
+    {
         if (n > 0)
         {
             used += static_cast<size_t>(n) < room - used ? static_cast<size_t>(n) : room - used - 1;
@@ -989,8 +994,8 @@ size_t GeneralAllocatorDebug::DescribeRecords(GeneralAllocator* heap, const Bloc
     }
     if (const char* name = static_cast<const char*>(self->FindRecord(info.userPointer, kKeyName, &length)))
     {
-        append(std::snprintf(buffer + used, room - used, "name: %.*s%c", static_cast<int>(length ? length - 1 : 0),
-                             name, sep));
+        append(std::snprintf(buffer + used, room - used, "name: %.*s%c",
+                             static_cast<int>(length ? length - 1 : 0), name, sep));
     }
     if (const void* location = self->FindRecord(info.userPointer, kKeyLocation, &length);
         location && length >= sizeof(const char*) + 4)
@@ -1004,7 +1009,8 @@ size_t GeneralAllocatorDebug::DescribeRecords(GeneralAllocator* heap, const Bloc
     if (const void* stack = self->FindRecord(info.userPointer, kKeyCallStack, &length))
     {
         void* addresses[kMaxStackDepth];
-        const size_t count = length / sizeof(void*) < kMaxStackDepth ? length / sizeof(void*) : kMaxStackDepth;
+        const size_t count =
+            length / sizeof(void*) < kMaxStackDepth ? length / sizeof(void*) : kMaxStackDepth;
         std::memcpy(addresses, stack, count * sizeof(void*));
         char text[2048];
         DescribeStack(addresses, count, text, sizeof text);

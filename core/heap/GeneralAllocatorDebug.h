@@ -77,11 +77,12 @@ public:
                           void* releaseUserValue = nullptr);
     ~GeneralAllocatorDebug();
 
-    void* MallocDebug(size_t size, int flags, unsigned debugFlags, const char* name, const char* file, int line);
-    void* MallocAlignedDebug(size_t size, size_t alignment, size_t alignmentOffset, int flags, unsigned debugFlags,
-                             const char* name, const char* file, int line);
-    void* CallocDebug(size_t count, size_t size, int flags, unsigned debugFlags, const char* name, const char* file,
+    void* MallocDebug(size_t size, int flags, unsigned debugFlags, const char* name, const char* file,
                       int line);
+    void* MallocAlignedDebug(size_t size, size_t alignment, size_t alignmentOffset, int flags,
+                             unsigned debugFlags, const char* name, const char* file, int line);
+    void* CallocDebug(size_t count, size_t size, int flags, unsigned debugFlags, const char* name,
+                      const char* file, int line);
     void* Malloc(size_t size, int flags = 0);
     void* MallocAligned(size_t size, size_t alignment, size_t alignmentOffset = 0, int flags = 0);
     void* Calloc(size_t count, size_t size, int flags = 0);

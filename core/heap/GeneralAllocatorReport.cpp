@@ -38,7 +38,8 @@ bool GeneralAllocator::ValidateHeap(int level)
     }
     ValidationScope scope(m_validating);
     int faults = 0;
-    auto fault = [&](const char* what) {
+    auto fault = [&](const char* what)
+    {
         ++faults;
         Trace("GeneralAllocator::ValidateHeap: ");
         Trace(what);
@@ -219,9 +220,10 @@ bool GeneralAllocator::ValidateHeap(int level)
             {
                 fault("chunks do not end at the fence");
             }
-            const Chunk* tail = reinterpret_cast<const Chunk*>(reinterpret_cast<const char*>(fence) + 2 * kWordSize);
-            if ((fence->size & ~kFlagPrevInUse) != 2 * kWordSize ||
-                tail->prevSize != 2 * kWordSize || tail->size != (2 * kWordSize | kFlagPrevInUse))
+            const Chunk* tail =
+                reinterpret_cast<const Chunk*>(reinterpret_cast<const char*>(fence) + 2 * kWordSize);
+            if ((fence->size & ~kFlagPrevInUse) != 2 * kWordSize || tail->prevSize != 2 * kWordSize ||
+                tail->size != (2 * kWordSize | kFlagPrevInUse))
             {
                 fault("end fence");
             }
@@ -544,7 +546,8 @@ size_t GeneralAllocator::DescribeInfo(const BlockInfo& info, char* buffer, size_
     buffer[0] = '\0';
     const char sep = m_fieldSeparator;
     auto room = [&](size_t needed) { return size - used > needed; };
-    auto append = [&](int n) {
+    auto append = [&](int n)
+    {
         if (n > 0)
         {
             used += static_cast<size_t>(n) < size - used ? static_cast<size_t>(n) : size - used - 1;
@@ -553,7 +556,8 @@ size_t GeneralAllocator::DescribeInfo(const BlockInfo& info, char* buffer, size_
     if (room(28))
     {
         append(std::snprintf(buffer + used, size - used, "addr: 0x%016llx%c",
-                             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(info.userPointer)), sep));
+                             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(info.userPointer)),
+                             sep));
     }
     if (room(31) && info.blockType != kBlockTypeCore)
     {

@@ -314,8 +314,8 @@ void* SmallBlockAllocator::Alloc(size_t size)
         {
             return Pop(pool);
         }
-        for (Pool* other = pool + 1;
-             other < m_pools + m_poolCount && other->itemSize < size + static_cast<size_t>(m_upgradeAllowance);
+        for (Pool* other = pool + 1; other < m_pools + m_poolCount &&
+                                     other->itemSize < size + static_cast<size_t>(m_upgradeAllowance);
              ++other)
         {
             if (other->current)
@@ -531,7 +531,8 @@ const void* SmallBlockAllocator::ValidateAddress(const void* p, int mode) const
     {
         return nullptr;
     }
-    const void* item = reinterpret_cast<const void*>(first + (address - first) / core->itemSize * core->itemSize);
+    const void* item =
+        reinterpret_cast<const void*>(first + (address - first) / core->itemSize * core->itemSize);
     if (IsFree(core, item) || (mode != 0 && item != p))
     {
         return nullptr;
@@ -631,7 +632,8 @@ bool SmallBlockAllocator::Validate() const
                 ++faults;
             }
             size_t listed = 0;
-            for (const void* x = core->freeHead; x && listed <= core->itemCount; x = *static_cast<void* const*>(x))
+            for (const void* x = core->freeHead; x && listed <= core->itemCount;
+                 x = *static_cast<void* const*>(x))
             {
                 ++listed;
                 const uintptr_t address = reinterpret_cast<uintptr_t>(x);

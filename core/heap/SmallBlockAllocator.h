@@ -29,7 +29,8 @@ public:
 
     using CoreAllocationFunction = void* (*)(SmallBlockAllocator* allocator, size_t size, size_t alignment,
                                              size_t alignmentOffset, void* userValue);
-    using CoreFreeFunction = void (*)(SmallBlockAllocator* allocator, void* core, size_t size, void* userValue);
+    using CoreFreeFunction = void (*)(SmallBlockAllocator* allocator, void* core, size_t size,
+                                      void* userValue);
     using AssertionFunction = void (*)(const char* text, void* context);
     using TraceFunction = void (*)(const char* text, void* context);
 
@@ -87,7 +88,10 @@ public:
     size_t GetItemSize(const void* p) const;
     size_t GetLargestItemSize() const { return m_largestItemSize; }
     int GetPoolCount() const { return m_poolCount; }
-    const Pool* GetPool(int index) const { return index >= 0 && index < m_poolCount ? &m_pools[index] : nullptr; }
+    const Pool* GetPool(int index) const
+    {
+        return index >= 0 && index < m_poolCount ? &m_pools[index] : nullptr;
+    }
     size_t GetCoreCount() const;
 
 private:

@@ -51,24 +51,38 @@ const TileFlagName kTileFlagNames[41] = {
 };
 
 const ItemPropertyName kItemPropertyNames[12] = {
-    {"weight", 0}, {"quality", 1}, {"quantity", 2}, {"height", 3}, {"value", 4},      {"acwc", 5},
-    {"slot", 6},   {"hue", 7},     {"appearance", 8}, {"race", 9}, {"gender", 10}, {"paperdoll", 11},
+    {"weight", 0}, {"quality", 1}, {"quantity", 2},   {"height", 3}, {"value", 4},   {"acwc", 5},
+    {"slot", 6},   {"hue", 7},     {"appearance", 8}, {"race", 9},   {"gender", 10}, {"paperdoll", 11},
 };
 
 const LocaleLanguage kLocaleLanguages[8] = {
-    {1, 0xFF, 0x09, "ENU"}, {2, 0xFF, 0x11, "JPN"},     {5, 0xFF, 0x07, "DEU"}, {3, 0xFF, 0x12, "KOR"},
+    {1, 0xFF, 0x09, "ENU"}, {2, 0xFF, 0x11, "JPN"}, {5, 0xFF, 0x07, "DEU"},    {3, 0xFF, 0x12, "KOR"},
     {4, 0xFF, 0x0C, "FRA"}, {6, 0xFF, 0x0A, "ESP"}, {7, 0xFFFF, 0x804, "CHS"}, {8, 0xFF, 0x04, "CHT"},
 };
 
-const float kDirectionVectors[9][2] = {{0, -1}, {1, -1}, {1, 0},  {1, 1}, {0, 1},
+const float kDirectionVectors[9][2] = {{0, -1}, {1, -1}, {1, 0},   {1, 1}, {0, 1},
                                        {-1, 1}, {-1, 0}, {-1, -1}, {0, 0}};
 const float kHalfPi = std::bit_cast<float>(0x3FC90FDBu);
 const float kTwoPi = std::bit_cast<float>(0x40C90FDBu);
 
 const float kProjectionFactor = 1.41421f;
 const float kProjectionTable[16] = {
-    kProjectionFactor, kProjectionFactor * 0.5f, 0, kProjectionFactor * 0.5f, kProjectionFactor, 0, kProjectionFactor * 0.5f, 0,
-    0, 0, kProjectionFactor * 0.5f, 0, 0, 0, 0, 0,
+    kProjectionFactor,
+    kProjectionFactor * 0.5f,
+    0,
+    kProjectionFactor * 0.5f,
+    kProjectionFactor,
+    0,
+    kProjectionFactor * 0.5f,
+    0,
+    0,
+    0,
+    kProjectionFactor * 0.5f,
+    0,
+    0,
+    0,
+    0,
+    0,
 };
 
 const GameShaderRegistration kGameShaderRegistrations[18] = {
@@ -115,8 +129,8 @@ const std::string_view kSystemTextureFiles[4] = {
 };
 
 const std::string_view kAudioFilterNames[10] = {
-    "Delay Filter",  "Low-Pass Filter", "Occlusion Filter",  "High-Pass Filter", "Reverb Filter",
-    "Room Reverb",   "Parametric Filter", "Compressor Filter", "Capture Filter",   "EAX Reverb Filter",
+    "Delay Filter", "Low-Pass Filter",   "Occlusion Filter",  "High-Pass Filter", "Reverb Filter",
+    "Room Reverb",  "Parametric Filter", "Compressor Filter", "Capture Filter",   "EAX Reverb Filter",
 };
 
 namespace
@@ -131,8 +145,8 @@ const uint32_t kAudioFilterKeys[10] = {FilterKey(0), FilterKey(1), FilterKey(2),
                                        FilterKey(5), FilterKey(6), FilterKey(7), FilterKey(8), FilterKey(9)};
 
 const std::u16string_view kLineBreakTags[4] = {u"<BR>", u"<br>", u"<P>", u"<p>"};
-const std::u16string_view kLinkMarkup[7] = {u"((LINK", u"))", u"data=\"", u"text=\"", u"color=\"", u"highlight=\"",
-                                            u"\""};
+const std::u16string_view kLinkMarkup[7] = {u"((LINK",   u"))",           u"data=\"", u"text=\"",
+                                            u"color=\"", u"highlight=\"", u"\""};
 
 const std::u16string_view kMissingString = u"MISSING STRING";
 const std::string_view kUnknownName = "Unknown";

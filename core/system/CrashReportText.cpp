@@ -153,7 +153,11 @@ CivilTime ToCivil(int64_t secondsSinceEpoch)
     const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
     const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-    return {year, month, day, static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+    return {year,
+            month,
+            day,
+            static_cast<int>(rest / 3600),
+            static_cast<int>(rest / 60 % 60),
             static_cast<int>(rest % 60)};
 }
 
@@ -275,7 +279,12 @@ void WriteLocation(ReportText& out, uintptr_t address)
     uintptr_t offset = 0;
     char path[512] = "";
     FindAddressModule(address, path, sizeof path, &section, &offset);
-    out.Hex(static_cast<uint64_t>(section), 4, true).Char(':').Hex(offset, 16, true).Str(" (").Str(path).Char(')');
+    out.Hex(static_cast<uint64_t>(section), 4, true)
+        .Char(':')
+        .Hex(offset, 16, true)
+        .Str(" (")
+        .Str(path)
+        .Char(')');
 }
 
 void WriteStackWalk(ReportText& out, const CrashContext& context)
@@ -314,11 +323,13 @@ void WriteMemoryDump(ReportText& out, const CrashContext& context)
     // Lines of four 64-bit words: the address, the words, then the bytes as characters.
     char text[1000];
     size_t length = 0;
-    auto put = [&text, &length](const char* s, size_t n) {
+    auto put = [&text, &length](const char* s, size_t n)
+    {
         std::memcpy(text + length, s, n);
         length += n;
     };
-    auto putHex = [&put](uint64_t value, int width) {
+    auto putHex = [&put](uint64_t value, int width)
+    {
         char digits[16];
         for (int i = width - 1; i >= 0; --i)
         {
@@ -378,10 +389,15 @@ void WriteLoadedModules(ReportText& out)
         const LoadedModule* const module = ModuleSnapshotAt(i);
         char magic[4];
         if (module->path[0] == '\0' || !ReadMemorySafely(module->base, magic, sizeof magic) ||
-            std::memcmp(magic, "\x7f" "ELF", 4) != 0)
+            std::memcmp(magic,
+                        "\x7f"
+                        "ELF",
+                        4) != 0)
             continue;
 
-        struct stat info{};
+        struct stat info
+        {
+        };
         const bool known = stat(module->path, &info) == 0;
         out.Hex(module->base, 16, false).Char(' ').Dec(known ? info.st_size : 0, 10).Char(' ');
         if (known)
@@ -417,36 +433,62 @@ const char* GetExceptionName(uint32_t exceptionCode)
 {
     switch (exceptionCode)
     {
-    case 0x80000001: return "GUARD_PAGE";
-    case 0x80000002: return "DATATYPE_MISALIGNMENT";
-    case 0x80000003: return "BREAKPOINT";
-    case 0x80000004: return "SINGLE_STEP";
-    case 0xC0000005: return "ACCESS_VIOLATION";
-    case 0xC0000006: return "IN_PAGE_ERROR";
-    case 0xC0000008: return "INVALID_HANDLE";
-    case 0xC000001D: return "ILLEGAL_INSTRUCTION";
-    case 0xC0000025: return "NONCONTINUABLE_EXCEPTION";
-    case 0xC0000026: return "INVALID_DISPOSITION";
-    case 0xC000008C: return "ARRAY_BOUNDS_EXCEEDED";
-    case 0xC000008D: return "FLT_DENORMAL_OPERAND";
-    case 0xC000008E: return "FLT_DIVIDE_BY_ZERO";
-    case 0xC000008F: return "FLT_INEXACT_RESULT";
-    case 0xC0000090: return "FLT_INVALID_OPERATION";
-    case 0xC0000091: return "FLT_OVERFLOW";
-    case 0xC0000092: return "FLT_STACK_CHECK";
-    case 0xC0000093: return "FLT_UNDERFLOW";
-    case 0xC0000094: return "INT_DIVIDE_BY_ZERO";
-    case 0xC0000095: return "INT_OVERFLOW";
-    case 0xC0000096: return "PRIV_INSTRUCTION";
-    case 0xC00000FD: return "STACK_OVERFLOW";
-    default: break;
+    case 0x80000001:
+        return "GUARD_PAGE";
+    case 0x80000002:
+        return "DATATYPE_MISALIGNMENT";
+    case 0x80000003:
+        return "BREAKPOINT";
+    case 0x80000004:
+        return "SINGLE_STEP";
+    case 0xC0000005:
+        return "ACCESS_VIOLATION";
+    case 0xC0000006:
+        return "IN_PAGE_ERROR";
+    case 0xC0000008:
+        return "INVALID_HANDLE";
+    case 0xC000001D:
+        return "ILLEGAL_INSTRUCTION";
+    case 0xC0000025:
+        return "NONCONTINUABLE_EXCEPTION";
+    case 0xC0000026:
+        return "INVALID_DISPOSITION";
+    case 0xC000008C:
+        return "ARRAY_BOUNDS_EXCEEDED";
+    case 0xC000008D:
+        return "FLT_DENORMAL_OPERAND";
+    case 0xC000008E:
+        return "FLT_DIVIDE_BY_ZERO";
+    case 0xC000008F:
+        return "FLT_INEXACT_RESULT";
+    case 0xC0000090:
+        return "FLT_INVALID_OPERATION";
+    case 0xC0000091:
+        return "FLT_OVERFLOW";
+    case 0xC0000092:
+        return "FLT_STACK_CHECK";
+    case 0xC0000093:
+        return "FLT_UNDERFLOW";
+    case 0xC0000094:
+        return "INT_DIVIDE_BY_ZERO";
+    case 0xC0000095:
+        return "INT_OVERFLOW";
+    case 0xC0000096:
+        return "PRIV_INSTRUCTION";
+    case 0xC00000FD:
+        return "STACK_OVERFLOW";
+    default:
+        break;
     }
     // Signals without a Windows code carry their number in the low bits.
     switch (exceptionCode)
     {
-    case 0xE0000000u | 6: return "ABORT";
-    case 0xE0000000u | 15: return "TERMINATE";
-    default: return "UNKNOWN_EXCEPTION";
+    case 0xE0000000u | 6:
+        return "ABORT";
+    case 0xE0000000u | 15:
+        return "TERMINATE";
+    default:
+        return "UNKNOWN_EXCEPTION";
     }
 }
 
@@ -472,7 +514,9 @@ int WriteCrashReportText(const CrashContext& context, const char* fileNamePatter
         out.Padded("User", 15).Str(": ").Str(g_state.user).Str("\r\n");
         out.Padded("CPU", 15).Str(": ").Dec(g_state.processorCount).Str(" processor(s), type ");
         out.Dec(kProcessorTypeX8664).Str(".\r\n");
-        struct sysinfo memory{};
+        struct sysinfo memory
+        {
+        };
         uint64_t totalBytes = 0;
         if (sysinfo(&memory) == 0)
             totalBytes = static_cast<uint64_t>(memory.totalram) * memory.mem_unit;
@@ -530,8 +574,8 @@ bool FindAddressModule(uintptr_t address, char* path, size_t capacity, int* sect
     return true;
 }
 
-void CollectReturnAddresses(const CrashContext& context, uintptr_t table[kCrashReturnAddressCount], int* count,
-                            int* furtherCount)
+void CollectReturnAddresses(const CrashContext& context, uintptr_t table[kCrashReturnAddressCount],
+                            int* count, int* furtherCount)
 {
     *count = 0;
     *furtherCount = 0;

@@ -30,5 +30,5 @@ bool FindAddressModule(uintptr_t address, char* path, size_t capacity, int* sect
 
 // The faulting instruction and the return addresses above it, at most 20; frames past those
 // are counted in `furtherCount`, which stops once it passes 100.
-void CollectReturnAddresses(const CrashContext& context, uintptr_t table[kCrashReturnAddressCount], int* count,
-                            int* furtherCount);
+void CollectReturnAddresses(const CrashContext& context, uintptr_t table[kCrashReturnAddressCount],
+                            int* count, int* furtherCount);

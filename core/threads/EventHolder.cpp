@@ -3,7 +3,10 @@
 
 #include <chrono>
 
-EventHolder::EventHolder(bool manualReset, bool initiallySet) : m_signalled(initiallySet), m_manualReset(manualReset) {}
+EventHolder::EventHolder(bool manualReset, bool initiallySet)
+    : m_signalled(initiallySet), m_manualReset(manualReset)
+{
+}
 
 void EventHolder::Set()
 {

@@ -532,7 +532,8 @@ void NiAVObject::SaveBinary(NiStream& stream)
     stream.Write(m_kLocal.m_fScale);
     stream.Write(static_cast<uint32_t>(m_kPropertyList.GetSize()));
     // Tail to head: loading attaches at the head, which restores this order.
-    for (NiTListIterator pos = m_kPropertyList.GetTailPos(); pos != nullptr; pos = m_kPropertyList.GetPrevPos(pos))
+    for (NiTListIterator pos = m_kPropertyList.GetTailPos(); pos != nullptr;
+         pos = m_kPropertyList.GetPrevPos(pos))
     {
         stream.SaveLinkID(m_kPropertyList.Get(pos));
     }

@@ -71,7 +71,10 @@ public:
     void GetViewerStrings(NiViewerStringsArray* strings) override;
 
 private:
-    uint16_t GetField(uint16_t mask, int shift) const { return static_cast<uint16_t>((m_usFlags & mask) >> shift); }
+    uint16_t GetField(uint16_t mask, int shift) const
+    {
+        return static_cast<uint16_t>((m_usFlags & mask) >> shift);
+    }
     void SetField(uint16_t mask, int shift, uint32_t value)
     {
         m_usFlags = static_cast<uint16_t>((m_usFlags & ~mask) | ((value << shift) & mask));

@@ -101,9 +101,7 @@ NiMaterial::~NiMaterial()
     }
 }
 
-void NiMaterial::SetWorkingDirectory(const char* /*path*/)
-{
-}
+void NiMaterial::SetWorkingDirectory(const char* /*path*/) {}
 
 NiMaterial* NiMaterial::GetMaterial(const NiFixedString& name)
 {

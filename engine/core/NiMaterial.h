@@ -30,8 +30,9 @@ public:
     virtual bool IsShaderCurrent(NiShader* shader, NiGeometry* geometry, NiSkinInstance* skin,
                                  NiPropertyState* propertyState, NiDynamicEffectState* effectState,
                                  uint32_t extraData) = 0;
-    virtual NiShader* GetCurrentShader(NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
-                                       NiDynamicEffectState* effectState, uint32_t extraData) = 0;
+    virtual NiShader* GetCurrentShader(NiGeometry* geometry, NiSkinInstance* skin,
+                                       NiPropertyState* propertyState, NiDynamicEffectState* effectState,
+                                       uint32_t extraData) = 0;
     // What the material's shader needs of the geometry's vertices (`semantics` holds
     // NiShaderDeclaration::kMaxSemantics records); false when it states nothing, with
     // NiShaderDeclaration::kUseDefaults in the first record to ask for the default list. A

@@ -27,8 +27,8 @@ NiShader* NiMaterialInstance::GetCurrentShader(NiGeometry* geometry, NiSkinInsta
                : nullptr;
 }
 
-NiShader* NiMaterialInstance::ComputeShader(NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
-                                            NiDynamicEffectState* effectState)
+NiShader* NiMaterialInstance::ComputeShader(NiGeometry* geometry, NiSkinInstance* skin,
+                                            NiPropertyState* propertyState, NiDynamicEffectState* effectState)
 {
     if (m_spMaterial == nullptr)
     {
@@ -40,8 +40,8 @@ NiShader* NiMaterialInstance::ComputeShader(NiGeometry* geometry, NiSkinInstance
         return m_spCachedShader;
     }
     const bool current = m_spCachedShader != nullptr &&
-                         m_spMaterial->IsShaderCurrent(m_spCachedShader, geometry, skin, propertyState, effectState,
-                                                       m_uiMaterialExtraData);
+                         m_spMaterial->IsShaderCurrent(m_spCachedShader, geometry, skin, propertyState,
+                                                       effectState, m_uiMaterialExtraData);
     if (!current)
     {
         NiShader* shader =

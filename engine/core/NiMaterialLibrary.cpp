@@ -59,7 +59,8 @@ NiMaterial* NiMaterialLibrary::CreateMaterialByName(const NiFixedString& name)
         for (uint32_t i = 0; i < library->GetMaterialCount(); ++i)
         {
             const char* listed = library->GetMaterialName(i);
-            if (listed != nullptr && (listed == static_cast<const char*>(name) || std::strcmp(listed, name) == 0))
+            if (listed != nullptr &&
+                (listed == static_cast<const char*>(name) || std::strcmp(listed, name) == 0))
             {
                 return library->CreateMaterial(name);
             }

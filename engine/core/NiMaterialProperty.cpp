@@ -17,9 +17,7 @@ std::atomic<int32_t> s_indexCounter{1};
 std::atomic<NiMaterialProperty::PurgeCallback> s_purge{nullptr};
 } // namespace
 
-NiMaterialProperty::NiMaterialProperty() : m_iIndex(++s_indexCounter)
-{
-}
+NiMaterialProperty::NiMaterialProperty() : m_iIndex(++s_indexCounter) {}
 
 NiMaterialProperty::~NiMaterialProperty()
 {

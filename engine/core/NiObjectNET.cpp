@@ -7,11 +7,11 @@
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
 
+#include "engine/core/NiTimeController.h"
+#include "engine/core/NiViewerStrings.h"
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include "engine/core/NiTimeController.h"
-#include "engine/core/NiViewerStrings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -439,15 +439,17 @@ uint32_t NiObjectNET::GetSortedStreamableExtraData(NiExtraData** out) const
             out[count++] = m_ppkExtra[i];
         }
     }
-    std::stable_sort(out, out + count, [](NiExtraData* a, NiExtraData* b) {
-        const char* nameA = a->GetName();
-        const char* nameB = b->GetName();
-        if (nameA == nullptr || nameB == nullptr)
-        {
-            return nameA == nullptr && nameB != nullptr;
-        }
-        return std::strcmp(nameA, nameB) < 0;
-    });
+    std::stable_sort(out, out + count,
+                     [](NiExtraData* a, NiExtraData* b)
+                     {
+                         const char* nameA = a->GetName();
+                         const char* nameB = b->GetName();
+                         if (nameA == nullptr || nameB == nullptr)
+                         {
+                             return nameA == nullptr && nameB != nullptr;
+                         }
+                         return std::strcmp(nameA, nameB) < 0;
+                     });
     return count;
 }
 

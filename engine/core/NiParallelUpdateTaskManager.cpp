@@ -43,10 +43,8 @@ uint32_t NiParallelUpdateTaskManager::WorkerProcedure::ThreadProcedure(NiThread*
 }
 
 NiParallelUpdateTaskManager::NiParallelUpdateTaskManager(uint32_t maximumTasks)
-    : m_maximumTasks(maximumTasks),
-      m_taskSemaphore(0, TaskSemaphoreMaximum(maximumTasks)),
-      m_signalSemaphore(1, 1),
-      m_signalTask(this)
+    : m_maximumTasks(maximumTasks), m_taskSemaphore(0, TaskSemaphoreMaximum(maximumTasks)),
+      m_signalSemaphore(1, 1), m_signalTask(this)
 {
     // The embedded signal task is never released through its count.
     m_signalTask.IncRefCount();

@@ -57,8 +57,8 @@ NiPersistentSrcTextureRendererData::~NiPersistentSrcTextureRendererData()
     FreeLoadedCopy();
 }
 
-NiPointer<NiPersistentSrcTextureRendererData> NiPersistentSrcTextureRendererData::Create(NiSourceTexture* texture,
-                                                                                         uint32_t platform)
+NiPointer<NiPersistentSrcTextureRendererData>
+NiPersistentSrcTextureRendererData::Create(NiSourceTexture* texture, uint32_t platform)
 {
     if (!texture || texture->GetPersistentSourceRendererData() || !texture->GetSourcePixelData() ||
         platform < NI_XENON || platform > NI_DX9)
@@ -81,10 +81,10 @@ NiPointer<NiPersistentSrcTextureRendererData> NiPersistentSrcTextureRendererData
     {
         return nullptr;
     }
-    NiPixelDataPtr converted = source.GetPixelFormat() == destination
-                                   ? NiPixelDataPtr(&source)
-                                   : converter->ConvertPixelData(source, destination, nullptr,
-                                                                 source.GetNumMipmapLevels() > 1);
+    NiPixelDataPtr converted =
+        source.GetPixelFormat() == destination
+            ? NiPixelDataPtr(&source)
+            : converter->ConvertPixelData(source, destination, nullptr, source.GetNumMipmapLevels() > 1);
     if (converted == nullptr || !converted->IsValid())
     {
         return nullptr;
@@ -159,7 +159,8 @@ bool NiPersistentSrcTextureRendererData::AllocateData(uint32_t levels, uint32_t 
     }
     const uint64_t roundedFace = (uint64_t{faceSize} + 3) & ~uint64_t{3};
     const uint64_t pixelBytes = roundedFace * faces;
-    auto* block = static_cast<uint8_t*>(NiMalloc(static_cast<size_t>(pixelBytes + uint64_t{levels} * 12 + 4)));
+    auto* block =
+        static_cast<uint8_t*>(NiMalloc(static_cast<size_t>(pixelBytes + uint64_t{levels} * 12 + 4)));
     if (!block)
     {
         return false;
@@ -404,7 +405,8 @@ bool NiPersistentSrcTextureRendererData::IsEqual(NiObject* object)
     }
     for (uint32_t level = 0; level < m_uiMipmapLevels; ++level)
     {
-        if (m_puiWidth[level] != other->m_puiWidth[level] || m_puiHeight[level] != other->m_puiHeight[level] ||
+        if (m_puiWidth[level] != other->m_puiWidth[level] ||
+            m_puiHeight[level] != other->m_puiHeight[level] ||
             m_puiOffsetInBytes[level] != other->m_puiOffsetInBytes[level])
         {
             return false;

@@ -66,7 +66,8 @@ public:
 
 private:
     // Level-0 size, format and level count give every table; false when they cannot be laid out.
-    bool BuildLayout(uint32_t width, uint32_t height, uint32_t levels, uint32_t faces, uint32_t tables[3][16]);
+    bool BuildLayout(uint32_t width, uint32_t height, uint32_t levels, uint32_t faces,
+                     uint32_t tables[3][16]);
     void FreeLoadedCopy();
 
     NiSourceTexture* m_pkSourceTexture = nullptr;

@@ -43,7 +43,8 @@ NiQuantizedFloatArray NiQuantizedFloatArray::Quantize(const float* values, uint3
     return result;
 }
 
-void NiQuantizedFloatArray::Dequantize(uint32_t count, float halfRange, float offset, const int16_t* shorts, float* out)
+void NiQuantizedFloatArray::Dequantize(uint32_t count, float halfRange, float offset, const int16_t* shorts,
+                                       float* out)
 {
     for (uint32_t i = 0; i < count; ++i)
     {

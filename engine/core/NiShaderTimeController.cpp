@@ -90,13 +90,15 @@ NiTListIterator NiShaderTimeController::GetFirstRemovedController()
 
 NiObjectNET* NiShaderTimeController::GetNextRemovedObject(NiTListIterator& position)
 {
-    return s_removedObjects != nullptr ? static_cast<NiObjectNET*>(s_removedObjects->GetNext(position)) : nullptr;
+    return s_removedObjects != nullptr ? static_cast<NiObjectNET*>(s_removedObjects->GetNext(position))
+                                       : nullptr;
 }
 
 NiTimeController* NiShaderTimeController::GetNextRemovedController(NiTListIterator& position)
 {
-    return s_removedControllers != nullptr ? static_cast<NiTimeController*>(s_removedControllers->GetNext(position))
-                                           : nullptr;
+    return s_removedControllers != nullptr
+               ? static_cast<NiTimeController*>(s_removedControllers->GetNext(position))
+               : nullptr;
 }
 
 void NiShaderTimeController::ReleaseRemovedLists()

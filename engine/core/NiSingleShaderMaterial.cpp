@@ -42,7 +42,8 @@ NiSingleShaderMaterial::NiSingleShaderMaterial(const NiFixedString& materialName
 }
 
 NiSingleShaderMaterial::NiSingleShaderMaterial(NiShader* shader, bool keepShader)
-    : NiMaterial(shader->GetName()), m_kShaderName(shader->GetName()), m_spShader(shader), m_bKeepShader(keepShader)
+    : NiMaterial(shader->GetName()), m_kShaderName(shader->GetName()), m_spShader(shader),
+      m_bKeepShader(keepShader)
 {
     if (!shader->IsInitialized())
     {
@@ -50,7 +51,8 @@ NiSingleShaderMaterial::NiSingleShaderMaterial(NiShader* shader, bool keepShader
     }
 }
 
-NiSingleShaderMaterial::NiSingleShaderMaterial(const NiFixedString& materialName, const NiFixedString& shaderName)
+NiSingleShaderMaterial::NiSingleShaderMaterial(const NiFixedString& materialName,
+                                               const NiFixedString& shaderName)
     : NiMaterial(materialName), m_kShaderName(shaderName)
 {
     // Asks once so that the factory loads the shader early; the answer is not kept.
@@ -60,8 +62,8 @@ NiSingleShaderMaterial::NiSingleShaderMaterial(const NiFixedString& materialName
     }
 }
 
-bool NiSingleShaderMaterial::IsShaderCurrent(NiShader* shader, NiGeometry* /*geometry*/, NiSkinInstance* /*skin*/,
-                                             NiPropertyState* /*propertyState*/,
+bool NiSingleShaderMaterial::IsShaderCurrent(NiShader* shader, NiGeometry* /*geometry*/,
+                                             NiSkinInstance* /*skin*/, NiPropertyState* /*propertyState*/,
                                              NiDynamicEffectState* /*effectState*/, uint32_t /*extraData*/)
 {
     return shader != nullptr && shader->GetName() == m_kShaderName;
@@ -77,7 +79,8 @@ NiShader* NiSingleShaderMaterial::ChooseShader(uint32_t extraData, bool& fromFac
         {
             return m_spShader;
         }
-        if (extraData == kAnyImplementation && factory != nullptr && factory->IsDefaultImplementation(m_spShader))
+        if (extraData == kAnyImplementation && factory != nullptr &&
+            factory->IsDefaultImplementation(m_spShader))
         {
             return m_spShader;
         }

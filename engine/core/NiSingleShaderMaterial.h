@@ -19,8 +19,9 @@ public:
     // A material with only its name: no shader name and no shader.
     explicit NiSingleShaderMaterial(const NiFixedString& materialName);
 
-    bool IsShaderCurrent(NiShader* shader, NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
-                         NiDynamicEffectState* effectState, uint32_t extraData) override;
+    bool IsShaderCurrent(NiShader* shader, NiGeometry* geometry, NiSkinInstance* skin,
+                         NiPropertyState* propertyState, NiDynamicEffectState* effectState,
+                         uint32_t extraData) override;
     NiShader* GetCurrentShader(NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
                                NiDynamicEffectState* effectState, uint32_t extraData) override;
     bool GetVertexInputSemantics(NiGeometry* geometry, uint32_t extraData,

@@ -8,9 +8,7 @@ namespace
 NiMaterialLibraryPtr s_library;
 }
 
-NiSingleShaderMaterialLibrary::NiSingleShaderMaterialLibrary() : NiMaterialLibrary(NiFixedString(kName))
-{
-}
+NiSingleShaderMaterialLibrary::NiSingleShaderMaterialLibrary() : NiMaterialLibrary(NiFixedString(kName)) {}
 
 NiMaterial* NiSingleShaderMaterialLibrary::CreateMaterial(const NiFixedString& name)
 {

@@ -124,7 +124,8 @@ void NiSkinData::BoneData::SortAndMergeBoneData()
     }
     BoneVertData* begin = m_pkBoneVertData;
     BoneVertData* end = m_pkBoneVertData + m_usVerts;
-    std::sort(begin, end, [](const BoneVertData& a, const BoneVertData& b) { return a.m_usVert < b.m_usVert; });
+    std::sort(begin, end,
+              [](const BoneVertData& a, const BoneVertData& b) { return a.m_usVert < b.m_usVert; });
     uint16_t distinct = 1;
     for (uint32_t i = 1; i < m_usVerts; ++i)
     {
@@ -263,7 +264,8 @@ void NiSkinData::SaveBinary(NiStream& stream)
         for (uint32_t i = 0; i < bone.m_usVerts; ++i)
         {
             // A bone without an array where the first bone has one writes zero pairs' worth.
-            const BoneVertData pair = bone.m_pkBoneVertData != nullptr ? bone.m_pkBoneVertData[i] : BoneVertData();
+            const BoneVertData pair =
+                bone.m_pkBoneVertData != nullptr ? bone.m_pkBoneVertData[i] : BoneVertData();
             stream.Write(pair.m_usVert);
             stream.Write(pair.m_fWeight);
         }

@@ -320,7 +320,8 @@ void NiSkinInstance::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerHeaderString("NiSkinInstance"));
     if (m_pkRootParent != nullptr)
     {
-        NiAddViewerString(strings, NiGetViewerString("Root Parent", static_cast<const char*>(m_pkRootParent->GetName())));
+        NiAddViewerString(
+            strings, NiGetViewerString("Root Parent", static_cast<const char*>(m_pkRootParent->GetName())));
     }
     if (m_spSkinData == nullptr)
     {
@@ -334,7 +335,8 @@ void NiSkinInstance::GetViewerStrings(NiViewerStringsArray* strings)
     uint32_t unnamed = 0;
     for (uint32_t b = 0; b < count; ++b)
     {
-        const char* name = m_ppkBones[b] != nullptr ? static_cast<const char*>(m_ppkBones[b]->GetName()) : nullptr;
+        const char* name =
+            m_ppkBones[b] != nullptr ? static_cast<const char*>(m_ppkBones[b]->GetName()) : nullptr;
         if (name != nullptr)
         {
             named.emplace_back(name);

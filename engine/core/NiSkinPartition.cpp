@@ -102,7 +102,8 @@ struct TableEntry
     uint32_t m_order;
 };
 
-std::vector<TableEntry> BuildBoneTable(const std::vector<InfluenceList>& influences, const uint16_t corners[3])
+std::vector<TableEntry> BuildBoneTable(const std::vector<InfluenceList>& influences,
+                                       const uint16_t corners[3])
 {
     std::vector<TableEntry> table;
     for (int c = 0; c < 3; ++c)
@@ -273,8 +274,8 @@ bool NiSkinPartition::MakeWholeMeshPartition(NiTriBasedGeomData* meshData, NiSki
     out.m_pusTriList = triangles > 0 ? new uint16_t[triangles * 3] : nullptr;
     for (uint32_t t = 0; t < triangles; ++t)
     {
-        meshData->GetTriangleIndices(static_cast<uint16_t>(t), out.m_pusTriList[3 * t], out.m_pusTriList[3 * t + 1],
-                                     out.m_pusTriList[3 * t + 2]);
+        meshData->GetTriangleIndices(static_cast<uint16_t>(t), out.m_pusTriList[3 * t],
+                                     out.m_pusTriList[3 * t + 1], out.m_pusTriList[3 * t + 2]);
     }
     for (uint32_t b = 0; b < bones; ++b)
     {
@@ -319,11 +320,12 @@ bool NiSkinPartition::MakeWholeMeshPartition(NiTriBasedGeomData* meshData, NiSki
     return true;
 }
 
-bool NiSkinPartition::MakePartitions(NiTriBasedGeomData* meshData, NiSkinData* skinData, uint16_t bonesPerPartition,
-                                     bool needPalette)
+bool NiSkinPartition::MakePartitions(NiTriBasedGeomData* meshData, NiSkinData* skinData,
+                                     uint16_t bonesPerPartition, bool needPalette)
 {
     SetPartitions(0, nullptr);
-    if (meshData == nullptr || skinData == nullptr || bonesPerPartition < 4 || meshData->GetVertices() == nullptr)
+    if (meshData == nullptr || skinData == nullptr || bonesPerPartition < 4 ||
+        meshData->GetVertices() == nullptr)
     {
         return false;
     }
@@ -597,10 +599,12 @@ bool NiSkinPartition::MakePartitions(NiTriBasedGeomData* meshData, NiSkinData* s
                 std::vector<std::pair<float, uint8_t>> row;
                 for (const Influence& influence : influences[vertexMap[v]])
                 {
-                    row.emplace_back(influence.m_weight, static_cast<uint8_t>(paletteIndex(influence.m_bone)));
+                    row.emplace_back(influence.m_weight,
+                                     static_cast<uint8_t>(paletteIndex(influence.m_bone)));
                 }
                 row.resize(4, {0.0f, uint8_t(0)});
-                std::stable_sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+                std::stable_sort(row.begin(), row.end(),
+                                 [](const auto& a, const auto& b) { return a.first > b.first; });
                 for (size_t k = 0; k < 4; ++k)
                 {
                     out.m_pfWeights[4 * v + k] = row[k].first;
@@ -699,10 +703,12 @@ bool NiSkinPartition::MergePartitions(uint16_t maxBones, uint16_t bonesPerVertex
                 std::vector<uint8_t> rowIndices(bonesPerVertex, 0);
                 for (uint32_t k = 0; k < part.m_usBonesPerVertex; ++k)
                 {
-                    const float weight =
-                        part.m_pfWeights != nullptr ? part.m_pfWeights[v * part.m_usBonesPerVertex + k] : 0.0f;
-                    const uint32_t slot =
-                        part.m_pucBonePalette != nullptr ? part.m_pucBonePalette[v * part.m_usBonesPerVertex + k] : k;
+                    const float weight = part.m_pfWeights != nullptr
+                                             ? part.m_pfWeights[v * part.m_usBonesPerVertex + k]
+                                             : 0.0f;
+                    const uint32_t slot = part.m_pucBonePalette != nullptr
+                                              ? part.m_pucBonePalette[v * part.m_usBonesPerVertex + k]
+                                              : k;
                     const uint16_t bone = slot < part.m_usBones ? part.m_pusBones[slot] : uint16_t(0xFFFF);
                     const auto found = std::find(bones.begin(), bones.end(), bone);
                     const uint32_t position = static_cast<uint32_t>(found - bones.begin());
@@ -753,7 +759,8 @@ bool NiSkinPartition::MergePartitions(uint16_t maxBones, uint16_t bonesPerVertex
         if (strips)
         {
             out.m_usStrips = indices.empty() ? 0 : 1;
-            out.m_pusStripLengths = indices.empty() ? nullptr : new uint16_t[1]{static_cast<uint16_t>(indices.size())};
+            out.m_pusStripLengths =
+                indices.empty() ? nullptr : new uint16_t[1]{static_cast<uint16_t>(indices.size())};
             out.m_usTriangles = static_cast<uint16_t>(indices.size() >= 2 ? indices.size() - 2 : 0);
         }
         else
@@ -929,8 +936,9 @@ bool NiSkinPartition::IsEqual(NiObject* object)
     {
         const Partition& a = m_pkPartitions[p];
         const Partition& b = other->m_pkPartitions[p];
-        if (a.m_usVertices != b.m_usVertices || a.m_usTriangles != b.m_usTriangles || a.m_usBones != b.m_usBones ||
-            a.m_usStrips != b.m_usStrips || a.m_usBonesPerVertex != b.m_usBonesPerVertex)
+        if (a.m_usVertices != b.m_usVertices || a.m_usTriangles != b.m_usTriangles ||
+            a.m_usBones != b.m_usBones || a.m_usStrips != b.m_usStrips ||
+            a.m_usBonesPerVertex != b.m_usBonesPerVertex)
         {
             return false;
         }

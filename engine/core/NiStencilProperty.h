@@ -73,7 +73,10 @@ public:
     void GetViewerStrings(NiViewerStringsArray* strings) override;
 
 private:
-    uint32_t GetField(uint16_t mask, int shift) const { return static_cast<uint32_t>((m_usFlags & mask) >> shift); }
+    uint32_t GetField(uint16_t mask, int shift) const
+    {
+        return static_cast<uint32_t>((m_usFlags & mask) >> shift);
+    }
     void SetField(uint16_t mask, int shift, uint32_t value)
     {
         m_usFlags = static_cast<uint16_t>((m_usFlags & ~mask) | ((value << shift) & mask));

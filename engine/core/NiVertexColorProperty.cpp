@@ -63,6 +63,7 @@ void NiVertexColorProperty::GetViewerStrings(NiViewerStringsArray* strings)
     NiProperty::GetViewerStrings(strings);
     NiAddViewerString(strings, NiGetViewerHeaderString(GetRTTI()->GetName()));
     const uint32_t source = GetSourceMode();
-    NiAddViewerString(strings, NiGetViewerString("Source Mode", source < 3 ? kSourceNames[source] : "UNKNOWN!!!"));
+    NiAddViewerString(strings,
+                      NiGetViewerString("Source Mode", source < 3 ? kSourceNames[source] : "UNKNOWN!!!"));
     NiAddViewerString(strings, NiGetViewerString("Lighting Mode", kLightingNames[GetLightingMode()]));
 }

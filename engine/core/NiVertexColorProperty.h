@@ -30,7 +30,10 @@ public:
     uint16_t GetFlags() const { return m_usFlags; }
     void SetFlags(uint16_t flags) { m_usFlags = flags; }
     uint32_t GetSourceMode() const { return (m_usFlags & 0x30u) >> 4; }
-    void SetSourceMode(uint32_t mode) { m_usFlags = static_cast<uint16_t>((m_usFlags & ~0x30) | ((mode << 4) & 0x30)); }
+    void SetSourceMode(uint32_t mode)
+    {
+        m_usFlags = static_cast<uint16_t>((m_usFlags & ~0x30) | ((mode << 4) & 0x30));
+    }
     uint32_t GetLightingMode() const { return (m_usFlags & 0x8u) >> 3; }
     void SetLightingMode(uint32_t mode)
     {

@@ -8,8 +8,8 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiMatrix3.h"
 #include "engine/core/math/NiPlane.h"
-#include "engine/core/math/NiQuaternion.h"
 #include "engine/core/math/NiPoint3.h"
+#include "engine/core/math/NiQuaternion.h"
 
 #include <cstdarg>
 #include <cstdio>

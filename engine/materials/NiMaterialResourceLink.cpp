@@ -28,10 +28,8 @@ template <class T> void Drop(T*& object)
 
 NiMaterialResourceLink::NiMaterialResourceLink(NiMaterialResource* sourceResource, NiMaterialNode* sourceNode,
                                                NiMaterialResource* targetResource, NiMaterialNode* targetNode)
-    : m_pkSourceResource(Hold(sourceResource)),
-      m_pkTargetResource(Hold(targetResource)),
-      m_pkSourceNode(Hold(sourceNode)),
-      m_pkTargetNode(Hold(targetNode))
+    : m_pkSourceResource(Hold(sourceResource)), m_pkTargetResource(Hold(targetResource)),
+      m_pkSourceNode(Hold(sourceNode)), m_pkTargetNode(Hold(targetNode))
 {
 }
 

@@ -11,9 +11,7 @@
 
 NiImplementRTTI(NiBSPNode, NiNode);
 
-NiBSPNode::NiBSPNode() : NiNode(2)
-{
-}
+NiBSPNode::NiBSPNode() : NiNode(2) {}
 
 void NiBSPNode::AttachChild(NiAVObject* child, bool firstAvailable)
 {
@@ -43,7 +41,8 @@ void NiBSPNode::UpdateWorldData()
     NiNode::UpdateWorldData();
     const NiPoint3 normal = m_kWorld.m_Rotate * m_kModelPlane.GetNormal();
     m_kWorldPlane.SetNormal(normal);
-    m_kWorldPlane.SetConstant(m_kModelPlane.GetConstant() * m_kWorld.m_fScale + m_kWorld.m_Translate * normal);
+    m_kWorldPlane.SetConstant(m_kModelPlane.GetConstant() * m_kWorld.m_fScale +
+                              m_kWorld.m_Translate * normal);
 }
 
 void NiBSPNode::ApplyTransform(const NiMatrix3& rotation, const NiPoint3& translation, bool onLeft)
@@ -69,7 +68,8 @@ void NiBSPNode::ApplyTransform(const NiMatrix3& rotation, const NiPoint3& transl
     NiNode::ApplyTransform(rotation, translation, onLeft);
 }
 
-uint32_t NiBSPNode::GetChildrenInDrawOrder(const NiPoint3& eye, const NiPoint3& direction, NiAVObject* out[2]) const
+uint32_t NiBSPNode::GetChildrenInDrawOrder(const NiPoint3& eye, const NiPoint3& direction,
+                                           NiAVObject* out[2]) const
 {
     float side = m_kWorldPlane.Distance(eye);
     if (side == 0.0f)
@@ -100,7 +100,8 @@ void NiBSPNode::OnVisible(NiCullingProcess& culler)
         return;
     }
     NiAVObject* order[2] = {};
-    const uint32_t count = GetChildrenInDrawOrder(camera->GetWorldLocation(), camera->GetWorldDirection(), order);
+    const uint32_t count =
+        GetChildrenInDrawOrder(camera->GetWorldLocation(), camera->GetWorldDirection(), order);
     for (uint32_t i = 0; i < count; ++i)
     {
         culler.ProcessObject(order[i]);

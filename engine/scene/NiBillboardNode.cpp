@@ -98,7 +98,8 @@ void NiBillboardNode::RotateToCamera(const NiTransform& cameraWorld)
         if (len >= 1e-12f)
         {
             const float inverse = 1.0f / len;
-            m.SetCols(NiPoint3(v.z, 0, -v.x) * inverse, NiPoint3(0, len, 0) * inverse, NiPoint3(v.x, 0, v.z) * inverse);
+            m.SetCols(NiPoint3(v.z, 0, -v.x) * inverse, NiPoint3(0, len, 0) * inverse,
+                      NiPoint3(v.x, 0, v.z) * inverse);
         }
         break;
     }
@@ -231,5 +232,6 @@ void NiBillboardNode::GetViewerStrings(NiViewerStringsArray* strings)
     NiNode::GetViewerStrings(strings);
     NiAddViewerString(strings, NiGetViewerHeaderString("NiBillboardNode"));
     const uint16_t mode = GetMode();
-    NiAddViewerString(strings, NiGetViewerString("m_eMode", mode <= RIGID_FACE_CENTER ? kModeNames[mode] : ""));
+    NiAddViewerString(strings,
+                      NiGetViewerString("m_eMode", mode <= RIGID_FACE_CENTER ? kModeNames[mode] : ""));
 }

@@ -22,7 +22,10 @@ public:
 
     NiBillboardNode() = default;
 
-    void SetMode(uint16_t mode) { m_usFlags = static_cast<uint16_t>((m_usFlags & ~MODE_MASK) | (mode & MODE_MASK)); }
+    void SetMode(uint16_t mode)
+    {
+        m_usFlags = static_cast<uint16_t>((m_usFlags & ~MODE_MASK) | (mode & MODE_MASK));
+    }
     uint16_t GetMode() const { return m_usFlags & MODE_MASK; }
     bool GetUpdateControllers() const { return (m_usFlags & UPDATE_CONTROLLERS_MASK) != 0; }
     float GetLastUpdateTime() const { return m_fSavedTime; }

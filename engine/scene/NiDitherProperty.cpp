@@ -36,7 +36,8 @@ void NiDitherProperty::SaveBinary(NiStream& stream)
 bool NiDitherProperty::IsEqual(NiObject* object)
 {
     // Only bit 0 means anything; the other bits are carried but not compared.
-    return NiProperty::IsEqual(object) && (m_usFlags & 0x1) == (static_cast<NiDitherProperty*>(object)->m_usFlags & 0x1);
+    return NiProperty::IsEqual(object) &&
+           (m_usFlags & 0x1) == (static_cast<NiDitherProperty*>(object)->m_usFlags & 0x1);
 }
 
 void NiDitherProperty::GetViewerStrings(NiViewerStringsArray* strings)

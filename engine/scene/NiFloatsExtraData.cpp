@@ -26,7 +26,8 @@ void NiFloatsExtraData::SetArray(uint32_t count, const float* values)
     {
         return;
     }
-    m_pfValue = static_cast<float*>(NiExtraDataArrays::CopyBytes(values, count * static_cast<uint32_t>(sizeof(float))));
+    m_pfValue = static_cast<float*>(
+        NiExtraDataArrays::CopyBytes(values, count * static_cast<uint32_t>(sizeof(float))));
     m_uiSize = count;
 }
 

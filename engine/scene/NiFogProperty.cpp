@@ -63,6 +63,7 @@ void NiFogProperty::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerString("Depth", m_fDepth));
     // Function value 3 fits the two bits but has no name.
     const uint32_t function = GetFogFunction();
-    NiAddViewerString(strings, NiGetViewerString("Function", function < 3 ? kFunctionNames[function] : "UNKNOWN!!!"));
+    NiAddViewerString(strings,
+                      NiGetViewerString("Function", function < 3 ? kFunctionNames[function] : "UNKNOWN!!!"));
     NiAddViewerString(strings, NiGetViewerString("Color", m_kColor));
 }

@@ -26,7 +26,8 @@ void NiIntegersExtraData::SetArray(uint32_t count, const int32_t* values)
     {
         return;
     }
-    m_piValue = static_cast<int32_t*>(NiExtraDataArrays::CopyBytes(values, count * static_cast<uint32_t>(sizeof(int32_t))));
+    m_piValue = static_cast<int32_t*>(
+        NiExtraDataArrays::CopyBytes(values, count * static_cast<uint32_t>(sizeof(int32_t))));
     m_uiSize = count;
 }
 

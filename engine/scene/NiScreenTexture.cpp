@@ -55,8 +55,8 @@ bool NiScreenTexture::Reserve(uint32_t count)
     return true;
 }
 
-int32_t NiScreenTexture::AddScreenRect(int16_t top, int16_t left, uint16_t width, uint16_t height, uint16_t texTop,
-                                       uint16_t texLeft, const NiColorA& color)
+int32_t NiScreenTexture::AddScreenRect(int16_t top, int16_t left, uint16_t width, uint16_t height,
+                                       uint16_t texTop, uint16_t texLeft, const NiColorA& color)
 {
     if (m_uiCount >= 0x7FFFFFFF || !Reserve(m_uiCount + 1))
     {

@@ -36,7 +36,8 @@ void NiShadeProperty::SaveBinary(NiStream& stream)
 bool NiShadeProperty::IsEqual(NiObject* object)
 {
     // Only bit 0 means anything; the other bits are carried but not compared.
-    return NiProperty::IsEqual(object) && (m_usFlags & 0x1) == (static_cast<NiShadeProperty*>(object)->m_usFlags & 0x1);
+    return NiProperty::IsEqual(object) &&
+           (m_usFlags & 0x1) == (static_cast<NiShadeProperty*>(object)->m_usFlags & 0x1);
 }
 
 void NiShadeProperty::GetViewerStrings(NiViewerStringsArray* strings)

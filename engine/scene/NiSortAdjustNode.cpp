@@ -20,7 +20,7 @@ void NiSortAdjustNode::AdjustSorting(NiAVObject* const* appended, uint32_t count
         }
         const uint16_t flags = object->GetFlags();
         object->SetFlags(static_cast<uint16_t>(m_eSortingMode == SORTING_OFF ? (flags | NEVER_SORT_MASK)
-                                                                              : (flags & ~NEVER_SORT_MASK)));
+                                                                             : (flags & ~NEVER_SORT_MASK)));
     }
 }
 
@@ -89,5 +89,6 @@ void NiSortAdjustNode::SaveBinary(NiStream& stream)
 
 bool NiSortAdjustNode::IsEqual(NiObject* object)
 {
-    return NiNode::IsEqual(object) && m_eSortingMode == static_cast<NiSortAdjustNode*>(object)->m_eSortingMode;
+    return NiNode::IsEqual(object) &&
+           m_eSortingMode == static_cast<NiSortAdjustNode*>(object)->m_eSortingMode;
 }

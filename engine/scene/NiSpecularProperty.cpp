@@ -36,7 +36,8 @@ void NiSpecularProperty::SaveBinary(NiStream& stream)
 bool NiSpecularProperty::IsEqual(NiObject* object)
 {
     // Only bit 0 means anything; the other bits are carried but not compared.
-    return NiProperty::IsEqual(object) && (m_usFlags & 0x1) == (static_cast<NiSpecularProperty*>(object)->m_usFlags & 0x1);
+    return NiProperty::IsEqual(object) &&
+           (m_usFlags & 0x1) == (static_cast<NiSpecularProperty*>(object)->m_usFlags & 0x1);
 }
 
 void NiSpecularProperty::GetViewerStrings(NiViewerStringsArray* strings)

@@ -64,7 +64,8 @@ bool NiStringsExtraData::IsEqual(NiObject* object)
         return false;
     }
     const auto* other = static_cast<NiStringsExtraData*>(object);
-    return m_uiSize == other->m_uiSize && NiExtraDataArrays::EqualStrings(m_ppcValue, other->m_ppcValue, m_uiSize);
+    return m_uiSize == other->m_uiSize &&
+           NiExtraDataArrays::EqualStrings(m_ppcValue, other->m_ppcValue, m_uiSize);
 }
 
 void NiStringsExtraData::GetViewerStrings(NiViewerStringsArray* strings)

@@ -8,9 +8,7 @@
 
 NiImplementRTTI(NiSwitchNode, NiNode);
 
-NiSwitchNode::NiSwitchNode() : m_kChildRevisionID(1, 1)
-{
-}
+NiSwitchNode::NiSwitchNode() : m_kChildRevisionID(1, 1) {}
 
 NiAVObject* NiSwitchNode::GetActiveChild() const
 {

@@ -2,10 +2,10 @@
 #include "engine/scene/NiVectorExtraData.h"
 
 #include "engine/core/NiCloningProcess.h"
+#include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiSystem.h"
 #include "engine/core/NiViewerStrings.h"
-#include "engine/core/NiMemory.h"
 
 #include <cstring>
 
@@ -46,8 +46,8 @@ void NiVectorExtraData::GetViewerStrings(NiViewerStringsArray* strings)
     NiExtraData::GetViewerStrings(strings);
     NiAddViewerString(strings, NiGetViewerHeaderString("NiVectorExtraData"));
     char line[160];
-    NiSprintf(line, sizeof(line), kNiTruncate, "Vector = (%5.3f,%5.3f,%5.3f,%5.3f)", m_afVector[0], m_afVector[1],
-              m_afVector[2], m_afVector[3]);
+    NiSprintf(line, sizeof(line), kNiTruncate, "Vector = (%5.3f,%5.3f,%5.3f,%5.3f)", m_afVector[0],
+              m_afVector[1], m_afVector[2], m_afVector[3]);
     const size_t length = std::strlen(line) + 1;
     char* copy = static_cast<char*>(NiMalloc(length));
     std::memcpy(copy, line, length);

@@ -36,7 +36,8 @@ void NiWireframeProperty::SaveBinary(NiStream& stream)
 bool NiWireframeProperty::IsEqual(NiObject* object)
 {
     // Only bit 0 means anything; the other bits are carried but not compared.
-    return NiProperty::IsEqual(object) && (m_usFlags & 0x1) == (static_cast<NiWireframeProperty*>(object)->m_usFlags & 0x1);
+    return NiProperty::IsEqual(object) &&
+           (m_usFlags & 0x1) == (static_cast<NiWireframeProperty*>(object)->m_usFlags & 0x1);
 }
 
 void NiWireframeProperty::GetViewerStrings(NiViewerStringsArray* strings)

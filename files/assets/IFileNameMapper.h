@@ -29,7 +29,8 @@ protected:
     // The first entry of the key's type whose format is the active one and that can name the
     // number's file fills `out`. Entries offer `packed` and BuildFileName(number, name).
     template <typename EntryMap>
-    bool MapThroughEntries(const EntryMap& entries, uint32_t number, uint32_t typeWord, FileMapping& out) const
+    bool MapThroughEntries(const EntryMap& entries, uint32_t number, uint32_t typeWord,
+                           FileMapping& out) const
     {
         const auto typeId = static_cast<uint8_t>(typeWord >> 24);
         const auto it = entries.find(typeId);

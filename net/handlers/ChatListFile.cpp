@@ -65,8 +65,8 @@ std::vector<std::u16string> SplitChatListLines(const std::string& bytes)
     std::u16string line;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
     {
-        const char16_t unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
-                                                    (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        const char16_t unit =
+            static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
         line.push_back(unit);
         if (unit == u'\n' || line.size() == kChatListLineChars)
         {

@@ -62,7 +62,8 @@ std::u16string Widen(const std::string& text, size_t limit)
 std::u16string Localized(uint32_t textId)
 {
     LanguageSettings* language = GetLanguageSettings();
-    return language != nullptr ? language->GetString(textId, language->GetCurrentLanguage()) : std::u16string();
+    return language != nullptr ? language->GetString(textId, language->GetCurrentLanguage())
+                               : std::u16string();
 }
 
 // A signed 32-bit decimal number as the C library reads it: leading blanks, an optional sign,
@@ -179,7 +180,8 @@ bool ReadNameArgument(lua_State* state, lua_CFunction function, std::u16string& 
 
 } // namespace
 
-void ChatPacketHandler::RegisterHandlers(LuaScriptHost* interfaceHost, const std::filesystem::path& userFolder)
+void ChatPacketHandler::RegisterHandlers(LuaScriptHost* interfaceHost,
+                                         const std::filesystem::path& userFolder)
 {
     RegisterMessageHandler(kSpeech, MakeClassCallback(this, &ChatPacketHandler::OnSpeech));
     RegisterMessageHandler(kUnused, MakeClassCallback(this, &ChatPacketHandler::OnUnusedMessage));
@@ -199,10 +201,11 @@ void ChatPacketHandler::RegisterHandlers(LuaScriptHost* interfaceHost, const std
             m_host->MakeVariablePath(0, variable, name);
             return variable;
         };
-        for (const char* name : {"WindowData.BadWordListCount", "WindowData.IgnoreListCount",
-                                 "WindowData.IgnoreConfListCount", "WindowData.ChannelListCount",
-                                 "WindowData.GChatCount", "WindowData.GChatIndex", "WindowData.RemoveGChatIndex",
-                                 "WindowData.GChat.GC_SHOW_UNAVAILABLE", "WindowData.RecentChatPlayerListCount"})
+        for (const char* name :
+             {"WindowData.BadWordListCount", "WindowData.IgnoreListCount", "WindowData.IgnoreConfListCount",
+              "WindowData.ChannelListCount", "WindowData.GChatCount", "WindowData.GChatIndex",
+              "WindowData.RemoveGChatIndex", "WindowData.GChat.GC_SHOW_UNAVAILABLE",
+              "WindowData.RecentChatPlayerListCount"})
         {
             m_host->RegisterNumber(path(name), 0, 0.0);
         }
@@ -211,9 +214,9 @@ void ChatPacketHandler::RegisterHandlers(LuaScriptHost* interfaceHost, const std
         m_host->RegisterString(path("WindowData.GChatMyJID"), kEventGChatReady, "");
         m_host->RegisterStringTable(path("WindowData.GChatNameList"), kEventGChatRosterUpdate, {});
         m_host->RegisterNumberTable(path("WindowData.GChatPresenceList"), kEventGChatPresenceUpdate, {});
-        for (const char* name : {"WindowData.BadWordList", "WindowData.IgnoreNameList",
-                                 "WindowData.IgnoreConfNameList", "WindowData.ChannelList",
-                                 "WindowData.RecentChatPlayerNameList"})
+        for (const char* name :
+             {"WindowData.BadWordList", "WindowData.IgnoreNameList", "WindowData.IgnoreConfNameList",
+              "WindowData.ChannelList", "WindowData.RecentChatPlayerNameList"})
         {
             m_host->RegisterWStringTable(path(name), 0, {});
         }
@@ -272,9 +275,9 @@ void ChatPacketHandler::OnSpeech(QMNetMessageReceivePtr message)
         bool useHue;
     };
     // Indexed by speech type; types above the table take the first row.
-    static constexpr SpeechStyle kStyles[] = {{2, true}, {1, false},  {5, false},  {3, false},  {2, false},
-                                              {1, false}, {1, false}, {1, false},  {7, false},  {8, false},
-                                              {2, false}, {9, false}, {6, false},  {10, false}, {11, false},
+    static constexpr SpeechStyle kStyles[] = {{2, true},   {1, false},  {5, false},  {3, false},  {2, false},
+                                              {1, false},  {1, false},  {1, false},  {7, false},  {8, false},
+                                              {2, false},  {9, false},  {6, false},  {10, false}, {11, false},
                                               {13, false}, {13, false}, {12, false}, {4, false}};
     const SpeechStyle style = type < std::size(kStyles) ? kStyles[type] : kStyles[0];
     IHandlerInterface* gameInterface = GetHandlerServices().gameInterface;
@@ -360,7 +363,8 @@ void ChatPacketHandler::OnChatCommand(QMNetMessageReceivePtr message)
         {
             break;
         }
-        if (GetHandlerServices().shell != nullptr && GetHandlerServices().shell->GetChatFilters().badWordFilter)
+        if (GetHandlerServices().shell != nullptr &&
+            GetHandlerServices().shell->GetChatFilters().badWordFilter)
         {
             MaskBadWords(s2);
         }
@@ -369,7 +373,8 @@ void ChatPacketHandler::OnChatCommand(QMNetMessageReceivePtr message)
         const std::u16string text = start < s2.size() ? s2.substr(start) : std::u16string();
         if (IHandlerInterface* gameInterface = GetHandlerServices().gameInterface)
         {
-            gameInterface->AddChatText(s1.empty() ? s1 : s1.substr(1), -1, kConferenceChannel, 0, false, text, 0);
+            gameInterface->AddChatText(s1.empty() ? s1 : s1.substr(1), -1, kConferenceChannel, 0, false, text,
+                                       0);
         }
         break;
     }
@@ -519,7 +524,8 @@ void ChatPacketHandler::HandleIq(const TiXmlElement& root, int32_t selected)
     }
     const int32_t type = IntAttribute(*iq, "type", 0);
     const TiXmlElement* query = iq->FirstChildElement("query");
-    const auto firstItem = [query]() { return query != nullptr ? query->FirstChildElement("item") : nullptr; };
+    const auto firstItem = [query]()
+    { return query != nullptr ? query->FirstChildElement("item") : nullptr; };
     if (type == 2)
     {
         for (const TiXmlElement* item = firstItem(); item != nullptr; item = item->NextSiblingElement("item"))
@@ -663,8 +669,8 @@ bool ChatPacketHandler::IsIgnored(uint64_t id)
 bool ChatPacketHandler::IsConferenceIgnored(uint64_t id)
 {
     IHandlerShell* shell = GetHandlerServices().shell;
-    return shell != nullptr && shell->GetChatFilters().ignoreChannelListFilter && confIgnoreList.count(id) != 0 &&
-           !IsUnfilteredSpeaker(id);
+    return shell != nullptr && shell->GetChatFilters().ignoreChannelListFilter &&
+           confIgnoreList.count(id) != 0 && !IsUnfilteredSpeaker(id);
 }
 
 bool ChatPacketHandler::IsUnfilteredSpeaker(uint64_t id)
@@ -729,7 +735,8 @@ bool ChatPacketHandler::FilterConferenceMessage(const std::u16string& s1, const 
         return false;
     }
     const size_t close = s1.find(u'>', open + 1);
-    const std::u16string digits = s1.substr(open + 1, close == std::u16string::npos ? std::u16string::npos : close - open - 1);
+    const std::u16string digits =
+        s1.substr(open + 1, close == std::u16string::npos ? std::u16string::npos : close - open - 1);
     if (digits.empty() || digits.size() >= 16)
     {
         return false;
@@ -800,12 +807,13 @@ std::u16string ChatPacketHandler::GetChatString(int32_t index)
         uint32_t firstId;
     };
     // Indexes whose text is a localized string, counted on from the first id.
-    static constexpr Range kLocalized[] = {
-        {0, 1, 1078911},     {8, 8, 1078921},     {13, 13, 1078922},   {16, 16, 1078923},   {17, 17, 1078924},
-        {18, 18, 1078925},   {19, 19, 1078924},   {20, 30, 1078926},   {31, 31, 1114069},   {32, 56, 1078938},
-        {60, 61, 1078963},   {65, 72, 1078967},   {79, 81, 1078975},   {82, 82, 1078966},   {83, 84, 1078979},
-        {114, 114, 1078965}, {115, 115, 1078966}, {116, 123, 1078913}, {124, 124, 1114068}, {125, 125, 1151671},
-        {126, 126, 1114313}};
+    static constexpr Range kLocalized[] = {{0, 1, 1078911},     {8, 8, 1078921},     {13, 13, 1078922},
+                                           {16, 16, 1078923},   {17, 17, 1078924},   {18, 18, 1078925},
+                                           {19, 19, 1078924},   {20, 30, 1078926},   {31, 31, 1114069},
+                                           {32, 56, 1078938},   {60, 61, 1078963},   {65, 72, 1078967},
+                                           {79, 81, 1078975},   {82, 82, 1078966},   {83, 84, 1078979},
+                                           {114, 114, 1078965}, {115, 115, 1078966}, {116, 123, 1078913},
+                                           {124, 124, 1114068}, {125, 125, 1151671}, {126, 126, 1114313}};
     for (const Range& range : kLocalized)
     {
         if (index >= range.first && index <= range.last)
@@ -813,19 +821,20 @@ std::u16string ChatPacketHandler::GetChatString(int32_t index)
             return Localized(range.firstId + static_cast<uint32_t>(index - range.first));
         }
     }
-    static constexpr const char16_t* kLiterals[] = {
-        u"Commands", u"Private Message", u"Ignore", u"Whois", u"Show Name", u"No Receive"};
+    static constexpr const char16_t* kLiterals[] = {u"Commands", u"Private Message", u"Ignore",
+                                                    u"Whois",    u"Show Name",       u"No Receive"};
     if (index >= 2 && index <= 7)
         return kLiterals[index - 2];
-    static constexpr const char16_t* kVoice[] = {u"Grant Voice", u"Remove Voice", u"Grant Ops", u"Remove Ops"};
+    static constexpr const char16_t* kVoice[] = {u"Grant Voice", u"Remove Voice", u"Grant Ops",
+                                                 u"Remove Ops"};
     if (index >= 9 && index <= 12)
         return kVoice[index - 9];
     static constexpr const char16_t* kCommands[] = {
-        u"/conf ",          u"/newconf ",       u"/rename ",        u"/msg ",        u"+ignore ",     u"-ignore ",
-        u"/ignore ",        u"+voice ",         u"-voice ",         u"/voice ",      u"+ops ",        u"-ops ",
-        u"/ops ",           u"+receive$",       u"-receive$",       u"/receive$",    u"+showname$",   u"-showname$",
-        u"/showname$",      u"/whois ",         u"/kick ",          u"+defaultvoice$", u"-defaultvoice$",
-        u"/defaultvoice$",  u"/emote ",         u"/pw "};
+        u"/conf ",     u"/newconf ", u"/rename ",  u"/msg ",          u"+ignore ",       u"-ignore ",
+        u"/ignore ",   u"+voice ",   u"-voice ",   u"/voice ",        u"+ops ",          u"-ops ",
+        u"/ops ",      u"+receive$", u"-receive$", u"/receive$",      u"+showname$",     u"-showname$",
+        u"/showname$", u"/whois ",   u"/kick ",    u"+defaultvoice$", u"-defaultvoice$", u"/defaultvoice$",
+        u"/emote ",    u"/pw "};
     if (index >= 85 && index <= 110)
         return kCommands[index - 85];
     switch (index)
@@ -910,8 +919,8 @@ int ChatPacketHandler::AddPlayerToIgnoreList(lua_State* state)
     LuaData arguments[3] = {LuaData(LuaData::kNumber), LuaData(LuaData::kWString), LuaData(LuaData::kNumber)};
     if (lua_gettop(state) != 3)
     {
-        return host->ReportInvalidParameters(state, &ChatPacketHandler::AddPlayerToIgnoreList, lua_gettop(state),
-                                             arguments, 3);
+        return host->ReportInvalidParameters(state, &ChatPacketHandler::AddPlayerToIgnoreList,
+                                             lua_gettop(state), arguments, 3);
     }
     if (!host->GetParameters(state, &ChatPacketHandler::AddPlayerToIgnoreList, 3, arguments))
     {
@@ -965,7 +974,8 @@ void ChatPacketHandler::ShowChatString(int32_t index, const std::u16string& s1, 
 
 bool ChatPacketHandler::HasBuiltinWord(const std::u16string& text) const
 {
-    return std::any_of(m_builtinWords.begin(), m_builtinWords.end(), [&text](const std::u16string& word)
+    return std::any_of(m_builtinWords.begin(), m_builtinWords.end(),
+                       [&text](const std::u16string& word)
                        { return FindWholeWord(text.c_str(), word.c_str()) != nullptr; });
 }
 

@@ -147,10 +147,10 @@ StatusRecord ReadStatus(QMNetMessageReceive& message)
         }
         s.TithingPoints = ReadU32(message);
         for (uint16_t* field :
-             {&s.MaxPhysicalResist, &s.MaxFireResist, &s.MaxColdResist, &s.MaxPoisonResist, &s.MaxEnergyResist,
-              &s.DefenseChanceIncrease, &s.MaxDefenseChanceIncrease, &s.HitChanceIncrease, &s.SwingSpeedIncrease,
-              &s.DamageChanceIncrease, &s.LowerReagentCost, &s.SpellDamageIncrease, &s.FasterCastRecovery,
-              &s.FasterCasting, &s.LowerManaCost})
+             {&s.MaxPhysicalResist, &s.MaxFireResist, &s.MaxColdResist, &s.MaxPoisonResist,
+              &s.MaxEnergyResist, &s.DefenseChanceIncrease, &s.MaxDefenseChanceIncrease, &s.HitChanceIncrease,
+              &s.SwingSpeedIncrease, &s.DamageChanceIncrease, &s.LowerReagentCost, &s.SpellDamageIncrease,
+              &s.FasterCastRecovery, &s.FasterCasting, &s.LowerManaCost})
         {
             *field = ReadStatusU16(message);
         }
@@ -245,8 +245,10 @@ void MobileStatusPacketHandler::RegisterHandlers(LuaScriptHost* interfaceHost)
     }
     if (GenericCommandDispatcher* dispatcher = GetGenericCommandDispatcher())
     {
-        dispatcher->RegisterHandler(kExtendedStatusSubCommand, MakeClassCallback(this, &Handler::HandleExtendedStatus));
-        dispatcher->RegisterHandler(kStatusByteSubCommand, MakeClassCallback(this, &Handler::HandleStatusByte));
+        dispatcher->RegisterHandler(kExtendedStatusSubCommand,
+                                    MakeClassCallback(this, &Handler::HandleExtendedStatus));
+        dispatcher->RegisterHandler(kStatusByteSubCommand,
+                                    MakeClassCallback(this, &Handler::HandleStatusByte));
     }
     if (interfaceHost != nullptr)
     {
@@ -491,8 +493,8 @@ int MobileStatusPacketHandler::UpdateStatLock(lua_State* state)
     LuaData argument(LuaData::kNumber);
     if (lua_gettop(state) != 1)
     {
-        return host->ReportInvalidParameters(state, &MobileStatusPacketHandler::UpdateStatLock, lua_gettop(state),
-                                             &argument, 1);
+        return host->ReportInvalidParameters(state, &MobileStatusPacketHandler::UpdateStatLock,
+                                             lua_gettop(state), &argument, 1);
     }
     if (!host->GetParameters(state, &MobileStatusPacketHandler::UpdateStatLock, 1, &argument))
     {

@@ -16,7 +16,8 @@ QMNetMessageSendPtr BuildSpeechRequest(const SpeechRequest& speech)
     message->WriteUInt8(speech.type);
     message->WriteUInt16(speech.hue);
     message->WriteUInt16(speech.second);
-    message->WriteBytes(kLanguageBytes, speech.language.data(), static_cast<uint32_t>(speech.language.size()));
+    message->WriteBytes(kLanguageBytes, speech.language.data(),
+                        static_cast<uint32_t>(speech.language.size()));
     if (!speech.text.empty())
     {
         for (char16_t c : speech.text)

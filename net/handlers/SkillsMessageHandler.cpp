@@ -47,8 +47,9 @@ void Publish(int32_t type, uint64_t id)
 std::shared_ptr<QMObjectComponentSkill> PlayerSkills()
 {
     std::shared_ptr<IQMObject> player = GetWorldPlayer();
-    return player != nullptr ? std::dynamic_pointer_cast<QMObjectComponentSkill>(player->GetComponent(kComponentSkill))
-                             : nullptr;
+    return player != nullptr
+               ? std::dynamic_pointer_cast<QMObjectComponentSkill>(player->GetComponent(kComponentSkill))
+               : nullptr;
 }
 
 // One skill entry: value, base value, lock and, with caps, the cap (0 without).
@@ -96,7 +97,8 @@ TrackingArrow PlaceTrackingArrow(float dx, float dy, const TrackingScreen& scree
     TrackingArrow arrow;
     const float scale = screen.scale != 0.0f ? screen.scale : 1.0f;
     arrow.x = static_cast<int32_t>((screen.right - screen.left) * screen.width * (dx + 0.5f) / scale + 0.5f);
-    arrow.y = static_cast<int32_t>((screen.top - screen.bottom) * screen.height * (1.0f - (dy + 0.5f)) / scale + 0.5f);
+    arrow.y = static_cast<int32_t>(
+        (screen.top - screen.bottom) * screen.height * (1.0f - (dy + 0.5f)) / scale + 0.5f);
     const float a = std::fabs(dx);
     const float b = std::fabs(dy);
     int32_t f = 45;
@@ -114,7 +116,8 @@ TrackingArrow PlaceTrackingArrow(float dx, float dy, const TrackingScreen& scree
 void SkillsMessageHandler::RegisterHandlers(LuaScriptHost* interfaceHost)
 {
     RegisterMessageHandler(kSkills, MakeClassCallback(this, &SkillsMessageHandler::HandleSkills));
-    RegisterMessageHandler(kTrackingPointer, MakeClassCallback(this, &SkillsMessageHandler::HandleTrackingPointer));
+    RegisterMessageHandler(kTrackingPointer,
+                           MakeClassCallback(this, &SkillsMessageHandler::HandleTrackingPointer));
     m_host = interfaceHost;
     if (m_host != nullptr)
     {
@@ -240,9 +243,10 @@ int SkillsMessageHandler::TranslatePointer(lua_State* state)
         float playerScreenY = 0.0f;
         float targetScreenX = 0.0f;
         float targetScreenY = 0.0f;
-        viewer->WorldPtToScreenPt(static_cast<float>(playerX), 0.0f, -static_cast<float>(playerY), playerScreenX,
-                                  playerScreenY);
-        viewer->WorldPtToScreenPt(static_cast<float>(x), 0.0f, -static_cast<float>(y), targetScreenX, targetScreenY);
+        viewer->WorldPtToScreenPt(static_cast<float>(playerX), 0.0f, -static_cast<float>(playerY),
+                                  playerScreenX, playerScreenY);
+        viewer->WorldPtToScreenPt(static_cast<float>(x), 0.0f, -static_cast<float>(y), targetScreenX,
+                                  targetScreenY);
         TrackingScreen screen;
         viewer->GetViewport(screen.left, screen.right, screen.top, screen.bottom);
         if (IHandlerInterface* gameInterface = GetHandlerServices().gameInterface)

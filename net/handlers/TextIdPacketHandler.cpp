@@ -105,22 +105,23 @@ void AddLine(const TextHeader& header, const std::u16string& text, uint32_t text
         return;
     }
     const bool known = FindWorldObject(header.serial) != nullptr;
-    gameInterface->AddChatText(Widen(header.name), known ? static_cast<int32_t>(header.serial) : -1, known ? 2 : 1, 0,
-                               false, text, textId);
+    gameInterface->AddChatText(Widen(header.name), known ? static_cast<int32_t>(header.serial) : -1,
+                               known ? 2 : 1, 0, false, text, textId);
 }
 
 } // namespace
 
 void TextIdPacketHandler::RegisterHandlers()
 {
-    RegisterMessageHandler(kLocalizedText, MakeClassCallback(this, &TextIdPacketHandler::HandleLocalizedText));
+    RegisterMessageHandler(kLocalizedText,
+                           MakeClassCallback(this, &TextIdPacketHandler::HandleLocalizedText));
     RegisterMessageHandler(kLocalizedAffixText,
                            MakeClassCallback(this, &TextIdPacketHandler::HandleLocalizedAffixText));
     RegisterMessageHandler(kText, MakeClassCallback(this, &TextIdPacketHandler::HandleText));
 }
 
 std::u16string TextIdPacketHandler::BuildLocalizedText(uint32_t textId, bool hasArguments,
-                                                        const std::u16string& arguments)
+                                                       const std::u16string& arguments)
 {
     LanguageSettings* language = GetLanguageSettings();
     if (language == nullptr)
@@ -139,7 +140,8 @@ std::u16string TextIdPacketHandler::BuildLocalizedText(uint32_t textId, bool has
     return text;
 }
 
-std::u16string TextIdPacketHandler::ApplyAffix(const std::u16string& text, const std::u16string& affix, uint8_t flags)
+std::u16string TextIdPacketHandler::ApplyAffix(const std::u16string& text, const std::u16string& affix,
+                                               uint8_t flags)
 {
     switch (flags)
     {

@@ -22,6 +22,7 @@ public:
 
     // The looked-up text with its tokens filled from the first argument run (units as read in
     // network order) and, for affix flags 0-5, the affix before (odd) or after (even) it.
-    static std::u16string BuildLocalizedText(uint32_t textId, bool hasArguments, const std::u16string& arguments);
+    static std::u16string BuildLocalizedText(uint32_t textId, bool hasArguments,
+                                             const std::u16string& arguments);
     static std::u16string ApplyAffix(const std::u16string& text, const std::u16string& affix, uint8_t flags);
 };

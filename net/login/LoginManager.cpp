@@ -33,8 +33,9 @@ constexpr uint32_t kClientTypeNumber = 3;
 std::string FormatCut(size_t size, const char* format, const std::string& first, const std::string* second)
 {
     std::string text(size, '\0');
-    const int written = second != nullptr ? std::snprintf(text.data(), size, format, first.c_str(), second->c_str())
-                                          : std::snprintf(text.data(), size, format, first.c_str());
+    const int written = second != nullptr
+                            ? std::snprintf(text.data(), size, format, first.c_str(), second->c_str())
+                            : std::snprintf(text.data(), size, format, first.c_str());
     text.resize(written < 0 ? 0 : std::min(static_cast<size_t>(written), size - 1));
     return text;
 }
@@ -77,7 +78,8 @@ LoginManager::~LoginManager()
         {
             connection = GetLoginServerConnection();
         }
-        if (connection && connection->GetHandlerMap().handlers[static_cast<size_t>(binding.id)] == binding.callback)
+        if (connection &&
+            connection->GetHandlerMap().handlers[static_cast<size_t>(binding.id)] == binding.callback)
         {
             connection->GetHandlerMap().handlers[static_cast<size_t>(binding.id)].reset();
         }
@@ -143,7 +145,8 @@ void LoginManager::LoginAccount(const std::string& account, const std::string& p
         endpoint.address = ResolveAddress(text.c_str());
         if (endpoint.address == 0)
         {
-            Log("LoginConfig::SetInfoForLogin: Error! DNS lookup failed for loginserver \"%s\"\n", text.c_str());
+            Log("LoginConfig::SetInfoForLogin: Error! DNS lookup failed for loginserver \"%s\"\n",
+                text.c_str());
             host.ClearRunFlag();
             return;
         }
@@ -634,7 +637,8 @@ void LoginManager::ClearPassword()
     {
         // A volatile store is not optimised away although the text is emptied right after.
         const uint32_t draw = random.RandInt();
-        const auto value = static_cast<uint8_t>((static_cast<double>(draw) * (1.0 / 4294967296.0)) * 254.0 + 1.0);
+        const auto value =
+            static_cast<uint8_t>((static_cast<double>(draw) * (1.0 / 4294967296.0)) * 254.0 + 1.0);
         *static_cast<volatile char*>(&byte) = static_cast<char>(value);
     }
     m_password.clear();

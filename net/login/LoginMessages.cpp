@@ -255,7 +255,8 @@ QMNetMessageSendPtr BuildCreateCharacterRequest(const CreateCharacterRequest& re
     return Finish(message);
 }
 
-QMNetMessageSendPtr BuildUnattendedCreateCharacter(const UnattendedCreateCharacter& request, uint32_t clientAddress)
+QMNetMessageSendPtr BuildUnattendedCreateCharacter(const UnattendedCreateCharacter& request,
+                                                   uint32_t clientAddress)
 {
     QMNetMessageSendPtr message = CreateGameMessage(0x00, false);
     message->WriteUInt32(kRequestPattern);

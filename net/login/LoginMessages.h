@@ -177,7 +177,8 @@ struct UnattendedCreateCharacter // 0x00
     uint16_t shirtColor = 0;
     uint16_t pantsColor = 0;
 };
-QMNetMessageSendPtr BuildUnattendedCreateCharacter(const UnattendedCreateCharacter& request, uint32_t clientAddress);
+QMNetMessageSendPtr BuildUnattendedCreateCharacter(const UnattendedCreateCharacter& request,
+                                                   uint32_t clientAddress);
 
 QMNetMessageSendPtr BuildStatusRequest(uint8_t type, uint32_t serial);
 QMNetMessageSendPtr BuildMessage0xC8(uint8_t value);

@@ -54,8 +54,9 @@ void RegisterLoginScriptData(LoginManager& manager)
     host.RegisterBooleanFunction("HasReceivedServerFeatures", [m] { return m->HasReceivedFeatures(); });
     host.RegisterBooleanFunction("IsConnectedToVZServer",
                                  [m] { return (m->GetServerFlags() & LoginManager::kFlagVZServer) != 0; });
-    host.RegisterBooleanFunction("IsOneCharPerAcct",
-                                 [m] { return (m->GetServerFlags() & LoginManager::kFlagOneCharPerAccount) != 0; });
+    host.RegisterBooleanFunction(
+        "IsOneCharPerAcct",
+        [m] { return (m->GetServerFlags() & LoginManager::kFlagOneCharPerAccount) != 0; });
     host.RegisterBooleanFunction("IsConnectedToTQServer",
                                  [m] { return (m->GetServerFlags() & LoginManager::kFlagTQServer) != 0; });
 }

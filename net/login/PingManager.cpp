@@ -102,10 +102,13 @@ void PingManager::SendPing(PingTracker& tracker, UDPEndpoint& endpoint)
         return;
     }
     NetMessageSend ping;
-    const uint8_t datagram[7] = {
-        static_cast<uint8_t>(kPingPort >> 8), static_cast<uint8_t>(kPingPort & 0xFF), 0,
-        static_cast<uint8_t>(now >> 24),      static_cast<uint8_t>(now >> 16),        static_cast<uint8_t>(now >> 8),
-        static_cast<uint8_t>(now)};
+    const uint8_t datagram[7] = {static_cast<uint8_t>(kPingPort >> 8),
+                                 static_cast<uint8_t>(kPingPort & 0xFF),
+                                 0,
+                                 static_cast<uint8_t>(now >> 24),
+                                 static_cast<uint8_t>(now >> 16),
+                                 static_cast<uint8_t>(now >> 8),
+                                 static_cast<uint8_t>(now)};
     ping.WriteBytes(datagram, sizeof(datagram));
     if (UDPEndpoint::SendTo(SocketAddress{tracker.address, m_port}, endpoint, ping))
     {

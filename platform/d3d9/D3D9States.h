@@ -161,7 +161,6 @@ constexpr uint32_t TA_CURRENT = 1;
 constexpr uint32_t TA_TEXTURE = 2;
 constexpr uint32_t TADDRESS_WRAP = 1;
 
-
 // Blend factors, texture operations and arguments, texture-coordinate sources and transform flags
 // of the fixed-function stages.
 constexpr uint32_t BLEND_ZERO = 1;

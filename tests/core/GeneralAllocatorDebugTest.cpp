@@ -73,7 +73,8 @@ TEST(HeapWalkTest, SnapshotFitsACallersBuffer)
     GeneralAllocator heap;
     heap.Malloc(10);
     alignas(16) unsigned char buffer[4096];
-    GeneralAllocator::SnapshotImage* walk = heap.ReportBegin(GeneralAllocator::kWalkInUse, true, buffer, sizeof buffer);
+    GeneralAllocator::SnapshotImage* walk =
+        heap.ReportBegin(GeneralAllocator::kWalkInUse, true, buffer, sizeof buffer);
     EXPECT_EQ(static_cast<void*>(walk), static_cast<void*>(buffer));
     EXPECT_EQ(walk->tag, GeneralAllocator::kSnapshotTag);
     int count = 0;
@@ -96,7 +97,8 @@ TEST(HeapDescribeTest, DumpShowsHexAndOnlyTheAllowedCharacters)
     heap.DescribeBlock(p, text, sizeof text);
     const std::string line = text;
     char addr[64];
-    std::snprintf(addr, sizeof addr, "addr: 0x%016llx\t", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    std::snprintf(addr, sizeof addr, "addr: 0x%016llx\t",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
     EXPECT_EQ(line.rfind(addr, 0), 0u) << line;
     char size[64];
     const size_t shown = heap.GetChunkSize(p) - GeneralAllocator::kChunkHeaderSize;
@@ -180,7 +182,8 @@ TEST_F(DebugHeapTest, GuardCatchesAWritePastTheRequestedBytes)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(heap.GetUsableSize(p), 100u);
     size_t length = 0;
-    const unsigned char* guard = static_cast<const unsigned char*>(heap.FindRecord(p, GeneralAllocatorDebug::kKeyGuard, &length));
+    const unsigned char* guard =
+        static_cast<const unsigned char*>(heap.FindRecord(p, GeneralAllocatorDebug::kKeyGuard, &length));
     ASSERT_EQ(guard, p + 100);
     EXPECT_GE(length, 25u);
     EXPECT_EQ(guard[0], 0xAB);
@@ -196,10 +199,11 @@ TEST_F(DebugHeapTest, GuardCatchesAWritePastTheRequestedBytes)
 
 TEST_F(DebugHeapTest, NewBlocksArePaintedAndRecordsKeptBehindTheUserBytes)
 {
-    heap.SetDefaultDebugFlags(GeneralAllocatorDebug::kDebugFlagSize | GeneralAllocatorDebug::kDebugFlagSerial |
+    heap.SetDefaultDebugFlags(GeneralAllocatorDebug::kDebugFlagSize |
+                              GeneralAllocatorDebug::kDebugFlagSerial |
                               GeneralAllocatorDebug::kDebugFlagHeap | GeneralAllocatorDebug::kDebugFlagFlags);
-    unsigned char* p = static_cast<unsigned char*>(
-        heap.MallocDebug(48, GeneralAllocator::kAllocationFlagHigh, 0, "texture", "src/render/Texture.cpp", 42));
+    unsigned char* p = static_cast<unsigned char*>(heap.MallocDebug(
+        48, GeneralAllocator::kAllocationFlagHigh, 0, "texture", "src/render/Texture.cpp", 42));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p[0], 0xCD);
     EXPECT_EQ(p[47], 0xCD);
@@ -209,7 +213,8 @@ TEST_F(DebugHeapTest, NewBlocksArePaintedAndRecordsKeptBehindTheUserBytes)
     uint64_t requested = 0;
     std::memcpy(&requested, size, sizeof requested);
     EXPECT_EQ(requested, 48u);
-    EXPECT_STREQ(static_cast<const char*>(heap.FindRecord(p, GeneralAllocatorDebug::kKeyName, &length)), "texture");
+    EXPECT_STREQ(static_cast<const char*>(heap.FindRecord(p, GeneralAllocatorDebug::kKeyName, &length)),
+                 "texture");
     const void* heapRecord = heap.FindRecord(p, GeneralAllocatorDebug::kKeyHeap, &length);
     const void* owner = nullptr;
     std::memcpy(&owner, heapRecord, sizeof owner);
@@ -301,7 +306,9 @@ TEST_F(DebugHeapTest, GuardFillOfOneSwitchesGuardsOff)
     void* p = heap.Malloc(20);
     heap.SetFillValues(0xDD, 0xDE, 0xCD, 0x77, 0xFE);
     size_t length = 0;
-    EXPECT_EQ(*static_cast<const unsigned char*>(heap.FindRecord(p, GeneralAllocatorDebug::kKeyGuard, &length)), 0x77);
+    EXPECT_EQ(
+        *static_cast<const unsigned char*>(heap.FindRecord(p, GeneralAllocatorDebug::kKeyGuard, &length)),
+        0x77);
     EXPECT_TRUE(heap.ValidateHeap(2));
     heap.SetFillValues(0xDD, 0xDE, 0xCD, 1, 0xFE);
     EXPECT_EQ(heap.GetDefaultDebugFlags() & GeneralAllocatorDebug::kDebugFlagGuard, 0u);
@@ -406,7 +413,8 @@ TEST_F(DebugHeapTest, RandomizedDebugSequenceWithTheSideTableStaysValid)
 TEST(HeapTextTest, FormatLocationCutsAndJoins)
 {
     char buffer[64];
-    EXPECT_EQ(QN::Allocator::FormatLocation("C:\\src\\heap\\Heap.cpp", 42, "Alloc", buffer, sizeof buffer), 19u);
+    EXPECT_EQ(QN::Allocator::FormatLocation("C:\\src\\heap\\Heap.cpp", 42, "Alloc", buffer, sizeof buffer),
+              19u);
     EXPECT_STREQ(buffer, "Heap.cpp, 42, Alloc");
     QN::Allocator::FormatLocation("lib/a.c", 7, nullptr, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "a.c, 7");

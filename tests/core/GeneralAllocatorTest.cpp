@@ -36,7 +36,8 @@ TEST_F(GeneralAllocatorTest, RequestToChunkSizeFollowsTheWordAndAlignmentGeometr
     for (const Case& c : cases)
     {
         EXPECT_EQ(GeneralAllocator::ChunkSizeForRequest(c.request), c.chunk) << c.request;
-        const size_t formula = (c.request + kW + GeneralAllocator::kAlignMask) & ~GeneralAllocator::kAlignMask;
+        const size_t formula =
+            (c.request + kW + GeneralAllocator::kAlignMask) & ~GeneralAllocator::kAlignMask;
         EXPECT_EQ(GeneralAllocator::ChunkSizeForRequest(c.request),
                   formula > GeneralAllocator::kMinChunkSize ? formula : GeneralAllocator::kMinChunkSize);
     }
@@ -72,10 +73,12 @@ TEST_F(GeneralAllocatorTest, SixtyFourByteBlockIsServedFromAFastBinAfterAFreeOfT
 
 TEST_F(GeneralAllocatorTest, LargeBinIndexTableIsMonotonicAndStartsAfterTheSmallBins)
 {
-    EXPECT_EQ(GeneralAllocator::BinIndex(GeneralAllocator::kMinLargeSize - GeneralAllocator::kAlignment), 63u);
+    EXPECT_EQ(GeneralAllocator::BinIndex(GeneralAllocator::kMinLargeSize - GeneralAllocator::kAlignment),
+              63u);
     EXPECT_EQ(GeneralAllocator::BinIndex(GeneralAllocator::kMinLargeSize), 64u);
     size_t previous = 0;
-    for (size_t s = GeneralAllocator::kMinLargeSize; s < (size_t{1} << 22); s += GeneralAllocator::kAlignment * 7)
+    for (size_t s = GeneralAllocator::kMinLargeSize; s < (size_t{1} << 22);
+         s += GeneralAllocator::kAlignment * 7)
     {
         const size_t index = GeneralAllocator::BinIndex(s);
         EXPECT_GE(index, previous);
@@ -127,7 +130,8 @@ TEST_F(GeneralAllocatorTest, HighRequestsComeFromTheEndOfTopWhileOneCoreExists)
     void* high = heap.Malloc(100, GeneralAllocator::kAllocationFlagHigh);
     ASSERT_NE(high, nullptr);
     EXPECT_GT(reinterpret_cast<uintptr_t>(high), reinterpret_cast<uintptr_t>(low));
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(high) - GeneralAllocator::kChunkHeaderSize + heap.GetChunkSize(high),
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(high) - GeneralAllocator::kChunkHeaderSize +
+                  heap.GetChunkSize(high),
               topBefore + topSize);
     EXPECT_TRUE(heap.IsHighAddress(high));
     EXPECT_FALSE(heap.IsHighAddress(low));
@@ -260,10 +264,12 @@ TEST_F(GeneralAllocatorTest, BestEndFitAlignedRequestsUseFreeChunksOrTheEndOfTop
     EXPECT_TRUE(heap.ValidateHeap(3));
     // A high request is carved from the end of top.
     const uintptr_t topEnd = reinterpret_cast<uintptr_t>(heap.GetTopChunk()) + heap.GetTopSize();
-    char* h = static_cast<char*>(heap.MallocAligned(1000, 256, 0, kFit | GeneralAllocator::kAllocationFlagHigh));
+    char* h =
+        static_cast<char*>(heap.MallocAligned(1000, 256, 0, kFit | GeneralAllocator::kAllocationFlagHigh));
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(h) % 256, 0u);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(h) - GeneralAllocator::kChunkHeaderSize + heap.GetChunkSize(h), topEnd);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(h) - GeneralAllocator::kChunkHeaderSize + heap.GetChunkSize(h),
+              topEnd);
     EXPECT_TRUE(heap.ValidateHeap(3));
     heap.Free(h);
     heap.Free(a);
@@ -335,7 +341,8 @@ TEST_F(GeneralAllocatorTest, OutOfMemoryIsAnsweredByNullAfterTheCallbackRetries)
         int calls = 0;
     } counter;
     heap.SetMallocFailureFunction(
-        [](GeneralAllocator*, size_t size, size_t minSize, void* user) {
+        [](GeneralAllocator*, size_t size, size_t minSize, void* user)
+        {
             EXPECT_EQ(minSize, size + 64);
             ++static_cast<Counter*>(user)->calls;
             return true;
@@ -350,13 +357,16 @@ TEST_F(GeneralAllocatorTest, FailureCallbackRunsWithoutTheLockAndCanAddMemory)
     heap.SetOption(GeneralAllocator::kOptionSystemMemoryAllowed, 0);
     static std::vector<char> arena(1 << 16);
     heap.SetMallocFailureFunction(
-        [](GeneralAllocator* h, size_t, size_t, void*) {
+        [](GeneralAllocator* h, size_t, size_t, void*)
+        {
             bool otherThreadGotLock = false;
-            std::thread t([&] {
-                h->Lock();
-                otherThreadGotLock = true;
-                h->Unlock();
-            });
+            std::thread t(
+                [&]
+                {
+                    h->Lock();
+                    otherThreadGotLock = true;
+                    h->Unlock();
+                });
             t.join();
             return otherThreadGotLock && h->AddCore(arena.data(), arena.size());
         },
@@ -389,7 +399,8 @@ TEST(GeneralAllocatorHookTest, HooksSeeEveryHeapStartAndStop)
         int stopped = 0;
     } seen;
     QN::Allocator::HeapHookNode node;
-    node.callback = [](GeneralAllocator*, int initialising, void* user) {
+    node.callback = [](GeneralAllocator*, int initialising, void* user)
+    {
         auto* s = static_cast<Seen*>(user);
         (initialising ? s->started : s->stopped) += 1;
     };
@@ -440,7 +451,8 @@ TEST_F(GeneralAllocatorTest, WithoutTheUnsortedOptionFreedChunksGoStraightToThei
     heap.Malloc(16);
     heap.Free(a);
     alignas(16) unsigned char storage[sizeof(GeneralAllocator::SnapshotImage)];
-    GeneralAllocator::SnapshotImage* walk = heap.ReportBegin(GeneralAllocator::kWalkFree, false, storage, sizeof storage);
+    GeneralAllocator::SnapshotImage* walk =
+        heap.ReportBegin(GeneralAllocator::kWalkFree, false, storage, sizeof storage);
     bool found = false;
     while (const GeneralAllocator::BlockInfo* info = heap.ReportNext(walk, 0))
     {
@@ -537,7 +549,8 @@ TEST_P(RandomizedHeapTest, RandomizedSequenceKeepsTheHeapValid)
         unsigned char fill;
     };
     std::map<unsigned char*, Live> live;
-    auto check = [&](unsigned char* p, const Live& l) {
+    auto check = [&](unsigned char* p, const Live& l)
+    {
         for (size_t i = 0; i < l.size; ++i)
         {
             if (p[i] != l.fill)
@@ -547,7 +560,8 @@ TEST_P(RandomizedHeapTest, RandomizedSequenceKeepsTheHeapValid)
         }
         return true;
     };
-    auto pickSize = [&]() -> size_t {
+    auto pickSize = [&]() -> size_t
+    {
         switch (random() % 6)
         {
         case 0:
@@ -636,14 +650,16 @@ TEST_F(GeneralAllocatorTest, ThreadsAllocatingAndFreingEachOthersBlocksKeepTheHe
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            std::mt19937 random(t);
-            for (int i = 0; i < 5000; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                void* p = heap.Malloc(random() % 300);
-                handoff[t].push_back(p);
-            }
-        });
+                std::mt19937 random(t);
+                for (int i = 0; i < 5000; ++i)
+                {
+                    void* p = heap.Malloc(random() % 300);
+                    handoff[t].push_back(p);
+                }
+            });
     }
     for (auto& t : threads)
     {
@@ -652,12 +668,14 @@ TEST_F(GeneralAllocatorTest, ThreadsAllocatingAndFreingEachOthersBlocksKeepTheHe
     threads.clear();
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            for (void* p : handoff[(t + 1) % kThreads])
+        threads.emplace_back(
+            [&, t]
             {
-                heap.Free(p);
-            }
-        });
+                for (void* p : handoff[(t + 1) % kThreads])
+                {
+                    heap.Free(p);
+                }
+            });
     }
     for (auto& t : threads)
     {

@@ -75,7 +75,8 @@ TEST_F(SmallBlockAllocatorTest, RequestsGoToTheFirstPoolLargeEnough)
         size_t request;
         size_t itemSize;
     };
-    const Case cases[] = {{1, 8}, {8, 8}, {9, 16}, {24, 24}, {25, 32}, {33, 64}, {64, 64}, {65, 96}, {97, 128}, {128, 128}};
+    const Case cases[] = {{1, 8},   {8, 8},   {9, 16},  {24, 24},  {25, 32},
+                          {33, 64}, {64, 64}, {65, 96}, {97, 128}, {128, 128}};
     for (const Case& c : cases)
     {
         void* p = pools.Alloc(c.request);
@@ -215,7 +216,8 @@ TEST_F(SmallBlockAllocatorTest, ReportListsItemsBySelection)
     void* b = pools.Alloc(128);
     pools.Free(b);
     std::vector<std::string> lines;
-    auto trace = [](const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); };
+    auto trace = [](const char* text, void* context)
+    { static_cast<std::vector<std::string>*>(context)->push_back(text); };
     const size_t inUse = pools.ReportItems(trace, &lines, 2);
     EXPECT_EQ(inUse, 1u);
     ASSERT_EQ(lines.size(), 1u);
@@ -252,7 +254,8 @@ TEST_F(SmallBlockAllocatorTest, RandomizedSequenceKeepsPoolsValidAndReturnsEvery
         {
             const size_t size = 1 + random() % 128;
             unsigned char* p = static_cast<unsigned char*>(
-                random() % 5 == 0 ? pools.AllocAligned(size, size_t{8} << (random() % 3)) : pools.Alloc(size));
+                random() % 5 == 0 ? pools.AllocAligned(size, size_t{8} << (random() % 3))
+                                  : pools.Alloc(size));
             ASSERT_NE(p, nullptr);
             std::memset(p, static_cast<int>(size), size);
             live.emplace_back(p, size);

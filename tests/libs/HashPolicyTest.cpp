@@ -74,7 +74,7 @@ TEST(PrimeRehashPolicy, ResizePointFollowsTheLoadFactor)
 {
     qnstl::PrimeRehashPolicy policy(0.5f);
     EXPECT_EQ(policy.BucketCountForElements(10), 23u); // 10 / 0.5 = 20 -> 23
-    EXPECT_EQ(policy.mnNextResize, 12u);                // ceil(23 * 0.5)
+    EXPECT_EQ(policy.mnNextResize, 12u);               // ceil(23 * 0.5)
 }
 
 struct RehashCase

@@ -88,7 +88,8 @@ TEST(GenericCommandDispatcherTest, TheGameConnectionsBindingOf0xBFReachesTheDisp
     FirstByteRecorder handler;
     dispatcher->RegisterHandler(0x19, MakeClassCallback(&handler, &FirstByteRecorder::OnCommand));
 
-    EXPECT_TRUE(DispatchMessage(GetGameServerConnection()->GetHandlerMap(), 0xBF, GeneralCommand({0x00, 0x19, 0x07})));
+    EXPECT_TRUE(DispatchMessage(GetGameServerConnection()->GetHandlerMap(), 0xBF,
+                                GeneralCommand({0x00, 0x19, 0x07})));
     EXPECT_EQ(handler.firstBytes, std::vector<uint8_t>{0x07});
 
     DestroyGenericCommandDispatcher();

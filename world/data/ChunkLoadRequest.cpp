@@ -28,8 +28,9 @@ std::shared_ptr<QMSectorClientInstance> GetSectorInstance(int32_t sector, int32_
     if (assets == nullptr)
         return nullptr;
     auto request = std::make_shared<ResourceRequest>();
-    request->AddKey(AssetKey::Make((static_cast<uint32_t>(sector) << 6) | (static_cast<uint32_t>(facet) & 0x3F),
-                                   kResourceSectorTerrainStatic));
+    request->AddKey(
+        AssetKey::Make((static_cast<uint32_t>(sector) << 6) | (static_cast<uint32_t>(facet) & 0x3F),
+                       kResourceSectorTerrainStatic));
     assets->FulfillRequests(request);
     const auto& results = request->GetResults();
     if (results.empty() || results.front().status != 0)
@@ -58,8 +59,8 @@ LegacyTerrain LookupLegacyTerrain(uint32_t tileId)
 
 uint64_t TerrainTileFlags(uint32_t terrainType, uint32_t variant)
 {
-    const auto definition =
-        std::dynamic_pointer_cast<QMTerrainDefinitionBase>(QMResourceRequest::GetTerrainDefinition(terrainType));
+    const auto definition = std::dynamic_pointer_cast<QMTerrainDefinitionBase>(
+        QMResourceRequest::GetTerrainDefinition(terrainType));
     if (definition == nullptr)
         return 0;
     const QMTerrainVariant* found = definition->FindVariant(variant);
@@ -170,8 +171,8 @@ void ChunkLoadRequest::Run()
                 {
                     std::lock_guard<std::mutex> guard(g_staticIdLock);
                     const uint64_t id = QMObjectManager::MakeClientObjectId();
-                    QMObjectCreateInfo info(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32), type, true,
-                                            instance->GetHue(), x, y, z, 8, true, false);
+                    QMObjectCreateInfo info(static_cast<uint32_t>(id), static_cast<uint32_t>(id >> 32), type,
+                                            true, instance->GetHue(), x, y, z, 8, true, false);
                     info.graphicsSteps[0] = 0;
                     object = objects->CreateOrReplace(info);
                 }
@@ -217,7 +218,8 @@ bool ChunkLoadRequest::FindDropHeight(WorldChunk& chunk, int32_t& x, int32_t& y,
     if (position.x < cornerX || position.x >= cornerX + kChunkSize || position.y < cornerY ||
         position.y >= cornerY + kChunkSize)
         return false;
-    WorldCell& cell = chunk.cells[static_cast<size_t>((position.y - cornerY) * kChunkSize + (position.x - cornerX))];
+    WorldCell& cell =
+        chunk.cells[static_cast<size_t>((position.y - cornerY) * kChunkSize + (position.x - cornerX))];
     int32_t h = cell.z0;
     for (const QMObjectPtr& object : cell.statics)
     {

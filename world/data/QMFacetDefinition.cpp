@@ -142,8 +142,8 @@ void QMFacetDefinition::GetAreaRect(bool& ok, uint32_t area, uint32_t rect, uint
     y2 = found.y2;
 }
 
-void QMFacetDefinition::AddArea(uint32_t index, uint32_t label, uint8_t value0, uint8_t value1, uint8_t value2,
-                                uint8_t mapIndex)
+void QMFacetDefinition::AddArea(uint32_t index, uint32_t label, uint8_t value0, uint8_t value1,
+                                uint8_t value2, uint8_t mapIndex)
 {
     FacetArea area;
     area.index = index;

@@ -58,7 +58,8 @@ public:
     void GetAreaRect(bool& ok, uint32_t area, uint32_t rect, uint32_t& x1, uint32_t& y1, uint32_t& x2,
                      uint32_t& y2) const;
 
-    void AddArea(uint32_t index, uint32_t label, uint8_t value0, uint8_t value1, uint8_t value2, uint8_t mapIndex);
+    void AddArea(uint32_t index, uint32_t label, uint8_t value0, uint8_t value1, uint8_t value2,
+                 uint8_t mapIndex);
     // False, and nothing added, for an area position past the list.
     bool AddAreaRect(uint32_t area, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2);
 

@@ -6,8 +6,9 @@
 #include "files/assets/QMResourceRequest.h"
 #include "world/data/QMFacetDefinition.h"
 
-std::shared_ptr<IAsset> QMFacetDefinitionBinaryFactory::CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
-                                                                              const std::shared_ptr<Blob>& blob)
+std::shared_ptr<IAsset>
+QMFacetDefinitionBinaryFactory::CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                      const std::shared_ptr<Blob>& blob)
 {
     if (!blob)
         return nullptr;

@@ -12,7 +12,8 @@ struct Direction
     int8_t dx;
     int8_t dy;
 };
-constexpr Direction kEdgeDirections[8] = {{-1, 0}, {-1, -1}, {0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {1, -1}};
+constexpr Direction kEdgeDirections[8] = {{-1, 0}, {-1, -1}, {0, -1}, {1, 0},
+                                          {1, 1},  {0, 1},   {-1, 1}, {1, -1}};
 } // namespace
 
 bool SectorEdgeDirection(uint8_t code, int8_t& dx, int8_t& dy)
@@ -66,12 +67,13 @@ size_t QMSectorClientInstanceSquare::IndexOfStatic(const QMStaticClientInstance*
 
 bool QMSectorClientInstanceSquare::HasStatic(uint32_t graphic, int8_t z) const
 {
-    return std::any_of(m_statics.begin(), m_statics.end(), [&](const auto& instance)
+    return std::any_of(m_statics.begin(), m_statics.end(),
+                       [&](const auto& instance)
                        { return instance->GetGraphic() == graphic && instance->GetZ() == z; });
 }
 
 std::shared_ptr<QMStaticClientInstance> QMSectorClientInstanceSquare::AddStatic(uint32_t graphic, int8_t z,
-                                                                               uint32_t hue)
+                                                                                uint32_t hue)
 {
     auto instance = std::make_shared<QMStaticClientInstance>(graphic, z, hue);
     m_statics.push_back(instance);
@@ -124,8 +126,8 @@ std::shared_ptr<QMSectorClientInstance> QMSectorClientInstance::Read(const Blob&
                 uint32_t graphic = 0;
                 int8_t staticZ = 0;
                 uint32_t hue = 0;
-                if (!ReadBlobValue(record, cursor, graphic, ok) || !ReadBlobValue(record, cursor, staticZ, ok) ||
-                    !ReadBlobValue(record, cursor, hue, ok))
+                if (!ReadBlobValue(record, cursor, graphic, ok) ||
+                    !ReadBlobValue(record, cursor, staticZ, ok) || !ReadBlobValue(record, cursor, hue, ok))
                     return nullptr;
                 square.AddStatic(graphic, staticZ, hue);
             }
@@ -169,7 +171,8 @@ const QMSectorClientInstanceSquare* QMSectorClientInstance::GetSquare(int32_t x,
     return found != m_squares.end() ? found->second.get() : nullptr;
 }
 
-QMSectorClientInstanceSquare& QMSectorClientInstance::AddSquare(int32_t x, int32_t y, int8_t z, int32_t tileId)
+QMSectorClientInstanceSquare& QMSectorClientInstance::AddSquare(int32_t x, int32_t y, int8_t z,
+                                                                int32_t tileId)
 {
     auto square = std::make_shared<QMSectorClientInstanceSquare>(z, tileId);
     QMSectorClientInstanceSquare& stored = *square;

@@ -10,7 +10,9 @@
 class QMStaticClientInstance
 {
 public:
-    QMStaticClientInstance(uint32_t graphic, int8_t z, uint32_t hue) : m_graphic(graphic), m_z(z), m_hue(hue) {}
+    QMStaticClientInstance(uint32_t graphic, int8_t z, uint32_t hue) : m_graphic(graphic), m_z(z), m_hue(hue)
+    {
+    }
     bool IsClientInstance() const { return true; }
     int8_t GetZ() const { return m_z; }
     uint32_t GetGraphic() const { return m_graphic; }

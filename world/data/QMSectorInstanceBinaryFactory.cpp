@@ -4,8 +4,9 @@
 #include "files/assets/Blob.h"
 #include "world/data/QMSectorClientInstance.h"
 
-std::shared_ptr<IAsset> QMSectorInstanceBinaryFactory::CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
-                                                                             const std::shared_ptr<Blob>& blob)
+std::shared_ptr<IAsset>
+QMSectorInstanceBinaryFactory::CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                     const std::shared_ptr<Blob>& blob)
 {
     if (!blob)
         return nullptr;

@@ -23,7 +23,8 @@ LastLocationRecord g_lastLocation;
 
 bool InsideFacet(int32_t x, int32_t y, int32_t facet)
 {
-    return x >= 0 && y >= 0 && IsValidFacet(facet) && x < kFacetTable[facet].width && y < kFacetTable[facet].height;
+    return x >= 0 && y >= 0 && IsValidFacet(facet) && x < kFacetTable[facet].width &&
+           y < kFacetTable[facet].height;
 }
 
 void DetachFromLayer(int32_t layer, NiNode* node)
@@ -71,7 +72,8 @@ bool QMWorldManager::Update()
     WorldDataServices& services = GetWorldDataServices();
     if (m_houseContentsPending)
     {
-        services.SendGameMessage({kHouseContentsMessage, services.GetDisplayAllHouseContents() ? uint8_t{1} : uint8_t{0}});
+        services.SendGameMessage(
+            {kHouseContentsMessage, services.GetDisplayAllHouseContents() ? uint8_t{1} : uint8_t{0}});
         m_houseContentsPending = false;
     }
     bool drop = false;
@@ -204,7 +206,8 @@ int32_t QMWorldManager::GetChunkDistance(uint32_t key) const
 template <typename Read> bool QMWorldManager::ReadCell(int32_t x, int32_t y, Read&& read)
 {
     const int32_t facet = m_facet.load();
-    if (facet == -1 || static_cast<uint32_t>(x) > kMaxCellCoordinate || static_cast<uint32_t>(y) > kMaxCellCoordinate)
+    if (facet == -1 || static_cast<uint32_t>(x) > kMaxCellCoordinate ||
+        static_cast<uint32_t>(y) > kMaxCellCoordinate)
         return false;
     const uint32_t key = MakeChunkKey(x, y, facet);
     if (!m_chunks.IsChunkLoaded(key))
@@ -269,7 +272,8 @@ uint32_t QMWorldManager::GetTerrainType(int32_t x, int32_t y)
 bool QMWorldManager::GetTileContents(int32_t x, int32_t y, std::vector<QMObjectPtr>& list)
 {
     std::vector<QMObjectPtr> statics;
-    if (!ReadCell(x, y, [&](const WorldCell& cell) { statics.assign(cell.statics.begin(), cell.statics.end()); }))
+    if (!ReadCell(x, y,
+                  [&](const WorldCell& cell) { statics.assign(cell.statics.begin(), cell.statics.end()); }))
         return false;
     list = std::move(statics);
     if (QMObjectManager* objects = GetObjectManager())

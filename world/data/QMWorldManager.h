@@ -65,7 +65,8 @@ public:
     int32_t GetSurfaceZ(int32_t x, int32_t y, int32_t limitZ);
     bool HasLineOfSight(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1);
     bool IsChunkReady(uint32_t key) const { return m_chunks.IsChunkLoaded(key); }
-    void AddObjectToCell(uint32_t key, int32_t x, int32_t y, ChunkLockToken& token, const QMObjectPtr& object);
+    void AddObjectToCell(uint32_t key, int32_t x, int32_t y, ChunkLockToken& token,
+                         const QMObjectPtr& object);
     bool GetFacetSize(int32_t facet, uint32_t& width, uint32_t& height);
 
     // The chunk jobs' side.

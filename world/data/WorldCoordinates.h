@@ -22,7 +22,10 @@ constexpr int32_t kRegionSplitX = 5120;
 
 extern const FacetTableRow kFacetTable[kFacetCount];
 
-inline bool IsValidFacet(int32_t facet) { return static_cast<uint32_t>(facet) < static_cast<uint32_t>(kFacetCount); }
+inline bool IsValidFacet(int32_t facet)
+{
+    return static_cast<uint32_t>(facet) < static_cast<uint32_t>(kFacetCount);
+}
 uint32_t MakeChunkKey(int32_t x, int32_t y, int32_t facet);
 // The inverse of MakeChunkKey; one definition, in core/geometry/GeometryFunctions.cpp.
 void UnpackChunkKey(uint32_t key, int32_t& facet, int32_t& cornerX, int32_t& cornerY);

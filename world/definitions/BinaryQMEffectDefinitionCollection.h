@@ -27,7 +27,10 @@ public:
     std::shared_ptr<IQMEffectDefinition> GetDefinition(uint32_t index) const override;
 
     // Empty results are kept too: a definition's index is its position in the record.
-    void Append(std::shared_ptr<IQMEffectDefinition> definition) { m_definitions.push_back(std::move(definition)); }
+    void Append(std::shared_ptr<IQMEffectDefinition> definition)
+    {
+        m_definitions.push_back(std::move(definition));
+    }
 
 private:
     std::vector<std::shared_ptr<IQMEffectDefinition>> m_definitions;

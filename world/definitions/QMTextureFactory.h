@@ -30,7 +30,8 @@ class QMTextureFactory final : public AssetFactory
 public:
     std::shared_ptr<IAsset> CreateAsset(uint8_t typeId, uint32_t number, uint32_t typeWord,
                                         const FileMapping& mapping) override;
-    std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t, const std::shared_ptr<Blob>&) override
+    std::shared_ptr<IAsset> CreateAssetFromRecord(uint8_t, uint32_t, uint32_t,
+                                                  const std::shared_ptr<Blob>&) override
     {
         return nullptr;
     }

@@ -24,8 +24,10 @@ void NiBound::ComputeFromData(unsigned int count, const NiPoint3* points)
     NiPoint3 high = points[0];
     for (unsigned int i = 1; i < count; ++i)
     {
-        low = NiPoint3(std::min(low.x, points[i].x), std::min(low.y, points[i].y), std::min(low.z, points[i].z));
-        high = NiPoint3(std::max(high.x, points[i].x), std::max(high.y, points[i].y), std::max(high.z, points[i].z));
+        low = NiPoint3(std::min(low.x, points[i].x), std::min(low.y, points[i].y),
+                       std::min(low.z, points[i].z));
+        high = NiPoint3(std::max(high.x, points[i].x), std::max(high.y, points[i].y),
+                        std::max(high.z, points[i].z));
     }
     m_kCenter = (low + high) * 0.5f;
     float largest = 0.0f;
@@ -79,7 +81,7 @@ bool NiBound::TestIntersect(float span, const NiBound& sphere0, const NiPoint3& 
     if (a > 0.0f && g <= 0.0f)
     {
         if (g >= -a * span)
-            return d * a - g * g <= r * r * a; // closest approach within the span
+            return d * a - g * g <= r * r * a;            // closest approach within the span
         return r * r >= (2.0f * g + a * span) * span + d; // the distance at the span's end
     }
     return d <= r * r;

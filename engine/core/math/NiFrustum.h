@@ -20,8 +20,9 @@ public:
 
     bool operator==(const NiFrustum& f) const
     {
-        return m_fLeft == f.m_fLeft && m_fRight == f.m_fRight && m_fTop == f.m_fTop && m_fBottom == f.m_fBottom &&
-               m_fNear == f.m_fNear && m_fFar == f.m_fFar && m_bOrtho == f.m_bOrtho;
+        return m_fLeft == f.m_fLeft && m_fRight == f.m_fRight && m_fTop == f.m_fTop &&
+               m_fBottom == f.m_fBottom && m_fNear == f.m_fNear && m_fFar == f.m_fFar &&
+               m_bOrtho == f.m_bOrtho;
     }
 
     float m_fLeft = -0.5f;

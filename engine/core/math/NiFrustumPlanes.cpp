@@ -28,7 +28,8 @@ void NiFrustumPlanes::Set(const NiFrustum& frustum, const NiTransform& worldTran
         return;
     }
 
-    auto throughEye = [&eye](const NiPoint3& unnormalised, float extent) {
+    auto throughEye = [&eye](const NiPoint3& unnormalised, float extent)
+    {
         const NiPoint3 normal = unnormalised * (1.0f / std::sqrt(1.0f + extent * extent));
         return NiPlane(normal, normal * eye);
     };

@@ -22,7 +22,10 @@ public:
     };
 
     NiFrustumPlanes() = default;
-    NiFrustumPlanes(const NiFrustum& frustum, const NiTransform& worldTransform) { Set(frustum, worldTransform); }
+    NiFrustumPlanes(const NiFrustum& frustum, const NiTransform& worldTransform)
+    {
+        Set(frustum, worldTransform);
+    }
 
     // The rotation's columns are the view direction, up and right; the scale is not used.
     void Set(const NiFrustum& frustum, const NiTransform& worldTransform);

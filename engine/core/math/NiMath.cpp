@@ -68,7 +68,8 @@ float NiFastATan2(float y, float x)
 
 const uint32_t* NiFastSqrtTable()
 {
-    static const std::array<uint32_t, 256> table = [] {
+    static const std::array<uint32_t, 256> table = []
+    {
         std::array<uint32_t, 256> entries{};
         for (uint32_t i = 0; i < 128; ++i)
         {

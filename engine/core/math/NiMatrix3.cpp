@@ -7,13 +7,15 @@
 #include <initializer_list>
 #include <utility>
 
-const NiMatrix3 NiMatrix3::ZERO = [] {
+const NiMatrix3 NiMatrix3::ZERO = []
+{
     NiMatrix3 m;
     m.MakeZero();
     return m;
 }();
 
-const NiMatrix3 NiMatrix3::IDENTITY = [] {
+const NiMatrix3 NiMatrix3::IDENTITY = []
+{
     NiMatrix3 m;
     m.MakeIdentity();
     return m;

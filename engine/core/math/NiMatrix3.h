@@ -40,7 +40,7 @@ public:
     NiMatrix3 operator*(float s) const;
     NiPoint3 operator*(const NiPoint3& p) const;
 
-    NiMatrix3 TransposeTimes(const NiMatrix3& m) const; // this^T * m
+    NiMatrix3 TransposeTimes(const NiMatrix3& m) const;    // this^T * m
     NiMatrix3 SimilarityProduct(const NiMatrix3& m) const; // this * m * this^T
     NiMatrix3 Transpose() const;
     // Adjugate over determinant; false (the out matrix holding the undivided adjugate) when
@@ -71,9 +71,9 @@ public:
     void Snap();
 
     void TransformVertices(unsigned int count, const NiPoint3* in, NiPoint3* out) const;
-    void TransformVerticesAndNormals(const NiPoint3& translation, unsigned int count, const NiPoint3* positionsIn,
-                                     NiPoint3* positionsOut, const NiPoint3* normalsIn,
-                                     NiPoint3* normalsOut) const;
+    void TransformVerticesAndNormals(const NiPoint3& translation, unsigned int count,
+                                     const NiPoint3* positionsIn, NiPoint3* positionsOut,
+                                     const NiPoint3* normalsIn, NiPoint3* normalsOut) const;
 
     static const NiMatrix3 ZERO;
     static const NiMatrix3 IDENTITY;

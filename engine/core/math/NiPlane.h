@@ -34,7 +34,10 @@ public:
     // Where a sphere lies: a sphere that only touches the plane counts as on that side.
     int WhichSide(const NiBound& bound) const;
 
-    bool operator==(const NiPlane& p) const { return m_kNormal == p.m_kNormal && m_fConstant == p.m_fConstant; }
+    bool operator==(const NiPlane& p) const
+    {
+        return m_kNormal == p.m_kNormal && m_fConstant == p.m_fConstant;
+    }
 
 private:
     NiPoint3 m_kNormal;

@@ -46,7 +46,10 @@ public:
     bool operator!=(const NiPoint3& p) const { return !(*this == p); }
 
     float Dot(const NiPoint3& p) const { return *this * p; }
-    NiPoint3 Cross(const NiPoint3& p) const { return {y * p.z - z * p.y, z * p.x - x * p.z, x * p.y - y * p.x}; }
+    NiPoint3 Cross(const NiPoint3& p) const
+    {
+        return {y * p.z - z * p.y, z * p.x - x * p.z, x * p.y - y * p.x};
+    }
     float SqrLength() const { return x * x + y * y + z * z; }
     float Length() const;
 

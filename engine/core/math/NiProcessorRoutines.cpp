@@ -18,11 +18,13 @@ namespace
 NiProcessorKind g_kind = NI_PROCESSOR_UNSUPPORTED;
 bool g_detected = false;
 
-constexpr const char* kProcessorNames[] = {"Unsupported processor", "Pentium", "Pentium with MMX", "Pentium Pro",
-                                           "Pentium II", "Pentium III", "3DNow-compatible"};
+constexpr const char* kProcessorNames[] = {"Unsupported processor", "Pentium",    "Pentium with MMX",
+                                           "Pentium Pro",           "Pentium II", "Pentium III",
+                                           "3DNow-compatible"};
 } // namespace
 
-NiProcessorKind NiProcessorKindFromFeatures(bool hasExtendedFunctions, uint32_t extendedEdx, uint32_t standardEdx)
+NiProcessorKind NiProcessorKindFromFeatures(bool hasExtendedFunctions, uint32_t extendedEdx,
+                                            uint32_t standardEdx)
 {
     if (hasExtendedFunctions && (extendedEdx & (1u << 31)))
         return NI_PROCESSOR_3DNOW;
@@ -78,8 +80,8 @@ void NiProcessorRoutines::InstallTransformRoutines()
     }
 }
 
-void NiProcessorRoutines::TransformPointsGeneric(uint16_t count, const NiPoint3* source, NiPoint3* destination,
-                                                     const NiTransform& transform)
+void NiProcessorRoutines::TransformPointsGeneric(uint16_t count, const NiPoint3* source,
+                                                 NiPoint3* destination, const NiTransform& transform)
 {
     const float(&m)[3][3] = transform.m_Rotate.m_pEntry;
     const float s = transform.m_fScale;
@@ -94,7 +96,7 @@ void NiProcessorRoutines::TransformPointsGeneric(uint16_t count, const NiPoint3*
 }
 
 void NiProcessorRoutines::RotateVectorsGeneric(uint16_t count, const NiPoint3* source, NiPoint3* destination,
-                                                   const NiTransform& transform)
+                                               const NiTransform& transform)
 {
     const float(&m)[3][3] = transform.m_Rotate.m_pEntry;
     for (uint16_t i = 0; i < count; ++i)
@@ -107,7 +109,7 @@ void NiProcessorRoutines::RotateVectorsGeneric(uint16_t count, const NiPoint3* s
 }
 
 void NiProcessorRoutines::TransformPointsSpecific(uint16_t count, const NiPoint3* source,
-                                                      NiPoint3* destination, const NiTransform& transform)
+                                                  NiPoint3* destination, const NiTransform& transform)
 {
     // The scale folded into the rotation: one multiply fewer per coordinate, in a loop the
     // compiler vectorises.
@@ -126,7 +128,7 @@ void NiProcessorRoutines::TransformPointsSpecific(uint16_t count, const NiPoint3
 }
 
 void NiProcessorRoutines::RotateVectorsSpecific(uint16_t count, const NiPoint3* source, NiPoint3* destination,
-                                                    const NiTransform& transform)
+                                                const NiTransform& transform)
 {
     RotateVectorsGeneric(count, source, destination, transform);
 }

@@ -153,7 +153,8 @@ NiQuaternion NiQuaternion::Slerp(float t, const NiQuaternion& p, const NiQuatern
     return result;
 }
 
-NiQuaternion NiQuaternion::Intermediate(const NiQuaternion& q0, const NiQuaternion& q1, const NiQuaternion& q2)
+NiQuaternion NiQuaternion::Intermediate(const NiQuaternion& q0, const NiQuaternion& q1,
+                                        const NiQuaternion& q2)
 {
     const NiQuaternion inverse = q1.Conjugate();
     const NiQuaternion a = Log(inverse * q0);

@@ -29,8 +29,14 @@ public:
         m_fZ = z;
     }
 
-    NiQuaternion operator+(const NiQuaternion& q) const { return {m_fW + q.m_fW, m_fX + q.m_fX, m_fY + q.m_fY, m_fZ + q.m_fZ}; }
-    NiQuaternion operator-(const NiQuaternion& q) const { return {m_fW - q.m_fW, m_fX - q.m_fX, m_fY - q.m_fY, m_fZ - q.m_fZ}; }
+    NiQuaternion operator+(const NiQuaternion& q) const
+    {
+        return {m_fW + q.m_fW, m_fX + q.m_fX, m_fY + q.m_fY, m_fZ + q.m_fZ};
+    }
+    NiQuaternion operator-(const NiQuaternion& q) const
+    {
+        return {m_fW - q.m_fW, m_fX - q.m_fX, m_fY - q.m_fY, m_fZ - q.m_fZ};
+    }
     NiQuaternion operator*(float s) const { return {m_fW * s, m_fX * s, m_fY * s, m_fZ * s}; }
     NiQuaternion operator-() const { return {-m_fW, -m_fX, -m_fY, -m_fZ}; }
     NiQuaternion operator*(const NiQuaternion& q) const; // the Hamilton product

@@ -93,9 +93,9 @@ TEST(ParseCommandBool, ReadsYesAndNoWordsInAnyCase)
         const char* text;
         int value;
     };
-    for (const Case& c : {Case{"Off", 0}, Case{"NO", 0}, Case{"false", 0}, Case{"0", 0}, Case{"YES", 1},
-                          Case{"on", 1}, Case{"True", 1}, Case{"1", 1}, Case{"2", -1}, Case{"", -1},
-                          Case{nullptr, -1}})
+    for (const Case& c :
+         {Case{"Off", 0}, Case{"NO", 0}, Case{"false", 0}, Case{"0", 0}, Case{"YES", 1}, Case{"on", 1},
+          Case{"True", 1}, Case{"1", 1}, Case{"2", -1}, Case{"", -1}, Case{nullptr, -1}})
         EXPECT_EQ(ParseCommandBool(c.text), c.value) << (c.text ? c.text : "(null)");
     EXPECT_EQ(GetBoolArgument({"on"}, 0), 1);
     EXPECT_EQ(GetBoolArgument({"on"}, 1), -1);

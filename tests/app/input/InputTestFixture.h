@@ -9,9 +9,9 @@
 #include "app/input/GameInterfaceInput.h"
 #include "app/input/InputEvents.h"
 #include "app/input/InputSystem.h"
-#include "core/events/BaseProcessorObj.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
+#include "core/events/BaseProcessorObj.h"
 #include "platform/input/KeyCodes.h"
 
 #include <SDL.h>

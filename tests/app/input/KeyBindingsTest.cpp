@@ -181,12 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // The number is always read from the seventh character of the whole text.
                       ParseCase{"xMouse 3", 1, {}}, ParseCase{"Mouse 0", 1, {}}, ParseCase{"Mouse 6", 1, {}},
                       ParseCase{"Mouse", 1, {}}, ParseCase{"Mouse 99999999999", 1, {}},
-                      ParseCase{"Left Control+R", 1, {29, 19}}, ParseCase{"  Left Control  +  R ", 1, {29, 19}},
+                      ParseCase{"Left Control+R", 1, {29, 19}},
+                      ParseCase{"  Left Control  +  R ", 1, {29, 19}},
                       ParseCase{"Left Control+Nonsense+R", 1, {29, 19}}, ParseCase{"", 1, {}},
                       ParseCase{"Left Alt+Num Pad: Plus", 1, {56, 78}},
                       // A sixth recognised key is dropped.
-                      ParseCase{"A+B+C+D+E+F", 1, {30, 48, 46, 32, 18}},
-                      ParseCase{"+++", 1, {}}));
+                      ParseCase{"A+B+C+D+E+F", 1, {30, 48, 46, 32, 18}}, ParseCase{"+++", 1, {}}));
 
 TEST(KeyBindingTextTest, DisplayAndShortTexts)
 {

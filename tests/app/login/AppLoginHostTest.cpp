@@ -201,8 +201,9 @@ protected:
         LoginManager* login = GetLoginManager();
         ASSERT_NE(login, nullptr);
         login->SetCredentials(m_shard->GetConfig().account, m_shard->GetConfig().password);
-        login->ConnectToLoginServer(SocketAddress{ResolveAddress(GetUserSettings().loginEndpoints.internal.c_str()),
-                                                  GetUserSettings().loginEndpoints.internalPort});
+        login->ConnectToLoginServer(
+            SocketAddress{ResolveAddress(GetUserSettings().loginEndpoints.internal.c_str()),
+                          GetUserSettings().loginEndpoints.internalPort});
     }
 
     bool PollUntil(const std::function<bool()>& done)
@@ -323,7 +324,8 @@ TEST_F(AppLoginTest, TheLoginRoadLoadsAndSavesTheSettingsAndRecordsTheAgreement)
 {
     AppLoginHost& host = *GetAppLoginHost();
     LuaScriptHost& script = host.GetScriptHost();
-    ASSERT_EQ(GetScriptVarHost(), &script) << "the login host carries the settings mirror until the UI exists";
+    ASSERT_EQ(GetScriptVarHost(), &script)
+        << "the login host carries the settings mirror until the UI exists";
     const auto run = [&](const char* code) { return script.RunString(code, std::strlen(code), "test"); };
     ASSERT_TRUE(run("Probe = SystemData.Settings.Resolution.framerateMax"));
     LuaVariablePath probe;
@@ -339,7 +341,8 @@ TEST_F(AppLoginTest, TheLoginRoadLoadsAndSavesTheSettingsAndRecordsTheAgreement)
     const std::filesystem::path folder = m_app.GetDirectory(6);
     std::ifstream userFile(folder / "UserSettings.xml", std::ios::binary);
     const std::string userText((std::istreambuf_iterator<char>(userFile)), {});
-    EXPECT_NE(userText.find("selected=\"tester\""), std::string::npos) << "written when the login was confirmed";
+    EXPECT_NE(userText.find("selected=\"tester\""), std::string::npos)
+        << "written when the login was confirmed";
 
     ASSERT_TRUE(run("SetAgreementAccepted()"));
     EXPECT_TRUE(host.IsLoginAgreementAccepted());

@@ -31,8 +31,9 @@ protected:
     {
         const std::filesystem::path path = CharacterPath();
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" ?>\n<CharacterSettings><Version Value=\"1.3\" />"
-                                              << body << "</CharacterSettings>";
+        std::ofstream(path, std::ios::binary)
+            << "<?xml version=\"1.0\" ?>\n<CharacterSettings><Version Value=\"1.3\" />" << body
+            << "</CharacterSettings>";
     }
 
     void Load() { LoadCharacterSettings("account", "Shard One", "Hero"); }
@@ -84,8 +85,10 @@ TEST_F(CharacterSettingsFileTest, ARoundTripKeepsTheCharactersSettingsAndTables)
     settings.gameOptions.enableChatLog = true;
     settings.chat.visibleTime = 90.0f;
     settings.chat.scrollLimit = 300;
-    settings.chat.windows = {ChatWindowSettings{"Chat1", "Root1", "Tab1", {ChatTabSettings{"Main", "font", {1, 2}}}}};
-    settings.keyBindings[7] = [] {
+    settings.chat.windows = {
+        ChatWindowSettings{"Chat1", "Root1", "Tab1", {ChatTabSettings{"Main", "font", {1, 2}}}}};
+    settings.keyBindings[7] = []
+    {
         KeyBinding b;
         input::ParseKeyBindingText("Left Shift+F12", b);
         return b;
@@ -93,7 +96,8 @@ TEST_F(CharacterSettingsFileTest, ARoundTripKeepsTheCharactersSettingsAndTables)
     services.chatChannel = "Trade";
     services.cameraZoom = 20.5f;
     services.backpack = {55};
-    ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.Names = {'SkillsWindow', 'ContainerWindow_55'}"));
+    ASSERT_TRUE(
+        Run("SystemData.Settings.Interface.WindowPositions.Names = {'SkillsWindow', 'ContainerWindow_55'}"));
     ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.WindowPosX = {10, 20}"));
     ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.WindowPosY = {11, 21}"));
     ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.WindowWidth = {300, 0}"));
@@ -164,7 +168,8 @@ TEST_F(CharacterSettingsFileTest, ARoundTripKeepsTheCharactersSettingsAndTables)
     EXPECT_EQ(Number("#SystemData.Settings.Interface.WindowPositions.Names"), 2);
     EXPECT_EQ(Number("SystemData.Settings.Interface.WindowPositions.WindowWidth[1]"), 300);
     EXPECT_EQ(Number("SystemData.Settings.Interface.WindowPositions.WindowWidth[2]"), 0);
-    EXPECT_EQ(Number("#SystemData.Settings.Interface.ContainerViewModes.Ids"), 1) << "66 is not in the backpack";
+    EXPECT_EQ(Number("#SystemData.Settings.Interface.ContainerViewModes.Ids"), 1)
+        << "66 is not in the backpack";
     EXPECT_EQ(Number("SystemData.Settings.Interface.CustomSkills[2]"), 9);
     EXPECT_EQ(String("SystemData.Settings.Interface.UIVariables.StringValues[1]"), "text");
     EXPECT_TRUE(Boolean("SystemData.Settings.Interface.UIVariables.BoolValues[1]"));
@@ -189,7 +194,8 @@ TEST_F(CharacterSettingsFileTest, OnlyOwnContainersAndTheOwnPaperdollKeepTheirWi
     ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.WindowWidth = {0, 0, 0, 0, 0}"));
     ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.WindowHeight = {0, 0, 0, 0, 0}"));
     Save();
-    EXPECT_EQ(SavedWindowNames(), (std::vector<std::string>{"ContainerWindow_4001", "PaperdollWindow77", "Radar"}));
+    EXPECT_EQ(SavedWindowNames(),
+              (std::vector<std::string>{"ContainerWindow_4001", "PaperdollWindow77", "Radar"}));
 }
 
 TEST_F(CharacterSettingsFileTest, NamesWithPathCharactersStayInsideTheirFolder)
@@ -229,7 +235,8 @@ TEST_F(CharacterSettingsFileTest, ReadingRulesOfTheFile)
     Load();
     EXPECT_FLOAT_EQ(settings.interface.customUiScale, 1.0f);
     EXPECT_FLOAT_EQ(settings.chat.visibleTime, 60.0f);
-    EXPECT_EQ(settings.interface.openContainers, (std::vector<uint64_t>{9})) << "an empty element leaves the list";
+    EXPECT_EQ(settings.interface.openContainers, (std::vector<uint64_t>{9}))
+        << "an empty element leaves the list";
     EXPECT_EQ(settings.interface.openPaperdolls, (std::vector<uint64_t>{5, 6}));
     EXPECT_EQ(settings.interface.defaultContainerMode, 0u) << "view names are exact";
     EXPECT_EQ(settings.interface.defaultCorpseMode, 2u);
@@ -249,7 +256,8 @@ TEST_F(CharacterSettingsFileTest, WithoutAValidFileTheCharacterGetsTheDefaults)
     settings.interface.scannedLegacyMacros = true;
     WriteCharacterFile("");
     std::filesystem::path path = CharacterPath();
-    std::ofstream(path, std::ios::binary) << "<CharacterSettings><Version Value=\"1.2\" /></CharacterSettings>";
+    std::ofstream(path, std::ios::binary)
+        << "<CharacterSettings><Version Value=\"1.2\" /></CharacterSettings>";
     Load();
     EXPECT_FALSE(settings.gameOptions.alwaysRun);
     EXPECT_FALSE(settings.interface.scannedLegacyMacros);

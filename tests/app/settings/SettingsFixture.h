@@ -125,7 +125,8 @@ public:
     void ResetHotbars() override { ++hotbarResets; }
     bool FindHotbarKeyBinding(const KeyBinding& binding, int32_t& hotbarId, int32_t& itemIndex) override
     {
-        if (!hotbarBinding || binding.keys[0] != hotbarBinding->keys[0] || binding.keyCount != hotbarBinding->keyCount)
+        if (!hotbarBinding || binding.keys[0] != hotbarBinding->keys[0] ||
+            binding.keyCount != hotbarBinding->keyCount)
         {
             return false;
         }
@@ -135,7 +136,8 @@ public:
     }
     bool FindMacroKeyBinding(const KeyBinding& binding, int32_t& macroId) override
     {
-        if (!macroBinding || binding.keys[0] != macroBinding->keys[0] || binding.keyCount != macroBinding->keyCount)
+        if (!macroBinding || binding.keys[0] != macroBinding->keys[0] ||
+            binding.keyCount != macroBinding->keyCount)
         {
             return false;
         }
@@ -304,7 +306,10 @@ protected:
     }
     double Number(const std::string& expression) { return Eval(expression, LuaData::kNumber).GetNumber(); }
     bool Boolean(const std::string& expression) { return Eval(expression, LuaData::kBoolean).GetBoolean(); }
-    std::string String(const std::string& expression) { return std::string(Eval(expression, LuaData::kString).GetString()); }
+    std::string String(const std::string& expression)
+    {
+        return std::string(Eval(expression, LuaData::kString).GetString());
+    }
 
     int Count(uint32_t eventId) const
     {

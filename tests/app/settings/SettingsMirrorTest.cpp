@@ -105,7 +105,8 @@ struct LanguageCase
 
 TEST_F(SettingsMirrorTest, ScriptLanguagesOutsideOneToEightBecomeEnglish)
 {
-    for (const LanguageCase c : {LanguageCase{6, 6}, LanguageCase{12, 1}, LanguageCase{0, 1}, LanguageCase{2, 2}})
+    for (const LanguageCase c :
+         {LanguageCase{6, 6}, LanguageCase{12, 1}, LanguageCase{0, 1}, LanguageCase{2, 2}})
     {
         ASSERT_TRUE(Run("SystemData.Settings.Language.type = " + std::to_string(c.scriptType)));
         ApplySettingsFromScript();

@@ -22,15 +22,15 @@ TEST_P(DirectionFromDegreesTest, MapsTheAngleToItsSector)
     EXPECT_EQ(DirectionFromDegrees(GetParam().degrees), GetParam().direction) << GetParam().degrees;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sectors, DirectionFromDegreesTest,
-                         testing::Values(DegreesCase{0.0f, 4}, DegreesCase{22.4f, 4}, DegreesCase{22.5f, 3},
-                                         DegreesCase{90.0f, 2}, DegreesCase{135.0f, 1}, DegreesCase{180.0f, 0},
-                                         DegreesCase{225.0f, 7}, DegreesCase{270.0f, 6}, DegreesCase{315.0f, 5},
-                                         DegreesCase{337.5f, 4}, DegreesCase{360.0f, 4},
-                                         // Out-of-range angles are brought into [0, 360] first.
-                                         DegreesCase{-90.0f, 6}, DegreesCase{450.0f, 2},
-                                         DegreesCase{-720.0f, 4},
-                                         DegreesCase{std::numeric_limits<float>::quiet_NaN(), kDirectionNone}));
+INSTANTIATE_TEST_SUITE_P(
+    Sectors, DirectionFromDegreesTest,
+    testing::Values(DegreesCase{0.0f, 4}, DegreesCase{22.4f, 4}, DegreesCase{22.5f, 3}, DegreesCase{90.0f, 2},
+                    DegreesCase{135.0f, 1}, DegreesCase{180.0f, 0}, DegreesCase{225.0f, 7},
+                    DegreesCase{270.0f, 6}, DegreesCase{315.0f, 5}, DegreesCase{337.5f, 4},
+                    DegreesCase{360.0f, 4},
+                    // Out-of-range angles are brought into [0, 360] first.
+                    DegreesCase{-90.0f, 6}, DegreesCase{450.0f, 2}, DegreesCase{-720.0f, 4},
+                    DegreesCase{std::numeric_limits<float>::quiet_NaN(), kDirectionNone}));
 
 TEST(Direction, FromSignsUsesOnlyTheSignOfEachComponent)
 {

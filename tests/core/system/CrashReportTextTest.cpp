@@ -9,10 +9,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -85,12 +85,16 @@ TEST(ExceptionCodeFromSignal, MapsSignalsToTheReportCodes)
 TEST_F(CrashReportTextTest, DumpNameLosesEverythingFromDmpOnAndEndsInTxt)
 {
     ASSERT_EQ(WriteCrashReportText(MakeContext(), (m_dir + "/crash_%Y.dmp.old").c_str()), 1);
-    const std::string text = ReadFile(m_dir + "/crash_" + std::to_string(1900 + [] {
-                                          const time_t now = time(nullptr);
-                                          tm local{};
-                                          localtime_r(&now, &local);
-                                          return local.tm_year;
-                                      }()) + ".txt");
+    const std::string text = ReadFile(m_dir + "/crash_" +
+                                      std::to_string(1900 +
+                                                     []
+                                                     {
+                                                         const time_t now = time(nullptr);
+                                                         tm local{};
+                                                         localtime_r(&now, &local);
+                                                         return local.tm_year;
+                                                     }()) +
+                                      ".txt");
     EXPECT_NE(text.find("QMVZ Error Report"), std::string::npos);
 }
 
@@ -115,11 +119,11 @@ TEST_F(CrashReportTextTest, ReportHoldsItsSectionsInOrder)
     ASSERT_EQ(WriteCrashReportText(MakeContext(), name.c_str()), 1);
     const std::string text = ReadFile(name);
     size_t at = 0;
-    for (const char* section : {"QMVZ Error Report", "Error Time     : ", "User           : ", "CPU            : ",
-                                "Memory         : ", "Exception Information",
-                                "Exception code: C0000005 ACCESS_VIOLATION", "Fault address:  ", "Registers",
-                                "RAX=", "Stack Walk", "Memory Dump", "Memory at CS:RIP:", "Memory at CS:RSP:",
-                                "Loaded Modules"})
+    for (const char* section :
+         {"QMVZ Error Report", "Error Time     : ", "User           : ", "CPU            : ",
+          "Memory         : ", "Exception Information", "Exception code: C0000005 ACCESS_VIOLATION",
+          "Fault address:  ", "Registers", "RAX=", "Stack Walk", "Memory Dump",
+          "Memory at CS:RIP:", "Memory at CS:RSP:", "Loaded Modules"})
     {
         const size_t found = text.find(section, at);
         ASSERT_NE(found, std::string::npos) << section;
@@ -149,7 +153,8 @@ TEST_F(CrashReportTextTest, AccessLineFollowsTheAccessInformation)
         context.hasAccessInfo = c.hasInfo;
         context.accessWasWrite = c.write;
         context.dataAddress = 0x1234;
-        const std::string name = m_dir + "/access" + std::to_string(c.hasInfo) + std::to_string(c.write) + ".txt";
+        const std::string name =
+            m_dir + "/access" + std::to_string(c.hasInfo) + std::to_string(c.write) + ".txt";
         ASSERT_EQ(WriteCrashReportText(context, name.c_str()), 1);
         const std::string text = ReadFile(name);
         if (c.expected)
@@ -166,7 +171,8 @@ TEST(FindAddressModule, PlacesAnAddressOfThisProgramInItsFile)
     char path[512] = {};
     int section = 0;
     uintptr_t offset = 0;
-    ASSERT_TRUE(FindAddressModule(reinterpret_cast<uintptr_t>(&ReadFile), path, sizeof path, &section, &offset));
+    ASSERT_TRUE(
+        FindAddressModule(reinterpret_cast<uintptr_t>(&ReadFile), path, sizeof path, &section, &offset));
     char self[512] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     EXPECT_STREQ(path, self);

@@ -108,7 +108,7 @@ TEST(StringEdit, CapitalizeWordsStartsEveryWord)
         {u"bob smith-jones", u"Bob Smith-Jones"},
         {u"a\nb", u"A\nB"},
         {u"", u""},
-        {std::u16string(u"ab\0cd", 5), std::u16string(u"Ab\0cd", 5)}, // stops at the 0
+        {std::u16string(u"ab\0cd", 5), std::u16string(u"Ab\0cd", 5)},         // stops at the 0
         {u"\u00e9t\u00e9 \u00f7x \u00ffy", u"\u00c9t\u00e9 \u00f7x \u00ffy"}, // Latin-1 letters, not the sign
     };
     for (const auto& [text, expected] : cases)

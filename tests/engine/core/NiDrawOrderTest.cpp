@@ -237,6 +237,7 @@ TEST_F(DrawOrderTest, PurgingASceneReachesItsGeometryData)
     NiTriShapePtr shape = new NiTriShape(new NiTriShapeData);
     root->AttachChild(shape);
     renderer.PurgeAllRendererData(root);
-    EXPECT_EQ(renderer.GetEvents(), (std::vector<std::string>{"PurgeAllTextures null", "PurgeGeometryData object"}));
+    EXPECT_EQ(renderer.GetEvents(),
+              (std::vector<std::string>{"PurgeAllTextures null", "PurgeGeometryData object"}));
 }
 } // namespace

@@ -153,7 +153,8 @@ TEST_F(PersistentDataTest, SavedWithItsTextureAndLoadedBackEqual)
     ASSERT_NE(data, nullptr);
     const auto bytes = niftest::SaveScene({texture});
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     auto* loaded = NiDynamicCast(NiSourceTexture, stream.GetObjectAt(0));
     ASSERT_NE(loaded, nullptr);
     NiPersistentSrcTextureRendererData* loadedData = loaded->GetPersistentSourceRendererData();
@@ -214,7 +215,8 @@ TEST_F(PersistentDataTest, KeepLoadedModeSavesTheBytesAsRead)
     const auto bytes = niftest::SaveScene({texture});
     NiPersistentSrcTextureRendererData::SetKeepLoadedData(false);
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     auto* loaded = NiDynamicCast(NiSourceTexture, stream.GetObjectAt(0));
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->GetPersistentSourceRendererData(), nullptr);

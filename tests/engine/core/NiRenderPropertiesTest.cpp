@@ -24,7 +24,8 @@ using RenderPropertiesTest = EngineTest;
 
 // One property object in a file of a version before the string table: the class name, the
 // NiObjectNET part (empty name, no extra data, no controller), then the caller's fields.
-std::vector<uint8_t> OldFile(uint32_t version, const char* className, const std::function<void(niftest::NifBytes&)>& fields)
+std::vector<uint8_t> OldFile(uint32_t version, const char* className,
+                             const std::function<void(niftest::NifBytes&)>& fields)
 {
     niftest::NifBytes nif;
     nif.Header(version, 1).U16(1).Text(className).U16(0).U32(0);
@@ -169,10 +170,10 @@ TEST_F(RenderPropertiesTest, SettersTouchOnlyTheirField)
 TEST_F(RenderPropertiesTest, OldDepthBufferLayoutFoldsTheTestFunction)
 {
     NiStream stream;
-    auto* depth = NiDynamicCast(NiZBufferProperty, Load(OldFile(0x14000005, "NiZBufferProperty", [](niftest::NifBytes& n) {
-                                                           n.U16(3).U32(1);
-                                                       }),
-                                                       stream));
+    auto* depth = NiDynamicCast(
+        NiZBufferProperty,
+        Load(OldFile(0x14000005, "NiZBufferProperty", [](niftest::NifBytes& n) { n.U16(3).U32(1); }),
+             stream));
     ASSERT_NE(depth, nullptr);
     EXPECT_EQ(depth->GetFlags(), 7);
     EXPECT_EQ(depth->GetTestFunction(), 1u);
@@ -181,11 +182,11 @@ TEST_F(RenderPropertiesTest, OldDepthBufferLayoutFoldsTheTestFunction)
 TEST_F(RenderPropertiesTest, OldStencilLayoutBuildsTheFlags)
 {
     NiStream stream;
-    auto* stencil = NiDynamicCast(NiStencilProperty,
-                                  Load(OldFile(0x14000005, "NiStencilProperty", [](niftest::NifBytes& n) {
-                                           n.U8(1).U32(7).U32(5).U32(255).U32(0).U32(0).U32(2).U32(3);
-                                       }),
-                                       stream));
+    auto* stencil = NiDynamicCast(
+        NiStencilProperty, Load(OldFile(0x14000005, "NiStencilProperty",
+                                        [](niftest::NifBytes& n)
+                                        { n.U8(1).U32(7).U32(5).U32(255).U32(0).U32(0).U32(2).U32(3); }),
+                                stream));
     ASSERT_NE(stencil, nullptr);
     EXPECT_EQ(stencil->GetFlags(), 0x7D01);
     EXPECT_EQ(stencil->GetStencilReference(), 5u);
@@ -197,9 +198,8 @@ TEST_F(RenderPropertiesTest, VertexColourLayoutsByVersion)
     {
         NiStream stream;
         auto* vertex = NiDynamicCast(NiVertexColorProperty,
-                                     Load(OldFile(0x14000005, "NiVertexColorProperty", [](niftest::NifBytes& n) {
-                                              n.U16(0x0001).U32(2).U32(0);
-                                          }),
+                                     Load(OldFile(0x14000005, "NiVertexColorProperty",
+                                                  [](niftest::NifBytes& n) { n.U16(0x0001).U32(2).U32(0); }),
                                           stream));
         ASSERT_NE(vertex, nullptr);
         EXPECT_EQ(vertex->GetFlags(), 0x0021);
@@ -207,10 +207,9 @@ TEST_F(RenderPropertiesTest, VertexColourLayoutsByVersion)
     {
         // From 20.1.0.2 only the flags are read: the file ends right after them.
         NiStream stream;
-        auto* vertex = NiDynamicCast(NiVertexColorProperty, Load(PackedFile("NiVertexColorProperty", [](niftest::NifBytes& n) {
-                                                                     n.U16(0x0018);
-                                                                 }),
-                                                                 stream));
+        auto* vertex = NiDynamicCast(
+            NiVertexColorProperty,
+            Load(PackedFile("NiVertexColorProperty", [](niftest::NifBytes& n) { n.U16(0x0018); }), stream));
         ASSERT_NE(vertex, nullptr);
         EXPECT_EQ(vertex->GetSourceMode(), NiVertexColorProperty::SOURCE_EMISSIVE);
         EXPECT_EQ(vertex->GetLightingMode(), NiVertexColorProperty::LIGHTING_E_A_D);

@@ -1,10 +1,10 @@
 // Renderer base: the frame-state table, the recursive renderer lock around target groups, the
 // camera and clear guards, default material, pixel mappings and the scene-drawing entry.
 #include "engine/core/NiRenderer.h"
-#include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiVisibleArray.h"
 
 #include "tests/engine/core/EngineTestScope.h"

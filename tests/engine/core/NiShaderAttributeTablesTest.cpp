@@ -1,6 +1,6 @@
 // The shader attribute tables after engine start-up, and the geometry-group manager pointer.
-#include "engine/core/NiGeometryGroupManager.h"
 #include "engine/core/NiShaderAttributeTables.h"
+#include "engine/core/NiGeometryGroupManager.h"
 
 #include "tests/engine/core/EngineTestScope.h"
 

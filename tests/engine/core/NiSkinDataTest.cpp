@@ -50,9 +50,10 @@ TEST_F(SkinDataTest, SortAndMergeFoldsRepeatedVerticesAndSortsTheRest)
 
 TEST_F(SkinDataTest, RemapVerticesDropsNegativeEntriesAndAlwaysReplacesTheArray)
 {
-    NiSkinDataPtr data = MakeSkinData({BoneSpec{{{4, 0.5f}, {1, 0.5f}}, NiTransform()},
-                                       BoneSpec{{{4, 1.0f}}, NiTransform()}, BoneSpec{{{2, 1.0f}}, NiTransform()}},
-                                      {});
+    NiSkinDataPtr data =
+        MakeSkinData({BoneSpec{{{4, 0.5f}, {1, 0.5f}}, NiTransform()}, BoneSpec{{{4, 1.0f}}, NiTransform()},
+                      BoneSpec{{{2, 1.0f}}, NiTransform()}},
+                     {});
     const int32_t table[] = {0, 3, 2, 1, -1};
     NiSkinData::BoneVertData* before = data->GetBoneData()[2].m_pkBoneVertData;
     data->RemapVertices(table);
@@ -73,9 +74,9 @@ TEST_F(SkinDataTest, BoneBoundsAreCarriedIntoBoneSpace)
     NiTransform scaled;
     scaled.m_fScale = 3.0f;
     const std::vector<NiPoint3> vertices = {NiPoint3(0, 0, 0), NiPoint3(2, 0, 0), NiPoint3(0, 0, 0)};
-    NiSkinDataPtr data =
-        MakeSkinData({BoneSpec{{{0, 1.0f}}, moved}, BoneSpec{{}, shifted, false}, BoneSpec{{{0, 1.0f}, {1, 1.0f}}, scaled}},
-                     vertices);
+    NiSkinDataPtr data = MakeSkinData({BoneSpec{{{0, 1.0f}}, moved}, BoneSpec{{}, shifted, false},
+                                       BoneSpec{{{0, 1.0f}, {1, 1.0f}}, scaled}},
+                                      vertices);
     const NiSkinData::BoneData* bones = data->GetBoneData();
     EXPECT_EQ(bones[0].m_kBound, NiBound(NiPoint3(1, 0, 0), 0.0f));
     EXPECT_EQ(bones[1].m_kBound, NiBound(NiPoint3(0, 5, 0), 0.0f));
@@ -87,9 +88,9 @@ TEST_F(SkinDataTest, RoundTripsThroughAFile)
     NiTransform overall;
     overall.m_Translate = NiPoint3(1, 2, 3);
     overall.m_fScale = 0.5f;
-    NiSkinDataPtr data = MakeSkinData({BoneSpec{{{0, 0.25f}, {1, 0.75f}}, NiTransform()},
-                                       BoneSpec{{{2, 1.0f}}, overall}},
-                                      {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)}, overall);
+    NiSkinDataPtr data =
+        MakeSkinData({BoneSpec{{{0, 0.25f}, {1, 0.75f}}, NiTransform()}, BoneSpec{{{2, 1.0f}}, overall}},
+                     {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)}, overall);
     NiStream stream;
     ASSERT_TRUE(LoadBytes(stream, niftest::SaveScene({data})));
     ASSERT_EQ(stream.GetObjectCount(), 1u);

@@ -46,10 +46,11 @@ struct Rig
         m_root->AttachChild(m_bones[1]);
         m_bones[0]->SetName("hip");
         m_bones[1]->SetName("arm");
-        NiSkinDataPtr data =
-            MakeSkinData({BoneSpec{{{0, 0.5f}, {9, 1.0f}}, NiTransform()}, BoneSpec{{{0, 0.5f}, {1, 1.0f}}, NiTransform()}},
-                         {NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0),
-                          NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0)});
+        NiSkinDataPtr data = MakeSkinData(
+            {BoneSpec{{{0, 0.5f}, {9, 1.0f}}, NiTransform()},
+             BoneSpec{{{0, 0.5f}, {1, 1.0f}}, NiTransform()}},
+            {NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0),
+             NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), NiPoint3(0, 0, 0)});
         NiAVObject* bones[2] = {m_bones[0], m_bones[1]};
         m_skin = new NiSkinInstance(data, m_root, bones);
     }
@@ -91,7 +92,8 @@ TEST_F(SkinInstanceTest, BoneScaleMovesPositionsButOnlyRotatesDirections)
     NiPoint3 normals[3];
     NiPoint3 binormals[3];
     NiPoint3 tangents[3];
-    NiSkinInstance::DeformVertices(positions, kNBT, rig.m_skin, kPositions, 3, normals, binormals, tangents, 12);
+    NiSkinInstance::DeformVertices(positions, kNBT, rig.m_skin, kPositions, 3, normals, binormals, tangents,
+                                   12);
     // The engine's z rotation carries y to x and x to -y.
     ExpectVertexNear(positions[1], NiPoint3(2, 0, 0), "scaled and turned");
     ExpectVertexNear(normals[1], NiPoint3(1, 0, 0), "normal turned only");
@@ -106,7 +108,8 @@ TEST_F(SkinInstanceTest, TangentsWithoutBinormalsAreLeftAlone)
     NiPoint3 positions[3];
     NiPoint3 normals[3];
     NiPoint3 tangents[3] = {NiPoint3(7, 7, 7), NiPoint3(7, 7, 7), NiPoint3(7, 7, 7)};
-    NiSkinInstance::DeformVertices(positions, kNBT, rig.m_skin, kPositions, 3, normals, nullptr, tangents, 12);
+    NiSkinInstance::DeformVertices(positions, kNBT, rig.m_skin, kPositions, 3, normals, nullptr, tangents,
+                                   12);
     ExpectVertexNear(normals[1], NiPoint3(0, 1, 0), "normal made");
     for (const NiPoint3& t : tangents)
     {
@@ -143,7 +146,8 @@ TEST_F(SkinInstanceTest, MissingBonesMoveNothing)
     rig.m_root->Update(0.0f);
     rig.m_skin->SetBone(1, nullptr);
     NiPoint3 positions[3];
-    NiSkinInstance::DeformVertices(positions, nullptr, rig.m_skin, kPositions, 3, nullptr, nullptr, nullptr, 12);
+    NiSkinInstance::DeformVertices(positions, nullptr, rig.m_skin, kPositions, 3, nullptr, nullptr, nullptr,
+                                   12);
     ExpectVertexNear(positions[0], kPositions[0] * 0.5f, "half from the bone that is there");
     ExpectVertexNear(positions[1], NiPoint3(0, 0, 0), "only the missing bone");
 }
@@ -172,8 +176,9 @@ TEST_F(SkinInstanceTest, CloningPointsInnerBonesAtTheirClones)
     Rig rig;
     NiNodePtr outside = new NiNode;
     rig.m_skin->SetBone(1, outside);
-    NiTriShapePtr shape = new NiTriShape(3, geomtest::EngineArray(std::vector<NiPoint3>(3)), nullptr, nullptr,
-                                         nullptr, 0, 0, 1, geomtest::EngineArray(std::vector<uint16_t>{0, 1, 2}));
+    NiTriShapePtr shape =
+        new NiTriShape(3, geomtest::EngineArray(std::vector<NiPoint3>(3)), nullptr, nullptr, nullptr, 0, 0, 1,
+                       geomtest::EngineArray(std::vector<uint16_t>{0, 1, 2}));
     shape->SetSkinInstance(rig.m_skin);
     rig.m_root->AttachChild(shape);
     NiNodePtr clone = static_cast<NiNode*>(rig.m_root->Clone());
@@ -202,8 +207,8 @@ TEST_F(SkinInstanceTest, ViewerLinesListBonesByName)
     }
     ASSERT_GE(texts.size(), 5u);
     const std::vector<std::string> tail(texts.end() - 5, texts.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Root Parent = root", "Hardware partitions = 0", "Bone Count = 2",
-                                              "    0 = arm", "    1 = <noname>"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"Root Parent = root", "Hardware partitions = 0",
+                                              "Bone Count = 2", "    0 = arm", "    1 = <noname>"}));
 
     NiSkinInstancePtr bare = new NiSkinInstance;
     bare->SetRootParent(rig.m_root);
@@ -219,8 +224,9 @@ TEST_F(SkinInstanceTest, ViewerLinesListBonesByName)
 TEST_F(SkinInstanceTest, SkinnedShapeRoundTripsWithItsBones)
 {
     Rig rig;
-    NiTriShapePtr shape = new NiTriShape(3, geomtest::EngineArray(std::vector<NiPoint3>(3)), nullptr, nullptr,
-                                         nullptr, 0, 0, 1, geomtest::EngineArray(std::vector<uint16_t>{0, 1, 2}));
+    NiTriShapePtr shape =
+        new NiTriShape(3, geomtest::EngineArray(std::vector<NiPoint3>(3)), nullptr, nullptr, nullptr, 0, 0, 1,
+                       geomtest::EngineArray(std::vector<uint16_t>{0, 1, 2}));
     NiSkinPartitionPtr partition = new NiSkinPartition;
     ASSERT_TRUE(partition->MakePartitions(static_cast<NiTriBasedGeomData*>(shape->GetModelData()),
                                           rig.m_skin->GetSkinData(), 4, false));
@@ -313,8 +319,8 @@ TEST_F(SkinInstanceTest, OldFilesHandThePartitionFromTheDataToTheInstance)
     for (const uint32_t version : {0x0A010064u, 0x0A020000u})
     {
         NiStream stream;
-        ASSERT_TRUE(LoadBytes(stream, OldStyleFile(version, 1, 1, 3))) << std::hex << version << " "
-                                                                          << stream.GetLastError() << (stream.IsCorrupt() ? " corrupt" : "");
+        ASSERT_TRUE(LoadBytes(stream, OldStyleFile(version, 1, 1, 3)))
+            << std::hex << version << " " << stream.GetLastError() << (stream.IsCorrupt() ? " corrupt" : "");
         auto* skin = NiDynamicCast(NiSkinInstance, stream.GetObjectAt(0));
         ASSERT_NE(skin, nullptr);
         EXPECT_NE(skin->GetSkinPartition(), nullptr) << std::hex << version;

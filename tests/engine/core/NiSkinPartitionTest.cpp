@@ -28,8 +28,9 @@ protected:
 
 NiTriShapeDataPtr MakeMesh(const std::vector<NiPoint3>& positions, const std::vector<uint16_t>& triangles)
 {
-    return new NiTriShapeData(static_cast<uint16_t>(positions.size()), EngineArray(positions), nullptr, nullptr,
-                              nullptr, 0, 0, static_cast<uint16_t>(triangles.size() / 3), EngineArray(triangles));
+    return new NiTriShapeData(static_cast<uint16_t>(positions.size()), EngineArray(positions), nullptr,
+                              nullptr, nullptr, 0, 0, static_cast<uint16_t>(triangles.size() / 3),
+                              EngineArray(triangles));
 }
 
 std::vector<float> Row(const NiSkinPartition::Partition& p, uint32_t vertex)
@@ -61,9 +62,9 @@ BoneSpec Bone(std::vector<std::pair<uint16_t, float>> weights)
 TEST_F(SkinPartitionTest, FewBonesMakeOneWholeMeshPartition)
 {
     NiTriShapeDataPtr mesh = MakeMesh(geomtest::SquarePositions(), geomtest::SquareTriangles());
-    NiSkinDataPtr skin = MakeSkinData({Bone({{0, 0.5f}, {1, 1.0f}}), Bone({{0, 0.5f}, {2, 1.0f}}),
-                                       Bone({{3, 0.5f}})},
-                                      geomtest::SquarePositions());
+    NiSkinDataPtr skin =
+        MakeSkinData({Bone({{0, 0.5f}, {1, 1.0f}}), Bone({{0, 0.5f}, {2, 1.0f}}), Bone({{3, 0.5f}})},
+                     geomtest::SquarePositions());
     NiSkinPartitionPtr partition = new NiSkinPartition;
     ASSERT_TRUE(partition->MakePartitions(mesh, skin, 4, false));
     ASSERT_EQ(partition->GetPartitionCount(), 1u);
@@ -93,7 +94,8 @@ TEST_F(SkinPartitionTest, FiveEqualWeightsKeepFourOfAQuarter)
     NiTriBasedGeomDataPtr meshes[] = {
         static_cast<NiTriBasedGeomData*>(MakeMesh(positions, {0, 1, 2})),
         new NiTriStripsData(3, EngineArray(positions), nullptr, nullptr, nullptr, 0, 0, 1, 1,
-                            EngineArray(std::vector<uint16_t>{3}), EngineArray(std::vector<uint16_t>{0, 1, 2})),
+                            EngineArray(std::vector<uint16_t>{3}),
+                            EngineArray(std::vector<uint16_t>{0, 1, 2})),
     };
     for (NiTriBasedGeomData* mesh : meshes)
     {
@@ -117,10 +119,10 @@ TEST_F(SkinPartitionTest, OverfullTriangleDropsItsWeakestBonesOnSamePositionTwin
     const std::vector<NiPoint3> positions = {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
                                              NiPoint3(0, 0, 0), NiPoint3(0, 0, 0)};
     NiTriShapeDataPtr mesh = MakeMesh(positions, {0, 1, 2, 3, 4, 1});
-    NiSkinDataPtr skin = MakeSkinData({Bone({{0, 0.9f}, {3, 0.9f}, {4, 0.9f}}), Bone({{0, 0.1f}, {3, 0.1f}, {4, 0.05f}}),
-                                       Bone({{1, 0.8f}, {4, 0.05f}}), Bone({{1, 0.2f}}), Bone({{2, 0.7f}}),
-                                       Bone({{2, 0.3f}})},
-                                      positions);
+    NiSkinDataPtr skin =
+        MakeSkinData({Bone({{0, 0.9f}, {3, 0.9f}, {4, 0.9f}}), Bone({{0, 0.1f}, {3, 0.1f}, {4, 0.05f}}),
+                      Bone({{1, 0.8f}, {4, 0.05f}}), Bone({{1, 0.2f}}), Bone({{2, 0.7f}}), Bone({{2, 0.3f}})},
+                     positions);
     NiSkinPartitionPtr partition = new NiSkinPartition;
     ASSERT_TRUE(partition->MakePartitions(mesh, skin, 4, false));
     ASSERT_EQ(partition->GetPartitionCount(), 2u);
@@ -143,10 +145,9 @@ TEST_F(SkinPartitionTest, ContainedBoneSetsShareAPartitionNumberedByFirstUse)
     const std::vector<NiPoint3> positions = {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
                                              NiPoint3(1, 1, 0)};
     NiTriShapeDataPtr mesh = MakeMesh(positions, {2, 0, 1, 1, 3, 0, 3, 3, 1});
-    NiSkinDataPtr skin =
-        MakeSkinData({Bone({}), Bone({{0, 1.0f}, {2, 0.5f}}), Bone({{1, 1.0f}, {2, 0.5f}}), Bone({{3, 1.0f}}),
-                      Bone({})},
-                     positions);
+    NiSkinDataPtr skin = MakeSkinData(
+        {Bone({}), Bone({{0, 1.0f}, {2, 0.5f}}), Bone({{1, 1.0f}, {2, 0.5f}}), Bone({{3, 1.0f}}), Bone({})},
+        positions);
     NiSkinPartitionPtr partition = new NiSkinPartition;
     ASSERT_TRUE(partition->MakePartitions(mesh, skin, 4, true));
     ASSERT_EQ(partition->GetPartitionCount(), 1u);

@@ -1,8 +1,8 @@
 // Task queues, the calling-thread task manager, and the worker-thread manager with its batches,
 // its stop and its fallback to running tasks inline.
+#include "engine/core/NiTaskManager.h"
 #include "engine/core/NiParallelUpdateTaskManager.h"
 #include "engine/core/NiTask.h"
-#include "engine/core/NiTaskManager.h"
 #include "engine/core/NiTaskQueue.h"
 
 #include "tests/engine/core/EngineTestScope.h"
@@ -232,10 +232,12 @@ TEST_F(TaskManagerTest, ThreadStopAbortsQueuedTasksAndWaitsForTheWorker)
     {
         manager->AddTask(task, 1);
     }
-    std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        gate->m_open = true;
-    });
+    std::thread opener(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate->m_open = true;
+        });
     EXPECT_EQ(manager->Stop(), NiTaskManager::IDLE);
     opener.join();
     EXPECT_EQ(gate->GetStatus(), NiTask::COMPLETED);
@@ -370,15 +372,17 @@ TEST_F(TaskManagerTest, ThreadStressProducersOnSeveralThreads)
     for (int p = 0; p < kProducers; ++p)
     {
         tasks[p] = MakeTasks(kPerProducer);
-        producers.emplace_back([&, p] {
-            for (int i = 0; i < kPerProducer; ++i)
+        producers.emplace_back(
+            [&, p]
             {
-                while (!manager->AddTask(tasks[p][i], static_cast<uint32_t>(i % 4)))
+                for (int i = 0; i < kPerProducer; ++i)
                 {
-                    std::this_thread::yield();
+                    while (!manager->AddTask(tasks[p][i], static_cast<uint32_t>(i % 4)))
+                    {
+                        std::this_thread::yield();
+                    }
                 }
-            }
-        });
+            });
     }
     for (auto& producer : producers)
     {

@@ -1,7 +1,7 @@
 // Texture effects: world projection and clipping plane per coordinate mode, the type names,
 // comparison, cloning and viewer lines.
-#include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTextureEffect.h"
+#include "engine/core/NiSourceTexture.h"
 
 #include "tests/engine/core/SceneTestObjects.h"
 

@@ -1,8 +1,8 @@
 // Material resource links: the pointers they keep, the references they hold, and their variable
 // name.
+#include "engine/materials/NiMaterialResourceLink.h"
 #include "engine/materials/NiMaterialNode.h"
 #include "engine/materials/NiMaterialResource.h"
-#include "engine/materials/NiMaterialResourceLink.h"
 
 #include "engine/core/NiGlobalStringTable.h"
 #include "engine/core/NiInit.h"

@@ -219,7 +219,8 @@ TEST_F(ExtraDataFamilyTest, CountsBeyondTheFileAreRefused)
     const uint8_t raw[] = {1, 2};
     NiPointer<NiBinaryExtraData> binary = new NiBinaryExtraData;
     binary->SetValue(2, raw);
-    NiExtraDataPtr objects[] = {new NiIntegersExtraData(2, ints), new NiStringsExtraData(2, texts), static_cast<NiBinaryExtraData*>(binary)};
+    NiExtraDataPtr objects[] = {new NiIntegersExtraData(2, ints), new NiStringsExtraData(2, texts),
+                                static_cast<NiBinaryExtraData*>(binary)};
     for (NiExtraData* extra : objects)
     {
         SCOPED_TRACE(extra->GetRTTI()->GetName());

@@ -114,7 +114,8 @@ TEST_F(ScreenTextureTest, SavedAndLoadedBackEqual)
     NiPointer<NiScreenTexture> screen = MakeThree();
     const auto bytes = niftest::SaveScene({screen});
     NiStream stream;
-    ASSERT_TRUE(stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        stream.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     auto* loaded = NiDynamicCast(NiScreenTexture, stream.GetObjectAt(0));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->IsEqual(screen));
@@ -131,15 +132,17 @@ TEST_F(ScreenTextureTest, TruncatedRectangleListFailsTheLoad)
     bool patched = false;
     for (size_t i = 0; i + 4 <= bytes.size() && !patched; ++i)
     {
-        if (bytes[i] == 3 && bytes[i + 1] == 0 && bytes[i + 2] == 0 && bytes[i + 3] == 0 && i + 4 < bytes.size() &&
-            bytes[i + 4] == 0 && bytes[i + 5] == 0 && bytes[i + 6] == 0 && bytes[i + 7] == 0 && bytes[i + 8] == 10)
+        if (bytes[i] == 3 && bytes[i + 1] == 0 && bytes[i + 2] == 0 && bytes[i + 3] == 0 &&
+            i + 4 < bytes.size() && bytes[i + 4] == 0 && bytes[i + 5] == 0 && bytes[i + 6] == 0 &&
+            bytes[i + 7] == 0 && bytes[i + 8] == 10)
         {
             bytes[i + 2] = 0x0F;
             patched = true;
         }
     }
     ASSERT_TRUE(patched);
-    EXPECT_FALSE(probe.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    EXPECT_FALSE(
+        probe.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
 }
 
 TEST_F(ScreenTextureTest, DrawAndDestructionGoThroughTheRenderer)

@@ -195,8 +195,9 @@ TEST_F(SwitchBSPBillboardNodesTest, BillboardBoundHoldsItsChildrenUnderAnyTurn)
     node->SetWorldBound(NiBound(NiPoint3(1, 1, 1), 2.0f));
     node->UpdateWorldBound();
     EXPECT_EQ(node->GetWorldBound(), NiBound(NiPoint3(1, 1, 1), 2.0f)) << "no children: kept";
-    NiTriShape* child = new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr,
-                                       nullptr, 0, 0, 2, geomtest::EngineArray(geomtest::SquareTriangles()));
+    NiTriShape* child =
+        new NiTriShape(4, geomtest::EngineArray(geomtest::SquarePositions()), nullptr, nullptr, nullptr, 0, 0,
+                       2, geomtest::EngineArray(geomtest::SquareTriangles()));
     child->SetTranslate(NiPoint3(3, 0, 0));
     node->AttachChild(child);
     node->SetTranslate(NiPoint3(0, 0, 2));

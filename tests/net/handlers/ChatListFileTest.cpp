@@ -67,12 +67,14 @@ TEST_P(IgnoreLineTest, LineGivesItsEntry)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, IgnoreLineTest,
-    ::testing::Values(IgnoreLineCase{u"12, Bob\n", true, 12, u"Bob"}, IgnoreLineCase{u" 12 \t Bob Smith \r\n", true, 12, u"Bob Smith"},
+    ::testing::Values(IgnoreLineCase{u"12, Bob\n", true, 12, u"Bob"},
+                      IgnoreLineCase{u" 12 \t Bob Smith \r\n", true, 12, u"Bob Smith"},
                       IgnoreLineCase{u"4294967295, High\n", true, 4294967295u, u"High"},
                       IgnoreLineCase{u"18446744073709551615, Max\n", true, UINT64_MAX, u"Max"},
                       IgnoreLineCase{u"18446744073709551616, Over\n", false, 0, u""},
                       IgnoreLineCase{u"12,\n", false, 0, u""}, IgnoreLineCase{u", Bob\n", false, 0, u""},
-                      IgnoreLineCase{u"abc, Bob\n", false, 0, u""}, IgnoreLineCase{u"12 Bob\n", false, 0, u""}));
+                      IgnoreLineCase{u"abc, Bob\n", false, 0, u""},
+                      IgnoreLineCase{u"12 Bob\n", false, 0, u""}));
 
 TEST(ChatListFileTest, LaterLineWithTheSameIdReplacesTheName)
 {
@@ -92,7 +94,8 @@ TEST(ChatListFileTest, HandlerSavesAndReadsBackEveryList)
     ChatPacketHandler saved;
     saved.RegisterHandlers(nullptr, folder.Path());
     saved.badWords = {u"darn", u"two words"};
-    saved.ignoreList = {{1, u"One"}, {0x80000000u, u"High"}, {0xFFFFFFFFull, u"Top"}, {0x123456789ull, u"Wide"}};
+    saved.ignoreList = {
+        {1, u"One"}, {0x80000000u, u"High"}, {0xFFFFFFFFull, u"Top"}, {0x123456789ull, u"Wide"}};
     saved.confIgnoreList = {{42, u"Conf \u00e9"}};
     saved.SaveLists();
 

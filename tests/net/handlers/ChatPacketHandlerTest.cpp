@@ -51,7 +51,8 @@ protected:
     ScopedTempFolder folder;
     ScopedFakeObjectWorld world;
     FakeHandlerServices services;
-    ScopedLanguageTable language{{{1078966, u"You joined %1."}, {1078933, u"Left %1."}, {1078960, u"Bye %2."}}};
+    ScopedLanguageTable language{
+        {{1078966, u"You joined %1."}, {1078933, u"Left %1."}, {1078960, u"Bye %2."}}};
     ChatPacketHandler handler;
 };
 
@@ -87,8 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Types, SpeechChannelTest,
                                            SpeechCase{6, 1, 0}, SpeechCase{7, 1, 0}, SpeechCase{8, 7, 0},
                                            SpeechCase{9, 8, 0}, SpeechCase{10, 2, 0}, SpeechCase{11, 9, 0},
                                            SpeechCase{12, 6, 0}, SpeechCase{13, 10, 0}, SpeechCase{14, 11, 0},
-                                           SpeechCase{15, 13, 0}, SpeechCase{16, 13, 0}, SpeechCase{17, 12, 0},
-                                           SpeechCase{18, 4, 0}, SpeechCase{19, 2, 0x35}, SpeechCase{200, 2, 0x35}));
+                                           SpeechCase{15, 13, 0}, SpeechCase{16, 13, 0},
+                                           SpeechCase{17, 12, 0}, SpeechCase{18, 4, 0},
+                                           SpeechCase{19, 2, 0x35}, SpeechCase{200, 2, 0x35}));
 
 TEST_F(ChatPacketHandlerTest, IgnoredSpeakerIsDroppedOnlyWithTheFilterAndNeverWhenUnfiltered)
 {
@@ -239,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ConferenceLineTest,
     ::testing::Values(ConferenceCase{u"0<512>Bob", u"{tag} word", u"<512>Bob", u"word", true},
                       ConferenceCase{u"0<512>Bob", u"xhello", u"<512>Bob", u"hello", true},
-                      ConferenceCase{u"0<1234567890123456>Bob", u"{t} hi", u"<1234567890123456>Bob", u"hi", false},
+                      ConferenceCase{u"0<1234567890123456>Bob", u"{t} hi", u"<1234567890123456>Bob", u"hi",
+                                     false},
                       ConferenceCase{u"0Bob", u"{t} hi", u"Bob", u"hi", false}));
 
 TEST_F(ChatPacketHandlerTest, ConferenceLinesFromIgnoredSendersAreDropped)
@@ -294,14 +297,17 @@ TEST_P(ChatStringTest, IndexGivesItsText)
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, ChatStringTest,
-    ::testing::Values(ChatStringCase{2, u"Commands"}, ChatStringCase{7, u"No Receive"}, ChatStringCase{9, u"Grant Voice"},
-                      ChatStringCase{14, u"Kick Out"}, ChatStringCase{15, u"UNKNOWN STRING"},
-                      ChatStringCase{27, u"Left %1."}, ChatStringCase{54, u"Bye %2."}, ChatStringCase{55, u""}, ChatStringCase{57, u"%1: %2"}, ChatStringCase{59, u"[%1]: %2"},
-                      ChatStringCase{62, u"UNKNOWN STRING"}, ChatStringCase{75, u""}, ChatStringCase{82, u"You joined %1."},
-                      ChatStringCase{85, u"/conf "}, ChatStringCase{100, u"/receive$"}, ChatStringCase{108, u"/defaultvoice$"},
-                      ChatStringCase{110, u"/pw "}, ChatStringCase{111, u"UNKNOWN STRING"}, ChatStringCase{112, u"/em "},
-                      ChatStringCase{113, u": "}, ChatStringCase{115, u"You joined %1."}, ChatStringCase{127, u"UNKNOWN STRING"},
-                      ChatStringCase{-1, u"UNKNOWN STRING"}));
+    ::testing::Values(ChatStringCase{2, u"Commands"}, ChatStringCase{7, u"No Receive"},
+                      ChatStringCase{9, u"Grant Voice"}, ChatStringCase{14, u"Kick Out"},
+                      ChatStringCase{15, u"UNKNOWN STRING"}, ChatStringCase{27, u"Left %1."},
+                      ChatStringCase{54, u"Bye %2."}, ChatStringCase{55, u""}, ChatStringCase{57, u"%1: %2"},
+                      ChatStringCase{59, u"[%1]: %2"}, ChatStringCase{62, u"UNKNOWN STRING"},
+                      ChatStringCase{75, u""}, ChatStringCase{82, u"You joined %1."},
+                      ChatStringCase{85, u"/conf "}, ChatStringCase{100, u"/receive$"},
+                      ChatStringCase{108, u"/defaultvoice$"}, ChatStringCase{110, u"/pw "},
+                      ChatStringCase{111, u"UNKNOWN STRING"}, ChatStringCase{112, u"/em "},
+                      ChatStringCase{113, u": "}, ChatStringCase{115, u"You joined %1."},
+                      ChatStringCase{127, u"UNKNOWN STRING"}, ChatStringCase{-1, u"UNKNOWN STRING"}));
 
 TEST(ChatStringFormatTest, PercentOneTakesTheFirstStringAndAnyOtherTheSecond)
 {
@@ -333,7 +339,8 @@ TEST_F(ChatPacketHandlerTest, RosterAdditionsAreDeduplicatedCappedAndRemovable)
     ASSERT_EQ(handler.gchatJids.size(), 50u);
     EXPECT_EQ(handler.gchatPresence[0], 1.0);
 
-    handler.OnGlobalChat(GlobalChatMessage(2, "<s><iq type='2'><query><item subscription='4' jid='j3'/></query></iq></s>"));
+    handler.OnGlobalChat(
+        GlobalChatMessage(2, "<s><iq type='2'><query><item subscription='4' jid='j3'/></query></iq></s>"));
     EXPECT_EQ(handler.gchatJids.size(), 49u);
     EXPECT_EQ(handler.gchatJids[3], "j4");
 }
@@ -341,8 +348,8 @@ TEST_F(ChatPacketHandlerTest, RosterAdditionsAreDeduplicatedCappedAndRemovable)
 TEST_F(ChatPacketHandlerTest, PresenceUpdatesEntriesAndUnavailableClearsThemAll)
 {
     handler.OnGlobalChat(GlobalChatMessage(0, "<s><presence show='1'/></s>"));
-    handler.OnGlobalChat(
-        GlobalChatMessage(2, "<s><iq type='3'><query><item jid='a' name='A'/><item jid='b' name='B'/></query></iq></s>"));
+    handler.OnGlobalChat(GlobalChatMessage(
+        2, "<s><iq type='3'><query><item jid='a' name='A'/><item jid='b' name='B'/></query></iq></s>"));
     handler.OnGlobalChat(GlobalChatMessage(0, "<s><presence from='b' to='me' show='3'/></s>"));
     EXPECT_EQ(handler.gchatPresence, (std::vector<double>{0.0, 3.0}));
     handler.OnGlobalChat(GlobalChatMessage(0, "<s><presence show='0'/></s>"));
@@ -351,8 +358,10 @@ TEST_F(ChatPacketHandlerTest, PresenceUpdatesEntriesAndUnavailableClearsThemAll)
 
 TEST_F(ChatPacketHandlerTest, GlobalMessageFromAKnownAddressReachesChannelFourteen)
 {
-    handler.OnGlobalChat(GlobalChatMessage(2, "<s><iq type='3'><query><item jid='a@x' name='Anna'/></query></iq></s>"));
-    handler.OnGlobalChat(GlobalChatMessage(1, "<s><message from='a@x'><body>h\xC3\xA9llo</body></message></s>"));
+    handler.OnGlobalChat(
+        GlobalChatMessage(2, "<s><iq type='3'><query><item jid='a@x' name='Anna'/></query></iq></s>"));
+    handler.OnGlobalChat(
+        GlobalChatMessage(1, "<s><message from='a@x'><body>h\xC3\xA9llo</body></message></s>"));
     handler.OnGlobalChat(GlobalChatMessage(1, "<s><message from='z@x'><body>who</body></message></s>"));
     ASSERT_EQ(services.chat.size(), 1u);
     EXPECT_EQ(services.chat[0].name, u"Anna");
@@ -365,7 +374,8 @@ TEST_F(ChatPacketHandlerTest, IqTypeSixSetsTheOwnAddressAndForeignIqIsIgnored)
 {
     handler.OnGlobalChat(GlobalChatMessage(2, "<s><iq type='6' jid='me@x'/></s>"));
     EXPECT_EQ(handler.myJid, "me@x");
-    handler.OnGlobalChat(GlobalChatMessage(2, "<s><iq from='evil' type='3'><query><item jid='a'/></query></iq></s>"));
+    handler.OnGlobalChat(
+        GlobalChatMessage(2, "<s><iq from='evil' type='3'><query><item jid='a'/></query></iq></s>"));
     EXPECT_TRUE(handler.gchatJids.empty());
 }
 
@@ -387,7 +397,8 @@ TEST_F(ChatPacketHandlerTest, ChannelRequestsCarryTheCommandTexts)
     handler.SendLeaveChannel();
     handler.SendCreateChannel(u"");
     Writer expected;
-    for (const std::u16string& text : {std::u16string(u"b\"Help\""), std::u16string(u"C\"\""), std::u16string(u"c")})
+    for (const std::u16string& text :
+         {std::u16string(u"b\"Help\""), std::u16string(u"C\"\""), std::u16string(u"c")})
     {
         const uint16_t length = static_cast<uint16_t>(3 + 4 + text.size() * 2 + 4 + 2);
         expected.U8(0xB3).U16(length).Text("ENU", 4);

@@ -19,8 +19,8 @@ inline Writer& WideText(Writer& writer, const std::u16string& text, bool termina
 }
 
 // 0xAE: speaker, a 16-bit value, type, hue, a 16-bit value, language, name, text.
-inline QMNetMessageReceivePtr SpeechMessage(uint32_t speaker, uint8_t type, uint16_t hue, const std::string& name,
-                                            const std::u16string& text)
+inline QMNetMessageReceivePtr SpeechMessage(uint32_t speaker, uint8_t type, uint16_t hue,
+                                            const std::string& name, const std::u16string& text)
 {
     Writer body;
     body.U32(speaker).U16(0).U8(type).U16(hue).U16(3).Text("ENU", 4).Text(name, 30);
@@ -29,7 +29,8 @@ inline QMNetMessageReceivePtr SpeechMessage(uint32_t speaker, uint8_t type, uint
 }
 
 // 0xB2: command, 4 bytes, string 1 and string 2.
-inline QMNetMessageReceivePtr CommandMessage(uint16_t command, const std::u16string& s1, const std::u16string& s2)
+inline QMNetMessageReceivePtr CommandMessage(uint16_t command, const std::u16string& s1,
+                                             const std::u16string& s2)
 {
     Writer body;
     body.U16(command).Text("ENU", 4);

@@ -27,7 +27,10 @@ public:
     ChatFilterSettings GetChatFilters() override { return chatFilters; }
     std::string GetChatChannel() override { return chatChannel; }
 
-    void ClosePaperdollWindow(uint32_t serial) override { log.push_back("close paperdoll " + std::to_string(serial)); }
+    void ClosePaperdollWindow(uint32_t serial) override
+    {
+        log.push_back("close paperdoll " + std::to_string(serial));
+    }
     void NotifyHealthBarMobileGone(uint32_t serial) override
     {
         log.push_back("health bar gone " + std::to_string(serial));
@@ -38,8 +41,8 @@ public:
     }
     void ShowTrackingPointer(uint32_t id) override { log.push_back("show arrow " + std::to_string(id)); }
     void RemoveTrackingPointer(uint32_t id) override { log.push_back("remove arrow " + std::to_string(id)); }
-    void AddChatText(const std::u16string& name, int32_t sourceId, int32_t channel, uint32_t colour, bool alwaysShow,
-                     const std::u16string& text, uint32_t textId) override
+    void AddChatText(const std::u16string& name, int32_t sourceId, int32_t channel, uint32_t colour,
+                     bool alwaysShow, const std::u16string& text, uint32_t textId) override
     {
         chat.push_back({name, sourceId, channel, colour, alwaysShow, text, textId});
     }

@@ -45,4 +45,3 @@ inline QMNetMessageReceivePtr Received(uint8_t id, const Bytes& body, bool varia
     bytes.insert(bytes.end(), body.begin(), body.end());
     return std::make_shared<QMNetMessageReceive>(MakeBuffer(bytes), position, id);
 }
-

@@ -4,8 +4,8 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/handlers/HandlerServices.h"
-#include "tests/net/handlers/HandlerTestMessages.h"
 #include "tests/net/handlers/FakeHandlerServices.h"
+#include "tests/net/handlers/HandlerTestMessages.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "ui/script/LuaScriptHost.h"
 #include "world/objects/ObjectTypes.h"
@@ -27,7 +27,8 @@ constexpr uint32_t kItem = 0x4003;
 constexpr uint32_t kUnknown = 0x5005;
 
 // The head of 0x11 with a version; the groups are appended by the test.
-Writer StatusHead(uint32_t serial, const std::string& name, uint16_t health, uint16_t maxHealth, uint8_t version)
+Writer StatusHead(uint32_t serial, const std::string& name, uint16_t health, uint16_t maxHealth,
+                  uint8_t version)
 {
     Writer w;
     w.U32(serial).Text(name, 30).U16(health).U16(maxHealth).U8(1).U8(version);
@@ -113,15 +114,17 @@ TEST_F(MobileStatusPacketHandlerTest, AVersion0StatusResetsThePlayersSheetToItsD
     EXPECT_EQ(Sheet().FireResist, 0);
     EXPECT_EQ(Sheet().StatCap, 225);
     EXPECT_EQ(Sheet().MaxFollowers, 5);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"mini-model 0 0", "mini-model 1 4097", "mini-model 2 4097"}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"mini-model 0 0", "mini-model 1 4097", "mini-model 2 4097"}));
 }
 
 TEST_F(MobileStatusPacketHandlerTest, AVersion3StatusReadsGroupsOneTwoAndThree)
 {
     Writer w = StatusHead(kStatusPlayer, "me", 1, 2, 3);
-    w.U8(0x01).U16(100).U16(90).U16(80).U16(70).U16(75).U16(60).U16(65).U32(123456).U16(12).U16(300); // group 1
-    w.U16(240);                                                                                        // group 2
-    w.U8(3).U8(6);                                                                                     // group 3
+    w.U8(0x01).U16(100).U16(90).U16(80).U16(70).U16(75).U16(60).U16(65).U32(123456).U16(12).U16(
+        300);      // group 1
+    w.U16(240);    // group 2
+    w.U8(3).U8(6); // group 3
     handler.HandleStatus(Received(0x11, w.bytes, true));
 
     const QMPlayerCharacterSheet& s = Sheet();
@@ -143,9 +146,9 @@ TEST_F(MobileStatusPacketHandlerTest, AVersion6StatusIs149BytesAndFillsTheWholeS
 {
     Writer w = StatusHead(kStatusPlayer, "me", 1, 2, 7); // versions above 6 read like 6
     w.U8(0).U16(1).U16(2).U16(3).U16(4).U16(5).U16(6).U16(7).U32(8).U16(9).U16(10); // 1
-    w.U16(11).U8(2);                                                              // 5
-    w.U16(12);                                                                    // 2
-    w.U8(13).U8(14);                                                              // 3
+    w.U16(11).U8(2);                                                                // 5
+    w.U16(12);                                                                      // 2
+    w.U8(13).U8(14);                                                                // 3
     for (uint16_t v = 15; v < 22; ++v)
         w.U16(v); // fire .. max damage
     w.U32(22);
@@ -202,7 +205,8 @@ TEST_F(MobileStatusPacketHandlerTest, AttributeAndVitalUpdatesWriteTheirPairs)
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"mini-model 1 8194", "mini-model 1 8194"}));
 
     // An item's status is not a mobile's: nothing is written into it.
-    handler.HandleMobileAttributes(Received(0x2D, Writer().U32(kItem).U16(1).U16(1).U16(1).U16(1).U16(1).U16(1).bytes, false));
+    handler.HandleMobileAttributes(
+        Received(0x2D, Writer().U32(kItem).U16(1).U16(1).U16(1).U16(1).U16(1).U16(1).bytes, false));
     EXPECT_TRUE(TakeLog().empty());
 }
 
@@ -249,7 +253,8 @@ TEST_F(MobileStatusPacketHandlerTest, ExtendedStatusSetsLocksPoseAndTheDeadHue)
     EXPECT_EQ(block.StatLock[2], 0);
     EXPECT_EQ(block.Dead, 1);
     EXPECT_EQ(mobile->GetHue(), 0x4001u);
-    auto status = std::static_pointer_cast<QMObjectComponentMobileStatus>(mobile->GetComponent(kComponentStatus));
+    auto status =
+        std::static_pointer_cast<QMObjectComponentMobileStatus>(mobile->GetComponent(kComponentStatus));
     EXPECT_TRUE(status->IsPoseFrozen());
     EXPECT_EQ(status->GetPoseAnimation(), 12);
     EXPECT_EQ(status->GetPoseWord(), 7);
@@ -268,8 +273,10 @@ TEST_F(MobileStatusPacketHandlerTest, ExtendedStatusSetsLocksPoseAndTheDeadHue)
 
 TEST_F(MobileStatusPacketHandlerTest, TheStatusByteIsStoredBehindItsText)
 {
-    handler.HandleStatusByte(Received(0xBF, Writer().U32(kMobile).U8('h').U8('i').U8(0).U8(9).U32(1).bytes, true, 0x27));
-    auto status = std::static_pointer_cast<QMObjectComponentMobileStatus>(mobile->GetComponent(kComponentStatus));
+    handler.HandleStatusByte(
+        Received(0xBF, Writer().U32(kMobile).U8('h').U8('i').U8(0).U8(9).U32(1).bytes, true, 0x27));
+    auto status =
+        std::static_pointer_cast<QMObjectComponentMobileStatus>(mobile->GetComponent(kComponentStatus));
     EXPECT_EQ(status->GetStatusByte(), 9);
     EXPECT_TRUE(TakeLog().empty());
 }

@@ -25,7 +25,8 @@ TEST(PlayerRequestsTest, MessagesAreLaidOutBigEndianBehindTheirLength)
         Bytes expected;
     };
     const Case cases[] = {
-        {"equip", BuildEquipItemsRequest({0x01020304, 0x0A0B0C0D}),
+        {"equip",
+         BuildEquipItemsRequest({0x01020304, 0x0A0B0C0D}),
          {0xEC, 0, 12, 2, 1, 2, 3, 4, 0x0A, 0x0B, 0x0C, 0x0D}},
         {"take off", BuildTakeOffLayersRequest({13, 0x0102}), {0xED, 0, 8, 2, 0, 13, 1, 2}},
         {"stat lock", BuildStatLockChange(1, 2), {0xBF, 0, 7, 0, 0x1A, 1, 2}},
@@ -33,7 +34,8 @@ TEST(PlayerRequestsTest, MessagesAreLaidOutBigEndianBehindTheirLength)
         {"use skill 21", BuildUseSkillRequest(21), {0x12, 0, 9, 0x24, '2', '1', ' ', '0', 0}},
         {"use skill 0", BuildUseSkillRequest(0), {0x12, 0, 8, 0x24, '0', ' ', '0', 0}},
         {"use skill keeps 16 bits", BuildUseSkillRequest(0x10005), {0x12, 0, 8, 0x24, '5', ' ', '0', 0}},
-        {"use skill on target", BuildUseSkillOnTargetRequest(0x002E, 0x11223344),
+        {"use skill on target",
+         BuildUseSkillOnTargetRequest(0x002E, 0x11223344),
          {0xBF, 0, 11, 0, 0x2E, 0, 0x2E, 0x11, 0x22, 0x33, 0x44}},
     };
     for (const Case& c : cases)

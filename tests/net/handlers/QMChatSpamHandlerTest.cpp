@@ -2,8 +2,8 @@
 #include "net/handlers/QMChatSpamHandler.h"
 
 #include "net/core/GameServerConnection.h"
-#include "tests/support/net/NetTestHelpers.h"
 #include "tests/net/handlers/FakeHandlerServices.h"
+#include "tests/support/net/NetTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +70,9 @@ TEST_F(QMChatSpamHandlerTest, OverBudgetSpeechWaitsAndThePlayerIsTold)
 
     // With something waiting even a request within budget queues behind it.
     spam.SubmitSpeech(speech, 80);
-    EXPECT_EQ(services.chat.back().text, u"[Spam detected, speech queued for 2 seconds]"); // (90 + 49 - 40) / 40
-    spam.SubmitSpeech(speech, 0); // free speech is dropped
+    EXPECT_EQ(services.chat.back().text,
+              u"[Spam detected, speech queued for 2 seconds]"); // (90 + 49 - 40) / 40
+    spam.SubmitSpeech(speech, 0);                               // free speech is dropped
     EXPECT_EQ(spam.GetQueuedCount(), 2u);
 }
 

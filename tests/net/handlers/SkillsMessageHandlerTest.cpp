@@ -78,7 +78,8 @@ TEST_F(SkillsMessageHandlerTest, AFullListFillsExactly58RecordsAndIgnoresWhatFol
 
 TEST_F(SkillsMessageHandlerTest, SingleUpdatesStoreInRangeAndAlwaysPublish)
 {
-    handler.HandleSkills(Received(0x3A, Writer().U8(0xDF).U16(4).U16(500).U16(450).U8(1).U16(1200).bytes, true));
+    handler.HandleSkills(
+        Received(0x3A, Writer().U8(0xDF).U16(4).U16(500).U16(450).U8(1).U16(1200).bytes, true));
     EXPECT_EQ(skills->GetEntry(4)->SkillCap, 1200);
     EXPECT_EQ(skills->GetEntry(4)->TempSkillValue, 500);
 

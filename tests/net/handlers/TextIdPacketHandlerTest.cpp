@@ -38,7 +38,8 @@ QMNetMessageReceivePtr AffixMessage(uint32_t textId, uint8_t flags, const std::s
                                     const std::u16string& arguments)
 {
     Writer body;
-    body.U32(0x999).U16(0).U8(0).U16(0).U16(3).U32(textId).U8(flags).Text("", 30).Text(affix, affix.size() + 1);
+    body.U32(0x999).U16(0).U8(0).U16(0).U16(3).U32(textId).U8(flags).Text("", 30).Text(affix,
+                                                                                       affix.size() + 1);
     Arguments(body, arguments);
     return Received(0xCC, body.bytes, true);
 }
@@ -85,7 +86,8 @@ class TokenFillingTest : public TextIdPacketHandlerTest, public ::testing::WithP
 TEST_P(TokenFillingTest, TokensTakeTheirNumberedArguments)
 {
     const TokenCase& c = GetParam();
-    handler.HandleLocalizedText(LocalizedMessage(kKnown, c.textId, "Bob", c.withArguments ? &c.arguments : nullptr));
+    handler.HandleLocalizedText(
+        LocalizedMessage(kKnown, c.textId, "Bob", c.withArguments ? &c.arguments : nullptr));
     EXPECT_EQ(OnlyLine().text, c.shown);
     EXPECT_EQ(OnlyLine().textId, c.textId);
 }
@@ -95,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TokenCase{500, false, u"", u"~1_WHO~ gives ~2_WHAT~ to ~3~."},
                       TokenCase{500, true, u"Ann\tbread\tBob", u"Ann gives bread to Bob."},
                       TokenCase{500, true, u"Ann\tbread", u"Ann gives bread to ~3~."},
-                      TokenCase{501, true, u"a\tb", u"b before a"}, TokenCase{502, true, u"#600", u"Item a sword"},
-                      TokenCase{999, true, u"x", u""}));
+                      TokenCase{501, true, u"a\tb", u"b before a"},
+                      TokenCase{502, true, u"#600", u"Item a sword"}, TokenCase{999, true, u"x", u""}));
 
 TEST_F(TextIdPacketHandlerTest, OnlyTheFirstArgumentRunIsUsed)
 {

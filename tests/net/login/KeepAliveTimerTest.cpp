@@ -2,10 +2,10 @@
 // since the last one, measured from the login confirm.
 #include "LoginTestHost.h"
 
+#include "core/threads/Timer.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
-#include "core/threads/Timer.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "tests/support/ManualClock.h"

@@ -1,8 +1,8 @@
 // The login road's message layouts: every writer byte-exact against its table, and the readers
 // with short messages and counts that do not fit.
+#include "net/login/LoginMessages.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/login/KeepAliveTimer.h"
-#include "net/login/LoginMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,9 @@ TEST_F(LoginMessagesTest, CreationSendsOnlyTheKnownEquipSlotsInOrder)
     request.name = "New";
     request.skinColor = 0x0203;
     request.skills = {SkillPair{1, 50}, SkillPair{2, 40}, SkillPair{3, 10}, SkillPair{4, 0}};
-    request.equipSlots = {{0, EquipItem{1, 1}}, {15, EquipItem{0x0A0B, 0x0C0D}}, {11, EquipItem{0x0102, 0x0304}},
+    request.equipSlots = {{0, EquipItem{1, 1}},
+                          {15, EquipItem{0x0A0B, 0x0C0D}},
+                          {11, EquipItem{0x0102, 0x0304}},
                           {20, EquipItem{2, 2}}};
     Bytes bytes = SentLoginBytes(BuildCreateCharacterRequest(request));
     ASSERT_EQ(bytes.size(), 98u);
@@ -136,7 +138,8 @@ TEST_F(LoginMessagesTest, UnattendedCreationPutsTheTemplateIntoTheSecondField)
     request.pantsColor = 0x3344;
     Bytes bytes = SentLoginBytes(BuildUnattendedCreateCharacter(request, 0x7F000001));
     ASSERT_EQ(bytes.size(), 106u);
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 10), (Bytes{0x00, 0xED, 0xED, 0xED, 0xED, 0xFF, 0xFF, 0xFF, 0xFF, 0}));
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 10),
+              (Bytes{0x00, 0xED, 0xED, 0xED, 0xED, 0xFF, 0xFF, 0xFF, 0xFF, 0}));
     EXPECT_EQ(bytes[45], 0xFF);
     EXPECT_EQ(bytes[46], 0xFF);
     EXPECT_EQ(bytes[54], 7);

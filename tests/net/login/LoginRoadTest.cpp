@@ -37,8 +37,8 @@ void PutRoadText(Bytes& out, const std::string& text, size_t width)
 
 Bytes U32(uint32_t value)
 {
-    return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
-            static_cast<uint8_t>(value)};
+    return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+            static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
 }
 
 ShardConfig LoopbackConfig()
@@ -287,26 +287,25 @@ TEST_P(LoginFailureTest, SetsTheStatusRaisesTheEventAndResetsAsSpecified)
     // After a full reset a new login starts at once; otherwise it is refused until UndoLogin.
     const size_t before = m_host.logs.size();
     login.LoginAccount("tester", "secret");
-    const bool refused = m_host.logs.size() > before &&
-                         m_host.logs[before].find("already in progress") != std::string::npos;
+    const bool refused =
+        m_host.logs.size() > before && m_host.logs[before].find("already in progress") != std::string::npos;
     EXPECT_EQ(refused, !failure.fullReset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, LoginFailureTest,
-    ::testing::Values(
-        FailureCase{"DeniedReason9", [](ShardConfig& c) { c.loginDeniedReason = 9; }, LoginManager::kEventLoginFailed,
-                    9, true},
-        FailureCase{"DeniedReason3", [](ShardConfig& c) { c.loginDeniedReason = 3; }, LoginManager::kEventLoginFailed,
-                    3, false},
-        FailureCase{"WrongPassword", [](ShardConfig& c) { c.password = "other"; }, LoginManager::kEventLoginFailed, 3,
-                    false},
-        FailureCase{"RejectReason5", [](ShardConfig& c) { c.gameLoginRejectReason = 5; },
-                    LoginManager::kEventLoginReject, 5, true},
-        FailureCase{"RejectReason7", [](ShardConfig& c) { c.gameLoginRejectReason = 7; },
-                    LoginManager::kEventLoginReject, 7, false},
-        FailureCase{"ChangeCharResult", [](ShardConfig& c) { c.changeCharResult = 4; },
-                    LoginManager::kEventChgCharResult, 4, false}),
+    ::testing::Values(FailureCase{"DeniedReason9", [](ShardConfig& c) { c.loginDeniedReason = 9; },
+                                  LoginManager::kEventLoginFailed, 9, true},
+                      FailureCase{"DeniedReason3", [](ShardConfig& c) { c.loginDeniedReason = 3; },
+                                  LoginManager::kEventLoginFailed, 3, false},
+                      FailureCase{"WrongPassword", [](ShardConfig& c) { c.password = "other"; },
+                                  LoginManager::kEventLoginFailed, 3, false},
+                      FailureCase{"RejectReason5", [](ShardConfig& c) { c.gameLoginRejectReason = 5; },
+                                  LoginManager::kEventLoginReject, 5, true},
+                      FailureCase{"RejectReason7", [](ShardConfig& c) { c.gameLoginRejectReason = 7; },
+                                  LoginManager::kEventLoginReject, 7, false},
+                      FailureCase{"ChangeCharResult", [](ShardConfig& c) { c.changeCharResult = 4; },
+                                  LoginManager::kEventChgCharResult, 4, false}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoginRoadTest, LoginDelayIsPublishedAndTheRoadGoesOn)
@@ -342,16 +341,18 @@ TEST_F(LoginRoadTest, GameConnectionLostMidRoadIsReportedAndLeftToTheUi)
     config.dropAfterGameLogin = true;
     StartShard(config);
     StartUnattended();
-    ASSERT_TRUE(PollUntil([&] {
-        for (const uint32_t event : m_networkHost.events)
+    ASSERT_TRUE(PollUntil(
+        [&]
         {
-            if (event == kEventGameServerConnectLost)
+            for (const uint32_t event : m_networkHost.events)
             {
-                return true;
+                if (event == kEventGameServerConnectLost)
+                {
+                    return true;
+                }
             }
-        }
-        return false;
-    }));
+            return false;
+        }));
     LoginManager& login = *GetLoginManager();
     EXPECT_TRUE(login.IsLoginInProgress()) << "the login manager does not react by itself";
     EXPECT_FALSE(login.IsInWorld());
@@ -370,16 +371,18 @@ TEST_F(LoginRoadTest, LoginConnectionLostWhileChoosingAShardIsReported)
     StartUnattended();
     ASSERT_TRUE(PollUntil([&] { return m_host.HasEvent(LoginManager::kEventUpdateShardList); }));
     m_shard->DropConnections();
-    ASSERT_TRUE(PollUntil([&] {
-        for (const uint32_t event : m_networkHost.events)
+    ASSERT_TRUE(PollUntil(
+        [&]
         {
-            if (event == kEventLoginConnectLost)
+            for (const uint32_t event : m_networkHost.events)
             {
-                return true;
+                if (event == kEventLoginConnectLost)
+                {
+                    return true;
+                }
             }
-        }
-        return false;
-    }));
+            return false;
+        }));
     EXPECT_TRUE(GetLoginManager()->IsLoginInProgress());
     EXPECT_EQ(m_shard->CountMessages(false, 0xA0), 0u);
 }

@@ -49,7 +49,8 @@ TEST(LoginScriptDataTest, RegistrationStartValuesAndResets)
     PublishShardList({ShardEntry{4, "A", 9, 1, 0}, ShardEntry{5, "B", 0, 2, 0}});
     PublishShardList({ShardEntry{6, "C", 3, 0, 0}});
     EXPECT_EQ(host.strings["SystemData.Login.shardList[1].shardName"], "C");
-    EXPECT_EQ(host.strings["SystemData.Login.shardList[2].shardName"], "B") << "a shorter list leaves the rest";
+    EXPECT_EQ(host.strings["SystemData.Login.shardList[2].shardName"], "B")
+        << "a shorter list leaves the rest";
     PublishCharList({CharacterEntry{"One", "", true}, CharacterEntry{}, CharacterEntry{"Three", "", true}});
     EXPECT_EQ(host.numbers["SystemData.Login.charList[2].charSlot"], -1);
     EXPECT_EQ(host.numbers["SystemData.Login.charList[3].charSlot"], 2);

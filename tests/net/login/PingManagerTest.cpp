@@ -1,7 +1,7 @@
 // Shard pings over loopback: one tracker per address, a ping every five seconds, replies
 // matched by sender with their round-trip times, and a loss that cannot wrap.
-#include "core/threads/Timer.h"
 #include "net/login/PingManager.h"
+#include "core/threads/Timer.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,8 @@ public:
         uint8_t data[64];
         sockaddr_in from{};
         socklen_t length = sizeof(from);
-        const ssize_t got = ::recvfrom(m_socket, data, sizeof(data), 0, reinterpret_cast<sockaddr*>(&from), &length);
+        const ssize_t got =
+            ::recvfrom(m_socket, data, sizeof(data), 0, reinterpret_cast<sockaddr*>(&from), &length);
         if (got <= 0)
         {
             return {};
@@ -115,9 +116,10 @@ TEST(PingManagerTest, PingsEveryFiveSecondsAndMeasuresTheEcho)
     ASSERT_EQ(tracker->sent, 1u);
     const uint32_t stamp = PingManager::Now();
     const std::vector<uint8_t> datagram = shard.Echo(1);
-    EXPECT_EQ(datagram, (std::vector<uint8_t>{0x2E, 0xE0, 0, static_cast<uint8_t>(stamp >> 24),
-                                              static_cast<uint8_t>(stamp >> 16), static_cast<uint8_t>(stamp >> 8),
-                                              static_cast<uint8_t>(stamp)}));
+    EXPECT_EQ(datagram,
+              (std::vector<uint8_t>{0x2E, 0xE0, 0, static_cast<uint8_t>(stamp >> 24),
+                                    static_cast<uint8_t>(stamp >> 16), static_cast<uint8_t>(stamp >> 8),
+                                    static_cast<uint8_t>(stamp)}));
     clock->AdvanceMs(7);
     UpdateUntilReceived(pings, *tracker, 1);
     EXPECT_EQ(tracker->received, 1u);

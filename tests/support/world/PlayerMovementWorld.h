@@ -6,8 +6,8 @@
 
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
-#include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/world/ObjectMessageWorld.h"
 #include "world/movement/QMMove.h"
 #include "world/objects/QMObjectComponentMovementMobile.h"

@@ -16,7 +16,8 @@ namespace
 std::shared_ptr<QMFacetDefinition> ReadFacet(const RecordBytes& bytes)
 {
     QMFacetDefinitionBinaryFactory factory;
-    return std::dynamic_pointer_cast<QMFacetDefinition>(factory.CreateAssetFromRecord(23, 0, 0, MakeRecordBlob(bytes)));
+    return std::dynamic_pointer_cast<QMFacetDefinition>(
+        factory.CreateAssetFromRecord(23, 0, 0, MakeRecordBlob(bytes)));
 }
 
 std::shared_ptr<QMSectorClientInstance> ReadSector(const RecordBytes& bytes)

@@ -47,7 +47,8 @@ TEST_F(QMTextureFactoryTest, TheTextureIsBuiltFromTheFileNameAndLoadedAtOnce)
     const Image image = MakePattern(8, 4, 3);
     ASSERT_TRUE(WriteFile(folder / "stone.tga", WriteTgaTrueColor(image, TgaOptions{})));
 
-    const auto asset = std::dynamic_pointer_cast<QMTextureData>(factory.CreateAsset(1, 7, 1u << 24, Mapping(folder / "stone.tga")));
+    const auto asset = std::dynamic_pointer_cast<QMTextureData>(
+        factory.CreateAsset(1, 7, 1u << 24, Mapping(folder / "stone.tga")));
     ASSERT_NE(asset, nullptr);
     ASSERT_NE(asset->GetTexture(), nullptr);
     const NiPixelData* pixels = asset->GetTexture()->GetSourcePixelData();
@@ -66,7 +67,8 @@ TEST_F(QMTextureFactoryTest, TheTextureIsBuiltFromTheFileNameAndLoadedAtOnce)
 
 TEST_F(QMTextureFactoryTest, AMissingFileStillGivesAnAssetWithoutPixels)
 {
-    const auto asset = std::dynamic_pointer_cast<QMTextureData>(factory.CreateAsset(1, 7, 1u << 24, Mapping(folder / "none.dds")));
+    const auto asset = std::dynamic_pointer_cast<QMTextureData>(
+        factory.CreateAsset(1, 7, 1u << 24, Mapping(folder / "none.dds")));
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(asset->GetMemorySize(), 76u);
     EXPECT_EQ(QMTextureData(nullptr).GetMemorySize(), 8u);

@@ -91,7 +91,8 @@ TEST(NiMatrix3, ExtractAngleAndAxis)
     EXPECT_FLOAT_EQ(angle, NI_PI);
     ExpectNear(axis, {0, 1, 0}, 1e-3f);
 
-    const NiPoint3 unit = [] {
+    const NiPoint3 unit = []
+    {
         NiPoint3 p(1, 2, 2);
         p.Unitize();
         return p;

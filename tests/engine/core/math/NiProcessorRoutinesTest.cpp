@@ -43,12 +43,14 @@ TEST(NiProcessorRoutines, ScaleAndTranslationExample)
     t.m_Translate = NiPoint3(1, 0, 0);
     const NiPoint3 in(1, 1, 1);
     NiPoint3 out;
-    for (auto routine : {NiProcessorRoutines::TransformPointsGeneric, NiProcessorRoutines::TransformPointsSpecific})
+    for (auto routine :
+         {NiProcessorRoutines::TransformPointsGeneric, NiProcessorRoutines::TransformPointsSpecific})
     {
         routine(1, &in, &out, t);
         EXPECT_EQ(out, NiPoint3(3, 2, 2));
     }
-    for (auto routine : {NiProcessorRoutines::RotateVectorsGeneric, NiProcessorRoutines::RotateVectorsSpecific})
+    for (auto routine :
+         {NiProcessorRoutines::RotateVectorsGeneric, NiProcessorRoutines::RotateVectorsSpecific})
     {
         routine(1, &in, &out, t);
         EXPECT_EQ(out, NiPoint3(1, 1, 1));
@@ -71,8 +73,10 @@ TEST(NiProcessorRoutines, InstalledRoutinesMatchTheGenericOnes)
     for (NiPoint3& p : in)
         p = NiPoint3(coordinate(rng), coordinate(rng), coordinate(rng));
     std::vector<NiPoint3> generic(in.size()), installed(in.size());
-    NiProcessorRoutines::TransformPointsGeneric(static_cast<uint16_t>(in.size()), in.data(), generic.data(), t);
-    NiProcessorRoutines::GetTransformPoints()(static_cast<uint16_t>(in.size()), in.data(), installed.data(), t);
+    NiProcessorRoutines::TransformPointsGeneric(static_cast<uint16_t>(in.size()), in.data(), generic.data(),
+                                                t);
+    NiProcessorRoutines::GetTransformPoints()(static_cast<uint16_t>(in.size()), in.data(), installed.data(),
+                                              t);
     for (size_t i = 0; i < in.size(); ++i)
         ExpectNear(installed[i], generic[i], 1e-3f);
 }
