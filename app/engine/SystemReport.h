@@ -1,5 +1,5 @@
-// The report of the operating system and the display adapter, and the adapter values that later
-// start-up steps read (the shader settings, the hardware-chosen defaults).
+// The lines start-up writes to the log about the operating system and the display adapter, and the adapter
+// values that later start-up steps read (the shader settings, the hardware-chosen defaults).
 #pragma once
 
 #include "platform/d3d9/D3D9Types.h"

@@ -97,12 +97,7 @@ AppLoginHost::~AppLoginHost() = default;
 
 void AppLoginHost::DispatchEvent(uint32_t eventId)
 {
-    QMApplication* app = QMApplication::GetInstance();
-    if (app != nullptr && app->GetEventProcessor() != nullptr)
-    {
-        Event event(eventId);
-        app->GetEventProcessor()->Dispatch(event);
-    }
+    DispatchApplicationEvent(eventId);
 }
 
 void AppLoginHost::SetScriptBoolean(const char* name, bool value)

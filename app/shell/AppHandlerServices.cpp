@@ -24,15 +24,7 @@ public:
         const QMApplication* app = QMApplication::GetInstance();
         return app != nullptr && app->GetMouseCursor() != nullptr ? app->GetMouseCursor()->GetKind() : 0;
     }
-    void DispatchEvent(uint32_t eventId) override
-    {
-        const QMApplication* app = QMApplication::GetInstance();
-        if (app != nullptr && app->GetEventProcessor() != nullptr)
-        {
-            Event event(eventId);
-            app->GetEventProcessor()->Dispatch(event);
-        }
-    }
+    void DispatchEvent(uint32_t eventId) override { DispatchApplicationEvent(eventId); }
     ChatFilterSettings GetChatFilters() override
     {
         const ProfanitySettings& profanity = GetUserSettings().profanity;

@@ -2,36 +2,21 @@
 #include "app/shell/AppWorldDataServices.h"
 
 #include "app/settings/UserSettings.h"
-#include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
-#include "core/events/Event.h"
 #include "world/data/FacetChangeEvent.h"
 #include "world/data/WorldDataServices.h"
 
 namespace
 {
-void DispatchThroughApplication(Event& event)
-{
-    QMApplication* const app = QMApplication::GetInstance();
-    if (app != nullptr && app->GetEventProcessor() != nullptr)
-    {
-        app->GetEventProcessor()->Dispatch(event);
-    }
-}
-
 class AppWorldDataServices final : public WorldDataServices
 {
 public:
     bool GetDisplayAllHouseContents() override { return GetUserSettings().graphics.bDisplayAllHouseContents; }
-    void DispatchEvent(uint32_t eventId) override
-    {
-        Event event(eventId);
-        DispatchThroughApplication(event);
-    }
+    void DispatchEvent(uint32_t eventId) override { DispatchApplicationEvent(eventId); }
     void DispatchFacetChange(int32_t facet) override
     {
         FacetChangeEvent event(facet);
-        DispatchThroughApplication(event);
+        DispatchApplicationEvent(event);
     }
 };
 

@@ -36,13 +36,7 @@ public:
             processor->RemoveHandler(eventId, handler);
         }
     }
-    void DispatchEvent(Event& event) override
-    {
-        if (EventProcessor* const processor = Processor())
-        {
-            processor->Dispatch(event);
-        }
-    }
+    void DispatchEvent(Event& event) override { DispatchApplicationEvent(event); }
     void DebugPrint(const char* text) override { DebugPrintf("%s", text); }
     bool GetCircleOfTransparency() override { return GetUserSettings().gameOptions.circleOfTransEnabled; }
     bool GetDisplayFoliage() override { return GetGraphicsSettings().displayFoliage; }

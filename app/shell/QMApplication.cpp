@@ -516,3 +516,18 @@ void ErrorPrintf(const char* format, ...)
         app->WriteError(text);
     }
 }
+
+void DispatchApplicationEvent(Event& event)
+{
+    QMApplication* const app = QMApplication::GetInstance();
+    if (app != nullptr && app->GetEventProcessor() != nullptr)
+    {
+        app->GetEventProcessor()->Dispatch(event);
+    }
+}
+
+void DispatchApplicationEvent(uint32_t eventId)
+{
+    Event event(eventId);
+    DispatchApplicationEvent(event);
+}

@@ -17,6 +17,8 @@ class EventProcessor;
 class LogSink;
 class MouseCursor;
 
+class Event;
+
 class QMApplication : public Application<QMApplication>, public CSingleton<QMApplication>
 {
 public:
@@ -116,6 +118,11 @@ private:
 // Sets the five version numbers: the defaults 69, 0, 0, 1, 1 (there is no version resource
 // to read them from on this platform).
 void ReadExecutableVersion(int& a, int& b, int& c, int& d, int& e);
+
+// Hands an event to the application's event processor; nothing happens while no application or
+// processor exists.
+void DispatchApplicationEvent(Event& event);
+void DispatchApplicationEvent(uint32_t eventId);
 
 // printf-style lines to the application's info and error logs; any thread may call them.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -43,12 +43,7 @@ void ShellSettingsServices::SetLanguage(int32_t language, bool englishNames)
 
 void ShellSettingsServices::PostEvent(uint32_t eventId)
 {
-    QMApplication* app = QMApplication::GetInstance();
-    if (app != nullptr && app->GetEventProcessor() != nullptr)
-    {
-        Event event(eventId);
-        app->GetEventProcessor()->Dispatch(event);
-    }
+    DispatchApplicationEvent(eventId);
 }
 
 void ShellSettingsServices::AdjustDisplayMode(uint32_t& width, uint32_t& height, uint32_t& depth,
