@@ -19,6 +19,10 @@ int main(int argc, char** argv)
 {
     ShardConfig config;
     config.scriptedWorld = true; // a new user sees a small world; "--world 0" turns it off
+    // Stand the player where the demonstration world has land (worlddata writes cells 960-1087).
+    config.playerX = 1000;
+    config.playerY = 1000;
+    config.playerZ = 0;
     std::string error;
     if (!ParseShardArguments(argc, argv, config, error))
     {
