@@ -8,6 +8,7 @@
 #include "engine/core/NiPalette.h"
 #include "engine/core/NiPath.h"
 
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -401,9 +402,8 @@ NiPixelDataPtr NiImageConverter::ConvertPixelData(NiPixelData& sourceData, const
             return nullptr;
         }
     }
-    const auto isPowerOfTwo = [](uint32_t v) { return v != 0 && (v & (v - 1)) == 0; };
-    if (generateMipmaps && source->GetNumMipmapLevels() <= 1 && isPowerOfTwo(source->GetWidth()) &&
-        isPowerOfTwo(source->GetHeight()) &&
+    if (generateMipmaps && source->GetNumMipmapLevels() <= 1 && std::has_single_bit(source->GetWidth()) &&
+        std::has_single_bit(source->GetHeight()) &&
         (destType == NiPixelFormat::FORMAT_RGB || destType == NiPixelFormat::FORMAT_RGBA ||
          destType == NiPixelFormat::FORMAT_BUMP || destType == NiPixelFormat::FORMAT_BUMPLUMA))
     {

@@ -5,15 +5,12 @@
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiViewerStrings.h"
 
+#include <bit>
+
 NiImplementRTTI(NiRenderedTexture, NiTexture);
 
 namespace
 {
-bool IsPowerOfTwo(uint32_t value)
-{
-    return value != 0 && (value & (value - 1)) == 0;
-}
-
 NiRenderedTexture* Discard(NiRenderedTexture* texture)
 {
     const NiRenderedTexturePtr release = texture;
@@ -35,7 +32,7 @@ NiRenderedTexture::~NiRenderedTexture()
 
 bool NiRenderedTexture::IsSizeAccepted(const NiRenderer& renderer, uint32_t width, uint32_t height)
 {
-    if (IsPowerOfTwo(width) && IsPowerOfTwo(height))
+    if (std::has_single_bit(width) && std::has_single_bit(height))
     {
         return true;
     }

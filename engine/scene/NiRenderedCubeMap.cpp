@@ -5,15 +5,12 @@
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiViewerStrings.h"
 
+#include <bit>
+
 NiImplementRTTI(NiRenderedCubeMap, NiRenderedTexture);
 
 namespace
 {
-bool IsPowerOfTwo(uint32_t value)
-{
-    return value != 0 && (value & (value - 1)) == 0;
-}
-
 NiRenderedCubeMap* Discard(NiRenderedCubeMap* cubeMap)
 {
     const NiRenderedCubeMapPtr release = cubeMap;
@@ -43,7 +40,7 @@ NiRenderedCubeMap::~NiRenderedCubeMap()
 
 NiRenderedCubeMap* NiRenderedCubeMap::Create(uint32_t size, NiRenderer* renderer, const FormatPrefs& prefs)
 {
-    if (renderer == nullptr || !IsPowerOfTwo(size))
+    if (renderer == nullptr || !std::has_single_bit(size))
     {
         return nullptr;
     }
@@ -62,7 +59,8 @@ NiRenderedCubeMap* NiRenderedCubeMap::Create(uint32_t size, NiRenderer* renderer
 
 NiRenderedCubeMap* NiRenderedCubeMap::Create(NiRenderer* renderer, Ni2DBuffer* const faces[kNumFaces])
 {
-    if (renderer == nullptr || faces == nullptr || faces[0] == nullptr || !IsPowerOfTwo(faces[0]->GetWidth()))
+    if (renderer == nullptr || faces == nullptr || faces[0] == nullptr ||
+        !std::has_single_bit(faces[0]->GetWidth()))
     {
         return nullptr;
     }
