@@ -5,6 +5,7 @@
 #include "engine/collision/NiCollisionLibrary.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemStream.h"
+#include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/math/NiTransform.h"
 
@@ -41,11 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     volume->SaveBinary(writer);
     writer.SetOutputStream(nullptr);
 
-    NiMemStream again(output.GetBuffer(), output.GetSize());
-    NiStream rereader;
-    rereader.SetInputStream(&again);
-    std::unique_ptr<NiBoundingVolume> copy(NiBoundingVolume::CreateFromStream(rereader));
-    rereader.SetInputStream(nullptr);
+    void* written = output.GetBuffer();
+    std::unique_ptr<NiBoundingVolume> copy;
+    {
+        NiMemStream again(written, output.GetSize());
+        NiStream rereader;
+        rereader.SetInputStream(&again);
+        copy.reset(NiBoundingVolume::CreateFromStream(rereader));
+        rereader.SetInputStream(nullptr);
+    }
+    NiFree(written);
     if (copy == nullptr)
     {
         std::abort();

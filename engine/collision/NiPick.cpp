@@ -187,9 +187,13 @@ bool NiPick::PickObject(NiAVObject* object, const Ray& ray)
     {
         return false;
     }
+    // The node mark comes from the file's flag word, so it is trusted only on a real node.
     if (object->IsNode())
     {
-        return PickNode(static_cast<NiNode*>(object), ray);
+        if (NiNode* node = NiDynamicCast(NiNode, object))
+        {
+            return PickNode(node, ray);
+        }
     }
     if (NiTriBasedGeom* geometry = NiDynamicCast(NiTriBasedGeom, object))
     {

@@ -11,6 +11,7 @@
 #include "engine/collision/NiUnionBV.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemStream.h"
+#include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/math/NiBound.h"
 #include "engine/core/math/NiTransform.h"
@@ -56,8 +57,10 @@ protected:
         stream.SetOutputStream(&memory);
         volume.SaveBinary(stream);
         stream.SetOutputStream(nullptr);
-        const uint8_t* data = static_cast<const uint8_t*>(memory.GetBuffer());
-        return std::vector<uint8_t>(data, data + memory.GetSize());
+        uint8_t* data = static_cast<uint8_t*>(memory.GetBuffer());
+        std::vector<uint8_t> bytes(data, data + memory.GetSize());
+        NiFree(data);
+        return bytes;
     }
 
     static std::vector<std::string> Lines(const NiBoundingVolume& volume, const char* name)

@@ -329,6 +329,17 @@ TEST_F(PickTest, AZeroScaleGeometryIsSkipped)
     EXPECT_FALSE(pick.PickObjects(NiPoint3(0, 0, 1), NiPoint3(0, 0, -1)));
 }
 
+TEST_F(PickTest, ANodeMarkOnAGeometryFromAFileDoesNotMakeItANode)
+{
+    NiAVObjectPtr shape = MakeTriangle();
+    shape->SetFlags(static_cast<uint16_t>(shape->GetFlags() | NiAVObject::IS_NODE_MASK));
+    shape->Update(0.0f);
+    NiPick pick;
+    pick.SetPickRoot(shape);
+    ASSERT_TRUE(pick.PickObjects(NiPoint3(0.25f, 0.25f, 1.0f), NiPoint3(0, 0, -1)));
+    EXPECT_EQ(pick.GetHitArray().GetHit(0)->m_spHitObject, shape);
+}
+
 TEST_F(PickTest, TrianglesWithIndicesPastTheVerticesAreSkipped)
 {
     const std::vector<NiPoint3> positions = {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)};
