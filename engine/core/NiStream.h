@@ -160,6 +160,8 @@ public:
     NiBinaryStream* GetInputStream() const { return m_input; }
     void SetInputStream(NiBinaryStream* input) { m_input = input; }
     NiBinaryStream* GetOutputStream() const { return m_output; }
+    // Points the stream at an output for writing object parts outside a whole-file save.
+    void SetOutputStream(NiBinaryStream* output) { m_output = output; }
     // The object group of an index read from the file; null for 0 and unknown indices.
     NiObjectGroup* GetGroupFromID(uint32_t id) const;
     uint32_t GetGroupCount() const { return static_cast<uint32_t>(m_groups.size()); }

@@ -1,0 +1,23 @@
+// The collision library's entry in the engine's library table.
+#include "engine/collision/NiCollisionLibrary.h"
+
+#include "engine/collision/NiBoundingVolume.h"
+#include "engine/core/NiInit.h"
+
+void NiCollisionLibrary::StaticSetup()
+{
+    static const bool added = NiAddLibrary(&NiCollisionLibrary::Startup, &NiCollisionLibrary::Shutdown);
+    (void)added;
+}
+
+void NiCollisionLibrary::Startup()
+{
+    NiBoundingVolume::InstallReaders();
+    NiBoundingVolume::CreateSharedSphere();
+}
+
+void NiCollisionLibrary::Shutdown()
+{
+    NiBoundingVolume::DestroySharedSphere();
+    NiBoundingVolume::RemoveReaders();
+}
