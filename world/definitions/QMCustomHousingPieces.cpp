@@ -3,6 +3,7 @@
 #include "world/definitions/QMCustomHousingPieces.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace
@@ -35,6 +36,14 @@ bool HousingSetMatches(const HousingPieceFilter& filter, const HousingPieceSet& 
 }
 
 } // namespace
+
+std::string DescribeHousingPieceFilter(const HousingPieceFilter& filter)
+{
+    char text[128];
+    std::snprintf(text, sizeof(text), "component %u, category %d, group %d, expansion bits 0x%X, part %u",
+                  filter.component, filter.category, filter.group, filter.expansionBits, filter.part);
+    return text;
+}
 
 uint32_t QMCustomHousingPieces::GetMemoryUsage() const
 {

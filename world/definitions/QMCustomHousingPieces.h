@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 struct HousingPiecePair
@@ -46,6 +47,9 @@ struct HousingPieceFilter
     // 0 = every pair.
     uint32_t part = 0;
 };
+
+// The filter in words, for the log line of a query that finds nothing.
+std::string DescribeHousingPieceFilter(const HousingPieceFilter& filter);
 
 class QMCustomHousingPieces final : public IAsset
 {

@@ -292,4 +292,14 @@ TEST_F(CustomHousingPiecesTest, MemoryUsageCountsComponentsSetsAndPairs)
     EXPECT_TRUE(pieces->CanRelease());
 }
 
+TEST(CustomHousingPiecesFilterTest, TheDescriptionNamesEveryField)
+{
+    HousingPieceFilter filter;
+    filter.component = 4;
+    filter.group = 2;
+    filter.expansionBits = 0x41;
+    EXPECT_EQ("component 4, category -1, group 2, expansion bits 0x41, part 0",
+              DescribeHousingPieceFilter(filter));
+}
+
 } // namespace
