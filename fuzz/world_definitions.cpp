@@ -74,6 +74,7 @@ void Walk(const std::shared_ptr<IQMEffectDefinition>& definition, uint64_t& sum)
             sum += list->size();
     }
 }
+
 uint64_t WalkHousingPieces(const std::shared_ptr<Blob>& blob)
 {
     bool ok = true;
