@@ -1,11 +1,13 @@
 // Fuzz target: arbitrary bytes as a world definition record, read by the factory its first
-// byte selects (effect definition collection, object definition or terrain definition), with
-// the definitions' queries run over what was built.
+// byte selects (effect definition collection, object definition, terrain definition, housing
+// catalogue or waypoint table), with the definitions' queries run over what was built.
 #include "files/assets/AssetManager.h"
 #include "files/assets/Blob.h"
 #include "files/fs/FileSystem.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/EffectFactoryRegistry.h"
+#include "world/definitions/QMCustomHousingPieces.h"
+#include "world/definitions/QMCustomHousingPiecesBinaryFactory.h"
 #include "world/definitions/QMEffectDefinitionCollectionBinaryFactory.h"
 #include "world/definitions/QMEffectDefinitions.h"
 #include "world/definitions/QMObjectDefinition.h"
@@ -13,6 +15,8 @@
 #include "world/definitions/QMTerrainDefinitionBase.h"
 #include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
 #include "world/definitions/QMTextureReference.h"
+#include "world/definitions/QMWaypointInitData.h"
+#include "world/definitions/QMWaypointInitDataBinaryFactory.h"
 
 #include <cstring>
 #include <vector>
@@ -70,6 +74,66 @@ void Walk(const std::shared_ptr<IQMEffectDefinition>& definition, uint64_t& sum)
             sum += list->size();
     }
 }
+
+uint64_t WalkHousingPieces(const std::shared_ptr<Blob>& blob)
+{
+    bool ok = true;
+    auto pieces = QMCustomHousingPiecesBinaryFactory::Read(blob, ok);
+    if (!pieces)
+        return 0;
+    uint64_t sum = pieces->GetMemoryUsage() + (ok ? 1 : 0);
+    HousingPieceFilter filter;
+    HousingPiecePairs pairs;
+    for (uint32_t component : {0u, 1u, 4u})
+    {
+        filter.component = component;
+        uint32_t low = 0;
+        uint32_t high = 0;
+        uint32_t value = 0;
+        sum += pieces->GetTiles(filter, pairs) + pairs.size();
+        sum += pieces->GetMultis(filter, pairs) + pairs.size();
+        sum += pieces->GetWindows(filter, pairs) + pairs.size();
+        sum += pieces->GetTooltip(filter, value) + value;
+        sum += pieces->GetCategoryRange(filter, low, high) + low + high;
+        sum += pieces->GetCategoryExpansions(filter, value) + value;
+        sum += pieces->GetGroupRange(filter, low, high) + low + high;
+    }
+    return sum;
+}
+
+uint64_t WalkWaypoints(const std::shared_ptr<Blob>& blob)
+{
+    bool ok = true;
+    auto waypoints = QMWaypointInitDataBinaryFactory::Read(blob, ok);
+    if (!waypoints)
+        return 0;
+    uint64_t sum = waypoints->GetMemoryUsage() + (ok ? 1 : 0);
+    uint32_t id = 0;
+    uint32_t name = 0;
+    for (uint32_t i = 0; i <= waypoints->GetIconCount(); ++i)
+        sum += waypoints->GetIcon(i, id, name) + id + name;
+    for (uint32_t i = 0; i <= waypoints->GetEffectCount(); ++i)
+        sum += waypoints->GetEffect(i, id, name) + id + name;
+    for (uint32_t type = 0; type <= waypoints->GetTypeCount(); ++type)
+    {
+        sum += waypoints->GetTypeNameId(type) + waypoints->IsUserType(type);
+        for (uint32_t mode = 0; mode <= 3; ++mode)
+        {
+            uint8_t displayed = 0;
+            sum += waypoints->GetTypeDisplay(type, mode, id, displayed) + id + displayed;
+        }
+    }
+    for (uint32_t i = 0; i <= waypoints->GetWaypointCount(); ++i)
+    {
+        WaypointPosition position;
+        uint8_t facet = 0;
+        uint16_t type = 0;
+        uint16_t flags = 0;
+        sum +=
+            waypoints->GetWaypoint(i, position, facet, type, flags, name) + position.x + position.y + facet;
+    }
+    return sum;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -91,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         blob->Assign(copy, static_cast<uint32_t>(size - 1));
     }
     uint64_t sum = 0;
-    switch (data[0] % 3)
+    switch (data[0] % 5)
     {
     case 0:
     {
@@ -119,6 +183,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Walk(definition->GetEffect(i), sum);
         break;
     }
+    case 3:
+        sum += WalkHousingPieces(blob);
+        break;
+    case 4:
+        sum += WalkWaypoints(blob);
+        break;
     default:
     {
         QMTerrainDefinitionBinaryFactory factory;

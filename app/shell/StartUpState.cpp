@@ -41,11 +41,13 @@
 #include "world/definitions/QMAnimationDefinitionBinaryFactory.h"
 #include "world/definitions/QMAnimationFrameSetFactory.h"
 #include "world/definitions/QMAnimationSequenceBinaryFactory.h"
+#include "world/definitions/QMCustomHousingPiecesBinaryFactory.h"
 #include "world/definitions/QMEffectDefinitionCollectionBinaryFactory.h"
 #include "world/definitions/QMMultiCollectionBinaryFactory.h"
 #include "world/definitions/QMObjectDefinitionBinaryFactory.h"
 #include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
 #include "world/definitions/QMTextureFactory.h"
+#include "world/definitions/QMWaypointInitDataBinaryFactory.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMEquipmentManager.h"
 
@@ -201,8 +203,8 @@ void StartUpState::RegisterResourceTypes()
     registry.Register(kResourceAnimationFrameSet, std::make_shared<QMAnimationFrameSetFactory>());
     registry.Register(kResourcePaperdollFrameSet, std::make_shared<QMAnimationFrameSetFactory>());
     registry.Register(kResourceMultiCollections, std::make_shared<QMMultiCollectionBinaryFactory>());
-    // 20 custom housing pieces.
-    // 21 waypoint data.
+    registry.Register(kResourceCustomHousingPieces, std::make_shared<QMCustomHousingPiecesBinaryFactory>());
+    registry.Register(kResourceWaypointInitData, std::make_shared<QMWaypointInitDataBinaryFactory>());
     registry.Register(kResourceLegacyTextureData, std::make_shared<QMTextureFactory>());
     registry.Register(kResourceFacetDefinition, std::make_shared<QMFacetDefinitionBinaryFactory>());
     registry.Register(kResourceLocalizedString, std::make_shared<LocalizedStringFactory>());

@@ -48,7 +48,8 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
         kResourceAnimationDefinition, kResourceAnimationSequence,      kResourceAnimationFrameSet,
         kResourcePaperdollFrameSet,   kResourceMultiCollections,       kResourceLocalizedString,
         kResourceTextureResource,     kResourceTerrainTextureResource, kResourceLegacyTextureData,
-        kResourceEnhancedTextureData, kResourceSectorTerrainStatic,    kResourceFacetDefinition};
+        kResourceEnhancedTextureData, kResourceSectorTerrainStatic,    kResourceFacetDefinition,
+        kResourceCustomHousingPieces, kResourceWaypointInitData};
     const std::set<uint32_t> textures = {kResourceTextureResource, kResourceTerrainTextureResource,
                                          kResourceLegacyTextureData, kResourceEnhancedTextureData};
     for (uint32_t type = 0; type < kResourceTypeCount; ++type)

@@ -12,6 +12,9 @@ constexpr const char* kAssetMap = R"(<assetmap>
   <patternmap resourcetype="3" fileFormat="packed" directory="world/terrain/" prefix="t" suffix=".def"/>
   <patternmap resourcetype="6" fileFormat="packed" directory="world/objects/" prefix="o" suffix=".def"/>
   <patternmap resourcetype="9" fileFormat="packed" directory="world/sectors/" prefix="s" suffix=".sec"/>
+  <patternmap resourcetype="19" fileFormat="packed" directory="world/multis/" prefix="m" suffix=".mul"/>
+  <patternmap resourcetype="20" fileFormat="packed" directory="world/housing/" prefix="h" suffix=".def"/>
+  <patternmap resourcetype="21" fileFormat="packed" directory="world/waypoints/" prefix="w" suffix=".def"/>
   <patternmap resourcetype="23" fileFormat="packed" directory="world/facets/" prefix="f" suffix=".fac"/>
 </assetmap>)";
 
@@ -123,6 +126,11 @@ bool WorldDataSet::WriteArchive(const std::string& path) const
     AddAll(writer, m_objects, "world/objects/o", ".def");
     AddAll(writer, m_sectors, "world/sectors/s", ".sec");
     AddAll(writer, m_facets, "world/facets/f", ".fac");
+    AddAll(writer, m_multis, "world/multis/m", ".mul");
+    if (!m_housing.empty())
+        writer.Add("world/housing/h0.def", m_housing, 1);
+    if (!m_waypoints.empty())
+        writer.Add("world/waypoints/w0.def", m_waypoints, 1);
     return writer.WriteFile(path);
 }
 
@@ -163,6 +171,7 @@ WorldDataSet MakeDemoWorldData()
     walker.nameId = data.Strings().Id("walker");
     data.AddObject(kMobileTypeBase + 400, walker);
     AddDemoGameData(data);
+    AddDemoHousingAndWaypoints(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.
     for (int32_t column = 15; column <= 16; ++column)

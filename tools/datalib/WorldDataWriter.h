@@ -3,7 +3,9 @@
 // definitions, the string dictionary, the game-data tables and an asset map into an archive.
 #pragma once
 
+#include "tools/datalib/AnimationRecordWriter.h"
 #include "tools/datalib/DefinitionRecordWriter.h"
+#include "tools/datalib/HousingWaypointRecordWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -102,6 +104,19 @@ public:
     {
         m_objects[type] = WriteObjectDefinition(record);
     }
+    void AddMultiCollection(uint32_t id, const MultiCollectionRecord& record)
+    {
+        m_multis[id] = AnimationRecordWriter::MultiCollection(record);
+    }
+    // The one housing catalogue and waypoint table (asset id 0 of types 20 and 21).
+    void SetCustomHousingPieces(const CustomHousingPiecesRecord& record)
+    {
+        m_housing = WriteCustomHousingPieces(record);
+    }
+    void SetWaypointInitData(const WaypointInitDataRecord& record)
+    {
+        m_waypoints = WriteWaypointInitData(record);
+    }
     // A row of "data/gamedata/legacyterrainmap.csv": tile id -> terrain type and variant.
     void AddLegacyTerrain(uint32_t tileId, uint32_t terrainType, uint32_t variant)
     {
@@ -123,13 +138,40 @@ private:
     std::map<uint32_t, RecordBytes> m_sectors;
     std::map<uint32_t, RecordBytes> m_terrains;
     std::map<uint32_t, RecordBytes> m_objects;
+    std::map<uint32_t, RecordBytes> m_multis;
+    RecordBytes m_housing;
+    RecordBytes m_waypoints;
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> m_legacy;
     std::map<std::string, std::string> m_gameData;
 };
 
 // The small demonstration world: facet 0's definition and the four sectors around cell
 // (1000, 1000) with rolling terrain of two terrain types and a few statics, the definition of the
-// test shard's player body (400), and a few rows of
-// every game-data table, written as an archive. The client's run command and the chunk tests
-// load it.
+// test shard's player body (400), a small housing catalogue with its stairs multi, a waypoint
+// table, and a few rows of every game-data table, written as an archive. The client's run command and the
+// chunk tests load it.
 WorldDataSet MakeDemoWorldData();
+
+// The demonstration world's housing catalogue (walls with a window, a floor, a roof and stairs
+// made of a multi, with the pieces' object definitions and the stairs' multi collection) and
+// its waypoint table; part of MakeDemoWorldData.
+void AddDemoHousingAndWaypoints(WorldDataSet& data);
+
+// The numbers the demo catalogue and waypoint table use, for the tests that load them.
+namespace demo_housing
+{
+constexpr uint32_t kStairsComponent = 1;
+constexpr uint32_t kRoofComponent = 2;
+constexpr uint32_t kWallComponent = 4;
+constexpr uint32_t kFloorComponent = 5;
+constexpr uint32_t kExpansionBit = 0x1;
+constexpr uint32_t kWallGraphic = 1280;
+constexpr uint32_t kWallCornerGraphic = 1281;
+constexpr uint32_t kWindowGraphic = 1282;
+constexpr uint32_t kFloorGraphic = 1169;
+constexpr uint32_t kRoofGraphic = 1290;
+constexpr uint32_t kStairsMulti = 9001;
+constexpr uint32_t kStairsStepGraphic = 1300;
+constexpr uint32_t kTownWaypointX = 1000;
+constexpr uint32_t kTownWaypointY = 1000;
+} // namespace demo_housing
