@@ -181,7 +181,10 @@ Window::~Window()
         for (WindowAnchor& anchor : dependent->m_anchors)
         {
             if (anchor.m_relativeWindow == this)
+            {
                 anchor.m_relativeWindow = nullptr;
+                anchor.m_resolved = false;
+            }
         }
         dependent->MarkLayoutDirty();
     }

@@ -39,6 +39,7 @@ private:
     // window among its dependents), whether the last resolution found a cycle through it (it then
     // counts as anchored to the parent), and whether the missing name or a cycle was reported.
     Window* m_relativeWindow = nullptr;
+    bool m_resolved = false;
     bool m_cycleBroken = false;
     bool m_reportedMissing = false;
     bool m_reportedCycle = false;

@@ -54,6 +54,7 @@ void Window::AddAnchor(const WindowAnchor& anchor)
     added.m_reportedMissing = false;
     added.m_reportedCycle = false;
     added.m_cycleBroken = false;
+    added.m_resolved = false;
     MarkLayoutDirty();
 }
 
@@ -209,8 +210,14 @@ Window* Window::LookUpWindow(std::string_view name) const
 
 Window* Window::DeclaredRelative(const WindowAnchor& anchor) const
 {
+    // Once resolved, the anchor knows its relative window (null: the parent); windows that go
+    // away clear it.
+    if (anchor.m_cycleBroken)
+        return m_parent;
+    if (anchor.m_resolved)
+        return anchor.m_relativeWindow ? anchor.m_relativeWindow : m_parent;
     const std::string name = RelativeName(anchor);
-    if (name.empty() || anchor.m_cycleBroken)
+    if (name.empty())
         return m_parent;
     Window* const found = LookUpWindow(name);
     return found ? found : m_parent;
@@ -280,6 +287,7 @@ Window* Window::ResolveRelativeWindow(WindowAnchor& anchor)
         }
     }
     SetAnchorRelative(anchor, relative == m_parent ? nullptr : relative);
+    anchor.m_resolved = true;
     if (relative && relative->m_layoutDirty)
         relative->Resolve();
     return relative;

@@ -33,7 +33,7 @@ protected:
     }
 };
 
-using Names = std::vector<std::string>;
+using DrawNames = std::vector<std::string>;
 
 TEST_F(WindowDrawOrderTest, LayersComeBeforeAttachOrder)
 {
@@ -49,10 +49,10 @@ TEST_F(WindowDrawOrderTest, LayersComeBeforeAttachOrder)
         AddChildDef(*parent, child);
     }
     Build(*parent);
-    EXPECT_EQ(DrawOrder(), (Names{"Root", "P", "B", "A", "D", "F", "C", "E"}));
+    EXPECT_EQ(DrawOrder(), (DrawNames{"Root", "P", "B", "A", "D", "F", "C", "E"}));
 
     Find("B").SetLayer(CorvUi::kLayerDefault);
-    EXPECT_EQ(DrawOrder(), (Names{"Root", "P", "A", "D", "B", "F", "C", "E"}));
+    EXPECT_EQ(DrawOrder(), (DrawNames{"Root", "P", "A", "D", "B", "F", "C", "E"}));
     EXPECT_FALSE(Find("B").SetLayer(5));
     EXPECT_EQ(Find("B").GetLayer(), CorvUi::kLayerDefault);
 }
@@ -67,14 +67,14 @@ TEST_F(WindowDrawOrderTest, PressOnPopableWindowRaisesItsTopLevelAncestor)
     Build(*second);
     auto third = MakeDef("Third", 10, 10);
     Build(*third);
-    EXPECT_EQ(DrawOrder(), (Names{"Root", "First", "FirstChild", "Second", "Third"}));
+    EXPECT_EQ(DrawOrder(), (DrawNames{"Root", "First", "FirstChild", "Second", "Third"}));
 
     CorvUi::RaisePopable(Find("FirstChild"));
-    EXPECT_EQ(DrawOrder(), (Names{"Root", "Second", "Third", "First", "FirstChild"}));
+    EXPECT_EQ(DrawOrder(), (DrawNames{"Root", "Second", "Third", "First", "FirstChild"}));
     CorvUi::RaisePopable(Find("Second"));
-    EXPECT_EQ(DrawOrder(), (Names{"Root", "Second", "Third", "First", "FirstChild"}));
+    EXPECT_EQ(DrawOrder(), (DrawNames{"Root", "Second", "Third", "First", "FirstChild"}));
     CorvUi::RaisePopable(*m_root);
-    EXPECT_EQ(DrawOrder(), (Names{"Root", "Second", "Third", "First", "FirstChild"}));
+    EXPECT_EQ(DrawOrder(), (DrawNames{"Root", "Second", "Third", "First", "FirstChild"}));
 }
 
 TEST_F(WindowDrawOrderTest, DrawChildrenFirstAndHiddenWindows)
@@ -88,13 +88,13 @@ TEST_F(WindowDrawOrderTest, DrawChildrenFirstAndHiddenWindows)
     Build(*hidden);
     Find("Hidden").SetShowing(false);
     static_cast<TestWindow&>(Find("Button")).drawChildrenFirst = true;
-    EXPECT_EQ(DrawOrder(), (Names{"Root", "Label", "Icon", "Button"}));
+    EXPECT_EQ(DrawOrder(), (DrawNames{"Root", "Label", "Icon", "Button"}));
 
     // A child shown under a hidden parent stays invisible.
     Find("HiddenChild").SetShowing(true);
     EXPECT_TRUE(Find("HiddenChild").IsShowing());
     EXPECT_FALSE(Find("HiddenChild").IsVisible());
-    EXPECT_EQ(DrawOrder(), (Names{"Root", "Label", "Icon", "Button"}));
+    EXPECT_EQ(DrawOrder(), (DrawNames{"Root", "Label", "Icon", "Button"}));
 }
 
 TEST_F(WindowDrawOrderTest, EffectiveValuesMultiplyDownTheTree)
