@@ -216,9 +216,11 @@ bool Window::IsAncestorOf(const Window& window) const
     return false;
 }
 
-Window& Window::AttachChild(std::unique_ptr<Window> child)
+Window* Window::AttachChild(std::unique_ptr<Window> child)
 {
-    Window& attached = *child;
+    if (!child)
+        return nullptr;
+    Window* const attached = child.get();
     Window* const previousParent = child->m_parent ? child->m_parent : child->m_info.parent;
     if (child->m_parent)
     {

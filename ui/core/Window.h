@@ -91,8 +91,8 @@ public:
     // The children of one layer, in drawing order.
     const std::vector<Window*>& GetLayerChildren(int32_t layer) const;
     bool IsAncestorOf(const Window& window) const;
-    // Adds a window that has no parent, taking it over; returns it.
-    Window& AttachChild(std::unique_ptr<Window> child);
+    // Adds a window that has no parent, taking it over; returns it (null for null).
+    Window* AttachChild(std::unique_ptr<Window> child);
     // Moves a window that has a parent under this one; false when the child has no parent or
     // the move would put a window under itself.
     bool AttachChild(Window& child);

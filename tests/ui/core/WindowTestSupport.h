@@ -172,7 +172,7 @@ inline CorvUi::Window* BuildUnder(CorvUi::Window& parent, const CorvUi::WindowDe
         for (const auto& child : def.windows->windows)
             BuildUnder(*window, *child, host, uiScale, owner);
     }
-    return &parent.AttachChild(std::move(window));
+    return parent.AttachChild(std::move(window));
 }
 
 // A root window of the screen's size, registered with the host.

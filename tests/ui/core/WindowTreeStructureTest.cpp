@@ -38,6 +38,9 @@ TEST_F(WindowTreeStructureTest, ReparentedWindowTakesItsNewParentsOwner)
     m_root->DestroyChild(*away);
     EXPECT_EQ(secondMod.calls, (std::vector<std::string>{"register Away", "register Mover",
                                                          "unregister Mover", "unregister Away"}));
+    // The mods outlive their windows.
+    m_root->DestroyChild(*homeWindow);
+    EXPECT_EQ(firstMod.calls.back(), "unregister Home");
 }
 
 TEST_F(WindowTreeStructureTest, DestructionTearsDownChildrenFirst)
@@ -67,8 +70,9 @@ TEST_F(WindowTreeStructureTest, DetachedWindowLeavesTheTreeAndCanComeBack)
     EXPECT_EQ(m_root->DetachChild(window), nullptr);
     // A window without a parent is attached by handing it over.
     EXPECT_FALSE(m_root->AttachChild(window));
-    m_root->AttachChild(std::move(owned));
+    EXPECT_EQ(m_root->AttachChild(std::move(owned)), &window);
     EXPECT_TRUE(window.IsTopLevel());
+    EXPECT_EQ(m_root->AttachChild(std::unique_ptr<CorvUi::Window>()), nullptr);
 }
 
 TEST_F(WindowTreeStructureTest, VisibilityNeedsEveryAncestorShowing)
