@@ -230,6 +230,7 @@ bool Database::Load()
 
 bool Database::LoadFromMemory(uint8_t* buffer, uint32_t size, bool fileFromDisk, bool fileFromPackage)
 {
+    SetBaseFolder();
     if (buffer == nullptr || size < kDatabaseHeaderSize)
     {
         FileSystem::FreeBuffer(buffer);
