@@ -63,93 +63,10 @@ uint32_t HeaderWord(const uint8_t* image, uint32_t offset)
     return ReadRecordWord(image + offset, 0);
 }
 
-// What checking an image found: where each table's records end is known only by walking them.
-struct ImageCheck
+// A table's records lie inside the image: from its offset, count records of the stride.
+bool FitsInImage(uint64_t offset, uint64_t count, uint64_t stride, uint64_t size)
 {
-    uint32_t sourceCount = 0;
-    uint32_t stringCount = 0;
-};
-
-// Every bound comes from the image's own size; a key or string must end before the image does.
-bool CheckImage(const uint8_t* image, uint32_t size, ImageCheck& check)
-{
-    if (image == nullptr || size < kDatabaseHeaderSize || HeaderWord(image, 8) != size)
-        return false;
-    auto count = [&](int n) { return HeaderWord(image, 12 + kDescriptorSize * static_cast<uint32_t>(n)); };
-    auto offset = [&](int n) { return HeaderWord(image, 16 + kDescriptorSize * static_cast<uint32_t>(n)); };
-
-    // Sources: count keys, each at least 7 bytes, with a terminated name and a kind in the table.
-    check.sourceCount = count(kDescSources);
-    uint64_t at = offset(kDescSources);
-    if (check.sourceCount > 0 && at > size)
-        return false;
-    for (uint32_t j = 0; j < check.sourceCount; ++j)
-    {
-        if (at + kSourceKeyExtraSize > size)
-            return false;
-        if (image[at + 4] >= kSourceKindCount)
-            return false;
-        const uint8_t* name = image + at + kSourceKeyHeadSize;
-        const auto* end = static_cast<const uint8_t*>(std::memchr(name, 0, size - (at + kSourceKeyHeadSize)));
-        if (end == nullptr)
-            return false;
-        at += static_cast<uint64_t>(end - name) + kSourceKeyExtraSize;
-        if (at > size)
-            return false;
-    }
-
-    check.stringCount = count(kDescStrings);
-    at = offset(kDescStrings);
-    if (check.stringCount > 0 && at > size)
-        return false;
-    for (uint32_t k = 0; k < check.stringCount; ++k)
-    {
-        if (at >= size)
-            return false;
-        const auto* end = static_cast<const uint8_t*>(std::memchr(image + at, 0, size - at));
-        if (end == nullptr)
-            return false;
-        at = static_cast<uint64_t>(end - image) + 1;
-    }
-
-    auto sourceWordOk = [&](uint32_t word) { return word == kNoSource || word < check.sourceCount; };
-    for (const FixedTable& table : kFixedTables)
-    {
-        const uint64_t n = count(table.descriptor);
-        if (n == 0)
-            continue;
-        const uint64_t start = offset(table.descriptor);
-        if (start > size || n * table.stride > size - start)
-            return false;
-        if (table.sourceWord < 0)
-            continue;
-        for (uint64_t j = 0; j < n; ++j)
-        {
-            if (!sourceWordOk(ReadRecordWord(image + start + j * table.stride,
-                                             static_cast<uint32_t>(table.sourceWord))))
-                return false;
-        }
-    }
-
-    for (const SelfSizedTable& table : kSelfSizedTables)
-    {
-        const uint32_t n = count(table.descriptor);
-        at = offset(table.descriptor);
-        if (n > 0 && at > size)
-            return false;
-        for (uint32_t j = 0; j < n; ++j)
-        {
-            if (at + table.minimumSize > size)
-                return false;
-            const uint32_t recordSize = ReadRecordWord(image + at, kSelfSizeWord);
-            if (recordSize < table.minimumSize || recordSize > size - at)
-                return false;
-            if (!sourceWordOk(ReadRecordWord(image + at, 0)))
-                return false;
-            at += recordSize;
-        }
-    }
-    return true;
+    return count == 0 || (offset <= size && count * stride <= size - offset);
 }
 } // namespace
 
@@ -303,47 +220,109 @@ void Database::CreateEmpty()
 
 bool Database::Attach()
 {
-    ImageCheck check;
-    const uint32_t size = image != nullptr ? HeaderWord(image, 8) : 0;
-    if (!CheckImage(image, size, check))
+    if (image == nullptr)
+        return false;
+    const uint32_t size = HeaderWord(image, 8);
+    if (size < kDatabaseHeaderSize)
         return false;
     CriticalSectionLock guard(lock);
     imageEnd = image + size;
+    // One pass that checks as it attaches, so that each record is read once; any fault in the
+    // image takes back everything attached.
+    if (AttachChecked(size))
+        return true;
+    DetachAll();
+    imageEnd = nullptr;
+    return false;
+}
 
-    sources.assign(check.sourceCount, SourceEntry{});
-    const uint8_t* key = image + DescriptorOffsetOf(kDescSources);
-    for (uint32_t j = 0; j < check.sourceCount; ++j)
+void Database::DetachAll()
+{
+    for (const FixedTable& table : kFixedTables)
+        (this->*table.table).ReleaseOwned(image, imageEnd);
+    for (const SelfSizedTable& table : kSelfSizedTables)
+        (this->*table.table).ReleaseOwned(image, imageEnd);
+    sources.clear();
+    sourceIndexByKey.clear();
+    strings.clear();
+    decalOrder.clear();
+    texturePairIndex.Clear();
+}
+
+bool Database::AttachChecked(uint32_t size)
+{
+    // Bounds come from the image's own size; a key or string must end before the image does.
+    const uint32_t sourceCount = DescriptorCountOf(kDescSources);
+    uint64_t at = DescriptorOffsetOf(kDescSources);
+    if (!FitsInImage(at, sourceCount, kSourceKeyExtraSize, size))
+        return false;
+    sources.assign(sourceCount, SourceEntry{});
+    for (uint32_t j = 0; j < sourceCount; ++j)
     {
-        sourceIndexByKey.emplace(key, static_cast<int32_t>(j)); // the first of equal keys stays
+        if (at + kSourceKeyExtraSize > size || image[at + 4] >= kSourceKindCount)
+            return false;
+        const uint8_t* key = image + at;
+        const auto* end = static_cast<const uint8_t*>(
+            std::memchr(key + kSourceKeyHeadSize, 0, size - (at + kSourceKeyHeadSize)));
+        if (end == nullptr || static_cast<uint64_t>(end - image) + 2 > size)
+            return false;
         sources[j].key = key;
-        sources[j].folder = -1;
-        sources[j].record = -1;
-        key += std::strlen(SourceKeyName(key)) + kSourceKeyExtraSize;
+        at = static_cast<uint64_t>(end - image) + 2;
+    }
+    // The key map is filled in key order, each insertion at the end: the first of two equal
+    // keys (in file order, which the stable sort keeps) stays.
+    std::vector<int32_t> keyOrder(sourceCount);
+    for (uint32_t j = 0; j < sourceCount; ++j)
+        keyOrder[j] = static_cast<int32_t>(j);
+    const SourceKeyLess less;
+    std::stable_sort(keyOrder.begin(), keyOrder.end(),
+                     [&](int32_t a, int32_t b) { return less(sources[a].key, sources[b].key); });
+    for (const int32_t j : keyOrder)
+        sourceIndexByKey.emplace_hint(sourceIndexByKey.end(), sources[static_cast<size_t>(j)].key, j);
+
+    const uint32_t stringCount = DescriptorCountOf(kDescStrings);
+    at = DescriptorOffsetOf(kDescStrings);
+    if (!FitsInImage(at, stringCount, 1, size))
+        return false;
+    strings.assign(stringCount, nullptr);
+    for (uint32_t k = 0; k < stringCount; ++k)
+    {
+        const auto* end = static_cast<const uint8_t*>(std::memchr(image + at, 0, size - at));
+        if (end == nullptr)
+            return false;
+        strings[k] = reinterpret_cast<char*>(image + at);
+        at = static_cast<uint64_t>(end - image) + 1;
     }
 
-    strings.assign(check.stringCount, nullptr);
-    auto* text = reinterpret_cast<char*>(image + DescriptorOffsetOf(kDescStrings));
-    for (uint32_t k = 0; k < check.stringCount; ++k)
+    auto linkSource = [&](uint32_t source, uint32_t j)
     {
-        strings[k] = text;
-        text += std::strlen(text) + 1;
-    }
+        if (source == kNoSource)
+            return true;
+        if (source >= sourceCount)
+            return false;
+        sources[source].record = static_cast<int32_t>(j);
+        return true;
+    };
 
     for (const FixedTable& table : kFixedTables)
     {
         RecordTable& records = this->*table.table;
         const uint32_t n = DescriptorCountOf(table.descriptor);
+        if (!FitsInImage(DescriptorOffsetOf(table.descriptor), n, table.stride, size))
+            return false;
+        uint8_t* record = n > 0 ? image + DescriptorOffsetOf(table.descriptor) : nullptr;
         records.Resize(n);
-        uint8_t* record = image + DescriptorOffsetOf(table.descriptor);
+        if (table.descriptor == kDescTexturePairs)
+            texturePairIndex.Reserve(n);
         for (uint32_t j = 0; j < n; ++j, record += table.stride)
         {
             records.Set(j, record);
-            if (table.sourceWord >= 0)
-            {
-                const uint32_t source = ReadRecordWord(record, static_cast<uint32_t>(table.sourceWord));
-                if (source != kNoSource)
-                    sources[source].record = static_cast<int32_t>(j);
-            }
+            if (table.sourceWord >= 0 &&
+                !linkSource(ReadRecordWord(record, static_cast<uint32_t>(table.sourceWord)), j))
+                return false;
+            if (table.descriptor == kDescTexturePairs)
+                texturePairIndex.Insert(ReadRecordWord(record, 0), ReadRecordWord(record, 4),
+                                        ReadRecordWord(record, 8), static_cast<int32_t>(j));
         }
         if (table.descriptor == kDescDecals)
         {
@@ -353,30 +332,28 @@ bool Database::Attach()
             if (n > 1)
                 SortDecalOrder();
         }
-        else if (table.descriptor == kDescTexturePairs)
-        {
-            for (uint32_t j = 0; j < n; ++j)
-            {
-                const uint8_t* pair = records.Get(static_cast<int32_t>(j));
-                texturePairIndex.Insert(ReadRecordWord(pair, 0), ReadRecordWord(pair, 4),
-                                        ReadRecordWord(pair, 8), static_cast<int32_t>(j));
-            }
-        }
     }
 
     for (const SelfSizedTable& table : kSelfSizedTables)
     {
         RecordTable& records = this->*table.table;
         const uint32_t n = DescriptorCountOf(table.descriptor);
+        at = DescriptorOffsetOf(table.descriptor);
+        if (!FitsInImage(at, n, table.minimumSize, size))
+            return false;
         records.Resize(n);
-        uint8_t* record = image + DescriptorOffsetOf(table.descriptor);
         for (uint32_t j = 0; j < n; ++j)
         {
+            if (at + table.minimumSize > size)
+                return false;
+            uint8_t* record = image + at;
+            const uint32_t recordSize = ReadRecordWord(record, kSelfSizeWord);
+            if (recordSize < table.minimumSize || recordSize > size - at)
+                return false;
             records.Set(j, record);
-            const uint32_t source = ReadRecordWord(record, 0);
-            if (source != kNoSource)
-                sources[source].record = static_cast<int32_t>(j);
-            record += ReadRecordWord(record, kSelfSizeWord);
+            if (!linkSource(ReadRecordWord(record, 0), j))
+                return false;
+            at += recordSize;
         }
     }
     return true;

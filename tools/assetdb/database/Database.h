@@ -182,6 +182,9 @@ public:
 private:
     // Frees everything allocated outside the image, then the image; leaves every table empty.
     void ReleaseContent();
+    bool AttachChecked(uint32_t size);
+    // Takes back what a failed attach set up (the image itself stays).
+    void DetachAll();
     // The end of Load on the empty database: the empty header and the list of missing kinds.
     bool FinishEmpty();
     // Registers a copy of a source key with the given folder, time and size; answers its index.

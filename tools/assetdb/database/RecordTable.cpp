@@ -23,22 +23,6 @@ void RecordTable::ReleaseOwned(const uint8_t* imageStart, const uint8_t* imageEn
     m_entries.clear();
 }
 
-uint32_t ReadRecordWord(const void* record, uint32_t word)
-{
-    const auto* bytes = static_cast<const uint8_t*>(record) + word * 4u;
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void WriteRecordWord(void* record, uint32_t word, uint32_t value)
-{
-    auto* bytes = static_cast<uint8_t*>(record) + word * 4u;
-    bytes[0] = static_cast<uint8_t>(value);
-    bytes[1] = static_cast<uint8_t>(value >> 8);
-    bytes[2] = static_cast<uint8_t>(value >> 16);
-    bytes[3] = static_cast<uint8_t>(value >> 24);
-}
-
 namespace DependencyEntry
 {
 void Copy(void* dst, const void* src)

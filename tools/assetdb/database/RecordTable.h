@@ -33,8 +33,21 @@ private:
 };
 
 // Record words are little-endian and records in the image sit at any byte offset.
-uint32_t ReadRecordWord(const void* record, uint32_t word);
-void WriteRecordWord(void* record, uint32_t word, uint32_t value);
+inline uint32_t ReadRecordWord(const void* record, uint32_t word)
+{
+    const auto* bytes = static_cast<const uint8_t*>(record) + word * 4u;
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+inline void WriteRecordWord(void* record, uint32_t word, uint32_t value)
+{
+    auto* bytes = static_cast<uint8_t*>(record) + word * 4u;
+    bytes[0] = static_cast<uint8_t>(value);
+    bytes[1] = static_cast<uint8_t>(value >> 8);
+    bytes[2] = static_cast<uint8_t>(value >> 16);
+    bytes[3] = static_cast<uint8_t>(value >> 24);
+}
 
 // The dependency entry of a record: source index, the source file's last-write time (low word,
 // high word) and size, as recorded at the last build.

@@ -14,6 +14,13 @@ bool IsEmptySlot(const std::array<uint32_t, 4>& slot)
     return slot[0] == 0 && slot[1] == 0 && slot[2] == 0;
 }
 
+// (a + b) modulo the capacity, for a and b below it.
+uint32_t AdvanceSlot(uint32_t a, uint32_t b, uint32_t capacity)
+{
+    const uint32_t sum = a + b;
+    return sum >= capacity ? sum - capacity : sum;
+}
+
 bool SameKey(const std::array<uint32_t, 4>& slot, uint32_t key0, uint32_t key1, uint32_t key2)
 {
     return slot[0] == key0 && slot[1] == key1 && slot[2] == key2;
@@ -48,18 +55,43 @@ void TexturePairIndex::Clear()
     m_slots.assign(m_capacity, Slot{});
 }
 
+void TexturePairIndex::Reserve(uint32_t count)
+{
+    if (m_count == 0)
+    {
+        // Nothing to move: take the final size directly.
+        uint32_t position = m_primePosition;
+        while (position + 1 < kPrimeCount &&
+               static_cast<uint64_t>(count) * 4 > static_cast<uint64_t>(kPrimes[position]) * 3)
+            ++position;
+        if (position != m_primePosition)
+        {
+            m_primePosition = position;
+            m_step = kPrimes[position - 1];
+            m_capacity = kPrimes[position];
+            m_slots.assign(m_capacity, Slot{});
+        }
+        return;
+    }
+    while (static_cast<uint64_t>(count) * 4 > static_cast<uint64_t>(m_capacity) * 3)
+    {
+        if (!Grow())
+            return;
+    }
+}
+
 int64_t TexturePairIndex::ProbeForInsert(const std::vector<Slot>& slots, uint32_t capacity, uint32_t step,
                                          const Slot& key)
 {
     const uint32_t start = HashTexturePairKey(key[0], key[1], key[2]) % capacity;
     uint32_t slot = start;
-    uint64_t increment = step;
+    uint32_t increment = step; // kept below the capacity: the probe needs no division
     for (;;)
     {
         if (IsEmptySlot(slots[slot]))
             return slot;
-        const auto next = static_cast<uint32_t>((slot + increment) % capacity);
-        increment += step;
+        const uint32_t next = AdvanceSlot(slot, increment, capacity);
+        increment = AdvanceSlot(increment, step, capacity);
         if (next == start)
             return -1;
         slot = next;
@@ -123,7 +155,7 @@ int32_t TexturePairIndex::Find(uint32_t key0, uint32_t key1, uint32_t key2) cons
         return -1; // the empty-slot key
     const uint32_t start = HashTexturePairKey(key0, key1, key2) % m_capacity;
     uint32_t slot = start;
-    uint64_t increment = m_step;
+    uint32_t increment = m_step;
     for (uint32_t probes = 0; probes < m_capacity; ++probes)
     {
         const Slot& here = m_slots[slot];
@@ -131,8 +163,8 @@ int32_t TexturePairIndex::Find(uint32_t key0, uint32_t key1, uint32_t key2) cons
             return static_cast<int32_t>(here[3]);
         if (IsEmptySlot(here))
             return -1;
-        auto next = static_cast<uint32_t>((slot + increment) % m_capacity);
-        increment += m_step;
+        uint32_t next = AdvanceSlot(slot, increment, m_capacity);
+        increment = AdvanceSlot(increment, m_step, m_capacity);
         if (next == start)
             next = (start + 1) % m_capacity;
         slot = next;

@@ -25,6 +25,8 @@ public:
     uint32_t Step() const { return m_step; }
     // Empties the index back to its first capacity.
     void Clear();
+    // Grows at once to the capacity that `count` insertions would reach one by one.
+    void Reserve(uint32_t count);
 
 private:
     using Slot = std::array<uint32_t, 4>;
