@@ -7,6 +7,7 @@
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "tools/assetdb/database/SortedIndex.h"
 
 #include <algorithm>
 #include <atomic>
@@ -148,6 +149,8 @@ bool Database::Load()
 bool Database::LoadFromMemory(uint8_t* buffer, uint32_t size, bool fileFromDisk, bool fileFromPackage)
 {
     SetBaseFolder();
+    if (image != nullptr)
+        ReleaseContent(); // a database holds one image
     if (buffer == nullptr || size < kDatabaseHeaderSize)
     {
         FileSystem::FreeBuffer(buffer);
@@ -394,27 +397,13 @@ int Database::InternString(const char* text)
     if (text == nullptr || text[0] == 0)
         return -1;
     CriticalSectionLock guard(lock);
-    if (stringOrder.size() < strings.size())
-    {
-        for (auto k = static_cast<int32_t>(stringOrder.size()); k < static_cast<int32_t>(strings.size()); ++k)
-            stringOrder.push_back(k);
-        std::sort(stringOrder.begin(), stringOrder.end(),
-                  [this](int32_t a, int32_t b) { return StrICompare(strings[a], strings[b]) < 0; });
-    }
-    int low = 0;
-    int high = static_cast<int>(stringOrder.size()) - 1;
-    while (low <= high)
-    {
-        const int middle = (low + high) / 2;
-        const int32_t index = stringOrder[static_cast<size_t>(middle)];
-        const int order = StrICompare(text, strings[static_cast<size_t>(index)]);
-        if (order < 0)
-            high = middle - 1;
-        else if (order > 0)
-            low = middle + 1;
-        else
-            return index;
-    }
+    const int32_t found = FindInLazyIndex(
+        stringOrder, static_cast<uint32_t>(strings.size()),
+        [this](int32_t a, int32_t b)
+        { return StrICompare(strings[static_cast<size_t>(a)], strings[static_cast<size_t>(b)]) < 0; },
+        [&](int32_t index) { return StrICompare(text, strings[static_cast<size_t>(index)]); });
+    if (found >= 0)
+        return found;
     strings.push_back(StrDup(text));
     return static_cast<int>(strings.size() - 1);
 }

@@ -52,7 +52,7 @@ void CreateFolders(const char* path)
 {
     if (path == nullptr || path[0] == 0)
         return;
-    FileSystem::CreateDirectoryPath(path);
+    FileSystem::CreateDirectoryPath(FileSystem::MakeDiskPath(path, false).c_str());
 }
 
 bool WriteFileWithTime(const void* data, int size, const char* path, uint64_t lastWrite)

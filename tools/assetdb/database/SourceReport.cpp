@@ -14,6 +14,8 @@ bool IsPlainCsvCharacter(unsigned char c)
 
 void WriteCsvText(const char* text, CorvOutputFile* output)
 {
+    if (output == nullptr)
+        return;
     if (text == nullptr)
         text = "";
     bool plain = true;
@@ -37,6 +39,8 @@ void WriteCsvText(const char* text, CorvOutputFile* output)
 
 void WriteSourceColumns(CorvOutputFile* output, const int* index, Database* db, bool withKind, bool withZone)
 {
+    if (output == nullptr || index == nullptr || db == nullptr)
+        return;
     const int i = *index;
     if (static_cast<uint32_t>(i) >= db->sources.size())
     {

@@ -1,6 +1,7 @@
 // Record tables, the decal order, dependency entries, the string pool, derived-file folders,
 // byte-order reversal and the files the data-build mode writes.
 #include "tools/assetdb/database/Database.h"
+#include "tools/assetdb/database/SortedIndex.h"
 
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvMemoryInputFile.h"
@@ -76,6 +77,44 @@ TEST(RecordTableTest, TheDecalOrderComparesCodeVariantAndThreeSignedSources)
     EXPECT_TRUE(DecalOrderLess(nullptr, any.data()));
     EXPECT_FALSE(DecalOrderLess(any.data(), nullptr));
     EXPECT_FALSE(DecalOrderLess(nullptr, nullptr));
+}
+
+// A table keyed by its records' word 0, looked up through a lazily completed index.
+int32_t FindByKey(RecordTable& table, std::vector<int32_t>& order, uint32_t key)
+{
+    return FindInLazyIndex(
+        order, table.Count(),
+        [&](int32_t a, int32_t b)
+        { return ReadRecordWord(table.Get(a), 0) < ReadRecordWord(table.Get(b), 0); },
+        [&](int32_t index)
+        {
+            const uint32_t other = ReadRecordWord(table.Get(index), 0);
+            return key < other ? -1 : (key > other ? 1 : 0);
+        });
+}
+
+TEST(RecordTableTest, ALazyIndexIsCompletedByTheLookupAfterAppends)
+{
+    RecordTable table;
+    std::vector<int32_t> order;
+    EXPECT_EQ(FindByKey(table, order, 5), -1);
+    EXPECT_TRUE(order.empty()) << "a lookup in an empty table leaves the index empty";
+    for (uint32_t key : {40u, 10u, 30u})
+    {
+        auto* record = new uint8_t[12]();
+        WriteRecordWord(record, 0, key);
+        table.Append(record);
+    }
+    EXPECT_EQ(FindByKey(table, order, 30), 2);
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0}));
+    auto* record = new uint8_t[12]();
+    WriteRecordWord(record, 0, 20);
+    table.Append(record);
+    EXPECT_EQ(order.size(), 3u) << "appending leaves the index alone";
+    EXPECT_EQ(FindByKey(table, order, 20), 3);
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 3, 2, 0}));
+    EXPECT_EQ(FindByKey(table, order, 25), -1);
+    table.ReleaseOwned(nullptr, nullptr);
 }
 
 TEST(RecordTableTest, DependencyEntriesCopyClearAndCompareAllFourWords)
