@@ -1,0 +1,130 @@
+// The texture-pair hash index (hash values, growth, bounded probes) and the lookup by texture
+// file names that the shader library makes.
+#include "tools/assetdb/database/Database.h"
+#include "tools/assetdb/database/TexturePairIndex.h"
+
+#include "tests/tools/assetdb/database/DatabaseBytes.h"
+#include "tools/datalib/AssetDatabaseWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace CorvAssets;
+
+namespace
+{
+TEST(TexturePairIndexTest, KeysHashWithLookup2OverTheirLittleEndianBytes)
+{
+    struct Case
+    {
+        int32_t key0, key1, key2;
+        uint32_t hash;
+    };
+    const Case cases[] = {{-1, 3, 7, 0x88e43c46u}, {-1, 0, 1, 0xa6dc1186u}, {1, 2, 3, 0x23a7138fu}};
+    for (const Case& c : cases)
+        EXPECT_EQ(HashTexturePairKey(static_cast<uint32_t>(c.key0), static_cast<uint32_t>(c.key1),
+                                     static_cast<uint32_t>(c.key2)),
+                  c.hash);
+}
+
+TEST(TexturePairIndexTest, TheTenthInsertGrowsToTwentyThreeSlotsAndEveryKeyIsFound)
+{
+    TexturePairIndex index;
+    EXPECT_EQ(index.Capacity(), 13u);
+    EXPECT_EQ(index.Step(), 7u);
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(index.Insert(0xFFFFFFFFu, static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1), i));
+    EXPECT_EQ(index.Capacity(), 13u) << "9 / 13 is not above 0.75";
+    ASSERT_TRUE(index.Insert(0xFFFFFFFFu, 9, 10, 9));
+    EXPECT_EQ(index.Capacity(), 23u);
+    EXPECT_EQ(index.Step(), 13u);
+    EXPECT_EQ(index.Count(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(index.Find(0xFFFFFFFFu, static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1)), i);
+    EXPECT_EQ(index.Find(0xFFFFFFFFu, 10, 11), -1);
+}
+
+TEST(TexturePairIndexTest, TheAllZeroKeyIsNeitherStoredNorFound)
+{
+    TexturePairIndex index;
+    EXPECT_FALSE(index.Insert(0, 0, 0, 5));
+    EXPECT_EQ(index.Find(0, 0, 0), -1);
+    EXPECT_EQ(index.Count(), 0u);
+}
+
+TEST(TexturePairIndexTest, ManyKeysGrowThroughThePrimesAndStayFindable)
+{
+    TexturePairIndex index;
+    for (uint32_t i = 1; i <= 20000; ++i)
+        ASSERT_TRUE(index.Insert(0xFFFFFFFFu, i, i * 7u, static_cast<int32_t>(i)));
+    EXPECT_EQ(index.Capacity(), 49157u);
+    for (uint32_t i = 1; i <= 20000; i += 97)
+        EXPECT_EQ(index.Find(0xFFFFFFFFu, i, i * 7u), static_cast<int32_t>(i));
+}
+
+TEST(TexturePairIndexTest, AtTheLargestCapacityTheIndexRefusesRatherThanGrowing)
+{
+    TexturePairIndex index;
+    uint32_t stored = 0;
+    for (uint32_t i = 1; i <= 400000; ++i)
+    {
+        if (!index.Insert(1, i, 0, static_cast<int32_t>(i)))
+            break;
+        ++stored;
+    }
+    EXPECT_EQ(index.Capacity(), TexturePairIndex::kMaxCapacity);
+    EXPECT_LT(stored, 400000u) << "the index cannot hold more keys than slots";
+    EXPECT_EQ(index.Count(), stored);
+    // A full index still answers: a missing key ends after one probe per slot.
+    EXPECT_EQ(index.Find(2, 2, 2), -1);
+    EXPECT_EQ(index.Find(1, 1, 0), 1);
+    EXPECT_EQ(index.Find(1, stored, 0), static_cast<int32_t>(stored));
+}
+
+TEST(TexturePairLookupTest, WithoutADatabaseNothingIsFoundOrMade)
+{
+    EXPECT_EQ(FindTexturePair("a.dds", nullptr, "b.dds"), nullptr);
+    EXPECT_EQ(FindTexturePair(nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST(TexturePairLookupTest, NamesWithAnyFolderExtensionOrCaseFindThePair)
+{
+    const std::vector<uint8_t> bytes = MakeExampleAssetDatabase();
+    Database db;
+    ASSERT_TRUE(LoadDatabaseBytes(db, bytes));
+    TexturePairRecord* record = FindTexturePair("Tex\\A.TGA", &db, "b.png");
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(record), db.texturePairs.Get(0));
+    EXPECT_EQ(FindTexturePair("art/B.dds", &db, "a"), nullptr) << "the pair has an order";
+    EXPECT_EQ(db.FindTexturePairIndex(-1, 0, 1), 0);
+    EXPECT_EQ(db.FindTexturePairIndex(-1, -1, 1), -1);
+    EXPECT_EQ(db.sources.size(), 2u);
+}
+
+TEST(TexturePairLookupTest, UnknownNamesBecomeTwoDdsFixtureSourcesOnce)
+{
+    const std::vector<uint8_t> bytes = MakeExampleAssetDatabase();
+    Database db;
+    ASSERT_TRUE(LoadDatabaseBytes(db, bytes));
+    EXPECT_EQ(FindTexturePair("Stone.tga", &db, "Moss.png"), nullptr);
+    ASSERT_EQ(db.sources.size(), 4u);
+    EXPECT_STREQ(db.GetSourceName(2), "stone.dds");
+    EXPECT_STREQ(db.GetSourceName(3), "moss.dds");
+    EXPECT_EQ(SourceKeyKind(db.sources[2].key), kKindFixtures);
+    EXPECT_EQ(db.sources[2].record, -1);
+    EXPECT_EQ(FindTexturePair("stone.TGA", &db, "MOSS"), nullptr);
+    EXPECT_EQ(db.sources.size(), 4u);
+}
+
+TEST(TexturePairLookupTest, AMissingOrEmptyNameFindsNothing)
+{
+    const std::vector<uint8_t> bytes = MakeExampleAssetDatabase();
+    Database db;
+    ASSERT_TRUE(LoadDatabaseBytes(db, bytes));
+    EXPECT_EQ(FindTexturePair(nullptr, &db, "b.dds"), nullptr);
+    EXPECT_EQ(FindTexturePair("a.dds", &db, ""), nullptr);
+    EXPECT_EQ(FindTexturePair("a.dds", &db, "folder\\.png"), nullptr);
+    EXPECT_EQ(db.sources.size(), 2u);
+}
+} // namespace
