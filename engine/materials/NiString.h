@@ -119,11 +119,12 @@ public:
 
     // The block size a buffer for a text of that many characters gets.
     static uint32_t GetBlockSizeFor(uint32_t length);
-    // A new buffer (reference count 1) holding a copy of the text; null for null.
-    static char* AllocateAndCopy(const char* text);
 
 private:
     struct Header;
+
+    // A new buffer (reference count 1) holding a copy of the text; null for null.
+    static char* AllocateAndCopy(const char* text);
 
     static Header* GetHeader(char* buffer);
     static const Header* GetHeader(const char* buffer);
