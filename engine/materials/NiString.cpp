@@ -695,38 +695,46 @@ NiString& NiString::operator+=(char c)
 
 void NiString::Format(const char* format, ...)
 {
+    if (format == nullptr)
+    {
+        *this = "";
+        return;
+    }
     // The previous buffer stays alive until the end: the arguments may point into it.
-    char* previous = m_kString;
-    uint32_t blockSize = previous != nullptr ? 2 * GetRoom() + kStringHeaderSize : kStringSmallestBlock;
+    struct KeepAlive
+    {
+        char* m_buffer;
+        ~KeepAlive() { NiString::Release(m_buffer); }
+    } previous{m_kString};
+    uint64_t blockSize =
+        previous.m_buffer != nullptr ? 2 * uint64_t{GetRoom()} + kStringHeaderSize : kStringSmallestBlock;
     m_kString = nullptr;
     for (;;)
     {
-        char* buffer = AllocateBlock(blockSize);
-        const uint32_t room = blockSize - kStringHeaderSize;
+        if (blockSize > kStringMaxLength)
+        {
+            throw NiBadAlloc();
+        }
+        char* buffer = AllocateBlock(static_cast<uint32_t>(blockSize));
+        const uint32_t room = static_cast<uint32_t>(blockSize) - kStringHeaderSize;
         va_list args;
         va_start(args, format);
-        const int written = std::vsnprintf(buffer, room, format != nullptr ? format : "", args);
+        const int written = std::vsnprintf(buffer, room, format, args);
         va_end(args);
         if (written >= 0 && static_cast<uint32_t>(written) + 1 < room)
         {
             m_kString = buffer;
             SetLength(static_cast<uint32_t>(written));
-            break;
+            return;
         }
         Release(buffer);
         if (written < 0)
         {
             // A format the C library cannot write: no text rather than growing for ever.
-            break;
+            return;
         }
-        if (room > kStringMaxLength / 2)
-        {
-            Release(previous);
-            throw NiBadAlloc();
-        }
-        blockSize = 2 * room + kStringHeaderSize;
+        blockSize = 2 * uint64_t{room} + kStringHeaderSize;
     }
-    Release(previous);
 }
 
 // Joins and relations --------------------------------------------------------------------------

@@ -39,6 +39,8 @@ NiMaterialResourcePtr MakeDescriptor(const char* variable, uint32_t count = 1)
     descriptor->SetLabel("label");
     descriptor->SetVariable(variable);
     descriptor->SetCount(count);
+    descriptor->SetSource(NiMaterialResource::SOURCE_PREDEFINED);
+    descriptor->SetObjectIndex(5);
     descriptor->SetObjectType(77);
     return descriptor;
 }
@@ -87,7 +89,11 @@ TEST_F(GPUProgramCacheTest, ProgramsDescriptorsAndFailuresSurviveASaveAndLoad)
     EXPECT_STREQ(found.GetAt(0)->GetVariable(), "World");
     EXPECT_STREQ(found.GetAt(0)->GetType(), "float4");
     EXPECT_EQ(found.GetAt(0)->GetCount(), 4u);
+    EXPECT_EQ(found.GetAt(0)->GetSource(), 2u);
+    EXPECT_EQ(found.GetAt(0)->GetObjectIndex(), 5u);
     EXPECT_EQ(found.GetAt(0)->GetObjectType(), 77u);
+    EXPECT_STREQ(found.GetAt(0)->GetSemantic(), "semantic");
+    EXPECT_STREQ(found.GetAt(0)->GetLabel(), "label");
     EXPECT_STREQ(found.GetAt(1)->GetVariable(), "Color");
     EXPECT_EQ(found.GetAt(0)->GetDefaultValue().Exists(), false) << "a null name stays null";
 
@@ -248,7 +254,7 @@ TEST_F(GPUProgramCacheTest, AppendingToAMatchingFileAddsOnlyTheEntry)
     NiMaterialResourceArray one(0, 1);
     one.Add(MakeDescriptor("v"));
     ASSERT_NE(cache.GenerateProgram("New", "v", one), nullptr);
-    Descriptor stored{{"float4", "semantic", "label", "v", ""}, {1, 0, 0, 77}};
+    Descriptor stored{{"float4", "semantic", "label", "v", ""}, {1, 2, 5, 77}};
     file.ProgramEntry(4, "New", Code("v"), {stored});
     EXPECT_EQ(CacheFile(), file.Text());
 }
