@@ -51,3 +51,31 @@ bool NiFixedString::Equals(const char* text) const
     }
     return std::strcmp(m_handle, text) == 0;
 }
+
+bool NiFixedString::ContainsNoCase(const char* text) const
+{
+    if (m_handle != nullptr && m_handle == text)
+    {
+        return true;
+    }
+    if (text == nullptr || text[0] == '\0' || m_handle == nullptr)
+    {
+        return false;
+    }
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const size_t textLength = std::strlen(text);
+    const size_t length = GetLength();
+    for (size_t start = 0; start + textLength <= length; ++start)
+    {
+        size_t i = 0;
+        while (i < textLength && lower(m_handle[start + i]) == lower(text[i]))
+        {
+            ++i;
+        }
+        if (i == textLength)
+        {
+            return true;
+        }
+    }
+    return false;
+}

@@ -25,6 +25,10 @@ public:
     bool Equals(const char* text) const;
     bool operator==(const NiFixedString& other) const { return m_handle == other.m_handle; }
     bool operator==(const char* text) const { return Equals(text); }
+    // Whether the text occurs at some position, letters compared without case (ASCII). True at
+    // once when the text is this handle's own characters; false for a null or empty text or an
+    // empty handle.
+    bool ContainsNoCase(const char* text) const;
 
 private:
     NiGlobalStringTable::GlobalStringHandle m_handle = nullptr;

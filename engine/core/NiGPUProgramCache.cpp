@@ -66,6 +66,26 @@ bool WriteU32(NiFile& file, uint32_t value)
     return NiStreamSaveBinary(file, value);
 }
 
+// A stored resource: its five texts, then its count, source, object index and object type.
+constexpr uint32_t kResourceTextCount = 5;
+constexpr uint32_t kResourceValueCount = 4;
+
+NiMaterialResource* MakeResource(const NiFixedString (&texts)[kResourceTextCount],
+                                 const uint32_t (&values)[kResourceValueCount])
+{
+    auto* resource = new NiMaterialResource;
+    resource->SetType(texts[0]);
+    resource->SetSemantic(texts[1]);
+    resource->SetLabel(texts[2]);
+    resource->SetVariable(texts[3]);
+    resource->SetDefaultValue(texts[4]);
+    resource->SetCount(values[0]);
+    resource->SetSource(values[1]);
+    resource->SetObjectIndex(values[2]);
+    resource->SetObjectType(values[3]);
+    return resource;
+}
+
 // Equal identifying strings; a null string matches only an empty or null one.
 bool SameText(const std::string& stored, bool storedNull, const char* expected)
 {
@@ -105,12 +125,12 @@ void NiGPUProgramCache::SetRewriteAfterLoad(bool rewrite)
 }
 
 NiGPUProgram* NiGPUProgramCache::FindCachedProgram(const NiFixedString& name,
-                                                   NiGPUResourceDescriptorArray& descriptors, bool& failed)
+                                                   NiMaterialResourceArray& descriptors, bool& failed)
 {
     NiGPUProgramCacheEntry* entry = nullptr;
     if (name.Exists() && m_kPrograms.GetAt(name, entry) && entry != nullptr)
     {
-        const NiGPUResourceDescriptorArray& own = entry->GetDescriptors();
+        const NiMaterialResourceArray& own = entry->GetDescriptors();
         for (uint32_t i = 0; i < own.GetSize(); ++i)
         {
             descriptors.Add(own.GetAt(i));
@@ -122,8 +142,7 @@ NiGPUProgram* NiGPUProgramCache::FindCachedProgram(const NiFixedString& name,
     return nullptr;
 }
 
-NiGPUProgram* NiGPUProgramCache::GenerateProgram(const NiFixedString&, const char*,
-                                                 NiGPUResourceDescriptorArray&)
+NiGPUProgram* NiGPUProgramCache::GenerateProgram(const NiFixedString&, const char*, NiMaterialResourceArray&)
 {
     return nullptr;
 }
@@ -434,32 +453,29 @@ bool NiGPUProgramCache::LoadEntry(NiFile& file, bool& changed)
     }
     for (uint32_t i = 0; i < count; ++i)
     {
-        NiGPUResourceDescriptorPtr descriptor = skip ? nullptr : new NiGPUResourceDescriptor;
-        for (uint32_t n = 0; n < NiGPUResourceDescriptor::kNameCount; ++n)
+        NiFixedString texts[kResourceTextCount];
+        for (NiFixedString& text : texts)
         {
-            std::string text;
+            std::string read;
             bool nullText = false;
-            if (!ReadString(file, kMaxStringSize, text, nullText))
+            if (!ReadString(file, kMaxStringSize, read, nullText))
             {
                 return false;
             }
-            if (descriptor != nullptr && !nullText)
+            if (!skip && !nullText)
             {
-                descriptor->SetName(n, NiFixedString(text.c_str()));
+                text = read.c_str();
             }
         }
-        for (uint32_t v = 0; v < NiGPUResourceDescriptor::kValueCount; ++v)
+        uint32_t values[kResourceValueCount] = {};
+        for (uint32_t& value : values)
         {
-            uint32_t value = 0;
             if (!ReadU32(file, value))
             {
                 return false;
             }
-            if (descriptor != nullptr)
-            {
-                descriptor->SetValue(v, value);
-            }
         }
+        NiMaterialResourcePtr descriptor = skip ? nullptr : MakeResource(texts, values);
         if (entry != nullptr)
         {
             entry->AppendDescriptor(descriptor);
@@ -522,12 +538,12 @@ bool NiGPUProgramCache::SaveEntry(NiFile& file, NiGPUProgramCacheEntry* entry, c
     {
         return true;
     }
-    const NiGPUResourceDescriptorArray& descriptors = entry->GetDescriptors();
+    const NiMaterialResourceArray& descriptors = entry->GetDescriptors();
     // Only live descriptors are written, so that the count matches what follows.
-    std::vector<NiGPUResourceDescriptor*> live;
+    std::vector<NiMaterialResource*> live;
     for (uint32_t i = 0; i < descriptors.GetSize(); ++i)
     {
-        if (NiGPUResourceDescriptor* descriptor = descriptors.GetAt(i))
+        if (NiMaterialResource* descriptor = descriptors.GetAt(i))
         {
             live.push_back(descriptor);
         }
@@ -537,18 +553,24 @@ bool NiGPUProgramCache::SaveEntry(NiFile& file, NiGPUProgramCacheEntry* entry, c
     {
         return false;
     }
-    for (NiGPUResourceDescriptor* descriptor : live)
+    for (NiMaterialResource* descriptor : live)
     {
-        for (uint32_t n = 0; n < NiGPUResourceDescriptor::kNameCount; ++n)
+        const NiFixedString* texts[kResourceTextCount] = {&descriptor->GetType(), &descriptor->GetSemantic(),
+                                                          &descriptor->GetLabel(), &descriptor->GetVariable(),
+                                                          &descriptor->GetDefaultValue()};
+        for (const NiFixedString* text : texts)
         {
-            if (!WriteString(file, descriptor->GetName(n)))
+            if (!WriteString(file, *text))
             {
                 return false;
             }
         }
-        for (uint32_t v = 0; v < NiGPUResourceDescriptor::kValueCount; ++v)
+        const uint32_t values[kResourceValueCount] = {descriptor->GetCount(), descriptor->GetSource(),
+                                                      descriptor->GetObjectIndex(),
+                                                      descriptor->GetObjectType()};
+        for (const uint32_t value : values)
         {
-            if (!WriteU32(file, descriptor->GetValue(v)))
+            if (!WriteU32(file, value))
             {
                 return false;
             }
@@ -626,7 +648,7 @@ void NiGPUProgramCache::AddFailedProgram(const NiFixedString& name)
     }
 }
 
-bool NiGPUProgramCache::PruneDescriptors(NiGPUProgram* program, NiGPUResourceDescriptorArray& descriptors)
+bool NiGPUProgramCache::PruneDescriptors(NiGPUProgram* program, NiMaterialResourceArray& descriptors)
 {
     const uint32_t count = descriptors.GetSize();
     if (count > kMaxDescriptors)
@@ -634,16 +656,16 @@ bool NiGPUProgramCache::PruneDescriptors(NiGPUProgram* program, NiGPUResourceDes
         return false;
     }
     const uint32_t constants = program != nullptr ? program->GetConstantCount() : 0;
-    std::vector<NiGPUResourceDescriptorPtr> kept;
+    std::vector<NiMaterialResourcePtr> kept;
     kept.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        NiGPUResourceDescriptor* descriptor = descriptors.GetAt(i);
+        NiMaterialResource* descriptor = descriptors.GetAt(i);
         if (descriptor == nullptr)
         {
             continue;
         }
-        const char* variable = descriptor->GetName(NiGPUResourceDescriptor::kVariableName);
+        const char* variable = descriptor->GetVariable();
         for (uint32_t c = 0; c < constants && variable != nullptr; ++c)
         {
             const char* constant = program->GetConstantName(c);
@@ -655,7 +677,7 @@ bool NiGPUProgramCache::PruneDescriptors(NiGPUProgram* program, NiGPUResourceDes
         }
     }
     descriptors.RemoveAll();
-    for (const NiGPUResourceDescriptorPtr& descriptor : kept)
+    for (const NiMaterialResourcePtr& descriptor : kept)
     {
         descriptors.Add(descriptor);
     }

@@ -39,11 +39,11 @@ public:
     virtual const NiRTTI* GetRTTI() const;
     // The cached program of that name, its descriptors appended to `descriptors`; otherwise null,
     // with `failed` telling whether the name is known to fail.
-    virtual NiGPUProgram* FindCachedProgram(const NiFixedString& name,
-                                            NiGPUResourceDescriptorArray& descriptors, bool& failed);
+    virtual NiGPUProgram* FindCachedProgram(const NiFixedString& name, NiMaterialResourceArray& descriptors,
+                                            bool& failed);
     // Compiles a program; the platform cache does it, the base has nothing to compile.
     virtual NiGPUProgram* GenerateProgram(const NiFixedString& name, const char* source,
-                                          NiGPUResourceDescriptorArray& descriptors);
+                                          NiMaterialResourceArray& descriptors);
     virtual const NiTObjectArray<NiFixedString>& GetAcceptedProfiles() const;
     virtual const NiFixedString& GetProfile() const;
     virtual const NiFixedString& GetWorkingDirectory() const;
@@ -64,7 +64,7 @@ public:
     virtual void AddFailedProgram(const NiFixedString& name);
     // Keeps the descriptors whose variable name is one of the program's constants, in order;
     // false (array unchanged) for more than kMaxDescriptors descriptors.
-    virtual bool PruneDescriptors(NiGPUProgram* program, NiGPUResourceDescriptorArray& descriptors);
+    virtual bool PruneDescriptors(NiGPUProgram* program, NiMaterialResourceArray& descriptors);
     virtual void UpdateFileName();
     // Adds one entry (null: a failed program) to the end of the file, writing the whole file first
     // when it is missing, belongs to another cache or could not be read back.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/NiGPUProgram.h"
-#include "engine/core/NiGPUResourceDescriptor.h"
+#include "engine/core/NiMaterialResource.h"
 
 class NiGPUProgramCacheEntry : public NiRefObject
 {
@@ -13,13 +13,13 @@ public:
 
     NiGPUProgram* GetProgram() const { return m_spProgram; }
     void SetProgram(NiGPUProgram* program) { m_spProgram = program; }
-    void AppendDescriptor(NiGPUResourceDescriptor* descriptor) { m_kDescriptors.Add(descriptor); }
-    NiGPUResourceDescriptorArray& GetDescriptors() { return m_kDescriptors; }
-    const NiGPUResourceDescriptorArray& GetDescriptors() const { return m_kDescriptors; }
+    void AppendDescriptor(NiMaterialResource* descriptor) { m_kDescriptors.Add(descriptor); }
+    NiMaterialResourceArray& GetDescriptors() { return m_kDescriptors; }
+    const NiMaterialResourceArray& GetDescriptors() const { return m_kDescriptors; }
 
 private:
     NiGPUProgramPtr m_spProgram;
-    NiGPUResourceDescriptorArray m_kDescriptors;
+    NiMaterialResourceArray m_kDescriptors;
 };
 
 NiSmartPointer(NiGPUProgramCacheEntry);

@@ -3,7 +3,7 @@
 
 const NiRTTI NiFragmentMaterial::ms_RTTI("NiFragmentMaterial", &NiMaterial::ms_RTTI);
 
-NiFragmentMaterial::NiFragmentMaterial(NiMaterialNodeLibrary* library, const NiFixedString& name)
+NiFragmentMaterial::NiFragmentMaterial(NiFragmentNodeLibrary* library, const NiFixedString& name)
     : NiMaterial(name), m_spLibrary(library)
 {
 }

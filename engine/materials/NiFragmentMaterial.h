@@ -1,10 +1,10 @@
-// The generated-shader material over a fragment node library. Stand-in until the material
-// framework exists: it keeps its library and its three program-cache slots, and answers no
-// shader (geometry drawn with it gets none, as with a material whose programs failed).
+// The generated-shader material over a fragment node library. Stand-in until the fragment
+// material exists: it keeps its library and its working directory, and answers no shader
+// (geometry drawn with it gets none, as with a material whose programs failed).
 #pragma once
 
 #include "engine/core/NiMaterial.h"
-#include "engine/materials/NiMaterialNodeLibrary.h"
+#include "engine/materials/NiFragmentNodeLibrary.h"
 
 class NiGPUProgramCache;
 
@@ -14,7 +14,7 @@ public:
     static const NiRTTI ms_RTTI;
     const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
 
-    NiFragmentMaterial(NiMaterialNodeLibrary* library, const NiFixedString& name);
+    NiFragmentMaterial(NiFragmentNodeLibrary* library, const NiFixedString& name);
     ~NiFragmentMaterial() override;
 
     bool IsShaderCurrent(NiShader* shader, NiGeometry* geometry, NiSkinInstance* skin,
@@ -25,12 +25,12 @@ public:
     void UnloadShaders() override {}
     void SetWorkingDirectory(const char* path) override;
 
-    NiMaterialNodeLibrary* GetNodeLibrary() const { return m_spLibrary; }
+    NiFragmentNodeLibrary* GetNodeLibrary() const { return m_spLibrary; }
     const NiFixedString& GetWorkingDirectory() const { return m_kWorkingDirectory; }
     // Whether a type record is this class or derives from it.
     static bool IsFragmentMaterial(const NiMaterial* material);
 
 private:
-    NiMaterialNodeLibraryPtr m_spLibrary;
+    NiFragmentNodeLibraryPtr m_spLibrary;
     NiFixedString m_kWorkingDirectory;
 };

@@ -1,8 +1,8 @@
 // Material resource links: four counted references taken in field order, released in reverse.
 #include "engine/materials/NiMaterialResourceLink.h"
 
+#include "engine/core/NiMaterialResource.h"
 #include "engine/materials/NiMaterialNode.h"
-#include "engine/materials/NiMaterialResource.h"
 
 namespace
 {

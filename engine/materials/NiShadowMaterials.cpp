@@ -27,8 +27,8 @@ NiMaterial* NiShadowMaterials::CreateShadowWriteMaterial(uint32_t lightIndex)
 
 bool NiShadowMaterials::CreateVSMBlurMaterial(NiPointer<NiRefObject>& nodeLibrary, NiMaterialPtr& material)
 {
-    NiMaterialNodeLibraryPtr library = NiVSMBlurMaterial::CreateMaterialNodeLibrary();
-    nodeLibrary = static_cast<NiMaterialNodeLibrary*>(library);
+    NiFragmentNodeLibraryPtr library = NiVSMBlurMaterial::CreateMaterialNodeLibrary();
+    nodeLibrary = static_cast<NiFragmentNodeLibrary*>(library);
     material = new NiVSMBlurMaterial(library);
     return true;
 }

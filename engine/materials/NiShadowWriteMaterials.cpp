@@ -1,50 +1,51 @@
 // Stand-in shadow-write materials: names, type records and fragment lists.
 #include "engine/materials/NiShadowWriteMaterials.h"
 
+#include "engine/materials/NiMaterialFragmentNode.h"
+
 const NiRTTI NiDirectionalShadowWriteMaterial::ms_RTTI("NiDirectionalShadowWriteMaterial",
                                                        &NiFragmentMaterial::ms_RTTI);
 const NiRTTI NiSpotShadowWriteMaterial::ms_RTTI("NiSpotShadowWriteMaterial", &NiFragmentMaterial::ms_RTTI);
 const NiRTTI NiPointShadowWriteMaterial::ms_RTTI("NiPointShadowWriteMaterial", &NiFragmentMaterial::ms_RTTI);
 
-namespace
+NiFragmentNodeLibrary* NiCreateNamedFragmentLibrary(std::initializer_list<const char*> fragments)
 {
-NiMaterialNodeLibrary* MakeLibrary(std::initializer_list<const char*> fragments)
-{
-    auto* library = new NiMaterialNodeLibrary(1);
+    auto* library = new NiFragmentNodeLibrary;
     for (const char* fragment : fragments)
     {
-        library->AddFragment(fragment);
+        NiMaterialFragmentNodePtr node = new NiMaterialFragmentNode;
+        node->SetName(fragment);
+        library->AddNode(node);
     }
     return library;
 }
-} // namespace
 
-NiDirectionalShadowWriteMaterial::NiDirectionalShadowWriteMaterial(NiMaterialNodeLibrary* library)
+NiDirectionalShadowWriteMaterial::NiDirectionalShadowWriteMaterial(NiFragmentNodeLibrary* library)
     : NiFragmentMaterial(library, "NiDirectionalShadowWriteMaterial")
 {
 }
 
-NiMaterialNodeLibrary* NiDirectionalShadowWriteMaterial::CreateMaterialNodeLibrary()
+NiFragmentNodeLibrary* NiDirectionalShadowWriteMaterial::CreateMaterialNodeLibrary()
 {
-    return MakeLibrary({"TransformPosition", "WriteDepthToColor", "WriteVSMDepthToColor"});
+    return NiCreateNamedFragmentLibrary({"TransformPosition", "WriteDepthToColor", "WriteVSMDepthToColor"});
 }
 
-NiSpotShadowWriteMaterial::NiSpotShadowWriteMaterial(NiMaterialNodeLibrary* library)
+NiSpotShadowWriteMaterial::NiSpotShadowWriteMaterial(NiFragmentNodeLibrary* library)
     : NiFragmentMaterial(library, "NiSpotShadowWriteMaterial")
 {
 }
 
-NiMaterialNodeLibrary* NiSpotShadowWriteMaterial::CreateMaterialNodeLibrary()
+NiFragmentNodeLibrary* NiSpotShadowWriteMaterial::CreateMaterialNodeLibrary()
 {
-    return MakeLibrary({"TransformPosition", "WriteDepthToColor", "WriteVSMDepthToColor"});
+    return NiCreateNamedFragmentLibrary({"TransformPosition", "WriteDepthToColor", "WriteVSMDepthToColor"});
 }
 
-NiPointShadowWriteMaterial::NiPointShadowWriteMaterial(NiMaterialNodeLibrary* library)
+NiPointShadowWriteMaterial::NiPointShadowWriteMaterial(NiFragmentNodeLibrary* library)
     : NiFragmentMaterial(library, "NiPointShadowWriteMaterial")
 {
 }
 
-NiMaterialNodeLibrary* NiPointShadowWriteMaterial::CreateMaterialNodeLibrary()
+NiFragmentNodeLibrary* NiPointShadowWriteMaterial::CreateMaterialNodeLibrary()
 {
-    return MakeLibrary({"TransformPosition", "WriteDistanceToColor", "WriteDepthToColor"});
+    return NiCreateNamedFragmentLibrary({"TransformPosition", "WriteDistanceToColor", "WriteDepthToColor"});
 }

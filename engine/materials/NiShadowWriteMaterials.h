@@ -8,13 +8,17 @@
 
 #include <initializer_list>
 
+// A library of named fragment nodes without resources or code blocks, as the stand-in shadow and
+// blur materials list their fragments.
+NiFragmentNodeLibrary* NiCreateNamedFragmentLibrary(std::initializer_list<const char*> fragments);
+
 class NiDirectionalShadowWriteMaterial : public NiFragmentMaterial
 {
 public:
     static const NiRTTI ms_RTTI;
     const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
-    explicit NiDirectionalShadowWriteMaterial(NiMaterialNodeLibrary* library);
-    static NiMaterialNodeLibrary* CreateMaterialNodeLibrary();
+    explicit NiDirectionalShadowWriteMaterial(NiFragmentNodeLibrary* library);
+    static NiFragmentNodeLibrary* CreateMaterialNodeLibrary();
 };
 
 class NiSpotShadowWriteMaterial : public NiFragmentMaterial
@@ -22,8 +26,8 @@ class NiSpotShadowWriteMaterial : public NiFragmentMaterial
 public:
     static const NiRTTI ms_RTTI;
     const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
-    explicit NiSpotShadowWriteMaterial(NiMaterialNodeLibrary* library);
-    static NiMaterialNodeLibrary* CreateMaterialNodeLibrary();
+    explicit NiSpotShadowWriteMaterial(NiFragmentNodeLibrary* library);
+    static NiFragmentNodeLibrary* CreateMaterialNodeLibrary();
 };
 
 class NiPointShadowWriteMaterial : public NiFragmentMaterial
@@ -31,6 +35,6 @@ class NiPointShadowWriteMaterial : public NiFragmentMaterial
 public:
     static const NiRTTI ms_RTTI;
     const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
-    explicit NiPointShadowWriteMaterial(NiMaterialNodeLibrary* library);
-    static NiMaterialNodeLibrary* CreateMaterialNodeLibrary();
+    explicit NiPointShadowWriteMaterial(NiFragmentNodeLibrary* library);
+    static NiFragmentNodeLibrary* CreateMaterialNodeLibrary();
 };

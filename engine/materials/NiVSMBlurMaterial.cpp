@@ -1,17 +1,16 @@
 // Stand-in variance-shadow blur material: name, type record and fragment list.
 #include "engine/materials/NiVSMBlurMaterial.h"
 
+#include "engine/materials/NiShadowWriteMaterials.h"
+
 const NiRTTI NiVSMBlurMaterial::ms_RTTI("NiVSMBlurMaterial", &NiFragmentMaterial::ms_RTTI);
 
-NiVSMBlurMaterial::NiVSMBlurMaterial(NiMaterialNodeLibrary* library)
+NiVSMBlurMaterial::NiVSMBlurMaterial(NiFragmentNodeLibrary* library)
     : NiFragmentMaterial(library, "NiVSMBlurMaterial")
 {
 }
 
-NiMaterialNodeLibrary* NiVSMBlurMaterial::CreateMaterialNodeLibrary()
+NiFragmentNodeLibrary* NiVSMBlurMaterial::CreateMaterialNodeLibrary()
 {
-    auto* library = new NiMaterialNodeLibrary(1);
-    library->AddFragment("TransformPosition");
-    library->AddFragment("GaussianBlur");
-    return library;
+    return NiCreateNamedFragmentLibrary({"TransformPosition", "GaussianBlur"});
 }

@@ -10,6 +10,6 @@ class NiVSMBlurMaterial : public NiFragmentMaterial
 public:
     static const NiRTTI ms_RTTI;
     const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
-    explicit NiVSMBlurMaterial(NiMaterialNodeLibrary* library);
-    static NiMaterialNodeLibrary* CreateMaterialNodeLibrary();
+    explicit NiVSMBlurMaterial(NiFragmentNodeLibrary* library);
+    static NiFragmentNodeLibrary* CreateMaterialNodeLibrary();
 };

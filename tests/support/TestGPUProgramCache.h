@@ -54,7 +54,7 @@ public:
     const char* GetPlatformSpecificCodeID() const override { return m_platform; }
 
     NiGPUProgram* GenerateProgram(const NiFixedString& name, const char* source,
-                                  NiGPUResourceDescriptorArray& descriptors) override
+                                  NiMaterialResourceArray& descriptors) override
     {
         if (IsLocked())
         {

@@ -180,6 +180,38 @@ TEST_F(FixedStringTest, ConcurrentInterningKeepsTextsAndCounts)
     EXPECT_EQ(Table::GetTotalNumberOfStrings(), strings);
 }
 
+TEST_F(FixedStringTest, ContainsNoCaseFindsTextAnywhereIgnoringLetterCase)
+{
+    struct Case
+    {
+        const char* handle;
+        const char* text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"vs_1_1/ps_2_0/vs_4_0/ps_4_0", "ps_2_0", true},
+        {"D3D10/DX9/Xenon/PS3", "DX9", true},
+        {"hlsl/Cg", "HLSL", true},
+        {"ps_2_0", "ps_2", true},
+        {"ps_2_0", "PS_2_0", true},
+        {"ps_2_0", "ps_2_0/", false},
+        {"ps_2_0", "ps_3", false},
+        {"DX9", "dx9x", false},
+        {"abc", "", false},
+        {"abc", nullptr, false},
+        {nullptr, "abc", false},
+        {"a", "a", true},
+    };
+    for (const Case& c : cases)
+    {
+        const NiFixedString handle(c.handle);
+        EXPECT_EQ(handle.ContainsNoCase(c.text), c.found)
+            << (c.handle ? c.handle : "(none)") << " / " << (c.text ? c.text : "(null)");
+    }
+    const NiFixedString own("Glow");
+    EXPECT_TRUE(own.ContainsNoCase(own)) << "its own characters";
+}
+
 TEST(FixedStringWithoutEngine, GivesNullHandles)
 {
     NiFixedString name("anything");

@@ -31,15 +31,17 @@ CacheBytes OurHeader()
     return bytes;
 }
 
-NiGPUResourceDescriptorPtr MakeDescriptor(const char* variable, uint32_t count = 1)
+NiMaterialResourcePtr MakeDescriptor(const char* variable, uint32_t count = 1)
 {
-    NiGPUResourceDescriptorPtr descriptor = new NiGPUResourceDescriptor;
-    descriptor->SetName(0, "float4");
-    descriptor->SetName(1, "semantic");
-    descriptor->SetName(2, "label");
-    descriptor->SetName(NiGPUResourceDescriptor::kVariableName, variable);
-    descriptor->SetValue(0, count);
-    descriptor->SetValue(3, 77);
+    NiMaterialResourcePtr descriptor = new NiMaterialResource;
+    descriptor->SetType("float4");
+    descriptor->SetSemantic("semantic");
+    descriptor->SetLabel("label");
+    descriptor->SetVariable(variable);
+    descriptor->SetCount(count);
+    descriptor->SetSource(NiMaterialResource::SOURCE_PREDEFINED);
+    descriptor->SetObjectIndex(5);
+    descriptor->SetObjectType(77);
     return descriptor;
 }
 
@@ -62,12 +64,12 @@ TEST_F(GPUProgramCacheTest, ProgramsDescriptorsAndFailuresSurviveASaveAndLoad)
 {
     {
         TestGPUProgramCache cache(m_folder.Path());
-        NiGPUResourceDescriptorArray descriptors(0, 4);
+        NiMaterialResourceArray descriptors(0, 4);
         descriptors.Add(MakeDescriptor("World", 4));
         descriptors.Add(MakeDescriptor("Unused"));
         descriptors.Add(MakeDescriptor("Color"));
         ASSERT_NE(cache.GenerateProgram("Lit", "World Color", descriptors), nullptr);
-        NiGPUResourceDescriptorArray none(0, 1);
+        NiMaterialResourceArray none(0, 1);
         ASSERT_NE(cache.GenerateProgram("Plain", "Only", none), nullptr);
         EXPECT_EQ(cache.GenerateProgram("Broken", "error here", none), nullptr);
         ASSERT_TRUE(cache.Save());
@@ -78,20 +80,24 @@ TEST_F(GPUProgramCacheTest, ProgramsDescriptorsAndFailuresSurviveASaveAndLoad)
     EXPECT_EQ(loaded.GetProgramCount(), 2u);
     EXPECT_EQ(loaded.GetFailedProgramCount(), 1u);
 
-    NiGPUResourceDescriptorArray found(0, 4);
+    NiMaterialResourceArray found(0, 4);
     bool failed = true;
     auto* program = static_cast<TestGPUProgram*>(loaded.FindCachedProgram("Lit", found, failed));
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->m_code, "World Color");
     ASSERT_EQ(found.GetSize(), 2u);
-    EXPECT_STREQ(found.GetAt(0)->GetName(NiGPUResourceDescriptor::kVariableName), "World");
-    EXPECT_STREQ(found.GetAt(0)->GetName(0), "float4");
-    EXPECT_EQ(found.GetAt(0)->GetValue(0), 4u);
-    EXPECT_EQ(found.GetAt(0)->GetValue(3), 77u);
-    EXPECT_STREQ(found.GetAt(1)->GetName(NiGPUResourceDescriptor::kVariableName), "Color");
-    EXPECT_EQ(found.GetAt(0)->GetName(4), nullptr) << "a null name stays null";
+    EXPECT_STREQ(found.GetAt(0)->GetVariable(), "World");
+    EXPECT_STREQ(found.GetAt(0)->GetType(), "float4");
+    EXPECT_EQ(found.GetAt(0)->GetCount(), 4u);
+    EXPECT_EQ(found.GetAt(0)->GetSource(), 2u);
+    EXPECT_EQ(found.GetAt(0)->GetObjectIndex(), 5u);
+    EXPECT_EQ(found.GetAt(0)->GetObjectType(), 77u);
+    EXPECT_STREQ(found.GetAt(0)->GetSemantic(), "semantic");
+    EXPECT_STREQ(found.GetAt(0)->GetLabel(), "label");
+    EXPECT_STREQ(found.GetAt(1)->GetVariable(), "Color");
+    EXPECT_EQ(found.GetAt(0)->GetDefaultValue().Exists(), false) << "a null name stays null";
 
-    NiGPUResourceDescriptorArray nothing(0, 1);
+    NiMaterialResourceArray nothing(0, 1);
     EXPECT_EQ(loaded.FindCachedProgram("Broken", nothing, failed), nullptr);
     EXPECT_TRUE(failed);
     EXPECT_EQ(loaded.FindCachedProgram("Unknown", nothing, failed), nullptr);
@@ -102,7 +108,7 @@ TEST_F(GPUProgramCacheTest, ProgramsDescriptorsAndFailuresSurviveASaveAndLoad)
 TEST_F(GPUProgramCacheTest, AProgramWithoutDescriptorsIsWrittenWithCountZero)
 {
     TestGPUProgramCache cache(m_folder.Path(), 9);
-    NiGPUResourceDescriptorArray none(0, 1);
+    NiMaterialResourceArray none(0, 1);
     ASSERT_NE(cache.GenerateProgram("Solo", "abc", none), nullptr);
     ASSERT_TRUE(cache.Save());
     CacheBytes expected = OurHeader();
@@ -190,7 +196,7 @@ TEST_F(GPUProgramCacheTest, OutdatedEntriesAreDroppedAndTheFileRewrittenWithoutT
     TestGPUProgramCache cache(m_folder.Path(), 2);
     ASSERT_TRUE(cache.Load());
     EXPECT_EQ(cache.GetProgramCount(), 1u);
-    NiGPUResourceDescriptorArray found(0, 1);
+    NiMaterialResourceArray found(0, 1);
     bool failed = false;
     EXPECT_EQ(cache.FindCachedProgram("Old", found, failed), nullptr);
     EXPECT_FALSE(failed);
@@ -211,7 +217,7 @@ TEST_F(GPUProgramCacheTest, ANameStoredTwiceKeepsTheFirstProgram)
     WriteCacheFile(file);
     TestGPUProgramCache cache(m_folder.Path());
     ASSERT_TRUE(cache.Load());
-    NiGPUResourceDescriptorArray found(0, 1);
+    NiMaterialResourceArray found(0, 1);
     bool failed = false;
     auto* program = static_cast<TestGPUProgram*>(cache.FindCachedProgram("Twice", found, failed));
     ASSERT_NE(program, nullptr);
@@ -226,7 +232,7 @@ TEST_F(GPUProgramCacheTest, AppendingWithoutAFileWritesTheWholeCacheFirst)
     ASSERT_TRUE(std::filesystem::exists(m_folder.File(kFileName)));
     std::filesystem::remove(m_folder.File(kFileName));
 
-    NiGPUResourceDescriptorArray none(0, 1);
+    NiMaterialResourceArray none(0, 1);
     ASSERT_NE(cache.GenerateProgram("Added", "k", none), nullptr);
     EXPECT_TRUE(cache.m_lastAppend);
     CacheBytes expected = OurHeader();
@@ -245,10 +251,10 @@ TEST_F(GPUProgramCacheTest, AppendingToAMatchingFileAddsOnlyTheEntry)
     file.ProgramEntry(4, "Kept", Code("k"));
     WriteCacheFile(file);
     TestGPUProgramCache cache(m_folder.Path(), 4, true);
-    NiGPUResourceDescriptorArray one(0, 1);
+    NiMaterialResourceArray one(0, 1);
     one.Add(MakeDescriptor("v"));
     ASSERT_NE(cache.GenerateProgram("New", "v", one), nullptr);
-    Descriptor stored{{"float4", "semantic", "label", "v", ""}, {1, 0, 0, 77}};
+    Descriptor stored{{"float4", "semantic", "label", "v", ""}, {1, 2, 5, 77}};
     file.ProgramEntry(4, "New", Code("v"), {stored});
     EXPECT_EQ(CacheFile(), file.Text());
 }
@@ -278,7 +284,7 @@ TEST_F(GPUProgramCacheTest, AnAppendAfterABrokenEntryRewritesTheFile)
     EXPECT_FALSE(cache.IsLoaded());
     EXPECT_EQ(cache.GetProgramCount(), 1u) << "what was read before the broken entry is kept";
 
-    NiGPUResourceDescriptorArray none(0, 1);
+    NiMaterialResourceArray none(0, 1);
     ASSERT_NE(cache.GenerateProgram("Later", "l", none), nullptr);
     TestGPUProgramCache reader(m_folder.Path(), 1);
     ASSERT_TRUE(reader.Load());
@@ -353,18 +359,18 @@ TEST_F(GPUProgramCacheTest, PruningKeepsTheDescriptorsOfTheProgramsConstantsInOr
 {
     TestGPUProgramCache cache("");
     NiGPUProgramPtr program = new TestGPUProgram("b d a");
-    NiGPUResourceDescriptorArray descriptors(0, 4);
+    NiMaterialResourceArray descriptors(0, 4);
     for (const char* name : {"a", "x", "b", "c", "d"})
     {
         descriptors.Add(MakeDescriptor(name));
     }
     ASSERT_TRUE(cache.PruneDescriptors(program, descriptors));
     ASSERT_EQ(descriptors.GetSize(), 3u);
-    EXPECT_STREQ(descriptors.GetAt(0)->GetName(3), "a");
-    EXPECT_STREQ(descriptors.GetAt(1)->GetName(3), "b");
-    EXPECT_STREQ(descriptors.GetAt(2)->GetName(3), "d");
+    EXPECT_STREQ(descriptors.GetAt(0)->GetVariable(), "a");
+    EXPECT_STREQ(descriptors.GetAt(1)->GetVariable(), "b");
+    EXPECT_STREQ(descriptors.GetAt(2)->GetVariable(), "d");
 
-    NiGPUResourceDescriptorArray tooMany(0, 64);
+    NiMaterialResourceArray tooMany(0, 64);
     for (uint32_t i = 0; i <= NiGPUProgramCache::kMaxDescriptors; ++i)
     {
         tooMany.Add(MakeDescriptor("a"));
@@ -428,7 +434,7 @@ TEST_F(GPUProgramCacheTest, TheFileLivesInTheWorkingDirectoryWhichLoadCreates)
 TEST_F(GPUProgramCacheTest, ChangingTheDirectoryEmptiesTheTables)
 {
     TestGPUProgramCache cache(m_folder.Path());
-    NiGPUResourceDescriptorArray none(0, 1);
+    NiMaterialResourceArray none(0, 1);
     cache.GenerateProgram("P", "p", none);
     cache.AddFailedProgram("F");
     ASSERT_TRUE(cache.SetWorkingDirectory(m_folder.Path().c_str()));
@@ -456,13 +462,13 @@ TEST_F(GPUProgramCacheTest, ALockedCacheCompilesNothingButStillLoads)
 {
     {
         TestGPUProgramCache writer(m_folder.Path());
-        NiGPUResourceDescriptorArray none(0, 1);
+        NiMaterialResourceArray none(0, 1);
         writer.GenerateProgram("P", "p", none);
         ASSERT_TRUE(writer.Save());
     }
     TestGPUProgramCache cache(m_folder.Path(), 1, false, true);
     EXPECT_TRUE(cache.IsLocked());
-    NiGPUResourceDescriptorArray none(0, 1);
+    NiMaterialResourceArray none(0, 1);
     EXPECT_EQ(cache.GenerateProgram("Q", "q", none), nullptr);
     ASSERT_TRUE(cache.Load());
     bool failed = false;

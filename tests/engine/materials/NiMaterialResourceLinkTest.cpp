@@ -1,8 +1,8 @@
 // Material resource links: the pointers they keep, the references they hold, and their variable
 // name.
 #include "engine/materials/NiMaterialResourceLink.h"
+#include "engine/core/NiMaterialResource.h"
 #include "engine/materials/NiMaterialNode.h"
-#include "engine/materials/NiMaterialResource.h"
 
 #include "engine/core/NiGlobalStringTable.h"
 #include "engine/core/NiInit.h"
@@ -21,8 +21,8 @@ protected:
         m_targetResource = new NiMaterialResource;
         m_sourceNode = new NiMaterialNode;
         m_targetNode = new NiMaterialNode;
-        m_sourceNode->AddOutputResource(m_sourceResource);
-        m_targetNode->AddInputResource(m_targetResource);
+        m_sourceNode->AddOutput(m_sourceResource);
+        m_targetNode->AddInput(m_targetResource);
     }
     void TearDown() override
     {

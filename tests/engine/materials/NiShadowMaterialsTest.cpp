@@ -67,8 +67,11 @@ TEST_F(ShadowMaterialsTest, ManagerMakesOneWriteMaterialPerLightType)
         EXPECT_STREQ(material->GetName(), names[light]);
         EXPECT_EQ(NiMaterial::GetMaterial(NiFixedString(names[light])), material);
         EXPECT_TRUE(NiFragmentMaterial::IsFragmentMaterial(material));
-        EXPECT_TRUE(
-            static_cast<NiFragmentMaterial*>(material)->GetNodeLibrary()->HasFragment("WriteDepthToColor"));
+        NiMaterialNodePtr fragment =
+            static_cast<NiFragmentMaterial*>(material)->GetNodeLibrary()->GetFragmentNode(
+                NiFixedString("WriteDepthToColor"));
+        ASSERT_NE(fragment, nullptr) << light;
+        EXPECT_STREQ(fragment->GetName(), "WriteDepthToColor");
         EXPECT_EQ(NiShadowManager::GetMaterialSwapProcessor(light)->GetMaterial(), material);
     }
 }
