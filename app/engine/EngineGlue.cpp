@@ -4,6 +4,7 @@
 #include "app/engine/DisplayModeControl.h"
 #include "app/engine/RendererGlue.h"
 #include "app/memory/MemoryRouting.h"
+#include "engine/animation/NiAnimationLibrary.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiInitOptions.h"
@@ -139,6 +140,7 @@ void StartEngine()
         return;
     }
     NiSceneLibrary::StaticSetup();
+    NiAnimationLibrary::StaticSetup();
 
     g_allocator = new (g_allocatorStorage) QMLodestarAllocator();
     g_initOptions = NiInitOptions(g_allocator, false);

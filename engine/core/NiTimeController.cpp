@@ -214,6 +214,30 @@ float NiTimeController::ComputeScaledTime(float time)
     return result;
 }
 
+bool NiTimeController::ShouldSkipUpdate(float time)
+{
+    if (!GetActive())
+    {
+        return true;
+    }
+    const bool forced = (m_uFlags & kForceUpdateMask) != 0;
+    if (time == m_fLastTime && !forced)
+    {
+        return true;
+    }
+    if ((m_uFlags & kScaledTimeMask) != 0)
+    {
+        const float scaled = ComputeScaledTime(time);
+        if (scaled == m_fSpareTime && !forced)
+        {
+            return true;
+        }
+        m_fSpareTime = scaled;
+    }
+    SetBit(kForceUpdateMask, false);
+    return false;
+}
+
 void NiTimeController::StartAnimations(NiObjectNET* object)
 {
     StartAnimations(object, -FLT_MAX);
