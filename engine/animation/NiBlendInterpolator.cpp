@@ -472,6 +472,11 @@ uint8_t NiBlendInterpolator::FindDominantEntry() const
 
 void NiBlendInterpolator::CollapseConstantKeys()
 {
+    const InUseGuard guard(m_bInUse);
+    if (!guard.Entered())
+    {
+        return;
+    }
     if (m_ucInterpCount == 1 && m_pkSingleSource != nullptr)
     {
         m_pkSingleSource->CollapseConstantKeys();
@@ -488,6 +493,11 @@ void NiBlendInterpolator::CollapseConstantKeys()
 
 void NiBlendInterpolator::EnsureKeysAtTimeRange(float start, float end)
 {
+    const InUseGuard guard(m_bInUse);
+    if (!guard.Entered())
+    {
+        return;
+    }
     if (m_ucInterpCount == 1 && m_pkSingleSource != nullptr)
     {
         m_pkSingleSource->EnsureKeysAtTimeRange(start, end);
@@ -671,6 +681,12 @@ bool NiBlendInterpolator::IsEqual(NiObject* object)
     {
         return false;
     }
+    // Blends that feed each other in a loop: the loop itself counts as equal.
+    const InUseGuard guard(m_bInUse);
+    if (!guard.Entered())
+    {
+        return true;
+    }
     auto* other = static_cast<NiBlendInterpolator*>(object);
     if (m_ucArraySize != other->m_ucArraySize)
     {
@@ -730,6 +746,10 @@ void NiBlendInterpolator::CopyMembers(NiBlendInterpolator* dest, NiCloningProces
 
 void NiBlendInterpolator::ProcessClone(NiCloningProcess& cloning)
 {
+    if (cloning.IsProcessed(this))
+    {
+        return;
+    }
     NiInterpolator::ProcessClone(cloning);
     for (uint8_t i = 0; i < m_ucArraySize; ++i)
     {

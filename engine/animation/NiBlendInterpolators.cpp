@@ -97,6 +97,11 @@ struct TransformMix
 
 bool NiBlendBoolInterpolator::EvaluateBool(float time, NiObjectNET* target, bool& value)
 {
+    const InUseGuard guard(m_bInUse);
+    if (!guard.Entered())
+    {
+        return false;
+    }
     m_fLastTime = time;
     if (m_ucInterpCount == 0)
     {
@@ -162,6 +167,11 @@ bool NiBlendBoolInterpolator::AcceptsSource(NiInterpolator* source) const
 
 bool NiBlendFloatInterpolator::EvaluateFloat(float time, NiObjectNET* target, float& value)
 {
+    const InUseGuard guard(m_bInUse);
+    if (!guard.Entered())
+    {
+        return false;
+    }
     m_fLastTime = time;
     if (m_ucInterpCount == 0)
     {
@@ -220,6 +230,11 @@ bool NiBlendFloatInterpolator::AcceptsSource(NiInterpolator* source) const
 
 bool NiBlendPoint3Interpolator::EvaluatePoint3(float time, NiObjectNET* target, NiPoint3& value)
 {
+    const InUseGuard guard(m_bInUse);
+    if (!guard.Entered())
+    {
+        return false;
+    }
     m_fLastTime = time;
     if (m_ucInterpCount == 0)
     {
@@ -281,6 +296,11 @@ bool NiBlendPoint3Interpolator::AcceptsSource(NiInterpolator* source) const
 
 bool NiBlendColorInterpolator::EvaluateColor(float time, NiObjectNET* target, NiColorA& value)
 {
+    const InUseGuard guard(m_bInUse);
+    if (!guard.Entered())
+    {
+        return false;
+    }
     m_fLastTime = time;
     if (m_ucInterpCount == 0)
     {
@@ -352,6 +372,11 @@ bool NiBlendColorInterpolator::AcceptsSource(NiInterpolator* source) const
 
 bool NiBlendQuaternionInterpolator::EvaluateQuaternion(float time, NiObjectNET* target, NiQuaternion& value)
 {
+    const InUseGuard guard(m_bInUse);
+    if (!guard.Entered())
+    {
+        return false;
+    }
     m_fLastTime = time;
     if (m_ucInterpCount == 0)
     {
@@ -412,6 +437,11 @@ bool NiBlendQuaternionInterpolator::AcceptsSource(NiInterpolator* source) const
 
 bool NiBlendTransformInterpolator::EvaluateTransform(float time, NiObjectNET* target, NiQuatTransform& value)
 {
+    const InUseGuard guard(m_bInUse);
+    if (!guard.Entered())
+    {
+        return false;
+    }
     m_fLastTime = time;
     if (m_ucInterpCount == 0)
     {
@@ -561,6 +591,11 @@ NiInterpolatorPtr NiBlendAccumTransformInterpolator::RemoveSource(uint8_t index)
 bool NiBlendAccumTransformInterpolator::EvaluateTransform(float time, NiObjectNET* target,
                                                           NiQuatTransform& value)
 {
+    const InUseGuard guard(m_bInUse);
+    if (!guard.Entered())
+    {
+        return false;
+    }
     m_fLastTime = time;
     if (m_ucInterpCount == 0)
     {

@@ -109,6 +109,28 @@ protected:
     float m_fTopWeightSum = -FLT_MAX;
     float m_fSecondWeightSum = -FLT_MAX;
     float m_fTopFadeMax = -FLT_MAX;
+    // Set while the blend asks its sources, so that a file whose blends feed each other in a
+    // loop ends the loop instead of recursing without end.
+    bool m_bInUse = false;
+
+    class InUseGuard
+    {
+    public:
+        explicit InUseGuard(bool& flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
+        ~InUseGuard()
+        {
+            if (m_entered)
+            {
+                m_flag = false;
+            }
+        }
+        // False when the blend was already in use further up the call chain.
+        bool Entered() const { return m_entered; }
+
+    private:
+        bool& m_flag;
+        bool m_entered;
+    };
 };
 NiSmartPointer(NiBlendInterpolator);
 

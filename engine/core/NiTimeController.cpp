@@ -12,6 +12,7 @@
 #include "engine/core/NiViewerStrings.h"
 
 #include <cmath>
+#include <unordered_set>
 
 NiImplementRTTI(NiTimeController, NiObject);
 
@@ -337,6 +338,21 @@ void NiTimeController::LinkObject(NiStream& stream)
     NiObject::LinkObject(stream);
     m_spNext = NiDynamicCast(NiTimeController, stream.GetObjectFromLinkID());
     m_pkTarget = NiDynamicCast(NiObjectNET, stream.GetObjectFromLinkID());
+}
+
+void NiTimeController::PostLinkObject(NiStream& stream)
+{
+    NiObject::PostLinkObject(stream);
+    std::unordered_set<const NiTimeController*> seen{this};
+    for (NiTimeController* controller = this; controller->m_spNext != nullptr;
+         controller = controller->m_spNext)
+    {
+        if (!seen.insert(controller->m_spNext).second)
+        {
+            controller->m_spNext = nullptr;
+            break;
+        }
+    }
 }
 
 void NiTimeController::SaveBinary(NiStream& stream)

@@ -108,6 +108,8 @@ public:
 
     void LoadBinary(NiStream& stream) override;
     void LinkObject(NiStream& stream) override;
+    // Cuts a chain of next controllers that a file closed into a loop.
+    void PostLinkObject(NiStream& stream) override;
     void SaveBinary(NiStream& stream) override;
     bool RegisterStreamables(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;

@@ -241,3 +241,18 @@ TEST(BlendAccumulation, RootMotionContinuesAcrossLoops)
     ASSERT_TRUE(blend->ReadAccumulation(read));
     EXPECT_NEAR(read.GetTranslate().x, 6.0f, 1e-5f);
 }
+
+TEST(BlendValues, BlendsFeedingEachOtherEndTheLoop)
+{
+    NiPointer<NiBlendFloatInterpolator> a = new NiBlendFloatInterpolator(false, 0.0f, 2);
+    NiPointer<NiBlendFloatInterpolator> b = new NiBlendFloatInterpolator(false, 0.0f, 2);
+    a->AddSource(b, 1.0f, 0, 1.0f);
+    b->AddSource(a, 1.0f, 0, 1.0f);
+    float value = 0.0f;
+    EXPECT_FALSE(a->EvaluateFloat(1.0f, nullptr, value));
+    a->CollapseConstantKeys();
+    a->EnsureKeysAtTimeRange(0.0f, 1.0f);
+    EXPECT_TRUE(a->IsEqual(a));
+    // The loop is broken by hand so that the two can be freed.
+    b->RemoveSource(0);
+}

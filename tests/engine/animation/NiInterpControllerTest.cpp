@@ -203,3 +203,25 @@ TEST(InterpController, ManagerByteOfOldFilesSetsManagerControl)
         EXPECT_EQ(controller->GetInterpolator(), nullptr);
     }
 }
+
+TEST(InterpController, AControllerChainClosedIntoALoopIsCut)
+{
+    auto block = [](uint32_t next)
+    {
+        niftest::NifBytes bytes;
+        bytes.U32(next).U16(0x48).F32(1).F32(0).F32(0).F32(1).U32(0xFFFFFFFF).U32(0xFFFFFFFF);
+        return bytes.Get();
+    };
+    NiStream stream;
+    ASSERT_TRUE(
+        LoadBytes(stream, animtest::BuildFile(animtest::kV20309, {{"NiTransformController", block(1)},
+                                                                  {"NiTransformController", block(0)}})));
+    auto* first = NiDynamicCast(NiTimeController, stream.GetObjectAt(0));
+    ASSERT_NE(first, nullptr);
+    int length = 0;
+    for (NiTimeController* c = first; c != nullptr && length < 10; c = c->GetNext())
+    {
+        ++length;
+    }
+    EXPECT_EQ(length, 2);
+}
