@@ -12,15 +12,6 @@
 
 KeyOperationRow KeyOperationTable::ms_rows[KeyOperationTable::kRowCount];
 
-const KeyOperationRow* KeyOperationTable::GetRow(KeyValueKind kind, KeyInterpolation interpolation)
-{
-    if (static_cast<uint32_t>(kind) >= KEY_KIND_COUNT || static_cast<uint32_t>(interpolation) >= INTERP_COUNT)
-    {
-        return nullptr;
-    }
-    return &ms_rows[RowIndex(kind, interpolation)];
-}
-
 void KeyOperationTable::SetRow(KeyValueKind kind, KeyInterpolation interpolation, const KeyOperationRow& row)
 {
     if (static_cast<uint32_t>(kind) < KEY_KIND_COUNT && static_cast<uint32_t>(interpolation) < INTERP_COUNT)
@@ -158,31 +149,35 @@ V Interpolate(KeyValueKind kind, uint32_t count, uint32_t& lastIndex, float time
 {
     const KeyOperationRow* row = KeyOperationTable::GetRow(kind, interp);
     if (count == 0 || keys == nullptr || row == nullptr || row->m_pfnInterpolate == nullptr || keySize == 0)
+        [[unlikely]]
     {
         return defaultValue;
     }
     typename OutValue<V>::Type value{};
-    if (kind == KEY_ROTATION && interp == INTERP_EULER)
+    if (kind == KEY_ROTATION && interp == INTERP_EULER) [[unlikely]]
     {
         row->m_pfnInterpolate(time, keys, nullptr, &value);
         return OutValue<V>::Get(value);
     }
-    if (count == 1)
+    if (count == 1) [[unlikely]]
     {
         return KeyValue<V>(keys);
     }
     // A hint left over from a longer array starts the search again.
     uint32_t index = lastIndex < count ? lastIndex : 0;
-    if (time < KeyAt(keys, index, keySize)->m_fTime)
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(keys);
+    auto timeAt = [bytes, keySize](uint32_t i)
+    { return reinterpret_cast<const NiAnimationKey*>(bytes + size_t(i) * keySize)->m_fTime; };
+    if (time < timeAt(index))
     {
         index = 0;
     }
-    while (index + 1 < count && KeyAt(keys, index + 1, keySize)->m_fTime < time)
+    while (index + 1 < count && timeAt(index + 1) < time)
     {
         ++index;
     }
     lastIndex = index;
-    if (index + 1 >= count)
+    if (index + 1 >= count) [[unlikely]]
     {
         return KeyValue<V>(KeyAt(keys, index, keySize));
     }
@@ -190,7 +185,7 @@ V Interpolate(KeyValueKind kind, uint32_t count, uint32_t& lastIndex, float time
     const NiAnimationKey* key1 = KeyAt(keys, index + 1, keySize);
     const float span = key1->m_fTime - key0->m_fTime;
     // Keys sharing a time (or out of order) make a segment without length: it steps to its end.
-    if (!(span > 0.0f))
+    if (!(span > 0.0f)) [[unlikely]]
     {
         return KeyValue<V>(key1);
     }

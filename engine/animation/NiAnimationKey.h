@@ -197,7 +197,15 @@ public:
         return static_cast<uint32_t>(kind) * uint32_t(INTERP_COUNT) + static_cast<uint32_t>(interpolation);
     }
     // Null for a (kind, interpolation) pair outside the table.
-    static const KeyOperationRow* GetRow(KeyValueKind kind, KeyInterpolation interpolation);
+    static const KeyOperationRow* GetRow(KeyValueKind kind, KeyInterpolation interpolation)
+    {
+        if (static_cast<uint32_t>(kind) >= KEY_KIND_COUNT ||
+            static_cast<uint32_t>(interpolation) >= INTERP_COUNT)
+        {
+            return nullptr;
+        }
+        return &ms_rows[RowIndex(kind, interpolation)];
+    }
     static void SetRow(KeyValueKind kind, KeyInterpolation interpolation, const KeyOperationRow& row);
     // Whether the pair has a filled row (an interpolation a file may name for that kind).
     static bool IsFilled(KeyValueKind kind, KeyInterpolation interpolation);
