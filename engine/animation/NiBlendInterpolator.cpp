@@ -251,17 +251,6 @@ void NiBlendInterpolator::SetSourceTime(uint8_t index, float time)
     }
 }
 
-void NiBlendInterpolator::SetPriority(uint8_t index, int8_t priority)
-{
-    if (index >= m_ucArraySize || m_pkEntries[index].m_scPriority == priority)
-    {
-        return;
-    }
-    m_pkEntries[index].m_scPriority = priority;
-    RebuildPriorities();
-    InvalidateShares();
-}
-
 void NiBlendInterpolator::ComputeShares()
 {
     if ((m_ucBlendFlags & COMPUTE_NORMALIZED_WEIGHTS_MASK) == 0)

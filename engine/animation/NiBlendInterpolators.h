@@ -44,7 +44,6 @@ public:
     void SetSourceWeight(uint8_t index, float weight);
     void SetSourceFade(uint8_t index, float fade);
     void SetSourceTime(uint8_t index, float time);
-    void SetPriority(uint8_t index, int8_t priority);
     void ComputeShares();
     uint8_t FindDominantEntry() const;
 
