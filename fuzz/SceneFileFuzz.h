@@ -2,6 +2,7 @@
 // memory, each top-level object handed to the target's own checks, and the graph saved back.
 #pragma once
 
+#include "engine/animation/NiAnimationLibrary.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
@@ -15,6 +16,7 @@ template <class Exercise> int FuzzSceneFile(const uint8_t* data, size_t size, Ex
     static const bool started = []
     {
         NiSceneLibrary::StaticSetup();
+        NiAnimationLibrary::StaticSetup();
         NiInit(nullptr);
         return true;
     }();

@@ -1,12 +1,17 @@
-// Fuzz target: scene files holding lines, particles, level-of-detail nodes and the switch, BSP, sort-adjust
-// and billboard nodes, loaded from memory; every root scene is updated and culled from a perspective and an
-// orthographic camera, line segments are listed, particles removed, level mappings asked for,
-// and the graph is saved back.
+// Fuzz target: scene files holding lines, particles, level-of-detail nodes, the switch, BSP, sort-adjust
+// and billboard nodes and animation keys, interpolators and controllers, loaded from memory; every root
+// scene has its animations started and is updated forward, back and forward again, then culled from a
+// perspective and an orthographic camera; line segments are listed, particles removed, level mappings
+// asked for, interpolators evaluated, and the graph is saved back.
+#include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/NiInterpolator.h"
+#include "engine/animation/NiQuatTransform.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiLinesData.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiTimeController.h"
 #include "engine/core/NiVisibleArray.h"
 #include "engine/scene/NiLODNode.h"
 #include "engine/scene/NiParticlesData.h"
@@ -69,6 +74,32 @@ void Exercise(NiObject* object)
         }
         (void)sum;
     }
+    if (auto* interpolator = NiDynamicCast(NiInterpolator, object))
+    {
+        if (auto* blend = NiDynamicCast(NiBlendInterpolator, interpolator))
+        {
+            blend->ComputeShares();
+            blend->FindDominantEntry();
+        }
+        for (float time : {0.0f, 0.75f, -1.0f, 4.0f, 0.75f})
+        {
+            NiQuatTransform transform;
+            NiColorA color;
+            NiPoint3 point;
+            NiQuaternion rotation;
+            float value = 0.0f;
+            bool flag = false;
+            interpolator->EvaluateTransform(time, nullptr, transform);
+            interpolator->EvaluateColor(time, nullptr, color);
+            interpolator->EvaluatePoint3(time, nullptr, point);
+            interpolator->EvaluateQuaternion(time, nullptr, rotation);
+            interpolator->EvaluateFloat(time, nullptr, value);
+            interpolator->EvaluateBool(time, nullptr, flag);
+        }
+        float begin = 0.0f;
+        float end = 0.0f;
+        interpolator->GetKeyTimeRange(begin, end);
+    }
     if (auto* data = NiDynamicCast(NiLODData, object))
     {
         for (int32_t level = -2; level < 4; ++level)
@@ -95,7 +126,11 @@ struct SceneCuller
 
     void Cull(NiAVObject* scene)
     {
-        scene->Update(0.0f);
+        NiTimeController::StartAnimations(scene, 0.0f);
+        for (float time : {0.25f, 1.5f, 0.5f, 3.0f})
+        {
+            scene->Update(time);
+        }
         for (NiCamera* camera : cameras)
         {
             visible.RemoveAll();

@@ -4,6 +4,7 @@
 #include "app/engine/DisplayModeControl.h"
 #include "app/engine/RendererGlue.h"
 #include "app/memory/MemoryRouting.h"
+#include "engine/animation/NiAnimationLibrary.h"
 #include "engine/collision/NiCollisionLibrary.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -140,6 +141,7 @@ void StartEngine()
         return;
     }
     NiSceneLibrary::StaticSetup();
+    NiAnimationLibrary::StaticSetup();
     NiCollisionLibrary::StaticSetup();
 
     g_allocator = new (g_allocatorStorage) QMLodestarAllocator();

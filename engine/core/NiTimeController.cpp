@@ -12,6 +12,7 @@
 #include "engine/core/NiViewerStrings.h"
 
 #include <cmath>
+#include <unordered_set>
 
 NiImplementRTTI(NiTimeController, NiObject);
 
@@ -214,6 +215,30 @@ float NiTimeController::ComputeScaledTime(float time)
     return result;
 }
 
+bool NiTimeController::ShouldSkipUpdate(float time)
+{
+    if (!GetActive())
+    {
+        return true;
+    }
+    const bool forced = (m_uFlags & kForceUpdateMask) != 0;
+    if (time == m_fLastTime && !forced)
+    {
+        return true;
+    }
+    if ((m_uFlags & kScaledTimeMask) != 0)
+    {
+        const float scaled = ComputeScaledTime(time);
+        if (scaled == m_fSpareTime && !forced)
+        {
+            return true;
+        }
+        m_fSpareTime = scaled;
+    }
+    SetBit(kForceUpdateMask, false);
+    return false;
+}
+
 void NiTimeController::StartAnimations(NiObjectNET* object)
 {
     StartAnimations(object, -FLT_MAX);
@@ -313,6 +338,21 @@ void NiTimeController::LinkObject(NiStream& stream)
     NiObject::LinkObject(stream);
     m_spNext = NiDynamicCast(NiTimeController, stream.GetObjectFromLinkID());
     m_pkTarget = NiDynamicCast(NiObjectNET, stream.GetObjectFromLinkID());
+}
+
+void NiTimeController::PostLinkObject(NiStream& stream)
+{
+    NiObject::PostLinkObject(stream);
+    std::unordered_set<const NiTimeController*> seen{this};
+    for (NiTimeController* controller = this; controller->m_spNext != nullptr;
+         controller = controller->m_spNext)
+    {
+        if (!seen.insert(controller->m_spNext).second)
+        {
+            controller->m_spNext = nullptr;
+            break;
+        }
+    }
 }
 
 void NiTimeController::SaveBinary(NiStream& stream)

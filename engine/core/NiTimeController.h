@@ -34,6 +34,10 @@ public:
     static constexpr uint16_t kCycleTypePos = 1;
     static constexpr uint16_t kActiveMask = 0x0008;
     static constexpr uint16_t kDirectionMask = 0x0010;
+    // The controller's scaled time is tracked (set on every loaded controller).
+    static constexpr uint16_t kScaledTimeMask = 0x0040;
+    // The next update runs even when the times did not change.
+    static constexpr uint16_t kForceUpdateMask = 0x0080;
     // Cycle CLAMP, active, and bit 6.
     static constexpr uint16_t kDefaultFlags = 0x004C;
 
@@ -90,6 +94,12 @@ public:
     float GetStartTime() const { return m_fStartTime; }
     float GetLastTime() const { return m_fLastTime; }
     float GetScaledTimeAccumulator() const { return m_fScaledTime; }
+    // The controller time the last update that was not skipped evaluated at.
+    float GetScaledTime() const { return m_fSpareTime; }
+    void SetScaledTime(float time) { m_fSpareTime = time; }
+    // The skip test every controller update makes: true when the controller is inactive, or
+    // neither the application time nor the scaled time changed and no update was forced.
+    bool ShouldSkipUpdate(float time);
 
     // Start or stop every controller of an object, then of its properties and children.
     static void StartAnimations(NiObjectNET* object);
@@ -98,6 +108,8 @@ public:
 
     void LoadBinary(NiStream& stream) override;
     void LinkObject(NiStream& stream) override;
+    // Cuts a chain of next controllers that a file closed into a loop.
+    void PostLinkObject(NiStream& stream) override;
     void SaveBinary(NiStream& stream) override;
     bool RegisterStreamables(NiStream& stream) override;
     bool IsEqual(NiObject* object) override;

@@ -1,0 +1,107 @@
+// The animation library's class registrations and shared names.
+#include "engine/animation/NiAnimationLibrary.h"
+
+#include "engine/animation/NiAnimationKey.h"
+#include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/NiKeyInterpolators.h"
+#include "engine/animation/NiTransformAnimation.h"
+#include "engine/core/NiFixedString.h"
+#include "engine/core/NiInit.h"
+#include "engine/core/NiStream.h"
+
+namespace
+{
+bool s_added = false;
+bool s_started = false;
+NiFixedString s_startKey;
+NiFixedString s_endKey;
+
+template <class T> NiObject* CreateObject()
+{
+    return new T;
+}
+
+struct Loader
+{
+    const char* m_name;
+    NiStream::CreateFunction m_create;
+};
+
+// The animation classes, in registration order; three names are kept for older files.
+constexpr Loader kLoaders[] = {
+    {"NiBlendAccumTransformInterpolator", &CreateObject<NiBlendAccumTransformInterpolator>},
+    {"NiBlendBoolInterpolator", &CreateObject<NiBlendBoolInterpolator>},
+    {"NiBlendColorInterpolator", &CreateObject<NiBlendColorInterpolator>},
+    {"NiBlendFloatInterpolator", &CreateObject<NiBlendFloatInterpolator>},
+    {"NiBlendPoint3Interpolator", &CreateObject<NiBlendPoint3Interpolator>},
+    {"NiBlendQuaternionInterpolator", &CreateObject<NiBlendQuaternionInterpolator>},
+    {"NiBlendTransformInterpolator", &CreateObject<NiBlendTransformInterpolator>},
+    {"NiBoolData", &CreateObject<NiBoolData>},
+    {"NiBoolInterpolator", &CreateObject<NiBoolInterpolator>},
+    {"NiBoolTimelineInterpolator", &CreateObject<NiBoolTimelineInterpolator>},
+    {"NiColorData", &CreateObject<NiColorData>},
+    {"NiColorInterpolator", &CreateObject<NiColorInterpolator>},
+    {"NiFloatData", &CreateObject<NiFloatData>},
+    {"NiFloatInterpolator", &CreateObject<NiFloatInterpolator>},
+    {"NiKeyframeController", &CreateObject<NiTransformController>},
+    {"NiKeyframeData", &CreateObject<NiTransformData>},
+    {"NiPoint3Interpolator", &CreateObject<NiPoint3Interpolator>},
+    {"NiPosData", &CreateObject<NiPosData>},
+    {"NiQuaternionInterpolator", &CreateObject<NiQuaternionInterpolator>},
+    {"NiRotData", &CreateObject<NiRotData>},
+    {"NiTransformController", &CreateObject<NiTransformController>},
+    {"NiTransformData", &CreateObject<NiTransformData>},
+    {"NiTransformInterpolator", &CreateObject<NiTransformInterpolator>},
+    {"NiVisData", &CreateObject<NiBoolData>},
+};
+} // namespace
+
+void NiAnimationLibrary::StaticSetup()
+{
+    KeyOperationTable::InitKeyOperations();
+    if (!s_added)
+    {
+        s_added = NiAddLibrary(&NiAnimationLibrary::Startup, &NiAnimationLibrary::Shutdown);
+    }
+}
+
+void NiAnimationLibrary::Startup()
+{
+    if (s_started)
+    {
+        return;
+    }
+    s_started = true;
+    KeyOperationTable::InitKeyOperations();
+    for (const Loader& loader : kLoaders)
+    {
+        NiStream::RegisterLoader(loader.m_name, loader.m_create);
+    }
+    s_startKey = "start";
+    s_endKey = "end";
+}
+
+void NiAnimationLibrary::Shutdown()
+{
+    if (!s_started)
+    {
+        return;
+    }
+    s_started = false;
+    for (const Loader& loader : kLoaders)
+    {
+        NiStream::UnregisterLoader(loader.m_name);
+    }
+    s_startKey = NiFixedString();
+    s_endKey = NiFixedString();
+}
+
+const NiFixedString& NiAnimationLibrary::GetStartTextKey()
+{
+    return s_startKey;
+}
+
+const NiFixedString& NiAnimationLibrary::GetEndTextKey()
+{
+    return s_endKey;
+}
