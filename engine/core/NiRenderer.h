@@ -293,7 +293,6 @@ protected:
     void SetBatchRendering(bool batching) { m_bBatchRendering = batching; }
 
 private:
-
     static NiRenderer* ms_pkRenderer;
     static ProgramCacheSettings ms_kProgramCacheSettings;
     static DiagnosticCallback ms_pfnWarning;

@@ -6,10 +6,10 @@
 
 #include "engine/core/NiCriticalSection.h"
 #include "engine/core/NiPixelData.h"
+#include "engine/core/NiPropertyState.h"
 #include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiSkinPartition.h"
-#include "engine/core/NiPropertyState.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTextureRendererServices.h"
 #include "engine/dx9/NiDX9TextureData.h"
@@ -401,7 +401,8 @@ public:
     // The skin's bone palette and root matrix for the shader constants; false without them.
     bool GetSkinConstants(const NiSkinInstance* skin, NiD3DSkinConstants& constants);
     // The constant maps' source of skin values: the current renderer's.
-    static bool SkinConstantSource(NiSkinInstance* skin, const void* partition, NiD3DSkinConstants& constants);
+    static bool SkinConstantSource(NiSkinInstance* skin, const void* partition,
+                                   NiD3DSkinConstants& constants);
     // How many times bone matrices were computed (diagnostics).
     uint32_t GetBoneMatrixComputations() const { return m_uiBoneMatrixComputations; }
     // The vertex-buffer manager's frame counter the skin last packed at; stores the new one.
@@ -481,7 +482,8 @@ private:
         plat::d3d9::Matrix m_kRoot{};
         uint32_t m_uiPackCounter = 0xFFFFFFFFu;
     };
-    NiD3DShaderInterface* ChooseShader(NiGeometry* geometry, NiMaterial* fallbackMaterial, bool errorFallback);
+    NiD3DShaderInterface* ChooseShader(NiGeometry* geometry, NiMaterial* fallbackMaterial,
+                                       bool errorFallback);
     void DrawPrimitive(NiD3DShaderInterface* shader, NiGeometry* geometry, const NiTransform& world,
                        const NiBound& worldBound, NiGeometryBufferData* buffer,
                        const NiPropertyState* propertyState, const NiDynamicEffectState* effectState);

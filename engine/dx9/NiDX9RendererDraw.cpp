@@ -147,8 +147,8 @@ bool NiDX9Renderer::UpdateSkinPackCounter(const NiSkinInstance* skin, uint32_t c
     return true;
 }
 
-bool NiDX9Renderer::CalculateBoneMatrices(const NiSkinInstance* skin, const NiTransform& world, bool transpose,
-                                          uint32_t registersPerBone, bool skinSpace)
+bool NiDX9Renderer::CalculateBoneMatrices(const NiSkinInstance* skin, const NiTransform& world,
+                                          bool transpose, uint32_t registersPerBone, bool skinSpace)
 {
     if (skin == nullptr || (registersPerBone != 3 && registersPerBone != 4))
     {
@@ -185,7 +185,8 @@ bool NiDX9Renderer::CalculateBoneMatrices(const NiSkinInstance* skin, const NiTr
     record->m_bFilled = true;
     record->m_kBones.resize(static_cast<size_t>(bones) * registersPerBone * 4);
 
-    const NiTransform rootToSkin = skinData->GetRootParentToSkin() * skin->GetRootParent()->GetWorldTransform().Invert();
+    const NiTransform rootToSkin =
+        skinData->GetRootParentToSkin() * skin->GetRootParent()->GetWorldTransform().Invert();
     const NiTransform root = world * rootToSkin;
     bool scaled = rootToSkin.m_fScale < 0.99f || rootToSkin.m_fScale > 1.01f;
     if (skinSpace)
@@ -355,7 +356,8 @@ bool NiDX9Renderer::IsHardwareSkinned(NiD3DShaderInterface* shader, NiGeometry* 
     {
         return false;
     }
-    if (partition->GetPartitions()[0].m_pvRendererData != nullptr || (GetFlags() & CAPS_HARDWARESKINNING) != 0)
+    if (partition->GetPartitions()[0].m_pvRendererData != nullptr ||
+        (GetFlags() & CAPS_HARDWARESKINNING) != 0)
     {
         return true;
     }
@@ -420,7 +422,8 @@ bool NiDX9Renderer::PackIndices(NiGeometryBufferData* buffer, NiGeometryData* da
     }
     uint32_t length = 0;
     d3d::IndexBuffer* existing = buffer->GetIndexBuffer();
-    d3d::IndexBuffer* packed = m_pkIBManager->PackBuffer(existing, indexCount, indices, indexCount, length, 0);
+    d3d::IndexBuffer* packed =
+        m_pkIBManager->PackBuffer(existing, indexCount, indices, indexCount, length, 0);
     if (packed == nullptr)
     {
         return false;
@@ -492,11 +495,13 @@ void NiDX9Renderer::IssueDraws(const NiGeometryBufferData* buffer, NiGeometry* g
 // ---------------------------------------------------------------------------------------------
 // The pipeline
 
-void NiDX9Renderer::DrawPrimitive(NiD3DShaderInterface* shader, NiGeometry* geometry, const NiTransform& world,
-                                  const NiBound& worldBound, NiGeometryBufferData* buffer,
-                                  const NiPropertyState* propertyState, const NiDynamicEffectState* effectState)
+void NiDX9Renderer::DrawPrimitive(NiD3DShaderInterface* shader, NiGeometry* geometry,
+                                  const NiTransform& world, const NiBound& worldBound,
+                                  NiGeometryBufferData* buffer, const NiPropertyState* propertyState,
+                                  const NiDynamicEffectState* effectState)
 {
-    if (shader->PreProcessPipeline(geometry, nullptr, buffer, propertyState, effectState, world, worldBound) != 0)
+    if (shader->PreProcessPipeline(geometry, nullptr, buffer, propertyState, effectState, world,
+                                   worldBound) != 0)
     {
         return;
     }
@@ -507,8 +512,9 @@ void NiDX9Renderer::DrawPrimitive(NiD3DShaderInterface* shader, NiGeometry* geom
         shader->SetupTransformations(geometry, nullptr, nullptr, buffer, propertyState, effectState, world,
                                      worldBound);
         NiGeometryBufferData* drawn =
-            geometry != nullptr ? shader->PrepareGeometryForRendering(geometry, nullptr, buffer, propertyState)
-                                : buffer;
+            geometry != nullptr
+                ? shader->PrepareGeometryForRendering(geometry, nullptr, buffer, propertyState)
+                : buffer;
         shader->SetupShaderPrograms(geometry, nullptr, nullptr, drawn, propertyState, effectState, world,
                                     worldBound);
         Commit(m_pkRenderState);
@@ -522,7 +528,8 @@ void NiDX9Renderer::DrawPrimitive(NiD3DShaderInterface* shader, NiGeometry* geom
     }
 }
 
-void NiDX9Renderer::DrawSkinnedPrimitive(NiD3DShaderInterface* shader, NiGeometry* geometry, NiSkinInstance* skin)
+void NiDX9Renderer::DrawSkinnedPrimitive(NiD3DShaderInterface* shader, NiGeometry* geometry,
+                                         NiSkinInstance* skin)
 {
     NiGeometryData* data = geometry->GetModelData();
     NiSkinPartition* skinPartition = skin->GetSkinPartition();
@@ -530,18 +537,23 @@ void NiDX9Renderer::DrawSkinnedPrimitive(NiD3DShaderInterface* shader, NiGeometr
     const NiDynamicEffectState* effectState = geometry->GetEffectState();
     const NiTransform& world = geometry->GetWorldTransform();
     const NiBound& bound = geometry->GetWorldBound();
-    if (skinPartition == nullptr ||
-        shader->PreProcessPipeline(geometry, skin, nullptr, propertyState, effectState, world, bound) != 0)
+    if (skinPartition == nullptr || skinPartition->GetPartitionCount() == 0)
     {
         return;
     }
-    shader->UpdatePipeline(geometry, skin, nullptr, propertyState, effectState, world, bound);
+    // The whole-geometry steps see the first partition's buffer data (the data itself has none).
+    auto* first = static_cast<NiGeometryBufferData*>(skinPartition->GetPartitions()[0].m_pvRendererData);
+    if (shader->PreProcessPipeline(geometry, skin, first, propertyState, effectState, world, bound) != 0)
+    {
+        return;
+    }
+    shader->UpdatePipeline(geometry, skin, first, propertyState, effectState, world, bound);
     const bool defaultShader = shader == static_cast<NiD3DShaderInterface*>(m_pkDefaultShader);
     const uint32_t skinBones = skin->GetBoneCount();
     bool stop = false;
     for (uint32_t remaining = shader->FirstPass(); remaining != 0 && !stop; remaining = shader->NextPass())
     {
-        shader->SetupRenderingPass(geometry, skin, nullptr, propertyState, effectState, world, bound);
+        shader->SetupRenderingPass(geometry, skin, first, propertyState, effectState, world, bound);
         for (uint32_t p = 0; p < skinPartition->GetPartitionCount(); ++p)
         {
             NiSkinPartition::Partition* partition = &skinPartition->GetPartitions()[p];
@@ -572,7 +584,7 @@ void NiDX9Renderer::DrawSkinnedPrimitive(NiD3DShaderInterface* shader, NiGeometr
         }
         data->ClearDirtyFlags();
     }
-    shader->PostProcessPipeline(geometry, skin, nullptr, propertyState, effectState, world, bound);
+    shader->PostProcessPipeline(geometry, skin, first, propertyState, effectState, world, bound);
     if (m_pkRenderState != nullptr)
     {
         m_pkRenderState->SetBoneScale(false);
@@ -582,7 +594,8 @@ void NiDX9Renderer::DrawSkinnedPrimitive(NiD3DShaderInterface* shader, NiGeometr
 void NiDX9Renderer::RenderTriBased(NiGeometry* geometry)
 {
     NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
-    if (m_bDeviceLost || data == nullptr || data->GetVertexCount() == 0 || m_pkGeometryGroupManager == nullptr)
+    if (m_bDeviceLost || data == nullptr || data->GetVertexCount() == 0 ||
+        m_pkGeometryGroupManager == nullptr)
     {
         return;
     }
@@ -782,8 +795,9 @@ void NiDX9Renderer::EndBatch()
                                effectState, first->GetWorldTransform(), first->GetWorldBound());
         for (uint32_t remaining = shader->FirstPass(); remaining != 0; remaining = shader->NextPass())
         {
-            shader->SetupRenderingPass(first, first->GetSkinInstance(), m_pkBatchHead->m_pkBuffer, propertyState,
-                                       effectState, first->GetWorldTransform(), first->GetWorldBound());
+            shader->SetupRenderingPass(first, first->GetSkinInstance(), m_pkBatchHead->m_pkBuffer,
+                                       propertyState, effectState, first->GetWorldTransform(),
+                                       first->GetWorldBound());
             for (BatchNode* node = m_pkBatchHead; node != nullptr; node = node->m_pkNext)
             {
                 NiGeometry* geometry = node->m_pkGeometry;
@@ -792,7 +806,8 @@ void NiDX9Renderer::EndBatch()
                 if (partition != nullptr &&
                     ((defaultShader && partition->m_usBones > m_uiMaxVertexBlendMatrices) ||
                      skin == nullptr ||
-                     !partition->IsConsistent(skin->GetBoneCount(), geometry->GetModelData()->GetVertexCount())))
+                     !partition->IsConsistent(skin->GetBoneCount(),
+                                              geometry->GetModelData()->GetVertexCount())))
                 {
                     continue;
                 }
@@ -806,11 +821,12 @@ void NiDX9Renderer::EndBatch()
                 {
                     continue;
                 }
-                shader->SetupShaderPrograms(geometry, skin, partition, drawn, propertyState, effectState, world,
-                                            bound);
+                shader->SetupShaderPrograms(geometry, skin, partition, drawn, propertyState, effectState,
+                                            world, bound);
                 Commit(m_pkRenderState);
                 IssueDraws(drawn, geometry, false);
-                shader->PostRender(geometry, skin, partition, drawn, propertyState, effectState, world, bound);
+                shader->PostRender(geometry, skin, partition, drawn, propertyState, effectState, world,
+                                   bound);
             }
         }
         NiGeometry* last = m_pkBatchTail->m_pkGeometry;
@@ -915,9 +931,10 @@ bool NiDX9Renderer::PrecacheGeometry(NiGeometry* geometry, uint32_t value0, uint
                 request.m_uiValue1 = value1;
                 request.m_pkBuffer = buffer;
                 request.m_uiStream = stream;
-                const uint32_t key = buffer->GetGroup() != nullptr && buffer->GetGroup()->GetKind() == NiGeometryGroup::SHARED
-                                         ? NiSharedGeometryGroup::GetVertexKey(buffer)
-                                         : 0;
+                const uint32_t key =
+                    buffer->GetGroup() != nullptr && buffer->GetGroup()->GetKind() == NiGeometryGroup::SHARED
+                        ? NiSharedGeometryGroup::GetVertexKey(buffer)
+                        : 0;
                 auto found = std::find_if(m_kPrecacheQueue.begin(), m_kPrecacheQueue.end(),
                                           [&](const auto& entry) { return entry.first == key; });
                 if (found == m_kPrecacheQueue.end())
@@ -962,16 +979,18 @@ void NiDX9Renderer::PerformPrecache()
             for (PrecacheRequest& request : requests)
             {
                 NiGeometryBufferData* buffer = request.m_pkBuffer;
-                auto* declaration = dynamic_cast<NiD3DVertexDeclarationBase*>(static_cast<NiShaderDeclaration*>(request.m_spDeclaration));
-                if (buffer == nullptr || declaration == nullptr || request.m_uiStream >= declaration->GetStreamCount())
+                auto* declaration = dynamic_cast<NiD3DVertexDeclarationBase*>(
+                    static_cast<NiShaderDeclaration*>(request.m_spDeclaration));
+                if (buffer == nullptr || declaration == nullptr ||
+                    request.m_uiStream >= declaration->GetStreamCount())
                 {
                     continue;
                 }
                 if (key == 0)
                 {
-                    NiVBChip* chip = declaration->PackStream(request.m_spData, request.m_spSkin, request.m_pkPartition,
-                                                             NiGeometryData::DIRTY_MASK, buffer->GetVBChip(request.m_uiStream),
-                                                             request.m_uiStream, nullptr);
+                    NiVBChip* chip = declaration->PackStream(
+                        request.m_spData, request.m_spSkin, request.m_pkPartition, NiGeometryData::DIRTY_MASK,
+                        buffer->GetVBChip(request.m_uiStream), request.m_uiStream, nullptr);
                     if (chip != nullptr)
                     {
                         buffer->SetVBChip(request.m_uiStream, chip);
@@ -1006,7 +1025,8 @@ void NiDX9Renderer::PerformPrecache()
                     low = std::min(low, chip->m_uiOffset);
                     high = std::max(high, chip->m_uiOffset + chip->m_uiSize);
                 }
-                auto* out = static_cast<uint8_t*>(m_pkVBManager->LockBuffer(vertexBuffer, low, high - low, 0));
+                auto* out =
+                    static_cast<uint8_t*>(m_pkVBManager->LockBuffer(vertexBuffer, low, high - low, 0));
                 if (out == nullptr)
                 {
                     continue;
@@ -1015,7 +1035,8 @@ void NiDX9Renderer::PerformPrecache()
                 for (PrecacheRequest* request : list)
                 {
                     NiVBChip* chip = request->m_pkBuffer->GetVBChip(request->m_uiStream);
-                    auto* declaration = static_cast<NiD3DVertexDeclarationBase*>(static_cast<NiShaderDeclaration*>(request->m_spDeclaration));
+                    auto* declaration = static_cast<NiD3DVertexDeclarationBase*>(
+                        static_cast<NiShaderDeclaration*>(request->m_spDeclaration));
                     declaration->PackStream(request->m_spData, request->m_spSkin, request->m_pkPartition,
                                             NiGeometryData::DIRTY_MASK, chip, request->m_uiStream,
                                             out + (chip->m_uiOffset - low));
@@ -1044,22 +1065,23 @@ void NiDX9Renderer::PurgePrecacheRequests(NiGeometryData* data, const NiSkinPart
     NiCriticalSectionGuard guard(m_kPrecacheLock);
     for (auto& [key, requests] : m_kPrecacheQueue)
     {
-        requests.erase(std::remove_if(requests.begin(), requests.end(),
-                                      [&](const PrecacheRequest& request)
-                                      {
-                                          if (data != nullptr && request.m_spData == data)
-                                          {
-                                              return true;
-                                          }
-                                          if (partition == nullptr || request.m_pkPartition == nullptr)
-                                          {
-                                              return false;
-                                          }
-                                          const NiSkinPartition::Partition* first = partition->GetPartitions();
-                                          return request.m_pkPartition >= first &&
-                                                 request.m_pkPartition < first + partition->GetPartitionCount();
-                                      }),
-                       requests.end());
+        requests.erase(
+            std::remove_if(requests.begin(), requests.end(),
+                           [&](const PrecacheRequest& request)
+                           {
+                               if (data != nullptr && request.m_spData == data)
+                               {
+                                   return true;
+                               }
+                               if (partition == nullptr || request.m_pkPartition == nullptr)
+                               {
+                                   return false;
+                               }
+                               const NiSkinPartition::Partition* first = partition->GetPartitions();
+                               return request.m_pkPartition >= first &&
+                                      request.m_pkPartition < first + partition->GetPartitionCount();
+                           }),
+            requests.end());
     }
 }
 
@@ -1099,8 +1121,8 @@ void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* partition)
 void NiDX9Renderer::RenderParticles(NiParticles* particles)
 {
     auto* data = particles != nullptr ? NiDynamicCast(NiParticlesData, particles->GetModelData()) : nullptr;
-    if (m_bDeviceLost || data == nullptr || data->GetActiveVertexCount() == 0 || m_pkDynamicGroup == nullptr ||
-        data->GetVertices() == nullptr)
+    if (m_bDeviceLost || data == nullptr || data->GetActiveVertexCount() == 0 ||
+        m_pkDynamicGroup == nullptr || data->GetVertices() == nullptr)
     {
         return;
     }
@@ -1138,8 +1160,8 @@ void NiDX9Renderer::RenderParticles(NiParticles* particles)
     const NiPoint3 right = m_kModelCamRight;
     const NiPoint3 up = m_kModelCamUp;
     const NiPoint3 normal = right.Cross(up);
-    auto* out = static_cast<uint8_t*>(m_pkVBManager->LockBuffer(chip->m_pkVB, chip->m_uiOffset,
-                                                                 points * 4 * kStride, chip->m_uiLockFlags));
+    auto* out = static_cast<uint8_t*>(
+        m_pkVBManager->LockBuffer(chip->m_pkVB, chip->m_uiOffset, points * 4 * kStride, chip->m_uiLockFlags));
     if (out == nullptr)
     {
         return;
@@ -1156,10 +1178,11 @@ void NiDX9Renderer::RenderParticles(NiParticles* particles)
         const float a = (std::cos(angle) + std::sin(angle)) * h;
         const float b = (std::cos(angle) - std::sin(angle)) * h;
         const NiPoint3& c = centres[i];
-        const NiPoint3 corners[4] = {c - (right * a + up * b), c - (right * -b + up * a), c + (right * a + up * b),
-                                     c + (right * -b + up * a)};
+        const NiPoint3 corners[4] = {c - (right * a + up * b), c - (right * -b + up * a),
+                                     c + (right * a + up * b), c + (right * -b + up * a)};
         const float uv[4][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
-        const uint32_t color = colors != nullptr ? NiDX9VertexBufferManager::PackColor(colors[i]) : 0xFFFFFFFFu;
+        const uint32_t color =
+            colors != nullptr ? NiDX9VertexBufferManager::PackColor(colors[i]) : 0xFFFFFFFFu;
         for (uint32_t k = 0; k < 4; ++k)
         {
             uint8_t* vertex = out + (static_cast<size_t>(i) * 4 + k) * kStride;
@@ -1185,15 +1208,16 @@ void NiDX9Renderer::RenderParticles(NiParticles* particles)
     for (; remaining != 0; remaining = shader->NextPass())
     {
         shader->SetupRenderingPass(nullptr, nullptr, buffer, propertyState, effectState, world, bound);
-        shader->SetupShaderPrograms(nullptr, nullptr, nullptr, buffer, propertyState, effectState, world, bound);
+        shader->SetupShaderPrograms(nullptr, nullptr, nullptr, buffer, propertyState, effectState, world,
+                                    bound);
         Commit(m_pkRenderState);
         // The quad indices are 16-bit: larger systems are drawn in runs that keep them in range.
         for (uint32_t first = 0; first < points; first += kMaxPointsPerDraw)
         {
             const uint32_t count = std::min(kMaxPointsPerDraw, points - first);
-            m_pkD3DDevice->DrawIndexedPrimitive(d3d::PT_TRIANGLELIST,
-                                                static_cast<int32_t>(buffer->GetBaseVertexIndex() + 4 * first), 0,
-                                                4 * count, 0, 2 * count);
+            m_pkD3DDevice->DrawIndexedPrimitive(
+                d3d::PT_TRIANGLELIST, static_cast<int32_t>(buffer->GetBaseVertexIndex() + 4 * first), 0,
+                4 * count, 0, 2 * count);
         }
         shader->PostRender(nullptr, nullptr, nullptr, buffer, propertyState, effectState, world, bound);
     }
@@ -1221,7 +1245,8 @@ void NiDX9Renderer::RenderLines(NiLines* lines)
         connect[i] = flags != nullptr && flags[i] != 0;
     }
     uint32_t indexCount = 0;
-    d3d::IndexBuffer* indices = m_pkIBManager->ResizeTempLineConnectivity(vertices, connect.get(), indexCount);
+    d3d::IndexBuffer* indices =
+        m_pkIBManager->ResizeTempLineConnectivity(vertices, connect.get(), indexCount);
     if (indices == nullptr || indexCount == 0)
     {
         return;
@@ -1299,11 +1324,14 @@ void NiDX9Renderer::RenderLines(NiLines* lines)
     for (; remaining != 0; remaining = shader->NextPass())
     {
         shader->SetupRenderingPass(nullptr, nullptr, buffer, propertyState, effectState, world, bound);
-        shader->SetupTransformations(nullptr, nullptr, nullptr, buffer, propertyState, effectState, world, bound);
-        shader->SetupShaderPrograms(nullptr, nullptr, nullptr, buffer, propertyState, effectState, world, bound);
+        shader->SetupTransformations(nullptr, nullptr, nullptr, buffer, propertyState, effectState, world,
+                                     bound);
+        shader->SetupShaderPrograms(nullptr, nullptr, nullptr, buffer, propertyState, effectState, world,
+                                    bound);
         Commit(m_pkRenderState);
-        m_pkD3DDevice->DrawIndexedPrimitive(d3d::PT_LINELIST, static_cast<int32_t>(buffer->GetBaseVertexIndex()), 0,
-                                            vertices, 0, indexCount / 2);
+        m_pkD3DDevice->DrawIndexedPrimitive(d3d::PT_LINELIST,
+                                            static_cast<int32_t>(buffer->GetBaseVertexIndex()), 0, vertices,
+                                            0, indexCount / 2);
         shader->PostRender(nullptr, nullptr, nullptr, buffer, propertyState, effectState, world, bound);
     }
     shader->PostProcessPipeline(nullptr, nullptr, buffer, propertyState, effectState, world, bound);
@@ -1315,8 +1343,9 @@ void NiDX9Renderer::RenderLines(NiLines* lines)
 void NiDX9Renderer::RenderScreenTexture(NiScreenTexture* texture)
 {
     NiTexturingProperty* texturing = texture != nullptr ? texture->GetTexturingProperty() : nullptr;
-    if (m_bDeviceLost || texture == nullptr || texturing == nullptr || texturing->GetBaseMap() == nullptr || texturing->GetBaseMap()->GetTexture() == nullptr ||
-        m_pkDefaultShader == nullptr || m_pkGeometryGroupManager == nullptr)
+    if (m_bDeviceLost || texture == nullptr || texturing == nullptr || texturing->GetBaseMap() == nullptr ||
+        texturing->GetBaseMap()->GetTexture() == nullptr || m_pkDefaultShader == nullptr ||
+        m_pkGeometryGroupManager == nullptr)
     {
         return;
     }
@@ -1387,15 +1416,18 @@ void NiDX9Renderer::RenderScreenTexture(NiScreenTexture* texture)
             for (uint32_t r = 0; r < rects; ++r)
             {
                 const auto k = static_cast<uint16_t>(4 * r);
-                const uint16_t quad[6] = {k, static_cast<uint16_t>(k + 1), static_cast<uint16_t>(k + 2),
-                                          static_cast<uint16_t>(k + 2), static_cast<uint16_t>(k + 1),
+                const uint16_t quad[6] = {k,
+                                          static_cast<uint16_t>(k + 1),
+                                          static_cast<uint16_t>(k + 2),
+                                          static_cast<uint16_t>(k + 2),
+                                          static_cast<uint16_t>(k + 1),
                                           static_cast<uint16_t>(k + 3)};
                 std::memcpy(&m_kScreenIndices[6 * static_cast<size_t>(r)], quad, sizeof(quad));
             }
         }
-        NiVBChip* chip = m_pkVBManager->PackScreenVertices(buffer, static_cast<uint16_t>(vertices),
-                                                           m_kScreenPositions.data(), m_kScreenColors.data(),
-                                                           m_kScreenTextures.data(), 0xFFFF, buffer->GetVBChip(0));
+        NiVBChip* chip = m_pkVBManager->PackScreenVertices(
+            buffer, static_cast<uint16_t>(vertices), m_kScreenPositions.data(), m_kScreenColors.data(),
+            m_kScreenTextures.data(), 0xFFFF, buffer->GetVBChip(0));
         if (chip != nullptr)
         {
             buffer->SetVBChip(0, chip);

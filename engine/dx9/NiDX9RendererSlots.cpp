@@ -601,5 +601,3 @@ bool NiDX9Renderer::CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCac
     pixelCache = nullptr;
     return false;
 }
-
-

@@ -479,8 +479,7 @@ NiGeometryBufferData* NiD3DShader::PrepareGeometryForRendering(NiGeometry* geome
             }
             if (m_pkD3DRenderer != nullptr)
             {
-                m_pkD3DRenderer->PackIndices(buffer, data, partition,
-                                             !packed || (dirty & 0x30u) != 0);
+                m_pkD3DRenderer->PackIndices(buffer, data, partition, !packed || (dirty & 0x30u) != 0);
             }
             data->ClearDirtyFlags();
         }

@@ -2,11 +2,11 @@
 
 #include "engine/core/NiShader.h"
 #include "engine/core/NiShaderLibrary.h"
+#include "engine/core/NiTStringMap.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/shaders/NiD3DProgramFactory.h"
 #include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderLibrary.h"
-#include "engine/core/NiTStringMap.h"
 
 #include <cstdio>
 #include <cstring>

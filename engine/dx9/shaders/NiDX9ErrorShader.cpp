@@ -15,15 +15,6 @@ namespace d3d = plat::d3d9;
 
 NiImplementRTTI(NiDX9ErrorShader, NiD3DShader);
 
-namespace
-{
-const NiFixedString& ErrorShaderName()
-{
-    static const NiFixedString name("NiDX9ErrorShader");
-    return name;
-}
-} // namespace
-
 NiDX9ErrorShader::NiDX9ErrorShader()
 {
     m_pkPass = NiD3DPass::CreateNewPass();
@@ -56,7 +47,7 @@ NiDX9ErrorShader::NiDX9ErrorShader()
     {
         NiD3DTextureStage::ReturnStageToPool(stage);
     }
-    SetName(ErrorShaderName());
+    SetName(NiFixedString("NiDX9ErrorShader"));
     SetDefaultImplementation(true);
 }
 
@@ -93,11 +84,12 @@ bool NiDX9ErrorShader::Initialize()
 }
 
 uint32_t NiDX9ErrorShader::UpdatePipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
-                                          const NiPropertyState*, const NiDynamicEffectState*, const NiTransform&,
-                                          const NiBound&)
+                                          const NiPropertyState*, const NiDynamicEffectState*,
+                                          const NiTransform&, const NiBound&)
 {
     constexpr float kChannelScale = 0.0038758507f;
-    const auto channel = [&]() { return 128u + static_cast<uint32_t>(static_cast<float>(Rand15()) * kChannelScale); };
+    const auto channel = [&]()
+    { return 128u + static_cast<uint32_t>(static_cast<float>(Rand15()) * kChannelScale); };
     const uint32_t r = channel();
     const uint32_t g = channel();
     const uint32_t b = channel();
@@ -124,7 +116,8 @@ uint32_t NiDX9ErrorShader::SetupTransformations(NiGeometry*, const NiSkinInstanc
 {
     m_kShaken = world;
     const float radius = worldBound.GetRadius();
-    const auto shake = [&]() { return (static_cast<float>(Rand15()) * (2.0f / 32767.0f) - 1.0f) * 0.1f * radius; };
+    const auto shake = [&]()
+    { return (static_cast<float>(Rand15()) * (2.0f / 32767.0f) - 1.0f) * 0.1f * radius; };
     m_kShaken.m_Translate.x += shake();
     m_kShaken.m_Translate.y += shake();
     m_kShaken.m_Translate.z += shake();

@@ -15,9 +15,10 @@ public:
     ~NiDX9ErrorShader() override;
 
     bool Initialize() override;
-    uint32_t UpdatePipeline(NiGeometry* geometry, const NiSkinInstance* skin, NiGeometryBufferData* bufferData,
-                            const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                            const NiTransform& world, const NiBound& worldBound) override;
+    uint32_t UpdatePipeline(NiGeometry* geometry, const NiSkinInstance* skin,
+                            NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                            const NiDynamicEffectState* effectState, const NiTransform& world,
+                            const NiBound& worldBound) override;
     uint32_t SetupTransformations(NiGeometry* geometry, const NiSkinInstance* skin,
                                   const NiSkinPartition::Partition* partition,
                                   NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
