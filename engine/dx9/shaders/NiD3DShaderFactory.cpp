@@ -538,7 +538,8 @@ void NiD3DShaderFactory::TakeOverFromCurrentFactory()
 
 void NiD3DShaderFactory::SetRenderer(NiDX9Renderer* renderer)
 {
-    if (NiShaderFactory::GetInstance() != this)
+    // Letting go of a renderer (its destruction) takes nothing over.
+    if (renderer != nullptr && NiShaderFactory::GetInstance() != this)
     {
         TakeOverFromCurrentFactory();
     }

@@ -63,24 +63,24 @@ public:
     std::map<std::string, NiPointer<NamedShader>> m_kMade;
 };
 
-std::vector<std::string>& Reports()
+std::vector<std::string>& FactoryReports()
 {
     static std::vector<std::string> reports;
     return reports;
 }
-uint32_t Collect(const char* text, uint32_t, bool)
+uint32_t CollectFactoryReport(const char* text, uint32_t, bool)
 {
-    Reports().emplace_back(text);
+    FactoryReports().emplace_back(text);
     return 0;
 }
-std::vector<std::string>& DebugTexts()
+std::vector<std::string>& FactoryDebugTexts()
 {
     static std::vector<std::string> texts;
     return texts;
 }
-void CollectDebug(const char* text)
+void CollectFactoryDebug(const char* text)
 {
-    DebugTexts().emplace_back(text);
+    FactoryDebugTexts().emplace_back(text);
 }
 
 class ShaderFactoryTest : public DX9RendererTest
@@ -89,12 +89,12 @@ protected:
     void SetUp() override
     {
         DX9RendererTest::SetUp();
-        Reports().clear();
-        DebugTexts().clear();
+        FactoryReports().clear();
+        FactoryDebugTexts().clear();
         m_pkFactory = NiD3DShaderFactory::GetD3DShaderFactory();
         ASSERT_NE(m_pkFactory, nullptr);
-        NiShaderFactory::SetErrorCallback(&Collect);
-        NiD3DShaderFactory::SetDebugOutput(&CollectDebug);
+        NiShaderFactory::SetErrorCallback(&CollectFactoryReport);
+        NiD3DShaderFactory::SetDebugOutput(&CollectFactoryDebug);
     }
     void TearDown() override
     {
@@ -124,9 +124,9 @@ TEST_F(ShaderFactoryTest, RetrievalBeforeARendererOnlyTellsTheDebugger)
     NiPointer<CountingLibrary> library = new CountingLibrary("QMShaders");
     m_pkFactory->InsertLibrary(library);
     EXPECT_EQ(m_pkFactory->RetrieveShader("Sprite", 0, true), nullptr);
-    ASSERT_EQ(DebugTexts().size(), 1u);
-    EXPECT_EQ(DebugTexts()[0], "Attempting to RetrieveShader w/out a valid renderer!\n");
-    EXPECT_TRUE(Reports().empty());
+    ASSERT_EQ(FactoryDebugTexts().size(), 1u);
+    EXPECT_EQ(FactoryDebugTexts()[0], "Attempting to RetrieveShader w/out a valid renderer!\n");
+    EXPECT_TRUE(FactoryReports().empty());
     EXPECT_EQ(library->m_iAsked, 0);
 }
 
@@ -173,13 +173,13 @@ TEST_F(ShaderFactoryTest, FailuresAreReportedWithTheirTexts)
     library->m_bAnswers = false;
     m_pkFactory->InsertLibrary(library);
     EXPECT_EQ(m_pkFactory->RetrieveShader("Missing", 3, false), nullptr);
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(FactoryReports().empty());
     EXPECT_EQ(m_pkFactory->RetrieveShader("Missing", 3, true), nullptr);
     EXPECT_EQ(m_pkFactory->RetrieveShader("", 0, true), nullptr);
     EXPECT_EQ(m_pkFactory->RetrieveShader(nullptr, 0, true), nullptr);
-    ASSERT_EQ(Reports().size(), 3u);
-    EXPECT_EQ(Reports()[0], "Failed to find shader Missing, Implementation 3\n");
-    EXPECT_EQ(Reports()[1], "Attempting to RetrieveShader w/out a valid name!\n");
+    ASSERT_EQ(FactoryReports().size(), 3u);
+    EXPECT_EQ(FactoryReports()[0], "Failed to find shader Missing, Implementation 3\n");
+    EXPECT_EQ(FactoryReports()[1], "Attempting to RetrieveShader w/out a valid name!\n");
 }
 
 TEST_F(ShaderFactoryTest, ReleasesGoToTheLibrariesOnlyForCachedShaders)
