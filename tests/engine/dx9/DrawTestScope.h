@@ -16,9 +16,11 @@
 #include "engine/core/NiTriShapeData.h"
 #include "engine/core/NiTriStrips.h"
 #include "engine/core/NiTriStripsData.h"
+#include "engine/core/NiVertexColorProperty.h"
 #include "engine/scene/NiParticles.h"
 #include "engine/scene/NiParticlesData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -40,9 +42,14 @@ inline std::vector<NiColorA> Colors(size_t count, const NiColorA& color)
     return std::vector<NiColorA>(count, color);
 }
 
+// Unlit: the vertex colours are the emissive colour.
 template <class G> G* WithState(G* geometry)
 {
-    geometry->SetPropertyState(new NiPropertyState);
+    auto* state = new NiPropertyState;
+    auto* vertexColors = new NiVertexColorProperty;
+    vertexColors->SetFlags(0x10);
+    state->SetProperty(vertexColors);
+    geometry->SetPropertyState(state);
     return geometry;
 }
 
@@ -127,6 +134,17 @@ inline SkinnedShape Skinned(const std::vector<NiPoint3>& positions, const std::v
     result.m_spRoot->AttachChild(result.m_spShape);
     std::vector<NiAVObject*> boneObjects;
     auto* boneData = new NiSkinData::BoneData[bones];
+    // Every bone bounds the whole mesh, so that culling sees the skinned shape where it is.
+    NiPoint3 centre(0.0f, 0.0f, 0.0f);
+    for (const NiPoint3& p : positions)
+    {
+        centre = centre + p * (1.0f / static_cast<float>(positions.size()));
+    }
+    float radius = 0.0f;
+    for (const NiPoint3& p : positions)
+    {
+        radius = std::max(radius, (p - centre).Length());
+    }
     for (uint32_t b = 0; b < bones; ++b)
     {
         NiPointer<NiNode> bone = new NiNode;
@@ -135,6 +153,10 @@ inline SkinnedShape Skinned(const std::vector<NiPoint3>& positions, const std::v
         boneObjects.push_back(bone);
     }
     NiSkinData* skinData = new NiSkinData(bones, boneData, NiTransform(), nullptr);
+    for (uint32_t b = 0; b < bones; ++b)
+    {
+        skinData->GetBoneData()[b].m_kBound.SetCenterAndRadius(centre, radius);
+    }
     auto* instance = new NiSkinInstance(skinData, result.m_spRoot, boneObjects.data());
     const auto vertices = static_cast<uint16_t>(positions.size());
     auto* partitions = new NiSkinPartition::Partition[partitionBones.size()];
