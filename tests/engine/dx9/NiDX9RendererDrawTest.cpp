@@ -3,6 +3,7 @@
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiStencilProperty.h"
 #include "engine/core/math/NiBound.h"
+#include "engine/dx9/resources/NiD3DVertexDeclarationBase.h"
 #include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
 #include "engine/dx9/shaders/NiD3DShaderConstantMap.h"
@@ -15,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace dx9test
 {
@@ -571,6 +574,72 @@ TEST_F(DrawTest, PurgingGeometryDropsItsQueuedRequests)
     EXPECT_EQ(m_spRenderer->GetPrecacheRequestCount(), 2u);
     m_spRenderer->PurgeSkinPartitionRendererData(skinned.m_spShape->GetSkinInstance()->GetSkinPartition());
     EXPECT_EQ(m_spRenderer->GetPrecacheRequestCount(), 1u);
+}
+// A streaming thread precaches and purges geometry while the main thread draws frames; every
+// request is written by a frame start or dropped with its geometry.
+TEST_F(DrawTest, PrecachingFromAWorkerWhileFramesDrawStress)
+{
+    ASSERT_EQ(Device().EndScene(), d3d::kOk);
+    NiTriShape* drawn = UseDefaultShader(Shape(Grid(3), Colors(3, NiColorA(1, 0, 0, 1)), {0, 1, 2}));
+    constexpr uint32_t kShapes = 60;
+    std::vector<NiTriShape*> shapes;
+    for (uint32_t i = 0; i < kShapes; ++i)
+    {
+        NiTriShape* shape =
+            UseDefaultShader(Shape(Grid(3 + i % 5), Colors(3 + i % 5, NiColorA(0, 1, 0, 1)), {0, 1, 2}));
+        shape->GetModelData()->SetConsistency(NiGeometryData::STATIC);
+        // The device's declaration is made here: the worker calls no device operation.
+        NiShaderDeclaration::CreateDeclarationForGeometry(shape);
+        static_cast<NiD3DVertexDeclarationBase*>(shape->GetShaderDeclaration())->GetVertexStride(0);
+        shapes.push_back(shape);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<uint32_t> refused{0};
+    std::thread worker(
+        [&]
+        {
+            for (uint32_t i = 0; i < kShapes; ++i)
+            {
+                if (!m_spRenderer->PrecacheGeometry(shapes[i], 0, 0))
+                {
+                    ++refused;
+                }
+                if (i % 3 == 2)
+                {
+                    m_spRenderer->PurgeGeometryData(shapes[i - 1]->GetModelData());
+                }
+                std::this_thread::yield();
+            }
+            done = true;
+        });
+    uint32_t frames = 0;
+    while (!done || frames < 3)
+    {
+        ASSERT_TRUE(m_spRenderer->BeginFrame());
+        ASSERT_TRUE(m_spRenderer->BeginUsingRenderTargetGroup(m_spRenderer->GetDefaultRenderTargetGroup(),
+                                                              NiRenderer::CLEAR_ALL));
+        m_spRenderer->RenderTriShape(drawn);
+        ASSERT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        ASSERT_TRUE(m_spRenderer->EndFrame());
+        ASSERT_TRUE(m_spRenderer->DisplayFrame());
+        ++frames;
+    }
+    worker.join();
+    ASSERT_TRUE(m_spRenderer->BeginFrame());
+    ASSERT_TRUE(m_spRenderer->EndFrame());
+    EXPECT_EQ(refused, 0u);
+    EXPECT_EQ(m_spRenderer->GetPrecacheRequestCount(), 0u);
+    for (uint32_t i = 0; i < kShapes; ++i)
+    {
+        auto* buffer = static_cast<NiGeometryBufferData*>(shapes[i]->GetModelData()->GetRendererData());
+        if (i % 3 == 1)
+        {
+            EXPECT_EQ(buffer, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(buffer, nullptr) << i;
+        EXPECT_TRUE(buffer->IsComplete()) << i;
+    }
 }
 } // namespace
 } // namespace dx9test
