@@ -460,10 +460,11 @@ private:
         NiGeometryBufferData* m_pkBuffer = nullptr;
         BatchNode* m_pkNext = nullptr;
     };
+    // Data and skin are not held: their destruction purges their requests.
     struct PrecacheRequest
     {
-        NiPointer<NiGeometryData> m_spData;
-        NiPointer<NiSkinInstance> m_spSkin;
+        NiGeometryData* m_pkData = nullptr;
+        NiSkinInstance* m_pkSkin = nullptr;
         NiSkinPartition::Partition* m_pkPartition = nullptr;
         NiPointer<NiShaderDeclaration> m_spDeclaration;
         uint32_t m_uiValue0 = 0;
@@ -493,7 +494,8 @@ private:
     void RenderTriBased(NiGeometry* geometry);
     void AddToBatch(NiGeometry* geometry);
     void ReleaseBatch();
-    void PurgePrecacheRequests(NiGeometryData* data, const NiSkinPartition* partition);
+    void PurgePrecacheRequests(NiGeometryData* data, const NiSkinPartition* partition,
+                               const NiSkinInstance* skin);
     SkinRecord* FindSkinRecord(const NiSkinInstance* skin, bool create);
 
     // Device and its description.

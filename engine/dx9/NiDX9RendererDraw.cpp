@@ -303,6 +303,9 @@ void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance* skin)
     {
         return;
     }
+    EnterRendererLock();
+    PurgePrecacheRequests(nullptr, nullptr, skin);
+    LeaveRendererLock();
     NiCriticalSectionGuard guard(m_kSkinLock);
     m_kSkinRecords.erase(skin);
 }
@@ -923,8 +926,8 @@ bool NiDX9Renderer::PrecacheGeometry(NiGeometry* geometry, uint32_t value0, uint
             for (uint32_t stream = 0; stream < streams; ++stream)
             {
                 PrecacheRequest request;
-                request.m_spData = data;
-                request.m_spSkin = partition != nullptr ? skin : nullptr;
+                request.m_pkData = data;
+                request.m_pkSkin = partition != nullptr ? skin : nullptr;
                 request.m_pkPartition = partition;
                 request.m_spDeclaration = geometry->GetShaderDeclaration();
                 request.m_uiValue0 = value0;
@@ -989,7 +992,7 @@ void NiDX9Renderer::PerformPrecache()
                 if (key == 0)
                 {
                     NiVBChip* chip = declaration->PackStream(
-                        request.m_spData, request.m_spSkin, request.m_pkPartition, NiGeometryData::DIRTY_MASK,
+                        request.m_pkData, request.m_pkSkin, request.m_pkPartition, NiGeometryData::DIRTY_MASK,
                         buffer->GetVBChip(request.m_uiStream), request.m_uiStream, nullptr);
                     if (chip != nullptr)
                     {
@@ -1037,7 +1040,7 @@ void NiDX9Renderer::PerformPrecache()
                     NiVBChip* chip = request->m_pkBuffer->GetVBChip(request->m_uiStream);
                     auto* declaration = static_cast<NiD3DVertexDeclarationBase*>(
                         static_cast<NiShaderDeclaration*>(request->m_spDeclaration));
-                    declaration->PackStream(request->m_spData, request->m_spSkin, request->m_pkPartition,
+                    declaration->PackStream(request->m_pkData, request->m_pkSkin, request->m_pkPartition,
                                             NiGeometryData::DIRTY_MASK, chip, request->m_uiStream,
                                             out + (chip->m_uiOffset - low));
                 }
@@ -1047,10 +1050,10 @@ void NiDX9Renderer::PerformPrecache()
             {
                 if (request.m_uiStream == 0 && request.m_pkBuffer != nullptr)
                 {
-                    PackIndices(request.m_pkBuffer, request.m_spData, request.m_pkPartition, true);
-                    if (request.m_spData->GetConsistency() == NiGeometryData::STATIC)
+                    PackIndices(request.m_pkBuffer, request.m_pkData, request.m_pkPartition, true);
+                    if (request.m_pkData->GetConsistency() == NiGeometryData::STATIC)
                     {
-                        request.m_spData->ClearDirtyFlags();
+                        request.m_pkData->ClearDirtyFlags();
                     }
                 }
             }
@@ -1060,7 +1063,8 @@ void NiDX9Renderer::PerformPrecache()
     LeaveRendererLock();
 }
 
-void NiDX9Renderer::PurgePrecacheRequests(NiGeometryData* data, const NiSkinPartition* partition)
+void NiDX9Renderer::PurgePrecacheRequests(NiGeometryData* data, const NiSkinPartition* partition,
+                                          const NiSkinInstance* skin)
 {
     NiCriticalSectionGuard guard(m_kPrecacheLock);
     for (auto& [key, requests] : m_kPrecacheQueue)
@@ -1069,7 +1073,8 @@ void NiDX9Renderer::PurgePrecacheRequests(NiGeometryData* data, const NiSkinPart
             std::remove_if(requests.begin(), requests.end(),
                            [&](const PrecacheRequest& request)
                            {
-                               if (data != nullptr && request.m_spData == data)
+                               if ((data != nullptr && request.m_pkData == data) ||
+                                   (skin != nullptr && request.m_pkSkin == skin))
                                {
                                    return true;
                                }
@@ -1092,7 +1097,7 @@ void NiDX9Renderer::PurgeGeometryData(NiGeometryData* data)
         return;
     }
     EnterRendererLock();
-    PurgePrecacheRequests(data, nullptr);
+    PurgePrecacheRequests(data, nullptr, nullptr);
     if (m_pkGeometryGroupManager != nullptr)
     {
         m_pkGeometryGroupManager->RemoveObjectFromGroup(data);
@@ -1107,7 +1112,7 @@ void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* partition)
         return;
     }
     EnterRendererLock();
-    PurgePrecacheRequests(nullptr, partition);
+    PurgePrecacheRequests(nullptr, partition, nullptr);
     if (m_pkGeometryGroupManager != nullptr)
     {
         m_pkGeometryGroupManager->RemovePartitionsFromGroup(partition);
