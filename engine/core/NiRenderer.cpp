@@ -254,6 +254,15 @@ bool NiRenderer::EndUsingRenderTargetGroup()
     return true;
 }
 
+void NiRenderer::EnterRendererLock()
+{
+    m_kRendererLock.Lock();
+    if (m_kRendererLock.GetCurrentLockCount() == 1)
+    {
+        LockRenderer();
+    }
+}
+
 void NiRenderer::LeaveRendererLock()
 {
     if (m_kRendererLock.GetCurrentLockCount() == 1)

@@ -219,6 +219,12 @@ public:
     uint64_t GetRendererLockOwner() const { return m_kRendererLock.GetOwningThreadID(); }
     NiCriticalSection& GetTextureDataLock() { return m_kTextureDataLock; }
     NiCriticalSection& GetProgramLock() { return m_kProgramLock; }
+    // The renderer lock outside a render-target group (precaching from other threads); the
+    // first entry and the last exit call the lock hooks.
+    void EnterRendererLock();
+    void LeaveRendererLock();
+    // Between BeginBatch and the end of the batch.
+    bool GetBatchRendering() const { return m_bBatchRendering; }
 
     // Camera data and clears: only in a frame with a group in use, or in an internal frame.
     void SetCameraData(const NiCamera* camera);
@@ -284,10 +290,9 @@ protected:
     void SetInitialDefaultMaterial(NiMaterial* material) { m_spInitialDefaultMaterial = material; }
     NiPropertyState* m_pkBatchPropertyState = nullptr;
     NiDynamicEffectState* m_pkBatchEffectState = nullptr;
+    void SetBatchRendering(bool batching) { m_bBatchRendering = batching; }
 
 private:
-    void LeaveRendererLock();
-
     static NiRenderer* ms_pkRenderer;
     static ProgramCacheSettings ms_kProgramCacheSettings;
     static DiagnosticCallback ms_pfnWarning;

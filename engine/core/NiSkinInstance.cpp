@@ -4,6 +4,7 @@
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiMemory.h"
+#include "engine/core/NiRenderer.h"
 #include "engine/core/NiSkinData.h"
 #include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiStream.h"
@@ -36,7 +37,7 @@ NiSkinInstance::~NiSkinInstance()
 {
     NiFree(m_ppkBones);
     m_ppkBones = nullptr;
-    // Renderer-side skin caches are purged by the renderer once it keeps any.
+    NiRenderer::RemoveSkinInstance(this);
     m_spSkinPartition = nullptr;
     m_spSkinData = nullptr;
 }

@@ -1,6 +1,7 @@
 // Skin partitions: building them from skin data and a mesh, joining them, and their file form.
 #include "engine/core/NiSkinPartition.h"
 
+#include "engine/core/NiRenderer.h"
 #include "engine/core/NiSkinData.h"
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTriBasedGeomData.h"
@@ -225,7 +226,11 @@ bool NiSkinPartition::Partition::IsConsistent(uint32_t skinBones, uint32_t meshV
 
 NiSkinPartition::~NiSkinPartition()
 {
-    // The renderer keeps no per-partition data yet; its release hook joins here when it does.
+    // The renderer drops the partitions' buffer data while they are still whole.
+    if (m_pkPartitions != nullptr)
+    {
+        NiRenderer::RemoveSkinPartitionRendererData(this);
+    }
     delete[] m_pkPartitions;
 }
 

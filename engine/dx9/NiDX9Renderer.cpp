@@ -19,9 +19,12 @@
 #include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/resources/NiGeometryGroup.h"
 #include "engine/dx9/shaders/NiD3DDefaultShader.h"
+#include "engine/dx9/shaders/NiD3DShaderConstantMap.h"
+#include "engine/dx9/shaders/NiD3DShaderFactory.h"
 #include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/dx9/shaders/NiD3DTextureStage.h"
+#include "engine/dx9/shaders/NiDX9ErrorShader.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
@@ -569,9 +572,14 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
                                                (m_uiPixelShaderVersion >> 8) & 0xFF);
     }
 
-    // 14. The shader system binds to this renderer (which resets the render-state manager); the
-    // shader factory joins here with its owner.
+    // 14. The shader system binds to this renderer (which resets the render-state manager), and
+    // the renderer's shader factory becomes current and makes its shaders for this renderer.
     NiD3DShaderInterface::SetRenderer(this);
+    if (NiD3DShaderFactory* factory = NiD3DShaderFactory::Create())
+    {
+        factory->SetRenderer(this);
+    }
+    NiD3DShaderConstantMap::SetSkinConstantSource(&SkinConstantSource);
     // 15. The default shader and the material that draws with it.
     m_pkDefaultShader = new NiD3DDefaultShader;
     m_pkDefaultShader->IncRefCount();
@@ -613,7 +621,10 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
     }
     ResetDefaultMaterial();
 
-    // 19. The error shader joins here with its owner.
+    // 19. The error shader.
+    NiD3DShaderInterfacePtr errorShader = new NiDX9ErrorShader;
+    errorShader->Initialize();
+    SetErrorShader(errorShader);
     return true;
 }
 
@@ -974,7 +985,29 @@ void NiDX9Renderer::ReleaseTextureDefaults()
 
 NiDX9Renderer::~NiDX9Renderer()
 {
+    ReleaseBatch();
+    {
+        NiCriticalSectionGuard guard(m_kPrecacheLock);
+        m_kPrecacheQueue.clear();
+    }
+    {
+        NiCriticalSectionGuard guard(m_kSkinLock);
+        m_kSkinRecords.clear();
+    }
+    if (NiD3DShaderFactory* factory = NiD3DShaderFactory::GetD3DShaderFactory())
+    {
+        if (factory->GetRenderer() == this)
+        {
+            factory->SetRenderer(nullptr);
+        }
+    }
     ReleaseAllD3DShaders();
+    if (m_spErrorShader != nullptr)
+    {
+        m_spErrorShader->SetD3DRenderer(nullptr);
+        m_spErrorShader = nullptr;
+    }
+    m_spScreenTextureState = nullptr;
     m_spDefaultShaderMaterial = nullptr;
     if (m_pkDefaultShader != nullptr)
     {

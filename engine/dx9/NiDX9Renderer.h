@@ -6,8 +6,10 @@
 
 #include "engine/core/NiCriticalSection.h"
 #include "engine/core/NiPixelData.h"
+#include "engine/core/NiPropertyState.h"
 #include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiRenderer.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTextureRendererServices.h"
 #include "engine/dx9/NiDX9TextureData.h"
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,11 @@ class NiDX9Direct3DTexture;
 class NiDX9TextureManager;
 class NiD3DDefaultShader;
 class NiD3DShaderInterface;
+class NiGeometryBufferData;
+class NiShaderDeclaration;
+class NiBound;
+class NiTransform;
+struct NiD3DSkinConstants;
 
 namespace plat::d3d9
 {
@@ -374,6 +382,54 @@ public:
     // Module-wide settings of the interface.
     static bool GetDrawModeCulling();
 
+    // Drawing helpers offered to the shaders.
+    // The world matrix of an engine transform (applied as D3DTS_WORLD when asked); the camera's
+    // right and up follow into model space.
+    void SetModelTransform(const NiTransform& world, bool applyNow);
+    const NiPoint3& GetModelCameraRight() const { return m_kModelCamRight; }
+    const NiPoint3& GetModelCameraUp() const { return m_kModelCamUp; }
+    // The partition's first four bone matrices as world matrices 0-3; false (nothing sent) when
+    // a bone index lies outside the skin's bone matrices.
+    bool SetSkinnedModelTransforms(const NiTransform& world, const NiSkinInstance* skin,
+                                   const NiSkinPartition::Partition* partition);
+    // Fills the skin's bone matrices (n = 3 or 4 registers per bone) at most once per frame;
+    // false when the skin's bones are incomplete.
+    bool CalculateBoneMatrices(const NiSkinInstance* skin, const NiTransform& world, bool transpose,
+                               uint32_t registersPerBone, bool skinSpace);
+    static void ConvertToD3DMatrix(const NiTransform& transform, plat::d3d9::Matrix& matrix);
+    static void ConvertToTransposedD3DMatrix(const NiTransform& transform, plat::d3d9::Matrix& matrix);
+    // The skin's bone palette and root matrix for the shader constants; false without them.
+    bool GetSkinConstants(const NiSkinInstance* skin, NiD3DSkinConstants& constants);
+    // The constant maps' source of skin values: the current renderer's.
+    static bool SkinConstantSource(NiSkinInstance* skin, const void* partition,
+                                   NiD3DSkinConstants& constants);
+    // How many times bone matrices were computed (diagnostics).
+    uint32_t GetBoneMatrixComputations() const { return m_uiBoneMatrixComputations; }
+    // The vertex-buffer manager's frame counter the skin last packed at; stores the new one.
+    bool UpdateSkinPackCounter(const NiSkinInstance* skin, uint32_t counter);
+    // Whether the skinned geometry is drawn with hardware skinning under the shader (the
+    // geometry's active shader when null).
+    bool IsHardwareSkinned(NiD3DShaderInterface* shader, NiGeometry* geometry);
+    // Writes the index buffer, triangle and strip counts of the buffer data from the geometry data
+    // (or the partition) when they changed.
+    bool PackIndices(NiGeometryBufferData* buffer, NiGeometryData* data,
+                     const NiSkinPartition::Partition* partition, bool force);
+
+    // The shader for geometry without a usable one (made at creation).
+    NiD3DShaderInterface* GetErrorShader() const;
+    // Ignores null.
+    void SetErrorShader(NiD3DShaderInterface* shader);
+
+    // Precache requests waiting for the next frame.
+    uint32_t GetPrecacheRequestCount() const;
+    // Writes every queued request (run at the start of every frame).
+    void PerformPrecache();
+    // Vertex-buffer range locks made by the last PerformPrecache.
+    uint32_t GetLastPrecacheLockCount() const { return m_uiLastPrecacheLocks; }
+
+    // Points per draw call of a particle draw: their 16-bit quad indices must not wrap.
+    static constexpr uint32_t kMaxPointsPerDraw = 16384;
+
 private:
     NiDX9Renderer();
 
@@ -395,6 +451,52 @@ private:
     void ReleaseDefaultPoolResources();
     bool RebuildDefaultPoolResources();
     static void SetErrorString(const char* text);
+
+    // Drawing.
+    struct BatchNode
+    {
+        NiGeometry* m_pkGeometry = nullptr;
+        NiSkinPartition::Partition* m_pkPartition = nullptr;
+        NiGeometryBufferData* m_pkBuffer = nullptr;
+        BatchNode* m_pkNext = nullptr;
+    };
+    // Data and skin are not held: their destruction purges their requests.
+    struct PrecacheRequest
+    {
+        NiGeometryData* m_pkData = nullptr;
+        NiSkinInstance* m_pkSkin = nullptr;
+        NiSkinPartition::Partition* m_pkPartition = nullptr;
+        NiPointer<NiShaderDeclaration> m_spDeclaration;
+        uint32_t m_uiValue0 = 0;
+        uint32_t m_uiValue1 = 0;
+        NiGeometryBufferData* m_pkBuffer = nullptr;
+        uint32_t m_uiStream = 0;
+    };
+    struct SkinRecord
+    {
+        std::vector<float> m_kBones;
+        uint32_t m_uiBones = 0;
+        uint32_t m_uiRegisters = 0;
+        uint32_t m_uiFrame = 0xFFFFFFFFu;
+        bool m_bFilled = false;
+        bool m_bHasRoot = false;
+        plat::d3d9::Matrix m_kRoot{};
+        uint32_t m_uiPackCounter = 0xFFFFFFFFu;
+    };
+    NiD3DShaderInterface* ChooseShader(NiGeometry* geometry, NiMaterial* fallbackMaterial,
+                                       bool errorFallback);
+    void DrawPrimitive(NiD3DShaderInterface* shader, NiGeometry* geometry, const NiTransform& world,
+                       const NiBound& worldBound, NiGeometryBufferData* buffer,
+                       const NiPropertyState* propertyState, const NiDynamicEffectState* effectState);
+    void DrawSkinnedPrimitive(NiD3DShaderInterface* shader, NiGeometry* geometry, NiSkinInstance* skin);
+    // One DrawIndexedPrimitive per strip or the list's active range, or one DrawPrimitive.
+    void IssueDraws(const NiGeometryBufferData* buffer, NiGeometry* geometry, bool activeRange);
+    void RenderTriBased(NiGeometry* geometry);
+    void AddToBatch(NiGeometry* geometry);
+    void ReleaseBatch();
+    void PurgePrecacheRequests(NiGeometryData* data, const NiSkinPartition* partition,
+                               const NiSkinInstance* skin);
+    SkinRecord* FindSkinRecord(const NiSkinInstance* skin, bool create);
 
     // Device and its description.
     plat::d3d9::Device* m_pkD3DDevice = nullptr;
@@ -485,6 +587,23 @@ private:
     std::vector<NiRenderedTexture*> m_kRenderedTextures;
     std::vector<NiRenderedCubeMap*> m_kRenderedCubeMaps;
     std::vector<NiDynamicTexture*> m_kDynamicTextures;
+
+    // Drawing state.
+    NiPointer<NiD3DShaderInterface> m_spErrorShader;
+    NiPointer<NiD3DShaderInterface> m_spBatchShader;
+    BatchNode* m_pkBatchHead = nullptr;
+    BatchNode* m_pkBatchTail = nullptr;
+    NiCriticalSection m_kPrecacheLock;
+    std::vector<std::pair<uint32_t, std::vector<PrecacheRequest>>> m_kPrecacheQueue;
+    uint32_t m_uiLastPrecacheLocks = 0;
+    NiCriticalSection m_kSkinLock;
+    std::unordered_map<const NiSkinInstance*, SkinRecord> m_kSkinRecords;
+    uint32_t m_uiBoneMatrixComputations = 0;
+    NiPointer<NiPropertyState> m_spScreenTextureState;
+    std::vector<NiPoint2> m_kScreenPositions;
+    std::vector<NiColorA> m_kScreenColors;
+    std::vector<NiPoint2> m_kScreenTextures;
+    std::vector<uint16_t> m_kScreenIndices;
 };
 
 NiSmartPointer(NiDX9Renderer);

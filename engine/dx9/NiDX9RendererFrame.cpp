@@ -200,7 +200,8 @@ bool NiDX9Renderer::Do_BeginFrame()
     {
         return false;
     }
-    // Precaching joins here with its owner.
+    // 2. Geometry precached since the last frame is written.
+    PerformPrecache();
     // 3. The default shader gathers its texture effects afresh; lights enabled in the previous
     // frame are switched off.
     if (m_pkDefaultShader != nullptr)

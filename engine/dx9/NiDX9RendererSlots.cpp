@@ -1,7 +1,6 @@
 // The renderer interface's remaining operations: settings, buffer copies and screenshots, depth
-// buffer data, texture renderer data and dynamic-texture locks, purges, and the shader and drawing
-// slots. Slots whose subsystems are not built yet answer neutrally: nothing made, nothing drawn,
-// false or null.
+// buffer data, texture renderer data and dynamic-texture locks, purges, and the shader slots. Slots
+// whose subsystems are not built yet answer neutrally: nothing made, false or null.
 #include "engine/dx9/NiDX9Renderer.h"
 
 #include "engine/core/NiDepthStencilBuffer.h"
@@ -491,14 +490,6 @@ bool NiDX9Renderer::UnLockDynamicTexture(NiDynamicTexture* texture)
 // ---------------------------------------------------------------------------------------------
 // Purges
 
-void NiDX9Renderer::PurgeGeometryData(NiGeometryData* data)
-{
-    if (m_pkGeometryGroupManager != nullptr && data != nullptr)
-    {
-        m_pkGeometryGroupManager->RemoveObjectFromGroup(data);
-    }
-}
-
 void NiDX9Renderer::PurgeMaterial(NiProperty* materialProperty)
 {
     auto* material = NiDynamicCast(NiMaterialProperty, materialProperty);
@@ -531,16 +522,6 @@ void NiDX9Renderer::PurgeScreenTextureRendererData(NiScreenTexture* texture)
         m_pkGeometryGroupManager->RemoveScreenTextureFromGroup(texture);
     }
 }
-
-void NiDX9Renderer::PurgeSkinPartitionRendererData(NiSkinPartition* partition)
-{
-    if (m_pkGeometryGroupManager != nullptr && partition != nullptr)
-    {
-        m_pkGeometryGroupManager->RemovePartitionsFromGroup(partition);
-    }
-}
-
-void NiDX9Renderer::PurgeSkinInstance(NiSkinInstance*) {}
 
 bool NiDX9Renderer::PurgeTexture(NiTexture* texture)
 {
@@ -620,29 +601,3 @@ bool NiDX9Renderer::CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCac
     pixelCache = nullptr;
     return false;
 }
-
-bool NiDX9Renderer::PrecacheGeometry(NiGeometry*, uint32_t, uint32_t)
-{
-    return false;
-}
-
-void NiDX9Renderer::BeginBatch(NiPropertyState* propertyState, NiDynamicEffectState* effectState)
-{
-    NiRenderer::BeginBatch(propertyState, effectState);
-}
-
-void NiDX9Renderer::EndBatch() {}
-
-void NiDX9Renderer::BatchRenderShape(NiTriShape*) {}
-
-void NiDX9Renderer::BatchRenderStrips(NiTriStrips*) {}
-
-void NiDX9Renderer::RenderTriShape(NiTriShape*) {}
-
-void NiDX9Renderer::RenderTriStrips(NiTriStrips*) {}
-
-void NiDX9Renderer::RenderParticles(NiParticles*) {}
-
-void NiDX9Renderer::RenderLines(NiLines*) {}
-
-void NiDX9Renderer::RenderScreenTexture(NiScreenTexture*) {}

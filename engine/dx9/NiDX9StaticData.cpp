@@ -5,6 +5,7 @@
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/resources/NiDX9VertexDeclaration.h"
 #include "engine/dx9/shaders/NiD3DProgramFactory.h"
+#include "engine/dx9/shaders/NiD3DShaderFactory.h"
 #include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/dx9/shaders/NiD3DShaderProgramCreator.h"
@@ -53,8 +54,9 @@ void NiDX9StaticData::StaticDataInit()
         AddDisplayFormat(format);
     }
     NiDX9VertexDeclaration::InitPackers();
-    // 2. The shader system's pools; the shader factory joins here with its owner.
+    // 2. The shader system's pools, and the shader factory (current when none is).
     NiD3DShaderInterface::CreatePools();
+    NiD3DShaderFactory::Create();
     // 3. The program factory.
     NiD3DProgramFactory::Create();
     // 4. The program creators by extension.
@@ -88,6 +90,7 @@ void NiDX9StaticData::StaticDataShutdown()
     s_pkCreatorObj = nullptr;
     s_pkCreatorAsm = nullptr;
     NiD3DShaderInterface::ReleaseRenderer();
+    NiD3DShaderFactory::Destroy();
     NiD3DShaderInterface::ShutdownStaticData();
     NiD3DProgramFactory::Shutdown();
     NiDX9VertexDeclaration::ShutdownPackers();

@@ -106,6 +106,15 @@ public:
     void SetIndexCount(uint32_t count) { m_uiIndexCount = count; }
     uint32_t GetMaxIndexCount() const { return m_uiMaxIndexCount; }
     void SetMaxIndexCount(uint32_t count) { m_uiMaxIndexCount = count; }
+    // Strips of the indices (the lengths belong to the geometry data or partition); a list has
+    // one strip and no lengths.
+    uint32_t GetNumArrays() const { return m_uiNumArrays; }
+    const uint16_t* GetArrayLengths() const { return m_pusArrayLengths; }
+    void SetArrays(uint32_t count, const uint16_t* lengths)
+    {
+        m_uiNumArrays = count;
+        m_pusArrayLengths = lengths;
+    }
 
 private:
     uint32_t m_uiVertexFormat = 0;
@@ -122,4 +131,6 @@ private:
     uint32_t m_uiTriCount = 0;
     uint32_t m_uiIndexCount = 0;
     uint32_t m_uiMaxIndexCount = 0;
+    uint32_t m_uiNumArrays = 1;
+    const uint16_t* m_pusArrayLengths = nullptr;
 };

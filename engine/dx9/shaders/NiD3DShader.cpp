@@ -12,6 +12,7 @@
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/resources/NiD3DVertexDeclarationBase.h"
 #include "engine/dx9/resources/NiDX9IndexBufferManager.h"
+#include "engine/dx9/resources/NiDX9VertexBufferManager.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
 #include "engine/dx9/resources/NiGeometryGroup.h"
 #include "engine/dx9/shaders/NiD3DPass.h"
@@ -325,7 +326,7 @@ uint32_t NiD3DShader::SetupRenderingPass(NiGeometry* geometry, const NiSkinInsta
                                                worldBound);
 }
 
-uint32_t NiD3DShader::SetupTransformations(NiGeometry*, const NiSkinInstance*,
+uint32_t NiD3DShader::SetupTransformations(NiGeometry*, const NiSkinInstance* skin,
                                            const NiSkinPartition::Partition* partition, NiGeometryBufferData*,
                                            const NiPropertyState*, const NiDynamicEffectState*,
                                            const NiTransform& world, const NiBound&)
@@ -336,18 +337,29 @@ uint32_t NiD3DShader::SetupTransformations(NiGeometry*, const NiSkinInstance*,
     }
     if (partition != nullptr)
     {
-        // The bone matrices themselves come with the renderer's skinning.
+        if (m_uiCurrentPass == 0 && m_pkD3DRenderer != nullptr)
+        {
+            m_pkD3DRenderer->CalculateBoneMatrices(skin, world, false, 4, false);
+        }
         m_pkD3DRenderState->SetBoneCount(partition->m_usBonesPerVertex);
+        if (m_pkD3DRenderer != nullptr)
+        {
+            m_pkD3DRenderer->SetSkinnedModelTransforms(world, skin, partition);
+        }
         return 0;
     }
     if (m_uiCurrentPass == 0)
     {
         m_pkD3DRenderState->SetBoneCount(0);
-        if (m_pkD3DDevice != nullptr)
+        if (m_pkD3DRenderer != nullptr)
+        {
+            m_pkD3DRenderer->SetModelTransform(world, true);
+        }
+        else if (m_pkD3DDevice != nullptr)
         {
             m_pkD3DDevice->SetTransform(d3d::TransformWorldMatrix(0), WorldMatrix(world));
+            m_pkD3DRenderState->UpdateNormalizeNormals(world);
         }
-        m_pkD3DRenderState->UpdateNormalizeNormals(world);
     }
     return 0;
 }
@@ -420,10 +432,10 @@ NiGeometryBufferData* NiD3DShader::PrepareGeometryForRendering(NiGeometry* geome
         }
         auto* declaration = dynamic_cast<NiD3DVertexDeclarationBase*>(geometry->GetShaderDeclaration());
         const bool packed = buffer->IsComplete();
-        if (declaration != nullptr && !(packed && data->GetConsistency() == NiGeometryData::STATIC))
+        if (!(packed && data->GetConsistency() == NiGeometryData::STATIC))
         {
             uint16_t dirty = data->GetDirtyFlags();
-            const uint32_t streams = declaration->GetStreamCount();
+            const uint32_t streams = declaration != nullptr ? declaration->GetStreamCount() : 1;
             if (isVolatile || !packed || buffer->GetStreamCount() != streams)
             {
                 dirty = NiGeometryData::DIRTY_MASK;
@@ -433,19 +445,41 @@ NiGeometryBufferData* NiD3DShader::PrepareGeometryForRendering(NiGeometry* geome
                 }
             }
             auto* skin = geometry->GetSkinInstance();
+            NiDX9VertexBufferManager* vertexBuffers =
+                m_pkD3DRenderer != nullptr ? m_pkD3DRenderer->GetVBManager() : nullptr;
+            // Skinned vertices move with their bones: a new frame repacks positions and normals.
+            if (skin != nullptr && vertexBuffers != nullptr &&
+                m_pkD3DRenderer->UpdateSkinPackCounter(skin, vertexBuffers->GetFrameCounter()))
+            {
+                dirty |= NiGeometryData::VERTEX_MASK | NiGeometryData::NORMAL_MASK;
+            }
             auto* writablePartition = const_cast<NiSkinPartition::Partition*>(partition);
             if ((dirty & ~0x10u) != 0)
             {
                 for (uint32_t stream = 0; stream < streams; ++stream)
                 {
-                    NiVBChip* chip = declaration->PackStream(data, skin, writablePartition, dirty,
-                                                             buffer->GetVBChip(stream), stream, nullptr);
+                    NiVBChip* chip = declaration != nullptr
+                                         ? declaration->PackStream(data, skin, writablePartition, dirty,
+                                                                   buffer->GetVBChip(stream), stream, nullptr)
+                                         : nullptr;
+                    if (chip == nullptr && streams == 1 && vertexBuffers != nullptr)
+                    {
+                        chip = partition != nullptr
+                                   ? vertexBuffers->PackSkinnedVertices(data, writablePartition, dirty,
+                                                                        buffer->GetVBChip(stream), nullptr)
+                                   : vertexBuffers->PackVertices(data, partition == nullptr ? skin : nullptr,
+                                                                 dirty, buffer->GetVBChip(stream), nullptr);
+                    }
                     if (chip == nullptr)
                     {
                         break;
                     }
                     buffer->SetVBChip(stream, chip);
                 }
+            }
+            if (m_pkD3DRenderer != nullptr)
+            {
+                m_pkD3DRenderer->PackIndices(buffer, data, partition, !packed || (dirty & 0x30u) != 0);
             }
             data->ClearDirtyFlags();
         }

@@ -1,0 +1,387 @@
+// A frame of 1 000 small textured quads (20 textures, alpha blending on every tenth) drawn through
+// the renderer on the OpenGL back-end (static geometry, the fixed-function default shader) against
+// the same draws made directly through OpenGL (one program, one vertex and index buffer, the same
+// textures and blend switches), in the same run, each frame ending in glFinish. Counters:
+// nanoseconds per draw, operator new calls per frame, and (from the same frame on the recording
+// device) device calls per draw. Goal: the renderer within 1.5x of the direct draws.
+#include "engine/core/NiAlphaProperty.h"
+#include "engine/core/NiImageConverter.h"
+#include "engine/core/NiInit.h"
+#include "engine/core/NiMemory.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/core/NiPropertyState.h"
+#include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/NiSourceTexture.h"
+#include "engine/core/NiTexturingProperty.h"
+#include "engine/core/NiTriShape.h"
+#include "engine/core/NiTriShapeData.h"
+#include "engine/core/NiVertexColorProperty.h"
+#include "engine/dx9/NiDX9Renderer.h"
+#include "engine/dx9/resources/NiDX9SourceTextureData.h"
+#include "platform/d3d9/GlDirect3D.h"
+#include "platform/d3d9/GlHeaders.h"
+#include "platform/d3d9/GlResources.h"
+#include "platform/d3d9/RecordingDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::atomic<uint64_t> s_allocations{0};
+} // namespace
+
+// Counted global allocation functions, paired with free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(size_t size)
+{
+    ++s_allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+    {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
+namespace
+{
+namespace d3d = plat::d3d9;
+
+constexpr uint32_t kQuads = 1000;
+constexpr uint32_t kTextures = 20;
+constexpr uint32_t kTextureSize = 16;
+
+bool s_recording = false;
+
+d3d::Direct3D* EntryPoint(uint32_t sdkVersion)
+{
+    if (s_recording)
+    {
+        return d3d::CreateRecordingDirect3D(sdkVersion, d3d::AdapterProfile::MakeDefault());
+    }
+    std::string error;
+    return sdkVersion == 32 ? d3d::GlDirect3D::Create(d3d::GlContextOptions{}, error) : nullptr;
+}
+
+template <class T> T* Copy(const std::vector<T>& values)
+{
+    T* array = static_cast<T*>(NiMalloc(sizeof(T) * values.size()));
+    std::memcpy(static_cast<void*>(array), values.data(), sizeof(T) * values.size());
+    return array;
+}
+
+// Quad i: a 0.05-wide square on a 40 x 25 grid in clip space.
+void QuadCorners(uint32_t i, float (&x)[4], float (&y)[4])
+{
+    const float left = -1.0f + 0.05f * static_cast<float>(i % 40);
+    const float top = 1.0f - 0.08f * static_cast<float>(i / 40);
+    const float xs[4] = {left, left + 0.04f, left, left + 0.04f};
+    const float ys[4] = {top, top, top - 0.06f, top - 0.06f};
+    std::memcpy(x, xs, sizeof(xs));
+    std::memcpy(y, ys, sizeof(ys));
+}
+
+struct Scene
+{
+    NiDX9RendererPtr renderer;
+    std::vector<NiSourceTexturePtr> textures;
+    std::vector<NiPointer<NiTriShape>> quads;
+    std::vector<NiPixelDataPtr> pixels;
+
+    void Build()
+    {
+        NiImageConverterBase::SetImageConverter(new NiImageConverter);
+        NiSourceTexture::SetUsePreloading(false);
+        renderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 0);
+        if (renderer == nullptr)
+        {
+            return;
+        }
+        NiDX9Renderer::RecreateWithSize(renderer, 128, 128);
+        NiTexture::FormatPrefs prefs;
+        prefs.m_ePixelLayout = NiTexture::FormatPrefs::TRUE_COLOR_32;
+        prefs.m_eMipMapped = NiTexture::FormatPrefs::NO;
+        for (uint32_t t = 0; t < kTextures; ++t)
+        {
+            NiPixelDataPtr data = new NiPixelData(kTextureSize, kTextureSize, NiPixelFormat::BGRA32, 1, 1);
+            std::memset(data->GetPixels(), static_cast<int>(40 + 10 * t), data->GetTotalSizeInBytes());
+            pixels.push_back(data);
+            NiSourceTexturePtr texture = NiSourceTexture::Create(data, prefs);
+            texture->SetDestroyAppDataFlag(false);
+            textures.push_back(texture);
+        }
+        std::vector<NiPointer<NiTexturingProperty>> texturings;
+        for (uint32_t t = 0; t < kTextures; ++t)
+        {
+            NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty;
+            texturing->SetBaseTexture(textures[t]);
+            texturings.push_back(texturing);
+        }
+        NiPointer<NiAlphaProperty> blend = new NiAlphaProperty;
+        blend->SetFlags(static_cast<uint16_t>(0x1 | (6 << 1) | (7 << 5)));
+        NiPointer<NiVertexColorProperty> unlit = new NiVertexColorProperty;
+        unlit->SetFlags(0x10);
+        for (uint32_t i = 0; i < kQuads; ++i)
+        {
+            float x[4];
+            float y[4];
+            QuadCorners(i, x, y);
+            std::vector<NiPoint3> positions;
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                positions.emplace_back(x[k], y[k], 0.5f);
+            }
+            const std::vector<NiPoint2> uv = {NiPoint2(0, 0), NiPoint2(1, 0), NiPoint2(0, 1), NiPoint2(1, 1)};
+            const std::vector<uint16_t> triangles = {0, 2, 1, 1, 2, 3};
+            auto* data =
+                new NiTriShapeData(4, Copy(positions), nullptr, nullptr, Copy(uv), 1, 0, 2, Copy(triangles));
+            data->SetConsistency(NiGeometryData::STATIC);
+            NiPointer<NiTriShape> shape = new NiTriShape(data);
+            auto* state = new NiPropertyState;
+            state->SetProperty(texturings[i % kTextures]);
+            state->SetProperty(unlit);
+            if (i % 10 == 9)
+            {
+                state->SetProperty(blend);
+            }
+            shape->SetPropertyState(state);
+            shape->ApplyAndSetActiveMaterial(renderer->GetDefaultShaderMaterial());
+            shape->Update(0.0f);
+            quads.push_back(shape);
+        }
+    }
+
+    // Identity view and projection: the quads are given in clip space.
+    bool Frame()
+    {
+        if (!renderer->BeginFrame() || !renderer->BeginUsingRenderTargetGroup(
+                                           renderer->GetDefaultRenderTargetGroup(), NiRenderer::CLEAR_ALL))
+        {
+            return false;
+        }
+        d3d::Matrix identity{};
+        for (int k = 0; k < 4; ++k)
+        {
+            identity.m[k][k] = 1.0f;
+        }
+        renderer->GetD3DDevice()->SetTransform(d3d::TS_VIEW, identity);
+        renderer->GetD3DDevice()->SetTransform(d3d::TS_PROJECTION, identity);
+        for (const NiPointer<NiTriShape>& quad : quads)
+        {
+            renderer->RenderTriShape(quad);
+        }
+        renderer->EndUsingRenderTargetGroup();
+        return renderer->EndFrame() && renderer->DisplayFrame();
+    }
+};
+
+// Device calls per draw of the same frame on the recording device (made once, before the OpenGL
+// scene exists).
+double DeviceCallsPerDraw()
+{
+    static const double calls = []
+    {
+        s_recording = true;
+        NiDX9Renderer::SetDirect3DEntryPoint(&EntryPoint);
+        NiInit(nullptr);
+        double perDraw = 0.0;
+        {
+            Scene recording;
+            recording.Build();
+            if (recording.renderer != nullptr)
+            {
+                recording.Frame();
+                auto* log = &static_cast<d3d::RecordingDirect3D*>(NiDX9Renderer::GetDirect3D())->GetLog();
+                log->Clear();
+                recording.Frame();
+                perDraw = static_cast<double>(log->GetNames().size()) / kQuads;
+            }
+            recording.quads.clear();
+            recording.textures.clear();
+            recording.renderer = nullptr;
+        }
+        NiImageConverterBase::SetImageConverter(nullptr);
+        NiShutdown();
+        s_recording = false;
+        return perDraw;
+    }();
+    return calls;
+}
+
+Scene& GetScene()
+{
+    static Scene scene = []
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        DeviceCallsPerDraw();
+        NiDX9Renderer::SetDirect3DEntryPoint(&EntryPoint);
+        NiInit(nullptr);
+        Scene made;
+        made.Build();
+        return made;
+    }();
+    return scene;
+}
+
+void RendererQuads(benchmark::State& state)
+{
+    const double callsPerDraw = DeviceCallsPerDraw();
+    Scene& scene = GetScene();
+    if (scene.renderer == nullptr || !scene.Frame())
+    {
+        state.SkipWithError("no OpenGL renderer");
+        return;
+    }
+    glFinish();
+    const uint64_t allocationsBefore = s_allocations.load();
+    for (auto _ : state)
+    {
+        scene.Frame();
+        glFinish();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["ns_per_draw"] =
+        benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(s_allocations.load() - allocationsBefore) / frames;
+    state.counters["device_calls_per_draw"] = callsPerDraw;
+}
+
+const char* const kVertexText = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 uv;
+out vec2 texcoord;
+void main() { texcoord = uv; gl_Position = vec4(position, 1.0); }
+)";
+const char* const kFragmentText = R"(#version 330 core
+in vec2 texcoord;
+uniform sampler2D base;
+out vec4 colour;
+void main() { colour = texture(base, texcoord); }
+)";
+
+GLuint Compile(GLenum kind, const char* text)
+{
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+void DirectQuads(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (scene.renderer == nullptr)
+    {
+        state.SkipWithError("no OpenGL renderer");
+        return;
+    }
+    // The same frame's work without the renderer: one program, one buffer pair, twenty textures.
+    const GLuint program = glCreateProgram();
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexText);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentText);
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices = {0, 2, 1, 1, 2, 3};
+    for (uint32_t i = 0; i < kQuads; ++i)
+    {
+        float x[4];
+        float y[4];
+        QuadCorners(i, x, y);
+        const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (uint32_t k = 0; k < 4; ++k)
+        {
+            vertices.insert(vertices.end(), {x[k], y[k], 0.5f, uv[k][0], uv[k][1]});
+        }
+    }
+    GLuint arrays = 0;
+    GLuint buffers[2] = {0, 0};
+    glGenVertexArrays(1, &arrays);
+    glBindVertexArray(arrays);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(12));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    std::vector<GLuint> textures(kTextures);
+    glGenTextures(static_cast<GLsizei>(kTextures), textures.data());
+    for (uint32_t t = 0; t < kTextures; ++t)
+    {
+        glBindTexture(GL_TEXTURE_2D, textures[t]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     scene.pixels[t]->GetPixels());
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "base"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const uint64_t allocationsBefore = s_allocations.load();
+    for (auto _ : state)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (uint32_t i = 0; i < kQuads; ++i)
+        {
+            glBindTexture(GL_TEXTURE_2D, textures[i % kTextures]);
+            if (i % 10 == 9)
+            {
+                glEnable(GL_BLEND);
+            }
+            glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLint>(4 * i));
+            if (i % 10 == 9)
+            {
+                glDisable(GL_BLEND);
+            }
+        }
+        glFinish();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["ns_per_draw"] =
+        benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(s_allocations.load() - allocationsBefore) / frames;
+    // The device keeps its own view of the context's state: leave it as found.
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &arrays);
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(static_cast<GLsizei>(kTextures), textures.data());
+    glDeleteProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+}
+
+BENCHMARK(DirectQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererQuads)->Unit(benchmark::kMillisecond);
+} // namespace
