@@ -13,23 +13,10 @@
 #include <algorithm>
 #include <cfloat>
 
+using animtest::TextKeys;
+
 namespace
 {
-NiTextKeyExtraDataPtr TextKeys(std::initializer_list<std::pair<float, const char*>> list)
-{
-    auto keys = std::make_unique<TextKey[]>(list.size());
-    size_t i = 0;
-    for (const auto& [time, text] : list)
-    {
-        keys[i].m_fTime = time;
-        keys[i].m_kText = text;
-        ++i;
-    }
-    NiTextKeyExtraDataPtr data = new NiTextKeyExtraData;
-    data->SetKeys(std::move(keys), static_cast<uint32_t>(list.size()));
-    return data;
-}
-
 NiControllerSequencePtr Sequence(float lo, float hi, uint32_t cycle = NiControllerSequence::LOOP)
 {
     NiControllerSequencePtr sequence = new NiControllerSequence("clip", 0);
