@@ -293,3 +293,106 @@ TEST(SequenceFile, ABlockCountBeyondTheBytesLeftFailsTheLoad)
     EXPECT_FALSE(LoadBytes(
         stream, animtest::BuildFile(animtest::kV20309, {{"NiControllerSequence", sequence.Get()}})));
 }
+
+namespace
+{
+// A sequence of the layouts between 10.1.0.104 and 10.1.0.112 (names written out) with one
+// transform block, and the transform interpolator it links.
+std::vector<uint8_t> MiddleLayoutFile(uint32_t version)
+{
+    niftest::NifBytes sequence;
+    sequence.U32(0).Text("walk").U32(1).U32(12).U32(1).U32(0xFFFFFFFF);
+    if (version < 0x0A01006F)
+    {
+        sequence.U32(0xFFFFFFFF).U16(0);
+    }
+    sequence.Text("Bone").Text("").Text("NiTransformController").Text("").Text("");
+    sequence.F32(1.0f)
+        .U32(0xFFFFFFFF)
+        .U32(NiControllerSequence::CLAMP)
+        .F32(1.0f)
+        .F32(0.0f)
+        .F32(0.0f)
+        .F32(3.0f);
+    if (version < 0x0A01006B)
+    {
+        sequence.U8(0);
+    }
+    sequence.U32(0xFFFFFFFF).Text("Root");
+    niftest::NifBytes interpolator;
+    interpolator.U32(0).F32(1).F32(2).F32(3).F32(1).F32(0).F32(0).F32(0).F32(1);
+    if (version <= 0x0A01006D)
+    {
+        interpolator.U8(1).U8(1).U8(1);
+    }
+    interpolator.U32(0xFFFFFFFF);
+    return animtest::BuildFile(
+        version, {{"NiControllerSequence", sequence.Get()}, {"NiTransformInterpolator", interpolator.Get()}});
+}
+} // namespace
+
+TEST(SequenceFile, MiddleLayoutsLoadAndResaveInTheNewestForm)
+{
+    for (uint32_t version : {0x0A01006Au, 0x0A01006Eu})
+    {
+        NiStream stream;
+        ASSERT_TRUE(LoadBytes(stream, MiddleLayoutFile(version))) << std::hex << version;
+        auto* sequence = NiDynamicCast(NiControllerSequence, stream.GetObjectAt(0));
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_TRUE(sequence->GetBlockTag(0).m_kObjectName == "Bone");
+        EXPECT_TRUE(sequence->GetBlockTag(0).m_kControllerClass == "NiTransformController");
+        EXPECT_FALSE(sequence->GetBlockTag(0).m_kControllerName.Exists());
+        EXPECT_EQ(sequence->GetCycleType(), NiControllerSequence::CLAMP);
+        EXPECT_EQ(sequence->GetEndKeyTime(), 3.0f);
+        EXPECT_TRUE(sequence->GetAccumNodeName() == "Root");
+        ASSERT_NE(sequence->GetBlock(0).m_spSource, nullptr);
+
+        const auto saved = animtest::SaveBytes(sequence);
+        NiStream again;
+        ASSERT_TRUE(LoadBytes(again, saved));
+        EXPECT_TRUE(again.GetObjectAt(0)->IsEqual(sequence));
+        EXPECT_EQ(animtest::SaveBytes(again.GetObjectAt(0)), saved);
+    }
+}
+
+TEST(SequenceFile, OldSequencesTakeTheirBlocksFromTheControllers)
+{
+    niftest::NifBytes sequence;
+    sequence.U32(0)
+        .Text("old")
+        .Text("")
+        .U32(0xFFFFFFFF)
+        .U32(2)
+        .Text("Mover")
+        .U32(1)
+        .Text("Lost")
+        .U32(0xFFFFFFFF);
+    niftest::NifBytes controller;
+    controller.U32(0).U32(0xFFFFFFFF).U16(0x4C).F32(1.5f).F32(0).F32(0).F32(1).U32(0xFFFFFFFF).U32(2);
+    niftest::NifBytes data;
+    data.U32(0).U32(0);
+    data.U32(2).U32(INTERP_LIN).F32(0).F32(0).F32(0).F32(0).F32(1).F32(3).F32(0).F32(0);
+    data.U32(0);
+    NiStream stream;
+    ASSERT_TRUE(
+        LoadBytes(stream, animtest::BuildFile(animtest::kV101103, {{"NiControllerSequence", sequence.Get()},
+                                                                   {"NiKeyframeController", controller.Get()},
+                                                                   {"NiKeyframeData", data.Get()}})));
+    auto* loaded = NiDynamicCast(NiControllerSequence, stream.GetObjectAt(0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetCycleType(), NiControllerSequence::CLAMP);
+    EXPECT_EQ(loaded->GetFrequency(), 1.5f);
+    EXPECT_EQ(loaded->GetBeginKeyTime(), 0.0f);
+    EXPECT_EQ(loaded->GetEndKeyTime(), 1.0f);
+    // The slot without a controller is skipped.
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < loaded->GetBlockCount(); ++i)
+    {
+        used += loaded->GetBlock(i).m_spSource != nullptr ? 1 : 0;
+    }
+    ASSERT_EQ(used, 1u);
+    EXPECT_TRUE(loaded->GetBlockTag(0).m_kObjectName == "Mover");
+    EXPECT_TRUE(loaded->GetBlockTag(0).m_kControllerClass == "NiTransformController");
+    EXPECT_NE(loaded->GetBlock(0).m_spController, nullptr);
+    EXPECT_EQ(loaded->GetBlock(0).m_spController->GetFrequency(), 1.5f);
+}
