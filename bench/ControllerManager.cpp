@@ -6,12 +6,14 @@
 #include "engine/animation/NiAnimationKey.h"
 #include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiTransformAnimation.h"
+#include "engine/core/NiDefaultAllocator.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemTracker.h"
 #include "engine/core/NiNode.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,8 @@ NiTransformInterpolatorPtr Clip(int bone, float length, float phase)
 
 struct Character
 {
+    // The engine must run before the first member is made.
+    bool m_started = (Tracker(), true);
     NiNodePtr m_spRoot = new NiNode;
     std::vector<NiAVObject*> m_bones;
     NiControllerManagerPtr m_spManager;
@@ -67,7 +71,6 @@ struct Character
 
     Character()
     {
-        Tracker();
         m_spRoot->SetName("Root");
         for (int i = 0; i < kBones; ++i)
         {
