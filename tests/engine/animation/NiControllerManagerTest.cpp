@@ -374,3 +374,23 @@ TEST(MultiTargetTransform, ARotationOnlyBlendKeepsTranslationAndScaleAndScaleIsW
     multi->Update(2.0f);
     EXPECT_EQ(bone->GetScale(), 3.0f);
 }
+
+TEST(ControllerManagerFile, AManagedOneBoneCharacterRoundTripsByteForByte)
+{
+    NiNodePtr root = Character(1);
+    NiControllerManagerPtr manager = new NiControllerManager(root, true);
+    ASSERT_TRUE(
+        manager->AttachSequence(Moving("a", 1, 2.0f, kWalkFrom, kWalkTo, TextKeys({{0.5f, "morph:x"}}))));
+    ASSERT_TRUE(manager->AttachSequence(Moving("b", 1, 1.0f, kRunFrom, kRunTo, nullptr)));
+    const auto saved = niftest::SaveScene({root});
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, saved));
+    auto* loaded = NiDynamicCast(NiNode, stream.GetObjectAt(0));
+    ASSERT_NE(loaded, nullptr);
+    auto* loadedManager =
+        NiDynamicCast(NiControllerManager, loaded->GetController(&NiControllerManager::ms_RTTI));
+    ASSERT_NE(loadedManager, nullptr);
+    EXPECT_TRUE(loadedManager->GetCumulativeAnimations());
+    EXPECT_TRUE(loadedManager->IsEqual(manager));
+    EXPECT_EQ(niftest::SaveScene({loaded}), saved);
+}
