@@ -4,6 +4,7 @@
 // perspective and an orthographic camera; line segments are listed, particles removed, level mappings
 // asked for, interpolators evaluated, and the graph is saved back.
 #include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiInterpolator.h"
 #include "engine/animation/NiQuatTransform.h"
 #include "engine/core/NiCamera.h"
@@ -55,8 +56,41 @@ bool IsRoot(NiAVObject* object)
     return object->GetParent() == nullptr;
 }
 
+// Starts every sequence of the scene's manager, then cross-fades neighbouring pairs between updates.
+void PlaySequences(NiAVObject* scene)
+{
+    auto* manager = NiDynamicCast(NiControllerManager, scene->GetController(&NiControllerManager::ms_RTTI));
+    if (manager == nullptr)
+    {
+        return;
+    }
+    const uint32_t count = manager->GetSequenceCount();
+    for (uint32_t i = 0; i < count && i < 16; ++i)
+    {
+        manager->StartSequence(manager->GetSequenceAt(i), 0, true, 1.0f, 0.1f);
+    }
+    float time = 0.0f;
+    for (uint32_t i = 0; i + 1 < count && i < 16; ++i)
+    {
+        scene->Update(time);
+        manager->FadeBetween(manager->GetSequenceAt(i), manager->GetSequenceAt(i + 1), 0.25f);
+        time += 0.2f;
+        scene->Update(time);
+        manager->MorphInto(manager->GetSequenceAt(i + 1), manager->GetSequenceAt(i), 0.25f);
+        manager->PoseBlendInto(manager->GetSequenceAt(i), 0.25f, 0.5f);
+        time += 0.3f;
+    }
+    scene->Update(time + 1.0f);
+}
+
 void Exercise(NiObject* object)
 {
+    if (auto* sequence = NiDynamicCast(NiControllerSequence, object))
+    {
+        sequence->ToLocalTime(3.5f, false);
+        sequence->TimeOfTextKey(NiFixedString("start"), 1.0f);
+        sequence->SortBlocksByBlend();
+    }
     if (auto* lines = NiDynamicCast(NiLinesData, object))
     {
         std::vector<uint16_t> indices(2u * lines->GetVertexCount() + 2u);
@@ -156,6 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                  {
                                      culling = std::make_unique<SceneCuller>();
                                  }
+                                 PlaySequences(scene);
                                  culling->Cull(scene);
                              }
                              // The walk is bounded, so objects inside a loop of parents are visited too.

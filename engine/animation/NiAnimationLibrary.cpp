@@ -2,8 +2,14 @@
 #include "engine/animation/NiAnimationLibrary.h"
 
 #include "engine/animation/NiAnimationKey.h"
+#include "engine/animation/NiBSplineInterpolators.h"
 #include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/NiControllerManager.h"
+#include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiKeyInterpolators.h"
+#include "engine/animation/NiMultiTargetTransformController.h"
+#include "engine/animation/NiStringPalette.h"
+#include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/animation/NiTransformAnimation.h"
 #include "engine/core/NiFixedString.h"
 #include "engine/core/NiInit.h"
@@ -29,6 +35,16 @@ struct Loader
 
 // The animation classes, in registration order; three names are kept for older files.
 constexpr Loader kLoaders[] = {
+    {"NiBSplineBasisData", &CreateObject<NiBSplineBasisData>},
+    {"NiBSplineColorInterpolator", &CreateObject<NiBSplineColorInterpolator>},
+    {"NiBSplineCompColorInterpolator", &CreateObject<NiBSplineCompColorInterpolator>},
+    {"NiBSplineCompFloatInterpolator", &CreateObject<NiBSplineCompFloatInterpolator>},
+    {"NiBSplineCompPoint3Interpolator", &CreateObject<NiBSplineCompPoint3Interpolator>},
+    {"NiBSplineCompTransformInterpolator", &CreateObject<NiBSplineCompTransformInterpolator>},
+    {"NiBSplineData", &CreateObject<NiBSplineData>},
+    {"NiBSplineFloatInterpolator", &CreateObject<NiBSplineFloatInterpolator>},
+    {"NiBSplinePoint3Interpolator", &CreateObject<NiBSplinePoint3Interpolator>},
+    {"NiBSplineTransformInterpolator", &CreateObject<NiBSplineTransformInterpolator>},
     {"NiBlendAccumTransformInterpolator", &CreateObject<NiBlendAccumTransformInterpolator>},
     {"NiBlendBoolInterpolator", &CreateObject<NiBlendBoolInterpolator>},
     {"NiBlendColorInterpolator", &CreateObject<NiBlendColorInterpolator>},
@@ -41,14 +57,19 @@ constexpr Loader kLoaders[] = {
     {"NiBoolTimelineInterpolator", &CreateObject<NiBoolTimelineInterpolator>},
     {"NiColorData", &CreateObject<NiColorData>},
     {"NiColorInterpolator", &CreateObject<NiColorInterpolator>},
+    {"NiControllerManager", &CreateObject<NiControllerManager>},
+    {"NiControllerSequence", &CreateObject<NiControllerSequence>},
     {"NiFloatData", &CreateObject<NiFloatData>},
     {"NiFloatInterpolator", &CreateObject<NiFloatInterpolator>},
     {"NiKeyframeController", &CreateObject<NiTransformController>},
     {"NiKeyframeData", &CreateObject<NiTransformData>},
+    {"NiMultiTargetTransformController", &CreateObject<NiMultiTargetTransformController>},
     {"NiPoint3Interpolator", &CreateObject<NiPoint3Interpolator>},
     {"NiPosData", &CreateObject<NiPosData>},
     {"NiQuaternionInterpolator", &CreateObject<NiQuaternionInterpolator>},
     {"NiRotData", &CreateObject<NiRotData>},
+    {"NiStringPalette", &CreateObject<NiStringPalette>},
+    {"NiTextKeyExtraData", &CreateObject<NiTextKeyExtraData>},
     {"NiTransformController", &CreateObject<NiTransformController>},
     {"NiTransformData", &CreateObject<NiTransformData>},
     {"NiTransformInterpolator", &CreateObject<NiTransformInterpolator>},

@@ -48,6 +48,11 @@ public:
     uint8_t FindDominantEntry() const;
 
     bool IsManagerControlled() const { return (m_ucBlendFlags & MANAGER_CONTROLLED_MASK) != 0; }
+    void SetManagerControlled(bool managed)
+    {
+        m_ucBlendFlags = static_cast<uint8_t>(managed ? (m_ucBlendFlags | MANAGER_CONTROLLED_MASK)
+                                                      : (m_ucBlendFlags & ~MANAGER_CONTROLLED_MASK));
+    }
     bool GetOnlyUseHighestWeight() const { return (m_ucBlendFlags & ONLY_USE_HIGHEST_WEIGHT_MASK) != 0; }
     void SetOnlyUseHighestWeight(bool only);
     uint8_t GetArraySize() const { return m_ucArraySize; }

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "engine/animation/NiAnimationKey.h"
+#include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/core/NiStream.h"
 #include "tests/support/NifBuilder.h"
 #include "tests/support/NifLoad.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,4 +109,20 @@ NiAnimationKey* MakeKeys(KeyValueKind kind, KeyInterpolation interp, const std::
     }
     return array;
 }
+// Text-key data holding the given (time, text) pairs in order.
+inline NiTextKeyExtraDataPtr TextKeys(std::initializer_list<std::pair<float, const char*>> list)
+{
+    auto keys = std::make_unique<TextKey[]>(list.size());
+    size_t i = 0;
+    for (const auto& [time, text] : list)
+    {
+        keys[i].m_fTime = time;
+        keys[i].m_kText = text;
+        ++i;
+    }
+    NiTextKeyExtraDataPtr data = new NiTextKeyExtraData;
+    data->SetKeys(std::move(keys), static_cast<uint32_t>(list.size()));
+    return data;
+}
+
 } // namespace animtest

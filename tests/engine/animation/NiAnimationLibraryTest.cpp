@@ -31,7 +31,22 @@ TEST(AnimationLibrary, AliasesCreateTheirClasses)
                           {"NiVisData", "NiBoolData"},
                           {"NiTransformInterpolator", "NiTransformInterpolator"},
                           {"NiBlendAccumTransformInterpolator", "NiBlendAccumTransformInterpolator"},
-                          {"NiBoolTimelineInterpolator", "NiBoolTimelineInterpolator"}};
+                          {"NiBoolTimelineInterpolator", "NiBoolTimelineInterpolator"},
+                          {"NiTextKeyExtraData", "NiTextKeyExtraData"},
+                          {"NiStringPalette", "NiStringPalette"},
+                          {"NiBSplineBasisData", "NiBSplineBasisData"},
+                          {"NiBSplineData", "NiBSplineData"},
+                          {"NiBSplineFloatInterpolator", "NiBSplineFloatInterpolator"},
+                          {"NiBSplinePoint3Interpolator", "NiBSplinePoint3Interpolator"},
+                          {"NiBSplineColorInterpolator", "NiBSplineColorInterpolator"},
+                          {"NiBSplineTransformInterpolator", "NiBSplineTransformInterpolator"},
+                          {"NiBSplineCompFloatInterpolator", "NiBSplineCompFloatInterpolator"},
+                          {"NiBSplineCompPoint3Interpolator", "NiBSplineCompPoint3Interpolator"},
+                          {"NiBSplineCompColorInterpolator", "NiBSplineCompColorInterpolator"},
+                          {"NiBSplineCompTransformInterpolator", "NiBSplineCompTransformInterpolator"},
+                          {"NiControllerSequence", "NiControllerSequence"},
+                          {"NiControllerManager", "NiControllerManager"},
+                          {"NiMultiTargetTransformController", "NiMultiTargetTransformController"}};
     for (const Case& c : cases)
     {
         NiStream::CreateFunction create = nullptr;
