@@ -355,7 +355,8 @@ bool CorvelInterface::CallScript(const char* dottedName, std::span<const LuaData
 
 bool CorvelInterface::IsLuaRunning() const
 {
-    return m_lua && m_lua->IsCallRunning();
+    // Handlers are called through the Lua API directly, so the host's own count misses them.
+    return !m_runningHandlers.empty() || (m_lua && m_lua->IsCallRunning());
 }
 
 // ---- Windows -----------------------------------------------------------------------------------

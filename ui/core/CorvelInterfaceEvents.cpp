@@ -7,7 +7,10 @@
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
 
+#include <lua.hpp>
+
 #include <algorithm>
+#include <string_view>
 
 namespace CorvUi
 {
@@ -141,29 +144,86 @@ void CorvelInterface::DeliverQueuedEvents()
              m_queuedEvents.size());
 }
 
-bool CorvelInterface::CallWindowHandler(Window& window, const std::string& function,
-                                        std::span<const LuaData> args)
+namespace
 {
-    if (!m_lua || !m_lua->GetState())
-        return false;
-    LuaVariablePath path;
-    const bool hasPath = m_lua->MakeVariablePath(0, path, "SystemData.ActiveWindow.name");
-    std::string previous;
-    if (hasPath)
+// Pushes the value at a dotted global name ("Table.Field"); nil when a step is missing.
+void PushDotted(lua_State* state, std::string_view name)
+{
+    lua_pushvalue(state, LUA_GLOBALSINDEX);
+    while (true)
     {
-        m_lua->ReadString(path, previous);
-        m_lua->SetString(path, window.GetName());
+        const size_t dot = name.find('.');
+        const std::string_view part = name.substr(0, dot);
+        if (!lua_istable(state, -1))
+        {
+            lua_pop(state, 1);
+            lua_pushnil(state);
+            return;
+        }
+        lua_pushlstring(state, part.data(), part.size());
+        lua_rawget(state, -2);
+        lua_remove(state, -2);
+        if (dot == std::string_view::npos)
+            return;
+        name.remove_prefix(dot + 1);
     }
-    m_runningHandlers.push_back(&window);
+}
+} // namespace
+
+bool CorvelInterface::CallWindowHandler(Window& window, const std::string& function, std::span<const LuaData> args)
+{
+    lua_State* state = m_lua ? m_lua->GetState() : nullptr;
+    if (state == nullptr)
+        return false;
+    const int top = lua_gettop(state);
+    // Handlers run every frame, so the context and the function are reached through the Lua API
+    // rather than by parsing variable paths on each call.
+    PushDotted(state, "SystemData.ActiveWindow");
+    const bool hasContext = lua_istable(state, -1);
+    if (hasContext)
+    {
+        lua_getfield(state, -1, "name"); // the previous value, restored afterwards
+        lua_pushlstring(state, window.GetName().data(), window.GetName().size());
+        lua_setfield(state, top + 1, "name");
+    }
+    PushDotted(state, function);
     std::string error;
-    const bool ran = m_lua->CallFunction(function.c_str(), args, &error);
-    m_runningHandlers.pop_back();
-    if (hasPath)
-        m_lua->SetString(path, previous);
+    bool ran = false;
+    if (!lua_isfunction(state, -1))
+    {
+        error = lua_isnil(state, -1) ? "function does not exist" : "value is not a function";
+        lua_pop(state, 1);
+    }
+    else if (!lua_checkstack(state, static_cast<int>(args.size()) + 1))
+    {
+        error = "too many arguments";
+        lua_pop(state, 1);
+    }
+    else
+    {
+        for (const LuaData& arg : args)
+            arg.Push(state);
+        m_runningHandlers.push_back(&window);
+        const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
+        m_runningHandlers.pop_back();
+        ran = status == 0;
+        if (!ran)
+        {
+            const char* message = lua_tostring(state, -1);
+            error = message != nullptr ? message : "error object is not a string";
+            lua_pop(state, 1);
+        }
+    }
+    if (hasContext)
+    {
+        lua_pushvalue(state, top + 2);
+        lua_setfield(state, top + 1, "name");
+    }
+    lua_settop(state, top);
     if (!ran)
     {
-        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s",
-                           function.c_str(), window.GetName().c_str(), error.c_str());
+        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s", function.c_str(),
+                           window.GetName().c_str(), error.c_str());
     }
     return ran;
 }
