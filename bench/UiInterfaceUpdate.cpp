@@ -63,7 +63,8 @@ struct Frame
 
     Frame()
     {
-        ui = std::make_unique<CorvUi::CorvelInterface>(std::filesystem::temp_directory_path() / "qm_bench_ui");
+        ui =
+            std::make_unique<CorvUi::CorvelInterface>(std::filesystem::temp_directory_path() / "qm_bench_ui");
         CorvUi::InterfaceServices services;
         services.windowFactory = &factory;
         services.readFile = [](const std::string&, std::string& contents)

@@ -229,7 +229,7 @@ bool CorvelInterface::LoadInterface()
     if (!m_lua->RunFile(kInterfaceCoreFile))
         return false;
     m_interfaceLoaded = true;
-    return CallScript("InterfaceCore.Initialize", {});
+    return CallGlobalFunction("InterfaceCore.Initialize", {}, true);
 }
 
 void CorvelInterface::Update(float elapsedSeconds)
@@ -239,11 +239,11 @@ void CorvelInterface::Update(float elapsedSeconds)
     if (m_reloadPending && !IsLuaRunning())
         ReloadInterface();
     DeliverQueuedEvents();
-    if (m_interfaceLoaded && HasLuaFunction("InterfaceCore.Update"))
+    if (m_interfaceLoaded)
     {
         LuaData elapsed;
         elapsed.SetNumber(elapsedSeconds);
-        CallScript("InterfaceCore.Update", std::span<const LuaData>(&elapsed, 1));
+        CallGlobalFunction("InterfaceCore.Update", std::span<const LuaData>(&elapsed, 1), false);
     }
     if (m_services.modManager)
         m_services.modManager->Update(elapsedSeconds);
@@ -290,6 +290,7 @@ void CorvelInterface::ReloadInterface()
     m_queuedEvents.clear();
     m_interfaceLoaded = false;
     m_lua->CloseState();
+    m_contextState = nullptr;
     if (!m_lua->OpenState())
     {
         LogF(kUiLogFilterError, "The interface could not reopen its Lua state");
@@ -306,57 +307,15 @@ void CorvelInterface::LoadWindowSet(int32_t windowSet)
     LuaVariablePath path;
     if (m_lua->MakeVariablePath(0, path, kInterfaceModeName))
         m_lua->SetNumber(path, static_cast<double>(windowSet));
-    if (HasLuaFunction("InterfaceCore.LoadWindowSet"))
-    {
-        LuaData set;
-        set.SetNumber(windowSet);
-        CallScript("InterfaceCore.LoadWindowSet", std::span<const LuaData>(&set, 1));
-    }
-}
-
-bool CorvelInterface::HasLuaFunction(const char* dottedName) const
-{
-    lua_State* state = m_lua ? m_lua->GetState() : nullptr;
-    if (state == nullptr)
-        return false;
-    const int top = lua_gettop(state);
-    std::string_view rest(dottedName);
-    lua_pushvalue(state, LUA_GLOBALSINDEX);
-    bool found = true;
-    while (found)
-    {
-        const size_t dot = rest.find('.');
-        const std::string part(rest.substr(0, dot));
-        if (!lua_istable(state, -1))
-        {
-            found = false;
-            break;
-        }
-        lua_getfield(state, -1, part.c_str());
-        if (dot == std::string_view::npos)
-        {
-            found = lua_isfunction(state, -1);
-            break;
-        }
-        rest.remove_prefix(dot + 1);
-    }
-    lua_settop(state, top);
-    return found;
-}
-
-bool CorvelInterface::CallScript(const char* dottedName, std::span<const LuaData> args)
-{
-    std::string error;
-    if (m_lua->CallFunction(dottedName, args, &error))
-        return true;
-    m_lua->PostMessage(LuaScriptHost::kMessageError, "Error calling %s: %s", dottedName, error.c_str());
-    return false;
+    LuaData set;
+    set.SetNumber(windowSet);
+    CallGlobalFunction("InterfaceCore.LoadWindowSet", std::span<const LuaData>(&set, 1), false);
 }
 
 bool CorvelInterface::IsLuaRunning() const
 {
     // Handlers are called through the Lua API directly, so the host's own count misses them.
-    return !m_runningHandlers.empty() || (m_lua && m_lua->IsCallRunning());
+    return m_scriptDepth > 0 || !m_runningHandlers.empty() || (m_lua && m_lua->IsCallRunning());
 }
 
 // ---- Windows -----------------------------------------------------------------------------------

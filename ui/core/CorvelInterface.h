@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+struct lua_State;
 class LuaData;
 class LuaScriptEvent;
 class LuaScriptHost;
@@ -247,11 +248,13 @@ private:
     void PostDisplayEvent(uint32_t id, const Window& window);
     void AfterCreation(Window& window, bool show);
     void RemoveHandlers(Window& window);
-    bool HasLuaFunction(const char* dottedName) const;
-    bool CallScript(const char* dottedName, std::span<const LuaData> args);
     void PublishInterfaceEvents();
     void RegisterConstants();
     void UpdateAlphaAnimations(float elapsedSeconds);
+    void PushContextNames(lua_State* state);
+    // Calls a global function by its dotted name; false (posted) when it fails, and when it does
+    // not exist only with mustExist.
+    bool CallGlobalFunction(const char* dottedName, std::span<const LuaData> args, bool mustExist);
     void DispatchInterfaceEvent(uint32_t id);
 
     static CorvelInterface* s_instance;
@@ -296,6 +299,9 @@ private:
     uint64_t m_nextHandlerSerial = 1;
     std::vector<uint32_t> m_queuedEvents;
     std::vector<Window*> m_deferredDestroy;
+    int m_scriptDepth = 0;
+    lua_State* m_contextState = nullptr;
+    int m_contextNameRefs[3] = {0, 0, 0};
     // Windows whose handler is running, innermost last.
     std::vector<Window*> m_runningHandlers;
 };

@@ -144,7 +144,7 @@ void CorvelInterface::DeliverQueuedEvents()
              m_queuedEvents.size());
 }
 
-namespace
+namespace detail
 {
 // Pushes the value at a dotted global name ("Table.Field"); nil when a step is missing.
 void PushDotted(lua_State* state, std::string_view name)
@@ -168,9 +168,55 @@ void PushDotted(lua_State* state, std::string_view name)
         name.remove_prefix(dot + 1);
     }
 }
-} // namespace
+} // namespace detail
 
-bool CorvelInterface::CallWindowHandler(Window& window, const std::string& function, std::span<const LuaData> args)
+bool CorvelInterface::CallGlobalFunction(const char* dottedName, std::span<const LuaData> args,
+                                         bool mustExist)
+{
+    lua_State* state = m_lua ? m_lua->GetState() : nullptr;
+    if (state == nullptr)
+        return false;
+    const int top = lua_gettop(state);
+    detail::PushDotted(state, dottedName);
+    if (!lua_isfunction(state, -1) || !lua_checkstack(state, static_cast<int>(args.size()) + 1))
+    {
+        lua_settop(state, top);
+        if (mustExist)
+            m_lua->PostMessage(LuaScriptHost::kMessageError, "Error calling %s: function does not exist",
+                               dottedName);
+        return false;
+    }
+    for (const LuaData& arg : args)
+        arg.Push(state);
+    ++m_scriptDepth;
+    const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
+    --m_scriptDepth;
+    if (status != 0)
+    {
+        const char* message = lua_tostring(state, -1);
+        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error calling %s: %s", dottedName,
+                           message != nullptr ? message : "error object is not a string");
+    }
+    lua_settop(state, top);
+    return status == 0;
+}
+
+void CorvelInterface::PushContextNames(lua_State* state)
+{
+    // The three keys of the context path, interned once per state and kept in the registry.
+    if (m_contextState == state)
+        return;
+    static constexpr const char* kKeys[3] = {"SystemData", "ActiveWindow", "name"};
+    for (int i = 0; i < 3; ++i)
+    {
+        lua_pushstring(state, kKeys[i]);
+        m_contextNameRefs[i] = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
+    m_contextState = state;
+}
+
+bool CorvelInterface::CallWindowHandler(Window& window, const std::string& function,
+                                        std::span<const LuaData> args)
 {
     lua_State* state = m_lua ? m_lua->GetState() : nullptr;
     if (state == nullptr)
@@ -178,15 +224,27 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
     const int top = lua_gettop(state);
     // Handlers run every frame, so the context and the function are reached through the Lua API
     // rather than by parsing variable paths on each call.
-    PushDotted(state, "SystemData.ActiveWindow");
+    PushContextNames(state);
+    // [SystemData or nil] -> [ActiveWindow or nil]
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_contextNameRefs[0]);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    if (lua_istable(state, -1))
+    {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, m_contextNameRefs[1]);
+        lua_rawget(state, -2);
+        lua_remove(state, -2);
+    }
     const bool hasContext = lua_istable(state, -1);
     if (hasContext)
     {
-        lua_getfield(state, -1, "name"); // the previous value, restored afterwards
+        lua_rawgeti(state, LUA_REGISTRYINDEX, m_contextNameRefs[2]); // top + 2: "name"
+        lua_pushvalue(state, -1);
+        lua_rawget(state, top + 1); // top + 3: the previous value, restored afterwards
+        lua_pushvalue(state, top + 2);
         lua_pushlstring(state, window.GetName().data(), window.GetName().size());
-        lua_setfield(state, top + 1, "name");
+        lua_rawset(state, top + 1);
     }
-    PushDotted(state, function);
+    detail::PushDotted(state, function);
     std::string error;
     bool ran = false;
     if (!lua_isfunction(state, -1))
@@ -217,13 +275,14 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
     if (hasContext)
     {
         lua_pushvalue(state, top + 2);
-        lua_setfield(state, top + 1, "name");
+        lua_pushvalue(state, top + 3);
+        lua_rawset(state, top + 1);
     }
     lua_settop(state, top);
     if (!ran)
     {
-        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s", function.c_str(),
-                           window.GetName().c_str(), error.c_str());
+        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s",
+                           function.c_str(), window.GetName().c_str(), error.c_str());
     }
     return ran;
 }
