@@ -299,14 +299,21 @@ void CorvelInterface::ReloadInterface()
     LoadInterface();
 }
 
-void CorvelInterface::LoadWindowSet(int32_t windowSet)
+void CorvelInterface::SetMode(int32_t mode)
 {
-    m_mode = windowSet;
+    m_mode = mode;
     if (!m_lua)
         return;
     LuaVariablePath path;
     if (m_lua->MakeVariablePath(0, path, kInterfaceModeName))
-        m_lua->SetNumber(path, static_cast<double>(windowSet));
+        m_lua->SetNumber(path, static_cast<double>(mode));
+}
+
+void CorvelInterface::LoadWindowSet(int32_t windowSet)
+{
+    SetMode(windowSet);
+    if (!m_lua)
+        return;
     LuaData set;
     set.SetNumber(windowSet);
     CallGlobalFunction("InterfaceCore.LoadWindowSet", std::span<const LuaData>(&set, 1), false);

@@ -113,6 +113,8 @@ public:
     // when the scripts define it.
     void LoadWindowSet(int32_t windowSet);
     int32_t GetMode() const { return m_mode; }
+    // The mode and SystemData.InterfaceMode alone, without the scripts' window-set call.
+    void SetMode(int32_t mode);
 
     LuaScriptHost* GetLuaHost() const { return m_lua.get(); }
     Window* GetRootWindow() const { return m_root.get(); }
