@@ -86,6 +86,9 @@ TEST(TextLog, FiltersFileNameAndFlags)
 {
     CorvUi::TextLog log("Chat", CorvUi::TextLog::kNoLimit,
                         [] { return CorvUi::UiWallTime{2030, 12, 3, 23, 59, 1}; });
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("qm_text_log_" + std::to_string(getpid()));
+    log.SetFileRoot(root);
     EXPECT_FALSE(log.GetFileOutput());
     log.SetFileName("logs\\chat.log");
     EXPECT_EQ(log.GetFileName(), "logs/chat.log");
@@ -100,6 +103,8 @@ TEST(TextLog, FiltersFileNameAndFlags)
     EXPECT_EQ(log.FormatFileLine(log.GetEntry(0)), "[30/12/03][23:59:01] hello\r\n");
     EXPECT_EQ(log.FormatFileLine(log.GetEntry(1)), "[30/12/03][23:59:01] [Party]: hi\r\n");
     EXPECT_EQ(log.GetEntry(0).source, u"Someone");
+    EXPECT_EQ(ReadAll(root / "logs" / "chat.log"),
+              "[30/12/03][23:59:01] hello\r\n[30/12/03][23:59:01] [Party]: hi\r\n");
     log.SetFileName(std::string(300, 'n'));
     EXPECT_EQ(log.GetFileName().size(), CorvUi::TextLog::kMaxFileNameLength);
     log.SetFileOutput(false);
@@ -110,6 +115,8 @@ TEST(TextLog, FiltersFileNameAndFlags)
     log.Clear();
     EXPECT_EQ(log.GetEntryCount(), 0u);
     EXPECT_GT(log.GetChangeCount(), changes);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
 }
 
 TEST_F(InterfaceFixture, TemplateReaderLinesAndScriptMessagesReachTheUiLog)
