@@ -6,6 +6,7 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageFieldWriters.h"
 #include "net/login/LoginManager.h"
+#include "ui/core/CorvelInterface.h"
 
 bool AppLanguageServices::IsLoginConfirmed()
 {
@@ -25,6 +26,13 @@ void AppLanguageServices::SetTextIdTokens(const std::vector<uint32_t>& ids)
     if (!ScriptVarPathFromName(path, "SystemData.TextIDToks"))
         return;
     ScriptVarSetNumberTable(path, std::vector<double>(ids.begin(), ids.end()));
+}
+
+void AppLanguageServices::LogInterfaceError(const std::string& line)
+{
+    // Without a running interface there is no UI log to write to.
+    if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
+        ui->LogF(CorvUi::kUiLogFilterError, "%s", line.c_str());
 }
 
 void CreateAppLanguageSettings()

@@ -8,6 +8,7 @@
 #include "files/assets/AssetPrecacheRequest.h"
 #include "net/login/LoginScriptData.h"
 #include "render/world/QMWorldViewer.h"
+#include "ui/core/CorvelInterface.h"
 #include "world/data/QMWorldManager.h"
 #include "world/objects/QMObjectManager.h"
 
@@ -22,7 +23,10 @@ void LoginState::Enter(AppState* /*previous*/)
     // Script function "LuaGetTerrainType".
     // Targeting script functions.
     // Item-properties manager with its handlers.
-    // UI window set 1.
+    if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
+    {
+        ui->LoadWindowSet(CorvUi::kWindowSetLogin);
+    }
     if (AssetManagerExists() && thread_monitor::ThreadManager::GetScheduler() != nullptr)
     {
         // The request owns its deleter, which hands it back to the thread manager when done.

@@ -9,6 +9,7 @@
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "render/world/QMWorldViewer.h"
+#include "ui/core/CorvelInterface.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMObjectManager.h"
@@ -20,7 +21,12 @@ void PlayState::Enter(AppState* /*previous*/)
     // Housing system (create if absent), initialised.
     // Legacy paperdoll switch from the character setting "LegacyPaperdolls".
     // Script registration table sealed read-only.
-    // UI mode 2 (in game), UI reloaded.
+    if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
+    {
+        ui->SetMode(CorvUi::kWindowSetInGame); // the mode the reloaded scripts find
+        ui->ReloadInterface();
+        ui->LoadWindowSet(CorvUi::kWindowSetInGame);
+    }
     if (QMWorldViewer* const viewer = QMWorldViewer::GetInstance())
     {
         viewer->ApplyZoomSetting(); // CameraZoom clamped to 9..26, applied to the frustum
@@ -59,7 +65,10 @@ void PlayState::Exit(AppState* /*next*/)
     // Housing system shut down and deleted.
     qm_thread_monitor::WaitForQMThreadManagerIdle(); // no sprite job may outlive the objects
     CollectOpenWindows();
-    // UI unloaded.
+    if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
+    {
+        ui->UnloadInterface();
+    }
     ApplySettingsFromScript();
     // Waypoints saved; container-view textures released.
     ClearCharacterScriptVariables();

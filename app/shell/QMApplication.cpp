@@ -14,6 +14,7 @@
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 
 #include "app/engine/DisplayModeControl.h"
@@ -202,7 +203,11 @@ int QMApplication::Run()
             m_currentStateId = m_stateManager->GetCurrent()->GetId();
         }
 
-        // Game interface update with the frame seconds (UpdateInterface).
+        // Game interface update with the frame seconds (UpdateInterface), skipped while hidden.
+        if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get(); ui != nullptr && !ui->IsHidden())
+        {
+            ui->Update(m_frameSeconds);
+        }
         if (AssetManager* const assets = GetAssetManager())
         {
             assets->Update(); // at most once a second: eviction and a statistics row
@@ -337,6 +342,11 @@ void QMApplication::ApplyDisplaySettings(bool force)
         m_eventProcessor->Dispatch(displayChanged);
         ResolutionChangedEvent resolutionChanged;
         m_eventProcessor->Dispatch(resolutionChanged);
+        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+        if (ui != nullptr && IsInPlayState())
+        {
+            ui->QueueEvent(CorvUi::kEventReloadInterface);
+        }
         // The world viewer applies its viewport rectangle again.
     }
     if (!ok)
@@ -363,6 +373,10 @@ bool QMApplication::ToggleInterface()
     }
     m_interfaceShown = !m_interfaceShown;
     // The UI interface's hide switch becomes the opposite of the flag.
+    if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
+    {
+        ui->SetHidden(!m_interfaceShown);
+    }
     return true;
 }
 

@@ -494,8 +494,6 @@ void Window::Initialize()
 
 void Window::Update(float elapsedSeconds)
 {
-    if (!FindEventScript("OnUpdate"))
-        return;
     LuaData elapsed;
     elapsed.SetNumber(elapsedSeconds);
     RaiseEvent("OnUpdate", std::span<const LuaData>(&elapsed, 1));

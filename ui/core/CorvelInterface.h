@@ -1,0 +1,313 @@
+// The UI host: one per process while the interface runs (Get is null otherwise). It owns the Lua
+// host, the root window "Root" with every window under it, the window registry, the UI log and
+// the text logs; it runs the interface scripts each frame and carries program events to the Lua
+// handlers windows registered for them.
+#pragma once
+
+#include "core/events/BaseProcessorObj.h"
+#include "core/events/Event.h"
+#include "ui/core/EventScript.h"
+#include "ui/core/InterfaceServices.h"
+#include "ui/core/TextLog.h"
+#include "ui/core/WindowCreationInfo.h"
+#include "ui/core/WindowRegistry.h"
+#include "ui/definitions/UiLogSink.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct lua_State;
+class LuaData;
+class LuaScriptEvent;
+class LuaScriptHost;
+
+namespace CorvUi
+{
+class Window;
+class WindowDef;
+
+// Category 4: the interface's own events.
+constexpr uint16_t kInterfaceEventCategory = 4;
+constexpr uint32_t kEventReloadInterface = 0x40003;
+constexpr uint32_t kEventKeyboardTaken = 0x40006;
+constexpr uint32_t kEventKeyboardReleased = 0x40007;
+constexpr uint32_t kEventInterfaceError = 0x40009;
+constexpr uint32_t kEventUpdateProcessed = 0x4000F;
+constexpr uint32_t kEventWindowCreated = 0x40019;
+constexpr uint32_t kEventWindowDestroyed = 0x4001A;
+constexpr uint32_t kEventWindowHidden = 0x4001B;
+constexpr uint32_t kEventWindowShown = 0x4001C;
+
+// Posted for the direct children of the root when they are created, destroyed, hidden or shown.
+class WindowDisplayEvent final : public Event
+{
+public:
+    WindowDisplayEvent(uint32_t id, std::string windowName) : Event(id), m_name(std::move(windowName)) {}
+    const std::string& GetWindowName() const { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+// A window's own alpha running from start to end (type 0 once, 1 again and again, 2 there and
+// back), after a delay; loops 0 runs for ever.
+struct AlphaAnimation
+{
+    int32_t type = 0;
+    float startAlpha = 0.0f;
+    float endAlpha = 1.0f;
+    float duration = 0.0f;
+    float delay = 0.0f;
+    int32_t loops = 0;
+    float elapsed = 0.0f;
+};
+
+// Window sets (LoadWindowSet): the interface mode.
+constexpr int32_t kWindowSetLogin = 1;
+constexpr int32_t kWindowSetInGame = 2;
+
+class CorvelInterface final : public IWindowHost, public IUiLogSink, public EventScriptFactory
+{
+public:
+    static constexpr const char* kRootName = "Root";
+    static constexpr const char* kInterfaceCoreFile = "Data\\Interface\\InterfaceCore\\InterfaceCore.lua";
+    static constexpr size_t kMaxLogFLength = 4096;
+    // Rounds of queued-event delivery in one update; what is queued beyond them waits a frame.
+    static constexpr int kMaxQueuedEventRounds = 64;
+
+    // The running interface, or null.
+    static CorvelInterface* Get();
+
+    // Becomes the running interface (one at a time). The log folder is where "logs/ui.log" goes
+    // (the working folder when empty); the clock stamps the log entries.
+    explicit CorvelInterface(std::filesystem::path logFolder = {}, UiWallClock clock = {});
+    ~CorvelInterface() override;
+    CorvelInterface(const CorvelInterface&) = delete;
+    CorvelInterface& operator=(const CorvelInterface&) = delete;
+
+    // Life cycle ---------------------------------------------------------------------------------
+    // Opens the Lua host (messages to the UI log), registers the Lua families and constants,
+    // publishes the interface event names, makes the root window and installs the UI log as the
+    // template readers' sink and this host as the event-script factory.
+    bool Initialize(const InterfaceServices& services);
+    // Runs InterfaceCore.lua and calls InterfaceCore.Initialize.
+    bool LoadInterface();
+    // Queued events, InterfaceCore.Update(dt), the mods, every window's OnUpdate, deferred
+    // destructions, UPDATE_PROCESSED, then the layout pass.
+    void Update(float elapsedSeconds);
+    // Mods first, then every window, then the resources.
+    void UnloadInterface();
+    // Every window (a new root), the mods, the string tables, a fresh Lua state (bound variables,
+    // registrations and known events kept), then LoadInterface. Asked while Lua runs, it waits for
+    // the next Update.
+    void ReloadInterface();
+    bool IsReloadPending() const { return m_reloadPending; }
+    // Sets the mode, writes SystemData.InterfaceMode and calls InterfaceCore.LoadWindowSet(n)
+    // when the scripts define it.
+    void LoadWindowSet(int32_t windowSet);
+    int32_t GetMode() const { return m_mode; }
+    // The mode and SystemData.InterfaceMode alone, without the scripts' window-set call.
+    void SetMode(int32_t mode);
+
+    LuaScriptHost* GetLuaHost() const { return m_lua.get(); }
+    Window* GetRootWindow() const { return m_root.get(); }
+    bool IsInterfaceLoaded() const { return m_interfaceLoaded; }
+
+    // Windows ------------------------------------------------------------------------------------
+    Window* FindWindow(std::string_view name) const { return m_registry.FindWindow(name); }
+    // The top-level definition of that name under the root; an existing window of that name is
+    // returned as it is. Null (and an error line) when there is no such definition.
+    Window* CreateWindow(std::string_view name, bool show);
+    Window* CreateWindowFromTemplate(std::string_view newName, std::string_view templateName,
+                                     std::string_view parentName, bool show);
+    // Destroys the window and its descendants (OnShutdown, children first). Deferred: hidden now,
+    // destroyed at the next Update. A window running a handler (or with a descendant that does) is
+    // always deferred.
+    void DestroyWindow(Window* window, bool deferred);
+    bool IsDestroyPending(const Window& window) const;
+    void SetShowing(std::string_view name, bool showing);
+    bool IsShowing(std::string_view name) const;
+    void ToggleShowing(std::string_view name);
+    void TextureChanged(std::string_view textureName);
+    bool LoadResources(std::string_view defaultDir, std::string_view overrideDir,
+                       std::string_view templateFile);
+    bool AreResourcesLoaded() const { return m_resourcesLoaded; }
+    bool LoadStringTable(std::string_view name, std::string_view folder, std::string_view fileName,
+                         std::string_view cacheFolder, std::string_view luaTablePath);
+
+    // Keyboard focus: at most one window; gaining it posts 0x40006, losing it 0x40007.
+    void AssignFocus(Window& window, bool focus);
+    Window* GetFocusWindow() const { return m_focus; }
+    void StartAlphaAnimation(Window& window, const AlphaAnimation& animation);
+    void StopAlphaAnimation(Window& window);
+    bool HasAlphaAnimation(const Window& window) const { return m_alphaAnimations.count(&window) != 0; }
+
+    // Screen size in pixels: the root's size and SystemData.screenResolution.
+    void SetScreenSize(float width, float height);
+    float GetScreenWidth() const { return m_screenWidth; }
+    float GetScreenHeight() const { return m_screenHeight; }
+
+    // Fields -------------------------------------------------------------------------------------
+    float GetUiScale() const { return m_uiScale; }
+    void SetUiScale(float scale) { m_uiScale = scale; }
+    float GetGenericGumpScale() const { return m_genericGumpScale; }
+    void SetGenericGumpScale(float scale) { m_genericGumpScale = scale; }
+    int32_t GetDefaultSticky() const override { return m_defaultSticky; }
+    void SetDefaultSticky(int32_t sticky) { m_defaultSticky = sticky; }
+    bool IsHidden() const { return m_hidden; }
+    void SetHidden(bool hidden) { m_hidden = hidden; }
+    bool GetTopLevelPassThrough() const { return m_topLevelPassThrough; }
+    void SetTopLevelPassThrough(bool on) { m_topLevelPassThrough = on; }
+    bool GetCheckForCircularDependencies() const { return m_checkCircular; }
+    void SetCheckForCircularDependencies(bool on) { m_checkCircular = on; }
+    IWindowOwner* GetCurrentMod() const { return m_currentMod; }
+    void SetCurrentMod(IWindowOwner* mod) { m_currentMod = mod; }
+    Window* GetWindowUnderMouse() const { return m_mouseOver; }
+    void SetWindowUnderMouse(Window* window) { m_mouseOver = window; }
+    // The window-id allocator's range.
+    int32_t GetWindowIdFirst() const { return m_idFirst; }
+    int32_t GetWindowIdLast() const { return m_idLast; }
+    // Named window shaders: lists of window names ("QMSpriteUIShader" registered at start).
+    void AddWindowShader(const std::string& name) { m_windowShaders.try_emplace(name); }
+    const std::map<std::string, std::vector<std::string>>& GetWindowShaders() const
+    {
+        return m_windowShaders;
+    }
+    const std::string& GetErrorText() const { return m_errorText; }
+    // Stores text + "\n" and posts 0x40009.
+    void SetErrorText(std::string_view text);
+    // True while a mouse-button handler of a window runs (set by the input routing).
+    bool IsInClickHandler() const { return m_clickHandlerDepth > 0; }
+    void EnterClickHandler() { ++m_clickHandlerDepth; }
+    void LeaveClickHandler() { --m_clickHandlerDepth; }
+
+    // Logs ---------------------------------------------------------------------------------------
+    TextLog& GetUiLog() { return *m_uiLog; }
+    // Formats at most 4096 bytes (never splitting a UTF-8 sequence) into the UI log.
+    void LogF(int32_t filter, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    TextLog* FindTextLog(std::string_view name) const;
+    // An existing log of that name is returned as it is.
+    TextLog& CreateTextLog(std::string_view name, int32_t entryLimit);
+    void Write(int filterType, const std::string& text) override;
+    IUiLogSink* GetUiLogSink() override { return this; }
+
+    // Events -------------------------------------------------------------------------------------
+    void AddKnownEvent(uint32_t eventId) { m_knownEvents.insert(eventId); }
+    bool IsKnownEvent(uint32_t eventId) const { return m_knownEvents.count(eventId) != 0; }
+    // False for an unknown id. Registering again replaces the function.
+    bool RegisterEventHandler(Window& window, uint32_t eventId, std::string_view function);
+    bool UnregisterEventHandler(Window& window, uint32_t eventId);
+    bool HasEventHandler(const Window& window, uint32_t eventId) const;
+    // Calls every handler of the event's id, each with the event's values, in its window's context.
+    void DispatchEvent(Event& event);
+    // Sends the id through the application's processor now.
+    void BroadcastEvent(uint32_t eventId);
+    // Delivered at the next Update (consecutive duplicates once).
+    void QueueEvent(uint32_t eventId) { m_queuedEvents.push_back(eventId); }
+    // Runs a Lua function as the window's handler: SystemData.ActiveWindow.name is the window's
+    // name meanwhile; a failure is posted to the UI log. False when it failed.
+    bool CallWindowHandler(Window& window, const std::string& function, std::span<const LuaData> args);
+    bool IsLuaRunning() const;
+
+    // Window host and event-script factory -------------------------------------------------------
+    WindowRegistry& GetWindowRegistry() override { return m_registry; }
+    void OnWindowShowingChanged(Window& window, bool showing) override;
+    void OnWindowDestroying(Window& window) override;
+    std::unique_ptr<EventScript> CreateEventScript(const std::string& event, const std::string& function,
+                                                   Window& window) override;
+    // The creation record of a new window under the parent.
+    WindowCreationInfo MakeCreationInfo(Window* parent);
+
+private:
+    class EventListener final : public BaseProcessorObj
+    {
+    public:
+        explicit EventListener(CorvelInterface& owner) : m_owner(owner) {}
+        void HandleEvent(Event& event) override { m_owner.DispatchEvent(event); }
+
+    private:
+        CorvelInterface& m_owner;
+    };
+    struct HandlerEntry
+    {
+        uint64_t serial;
+        Window* window;
+        std::string function;
+    };
+
+    void MakeRootWindow();
+    void DestroyWindowNow(Window& window);
+    void DestroyAllWindows();
+    void DestroyDeferredWindows();
+    void DeliverQueuedEvents();
+    void PostDisplayEvent(uint32_t id, const Window& window);
+    void AfterCreation(Window& window, bool show);
+    void RemoveHandlers(Window& window);
+    void PublishInterfaceEvents();
+    void RegisterConstants();
+    void UpdateAlphaAnimations(float elapsedSeconds);
+    void PushContextNames(lua_State* state);
+    // Calls a global function by its dotted name; false (posted) when it fails, and when it does
+    // not exist only with mustExist.
+    bool CallGlobalFunction(const char* dottedName, std::span<const LuaData> args, bool mustExist);
+    void DispatchInterfaceEvent(uint32_t id);
+
+    static CorvelInterface* s_instance;
+
+    InterfaceServices m_services;
+    std::unique_ptr<LuaScriptHost> m_lua;
+    WindowRegistry m_registry;
+    std::unique_ptr<WindowDef> m_rootDef;
+    std::unique_ptr<Window> m_root;
+    EventListener m_listener{*this};
+    UiWallClock m_clock;
+    std::filesystem::path m_logFolder;
+    std::unique_ptr<TextLog> m_uiLog;
+    std::map<std::string, std::unique_ptr<TextLog>, std::less<>> m_textLogs;
+
+    float m_uiScale = 1.0f;
+    float m_genericGumpScale = 1.06f;
+    int32_t m_defaultSticky = 0;
+    bool m_hidden = false;
+    bool m_topLevelPassThrough = false;
+    bool m_checkCircular = false;
+    IWindowOwner* m_currentMod = nullptr;
+    Window* m_mouseOver = nullptr;
+    Window* m_focus = nullptr;
+    std::map<const Window*, AlphaAnimation> m_alphaAnimations;
+    int32_t m_idFirst = 100;
+    int32_t m_idLast = 200;
+    std::map<std::string, std::vector<std::string>> m_windowShaders;
+    std::string m_errorText;
+    int32_t m_mode = 0;
+    float m_screenWidth = 0.0f;
+    float m_screenHeight = 0.0f;
+    int m_clickHandlerDepth = 0;
+    bool m_initialized = false;
+    bool m_interfaceLoaded = false;
+    bool m_resourcesLoaded = false;
+    bool m_reloadPending = false;
+    bool m_creating = false;
+
+    std::set<uint32_t> m_knownEvents;
+    std::map<uint32_t, std::vector<HandlerEntry>> m_handlers;
+    uint64_t m_nextHandlerSerial = 1;
+    std::vector<uint32_t> m_queuedEvents;
+    std::vector<Window*> m_deferredDestroy;
+    int m_scriptDepth = 0;
+    lua_State* m_contextState = nullptr;
+    int m_contextNameRefs[3] = {0, 0, 0};
+    // Windows whose handler is running, innermost last.
+    std::vector<Window*> m_runningHandlers;
+};
+
+// Registers the interface's Lua families (Interface, Window, TextLog) on the host.
+void RegisterInterfaceLuaFunctions(LuaScriptHost& host);
+} // namespace CorvUi

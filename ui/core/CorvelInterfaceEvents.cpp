@@ -1,0 +1,289 @@
+// The UI host's program events: known ids, the handlers windows hold for them, delivery in the
+// windows' context and the queue of events delivered at the next update.
+#include "ui/core/CorvelInterface.h"
+
+#include "ui/core/Window.h"
+#include "ui/script/LuaScriptEvent.h"
+#include "ui/script/LuaScriptHost.h"
+#include "ui/script/LuaVariablePath.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <string_view>
+
+namespace CorvUi
+{
+bool CorvelInterface::RegisterEventHandler(Window& window, uint32_t eventId, std::string_view function)
+{
+    if (!IsKnownEvent(eventId))
+        return false;
+    std::vector<HandlerEntry>& entries = m_handlers[eventId];
+    for (HandlerEntry& entry : entries)
+    {
+        if (entry.window == &window)
+        {
+            entry.function = std::string(function);
+            return true;
+        }
+    }
+    if (entries.empty() && m_services.events)
+        m_services.events->AddHandler(this, eventId, &m_listener);
+    entries.push_back(HandlerEntry{m_nextHandlerSerial++, &window, std::string(function)});
+    return true;
+}
+
+bool CorvelInterface::UnregisterEventHandler(Window& window, uint32_t eventId)
+{
+    if (!IsKnownEvent(eventId))
+        return false;
+    const auto found = m_handlers.find(eventId);
+    if (found == m_handlers.end())
+        return true;
+    std::vector<HandlerEntry>& entries = found->second;
+    const size_t before = entries.size();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&window](const HandlerEntry& entry) { return entry.window == &window; }),
+                  entries.end());
+    if (before != 0 && entries.empty())
+    {
+        if (m_services.events)
+            m_services.events->RemoveHandler(eventId, this);
+        m_handlers.erase(found);
+    }
+    return true;
+}
+
+bool CorvelInterface::HasEventHandler(const Window& window, uint32_t eventId) const
+{
+    const auto found = m_handlers.find(eventId);
+    if (found == m_handlers.end())
+        return false;
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [&window](const HandlerEntry& entry) { return entry.window == &window; });
+}
+
+void CorvelInterface::RemoveHandlers(Window& window)
+{
+    std::vector<uint32_t> ids;
+    for (const auto& [id, entries] : m_handlers)
+    {
+        if (std::any_of(entries.begin(), entries.end(),
+                        [&window](const HandlerEntry& entry) { return entry.window == &window; }))
+            ids.push_back(id);
+    }
+    for (uint32_t id : ids)
+    {
+        // Through the id's known state: an id is never forgotten, so this always removes.
+        UnregisterEventHandler(window, id);
+    }
+}
+
+void CorvelInterface::DispatchEvent(Event& event)
+{
+    const auto found = m_handlers.find(event.GetId());
+    if (found == m_handlers.end() || found->second.empty())
+        return;
+    std::vector<LuaData> args;
+    if (const auto* scriptEvent = dynamic_cast<const LuaScriptEvent*>(&event))
+    {
+        for (int i = 0; i < scriptEvent->GetValueCount(); ++i)
+            args.push_back(scriptEvent->GetValue(i));
+    }
+    // Handlers may register, unregister and destroy windows while this runs: each entry is looked
+    // up again by its serial before it is called.
+    std::vector<uint64_t> serials;
+    serials.reserve(found->second.size());
+    for (const HandlerEntry& entry : found->second)
+        serials.push_back(entry.serial);
+    const uint32_t id = event.GetId();
+    for (uint64_t serial : serials)
+    {
+        const auto current = m_handlers.find(id);
+        if (current == m_handlers.end())
+            return;
+        const auto entry =
+            std::find_if(current->second.begin(), current->second.end(),
+                         [serial](const HandlerEntry& candidate) { return candidate.serial == serial; });
+        if (entry == current->second.end())
+            continue;
+        Window* window = entry->window;
+        const std::string function = entry->function;
+        CallWindowHandler(*window, function, args);
+    }
+}
+
+void CorvelInterface::BroadcastEvent(uint32_t eventId)
+{
+    LuaScriptEvent event(eventId);
+    if (m_services.events)
+        m_services.events->Dispatch(static_cast<Event&>(event));
+    else
+        DispatchEvent(event);
+}
+
+void CorvelInterface::DeliverQueuedEvents()
+{
+    for (int round = 0; round < kMaxQueuedEventRounds && !m_queuedEvents.empty(); ++round)
+    {
+        const std::vector<uint32_t> events = std::move(m_queuedEvents);
+        m_queuedEvents.clear();
+        bool first = true;
+        uint32_t previous = 0;
+        for (uint32_t id : events)
+        {
+            if (!first && id == previous)
+                continue;
+            first = false;
+            previous = id;
+            BroadcastEvent(id);
+        }
+    }
+    if (!m_queuedEvents.empty())
+        LogF(kUiLogFilterError, "Queued interface events keep queueing more; %zu wait for the next update",
+             m_queuedEvents.size());
+}
+
+namespace detail
+{
+// Pushes the value at a dotted global name ("Table.Field"); nil when a step is missing.
+void PushDotted(lua_State* state, std::string_view name)
+{
+    lua_pushvalue(state, LUA_GLOBALSINDEX);
+    while (true)
+    {
+        const size_t dot = name.find('.');
+        const std::string_view part = name.substr(0, dot);
+        if (!lua_istable(state, -1))
+        {
+            lua_pop(state, 1);
+            lua_pushnil(state);
+            return;
+        }
+        lua_pushlstring(state, part.data(), part.size());
+        lua_rawget(state, -2);
+        lua_remove(state, -2);
+        if (dot == std::string_view::npos)
+            return;
+        name.remove_prefix(dot + 1);
+    }
+}
+} // namespace detail
+
+bool CorvelInterface::CallGlobalFunction(const char* dottedName, std::span<const LuaData> args,
+                                         bool mustExist)
+{
+    lua_State* state = m_lua ? m_lua->GetState() : nullptr;
+    if (state == nullptr)
+        return false;
+    const int top = lua_gettop(state);
+    detail::PushDotted(state, dottedName);
+    if (!lua_isfunction(state, -1) || !lua_checkstack(state, static_cast<int>(args.size()) + 1))
+    {
+        lua_settop(state, top);
+        if (mustExist)
+            m_lua->PostMessage(LuaScriptHost::kMessageError, "Error calling %s: function does not exist",
+                               dottedName);
+        return false;
+    }
+    for (const LuaData& arg : args)
+        arg.Push(state);
+    ++m_scriptDepth;
+    const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
+    --m_scriptDepth;
+    if (status != 0)
+    {
+        const char* message = lua_tostring(state, -1);
+        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error calling %s: %s", dottedName,
+                           message != nullptr ? message : "error object is not a string");
+    }
+    lua_settop(state, top);
+    return status == 0;
+}
+
+void CorvelInterface::PushContextNames(lua_State* state)
+{
+    // The three keys of the context path, interned once per state and kept in the registry.
+    if (m_contextState == state)
+        return;
+    static constexpr const char* kKeys[3] = {"SystemData", "ActiveWindow", "name"};
+    for (int i = 0; i < 3; ++i)
+    {
+        lua_pushstring(state, kKeys[i]);
+        m_contextNameRefs[i] = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
+    m_contextState = state;
+}
+
+bool CorvelInterface::CallWindowHandler(Window& window, const std::string& function,
+                                        std::span<const LuaData> args)
+{
+    lua_State* state = m_lua ? m_lua->GetState() : nullptr;
+    if (state == nullptr)
+        return false;
+    const int top = lua_gettop(state);
+    // Handlers run every frame, so the context and the function are reached through the Lua API
+    // rather than by parsing variable paths on each call.
+    PushContextNames(state);
+    // [SystemData or nil] -> [ActiveWindow or nil]
+    lua_rawgeti(state, LUA_REGISTRYINDEX, m_contextNameRefs[0]);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    if (lua_istable(state, -1))
+    {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, m_contextNameRefs[1]);
+        lua_rawget(state, -2);
+        lua_remove(state, -2);
+    }
+    const bool hasContext = lua_istable(state, -1);
+    if (hasContext)
+    {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, m_contextNameRefs[2]); // top + 2: "name"
+        lua_pushvalue(state, -1);
+        lua_rawget(state, top + 1); // top + 3: the previous value, restored afterwards
+        lua_pushvalue(state, top + 2);
+        lua_pushlstring(state, window.GetName().data(), window.GetName().size());
+        lua_rawset(state, top + 1);
+    }
+    detail::PushDotted(state, function);
+    std::string error;
+    bool ran = false;
+    if (!lua_isfunction(state, -1))
+    {
+        error = lua_isnil(state, -1) ? "function does not exist" : "value is not a function";
+        lua_pop(state, 1);
+    }
+    else if (!lua_checkstack(state, static_cast<int>(args.size()) + 1))
+    {
+        error = "too many arguments";
+        lua_pop(state, 1);
+    }
+    else
+    {
+        for (const LuaData& arg : args)
+            arg.Push(state);
+        m_runningHandlers.push_back(&window);
+        const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
+        m_runningHandlers.pop_back();
+        ran = status == 0;
+        if (!ran)
+        {
+            const char* message = lua_tostring(state, -1);
+            error = message != nullptr ? message : "error object is not a string";
+            lua_pop(state, 1);
+        }
+    }
+    if (hasContext)
+    {
+        lua_pushvalue(state, top + 2);
+        lua_pushvalue(state, top + 3);
+        lua_rawset(state, top + 1);
+    }
+    lua_settop(state, top);
+    if (!ran)
+    {
+        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s",
+                           function.c_str(), window.GetName().c_str(), error.c_str());
+    }
+    return ran;
+}
+} // namespace CorvUi
