@@ -31,7 +31,10 @@ public:
 class AppSettingsGameSystems final : public ISettingsGameSystems
 {
 public:
-    bool IsInPartyOrPets(uint32_t objectId) override { return IsPartyMemberId(objectId) || IsPetId(objectId); }
+    bool IsInPartyOrPets(uint32_t objectId) override
+    {
+        return IsPartyMemberId(objectId) || IsPetId(objectId);
+    }
 };
 
 AppObjectManagerGameSystems s_objectManager;

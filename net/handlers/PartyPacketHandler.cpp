@@ -64,7 +64,8 @@ std::u16string ReadPartyText(QMNetMessageReceive& message)
 {
     std::u16string text;
     uint16_t unit = 0;
-    while (text.size() < kMaxPartyTextUnits && message.GetRemaining() >= 2 && message.ReadUInt16(unit) && unit != 0)
+    while (text.size() < kMaxPartyTextUnits && message.GetRemaining() >= 2 && message.ReadUInt16(unit) &&
+           unit != 0)
         text.push_back(static_cast<char16_t>(unit));
     return text;
 }
@@ -94,9 +95,9 @@ void RebuildParty(PartyList& party, const std::vector<uint64_t>& ids)
     for (uint64_t id : ids)
         party.AddMember(id);
     const uint64_t player = GetWorldPlayerId();
-    party.SetIsLeader(GetWorldPlayer() != nullptr && party.GetMemberCount() > 0 && party.GetFirstMember() == player
-                          ? 1
-                          : 0);
+    party.SetIsLeader(
+        GetWorldPlayer() != nullptr && party.GetMemberCount() > 0 && party.GetFirstMember() == player ? 1
+                                                                                                      : 0);
     PublishParty();
 }
 
@@ -244,7 +245,8 @@ void PartyPacketHandler::HandlePartyCommand(QMNetMessageReceivePtr message)
         const uint8_t count = ReadPartyByte(*message);
         const uint64_t removed = ReadPartyId(*message);
         const std::vector<uint64_t> remaining = ReadIds(*message, count);
-        if (GetWorldPlayer() != nullptr && (removed == party->GetFirstMember() || removed == GetWorldPlayerId()))
+        if (GetWorldPlayer() != nullptr &&
+            (removed == party->GetFirstMember() || removed == GetWorldPlayerId()))
         {
             // The party has ended for the player.
             party->Clear();

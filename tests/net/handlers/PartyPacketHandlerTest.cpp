@@ -212,8 +212,12 @@ TEST_F(PartyPacketHandlerTest, A1024UnitTextWithoutTerminatorIsReadWholeAndTheRe
 TEST(PartyChatNameTest, TrimsTheFirstCharacterAndTheGuild)
 {
     const std::pair<std::u16string, std::u16string> cases[] = {
-        {u"<Bob> [Guild]", u"Bob"}, {u"<Bob>", u"Bob"}, {u"", u""},
-        {u"B", u"B"},               {u"<>", u"<>"},     {u"[x", u"x"}, // a "[" before position 3
+        {u"<Bob> [Guild]", u"Bob"},
+        {u"<Bob>", u"Bob"},
+        {u"", u""},
+        {u"B", u"B"},
+        {u"<>", u"<>"},
+        {u"[x", u"x"}, // a "[" before position 3
         {u"<A[", u"A["},
     };
     for (const auto& [name, shown] : cases)
@@ -401,8 +405,8 @@ TEST_F(PartyPacketHandlerTest, RegistrationBindsTheMessagesAndTheScriptFunctions
     auto global = [state](const char* name)
     {
         lua_getglobal(state, name);
-        const std::string value = lua_isstring(state, -1) ? lua_tostring(state, -1)
-                                                          : (lua_toboolean(state, -1) ? "true" : "false");
+        const std::string value =
+            lua_isstring(state, -1) ? lua_tostring(state, -1) : (lua_toboolean(state, -1) ? "true" : "false");
         lua_pop(state, 1);
         return value;
     };

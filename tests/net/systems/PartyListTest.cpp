@@ -1,6 +1,6 @@
 // The party and pet lists and the entitlement mask on their own.
-#include "net/systems/Entitlements.h"
 #include "net/systems/PartyList.h"
+#include "net/systems/Entitlements.h"
 #include "net/systems/PartySystemServices.h"
 
 #include <gtest/gtest.h>
