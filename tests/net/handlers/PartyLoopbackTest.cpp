@@ -87,11 +87,19 @@ TEST_F(PartyLoopbackTest, ThePartyStepFillsTheListsAndTheAcceptIsAnswered)
     const std::vector<uint8_t> accept = {0xBF, 0x00, 0x0A, 0x00, 0x06, 0x08, 0x00, 0x00, 0x21, 0x00};
     const std::vector<uint8_t> lootFlag = {0xBF, 0x00, 0x07, 0x00, 0x06, 0x06, 0x00};
     std::vector<std::vector<uint8_t>> partyRequests;
-    for (const ShardRecord& record : m_client.GetShard()->GetTranscript())
-    {
-        if (record.game && record.bytes.size() >= 5 && record.bytes[0] == 0xBF && record.bytes[4] == 0x06)
-            partyRequests.push_back(record.bytes);
-    }
+    // The shard answers the accept before it reads the loot flag that follows it.
+    ScopedLoopbackClient::PollUntil(
+        [&]
+        {
+            partyRequests.clear();
+            for (const ShardRecord& record : m_client.GetShard()->GetTranscript())
+            {
+                if (record.game && record.bytes.size() >= 5 && record.bytes[0] == 0xBF &&
+                    record.bytes[4] == 0x06)
+                    partyRequests.push_back(record.bytes);
+            }
+            return partyRequests.size() >= 2;
+        });
     EXPECT_EQ(partyRequests, (std::vector<std::vector<uint8_t>>{accept, lootFlag}));
 }
 
