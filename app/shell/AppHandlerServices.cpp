@@ -31,6 +31,7 @@ public:
         return {profanity.BadWordFilter, profanity.IgnoreListFilter, profanity.IgnoreConfListFilter};
     }
     std::string GetChatChannel() override { return GetUserSettings().interface.chatChannel; }
+    bool IsPartyInvitePopUpEnabled() override { return GetUserSettings().interface.partyInvitePopUp; }
 };
 
 AppHandlerShell s_shell;

@@ -3,6 +3,7 @@
 #include "app/shell/AppObjectMessageServices.h"
 
 #include "app/shell/QMApplication.h"
+#include "net/systems/PartyList.h"
 #include "world/objects/ObjectMessageServices.h"
 
 namespace
@@ -14,6 +15,11 @@ public:
     {
         const QMApplication* app = QMApplication::GetInstance();
         return app != nullptr && app->IsInPlayState();
+    }
+    bool PopLastPet() override
+    {
+        PetList* pets = GetPetList();
+        return pets != nullptr && pets->RemoveLast();
     }
 };
 

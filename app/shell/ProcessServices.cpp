@@ -1,6 +1,7 @@
 // The shell's service installers in their order.
 #include "app/shell/ProcessServices.h"
 
+#include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
 #include "app/shell/AppObjectManagerServices.h"
 #include "app/shell/AppObjectMessageServices.h"
@@ -20,6 +21,7 @@ const ProcessServiceInstaller kInstallers[] = {
     {"object manager: the shell's side", &InstallAppObjectManagerServices, &RemoveAppObjectManagerServices},
     {"object messages: the shell's side", &InstallAppObjectMessageServices, &RemoveAppObjectMessageServices},
     {"message handlers: the shell's side", &InstallAppHandlerServices, &RemoveAppHandlerServices},
+    {"game systems: party and pet lists", &InstallAppGameSystemsServices, &RemoveAppGameSystemsServices},
     {"world data: the shell's side", &InstallAppWorldDataServices, &RemoveAppWorldDataServices},
     {"world viewer: the shell's side", &InstallAppWorldViewerServices, &RemoveAppWorldViewerServices},
     {"world viewer: the effects' stand-in", &InstallStandInWorldEffects, &RemoveStandInWorldEffects},

@@ -17,12 +17,15 @@
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/PartyPacketHandler.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "net/handlers/TextIdPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "net/systems/PartyList.h"
+#include "net/systems/PartySystemServices.h"
 #include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
@@ -39,6 +42,12 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Buff system shut down and destroyed.
     // Game interface shut down.
     // Party-and-pet list and the second id list emptied and destroyed.
+    if (PartyList* party = GetPartyList())
+        party->Clear();
+    if (PetList* pets = GetPetList())
+        pets->Clear();
+    DestroyPartyList();
+    DestroyPetList();
     // Client survey destroyed.
     if (PingManager* pings = GetPingManager())
     {
@@ -84,6 +93,8 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<SkillsMessageHandler>::Destroy();
     HandlerInstance<ChatPacketHandler>::Destroy();
     HandlerInstance<TextIdPacketHandler>::Destroy();
+    SetPartySystemServices(nullptr);
+    HandlerInstance<PartyPacketHandler>::Destroy();
     DestroyGenericCommandDispatcher();
     RemoveProcessServices(); // last: everything torn down above may still call them
 }

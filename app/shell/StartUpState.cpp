@@ -29,12 +29,15 @@
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/PartyPacketHandler.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "net/handlers/TextIdPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "net/systems/Entitlements.h"
+#include "net/systems/PartyList.h"
 #include "world/data/QMFacetDefinitionBinaryFactory.h"
 #include "world/data/QMSectorInstanceBinaryFactory.h"
 #include "world/definitions/EffectFactoryRegistry.h"
@@ -164,8 +167,9 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<ChatPacketHandler>::Create()->RegisterHandlers(
         interfaceHost, app != nullptr ? app->GetDirectory(1) : std::string()); // the chat lists' folder
     HandlerInstance<TextIdPacketHandler>::Create()->RegisterHandlers();
-    // The damage, paperdoll and gump handlers, the gump manager, the ability and party handlers,
-    // the UI scene and the race-change manager.
+    // The damage, paperdoll and gump handlers, the gump manager, the ability handler, then:
+    HandlerInstance<PartyPacketHandler>::Create()->RegisterHandlers(interfaceHost); // and "IsObjectIdPet"
+    // The UI scene and the race-change manager.
     HandlerInstance<QMChatSpamHandler>::Create();
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     // Hue tables, passed m_hueOption.
@@ -176,8 +180,12 @@ void StartUpState::Enter(AppState* /*previous*/)
     // Time zone record.
     CreateLoginManager();
     GetLoginManager()->RegisterHandlers();
-    // Party-and-pet list and the second id list of the game systems.
-    // Script function "IsObjectIdPet".
+    // Party-and-pet list and the second id list of the game systems; the account's features
+    // from 0xB9 go to the entitlement mask. ("IsObjectIdPet" is registered with the party
+    // handler above.)
+    CreatePartyList();
+    CreatePetList();
+    GetLoginManager()->SetEntitlementsReceiver(&Entitlements::SetMask);
     // Character-creation paperdoll texture and its 24-entry table.
     // List of moves in progress.
 }

@@ -27,6 +27,8 @@ public:
     // defaults are the settings' own.
     virtual ChatFilterSettings GetChatFilters() { return {}; }
     virtual std::string GetChatChannel() { return "Help"; }
+    // The user setting "PartyInvitePopUp" (its "enabled" attribute); on by default.
+    virtual bool IsPartyInvitePopUpEnabled() { return true; }
 };
 
 class IHandlerInterface
@@ -48,6 +50,10 @@ public:
     virtual void AddChatTextFromTid(uint32_t /*textId*/, int32_t /*channel*/) {}
     // The interface's screen size in pixels and its scale.
     virtual void GetScreenMetrics(float& width, float& height, float& scale) = 0;
+    // The object's name in the item-properties manager; false while it does not know the object.
+    virtual bool FindItemPropertiesName(uint64_t /*id*/, std::u16string& /*name*/) { return false; }
+    // Lets the health-bar logic look at the party members' bars again.
+    virtual void RefreshPartyHealthBars() {}
 };
 
 // The world viewer's camera.

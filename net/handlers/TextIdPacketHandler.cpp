@@ -6,6 +6,7 @@
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/HandlerServices.h"
+#include "net/systems/PartyList.h"
 #include "world/objects/ObjectServices.h"
 
 namespace
@@ -181,7 +182,11 @@ void TextIdPacketHandler::HandleLocalizedText(QMNetMessageReceivePtr message)
     AddLine(header, BuildLocalizedText(header.textId, hasArguments, arguments), header.textId);
     if (header.textId == kPartyInviteClosedText)
     {
-        // Tells the interface to close its party-invitation prompt.
+        // The invitation is over: nothing is left to accept, and the prompt closes.
+        if (PartyList* party = GetPartyList())
+        {
+            party->SetInvitePending(0);
+        }
         if (IHandlerShell* shell = GetHandlerServices().shell)
         {
             shell->DispatchEvent(kEventClosePartyInvite);

@@ -336,7 +336,11 @@ void LoginManager::SendClientType()
 
 void LoginManager::Receive_ENTITLEMENTS(QMNetMessageReceivePtr message)
 {
-    m_entitlements = ReadEntitlements(*message);
+    const uint32_t entitlements = ReadEntitlements(*message);
+    if (m_entitlementsReceiver != nullptr)
+    {
+        m_entitlementsReceiver(entitlements);
+    }
 }
 
 void LoginManager::Receive_CITIES_AND_CHARS(QMNetMessageReceivePtr message)

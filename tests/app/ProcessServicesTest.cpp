@@ -29,6 +29,8 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_NE(GetObjectServices().shell, nullptr);
     EXPECT_NE(GetHandlerServices().shell, nullptr);
+    EXPECT_NE(ServiceSlot<IObjectManagerGameSystems>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<ISettingsGameSystems>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IWorldViewerShell>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IWorldViewerEffects>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);

@@ -101,5 +101,14 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
     steps.push_back({"status",
                      {FrameMessage(0x11, status.bytes, true), FrameMessage(0x3A, skills.bytes, true),
                       FrameMessage(0xBA, tracking.bytes, false)}});
+    if (config.partyStep)
+    {
+        steps.push_back({"party",
+                         {BuildPartyInvitationMessage(kPartyLeader),
+                          BuildPartyMemberListMessage({kPartyLeader, config.playerSerial}),
+                          BuildPartyChatMessage(kPartyLeader, u"well met"),
+                          BuildPartyChatMessage(kPartyStranger, u"let me in"),
+                          BuildPetListMessage(kPetListValue, {kPet, kMobile})}});
+    }
     return steps;
 }

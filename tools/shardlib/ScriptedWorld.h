@@ -1,7 +1,8 @@
 // The test shard's scripted world: after the login confirm it sets the facet, places the player,
 // shows mobiles with their equipment, items on the ground, a backpack with contents and a
 // corpse, then moves and deletes some of them, and gives the player's status, skills and a
-// tracking arrow. Each step is a list of whole messages.
+// tracking arrow; with the party step (ShardConfig::partyStep) it ends with a party and pets.
+// Each step is a list of whole messages.
 #pragma once
 
 #include "tools/shardlib/WorldMessages.h"
@@ -46,6 +47,12 @@ constexpr uint16_t kPlayerStrength = 75;
 constexpr uint32_t kPlayerGold = 1500;
 constexpr uint16_t kSkillCount = 58;
 constexpr uint16_t kSkillValue = 500;
+// The party step: an invitation from the leader, the member list with the player second, chat
+// from the leader and from a stranger, and the player's pets.
+constexpr uint32_t kPartyLeader = 0x00002100;
+constexpr uint32_t kPartyStranger = 0x00002200;
+constexpr uint32_t kPet = 0x00002300;
+constexpr uint32_t kPetListValue = 7;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);

@@ -601,6 +601,15 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
                                            player.y, player.direction, player.z));
         ++m_resyncsAnswered;
     }
+    else if (m_config.partyStep && message.size() >= 10 && message[0] == 0xBF && message[3] == 0x00 &&
+             message[4] == 0x06 && message[5] == 0x08)
+    {
+        const uint32_t inviter = static_cast<uint32_t>(message[6]) << 24 |
+                                 static_cast<uint32_t>(message[7]) << 16 |
+                                 static_cast<uint32_t>(message[8]) << 8 | message[9];
+        link.Send(BuildPartyMemberListMessage({inviter, m_config.playerSerial}));
+        Log("party accept answered");
+    }
     else if (message[0] == 0x73 && m_config.scriptedWorld && m_config.scriptedWorldStepped)
     {
         const std::vector<ScriptedWorldStep> steps = BuildScriptedWorld(m_config);
@@ -912,6 +921,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     {
         config.scriptedWorld = number != 0;
         config.scriptedWorldStepped = number == 2;
+    }
+    else if (key == "party" && ParseNumber(value, 1, number))
+    {
+        config.partyStep = number != 0;
     }
     else if (key == "flags" && ParseNumber(value, 0xFFFFFFFFu, number))
     {

@@ -82,6 +82,9 @@ struct ShardConfig
     // ping (0x73) the client sends.
     bool scriptedWorld = false;
     bool scriptedWorldStepped = false;
+    // Ends the scripted world with the party step; a party accept (0xBF 0x06 operation 8) is
+    // then answered with a member list of the inviter and the player.
+    bool partyStep = false;
 };
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps
@@ -99,7 +102,7 @@ struct ShardPlayerState
 
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
-// "timed-moves"). The error names the key
+// "timed-moves", "party"). The error names the key
 // only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);

@@ -134,3 +134,38 @@ QMNetMessageReceivePtr ReceiveBuilt(const MessageBytes& message, bool variable, 
     auto buffer = std::make_shared<BasicNetBuffer>(message.data(), static_cast<uint32_t>(message.size()));
     return std::make_shared<QMNetMessageReceive>(buffer, position, id);
 }
+
+MessageBytes BuildPartyMemberListMessage(const std::vector<uint32_t>& members)
+{
+    BigEndianWriter body;
+    body.U8(1).U8(static_cast<uint8_t>(members.size()));
+    for (uint32_t member : members)
+        body.U32(member);
+    return FrameGeneralCommand(0x06, body.bytes);
+}
+
+MessageBytes BuildPartyChatMessage(uint32_t sender, const std::u16string& text)
+{
+    BigEndianWriter body;
+    body.U8(3).U32(sender);
+    for (char16_t unit : text)
+        body.U16(static_cast<uint16_t>(unit));
+    body.U16(0);
+    return FrameGeneralCommand(0x06, body.bytes);
+}
+
+MessageBytes BuildPartyInvitationMessage(uint32_t inviter)
+{
+    BigEndianWriter body;
+    body.U8(7).U32(inviter);
+    return FrameGeneralCommand(0x06, body.bytes);
+}
+
+MessageBytes BuildPetListMessage(uint32_t listValue, const std::vector<uint32_t>& pets)
+{
+    BigEndianWriter body;
+    body.U32(listValue).U8(static_cast<uint8_t>(pets.size()));
+    for (uint32_t pet : pets)
+        body.U32(pet).U8(0);
+    return FrameMessage(0x31, body.bytes, true);
+}

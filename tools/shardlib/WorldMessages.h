@@ -6,6 +6,7 @@
 #include "net/core/QMNetMessage.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using MessageBytes = std::vector<uint8_t>;
@@ -85,6 +86,13 @@ MessageBytes BuildMoveAcceptedMessage(uint8_t sequence);
 // 0x21: the step is refused; the player belongs at (x, y, z) facing direction.
 MessageBytes BuildMoveRejectedMessage(uint8_t sequence, uint16_t x, uint16_t y, uint8_t direction, int8_t z);
 MessageBytes BuildTimeSyncAnswer(int64_t t1, int64_t t2, int64_t t3);
+// The party command (0xBF sub-command 0x06): the member list (leader first), party chat
+// (operation 3, the text with its terminating 0) and an invitation.
+MessageBytes BuildPartyMemberListMessage(const std::vector<uint32_t>& members);
+MessageBytes BuildPartyChatMessage(uint32_t sender, const std::u16string& text);
+MessageBytes BuildPartyInvitationMessage(uint32_t inviter);
+// The pet list (0x31): the list value, then each pet with a 0 byte.
+MessageBytes BuildPetListMessage(uint32_t listValue, const std::vector<uint32_t>& pets);
 
 // The message as the handler receives it: read position behind the id, the length of a variable
 // message and the sub-command of a general command.

@@ -4,6 +4,7 @@
 
 #include "net/handlers/HandlerServices.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
     void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }
     ChatFilterSettings GetChatFilters() override { return chatFilters; }
     std::string GetChatChannel() override { return chatChannel; }
+    bool IsPartyInvitePopUpEnabled() override { return partyInvitePopUp; }
 
     void ClosePaperdollWindow(uint32_t serial) override
     {
@@ -56,6 +58,16 @@ public:
         height = screenHeight;
         scale = uiScale;
     }
+
+    bool FindItemPropertiesName(uint64_t id, std::u16string& name) override
+    {
+        const auto found = itemNames.find(id);
+        if (found == itemNames.end())
+            return false;
+        name = found->second;
+        return true;
+    }
+    void RefreshPartyHealthBars() override { log.push_back("refresh party health bars"); }
 
     // A top-down camera: screen x follows world x, screen y follows world z (north is up).
     bool WorldPtToScreenPt(float x, float, float z, float& screenX, float& screenY) override
@@ -96,4 +108,6 @@ public:
     std::vector<uint32_t> events;
     ChatFilterSettings chatFilters;
     std::string chatChannel = "Help";
+    bool partyInvitePopUp = true;
+    std::map<uint64_t, std::u16string> itemNames;
 };

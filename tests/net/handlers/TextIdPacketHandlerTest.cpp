@@ -4,6 +4,7 @@
 
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/HandlerInstance.h"
+#include "net/systems/PartyList.h"
 #include "tests/net/handlers/ChatTestSupport.h"
 #include "tests/net/handlers/FakeHandlerServices.h"
 #include "tests/support/world/FakeObjectWorld.h"
@@ -168,11 +169,16 @@ TEST_F(TextIdPacketHandlerTest, NothingOutsidePlayOrFromIgnoredSpeakers)
 
 TEST_F(TextIdPacketHandlerTest, InvitationTextClosesThePartyInviteOnlyForLocalizedText)
 {
+    PartyList* party = CreatePartyList();
+    party->SetInvitePending(1);
     handler.HandleLocalizedAffixText(AffixMessage(1008092, 6, "", u""));
     EXPECT_TRUE(services.events.empty());
+    EXPECT_EQ(party->GetInvitePending(), 1);
     handler.HandleLocalizedText(LocalizedMessage(0x1, 1008092, "", nullptr));
     EXPECT_EQ(services.events, std::vector<uint32_t>{0x1003D});
     EXPECT_EQ(services.chat.back().text, u"The invitation ended.");
+    EXPECT_EQ(party->GetInvitePending(), 0); // nothing is left to accept
+    DestroyPartyList();
 }
 
 TEST_F(TextIdPacketHandlerTest, ShortMessagesKeepDefaults)

@@ -1,0 +1,61 @@
+// Party members and pets answer from the game systems' lists; status requests and the chat
+// channel stay absent until their owners install them.
+#include "app/shell/AppGameSystemsServices.h"
+
+#include "app/settings/SettingsServices.h"
+#include "net/systems/PartyList.h"
+#include "world/objects/ObjectManagerServices.h"
+
+namespace
+{
+
+bool IsPetId(uint64_t id)
+{
+    const PetList* pets = GetPetList();
+    return pets != nullptr && pets->Contains(id);
+}
+
+bool IsPartyMemberId(uint64_t id)
+{
+    const PartyList* party = GetPartyList();
+    return party != nullptr && party->ContainsEntry(id);
+}
+
+class AppObjectManagerGameSystems final : public IObjectManagerGameSystems
+{
+public:
+    bool IsPet(uint64_t id) override { return IsPetId(id); }
+    bool IsPartyMember(uint64_t id) override { return IsPartyMemberId(id); }
+};
+
+class AppSettingsGameSystems final : public ISettingsGameSystems
+{
+public:
+    bool IsInPartyOrPets(uint32_t objectId) override
+    {
+        return IsPartyMemberId(objectId) || IsPetId(objectId);
+    }
+};
+
+AppObjectManagerGameSystems s_objectManager;
+AppSettingsGameSystems s_settings;
+
+template <typename Interface> void RemoveIfOurs(Interface* ours)
+{
+    if (ServiceSlot<Interface>::GetInstalled() == ours)
+        ServiceSlot<Interface>::Install(nullptr);
+}
+
+} // namespace
+
+void InstallAppGameSystemsServices()
+{
+    ServiceSlot<IObjectManagerGameSystems>::Install(&s_objectManager);
+    ServiceSlot<ISettingsGameSystems>::Install(&s_settings);
+}
+
+void RemoveAppGameSystemsServices()
+{
+    RemoveIfOurs<IObjectManagerGameSystems>(&s_objectManager);
+    RemoveIfOurs<ISettingsGameSystems>(&s_settings);
+}

@@ -1,0 +1,117 @@
+// The party and pet lists and the entitlement mask on their own.
+#include "net/systems/PartyList.h"
+#include "net/systems/Entitlements.h"
+#include "net/systems/PartySystemServices.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+
+class NamesOnly final : public IPartySystemServices
+{
+public:
+    uint64_t GetPlayerId() override { return 0; }
+    bool FindItemPropertiesName(uint64_t id, std::u16string& name) override
+    {
+        const auto found = names.find(id);
+        if (found == names.end())
+            return false;
+        name = found->second;
+        return true;
+    }
+    int32_t GetCursorKind() override { return 0; }
+    void AddChatTextFromTid(uint32_t, int32_t) override {}
+    void DispatchEvent(uint32_t) override {}
+    void SendPartyAddMember() override {}
+    void SendPartyRemoveMember(uint32_t) override {}
+    void SendPartyPrivateMessage(uint32_t, const std::u16string&) override {}
+    void SendPartyAccept() override {}
+    void SendPartyDecline() override {}
+
+    std::map<uint64_t, std::u16string> names;
+};
+
+TEST(PartyListTest, AddingAnExistingMemberChangesNothingNotEvenItsName)
+{
+    NamesOnly services;
+    SetPartySystemServices(&services);
+    PartyList party;
+    services.names[5] = u"First";
+    party.AddMember(5);
+    services.names[5] = u"Second";
+    party.AddMember(5);
+    party.SetMemberName(5, u"Third");
+    EXPECT_EQ(party.GetMemberCount(), 1u);
+    EXPECT_EQ(party.GetMemberName(5), u"First");
+    party.AddMember(6); // unknown to the item properties: no name
+    EXPECT_EQ(party.GetMemberName(6), u"");
+    SetPartySystemServices(nullptr);
+}
+
+TEST(PartyListTest, MembersByIndexRemovalAndClear)
+{
+    PartyList party;
+    EXPECT_EQ(party.GetFirstMember(), 0u);
+    EXPECT_FALSE(party.ContainsEntry(0));
+    for (uint64_t id : {7u, 8u, 9u})
+        party.AddMember(id);
+    party.SetMemberName(8, u"Eight");
+    EXPECT_EQ(party.GetMember(1), 8u);
+    EXPECT_EQ(party.GetMember(3), 0u);
+    party.RemoveMember(8);
+    EXPECT_EQ(party.GetMember(1), 9u);
+    EXPECT_EQ(party.GetMemberName(8), u"");
+    EXPECT_FALSE(party.ContainsEntry(0x100000007ull)); // both halves compared
+    party.SetMemberName(9, u"Nine");
+    party.Clear();
+    EXPECT_EQ(party.GetMemberCount(), 0u);
+    EXPECT_EQ(party.GetMemberName(9), u"");
+}
+
+TEST(PartyListTest, FlagsStartAsDocumented)
+{
+    PartyList party;
+    EXPECT_EQ(party.GetIsLeader(), 1);
+    EXPECT_EQ(party.GetAmLootable(), 0);
+    EXPECT_EQ(party.GetInvitePending(), 0);
+    EXPECT_EQ(party.GetInviterId(), 0u);
+    party.SetIsLeader(0);
+    party.SetInviterId(12);
+    EXPECT_EQ(party.GetIsLeader(), 0);
+    EXPECT_EQ(party.GetInviterId(), 12u);
+}
+
+TEST(PetListTest, Operations)
+{
+    PetList pets;
+    EXPECT_FALSE(pets.RemoveLast());
+    pets.Append(3);
+    pets.Append(4);
+    pets.Append(3);
+    pets.SetListValue(99);
+    EXPECT_TRUE(pets.Contains(4));
+    EXPECT_TRUE(pets.RemoveEntry(3));
+    EXPECT_EQ((std::vector<uint64_t>{pets.begin(), pets.end()}), (std::vector<uint64_t>{4, 3}));
+    EXPECT_EQ(pets.GetEntry(5), 0u);
+    EXPECT_TRUE(pets.RemoveLast());
+    EXPECT_EQ(pets.GetCount(), 1u);
+    EXPECT_EQ(pets.GetListValue(), 99u);
+}
+
+TEST(EntitlementsTest, MaskOperations)
+{
+    Entitlements::SetMask(0);
+    EXPECT_TRUE(Entitlements::Has(0));
+    EXPECT_FALSE(Entitlements::Has(1));
+    Entitlements::Grant(4 | 16);
+    EXPECT_TRUE(Entitlements::Has(5));
+    EXPECT_FALSE(Entitlements::Has(8));
+    Entitlements::Revoke(4);
+    EXPECT_EQ(Entitlements::GetMask(), 16u);
+    Entitlements::SetMask(0);
+}
+
+} // namespace
