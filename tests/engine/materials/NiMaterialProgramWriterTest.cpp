@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,13 @@ public:
     void SetUp() override
     {
         EngineTest::SetUp();
+        // Engine storage: made after start-up and released before shutdown.
+        m_uniforms = std::make_unique<NiMaterialResourceArray>();
         UseCache("vs_3_0");
     }
     void TearDown() override
     {
+        m_uniforms.reset();
         m_graph = nullptr;
         m_cache = nullptr;
         EngineTest::TearDown();
@@ -161,7 +165,7 @@ public:
     std::string Write(const char* name = "program")
     {
         m_cache->m_texts.clear();
-        if (m_graph->WriteProgram(name, 0, m_uniforms) == nullptr || m_cache->m_texts.empty())
+        if (m_graph->WriteProgram(name, 0, *m_uniforms) == nullptr || m_cache->m_texts.empty())
         {
             return "(none)";
         }
@@ -189,7 +193,7 @@ public:
 
     NiPointer<RecordingCache> m_cache;
     NiMaterialProgramGraphPtr m_graph;
-    NiMaterialResourceArray m_uniforms;
+    std::unique_ptr<NiMaterialResourceArray> m_uniforms;
 };
 
 TEST_F(MaterialProgramWriterTest, VertexProgramIsWrittenByteForByte)
@@ -234,15 +238,15 @@ TEST_F(MaterialProgramWriterTest, VertexProgramIsWrittenByteForByte)
         "    ProjectPositionWorldToProj(WorldPos_CallOut0, g_ViewProj, Out.PosProjected);\n"
         "\n"
         "    return Out;\n}\n\n";
-    NiGPUProgram* program = m_graph->WriteProgram("00000000-00000000-02000000-00000000", 0, m_uniforms);
+    NiGPUProgram* program = m_graph->WriteProgram("00000000-00000000-02000000-00000000", 0, *m_uniforms);
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(program, m_cache->m_program);
     ASSERT_EQ(m_cache->m_texts.size(), 1u);
     EXPECT_EQ(m_cache->m_texts[0], expected);
     EXPECT_EQ(m_cache->m_names[0], "00000000-00000000-02000000-00000000");
-    ASSERT_EQ(m_uniforms.GetSize(), 2u);
-    EXPECT_STREQ(m_uniforms.GetAt(0)->GetVariable(), "g_World");
-    EXPECT_STREQ(m_uniforms.GetAt(1)->GetVariable(), "g_ViewProj");
+    ASSERT_EQ(m_uniforms->GetSize(), 2u);
+    EXPECT_STREQ(m_uniforms->GetAt(0)->GetVariable(), "g_World");
+    EXPECT_STREQ(m_uniforms->GetAt(1)->GetVariable(), "g_ViewProj");
     EXPECT_EQ(m_cache->m_uniformCounts[0], 2u);
     // Every link now holds the expression through which its value is read.
     std::vector<std::string> variables;
@@ -259,11 +263,11 @@ TEST_F(MaterialProgramWriterTest, WritingTwiceGivesTheSameText)
     BuildVertexExample("CTP", "CPP");
     const std::string first = Write();
     // A stale uniform from the caller is dropped, not kept.
-    m_uniforms.Add(new NiMaterialResource);
+    m_uniforms->Add(new NiMaterialResource);
     const std::string second = Write();
     EXPECT_NE(first, "(none)");
     EXPECT_EQ(first, second);
-    EXPECT_EQ(m_uniforms.GetSize(), 2u);
+    EXPECT_EQ(m_uniforms->GetSize(), 2u);
 }
 
 // Each rule of the writer on the smallest graph that shows it.
@@ -439,9 +443,9 @@ TEST_F(MaterialProgramWriterTest, RefusedGraphsWriteNothing)
 {
     // No link at all: nothing happens, not even the emptying of the uniform set.
     AddProducer("Uniforms", "Uniform")->AddOutputResource("float4", "EyePos", "", "g_EyePos");
-    m_uniforms.Add(new NiMaterialResource);
-    EXPECT_EQ(m_graph->WriteProgram("a", 0, m_uniforms), nullptr);
-    EXPECT_EQ(m_uniforms.GetSize(), 1u);
+    m_uniforms->Add(new NiMaterialResource);
+    EXPECT_EQ(m_graph->WriteProgram("a", 0, *m_uniforms), nullptr);
+    EXPECT_EQ(m_uniforms->GetSize(), 1u);
 
     // Two fragments feeding each other never become ready.
     m_graph->Clear();
