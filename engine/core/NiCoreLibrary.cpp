@@ -20,13 +20,13 @@
 #include "engine/core/NiPersistentSrcTextureRendererData.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiPointLight.h"
-#include "engine/core/NiPredefinedShaderConstantNames.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiRenderClick.h"
 #include "engine/core/NiRenderListProcessor.h"
 #include "engine/core/NiRenderView.h"
 #include "engine/core/NiScreenElements.h"
 #include "engine/core/NiShaderAttributeTables.h"
+#include "engine/core/NiShaderConstantNames.h"
 #include "engine/core/NiShaderDeclaration.h"
 #include "engine/core/NiShaderTimeController.h"
 #include "engine/core/NiSingleShaderMaterialLibrary.h"
@@ -119,7 +119,7 @@ void NiCoreLibrary::Startup()
     s_started = true;
     ++s_startupRuns;
     NiGlobalStringTable::Create();
-    NiPredefinedShaderConstantNames::Initialize();
+    NiShaderConstantNames::Initialize();
     NiTextureEffect::InitializeTextureTypeNames();
     NiTexturingProperty::StaticStartup();
     NiShaderAttributeTables::InitAttributeTypeTables();
@@ -156,7 +156,7 @@ void NiCoreLibrary::Shutdown()
     {
         NiStream::UnregisterLoader(loader.m_name);
     }
-    NiPredefinedShaderConstantNames::Shutdown();
+    NiShaderConstantNames::Shutdown();
     NiStream::DestroyRegistry();
     NiSingleShaderMaterialLibrary::StaticShutdown();
     NiShaderTimeController::ReleaseRemovedLists();

@@ -44,6 +44,16 @@ uint32_t NiMaterialLibrary::GetMaterialCount() const
     return 0;
 }
 
+NiShaderDescBase* NiMaterialLibrary::GetFirstMaterialDesc()
+{
+    return nullptr;
+}
+
+NiShaderDescBase* NiMaterialLibrary::GetNextMaterialDesc()
+{
+    return nullptr;
+}
+
 NiMaterial* NiMaterialLibrary::CreateMaterialByName(const NiFixedString& name)
 {
     if (!name.Exists() || name.GetLength() == 0)

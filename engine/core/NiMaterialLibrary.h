@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class NiMaterial;
+class NiShaderDescBase;
 
 class NiMaterialLibrary : public NiRefObject
 {
@@ -19,6 +20,9 @@ public:
     virtual NiMaterial* CreateMaterial(const NiFixedString& name);
     virtual const char* GetMaterialName(uint32_t index);
     virtual uint32_t GetMaterialCount() const;
+    // An enumeration of the descriptions of the materials offered; none in the base.
+    virtual NiShaderDescBase* GetFirstMaterialDesc();
+    virtual NiShaderDescBase* GetNextMaterialDesc();
 
     const NiFixedString& GetName() const { return m_kName; }
 

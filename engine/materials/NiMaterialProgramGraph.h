@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class NiGPUProgram;
 class NiGPUProgramCache;
 
 class NiMaterialProgramGraph : public NiRefObject
@@ -30,6 +31,19 @@ public:
     virtual bool CanConvertType(const NiFixedString& outputType, const NiFixedString& inputType) const;
     // A link with both resources whose types convert.
     virtual bool ValidateLink(const NiMaterialResourceLink* link) const;
+
+    // Orders the nodes, names every value, writes the HLSL text of the program and has the cache
+    // compile it under the name. The uniform set is emptied, then receives the outputs of the
+    // "Uniform" producers in order. Null for a graph without links, one that cannot be ordered, a
+    // fragment without a body for the cache, or when the cache compiles nothing. The program kind
+    // is not read: the text is the same for both kinds.
+    virtual NiGPUProgram* WriteProgram(const char* programName, uint32_t programKind,
+                                       NiMaterialResourceArray& uniforms);
+
+    // The text becomes the variable of every link into (or out of) the resource; without
+    // overwrite only links whose variable is still empty take it.
+    void SetLinkVariablesInto(const NiMaterialResource* resource, const NiFixedString& text);
+    void SetLinkVariablesFrom(const NiMaterialResource* resource, const NiFixedString& text, bool overwrite);
 
     // Appends a node; nothing is checked.
     void AddNode(NiMaterialNode* node);
