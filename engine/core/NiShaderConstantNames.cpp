@@ -57,7 +57,7 @@ struct ObjectEntry
     NiFixedString m_name;
     NiShaderConstantNames::ObjectMappingInfo m_info;
 };
-std::unique_ptr<ObjectEntry[]> s_objects;
+std::unique_ptr<ObjectEntry[]> s_objectEntries;
 
 NiDynamicEffect* NthInList(const NiDynamicEffectState::ListItem* item, uint32_t index, bool anyLight,
                            uint32_t effectType)
@@ -87,30 +87,30 @@ NiDynamicEffect* IfOn(NiDynamicEffect* effect)
 void NiShaderConstantNames::Initialize()
 {
     NiPredefinedShaderConstantNames::Initialize();
-    if (s_objects != nullptr)
+    if (s_objectEntries != nullptr)
     {
         return;
     }
-    s_objects = std::make_unique<ObjectEntry[]>(kObjectCount);
+    s_objectEntries = std::make_unique<ObjectEntry[]>(kObjectCount);
     for (uint32_t i = 0; i < kObjectCount; ++i)
     {
-        s_objects[i].m_name = kObjects[i].m_name;
+        s_objectEntries[i].m_name = kObjects[i].m_name;
     }
     for (uint32_t i = 0; i < kObjectCount; ++i)
     {
-        s_objects[i].m_info = kObjects[i].m_info;
+        s_objectEntries[i].m_info = kObjects[i].m_info;
     }
 }
 
 void NiShaderConstantNames::Shutdown()
 {
     NiPredefinedShaderConstantNames::Shutdown();
-    s_objects.reset();
+    s_objectEntries.reset();
 }
 
 bool NiShaderConstantNames::IsInitialized()
 {
-    return NiPredefinedShaderConstantNames::IsInitialized() && s_objects != nullptr;
+    return NiPredefinedShaderConstantNames::IsInitialized() && s_objectEntries != nullptr;
 }
 
 uint32_t NiShaderConstantNames::GetPredefinedCount()
@@ -120,7 +120,7 @@ uint32_t NiShaderConstantNames::GetPredefinedCount()
 
 uint32_t NiShaderConstantNames::GetObjectCount()
 {
-    return s_objects != nullptr ? kObjectCount : 0;
+    return s_objectEntries != nullptr ? kObjectCount : 0;
 }
 
 bool NiShaderConstantNames::SplitRowSuffix(const char* name, char* baseName, uint32_t& rows)
@@ -224,13 +224,13 @@ uint32_t NiShaderConstantNames::GetPredefinedTypeByName(const char* name)
 
 bool NiShaderConstantNames::LookupObject(const char* name, uint32_t& mapping)
 {
-    if (name == nullptr || s_objects == nullptr || std::strlen(name) > kMaxNameLength)
+    if (name == nullptr || s_objectEntries == nullptr || std::strlen(name) > kMaxNameLength)
     {
         return false;
     }
     for (uint32_t i = 0; i < kObjectCount; ++i)
     {
-        if (s_objects[i].m_name.Equals(name))
+        if (s_objectEntries[i].m_name.Equals(name))
         {
             mapping = i;
             return true;
@@ -241,17 +241,17 @@ bool NiShaderConstantNames::LookupObject(const char* name, uint32_t& mapping)
 
 bool NiShaderConstantNames::GetObjectName(uint32_t mapping, NiFixedString& name)
 {
-    if (s_objects == nullptr || mapping >= kObjectCount)
+    if (s_objectEntries == nullptr || mapping >= kObjectCount)
     {
         return false;
     }
-    name = s_objects[mapping].m_name;
+    name = s_objectEntries[mapping].m_name;
     return true;
 }
 
 const NiShaderConstantNames::ObjectMappingInfo* NiShaderConstantNames::GetObjectMappingInfo(uint32_t mapping)
 {
-    return s_objects != nullptr && mapping < kObjectCount ? &s_objects[mapping].m_info : nullptr;
+    return s_objectEntries != nullptr && mapping < kObjectCount ? &s_objectEntries[mapping].m_info : nullptr;
 }
 
 bool NiShaderConstantNames::IsObjectTypeValid(uint32_t mapping, uint32_t objectType)

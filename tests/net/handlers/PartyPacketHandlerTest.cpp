@@ -23,7 +23,7 @@
 namespace
 {
 
-constexpr uint32_t kPlayer = 0x0000A001;
+constexpr uint32_t kPartyPlayer = 0x0000A001;
 constexpr uint32_t kLeader = 0x0000B002;
 constexpr uint32_t kMember = 0x0000C003;
 constexpr uint32_t kStranger = 0x0000D004;
@@ -52,9 +52,9 @@ protected:
     {
         ASSERT_TRUE(CreateGameServerConnection());
         auto player = std::make_shared<QMObject>();
-        player->SetId(kPlayer);
+        player->SetId(kPartyPlayer);
         player->SetType(10000400);
-        m_world.world.objects[kPlayer] = player;
+        m_world.world.objects[kPartyPlayer] = player;
         m_world.world.player = player;
         party = CreatePartyList();
         pets = CreatePetList();
@@ -105,8 +105,8 @@ protected:
 TEST_F(PartyPacketHandlerTest, AMemberListWithThePlayerFirstMakesThePlayerLeaderAndPublishes)
 {
     services.itemNames[kMember] = u"<Cora>";
-    MemberList({kPlayer, kMember});
-    EXPECT_EQ(Members(), (std::vector<uint64_t>{kPlayer, kMember}));
+    MemberList({kPartyPlayer, kMember});
+    EXPECT_EQ(Members(), (std::vector<uint64_t>{kPartyPlayer, kMember}));
     EXPECT_EQ(party->GetIsLeader(), 1);
     EXPECT_EQ(party->GetMemberName(kMember), u"<Cora>");
     EXPECT_EQ(CountLog("mini-model 20 0"), 1u);
@@ -115,14 +115,14 @@ TEST_F(PartyPacketHandlerTest, AMemberListWithThePlayerFirstMakesThePlayerLeader
 
 TEST_F(PartyPacketHandlerTest, AMemberListWithThePlayerSecondLeavesIsLeaderAtZero)
 {
-    MemberList({kLeader, kPlayer, kMember});
-    EXPECT_EQ(Members(), (std::vector<uint64_t>{kLeader, kPlayer, kMember}));
+    MemberList({kLeader, kPartyPlayer, kMember});
+    EXPECT_EQ(Members(), (std::vector<uint64_t>{kLeader, kPartyPlayer, kMember}));
     EXPECT_EQ(party->GetIsLeader(), 0);
 }
 
 TEST_F(PartyPacketHandlerTest, AnEmptyMemberListEmptiesThePartyAndLeavesIsLeaderAtZero)
 {
-    MemberList({kLeader, kPlayer});
+    MemberList({kLeader, kPartyPlayer});
     MemberList({});
     EXPECT_TRUE(Members().empty());
     EXPECT_EQ(party->GetIsLeader(), 0);
@@ -131,14 +131,14 @@ TEST_F(PartyPacketHandlerTest, AnEmptyMemberListEmptiesThePartyAndLeavesIsLeader
 TEST_F(PartyPacketHandlerTest, ACountBeyondTheMessageAddsOnlyTheWholeIdsPresent)
 {
     // Two whole ids and half of a third.
-    Party(Joined(Writer().U8(1).U8(5).U32(kLeader).U32(kPlayer).bytes, {0x00, 0x00}));
-    EXPECT_EQ(Members(), (std::vector<uint64_t>{kLeader, kPlayer}));
+    Party(Joined(Writer().U8(1).U8(5).U32(kLeader).U32(kPartyPlayer).bytes, {0x00, 0x00}));
+    EXPECT_EQ(Members(), (std::vector<uint64_t>{kLeader, kPartyPlayer}));
 }
 
 TEST_F(PartyPacketHandlerTest, RemovingTheLeaderEndsThePartyEvenWithMembersListed)
 {
-    MemberList({kLeader, kPlayer, kMember});
-    Party(Writer().U8(2).U8(2).U32(kLeader).U32(kPlayer).U32(kMember).bytes);
+    MemberList({kLeader, kPartyPlayer, kMember});
+    Party(Writer().U8(2).U8(2).U32(kLeader).U32(kPartyPlayer).U32(kMember).bytes);
     EXPECT_TRUE(Members().empty());
     EXPECT_EQ(party->GetIsLeader(), 1);
     EXPECT_EQ(CountLog("mini-model 20 0"), 2u);
@@ -146,15 +146,15 @@ TEST_F(PartyPacketHandlerTest, RemovingTheLeaderEndsThePartyEvenWithMembersListe
 
 TEST_F(PartyPacketHandlerTest, RemovingThePlayerEndsTheParty)
 {
-    MemberList({kLeader, kPlayer, kMember});
-    Party(Writer().U8(2).U8(2).U32(kPlayer).U32(kLeader).U32(kMember).bytes);
+    MemberList({kLeader, kPartyPlayer, kMember});
+    Party(Writer().U8(2).U8(2).U32(kPartyPlayer).U32(kLeader).U32(kMember).bytes);
     EXPECT_TRUE(Members().empty());
     EXPECT_EQ(party->GetIsLeader(), 1);
 }
 
 TEST_F(PartyPacketHandlerTest, RemovingAnotherMemberRebuildsTheListFromTheMessage)
 {
-    MemberList({kLeader, kPlayer, kMember});
+    MemberList({kLeader, kPartyPlayer, kMember});
     // The message's list, not the old one less the removed member.
     Party(Writer().U8(2).U8(2).U32(kMember).U32(kLeader).U32(kStranger).bytes);
     EXPECT_EQ(Members(), (std::vector<uint64_t>{kLeader, kStranger}));
@@ -163,7 +163,7 @@ TEST_F(PartyPacketHandlerTest, RemovingAnotherMemberRebuildsTheListFromTheMessag
 
 TEST_F(PartyPacketHandlerTest, PartyChatFromAMemberShowsTheTrimmedNameOnChannelNine)
 {
-    MemberList({kLeader, kPlayer});
+    MemberList({kLeader, kPartyPlayer});
     services.itemNames[kLeader] = u"<Bob> [Guild]";
     Party(Writer().U8(3).U32(kLeader).U16('h').U16('i').U16(0).U16('x').bytes);
     ASSERT_EQ(services.chat.size(), 1u);
@@ -179,9 +179,9 @@ TEST_F(PartyPacketHandlerTest, PartyChatFromAMemberShowsTheTrimmedNameOnChannelN
 
 TEST_F(PartyPacketHandlerTest, PartyChatWithoutAnItemNameUsesTheStoredNameAndThePlayerMayTalk)
 {
-    MemberList({kLeader, kPlayer});
-    party->SetMemberName(kPlayer, u"<Ann>");
-    Party(Writer().U8(4).U32(kPlayer).U16('y').bytes);
+    MemberList({kLeader, kPartyPlayer});
+    party->SetMemberName(kPartyPlayer, u"<Ann>");
+    Party(Writer().U8(4).U32(kPartyPlayer).U16('y').bytes);
     Party(Writer().U8(5).U32(kLeader).U16('z').bytes);
     ASSERT_EQ(services.chat.size(), 2u);
     EXPECT_EQ(services.chat[0].name, u"Ann");
@@ -191,14 +191,14 @@ TEST_F(PartyPacketHandlerTest, PartyChatWithoutAnItemNameUsesTheStoredNameAndThe
 
 TEST_F(PartyPacketHandlerTest, PartyChatFromAStrangerIsDropped)
 {
-    MemberList({kLeader, kPlayer});
+    MemberList({kLeader, kPartyPlayer});
     Party(Writer().U8(3).U32(kStranger).U16('h').U16(0).bytes);
     EXPECT_TRUE(services.chat.empty());
 }
 
 TEST_F(PartyPacketHandlerTest, A1024UnitTextWithoutTerminatorIsReadWholeAndTheRestIgnored)
 {
-    MemberList({kLeader, kPlayer});
+    MemberList({kLeader, kPartyPlayer});
     Writer w;
     w.U8(3).U32(kLeader);
     for (int i = 0; i < 1030; ++i)
@@ -252,7 +252,7 @@ TEST_F(PartyPacketHandlerTest, AnInvitationWithThePopUpOffSetsTheFieldsAndRaises
 
 TEST_F(PartyPacketHandlerTest, UnknownAndShortOperationsChangeNothingHarmful)
 {
-    MemberList({kLeader, kPlayer});
+    MemberList({kLeader, kPartyPlayer});
     for (const Bytes& body : {Bytes{}, Bytes{6, 1, 2}, Bytes{0x42}, Bytes{2}, Bytes{3, 0}, Bytes{7, 0}})
         Party(body);
     EXPECT_TRUE(services.chat.empty());
@@ -295,7 +295,7 @@ TEST_F(PartyPacketHandlerTest, RequestBytes)
 
     ASSERT_TRUE(SendPartyDecline());
     EXPECT_EQ(TakeSent(), Joined(PartyHead(10, 9), IdBytes(0))); // outside a party
-    MemberList({kLeader, kPlayer});
+    MemberList({kLeader, kPartyPlayer});
     ASSERT_TRUE(SendPartyDecline());
     EXPECT_EQ(TakeSent(), Joined(PartyHead(10, 9), IdBytes(kLeader)));
 }
@@ -317,7 +317,7 @@ TEST_F(PartyPacketHandlerTest, TheRenameRequestPadsOrCutsTheNameToThirtyBytes)
 struct SlashCase
 {
     const char16_t* text;
-    size_t members; // of kLeader, kPlayer, kMember, then invented ids
+    size_t members; // of kLeader, kPartyPlayer, kMember, then invented ids
     int32_t cursorKind;
     bool handled;
     Bytes sent;
@@ -338,7 +338,7 @@ Bytes PrivateRequest(uint32_t member, const std::u16string& text)
 TEST_F(PartyPacketHandlerTest, SlashCommands)
 {
     const std::vector<SlashCase> cases = {
-        {u"/Quit", 0, 0, true, Joined(PartyHead(10, 2), IdBytes(kPlayer)), {}, {}},
+        {u"/Quit", 0, 0, true, Joined(PartyHead(10, 2), IdBytes(kPartyPlayer)), {}, {}},
         {u"quit", 0, 0, false, {}, {}, {}},
         {u"/t3 hello", 3, 0, true, PrivateRequest(kMember, u" hello"), {}, {}},
         {u"/t3 hello", 2, 0, true, {}, {}, {}},
@@ -347,7 +347,7 @@ TEST_F(PartyPacketHandlerTest, SlashCommands)
         {u"/t11 hi", 10, 0, false, {}, {}, {}},
         {u"/t0 hi", 10, 0, false, {}, {}, {}},
         {u"/rem", 0, 0, true, {}, {"chat tid 3000211 on 9"}, {}},
-        {u"/rem", 2, 0, true, Joined(PartyHead(10, 2), IdBytes(kPlayer)), {}, {}},
+        {u"/rem", 2, 0, true, Joined(PartyHead(10, 2), IdBytes(kPartyPlayer)), {}, {}},
         {u"/accept", 0, 0, true, {}, {"chat tid 3000222 on 9"}, {0x1003D}},
         {u"/accept", 2, 0, true, {}, {"chat tid 3000221 on 9"}, {0x1003D}},
         {u"/decline", 0, 0, true, {}, {"chat tid 3000238 on 9"}, {0x1003D}},
@@ -363,7 +363,7 @@ TEST_F(PartyPacketHandlerTest, SlashCommands)
     {
         const std::string label(c.text, c.text + std::char_traits<char16_t>::length(c.text));
         party->Clear();
-        const uint32_t ids[] = {kLeader, kPlayer, kMember};
+        const uint32_t ids[] = {kLeader, kPartyPlayer, kMember};
         for (size_t i = 0; i < c.members; ++i)
             party->AddMember(i < 3 ? ids[i] : 1001 + static_cast<uint32_t>(i));
         services.cursorKind = c.cursorKind;
