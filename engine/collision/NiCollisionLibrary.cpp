@@ -2,6 +2,7 @@
 #include "engine/collision/NiCollisionLibrary.h"
 
 #include "engine/collision/NiBoundingVolume.h"
+#include "engine/collision/NiBoundingVolumeTests.h"
 #include "engine/core/NiInit.h"
 
 void NiCollisionLibrary::StaticSetup()
@@ -14,10 +15,12 @@ void NiCollisionLibrary::Startup()
 {
     NiBoundingVolume::InstallReaders();
     NiBoundingVolume::CreateSharedSphere();
+    NiBoundingVolumeTests::CreateTables();
 }
 
 void NiCollisionLibrary::Shutdown()
 {
+    NiBoundingVolumeTests::DestroyTables();
     NiBoundingVolume::DestroySharedSphere();
     NiBoundingVolume::RemoveReaders();
 }
