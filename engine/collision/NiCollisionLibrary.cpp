@@ -3,6 +3,7 @@
 
 #include "engine/collision/NiBoundingVolume.h"
 #include "engine/collision/NiBoundingVolumeTests.h"
+#include "engine/collision/NiCollisionData.h"
 #include "engine/core/NiInit.h"
 
 void NiCollisionLibrary::StaticSetup()
@@ -16,10 +17,12 @@ void NiCollisionLibrary::Startup()
     NiBoundingVolume::InstallReaders();
     NiBoundingVolume::CreateSharedSphere();
     NiBoundingVolumeTests::CreateTables();
+    NiCollisionData::RegisterLoader();
 }
 
 void NiCollisionLibrary::Shutdown()
 {
+    NiCollisionData::UnregisterLoader();
     NiBoundingVolumeTests::DestroyTables();
     NiBoundingVolume::DestroySharedSphere();
     NiBoundingVolume::RemoveReaders();
