@@ -2,6 +2,7 @@
 #include "engine/collision/NiCollisionData.h"
 
 #include "engine/collision/NiBoundingVolume.h"
+#include "engine/collision/NiOBBTree.h"
 #include "engine/core/NiAVObject.h"
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiGeometry.h"
@@ -10,7 +11,12 @@
 #include "engine/core/NiStream.h"
 #include "engine/core/NiTriBasedGeom.h"
 #include "engine/core/NiTriBasedGeomData.h"
+#include "engine/core/NiTriShape.h"
+#include "engine/core/NiTriShapeData.h"
+#include "engine/core/NiTriStrips.h"
+
 #include "engine/core/NiViewerStrings.h"
+#include <vector>
 
 NiImplementRTTI(NiCollisionData, NiCollisionObject);
 
@@ -75,6 +81,7 @@ NiCollisionData::~NiCollisionData()
 {
     delete m_pkModelABV;
     delete m_pkWorldABV;
+    delete m_pkOBBTree;
     delete[] m_pkWorldVertex;
     delete[] m_pkWorldNormal;
 }
@@ -103,6 +110,12 @@ NiObject* NiCollisionData::CreateClone(NiCloningProcess& cloning)
     if (m_pkModelABV != nullptr)
     {
         clone->SetModelSpaceABV(m_pkModelABV->Clone());
+    }
+    if (m_pkOBBTree != nullptr)
+    {
+        clone->CreateWorldVertices();
+        clone->UpdateWorldVertices();
+        clone->CreateOBBTree(1);
     }
     return clone;
 }
@@ -332,6 +345,8 @@ void NiCollisionData::UpdateWorldVertices()
 
 void NiCollisionData::DestroyWorldVertices()
 {
+    // The tree's leaves point into the cache.
+    DestroyOBBTree();
     delete[] m_pkWorldVertex;
     m_pkWorldVertex = nullptr;
     m_bWorldVerticesNeedUpdate = false;
@@ -397,4 +412,57 @@ bool NiCollisionData::GetWorldTriangle(uint16_t triangle, NiPoint3*& p0, NiPoint
     p1 = &m_pkWorldVertex[i1];
     p2 = &m_pkWorldVertex[i2];
     return true;
+}
+
+void NiCollisionData::CreateOBBTree(int32_t binSize)
+{
+    NiAVObject* scene = GetSceneObject();
+    const bool shape = NiIsKindOfClass(NiTriShape, scene);
+    if (m_pkOBBTree != nullptr || (!shape && !NiIsKindOfClass(NiTriStrips, scene)))
+    {
+        return;
+    }
+    if (m_pkWorldVertex == nullptr)
+    {
+        CreateWorldVertices();
+        UpdateWorldVertices();
+    }
+    auto* geometry = static_cast<NiTriBasedGeom*>(scene);
+    NiGeometryData* data = geometry->GetModelData();
+    if (m_pkWorldVertex == nullptr || data == nullptr || data->GetVertices() == nullptr)
+    {
+        return;
+    }
+    // Only triangles whose three indices differ and name vertices the cache holds: a list from a
+    // file may hold anything.
+    std::vector<uint16_t> kept;
+    const uint16_t count = geometry->GetTriangleCount();
+    kept.reserve(3u * count);
+    for (uint16_t t = 0; t < count; ++t)
+    {
+        uint16_t i0 = 0;
+        uint16_t i1 = 0;
+        uint16_t i2 = 0;
+        geometry->GetTriangleIndices(t, i0, i1, i2);
+        if (i0 != i1 && i1 != i2 && i0 != i2 && i0 < m_usWorldVertexCount && i1 < m_usWorldVertexCount &&
+            i2 < m_usWorldVertexCount)
+        {
+            kept.push_back(i0);
+            kept.push_back(i1);
+            kept.push_back(i2);
+        }
+    }
+    // No triangles: no tree rather than a leaf over an empty list.
+    if (kept.empty())
+    {
+        return;
+    }
+    m_pkOBBTree = new NiOBBTreeRoot(static_cast<uint32_t>(kept.size() / 3), kept.data(), data->GetVertices(),
+                                    m_pkWorldVertex, binSize);
+}
+
+void NiCollisionData::DestroyOBBTree()
+{
+    delete m_pkOBBTree;
+    m_pkOBBTree = nullptr;
 }

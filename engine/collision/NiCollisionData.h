@@ -10,6 +10,7 @@
 
 class NiAVObject;
 class NiBoundingVolume;
+class NiOBBTreeRoot;
 struct NiContactRecord;
 
 class NiCollisionData : public NiCollisionObject
@@ -95,6 +96,12 @@ public:
     // one whose indices lie outside the vertices.
     bool GetWorldTriangle(uint16_t triangle, NiPoint3*& p0, NiPoint3*& p1, NiPoint3*& p2) const;
 
+    // Over the scene object's non-degenerate triangles, for tri-shapes and tri-strips; nothing
+    // when a tree exists or there are no triangles.
+    void CreateOBBTree(int32_t binSize);
+    void DestroyOBBTree();
+    NiOBBTreeRoot* GetOBBTree() const { return m_pkOBBTree; }
+
     CollisionMode GetCollisionMode() const { return m_eCollisionMode; }
     void SetCollisionMode(CollisionMode mode);
     PropagationMode GetPropagationMode() const { return m_ePropagationMode; }
@@ -129,6 +136,7 @@ private:
     CollisionMode m_eCollisionMode = NOTEST;
     NiBoundingVolume* m_pkModelABV = nullptr;
     NiBoundingVolume* m_pkWorldABV = nullptr;
+    NiOBBTreeRoot* m_pkOBBTree = nullptr;
     Callback m_pfnCollideCallback = nullptr;
     void* m_pvCallbackData = nullptr;
     NiPoint3* m_pkWorldVertex = nullptr;
