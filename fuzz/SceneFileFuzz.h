@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/animation/NiAnimationLibrary.h"
+#include "engine/collision/NiCollisionLibrary.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
@@ -17,6 +18,7 @@ template <class Exercise> int FuzzSceneFile(const uint8_t* data, size_t size, Ex
     {
         NiSceneLibrary::StaticSetup();
         NiAnimationLibrary::StaticSetup();
+        NiCollisionLibrary::StaticSetup();
         NiInit(nullptr);
         return true;
     }();

@@ -2,6 +2,8 @@
 #include "engine/collision/NiCollisionLibrary.h"
 
 #include "engine/collision/NiBoundingVolume.h"
+#include "engine/collision/NiBoundingVolumeTests.h"
+#include "engine/collision/NiCollisionData.h"
 #include "engine/core/NiInit.h"
 
 void NiCollisionLibrary::StaticSetup()
@@ -14,10 +16,14 @@ void NiCollisionLibrary::Startup()
 {
     NiBoundingVolume::InstallReaders();
     NiBoundingVolume::CreateSharedSphere();
+    NiBoundingVolumeTests::CreateTables();
+    NiCollisionData::RegisterLoader();
 }
 
 void NiCollisionLibrary::Shutdown()
 {
+    NiCollisionData::UnregisterLoader();
+    NiBoundingVolumeTests::DestroyTables();
     NiBoundingVolume::DestroySharedSphere();
     NiBoundingVolume::RemoveReaders();
 }

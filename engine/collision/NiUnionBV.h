@@ -31,9 +31,10 @@ public:
     void RemoveAllBoundingVolumes();
     NiBoundingVolume* GetBoundingVolume(uint32_t index) const { return m_kMembers.GetAt(index); }
     uint32_t GetSize() const { return m_kMembers.GetSize(); }
-    void SetContactMemberIndex(uint32_t index) { m_uiContactMemberIndex = index; }
+    // The member that answered the last test; a query result, not part of the volume's value.
+    void SetContactMemberIndex(uint32_t index) const { m_uiContactMemberIndex = index; }
 
 private:
     NiTPrimitiveArray<NiBoundingVolume*> m_kMembers;
-    uint32_t m_uiContactMemberIndex = 0;
+    mutable uint32_t m_uiContactMemberIndex = 0;
 };

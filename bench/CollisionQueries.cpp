@@ -1,0 +1,162 @@
+// Collision queries: swept box-box test throughput, and a box-tree contact query over 50,000
+// triangles against the brute-force loop over the same triangles (goal: the tree at least 20x
+// faster; the ratio is reported by the tree benchmark as "speedup").
+#include "engine/collision/NiMovingPrimitives.h"
+#include "engine/collision/NiOBBTree.h"
+#include "engine/core/NiInit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct Mesh
+{
+    std::vector<NiPoint3> model;
+    std::vector<NiPoint3> world;
+    std::vector<uint16_t> triangles;
+
+    Mesh(int n, float size, const NiPoint3& offset)
+    {
+        for (int y = 0; y <= n; ++y)
+        {
+            for (int x = 0; x <= n; ++x)
+            {
+                model.emplace_back(offset.x + x * size, offset.y + y * size,
+                                   offset.z + 0.05f * static_cast<float>((x * 7 + y * 13) % 11));
+            }
+        }
+        world = model;
+        for (int y = 0; y < n; ++y)
+        {
+            for (int x = 0; x < n; ++x)
+            {
+                const auto a = static_cast<uint16_t>(y * (n + 1) + x);
+                const auto b = static_cast<uint16_t>(a + 1);
+                const auto c = static_cast<uint16_t>(a + n + 1);
+                const auto d = static_cast<uint16_t>(c + 1);
+                triangles.insert(triangles.end(), {a, b, c, c, b, d});
+            }
+        }
+    }
+    uint32_t Count() const { return static_cast<uint32_t>(triangles.size() / 3); }
+};
+
+NiBox AxisBox(const NiPoint3& center)
+{
+    NiBox box;
+    box.m_kCenter = center;
+    return box;
+}
+
+void BM_BoxBoxSweptTest(benchmark::State& state)
+{
+    NiBox a = AxisBox(NiPoint3(0, 0, 0));
+    NiBox b = AxisBox(NiPoint3(5, 0.5f, 0.25f));
+    b.m_akAxis[0] = NiPoint3(0.8f, 0.6f, 0.0f);
+    b.m_akAxis[1] = NiPoint3(-0.6f, 0.8f, 0.0f);
+    const NiPoint3 vb(-1.0f, 0.1f, 0.0f);
+    float time = 1.0f;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(NiMovingPrimitives::TestMovingBoxes(a, NiPoint3::ZERO, b, vb, time));
+        time = time < 4.0f ? time + 0.5f : 1.0f;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BoxBoxSweptTest);
+
+struct Scene
+{
+    Mesh floor{158, 1.0f, NiPoint3(0, 0, 0)};
+    Mesh patch{2, 0.8f, NiPoint3(70.3f, 60.7f, 0.4f)};
+    NiOBBTreeRoot floorTree{floor.Count(), floor.triangles.data(), floor.model.data(), floor.world.data(), 1};
+    NiOBBTreeRoot patchTree{patch.Count(), patch.triangles.data(), patch.model.data(), patch.world.data(), 1};
+    std::vector<std::unique_ptr<NiOBBTreeLeaf>> floorLeaves;
+    std::vector<std::unique_ptr<NiOBBTreeLeaf>> patchLeaves;
+
+    Scene()
+    {
+        floorTree.SetTime(1.0f);
+        patchTree.SetTime(1.0f);
+        patchTree.SetVelocity(NiPoint3(0.2f, 0.1f, -1.0f));
+        for (uint32_t i = 0; i < floor.Count(); ++i)
+        {
+            floorLeaves.emplace_back(new NiOBBTreeLeaf(i, &floorTree, floor.triangles.data(),
+                                                       floor.model.data(), floor.world.data()));
+        }
+        for (uint32_t j = 0; j < patch.Count(); ++j)
+        {
+            patchLeaves.emplace_back(new NiOBBTreeLeaf(j, &patchTree, patch.triangles.data(),
+                                                       patch.model.data(), patch.world.data()));
+        }
+    }
+
+    int TreeQuery()
+    {
+        bool found = false;
+        floorTree.FindCollisions(&patchTree, nullptr, nullptr, nullptr, nullptr, -1, -1, found);
+        return found ? 1 : 0;
+    }
+
+    int BruteForce()
+    {
+        int contacts = 0;
+        for (const auto& a : floorLeaves)
+        {
+            for (const auto& b : patchLeaves)
+            {
+                float time = 0.0f;
+                NiPoint3 point;
+                if (NiMovingPrimitives::TestMovingBoxes(a->GetWorldBox(), floorTree.GetVelocity(),
+                                                        b->GetWorldBox(), patchTree.GetVelocity(), 1.0f) &&
+                    FindSweptEdgeContact(*b, *a, time, point))
+                {
+                    ++contacts;
+                }
+            }
+        }
+        return contacts;
+    }
+};
+
+Scene& SharedScene()
+{
+    static const bool started = (NiInit(nullptr), true);
+    (void)started;
+    static Scene scene;
+    return scene;
+}
+
+void BM_TreeQuery50k(benchmark::State& state)
+{
+    Scene& scene = SharedScene();
+    // The brute-force loop timed once in the same run, for the ratio.
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(scene.BruteForce());
+    const double brute = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double tree = 0.0;
+    for (auto _ : state)
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scene.TreeQuery());
+        tree += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    state.counters["triangles"] = scene.floor.Count();
+    state.counters["speedup"] = brute / (tree / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TreeQuery50k)->Unit(benchmark::kMicrosecond);
+
+void BM_BruteForceQuery50k(benchmark::State& state)
+{
+    Scene& scene = SharedScene();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(scene.BruteForce());
+    }
+}
+BENCHMARK(BM_BruteForceQuery50k)->Unit(benchmark::kMillisecond);
+} // namespace
