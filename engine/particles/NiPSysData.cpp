@@ -115,7 +115,9 @@ void NiPSysData::ResolveAddedParticles()
     const uint16_t added = m_usNumAddedParticles;
     if (live >= base)
     {
-        m_usActiveVertices = static_cast<uint16_t>(live + added);
+        // A live count raised past the batch's base must not carry the batch beyond the slots.
+        const uint32_t total = uint32_t{live} + added;
+        m_usActiveVertices = static_cast<uint16_t>(total < m_usVertices ? total : m_usVertices);
     }
     else
     {
@@ -259,8 +261,9 @@ void NiPSysData::LoadBinary(NiStream& stream)
     stream.Read(m_usNumAddedParticles);
     stream.Read(m_usAddedParticlesBase);
     // A batch that does not fit the slots would make the next resolve run past the arrays.
-    const bool batchFits =
-        m_usNumAddedParticles == 0 || uint32_t{m_usAddedParticlesBase} + m_usNumAddedParticles <= count;
+    const uint32_t start =
+        m_usActiveVertices > m_usAddedParticlesBase ? m_usActiveVertices : m_usAddedParticlesBase;
+    const bool batchFits = m_usNumAddedParticles == 0 || start + m_usNumAddedParticles <= count;
     if (m_usActiveVertices > count || !batchFits)
     {
         m_usNumAddedParticles = 0;

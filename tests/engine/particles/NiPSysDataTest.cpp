@@ -78,6 +78,17 @@ TEST(NiPSysDataTest, ResolveWithNothingPendingKeepsTheLiveCount)
     EXPECT_EQ(data->GetAddedParticlesBase(), 5);
 }
 
+TEST(NiPSysDataTest, RaisedLiveCountKeepsTheResolveWithinTheSlots)
+{
+    NiPSysDataPtr data = new NiPSysData(6, false, false);
+    FillLive(data, 2);
+    AddMarked(data, 7);
+    AddMarked(data, 8);
+    data->SetActiveVertexCount(5);
+    data->ResolveAddedParticles();
+    EXPECT_EQ(data->GetActiveVertexCount(), 6);
+}
+
 TEST(NiPSysDataTest, RemovalCarriesRecordAndRotationSpeed)
 {
     NiPSysDataPtr data = new NiPSysData(4, true, true);
@@ -115,7 +126,7 @@ TEST(NiPSysDataTest, LoadedBatchBeyondTheSlotsIsDropped)
         uint16_t m_added;
         uint16_t m_base;
     };
-    for (const Case c : {Case{3, 5}, Case{1, 6}, Case{0xFFFF, 0}, Case{2, 0xFFFF}})
+    for (const Case c : {Case{3, 5}, Case{1, 6}, Case{0xFFFF, 0}, Case{2, 0xFFFF}, Case{3, 2}})
     {
         NiPointer<TestData> data = new TestData(6, false, false);
         FillLive(data, 4);
