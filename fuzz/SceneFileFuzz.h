@@ -7,6 +7,7 @@
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiStream.h"
+#include "engine/particles/NiParticleLibrary.h"
 #include "engine/scene/NiSceneLibrary.h"
 
 #include <cstddef>
@@ -19,6 +20,7 @@ template <class Exercise> int FuzzSceneFile(const uint8_t* data, size_t size, Ex
         NiSceneLibrary::StaticSetup();
         NiAnimationLibrary::StaticSetup();
         NiCollisionLibrary::StaticSetup();
+        NiParticleLibrary::StaticSetup();
         NiInit(nullptr);
         return true;
     }();

@@ -1,8 +1,9 @@
 // Fuzz target: scene files holding lines, particles, level-of-detail nodes, the switch, BSP, sort-adjust
-// and billboard nodes and animation keys, interpolators and controllers, loaded from memory; every root
-// scene has its animations started and is updated forward, back and forward again, then culled from a
-// perspective and an orthographic camera; line segments are listed, particles removed, level mappings
-// asked for, interpolators evaluated, and the graph is saved back.
+// and billboard nodes, animation keys, interpolators and controllers, and particle systems, loaded from
+// memory; every root scene has its animations started and is updated forward, back and forward again,
+// then culled from a perspective and an orthographic camera; line segments are listed, particles removed,
+// level mappings asked for, interpolators evaluated, particle systems updated and emitted through, and
+// the graph is saved back.
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiInterpolator.h"
@@ -14,6 +15,8 @@
 #include "engine/core/NiNode.h"
 #include "engine/core/NiTimeController.h"
 #include "engine/core/NiVisibleArray.h"
+#include "engine/particles/NiPSysEmitter.h"
+#include "engine/particles/NiParticleSystem.h"
 #include "engine/scene/NiLODNode.h"
 #include "engine/scene/NiParticlesData.h"
 #include "fuzz/SceneFileFuzz.h"
@@ -107,6 +110,22 @@ void Exercise(NiObject* object)
             sum += particles->GetSizes() != nullptr ? particles->GetSizes()[i] : 0.0f;
         }
         (void)sum;
+    }
+    if (auto* system = NiDynamicCast(NiParticleSystem, object))
+    {
+        // Forward, back (a reset) and forward again, emitting through every emitter on the way.
+        const float ages[] = {0.0f, 0.5f, 2.0f, 100.0f};
+        for (float time : {0.5f, 1.0f, 0.25f, 2.0f})
+        {
+            system->DoUpdate(time);
+            for (uint32_t i = 0; i < system->GetModifierCount(); ++i)
+            {
+                if (auto* emitter = NiDynamicCast(NiPSysEmitter, system->GetModifierAt(i)))
+                {
+                    emitter->EmitParticles(time, 4, ages);
+                }
+            }
+        }
     }
     if (auto* interpolator = NiDynamicCast(NiInterpolator, object))
     {

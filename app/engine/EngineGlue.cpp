@@ -14,6 +14,7 @@
 #include "engine/dx9/NiDX9ImageDecoders.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
+#include "engine/particles/NiParticleLibrary.h"
 #include "engine/scene/NiSceneLibrary.h"
 #include "platform/d3dx/ImageDecoder.h"
 #include "render/gameshaders/QMNdlFile.h"
@@ -142,6 +143,7 @@ void StartEngine()
     }
     NiSceneLibrary::StaticSetup();
     NiAnimationLibrary::StaticSetup();
+    NiParticleLibrary::StaticSetup();
     NiCollisionLibrary::StaticSetup();
 
     g_allocator = new (g_allocatorStorage) QMLodestarAllocator();

@@ -20,7 +20,7 @@ public:
     // The live count becomes min(vertex count, active).
     void SetActiveVertexCount(uint16_t active) override;
     // Moves the last live particle into the slot and drops one live particle (order not kept).
-    void RemoveParticle(uint16_t particle);
+    virtual void RemoveParticle(uint16_t particle);
     void CalculateNormals() override {}
 
     float* GetRadii() const { return m_pfRadii; }

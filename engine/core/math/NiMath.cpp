@@ -29,6 +29,11 @@ void NiSinCos(float angle, float& sine, float& cosine)
     cosine = std::cos(angle);
 }
 
+float SinF(float angle)
+{
+    return static_cast<float>(std::sin(static_cast<double>(angle)));
+}
+
 namespace
 {
 // The polynomial arctangent of |t| <= 1.

@@ -14,6 +14,8 @@ constexpr float NI_HALF_PI = 1.5707964f;
 float NiASin(float x); // clamped to [-pi/2, pi/2] outside [-1, 1]
 float NiACos(float x); // clamped to [0, pi] outside [-1, 1]
 void NiSinCos(float angle, float& sine, float& cosine);
+// The sine taken in double precision and rounded once to float.
+float SinF(float angle);
 float NiFastATan2(float y, float x);
 
 // The fraction bits of sqrt(1 + i/128) for i < 128 and of sqrt(2 + (i-128)/64) above.
