@@ -38,6 +38,7 @@ class NiDX9TextureManager;
 class NiD3DDefaultShader;
 class NiD3DShaderInterface;
 class NiGeometryBufferData;
+class NiTriBasedGeomData;
 class NiShaderDeclaration;
 class NiBound;
 class NiTransform;
@@ -432,6 +433,10 @@ public:
 
 private:
     NiDX9Renderer();
+
+    // PrecacheGeometry's work once it holds the renderer lock.
+    bool PrecacheGeometryLocked(NiGeometry* geometry, NiTriBasedGeomData* data, uint32_t value0,
+                                uint32_t value1);
 
     bool Initialize(uint32_t useFlags, void* deviceWindow, void* focusWindow, uint32_t deviceKind,
                     uint32_t presentationInterval);

@@ -868,6 +868,17 @@ bool NiDX9Renderer::PrecacheGeometry(NiGeometry* geometry, uint32_t value0, uint
     {
         return false;
     }
+    // The shader choice sets up the shader's passes, which frames drawing on the main thread
+    // change too: a worker precaching holds the renderer lock from here on.
+    EnterRendererLock();
+    const bool queued = PrecacheGeometryLocked(geometry, data, value0, value1);
+    LeaveRendererLock();
+    return queued;
+}
+
+bool NiDX9Renderer::PrecacheGeometryLocked(NiGeometry* geometry, NiTriBasedGeomData* data, uint32_t value0,
+                                           uint32_t value1)
+{
     NiD3DShaderInterface* shader = ChooseShader(geometry, nullptr, true);
     if (shader == nullptr)
     {
@@ -889,7 +900,6 @@ bool NiDX9Renderer::PrecacheGeometry(NiGeometry* geometry, uint32_t value0, uint
     {
         return false;
     }
-    EnterRendererLock();
     bool queued = true;
     {
         NiCriticalSectionGuard precacheGuard(m_kPrecacheLock);
@@ -964,7 +974,6 @@ bool NiDX9Renderer::PrecacheGeometry(NiGeometry* geometry, uint32_t value0, uint
             queue(nullptr, static_cast<NiGeometryBufferData*>(data->GetRendererData()));
         }
     }
-    LeaveRendererLock();
     return queued;
 }
 

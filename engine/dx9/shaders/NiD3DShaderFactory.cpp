@@ -257,6 +257,8 @@ bool NiD3DShaderFactory::ReleaseShader(const char* name, uint32_t implementation
             return false;
         }
     }
+    // Factory lock before search lock, as RetrieveShader takes them.
+    LockGuard factoryGuard(m_kFactoryLock);
     LockGuard searchGuard(m_kSearchLock);
     for (NiShaderLibrary* library = GetFirstLibrary(); library != nullptr; library = GetNextLibrary())
     {
@@ -280,6 +282,8 @@ bool NiD3DShaderFactory::ReleaseShader(NiShader* shader)
     {
         return false;
     }
+    // Factory lock before search lock, as RetrieveShader takes them.
+    LockGuard factoryGuard(m_kFactoryLock);
     LockGuard searchGuard(m_kSearchLock);
     for (NiShaderLibrary* library = GetFirstLibrary(); library != nullptr; library = GetNextLibrary())
     {
