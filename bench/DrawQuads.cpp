@@ -23,6 +23,8 @@
 #include "platform/d3d9/GlResources.h"
 #include "platform/d3d9/RecordingDevice.h"
 
+#include "bench/CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -31,36 +33,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::atomic<uint64_t> s_allocations{0};
-} // namespace
-
-// Counted global allocation functions, paired with free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(size_t size)
-{
-    ++s_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace
 {
@@ -253,7 +225,7 @@ void RendererQuads(benchmark::State& state)
         return;
     }
     glFinish();
-    const uint64_t allocationsBefore = s_allocations.load();
+    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
     for (auto _ : state)
     {
         scene.Frame();
@@ -263,7 +235,7 @@ void RendererQuads(benchmark::State& state)
     state.counters["ns_per_draw"] =
         benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(s_allocations.load() - allocationsBefore) / frames;
+        static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) / frames;
     state.counters["device_calls_per_draw"] = callsPerDraw;
 }
 
@@ -345,7 +317,7 @@ void DirectQuads(benchmark::State& state)
     glUniform1i(glGetUniformLocation(program, "base"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const uint64_t allocationsBefore = s_allocations.load();
+    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
     for (auto _ : state)
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -368,7 +340,7 @@ void DirectQuads(benchmark::State& state)
     state.counters["ns_per_draw"] =
         benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(s_allocations.load() - allocationsBefore) / frames;
+        static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) / frames;
     // The device keeps its own view of the context's state: leave it as found.
     glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);

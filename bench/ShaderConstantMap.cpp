@@ -21,42 +21,14 @@
 #include "platform/d3d9/RecordingDevice.h"
 #include "platform/d3dx/D3DXMath.h"
 
+#include "bench/CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-namespace
-{
-std::atomic<uint64_t> s_allocations{0};
-} // namespace
-
-// The replaced global allocation functions pair malloc with free themselves.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(size_t size)
-{
-    ++s_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace
 {
@@ -155,15 +127,15 @@ struct Scene
 void BM_SetShaderConstants(benchmark::State& state)
 {
     Scene scene;
-    const uint64_t before = s_allocations.load();
+    const uint64_t before = benchalloc::s_allocations.load();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(scene.m_spMap->SetShaderConstants(
             scene.m_spProgram, scene.m_spGeometry, scene.m_spSkin, &scene.m_kPartition, nullptr,
             scene.m_spProperties, nullptr, scene.m_kWorld, scene.m_kBound, 0));
     }
-    state.counters["allocs"] =
-        static_cast<double>(s_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs"] = static_cast<double>(benchalloc::s_allocations.load() - before) /
+                               static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SetShaderConstants);
 
