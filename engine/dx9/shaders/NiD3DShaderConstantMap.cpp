@@ -142,7 +142,8 @@ const float* NiD3DShaderConstantMap::GetTaylorCos()
     return kTaylorCos;
 }
 
-NiD3DShaderConstantMap::NiD3DShaderConstantMap(uint32_t programType) : m_uiProgramType(programType)
+NiD3DShaderConstantMap::NiD3DShaderConstantMap(uint32_t programType)
+    : NiShaderConstantMap(programType), m_uiProgramType(programType)
 {
     m_pkRenderer = NiD3DShaderProgram::GetRenderer();
     if (m_pkRenderer != nullptr)

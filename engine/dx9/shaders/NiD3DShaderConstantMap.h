@@ -6,6 +6,7 @@
 
 #include "engine/core/NiPointer.h"
 #include "engine/core/NiRefObject.h"
+#include "engine/core/NiShaderConstantMap.h"
 #include "engine/dx9/shaders/NiShaderConstantMapEntry.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ struct NiD3DSkinConstants
     uint32_t m_uiRegistersPerBone = 4;
 };
 
-class NiD3DShaderConstantMap : public NiRefObject
+class NiD3DShaderConstantMap : public NiShaderConstantMap
 {
 public:
     // Result codes.
@@ -73,22 +74,22 @@ public:
 
     uint32_t AddEntry(const char* key, uint32_t flags, uint32_t extra, uint32_t shaderRegister,
                       uint32_t registerCount, const char* variableName, uint32_t dataSize = 0,
-                      uint32_t dataStride = 0, const void* data = nullptr, bool copyData = false);
+                      uint32_t dataStride = 0, const void* data = nullptr, bool copyData = false) override;
     uint32_t AddPredefinedEntry(const char* key, uint32_t extra, uint32_t shaderRegister,
-                                const char* variableName);
+                                const char* variableName) override;
     uint32_t AddAttributeEntry(const char* key, uint32_t flags, uint32_t extra, uint32_t shaderRegister,
                                uint32_t registerCount, const char* variableName, uint32_t dataSize,
-                               uint32_t dataStride, const void* data, bool copyData);
+                               uint32_t dataStride, const void* data, bool copyData) override;
     uint32_t AddConstantEntry(const char* key, uint32_t flags, uint32_t extra, uint32_t shaderRegister,
                               uint32_t registerCount, const char* variableName, uint32_t dataSize,
-                              uint32_t dataStride, const void* data, bool copyData);
+                              uint32_t dataStride, const void* data, bool copyData) override;
     uint32_t AddGlobalEntry(const char* key, uint32_t flags, uint32_t extra, uint32_t shaderRegister,
                             uint32_t registerCount, const char* variableName, uint32_t dataSize,
-                            uint32_t dataStride, const void* data, bool copyData);
+                            uint32_t dataStride, const void* data, bool copyData) override;
     uint32_t AddOperatorEntry(const char* key, uint32_t flags, uint32_t extra, uint32_t shaderRegister,
-                              uint32_t registerCount, const char* variableName);
+                              uint32_t registerCount, const char* variableName) override;
     uint32_t AddObjectEntry(const char* key, uint32_t shaderRegister, const char* variableName,
-                            uint32_t effectIndex, uint32_t effectType);
+                            uint32_t effectIndex, uint32_t effectType) override;
     uint32_t RemoveEntry(const char* key);
     NiShaderConstantMapEntry* GetEntry(const char* key) const;
     NiShaderConstantMapEntry* GetEntryAtIndex(uint32_t index) const;

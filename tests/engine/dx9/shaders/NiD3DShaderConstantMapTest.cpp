@@ -86,6 +86,22 @@ TEST_F(NiD3DShaderConstantMapTest, TheSameKeyFlagsAndExtraAreAddedOnce)
     EXPECT_EQ(m_spMap->AddEntry("Other", 0x70000000u, 0, 0, 1, nullptr), Map::SCM_UNKNOWN);
 }
 
+TEST_F(NiD3DShaderConstantMapTest, EntriesAddedThroughTheEngineInterfaceLandInTheMap)
+{
+    // Generated materials declare their constants through the engine's interface only.
+    NiShaderConstantMap& engineMap = *m_spMap;
+    EXPECT_EQ(engineMap.GetProgramKind(), m_spMap->GetProgramType());
+    EXPECT_EQ(engineMap.AddEntry("Tint", kConstant | Entry::ATTRIB_TYPE_POINT4, 0, 0, 1, nullptr, 16, 16,
+                                 kCounting, true),
+              Map::SCM_OK);
+    EXPECT_EQ(engineMap.AddConstantEntry("Scale", kConstant | Entry::ATTRIB_TYPE_POINT4, 0, 1, 1, nullptr, 16,
+                                         16, kCounting, true),
+              Map::SCM_OK);
+    EXPECT_EQ(m_spMap->GetEntryCount(), 2u);
+    EXPECT_NE(m_spMap->GetEntry("Tint"), nullptr);
+    EXPECT_NE(m_spMap->GetEntry("Scale"), nullptr);
+}
+
 TEST_F(NiD3DShaderConstantMapTest, RemovingAKeyThatIsNotThereChangesNothing)
 {
     ASSERT_EQ(m_spMap->AddEntry("A", kConstant, 0, 0, 1, nullptr, 16, 16, kCounting, true), Map::SCM_OK);
