@@ -135,6 +135,12 @@ TEST(QnThreadTest, RecordsBeyondThePoolComeFromTheHeapAndGoBack)
     EXPECT_EQ(GetPooledRecordCount(), 128u);
     EXPECT_GT(GetHeapRecordCount(), heapBefore);
     threads.clear();
+    // An ended thread drops its own reference just after it wakes the waiters, so the last heap
+    // record may come back a moment after WaitForEnd.
+    for (int i = 0; i < 5000 && GetHeapRecordCount() != heapBefore; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(GetHeapRecordCount(), heapBefore);
 }
 
