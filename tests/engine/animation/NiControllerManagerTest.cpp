@@ -394,3 +394,28 @@ TEST(ControllerManagerFile, AManagedOneBoneCharacterRoundTripsByteForByte)
     EXPECT_TRUE(loadedManager->IsEqual(manager));
     EXPECT_EQ(niftest::SaveScene({loaded}), saved);
 }
+
+TEST(ControllerManager, ACloneAnimatesItsOwnBonesWithItsOwnSequences)
+{
+    Rig rig;
+    NiNodePtr copy = NiDynamicCast(NiNode, rig.m_spRoot->Clone());
+    ASSERT_NE(copy, nullptr);
+    auto* manager = NiDynamicCast(NiControllerManager, copy->GetControllers());
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager, static_cast<NiControllerManager*>(rig.m_spManager));
+    ASSERT_EQ(manager->GetSequenceCount(), 2u);
+    NiControllerSequence* walk = manager->GetSequenceByName("a");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_NE(walk, static_cast<NiControllerSequence*>(rig.m_spA));
+    EXPECT_EQ(walk->GetManager(), manager);
+
+    ASSERT_TRUE(manager->StartSequence(walk));
+    copy->Update(0.0f);
+    copy->Update(1.0f);
+    ExpectBones(copy, 3, WalkAt(1.0f), "the clone");
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Bone(rig.m_spRoot, i)->GetTranslate(), NiPoint3(0, 0, 0)) << "the original's bone " << i;
+    }
+    EXPECT_EQ(rig.m_spA->GetState(), SEQ_STOPPED);
+}
