@@ -415,7 +415,8 @@ TEST(ControllerManager, ACloneAnimatesItsOwnBonesWithItsOwnSequences)
     ExpectBones(copy, 3, WalkAt(1.0f), "the clone");
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(Bone(rig.m_spRoot, i)->GetTranslate(), NiPoint3(0, 0, 0)) << "the original's bone " << i;
+        EXPECT_EQ(Bone(rig.m_spRoot, i)->GetTranslate(), NiPoint3(0, 0, 0))
+            << "the source character's bone " << i;
     }
     EXPECT_EQ(rig.m_spA->GetState(), SEQ_STOPPED);
 }
