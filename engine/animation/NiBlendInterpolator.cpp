@@ -716,9 +716,7 @@ void NiBlendInterpolator::CopyMembers(NiBlendInterpolator* dest, NiCloningProces
         BlendEntry& to = dest->m_pkEntries[i];
         if (from.m_spSource != nullptr)
         {
-            NiObject* clone = cloning.FindClone(from.m_spSource);
-            to.m_spSource = NiDynamicCast(NiInterpolator,
-                                          clone != nullptr ? clone : cloning.CloneObject(from.m_spSource));
+            to.m_spSource = NiDynamicCast(NiInterpolator, cloning.CloneObject(from.m_spSource));
         }
         to.m_fWeight = from.m_fWeight;
         to.m_fShare = from.m_fShare;

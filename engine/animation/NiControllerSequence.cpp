@@ -1367,18 +1367,15 @@ NiObject* NiControllerSequence::CreateClone(NiCloningProcess& cloning)
         const SequenceBlock& block = m_pkBlocks[i];
         if (block.m_spSource != nullptr)
         {
-            NiObject* source = cloning.FindClone(block.m_spSource);
-            clone->m_pkBlocks[i].m_spSource = NiDynamicCast(
-                NiInterpolator, source != nullptr ? source : cloning.CloneObject(block.m_spSource));
+            clone->m_pkBlocks[i].m_spSource =
+                NiDynamicCast(NiInterpolator, cloning.CloneObject(block.m_spSource));
         }
         if (m_pkManager == nullptr)
         {
             if (block.m_spController != nullptr)
             {
-                NiObject* controller = cloning.FindClone(block.m_spController);
-                clone->m_pkBlocks[i].m_spController = NiDynamicCast(
-                    NiInterpController,
-                    controller != nullptr ? controller : cloning.CloneObject(block.m_spController));
+                clone->m_pkBlocks[i].m_spController =
+                    NiDynamicCast(NiInterpController, cloning.CloneObject(block.m_spController));
             }
         }
         else

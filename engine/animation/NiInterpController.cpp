@@ -191,12 +191,7 @@ void NiSingleInterpController::CopyMembers(NiSingleInterpController* dest, NiClo
     NiInterpController::CopyMembers(dest, cloning);
     if (m_spInterpolator != nullptr)
     {
-        NiObject* clone = cloning.FindClone(m_spInterpolator);
-        if (clone == nullptr)
-        {
-            clone = cloning.CloneObject(m_spInterpolator);
-        }
-        dest->m_spInterpolator = NiDynamicCast(NiInterpolator, clone);
+        dest->m_spInterpolator = NiDynamicCast(NiInterpolator, cloning.CloneObject(m_spInterpolator));
     }
 }
 

@@ -23,6 +23,12 @@ NiObject* NiCloningProcess::CloneObject(NiObject* object)
     {
         return nullptr;
     }
+    // An object reached twice in one run (shared data, a controller listed by two owners) keeps
+    // one clone.
+    if (NiObject* clone = FindClone(object))
+    {
+        return clone;
+    }
     const NiRTTI* rtti = object->GetRTTI();
     for (uint32_t i = 0; i < m_overrides.GetSize(); ++i)
     {

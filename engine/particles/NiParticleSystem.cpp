@@ -313,11 +313,7 @@ void NiParticleSystem::CopyMembers(NiParticleSystem* dest, NiCloningProcess& clo
     dest->m_bWorldSpace = m_bWorldSpace;
     for (const NiPSysModifierPtr& modifier : m_kModifierList)
     {
-        NiObject* clone = cloning.FindClone(modifier);
-        if (clone == nullptr)
-        {
-            clone = cloning.CloneObject(modifier);
-        }
+        NiObject* clone = cloning.CloneObject(modifier);
         if (NiIsKindOf(&NiPSysModifier::ms_RTTI, clone))
         {
             dest->m_kModifierList.push_back(NiPSysModifierPtr(static_cast<NiPSysModifier*>(clone)));
@@ -328,12 +324,7 @@ void NiParticleSystem::CopyMembers(NiParticleSystem* dest, NiCloningProcess& clo
     NiPSysData* data = GetPSysData();
     if (data != nullptr)
     {
-        NiObject* clone = cloning.FindClone(data);
-        if (clone == nullptr)
-        {
-            clone = cloning.CloneObject(data);
-        }
-        dest->SetModelData(NiDynamicCast(NiGeometryData, clone));
+        dest->SetModelData(NiDynamicCast(NiGeometryData, cloning.CloneObject(data)));
     }
 }
 

@@ -107,6 +107,19 @@ TEST_F(CloningTest, ObjectReachedTwiceIsClonedOnceAndSharedClassesAreShared)
     EXPECT_EQ(cloneA->GetParent(), clone);
 }
 
+TEST_F(CloningTest, AskingTwiceInOneRunGivesTheCloneAlreadyMade)
+{
+    NiPointer<TestLeaf> leaf = new TestLeaf;
+    NiCloningProcess cloning;
+    NiObjectPtr first = cloning.CloneObject(leaf);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, leaf);
+    EXPECT_EQ(cloning.CloneObject(leaf), first);
+    NiCloningProcess another;
+    NiObjectPtr fresh = another.CloneObject(leaf);
+    EXPECT_NE(fresh, first) << "a new run makes a new clone";
+}
+
 NiObject* ShareObject(NiObject* object, NiCloningProcess&)
 {
     return object;
