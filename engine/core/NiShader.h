@@ -15,6 +15,7 @@
 class NiBound;
 class NiDynamicEffectState;
 class NiGeometry;
+class NiShaderInstanceDescriptor;
 class NiGeometryBufferData;
 class NiGPUProgram;
 class NiPropertyState;
@@ -102,6 +103,8 @@ public:
                                       const NiFixedString& samplerName, const NiFixedString& sharedName,
                                       uint32_t objectIndex);
     virtual uint32_t ReservedQuery() { return 0; }
+    // What the shader was made for (a generated material's descriptor); null for library shaders.
+    virtual const NiShaderInstanceDescriptor* GetShaderInstanceDesc() const { return nullptr; }
 
     const NiFixedString& GetName() const { return m_kName; }
     void SetName(const NiFixedString& name) { m_kName = name; }
