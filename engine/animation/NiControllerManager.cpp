@@ -58,10 +58,18 @@ bool NiControllerManager::IsTargetValid(NiObjectNET* target) const
 
 bool NiControllerManager::AttachSequence(NiControllerSequence* sequence, const char* name, bool bind)
 {
-    // A sequence loaded with its manager link already names this manager.
+    // A sequence loaded with its manager link already names this manager; one already in a slot
+    // would advance twice a frame.
     if (sequence == nullptr || (sequence->GetManager() != nullptr && sequence->GetManager() != this))
     {
         return false;
+    }
+    for (const NiControllerSequencePtr& attached : m_kSequences)
+    {
+        if (attached == sequence)
+        {
+            return false;
+        }
     }
     sequence->SetManager(this);
     NiAVObject* root = GetSceneRoot();

@@ -420,3 +420,175 @@ TEST(ControllerManager, ACloneAnimatesItsOwnBonesWithItsOwnSequences)
     }
     EXPECT_EQ(rig.m_spA->GetState(), SEQ_STOPPED);
 }
+
+namespace
+{
+struct StateRecorder : NiSequenceStateListener
+{
+    std::vector<SequenceState> m_kStates;
+    void OnStateChange(NiControllerSequence*, SequenceState state) override { m_kStates.push_back(state); }
+};
+} // namespace
+
+TEST(ControllerManager, PlayPairRunsTheFirstInStepWithTheSecondAndSplitsTheWeight)
+{
+    Rig rig;
+    StateRecorder second;
+    rig.m_spB->AddStateListener(&second);
+    ASSERT_TRUE(rig.m_spManager->PlayPair(rig.m_spA, rig.m_spB, 2, 0.25f, 0.5f));
+    EXPECT_EQ(rig.m_spA->GetSyncSource(), rig.m_spB);
+    EXPECT_EQ(rig.m_spB->GetSyncSource(), nullptr);
+    EXPECT_EQ(rig.m_spA->GetWeight(), 0.25f);
+    EXPECT_EQ(rig.m_spB->GetWeight(), 0.75f);
+    EXPECT_EQ(rig.m_spA->GetState(), SEQ_FADING_IN);
+    EXPECT_EQ(rig.m_spB->GetState(), SEQ_FADING_IN);
+    ASSERT_FALSE(second.m_kStates.empty());
+    EXPECT_EQ(second.m_kStates.front(), SEQ_FADING_IN);
+
+    rig.m_spRoot->Update(0.0f);
+    rig.m_spRoot->Update(0.6f);
+    EXPECT_EQ(rig.m_spA->GetState(), SEQ_RUNNING);
+    EXPECT_EQ(rig.m_spB->GetState(), SEQ_RUNNING);
+
+    // Stopping the pair fades both out as plain stops.
+    ASSERT_TRUE(rig.m_spManager->StopPair(rig.m_spA, rig.m_spB, 0.5f));
+    EXPECT_EQ(rig.m_spA->GetState(), SEQ_FADING_OUT);
+    EXPECT_EQ(rig.m_spB->GetState(), SEQ_FADING_OUT);
+    rig.m_spRoot->Update(0.7f);
+    rig.m_spRoot->Update(1.3f);
+    EXPECT_EQ(rig.m_spA->GetState(), SEQ_STOPPED);
+    EXPECT_EQ(rig.m_spB->GetState(), SEQ_STOPPED);
+    EXPECT_EQ(second.m_kStates.back(), SEQ_STOPPED);
+}
+
+TEST(ControllerManager, PlayPairWithABusySecondFailsAndLeavesTheFirstStarted)
+{
+    Rig rig;
+    ASSERT_TRUE(rig.m_spManager->StartSequence(rig.m_spB));
+    EXPECT_FALSE(rig.m_spManager->PlayPair(rig.m_spA, rig.m_spB, 0, 0.5f, 0.0f));
+    EXPECT_EQ(rig.m_spA->GetState(), SEQ_RUNNING);
+    EXPECT_EQ(rig.m_spB->GetWeight(), 1.0f);
+}
+
+TEST(ControllerManager, EndTransitionPairFadesBothOutAsTransitionSources)
+{
+    Rig rig;
+    ASSERT_TRUE(rig.m_spManager->PlayPair(rig.m_spA, rig.m_spB, 0, 0.5f, 0.0f));
+    rig.m_spRoot->Update(0.0f);
+    ASSERT_TRUE(rig.m_spManager->EndTransitionPair(rig.m_spA, rig.m_spB, 0.5f));
+    EXPECT_EQ(rig.m_spA->GetState(), SEQ_TRANSITION_OUT);
+    EXPECT_EQ(rig.m_spB->GetState(), SEQ_TRANSITION_OUT);
+    rig.m_spRoot->Update(0.1f);
+    rig.m_spRoot->Update(0.7f);
+    EXPECT_EQ(rig.m_spA->GetState(), SEQ_STOPPED);
+    EXPECT_EQ(rig.m_spB->GetState(), SEQ_STOPPED);
+}
+
+TEST(ControllerManager, ARemovedListenerHearsNoMoreChanges)
+{
+    Rig rig;
+    StateRecorder recorder;
+    rig.m_spA->AddStateListener(&recorder);
+    ASSERT_TRUE(rig.m_spManager->StartSequence(rig.m_spA));
+    ASSERT_EQ(recorder.m_kStates.size(), 1u);
+    EXPECT_EQ(recorder.m_kStates[0], SEQ_RUNNING);
+    rig.m_spA->RemoveStateListener(&recorder);
+    ASSERT_TRUE(rig.m_spManager->StopSequence(rig.m_spA));
+    EXPECT_EQ(rig.m_spA->GetState(), SEQ_STOPPED);
+    EXPECT_EQ(recorder.m_kStates.size(), 1u);
+}
+
+TEST(ControllerManagerFile, OneSequenceIsTakenByIndexRenamedAndBound)
+{
+    ScopedTempFolder folder;
+    {
+        NiNodePtr stray = new NiNode;
+        auto walk = Moving("walk", 3, 2.0f, kWalkFrom, kWalkTo, nullptr);
+        auto run = Moving("run", 3, 1.0f, kRunFrom, kRunTo, nullptr);
+        ASSERT_TRUE(niftest::WriteScene(folder / "clips.kf", {walk, stray, run}));
+    }
+    NiNodePtr root = Character(3);
+    NiControllerManagerPtr manager = new NiControllerManager(root, false);
+    const std::string path = folder / "clips.kf";
+
+    NiControllerSequence* run = manager->LoadSequenceFromFile(path.c_str(), 2, "sprint");
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(manager->GetSequenceByName("sprint"), run);
+    EXPECT_EQ(run->GetManager(), manager);
+    uint32_t bound = 0;
+    for (uint32_t i = 0; i < run->GetBlockCount(); ++i)
+    {
+        bound += run->GetBlock(i).m_pkBlend != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(bound, 3u);
+    ASSERT_TRUE(manager->StartSequence(run));
+    root->Update(0.0f);
+    root->Update(0.5f);
+    ExpectBones(root, 3, RunAt(0.5f), "loaded by index");
+
+    // Not a sequence, past the end, no such file.
+    EXPECT_EQ(manager->LoadSequenceFromFile(path.c_str(), 1), nullptr);
+    EXPECT_EQ(manager->LoadSequenceFromFile(path.c_str(), 3), nullptr);
+    EXPECT_EQ(manager->LoadSequenceFromFile((folder / "missing.kf").c_str(), 0), nullptr);
+    EXPECT_EQ(manager->GetSequenceCount(), 1u);
+}
+
+TEST(ControllerManagerFile, ASequenceTakenFromAStreamCannotBeTakenTwice)
+{
+    const auto bytes = niftest::SaveScene({Moving("walk", 3, 2.0f, kWalkFrom, kWalkTo, nullptr)});
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, bytes));
+    NiNodePtr root = Character(3);
+    NiControllerManagerPtr manager = new NiControllerManager(root, false);
+    NiControllerSequence* walk = manager->TakeSequenceFromStream(stream, 0);
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(manager->GetSequenceByName("walk"), walk);
+    // Already attached: a second slot would advance it twice a frame.
+    EXPECT_EQ(manager->TakeSequenceFromStream(stream, 0, "again"), nullptr);
+    EXPECT_FALSE(manager->AttachSequence(walk));
+    EXPECT_EQ(manager->GetSequenceCount(), 1u);
+    EXPECT_EQ(walk->GetName(), NiFixedString("walk"));
+}
+
+TEST(ControllerManager, AccumulationReachesTheRootsAccumulatingBlend)
+{
+    NiNodePtr root = Character(1);
+    NiTransformControllerPtr own = new NiTransformController;
+    own->SetTarget(root);
+    NiControllerManagerPtr manager = new NiControllerManager(root, true);
+    NiControllerSequencePtr sequence = Moving("a", 1, 1.0f, kRunFrom, kRunTo, nullptr);
+    NiTransformDataPtr data = new NiTransformData;
+    data->SetTranslationKeys(INTERP_LIN,
+                             MakeKeys<PositionKey>(KEY_POSITION, INTERP_LIN,
+                                                   {{0.0f, NiPoint3(0, 0, 0)}, {1.0f, NiPoint3(2, 0, 0)}}),
+                             2);
+    NiControllerSequence::BlockTag tag;
+    tag.m_kObjectName = "Root";
+    tag.m_kControllerClass = "NiTransformController";
+    sequence->AddBlock(new NiTransformInterpolator(data), tag);
+    ASSERT_TRUE(manager->AttachSequence(sequence));
+    ASSERT_EQ(manager->GetAccumNode(), root);
+    ASSERT_NE(NiDynamicCast(NiBlendAccumTransformInterpolator, own->InterpolatorAt(0)), nullptr);
+
+    ASSERT_TRUE(manager->StartSequence(sequence));
+    root->Update(0.0f);
+    root->Update(0.5f);
+
+    NiQuatTransform written;
+    written.SetTranslate(NiPoint3(10, 20, 30));
+    manager->WriteAccumulatedTransform(written);
+    NiQuatTransform read;
+    ASSERT_TRUE(manager->ReadAccumulatedTransform(read));
+    EXPECT_TRUE(read.IsTranslateValid());
+
+    // One source: a restart forgets what was accumulated.
+    manager->ResetAccumulation();
+    EXPECT_FALSE(manager->ReadAccumulatedTransform(read));
+
+    // A manager that does not accumulate has no accumulation node.
+    NiNodePtr other = Character(1);
+    NiControllerManagerPtr plain = new NiControllerManager(other, false);
+    ASSERT_TRUE(plain->AttachSequence(Moving("b", 1, 1.0f, kRunFrom, kRunTo, nullptr)));
+    EXPECT_EQ(plain->GetAccumNode(), nullptr);
+    EXPECT_FALSE(plain->ReadAccumulatedTransform(read));
+}
