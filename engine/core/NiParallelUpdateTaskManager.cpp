@@ -28,6 +28,15 @@ void NiParallelUpdateTaskManager::SignalTask::DoTask()
     SetStatus(COMPLETED);
 }
 
+bool NiParallelUpdateTaskManager::SignalTask::Finish()
+{
+    if (GetStatus() == ABORTED && m_manager)
+    {
+        m_manager->m_signalSemaphore.Signal();
+    }
+    return NiTask::Finish();
+}
+
 uint32_t NiParallelUpdateTaskManager::WorkerProcedure::ThreadProcedure(NiThread*)
 {
     while (m_manager->GetStatus() == RUNNING)

@@ -26,6 +26,8 @@ public:
     public:
         explicit SignalTask(NiParallelUpdateTaskManager* manager) : m_manager(manager) {}
         void DoTask() override;
+        // A discarded batch end still ends the batch, or the next one would wait for ever.
+        bool Finish() override;
 
     private:
         NiParallelUpdateTaskManager* m_manager;

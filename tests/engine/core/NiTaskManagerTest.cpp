@@ -412,3 +412,34 @@ TEST_F(TaskManagerTest, ThreadBatchOnAStoppedManagerDoesNotWaitForEver)
     manager->EndBatch();
     EXPECT_EQ(manager->GetTaskCount(0), 0u);
 }
+
+TEST_F(TaskManagerTest, ThreadRemovingEveryTaskMidBatchStillEndsTheBatch)
+{
+    NiPointer<NiParallelUpdateTaskManager> manager = new NiParallelUpdateTaskManager(16);
+    NiPointer<GateTask> gate = new GateTask;
+    auto tasks = MakeTasks(4);
+    manager->Start();
+    manager->BeginBatch();
+    manager->AddTask(gate, 3);
+    while (!gate->m_entered.load())
+    {
+        std::this_thread::yield();
+    }
+    for (auto& task : tasks)
+    {
+        manager->AddTask(task, 1);
+    }
+    // The batch's end waits in the queue behind the tasks, and goes with them.
+    manager->EndBatch();
+    EXPECT_TRUE(manager->RemoveAllTasks());
+    gate->m_open = true;
+    for (auto& task : tasks)
+    {
+        EXPECT_EQ(task->GetStatus(), NiTask::ABORTED);
+        EXPECT_EQ(task->m_runs, 0);
+        EXPECT_EQ(task->m_finishes, 1);
+    }
+    manager->BeginBatch(); // would block for ever if the discarded end never let it begin
+    manager->EndBatch();
+    manager->Stop();
+}

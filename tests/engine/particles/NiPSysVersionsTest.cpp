@@ -1,6 +1,7 @@
 // Emitters and spawn modifiers read from files of each version the client loads, then saved in
 // the current form and read back equal.
 #include "ParticleTestSupport.h"
+#include "engine/particles/NiPSysData.h"
 #include "engine/particles/NiPSysEmitter.h"
 #include "engine/particles/NiPSysLifeCycleModifiers.h"
 #include "tests/engine/animation/AnimationTestSupport.h"
@@ -52,6 +53,50 @@ std::vector<uint8_t> SpawnFile(uint32_t version)
     ModifierFields(bytes, version, "spawn", 1000);
     bytes.U16(2).F32(0.5f).U16(1).U16(3).F32(0.25f).F32(0.125f).F32(2.0f).F32(1.0f);
     return animtest::BuildFile(version, {{"NiPSysSpawnModifier", bytes.Get()}});
+}
+
+// Two particles with positions; older files rotate them by quaternions (a half turn about z
+// for particle 1), newer ones by angle and axis.
+std::vector<uint8_t> DataFile(uint32_t version)
+{
+    niftest::NifBytes bytes;
+    // The group index: the object's part up to 10.1.0.113, the geometry data's own after.
+    bytes.U32(0);
+    bytes.U16(2).U8(0).U8(0);
+    bytes.U8(1).F32(1).F32(2).F32(3).F32(4).F32(5).F32(6);
+    bytes.U16(0).U8(0);
+    bytes.F32(0).F32(0).F32(0).F32(10);
+    bytes.U8(0).U16(0);
+    if (version >= 0x0A030007)
+    {
+        bytes.U32(0xFFFFFFFF);
+    }
+    bytes.U8(0).U16(2).U8(0);
+    if (version < 0x0A030005)
+    {
+        bytes.U8(1).F32(1).F32(0).F32(0).F32(0).F32(0).F32(0).F32(0).F32(1);
+    }
+    else
+    {
+        bytes.U8(0);
+        bytes.U8(1).F32(0.0f).F32(3.14159265f);
+        bytes.U8(1).F32(0).F32(0).F32(1).F32(0).F32(0).F32(1);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        bytes.F32(1.0f + i).F32(2.0f).F32(3.0f);
+        if (version < 0x0A030005)
+        {
+            bytes.F32(9.0f).F32(9.0f).F32(9.0f);
+        }
+        bytes.F32(0.5f * i).F32(4.0f).F32(7.0f).U16(static_cast<uint16_t>(i)).U16(0x10);
+    }
+    if (version >= 0x14000002)
+    {
+        bytes.U8(1).F32(0.25f).F32(0.75f);
+    }
+    bytes.U16(0).U16(2);
+    return animtest::BuildFile(version, {{"NiPSysData", bytes.Get()}});
 }
 
 template <class T> NiPointer<T> LoadOnly(const std::vector<uint8_t>& bytes)
@@ -107,4 +152,31 @@ TEST(NiPSysVersionsTest, TruncatedEmitterFailsTheLoad)
     bytes.resize(bytes.size() - 16);
     NiStream stream;
     EXPECT_FALSE(LoadBytes(stream, bytes));
+}
+
+TEST(NiPSysVersionsTest, DataReadsEveryVersionAndSavesTheCurrentForm)
+{
+    for (uint32_t version : kVersions)
+    {
+        NiPointer<NiPSysData> data = LoadOnly<NiPSysData>(DataFile(version));
+        ASSERT_NE(data, nullptr) << std::hex << version;
+        EXPECT_EQ(data->GetActiveVertexCount(), 2);
+        // The dropped vector of old records does not shift the fields after it.
+        const NiParticleInfo& second = data->GetParticleInfo()[1];
+        EXPECT_EQ(second.m_kVelocity, NiPoint3(2.0f, 2.0f, 3.0f)) << std::hex << version;
+        EXPECT_EQ(second.m_fAge, 0.5f);
+        EXPECT_EQ(second.m_fLifeSpan, 4.0f);
+        EXPECT_EQ(second.m_fLastUpdate, 7.0f);
+        EXPECT_EQ(second.m_usGeneration, 1);
+        EXPECT_EQ(second.m_usTag, 0x10);
+        // Quaternions of old files become angles; speeds are zero until files carry them.
+        ASSERT_NE(data->GetRotationAngles(), nullptr);
+        EXPECT_NEAR(data->GetRotationAngles()[1], 3.14159265f, 1e-5f) << std::hex << version;
+        ASSERT_NE(data->GetRotationSpeeds(), nullptr);
+        EXPECT_EQ(data->GetRotationSpeeds()[1], version >= 0x14000002 ? 0.75f : 0.0f) << std::hex << version;
+
+        NiPointer<NiPSysData> again = LoadOnly<NiPSysData>(psystest::SaveToBytes({data}));
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->IsEqual(data)) << std::hex << version;
+    }
 }
