@@ -109,3 +109,51 @@ TEST(NiPSysParallelUpdateStressTest, EveryUpdateRunsOnceThroughTheWorker)
     systems.clear();
     EXPECT_EQ(deletions.load(), dropped + kSystems);
 }
+
+TEST(NiPSysParallelUpdateStressTest, RemovingQueuedUpdatesMidFrameHandsEveryTaskBack)
+{
+    NiPSysUpdateTask::DestroyPool();
+    NiPSysUpdateTask::CreatePool();
+    ASSERT_TRUE(NiParallelUpdateTaskManager::Initialize(64));
+    g_bParallelUpdateEnabled = true;
+
+    constexpr int kSystems = 32;
+    std::atomic<int> deletions{0};
+    std::vector<NiParticleSystemPtr> systems;
+    std::vector<CountingModifier*> counters;
+    for (int i = 0; i < kSystems; ++i)
+    {
+        CountingModifier* counter = nullptr;
+        systems.emplace_back(MakeSystem(&deletions, &counter));
+        counters.push_back(counter);
+    }
+    NiParallelUpdateTaskManager::BeginTaskBatch();
+    for (NiParticleSystemPtr& system : systems)
+    {
+        system->UpdateSystem(0.5f);
+    }
+    CountingModifier* counter = nullptr;
+    NiParticleSystemPtr transient = MakeSystem(&deletions, &counter);
+    transient->UpdateSystem(0.5f);
+    transient = nullptr;
+    // Whatever the worker has not started yet is discarded.
+    NiParallelUpdateTaskManager::Get()->RemoveAllTasks();
+    NiParallelUpdateTaskManager::EndTaskBatch();
+    NiParallelUpdateTaskManager::BeginTaskBatch();
+    NiParallelUpdateTaskManager::EndTaskBatch();
+    NiParallelUpdateTaskManager::Shutdown();
+    g_bParallelUpdateEnabled = false;
+
+    for (int i = 0; i < kSystems; ++i)
+    {
+        // The first inline update, then this frame's at most once.
+        EXPECT_GE(counters[i]->m_updates, 1) << "system " << i;
+        EXPECT_LE(counters[i]->m_updates, 2) << "system " << i;
+    }
+    EXPECT_EQ(deletions.load(), 1);
+    EXPECT_EQ(NiPSysUpdateTask::GetPoolFreeCount(), NiPSysUpdateTask::GetPoolTaskCount());
+    for (uint32_t i = 0; i < NiPSysUpdateTask::GetPoolFreeCount(); ++i)
+    {
+        EXPECT_EQ(NiPSysUpdateTask::GetPoolFreeAt(i)->GetSystem(), nullptr);
+    }
+}
