@@ -99,6 +99,29 @@ std::vector<uint8_t> DataFile(uint32_t version)
     return animtest::BuildFile(version, {{"NiPSysData", bytes.Get()}});
 }
 
+// An age/death modifier linked to the spawn modifier after it, then a position and a bound
+// update modifier, none of them in a system.
+std::vector<uint8_t> LifeCycleFile(uint32_t version)
+{
+    niftest::NifBytes age;
+    ModifierFields(age, version, "age", 3000);
+    age.U8(1).U32(1);
+    niftest::NifBytes spawn;
+    ModifierFields(spawn, version, "spawn", 3000);
+    spawn.U16(2).F32(0.5f).U16(1).U16(3).F32(0.25f).F32(0.125f).F32(2.0f).F32(1.0f);
+    niftest::NifBytes move;
+    ModifierFields(move, version, "move", 6000);
+    niftest::NifBytes bound;
+    ModifierFields(bound, version, "bound", 7000);
+    bound.U16(4);
+    return animtest::BuildFile(version,
+                               {{"NiPSysAgeDeathModifier", age.Get()},
+                                {"NiPSysSpawnModifier", spawn.Get()},
+                                {"NiPSysPositionModifier", move.Get()},
+                                {"NiPSysBoundUpdateModifier", bound.Get()}},
+                               {0, 1, 2, 3});
+}
+
 template <class T> NiPointer<T> LoadOnly(const std::vector<uint8_t>& bytes)
 {
     NiStream stream;
@@ -178,5 +201,35 @@ TEST(NiPSysVersionsTest, DataReadsEveryVersionAndSavesTheCurrentForm)
         NiPointer<NiPSysData> again = LoadOnly<NiPSysData>(psystest::SaveToBytes({data}));
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(again->IsEqual(data)) << std::hex << version;
+    }
+}
+
+TEST(NiPSysVersionsTest, LifeCycleModifiersReadEveryVersionAndSaveTheCurrentForm)
+{
+    for (uint32_t version : kVersions)
+    {
+        NiStream stream;
+        ASSERT_TRUE(LoadBytes(stream, LifeCycleFile(version))) << std::hex << version;
+        ASSERT_EQ(stream.GetObjectCount(), 4u);
+        auto* age = NiDynamicCast(NiPSysAgeDeathModifier, stream.GetObjectAt(0));
+        auto* spawn = NiDynamicCast(NiPSysSpawnModifier, stream.GetObjectAt(1));
+        auto* move = NiDynamicCast(NiPSysPositionModifier, stream.GetObjectAt(2));
+        auto* bound = NiDynamicCast(NiPSysBoundUpdateModifier, stream.GetObjectAt(3));
+        ASSERT_TRUE(age != nullptr && spawn != nullptr && move != nullptr && bound != nullptr)
+            << std::hex << version;
+        EXPECT_TRUE(age->GetSpawnOnDeath());
+        // Neither belongs to a system, so the spawn link is not kept.
+        EXPECT_EQ(age->GetSpawnModifier(), nullptr);
+        EXPECT_EQ(move->GetOrder(), 6000u);
+        EXPECT_EQ(bound->GetUpdateSkip(), 4);
+
+        NiStream again;
+        ASSERT_TRUE(LoadBytes(again, psystest::SaveToBytes({age, spawn, move, bound})));
+        ASSERT_EQ(again.GetObjectCount(), 4u);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            EXPECT_TRUE(again.GetObjectAt(i)->IsEqual(stream.GetObjectAt(i)))
+                << std::hex << version << " " << i;
+        }
     }
 }
