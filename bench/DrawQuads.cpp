@@ -317,8 +317,7 @@ void DirectQuads(benchmark::State& state)
     glUniform1i(glGetUniformLocation(program, "base"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
-    for (auto _ : state)
+    const auto frame = [&]
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (uint32_t i = 0; i < kQuads; ++i)
@@ -335,6 +334,14 @@ void DirectQuads(benchmark::State& state)
             }
         }
         glFinish();
+    };
+    // The driver compiles its shader variants at the first draws: keep that out of the timing,
+    // as the renderer's warm-up frame does.
+    frame();
+    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
+    for (auto _ : state)
+    {
+        frame();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["ns_per_draw"] =

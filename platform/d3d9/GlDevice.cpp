@@ -2014,7 +2014,9 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     const uint32_t* rs = m_renderStates;
     FixedVertexKey vk{};
     FixedPixelKey pk{};
-    std::string key;
+    // Kept between draws so that building the key does not allocate once warm.
+    std::string& key = m_programKey;
+    key.clear();
     // Stages in use: up to the first disabled colour operation.
     uint32_t activeStages = 0;
     while (activeStages < kFixedStages && m_stageStates[activeStages][TSS_COLOROP] != 1)
@@ -2431,10 +2433,10 @@ void GlDevice::UploadConstants(const GlProgram& program)
     }
 }
 
-bool GlDevice::PrepareDraw(uint32_t baseVertex, std::vector<VertexElement>& elements)
+bool GlDevice::PrepareDraw(uint32_t baseVertex)
 {
     MakeCurrent();
-    elements = CurrentElements();
+    const std::vector<VertexElement>& elements = CurrentElements();
     if (elements.empty())
     {
         return false;
@@ -2484,8 +2486,7 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     {
         return kOk;
     }
-    std::vector<VertexElement> elements;
-    if (!PrepareDraw(0, elements))
+    if (!PrepareDraw(0))
     {
         return kErrorInvalidCall;
     }
@@ -2516,8 +2517,7 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     {
         return kErrorInvalidCall;
     }
-    std::vector<VertexElement> elements;
-    if (!PrepareDraw(static_cast<uint32_t>(baseVertex), elements))
+    if (!PrepareDraw(static_cast<uint32_t>(baseVertex)))
     {
         return kErrorInvalidCall;
     }

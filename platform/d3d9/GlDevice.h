@@ -173,7 +173,7 @@ private:
     bool BindVertexInputs(const GlProgram& program, const std::vector<VertexElement>& elements,
                           uint32_t baseVertex);
     void UploadConstants(const GlProgram& program);
-    bool PrepareDraw(uint32_t baseVertex, std::vector<VertexElement>& elements);
+    bool PrepareDraw(uint32_t baseVertex);
     void MarkTargetsRendered();
     const std::vector<VertexElement>& CurrentElements();
 
@@ -220,6 +220,7 @@ private:
     Constants m_pixelConstants;
 
     std::unordered_map<std::string, std::unique_ptr<GlProgram>> m_programs;
+    std::string m_programKey;
     GlProgram* m_currentProgram = nullptr;
     uint32_t m_nextShaderId = 0;
     std::string m_lastShaderLog;
