@@ -41,6 +41,52 @@ bool CrossPlane(const NiPoint3& f0, const NiPoint3& f1, const NiPoint3& p, const
     return true;
 }
 
+// Where two edges of facing coplanar triangles meet (n: the plane's normal). Parallel edges meet
+// where the other's end lies on this edge's line within its length.
+bool EdgesMeet(const NiPoint3& a1, const NiPoint3& a2, const NiPoint3& b1, const NiPoint3& b2,
+               const NiPoint3& n, NiPoint3& out)
+{
+    const NiPoint3 ea = a2 - a1;
+    const NiPoint3 eb = b2 - b1;
+    const NiPoint3 offset = b1 - a1;
+    const float denominator = ea.Cross(eb) * n;
+    const float scale = ea.Length() * eb.Length() * n.Length();
+    if (std::fabs(denominator) > kParallel * scale)
+    {
+        const float s = offset.Cross(eb) * n / denominator;
+        const float u = offset.Cross(ea) * n / denominator;
+        if (s < 0.0f || s > 1.0f || u < 0.0f || u > 1.0f)
+        {
+            return false;
+        }
+        out = a1 + ea * s;
+        return true;
+    }
+    const float lengthSquared = ea.SqrLength();
+    if (lengthSquared <= 0.0f || offset.Cross(ea).SqrLength() > kParallel * lengthSquared)
+    {
+        return false;
+    }
+    for (const NiPoint3* end : {&b1, &b2})
+    {
+        const float along = (*end - a1) * ea / lengthSquared;
+        if (along >= 0.0f && along <= 1.0f)
+        {
+            out = *end;
+            return true;
+        }
+    }
+    // B's edge covers A's whole edge.
+    const float first = offset * ea;
+    const float second = (b2 - a1) * ea;
+    if ((first < 0.0f) != (second < 0.0f))
+    {
+        out = a1;
+        return true;
+    }
+    return false;
+}
+
 NiPoint3 EdgeFacePoint(const NiPoint3& e0, const NiPoint3& e1, const NiPoint3& edgeNormal,
                        const NiPoint3 face[3])
 {
@@ -470,6 +516,18 @@ NiPoint3 NiMovingTrianglePair::ComputeContactPoint() const
         if (InsideFace(p, a[0], a[1], a[2]))
         {
             return p;
+        }
+    }
+    static constexpr int kEdges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+    for (const auto& ea : kEdges)
+    {
+        for (const auto& eb : kEdges)
+        {
+            NiPoint3 out;
+            if (EdgesMeet(a[ea[0]], a[ea[1]], b[eb[0]], b[eb[1]], m_kN, out))
+            {
+                return out;
+            }
         }
     }
     return a[0];

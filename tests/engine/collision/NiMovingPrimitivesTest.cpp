@@ -95,4 +95,21 @@ TEST(MovingPrimitivesTest, AVertexReachingTheFaceExactlyAtTheEndCountsAsContact)
     EXPECT_FLOAT_EQ(time, 2.0f);
     EXPECT_EQ(point, NiPoint3(1, 1, 0));
 }
+TEST(MovingPrimitivesTest, FacesMeetingWithNoVertexInsideTouchWhereTheirEdgesCross)
+{
+    // A star of two triangles: B falls flat onto A and no vertex of either lies inside the other.
+    const NiPoint3 a0(0, 0, 0), a1(4, 0, 0), a2(2, 4, 0);
+    const NiPoint3 b0(2, -1.5f, 1), b1(4.5f, 2.5f, 1), b2(-0.5f, 2.5f, 1);
+    NiMovingTrianglePair pair(&a0, &a1, &a2, NiPoint3(0, 0, -1), NiPoint3::ZERO, &b0, &b1, &b2);
+    float time = -1.0f;
+    NiPoint3 point;
+    NiPoint3 na;
+    NiPoint3 nb;
+    ASSERT_TRUE(pair.Find(2.0f, time, point, na, nb));
+    EXPECT_FLOAT_EQ(time, 1.0f);
+    // A's first edge meets B's first edge before B's last edge.
+    EXPECT_NEAR(point.x, 2.9375f, 1e-5f);
+    EXPECT_NEAR(point.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(point.z, 0.0f, 1e-5f);
+}
 } // namespace
