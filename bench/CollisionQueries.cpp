@@ -1,9 +1,12 @@
 // Collision queries: swept box-box test throughput, and a box-tree contact query over 50,000
 // triangles against the brute-force loop over the same triangles (goal: the tree at least 20x
-// faster; the ratio is reported by the tree benchmark as "speedup").
+// faster; the ratio is reported by the tree benchmark as "speedup"). Queries allocate nothing:
+// "allocs_per_query" counts operator new calls during the timed tree queries.
 #include "engine/collision/NiMovingPrimitives.h"
 #include "engine/collision/NiOBBTree.h"
 #include "engine/core/NiInit.h"
+
+#include "bench/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,6 +142,7 @@ void BM_TreeQuery50k(benchmark::State& state)
     benchmark::DoNotOptimize(scene.BruteForce());
     const double brute = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double tree = 0.0;
+    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
     for (auto _ : state)
     {
         const auto begin = std::chrono::steady_clock::now();
@@ -147,6 +151,9 @@ void BM_TreeQuery50k(benchmark::State& state)
     }
     state.counters["triangles"] = scene.floor.Count();
     state.counters["speedup"] = brute / (tree / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_query"] =
+        static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) /
+        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TreeQuery50k)->Unit(benchmark::kMicrosecond);
 
