@@ -6,6 +6,7 @@
 #include "files/fs/CvpArchive.h"
 #include "files/fs/FileSystem.h"
 
+#include <algorithm>
 #include <new>
 
 FileLoadJobRequest::FileLoadJobRequest(int32_t jobType, int32_t priority)
@@ -19,6 +20,41 @@ void FileLoadJobRequest::SetFileName(const char* name)
 {
     m_fileName = name != nullptr ? name : "";
     m_lookupMode = 0;
+}
+
+void FileLoadJobRequest::SetRange(int32_t mode, const char* path, uint32_t offset, uint32_t length)
+{
+    m_fileName.assign(path != nullptr ? path : "");
+    if (m_fileName.size() > kMaxRangePath)
+        m_fileName.resize(kMaxRangePath);
+    m_lookupMode = mode;
+    m_rangeOffset = offset;
+    m_rangeLength = length;
+    m_hasRange = true;
+}
+
+void FileLoadJobRequest::CutToRange()
+{
+    if (!m_hasRange || !m_file)
+        return;
+    const uint64_t size = m_file->GetSize64();
+    if (m_rangeOffset >= size)
+    {
+        m_file.reset();
+        return;
+    }
+    const uint64_t length = std::min<uint64_t>(m_rangeLength, size - m_rangeOffset);
+    auto* buffer = static_cast<uint8_t*>(FileSystem::AllocateBuffer(length, "FileRange"));
+    if (buffer == nullptr || !m_file->Seek(m_rangeOffset, 0, kSeekStart))
+    {
+        FileSystem::FreeBuffer(buffer);
+        m_file.reset();
+        return;
+    }
+    m_file->Read(buffer, 1, static_cast<size_t>(length));
+    const bool archive = m_file->IsArchiveFile();
+    m_file = std::make_unique<CorvMemoryInputFile>(buffer, length);
+    m_file->SetArchiveFile(archive);
 }
 
 uint8_t* FileLoadJobRequest::PrepareRawEntry(uint32_t unpackedSize, uint32_t storedSize, uint16_t mode)
@@ -66,9 +102,13 @@ int FileLoadJobRequest::OnComplete()
     m_file.reset(FileSystem::OpenFile(m_fileName.c_str(), m_lookupMode, this));
     if (!m_file && m_rawBuffer)
     {
+        // Unpacked here or by the decompress job, an archive entry says it came from one.
         m_file = UnpackRaw();
+        if (m_file)
+            m_file->SetArchiveFile(true);
         FreeRaw();
     }
+    CutToRange();
     return JobRequest::OnComplete();
 }
 
@@ -77,6 +117,9 @@ void FileLoadJobRequest::Reset()
     m_file.reset();
     m_fileName.clear();
     m_lookupMode = 0;
+    m_rangeOffset = 0;
+    m_rangeLength = 0;
+    m_hasRange = false;
     FreeRaw();
 }
 
@@ -105,6 +148,7 @@ int FileLoadJobRequest::DecompressJobRequest::OnComplete()
         m_owner->m_file = m_owner->UnpackRaw();
         if (m_owner->m_file)
             m_owner->m_file->SetArchiveFile(true);
+        m_owner->CutToRange();
     }
     return JobRequest::OnComplete();
 }

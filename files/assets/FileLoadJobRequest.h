@@ -39,6 +39,13 @@ public:
     int32_t GetLookupMode() const { return m_lookupMode; }
     const std::string& GetFileName() const { return m_fileName; }
 
+    // Asks for the bytes [offset, offset + length) of the file only, looked up in the given mode;
+    // the path keeps at most kMaxRangePath characters. A range past the end is cut to the file; one
+    // that starts past it loads nothing.
+    static constexpr size_t kMaxRangePath = 127;
+    void SetRange(int32_t mode, const char* path, uint32_t offset, uint32_t length);
+    bool HasRange() const { return m_hasRange; }
+
     bool IsLoaded() const;
     // Moves the loaded file out, leaving none.
     void TakeFile(std::unique_ptr<CorvInputFile>& out);
@@ -51,6 +58,7 @@ private:
     // A new memory file of the raw bytes unpacked, or null when they do not unpack exactly.
     std::unique_ptr<CorvInputFile> UnpackRaw() const;
     void FreeRaw();
+    void CutToRange();
 
     int32_t m_lookupMode = 0;
     std::unique_ptr<uint8_t[]> m_rawBuffer;
@@ -59,6 +67,9 @@ private:
     uint16_t m_compression = 0;
     std::unique_ptr<CorvInputFile> m_file;
     std::string m_fileName;
+    uint32_t m_rangeOffset = 0;
+    uint32_t m_rangeLength = 0;
+    bool m_hasRange = false;
 };
 
 // Submit a request through the thread manager; false when no scheduler can take it.

@@ -58,6 +58,43 @@ TEST_P(FileLoadJobRequestTest, JobGivesTheSameBytesAsADirectOpen)
     EXPECT_EQ(loaded, nullptr);
 }
 
+TEST_P(FileLoadJobRequestTest, RangeGivesOnlyItsBytesCutToTheFile)
+{
+    const uint16_t mode = GetParam();
+    const Bytes bytes = MakeTestBytes(5000, 23 + mode, 16);
+    QmpWriter writer;
+    writer.Add("data/entry.bin", bytes, mode);
+    ASSERT_TRUE(writer.WriteFile(m_working.Folder() / "pack.qmp"));
+    ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
+
+    struct Case
+    {
+        uint32_t m_offset;
+        uint32_t m_length;
+        size_t m_expected; // bytes loaded from m_offset; 0: no file
+    };
+    for (const Case c : {Case{100, 250, 250}, Case{0, 5000, 5000}, Case{4900, 1000, 100}, Case{5000, 10, 0},
+                         Case{70000, 10, 0}})
+    {
+        FileLoadJobRequest request(9, 5000);
+        request.SetRange(FileSystem::kLookupArchives, "data/entry.bin", c.m_offset, c.m_length);
+        EXPECT_TRUE(request.HasRange());
+        request.OnComplete();
+        std::unique_ptr<CorvInputFile> loaded;
+        request.TakeFile(loaded);
+        if (c.m_expected == 0)
+        {
+            EXPECT_EQ(loaded, nullptr) << c.m_offset;
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr) << c.m_offset;
+        EXPECT_EQ(Contents(loaded.get()), Bytes(bytes.begin() + c.m_offset,
+                                                bytes.begin() + c.m_offset + static_cast<long>(c.m_expected)))
+            << c.m_offset;
+        EXPECT_TRUE(loaded->IsArchiveFile());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FileLoadJobRequestTest, ::testing::Values(0, 1, 2, 3));
 
 TEST(FileLoadJobRequestLooseTest, LooseFileLoadsWithoutUnpacking)
@@ -99,17 +136,35 @@ TEST(FileLoadJobRequestLooseTest, MissingOrDamagedEntryGivesNoFile)
     }
 }
 
+TEST(FileLoadJobRequestLooseTest, RangeOfALooseFileKeepsAShortenedPath)
+{
+    ScopedWorkingFolder working;
+    ASSERT_TRUE(working.Folder().WriteFile("Loose/File.txt", std::string("loose bytes")));
+    FileLoadJobRequest request(9, 5000);
+    request.SetRange(FileSystem::kLookupLooseThenArchives, "loose/file.txt", 6, 100);
+    EXPECT_EQ(request.GetLookupMode(), FileSystem::kLookupLooseThenArchives);
+    request.OnComplete();
+    std::unique_ptr<CorvInputFile> loaded;
+    request.TakeFile(loaded);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Contents(loaded.get()), TextBytes("bytes"));
+
+    const std::string longPath(300, 'p');
+    request.SetRange(FileSystem::kLookupArchives, longPath.c_str(), 0, 1);
+    EXPECT_EQ(request.GetFileName(), std::string(FileLoadJobRequest::kMaxRangePath, 'p'));
+}
+
 TEST(FileLoadJobRequestLooseTest, ResetReturnsTheRequestToItsConstructedState)
 {
     ScopedWorkingFolder working;
     ASSERT_TRUE(working.Folder().WriteFile("a.txt", std::string("a")));
     FileLoadJobRequest request(9, 5000);
-    request.SetFileName("a.txt");
-    request.SetLookupMode(1);
+    request.SetRange(1, "a.txt", 0, 1);
     request.OnComplete();
     request.Reset();
     EXPECT_EQ(request.GetFileName(), "");
     EXPECT_EQ(request.GetLookupMode(), 0);
+    EXPECT_FALSE(request.HasRange());
     std::unique_ptr<CorvInputFile> loaded;
     request.TakeFile(loaded);
     EXPECT_EQ(loaded, nullptr);

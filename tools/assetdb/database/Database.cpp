@@ -473,6 +473,17 @@ void Database::SubmitFileRequest(FileLoadJobRequest* request, const char* path)
     request->Submit();
 }
 
+void Database::SubmitFileRangeRequest(FileLoadJobRequest* request, int mode, const char* path, int offset,
+                                      int length)
+{
+    if (request == nullptr)
+        return;
+    // A negative offset from a caller's table loads nothing rather than other bytes.
+    request->SetRange(mode, path, offset < 0 ? UINT32_MAX : static_cast<uint32_t>(offset),
+                      static_cast<uint32_t>(std::max(length, 0)));
+    request->Submit();
+}
+
 void Database::WaitForFileRequest(FileLoadJobRequest* request)
 {
     if (request != nullptr)

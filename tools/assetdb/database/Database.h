@@ -139,6 +139,9 @@ public:
     void OpenDerivedFile(const char* path, std::unique_ptr<CorvInputFile>& handle);
     bool DerivedFileExists(const char* path);
     void SubmitFileRequest(FileLoadJobRequest* request, const char* path);
+    // Loads only [offset, offset + length) of the file, looked up in `mode`.
+    static void SubmitFileRangeRequest(FileLoadJobRequest* request, int mode, const char* path, int offset,
+                                       int length);
     // Blocks until the request's load has finished; at once for a request never submitted.
     static void WaitForFileRequest(FileLoadJobRequest* request);
 

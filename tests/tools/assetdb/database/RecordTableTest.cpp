@@ -3,6 +3,7 @@
 #include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/database/SortedIndex.h"
 
+#include "core/threads/ThreadManager.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/FileSystem.h"
@@ -234,5 +235,35 @@ TEST(DerivedFileTest, WaitingOnARequestNeverSubmittedReturnsAtOnce)
     Database::WaitForFileRequest(&request);
     EXPECT_TRUE(request.IsFinished());
     Database::WaitForFileRequest(nullptr);
+}
+TEST(DerivedFileTest, ARangeRequestLoadsOnlyItsBytesOnADiskThread)
+{
+    ScopedWorkingFolder working;
+    ASSERT_TRUE(working.Folder().WriteFile("Pages/lightmap.bin", std::string("0123456789")));
+    thread_monitor::ThreadManager manager(true);
+    struct Case
+    {
+        int m_offset;
+        int m_length;
+        const char* m_expected; // null: nothing loaded
+    };
+    for (const Case c : {Case{2, 3, "234"}, Case{8, 100, "89"}, Case{-1, 3, nullptr}, Case{3, -5, ""}})
+    {
+        FileLoadJobRequest request(4, 0x7fff);
+        Database::SubmitFileRangeRequest(&request, FileSystem::kLookupLooseThenArchives, "pages/lightmap.bin",
+                                         c.m_offset, c.m_length);
+        Database::WaitForFileRequest(&request);
+        std::unique_ptr<CorvInputFile> loaded;
+        request.TakeFile(loaded);
+        if (c.m_expected == nullptr)
+        {
+            EXPECT_EQ(loaded, nullptr) << c.m_offset;
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr) << c.m_offset;
+        std::string bytes(loaded->GetSize(), '\0');
+        loaded->Read(bytes.data(), 1, bytes.size());
+        EXPECT_EQ(bytes, c.m_expected) << c.m_offset;
+    }
 }
 } // namespace
