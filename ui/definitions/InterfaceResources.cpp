@@ -124,13 +124,14 @@ bool InterfaceResources::LoadResources(std::string_view defaultDir, std::string_
     return true;
 }
 
-bool InterfaceResources::LoadStringTable(std::string_view name, std::string_view folder, std::string_view fileName,
-                                         std::string_view cacheFolder, std::string_view luaTablePath)
+bool InterfaceResources::LoadStringTable(std::string_view name, std::string_view folder,
+                                         std::string_view fileName, std::string_view cacheFolder,
+                                         std::string_view luaTablePath)
 {
     const std::string fileTemplate = std::string(folder) + "/" + std::string(fileName);
     const std::string cacheTemplate = std::string(cacheFolder) + "/" + std::string(name) + ".cache";
-    auto table = std::make_unique<UIStringTable>(fileTemplate.c_str(), cacheTemplate.c_str(), m_language.c_str(),
-                                                 m_fallbackLanguage.c_str(), m_files);
+    auto table = std::make_unique<UIStringTable>(fileTemplate.c_str(), cacheTemplate.c_str(),
+                                                 m_language.c_str(), m_fallbackLanguage.c_str(), m_files);
     const bool loaded = table->Load(true);
     if (!loaded)
     {
@@ -153,9 +154,9 @@ void InterfaceResources::ReloadStringTables()
     {
         if (table->GetLanguage() != m_language || table->GetFallbackLanguage() != m_fallbackLanguage)
         {
-            auto rebuilt =
-                std::make_unique<UIStringTable>(table->GetFileTemplate().c_str(), table->GetCacheTemplate().c_str(),
-                                                m_language.c_str(), m_fallbackLanguage.c_str(), m_files);
+            auto rebuilt = std::make_unique<UIStringTable>(
+                table->GetFileTemplate().c_str(), table->GetCacheTemplate().c_str(), m_language.c_str(),
+                m_fallbackLanguage.c_str(), m_files);
             table = std::move(rebuilt);
             table->Load(true);
         }

@@ -30,7 +30,8 @@ public:
 
     ResourceFactory& GetFactory() { return m_factory; }
 
-    std::unique_ptr<Window> CreateTopLevelWindow(std::string_view name, const WindowCreationInfo& info) override;
+    std::unique_ptr<Window> CreateTopLevelWindow(std::string_view name,
+                                                 const WindowCreationInfo& info) override;
     std::unique_ptr<Window> CreateWindowFromTemplate(std::string_view newName, std::string_view templateName,
                                                      const WindowCreationInfo& info) override;
     bool LoadResources(std::string_view defaultDir, std::string_view overrideDir,

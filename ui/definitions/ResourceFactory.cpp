@@ -47,8 +47,8 @@ class NestedLoadScope
 public:
     NestedLoadScope(std::vector<ResourceFactory::FileMap*>& loads, ResourceFactory::FileMap& current,
                     std::string& overrideDir, std::string& defaultDir)
-        : m_loads(loads), m_overrideDir(overrideDir), m_defaultDir(defaultDir),
-          m_nested(!loads.empty()), m_savedOverride(overrideDir), m_savedDefault(defaultDir)
+        : m_loads(loads), m_overrideDir(overrideDir), m_defaultDir(defaultDir), m_nested(!loads.empty()),
+          m_savedOverride(overrideDir), m_savedDefault(defaultDir)
     {
         m_loads.push_back(&current);
     }
@@ -198,8 +198,8 @@ void ResourceFactory::LoadTemplateFile(const std::string& name, FileMap& current
     }
     if (document.Error())
     {
-        Log(kResourceLogError, "%s: unable to load '%s' due to error at line %d, column %d", document.ErrorDesc(),
-            path.c_str(), document.ErrorRow(), document.ErrorCol());
+        Log(kResourceLogError, "%s: unable to load '%s' due to error at line %d, column %d",
+            document.ErrorDesc(), path.c_str(), document.ErrorRow(), document.ErrorCol());
         return;
     }
     if (status != XmlParseStatus::kOk && status != XmlParseStatus::kMalformed)
@@ -293,7 +293,8 @@ void ResourceFactory::LoadFonts(const InterfaceDef& file)
         asset.height = AssetInt(font->height);
         asset.textureSize = AssetInt(font->texsize);
         // `italic` is read but the screen font has no italic style.
-        asset.style = (AssetFlag(font->bold) ? FontAsset::kBold : 0u) | (AssetFlag(font->shadow) ? FontAsset::kShadow : 0u) |
+        asset.style = (AssetFlag(font->bold) ? FontAsset::kBold : 0u) |
+                      (AssetFlag(font->shadow) ? FontAsset::kShadow : 0u) |
                       (AssetFlag(font->antialias) ? FontAsset::kAntialias : 0u) |
                       (AssetFlag(font->outline) ? FontAsset::kOutline : 0u) |
                       (AssetFlag(font->hinting) ? FontAsset::kHinting : 0u) |
@@ -338,7 +339,8 @@ void ResourceFactory::LoadIcons(const InterfaceDef& file)
             // (the extension), then "_disabled.dds".
             const std::string& texture = icon->texture;
             const std::string disabledFile =
-                texture.substr(0, texture.size() >= 4 ? texture.size() - 4 : texture.size()) + "_disabled.dds";
+                texture.substr(0, texture.size() >= 4 ? texture.size() - 4 : texture.size()) +
+                "_disabled.dds";
             const std::string disabledPath = ResolvePath(disabledFile);
             if (FileExists(disabledPath))
                 m_templateTextures[disabledName] = CreateTemplateTexture(disabledPath);
@@ -495,8 +497,8 @@ const FontAsset* ResourceFactory::GetFontAsset(const std::string& name) const
     return found != m_fonts.end() ? &found->second : nullptr;
 }
 
-bool ResourceFactory::GetIconData(int32_t id, std::string& textureName, std::string& disabledTextureName, int32_t& x,
-                                  int32_t& y) const
+bool ResourceFactory::GetIconData(int32_t id, std::string& textureName, std::string& disabledTextureName,
+                                  int32_t& x, int32_t& y) const
 {
     const auto found = m_icons.find(id);
     if (found == m_icons.end())

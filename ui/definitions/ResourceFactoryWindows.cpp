@@ -80,7 +80,8 @@ WindowCreationInfo ResourceFactory::MakeCreationInfo(Window* parent)
 }
 
 std::unique_ptr<Window> ResourceFactory::BuildTree(const std::shared_ptr<WindowDef>& def,
-                                                   const WindowCreationInfo& info, std::vector<const WindowDef*>& path)
+                                                   const WindowCreationInfo& info,
+                                                   std::vector<const WindowDef*>& path)
 {
     if (!def)
         return nullptr;
@@ -89,7 +90,8 @@ std::unique_ptr<Window> ResourceFactory::BuildTree(const std::shared_ptr<WindowD
         if (open == def.get())
         {
             // Only a damaged tree gets here (inheritance refuses such merges): never build for ever.
-            Log(kResourceLogError, "Error Loading XML Definition %s: the window contains itself", def->name.c_str());
+            Log(kResourceLogError, "Error Loading XML Definition %s: the window contains itself",
+                def->name.c_str());
             return nullptr;
         }
     }
@@ -114,7 +116,8 @@ std::unique_ptr<Window> ResourceFactory::BuildTree(const std::shared_ptr<WindowD
     return window;
 }
 
-std::unique_ptr<Window> ResourceFactory::CreateWindowFromDef(Window* parent, const std::shared_ptr<WindowDef>& def)
+std::unique_ptr<Window> ResourceFactory::CreateWindowFromDef(Window* parent,
+                                                             const std::shared_ptr<WindowDef>& def)
 {
     std::vector<const WindowDef*> path;
     return BuildTree(def, MakeCreationInfo(parent), path);
@@ -185,8 +188,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<Window> ResourceFactory::CreateWindowFromTemplate(const char* newName, const char* templateName,
-                                                                  Window* parent)
+std::unique_ptr<Window> ResourceFactory::CreateWindowFromTemplate(const char* newName,
+                                                                  const char* templateName, Window* parent)
 {
     if (!newName || !templateName)
         return nullptr;
@@ -211,7 +214,8 @@ std::unique_ptr<Window> ResourceFactory::CreateWindowFromTemplate(std::string_vi
     return BuildTree(def, own, path);
 }
 
-Window* ResourceFactory::CreateChildFromTemplate(const char* newName, const char* templateName, Window& parent)
+Window* ResourceFactory::CreateChildFromTemplate(const char* newName, const char* templateName,
+                                                 Window& parent)
 {
     std::unique_ptr<Window> built = CreateWindowFromTemplate(newName, templateName, &parent);
     if (!built)
@@ -251,12 +255,13 @@ void ResourceFactory::ResolveInheritance(const std::shared_ptr<WindowDef>& def)
         const auto templateDef = std::dynamic_pointer_cast<WindowDef>(found);
         if (!found)
         {
-            Log(kResourceLogError, "Error Loading XML Definition %s: Template %s not found", def->name.c_str(),
-                def->inherits.c_str());
+            Log(kResourceLogError, "Error Loading XML Definition %s: Template %s not found",
+                def->name.c_str(), def->inherits.c_str());
         }
         else if (found->GetTag() != def->GetTag() || !templateDef)
         {
-            Log(kResourceLogError, "Error Loading XML Definition %s: Template %s is not of the same window element type.",
+            Log(kResourceLogError,
+                "Error Loading XML Definition %s: Template %s is not of the same window element type.",
                 def->name.c_str(), def->inherits.c_str());
         }
         else
@@ -272,7 +277,8 @@ void ResourceFactory::ResolveInheritance(const std::shared_ptr<WindowDef>& def)
                 {
                     def->windows = ownWindows;
                     Log(kResourceLogError,
-                        "Error Loading XML Definition %s: Template %s contains the window; its child windows are not "
+                        "Error Loading XML Definition %s: Template %s contains the window; its child windows "
+                        "are not "
                         "inherited.",
                         def->name.c_str(), def->inherits.c_str());
                 }

@@ -14,7 +14,10 @@ namespace
 class PreloadOff
 {
 public:
-    PreloadOff() : m_previous(NiSourceTexture::GetUsePreloading()) { NiSourceTexture::SetUsePreloading(false); }
+    PreloadOff() : m_previous(NiSourceTexture::GetUsePreloading())
+    {
+        NiSourceTexture::SetUsePreloading(false);
+    }
     ~PreloadOff() { NiSourceTexture::SetUsePreloading(m_previous); }
     PreloadOff(const PreloadOff&) = delete;
     PreloadOff& operator=(const PreloadOff&) = delete;
@@ -52,7 +55,8 @@ Texture::~Texture() = default;
 void Texture::AddSlice(uint32_t id, int32_t left, int32_t top, int32_t width, int32_t height)
 {
     const Slice slice{id, left, top, width, height};
-    const auto found = std::find_if(m_slices.begin(), m_slices.end(), [id](const Slice& s) { return s.id == id; });
+    const auto found =
+        std::find_if(m_slices.begin(), m_slices.end(), [id](const Slice& s) { return s.id == id; });
     if (found != m_slices.end())
         *found = slice;
     else
@@ -61,7 +65,8 @@ void Texture::AddSlice(uint32_t id, int32_t left, int32_t top, int32_t width, in
 
 const Texture::Slice* Texture::FindSlice(uint32_t id) const
 {
-    const auto found = std::find_if(m_slices.begin(), m_slices.end(), [id](const Slice& s) { return s.id == id; });
+    const auto found =
+        std::find_if(m_slices.begin(), m_slices.end(), [id](const Slice& s) { return s.id == id; });
     return found != m_slices.end() ? &*found : nullptr;
 }
 

@@ -3,9 +3,9 @@
 // started by a script), the icon error text and the UI string tables.
 #include "ResourceFactoryTestSupport.h"
 
+#include "files/fs/CorvInputFile.h"
 #include "tests/support/MemoryStringTableFiles.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
-#include "files/fs/CorvInputFile.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/InterfaceResources.h"
 #include "ui/mods/UIStringTable.h"
@@ -32,7 +32,8 @@ protected:
         NiInit(nullptr);
         CorvUi::GetDefinitionRegistry().Clear();
         resources = std::make_unique<CorvUi::InterfaceResources>();
-        ui = std::make_unique<CorvUi::CorvelInterface>(working.Folder() / "logs", [] { return CorvUi::UiWallTime{}; });
+        ui = std::make_unique<CorvUi::CorvelInterface>(working.Folder() / "logs",
+                                                       [] { return CorvUi::UiWallTime{}; });
         CorvUi::InterfaceServices services;
         services.events = &bus;
         resources->Install(services);
@@ -59,7 +60,10 @@ protected:
         NiShutdown();
     }
 
-    void Loose(const std::string& path, const std::string& text) { ASSERT_TRUE(working.Folder().WriteFile(path, text)); }
+    void Loose(const std::string& path, const std::string& text)
+    {
+        ASSERT_TRUE(working.Folder().WriteFile(path, text));
+    }
     bool Run(const std::string& lua) { return ui->GetLuaHost()->RunString(lua.c_str(), lua.size(), "test"); }
     std::string Global(const std::string& expression)
     {
@@ -96,7 +100,8 @@ protected:
 
 TEST_F(InterfaceResourcesTest, TheLuaLoadResourcesLoadsAFileWhoseWindowsTheScriptsThenCreate)
 {
-    Loose("ui/root.xml", R"(<I><Windows><Window name="Main"><Windows><Window name="$parentBody"/></Windows></Window>
+    Loose("ui/root.xml",
+          R"(<I><Windows><Window name="Main"><Windows><Window name="$parentBody"/></Windows></Window>
         <Window name="Row"/></Windows></I>)");
     EXPECT_FALSE(ui->AreResourcesLoaded());
     // A nil default folder counts as empty: the override folder holds the file.
@@ -121,7 +126,8 @@ TEST_F(InterfaceResourcesTest, TheLuaLoadResourcesLoadsAFileWhoseWindowsTheScrip
 
 TEST_F(InterfaceResourcesTest, ScriptsRunOnceAfterEveryFileOfTheLoadWasRead)
 {
-    Loose("ui/root.xml", R"(<I><Include file="more.xml"/><Scripts><Script file="a.lua"/><Script file="a.lua"/></Scripts>
+    Loose("ui/root.xml",
+          R"(<I><Include file="more.xml"/><Scripts><Script file="a.lua"/><Script file="a.lua"/></Scripts>
         <Windows><Window name="RootWindow"/></Windows></I>)");
     Loose("ui/more.xml", R"(<I><Scripts><Script file="b.lua"/><Script file="a.lua"/></Scripts></I>)");
     // While the load runs its windows cannot be created by name yet, but templates are found.
@@ -172,7 +178,9 @@ TEST_F(InterfaceResourcesTest, ALoadStartedByAScriptReadsItsOwnFilesAndTheOuterL
 
 TEST_F(InterfaceResourcesTest, WhileAModLoadsItsScriptsAreRunFromTheOpenedFileAndItOwnsTheWindows)
 {
-    Loose("mod/mod.xml", R"(<I><Scripts><Script file="mod.lua"/></Scripts><Windows><Window name="ModWindow"/></Windows></I>)");
+    Loose(
+        "mod/mod.xml",
+        R"(<I><Scripts><Script file="mod.lua"/></Scripts><Windows><Window name="ModWindow"/></Windows></I>)");
     Loose("mod/mod.lua", R"(ModRan = true)");
     ui->SetCurrentMod(&mod);
     resources->GetFactory().LoadResources("mod.xml", "mod", "mod");
@@ -196,7 +204,8 @@ TEST_F(InterfaceResourcesTest, AnIconWithoutItsTextureSetsTheInterfaceErrorText)
 TEST_F(InterfaceResourcesTest, TheHostsLoadStringTableKeepsTablesByLowerCasedNameAndFillsTheLuaTable)
 {
     const auto bytes = Utf16File(u"1044\tHello\r\ngreeting\tGood day\r\n");
-    ASSERT_TRUE(working.Folder().WriteFile("Data/ENU/ui.tab", std::vector<unsigned char>(bytes.begin(), bytes.end())));
+    ASSERT_TRUE(working.Folder().WriteFile("Data/ENU/ui.tab",
+                                           std::vector<unsigned char>(bytes.begin(), bytes.end())));
     ASSERT_TRUE(Run(R"(LoadStringTable("Interface", "Data/ENU", "ui.tab", "cache", "UI.Strings"))"));
     const UIStringTable* table = resources->FindStringTable("INTERFACE");
     ASSERT_NE(table, nullptr);
@@ -218,7 +227,8 @@ TEST_F(InterfaceResourcesTest, AReloadWithOtherLanguageCodesRebuildsTheTableFrom
 {
     for (const char* language : {"ENU", "DEU"})
     {
-        const auto bytes = Utf16File(std::u16string(u"who\t") + (language[0] == 'E' ? u"English" : u"Deutsch"));
+        const auto bytes =
+            Utf16File(std::u16string(u"who\t") + (language[0] == 'E' ? u"English" : u"Deutsch"));
         ASSERT_TRUE(working.Folder().WriteFile(std::string("Data/") + language + "/ui.tab",
                                                std::vector<unsigned char>(bytes.begin(), bytes.end())));
     }

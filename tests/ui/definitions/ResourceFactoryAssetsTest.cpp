@@ -88,8 +88,8 @@ TEST_F(ResourceFactoryTest, FontAssetsKeepWhatTheFontIsMadeWith)
     EXPECT_EQ(body->path, "ui/fonts/sans.ttf");
     EXPECT_EQ(body->height, 14);
     EXPECT_EQ(body->textureSize, 512);
-    EXPECT_EQ(body->style,
-              FontAsset::kBold | FontAsset::kShadow | FontAsset::kAntialias | FontAsset::kHinting | FontAsset::kAutohinting);
+    EXPECT_EQ(body->style, FontAsset::kBold | FontAsset::kShadow | FontAsset::kAntialias |
+                               FontAsset::kHinting | FontAsset::kAutohinting);
     EXPECT_EQ(body->shadowSize, 2);
     EXPECT_EQ(body->outlineSize, 1);
     EXPECT_TRUE(body->looseFiles);

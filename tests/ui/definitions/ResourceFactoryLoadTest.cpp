@@ -10,7 +10,9 @@ using CorvUi::kResourceLogError;
 
 TEST_F(ResourceFactoryTest, IncludesAreFollowedDepthFirstAndEveryFileIsReadOnce)
 {
-    Loose("ui/root.xml", R"(<Interface><Include file="a.xml"/><Include file="b.xml"/><Include file="root.xml"/></Interface>)");
+    Loose(
+        "ui/root.xml",
+        R"(<Interface><Include file="a.xml"/><Include file="b.xml"/><Include file="root.xml"/></Interface>)");
     // a includes the root back and c; c includes itself; b includes a again.
     Loose("ui/a.xml", R"(<I><Include file="root.xml"/><Include file="c.xml"/></I>)");
     Loose("ui/c.xml", R"(<I><Include file="c.xml"/></I>)");
@@ -45,7 +47,8 @@ TEST_F(ResourceFactoryTest, AFileThatCannotBeReadIsLoggedAndTriedAgainByALaterLo
     };
     const Case cases[] = {
         {"missing.xml", nullptr, "Unable to load 'ui/missing.xml'"},
-        {"noroot.xml", "<!-- nothing here -->", "Unable to load 'ui/noroot.xml', your interface may be corrupted."},
+        {"noroot.xml", "<!-- nothing here -->",
+         "Unable to load 'ui/noroot.xml', your interface may be corrupted."},
     };
     for (const Case& c : cases)
     {
@@ -97,7 +100,8 @@ TEST_F(ResourceFactoryTest, ARootOfAnyNameIsAccepted)
 TEST_F(ResourceFactoryTest, WithoutAnOverrideFolderFilesComeFromTheArchivesOnly)
 {
     Loose("ui/loose.xml", R"(<I><Windows><Window name="LooseWindow"/></Windows></I>)");
-    Archive("ui.qmp", {{"ui/packed.xml", R"(<I><Include file="loose.xml"/><Windows><Window name="Packed"/></Windows></I>)"}});
+    Archive("ui.qmp", {{"ui/packed.xml",
+                        R"(<I><Include file="loose.xml"/><Windows><Window name="Packed"/></Windows></I>)"}});
     Load("packed.xml", "ui");
     EXPECT_NE(CorvUi::FindDefinition("Packed"), nullptr);
     // The loose include is not looked for on disk.
@@ -107,7 +111,8 @@ TEST_F(ResourceFactoryTest, WithoutAnOverrideFolderFilesComeFromTheArchivesOnly)
 
 TEST_F(ResourceFactoryTest, TheOverrideFolderWinsWhereItHasTheFileLooseOrPacked)
 {
-    Loose("mod/root.xml", R"(<I><Include file="shared.xml"/><Include file="packed.xml"/><Include file="base.xml"/></I>)");
+    Loose("mod/root.xml",
+          R"(<I><Include file="shared.xml"/><Include file="packed.xml"/><Include file="base.xml"/></I>)");
     Loose("mod/shared.xml", R"(<I><Windows><Window name="FromOverride"/></Windows></I>)");
     Loose("default/shared.xml", R"(<I><Windows><Window name="FromDefault"/></Windows></I>)");
     Loose("default/base.xml", R"(<I><Windows><Window name="Base"/></Windows></I>)");
@@ -117,8 +122,8 @@ TEST_F(ResourceFactoryTest, TheOverrideFolderWinsWhereItHasTheFileLooseOrPacked)
     EXPECT_EQ(CorvUi::FindDefinition("FromDefault"), nullptr);
     EXPECT_NE(CorvUi::FindDefinition("PackedOverride"), nullptr);
     EXPECT_NE(CorvUi::FindDefinition("Base"), nullptr);
-    EXPECT_EQ(FilesRead(),
-              (std::vector<std::string>{"mod/root.xml", "mod/shared.xml", "mod/packed.xml", "default/base.xml"}));
+    EXPECT_EQ(FilesRead(), (std::vector<std::string>{"mod/root.xml", "mod/shared.xml", "mod/packed.xml",
+                                                     "default/base.xml"}));
     EXPECT_EQ(factory->ResolvePath("nowhere.xml"), "default/nowhere.xml");
 }
 
@@ -147,7 +152,8 @@ TEST_F(ResourceFactoryTest, ClearForgetsTheFilesSoTheyAreReadAgain)
 
 TEST_F(ResourceFactoryTest, AnIncludeCycleThroughTheArchivesEnds)
 {
-    Archive("ui.qmp", {{"ui/a.xml", R"(<I><Include file="b.xml"/></I>)"}, {"ui/b.xml", R"(<I><Include file="a.xml"/></I>)"}});
+    Archive("ui.qmp", {{"ui/a.xml", R"(<I><Include file="b.xml"/></I>)"},
+                       {"ui/b.xml", R"(<I><Include file="a.xml"/></I>)"}});
     Load("a.xml", "ui");
     EXPECT_EQ(FilesRead(), (std::vector<std::string>{"ui/a.xml", "ui/b.xml"}));
 }

@@ -44,7 +44,10 @@ protected:
     }
 
     // A loose file under the working folder.
-    void Loose(const std::string& path, const std::string& text) { ASSERT_TRUE(working.Folder().WriteFile(path, text)); }
+    void Loose(const std::string& path, const std::string& text)
+    {
+        ASSERT_TRUE(working.Folder().WriteFile(path, text));
+    }
     void LooseBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     {
         ASSERT_TRUE(working.Folder().WriteFile(path, std::vector<unsigned char>(bytes.begin(), bytes.end())));
@@ -52,7 +55,8 @@ protected:
     // A 64 x 32 image file.
     void LooseImage(const std::string& path)
     {
-        LooseBytes(path, imagetest::WriteTgaTrueColor(imagetest::MakePattern(64, 32, 7), imagetest::TgaOptions{}));
+        LooseBytes(path,
+                   imagetest::WriteTgaTrueColor(imagetest::MakePattern(64, 32, 7), imagetest::TgaOptions{}));
     }
     // Builds and mounts a package archive with the entries.
     void Archive(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries)

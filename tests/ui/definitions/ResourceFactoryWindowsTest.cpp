@@ -53,8 +53,12 @@ TEST_F(ResourceFactoryTest, CreateWindowBuildsATopLevelWindowWithItsChildrenInOr
 TEST_F(ResourceFactoryTest, TwoTopLevelWindowsOfOneNameComeFromTheFileWithTheSmallerKey)
 {
     Loose("ui/root.xml", R"(<I><Include file="x.xml"/><Include file="y.xml"/></I>)");
-    Loose("ui/x.xml", R"(<I><Windows><Window name="Twin"><Windows><Window name="FromX"/></Windows></Window></Windows></I>)");
-    Loose("ui/y.xml", R"(<I><Windows><Window name="Twin"><Windows><Window name="FromY"/></Windows></Window></Windows></I>)");
+    Loose(
+        "ui/x.xml",
+        R"(<I><Windows><Window name="Twin"><Windows><Window name="FromX"/></Windows></Window></Windows></I>)");
+    Loose(
+        "ui/y.xml",
+        R"(<I><Windows><Window name="Twin"><Windows><Window name="FromY"/></Windows></Window></Windows></I>)");
     Load("root.xml", "ui", "ui");
     const std::string first = ByKey("ui/x.xml", "ui/y.xml").first;
     std::unique_ptr<Window> byName = factory->CreateWindow("Twin", nullptr);
@@ -146,8 +150,9 @@ TEST_F(ResourceFactoryTest, AMissingTemplateOrOneOfAnotherKindIsLoggedAndChanges
       </Windows></I>)");
     Load("root.xml", "ui", "ui");
     EXPECT_TRUE(Logged(kResourceLogError, "Error Loading XML Definition Orphan: Template Nowhere not found"));
-    EXPECT_TRUE(Logged(kResourceLogError,
-                       "Error Loading XML Definition Caption: Template Panel is not of the same window element type."));
+    EXPECT_TRUE(Logged(
+        kResourceLogError,
+        "Error Loading XML Definition Caption: Template Panel is not of the same window element type."));
     EXPECT_EQ(WindowNamed("Caption")->layer, "");
 }
 
@@ -171,8 +176,9 @@ TEST_F(ResourceFactoryTest, AWindowThatInheritsItsOwnAncestorDoesNotContainItsel
         <Window name="Outer" layer="popup"><Windows><Window name="Inner" inherits="Outer"/></Windows></Window>
       </Windows></I>)");
     Load("root.xml", "ui", "ui");
-    EXPECT_TRUE(Logged(kResourceLogError, "Error Loading XML Definition Inner: Template Outer contains the window; its "
-                                          "child windows are not inherited."));
+    EXPECT_TRUE(Logged(kResourceLogError,
+                       "Error Loading XML Definition Inner: Template Outer contains the window; its "
+                       "child windows are not inherited."));
     const auto inner = WindowNamed("Inner");
     EXPECT_EQ(inner->windows, nullptr);
     EXPECT_EQ(inner->layer, "popup");

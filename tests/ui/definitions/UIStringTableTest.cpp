@@ -14,12 +14,9 @@ TEST(UIStringTableTest, TheLanguageTokenIsReplacedEverywhereExactly)
         const char* expected;
     };
     const Case cases[] = {
-        {"Data/<LANG>/ui.tab", "ENU", "Data/ENU/ui.tab"},
-        {"Data/<LANG>/ui.tab", "", "Data//ui.tab"},
-        {"<LANG>/<LANG>.tab", "DEU", "DEU/DEU.tab"},
-        {"Data/ui.tab", "ENU", "Data/ui.tab"},
-        {"Data/<lang>/<LANG", "ENU", "Data/<lang>/<LANG"},
-        {"<LANG><LANG>", "<LANG>", "<LANG><LANG>"},
+        {"Data/<LANG>/ui.tab", "ENU", "Data/ENU/ui.tab"},  {"Data/<LANG>/ui.tab", "", "Data//ui.tab"},
+        {"<LANG>/<LANG>.tab", "DEU", "DEU/DEU.tab"},       {"Data/ui.tab", "ENU", "Data/ui.tab"},
+        {"Data/<lang>/<LANG", "ENU", "Data/<lang>/<LANG"}, {"<LANG><LANG>", "<LANG>", "<LANG><LANG>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UIStringTable::ReplaceLanguageToken(c.text, c.language), c.expected) << c.text;

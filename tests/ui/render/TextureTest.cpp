@@ -30,7 +30,8 @@ public:
         const NiPixelData* pixels = texture->GetSourcePixelData();
         if (!pixels)
             return false;
-        texture->SetRendererData(reinterpret_cast<NiTextureRendererData*>(new Record{pixels->GetWidth(), pixels->GetHeight()}));
+        texture->SetRendererData(
+            reinterpret_cast<NiTextureRendererData*>(new Record{pixels->GetWidth(), pixels->GetHeight()}));
         return true;
     }
     void NotifyPalette(NiPalette*) override {}
@@ -67,7 +68,8 @@ protected:
     }
     static std::vector<unsigned char> Tga(uint32_t width, uint32_t height)
     {
-        const auto bytes = imagetest::WriteTgaTrueColor(imagetest::MakePattern(width, height, 5), imagetest::TgaOptions{});
+        const auto bytes =
+            imagetest::WriteTgaTrueColor(imagetest::MakePattern(width, height, 5), imagetest::TgaOptions{});
         return {bytes.begin(), bytes.end()};
     }
 
