@@ -260,3 +260,34 @@ TEST_F(InterfaceResourcesTest, AStringTableIsFoundInThePackageArchives)
     EXPECT_FALSE(resources->LoadStringTable("Absent", "Data/strings", "none.tab", "cache", ""));
     EXPECT_TRUE(LogContains("Error in function call 'LoadStringTable': "));
 }
+
+namespace
+{
+class TextureListener final : public CorvUi::Window
+{
+public:
+    using Window::Window;
+    void TextureChanged(std::string_view name) override { told.emplace_back(name); }
+    std::vector<std::string> told;
+};
+} // namespace
+
+TEST_F(InterfaceResourcesTest, SetTextureTellsTheWindowsTheNameAndAddTextureDoesNot)
+{
+    auto def = std::make_shared<CorvUi::WindowDef>();
+    def->name = "Portrait";
+    auto* listener = static_cast<TextureListener*>(ui->GetRootWindow()->AttachChild(
+        std::make_unique<TextureListener>(*def, ui->MakeCreationInfo(ui->GetRootWindow()))));
+    NiSourceTexturePtr rendered = NiSourceTexture::Create("rendered.tga");
+    CorvUi::ResourceFactory& factory = resources->GetFactory();
+    factory.AddTexture("PaperdollTexture", rendered);
+    factory.SetTexture(std::string("PaperdollTexture"), rendered);
+    factory.SetTexture("PortraitTexture", rendered);
+    factory.SetTexture(std::string(), rendered);
+    factory.SetTexture(static_cast<const char*>(nullptr), rendered);
+    EXPECT_EQ(listener->told, (std::vector<std::string>{"PaperdollTexture", "PortraitTexture"}));
+    ASSERT_NE(factory.GetTexture("PortraitTexture"), nullptr);
+    EXPECT_EQ(factory.GetTexture("PortraitTexture")->GetEngineTexture(), rendered);
+    // Gone before its definition is.
+    ui->DestroyWindow(listener, false);
+}
