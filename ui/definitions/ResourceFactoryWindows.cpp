@@ -1,0 +1,295 @@
+// The window factory: widget trees built from window definitions, windows asked for by name or
+// from a template, and template inheritance over the windows of a load.
+#include "ui/definitions/ResourceFactory.h"
+
+#include "ui/core/CorvelInterface.h"
+#include "ui/core/Window.h"
+#include "ui/core/WindowCreationInfo.h"
+#include "ui/definitions/DefinitionRegistry.h"
+#include "ui/definitions/InterfaceDef.h"
+#include "ui/definitions/TemplateReader.h"
+#include "ui/definitions/TextDefs.h"
+#include "ui/definitions/WindowDef.h"
+
+#include <unordered_set>
+
+namespace CorvUi
+{
+namespace
+{
+using WidgetBuilder = std::unique_ptr<Window> (*)(const WindowDef& def, const WindowCreationInfo& info);
+
+std::unique_ptr<Window> BuildPlainWindow(const WindowDef& def, const WindowCreationInfo& info)
+{
+    return MakeWindow<Window>(def, info);
+}
+
+// The widget class of a definition tag. Every tag without a widget class of its own, `Window`
+// (27) and `HyperLinkWindow` (28) included, builds a plain window from the window fields; the
+// widget classes join this table as they are written.
+WidgetBuilder FindWidgetBuilder(int32_t /*tag*/)
+{
+    return &BuildPlainWindow;
+}
+
+// Template inheritance merges every window kind but `HyperLinkWindow` itself, whose link fields
+// reach only the three kinds derived from it.
+bool IsMergedByInheritance(int32_t tag)
+{
+    return tag != HyperLinkWindowDef::kTag && IsWindowKindTag(tag);
+}
+
+// Whether the definition is reached from the child list, at any depth.
+bool ListReaches(const std::shared_ptr<WindowsDef>& windows, const WindowDef* target)
+{
+    std::vector<const WindowsDef*> pending;
+    std::unordered_set<const WindowsDef*> seen;
+    if (windows)
+        pending.push_back(windows.get());
+    while (!pending.empty())
+    {
+        const WindowsDef* const list = pending.back();
+        pending.pop_back();
+        if (!seen.insert(list).second)
+            continue;
+        for (const auto& child : list->windows)
+        {
+            if (!child)
+                continue;
+            if (child.get() == target)
+                return true;
+            if (child->windows)
+                pending.push_back(child->windows.get());
+        }
+    }
+    return false;
+}
+} // namespace
+
+WindowCreationInfo ResourceFactory::MakeCreationInfo(Window* parent)
+{
+    WindowCreationInfo info;
+    CorvelInterface* const ui = CorvelInterface::Get();
+    info.ownerMod = ui ? ui->GetCurrentMod() : nullptr;
+    info.parent = parent;
+    info.factory = this;
+    info.interfaceHost = ui;
+    info.registerWindow = true;
+    info.uiScale = ui ? ui->GetUiScale() : 1.0f;
+    return info;
+}
+
+std::unique_ptr<Window> ResourceFactory::BuildTree(const std::shared_ptr<WindowDef>& def,
+                                                   const WindowCreationInfo& info,
+                                                   std::vector<const WindowDef*>& path)
+{
+    if (!def)
+        return nullptr;
+    for (const WindowDef* open : path)
+    {
+        if (open == def.get())
+        {
+            // Only a damaged tree gets here (inheritance refuses such merges): never build for ever.
+            Log(kResourceLogError, "Error Loading XML Definition %s: the window contains itself",
+                def->name.c_str());
+            return nullptr;
+        }
+    }
+    std::unique_ptr<Window> window = FindWidgetBuilder(def->GetTag())(*def, info);
+    if (!window)
+        return nullptr;
+    // The list is held here: a widget constructor may run scripts that change the definitions.
+    const std::shared_ptr<WindowsDef> children = def->windows;
+    if (children)
+    {
+        path.push_back(def.get());
+        const auto list = children->windows;
+        for (const auto& child : list)
+        {
+            WindowCreationInfo childInfo = info;
+            childInfo.parent = window.get();
+            if (std::unique_ptr<Window> built = BuildTree(child, childInfo, path))
+                window->AttachChild(std::move(built));
+        }
+        path.pop_back();
+    }
+    return window;
+}
+
+std::unique_ptr<Window> ResourceFactory::CreateWindowFromDef(Window* parent,
+                                                             const std::shared_ptr<WindowDef>& def)
+{
+    std::vector<const WindowDef*> path;
+    return BuildTree(def, MakeCreationInfo(parent), path);
+}
+
+namespace
+{
+// The first top-level window definition of that name, files in ascending key order.
+std::shared_ptr<WindowDef> FindTopLevel(const ResourceFactory::FileMap& files, std::string_view name)
+{
+    for (const auto& [key, file] : files)
+    {
+        if (!file || !file->windows)
+            continue;
+        for (const auto& def : file->windows->windows)
+        {
+            if (def && def->name == name)
+                return def;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<WindowDef> FindWindowTemplate(std::string_view name)
+{
+    return std::dynamic_pointer_cast<WindowDef>(FindDefinition(std::string(name)));
+}
+} // namespace
+
+std::unique_ptr<Window> ResourceFactory::CreateWindow(const char* name, Window* parent)
+{
+    if (!name)
+        return nullptr;
+    const std::shared_ptr<WindowDef> def = FindTopLevel(m_loadedFiles, name);
+    return def ? CreateWindowFromDef(parent, def) : nullptr;
+}
+
+std::unique_ptr<Window> ResourceFactory::CreateWindow(std::string_view name, const WindowCreationInfo& info)
+{
+    const std::shared_ptr<WindowDef> def = FindTopLevel(m_loadedFiles, name);
+    if (!def)
+        return nullptr;
+    WindowCreationInfo own = info;
+    own.factory = this;
+    std::vector<const WindowDef*> path;
+    return BuildTree(def, own, path);
+}
+
+namespace
+{
+// The template carries the new name while its windows are built; the name it had before is put
+// back afterwards, so that a creation from the same template nested inside this one (by a widget
+// or a script) leaves this one's name in place.
+class TemplateRename
+{
+public:
+    TemplateRename(WindowDef& def, std::string_view newName) : m_def(def), m_previous(def.name)
+    {
+        m_def.name = std::string(newName);
+    }
+    ~TemplateRename() { m_def.name = std::move(m_previous); }
+    TemplateRename(const TemplateRename&) = delete;
+    TemplateRename& operator=(const TemplateRename&) = delete;
+
+private:
+    WindowDef& m_def;
+    std::string m_previous;
+};
+} // namespace
+
+std::unique_ptr<Window> ResourceFactory::CreateWindowFromTemplate(const char* newName,
+                                                                  const char* templateName, Window* parent)
+{
+    if (!newName || !templateName)
+        return nullptr;
+    const std::shared_ptr<WindowDef> def = FindWindowTemplate(templateName);
+    if (!def)
+        return nullptr;
+    TemplateRename rename(*def, newName);
+    return CreateWindowFromDef(parent, def);
+}
+
+std::unique_ptr<Window> ResourceFactory::CreateWindowFromTemplate(std::string_view newName,
+                                                                  std::string_view templateName,
+                                                                  const WindowCreationInfo& info)
+{
+    const std::shared_ptr<WindowDef> def = FindWindowTemplate(templateName);
+    if (!def)
+        return nullptr;
+    WindowCreationInfo own = info;
+    own.factory = this;
+    TemplateRename rename(*def, newName);
+    std::vector<const WindowDef*> path;
+    return BuildTree(def, own, path);
+}
+
+Window* ResourceFactory::CreateChildFromTemplate(const char* newName, const char* templateName,
+                                                 Window& parent)
+{
+    std::unique_ptr<Window> built = CreateWindowFromTemplate(newName, templateName, &parent);
+    if (!built)
+        return nullptr;
+    Window* const window = parent.AttachChild(std::move(built));
+    window->ForceProcessAnchors();
+    return window;
+}
+
+void ResourceFactory::ResolveTemplates()
+{
+    if (!m_currentLoads.empty())
+        ResolveTemplates(*m_currentLoads.back());
+}
+
+void ResourceFactory::ResolveTemplates(const FileMap& files)
+{
+    m_resolvedWindows.clear();
+    for (const auto& [key, file] : files)
+    {
+        if (!file || !file->windows)
+            continue;
+        const auto list = file->windows->windows;
+        for (const auto& def : list)
+            ResolveInheritance(def);
+    }
+}
+
+void ResourceFactory::ResolveInheritance(const std::shared_ptr<WindowDef>& def)
+{
+    // Marked before its template is resolved, so that a cycle of templates ends.
+    if (!def || !m_resolvedWindows.insert(def.get()).second)
+        return;
+    if (!def->inherits.empty())
+    {
+        const std::shared_ptr<BaseDef> found = FindDefinition(def->inherits);
+        const auto templateDef = std::dynamic_pointer_cast<WindowDef>(found);
+        if (!found)
+        {
+            Log(kResourceLogError, "Error Loading XML Definition %s: Template %s not found",
+                def->name.c_str(), def->inherits.c_str());
+        }
+        else if (found->GetTag() != def->GetTag() || !templateDef)
+        {
+            Log(kResourceLogError,
+                "Error Loading XML Definition %s: Template %s is not of the same window element type.",
+                def->name.c_str(), def->inherits.c_str());
+        }
+        else
+        {
+            ResolveInheritance(templateDef);
+            if (IsMergedByInheritance(def->GetTag()))
+            {
+                const std::shared_ptr<WindowsDef> ownWindows = def->windows;
+                MergeWindowDef(*def, *templateDef);
+                // A template that holds the window (its parent, say) would make the window its own
+                // descendant: it keeps its own child list instead.
+                if (def->windows != ownWindows && ListReaches(def->windows, def.get()))
+                {
+                    def->windows = ownWindows;
+                    Log(kResourceLogError,
+                        "Error Loading XML Definition %s: Template %s contains the window; its child windows "
+                        "are not "
+                        "inherited.",
+                        def->name.c_str(), def->inherits.c_str());
+                }
+            }
+        }
+    }
+    if (def->windows)
+    {
+        const auto list = def->windows->windows;
+        for (const auto& child : list)
+            ResolveInheritance(child);
+    }
+}
+} // namespace CorvUi
