@@ -172,8 +172,13 @@ bool FreeTypeScreenFont::ActivateSize() const
 FreeTypeScreenFont::CachedGlyph& FreeTypeScreenFont::Measure(char32_t code)
 {
     CachedGlyph& cached = m_glyphs[code];
-    if (cached.measured || !IsValid())
+    if (cached.measured)
         return cached;
+    if (!IsValid())
+    {
+        cached.failed = true;
+        return cached;
+    }
     cached.measured = true;
     GlyphStyle style;
     style.loadFlags = FT_LOAD_DEFAULT;
