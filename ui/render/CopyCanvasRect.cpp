@@ -12,11 +12,11 @@ namespace CorvUi
 {
 namespace
 {
-constexpr int32_t kFormatRgba = NiPixelFormat::FORMAT_RGBA;
-constexpr int32_t kFormatOneChannel = NiPixelFormat::FORMAT_ONE_CHANNEL;
+constexpr int32_t kCanvasFormatRgba = NiPixelFormat::FORMAT_RGBA;
+constexpr int32_t kCanvasFormatOneChannel = NiPixelFormat::FORMAT_ONE_CHANNEL;
 
 // The byte of the alpha component in a 32-bit pixel of 8-bit components; -1 when there is none.
-int32_t AlphaByte(const NiPixelData& data)
+int32_t CanvasAlphaByte(const NiPixelData& data)
 {
     const NiPixelFormat& format = data.GetPixelFormat();
     int32_t offset = 0;
@@ -47,9 +47,9 @@ uint32_t CopyCanvasRect(Canvas& destination, int32_t x, int32_t y, const Canvas&
     int32_t alphaByte = -1;
     if (!plain)
     {
-        if (from.Format == kFormatOneChannel && from.BytesPerPixel == 1 && to.Format == kFormatRgba &&
-            to.BytesPerPixel == 4)
-            alphaByte = AlphaByte(*to.PixelData);
+        if (from.Format == kCanvasFormatOneChannel && from.BytesPerPixel == 1 &&
+            to.Format == kCanvasFormatRgba && to.BytesPerPixel == 4)
+            alphaByte = CanvasAlphaByte(*to.PixelData);
         if (alphaByte < 0)
         {
             WriteUiLog(nullptr, kUiLogFilterError,

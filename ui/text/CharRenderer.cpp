@@ -15,7 +15,7 @@ namespace
 {
 // An 8-bit coverage image placed relative to the pen (left, top as FreeType gives them: top is
 // the distance from the baseline up to the first row).
-struct Coverage
+struct GlyphCoverage
 {
     int32_t left = 0;
     int32_t top = 0;
@@ -24,9 +24,9 @@ struct Coverage
     std::vector<uint8_t> alpha;
 };
 
-Coverage FromBitmap(const FT_Bitmap& bitmap, int32_t left, int32_t top)
+GlyphCoverage CoverageFromBitmap(const FT_Bitmap& bitmap, int32_t left, int32_t top)
 {
-    Coverage image;
+    GlyphCoverage image;
     image.left = left;
     image.top = top;
     if (bitmap.buffer == nullptr || bitmap.width == 0 || bitmap.rows == 0)
@@ -56,8 +56,8 @@ Coverage FromBitmap(const FT_Bitmap& bitmap, int32_t left, int32_t top)
 }
 
 // Straight-alpha "over" of one coloured coverage layer onto an RGBA image.
-void Over(std::vector<float>& rgba, uint32_t width, const Coverage& layer, int32_t x0, int32_t y0, float gray,
-          float alphaScale)
+void OverCoverage(std::vector<float>& rgba, uint32_t width, const GlyphCoverage& layer, int32_t x0,
+                  int32_t y0, float gray, float alphaScale)
 {
     for (uint32_t row = 0; row < layer.height; ++row)
     {
@@ -112,7 +112,7 @@ bool CharRenderer::Render(const FreeTypeFace& face, char32_t code, const GlyphSt
     }
     const FT_Render_Mode mode = style.antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
 
-    Coverage outline;
+    GlyphCoverage outline;
     if (isOutline && style.outlineSize > 0 && face.library)
     {
         FT_Glyph glyph = nullptr;
@@ -125,7 +125,7 @@ bool CharRenderer::Render(const FreeTypeFace& face, char32_t code, const GlyphSt
                 FT_Glyph_To_Bitmap(&glyph, mode, nullptr, 1) == 0)
             {
                 const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
-                outline = FromBitmap(bitmapGlyph->bitmap, bitmapGlyph->left, bitmapGlyph->top);
+                outline = CoverageFromBitmap(bitmapGlyph->bitmap, bitmapGlyph->left, bitmapGlyph->top);
             }
         }
         if (stroker)
@@ -136,7 +136,7 @@ bool CharRenderer::Render(const FreeTypeFace& face, char32_t code, const GlyphSt
 
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, mode) != 0)
         return false;
-    const Coverage glyph = FromBitmap(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
+    const GlyphCoverage glyph = CoverageFromBitmap(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
     const int32_t shadow = style.shadowSize > 0 ? style.shadowSize : 0;
 
     if (outline.width == 0 && shadow == 0)
@@ -158,7 +158,7 @@ bool CharRenderer::Render(const FreeTypeFace& face, char32_t code, const GlyphSt
 
     // Bounds of every layer, in pen coordinates with y downward.
     int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-    const auto include = [&](const Coverage& layer, int32_t dx, int32_t dy)
+    const auto include = [&](const GlyphCoverage& layer, int32_t dx, int32_t dy)
     {
         if (layer.width == 0)
             return;
@@ -176,10 +176,11 @@ bool CharRenderer::Render(const FreeTypeFace& face, char32_t code, const GlyphSt
     const uint32_t width = static_cast<uint32_t>(maxX - minX);
     const uint32_t height = static_cast<uint32_t>(maxY - minY);
     std::vector<float> rgba(static_cast<size_t>(width) * height * 4, 0.0f);
-    const auto place = [&](const Coverage& layer, int32_t dx, int32_t dy, float gray, float alphaScale)
+    const auto place = [&](const GlyphCoverage& layer, int32_t dx, int32_t dy, float gray, float alphaScale)
     {
         if (layer.width != 0)
-            Over(rgba, width, layer, layer.left + dx - minX, -layer.top + dy - minY, gray, alphaScale);
+            OverCoverage(rgba, width, layer, layer.left + dx - minX, -layer.top + dy - minY, gray,
+                         alphaScale);
     };
     if (shadow > 0)
         place(glyph, shadow, shadow, 0.0f, 0.5f);

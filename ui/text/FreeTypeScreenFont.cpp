@@ -19,7 +19,7 @@ namespace CorvUi
 namespace
 {
 // Space left between glyphs of a page so that filtering never reads a neighbour.
-constexpr uint32_t kGlyphPadding = 1;
+constexpr uint32_t kGlyphPagePadding = 1;
 
 std::string& SystemFontFolder()
 {
@@ -27,7 +27,7 @@ std::string& SystemFontFolder()
     return folder;
 }
 
-bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& bytes)
+bool ReadFontDiskFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -36,7 +36,7 @@ bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& bytes)
     return !bytes.empty();
 }
 
-bool ReadThroughFileSystem(const std::string& path, int mode, std::vector<uint8_t>& bytes)
+bool ReadFontThroughFileSystem(const std::string& path, int mode, std::vector<uint8_t>& bytes)
 {
     std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(path.c_str(), mode);
     if (!file)
@@ -51,7 +51,7 @@ bool ReadThroughFileSystem(const std::string& path, int mode, std::vector<uint8_
 }
 
 // The system font file for a face name: the name without blanks, else the default face.
-std::string SystemFontFile(const std::string& face)
+std::string SystemFontFileOf(const std::string& face)
 {
     std::string base;
     for (char c : face)
@@ -69,7 +69,7 @@ std::string SystemFontFile(const std::string& face)
     return folder + "DejaVuSans.ttf";
 }
 
-FT_Size AsSize(void* size)
+FT_Size AsFreeTypeSize(void* size)
 {
     return static_cast<FT_Size>(size);
 }
@@ -90,7 +90,7 @@ FreeTypeScreenFont::FreeTypeScreenFont() = default;
 FreeTypeScreenFont::~FreeTypeScreenFont()
 {
     if (m_size)
-        FT_Done_Size(AsSize(m_size));
+        FT_Done_Size(AsFreeTypeSize(m_size));
 }
 
 bool FreeTypeScreenFont::Init(const std::string& face, const std::string& path, int32_t pixelHeight,
@@ -116,8 +116,8 @@ bool FreeTypeScreenFont::Init(const std::string& face, const std::string& path, 
     bool read = false;
     if (path.empty())
     {
-        key = SystemFontFile(face);
-        read = FindCachedFace(key) || ReadDiskFile(key, bytes);
+        key = SystemFontFileOf(face);
+        read = FindCachedFace(key) || ReadFontDiskFile(key, bytes);
     }
     else
     {
@@ -125,10 +125,10 @@ bool FreeTypeScreenFont::Init(const std::string& face, const std::string& path, 
         if (FindCachedFace(key))
             read = true;
         else if (looseFiles)
-            read = ReadThroughFileSystem(path, FileSystem::kLookupLooseThenArchives, bytes);
+            read = ReadFontThroughFileSystem(path, FileSystem::kLookupLooseThenArchives, bytes);
         else
-            read = ReadThroughFileSystem(path, FileSystem::kLookupArchives, bytes) ||
-                   ReadThroughFileSystem(path, FileSystem::kLookupLoose, bytes);
+            read = ReadFontThroughFileSystem(path, FileSystem::kLookupArchives, bytes) ||
+                   ReadFontThroughFileSystem(path, FileSystem::kLookupLoose, bytes);
     }
     std::shared_ptr<FreeTypeFace> opened = read ? OpenCachedFace(key, std::move(bytes)) : nullptr;
     FT_Size size = nullptr;
@@ -151,7 +151,7 @@ bool FreeTypeScreenFont::Init(const std::string& face, const std::string& path, 
         m_face.reset();
         return false;
     }
-    const FT_Size_Metrics& metrics = AsSize(m_size)->metrics;
+    const FT_Size_Metrics& metrics = AsFreeTypeSize(m_size)->metrics;
     m_ascender = std::ceil(static_cast<float>(metrics.ascender) / 64.0f);
     m_lineHeight = std::ceil(static_cast<float>(metrics.height) / 64.0f);
     if (m_lineHeight <= 0.0f)
@@ -166,7 +166,7 @@ bool FreeTypeScreenFont::IsValid() const
 
 bool FreeTypeScreenFont::ActivateSize() const
 {
-    return m_size && FT_Activate_Size(AsSize(m_size)) == 0;
+    return m_size && FT_Activate_Size(AsFreeTypeSize(m_size)) == 0;
 }
 
 FreeTypeScreenFont::CachedGlyph& FreeTypeScreenFont::Measure(char32_t code)
@@ -295,8 +295,8 @@ bool FreeTypeScreenFont::Place(uint32_t width, uint32_t height, int32_t& page, u
     const uint32_t size = static_cast<uint32_t>(m_textureSize);
     if (width > size || height > size)
         return false;
-    const uint32_t w = std::min(width + kGlyphPadding, size);
-    const uint32_t h = std::min(height + kGlyphPadding, size);
+    const uint32_t w = std::min(width + kGlyphPagePadding, size);
+    const uint32_t h = std::min(height + kGlyphPagePadding, size);
     if (m_currentPage >= 0 && PlaceOnPage(w, h, x, y))
     {
         page = m_currentPage;

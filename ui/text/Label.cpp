@@ -15,20 +15,20 @@ namespace CorvUi
 namespace
 {
 // Sizes compared with a little room, so that a text measured exactly as wide as its window fits.
-constexpr float kFitTolerance = 0.01f;
+constexpr float kLabelFitTolerance = 0.01f;
 
-UiColor ColorFromDef(const ColorDef& color)
+UiColor LabelColorFromDef(const ColorDef& color)
 {
     return {static_cast<float>(color.r.value) / 255.0f, static_cast<float>(color.g.value) / 255.0f,
             static_cast<float>(color.b.value) / 255.0f, 1.0f};
 }
 
-UiColor FromMarkup(const MarkupColor& color, float alpha)
+UiColor LabelColorFromMarkup(const MarkupColor& color, float alpha)
 {
     return {color.r, color.g, color.b, alpha};
 }
 
-FreeTypeScreenFont* LookUpFont(std::string_view name, bool byFace)
+FreeTypeScreenFont* LookUpLabelFont(std::string_view name, bool byFace)
 {
     IFontSource* source = GetFontSource();
     if (!source || name.empty())
@@ -44,7 +44,7 @@ Label::Label(const LabelDef& def, const WindowCreationInfo& info) : Label(def, i
 Label::Label(const LabelDef& def, const WindowCreationInfo& info, bool fixedFont)
     : Window(def, info), m_fixedFont(fixedFont)
 {
-    m_font = LookUpFont(def.font, false);
+    m_font = LookUpLabelFont(def.font, false);
     m_minFitScale = def.textAutoFitMinScale.value;
     m_maxChars = def.maxchars.value;
     TextAlignFromName(def.textalign, m_align);
@@ -55,10 +55,10 @@ Label::Label(const LabelDef& def, const WindowCreationInfo& info, bool fixedFont
     m_warnOnCrop = def.warnOnTextCropped.value;
     m_ignoreFormattingTags = def.ignoreFormattingTags.value;
     if (def.color)
-        m_textColor = ColorFromDef(*def.color);
+        m_textColor = LabelColorFromDef(*def.color);
     // Links without colours of their own are drawn in the text colour.
-    m_linkColor = def.linkColor ? ColorFromDef(*def.linkColor) : m_textColor;
-    m_linkHighlightColor = def.linkHighlightColor ? ColorFromDef(*def.linkHighlightColor) : m_linkColor;
+    m_linkColor = def.linkColor ? LabelColorFromDef(*def.linkColor) : m_textColor;
+    m_linkHighlightColor = def.linkHighlightColor ? LabelColorFromDef(*def.linkHighlightColor) : m_linkColor;
 }
 
 Label::~Label() = default;
@@ -102,7 +102,7 @@ bool Label::SetTextAlign(std::string_view name, bool refresh)
 
 bool Label::SetFont(std::string_view name, bool refresh)
 {
-    FreeTypeScreenFont* font = LookUpFont(name, true);
+    FreeTypeScreenFont* font = LookUpLabelFont(name, true);
     if (!font)
         return false;
     m_font = font;
@@ -167,8 +167,9 @@ void Label::EnsureLayout()
     {
         scale = 1.0f - kAutoFitStep * static_cast<float>(step);
         m_layout = LayOutText(*m_font, m_markup, OptionsFor(scale));
-        const bool fitsWidth = !limitWidth || m_layout.width * k * scale <= boxWidth + kFitTolerance;
-        const bool fitsHeight = !limitHeight || m_layout.Height() * k * scale <= boxHeight + kFitTolerance;
+        const bool fitsWidth = !limitWidth || m_layout.width * k * scale <= boxWidth + kLabelFitTolerance;
+        const bool fitsHeight =
+            !limitHeight || m_layout.Height() * k * scale <= boxHeight + kLabelFitTolerance;
         fits = fitsWidth && fitsHeight;
         if (fits || 1.0f - kAutoFitStep * static_cast<float>(step + 1) < minScale - 1e-4f)
             break;
@@ -180,10 +181,10 @@ void Label::EnsureLayout()
     uint32_t shownLines = lineCount;
     if (limitHeight && m_layout.lineHeight > 0.0f)
         shownLines =
-            std::min<uint32_t>(lineCount, static_cast<uint32_t>((boxHeight + kFitTolerance) /
+            std::min<uint32_t>(lineCount, static_cast<uint32_t>((boxHeight + kLabelFitTolerance) /
                                                                 (m_layout.lineHeight * pixelsPerUnit)));
     const float widthLimit =
-        limitWidth ? (boxWidth + kFitTolerance) / pixelsPerUnit : std::numeric_limits<float>::infinity();
+        limitWidth ? (boxWidth + kLabelFitTolerance) / pixelsPerUnit : std::numeric_limits<float>::infinity();
     m_shownLineWidths.assign(shownLines, 0.0f);
     const float dotAdvance = m_font->GetAdvance(U'.');
     for (uint32_t line = 0; line < shownLines; ++line)
@@ -248,7 +249,7 @@ int32_t Label::CharactersFittingWidth(float width)
     if (!m_font || !m_font->IsValid())
         return 0;
     const ParsedMarkup markup = ParseTextMarkup(m_text, m_ignoreFormattingTags);
-    const float limit = width * GetCreationScale() + kFitTolerance;
+    const float limit = width * GetCreationScale() + kLabelFitTolerance;
     const float k = TextScale();
     float pen = 0.0f;
     char32_t previous = 0;
@@ -278,7 +279,7 @@ void Label::ClipToHeight(float height)
     if (linePixels <= 0.0f)
         return;
     const uint32_t fitting =
-        static_cast<uint32_t>(std::max(0.0f, (height * GetScale() + kFitTolerance) / linePixels));
+        static_cast<uint32_t>(std::max(0.0f, (height * GetScale() + kLabelFitTolerance) / linePixels));
     if (fitting >= layout.lines.size())
         return;
     uint32_t keep = 0;
@@ -438,10 +439,10 @@ void Label::BuildDrawList(std::vector<GlyphQuad>& out)
                 const MarkupLink& link = m_markup.links[static_cast<size_t>(shown.glyph.link)];
                 const bool lit = shown.glyph.link == m_highlightedLink;
                 if (lit)
-                    color =
-                        link.hasHighlight ? FromMarkup(link.highlight, m_textColor.a) : m_linkHighlightColor;
+                    color = link.hasHighlight ? LabelColorFromMarkup(link.highlight, m_textColor.a)
+                                              : m_linkHighlightColor;
                 else
-                    color = link.hasColor ? FromMarkup(link.color, m_textColor.a) : m_linkColor;
+                    color = link.hasColor ? LabelColorFromMarkup(link.color, m_textColor.a) : m_linkColor;
             }
             quad.color = EffectiveColor(color);
             out.push_back(quad);

@@ -7,7 +7,7 @@ namespace CorvUi
 {
 namespace
 {
-struct AlignEntry
+struct TextAlignEntry
 {
     const char* name;
     TextAlign align;
@@ -15,7 +15,7 @@ struct AlignEntry
     int8_t vertical;
 };
 
-constexpr AlignEntry kAlignments[] = {
+constexpr TextAlignEntry kTextAlignments[] = {
     {"left", TextAlign::kLeftTop, -1, -1},          {"top", TextAlign::kCenterTop, 0, -1},
     {"center", TextAlign::kCenter, 0, 0},           {"right", TextAlign::kRightTop, 1, -1},
     {"leftcenter", TextAlign::kLeftCenter, -1, 0},  {"rightcenter", TextAlign::kRightCenter, 1, 0},
@@ -23,14 +23,14 @@ constexpr AlignEntry kAlignments[] = {
     {"bottomright", TextAlign::kRightBottom, 1, 1},
 };
 
-const AlignEntry& EntryOf(TextAlign align)
+const TextAlignEntry& AlignEntryOf(TextAlign align)
 {
-    for (const AlignEntry& entry : kAlignments)
+    for (const TextAlignEntry& entry : kTextAlignments)
     {
         if (entry.align == align)
             return entry;
     }
-    return kAlignments[0];
+    return kTextAlignments[0];
 }
 
 IFontSource*& FontSourceSlot()
@@ -42,7 +42,7 @@ IFontSource*& FontSourceSlot()
 
 bool TextAlignFromName(std::string_view name, TextAlign& out)
 {
-    for (const AlignEntry& entry : kAlignments)
+    for (const TextAlignEntry& entry : kTextAlignments)
     {
         if (name == entry.name)
         {
@@ -55,17 +55,17 @@ bool TextAlignFromName(std::string_view name, TextAlign& out)
 
 const char* TextAlignName(TextAlign align)
 {
-    return EntryOf(align).name;
+    return AlignEntryOf(align).name;
 }
 
 int HorizontalPlacement(TextAlign align)
 {
-    return EntryOf(align).horizontal;
+    return AlignEntryOf(align).horizontal;
 }
 
 int VerticalPlacement(TextAlign align)
 {
-    return EntryOf(align).vertical;
+    return AlignEntryOf(align).vertical;
 }
 
 void SetFontSource(IFontSource* source)

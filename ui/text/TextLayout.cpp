@@ -8,7 +8,7 @@ namespace CorvUi
 {
 namespace
 {
-bool IsBlankCode(char32_t code)
+bool IsLayoutBlank(char32_t code)
 {
     return code == U' ' || code == 0x3000 || code == 0xA0;
 }
@@ -51,7 +51,7 @@ TextLayout LayOutText(FreeTypeScreenFont& font, const ParsedMarkup& markup, cons
         float x = pen + (previous ? font.GetKerning(previous, code) : 0.0f);
         LaidLine* line = &lines.back();
         const uint32_t onLine = static_cast<uint32_t>(glyphs.size()) - line->first;
-        if (wrap && !IsBlankCode(code) && onLine > 0 && x + advance > options.wrapWidth)
+        if (wrap && !IsLayoutBlank(code) && onLine > 0 && x + advance > options.wrapWidth)
         {
             if (breakAt > line->first && breakAt < glyphs.size())
             {
@@ -80,7 +80,7 @@ TextLayout LayOutText(FreeTypeScreenFont& font, const ParsedMarkup& markup, cons
             {code, x, advance, static_cast<uint32_t>(lines.size() - 1), element.link, element.sourceEnd});
         pen = x + advance;
         previous = code;
-        if (IsBlankCode(code) || code == U'-')
+        if (IsLayoutBlank(code) || code == U'-')
             breakAt = static_cast<uint32_t>(glyphs.size());
     }
 
@@ -93,7 +93,7 @@ TextLayout LayOutText(FreeTypeScreenFont& font, const ParsedMarkup& markup, cons
     {
         LaidLine& line = lines[glyph.line];
         ++line.count;
-        if (!IsBlankCode(glyph.code))
+        if (!IsLayoutBlank(glyph.code))
             line.width = std::max(line.width, glyph.x + glyph.advance);
     }
     for (const LaidLine& line : lines)

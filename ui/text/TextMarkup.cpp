@@ -6,29 +6,29 @@ namespace CorvUi
 {
 namespace
 {
-bool IsHighSurrogate(char16_t unit)
+bool IsHighSurrogateUnit(char16_t unit)
 {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-bool IsLowSurrogate(char16_t unit)
+bool IsLowSurrogateUnit(char16_t unit)
 {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-bool StartsWith(std::u16string_view text, size_t at, std::u16string_view prefix)
+bool MarkupStartsWith(std::u16string_view text, size_t at, std::u16string_view prefix)
 {
     return at <= text.size() && text.size() - at >= prefix.size() &&
            text.compare(at, prefix.size(), prefix) == 0;
 }
 
 // One UTF-16 character at `at` (a pair joined; a lone surrogate becomes U+FFFD); `at` moves past it.
-char32_t NextCharacter(std::u16string_view text, size_t& at)
+char32_t NextMarkupCharacter(std::u16string_view text, size_t& at)
 {
     const char16_t unit = text[at++];
-    if (IsHighSurrogate(unit))
+    if (IsHighSurrogateUnit(unit))
     {
-        if (at < text.size() && IsLowSurrogate(text[at]))
+        if (at < text.size() && IsLowSurrogateUnit(text[at]))
         {
             const char16_t low = text[at++];
             return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
@@ -36,26 +36,26 @@ char32_t NextCharacter(std::u16string_view text, size_t& at)
         }
         return kReplacementCharacter;
     }
-    if (IsLowSurrogate(unit))
+    if (IsLowSurrogateUnit(unit))
         return kReplacementCharacter;
     return unit;
 }
 
-bool IsBlank(char16_t unit)
+bool IsMarkupBlank(char16_t unit)
 {
     return unit == u' ' || unit == u'\t';
 }
 
 // Reads a link whose "((LINK" starts at `at`; on success `at` is past its "))".
-bool ReadLink(std::u16string_view text, size_t& at, MarkupLink& link)
+bool ReadMarkupLink(std::u16string_view text, size_t& at, MarkupLink& link)
 {
     size_t pos = at + kLinkMarkup[0].size();
     bool any = false;
     while (true)
     {
-        while (pos < text.size() && IsBlank(text[pos]))
+        while (pos < text.size() && IsMarkupBlank(text[pos]))
             ++pos;
-        if (StartsWith(text, pos, kLinkMarkup[1]))
+        if (MarkupStartsWith(text, pos, kLinkMarkup[1]))
         {
             at = pos + kLinkMarkup[1].size();
             return any;
@@ -64,7 +64,7 @@ bool ReadLink(std::u16string_view text, size_t& at, MarkupLink& link)
         int which = -1;
         for (int i = 2; i <= 5; ++i)
         {
-            if (StartsWith(text, pos, kLinkMarkup[i]))
+            if (MarkupStartsWith(text, pos, kLinkMarkup[i]))
             {
                 which = i;
                 break;
@@ -97,7 +97,7 @@ bool ReadLink(std::u16string_view text, size_t& at, MarkupLink& link)
     }
 }
 
-int HexDigit(char16_t c)
+int MarkupHexDigit(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -118,7 +118,7 @@ bool ParseMarkupColor(std::u16string_view text, MarkupColor& color)
         uint32_t value = 0;
         for (char16_t c : text)
         {
-            const int digit = HexDigit(c);
+            const int digit = MarkupHexDigit(c);
             if (digit < 0)
                 return false;
             value = value * 16 + static_cast<uint32_t>(digit);
@@ -162,7 +162,7 @@ std::u16string_view CutUtf16(std::u16string_view text, size_t maxUnits)
     if (text.size() <= maxUnits)
         return text;
     size_t cut = maxUnits;
-    if (cut > 0 && IsHighSurrogate(text[cut - 1]) && IsLowSurrogate(text[cut]))
+    if (cut > 0 && IsHighSurrogateUnit(text[cut - 1]) && IsLowSurrogateUnit(text[cut]))
         --cut;
     return text.substr(0, cut);
 }
@@ -182,7 +182,7 @@ ParsedMarkup ParseTextMarkup(std::u16string_view text, bool ignoreFormattingTags
             bool tag = false;
             for (int i = 0; i < 4 && !tag; ++i)
             {
-                if (StartsWith(text, at, kLineBreakTags[i]))
+                if (MarkupStartsWith(text, at, kLineBreakTags[i]))
                 {
                     at += kLineBreakTags[i].size();
                     add(i < 2 ? MarkupElement::kLineBreak : MarkupElement::kParagraph, 0, -1);
@@ -192,18 +192,18 @@ ParsedMarkup ParseTextMarkup(std::u16string_view text, bool ignoreFormattingTags
             if (tag)
                 continue;
         }
-        if (!ignoreFormattingTags && StartsWith(text, at, kLinkMarkup[0]))
+        if (!ignoreFormattingTags && MarkupStartsWith(text, at, kLinkMarkup[0]))
         {
             MarkupLink link;
             size_t end = at;
-            if (ReadLink(text, end, link))
+            if (ReadMarkupLink(text, end, link))
             {
                 const int32_t index = static_cast<int32_t>(parsed.links.size());
                 const std::u16string shown = link.text;
                 parsed.links.push_back(std::move(link));
                 for (size_t k = 0; k < shown.size();)
                 {
-                    const char32_t code = NextCharacter(shown, k);
+                    const char32_t code = NextMarkupCharacter(shown, k);
                     out.push_back({MarkupElement::kCharacter, code, index, static_cast<uint32_t>(at)});
                 }
                 at = end;
@@ -231,7 +231,7 @@ ParsedMarkup ParseTextMarkup(std::u16string_view text, bool ignoreFormattingTags
                 add(MarkupElement::kCharacter, u' ', -1);
             continue;
         }
-        const char32_t code = NextCharacter(text, at);
+        const char32_t code = NextMarkupCharacter(text, at);
         add(MarkupElement::kCharacter, code, -1);
     }
     return parsed;

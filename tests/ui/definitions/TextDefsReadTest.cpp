@@ -10,7 +10,7 @@ namespace
 {
 using namespace CorvUi;
 
-template <class D> std::shared_ptr<D> As(const std::shared_ptr<WindowDef>& def)
+template <class D> std::shared_ptr<D> TextDefAs(const std::shared_ptr<WindowDef>& def)
 {
     EXPECT_TRUE(def);
     EXPECT_EQ(def ? def->GetTag() : 0, D::kTag);
@@ -19,7 +19,7 @@ template <class D> std::shared_ptr<D> As(const std::shared_ptr<WindowDef>& def)
 
 TEST_F(TemplateReadTest, LabelAttributesAndChildren)
 {
-    const auto label = As<LabelDef>(ReadWindow(
+    const auto label = TextDefAs<LabelDef>(ReadWindow(
         R"(<Label name="Title" font="Body" textAutoFitMinScale="0.75" maxchars="40" textalign="rightcenter"
                   wordwrap="true" autoresize="TRUE" autoresizewidth="false" linespacing="-2" warnOnTextCropped="false"
                   ignoreFormattingTags="true">
@@ -46,7 +46,7 @@ TEST_F(TemplateReadTest, LabelAttributesAndChildren)
     EXPECT_EQ(label->linkHighlightColor->g.value, 2);
     EXPECT_EQ(m_registry.FindDefinition("Title"), label);
 
-    const auto defaults = As<LabelDef>(ReadWindow("<Label/>"));
+    const auto defaults = TextDefAs<LabelDef>(ReadWindow("<Label/>"));
     EXPECT_FLOAT_EQ(defaults->textAutoFitMinScale.value, 1.0f);
     EXPECT_EQ(defaults->maxchars.value, 255);
     EXPECT_FALSE(defaults->maxchars.isSet);
@@ -57,14 +57,15 @@ TEST_F(TemplateReadTest, LabelAttributesAndChildren)
     EXPECT_FALSE(defaults->color);
 
     // FixedFontLabel is read by the same rules into its own class.
-    const auto fixed = As<FixedFontLabelDef>(ReadWindow(R"(<FixedFontLabel font="Mono" maxchars="9"/>)"));
+    const auto fixed =
+        TextDefAs<FixedFontLabelDef>(ReadWindow(R"(<FixedFontLabel font="Mono" maxchars="9"/>)"));
     EXPECT_EQ(fixed->font, "Mono");
     EXPECT_EQ(fixed->maxchars.value, 9);
 }
 
 TEST_F(TemplateReadTest, LogDisplayDefaultsAndItsScrollbarOffset)
 {
-    const auto log = As<LogDisplayDef>(ReadWindow("<LogDisplay/>"));
+    const auto log = TextDefAs<LogDisplayDef>(ReadWindow("<LogDisplay/>"));
     EXPECT_EQ(log->maxentries.value, 200);
     EXPECT_TRUE(log->autoHideScrollBar.value);
     EXPECT_FALSE(log->autoHideScrollBar.isSet);
@@ -72,7 +73,7 @@ TEST_F(TemplateReadTest, LogDisplayDefaultsAndItsScrollbarOffset)
     EXPECT_FLOAT_EQ(log->textFadeTime.value, 0.0f);
     EXPECT_FALSE(log->scrollbarOffsetX.isSet);
 
-    const auto full = As<LogDisplayDef>(ReadWindow(
+    const auto full = TextDefAs<LogDisplayDef>(ReadWindow(
         R"(<LogDisplay font="Chat" scrollbar="Bar" background="Back" maxentries="50" textFadeTime="2.5"
                        scrollbarPosition="left" autoHideScrollBar="false">
              <TexCoords x="9"><Background texture="T" x="1" y="2"/><Other/></TexCoords>
@@ -97,7 +98,7 @@ TEST_F(TemplateReadTest, LogDisplayDefaultsAndItsScrollbarOffset)
 
 TEST_F(TemplateReadTest, EditBoxKeepsTheSecondBackgroundPoint)
 {
-    const auto edit = As<EditBoxDef>(ReadWindow(
+    const auto edit = TextDefAs<EditBoxDef>(ReadWindow(
         R"(<EditBox maxchars="64" password="true" input="numbers" scrolling="vert" history="10" wordwrapwidth="120">
              <TexCoords><Background x="1" y="1"/><Background x="8" y="9"/></TexCoords>
              <TexCoords/>
@@ -111,7 +112,7 @@ TEST_F(TemplateReadTest, EditBoxKeepsTheSecondBackgroundPoint)
     ASSERT_TRUE(edit->backgroundTexturePoint);
     EXPECT_EQ(edit->backgroundTexturePoint->x.value, 8);
     EXPECT_EQ(edit->backgroundTexturePoint->y.value, 9);
-    const auto plain = As<EditBoxDef>(ReadWindow("<EditBox/>"));
+    const auto plain = TextDefAs<EditBoxDef>(ReadWindow("<EditBox/>"));
     EXPECT_EQ(plain->maxchars.value, 255);
     EXPECT_FALSE(plain->password.value);
     EXPECT_FALSE(plain->backgroundTexturePoint);
@@ -119,11 +120,12 @@ TEST_F(TemplateReadTest, EditBoxKeepsTheSecondBackgroundPoint)
 
 TEST_F(TemplateReadTest, TextDefinitionsMergeFieldByField)
 {
-    auto base = As<LabelDef>(ReadWindow(
+    auto base = TextDefAs<LabelDef>(ReadWindow(
         R"(<Label name="Base" font="Small" textalign="center" maxchars="12" ignoreFormattingTags="true">
              <LinkColor r="1"/><Color g="7"/><ScrollbarOffset x="1"/>
            </Label>)"));
-    auto own = As<LabelDef>(ReadWindow(R"(<Label name="Own" inherits="Base" font="Large" maxchars="99"/>)"));
+    auto own =
+        TextDefAs<LabelDef>(ReadWindow(R"(<Label name="Own" inherits="Base" font="Large" maxchars="99"/>)"));
     ASSERT_TRUE(MergeWindowDef(*own, *base));
     EXPECT_EQ(own->font, "Large");
     EXPECT_EQ(own->textalign, "center");
@@ -133,14 +135,15 @@ TEST_F(TemplateReadTest, TextDefinitionsMergeFieldByField)
     EXPECT_EQ(own->color, base->color);
 
     // A fixed-font label does not take a label template.
-    auto fixed = As<FixedFontLabelDef>(ReadWindow(R"(<FixedFontLabel name="Fixed" inherits="Base"/>)"));
+    auto fixed =
+        TextDefAs<FixedFontLabelDef>(ReadWindow(R"(<FixedFontLabel name="Fixed" inherits="Base"/>)"));
     EXPECT_FALSE(MergeWindowDef(*fixed, *base));
     EXPECT_TRUE(fixed->textalign.empty());
 
-    auto logBase = As<LogDisplayDef>(ReadWindow(
+    auto logBase = TextDefAs<LogDisplayDef>(ReadWindow(
         R"(<LogDisplay name="LogBase" maxentries="20"><ScrollbarOffset x="4" y="5"/></LogDisplay>)"));
-    auto log =
-        As<LogDisplayDef>(ReadWindow(R"(<LogDisplay name="Log"><ScrollbarOffset y="9"/></LogDisplay>)"));
+    auto log = TextDefAs<LogDisplayDef>(
+        ReadWindow(R"(<LogDisplay name="Log"><ScrollbarOffset y="9"/></LogDisplay>)"));
     ASSERT_TRUE(MergeWindowDef(*log, *logBase));
     EXPECT_EQ(log->maxentries.value, 20);
     EXPECT_EQ(log->scrollbarOffsetX.value, 4);
@@ -149,7 +152,7 @@ TEST_F(TemplateReadTest, TextDefinitionsMergeFieldByField)
 
 TEST_F(TemplateReadTest, HyperLinkWindowKeepsItsFields)
 {
-    const auto link = As<HyperLinkWindowDef>(ReadWindow(
+    const auto link = TextDefAs<HyperLinkWindowDef>(ReadWindow(
         R"(<HyperLinkWindow name="H" ignoreFormattingTags="true"><LinkColor g="3"/></HyperLinkWindow>)"));
     EXPECT_TRUE(link->ignoreFormattingTags.value);
     ASSERT_TRUE(link->linkColor);

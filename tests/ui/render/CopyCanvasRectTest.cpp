@@ -16,7 +16,7 @@ using CorvUi::Canvas;
 using CorvUi::CanvasPtr;
 using CorvUi::CopyCanvasRect;
 
-class CopyLog final : public CorvUi::IUiLogSink
+class CanvasCopyLog final : public CorvUi::IUiLogSink
 {
 public:
     void Write(int filterType, const std::string& text) override { lines.emplace_back(filterType, text); }
@@ -25,7 +25,7 @@ public:
 
 // A canvas whose pixel (x, y) holds bytes (x, y, 100 + x, 200) in every 4-byte pixel, or x * 10 + y
 // in a one-byte pixel.
-CanvasPtr Pattern(uint32_t width, uint32_t height, const NiPixelFormat& format)
+CanvasPtr CanvasPattern(uint32_t width, uint32_t height, const NiPixelFormat& format)
 {
     CanvasPtr canvas = new Canvas(width, height, format);
     NiPixelDataPtr data = canvas->GetPixelData();
@@ -47,7 +47,7 @@ CanvasPtr Pattern(uint32_t width, uint32_t height, const NiPixelFormat& format)
     return canvas;
 }
 
-std::vector<uint8_t> PixelAt(const Canvas& canvas, uint32_t x, uint32_t y)
+std::vector<uint8_t> CanvasPixelAt(const Canvas& canvas, uint32_t x, uint32_t y)
 {
     NiPixelDataPtr data = canvas.GetPixelData();
     const uint8_t* px = data->GetPixelAddress(x, y);
@@ -56,7 +56,7 @@ std::vector<uint8_t> PixelAt(const Canvas& canvas, uint32_t x, uint32_t y)
 
 TEST(CopyCanvasRectTest, EqualFormatsCopyTheRectangle)
 {
-    CanvasPtr source = Pattern(6, 5, NiPixelFormat::RGBA32);
+    CanvasPtr source = CanvasPattern(6, 5, NiPixelFormat::RGBA32);
     CanvasPtr target = new Canvas(10, 10, NiPixelFormat::RGBA32);
     const uint32_t before = target->GetPixelData()->GetRevisionID();
     EXPECT_EQ(CopyCanvasRect(*target, 3, 2, *source, 1, 1, 4, 3), 12u);
@@ -67,8 +67,8 @@ TEST(CopyCanvasRectTest, EqualFormatsCopyTheRectangle)
         {
             const bool inside = x >= 3 && x < 7 && y >= 2 && y < 5;
             const std::vector<uint8_t> expected =
-                inside ? PixelAt(*source, x - 2, y - 1) : std::vector<uint8_t>{0, 0, 0, 0};
-            EXPECT_EQ(PixelAt(*target, x, y), expected) << x << "," << y;
+                inside ? CanvasPixelAt(*source, x - 2, y - 1) : std::vector<uint8_t>{0, 0, 0, 0};
+            EXPECT_EQ(CanvasPixelAt(*target, x, y), expected) << x << "," << y;
         }
     }
 }
@@ -91,24 +91,24 @@ TEST(CopyCanvasRectTest, RectanglesAreCutToBothCanvases)
     };
     for (const Case& c : cases)
     {
-        CanvasPtr source = Pattern(6, 5, NiPixelFormat::RGBA32);
+        CanvasPtr source = CanvasPattern(6, 5, NiPixelFormat::RGBA32);
         CanvasPtr target = new Canvas(10, 10, NiPixelFormat::RGBA32);
         EXPECT_EQ(CopyCanvasRect(*target, c.x, c.y, *source, c.sourceX, c.sourceY, c.width, c.height),
                   c.written)
             << c.x << "," << c.y;
     }
     // The left/top cut takes the matching source pixels.
-    CanvasPtr source = Pattern(6, 5, NiPixelFormat::RGBA32);
+    CanvasPtr source = CanvasPattern(6, 5, NiPixelFormat::RGBA32);
     CanvasPtr target = new Canvas(10, 10, NiPixelFormat::RGBA32);
     CopyCanvasRect(*target, -2, -1, *source);
-    EXPECT_EQ(PixelAt(*target, 0, 0), PixelAt(*source, 2, 1));
-    EXPECT_EQ(PixelAt(*target, 3, 3), PixelAt(*source, 5, 4));
-    EXPECT_EQ(PixelAt(*target, 4, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(CanvasPixelAt(*target, 0, 0), CanvasPixelAt(*source, 2, 1));
+    EXPECT_EQ(CanvasPixelAt(*target, 3, 3), CanvasPixelAt(*source, 5, 4));
+    EXPECT_EQ(CanvasPixelAt(*target, 4, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
 TEST(CopyCanvasRectTest, NullDestinationCopiesNothing)
 {
-    CanvasPtr source = Pattern(4, 4, NiPixelFormat::RGBA32);
+    CanvasPtr source = CanvasPattern(4, 4, NiPixelFormat::RGBA32);
     CanvasPtr empty = new Canvas();
     EXPECT_EQ(CopyCanvasRect(*empty, 0, 0, *source), 0u);
     CanvasPtr compressed = new Canvas(4, 4, NiPixelFormat::DXT1);
@@ -119,7 +119,7 @@ TEST(CopyCanvasRectTest, NullDestinationCopiesNothing)
 
 TEST(CopyCanvasRectTest, AlphaBecomesWhiteWithThatAlpha)
 {
-    CanvasPtr source = Pattern(3, 2, NiPixelFormat::A8);
+    CanvasPtr source = CanvasPattern(3, 2, NiPixelFormat::A8);
     for (const auto& [format, alphaByte] :
          {std::pair{&NiPixelFormat::RGBA32, 3}, std::pair{&NiPixelFormat::BGRA32, 3},
           std::pair{&NiPixelFormat::ARGB32, 0}})
@@ -132,26 +132,26 @@ TEST(CopyCanvasRectTest, AlphaBecomesWhiteWithThatAlpha)
             {
                 std::vector<uint8_t> expected(4, 0xFF);
                 expected[static_cast<size_t>(alphaByte)] = static_cast<uint8_t>(x * 10 + y);
-                EXPECT_EQ(PixelAt(*target, x + 1, y + 1), expected);
+                EXPECT_EQ(CanvasPixelAt(*target, x + 1, y + 1), expected);
             }
         }
-        EXPECT_EQ(PixelAt(*target, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
+        EXPECT_EQ(CanvasPixelAt(*target, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
     }
 }
 
 TEST(CopyCanvasRectTest, OtherFormatPairsAreRefusedWithALogLine)
 {
-    CopyLog log;
+    CanvasCopyLog log;
     CorvUi::SetUiLogSink(&log);
-    CanvasPtr source = Pattern(2, 2, NiPixelFormat::RGB24);
+    CanvasPtr source = CanvasPattern(2, 2, NiPixelFormat::RGB24);
     CanvasPtr target = new Canvas(4, 4, NiPixelFormat::RGBA32);
     EXPECT_EQ(CopyCanvasRect(*target, 0, 0, *source), 0u);
-    CanvasPtr wide = Pattern(2, 2, NiPixelFormat::RGBA32);
+    CanvasPtr wide = CanvasPattern(2, 2, NiPixelFormat::RGBA32);
     CanvasPtr narrow = new Canvas(4, 4, NiPixelFormat::A8);
     EXPECT_EQ(CopyCanvasRect(*narrow, 0, 0, *wide), 0u);
     CorvUi::SetUiLogSink(nullptr);
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[0].first, CorvUi::kUiLogFilterError);
-    EXPECT_EQ(PixelAt(*target, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(CanvasPixelAt(*target, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 } // namespace

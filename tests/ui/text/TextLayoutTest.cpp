@@ -13,7 +13,7 @@ using CorvUi::TextLayout;
 using CorvUi::TextLayoutOptions;
 
 // The characters of each line.
-std::vector<std::u16string> Lines(const TextLayout& layout)
+std::vector<std::u16string> LaidLineTexts(const TextLayout& layout)
 {
     std::vector<std::u16string> lines(layout.lines.size());
     for (const CorvUi::LaidGlyph& glyph : layout.glyphs)
@@ -58,7 +58,7 @@ TEST_F(TextLayoutTest, WrapsAtBlanksAfterHyphensAndInsideLongWords)
     for (const Case& c : cases)
     {
         const TextLayout layout = Lay(c.text, c.columns);
-        EXPECT_EQ(Lines(layout), c.lines) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(LaidLineTexts(layout), c.lines) << std::string(c.text.begin(), c.text.end());
         for (const CorvUi::LaidLine& line : layout.lines)
             EXPECT_LE(line.width, c.columns > 0 ? c.columns * advance + 0.01f : 1e9f);
     }

@@ -12,7 +12,7 @@ using CorvUi::ParseTextMarkup;
 
 // The elements as text: characters as themselves (link characters in [ ]), "|" a line break,
 // "#" a paragraph.
-std::u16string Shape(const ParsedMarkup& parsed)
+std::u16string MarkupShape(const ParsedMarkup& parsed)
 {
     std::u16string out;
     int32_t link = -1;
@@ -68,7 +68,7 @@ TEST(TextMarkupTest, BreaksTabsAndLinks)
     for (const Case& c : cases)
     {
         const ParsedMarkup parsed = ParseTextMarkup(c.text, false);
-        EXPECT_EQ(Shape(parsed), c.shape) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(MarkupShape(parsed), c.shape) << std::string(c.text.begin(), c.text.end());
         EXPECT_EQ(parsed.links.size(), c.links);
     }
 }
@@ -98,9 +98,9 @@ TEST(TextMarkupTest, IgnoringFormattingTagsShowsTheMarkup)
 {
     const std::u16string text = u"a<BR>((LINK data=\"d\" text=\"t\"))";
     const ParsedMarkup parsed = ParseTextMarkup(text, true);
-    EXPECT_EQ(Shape(parsed), text);
+    EXPECT_EQ(MarkupShape(parsed), text);
     EXPECT_TRUE(parsed.links.empty());
-    EXPECT_EQ(Shape(ParseTextMarkup(u"a\nb", true)), u"a|b");
+    EXPECT_EQ(MarkupShape(ParseTextMarkup(u"a\nb", true)), u"a|b");
 }
 
 TEST(TextMarkupTest, ColoursAndCuts)
