@@ -97,6 +97,14 @@ bool FreeTypeScreenFont::Init(const std::string& face, const std::string& path, 
                               int32_t textureSize, uint32_t styleMask, int32_t shadowSize,
                               int32_t outlineSize, bool looseFiles)
 {
+    // A second Init starts from nothing.
+    if (m_size)
+        FT_Done_Size(AsFreeTypeSize(m_size));
+    m_size = nullptr;
+    m_face.reset();
+    m_glyphs.clear();
+    m_pages.clear();
+    m_currentPage = -1;
     m_faceName = face;
     m_path = path;
     m_pixelHeight = pixelHeight > 0 ? pixelHeight : kDefaultPixelHeight;

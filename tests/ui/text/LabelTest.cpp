@@ -364,3 +364,56 @@ TEST_F(LabelTest, ColourMultipliesTintAlphaAndFontAlpha)
     EXPECT_FLOAT_EQ(quads[0].color.a, 0.2f);
 }
 } // namespace
+
+namespace
+{
+using namespace TextTest;
+
+TEST(LabelPageOverflowTest, DrawsAfterThePagesWereEmptiedShowTheRightGlyphs)
+{
+    std::vector<char32_t> codes;
+    for (char32_t code = U'A'; code <= U'Z'; ++code)
+        codes.push_back(code);
+    for (char32_t code = 0x410; code <= 0x44F; ++code)
+        codes.push_back(code);
+    // How many glyphs fill the eight 64-pixel pages of this font.
+    size_t filling = 0;
+    {
+        auto probe = MakeFont("DejaVuSans.ttf", 24, kAntialias, 64);
+        for (; filling < codes.size() && probe->GetPageGeneration() == 0; ++filling)
+            probe->GetGlyph(codes[filling]);
+        ASSERT_EQ(probe->GetPageGeneration(), 1u);
+        --filling; // the glyph that emptied the pages
+    }
+    FontTable fonts;
+    fonts.fonts["Small"] = MakeFont("DejaVuSans.ttf", 24, kAntialias, 64);
+    CorvUi::FreeTypeScreenFont& font = *fonts.fonts["Small"];
+    for (size_t i = 0; i + 1 < filling; ++i)
+        font.GetGlyph(codes[i]);
+    ASSERT_EQ(font.GetPageGeneration(), 0u);
+
+    auto def = std::make_shared<CorvUi::LabelDef>();
+    def->name = "Overflow";
+    def->font = "Small";
+    CorvUi::WindowCreationInfo info;
+    auto label = CorvUi::MakeWindow<Label>(*def, info);
+    label->SetDimensions(400, 40);
+    std::u16string text;
+    for (char32_t code : {codes[filling - 1], codes[filling], codes[0], codes[1]})
+        text += static_cast<char16_t>(code);
+    label->SetText(text);
+    std::vector<GlyphQuad> quads;
+    label->BuildDrawList(quads);
+    EXPECT_EQ(font.GetPageGeneration(), 1u);
+    ASSERT_EQ(quads.size(), 4u);
+    for (const GlyphQuad& quad : quads)
+    {
+        const CorvUi::FreeTypeScreenFont::Glyph* glyph = font.GetGlyph(quad.code);
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(quad.page, glyph->page);
+        EXPECT_EQ(quad.pageX, glyph->pageX);
+        EXPECT_EQ(quad.pageY, glyph->pageY);
+        EXPECT_TRUE(PageShowsReference(font, quad.code, RenderReference("DejaVuSans.ttf", 24, quad.code)));
+    }
+}
+} // namespace
