@@ -180,9 +180,9 @@ void Label::EnsureLayout()
     const uint32_t lineCount = static_cast<uint32_t>(m_layout.lines.size());
     uint32_t shownLines = lineCount;
     if (limitHeight && m_layout.lineHeight > 0.0f)
-        shownLines =
-            std::min<uint32_t>(lineCount, static_cast<uint32_t>((boxHeight + kLabelFitTolerance) /
-                                                                (m_layout.lineHeight * pixelsPerUnit)));
+        shownLines = static_cast<uint32_t>(
+            std::min(static_cast<float>(lineCount),
+                     (boxHeight + kLabelFitTolerance) / (m_layout.lineHeight * pixelsPerUnit)));
     const float widthLimit =
         limitWidth ? (boxWidth + kLabelFitTolerance) / pixelsPerUnit : std::numeric_limits<float>::infinity();
     m_shownLineWidths.assign(shownLines, 0.0f);
@@ -278,8 +278,13 @@ void Label::ClipToHeight(float height)
     const float linePixels = layout.lineHeight * TextScale();
     if (linePixels <= 0.0f)
         return;
-    const uint32_t fitting =
-        static_cast<uint32_t>(std::max(0.0f, (height * GetScale() + kLabelFitTolerance) / linePixels));
+    const float lines = (height * GetScale() + kLabelFitTolerance) / linePixels;
+    if (!(lines >= 0.0f))
+    {
+        SetText(u"");
+        return;
+    }
+    const uint32_t fitting = static_cast<uint32_t>(std::min(lines, static_cast<float>(layout.lines.size())));
     if (fitting >= layout.lines.size())
         return;
     uint32_t keep = 0;

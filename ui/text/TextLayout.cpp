@@ -17,7 +17,8 @@ bool IsLayoutBlank(char32_t code)
 TextLayout LayOutText(FreeTypeScreenFont& font, const ParsedMarkup& markup, const TextLayoutOptions& options)
 {
     TextLayout layout;
-    layout.lineHeight = font.GetLineHeight() + options.lineSpacing;
+    // A negative line spacing tightens the lines, down to one pixel apart.
+    layout.lineHeight = std::max(1.0f, font.GetLineHeight() + options.lineSpacing);
     layout.ascender = font.GetAscender();
     if (markup.elements.empty())
         return layout;
