@@ -1,5 +1,4 @@
 #include "ui/text/TextAlign.h"
-#include "ui/text/FontSource.h"
 
 #include <iterator>
 
@@ -32,12 +31,6 @@ const TextAlignEntry& AlignEntryOf(TextAlign align)
     }
     return kTextAlignments[0];
 }
-
-IFontSource*& FontSourceSlot()
-{
-    static IFontSource* source = nullptr;
-    return source;
-}
 } // namespace
 
 bool TextAlignFromName(std::string_view name, TextAlign& out)
@@ -66,15 +59,5 @@ int HorizontalPlacement(TextAlign align)
 int VerticalPlacement(TextAlign align)
 {
     return AlignEntryOf(align).vertical;
-}
-
-void SetFontSource(IFontSource* source)
-{
-    FontSourceSlot() = source;
-}
-
-IFontSource* GetFontSource()
-{
-    return FontSourceSlot();
 }
 } // namespace CorvUi
