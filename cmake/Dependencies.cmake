@@ -16,6 +16,8 @@ pkg_check_modules(QM_JXR REQUIRED IMPORTED_TARGET libjxr)
 pkg_check_modules(QM_PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(QM_JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(QM_MOJOSHADER REQUIRED IMPORTED_TARGET mojoshader)
+# The interface's default fonts and the text tests' fonts: fonts-dejavu-core.
+find_path(QM_DEJAVU_FONT_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED NO_DEFAULT_PATH)
 
 # The HLSL front end (glslang, with its SPIR-V back end and optimiser) and SPIRV-Cross's GLSL
 # writer: static libraries from glslang-dev and libspirv-cross-c-shared-dev.

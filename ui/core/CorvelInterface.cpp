@@ -7,6 +7,7 @@
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaTextConvert.h"
 #include "ui/script/LuaVariablePath.h"
+#include "ui/text/LabelLuaFunctions.h"
 
 #include <lua.hpp>
 
@@ -156,6 +157,7 @@ bool CorvelInterface::Initialize(const InterfaceServices& services)
     // Variable change events go to the application's processor too.
     m_lua->SetEventDispatcher(m_services.events);
     RegisterInterfaceLuaFunctions(*m_lua);
+    RegisterLabelLuaFunctions(*m_lua);
     RegisterConstants();
     PublishInterfaceEvents();
     m_windowShaders.try_emplace("QMSpriteUIShader");
