@@ -2,6 +2,7 @@
 // animations, deaths with their corpse owners, the player's death, light, night sight and weather.
 #include "world/objects/WorldStateMessages.h"
 
+#include "net/core/GameServerConnection.h"
 #include "tests/support/world/ObjectMessageWorld.h"
 #include "tests/support/world/WorldStateRecorders.h"
 #include "tools/shardlib/WorldStateMessageBuilders.h"
@@ -81,6 +82,22 @@ protected:
     ScopedWorldStateRecorders recorders;
     QMObjectManager* manager = nullptr;
 };
+
+TEST_F(WorldStateMessagesTest, RegistrationBindsTheWorldStateMessagesAndTheContainerManagerItsTwo)
+{
+    ASSERT_TRUE(CreateGameServerConnection());
+    manager->RegisterHandlers();
+    CreateContainerManager()->RegisterHandlers();
+    const MessageHandlerMap& map = GetGameServerConnection()->GetHandlerMap();
+    for (int id : {0x70, 0xC0, 0xC7, 0x6E, 0xE2, 0xAF, 0x2C, 0x4F, 0x4E, 0x65, 0x25, 0x3C})
+    {
+        EXPECT_NE(map.handlers[id], nullptr) << id;
+    }
+    // A bound message reaches the manager.
+    map.handlers[0x4F]->Invoke(Message(BuildGlobalLightMessage(30)));
+    EXPECT_EQ(recorders.state.lightLevels.size(), 1u);
+    DestroyGameServerConnection();
+}
 
 TEST_F(WorldStateMessagesTest, TheThreeEffectMessagesCarryTheirFieldsIntoTheRequest)
 {
