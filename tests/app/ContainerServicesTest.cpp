@@ -2,6 +2,7 @@
 // character settings' view of the player, the backpack and the open containers.
 #include "app/settings/SettingsServices.h"
 #include "app/shell/AppContainerServices.h"
+#include "app/shell/PlayState.h"
 #include "tests/support/world/ObjectMessageWorld.h"
 #include "tests/support/world/WorldStateRecorders.h"
 #include "ui/script/LuaScriptHost.h"
@@ -105,6 +106,14 @@ TEST_F(ContainerServicesTest, TheCharacterSettingsSeeThePlayerTheBackpackAndTheO
     EXPECT_EQ(containers->GetReopenList(), std::vector<uint64_t>{kPouch});
     RemoveAppContainerServices();
     EXPECT_EQ(ServiceSlot<ISettingsWorldObjects>::GetInstalled(), nullptr);
+}
+
+TEST_F(ContainerServicesTest, EachPlayFrameRunsTheContainerStep)
+{
+    containers->RegisterHandlers(); // arms the reopen timer
+    containers->AddToReopenList({0x4FFFFFFF, kPouch});
+    PlayState().Update(16); // the unknown container leaves the list
+    EXPECT_EQ(containers->GetReopenList(), std::vector<uint64_t>{kPouch});
 }
 
 } // namespace container_services_test
