@@ -1,4 +1,5 @@
-// Fuzz target for the object creation, update, equipment and move-answer messages: the input is
+// Fuzz target for the object creation, update, equipment, move-answer, container and world-state
+// (effect, animation, death, light, weather) messages: the input is
 // a sequence of messages, each a selector byte, a 1-byte body length and the body; they run in
 // order against one object manager and its player, so later messages update, move and delete
 // what earlier ones made. One selector plays a frame of the movement instead of a message.
@@ -7,12 +8,14 @@
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectMessageServices.h"
+#include "world/objects/QMContainerManager.h"
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectManager.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -58,6 +61,18 @@ private:
     int32_t m_facet = -1;
 };
 
+// Every numbered window exists, so that containers open and close.
+class FuzzGameInterface final : public IGameInterfaceAccess
+{
+public:
+    void UpdateMiniModel(uint64_t, int32_t) override {}
+    void QueueMiniModelUpdate(int32_t, uint64_t) override {}
+    bool HasFreeformContainerTexture(uint64_t) override { return false; }
+    void AddToFreeformContainer(uint64_t, uint64_t) override {}
+    void RemoveFromFreeformContainer(uint64_t, uint64_t) override {}
+    bool OpenNumberedWindow(uint64_t, const char*) override { return true; }
+};
+
 struct Handler
 {
     uint8_t id;
@@ -65,16 +80,19 @@ struct Handler
     bool general;
 };
 
-constexpr Handler kHandlers[] = {{0x1A, true, false},  {0x78, true, false},  {0xF3, false, false},
-                                 {0xF7, true, false},  {0x77, false, false}, {0x20, false, false},
-                                 {0x1D, false, false}, {0x2F, false, false}, {0x32, false, false},
-                                 {0xF2, false, false}, {0xBF, true, true},   {0xBF, true, true},
-                                 {0x2E, false, false}, {0x89, true, false},  {0xBF, true, true},
-                                 {0x22, false, false}, {0x21, false, false}, {0x00, false, false}};
+constexpr Handler kHandlers[] = {
+    {0x1A, true, false},  {0x78, true, false},  {0xF3, false, false}, {0xF7, true, false},
+    {0x77, false, false}, {0x20, false, false}, {0x1D, false, false}, {0x2F, false, false},
+    {0x32, false, false}, {0xF2, false, false}, {0xBF, true, true},   {0xBF, true, true},
+    {0x2E, false, false}, {0x89, true, false},  {0xBF, true, true},   {0x22, false, false},
+    {0x21, false, false}, {0x00, false, false}, {0x25, false, false}, {0x3C, true, false},
+    {0x70, false, false}, {0xC0, false, false}, {0xC7, false, false}, {0x6E, false, false},
+    {0xE2, false, false}, {0xAF, false, false}, {0x2C, false, false}, {0x4F, false, false},
+    {0x4E, false, false}, {0x65, false, false}};
 constexpr size_t kFrameSelector = 17;
 
 void Dispatch(size_t which, const QMNetMessageReceivePtr& message, QMMovementManager& movement,
-              QMEquipmentManager& equipment)
+              QMEquipmentManager& equipment, QMContainerManager& containers, QMObjectManager& objects)
 {
     switch (which)
     {
@@ -129,6 +147,42 @@ void Dispatch(size_t which, const QMNetMessageReceivePtr& message, QMMovementMan
     case 16:
         movement.Receive_BLOCKED_MOVE(message);
         break;
+    case 18:
+        containers.OnAddItemToContainer(message);
+        break;
+    case 19:
+        containers.OnContainerContents(message);
+        break;
+    case 20:
+        objects.HandleGraphicalEffect(message);
+        break;
+    case 21:
+        objects.HandleHuedEffect(message);
+        break;
+    case 22:
+        objects.HandleParticleEffect(message);
+        break;
+    case 23:
+        objects.HandleAnimation(message);
+        break;
+    case 24:
+        objects.HandleNewAnimation(message);
+        break;
+    case 25:
+        objects.HandleDeath(message);
+        break;
+    case 26:
+        objects.HandleDeathScreen(message);
+        break;
+    case 27:
+        objects.HandleGlobalLight(message);
+        break;
+    case 28:
+        objects.HandlePersonalLight(message);
+        break;
+    case 29:
+        objects.HandleWeather(message);
+        break;
     default:
         break;
     }
@@ -143,11 +197,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     static FuzzServices services;
     static FuzzMessageServices messageServices;
+    static FuzzGameInterface gameInterface;
+    GetObjectServices().gameInterface = &gameInterface;
     ServiceSlot<IObjectManagerDefinitions>::Install(&services);
     SetObjectMessageServices(&messageServices);
     QMObjectManager* const objects = CreateObjectManager();
     QMMovementManager* const movement = CreateMovementManager();
     QMEquipmentManager* const equipment = CreateEquipmentManager();
+    QMContainerManager* const containers = CreateContainerManager();
     objects->SetGridCenter(1000, 1000);
     QMObjectCreateInfo playerInfo(1, 0, 10000400, true, 0, 1000, 1000, 0, 2, false, false);
     objects->CreatePlayer(playerInfo);
@@ -189,14 +246,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             position = length >= 2 ? 5 : static_cast<uint32_t>(3 + length);
         }
         Dispatch(which, std::make_shared<QMNetMessageReceive>(buffer, position, handler.id), *movement,
-                 *equipment);
+                 *equipment, *containers, *objects);
+        // The container the message names is opened and closed again, distant windows close and
+        // a container frame runs, as the gumps, the world manager and the play state would do.
+        const size_t containerAt = which == 18 ? 14 : 2 + 14;
+        if ((which == 18 || which == 19) && length >= containerAt + 4)
+        {
+            const uint8_t* field = data + offset + containerAt;
+            const uint64_t container =
+                MakeObjectId(static_cast<uint32_t>(field[0]) << 24 | static_cast<uint32_t>(field[1]) << 16 |
+                                 static_cast<uint32_t>(field[2]) << 8 | field[3],
+                             0);
+            containers->OpenContainer(container, field[3], 0xFFFF);
+            containers->CloseDistantContainers();
+            std::vector<uint64_t> open;
+            containers->CollectOpenBackpackContainers(open);
+            containers->AddToReopenList(open);
+            containers->CloseContainer(container);
+            containers->Update(1.5f);
+        }
         offset += length;
     }
 
     DestroyObjectManager();
+    DestroyContainerManager();
     DestroyEquipmentManager();
     DestroyMovementManager();
     SetObjectMessageServices(nullptr);
+    GetObjectServices().gameInterface = nullptr;
     ServiceSlot<IObjectManagerDefinitions>::Install(nullptr);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "ui/core/CorvelInterface.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
+#include "world/objects/QMContainerManager.h"
 #include "world/objects/QMObjectManager.h"
 
 void PlayState::Enter(AppState* /*previous*/)
@@ -36,7 +37,11 @@ void PlayState::Enter(AppState* /*previous*/)
 void PlayState::Update(uint32_t elapsedMs)
 {
     const float seconds = static_cast<float>(elapsedMs) * 0.001f;
-    // The game interface's play-time update (s).
+    // The game interface's play-time update (s). Until it exists, its container step runs here.
+    if (QMContainerManager* const containers = GetContainerManager())
+    {
+        containers->Update(seconds);
+    }
     if (QMWorldManager* const world = GetWorldManager())
     {
         world->Update();

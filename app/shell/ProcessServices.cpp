@@ -1,6 +1,7 @@
 // The shell's service installers in their order.
 #include "app/shell/ProcessServices.h"
 
+#include "app/shell/AppContainerServices.h"
 #include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
 #include "app/shell/AppObjectManagerServices.h"
@@ -20,6 +21,7 @@ const ProcessServiceInstaller kInstallers[] = {
     {"world objects: the shell's side", &InstallAppShellAccess, &RemoveAppShellAccess},
     {"object manager: the shell's side", &InstallAppObjectManagerServices, &RemoveAppObjectManagerServices},
     {"object messages: the shell's side", &InstallAppObjectMessageServices, &RemoveAppObjectMessageServices},
+    {"containers: the character settings' side", &InstallAppContainerServices, &RemoveAppContainerServices},
     {"message handlers: the shell's side", &InstallAppHandlerServices, &RemoveAppHandlerServices},
     {"game systems: party and pet lists", &InstallAppGameSystemsServices, &RemoveAppGameSystemsServices},
     {"world data: the shell's side", &InstallAppWorldDataServices, &RemoveAppWorldDataServices},

@@ -9,6 +9,7 @@
 #include "app/settings/SettingsDefaults.h"
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
+#include "app/shell/AppContainerServices.h"
 #include "app/shell/AppLanguageServices.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/ProcessServices.h"
@@ -52,6 +53,7 @@
 #include "world/definitions/QMTextureFactory.h"
 #include "world/definitions/QMWaypointInitDataBinaryFactory.h"
 #include "world/movement/QMMovementManager.h"
+#include "world/objects/QMContainerManager.h"
 #include "world/objects/QMEquipmentManager.h"
 
 namespace
@@ -161,6 +163,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     // equipment, movement and container managers, the target and combat handlers, then:
     CreateEquipmentManager()->RegisterHandlers();
     CreateMovementManager()->RegisterHandlers();
+    CreateContainerManager()->RegisterHandlers();
+    RegisterContainerScriptFunctions(interfaceHost); // "IsInPlayerBackPack", "GetParentContainer"
     HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(interfaceHost);
     HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(interfaceHost);
     // The house-info and template-edit handlers.

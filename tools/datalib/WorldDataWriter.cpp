@@ -172,6 +172,7 @@ WorldDataSet MakeDemoWorldData()
     data.AddObject(kMobileTypeBase + 400, walker);
     AddDemoGameData(data);
     AddDemoHousingAndWaypoints(data);
+    AddDemoContainerObjects(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.
     for (int32_t column = 15; column <= 16; ++column)

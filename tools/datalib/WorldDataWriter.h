@@ -157,6 +157,21 @@ WorldDataSet MakeDemoWorldData();
 // its waypoint table; part of MakeDemoWorldData.
 void AddDemoHousingAndWaypoints(WorldDataSet& data);
 
+// The containers the test shard's scripted world shows (a backpack, a chest and a pouch, which
+// carry the container flag) and the items it puts into them; part of MakeDemoWorldData.
+void AddDemoContainerObjects(WorldDataSet& data);
+
+namespace demo_containers
+{
+constexpr uint32_t kBackpack = 0x0E75;
+constexpr uint32_t kChest = 0x0E42;
+constexpr uint32_t kPouch = 0x0E79;
+constexpr uint32_t kGem = 0x0F26;
+constexpr uint32_t kCoins = 0x0EED;
+constexpr uint32_t kBottle = 0x0F3F;
+constexpr uint32_t kScroll = 0x0F40;
+} // namespace demo_containers
+
 // The numbers the demo catalogue and waypoint table use, for the tests that load them.
 namespace demo_housing
 {

@@ -1,6 +1,7 @@
 // The messages of the test shard's scripted world, placed around the configured player.
 #include "tools/shardlib/ScriptedWorld.h"
 
+#include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
 
 using namespace scripted_world;
@@ -101,6 +102,7 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
     steps.push_back({"status",
                      {FrameMessage(0x11, status.bytes, true), FrameMessage(0x3A, skills.bytes, true),
                       FrameMessage(0xBA, tracking.bytes, false)}});
+    AppendWorldStateSteps(config, steps);
     if (config.partyStep)
     {
         steps.push_back({"party",

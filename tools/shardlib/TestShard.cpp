@@ -4,6 +4,7 @@
 #include "net/core/MessageDefinitionTable.h"
 #include "tools/shardlib/HuffmanEncoder.h"
 #include "tools/shardlib/ScriptedWorld.h"
+#include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/ServerCiphers.h"
 #include "tools/shardlib/WorldMessages.h"
 
@@ -609,6 +610,19 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
                                  static_cast<uint32_t>(message[8]) << 8 | message[9];
         link.Send(BuildPartyMemberListMessage({inviter, m_config.playerSerial}));
         Log("party accept answered");
+    }
+    else if (message[0] == 0x06 && message.size() >= 5 && m_config.scriptedWorld)
+    {
+        // A container the client reopens gets its contents again.
+        const uint32_t serial = static_cast<uint32_t>(message[1]) << 24 |
+                                static_cast<uint32_t>(message[2]) << 16 |
+                                static_cast<uint32_t>(message[3]) << 8 | message[4];
+        const MessageBytes contents = ScriptedContainerContents(serial);
+        if (!contents.empty())
+        {
+            link.Send(contents);
+            Log("container contents answered");
+        }
     }
     else if (message[0] == 0x73 && m_config.scriptedWorld && m_config.scriptedWorldStepped)
     {

@@ -1,6 +1,8 @@
 // The installed neighbour services of the world data.
 #include "world/data/WorldDataServices.h"
 
+#include "world/objects/QMContainerManager.h"
+
 #include <atomic>
 
 namespace
@@ -8,6 +10,14 @@ namespace
 WorldDataServices g_absent;
 std::atomic<WorldDataServices*> g_installed{nullptr};
 } // namespace
+
+void WorldDataServices::CloseDistantContainers()
+{
+    if (QMContainerManager* const containers = GetContainerManager())
+    {
+        containers->CloseDistantContainers();
+    }
+}
 
 void SetWorldDataServices(WorldDataServices* services)
 {

@@ -28,8 +28,9 @@ public:
     virtual void WaitForMultiBuilderIdle() {}
     virtual void SetCursorOnFacet0(bool) {}
 
-    // Containers, game interface, waypoints, multis.
-    virtual void CloseDistantContainers() {}
+    // Containers, game interface, waypoints, multis. The default closes the container windows
+    // the player walked away from, when the container manager exists.
+    virtual void CloseDistantContainers();
     virtual void UpdatePlayerLocationMiniModel() {}
     virtual void QueueLoadedChunk(uint32_t) {}
     virtual void UpdateWaypointVisibility() {}

@@ -9,6 +9,7 @@
 
 class NiNode;
 class IQMEffect;
+class QMAnimationSequence;
 
 class IQMObjectGraphics : public IQMObjectComponent
 {
@@ -58,6 +59,15 @@ public:
     virtual bool ReturnToStand() { return false; }
     // Plays the walk (true) or run animation.
     virtual void PlayMoveAnimation(bool /*walk*/) {}
+    // The animation sequence the component plays from; null when it has none.
+    virtual std::shared_ptr<const QMAnimationSequence> GetAnimationSequence() const { return nullptr; }
+    // The server's animations: an action already mapped through the sequence (0x6E), a
+    // type, action and variant that the sequence's frame-set lookup resolves (0xE2), and the
+    // death (0xAF), which marks the animation dying and plays action 3, alternative 1 for a
+    // non-zero variant.
+    virtual void PlayAction(uint32_t /*action*/) {}
+    virtual void PlayNewAnimation(uint16_t /*type*/, uint16_t /*action*/, uint8_t /*variant*/) {}
+    virtual void PlayDeath(uint32_t /*variant*/) {}
 };
 
 class IQMObjectLighting : public IQMObjectComponent

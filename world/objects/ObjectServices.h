@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class IQMObject;
 class IQMObjectDefinition;
@@ -107,6 +108,15 @@ public:
     virtual bool HasFreeformContainerTexture(uint64_t containerId) = 0;
     virtual void AddToFreeformContainer(uint64_t containerId, uint64_t itemId) = 0;
     virtual void RemoveFromFreeformContainer(uint64_t containerId, uint64_t itemId) = 0;
+    // The window "<templateName>_<id>": found, or created from the template when absent, and
+    // shown; false when no window exists afterwards.
+    virtual bool OpenNumberedWindow(uint64_t /*id*/, const char* /*templateName*/) { return false; }
+    // Destroys the named window when it exists.
+    virtual void DestroyWindowIfExists(const std::string& /*name*/) {}
+    // A 16-bit script number ("SystemData.ActiveContainer.NumSlots").
+    virtual void SetLuaVariableUShort(const char* /*name*/, uint16_t /*value*/) {}
+    // The item-properties manager refreshes the object's properties.
+    virtual void QueueItemPropertiesRefresh(uint64_t /*id*/) {}
 };
 
 class IUserActionsAccess

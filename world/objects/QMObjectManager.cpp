@@ -610,7 +610,7 @@ void QMObjectManager::RegisterHandlers()
         m_columnKeys.fill(-1);
         m_rowKeys.fill(-1);
     }
-    GetService<IObjectManagerMessageHandlers>().RegisterMessageHandlers(*this);
+    BindMessageHandlers();
     GetService<IObjectManagerInterface>().SetMountedObjIdVariable(0);
     m_mountedObjectId = 0;
     GetService<IObjectManagerMultis>().StartMultiManager();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/threads/CriticalSection.h"
+#include "net/core/QMNetMessage.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/QMObjectCreateInfo.h"
@@ -126,6 +127,22 @@ public:
     void QueueFinishedSprite(const QMObjectPtr& object, PreparedRenderingComponents prepared);
     void CommitFinishedSprites();
 
+    // The world-state messages (effects, animations, deaths, light, weather), bound by
+    // RegisterHandlers.
+    void HandleGraphicalEffect(QMNetMessageReceivePtr message);
+    void HandleHuedEffect(QMNetMessageReceivePtr message);
+    void HandleParticleEffect(QMNetMessageReceivePtr message);
+    void HandleAnimation(QMNetMessageReceivePtr message);
+    void HandleNewAnimation(QMNetMessageReceivePtr message);
+    void HandleDeath(QMNetMessageReceivePtr message);
+    void HandleDeathScreen(QMNetMessageReceivePtr message);
+    void HandleGlobalLight(QMNetMessageReceivePtr message);
+    void HandlePersonalLight(QMNetMessageReceivePtr message);
+    void HandleWeather(QMNetMessageReceivePtr message);
+    // The last light values the server gave.
+    float GetGlobalLight() const { return m_globalLight; }
+    float GetNightSight() const { return m_nightSight; }
+
     // Queries.
     void CollectObjects(IQMObjectFilter& filter, std::vector<QMObjectPtr>& list);
     bool IsUnselectableItem(const QMObjectPtr& object);
@@ -153,6 +170,8 @@ private:
     bool ShowGraphicsNode(const QMObjectPtr& object);
     void CreateLightNode(const QMObjectPtr& object);
     void ReleaseEverything();
+    // Binds the world-state messages and, at the house design's place, the multis' messages.
+    void BindMessageHandlers();
     void SubmitSpriteJob(const QMObjectPtr& object, const QMObjectCreateInfo& createInfo);
     void TakeOutOfContainer(const QMObjectPtr& object);
     void ProcessPendingRefresh();
@@ -186,6 +205,8 @@ private:
     bool m_centreSet = false;
 
     uint64_t m_mountedObjectId = 0;
+    float m_globalLight = 1.0f;
+    float m_nightSight = 0.0f;
     std::map<uint64_t, uint64_t> m_corpseOwners;
     CriticalSection m_corpseLock;
 

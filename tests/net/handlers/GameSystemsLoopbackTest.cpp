@@ -150,7 +150,7 @@ TEST_F(GameSystemsLoopbackTest, TheScriptedWorldGivesThePlayerItsSheetSkillsAndA
     std::string error;
     ASSERT_TRUE(m_client.Connect(std::make_unique<TestShard>(config), error)) << error;
 
-    // The arrow is the scripted world's last message.
+    // The arrow ends the status step.
     ASSERT_TRUE(PollUntil([&] { return !m_services.log.empty(); }));
     EXPECT_EQ(GetMobileStatus(m_player)->CurrentHealth, scripted_world::kPlayerHealth);
     EXPECT_EQ(std::u16string(GetMobileStatus(m_player)->MobName), u"Tester");

@@ -1,0 +1,125 @@
+// The containers, effects, animations, death, light and weather of the scripted world.
+#include "tools/shardlib/ScriptedWorldState.h"
+
+#include "tools/shardlib/TestShard.h"
+#include "tools/shardlib/WorldStateMessageBuilders.h"
+
+using namespace scripted_world;
+
+namespace
+{
+ContainerItemRecord Item(uint32_t serial, uint16_t graphic, uint32_t container, uint16_t amount, uint16_t x,
+                         uint16_t y, uint8_t grid)
+{
+    ContainerItemRecord r;
+    r.serial = serial;
+    r.graphic = graphic;
+    r.amount = amount;
+    r.x = x;
+    r.y = y;
+    r.gridIndex = grid;
+    r.container = container;
+    return r;
+}
+} // namespace
+
+MessageBytes ScriptedContainerContents(uint32_t serial)
+{
+    switch (serial)
+    {
+    case kChest:
+        return BuildContainerContentsMessage(
+            {Item(kChestGem, kGemGraphic, kChest, 1, 40, 50, 0),
+             Item(kChestCoins, kCoinsGraphic, kChest, kChestCoinsAmount, 70, 80, 1)});
+    case kBackpack:
+        return BuildContainerContentsMessage(
+            {Item(kBackpackContent, kBackpackContentNewGraphic, kBackpack, 1, 50, 60, 0),
+             Item(kPouch, kPouchGraphic, kBackpack, 1, 90, 60, 1)});
+    case kPouch:
+        return BuildContainerContentsMessage({Item(kPouchGem, kGemGraphic, kPouch, 3, 20, 20, 0)});
+    default:
+        return {};
+    }
+}
+
+std::vector<ServerEffectRequest> ScriptedEffects(const ShardConfig& config)
+{
+    ServerEffectRequest moving;
+    moving.type = 0;
+    moving.sourceSerial = config.playerSerial;
+    moving.targetSerial = kDyingMobile;
+    moving.graphic = kEffectGraphic;
+    moving.sourceX = config.playerX;
+    moving.sourceY = config.playerY;
+    moving.sourceZ = static_cast<int8_t>(config.playerZ);
+    moving.targetX = static_cast<uint16_t>(config.playerX - 1);
+    moving.targetY = static_cast<uint16_t>(config.playerY + 1);
+    moving.targetZ = static_cast<int8_t>(config.playerZ);
+    moving.speed = 7;
+    moving.flags = 1;
+    ServerEffectRequest hued = moving;
+    hued.type = 3;
+    hued.duration = 15;
+    hued.hue = kEffectHue;
+    hued.renderMode = kEffectRenderMode;
+    ServerEffectRequest particle = hued;
+    particle.type = 2;
+    particle.effect = kParticleEffect;
+    particle.explodeEffect = 0x2B;
+    particle.explodeSound = 0x1E3;
+    return {moving, hued, particle};
+}
+
+void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>& steps)
+{
+    const uint16_t x = config.playerX;
+    const uint16_t y = config.playerY;
+    const int8_t z = static_cast<int8_t>(config.playerZ);
+
+    // The chest lies two cells away: close enough to stay open when the player turns around.
+    steps.push_back({"containers",
+                     {BuildItemMessage(WorldItem{kChest, kChestGraphic, 1, static_cast<uint16_t>(x + 2),
+                                                 static_cast<uint16_t>(y - 1), z, 0}),
+                      ScriptedContainerContents(kChest), ScriptedContainerContents(kBackpack),
+                      ScriptedContainerContents(kPouch)}});
+
+    WorldMobile dying{kDyingMobile,
+                      kMobileBody,
+                      static_cast<uint16_t>(x - 1),
+                      static_cast<uint16_t>(y + 1),
+                      z,
+                      4,
+                      0,
+                      0,
+                      3,
+                      {}};
+    steps.push_back({"mobile", {BuildMobileMessage(dying)}});
+    steps.push_back({"animations",
+                     {BuildAnimationMessage(kDyingMobile, kSpellAction),
+                      BuildNewAnimationMessage(kDyingMobile, kNewAnimationType, kNewAnimationAction,
+                                               kNewAnimationVariant)}});
+
+    const std::vector<ServerEffectRequest> effects = ScriptedEffects(config);
+    steps.push_back({"effects",
+                     {BuildGraphicalEffectMessage(effects[0]), BuildHuedEffectMessage(effects[1]),
+                      BuildParticleEffectMessage(effects[2])}});
+
+    MessageBytes corpse = FrameMessage(0x1A,
+                                       BigEndianWriter()
+                                           .U32(kDeathCorpse | 0x80000000u)
+                                           .U16(0x2006)
+                                           .U16(kMobileBody)
+                                           .U16(static_cast<uint16_t>(x - 1))
+                                           .U16(static_cast<uint16_t>(y + 1))
+                                           .U8(static_cast<uint8_t>(z))
+                                           .bytes,
+                                       true);
+    steps.push_back({"death",
+                     {BuildDeathMessage(kDyingMobile, kDeathCorpse, kDeathVariant), corpse,
+                      BuildDeleteMessage(kDyingMobile)}});
+
+    steps.push_back({"light",
+                     {BuildGlobalLightMessage(kLightLevel),
+                      BuildPersonalLightMessage(config.playerSerial, kNightSightLevel)}});
+    steps.push_back({"weather", {BuildWeatherMessage(kRain, 40, 15), BuildWeatherMessage(-1, 0, 0)}});
+}

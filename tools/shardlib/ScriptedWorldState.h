@@ -1,0 +1,46 @@
+// The container and world-state part of the test shard's scripted world: a chest with contents
+// beside the player, the backpack's contents listed again with one changed graphic and a pouch,
+// a mobile that is animated by the server, server effects, the mobile's death and corpse, the
+// light, night sight, and rain that stops. The player's own death (0x2C) is never scripted: only
+// tests send it. A use request (0x06) for one of these containers is answered with its contents.
+#pragma once
+
+#include "tools/shardlib/ScriptedWorld.h"
+#include "world/objects/WorldStateMessages.h"
+
+namespace scripted_world
+{
+constexpr uint32_t kChest = 0x40000050;
+constexpr uint16_t kChestGraphic = 0x0E42;
+constexpr uint32_t kChestGem = 0x40000051;
+constexpr uint16_t kGemGraphic = 0x0F26;
+constexpr uint32_t kChestCoins = 0x40000052;
+constexpr uint16_t kCoinsGraphic = 0x0EED;
+constexpr uint16_t kChestCoinsAmount = 120;
+constexpr uint32_t kPouch = 0x40000032;
+constexpr uint16_t kPouchGraphic = 0x0E79;
+constexpr uint32_t kPouchGem = 0x40000033;
+// The backpack's first item comes back with this graphic in the second list.
+constexpr uint16_t kBackpackContentNewGraphic = 0x0F40;
+constexpr uint32_t kDyingMobile = 0x00002400;
+constexpr uint32_t kDeathCorpse = 0x40000060;
+constexpr uint32_t kDeathVariant = 1;
+constexpr uint16_t kSpellAction = 205;
+constexpr uint16_t kNewAnimationType = 2;
+constexpr uint16_t kNewAnimationAction = 3;
+constexpr uint8_t kNewAnimationVariant = 1;
+constexpr uint16_t kEffectGraphic = 0x36D4;
+constexpr uint32_t kEffectHue = 0x0481;
+constexpr uint32_t kEffectRenderMode = 3;
+constexpr uint16_t kParticleEffect = 0x0BB8;
+constexpr uint8_t kLightLevel = 12;
+constexpr uint8_t kNightSightLevel = 1;
+constexpr int8_t kRain = 0;
+} // namespace scripted_world
+
+// The steps, placed around the configured player.
+void AppendWorldStateSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>& steps);
+// The three effect requests of the effects step, as the client reads them.
+std::vector<ServerEffectRequest> ScriptedEffects(const ShardConfig& config);
+// The contents message (0x3C) of a scripted container; empty for any other serial.
+MessageBytes ScriptedContainerContents(uint32_t serial);
