@@ -86,8 +86,8 @@ TEST_F(CorvelShaderLibraryTest, NamesMatchExactlyAndLaterRecordsAreFallBacks)
     EXPECT_EQ(library->GetShader(m_spRenderer, "corvelgeneric", 0), nullptr);
     EXPECT_EQ(library->GetShader(m_spRenderer, nullptr, 0), nullptr);
 
-    CorvelShaderLibrary::SetShaderRegistry({{"Twice", nullptr, &MakeRefusing, 0, 0},
-                                            {"Twice", nullptr, &MakeSimple, 0, 0}});
+    CorvelShaderLibrary::SetShaderRegistry(
+        {{"Twice", nullptr, &MakeRefusing, 0, 0}, {"Twice", nullptr, &MakeSimple, 0, 0}});
     NiPointer<NiShader> shader = library->GetShader(m_spRenderer, "Twice", 0);
     ASSERT_NE(shader, nullptr);
     EXPECT_TRUE(dynamic_cast<SimpleFFP*>(static_cast<NiShader*>(shader)) != nullptr);
@@ -165,7 +165,8 @@ TEST_F(CorvelShaderLibraryTest, ReloadSaveAndBroadcastReachEveryLoadedCompiler)
     EXPECT_TRUE(m_kFiles.Has("Level.vsh.cache"));
 
     // Reloading reads the changed source: the parameter now has 8 values.
-    m_kFiles.Put("Level.vsh", std::string(kSource).replace(std::string(kSource).find("LEVEL 4"), 7, "LEVEL 8"));
+    m_kFiles.Put("Level.vsh",
+                 std::string(kSource).replace(std::string(kSource).find("LEVEL 4"), 7, "LEVEL 8"));
     library->ReloadAllShaderSources();
     ASSERT_EQ(block.GetCompiler()->GetParameters().size(), 1u);
     EXPECT_EQ(block.GetCompiler()->GetParameters()[0].max, 7);
