@@ -52,7 +52,6 @@ uint32_t BlendFactor(uint32_t function)
 SimpleFFP::SimpleFFP()
 {
     SetName(NiFixedString(kName));
-    SetDefaultImplementation(false);
     m_bUsePropertyState = true;
     m_bUseLightManager = true;
     NiD3DPass* pass = NiD3DPass::CreateNewPass();

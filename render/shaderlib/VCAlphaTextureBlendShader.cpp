@@ -85,7 +85,6 @@ void SetOps(NiD3DTextureStage* stage, bool hasTexture, uint32_t colorOp, uint32_
 VCAlphaTextureBlendShader::VCAlphaTextureBlendShader()
 {
     SetName(NiFixedString(kName));
-    SetDefaultImplementation(false);
 }
 
 VCAlphaTextureBlendShader::~VCAlphaTextureBlendShader() = default;
