@@ -419,3 +419,47 @@ TEST_F(ShaderConstantBlockTest, DestroyingTheBlockDetachesItsBindings)
 }
 
 } // namespace blocktest
+
+namespace blocktest
+{
+
+class ShaderConstantBlockSmallBankTest : public shaderlibtest::StudioLibraryTest
+{
+};
+
+TEST_F(ShaderConstantBlockSmallBankTest, EntriesPastTheDevicesBankAreSkipped)
+{
+    dx9test::Profile().caps.maxVertexShaderConst = 16;
+    m_kFiles.Put("Far.vsh", R"(//# target vs_2_0
+float4 nearValue;
+float4 farValues[4] : register(c20);
+float4 main(float4 position : POSITION) : POSITION
+{
+    return position + nearValue + farValues[0] + farValues[3];
+}
+)");
+    StartLibrary();
+    NiDX9RenderState* state = m_spRenderer->GetRenderState();
+    NiDX9ShaderConstantCache* cache = state->GetShaderConstantCache();
+    ASSERT_EQ(cache->GetRegisterCount(NiDX9ShaderConstantCache::VERTEX_FLOAT), 16u);
+    ShaderConstantBlock block;
+    ASSERT_TRUE(block.AttachVertexProgram("Far.vsh"));
+    ShaderConstantBinding nearValue(kShaderConstantFloatVector);
+    ShaderConstantBinding farValues(kShaderConstantFloatVector);
+    nearValue.Attach("nearValue", block);
+    farValues.Attach("farValues", block, 4);
+    nearValue.SetFloat4(1, 2, 3, 4);
+    farValues.SetFloat4(9, 9, 9, 9);
+    block.ApplyVertexProgram(state);
+    ASSERT_GE(block.GetCurrentProgram(), 0);
+    ASSERT_EQ(ShaderConstantBinding::GetRegister(&farValues, &block), 20);
+    EXPECT_EQ(block.GetSkippedEntryCount(), 1u);
+    const int32_t nearRegister = ShaderConstantBinding::GetRegister(&nearValue, &block);
+    ASSERT_GE(nearRegister, 0);
+    const auto* staged =
+        static_cast<const float*>(cache->GetStagingBuffer(NiDX9ShaderConstantCache::VERTEX_FLOAT));
+    const float expected[4] = {1, 2, 3, 4};
+    EXPECT_EQ(std::memcmp(staged + 4 * nearRegister, expected, 16), 0);
+}
+
+} // namespace blocktest
