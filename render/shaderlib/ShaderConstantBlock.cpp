@@ -134,16 +134,17 @@ bool ShaderConstantBlock::Attach(const char* path, int32_t stage)
                        ? static_cast<ShaderCompiler*>(library->GetVertexShaderCompiler(path))
                        : library->GetPixelShaderCompiler(path);
     }
-    if (compiler == nullptr)
-    {
-        return false;
-    }
+    // Whatever the outcome, the block leaves its current compiler.
     if (GetShaderCompiler() != nullptr)
     {
         GetShaderCompiler()->DetachUser(*this);
     }
     m_stage = -1;
     m_currentProgram = -1;
+    if (compiler == nullptr)
+    {
+        return false;
+    }
     if (!compiler->IsLoaded())
     {
         compiler->LoadCache();

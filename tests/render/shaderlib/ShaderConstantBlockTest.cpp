@@ -77,6 +77,10 @@ TEST_F(ShaderConstantBlockTest, AttachFailsForTheOtherStageAndForAMissingSource)
     EXPECT_FALSE(block.AttachVertexProgram(nullptr));
     EXPECT_TRUE(block.AttachVertexProgram("Block.vsh"));
     EXPECT_EQ(block.GetStage(), 0);
+    // A failed attach leaves the block without any compiler.
+    EXPECT_FALSE(block.AttachVertexProgram("Missing.vsh"));
+    EXPECT_EQ(block.GetCompiler(), nullptr);
+    EXPECT_EQ(block.GetStage(), -1);
 
     // The force flag skips the stage check.
     ShaderConstantBlock forced;
