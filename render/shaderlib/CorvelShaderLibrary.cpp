@@ -466,8 +466,15 @@ bool CorvelShaderLibrary::OpenShaderOutputFile(const char* name, const void* dat
     {
         return false;
     }
-    // Only the directories: a cache is never written beside the program.
-    ShaderDirectorySearch directories(m_kDirectories);
+    // Only the directories, below the file system's root: a cache is never written beside the
+    // program.
+    std::vector<std::string> folders;
+    folders.reserve(m_kDirectories.size());
+    for (const std::string& directory : m_kDirectories)
+    {
+        folders.push_back(FileSystem::MakeDiskPath(directory.c_str(), false));
+    }
+    ShaderDirectorySearch directories(std::move(folders));
     return directories.WriteShaderOutputFile(name, data, size);
 }
 

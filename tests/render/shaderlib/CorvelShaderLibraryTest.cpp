@@ -8,6 +8,7 @@
 #include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeData.h"
+#include "files/fs/FileSystem.h"
 #include "render/shaderlib/CorvelBaseShader.h"
 #include "render/shaderlib/ShaderConstantBlock.h"
 #include "render/shaderlib/SimpleFFP.h"
@@ -15,6 +16,7 @@
 #include "render/shaderlib/VCAlphaTextureBlendShader.h"
 #include "tests/engine/dx9/DrawSceneBuilder.h"
 #include "tests/render/shaderlib/StudioLibraryTestScope.h"
+#include "tests/support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,36 @@ TEST_F(CorvelShaderLibraryTest, WithoutDirectoriesNoOutputFileOpens)
     const char bytes[] = "x";
     EXPECT_FALSE(library->OpenShaderOutputFile("Anything.vsh.cache", bytes, 1));
     library = nullptr;
+}
+
+TEST_F(CorvelShaderLibraryTest, FilesAreSearchedInTheDirectoriesThenByTheBareName)
+{
+    ScopedTempFolder folder;
+    ASSERT_TRUE(folder.WriteFile("Shaders/Water.vsh", std::string("in the directory")));
+    ASSERT_TRUE(folder.WriteFile("Water.vsh", std::string("beside the program")));
+    ASSERT_TRUE(folder.WriteFile("Bare.txt", std::string("bare")));
+    FileSystem::SetRootPath((folder.Path() + "/").c_str());
+    CreateRenderer();
+    NiPointer<CorvelShaderLibrary> library = new CorvelShaderLibrary({".\\shaders", "Missing"});
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(library->OpenShaderInputFile("WATER.vsh", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "in the directory");
+    std::string text;
+    ASSERT_TRUE(library->OpenShaderInputStream("Bare.txt", text));
+    EXPECT_EQ(text, "bare");
+    EXPECT_FALSE(library->OpenShaderInputFile("Absent.vsh", bytes));
+    EXPECT_FALSE(library->OpenShaderInputFile("Water.vsh", bytes, 4)); // larger than the limit
+
+    // Output goes to the first directory that exists, never beside the program.
+    ASSERT_TRUE(library->OpenShaderOutputFile("Water.vsh.cache", "hSvC", 4));
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(library->OpenShaderInputFile("Water.vsh.cache", written));
+    EXPECT_EQ(std::string(written.begin(), written.end()), "hSvC");
+    library = nullptr;
+    library = new CorvelShaderLibrary({});
+    EXPECT_FALSE(library->OpenShaderOutputFile("Water.vsh.cache", "hSvC", 4));
+    library = nullptr;
+    FileSystem::SetRootPath("");
 }
 
 TEST_F(CorvelShaderLibraryTest, OneCompilerPerPathAndStage)
