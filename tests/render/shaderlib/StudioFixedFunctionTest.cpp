@@ -248,6 +248,48 @@ TEST_F(StudioFixedFunctionTest, TheBlenderDrawsTwoPassesOnATwoStageDevice)
     NiDX9RenderState::SetStageCounts(stages, samplers, textures);
 }
 
+TEST_F(StudioFixedFunctionTest, TheBlenderUsesOnePassOfFourStagesUnlessTheVertexColoursAreEmissive)
+{
+    NiDX9RenderState::SetStageCounts(8, 8, 8);
+    NiPointer<VCAlphaTextureBlendShader> shader = new VCAlphaTextureBlendShader;
+    ASSERT_TRUE(shader->Initialize());
+    NiTexture* one = Texture(4, 4);
+    NiTexture* two = Texture(4, 4);
+    NiTexture* dark = Texture(4, 4);
+    NiPropertyState* state = ShapeWith(BlendTexturing({one, two, nullptr, dark}));
+    auto* lit = new NiVertexColorProperty;
+    lit->SetFlags(0x28); // lit, vertex colours as ambient and diffuse
+    state->SetProperty(lit);
+
+    shader->ResetPasses();
+    ASSERT_EQ(shader->BuildPipeline(&m_kBufferData, m_spShape, state, nullptr), 0);
+    ASSERT_EQ(shader->GetPassCount(), 1u);
+    NiD3DPass* pass = shader->GetPass(0);
+    EXPECT_EQ(pass->GetStage(0)->GetTexture(), one);
+    EXPECT_EQ(StageState(pass->GetStage(0), d3d::TSS_COLORARG2), d3d::TA_DIFFUSE);
+    EXPECT_EQ(pass->GetStage(1)->GetTexture(), two);
+    EXPECT_EQ(StageState(pass->GetStage(1), d3d::TSS_COLOROP), kBlendDiffuseAlpha);
+    EXPECT_EQ(pass->GetStage(2)->GetTexture(), nullptr);
+    EXPECT_EQ(StageState(pass->GetStage(2), d3d::TSS_COLOROP), d3d::TOP_MODULATE);
+    EXPECT_EQ(StageState(pass->GetStage(2), d3d::TSS_COLORARG2), d3d::TA_DIFFUSE);
+    EXPECT_EQ(pass->GetStage(3)->GetTexture(), dark);
+    EXPECT_EQ(StageState(pass->GetStage(3), d3d::TSS_COLOROP), d3d::TOP_MODULATE);
+
+    // Emissive vertex colours: a diffuse pass, then the textures multiplied onto it.
+    lit->SetFlags(0x10);
+    shader->ResetPasses();
+    ASSERT_EQ(shader->BuildPipeline(&m_kBufferData, m_spShape, state, nullptr), 0);
+    ASSERT_EQ(shader->GetPassCount(), 2u);
+    EXPECT_EQ(shader->GetPass(0)->GetStage(0)->GetTexture(), nullptr);
+    NiD3DPass* second = shader->GetPass(1);
+    EXPECT_EQ(GroupState(second, d3d::RS_SRCBLEND), d3d::BLEND_ZERO);
+    EXPECT_EQ(GroupState(second, d3d::RS_DESTBLEND), d3d::BLEND_SRCCOLOR);
+    EXPECT_EQ(GroupState(second, d3d::RS_LIGHTING), 0u);
+    EXPECT_EQ(second->GetStage(0)->GetTexture(), one);
+    EXPECT_EQ(second->GetStage(1)->GetTexture(), two);
+    EXPECT_EQ(second->GetStage(2)->GetTexture(), dark);
+}
+
 TEST_F(StudioFixedFunctionTest, TheBlendersFogPassAddsTheFogColourOnlyWhenItIsNotBlack)
 {
     NiDX9RenderState::SetStageCounts(2, 2, 2);
