@@ -39,6 +39,7 @@
 #include "net/login/PingManager.h"
 #include "net/systems/Entitlements.h"
 #include "net/systems/PartyList.h"
+#include "render/shaders/CorvelShaderRegistry.h"
 #include "world/data/QMFacetDefinitionBinaryFactory.h"
 #include "world/data/QMSectorInstanceBinaryFactory.h"
 #include "world/definitions/EffectFactoryRegistry.h"
@@ -139,6 +140,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     CreateKeepAliveTimer();
     // Client survey.
     // Shader settings.
+    RegisterCorvelShaders(); // the studio library's records, before the libraries load
 
     InitInput();
 

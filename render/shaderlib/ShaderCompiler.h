@@ -66,6 +66,8 @@ public:
 
     virtual void OnShaderCompilerChanged(ShaderCompiler& compiler) = 0;
     ShaderCompiler* GetShaderCompiler() const { return m_compiler; }
+    // The next user of the same compiler.
+    ShaderCompilerUser* GetNextUser() const { return m_next; }
 
 protected:
     virtual ~ShaderCompilerUser();
@@ -175,6 +177,8 @@ public:
 
     void AttachUser(ShaderCompilerUser& user);
     void DetachUser(ShaderCompilerUser& user);
+    // The most recently attached user; GetNextUser walks the rest.
+    ShaderCompilerUser* GetFirstUser() const { return m_firstUser; }
 
     const std::string& GetSourcePath() const { return m_sourcePath; }
     bool IsLoaded() const { return m_sourceHash != kNotLoaded; }

@@ -1,0 +1,11 @@
+// The studio library's registry records, passed to the library once at start-up in their search
+// order. Classes that are not part of the program yet have records whose factory answers none.
+#pragma once
+
+#include "render/shaderlib/CorvelShaderLibrary.h"
+
+#include <vector>
+
+std::vector<CorvelShaderRegistryEntry> MakeCorvelShaderRegistry();
+// Hands the records to the studio library (before the shader libraries are loaded).
+void RegisterCorvelShaders();
