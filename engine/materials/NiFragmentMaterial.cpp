@@ -509,10 +509,10 @@ bool NiFragmentMaterial::AddResourceToConstantMap(NiShader* shader, NiShaderCons
 {
     const uint32_t packed = (resource->GetCount() > 1 ? resource->GetCount() << 16 : 0u) +
                             resource->GetObjectIndex();
-    const auto offsetOf = [&](uint32_t objectType) -> uint32_t {
+    const auto offsetOf = [&](uint32_t type) -> uint32_t {
         for (const NiFragmentPassDescriptor::ObjectOffset& offset : offsets)
         {
-            if (offset.m_uiProgramKind == programKind && offset.m_uiObjectType == objectType)
+            if (offset.m_uiProgramKind == programKind && offset.m_uiObjectType == type)
             {
                 return offset.m_uiFirstIndex;
             }
@@ -523,17 +523,26 @@ bool NiFragmentMaterial::AddResourceToConstantMap(NiShader* shader, NiShaderCons
     const char* semantic = resource->GetSemantic();
     const char* variable = resource->GetVariable();
 
+    // Object types 1-11 name scene objects; resources read back from a cache file may carry any
+    // number, and an unknown type registers nothing.
+    const uint32_t objectType = resource->GetObjectType();
+    if (objectType > NiMaterialResource::OT_FOGMAP)
+    {
+        return false;
+    }
     switch (resource->GetSource())
     {
     case NiMaterialResource::SOURCE_OBJECT:
+        if (objectType == NiMaterialResource::OT_NONE)
+        {
+            return false;
+        }
         return map->AddObjectEntry(semantic, 0, variable,
-                                   resource->GetObjectIndex() + offsetOf(resource->GetObjectType()),
-                                   resource->GetObjectType()) == NiShaderConstantMap::kOk;
+                                   resource->GetObjectIndex() + offsetOf(objectType), objectType) == NiShaderConstantMap::kOk;
     case NiMaterialResource::SOURCE_PREDEFINED:
         if (type == "sampler2D" || type == "samplerCUBE")
         {
             uint32_t sampler = 0xFFFFFFFFu;
-            const uint32_t objectType = resource->GetObjectType();
             const uint32_t index = resource->GetObjectIndex() + (objectType != 0 ? offsetOf(objectType) : 0u);
             return shader->AppendTextureSampler(passIndex, sampler, resource->GetSemantic(),
                                                 resource->GetVariable(), index);
