@@ -66,11 +66,22 @@ private:
     }
 };
 
-// A declaration of the asked size whose entries can be read back.
+// A declaration of the asked size that also records each short-form entry as it was asked for
+// ("register kind type stream"), before the declaration's own conversions.
 class RecordingShaderDeclaration : public NiShaderDeclaration
 {
 public:
     RecordingShaderDeclaration(uint32_t entries, uint32_t streams) { AllocateStreams(entries, streams); }
+
+    using NiShaderDeclaration::SetEntry;
+    bool SetEntry(uint32_t entryIndex, int32_t kind, uint32_t type, uint32_t stream) override
+    {
+        m_requests.push_back(std::to_string(entryIndex) + " " + std::to_string(kind) + " " + std::to_string(type) +
+                             " " + std::to_string(stream));
+        return NiShaderDeclaration::SetEntry(entryIndex, kind, type, stream);
+    }
+
+    std::vector<std::string> m_requests;
 };
 
 class RecordingFragmentShader : public NiShader
@@ -181,7 +192,7 @@ public:
 
     NiFragmentShaderInstanceDescriptor m_instance;
     std::vector<Pass> m_passes;
-    NiShaderDeclarationPtr m_spDeclaration;
+    NiPointer<RecordingShaderDeclaration> m_spDeclaration;
     bool m_setsModelTransform = false;
     uint32_t m_initializeCalls = 0;
     uint32_t m_appendCalls = 0;
