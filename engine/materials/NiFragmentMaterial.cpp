@@ -84,12 +84,26 @@ bool NiFragmentMaterial::IsShaderCurrent(NiShader* shader, NiGeometry* geometry,
     {
         return false;
     }
-    NiFragmentDescriptor descriptor;
-    // The answer is not consulted: a descriptor left empty matches no shader.
-    GenerateDescriptor(geometry, skin, propertyState, effectState, descriptor);
     const NiFragmentDescriptor* current =
         NiFragmentShaderInstanceDescriptor::GetDescriptorOf(shader->GetShaderInstanceDesc());
-    return current != nullptr && *current == descriptor;
+    if (current == nullptr)
+    {
+        return false;
+    }
+    // The check runs for every geometry drawn: the scratch record keeps the identifier of the
+    // last check, so that describing a geometry of the same kind counts no string reference.
+    for (uint32_t& word : m_kScratch.m_auiWords)
+    {
+        word = 0;
+    }
+    if (GenerateDescriptor(geometry, skin, propertyState, effectState, m_kScratch))
+    {
+        return *current == m_kScratch;
+    }
+    // A refused description may have left the record as it was: judge a fresh one instead.
+    NiFragmentDescriptor descriptor;
+    GenerateDescriptor(geometry, skin, propertyState, effectState, descriptor);
+    return *current == descriptor;
 }
 
 NiShader* NiFragmentMaterial::GetCurrentShader(NiGeometry* geometry, NiSkinInstance* skin,

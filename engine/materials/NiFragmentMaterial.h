@@ -142,6 +142,8 @@ public:
     virtual uint32_t GetShaderBucket(const NiFragmentDescriptor& descriptor) const;
     virtual uint32_t GetHLSLTypeID(const char* typeName) const;
     virtual NiFixedString GetHLSLTypeName(uint32_t type) const;
+    // Fills a descriptor whose words are zero. A description that answers true names its kind
+    // (the identifier) too: the currency check reuses one record between checks.
     virtual bool GenerateDescriptor(NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
                                     NiDynamicEffectState* effectState, NiFragmentDescriptor& descriptor) = 0;
     virtual NiShader* GetShaderForDescriptor(const NiFragmentDescriptor& descriptor);
@@ -244,6 +246,7 @@ private:
     NiTObjectSet<NiShaderPtr> m_akShaders[kBucketCount];
     NiTObjectSet<NiFragmentDescriptor> m_akFailures[kBucketCount];
     std::vector<NiFragmentFallbackFunc> m_kFallbacks;
+    NiFragmentDescriptor m_kScratch;
     uint32_t m_uiFallbackCount = 0;
     uint32_t m_uiMaxPassCount = kDefaultMaxPassCount;
     uint16_t m_usVertexVersion;

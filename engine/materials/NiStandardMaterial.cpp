@@ -258,25 +258,47 @@ bool NiStandardMaterial::GenerateDescriptor(NiGeometry* geometry, NiSkinInstance
     {
         if (desc.GetAPPLYMODE() == 1)
         {
-            uint32_t index = 0;
-            static constexpr uint8_t kOrder[3][2] = {{NiDynamicEffect::POINT_LIGHT, NiDynamicEffect::SHADOWPOINT_LIGHT},
-                                                     {NiDynamicEffect::DIR_LIGHT, NiDynamicEffect::SHADOWDIR_LIGHT},
-                                                     {NiDynamicEffect::SPOT_LIGHT, NiDynamicEffect::SHADOWSPOT_LIGHT}};
-            for (const auto& kinds : kOrder)
+            // One walk sorts the lights by kind (point, directional, spot), each in list order;
+            // past the eighth light nothing is counted, so eight of each kind are enough.
+            NiDynamicEffect* byKind[3][NiStandardMaterialDescriptor::kMaxLights];
+            uint32_t counts[3] = {};
+            for (const NiDynamicEffectState::ListItem* item = effectState->GetLights(); item != nullptr;
+                 item = item->m_pNext)
             {
-                for (const NiDynamicEffectState::ListItem* item = effectState->GetLights(); item != nullptr;
-                     item = item->m_pNext)
+                NiDynamicEffect* light = item->m_pkEffect;
+                if (light == nullptr)
                 {
-                    NiDynamicEffect* light = item->m_pkEffect;
-                    if (light == nullptr)
-                    {
-                        continue;
-                    }
-                    const uint8_t type = light->GetEffectType();
-                    if (type == kinds[0] || type == kinds[1])
-                    {
-                        AddLight(light, desc, index++, geometry);
-                    }
+                    continue;
+                }
+                uint32_t kind = 3;
+                switch (light->GetEffectType())
+                {
+                case NiDynamicEffect::POINT_LIGHT:
+                case NiDynamicEffect::SHADOWPOINT_LIGHT:
+                    kind = 0;
+                    break;
+                case NiDynamicEffect::DIR_LIGHT:
+                case NiDynamicEffect::SHADOWDIR_LIGHT:
+                    kind = 1;
+                    break;
+                case NiDynamicEffect::SPOT_LIGHT:
+                case NiDynamicEffect::SHADOWSPOT_LIGHT:
+                    kind = 2;
+                    break;
+                default:
+                    break;
+                }
+                if (kind < 3 && counts[kind] < NiStandardMaterialDescriptor::kMaxLights)
+                {
+                    byKind[kind][counts[kind]++] = light;
+                }
+            }
+            uint32_t index = 0;
+            for (uint32_t kind = 0; kind < 3; ++kind)
+            {
+                for (uint32_t i = 0; i < counts[kind]; ++i)
+                {
+                    AddLight(byKind[kind][i], desc, index++, geometry);
                 }
             }
         }
@@ -376,15 +398,28 @@ bool NiStandardMaterial::AddLight(NiDynamicEffect* light, NiStandardMaterialDesc
     {
         return false;
     }
-    if (NiIsKindOf(&NiSpotLight::ms_RTTI, light))
+    // The class decides: a spot light (which is also a point light) first, then a point light,
+    // then a directional light. Walking up the type chain, the first of the three met is the
+    // answer, as a spot light's chain meets the spot record before the point record.
+    bool spot = false;
+    bool point = false;
+    bool directional = false;
+    for (const NiRTTI* rtti = light->GetRTTI(); rtti != nullptr && !spot && !point && !directional;
+         rtti = rtti->GetBaseRTTI())
+    {
+        spot = rtti == &NiSpotLight::ms_RTTI;
+        point = rtti == &NiPointLight::ms_RTTI;
+        directional = rtti == &NiDirectionalLight::ms_RTTI;
+    }
+    if (spot)
     {
         desc.SetSPOTLIGHTCOUNT(desc.GetSPOTLIGHTCOUNT() + 1);
     }
-    else if (NiIsKindOf(&NiPointLight::ms_RTTI, light))
+    else if (point)
     {
         desc.SetPOINTLIGHTCOUNT(desc.GetPOINTLIGHTCOUNT() + 1);
     }
-    else if (NiIsKindOf(&NiDirectionalLight::ms_RTTI, light))
+    else if (directional)
     {
         desc.SetDIRLIGHTCOUNT(desc.GetDIRLIGHTCOUNT() + 1);
     }

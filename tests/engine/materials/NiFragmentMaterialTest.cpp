@@ -11,7 +11,9 @@
 #include "engine/materials/NiMaterialNode.h"
 #include "engine/materials/NiMaterialProgramGraph.h"
 #include "engine/materials/NiStandardMaterial.h"
+#include "tests/support/GPUProgramCacheBytes.h"
 #include "tests/support/RecordingFragmentShader.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/TestGPUProgramCache.h"
 #include "tests/support/TestShaderFactory.h"
 
@@ -806,5 +808,38 @@ TEST_F(FragmentMaterialTest, RegistrationAndCachesFromTheRenderer)
     NiPointer<TestFragmentMaterial> plain = new TestFragmentMaterial(new NiFragmentNodeLibrary);
     EXPECT_EQ(m_renderer->m_cacheRequests.size(), 1u);
     EXPECT_EQ(plain->GetProgramCache(NiFragmentMaterial::PROGRAM_VERTEX), nullptr);
+}
+TEST_F(FragmentMaterialTest, UniformsFromACacheFileWithUnknownSourcesRegisterNothing)
+{
+    // A damaged cache file lists uniforms of a source above 5 and of an unknown object type.
+    ScopedTempFolder folder;
+    gpucachetest::Descriptor badSource;
+    badSource.m_names[0] = "float4";
+    badSource.m_names[1] = "Diffuse";
+    badSource.m_names[3] = "g_Bad";
+    badSource.m_values[0] = 1;
+    badSource.m_values[1] = 9;
+    gpucachetest::Descriptor badType = badSource;
+    badType.m_names[3] = "g_Unknown";
+    badType.m_values[1] = NiMaterialResource::SOURCE_OBJECT;
+    badType.m_values[3] = 77;
+    const NiFragmentDescriptor vertex = Descriptor("TestVertex", 0x10);
+    gpucachetest::CacheBytes bytes;
+    bytes.Header("TEST", "testsl", "vs_test")
+        .ProgramEntry(1, NameOf(vertex), {'g', '_', 'B', 'a', 'd', ' ', 'g', '_', 'U', 'n', 'k', 'n', 'o', 'w', 'n'},
+                      {badSource, badType});
+    ASSERT_TRUE(folder.WriteFile("programs_vs_test.cache", bytes.Get()));
+    NiPointer<gpucachetest::TestGPUProgramCache> loaded = new gpucachetest::TestGPUProgramCache(folder.Path());
+    ASSERT_TRUE(loaded->Load());
+    ASSERT_EQ(loaded->GetProgramCount(), 1u);
+    m_spMaterial->SetProgramCache(loaded, NiFragmentMaterial::PROGRAM_VERTEX);
+
+    NiFragmentPassDescriptor pass = PlainPass(false);
+    Store(m_spPixelCache, pass.m_kPixelDesc);
+    m_spMaterial->m_plan = {pass};
+    m_spMaterial->AddFallback(&GiveUp);
+    EXPECT_EQ(m_spMaterial->GetShaderForDescriptor(Descriptor("TestMaterial", 13)), nullptr);
+    ASSERT_EQ(g_refuseLog.errors.size(), 1u);
+    EXPECT_EQ(g_refuseLog.errors[0], NiFragmentMaterial::kErrorConstantMap);
 }
 } // namespace
