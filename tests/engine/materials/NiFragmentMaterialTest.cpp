@@ -308,7 +308,14 @@ TEST_F(FragmentMaterialTest, GeometryLevelOperationsCompareFreshDescriptors)
     NiShaderPtr library = new NiShader;
     EXPECT_FALSE(m_spMaterial->IsShaderCurrent(library, nullptr, nullptr, nullptr, nullptr, 0));
 
+    // A description that fails matches nothing, not even a shader of the last kind with zero
+    // words.
+    m_spMaterial->m_next = Descriptor("TestMaterial", 0);
+    NiShader* zero = m_spMaterial->GetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_TRUE(m_spMaterial->IsShaderCurrent(zero, nullptr, nullptr, nullptr, nullptr, 0));
     m_spMaterial->m_describe = false;
+    EXPECT_FALSE(m_spMaterial->IsShaderCurrent(zero, nullptr, nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(m_spMaterial->GetCurrentShader(nullptr, nullptr, nullptr, nullptr, 0), nullptr);
     EXPECT_FALSE(m_spMaterial->PrecacheShaderForGeometry(nullptr, nullptr, nullptr, nullptr, 0));
     m_spMaterial->m_describe = true;
