@@ -69,9 +69,9 @@ struct World
         material = new NiStandardMaterial(new NiFragmentNodeLibrary);
         for (uint32_t i = 0; i < 4; ++i)
         {
-            lights.push_back(i % 3 == 0 ? static_cast<NiDynamicEffect*>(new NiPointLight)
-                                        : i % 3 == 1 ? static_cast<NiDynamicEffect*>(new NiDirectionalLight)
-                                                     : static_cast<NiDynamicEffect*>(new NiSpotLight));
+            lights.push_back(i % 3 == 0   ? static_cast<NiDynamicEffect*>(new NiPointLight)
+                             : i % 3 == 1 ? static_cast<NiDynamicEffect*>(new NiDirectionalLight)
+                                          : static_cast<NiDynamicEffect*>(new NiSpotLight));
         }
         environment = new NiTextureEffect;
         environment->SetTextureType(NiTextureEffect::ENVIRONMENT_MAP);
@@ -83,11 +83,11 @@ struct World
             const uint16_t vertices = 3;
             const uint16_t uvSets = static_cast<uint16_t>(i % 3);
             const bool colors = i % 2 == 0;
-            item.shape = new NiTriShape(vertices, EngineArray(vertices, NiPoint3(0, 0, 0)),
-                                        EngineArray(vertices, NiPoint3(0, 0, 1)),
-                                        colors ? EngineArray(vertices, NiColorA(1, 1, 1, 1)) : nullptr,
-                                        uvSets != 0 ? EngineArray(vertices * uvSets, NiPoint2(0, 0)) : nullptr,
-                                        uvSets, 0, 1, EngineArray<uint16_t>(3, 0));
+            item.shape = new NiTriShape(
+                vertices, EngineArray(vertices, NiPoint3(0, 0, 0)), EngineArray(vertices, NiPoint3(0, 0, 1)),
+                colors ? EngineArray(vertices, NiColorA(1, 1, 1, 1)) : nullptr,
+                uvSets != 0 ? EngineArray(vertices * uvSets, NiPoint2(0, 0)) : nullptr, uvSets, 0, 1,
+                EngineArray<uint16_t>(3, 0));
             item.properties = new NiPropertyState;
             auto* texturing = new NiTexturingProperty;
             texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(texture, 0));
@@ -146,7 +146,8 @@ struct World
         words[0] |= (shape->ContainsVertexData(3) ? 1u : 0u) << 2;
         words[0] |= (shape->ContainsVertexData(4) ? 1u : 0u) << 5;
         words[0] |= (uvCount & 7u) << 12;
-        if (auto* colors = static_cast<NiVertexColorProperty*>(properties->GetProperty(NiProperty::VERTEX_COLOR)))
+        if (auto* colors =
+                static_cast<NiVertexColorProperty*>(properties->GetProperty(NiProperty::VERTEX_COLOR)))
         {
             words[0] |= ((colors->GetFlags() >> 4) & 3u) << 6;
         }
@@ -162,11 +163,13 @@ struct World
         {
             words[3] |= ((alpha->GetFlags() >> 9) & 1u) << 30;
         }
-        if (auto* texturing = static_cast<NiTexturingProperty*>(properties->GetProperty(NiProperty::TEXTURING)))
+        if (auto* texturing =
+                static_cast<NiTexturingProperty*>(properties->GetProperty(NiProperty::TEXTURING)))
         {
             words[0] |= (texturing->GetApplyMode() != 0 ? 1u : 0u) << 9;
             uint32_t n = 0;
-            const auto map = [&](const NiTexturingProperty::Map* m, uint32_t bit) {
+            const auto map = [&](const NiTexturingProperty::Map* m, uint32_t bit)
+            {
                 if (m != nullptr && m->GetTexture() != nullptr && uvCount != 0)
                 {
                     words[bit / 32] |= 1u << (bit % 32);
@@ -192,7 +195,8 @@ struct World
             }
         }
         uint32_t counts[3] = {};
-        for (const NiDynamicEffectState::ListItem* item = effects->GetLights(); item != nullptr; item = item->m_pNext)
+        for (const NiDynamicEffectState::ListItem* item = effects->GetLights(); item != nullptr;
+             item = item->m_pNext)
         {
             const uint8_t type = item->m_pkEffect->GetEffectType();
             if (type >= 2 && type <= 7)
@@ -243,8 +247,8 @@ void BM_IsShaderCurrent(benchmark::State& state)
         current = 0;
         for (Item& item : world.items)
         {
-            current += world.material->IsShaderCurrent(item.shader, item.shape, nullptr, item.properties, item.effects,
-                                                       0)
+            current += world.material->IsShaderCurrent(item.shader, item.shape, nullptr, item.properties,
+                                                       item.effects, 0)
                            ? 1
                            : 0;
         }
@@ -253,8 +257,9 @@ void BM_IsShaderCurrent(benchmark::State& state)
     }
     // Every shader was made for its geometry: all checks answer current.
     state.counters["current"] = static_cast<double>(current) / kGeometries;
-    state.counters["allocs"] =
-        checks != 0 ? static_cast<double>(benchalloc::s_allocations.load() - before) / static_cast<double>(checks) : 0;
+    state.counters["allocs"] = checks != 0 ? static_cast<double>(benchalloc::s_allocations.load() - before) /
+                                                 static_cast<double>(checks)
+                                           : 0;
     state.SetItemsProcessed(static_cast<int64_t>(checks));
 }
 BENCHMARK(BM_IsShaderCurrent);

@@ -38,8 +38,8 @@ NiFixedString ProgramNameOf(const NiFragmentDescriptor& descriptor)
 } // namespace
 
 NiFragmentMaterial::NiFragmentMaterial(const NiFixedString& name, NiFragmentNodeLibrary* library,
-                                       uint16_t vertexVersion, uint16_t geometryVersion, uint16_t pixelVersion,
-                                       bool createCaches)
+                                       uint16_t vertexVersion, uint16_t geometryVersion,
+                                       uint16_t pixelVersion, bool createCaches)
     : NiMaterial(name), m_usVertexVersion(vertexVersion), m_usGeometryVersion(geometryVersion),
       m_usPixelVersion(pixelVersion)
 {
@@ -107,8 +107,8 @@ bool NiFragmentMaterial::IsShaderCurrent(NiShader* shader, NiGeometry* geometry,
 }
 
 NiShader* NiFragmentMaterial::GetCurrentShader(NiGeometry* geometry, NiSkinInstance* skin,
-                                               NiPropertyState* propertyState, NiDynamicEffectState* effectState,
-                                               uint32_t)
+                                               NiPropertyState* propertyState,
+                                               NiDynamicEffectState* effectState, uint32_t)
 {
     NiFragmentDescriptor descriptor;
     if (!GenerateDescriptor(geometry, skin, propertyState, effectState, descriptor))
@@ -214,9 +214,9 @@ uint32_t NiFragmentMaterial::GetHLSLTypeID(const char* typeName) const
         uint32_t type;
     };
     static constexpr Row kRows[] = {
-        {"bool", HLSL_BOOL},     {"int", HLSL_INT},           {"uint", HLSL_INT},
-        {"float", HLSL_FLOAT},   {"float2", HLSL_FLOAT2},     {"float3", HLSL_FLOAT3},
-        {"float4", HLSL_FLOAT4}, {"float3x3", HLSL_MATRIX3},  {"float4x4", HLSL_MATRIX4},
+        {"bool", HLSL_BOOL},       {"int", HLSL_INT},          {"uint", HLSL_INT},
+        {"float", HLSL_FLOAT},     {"float2", HLSL_FLOAT2},    {"float3", HLSL_FLOAT3},
+        {"float4", HLSL_FLOAT4},   {"float3x3", HLSL_MATRIX3}, {"float4x4", HLSL_MATRIX4},
         {"sampler", HLSL_SAMPLER},
     };
     if (typeName == nullptr)
@@ -303,7 +303,8 @@ NiShader* NiFragmentMaterial::GetShaderForDescriptor(const NiFragmentDescriptor&
 
     const uint32_t maxPasses = m_uiMaxPassCount;
     std::unique_ptr<NiFragmentPassDescriptor[]> passes(new NiFragmentPassDescriptor[maxPasses]);
-    const auto recordFailure = [&]() -> NiShader* {
+    const auto recordFailure = [&]() -> NiShader*
+    {
         AddFailedDescriptor(descriptor);
         return nullptr;
     };
@@ -419,11 +420,10 @@ NiShader* NiFragmentMaterial::GetShaderForDescriptor(const NiFragmentDescriptor&
     }
 }
 
-uint32_t NiFragmentMaterial::SetupPassPrograms(const NiFragmentDescriptor& vertexDesc,
-                                               const NiFragmentDescriptor& geometryDesc,
-                                               const NiFragmentDescriptor& pixelDesc,
-                                               const std::vector<NiFragmentPassDescriptor::ObjectOffset>& offsets,
-                                               NiShader* shader, uint32_t passIndex)
+uint32_t NiFragmentMaterial::SetupPassPrograms(
+    const NiFragmentDescriptor& vertexDesc, const NiFragmentDescriptor& geometryDesc,
+    const NiFragmentDescriptor& pixelDesc, const std::vector<NiFragmentPassDescriptor::ObjectOffset>& offsets,
+    NiShader* shader, uint32_t passIndex)
 {
     if (!shader->SupportsGenericConfiguration())
     {
@@ -515,15 +515,16 @@ NiGPUProgram* NiFragmentMaterial::GetPixelProgram(const NiFragmentDescriptor& de
     return FindProgram(descriptor, PROGRAM_PIXEL, uniforms, failed);
 }
 
-bool NiFragmentMaterial::AddResourceToConstantMap(NiShader* shader, NiShaderConstantMap* map,
-                                                  NiMaterialResource* resource, const NiFragmentDescriptor&,
-                                                  const NiFragmentDescriptor&, const NiFragmentDescriptor&,
-                                                  const std::vector<NiFragmentPassDescriptor::ObjectOffset>& offsets,
-                                                  uint32_t passIndex, uint32_t programKind)
+bool NiFragmentMaterial::AddResourceToConstantMap(
+    NiShader* shader, NiShaderConstantMap* map, NiMaterialResource* resource, const NiFragmentDescriptor&,
+    const NiFragmentDescriptor&, const NiFragmentDescriptor&,
+    const std::vector<NiFragmentPassDescriptor::ObjectOffset>& offsets, uint32_t passIndex,
+    uint32_t programKind)
 {
-    const uint32_t packed = (resource->GetCount() > 1 ? resource->GetCount() << 16 : 0u) +
-                            resource->GetObjectIndex();
-    const auto offsetOf = [&](uint32_t type) -> uint32_t {
+    const uint32_t packed =
+        (resource->GetCount() > 1 ? resource->GetCount() << 16 : 0u) + resource->GetObjectIndex();
+    const auto offsetOf = [&](uint32_t type) -> uint32_t
+    {
         for (const NiFragmentPassDescriptor::ObjectOffset& offset : offsets)
         {
             if (offset.m_uiProgramKind == programKind && offset.m_uiObjectType == type)
@@ -551,8 +552,8 @@ bool NiFragmentMaterial::AddResourceToConstantMap(NiShader* shader, NiShaderCons
         {
             return false;
         }
-        return map->AddObjectEntry(semantic, 0, variable,
-                                   resource->GetObjectIndex() + offsetOf(objectType), objectType) == NiShaderConstantMap::kOk;
+        return map->AddObjectEntry(semantic, 0, variable, resource->GetObjectIndex() + offsetOf(objectType),
+                                   objectType) == NiShaderConstantMap::kOk;
     case NiMaterialResource::SOURCE_PREDEFINED:
         if (type == "sampler2D" || type == "samplerCUBE")
         {
@@ -584,9 +585,9 @@ bool NiFragmentMaterial::AddResourceToConstantMap(NiShader* shader, NiShaderCons
         const NiFixedString& name = resource->GetVariable();
         NiShaderFactory::RegisterGlobalShaderConstant(name, kind, size, nullptr);
         NiPointer<NiGlobalConstantEntry> entry = NiShaderFactory::GetGlobalShaderConstantEntry(name);
-        const bool added =
-            entry != nullptr && map->AddGlobalEntry(variable, kind, packed, 0, 0, variable, size, size,
-                                                    entry->GetDataSource(), false) == NiShaderConstantMap::kOk;
+        const bool added = entry != nullptr &&
+                           map->AddGlobalEntry(variable, kind, packed, 0, 0, variable, size, size,
+                                               entry->GetDataSource(), false) == NiShaderConstantMap::kOk;
         NiShaderFactory::ReleaseGlobalShaderConstant(name);
         return added;
     }
@@ -615,21 +616,19 @@ NiMaterialResource* NiFragmentMaterial::AddTextureSampler(const ProgramContext& 
     char variable[kNameBufferSize];
     if (objectIndex != 0)
     {
-        std::snprintf(variable, sizeof(variable), "%s%u", TextOf(name),
-                      objectIndex);
+        std::snprintf(variable, sizeof(variable), "%s%u", TextOf(name), objectIndex);
     }
     else
     {
         std::snprintf(variable, sizeof(variable), "%s", TextOf(name));
     }
-    return context.m_spUniforms->AddOutputResource(NiFixedString(samplerKind == 1 ? "samplerCUBE" : "sampler2D"),
-                                                   name, NiFixedString(), NiFixedString(variable), 1,
-                                                   NiMaterialResource::SOURCE_PREDEFINED, objectType,
-                                                   objectIndex);
+    return context.m_spUniforms->AddOutputResource(
+        NiFixedString(samplerKind == 1 ? "samplerCUBE" : "sampler2D"), name, NiFixedString(),
+        NiFixedString(variable), 1, NiMaterialResource::SOURCE_PREDEFINED, objectType, objectIndex);
 }
 
-NiMaterialResource* NiFragmentMaterial::AddPredefinedConstant(NiMaterialNode* node, uint32_t mapping, uint32_t rows,
-                                                              uint32_t count, uint32_t extra)
+NiMaterialResource* NiFragmentMaterial::AddPredefinedConstant(NiMaterialNode* node, uint32_t mapping,
+                                                              uint32_t rows, uint32_t count, uint32_t extra)
 {
     NiFixedString mappingName;
     NiShaderConstantNames::GetPredefinedName(mapping, mappingName);
@@ -645,15 +644,18 @@ NiMaterialResource* NiFragmentMaterial::AddObjectConstant(NiMaterialNode* node, 
                                                           const char* prefix, uint32_t count)
 {
     NiFixedString mappingName;
-    const NiShaderConstantNames::ObjectMappingInfo* info = NiShaderConstantNames::GetObjectMappingInfo(mapping);
-    if (!NiShaderConstantNames::GetObjectName(mapping, mappingName) || !mappingName.Exists() || info == nullptr)
+    const NiShaderConstantNames::ObjectMappingInfo* info =
+        NiShaderConstantNames::GetObjectMappingInfo(mapping);
+    if (!NiShaderConstantNames::GetObjectName(mapping, mappingName) || !mappingName.Exists() ||
+        info == nullptr)
     {
         return nullptr;
     }
     char variable[kNameBufferSize];
     if (objectIndex == 1)
     {
-        std::snprintf(variable, sizeof(variable), "g_%s%s", prefix != nullptr ? prefix : "", TextOf(mappingName));
+        std::snprintf(variable, sizeof(variable), "g_%s%s", prefix != nullptr ? prefix : "",
+                      TextOf(mappingName));
     }
     else
     {
@@ -661,8 +663,8 @@ NiMaterialResource* NiFragmentMaterial::AddObjectConstant(NiMaterialNode* node, 
                       TextOf(mappingName), objectIndex);
     }
     return node->AddOutputResource(GetHLSLTypeName(info->m_type), mappingName, NiFixedString(),
-                                   NiFixedString(variable), count, NiMaterialResource::SOURCE_OBJECT, objectType,
-                                   objectIndex);
+                                   NiFixedString(variable), count, NiMaterialResource::SOURCE_OBJECT,
+                                   objectType, objectIndex);
 }
 
 NiMaterialResource* NiFragmentMaterial::AddAttributeConstant(NiMaterialNode* node, const NiFixedString& name,
@@ -733,8 +735,8 @@ void NiFragmentMaterial::MarkProgramFailed(const NiFragmentDescriptor& programDe
     cache->AddFailedProgram(ProgramNameOf(programDesc));
 }
 
-uint32_t NiFragmentMaterial::GetHighestObjectOffset(const NiFragmentPassDescriptor* passes, uint32_t passCount,
-                                                    uint32_t objectType)
+uint32_t NiFragmentMaterial::GetHighestObjectOffset(const NiFragmentPassDescriptor* passes,
+                                                    uint32_t passCount, uint32_t objectType)
 {
     uint32_t highest = 0;
     for (uint32_t i = passCount; i-- > 0;)

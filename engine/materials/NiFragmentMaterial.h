@@ -144,8 +144,9 @@ public:
     virtual NiFixedString GetHLSLTypeName(uint32_t type) const;
     // Fills a descriptor whose words are zero. A description that answers true names its kind
     // (the identifier) too: the currency check reuses one record between checks.
-    virtual bool GenerateDescriptor(NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
-                                    NiDynamicEffectState* effectState, NiFragmentDescriptor& descriptor) = 0;
+    virtual bool GenerateDescriptor(NiGeometry* geometry, NiSkinInstance* skin,
+                                    NiPropertyState* propertyState, NiDynamicEffectState* effectState,
+                                    NiFragmentDescriptor& descriptor) = 0;
     virtual NiShader* GetShaderForDescriptor(const NiFragmentDescriptor& descriptor);
     virtual uint32_t SetupPassPrograms(const NiFragmentDescriptor& vertexDesc,
                                        const NiFragmentDescriptor& geometryDesc,
@@ -164,7 +165,8 @@ public:
     virtual uint32_t ValidatePrograms(NiGPUProgram* vertexProgram, NiGPUProgram* geometryProgram,
                                       NiGPUProgram* pixelProgram) = 0;
     virtual bool AddResourceToConstantMap(NiShader* shader, NiShaderConstantMap* map,
-                                          NiMaterialResource* resource, const NiFragmentDescriptor& vertexDesc,
+                                          NiMaterialResource* resource,
+                                          const NiFragmentDescriptor& vertexDesc,
                                           const NiFragmentDescriptor& geometryDesc,
                                           const NiFragmentDescriptor& pixelDesc,
                                           const std::vector<NiFragmentPassDescriptor::ObjectOffset>& offsets,

@@ -76,7 +76,8 @@ bool ShadowManagerActive()
 NiStandardMaterial::NiStandardMaterial(NiFragmentNodeLibrary* library)
     : NiFragmentMaterial(NiFixedString("NiStandardMaterial"), library, kVertexVersion, kGeometryVersion,
                          kPixelVersion, false),
-      m_kDescriptorIdentifier("NiStandardMaterialDescriptor"), m_kVertexIdentifier("NiStandardVertexProgramDescriptor"),
+      m_kDescriptorIdentifier("NiStandardMaterialDescriptor"),
+      m_kVertexIdentifier("NiStandardVertexProgramDescriptor"),
       m_kPixelIdentifier("NiStandardPixelProgramDescriptor")
 {
 }
@@ -140,7 +141,8 @@ bool NiStandardMaterial::GenerateDescriptor(NiGeometry* geometry, NiSkinInstance
     }
 
     const bool hasEnvironmentMap = effectState != nullptr && effectState->GetEnvironmentMap() != nullptr;
-    if (auto* texturing = static_cast<NiTexturingProperty*>(propertyState->GetProperty(NiProperty::TEXTURING)))
+    if (auto* texturing =
+            static_cast<NiTexturingProperty*>(propertyState->GetProperty(NiProperty::TEXTURING)))
     {
         uint32_t uvCount = 0;
         for (uint32_t set = 0; set < kMaxTexCoordSets; ++set)
@@ -155,7 +157,8 @@ bool NiStandardMaterial::GenerateDescriptor(NiGeometry* geometry, NiSkinInstance
         if (uvCount != 0)
         {
             const NiTexturingProperty::Map* maps[MAP_KIND_COUNT] = {};
-            const auto take = [&](uint32_t kind, const NiTexturingProperty::Map* map) {
+            const auto take = [&](uint32_t kind, const NiTexturingProperty::Map* map)
+            {
                 if (IsPresent(map))
                 {
                     maps[kind] = map;
@@ -331,7 +334,8 @@ bool NiStandardMaterial::GenerateDescriptor(NiGeometry* geometry, NiSkinInstance
 
         // Projected lights, then projected shadows: up to three each, parallel or perspective.
         const auto collect = [](const NiDynamicEffectState::ListItem* list, uint32_t mode, uint32_t& count,
-                                uint32_t& types, uint32_t& clipped) {
+                                uint32_t& types, uint32_t& clipped)
+        {
             count = 0;
             types = 0;
             clipped = 0;
@@ -464,7 +468,8 @@ bool NiStandardMaterial::GetVertexInputSemantics(NiGeometry* geometry, uint32_t,
                                                  NiShaderDeclaration::SemanticDesc* semantics)
 {
     uint32_t count = 0;
-    const auto add = [&](uint32_t source, uint32_t type, uint32_t usage, uint32_t usageIndex) {
+    const auto add = [&](uint32_t source, uint32_t type, uint32_t usage, uint32_t usageIndex)
+    {
         NiShaderDeclaration::SemanticDesc& entry = semantics[count++];
         entry.m_uiStreamIndex = 0;
         entry.m_eInput = static_cast<int32_t>(source);
@@ -478,7 +483,8 @@ bool NiStandardMaterial::GetVertexInputSemantics(NiGeometry* geometry, uint32_t,
     NiSkinPartition* partition = skin != nullptr ? skin->GetSkinPartition() : nullptr;
     if (partition != nullptr)
     {
-        add(NiShaderDeclaration::SHADERPARAM_BLENDWEIGHT, kTypeFloat3, NiShaderDeclaration::USAGE_BLENDWEIGHT, 0);
+        add(NiShaderDeclaration::SHADERPARAM_BLENDWEIGHT, kTypeFloat3, NiShaderDeclaration::USAGE_BLENDWEIGHT,
+            0);
         if (partition->GetPartitionCount() > 0 && partition->GetPartitions() != nullptr &&
             partition->GetPartitions()[0].m_pucBonePalette != nullptr)
         {
@@ -555,9 +561,11 @@ NiGPUProgram* NiStandardMaterial::GetGeometryProgram(const NiFragmentDescriptor&
     return nullptr;
 }
 
-uint32_t NiStandardMaterial::ValidatePrograms(NiGPUProgram* vertexProgram, NiGPUProgram*, NiGPUProgram* pixelProgram)
+uint32_t NiStandardMaterial::ValidatePrograms(NiGPUProgram* vertexProgram, NiGPUProgram*,
+                                              NiGPUProgram* pixelProgram)
 {
-    return (vertexProgram == nullptr ? kErrorVertexProgram : 0u) | (pixelProgram == nullptr ? kErrorPixelProgram : 0u);
+    return (vertexProgram == nullptr ? kErrorVertexProgram : 0u) |
+           (pixelProgram == nullptr ? kErrorPixelProgram : 0u);
 }
 
 NiShader* NiStandardMaterial::CreateShader(const NiFragmentDescriptor& descriptor)
@@ -571,8 +579,9 @@ NiShader* NiStandardMaterial::CreateShader(const NiFragmentDescriptor& descripto
     return renderer->CreateFragmentShader(const_cast<NiFragmentDescriptor*>(&descriptor));
 }
 
-uint32_t NiStandardMaterial::GenerateRenderPasses(const NiFragmentDescriptor& record, NiFragmentPassDescriptor* passes,
-                                                  uint32_t maxPasses, uint32_t& passCount)
+uint32_t NiStandardMaterial::GenerateRenderPasses(const NiFragmentDescriptor& record,
+                                                  NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                                  uint32_t& passCount)
 {
     passCount = 0;
     if (!(record.m_kIdentifier == m_kDescriptorIdentifier) || maxPasses == 0)
@@ -745,7 +754,8 @@ void NiStandardMaterial::AssignTextureCoordinates(const int32_t* uvSets, const u
     constexpr uint32_t kNoOutput = 0xFFFFFFFFu;
     uint32_t outputOfSet[kMaxTexCoordSets];
     bool used[kMaxTexCoordSets] = {};
-    const auto setOf = [&](uint32_t i) -> uint32_t {
+    const auto setOf = [&](uint32_t i) -> uint32_t
+    {
         // A map without a usage field reads set 0.
         return uvSets[i] >= 0 && static_cast<uint32_t>(uvSets[i]) < kMaxTexCoordSets
                    ? static_cast<uint32_t>(uvSets[i])
@@ -773,15 +783,14 @@ void NiStandardMaterial::AssignTextureCoordinates(const int32_t* uvSets, const u
     v.SetOUTPUTUVCOUNT(static_cast<uint32_t>(last + 1));
 }
 
-bool NiStandardMaterial::AddResourceToConstantMap(NiShader* shader, NiShaderConstantMap* map,
-                                                  NiMaterialResource* resource,
-                                                  const NiFragmentDescriptor& vertexDesc,
-                                                  const NiFragmentDescriptor& geometryDesc,
-                                                  const NiFragmentDescriptor& pixelDesc,
-                                                  const std::vector<NiFragmentPassDescriptor::ObjectOffset>& offsets,
-                                                  uint32_t passIndex, uint32_t programKind)
+bool NiStandardMaterial::AddResourceToConstantMap(
+    NiShader* shader, NiShaderConstantMap* map, NiMaterialResource* resource,
+    const NiFragmentDescriptor& vertexDesc, const NiFragmentDescriptor& geometryDesc,
+    const NiFragmentDescriptor& pixelDesc, const std::vector<NiFragmentPassDescriptor::ObjectOffset>& offsets,
+    uint32_t passIndex, uint32_t programKind)
 {
-    if (resource->GetSource() != NiMaterialResource::SOURCE_PREDEFINED || !(resource->GetSemantic() == "TexTransform"))
+    if (resource->GetSource() != NiMaterialResource::SOURCE_PREDEFINED ||
+        !(resource->GetSemantic() == "TexTransform"))
     {
         return NiFragmentMaterial::AddResourceToConstantMap(shader, map, resource, vertexDesc, geometryDesc,
                                                             pixelDesc, offsets, passIndex, programKind);

@@ -42,7 +42,8 @@ public:
     uint32_t ValidatePrograms(NiGPUProgram* vertexProgram, NiGPUProgram* geometryProgram,
                               NiGPUProgram* pixelProgram) override;
     bool AddResourceToConstantMap(NiShader* shader, NiShaderConstantMap* map, NiMaterialResource* resource,
-                                  const NiFragmentDescriptor& vertexDesc, const NiFragmentDescriptor& geometryDesc,
+                                  const NiFragmentDescriptor& vertexDesc,
+                                  const NiFragmentDescriptor& geometryDesc,
                                   const NiFragmentDescriptor& pixelDesc,
                                   const std::vector<NiFragmentPassDescriptor::ObjectOffset>& offsets,
                                   uint32_t passIndex, uint32_t programKind) override;
@@ -57,26 +58,27 @@ public:
 
     // Maps without a transform that read one input set share an output set; each transformed map
     // gets its own. Outputs are numbered without gaps, untransformed sets first in set order.
-    static void AssignTextureCoordinates(const int32_t* uvSets, const uint32_t* transformed, uint32_t mapCount,
-                                         NiStandardVertexProgramDescriptor& vertexDesc,
+    static void AssignTextureCoordinates(const int32_t* uvSets, const uint32_t* transformed,
+                                         uint32_t mapCount, NiStandardVertexProgramDescriptor& vertexDesc,
                                          NiStandardPixelProgramDescriptor& pixelDesc);
 
     // The nine fallbacks, in the order AddDefaultFallbacks installs them.
-    static bool SplitPixelLights(const NiFragmentDescriptor& materialDesc, uint32_t error, uint32_t failedPass,
-                                 NiFragmentPassDescriptor* passes, uint32_t maxPasses, uint32_t& passCount,
-                                 uint32_t& userWord);
+    static bool SplitPixelLights(const NiFragmentDescriptor& materialDesc, uint32_t error,
+                                 uint32_t failedPass, NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                 uint32_t& passCount, uint32_t& userWord);
     static bool DropShadowMaps(const NiFragmentDescriptor& materialDesc, uint32_t error, uint32_t failedPass,
                                NiFragmentPassDescriptor* passes, uint32_t maxPasses, uint32_t& passCount,
                                uint32_t& userWord);
     static bool DropShadowMapsThenSplitPixelLights(const NiFragmentDescriptor& materialDesc, uint32_t error,
                                                    uint32_t failedPass, NiFragmentPassDescriptor* passes,
-                                                   uint32_t maxPasses, uint32_t& passCount, uint32_t& userWord);
-    static bool SplitVertexLights(const NiFragmentDescriptor& materialDesc, uint32_t error, uint32_t failedPass,
-                                  NiFragmentPassDescriptor* passes, uint32_t maxPasses, uint32_t& passCount,
-                                  uint32_t& userWord);
-    static bool MoveMapsToExtraPass(const NiFragmentDescriptor& materialDesc, uint32_t error, uint32_t failedPass,
-                                    NiFragmentPassDescriptor* passes, uint32_t maxPasses, uint32_t& passCount,
-                                    uint32_t& userWord);
+                                                   uint32_t maxPasses, uint32_t& passCount,
+                                                   uint32_t& userWord);
+    static bool SplitVertexLights(const NiFragmentDescriptor& materialDesc, uint32_t error,
+                                  uint32_t failedPass, NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                  uint32_t& passCount, uint32_t& userWord);
+    static bool MoveMapsToExtraPass(const NiFragmentDescriptor& materialDesc, uint32_t error,
+                                    uint32_t failedPass, NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                    uint32_t& passCount, uint32_t& userWord);
     static bool DropShadowMapsThenMoveMaps(const NiFragmentDescriptor& materialDesc, uint32_t error,
                                            uint32_t failedPass, NiFragmentPassDescriptor* passes,
                                            uint32_t maxPasses, uint32_t& passCount, uint32_t& userWord);
@@ -86,10 +88,10 @@ public:
     static bool DropParallaxThenSplitPixelLights(const NiFragmentDescriptor& materialDesc, uint32_t error,
                                                  uint32_t failedPass, NiFragmentPassDescriptor* passes,
                                                  uint32_t maxPasses, uint32_t& passCount, uint32_t& userWord);
-    static bool DropShadowsParallaxThenSplitPixelLights(const NiFragmentDescriptor& materialDesc, uint32_t error,
-                                                        uint32_t failedPass, NiFragmentPassDescriptor* passes,
-                                                        uint32_t maxPasses, uint32_t& passCount,
-                                                        uint32_t& userWord);
+    static bool DropShadowsParallaxThenSplitPixelLights(const NiFragmentDescriptor& materialDesc,
+                                                        uint32_t error, uint32_t failedPass,
+                                                        NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                                        uint32_t& passCount, uint32_t& userWord);
 
     void SetForcePerPixelLighting(bool on) { m_bForcePerPixelLighting = on; }
     bool GetForcePerPixelLighting() const { return m_bForcePerPixelLighting; }

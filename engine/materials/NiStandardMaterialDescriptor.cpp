@@ -103,9 +103,9 @@ void NiStandardMaterialDescriptor::GetTextureUsage(uint32_t& transformed, uint32
 uint32_t NiStandardMaterialDescriptor::GetTextureMapCount() const
 {
     return GetDECALMAPCOUNT() + GetPARALLAXMAPCOUNT() + GetBASEMAPCOUNT() + GetNORMALMAPCOUNT() +
-           GetDARKMAPCOUNT() + GetDETAILMAPCOUNT() + GetBUMPMAPCOUNT() + GetGLOSSMAPCOUNT() + GetGLOWMAPCOUNT() +
-           GetCUSTOMMAP00COUNT() + GetCUSTOMMAP01COUNT() + GetCUSTOMMAP02COUNT() + GetCUSTOMMAP03COUNT() +
-           GetCUSTOMMAP04COUNT();
+           GetDARKMAPCOUNT() + GetDETAILMAPCOUNT() + GetBUMPMAPCOUNT() + GetGLOSSMAPCOUNT() +
+           GetGLOWMAPCOUNT() + GetCUSTOMMAP00COUNT() + GetCUSTOMMAP01COUNT() + GetCUSTOMMAP02COUNT() +
+           GetCUSTOMMAP03COUNT() + GetCUSTOMMAP04COUNT();
 }
 
 NiString NiStandardMaterialDescriptor::DescribeFields() const
@@ -248,8 +248,9 @@ bool GetMapName(uint32_t mapNumber, NiFixedString& name, uint32_t& index)
 {
     // Map kinds 0-7 to the texturing property's map ids.
     static constexpr uint32_t kPropertyMapIds[8] = {
-        NiTexturingProperty::PARALLAX_INDEX, NiTexturingProperty::BASE_INDEX,   NiTexturingProperty::NORMAL_INDEX,
-        NiTexturingProperty::DARK_INDEX,     NiTexturingProperty::DETAIL_INDEX, NiTexturingProperty::BUMP_INDEX,
+        NiTexturingProperty::PARALLAX_INDEX, NiTexturingProperty::BASE_INDEX,
+        NiTexturingProperty::NORMAL_INDEX,   NiTexturingProperty::DARK_INDEX,
+        NiTexturingProperty::DETAIL_INDEX,   NiTexturingProperty::BUMP_INDEX,
         NiTexturingProperty::GLOSS_INDEX,    NiTexturingProperty::GLOW_INDEX};
     constexpr uint32_t kDecalNameId = 8;
     constexpr uint32_t kShaderNameId = 9;
@@ -285,9 +286,9 @@ bool GetMapName(uint32_t mapNumber, NiFixedString& name, uint32_t& index)
 
 bool GetTextureTransformMapping(uint32_t mapKind, uint32_t& index, uint32_t& mapping)
 {
-    static constexpr const char* kNames[8] = {"TexTransformParallax", "TexTransformBase", "TexTransformNormal",
-                                              "TexTransformDark",     "TexTransformDetail", "TexTransformBump",
-                                              "TexTransformGloss",    "TexTransformGlow"};
+    static constexpr const char* kNames[8] = {
+        "TexTransformParallax", "TexTransformBase", "TexTransformNormal", "TexTransformDark",
+        "TexTransformDetail",   "TexTransformBump", "TexTransformGloss",  "TexTransformGlow"};
     const char* name = nullptr;
     if (mapKind < MAP_CUSTOM0)
     {

@@ -34,7 +34,8 @@ uint32_t Min(uint32_t a, uint32_t b)
 
 // The passes after `failed` move up by one and a copy of the failing pass goes after it, drawn
 // additively onto what the earlier passes drew.
-NiFragmentPassDescriptor& InsertPassAfter(NiFragmentPassDescriptor* passes, uint32_t& passCount, uint32_t failed)
+NiFragmentPassDescriptor& InsertPassAfter(NiFragmentPassDescriptor* passes, uint32_t& passCount,
+                                          uint32_t failed)
 {
     for (uint32_t i = passCount; i > failed + 1; --i)
     {
@@ -135,8 +136,8 @@ void SplitShadowBits(uint32_t mask, const LightSplit& all, const LightSplit& mov
 } // namespace
 
 bool NiStandardMaterial::SplitPixelLights(const NiFragmentDescriptor&, uint32_t error, uint32_t failedPass,
-                                          NiFragmentPassDescriptor* passes, uint32_t maxPasses, uint32_t& passCount,
-                                          uint32_t&)
+                                          NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                          uint32_t& passCount, uint32_t&)
 {
     if ((error & kErrorPixelProgram) == 0 || !HasRoom(passCount, maxPasses) || failedPass >= passCount)
     {
@@ -164,7 +165,8 @@ bool NiStandardMaterial::SplitPixelLights(const NiFragmentDescriptor&, uint32_t 
 
     uint32_t staying = 0;
     uint32_t moving = 0;
-    SplitShadowBits(p.GetSHADOWMAPFORLIGHT(), {pt, dr, sp}, {movedPoint, movedDir, movedSpot}, staying, moving);
+    SplitShadowBits(p.GetSHADOWMAPFORLIGHT(), {pt, dr, sp}, {movedPoint, movedDir, movedSpot}, staying,
+                    moving);
 
     NiFragmentPassDescriptor& added = InsertPassAfter(passes, passCount, failedPass);
     added.m_kObjectOffsets.clear();
@@ -199,7 +201,8 @@ bool NiStandardMaterial::SplitPixelLights(const NiFragmentDescriptor&, uint32_t 
 }
 
 bool NiStandardMaterial::DropShadowMaps(const NiFragmentDescriptor&, uint32_t error, uint32_t failedPass,
-                                        NiFragmentPassDescriptor* passes, uint32_t, uint32_t& passCount, uint32_t&)
+                                        NiFragmentPassDescriptor* passes, uint32_t, uint32_t& passCount,
+                                        uint32_t&)
 {
     if ((error & kErrorPixelProgram) == 0 || failedPass >= passCount)
     {
@@ -216,8 +219,9 @@ bool NiStandardMaterial::DropShadowMaps(const NiFragmentDescriptor&, uint32_t er
 
 bool NiStandardMaterial::DropShadowMapsThenSplitPixelLights(const NiFragmentDescriptor& materialDesc,
                                                             uint32_t error, uint32_t failedPass,
-                                                            NiFragmentPassDescriptor* passes, uint32_t maxPasses,
-                                                            uint32_t& passCount, uint32_t& userWord)
+                                                            NiFragmentPassDescriptor* passes,
+                                                            uint32_t maxPasses, uint32_t& passCount,
+                                                            uint32_t& userWord)
 {
     if (userWord == 0)
     {
@@ -228,8 +232,8 @@ bool NiStandardMaterial::DropShadowMapsThenSplitPixelLights(const NiFragmentDesc
 }
 
 bool NiStandardMaterial::SplitVertexLights(const NiFragmentDescriptor&, uint32_t error, uint32_t failedPass,
-                                           NiFragmentPassDescriptor* passes, uint32_t maxPasses, uint32_t& passCount,
-                                           uint32_t&)
+                                           NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                           uint32_t& passCount, uint32_t&)
 {
     if ((error & kErrorVertexProgram) == 0 || !HasRoom(passCount, maxPasses) || failedPass >= passCount)
     {
@@ -361,7 +365,8 @@ bool NiStandardMaterial::MoveMapsToExtraPass(const NiFragmentDescriptor& materia
 
 bool NiStandardMaterial::DropShadowMapsThenMoveMaps(const NiFragmentDescriptor& materialDesc, uint32_t error,
                                                     uint32_t failedPass, NiFragmentPassDescriptor* passes,
-                                                    uint32_t maxPasses, uint32_t& passCount, uint32_t& userWord)
+                                                    uint32_t maxPasses, uint32_t& passCount,
+                                                    uint32_t& userWord)
 {
     if (userWord == 0)
     {
@@ -400,8 +405,9 @@ bool NiStandardMaterial::DropParallaxMap(const NiFragmentDescriptor& materialDes
     return true;
 }
 
-bool NiStandardMaterial::DropParallaxThenSplitPixelLights(const NiFragmentDescriptor& materialDesc, uint32_t error,
-                                                          uint32_t failedPass, NiFragmentPassDescriptor* passes,
+bool NiStandardMaterial::DropParallaxThenSplitPixelLights(const NiFragmentDescriptor& materialDesc,
+                                                          uint32_t error, uint32_t failedPass,
+                                                          NiFragmentPassDescriptor* passes,
                                                           uint32_t maxPasses, uint32_t& passCount,
                                                           uint32_t& userWord)
 {

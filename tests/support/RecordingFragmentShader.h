@@ -25,27 +25,31 @@ public:
 
     uint32_t AddPredefinedEntry(const char* key, uint32_t extra, uint32_t, const char* variableName) override
     {
-        return Record("predefined " + Text(key) + " " + std::to_string(extra) + " " + Text(variableName), key);
+        return Record("predefined " + Text(key) + " " + std::to_string(extra) + " " + Text(variableName),
+                      key);
     }
     uint32_t AddAttributeEntry(const char* key, uint32_t flags, uint32_t extra, uint32_t, uint32_t,
-                               const char* variableName, uint32_t dataSize, uint32_t, const void*, bool) override
+                               const char* variableName, uint32_t dataSize, uint32_t, const void*,
+                               bool) override
     {
-        return Record("attribute " + Text(key) + " " + std::to_string(flags) + " " + std::to_string(extra) + " " +
-                          Text(variableName) + " " + std::to_string(dataSize),
+        return Record("attribute " + Text(key) + " " + std::to_string(flags) + " " + std::to_string(extra) +
+                          " " + Text(variableName) + " " + std::to_string(dataSize),
                       key);
     }
     uint32_t AddGlobalEntry(const char* key, uint32_t flags, uint32_t extra, uint32_t, uint32_t,
-                            const char* variableName, uint32_t dataSize, uint32_t, const void* data, bool) override
+                            const char* variableName, uint32_t dataSize, uint32_t, const void* data,
+                            bool) override
     {
-        return Record("global " + Text(key) + " " + std::to_string(flags) + " " + std::to_string(extra) + " " +
-                          Text(variableName) + " " + std::to_string(dataSize) + (data != nullptr ? " data" : " null"),
+        return Record("global " + Text(key) + " " + std::to_string(flags) + " " + std::to_string(extra) +
+                          " " + Text(variableName) + " " + std::to_string(dataSize) +
+                          (data != nullptr ? " data" : " null"),
                       key);
     }
     uint32_t AddObjectEntry(const char* key, uint32_t, const char* variableName, uint32_t objectIndex,
                             uint32_t objectType) override
     {
-        return Record("object " + Text(key) + " " + Text(variableName) + " " + std::to_string(objectIndex) + " " +
-                          std::to_string(objectType),
+        return Record("object " + Text(key) + " " + Text(variableName) + " " + std::to_string(objectIndex) +
+                          " " + std::to_string(objectType),
                       key);
     }
 
@@ -76,8 +80,8 @@ public:
     using NiShaderDeclaration::SetEntry;
     bool SetEntry(uint32_t entryIndex, int32_t kind, uint32_t type, uint32_t stream) override
     {
-        m_requests.push_back(std::to_string(entryIndex) + " " + std::to_string(kind) + " " + std::to_string(type) +
-                             " " + std::to_string(stream));
+        m_requests.push_back(std::to_string(entryIndex) + " " + std::to_string(kind) + " " +
+                             std::to_string(type) + " " + std::to_string(stream));
         return NiShaderDeclaration::SetEntry(entryIndex, kind, type, stream);
     }
 
@@ -179,15 +183,16 @@ public:
         const char* sampler = samplerName;
         const char* shared = sharedName;
         samplers.push_back(std::string(sampler != nullptr ? sampler : "") + " " +
-                           std::string(shared != nullptr ? shared : "") + " " +
-                           std::to_string(objectIndex) + " from " + std::to_string(static_cast<int32_t>(stageIndex)));
+                           std::string(shared != nullptr ? shared : "") + " " + std::to_string(objectIndex) +
+                           " from " + std::to_string(static_cast<int32_t>(stageIndex)));
         stageIndex = static_cast<uint32_t>(samplers.size() - 1);
         return true;
     }
 
     RecordingShaderConstantMap* GetMap(uint32_t pass, uint32_t kind) const
     {
-        return static_cast<RecordingShaderConstantMap*>(static_cast<NiShaderConstantMap*>(m_passes[pass].m_maps[kind]));
+        return static_cast<RecordingShaderConstantMap*>(
+            static_cast<NiShaderConstantMap*>(m_passes[pass].m_maps[kind]));
     }
 
     NiFragmentShaderInstanceDescriptor m_instance;
@@ -234,8 +239,8 @@ public:
                                         bool locked) override
     {
         m_cacheRequests.push_back(std::string(directory != nullptr ? directory : "(null)") + " " +
-                                  std::to_string(autoSave) + std::to_string(writeSources) + std::to_string(load) +
-                                  std::to_string(locked));
+                                  std::to_string(autoSave) + std::to_string(writeSources) +
+                                  std::to_string(load) + std::to_string(locked));
         vertexCache = m_spVertexCache;
         pixelCache = m_spPixelCache;
         return vertexCache != nullptr || pixelCache != nullptr;

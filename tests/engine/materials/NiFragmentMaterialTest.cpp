@@ -54,7 +54,8 @@ class TestFragmentMaterial : public NiFragmentMaterial
 public:
     explicit TestFragmentMaterial(NiFragmentNodeLibrary* library, uint16_t vertex = 1, uint16_t geometry = 0,
                                   uint16_t pixel = 2, bool createCaches = false)
-        : NiFragmentMaterial(NiFixedString("TestFragmentMaterial"), library, vertex, geometry, pixel, createCaches)
+        : NiFragmentMaterial(NiFixedString("TestFragmentMaterial"), library, vertex, geometry, pixel,
+                             createCaches)
     {
     }
 
@@ -72,8 +73,8 @@ public:
         descriptor = m_next;
         return true;
     }
-    uint32_t GenerateRenderPasses(const NiFragmentDescriptor&, NiFragmentPassDescriptor* passes, uint32_t maxPasses,
-                                  uint32_t& passCount) override
+    uint32_t GenerateRenderPasses(const NiFragmentDescriptor&, NiFragmentPassDescriptor* passes,
+                                  uint32_t maxPasses, uint32_t& passCount) override
     {
         ++m_generateCalls;
         passCount = 0;
@@ -94,10 +95,11 @@ public:
     }
     NiShader* CreateShader(const NiFragmentDescriptor& descriptor) override
     {
-        return NiRenderer::GetRenderer()->CreateFragmentShader(const_cast<NiFragmentDescriptor*>(&descriptor));
+        return NiRenderer::GetRenderer()->CreateFragmentShader(
+            const_cast<NiFragmentDescriptor*>(&descriptor));
     }
-    bool SetupShaderDeclaration(NiShader* shader, const NiFragmentDescriptor&, const NiFragmentPassDescriptor*,
-                                uint32_t) override
+    bool SetupShaderDeclaration(NiShader* shader, const NiFragmentDescriptor&,
+                                const NiFragmentPassDescriptor*, uint32_t) override
     {
         return shader->CreateShaderDeclaration(1, 1) != nullptr;
     }
@@ -122,8 +124,8 @@ FallbackLog g_alwaysLog;
 std::string g_fixedPixelName;
 
 // Points the failing pass at a pixel program the cache holds.
-bool FixPixelProgram(const NiFragmentDescriptor&, uint32_t error, uint32_t failedPass, NiFragmentPassDescriptor* passes,
-                     uint32_t, uint32_t&, uint32_t& userWord)
+bool FixPixelProgram(const NiFragmentDescriptor&, uint32_t error, uint32_t failedPass,
+                     NiFragmentPassDescriptor* passes, uint32_t, uint32_t&, uint32_t& userWord)
 {
     ++g_fixLog.calls;
     g_fixLog.errors.push_back(error);
@@ -133,8 +135,8 @@ bool FixPixelProgram(const NiFragmentDescriptor&, uint32_t error, uint32_t faile
     return true;
 }
 
-bool GiveUp(const NiFragmentDescriptor&, uint32_t error, uint32_t, NiFragmentPassDescriptor*, uint32_t, uint32_t&,
-            uint32_t& userWord)
+bool GiveUp(const NiFragmentDescriptor&, uint32_t error, uint32_t, NiFragmentPassDescriptor*, uint32_t,
+            uint32_t&, uint32_t& userWord)
 {
     ++g_refuseLog.calls;
     g_refuseLog.errors.push_back(error);
@@ -188,10 +190,12 @@ protected:
     }
 
     // Stores a program under the descriptor's name whose constants are the words of `source`.
-    static void Store(NiGPUProgramCache* cache, const NiFragmentDescriptor& descriptor, const char* source = "main")
+    static void Store(NiGPUProgramCache* cache, const NiFragmentDescriptor& descriptor,
+                      const char* source = "main")
     {
         NiMaterialResourceArray uniforms;
-        ASSERT_NE(cache->GenerateProgram(NiFixedString(NameOf(descriptor).c_str()), source, uniforms), nullptr);
+        ASSERT_NE(cache->GenerateProgram(NiFixedString(NameOf(descriptor).c_str()), source, uniforms),
+                  nullptr);
     }
 
     // One pass with vertex program words (0x10) and pixel program words (0x11), both stored.
@@ -208,7 +212,10 @@ protected:
         return pass;
     }
 
-    static RecordingFragmentShader* Recording(NiShader* shader) { return static_cast<RecordingFragmentShader*>(shader); }
+    static RecordingFragmentShader* Recording(NiShader* shader)
+    {
+        return static_cast<RecordingFragmentShader*>(shader);
+    }
 
     std::unique_ptr<FragmentShaderRenderer> m_renderer;
     NiPointer<TestShaderFactory> m_spFactory;
@@ -236,7 +243,8 @@ TEST_F(FragmentMaterialTest, BucketsAndProgramNamesFollowTheFourWordsOnly)
     {
         for (const char* identifier : {"KindA", "KindB"})
         {
-            const NiFragmentDescriptor d = Descriptor(identifier, c.words[0], c.words[1], c.words[2], c.words[3]);
+            const NiFragmentDescriptor d =
+                Descriptor(identifier, c.words[0], c.words[1], c.words[2], c.words[3]);
             EXPECT_EQ(m_spMaterial->GetShaderBucket(d), c.bucket) << c.name;
             EXPECT_EQ(m_spMaterial->HashDescriptor(d), c.bucket) << c.name;
             EXPECT_EQ(NameOf(d), c.name);
@@ -373,7 +381,8 @@ TEST_F(FragmentMaterialTest, FallbackScenarios)
         }
         if (shader != nullptr)
         {
-            EXPECT_NE(Recording(shader)->m_passes.back().m_programs[NiFragmentMaterial::PROGRAM_PIXEL], nullptr);
+            EXPECT_NE(Recording(shader)->m_passes.back().m_programs[NiFragmentMaterial::PROGRAM_PIXEL],
+                      nullptr);
         }
 
         // A failed descriptor is answered from the failure table without another build.
@@ -423,8 +432,8 @@ TEST_F(FragmentMaterialTest, SetUpErrorsReachTheFallbacks)
         world->SetVariable("g_World");
         world->SetSource(NiMaterialResource::SOURCE_PREDEFINED);
         uniforms.Add(world);
-        ASSERT_NE(m_spVertexCache->GenerateProgram(NiFixedString(NameOf(pass.m_kVertexDesc).c_str()), "g_World",
-                                                   uniforms),
+        ASSERT_NE(m_spVertexCache->GenerateProgram(NiFixedString(NameOf(pass.m_kVertexDesc).c_str()),
+                                                   "g_World", uniforms),
                   nullptr);
         Store(m_spPixelCache, pass.m_kPixelDesc);
         m_spMaterial->m_plan = {pass};
@@ -567,21 +576,21 @@ TEST_F(FragmentMaterialTest, ConstantsRegisterBySource)
         const char* sampler; // recorded on the pass, or null
     };
     const Case cases[] = {
-        {"object constant shifted by its type's offset", 1, "float4", "Diffuse", "g_PointDiffuse", 1, 2, 1, true,
-         "object Diffuse g_PointDiffuse 4 2", nullptr},
+        {"object constant shifted by its type's offset", 1, "float4", "Diffuse", "g_PointDiffuse", 1, 2, 1,
+         true, "object Diffuse g_PointDiffuse 4 2", nullptr},
         {"object constant of a type without offset", 1, "float4", "Diffuse", "g_DirDiffuse", 1, 3, 0, true,
          "object Diffuse g_DirDiffuse 0 3", nullptr},
         {"object constant of no type", 1, "float4", "Diffuse", "g_Diffuse", 1, 0, 0, false, nullptr, nullptr},
         {"object constant of an unknown type", 1, "float4", "Diffuse", "g_Diffuse", 1, 12, 0, false, nullptr,
          nullptr},
-        {"sampler with the pixel offset of its type", 2, "sampler2D", "SpotShadow", "SpotShadow1", 1, 4, 1, true,
-         nullptr, "SpotShadow SpotShadow1 3 from -1"},
+        {"sampler with the pixel offset of its type", 2, "sampler2D", "SpotShadow", "SpotShadow1", 1, 4, 1,
+         true, nullptr, "SpotShadow SpotShadow1 3 from -1"},
         {"sampler of no type takes no offset", 2, "samplerCUBE", "Base", "Base", 1, 0, 0, true, nullptr,
          "Base Base 0 from -1"},
-        {"predefined constant", 2, "float4x4", "World", "g_World", 1, 0, 0, true, "predefined World 0 g_World",
-         nullptr},
-        {"predefined array packs its count", 2, "float4x3", "SkinBoneMatrix3", "g_SkinBoneMatrix3", 30, 0, 0, true,
-         "predefined SkinBoneMatrix3 1966080 g_SkinBoneMatrix3", nullptr},
+        {"predefined constant", 2, "float4x4", "World", "g_World", 1, 0, 0, true,
+         "predefined World 0 g_World", nullptr},
+        {"predefined array packs its count", 2, "float4x3", "SkinBoneMatrix3", "g_SkinBoneMatrix3", 30, 0, 0,
+         true, "predefined SkinBoneMatrix3 1966080 g_SkinBoneMatrix3", nullptr},
         {"literal", 3, "float", "", "Zero", 1, 0, 0, false, nullptr, nullptr},
         {"attribute", 4, "float4", "Tint", "Tint", 1, 0, 0, true, "attribute Tint 7 0 Tint 16", nullptr},
         {"attribute sampler", 4, "sampler", "Tex", "Tex", 1, 0, 0, false, nullptr, nullptr},
@@ -604,8 +613,8 @@ TEST_F(FragmentMaterialTest, ConstantsRegisterBySource)
         resource->SetObjectIndex(c.objectIndex);
         const size_t samplersBefore = shader->m_passes[0].m_samplers.size();
         const NiFragmentDescriptor empty;
-        EXPECT_EQ(m_spMaterial->AddResourceToConstantMap(shader, map, resource, empty, empty, empty, offsets, pass,
-                                                         NiFragmentMaterial::PROGRAM_PIXEL),
+        EXPECT_EQ(m_spMaterial->AddResourceToConstantMap(shader, map, resource, empty, empty, empty, offsets,
+                                                         pass, NiFragmentMaterial::PROGRAM_PIXEL),
                   c.accepted);
         if (c.entry != nullptr)
         {
@@ -641,7 +650,8 @@ TEST_F(FragmentMaterialTest, UniformResourcesAreNamedByKindAndIndex)
     EXPECT_STREQ(base->GetVariable(), "Base");
     EXPECT_STREQ(base->GetType(), "sampler2D");
     EXPECT_EQ(base->GetSource(), NiMaterialResource::SOURCE_PREDEFINED);
-    NiMaterialResource* cube = m_spMaterial->AddTextureSampler(context, NiFixedString("PointShadow"), 1, 2, 5);
+    NiMaterialResource* cube =
+        m_spMaterial->AddTextureSampler(context, NiFixedString("PointShadow"), 1, 2, 5);
     EXPECT_STREQ(cube->GetVariable(), "PointShadow2");
     EXPECT_STREQ(cube->GetType(), "samplerCUBE");
     EXPECT_EQ(cube->GetObjectType(), 5u);
@@ -653,11 +663,14 @@ TEST_F(FragmentMaterialTest, UniformResourcesAreNamedByKindAndIndex)
         uint32_t index;
         const char* prefix;
         const char* variable;
-    } objects[] = {{1, "Point", "g_PointDiffuse"}, {0, "Point", "g_PointDiffuse0"}, {2, "Point", "g_PointDiffuse2"},
+    } objects[] = {{1, "Point", "g_PointDiffuse"},
+                   {0, "Point", "g_PointDiffuse0"},
+                   {2, "Point", "g_PointDiffuse2"},
                    {1, nullptr, "g_Diffuse"}};
     for (const auto& o : objects)
     {
-        NiMaterialResource* resource = m_spMaterial->AddObjectConstant(uniforms, diffuse, 2, o.index, o.prefix, 1);
+        NiMaterialResource* resource =
+            m_spMaterial->AddObjectConstant(uniforms, diffuse, 2, o.index, o.prefix, 1);
         ASSERT_NE(resource, nullptr);
         EXPECT_STREQ(resource->GetVariable(), o.variable);
         EXPECT_STREQ(resource->GetType(), "float4");
@@ -689,8 +702,8 @@ TEST_F(FragmentMaterialTest, HLSLTypeNumbersReadAndWrite)
     {
         uint32_t number;
         const char* written;
-    } written[] = {{1, "bool"},     {3, "int"},       {4, "float"},  {5, "float2"}, {6, "float3"},
-                   {7, "float4"},   {8, "float4x3"},  {9, "float4x4"}, {10, "float4"}, {11, "sampler"}};
+    } written[] = {{1, "bool"},   {3, "int"},      {4, "float"},    {5, "float2"},  {6, "float3"},
+                   {7, "float4"}, {8, "float4x3"}, {9, "float4x4"}, {10, "float4"}, {11, "sampler"}};
     for (const auto& w : written)
     {
         EXPECT_STREQ(m_spMaterial->GetHLSLTypeName(w.number), w.written) << w.number;
@@ -703,9 +716,9 @@ TEST_F(FragmentMaterialTest, HLSLTypeNumbersReadAndWrite)
     {
         const char* text;
         uint32_t number;
-    } read[] = {{"bool", 1},  {"int", 3},      {"uint", 3},     {"float", 4},  {"float2", 5}, {"float3", 6},
-                {"float4", 7}, {"float3x3", 8}, {"float4x4", 9}, {"sampler", 11}, {"float4x3", 0}, {"Float", 0},
-                {"", 0}};
+    } read[] = {{"bool", 1},     {"int", 3},    {"uint", 3},     {"float", 4},    {"float2", 5},
+                {"float3", 6},   {"float4", 7}, {"float3x3", 8}, {"float4x4", 9}, {"sampler", 11},
+                {"float4x3", 0}, {"Float", 0},  {"", 0}};
     for (const auto& r : read)
     {
         EXPECT_EQ(m_spMaterial->GetHLSLTypeID(r.text), r.number) << r.text;
@@ -747,7 +760,8 @@ TEST_F(FragmentMaterialTest, HighestObjectOffsetStopsAtThePassGroup)
     passes[3].AddObjectOffset(1, NiMaterialResource::OT_SPOTLIGHT, 9);
     EXPECT_EQ(NiFragmentMaterial::GetHighestObjectOffset(passes, 4, NiMaterialResource::OT_POINTLIGHT), 4u);
     EXPECT_EQ(NiFragmentMaterial::GetHighestObjectOffset(passes, 4, NiMaterialResource::OT_SPOTLIGHT), 9u);
-    EXPECT_EQ(NiFragmentMaterial::GetHighestObjectOffset(passes, 4, NiMaterialResource::OT_DIRECTIONALLIGHT), 0u);
+    EXPECT_EQ(NiFragmentMaterial::GetHighestObjectOffset(passes, 4, NiMaterialResource::OT_DIRECTIONALLIGHT),
+              0u);
     EXPECT_EQ(NiFragmentMaterial::GetHighestObjectOffset(passes, 1, NiMaterialResource::OT_POINTLIGHT), 7u);
 }
 
@@ -757,7 +771,8 @@ TEST_F(FragmentMaterialTest, FailedProgramNamesAreNotLookedUpAgain)
     m_spMaterial->MarkProgramFailed(program, NiFragmentMaterial::PROGRAM_VERTEX);
     NiMaterialResourceArray uniforms;
     bool failed = false;
-    EXPECT_EQ(m_spVertexCache->FindCachedProgram(NiFixedString(NameOf(program).c_str()), uniforms, failed), nullptr);
+    EXPECT_EQ(m_spVertexCache->FindCachedProgram(NiFixedString(NameOf(program).c_str()), uniforms, failed),
+              nullptr);
     EXPECT_TRUE(failed);
     EXPECT_EQ(m_spVertexCache->GetFailedProgramCount(), 1u);
 
@@ -765,7 +780,8 @@ TEST_F(FragmentMaterialTest, FailedProgramNamesAreNotLookedUpAgain)
     m_spMaterial->MarkProgramFailed(program, NiFragmentMaterial::PROGRAM_GEOMETRY);
 
     // A locked cache refused only because it is locked: the name stays open for later.
-    NiPointer<gpucachetest::TestGPUProgramCache> locked = new gpucachetest::TestGPUProgramCache("", 1, false, true);
+    NiPointer<gpucachetest::TestGPUProgramCache> locked =
+        new gpucachetest::TestGPUProgramCache("", 1, false, true);
     m_spMaterial->SetProgramCache(locked, NiFragmentMaterial::PROGRAM_PIXEL);
     m_spMaterial->MarkProgramFailed(program, NiFragmentMaterial::PROGRAM_PIXEL);
     EXPECT_EQ(locked->GetFailedProgramCount(), 0u);
@@ -802,7 +818,8 @@ TEST_F(FragmentMaterialTest, RegistrationAndCachesFromTheRenderer)
     m_renderer->m_spPixelCache = new gpucachetest::TestGPUProgramCache("");
     NiFragmentMaterial::SetLockProgramCaches(true);
     NiFragmentMaterial::SetWriteProgramSources(false);
-    NiPointer<TestFragmentMaterial> cached = new TestFragmentMaterial(new NiFragmentNodeLibrary, 1, 0, 2, true);
+    NiPointer<TestFragmentMaterial> cached =
+        new TestFragmentMaterial(new NiFragmentNodeLibrary, 1, 0, 2, true);
     NiFragmentMaterial::SetLockProgramCaches(false);
     NiFragmentMaterial::SetWriteProgramSources(true);
     ASSERT_EQ(m_renderer->m_cacheRequests.size(), 1u);
@@ -833,10 +850,12 @@ TEST_F(FragmentMaterialTest, UniformsFromACacheFileWithUnknownSourcesRegisterNot
     const NiFragmentDescriptor vertex = Descriptor("TestVertex", 0x10);
     gpucachetest::CacheBytes bytes;
     bytes.Header("TEST", "testsl", "vs_test")
-        .ProgramEntry(1, NameOf(vertex), {'g', '_', 'B', 'a', 'd', ' ', 'g', '_', 'U', 'n', 'k', 'n', 'o', 'w', 'n'},
+        .ProgramEntry(1, NameOf(vertex),
+                      {'g', '_', 'B', 'a', 'd', ' ', 'g', '_', 'U', 'n', 'k', 'n', 'o', 'w', 'n'},
                       {badSource, badType});
     ASSERT_TRUE(folder.WriteFile("programs_vs_test.cache", bytes.Get()));
-    NiPointer<gpucachetest::TestGPUProgramCache> loaded = new gpucachetest::TestGPUProgramCache(folder.Path());
+    NiPointer<gpucachetest::TestGPUProgramCache> loaded =
+        new gpucachetest::TestGPUProgramCache(folder.Path());
     ASSERT_TRUE(loaded->Load());
     ASSERT_EQ(loaded->GetProgramCount(), 1u);
     m_spMaterial->SetProgramCache(loaded, NiFragmentMaterial::PROGRAM_VERTEX);

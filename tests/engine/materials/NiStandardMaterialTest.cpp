@@ -188,7 +188,11 @@ struct Expect
     uint32_t value;
     const char* name;
 };
-#define FIELD(NAME, VALUE) Expect{&Material::Get##NAME, VALUE, #NAME}
+#define FIELD(NAME, VALUE)                                                                                   \
+    Expect                                                                                                   \
+    {                                                                                                        \
+        &Material::Get##NAME, VALUE, #NAME                                                                   \
+    }
 
 class StandardMaterialTest : public ::testing::Test
 {
@@ -240,7 +244,8 @@ TEST_F(StandardMaterialTest, DumpsListEveryFieldInWordAndBitOrder)
     vertex.SetOUTPUTWORLDNBT(1);
     const NiString vertexDump = vertex.DescribeFields();
     EXPECT_EQ(CountLines(vertexDump), 46u);
-    EXPECT_EQ(std::string(vertexDump).rfind("TRANSFORM = 0\nOUTPUTWORLDPOS = 1\nOUTPUTWORLDNBT = 1\n", 0), 0u);
+    EXPECT_EQ(std::string(vertexDump).rfind("TRANSFORM = 0\nOUTPUTWORLDPOS = 1\nOUTPUTWORLDNBT = 1\n", 0),
+              0u);
     EXPECT_NE(std::string(vertexDump).find("UVSET00TEXOUTPUT = 0\nUVSET01 = 0\nUVSET01TEXOUTPUT = 0"),
               std::string::npos);
     EXPECT_EQ(std::string(vertexDump).substr(std::string(vertexDump).size() - 13), "APPLYMODE = 0");
@@ -262,38 +267,55 @@ TEST_F(StandardMaterialTest, FieldsSitAtTheirBits)
         uint32_t words[4];
     };
     const Case cases[] = {
-        {"material INPUTUVCOUNT", [](NiFragmentDescriptor& d) { Material::Of(d).SetINPUTUVCOUNT(7); },
+        {"material INPUTUVCOUNT",
+         [](NiFragmentDescriptor& d) { Material::Of(d).SetINPUTUVCOUNT(7); },
          {0x7000, 0, 0, 0}},
-        {"material CUSTOMMAP04COUNT", [](NiFragmentDescriptor& d) { Material::Of(d).SetCUSTOMMAP04COUNT(1); },
+        {"material CUSTOMMAP04COUNT",
+         [](NiFragmentDescriptor& d) { Material::Of(d).SetCUSTOMMAP04COUNT(1); },
          {0, 1, 0, 0}},
-        {"material SHADOWMAPFORLIGHT", [](NiFragmentDescriptor& d) { Material::Of(d).SetSHADOWMAPFORLIGHT(0xFF); },
+        {"material SHADOWMAPFORLIGHT",
+         [](NiFragmentDescriptor& d) { Material::Of(d).SetSHADOWMAPFORLIGHT(0xFF); },
          {0, 0x00FF0000, 0, 0}},
-        {"material map 5 usage", [](NiFragmentDescriptor& d) { Material::Of(d).SetTextureUsage(1, 6, 5); },
+        {"material map 5 usage",
+         [](NiFragmentDescriptor& d) { Material::Of(d).SetTextureUsage(1, 6, 5); },
          {0, 0, 0xE0000000, 0}},
-        {"material map 6 usage", [](NiFragmentDescriptor& d) { Material::Of(d).SetTextureUsage(1, 5, 6); },
+        {"material map 6 usage",
+         [](NiFragmentDescriptor& d) { Material::Of(d).SetTextureUsage(1, 5, 6); },
          {0, 0, 0, 0xD}},
         {"material map 12 usage changes nothing",
-         [](NiFragmentDescriptor& d) { Material::Of(d).SetTextureUsage(1, 5, 12); }, {0, 0, 0, 0}},
+         [](NiFragmentDescriptor& d) { Material::Of(d).SetTextureUsage(1, 5, 12); },
+         {0, 0, 0, 0}},
         {"material SHADOWTECHNIQUE and ALPHATEST",
-         [](NiFragmentDescriptor& d) {
+         [](NiFragmentDescriptor& d)
+         {
              Material::Of(d).SetSHADOWTECHNIQUE(3);
              Material::Of(d).SetALPHATEST(1);
          },
          {0, 0, 0, 0x70000000}},
-        {"a wide value stays in its field", [](NiFragmentDescriptor& d) { Material::Of(d).SetINPUTUVCOUNT(8); },
+        {"a wide value stays in its field",
+         [](NiFragmentDescriptor& d) { Material::Of(d).SetINPUTUVCOUNT(8); },
          {0, 0, 0, 0}},
-        {"vertex UVSET00TEXOUTPUT", [](NiFragmentDescriptor& d) { Vertex::Of(d).SetOutputUVUsage(1, 2, 0); },
+        {"vertex UVSET00TEXOUTPUT",
+         [](NiFragmentDescriptor& d) { Vertex::Of(d).SetOutputUVUsage(1, 2, 0); },
          {0xA0000000, 0, 0, 0}},
-        {"vertex output 11", [](NiFragmentDescriptor& d) { Vertex::Of(d).SetOutputUVUsage(1, 7, 11); },
+        {"vertex output 11",
+         [](NiFragmentDescriptor& d) { Vertex::Of(d).SetOutputUVUsage(1, 7, 11); },
          {0, 0, 0xF00, 0}},
-        {"vertex VERTEXLIGHTSONLY", [](NiFragmentDescriptor& d) { Vertex::Of(d).SetVERTEXLIGHTSONLY(1); },
+        {"vertex VERTEXLIGHTSONLY",
+         [](NiFragmentDescriptor& d) { Vertex::Of(d).SetVERTEXLIGHTSONLY(1); },
          {0, 0, 0x02000000, 0}},
-        {"pixel map 4 set", [](NiFragmentDescriptor& d) { Pixel::Of(d).SetUVSetForMap(9, 4); },
+        {"pixel map 4 set",
+         [](NiFragmentDescriptor& d) { Pixel::Of(d).SetUVSetForMap(9, 4); },
          {0, 0x90000000, 0, 0}},
-        {"pixel map 5 set", [](NiFragmentDescriptor& d) { Pixel::Of(d).SetUVSetForMap(9, 5); }, {0, 0, 0x9, 0}},
-        {"pixel POINTLIGHTCOUNT", [](NiFragmentDescriptor& d) { Pixel::Of(d).SetPOINTLIGHTCOUNT(8); },
+        {"pixel map 5 set",
+         [](NiFragmentDescriptor& d) { Pixel::Of(d).SetUVSetForMap(9, 5); },
+         {0, 0, 0x9, 0}},
+        {"pixel POINTLIGHTCOUNT",
+         [](NiFragmentDescriptor& d) { Pixel::Of(d).SetPOINTLIGHTCOUNT(8); },
          {0, 0, 0x80000000, 0}},
-        {"pixel ALPHATEST", [](NiFragmentDescriptor& d) { Pixel::Of(d).SetALPHATEST(1); }, {0, 0, 0, 0x10000000}},
+        {"pixel ALPHATEST",
+         [](NiFragmentDescriptor& d) { Pixel::Of(d).SetALPHATEST(1); },
+         {0, 0, 0, 0x10000000}},
     };
     for (const Case& c : cases)
     {
@@ -370,7 +392,7 @@ TEST_F(StandardMaterialTest, MapNamesAndTextureTransforms)
         uint32_t number;
         const char* name;
         uint32_t index;
-    } names[] = {{0, "Parallax", 0}, {1, "Base", 0},        {7, "Glow", 0},        {9, "Shader", 1},
+    } names[] = {{0, "Parallax", 0}, {1, "Base", 0},       {7, "Glow", 0},         {9, "Shader", 1},
                  {14, "Decal", 1},   {24, "DirShadow", 1}, {31, "PointShadow", 0}, {46, "SpotShadow", 7}};
     for (const auto& n : names)
     {
@@ -390,7 +412,8 @@ TEST_F(StandardMaterialTest, MapNamesAndTextureTransforms)
         uint32_t kind;
         const char* mapping;
         uint32_t index;
-    } transforms[] = {{1, "TexTransformBase", 0}, {10, "TexTransformShader", 2}, {15, "TexTransformDecal", 2}};
+    } transforms[] = {
+        {1, "TexTransformBase", 0}, {10, "TexTransformShader", 2}, {15, "TexTransformDecal", 2}};
     for (const auto& t : transforms)
     {
         uint32_t mapping = 0;
@@ -415,7 +438,8 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
     };
     const Case cases[] = {
         {"nine point lights keep eight",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              s.Texturing();
              for (int i = 0; i < 9; ++i)
@@ -425,7 +449,8 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          },
          {FIELD(POINTLIGHTCOUNT, 8), FIELD(APPLYMODE, 1), FIELD(NORMAL, 1), FIELD(PERVERTEXFORLIGHTS, 1)}},
         {"a spot light counts as a spot light",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              s.Texturing();
              s.Light<NiSpotLight>();
@@ -433,7 +458,8 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          },
          {FIELD(SPOTLIGHTCOUNT, 1), FIELD(POINTLIGHTCOUNT, 0), FIELD(DIRLIGHTCOUNT, 1)}},
         {"a directional light listed first still follows the point light",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              s.Texturing();
              NiDirectionalLight* directional = s.Light<NiDirectionalLight>();
@@ -442,21 +468,25 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          },
          {FIELD(SHADOWMAPFORLIGHT, 2), FIELD(SHADOWTECHNIQUE, 2), FIELD(PERVERTEXFORLIGHTS, 0)}},
         {"replace mode: no lighting at all",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
-             s.Texturing(NiTexturingProperty::APPLY_REPLACE)->SetMap(NiTexturingProperty::BASE_INDEX, MakeMap());
+             s.Texturing(NiTexturingProperty::APPLY_REPLACE)
+                 ->SetMap(NiTexturingProperty::BASE_INDEX, MakeMap());
              s.Light<NiPointLight>();
          },
          {FIELD(APPLYMODE, 0), FIELD(POINTLIGHTCOUNT, 0), FIELD(BASEMAPCOUNT, 1), FIELD(INPUTUVCOUNT, 1)}},
         {"no texture coordinates: no maps, lights still counted",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({true, false, false, 0});
              s.Texturing()->SetMap(NiTexturingProperty::BASE_INDEX, MakeMap());
              s.Light<NiPointLight>();
          },
          {FIELD(BASEMAPCOUNT, 0), FIELD(INPUTUVCOUNT, 0), FIELD(POINTLIGHTCOUNT, 1), FIELD(MAP00, 0)}},
         {"four decals record three",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              NiTexturingProperty* t = s.Texturing();
              for (uint32_t i = 0; i < 4; ++i)
@@ -466,7 +496,8 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          },
          {FIELD(DECALMAPCOUNT, 3)}},
         {"a decal after a gap takes the first decal kind",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({true, false, false, 2});
              NiTexturingProperty* t = s.Texturing();
              t->SetDecalMap(0, new NiTexturingProperty::Map);
@@ -474,34 +505,41 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          },
          {FIELD(DECALMAPCOUNT, 1), FIELD(MAP00, 1)}},
         {"a coordinate index past the sets reads the last set",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({true, false, false, 2});
              s.Texturing()->SetMap(NiTexturingProperty::BASE_INDEX, MakeMap(3, true));
          },
          {FIELD(MAP00, 1), FIELD(MAP00TEXOUTPUT, 1), FIELD(INPUTUVCOUNT, 2)}},
         {"eight coordinate sets are described as seven",
-         [](Scene& s) { s.Shape({true, false, false, 8}); },
+         [](Scene& s) {
+             s.Shape({true, false, false, 8});
+         },
          {FIELD(INPUTUVCOUNT, 7), FIELD(PARALLAXMAPCOUNT, 0)}},
         {"sphere map without normals is dropped",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({false, false, false, 1});
              s.Effect(NiTextureEffect::ENVIRONMENT_MAP, NiTextureEffect::SPHERE_MAP);
          },
          {FIELD(ENVMAPTYPE, 0), FIELD(NORMAL, 0)}},
         {"world-parallel environment without normals stays",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({false, false, false, 1});
              s.Effect(NiTextureEffect::ENVIRONMENT_MAP, NiTextureEffect::WORLD_PARALLEL);
          },
          {FIELD(ENVMAPTYPE, 1)}},
         {"specular cube environment",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              s.Effect(NiTextureEffect::ENVIRONMENT_MAP, NiTextureEffect::SPECULAR_CUBE_MAP);
          },
          {FIELD(ENVMAPTYPE, 5)}},
         {"gloss without specular or environment is ignored, bump without environment too",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              NiTexturingProperty* t = s.Texturing();
              t->SetMap(NiTexturingProperty::GLOSS_INDEX, MakeMap());
@@ -509,7 +547,8 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          },
          {FIELD(GLOSSMAPCOUNT, 0), FIELD(BUMPMAPCOUNT, 0)}},
         {"gloss and bump with an environment map",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              NiTexturingProperty* t = s.Texturing();
              t->SetMap(NiTexturingProperty::GLOSS_INDEX, MakeMap());
@@ -518,7 +557,8 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          },
          {FIELD(GLOSSMAPCOUNT, 1), FIELD(BUMPMAPCOUNT, 1), FIELD(ENVMAPTYPE, 2)}},
         {"gloss with specular",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              s.Texturing()->SetMap(NiTexturingProperty::GLOSS_INDEX, MakeMap());
              auto* specular = new NiSpecularProperty;
@@ -527,21 +567,24 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          },
          {FIELD(GLOSSMAPCOUNT, 1), FIELD(SPECULAR, 1)}},
         {"a normal map without binormals and tangents is dropped",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              s.Texturing()->SetMap(NiTexturingProperty::NORMAL_INDEX, MakeMap());
              s.Light<NiPointLight>();
          },
          {FIELD(NORMALMAPCOUNT, 0), FIELD(NORMAL, 1), FIELD(PERVERTEXFORLIGHTS, 1)}},
         {"a normal map with binormals and tangents lights per pixel",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({true, true, false, 1});
              s.Texturing()->SetMap(NiTexturingProperty::NORMAL_INDEX, MakeMap());
              s.Light<NiPointLight>();
          },
          {FIELD(NORMALMAPCOUNT, 1), FIELD(NORMAL, 2), FIELD(PERVERTEXFORLIGHTS, 0)}},
         {"a shadowed light without normals clears the lights but stays per pixel",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({false, false, false, 1});
              s.Texturing();
              NiPointLight* light = s.Light<NiPointLight>();
@@ -549,7 +592,8 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          },
          {FIELD(POINTLIGHTCOUNT, 0), FIELD(SHADOWMAPFORLIGHT, 1), FIELD(PERVERTEXFORLIGHTS, 0)}},
         {"thirteen maps keep twelve",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({true, true, false, 1});
              NiTexturingProperty* t = s.Texturing();
              for (uint32_t slot = 0; slot < 8; ++slot)
@@ -564,10 +608,11 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
              t->SetDecalMap(0, MakeMap());
              s.Effect(NiTextureEffect::ENVIRONMENT_MAP, NiTextureEffect::WORLD_PARALLEL);
          },
-         {FIELD(PARALLAXMAPCOUNT, 1), FIELD(GLOWMAPCOUNT, 1), FIELD(CUSTOMMAP03COUNT, 1), FIELD(CUSTOMMAP04COUNT, 0),
-          FIELD(DECALMAPCOUNT, 0)}},
+         {FIELD(PARALLAXMAPCOUNT, 1), FIELD(GLOWMAPCOUNT, 1), FIELD(CUSTOMMAP03COUNT, 1),
+          FIELD(CUSTOMMAP04COUNT, 0), FIELD(DECALMAPCOUNT, 0)}},
         {"projected lights: sphere maps are passed over",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              s.Effect(NiTextureEffect::PROJECTED_LIGHT, NiTextureEffect::SPHERE_MAP);
              s.Effect(NiTextureEffect::PROJECTED_LIGHT, NiTextureEffect::WORLD_PARALLEL, true);
@@ -577,7 +622,8 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          {FIELD(PROJLIGHTMAPCOUNT, 2), FIELD(PROJLIGHTMAPTYPES, 2), FIELD(PROJLIGHTMAPCLIPPED, 1),
           FIELD(PROJSHADOWMAPCOUNT, 1), FIELD(PROJSHADOWMAPTYPES, 1), FIELD(PROJSHADOWMAPCLIPPED, 1)}},
         {"fog, alpha test and vertex colours",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({true, false, true, 1});
              auto* fog = new NiFogProperty;
              fog->SetFog(true);
@@ -595,7 +641,8 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
          {FIELD(FOGTYPE, 2), FIELD(ALPHATEST, 1), FIELD(VERTEXCOLORS, 1), FIELD(AMBDIFFEMISSIVE, 2),
           FIELD(LIGHTINGMODE, 1)}},
         {"vertex-alpha fog and an always-passing test count as none",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Shape({});
              auto* fog = new NiFogProperty;
              fog->SetFog(true);
@@ -610,12 +657,16 @@ TEST_F(StandardMaterialTest, DescriptorFromGeometry)
              s.properties->SetProperty(colors);
          },
          {FIELD(FOGTYPE, 0), FIELD(ALPHATEST, 0), FIELD(AMBDIFFEMISSIVE, 0)}},
-        {"skin with bone indices", [](Scene& s) {
+        {"skin with bone indices",
+         [](Scene& s)
+         {
              s.Shape({});
              s.skin = MakeSkin(true);
          },
          {FIELD(TRANSFORM, 1)}},
-        {"skin without bone indices", [](Scene& s) {
+        {"skin without bone indices",
+         [](Scene& s)
+         {
              s.Shape({});
              s.skin = MakeSkin(false);
          },
@@ -653,7 +704,7 @@ TEST_F(StandardMaterialTest, VertexInputsAndDeclarations)
         ShapeSpec spec;
         bool skinned;
         bool palette;
-        std::vector<std::string> inputs;       // usage index source type
+        std::vector<std::string> inputs;      // usage index source type
         std::vector<std::string> declaration; // register, source, type, stream
     };
     const Case cases[] = {
@@ -661,8 +712,8 @@ TEST_F(StandardMaterialTest, VertexInputsAndDeclarations)
          {true, true, true, 2},
          false,
          false,
-         {"POSITION 0 0 2", "NORMAL 0 3 2", "COLOR 0 4 4", "TEXCOORD 0 5 1", "TEXCOORD 1 6 1", "BINORMAL 0 14 2",
-          "TANGENT 0 13 2"},
+         {"POSITION 0 0 2", "NORMAL 0 3 2", "COLOR 0 4 4", "TEXCOORD 0 5 1", "TEXCOORD 1 6 1",
+          "BINORMAL 0 14 2", "TANGENT 0 13 2"},
          {"0 0 2 0", "1 3 2 0", "2 4 4 0", "3 5 1 0", "4 6 1 0", "5 14 2 0", "6 13 2 0"}},
         {"skinned with indices",
          {true, false, false, 1},
@@ -694,15 +745,17 @@ TEST_F(StandardMaterialTest, VertexInputsAndDeclarations)
                              semantics[i].m_uiUsageIndex != NiShaderDeclaration::kEndOfList;
              ++i)
         {
-            inputs.push_back(std::string(semantics[i].m_kUsage) + " " + std::to_string(semantics[i].m_uiUsageIndex) +
-                             " " + std::to_string(semantics[i].m_eInput) + " " + std::to_string(semantics[i].m_eType));
+            inputs.push_back(
+                std::string(semantics[i].m_kUsage) + " " + std::to_string(semantics[i].m_uiUsageIndex) + " " +
+                std::to_string(semantics[i].m_eInput) + " " + std::to_string(semantics[i].m_eType));
         }
         EXPECT_EQ(inputs, c.inputs);
 
         Material d;
         scene.Texturing();
         ASSERT_TRUE(m_spMaterial->GenerateDescriptor(scene.shape, scene.skin, scene.properties, nullptr, d));
-        NiPointer<materialtest::RecordingFragmentShader> shader = new materialtest::RecordingFragmentShader(d);
+        NiPointer<materialtest::RecordingFragmentShader> shader =
+            new materialtest::RecordingFragmentShader(d);
         ASSERT_TRUE(m_spMaterial->SetupShaderDeclaration(shader, d, nullptr, 0));
         ASSERT_NE(shader->m_spDeclaration, nullptr);
         EXPECT_EQ(shader->m_spDeclaration->GetMaximumEntriesPerStream(), 15u);
@@ -710,7 +763,8 @@ TEST_F(StandardMaterialTest, VertexInputsAndDeclarations)
         EXPECT_EQ(shader->m_spDeclaration->m_requests, c.declaration);
     }
 
-    NiPointer<materialtest::RecordingFragmentShader> refusing = new materialtest::RecordingFragmentShader(Words(0, 0));
+    NiPointer<materialtest::RecordingFragmentShader> refusing =
+        new materialtest::RecordingFragmentShader(Words(0, 0));
     refusing->m_makeDeclaration = false;
     EXPECT_FALSE(m_spMaterial->SetupShaderDeclaration(refusing, Words(0, 0), nullptr, 0));
 }
@@ -1016,16 +1070,16 @@ TEST_F(StandardPassTest, CombinedFallbacksStepThroughTheirUserWord)
     m.SetINPUTUVCOUNT(1);
     Generate(m);
     uint32_t word = 0;
-    ASSERT_TRUE(
-        NiStandardMaterial::DropShadowsParallaxThenSplitPixelLights(m, 1, 0, m_passes, kMax, m_passCount, word));
+    ASSERT_TRUE(NiStandardMaterial::DropShadowsParallaxThenSplitPixelLights(m, 1, 0, m_passes, kMax,
+                                                                            m_passCount, word));
     EXPECT_EQ(word, 1u);
     EXPECT_EQ(P(0).GetSHADOWMAPFORLIGHT(), 0u);
-    ASSERT_TRUE(
-        NiStandardMaterial::DropShadowsParallaxThenSplitPixelLights(m, 1, 0, m_passes, kMax, m_passCount, word));
+    ASSERT_TRUE(NiStandardMaterial::DropShadowsParallaxThenSplitPixelLights(m, 1, 0, m_passes, kMax,
+                                                                            m_passCount, word));
     EXPECT_EQ(word, 2u);
     EXPECT_EQ(P(0).GetPARALLAXMAPCOUNT(), 0u);
-    ASSERT_TRUE(
-        NiStandardMaterial::DropShadowsParallaxThenSplitPixelLights(m, 1, 0, m_passes, kMax, m_passCount, word));
+    ASSERT_TRUE(NiStandardMaterial::DropShadowsParallaxThenSplitPixelLights(m, 1, 0, m_passes, kMax,
+                                                                            m_passCount, word));
     EXPECT_EQ(m_passCount, 2u);
 
     // The first step advances the word even when it has nothing to drop.
@@ -1072,7 +1126,8 @@ protected:
         m_spPixelCache = nullptr;
         StandardPassTest::TearDown();
     }
-    static void Store(NiGPUProgramCache* cache, const NiFragmentDescriptor& descriptor, const char* source = "main")
+    static void Store(NiGPUProgramCache* cache, const NiFragmentDescriptor& descriptor,
+                      const char* source = "main")
     {
         char name[NiFragmentDescriptor::kProgramNameSize];
         descriptor.GetProgramName(name);
@@ -1133,7 +1188,8 @@ TEST_F(StandardBuildTest, ThreePointAndTwoSpotLightsSplitIntoTwoPasses)
 
 TEST_F(StandardBuildTest, TextureTransformsBindToTheMapReadingTheSet)
 {
-    NiPointer<materialtest::RecordingFragmentShader> shader = new materialtest::RecordingFragmentShader(Words(0, 0));
+    NiPointer<materialtest::RecordingFragmentShader> shader =
+        new materialtest::RecordingFragmentShader(Words(0, 0));
     uint32_t pass = 0;
     ASSERT_TRUE(shader->AppendRenderPass(pass));
     NiPointer<materialtest::RecordingShaderConstantMap> map = new materialtest::RecordingShaderConstantMap(0);
@@ -1159,7 +1215,8 @@ TEST_F(StandardBuildTest, TextureTransformsBindToTheMapReadingTheSet)
     Pixel foreign = p;
     foreign.m_kIdentifier = "NiOtherDescriptor";
     resource->SetObjectIndex(0);
-    EXPECT_FALSE(m_spMaterial->AddResourceToConstantMap(shader, map, resource, empty, empty, foreign, {}, 0, 0));
+    EXPECT_FALSE(
+        m_spMaterial->AddResourceToConstantMap(shader, map, resource, empty, empty, foreign, {}, 0, 0));
     EXPECT_EQ(map->m_entries.size(), 1u);
 }
 } // namespace
