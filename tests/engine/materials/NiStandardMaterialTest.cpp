@@ -772,6 +772,15 @@ TEST_F(StandardMaterialTest, VertexInputsAndDeclarations)
 class StandardPassTest : public StandardMaterialTest
 {
 protected:
+    void TearDown() override
+    {
+        // The passes' identifiers are interned texts: they go before the engine shuts down.
+        for (NiFragmentPassDescriptor& pass : m_passes)
+        {
+            pass = NiFragmentPassDescriptor();
+        }
+        StandardMaterialTest::TearDown();
+    }
     // One pass from a material descriptor.
     void Generate(const Material& m)
     {
