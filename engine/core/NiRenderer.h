@@ -83,12 +83,13 @@ public:
         CORNER_BOTTOM_RIGHT = 3
     };
 
-    // Process-wide settings the defaults form of CreateMaterialGPUProgramCaches passes on.
+    // Process-wide settings the defaults form of CreateMaterialGPUProgramCaches passes on; the
+    // fragment materials' program-cache switches are these flags.
     struct ProgramCacheSettings
     {
         char m_directory[260] = {};
-        bool m_autoSave = false;
-        bool m_writeDebugFile = false;
+        bool m_autoSave = true;
+        bool m_writeDebugFile = true;
         bool m_loadOnDemand = true;
         bool m_locked = false;
     };

@@ -21,7 +21,7 @@ NiFragmentNodeLibrary* NiCreateNamedFragmentLibrary(std::initializer_list<const 
 }
 
 NiDirectionalShadowWriteMaterial::NiDirectionalShadowWriteMaterial(NiFragmentNodeLibrary* library)
-    : NiFragmentMaterial(library, "NiDirectionalShadowWriteMaterial")
+    : NiNamedFragmentMaterial("NiDirectionalShadowWriteMaterial", library)
 {
 }
 
@@ -31,7 +31,7 @@ NiFragmentNodeLibrary* NiDirectionalShadowWriteMaterial::CreateMaterialNodeLibra
 }
 
 NiSpotShadowWriteMaterial::NiSpotShadowWriteMaterial(NiFragmentNodeLibrary* library)
-    : NiFragmentMaterial(library, "NiSpotShadowWriteMaterial")
+    : NiNamedFragmentMaterial("NiSpotShadowWriteMaterial", library)
 {
 }
 
@@ -41,7 +41,7 @@ NiFragmentNodeLibrary* NiSpotShadowWriteMaterial::CreateMaterialNodeLibrary()
 }
 
 NiPointShadowWriteMaterial::NiPointShadowWriteMaterial(NiFragmentNodeLibrary* library)
-    : NiFragmentMaterial(library, "NiPointShadowWriteMaterial")
+    : NiNamedFragmentMaterial("NiPointShadowWriteMaterial", library)
 {
 }
 

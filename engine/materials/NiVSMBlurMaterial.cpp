@@ -6,7 +6,7 @@
 const NiRTTI NiVSMBlurMaterial::ms_RTTI("NiVSMBlurMaterial", &NiFragmentMaterial::ms_RTTI);
 
 NiVSMBlurMaterial::NiVSMBlurMaterial(NiFragmentNodeLibrary* library)
-    : NiFragmentMaterial(library, "NiVSMBlurMaterial")
+    : NiNamedFragmentMaterial("NiVSMBlurMaterial", library)
 {
 }
 

@@ -3,9 +3,9 @@
 // generates its programs.
 #pragma once
 
-#include "engine/materials/NiFragmentMaterial.h"
+#include "engine/materials/NiShadowWriteMaterials.h"
 
-class NiVSMBlurMaterial : public NiFragmentMaterial
+class NiVSMBlurMaterial : public NiNamedFragmentMaterial
 {
 public:
     static const NiRTTI ms_RTTI;

@@ -1,5 +1,6 @@
 // A platform GPU program cache for tests: "compiling" turns the source text into a program whose
-// constants are the source's words, and a program's bytes in the file are that text.
+// constants are the source's words, and a program's bytes in the file are that text. Names a test
+// lists in m_refusedNames fail to compile, as programs too large for the profile do.
 #pragma once
 
 #include "engine/core/NiFile.h"
@@ -7,6 +8,7 @@
 
 #include "tests/support/GPUProgramCacheBytes.h"
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,7 +62,9 @@ public:
         {
             return nullptr;
         }
-        if (source == nullptr || std::string(source).find("error") != std::string::npos)
+        const char* nameText = name;
+        if (source == nullptr || std::string(source).find("error") != std::string::npos ||
+            m_refusedNames.count(nameText != nullptr ? nameText : "") != 0)
         {
             AddFailedProgram(name);
             return nullptr;
@@ -123,5 +127,6 @@ public:
     const char* m_platform = "TEST";
     const char* m_language = "testsl";
     bool m_lastAppend = false;
+    std::set<std::string> m_refusedNames;
 };
 } // namespace gpucachetest

@@ -68,7 +68,7 @@ TEST_F(ShadowMaterialsTest, ManagerMakesOneWriteMaterialPerLightType)
         EXPECT_EQ(NiMaterial::GetMaterial(NiFixedString(names[light])), material);
         EXPECT_TRUE(NiFragmentMaterial::IsFragmentMaterial(material));
         NiMaterialNodePtr fragment =
-            static_cast<NiFragmentMaterial*>(material)->GetNodeLibrary()->GetFragmentNode(
+            static_cast<NiFragmentMaterial*>(material)->GetLibraryAt(0)->GetFragmentNode(
                 NiFixedString("WriteDepthToColor"));
         ASSERT_NE(fragment, nullptr) << light;
         EXPECT_STREQ(fragment->GetName(), "WriteDepthToColor");

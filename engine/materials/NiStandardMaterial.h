@@ -1,0 +1,117 @@
+// The engine's standard generated material and the renderer's default material: it describes a
+// geometry by one material descriptor, splits that into passes of vertex and pixel program
+// descriptors, shares texture coordinates between maps, and installs the fallbacks that reshape
+// passes whose programs cannot be made (drop shadows or the parallax map, move maps or half of
+// the lights into an extra additive pass).
+#pragma once
+
+#include "engine/materials/NiFragmentMaterial.h"
+#include "engine/materials/NiStandardMaterialDescriptor.h"
+
+class NiDynamicEffect;
+
+class NiStandardMaterial : public NiFragmentMaterial
+{
+public:
+    static const NiRTTI ms_RTTI;
+
+    static constexpr uint16_t kVertexVersion = 16;
+    static constexpr uint16_t kGeometryVersion = 0;
+    static constexpr uint16_t kPixelVersion = 26;
+    // GenerateRenderPasses' answer for a descriptor of another kind.
+    static constexpr uint32_t kErrorForeignDescriptor = 8;
+    // ValidatePrograms' bits, the errors the fallbacks test.
+    static constexpr uint32_t kErrorPixelProgram = 1;
+    static constexpr uint32_t kErrorVertexProgram = 4;
+    // The declaration the material asks its shaders for.
+    static constexpr uint32_t kDeclarationEntries = 15;
+
+    explicit NiStandardMaterial(NiFragmentNodeLibrary* library);
+    ~NiStandardMaterial() override;
+
+    const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+    bool GetVertexInputSemantics(NiGeometry* geometry, uint32_t extraData,
+                                 NiShaderDeclaration::SemanticDesc* semantics) override;
+    void AddDefaultFallbacks() override;
+    bool GenerateDescriptor(NiGeometry* geometry, NiSkinInstance* skin, NiPropertyState* propertyState,
+                            NiDynamicEffectState* effectState, NiFragmentDescriptor& descriptor) override;
+    NiGPUProgram* GetGeometryProgram(const NiFragmentDescriptor& descriptor,
+                                     NiMaterialResourceArray& uniforms) override;
+    uint32_t GenerateRenderPasses(const NiFragmentDescriptor& descriptor, NiFragmentPassDescriptor* passes,
+                                  uint32_t maxPasses, uint32_t& passCount) override;
+    uint32_t ValidatePrograms(NiGPUProgram* vertexProgram, NiGPUProgram* geometryProgram,
+                              NiGPUProgram* pixelProgram) override;
+    bool AddResourceToConstantMap(NiShader* shader, NiShaderConstantMap* map, NiMaterialResource* resource,
+                                  const NiFragmentDescriptor& vertexDesc,
+                                  const NiFragmentDescriptor& geometryDesc,
+                                  const NiFragmentDescriptor& pixelDesc,
+                                  const std::vector<NiFragmentPassDescriptor::ObjectOffset>& offsets,
+                                  uint32_t passIndex, uint32_t programKind) override;
+    NiShader* CreateShader(const NiFragmentDescriptor& descriptor) override;
+    bool SetupShaderDeclaration(NiShader* shader, const NiFragmentDescriptor& descriptor,
+                                const NiFragmentPassDescriptor* passes, uint32_t passCount) override;
+
+    // Counts one light into the descriptor (its class decides the counter) with its shadow; false
+    // for an index of 8 or more or a light that is not a point, spot or directional light.
+    bool AddLight(NiDynamicEffect* light, NiStandardMaterialDescriptor& descriptor, uint32_t index,
+                  NiGeometry* geometry) const;
+
+    // Maps without a transform that read one input set share an output set; each transformed map
+    // gets its own. Outputs are numbered without gaps, untransformed sets first in set order.
+    static void AssignTextureCoordinates(const int32_t* uvSets, const uint32_t* transformed,
+                                         uint32_t mapCount, NiStandardVertexProgramDescriptor& vertexDesc,
+                                         NiStandardPixelProgramDescriptor& pixelDesc);
+
+    // The nine fallbacks, in the order AddDefaultFallbacks installs them.
+    static bool SplitPixelLights(const NiFragmentDescriptor& materialDesc, uint32_t error,
+                                 uint32_t failedPass, NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                 uint32_t& passCount, uint32_t& userWord);
+    static bool DropShadowMaps(const NiFragmentDescriptor& materialDesc, uint32_t error, uint32_t failedPass,
+                               NiFragmentPassDescriptor* passes, uint32_t maxPasses, uint32_t& passCount,
+                               uint32_t& userWord);
+    static bool DropShadowMapsThenSplitPixelLights(const NiFragmentDescriptor& materialDesc, uint32_t error,
+                                                   uint32_t failedPass, NiFragmentPassDescriptor* passes,
+                                                   uint32_t maxPasses, uint32_t& passCount,
+                                                   uint32_t& userWord);
+    static bool SplitVertexLights(const NiFragmentDescriptor& materialDesc, uint32_t error,
+                                  uint32_t failedPass, NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                  uint32_t& passCount, uint32_t& userWord);
+    static bool MoveMapsToExtraPass(const NiFragmentDescriptor& materialDesc, uint32_t error,
+                                    uint32_t failedPass, NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                    uint32_t& passCount, uint32_t& userWord);
+    static bool DropShadowMapsThenMoveMaps(const NiFragmentDescriptor& materialDesc, uint32_t error,
+                                           uint32_t failedPass, NiFragmentPassDescriptor* passes,
+                                           uint32_t maxPasses, uint32_t& passCount, uint32_t& userWord);
+    static bool DropParallaxMap(const NiFragmentDescriptor& materialDesc, uint32_t error, uint32_t failedPass,
+                                NiFragmentPassDescriptor* passes, uint32_t maxPasses, uint32_t& passCount,
+                                uint32_t& userWord);
+    static bool DropParallaxThenSplitPixelLights(const NiFragmentDescriptor& materialDesc, uint32_t error,
+                                                 uint32_t failedPass, NiFragmentPassDescriptor* passes,
+                                                 uint32_t maxPasses, uint32_t& passCount, uint32_t& userWord);
+    static bool DropShadowsParallaxThenSplitPixelLights(const NiFragmentDescriptor& materialDesc,
+                                                        uint32_t error, uint32_t failedPass,
+                                                        NiFragmentPassDescriptor* passes, uint32_t maxPasses,
+                                                        uint32_t& passCount, uint32_t& userWord);
+
+    void SetForcePerPixelLighting(bool on) { m_bForcePerPixelLighting = on; }
+    bool GetForcePerPixelLighting() const { return m_bForcePerPixelLighting; }
+    void SetSaturateShading(bool on) { m_bSaturateShading = on; }
+    bool GetSaturateShading() const { return m_bSaturateShading; }
+    void SetSaturateTextures(bool on) { m_bSaturateTextures = on; }
+    bool GetSaturateTextures() const { return m_bSaturateTextures; }
+
+    // The interned kind names of the three descriptors.
+    const NiFixedString& GetDescriptorIdentifier() const { return m_kDescriptorIdentifier; }
+    const NiFixedString& GetVertexDescriptorIdentifier() const { return m_kVertexIdentifier; }
+    const NiFixedString& GetPixelDescriptorIdentifier() const { return m_kPixelIdentifier; }
+
+private:
+    NiFixedString m_kDescriptorIdentifier;
+    NiFixedString m_kVertexIdentifier;
+    NiFixedString m_kPixelIdentifier;
+    bool m_bForcePerPixelLighting = false;
+    bool m_bSaturateShading = false;
+    bool m_bSaturateTextures = false;
+};
+
+NiSmartPointer(NiStandardMaterial);
