@@ -4,6 +4,7 @@
 #include "engine/core/NiDynamicEffectState.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiShadowGenerator.h"
+#include "engine/core/NiSystem.h"
 #include "engine/core/NiTextureEffect.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTexturingProperty.h"
@@ -231,6 +232,8 @@ bool NiDX9FragmentShader::InitializeIfNeeded()
         return false;
     }
     SetD3DRenderer(renderer);
+    // Told of device loss and reset like the factory's shaders.
+    renderer->RegisterD3DShader(this);
     SetInitialized(true);
     return true;
 }
@@ -371,8 +374,10 @@ uint32_t NiDX9FragmentShader::FirstPass()
 NiShaderDeclaration* NiDX9FragmentShader::CreateShaderDeclaration(uint32_t entriesPerStream,
                                                                   uint32_t streamCount)
 {
+    NiBeginLongLivedAllocation();
     NiShaderDeclaration* declaration =
         NiDX9VertexDeclaration::Create(streamCount, NiDX9Renderer::GetDX9Renderer(), entriesPerStream);
+    NiEndLongLivedAllocation();
     SetShaderDecl(declaration);
     return declaration;
 }

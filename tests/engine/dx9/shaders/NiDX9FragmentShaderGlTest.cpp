@@ -323,6 +323,7 @@ protected:
             EXPECT_TRUE(qm::test::ReadSurface(back, frame));
             back->Release();
         }
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
         return frame;
     }
 
@@ -345,6 +346,9 @@ TEST_F(FragmentShaderGlTest, AFilledShaderDrawsItsTexturedQuadAndTheNextLifeLoad
     EXPECT_TRUE(qm::test::ImagesMatch(ExpectedFrame(), first));
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/dx9/shaders/golden"),
                                         "fragment_quad", first));
+    // A device reset takes the shader's device objects and gives them back.
+    ASSERT_TRUE(NiDX9Renderer::Recreate(m_spRenderer));
+    EXPECT_TRUE(qm::test::ImagesMatch(first, Draw(), {0, 0.0}));
     EndLife();
     EXPECT_TRUE(std::filesystem::exists(m_folder / "QuadMaterial_vs_3_0_DX9.cache"));
     EXPECT_TRUE(std::filesystem::exists(m_folder / "QuadMaterial_ps_3_0_DX9.cache"));
