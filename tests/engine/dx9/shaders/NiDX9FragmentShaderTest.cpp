@@ -304,6 +304,32 @@ TEST_F(FragmentShaderTest, SamplersFindTheirTexturesByNameAndObjectIndex)
     EXPECT_EQ(stages[14]->GetTexture(), nullptr);
 }
 
+TEST_F(FragmentShaderTest, ASkinnedPartitionSetsTheBlendStateAndLeavesTheWorldMatrixToThePrograms)
+{
+    uint32_t pass = 0;
+    ASSERT_TRUE(m_spShader->AppendRenderPass(pass));
+    m_spShader->FirstPass();
+    NiSkinPartition::Partition partition;
+    partition.m_usBonesPerVertex = 3;
+    NiTransform world;
+    world.m_Translate = NiPoint3(1.0f, 2.0f, 3.0f);
+    const NiBound bound;
+    Log().Clear();
+    EXPECT_EQ(m_spShader->SetupTransformations(nullptr, nullptr, &partition, nullptr, m_spProperties,
+                                               m_spEffects, world, bound),
+              0u);
+    // Three bones a vertex blend with two weights (D3DVBF_2WEIGHTS).
+    EXPECT_EQ(m_spRenderer->GetRenderState()->GetRenderState(d3d::RS_VERTEXBLEND), 2u);
+    EXPECT_TRUE(Calls("SetTransform").empty());
+
+    // Without a partition the shader's world matrix goes to the device.
+    EXPECT_EQ(m_spShader->SetupTransformations(nullptr, nullptr, nullptr, nullptr, m_spProperties,
+                                               m_spEffects, world, bound),
+              0u);
+    EXPECT_EQ(m_spRenderer->GetRenderState()->GetRenderState(d3d::RS_VERTEXBLEND), 0u);
+    EXPECT_EQ(Calls("SetTransform").size(), 1u);
+}
+
 TEST_F(FragmentShaderTest, ASamplerOnAMissingPassFails)
 {
     uint32_t stage = 5;
