@@ -10,6 +10,7 @@
 #include "app/settings/SettingsXmlFile.h"
 #include "app/settings/UserSettings.h"
 #include "core/text/CLocale.h"
+#include "core/text/SafePathComponent.h"
 #include "core/text/StringCompare.h"
 #include "files/assets/XmlValues.h"
 #include "files/fs/FileSystem.h"
@@ -851,8 +852,8 @@ std::string GetCharacterSettingsPath(const std::string& account, const std::stri
     {
         return {};
     }
-    return folder + "/" + FileSystem::MakeSafePathComponent(account) + "/" +
-           FileSystem::MakeSafePathComponent(shard) + "/" + FileSystem::MakeSafePathComponent(character);
+    return folder + "/" + MakeSafePathComponent(account) + "/" + MakeSafePathComponent(shard) + "/" +
+           MakeSafePathComponent(character);
 }
 
 std::string GetAgreementPath(const std::string& account)
@@ -862,7 +863,7 @@ std::string GetAgreementPath(const std::string& account)
     {
         return {};
     }
-    return folder + "/" + FileSystem::MakeSafePathComponent(account) + "/" + kAgreementFileName;
+    return folder + "/" + MakeSafePathComponent(account) + "/" + kAgreementFileName;
 }
 
 CharacterScriptTables ReadCharacterScriptTables()

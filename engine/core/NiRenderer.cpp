@@ -92,6 +92,26 @@ bool NiRenderer::CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache,
                                           settings.m_locked);
 }
 
+bool NiRenderer::CreateMaterialGPUProgramCaches(const NiFixedString&, uint32_t, uint32_t,
+                                                NiGPUProgramCache*& vertexCache,
+                                                NiGPUProgramCache*& pixelCache, const char*, bool, bool, bool,
+                                                bool)
+{
+    vertexCache = nullptr;
+    pixelCache = nullptr;
+    return false;
+}
+
+bool NiRenderer::CreateMaterialGPUProgramCaches(const NiFixedString& materialName, uint32_t vertexVersion,
+                                                uint32_t pixelVersion, NiGPUProgramCache*& vertexCache,
+                                                NiGPUProgramCache*& pixelCache)
+{
+    const ProgramCacheSettings& settings = ms_kProgramCacheSettings;
+    return CreateMaterialGPUProgramCaches(
+        materialName, vertexVersion, pixelVersion, vertexCache, pixelCache, settings.m_directory,
+        settings.m_autoSave, settings.m_writeDebugFile, settings.m_loadOnDemand, settings.m_locked);
+}
+
 void NiRenderer::BeginBatch(NiPropertyState* propertyState, NiDynamicEffectState* effectState)
 {
     m_pkBatchPropertyState = propertyState;

@@ -173,6 +173,18 @@ public:
                                                 bool locked) = 0;
     virtual bool CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache,
                                                 NiGPUProgramCache*& pixelCache);
+    // The program caches of one material: the material's name names the cache files and each
+    // cache keeps the version word of its program kind. New caches come back unreferenced for
+    // the material to hold. The base makes none.
+    virtual bool CreateMaterialGPUProgramCaches(const NiFixedString& materialName, uint32_t vertexVersion,
+                                                uint32_t pixelVersion, NiGPUProgramCache*& vertexCache,
+                                                NiGPUProgramCache*& pixelCache, const char* directory,
+                                                bool autoSave, bool writeDebugFile, bool loadOnDemand,
+                                                bool locked);
+    // The same with the process-wide cache settings.
+    bool CreateMaterialGPUProgramCaches(const NiFixedString& materialName, uint32_t vertexVersion,
+                                        uint32_t pixelVersion, NiGPUProgramCache*& vertexCache,
+                                        NiGPUProgramCache*& pixelCache);
     virtual NiShader* CreateShadowWriteShader(void* description) = 0;
     virtual void SetShadowCasterBackfaces(bool backfaces) = 0;
     virtual void LockRenderer() {}

@@ -351,10 +351,17 @@ public:
     void RemoveDynamicTextureData(NiDynamicTexture* texture) override;
     void* LockDynamicTexture(NiDynamicTexture* texture, int32_t& pitch) override;
     bool UnLockDynamicTexture(NiDynamicTexture* texture) override;
+    // Slots 76 and 79: `description` is the material's NiFragmentDescriptor; null makes none.
     NiShader* CreateFragmentShader(void* description) override;
     bool CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache, NiGPUProgramCache*& pixelCache,
                                         const char* directory, bool autoSave, bool writeDebugFile,
                                         bool loadOnDemand, bool locked) override;
+    // Slot 77 for one material (Direct3D profiles of the device; vs_3_0 beside a pixel profile
+    // other than ps_3_0 becomes vs_2_a); the form above, which names no material, makes none.
+    bool CreateMaterialGPUProgramCaches(const NiFixedString& materialName, uint32_t vertexVersion,
+                                        uint32_t pixelVersion, NiGPUProgramCache*& vertexCache,
+                                        NiGPUProgramCache*& pixelCache, const char* directory, bool autoSave,
+                                        bool writeDebugFile, bool loadOnDemand, bool locked) override;
     using NiRenderer::CreateMaterialGPUProgramCaches;
     NiShader* CreateShadowWriteShader(void* description) override;
     void SetShadowCasterBackfaces(bool backfaces) override;

@@ -19,12 +19,16 @@
 #include "engine/dx9/resources/NiDX9SourceTextureData.h"
 #include "engine/dx9/resources/NiDX9TextureManager.h"
 #include "engine/dx9/resources/NiDX9VertexDeclaration.h"
+#include "engine/dx9/shaders/NiD3DGPUProgramCache.h"
+#include "engine/dx9/shaders/NiDX9FragmentShader.h"
 #include "engine/dx9/shaders/NiDX9LightManager.h"
 #include "engine/dx9/shaders/NiDX9MaterialRecord.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
+#include "engine/dx9/shaders/NiDX9ShadowWriteShader.h"
 #include "engine/scene/NiRenderedCubeMap.h"
 #include "engine/scene/NiSourceCubeMap.h"
 #include "platform/d3d9/D3D9Interfaces.h"
+#include "platform/d3dx/D3DXShader.h"
 #include "platform/d3dx/D3DXTexture.h"
 
 #include <algorithm>
@@ -583,21 +587,64 @@ NiShaderDeclaration* NiDX9Renderer::CreateShaderDeclaration(uint32_t entryCount,
     return NiDX9VertexDeclaration::Create(streamCount, this, entryCount);
 }
 
-NiShader* NiDX9Renderer::CreateFragmentShader(void*)
+NiShader* NiDX9Renderer::CreateFragmentShader(void* description)
 {
-    return nullptr;
+    if (description == nullptr)
+    {
+        return nullptr;
+    }
+    const NiFragmentShaderInstanceDescriptor instance(*static_cast<const NiFragmentDescriptor*>(description));
+    return new NiDX9FragmentShader(instance);
 }
 
-NiShader* NiDX9Renderer::CreateShadowWriteShader(void*)
+NiShader* NiDX9Renderer::CreateShadowWriteShader(void* description)
 {
-    return nullptr;
+    if (description == nullptr)
+    {
+        return nullptr;
+    }
+    const NiFragmentShaderInstanceDescriptor instance(*static_cast<const NiFragmentDescriptor*>(description));
+    return new NiDX9ShadowWriteShader(instance);
 }
 
 bool NiDX9Renderer::CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache,
                                                    NiGPUProgramCache*& pixelCache, const char*, bool, bool,
                                                    bool, bool)
 {
+    // Cache files are named after their material: without one there is nothing to name.
     vertexCache = nullptr;
     pixelCache = nullptr;
     return false;
+}
+
+bool NiDX9Renderer::CreateMaterialGPUProgramCaches(const NiFixedString& materialName, uint32_t vertexVersion,
+                                                   uint32_t pixelVersion, NiGPUProgramCache*& vertexCache,
+                                                   NiGPUProgramCache*& pixelCache, const char* directory,
+                                                   bool autoSave, bool writeDebugFile, bool loadOnDemand,
+                                                   bool locked)
+{
+    vertexCache = nullptr;
+    pixelCache = nullptr;
+    const char* vertexProfile = plat::d3dx::D3DXGetVertexShaderProfile(m_pkD3DDevice);
+    const char* pixelProfile = plat::d3dx::D3DXGetPixelShaderProfile(m_pkD3DDevice);
+    if (vertexProfile == nullptr || pixelProfile == nullptr)
+    {
+        return false;
+    }
+    if (std::strcmp(vertexProfile, "vs_3_0") == 0 && std::strcmp(pixelProfile, "ps_3_0") != 0)
+    {
+        vertexProfile = "vs_2_a";
+    }
+    if (directory == nullptr || directory[0] == '\0')
+    {
+        const char* defaultDirectory = GetProgramCacheSettings().m_directory;
+        directory = defaultDirectory[0] != '\0' ? defaultDirectory : nullptr;
+    }
+    vertexCache = new NiD3DGPUProgramCache(vertexVersion, directory, NiD3DGPUProgramCache::PROGRAM_VERTEX,
+                                           NiFixedString(vertexProfile), materialName, locked, autoSave,
+                                           writeDebugFile, loadOnDemand);
+    pixelCache = new NiD3DGPUProgramCache(pixelVersion, directory, NiD3DGPUProgramCache::PROGRAM_PIXEL,
+                                          NiFixedString(pixelProfile), materialName, locked, autoSave,
+                                          writeDebugFile, loadOnDemand);
+    return true;
 }

@@ -71,11 +71,6 @@ const char* GetFileNamePart(const char* path);
 const char* StripExtension(const char* path);
 const char* GetExtension(const char* path);
 
-// A name from a server or a user made safe to use as one path component: separators, ':',
-// control characters and the characters *?"<>| become '_', a name of dots only or an empty
-// name gets '_' in their place, and the result is cut to 200 bytes on a UTF-8 boundary.
-std::string MakeSafePathComponent(std::string_view name);
-
 // Buffers that become file data.
 void SetAllocationHooks(AllocateHook allocate, FreeHook free);
 void* AllocateBuffer(size_t bytes, const char* tag);

@@ -445,6 +445,22 @@ bool NiD3DProgramFactory::RecreatePixelShader(NiD3DPixelShader* program)
     return creator != nullptr && creator->RecreatePixelShader(program);
 }
 
+void NiD3DProgramFactory::InsertVertexShader(NiD3DVertexShader* program)
+{
+    if (program != nullptr && program->GetName() != nullptr)
+    {
+        m_kVertexShaders.SetAt(program->GetName(), program);
+    }
+}
+
+void NiD3DProgramFactory::InsertPixelShader(NiD3DPixelShader* program)
+{
+    if (program != nullptr && program->GetName() != nullptr)
+    {
+        m_kPixelShaders.SetAt(program->GetName(), program);
+    }
+}
+
 NiD3DVertexShader* NiD3DProgramFactory::FindVertexShader(const char* programName) const
 {
     NiD3DVertexShader* program = nullptr;

@@ -72,6 +72,9 @@ public:
     NiD3DVertexShader* FindVertexShader(const char* programName) const;
     NiD3DPixelShader* FindPixelShader(const char* programName) const;
     // The maps hold no reference: a program leaves its map when it is destroyed.
+    // A program made elsewhere (from cached code) enters the map under its name.
+    void InsertVertexShader(NiD3DVertexShader* program);
+    void InsertPixelShader(NiD3DPixelShader* program);
     void ReleaseVertexShader(NiD3DVertexShader* program);
     void ReleasePixelShader(NiD3DPixelShader* program);
     void ReleaseVertexShader(const char* programName);

@@ -391,7 +391,7 @@ uint32_t NiD3DShaderConstantMap::SetupObjectEntry(Entry* entry)
     {
         return SCM_UNKNOWN;
     }
-    const NiD3DShaderConstantNames::ObjectRow& row = NiD3DShaderConstantNames::GetObjectRow(mapping);
+    const NiD3DShaderConstantNames::ObjectRow row = NiD3DShaderConstantNames::GetObjectRow(mapping);
     entry->SetInternal(mapping);
     entry->SetRegisterCount(row.registers);
     entry->SetAttributeType(row.type);

@@ -653,7 +653,7 @@ uint32_t NiD3DShaderConstantMap::SetObjectConstant(NiD3DShaderProgram* program, 
                                                    const Draw& draw)
 {
     const uint32_t mapping = entry->GetInternal();
-    const NiD3DShaderConstantNames::ObjectRow& row = NiD3DShaderConstantNames::GetObjectRow(mapping);
+    const NiD3DShaderConstantNames::ObjectRow row = NiD3DShaderConstantNames::GetObjectRow(mapping);
     if (row.registers == 0)
     {
         return SCM_NOT_FOUND;

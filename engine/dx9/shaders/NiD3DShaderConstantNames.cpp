@@ -2,52 +2,21 @@
 
 #include "engine/core/NiDynamicEffect.h"
 #include "engine/core/NiDynamicEffectState.h"
-#include "engine/core/NiPredefinedShaderConstantNames.h"
+#include "engine/core/NiShaderConstantNames.h"
 #include "engine/dx9/shaders/NiShaderConstantMapEntry.h"
 
-#include <cctype>
-#include <cstring>
-
 using Entry = NiShaderConstantMapEntry;
+using CoreNames = NiShaderConstantNames;
+
+// The engine's name tables give types by these numbers.
+static_assert(Entry::ATTRIB_TYPE_FLOAT == 4 && Entry::ATTRIB_TYPE_POINT2 == 5 &&
+              Entry::ATTRIB_TYPE_POINT3 == 6 && Entry::ATTRIB_TYPE_POINT4 == 7 &&
+              Entry::ATTRIB_TYPE_MATRIX3 == 8 && Entry::ATTRIB_TYPE_MATRIX4 == 9);
+static_assert(NiD3DShaderConstantNames::kMaxPredefinedMapping == CoreNames::kMaxPredefinedMapping);
+static_assert(NiD3DShaderConstantNames::kObjectMappingCount == CoreNames::kObjectCount);
 
 namespace
 {
-constexpr size_t kMaxName = 260;
-
-constexpr NiD3DShaderConstantNames::ObjectRow kObjectRows[] = {
-    {"Invalid", 1, 0},
-    {"Dimmer", 1, Entry::ATTRIB_TYPE_FLOAT},
-    {"UndimmedAmbient", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"UndimmedDiffuse", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"UndimmedSpecular", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"Ambient", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"Diffuse", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"Specular", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"WorldPosition", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"ModelPosition", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"WorldDirection", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"ModelDirection", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"WorldTransform", 4, Entry::ATTRIB_TYPE_MATRIX4},
-    {"ModelTransform", 4, Entry::ATTRIB_TYPE_MATRIX4},
-    {"SpotAttenuation", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"Attenuation", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"WorldProjectionMatrix", 3, 13},
-    {"ModelProjectionMatrix", 3, 13},
-    {"WorldProjectionTranslation", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"ModelProjectionTranslation", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"WorldClippingPlane", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"ModelClippingPlane", 1, Entry::ATTRIB_TYPE_POINT4},
-    {"TexCoordGen", 1, Entry::ATTRIB_TYPE_FLOAT},
-    {"WorldProjectionTransform", 4, Entry::ATTRIB_TYPE_MATRIX4},
-    {"ModelProjectionTransform", 4, Entry::ATTRIB_TYPE_MATRIX4},
-    {"WorldToShadowMapMatrix", 4, Entry::ATTRIB_TYPE_MATRIX4},
-    {"ShadowMap", 1, 0},
-    {"TexSizeShadow", 1, Entry::ATTRIB_TYPE_POINT2},
-    {"ShadowBias", 1, Entry::ATTRIB_TYPE_FLOAT},
-    {"ShadowVSMPowerEpsilon", 1, Entry::ATTRIB_TYPE_POINT2},
-};
-static_assert(sizeof(kObjectRows) / sizeof(kObjectRows[0]) == NiD3DShaderConstantNames::kObjectMappingCount);
-
 NiDynamicEffect* NthInList(const NiDynamicEffectState::ListItem* item, uint32_t index, int effectType)
 {
     for (; item != nullptr; item = item->m_pNext)
@@ -70,98 +39,37 @@ NiDynamicEffect* NthInList(const NiDynamicEffectState::ListItem* item, uint32_t 
 
 bool NiD3DShaderConstantNames::LookupPredefined(const char* name, uint32_t& mapping, uint32_t& rows)
 {
-    if (name == nullptr || strnlen(name, kMaxName) >= kMaxName)
-    {
-        return false;
-    }
-    char base[kMaxName];
-    std::strcpy(base, name);
-    if (char* underscore = std::strchr(base, '_'); underscore != nullptr &&
-                                                   std::isdigit(static_cast<unsigned char>(underscore[1])) &&
-                                                   underscore[2] == '\0')
-    {
-        const uint32_t suffix = static_cast<uint32_t>(underscore[1] - '0');
-        *underscore = '\0';
-        // Only a name that then exists takes the suffix; "sin_time" stays whole.
-        for (uint32_t i = 0; i < NiPredefinedShaderConstantNames::GetCount(); ++i)
-        {
-            const NiPredefinedShaderConstantNames::Entry* entry =
-                NiPredefinedShaderConstantNames::GetEntry(i);
-            if (std::strcmp(entry->m_name, base) == 0)
-            {
-                mapping = entry->m_mapping;
-                rows = suffix;
-                return true;
-            }
-        }
-        return false;
-    }
-    for (uint32_t i = 0; i < NiPredefinedShaderConstantNames::GetCount(); ++i)
-    {
-        const NiPredefinedShaderConstantNames::Entry* entry = NiPredefinedShaderConstantNames::GetEntry(i);
-        if (std::strcmp(entry->m_name, base) == 0)
-        {
-            mapping = entry->m_mapping;
-            return true;
-        }
-    }
-    return false;
+    return CoreNames::LookupPredefined(name, mapping, rows);
 }
 
 uint32_t NiD3DShaderConstantNames::GetPredefinedType(uint32_t mapping, uint32_t rows)
 {
-    if (mapping < 1 || mapping > kMaxPredefinedMapping)
-    {
-        return 0;
-    }
-    if ((mapping >= 25 && mapping <= 32) || mapping == 34 || mapping == 36 ||
-        (mapping >= 96 && mapping <= 99))
-    {
-        return Entry::ATTRIB_TYPE_MATRIX4;
-    }
-    if (mapping == 33 || mapping == 35)
-    {
-        return Entry::ATTRIB_TYPE_MATRIX3;
-    }
-    if ((mapping >= 69 && mapping <= 87) || (mapping >= 100 && mapping <= 103))
-    {
-        return Entry::ATTRIB_TYPE_POINT4;
-    }
-    if (mapping == 104 || (mapping >= 106 && mapping <= 115))
-    {
-        return Entry::ATTRIB_TYPE_POINT2;
-    }
-    if (mapping == 105 || mapping == 117)
-    {
-        return Entry::ATTRIB_TYPE_FLOAT;
-    }
-    if (mapping == 116)
-    {
-        return Entry::ATTRIB_TYPE_POINT3;
-    }
-    return rows == 3 ? Entry::ATTRIB_TYPE_MATRIX3 : Entry::ATTRIB_TYPE_MATRIX4;
+    return CoreNames::GetPredefinedType(mapping, rows);
 }
 
 bool NiD3DShaderConstantNames::LookupObject(const char* name, uint32_t& mapping)
 {
-    if (name == nullptr)
-    {
-        return false;
-    }
-    for (uint32_t i = 0; i < kObjectMappingCount; ++i)
-    {
-        if (std::strcmp(kObjectRows[i].name, name) == 0)
-        {
-            mapping = i;
-            return true;
-        }
-    }
-    return false;
+    return CoreNames::LookupObject(name, mapping);
 }
 
-const NiD3DShaderConstantNames::ObjectRow& NiD3DShaderConstantNames::GetObjectRow(uint32_t mapping)
+NiD3DShaderConstantNames::ObjectRow NiD3DShaderConstantNames::GetObjectRow(uint32_t mapping)
 {
-    return mapping < kObjectMappingCount ? kObjectRows[mapping] : kObjectRows[0];
+    if (mapping >= kObjectMappingCount)
+    {
+        mapping = 0;
+    }
+    ObjectRow row{"", 0, 0};
+    NiFixedString name;
+    if (CoreNames::GetObjectName(mapping, name) && name.Exists())
+    {
+        row.name = name;
+    }
+    if (const CoreNames::ObjectMappingInfo* info = CoreNames::GetObjectMappingInfo(mapping))
+    {
+        row.registers = info->m_registers;
+        row.type = info->m_type;
+    }
+    return row;
 }
 
 NiDynamicEffect* NiD3DShaderConstantNames::FindEffect(const NiDynamicEffectState* state, uint32_t objectType,

@@ -1,6 +1,7 @@
-// Name look-ups of the constant maps: predefined mapping names with their optional row suffix
-// ("World_3"), the attribute type of each mapping, the object mapping names with their register
-// count and type, and the dynamic effect an object entry reads.
+// Name look-ups of the constant maps over the engine's shader-constant name tables: predefined
+// mapping names with their optional row suffix ("World_3"), the attribute type of each mapping,
+// the object mapping names with their register count and type, and the dynamic effect an object
+// entry reads (here the projected lists count texture effects only).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ uint32_t GetPredefinedType(uint32_t mapping, uint32_t rows);
 
 struct ObjectRow
 {
+    // The engine table's shared name: valid while the engine runs.
     const char* name;
     uint32_t registers;
     uint32_t type;
@@ -29,7 +31,7 @@ struct ObjectRow
 // False for an unknown name; the match is exact.
 bool LookupObject(const char* name, uint32_t& mapping);
 // Row 0 for a number out of range.
-const ObjectRow& GetObjectRow(uint32_t mapping);
+ObjectRow GetObjectRow(uint32_t mapping);
 
 // The index-th switched-on effect of an object type: 1 any light, 2-4 lights of that effect type
 // (or of the shadow-casting type three above when too few), 5-7 lights of exactly that type,

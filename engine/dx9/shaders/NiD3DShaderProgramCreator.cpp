@@ -228,9 +228,8 @@ NiD3DShaderProgram* NiD3DShaderProgramCreatorHLSL::Create(bool vertex, const cha
             DestroyUnowned(program);
             return nullptr;
         }
-        result = d3dx::D3DXCompileShader(static_cast<const char*>(buffer), bufferSize, nullptr, nullptr,
-                                         entryPoint, shaderTarget, GetEffectiveFlags(), &code.object,
-                                         &errors.object, &table.object);
+        result = s_pfnCompile(static_cast<const char*>(buffer), bufferSize, entryPoint, shaderTarget,
+                              GetEffectiveFlags(), &code.object, &errors.object, &table.object);
     }
     if (result != d3dx::kOk || code.object == nullptr)
     {

@@ -193,6 +193,8 @@ void NiD3DTextureStage::Clear()
     m_uiStage = 0;
     m_uiTransformMode = 0;
     m_uiReserved = 0;
+    m_uiMapID = 0;
+    m_usObjTextureFlags = 0;
     m_bUseTextureTransform = false;
     m_kTextureTransform = d3d::Matrix{};
 }

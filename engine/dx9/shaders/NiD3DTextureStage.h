@@ -62,6 +62,12 @@ public:
     bool GetUseTextureTransformation() const { return m_bUseTextureTransform; }
     void SetUseTextureTransformation(bool use) { m_bUseTextureTransform = use; }
     bool IsPooled() const { return m_bPooled; }
+    // Where a generated material's sampler finds its texture at draw time: a map of the texturing
+    // property (map id) or an object of the effect state (object-texture word: kind << 8 | index).
+    uint32_t GetMapID() const { return m_uiMapID; }
+    void SetMapID(uint32_t id) { m_uiMapID = id; }
+    uint16_t GetObjTextureFlags() const { return m_usObjTextureFlags; }
+    void SetObjTextureFlags(uint16_t flags) { m_usObjTextureFlags = flags; }
 
     void SetStageState(uint32_t state, uint32_t value, bool save = false);
     void SetSamplerState(uint32_t index, uint32_t value);
@@ -97,6 +103,8 @@ private:
     uint32_t m_uiStage = 0;
     NiTexture* m_pkTexture = nullptr;
     uint32_t m_uiReserved = 0;
+    uint32_t m_uiMapID = 0;
+    uint16_t m_usObjTextureFlags = 0;
     NiD3DTextureStageGroup* m_pkGroup = nullptr;
     uint32_t m_uiTransformMode = 0;
     NiPointer<NiGlobalConstantEntry> m_spGlobalConstant;

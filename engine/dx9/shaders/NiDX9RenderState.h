@@ -125,6 +125,16 @@ public:
     void SetMaterial(NiMaterialProperty* property);
     void SetFog(const NiFogProperty* property);
     void SetBoneCount(uint32_t bonesPerVertex);
+    // D3DRS_VERTEXBLEND value for a bone count per vertex (counts above 4 read as 4).
+    uint32_t GetVertexBlendMode(uint32_t bonesPerVertex) const
+    {
+        return m_auiVertexBlendModes[bonesPerVertex <= 4 ? bonesPerVertex : 4];
+    }
+    // Device blend value of an engine blend function (ONE ... SRCALPHASAT, 0-10); 0 beyond.
+    uint32_t GetD3DBlendMode(uint32_t function) const
+    {
+        return function < 11 ? m_auiAlphaMapping[function] : 0;
+    }
     void UpdateNormalizeNormals(const NiTransform& transform);
     void PurgeMaterial(NiMaterialProperty* material);
     NiDX9MaterialRecord::Slot& GetMaterialSlot() { return m_kMaterialSlot; }
