@@ -49,7 +49,9 @@ NiFragmentMaterial::NiFragmentMaterial(const NiFixedString& name, NiFragmentNode
     {
         NiGPUProgramCache* vertexCache = nullptr;
         NiGPUProgramCache* pixelCache = nullptr;
-        renderer->CreateMaterialGPUProgramCaches(vertexCache, pixelCache);
+        // The material's name and version words name its cache files and stamp their programs.
+        renderer->CreateMaterialGPUProgramCaches(GetName(), GetProgramVersion(PROGRAM_VERTEX),
+                                                 GetProgramVersion(PROGRAM_PIXEL), vertexCache, pixelCache);
         if (vertexCache != nullptr)
         {
             SetProgramCache(vertexCache, PROGRAM_VERTEX);

@@ -234,10 +234,12 @@ public:
         shader->m_refusedKeys = m_shaderSetup.m_refusedKeys;
         return shader;
     }
-    bool CreateMaterialGPUProgramCaches(NiGPUProgramCache*& vertexCache, NiGPUProgramCache*& pixelCache,
+    bool CreateMaterialGPUProgramCaches(const NiFixedString& materialName, uint32_t, uint32_t,
+                                        NiGPUProgramCache*& vertexCache, NiGPUProgramCache*& pixelCache,
                                         const char* directory, bool autoSave, bool writeSources, bool load,
                                         bool locked) override
     {
+        m_cacheMaterials.push_back(materialName.Exists() ? static_cast<const char*>(materialName) : "");
         m_cacheRequests.push_back(std::string(directory != nullptr ? directory : "(null)") + " " +
                                   std::to_string(autoSave) + std::to_string(writeSources) +
                                   std::to_string(load) + std::to_string(locked));
@@ -264,5 +266,6 @@ public:
     NiGPUProgramCachePtr m_spVertexCache;
     NiGPUProgramCachePtr m_spPixelCache;
     std::vector<std::string> m_cacheRequests;
+    std::vector<std::string> m_cacheMaterials;
 };
 } // namespace materialtest

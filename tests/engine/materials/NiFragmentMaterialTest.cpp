@@ -824,6 +824,9 @@ TEST_F(FragmentMaterialTest, RegistrationAndCachesFromTheRenderer)
     NiFragmentMaterial::SetWriteProgramSources(true);
     ASSERT_EQ(m_renderer->m_cacheRequests.size(), 1u);
     EXPECT_EQ(m_renderer->m_cacheRequests[0], " 1011");
+    // The caches are named after the material.
+    ASSERT_EQ(m_renderer->m_cacheMaterials.size(), 1u);
+    EXPECT_EQ(m_renderer->m_cacheMaterials[0], static_cast<const char*>(cached->GetName()));
     EXPECT_EQ(cached->GetProgramCache(NiFragmentMaterial::PROGRAM_VERTEX), m_renderer->m_spVertexCache);
     EXPECT_EQ(cached->GetProgramCache(NiFragmentMaterial::PROGRAM_PIXEL), m_renderer->m_spPixelCache);
     EXPECT_EQ(cached->GetProgramCache(NiFragmentMaterial::PROGRAM_GEOMETRY), nullptr);
