@@ -1,6 +1,6 @@
 // The whole application on the login road: start-up creates the login manager and its host,
 // the client logs into the local test shard unattended and ends in the play state; connection
-// events reach the application's event processor and the login data its script host.
+// events reach the application's event processor and the login data the interface's script host.
 #include "../ShellTestFixture.h"
 
 #include "app/login/AppLoginHost.h"
@@ -24,6 +24,7 @@
 #include "net/login/PingManager.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "tools/shardlib/TestShard.h"
+#include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
 #include "world/data/QMWorldManager.h"
@@ -253,7 +254,8 @@ TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
     EXPECT_EQ(GetGraphicsSettings().lastUserName, "tester");
 
     // The script functions answer from the login manager.
-    LuaScriptHost& script = GetAppLoginHost()->GetScriptHost();
+    ASSERT_NE(CorvUi::CorvelInterface::Get(), nullptr) << "the start-up made the interface";
+    LuaScriptHost& script = *CorvUi::CorvelInterface::Get()->GetLuaHost();
     const char* probe = "LoginProbe = HasReceivedServerFeatures()";
     ASSERT_TRUE(script.RunString(probe, std::strlen(probe), "probe"));
     LuaVariablePath path;
@@ -295,7 +297,8 @@ TEST_F(AppLoginTest, ALostGameConnectionReachesTheEventProcessorAndTheScript)
     ASSERT_TRUE(PollUntil([&] { return m_events.Has(kEventGameServerConnectLost); }));
     EXPECT_FALSE(m_app.IsInPlayState());
     LuaVariablePath path;
-    LuaScriptHost& script = GetAppLoginHost()->GetScriptHost();
+    ASSERT_NE(CorvUi::CorvelInterface::Get(), nullptr) << "the start-up made the interface";
+    LuaScriptHost& script = *CorvUi::CorvelInterface::Get()->GetLuaHost();
     ASSERT_TRUE(script.MakeVariablePath(0, path, "SystemData.PlayState.isConnected"));
     bool connected = true;
     ASSERT_TRUE(script.ReadBoolean(path, connected));
@@ -308,7 +311,8 @@ TEST_F(AppLoginTest, LeavingTheLoginStateResetsTheScriptLists)
     host.SetString("SystemData.Login.shardList[1].shardName", "Old");
     host.SetNumber("SystemData.Login.charList[2].charSlot", 1);
     m_app.GetStateManager()->Change(kPlayStateId);
-    LuaScriptHost& script = host.GetScriptHost();
+    ASSERT_NE(AppLoginHost::GetScriptHost(), nullptr) << "the start-up made the interface";
+    LuaScriptHost& script = *AppLoginHost::GetScriptHost();
     LuaVariablePath path;
     ASSERT_TRUE(script.MakeVariablePath(0, path, "SystemData.Login.shardList[1].shardName"));
     std::string name = "unread";
@@ -323,9 +327,10 @@ TEST_F(AppLoginTest, LeavingTheLoginStateResetsTheScriptLists)
 TEST_F(AppLoginTest, TheLoginRoadLoadsAndSavesTheSettingsAndRecordsTheAgreement)
 {
     AppLoginHost& host = *GetAppLoginHost();
-    LuaScriptHost& script = host.GetScriptHost();
+    ASSERT_NE(AppLoginHost::GetScriptHost(), nullptr) << "the start-up made the interface";
+    LuaScriptHost& script = *AppLoginHost::GetScriptHost();
     ASSERT_EQ(GetScriptVarHost(), &script)
-        << "the login host carries the settings mirror until the UI exists";
+        << "the interface's host carries the settings mirror";
     const auto run = [&](const char* code) { return script.RunString(code, std::strlen(code), "test"); };
     ASSERT_TRUE(run("Probe = SystemData.Settings.Resolution.framerateMax"));
     LuaVariablePath probe;
