@@ -21,6 +21,9 @@
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
+#include "game_ui/interface/StandInNeighbours.h"
+#include "net/handlers/SkillSystemEventProcessor.h"
+#include "net/systems/Entitlements.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 
@@ -54,6 +57,50 @@ int ResetMMOKeyBindingFunction(lua_State* /*state*/)
     PushDefaultKeyBindings(false);
     return 0;
 }
+
+// HasEntitlement(mask): whether the account's features share a bit with the mask.
+int HasEntitlementFunction(lua_State* state)
+{
+    LuaScriptHost* host = LuaScriptHost::FromState(state);
+    LuaData mask;
+    mask.SetNumber(0.0);
+    if (host == nullptr || !host->GetParameters(state, &HasEntitlementFunction, 1, &mask))
+        return 0;
+    LuaData result;
+    result.SetBoolean(Entitlements::Has(static_cast<uint32_t>(static_cast<int64_t>(mask.GetNumber()))));
+    result.Push(state);
+    return 1;
+}
+
+// The game systems' side of the interface start: the skill system's data object and
+// HasEntitlement are here; the generic gumps, the buff list and the damage numbers are not built
+// and stay with their stand-ins.
+class AppInterfaceGameSystems final : public qm_interface::IInterfaceGameSystems
+{
+public:
+    void CreateGenericGumpData() override { qm_interface::GetStandInNeighbours().CreateGenericGumpData(); }
+    void CreateSkillSystemData() override
+    {
+        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+        QMApplication* app = QMApplication::GetInstance();
+        if (ui == nullptr || ui->GetLuaHost() == nullptr)
+            return;
+        m_skills.Initialize(*ui->GetLuaHost());
+        if (app != nullptr && app->GetEventProcessor() != nullptr)
+            app->GetEventProcessor()->AddHandler(&m_skills, qm_skill_system::kSkillStateChangeEvent,
+                                                 &m_skills);
+    }
+    void CreateBuffList() override { qm_interface::GetStandInNeighbours().CreateBuffList(); }
+    void BindBuffVariables() override { qm_interface::GetStandInNeighbours().BindBuffVariables(); }
+    void RegisterHasEntitlement(LuaScriptHost& host) override
+    {
+        host.RegisterFunction("HasEntitlement", &HasEntitlementFunction);
+    }
+    void BindDamageNumberData() override { qm_interface::GetStandInNeighbours().BindDamageNumberData(); }
+
+private:
+    qm_skill_system::SkillSystemEventProcessor m_skills;
+};
 
 class RawDeviceAdapter final : public input::DeviceProcessorObj
 {
@@ -146,7 +193,8 @@ public:
     {
         return [](const std::string& path, std::string& contents)
         {
-            std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupLooseThenArchives);
+            std::unique_ptr<CorvInputFile> file =
+                FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupLooseThenArchives);
             if (!file)
                 return false;
             contents.resize(file->GetSize());
@@ -233,11 +281,15 @@ AppInterfaceShell s_interfaceShell;
 AppGameInterfaceInput s_gameInterfaceInput;
 AppSettingsInterface s_settingsInterface;
 AppSettingsUiHost s_settingsUiHost;
+AppInterfaceGameSystems s_gameSystems;
 } // namespace
 
 void InstallAppInterfaceShell()
 {
     qm_interface::SetInterfaceShell(&s_interfaceShell);
+    qm_interface::InterfaceNeighbours neighbours;
+    neighbours.gameSystems = &s_gameSystems;
+    qm_interface::SetInterfaceNeighbours(neighbours);
     input::SetGameInterfaceInput(&s_gameInterfaceInput);
     ServiceSlot<ISettingsInterface>::Install(&s_settingsInterface);
     ServiceSlot<ISettingsUiHost>::Install(&s_settingsUiHost);
@@ -251,5 +303,6 @@ void RemoveAppInterfaceShell()
         ServiceSlot<ISettingsInterface>::Install(nullptr);
     if (input::GetGameInterfaceInput() == &s_gameInterfaceInput)
         input::SetGameInterfaceInput(nullptr);
+    qm_interface::SetInterfaceNeighbours({});
     qm_interface::SetInterfaceShell(nullptr);
 }

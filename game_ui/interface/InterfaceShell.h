@@ -36,8 +36,8 @@ struct DisplayModeEntry
 // The application's cursor state as the interface reads it.
 struct InterfaceCursorState
 {
-    int32_t kind = 0;      // 0 to 8
-    int32_t set = 0;       // 0 or 1
+    int32_t kind = 0; // 0 to 8
+    int32_t set = 0;  // 0 or 1
     bool alternate = false;
     int32_t request = 0;   // 1 and values above 4 ask for a new cursor
     int32_t validity = -1; // negative while no cursor is valid
@@ -67,7 +67,10 @@ public:
     // interface's own.
     virtual std::vector<std::pair<std::string, uint32_t>> GetNamedEventIds() { return {}; }
     // Where the interface scripts are read from (loose files first, then archives).
-    virtual std::function<bool(const std::string& path, std::string& contents)> GetScriptReader() { return {}; }
+    virtual std::function<bool(const std::string& path, std::string& contents)> GetScriptReader()
+    {
+        return {};
+    }
     // The developer switch of the command line: only then may scripts ask for the debug library.
     virtual bool IsDeveloperStart() { return false; }
 

@@ -21,8 +21,7 @@ struct BindTypeConstant
 constexpr BindTypeConstant kBindTypes[] = {
     {"BINDTYPE_NONE", 0}, {"BINDTYPE_SETTINGS", 1}, {"BINDTYPE_HOTBAR", 2}, {"BINDTYPE_MACRO", 3}};
 
-template <typename Setter>
-bool WithField(LuaVariablePath& path, const char* field, Setter setter)
+template <typename Setter> bool WithField(LuaVariablePath& path, const char* field, Setter setter)
 {
     LuaScriptHost* host = GetScriptVarHost();
     if (host == nullptr)
@@ -65,11 +64,13 @@ void WriteBindTypeConstants()
 
 bool SetNumberTableField(LuaVariablePath& path, const char* field, const std::vector<double>& values)
 {
-    return WithField(path, field, [&](const LuaVariablePath& at) { return ScriptVarSetNumberTable(at, values); });
+    return WithField(path, field,
+                     [&](const LuaVariablePath& at) { return ScriptVarSetNumberTable(at, values); });
 }
 
 bool SetNameField(LuaVariablePath& path, const std::u16string& name)
 {
-    return WithField(path, "Name", [&](const LuaVariablePath& at) { return ScriptVarSetWString(at, name.c_str()); });
+    return WithField(path, "Name",
+                     [&](const LuaVariablePath& at) { return ScriptVarSetWString(at, name.c_str()); });
 }
 } // namespace qm_interface

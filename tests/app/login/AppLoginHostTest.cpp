@@ -18,6 +18,7 @@
 #include "app/shell/TitleState.h"
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
+#include "game_ui/interface/GameInterface.h"
 #include "net/core/NetworkHost.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
@@ -329,8 +330,7 @@ TEST_F(AppLoginTest, TheLoginRoadLoadsAndSavesTheSettingsAndRecordsTheAgreement)
     AppLoginHost& host = *GetAppLoginHost();
     ASSERT_NE(AppLoginHost::GetScriptHost(), nullptr) << "the start-up made the interface";
     LuaScriptHost& script = *AppLoginHost::GetScriptHost();
-    ASSERT_EQ(GetScriptVarHost(), &script)
-        << "the interface's host carries the settings mirror";
+    ASSERT_EQ(GetScriptVarHost(), &script) << "the interface's host carries the settings mirror";
     const auto run = [&](const char* code) { return script.RunString(code, std::strlen(code), "test"); };
     ASSERT_TRUE(run("Probe = SystemData.Settings.Resolution.framerateMax"));
     LuaVariablePath probe;
@@ -359,4 +359,51 @@ TEST_F(AppLoginTest, TheLoginRoadLoadsAndSavesTheSettingsAndRecordsTheAgreement)
     ASSERT_TRUE(run("SystemData.Settings.GameOptions.alwaysRun = true; UserSettingsChanged()"));
     EXPECT_TRUE(GetUserSettings().gameOptions.alwaysRun);
     EXPECT_TRUE(std::filesystem::exists(characterFile));
+}
+
+TEST_F(AppLoginTest, TheLoginVariablesLiveOnTheInterfaceAndReadAsBeforeAfterLogOutAndReload)
+{
+    StartShard(ShardConfig{});
+    LoginUnattended();
+    ASSERT_TRUE(PollUntil([&] { return m_app.IsInPlayState(); }));
+    ASSERT_NE(AppLoginHost::GetScriptHost(), nullptr);
+    LuaScriptHost& script = *AppLoginHost::GetScriptHost();
+    EXPECT_EQ(GetScriptVarHost(), &script);
+    EXPECT_TRUE(script.GetRegistrationTable().IsSealed()) << "entering play seals the table";
+    const auto readBoolean = [&](const char* name)
+    {
+        LuaVariablePath path;
+        bool value = false;
+        EXPECT_TRUE(script.MakeVariablePath(0, path, name));
+        EXPECT_TRUE(script.ReadBoolean(path, value)) << name;
+        return value;
+    };
+    const auto readNumber = [&](const char* name)
+    {
+        LuaVariablePath path;
+        double value = -1;
+        EXPECT_TRUE(script.MakeVariablePath(0, path, name));
+        EXPECT_TRUE(script.ReadNumber(path, value)) << name;
+        return value;
+    };
+    EXPECT_TRUE(readBoolean("SystemData.PlayState.isConnected"));
+    const char* run = "SystemData.Login.numShards = 3; SystemData.Login.currentShard = 1";
+    ASSERT_TRUE(script.RunString(run, std::strlen(run), "test"));
+    const bool accepted = readBoolean("SystemData.Login.accepted");
+    const double statusCode = readNumber("SystemData.Login.statusCode");
+
+    m_app.GetStateManager()->Change(kLoginStateId); // logged out
+    qm_interface::ReloadGameInterface();
+    ASSERT_EQ(AppLoginHost::GetScriptHost(), &script) << "the same host, reloaded";
+    EXPECT_EQ(readBoolean("SystemData.Login.accepted"), accepted);
+    EXPECT_EQ(readNumber("SystemData.Login.statusCode"), statusCode);
+    EXPECT_EQ(readNumber("SystemData.Login.numShards"), 3.0);
+    EXPECT_EQ(readNumber("SystemData.Login.currentShard"), 1.0);
+    const char* probe = "LoginProbe = type(HasReceivedServerFeatures) .. type(LuaGetTerrainType)";
+    ASSERT_TRUE(script.RunString(probe, std::strlen(probe), "probe"));
+    LuaVariablePath path;
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "LoginProbe"));
+    LuaData kind;
+    ASSERT_TRUE(script.ReadAtPath(path, LuaData::kString, kind));
+    EXPECT_EQ(kind.GetString(), "functionfunction") << "the login and world functions survive the reload";
 }
