@@ -18,6 +18,7 @@
 #include "ui/script/ScriptVarSetters.h"
 
 #include <cctype>
+#include <string>
 #include <string_view>
 
 namespace qm_interface
@@ -25,6 +26,8 @@ namespace qm_interface
 namespace
 {
 constexpr int32_t kRawDeviceIds[] = {1, 2, 3};
+constexpr int kUserInterfaceFolder = 6;
+constexpr size_t kMaxPathBytes = 260;
 constexpr int32_t kKeyboardDevice = 1;
 constexpr int32_t kMouseDevice = 2;
 constexpr float kContextMenuDelay = 0.5f;
@@ -158,8 +161,11 @@ void InitializeInterface()
     // 5-6. The screen size, and top-level windows passing mouse input on to their children.
     ui.SetScreenSize(width, height);
     ui.SetTopLevelPassThrough(true);
-    // 7. The UI mods' settings root is the user's folder 6 (the mod manager reads it from the
-    // shell when it is built).
+    // 7. The UI mods' settings root: the user's UI folder as an ANSI path of at most 260 bytes.
+    std::string modRoot = shell.GetDirectory(kUserInterfaceFolder);
+    if (modRoot.size() >= kMaxPathBytes)
+        modRoot.resize(kMaxPathBytes - 1);
+    parts.SetModSettingsRoot(modRoot);
     // 8-14.
     parts.BuildCustomUIList();
     actions.CreateHotbarSystem();

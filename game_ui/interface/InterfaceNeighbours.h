@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Event;
 class LuaScriptHost;
@@ -100,6 +101,8 @@ class IInterfaceParts
 {
 public:
     virtual ~IInterfaceParts() = default;
+    // The UI mod manager's settings root (the user's UI folder, at most 259 bytes).
+    virtual void SetModSettingsRoot(const std::string& folder) = 0;
     // SystemData.CustomUIList.
     virtual void BuildCustomUIList() = 0;
     // The drag slot with its message handlers and Lua functions.

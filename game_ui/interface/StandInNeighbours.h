@@ -63,6 +63,7 @@ public:
         return 0;
     }
 
+    void SetModSettingsRoot(const std::string&) override { Note("SetModSettingsRoot"); }
     void BuildCustomUIList() override { Note("BuildCustomUIList"); }
     void CreateDragSlot() override { Note("CreateDragSlot"); }
     void DestroyDragSlot() override { Note("DestroyDragSlot"); }

@@ -407,3 +407,28 @@ TEST_F(AppLoginTest, TheLoginVariablesLiveOnTheInterfaceAndReadAsBeforeAfterLogO
     ASSERT_TRUE(script.ReadAtPath(path, LuaData::kString, kind));
     EXPECT_EQ(kind.GetString(), "functionfunction") << "the login and world functions survive the reload";
 }
+
+TEST_F(AppLoginTest, AContextMenuRequestGoesOutAsTheGeneralMessageWithTheLow32BitsOfTheId)
+{
+    StartShard(ShardConfig{});
+    LoginUnattended();
+    ASSERT_TRUE(PollUntil([&] { return m_app.IsInPlayState(); }));
+    qm_interface::SendContextMenuRequest(0x7'1234'5678ull);
+    const std::vector<uint8_t> expected{0xBF, 0x00, 0x09, 0x00, 0x13, 0x12, 0x34, 0x56, 0x78};
+    const auto sent = [&]
+    {
+        for (const ShardRecord& record : m_shard->GetTranscript())
+        {
+            if (record.game && record.bytes == expected)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(PollUntil(sent));
+    LuaVariablePath path;
+    LuaScriptHost& script = *AppLoginHost::GetScriptHost();
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "WindowData.ContextMenu.objectId"));
+    double objectId = 0;
+    ASSERT_TRUE(script.ReadNumber(path, objectId));
+    EXPECT_EQ(objectId, 0x12345678);
+}

@@ -10,6 +10,7 @@ namespace InterfaceLifeTest
 namespace
 {
 const std::vector<std::string> kStartUpOrder = {
+    "SetModSettingsRoot",
     "BuildCustomUIList",
     "CreateHotbarSystem",
     "RegisterHotbarHandlers",
@@ -339,5 +340,40 @@ TEST_F(InterfaceLife, TheTargetIdGoesToTheScriptsThenItsEvent)
     EXPECT_EQ(Read("SystemData.RequestInfo.ObjectId", LuaData::kNumber).GetNumber(), 0x42);
     ASSERT_FALSE(shell.bus.dispatched.empty());
     EXPECT_EQ(shell.bus.dispatched.back(), 0x1002Cu);
+}
+TEST_F(InterfaceLife, TheVariablesStartAtTheirInitialValuesWithTheirChangeEvents)
+{
+    qm_interface::InitializeInterface();
+    EXPECT_FALSE(Read("SystemData.IsInternalBuild", LuaData::kBoolean).GetBoolean());
+    EXPECT_FALSE(Read("SystemData.Login.accepted", LuaData::kBoolean).GetBoolean());
+    EXPECT_EQ(Read("SystemData.BindType.BINDTYPE_NONE", LuaData::kNumber).GetNumber(), 0.0);
+    EXPECT_EQ(Read("SystemData.BindType.BINDTYPE_HOTBAR", LuaData::kNumber).GetNumber(), 2.0);
+    LuaVariablePath unicode;
+    ASSERT_TRUE(Host().MakeVariablePath(0, unicode, "SystemData.TextEntryUnicodeId"));
+    ASSERT_NE(Host().FindVariable(unicode), nullptr);
+    EXPECT_EQ(Host().FindVariable(unicode)->changeEventId, 0x3000Eu);
+    LuaVariablePath history;
+    ASSERT_TRUE(Host().MakeVariablePath(0, history, "GameData.ChatData.history"));
+    ASSERT_NE(Host().FindVariable(history), nullptr);
+    EXPECT_EQ(Host().FindVariable(history)->type, LuaData::kWStringTable);
+}
+
+TEST_F(InterfaceLife, TheGroupSettersGiveThePathBack)
+{
+    qm_interface::InitializeInterface();
+    LuaVariablePath path;
+    ASSERT_TRUE(Host().MakeVariablePath(0, path, "WindowData.WaypointDisplay"));
+    const LuaVariablePath before = path;
+    ASSERT_TRUE(qm_interface::SetNumberTableField(path, "typeIds", {4.0, 9.0}));
+    ASSERT_TRUE(qm_interface::SetNameField(path, u"Fennmarsh"));
+    EXPECT_TRUE(path == before);
+    ASSERT_TRUE(Run("N, T2 = #WindowData.WaypointDisplay.typeIds, WindowData.WaypointDisplay.typeIds[2]"));
+    EXPECT_EQ(Read("N", LuaData::kNumber).GetNumber(), 2.0);
+    EXPECT_EQ(Read("T2", LuaData::kNumber).GetNumber(), 9.0);
+    LuaVariablePath name;
+    ASSERT_TRUE(Host().MakeVariablePath(0, name, "WindowData.WaypointDisplay.Name"));
+    std::u16string text;
+    ASSERT_TRUE(Host().ReadWString(name, text));
+    EXPECT_EQ(text, u"Fennmarsh");
 }
 } // namespace InterfaceLifeTest
