@@ -70,6 +70,7 @@ struct InterfaceState
     uint64_t contextMenuObject = 0;
     float contextMenuTimer = 0.0f;
     bool releaseInput = false;
+    bool reloadPending = false;
 };
 
 InterfaceState& State()
@@ -243,6 +244,8 @@ void UpdateInterface(float elapsedSeconds)
 {
     IInterfaceShell& shell = GetInterfaceShell();
     IInterfaceParts& parts = GetInterfaceParts();
+    if (State().reloadPending)
+        ReloadGameInterface();
     GetInterfaceUserActions().UpdateActiveAction(elapsedSeconds);
     parts.RedrawDirtyFreeformViews();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
@@ -358,6 +361,12 @@ void SetInterfaceResolution(int32_t width, int32_t height)
 
 void ReloadGameInterface()
 {
+    // Asked from a script (a Lua function or an event its handler raised), the reload would pull
+    // the windows and the Lua state from under the running call: it waits for the next update.
+    CorvUi::CorvelInterface* running = GetInterfaceHost();
+    State().reloadPending = running != nullptr && running->IsLuaRunning();
+    if (State().reloadPending)
+        return;
     IInterfaceParts& parts = GetInterfaceParts();
     parts.CloseFreeformViews();
     parts.ClearAttachedWindows();
@@ -397,5 +406,6 @@ void ShutdownInterface()
     parts.ReleaseSharedSourceTexture();
     State().contextMenuObject = 0;
     State().releaseInput = false;
+    State().reloadPending = false;
 }
 } // namespace qm_interface

@@ -19,7 +19,8 @@ void UpdateInterface(float elapsedSeconds);
 bool UpdatePlayInterface(float elapsedSeconds);
 // Once, at shutdown, after the game systems are gone; every global goes to null.
 void ShutdownInterface();
-// Keeps the game objects and rebuilds the Lua side and the views that depend on it.
+// Keeps the game objects and rebuilds the Lua side and the views that depend on it. Asked while
+// the interface's Lua runs, it waits for the start of the next UpdateInterface.
 void ReloadGameInterface();
 // The window was switched between full screen and windowed; nothing without a UI host.
 void SetInterfaceResolution(int32_t width, int32_t height);

@@ -376,4 +376,18 @@ TEST_F(InterfaceLife, TheGroupSettersGiveThePathBack)
     ASSERT_TRUE(Host().ReadWString(name, text));
     EXPECT_EQ(text, u"Fennmarsh");
 }
+TEST_F(InterfaceLife, AReloadAskedFromAScriptWaitsForTheNextUpdate)
+{
+    qm_interface::InitializeInterface();
+    recorder.Reset();
+    ASSERT_TRUE(Run("ReloadFromScript(); AfterReloadCall = true"));
+    EXPECT_EQ(recorder.Count("CloseFreeformViews"), 0) << "not under the running script";
+    EXPECT_TRUE(Read("AfterReloadCall", LuaData::kBoolean).GetBoolean());
+    qm_interface::UpdateInterface(0.01f);
+    EXPECT_EQ(recorder.Count("CloseFreeformViews"), 1);
+    EXPECT_EQ(recorder.Count("InterfaceCore.Initialize"), 1);
+    EXPECT_EQ(recorder.IndexOf("CloseFreeformViews"), 0) << "first thing of the update";
+    qm_interface::UpdateInterface(0.01f);
+    EXPECT_EQ(recorder.Count("CloseFreeformViews"), 1) << "once";
+}
 } // namespace InterfaceLifeTest

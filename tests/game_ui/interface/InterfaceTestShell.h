@@ -56,10 +56,17 @@ inline int RecordStepFunction(lua_State* state)
     return 0;
 }
 
+inline int ReloadFromScriptFunction(lua_State*)
+{
+    qm_interface::ReloadGameInterface();
+    return 0;
+}
+
 inline void Recorder::RegisterLuaFunctions(LuaScriptHost& host)
 {
     Note("RegisterLuaFunctions");
     host.RegisterFunction("RecordStep", &RecordStepFunction);
+    host.RegisterFunction("ReloadFromScript", &ReloadFromScriptFunction);
 }
 
 // The interface script: Initialize notes what it sees, Update counts its calls.
