@@ -179,10 +179,11 @@ public:
     }
     std::vector<qm_interface::DisplayModeEntry> GetDisplayModes() override
     {
-        // Every mode of the list is one the user may choose.
+        // Bit 0 of the flags (32 bits per pixel) marks the modes the settings offer.
         std::vector<qm_interface::DisplayModeEntry> modes;
         for (const DisplayMode& mode : GetDisplayModeList())
-            modes.push_back({static_cast<uint32_t>(mode.width), static_cast<uint32_t>(mode.height), 1u});
+            modes.push_back(
+                {static_cast<uint32_t>(mode.width), static_cast<uint32_t>(mode.height), mode.depthFlags});
         return modes;
     }
     std::vector<std::pair<std::string, uint32_t>> GetNamedEventIds() override
