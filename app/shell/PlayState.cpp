@@ -31,7 +31,7 @@ void PlayState::Enter(AppState* /*previous*/)
     // Legacy paperdoll switch from the character setting "LegacyPaperdolls".
     if (script != nullptr)
     {
-        script->SealRegistrationTable(); // nothing sealed twice
+        script->SealRegistrationTable(); // read-only from here; sealing again changes nothing
     }
     if (ui != nullptr)
     {

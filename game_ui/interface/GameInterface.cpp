@@ -66,7 +66,6 @@ struct InterfaceState
     CharacterHandler characterHandler;
     DeviceLostProcessor deviceLostProcessor;
     bool processorSubscribed = false;
-    bool deviceLostSubscribed = false;
     uint64_t contextMenuObject = 0;
     float contextMenuTimer = 0.0f;
     bool releaseInput = false;
@@ -221,8 +220,8 @@ void RegisterInterfaceEventHandlers()
     constexpr int kAll = static_cast<int>(std::size(kInterfaceProcessorEvents));
     if (bus != nullptr)
         subscribe(0, kFirstLateProcessorEvent);
-    if (!state.deviceLostSubscribed)
-        state.deviceLostSubscribed = shell.SubscribeDeviceLost(kEventDeviceLost, &state.deviceLostProcessor);
+    // A subscription that exists already is not added twice.
+    shell.SubscribeDeviceLost(kEventDeviceLost, &state.deviceLostProcessor);
     if (bus != nullptr)
     {
         subscribe(kFirstLateProcessorEvent, kAll);

@@ -96,7 +96,7 @@ TEST_F(InterfaceLife, ASecondStartUpReusesTheHost)
     EXPECT_EQ(qm_interface::GetInterfaceHost(), first);
 }
 
-TEST_F(InterfaceLife, TheInterfaceEventProcessorHearsItsIdsInOrder)
+TEST_F(InterfaceLife, TheInterfaceEventProcessorHearsEachOfItsIdsOnce)
 {
     qm_interface::InitializeInterface();
     const void* tag = qm_interface::GetInterfaceOwnerTag();
