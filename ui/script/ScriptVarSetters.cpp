@@ -30,7 +30,7 @@ bool SetNumberOrBind(const LuaVariablePath& path, double value)
 }
 
 template <typename T, typename Setter>
-bool SetField(LuaVariablePath& path, const char* field, Setter setter, T value)
+bool SetPathField(LuaVariablePath& path, const char* field, Setter setter, T value)
 {
     if (g_scriptVarHost == nullptr || field == nullptr)
     {
@@ -150,25 +150,25 @@ bool SetLuaVariableUIntByName(LuaScriptHost* host, const char* dottedName, uint3
 
 bool SetLuaFieldInt(LuaVariablePath& path, const char* field, int32_t value)
 {
-    return SetField(path, field, &ScriptVarSetInt, value);
+    return SetPathField(path, field, &ScriptVarSetInt, value);
 }
 
 bool SetLuaFieldUShort(LuaVariablePath& path, const char* field, uint32_t value)
 {
-    return SetField(path, field, &SetLuaVariableUShort, value);
+    return SetPathField(path, field, &SetLuaVariableUShort, value);
 }
 
 bool SetLuaFieldUInt(LuaVariablePath& path, const char* field, uint32_t value)
 {
-    return SetField(path, field, &ScriptVarSetUInt, value);
+    return SetPathField(path, field, &ScriptVarSetUInt, value);
 }
 
 bool SetLuaFieldString(LuaVariablePath& path, const char* field, const std::string& value)
 {
-    return SetField<const std::string&>(path, field, &ScriptVarSetStringObject, value);
+    return SetPathField<const std::string&>(path, field, &ScriptVarSetStringObject, value);
 }
 
 bool SetLuaFieldFloat(LuaVariablePath& path, const char* field, float value)
 {
-    return SetField(path, field, &ScriptVarSetFloat, value);
+    return SetPathField(path, field, &ScriptVarSetFloat, value);
 }
