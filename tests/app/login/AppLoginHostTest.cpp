@@ -3,10 +3,12 @@
 // events reach the application's event processor and the login data the interface's script host.
 #include "../ShellTestFixture.h"
 
+#include "app/input/GameInterfaceInput.h"
 #include "app/login/AppLoginHost.h"
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/ScriptVar.h"
 #include "app/settings/SettingsMirror.h"
+#include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/ClientStartUpState.h"
 #include "app/shell/EventProcessor.h"
@@ -19,6 +21,7 @@
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
 #include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/StandInNeighbours.h"
 #include "net/core/NetworkHost.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
@@ -431,4 +434,33 @@ TEST_F(AppLoginTest, AContextMenuRequestGoesOutAsTheGeneralMessageWithTheLow32Bi
     double objectId = 0;
     ASSERT_TRUE(script.ReadNumber(path, objectId));
     EXPECT_EQ(objectId, 0x12345678);
+}
+
+TEST_F(AppLoginTest, TheStartedInterfaceServesTheSettingsTheInputAndTheGameSystems)
+{
+    CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+    ASSERT_NE(ui, nullptr);
+    LuaScriptHost& script = *ui->GetLuaHost();
+    GetService<ISettingsUiHost>().SetGenericGumpScale(1.25f);
+    EXPECT_EQ(ui->GetGenericGumpScale(), 1.25f);
+
+    const int resends = qm_interface::GetStandInNeighbours().Count("ResendGenericGumps");
+    GetService<ISettingsInterface>().RefreshInterfaceSettings();
+    EXPECT_EQ(qm_interface::GetStandInNeighbours().Count("ResendGenericGumps"), resends + 1) << "reloaded";
+
+    ASSERT_NE(input::GetGameInterfaceInput(), nullptr);
+    EXPECT_EQ(input::GetGameInterfaceInput()->GetInterfaceKey(), qm_interface::GetInterfaceOwnerTag());
+
+    const char* code =
+        "Entitled = HasEntitlement(0); SkillButton = ReturnWindowData.SkillSystem.SkillButtonState";
+    ASSERT_TRUE(script.RunString(code, std::strlen(code), "test"));
+    LuaVariablePath path;
+    LuaData entitled;
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "Entitled"));
+    ASSERT_TRUE(script.ReadAtPath(path, LuaData::kBoolean, entitled));
+    EXPECT_TRUE(entitled.GetBoolean()) << "no requirement is always met";
+    LuaData button;
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "SkillButton"));
+    ASSERT_TRUE(script.ReadAtPath(path, LuaData::kNumber, button));
+    EXPECT_EQ(button.GetNumber(), 0.0);
 }
