@@ -276,6 +276,13 @@ public:
         if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
             ui->QueueEvent(eventId);
     }
+    // The chat log's file output, once the chat log exists (its change flag follows).
+    void SetChatLogToFile(bool enabled) override
+    {
+        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+        if (CorvUi::TextLog* chat = ui != nullptr ? ui->FindTextLog("Chat") : nullptr)
+            chat->SetFileOutput(enabled);
+    }
 };
 
 AppInterfaceShell s_interfaceShell;

@@ -443,6 +443,13 @@ TEST_F(AppLoginTest, TheStartedInterfaceServesTheSettingsTheInputAndTheGameSyste
     LuaScriptHost& script = *ui->GetLuaHost();
     GetService<ISettingsUiHost>().SetGenericGumpScale(1.25f);
     EXPECT_EQ(ui->GetGenericGumpScale(), 1.25f);
+    CorvUi::TextLog& chat = ui->CreateTextLog("Chat", 100);
+    chat.ClearFileSettingsChanged();
+    GetService<ISettingsUiHost>().SetChatLogToFile(true);
+    EXPECT_TRUE(chat.GetFileOutput());
+    EXPECT_TRUE(chat.GetFileSettingsChanged());
+    GetService<ISettingsUiHost>().SetChatLogToFile(false);
+    EXPECT_FALSE(chat.GetFileOutput());
 
     const int resends = qm_interface::GetStandInNeighbours().Count("ResendGenericGumps");
     GetService<ISettingsInterface>().RefreshInterfaceSettings();
