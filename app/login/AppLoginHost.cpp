@@ -17,6 +17,7 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/login/LoginManager.h"
+#include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
 #include "world/objects/QMObjectCreateInfo.h"
@@ -27,13 +28,6 @@
 namespace
 {
 std::unique_ptr<AppLoginHost> g_appLoginHost;
-
-// Game-interface variables of the login screens that the login road writes.
-constexpr const char* kInterfaceNumbers[] = {"SystemData.Login.loginDelay", "SystemData.Login.statusCode",
-                                             "SystemData.Login.state",      "SystemData.Login.numShards",
-                                             "SystemData.Login.numChars",   "SystemData.Login.currentShard"};
-constexpr const char* kInterfaceBooleans[] = {"SystemData.Login.accepted", "SystemData.Login.isEU",
-                                              "SystemData.PlayState.isConnected"};
 
 template <size_t Index> int BooleanTrampoline(lua_State* state)
 {
@@ -46,52 +40,16 @@ constexpr LuaNativeFunction kTrampolines[AppLoginHost::kMaxBooleanFunctions] = {
     &BooleanTrampoline<0>, &BooleanTrampoline<1>, &BooleanTrampoline<2>, &BooleanTrampoline<3>,
     &BooleanTrampoline<4>, &BooleanTrampoline<5>, &BooleanTrampoline<6>, &BooleanTrampoline<7>};
 
-int UserSettingsChangedFunction(lua_State* /*state*/)
+// The login screens' variables are bound by the interface's start-up; without an interface there
+// is nothing to write.
+LuaScriptHost* MakePath(const std::string& name, LuaVariablePath& path)
 {
-    ApplySettingsFromScript();
-    return 0;
-}
-
-int SetAgreementAcceptedFunction(lua_State* /*state*/)
-{
-    WriteAgreementAccepted();
-    return 0;
-}
-
-int ResetLegacyKeyBindingFunction(lua_State* /*state*/)
-{
-    PushDefaultKeyBindings(true);
-    return 0;
-}
-
-int ResetMMOKeyBindingFunction(lua_State* /*state*/)
-{
-    PushDefaultKeyBindings(false);
-    return 0;
-}
-
-bool MakePath(LuaScriptHost& host, const std::string& name, LuaVariablePath& path)
-{
-    return host.MakeVariablePath(0, path, name.c_str());
+    LuaScriptHost* host = AppLoginHost::GetScriptHost();
+    return host != nullptr && host->MakeVariablePath(0, path, name.c_str()) ? host : nullptr;
 }
 } // namespace
 
-AppLoginHost::AppLoginHost() : m_script(std::make_unique<LuaScriptHost>())
-{
-    m_script->OpenState();
-    for (const char* name : kInterfaceNumbers)
-    {
-        RegisterNumber(name, 0);
-    }
-    for (const char* name : kInterfaceBooleans)
-    {
-        LuaVariablePath path;
-        if (MakePath(*m_script, name, path))
-        {
-            m_script->RegisterBoolean(path, 0, false);
-        }
-    }
-}
+AppLoginHost::AppLoginHost() = default;
 
 AppLoginHost::~AppLoginHost() = default;
 
@@ -216,14 +174,10 @@ void AppLoginHost::SetLastCharacter(int32_t slot)
     GetGraphicsSettings().lastCharacterSelected = slot;
 }
 
-void AppLoginHost::AttachSettingsScriptVariables()
+LuaScriptHost* AppLoginHost::GetScriptHost()
 {
-    SetScriptVarHost(m_script.get());
-    m_script->RegisterFunction("UserSettingsChanged", &UserSettingsChangedFunction);
-    m_script->RegisterFunction("SetAgreementAccepted", &SetAgreementAcceptedFunction);
-    m_script->RegisterFunction("ResetLegacyKeyBinding", &ResetLegacyKeyBindingFunction);
-    m_script->RegisterFunction("ResetMMOKeyBinding", &ResetMMOKeyBindingFunction);
-    RegisterSettingsVariables();
+    CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+    return ui != nullptr ? ui->GetLuaHost() : nullptr;
 }
 
 bool AppLoginHost::CreatePlayer(const PlayerCreateInfo& info)
@@ -258,45 +212,45 @@ void AppLoginHost::SetCrashReportNames(const std::string& account, const std::st
 void AppLoginHost::RegisterNumber(const std::string& name, double value)
 {
     LuaVariablePath path;
-    if (MakePath(*m_script, name, path))
+    if (LuaScriptHost* host = MakePath(name, path))
     {
-        m_script->RegisterNumber(path, 0, value);
+        host->RegisterNumber(path, 0, value);
     }
 }
 
 void AppLoginHost::RegisterString(const std::string& name, const std::string& value)
 {
     LuaVariablePath path;
-    if (MakePath(*m_script, name, path))
+    if (LuaScriptHost* host = MakePath(name, path))
     {
-        m_script->RegisterString(path, 0, value);
+        host->RegisterString(path, 0, value);
     }
 }
 
 void AppLoginHost::SetNumber(const std::string& name, double value)
 {
     LuaVariablePath path;
-    if (MakePath(*m_script, name, path))
+    if (LuaScriptHost* host = MakePath(name, path))
     {
-        m_script->SetNumber(path, value);
+        host->SetNumber(path, value);
     }
 }
 
 void AppLoginHost::SetString(const std::string& name, const std::string& value)
 {
     LuaVariablePath path;
-    if (MakePath(*m_script, name, path))
+    if (LuaScriptHost* host = MakePath(name, path))
     {
-        m_script->SetString(path, value);
+        host->SetString(path, value);
     }
 }
 
 void AppLoginHost::SetBooleanIfBound(const std::string& name, bool value)
 {
     LuaVariablePath path;
-    if (MakePath(*m_script, name, path))
+    if (LuaScriptHost* host = MakePath(name, path))
     {
-        m_script->SetBoolean(path, value);
+        host->SetBoolean(path, value);
     }
 }
 
@@ -307,8 +261,14 @@ void AppLoginHost::RegisterBooleanFunction(const char* name, std::function<bool(
         DebugPrintf("AppLoginHost: no slot left for the script function %s\n", name);
         return;
     }
+    LuaScriptHost* host = GetScriptHost();
+    if (host == nullptr)
+    {
+        DebugPrintf("AppLoginHost: no interface to register the script function %s on\n", name);
+        return;
+    }
     m_functions[m_functionCount] = std::move(query);
-    m_script->RegisterFunction(name, kTrampolines[m_functionCount]);
+    host->RegisterFunction(name, kTrampolines[m_functionCount]);
     ++m_functionCount;
 }
 
@@ -341,10 +301,6 @@ void DestroyAppLoginHost()
         SetNetworkHost(nullptr);
         SetLoginHost(nullptr);
         SetLoginSettings(nullptr);
-        if (GetScriptVarHost() == &g_appLoginHost->GetScriptHost())
-        {
-            SetScriptVarHost(nullptr);
-        }
         g_appLoginHost.reset();
     }
 }

@@ -1,7 +1,6 @@
 // The application's side of the network and login layers: connection and login events go to
 // the application's event processor, connection resets go through the login manager, and the
-// login screens' script variables live in a script host of their own until the game interface
-// owns the UI's host.
+// login screens' script variables and functions live on the game interface's script host.
 #pragma once
 
 #include "net/core/NetworkHost.h"
@@ -59,10 +58,8 @@ public:
     void SetLastShard(int32_t shard) override;
     void SetLastCharacter(int32_t slot) override;
 
-    LuaScriptHost& GetScriptHost() { return *m_script; }
-    // Until the UI owns a script host, this host carries the settings mirror and the settings'
-    // script functions: it becomes the script-variable host and the mirror's tables are made.
-    void AttachSettingsScriptVariables();
+    // The game interface's script host; null while the interface does not run.
+    static LuaScriptHost* GetScriptHost();
     // The player the login confirm created, kept until the world-object model takes it.
     bool HasPlayer() const { return m_hasPlayer; }
     const PlayerCreateInfo& GetPlayer() const { return m_player; }
@@ -73,7 +70,6 @@ public:
     bool QueryFunction(size_t index) const;
 
 private:
-    std::unique_ptr<LuaScriptHost> m_script;
     std::array<std::function<bool()>, kMaxBooleanFunctions> m_functions;
     size_t m_functionCount = 0;
     bool m_hasPlayer = false;

@@ -8,7 +8,10 @@
 
 namespace
 {
-LuaScriptHost* g_host = nullptr;
+LuaScriptHost* VarHost()
+{
+    return GetScriptVarHost();
+}
 
 // Truncated toward zero; a number outside 32 bits is clamped and one that is not a number is 0.
 int32_t TruncateToInt(double number)
@@ -28,24 +31,9 @@ int32_t TruncateToInt(double number)
     return static_cast<int32_t>(number);
 }
 
-// Binds the variable when nothing is bound at the path, sets it otherwise.
-template <typename Register, typename Set>
-bool CreateOrSet(const LuaVariablePath& path, Register registerValue, Set setValue)
-{
-    if (g_host == nullptr || path.count == 0)
-    {
-        return false;
-    }
-    if (g_host->FindVariable(path) == nullptr)
-    {
-        return registerValue(*g_host);
-    }
-    return setValue(*g_host);
-}
-
 bool NamePath(const char* name, LuaVariablePath& path)
 {
-    return g_host != nullptr && g_host->MakeVariablePath(0, path, name);
+    return VarHost() != nullptr && VarHost()->MakeVariablePath(0, path, name);
 }
 
 template <typename T>
@@ -62,27 +50,17 @@ bool SetChild(LuaVariablePath& path, const char* child, bool (*setter)(const Lua
 }
 } // namespace
 
-void SetScriptVarHost(LuaScriptHost* host)
-{
-    g_host = host;
-}
-
-LuaScriptHost* GetScriptVarHost()
-{
-    return g_host;
-}
-
 // Paths -----------------------------------------------------------------------------------------
 
 bool ScriptVarPathFromName(LuaVariablePath& path, const char* name)
 {
     path.Clear();
-    return g_host != nullptr && g_host->MakeVariablePath(0, path, name);
+    return VarHost() != nullptr && VarHost()->MakeVariablePath(0, path, name);
 }
 
 bool ScriptVarPathAppend(LuaVariablePath& path, const char* name)
 {
-    return g_host != nullptr && g_host->MakeVariablePath(-1, path, name);
+    return VarHost() != nullptr && VarHost()->MakeVariablePath(-1, path, name);
 }
 
 void ScriptVarPathPop(LuaVariablePath& path)
@@ -92,126 +70,48 @@ void ScriptVarPathPop(LuaVariablePath& path)
 
 std::string ScriptVarPathToString(const LuaVariablePath& path)
 {
-    return g_host != nullptr ? g_host->PathToString(path) : std::string();
+    return VarHost() != nullptr ? VarHost()->PathToString(path) : std::string();
 }
 
 void ScriptVarRemove(const LuaVariablePath& path)
 {
-    if (g_host == nullptr || path.count == 0)
+    if (VarHost() == nullptr || path.count == 0)
     {
         return;
     }
-    const LuaVariable* variable = g_host->FindVariable(path);
+    const LuaVariable* variable = VarHost()->FindVariable(path);
     if (variable == nullptr)
     {
-        if (g_host->FindPathNode(path) != nullptr)
+        if (VarHost()->FindPathNode(path) != nullptr)
         {
-            g_host->DeletePathNode(path);
-            g_host->PrunePathNodes(path);
+            VarHost()->DeletePathNode(path);
+            VarHost()->PrunePathNodes(path);
         }
-        g_host->ClearPath(path);
+        VarHost()->ClearPath(path);
         return;
     }
     const LuaData::Type type = variable->type;
     if (type == LuaData::kNumberTable || type == LuaData::kWStringTable || type == LuaData::kStringTable)
     {
-        g_host->RemoveTableVariable(g_host->PathToString(path).c_str());
+        VarHost()->RemoveTableVariable(VarHost()->PathToString(path).c_str());
     }
     else
     {
-        g_host->UnregisterVariable(path);
+        VarHost()->UnregisterVariable(path);
     }
-}
-
-// Setters by path -------------------------------------------------------------------------------
-
-bool ScriptVarSetBoolean(const LuaVariablePath& path, bool value)
-{
-    return CreateOrSet(
-        path, [&](LuaScriptHost& host) { return host.RegisterBoolean(path, 0, value); },
-        [&](LuaScriptHost& host) { return host.SetBoolean(path, value); });
-}
-
-bool ScriptVarSetInt(const LuaVariablePath& path, int32_t value)
-{
-    return CreateOrSet(
-        path, [&](LuaScriptHost& host) { return host.RegisterNumber(path, 0, static_cast<double>(value)); },
-        [&](LuaScriptHost& host) { return host.SetNumber(path, static_cast<double>(value)); });
-}
-
-bool ScriptVarSetUInt(const LuaVariablePath& path, uint32_t value)
-{
-    return CreateOrSet(
-        path, [&](LuaScriptHost& host) { return host.RegisterNumber(path, 0, static_cast<double>(value)); },
-        [&](LuaScriptHost& host) { return host.SetNumber(path, static_cast<double>(value)); });
-}
-
-bool ScriptVarSetFloat(const LuaVariablePath& path, float value)
-{
-    return CreateOrSet(
-        path, [&](LuaScriptHost& host) { return host.RegisterNumber(path, 0, static_cast<double>(value)); },
-        [&](LuaScriptHost& host) { return host.SetNumber(path, static_cast<double>(value)); });
-}
-
-bool ScriptVarSetString(const LuaVariablePath& path, const char* value)
-{
-    return ScriptVarSetStringObject(path, value != nullptr ? std::string(value) : std::string());
-}
-
-bool ScriptVarSetStringObject(const LuaVariablePath& path, const std::string& value)
-{
-    return CreateOrSet(
-        path, [&](LuaScriptHost& host) { return host.RegisterString(path, 0, value); },
-        [&](LuaScriptHost& host) { return host.SetString(path, value); });
-}
-
-bool ScriptVarSetWString(const LuaVariablePath& path, const char16_t* value)
-{
-    const std::u16string_view text = value != nullptr ? std::u16string_view(value) : std::u16string_view();
-    return CreateOrSet(
-        path, [&](LuaScriptHost& host) { return host.RegisterWString(path, 0, text); },
-        [&](LuaScriptHost& host) { return host.SetWString(path, text); });
-}
-
-bool ScriptVarSetNumberTable(const LuaVariablePath& path, const std::vector<double>& values)
-{
-    return CreateOrSet(
-        path, [&](LuaScriptHost& host) { return host.RegisterNumberTable(path, 0, values); },
-        [&](LuaScriptHost& host) { return host.SetNumberTable(path, values); });
-}
-
-bool ScriptVarSetStringTable(const LuaVariablePath& path, const std::vector<std::string>& values)
-{
-    return CreateOrSet(
-        path, [&](LuaScriptHost& host) { return host.RegisterStringTable(path, 0, values); },
-        [&](LuaScriptHost& host) { return host.SetStringTable(path, values); });
-}
-
-bool ScriptVarSetWStringTable(const LuaVariablePath& path, const std::vector<std::u16string>& values)
-{
-    return CreateOrSet(
-        path, [&](LuaScriptHost& host) { return host.RegisterWStringTable(path, 0, values); },
-        [&](LuaScriptHost& host) { return host.SetWStringTable(path, values); });
-}
-
-bool ScriptVarSetBooleanTable(const LuaVariablePath& path, const std::vector<bool>& values)
-{
-    return CreateOrSet(
-        path, [&](LuaScriptHost& host) { return host.RegisterBooleanTable(path, values); },
-        [&](LuaScriptHost& host) { return host.SetBooleanTable(path, values); });
 }
 
 // Getters by path -------------------------------------------------------------------------------
 
 bool ScriptVarGetBoolean(const LuaVariablePath& path, bool& value)
 {
-    return g_host != nullptr && g_host->ReadBoolean(path, value);
+    return VarHost() != nullptr && VarHost()->ReadBoolean(path, value);
 }
 
 bool ScriptVarGetFloat(const LuaVariablePath& path, float& value)
 {
     double number = 0.0;
-    const bool read = g_host != nullptr && g_host->ReadNumber(path, number);
+    const bool read = VarHost() != nullptr && VarHost()->ReadNumber(path, number);
     value = read ? static_cast<float>(number) : 0.0f;
     return read;
 }
@@ -219,7 +119,7 @@ bool ScriptVarGetFloat(const LuaVariablePath& path, float& value)
 bool ScriptVarGetNumberAsInt(const LuaVariablePath& path, int32_t& value)
 {
     double number = 0.0;
-    const bool read = g_host != nullptr && g_host->ReadNumber(path, number);
+    const bool read = VarHost() != nullptr && VarHost()->ReadNumber(path, number);
     value = read ? TruncateToInt(number) : 0;
     return read;
 }
@@ -231,32 +131,32 @@ bool ScriptVarGetIntValue(const LuaVariablePath& path, int32_t& value)
 
 bool ScriptVarGetString(const LuaVariablePath& path, std::string& value)
 {
-    return g_host != nullptr && g_host->ReadString(path, value);
+    return VarHost() != nullptr && VarHost()->ReadString(path, value);
 }
 
 bool ScriptVarGetStringBuffer(const LuaVariablePath& path, char* buffer, size_t size)
 {
-    return g_host != nullptr && g_host->ReadString(path, buffer, size);
+    return VarHost() != nullptr && VarHost()->ReadString(path, buffer, size);
 }
 
 bool ScriptVarGetNumberTable(const LuaVariablePath& path, std::vector<double>& values)
 {
-    return g_host != nullptr && g_host->ReadNumberTable(path, values);
+    return VarHost() != nullptr && VarHost()->ReadNumberTable(path, values);
 }
 
 bool ScriptVarGetStringTable(const LuaVariablePath& path, std::vector<std::string>& values)
 {
-    return g_host != nullptr && g_host->ReadStringTable(path, values);
+    return VarHost() != nullptr && VarHost()->ReadStringTable(path, values);
 }
 
 bool ScriptVarGetWStringTable(const LuaVariablePath& path, std::vector<std::u16string>& values)
 {
-    return g_host != nullptr && g_host->ReadWStringTable(path, values);
+    return VarHost() != nullptr && VarHost()->ReadWStringTable(path, values);
 }
 
 bool ScriptVarGetBooleanTable(const LuaVariablePath& path, std::vector<bool>& values)
 {
-    return g_host != nullptr && g_host->ReadBooleanTable(path, values);
+    return VarHost() != nullptr && VarHost()->ReadBooleanTable(path, values);
 }
 
 // By name ---------------------------------------------------------------------------------------
@@ -288,7 +188,7 @@ bool ScriptVarGetWStringByName(const char* name, std::u16string& value)
 {
     LuaVariablePath path;
     std::u16string text;
-    if (!NamePath(name, path) || !g_host->ReadWString(path, text))
+    if (!NamePath(name, path) || !VarHost()->ReadWString(path, text))
     {
         return false;
     }
@@ -303,31 +203,31 @@ bool ScriptVarGetWStringByName(const char* name, std::u16string& value)
 bool ScriptVarSetBooleanByName(const char* name, bool value)
 {
     LuaVariablePath path;
-    return NamePath(name, path) && g_host->WriteBooleanAtPath(path, value);
+    return NamePath(name, path) && VarHost()->WriteBooleanAtPath(path, value);
 }
 
 bool ScriptVarSetNumberByName(const char* name, double value)
 {
     LuaVariablePath path;
-    return NamePath(name, path) && g_host->WriteNumberAtPath(path, value);
+    return NamePath(name, path) && VarHost()->WriteNumberAtPath(path, value);
 }
 
 bool ScriptVarSetIntByName(const char* name, int32_t value)
 {
     LuaVariablePath path;
-    return NamePath(name, path) && g_host->WriteIntAtPath(path, value);
+    return NamePath(name, path) && VarHost()->WriteIntAtPath(path, value);
 }
 
 bool ScriptVarSetUIntByName(const char* name, uint32_t value)
 {
     LuaVariablePath path;
-    return NamePath(name, path) && g_host->WriteUIntAtPath(path, value);
+    return NamePath(name, path) && VarHost()->WriteUIntAtPath(path, value);
 }
 
 bool ScriptVarSetStringByName(const char* name, const std::string& value)
 {
     LuaVariablePath path;
-    return NamePath(name, path) && g_host->SetStringAtPath(path, value);
+    return NamePath(name, path) && VarHost()->SetStringAtPath(path, value);
 }
 
 // Child members ---------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ui/script/LuaVariablePath.h"
+#include "ui/script/ScriptVarSetters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,8 @@
 
 class LuaScriptHost;
 
-// The host the accessors work on (the UI's one host); null while there is none.
-void SetScriptVarHost(LuaScriptHost* host);
-LuaScriptHost* GetScriptVarHost();
+// The host the accessors work on (SetScriptVarHost, the UI's one host) and the set-or-bind
+// setters by path (ScriptVarSetInt and the rest) are ui/script's, declared in ScriptVarSetters.h.
 
 // Paths.
 bool ScriptVarPathFromName(LuaVariablePath& path, const char* name);
@@ -23,19 +23,6 @@ bool ScriptVarPathAppend(LuaVariablePath& path, const char* name);
 void ScriptVarPathPop(LuaVariablePath& path);
 std::string ScriptVarPathToString(const LuaVariablePath& path);
 void ScriptVarRemove(const LuaVariablePath& path);
-
-// Create or set by path.
-bool ScriptVarSetBoolean(const LuaVariablePath& path, bool value);
-bool ScriptVarSetInt(const LuaVariablePath& path, int32_t value);
-bool ScriptVarSetUInt(const LuaVariablePath& path, uint32_t value);
-bool ScriptVarSetFloat(const LuaVariablePath& path, float value);
-bool ScriptVarSetString(const LuaVariablePath& path, const char* value);
-bool ScriptVarSetStringObject(const LuaVariablePath& path, const std::string& value);
-bool ScriptVarSetWString(const LuaVariablePath& path, const char16_t* value);
-bool ScriptVarSetNumberTable(const LuaVariablePath& path, const std::vector<double>& values);
-bool ScriptVarSetStringTable(const LuaVariablePath& path, const std::vector<std::string>& values);
-bool ScriptVarSetWStringTable(const LuaVariablePath& path, const std::vector<std::u16string>& values);
-bool ScriptVarSetBooleanTable(const LuaVariablePath& path, const std::vector<bool>& values);
 
 // Reads by path. The value is left untouched when nothing of the type is bound there, except
 // where noted: the float and integer getters then store 0.

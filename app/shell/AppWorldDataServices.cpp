@@ -3,16 +3,43 @@
 
 #include "app/settings/UserSettings.h"
 #include "app/shell/QMApplication.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/script/LuaScriptHost.h"
 #include "world/data/FacetChangeEvent.h"
+#include "world/data/QMWorldManager.h"
 #include "world/data/WorldDataServices.h"
 
 namespace
 {
+// LuaGetTerrainType(x, y): the terrain type of the cell, for the interface's scripts.
+int LuaGetTerrainTypeFunction(lua_State* state)
+{
+    LuaScriptHost* host = LuaScriptHost::FromState(state);
+    LuaData x;
+    LuaData y;
+    x.SetNumber(0.0);
+    y.SetNumber(0.0);
+    if (host == nullptr || !host->GetParameters2(state, x, y, &LuaGetTerrainTypeFunction))
+        return 0;
+    uint32_t type = 0;
+    LuaGetTerrainType(x.GetNumber(), y.GetNumber(), type);
+    LuaData result;
+    result.SetNumber(static_cast<double>(type));
+    result.Push(state);
+    return 1;
+}
+
 class AppWorldDataServices final : public WorldDataServices
 {
 public:
     bool GetDisplayAllHouseContents() override { return GetUserSettings().graphics.bDisplayAllHouseContents; }
     void DispatchEvent(uint32_t eventId) override { DispatchApplicationEvent(eventId); }
+    void RegisterTerrainTypeFunction() override
+    {
+        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+        if (ui != nullptr && ui->GetLuaHost() != nullptr)
+            ui->GetLuaHost()->RegisterFunction("LuaGetTerrainType", &LuaGetTerrainTypeFunction);
+    }
     void DispatchFacetChange(int32_t facet) override
     {
         FacetChangeEvent event(facet);

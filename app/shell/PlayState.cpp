@@ -5,24 +5,35 @@
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/SettingsMirror.h"
 #include "app/threads/QMThreadManager.h"
+#include "game_ui/interface/GameInterface.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "render/world/QMWorldViewer.h"
 #include "ui/core/CorvelInterface.h"
+#include "ui/script/LuaScriptHost.h"
+#include "ui/script/LuaVariablePath.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
-#include "world/objects/QMContainerManager.h"
 #include "world/objects/QMObjectManager.h"
 
 void PlayState::Enter(AppState* /*previous*/)
 {
-    // "SystemData.PlayState.isConnected" = true.
+    CorvUi::CorvelInterface* const ui = CorvUi::CorvelInterface::Get();
+    LuaScriptHost* const script = ui != nullptr ? ui->GetLuaHost() : nullptr;
+    LuaVariablePath connected;
+    if (script != nullptr && script->MakeVariablePath(0, connected, "SystemData.PlayState.isConnected"))
+    {
+        script->SetBoolean(connected, true);
+    }
     // In-game global key actions.
     // Housing system (create if absent), initialised.
     // Legacy paperdoll switch from the character setting "LegacyPaperdolls".
-    // Script registration table sealed read-only.
-    if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
+    if (script != nullptr)
+    {
+        script->SealRegistrationTable(); // read-only from here; sealing again changes nothing
+    }
+    if (ui != nullptr)
     {
         ui->SetMode(CorvUi::kWindowSetInGame); // the mode the reloaded scripts find
         ui->ReloadInterface();
@@ -37,11 +48,7 @@ void PlayState::Enter(AppState* /*previous*/)
 void PlayState::Update(uint32_t elapsedMs)
 {
     const float seconds = static_cast<float>(elapsedMs) * 0.001f;
-    // The game interface's play-time update (s). Until it exists, its container step runs here.
-    if (QMContainerManager* const containers = GetContainerManager())
-    {
-        containers->Update(seconds);
-    }
+    qm_interface::UpdatePlayInterface(seconds);
     if (QMWorldManager* const world = GetWorldManager())
     {
         world->Update();

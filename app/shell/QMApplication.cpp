@@ -7,9 +7,11 @@
 #include "app/login/AppLoginHost.h"
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/MemoryRouting.h"
+#include "app/shell/AppInterfaceShell.h"
 #include "app/threads/QMThreadManager.h"
 #include "core/text/ProcessInfo.h"
 #include "files/assets/AssetManager.h"
+#include "game_ui/interface/GameInterface.h"
 #include "net/core/NetworkService.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
@@ -145,6 +147,7 @@ bool QMApplication::Init(const char* commandLine)
     {
         m_goInternal = true;
     }
+    m_developerStart = arguments.Contains("developer");
 
     m_cursor = std::make_unique<MouseCursor>();
     m_cursor->Show(false);
@@ -203,11 +206,7 @@ int QMApplication::Run()
             m_currentStateId = m_stateManager->GetCurrent()->GetId();
         }
 
-        // Game interface update with the frame seconds (UpdateInterface), skipped while hidden.
-        if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get(); ui != nullptr && !ui->IsHidden())
-        {
-            ui->Update(m_frameSeconds);
-        }
+        qm_interface::UpdateInterface(m_frameSeconds);
         if (AssetManager* const assets = GetAssetManager())
         {
             assets->Update(); // at most once a second: eviction and a statistics row
@@ -244,8 +243,10 @@ void QMApplication::Shutdown()
     }
 
     qm_thread_monitor::DestroyQMThreadManager(); // every job, worker and disk thread stops
-    // The login road's host keeps a script state in the application's script memory: it must go
-    // while that memory lives, also when no shutdown state ran.
+    // The interface's script state lives in the application's script memory: it must go while
+    // that memory lives, also when no shutdown state ran.
+    qm_interface::ShutdownInterface();
+    RemoveAppInterfaceShell();
     DestroyLoginManager();
     DestroyAppLoginHost();
 
@@ -336,8 +337,9 @@ void QMApplication::ApplyDisplaySettings(bool force)
 
     if (ok && m_eventProcessor)
     {
-        // The game interface learns the new size ("SystemData.screenResolution").
-        // In the play state, the UI interface's own event 3 is queued.
+        // The game interface learns the new size ("SystemData.screenResolution"); in the play
+        // state the UI interface's own event 3 is queued.
+        qm_interface::SetInterfaceResolution(m_width, m_height);
         Event displayChanged(kEventDisplayChanged);
         m_eventProcessor->Dispatch(displayChanged);
         ResolutionChangedEvent resolutionChanged;

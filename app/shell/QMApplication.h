@@ -64,6 +64,8 @@ public:
     MouseCursor* GetMouseCursor() const { return m_cursor.get(); }
     EventProcessor* GetEventProcessor() const { return m_eventProcessor.get(); }
     bool IsGoInternal() const { return m_goInternal; }
+    // Started with the developer switch ("developer"): scripts may then open the debug library.
+    bool IsDeveloperStart() const { return m_developerStart; }
     bool IsWindowCreated() const { return m_windowCreated; }
     bool IsInterfaceShown() const { return m_interfaceShown; }
     uint16_t GetWidth() const { return m_width; }
@@ -111,6 +113,7 @@ private:
     std::map<int, std::string> m_userFolders;
     bool m_windowCreated = false;
     bool m_goInternal = false;
+    bool m_developerStart = false;
     bool m_startUpFailed = false;
     int m_version[5] = {69, 0, 0, 1, 1};
 };

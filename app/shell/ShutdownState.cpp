@@ -9,6 +9,7 @@
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
+#include "game_ui/interface/GameInterface.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -40,7 +41,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // User-action lists cleared.
     // Character-creation paperdoll textures and table released.
     // Buff system shut down and destroyed.
-    // Game interface shut down.
+    qm_interface::ShutdownInterface();
     // Party-and-pet list and the second id list emptied and destroyed.
     if (PartyList* party = GetPartyList())
         party->Clear();

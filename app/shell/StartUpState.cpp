@@ -10,6 +10,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/settings/UserSettingsFile.h"
 #include "app/shell/AppContainerServices.h"
+#include "app/shell/AppInterfaceShell.h"
 #include "app/shell/AppLanguageServices.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/ProcessServices.h"
@@ -22,6 +23,7 @@
 #include "files/assets/ResourceTypeRegistry.h"
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
+#include "game_ui/interface/GameInterface.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -40,6 +42,7 @@
 #include "net/systems/Entitlements.h"
 #include "net/systems/PartyList.h"
 #include "render/shaders/CorvelShaderRegistry.h"
+#include "ui/core/CorvelInterface.h"
 #include "world/data/QMFacetDefinitionBinaryFactory.h"
 #include "world/data/QMSectorInstanceBinaryFactory.h"
 #include "world/definitions/EffectFactoryRegistry.h"
@@ -153,14 +156,10 @@ void StartUpState::Enter(AppState* /*previous*/)
 
     LoadGameData();
     CreateGenericCommandDispatcher()->RegisterHandlers(); // every unit below binds 0xBF sub-commands on it
-    // User interface start (InitializeInterface, "InterfaceCore.lua"). Until it exists, the
-    // login host's script host carries the settings' script variables.
-    LuaScriptHost* interfaceHost = nullptr;
-    if (AppLoginHost* loginHost = GetAppLoginHost())
-    {
-        loginHost->AttachSettingsScriptVariables();
-        interfaceHost = &loginHost->GetScriptHost();
-    }
+    InstallAppInterfaceShell();
+    qm_interface::InitializeInterface(); // the UI host, its script variables, "InterfaceCore.lua"
+    CorvUi::CorvelInterface* const ui = CorvUi::CorvelInterface::Get();
+    LuaScriptHost* const interfaceHost = ui != nullptr ? ui->GetLuaHost() : nullptr;
     // Message-handler objects with their server-message handlers, in their fixed order: the
     // equipment, movement and container managers, the target and combat handlers, then:
     CreateEquipmentManager()->RegisterHandlers();

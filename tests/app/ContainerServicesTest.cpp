@@ -2,7 +2,8 @@
 // character settings' view of the player, the backpack and the open containers.
 #include "app/settings/SettingsServices.h"
 #include "app/shell/AppContainerServices.h"
-#include "app/shell/PlayState.h"
+#include "app/shell/AppInterfaceShell.h"
+#include "game_ui/interface/GameInterface.h"
 #include "tests/support/world/ObjectMessageWorld.h"
 #include "tests/support/world/WorldStateRecorders.h"
 #include "ui/script/LuaScriptHost.h"
@@ -108,11 +109,13 @@ TEST_F(ContainerServicesTest, TheCharacterSettingsSeeThePlayerTheBackpackAndTheO
     EXPECT_EQ(ServiceSlot<ISettingsWorldObjects>::GetInstalled(), nullptr);
 }
 
-TEST_F(ContainerServicesTest, EachPlayFrameRunsTheContainerStep)
+TEST_F(ContainerServicesTest, EachInterfaceFrameRunsTheContainerStep)
 {
     containers->RegisterHandlers(); // arms the reopen timer
     containers->AddToReopenList({0x4FFFFFFF, kPouch});
-    PlayState().Update(16); // the unknown container leaves the list
+    InstallAppInterfaceShell();
+    qm_interface::UpdateInterface(0.016f); // the unknown container leaves the list
+    RemoveAppInterfaceShell();
     EXPECT_EQ(containers->GetReopenList(), std::vector<uint64_t>{kPouch});
 }
 

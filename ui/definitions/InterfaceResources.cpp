@@ -1,5 +1,6 @@
 // The UI host's window factory and string tables.
 #include "ui/definitions/InterfaceResources.h"
+#include "ui/text/FontSource.h"
 
 #include "core/text/StringCompare.h"
 #include "files/fs/FileSystemStringTableFiles.h"
@@ -99,9 +100,15 @@ InterfaceResources::InterfaceResources(IStringTableFiles* files, IUiLogSink* log
         m_ownFiles = std::make_unique<FileSystemStringTableFiles>();
         m_files = m_ownFiles.get();
     }
+    // Labels find their fonts in this factory while it lives.
+    SetFontSource(&m_factory);
 }
 
-InterfaceResources::~InterfaceResources() = default;
+InterfaceResources::~InterfaceResources()
+{
+    if (GetFontSource() == &m_factory)
+        SetFontSource(nullptr);
+}
 
 std::unique_ptr<Window> InterfaceResources::CreateTopLevelWindow(std::string_view name,
                                                                  const WindowCreationInfo& info)

@@ -1,6 +1,9 @@
 // Loading template files and their assets, the lookups and the runtime textures.
 #include "ui/definitions/ResourceFactory.h"
 
+#include "ui/text/FreeTypeLibrary.h"
+#include "ui/text/FreeTypeScreenFont.h"
+
 #include "core/text/HashString.h"
 #include "core/text/XmlParse.h"
 #include "engine/core/NiAVObject.h"
@@ -89,9 +92,20 @@ ResourceFactory::~ResourceFactory()
 
 // The screen fonts own the font library and its cache of opened faces; until they are made here
 // these steps have nothing to do.
-void ResourceFactory::OpenFontLibrary() {}
-void ResourceFactory::ClearFontFaceCache() {}
-void ResourceFactory::CloseFontLibrary() {}
+void ResourceFactory::OpenFontLibrary()
+{
+    InitFreeTypeLibrary();
+}
+
+void ResourceFactory::ClearFontFaceCache()
+{
+    ClearFaceCache();
+}
+
+void ResourceFactory::CloseFontLibrary()
+{
+    CloseFreeTypeLibrary();
+}
 
 void ResourceFactory::Log(int filter, const char* format, ...) const
 {
@@ -302,6 +316,11 @@ void ResourceFactory::LoadFonts(const InterfaceDef& file)
         asset.shadowSize = AssetInt(font->shadowsize);
         asset.outlineSize = AssetInt(font->outlinesize);
         asset.looseFiles = !m_overrideDir.empty();
+        // A face FreeType refuses keeps its record without a font (Init logged why).
+        auto made = std::make_shared<FreeTypeScreenFont>();
+        if (made->Init(asset.face, asset.path, asset.height, asset.textureSize, asset.style, asset.shadowSize,
+                       asset.outlineSize, asset.looseFiles))
+            asset.font = std::move(made);
         m_fonts.emplace(font->name, std::move(asset));
     }
 }
@@ -489,6 +508,21 @@ FreeTypeScreenFont* ResourceFactory::GetFont(const std::string& name) const
 FreeTypeScreenFont* ResourceFactory::GetFont(const char* name) const
 {
     return name ? GetFont(std::string(name)) : nullptr;
+}
+
+FreeTypeScreenFont* ResourceFactory::FindFont(std::string_view name)
+{
+    return GetFont(std::string(name));
+}
+
+FreeTypeScreenFont* ResourceFactory::FindFontByFace(std::string_view face)
+{
+    for (const auto& [name, asset] : m_fonts)
+    {
+        if (asset.font && asset.font->GetFaceName() == face)
+            return asset.font.get();
+    }
+    return nullptr;
 }
 
 const FontAsset* ResourceFactory::GetFontAsset(const std::string& name) const

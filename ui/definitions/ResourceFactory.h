@@ -6,6 +6,8 @@
 // runs on the main thread.
 #pragma once
 
+#include "ui/text/FontSource.h"
+
 #include "engine/core/NiPointer.h"
 #include "ui/render/Texture.h"
 
@@ -81,18 +83,18 @@ struct FontAsset
     int32_t shadowSize = 0;
     int32_t outlineSize = 0;
     bool looseFiles = false; // the override folder is in use
-    // The font made from the record; null while screen fonts are not made here.
+    // The font made from the record; null when FreeType refused its face.
     std::shared_ptr<FreeTypeScreenFont> font;
 };
 
-class ResourceFactory
+class ResourceFactory final : public IFontSource
 {
 public:
     using FileMap = std::map<uint32_t, std::shared_ptr<InterfaceDef>>;
 
     // log: where the loader's lines go; null uses the installed UI-log sink.
     explicit ResourceFactory(IUiLogSink* log = nullptr);
-    virtual ~ResourceFactory();
+    ~ResourceFactory() override;
     ResourceFactory(const ResourceFactory&) = delete;
     ResourceFactory& operator=(const ResourceFactory&) = delete;
 
@@ -143,6 +145,9 @@ public:
     FreeTypeScreenFont* GetFont(const char* name) const;
     // The font asset's record (also while no font object is made for it); null when unknown.
     const FontAsset* GetFontAsset(const std::string& name) const;
+    // The labels' font source: by asset name, or by face among the fonts made.
+    FreeTypeScreenFont* FindFont(std::string_view name) override;
+    FreeTypeScreenFont* FindFontByFace(std::string_view face) override;
     bool GetIconData(int32_t id, std::string& textureName, std::string& disabledTextureName, int32_t& x,
                      int32_t& y) const;
     const MapIconData* GetMapIconData(int32_t id) const;

@@ -290,7 +290,7 @@ void LuaScriptHost::InstallLibraries()
     OpenLibrary(state, luaopen_package, LUA_LOADLIBNAME);
 
     LuaVariablePath debugFlag;
-    if (MakeVariablePath(0, debugFlag, "DevData.loadLuaDebugLibrary"))
+    if (m_debugLibraryAllowed && MakeVariablePath(0, debugFlag, "DevData.loadLuaDebugLibrary"))
     {
         const LuaVariable* flag = FindVariable(debugFlag);
         if (flag != nullptr && flag->type == LuaData::kBoolean && flag->pending.GetBoolean())

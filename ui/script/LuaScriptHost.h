@@ -90,6 +90,9 @@ public:
     void SetFileReader(FileReader reader) { m_fileReader = std::move(reader); }
     // Off: RaiseError posts and returns. On: inside a running call it raises a script error.
     void SetRaiseErrorMode(bool raise) { m_raiseErrors = raise; }
+    // Only with this switch (the developer start) does a true DevData.loadLuaDebugLibrary open the
+    // debug library: scripts can set the variable themselves and reload.
+    void SetDebugLibraryAllowed(bool allowed) { m_debugLibraryAllowed = allowed; }
 
     // Native functions -------------------------------------------------------------------------
     // Dotted names create the tables on the way. After sealing, the same function again is
@@ -228,6 +231,7 @@ private:
     lua_State* m_callState = nullptr;
     int m_callDepth = 0;
     bool m_raiseErrors = false;
+    bool m_debugLibraryAllowed = false;
     ILuaEventDispatcher* m_dispatcher = nullptr;
     MessageSink m_messageSink;
     FileReader m_fileReader;

@@ -1,12 +1,14 @@
 // The whole application on the login road: start-up creates the login manager and its host,
 // the client logs into the local test shard unattended and ends in the play state; connection
-// events reach the application's event processor and the login data its script host.
+// events reach the application's event processor and the login data the interface's script host.
 #include "../ShellTestFixture.h"
 
+#include "app/input/GameInterfaceInput.h"
 #include "app/login/AppLoginHost.h"
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/ScriptVar.h"
 #include "app/settings/SettingsMirror.h"
+#include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/ClientStartUpState.h"
 #include "app/shell/EventProcessor.h"
@@ -18,12 +20,15 @@
 #include "app/shell/TitleState.h"
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
+#include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/StandInNeighbours.h"
 #include "net/core/NetworkHost.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "tools/shardlib/TestShard.h"
+#include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
 #include "world/data/QMWorldManager.h"
@@ -253,7 +258,8 @@ TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
     EXPECT_EQ(GetGraphicsSettings().lastUserName, "tester");
 
     // The script functions answer from the login manager.
-    LuaScriptHost& script = GetAppLoginHost()->GetScriptHost();
+    ASSERT_NE(CorvUi::CorvelInterface::Get(), nullptr) << "the start-up made the interface";
+    LuaScriptHost& script = *CorvUi::CorvelInterface::Get()->GetLuaHost();
     const char* probe = "LoginProbe = HasReceivedServerFeatures()";
     ASSERT_TRUE(script.RunString(probe, std::strlen(probe), "probe"));
     LuaVariablePath path;
@@ -295,7 +301,8 @@ TEST_F(AppLoginTest, ALostGameConnectionReachesTheEventProcessorAndTheScript)
     ASSERT_TRUE(PollUntil([&] { return m_events.Has(kEventGameServerConnectLost); }));
     EXPECT_FALSE(m_app.IsInPlayState());
     LuaVariablePath path;
-    LuaScriptHost& script = GetAppLoginHost()->GetScriptHost();
+    ASSERT_NE(CorvUi::CorvelInterface::Get(), nullptr) << "the start-up made the interface";
+    LuaScriptHost& script = *CorvUi::CorvelInterface::Get()->GetLuaHost();
     ASSERT_TRUE(script.MakeVariablePath(0, path, "SystemData.PlayState.isConnected"));
     bool connected = true;
     ASSERT_TRUE(script.ReadBoolean(path, connected));
@@ -308,7 +315,8 @@ TEST_F(AppLoginTest, LeavingTheLoginStateResetsTheScriptLists)
     host.SetString("SystemData.Login.shardList[1].shardName", "Old");
     host.SetNumber("SystemData.Login.charList[2].charSlot", 1);
     m_app.GetStateManager()->Change(kPlayStateId);
-    LuaScriptHost& script = host.GetScriptHost();
+    ASSERT_NE(AppLoginHost::GetScriptHost(), nullptr) << "the start-up made the interface";
+    LuaScriptHost& script = *AppLoginHost::GetScriptHost();
     LuaVariablePath path;
     ASSERT_TRUE(script.MakeVariablePath(0, path, "SystemData.Login.shardList[1].shardName"));
     std::string name = "unread";
@@ -323,9 +331,9 @@ TEST_F(AppLoginTest, LeavingTheLoginStateResetsTheScriptLists)
 TEST_F(AppLoginTest, TheLoginRoadLoadsAndSavesTheSettingsAndRecordsTheAgreement)
 {
     AppLoginHost& host = *GetAppLoginHost();
-    LuaScriptHost& script = host.GetScriptHost();
-    ASSERT_EQ(GetScriptVarHost(), &script)
-        << "the login host carries the settings mirror until the UI exists";
+    ASSERT_NE(AppLoginHost::GetScriptHost(), nullptr) << "the start-up made the interface";
+    LuaScriptHost& script = *AppLoginHost::GetScriptHost();
+    ASSERT_EQ(GetScriptVarHost(), &script) << "the interface's host carries the settings mirror";
     const auto run = [&](const char* code) { return script.RunString(code, std::strlen(code), "test"); };
     ASSERT_TRUE(run("Probe = SystemData.Settings.Resolution.framerateMax"));
     LuaVariablePath probe;
@@ -354,4 +362,112 @@ TEST_F(AppLoginTest, TheLoginRoadLoadsAndSavesTheSettingsAndRecordsTheAgreement)
     ASSERT_TRUE(run("SystemData.Settings.GameOptions.alwaysRun = true; UserSettingsChanged()"));
     EXPECT_TRUE(GetUserSettings().gameOptions.alwaysRun);
     EXPECT_TRUE(std::filesystem::exists(characterFile));
+}
+
+TEST_F(AppLoginTest, TheLoginVariablesLiveOnTheInterfaceAndReadAsBeforeAfterLogOutAndReload)
+{
+    StartShard(ShardConfig{});
+    LoginUnattended();
+    ASSERT_TRUE(PollUntil([&] { return m_app.IsInPlayState(); }));
+    ASSERT_NE(AppLoginHost::GetScriptHost(), nullptr);
+    LuaScriptHost& script = *AppLoginHost::GetScriptHost();
+    EXPECT_EQ(GetScriptVarHost(), &script);
+    EXPECT_TRUE(script.GetRegistrationTable().IsSealed()) << "entering play seals the table";
+    const auto readBoolean = [&](const char* name)
+    {
+        LuaVariablePath path;
+        bool value = false;
+        EXPECT_TRUE(script.MakeVariablePath(0, path, name));
+        EXPECT_TRUE(script.ReadBoolean(path, value)) << name;
+        return value;
+    };
+    const auto readNumber = [&](const char* name)
+    {
+        LuaVariablePath path;
+        double value = -1;
+        EXPECT_TRUE(script.MakeVariablePath(0, path, name));
+        EXPECT_TRUE(script.ReadNumber(path, value)) << name;
+        return value;
+    };
+    EXPECT_TRUE(readBoolean("SystemData.PlayState.isConnected"));
+    const char* run = "SystemData.Login.numShards = 3; SystemData.Login.currentShard = 1";
+    ASSERT_TRUE(script.RunString(run, std::strlen(run), "test"));
+    const bool accepted = readBoolean("SystemData.Login.accepted");
+    const double statusCode = readNumber("SystemData.Login.statusCode");
+
+    m_app.GetStateManager()->Change(kLoginStateId); // logged out
+    qm_interface::ReloadGameInterface();
+    ASSERT_EQ(AppLoginHost::GetScriptHost(), &script) << "the same host, reloaded";
+    EXPECT_EQ(readBoolean("SystemData.Login.accepted"), accepted);
+    EXPECT_EQ(readNumber("SystemData.Login.statusCode"), statusCode);
+    EXPECT_EQ(readNumber("SystemData.Login.numShards"), 3.0);
+    EXPECT_EQ(readNumber("SystemData.Login.currentShard"), 1.0);
+    const char* probe = "LoginProbe = type(HasReceivedServerFeatures) .. type(LuaGetTerrainType)";
+    ASSERT_TRUE(script.RunString(probe, std::strlen(probe), "probe"));
+    LuaVariablePath path;
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "LoginProbe"));
+    LuaData kind;
+    ASSERT_TRUE(script.ReadAtPath(path, LuaData::kString, kind));
+    EXPECT_EQ(kind.GetString(), "functionfunction") << "the login and world functions survive the reload";
+}
+
+TEST_F(AppLoginTest, AContextMenuRequestGoesOutAsTheGeneralMessageWithTheLow32BitsOfTheId)
+{
+    StartShard(ShardConfig{});
+    LoginUnattended();
+    ASSERT_TRUE(PollUntil([&] { return m_app.IsInPlayState(); }));
+    qm_interface::SendContextMenuRequest(0x7'1234'5678ull);
+    const std::vector<uint8_t> expected{0xBF, 0x00, 0x09, 0x00, 0x13, 0x12, 0x34, 0x56, 0x78};
+    const auto sent = [&]
+    {
+        for (const ShardRecord& record : m_shard->GetTranscript())
+        {
+            if (record.game && record.bytes == expected)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(PollUntil(sent));
+    LuaVariablePath path;
+    LuaScriptHost& script = *AppLoginHost::GetScriptHost();
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "WindowData.ContextMenu.objectId"));
+    double objectId = 0;
+    ASSERT_TRUE(script.ReadNumber(path, objectId));
+    EXPECT_EQ(objectId, 0x12345678);
+}
+
+TEST_F(AppLoginTest, TheStartedInterfaceServesTheSettingsTheInputAndTheGameSystems)
+{
+    CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+    ASSERT_NE(ui, nullptr);
+    LuaScriptHost& script = *ui->GetLuaHost();
+    GetService<ISettingsUiHost>().SetGenericGumpScale(1.25f);
+    EXPECT_EQ(ui->GetGenericGumpScale(), 1.25f);
+    CorvUi::TextLog& chat = ui->CreateTextLog("Chat", 100);
+    chat.ClearFileSettingsChanged();
+    GetService<ISettingsUiHost>().SetChatLogToFile(true);
+    EXPECT_TRUE(chat.GetFileOutput());
+    EXPECT_TRUE(chat.GetFileSettingsChanged());
+    GetService<ISettingsUiHost>().SetChatLogToFile(false);
+    EXPECT_FALSE(chat.GetFileOutput());
+
+    const int resends = qm_interface::GetStandInNeighbours().Count("ResendGenericGumps");
+    GetService<ISettingsInterface>().RefreshInterfaceSettings();
+    EXPECT_EQ(qm_interface::GetStandInNeighbours().Count("ResendGenericGumps"), resends + 1) << "reloaded";
+
+    ASSERT_NE(input::GetGameInterfaceInput(), nullptr);
+    EXPECT_EQ(input::GetGameInterfaceInput()->GetInterfaceKey(), qm_interface::GetInterfaceOwnerTag());
+
+    const char* code =
+        "Entitled = HasEntitlement(0); SkillButton = ReturnWindowData.SkillSystem.SkillButtonState";
+    ASSERT_TRUE(script.RunString(code, std::strlen(code), "test"));
+    LuaVariablePath path;
+    LuaData entitled;
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "Entitled"));
+    ASSERT_TRUE(script.ReadAtPath(path, LuaData::kBoolean, entitled));
+    EXPECT_TRUE(entitled.GetBoolean()) << "no requirement is always met";
+    LuaData button;
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "SkillButton"));
+    ASSERT_TRUE(script.ReadAtPath(path, LuaData::kNumber, button));
+    EXPECT_EQ(button.GetNumber(), 0.0);
 }

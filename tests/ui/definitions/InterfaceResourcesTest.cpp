@@ -28,8 +28,6 @@ class InterfaceResourcesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NiSceneLibrary::StaticSetup();
-        NiInit(nullptr);
         CorvUi::GetDefinitionRegistry().Clear();
         resources = std::make_unique<CorvUi::InterfaceResources>();
         ui = std::make_unique<CorvUi::CorvelInterface>(working.Folder() / "logs",
@@ -57,7 +55,6 @@ protected:
         ui.reset();
         resources.reset();
         CorvUi::GetDefinitionRegistry().Clear();
-        NiShutdown();
     }
 
     void Loose(const std::string& path, const std::string& text)

@@ -28,8 +28,6 @@ class ResourceFactoryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NiSceneLibrary::StaticSetup();
-        NiInit(nullptr);
         NiImageConverterBase::SetImageConverter(new NiImageConverter);
         CorvUi::GetDefinitionRegistry().Clear();
         factory = std::make_unique<CorvUi::ResourceFactory>(&log);
@@ -40,7 +38,6 @@ protected:
         CorvUi::GetDefinitionRegistry().Clear();
         NiImageConverterBase::SetImageConverter(nullptr);
         NiSourceTexture::SetUsePreloading(true);
-        NiShutdown();
     }
 
     // A loose file under the working folder.

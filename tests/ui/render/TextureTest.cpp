@@ -53,8 +53,6 @@ class UiTextureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NiSceneLibrary::StaticSetup();
-        NiInit(nullptr);
         NiImageConverterBase::SetImageConverter(new NiImageConverter);
         ASSERT_TRUE(folder.WriteFile("skin.tga", Tga(48, 24)));
         path = folder / "skin.tga";
@@ -64,7 +62,6 @@ protected:
         NiTextureRendererServices::SetCurrent(nullptr);
         NiImageConverterBase::SetImageConverter(nullptr);
         NiSourceTexture::SetUsePreloading(true);
-        NiShutdown();
     }
     static std::vector<unsigned char> Tga(uint32_t width, uint32_t height)
     {

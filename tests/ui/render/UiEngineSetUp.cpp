@@ -1,6 +1,7 @@
-// Canvases and glyph pages are engine objects: the suite runs with the engine's memory started,
-// as the client starts it before the interface.
+// Canvases, glyph pages and UI textures are engine objects: the suite runs with the engine and
+// its scene library started once, as the client starts them before the interface.
 #include "engine/core/NiInit.h"
+#include "engine/scene/NiSceneLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,11 @@ namespace
 class UiEngineEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { NiInit(nullptr); }
+    void SetUp() override
+    {
+        NiSceneLibrary::StaticSetup();
+        NiInit(nullptr);
+    }
 };
 
 const bool s_uiEngineSetUp = (::testing::AddGlobalTestEnvironment(new UiEngineEnvironment), true);

@@ -323,11 +323,15 @@ TEST_F(LuaScriptHostVariables, DeletingANodeUnbindsEverythingBelowItAndPruneRemo
     EXPECT_EQ(host.FindPathNode(Path("P")), nullptr);
 }
 
-TEST_F(LuaScriptHostVariables, TheDebugLibraryOpensOnlyWhenTheDevFlagIsBoundTrue)
+TEST_F(LuaScriptHostVariables, TheDebugLibraryOpensOnlyWhenTheDevFlagIsBoundTrueOnADeveloperStart)
 {
     EXPECT_EQ(Eval("type(debug)"), "nil");
     host.CloseState();
     ASSERT_TRUE(host.RegisterBoolean(Path("DevData.loadLuaDebugLibrary"), 0, true));
+    ASSERT_TRUE(host.OpenState());
+    EXPECT_EQ(Eval("type(debug)"), "nil") << "a script could set the flag and reload";
+    host.CloseState();
+    host.SetDebugLibraryAllowed(true);
     ASSERT_TRUE(host.OpenState());
     EXPECT_EQ(Eval("type(debug)"), "table");
 }

@@ -1,0 +1,334 @@
+// The application's implementation of the game interface's shell services.
+#include "app/shell/AppInterfaceShell.h"
+
+#include "world/objects/QMContainerManager.h"
+
+#include "app/engine/EngineGlue.h"
+#include "app/input/DeviceProcessorObj.h"
+#include "app/input/GameInterfaceInput.h"
+#include "app/input/InputSystem.h"
+#include "app/input/KeyBindings.h"
+#include "app/settings/CharacterSettingsFile.h"
+#include "app/settings/SettingsMirror.h"
+#include "app/settings/SettingsServices.h"
+#include "app/settings/UserSettings.h"
+#include "app/shell/AppUiEventBus.h"
+#include "app/shell/EventIds.h"
+#include "app/shell/EventProcessor.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/QMApplication.h"
+#include "files/fs/CorvInputFile.h"
+#include "files/fs/FileSystem.h"
+#include "files/strings/LanguageSettings.h"
+#include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/InterfaceNeighbours.h"
+#include "game_ui/interface/InterfaceShell.h"
+#include "game_ui/interface/StandInNeighbours.h"
+#include "net/handlers/SkillSystemEventProcessor.h"
+#include "net/systems/Entitlements.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/script/LuaScriptHost.h"
+
+#include <memory>
+
+namespace
+{
+constexpr int kUserInterfaceFolder = 6;
+constexpr size_t kLogsFolderSize = 260;
+
+int UserSettingsChangedFunction(lua_State* /*state*/)
+{
+    ApplySettingsFromScript();
+    return 0;
+}
+
+int SetAgreementAcceptedFunction(lua_State* /*state*/)
+{
+    WriteAgreementAccepted();
+    return 0;
+}
+
+int ResetLegacyKeyBindingFunction(lua_State* /*state*/)
+{
+    PushDefaultKeyBindings(true);
+    return 0;
+}
+
+int ResetMMOKeyBindingFunction(lua_State* /*state*/)
+{
+    PushDefaultKeyBindings(false);
+    return 0;
+}
+
+// HasEntitlement(mask): whether the account's features share a bit with the mask.
+int HasEntitlementFunction(lua_State* state)
+{
+    LuaScriptHost* host = LuaScriptHost::FromState(state);
+    LuaData mask;
+    mask.SetNumber(0.0);
+    if (host == nullptr || !host->GetParameters(state, &HasEntitlementFunction, 1, &mask))
+        return 0;
+    LuaData result;
+    result.SetBoolean(Entitlements::Has(static_cast<uint32_t>(static_cast<int64_t>(mask.GetNumber()))));
+    result.Push(state);
+    return 1;
+}
+
+// The game systems' side of the interface start: the skill system's data object and
+// HasEntitlement are here; the generic gumps, the buff list and the damage numbers are not built
+// and stay with their stand-ins.
+class AppInterfaceGameSystems final : public qm_interface::IInterfaceGameSystems
+{
+public:
+    void CreateGenericGumpData() override { qm_interface::GetStandInNeighbours().CreateGenericGumpData(); }
+    void CreateSkillSystemData() override
+    {
+        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+        QMApplication* app = QMApplication::GetInstance();
+        if (ui == nullptr || ui->GetLuaHost() == nullptr)
+            return;
+        m_skills.Initialize(*ui->GetLuaHost());
+        if (app != nullptr && app->GetEventProcessor() != nullptr)
+            app->GetEventProcessor()->AddHandler(&m_skills, qm_skill_system::kSkillStateChangeEvent,
+                                                 &m_skills);
+    }
+    void CreateBuffList() override { qm_interface::GetStandInNeighbours().CreateBuffList(); }
+    void BindBuffVariables() override { qm_interface::GetStandInNeighbours().BindBuffVariables(); }
+    void RegisterHasEntitlement(LuaScriptHost& host) override
+    {
+        host.RegisterFunction("HasEntitlement", &HasEntitlementFunction);
+    }
+    void BindDamageNumberData() override { qm_interface::GetStandInNeighbours().BindDamageNumberData(); }
+
+private:
+    qm_skill_system::SkillSystemEventProcessor m_skills;
+};
+
+class RawDeviceAdapter final : public input::DeviceProcessorObj
+{
+public:
+    bool HandleRawInput(const input::RawDeviceInput& raw) override
+    {
+        qm_interface::InterfaceRawInput input;
+        input.deviceId = raw.deviceId;
+        for (int i = 0; i < 4; ++i)
+            input.values[i] = raw.values[i];
+        input.pressed = raw.pressed != 0;
+        input.isButton = raw.isButton != 0;
+        input.code = raw.code;
+        return qm_interface::OnRawDeviceData(input);
+    }
+};
+
+class AppGameInterfaceInput final : public input::GameInterfaceInput
+{
+public:
+    BaseProcessorObj* GetCharacterHandler() override { return qm_interface::GetCharacterHandler(); }
+    input::DeviceProcessorObj* GetRawDeviceHandler() override { return &m_raw; }
+    const void* GetInterfaceKey() const override { return qm_interface::GetInterfaceOwnerTag(); }
+
+private:
+    RawDeviceAdapter m_raw;
+};
+
+class AppInterfaceShell final : public qm_interface::IInterfaceShell
+{
+public:
+    bool IsInPlayState() override
+    {
+        const QMApplication* app = QMApplication::GetInstance();
+        return app != nullptr && app->IsInPlayState();
+    }
+    void ClearRunFlag() override
+    {
+        if (QMApplication* app = QMApplication::GetInstance())
+            app->SetRunning(false);
+    }
+    CorvUi::IUiEventBus* GetEventBus() override
+    {
+        QMApplication* app = QMApplication::GetInstance();
+        EventProcessor* processor = app != nullptr ? app->GetEventProcessor() : nullptr;
+        if (processor == nullptr)
+            return nullptr;
+        if (!m_bus || m_busProcessor != processor)
+        {
+            m_bus = std::make_unique<AppUiEventBus>(*processor);
+            m_busProcessor = processor;
+        }
+        return m_bus.get();
+    }
+    std::string GetDirectory(int index) override
+    {
+        QMApplication* app = QMApplication::GetInstance();
+        return app != nullptr ? app->GetDirectory(index) : std::string();
+    }
+    std::filesystem::path GetLogsFolder() override
+    {
+        const QMApplication* app = QMApplication::GetInstance();
+        if (app == nullptr)
+            return {};
+        char folder[kLogsFolderSize] = {};
+        app->GetLogsFolder(folder, sizeof(folder));
+        // The UI log adds "logs/" itself, so it wants the folder above.
+        return std::filesystem::path(folder).parent_path();
+    }
+    void GetScreenSize(float& width, float& height) override
+    {
+        const GraphicsSettings& settings = GetGraphicsSettings();
+        const DisplayModeSetting& mode = settings.useFullScreen ? settings.fullScreen : settings.windowed;
+        width = static_cast<float>(mode.width);
+        height = static_cast<float>(mode.height);
+    }
+    std::vector<qm_interface::DisplayModeEntry> GetDisplayModes() override
+    {
+        // Bit 0 of the flags (32 bits per pixel) marks the modes the settings offer.
+        std::vector<qm_interface::DisplayModeEntry> modes;
+        for (const DisplayMode& mode : GetDisplayModeList())
+            modes.push_back(
+                {static_cast<uint32_t>(mode.width), static_cast<uint32_t>(mode.height), mode.depthFlags});
+        return modes;
+    }
+    std::vector<std::pair<std::string, uint32_t>> GetNamedEventIds() override
+    {
+        return {{"RESOLUTION_CHANGED", kEventResolutionChanged}};
+    }
+    std::function<bool(const std::string&, std::string&)> GetScriptReader() override
+    {
+        return [](const std::string& path, std::string& contents)
+        {
+            std::unique_ptr<CorvInputFile> file =
+                FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupLooseThenArchives);
+            if (!file)
+                return false;
+            contents.resize(file->GetSize());
+            if (!contents.empty())
+                file->Read(contents.data(), 1, contents.size());
+            return true;
+        };
+    }
+    bool IsDeveloperStart() override
+    {
+        const QMApplication* app = QMApplication::GetInstance();
+        return app != nullptr && app->IsDeveloperStart();
+    }
+    // The install point of the UI host's window factory and mod manager: null until they exist.
+    CorvUi::IUiWindowFactory* GetWindowFactory() override { return nullptr; }
+    CorvUi::IUiModManager* GetModManager() override { return nullptr; }
+
+    void ApplyKeyBindings() override { ::ApplyKeyBindings(); }
+    void PublishSettings() override { RegisterSettingsVariables(); }
+    void RegisterShellLuaFunctions(LuaScriptHost& host) override
+    {
+        host.RegisterFunction("UserSettingsChanged", &UserSettingsChangedFunction);
+        host.RegisterFunction("SetAgreementAccepted", &SetAgreementAcceptedFunction);
+        host.RegisterFunction("ResetLegacyKeyBinding", &ResetLegacyKeyBindingFunction);
+        host.RegisterFunction("ResetMMOKeyBinding", &ResetMMOKeyBindingFunction);
+    }
+    void SetLanguageAgain() override
+    {
+        if (LanguageSettings* language = GetLanguageSettings())
+            language->SetLanguageId(language->GetCurrentLanguage());
+    }
+
+    bool HasActionMapper() override { return GetActionMapper() != nullptr; }
+    bool RegisterCharacterHandler() override { return ::RegisterCharacterHandler(); }
+    bool RegisterRawDeviceHandler(int32_t deviceId) override { return ::RegisterRawDeviceHandler(deviceId); }
+    bool SubscribeDeviceLost(uint32_t eventId, BaseProcessorObj* handler) override
+    {
+        EventProcessor* processor = GetInputEventProcessor();
+        return processor != nullptr &&
+               processor->AddHandler(qm_interface::GetInterfaceOwnerTag(), eventId, handler);
+    }
+    void ReleaseDevice(int32_t deviceId) override { ::ReleaseDevice(deviceId); }
+
+    WindowHandle GetMainWindow() override { return ::GetMainWindow(); }
+    void SetDefaultWindowTitle() override
+    {
+        if (QMApplication* app = QMApplication::GetInstance())
+            app->SetWindowTitle(BuildWindowTitle().c_str());
+    }
+
+private:
+    std::unique_ptr<AppUiEventBus> m_bus;
+    EventProcessor* m_busProcessor = nullptr;
+};
+
+// The settings' calls into the interface: a reset that changes the language or the UI scale
+// reloads it.
+class AppSettingsInterface final : public ISettingsInterface
+{
+public:
+    void RefreshInterfaceSettings() override
+    {
+        if (CorvUi::CorvelInterface::Get() != nullptr)
+            qm_interface::ReloadGameInterface();
+    }
+};
+
+class AppSettingsUiHost final : public ISettingsUiHost
+{
+public:
+    void SetGenericGumpScale(float scale) override
+    {
+        if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
+            ui->SetGenericGumpScale(scale);
+    }
+    void QueueInterfaceEvent(uint32_t eventId) override
+    {
+        if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
+            ui->QueueEvent(eventId);
+    }
+    // The chat log's file output, once the chat log exists (its change flag follows).
+    void SetChatLogToFile(bool enabled) override
+    {
+        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+        if (CorvUi::TextLog* chat = ui != nullptr ? ui->FindTextLog("Chat") : nullptr)
+            chat->SetFileOutput(enabled);
+    }
+};
+
+// The world's side of the interface update: the container manager runs here; picking waits for
+// the world viewer.
+class AppInterfaceWorld final : public qm_interface::IInterfaceWorld
+{
+public:
+    void UpdateContainerManager(float elapsedSeconds) override
+    {
+        if (QMContainerManager* const containers = GetContainerManager())
+            containers->Update(elapsedSeconds);
+    }
+    void PickUnderCursor(bool) override {}
+    uint64_t GetFirstClickableObjectUnderCursor() override { return 0; }
+};
+
+AppInterfaceShell s_interfaceShell;
+AppInterfaceWorld s_interfaceWorld;
+AppGameInterfaceInput s_gameInterfaceInput;
+AppSettingsInterface s_settingsInterface;
+AppSettingsUiHost s_settingsUiHost;
+AppInterfaceGameSystems s_gameSystems;
+} // namespace
+
+void InstallAppInterfaceShell()
+{
+    qm_interface::SetInterfaceShell(&s_interfaceShell);
+    qm_interface::InterfaceNeighbours neighbours;
+    neighbours.gameSystems = &s_gameSystems;
+    neighbours.world = &s_interfaceWorld;
+    qm_interface::SetInterfaceNeighbours(neighbours);
+    input::SetGameInterfaceInput(&s_gameInterfaceInput);
+    ServiceSlot<ISettingsInterface>::Install(&s_settingsInterface);
+    ServiceSlot<ISettingsUiHost>::Install(&s_settingsUiHost);
+}
+
+void RemoveAppInterfaceShell()
+{
+    if (ServiceSlot<ISettingsUiHost>::GetInstalled() == &s_settingsUiHost)
+        ServiceSlot<ISettingsUiHost>::Install(nullptr);
+    if (ServiceSlot<ISettingsInterface>::GetInstalled() == &s_settingsInterface)
+        ServiceSlot<ISettingsInterface>::Install(nullptr);
+    if (input::GetGameInterfaceInput() == &s_gameInterfaceInput)
+        input::SetGameInterfaceInput(nullptr);
+    qm_interface::SetInterfaceNeighbours({});
+    qm_interface::SetInterfaceShell(nullptr);
+}

@@ -1,0 +1,152 @@
+// The objects the interface's life cycle creates, drives and deletes but does not own: the user
+// actions and hotbar, the gumps and UI scenes, the game systems, the world, and the interface's
+// own parts built by other work (custom UI list, drag slot, chat log, Lua functions, mini-models,
+// freeform container views, attached windows, item properties, event and input handling). Each
+// owner installs its implementation; until then the counting stand-ins of
+// StandInNeighbours.h answer (see STANDINS.md).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Event;
+class LuaScriptHost;
+
+namespace qm_interface
+{
+// The hotbar, the macro list, the user-action registry, the ability functions and the name
+// requests.
+class IInterfaceUserActions
+{
+public:
+    virtual ~IInterfaceUserActions() = default;
+    virtual void CreateHotbarSystem() = 0;
+    virtual void RegisterHotbarHandlers() = 0;
+    virtual void PublishHotbarIds() = 0;
+    virtual void UnregisterHotbarHandlers() = 0;
+    virtual void DestroyHotbarSystem() = 0;
+    // The macro list, then SystemData.MacroSystem.
+    virtual void CreateMacroList() = 0;
+    virtual void ClearMacroList() = 0;
+    virtual void DestroyMacroList() = 0;
+    // The registry with every factory and the SystemData.UserAction type table.
+    virtual void CreateUserActionRegistry() = 0;
+    virtual void DestroyUserActionRegistry() = 0;
+    // Runs the active action for dt; a finished one gives way to the waiting one.
+    virtual void UpdateActiveAction(float elapsedSeconds) = 0;
+    virtual void RegisterAbilityFunctions(LuaScriptHost& host) = 0;
+    virtual void RequestAllNames() = 0;
+};
+
+// The radar texture and its functions, the managed and portrait textures, the paperdoll
+// textures and the generic gumps.
+class IInterfaceGumps
+{
+public:
+    virtual ~IInterfaceGumps() = default;
+    virtual void RegisterRadarFunctions(LuaScriptHost& host) = 0;
+    // Created, its caches cleared, subscribed to 0x20020.
+    virtual void CreateRadarTexture() = 0;
+    virtual void DestroyRadarTexture() = 0;
+    // Rebuilds the radar when it is marked dirty and clears the mark.
+    virtual void RebuildRadarIfDirty() = 0;
+    // "Data/Interface/InterfaceCore/Textures/ManagedTextures.xml" and the portrait textures.
+    virtual void LoadManagedTextures() = 0;
+    virtual void ClearPaperdollTextures() = 0;
+    virtual void ResendGenericGumps() = 0;
+};
+
+// The game systems' data objects and functions.
+class IInterfaceGameSystems
+{
+public:
+    virtual ~IInterfaceGameSystems() = default;
+    // With its WindowData.GG_Core variables.
+    virtual void CreateGenericGumpData() = 0;
+    // With ReturnWindowData.SkillSystem.SkillId, TargetType and SkillButtonState.
+    virtual void CreateSkillSystemData() = 0;
+    virtual void CreateBuffList() = 0;
+    // WindowData.BuffDebuffSystem with its CurrentBuffId.
+    virtual void BindBuffVariables() = 0;
+    virtual void RegisterHasEntitlement(LuaScriptHost& host) = 0;
+    virtual void BindDamageNumberData() = 0;
+};
+
+// The world objects and the world viewer.
+class IInterfaceWorld
+{
+public:
+    virtual ~IInterfaceWorld() = default;
+    // Nothing while the container manager does not exist.
+    virtual void UpdateContainerManager(float elapsedSeconds) = 0;
+    // Empties the list of objects under the cursor and, when the mouse is not over the
+    // interface, refills it with a pick ray.
+    virtual void PickUnderCursor(bool overInterface) = 0;
+    // The id of the first clickable object of that list; 0 when there is none.
+    virtual uint64_t GetFirstClickableObjectUnderCursor() = 0;
+};
+
+// The raw input the interface's raw-device handler receives.
+struct InterfaceRawInput
+{
+    int32_t deviceId = 0;
+    int32_t values[4] = {0, 0, 0, 0};
+    bool pressed = false;
+    bool isButton = false;
+    uint16_t code = 0;
+};
+
+// The interface's own parts that other work builds.
+class IInterfaceParts
+{
+public:
+    virtual ~IInterfaceParts() = default;
+    // The UI mod manager's settings root (the user's UI folder, at most 259 bytes).
+    virtual void SetModSettingsRoot(const std::string& folder) = 0;
+    // SystemData.CustomUIList.
+    virtual void BuildCustomUIList() = 0;
+    // The drag slot with its message handlers and Lua functions.
+    virtual void CreateDragSlot() = 0;
+    virtual void DestroyDragSlot() = 0;
+    virtual void UpdateDragSlot() = 0;
+    // The chat log and its filters.
+    virtual void SetUpChatLog() = 0;
+    // The game's Lua functions.
+    virtual void RegisterLuaFunctions(LuaScriptHost& host) = 0;
+    // The 31 mini-models, each initialised.
+    virtual void CreateMiniModels() = 0;
+    // Every model's registrations cleared, then the table deleted.
+    virtual void DestroyMiniModels() = 0;
+    virtual void FlushMiniModelUpdates() = 0;
+    virtual void RedrawDirtyFreeformViews() = 0;
+    virtual void CloseFreeformViews() = 0;
+    virtual void UpdateAttachedWindows() = 0;
+    virtual void ClearAttachedWindows() = 0;
+    virtual void UpdateItemProperties() = 0;
+    // The interface event processor's handling of one subscribed event.
+    virtual void HandleInterfaceEvent(Event& event) = 0;
+    virtual void HandleCharacter(Event& event) = 0;
+    // True when the interface used the input.
+    virtual bool HandleRawDeviceData(const InterfaceRawInput& input) = 0;
+    virtual void HandleDeviceLost(Event& event) = 0;
+    // The shared engine source texture the interface holds, if any.
+    virtual void ReleaseSharedSourceTexture() = 0;
+};
+
+// The installed neighbours; a null member means its stand-in.
+struct InterfaceNeighbours
+{
+    IInterfaceUserActions* userActions = nullptr;
+    IInterfaceGumps* gumps = nullptr;
+    IInterfaceGameSystems* gameSystems = nullptr;
+    IInterfaceWorld* world = nullptr;
+    IInterfaceParts* parts = nullptr;
+};
+
+void SetInterfaceNeighbours(const InterfaceNeighbours& neighbours);
+IInterfaceUserActions& GetInterfaceUserActions();
+IInterfaceGumps& GetInterfaceGumps();
+IInterfaceGameSystems& GetInterfaceGameSystems();
+IInterfaceWorld& GetInterfaceWorld();
+IInterfaceParts& GetInterfaceParts();
+} // namespace qm_interface

@@ -1,0 +1,76 @@
+// The UI host's slot and the grouped script-variable setters.
+#include "game_ui/interface/InterfaceSingletons.h"
+
+#include "ui/core/CorvelInterface.h"
+#include "ui/script/LuaScriptHost.h"
+#include "ui/script/ScriptVarSetters.h"
+
+#include <memory>
+
+namespace qm_interface
+{
+namespace
+{
+std::unique_ptr<CorvUi::CorvelInterface> g_interfaceHost;
+
+struct BindTypeConstant
+{
+    const char* name;
+    int32_t value;
+};
+constexpr BindTypeConstant kBindTypes[] = {
+    {"BINDTYPE_NONE", 0}, {"BINDTYPE_SETTINGS", 1}, {"BINDTYPE_HOTBAR", 2}, {"BINDTYPE_MACRO", 3}};
+
+template <typename Setter> bool WithField(LuaVariablePath& path, const char* field, Setter setter)
+{
+    LuaScriptHost* host = GetScriptVarHost();
+    if (host == nullptr)
+        return false;
+    const LuaVariablePath saved = path;
+    const bool set = host->MakeVariablePath(-1, path, field) && setter(path);
+    path = saved;
+    return set;
+}
+} // namespace
+
+bool CreateInterfaceHost(const std::filesystem::path& logFolder)
+{
+    if (!g_interfaceHost)
+        g_interfaceHost = std::make_unique<CorvUi::CorvelInterface>(logFolder);
+    return g_interfaceHost != nullptr;
+}
+
+CorvUi::CorvelInterface* GetInterfaceHost()
+{
+    return g_interfaceHost.get();
+}
+
+void DestroyInterfaceHost()
+{
+    g_interfaceHost.reset();
+}
+
+void WriteBindTypeConstants()
+{
+    LuaScriptHost* host = GetScriptVarHost();
+    if (host == nullptr)
+        return;
+    LuaVariablePath path;
+    if (!host->MakeVariablePath(0, path, "SystemData.BindType"))
+        return;
+    for (const BindTypeConstant& constant : kBindTypes)
+        SetLuaFieldInt(path, constant.name, constant.value);
+}
+
+bool SetNumberTableField(LuaVariablePath& path, const char* field, const std::vector<double>& values)
+{
+    return WithField(path, field,
+                     [&](const LuaVariablePath& at) { return ScriptVarSetNumberTable(at, values); });
+}
+
+bool SetNameField(LuaVariablePath& path, const std::u16string& name)
+{
+    return WithField(path, "Name",
+                     [&](const LuaVariablePath& at) { return ScriptVarSetWString(at, name.c_str()); });
+}
+} // namespace qm_interface

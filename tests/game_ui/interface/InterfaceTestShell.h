@@ -1,0 +1,208 @@
+// A shell and recording neighbours for the interface life-cycle tests: the shell serves a small
+// interface script from memory, display modes and a screen size, and notes its own calls in the
+// neighbours' call log so that one log shows the whole order.
+#pragma once
+
+#include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/InterfaceNeighbours.h"
+#include "game_ui/interface/InterfaceShell.h"
+#include "game_ui/interface/StandInNeighbours.h"
+#include "tests/ui/core/InterfaceTestSupport.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/script/LuaScriptHost.h"
+#include "ui/script/ScriptVarSetters.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace InterfaceLifeTest
+{
+// Records everything, including the interface script's own steps.
+class Recorder final : public qm_interface::StandInNeighbours
+{
+public:
+    void Record(const char* step) { Note(step); }
+    uint64_t firstClickable = 0;
+    uint64_t GetFirstClickableObjectUnderCursor() override
+    {
+        Note("GetFirstClickableObjectUnderCursor");
+        return firstClickable;
+    }
+    void RegisterLuaFunctions(LuaScriptHost& host) override;
+    // Where each step ran in the log, or -1.
+    int IndexOf(const std::string& step) const
+    {
+        const auto& log = GetCallLog();
+        const auto found = std::find(log.begin(), log.end(), step);
+        return found == log.end() ? -1 : static_cast<int>(found - log.begin());
+    }
+};
+
+inline Recorder* g_recorder = nullptr;
+
+inline int RecordStepFunction(lua_State* state)
+{
+    if (g_recorder != nullptr)
+        g_recorder->Record(lua_tostring(state, 1));
+    return 0;
+}
+
+inline int ReloadFromScriptFunction(lua_State*)
+{
+    qm_interface::ReloadGameInterface();
+    return 0;
+}
+
+inline void Recorder::RegisterLuaFunctions(LuaScriptHost& host)
+{
+    Note("RegisterLuaFunctions");
+    host.RegisterFunction("RecordStep", &RecordStepFunction);
+    host.RegisterFunction("ReloadFromScript", &ReloadFromScriptFunction);
+}
+
+// The interface script: Initialize notes what it sees, Update counts its calls.
+inline const char* kInterfaceCore = R"(
+InterfaceCore = {}
+function InterfaceCore.Initialize()
+    RecordStep("InterfaceCore.Initialize")
+    SeenMacro = SystemData.BindType.BINDTYPE_MACRO
+    SeenWidths = SystemData.AvailableResolutions.widths
+    SeenHeights = SystemData.AvailableResolutions.heights
+    SeenUpdateInstance = WindowData.UpdateInstanceId
+    SeenTextArrived = SystemData.Events.TEXT_ARRIVED
+    Updates = 0
+end
+function InterfaceCore.Update(dt)
+    Updates = Updates + 1
+end
+)";
+
+class TestShell final : public qm_interface::IInterfaceShell
+{
+public:
+    bool IsInPlayState() override { return playing; }
+    CorvUi::IUiEventBus* GetEventBus() override { return &bus; }
+    std::filesystem::path GetLogsFolder() override { return folder; }
+    void GetScreenSize(float& width, float& height) override
+    {
+        width = 1024.0f;
+        height = 768.0f;
+    }
+    std::vector<qm_interface::DisplayModeEntry> GetDisplayModes() override { return modes; }
+    std::function<bool(const std::string&, std::string&)> GetScriptReader() override
+    {
+        return [this](const std::string& path, std::string& contents)
+        {
+            if (path.find("InterfaceCore.lua") == std::string::npos)
+                return false;
+            contents = script;
+            return true;
+        };
+    }
+    bool IsDeveloperStart() override { return developer; }
+    void ApplyKeyBindings() override { recorder->Record("ApplyKeyBindings"); }
+    void PublishSettings() override { recorder->Record("PublishSettings"); }
+    void RegisterShellLuaFunctions(LuaScriptHost&) override { recorder->Record("RegisterShellLuaFunctions"); }
+    void SetLanguageAgain() override { recorder->Record("SetLanguageAgain"); }
+    bool HasActionMapper() override { return true; }
+    bool RegisterCharacterHandler() override
+    {
+        recorder->Record("RegisterCharacterHandler");
+        return true;
+    }
+    bool RegisterRawDeviceHandler(int32_t deviceId) override
+    {
+        recorder->Record(("RegisterRawDeviceHandler " + std::to_string(deviceId)).c_str());
+        return true;
+    }
+    bool SubscribeDeviceLost(uint32_t, BaseProcessorObj*) override
+    {
+        recorder->Record("SubscribeDeviceLost");
+        return true;
+    }
+    void ReleaseDevice(int32_t deviceId) override
+    {
+        recorder->Record(("ReleaseDevice " + std::to_string(deviceId)).c_str());
+    }
+    qm_interface::InterfaceCursorState GetCursorState() override { return cursor; }
+    void ClearCursorRequest() override
+    {
+        recorder->Record("ClearCursorRequest");
+        cursor.request = 0;
+    }
+
+    Recorder* recorder = nullptr;
+    InterfaceTest::TestBus bus;
+    std::filesystem::path folder;
+    std::vector<qm_interface::DisplayModeEntry> modes;
+    std::string script = kInterfaceCore;
+    qm_interface::InterfaceCursorState cursor;
+    bool playing = false;
+    bool developer = false;
+};
+
+class InterfaceLife : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        shell.folder = std::filesystem::temp_directory_path() /
+                       ("qm_interface_life_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::remove_all(shell.folder);
+        shell.recorder = &recorder;
+        g_recorder = &recorder;
+        qm_interface::SetInterfaceShell(&shell);
+        qm_interface::InterfaceNeighbours neighbours;
+        neighbours.userActions = &recorder;
+        neighbours.gumps = &recorder;
+        neighbours.gameSystems = &recorder;
+        neighbours.world = &recorder;
+        neighbours.parts = &recorder;
+        qm_interface::SetInterfaceNeighbours(neighbours);
+    }
+    void TearDown() override
+    {
+        qm_interface::ShutdownInterface();
+        qm_interface::SetInterfaceNeighbours({});
+        qm_interface::SetInterfaceShell(nullptr);
+        g_recorder = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(shell.folder, ignored);
+    }
+
+    LuaScriptHost& Host() { return *CorvUi::CorvelInterface::Get()->GetLuaHost(); }
+    LuaData Read(const char* name, LuaData::Type type)
+    {
+        LuaVariablePath path;
+        LuaData value;
+        EXPECT_TRUE(Host().MakeVariablePath(0, path, name));
+        Host().ReadAtPath(path, type, value);
+        return value;
+    }
+    bool Run(const char* code) { return Host().RunString(code, std::strlen(code), "test"); }
+    // The log from the first entry of that name on, cut to the names listed.
+    std::vector<std::string> LogOf(const std::vector<std::string>& names) const
+    {
+        std::vector<std::string> kept;
+        for (const std::string& entry : recorder.GetCallLog())
+        {
+            if (std::find(names.begin(), names.end(), entry) != names.end())
+                kept.push_back(entry);
+        }
+        return kept;
+    }
+
+    Recorder recorder;
+    TestShell shell;
+};
+} // namespace InterfaceLifeTest
