@@ -56,6 +56,3 @@ void StartEngine();
 void ShutdownEngine();
 bool IsEngineStarted();
 
-// The engine's file-create hook: disk files for files outside the packages, otherwise files read
-// through the game's file system. Null when none can be made.
-NiFile* CreateEngineFile(const char* path, NiFile::OpenMode mode, uint32_t bufferSize, bool disk);
