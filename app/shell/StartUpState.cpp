@@ -13,6 +13,7 @@
 #include "app/shell/MouseCursor.h"
 #include "app/shell/ProcessServices.h"
 #include "app/shell/QMApplication.h"
+#include "render/gameshaders/QMShaderLibrary.h"
 #include "core/system/SystemProbe.h"
 #include "core/threads/Timer.h"
 #include "files/assets/AssetKey.h"
@@ -136,7 +137,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     GetPingManager()->Initialize(); // an unbound socket still pings
     CreateKeepAliveTimer();
     // Client survey.
-    // Shader settings.
+    // Shader settings: the studio library's registry records, then both libraries.
+    InitShaderLibraries();
 
     InitInput();
 

@@ -26,44 +26,36 @@ HueRamp MakeHueRamp(uint32_t hue, uint8_t red, uint8_t green, uint8_t blue)
     return ramp;
 }
 
-uint32_t HueTexel(const std::vector<HueRamp>& ramps, uint32_t column, uint32_t row)
-{
-    uint32_t texel = 0xFF000000u;
-    for (const HueRamp& ramp : ramps)
-    {
-        const uint32_t block = ramp.hue / kHueTextureSize;
-        if (block < 4 && ramp.hue % kHueTextureSize == row && column / 256 == block)
-        {
-            texel = ramp.entries[column % 256];
-        }
-    }
-    return texel;
-}
-
-std::vector<uint8_t> WriteHueTexture(const std::vector<HueRamp>& ramps)
+std::vector<uint8_t> WriteArgbDds(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels)
 {
     constexpr size_t kHeader = 128;
-    constexpr size_t kPixels = size_t{kHueTextureSize} * kHueTextureSize;
-    std::vector<uint8_t> out(kHeader + kPixels * 4, 0);
+    const size_t count = size_t{width} * height;
+    std::vector<uint8_t> out(kHeader + count * 4, 0);
     std::memcpy(out.data(), "DDS ", 4);
     Put32(out, 4, 124);
     Put32(out, 8, 0x1007 | 0x8); // caps, height, width, pixel format, pitch
-    Put32(out, 12, kHueTextureSize);
-    Put32(out, 16, kHueTextureSize);
-    Put32(out, 20, kHueTextureSize * 4);
+    Put32(out, 12, height);
+    Put32(out, 16, width);
+    Put32(out, 20, width * 4);
     Put32(out, 28, 1);
-    Put32(out, 76, 32);     // pixel format size
-    Put32(out, 80, 0x41);   // RGB with alpha
-    Put32(out, 88, 32);     // bits per pixel
+    Put32(out, 76, 32);   // pixel format size
+    Put32(out, 80, 0x41); // RGB with alpha
+    Put32(out, 88, 32);   // bits per pixel
     Put32(out, 92, 0x00FF0000u);
     Put32(out, 96, 0x0000FF00u);
     Put32(out, 100, 0x000000FFu);
     Put32(out, 104, 0xFF000000u);
     Put32(out, 108, 0x1000); // texture
-    for (size_t i = 0; i < kPixels; ++i)
+    for (size_t i = 0; i < count && i < texels.size(); ++i)
     {
-        Put32(out, kHeader + i * 4, 0xFF000000u);
+        Put32(out, kHeader + i * 4, texels[i]);
     }
+    return out;
+}
+
+std::vector<uint32_t> HueTexels(const std::vector<HueRamp>& ramps)
+{
+    std::vector<uint32_t> texels(size_t{kHueTextureSize} * kHueTextureSize, 0xFF000000u);
     for (const HueRamp& ramp : ramps)
     {
         const uint32_t block = ramp.hue / kHueTextureSize;
@@ -74,10 +66,15 @@ std::vector<uint8_t> WriteHueTexture(const std::vector<HueRamp>& ramps)
         const size_t row = ramp.hue % kHueTextureSize;
         for (uint32_t i = 0; i < 256; ++i)
         {
-            Put32(out, kHeader + (row * kHueTextureSize + block * 256 + i) * 4, ramp.entries[i]);
+            texels[row * kHueTextureSize + block * 256 + i] = ramp.entries[i];
         }
     }
-    return out;
+    return texels;
+}
+
+std::vector<uint8_t> WriteHueTexture(const std::vector<HueRamp>& ramps)
+{
+    return WriteArgbDds(kHueTextureSize, kHueTextureSize, HueTexels(ramps));
 }
 
 std::vector<HueRamp> MakeDemoHueRamps()

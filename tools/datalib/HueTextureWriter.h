@@ -21,7 +21,9 @@ constexpr const char* kHueTexturePath = "Build/Hues/Hues.dds";
 HueRamp MakeHueRamp(uint32_t hue, uint8_t red, uint8_t green, uint8_t blue);
 // The DDS file; hues of 4096 or more are left out, texels no ramp covers are opaque black.
 std::vector<uint8_t> WriteHueTexture(const std::vector<HueRamp>& ramps);
-// The texel of the texture at (column, row): 0xAARRGGBB.
-uint32_t HueTexel(const std::vector<HueRamp>& ramps, uint32_t column, uint32_t row);
+// The texture's texels, row by row (0xAARRGGBB).
+std::vector<uint32_t> HueTexels(const std::vector<HueRamp>& ramps);
+// An uncompressed A8R8G8B8 DDS file of texels given row by row as 0xAARRGGBB.
+std::vector<uint8_t> WriteArgbDds(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels);
 // The few hues of the demonstration data: 33 red, 38 green, 88 blue, 1153 gold.
 std::vector<HueRamp> MakeDemoHueRamps();
