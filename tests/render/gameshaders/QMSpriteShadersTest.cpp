@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -53,16 +54,18 @@ protected:
         GameShaderTest::SetUp();
         ASSERT_NE(Start(), nullptr);
         m_spTexturing = new NiTexturingProperty;
-        m_kState.SetProperty(m_spTexturing);
+        m_pkState = std::make_unique<NiPropertyState>();
+        m_pkState->SetProperty(m_spTexturing);
         auto* alpha = new NiAlphaProperty;
         alpha->SetAlphaBlending(true);
         alpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
         alpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
-        m_kState.SetProperty(alpha);
+        m_pkState->SetProperty(alpha);
     }
     void TearDown() override
     {
-        m_kState = NiPropertyState();
+        // Its default properties live in the engine's memory.
+        m_pkState.reset();
         m_spTexturing = nullptr;
         GameShaderTest::TearDown();
     }
@@ -77,13 +80,13 @@ protected:
     // Runs the per-pass set-up of the shader's current pass (pass 0 after FirstPass).
     void SetupPass(QMBaseShader* shader)
     {
-        shader->SetupPassStates(nullptr, nullptr, nullptr, &m_kState, nullptr, m_kWorld, m_kBound);
+        shader->SetupPassStates(nullptr, nullptr, nullptr, m_pkState.get(), nullptr, m_kWorld, m_kBound);
     }
 
     NiD3DTextureStage* Stage(QMBaseShader* shader, uint32_t index) { return shader->GetPass(0)->GetStage(index); }
 
     NiPointer<NiTexturingProperty> m_spTexturing;
-    NiPropertyState m_kState;
+    std::unique_ptr<NiPropertyState> m_pkState;
     NiTransform m_kWorld;
     NiBound m_kBound;
 };
@@ -175,8 +178,8 @@ TEST_F(SpriteStatesTest, AMissingMapOrTextureDisablesItsStageAndTheSetUpGoesOn)
         EXPECT_EQ(StateOf(Stage(shader, index), d3d::TSS_ALPHAOP), d3d::TOP_DISABLE);
     }
     // No texturing property at all.
-    NiPropertyState none;
-    shader->SetupPassStates(nullptr, nullptr, nullptr, &none, nullptr, m_kWorld, m_kBound);
+    auto none = std::make_unique<NiPropertyState>();
+    shader->SetupPassStates(nullptr, nullptr, nullptr, none.get(), nullptr, m_kWorld, m_kBound);
     EXPECT_EQ(StateOf(Stage(shader, 0), d3d::TSS_COLOROP), d3d::TOP_DISABLE);
 }
 
@@ -253,7 +256,7 @@ TEST_F(SpriteStatesTest, DepthOnlyKeepsTheZStatesAndGivesTheColourWritesBack)
     EXPECT_EQ(renderState->GetRenderState(d3d::RS_COLORWRITEENABLE), 0xFu);
 
     m_spTexturing->SetShaderMap(0, ShaderMapOf(Texture()));
-    shader->PreProcessPipeline(nullptr, nullptr, nullptr, &m_kState, nullptr, m_kWorld, m_kBound);
+    shader->PreProcessPipeline(nullptr, nullptr, nullptr, m_pkState.get(), nullptr, m_kWorld, m_kBound);
     EXPECT_EQ(renderState->GetRenderState(d3d::RS_LIGHTING), 0u);
     shader->FirstPass();
     SetupPass(shader);
@@ -263,7 +266,7 @@ TEST_F(SpriteStatesTest, DepthOnlyKeepsTheZStatesAndGivesTheColourWritesBack)
     EXPECT_EQ(renderState->GetRenderState(d3d::RS_COLORWRITEENABLE), 0u);
     EXPECT_EQ(StateOf(Stage(shader, 0), d3d::TSS_COLOROP), d3d::TOP_SELECTARG1);
     EXPECT_EQ(StateOf(Stage(shader, 0), d3d::TSS_ALPHAARG1), d3d::TA_TEXTURE);
-    shader->PostProcessPipeline(nullptr, nullptr, nullptr, &m_kState, nullptr, m_kWorld, m_kBound);
+    shader->PostProcessPipeline(nullptr, nullptr, nullptr, m_pkState.get(), nullptr, m_kWorld, m_kBound);
     EXPECT_EQ(renderState->GetRenderState(d3d::RS_ZENABLE), 1u);
     EXPECT_EQ(renderState->GetRenderState(d3d::RS_ZWRITEENABLE), 1u);
     EXPECT_EQ(renderState->GetRenderState(d3d::RS_ZFUNC), 4u);
@@ -278,13 +281,13 @@ TEST_F(SpriteStatesTest, TheBaseShaderTurnsLightingOffOnlyWhenItIsOn)
     NiDX9RenderState* renderState = m_spRenderer->GetRenderState();
     renderState->SetRenderState(d3d::RS_LIGHTING, 0);
     Log().Clear();
-    shader->PreProcessPipeline(nullptr, nullptr, nullptr, &m_kState, nullptr, m_kWorld, m_kBound);
+    shader->PreProcessPipeline(nullptr, nullptr, nullptr, m_pkState.get(), nullptr, m_kWorld, m_kBound);
     for (const std::string& call : Calls("SetRenderState"))
     {
         EXPECT_EQ(call.find("137,"), std::string::npos) << call;
     }
     renderState->SetRenderState(d3d::RS_LIGHTING, 1);
-    shader->PreProcessPipeline(nullptr, nullptr, nullptr, &m_kState, nullptr, m_kWorld, m_kBound);
+    shader->PreProcessPipeline(nullptr, nullptr, nullptr, m_pkState.get(), nullptr, m_kWorld, m_kBound);
     EXPECT_EQ(renderState->GetRenderState(d3d::RS_LIGHTING), 0u);
 }
 
