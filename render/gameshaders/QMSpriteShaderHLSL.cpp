@@ -395,8 +395,9 @@ void QMSpriteUIShaderHLSL::SetObjectMaskSource(ObjectMaskSource source)
 QMSpriteUIShaderData QMSpriteUIShaderHLSL::ReadCustomShaderData(NiGeometry* geometry)
 {
     QMSpriteUIShaderData data;
-    static const NiFixedString kName("CustomShaderData");
-    auto* extra = geometry != nullptr ? dynamic_cast<NiFloatsExtraData*>(geometry->GetExtraData(kName)) : nullptr;
+    // Made per call: a name kept across an engine restart would point into a dropped string table.
+    const NiFixedString name("CustomShaderData");
+    auto* extra = geometry != nullptr ? dynamic_cast<NiFloatsExtraData*>(geometry->GetExtraData(name)) : nullptr;
     if (extra == nullptr)
     {
         return data;
