@@ -12,9 +12,10 @@ class QMDeathShaderFFP : public QMBaseShader
 
 public:
     QMDeathShaderFFP();
-    uint32_t SetupPassStates(NiGeometry* geometry, const NiSkinInstance* skin, NiGeometryBufferData* bufferData,
-                             const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
-                             const NiTransform& world, const NiBound& worldBound) override;
+    uint32_t SetupPassStates(NiGeometry* geometry, const NiSkinInstance* skin,
+                             NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                             const NiDynamicEffectState* effectState, const NiTransform& world,
+                             const NiBound& worldBound) override;
 
 protected:
     explicit QMDeathShaderFFP(const char* registryName);

@@ -55,4 +55,3 @@ void StartEngine();
 // Releases the renderer, clears the mode list and shuts the engine down.
 void ShutdownEngine();
 bool IsEngineStarted();
-

@@ -28,7 +28,8 @@ const ProcessServiceInstaller kInstallers[] = {
     {"world data: the shell's side", &InstallAppWorldDataServices, &RemoveAppWorldDataServices},
     {"world viewer: the shell's side", &InstallAppWorldViewerServices, &RemoveAppWorldViewerServices},
     {"world viewer: the effects' stand-in", &InstallStandInWorldEffects, &RemoveStandInWorldEffects},
-    {"game shaders: the effects' death and fade shaders", &InstallStandInEffectShaders, &RemoveStandInEffectShaders},
+    {"game shaders: the effects' death and fade shaders", &InstallStandInEffectShaders,
+     &RemoveStandInEffectShaders},
 };
 } // namespace
 

@@ -60,7 +60,8 @@ void QMBaseShader::CacheDeviceCaps()
 }
 
 uint32_t QMBaseShader::PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
-                                          NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                          NiGeometryBufferData* bufferData,
+                                          const NiPropertyState* propertyState,
                                           const NiDynamicEffectState* effectState, const NiTransform& world,
                                           const NiBound& worldBound)
 {
@@ -80,7 +81,8 @@ uint32_t QMBaseShader::UpdatePipeline(NiGeometry*, const NiSkinInstance*, NiGeom
 }
 
 uint32_t QMBaseShader::SetupRenderingPass(NiGeometry* geometry, const NiSkinInstance* skin,
-                                          NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                          NiGeometryBufferData* bufferData,
+                                          const NiPropertyState* propertyState,
                                           const NiDynamicEffectState* effectState, const NiTransform& world,
                                           const NiBound& worldBound)
 {

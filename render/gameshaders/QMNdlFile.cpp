@@ -34,7 +34,8 @@ QMNdlFile::QMNdlFile(const char* path)
     {
         return;
     }
-    const int mode = UseLooseFilesFirst::Get() ? FileSystem::kLookupLooseThenArchives : FileSystem::kLookupDefault;
+    const int mode =
+        UseLooseFilesFirst::Get() ? FileSystem::kLookupLooseThenArchives : FileSystem::kLookupDefault;
     std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(path, mode);
     if (!file)
     {

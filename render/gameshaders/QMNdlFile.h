@@ -27,8 +27,8 @@ private:
                               uint32_t count);
     static uint32_t SwappingRead(NiBinaryStream* stream, void* buffer, uint32_t bytes, const uint32_t* sizes,
                                  uint32_t count);
-    static uint32_t PlainWrite(NiBinaryStream* stream, const void* buffer, uint32_t bytes, const uint32_t* sizes,
-                               uint32_t count);
+    static uint32_t PlainWrite(NiBinaryStream* stream, const void* buffer, uint32_t bytes,
+                               const uint32_t* sizes, uint32_t count);
     static uint32_t SwappingWrite(NiBinaryStream* stream, const void* buffer, uint32_t bytes,
                                   const uint32_t* sizes, uint32_t count);
 

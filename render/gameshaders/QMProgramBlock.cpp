@@ -213,8 +213,8 @@ bool QMProgramBlock::Compile(uint32_t key, Program& program)
     d3dx::ConstantTable* table = nullptr;
     const char* profile = m_eStage == VERTEX ? "vs_2_0" : "ps_2_0";
     const d3dx::Result result =
-        d3dx::D3DXCompileShader(m_kSource.data(), static_cast<uint32_t>(m_kSource.size()), macros.data(), nullptr,
-                                "main", profile, 0, &code, nullptr, &table);
+        d3dx::D3DXCompileShader(m_kSource.data(), static_cast<uint32_t>(m_kSource.size()), macros.data(),
+                                nullptr, "main", profile, 0, &code, nullptr, &table);
     bool made = result == d3dx::kOk && code != nullptr && table != nullptr;
     if (made)
     {
@@ -262,7 +262,8 @@ bool QMProgramBlock::CreateDeviceObject(Program& program)
         return device->CreateVertexShader(padded.data(), count, &program.vertex) == d3d::kOk &&
                program.vertex != nullptr;
     }
-    return device->CreatePixelShader(padded.data(), count, &program.pixel) == d3d::kOk && program.pixel != nullptr;
+    return device->CreatePixelShader(padded.data(), count, &program.pixel) == d3d::kOk &&
+           program.pixel != nullptr;
 }
 
 void QMProgramBlock::ReleaseProgram(Program& program, NiDX9RenderState* renderState)

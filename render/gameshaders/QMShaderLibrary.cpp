@@ -236,7 +236,8 @@ bool CreateShaderLibrary(const char* libraryFile, NiRenderer* renderer, int dire
     if (name.find("CorvelShaderLibrary") != std::string::npos)
     {
         return s_services.createStudioLibrary != nullptr &&
-               s_services.createStudioLibrary("corvelshaders", renderer, directoryCount, directories, library);
+               s_services.createStudioLibrary("corvelshaders", renderer, directoryCount, directories,
+                                              library);
     }
     if (name.find("QMShaderLibrary") != std::string::npos)
     {
@@ -248,7 +249,8 @@ bool CreateShaderLibrary(const char* libraryFile, NiRenderer* renderer, int dire
 bool LoadShaderLibraries()
 {
     NiShaderFactory::SetClassCreationCallback(&CreateShaderLibrary);
-    std::string directory = s_services.shaderDirectory != nullptr ? s_services.shaderDirectory() : std::string();
+    std::string directory =
+        s_services.shaderDirectory != nullptr ? s_services.shaderDirectory() : std::string();
     if (directory.size() >= kMaxDirectoryPath)
     {
         directory.resize(kMaxDirectoryPath - 1);

@@ -101,7 +101,8 @@ void AddBindings(QMHLSLShaderParts& parts, bool ui)
 // Attaches both programs and makes the declaration; false when a program cannot be attached.
 template <size_t N>
 bool AttachPrograms(QMHLSLShaderParts& parts, NiDX9Renderer* renderer, const char* pixelFile,
-                    const char* vertexFile, const DeclarationEntry (&entries)[N], NiShaderDeclarationPtr& declaration)
+                    const char* vertexFile, const DeclarationEntry (&entries)[N],
+                    NiShaderDeclarationPtr& declaration)
 {
     const bool pixel = parts.m_kPixel.Attach(pixelFile);
     const bool vertex = parts.m_kVertex.Attach(vertexFile);
@@ -158,7 +159,8 @@ void ApplyPrograms(QMHLSLShaderParts& parts, NiDX9Renderer* renderer, NiDX9Rende
     }
     parts.m_kPixel.Apply(renderState);
     parts.m_kVertex.Apply(renderState);
-    if (renderState->GetSoftwareVertexProcessing() && renderer != nullptr && renderer->IsMixedVertexProcessing())
+    if (renderState->GetSoftwareVertexProcessing() && renderer != nullptr &&
+        renderer->IsMixedVertexProcessing())
     {
         renderState->SetSoftwareVertexProcessing(false);
     }
@@ -258,8 +260,8 @@ bool QMSpriteShaderHLSL::Initialize()
 uint32_t QMSpriteShaderHLSL::PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
                                                 NiGeometryBufferData* bufferData,
                                                 const NiPropertyState* propertyState,
-                                                const NiDynamicEffectState* effectState, const NiTransform& world,
-                                                const NiBound& worldBound)
+                                                const NiDynamicEffectState* effectState,
+                                                const NiTransform& world, const NiBound& worldBound)
 {
     if (m_pkD3DRenderState != nullptr)
     {
@@ -323,10 +325,9 @@ uint32_t QMSpriteShaderHLSL::SetupShaderPrograms(NiGeometry*, const NiSkinInstan
     return 0;
 }
 
-NiGeometryBufferData* QMSpriteShaderHLSL::PrepareGeometryForRendering(NiGeometry* geometry,
-                                                                      const NiSkinPartition::Partition* partition,
-                                                                      NiGeometryBufferData* bufferData,
-                                                                      const NiPropertyState* propertyState)
+NiGeometryBufferData* QMSpriteShaderHLSL::PrepareGeometryForRendering(
+    NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
+    const NiPropertyState* propertyState)
 {
     if (geometry != nullptr && GetShaderDecl() != nullptr)
     {
@@ -341,7 +342,8 @@ uint32_t QMSpriteShaderHLSL::PostProcessPipeline(NiGeometry*, const NiSkinInstan
                                                  const NiPropertyState*, const NiDynamicEffectState*,
                                                  const NiTransform&, const NiBound&)
 {
-    if (m_pkD3DRenderState != nullptr && m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING) != m_uiOldLightingValue)
+    if (m_pkD3DRenderState != nullptr &&
+        m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING) != m_uiOldLightingValue)
     {
         m_pkD3DRenderState->SetRenderState(d3d::RS_LIGHTING, m_uiOldLightingValue);
     }
@@ -397,7 +399,8 @@ QMSpriteUIShaderData QMSpriteUIShaderHLSL::ReadCustomShaderData(NiGeometry* geom
     QMSpriteUIShaderData data;
     // Made per call: a name kept across an engine restart would point into a dropped string table.
     const NiFixedString name("CustomShaderData");
-    auto* extra = geometry != nullptr ? dynamic_cast<NiFloatsExtraData*>(geometry->GetExtraData(name)) : nullptr;
+    auto* extra =
+        geometry != nullptr ? dynamic_cast<NiFloatsExtraData*>(geometry->GetExtraData(name)) : nullptr;
     if (extra == nullptr)
     {
         return data;
@@ -457,9 +460,9 @@ uint32_t QMSpriteUIShaderHLSL::PreProcessPipeline(NiGeometry* geometry, const Ni
                                            worldBound);
 }
 
-uint32_t QMSpriteUIShaderHLSL::UpdatePipeline(NiGeometry* geometry, const NiSkinInstance*, NiGeometryBufferData*,
-                                              const NiPropertyState* propertyState, const NiDynamicEffectState*,
-                                              const NiTransform&, const NiBound&)
+uint32_t QMSpriteUIShaderHLSL::UpdatePipeline(NiGeometry* geometry, const NiSkinInstance*,
+                                              NiGeometryBufferData*, const NiPropertyState* propertyState,
+                                              const NiDynamicEffectState*, const NiTransform&, const NiBound&)
 {
     SetPassCount(1);
     const NiTexturingProperty* texturing = Texturing(propertyState);
@@ -490,7 +493,8 @@ uint32_t QMSpriteUIShaderHLSL::UpdatePipeline(NiGeometry* geometry, const NiSkin
     return 0;
 }
 
-void QMSpriteUIShaderHLSL::UpdateHueMask(const NiTexturingProperty* texturing, const QMSpriteUIShaderData& data)
+void QMSpriteUIShaderHLSL::UpdateHueMask(const NiTexturingProperty* texturing,
+                                         const QMSpriteUIShaderData& data)
 {
     QMProgramBlock& pixel = m_kParts.m_kPixel;
     if (const NiTexturingProperty::Map* mask = texturing != nullptr ? texturing->GetShaderMap(0) : nullptr)
@@ -572,7 +576,8 @@ uint32_t QMSpriteUIShaderHLSL::PostProcessPipeline(NiGeometry*, const NiSkinInst
                                                    const NiPropertyState*, const NiDynamicEffectState*,
                                                    const NiTransform&, const NiBound&)
 {
-    if (m_pkD3DRenderState != nullptr && m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING) != m_uiOldLightingValue)
+    if (m_pkD3DRenderState != nullptr &&
+        m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING) != m_uiOldLightingValue)
     {
         m_pkD3DRenderState->SetRenderState(d3d::RS_LIGHTING, m_uiOldLightingValue);
     }

@@ -17,9 +17,10 @@ class QMTextureData;
                                 NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,      \
                                 const NiDynamicEffectState* effectState, const NiTransform& world,           \
                                 const NiBound& worldBound) override;                                         \
-    uint32_t UpdatePipeline(NiGeometry* geometry, const NiSkinInstance* skin, NiGeometryBufferData* bufferData, \
-                            const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,   \
-                            const NiTransform& world, const NiBound& worldBound) override;                   \
+    uint32_t UpdatePipeline(NiGeometry* geometry, const NiSkinInstance* skin,                                \
+                            NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,          \
+                            const NiDynamicEffectState* effectState, const NiTransform& world,               \
+                            const NiBound& worldBound) override;                                             \
     uint32_t SetupTransformations(NiGeometry* geometry, const NiSkinInstance* skin,                          \
                                   const NiSkinPartition::Partition* partition,                               \
                                   NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,    \
@@ -30,16 +31,16 @@ class QMTextureData;
                                  NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,     \
                                  const NiDynamicEffectState* effectState, const NiTransform& world,          \
                                  const NiBound& worldBound) override;                                        \
-    NiGeometryBufferData* PrepareGeometryForRendering(NiGeometry* geometry,                                 \
-                                                      const NiSkinPartition::Partition* partition,          \
-                                                      NiGeometryBufferData* bufferData,                     \
-                                                      const NiPropertyState* propertyState) override;       \
+    NiGeometryBufferData* PrepareGeometryForRendering(                                                       \
+        NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData, \
+        const NiPropertyState* propertyState) override;                                                      \
     uint32_t PostProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,                           \
                                  NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,     \
                                  const NiDynamicEffectState* effectState, const NiTransform& world,          \
                                  const NiBound& worldBound) override;                                        \
-    uint32_t SetupPassStates(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*, const NiPropertyState*, \
-                             const NiDynamicEffectState*, const NiTransform&, const NiBound&) override       \
+    uint32_t SetupPassStates(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,                      \
+                             const NiPropertyState*, const NiDynamicEffectState*, const NiTransform&,        \
+                             const NiBound&) override                                                        \
     {                                                                                                        \
         return 0;                                                                                            \
     }                                                                                                        \

@@ -136,8 +136,9 @@ QMSpriteShaderShadow::QMSpriteShaderShadow()
 QMSpriteShaderShadow::~QMSpriteShaderShadow() = default;
 
 uint32_t QMSpriteShaderShadow::SetupPassStates(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
-                                               const NiPropertyState* propertyState, const NiDynamicEffectState*,
-                                               const NiTransform&, const NiBound&)
+                                               const NiPropertyState* propertyState,
+                                               const NiDynamicEffectState*, const NiTransform&,
+                                               const NiBound&)
 {
     if (SetupCommonPassStates(propertyState))
     {
@@ -154,8 +155,8 @@ QMSpriteUIShaderFFP::QMSpriteUIShaderFFP()
 QMSpriteUIShaderFFP::~QMSpriteUIShaderFFP() = default;
 
 uint32_t QMSpriteUIShaderFFP::SetupPassStates(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
-                                              const NiPropertyState* propertyState, const NiDynamicEffectState*,
-                                              const NiTransform&, const NiBound&)
+                                              const NiPropertyState* propertyState,
+                                              const NiDynamicEffectState*, const NiTransform&, const NiBound&)
 {
     const NiTexturingProperty* texturing = GetTexturing(propertyState);
     NiTexturingProperty::Map* base = texturing != nullptr ? texturing->GetBaseMap() : nullptr;
@@ -217,9 +218,10 @@ uint32_t QMSpriteShaderDepthOnly::SetupPassStates(NiGeometry*, const NiSkinInsta
     return 0;
 }
 
-uint32_t QMSpriteShaderDepthOnly::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
-                                                      const NiPropertyState*, const NiDynamicEffectState*,
-                                                      const NiTransform&, const NiBound&)
+uint32_t QMSpriteShaderDepthOnly::PostProcessPipeline(NiGeometry*, const NiSkinInstance*,
+                                                      NiGeometryBufferData*, const NiPropertyState*,
+                                                      const NiDynamicEffectState*, const NiTransform&,
+                                                      const NiBound&)
 {
     if (NiDX9RenderState* renderState = m_pkD3DRenderState)
     {

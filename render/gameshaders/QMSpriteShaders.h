@@ -5,9 +5,10 @@
 #include "render/gameshaders/QMBaseShader.h"
 
 #define QM_DECLARE_PASS_STATES                                                                               \
-    uint32_t SetupPassStates(NiGeometry* geometry, const NiSkinInstance* skin, NiGeometryBufferData* bufferData, \
-                             const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,      \
-                             const NiTransform& world, const NiBound& worldBound) override
+    uint32_t SetupPassStates(NiGeometry* geometry, const NiSkinInstance* skin,                               \
+                             NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,         \
+                             const NiDynamicEffectState* effectState, const NiTransform& world,              \
+                             const NiBound& worldBound) override
 
 // Shader map 0 (forced to nearest filtering) modulated by the vertex colour, times an optional
 // shader map 1.

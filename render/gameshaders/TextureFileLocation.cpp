@@ -61,8 +61,8 @@ bool SpriteTextureFileLocation::UsesPath(const std::string& path, uint32_t categ
     {
         return Contains(path, "WorldArt\\ref");
     }
-    return !(Contains(path, "Textures\\") || Contains(path, "TileArtLegacy") || Contains(path, "TileArtEnhanced") ||
-             Contains(path, "GumpArtMask"));
+    return !(Contains(path, "Textures\\") || Contains(path, "TileArtLegacy") ||
+             Contains(path, "TileArtEnhanced") || Contains(path, "GumpArtMask"));
 }
 
 int SpriteTextureFileLocation::GetArtId() const

@@ -53,7 +53,8 @@ uint32_t TextureManager::HashPath(const std::string& lowerCasePath)
     return hash;
 }
 
-bool TextureManager::LoadFromPath(const TextureFileLocation& location, std::shared_ptr<QMTextureData>& texture)
+bool TextureManager::LoadFromPath(const TextureFileLocation& location,
+                                  std::shared_ptr<QMTextureData>& texture)
 {
     texture.reset();
     std::string lower = location.GetPathString();
@@ -100,7 +101,8 @@ bool TextureManager::LoadFromPath(const TextureFileLocation& location, std::shar
     return true;
 }
 
-bool TextureManager::LoadFromAsset(const TextureFileLocation& location, std::shared_ptr<QMTextureData>& texture)
+bool TextureManager::LoadFromAsset(const TextureFileLocation& location,
+                                   std::shared_ptr<QMTextureData>& texture)
 {
     texture.reset();
     AssetManager* assets = GetAssetManager();

@@ -16,8 +16,8 @@ public:
 
     virtual ~TextureManager();
     // The success byte; the texture is empty on failure. The last two arguments are not used.
-    virtual bool Load(bool& success, const TextureFileLocation& location, std::shared_ptr<QMTextureData>& texture,
-                      int unused0 = 0, int unused1 = 4);
+    virtual bool Load(bool& success, const TextureFileLocation& location,
+                      std::shared_ptr<QMTextureData>& texture, int unused0 = 0, int unused1 = 4);
     virtual bool Reserved2() { return true; }
     virtual bool Reserved3() { return true; }
 

@@ -1,6 +1,7 @@
 // Writes the demonstration world data set as one package archive, by default "facet0.qmp" in the
-// current folder (with the hue texture of a few demonstration hues), so that a client started there loads a real patch of world around (1000, 1000),
-// and the compiled-shader caches of the shader sources installed in its "Data/Shaders".
+// current folder, with the hue texture of a few demonstration hues, so that a client started there
+// loads a real patch of world around (1000, 1000); and the compiled-shader caches of the shader
+// sources installed in its "Data/Shaders".
 #include "tools/datalib/HueTextureWriter.h"
 #include "tools/datalib/WorldDataWriter.h"
 #include "tools/worlddata/ShaderCaches.h"

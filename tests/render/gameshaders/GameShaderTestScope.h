@@ -55,8 +55,8 @@ protected:
     }
 
     // A renderer of the caps, with the libraries registered.
-    NiDX9Renderer* Start(uint32_t pixelShaderVersion = 0xFFFF0300u, uint32_t vertexShaderVersion = 0xFFFE0300u,
-                         uint32_t deviceKind = 0)
+    NiDX9Renderer* Start(uint32_t pixelShaderVersion = 0xFFFF0300u,
+                         uint32_t vertexShaderVersion = 0xFFFE0300u, uint32_t deviceKind = 0)
     {
         dx9test::Profile().caps.pixelShaderVersion = pixelShaderVersion;
         dx9test::Profile().caps.vertexShaderVersion = vertexShaderVersion;

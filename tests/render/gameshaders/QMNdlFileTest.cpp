@@ -1,8 +1,8 @@
 // Engine files read through the file system: reads and seeks stay within the bytes present, a
 // bad seek makes the file unusable, writes write nothing, loose files only while the switch is on.
+#include "render/gameshaders/QMNdlFile.h"
 #include "engine/core/NiInit.h"
 #include "files/fs/FileSystem.h"
-#include "render/gameshaders/QMNdlFile.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tools/datalib/QmpWriter.h"
 
@@ -64,9 +64,9 @@ TEST_F(QMNdlFileTest, SeeksWithinTheBytesMoveAndOthersMakeTheFileUnusable)
         uint32_t position;
     };
     const Case cases[] = {
-        {0, 1, NiFile::SEEK_END_OF_FILE, true, 99},  // the last byte
-        {0, 0, NiFile::SEEK_END_OF_FILE, false, 0},  // exactly the end is refused
-        {0, -1, NiFile::SEEK_CURRENT, false, 0},     // before the start
+        {0, 1, NiFile::SEEK_END_OF_FILE, true, 99}, // the last byte
+        {0, 0, NiFile::SEEK_END_OF_FILE, false, 0}, // exactly the end is refused
+        {0, -1, NiFile::SEEK_CURRENT, false, 0},    // before the start
         {50, -10, NiFile::SEEK_CURRENT, true, 40},
         {50, 49, NiFile::SEEK_CURRENT, true, 99},
         {50, 50, NiFile::SEEK_CURRENT, false, 50},

@@ -1,8 +1,8 @@
 // The game's shader registry and library: which class a name gives on which device, the death
 // shader preference, the library-creation callback, directory copies and the start-up steps.
+#include "render/gameshaders/QMShaderLibrary.h"
 #include "engine/core/NiShader.h"
 #include "engine/core/NiShaderLibraryInfo.h"
-#include "render/gameshaders/QMShaderLibrary.h"
 #include "render/gameshaders/QMShaderRegistry.h"
 #include "render/gameshaders/QMSpriteShaders.h"
 #include "tests/render/gameshaders/GameShaderTestScope.h"
@@ -219,8 +219,8 @@ TEST_F(GameShaderTest, AStudioLibraryThatFailsStopsTheStartUpBeforeTheGameLibrar
         QMShaderLibraryServices services;
         services.shaderDirectory = [] { return gameshadertest::ShaderFolder(); };
         services.setDefaultLightingMode = [](int value) { s_lightingMode = value; };
-        services.createStudioLibrary = [](const char* name, NiRenderer*, int count, const char* const* directories,
-                                          NiShaderLibrary*& library)
+        services.createStudioLibrary = [](const char* name, NiRenderer*, int count,
+                                          const char* const* directories, NiShaderLibrary*& library)
         {
             ++s_studioCalls;
             s_studioName = name;

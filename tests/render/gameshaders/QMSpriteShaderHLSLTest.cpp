@@ -1,13 +1,13 @@
 // The HLSL sprite shaders' values per draw on the recording device: samplers, parameters and
 // transforms from the geometry's maps, the UI shader's "CustomShaderData", its lazy hue and mask
 // loads (one per run of draws with the same mask) and the states it puts back.
+#include "render/gameshaders/QMSpriteShaderHLSL.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeData.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiFloatsExtraData.h"
 #include "platform/d3d9/D3D9States.h"
-#include "render/gameshaders/QMSpriteShaderHLSL.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
 #include "tests/render/gameshaders/GameShaderTestScope.h"
@@ -38,8 +38,8 @@ class RecordingTextureManager : public TextureManager
 {
 public:
     explicit RecordingTextureManager(std::vector<NiTexturePtr>& keep) : m_keep(keep) {}
-    bool Load(bool& success, const TextureFileLocation& location, std::shared_ptr<QMTextureData>& texture, int,
-              int) override
+    bool Load(bool& success, const TextureFileLocation& location, std::shared_ptr<QMTextureData>& texture,
+              int, int) override
     {
         paths.push_back(location.GetPathString());
         success = !fail;
@@ -89,8 +89,8 @@ protected:
     void CustomData(std::vector<float> values)
     {
         m_spGeometry->RemoveExtraData("CustomShaderData");
-        m_spGeometry->AddExtraData("CustomShaderData",
-                                   new NiFloatsExtraData(static_cast<uint32_t>(values.size()), values.data()));
+        m_spGeometry->AddExtraData(
+            "CustomShaderData", new NiFloatsExtraData(static_cast<uint32_t>(values.size()), values.data()));
     }
 
     NiPointer<NiTexturingProperty> m_spTexturing;
@@ -288,9 +288,11 @@ TEST_F(HlslValuesTest, TheHlslShadersPutTheLightingStateTheyFoundBack)
     for (const uint32_t lighting : {1u, 0u})
     {
         renderState->SetRenderState(d3d::RS_LIGHTING, lighting);
-        shader->PreProcessPipeline(m_spGeometry, nullptr, nullptr, m_pkState.get(), nullptr, m_kWorld, m_kBound);
+        shader->PreProcessPipeline(m_spGeometry, nullptr, nullptr, m_pkState.get(), nullptr, m_kWorld,
+                                   m_kBound);
         renderState->SetRenderState(d3d::RS_LIGHTING, lighting ^ 1u);
-        shader->PostProcessPipeline(m_spGeometry, nullptr, nullptr, m_pkState.get(), nullptr, m_kWorld, m_kBound);
+        shader->PostProcessPipeline(m_spGeometry, nullptr, nullptr, m_pkState.get(), nullptr, m_kWorld,
+                                    m_kBound);
         EXPECT_EQ(renderState->GetRenderState(d3d::RS_LIGHTING), lighting);
     }
 }

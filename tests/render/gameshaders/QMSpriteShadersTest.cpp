@@ -2,6 +2,7 @@
 // each class, nearest filtering forced on the sprite map, stages disabled for missing maps, the
 // texture transform, the depth-only shader's z and colour-write states, pass 1 and the base
 // shader's lighting step.
+#include "render/gameshaders/QMSpriteShaders.h"
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/dx9/shaders/NiD3DPass.h"
@@ -10,7 +11,6 @@
 #include "engine/dx9/shaders/NiD3DTextureStageGroup.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "platform/d3d9/D3D9States.h"
-#include "render/gameshaders/QMSpriteShaders.h"
 #include "tests/render/gameshaders/GameShaderTestScope.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,10 @@ protected:
         shader->SetupPassStates(nullptr, nullptr, nullptr, m_pkState.get(), nullptr, m_kWorld, m_kBound);
     }
 
-    NiD3DTextureStage* Stage(QMBaseShader* shader, uint32_t index) { return shader->GetPass(0)->GetStage(index); }
+    NiD3DTextureStage* Stage(QMBaseShader* shader, uint32_t index)
+    {
+        return shader->GetPass(0)->GetStage(index);
+    }
 
     NiPointer<NiTexturingProperty> m_spTexturing;
     std::unique_ptr<NiPropertyState> m_pkState;
@@ -95,8 +98,8 @@ TEST_F(SpriteStatesTest, SpriteStageZeroModulatesTheSpriteByTheVertexColourWithN
 {
     for (const bool mob : {false, true})
     {
-        NiPointer<QMBaseShader> shader =
-            mob ? NiPointer<QMBaseShader>(Make<QMSpriteShaderMob>()) : NiPointer<QMBaseShader>(Make<QMSpriteShaderFFP>());
+        NiPointer<QMBaseShader> shader = mob ? NiPointer<QMBaseShader>(Make<QMSpriteShaderMob>())
+                                             : NiPointer<QMBaseShader>(Make<QMSpriteShaderFFP>());
         EXPECT_STREQ(shader->GetName(), mob ? "QMSpriteShaderMob" : "QMSpriteShader");
         m_spTexturing->SetShaderMap(0, ShaderMapOf(Texture(), 1));
         shader->FirstPass();

@@ -42,7 +42,8 @@ namespace d3d = plat::d3d9;
 constexpr uint32_t kFrame = 64;
 
 // BGRA texels given as 0xAARRGGBB, top row first.
-inline NiPointer<NiSourceTexture> MakeTexture(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& texel)
+inline NiPointer<NiSourceTexture> MakeTexture(uint32_t width, uint32_t height,
+                                              const std::function<uint32_t(uint32_t, uint32_t)>& texel)
 {
     NiPixelDataPtr pixels = new NiPixelData(width, height, NiPixelFormat::BGRA32, 1, 1);
     uint8_t* out = pixels->GetPixels();
@@ -106,7 +107,8 @@ protected:
         NiSourceTexture::SetUsePreloading(false);
         m_spRenderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);
         ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, kFrame, kFrame), NiDX9Renderer::RECREATESTATUS_OK);
+        ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, kFrame, kFrame),
+                  NiDX9Renderer::RECREATESTATUS_OK);
         m_spRenderer->SetBackgroundColor(NiColor(0.125f, 0.125f, 0.125f));
         m_folder = qm::test::GoldenFolder("data/shaders");
         QMShaderLibraryServices services;
@@ -183,7 +185,8 @@ protected:
         auto* triangles = static_cast<uint16_t*>(NiMalloc(sizeof(uint16_t) * 6));
         const uint16_t list[6] = {0, 2, 1, 1, 2, 3};
         std::memcpy(triangles, list, sizeof(list));
-        auto* shape = new NiTriShape(new NiTriShapeData(4, positions, nullptr, colors, uvs, sets, 0, 2, triangles));
+        auto* shape =
+            new NiTriShape(new NiTriShapeData(4, positions, nullptr, colors, uvs, sets, 0, 2, triangles));
         auto* vertexColors = new NiVertexColorProperty;
         vertexColors->SetFlags(0x10);
         shape->AttachProperty(vertexColors);

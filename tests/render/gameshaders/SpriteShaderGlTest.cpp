@@ -72,11 +72,11 @@ TEST_F(SpriteShaderGlTest, FixedFunctionSpriteWithASecondTexture)
     ASSERT_TRUE(shader->Initialize());
     auto* texturing = new NiTexturingProperty;
     // A checker of white and grey, times a second texture green on its left and white on its right.
-    texturing->SetShaderMap(0, MapOf(MakeTexture(2, 2, [](uint32_t x, uint32_t y)
-                                                 { return x == y ? 0xFFFFFFFFu : 0xFF808080u; }),
-                                     0, 4));
-    texturing->SetShaderMap(1, MapOf(MakeTexture(2, 1, [](uint32_t x, uint32_t)
-                                                 { return x == 0 ? 0xFF00FF00u : 0xFFFFFFFFu; })));
+    texturing->SetShaderMap(
+        0, MapOf(MakeTexture(2, 2, [](uint32_t x, uint32_t y) { return x == y ? 0xFFFFFFFFu : 0xFF808080u; }),
+                 0, 4));
+    texturing->SetShaderMap(
+        1, MapOf(MakeTexture(2, 1, [](uint32_t x, uint32_t) { return x == 0 ? 0xFF00FF00u : 0xFFFFFFFFu; })));
     Quad quad;
     quad.left = -1.5f;
     quad.right = 1.5f;
@@ -146,8 +146,9 @@ TEST_F(SpriteShaderGlTest, UiSpriteHuedWithAGumpMask)
     ScopedTempFolder folder;
     const std::string archive = folder.Path() + "/hues.qmp";
     const std::vector<uint32_t> maskTexels = {0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
-    ASSERT_TRUE(qm::test::WriteHueArchive(archive, {MakeHueRamp(kHue, 0x20, 0xFF, 0x20)},
-                                          {{"Build/GumpArtMask/01000005.dds", WriteArgbDds(2, 2, maskTexels)}}));
+    ASSERT_TRUE(
+        qm::test::WriteHueArchive(archive, {MakeHueRamp(kHue, 0x20, 0xFF, 0x20)},
+                                  {{"Build/GumpArtMask/01000005.dds", WriteArgbDds(2, 2, maskTexels)}}));
     ASSERT_TRUE(FileSystem::MountArchive(archive.c_str()));
     NiFile::SetFileCreateFunc(&CreateEngineFile);
     NiFile::SetFileAccessFunc(&EngineFileExists);
@@ -174,12 +175,14 @@ TEST_F(SpriteShaderGlTest, UiSpriteHuedWithAGumpMask)
         return texturing;
     };
     const float unhued[1] = {0.0f};
-    AddQuad(quadAt(-1.75f), shader, texturingOf())->AddExtraData("CustomShaderData", new NiFloatsExtraData(1, unhued));
+    AddQuad(quadAt(-1.75f), shader, texturingOf())
+        ->AddExtraData("CustomShaderData", new NiFloatsExtraData(1, unhued));
     const float huedMasked[3] = {static_cast<float>(kHue), 5.0f, 2.0f};
     AddQuad(quadAt(-0.5f), shader, texturingOf())
         ->AddExtraData("CustomShaderData", new NiFloatsExtraData(3, huedMasked));
     const float huedOnly[1] = {static_cast<float>(kHue)};
-    AddQuad(quadAt(0.75f), shader, texturingOf())->AddExtraData("CustomShaderData", new NiFloatsExtraData(1, huedOnly));
+    AddQuad(quadAt(0.75f), shader, texturingOf())
+        ->AddExtraData("CustomShaderData", new NiFloatsExtraData(1, huedOnly));
     const qm::test::Image frame = Draw();
 
     EXPECT_NE(ui->GetHueTexture(), nullptr);
@@ -208,8 +211,8 @@ TEST_F(SpriteShaderGlTest, ShadowSpriteDarkensThroughItsAlpha)
     NiShader* shader = Shader("QMSpriteShaderShadow");
     ASSERT_NE(shader, nullptr);
     auto* texturing = new NiTexturingProperty;
-    texturing->SetShaderMap(0, MapOf(MakeTexture(2, 1, [](uint32_t x, uint32_t)
-                                                 { return x == 0 ? 0xFFFFFFFFu : 0x00FFFFFFu; })));
+    texturing->SetShaderMap(
+        0, MapOf(MakeTexture(2, 1, [](uint32_t x, uint32_t) { return x == 0 ? 0xFFFFFFFFu : 0x00FFFFFFu; })));
     Quad quad;
     quad.left = -1.5f;
     quad.right = 1.5f;

@@ -1,5 +1,6 @@
 // Sprite texture locations (categories by folder, by path or by id, art ids) and the texture
 // manager's loads by path through the asset cache, keyed by the FNV-1a hash of the lower-cased path.
+#include "render/gameshaders/TextureFileLocation.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiSourceTexture.h"
@@ -8,7 +9,6 @@
 #include "files/assets/FileMapping.h"
 #include "files/fs/FileSystem.h"
 #include "render/gameshaders/QMNdlFile.h"
-#include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/render/HueTextureFiles.h"
@@ -25,12 +25,12 @@ TEST(TextureFileLocationTest, TheArtFolderNamedInThePathGivesTheCategory)
         const char* path;
         uint32_t category;
     };
-    for (const Case c : {Case{"Build\\Hues\\Hues.dds", 1}, Case{"Data\\Textures\\00000020_daymap.tga", 8},
-                         Case{"Build\\TileArtLegacy\\00000123.dds", 22},
-                         Case{"Build\\TileArtEnhanced\\00000123.dds", 26},
-                         Case{"Build\\GumpArtMask\\01000005.dds", 27},
-                         Case{"Build\\textures\\00000001.dds", 1}, // the test keeps letter case
-                         Case{"Textures/00000001.dds", 1}, Case{"", 1}})
+    for (const Case c :
+         {Case{"Build\\Hues\\Hues.dds", 1}, Case{"Data\\Textures\\00000020_daymap.tga", 8},
+          Case{"Build\\TileArtLegacy\\00000123.dds", 22}, Case{"Build\\TileArtEnhanced\\00000123.dds", 26},
+          Case{"Build\\GumpArtMask\\01000005.dds", 27},
+          Case{"Build\\textures\\00000001.dds", 1}, // the test keeps letter case
+          Case{"Textures/00000001.dds", 1}, Case{"", 1}})
     {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(SpriteTextureFileLocation(c.path).GetCategory(), c.category);
