@@ -7,6 +7,7 @@
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiPropertyState.h"
+#include "engine/core/NiShader.h"
 #include "engine/core/NiShaderFactory.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTexturingProperty.h"
@@ -46,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        m_kShaders.clear();
         m_kTextures.clear();
         QMShaderRegistry::RestoreOrder();
         SetShaderLibraryServices({});
@@ -68,10 +70,24 @@ protected:
         return renderer;
     }
 
+    // Drops the shaders (their passes go back to pools the restart destroys), then restarts the
+    // renderer library.
+    void Restart()
+    {
+        m_kShaders.clear();
+        RestartLibrary();
+    }
+
+    // The factory keeps no count on the shaders it made: the test holds them, as materials do.
     NiShader* Retrieve(const char* name)
     {
         NiShaderFactory* factory = NiShaderFactory::GetInstance();
-        return factory != nullptr ? factory->RetrieveShader(name, 0, false) : nullptr;
+        NiShader* shader = factory != nullptr ? factory->RetrieveShader(name, 0, false) : nullptr;
+        if (shader != nullptr)
+        {
+            m_kShaders.emplace_back(shader);
+        }
+        return shader;
     }
 
     NiSourceTexture* Texture(uint32_t width = 4, uint32_t height = 4)
@@ -98,5 +114,6 @@ protected:
     }
 
     std::vector<NiTexturePtr> m_kTextures;
+    std::vector<NiShaderPtr> m_kShaders;
 };
 } // namespace gameshadertest

@@ -45,7 +45,7 @@ TEST_F(GameShaderTest, LowerShaderVersionsOrSoftwareVertexProcessingGiveTheFixed
         ASSERT_NE(Start(c.pixel, c.vertex, c.deviceKind), nullptr);
         EXPECT_EQ(ClassOf(Retrieve("QMSpriteShader")), "QMSpriteShaderFFP");
         EXPECT_EQ(ClassOf(Retrieve("QMSpriteUIShader")), "QMSpriteUIShaderFFP");
-        RestartLibrary();
+        Restart();
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(GameShaderTest, StartUpSetsTheLightingModeFromTheReportedPixelShaderVersi
         // Reports are swallowed.
         ASSERT_NE(NiShaderFactory::GetErrorCallback(), nullptr);
         EXPECT_EQ(NiShaderFactory::GetErrorCallback()("text", 1, true), 0u);
-        RestartLibrary();
+        Restart();
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(GameShaderTest, AStudioLibraryThatFailsStopsTheStartUpBeforeTheGameLibrar
         EXPECT_EQ(s_studioName, "corvelshaders");
         EXPECT_EQ(Retrieve("QMSpriteShaderMob") != nullptr, works);
         EXPECT_EQ(s_lightingMode, works ? 1 : 0);
-        RestartLibrary();
+        Restart();
     }
 }
 

@@ -142,6 +142,8 @@ TEST_F(HlslValuesTest, TheSpriteShaderTakesItsSamplersAndParametersFromTheMaps)
     EXPECT_EQ(pixel.GetParameter(kHasHueMask), 0u);
     m_spTexturing->SetShaderMap(2, ShaderMapOf(Texture()));
     Update(shader);
+    // The property leaves a replaced map to its caller.
+    std::unique_ptr<NiTexturingProperty::Map> base(m_spTexturing->GetBaseMap());
     m_spTexturing->SetMap(NiTexturingProperty::BASE_INDEX, nullptr);
     Update(shader);
     EXPECT_EQ(pixel.GetParameter(kHasHue), 0u);
