@@ -118,22 +118,6 @@ void BuildDisplayModeList(const NiDX9AdapterDesc* adapter)
     SortDisplayModeList(list);
 }
 
-NiFile* CreateEngineFile(const char* path, NiFile::OpenMode mode, uint32_t bufferSize, bool disk)
-{
-    try
-    {
-        if (disk)
-        {
-            return new NiFile(path, mode, bufferSize);
-        }
-        return new QMNdlFile(path);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
-
 void StartEngine()
 {
     if (g_engineStarted)
@@ -157,7 +141,7 @@ void StartEngine()
     }
 
     NiFile::SetFileCreateFunc(&CreateEngineFile);
-    NiFile::SetFileAccessFunc(&QMNdlFile::EngineFileAccess);
+    NiFile::SetFileAccessFunc(&EngineFileExists);
 
     NiImageConverterBase::SetImageConverter(new NiImageConverter());
     // D3DX reads image files through the engine's readers; another owner may have installed them.

@@ -55,7 +55,3 @@ void StartEngine();
 // Releases the renderer, clears the mode list and shuts the engine down.
 void ShutdownEngine();
 bool IsEngineStarted();
-
-// The engine's file-create hook: disk files for files outside the packages, otherwise files read
-// through the game's file system. Null when none can be made.
-NiFile* CreateEngineFile(const char* path, NiFile::OpenMode mode, uint32_t bufferSize, bool disk);

@@ -6,10 +6,12 @@
 #include "app/shell/AppHandlerServices.h"
 #include "app/shell/AppObjectManagerServices.h"
 #include "app/shell/AppObjectMessageServices.h"
+#include "app/shell/AppShaderSettings.h"
 #include "app/shell/AppShellAccess.h"
 #include "app/shell/AppWorldDataServices.h"
 #include "app/shell/AppWorldViewerServices.h"
 #include "app/shell/ShellSettingsServices.h"
+#include "effects/StandInEffectShaders.h"
 #include "effects/StandInWorldEffects.h"
 
 #include <iterator>
@@ -18,6 +20,7 @@ namespace
 {
 const ProcessServiceInstaller kInstallers[] = {
     {"settings: the shell's side", &InstallShellSettingsServices, &RemoveShellSettingsServices},
+    {"settings: the game's shader library", &InstallAppShaderSettings, &RemoveAppShaderSettings},
     {"world objects: the shell's side", &InstallAppShellAccess, &RemoveAppShellAccess},
     {"object manager: the shell's side", &InstallAppObjectManagerServices, &RemoveAppObjectManagerServices},
     {"object messages: the shell's side", &InstallAppObjectMessageServices, &RemoveAppObjectMessageServices},
@@ -27,6 +30,8 @@ const ProcessServiceInstaller kInstallers[] = {
     {"world data: the shell's side", &InstallAppWorldDataServices, &RemoveAppWorldDataServices},
     {"world viewer: the shell's side", &InstallAppWorldViewerServices, &RemoveAppWorldViewerServices},
     {"world viewer: the effects' stand-in", &InstallStandInWorldEffects, &RemoveStandInWorldEffects},
+    {"game shaders: the effects' death and fade shaders", &InstallStandInEffectShaders,
+     &RemoveStandInEffectShaders},
 };
 } // namespace
 

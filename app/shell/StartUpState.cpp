@@ -41,6 +41,7 @@
 #include "net/login/PingManager.h"
 #include "net/systems/Entitlements.h"
 #include "net/systems/PartyList.h"
+#include "render/gameshaders/QMShaderLibrary.h"
 #include "render/shaders/CorvelShaderRegistry.h"
 #include "ui/core/CorvelInterface.h"
 #include "world/data/QMFacetDefinitionBinaryFactory.h"
@@ -142,8 +143,9 @@ void StartUpState::Enter(AppState* /*previous*/)
     GetPingManager()->Initialize(); // an unbound socket still pings
     CreateKeepAliveTimer();
     // Client survey.
-    // Shader settings.
-    RegisterCorvelShaders(); // the studio library's records, before the libraries load
+    // Shader settings: the studio library's registry records, then both libraries.
+    RegisterCorvelShaders();
+    InitShaderLibraries();
 
     InitInput();
 

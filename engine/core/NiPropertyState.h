@@ -34,3 +34,14 @@ private:
 };
 
 NiSmartPointer(NiPropertyState);
+
+// The state's property of a type, else the class default of that type (also for a null state).
+template <class T> const T* NiGetPropertyOrDefault(const NiPropertyState* state, int32_t type)
+{
+    NiProperty* property = state != nullptr ? state->GetProperty(type) : nullptr;
+    if (property == nullptr)
+    {
+        property = NiPropertyState::GetDefaultProperty(type);
+    }
+    return static_cast<const T*>(property);
+}

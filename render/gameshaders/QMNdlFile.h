@@ -1,6 +1,7 @@
-// An engine file read through the game's file system (loose files and package archives): the
-// whole file is read at open and served from memory. Mode and buffer size do not apply; such a
-// file is never written.
+// An engine file read through the game's file system (package archives, and loose files first
+// while the loose-file switch is on): the whole file is read at open and served from memory.
+// Mode and buffer size do not apply; nothing is ever written through it. Also the two engine
+// file hooks the shell installs.
 #pragma once
 
 #include "engine/core/NiFile.h"
@@ -12,24 +13,41 @@ class QMNdlFile : public NiFile
 {
 public:
     explicit QMNdlFile(const char* path);
-    ~QMNdlFile() override = default;
+    ~QMNdlFile() override;
 
-    explicit operator bool() const override { return m_good; }
+    explicit operator bool() const override { return m_bGood; }
     void Seek(int32_t offset) override { Seek(offset, SEEK_CURRENT); }
+    // A target below 0 or at or beyond the size makes the file unusable (the position stays).
     void Seek(int32_t offset, int whence) override;
-    void SetEndianSwap(bool swap) override { m_swap = swap; }
-    uint32_t GetFileSize() const override { return static_cast<uint32_t>(m_bytes.size()); }
-
-    // The engine's file-access hook: reading succeeds when the file system finds the file;
-    // writing is never possible through it.
-    static bool EngineFileAccess(const char* path, OpenMode mode, bool disk);
+    void SetEndianSwap(bool swap) override;
+    uint32_t GetFileSize() const override { return m_uiSize; }
 
 private:
-    static uint32_t ReadFromMemory(NiBinaryStream* stream, void* buffer, uint32_t bytes,
-                                   const uint32_t* sizes, uint32_t count);
-    static uint32_t WriteNothing(NiBinaryStream* stream, const void* buffer, uint32_t bytes,
-                                 const uint32_t* sizes, uint32_t count);
+    static uint32_t PlainRead(NiBinaryStream* stream, void* buffer, uint32_t bytes, const uint32_t* sizes,
+                              uint32_t count);
+    static uint32_t SwappingRead(NiBinaryStream* stream, void* buffer, uint32_t bytes, const uint32_t* sizes,
+                                 uint32_t count);
+    static uint32_t PlainWrite(NiBinaryStream* stream, const void* buffer, uint32_t bytes,
+                               const uint32_t* sizes, uint32_t count);
+    static uint32_t SwappingWrite(NiBinaryStream* stream, const void* buffer, uint32_t bytes,
+                                  const uint32_t* sizes, uint32_t count);
 
-    std::vector<uint8_t> m_bytes;
-    bool m_swap = false;
+    bool m_bGood = false;
+    std::vector<uint8_t> m_kContent;
+    uint32_t m_uiSize = 0;
 };
+
+// The file-creation hook: the engine's own disk file when the flag is set, else a QMNdlFile.
+// Null when allocation fails.
+NiFile* CreateEngineFile(const char* path, NiFile::OpenMode mode, uint32_t bufferSize, bool diskFile);
+// The file-access hook: the file system's test (archives) with the flag clear, else whether the
+// engine's disk file opens.
+bool EngineFileExists(const char* path, NiFile::OpenMode mode, bool diskFile);
+
+// The loose-file switch: off at start; the UI's texture loads turn it on around a load so that
+// engine files are looked for as loose files before the archives.
+namespace UseLooseFilesFirst
+{
+void Set(bool on);
+bool Get();
+} // namespace UseLooseFilesFirst

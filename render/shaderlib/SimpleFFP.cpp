@@ -28,16 +28,6 @@ NiImplementRTTI(SimpleFFP, CorvelBaseShader);
 namespace
 {
 
-template <class T> const T* PropertyOrDefault(const NiPropertyState* state, int32_t type)
-{
-    NiProperty* property = state != nullptr ? state->GetProperty(type) : nullptr;
-    if (property == nullptr)
-    {
-        property = NiPropertyState::GetDefaultProperty(type);
-    }
-    return static_cast<const T*>(property);
-}
-
 uint32_t BlendFactor(uint32_t function)
 {
     static constexpr uint32_t kTable[NiAlphaProperty::ALPHA_MAX_MODES] = {
@@ -96,8 +86,8 @@ uint32_t SimpleFFP::PreProcessPipeline(NiGeometry* geometry, const NiSkinInstanc
     if (m_pkD3DRenderer != nullptr && m_pkD3DRenderer->GetLightManager() != nullptr)
     {
         m_pkD3DRenderer->GetLightManager()->SetState(
-            PropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING), effectState,
-            PropertyOrDefault<NiVertexColorProperty>(propertyState, NiProperty::VERTEX_COLOR));
+            NiGetPropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING), effectState,
+            NiGetPropertyOrDefault<NiVertexColorProperty>(propertyState, NiProperty::VERTEX_COLOR));
     }
     const uint32_t result = NiD3DShader::PreProcessPipeline(geometry, skin, bufferData, propertyState,
                                                             effectState, world, worldBound);
@@ -127,9 +117,9 @@ int32_t SimpleFFP::SetUpPass(NiGeometryBufferData* bufferData, NiGeometry* geome
         return -1;
     }
     NiD3DRenderStateGroup* group = pass->GetOrCreateRenderStateGroup();
-    const auto* texturing = PropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING);
-    const auto* alpha = PropertyOrDefault<NiAlphaProperty>(propertyState, NiProperty::ALPHA);
-    const auto* fog = PropertyOrDefault<NiFogProperty>(propertyState, NiProperty::FOG);
+    const auto* texturing = NiGetPropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING);
+    const auto* alpha = NiGetPropertyOrDefault<NiAlphaProperty>(propertyState, NiProperty::ALPHA);
+    const auto* fog = NiGetPropertyOrDefault<NiFogProperty>(propertyState, NiProperty::FOG);
     const NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
 
     const uint32_t sets = std::min<uint32_t>(data != nullptr ? data->GetTextureSets() : 0, 1);

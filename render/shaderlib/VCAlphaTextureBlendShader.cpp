@@ -39,16 +39,6 @@ enum MapSlot : uint32_t
     kDark
 };
 
-template <class T> const T* PropertyOrDefault(const NiPropertyState* state, int32_t type)
-{
-    NiProperty* property = state != nullptr ? state->GetProperty(type) : nullptr;
-    if (property == nullptr)
-    {
-        property = NiPropertyState::GetDefaultProperty(type);
-    }
-    return static_cast<const T*>(property);
-}
-
 NiTexturingProperty::Map* ShaderMap(const NiTexturingProperty* texturing, uint32_t slot)
 {
     if (texturing == nullptr || slot >= texturing->GetShaderMapCount())
@@ -138,10 +128,10 @@ int32_t VCAlphaTextureBlendShader::BuildPipeline(NiGeometryBufferData* bufferDat
         return -1;
     }
     SetEffectState(effectState);
-    const auto* texturing = PropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING);
+    const auto* texturing = NiGetPropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING);
     const auto* vertexColors =
-        PropertyOrDefault<NiVertexColorProperty>(propertyState, NiProperty::VERTEX_COLOR);
-    const auto* fog = PropertyOrDefault<NiFogProperty>(propertyState, NiProperty::FOG);
+        NiGetPropertyOrDefault<NiVertexColorProperty>(propertyState, NiProperty::VERTEX_COLOR);
+    const auto* fog = NiGetPropertyOrDefault<NiFogProperty>(propertyState, NiProperty::FOG);
     NiTexturingProperty::Map* texture1 = ShaderMap(texturing, kTexture1);
     NiTexturingProperty::Map* texture2 = ShaderMap(texturing, kTexture2);
     NiTexturingProperty::Map* detail = ShaderMap(texturing, kDetail);

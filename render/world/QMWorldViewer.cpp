@@ -187,8 +187,10 @@ bool QMWorldViewer::Init()
     m_billboardRotation = RotationY(kPi * 0.5f) * RotationZ(kPi * 0.5f) * m_cameraRotation;
     QMSceneGraph::CreateLayers();
     Effects().SetUpEffectsManager();
-    // The lighting and shadow post-process pair, the texture manager and the pick object with
-    // its target list join with their own parts.
+    // The lighting and shadow post-process pair and the pick object with its target list join
+    // with their own parts.
+    m_pkTextureManager = std::make_unique<TextureManager>();
+    SetCurrentTextureManager(m_pkTextureManager.get());
     // Engine objects need a running engine; without one nothing is drawn anyway.
     if (NiIsInitialized())
     {
@@ -213,6 +215,11 @@ bool QMWorldViewer::Shutdown()
         Shell().RemoveEventHandler(id, this);
     }
     m_subscribed = false;
+    if (GetCurrentTextureManager() == m_pkTextureManager.get())
+    {
+        SetCurrentTextureManager(nullptr);
+    }
+    m_pkTextureManager.reset();
     // A later binding of 0xBC would reach a deleted viewer.
     RegisterMessageHandler(kWorldArtModeMessageId, nullptr);
     GetService<IWorldViewerWorld>().ClearMultiPreview();

@@ -12,6 +12,7 @@
 #include "engine/core/math/NiMatrix3.h"
 #include "engine/core/math/NiPoint3.h"
 #include "net/handlers/HandlerServices.h"
+#include "render/gameshaders/TextureManager.h"
 #include "render/world/QMShaderOverrideSorter.h"
 #include "world/objects/IQMRenderingServices.h"
 #include "world/objects/ObjectServices.h"
@@ -80,6 +81,8 @@ public:
     bool RenderWorld(NiCamera* camera);
     // The depth pre-pass sorter; null before Init and after Shutdown.
     QMShaderOverrideSorter* GetOverrideSorter() const { return m_spOverrideSorter; }
+    // The texture manager the game's art loads through; null before Init and after Shutdown.
+    TextureManager* GetTextureManager() const { return m_pkTextureManager.get(); }
 
     // Camera and viewport.
     bool CreateCamera();
@@ -159,6 +162,7 @@ private:
     std::shared_ptr<IQMEffect> m_stencilEffect;
     NiPointer<NiCamera> m_camera;
     QMShaderOverrideSorterPtr m_spOverrideSorter;
+    std::unique_ptr<TextureManager> m_pkTextureManager;
     float m_zoom = kDefaultZoom;
     float m_zoomRate = 0.0f;
     float m_viewportRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};

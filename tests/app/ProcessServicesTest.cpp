@@ -35,6 +35,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<IWorldViewerEffects>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<ISettingsWorldObjects>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<ISettingsShaders>::GetInstalled(), nullptr);
 
     RemoveProcessServices();
     EXPECT_EQ(&GetWorldDataServices(), &absentWorldData);
@@ -42,6 +43,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<IWorldViewerEffects>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsWorldObjects>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<ISettingsShaders>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(GetObjectServices().shell, nullptr);

@@ -122,6 +122,8 @@ bool WorldDataSet::WriteArchive(const std::string& path) const
     writer.Add("data/gamedata/legacyterrainmap.csv", TextBytes(LegacyTerrainCsv()), 1);
     for (const auto& [fileName, text] : m_gameData)
         writer.Add("data/gamedata/" + fileName, TextBytes(text), 1);
+    for (const auto& [fileName, bytes] : m_files)
+        writer.Add(fileName, bytes, 1);
     AddAll(writer, m_terrains, "world/terrain/t", ".def");
     AddAll(writer, m_objects, "world/objects/o", ".def");
     AddAll(writer, m_sectors, "world/sectors/s", ".sec");

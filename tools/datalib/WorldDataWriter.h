@@ -129,6 +129,8 @@ public:
     {
         m_gameData[fileName] = std::move(text);
     }
+    // Another file of the archive, by its name there (e.g. "Build/Hues/Hues.dds").
+    void SetFile(const std::string& name, std::vector<uint8_t> bytes) { m_files[name] = std::move(bytes); }
     // False when the archive cannot be written.
     bool WriteArchive(const std::string& path) const;
 
@@ -143,6 +145,7 @@ private:
     RecordBytes m_waypoints;
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> m_legacy;
     std::map<std::string, std::string> m_gameData;
+    std::map<std::string, std::vector<uint8_t>> m_files;
 };
 
 // The small demonstration world: facet 0's definition and the four sectors around cell

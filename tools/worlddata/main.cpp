@@ -1,6 +1,8 @@
 // Writes the demonstration world data set as one package archive, by default "facet0.qmp" in the
-// current folder, so that a client started there loads a real patch of world around (1000, 1000),
-// and the compiled-shader caches of the shader sources installed in its "Data/Shaders".
+// current folder, with the hue texture of a few demonstration hues, so that a client started there
+// loads a real patch of world around (1000, 1000); and the compiled-shader caches of the shader
+// sources installed in its "Data/Shaders".
+#include "tools/datalib/HueTextureWriter.h"
 #include "tools/datalib/WorldDataWriter.h"
 #include "tools/worlddata/ShaderCaches.h"
 
@@ -10,7 +12,10 @@
 int main(int argc, char** argv)
 {
     const std::string path = argc > 1 ? argv[1] : "facet0.qmp";
-    if (!MakeDemoWorldData().WriteArchive(path))
+    WorldDataSet data = MakeDemoWorldData();
+    // The hue texture the sprite shaders read, with a few demonstration hues.
+    data.SetFile(kHueTexturePath, WriteHueTexture(MakeDemoHueRamps()));
+    if (!data.WriteArchive(path))
     {
         std::fprintf(stderr, "worlddata: cannot write %s\n", path.c_str());
         return 1;

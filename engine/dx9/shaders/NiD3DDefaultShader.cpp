@@ -60,15 +60,6 @@ NiTexturingProperty::Map* Present(NiTexturingProperty::Map* map)
     return map != nullptr && map->GetTexture() != nullptr ? map : nullptr;
 }
 
-template <class T> const T* PropertyOrDefault(const NiPropertyState* state, int32_t type)
-{
-    NiProperty* property = state != nullptr ? state->GetProperty(type) : nullptr;
-    if (property == nullptr)
-    {
-        property = NiPropertyState::GetDefaultProperty(type);
-    }
-    return static_cast<const T*>(property);
-}
 } // namespace
 
 NiD3DDefaultShader::NiD3DDefaultShader() : m_uiBumpOp(d3d::TOP_DISABLE)
@@ -122,8 +113,8 @@ uint32_t NiD3DDefaultShader::PreProcessPipeline(NiGeometry* geometry, const NiSk
     if (m_pkD3DRenderer != nullptr && m_pkD3DRenderer->GetLightManager() != nullptr)
     {
         m_pkD3DRenderer->GetLightManager()->SetState(
-            PropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING), effectState,
-            PropertyOrDefault<NiVertexColorProperty>(propertyState, NiProperty::VERTEX_COLOR));
+            NiGetPropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING), effectState,
+            NiGetPropertyOrDefault<NiVertexColorProperty>(propertyState, NiProperty::VERTEX_COLOR));
     }
     const uint32_t result = NiD3DShader::PreProcessPipeline(geometry, skin, bufferData, propertyState,
                                                             effectState, world, worldBound);
@@ -549,8 +540,8 @@ int32_t NiD3DDefaultShader::ConstructPipeline(NiGeometryBufferData* bufferData, 
     }
     // 1. Effects and maps.
     SetEffectState(effectState);
-    const auto* texturing = PropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING);
-    const auto* alpha = PropertyOrDefault<NiAlphaProperty>(propertyState, NiProperty::ALPHA);
+    const auto* texturing = NiGetPropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING);
+    const auto* alpha = NiGetPropertyOrDefault<NiAlphaProperty>(propertyState, NiProperty::ALPHA);
     NiTexturingProperty::Map* base = texturing != nullptr ? Present(texturing->GetBaseMap()) : nullptr;
     NiTexturingProperty::Map* dark = texturing != nullptr ? Present(texturing->GetDarkMap()) : nullptr;
     NiTexturingProperty::Map* detail = texturing != nullptr ? Present(texturing->GetDetailMap()) : nullptr;
@@ -997,7 +988,7 @@ int32_t NiD3DDefaultShader::ConstructPipeline(NiGeometryBufferData* bufferData, 
 
 void NiD3DDefaultShader::MultipassFog(const NiPropertyState* propertyState, NiTexturingProperty::Map* baseMap)
 {
-    const auto* fog = PropertyOrDefault<NiFogProperty>(propertyState, NiProperty::FOG);
+    const auto* fog = NiGetPropertyOrDefault<NiFogProperty>(propertyState, NiProperty::FOG);
     if (m_uiPassCount <= 1 || fog == nullptr || !fog->GetFog())
     {
         return;
@@ -1054,7 +1045,7 @@ void NiD3DDefaultShader::MultipassFog(const NiPropertyState* propertyState, NiTe
     }
 
     // The final pass adds the fog colour where the fog is.
-    const auto* alpha = PropertyOrDefault<NiAlphaProperty>(propertyState, NiProperty::ALPHA);
+    const auto* alpha = NiGetPropertyOrDefault<NiAlphaProperty>(propertyState, NiProperty::ALPHA);
     const uint32_t source = alpha != nullptr ? D3DBlend(alpha->GetSrcBlendMode()) : d3d::BLEND_ONE;
     StartPass(source, d3d::BLEND_ONE, false, false);
     if (!PassIsOpen())
@@ -1072,7 +1063,7 @@ void NiD3DDefaultShader::MultipassFog(const NiPropertyState* propertyState, NiTe
     }
     const bool alphaUsed = alpha != nullptr && (alpha->GetAlphaBlending() || alpha->GetAlphaTesting());
     const bool baseAlpha = alphaUsed && baseMap != nullptr;
-    const auto* texturing = PropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING);
+    const auto* texturing = NiGetPropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING);
     const bool vertexAlpha = alphaUsed && texturing != nullptr && texturing->GetApplyMode() != 0;
     NiD3DTextureStage* stage = AddMapStage(0, baseAlpha ? baseMap : nullptr);
     if (stage != nullptr)

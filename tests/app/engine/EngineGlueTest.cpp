@@ -541,7 +541,14 @@ TEST_F(EngineGlueTest, CreateEngineFileMakesDiskFilesOrFilesOfTheFileSystem)
     delete disk;
     EXPECT_TRUE(std::filesystem::exists(folder / "Written.bin"));
 
+    // Engine files come from the archives; loose files only while the loose-file switch is on.
+    NiFile* archivesOnly = CreateEngineFile("cache.BIN", NiFile::READ_ONLY, 0x8000, false);
+    ASSERT_NE(dynamic_cast<QMNdlFile*>(archivesOnly), nullptr);
+    EXPECT_FALSE(static_cast<bool>(*archivesOnly));
+    delete archivesOnly;
+    UseLooseFilesFirst::Set(true);
     NiFile* packaged = CreateEngineFile("cache.BIN", NiFile::WRITE_ONLY, 0x8000, false);
+    UseLooseFilesFirst::Set(false);
     ASSERT_NE(dynamic_cast<QMNdlFile*>(packaged), nullptr);
     ASSERT_TRUE(static_cast<bool>(*packaged));
     char bytes[8] = {};
@@ -555,13 +562,13 @@ TEST_F(EngineGlueTest, CreateEngineFileMakesDiskFilesOrFilesOfTheFileSystem)
     EXPECT_FALSE(static_cast<bool>(*missing));
     delete missing;
 
-    // The engine's hooks are the glue's.
+    // The engine's hooks are the glue's: the access test asks the archives, or opens a disk file.
     NiFile* hooked = NiFile::GetFile("Cache.bin", NiFile::READ_ONLY);
     EXPECT_NE(dynamic_cast<QMNdlFile*>(hooked), nullptr);
     delete hooked;
-    EXPECT_TRUE(NiFile::Access("Cache.bin", NiFile::READ_ONLY));
-    EXPECT_FALSE(NiFile::Access("Cache.bin", NiFile::WRITE_ONLY));
-    EXPECT_FALSE(NiFile::Access("Missing.bin", NiFile::READ_ONLY));
+    EXPECT_FALSE(NiFile::Access("Cache.bin", NiFile::READ_ONLY));
+    EXPECT_TRUE(NiFile::Access("Cache.bin", NiFile::READ_ONLY, true));
+    EXPECT_FALSE(NiFile::Access("Missing.bin", NiFile::READ_ONLY, true));
 
     ShutdownEngine();
     std::filesystem::current_path(previous);

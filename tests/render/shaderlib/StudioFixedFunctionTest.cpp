@@ -11,6 +11,7 @@
 #include "engine/dx9/shaders/NiD3DRenderStateGroup.h"
 #include "engine/dx9/shaders/NiD3DTextureStage.h"
 #include "engine/dx9/shaders/NiD3DTextureStageGroup.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiFogProperty.h"
 #include "engine/scene/NiShadeProperty.h"
 #include "platform/d3d9/D3D9States.h"

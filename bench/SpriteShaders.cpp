@@ -1,0 +1,400 @@
+// A frame of 1 000 sprite quads (4 sprite textures, every other quad hued through the hue texture)
+// drawn through QMSpriteShaderHLSL on the OpenGL back-end, against the same draws made directly
+// through OpenGL with an equivalent program (the sprite texel, the hue ramp lookup) and the same
+// per-draw uploads (view-projection, world and sprite transforms, two or three texture binds), in
+// the same run; the fixed-function QMSpriteShaderFFP beside them. Each frame ends in glFinish.
+// Counter: nanoseconds per draw. Goal: the HLSL sprite shader within 1.5x of the direct draws.
+#include "engine/core/NiCamera.h"
+#include "engine/core/NiImageConverter.h"
+#include "engine/core/NiInit.h"
+#include "engine/core/NiMemory.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/core/NiPropertyState.h"
+#include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/NiShaderFactory.h"
+#include "engine/core/NiSingleShaderMaterial.h"
+#include "engine/core/NiSourceTexture.h"
+#include "engine/core/NiTexturingProperty.h"
+#include "engine/core/NiTriShape.h"
+#include "engine/core/NiTriShapeData.h"
+#include "engine/core/NiVertexColorProperty.h"
+#include "engine/dx9/NiDX9Renderer.h"
+#include "platform/d3d9/GlDirect3D.h"
+#include "platform/d3d9/GlHeaders.h"
+#include "render/gameshaders/QMShaderLibrary.h"
+#include "render/gameshaders/QMSpriteShaders.h"
+#include "tests/support/render/GoldenImage.h"
+#include "tools/datalib/HueTextureWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace d3d = plat::d3d9;
+
+constexpr uint32_t kQuads = 1000;
+constexpr uint32_t kTextures = 4;
+constexpr uint32_t kTextureSize = 16;
+constexpr uint32_t kHue = 38;
+
+d3d::Direct3D* EntryPoint(uint32_t sdkVersion)
+{
+    std::string error;
+    return sdkVersion == 32 ? d3d::GlDirect3D::Create(d3d::GlContextOptions{}, error) : nullptr;
+}
+
+template <class T> T* Copy(const std::vector<T>& values)
+{
+    T* array = static_cast<T*>(NiMalloc(sizeof(T) * values.size()));
+    std::memcpy(static_cast<void*>(array), values.data(), sizeof(T) * values.size());
+    return array;
+}
+
+// Quad i: a 0.05-wide square on a 40 x 25 grid of the view, seen along +x (right +z, up +y).
+void QuadCorners(uint32_t i, float (&right)[4], float (&up)[4])
+{
+    const float left = -1.0f + 0.05f * static_cast<float>(i % 40);
+    const float top = 1.0f - 0.08f * static_cast<float>(i / 40);
+    const float rs[4] = {left, left + 0.04f, left, left + 0.04f};
+    const float us[4] = {top, top, top - 0.06f, top - 0.06f};
+    std::memcpy(right, rs, sizeof(rs));
+    std::memcpy(up, us, sizeof(us));
+}
+
+struct Scene
+{
+    NiDX9RendererPtr renderer;
+    NiPointer<NiCamera> camera;
+    std::vector<NiSourceTexturePtr> textures;
+    NiSourceTexturePtr hues;
+    std::vector<NiPixelDataPtr> pixels;
+    std::vector<uint32_t> hueTexels;
+    std::vector<NiPointer<NiTriShape>> hlsl;
+    std::vector<NiPointer<NiTriShape>> ffp;
+    NiShaderPtr hlslShader;
+    NiShaderPtr ffpShader;
+
+    void Build()
+    {
+        NiImageConverterBase::SetImageConverter(new NiImageConverter);
+        NiSourceTexture::SetUsePreloading(false);
+        renderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 0);
+        if (renderer == nullptr)
+        {
+            return;
+        }
+        NiDX9Renderer::RecreateWithSize(renderer, 128, 128);
+        QMShaderLibraryServices services;
+        services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
+        SetShaderLibraryServices(services);
+        InitShaderLibraries();
+        hlslShader = NiShaderFactory::GetInstance()->RetrieveShader("QMSpriteShader", 0, false);
+        ffpShader = new QMSpriteShaderFFP;
+        ffpShader->Initialize();
+        camera = new NiCamera;
+        camera->SetViewFrustum(NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 0.5f, 10.0f, true));
+        camera->Update(0.0f);
+
+        NiTexture::FormatPrefs prefs;
+        prefs.m_ePixelLayout = NiTexture::FormatPrefs::TRUE_COLOR_32;
+        prefs.m_eMipMapped = NiTexture::FormatPrefs::NO;
+        for (uint32_t t = 0; t < kTextures; ++t)
+        {
+            NiPixelDataPtr data = new NiPixelData(kTextureSize, kTextureSize, NiPixelFormat::BGRA32, 1, 1);
+            std::memset(data->GetPixels(), static_cast<int>(40 + 50 * t), data->GetTotalSizeInBytes());
+            pixels.push_back(data);
+            NiSourceTexturePtr texture = NiSourceTexture::Create(data, prefs);
+            texture->SetDestroyAppDataFlag(false);
+            textures.push_back(texture);
+        }
+        hueTexels = HueTexels({MakeHueRamp(kHue, 0x20, 0xFF, 0x20)});
+        NiPixelDataPtr hueData =
+            new NiPixelData(kHueTextureSize, kHueTextureSize, NiPixelFormat::BGRA32, 1, 1);
+        std::memcpy(hueData->GetPixels(), hueTexels.data(), hueTexels.size() * 4);
+        hues = NiSourceTexture::Create(hueData, prefs);
+        hues->SetDestroyAppDataFlag(false);
+        pixels.push_back(hueData);
+
+        NiPointer<NiVertexColorProperty> unlit = new NiVertexColorProperty;
+        unlit->SetFlags(0x10);
+        const NiPoint2 hueCoordinates(0.0f, static_cast<float>(kHue) / 1024.0f);
+        for (uint32_t i = 0; i < kQuads; ++i)
+        {
+            for (NiShader* shader : {static_cast<NiShader*>(hlslShader), static_cast<NiShader*>(ffpShader)})
+            {
+                float right[4];
+                float up[4];
+                QuadCorners(i, right, up);
+                std::vector<NiPoint3> positions;
+                std::vector<NiColorA> colors(4, NiColorA(1, 1, 1, 1));
+                for (uint32_t k = 0; k < 4; ++k)
+                {
+                    positions.emplace_back(5.0f, up[k], right[k]);
+                }
+                std::vector<NiPoint2> uv = {NiPoint2(0, 0), NiPoint2(1, 0), NiPoint2(0, 1), NiPoint2(1, 1)};
+                for (uint32_t set = 1; set < 3; ++set)
+                {
+                    uv.insert(uv.end(), 4, set == 2 ? hueCoordinates : NiPoint2(0, 0));
+                }
+                const std::vector<uint16_t> triangles = {0, 2, 1, 1, 2, 3};
+                auto* data = new NiTriShapeData(4, Copy(positions), nullptr, Copy(colors), Copy(uv), 3, 0, 2,
+                                                Copy(triangles));
+                data->SetConsistency(NiGeometryData::STATIC);
+                NiPointer<NiTriShape> shape = new NiTriShape(data);
+                auto* texturing = new NiTexturingProperty;
+                auto* map = new NiTexturingProperty::ShaderMap;
+                map->SetTexture(textures[i % kTextures]);
+                map->SetFilterMode(0);
+                map->SetClampMode(0);
+                texturing->SetShaderMap(0, map);
+                if (i % 2 == 1)
+                {
+                    texturing->SetMap(NiTexturingProperty::BASE_INDEX,
+                                      new NiTexturingProperty::Map(hues, 0, 0, 0));
+                }
+                auto* state = new NiPropertyState;
+                state->SetProperty(texturing);
+                state->SetProperty(unlit);
+                shape->SetPropertyState(state);
+                if (shader != nullptr)
+                {
+                    shape->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(shader, true));
+                }
+                shape->Update(0.0f);
+                (shader == hlslShader ? hlsl : ffp).push_back(shape);
+            }
+        }
+    }
+
+    bool Frame(const std::vector<NiPointer<NiTriShape>>& quads)
+    {
+        if (!renderer->BeginFrame() || !renderer->BeginUsingRenderTargetGroup(
+                                           renderer->GetDefaultRenderTargetGroup(), NiRenderer::CLEAR_ALL))
+        {
+            return false;
+        }
+        renderer->SetCameraData(camera);
+        for (const NiPointer<NiTriShape>& quad : quads)
+        {
+            renderer->RenderTriShape(quad);
+        }
+        renderer->EndUsingRenderTargetGroup();
+        return renderer->EndFrame() && renderer->DisplayFrame();
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene scene = []
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        NiDX9Renderer::SetDirect3DEntryPoint(&EntryPoint);
+        NiInit(nullptr);
+        Scene made;
+        made.Build();
+        return made;
+    }();
+    return scene;
+}
+
+void RunShader(benchmark::State& state, bool hlsl)
+{
+    Scene& scene = GetScene();
+    const std::vector<NiPointer<NiTriShape>>& quads = hlsl ? scene.hlsl : scene.ffp;
+    if (scene.renderer == nullptr || (hlsl && scene.hlslShader == nullptr) || !scene.Frame(quads))
+    {
+        state.SkipWithError("no OpenGL renderer or sprite shader");
+        return;
+    }
+    glFinish();
+    for (auto _ : state)
+    {
+        scene.Frame(quads);
+        glFinish();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["ns_per_draw"] =
+        benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void HlslSpriteShader(benchmark::State& state)
+{
+    RunShader(state, true);
+}
+
+void FixedFunctionSpriteShader(benchmark::State& state)
+{
+    RunShader(state, false);
+}
+
+const char* const kVertexText = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec2 hueUv;
+layout(location = 3) in vec4 color;
+uniform vec4 viewProj[4];
+uniform vec4 world[3];
+uniform vec4 sprite[3];
+out vec2 texcoord;
+out vec2 huecoord;
+out vec4 tint;
+void main()
+{
+    vec4 p = vec4(position, 1.0);
+    vec4 w = vec4(dot(p, world[0]), dot(p, world[1]), dot(p, world[2]), 1.0);
+    gl_Position = vec4(dot(w, viewProj[0]), dot(w, viewProj[1]), dot(w, viewProj[2]), dot(w, viewProj[3]));
+    vec3 t = vec3(uv, 1.0);
+    texcoord = vec2(dot(t, sprite[0].xyz), dot(t, sprite[1].xyz));
+    huecoord = hueUv;
+    tint = color;
+}
+)";
+const char* const kFragmentText = R"(#version 330 core
+in vec2 texcoord;
+in vec2 huecoord;
+in vec4 tint;
+uniform sampler2D spriteSampler;
+uniform sampler2D hueSampler;
+uniform int hasHue;
+out vec4 colour;
+void main()
+{
+    vec4 texel = texture(spriteSampler, texcoord);
+    if (hasHue != 0)
+    {
+        float entry = floor(texel.r * 255.0 + 0.5);
+        texel.rgb = texture(hueSampler, huecoord + vec2((entry + 0.5) / 1024.0, 0.5 / 1024.0)).rgb;
+    }
+    colour = texel * tint;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* text)
+{
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+void DirectSprites(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    if (scene.renderer == nullptr)
+    {
+        state.SkipWithError("no OpenGL renderer");
+        return;
+    }
+    const GLuint program = glCreateProgram();
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexText);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentText);
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    std::vector<float> vertices;
+    const std::vector<uint16_t> indices = {0, 2, 1, 1, 2, 3};
+    for (uint32_t i = 0; i < kQuads; ++i)
+    {
+        float right[4];
+        float up[4];
+        QuadCorners(i, right, up);
+        const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (uint32_t k = 0; k < 4; ++k)
+        {
+            vertices.insert(vertices.end(), {5.0f, up[k], right[k], uv[k][0], uv[k][1], 0.0f,
+                                             static_cast<float>(kHue) / 1024.0f, 1, 1, 1, 1});
+        }
+    }
+    GLuint arrays = 0;
+    GLuint buffers[2] = {0, 0};
+    glGenVertexArrays(1, &arrays);
+    glBindVertexArray(arrays);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 11 * sizeof(float);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(20));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(28));
+    for (GLuint a = 0; a < 4; ++a)
+    {
+        glEnableVertexAttribArray(a);
+    }
+    std::vector<GLuint> textures(kTextures + 1);
+    glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    for (uint32_t t = 0; t <= kTextures; ++t)
+    {
+        const uint32_t size = t < kTextures ? kTextureSize : kHueTextureSize;
+        glBindTexture(GL_TEXTURE_2D, textures[t]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(size), static_cast<GLsizei>(size), 0,
+                     GL_BGRA, GL_UNSIGNED_BYTE, scene.pixels[t]->GetPixels());
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "spriteSampler"), 0);
+    glUniform1i(glGetUniformLocation(program, "hueSampler"), 1);
+    const GLint viewProj = glGetUniformLocation(program, "viewProj");
+    const GLint world = glGetUniformLocation(program, "world");
+    const GLint sprite = glGetUniformLocation(program, "sprite");
+    const GLint hasHue = glGetUniformLocation(program, "hasHue");
+    // An orthographic view of the plane x = 5: right (+z) to clip x, up (+y) to clip y.
+    const float viewProjRows[16] = {0, 0, 1, 0, 0, 1, 0, 0, 0.105f, 0, 0, -0.05f, 0, 0, 0, 1};
+    const float worldRows[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    const float spriteRows[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    const auto frame = [&]
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (uint32_t i = 0; i < kQuads; ++i)
+        {
+            // The uploads the shader makes per draw: its transforms, parameters and samplers.
+            glUniform4fv(viewProj, 4, viewProjRows);
+            glUniform4fv(world, 3, worldRows);
+            glUniform4fv(sprite, 3, spriteRows);
+            glUniform1i(hasHue, static_cast<GLint>(i % 2));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, textures[i % kTextures]);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, textures[kTextures]);
+            glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLint>(4 * i));
+        }
+        glFinish();
+    };
+    // The first frame compiles the program's variants and places the textures.
+    frame();
+    for (auto _ : state)
+    {
+        frame();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["ns_per_draw"] =
+        benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The device keeps its own view of the context's state: leave it as found.
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &arrays);
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    glDeleteProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+}
+
+BENCHMARK(DirectSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(HlslSpriteShader)->Unit(benchmark::kMillisecond);
+BENCHMARK(FixedFunctionSpriteShader)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,366 @@
+// HLSL programs of the game's shaders.
+#include "render/gameshaders/QMProgramBlock.h"
+
+#include "engine/core/NiTexture.h"
+#include "engine/dx9/NiDX9Renderer.h"
+#include "engine/dx9/shaders/NiD3DShaderProgram.h"
+#include "engine/dx9/shaders/NiD3DTextureStage.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
+#include "platform/d3d9/D3D9Interfaces.h"
+#include "platform/d3dx/D3DXShader.h"
+#include "render/gameshaders/QMShaderLibrary.h"
+
+#include <cstring>
+
+namespace d3d = plat::d3d9;
+namespace d3dx = plat::d3dx;
+
+namespace
+{
+constexpr uint32_t kFloatAttribute = 0;
+constexpr uint32_t kMaxParameters = 16;
+
+d3d::Device* CurrentDevice()
+{
+    auto* renderer = dynamic_cast<NiDX9Renderer*>(NiRenderer::GetRenderer());
+    return renderer != nullptr ? renderer->GetD3DDevice() : nullptr;
+}
+
+// Register and count of a constant of the table, or -1.
+int32_t FindConstant(d3dx::ConstantTable* table, const char* name, d3dx::RegisterSet set, uint32_t* count)
+{
+    d3dx::ConstantHandle handle = table->GetConstantByName(nullptr, name);
+    if (handle == nullptr)
+    {
+        return -1;
+    }
+    d3dx::ConstantDesc desc;
+    uint32_t descs = 1;
+    if (table->GetConstantDesc(handle, &desc, &descs) != d3dx::kOk || descs == 0 || desc.registerSet != set)
+    {
+        return -1;
+    }
+    if (count != nullptr)
+    {
+        *count = desc.registerCount;
+    }
+    return static_cast<int32_t>(desc.registerIndex);
+}
+} // namespace
+
+QMProgramBlock::QMProgramBlock(Stage stage) : m_eStage(stage) {}
+
+QMProgramBlock::~QMProgramBlock()
+{
+    NiDX9RenderState* renderState = nullptr;
+    if (auto* renderer = dynamic_cast<NiDX9Renderer*>(NiRenderer::GetRenderer()))
+    {
+        renderState = renderer->GetRenderState();
+    }
+    for (auto& [key, program] : m_kPrograms)
+    {
+        ReleaseProgram(program, renderState);
+    }
+    for (Sampler& sampler : m_kSamplers)
+    {
+        if (sampler.stage != nullptr)
+        {
+            sampler.stage->DecRefCount();
+        }
+    }
+}
+
+uint32_t QMProgramBlock::AddSampler(const char* name)
+{
+    Sampler sampler;
+    sampler.name = name;
+    m_kSamplers.push_back(std::move(sampler));
+    return static_cast<uint32_t>(m_kSamplers.size() - 1);
+}
+
+uint32_t QMProgramBlock::AddParameter(const char* name)
+{
+    m_kParameterNames.emplace_back(name);
+    m_kParameters.push_back(0);
+    return static_cast<uint32_t>(m_kParameters.size() - 1);
+}
+
+uint32_t QMProgramBlock::AddFloats(const char* name, uint32_t registers)
+{
+    Floats floats;
+    floats.name = name;
+    floats.registers = registers;
+    floats.values.assign(size_t{registers} * 4, 0.0f);
+    m_kFloats.push_back(std::move(floats));
+    return static_cast<uint32_t>(m_kFloats.size() - 1);
+}
+
+bool QMProgramBlock::Attach(const char* fileName)
+{
+    NiDX9RenderState* renderState = nullptr;
+    if (auto* renderer = dynamic_cast<NiDX9Renderer*>(NiRenderer::GetRenderer()))
+    {
+        renderState = renderer->GetRenderState();
+    }
+    for (auto& [key, program] : m_kPrograms)
+    {
+        ReleaseProgram(program, renderState);
+    }
+    m_kPrograms.clear();
+    m_kSource.clear();
+    m_kFileName = fileName != nullptr ? fileName : "";
+    std::string text;
+    if (m_kParameterNames.size() > kMaxParameters || !ReadGameProgramFile(fileName, text) || text.empty())
+    {
+        return false;
+    }
+    m_kSource = std::move(text);
+    if (GetProgram(0) == nullptr)
+    {
+        m_kSource.clear();
+        return false;
+    }
+    return true;
+}
+
+void QMProgramBlock::SetSampler(uint32_t index, NiTexture* texture, uint32_t clampMode, uint32_t filterMode)
+{
+    if (index < m_kSamplers.size())
+    {
+        Sampler& sampler = m_kSamplers[index];
+        sampler.texture = texture;
+        sampler.clamp = clampMode;
+        sampler.filter = filterMode;
+    }
+}
+
+NiTexture* QMProgramBlock::GetSamplerTexture(uint32_t index) const
+{
+    return index < m_kSamplers.size() ? static_cast<NiTexture*>(m_kSamplers[index].texture) : nullptr;
+}
+
+void QMProgramBlock::SetParameter(uint32_t index, uint32_t value)
+{
+    if (index < m_kParameters.size())
+    {
+        m_kParameters[index] = value != 0 ? 1 : 0;
+    }
+}
+
+uint32_t QMProgramBlock::GetParameter(uint32_t index) const
+{
+    return index < m_kParameters.size() ? m_kParameters[index] : 0;
+}
+
+void QMProgramBlock::SetFloats(uint32_t index, const float* values)
+{
+    if (index < m_kFloats.size() && values != nullptr)
+    {
+        std::memcpy(m_kFloats[index].values.data(), values, m_kFloats[index].values.size() * sizeof(float));
+    }
+}
+
+const float* QMProgramBlock::GetFloats(uint32_t index) const
+{
+    return index < m_kFloats.size() ? m_kFloats[index].values.data() : nullptr;
+}
+
+uint32_t QMProgramBlock::CurrentKey() const
+{
+    uint32_t key = 0;
+    for (size_t i = 0; i < m_kParameters.size(); ++i)
+    {
+        key |= m_kParameters[i] << i;
+    }
+    return key;
+}
+
+QMProgramBlock::Program* QMProgramBlock::GetProgram(uint32_t key)
+{
+    auto found = m_kPrograms.find(key);
+    if (found != m_kPrograms.end())
+    {
+        return &found->second;
+    }
+    if (m_kSource.empty())
+    {
+        return nullptr;
+    }
+    Program program;
+    if (!Compile(key, program))
+    {
+        ReleaseProgram(program, nullptr);
+        return nullptr;
+    }
+    return &m_kPrograms.emplace(key, std::move(program)).first->second;
+}
+
+bool QMProgramBlock::Compile(uint32_t key, Program& program)
+{
+    std::vector<std::string> values;
+    values.reserve(m_kParameterNames.size());
+    std::vector<d3dx::Macro> macros;
+    for (size_t i = 0; i < m_kParameterNames.size(); ++i)
+    {
+        values.push_back((key >> i) & 1 ? "1" : "0");
+    }
+    for (size_t i = 0; i < m_kParameterNames.size(); ++i)
+    {
+        macros.push_back({m_kParameterNames[i].c_str(), values[i].c_str()});
+    }
+    macros.push_back({});
+    d3dx::Buffer* code = nullptr;
+    d3dx::ConstantTable* table = nullptr;
+    const char* profile = m_eStage == VERTEX ? "vs_2_0" : "ps_2_0";
+    const d3dx::Result result =
+        d3dx::D3DXCompileShader(m_kSource.data(), static_cast<uint32_t>(m_kSource.size()), macros.data(),
+                                nullptr, "main", profile, 0, &code, nullptr, &table);
+    bool made = result == d3dx::kOk && code != nullptr && table != nullptr;
+    if (made)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(code->GetBufferPointer());
+        program.code.assign(bytes, bytes + code->GetBufferSize());
+        for (const Floats& floats : m_kFloats)
+        {
+            uint32_t count = 0;
+            program.floatRegisters.push_back(
+                FindConstant(table, floats.name.c_str(), d3dx::RegisterSet::Float4, &count));
+            program.floatCounts.push_back(count < floats.registers ? count : floats.registers);
+        }
+        for (const Sampler& sampler : m_kSamplers)
+        {
+            program.samplerRegisters.push_back(
+                FindConstant(table, sampler.name.c_str(), d3dx::RegisterSet::Sampler, nullptr));
+        }
+        made = CreateDeviceObject(program);
+    }
+    if (code != nullptr)
+    {
+        code->Release();
+    }
+    if (table != nullptr)
+    {
+        table->Release();
+    }
+    return made;
+}
+
+bool QMProgramBlock::CreateDeviceObject(Program& program)
+{
+    d3d::Device* device = CurrentDevice();
+    if (device == nullptr || program.code.empty())
+    {
+        return false;
+    }
+    const auto* words = reinterpret_cast<const uint32_t*>(program.code.data());
+    const auto count = static_cast<uint32_t>((program.code.size() + 3) / 4);
+    // The device reads whole words: a copy padded to a word boundary.
+    std::vector<uint32_t> padded(count, 0);
+    std::memcpy(padded.data(), words, program.code.size());
+    if (m_eStage == VERTEX)
+    {
+        return device->CreateVertexShader(padded.data(), count, &program.vertex) == d3d::kOk &&
+               program.vertex != nullptr;
+    }
+    return device->CreatePixelShader(padded.data(), count, &program.pixel) == d3d::kOk &&
+           program.pixel != nullptr;
+}
+
+void QMProgramBlock::ReleaseProgram(Program& program, NiDX9RenderState* renderState)
+{
+    if (program.vertex != nullptr)
+    {
+        if (renderState != nullptr)
+        {
+            renderState->ClearVertexShader(program.vertex);
+        }
+        program.vertex->Release();
+        program.vertex = nullptr;
+    }
+    if (program.pixel != nullptr)
+    {
+        if (renderState != nullptr)
+        {
+            renderState->ClearPixelShader(program.pixel);
+        }
+        program.pixel->Release();
+        program.pixel = nullptr;
+    }
+}
+
+void QMProgramBlock::DestroyRendererData(NiDX9RenderState* renderState)
+{
+    for (auto& [key, program] : m_kPrograms)
+    {
+        ReleaseProgram(program, renderState);
+    }
+}
+
+void QMProgramBlock::RecreateRendererData()
+{
+    for (auto& [key, program] : m_kPrograms)
+    {
+        if (program.vertex == nullptr && program.pixel == nullptr)
+        {
+            CreateDeviceObject(program);
+        }
+    }
+}
+
+bool QMProgramBlock::Apply(NiDX9RenderState* renderState)
+{
+    Program* program = GetProgram(CurrentKey());
+    if (program == nullptr || renderState == nullptr)
+    {
+        return false;
+    }
+    const NiD3DShaderProgram::ProgramType type =
+        m_eStage == VERTEX ? NiD3DShaderProgram::PROGRAM_VERTEX : NiD3DShaderProgram::PROGRAM_PIXEL;
+    if (m_eStage == VERTEX)
+    {
+        if (program->vertex == nullptr && !CreateDeviceObject(*program))
+        {
+            return false;
+        }
+        renderState->SetVertexShader(program->vertex);
+    }
+    else
+    {
+        if (program->pixel == nullptr && !CreateDeviceObject(*program))
+        {
+            return false;
+        }
+        renderState->SetPixelShader(program->pixel);
+    }
+    for (size_t i = 0; i < m_kFloats.size(); ++i)
+    {
+        if (program->floatRegisters[i] >= 0 && program->floatCounts[i] > 0)
+        {
+            NiD3DShaderProgram::WriteRegisters(renderState, type, kFloatAttribute,
+                                               static_cast<uint32_t>(program->floatRegisters[i]),
+                                               m_kFloats[i].values.data(), program->floatCounts[i]);
+        }
+    }
+    for (size_t i = 0; i < m_kSamplers.size(); ++i)
+    {
+        const int32_t unit = program->samplerRegisters[i];
+        if (unit < 0)
+        {
+            continue;
+        }
+        Sampler& sampler = m_kSamplers[i];
+        if (sampler.stage == nullptr)
+        {
+            sampler.stage = NiD3DTextureStage::CreateNewStage();
+            if (sampler.stage == nullptr)
+            {
+                continue;
+            }
+        }
+        sampler.stage->SetTexture(sampler.texture);
+        sampler.stage->SetClampMode(sampler.clamp);
+        sampler.stage->SetFilterMode(sampler.filter);
+        sampler.stage->ApplyStage(static_cast<uint32_t>(unit));
+    }
+    return true;
+}

@@ -1,0 +1,129 @@
+// The HLSL sprite shaders: world sprites with a hue ramp and a hue mask ("QMSprite.vsh/.psh"),
+// and gump art in UI scenes, hued through the hue texture and masked by a gump-art mask or an
+// object's art mask ("QMSpriteUI.vsh/.psh"). One pass, no texture stages.
+#pragma once
+
+#include "render/gameshaders/QMBaseShader.h"
+#include "render/gameshaders/QMProgramBlock.h"
+
+#include <memory>
+#include <string>
+
+class QMTextureData;
+
+#define QM_DECLARE_HLSL_SLOTS                                                                                \
+    bool Initialize() override;                                                                              \
+    uint32_t PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,                            \
+                                NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,      \
+                                const NiDynamicEffectState* effectState, const NiTransform& world,           \
+                                const NiBound& worldBound) override;                                         \
+    uint32_t UpdatePipeline(NiGeometry* geometry, const NiSkinInstance* skin,                                \
+                            NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,          \
+                            const NiDynamicEffectState* effectState, const NiTransform& world,               \
+                            const NiBound& worldBound) override;                                             \
+    uint32_t SetupTransformations(NiGeometry* geometry, const NiSkinInstance* skin,                          \
+                                  const NiSkinPartition::Partition* partition,                               \
+                                  NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,    \
+                                  const NiDynamicEffectState* effectState, const NiTransform& world,         \
+                                  const NiBound& worldBound) override;                                       \
+    uint32_t SetupShaderPrograms(NiGeometry* geometry, const NiSkinInstance* skin,                           \
+                                 const NiSkinPartition::Partition* partition,                                \
+                                 NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,     \
+                                 const NiDynamicEffectState* effectState, const NiTransform& world,          \
+                                 const NiBound& worldBound) override;                                        \
+    NiGeometryBufferData* PrepareGeometryForRendering(                                                       \
+        NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData, \
+        const NiPropertyState* propertyState) override;                                                      \
+    uint32_t PostProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,                           \
+                                 NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,     \
+                                 const NiDynamicEffectState* effectState, const NiTransform& world,          \
+                                 const NiBound& worldBound) override;                                        \
+    uint32_t SetupPassStates(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,                      \
+                             const NiPropertyState*, const NiDynamicEffectState*, const NiTransform&,        \
+                             const NiBound&) override                                                        \
+    {                                                                                                        \
+        return 0;                                                                                            \
+    }                                                                                                        \
+    void DestroyRendererData() override;                                                                     \
+    void RecreateRendererData() override
+
+// What the HLSL game shaders share: two program blocks with the transforms, the declaration
+// and the pipeline slots. Not a class of its own in the shader chain: each shader holds one.
+class QMHLSLShaderParts
+{
+public:
+    QMHLSLShaderParts();
+
+    QMProgramBlock m_kPixel{QMProgramBlock::PIXEL};
+    QMProgramBlock m_kVertex{QMProgramBlock::VERTEX};
+    uint32_t m_uiSpriteSampler = 0;
+    uint32_t m_uiHueSampler = 0;
+    uint32_t m_uiHueMaskSampler = 0;
+    uint32_t m_uiHasHue = 0;
+    uint32_t m_uiHasHueMask = 0;
+    uint32_t m_uiViewProj = 0;
+    uint32_t m_uiWorld = 0;
+    uint32_t m_uiHueIndex = 0;
+    uint32_t m_uiSpriteTransform = 0;
+};
+
+class QMSpriteShaderHLSL : public QMBaseShader
+{
+    NiDeclareRTTI;
+
+public:
+    QMSpriteShaderHLSL();
+    ~QMSpriteShaderHLSL() override;
+    QM_DECLARE_HLSL_SLOTS;
+
+    QMProgramBlock& GetPixelBlock() { return m_kParts.m_kPixel; }
+    QMProgramBlock& GetVertexBlock() { return m_kParts.m_kVertex; }
+
+private:
+    QMHLSLShaderParts m_kParts;
+};
+
+// "CustomShaderData" of a UI geometry: hue, mask id and mask kind (1 object art, 2 gump art).
+struct QMSpriteUIShaderData
+{
+    float hue = 0.0f;
+    int maskId = 0;
+    int maskKind = 1;
+};
+
+class QMSpriteUIShaderHLSL : public QMBaseShader
+{
+    NiDeclareRTTI;
+
+public:
+    static constexpr const char* kHuePath = "Build\\Hues\\Hues.dds";
+
+    QMSpriteUIShaderHLSL();
+    ~QMSpriteUIShaderHLSL() override;
+    QM_DECLARE_HLSL_SLOTS;
+
+    QMProgramBlock& GetPixelBlock() { return m_kParts.m_kPixel; }
+    QMProgramBlock& GetVertexBlock() { return m_kParts.m_kVertex; }
+    const std::shared_ptr<QMTextureData>& GetHueTexture() const { return m_spHueTexture; }
+    const std::shared_ptr<QMTextureData>& GetMaskTexture() const { return m_spMaskTexture; }
+    int GetMaskId() const { return m_iMaskId; }
+
+    // The values of the geometry's "CustomShaderData" (missing values read 0; no extra data
+    // reads as hue 0, mask id 0, mask kind 1).
+    static QMSpriteUIShaderData ReadCustomShaderData(NiGeometry* geometry);
+    // "Build\GumpArtMask\0<mask id + 1000000>.dds".
+    static std::string GumpMaskPath(int maskId);
+
+    // Where a kind-1 mask (an object's art) comes from: the third texture file of the art's
+    // shader definition; false when there is none.
+    using ObjectMaskSource = bool (*)(int maskId, std::string& path);
+    static void SetObjectMaskSource(ObjectMaskSource source);
+
+private:
+    void UpdateHueMask(const NiTexturingProperty* texturing, const QMSpriteUIShaderData& data);
+
+    QMHLSLShaderParts m_kParts;
+    std::shared_ptr<QMTextureData> m_spHueTexture;
+    std::shared_ptr<QMTextureData> m_spMaskTexture;
+    int m_iMaskId = 0;
+};

@@ -1,0 +1,34 @@
+// Loads textures of the game's art from a location: by path through the asset cache (keyed by
+// the FNV-1a hash of the lower-cased path), or as an asset by art id and category.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QMTextureData;
+class TextureFileLocation;
+
+class TextureManager
+{
+public:
+    static constexpr uint32_t kPathAssetType = 0x11000000u;
+
+    virtual ~TextureManager();
+    // The success byte; the texture is empty on failure. The last two arguments are not used.
+    virtual bool Load(bool& success, const TextureFileLocation& location,
+                      std::shared_ptr<QMTextureData>& texture, int unused0 = 0, int unused1 = 4);
+    virtual bool Reserved2() { return true; }
+    virtual bool Reserved3() { return true; }
+
+    static bool LoadFromPath(const TextureFileLocation& location, std::shared_ptr<QMTextureData>& texture);
+    static bool LoadFromAsset(const TextureFileLocation& location, std::shared_ptr<QMTextureData>& texture);
+
+    // 32-bit FNV-1a over the bytes of the text up to its first zero byte.
+    static uint32_t HashPath(const std::string& lowerCasePath);
+};
+
+// The texture manager the game's shaders load through (the world viewer's); null when none is
+// installed.
+TextureManager* GetCurrentTextureManager();
+void SetCurrentTextureManager(TextureManager* manager);

@@ -1,0 +1,62 @@
+// The shell's side of the game's shader library: the settings' death shader choice reorders the
+// registry's death shader entries, and the effects' stand-in classes fill those entries.
+#include "app/settings/SettingsServices.h"
+#include "app/shell/ProcessServices.h"
+#include "render/gameshaders/QMShaderLibrary.h"
+#include "render/gameshaders/QMShaderRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+// The class of the first "QMDeathShader" entry, which the library tries first.
+std::string FirstDeathClass()
+{
+    const QMShaderRegistryEntry* entries = QMShaderRegistry::GetEntries();
+    for (size_t i = 0; i < QMShaderRegistry::kEntryCount; ++i)
+    {
+        if (std::strcmp(entries[i].name, "QMDeathShader") == 0)
+        {
+            return entries[i].className;
+        }
+    }
+    return {};
+}
+
+TEST(ShaderSettingsWiringTest, TheHardwareDeathSettingPrefersTheDeathShaderClass)
+{
+    InstallProcessServices();
+    EXPECT_EQ(FirstDeathClass(), "QMDeathShaderHLSL");
+    GetService<ISettingsShaders>().SelectDeathShader(false);
+    EXPECT_EQ(FirstDeathClass(), "QMDeathShaderFFP");
+    GetService<ISettingsShaders>().SelectDeathShader(true);
+    EXPECT_EQ(FirstDeathClass(), "QMDeathShaderHLSL");
+
+    // The effects' classes and the application's start-up services are installed.
+    const QMShaderRegistryEntry* entries = QMShaderRegistry::GetEntries();
+    for (size_t i = 0; i < QMShaderRegistry::kEntryCount; ++i)
+    {
+        const std::string name = entries[i].name;
+        if (name == "QMDeathShader" || name == "QMFadeShader")
+        {
+            EXPECT_NE(entries[i].shaderFactory, nullptr) << entries[i].className;
+        }
+    }
+    EXPECT_NE(GetShaderLibraryServices().shaderDirectory, nullptr);
+    EXPECT_NE(GetShaderLibraryServices().reportAdapter, nullptr);
+
+    RemoveProcessServices();
+    QMShaderRegistry::RestoreOrder();
+    EXPECT_EQ(GetShaderLibraryServices().reportAdapter, nullptr);
+    for (size_t i = 0; i < QMShaderRegistry::kEntryCount; ++i)
+    {
+        if (std::strcmp(entries[i].name, "QMFadeShader") == 0)
+        {
+            EXPECT_EQ(entries[i].shaderFactory, nullptr);
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,147 @@
+// Sprite texture locations (categories by folder, by path or by id, art ids) and the texture
+// manager's loads by path through the asset cache, keyed by the FNV-1a hash of the lower-cased path.
+#include "render/gameshaders/TextureFileLocation.h"
+#include "engine/core/NiImageConverter.h"
+#include "engine/core/NiInit.h"
+#include "engine/core/NiSourceTexture.h"
+#include "engine/scene/NiSceneLibrary.h"
+#include "files/assets/AssetManager.h"
+#include "files/assets/FileMapping.h"
+#include "files/fs/FileSystem.h"
+#include "render/gameshaders/QMNdlFile.h"
+#include "render/gameshaders/TextureManager.h"
+#include "tests/support/ScopedTempFolder.h"
+#include "tests/support/render/HueTextureFiles.h"
+#include "world/definitions/QMTextureFactory.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(TextureFileLocationTest, TheArtFolderNamedInThePathGivesTheCategory)
+{
+    struct Case
+    {
+        const char* path;
+        uint32_t category;
+    };
+    for (const Case c :
+         {Case{"Build\\Hues\\Hues.dds", 1}, Case{"Data\\Textures\\00000020_daymap.tga", 8},
+          Case{"Build\\TileArtLegacy\\00000123.dds", 22}, Case{"Build\\TileArtEnhanced\\00000123.dds", 26},
+          Case{"Build\\GumpArtMask\\01000005.dds", 27},
+          Case{"Build\\textures\\00000001.dds", 1}, // the test keeps letter case
+          Case{"Textures/00000001.dds", 1}, Case{"", 1}})
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(SpriteTextureFileLocation(c.path).GetCategory(), c.category);
+    }
+    const SimpleTextureFileLocation simple("Data\\Textures\\a.dds");
+    EXPECT_EQ(simple.GetCategory(), 1u);
+    EXPECT_TRUE(simple.UsesPath());
+    EXPECT_EQ(simple.GetArtId(), 0);
+    const SpriteTextureFileLocation copy(simple);
+    EXPECT_EQ(copy.GetCategory(), 8u);
+    EXPECT_EQ(copy.GetPathString(), "Data\\Textures\\a.dds");
+}
+
+TEST(TextureFileLocationTest, TheArtIdIsTheNumberTheFileNameStartsWith)
+{
+    EXPECT_EQ(SpriteTextureFileLocation("Build\\GumpArtMask\\01000005.dds").GetArtId(), 1000005);
+    EXPECT_EQ(SpriteTextureFileLocation("Data\\Textures\\00000020_daymap.tga").GetArtId(), 20);
+    EXPECT_EQ(SpriteTextureFileLocation("Data\\Textures\\daymap.tga").GetArtId(), 0);
+    EXPECT_EQ(SpriteTextureFileLocation("42.dds").GetArtId(), 42);
+    EXPECT_EQ(SpriteTextureFileLocation("Build\\7\\x.dds").GetArtId(), 0);
+}
+
+class TextureManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NiSceneLibrary::StaticSetup();
+        NiInit(nullptr);
+        NiImageConverterBase::SetImageConverter(new NiImageConverter);
+        NiSourceTexture::SetUsePreloading(false);
+        NiFile::SetFileCreateFunc(&CreateEngineFile);
+        NiFile::SetFileAccessFunc(&EngineFileExists);
+        ASSERT_TRUE(CreateAssetManager());
+    }
+    void TearDown() override
+    {
+        DestroyAssetManager();
+        FileSystem::UnmountAllArchives();
+        NiFile::SetFileCreateFunc(nullptr);
+        NiFile::SetFileAccessFunc(nullptr);
+        NiImageConverterBase::SetImageConverter(nullptr);
+        NiSourceTexture::SetUsePreloading(true);
+        NiShutdown();
+    }
+
+    ScopedTempFolder m_kFolder;
+};
+
+TEST_F(TextureManagerTest, ByIdOnlyWhenTheAssetManagerLoadsTheCategoryById)
+{
+    AssetManager* assets = GetAssetManager();
+    const SpriteTextureFileLocation textures("Data\\Textures\\00000020_daymap.tga");
+    const SpriteTextureFileLocation worldArt("Build\\TileArtLegacy\\WorldArt\\00000003.dds");
+    const SpriteTextureFileLocation reference("Build\\TileArtLegacy\\WorldArt\\ref\\00000003.dds");
+    const SpriteTextureFileLocation hues("Build\\Hues\\Hues.dds");
+    EXPECT_TRUE(textures.UsesPath());
+    EXPECT_TRUE(worldArt.UsesPath());
+    assets->SetPackedPreference(8, kFormatPacked);
+    assets->SetPackedPreference(22, kFormatPacked);
+    EXPECT_FALSE(textures.UsesPath());
+    EXPECT_FALSE(worldArt.UsesPath());
+    EXPECT_TRUE(reference.UsesPath());
+    EXPECT_TRUE(hues.UsesPath());
+    // A category loaded by id, but a path outside the art folders.
+    assets->SetPackedPreference(1, kFormatPacked);
+    EXPECT_TRUE(hues.UsesPath());
+
+    // Nothing answers the request: failure and no texture.
+    TextureManager manager;
+    bool success = true;
+    std::shared_ptr<QMTextureData> texture = std::make_shared<QMTextureData>(nullptr);
+    EXPECT_FALSE(manager.Load(success, textures, texture, 0, 4));
+    EXPECT_FALSE(success);
+    EXPECT_EQ(texture, nullptr);
+}
+
+TEST_F(TextureManagerTest, APathLoadsOnceAndLetterCaseVariantsShareTheEntry)
+{
+    EXPECT_EQ(TextureManager::HashPath("build\\hues\\hues.dds"), 0xEBF190A2u);
+    const std::string archive = m_kFolder.Path() + "/art.qmp";
+    ASSERT_TRUE(qm::test::WriteHueArchive(archive, {MakeHueRamp(5, 0xFF, 0, 0)}));
+    ASSERT_TRUE(FileSystem::MountArchive(archive.c_str()));
+
+    TextureManager manager;
+    bool success = false;
+    std::shared_ptr<QMTextureData> first;
+    ASSERT_TRUE(manager.Load(success, SpriteTextureFileLocation("Build\\Hues\\Hues.dds"), first, 0, 4));
+    EXPECT_TRUE(success);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetTexture(), nullptr);
+    EXPECT_EQ(first->GetTexture()->GetWidth(), 1024u);
+    const size_t entries = GetAssetManager()->GetCache().GetEntryCount();
+
+    // The archive is gone: the second load, in other letter case, opens no file.
+    FileSystem::UnmountAllArchives();
+    std::shared_ptr<QMTextureData> second;
+    ASSERT_TRUE(manager.Load(success, SpriteTextureFileLocation("BUILD\\hues\\HUES.dds"), second, 0, 4));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(GetAssetManager()->GetCache().GetEntryCount(), entries);
+}
+
+TEST_F(TextureManagerTest, AMissingFileOrEmptyPathFailsWithNoTexture)
+{
+    TextureManager manager;
+    bool success = true;
+    std::shared_ptr<QMTextureData> texture;
+    EXPECT_FALSE(manager.Load(success, SimpleTextureFileLocation("Build\\Hues\\Missing.dds"), texture));
+    EXPECT_FALSE(success);
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_FALSE(manager.Load(success, SimpleTextureFileLocation(""), texture));
+    EXPECT_EQ(GetAssetManager()->GetCache().GetEntryCount(), 0u);
+}
+} // namespace
