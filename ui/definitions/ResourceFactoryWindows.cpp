@@ -10,6 +10,7 @@
 #include "ui/definitions/TemplateReader.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/WindowDef.h"
+#include "ui/text/Label.h"
 
 #include <unordered_set>
 
@@ -24,12 +25,34 @@ std::unique_ptr<Window> BuildPlainWindow(const WindowDef& def, const WindowCreat
     return MakeWindow<Window>(def, info);
 }
 
+std::unique_ptr<Window> BuildLabel(const WindowDef& def, const WindowCreationInfo& info)
+{
+    if (const auto* label = dynamic_cast<const LabelDef*>(&def))
+        return MakeWindow<Label>(*label, info);
+    return BuildPlainWindow(def, info);
+}
+
+std::unique_ptr<Window> BuildFixedFontLabel(const WindowDef& def, const WindowCreationInfo& info)
+{
+    if (const auto* label = dynamic_cast<const FixedFontLabelDef*>(&def))
+        return MakeWindow<FixedFontLabel>(*label, info);
+    return BuildPlainWindow(def, info);
+}
+
 // The widget class of a definition tag. Every tag without a widget class of its own, `Window`
 // (27) and `HyperLinkWindow` (28) included, builds a plain window from the window fields; the
 // widget classes join this table as they are written.
-WidgetBuilder FindWidgetBuilder(int32_t /*tag*/)
+WidgetBuilder FindWidgetBuilder(int32_t tag)
 {
-    return &BuildPlainWindow;
+    switch (tag)
+    {
+    case LabelDef::kTag:
+        return &BuildLabel;
+    case FixedFontLabelDef::kTag:
+        return &BuildFixedFontLabel;
+    default:
+        return &BuildPlainWindow;
+    }
 }
 
 // Template inheritance merges every window kind but `HyperLinkWindow` itself, whose link fields

@@ -9,6 +9,7 @@
 #include "ui/core/Window.h"
 #include "ui/definitions/InterfaceResources.h"
 #include "ui/mods/UIStringTable.h"
+#include "ui/text/FontSource.h"
 
 namespace
 {
@@ -94,6 +95,14 @@ protected:
     std::unique_ptr<CorvUi::CorvelInterface> ui;
 };
 } // namespace
+
+TEST_F(InterfaceResourcesTest, LabelsFindFontsInTheFactoryWhileItLives)
+{
+    EXPECT_EQ(CorvUi::GetFontSource(), &resources->GetFactory());
+    ui.reset();
+    resources.reset();
+    EXPECT_EQ(CorvUi::GetFontSource(), nullptr);
+}
 
 TEST_F(InterfaceResourcesTest, TheLuaLoadResourcesLoadsAFileWhoseWindowsTheScriptsThenCreate)
 {

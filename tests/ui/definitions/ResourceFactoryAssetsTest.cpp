@@ -4,6 +4,10 @@
 
 #include "engine/core/NiNode.h"
 #include "ui/render/Texture.h"
+#include "ui/text/FreeTypeScreenFont.h"
+
+#include <fstream>
+#include <iterator>
 
 using CorvUi::FontAsset;
 using CorvUi::kResourceLogError;
@@ -271,4 +275,29 @@ TEST_F(ResourceFactoryTest, ModelsAreClonedFromTheModelTableAndGivenAsTheyAreFro
     EXPECT_NE(first, static_cast<NiAVObject*>(horse));
     EXPECT_NE(first, second);
     EXPECT_EQ(factory->GetNif("Cart"), static_cast<NiAVObject*>(cart));
+}
+
+TEST_F(ResourceFactoryTest, FontAssetsMakeScreenFontsFoundByNameAndByFace)
+{
+    std::ifstream in(std::string(QM_TEST_FONT_DIR) + "/DejaVuSans.ttf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    Loose("ui/fonts/real.ttf", bytes);
+    Loose("ui/fonts/bad.ttf", "not a font");
+    Loose("ui/root.xml", R"(<I><Assets>
+        <Font name="Title" file="fonts/real.ttf" face="Heading" height="18"/>
+        <Font name="Broken" file="fonts/bad.ttf" face="Broken"/>
+      </Assets></I>)");
+    Load("root.xml", "ui", "ui");
+    CorvUi::FreeTypeScreenFont* title = factory->GetFont("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->IsValid());
+    EXPECT_EQ(title->GetPixelHeight(), 18);
+    EXPECT_EQ(factory->FindFont("Title"), title);
+    EXPECT_EQ(factory->FindFontByFace("Heading"), title);
+    // FreeType refuses the second: its record stays, with no font.
+    EXPECT_NE(factory->GetFontAsset("Broken"), nullptr);
+    EXPECT_EQ(factory->GetFont("Broken"), nullptr);
+    EXPECT_EQ(factory->FindFontByFace("Broken"), nullptr);
+    EXPECT_EQ(factory->FindFont("Unknown"), nullptr);
 }

@@ -5,6 +5,7 @@
 #include "ui/core/Window.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/WindowDef.h"
+#include "ui/text/Label.h"
 
 using CorvUi::kResourceLogError;
 using CorvUi::Window;
@@ -48,6 +49,20 @@ TEST_F(ResourceFactoryTest, CreateWindowBuildsATopLevelWindowWithItsChildrenInOr
     EXPECT_EQ(factory->CreateWindow("Ok", nullptr), nullptr);
     EXPECT_EQ(factory->CreateWindow("Nobody", nullptr), nullptr);
     EXPECT_EQ(factory->CreateWindow(static_cast<const char*>(nullptr), nullptr), nullptr);
+}
+
+TEST_F(ResourceFactoryTest, LabelDefinitionsBuildLabelWidgets)
+{
+    Loose("ui/root.xml", R"(<I><Windows>
+        <Window name="Panel"><Windows><Label name="Caption"/><FixedFontLabel name="Counter"/><Window name="Plain"/></Windows></Window>
+      </Windows></I>)");
+    Load("root.xml", "ui", "ui");
+    std::unique_ptr<Window> panel = factory->CreateWindow("Panel", nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetChildren().size(), 3u);
+    EXPECT_NE(dynamic_cast<CorvUi::Label*>(panel->GetChildren()[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<CorvUi::FixedFontLabel*>(panel->GetChildren()[1].get()), nullptr);
+    EXPECT_EQ(dynamic_cast<CorvUi::Label*>(panel->GetChildren()[2].get()), nullptr);
 }
 
 TEST_F(ResourceFactoryTest, TwoTopLevelWindowsOfOneNameComeFromTheFileWithTheSmallerKey)
