@@ -39,7 +39,7 @@ enum MapSlot : uint32_t
     kDark
 };
 
-NiTexturingProperty::Map* ShaderMap(const NiTexturingProperty* texturing, uint32_t slot)
+NiTexturingProperty::Map* UsableShaderMap(const NiTexturingProperty* texturing, uint32_t slot)
 {
     if (texturing == nullptr || slot >= texturing->GetShaderMapCount())
     {
@@ -132,10 +132,10 @@ int32_t VCAlphaTextureBlendShader::BuildPipeline(NiGeometryBufferData* bufferDat
     const auto* vertexColors =
         NiGetPropertyOrDefault<NiVertexColorProperty>(propertyState, NiProperty::VERTEX_COLOR);
     const auto* fog = NiGetPropertyOrDefault<NiFogProperty>(propertyState, NiProperty::FOG);
-    NiTexturingProperty::Map* texture1 = ShaderMap(texturing, kTexture1);
-    NiTexturingProperty::Map* texture2 = ShaderMap(texturing, kTexture2);
-    NiTexturingProperty::Map* detail = ShaderMap(texturing, kDetail);
-    NiTexturingProperty::Map* dark = ShaderMap(texturing, kDark);
+    NiTexturingProperty::Map* texture1 = UsableShaderMap(texturing, kTexture1);
+    NiTexturingProperty::Map* texture2 = UsableShaderMap(texturing, kTexture2);
+    NiTexturingProperty::Map* detail = UsableShaderMap(texturing, kDetail);
+    NiTexturingProperty::Map* dark = UsableShaderMap(texturing, kDark);
 
     const auto addTexture1 = [&](uint32_t colorArg2, uint32_t alphaArg1)
     {

@@ -21,7 +21,6 @@ namespace
 {
 std::unique_ptr<QMContainerManager> g_containerManager;
 
-constexpr int32_t kLayerBackpack = 21;
 constexpr int32_t kLayer20 = 20;
 constexpr int32_t kLayer12 = 12;
 constexpr int32_t kCorpseLayers = 26;
@@ -52,7 +51,7 @@ public:
         }
     }
 };
-ContainerMessageForwarder g_forwarder;
+ContainerMessageForwarder g_containerForwarder;
 
 bool InRange(uint32_t value, uint32_t first, uint32_t last)
 {
@@ -117,10 +116,10 @@ uint32_t ContainerSound(bool open, uint32_t gumpId)
 
 void QMContainerManager::RegisterHandlers()
 {
-    RegisterMessageHandler(0x25,
-                           MakeClassCallback(&g_forwarder, &ContainerMessageForwarder::OnAddItemToContainer));
-    RegisterMessageHandler(0x3C,
-                           MakeClassCallback(&g_forwarder, &ContainerMessageForwarder::OnContainerContents));
+    RegisterMessageHandler(
+        0x25, MakeClassCallback(&g_containerForwarder, &ContainerMessageForwarder::OnAddItemToContainer));
+    RegisterMessageHandler(
+        0x3C, MakeClassCallback(&g_containerForwarder, &ContainerMessageForwarder::OnContainerContents));
     m_reopenTimer = kReopenPeriod;
 }
 
@@ -172,7 +171,7 @@ uint64_t QMContainerManager::GetPlayerLayerId(int32_t layer)
 
 uint64_t QMContainerManager::GetPlayerBackpackId()
 {
-    return GetPlayerLayerId(kLayerBackpack);
+    return GetPlayerLayerId(QMObjectComponentEquipment::kBackpackLayer);
 }
 
 uint64_t QMContainerManager::GetPlayerLayer20Id()
@@ -199,7 +198,7 @@ bool QMContainerManager::IsInPlayerLayerContainer(uint64_t id, int32_t layer)
 
 bool QMContainerManager::IsInPlayerBackpack(uint64_t id)
 {
-    return IsInPlayerLayerContainer(id, kLayerBackpack);
+    return IsInPlayerLayerContainer(id, QMObjectComponentEquipment::kBackpackLayer);
 }
 
 bool QMContainerManager::IsInPlayerLayer20Container(uint64_t id)

@@ -4,13 +4,13 @@
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectServices.h"
+#include "world/objects/QMObjectComponentEquipment.h"
 
 #include <algorithm>
 
 namespace
 {
 
-constexpr int32_t kLayerBackpack = 21;
 constexpr int32_t kLayerBankBox = 29;
 
 bool HasFreeformTexture(IGameInterfaceAccess* gameInterface, uint64_t containerId)
@@ -205,7 +205,7 @@ bool QMObjectComponentContainer::IsPlayerLayer(int32_t layer) const
 
 bool QMObjectComponentContainer::IsPlayerBackpack() const
 {
-    return IsPlayerLayer(kLayerBackpack);
+    return IsPlayerLayer(QMObjectComponentEquipment::kBackpackLayer);
 }
 
 bool QMObjectComponentContainer::IsPlayerBankBox() const

@@ -30,11 +30,12 @@ public:
         }
     }
 };
-WorldStateForwarder g_forwarder;
+WorldStateForwarder g_worldStateForwarder;
 
 template <void (QMObjectManager::*Method)(QMNetMessageReceivePtr)> void Bind(int32_t id)
 {
-    RegisterMessageHandler(id, MakeClassCallback(&g_forwarder, &WorldStateForwarder::Forward<Method>));
+    RegisterMessageHandler(id,
+                           MakeClassCallback(&g_worldStateForwarder, &WorldStateForwarder::Forward<Method>));
 }
 
 void PlayEffect(const ServerEffectRequest& request)
