@@ -96,7 +96,8 @@ const char* ShaderClassName(const char* name)
     {
         return nullptr;
     }
-    NiShader* const shader = factory->RetrieveShader(name, 0, true);
+    // The factory keeps no count of what it makes: this look-up holds the shader while it asks.
+    const NiShaderPtr shader = factory->RetrieveShader(name, 0, true);
     return shader != nullptr ? shader->GetRTTI()->GetName() : nullptr;
 }
 

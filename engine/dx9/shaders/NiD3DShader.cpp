@@ -5,6 +5,7 @@
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiPropertyState.h"
+#include "engine/core/NiShaderFactory.h"
 #include "engine/core/NiSkinInstance.h"
 #include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiVertexColorProperty.h"
@@ -101,6 +102,21 @@ NiD3DShader::NiD3DShader()
 
 NiD3DShader::~NiD3DShader()
 {
+    // The factory keeps plain pointers to the shaders it hands out: a shader that goes leaves it,
+    // under its own implementation and, as the default one, under -1.
+    NiShaderFactory* const factory = NiShaderFactory::GetInstance();
+    if (factory != nullptr && GetName().Exists() && GetName().GetLength() != 0)
+    {
+        const char* const name = GetName();
+        if (factory->FindShader(name, GetImplementation()) == this)
+        {
+            factory->RemoveShader(name, GetImplementation());
+        }
+        if (IsDefaultImplementation() && factory->FindShader(name, static_cast<uint32_t>(-1)) == this)
+        {
+            factory->RemoveShader(name, static_cast<uint32_t>(-1));
+        }
+    }
     if (m_pkD3DRenderer != nullptr)
     {
         m_pkD3DRenderer->ReleaseD3DShader(this);

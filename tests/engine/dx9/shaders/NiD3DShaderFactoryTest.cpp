@@ -166,6 +166,23 @@ TEST_F(ShaderFactoryTest, AShaderNamedOtherwiseIsCachedUnderItsOwnName)
     EXPECT_EQ(library->m_iAsked, 2);
 }
 
+TEST_F(ShaderFactoryTest, AShaderThatGoesLeavesTheCacheSoTheNextRetrievalMakesANewOne)
+{
+    ASSERT_NE(CreateRenderer(), nullptr);
+    NiPointer<CountingLibrary> library = new CountingLibrary("QMShaders");
+    m_pkFactory->InsertLibrary(library);
+    NiShader* shader = m_pkFactory->RetrieveShader("Sprite", 0, true);
+    ASSERT_NE(shader, nullptr);
+    ASSERT_EQ(m_pkFactory->FindShader("Sprite", 0), shader);
+    // The library drops the last reference: the factory must not hand the freed shader out.
+    library->m_kMade.clear();
+    EXPECT_EQ(m_pkFactory->FindShader("Sprite", 0), nullptr);
+    NiShader* again = m_pkFactory->RetrieveShader("Sprite", 0, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(library->m_iAsked, 2);
+    EXPECT_EQ(m_pkFactory->FindShader("Sprite", 0), again);
+}
+
 TEST_F(ShaderFactoryTest, FailuresAreReportedWithTheirTexts)
 {
     ASSERT_NE(CreateRenderer(), nullptr);
