@@ -3,6 +3,7 @@
 
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTextureRendererServices.h"
+#include "render/gameshaders/QMNdlFile.h"
 
 #include <algorithm>
 
@@ -25,6 +26,20 @@ public:
 private:
     bool m_previous;
 };
+
+// UI images are looked up on disk before the package archives while they load, so an interface
+// folder can replace packed art.
+class LooseFilesFirst
+{
+public:
+    LooseFilesFirst() : m_previous(UseLooseFilesFirst::Get()) { UseLooseFilesFirst::Set(true); }
+    ~LooseFilesFirst() { UseLooseFilesFirst::Set(m_previous); }
+    LooseFilesFirst(const LooseFilesFirst&) = delete;
+    LooseFilesFirst& operator=(const LooseFilesFirst&) = delete;
+
+private:
+    bool m_previous;
+};
 } // namespace
 
 NiPointer<Texture> Texture::Create(const char* path)
@@ -34,6 +49,7 @@ NiPointer<Texture> Texture::Create(const char* path)
     NiPointer<NiSourceTexture> source;
     {
         PreloadOff preloadOff;
+        LooseFilesFirst looseFirst;
         source = NiSourceTexture::Create(path);
     }
     if (source == nullptr)
@@ -76,7 +92,10 @@ void Texture::EnsureLoaded()
     if (source == nullptr || source->GetRendererData() != nullptr)
         return;
     if (source->GetSourcePixelData() == nullptr && source->GetPersistentSourceRendererData() == nullptr)
+    {
+        LooseFilesFirst looseFirst;
         source->LoadPixelDataFromFile();
+    }
     if (source->GetSourcePixelData() == nullptr && source->GetPersistentSourceRendererData() == nullptr)
         return;
     if (NiTextureRendererServices::GetCurrent() != nullptr)

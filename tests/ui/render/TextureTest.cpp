@@ -3,11 +3,13 @@
 #include "ui/render/Texture.h"
 
 #include "core/text/HashString.h"
+#include "engine/core/NiFile.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTextureRendererServices.h"
 #include "engine/scene/NiSceneLibrary.h"
+#include "render/gameshaders/QMNdlFile.h"
 #include "tests/support/ImageWriter.h"
 #include "tests/support/ScopedTempFolder.h"
 
@@ -151,4 +153,31 @@ TEST_F(UiTextureTest, SlicesAreFoundByTheHashOfTheirNameAndALaterOneReplacesAnEa
     EXPECT_EQ(left->width, 3);
     EXPECT_EQ(left->height, 4);
     EXPECT_EQ(texture->FindSlice(HashString("Middle")), nullptr);
+}
+
+namespace
+{
+std::vector<bool> g_looseFirstAtOpen;
+NiFile* RecordLooseFirst(const char*, NiFile::OpenMode, uint32_t, bool)
+{
+    g_looseFirstAtOpen.push_back(UseLooseFilesFirst::Get());
+    return nullptr;
+}
+} // namespace
+
+TEST_F(UiTextureTest, ImagesAreOpenedWithLooseFilesFirstAndTheSwitchIsPutBack)
+{
+    g_looseFirstAtOpen.clear();
+    UseLooseFilesFirst::Set(false);
+    NiFile::SetFileCreateFunc(&RecordLooseFirst);
+    CorvUi::TexturePtr texture = CorvUi::Texture::Create(path.c_str());
+    ASSERT_NE(texture, nullptr);
+    texture->EnsureLoaded();
+    NiFile::SetFileCreateFunc(nullptr);
+    ASSERT_FALSE(g_looseFirstAtOpen.empty());
+    for (const bool looseFirst : g_looseFirstAtOpen)
+    {
+        EXPECT_TRUE(looseFirst);
+    }
+    EXPECT_FALSE(UseLooseFilesFirst::Get());
 }
