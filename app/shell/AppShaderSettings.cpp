@@ -4,7 +4,9 @@
 #include "app/engine/SystemReport.h"
 #include "app/settings/SettingsServices.h"
 #include "app/shell/QMApplication.h"
+#include "engine/dx9/NiDX9Renderer.h"
 #include "render/gameshaders/QMShaderLibrary.h"
+#include "render/shaderlib/CorvelShaderLibrary.h"
 
 namespace
 {
@@ -32,6 +34,21 @@ std::string ShaderFolder()
     return app->GetDirectory(kShaderFolder);
 }
 
+// The studio's library, made by its own creation function for the game's callback.
+bool CreateStudioLibrary(const char* name, NiRenderer* renderer, int directoryCount,
+                         const char* const* directories, NiShaderLibrary*& library)
+{
+    auto* const dx9 = dynamic_cast<NiDX9Renderer*>(renderer);
+    NiD3DShaderLibrary* made = nullptr;
+    if (dx9 == nullptr || directoryCount < 0 ||
+        !CreateCorvelShaderLibrary(name, dx9, static_cast<uint32_t>(directoryCount), directories, made))
+    {
+        return false;
+    }
+    library = made;
+    return true;
+}
+
 int ReportAdapter()
 {
     ReportSystemInfo();
@@ -46,6 +63,7 @@ void InstallAppShaderSettings()
     QMShaderLibraryServices services = GetShaderLibraryServices();
     services.shaderDirectory = &ShaderFolder;
     services.reportAdapter = &ReportAdapter;
+    services.createStudioLibrary = &CreateStudioLibrary;
     SetShaderLibraryServices(services);
 }
 
@@ -58,5 +76,6 @@ void RemoveAppShaderSettings()
     QMShaderLibraryServices services = GetShaderLibraryServices();
     services.shaderDirectory = nullptr;
     services.reportAdapter = nullptr;
+    services.createStudioLibrary = nullptr;
     SetShaderLibraryServices(services);
 }

@@ -4,6 +4,8 @@
 #include "app/shell/ProcessServices.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/gameshaders/QMShaderRegistry.h"
+#include "render/shaderlib/CorvelShaderLibrary.h"
+#include "tests/engine/dx9/DX9RendererTestScope.h"
 
 #include <gtest/gtest.h>
 
@@ -60,3 +62,28 @@ TEST(ShaderSettingsWiringTest, TheHardwareDeathSettingPrefersTheDeathShaderClass
     }
 }
 } // namespace
+
+namespace shader_settings_studio_test
+{
+class StudioLibraryWiringTest : public dx9test::DX9RendererTest
+{
+};
+
+TEST_F(StudioLibraryWiringTest, TheGameStartUpMakesTheStudioLibraryForItsName)
+{
+    ASSERT_NE(CreateRenderer(), nullptr);
+    InstallProcessServices();
+    const auto make = GetShaderLibraryServices().createStudioLibrary;
+    ASSERT_NE(make, nullptr);
+    const char* const directories[2] = {"shaders", "Data\\Shaders"};
+    NiShaderLibrary* library = nullptr;
+    EXPECT_FALSE(make("qmshaders", m_spRenderer, 2, directories, library));
+    EXPECT_EQ(library, nullptr);
+    EXPECT_FALSE(make("corvelshaders", nullptr, 2, directories, library));
+    ASSERT_TRUE(make("corvelshaders", m_spRenderer, 2, directories, library));
+    const NiShaderLibraryPtr held = library;
+    EXPECT_NE(dynamic_cast<CorvelShaderLibrary*>(library), nullptr);
+    RemoveProcessServices();
+    EXPECT_EQ(GetShaderLibraryServices().createStudioLibrary, nullptr);
+}
+} // namespace shader_settings_studio_test
