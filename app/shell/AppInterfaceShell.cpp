@@ -242,6 +242,9 @@ public:
     void ReleaseDevice(int32_t deviceId) override { ::ReleaseDevice(deviceId); }
 
     WindowHandle GetMainWindow() override { return ::GetMainWindow(); }
+    // GetCursorState keeps its default (no valid cursor, no request): the application's mouse
+    // cursor loads and installs its own image whenever its kind or direction changes, so the
+    // interface never has a cursor request to serve.
     void SetDefaultWindowTitle() override
     {
         if (QMApplication* app = QMApplication::GetInstance())
