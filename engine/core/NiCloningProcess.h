@@ -46,8 +46,8 @@ public:
     NiCloningProcess(const NiCloningProcess&) = delete;
     NiCloningProcess& operator=(const NiCloningProcess&) = delete;
 
-    // The clone of one object: the one this run already made, else an override's result when one
-    // answers, else its CreateClone.
+    // The duplicate of one object: the one this run already made, else an override's result when
+    // one answers, else its CreateClone.
     NiObject* CloneObject(NiObject* object);
 
     void AddCloneOverride(const NiRTTI* rtti, bool includeDerived, CloneFunction function);

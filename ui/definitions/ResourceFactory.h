@@ -151,7 +151,7 @@ public:
     bool GetIconData(int32_t id, std::string& textureName, std::string& disabledTextureName, int32_t& x,
                      int32_t& y) const;
     const MapIconData* GetMapIconData(int32_t id) const;
-    // A fresh clone of a model of the model table, else the plain table's model; null when none.
+    // A new duplicate of a model of the model table, else the plain table's model; null when none.
     NiPointer<NiAVObject> GetNif(const std::string& name);
     // The two model tables (nothing in the client fills them yet).
     void AddNif(const std::string& name, NiAVObject* model);
