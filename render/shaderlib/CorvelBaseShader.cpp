@@ -14,14 +14,8 @@ CorvelBaseShader::~CorvelBaseShader() = default;
 
 bool CorvelBaseShader::Initialize()
 {
-    NiDX9Renderer* renderer = NiDX9Renderer::GetDX9Renderer();
-    if (renderer == nullptr)
-    {
-        return false;
-    }
-    SetD3DRenderer(renderer);
-    SetInitialized(true);
-    return true;
+    // Bound to the current renderer only: none of the default shader's device set-up.
+    return NiD3DShaderInterface::Initialize();
 }
 
 CachedShaderState* CorvelBaseShader::CreateCachedState(NiDX9Renderer*, NiGeometry*, CachedShaderState**)

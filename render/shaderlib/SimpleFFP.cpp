@@ -64,18 +64,7 @@ SimpleFFP::~SimpleFFP() = default;
 
 bool SimpleFFP::Initialize()
 {
-    if (IsInitialized())
-    {
-        return true;
-    }
-    NiDX9Renderer* renderer = NiDX9Renderer::GetDX9Renderer();
-    if (renderer == nullptr)
-    {
-        return false;
-    }
-    SetD3DRenderer(renderer);
-    SetInitialized(true);
-    return true;
+    return IsInitialized() || CorvelBaseShader::Initialize();
 }
 
 uint32_t SimpleFFP::PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,

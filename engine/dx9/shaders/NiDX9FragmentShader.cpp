@@ -226,15 +226,12 @@ bool NiDX9FragmentShader::InitializeIfNeeded()
     {
         return true;
     }
-    NiDX9Renderer* renderer = NiDX9Renderer::GetDX9Renderer();
-    if (renderer == nullptr)
+    if (!NiD3DShaderInterface::Initialize())
     {
         return false;
     }
-    SetD3DRenderer(renderer);
     // Told of device loss and reset like the factory's shaders.
-    renderer->RegisterD3DShader(this);
-    SetInitialized(true);
+    GetD3DRenderer()->RegisterD3DShader(this);
     return true;
 }
 
