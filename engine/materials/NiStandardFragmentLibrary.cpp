@@ -69,7 +69,8 @@ std::vector<BlockEntry> OneBlock(const char* targets, const char* text)
 
 // Shadow-map coordinates of the directional lookups: the light's projection, the map's texel
 // space with y running down, the light-space depth, and whether the point lies off the map.
-constexpr const char* kDirectionalMapCoordinates = R"(    float4 LightProjPos = mul(WorldPos, WorldToLightProjMat);
+constexpr const char* kDirectionalMapCoordinates =
+    R"(    float4 LightProjPos = mul(WorldPos, WorldToLightProjMat);
     float2 ShadowUV = 0.5 * LightProjPos.xy / LightProjPos.w + float2(0.5, 0.5);
     ShadowUV.y = 1.0 - ShadowUV.y;
     float LightDepth = LightProjPos.z / LightProjPos.w;
@@ -175,20 +176,22 @@ void AddTransformFragments(std::vector<FragmentEntry>& table)
                       {"float4x4", "WorldMatrix", nullptr, "World", nullptr}},
                      {{"float4", "Position", "World", "WorldPos", nullptr}},
                      OneBlock(kBothTargets, "    WorldPos = mul(float4(Position, 1.0), World);")});
-    table.push_back({kVertexPixel,
-                     "WorldToTangent",
-                     "Transforms a world-space vector into tangent space: its components along the "
-                     "tangent, the binormal and the normal.",
-                     {{"float3", nullptr, "World", "VectorIn", nullptr},
-                      {"float3", "Normal", "World", "WorldNormalIn", nullptr},
-                      {"float3", "Binormal", "World", "WorldBinormalIn", nullptr},
-                      {"float3", "Tangent", "World", "WorldTangentIn", nullptr}},
-                     {{"float3", nullptr, "Tangent", "VectorOut", nullptr}},
-                     OneBlock(kBothTargets,
-                              R"(    float3x3 TangentBasis = float3x3(WorldTangentIn, WorldBinormalIn, WorldNormalIn);
+    table.push_back(
+        {kVertexPixel,
+         "WorldToTangent",
+         "Transforms a world-space vector into tangent space: its components along the "
+         "tangent, the binormal and the normal.",
+         {{"float3", nullptr, "World", "VectorIn", nullptr},
+          {"float3", "Normal", "World", "WorldNormalIn", nullptr},
+          {"float3", "Binormal", "World", "WorldBinormalIn", nullptr},
+          {"float3", "Tangent", "World", "WorldTangentIn", nullptr}},
+         {{"float3", nullptr, "Tangent", "VectorOut", nullptr}},
+         OneBlock(kBothTargets,
+                  R"(    float3x3 TangentBasis = float3x3(WorldTangentIn, WorldBinormalIn, WorldNormalIn);
     VectorOut = mul(TangentBasis, VectorIn.xyz);)")});
 
-    const char* skinnedBody = R"(    // The fourth stored weight is not used: the four weights always sum to one.
+    const char* skinnedBody =
+        R"(    // The fourth stored weight is not used: the four weights always sum to one.
     float FinalWeight = 1.0 - BlendWeights[0] - BlendWeights[1] - BlendWeights[2];
     float4x3 ShortSkinBoneTransform;
     ShortSkinBoneTransform = Bones[BlendIndices[0]] * BlendWeights[0];
@@ -213,19 +216,20 @@ void AddTransformFragments(std::vector<FragmentEntry>& table)
                      {{"float4", "Position", "World", "WorldPos", nullptr},
                       {"float4x4", "WorldMatrix", nullptr, "SkinBoneTransform", nullptr}},
                      OneBlock(kBothTargets, skinnedBody)});
-    table.push_back({kVertexPixel,
-                     "TransformSkinnedPositionNoIndices",
-                     "Four-bone skinning with the partition's first four bones. The blended bone "
-                     "transform is also handed on, so that normals can use it as their world "
-                     "matrix.",
-                     {{"float3", "Position", "Local", "Position", nullptr},
-                      {"float4", "BlendWeight", "Local", "BlendWeights", nullptr},
-                      {"float4x3", "SkinBoneMatrix", "World", "Bones", nullptr, 4},
-                      {"float4x4", "WorldMatrix", nullptr, "SkinToWorldTransform", nullptr}},
-                     {{"float4", "Position", "World", "WorldPos", nullptr},
-                      {"float4x4", "WorldMatrix", nullptr, "SkinBoneTransform", nullptr}},
-                     OneBlock(kBothTargets,
-                              R"(    // The fourth stored weight is not used: the four weights always sum to one.
+    table.push_back(
+        {kVertexPixel,
+         "TransformSkinnedPositionNoIndices",
+         "Four-bone skinning with the partition's first four bones. The blended bone "
+         "transform is also handed on, so that normals can use it as their world "
+         "matrix.",
+         {{"float3", "Position", "Local", "Position", nullptr},
+          {"float4", "BlendWeight", "Local", "BlendWeights", nullptr},
+          {"float4x3", "SkinBoneMatrix", "World", "Bones", nullptr, 4},
+          {"float4x4", "WorldMatrix", nullptr, "SkinToWorldTransform", nullptr}},
+         {{"float4", "Position", "World", "WorldPos", nullptr},
+          {"float4x4", "WorldMatrix", nullptr, "SkinBoneTransform", nullptr}},
+         OneBlock(kBothTargets,
+                  R"(    // The fourth stored weight is not used: the four weights always sum to one.
     float FinalWeight = 1.0 - BlendWeights[0] - BlendWeights[1] - BlendWeights[2];
     float4x3 ShortSkinBoneTransform;
     ShortSkinBoneTransform = Bones[0] * BlendWeights[0];
@@ -316,14 +320,15 @@ void AddTexturingFragments(std::vector<FragmentEntry>& table)
                      OneBlock(kPixelTargets, R"(    float2 Bias = float2(OffsetScale, OffsetScale) * -0.5;
     float2 Offset = Height.rg * OffsetScale + Bias;
     ParallaxOffsetUV = TexCoord + Offset * TangentSpaceEyeVec.xy;)")});
-    table.push_back({kPixel,
-                     "CalculateBumpOffset",
-                     "Texture-coordinate offset from a du/dv bump map through the 2x2 bump "
-                     "matrix, stored as four floats.",
-                     {{"float2", "Color", nullptr, "DuDv", nullptr},
-                      {"float4", "BumpMatrix", nullptr, "BumpMatrix", "(1.0, 1.0, 1.0, 1.0)"}},
-                     {{"float2", "UVSet", nullptr, "BumpOffset", nullptr}},
-                     OneBlock(kPixelTargets, R"(    BumpOffset.x = DuDv.x * BumpMatrix[0] + DuDv.y * BumpMatrix[2];
+    table.push_back(
+        {kPixel,
+         "CalculateBumpOffset",
+         "Texture-coordinate offset from a du/dv bump map through the 2x2 bump "
+         "matrix, stored as four floats.",
+         {{"float2", "Color", nullptr, "DuDv", nullptr},
+          {"float4", "BumpMatrix", nullptr, "BumpMatrix", "(1.0, 1.0, 1.0, 1.0)"}},
+         {{"float2", "UVSet", nullptr, "BumpOffset", nullptr}},
+         OneBlock(kPixelTargets, R"(    BumpOffset.x = DuDv.x * BumpMatrix[0] + DuDv.y * BumpMatrix[2];
     BumpOffset.y = DuDv.x * BumpMatrix[1] + DuDv.y * BumpMatrix[3];)")});
 
     const struct
@@ -347,14 +352,15 @@ void AddTexturingFragments(std::vector<FragmentEntry>& table)
                          {{offset.type, "UVSet", nullptr, "TexCoordOut", nullptr}},
                          OneBlock(kBothTargets, offset.body)});
     }
-    table.push_back({kVertexPixel,
-                     "TexTransformApply",
-                     "Applies a texture transform to a two-component texture coordinate.",
-                     {{"float2", "TexCoord", nullptr, "TexCoord", nullptr},
-                      {"float4x4", "TexTransform", nullptr, "TexTransform", nullptr}},
-                     {{"float2", "TexCoord", nullptr, "TexCoordOut", nullptr}},
-                     OneBlock(kBothTargets,
-                              "    TexCoordOut = mul(float4(TexCoord.x, TexCoord.y, 0.0, 1.0), TexTransform).xy;")});
+    table.push_back(
+        {kVertexPixel,
+         "TexTransformApply",
+         "Applies a texture transform to a two-component texture coordinate.",
+         {{"float2", "TexCoord", nullptr, "TexCoord", nullptr},
+          {"float4x4", "TexTransform", nullptr, "TexTransform", nullptr}},
+         {{"float2", "TexCoord", nullptr, "TexCoordOut", nullptr}},
+         OneBlock(kBothTargets,
+                  "    TexCoordOut = mul(float4(TexCoord.x, TexCoord.y, 0.0, 1.0), TexTransform).xy;")});
     table.push_back({kVertexPixel,
                      "ProjectTextureCoordinates",
                      "Projects a three-component coordinate (a world position for projected light "
@@ -474,16 +480,17 @@ void AddViewFragments(std::vector<FragmentEntry>& table)
                       {"float3", "CameraPosition", "World", "CameraPos", "(0.0, 0.0, 0.0)"}},
                      {{"float3", "ViewVector", "World", "WorldViewVector", nullptr}},
                      OneBlock(kBothTargets, "    WorldViewVector = CameraPos - WorldPos.xyz;")});
-    table.push_back({kVertexPixel,
-                     "ClippingPlaneTest",
-                     "Which side of a plane (normal, constant) a point lies on: 1 in front of it, "
-                     "0 on or behind it; InvertClip swaps the two.",
-                     {{"float4", "Position", "World", "WorldPos", nullptr},
-                      {"float4", "ClippingPlane", "World", "WorldClipPlane", "(1.0, 0.0, 0.0, 0.0)"},
-                      {"bool", "InvertClip", nullptr, "InvertClip", "(false)"}},
-                     {{"float", "Scale", "World", "Scalar", nullptr}},
-                     OneBlock(kBothTargets,
-                              R"(    float Distance = dot(WorldClipPlane.xyz, WorldPos.xyz) - WorldClipPlane.w;
+    table.push_back(
+        {kVertexPixel,
+         "ClippingPlaneTest",
+         "Which side of a plane (normal, constant) a point lies on: 1 in front of it, "
+         "0 on or behind it; InvertClip swaps the two.",
+         {{"float4", "Position", "World", "WorldPos", nullptr},
+          {"float4", "ClippingPlane", "World", "WorldClipPlane", "(1.0, 0.0, 0.0, 0.0)"},
+          {"bool", "InvertClip", nullptr, "InvertClip", "(false)"}},
+         {{"float", "Scale", "World", "Scalar", nullptr}},
+         OneBlock(kBothTargets,
+                  R"(    float Distance = dot(WorldClipPlane.xyz, WorldPos.xyz) - WorldClipPlane.w;
     Scalar = (Distance > 0.0) ? 1.0 : 0.0;
     if (InvertClip)
     {
@@ -595,36 +602,38 @@ void AddFinishingFragments(std::vector<FragmentEntry>& table)
     clip((AlphaTestValue - AlphaTestRef) * AlphaTestFunction.y);
     float Equal = (AlphaTestValue - AlphaTestRef == 0.0) ? -1.0 : 0.0;
     clip(Equal * AlphaTestFunction.z);)")});
-    table.push_back({kPixelVertex,
-                     "ComputeShadingCoefficients",
-                     "Combines the material colours with the accumulated light. Material colours "
-                     "that are not connected count as black; with Saturate both results are "
-                     "clamped to [0, 1].",
-                     {{"float3", "Color", nullptr, "MatEmissive", "(0.0, 0.0, 0.0)"},
-                      {"float3", "Color", nullptr, "MatDiffuse", "(0.0, 0.0, 0.0)"},
-                      {"float3", "Color", nullptr, "MatAmbient", "(0.0, 0.0, 0.0)"},
-                      {"float3", "Color", nullptr, "MatSpecular", "(0.0, 0.0, 0.0)"},
-                      {"float3", "Color", nullptr, "LightSpecularAccum", "(0.0, 0.0, 0.0)"},
-                      {"float3", "Color", nullptr, "LightDiffuseAccum", "(0.0, 0.0, 0.0)"},
-                      {"float3", "Color", nullptr, "LightAmbientAccum", "(0.0, 0.0, 0.0)"},
-                      {"bool", nullptr, nullptr, "Saturate", "(true)"}},
-                     {{"float3", "Color", nullptr, "Diffuse", nullptr},
-                      {"float3", "Color", nullptr, "Specular", nullptr}},
-                     OneBlock(kBothTargets,
-                              R"(    Diffuse = MatEmissive + MatAmbient * LightAmbientAccum + MatDiffuse * LightDiffuseAccum;
+    table.push_back(
+        {kPixelVertex,
+         "ComputeShadingCoefficients",
+         "Combines the material colours with the accumulated light. Material colours "
+         "that are not connected count as black; with Saturate both results are "
+         "clamped to [0, 1].",
+         {{"float3", "Color", nullptr, "MatEmissive", "(0.0, 0.0, 0.0)"},
+          {"float3", "Color", nullptr, "MatDiffuse", "(0.0, 0.0, 0.0)"},
+          {"float3", "Color", nullptr, "MatAmbient", "(0.0, 0.0, 0.0)"},
+          {"float3", "Color", nullptr, "MatSpecular", "(0.0, 0.0, 0.0)"},
+          {"float3", "Color", nullptr, "LightSpecularAccum", "(0.0, 0.0, 0.0)"},
+          {"float3", "Color", nullptr, "LightDiffuseAccum", "(0.0, 0.0, 0.0)"},
+          {"float3", "Color", nullptr, "LightAmbientAccum", "(0.0, 0.0, 0.0)"},
+          {"bool", nullptr, nullptr, "Saturate", "(true)"}},
+         {{"float3", "Color", nullptr, "Diffuse", nullptr},
+          {"float3", "Color", nullptr, "Specular", nullptr}},
+         OneBlock(
+             kBothTargets,
+             R"(    Diffuse = MatEmissive + MatAmbient * LightAmbientAccum + MatDiffuse * LightDiffuseAccum;
     Specular = MatSpecular * LightSpecularAccum;
     if (Saturate)
     {
         Diffuse = saturate(Diffuse);
         Specular = saturate(Specular);
     })")});
-    table.push_back({kPixelVertex,
-                     "SplitColorAndOpacity",
-                     "Splits a colour with opacity into its rgb and its alpha.",
-                     {{"float4", "Color", nullptr, "ColorAndOpacity", "(1.0, 1.0, 1.0, 1.0)"}},
-                     {{"float3", "Color", nullptr, "Color", nullptr},
-                      {"float", "Opacity", nullptr, "Opacity", nullptr}},
-                     OneBlock(kBothTargets, R"(    Color = ColorAndOpacity.rgb;
+    table.push_back(
+        {kPixelVertex,
+         "SplitColorAndOpacity",
+         "Splits a colour with opacity into its rgb and its alpha.",
+         {{"float4", "Color", nullptr, "ColorAndOpacity", "(1.0, 1.0, 1.0, 1.0)"}},
+         {{"float3", "Color", nullptr, "Color", nullptr}, {"float", "Opacity", nullptr, "Opacity", nullptr}},
+         OneBlock(kBothTargets, R"(    Color = ColorAndOpacity.rgb;
     Opacity = ColorAndOpacity.a;)")});
     table.push_back({kPixelVertex,
                      "SplitRGBA",
@@ -670,10 +679,12 @@ void AddArithmeticFragments(std::vector<FragmentEntry>& table)
     };
     const Family families[6] = {
         {"Add", kPixelVertex, 4, "Adds two values.", "    Output = V1 + V2;"},
-        {"Multiply", kPixelVertex, 4, "Multiplies two values component by component.", "    Output = V1 * V2;"},
+        {"Multiply", kPixelVertex, 4, "Multiplies two values component by component.",
+         "    Output = V1 * V2;"},
         {"Scale", kPixelVertex, 3, "Scales a value by a scalar.", "    Output = Scale * V1;"},
         {"Saturate", kPixelVertex, 4, "Clamps a value to [0, 1].", "    Output = saturate(V1);"},
-        {"Lerp", kPixelVertex, 4, "Interpolates linearly from V1 to V2.", "    Output = lerp(V1, V2, LerpAmount);"},
+        {"Lerp", kPixelVertex, 4, "Interpolates linearly from V1 to V2.",
+         "    Output = lerp(V1, V2, LerpAmount);"},
         {"Normalize", kVertexPixel, 3, "Normalises a vector.", "    VectorOut = normalize(VectorIn);"},
     };
     for (const Family& family : families)
@@ -681,8 +692,8 @@ void AddArithmeticFragments(std::vector<FragmentEntry>& table)
         for (uint32_t m = 0; m < family.members; ++m)
         {
             const char* type = types[m];
-            FragmentEntry entry{family.kind, std::string(family.prefix) + suffixes[m], family.description, {}, {},
-                                OneBlock(kBothTargets, family.body)};
+            FragmentEntry entry{family.kind, std::string(family.prefix) + suffixes[m], family.description, {},
+                                {},          OneBlock(kBothTargets, family.body)};
             if (std::strcmp(family.prefix, "Normalize") == 0)
             {
                 entry.inputs = {Plain(type, "VectorIn")};
@@ -789,32 +800,30 @@ void AddShadowFragments(std::vector<FragmentEntry>& table)
     const std::string spotTail = "    if (!InsideCone)\n    {\n        Lit = 0.0;\n    }\n"
                                  "    ShadowOut = (LightType == 2) ? Lit : 1.0;";
 
-    table.push_back({kPixel,
-                     "ShadowMap",
+    table.push_back({kPixel, "ShadowMap",
                      "Shadow factor of a directional light from a depth map: 1 lit, 0 shadowed. A "
                      "point off the map is lit; another light type gives 0.",
-                     ShadowInputs("sampler2D", {projection, directionalBias}),
-                     ShadowOutput(),
+                     ShadowInputs("sampler2D", {projection, directionalBias}), ShadowOutput(),
                      OneBlock(kPixelTargets, (std::string(kDirectionalMapCoordinates) +
                                               "    float MapDepth = tex2D(ShadowMap, ShadowUV).r;\n"
                                               "    float Lit = (MapDepth > LightDepth - ShadowBias || "
                                               "OutsideMap) ? 1.0 : 0.0;\n" +
                                               directionalTail)
                                                  .c_str())});
-    table.push_back({kPixel,
-                     "VSMShadowMap",
-                     "Shadow factor of a directional light from a variance shadow map (mean depth "
-                     "and mean squared depth). A point off the map is lit; another light type "
-                     "gives 0.",
-                     ShadowInputs("sampler2D", {projection, directionalBias, powerEpsilon}),
-                     ShadowOutput(),
-                     OneBlock(kPixelTargets, (std::string(kDirectionalMapCoordinates) +
-                                              "    float2 Moments = tex2D(ShadowMap, ShadowUV).rg;\n"
-                                              "    float Depth = LightDepth;\n" + kVarianceTest +
-                                              "    if (OutsideMap)\n    {\n        Lit = 1.0;\n    }\n" +
-                                              directionalTail)
-                                                 .c_str())});
-    const std::string pcfHead = std::string(kDirectionalMapCoordinates) + "    float Depth = LightDepth - ShadowBias;\n";
+    table.push_back(
+        {kPixel, "VSMShadowMap",
+         "Shadow factor of a directional light from a variance shadow map (mean depth "
+         "and mean squared depth). A point off the map is lit; another light type "
+         "gives 0.",
+         ShadowInputs("sampler2D", {projection, directionalBias, powerEpsilon}), ShadowOutput(),
+         OneBlock(kPixelTargets, (std::string(kDirectionalMapCoordinates) +
+                                  "    float2 Moments = tex2D(ShadowMap, ShadowUV).rg;\n"
+                                  "    float Depth = LightDepth;\n" +
+                                  kVarianceTest + "    if (OutsideMap)\n    {\n        Lit = 1.0;\n    }\n" +
+                                  directionalTail)
+                                     .c_str())});
+    const std::string pcfHead =
+        std::string(kDirectionalMapCoordinates) + "    float Depth = LightDepth - ShadowBias;\n";
     const std::string pcfTail = "    if (OutsideMap)\n    {\n        Lit = 1.0;\n    }\n" + directionalTail;
     table.push_back({kPixel,
                      "PCFShadowMap",
@@ -825,30 +834,26 @@ void AddShadowFragments(std::vector<FragmentEntry>& table)
                      ShadowOutput(),
                      {{kLowPlatforms, kLowPixelTarget, pcfHead + FourTapKernel("<") + pcfTail},
                       {kLowPlatformsHigh, kHighPixelTargets, pcfHead + SixteenTapKernel("<") + pcfTail}}});
-    table.push_back({kPixel,
-                     "SpotShadowMap",
-                     "Shadow factor of a spot light from a depth map: 0 outside the cone. Another "
-                     "light type gives 1.",
-                     ShadowInputs("sampler2D", SpotShadowExtras()),
-                     ShadowOutput(),
-                     OneBlock(kPixelTargets, (std::string(kSpotMapCoordinates) +
-                                              "    float Lit = (tex2D(ShadowMap, ShadowUV).r < Depth) ? 0.0 : 1.0;\n" +
-                                              spotTail)
-                                                 .c_str())});
+    table.push_back(
+        {kPixel, "SpotShadowMap",
+         "Shadow factor of a spot light from a depth map: 0 outside the cone. Another "
+         "light type gives 1.",
+         ShadowInputs("sampler2D", SpotShadowExtras()), ShadowOutput(),
+         OneBlock(kPixelTargets,
+                  (std::string(kSpotMapCoordinates) +
+                   "    float Lit = (tex2D(ShadowMap, ShadowUV).r < Depth) ? 0.0 : 1.0;\n" + spotTail)
+                      .c_str())});
     std::vector<ResourceEntry> spotVsmExtras = SpotShadowExtras();
     spotVsmExtras.push_back(powerEpsilon);
-    table.push_back({kPixel,
-                     "SpotVSMShadowMap",
+    table.push_back({kPixel, "SpotVSMShadowMap",
                      "Shadow factor of a spot light from a variance shadow map: 0 outside the cone. "
                      "Another light type gives 1.",
-                     ShadowInputs("sampler2D", spotVsmExtras),
-                     ShadowOutput(),
+                     ShadowInputs("sampler2D", spotVsmExtras), ShadowOutput(),
                      OneBlock(kPixelTargets, (std::string(kSpotMapCoordinates) +
                                               "    float2 Moments = tex2D(ShadowMap, ShadowUV).rg;\n" +
                                               kVarianceTest + spotTail)
                                                  .c_str())});
-    table.push_back({kPixel,
-                     "ShadowCubeMap",
+    table.push_back({kPixel, "ShadowCubeMap",
                      "Shadow factor of a point light from a cube map of scaled distances (ShadowBias "
                      "scales the distance into the map's range). An empty texel is lit; another "
                      "light type gives 1.",
@@ -864,30 +869,32 @@ void AddShadowFragments(std::vector<FragmentEntry>& table)
     const std::string spotPcfHigh = std::string(kSpotMapCoordinates) +
                                     "    ShadowUV -= float2(1.0, 1.0) / ShadowMapSize;\n" +
                                     SixteenTapKernel("<=") + spotTail;
-    table.push_back({kPixel,
-                     "SpotPCFShadowMap",
-                     "Shadow factor of a spot light from a depth map, filtered over several texels "
-                     "(four blended bilinearly, or sixteen where the target allows): 0 outside the "
-                     "cone. Another light type gives 1.",
-                     ShadowInputs("sampler2D", SpotShadowExtras()),
-                     ShadowOutput(),
-                     {{kLowPlatforms, kLowPixelTarget, std::string(kSpotMapCoordinates) + FourTapKernel("<=") + spotTail},
-                      {kLowPlatformsHigh, kHighPixelTargets, spotPcfHigh}}});
+    table.push_back(
+        {kPixel,
+         "SpotPCFShadowMap",
+         "Shadow factor of a spot light from a depth map, filtered over several texels "
+         "(four blended bilinearly, or sixteen where the target allows): 0 outside the "
+         "cone. Another light type gives 1.",
+         ShadowInputs("sampler2D", SpotShadowExtras()),
+         ShadowOutput(),
+         {{kLowPlatforms, kLowPixelTarget, std::string(kSpotMapCoordinates) + FourTapKernel("<=") + spotTail},
+          {kLowPlatformsHigh, kHighPixelTargets, spotPcfHigh}}});
 }
 
 const std::vector<FragmentEntry>& StandardFragments()
 {
-    static const std::vector<FragmentEntry> table = [] {
+    static const std::vector<FragmentEntry> table = []
+    {
         std::vector<FragmentEntry> t;
-        AddTransformFragments(t);        // 1-8
+        AddTransformFragments(t);         // 1-8
         AddSphericalHarmonicsFragment(t); // 9
-        AddTexturingFragments(t);        // 10-21
-        t.push_back(FogFragment());      // 22
-        AddViewFragments(t);             // 23-25
-        t.push_back(LightFragment());    // 26
-        AddFinishingFragments(t);        // 27-33
-        AddArithmeticFragments(t);       // 34-61
-        AddShadowFragments(t);           // 62-68
+        AddTexturingFragments(t);         // 10-21
+        t.push_back(FogFragment());       // 22
+        AddViewFragments(t);              // 23-25
+        t.push_back(LightFragment());     // 26
+        AddFinishingFragments(t);         // 27-33
+        AddArithmeticFragments(t);        // 34-61
+        AddShadowFragments(t);            // 62-68
         return t;
     }();
     return table;

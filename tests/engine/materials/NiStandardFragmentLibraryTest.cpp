@@ -1,13 +1,13 @@
 // The standard fragment library: its 68 fragments against the reference table, the choice of code
 // block per program target, and every fragment placed by the program writer into a minimal
 // program for each profile its targets allow and compiled through the D3DX substitute.
+#include "engine/materials/NiStandardFragmentLibrary.h"
 #include "engine/dx9/shaders/NiD3DGPUProgramCache.h"
 #include "engine/materials/NiFragmentNodeLibrary.h"
 #include "engine/materials/NiMaterialFragmentNode.h"
 #include "engine/materials/NiMaterialProgramGraph.h"
 #include "engine/materials/NiMaterialResourceConsumerNode.h"
 #include "engine/materials/NiMaterialResourceProducerNode.h"
-#include "engine/materials/NiStandardFragmentLibrary.h"
 #include "engine/materials/NiStandardMaterial.h"
 #include "platform/d3dx/D3DXShader.h"
 
@@ -154,7 +154,8 @@ TEST_F(StandardFragmentLibraryTest, CodeBlockFollowsTheProgramTarget)
         // Four taps against sixteen.
         const std::string lowText = low->GetText().c_str();
         const std::string highText = high->GetText().c_str();
-        auto taps = [](const std::string& text) {
+        auto taps = [](const std::string& text)
+        {
             size_t count = 0;
             for (size_t at = text.find("tex2D("); at != std::string::npos; at = text.find("tex2D(", at + 1))
             {
@@ -174,7 +175,10 @@ TEST_F(StandardFragmentLibraryTest, CodeBlockFollowsTheProgramTarget)
         const NiMaterialFragmentNode* fragment = Prototype(entry.name.c_str());
         ASSERT_NE(fragment, nullptr) << entry.name;
         const bool pixelOnly = entry.blocks[0].second.find("vs_") == std::string::npos;
-        EXPECT_EQ(fragment->FindCodeBlock("hlsl", "DX9", vs20.data(), static_cast<uint32_t>(vs20.size())) == nullptr, pixelOnly) << entry.name;
+        EXPECT_EQ(fragment->FindCodeBlock("hlsl", "DX9", vs20.data(), static_cast<uint32_t>(vs20.size())) ==
+                      nullptr,
+                  pixelOnly)
+            << entry.name;
     }
 }
 
@@ -202,11 +206,13 @@ public:
         m_errors.clear();
         dx::Buffer* code = nullptr;
         dx::Buffer* messages = nullptr;
-        const dx::Result result = dx::D3DXCompileShader(source, static_cast<uint32_t>(std::strlen(source)), nullptr,
-                                                        nullptr, "Main", GetProfile(), 0, &code, &messages, nullptr);
+        const dx::Result result =
+            dx::D3DXCompileShader(source, static_cast<uint32_t>(std::strlen(source)), nullptr, nullptr,
+                                  "Main", GetProfile(), 0, &code, &messages, nullptr);
         if (messages != nullptr)
         {
-            m_errors.assign(static_cast<const char*>(messages->GetBufferPointer()), messages->GetBufferSize());
+            m_errors.assign(static_cast<const char*>(messages->GetBufferPointer()),
+                            messages->GetBufferSize());
             messages->Release();
         }
         if (code != nullptr)
@@ -251,15 +257,14 @@ bool CompileInMinimalProgram(NiFragmentNodeLibrary& library, const char* fragmen
     NiMaterialResourceConsumerNode* out =
         new NiMaterialResourceConsumerNode(vertex ? "VertexOut" : "PixelOut", vertex ? "Vertex" : "Pixel");
     graph->AddNode(out);
-    NiMaterialResource* result =
-        vertex ? out->AddInputResource("float4", "Position", "", "PosProjected")
-               : out->AddInputResource("float4", "Color", "", "Color");
+    NiMaterialResource* result = vertex ? out->AddInputResource("float4", "Position", "", "PosProjected")
+                                        : out->AddInputResource("float4", "Color", "", "Color");
     for (uint32_t i = 0; i < fragment->GetInputCount(); ++i)
     {
         const NiMaterialResource* input = fragment->GetInputAt(i);
-        NiMaterialResource* constant =
-            uniforms->AddOutputResource(input->GetType(), input->GetSemantic(), "",
-                                        NiFixedString(("g_" + Text(input->GetVariable())).c_str()), input->GetCount());
+        NiMaterialResource* constant = uniforms->AddOutputResource(
+            input->GetType(), input->GetSemantic(), "",
+            NiFixedString(("g_" + Text(input->GetVariable())).c_str()), input->GetCount());
         if (!graph->ConnectToInputByName(fragment, input->GetVariable(), constant))
         {
             report = "no link for " + Text(input->GetVariable());
@@ -288,14 +293,16 @@ TEST_F(StandardFragmentLibraryTest, EveryFragmentCompilesForEachProfileItsTarget
             const char* name;
             bool vertex;
         };
-        for (const Profile& profile : {Profile{"vs_3_0", true}, Profile{"ps_2_0", false}, Profile{"ps_3_0", false}})
+        for (const Profile& profile :
+             {Profile{"vs_3_0", true}, Profile{"ps_2_0", false}, Profile{"ps_3_0", false}})
         {
             if (profile.vertex && !vertexToo)
             {
                 continue;
             }
             std::string report;
-            EXPECT_TRUE(CompileInMinimalProgram(*m_library, entry.name.c_str(), profile.vertex, profile.name, report))
+            EXPECT_TRUE(
+                CompileInMinimalProgram(*m_library, entry.name.c_str(), profile.vertex, profile.name, report))
                 << entry.name << " for " << profile.name << ":\n"
                 << report;
         }

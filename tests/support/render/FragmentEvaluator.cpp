@@ -4,6 +4,7 @@
 
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/D3D9States.h"
+#include "platform/d3d9/GlDevice.h"
 #include "platform/d3dx/D3DXShader.h"
 
 #include <algorithm>
@@ -75,12 +76,29 @@ std::string WrapFragmentInPixelProgram(const FragmentFunction& fragment,
     {
         text += "    " + Declaration(output, "") + ";\n";
     }
+    for (const auto& input : fragment.inputs)
+    {
+        if (input.count != 1 && literals.count(input.variable) == 0)
+        {
+            text += "    " + Declaration(input, "a_") + ";\n";
+            for (uint32_t i = 0; i < input.count; ++i)
+            {
+                const std::string index = "[" + std::to_string(i) + "]";
+                text += "    a_" + input.variable + index + " = g_" + input.variable + index + ";\n";
+            }
+        }
+    }
     text += "    EvaluatedFragment(";
     first = true;
     for (const auto& input : fragment.inputs)
     {
         const auto literal = literals.find(input.variable);
-        text += (first ? "" : ", ") + (literal != literals.end() ? literal->second : "g_" + input.variable);
+        std::string argument = (input.count != 1 ? "a_" : "g_") + input.variable;
+        if (literal != literals.end())
+        {
+            argument = literal->second;
+        }
+        text += (first ? "" : ", ") + argument;
         first = false;
     }
     for (const auto& output : fragment.outputs)
@@ -120,9 +138,9 @@ bool PixelProgramEvaluator::Load(const std::string& source, const char* profile,
     d3dx::Buffer* code = nullptr;
     d3dx::Buffer* messages = nullptr;
     d3dx::ConstantTable* table = nullptr;
-    const d3dx::Result result = d3dx::D3DXCompileShader(source.c_str(), static_cast<uint32_t>(source.size()),
-                                                        nullptr, nullptr, "Main", profile, 0, &code, &messages,
-                                                        &table);
+    const d3dx::Result result =
+        d3dx::D3DXCompileShader(source.c_str(), static_cast<uint32_t>(source.size()), nullptr, nullptr,
+                                "Main", profile, 0, &code, &messages, &table);
     if (messages != nullptr)
     {
         errors.assign(static_cast<const char*>(messages->GetBufferPointer()), messages->GetBufferSize());
@@ -133,15 +151,16 @@ bool PixelProgramEvaluator::Load(const std::string& source, const char* profile,
     {
         std::vector<uint32_t> words((code->GetBufferSize() + 3) / 4, 0);
         std::memcpy(words.data(), code->GetBufferPointer(), code->GetBufferSize());
-        loaded = m_device->CreatePixelShader(words.data(), static_cast<uint32_t>(words.size()), &m_pixelShader) ==
-                 d3d::kOk;
+        loaded = m_device->CreatePixelShader(words.data(), static_cast<uint32_t>(words.size()),
+                                             &m_pixelShader) == d3d::kOk;
         d3dx::ConstantTableDesc tableDesc;
         table->GetDesc(tableDesc);
         for (uint32_t i = 0; loaded && i < tableDesc.constants; ++i)
         {
             d3dx::ConstantDesc desc;
             uint32_t count = 1;
-            if (table->GetConstantDesc(table->GetConstant(nullptr, i), &desc, &count) != d3dx::kOk || count == 0)
+            if (table->GetConstantDesc(table->GetConstant(nullptr, i), &desc, &count) != d3dx::kOk ||
+                count == 0)
             {
                 continue;
             }
@@ -159,6 +178,10 @@ bool PixelProgramEvaluator::Load(const std::string& source, const char* profile,
         if (!loaded)
         {
             errors += "\nthe device refused the program";
+            if (const auto* gl = dynamic_cast<const d3d::GlDevice*>(m_device); gl != nullptr)
+            {
+                errors += ": " + gl->GetLastShaderLog();
+            }
         }
     }
     if (code != nullptr)
@@ -199,7 +222,8 @@ bool PixelProgramEvaluator::SetConstant(const std::string& name, const std::vect
     // row-major value: a column-major matrix keeps one column in each register.
     const uint32_t rows = std::max<uint32_t>(constant->rows, 1);
     const uint32_t columns = std::max<uint32_t>(constant->columns, 1);
-    const bool byColumns = constant->parameterClass == static_cast<uint32_t>(d3dx::ParameterClass::MatrixColumns);
+    const bool byColumns =
+        constant->parameterClass == static_cast<uint32_t>(d3dx::ParameterClass::MatrixColumns);
     const uint32_t registersPerElement = byColumns ? columns : rows;
     std::vector<float> registers(static_cast<size_t>(constant->elements) * registersPerElement * 4, 0.0f);
     for (uint32_t e = 0; e < constant->elements; ++e)
@@ -218,25 +242,29 @@ bool PixelProgramEvaluator::SetConstant(const std::string& name, const std::vect
             }
         }
     }
-    const uint32_t count = std::min<uint32_t>(constant->registerCount,
-                                              static_cast<uint32_t>(registers.size() / 4));
+    const uint32_t count =
+        std::min<uint32_t>(constant->registerCount, static_cast<uint32_t>(registers.size() / 4));
     switch (static_cast<d3dx::RegisterSet>(constant->registerSet))
     {
     case d3dx::RegisterSet::Float4:
-        return m_device->SetPixelShaderConstantF(constant->registerIndex, registers.data(), count) == d3d::kOk;
-    case d3dx::RegisterSet::Int4: {
+        return m_device->SetPixelShaderConstantF(constant->registerIndex, registers.data(), count) ==
+               d3d::kOk;
+    case d3dx::RegisterSet::Int4:
+    {
         std::vector<int32_t> ints(registers.begin(), registers.end());
         return m_device->SetPixelShaderConstantI(constant->registerIndex, ints.data(), count) == d3d::kOk;
     }
-    case d3dx::RegisterSet::Bool: {
+    case d3dx::RegisterSet::Bool:
+    {
         // One bool per register.
         std::vector<int32_t> bools;
         for (size_t i = 0; i < values.size() && i < count; ++i)
         {
             bools.push_back(values[i] != 0.0f ? 1 : 0);
         }
-        return !bools.empty() && m_device->SetPixelShaderConstantB(constant->registerIndex, bools.data(),
-                                                                   static_cast<uint32_t>(bools.size())) == d3d::kOk;
+        return !bools.empty() &&
+               m_device->SetPixelShaderConstantB(constant->registerIndex, bools.data(),
+                                                 static_cast<uint32_t>(bools.size())) == d3d::kOk;
     }
     default:
         return false;
@@ -290,7 +318,8 @@ EvaluatedPixel PixelProgramEvaluator::Draw()
     const Vertex vertices[6] = {{-2, -2, 0.5f, 1}, {3, -2, 0.5f, 1}, {-2, 3, 0.5f, 1},
                                 {3, -2, 0.5f, 1},  {3, 3, 0.5f, 1},  {-2, 3, 0.5f, 1}};
     d3d::VertexBuffer* buffer = nullptr;
-    if (m_device->CreateVertexBuffer(sizeof(vertices), 0, d3d::FVF_XYZRHW, d3d::POOL_MANAGED, &buffer) == d3d::kOk)
+    if (m_device->CreateVertexBuffer(sizeof(vertices), 0, d3d::FVF_XYZRHW, d3d::POOL_MANAGED, &buffer) ==
+        d3d::kOk)
     {
         void* data = nullptr;
         if (buffer->Lock(0, sizeof(vertices), &data, 0) == d3d::kOk)
@@ -358,7 +387,8 @@ d3d::BaseTexture* PixelProgramEvaluator::CreateFloatCubeTexture(uint32_t edge,
                                                                 const std::vector<std::vector<float>>& faces)
 {
     d3d::CubeTexture* texture = nullptr;
-    if (m_device->CreateCubeTexture(edge, 1, 0, d3d::FMT_A32B32G32R32F, d3d::POOL_MANAGED, &texture) != d3d::kOk)
+    if (m_device->CreateCubeTexture(edge, 1, 0, d3d::FMT_A32B32G32R32F, d3d::POOL_MANAGED, &texture) !=
+        d3d::kOk)
     {
         return nullptr;
     }

@@ -37,7 +37,9 @@ struct FragmentFunction
 
 // The pixel program around a fragment: every input that `literals` does not name becomes the
 // constant "g_" + variable; every output a local of its own variable name; `result` is a float4
-// expression over those locals that the program returns as its colour.
+// expression over those locals that the program returns as its colour. An array constant reaches
+// the function through a local copied element by element: the OpenGL translation cannot yet pass
+// a whole array of matrices from the constants to a function.
 std::string WrapFragmentInPixelProgram(const FragmentFunction& fragment,
                                        const std::map<std::string, std::string>& literals,
                                        const std::string& result);
@@ -72,8 +74,10 @@ public:
 
     // Textures of A32B32G32R32F texels, four floats each, rows top first (the cube's faces in
     // Direct3D's face order). Held once for the caller.
-    plat::d3d9::BaseTexture* CreateFloatTexture(uint32_t width, uint32_t height, const std::vector<float>& texels);
-    plat::d3d9::BaseTexture* CreateFloatCubeTexture(uint32_t edge, const std::vector<std::vector<float>>& faces);
+    plat::d3d9::BaseTexture* CreateFloatTexture(uint32_t width, uint32_t height,
+                                                const std::vector<float>& texels);
+    plat::d3d9::BaseTexture* CreateFloatCubeTexture(uint32_t edge,
+                                                    const std::vector<std::vector<float>>& faces);
 
 private:
     // One constant of the loaded program, as its constant table describes it.
