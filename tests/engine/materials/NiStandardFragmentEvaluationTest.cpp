@@ -7,6 +7,7 @@
 #include "engine/materials/NiStandardMaterial.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 
+#include "tests/engine/materials/StandardFragmentPrograms.h"
 #include "tests/support/render/FragmentEvaluator.h"
 #include "tests/support/render/GlDeviceFixture.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -186,6 +188,42 @@ protected:
     std::map<std::string, plat::d3d9::BaseTexture*> m_textures;
     std::map<std::string, std::string> m_defaults;
 };
+
+// Each fragment in a program the writer made, for every profile its targets allow, is taken by
+// the OpenGL device, not only by the compiler. Left out: the skinning fragments, whose bone
+// palette (an array of matrices handed to a function) the OpenGL translation cannot pass on yet,
+// and the 30-bone palette in a ps_2_0 program, which has too few registers for it.
+TEST_F(StandardFragmentEvaluationTest, EveryFragmentProgramIsAcceptedByTheDevice)
+{
+    for (uint32_t i = 0; i < m_library->GetNodeCount(); ++i)
+    {
+        const auto* fragment = static_cast<const NiMaterialFragmentNode*>(m_library->GetNodeAt(i));
+        const std::string name = FixedText(fragment->GetName());
+        if (name == "TransformSkinnedPosition" || name == "TransformSkinnedPositionNoIndices")
+        {
+            continue;
+        }
+        const bool vertexToo = std::strstr(fragment->GetCodeBlockAt(0)->GetTargets(), "vs_") != nullptr;
+        struct Profile
+        {
+            const char* name;
+            bool vertex;
+        };
+        for (const Profile& profile :
+             {Profile{"vs_3_0", true}, Profile{"ps_2_0", false}, Profile{"ps_3_0", false}})
+        {
+            if (profile.vertex && !vertexToo)
+            {
+                continue;
+            }
+            std::string report;
+            EXPECT_TRUE(standardfragments::CompileInMinimalProgram(*m_library, name.c_str(), profile.vertex,
+                                                                   profile.name, report, m_device))
+                << name << " for " << profile.name << ":\n"
+                << report;
+        }
+    }
+}
 
 TEST_F(StandardFragmentEvaluationTest, TexturingFragmentsAtTheirEdges)
 {
