@@ -62,9 +62,9 @@ ResourceEntry Plain(const char* type, const char* variable, const char* defaultV
     return {type, nullptr, nullptr, variable, defaultValue};
 }
 
-std::vector<BlockEntry> OneBlock(const char* targets, const char* text)
+std::vector<BlockEntry> OneBlock(const char* targets, std::string text)
 {
-    return {{kAllPlatforms, targets, text}};
+    return {{kAllPlatforms, targets, std::move(text)}};
 }
 
 // Shadow-map coordinates of the directional lookups: the light's projection, the map's texel
@@ -88,7 +88,8 @@ constexpr const char* kSpotMapCoordinates = R"(    float3 LightToPoint = normali
     float Depth = clamp(Projected.z - ShadowBias, 0.0, 1.0);
 )";
 
-// Four taps blended bilinearly; Compare is "<" for the directional map, "<=" for the spot map.
+// Four taps blended bilinearly; the comparison is "<" for the directional map, "<=" for the spot
+// map.
 std::string FourTapKernel(const char* compare)
 {
     std::string text = "    float TexelStep = 1.0 / ShadowMapSize.x;\n";
@@ -117,14 +118,14 @@ std::string SixteenTapKernel(const char* compare)
                        "    float4 RowWeights = float4(1.0 - FracY, 1.0, 1.0, FracY);\n"
                        "    float4 Row;\n"
                        "    float Sum = 0.0;\n";
-    const char* rows[4] = {"0.0", "1.0", "2.0", "3.0"};
+    const char* steps[4] = {"0.0", "1.0", "2.0", "3.0"};
     const char* components[4] = {"x", "y", "z", "w"};
     for (int j = 0; j < 4; ++j)
     {
         for (int i = 0; i < 4; ++i)
         {
             text += std::string("    Row.") + components[i] + " = (Depth " + compare +
-                    " tex2D(ShadowMap, ShadowUV + float2(" + rows[i] + ", " + rows[j] +
+                    " tex2D(ShadowMap, ShadowUV + float2(" + steps[i] + ", " + steps[j] +
                     ") * TexelStep).r) ? 1.0 : 0.0;\n";
         }
         text += std::string("    Sum += RowWeights.") + components[j] + " * dot(ColumnWeights, Row);\n";
@@ -808,8 +809,7 @@ void AddShadowFragments(std::vector<FragmentEntry>& table)
                                               "    float MapDepth = tex2D(ShadowMap, ShadowUV).r;\n"
                                               "    float Lit = (MapDepth > LightDepth - ShadowBias || "
                                               "OutsideMap) ? 1.0 : 0.0;\n" +
-                                              directionalTail)
-                                                 .c_str())});
+                                              directionalTail))});
     table.push_back(
         {kPixel, "VSMShadowMap",
          "Shadow factor of a directional light from a variance shadow map (mean depth "
@@ -820,8 +820,7 @@ void AddShadowFragments(std::vector<FragmentEntry>& table)
                                   "    float2 Moments = tex2D(ShadowMap, ShadowUV).rg;\n"
                                   "    float Depth = LightDepth;\n" +
                                   kVarianceTest + "    if (OutsideMap)\n    {\n        Lit = 1.0;\n    }\n" +
-                                  directionalTail)
-                                     .c_str())});
+                                  directionalTail))});
     const std::string pcfHead =
         std::string(kDirectionalMapCoordinates) + "    float Depth = LightDepth - ShadowBias;\n";
     const std::string pcfTail = "    if (OutsideMap)\n    {\n        Lit = 1.0;\n    }\n" + directionalTail;
@@ -841,8 +840,7 @@ void AddShadowFragments(std::vector<FragmentEntry>& table)
          ShadowInputs("sampler2D", SpotShadowExtras()), ShadowOutput(),
          OneBlock(kPixelTargets,
                   (std::string(kSpotMapCoordinates) +
-                   "    float Lit = (tex2D(ShadowMap, ShadowUV).r < Depth) ? 0.0 : 1.0;\n" + spotTail)
-                      .c_str())});
+                   "    float Lit = (tex2D(ShadowMap, ShadowUV).r < Depth) ? 0.0 : 1.0;\n" + spotTail))});
     std::vector<ResourceEntry> spotVsmExtras = SpotShadowExtras();
     spotVsmExtras.push_back(powerEpsilon);
     table.push_back({kPixel, "SpotVSMShadowMap",
@@ -851,8 +849,7 @@ void AddShadowFragments(std::vector<FragmentEntry>& table)
                      ShadowInputs("sampler2D", spotVsmExtras), ShadowOutput(),
                      OneBlock(kPixelTargets, (std::string(kSpotMapCoordinates) +
                                               "    float2 Moments = tex2D(ShadowMap, ShadowUV).rg;\n" +
-                                              kVarianceTest + spotTail)
-                                                 .c_str())});
+                                              kVarianceTest + spotTail))});
     table.push_back({kPixel, "ShadowCubeMap",
                      "Shadow factor of a point light from a cube map of scaled distances (ShadowBias "
                      "scales the distance into the map's range). An empty texel is lit; another "

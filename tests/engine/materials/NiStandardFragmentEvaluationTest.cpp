@@ -75,6 +75,14 @@ protected:
         // 4 x 4 depth maps; the VSM lookups read the second channel as the squared depth.
         m_textures["zeros"] = m_evaluator->CreateFloatTexture(4, 4, Repeat(0.0f, 64));
         m_textures["ones"] = m_evaluator->CreateFloatTexture(4, 4, Repeat(1.0f, 64));
+        // Lit (1) in the two left columns, shadowing (0) in the two right ones.
+        std::vector<float> leftHalf;
+        for (int texel = 0; texel < 16; ++texel)
+        {
+            const std::vector<float> value = Repeat(texel % 4 < 2 ? 1.0f : 0.0f, 4);
+            leftHalf.insert(leftHalf.end(), value.begin(), value.end());
+        }
+        m_textures["leftHalf"] = m_evaluator->CreateFloatTexture(4, 4, leftHalf);
         m_textures["wide"] = m_evaluator->CreateFloatTexture(1, 1, {2.0f, -1.0f, 0.5f, 3.0f});
         m_textures["cubeZeros"] =
             m_evaluator->CreateFloatCubeTexture(2, std::vector<std::vector<float>>(6, Repeat(0.0f, 16)));
@@ -575,6 +583,35 @@ TEST_F(StandardFragmentEvaluationTest, ShadowLookupsAtTheirEdges)
                                profile});
         }
     }
+    // At uv (0.375, 0.375), the centre of texel (1, 1): the four taps blend a lit and a shadowed
+    // column half and half; the sixteen weigh columns 1 to 4 from there by (0.5, 1, 1, 0.5) out of
+    // 3, and the spot kernel first steps back one texel.
+    Values between = directional(0, -0.25f);
+    between["WorldPos"] = {-0.25f, 0.25f, 0.5f, 1};
+    Values spotBetween = spot(2, {0, 0, 1});
+    spotBetween["WorldPos"] = {-0.25f, 0.25f, 0.5f, 1};
+    vectors.push_back(
+        {"four taps blend", "PCFShadowMap", between, {}, "leftHalf", shadow, {0.5f}, true, "ps_2_0"});
+    vectors.push_back({"sixteen taps weigh",
+                       "PCFShadowMap",
+                       between,
+                       {},
+                       "leftHalf",
+                       shadow,
+                       {1.0f / 6.0f},
+                       true,
+                       "ps_3_0"});
+    vectors.push_back(
+        {"four taps blend", "SpotPCFShadowMap", spotBetween, {}, "leftHalf", shadow, {0.5f}, true, "ps_2_0"});
+    vectors.push_back({"sixteen taps weigh",
+                       "SpotPCFShadowMap",
+                       spotBetween,
+                       {},
+                       "leftHalf",
+                       shadow,
+                       {0.5f},
+                       true,
+                       "ps_3_0"});
     const Values cube = {
         {"WorldPos", {0, 0, 10, 1}}, {"LightType", {1}}, {"LightPos", {0, 0, 0}}, {"ShadowBias", {0.01f}}};
     Values cubeSpot = cube;
