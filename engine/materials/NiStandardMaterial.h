@@ -27,6 +27,9 @@ public:
     static constexpr uint32_t kDeclarationEntries = 15;
 
     explicit NiStandardMaterial(NiFragmentNodeLibrary* library);
+    // The 68 standard fragments in their library order, in a new library that the caller takes
+    // the first reference on.
+    static NiFragmentNodeLibrary* CreateStandardNodeLibrary();
     ~NiStandardMaterial() override;
 
     const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
