@@ -1,7 +1,8 @@
 // The services of neighbouring subsystems that the message handlers call beyond the world
 // objects (which they reach through the object services): the shell's state and cursor, the
-// interface's windows, the world viewer's camera and the user actions' targeting. Each subsystem installs its
-// side when it exists; an absent side answers as not in play, not targeting, and does nothing.
+// interface's windows, the world viewer's camera and the user actions' targeting. Each
+// subsystem installs its side when it exists; an absent side answers as not in play, not
+// targeting, and does nothing.
 #pragma once
 
 #include <cstdint>
