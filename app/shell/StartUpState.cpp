@@ -44,6 +44,7 @@
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
 #include "net/systems/BuffDebuffSystem.h"
+#include "net/systems/DamageNumbers.h"
 #include "net/systems/Entitlements.h"
 #include "net/systems/PartyList.h"
 #include "render/gameshaders/QMShaderLibrary.h"
@@ -183,7 +184,10 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<TextIdPacketHandler>::Create()->RegisterHandlers();
     HandlerInstance<DamagePacketHandler>::Create()->RegisterHandlers();
     // The paperdoll and gump handlers and the gump manager.
-    CreateBuffDebuffSystem(); // the ability handler's store, when the interface start made none
+    // The ability handler's buff store and the damage numbers' table live on the interface's
+    // host until the interface start binds them itself.
+    CreateBuffDebuffSystem()->RegisterScriptData(interfaceHost);
+    DamageNumbers::RegisterVariables(interfaceHost);
     HandlerInstance<AbilityUpdateMessageHandler>::Create()->RegisterHandlers();
     HandlerInstance<PartyPacketHandler>::Create()->RegisterHandlers(interfaceHost); // and "IsObjectIdPet"
     // The UI scene and the race-change manager.

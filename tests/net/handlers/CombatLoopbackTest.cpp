@@ -38,8 +38,8 @@
 namespace
 {
 
-using namespace scripted_world;
-static_assert(kTentMulti == demo_placement::kTentMulti, "the shard names the demo world's tent");
+static_assert(scripted_world::kTentMulti == demo_placement::kTentMulti,
+              "the shard names the demo world's tent");
 
 constexpr uint16_t kAnswerX = 1502;
 constexpr uint16_t kAnswerY = 1598;
@@ -59,8 +59,8 @@ public:
     {
         m_cursor = cursorId;
         if (cursorFlag != 0)
-            TargetPacketHandler::SendTargetResponse(targetKind, cursorFlag, kCombatMobile, kAnswerX, kAnswerY,
-                                                    kAnswerZ, 0);
+            TargetPacketHandler::SendTargetResponse(targetKind, cursorFlag, scripted_world::kCombatMobile,
+                                                    kAnswerX, kAnswerY, kAnswerZ, 0);
         else
             TargetPacketHandler::SendTargetResponse(targetKind, cursorFlag, 0, kAnswerX, kAnswerY, kAnswerZ,
                                                     0);
@@ -68,7 +68,10 @@ public:
     }
     void CancelTargetCursor() override { log.push_back("cancel"); }
     uint32_t GetServerCursorId() override { return m_cursor; }
-    bool IsObjectInRange(int32_t range, uint64_t id) override { return range == 18 && id == kCombatMobile; }
+    bool IsObjectInRange(int32_t range, uint64_t id) override
+    {
+        return range == 18 && id == scripted_world::kCombatMobile;
+    }
     void MarkAttackedMobile(uint64_t id) override { log.push_back("mark " + std::to_string(id)); }
     void SetCurrentTarget(uint64_t id, int32_t kind) override
     {
@@ -181,8 +184,8 @@ protected:
     std::unique_ptr<DemoCollections> m_collections;
     FakeHandlerServices m_services;
     AnsweringTargeting m_targeting;
-    ScopedLanguageTable m_language{
-        {{kBuffNameId, u"Bless"}, {kBuffTooltipId, u"Raises ~1_STAT~ by ~2_VAL~"}}};
+    ScopedLanguageTable m_language{{{scripted_world::kBuffNameId, u"Bless"},
+                                    {scripted_world::kBuffTooltipId, u"Raises ~1_STAT~ by ~2_VAL~"}}};
     LuaScriptHost m_host;
     BuffDebuffSystem* m_buffs = nullptr;
     std::shared_ptr<QMObject> m_player;
@@ -194,6 +197,7 @@ protected:
 
 TEST_F(CombatLoopbackTest, TheCombatStepIsAnsweredAndShown)
 {
+    using namespace scripted_world;
     m_config.scriptedWorld = true;
     m_config.combatStep = true;
     std::string error;
