@@ -1,9 +1,18 @@
-// Fuzz target for the game systems' messages: the first byte picks the party command (0xBF
-// sub-command 0x06) or the pet list (0x31); the rest is the message body behind the length field
-// (and the sub-command). The lists must stay within what a message can carry.
+// Fuzz target for the game systems' messages: the first byte, modulo 8, picks the party command
+// (0xBF sub-command 0x06), the pet list (0x31), the target request (0x6C), the multi target
+// request (0x99), the attack confirmation (0xAA), the buff change (0xDF), war mode (0x72) or
+// damage (0x0B); the rest is the message body behind the id (and, for the variable messages, the
+// length field and the sub-command). The lists and records must stay within what a message can
+// carry.
 #include "net/buffers/BasicNetBuffer.h"
+#include "net/handlers/AbilityUpdateMessageHandler.h"
+#include "net/handlers/CombatPacketHandler.h"
+#include "net/handlers/DamagePacketHandler.h"
 #include "net/handlers/HandlerServices.h"
+#include "net/handlers/MultiPreview.h"
 #include "net/handlers/PartyPacketHandler.h"
+#include "net/handlers/TargetPacketHandler.h"
+#include "net/systems/BuffDebuffSystem.h"
 #include "net/systems/PartyList.h"
 
 #include <cstddef>
@@ -46,18 +55,48 @@ public:
     }
 };
 
-QMNetMessageReceivePtr Message(uint8_t id, bool general, const uint8_t* data, size_t size)
+// Requests open and cancel nothing; every attacked id is in range and becomes the target.
+class FuzzTargeting final : public ITargetingService
+{
+public:
+    void BeginServerTargetCursor(uint32_t cursorId, uint8_t, uint8_t) override { m_cursor = cursorId; }
+    void CancelTargetCursor() override { m_cursor = 0; }
+    uint32_t GetServerCursorId() override { return m_cursor; }
+    bool IsObjectInRange(int32_t range, uint64_t id) override
+    {
+        if (range != kAttackConfirmRange || (id >> 32) != 0)
+            __builtin_trap();
+        return true;
+    }
+    void MarkAttackedMobile(uint64_t) override {}
+    void SetCurrentTarget(uint64_t id, int32_t) override { m_target = id; }
+    uint64_t GetCurrentTarget() override { return m_target; }
+    void ClearCurrentTarget() override { m_target = 0; }
+    void ResetActiveAbility(bool) override {}
+
+private:
+    uint32_t m_cursor = 0;
+    uint64_t m_target = 0;
+};
+
+// A message as framing hands it over: a variable one with its length field (and the general
+// command's sub-command), a fixed one as it came.
+QMNetMessageReceivePtr Message(uint8_t id, bool variable, int subCommand, const uint8_t* data, size_t size)
 {
     auto buffer = std::make_shared<BasicNetBuffer>();
     buffer->Append(&id, 1);
-    const size_t total = size + 3 + (general ? 2 : 0);
-    const uint8_t length[2] = {static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total)};
-    buffer->Append(length, 2);
-    uint32_t position = 3;
-    if (general)
+    uint32_t position = 1;
+    if (variable)
     {
-        const uint8_t subCommand[2] = {0x00, static_cast<uint8_t>(kPartySubCommand)};
-        buffer->Append(subCommand, 2);
+        const size_t total = size + 3 + (subCommand >= 0 ? 2 : 0);
+        const uint8_t length[2] = {static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total)};
+        buffer->Append(length, 2);
+        position = 3;
+    }
+    if (subCommand >= 0)
+    {
+        const uint8_t sub[2] = {static_cast<uint8_t>(subCommand >> 8), static_cast<uint8_t>(subCommand)};
+        buffer->Append(sub, 2);
         position = 5;
     }
     if (size > 0)
@@ -72,19 +111,64 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0 || size > 0xFFF0)
         return 0;
     static FuzzServices services;
+    static FuzzTargeting targeting;
     static PartyPacketHandler* handler = []
     {
         GetHandlerServices().shell = &services;
         GetHandlerServices().gameInterface = &services;
+        GetHandlerServices().targeting = &targeting;
         CreatePartyList();
         CreatePetList();
+        CreateBuffDebuffSystem();
         return new PartyPacketHandler();
     }();
+    static TargetPacketHandler target;
+    static AbilityUpdateMessageHandler abilities;
+    static CombatPacketHandler combat;
+    static DamagePacketHandler damage;
 
-    if (data[0] & 1)
-        handler->HandlePetList(Message(kPetListMessageId, false, data + 1, size - 1));
-    else
-        handler->HandlePartyCommand(Message(0xBF, true, data + 1, size - 1));
+    const uint8_t* body = data + 1;
+    const size_t bodySize = size - 1;
+    switch (data[0] % 8)
+    {
+    case 0:
+        handler->HandlePartyCommand(Message(0xBF, true, kPartySubCommand, body, bodySize));
+        break;
+    case 1:
+        handler->HandlePetList(Message(kPetListMessageId, true, -1, body, bodySize));
+        break;
+    case 2:
+        target.OnTargetRequest(Message(kTargetMessageId, false, -1, body, bodySize));
+        break;
+    case 3:
+        // No multi collection is known: the preview stays as it was.
+        target.OnMultiTargetRequest(Message(kMultiTargetMessageId, false, -1, body, bodySize));
+        if (GetMultiPreview().HasTiles())
+            __builtin_trap();
+        break;
+    case 4:
+        target.OnAttackConfirmed(Message(kAttackConfirmedMessageId, false, -1, body, bodySize));
+        break;
+    case 5:
+    {
+        abilities.OnBuffUpdate(Message(kBuffUpdateMessageId, true, -1, body, bodySize));
+        // This message's record (the store keeps earlier ones): one name and one tooltip per entry
+        // that the body had room for.
+        BuffDebuffRecord record;
+        const BuffDebuffSystem* buffs = GetBuffDebuffSystem();
+        if (!buffs->FindBuff(buffs->GetCurrentBuffId(), record) &&
+            (record.buffId < 0 || record.buffId > 0xFFFF || record.names.size() != record.tooltips.size() ||
+             record.names.size() > bodySize / kBuffEntryHeadBytes))
+            __builtin_trap();
+        break;
+    }
+    case 6:
+        combat.OnWarMode(Message(kWarModeMessageId, false, -1, body, bodySize));
+        break;
+    default:
+        damage.OnDamage(Message(kDamageMessageId, false, -1, body, bodySize));
+        break;
+    }
 
     // A count byte and 4-byte ids: never more than 255 entries, each with a high half of 0.
     for (const ObjectIdList* list :

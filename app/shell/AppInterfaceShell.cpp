@@ -25,6 +25,8 @@
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
 #include "net/handlers/SkillSystemEventProcessor.h"
+#include "net/systems/BuffDebuffSystem.h"
+#include "net/systems/DamageNumbers.h"
 #include "net/systems/Entitlements.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
@@ -74,9 +76,9 @@ int HasEntitlementFunction(lua_State* state)
     return 1;
 }
 
-// The game systems' side of the interface start: the skill system's data object and
-// HasEntitlement are here; the generic gumps, the buff list and the damage numbers are not built
-// and stay with their stand-ins.
+// The game systems' side of the interface start: the skill system's data object, the buff store
+// and its variable, the damage numbers' table and HasEntitlement are here; the generic gumps are
+// not built and stay with their stand-in.
 class AppInterfaceGameSystems final : public qm_interface::IInterfaceGameSystems
 {
 public:
@@ -92,13 +94,22 @@ public:
             app->GetEventProcessor()->AddHandler(&m_skills, qm_skill_system::kSkillStateChangeEvent,
                                                  &m_skills);
     }
-    void CreateBuffList() override { qm_interface::GetStandInNeighbours().CreateBuffList(); }
-    void BindBuffVariables() override { qm_interface::GetStandInNeighbours().BindBuffVariables(); }
+    void CreateBuffList() override { CreateBuffDebuffSystem(); }
+    void BindBuffVariables() override
+    {
+        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+        if (BuffDebuffSystem* buffs = GetBuffDebuffSystem(); buffs != nullptr && ui != nullptr)
+            buffs->RegisterScriptData(ui->GetLuaHost());
+    }
     void RegisterHasEntitlement(LuaScriptHost& host) override
     {
         host.RegisterFunction("HasEntitlement", &HasEntitlementFunction);
     }
-    void BindDamageNumberData() override { qm_interface::GetStandInNeighbours().BindDamageNumberData(); }
+    void BindDamageNumberData() override
+    {
+        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+        DamageNumbers::RegisterVariables(ui != nullptr ? ui->GetLuaHost() : nullptr);
+    }
 
 private:
     qm_skill_system::SkillSystemEventProcessor m_skills;

@@ -15,16 +15,23 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/handlers/AbilityUpdateMessageHandler.h"
 #include "net/handlers/ChatPacketHandler.h"
+#include "net/handlers/CombatPacketHandler.h"
+#include "net/handlers/DamagePacketHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/MultiPreview.h"
 #include "net/handlers/PartyPacketHandler.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
+#include "net/handlers/TargetPacketHandler.h"
 #include "net/handlers/TextIdPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "net/systems/BuffDebuffSystem.h"
+#include "net/systems/DamageNumbers.h"
 #include "net/systems/PartyList.h"
 #include "net/systems/PartySystemServices.h"
 #include "render/world/QMWorldViewer.h"
@@ -40,7 +47,12 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // deleted, audio filter store deleted.
     // User-action lists cleared.
     // Character-creation paperdoll textures and table released.
-    // Buff system shut down and destroyed.
+    if (BuffDebuffSystem* buffs = GetBuffDebuffSystem())
+    {
+        buffs->UnregisterScriptData();
+        DestroyBuffDebuffSystem();
+    }
+    DamageNumbers::UnregisterVariables(); // the interface's host goes next
     qm_interface::ShutdownInterface();
     // Party-and-pet list and the second id list emptied and destroyed.
     if (PartyList* party = GetPartyList())
@@ -72,6 +84,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
         HandlerInstance<QMChatSpamHandler>::Destroy();
     }
     ShutDownWorldManager();
+    ClearMultiPreview();    // its client objects go before the object manager
     DestroyObjectManager(); // releases every object first
     DestroyWorldViewer();
     // Finished jobs (chunk builds) keep their objects, and with them engine nodes, until the main
@@ -96,6 +109,10 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<TextIdPacketHandler>::Destroy();
     SetPartySystemServices(nullptr);
     HandlerInstance<PartyPacketHandler>::Destroy();
+    HandlerInstance<TargetPacketHandler>::Destroy();
+    HandlerInstance<CombatPacketHandler>::Destroy();
+    HandlerInstance<DamagePacketHandler>::Destroy();
+    HandlerInstance<AbilityUpdateMessageHandler>::Destroy();
     DestroyGenericCommandDispatcher();
     RemoveProcessServices(); // last: everything torn down above may still call them
 }

@@ -29,16 +29,22 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/handlers/AbilityUpdateMessageHandler.h"
 #include "net/handlers/ChatPacketHandler.h"
+#include "net/handlers/CombatPacketHandler.h"
+#include "net/handlers/DamagePacketHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/PartyPacketHandler.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
+#include "net/handlers/TargetPacketHandler.h"
 #include "net/handlers/TextIdPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
+#include "net/systems/BuffDebuffSystem.h"
+#include "net/systems/DamageNumbers.h"
 #include "net/systems/Entitlements.h"
 #include "net/systems/PartyList.h"
 #include "render/gameshaders/QMShaderLibrary.h"
@@ -168,13 +174,21 @@ void StartUpState::Enter(AppState* /*previous*/)
     CreateMovementManager()->RegisterHandlers();
     CreateContainerManager()->RegisterHandlers();
     RegisterContainerScriptFunctions(interfaceHost); // "IsInPlayerBackPack", "GetParentContainer"
+    HandlerInstance<TargetPacketHandler>::Create()->RegisterHandlers();
+    HandlerInstance<CombatPacketHandler>::Create()->RegisterHandlers();
     HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(interfaceHost);
     HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(interfaceHost);
     // The house-info and template-edit handlers.
     HandlerInstance<ChatPacketHandler>::Create()->RegisterHandlers(
         interfaceHost, app != nullptr ? app->GetDirectory(1) : std::string()); // the chat lists' folder
     HandlerInstance<TextIdPacketHandler>::Create()->RegisterHandlers();
-    // The damage, paperdoll and gump handlers, the gump manager, the ability handler, then:
+    HandlerInstance<DamagePacketHandler>::Create()->RegisterHandlers();
+    // The paperdoll and gump handlers and the gump manager.
+    // The ability handler's buff store and the damage numbers' table live on the interface's
+    // host until the interface start binds them itself.
+    CreateBuffDebuffSystem()->RegisterScriptData(interfaceHost);
+    DamageNumbers::RegisterVariables(interfaceHost);
+    HandlerInstance<AbilityUpdateMessageHandler>::Create()->RegisterHandlers();
     HandlerInstance<PartyPacketHandler>::Create()->RegisterHandlers(interfaceHost); // and "IsObjectIdPet"
     // The UI scene and the race-change manager.
     HandlerInstance<QMChatSpamHandler>::Create();

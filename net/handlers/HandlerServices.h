@@ -1,7 +1,8 @@
 // The services of neighbouring subsystems that the message handlers call beyond the world
 // objects (which they reach through the object services): the shell's state and cursor, the
-// interface's windows and the world viewer's camera. Each subsystem installs its side when it
-// exists; an absent side answers as not in play, not targeting, and does nothing.
+// interface's windows, the world viewer's camera and the user actions' targeting. Each
+// subsystem installs its side when it exists; an absent side answers as not in play, not
+// targeting, and does nothing.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,32 @@ public:
     virtual void RefreshPartyHealthBars() {}
 };
 
+// The targeting of the user actions: the cursor of a server's target request, the current
+// target and the attacked mobile's mark, and the special move.
+class ITargetingService
+{
+public:
+    virtual ~ITargetingService() = default;
+    // Opens a server target request (a client-side cursor is cancelled first); the cursor id is
+    // repeated in the response and the kind becomes the current target kind.
+    virtual void BeginServerTargetCursor(uint32_t cursorId, uint8_t targetKind, uint8_t cursorFlag) = 0;
+    // Cancels the open request: a client-side cursor locally, a server's with the cancel
+    // response; then the cursor state is cleared.
+    virtual void CancelTargetCursor() = 0;
+    // The cursor id of the open server request, which a target response repeats.
+    virtual uint32_t GetServerCursorId() = 0;
+    // Both the player and the object exist and lie within range tiles on each axis.
+    virtual bool IsObjectInRange(int32_t range, uint64_t id) = 0;
+    virtual void MarkAttackedMobile(uint64_t id) = 0;
+    virtual void SetCurrentTarget(uint64_t id, int32_t targetKind) = 0;
+    // 0 while no target is set.
+    virtual uint64_t GetCurrentTarget() = 0;
+    // Clears the current target and republishes the current-target mini-model.
+    virtual void ClearCurrentTarget() = 0;
+    // With the flag set an active special move is cleared (event 0x10042); event 0x1000C always.
+    virtual void ResetActiveAbility(bool flag) = 0;
+};
+
 // The world viewer's camera.
 class IHandlerWorldViewer
 {
@@ -71,6 +98,8 @@ struct HandlerServices
     IHandlerShell* shell = nullptr;
     IHandlerInterface* gameInterface = nullptr;
     IHandlerWorldViewer* worldViewer = nullptr;
+    // Absent until the user actions exist: requests are not opened and attacks not marked.
+    ITargetingService* targeting = nullptr;
 };
 
 // The process-wide set; installed on the main thread at start-up.

@@ -1,7 +1,7 @@
-// What the party and pet lists and the party's slash commands need from above: the player, the
-// item-properties names, the cursor, the chat, the application's events and the party requests
-// of the message handlers. The handlers install it at start-up; without it nothing is sent or
-// shown and no name is known.
+// What the party and pet lists, the party's slash commands and the damage numbers need from
+// above: the player, the item-properties names, the cursor, the chat, the application's events
+// and the party requests of the message handlers. The handlers install it at start-up; without it nothing is
+// sent or shown and no name is known.
 #pragma once
 
 #include <cstdint>

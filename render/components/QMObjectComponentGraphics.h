@@ -48,7 +48,7 @@ public:
     // Whether the art is hit at texture coordinates (u, v); the flag is passed through.
     virtual bool HitTest(float u, float v, uint8_t flag) = 0;
     // Stores the value clamped to 0..1 (ClampAlpha).
-    virtual void SetAlpha(float alpha) = 0;
+    void SetAlpha(float alpha) override = 0;
     virtual void SetHue(uint16_t hue) = 0;
     // ApplyColour with the given colour when asked, else the base colour; never stores.
     virtual void SetColour(bool useGiven, const NiColorA& colour) = 0;

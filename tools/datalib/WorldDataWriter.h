@@ -160,6 +160,15 @@ WorldDataSet MakeDemoWorldData();
 // its waypoint table; part of MakeDemoWorldData.
 void AddDemoHousingAndWaypoints(WorldDataSet& data);
 
+// A small tent (a multi collection of a floor, two walls and a window that keeps its own hue)
+// that the test shard's multi target request names; part of MakeDemoWorldData.
+void AddDemoPlacementMulti(WorldDataSet& data);
+
+namespace demo_placement
+{
+constexpr uint32_t kTentMulti = 9002;
+} // namespace demo_placement
+
 // The containers the test shard's scripted world shows (a backpack, a chest and a pouch, which
 // carry the container flag) and the items it puts into them; part of MakeDemoWorldData.
 void AddDemoContainerObjects(WorldDataSet& data);

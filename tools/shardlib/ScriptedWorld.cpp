@@ -1,6 +1,7 @@
 // The messages of the test shard's scripted world, placed around the configured player.
 #include "tools/shardlib/ScriptedWorld.h"
 
+#include "tools/shardlib/CombatMessageBuilders.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
 
@@ -111,6 +112,23 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                           BuildPartyChatMessage(kPartyLeader, u"well met"),
                           BuildPartyChatMessage(kPartyStranger, u"let me in"),
                           BuildPetListMessage(kPetListValue, {kPet, kMobile})}});
+    }
+    if (config.combatStep)
+    {
+        const BuffEntryBytes buff{kBuffSeconds, kBuffNameId, kBuffTooltipId, u"", u"Strength\t10"};
+        BuffEntryBytes refreshed = buff;
+        refreshed.duration = kRefreshedBuffSeconds;
+        steps.push_back(
+            {"combat",
+             {BuildTargetRequestMessage(kTargetKind, kTargetCursor, kTargetFlag),
+              BuildMultiTargetRequestMessage(kTargetKind, kMultiCursor, kTentMulti, kTentReferenceX,
+                                             kTentReferenceY, kTentReferenceZ, kTentHue),
+              BuildAttackConfirmedMessage(kCombatMobile),
+              BuildBuffMessage(config.playerSerial, kBuffId, {buff}),
+              BuildBuffMessage(config.playerSerial, kBuffId, {refreshed, buff}),
+              BuildBuffMessage(config.playerSerial, kBuffId, {}), BuildAbilityResetMessage(),
+              BuildWarModeMessage(1), BuildDamageMessage(config.playerSerial, kPlayerDamage),
+              BuildDamageMessage(kCombatMobile, kMobileDamage)}});
     }
     return steps;
 }

@@ -1,7 +1,8 @@
 // The test shard's scripted world: after the login confirm it sets the facet, places the player,
 // shows mobiles with their equipment, items on the ground, a backpack with contents and a
 // corpse, then moves and deletes some of them, and gives the player's status, skills and a
-// tracking arrow; with the party step (ShardConfig::partyStep) it ends with a party and pets.
+// tracking arrow; with the party step (ShardConfig::partyStep) it ends with a party and pets,
+// with the combat step (ShardConfig::combatStep) with targeting and combat.
 // Each step is a list of whole messages.
 #pragma once
 
@@ -53,6 +54,27 @@ constexpr uint32_t kPartyLeader = 0x00002100;
 constexpr uint32_t kPartyStranger = 0x00002200;
 constexpr uint32_t kPet = 0x00002300;
 constexpr uint32_t kPetListValue = 7;
+// The combat step: a server target request answered by the client, a multi target request for
+// the demo tent, an attack on a mobile beside the player, a buff
+// added, refreshed and removed, and damage on the player and on the mobile.
+constexpr uint32_t kCombatMobile = 0x00002400;
+constexpr uint32_t kTargetCursor = 0x00C0FFEE;
+constexpr uint8_t kTargetKind = 1;
+constexpr uint8_t kTargetFlag = 1;
+constexpr uint32_t kMultiCursor = 0x00C0FFEF;
+// The demo world's tent (demo_placement::kTentMulti) and the reference point of its parts.
+constexpr uint16_t kTentMulti = 9002;
+constexpr int16_t kTentReferenceX = 1;
+constexpr int16_t kTentReferenceY = -2;
+constexpr int16_t kTentReferenceZ = 5;
+constexpr uint32_t kTentHue = 0x00010021;
+constexpr uint16_t kBuffId = 1010;
+constexpr uint32_t kBuffNameId = 1075655;
+constexpr uint32_t kBuffTooltipId = 1075656;
+constexpr uint16_t kBuffSeconds = 30;
+constexpr uint16_t kRefreshedBuffSeconds = 60;
+constexpr uint16_t kPlayerDamage = 12;
+constexpr uint16_t kMobileDamage = 34;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);

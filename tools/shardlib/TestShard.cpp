@@ -940,6 +940,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     {
         config.partyStep = number != 0;
     }
+    else if (key == "combat" && ParseNumber(value, 1, number))
+    {
+        config.combatStep = number != 0;
+    }
     else if (key == "flags" && ParseNumber(value, 0xFFFFFFFFu, number))
     {
         config.serverFlags = static_cast<uint32_t>(number);

@@ -85,6 +85,11 @@ struct ShardConfig
     // Ends the scripted world with the party step; a party accept (0xBF 0x06 operation 8) is
     // then answered with a member list of the inviter and the player.
     bool partyStep = false;
+    // Ends the scripted world with the combat step (after the party step when both are on):
+    // target requests, a multi target request naming the demo tent, an attack confirmation,
+    // buff changes, the ability reset, war mode and damage on the player and a mobile. The
+    // client's answers are in the transcript.
+    bool combatStep = false;
 };
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps
@@ -102,7 +107,7 @@ struct ShardPlayerState
 
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
-// "timed-moves", "party"). The error names the key
+// "timed-moves", "party", "combat"). The error names the key
 // only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);

@@ -38,6 +38,13 @@ public:
     // A projectile's graphics follow its flight: it moved, or it reached its end.
     virtual void OnProjectileMoved() {}
     virtual void OnProjectileArrived() {}
+    // Opacity, 1.0 opaque; kinds that draw no translucency ignore it.
+    virtual void SetAlpha(float /*alpha*/) {}
+    // Shown in the world and hidden from it again; until a kind shows itself otherwise, showing
+    // is building and the shown state is the built one.
+    virtual bool IsVisible() const { return IsBuilt(); }
+    virtual void Show() { Build(); }
+    virtual void Hide() { Unbuild(); }
 };
 
 class IQMMobileAnimation : public virtual IQMObjectGraphics

@@ -1,0 +1,121 @@
+// The "Damage" table and its window counter as the scripts see them.
+#include "net/systems/DamageNumbers.h"
+#include "net/systems/PartySystemServices.h"
+#include "ui/script/LuaScriptHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+class DamageServices final : public IPartySystemServices
+{
+public:
+    uint64_t GetPlayerId() override { return playerId; }
+    bool FindItemPropertiesName(uint64_t, std::u16string&) override { return false; }
+    int32_t GetCursorKind() override { return 0; }
+    void AddChatTextFromTid(uint32_t, int32_t) override {}
+    void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }
+    void SendPartyAddMember() override {}
+    void SendPartyRemoveMember(uint32_t) override {}
+    void SendPartyPrivateMessage(uint32_t, const std::u16string&) override {}
+    void SendPartyAccept() override {}
+    void SendPartyDecline() override {}
+
+    uint64_t playerId = 0xABC;
+    std::vector<uint32_t> events;
+};
+
+class DamageNumbersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.OpenState());
+        DamageNumbers::RegisterVariables(&host);
+        SetPartySystemServices(&services);
+        Run("Damage.numWindow = 0");
+    }
+    void TearDown() override
+    {
+        SetPartySystemServices(nullptr);
+        DamageNumbers::UnregisterVariables();
+    }
+    void Run(const char* script) { ASSERT_TRUE(host.RunString(script, std::strlen(script), "test")); }
+    double Number(const char* name)
+    {
+        LuaVariablePath path;
+        EXPECT_TRUE(host.MakeVariablePath(0, path, name));
+        LuaData value(LuaData::kNumber);
+        EXPECT_TRUE(host.ReadAtPath(path, LuaData::kNumber, value)) << name;
+        return value.GetNumber();
+    }
+
+    LuaScriptHost host;
+    DamageServices services;
+};
+
+TEST_F(DamageNumbersTest, TheTableIsBoundWithItsTenFields)
+{
+    EXPECT_STREQ(DamageNumbers::GetTableName(), "Damage");
+    for (const char* name : {"Damage.mobileId", "Damage.damageNumber", "Damage.red", "Damage.green",
+                             "Damage.blue", "Damage.x", "Damage.y", "Damage.height", "Damage.numWindow"})
+    {
+        LuaVariablePath path;
+        ASSERT_TRUE(host.MakeVariablePath(0, path, name));
+        EXPECT_NE(host.FindVariable(path), nullptr) << name;
+    }
+    LuaVariablePath destroy;
+    ASSERT_TRUE(host.MakeVariablePath(0, destroy, "Damage.destroyWindow"));
+    bool value = true;
+    EXPECT_TRUE(host.ReadBoolean(destroy, value));
+    EXPECT_FALSE(value);
+}
+
+TEST_F(DamageNumbersTest, HitsOnThePlayerAreYellowAndCountWindows)
+{
+    DamageNumbers::Show(0xABC, 12);
+    EXPECT_EQ(Number("Damage.numWindow"), 1.0);
+    DamageNumbers::Show(0xABC, 30);
+    EXPECT_EQ(Number("Damage.red"), 255.0);
+    EXPECT_EQ(Number("Damage.green"), 255.0);
+    EXPECT_EQ(Number("Damage.blue"), 0.0);
+    EXPECT_EQ(Number("Damage.numWindow"), 2.0);
+    EXPECT_EQ(Number("Damage.damageNumber"), 30.0);
+    EXPECT_EQ(Number("Damage.mobileId"), static_cast<double>(0xABC));
+    EXPECT_EQ(services.events, (std::vector<uint32_t>{0x30009, 0x30009}));
+}
+
+TEST_F(DamageNumbersTest, OnlyAScriptZeroRestartsTheCount)
+{
+    DamageNumbers::Show(0x2000, 1);
+    DamageNumbers::Show(0x2000, 1);
+    Run("Damage.numWindow = 7");
+    DamageNumbers::Show(0x2000, 1);
+    EXPECT_EQ(Number("Damage.numWindow"), 3.0);
+    Run("Damage.numWindow = 0");
+    DamageNumbers::Show(0x2000, 1);
+    EXPECT_EQ(Number("Damage.numWindow"), 1.0);
+}
+
+TEST_F(DamageNumbersTest, OtherMobilesAndHitsWithoutAPlayerAreRed)
+{
+    DamageNumbers::Show(0x2000, 5);
+    EXPECT_EQ(Number("Damage.green"), 0.0);
+    EXPECT_EQ(Number("Damage.red"), 255.0);
+    services.playerId = 0;
+    DamageNumbers::Show(0, 5);
+    EXPECT_EQ(Number("Damage.green"), 0.0);
+}
+
+TEST_F(DamageNumbersTest, ZeroDamageShowsNothing)
+{
+    DamageNumbers::Show(0xABC, 9);
+    DamageNumbers::Show(0x2000, 0);
+    EXPECT_EQ(Number("Damage.mobileId"), static_cast<double>(0xABC));
+    EXPECT_EQ(services.events.size(), 1u);
+}
+
+} // namespace
