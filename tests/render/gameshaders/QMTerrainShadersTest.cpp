@@ -73,7 +73,7 @@ protected:
         return layer;
     }
 
-    void Setup(IQMTerrainLayer& layer, uint32_t passIndex = 0, uint32_t pass = 0)
+    void SetupLayer(IQMTerrainLayer& layer, uint32_t passIndex = 0, uint32_t pass = 0)
     {
         layer.SetupPass(Pass(pass), passIndex, nullptr, nullptr, nullptr, nullptr, nullptr, m_kWorld,
                         m_kBound, m_kCaps);
@@ -156,7 +156,7 @@ TEST_F(TerrainShaderTest, FourStageBlendMixesMapsOneAndTwoByTheMaskAndTakesAlpha
     const auto layer = Layer<QMDefaultTerrainLayer>(4);
     for (const uint32_t passIndex : {0u, 1u})
     {
-        Setup(*layer, passIndex);
+        SetupLayer(*layer, passIndex);
         EXPECT_EQ(Stage(0)->GetTexture(), layer->GetMap(2)->GetTexture());
         EXPECT_EQ(StageState(Stage(0), d3d::TSS_RESULTARG), qmstage::TA_TEMP);
         EXPECT_EQ(StageState(Stage(0), d3d::TSS_COLOROP), d3d::TOP_SELECTARG1);
@@ -191,7 +191,7 @@ TEST_F(TerrainShaderTest, ADeviceWithThreeTexturesGetsTheTwoStageBlendOnEveryPas
     const auto layer = Layer<QMDefaultTerrainLayer>(4);
     for (const uint32_t passIndex : {0u, 1u, 5u})
     {
-        Setup(*layer, passIndex);
+        SetupLayer(*layer, passIndex);
         EXPECT_EQ(Stage(0)->GetTexture(), layer->GetMap(1)->GetTexture());
         EXPECT_EQ(StageState(Stage(0), d3d::TSS_COLOROP), d3d::TOP_MODULATE);
         EXPECT_EQ(StageState(Stage(0), d3d::TSS_COLORARG2), d3d::TA_DIFFUSE);
@@ -211,16 +211,16 @@ TEST_F(TerrainShaderTest, AMissingMapDisablesItsStageAndTheSetUpGoesOn)
     auto layer = std::make_shared<QMDefaultTerrainLayer>();
     layer->AddMap(ShaderMapOf(Texture()));
     layer->AddMap(new NiTexturingProperty::ShaderMap);
-    Setup(*layer);
+    SetupLayer(*layer);
     EXPECT_EQ(Stage(0)->GetTexture(), nullptr);
     EXPECT_EQ(StageState(Stage(0), d3d::TSS_COLOROP), d3d::TOP_DISABLE);
     m_kCaps.maxSimultaneousTextures = 2;
-    Setup(*layer);
+    SetupLayer(*layer);
     EXPECT_EQ(StageState(Stage(0), d3d::TSS_COLOROP), d3d::TOP_DISABLE);
     EXPECT_EQ(Stage(1)->GetTexture(), nullptr);
     // A layer with no maps at all.
     QMDefaultTerrainLayer empty;
-    Setup(empty);
+    SetupLayer(empty);
     EXPECT_EQ(StageState(Stage(0), d3d::TSS_COLOROP), d3d::TOP_DISABLE);
 }
 
@@ -228,7 +228,7 @@ TEST_F(TerrainShaderTest, BumpLayerWithoutLuminanceBumpMappingIsTheDefaultBlend)
 {
     m_kCaps.textureOpCaps = qmstage::TEXOPCAPS_BUMPENVMAP;
     const auto bump = Layer<QMBumpMapTerrainLayer>(6);
-    Setup(*bump, 1);
+    SetupLayer(*bump, 1);
     std::map<uint32_t, std::map<uint32_t, uint32_t>> bumpStates;
     for (uint32_t s = 0; s < 8; ++s)
     {
@@ -253,7 +253,7 @@ TEST_F(TerrainShaderTest, BumpLayerWithoutLuminanceBumpMappingIsTheDefaultBlend)
 TEST_F(TerrainShaderTest, BumpLayerAddsTheBumpAndEnvironmentStages)
 {
     const auto bump = Layer<QMBumpMapTerrainLayer>(6);
-    Setup(*bump, 0);
+    SetupLayer(*bump, 0);
     EXPECT_EQ(Stage(3)->GetTexture(), bump->GetMap(0)->GetTexture());
     EXPECT_EQ(Stage(4)->GetTexture(), bump->GetMap(4)->GetTexture());
     EXPECT_EQ(StageState(Stage(4), d3d::TSS_COLOROP), d3d::TOP_BUMPENVMAPLUMINANCE);
@@ -273,7 +273,7 @@ TEST_F(TerrainShaderTest, BumpLayerAddsTheBumpAndEnvironmentStages)
     EXPECT_EQ(StageState(Stage(6), d3d::TSS_COLOROP), d3d::TOP_DISABLE);
     // Five textures are not enough for the bump stages.
     m_kCaps.maxSimultaneousTextures = 5;
-    Setup(*bump, 0);
+    SetupLayer(*bump, 0);
     EXPECT_EQ(StageState(Stage(4), d3d::TSS_COLOROP), d3d::TOP_DISABLE);
 }
 
@@ -282,7 +282,7 @@ TEST_F(TerrainShaderTest, BumpLayerAddsTheBumpAndEnvironmentStages)
 TEST_F(TerrainShaderTest, WaterLayerWithAMissingMapLeavesTheStagesAsTheyWere)
 {
     const auto land = Layer<QMDefaultTerrainLayer>(4);
-    Setup(*land, 1);
+    SetupLayer(*land, 1);
     std::map<uint32_t, std::map<uint32_t, uint32_t>> before;
     for (uint32_t s = 0; s < 8; ++s)
     {
@@ -292,7 +292,7 @@ TEST_F(TerrainShaderTest, WaterLayerWithAMissingMapLeavesTheStagesAsTheyWere)
     {
         auto water = Layer<QMWaterTerrainLayer>(4);
         water->SetMap(missing, missing == 2 ? new NiTexturingProperty::ShaderMap : nullptr);
-        Setup(*water, 1);
+        SetupLayer(*water, 1);
         for (uint32_t s = 0; s < 8; ++s)
         {
             EXPECT_EQ(StageStates(Stage(s)), before[s]) << "map " << missing << " stage " << s;
@@ -313,7 +313,7 @@ TEST_F(TerrainShaderTest, WaterLayerBumpPathScrollsTheBumpMapByTheRunningTime)
         water->AddFloat(speed);
     }
     g_runningTime = 10.0f;
-    Setup(*water, 1);
+    SetupLayer(*water, 1);
     const NiPoint2& translate = water->GetMap(1)->GetTextureTransform()->GetTranslate();
     EXPECT_NEAR(translate.x, 1.0f, 1e-5f);
     EXPECT_NEAR(translate.y, 0.5f, 1e-5f);
@@ -329,7 +329,7 @@ TEST_F(TerrainShaderTest, WaterLayerBumpPathScrollsTheBumpMapByTheRunningTime)
     // Later passes blend through the mask; the first pass does not.
     EXPECT_EQ(Stage(2)->GetTexture(), water->GetMap(0)->GetTexture());
     EXPECT_EQ(StageState(Stage(2), d3d::TSS_ALPHAARG1), d3d::TA_TEXTURE);
-    Setup(*water, 0);
+    SetupLayer(*water, 0);
     EXPECT_EQ(Stage(2)->GetTexture(), nullptr);
     EXPECT_EQ(StageState(Stage(2), d3d::TSS_COLOROP), d3d::TOP_DISABLE);
 }
@@ -350,13 +350,13 @@ TEST_F(TerrainShaderTest, WaterLayerCoordinateModes)
         auto water = Layer<QMWaterTerrainLayer>(4);
         water->AddInt(c.mode);
         water->AddInt(0);
-        Setup(*water, 1);
+        SetupLayer(*water, 1);
         EXPECT_EQ(StageState(Stage(1), d3d::TSS_TEXCOORDINDEX), c.index) << "mode " << c.mode;
     }
     // One integer only: mode 0, reflection vectors.
     auto single = Layer<QMWaterTerrainLayer>(4);
     single->AddInt(2);
-    Setup(*single, 1);
+    SetupLayer(*single, 1);
     EXPECT_EQ(StageState(Stage(1), d3d::TSS_TEXCOORDINDEX), d3d::TSS_TCI_CAMERASPACEREFLECTIONVECTOR);
 }
 
@@ -371,7 +371,7 @@ TEST_F(TerrainShaderTest, WaterLayerFallsBackToThePlainTextureOnSmallDevices)
         water->AddFloat(speed);
     }
     g_runningTime = 2.0f;
-    Setup(*water, 1);
+    SetupLayer(*water, 1);
     EXPECT_NEAR(water->GetMap(2)->GetTextureTransform()->GetTranslate().x, 0.4f, 1e-6f);
     EXPECT_NEAR(water->GetMap(2)->GetTextureTransform()->GetTranslate().y, 0.6f, 1e-6f);
     EXPECT_EQ(Stage(0)->GetTexture(), water->GetMap(2)->GetTexture());
@@ -478,7 +478,8 @@ TEST_F(TerrainShaderTest, TheShaderNameChoosesTheLayerClass)
     {
         const std::shared_ptr<IQMTerrainLayer> layer = CreateTerrainLayer(c.name);
         ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(typeid(*layer), c.type) << (c.name != nullptr ? c.name : "(null)");
+        const IQMTerrainLayer* made = layer.get();
+        EXPECT_EQ(typeid(*made), c.type) << (c.name != nullptr ? c.name : "(null)");
     }
 }
 

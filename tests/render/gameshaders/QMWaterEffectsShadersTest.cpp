@@ -375,6 +375,8 @@ TEST_F(WaterEffectsTest, LightingAndShadowStageTables)
     EXPECT_EQ(Stage(shadow, 1)->GetTexture(), m_spTexturing->GetBaseMap()->GetTexture());
 
     // A missing base map disables its stage; the draw goes on.
+    // The property leaves the replaced map to its caller.
+    delete m_spTexturing->GetBaseMap();
     m_spTexturing->SetMap(NiTexturingProperty::BASE_INDEX, nullptr);
     Draw(lighting);
     Draw(shadow);
