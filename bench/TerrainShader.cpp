@@ -1,8 +1,9 @@
 // Terrain chunks of 1 024 cells (32 x 32, two triangles a cell) with four default terrain layers
 // drawn by QMTerrainShader on the OpenGL back-end (four passes of the four-stage blend each,
 // alpha-blended over each other), against the same four passes made directly through OpenGL with
-// an equivalent program, the same textures and the same blend states, in the same run. Sixteen
-// chunks a frame; each frame ends in glFinish. Counter: microseconds per chunk (four passes).
+// an equivalent program, the same textures and the same blend states, into a target of the back
+// buffer's size with depth and stencil, in the same run. Sixteen chunks a frame; each frame ends in
+// glFinish. Counter: microseconds of processor time per chunk (four passes).
 // Goal: the terrain shader within 2x of the direct passes.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiCamera.h"
@@ -43,6 +44,7 @@ constexpr uint32_t kLayers = 4;
 constexpr uint32_t kMapsPerLayer = 4;
 constexpr uint32_t kTextureSize = 32;
 constexpr float kChunkSize = 0.5f;
+constexpr GLsizei kTargetSize = 256;
 
 d3d::Direct3D* EntryPoint(uint32_t sdkVersion)
 {
@@ -105,7 +107,7 @@ struct Scene
         {
             return;
         }
-        NiDX9Renderer::RecreateWithSize(renderer, 256, 256);
+        NiDX9Renderer::RecreateWithSize(renderer, kTargetSize, kTargetSize);
         QMShaderLibraryServices services;
         services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
         SetShaderLibraryServices(services);
@@ -380,6 +382,25 @@ void DirectTerrainPasses(benchmark::State& state)
     const GLint firstPass = glGetUniformLocation(program, "firstPass");
     // An orthographic view of the plane x = 5: right (+z) to clip x, up (+y) to clip y (columns).
     const float matrix[16] = {0, 0, 0.105f, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, -0.05f, 1};
+    // A target of the device's back-buffer size with depth and stencil, as the device draws into.
+    GLint oldViewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, oldViewport);
+    GLint oldFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &oldFramebuffer);
+    GLuint target = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    glGenFramebuffers(1, &target);
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetSize, kTargetSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kTargetSize, kTargetSize);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glViewport(0, 0, kTargetSize, kTargetSize);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_DEPTH_TEST);
@@ -423,6 +444,12 @@ void DirectTerrainPasses(benchmark::State& state)
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
+    glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteTextures(1, &colour);
+    glDeleteFramebuffers(1, &target);
     glUseProgram(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
