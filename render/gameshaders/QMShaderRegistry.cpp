@@ -2,8 +2,11 @@
 #include "render/gameshaders/QMShaderRegistry.h"
 
 #include "engine/core/NiShaderRequirements.h"
+#include "render/gameshaders/QMEffectsShaders.h"
 #include "render/gameshaders/QMSpriteShaderHLSL.h"
 #include "render/gameshaders/QMSpriteShaders.h"
+#include "render/gameshaders/QMTerrainShaders.h"
+#include "render/gameshaders/QMWaterShader.h"
 
 #include <algorithm>
 #include <array>
@@ -34,25 +37,25 @@ Entry MakeEntry(const char* name, const char* className, Entry::ShaderFactory fa
 std::array<Entry, kEntryCount> MakeTable()
 {
     return {
-        MakeEntry("QMTerrainShader", "QMTerrainShader", nullptr, false),
-        MakeEntry("QMWaterShader", "QMWaterShader", nullptr, false),
+        MakeEntry("QMTerrainShader", "QMTerrainShader", &Make<QMTerrainShader>, false),
+        MakeEntry("QMWaterShader", "QMWaterShader", &Make<QMWaterShader>, false),
         MakeEntry("QMSpriteShader", "QMSpriteShaderHLSL", &Make<QMSpriteShaderHLSL>, true),
         MakeEntry("QMSpriteShader", "QMSpriteShaderFFP", &Make<QMSpriteShaderFFP>, false),
         MakeEntry("QMSpriteShaderMob", "QMSpriteShaderMob", &Make<QMSpriteShaderMob>, false),
         MakeEntry("QMSpriteShaderShadow", "QMSpriteShaderShadow", &Make<QMSpriteShaderShadow>, false),
         MakeEntry("QMSpriteUIShader", "QMSpriteUIShaderHLSL", &Make<QMSpriteUIShaderHLSL>, true),
         MakeEntry("QMSpriteUIShader", "QMSpriteUIShaderFFP", &Make<QMSpriteUIShaderFFP>, false),
-        MakeEntry("QMLightingShader", "QMLightingShader", nullptr, false),
-        MakeEntry("QMStaticTerrainShader", "QMStaticTerrainShader", nullptr, false),
-        MakeEntry("QMShadowShader", "QMShadowShader", nullptr, false),
+        MakeEntry("QMLightingShader", "QMLightingShader", &Make<QMLightingShader>, false),
+        MakeEntry("QMStaticTerrainShader", "QMStaticTerrainShader", &Make<QMStaticTerrainShader>, false),
+        MakeEntry("QMShadowShader", "QMShadowShader", &Make<QMShadowShader>, false),
         MakeEntry("QMSpriteShaderDepthOnly", "QMSpriteShaderDepthOnly", &Make<QMSpriteShaderDepthOnly>,
                   false),
-        MakeEntry("QMNightMapShader", "QMNightMapShader", nullptr, false),
+        MakeEntry("QMNightMapShader", "QMNightMapShader", &Make<QMNightMapShader>, false),
         MakeEntry("QMDeathShader", "QMDeathShaderHLSL", nullptr, true),
         MakeEntry("QMDeathShader", "QMDeathShaderFFP", nullptr, false),
         MakeEntry("QMFadeShader", "QMFadeShader", nullptr, false),
-        MakeEntry("QMEffectsShader", "QMEffectsShaderHLSL", nullptr, true),
-        MakeEntry("QMEffectsShader", "QMEffectsShaderFFP", nullptr, false),
+        MakeEntry("QMEffectsShader", "QMEffectsShaderHLSL", &Make<QMEffectsShaderHLSL>, true),
+        MakeEntry("QMEffectsShader", "QMEffectsShaderFFP", &Make<QMEffectsShaderFFP>, false),
     };
 }
 

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace d3d = plat::d3d9;
 
@@ -30,13 +31,10 @@ constexpr uint32_t kFloat4 = 3;
 constexpr int kMaxMaskPath = 1023;
 
 QMSpriteUIShaderHLSL::ObjectMaskSource s_objectMaskSource = nullptr;
+} // namespace
 
-struct DeclarationEntry
+namespace qmhlsl
 {
-    int32_t input;
-    uint32_t type;
-};
-
 const DeclarationEntry kSpriteDeclaration[] = {
     {NiShaderDeclaration::SHADERPARAM_POSITION, NiShaderDeclaration::PARAMTYPE_FLOAT3},
     {NiShaderDeclaration::SHADERPARAM_TEXCOORD0, NiShaderDeclaration::PARAMTYPE_FLOAT2},
@@ -98,10 +96,8 @@ void AddBindings(QMHLSLShaderParts& parts, bool ui)
     parts.m_uiSpriteTransform = vertex.AddFloats("spriteTransform", 3);
 }
 
-// Attaches both programs and makes the declaration; false when a program cannot be attached.
-template <size_t N>
 bool AttachPrograms(QMHLSLShaderParts& parts, NiDX9Renderer* renderer, const char* pixelFile,
-                    const char* vertexFile, const DeclarationEntry (&entries)[N],
+                    const char* vertexFile, const DeclarationEntry* entries, size_t N,
                     NiShaderDeclarationPtr& declaration)
 {
     const bool pixel = parts.m_kPixel.Attach(pixelFile);
@@ -194,6 +190,12 @@ NiGeometryBufferData* PrepareDeclaration(NiGeometryBufferData* buffer, NiDX9Rend
     return buffer;
 }
 
+} // namespace qmhlsl
+
+namespace
+{
+using namespace qmhlsl;
+
 bool LoadTexture(const char* path, std::shared_ptr<QMTextureData>& texture)
 {
     TextureManager* manager = GetCurrentTextureManager();
@@ -248,7 +250,8 @@ bool QMSpriteShaderHLSL::Initialize()
     SetD3DRenderer(renderer);
     SetInitialized(true);
     NiShaderDeclarationPtr declaration;
-    if (!AttachPrograms(m_kParts, renderer, "QMSprite.psh", "QMSprite.vsh", kSpriteDeclaration, declaration))
+    if (!AttachPrograms(m_kParts, renderer, "QMSprite.psh", "QMSprite.vsh", kSpriteDeclaration,
+                        std::size(kSpriteDeclaration), declaration))
     {
         SetInitialized(false);
         return false;
@@ -437,7 +440,8 @@ bool QMSpriteUIShaderHLSL::Initialize()
     SetD3DRenderer(renderer);
     SetInitialized(true);
     NiShaderDeclarationPtr declaration;
-    if (!AttachPrograms(m_kParts, renderer, "QMSpriteUI.psh", "QMSpriteUI.vsh", kUiDeclaration, declaration))
+    if (!AttachPrograms(m_kParts, renderer, "QMSpriteUI.psh", "QMSpriteUI.vsh", kUiDeclaration,
+                        std::size(kUiDeclaration), declaration))
     {
         SetInitialized(false);
         return false;

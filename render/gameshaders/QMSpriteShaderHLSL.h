@@ -6,10 +6,13 @@
 #include "render/gameshaders/QMBaseShader.h"
 #include "render/gameshaders/QMProgramBlock.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
+class NiDX9Renderer;
 class QMTextureData;
+NiSmartPointer(NiShaderDeclaration);
 
 #define QM_DECLARE_HLSL_SLOTS                                                                                \
     bool Initialize() override;                                                                              \
@@ -66,6 +69,31 @@ public:
     uint32_t m_uiHueIndex = 0;
     uint32_t m_uiSpriteTransform = 0;
 };
+
+// The steps the HLSL game shaders share (sprite, UI sprite and effects shaders).
+namespace qmhlsl
+{
+struct DeclarationEntry
+{
+    int32_t input;
+    uint32_t type;
+};
+// Position, texture coordinates 0-2 and colour: the world sprites' and the effects' layout.
+extern const DeclarationEntry kSpriteDeclaration[5];
+
+NiTexturingProperty* Texturing(const NiPropertyState* propertyState);
+// Three registers holding the rows of a 3 x 3 matrix (the identity when there is none).
+void SetRotation(QMProgramBlock& block, uint32_t index, NiTextureTransform* transform);
+void BindMap(QMProgramBlock& block, uint32_t sampler, const NiTexturingProperty::Map* map);
+// Attaches both programs and makes the declaration; false when a program cannot be attached.
+bool AttachPrograms(QMHLSLShaderParts& parts, NiDX9Renderer* renderer, const char* pixelFile,
+                    const char* vertexFile, const DeclarationEntry* entries, size_t count,
+                    NiShaderDeclarationPtr& declaration);
+void SetTransforms(QMHLSLShaderParts& parts, NiDX9Renderer* renderer, const NiTransform& world);
+void ApplyPrograms(QMHLSLShaderParts& parts, NiDX9Renderer* renderer, NiDX9RenderState* renderState);
+void SrgbWritesOff(NiDX9RenderState* renderState);
+NiGeometryBufferData* PrepareDeclaration(NiGeometryBufferData* buffer, NiDX9RenderState* renderState);
+} // namespace qmhlsl
 
 class QMSpriteShaderHLSL : public QMBaseShader
 {

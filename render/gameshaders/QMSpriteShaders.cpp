@@ -92,28 +92,37 @@ uint32_t QMSpriteShaderFFP::SetupPassStates(NiGeometry*, const NiSkinInstance*, 
                                             const NiTransform&, const NiBound&)
 {
     const NiTexturingProperty* texturing = GetTexturing(propertyState);
-    NiTexturingProperty::Map* sprite = ShaderMap(texturing, 0);
-    ForceNearest(sprite);
-    if (!SetupCommonPassStates(propertyState))
+    ForceNearestFilter(ShaderMap(texturing, 0));
+    if (SetupCommonPassStates(propertyState))
     {
-        return 0;
+        WriteSpriteStages(texturing, m_apkStages[0], m_apkStages[1]);
     }
-    BindModulated(m_apkStages[0], sprite);
-    NiD3DTextureStage* second = m_apkStages[1];
+    return 0;
+}
+
+void QMSpriteShaderFFP::ForceNearestFilter(NiTexturingProperty::Map* map)
+{
+    ForceNearest(map);
+}
+
+void QMSpriteShaderFFP::WriteSpriteStages(const NiTexturingProperty* texturing, NiD3DTextureStage* first,
+                                          NiD3DTextureStage* second)
+{
+    BindModulated(first, ShaderMap(texturing, 0));
     if (second == nullptr)
     {
-        return 0;
+        return;
     }
     const NiTexturingProperty::Map* extra = ShaderMap(texturing, 1);
     if (extra == nullptr)
     {
         Disable(second);
-        return 0;
+        return;
     }
     if (!Usable(extra))
     {
         SetStageFromMap(nullptr, 0, second);
-        return 0;
+        return;
     }
     SetStageFromMap(extra, MapSet(extra), second);
     second->SetStageState(d3d::TSS_COLOROP, d3d::TOP_MODULATE, true);
@@ -121,7 +130,6 @@ uint32_t QMSpriteShaderFFP::SetupPassStates(NiGeometry*, const NiSkinInstance*, 
     second->SetStageState(d3d::TSS_COLORARG2, d3d::TA_CURRENT, true);
     second->SetStageState(d3d::TSS_ALPHAOP, d3d::TOP_SELECTARG1, true);
     second->SetStageState(d3d::TSS_ALPHAARG1, d3d::TA_CURRENT, true);
-    return 0;
 }
 
 QMSpriteShaderMob::QMSpriteShaderMob() : QMSpriteShaderFFP("QMSpriteShaderMob") {}

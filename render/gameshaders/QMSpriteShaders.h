@@ -21,6 +21,12 @@ public:
     ~QMSpriteShaderFFP() override;
     QM_DECLARE_PASS_STATES;
 
+    // Shader map 0 switched to nearest filtering for good (every pass).
+    static void ForceNearestFilter(NiTexturingProperty::Map* map);
+    // The pass-0 stages: shader map 0 times the vertex colour, times shader map 1 when present.
+    static void WriteSpriteStages(const NiTexturingProperty* texturing, NiD3DTextureStage* first,
+                                  NiD3DTextureStage* second);
+
 protected:
     explicit QMSpriteShaderFFP(const char* registryName);
     NiD3DTextureStage* m_apkStages[2] = {};

@@ -67,11 +67,22 @@ TEST_F(GameShaderTest, SingleEntryNamesWorkOnAnyDeviceAndOtherLetterCasesFindNot
     EXPECT_EQ(Retrieve("QMSPRITESHADERMOB"), nullptr);
 }
 
-TEST_F(GameShaderTest, EntriesWithoutAClassYetGiveNothing)
+TEST_F(GameShaderTest, TerrainWaterEffectsAndPostProcessEntriesMakeTheirClasses)
 {
     ASSERT_NE(Start(), nullptr);
-    EXPECT_EQ(Retrieve("QMTerrainShader"), nullptr);
-    EXPECT_EQ(Retrieve("QMNightMapShader"), nullptr);
+    EXPECT_EQ(ClassOf(Retrieve("QMTerrainShader")), "QMTerrainShader");
+    EXPECT_EQ(ClassOf(Retrieve("QMStaticTerrainShader")), "QMStaticTerrainShader");
+    EXPECT_EQ(ClassOf(Retrieve("QMWaterShader")), "QMWaterShader");
+    EXPECT_EQ(ClassOf(Retrieve("QMLightingShader")), "QMLightingShader");
+    EXPECT_EQ(ClassOf(Retrieve("QMNightMapShader")), "QMNightMapShader");
+    EXPECT_EQ(ClassOf(Retrieve("QMShadowShader")), "QMShadowShader");
+    EXPECT_EQ(ClassOf(Retrieve("QMEffectsShader")), "QMEffectsShaderHLSL");
+}
+
+TEST_F(GameShaderTest, EffectsFallBackToTheFixedFunctionClassWithoutPixelShaders)
+{
+    ASSERT_NE(Start(0xFFFF0000u, 0xFFFE0000u), nullptr);
+    EXPECT_EQ(ClassOf(Retrieve("QMEffectsShader")), "QMEffectsShaderFFP");
 }
 
 // Stand-ins for the two death shader classes: the HLSL one initialises only when allowed.
