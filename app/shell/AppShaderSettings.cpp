@@ -5,6 +5,7 @@
 #include "app/settings/SettingsServices.h"
 #include "app/shell/QMApplication.h"
 #include "engine/dx9/NiDX9Renderer.h"
+#include "render/gameshaders/QMGameShaderServices.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
 
@@ -49,6 +50,13 @@ bool CreateStudioLibrary(const char* name, NiRenderer* renderer, int directoryCo
     return true;
 }
 
+// Water scrolls with the application's running time.
+float RunningTime()
+{
+    const QMApplication* app = QMApplication::GetInstance();
+    return app != nullptr ? app->GetAppTime() : 0.0f;
+}
+
 int ReportAdapter()
 {
     ReportSystemInfo();
@@ -65,6 +73,9 @@ void InstallAppShaderSettings()
     services.reportAdapter = &ReportAdapter;
     services.createStudioLibrary = &CreateStudioLibrary;
     SetShaderLibraryServices(services);
+    QMGameShaderServices gameServices = GetGameShaderServices();
+    gameServices.runningTime = &RunningTime;
+    SetGameShaderServices(gameServices);
 }
 
 void RemoveAppShaderSettings()
@@ -78,4 +89,7 @@ void RemoveAppShaderSettings()
     services.reportAdapter = nullptr;
     services.createStudioLibrary = nullptr;
     SetShaderLibraryServices(services);
+    QMGameShaderServices gameServices = GetGameShaderServices();
+    gameServices.runningTime = nullptr;
+    SetGameShaderServices(gameServices);
 }

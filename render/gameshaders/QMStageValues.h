@@ -1,8 +1,8 @@
-// Texture-stage values the terrain, water and post-process shaders write that the platform's
-// state header does not name, and the stage-writing steps those shaders share.
+// The stage values and stage-writing steps the terrain, water and post-process shaders share.
 #pragma once
 
 #include "engine/core/NiTexturingProperty.h"
+#include "platform/d3d9/D3D9States.h"
 
 #include <cstdint>
 
@@ -10,13 +10,13 @@ class NiD3DTextureStage;
 
 namespace qmstage
 {
-constexpr uint32_t TOP_MODULATE4X = 6;
-constexpr uint32_t TOP_BLENDDIFFUSEALPHA = 12;
-constexpr uint32_t TOP_BLENDCURRENTALPHA = 16;
-constexpr uint32_t TA_TEMP = 5;
-constexpr uint32_t TCI_SPHEREMAP = 0x40000;
-constexpr uint32_t TEXOPCAPS_BUMPENVMAP = 0x200000;
-constexpr uint32_t TEXOPCAPS_BUMPENVMAPLUMINANCE = 0x400000;
+using plat::d3d9::TA_TEMP;
+using plat::d3d9::TEXOPCAPS_BUMPENVMAP;
+using plat::d3d9::TEXOPCAPS_BUMPENVMAPLUMINANCE;
+using plat::d3d9::TOP_BLENDCURRENTALPHA;
+using plat::d3d9::TOP_BLENDDIFFUSEALPHA;
+using plat::d3d9::TOP_MODULATE4X;
+constexpr uint32_t TCI_SPHEREMAP = plat::d3d9::TSS_TCI_SPHEREMAP;
 // A map's clamp bits for wrapping in both directions.
 constexpr uint32_t kWrapBoth = 3;
 constexpr uint32_t kNoArg = ~0u;

@@ -2,6 +2,7 @@
 // registry's death shader entries, and the effects' stand-in classes fill those entries.
 #include "app/settings/SettingsServices.h"
 #include "app/shell/ProcessServices.h"
+#include "render/gameshaders/QMGameShaderServices.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/gameshaders/QMShaderRegistry.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
@@ -49,10 +50,14 @@ TEST(ShaderSettingsWiringTest, TheHardwareDeathSettingPrefersTheDeathShaderClass
     }
     EXPECT_NE(GetShaderLibraryServices().shaderDirectory, nullptr);
     EXPECT_NE(GetShaderLibraryServices().reportAdapter, nullptr);
+    // Without an application the water's clock stands at 0.
+    ASSERT_NE(GetGameShaderServices().runningTime, nullptr);
+    EXPECT_EQ(GetGameShaderRunningTime(), 0.0f);
 
     RemoveProcessServices();
     QMShaderRegistry::RestoreOrder();
     EXPECT_EQ(GetShaderLibraryServices().reportAdapter, nullptr);
+    EXPECT_EQ(GetGameShaderServices().runningTime, nullptr);
     for (size_t i = 0; i < QMShaderRegistry::kEntryCount; ++i)
     {
         if (std::strcmp(entries[i].name, "QMFadeShader") == 0)
