@@ -24,6 +24,9 @@ public:
     static constexpr uint32_t kFloat3 = 2;
     static constexpr uint32_t kFloat4 = 3;
     static constexpr uint32_t kColor = 4;
+    // Comparison functions (Direct3D's numbers).
+    static constexpr uint32_t kCmpLessEqual = 4;
+    static constexpr uint32_t kCmpGreaterEqual = 7;
 
     struct DeclarationEntry
     {

@@ -2,7 +2,11 @@
 // answer none (STANDINS.md) until their classes arrive.
 #include "render/shaders/CorvelShaderRegistry.h"
 
+#include "render/shaderlib/ColorShader.h"
+#include "render/shaderlib/DepthOnlyShader.h"
+#include "render/shaderlib/ShadowMapShader.h"
 #include "render/shaderlib/SimpleFFP.h"
+#include "render/shaderlib/UIDecalShader.h"
 #include "render/shaderlib/UiShader.h"
 #include "render/shaderlib/VCAlphaTextureBlendShader.h"
 
@@ -24,6 +28,11 @@ NiShader* MakeSimpleFFP()
     return new SimpleFFP;
 }
 
+template <class Shader> NiShader* Make()
+{
+    return new Shader;
+}
+
 NiShader* MakeUiShader()
 {
     return new UiShader;
@@ -43,15 +52,15 @@ std::vector<CorvelShaderRegistryEntry> MakeCorvelShaderRegistry()
         {"IHM_Character", nullptr, &NotBuiltYet, kPixel20, kVertex20},
         {"IHM_Fixture", nullptr, &NotBuiltYet, kPixel20, kVertex20},
         {"IHM_Fixture_Blend", nullptr, &NotBuiltYet, kPixel20, kVertex20},
-        {"CorvelColorShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
+        {"CorvelColorShader", nullptr, &Make<ColorShader>, kPixel20, kVertex20},
         {"VCAlphaTextureBlender", &VCAlphaTextureBlendShader::CreateDescription,
          &MakeVCAlphaTextureBlendShader, kPixel20, kVertex20},
-        {"CorvelDepthOnlyShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
-        {"CorvelShadowMapShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
+        {"CorvelDepthOnlyShader", nullptr, &Make<DepthOnlyShader>, kPixel20, kVertex20},
+        {"CorvelShadowMapShader", nullptr, &Make<ShadowMapShader>, kPixel20, kVertex20},
         {"SimpleFFP", nullptr, &MakeSimpleFFP, kPixel00, kVertex00},
         {"CorvelNewWaterShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
         {"UiShader", nullptr, &MakeUiShader, kPixel20, kVertex20},
-        {"CorvelUIDecalShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
+        {"CorvelUIDecalShader", nullptr, &Make<UIDecalShader>, kPixel20, kVertex20},
     };
 }
 

@@ -139,7 +139,7 @@ protected:
         for (const char* name :
              {"UiShader.vsh", "UiShader.psh", "ColorShader.vsh", "ColorShader.psh", "DepthOnlyShader.vsh",
               "DepthOnlyShader.psh", "ShadowMapShader.vsh", "ShadowMapShader.psh", "UIDecalShader.vsh",
-              "UIDecalShader.psh", "WaterShader.vsh", "WaterShader.psh"})
+              "UIDecalShader.psh", "WaterShader.vsh", "WaterShader.psh", "Skinning.hlsl"})
         {
             const std::string text = ReadSource(name);
             if (!text.empty())
