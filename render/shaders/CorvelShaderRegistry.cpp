@@ -4,6 +4,7 @@
 
 #include "render/shaderlib/ColorShader.h"
 #include "render/shaderlib/DepthOnlyShader.h"
+#include "render/shaderlib/NewWaterShader.h"
 #include "render/shaderlib/ShadowMapShader.h"
 #include "render/shaderlib/SimpleFFP.h"
 #include "render/shaderlib/UIDecalShader.h"
@@ -58,7 +59,7 @@ std::vector<CorvelShaderRegistryEntry> MakeCorvelShaderRegistry()
         {"CorvelDepthOnlyShader", nullptr, &Make<DepthOnlyShader>, kPixel20, kVertex20},
         {"CorvelShadowMapShader", nullptr, &Make<ShadowMapShader>, kPixel20, kVertex20},
         {"SimpleFFP", nullptr, &MakeSimpleFFP, kPixel00, kVertex00},
-        {"CorvelNewWaterShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
+        {"CorvelNewWaterShader", nullptr, &Make<NewWaterShader>, kPixel20, kVertex20},
         {"UiShader", nullptr, &MakeUiShader, kPixel20, kVertex20},
         {"CorvelUIDecalShader", nullptr, &Make<UIDecalShader>, kPixel20, kVertex20},
     };

@@ -38,6 +38,9 @@ namespace programshadertest
 {
 namespace d3d = plat::d3d9;
 
+inline const NiTransform kIdentity;
+inline const NiBound kBound;
+
 inline std::string ShaderFolder()
 {
     return qm::test::GoldenFolder("data/shaders");

@@ -37,9 +37,6 @@ constexpr uint32_t kF3 = CorvelProgramShader::kFloat3;
 constexpr uint32_t kF4 = CorvelProgramShader::kFloat4;
 constexpr uint32_t kD3DColor = CorvelProgramShader::kColor;
 
-const NiTransform kIdentity;
-const NiBound kBound;
-
 using Pairs = std::vector<std::pair<int32_t, uint32_t>>;
 
 Pairs EntriesOf(NiShaderDeclaration* declaration)
@@ -470,7 +467,7 @@ TEST_F(ProgramShadersTest, TheRegistryMakesEachByName)
 TEST_F(ProgramShadersTest, EveryPermutationOfTheSourcesCompiles)
 {
     for (const char* name :
-         {"UiShader", "ColorShader", "DepthOnlyShader", "ShadowMapShader", "UIDecalShader"})
+         {"UiShader", "ColorShader", "DepthOnlyShader", "ShadowMapShader", "UIDecalShader", "WaterShader"})
     {
         for (const bool vertex : {true, false})
         {

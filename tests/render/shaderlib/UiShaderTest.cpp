@@ -37,9 +37,6 @@ void ExpectEntries(NiShaderDeclaration* declaration, const std::vector<Expected>
     }
 }
 
-const NiTransform kIdentity;
-const NiBound kBound;
-
 class UiShaderTest : public ProgramShaderTest
 {
 protected:
