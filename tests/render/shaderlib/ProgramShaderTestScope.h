@@ -212,6 +212,7 @@ protected:
         m_kShapes.clear();
         m_kTextures.clear();
         m_kShaders.clear();
+        m_spCamera = nullptr;
         m_spLibrary = nullptr;
         m_spRenderer = nullptr;
         NiImageConverterBase::SetImageConverter(nullptr);

@@ -443,7 +443,10 @@ TEST_F(ProgramShadersTest, TheDecalTakesTheBaseAndDarkMaps)
     EXPECT_EQ(decalSampler->srgb, 0);
     EXPECT_EQ(falloff->texture, dark);
 
+    // The property leaves a replaced map to its caller.
+    NiTexturingProperty::Map* darkMap = texturing->GetDarkMap();
     texturing->SetMap(NiTexturingProperty::DARK_INDEX, nullptr);
+    delete darkMap;
     RunPipeline(decal, shape);
     EXPECT_EQ(falloff->texture, nullptr);
     EXPECT_EQ(decalSampler->texture, base);

@@ -125,8 +125,8 @@ TEST_F(UiShaderTest, TheDeclarationFollowsTheVertexColours)
     UiShader* shader = Shader();
     ASSERT_TRUE(shader->Initialize());
     const NiColorA white(1, 1, 1, 1);
-    EXPECT_EQ(shader->SelectDeclaration(MakePixelQuad(0, 0, 4, 4, &white), nullptr),
-              UiShader::kWithVertexColors);
+    NiPointer<NiTriShape> colored = MakePixelQuad(0, 0, 4, 4, &white);
+    EXPECT_EQ(shader->SelectDeclaration(colored, nullptr), UiShader::kWithVertexColors);
     NiPointer<NiTriShape> plain = MakePixelQuad(0, 0, 4, 4, nullptr);
     EXPECT_EQ(shader->SelectDeclaration(plain, nullptr), UiShader::kWithoutVertexColors);
     EXPECT_EQ(shader->SelectDeclaration(nullptr, nullptr), UiShader::kWithoutVertexColors);
