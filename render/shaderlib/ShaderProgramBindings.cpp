@@ -174,6 +174,13 @@ const char* const UiVertexProgram::kLayout = "c:color:1 c:screenParams:1 p:USE_V
 QM_FIXED_SOURCE(UiPixelProgram, "UiShader.psh", false)
 const char* const UiPixelProgram::kLayout = "p:USE_TEXTURE s:BaseMapSampler";
 
+QM_FIXED_SOURCE(UIDecalVertexProgram, "UIDecalShader.vsh", true)
+const char* const UIDecalVertexProgram::kLayout =
+    "c:bonePalette:150 p:BONES_PER_VERTEX c:viewProjMatrix:4 c:worldTransform:3";
+
+QM_FIXED_SOURCE(UIDecalPixelProgram, "UIDecalShader.psh", false)
+const char* const UIDecalPixelProgram::kLayout = "s:decalSampler s:falloffSampler";
+
 QM_FIXED_SOURCE(AtlasTerrainVertexProgram, "AtlasTerrain.vsh", true)
 const char* const AtlasTerrainVertexProgram::kLayout =
     "c:layer0Transform:2 c:layer1Transform:2 c:layer2Transform:2 c:layer3Transform:2 c:layer4Transform:2 "

@@ -1,8 +1,14 @@
-// The twelve records of the studio registry. Only the fixed-function shaders exist so far; the
-// others answer none (STANDINS.md) until their classes arrive.
+// The twelve records of the studio registry. Records whose class is not part of the program yet
+// answer none (STANDINS.md) until their classes arrive.
 #include "render/shaders/CorvelShaderRegistry.h"
 
+#include "render/shaderlib/ColorShader.h"
+#include "render/shaderlib/DepthOnlyShader.h"
+#include "render/shaderlib/NewWaterShader.h"
+#include "render/shaderlib/ShadowMapShader.h"
 #include "render/shaderlib/SimpleFFP.h"
+#include "render/shaderlib/UIDecalShader.h"
+#include "render/shaderlib/UiShader.h"
 #include "render/shaderlib/VCAlphaTextureBlendShader.h"
 
 namespace
@@ -23,6 +29,16 @@ NiShader* MakeSimpleFFP()
     return new SimpleFFP;
 }
 
+template <class Shader> NiShader* Make()
+{
+    return new Shader;
+}
+
+NiShader* MakeUiShader()
+{
+    return new UiShader;
+}
+
 NiShader* MakeVCAlphaTextureBlendShader()
 {
     return new VCAlphaTextureBlendShader;
@@ -37,15 +53,15 @@ std::vector<CorvelShaderRegistryEntry> MakeCorvelShaderRegistry()
         {"IHM_Character", nullptr, &NotBuiltYet, kPixel20, kVertex20},
         {"IHM_Fixture", nullptr, &NotBuiltYet, kPixel20, kVertex20},
         {"IHM_Fixture_Blend", nullptr, &NotBuiltYet, kPixel20, kVertex20},
-        {"CorvelColorShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
+        {"CorvelColorShader", nullptr, &Make<ColorShader>, kPixel20, kVertex20},
         {"VCAlphaTextureBlender", &VCAlphaTextureBlendShader::CreateDescription,
          &MakeVCAlphaTextureBlendShader, kPixel20, kVertex20},
-        {"CorvelDepthOnlyShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
-        {"CorvelShadowMapShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
+        {"CorvelDepthOnlyShader", nullptr, &Make<DepthOnlyShader>, kPixel20, kVertex20},
+        {"CorvelShadowMapShader", nullptr, &Make<ShadowMapShader>, kPixel20, kVertex20},
         {"SimpleFFP", nullptr, &MakeSimpleFFP, kPixel00, kVertex00},
-        {"CorvelNewWaterShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
-        {"UiShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
-        {"CorvelUIDecalShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
+        {"CorvelNewWaterShader", nullptr, &Make<NewWaterShader>, kPixel20, kVertex20},
+        {"UiShader", nullptr, &MakeUiShader, kPixel20, kVertex20},
+        {"CorvelUIDecalShader", nullptr, &Make<UIDecalShader>, kPixel20, kVertex20},
     };
 }
 
