@@ -10,6 +10,7 @@
 #include "net/core/QMNetMessage.h"
 #include "net/handlers/PartyPacketHandler.h"
 #include "net/handlers/PlayerRequests.h"
+#include "net/login/LoginManager.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/script/LuaData.h"
@@ -400,7 +401,10 @@ void LogOut()
 {
     IInterfaceShell& shell = GetInterfaceShell();
     IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
-    shell.ResetLogin();
+    // As UndoLogin: both connections closed, the login state and the pinger's connected mode
+    // cleared, the default title back.
+    if (LoginManager* login = GetLoginManager())
+        login->Logout();
     shell.ChangeToLoginState();
     QueueOnHost(kEventReloadInterface);
     input.ClearPartyMembers();

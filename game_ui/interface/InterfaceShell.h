@@ -137,11 +137,9 @@ public:
         itemIndex = 0;
         type = 0;
     }
-    // The events' neighbours: the log-out's login reset (both connections closed, login state and
-    // the pinger's connected flag cleared, default title) and the change to the login state; the
-    // settings reset ("queriedLegacySettings" cleared, defaults), the key bindings read back, the
-    // legacy-settings query answers and the chat-log switch of the character settings.
-    virtual void ResetLogin() {}
+    // The events' neighbours: the log-out's change to the login state; the settings reset
+    // ("queriedLegacySettings" cleared, defaults), the key bindings read back, the legacy-settings
+    // query answers and the chat-log switch of the character settings.
     virtual void ChangeToLoginState() {}
     virtual void ResetSettingsToDefault() {}
     virtual void ReadKeyBindingsBack() {}
