@@ -640,6 +640,9 @@ void CorvelInterface::PostDisplayEvent(uint32_t id, const Window& window)
 
 void CorvelInterface::OnWindowShowingChanged(Window& window, bool showing)
 {
+    // A hidden window keeps no keyboard focus, nor does anything under it.
+    if (!showing && m_focus != nullptr && (m_focus == &window || window.IsAncestorOf(*m_focus)))
+        AssignFocus(*m_focus, false);
     // A window being built reports its creation (and showing) once it is in the tree.
     if (m_creating || !window.IsTopLevel())
         return;

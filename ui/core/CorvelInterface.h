@@ -217,7 +217,7 @@ public:
     const std::string& GetErrorText() const { return m_errorText; }
     // Stores text + "\n" and posts 0x40009.
     void SetErrorText(std::string_view text);
-    // True while a mouse-button handler of a window runs (set by the input routing).
+    // True while a window's OnLButtonUp or OnLButtonDblClk handler runs (set by the input routing).
     bool IsInClickHandler() const { return m_clickHandlerDepth > 0; }
     void EnterClickHandler() { ++m_clickHandlerDepth; }
     void LeaveClickHandler() { --m_clickHandlerDepth; }

@@ -105,9 +105,13 @@ bool CorvelInterface::CallMouseHandler(Window* window, std::string_view event, u
     args[0].SetNumber(flags);
     args[1].SetNumber(localX);
     args[2].SetNumber(localY);
-    EnterClickHandler();
+    // Scripts may start actions only in direct answer to a click: a left release or double click.
+    const bool click = event == "OnLButtonUp" || event == "OnLButtonDblClk";
+    if (click)
+        EnterClickHandler();
     const bool ran = window->RaiseEvent(event, args);
-    LeaveClickHandler();
+    if (click)
+        LeaveClickHandler();
     return ran;
 }
 

@@ -136,7 +136,10 @@ public:
         actions.push_back("model " + std::to_string(type) + " " + std::to_string(id));
     }
 
+    CorvUi::Window* FindChatInputBox() override { return chatBox; }
+
     uint64_t underCursor = 0;
+    CorvUi::Window* chatBox = nullptr;
     std::vector<std::string> actions;
     std::vector<KeyRecord> offered;
     bool chatExists = true;

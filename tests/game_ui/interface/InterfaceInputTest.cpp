@@ -395,6 +395,35 @@ TEST_F(InterfaceInputRouting, EnterStartsTheChatAndSlashStartsItWithItsCharacter
     (void)box;
 }
 
+TEST_F(InterfaceInputRouting, WithLegacyChatTypingInPlayFocusesTheChatBoxButNavigationKeysDoNot)
+{
+    shell.legacyChat = true;
+    CorvUi::Window& box = AddWindow("ChatEntry", 0, 0, 100, 20);
+    neighbours.chatBox = &box;
+    qm_interface::ProcessCharacter(0x26, 1); // up arrow
+    EXPECT_EQ(CountDispatched(0x1000D), 0u);
+    EXPECT_EQ(Ui().GetFocusWindow(), nullptr);
+    qm_interface::ProcessCharacter(u'a', 0);
+    EXPECT_EQ(CountDispatched(0x1000D), 1u);
+    EXPECT_EQ(Ui().GetFocusWindow(), &box);
+    EXPECT_TRUE(qm_interface::IsKeyboardCaptured()) << "the focus holds the keyboard";
+    // The box has the keyboard now: the next characters only reach the UI.
+    qm_interface::ProcessCharacter(u'b', 0);
+    EXPECT_EQ(CountDispatched(0x1000D), 1u);
+}
+
+TEST_F(InterfaceInputRouting, ARenameSendsTheScriptsNameCutToThirtyOneCharacters)
+{
+    ASSERT_TRUE(Run("WindowData = WindowData or {} WindowData.Pets = {RenameId = 0x1234, "
+                    "Name = towstring('Rex')}"));
+    Raise(0x10034);
+    const Bytes sent = world.TakeSent();
+    ASSERT_GE(sent.size(), 9u);
+    EXPECT_EQ(sent[0], 0x75);
+    EXPECT_EQ((Bytes{sent[1], sent[2], sent[3], sent[4]}), (Bytes{0x00, 0x00, 0x12, 0x34}));
+    EXPECT_EQ((Bytes{sent[5], sent[6], sent[7], sent[8]}), (Bytes{'R', 'e', 'x', 0}));
+}
+
 TEST_F(InterfaceInputRouting, TheContextMenuAnswerAndTheEncodedCommandsAreSentByteExact)
 {
     ASSERT_TRUE(Run(

@@ -4,6 +4,9 @@
 #include "InterfaceTestSupport.h"
 
 #include "ui/core/WindowTypes.h"
+#include "ui/script/LuaScriptHost.h"
+
+#include <lua.hpp>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,17 @@ TEST_F(InterfaceInput, EditBoxesTakeTheFocusOnAPressAndAnyOtherPressDropsIt)
     EXPECT_EQ(Seen(), "OnGainFocus@NameBox OnLoseFocus@NameBox");
 }
 
+TEST_F(InterfaceInput, HidingTheFocusedWindowOrItsParentDropsTheFocus)
+{
+    Window& form = Add(Root(), "Form", 0, 0, 300, 300);
+    Add<EditLike>(form, "NameBox", 0, 0, 100, 20);
+    ui->LButtonDown(0, 10.0f, 10.0f);
+    ASSERT_NE(ui->GetFocusWindow(), nullptr);
+    form.SetShowing(false);
+    EXPECT_EQ(ui->GetFocusWindow(), nullptr);
+    EXPECT_EQ(CountDispatched(CorvUi::kEventKeyboardReleased), 1u);
+}
+
 TEST_F(InterfaceInput, TabCyclesTheEditBoxesOfTheTopLevelWindowByTabOrder)
 {
     Window& form = Add(Root(), "Form", 0, 0, 300, 300);
@@ -283,7 +297,7 @@ TEST_F(InterfaceInput, TheWheelStopsAtTheFirstHandlerUpTheTree)
     EXPECT_EQ(Seen(), "OnMouseWheel@List(10,10,-2)");
 }
 
-TEST_F(InterfaceInput, RightButtonsAndDoubleClicksReachTheirHandlersAndMarkTheClickHandler)
+TEST_F(InterfaceInput, RightButtonsAndDoubleClicksReachTheirHandlers)
 {
     Add(Root(), "Item", 0, 0, 50, 50, {"OnRButtonDown", "OnRButtonUp", "OnLButtonDblClk"});
     ui->RButtonDown(0, 5.0f, 5.0f);
@@ -292,6 +306,32 @@ TEST_F(InterfaceInput, RightButtonsAndDoubleClicksReachTheirHandlersAndMarkTheCl
     EXPECT_EQ(Seen(), "OnRButtonDown@Item(0,5,5) OnRButtonUp@Item(0,6,5) OnLButtonDblClk@Item(0,5,6)");
     EXPECT_EQ(CountDispatched(CorvUi::kEventRButtonDownProcessed), 1u);
     EXPECT_EQ(CountDispatched(CorvUi::kEventRButtonUpProcessed), 1u);
+}
+
+int NoteClickState(lua_State*)
+{
+    const bool inClick = CorvUi::CorvelInterface::Get()->IsInClickHandler();
+    std::string code = std::string("Seen[#Seen + 1] = '") + (inClick ? "click" : "other") + "'";
+    CorvUi::CorvelInterface::Get()->GetLuaHost()->RunString(code.c_str(), code.size(), "note");
+    return 0;
+}
+
+TEST_F(InterfaceInput, OnlyLeftReleasesAndDoubleClicksRunAsClickHandlers)
+{
+    ui->GetLuaHost()->RegisterFunction("NoteClickState", &NoteClickState);
+    auto def = WindowTest::MakeDef("Slot", 50, 50);
+    for (const char* event :
+         {"OnLButtonDown", "OnLButtonUp", "OnLButtonDblClk", "OnRButtonDown", "OnRButtonUp"})
+        AddHandlerDef(*def, event, "NoteClickState");
+    defs.push_back(def);
+    Root().AttachChild(CorvUi::MakeWindow<WindowTest::TestWindow>(*def, ui->MakeCreationInfo(&Root())));
+    Root().ProcessLayout();
+    ui->LButtonDown(0, 5.0f, 5.0f);
+    ui->LButtonUp(0, 5.0f, 5.0f);
+    ui->LButtonDblClk(0, 5.0f, 5.0f);
+    ui->RButtonDown(0, 5.0f, 5.0f);
+    ui->RButtonUp(0, 5.0f, 5.0f);
+    EXPECT_EQ(Seen(), "other click click other other");
     EXPECT_FALSE(ui->IsInClickHandler());
 }
 
