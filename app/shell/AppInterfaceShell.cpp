@@ -6,21 +6,28 @@
 #include "app/engine/EngineGlue.h"
 #include "app/input/DeviceProcessorObj.h"
 #include "app/input/GameInterfaceInput.h"
+#include "app/input/InputEvents.h"
 #include "app/input/InputSystem.h"
+#include "app/input/KeyBindingText.h"
 #include "app/input/KeyBindings.h"
 #include "app/settings/CharacterSettingsFile.h"
+#include "app/settings/SettingsDefaults.h"
 #include "app/settings/SettingsMirror.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
+#include "app/shell/AppState.h"
 #include "app/shell/AppUiEventBus.h"
 #include "app/shell/EventIds.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
+#include "app/shell/StateManager.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "files/strings/LanguageSettings.h"
 #include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
@@ -28,9 +35,12 @@
 #include "net/systems/BuffDebuffSystem.h"
 #include "net/systems/DamageNumbers.h"
 #include "net/systems/Entitlements.h"
+#include "render/world/QMWorldViewer.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
+#include "world/movement/QMMove.h"
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -131,16 +141,63 @@ public:
     }
 };
 
+// The input system's characters and lost devices in the interface's own event types.
+class CharacterAdapter final : public BaseProcessorObj
+{
+public:
+    void HandleEvent(Event& event) override
+    {
+        const auto* character = dynamic_cast<const input::Character*>(&event);
+        BaseProcessorObj* handler = qm_interface::GetCharacterHandler();
+        if (character == nullptr || handler == nullptr)
+            return;
+        qm_interface::InterfaceCharacterEvent translated(character->character,
+                                                         character->navigation != 0 ? 1 : 0);
+        handler->HandleEvent(translated);
+    }
+};
+
+class DeviceLostAdapter final : public BaseProcessorObj
+{
+public:
+    void HandleEvent(Event& event) override
+    {
+        const auto* lost = dynamic_cast<const input::DeviceLostEvent*>(&event);
+        if (lost == nullptr || m_handler == nullptr)
+            return;
+        qm_interface::InterfaceDeviceLostEvent translated(lost->deviceId);
+        m_handler->HandleEvent(translated);
+    }
+    BaseProcessorObj* m_handler = nullptr;
+};
+
 class AppGameInterfaceInput final : public input::GameInterfaceInput
 {
 public:
-    BaseProcessorObj* GetCharacterHandler() override { return qm_interface::GetCharacterHandler(); }
+    BaseProcessorObj* GetCharacterHandler() override { return &m_character; }
     input::DeviceProcessorObj* GetRawDeviceHandler() override { return &m_raw; }
     const void* GetInterfaceKey() const override { return qm_interface::GetInterfaceOwnerTag(); }
 
 private:
     RawDeviceAdapter m_raw;
+    CharacterAdapter m_character;
 };
+
+KeyBinding ToKeyBinding(const qm_interface::KeyRecord& record)
+{
+    KeyBinding binding;
+    binding.device = static_cast<uint32_t>(record.device);
+    binding.keyCount = record.count;
+    for (uint8_t i = 0; i < record.count && i < 4; ++i)
+        binding.keys[i] = record.codes[i];
+    return binding;
+}
+
+MouseCursor* GetAppMouseCursor()
+{
+    const QMApplication* app = QMApplication::GetInstance();
+    return app != nullptr ? app->GetMouseCursor() : nullptr;
+}
 
 class AppInterfaceShell final : public qm_interface::IInterfaceShell
 {
@@ -247,8 +304,96 @@ public:
     bool SubscribeDeviceLost(uint32_t eventId, BaseProcessorObj* handler) override
     {
         EventProcessor* processor = GetInputEventProcessor();
+        m_deviceLost.m_handler = handler;
         return processor != nullptr &&
-               processor->AddHandler(qm_interface::GetInterfaceOwnerTag(), eventId, handler);
+               processor->AddHandler(qm_interface::GetInterfaceOwnerTag(), eventId, &m_deviceLost);
+    }
+    bool CaptureDevice(int32_t deviceId) override { return ::CaptureDevice(deviceId); }
+
+    bool HasMouseCursor() override { return GetAppMouseCursor() != nullptr; }
+    bool GetMousePosition(int32_t& x, int32_t& y) override
+    {
+        const MouseCursor* cursor = GetAppMouseCursor();
+        if (cursor == nullptr)
+            return false;
+        int cx = 0;
+        int cy = 0;
+        cursor->GetPosition(cx, cy);
+        x = cx;
+        y = cy;
+        return true;
+    }
+    void SetCursorKind(int32_t kind) override
+    {
+        if (MouseCursor* cursor = GetAppMouseCursor())
+            cursor->SetKind(kind, false);
+    }
+    void SetCursorDirectionKind(int32_t x, int32_t y) override
+    {
+        MouseCursor* cursor = GetAppMouseCursor();
+        const QMApplication* app = QMApplication::GetInstance();
+        if (cursor == nullptr || app == nullptr)
+            return;
+        // The sector of the point around the centre of the world viewport, as the steering
+        // mouse turns the player.
+        float left = 0.0f;
+        float right = 1.0f;
+        float top = 1.0f;
+        float bottom = 0.0f;
+        if (const QMWorldViewer* viewer = QMWorldViewer::GetInstance())
+            viewer->GetViewportRect(left, right, top, bottom);
+        const float cx = ((right - left) * 0.5f + left) * static_cast<float>(app->GetWidth());
+        const float cy = ((top - bottom) * 0.5f + (1.0f - top)) * static_cast<float>(app->GetHeight());
+        float radians = std::atan2(static_cast<float>(x) - cx, static_cast<float>(y) - cy);
+        if (radians < 0.0f)
+            radians += 6.2831855f;
+        cursor->SetKind(0, false);
+        cursor->SetDirection(DirectionFromAngle(radians * 57.2957763671875f + 45.0f));
+    }
+    bool IsLegacyChatEnabled() override { return GetUserSettings().interface.LegacyChat; }
+    bool IsShiftRightClickContextMenus() override
+    {
+        return GetUserSettings().gameOptions.shiftRightClickContextMenus;
+    }
+    int32_t GetMouseWheelAction(bool up) override
+    {
+        const GameOptions& options = GetUserSettings().gameOptions;
+        return static_cast<int32_t>(up ? options.mouseScrollUpAction : options.mouseScrollDownAction);
+    }
+    void GetKeyRecordTexts(const qm_interface::KeyRecord& record, std::u16string& text,
+                           std::u16string& shortText) override
+    {
+        const KeyBinding binding = ToKeyBinding(record);
+        text = input::KeyBindingToText(binding);
+        shortText = input::KeyBindingToShortText(binding);
+    }
+    void FindBindingConflict(const qm_interface::KeyRecord& record, bool recordingSettings, int32_t& hotbarId,
+                             int32_t& itemIndex, int32_t& type) override
+    {
+        hotbarId = 0;
+        itemIndex = 0;
+        type = 0;
+        // Recorded for a hotbar, only the hotbars' bindings conflict; in the settings, all.
+        FindKeyBindingOwner(ToKeyBinding(record), !recordingSettings, hotbarId, itemIndex, type);
+    }
+    void ChangeToLoginState() override
+    {
+        QMApplication* app = QMApplication::GetInstance();
+        if (app != nullptr && app->GetStateManager() != nullptr)
+            app->GetStateManager()->Change(kLoginStateId);
+    }
+    void ResetSettingsToDefault() override
+    {
+        GetUserSettings().interface.queriedLegacySettings = false;
+        ResetSettingsToDefaults(true);
+    }
+    void ReadKeyBindingsBack() override { ApplyKeyBindingsFromScript(); }
+    void ApplyLegacyQueryAnswers() override { ProcessQueryWindowSelections(); }
+    void ApplyChatLogSetting() override
+    {
+        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+        if (CorvUi::TextLog* chat = ui != nullptr ? ui->FindTextLog("Chat") : nullptr)
+            chat->SetFileOutput(GetUserSettings().gameOptions.enableChatLog);
     }
     void ReleaseDevice(int32_t deviceId) override { ::ReleaseDevice(deviceId); }
 
@@ -265,6 +410,7 @@ public:
 private:
     std::unique_ptr<AppUiEventBus> m_bus;
     EventProcessor* m_busProcessor = nullptr;
+    DeviceLostAdapter m_deviceLost;
 };
 
 // The settings' calls into the interface: a reset that changes the language or the UI scale
@@ -311,8 +457,27 @@ public:
         if (QMContainerManager* const containers = GetContainerManager())
             containers->Update(elapsedSeconds);
     }
-    void PickUnderCursor(bool) override {}
+    // Runs once a play frame after the world viewer's update: a wheel step zooms that one frame.
+    void PickUnderCursor(bool) override
+    {
+        if (!m_zoomStepping)
+            return;
+        m_zoomStepping = false;
+        if (QMWorldViewer* viewer = QMWorldViewer::GetInstance())
+            viewer->SetZoomRate(0.0f);
+    }
     uint64_t GetFirstClickableObjectUnderCursor() override { return 0; }
+    void ZoomStep(float rate) override
+    {
+        QMWorldViewer* viewer = QMWorldViewer::GetInstance();
+        if (viewer == nullptr)
+            return;
+        viewer->SetZoomRate(rate);
+        m_zoomStepping = true;
+    }
+
+private:
+    bool m_zoomStepping = false;
 };
 
 AppInterfaceShell s_interfaceShell;

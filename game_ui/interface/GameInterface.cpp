@@ -4,6 +4,7 @@
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
 #include "game_ui/interface/InterfaceEventIds.h"
+#include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
@@ -47,25 +48,33 @@ constexpr int32_t kCursorTable[4][9] = {
 class InterfaceEventProcessor final : public BaseProcessorObj
 {
 public:
-    void HandleEvent(Event& event) override { GetInterfaceParts().HandleInterfaceEvent(event); }
+    void HandleEvent(Event& event) override { ProcessInterfaceEvent(event.GetId()); }
 };
 
-class CharacterHandler final : public BaseProcessorObj
+class OnCharacter final : public BaseProcessorObj
 {
 public:
-    void HandleEvent(Event& event) override { GetInterfaceParts().HandleCharacter(event); }
+    void HandleEvent(Event& event) override
+    {
+        if (const auto* character = dynamic_cast<const InterfaceCharacterEvent*>(&event))
+            ProcessCharacter(character->GetCharacter(), character->GetKind());
+    }
 };
 
 class DeviceLostProcessor final : public BaseProcessorObj
 {
 public:
-    void HandleEvent(Event& event) override { GetInterfaceParts().HandleDeviceLost(event); }
+    void HandleEvent(Event& event) override
+    {
+        if (const auto* lost = dynamic_cast<const InterfaceDeviceLostEvent*>(&event))
+            ProcessDeviceLost(lost->GetDeviceKind());
+    }
 };
 
 struct InterfaceState
 {
     InterfaceEventProcessor eventProcessor;
-    CharacterHandler characterHandler;
+    OnCharacter characterHandler;
     DeviceLostProcessor deviceLostProcessor;
     bool processorSubscribed = false;
     uint64_t contextMenuObject = 0;
@@ -128,7 +137,7 @@ BaseProcessorObj* GetCharacterHandler()
 
 bool OnRawDeviceData(const InterfaceRawInput& input)
 {
-    return GetInterfaceParts().HandleRawDeviceData(input);
+    return ProcessRawDeviceData(input);
 }
 
 // ---- Start-up ----------------------------------------------------------------------------------

@@ -4,6 +4,9 @@
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
 
+#include <chrono>
+#include <ctime>
+
 namespace qm_interface
 {
 namespace
@@ -67,6 +70,22 @@ IInterfaceWorld& GetInterfaceWorld()
 IInterfaceParts& GetInterfaceParts()
 {
     return g_neighbours.parts ? *g_neighbours.parts : GetStandInNeighbours();
+}
+
+IInterfaceInputNeighbours& GetInterfaceInputNeighbours()
+{
+    return g_neighbours.input ? *g_neighbours.input : GetStandInNeighbours();
+}
+
+double IInterfaceShell::GetTimeSeconds()
+{
+    using Seconds = std::chrono::duration<double>;
+    return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+uint32_t IInterfaceShell::GetWallSeconds()
+{
+    return static_cast<uint32_t>(std::time(nullptr));
 }
 
 void SetInterfaceShell(IInterfaceShell* shell)

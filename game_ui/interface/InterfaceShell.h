@@ -16,6 +16,11 @@
 class BaseProcessorObj;
 class LuaScriptHost;
 
+namespace qm_interface
+{
+struct KeyRecord;
+} // namespace qm_interface
+
 namespace CorvUi
 {
 class IUiEventBus;
@@ -100,6 +105,49 @@ public:
     virtual void ClearCursorRequest() {}
     virtual WindowHandle GetMainWindow() { return 0; }
     virtual void SetDefaultWindowTitle() {}
+
+    // Input routing --------------------------------------------------------------------------
+    // Takes a free device for the interface (true when the interface owns it then).
+    virtual bool CaptureDevice(int32_t /*deviceId*/) { return false; }
+    // The application's cursor: whether one is valid, its position in client pixels, the swap
+    // of the buttons, its kind (0 to 8), and the direction kind (0 to 7) of a screen point from
+    // the centre of the world viewport.
+    virtual bool HasMouseCursor() { return false; }
+    virtual bool GetMousePosition(int32_t& /*x*/, int32_t& /*y*/) { return false; }
+    virtual bool AreMouseButtonsSwapped() { return false; }
+    virtual void SetCursorKind(int32_t /*kind*/) {}
+    virtual void SetCursorDirectionKind(int32_t /*x*/, int32_t /*y*/) {}
+    // User settings read by the input routing: the legacy chat, right-click context menus with
+    // Shift, and the wheel action of a direction (0 to 12; anything else does nothing).
+    virtual bool IsLegacyChatEnabled() { return false; }
+    virtual bool IsShiftRightClickContextMenus() { return false; }
+    virtual int32_t GetMouseWheelAction(bool /*up*/) { return -1; }
+    // The display text (at most 255 characters) and short text of a key record, and the binding
+    // that already uses it (hotbar id, item index, SystemData.BindType value).
+    virtual void GetKeyRecordTexts(const KeyRecord& /*record*/, std::u16string& text,
+                                   std::u16string& shortText)
+    {
+        text.clear();
+        shortText.clear();
+    }
+    virtual void FindBindingConflict(const KeyRecord& /*record*/, bool /*recordingSettings*/,
+                                     int32_t& hotbarId, int32_t& itemIndex, int32_t& type)
+    {
+        hotbarId = 0;
+        itemIndex = 0;
+        type = 0;
+    }
+    // The events' neighbours: the log-out's change to the login state; the settings reset
+    // ("queriedLegacySettings" cleared, defaults), the key bindings read back, the legacy-settings
+    // query answers and the chat-log switch of the character settings.
+    virtual void ChangeToLoginState() {}
+    virtual void ResetSettingsToDefault() {}
+    virtual void ReadKeyBindingsBack() {}
+    virtual void ApplyLegacyQueryAnswers() {}
+    virtual void ApplyChatLogSetting() {}
+    // Clocks: monotonic seconds (double clicks) and wall-clock seconds (stanza ids).
+    virtual double GetTimeSeconds();
+    virtual uint32_t GetWallSeconds();
 };
 
 // Not owned; null restores the quiet default.

@@ -15,7 +15,8 @@ class StandInNeighbours : public IInterfaceUserActions,
                           public IInterfaceGumps,
                           public IInterfaceGameSystems,
                           public IInterfaceWorld,
-                          public IInterfaceParts
+                          public IInterfaceParts,
+                          public IInterfaceInputNeighbours
 {
 public:
     // How often the operation of that name ran.
@@ -62,6 +63,7 @@ public:
         Note("GetFirstClickableObjectUnderCursor");
         return 0;
     }
+    void ZoomStep(float) override { Note("ZoomStep"); }
 
     void SetModSettingsRoot(const std::string&) override { Note("SetModSettingsRoot"); }
     void BuildCustomUIList() override { Note("BuildCustomUIList"); }
@@ -78,15 +80,60 @@ public:
     void UpdateAttachedWindows() override { Note("UpdateAttachedWindows"); }
     void ClearAttachedWindows() override { Note("ClearAttachedWindows"); }
     void UpdateItemProperties() override { Note("UpdateItemProperties"); }
-    void HandleInterfaceEvent(Event&) override { Note("HandleInterfaceEvent"); }
-    void HandleCharacter(Event&) override { Note("HandleCharacter"); }
-    bool HandleRawDeviceData(const InterfaceRawInput&) override
+    void ReleaseSharedSourceTexture() override { Note("ReleaseSharedSourceTexture"); }
+
+    // The input routing's neighbours: nothing consumes, nothing is dragged, no global chat, no
+    // house customisation, no chat input box.
+    bool OfferKeyToHotbar(const KeyRecord&, bool) override
     {
-        Note("HandleRawDeviceData");
+        Note("OfferKeyToHotbar");
         return false;
     }
-    void HandleDeviceLost(Event&) override { Note("HandleDeviceLost"); }
-    void ReleaseSharedSourceTexture() override { Note("ReleaseSharedSourceTexture"); }
+    bool OfferKeyToMacros(const KeyRecord&, bool) override
+    {
+        Note("OfferKeyToMacros");
+        return false;
+    }
+    void TargetClickAt(int32_t, int32_t) override { Note("TargetClickAt"); }
+    void UseObjectUnderCursor() override { Note("UseObjectUnderCursor"); }
+    void CycleTarget(int32_t, bool) override { Note("CycleTarget"); }
+    void SetCurrentTarget(uint64_t) override { Note("SetCurrentTarget"); }
+    void StartUserAction(int32_t) override { Note("StartUserAction"); }
+    int32_t GetDragState() override { return 0; }
+    void SetObjectMouseClickData(int32_t, int32_t, uint64_t, int32_t) override
+    {
+        Note("SetObjectMouseClickData");
+    }
+    void ClearMouseClickData() override { Note("ClearMouseClickData"); }
+    void EndDrag() override { Note("EndDrag"); }
+    void DropOnWorld() override { Note("DropOnWorld"); }
+    bool OfferFreeformMouse(FreeformMouse, uint32_t, int32_t, int32_t) override
+    {
+        Note("OfferFreeformMouse");
+        return false;
+    }
+    bool IsHouseCustomizing() override { return false; }
+    bool HouseMouseDown(int32_t, int32_t) override { return false; }
+    bool HouseMouseUp(int32_t, int32_t) override { return false; }
+    bool HouseMouseMove(int32_t, int32_t) override { return false; }
+    void ClearPartyMembers() override { Note("ClearPartyMembers"); }
+    void PublishMiniModel(int32_t, uint64_t) override { Note("PublishMiniModel"); }
+    bool GlobalChatExists() override { return false; }
+    bool IsGlobalChatConnected() override { return false; }
+    std::string GetGlobalChatOwnId() override { return {}; }
+    int32_t GetGlobalChatPresence() override { return 0; }
+    void SetGlobalChatPresence(int32_t) override { Note("SetGlobalChatPresence"); }
+    std::vector<GlobalChatRosterEntry> GetGlobalChatRoster() override { return {}; }
+    void ResetGlobalChatChannel() override { Note("ResetGlobalChatChannel"); }
+    void DisconnectGlobalChat() override { Note("DisconnectGlobalChat"); }
+    void PublishGlobalChatPresence() override { Note("PublishGlobalChatPresence"); }
+    void PlayMusic(int32_t) override { Note("PlayMusic"); }
+    void SendGenericGumpReply(uint32_t, uint32_t, uint32_t, const std::vector<uint32_t>&) override
+    {
+        Note("SendGenericGumpReply");
+    }
+    void RequestProfile(uint64_t) override { Note("RequestProfile"); }
+    CorvUi::Window* FindChatInputBox() override { return nullptr; }
 
 protected:
     void Note(const char* operation);

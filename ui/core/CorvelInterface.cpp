@@ -218,6 +218,11 @@ void CorvelInterface::MakeRootWindow()
     info.interfaceHost = this;
     info.registerWindow = true;
     info.uiScale = m_uiScale;
+    // Nothing of the old tree stays under the mouse or holds it.
+    m_mouseOver = nullptr;
+    m_capture = nullptr;
+    m_moveWindow = nullptr;
+    m_moveStarted = false;
     m_root = std::make_unique<Window>(*m_rootDef, info);
     m_root->SetRoot(true);
     if (m_screenWidth > 0.0f || m_screenHeight > 0.0f)
@@ -256,6 +261,9 @@ void CorvelInterface::Update(float elapsedSeconds)
     DispatchInterfaceEvent(kEventUpdateProcessed);
     if (m_root)
         m_root->ProcessLayout();
+    // Windows may have hidden, moved or gone under a still mouse.
+    if (m_mouseSeen)
+        RefreshMouseOver();
 }
 
 void CorvelInterface::UnloadInterface()
@@ -632,6 +640,9 @@ void CorvelInterface::PostDisplayEvent(uint32_t id, const Window& window)
 
 void CorvelInterface::OnWindowShowingChanged(Window& window, bool showing)
 {
+    // A hidden window keeps no keyboard focus, nor does anything under it.
+    if (!showing && m_focus != nullptr && (m_focus == &window || window.IsAncestorOf(*m_focus)))
+        AssignFocus(*m_focus, false);
     // A window being built reports its creation (and showing) once it is in the tree.
     if (m_creating || !window.IsTopLevel())
         return;
@@ -647,6 +658,13 @@ void CorvelInterface::OnWindowDestroying(Window& window)
                             m_deferredDestroy.end());
     if (m_mouseOver == &window)
         m_mouseOver = nullptr;
+    if (m_capture == &window || (m_capture != nullptr && window.IsAncestorOf(*m_capture)))
+        m_capture = nullptr;
+    if (m_moveWindow == &window || (m_moveWindow != nullptr && window.IsAncestorOf(*m_moveWindow)))
+    {
+        m_moveWindow = nullptr;
+        m_moveStarted = false;
+    }
     m_alphaAnimations.erase(&window);
     if (m_focus == &window)
     {

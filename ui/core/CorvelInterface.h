@@ -40,6 +40,20 @@ constexpr uint32_t kEventKeyboardTaken = 0x40006;
 constexpr uint32_t kEventKeyboardReleased = 0x40007;
 constexpr uint32_t kEventInterfaceError = 0x40009;
 constexpr uint32_t kEventUpdateProcessed = 0x4000F;
+constexpr uint32_t kEventLButtonDownProcessed = 0x40011;
+constexpr uint32_t kEventLButtonUpProcessed = 0x40012;
+constexpr uint32_t kEventRButtonDownProcessed = 0x40013;
+constexpr uint32_t kEventRButtonUpProcessed = 0x40014;
+constexpr uint32_t kEventEscapeKeyProcessed = 0x40017;
+constexpr uint32_t kEventEnterKeyProcessed = 0x40018;
+// The modifier word of the input entry points.
+constexpr uint32_t kInputShift = 0x04;
+constexpr uint32_t kInputCtrl = 0x08;
+constexpr uint32_t kInputAlt = 0x20;
+// Keys the UI host knows by their character codes.
+constexpr uint32_t kKeyTab = 9;
+constexpr uint32_t kKeyEnter = 13;
+constexpr uint32_t kKeyEscape = 27;
 constexpr uint32_t kEventWindowCreated = 0x40019;
 constexpr uint32_t kEventWindowDestroyed = 0x4001A;
 constexpr uint32_t kEventWindowHidden = 0x4001B;
@@ -142,6 +156,26 @@ public:
     bool LoadStringTable(std::string_view name, std::string_view folder, std::string_view fileName,
                          std::string_view cacheFolder, std::string_view luaTablePath);
 
+    // Input entry points (CorvelInterfaceInput.cpp). Positions are screen pixels, flags the
+    // modifier word; each answers true when the UI consumed the input, that is when the window
+    // under the mouse is not the root (for keys: when a window holds the focus).
+    bool LButtonDown(uint32_t flags, float x, float y);
+    bool LButtonUp(uint32_t flags, float x, float y);
+    bool LButtonDblClk(uint32_t flags, float x, float y);
+    bool RButtonDown(uint32_t flags, float x, float y);
+    bool RButtonUp(uint32_t flags, float x, float y);
+    bool MouseMove(float x, float y);
+    bool MouseWheel(uint32_t flags, int32_t notches, float x, float y);
+    // A typed character or navigation key (kind 1) with the modifier word.
+    bool KeyDown(uint32_t key, uint32_t flags, int32_t kind);
+    float GetMouseX() const { return m_mouseX; }
+    float GetMouseY() const { return m_mouseY; }
+    // The window holding the mouse between a press and its release, or null.
+    Window* GetMouseCapture() const { return m_capture; }
+    // Window under the mouse again (after windows hid, moved or went): OnMouseOverEnd and
+    // OnMouseOver when it changed. The update runs it once a frame.
+    void RefreshMouseOver();
+
     // Keyboard focus: at most one window; gaining it posts 0x40006, losing it 0x40007.
     void AssignFocus(Window& window, bool focus);
     Window* GetFocusWindow() const { return m_focus; }
@@ -183,7 +217,7 @@ public:
     const std::string& GetErrorText() const { return m_errorText; }
     // Stores text + "\n" and posts 0x40009.
     void SetErrorText(std::string_view text);
-    // True while a mouse-button handler of a window runs (set by the input routing).
+    // True while a window's OnLButtonUp or OnLButtonDblClk handler runs (set by the input routing).
     bool IsInClickHandler() const { return m_clickHandlerDepth > 0; }
     void EnterClickHandler() { ++m_clickHandlerDepth; }
     void LeaveClickHandler() { --m_clickHandlerDepth; }
@@ -258,6 +292,15 @@ private:
     // not exist only with mustExist.
     bool CallGlobalFunction(const char* dottedName, std::span<const LuaData> args, bool mustExist);
     void DispatchInterfaceEvent(uint32_t id);
+    // Input routing helpers (CorvelInterfaceInput.cpp).
+    Window& HitTest(float x, float y);
+    void SetMouseOver(Window& hit);
+    bool CallMouseHandler(Window* window, std::string_view event, uint32_t flags, float x, float y);
+    void PressFocus(Window& hit);
+    void ArmMove(Window& hit, float x, float y);
+    void FollowMove(float x, float y);
+    void EndMove();
+    void MoveFocusByTab(bool backward);
 
     static CorvelInterface* s_instance;
 
@@ -290,6 +333,18 @@ private:
     float m_screenWidth = 0.0f;
     float m_screenHeight = 0.0f;
     int m_clickHandlerDepth = 0;
+    float m_mouseX = 0.0f;
+    float m_mouseY = 0.0f;
+    uint32_t m_lastFlags = 0;
+    bool m_mouseSeen = false;
+    Window* m_capture = nullptr;
+    // A left press on a movable window (or its movable ancestor) arms a move.
+    Window* m_moveWindow = nullptr;
+    bool m_moveStarted = false;
+    float m_movePressX = 0.0f;
+    float m_movePressY = 0.0f;
+    float m_moveStartX = 0.0f;
+    float m_moveStartY = 0.0f;
     bool m_initialized = false;
     bool m_interfaceLoaded = false;
     bool m_resourcesLoaded = false;

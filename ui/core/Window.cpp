@@ -519,3 +519,13 @@ IUiLogSink* Window::LogSink() const
     return m_info.interfaceHost ? m_info.interfaceHost->GetUiLogSink() : nullptr;
 }
 } // namespace CorvUi
+
+namespace CorvUi
+{
+bool Window::TakesFocusOnPress() const
+{
+    // Edit boxes, by their class or by the tag of the definition they were built from.
+    constexpr int32_t kEditBoxDefinitionTag = 29;
+    return GetTypeId() == WindowType::kTextEditBox || m_definitionKind == kEditBoxDefinitionTag;
+}
+} // namespace CorvUi

@@ -212,6 +212,15 @@ public:
     // The window events a handler may be registered for (OnInitialize ... OnSelChanged).
     static bool IsWindowEvent(std::string_view event);
 
+    // Input hooks of the widgets: an edit box takes the focus on a press; a scroll window scrolls
+    // by wheel notches (true when it did); a label follows the mouse over its links and takes a
+    // click on one (true when a link was hit); a focused widget may take keys (true when used).
+    virtual bool TakesFocusOnPress() const;
+    virtual bool ScrollByWheel(int32_t /*notches*/) { return false; }
+    virtual void OnMousePosition(float /*screenX*/, float /*screenY*/) {}
+    virtual bool OnLinkClick(uint32_t /*flags*/, float /*screenX*/, float /*screenY*/) { return false; }
+    virtual bool OnKey(uint32_t /*key*/, uint32_t /*flags*/, int32_t /*kind*/) { return false; }
+
     // Sound script of each of the twelve sound events (kSoundEventNames), empty when none.
     const std::string& GetSoundScript(size_t soundEvent) const;
 

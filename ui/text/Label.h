@@ -92,6 +92,12 @@ public:
 
     void SetDimensions(float width, float height) override;
     void SetScale(float scale, bool propagate) override;
+    // The UI host's mouse routing reaches the links through these.
+    void OnMousePosition(float screenX, float screenY) override { SetMousePosition(screenX, screenY); }
+    bool OnLinkClick(uint32_t flags, float screenX, float screenY) override
+    {
+        return ClickLink(flags, screenX, screenY);
+    }
 
 protected:
     Label(const LabelDef& def, const WindowCreationInfo& info, bool fixedFont);

@@ -111,7 +111,7 @@ TEST_F(InterfaceLife, TheInterfaceEventProcessorHearsEachOfItsIdsOnce)
     InterfaceTest::TestBus& bus = shell.bus;
     Event logOut(0x10004);
     bus.Dispatch(logOut);
-    EXPECT_EQ(recorder.Count("HandleInterfaceEvent"), 1);
+    EXPECT_EQ(recorder.Count("ClearPartyMembers"), 1) << "the log-out ran once";
     EXPECT_EQ(Read("SystemData.Events.LOG_OUT", LuaData::kNumber).GetNumber(), 0x10004);
 }
 

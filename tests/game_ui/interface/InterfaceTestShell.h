@@ -168,6 +168,7 @@ protected:
         neighbours.gameSystems = &recorder;
         neighbours.world = &recorder;
         neighbours.parts = &recorder;
+        neighbours.input = &recorder;
         qm_interface::SetInterfaceNeighbours(neighbours);
     }
     void TearDown() override

@@ -331,6 +331,25 @@ TEST_F(LabelTest, LinksAreColouredHighlightedAndClicked)
     EXPECT_TRUE(plain->GetLinks().empty());
 }
 
+TEST_F(LabelTest, TheHostsMouseRoutingReachesTheLinksThroughTheWindowHooks)
+{
+    auto label = Make(Def(), 300, 50);
+    std::vector<std::vector<LuaData>> calls;
+    ASSERT_TRUE(label->RegisterEventScript(std::make_unique<ArgumentScript>("OnHyperLinkClicked", &calls)));
+    label->SetText(u"go ((LINK data=\"page2\" text=\"here\")) now");
+    CorvUi::Window& window = *label;
+    const float linkX = 10 + 3 * advance + 1;
+    const float linkY = 20 + lineHeight / 2;
+    window.OnMousePosition(linkX, linkY);
+    EXPECT_EQ(label->GetHighlightedLink(), 0);
+    window.OnMousePosition(400, 400);
+    EXPECT_EQ(label->GetHighlightedLink(), -1) << "the mouse left the link";
+    EXPECT_FALSE(window.OnLinkClick(0, 11, linkY));
+    EXPECT_TRUE(window.OnLinkClick(4, linkX, linkY));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][0].GetWString(), u"page2");
+}
+
 TEST_F(LabelTest, AutoResizeFollowsTheText)
 {
     auto def = Def();

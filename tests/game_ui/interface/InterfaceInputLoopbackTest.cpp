@@ -1,0 +1,215 @@
+// The input routing against the test shard over loopback: holding the right button beside the
+// player walks him with steps the shard acknowledges, releasing the button stops him, and the
+// interface's log-out closes both connections and asks for the login state and a reload.
+#include "InputTestNeighbours.h"
+
+#include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/InterfaceInput.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/NetworkService.h"
+#include "net/login/LoginManager.h"
+#include "net/login/LoginSettings.h"
+#include "tests/net/login/LoginTestHost.h"
+#include "tests/support/world/PlayerMovementWorld.h"
+#include "tools/shardlib/TestShard.h"
+#include "ui/core/CorvelInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using namespace InputTest;
+
+constexpr int32_t kStartX = 1000;
+constexpr int32_t kStartY = 1000;
+
+class InterfaceInputLoopback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The fixture's own player is not the one the shard announces.
+        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
+        w.player.reset();
+        w.movement.reset();
+        w.shell.pathfinding = false;
+        w.shell.autorun = false;
+
+        SetLoginSettings(&m_settings);
+        CreateNetworkService();
+        CreateLoginServerConnection();
+        DestroyGameServerConnection();
+        CreateGameServerConnection();
+        GetNetworkService()->AddConnection(GetGameServerConnection());
+        GetNetworkService()->AddConnection(GetLoginServerConnection());
+        CreateGenericCommandDispatcher()->RegisterHandlers();
+        w.scope.equipment->RegisterHandlers();
+        w.scope.movement->RegisterHandlers();
+        CreateLoginManager();
+        GetLoginManager()->RegisterHandlers();
+
+        shell.folder =
+            std::filesystem::temp_directory_path() / ("qm_interface_loopback_" + std::to_string(getpid()));
+        qm_interface::SetInterfaceShell(&shell);
+        qm_interface::InterfaceNeighbours installed;
+        installed.userActions = &neighbours;
+        installed.gumps = &neighbours;
+        installed.gameSystems = &neighbours;
+        installed.world = &neighbours;
+        installed.parts = &neighbours;
+        installed.input = &neighbours;
+        qm_interface::SetInterfaceNeighbours(installed);
+        qm_interface::ResetInputState();
+        qm_interface::InitializeInterface();
+    }
+
+    void TearDown() override
+    {
+        qm_interface::ShutdownInterface();
+        qm_interface::ResetInputState();
+        qm_interface::SetInterfaceNeighbours({});
+        qm_interface::SetInterfaceShell(nullptr);
+        if (m_shard)
+            m_shard->Stop();
+        m_movement.reset();
+        m_player.reset();
+        DestroyNetworkService();
+        DestroyLoginServerConnection();
+        SetLoginSettings(nullptr);
+        DestroyLoginManager();
+        DestroyGenericCommandDispatcher();
+        std::error_code ignored;
+        std::filesystem::remove_all(shell.folder, ignored);
+    }
+
+    // One client frame: network, the interface, the movement with the real frame time.
+    void Frame()
+    {
+        GetNetworkService()->Poll();
+        const auto now = std::chrono::steady_clock::now();
+        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
+        m_lastFrame = now;
+        qm_interface::UpdateInterface(seconds);
+        w.scope.movement->Update(seconds);
+    }
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            Frame();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    void RunFor(int ms)
+    {
+        RunUntil([] { return false; }, ms);
+    }
+
+    void EnterWorld()
+    {
+        ShardConfig config;
+        config.loginPorts = {0};
+        config.gamePort = 0;
+        config.pingPort = 0;
+        config.playerX = kStartX;
+        config.playerY = kStartY;
+        config.playerZ = 0;
+        config.playerDirection = 2;
+        m_shard = std::make_unique<TestShard>(config);
+        std::string error;
+        ASSERT_TRUE(m_shard->Open(error)) << error;
+        m_shard->Start();
+        GetLoginManager()->SetCredentials("tester", "secret");
+        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
+        ASSERT_TRUE(GetLoginManager()->IsInWorld());
+
+        QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
+                                m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction,
+                                false, false);
+        w.scope.world.services.AddDefinition(m_host.player.typeId);
+        m_player = w.scope.world.manager->CreatePlayer(info);
+        ASSERT_NE(m_player, nullptr);
+        m_movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
+            m_player->GetComponent(kComponentMovement));
+        ASSERT_NE(m_movement, nullptr);
+        // Steps a tenth of a second long keep the walk short.
+        m_movement->SetSpeedModeBits(0x01);
+        m_movement->RequestResync();
+        ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
+        m_lastFrame = std::chrono::steady_clock::now();
+    }
+
+    bool RightButton(bool pressed)
+    {
+        qm_interface::InterfaceRawInput input;
+        input.deviceId = 2;
+        input.code = 1;
+        input.pressed = pressed;
+        input.isButton = true;
+        return qm_interface::OnRawDeviceData(input);
+    }
+
+    ScopedPlayerMovementWorld w{false};
+    LoginTestHost m_host;
+    LoginSettingsValues m_settings;
+    std::unique_ptr<TestShard> m_shard;
+    QMObjectPtr m_player;
+    std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
+    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+    InputShell shell;
+    InputNeighbours neighbours;
+};
+
+TEST_F(InterfaceInputLoopback, HoldingTheRightButtonBesideThePlayerWalksHimAndReleasingStopsHim)
+{
+    EnterWorld();
+    // Right of the centre of an 800 x 600 window: north-east, direction 1.
+    shell.mouseX = w.shell.cursorX = 700;
+    shell.mouseY = w.shell.cursorY = 300;
+    EXPECT_FALSE(RightButton(true));
+    ASSERT_TRUE(RunUntil([&] { return m_shard->GetStepsAcknowledged() >= 3; }));
+    EXPECT_FALSE(RightButton(false));
+    ASSERT_TRUE(
+        RunUntil([&] { return m_movement->GetMoves().empty() && m_movement->GetPendingMoves().empty(); }));
+    const uint32_t stepped = m_shard->GetStepsAcknowledged();
+    RunFor(400); // four steps' time: none follows the release
+    EXPECT_EQ(m_shard->GetStepsAcknowledged(), stepped);
+    EXPECT_EQ(m_movement->GetAutorunState(), 0);
+
+    const ShardPlayerState server = m_shard->GetPlayerState();
+    EXPECT_EQ(server.direction, 1);
+    EXPECT_GT(server.x, kStartX);
+    EXPECT_LT(server.y, kStartY);
+    EXPECT_EQ(m_player->GetPosition(), (QMCellPosition{server.x, server.y, server.z}));
+}
+
+TEST_F(InterfaceInputLoopback, LogOutClosesBothConnectionsAndQueuesTheReload)
+{
+    EnterWorld();
+    ASSERT_TRUE(GetGameServerConnection()->IsConnected());
+    Event logOut(0x10004);
+    shell.bus.Dispatch(logOut);
+    EXPECT_FALSE(GetGameServerConnection()->IsConnected());
+    EXPECT_FALSE(GetLoginServerConnection()->IsConnected());
+    EXPECT_FALSE(GetLoginManager()->IsInWorld());
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"ChangeToLoginState"}));
+    EXPECT_EQ(m_host.titles.back(), "default title");
+    // The reload runs at the interface's next update.
+    EXPECT_EQ(neighbours.Count("PublishHotbarIds"), 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(neighbours.Count("PublishHotbarIds"), 1);
+}
+} // namespace
