@@ -319,7 +319,13 @@ void QMMultiStatics::BuildComponentObjects(const std::shared_ptr<QMObjectCompone
         AttachObjects(m_templateObjects);
         ReleaseCells(std::move(built));
     }
-    component->SetChangedFlag(0);
+    // The component is the main thread's.
+    PostMultiCommandToMainThread([weak = std::weak_ptr<QMObjectComponentMulti>(component)]() {
+        if (const std::shared_ptr<QMObjectComponentMulti> owner = weak.lock())
+        {
+            owner->SetChangedFlag(0);
+        }
+    });
 }
 
 void QMMultiStatics::HideCoveredFixedObjects(const std::shared_ptr<QMObjectComponentMulti>& component)

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// The house and collection most tests use.
+inline constexpr uint32_t kTestHouse = 0x40000001;
+inline constexpr uint32_t kTestCollection = 300;
+
 class MultiTestAssets final : public IWorldAssets
 {
 public:

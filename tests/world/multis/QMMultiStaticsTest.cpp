@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr uint32_t kHouse = 0x40000001;
 
 class QMMultiStaticsTest : public ::testing::Test
 {
@@ -23,9 +22,9 @@ protected:
                                                int32_t x = 10, int32_t y = 10, int32_t z = 0, uint32_t hue = 0)
     {
         multis.assets.Add(collection, parts);
-        house = multis.AddHouse(kHouse, collection, x, y, z, hue);
+        house = multis.AddHouse(kTestHouse, collection, x, y, z, hue);
         component = ScopedMultiWorld::MultiOf(house);
-        return multis.manager->FindVisibleMulti(kHouse);
+        return multis.manager->FindVisibleMulti(kTestHouse);
     }
 
     static std::vector<uint32_t> TypesAt(const QMMultiStatics& multi, int32_t x, int32_t y)
