@@ -2,6 +2,7 @@
 #include "world/multis/MultiTemplates.h"
 
 #include "net/core/QMNetMessage.h"
+#include "world/multis/QMMultiStatics.h"
 
 #include <algorithm>
 #include <zlib.h>
@@ -124,6 +125,60 @@ bool DecodeMultiTemplateV3(const uint8_t* data, size_t size, std::vector<Decoded
         }
         cursor += header.compressedLength;
         out.push_back(std::move(plane));
+    }
+    return true;
+}
+
+std::vector<uint8_t> EncodeCachedMultiDesign(uint32_t version, const std::vector<MultiComponent>& components)
+{
+    std::vector<uint8_t> payload;
+    payload.reserve(8 + components.size() * kDesignEntrySize);
+    auto put32 = [&payload](uint32_t value)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            payload.push_back(static_cast<uint8_t>(value >> shift));
+        }
+    };
+    put32(version);
+    put32(static_cast<uint32_t>(components.size()));
+    for (const MultiComponent& component : components)
+    {
+        payload.push_back(static_cast<uint8_t>(component.itemId));
+        payload.push_back(static_cast<uint8_t>(component.itemId >> 8));
+        payload.push_back(static_cast<uint8_t>(component.x));
+        payload.push_back(static_cast<uint8_t>(component.y));
+        payload.push_back(static_cast<uint8_t>(component.z));
+    }
+    return payload;
+}
+
+bool DecodeCachedMultiDesign(const uint8_t* payload, size_t size, uint32_t& version,
+                             std::vector<MultiComponent>& components)
+{
+    components.clear();
+    if (payload == nullptr || size < 8)
+    {
+        return false;
+    }
+    auto get32 = [payload](size_t at)
+    {
+        return uint32_t{payload[at]} | (uint32_t{payload[at + 1]} << 8) | (uint32_t{payload[at + 2]} << 16) |
+               (uint32_t{payload[at + 3]} << 24);
+    };
+    const uint32_t count = get32(4);
+    if (uint64_t{count} * kDesignEntrySize + 8 != size)
+    {
+        return false;
+    }
+    version = get32(0);
+    components.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* entry = payload + 8 + size_t{i} * kDesignEntrySize;
+        components.push_back(MultiComponent{uint32_t{entry[0]} | (uint32_t{entry[1]} << 8),
+                                            static_cast<int8_t>(entry[2]), static_cast<int8_t>(entry[3]),
+                                            static_cast<int8_t>(entry[4])});
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QMNetMessageReceive;
+struct MultiComponent;
 
 constexpr uint8_t kHouseDesignMessageId = 0xD8;
 constexpr uint16_t kMultiVersionSubCommand = 0x1D;
@@ -56,3 +57,9 @@ bool DecodeMultiTemplateV0(const uint8_t* data, size_t size, uint16_t tileCount,
 bool DecodeMultiTemplateV1(const uint8_t* data, size_t size, DecodedMultiPlane& out);
 // Format 3: a count and that many zlib planes; false when any plane is short or fails.
 bool DecodeMultiTemplateV3(const uint8_t* data, size_t size, std::vector<DecodedMultiPlane>& out);
+
+// The disk cache's payload of a design: u32 version, u32 count, then per component u16 item id
+// and i8 x, y, z, all little-endian. Decoding fails unless the length is exactly 8 + 5 x count.
+std::vector<uint8_t> EncodeCachedMultiDesign(uint32_t version, const std::vector<MultiComponent>& components);
+bool DecodeCachedMultiDesign(const uint8_t* payload, size_t size, uint32_t& version,
+                             std::vector<MultiComponent>& components);

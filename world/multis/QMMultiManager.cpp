@@ -186,22 +186,14 @@ QMMultiManager::GetOrBuildMulti(const std::shared_ptr<QMObjectComponentMulti>& c
     std::shared_ptr<QMMultiStatics> multi;
     if (cached)
     {
-        const size_t size = payload.size();
-        const uint32_t count =
-            size >= 8 ? uint32_t{payload[4]} | (uint32_t{payload[5]} << 8) | (uint32_t{payload[6]} << 16) |
-                            (uint32_t{payload[7]} << 24)
-                      : 0;
-        if (size >= 8 && uint64_t{count} * 5 + 8 == size)
+        uint32_t version = 0;
+        std::vector<MultiComponent> components;
+        if (DecodeCachedMultiDesign(payload.data(), payload.size(), version, components))
         {
-            const uint32_t version = uint32_t{payload[0]} | (uint32_t{payload[1]} << 8) |
-                                     (uint32_t{payload[2]} << 16) | (uint32_t{payload[3]} << 24);
             multi = std::make_shared<QMMultiStatics>(version, component);
-            for (uint32_t i = 0; i < count; ++i)
+            for (const MultiComponent& part : components)
             {
-                const uint8_t* entry = payload.data() + 8 + size_t{i} * 5;
-                multi->AddComponent(MultiComponent{uint32_t{entry[0]} | (uint32_t{entry[1]} << 8),
-                                                   static_cast<int8_t>(entry[2]), static_cast<int8_t>(entry[3]),
-                                                   static_cast<int8_t>(entry[4])});
+                multi->AddComponent(part);
             }
         }
         else

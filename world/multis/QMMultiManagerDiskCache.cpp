@@ -6,6 +6,7 @@
 #include "core/text/SafePathComponent.h"
 #include "files/fs/CircularPoolMemoryMappedFile.h"
 #include "world/multis/MultiManagerHost.h"
+#include "world/multis/MultiTemplates.h"
 #include "world/multis/QMMultiStatics.h"
 #include "world/objects/ObjectServices.h"
 
@@ -46,13 +47,6 @@ bool CreateCacheFile(const std::string& path, uint32_t size)
     return std::fclose(file) == 0 && written;
 }
 
-void PutCacheWord(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        out.push_back(static_cast<uint8_t>(value >> shift));
-    }
-}
 } // namespace
 
 std::string QMMultiManager::MakeDiskCachePath(const std::string& shardName) const
@@ -170,19 +164,7 @@ bool QMMultiManager::ArchiveMulti(uint32_t serial, const QMMultiStatics& multi)
     {
         return false;
     }
-    const std::vector<MultiComponent> components = multi.GetComponents();
-    std::vector<uint8_t> payload;
-    payload.reserve(8 + components.size() * 5);
-    PutCacheWord(payload, multi.GetVersion());
-    PutCacheWord(payload, static_cast<uint32_t>(components.size()));
-    for (const MultiComponent& component : components)
-    {
-        payload.push_back(static_cast<uint8_t>(component.itemId));
-        payload.push_back(static_cast<uint8_t>(component.itemId >> 8));
-        payload.push_back(static_cast<uint8_t>(component.x));
-        payload.push_back(static_cast<uint8_t>(component.y));
-        payload.push_back(static_cast<uint8_t>(component.z));
-    }
+    const std::vector<uint8_t> payload = EncodeCachedMultiDesign(multi.GetVersion(), multi.GetComponents());
     bool stored = false;
     {
         std::unique_lock<std::shared_mutex> lock(m_lock);
