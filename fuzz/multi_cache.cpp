@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const std::vector<MultiComponent> components(serial * 3, MultiComponent{0x6E, 1, -1, 2});
         const std::vector<uint8_t> payload = EncodeCachedMultiDesign(serial, components);
-        pool.PutRecord(static_cast<int32_t>(serial % 4), payload.data(), static_cast<int32_t>(payload.size()));
+        pool.PutRecord(static_cast<int32_t>(serial % 4), payload.data(),
+                       static_cast<int32_t>(payload.size()));
     }
     sum += DecodeAll(pool);
     pool.Close();

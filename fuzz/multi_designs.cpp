@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> payload = EncodeCachedMultiDesign(fields.revision, components);
     uint32_t version = 0;
     std::vector<MultiComponent> decoded;
-    if (!DecodeCachedMultiDesign(payload.data(), payload.size(), version, decoded) || version != fields.revision)
+    if (!DecodeCachedMultiDesign(payload.data(), payload.size(), version, decoded) ||
+        version != fields.revision)
         __builtin_trap();
     if (decoded.size() != components.size())
         __builtin_trap();

@@ -175,6 +175,7 @@ WorldDataSet MakeDemoWorldData()
     AddDemoGameData(data);
     AddDemoHousingAndWaypoints(data);
     AddDemoContainerObjects(data);
+    AddDemoMultis(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.
     for (int32_t column = 15; column <= 16; ++column)

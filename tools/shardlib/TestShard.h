@@ -85,6 +85,8 @@ struct ShardConfig
     // Ends the scripted world with the party step; a party accept (0xBF 0x06 operation 8) is
     // then answered with a member list of the inviter and the player.
     bool partyStep = false;
+    // Places a house beside the player before the party step, and answers its design request.
+    bool houseStep = false;
 };
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps

@@ -60,8 +60,8 @@ void QMMultiStatics::RequestTemplate(uint32_t serial, QMMultiStatics& multi)
         return;
     }
     const bool longAgo = elapsed >= kLongAgoMs;
-    WorldDebugPrintf("MULTI:    Ask server for multi template for %u (previous request was %s%ums ago)\n", serial,
-                     longAgo ? ">" : "", longAgo ? kLongAgoShownMs : elapsed);
+    WorldDebugPrintf("MULTI:    Ask server for multi template for %u (previous request was %s%ums ago)\n",
+                     serial, longAgo ? ">" : "", longAgo ? kLongAgoShownMs : elapsed);
     // The connection is the main thread's.
     PostMultiCommandToMainThread([serial]() { SendDesignRequest(serial); });
 }
@@ -74,7 +74,8 @@ void QMMultiStatics::CheckServerVersion(QMMultiStatics& multi, uint32_t serverVe
         WorldDebugPrintf("MULTI: object %u same version as server\n", serial);
         return;
     }
-    WorldDebugPrintf("MULTI: object %u -- client version %u != server version %u\n", serial, version, serverVersion);
+    WorldDebugPrintf("MULTI: object %u -- client version %u != server version %u\n", serial, version,
+                     serverVersion);
     RequestTemplate(serial, multi);
 }
 
@@ -107,9 +108,10 @@ void HandleMultiVersion(QMNetMessageReceivePtr message)
     if (multi == nullptr)
     {
         const QMObjectPtr object = FindWorldObject(MakeObjectId(serial, 0));
-        auto component = object != nullptr
-                             ? std::dynamic_pointer_cast<QMObjectComponentMulti>(object->GetComponent(kComponentMulti))
-                             : nullptr;
+        auto component =
+            object != nullptr
+                ? std::dynamic_pointer_cast<QMObjectComponentMulti>(object->GetComponent(kComponentMulti))
+                : nullptr;
         bool ok = true;
         multi = manager->GetOrBuildMulti(component, ok);
     }
@@ -119,9 +121,7 @@ void HandleMultiVersion(QMNetMessageReceivePtr message)
     }
 }
 
-void HandleSubCommand1F(QMNetMessageReceivePtr)
-{
-}
+void HandleSubCommand1F(QMNetMessageReceivePtr) {}
 
 void RegisterMultiMessageHandlers()
 {
@@ -129,9 +129,11 @@ void RegisterMultiMessageHandlers()
                            MakeClassCallback(&g_multiMessageForwarder, &MultiMessageForwarder::HouseDesign));
     if (GenericCommandDispatcher* dispatcher = GetGenericCommandDispatcher())
     {
-        dispatcher->RegisterHandler(kMultiVersionSubCommand,
-                                    MakeClassCallback(&g_multiMessageForwarder, &MultiMessageForwarder::MultiVersion));
-        dispatcher->RegisterHandler(kMultiSubCommand1F,
-                                    MakeClassCallback(&g_multiMessageForwarder, &MultiMessageForwarder::SubCommand1F));
+        dispatcher->RegisterHandler(
+            kMultiVersionSubCommand,
+            MakeClassCallback(&g_multiMessageForwarder, &MultiMessageForwarder::MultiVersion));
+        dispatcher->RegisterHandler(
+            kMultiSubCommand1F,
+            MakeClassCallback(&g_multiMessageForwarder, &MultiMessageForwarder::SubCommand1F));
     }
 }

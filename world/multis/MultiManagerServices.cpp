@@ -77,7 +77,10 @@ public:
         return manager != nullptr ? manager->GetOrBuildMulti(component, ok) : nullptr;
     }
     void MoveTo(QMMultiStatics& multi, int32_t x, int32_t y, int32_t z) override { multi.MoveTo(x, y, z); }
-    void MoveWorldBy(QMMultiStatics& multi, float dx, float dy, float dz) override { multi.MoveWorldBy(dx, dy, dz); }
+    void MoveWorldBy(QMMultiStatics& multi, float dx, float dy, float dz) override
+    {
+        multi.MoveWorldBy(dx, dy, dz);
+    }
     void SetHue(QMMultiStatics& multi, uint32_t hue) override { multi.SetHue(hue); }
 };
 

@@ -28,7 +28,8 @@ std::list<MultiRequest*> g_pending;
 WorkerThread* FindMultiBuilder()
 {
     thread_monitor::ThreadManager* const threads = thread_monitor::ThreadManager::Get();
-    return threads != nullptr ? dynamic_cast<WorkerThread*>(threads->FindThread(kMultiBuilderWorkerId)) : nullptr;
+    return threads != nullptr ? dynamic_cast<WorkerThread*>(threads->FindThread(kMultiBuilderWorkerId))
+                              : nullptr;
 }
 
 std::shared_ptr<QMObjectComponentMulti> MultiComponentOfObject(const QMObjectPtr& object)
@@ -147,7 +148,8 @@ void WaitForMultiBuilderIdle(uint32_t pollMs)
 }
 
 MultiConstructRequest::MultiConstructRequest(uint32_t serial, std::shared_ptr<QMMultiStatics> multi,
-                                             const std::shared_ptr<QMObjectComponentMulti>& component, bool archive)
+                                             const std::shared_ptr<QMObjectComponentMulti>& component,
+                                             bool archive)
     : MultiRequest(serial), m_multi(std::move(multi)), m_component(component), m_archive(archive)
 {
 }
@@ -175,9 +177,19 @@ int MultiConstructRequest::Execute()
     {
         return 1;
     }
-    const QMWorldManager* const world = GetWorldManager();
-    const int32_t x = world != nullptr ? world->GetCentreX() : 0;
-    const int32_t y = world != nullptr ? world->GetCentreY() : 0;
+    // The world's centre; without a world manager the player's cell stands for it.
+    int32_t x = 0;
+    int32_t y = 0;
+    if (const QMWorldManager* const world = GetWorldManager())
+    {
+        x = world->GetCentreX();
+        y = world->GetCentreY();
+    }
+    else if (const QMObjectPtr player = GetWorldPlayer())
+    {
+        x = player->GetPosition().x;
+        y = player->GetPosition().y;
+    }
     bool near = false;
     bool far = false;
     component->CheckVisibility(x, y, m_multi->GetReach(), near, far);
@@ -235,12 +247,14 @@ int MultiNetworkBuildRequest::Execute()
         if (manager != nullptr)
         {
             // The housing system is the main thread's.
-            PostMultiCommandToMainThread([serial, multi]() {
-                if (const std::shared_ptr<QMMultiManager> current = GetMultiManagerShared())
+            PostMultiCommandToMainThread(
+                [serial, multi]()
                 {
-                    current->OnTemplateApplied(serial, multi);
-                }
-            });
+                    if (const std::shared_ptr<QMMultiManager> current = GetMultiManagerShared())
+                    {
+                        current->OnTemplateApplied(serial, multi);
+                    }
+                });
         }
         const QMObjectPtr object = FindWorldObject(MakeObjectId(serial, 0));
         if (const std::shared_ptr<QMObjectComponentMulti> component = MultiComponentOfObject(object))
@@ -252,12 +266,14 @@ int MultiNetworkBuildRequest::Execute()
     }
     if (m_fields.housingCommandFlag != 0)
     {
-        PostMultiCommandToMainThread([]() {
-            if (IHousingAccess* housing = GetObjectServices().housing)
+        PostMultiCommandToMainThread(
+            []()
             {
-                housing->SendHousingCommand0F();
-            }
-        });
+                if (IHousingAccess* housing = GetObjectServices().housing)
+                {
+                    housing->SendHousingCommand0F();
+                }
+            });
     }
     return 1;
 }

@@ -18,7 +18,8 @@ uint16_t DesignBig16(const uint8_t* p)
     return static_cast<uint16_t>((uint32_t{p[0]} << 8) | p[1]);
 }
 
-bool InflateDesignBlock(const uint8_t* source, size_t sourceLength, uint32_t expectedLength, std::vector<uint8_t>& out)
+bool InflateDesignBlock(const uint8_t* source, size_t sourceLength, uint32_t expectedLength,
+                        std::vector<uint8_t>& out)
 {
     out.assign(expectedLength, 0);
     uLongf written = expectedLength;
@@ -119,7 +120,8 @@ bool DecodeMultiTemplateV3(const uint8_t* data, size_t size, std::vector<Decoded
         DecodedMultiPlane plane;
         plane.kind = header.kind;
         plane.index = header.index;
-        if (!InflateDesignBlock(data + cursor, header.compressedLength, header.uncompressedLength, plane.bytes))
+        if (!InflateDesignBlock(data + cursor, header.compressedLength, header.uncompressedLength,
+                                plane.bytes))
         {
             return false;
         }

@@ -77,8 +77,9 @@ void QMMultiManager::Initialize()
     OnShardChange();
     if (GenericCommandDispatcher* dispatcher = GetGenericCommandDispatcher())
     {
-        dispatcher->RegisterHandler(kCustomHouseSubCommand,
-                                    MakeClassCallback(&g_customHouseForwarder, &CustomHouseForwarder::Forward));
+        dispatcher->RegisterHandler(
+            kCustomHouseSubCommand,
+            MakeClassCallback(&g_customHouseForwarder, &CustomHouseForwarder::Forward));
     }
 }
 
@@ -134,12 +135,13 @@ void QMMultiManager::OnCustomHouseMessage(QMNetMessageReceivePtr message)
     }
     if (IHousingAccess* housing = GetObjectServices().housing)
     {
-        housing->OnCustomizeMessage(serial, mode, value, static_cast<int16_t>(second), static_cast<int16_t>(third),
-                                    static_cast<int8_t>(fourth));
+        housing->OnCustomizeMessage(serial, mode, value, static_cast<int16_t>(second),
+                                    static_cast<int16_t>(third), static_cast<int8_t>(fourth));
     }
 }
 
-void QMMultiManager::RegisterMultiComponent(uint32_t serial, const std::shared_ptr<QMObjectComponentMulti>& component)
+void QMMultiManager::RegisterMultiComponent(uint32_t serial,
+                                            const std::shared_ptr<QMObjectComponentMulti>& component)
 {
     std::unique_lock<std::shared_mutex> lock(m_lock);
     m_componentRegistry[serial] = component;
@@ -219,8 +221,8 @@ QMMultiManager::GetOrBuildMulti(const std::shared_ptr<QMObjectComponentMulti>& c
     SubmitMultiRequest(new MultiConstructRequest(serial, multi, component, false));
     if (fromCache)
     {
-        WorldDebugPrintf("MULTI:    Loading %u from the on disk cache (size %u), now in visible map\n", serial,
-                         static_cast<uint32_t>(payload.size()));
+        WorldDebugPrintf("MULTI:    Loading %u from the on disk cache (size %u), now in visible map\n",
+                         serial, static_cast<uint32_t>(payload.size()));
     }
     else
     {
@@ -232,7 +234,8 @@ QMMultiManager::GetOrBuildMulti(const std::shared_ptr<QMObjectComponentMulti>& c
 
 std::shared_ptr<QMMultiStatics> QMMultiManager::FindMultiForObject(uint64_t objectId)
 {
-    const std::shared_ptr<QMObjectComponentMulti> component = ManagedMultiComponentOf(FindWorldObject(objectId));
+    const std::shared_ptr<QMObjectComponentMulti> component =
+        ManagedMultiComponentOf(FindWorldObject(objectId));
     if (component == nullptr)
     {
         return nullptr;
@@ -330,7 +333,8 @@ void QMMultiManager::UpdateVisibleMultis(int32_t x, int32_t y)
             }
             ++it;
             const auto visible = m_visibleMultis.find(serial);
-            std::shared_ptr<QMMultiStatics> multi = visible != m_visibleMultis.end() ? visible->second : nullptr;
+            std::shared_ptr<QMMultiStatics> multi =
+                visible != m_visibleMultis.end() ? visible->second : nullptr;
             bool near = false;
             bool far = false;
             component->CheckVisibility(x, y, multi != nullptr ? multi->GetReach() : 0, near, far);
@@ -375,7 +379,8 @@ void QMMultiManager::UpdateVisibleMultis(int32_t x, int32_t y)
     {
         if (FindWorldObject(rebuild.component->GetOwnerId()) != nullptr)
         {
-            SubmitMultiRequest(new MultiConstructRequest(rebuild.serial, rebuild.multi, rebuild.component, false));
+            SubmitMultiRequest(
+                new MultiConstructRequest(rebuild.serial, rebuild.multi, rebuild.component, false));
         }
     }
     for (const std::shared_ptr<QMObjectComponentMulti>& component : forced)
@@ -409,8 +414,8 @@ void QMMultiManager::RebuildMultiForObject(bool rebuild, const QMObjectPtr& obje
     }
     if (rebuild)
     {
-        SubmitMultiRequest(
-            new MultiConstructRequest(ObjectIdLow(object->GetId()), multi, ManagedMultiComponentOf(object), true));
+        SubmitMultiRequest(new MultiConstructRequest(ObjectIdLow(object->GetId()), multi,
+                                                     ManagedMultiComponentOf(object), true));
     }
 }
 

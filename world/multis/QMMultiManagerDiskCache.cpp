@@ -25,7 +25,9 @@ enum class CacheFileKind
 
 CacheFileKind InspectCacheFile(const std::string& path, uint64_t& size)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (lstat(path.c_str(), &info) != 0)
     {
         return CacheFileKind::kMissing;
@@ -42,8 +44,8 @@ bool CreateCacheFile(const std::string& path, uint32_t size)
     {
         return false;
     }
-    const bool written = std::fseek(file, static_cast<long>(size) - 1, SEEK_SET) == 0 && std::fputc(0, file) == 0 &&
-                         std::fflush(file) == 0;
+    const bool written = std::fseek(file, static_cast<long>(size) - 1, SEEK_SET) == 0 &&
+                         std::fputc(0, file) == 0 && std::fflush(file) == 0;
     return std::fclose(file) == 0 && written;
 }
 
@@ -168,8 +170,9 @@ bool QMMultiManager::ArchiveMulti(uint32_t serial, const QMMultiStatics& multi)
     bool stored = false;
     {
         std::unique_lock<std::shared_mutex> lock(m_lock);
-        stored = m_diskCache != nullptr && m_diskCache->PutRecord(static_cast<int32_t>(serial), payload.data(),
-                                                                  static_cast<int32_t>(payload.size()));
+        stored =
+            m_diskCache != nullptr && m_diskCache->PutRecord(static_cast<int32_t>(serial), payload.data(),
+                                                             static_cast<int32_t>(payload.size()));
     }
     WorldDebugPrintf("MULTI: archiving %u, size %u: %s\n", serial, static_cast<uint32_t>(payload.size()),
                      stored ? "" : "error");

@@ -19,7 +19,7 @@
 namespace
 {
 constexpr MultiPlaneInfo kMultiPlanes[kMultiPlaneCount] = {
-    {"Foundation", 0, 0, 0, 0, 1}, {"Floor1", 7, 1, 1, 0, 0}, {"Floor2", 27, 1, 1, 0, 0},
+    {"Foundation", 0, 0, 0, 0, 1}, {"Floor1", 7, 1, 1, 0, 0},  {"Floor2", 27, 1, 1, 0, 0},
     {"Floor3", 47, 1, 1, 0, 0},    {"Floor4", 67, 1, 1, 0, 0}, {"Wall1", 7, 0, 0, 0, 0},
     {"Wall2", 27, 0, 0, 0, 0},     {"Wall3", 47, 0, 0, 0, 0},  {"Wall4", 67, 0, 0, 0, 0},
 };
@@ -40,7 +40,8 @@ QMObjectPtr BuildMultiTile(uint32_t type, uint32_t hue, int32_t x, int32_t y, in
     {
         return nullptr;
     }
-    QMObjectCreateInfo info(kTileIdWord, kTileIdWord, type, true, hue, x, y, z, kTileDirectionNone, true, false);
+    QMObjectCreateInfo info(kTileIdWord, kTileIdWord, type, true, hue, x, y, z, kTileDirectionNone, true,
+                            false);
     return objects->BuildObject(info);
 }
 
@@ -177,8 +178,8 @@ void QMMultiStatics::AddEntryComponents(uint32_t planeIndex, const uint8_t* byte
     }
 }
 
-void QMMultiStatics::AddGridComponents(const uint8_t* bytes, size_t length, const QMMultiCollection* definition,
-                                       uint32_t planeIndex)
+void QMMultiStatics::AddGridComponents(const uint8_t* bytes, size_t length,
+                                       const QMMultiCollection* definition, uint32_t planeIndex)
 {
     if (planeIndex >= kMultiPlaneCount || definition == nullptr || bytes == nullptr)
     {
@@ -261,7 +262,8 @@ void QMMultiStatics::BuildFixedObjects(const std::shared_ptr<QMObjectComponentMu
         }
         object->SetFlagBit38(part.secondFlag);
         object->SetMultiId(ownerId);
-        built[MultiCellKey(x, y)].push_back(MultiCellEntry{MultiCellEntry::kFixed, object, part.x, part.y, part.z});
+        built[MultiCellKey(x, y)].push_back(
+            MultiCellEntry{MultiCellEntry::kFixed, object, part.x, part.y, part.z});
     }
     DetachObjects(m_fixedObjects);
     {
@@ -320,12 +322,14 @@ void QMMultiStatics::BuildComponentObjects(const std::shared_ptr<QMObjectCompone
         ReleaseCells(std::move(built));
     }
     // The component is the main thread's.
-    PostMultiCommandToMainThread([weak = std::weak_ptr<QMObjectComponentMulti>(component)]() {
-        if (const std::shared_ptr<QMObjectComponentMulti> owner = weak.lock())
+    PostMultiCommandToMainThread(
+        [weak = std::weak_ptr<QMObjectComponentMulti>(component)]()
         {
-            owner->SetChangedFlag(0);
-        }
-    });
+            if (const std::shared_ptr<QMObjectComponentMulti> owner = weak.lock())
+            {
+                owner->SetChangedFlag(0);
+            }
+        });
 }
 
 void QMMultiStatics::HideCoveredFixedObjects(const std::shared_ptr<QMObjectComponentMulti>& component)
@@ -403,8 +407,8 @@ void QMMultiStatics::AttachObjects(const MultiCellMap& cells)
                     }
                     shown.push_back(std::move(graphics));
                 }
-                if (auto lighting =
-                        std::dynamic_pointer_cast<IQMObjectLighting>(object->GetComponent(kComponentLighting)))
+                if (auto lighting = std::dynamic_pointer_cast<IQMObjectLighting>(
+                        object->GetComponent(kComponentLighting)))
                 {
                     lighting->CreateLightNode();
                 }
@@ -435,8 +439,8 @@ void QMMultiStatics::DetachObjects(const MultiCellMap& cells)
                 {
                     hidden.push_back(std::move(graphics));
                 }
-                if (auto effects =
-                        std::dynamic_pointer_cast<IQMObjectEffects>(entry.object->GetComponent(kComponentEffects)))
+                if (auto effects = std::dynamic_pointer_cast<IQMObjectEffects>(
+                        entry.object->GetComponent(kComponentEffects)))
                 {
                     effects->SetEffectsVisible(1);
                 }

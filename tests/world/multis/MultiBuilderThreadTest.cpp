@@ -142,23 +142,26 @@ TEST_F(MultiBuilderThreadStressTest, DesignsAndVersionsWhileThePlayerWalksInAndO
         switch (round % 3)
         {
         case 0:
-            HandleHouseDesign(HouseDesignMessage(0, round % 2, kTestHouse, revision, static_cast<uint16_t>(count), entries));
+            HandleHouseDesign(HouseDesignMessage(0, round % 2, kTestHouse, revision,
+                                                 static_cast<uint16_t>(count), entries));
             break;
         case 1:
         {
             const std::vector<uint8_t> packed = DeflateBytes(entries);
-            std::vector<uint8_t> data = {static_cast<uint8_t>(entries.size() >> 8),
-                                         static_cast<uint8_t>(entries.size()),
-                                         static_cast<uint8_t>(packed.size() >> 8), static_cast<uint8_t>(packed.size())};
+            std::vector<uint8_t> data = {
+                static_cast<uint8_t>(entries.size() >> 8), static_cast<uint8_t>(entries.size()),
+                static_cast<uint8_t>(packed.size() >> 8), static_cast<uint8_t>(packed.size())};
             data.insert(data.end(), packed.begin(), packed.end());
-            HandleHouseDesign(HouseDesignMessage(1, 0, kTestHouse, revision, static_cast<uint16_t>(count), data));
+            HandleHouseDesign(
+                HouseDesignMessage(1, 0, kTestHouse, revision, static_cast<uint16_t>(count), data));
             break;
         }
         default:
         {
             std::vector<uint8_t> design = {1};
             AppendDesignPlane(design, 0, 0, entries);
-            HandleHouseDesign(HouseDesignMessage(3, 0, kTestHouse, revision, static_cast<uint16_t>(count), design));
+            HandleHouseDesign(
+                HouseDesignMessage(3, 0, kTestHouse, revision, static_cast<uint16_t>(count), design));
             break;
         }
         }

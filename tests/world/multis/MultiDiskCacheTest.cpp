@@ -31,7 +31,9 @@ std::vector<uint8_t> ReadCacheFront(const std::string& path, size_t count)
 
 uint64_t CacheFileSize(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
@@ -97,7 +99,9 @@ TEST_F(MultiDiskCacheTest, OnlyARegularFileIsEverReplaced)
     const std::string path = multis.temp.Path() + "/multiDataEmber Vale.qmd";
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     EXPECT_FALSE(multis.manager->OpenDiskCache());
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
@@ -131,7 +135,8 @@ TEST_F(MultiDiskCacheTest, AStoredDesignServesTheNextSessionAndTheEqualVersionAs
 
     NewSession();
     multis.AddHouse(kTestHouse, kTestCollection, 10, 10);
-    EXPECT_EQ(multis.shell.Count("MULTI:    Loading 1073741825 from the on disk cache (size 13), now in visible map\n"),
+    EXPECT_EQ(multis.shell.Count(
+                  "MULTI:    Loading 1073741825 from the on disk cache (size 13), now in visible map\n"),
               1u);
     const auto multi = multis.manager->FindVisibleMulti(kTestHouse);
     ASSERT_NE(multi, nullptr);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(MultiTemplatesTest, PlaneHeaderSplitsKindIndexAndTwelveBitLengths)
 {
     const uint8_t header[4] = {0x21, 0x34, 0x10, 0x52};
@@ -56,7 +55,8 @@ TEST(MultiTemplatesTest, FormatOneInflatesItsBlock)
 {
     const std::vector<uint8_t> raw = {0x12, 0x34, 1, 2, 3, 0x00, 0x05, 0xFF, 0xFE, 0x10};
     const std::vector<uint8_t> packed = DeflateBytes(raw);
-    std::vector<uint8_t> design = {0, static_cast<uint8_t>(raw.size()), static_cast<uint8_t>(packed.size() >> 8),
+    std::vector<uint8_t> design = {0, static_cast<uint8_t>(raw.size()),
+                                   static_cast<uint8_t>(packed.size() >> 8),
                                    static_cast<uint8_t>(packed.size())};
     design.insert(design.end(), packed.begin(), packed.end());
     DecodedMultiPlane plane;

@@ -47,8 +47,9 @@ inline void AppendDesignPlane(std::vector<uint8_t>& design, uint8_t kind, uint8_
 }
 
 // Message 0xD8 with its fields in order.
-inline QMNetMessageReceivePtr HouseDesignMessage(uint8_t format, uint8_t flag, uint32_t serial, uint32_t revision,
-                                                 uint16_t tileCount, const std::vector<uint8_t>& data)
+inline QMNetMessageReceivePtr HouseDesignMessage(uint8_t format, uint8_t flag, uint32_t serial,
+                                                 uint32_t revision, uint16_t tileCount,
+                                                 const std::vector<uint8_t>& data)
 {
     std::vector<uint8_t> body = {format,
                                  flag,

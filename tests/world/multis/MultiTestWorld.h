@@ -64,7 +64,8 @@ public:
         for (uint32_t i = 0; i < parts.size(); ++i)
         {
             const Part& part = parts[i];
-            collection->SetComponent(i, part.itemId, part.x, part.y, part.z, part.firstFlag, part.secondFlag, {});
+            collection->SetComponent(i, part.itemId, part.x, part.y, part.z, part.firstFlag, part.secondFlag,
+                                     {});
         }
         std::lock_guard<std::mutex> lock(mutex);
         collections[id] = collection;
@@ -154,8 +155,9 @@ public:
     void OnCustomizeMessage(uint32_t serial, uint8_t mode, uint16_t value, int16_t second, int16_t third,
                             int8_t fourth) override
     {
-        messages.push_back(std::to_string(serial) + " " + std::to_string(mode) + " " + std::to_string(value) + " " +
-                           std::to_string(second) + " " + std::to_string(third) + " " + std::to_string(fourth));
+        messages.push_back(std::to_string(serial) + " " + std::to_string(mode) + " " + std::to_string(value) +
+                           " " + std::to_string(second) + " " + std::to_string(third) + " " +
+                           std::to_string(fourth));
     }
     void ReloadHouseDesignEditor() override { ++editorReloads; }
     void SendHousingCommand0F() override { ++commands0F; }

@@ -85,7 +85,8 @@ TEST_F(QMMultiManagerTest, TheLaterComponentOfASerialReplacesTheEarlierInTheRegi
     multis.manager->RegisterMultiComponent(kTestHouse, ScopedMultiWorld::MultiOf(other));
     EXPECT_EQ(multis.manager->GetRegisteredComponentCount(), 2u);
     EXPECT_EQ(multis.manager->FindMultiAt(10, 10), 0u);
-    EXPECT_EQ(multis.manager->FindMultiAt(40, 40), kTestHouse) << "the lowest serial whose bounds hold the cell";
+    EXPECT_EQ(multis.manager->FindMultiAt(40, 40), kTestHouse)
+        << "the lowest serial whose bounds hold the cell";
 }
 
 TEST_F(QMMultiManagerTest, TheLowestSerialWhoseBoundsHoldTheCellWins)
@@ -158,7 +159,8 @@ TEST_F(QMMultiManagerTest, AFormatZeroDesignIsAppliedBuiltAndStoredInTheCache)
     EXPECT_EQ(multis.shell.Count("MULTI: archiving 1073741825, size 18: \n"), 1u);
 
     HandleHouseDesign(HouseDesignMessage(0, 0, kTestHouse, 9, 2, data));
-    EXPECT_EQ(multis.shell.Count("MULTI: Ignoring multi template packet, object 1073741825, version 9\n"), 1u);
+    EXPECT_EQ(multis.shell.Count("MULTI: Ignoring multi template packet, object 1073741825, version 9\n"),
+              1u);
 }
 
 TEST_F(QMMultiManagerTest, AnUnknownFormatAppliesNothingButStillAcknowledgesWhenFlagged)
@@ -224,8 +226,9 @@ TEST_F(QMMultiManagerTest, VersionSyncComparesAndAsksOnceASecond)
     multis.clock->AdvanceMs(5000);
     multis.shell.Clear();
     HandleMultiVersion(MultiVersionMessage(kTestHouse, 6));
-    EXPECT_EQ(multis.shell.Lines(), (std::vector<std::string>{"MULTI: Version sync, object 1073741825\n",
-                                                              "MULTI: object 1073741825 same version as server\n"}));
+    EXPECT_EQ(multis.shell.Lines(),
+              (std::vector<std::string>{"MULTI: Version sync, object 1073741825\n",
+                                        "MULTI: object 1073741825 same version as server\n"}));
     HandleMultiVersion(MultiVersionMessage(kTestHouse, 7));
     HandleMultiVersion(MultiVersionMessage(kTestHouse, 7));
     EXPECT_EQ(multis.shell.Count("MULTI: object 1073741825 -- client version 6 != server version 7\n"), 2u);

@@ -18,8 +18,10 @@ protected:
         }
     }
 
-    std::shared_ptr<QMMultiStatics> BuildHouse(uint32_t collection, const std::vector<MultiTestAssets::Part>& parts,
-                                               int32_t x = 10, int32_t y = 10, int32_t z = 0, uint32_t hue = 0)
+    std::shared_ptr<QMMultiStatics> BuildHouse(uint32_t collection,
+                                               const std::vector<MultiTestAssets::Part>& parts,
+                                               int32_t x = 10, int32_t y = 10, int32_t z = 0,
+                                               uint32_t hue = 0)
     {
         multis.assets.Add(collection, parts);
         house = multis.AddHouse(kTestHouse, collection, x, y, z, hue);
@@ -95,7 +97,8 @@ TEST_F(QMMultiStaticsTest, ATemplateTileExactlyOnADefinitionTileHidesEveryFixedT
         EXPECT_FALSE(IsShown(entry.object)) << entry.object->GetType();
     }
     ASSERT_EQ(fixed[MultiCellKey(10, 11)].size(), 1u);
-    EXPECT_TRUE(IsShown(fixed[MultiCellKey(10, 11)][0].object)) << "a template at another height covers nothing";
+    EXPECT_TRUE(IsShown(fixed[MultiCellKey(10, 11)][0].object))
+        << "a template at another height covers nothing";
     for (const auto& [key, entries] : templates)
     {
         for (const MultiCellEntry& entry : entries)
