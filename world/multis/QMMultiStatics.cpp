@@ -45,27 +45,35 @@ QMObjectPtr BuildMultiTile(uint32_t type, uint32_t hue, int32_t x, int32_t y, in
     return objects->BuildObject(info);
 }
 
-// Builds the graphics and hangs it under the pick layer; false when it is not shown.
-bool ShowMultiTileGraphics(IQMObjectGraphics& graphics)
+// Builds each graphics and hangs the built ones under the pick layer, taking the layer's lock and
+// updating its root once for the whole set.
+void ShowMultiTileGraphics(const std::vector<std::shared_ptr<IQMObjectGraphics>>& shown)
 {
-    graphics.Build();
-    if (!graphics.IsBuilt())
+    std::vector<IQMObjectGraphics*> built;
+    built.reserve(shown.size());
+    for (const std::shared_ptr<IQMObjectGraphics>& graphics : shown)
     {
-        return false;
+        graphics->Build();
+        if (graphics->IsBuilt())
+        {
+            built.push_back(graphics.get());
+        }
     }
     IQMRenderingServices* const rendering = GetRenderingServices();
-    if (rendering == nullptr)
+    if (rendering == nullptr || built.empty())
     {
-        return true;
+        return;
     }
     rendering->LockLayerExclusive(kSceneLayerPick);
     if (NiNode* const root = rendering->GetLayerRoot(kSceneLayerPick))
     {
-        graphics.AttachToNode(root, false);
+        for (IQMObjectGraphics* graphics : built)
+        {
+            graphics->AttachToNode(root, false);
+        }
         root->Update(0.0f);
     }
     rendering->UnlockLayer(kSceneLayerPick);
-    return true;
 }
 
 int32_t MultiComponentReach(const MultiComponent& component)
@@ -420,10 +428,7 @@ void QMMultiStatics::AttachObjects(const MultiCellMap& cells)
             }
         }
     }
-    for (const std::shared_ptr<IQMObjectGraphics>& graphics : shown)
-    {
-        ShowMultiTileGraphics(*graphics);
-    }
+    ShowMultiTileGraphics(shown);
 }
 
 void QMMultiStatics::DetachObjects(const MultiCellMap& cells)
