@@ -4,6 +4,7 @@
 #include "app/shell/AppContainerServices.h"
 #include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppMultiServices.h"
 #include "app/shell/AppObjectManagerServices.h"
 #include "app/shell/AppObjectMessageServices.h"
 #include "app/shell/AppShaderSettings.h"
@@ -23,6 +24,8 @@ const ProcessServiceInstaller kInstallers[] = {
     {"settings: the game's shader library", &InstallAppShaderSettings, &RemoveAppShaderSettings},
     {"world objects: the shell's side", &InstallAppShellAccess, &RemoveAppShellAccess},
     {"object manager: the shell's side", &InstallAppObjectManagerServices, &RemoveAppObjectManagerServices},
+    {"multis: the multi manager, its shard and folder, housing", &InstallAppMultiServices,
+     &RemoveAppMultiServices},
     {"object messages: the shell's side", &InstallAppObjectMessageServices, &RemoveAppObjectMessageServices},
     {"containers: the character settings' side", &InstallAppContainerServices, &RemoveAppContainerServices},
     {"message handlers: the shell's side", &InstallAppHandlerServices, &RemoveAppHandlerServices},

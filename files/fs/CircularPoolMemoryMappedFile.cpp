@@ -144,6 +144,9 @@ uint32_t CircularPoolMemoryMappedFile::FindRecord(int32_t key)
         {
             ReportDamage(step >= maxSteps ? "its record chain does not end"
                                           : "a record lies outside the file");
+            // A chain that cannot be walked cannot be stored behind either: start afresh.
+            Format();
+            m_damageFound = true;
             return 0;
         }
         if (record.key == key)
@@ -155,11 +158,16 @@ uint32_t CircularPoolMemoryMappedFile::FindRecord(int32_t key)
     return 0;
 }
 
-const uint8_t* CircularPoolMemoryMappedFile::GetRecord(int32_t key, int32_t* sizeOut)
+const uint8_t* CircularPoolMemoryMappedFile::GetRecord(int32_t key, int32_t* sizeOut, bool* damaged)
 {
+    if (damaged != nullptr)
+        *damaged = false;
     if (m_header == nullptr || key == kDeletedKey)
         return nullptr;
+    m_damageFound = false;
     const uint32_t offset = FindRecord(key);
+    if (damaged != nullptr)
+        *damaged = m_damageFound;
     Record record;
     if (offset == 0 || !ReadRecord(offset, record))
         return nullptr;
@@ -179,13 +187,6 @@ bool CircularPoolMemoryMappedFile::PutRecord(int32_t key, const void* data, int3
         FileLogPrintf(FileLogLevel::Error, "Pool file '%s': a record of %d bytes cannot fit.\n",
                       m_poolName.c_str(), size);
         return false;
-    }
-    const uint32_t existing = FindRecord(key);
-    Record old;
-    if (existing != 0 && ReadRecord(existing, old))
-    {
-        old.key = kDeletedKey;
-        WriteRecord(existing, old);
     }
     // Each drop frees at least one record header, so the pool empties within this many rounds.
     const uint32_t maxRounds = (m_size - kHeaderSize) / kRecordHeaderSize + 2;
@@ -220,6 +221,16 @@ bool CircularPoolMemoryMappedFile::PutRecord(int32_t key, const void* data, int3
             h.writePosition += static_cast<uint32_t>(needed);
             h.freeBytes -= static_cast<uint32_t>(needed);
             WriteHeader(h);
+            // Only now that the new record is in place does the one it replaces give up its key,
+            // so that a failed store never loses the stored data. The walk meets older records
+            // first, so an earlier record of the key is found before the new one.
+            const uint32_t replaced = FindRecord(key);
+            Record old;
+            if (replaced != 0 && replaced != at && ReadRecord(replaced, old))
+            {
+                old.key = kDeletedKey;
+                WriteRecord(replaced, old);
+            }
             return true;
         }
         if (!DropOldest())

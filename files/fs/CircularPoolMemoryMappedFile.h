@@ -32,8 +32,9 @@ public:
     void Close() override;
     // Stores a record under `key`, replacing an earlier one; false when it cannot be stored.
     bool PutRecord(int32_t key, const void* data, int32_t size);
-    // The data of the record stored under `key`, inside the mapped view, or null.
-    const uint8_t* GetRecord(int32_t key, int32_t* sizeOut);
+    // The data of the record stored under `key`, inside the mapped view, or null. A walk that
+    // meets damage empties the pool and, when asked, says so through `damaged`.
+    const uint8_t* GetRecord(int32_t key, int32_t* sizeOut, bool* damaged = nullptr);
 
     bool IsOpen() const { return m_header != nullptr; }
     Header ReadHeader() const;
@@ -52,10 +53,12 @@ private:
     void WriteHeader(const Header& header);
     bool ReadRecord(uint32_t offset, Record& record) const;
     void WriteRecord(uint32_t offset, const Record& record);
+    // 0 on a miss; damage met on the way empties the pool and sets m_damageFound.
     uint32_t FindRecord(int32_t key);
     bool DropOldest();
     void ReportDamage(const char* what);
 
     uint8_t* m_header = nullptr;
+    bool m_damageFound = false;
     std::string m_poolName;
 };

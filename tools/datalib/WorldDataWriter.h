@@ -173,6 +173,20 @@ constexpr uint32_t kTentMulti = 9002;
 // carry the container flag) and the items it puts into them; part of MakeDemoWorldData.
 void AddDemoContainerObjects(WorldDataSet& data);
 
+// The demonstration house the test shard places near the player: its multi collection and the
+// object definitions of its tiles and of its design's tiles; part of MakeDemoWorldData.
+void AddDemoMultis(WorldDataSet& data);
+
+namespace demo_multis
+{
+constexpr uint32_t kHouseCollection = 9100;
+constexpr int16_t kHouseHalfWidth = 3;
+constexpr uint32_t kFoundationGraphic = 1171;
+constexpr uint32_t kPostGraphic = 1284;
+constexpr uint32_t kDesignWallGraphic = 1285;
+constexpr uint32_t kDesignFloorGraphic = 1172;
+} // namespace demo_multis
+
 namespace demo_containers
 {
 constexpr uint32_t kBackpack = 0x0E75;

@@ -2,6 +2,7 @@
 #include "tools/shardlib/ScriptedWorld.h"
 
 #include "tools/shardlib/CombatMessageBuilders.h"
+#include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
 
@@ -104,6 +105,10 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                      {FrameMessage(0x11, status.bytes, true), FrameMessage(0x3A, skills.bytes, true),
                       FrameMessage(0xBA, tracking.bytes, false)}});
     AppendWorldStateSteps(config, steps);
+    if (config.houseStep)
+    {
+        AppendMultiSteps(config, steps);
+    }
     if (config.partyStep)
     {
         steps.push_back({"party",

@@ -4,6 +4,7 @@
 #include "net/core/MessageDefinitionTable.h"
 #include "tools/shardlib/HuffmanEncoder.h"
 #include "tools/shardlib/ScriptedWorld.h"
+#include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/ServerCiphers.h"
 #include "tools/shardlib/WorldMessages.h"
@@ -610,6 +611,14 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
                                  static_cast<uint32_t>(message[8]) << 8 | message[9];
         link.Send(BuildPartyMemberListMessage({inviter, m_config.playerSerial}));
         Log("party accept answered");
+    }
+    else if (m_config.houseStep && !AnswerHouseDesignRequest(message).empty())
+    {
+        for (const MessageBytes& answer : AnswerHouseDesignRequest(message))
+        {
+            link.Send(answer);
+        }
+        Log("house design answered");
     }
     else if (message[0] == 0x06 && message.size() >= 5 && m_config.scriptedWorld)
     {

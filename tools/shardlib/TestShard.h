@@ -90,6 +90,8 @@ struct ShardConfig
     // buff changes, the ability reset, war mode and damage on the player and a mobile. The
     // client's answers are in the transcript.
     bool combatStep = false;
+    // Places a house beside the player before the party step, and answers its design request.
+    bool houseStep = false;
 };
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
 {
     ShardConfig config;
     config.scriptedWorld = true; // a new user sees a small world; "--world 0" turns it off
+    config.houseStep = true;
     // Stand the player where the demonstration world has land (worlddata writes cells 960-1087).
     config.playerX = 1000;
     config.playerY = 1000;

@@ -1,6 +1,8 @@
 // The installed neighbour services of the world data.
 #include "world/data/WorldDataServices.h"
 
+#include "world/multis/MultiRequest.h"
+#include "world/multis/QMMultiManager.h"
 #include "world/objects/QMContainerManager.h"
 
 #include <atomic>
@@ -16,6 +18,19 @@ void WorldDataServices::CloseDistantContainers()
     if (QMContainerManager* const containers = GetContainerManager())
     {
         containers->CloseDistantContainers();
+    }
+}
+
+void WorldDataServices::WaitForMultiBuilderIdle()
+{
+    ::WaitForMultiBuilderIdle();
+}
+
+void WorldDataServices::CollectMultiObjectsAt(int32_t x, int32_t y, std::vector<QMObjectPtr>& list)
+{
+    if (const std::shared_ptr<QMMultiManager> multis = GetMultiManagerShared())
+    {
+        multis->CollectMultiObjectsAt(x, y, list);
     }
 }
 

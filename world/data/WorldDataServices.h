@@ -25,7 +25,8 @@ public:
     // Application shell: events, the multi builder, the cursor.
     virtual void DispatchEvent(uint32_t) {}
     virtual void DispatchFacetChange(int32_t) {}
-    virtual void WaitForMultiBuilderIdle() {}
+    // The default waits for the multi-builder thread to run dry.
+    virtual void WaitForMultiBuilderIdle();
     virtual void SetCursorOnFacet0(bool) {}
 
     // Containers, game interface, waypoints, multis. The default closes the container windows
@@ -34,7 +35,8 @@ public:
     virtual void UpdatePlayerLocationMiniModel() {}
     virtual void QueueLoadedChunk(uint32_t) {}
     virtual void UpdateWaypointVisibility() {}
-    virtual void CollectMultiObjectsAt(int32_t, int32_t, std::vector<QMObjectPtr>&) {}
+    // The default appends the tiles of the built multis near the cell.
+    virtual void CollectMultiObjectsAt(int32_t x, int32_t y, std::vector<QMObjectPtr>& list);
     virtual void RegisterTerrainTypeFunction() {}
 
     // Seasons: the shown terrain type, variant and static graphic of a cell.

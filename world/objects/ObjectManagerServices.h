@@ -61,6 +61,8 @@ public:
     virtual void RegisterMultiComponent(const std::shared_ptr<QMObjectComponentMulti>&) {}
     virtual void RemoveMulti(uint64_t) {}
     virtual void UpdateVisibleMultis(int32_t, int32_t) {}
+    // The frame step: work the multi-builder thread handed to the main thread.
+    virtual void Update() {}
 };
 
 // The waypoint manager.

@@ -168,6 +168,15 @@ public:
     virtual ~IHousingAccess() = default;
     virtual bool IsCustomizing() = 0;
     virtual uint64_t GetCustomizedHouseId() = 0;
+    // Message 0xBF sub-command 0x20, main thread.
+    virtual void OnCustomizeMessage(uint32_t /*serial*/, uint8_t /*mode*/, uint16_t /*value*/,
+                                    int16_t /*second*/, int16_t /*third*/, int8_t /*fourth*/)
+    {
+    }
+    // The design editor reloads the house being customised from its built multi.
+    virtual void ReloadHouseDesignEditor() {}
+    // Message 0xD7 sub-command 0x000F, after a house design the builder applied.
+    virtual void SendHousingCommand0F() {}
 };
 
 // Mini-model types published by the object model.

@@ -578,6 +578,7 @@ void QMObjectManager::RunDeferredRelease(float seconds)
 bool QMObjectManager::Update(float seconds)
 {
     CommitFinishedSprites();
+    GetService<IObjectManagerMultis>().Update();
     ProcessPendingRefresh();
     GetService<IObjectManagerInterface>().UpdateItemProperties();
     RunDeferredRelease(seconds);

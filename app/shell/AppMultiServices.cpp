@@ -1,0 +1,88 @@
+// The multi manager reaches the application's event processor and user folders through this,
+// and the world objects reach the housing messages.
+#include "app/shell/AppMultiServices.h"
+
+#include "app/shell/EventProcessor.h"
+#include "app/shell/QMApplication.h"
+#include "net/handlers/HouseCustomizationMessages.h"
+#include "world/multis/MultiManagerHost.h"
+#include "world/multis/MultiManagerServices.h"
+#include "world/objects/ObjectServices.h"
+
+namespace
+{
+constexpr int kMultiCacheFolder = 6;
+constexpr size_t kPathBufferSize = 4096;
+constexpr uint32_t kShardChangeEvent = 0x30003;
+
+EventProcessor* FindEventProcessor()
+{
+    QMApplication* const application = QMApplication::GetInstance();
+    return application != nullptr ? application->GetEventProcessor() : nullptr;
+}
+
+class AppMultiManagerHost final : public IMultiManagerHost
+{
+public:
+    void AddShardChangeHandler(const void* owner, BaseProcessorObj* handler) override
+    {
+        if (EventProcessor* events = FindEventProcessor())
+        {
+            events->AddHandler(owner, kShardChangeEvent, handler);
+        }
+    }
+    void RemoveShardChangeHandler(const void* owner) override
+    {
+        if (EventProcessor* events = FindEventProcessor())
+        {
+            events->RemoveHandler(kShardChangeEvent, owner);
+        }
+    }
+    std::string GetCacheFolder() override
+    {
+        QMApplication* const application = QMApplication::GetInstance();
+        if (application == nullptr)
+        {
+            return {};
+        }
+        char buffer[kPathBufferSize] = {};
+        application->GetDirectoryA(kMultiCacheFolder, buffer, sizeof(buffer));
+        return buffer;
+    }
+};
+
+// Until the housing system exists no house is customised; the design acknowledgement goes out.
+class AppHousingAccess final : public IHousingAccess
+{
+public:
+    bool IsCustomizing() override { return false; }
+    uint64_t GetCustomizedHouseId() override { return 0; }
+    void SendHousingCommand0F() override { ::SendHousingCommand0F(); }
+};
+
+AppMultiManagerHost s_multiManagerHost;
+AppHousingAccess s_housingAccess;
+} // namespace
+
+void InstallAppMultiServices()
+{
+    ServiceSlot<IMultiManagerHost>::Install(&s_multiManagerHost);
+    if (GetObjectServices().housing == nullptr)
+    {
+        GetObjectServices().housing = &s_housingAccess;
+    }
+    InstallMultiManagerServices();
+}
+
+void RemoveAppMultiServices()
+{
+    RemoveMultiManagerServices();
+    if (GetObjectServices().housing == &s_housingAccess)
+    {
+        GetObjectServices().housing = nullptr;
+    }
+    if (ServiceSlot<IMultiManagerHost>::GetInstalled() == &s_multiManagerHost)
+    {
+        ServiceSlot<IMultiManagerHost>::Install(nullptr);
+    }
+}

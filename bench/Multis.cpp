@@ -1,0 +1,201 @@
+// Multis: building a 500-part house design against building the same 500 objects one by one
+// (goal: at most 1.5 times as long), and loading a design from a disk cache of 1,000 stored
+// designs against copying and decoding its payload alone (goal: at most 1.5 times as long).
+#include "files/fs/CircularPoolMemoryMappedFile.h"
+#include "tests/support/ScopedTempFolder.h"
+#include "tests/support/world/FakeObjectManagerWorld.h"
+#include "world/definitions/QMMultiCollection.h"
+#include "world/multis/MultiMainThread.h"
+#include "world/multis/MultiManagerHost.h"
+#include "world/multis/MultiManagerServices.h"
+#include "world/multis/MultiTemplates.h"
+#include "world/multis/QMMultiManager.h"
+#include "world/multis/QMMultiStatics.h"
+#include "world/objects/QMObjectComponentMulti.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace
+{
+constexpr uint32_t kBenchHouse = 0x40000001;
+constexpr uint32_t kBenchCollection = 300;
+constexpr int kParts = 500;
+constexpr int kStoredDesigns = 1000;
+
+class BenchAssets final : public IWorldAssets
+{
+public:
+    BenchAssets() : m_collection(std::make_shared<QMMultiCollection>(kBenchCollection, 1))
+    {
+        m_collection->SetComponent(0, 100, 0, 0, 0, false, false, {});
+    }
+    std::shared_ptr<QMMultiCollection> RequestMultiCollection(uint32_t) override { return m_collection; }
+    MultiCollectionExtents GetExtents(const QMMultiCollection&) override { return {}; }
+    bool SequenceHasAction(int32_t, int32_t) override { return false; }
+
+private:
+    std::shared_ptr<QMMultiCollection> m_collection;
+};
+
+class BenchHost final : public IMultiManagerHost
+{
+public:
+    std::string GetCacheFolder() override { return folder; }
+    std::string GetCurrentShardName() override { return "Bench"; }
+    std::string folder;
+};
+
+// The object manager with test rendering, the multi manager, and one house.
+struct BenchWorld
+{
+    BenchWorld()
+    {
+        host.folder = temp.Path();
+        InstallMultiManagerServices();
+        GetObjectServices().assets = &assets;
+        for (uint32_t type = 100; type < 130; ++type)
+        {
+            world.services.AddDefinition(type);
+        }
+        world.services.AddDefinition(QMObjectManager::kFallbackType);
+        GetService<IObjectManagerMultis>().StartMultiManager();
+        QMObjectCreateInfo info(kBenchHouse, 0, kBenchCollection, true, 0, 10, 10, 0, 0, false, false);
+        info.isMulti = true;
+        info.multiArg = kBenchCollection;
+        house = world.manager->CreateOrReplace(info);
+        component = std::dynamic_pointer_cast<QMObjectComponentMulti>(house->GetComponent(kComponentMulti));
+    }
+    ~BenchWorld()
+    {
+        component.reset();
+        house.reset();
+        GetService<IObjectManagerMultis>().StopMultiManager();
+        DestroyObjectManager();
+        RunMultiMainThreadCommands();
+        RemoveMultiManagerServices();
+        GetObjectServices().assets = &world.fake.world;
+    }
+
+    ScopedTempFolder temp;
+    ScopedObjectManagerWorld world;
+    BenchAssets assets;
+    BenchHost host;
+    ScopedService<IMultiManagerHost> installedHost{&host};
+    QMObjectPtr house;
+    std::shared_ptr<QMObjectComponentMulti> component;
+};
+
+std::vector<MultiComponent> Design(int parts)
+{
+    std::vector<MultiComponent> design;
+    for (int i = 0; i < parts; ++i)
+    {
+        design.push_back(
+            MultiComponent{static_cast<uint32_t>(100 + i % 20), i % 21 - 10, i / 21 - 10, i % 3});
+    }
+    return design;
+}
+
+void BM_BuildComponentObjects500(benchmark::State& state)
+{
+    BenchWorld bench;
+    const auto multi = std::make_shared<QMMultiStatics>(1, bench.component);
+    for (const MultiComponent& part : Design(kParts))
+    {
+        multi->AddComponent(part);
+    }
+    for (auto _ : state)
+    {
+        multi->ClearForNewVersion(2);
+        for (const MultiComponent& part : Design(kParts))
+        {
+            multi->AddComponent(part);
+        }
+        multi->BuildComponentObjects(bench.component);
+        RunMultiMainThreadCommands();
+    }
+}
+BENCHMARK(BM_BuildComponentObjects500)->Unit(benchmark::kMillisecond);
+
+void BM_BuildObject500(benchmark::State& state)
+{
+    BenchWorld bench;
+    const std::vector<MultiComponent> design = Design(kParts);
+    for (auto _ : state)
+    {
+        std::vector<QMObjectPtr> built;
+        built.reserve(design.size());
+        for (const MultiComponent& part : design)
+        {
+            QMObjectCreateInfo info(0xFFFFFFFF, 0xFFFFFFFF, part.itemId, true, 0, 10 + part.x, 10 + part.y,
+                                    part.z, 8, true, false);
+            built.push_back(bench.world.manager->BuildObject(info));
+        }
+        benchmark::DoNotOptimize(built.data());
+    }
+}
+BENCHMARK(BM_BuildObject500)->Unit(benchmark::kMillisecond);
+
+// A pool file of the cache's size holding 1,000 designs of 40 parts; the one looked up is in
+// the middle of the walk.
+struct StoredDesigns
+{
+    StoredDesigns() : path(temp.Path() + "/designs.qmd")
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file != nullptr)
+        {
+            std::fclose(file);
+        }
+        if (truncate(path.c_str(), QMMultiManager::kMultiCacheFileSize) != 0)
+        {
+            return;
+        }
+        pool = std::make_unique<CircularPoolMemoryMappedFile>(path.c_str());
+        pool->Open();
+        payload = EncodeCachedMultiDesign(7, Design(40));
+        for (int i = 0; i < kStoredDesigns; ++i)
+        {
+            pool->PutRecord(i + 1, payload.data(), static_cast<int32_t>(payload.size()));
+        }
+    }
+
+    ScopedTempFolder temp;
+    std::string path;
+    std::unique_ptr<CircularPoolMemoryMappedFile> pool;
+    std::vector<uint8_t> payload;
+};
+
+void BM_CacheHitAmong1000(benchmark::State& state)
+{
+    StoredDesigns stored;
+    for (auto _ : state)
+    {
+        int32_t length = 0;
+        const uint8_t* record = stored.pool->GetRecord(kStoredDesigns / 2, &length);
+        std::vector<uint8_t> copy(record, record + length);
+        uint32_t version = 0;
+        std::vector<MultiComponent> components;
+        benchmark::DoNotOptimize(DecodeCachedMultiDesign(copy.data(), copy.size(), version, components));
+    }
+}
+BENCHMARK(BM_CacheHitAmong1000)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyAndDecodePayload(benchmark::State& state)
+{
+    const std::vector<uint8_t> payload = EncodeCachedMultiDesign(7, Design(40));
+    for (auto _ : state)
+    {
+        std::vector<uint8_t> copy(payload.size());
+        std::memcpy(copy.data(), payload.data(), payload.size());
+        uint32_t version = 0;
+        std::vector<MultiComponent> components;
+        benchmark::DoNotOptimize(DecodeCachedMultiDesign(copy.data(), copy.size(), version, components));
+    }
+}
+BENCHMARK(BM_CopyAndDecodePayload)->Unit(benchmark::kMicrosecond);
+} // namespace

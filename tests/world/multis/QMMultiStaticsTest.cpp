@@ -1,0 +1,223 @@
+// Built multis: fixed tiles from the collection, template tiles from the design, their cell
+// maps, covering, hues, moves and the cell query.
+#include "tests/world/multis/MultiTestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class QMMultiStaticsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (uint32_t type = 100; type < 130; ++type)
+        {
+            multis.world.services.AddDefinition(type);
+        }
+    }
+
+    std::shared_ptr<QMMultiStatics> BuildHouse(uint32_t collection,
+                                               const std::vector<MultiTestAssets::Part>& parts,
+                                               int32_t x = 10, int32_t y = 10, int32_t z = 0,
+                                               uint32_t hue = 0)
+    {
+        multis.assets.Add(collection, parts);
+        house = multis.AddHouse(kTestHouse, collection, x, y, z, hue);
+        component = ScopedMultiWorld::MultiOf(house);
+        return multis.manager->FindVisibleMulti(kTestHouse);
+    }
+
+    static std::vector<uint32_t> TypesAt(const QMMultiStatics& multi, int32_t x, int32_t y)
+    {
+        std::vector<QMObjectPtr> list;
+        EXPECT_TRUE(multi.GetObjectsAt(x, y, list));
+        std::vector<uint32_t> types;
+        for (const QMObjectPtr& object : list)
+        {
+            types.push_back(object->GetType());
+        }
+        return types;
+    }
+
+    static bool IsShown(const QMObjectPtr& object)
+    {
+        auto graphics = std::dynamic_pointer_cast<TestGraphics>(object->GetComponent(kComponentGraphics));
+        return graphics != nullptr && graphics->built;
+    }
+
+    ScopedMultiWorld multis;
+    QMObjectPtr house;
+    std::shared_ptr<QMObjectComponentMulti> component;
+};
+} // namespace
+
+TEST_F(QMMultiStaticsTest, FirstFlagPartsAreBuiltOnlyForCollections24To99)
+{
+    struct Case
+    {
+        uint32_t collection;
+        bool built;
+    };
+    for (const Case c : {Case{24, true}, Case{99, true}, Case{23, false}, Case{100, false}})
+    {
+        SCOPED_TRACE(c.collection);
+        const auto multi = BuildHouse(c.collection, {{100, 0, 0, 0}, {101, 1, 0, 0, true}});
+        ASSERT_NE(multi, nullptr);
+        EXPECT_EQ(TypesAt(*multi, 11, 10), c.built ? std::vector<uint32_t>{101} : std::vector<uint32_t>{});
+        multis.world.manager->DeleteObject(house->GetId());
+    }
+}
+
+TEST_F(QMMultiStaticsTest, CellQueryListsTemplateThenFixedThenTheOwnerOnItsOwnCell)
+{
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}, {102, 0, 1, 0}});
+    ASSERT_NE(multi, nullptr);
+    multi->AddComponent(MultiComponent{105, 0, 0, 5});
+    multi->BuildComponentObjects(component);
+    EXPECT_EQ(TypesAt(*multi, 10, 10), (std::vector<uint32_t>{105, 100, house->GetType()}));
+    EXPECT_EQ(TypesAt(*multi, 10, 11), (std::vector<uint32_t>{102}));
+    EXPECT_TRUE(TypesAt(*multi, 12, 12).empty());
+}
+
+TEST_F(QMMultiStaticsTest, ATemplateTileExactlyOnADefinitionTileHidesEveryFixedTileOfItsCell)
+{
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}, {101, 0, 0, 20}, {102, 0, 1, 0}});
+    ASSERT_NE(multi, nullptr);
+    multi->AddComponent(MultiComponent{110, 0, 0, 0});
+    multi->AddComponent(MultiComponent{111, 0, 1, 7});
+    multi->BuildComponentObjects(component);
+    multi->HideCoveredFixedObjects(component);
+    MultiCellMap templates;
+    MultiCellMap fixed;
+    multi->CopyCellMaps(templates, fixed);
+    for (const MultiCellEntry& entry : fixed[MultiCellKey(10, 10)])
+    {
+        EXPECT_FALSE(IsShown(entry.object)) << entry.object->GetType();
+    }
+    ASSERT_EQ(fixed[MultiCellKey(10, 11)].size(), 1u);
+    EXPECT_TRUE(IsShown(fixed[MultiCellKey(10, 11)][0].object))
+        << "a template at another height covers nothing";
+    for (const auto& [key, entries] : templates)
+    {
+        for (const MultiCellEntry& entry : entries)
+        {
+            EXPECT_TRUE(IsShown(entry.object));
+        }
+    }
+}
+
+TEST_F(QMMultiStaticsTest, SecondFlagTilesKeepHueZeroWhenTheMultiIsRecoloured)
+{
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}, {101, 1, 0, 0, false, true}}, 10, 10, 0, 12);
+    ASSERT_NE(multi, nullptr);
+    multi->AddComponent(MultiComponent{105, 0, 1, 0});
+    multi->BuildComponentObjects(component);
+    std::vector<QMObjectPtr> plain;
+    std::vector<QMObjectPtr> marked;
+    std::vector<QMObjectPtr> tile;
+    multi->GetObjectsAt(10, 10, plain);
+    multi->GetObjectsAt(11, 10, marked);
+    multi->GetObjectsAt(10, 11, tile);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(marked.size(), 1u);
+    ASSERT_EQ(tile.size(), 1u);
+    EXPECT_EQ(plain[0]->GetHue(), 12u);
+    EXPECT_EQ(marked[0]->GetHue(), 0u);
+
+    multi->SetHue(33);
+    EXPECT_EQ(plain[0]->GetHue(), 33u);
+    EXPECT_EQ(marked[0]->GetHue(), 0u);
+    EXPECT_EQ(tile[0]->GetHue(), 33u);
+}
+
+TEST_F(QMMultiStaticsTest, AfterMoveToEveryTileSitsAtTheNewPlacePlusItsOffsetUnderItsNewKey)
+{
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}, {101, 2, -1, 5}});
+    ASSERT_NE(multi, nullptr);
+    multi->AddComponent(MultiComponent{105, -1, 3, 7});
+    multi->BuildComponentObjects(component);
+    multi->MoveTo(40, 50, 3);
+    MultiCellMap templates;
+    MultiCellMap fixed;
+    multi->CopyCellMaps(templates, fixed);
+    size_t count = 0;
+    for (const MultiCellMap* cells : {&templates, &fixed})
+    {
+        for (const auto& [key, entries] : *cells)
+        {
+            for (const MultiCellEntry& entry : entries)
+            {
+                const QMCellPosition position = entry.object->GetPosition();
+                EXPECT_EQ(position, (QMCellPosition{40 + entry.dx, 50 + entry.dy, 3 + entry.dz}));
+                EXPECT_EQ(key, MultiCellKey(position.x, position.y));
+                ++count;
+            }
+        }
+    }
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(TypesAt(*multi, 42, 49), (std::vector<uint32_t>{101}));
+}
+
+TEST_F(QMMultiStaticsTest, AFoundationGridCoversTheWidenedBoundsColumnByColumn)
+{
+    const auto multi = BuildHouse(300, {{100, -3, -3, 0}, {101, 3, 3, 0}});
+    ASSERT_NE(multi, nullptr);
+    const auto collection = multis.assets.RequestMultiCollection(300);
+    std::vector<uint8_t> grid;
+    for (uint16_t id = 1; id <= 7 * 8 + 3; ++id)
+    {
+        grid.push_back(static_cast<uint8_t>(id >> 8));
+        grid.push_back(static_cast<uint8_t>(id));
+    }
+    grid[2 * 4] = 0;
+    grid[2 * 4 + 1] = 0; // id 0 adds nothing but still takes its cell
+    multi->ClearComponents();
+    multi->AddGridComponents(grid.data(), grid.size(), collection.get(), 0);
+    const std::vector<MultiComponent> parts = multi->GetComponents();
+    ASSERT_EQ(parts.size(), 7u * 8u - 1u) << "ids past the last column are skipped";
+    EXPECT_EQ(parts.front(), (MultiComponent{1, -3, -3, 0}));
+    EXPECT_EQ(parts[3], (MultiComponent{4, -3, 0, 0}));
+    EXPECT_EQ(parts[4], (MultiComponent{6, -3, 2, 0}));
+    EXPECT_EQ(parts[6], (MultiComponent{8, -3, 4, 0}));
+    EXPECT_EQ(parts[7], (MultiComponent{9, -2, -3, 0}));
+    EXPECT_EQ(parts.back(), (MultiComponent{56, 3, 4, 0}));
+}
+
+TEST_F(QMMultiStaticsTest, FourByteEntriesTakeThePlaneHeightAndPlanesAbove8AddNothing)
+{
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}});
+    ASSERT_NE(multi, nullptr);
+    const std::vector<uint8_t> entries = {0x00, 0x70, 1, 2, 0x00, 0x71, 0xFF, 0xFE, 0x00};
+    multi->AddEntryComponents(9, entries.data(), entries.size(), false);
+    EXPECT_EQ(multi->GetComponentCount(), 0u);
+    multi->AddEntryComponents(5, entries.data(), entries.size(), false);
+    EXPECT_EQ(multi->GetComponents(), (std::vector<MultiComponent>{{0x70, 1, 2, 7}, {0x71, -1, -2, 7}}));
+    EXPECT_EQ(multi->GetReach(), 2);
+    multi->ClearComponents();
+    EXPECT_EQ(multi->GetReach(), 2) << "clearing keeps the reach";
+}
+
+TEST_F(QMMultiStaticsTest, InvalidateHidesBothSetsAndTheNextBuildShowsThemAgain)
+{
+    const auto multi = BuildHouse(300, {{100, 0, 0, 0}});
+    ASSERT_NE(multi, nullptr);
+    multi->AddComponent(MultiComponent{105, 1, 1, 0});
+    multi->BuildComponentObjects(component);
+    std::vector<QMObjectPtr> fixed;
+    multi->GetObjectsAt(10, 10, fixed);
+    ASSERT_FALSE(fixed.empty());
+    EXPECT_TRUE(IsShown(fixed[0]));
+    multi->Invalidate();
+    EXPECT_TRUE(multi->IsFixedDirty());
+    EXPECT_TRUE(multi->IsTemplateDirty());
+    EXPECT_FALSE(IsShown(fixed[0]));
+    multi->BuildComponentObjects(component);
+    EXPECT_FALSE(multi->IsFixedDirty());
+    EXPECT_FALSE(multi->IsTemplateDirty());
+    std::vector<QMObjectPtr> rebuilt;
+    multi->GetObjectsAt(11, 11, rebuilt);
+    ASSERT_EQ(rebuilt.size(), 1u);
+    EXPECT_TRUE(IsShown(rebuilt[0]));
+}
