@@ -27,6 +27,7 @@
 #include "net/login/PingManager.h"
 #include "net/systems/PartyList.h"
 #include "net/systems/PartySystemServices.h"
+#include "render/components/HueManager.h"
 #include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
@@ -79,7 +80,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     qm_thread_monitor::WaitForQMThreadManagerIdle();
     qm_thread_monitor::UpdateQMThreadManager();
     ShutdownEngine();
-    // Hue list emptied.
+    HueManager::Clear();
     UnloadGameData();
     DestroyLanguageSettings();
     // Wearables table cleared and destroyed.

@@ -41,6 +41,7 @@
 #include "net/login/PingManager.h"
 #include "net/systems/Entitlements.h"
 #include "net/systems/PartyList.h"
+#include "render/components/HueManager.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/shaders/CorvelShaderRegistry.h"
 #include "ui/core/CorvelInterface.h"
@@ -179,7 +180,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     // The UI scene and the race-change manager.
     HandlerInstance<QMChatSpamHandler>::Create();
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
-    // Hue tables, passed m_hueOption.
+    HueManager::Load(m_hueOption != 0); // hue tables; the result is not looked at
     RegisterEffectFactories();
     InitTimer();
     // Wearables table from "Data/wearables.xml".
