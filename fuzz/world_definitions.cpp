@@ -12,9 +12,9 @@
 #include "world/definitions/QMEffectDefinitions.h"
 #include "world/definitions/QMObjectDefinition.h"
 #include "world/definitions/QMObjectDefinitionBinaryFactory.h"
+#include "world/definitions/QMShaderTexture.h"
 #include "world/definitions/QMTerrainDefinitionBase.h"
 #include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
-#include "world/definitions/QMShaderTexture.h"
 #include "world/definitions/QMWaypointInitData.h"
 #include "world/definitions/QMWaypointInitDataBinaryFactory.h"
 

@@ -11,32 +11,32 @@
 
 namespace
 {
-std::map<uint32_t, std::shared_ptr<HueManager::HueTable>>& Tables()
+std::map<uint32_t, std::shared_ptr<HueManager::HueTable>>& HueTableMap()
 {
     static std::map<uint32_t, std::shared_ptr<HueManager::HueTable>> tables;
     return tables;
 }
 
-uint32_t Read32(const uint8_t* p)
+uint32_t ReadHueLe32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // Blue, green, red, alpha in the file; red lowest in the word.
-uint32_t PixelWord(const uint8_t* p)
+uint32_t HuePixelWord(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]);
+    return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+           static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]);
 }
 
-bool LoadArchivedFile(const char* name, std::shared_ptr<Blob>& blob)
+bool LoadHueFile(const char* name, std::shared_ptr<Blob>& blob)
 {
     return LoadFileIntoBlob(name, blob) && blob != nullptr && !blob->IsEmpty();
 }
 
 // The list's lines; CR, LF and CR LF all end one, and each is cut to the longest line kept.
-std::vector<std::string> SplitLines(const uint8_t* data, size_t size)
+std::vector<std::string> SplitHueListLines(const uint8_t* data, size_t size)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -62,9 +62,9 @@ bool ReadHueImage(const uint8_t* data, size_t size, HueTable& table)
     constexpr size_t kHeaderEnd = 30;
     if (data == nullptr || size < kHeaderEnd)
         return false;
-    const uint32_t offset = Read32(data + 10);
-    const auto width = static_cast<int32_t>(Read32(data + 18));
-    const auto height = static_cast<int32_t>(Read32(data + 22));
+    const uint32_t offset = ReadHueLe32(data + 10);
+    const auto width = static_cast<int32_t>(ReadHueLe32(data + 18));
+    const auto height = static_cast<int32_t>(ReadHueLe32(data + 22));
     const uint32_t bits = static_cast<uint32_t>(data[28]) | static_cast<uint32_t>(data[29]) << 8;
     if (bits != 32 || width != 256 || height != 2)
         return false;
@@ -73,9 +73,9 @@ bool ReadHueImage(const uint8_t* data, size_t size, HueTable& table)
         return false;
     const uint8_t* bottom = data + offset;
     const uint8_t* top = bottom + 1024;
-    table.representativeColour = PixelWord(bottom);
+    table.representativeColour = HuePixelWord(bottom);
     for (size_t i = 0; i < 256; ++i)
-        table.colours[i] = PixelWord(top + i * 4);
+        table.colours[i] = HuePixelWord(top + i * 4);
     return true;
 }
 
@@ -83,9 +83,9 @@ bool Load(bool readNames)
 {
     bool result = true;
     std::shared_ptr<Blob> list;
-    if (!LoadArchivedFile(kHueListPath, list))
+    if (!LoadHueFile(kHueListPath, list))
         return result;
-    for (std::string& line : SplitLines(list->GetData(), list->GetSize()))
+    for (std::string& line : SplitHueListLines(list->GetData(), list->GetSize()))
     {
         std::vector<char> buffer(line.begin(), line.end());
         buffer.push_back('\0');
@@ -96,7 +96,7 @@ bool Load(bool readNames)
 
         auto table = std::make_shared<HueTable>();
         std::shared_ptr<Blob> image;
-        if (!LoadArchivedFile(imageName, image) || !ReadHueImage(image->GetData(), image->GetSize(), *table))
+        if (!LoadHueFile(imageName, image) || !ReadHueImage(image->GetData(), image->GetSize(), *table))
         {
             result = false;
             continue;
@@ -107,7 +107,7 @@ bool Load(bool readNames)
             if (CsvSplitField(buffer.data(), name, sizeof name) > 0)
                 table->name = name;
         }
-        Tables()[static_cast<uint32_t>(number) - 1u] = std::move(table);
+        HueTableMap()[static_cast<uint32_t>(number) - 1u] = std::move(table);
     }
     return result;
 }
@@ -127,7 +127,7 @@ uint32_t HueToTableKey(uint32_t hueId)
 
 const HueTable* GetHueTable(uint32_t hueId)
 {
-    const auto& tables = Tables();
+    const auto& tables = HueTableMap();
     const auto found = tables.find(HueToTableKey(hueId));
     return found != tables.end() ? found->second.get() : nullptr;
 }
@@ -174,12 +174,12 @@ uint32_t FindNearestHue(uint8_t red, uint8_t green, uint8_t blue)
 
 void Clear()
 {
-    Tables().clear();
+    HueTableMap().clear();
 }
 
 size_t GetTableCount()
 {
-    return Tables().size();
+    return HueTableMap().size();
 }
 } // namespace HueManager
 

@@ -23,16 +23,16 @@
 
 namespace
 {
-constexpr const char* kWaterShaderName = "QMWaterShader";
+constexpr const char* kSpriteWaterShaderName = "QMWaterShader";
 
-std::mutex s_cacheLock;
-std::map<int32_t, std::unique_ptr<SpriteArtInfo>> s_cache;
-std::atomic<uint32_t> s_generation{1};
+std::mutex s_spriteArtCacheLock;
+std::map<int32_t, std::unique_ptr<SpriteArtInfo>> s_spriteArtCache;
+std::atomic<uint32_t> s_spriteArtGeneration{1};
 
-std::mutex s_cameraLock;
-SpriteArtCamera s_camera;
+std::mutex s_spriteArtCameraLock;
+SpriteArtCamera s_spriteArtCamera;
 
-struct SharedProperties
+struct SpriteSharedProperties
 {
     NiPointer<NiAlphaProperty> plainBlended;
     NiPointer<NiAlphaProperty> plainOpaque;
@@ -45,11 +45,12 @@ struct SharedProperties
     NiPointer<NiStencilProperty> stencilFlagged;
     NiPointer<NiStencilProperty> stencilOther;
 };
-std::mutex s_propertyLock;
-SharedProperties s_properties;
+std::mutex s_spritePropertyLock;
+SpriteSharedProperties s_spriteProperties;
 
-NiAlphaProperty* MakeAlpha(NiPointer<NiAlphaProperty>& slot, bool blending, NiAlphaProperty::AlphaFunction source,
-                           NiAlphaProperty::AlphaFunction destination)
+NiAlphaProperty* MakeSpriteAlpha(NiPointer<NiAlphaProperty>& slot, bool blending,
+                                 NiAlphaProperty::AlphaFunction source,
+                                 NiAlphaProperty::AlphaFunction destination)
 {
     if (slot == nullptr)
     {
@@ -64,8 +65,8 @@ NiAlphaProperty* MakeAlpha(NiPointer<NiAlphaProperty>& slot, bool blending, NiAl
     return slot;
 }
 
-NiStencilProperty* MakeStencil(NiPointer<NiStencilProperty>& slot, uint32_t function, uint32_t reference,
-                               uint32_t passAction)
+NiStencilProperty* MakeSpriteStencil(NiPointer<NiStencilProperty>& slot, uint32_t function,
+                                     uint32_t reference, uint32_t passAction)
 {
     if (slot == nullptr)
     {
@@ -80,7 +81,7 @@ NiStencilProperty* MakeStencil(NiPointer<NiStencilProperty>& slot, uint32_t func
     return slot;
 }
 
-SpriteArtExtents ExtentsOf(const IQMObjectDefinition::Block& block)
+SpriteArtExtents SpriteExtentsOfBlock(const IQMObjectDefinition::Block& block)
 {
     SpriteArtExtents extents;
     extents.left = static_cast<int32_t>(block[0]);
@@ -99,7 +100,8 @@ bool LoadSpriteTexture(const IQMShaderDefinition* shader, float& width, float& h
     TextureManager* manager = GetCurrentTextureManager();
     if (manager == nullptr)
         manager = &fallback;
-    const auto load = [&](const TextureFileLocation& location) {
+    const auto load = [&](const TextureFileLocation& location)
+    {
         bool success = false;
         std::shared_ptr<QMTextureData> texture;
         manager->Load(success, location, texture, 0, 4);
@@ -113,7 +115,7 @@ bool LoadSpriteTexture(const IQMShaderDefinition* shader, float& width, float& h
     if (shader != nullptr)
     {
         const std::shared_ptr<QMShaderTexture> entry =
-            shader->GetTexture(shader->GetShaderName() == kWaterShaderName ? 1 : 0);
+            shader->GetTexture(shader->GetShaderName() == kSpriteWaterShaderName ? 1 : 0);
         // Paths come from data: only names inside the game's data may be asked for.
         if (entry != nullptr && IsConfinedTexturePath(entry->path) && load(SpriteTextureFileLocation(*entry)))
             return true;
@@ -156,8 +158,9 @@ void SpriteArtInfo::CopyFields(const SpriteArtInfo& source)
     extraQuads = source.extraQuads;
     screenPlacement = source.screenPlacement;
     artId = source.artId;
-    alternateExtents =
-        source.alternateExtents != nullptr ? std::make_unique<SpriteArtExtents>(*source.alternateExtents) : nullptr;
+    alternateExtents = source.alternateExtents != nullptr
+                           ? std::make_unique<SpriteArtExtents>(*source.alternateExtents)
+                           : nullptr;
     shadow = source.shadow;
     roofExempt = source.roofExempt;
     inNormalList = source.inNormalList;
@@ -306,11 +309,11 @@ SpriteArtDefinitionValues ReadSpriteArtDefinition(const IQMObjectDefinition& def
     SpriteArtDefinitionValues values;
     values.artId = static_cast<int32_t>(definition.GetArtId());
     values.artFlags = definition.GetTileFlags();
-    values.artExtents = ExtentsOf(definition.GetBlockA());
+    values.artExtents = SpriteExtentsOfBlock(definition.GetBlockA());
     values.artScale = definition.GetFirstValue();
     values.plainShader = definition.GetShader0();
     values.hasTileArtExtents = definition.GetFlagB();
-    values.tileArtExtents = ExtentsOf(definition.GetBlockB());
+    values.tileArtExtents = SpriteExtentsOfBlock(definition.GetBlockB());
     values.tileArtScale = definition.GetSecondValue();
     values.tileArtShader = definition.GetShader1();
     values.scaledArtShader = definition.GetShader2();
@@ -394,17 +397,17 @@ const SpriteArtInfo* AcquireCachedSpriteArt(bool forcePlain, const IQMObjectDefi
 {
     const auto artId = static_cast<int32_t>(definition.GetArtId());
     {
-        std::lock_guard<std::mutex> lock(s_cacheLock);
-        const auto found = s_cache.find(artId);
-        if (found != s_cache.end())
+        std::lock_guard<std::mutex> lock(s_spriteArtCacheLock);
+        const auto found = s_spriteArtCache.find(artId);
+        if (found != s_spriteArtCache.end())
             return found->second.get();
     }
     // Built outside the lock: the texture load may be slow.
     auto record = std::make_unique<SpriteArtInfo>();
     FillSpriteArtInfo(*record, forcePlain, ReadSpriteArtDefinition(definition));
-    std::lock_guard<std::mutex> lock(s_cacheLock);
+    std::lock_guard<std::mutex> lock(s_spriteArtCacheLock);
     // A record another thread put in first stays: copies of it may be in progress.
-    const auto inserted = s_cache.emplace(artId, std::move(record));
+    const auto inserted = s_spriteArtCache.emplace(artId, std::move(record));
     return inserted.first->second.get();
 }
 
@@ -413,9 +416,9 @@ std::unique_ptr<SpriteArtInfo> AcquireSpriteArtInfo(bool forcePlain, const IQMOb
     const auto artId = static_cast<int32_t>(definition.GetArtId());
     AcquireCachedSpriteArt(forcePlain, definition);
     auto copy = std::make_unique<SpriteArtInfo>();
-    std::lock_guard<std::mutex> lock(s_cacheLock);
-    const auto found = s_cache.find(artId);
-    if (found == s_cache.end())
+    std::lock_guard<std::mutex> lock(s_spriteArtCacheLock);
+    const auto found = s_spriteArtCache.find(artId);
+    if (found == s_spriteArtCache.end())
         return nullptr;
     copy->CopyFrom(*found->second);
     return copy;
@@ -431,86 +434,89 @@ void ReleaseSpriteArt()
 {
     std::map<int32_t, std::unique_ptr<SpriteArtInfo>> released;
     {
-        std::lock_guard<std::mutex> lock(s_cacheLock);
-        released.swap(s_cache);
-        s_generation.fetch_add(1);
+        std::lock_guard<std::mutex> lock(s_spriteArtCacheLock);
+        released.swap(s_spriteArtCache);
+        s_spriteArtGeneration.fetch_add(1);
     }
-    SharedProperties properties;
+    SpriteSharedProperties properties;
     {
-        std::lock_guard<std::mutex> lock(s_propertyLock);
-        std::swap(properties, s_properties);
+        std::lock_guard<std::mutex> lock(s_spritePropertyLock);
+        std::swap(properties, s_spriteProperties);
     }
 }
 
 uint32_t GetSpriteArtGeneration()
 {
-    return s_generation.load();
+    return s_spriteArtGeneration.load();
 }
 
 size_t GetSpriteArtCacheSize()
 {
-    std::lock_guard<std::mutex> lock(s_cacheLock);
-    return s_cache.size();
+    std::lock_guard<std::mutex> lock(s_spriteArtCacheLock);
+    return s_spriteArtCache.size();
 }
 
-void SetSpriteArtCamera(const NiMatrix3& rotation, const NiPoint3& direction, const NiPoint3& heightProjection)
+void SetSpriteArtCamera(const NiMatrix3& rotation, const NiPoint3& direction,
+                        const NiPoint3& heightProjection)
 {
-    std::lock_guard<std::mutex> lock(s_cameraLock);
-    s_camera.up = rotation.GetCol(1);
-    s_camera.right = rotation.GetCol(2);
-    s_camera.direction = direction;
-    s_camera.heightProjection = heightProjection;
+    std::lock_guard<std::mutex> lock(s_spriteArtCameraLock);
+    s_spriteArtCamera.up = rotation.GetCol(1);
+    s_spriteArtCamera.right = rotation.GetCol(2);
+    s_spriteArtCamera.direction = direction;
+    s_spriteArtCamera.heightProjection = heightProjection;
 }
 
 SpriteArtCamera GetSpriteArtCamera()
 {
-    std::lock_guard<std::mutex> lock(s_cameraLock);
-    return s_camera;
+    std::lock_guard<std::mutex> lock(s_spriteArtCameraLock);
+    return s_spriteArtCamera;
 }
 
 NiAlphaProperty* GetSpriteAlphaProperty(bool blended)
 {
-    std::lock_guard<std::mutex> lock(s_propertyLock);
+    std::lock_guard<std::mutex> lock(s_spritePropertyLock);
     if (blended)
-        return MakeAlpha(s_properties.plainBlended, true, NiAlphaProperty::ALPHA_SRCALPHA,
-                         NiAlphaProperty::ALPHA_INVSRCALPHA);
-    return MakeAlpha(s_properties.plainOpaque, false, NiAlphaProperty::ALPHA_SRCALPHA,
-                     NiAlphaProperty::ALPHA_INVSRCALPHA);
+        return MakeSpriteAlpha(s_spriteProperties.plainBlended, true, NiAlphaProperty::ALPHA_SRCALPHA,
+                               NiAlphaProperty::ALPHA_INVSRCALPHA);
+    return MakeSpriteAlpha(s_spriteProperties.plainOpaque, false, NiAlphaProperty::ALPHA_SRCALPHA,
+                           NiAlphaProperty::ALPHA_INVSRCALPHA);
 }
 
 NiAlphaProperty* GetSpriteCategoryAlphaProperty(uint32_t artCategory)
 {
-    std::lock_guard<std::mutex> lock(s_propertyLock);
+    std::lock_guard<std::mutex> lock(s_spritePropertyLock);
     switch (artCategory)
     {
     case 1:
-        return MakeAlpha(s_properties.category1, true, NiAlphaProperty::ALPHA_ZERO, NiAlphaProperty::ALPHA_SRCCOLOR);
+        return MakeSpriteAlpha(s_spriteProperties.category1, true, NiAlphaProperty::ALPHA_ZERO,
+                               NiAlphaProperty::ALPHA_SRCCOLOR);
     case 2:
     case 3:
-        return MakeAlpha(s_properties.category23, true, NiAlphaProperty::ALPHA_SRCALPHA, NiAlphaProperty::ALPHA_ONE);
+        return MakeSpriteAlpha(s_spriteProperties.category23, true, NiAlphaProperty::ALPHA_SRCALPHA,
+                               NiAlphaProperty::ALPHA_ONE);
     case 5:
-        return MakeAlpha(s_properties.category5, true, NiAlphaProperty::ALPHA_SRCCOLOR,
-                         NiAlphaProperty::ALPHA_INVSRCALPHA);
+        return MakeSpriteAlpha(s_spriteProperties.category5, true, NiAlphaProperty::ALPHA_SRCCOLOR,
+                               NiAlphaProperty::ALPHA_INVSRCALPHA);
     case 6:
-        return MakeAlpha(s_properties.category6, true, NiAlphaProperty::ALPHA_ZERO,
-                         NiAlphaProperty::ALPHA_INVSRCALPHA);
+        return MakeSpriteAlpha(s_spriteProperties.category6, true, NiAlphaProperty::ALPHA_ZERO,
+                               NiAlphaProperty::ALPHA_INVSRCALPHA);
     default:
-        return MakeAlpha(s_properties.categoryOther, true, NiAlphaProperty::ALPHA_SRCCOLOR,
-                         NiAlphaProperty::ALPHA_INVSRCALPHA);
+        return MakeSpriteAlpha(s_spriteProperties.categoryOther, true, NiAlphaProperty::ALPHA_SRCCOLOR,
+                               NiAlphaProperty::ALPHA_INVSRCALPHA);
     }
 }
 
 NiStencilProperty* GetSpriteStencilProperty(bool normalList, uint64_t artFlags)
 {
-    std::lock_guard<std::mutex> lock(s_propertyLock);
+    std::lock_guard<std::mutex> lock(s_spritePropertyLock);
     if (normalList)
-        return MakeStencil(s_properties.stencilNormal, NiStencilProperty::TEST_GREATER, 255,
-                           NiStencilProperty::ACTION_INCREMENT);
+        return MakeSpriteStencil(s_spriteProperties.stencilNormal, NiStencilProperty::TEST_GREATER, 255,
+                                 NiStencilProperty::ACTION_INCREMENT);
     if ((artFlags & (kArtFlagBridge | kArtFlagRoof)) != 0)
-        return MakeStencil(s_properties.stencilFlagged, NiStencilProperty::TEST_ALWAYS, 0,
-                           NiStencilProperty::ACTION_ZERO);
-    return MakeStencil(s_properties.stencilOther, NiStencilProperty::TEST_ALWAYS, 1,
-                       NiStencilProperty::ACTION_REPLACE);
+        return MakeSpriteStencil(s_spriteProperties.stencilFlagged, NiStencilProperty::TEST_ALWAYS, 0,
+                                 NiStencilProperty::ACTION_ZERO);
+    return MakeSpriteStencil(s_spriteProperties.stencilOther, NiStencilProperty::TEST_ALWAYS, 1,
+                             NiStencilProperty::ACTION_REPLACE);
 }
 
 void InstallSpriteFrameArtSource()

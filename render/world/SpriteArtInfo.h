@@ -171,7 +171,8 @@ struct SpriteArtCamera
     NiPoint3 direction{1.0f, 0.0f, 0.0f};
     NiPoint3 heightProjection{0.0f, -1.0f, 0.0f};
 };
-void SetSpriteArtCamera(const NiMatrix3& rotation, const NiPoint3& direction, const NiPoint3& heightProjection);
+void SetSpriteArtCamera(const NiMatrix3& rotation, const NiPoint3& direction,
+                        const NiPoint3& heightProjection);
 SpriteArtCamera GetSpriteArtCamera();
 
 // Shared properties, made once each under a lock and kept until ReleaseSpriteArt.

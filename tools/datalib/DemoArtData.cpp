@@ -69,7 +69,8 @@ void AddDemoArt(WorldDataSet& data)
     data.SetFile(kHueTexturePath, WriteHueTexture(HueTextureRamps(hues)));
     for (const DemoSpriteArt& art : DemoSpriteArtList())
     {
-        const ArtImage image = art.tree ? MakeTreeArt(art.width, art.height) : MakeFloorArt(art.width, art.height);
+        const ArtImage image =
+            art.tree ? MakeTreeArt(art.width, art.height) : MakeFloorArt(art.width, art.height);
         std::string path = demo_art::SpriteTexturePath(art.artId);
         for (char& c : path)
             c = c == '\\' ? '/' : c;

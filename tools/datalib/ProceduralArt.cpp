@@ -5,25 +5,25 @@
 
 namespace
 {
-void PutLe16(std::vector<uint8_t>& out, size_t at, uint32_t value)
+void ArtPut16(std::vector<uint8_t>& out, size_t at, uint32_t value)
 {
     out[at] = static_cast<uint8_t>(value);
     out[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-void PutLe32(std::vector<uint8_t>& out, size_t at, uint32_t value)
+void ArtPut32(std::vector<uint8_t>& out, size_t at, uint32_t value)
 {
-    PutLe16(out, at, value & 0xFFFF);
-    PutLe16(out, at + 2, value >> 16);
+    ArtPut16(out, at, value & 0xFFFF);
+    ArtPut16(out, at + 2, value >> 16);
 }
 
-uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+uint32_t ArtArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {
     return a << 24 | r << 16 | g << 8 | b;
 }
 
 // Blue, green, red, alpha bytes of an 0xAABBGGRR word.
-void PutHuePixel(std::vector<uint8_t>& out, size_t at, uint32_t colour)
+void PutHueBitmapPixel(std::vector<uint8_t>& out, size_t at, uint32_t colour)
 {
     out[at] = static_cast<uint8_t>(colour >> 16);
     out[at + 1] = static_cast<uint8_t>(colour >> 8);
@@ -31,7 +31,7 @@ void PutHuePixel(std::vector<uint8_t>& out, size_t at, uint32_t colour)
     out[at + 3] = static_cast<uint8_t>(colour >> 24);
 }
 
-uint32_t Abgr(uint32_t r, uint32_t g, uint32_t b)
+uint32_t ArtAbgr(uint32_t r, uint32_t g, uint32_t b)
 {
     return 0xFF000000u | b << 16 | g << 8 | r;
 }
@@ -63,11 +63,11 @@ ArtImage MakeTreeArt(uint32_t width, uint32_t height)
             if (dx * dx + dy * dy <= radius * radius)
             {
                 const auto shade = static_cast<uint32_t>(120 + 80 * ((x * 7 + y * 3) % 5) / 4);
-                pixel = Argb(255, 20, shade, 30);
+                pixel = ArtArgb(255, 20, shade, 30);
             }
             else if (std::fabs(dx) <= static_cast<float>(width) * 0.08f && static_cast<float>(y) > crownY)
             {
-                pixel = Argb(255, 110, 70, 30);
+                pixel = ArtArgb(255, 110, 70, 30);
             }
         }
     }
@@ -88,7 +88,8 @@ ArtImage MakeFloorArt(uint32_t width, uint32_t height)
             if (dx + dy > 1.0f)
                 continue;
             const uint32_t plank = ((x + y) / 6) % 2;
-            image.pixels[size_t{y} * width + x] = plank != 0 ? Argb(255, 150, 105, 60) : Argb(255, 130, 90, 50);
+            image.pixels[size_t{y} * width + x] =
+                plank != 0 ? ArtArgb(255, 150, 105, 60) : ArtArgb(255, 130, 90, 50);
         }
     }
     return image;
@@ -106,7 +107,7 @@ ArtImage MakeGlowArt(uint32_t size)
             const float dy = (static_cast<float>(y) + 0.5f - centre) / centre;
             const float fall = std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
             const auto a = static_cast<uint32_t>(fall * 255.0f + 0.5f);
-            image.pixels[size_t{y} * size + x] = Argb(a, 255, 255, 255);
+            image.pixels[size_t{y} * size + x] = ArtArgb(a, 255, 255, 255);
         }
     }
     return image;
@@ -117,12 +118,12 @@ std::vector<uint8_t> WriteTga32(const ArtImage& image)
     constexpr size_t kHeader = 18;
     std::vector<uint8_t> out(kHeader + image.pixels.size() * 4, 0);
     out[2] = 2; // uncompressed true colour
-    PutLe16(out, 12, image.width);
-    PutLe16(out, 14, image.height);
+    ArtPut16(out, 12, image.width);
+    ArtPut16(out, 14, image.height);
     out[16] = 32;
     out[17] = 0x20 | 8; // top-down, eight alpha bits
     for (size_t i = 0; i < image.pixels.size(); ++i)
-        PutLe32(out, kHeader + i * 4, image.pixels[i]); // blue, green, red, alpha
+        ArtPut32(out, kHeader + i * 4, image.pixels[i]); // blue, green, red, alpha
     return out;
 }
 
@@ -132,19 +133,19 @@ std::vector<uint8_t> WriteHueBitmap(const HueBitmap& hue, uint32_t pixelOffset)
     std::vector<uint8_t> out(size_t{pixelOffset} + 2048, 0);
     out[0] = 'B';
     out[1] = 'M';
-    PutLe32(out, 2, static_cast<uint32_t>(out.size()));
-    PutLe32(out, 10, pixelOffset);
-    PutLe32(out, 14, 40);
-    PutLe32(out, 18, 256);
-    PutLe32(out, 22, 2);
-    PutLe16(out, 26, 1);
-    PutLe16(out, 28, 32);
-    PutLe32(out, 34, 2048);
-    PutHuePixel(out, pixelOffset, hue.representative);
+    ArtPut32(out, 2, static_cast<uint32_t>(out.size()));
+    ArtPut32(out, 10, pixelOffset);
+    ArtPut32(out, 14, 40);
+    ArtPut32(out, 18, 256);
+    ArtPut32(out, 22, 2);
+    ArtPut16(out, 26, 1);
+    ArtPut16(out, 28, 32);
+    ArtPut32(out, 34, 2048);
+    PutHueBitmapPixel(out, pixelOffset, hue.representative);
     for (size_t i = 1; i < 256; ++i)
-        PutHuePixel(out, pixelOffset + i * 4, hue.ramp[255]);
+        PutHueBitmapPixel(out, pixelOffset + i * 4, hue.ramp[255]);
     for (size_t i = 0; i < 256; ++i)
-        PutHuePixel(out, pixelOffset + 1024 + i * 4, hue.ramp[i]);
+        PutHueBitmapPixel(out, pixelOffset + 1024 + i * 4, hue.ramp[i]);
     return out;
 }
 
@@ -163,20 +164,31 @@ HueBitmap MakeDemoHue(uint32_t number)
     float b = low;
     switch (static_cast<int>(sector) % 6)
     {
-    case 0: r = high, g = rising, b = low; break;
-    case 1: r = falling, g = high, b = low; break;
-    case 2: r = low, g = high, b = rising; break;
-    case 3: r = low, g = falling, b = high; break;
-    case 4: r = rising, g = low, b = high; break;
-    default: r = high, g = low, b = falling; break;
+    case 0:
+        r = high, g = rising, b = low;
+        break;
+    case 1:
+        r = falling, g = high, b = low;
+        break;
+    case 2:
+        r = low, g = high, b = rising;
+        break;
+    case 3:
+        r = low, g = falling, b = high;
+        break;
+    case 4:
+        r = rising, g = low, b = high;
+        break;
+    default:
+        r = high, g = low, b = falling;
+        break;
     }
     HueBitmap hue;
     hue.number = number;
-    const auto channel = [](float value, uint32_t i) {
-        return static_cast<uint32_t>(value * static_cast<float>(i) + 0.5f);
-    };
+    const auto channel = [](float value, uint32_t i)
+    { return static_cast<uint32_t>(value * static_cast<float>(i) + 0.5f); };
     for (uint32_t i = 0; i < 256; ++i)
-        hue.ramp[i] = Abgr(channel(r, i), channel(g, i), channel(b, i));
+        hue.ramp[i] = ArtAbgr(channel(r, i), channel(g, i), channel(b, i));
     hue.representative = hue.ramp[200];
     return hue;
 }

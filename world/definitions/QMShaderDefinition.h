@@ -15,7 +15,10 @@ public:
     std::shared_ptr<QMShaderTexture> GetTexture(uint32_t index) const override;
     uint32_t GetImplementation() const override { return m_implementation; }
     const std::string& GetShaderName() const override { return m_name; }
-    void AddTexture(std::shared_ptr<QMShaderTexture> texture) override { m_textures.push_back(std::move(texture)); }
+    void AddTexture(std::shared_ptr<QMShaderTexture> texture) override
+    {
+        m_textures.push_back(std::move(texture));
+    }
     void SetImplementation(uint32_t implementation) override { m_implementation = implementation; }
     void SetShaderName(const std::string& name) override { m_name = name; }
     uint32_t GetTechniqueCount() const override { return kParamCount; }

@@ -9,7 +9,7 @@ namespace
 {
 using qm::test::ArtArchive;
 
-HueBitmap SolidHue(uint32_t number, uint32_t representative)
+HueBitmap SolidTestHue(uint32_t number, uint32_t representative)
 {
     HueBitmap hue;
     hue.number = number;
@@ -19,7 +19,7 @@ HueBitmap SolidHue(uint32_t number, uint32_t representative)
     return hue;
 }
 
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+void PutHueField32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 {
     for (size_t i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -30,7 +30,10 @@ class HueManagerTest : public ::testing::Test
 protected:
     void TearDown() override { HueManager::Clear(); }
 
-    void AddHue(const HueBitmap& hue) { m_archive.Add(qm::test::HueImageName(hue.number), WriteHueBitmap(hue)); }
+    void AddHue(const HueBitmap& hue)
+    {
+        m_archive.Add(qm::test::HueImageName(hue.number), WriteHueBitmap(hue));
+    }
     bool Load(const std::string& list, bool names = false)
     {
         m_archive.AddText("data/definitions/hues/huenames.csv", list);
@@ -48,8 +51,9 @@ TEST(HueKeyTest, HueIdsMapToTableKeys)
         uint32_t id;
         uint32_t key;
     };
-    for (const Case c : {Case{1, 0}, Case{0x8001, 0}, Case{0xC001, 0}, Case{0x4001, 2499}, Case{0x4005, 0x4005},
-                         Case{0, 0}, Case{0x8000, 0x8000}, Case{2500, 2499}, Case{0x8000 | 2500, 2499}})
+    for (const Case c :
+         {Case{1, 0}, Case{0x8001, 0}, Case{0xC001, 0}, Case{0x4001, 2499}, Case{0x4005, 0x4005}, Case{0, 0},
+          Case{0x8000, 0x8000}, Case{2500, 2499}, Case{0x8000 | 2500, 2499}})
     {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(HueManager::HueToTableKey(c.id), c.key);
@@ -58,8 +62,8 @@ TEST(HueKeyTest, HueIdsMapToTableKeys)
 
 TEST_F(HueManagerTest, IdsWithAndWithoutFlagsFindTheirTables)
 {
-    AddHue(SolidHue(1, 0xFF102030u));
-    AddHue(SolidHue(2500, 0xFF405060u));
+    AddHue(SolidTestHue(1, 0xFF102030u));
+    AddHue(SolidTestHue(2500, 0xFF405060u));
     ASSERT_TRUE(Load("1\n2500\n"));
     const HueManager::HueTable* one = HueManager::GetHueTable(1);
     ASSERT_NE(one, nullptr);
@@ -85,7 +89,7 @@ TEST_F(HueManagerTest, ColourOfHueZeroIsWhiteAndAHueWithoutTableLeavesTheOutputs
     HueManager::GetHueColor(7, r, g, b, a);
     EXPECT_EQ((std::array<uint8_t, 4>{r, g, b, a}), (std::array<uint8_t, 4>{1, 2, 3, 4}));
 
-    AddHue(SolidHue(7, 0x80C0B0A0u));
+    AddHue(SolidTestHue(7, 0x80C0B0A0u));
     ASSERT_TRUE(Load("7\n"));
     HueManager::GetHueColor(7, r, g, b, a);
     EXPECT_EQ((std::array<uint8_t, 4>{r, g, b, a}), (std::array<uint8_t, 4>{0xA0, 0xB0, 0xC0, 0x80}));
@@ -93,7 +97,7 @@ TEST_F(HueManagerTest, ColourOfHueZeroIsWhiteAndAHueWithoutTableLeavesTheOutputs
 
 TEST_F(HueManagerTest, RepresentativeColourFromTheBottomRowAndRampFromTheTopRow)
 {
-    const HueBitmap hue = SolidHue(3, 0xFF0000FFu);
+    const HueBitmap hue = SolidTestHue(3, 0xFF0000FFu);
     AddHue(hue);
     // The same hue with its rows swapped, as number 4.
     HueBitmap swapped = hue;
@@ -118,7 +122,7 @@ TEST_F(HueManagerTest, RepresentativeColourFromTheBottomRowAndRampFromTheTopRow)
 
 TEST(HueImageTest, OnlyA32BitBottomUpImageOf256By2WithBothRowsLoads)
 {
-    const std::vector<uint8_t> good = WriteHueBitmap(SolidHue(1, 0xFF112233u), 70);
+    const std::vector<uint8_t> good = WriteHueBitmap(SolidTestHue(1, 0xFF112233u), 70);
     struct Case
     {
         const char* what;
@@ -127,13 +131,13 @@ TEST(HueImageTest, OnlyA32BitBottomUpImageOf256By2WithBothRowsLoads)
         size_t size;
         bool loads;
     };
-    for (const Case c : {Case{"32 bpp 256 x 2", 0, 0, good.size(), true},
-                         Case{"24 bpp", 28, 24, good.size(), false}, Case{"256 x 1", 22, 1, good.size(), false},
-                         Case{"255 x 2", 18, 255, good.size(), false},
-                         Case{"top-down", 22, 0xFFFFFFFEu, good.size(), false},
-                         Case{"one byte short", 0, 0, good.size() - 1, false},
-                         Case{"offset past the end", 10, 0xFFFFFFF0u, good.size(), false},
-                         Case{"header only", 0, 0, 30, false}, Case{"shorter than the header", 0, 0, 29, false}})
+    for (const Case c :
+         {Case{"32 bpp 256 x 2", 0, 0, good.size(), true}, Case{"24 bpp", 28, 24, good.size(), false},
+          Case{"256 x 1", 22, 1, good.size(), false}, Case{"255 x 2", 18, 255, good.size(), false},
+          Case{"top-down", 22, 0xFFFFFFFEu, good.size(), false},
+          Case{"one byte short", 0, 0, good.size() - 1, false},
+          Case{"offset past the end", 10, 0xFFFFFFF0u, good.size(), false},
+          Case{"header only", 0, 0, 30, false}, Case{"shorter than the header", 0, 0, 29, false}})
     {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> bytes = good;
@@ -144,7 +148,7 @@ TEST(HueImageTest, OnlyA32BitBottomUpImageOf256By2WithBothRowsLoads)
         }
         else if (c.at != 0)
         {
-            Put32(bytes, c.at, c.value);
+            PutHueField32(bytes, c.at, c.value);
         }
         bytes.resize(c.size);
         HueManager::HueTable table;
@@ -155,11 +159,11 @@ TEST(HueImageTest, OnlyA32BitBottomUpImageOf256By2WithBothRowsLoads)
 
 TEST_F(HueManagerTest, ABadImageIsSkippedAndLoadAnswersFalse)
 {
-    AddHue(SolidHue(1, 0xFF010101u));
-    std::vector<uint8_t> bad = WriteHueBitmap(SolidHue(2, 0xFF020202u));
+    AddHue(SolidTestHue(1, 0xFF010101u));
+    std::vector<uint8_t> bad = WriteHueBitmap(SolidTestHue(2, 0xFF020202u));
     bad[28] = 24;
     m_archive.Add(qm::test::HueImageName(2), bad);
-    AddHue(SolidHue(3, 0xFF030303u));
+    AddHue(SolidTestHue(3, 0xFF030303u));
     // Number 4 has no image at all.
     EXPECT_FALSE(Load("1\n2\n4\n3\n"));
     EXPECT_NE(HueManager::GetHueTable(1), nullptr);
@@ -179,9 +183,10 @@ TEST_F(HueManagerTest, WithoutAListThereAreNoTablesAndLoadSucceeds)
 TEST_F(HueManagerTest, ListLinesEndInAnyWayAndNamesAreReadOnlyWhenAskedFor)
 {
     for (uint32_t n : {1u, 2u, 3u, 12u})
-        AddHue(SolidHue(n, 0xFF000000u | n));
+        AddHue(SolidTestHue(n, 0xFF000000u | n));
     // A heading line reads as number 0, whose image does not exist: the result is false.
-    const std::string list = "Hue,Name\r\n1,\"Red, deep\"\r2,A name far longer than nineteen\n3\n12,Late,x\r\n";
+    const std::string list =
+        "Hue,Name\r\n1,\"Red, deep\"\r2,A name far longer than nineteen\n3\n12,Late,x\r\n";
     EXPECT_FALSE(Load(list, true));
     EXPECT_EQ(HueManager::GetTableCount(), 4u);
     EXPECT_EQ(HueManager::GetHueTable(1)->name, "Red, deep");
@@ -197,7 +202,7 @@ TEST_F(HueManagerTest, ListLinesEndInAnyWayAndNamesAreReadOnlyWhenAskedFor)
 
 TEST_F(HueManagerTest, ANumberListedTwiceKeepsItsLastEntry)
 {
-    AddHue(SolidHue(5, 0xFF050505u));
+    AddHue(SolidTestHue(5, 0xFF050505u));
     ASSERT_TRUE(Load("5,first\n5,second\n", true));
     EXPECT_EQ(HueManager::GetTableCount(), 1u);
     EXPECT_EQ(HueManager::GetHueTable(5)->name, "second");
@@ -208,11 +213,11 @@ TEST_F(HueManagerTest, NearestHueTakesTheLowestIdOnTiesAndSkipsZeroColours)
     EXPECT_EQ(HueManager::FindNearestHue(10, 20, 30), 0u);
     // Hues 4 and 9 are both at distance 1 from (10, 20, 30); hue 2's colour word is zero;
     // hue 1001 is past the search.
-    AddHue(SolidHue(2, 0x00000000u));
-    AddHue(SolidHue(4, 0xFF1E140Bu));  // (11, 20, 30)
-    AddHue(SolidHue(9, 0xFF1E1409u));  // (9, 20, 30)
-    AddHue(SolidHue(6, 0xFF000000u));  // black
-    AddHue(SolidHue(1001, 0xFF1E140Au)); // exact, but not searched
+    AddHue(SolidTestHue(2, 0x00000000u));
+    AddHue(SolidTestHue(4, 0xFF1E140Bu));    // (11, 20, 30)
+    AddHue(SolidTestHue(9, 0xFF1E1409u));    // (9, 20, 30)
+    AddHue(SolidTestHue(6, 0xFF000000u));    // black
+    AddHue(SolidTestHue(1001, 0xFF1E140Au)); // exact, but not searched
     ASSERT_TRUE(Load("2\n9\n4\n6\n1001\n"));
     EXPECT_EQ(HueManager::FindNearestHue(10, 20, 30), 4u);
     EXPECT_EQ(HueManager::FindNearestHue(0, 0, 0), 6u);
@@ -227,8 +232,9 @@ TEST(HueTextureCoordinatesTest, RampsSitByBlockAndRow)
         float u;
         float v;
     };
-    for (const Case c : {Case{0, 0.0f, 0.0f}, Case{1500, 0.25f, 0.46484375f}, Case{1023, 0.0f, 1023.0f / 1024.0f},
-                         Case{1024, 0.25f, 0.0f}, Case{2500, 0.5f, 452.0f / 1024.0f}, Case{0x8001, 8.0f, 1.0f / 1024.0f}})
+    for (const Case c :
+         {Case{0, 0.0f, 0.0f}, Case{1500, 0.25f, 0.46484375f}, Case{1023, 0.0f, 1023.0f / 1024.0f},
+          Case{1024, 0.25f, 0.0f}, Case{2500, 0.5f, 452.0f / 1024.0f}, Case{0x8001, 8.0f, 1.0f / 1024.0f}})
     {
         SCOPED_TRACE(c.hue);
         float u = -1.0f;

@@ -1,9 +1,9 @@
 // The demonstration data's art as the client loads it: every hue table, the hue texture laid out
 // as the sprite shader samples it, the missing texture and the sprite texture of every demo
 // static; and frame sets across a logout and a second login.
+#include "engine/core/NiSourceTexture.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/Blob.h"
-#include "engine/core/NiSourceTexture.h"
 #include "render/components/HueManager.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"

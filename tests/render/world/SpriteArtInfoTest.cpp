@@ -16,11 +16,11 @@ namespace
 {
 using qm::test::ArtArchive;
 
-constexpr float k = kSpritePixelSize;
-constexpr const char* kTexture = "Data\\SpriteArt\\a.tga";
+constexpr float kPx = kSpritePixelSize;
+constexpr const char* kArtTexture = "Data\\SpriteArt\\a.tga";
 
-std::shared_ptr<QMObjectDefinition> MakeDefinition(uint32_t artId, const IQMObjectDefinition::Block& art,
-                                                   const char* texture = kTexture)
+std::shared_ptr<QMObjectDefinition> MakeArtDefinition(uint32_t artId, const IQMObjectDefinition::Block& art,
+                                                      const char* texture = kArtTexture)
 {
     auto definition = std::make_shared<QMObjectDefinition>();
     definition->SetArtId(artId);
@@ -29,14 +29,15 @@ std::shared_ptr<QMObjectDefinition> MakeDefinition(uint32_t artId, const IQMObje
     return definition;
 }
 
-IQMObjectDefinition::Block Extents(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ax, int32_t ay)
+IQMObjectDefinition::Block ArtExtents(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ax,
+                                      int32_t ay)
 {
-    return {static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(right),
-            static_cast<uint32_t>(bottom), static_cast<uint32_t>(ax), static_cast<uint32_t>(ay)};
+    return {static_cast<uint32_t>(left),   static_cast<uint32_t>(top), static_cast<uint32_t>(right),
+            static_cast<uint32_t>(bottom), static_cast<uint32_t>(ax),  static_cast<uint32_t>(ay)};
 }
 
 // Corners in the test camera's frame: (0, upward, across).
-void ExpectCorners(const SpriteQuad& quad, const std::array<std::pair<float, float>, 4>& acrossUp)
+void ExpectArtCorners(const SpriteQuad& quad, const std::array<std::pair<float, float>, 4>& acrossUp)
 {
     for (size_t i = 0; i < 4; ++i)
     {
@@ -49,7 +50,7 @@ void ExpectCorners(const SpriteQuad& quad, const std::array<std::pair<float, flo
     }
 }
 
-void ExpectUv(const SpriteQuad& quad, float uL, float uR, float vT, float vB)
+void ExpectArtUv(const SpriteQuad& quad, float uL, float uR, float vT, float vB)
 {
     const std::array<float, 8> expected = {uL, vT, uR, vT, uL, vB, uR, vB};
     for (size_t i = 0; i < 8; ++i)
@@ -73,7 +74,7 @@ protected:
 
 TEST_F(SpriteArtInfoTest, MainQuadFromTheExtentsScaleAndTexture)
 {
-    auto definition = MakeDefinition(700, Extents(8, 4, 41, 29, -16, 2));
+    auto definition = MakeArtDefinition(700, ArtExtents(8, 4, 41, 29, -16, 2));
     definition->SetFirstValue(1.5f);
     definition->SetTileFlags(kArtFlagFoliage);
     std::unique_ptr<SpriteArtInfo> art = AcquireSpriteArtInfo(false, *definition);
@@ -84,8 +85,10 @@ TEST_F(SpriteArtInfoTest, MainQuadFromTheExtentsScaleAndTexture)
     EXPECT_EQ(art->listState, 1u | kListStateBlended);
     EXPECT_EQ(art->shaderDefinition, definition->GetShader0());
     // Widths and heights are whole scaled pixels: 33 x 1.5 = 49.5 gives 49, 25 x 1.5 gives 37.
-    ExpectCorners(art->mainQuad, {{{-24 * k, 34 * k}, {25 * k, 34 * k}, {-24 * k, -3 * k}, {25 * k, -3 * k}}});
-    ExpectUv(art->mainQuad, 8.0f / 64.0f, 41.0f / 64.0f, 1.0f - 4.0f / 32.0f, 1.0f - 29.0f / 32.0f);
+    ExpectArtCorners(
+        art->mainQuad,
+        {{{-24 * kPx, 34 * kPx}, {25 * kPx, 34 * kPx}, {-24 * kPx, -3 * kPx}, {25 * kPx, -3 * kPx}}});
+    ExpectArtUv(art->mainQuad, 8.0f / 64.0f, 41.0f / 64.0f, 1.0f - 4.0f / 32.0f, 1.0f - 29.0f / 32.0f);
     EXPECT_TRUE(art->extraQuads.empty());
     EXPECT_EQ(art->alternateExtents, nullptr);
     EXPECT_FLOAT_EQ(art->red, 1.0f);
@@ -94,10 +97,10 @@ TEST_F(SpriteArtInfoTest, MainQuadFromTheExtentsScaleAndTexture)
 
 TEST_F(SpriteArtInfoTest, TileArtWithoutExtentsIs44Square)
 {
-    auto definition = MakeDefinition(701, Extents(0, 0, 10, 10, 0, 0));
+    auto definition = MakeArtDefinition(701, ArtExtents(0, 0, 10, 10, 0, 0));
     definition->SetTileFlags(kArtFlagTileArt);
     definition->SetShader1(MakeQMShaderFilename("Data\\SpriteArt\\tile.tga"));
-    definition->SetBlockB(Extents(1, 2, 3, 4, 5, 6));
+    definition->SetBlockB(ArtExtents(1, 2, 3, 4, 5, 6));
     std::unique_ptr<SpriteArtInfo> art = AcquireSpriteArtInfo(false, *definition);
     ASSERT_NE(art, nullptr);
     EXPECT_EQ(art->artKind, kArtKindTile);
@@ -107,13 +110,14 @@ TEST_F(SpriteArtInfoTest, TileArtWithoutExtentsIs44Square)
     EXPECT_EQ(art->extents.bottom, 44);
     EXPECT_EQ(art->extents.left, 0);
     // 44 pixels at scale 1.5 span one cell's diagonal.
-    ExpectCorners(art->mainQuad, {{{0.0f, 66 * k}, {66 * k, 66 * k}, {0.0f, 0.0f}, {66 * k, 0.0f}}});
-    ExpectUv(art->mainQuad, 0.0f, 1.0f, 1.0f, 0.0f);
+    ExpectArtCorners(art->mainQuad,
+                     {{{0.0f, 66 * kPx}, {66 * kPx, 66 * kPx}, {0.0f, 0.0f}, {66 * kPx, 0.0f}}});
+    ExpectArtUv(art->mainQuad, 0.0f, 1.0f, 1.0f, 0.0f);
 
     // With extents (the second flag): right and bottom grow by one.
     ReleaseSpriteArt();
     definition->SetFlagB(true);
-    definition->SetBlockB(Extents(0, 0, 43, 43, -22, 0));
+    definition->SetBlockB(ArtExtents(0, 0, 43, 43, -22, 0));
     art = AcquireSpriteArtInfo(false, *definition);
     EXPECT_EQ(art->extents.right, 44);
     EXPECT_EQ(art->extents.bottom, 44);
@@ -128,9 +132,9 @@ TEST_F(SpriteArtInfoTest, TileArtWithoutExtentsIs44Square)
 
 TEST_F(SpriteArtInfoTest, ScaledArtTakesTwoThirdsOfTheScaleAndHalfAgainTheExtents)
 {
-    auto definition = MakeDefinition(702, Extents(0, 0, 21, 31, -3, 1));
+    auto definition = MakeArtDefinition(702, ArtExtents(0, 0, 21, 31, -3, 1));
     definition->SetFirstValue(0.9f);
-    definition->SetShader2(MakeQMShaderFilename(kTexture));
+    definition->SetShader2(MakeQMShaderFilename(kArtTexture));
     definition->SetTileFlags(kArtFlagGround);
     std::unique_ptr<SpriteArtInfo> art = AcquireSpriteArtInfo(false, *definition);
     ASSERT_NE(art, nullptr);
@@ -147,7 +151,7 @@ TEST_F(SpriteArtInfoTest, ScaledArtTakesTwoThirdsOfTheScaleAndHalfAgainTheExtent
 
 TEST_F(SpriteArtInfoTest, GroundTilesGetTheFixedDiamond)
 {
-    auto definition = MakeDefinition(703, Extents(0, 0, 10, 10, 0, 0));
+    auto definition = MakeArtDefinition(703, ArtExtents(0, 0, 10, 10, 0, 0));
     definition->SetTileFlags(kArtFlagTileArt | kArtFlagGround | kArtFlagBlended);
     definition->SetThirdValue(2.5f);
     for (const float scale : {1.5f, 1.0f})
@@ -160,11 +164,10 @@ TEST_F(SpriteArtInfoTest, GroundTilesGetTheFixedDiamond)
         EXPECT_EQ(art->artKind, kArtKindTile);
         EXPECT_FLOAT_EQ(art->definitionValue, 2.5f);
         EXPECT_EQ(art->listState, scale != 1.0f ? 9u : 1u);
-        ExpectCorners(art->mainQuad, {{{0.707105f, 1.4742099f},
-                                       {1.4742099f, 0.707105f},
-                                       {-0.06f, 0.707105f},
-                                       {0.707105f, -0.06f}}});
-        ExpectUv(art->mainQuad, 0.0f, 1.0f, 1.0f, 0.0f);
+        ExpectArtCorners(
+            art->mainQuad,
+            {{{0.707105f, 1.4742099f}, {1.4742099f, 0.707105f}, {-0.06f, 0.707105f}, {0.707105f, -0.06f}}});
+        ExpectArtUv(art->mainQuad, 0.0f, 1.0f, 1.0f, 0.0f);
     }
 }
 
@@ -175,12 +178,12 @@ TEST_F(SpriteArtInfoTest, AlternateExtentsOfLayoutsOneAndEight)
         int32_t kind;
         SpriteArtExtents expected;
     };
-    // Extents 0..40 x 0..60 anchored at (-20, 0), layout offset 6: half the width is 20.
+    // ArtExtents 0..40 x 0..60 anchored at (-20, 0), layout offset 6: half the width is 20.
     for (const Case c : {Case{1, {0, 0, 14, 60, -20, 0}}, Case{8, {14, 0, 40, 60, -6, 0}}, Case{3, {}}})
     {
         SCOPED_TRACE(c.kind);
         ReleaseSpriteArt();
-        auto definition = MakeDefinition(704, Extents(0, 0, 40, 60, -20, 0));
+        auto definition = MakeArtDefinition(704, ArtExtents(0, 0, 40, 60, -20, 0));
         definition->SetSecondInt(c.kind | 6 << 8);
         std::unique_ptr<SpriteArtInfo> art = AcquireSpriteArtInfo(false, *definition);
         ASSERT_NE(art, nullptr);
@@ -192,19 +195,20 @@ TEST_F(SpriteArtInfoTest, AlternateExtentsOfLayoutsOneAndEight)
         }
         ASSERT_NE(art->alternateExtents, nullptr);
         const SpriteArtExtents& alt = *art->alternateExtents;
-        EXPECT_EQ((std::array<int32_t, 6>{alt.left, alt.top, alt.right, alt.bottom, alt.anchorX, alt.anchorY}),
-                  (std::array<int32_t, 6>{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom,
-                                          c.expected.anchorX, c.expected.anchorY}));
+        EXPECT_EQ(
+            (std::array<int32_t, 6>{alt.left, alt.top, alt.right, alt.bottom, alt.anchorX, alt.anchorY}),
+            (std::array<int32_t, 6>{c.expected.left, c.expected.top, c.expected.right, c.expected.bottom,
+                                    c.expected.anchorX, c.expected.anchorY}));
         ASSERT_EQ(art->extraQuads.size(), 1u);
         const SpriteQuad& quad = art->extraQuads[0];
         const float width = static_cast<float>(c.expected.right - c.expected.left);
-        const float l = static_cast<float>(c.expected.anchorX) * k;
+        const float l = static_cast<float>(c.expected.anchorX) * kPx;
         // Pushed towards the camera along the view direction (x here).
         for (const NiPoint3& corner : quad.corners)
             EXPECT_NEAR(corner.x, -0.00006f, 1e-9f);
         EXPECT_NEAR(quad.corners[0].z, l, 1e-6f);
-        EXPECT_NEAR(quad.corners[1].z, width * k + l, 1e-6f);
-        EXPECT_NEAR(quad.corners[0].y, 60 * k, 1e-6f);
+        EXPECT_NEAR(quad.corners[1].z, width * kPx + l, 1e-6f);
+        EXPECT_NEAR(quad.corners[0].y, 60 * kPx, 1e-6f);
         EXPECT_FLOAT_EQ(quad.uv[0], static_cast<float>(c.expected.left) / 64.0f);
     }
 }
@@ -217,21 +221,22 @@ TEST_F(SpriteArtInfoTest, AnUnloadableOrUnconfinedTextureShowsTheMissingTexture)
         float width;
     };
     // The missing texture is 16 x 8, a.tga 64 x 32.
-    for (const Case c : {Case{kTexture, 64.0f}, Case{"Data\\SpriteArt\\none.tga", 16.0f},
-                         Case{"..\\Data\\SpriteArt\\a.tga", 16.0f}, Case{"Data\\..\\Data\\SpriteArt\\a.tga", 16.0f},
-                         Case{"C:\\Data\\SpriteArt\\a.tga", 16.0f}, Case{"\\Data\\SpriteArt\\a.tga", 16.0f},
-                         Case{"/Data/SpriteArt/a.tga", 16.0f}, Case{"", 16.0f}})
+    for (const Case c :
+         {Case{kArtTexture, 64.0f}, Case{"Data\\SpriteArt\\none.tga", 16.0f},
+          Case{"..\\Data\\SpriteArt\\a.tga", 16.0f}, Case{"Data\\..\\Data\\SpriteArt\\a.tga", 16.0f},
+          Case{"C:\\Data\\SpriteArt\\a.tga", 16.0f}, Case{"\\Data\\SpriteArt\\a.tga", 16.0f},
+          Case{"/Data/SpriteArt/a.tga", 16.0f}, Case{"", 16.0f}})
     {
         SCOPED_TRACE(c.path);
         ReleaseSpriteArt();
-        auto definition = MakeDefinition(705, Extents(0, 0, 8, 8, 0, 0), c.path);
+        auto definition = MakeArtDefinition(705, ArtExtents(0, 0, 8, 8, 0, 0), c.path);
         std::unique_ptr<SpriteArtInfo> art = AcquireSpriteArtInfo(false, *definition);
         ASSERT_NE(art, nullptr);
         EXPECT_FLOAT_EQ(art->mainQuad.uv[2], 8.0f / c.width);
     }
     // No shader definition at all.
     ReleaseSpriteArt();
-    auto bare = MakeDefinition(706, Extents(0, 0, 8, 8, 0, 0));
+    auto bare = MakeArtDefinition(706, ArtExtents(0, 0, 8, 8, 0, 0));
     bare->SetShader0(nullptr);
     EXPECT_FLOAT_EQ(AcquireSpriteArtInfo(false, *bare)->mainQuad.uv[2], 0.5f);
 }
@@ -239,7 +244,7 @@ TEST_F(SpriteArtInfoTest, AnUnloadableOrUnconfinedTextureShowsTheMissingTexture)
 TEST_F(SpriteArtInfoTest, WithoutEvenTheMissingTextureTheQuadsStayAsTheyWere)
 {
     FileSystem::UnmountAllArchives();
-    auto definition = MakeDefinition(707, Extents(0, 0, 8, 8, 0, 0));
+    auto definition = MakeArtDefinition(707, ArtExtents(0, 0, 8, 8, 0, 0));
     std::unique_ptr<SpriteArtInfo> art = AcquireSpriteArtInfo(false, *definition);
     ASSERT_NE(art, nullptr);
     for (const NiPoint3& corner : art->mainQuad.corners)
@@ -251,8 +256,8 @@ TEST(ConfinedTexturePathTest, OnlyRelativePathsWithoutParentPartsAreConfined)
 {
     for (const char* good : {"Data\\SpriteArt\\a.tga", "a.tga", "Data/x..y/a.tga", "Data\\...\\a.tga"})
         EXPECT_TRUE(IsConfinedTexturePath(good)) << good;
-    for (const char* bad : {"", "..", "..\\a.tga", "Data/../a.tga", "Data\\..", "C:a.tga", "c:\\a.tga", "\\a.tga",
-                            "/a.tga", "Data\\..\\..\\etc\\passwd"})
+    for (const char* bad : {"", "..", "..\\a.tga", "Data/../a.tga", "Data\\..", "C:a.tga", "c:\\a.tga",
+                            "\\a.tga", "/a.tga", "Data\\..\\..\\etc\\passwd"})
         EXPECT_FALSE(IsConfinedTexturePath(bad)) << bad;
 }
 
@@ -313,7 +318,8 @@ TEST(SpriteArtHueTest, HueZeroIsWhiteAndAHueTakesItsRepresentativeColour)
     ArtArchive archive;
     HueBitmap hue = MakeDemoHue(9);
     hue.representative = 0x80FF3300u; // red 0, green 0x33, blue 0xFF, alpha 0x80
-    archive.Add(qm::test::HueImageName(9), WriteHueBitmap(hue)).AddText("data/definitions/hues/huenames.csv", "9\n");
+    archive.Add(qm::test::HueImageName(9), WriteHueBitmap(hue))
+        .AddText("data/definitions/hues/huenames.csv", "9\n");
     ASSERT_TRUE(archive.Mount());
     ASSERT_TRUE(HueManager::Load(false));
     SpriteArtInfo art;
@@ -336,7 +342,7 @@ TEST(SpriteArtCopyTest, CopiesAreDeepButShareTheShaderDefinition)
                        NiPoint3(0.0f, -1.0f, 0.0f));
     SpriteArtInfo source;
     source.artId = 42;
-    source.shaderDefinition = MakeQMShaderFilename(kTexture);
+    source.shaderDefinition = MakeQMShaderFilename(kArtTexture);
     source.alternateExtents = std::make_unique<SpriteArtExtents>(SpriteArtExtents{1, 2, 3, 4, 5, 6});
     source.extraQuads.resize(2);
     source.extraQuads[1].uv[3] = 0.5f;
@@ -359,8 +365,9 @@ TEST(SpriteArtCopyTest, CopiesAreDeepButShareTheShaderDefinition)
 
     SpriteArtInfo camera;
     camera.CopyWithCamera(source);
-    EXPECT_EQ((std::array<float, 3>{camera.cameraDirection.x, camera.cameraDirection.y, camera.cameraDirection.z}),
-              (std::array<float, 3>{0.0f, 0.0f, -1.0f}));
+    EXPECT_EQ(
+        (std::array<float, 3>{camera.cameraDirection.x, camera.cameraDirection.y, camera.cameraDirection.z}),
+        (std::array<float, 3>{0.0f, 0.0f, -1.0f}));
 
     copy.Release();
     EXPECT_EQ(copy.alternateExtents, nullptr);
@@ -376,7 +383,7 @@ TEST(SpriteArtCopyTest, CopiesAreDeepButShareTheShaderDefinition)
 
 TEST_F(SpriteArtInfoTest, TheCacheKeyIsTheArtIdAndReleaseEmptiesIt)
 {
-    auto definition = MakeDefinition(708, Extents(0, 0, 10, 10, 0, 0));
+    auto definition = MakeArtDefinition(708, ArtExtents(0, 0, 10, 10, 0, 0));
     definition->SetTileFlags(kArtFlagTileArt);
     definition->SetShader1(MakeQMShaderFilename("Data\\SpriteArt\\tile.tga"));
     const uint32_t generation = GetSpriteArtGeneration();

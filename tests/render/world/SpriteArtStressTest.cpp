@@ -12,10 +12,10 @@
 
 namespace
 {
-constexpr int kThreads = 8;
-constexpr int kRounds = 40;
+constexpr int kArtThreads = 8;
+constexpr int kArtRounds = 40;
 
-struct Result
+struct ArtThreadResult
 {
     std::unique_ptr<SpriteArtInfo> copy;
     const SpriteArtInfo* cached = nullptr;
@@ -33,27 +33,29 @@ TEST(SpriteArtCacheStressTest, EightThreadsMissingOneArtIdShareOneRecord)
     definition->SetShader1(MakeQMShaderFilename("Data\\SpriteArt\\ground.tga"));
     definition->SetBlockA({0, 0, 40, 40, 0, 0});
     definition->SetSecondInt(1 | 4 << 8);
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < kArtRounds; ++round)
     {
         ReleaseSpriteArt();
-        std::vector<Result> results(kThreads);
-        std::latch start(kThreads);
+        std::vector<ArtThreadResult> results(kArtThreads);
+        std::latch start(kArtThreads);
         std::vector<std::thread> threads;
-        for (int i = 0; i < kThreads; ++i)
+        for (int i = 0; i < kArtThreads; ++i)
         {
-            threads.emplace_back([&, i] {
-                start.arrive_and_wait();
-                results[i].copy = AcquireSpriteArtInfo(false, *definition);
-                results[i].cached = AcquireCachedSpriteArt(false, *definition);
-                results[i].alpha = GetSpriteCategoryAlphaProperty(static_cast<uint32_t>(i % 2) + 5);
-                results[i].stencil = GetSpriteStencilProperty(true, 0);
-            });
+            threads.emplace_back(
+                [&, i]
+                {
+                    start.arrive_and_wait();
+                    results[i].copy = AcquireSpriteArtInfo(false, *definition);
+                    results[i].cached = AcquireCachedSpriteArt(false, *definition);
+                    results[i].alpha = GetSpriteCategoryAlphaProperty(static_cast<uint32_t>(i % 2) + 5);
+                    results[i].stencil = GetSpriteStencilProperty(true, 0);
+                });
         }
         for (std::thread& thread : threads)
             thread.join();
 
         ASSERT_EQ(GetSpriteArtCacheSize(), 1u);
-        for (const Result& result : results)
+        for (const ArtThreadResult& result : results)
         {
             EXPECT_EQ(result.cached, results[0].cached);
             EXPECT_EQ(result.alpha, GetSpriteCategoryAlphaProperty(result.alpha == results[0].alpha ? 5 : 6));

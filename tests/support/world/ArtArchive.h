@@ -31,7 +31,10 @@ public:
         m_files[name] = std::move(bytes);
         return *this;
     }
-    ArtArchive& AddText(const std::string& name, const std::string& text) { return Add(name, TextBytes(text)); }
+    ArtArchive& AddText(const std::string& name, const std::string& text)
+    {
+        return Add(name, TextBytes(text));
+    }
     ArtArchive& AddTexture(const std::string& name, uint32_t width, uint32_t height)
     {
         return Add(name, WriteTga32(MakeCheckerArt(width, height, 4, 0xFFFFFFFFu, 0xFF808080u)));

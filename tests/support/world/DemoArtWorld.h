@@ -30,7 +30,8 @@ public:
             return false;
         assets->LoadStringDictionary();
         assets->InitAssetMap();
-        assets->GetRegistry().Register(kResourceStaticDataResource, std::make_shared<QMObjectDefinitionBinaryFactory>());
+        assets->GetRegistry().Register(kResourceStaticDataResource,
+                                       std::make_shared<QMObjectDefinitionBinaryFactory>());
         return true;
     }
     ~DemoArtWorld() { FileSystem::UnmountAllArchives(); }

@@ -1,9 +1,9 @@
 #include "files/assets/Blob.h"
 #include "tests/world/definitions/DefinitionTestFixture.h"
 #include "world/definitions/IQMShaderDefinition.h"
+#include "world/definitions/QMShaderTexture.h"
 #include "world/definitions/QMTerrainDefinitionBase.h"
 #include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
-#include "world/definitions/QMShaderTexture.h"
 
 namespace
 {
