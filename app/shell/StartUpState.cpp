@@ -44,6 +44,7 @@
 #include "render/components/HueManager.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/shaders/CorvelShaderRegistry.h"
+#include "render/world/SpriteArtInfo.h"
 #include "ui/core/CorvelInterface.h"
 #include "world/data/QMFacetDefinitionBinaryFactory.h"
 #include "world/data/QMSectorInstanceBinaryFactory.h"
@@ -181,6 +182,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<QMChatSpamHandler>::Create();
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     HueManager::Load(m_hueOption != 0); // hue tables; the result is not looked at
+    InstallSpriteArtSources();          // frame art and the UI sprite shader's object masks
     RegisterEffectFactories();
     InitTimer();
     // Wearables table from "Data/wearables.xml".

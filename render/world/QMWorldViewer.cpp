@@ -193,7 +193,7 @@ bool QMWorldViewer::Init()
     // with their own parts.
     m_pkTextureManager = std::make_unique<TextureManager>();
     SetCurrentTextureManager(m_pkTextureManager.get());
-    InstallSpriteFrameArtSource();
+    InstallSpriteArtSources();
     // Engine objects need a running engine; without one nothing is drawn anyway.
     if (NiIsInitialized())
     {

@@ -6,6 +6,7 @@
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiStencilProperty.h"
 #include "render/components/HueManager.h"
+#include "render/gameshaders/QMSpriteShaderHLSL.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
 #include "world/definitions/IQMObjectDefinition.h"
@@ -519,8 +520,27 @@ NiStencilProperty* GetSpriteStencilProperty(bool normalList, uint64_t artFlags)
                              NiStencilProperty::ACTION_REPLACE);
 }
 
-void InstallSpriteFrameArtSource()
+bool GetSpriteArtMaskPath(const IQMObjectDefinition& definition, std::string& path)
+{
+    std::unique_ptr<SpriteArtInfo> art = AcquireSpriteArtInfo(true, definition);
+    if (art == nullptr || art->shaderDefinition == nullptr)
+        return false;
+    const std::shared_ptr<QMShaderTexture> mask = art->shaderDefinition->GetTexture(2);
+    if (mask == nullptr || !IsConfinedTexturePath(mask->path))
+        return false;
+    path = mask->path;
+    return true;
+}
+
+void InstallSpriteArtSources()
 {
     static SpriteFrameArtSource source;
     SetFrameArtSource(&source);
+    QMSpriteUIShaderHLSL::SetObjectMaskSource(
+        [](int maskId, std::string& path)
+        {
+            const std::shared_ptr<IQMObjectDefinition> definition =
+                LoadObjectDefinitionNow(static_cast<uint32_t>(maskId));
+            return definition != nullptr && GetSpriteArtMaskPath(*definition, path);
+        });
 }

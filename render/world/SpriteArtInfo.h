@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class IQMObjectDefinition;
@@ -180,5 +181,9 @@ NiAlphaProperty* GetSpriteAlphaProperty(bool blended);
 NiAlphaProperty* GetSpriteCategoryAlphaProperty(uint32_t artCategory);
 NiStencilProperty* GetSpriteStencilProperty(bool normalList, uint64_t artFlags);
 
-// Installs the frame sets' art source (the cached description of the frame's definition).
-void InstallSpriteFrameArtSource();
+// The hue mask of an object's art for the UI sprite shader: the third texture of its plain art's
+// shader definition; false without one (or with a path outside the game's data).
+bool GetSpriteArtMaskPath(const IQMObjectDefinition& definition, std::string& path);
+// Installs the frame sets' art source (the cached description of the frame's definition) and the
+// UI sprite shader's source of object-art masks (by object definition id).
+void InstallSpriteArtSources();

@@ -116,7 +116,7 @@ TEST_F(DemoArtTest, TheMissingTextureAndEveryDemoStaticTextureLoad)
 
 TEST_F(DemoArtTest, AfterLogoutAndASecondLoginNoFrameSetHoldsAFreedRecord)
 {
-    InstallSpriteFrameArtSource();
+    InstallSpriteArtSources();
     QMAnimationFrameSet set(1, 0, 2, "idle");
     set.UseUniformTiming(2, 0.1f);
     set.SetFrame(0, 3274, nullptr);

@@ -469,4 +469,21 @@ TEST_F(SpriteArtInfoTest, SharedStencilPropertiesByListAndArtFlags)
     EXPECT_NE(GetSpriteStencilProperty(true, 0), held);
     EXPECT_EQ(held->GetStencilReference(), 255u);
 }
+TEST_F(SpriteArtInfoTest, TheMaskOfAnObjectsArtIsItsThirdTexture)
+{
+    std::string path = "unchanged";
+    auto two = MakeArtDefinition(709, ArtExtents(0, 0, 8, 8, 0, 0));
+    two->SetShader0(MakeQMShaderFilenameLegacy(kArtTexture, ""));
+    EXPECT_FALSE(GetSpriteArtMaskPath(*two, path));
+    EXPECT_EQ(path, "unchanged");
+
+    auto three = MakeArtDefinition(710, ArtExtents(0, 0, 8, 8, 0, 0));
+    three->SetShader0(MakeQMShaderFilenameLegacy(kArtTexture, "Build\\GumpArtMask\\00000710.dds"));
+    EXPECT_TRUE(GetSpriteArtMaskPath(*three, path));
+    EXPECT_EQ(path, "Build\\GumpArtMask\\00000710.dds");
+
+    auto outside = MakeArtDefinition(711, ArtExtents(0, 0, 8, 8, 0, 0));
+    outside->SetShader0(MakeQMShaderFilenameLegacy(kArtTexture, "..\\mask.dds"));
+    EXPECT_FALSE(GetSpriteArtMaskPath(*outside, path));
+}
 } // namespace
