@@ -12,9 +12,9 @@
 #include "world/definitions/QMEffectDefinitions.h"
 #include "world/definitions/QMObjectDefinition.h"
 #include "world/definitions/QMObjectDefinitionBinaryFactory.h"
+#include "world/definitions/QMShaderTexture.h"
 #include "world/definitions/QMTerrainDefinitionBase.h"
 #include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
-#include "world/definitions/QMTextureReference.h"
 #include "world/definitions/QMWaypointInitData.h"
 #include "world/definitions/QMWaypointInitDataBinaryFactory.h"
 
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sum += appearances.size() + definition->GetAppearance(definition) + definition->GetArtForAmount(5);
         sum += definition->GetAnimationAppearance(definition) + definition->GetMemorySize();
         if (auto location = definition->GetTextureLocation())
-            sum += location->fileName.size();
+            sum += location->path.size();
         for (uint32_t i = 0; i < definition->GetEffectCount(); ++i)
             Walk(definition->GetEffect(i), sum);
         break;

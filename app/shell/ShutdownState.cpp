@@ -34,6 +34,7 @@
 #include "net/systems/DamageNumbers.h"
 #include "net/systems/PartyList.h"
 #include "net/systems/PartySystemServices.h"
+#include "render/components/HueManager.h"
 #include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMovementManager.h"
@@ -92,7 +93,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     qm_thread_monitor::WaitForQMThreadManagerIdle();
     qm_thread_monitor::UpdateQMThreadManager();
     ShutdownEngine();
-    // Hue list emptied.
+    HueManager::Clear();
     UnloadGameData();
     DestroyLanguageSettings();
     // Wearables table cleared and destroyed.

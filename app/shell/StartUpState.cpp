@@ -47,8 +47,10 @@
 #include "net/systems/DamageNumbers.h"
 #include "net/systems/Entitlements.h"
 #include "net/systems/PartyList.h"
+#include "render/components/HueManager.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/shaders/CorvelShaderRegistry.h"
+#include "render/world/SpriteArtInfo.h"
 #include "ui/core/CorvelInterface.h"
 #include "world/data/QMFacetDefinitionBinaryFactory.h"
 #include "world/data/QMSectorInstanceBinaryFactory.h"
@@ -193,7 +195,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     // The UI scene and the race-change manager.
     HandlerInstance<QMChatSpamHandler>::Create();
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
-    // Hue tables, passed m_hueOption.
+    HueManager::Load(m_hueOption != 0); // hue tables; the result is not looked at
+    InstallSpriteArtSources();          // frame art and the UI sprite shader's object masks
     RegisterEffectFactories();
     InitTimer();
     // Wearables table from "Data/wearables.xml".

@@ -3,6 +3,7 @@
 
 #include "files/assets/AssetManager.h"
 #include "files/assets/FileMapping.h"
+#include "world/definitions/QMShaderTexture.h"
 
 #include <cstdlib>
 
@@ -14,14 +15,45 @@ bool Contains(const std::string& path, const char* text)
 }
 } // namespace
 
-SpriteTextureFileLocation::SpriteTextureFileLocation(const char* path)
-    : m_kPath(path != nullptr ? path : ""), m_uiCategory(CategoryOfPath(m_kPath))
+const SimpleTextureFileLocation& GetMissingTextureLocation()
 {
+    static const SimpleTextureFileLocation kMissing(kMissingTexturePath, 1);
+    return kMissing;
+}
+
+bool IsConfinedTexturePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '\\' || path[0] == '/')
+        return false;
+    if (path.size() >= 2 && path[1] == ':')
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        const size_t end = path.find_first_of("\\/", start);
+        const size_t stop = end == std::string::npos ? path.size() : end;
+        if (path.compare(start, stop - start, "..") == 0)
+            return false;
+        start = stop + 1;
+    }
+    return true;
+}
+
+SpriteTextureFileLocation::SpriteTextureFileLocation(const char* path) : SimpleTextureFileLocation(path)
+{
+    m_uiCategory = CategoryOfPath(m_kPath);
 }
 
 SpriteTextureFileLocation::SpriteTextureFileLocation(const TextureFileLocation& other)
-    : m_kPath(other.GetPathString()), m_uiCategory(CategoryOfPath(m_kPath))
+    : SimpleTextureFileLocation(other.GetPath())
 {
+    m_uiCategory = CategoryOfPath(m_kPath);
+}
+
+SpriteTextureFileLocation::SpriteTextureFileLocation(const QMShaderTexture& texture)
+    : SimpleTextureFileLocation(texture.path.c_str())
+{
+    m_uiCategory = CategoryOfPath(m_kPath);
 }
 
 uint32_t SpriteTextureFileLocation::CategoryOfPath(const std::string& path)

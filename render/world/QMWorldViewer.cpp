@@ -15,6 +15,7 @@
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
 #include "render/world/QMSceneGraph.h"
+#include "render/world/SpriteArtInfo.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/data/FacetChangeEvent.h"
 #include "world/definitions/IQMEffect.h"
@@ -192,6 +193,7 @@ bool QMWorldViewer::Init()
     // with their own parts.
     m_pkTextureManager = std::make_unique<TextureManager>();
     SetCurrentTextureManager(m_pkTextureManager.get());
+    InstallSpriteArtSources();
     // Engine objects need a running engine; without one nothing is drawn anyway.
     if (NiIsInitialized())
     {
@@ -232,6 +234,8 @@ bool QMWorldViewer::Shutdown()
         threads->WaitForIdle();
     }
     QMSceneGraph::DestroyLayers();
+    // No job runs any more: no one copies from the cached descriptions while they go.
+    ReleaseSpriteArt();
     m_spOverrideSorter = nullptr;
     m_stencilEffect = nullptr;
     m_deathEffect = nullptr;
@@ -387,6 +391,8 @@ bool QMWorldViewer::CreateCamera()
     m_viewDirection = m_cameraRotation.GetCol(0);
     m_heightProjection = -m_cameraRotation.GetCol(1);
     m_cameraOffset = m_viewDirection * kCameraDistance;
+    // Sprites built from now on, on any thread, face this camera.
+    SetSpriteArtCamera(m_cameraRotation, m_viewDirection, m_heightProjection);
     return true;
 }
 

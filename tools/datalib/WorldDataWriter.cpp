@@ -2,6 +2,7 @@
 #include "tools/datalib/WorldDataWriter.h"
 
 #include "tools/datalib/AssetFileWriter.h"
+#include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/QmpWriter.h"
 #include "tools/datalib/RecordWriter.h"
 #include "world/objects/ObjectTypes.h"
@@ -163,10 +164,12 @@ WorldDataSet MakeDemoWorldData()
     ObjectDefinitionRecord tree;
     tree.nameId = data.Strings().Id("tree");
     tree.tileFlags = 0x40;
+    SetDemoSpriteArt(data.Strings(), tree, 3274);
     data.AddObject(3274, tree);
     ObjectDefinitionRecord floor;
     floor.nameId = data.Strings().Id("floor");
     floor.tileFlags = 0x200;
+    SetDemoSpriteArt(data.Strings(), floor, 1169);
     data.AddObject(1169, floor);
     // The test shard's player body (400, a mobile type), so the client can make its player.
     ObjectDefinitionRecord walker;
@@ -177,6 +180,7 @@ WorldDataSet MakeDemoWorldData()
     AddDemoContainerObjects(data);
     AddDemoPlacementMulti(data);
     AddDemoMultis(data);
+    AddDemoArt(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.
     for (int32_t column = 15; column <= 16; ++column)

@@ -1,8 +1,7 @@
 // Writes the demonstration world data set as one package archive, by default "facet0.qmp" in the
-// current folder, with the hue texture of a few demonstration hues, so that a client started there
-// loads a real patch of world around (1000, 1000); and the compiled-shader caches of the shader
-// sources installed in its "Data/Shaders".
-#include "tools/datalib/HueTextureWriter.h"
+// current folder, with its art (hue tables, hue texture, sprite and missing textures), so that a
+// client started there loads a real patch of world around (1000, 1000); and the compiled-shader
+// caches of the shader sources installed in its "Data/Shaders".
 #include "tools/datalib/WorldDataWriter.h"
 #include "tools/worlddata/ShaderCaches.h"
 
@@ -13,8 +12,6 @@ int main(int argc, char** argv)
 {
     const std::string path = argc > 1 ? argv[1] : "facet0.qmp";
     WorldDataSet data = MakeDemoWorldData();
-    // The hue texture the sprite shaders read, with a few demonstration hues.
-    data.SetFile(kHueTexturePath, WriteHueTexture(MakeDemoHueRamps()));
     if (!data.WriteArchive(path))
     {
         std::fprintf(stderr, "worlddata: cannot write %s\n", path.c_str());

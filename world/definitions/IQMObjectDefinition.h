@@ -12,7 +12,7 @@
 
 class IQMEffectDefinition;
 class IQMShaderDefinition;
-struct QMTextureReference;
+struct QMShaderTexture;
 struct SittingData;
 
 // The option bit each option query reports, in query order: 10 to 13 are not in bit order.
@@ -56,7 +56,7 @@ public:
     virtual uint32_t GetRgb() const = 0;
     virtual float GetThirdValue() const = 0;
     // A new texture location for the sprite drawing; null when the definition names none.
-    virtual std::shared_ptr<QMTextureReference> GetTextureLocation() const = 0;
+    virtual std::shared_ptr<QMShaderTexture> GetTextureLocation() const = 0;
     virtual float GetSelectedValue() const = 0;
     virtual uint32_t GetCountValue() const = 0;
     virtual uint32_t GetEffectCount() const = 0;

@@ -1,12 +1,13 @@
-// The shader with which a static object or a terrain type is drawn: its id, name, textures and
-// integer and float parameters, as the definition records give them.
+// The shader with which a static object or a terrain type is drawn: its implementation number,
+// shader name, textures, and the technique integers and tweak floats as the definition records
+// give them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-struct QMTextureReference;
+struct QMShaderTexture;
 
 class IQMShaderDefinition
 {
@@ -14,17 +15,20 @@ public:
     virtual ~IQMShaderDefinition() = default;
     virtual uint32_t GetTextureCount() const = 0;
     // Empty pointer for an index the definition does not hold.
-    virtual std::shared_ptr<QMTextureReference> GetTexture(uint32_t index) const = 0;
-    virtual uint32_t GetId() const = 0;
-    virtual const std::string& GetName() const = 0;
-    virtual void AddTexture(std::shared_ptr<QMTextureReference> texture) = 0;
-    virtual void SetId(uint32_t id) = 0;
-    virtual void SetName(const std::string& name) = 0;
-    virtual uint32_t GetIntParamCount() const = 0;
-    virtual uint32_t GetFloatParamCount() const = 0;
-    virtual const int32_t* GetIntParams() const = 0;
-    virtual const float* GetFloatParams() const = 0;
-    // An index at or past the parameter count is ignored.
-    virtual void SetIntParam(uint32_t index, int32_t value) = 0;
-    virtual void SetFloatParam(uint32_t index, float value) = 0;
+    virtual std::shared_ptr<QMShaderTexture> GetTexture(uint32_t index) const = 0;
+    // The implementation number passed to the shader look-up.
+    virtual uint32_t GetImplementation() const = 0;
+    virtual const std::string& GetShaderName() const = 0;
+    virtual void AddTexture(std::shared_ptr<QMShaderTexture> texture) = 0;
+    virtual void SetImplementation(uint32_t implementation) = 0;
+    virtual void SetShaderName(const std::string& name) = 0;
+    // Takes two values and changes nothing in either implementation.
+    virtual void Reserved(uint32_t, uint32_t) {}
+    virtual uint32_t GetTechniqueCount() const = 0;
+    virtual uint32_t GetTweakCount() const = 0;
+    virtual const int32_t* GetTechniqueValues() const = 0;
+    virtual const float* GetTweakValues() const = 0;
+    // An index at or past the count is ignored.
+    virtual void SetTechniqueValue(uint32_t index, int32_t value) = 0;
+    virtual void SetTweakValue(uint32_t index, float value) = 0;
 };

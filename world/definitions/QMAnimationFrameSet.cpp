@@ -48,10 +48,19 @@ const SpriteArtInfo* QMAnimationFrameSet::GetFrameArt(uint32_t index, bool alter
     if (index >= TimedFrameCount())
         return nullptr;
     Frame& frame = m_frames[index];
+    IFrameArtSource* source = GetFrameArtSource();
+    // Art of an earlier generation (or of a source no longer installed) has been freed.
+    const uint32_t generation = source != nullptr ? source->GetArtGeneration() : 0;
+    if (frame.artGeneration != generation)
+    {
+        frame.art = nullptr;
+        frame.alternateArt = nullptr;
+        frame.artGeneration = generation;
+    }
     const SpriteArtInfo* picked = alternate ? frame.alternateArt : frame.art;
     if (picked != nullptr)
         return picked;
-    if (IFrameArtSource* source = GetFrameArtSource())
+    if (source != nullptr)
         frame.art = source->AcquireFrameArt(frame.frameId);
     return alternate ? frame.alternateArt : frame.art;
 }

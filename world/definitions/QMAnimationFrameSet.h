@@ -21,6 +21,9 @@ public:
     virtual ~IFrameArtSource() = default;
     // Null when the definition or its art cannot be had (the frame asks again next time).
     virtual const SpriteArtInfo* AcquireFrameArt(uint32_t frameId) = 0;
+    // Changes whenever the records handed out so far are freed (the art cache is emptied at
+    // logout): frames holding art of another generation ask again.
+    virtual uint32_t GetArtGeneration() const = 0;
 };
 
 // Installs the art source (null: none, every frame's art stays null).
@@ -36,6 +39,7 @@ public:
         const SpriteArtInfo* alternateArt = nullptr;
         uint32_t frameId = 0;
         std::shared_ptr<IQMEffectDefinitionCollection> effects;
+        uint32_t artGeneration = 0;
     };
 
     QMAnimationFrameSet(uint32_t frameSetId, uint8_t fromSequence, uint32_t frameCount, std::string name);

@@ -4,7 +4,7 @@
 #include "files/assets/AssetManager.h"
 #include "files/assets/AssetRequest.h"
 #include "world/definitions/IQMShaderDefinition.h"
-#include "world/definitions/QMTextureReference.h"
+#include "world/definitions/QMShaderTexture.h"
 
 namespace
 {
@@ -18,19 +18,19 @@ uint32_t QMObjectDefinition::GetMemorySize() const
                                  m_effects.capacity() * sizeof(m_effects[0]));
 }
 
-std::shared_ptr<QMTextureReference> QMObjectDefinition::GetTextureLocation() const
+std::shared_ptr<QMShaderTexture> QMObjectDefinition::GetTextureLocation() const
 {
-    std::shared_ptr<QMTextureReference> texture;
+    std::shared_ptr<QMShaderTexture> texture;
     if (GetSelectFirst())
     {
         if (m_shader0)
-            texture = m_shader0->GetTexture(m_shader0->GetName() == kWaterShaderName ? 1 : 0);
+            texture = m_shader0->GetTexture(m_shader0->GetShaderName() == kWaterShaderName ? 1 : 0);
     }
     else if (m_shader1)
     {
         texture = m_shader1->GetTexture(0);
     }
-    return texture ? std::make_shared<QMTextureReference>(*texture) : nullptr;
+    return texture ? std::make_shared<QMShaderTexture>(*texture) : nullptr;
 }
 
 std::shared_ptr<IQMEffectDefinition> QMObjectDefinition::GetEffect(uint32_t index) const

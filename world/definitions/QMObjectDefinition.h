@@ -11,7 +11,7 @@ public:
     bool CanRelease() const override { return false; }
     // With selectFirst, texture 0 of the first shader (texture 1 for "QMWaterShader");
     // otherwise texture 0 of the second shader; null when there is none.
-    std::shared_ptr<QMTextureReference> GetTextureLocation() const override;
+    std::shared_ptr<QMShaderTexture> GetTextureLocation() const override;
     uint32_t GetEffectCount() const override { return static_cast<uint32_t>(m_effects.size()); }
     std::shared_ptr<IQMEffectDefinition> GetEffect(uint32_t index) const override;
     void SetShader0(std::shared_ptr<IQMShaderDefinition> shader) override { m_shader0 = std::move(shader); }

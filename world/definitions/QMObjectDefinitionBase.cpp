@@ -9,7 +9,7 @@ namespace
 {
 const char* ShaderName(const std::shared_ptr<IQMShaderDefinition>& shader)
 {
-    return shader ? shader->GetName().c_str() : nullptr;
+    return shader ? shader->GetShaderName().c_str() : nullptr;
 }
 
 // Per-entry costs of the memory report: a map node holds the pair and its links.

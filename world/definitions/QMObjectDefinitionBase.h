@@ -48,7 +48,7 @@ public:
     bool HasTileData() const override { return m_tileFlags != 0 || !m_properties.empty(); }
     uint32_t GetRgb() const override { return m_rgb; }
     float GetThirdValue() const override { return m_thirdValue; }
-    std::shared_ptr<QMTextureReference> GetTextureLocation() const override { return nullptr; }
+    std::shared_ptr<QMShaderTexture> GetTextureLocation() const override { return nullptr; }
     float GetSelectedValue() const override { return m_selectFirst ? m_firstValue : m_secondValue; }
     uint32_t GetCountValue() const override { return m_countValue; }
     uint32_t GetEffectCount() const override { return 0; }

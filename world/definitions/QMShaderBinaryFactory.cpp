@@ -4,7 +4,7 @@
 #include "files/assets/Blob.h"
 #include "world/definitions/DefinitionRecordReader.h"
 #include "world/definitions/QMShaderDefinition.h"
-#include "world/definitions/QMTextureReference.h"
+#include "world/definitions/QMShaderTexture.h"
 
 std::shared_ptr<IQMShaderDefinition> QMShaderBinaryFactory::Create() const
 {
@@ -21,25 +21,25 @@ std::shared_ptr<IQMShaderDefinition> ReadShaderDefinition(const QMShaderBinaryBa
 
     uint8_t mode = 0;
     if (ReadBlobValue(blob, cursor, mode, ok) && shader)
-        shader->SetId(mode);
+        shader->SetImplementation(mode);
     std::string name;
     if (ReadRecordString(blob, cursor, name, ok) && shader)
-        shader->SetName(name);
+        shader->SetShaderName(name);
 
     uint8_t textureCount = 0;
     ReadBlobValue(blob, cursor, textureCount, ok);
     for (uint32_t i = 0; i < textureCount; ++i)
     {
-        auto texture = std::make_shared<QMTextureReference>();
+        auto texture = std::make_shared<QMShaderTexture>();
         uint8_t value = 0;
-        bool whole = ReadRecordString(blob, cursor, texture->fileName, ok);
+        bool whole = ReadRecordString(blob, cursor, texture->path, ok);
         whole = ReadBlobValue(blob, cursor, value, ok) && whole;
-        whole = ReadBlobValue(blob, cursor, texture->scale, ok) && whole;
-        whole = ReadBlobValue(blob, cursor, texture->second, ok) && whole;
-        whole = ReadBlobValue(blob, cursor, texture->third, ok) && whole;
+        whole = ReadBlobValue(blob, cursor, texture->tilingSize, ok) && whole;
+        whole = ReadBlobValue(blob, cursor, texture->further, ok) && whole;
+        whole = ReadBlobValue(blob, cursor, texture->coordinateSet, ok) && whole;
         if (!whole)
             break;
-        texture->value = value;
+        texture->kind = value;
         if (shader)
             shader->AddTexture(std::move(texture));
     }
@@ -52,7 +52,7 @@ std::shared_ptr<IQMShaderDefinition> ReadShaderDefinition(const QMShaderBinaryBa
         if (!ReadBlobValue(blob, cursor, value, ok))
             break;
         if (shader)
-            shader->SetIntParam(i, value);
+            shader->SetTechniqueValue(i, value);
     }
     uint32_t floatCount = 0;
     ReadBlobValue(blob, cursor, floatCount, ok);
@@ -62,7 +62,7 @@ std::shared_ptr<IQMShaderDefinition> ReadShaderDefinition(const QMShaderBinaryBa
         if (!ReadBlobValue(blob, cursor, value, ok))
             break;
         if (shader)
-            shader->SetFloatParam(i, value);
+            shader->SetTweakValue(i, value);
     }
     return shader;
 }

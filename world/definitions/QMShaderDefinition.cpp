@@ -1,21 +1,21 @@
-// The plain shader definition.
+// The data-driven shader definition.
 #include "world/definitions/QMShaderDefinition.h"
 
-#include "world/definitions/QMTextureReference.h"
+#include "world/definitions/QMShaderTexture.h"
 
-std::shared_ptr<QMTextureReference> QMShaderDefinition::GetTexture(uint32_t index) const
+std::shared_ptr<QMShaderTexture> QMShaderDefinition::GetTexture(uint32_t index) const
 {
     return index < m_textures.size() ? m_textures[index] : nullptr;
 }
 
-void QMShaderDefinition::SetIntParam(uint32_t index, int32_t value)
+void QMShaderDefinition::SetTechniqueValue(uint32_t index, int32_t value)
 {
     if (index < kParamCount)
-        m_intParams[index] = value;
+        m_techniques[index] = value;
 }
 
-void QMShaderDefinition::SetFloatParam(uint32_t index, float value)
+void QMShaderDefinition::SetTweakValue(uint32_t index, float value)
 {
     if (index < kParamCount)
-        m_floatParams[index] = value;
+        m_tweaks[index] = value;
 }

@@ -1,51 +1,42 @@
 // The sprite shader's fixed definitions.
 #include "world/definitions/QMShaderFilename.h"
 
-#include "world/definitions/QMTextureReference.h"
+#include "world/definitions/QMShaderTexture.h"
 
-namespace
-{
-std::shared_ptr<QMTextureReference> MakeTexture(const std::string& name, float scale, uint32_t second,
-                                                uint32_t third)
-{
-    auto texture = std::make_shared<QMTextureReference>();
-    texture->fileName = name;
-    texture->value = 0;
-    texture->scale = scale;
-    texture->second = second;
-    texture->third = third;
-    return texture;
-}
-} // namespace
-
-QMShaderFilename::QMShaderFilename(const std::string& fileName)
-    : m_file(MakeTexture(fileName, 1.0f, 0, 0)), m_noise(MakeTexture(kSpriteNoiseTexture, 16.0f, 1, 1))
-{
-}
-
-std::shared_ptr<QMTextureReference> QMShaderFilename::GetTexture(uint32_t index) const
-{
-    return index == 0 ? m_file : m_noise;
-}
-
-const std::string& QMShaderFilename::GetName() const
+const std::string& QMShaderFixedDefinition::GetShaderName() const
 {
     static const std::string kName = kSpriteShaderName;
     return kName;
+}
+
+QMShaderFilename::QMShaderFilename(const std::string& fileName)
+    : m_file(std::make_shared<QMShaderTexture>(fileName, 0, 1.0f, 0, 0)),
+      m_noise(std::make_shared<QMShaderTexture>(kSpriteNoiseTexture, 0, 16.0f, 1, 1))
+{
+}
+
+std::shared_ptr<QMShaderTexture> QMShaderFilename::GetTexture(uint32_t index) const
+{
+    return index == 0 ? m_file : m_noise;
 }
 
 QMShaderFilenameLegacy::QMShaderFilenameLegacy(const std::string& fileName, const std::string& furtherSource)
     : QMShaderFilename(fileName)
 {
     if (!furtherSource.empty())
-        m_third = MakeTexture(furtherSource, 1.0f, 0, 0);
+        m_third = std::make_shared<QMShaderTexture>(furtherSource, 0, 1.0f, 0, 0);
 }
 
-std::shared_ptr<QMTextureReference> QMShaderFilenameLegacy::GetTexture(uint32_t index) const
+std::shared_ptr<QMShaderTexture> QMShaderFilenameLegacy::GetTexture(uint32_t index) const
 {
     if (index < 2)
         return QMShaderFilename::GetTexture(index);
     return m_third;
+}
+
+QMShaderFilenameLight::QMShaderFilenameLight(const std::string& fileName)
+    : m_file(std::make_shared<QMShaderTexture>(fileName, 0, 1.0f, 0, 0))
+{
 }
 
 std::shared_ptr<IQMShaderDefinition> MakeQMShaderFilename(const std::string& fileName)

@@ -26,9 +26,11 @@ public:
         ++requests[frameId];
         return art.count(frameId) != 0 ? ArtFor(frameId) : nullptr;
     }
+    uint32_t GetArtGeneration() const override { return generation; }
 
     std::map<uint32_t, int> art;
     std::map<uint32_t, int> requests;
+    uint32_t generation = 1;
 };
 
 class ScopedArtSource
@@ -132,6 +134,25 @@ TEST(QMAnimationFrameSetTest, ArtIsFetchedOnceAndAMissingArtIsAskedForAgain)
     EXPECT_EQ(nullptr, set.GetFrameArt(1, false));
     EXPECT_EQ(nullptr, set.GetFrameArt(1, false));
     EXPECT_EQ(2, source.requests[41]);
+}
+
+TEST(QMAnimationFrameSetTest, ArtOfAnEarlierGenerationIsAskedForAgain)
+{
+    FakeArtSource source;
+    source.Add(40);
+    QMAnimationFrameSet set(1, 0, 1, "");
+    set.UseUniformTiming(1, 0.1f);
+    set.SetFrame(0, 40, nullptr);
+    {
+        ScopedArtSource scoped(&source);
+        EXPECT_EQ(source.ArtFor(40), set.GetFrameArt(0, false));
+        // The source freed what it handed out: the frame must not keep the old record.
+        source.generation = 2;
+        EXPECT_EQ(source.ArtFor(40), set.GetFrameArt(0, false));
+        EXPECT_EQ(2, source.requests[40]);
+    }
+    // Without a source nothing the last one handed out is returned.
+    EXPECT_EQ(nullptr, set.GetFrameArt(0, false));
 }
 
 TEST(QMAnimationFrameSetTest, AlternateArtRequestFillsTheArtWordButAnswersTheEmptyAlternate)

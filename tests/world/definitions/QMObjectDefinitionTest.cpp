@@ -6,7 +6,7 @@
 #include "world/definitions/QMAnimationAppearanceFilter.h"
 #include "world/definitions/QMEffectDefinitions.h"
 #include "world/definitions/QMObjectDefinitionBinaryFactory.h"
-#include "world/definitions/QMTextureReference.h"
+#include "world/definitions/QMShaderTexture.h"
 
 #include <cstring>
 
@@ -131,16 +131,16 @@ TEST_F(QMObjectDefinitionTest, EveryFieldOfAFullRecordIsReadBack)
     EXPECT_EQ(d->GetShader1Name(), nullptr);
     EXPECT_STREQ(d->GetLightShaderName(), "smoke.nif");
     const std::shared_ptr<IQMShaderDefinition> shader = d->GetShader0();
-    EXPECT_EQ(shader->GetId(), 3u);
+    EXPECT_EQ(shader->GetImplementation(), 3u);
     ASSERT_EQ(shader->GetTextureCount(), 2u);
-    EXPECT_EQ(shader->GetTexture(0)->fileName, "Data/WorldArt/a.dds");
-    EXPECT_EQ(shader->GetTexture(0)->value, 7u);
-    EXPECT_FLOAT_EQ(shader->GetTexture(0)->scale, 2.5f);
-    EXPECT_EQ(shader->GetTexture(0)->second, 8u);
-    EXPECT_EQ(shader->GetTexture(0)->third, 9u);
-    EXPECT_EQ(shader->GetIntParams()[0], 10);
-    EXPECT_EQ(shader->GetIntParams()[1], -20);
-    EXPECT_FLOAT_EQ(shader->GetFloatParams()[2], 2.5f);
+    EXPECT_EQ(shader->GetTexture(0)->path, "Data/WorldArt/a.dds");
+    EXPECT_EQ(shader->GetTexture(0)->kind, 7u);
+    EXPECT_FLOAT_EQ(shader->GetTexture(0)->tilingSize, 2.5f);
+    EXPECT_EQ(shader->GetTexture(0)->further, 8u);
+    EXPECT_EQ(shader->GetTexture(0)->coordinateSet, 9u);
+    EXPECT_EQ(shader->GetTechniqueValues()[0], 10);
+    EXPECT_EQ(shader->GetTechniqueValues()[1], -20);
+    EXPECT_FLOAT_EQ(shader->GetTweakValues()[2], 2.5f);
 
     ASSERT_EQ(d->GetEffectCount(), 2u);
     auto sound = std::dynamic_pointer_cast<QMSoundEffectDefinition>(d->GetEffect(0));
@@ -150,9 +150,9 @@ TEST_F(QMObjectDefinitionTest, EveryFieldOfAFullRecordIsReadBack)
     EXPECT_EQ(d->GetEffect(2), nullptr);
 
     // The water shader's sprite texture is its second one.
-    std::shared_ptr<QMTextureReference> location = d->GetTextureLocation();
+    std::shared_ptr<QMShaderTexture> location = d->GetTextureLocation();
     ASSERT_NE(location, nullptr);
-    EXPECT_EQ(location->fileName, "Data/WorldArt/b.dds");
+    EXPECT_EQ(location->path, "Data/WorldArt/b.dds");
     EXPECT_NE(location, shader->GetTexture(1));
 }
 
@@ -300,13 +300,13 @@ TEST_F(QMObjectDefinitionTest, TextureLocationUsesTheSecondShaderWithoutSelectFi
     bool ok = false;
     std::shared_ptr<QMObjectDefinitionBase> d = Read(WriteObjectDefinition(r), ok);
     ASSERT_NE(d->GetTextureLocation(), nullptr);
-    EXPECT_EQ(d->GetTextureLocation()->fileName, "Data/WorldArt/b.dds");
+    EXPECT_EQ(d->GetTextureLocation()->path, "Data/WorldArt/b.dds");
 
     // A first shader not named "QMWaterShader" gives its first texture.
     r.selectFirst = 1;
     r.shaders[0] = Shader(Id("smoke.nif"), Id("Data/WorldArt/a.dds"), Id("Data/WorldArt/b.dds"));
     d = Read(WriteObjectDefinition(r), ok);
-    EXPECT_EQ(d->GetTextureLocation()->fileName, "Data/WorldArt/a.dds");
+    EXPECT_EQ(d->GetTextureLocation()->path, "Data/WorldArt/a.dds");
 }
 
 TEST_F(QMObjectDefinitionTest, TheBaseFactoryReadsShadersAndEffectsInStepButKeepsNone)

@@ -1,9 +1,9 @@
 #include "files/assets/Blob.h"
 #include "tests/world/definitions/DefinitionTestFixture.h"
 #include "world/definitions/IQMShaderDefinition.h"
+#include "world/definitions/QMShaderTexture.h"
 #include "world/definitions/QMTerrainDefinitionBase.h"
 #include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
-#include "world/definitions/QMTextureReference.h"
 
 namespace
 {
@@ -51,9 +51,9 @@ TEST_F(QMTerrainDefinitionTest, RecordIsReadFieldByField)
     EXPECT_TRUE(d->IsFirstVariantHidden());
     EXPECT_FALSE(d->HasEnabledVariant(7));
     ASSERT_NE(d->GetShader(), nullptr);
-    EXPECT_EQ(d->GetShader()->GetName(), "QMWaterShader");
-    EXPECT_EQ(d->GetShader()->GetTexture(0)->fileName, "Data/WorldArt/a.dds");
-    EXPECT_FLOAT_EQ(d->GetShader()->GetFloatParams()[0], 1.0f);
+    EXPECT_EQ(d->GetShader()->GetShaderName(), "QMWaterShader");
+    EXPECT_EQ(d->GetShader()->GetTexture(0)->path, "Data/WorldArt/a.dds");
+    EXPECT_FLOAT_EQ(d->GetShader()->GetTweakValues()[0], 1.0f);
 }
 
 TEST_F(QMTerrainDefinitionTest, NoVariantsAndNoShaderFindNothing)

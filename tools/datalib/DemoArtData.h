@@ -1,0 +1,44 @@
+// The demonstration data's art: the missing texture, the hue list with its bitmaps, the hue
+// texture and the sprite textures of the demo statics, named by their definitions' sprite-shader
+// records; part of MakeDemoWorldData.
+#pragma once
+
+#include "tools/datalib/DefinitionRecordWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class WorldDataSet;
+
+namespace demo_art
+{
+constexpr const char* kMissingTexture = "Data/SystemTextures/missing.tga";
+constexpr const char* kHueList = "data/definitions/hues/huenames.csv";
+constexpr uint32_t kMissingTextureSize = 64;
+constexpr uint32_t kTreeWidth = 44;
+constexpr uint32_t kTreeHeight = 80;
+constexpr uint32_t kFloorSize = 44;
+
+// The archive name of hue number n's bitmap.
+std::string HueBitmapName(uint32_t number);
+// The sprite texture of a demo static, as its shader record names it.
+std::string SpriteTexturePath(uint32_t artId);
+} // namespace demo_art
+
+// A "QMSpriteShader" record naming the art id's sprite texture.
+ShaderRecord MakeDemoSpriteShader(DefinitionStrings& strings, uint32_t artId);
+// The art files, and a sprite texture for every demo static given: (art id, width, height,
+// tree-like or not).
+struct DemoSpriteArt
+{
+    uint32_t artId = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool tree = false;
+};
+std::vector<DemoSpriteArt> DemoSpriteArtList();
+// Gives a demo static's definition its sprite: the shader record (shader 0) and the art extents
+// (block A: the texture's size, anchored at its bottom middle).
+void SetDemoSpriteArt(DefinitionStrings& strings, ObjectDefinitionRecord& record, uint32_t artId);
+void AddDemoArt(WorldDataSet& data);
