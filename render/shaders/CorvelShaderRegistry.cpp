@@ -1,8 +1,9 @@
-// The twelve records of the studio registry. Only the fixed-function shaders exist so far; the
-// others answer none (STANDINS.md) until their classes arrive.
+// The twelve records of the studio registry. Records whose class is not part of the program yet
+// answer none (STANDINS.md) until their classes arrive.
 #include "render/shaders/CorvelShaderRegistry.h"
 
 #include "render/shaderlib/SimpleFFP.h"
+#include "render/shaderlib/UiShader.h"
 #include "render/shaderlib/VCAlphaTextureBlendShader.h"
 
 namespace
@@ -21,6 +22,11 @@ NiShader* NotBuiltYet()
 NiShader* MakeSimpleFFP()
 {
     return new SimpleFFP;
+}
+
+NiShader* MakeUiShader()
+{
+    return new UiShader;
 }
 
 NiShader* MakeVCAlphaTextureBlendShader()
@@ -44,7 +50,7 @@ std::vector<CorvelShaderRegistryEntry> MakeCorvelShaderRegistry()
         {"CorvelShadowMapShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
         {"SimpleFFP", nullptr, &MakeSimpleFFP, kPixel00, kVertex00},
         {"CorvelNewWaterShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
-        {"UiShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
+        {"UiShader", nullptr, &MakeUiShader, kPixel20, kVertex20},
         {"CorvelUIDecalShader", nullptr, &NotBuiltYet, kPixel20, kVertex20},
     };
 }
