@@ -1,6 +1,8 @@
 // The interface's render operation on the recording device: what reaches the draw list from the
 // window tree (effective alpha and tint, hidden windows, clipping windows, named window shaders)
 // and how many draws and scissor rectangles the device sees.
+#include "engine/core/NiShaderFactory.h"
+#include "render/shaderlib/UiShader.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "tests/ui/render/UiRenderTestSupport.h"
 #include "ui/render/UiDrawList.h"
@@ -171,5 +173,40 @@ TEST_F(InterfaceDrawTest, NamedWindowShadersOfTheTableCarryTheirConstants)
     // A name outside the table draws with the interface's own shader.
     EXPECT_EQ(list.GetBatches()[1].shader, 0);
     EXPECT_EQ(list.GetBatches()[1].constants, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+}
+// The studio's shader on the recording device: the target's size reaches "screenParams".
+class InterfaceUiShaderTest : public InterfaceDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        uidraw::RestartEngine();
+        InterfaceDrawTest::SetUp();
+    }
+    void TearDown() override
+    {
+        InterfaceDrawTest::TearDown();
+        uidraw::StopShaderLibraries();
+        uidraw::RestartEngine(false);
+    }
+};
+
+TEST_F(InterfaceUiShaderTest, AnEightHundredBySixHundredTargetGivesItsScreenParams)
+{
+    m_renderer = uidraw::MakeRenderer(false, 800, 600);
+    ASSERT_NE(m_renderer, nullptr);
+    uidraw::StartShaderLibraries();
+    Add("A", 0, 0, 32, 32, Image(m_first));
+    Layout();
+    EXPECT_EQ(RecordedDraws(), 1u);
+    auto* shader = dynamic_cast<UiShader*>(
+        NiShaderFactory::GetInstance()->RetrieveShader(CorvUi::Renderer::kShaderName, 0, false));
+    ASSERT_NE(shader, nullptr);
+    const float* params = shader->GetScreenParams();
+    ASSERT_NE(params, nullptr);
+    EXPECT_FLOAT_EQ(params[0], 0.0025f);
+    EXPECT_NEAR(params[1], 0.0033333f, 1e-6f);
+    EXPECT_FLOAT_EQ(params[2], 0.00125f);
+    EXPECT_NEAR(params[3], 0.0016667f, 1e-6f);
 }
 } // namespace

@@ -3,16 +3,10 @@
 // in five layers (textured, sliced, nine-piece, tinted and half-transparent, a clipped region),
 // and a hued image through the named window shader "QMSpriteUIShader".
 #include "engine/core/NiFile.h"
-#include "engine/core/NiImageConverter.h"
-#include "engine/core/NiInit.h"
 #include "engine/core/NiShaderFactory.h"
 #include "files/fs/FileSystem.h"
 #include "render/gameshaders/QMNdlFile.h"
-#include "render/gameshaders/QMShaderLibrary.h"
 #include "render/gameshaders/TextureManager.h"
-#include "render/shaderlib/CorvelShaderLibrary.h"
-#include "render/shaderlib/ShaderDirectorySearch.h"
-#include "render/shaders/CorvelShaderRegistry.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/render/HueTextureFiles.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
@@ -36,46 +30,17 @@ constexpr uint32_t kHeight = 96;
 constexpr uint32_t kBackground = 0x1F1F1F; // the clear colour 0.125 of 255
 constexpr uint32_t kHue = 38;
 
-ShaderDirectorySearch& ShaderFiles()
-{
-    static ShaderDirectorySearch files({qm::test::GoldenFolder("data/shaders")});
-    return files;
-}
-
-// The studio's library as the client makes it, over the checked-in shader sources.
-bool CreateStudioLibrary(const char*, NiRenderer* renderer, int, const char* const*,
-                         NiShaderLibrary*& library)
-{
-    auto* dx9 = dynamic_cast<NiDX9Renderer*>(renderer);
-    if (dx9 == nullptr)
-        return false;
-    auto* made = new CorvelShaderLibrary({});
-    made->SetShaderFiles(&ShaderFiles());
-    made->SetRenderer(dx9);
-    library = made;
-    return true;
-}
-
 class InterfaceFrameGlTest : public InterfaceTest::InterfaceFixture
 {
 protected:
     void SetUp() override
     {
         // A fresh engine, so that this test's renderer makes its own shader factory.
-        NiShutdown();
-        NiInit(nullptr);
-        NiImageConverterBase::SetImageConverter(new NiImageConverter);
-        NiSourceTexture::SetUsePreloading(false);
+        uidraw::RestartEngine();
         InterfaceFixture::SetUp();
         m_renderer = uidraw::MakeRenderer(true, kWidth, kHeight);
         ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        QMShaderLibraryServices services;
-        services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
-        services.createStudioLibrary = &CreateStudioLibrary;
-        SetShaderLibraryServices(services);
-        CorvelShaderLibrary::SetForceFlag(false);
-        RegisterCorvelShaders();
-        InitShaderLibraries();
+        uidraw::StartShaderLibraries();
     }
     void TearDown() override
     {
@@ -91,12 +56,9 @@ protected:
         }
         InterfaceFixture::TearDown();
         m_textures.clear();
-        SetShaderLibraryServices({});
+        uidraw::StopShaderLibraries();
         m_renderer = nullptr;
-        NiImageConverterBase::SetImageConverter(nullptr);
-        NiSourceTexture::SetUsePreloading(true);
-        NiShutdown();
-        NiInit(nullptr);
+        uidraw::RestartEngine(false);
     }
 
     PaintWindow& Add(const std::string& name, float x, float y, float w, float h,

@@ -3,12 +3,18 @@
 // recording device or OpenGL on llvmpipe), with one frame drawn around a callback.
 #pragma once
 
+#include "engine/core/NiImageConverter.h"
+#include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlDirect3D.h"
 #include "platform/d3d9/RecordingDevice.h"
+#include "render/gameshaders/QMShaderLibrary.h"
+#include "render/shaderlib/CorvelShaderLibrary.h"
+#include "render/shaderlib/ShaderDirectorySearch.h"
+#include "render/shaders/CorvelShaderRegistry.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
 #include "ui/core/Window.h"
@@ -121,6 +127,54 @@ inline bool DrawFrame(NiDX9Renderer& renderer, const std::function<void()>& draw
             back->Release();
     }
     return renderer.DisplayFrame() && read;
+}
+
+// A fresh engine, so that a test's renderer makes its own shader factory; with textures on, the
+// image converter is installed and preloading is off, as the client runs them.
+inline void RestartEngine(bool textures = true)
+{
+    NiShutdown();
+    NiInit(nullptr);
+    NiImageConverterBase::SetImageConverter(textures ? new NiImageConverter : nullptr);
+    NiSourceTexture::SetUsePreloading(!textures);
+}
+
+inline ShaderDirectorySearch& ShaderFiles()
+{
+    static ShaderDirectorySearch files({qm::test::GoldenFolder("data/shaders")});
+    return files;
+}
+
+// The studio's library as the client makes it, over the checked-in shader sources.
+inline bool CreateStudioLibrary(const char*, NiRenderer* renderer, int, const char* const*,
+                                NiShaderLibrary*& library)
+{
+    auto* dx9 = dynamic_cast<NiDX9Renderer*>(renderer);
+    if (dx9 == nullptr)
+        return false;
+    auto* made = new CorvelShaderLibrary({});
+    made->SetShaderFiles(&ShaderFiles());
+    made->SetRenderer(dx9);
+    library = made;
+    return true;
+}
+
+// The studio's and the game's shader libraries over data/shaders, registered with the shader
+// factory of the current renderer as the client's start-up does.
+inline void StartShaderLibraries()
+{
+    QMShaderLibraryServices services;
+    services.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
+    services.createStudioLibrary = &CreateStudioLibrary;
+    SetShaderLibraryServices(services);
+    CorvelShaderLibrary::SetForceFlag(false);
+    RegisterCorvelShaders();
+    InitShaderLibraries();
+}
+
+inline void StopShaderLibraries()
+{
+    SetShaderLibraryServices({});
 }
 
 inline d3d::CallLog& RecordedCalls()
