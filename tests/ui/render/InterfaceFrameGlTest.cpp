@@ -25,10 +25,10 @@ using CorvUi::UiRect;
 using uidraw::PaintWindow;
 using uidraw::Rgb;
 
-constexpr uint32_t kWidth = 128;
-constexpr uint32_t kHeight = 96;
-constexpr uint32_t kBackground = 0x1F1F1F; // the clear colour 0.125 of 255
-constexpr uint32_t kHue = 38;
+constexpr uint32_t kFrameWidth = 128;
+constexpr uint32_t kFrameHeight = 96;
+constexpr uint32_t kClearGrey = 0x1F1F1F; // the clear colour 0.125 of 255
+constexpr uint32_t kTestHue = 38;
 
 class InterfaceFrameGlTest : public InterfaceTest::InterfaceFixture
 {
@@ -38,7 +38,7 @@ protected:
         // A fresh engine, so that this test's renderer makes its own shader factory.
         uidraw::RestartEngine();
         InterfaceFixture::SetUp();
-        m_renderer = uidraw::MakeRenderer(true, kWidth, kHeight);
+        m_renderer = uidraw::MakeRenderer(true, kFrameWidth, kFrameHeight);
         ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
         uidraw::StartShaderLibraries();
     }
@@ -173,8 +173,8 @@ TEST_F(InterfaceFrameGlTest, WindowsInFiveLayersWithAClippedRegion)
         &clip);
 
     const qm::test::Image frame = Frame();
-    ASSERT_EQ(frame.width, kWidth);
-    EXPECT_EQ(Rgb(frame, 1, 1), kBackground);
+    ASSERT_EQ(frame.width, kFrameWidth);
+    EXPECT_EQ(Rgb(frame, 1, 1), kClearGrey);
     EXPECT_EQ(Rgb(frame, 5, 5), 0x000060u);   // backdrop
     EXPECT_EQ(Rgb(frame, 10, 10), 0xFF0000u); // image, red quadrant
     EXPECT_EQ(Rgb(frame, 37, 10), 0x00FF00u); // green quadrant
@@ -205,7 +205,7 @@ TEST_F(InterfaceFrameGlTest, HuedImageThroughTheNamedSpriteShader)
 {
     ScopedTempFolder folder;
     const std::string archive = folder.Path() + "/hues.qmp";
-    ASSERT_TRUE(qm::test::WriteHueArchive(archive, {MakeHueRamp(kHue, 0x20, 0xFF, 0x20)}));
+    ASSERT_TRUE(qm::test::WriteHueArchive(archive, {MakeHueRamp(kTestHue, 0x20, 0xFF, 0x20)}));
     ASSERT_TRUE(FileSystem::MountArchive(archive.c_str()));
     NiFile::SetFileCreateFunc(&CreateEngineFile);
     NiFile::SetFileAccessFunc(&EngineFileExists);
@@ -229,12 +229,12 @@ TEST_F(InterfaceFrameGlTest, HuedImageThroughTheNamedSpriteShader)
     };
     Add("Plain", 8, 8, 32, 32, artPainter);
     PaintWindow& hued = Add("Hued", 48, 8, 32, 32, artPainter);
-    hued.SetShader("QMSpriteUIShader", {static_cast<float>(kHue), 0.0f, 0.0f});
+    hued.SetShader("QMSpriteUIShader", {static_cast<float>(kTestHue), 0.0f, 0.0f});
 
     const qm::test::Image frame = Frame();
     const auto ramp = [](uint32_t entry)
-    { return MakeHueRamp(kHue, 0x20, 0xFF, 0x20).entries[entry] & 0xFFFFFFu; };
-    EXPECT_EQ(Rgb(frame, 1, 1), kBackground);
+    { return MakeHueRamp(kTestHue, 0x20, 0xFF, 0x20).entries[entry] & 0xFFFFFFu; };
+    EXPECT_EQ(Rgb(frame, 1, 1), kClearGrey);
     EXPECT_EQ(Rgb(frame, 12, 20), 0x404040u);
     EXPECT_EQ(Rgb(frame, 36, 20), 0xC0C0C0u);
     EXPECT_EQ(Rgb(frame, 52, 20), ramp(64));

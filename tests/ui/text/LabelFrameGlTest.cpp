@@ -17,8 +17,8 @@ namespace
 using CorvUi::Label;
 using uidraw::Rgb;
 
-constexpr uint32_t kWidth = 256;
-constexpr uint32_t kHeight = 128;
+constexpr uint32_t kLabelFrameWidth = 256;
+constexpr uint32_t kLabelFrameHeight = 128;
 
 struct LitBox
 {
@@ -36,7 +36,7 @@ protected:
     {
         uidraw::RestartEngine();
         InterfaceFixture::SetUp();
-        m_renderer = uidraw::MakeRenderer(true, kWidth, kHeight);
+        m_renderer = uidraw::MakeRenderer(true, kLabelFrameWidth, kLabelFrameHeight);
         ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
         uidraw::StartShaderLibraries();
         AddFont("Sans", "DejaVuSans.ttf", TextTest::kAntialias, 0, 0);
@@ -158,7 +158,7 @@ TEST_F(LabelFrameGlTest, AlignmentsWrappingCroppingStylesAndALink)
     ASSERT_TRUE(lit);
 
     const qm::test::Image frame = Frame();
-    ASSERT_EQ(frame.width, kWidth);
+    ASSERT_EQ(frame.width, kLabelFrameWidth);
 
     const LitBox leftBox = Lit(frame, 4, 4, 124, 22);
     const LitBox centreBox = Lit(frame, 4, 24, 124, 42);
