@@ -39,8 +39,10 @@ bool CreateInterfaceHost(const std::filesystem::path& logFolder)
     if (!g_interfaceHost)
     {
         g_interfaceHost = std::make_unique<CorvUi::CorvelInterface>(logFolder);
-        // The render step draws the interface through the host from now on.
-        SetUiRenderHost(g_interfaceHost.get());
+        // The render step draws the interface through the host from now on (unless another
+        // render host, such as a test's, is installed already).
+        if (GetUiRenderHost() == nullptr)
+            SetUiRenderHost(g_interfaceHost.get());
     }
     return g_interfaceHost != nullptr;
 }

@@ -30,6 +30,9 @@ protected:
     {
         m_renderer = nullptr;
         InterfaceFixture::TearDown();
+        // Before a test that restarts the engine lets its allocator go.
+        m_first = nullptr;
+        m_second = nullptr;
     }
 
     // A window under the parent (the root when none) at (x, y), size w x h, painting with the
