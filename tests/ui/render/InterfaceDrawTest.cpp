@@ -28,8 +28,9 @@ protected:
     }
     void TearDown() override
     {
-        m_renderer = nullptr;
+        // The interface's geometry gives its buffers back to the renderer before it goes.
         InterfaceFixture::TearDown();
+        m_renderer = nullptr;
         // Before a test that restarts the engine lets its allocator go.
         m_first = nullptr;
         m_second = nullptr;
