@@ -1,5 +1,6 @@
 // The UI host's per-frame draw, as the render step sees it: the host draws the interface into
-// the render target in use. Nothing is installed until the UI host exists.
+// the render target in use. The game interface installs its UI host (CorvelInterface) when it
+// makes it and removes it before destroying it; nothing is installed before.
 #pragma once
 
 class IUiRenderHost

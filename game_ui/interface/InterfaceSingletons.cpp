@@ -1,6 +1,7 @@
 // The UI host's slot and the grouped script-variable setters.
 #include "game_ui/interface/InterfaceSingletons.h"
 
+#include "ui/UiRenderHost.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/ScriptVarSetters.h"
@@ -36,7 +37,13 @@ template <typename Setter> bool WithField(LuaVariablePath& path, const char* fie
 bool CreateInterfaceHost(const std::filesystem::path& logFolder)
 {
     if (!g_interfaceHost)
+    {
         g_interfaceHost = std::make_unique<CorvUi::CorvelInterface>(logFolder);
+        // The render step draws the interface through the host from now on (unless another
+        // render host, such as a test's, is installed already).
+        if (GetUiRenderHost() == nullptr)
+            SetUiRenderHost(g_interfaceHost.get());
+    }
     return g_interfaceHost != nullptr;
 }
 
@@ -47,6 +54,8 @@ CorvUi::CorvelInterface* GetInterfaceHost()
 
 void DestroyInterfaceHost()
 {
+    if (g_interfaceHost && GetUiRenderHost() == g_interfaceHost.get())
+        SetUiRenderHost(nullptr);
     g_interfaceHost.reset();
 }
 

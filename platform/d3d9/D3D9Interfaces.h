@@ -152,6 +152,10 @@ public:
                          uint32_t stencil) = 0;
     virtual Result SetViewport(const Viewport& viewport) = 0;
     virtual Result GetViewport(Viewport& viewport) const = 0;
+    // The rectangle that drawing is cut to while RS_SCISSORTESTENABLE is on (clears ignore it);
+    // the whole render target after creation and after a reset.
+    virtual Result SetScissorRect(const Rect& rect) = 0;
+    virtual Result GetScissorRect(Rect& rect) const = 0;
     virtual Result SetTransform(uint32_t state, const Matrix& matrix) = 0;
     virtual Result GetTransform(uint32_t state, Matrix& matrix) const = 0;
 

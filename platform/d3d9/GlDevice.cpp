@@ -645,6 +645,8 @@ bool GlDevice::CreateImplicitSurfaces(std::string& error)
         Hold(m_depthStencil, m_autoDepthStencil);
     }
     m_viewport = {0, 0, m_parameters.backBufferWidth, m_parameters.backBufferHeight, 0.0f, 1.0f};
+    m_scissor = {0, 0, static_cast<int32_t>(m_parameters.backBufferWidth),
+                 static_cast<int32_t>(m_parameters.backBufferHeight)};
     m_targetsDirty = true;
     return true;
 }
@@ -1105,6 +1107,23 @@ Result GlDevice::GetViewport(Viewport& viewport) const
     return kOk;
 }
 
+Result GlDevice::SetScissorRect(const Rect& rect)
+{
+    if (rect.left > rect.right || rect.top > rect.bottom)
+    {
+        return kErrorInvalidCall;
+    }
+    m_scissor = rect;
+    m_rasterDirty = true;
+    return kOk;
+}
+
+Result GlDevice::GetScissorRect(Rect& rect) const
+{
+    rect = m_scissor;
+    return kOk;
+}
+
 Result GlDevice::SetTransform(uint32_t state, const Matrix& matrix)
 {
     if (state >= std::size(m_transforms))
@@ -1142,10 +1161,11 @@ Result GlDevice::SetRenderTarget(uint32_t index, Surface* surface)
     Hold(m_renderTargets[index], target);
     if (index == 0)
     {
-        // Setting target 0 resets the viewport to the whole target, as Direct3D does.
+        // Setting target 0 resets the viewport and the scissor to the whole target, as Direct3D does.
         SurfaceDesc desc;
         target->GetDesc(desc);
         m_viewport = {0, 0, desc.width, desc.height, 0.0f, 1.0f};
+        m_scissor = {0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
         m_fixedDirty = true;
     }
     m_targetsDirty = true;
@@ -1756,7 +1776,17 @@ void GlDevice::ApplyRasterState()
     glViewport(static_cast<GLint>(m_viewport.x), static_cast<GLint>(m_viewport.y),
                static_cast<GLsizei>(m_viewport.width), static_cast<GLsizei>(m_viewport.height));
     glDepthRange(m_viewport.minZ, m_viewport.maxZ);
-    glDisable(GL_SCISSOR_TEST);
+    if (rs[RS_SCISSORTESTENABLE] != 0)
+    {
+        // Rows are top-down, as for clears: the scissor's y is the rectangle's top.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(m_scissor.left, m_scissor.top, m_scissor.right - m_scissor.left,
+                  m_scissor.bottom - m_scissor.top);
+    }
+    else
+    {
+        glDisable(GL_SCISSOR_TEST);
+    }
 
     const bool depth = rs[RS_ZENABLE] != 0 && m_depthStencil != nullptr;
     if (depth)

@@ -71,6 +71,8 @@ public:
                  uint32_t stencil) override;
     Result SetViewport(const Viewport& viewport) override;
     Result GetViewport(Viewport& viewport) const override;
+    Result SetScissorRect(const Rect& rect) override;
+    Result GetScissorRect(Rect& rect) const override;
     Result SetTransform(uint32_t state, const Matrix& matrix) override;
     Result GetTransform(uint32_t state, Matrix& matrix) const override;
 
@@ -196,6 +198,7 @@ private:
     GlSurface* m_renderTargets[kMaxRenderTargets] = {};
     GlSurface* m_depthStencil = nullptr;
     Viewport m_viewport;
+    Rect m_scissor{};
     bool m_targetsDirty = true;
 
     uint32_t m_renderStates[kMaxRenderStates] = {};

@@ -915,6 +915,7 @@ void RecordingDevice::CreateImplicitSurfaces()
         Assign<Surface>(m_depthStencil, m_autoDepthStencil);
     }
     m_viewport = {0, 0, desc.width, desc.height, 0.0f, 1.0f};
+    m_scissor = {0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
 }
 
 void RecordingDevice::ReleaseImplicitSurfaces()
@@ -1041,6 +1042,25 @@ Result RecordingDevice::GetViewport(Viewport& viewport) const
     return kOk;
 }
 
+Result RecordingDevice::SetScissorRect(const Rect& rect)
+{
+    m_log->Add("SetScissorRect", Args(std::to_string(rect.left), std::to_string(rect.top),
+                                      std::to_string(rect.right), std::to_string(rect.bottom)));
+    if (rect.left > rect.right || rect.top > rect.bottom)
+    {
+        return kErrorInvalidCall;
+    }
+    m_scissor = rect;
+    return kOk;
+}
+
+Result RecordingDevice::GetScissorRect(Rect& rect) const
+{
+    m_log->Add("GetScissorRect", "");
+    rect = m_scissor;
+    return kOk;
+}
+
 Result RecordingDevice::SetTransform(uint32_t state, const Matrix& matrix)
 {
     m_log->Add("SetTransform", Args(U(state), MatrixText(matrix)));
@@ -1074,10 +1094,12 @@ Result RecordingDevice::SetRenderTarget(uint32_t index, Surface* surface)
     Assign(m_renderTargets[index], surface);
     if (index == 0)
     {
-        // Setting target 0 resets the viewport to the whole target, as the real device does.
+        // Setting target 0 resets the viewport and the scissor to the whole target, as the real
+        // device does.
         SurfaceDesc desc;
         surface->GetDesc(desc);
         m_viewport = {0, 0, desc.width, desc.height, 0.0f, 1.0f};
+        m_scissor = {0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
     }
     return kOk;
 }

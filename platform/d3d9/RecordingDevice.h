@@ -89,6 +89,8 @@ public:
                  uint32_t stencil) override;
     Result SetViewport(const Viewport& viewport) override;
     Result GetViewport(Viewport& viewport) const override;
+    Result SetScissorRect(const Rect& rect) override;
+    Result GetScissorRect(Rect& rect) const override;
     Result SetTransform(uint32_t state, const Matrix& matrix) override;
     Result GetTransform(uint32_t state, Matrix& matrix) const override;
 
@@ -167,6 +169,7 @@ private:
     Surface* m_renderTargets[kMaxRenderTargets] = {};
     Surface* m_depthStencil = nullptr;
     Viewport m_viewport;
+    Rect m_scissor{};
     Matrix m_transforms[512];
     uint32_t m_renderStates[kMaxRenderStates] = {};
 };

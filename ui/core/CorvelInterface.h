@@ -6,6 +6,7 @@
 
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
+#include "ui/UiRenderHost.h"
 #include "ui/core/EventScript.h"
 #include "ui/core/InterfaceServices.h"
 #include "ui/core/TextLog.h"
@@ -28,10 +29,15 @@ class LuaData;
 class LuaScriptEvent;
 class LuaScriptHost;
 
+class NiDX9Renderer;
+
 namespace CorvUi
 {
+class DrawList;
+class Renderer;
 class Window;
 class WindowDef;
+struct InterfaceDrawing;
 
 // Category 4: the interface's own events.
 constexpr uint16_t kInterfaceEventCategory = 4;
@@ -87,7 +93,10 @@ struct AlphaAnimation
 constexpr int32_t kWindowSetLogin = 1;
 constexpr int32_t kWindowSetInGame = 2;
 
-class CorvelInterface final : public IWindowHost, public IUiLogSink, public EventScriptFactory
+class CorvelInterface final : public IWindowHost,
+                              public IUiLogSink,
+                              public EventScriptFactory,
+                              public IUiRenderHost
 {
 public:
     static constexpr const char* kRootName = "Root";
@@ -187,6 +196,18 @@ public:
     void SetScreenSize(float width, float height);
     float GetScreenWidth() const { return m_screenWidth; }
     float GetScreenHeight() const { return m_screenHeight; }
+
+    // Drawing ------------------------------------------------------------------------------------
+    // The render operation: after the world, inside the frame, into the render target in use
+    // (the engine's current renderer); nothing while the windows are hidden.
+    void Render() override;
+    // Draws into the renderer's current target; false when nothing could be drawn.
+    bool RenderInto(NiDX9Renderer& renderer);
+    // The frame's draw list of the showing windows in drawing order, without drawing it.
+    void BuildDrawList(DrawList& list);
+    // The list and the UI renderer of the last Render (made on first use).
+    DrawList& GetDrawList();
+    Renderer& GetUiRenderer();
 
     // Fields -------------------------------------------------------------------------------------
     float GetUiScale() const { return m_uiScale; }
@@ -328,6 +349,7 @@ private:
     int32_t m_idFirst = 100;
     int32_t m_idLast = 200;
     std::map<std::string, std::vector<std::string>> m_windowShaders;
+    std::shared_ptr<InterfaceDrawing> m_drawing;
     std::string m_errorText;
     int32_t m_mode = 0;
     float m_screenWidth = 0.0f;

@@ -386,6 +386,12 @@ void Window::SetTintColor(int32_t r, int32_t g, int32_t b, int32_t a)
     m_tint = UiColor{channel(r), channel(g), channel(b), channel(a)};
 }
 
+void Window::SetShader(std::string_view name, const std::array<float, 3>& constants)
+{
+    m_shaderName = name;
+    m_shaderConstants = constants;
+}
+
 void Window::SetDimensions(float width, float height)
 {
     const float newWidth = std::isfinite(width) ? std::max(width, m_minWidth) : m_minWidth;

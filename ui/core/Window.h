@@ -23,6 +23,7 @@ class LuaData;
 
 namespace CorvUi
 {
+class DrawList;
 class EventScript;
 class WindowDef;
 
@@ -200,6 +201,14 @@ public:
     // Scroll windows, combo-box menus and mask windows clip their descendants to this rectangle.
     virtual bool ClipsChildren() const { return false; }
     virtual UiRect GetChildClipRect() const { return GetScreenRect(); }
+    // Adds what the window shows, at its place after the last layout, to the draw list, whose
+    // state then holds the window's effective alpha, tint and clip; a plain window shows nothing.
+    virtual void Draw(DrawList& /*list*/) {}
+    // A named window shader and its three constants (hue, mask id, mask kind for
+    // "QMSpriteUIShader"); an empty name draws with the interface's own shader.
+    void SetShader(std::string_view name, const std::array<float, 3>& constants);
+    const std::string& GetShaderName() const { return m_shaderName; }
+    const std::array<float, 3>& GetShaderConstants() const { return m_shaderConstants; }
 
     // Event handlers, one per event name.
     // Takes the script when it names a window event; false (and the script is deleted)
@@ -284,6 +293,8 @@ private:
     float m_alpha = 1.0f;
     float m_fontAlpha = 1.0f;
     UiColor m_tint;
+    std::string m_shaderName;
+    std::array<float, 3> m_shaderConstants{};
 
     float m_width = 0.0f;
     float m_height = 0.0f;

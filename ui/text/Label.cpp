@@ -2,6 +2,8 @@
 
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/UiLogSink.h"
+#include "ui/render/Canvas.h"
+#include "ui/render/UiDrawList.h"
 #include "ui/script/LuaData.h"
 #include "ui/text/FontSource.h"
 #include "ui/text/FreeTypeScreenFont.h"
@@ -455,6 +457,29 @@ void Label::BuildDrawList(std::vector<GlyphQuad>& out)
         if (m_font->GetPageGeneration() == generation)
             break;
     }
+}
+
+void Label::Draw(DrawList& list)
+{
+    m_drawGlyphs.clear();
+    BuildDrawList(m_drawGlyphs);
+    const DrawState state = list.GetState();
+    DrawState plain = state;
+    plain.alpha = 1.0f;
+    plain.tint = UiColor();
+    list.SetState(plain);
+    for (const GlyphQuad& quad : m_drawGlyphs)
+    {
+        Canvas* page = quad.font ? quad.font->GetPage(quad.page) : nullptr;
+        if (!page)
+            continue;
+        const auto x = static_cast<float>(quad.pageX);
+        const auto y = static_cast<float>(quad.pageY);
+        list.AddImage(DrawList::SourceOf(*page), UiRect{quad.left, quad.top, quad.right, quad.bottom},
+                      UiRect{x, y, x + static_cast<float>(quad.width), y + static_cast<float>(quad.height)},
+                      quad.color);
+    }
+    list.SetState(state);
 }
 
 int32_t Label::LinkAt(float screenX, float screenY)

@@ -81,6 +81,8 @@ public:
     // The glyphs to draw, at the window's place after the last layout, with the effective
     // colour (text colour x tint x alpha x font alpha; links in their colours).
     void BuildDrawList(std::vector<GlyphQuad>& out);
+    // The glyphs as images of the font's pages (their colours already carry alpha and tint).
+    void Draw(DrawList& list) override;
 
     // Links: the link under a screen point (-1 none), the highlighted link, and the click, which
     // raises OnHyperLinkClicked(data, flags, x, y) and answers whether a link was hit.
@@ -146,6 +148,7 @@ private:
     bool m_cropped = false;
     std::vector<ShownGlyph> m_shown;
     std::vector<float> m_shownLineWidths;
+    std::vector<GlyphQuad> m_drawGlyphs;
     int32_t m_highlightedLink = -1;
 };
 

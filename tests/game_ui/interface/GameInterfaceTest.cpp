@@ -3,6 +3,7 @@
 
 #include "game_ui/interface/InterfaceEventIds.h"
 #include "game_ui/interface/InterfaceSingletons.h"
+#include "ui/UiRenderHost.h"
 #include "ui/core/Window.h"
 
 namespace InterfaceLifeTest
@@ -389,5 +390,13 @@ TEST_F(InterfaceLife, AReloadAskedFromAScriptWaitsForTheNextUpdate)
     EXPECT_EQ(recorder.IndexOf("CloseFreeformViews"), 0) << "first thing of the update";
     qm_interface::UpdateInterface(0.01f);
     EXPECT_EQ(recorder.Count("CloseFreeformViews"), 1) << "once";
+}
+TEST_F(InterfaceLife, TheHostIsTheRenderStepsUiFromStartUpToShutdown)
+{
+    ASSERT_EQ(GetUiRenderHost(), nullptr);
+    qm_interface::InitializeInterface();
+    EXPECT_EQ(GetUiRenderHost(), static_cast<IUiRenderHost*>(qm_interface::GetInterfaceHost()));
+    qm_interface::ShutdownInterface();
+    EXPECT_EQ(GetUiRenderHost(), nullptr);
 }
 } // namespace InterfaceLifeTest

@@ -1,5 +1,6 @@
 // The OpenGL device against pictures computed from the scene: clears, texels mapped 1:1 by a
 // pre-transformed quad, read-back order, targets, depth and culling.
+#include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/Direct3DCreate.h"
 #include "platform/d3d9/RecordingDevice.h"
 #include "platform/window/Window.h"
@@ -106,6 +107,32 @@ TEST_F(GlDeviceTest, ClearRectanglesFillOnlyTheirAreas)
     FillRect(expected, 4, 8, 20, 30, 0xFF0000);
     FillRect(expected, 40, 0, 64, 10, 0xFF0000);
     FillRect(expected, 32, 32, 48, 48, 0x00FF00);
+    EXPECT_TRUE(qm::test::ImagesMatch(expected, ReadBackBuffer(), {0, 0.0}));
+}
+
+TEST_F(GlDeviceTest, TheScissorRectangleCutsDrawsOnlyWhileTheTestIsOn)
+{
+    ASSERT_TRUE(CreateDevice());
+    d3d::Rect whole;
+    ASSERT_EQ(m_device->GetScissorRect(whole), d3d::kOk);
+    EXPECT_EQ(whole.right, 64);
+    EXPECT_EQ(whole.bottom, 64);
+    const d3d::Rect backwards{20, 10, 10, 30};
+    EXPECT_EQ(m_device->SetScissorRect(backwards), d3d::kErrorInvalidCall);
+    m_device->SetTextureStageState(0, 1, 3); // SELECTARG2 = diffuse
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(m_device->SetScissorRect(d3d::Rect{8, 16, 24, 40}), d3d::kOk);
+    // The rectangle alone changes nothing; clears ignore it.
+    DrawQuad(0, 0, 64, 8, 0xFF0000FF);
+    m_device->SetRenderState(d3d::RS_SCISSORTESTENABLE, 1);
+    DrawQuad(0, 8, 64, 64, 0xFFFF0000);
+    m_device->SetRenderState(d3d::RS_SCISSORTESTENABLE, 0);
+    m_device->EndScene();
+
+    Image expected = Filled(64, 64, 0x000000);
+    FillRect(expected, 0, 0, 64, 8, 0x0000FF);
+    FillRect(expected, 8, 16, 24, 40, 0xFF0000);
     EXPECT_TRUE(qm::test::ImagesMatch(expected, ReadBackBuffer(), {0, 0.0}));
 }
 

@@ -43,6 +43,29 @@ protected:
     d3d::PresentParameters m_parameters;
 };
 
+TEST_F(RecordingDeviceTest, TheScissorRectangleIsLoggedAndFollowsTargetZero)
+{
+    d3d::Rect rect;
+    m_device->GetScissorRect(rect);
+    EXPECT_EQ(rect.right, 800);
+    EXPECT_EQ(rect.bottom, 600);
+    EXPECT_EQ(m_device->SetScissorRect(d3d::Rect{1, 2, 3, 4}), d3d::kOk);
+    EXPECT_EQ(m_device->SetScissorRect(d3d::Rect{5, 2, 3, 4}), d3d::kErrorInvalidCall);
+    m_device->GetScissorRect(rect);
+    EXPECT_EQ(rect.left, 1);
+    EXPECT_EQ(rect.bottom, 4);
+    const std::vector<std::string> expected{"SetScissorRect(1, 2, 3, 4)", "SetScissorRect(5, 2, 3, 4)"};
+    EXPECT_EQ(m_device->GetLog().Find("SetScissorRect"), expected);
+    // Setting target 0 gives the whole target back.
+    d3d::Surface* back = nullptr;
+    ASSERT_EQ(m_device->GetBackBuffer(0, 0, &back), d3d::kOk);
+    ASSERT_EQ(m_device->SetRenderTarget(0, back), d3d::kOk);
+    back->Release();
+    m_device->GetScissorRect(rect);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.right, 800);
+}
+
 TEST(RecordingDirect3D, OnlyTheKnownSdkVersionIsServed)
 {
     EXPECT_EQ(d3d::CreateRecordingDirect3D(31), nullptr);
