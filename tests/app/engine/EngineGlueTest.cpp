@@ -83,6 +83,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        // Renderers made by earlier tests of the process leave the engine's decoders installed.
+        plat::d3dx::SetImageDecoder(nullptr);
         Profile() = d3d::AdapterProfile::MakeDefault();
         Factory() = nullptr;
         NiDX9Renderer::SetDirect3DEntryPoint(&dx9test::EntryPoint);

@@ -9,6 +9,7 @@
 #include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiRenderedTexture.h"
 #include "engine/dx9/NiDX9TextureData.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/D3D9States.h"
 #include "tests/render/shaderlib/ProgramShaderTestScope.h"

@@ -17,6 +17,7 @@
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3dx/D3DXMath.h"
 #include "render/shaderlib/ColorSpace.h"
+#include "render/shaderlib/TargetedShaderCompiler.h"
 #include "tests/render/shaderlib/ProgramShaderTestScope.h"
 
 #include <gtest/gtest.h>
