@@ -60,6 +60,7 @@ uint8_t* CircularPoolMemoryMappedFile::Open()
 void CircularPoolMemoryMappedFile::Close()
 {
     m_header = nullptr;
+    m_index.clear();
     WritableMemoryMappedFile::Close();
 }
 
@@ -88,6 +89,7 @@ void CircularPoolMemoryMappedFile::WriteHeader(const Header& h)
 
 void CircularPoolMemoryMappedFile::Format()
 {
+    m_index.clear();
     WriteHeader(Header{1, kHeaderSize, m_size - kHeaderSize, 0, 0});
 }
 
@@ -134,6 +136,13 @@ void CircularPoolMemoryMappedFile::WriteRecord(uint32_t offset, const Record& re
 
 uint32_t CircularPoolMemoryMappedFile::FindRecord(int32_t key)
 {
+    if (const auto known = m_index.find(key); known != m_index.end())
+    {
+        Record record;
+        if (ReadRecord(known->second, record) && record.key == key)
+            return known->second;
+        m_index.erase(known);
+    }
     const Header h = ReadHeader();
     const uint32_t maxSteps = (m_size - kHeaderSize) / kRecordHeaderSize + 1;
     uint32_t current = h.oldest;
@@ -149,6 +158,8 @@ uint32_t CircularPoolMemoryMappedFile::FindRecord(int32_t key)
             m_damageFound = true;
             return 0;
         }
+        if (record.key != kDeletedKey)
+            m_index[record.key] = current;
         if (record.key == key)
             return current;
         if (record.next == current || record.next == h.oldest)
@@ -231,6 +242,7 @@ bool CircularPoolMemoryMappedFile::PutRecord(int32_t key, const void* data, int3
                 old.key = kDeletedKey;
                 WriteRecord(replaced, old);
             }
+            m_index[key] = at;
             return true;
         }
         if (!DropOldest())
@@ -276,6 +288,8 @@ bool CircularPoolMemoryMappedFile::DropOldest()
     }
     next.previous = 0;
     WriteRecord(oldest.next, next);
+    if (const auto known = m_index.find(oldest.key); known != m_index.end() && known->second == h.oldest)
+        m_index.erase(known);
     const uint64_t reclaimed = oldest.next < h.oldest
                                    ? uint64_t{m_size} - h.oldest
                                    : uint64_t{static_cast<uint32_t>(oldest.size)} + kRecordHeaderSize;

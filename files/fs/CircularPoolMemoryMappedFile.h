@@ -7,6 +7,7 @@
 #include "files/fs/WritableMemoryMappedFile.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class CircularPoolMemoryMappedFile final : public WritableMemoryMappedFile
 {
@@ -53,12 +54,15 @@ private:
     void WriteHeader(const Header& header);
     bool ReadRecord(uint32_t offset, Record& record) const;
     void WriteRecord(uint32_t offset, const Record& record);
-    // 0 on a miss; damage met on the way empties the pool and sets m_damageFound.
+    // 0 on a miss; damage met on the way empties the pool and sets m_damageFound. Keys seen by a
+    // walk are remembered, so a hit costs no walk; a miss still walks the whole chain.
     uint32_t FindRecord(int32_t key);
     bool DropOldest();
     void ReportDamage(const char* what);
 
     uint8_t* m_header = nullptr;
     bool m_damageFound = false;
+    // Live records by key: filled by walks and stores, emptied with the pool.
+    std::unordered_map<int32_t, uint32_t> m_index;
     std::string m_poolName;
 };

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -111,6 +113,49 @@ TEST_F(PoolTest, FullPoolDropsItsOldestRecordsAndWrapsAround)
         EXPECT_EQ(pool.GetRecord(key, nullptr), nullptr) << key;
     for (int32_t key = 5; key <= 8; ++key)
         EXPECT_TRUE(Holds(pool, key, 200, static_cast<uint8_t>(key))) << key;
+    EXPECT_EQ(m_log.ErrorCount(), 0u);
+}
+
+TEST_F(PoolTest, RememberedKeysAnswerLikeAFreshWalkWhileThePoolWrapsAndReplaces)
+{
+    // Lookups after every store answer from the keys the pool remembers; every tenth round the
+    // pool is reopened, which forgets them, and must then answer every key the same by walking.
+    const std::string path = MakeFile(1500);
+    Pool pool(path.c_str());
+    ASSERT_NE(pool.Open(), nullptr);
+    constexpr int32_t kKeys = 17;
+    std::vector<std::pair<int32_t, uint8_t>> latest(kKeys, {-1, 0});
+    auto answers = [&]
+    {
+        std::vector<bool> found;
+        for (int32_t probe = 0; probe < kKeys; ++probe)
+        {
+            const bool present = pool.GetRecord(probe, nullptr) != nullptr;
+            // Whatever is found is the key's latest record, never an older or a foreign one.
+            if (present)
+            {
+                EXPECT_TRUE(Holds(pool, probe, latest[probe].first, latest[probe].second)) << probe;
+            }
+            found.push_back(present);
+        }
+        return found;
+    };
+    for (int32_t round = 0; round < 120; ++round)
+    {
+        const int32_t key = round % kKeys;
+        const int32_t size = 40 + (round * 37) % 150;
+        const uint8_t fill = static_cast<uint8_t>(round);
+        ASSERT_TRUE(pool.PutRecord(key, Data(size, fill).data(), size));
+        latest[key] = {size, fill};
+        ASSERT_TRUE(Holds(pool, key, size, fill)) << round;
+        const std::vector<bool> remembered = answers();
+        if (round % 10 == 9)
+        {
+            pool.Close();
+            ASSERT_NE(pool.Open(), nullptr);
+            EXPECT_EQ(answers(), remembered) << round;
+        }
+    }
     EXPECT_EQ(m_log.ErrorCount(), 0u);
 }
 
