@@ -1,0 +1,302 @@
+// The standard material's vertex programs: which fragments and uniforms a descriptor brings into
+// the program, that each program compiles through the D3DX substitute and is taken by the OpenGL
+// device, and how the builder uses its cache (found names, failed names, no cache).
+#include "engine/core/NiInit.h"
+#include "engine/materials/NiStandardMaterial.h"
+
+#include "tests/engine/materials/StandardFragmentPrograms.h"
+#include "tests/support/TestGPUProgramCache.h"
+#include "tests/support/render/GlDeviceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Vertex = NiStandardVertexProgramDescriptor;
+
+// A cache that compiles nothing and records nothing itself: what is marked failed, the material
+// marked.
+class RefusingCache : public standardfragments::CompilingCache
+{
+public:
+    RefusingCache() : CompilingCache(NiD3DGPUProgramCache::PROGRAM_VERTEX, "vs_3_0", nullptr) {}
+    NiGPUProgram* GenerateProgram(const NiFixedString&, const char*, NiMaterialResourceArray&) override
+    {
+        ++m_calls;
+        return nullptr;
+    }
+    int m_calls = 0;
+};
+
+class StandardVertexProgramTest : public qm::test::GlDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        qm::test::GlDeviceFixture::SetUp();
+        NiInit(nullptr);
+        ASSERT_TRUE(CreateDevice());
+        m_spMaterial = new NiStandardMaterial(NiStandardMaterial::CreateStandardNodeLibrary());
+        m_spCache =
+            new standardfragments::CompilingCache(NiD3DGPUProgramCache::PROGRAM_VERTEX, "vs_3_0", m_device);
+        m_spMaterial->SetProgramCache(m_spCache, NiFragmentMaterial::PROGRAM_VERTEX);
+    }
+    void TearDown() override
+    {
+        m_spMaterial = nullptr;
+        m_spCache = nullptr;
+        NiShutdown();
+        qm::test::GlDeviceFixture::TearDown();
+    }
+
+    Vertex Describe(const std::function<void(Vertex&)>& fill)
+    {
+        Vertex v;
+        v.m_kIdentifier = m_spMaterial->GetVertexDescriptorIdentifier();
+        fill(v);
+        return v;
+    }
+
+    NiPointer<NiStandardMaterial> m_spMaterial;
+    NiPointer<standardfragments::CompilingCache> m_spCache;
+};
+
+struct GraphCase
+{
+    const char* what;
+    std::function<void(Vertex&)> fill;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+    bool compiles = true;
+};
+
+TEST_F(StandardVertexProgramTest, DescriptorsBringTheirFragmentsAndUniformsAndCompileForTheDevice)
+{
+    const GraphCase cases[] = {
+        {"rigid and unlit",
+         [](Vertex&) {},
+         {"TransformPosition(", "ProjectPositionWorldToProj(", "g_World", "g_ViewProj"},
+         {"CalculateFog", "g_View;", "UVSet0", "Light("}},
+        {"linear fog",
+         [](Vertex& v) { v.SetFOGTYPE(1); },
+         {"ProjectPositionWorldToViewToProj(", "CalculateFog(", "g_FogNearFar", "g_FogDensity", "g_View",
+          "g_Proj", "(3)", "(false)"},
+         {"ProjectPositionWorldToProj("}},
+        {"range fog", [](Vertex& v) { v.SetFOGTYPE(2); }, {"CalculateFog(", "(3)", "(true)"}, {}},
+        {"other fog", [](Vertex& v) { v.SetFOGTYPE(3); }, {"CalculateFog(", "(0)", "(false)"}, {"(3)"}},
+        {"no position transform",
+         [](Vertex& v) { v.SetTRANSFORM(3); },
+         {"ProjectPositionWorldToProj("},
+         {"TransformPosition", "g_World"},
+         // The projection's world position keeps its empty default: no program results.
+         false},
+        {"two plain outputs share one input set",
+         [](Vertex& v)
+         {
+             v.SetOUTPUTUVCOUNT(2);
+             v.SetOutputUVUsage(0, 0, 0);
+             v.SetOutputUVUsage(0, 0, 1);
+         },
+         {"UVSet0"},
+         {"UVSet1", "TexTransformApply"}},
+        {"a transformed set after a plain one",
+         [](Vertex& v)
+         {
+             v.SetOUTPUTUVCOUNT(2);
+             v.SetOutputUVUsage(0, 0, 0);
+             v.SetOutputUVUsage(1, 1, 1);
+         },
+         {"UVSet0", "UVSet1", "TexTransformApply(", "UVSet1_TexTransform"},
+         {}},
+        {"skinned on 30 bones",
+         [](Vertex& v)
+         {
+             v.SetTRANSFORM(1);
+             v.SetNORMAL(1);
+             v.SetOUTPUTWORLDNBT(1);
+         },
+         {"TransformSkinnedPosition(", "g_BoneMatrix3[30]", "g_SkinWorld", "TransformNormal(", "WorldNormal"},
+         {"g_World;"}},
+        {"skinned on 4 bones without indices",
+         [](Vertex& v) { v.SetTRANSFORM(2); },
+         {"TransformSkinnedPositionNoIndices(", "g_BoneMatrix3[4]"},
+         {"BlendIndices"}},
+        {"vertex lights with specular",
+         [](Vertex& v)
+         {
+             v.SetNORMAL(1);
+             v.SetAPPLYMODE(1);
+             v.SetLIGHTINGMODE(1);
+             v.SetVERTEXLIGHTSONLY(1);
+             v.SetSPECULAR(1);
+             v.SetPOINTLIGHTCOUNT(2);
+             v.SetDIRLIGHTCOUNT(1);
+             v.SetSPOTLIGHTCOUNT(1);
+         },
+         {"Light(", "g_PointDiffuse0", "g_PointDiffuse;", "g_DirDiffuse0", "g_SpotSpotAttenuation0",
+          "g_AmbientLight", "g_MaterialPower", "ComputeShadingCoefficients(", "CalculateViewVector(",
+          "g_EyePos", "Out.DiffuseAccum", "Out.SpecularAccum"},
+         {"g_ShadowPoint"}},
+        {"vertex lights left to the pixel program",
+         [](Vertex& v)
+         {
+             v.SetNORMAL(1);
+             v.SetAPPLYMODE(1);
+             v.SetLIGHTINGMODE(1);
+             v.SetDIRLIGHTCOUNT(1);
+         },
+         {"Light(", "Out.DiffuseAccum", "Out.AmbientAccum"},
+         {"ComputeShadingCoefficients", "Out.SpecularAccum"}},
+        {"unlit material colours only",
+         [](Vertex& v)
+         {
+             v.SetAPPLYMODE(1);
+             v.SetVERTEXLIGHTSONLY(1);
+             v.SetLIGHTINGMODE(0);
+             v.SetDIRLIGHTCOUNT(1);
+         },
+         {"g_MaterialEmissive", "ComputeShadingCoefficients(", "DiffuseAccum"},
+         {"Light(", "g_Dir"}},
+        {"per-pixel lights pass vertex colours through",
+         [](Vertex& v)
+         {
+             v.SetAPPLYMODE(1);
+             v.SetVERTEXCOLORS(1);
+             v.SetAMBDIFFEMISSIVE(1);
+         },
+         {"VertexColors"},
+         {"Light("}},
+        {"sphere map",
+         [](Vertex& v)
+         {
+             v.SetNORMAL(1);
+             v.SetENVMAPTYPE(3);
+         },
+         {"WorldReflect(", "ProjectTextureCoordinates(", "g_EnvironmentMapWorldProjectionTransform0",
+          "NormalizeFloat3("},
+         {}},
+        {"diffuse cube map",
+         [](Vertex& v)
+         {
+             v.SetNORMAL(1);
+             v.SetENVMAPTYPE(4);
+         },
+         {"ProjectTextureCoordinates("},
+         {"WorldReflect"}},
+        {"projected light and shadow maps",
+         [](Vertex& v)
+         {
+             v.SetPROJLIGHTMAPCOUNT(1);
+             v.SetPROJLIGHTMAPTYPES(1);
+             v.SetPROJSHADOWMAPCOUNT(2);
+         },
+         {"g_ProjectedLightMapWorldProjectionTransform0", "g_ProjectedShadowMapWorldProjectionTransform0",
+          "g_ProjectedShadowMapWorldProjectionTransform;", "UVSet2"},
+         {}},
+        {"tangent space view",
+         [](Vertex& v)
+         {
+             v.SetNORMAL(2);
+             v.SetOUTPUTWORLDNBT(1);
+             v.SetOUTPUTTANGENTVIEW(1);
+             v.SetOUTPUTWORLDVIEW(1);
+         },
+         {"TransformNBT(", "WorldToTangent(", "TangentSpaceView", "WorldBinormal", "WorldTangent"},
+         {}},
+    };
+    for (const GraphCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Vertex v = Describe(c.fill);
+        NiMaterialResourceArray uniforms;
+        NiGPUProgram* program = m_spMaterial->GetVertexProgram(v, uniforms);
+        EXPECT_EQ(program != nullptr, c.compiles) << m_spCache->m_errors << "\n" << m_spCache->m_source;
+        for (const std::string& text : c.present)
+        {
+            EXPECT_NE(m_spCache->m_source.find(text), std::string::npos) << text << "\n"
+                                                                         << m_spCache->m_source;
+        }
+        for (const std::string& text : c.absent)
+        {
+            EXPECT_EQ(m_spCache->m_source.find(text), std::string::npos) << text << "\n"
+                                                                         << m_spCache->m_source;
+        }
+    }
+}
+
+TEST_F(StandardVertexProgramTest, AProgramTheCacheHoldsIsReturnedWithoutAGraph)
+{
+    NiPointer<gpucachetest::TestGPUProgramCache> cache = new gpucachetest::TestGPUProgramCache("");
+    m_spMaterial->SetProgramCache(cache, NiFragmentMaterial::PROGRAM_VERTEX);
+    const Vertex v = Describe([](Vertex&) {});
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    v.GetProgramName(name);
+    NiMaterialResourceArray uniforms;
+    NiGPUProgram* stored = cache->GenerateProgram(NiFixedString(name), "stored", uniforms);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(m_spMaterial->GetVertexProgram(v, uniforms), stored);
+    EXPECT_EQ(static_cast<gpucachetest::TestGPUProgram*>(stored)->m_code, "stored");
+}
+
+TEST_F(StandardVertexProgramTest, AFailedCompileMarksTheNameAndIsNotTriedAgain)
+{
+    NiPointer<RefusingCache> cache = new RefusingCache;
+    m_spMaterial->SetProgramCache(cache, NiFragmentMaterial::PROGRAM_VERTEX);
+    const Vertex v = Describe([](Vertex&) {});
+    NiMaterialResourceArray uniforms;
+    EXPECT_EQ(m_spMaterial->GetVertexProgram(v, uniforms), nullptr);
+    EXPECT_EQ(cache->m_calls, 1);
+    EXPECT_EQ(m_spMaterial->GetVertexProgram(v, uniforms), nullptr);
+    EXPECT_EQ(cache->m_calls, 1);
+}
+
+TEST_F(StandardVertexProgramTest, AFailingGroupMarksTheNameWithoutCompiling)
+{
+    NiPointer<RefusingCache> cache = new RefusingCache;
+    m_spMaterial->SetProgramCache(cache, NiFragmentMaterial::PROGRAM_VERTEX);
+    // A NORMAL value without a transform fails its group.
+    const Vertex v = Describe([](Vertex& d) { d.SetNORMAL(3); });
+    NiMaterialResourceArray uniforms;
+    EXPECT_EQ(m_spMaterial->GetVertexProgram(v, uniforms), nullptr);
+    EXPECT_EQ(cache->m_calls, 0);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    v.GetProgramName(name);
+    bool failed = false;
+    EXPECT_EQ(cache->FindCachedProgram(NiFixedString(name), uniforms, failed), nullptr);
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(StandardVertexProgramTest, WithoutAVertexCacheNoProgramIsBuilt)
+{
+    m_spMaterial->SetProgramCache(nullptr, NiFragmentMaterial::PROGRAM_VERTEX);
+    NiMaterialResourceArray uniforms;
+    EXPECT_EQ(m_spMaterial->GetVertexProgram(Describe([](Vertex&) {}), uniforms), nullptr);
+}
+
+TEST_F(StandardVertexProgramTest, NamingOverrides)
+{
+    NiMaterialNodePtr node = new NiMaterialResourceProducerNode("Uniforms", "Uniform");
+    EXPECT_STREQ(static_cast<const char*>(m_spMaterial->GetUVSetName(7)), "UVSet7");
+    NiMaterialResource* world = m_spMaterial->AddPredefinedConstant(node, 5, 4, 1, 0);
+    ASSERT_NE(world, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(world->GetVariable()), "g_World");
+    EXPECT_EQ(m_spMaterial->AddPredefinedConstant(node, 5, 4, 1, 0), world);
+    NiMaterialResource* second = m_spMaterial->AddPredefinedConstant(node, 5, 4, 1, 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(second->GetVariable()), "g_World2");
+    EXPECT_STREQ(static_cast<const char*>(m_spMaterial->AddPredefinedConstant(node, 33, 3, 30, 0)->GetType()),
+                 "float4x3");
+    NiMaterialResource* one = m_spMaterial->AddObjectConstant(node, 23, 10, 1, "ProjectedLightMap", 1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(one->GetVariable()), "g_ProjectedLightMapWorldProjectionTransform");
+    NiMaterialResource* zero = m_spMaterial->AddObjectConstant(node, 23, 10, 0, "ProjectedLightMap", 1);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(zero->GetVariable()),
+                 "g_ProjectedLightMapWorldProjectionTransform0");
+}
+
+} // namespace
