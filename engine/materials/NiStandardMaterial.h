@@ -189,10 +189,21 @@ public:
                            NiMaterialResource*& result);
     virtual bool InsertMultiply(const ProgramContext& context, NiMaterialResource* a, NiMaterialResource* b,
                                 NiMaterialResource*& result);
+    virtual bool InsertMultiplyAdd(const ProgramContext& context, NiMaterialResource* a,
+                                   NiMaterialResource* b, NiMaterialResource* c, NiMaterialResource*& result);
+    virtual bool InsertLerp(const ProgramContext& context, NiMaterialResource* a, NiMaterialResource* b,
+                            NiMaterialResource* amount, NiMaterialResource*& result);
+    virtual bool InsertScale(const ProgramContext& context, NiMaterialResource* value,
+                             NiMaterialResource* scale, NiMaterialResource*& result);
     virtual bool InsertSaturate(const ProgramContext& context, NiMaterialResource* value,
                                 NiMaterialResource*& result);
+    virtual bool InsertMultiplyScalarSatAdd(const ProgramContext& context, NiMaterialResource* a,
+                                            NiMaterialResource* b, NiMaterialResource* scalar,
+                                            NiMaterialResource*& result);
     virtual bool SplitColorAndOpacity(const ProgramContext& context, NiMaterialResource* value,
                                       NiMaterialResource*& color, NiMaterialResource*& opacity);
+    virtual bool SplitRGBA(const ProgramContext& context, NiMaterialResource* value, NiMaterialResource*& red,
+                           NiMaterialResource*& green, NiMaterialResource*& blue, NiMaterialResource*& alpha);
     virtual bool ConvertAndConnect(const ProgramContext& context, NiMaterialResource* output,
                                    NiMaterialResource* input);
 

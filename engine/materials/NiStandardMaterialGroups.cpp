@@ -1053,6 +1053,135 @@ bool NiStandardMaterial::InsertSaturate(const ProgramContext& context, NiMateria
     return true;
 }
 
+bool NiStandardMaterial::InsertMultiplyAdd(const ProgramContext& context, NiMaterialResource* a,
+                                           NiMaterialResource* b, NiMaterialResource* c,
+                                           NiMaterialResource*& result)
+{
+    result = nullptr;
+    if (a == nullptr || b == nullptr || c == nullptr)
+    {
+        return false;
+    }
+    NiMaterialNodePtr fragment = GetFragmentNode(S("MultiplyAddFloat3"));
+    if (fragment == nullptr)
+    {
+        return false;
+    }
+    context.m_spGraph->AddNode(fragment);
+    ConvertAndConnect(context, a, Input(fragment, "V1"));
+    ConvertAndConnect(context, b, Input(fragment, "V2"));
+    ConvertAndConnect(context, c, Input(fragment, "V3"));
+    result = Output(fragment, "Output");
+    return true;
+}
+
+bool NiStandardMaterial::InsertLerp(const ProgramContext& context, NiMaterialResource* a,
+                                    NiMaterialResource* b, NiMaterialResource* amount,
+                                    NiMaterialResource*& result)
+{
+    result = nullptr;
+    char buffer[64];
+    const char* name = a == nullptr ? nullptr : PairMember(a, b, "Lerp", buffer);
+    if (name == nullptr)
+    {
+        return false;
+    }
+    NiMaterialNodePtr fragment = GetFragmentNode(S(name));
+    if (fragment == nullptr)
+    {
+        return false;
+    }
+    context.m_spGraph->AddNode(fragment);
+    Feed(context, fragment, "V1", a);
+    Feed(context, fragment, "V2", b);
+    Feed(context, fragment, "LerpAmount", amount);
+    result = Output(fragment, "Output");
+    return true;
+}
+
+bool NiStandardMaterial::InsertScale(const ProgramContext& context, NiMaterialResource* value,
+                                     NiMaterialResource* scale, NiMaterialResource*& result)
+{
+    result = nullptr;
+    if (value == nullptr)
+    {
+        return false;
+    }
+    if (scale == nullptr)
+    {
+        result = value;
+        return true;
+    }
+    if (!IsType(scale, "float"))
+    {
+        return false;
+    }
+    const char* name = IsType(value, "float4")   ? "ScaleFloat4"
+                       : IsType(value, "float3") ? "ScaleFloat3"
+                       : IsType(value, "float2") ? "ScaleFloat2"
+                       : IsType(value, "float")  ? "MultiplyFloat"
+                                                 : nullptr;
+    if (name == nullptr)
+    {
+        return false;
+    }
+    NiMaterialNodePtr fragment = GetFragmentNode(S(name));
+    if (fragment == nullptr)
+    {
+        return false;
+    }
+    context.m_spGraph->AddNode(fragment);
+    Feed(context, fragment, "V1", value);
+    Feed(context, fragment, IsType(value, "float") ? "V2" : "Scale", scale);
+    result = Output(fragment, "Output");
+    return true;
+}
+
+bool NiStandardMaterial::InsertMultiplyScalarSatAdd(const ProgramContext& context, NiMaterialResource* a,
+                                                    NiMaterialResource* b, NiMaterialResource* scalar,
+                                                    NiMaterialResource*& result)
+{
+    result = nullptr;
+    if (!IsType(a, "float3") && !IsType(b, "float3"))
+    {
+        return false;
+    }
+    NiMaterialNodePtr fragment = GetFragmentNode(S("MultiplyScalarSatAddFloat3"));
+    if (fragment == nullptr)
+    {
+        return false;
+    }
+    context.m_spGraph->AddNode(fragment);
+    Feed(context, fragment, "V1", a);
+    Feed(context, fragment, "V2", b);
+    Feed(context, fragment, "Scalar", scalar);
+    result = Output(fragment, "Output");
+    return true;
+}
+
+bool NiStandardMaterial::SplitRGBA(const ProgramContext& context, NiMaterialResource* value,
+                                   NiMaterialResource*& red, NiMaterialResource*& green,
+                                   NiMaterialResource*& blue, NiMaterialResource*& alpha)
+{
+    red = green = blue = alpha = nullptr;
+    if (!IsType(value, "float4"))
+    {
+        return false;
+    }
+    NiMaterialNodePtr fragment = GetFragmentNode(S("SplitRGBA"));
+    if (fragment == nullptr)
+    {
+        return false;
+    }
+    context.m_spGraph->AddNode(fragment);
+    Feed(context, fragment, "ColorAndOpacity", value);
+    red = Output(fragment, "Red");
+    green = Output(fragment, "Green");
+    blue = Output(fragment, "Blue");
+    alpha = Output(fragment, "Alpha");
+    return true;
+}
+
 bool NiStandardMaterial::SplitColorAndOpacity(const ProgramContext& context, NiMaterialResource* value,
                                               NiMaterialResource*& color, NiMaterialResource*& opacity)
 {

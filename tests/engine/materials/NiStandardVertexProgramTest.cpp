@@ -2,6 +2,9 @@
 // the program, that each program compiles through the D3DX substitute and is taken by the OpenGL
 // device, and how the builder uses its cache (found names, failed names, no cache).
 #include "engine/core/NiInit.h"
+#include "engine/materials/NiMaterialProgramGraph.h"
+#include "engine/materials/NiMaterialResourceConsumerNode.h"
+#include "engine/materials/NiMaterialResourceProducerNode.h"
 #include "engine/materials/NiStandardMaterial.h"
 
 #include "tests/engine/materials/StandardFragmentPrograms.h"
@@ -297,6 +300,188 @@ TEST_F(StandardVertexProgramTest, NamingOverrides)
     ASSERT_NE(zero, nullptr);
     EXPECT_STREQ(static_cast<const char*>(zero->GetVariable()),
                  "g_ProjectedLightMapWorldProjectionTransform0");
+}
+
+// The arithmetic groups pick their fragment from the operand types.
+class StandardArithmeticTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        NiInit(nullptr);
+        m_spMaterial = new NiStandardMaterial(NiStandardMaterial::CreateStandardNodeLibrary());
+        m_spCache = new gpucachetest::TestGPUProgramCache("");
+        m_context.m_spGraph = new NiMaterialProgramGraph(m_spCache);
+        m_context.m_spStatics = new NiMaterialResourceProducerNode("Statics", "Static");
+        m_context.m_spUniforms = new NiMaterialResourceProducerNode("Uniforms", "Uniform");
+        m_context.m_spGraph->AddNode(m_context.m_spStatics);
+        m_context.m_spGraph->AddNode(m_context.m_spUniforms);
+    }
+    void TearDown() override
+    {
+        m_context = {};
+        m_spMaterial = nullptr;
+        m_spCache = nullptr;
+        NiShutdown();
+    }
+    NiMaterialResource* Value(const char* type)
+    {
+        const std::string variable = "v" + std::to_string(m_next++);
+        return m_context.m_spUniforms->AddOutputResource(type, "Value", "", variable.c_str());
+    }
+    // The fragment that produced the result, or "" for an operand passed through.
+    std::string Producer(const NiMaterialResource* result) const
+    {
+        const NiMaterialNode* node = m_context.m_spGraph->FindNodeContaining(result);
+        if (node == nullptr || node == m_context.m_spUniforms)
+        {
+            return "";
+        }
+        return static_cast<const char*>(node->GetName());
+    }
+
+    NiPointer<NiStandardMaterial> m_spMaterial;
+    NiPointer<gpucachetest::TestGPUProgramCache> m_spCache;
+    NiFragmentMaterial::ProgramContext m_context;
+    int m_next = 0;
+};
+
+TEST_F(StandardArithmeticTest, TheOperandTypesChooseTheFragment)
+{
+    using Group = std::function<bool(StandardArithmeticTest&, NiMaterialResource*&)>;
+    struct Case
+    {
+        const char* what;
+        Group run;
+        bool ok;
+        const char* producer; // "" when an operand comes back unchanged, nullptr for no result
+    };
+    NiStandardMaterial* m = m_spMaterial;
+    const auto& c = m_context;
+    const Case cases[] = {
+        {"add float3 and float3",
+         [&](auto& t, auto& r) { return m->InsertAdd(c, t.Value("float3"), t.Value("float3"), r); }, true,
+         "AddFloat3"},
+        {"add float3 and float4",
+         [&](auto& t, auto& r) { return m->InsertAdd(c, t.Value("float3"), t.Value("float4"), r); }, true,
+         ""},
+        {"add without a", [&](auto& t, auto& r) { return m->InsertAdd(c, nullptr, t.Value("float"), r); },
+         true, ""},
+        {"add without both", [&](auto&, auto& r) { return m->InsertAdd(c, nullptr, nullptr, r); }, false,
+         nullptr},
+        {"multiply float4",
+         [&](auto& t, auto& r) { return m->InsertMultiply(c, t.Value("float4"), t.Value("float4"), r); },
+         true, "MultiplyFloat4"},
+        {"multiply float",
+         [&](auto& t, auto& r) { return m->InsertMultiply(c, t.Value("float"), t.Value("float"), r); }, true,
+         "MultiplyFloat"},
+        {"scale two scalars",
+         [&](auto& t, auto& r) { return m->InsertScale(c, t.Value("float"), t.Value("float"), r); }, true,
+         "MultiplyFloat"},
+        {"scale float3",
+         [&](auto& t, auto& r) { return m->InsertScale(c, t.Value("float3"), t.Value("float"), r); }, true,
+         "ScaleFloat3"},
+        {"scale without a scale",
+         [&](auto& t, auto& r) { return m->InsertScale(c, t.Value("float2"), nullptr, r); }, true, ""},
+        {"scale without a value",
+         [&](auto& t, auto& r) { return m->InsertScale(c, nullptr, t.Value("float"), r); }, false, nullptr},
+        {"scale by a vector",
+         [&](auto& t, auto& r) { return m->InsertScale(c, t.Value("float3"), t.Value("float3"), r); }, false,
+         nullptr},
+        {"lerp float2",
+         [&](auto& t, auto& r)
+         { return m->InsertLerp(c, t.Value("float2"), t.Value("float2"), t.Value("float"), r); },
+         true, "LerpFloat2"},
+        {"lerp of two types",
+         [&](auto& t, auto& r)
+         { return m->InsertLerp(c, t.Value("float2"), t.Value("float3"), t.Value("float"), r); },
+         false, nullptr},
+        {"lerp without a",
+         [&](auto& t, auto& r) { return m->InsertLerp(c, nullptr, t.Value("float2"), nullptr, r); }, false,
+         nullptr},
+        {"saturate float", [&](auto& t, auto& r) { return m->InsertSaturate(c, t.Value("float"), r); }, true,
+         "SaturateFloat"},
+        {"saturate nothing", [&](auto&, auto& r) { return m->InsertSaturate(c, nullptr, r); }, false,
+         nullptr},
+        {"multiply-add",
+         [&](auto& t, auto& r)
+         { return m->InsertMultiplyAdd(c, t.Value("float3"), t.Value("float"), t.Value("float3"), r); },
+         true, "MultiplyAddFloat3"},
+        {"multiply-add without c",
+         [&](auto& t, auto& r)
+         { return m->InsertMultiplyAdd(c, t.Value("float3"), t.Value("float3"), nullptr, r); },
+         false, nullptr},
+        {"scalar saturated add",
+         [&](auto& t, auto& r)
+         { return m->InsertMultiplyScalarSatAdd(c, t.Value("float3"), nullptr, t.Value("float"), r); },
+         true, "MultiplyScalarSatAddFloat3"},
+        {"scalar saturated add of float2",
+         [&](auto& t, auto& r)
+         { return m->InsertMultiplyScalarSatAdd(c, t.Value("float2"), t.Value("float2"), nullptr, r); },
+         false, nullptr},
+        {"normalize float4",
+         [&](auto& t, auto& r)
+         {
+             r = t.Value("float4");
+             return m->InsertNormalize(c, r);
+         },
+         true, "NormalizeFloat4"},
+        {"normalize float",
+         [&](auto& t, auto& r)
+         {
+             r = t.Value("float");
+             return m->InsertNormalize(c, r) ? true : (r = nullptr, false);
+         },
+         false, nullptr},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        NiMaterialResource* result = nullptr;
+        EXPECT_EQ(test.run(*this, result), test.ok);
+        if (test.producer == nullptr)
+        {
+            EXPECT_EQ(result, nullptr);
+        }
+        else
+        {
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(Producer(result), test.producer);
+        }
+    }
+}
+
+TEST_F(StandardArithmeticTest, SplitsAndConversions)
+{
+    NiMaterialResource* color = nullptr;
+    NiMaterialResource* opacity = nullptr;
+    EXPECT_FALSE(m_spMaterial->SplitColorAndOpacity(m_context, Value("float3"), color, opacity));
+    ASSERT_TRUE(m_spMaterial->SplitColorAndOpacity(m_context, Value("float4"), color, opacity));
+    EXPECT_EQ(Producer(color), "SplitColorAndOpacity");
+    EXPECT_STREQ(static_cast<const char*>(opacity->GetType()), "float");
+    NiMaterialResource* channels[4] = {};
+    ASSERT_TRUE(m_spMaterial->SplitRGBA(m_context, Value("float4"), channels[0], channels[1], channels[2],
+                                        channels[3]));
+    for (NiMaterialResource* channel : channels)
+    {
+        EXPECT_EQ(Producer(channel), "SplitRGBA");
+    }
+
+    NiMaterialNodePtr sink = new NiMaterialResourceConsumerNode("Sink", "Pixel");
+    m_context.m_spGraph->AddNode(sink);
+    // A float4 into a float3 input is a direct link; a float into a float2 has no converter.
+    NiMaterialResource* wide = Value("float4");
+    NiMaterialResource* narrowInput = sink->AddInputResource("float3", "Color", "", "narrow");
+    EXPECT_TRUE(m_spMaterial->ConvertAndConnect(m_context, wide, narrowInput));
+    EXPECT_EQ(m_context.m_spGraph->FindLinkToResource(narrowInput, 0)->GetSourceResource(), wide);
+    EXPECT_FALSE(m_spMaterial->ConvertAndConnect(m_context, Value("float"),
+                                                 sink->AddInputResource("float2", "UV", "", "uv")));
+    // A scalar into a float3 goes through FloatToFloat3.
+    NiMaterialResource* spread = sink->AddInputResource("float3", "Color", "", "spread");
+    EXPECT_TRUE(m_spMaterial->ConvertAndConnect(m_context, Value("float"), spread));
+    EXPECT_EQ(Producer(m_context.m_spGraph->FindLinkToResource(spread, 0)->GetSourceResource()),
+              "FloatToFloat3");
+    EXPECT_FALSE(m_spMaterial->ConvertAndConnect(m_context, nullptr, spread));
 }
 
 } // namespace
