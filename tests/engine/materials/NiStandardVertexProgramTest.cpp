@@ -6,6 +6,8 @@
 #include "engine/materials/NiMaterialResourceConsumerNode.h"
 #include "engine/materials/NiMaterialResourceProducerNode.h"
 #include "engine/materials/NiStandardMaterial.h"
+#include "engine/scene/NiSceneLibrary.h"
+#include "engine/scene/NiShadowManager.h"
 
 #include "tests/engine/materials/StandardFragmentPrograms.h"
 #include "tests/support/TestGPUProgramCache.h"
@@ -311,6 +313,10 @@ public:
         NiInit(nullptr);
         m_spMaterial = new NiStandardMaterial(NiStandardMaterial::CreateStandardNodeLibrary());
         m_spCache = new gpucachetest::TestGPUProgramCache("");
+        FreshGraph();
+    }
+    void FreshGraph()
+    {
         m_context.m_spGraph = new NiMaterialProgramGraph(m_spCache);
         m_context.m_spStatics = new NiMaterialResourceProducerNode("Statics", "Static");
         m_context.m_spUniforms = new NiMaterialResourceProducerNode("Uniforms", "Uniform");
@@ -482,6 +488,54 @@ TEST_F(StandardArithmeticTest, SplitsAndConversions)
     EXPECT_EQ(Producer(m_context.m_spGraph->FindLinkToResource(spread, 0)->GetSourceResource()),
               "FloatToFloat3");
     EXPECT_FALSE(m_spMaterial->ConvertAndConnect(m_context, nullptr, spread));
+}
+
+TEST_F(StandardArithmeticTest, LightsCountShadowedAndUnshadowedSeparately)
+{
+    const auto variables = [&]()
+    {
+        std::string all;
+        for (uint32_t i = 0; i < m_context.m_spUniforms->GetOutputCount(); ++i)
+        {
+            all += static_cast<const char*>(m_context.m_spUniforms->GetOutputAt(i)->GetVariable());
+            all += " ";
+        }
+        return all;
+    };
+    NiMaterialResource* ambient = nullptr;
+    NiMaterialResource* diffuse = nullptr;
+    NiMaterialResource* specular = nullptr;
+    // Without a shadow manager the mask is not read: three plain point lights.
+    ASSERT_TRUE(m_spMaterial->AddLightLoopFragments(m_context, false, 3, 0, 0, 0x2, 0, Value("float4"),
+                                                    Value("float3"), nullptr, nullptr, ambient, diffuse,
+                                                    specular));
+    EXPECT_NE(variables().find("g_PointDiffuse0 g_PointSpecular0"), std::string::npos) << variables();
+    EXPECT_NE(variables().find("g_PointDiffuse "), std::string::npos) << variables();
+    EXPECT_NE(variables().find("g_PointDiffuse2 "), std::string::npos) << variables();
+    EXPECT_EQ(variables().find("Shadow"), std::string::npos) << variables();
+    EXPECT_EQ(Producer(diffuse), "Light");
+
+    NiSceneLibrary::StaticSetup();
+    ASSERT_TRUE(NiShadowManager::Initialize());
+    FreshGraph();
+    ambient = diffuse = specular = nullptr;
+    // The second light (global number 1) is shadowed: it is the first shadowed point light, and
+    // the third is the second unshadowed one.
+    EXPECT_TRUE(m_spMaterial->AddLightLoopFragments(m_context, false, 3, 0, 0, 0x2, 0, Value("float4"),
+                                                    Value("float3"), nullptr, nullptr, ambient, diffuse,
+                                                    specular));
+    const std::string names = variables();
+    EXPECT_NE(names.find("g_PointDiffuse0 "), std::string::npos) << names;
+    EXPECT_NE(names.find("g_PointDiffuse "), std::string::npos) << names;
+    EXPECT_EQ(names.find("g_PointDiffuse2"), std::string::npos) << names;
+    EXPECT_NE(names.find("g_ShadowPointDiffuse0 "), std::string::npos) << names;
+    EXPECT_NE(names.find("g_ShadowPointWorldPosition0 "), std::string::npos) << names;
+    EXPECT_NE(m_context.m_spGraph->GetNodeByName("ShadowCubeMap"), nullptr);
+    // No technique in the slot: the lookup fails the loop.
+    EXPECT_FALSE(m_spMaterial->AddLightLoopFragments(m_context, false, 1, 0, 0, 0x1, 9, Value("float4"),
+                                                     Value("float3"), nullptr, nullptr, ambient, diffuse,
+                                                     specular));
+    NiShadowManager::Shutdown();
 }
 
 } // namespace
