@@ -713,11 +713,6 @@ bool NiStandardMaterial::AddMaterialColorInputs(
         {
             return false;
         }
-        // Ambient from the same vertex colours takes the split colour too.
-        if (ambient == diffuse)
-        {
-            ambient = color;
-        }
         diffuse = color;
     }
     else if (emissive != nullptr)

@@ -166,6 +166,19 @@ TEST_F(StandardVertexProgramTest, DescriptorsBringTheirFragmentsAndUniformsAndCo
          },
          {"g_MaterialEmissive", "ComputeShadingCoefficients(", "DiffuseAccum"},
          {"Light(", "g_Dir"}},
+        {"vertex colours as ambient and diffuse",
+         [](Vertex& v)
+         {
+             v.SetNORMAL(1);
+             v.SetAPPLYMODE(1);
+             v.SetLIGHTINGMODE(1);
+             v.SetVERTEXLIGHTSONLY(1);
+             v.SetVERTEXCOLORS(1);
+             v.SetAMBDIFFEMISSIVE(2);
+             v.SetDIRLIGHTCOUNT(1);
+         },
+         {"VertexColors", "SplitColorAndOpacity(", "g_MaterialEmissive"},
+         {"g_MaterialDiffuse", "g_MaterialAmbient"}},
         {"per-pixel lights pass vertex colours through",
          [](Vertex& v)
          {
