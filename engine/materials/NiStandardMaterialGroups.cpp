@@ -1400,16 +1400,10 @@ bool NiStandardMaterial::BuildVertexProgram(const ProgramContext& context,
                 Feed(context, composite, "FinalColor", diffuseCoefficient);
                 Feed(context, composite, "FinalOpacity", opacity);
                 writeOut(Output(composite, "OutputColor"), "DiffuseAccum");
+                // The pixel program reads the specular colour as a float3 interpolated value.
                 if (specular)
                 {
-                    NiMaterialNodePtr specularComposite = GetFragmentNode(S("CompositeFinalRGBAColor"));
-                    if (specularComposite == nullptr)
-                    {
-                        return false;
-                    }
-                    graph->AddNode(specularComposite);
-                    Feed(context, specularComposite, "FinalColor", specularCoefficient);
-                    writeOut(Output(specularComposite, "OutputColor"), "SpecularAccum");
+                    writeOut(specularCoefficient, "SpecularAccum");
                 }
             }
             else

@@ -144,7 +144,7 @@ TEST_F(StandardVertexProgramTest, DescriptorsBringTheirFragmentsAndUniformsAndCo
          },
          {"Light(", "g_PointDiffuse0", "g_PointDiffuse;", "g_DirDiffuse0", "g_SpotSpotAttenuation0",
           "g_AmbientLight", "g_MaterialPower", "ComputeShadingCoefficients(", "CalculateViewVector(",
-          "g_EyePos", "Out.DiffuseAccum", "Out.SpecularAccum"},
+          "g_EyePos", "Out.DiffuseAccum", "Out.SpecularAccum", "float3 SpecularAccum"},
          {"g_ShadowPoint"}},
         {"vertex lights left to the pixel program",
          [](Vertex& v)
