@@ -98,6 +98,7 @@ private:
     void WriteCall(const NiMaterialNode* node, uint32_t callNumber);
     void WriteAssignments(const NiMaterialNode* consumer);
     NiString InputExpression(const NiMaterialResource* input) const;
+    const char* NarrowingSwizzle(const NiMaterialResource* input) const;
     NiString OutputExpression(const NiMaterialResource* output) const;
 
     NiMaterialProgramGraph& m_kGraph;
@@ -322,6 +323,42 @@ NiString ProgramWriter::OutputExpression(const NiMaterialResource* output) const
     }
 }
 
+// A wider vector feeding a narrower input keeps its first components: written out, since not
+// every HLSL compiler truncates a function argument by itself.
+const char* ProgramWriter::NarrowingSwizzle(const NiMaterialResource* input) const
+{
+    const NiMaterialResourceLink* link = m_kGraph.FindLinkToResource(input, 0);
+    if (link == nullptr || link->GetSourceResource() == nullptr)
+    {
+        return "";
+    }
+    const auto width = [](const NiFixedString& type) -> uint32_t
+    {
+        const char* text = type;
+        if (text == nullptr)
+        {
+            return 0;
+        }
+        if (std::strcmp(text, "float") == 0)
+        {
+            return 1;
+        }
+        if (std::strncmp(text, "float", 5) == 0 && text[5] >= '2' && text[5] <= '4' && text[6] == '\0')
+        {
+            return static_cast<uint32_t>(text[5] - '0');
+        }
+        return 0;
+    };
+    const uint32_t from = width(link->GetSourceResource()->GetType());
+    const uint32_t to = width(input->GetType());
+    if (from == 0 || to == 0 || to >= from)
+    {
+        return "";
+    }
+    static const char* const swizzles[4] = {"", ".x", ".xy", ".xyz"};
+    return swizzles[to];
+}
+
 NiString ProgramWriter::InputExpression(const NiMaterialResource* input) const
 {
     const NiMaterialResourceLink* link = m_kGraph.FindLinkToResource(input, 0);
@@ -365,6 +402,10 @@ void ProgramWriter::WriteCall(const NiMaterialNode* node, uint32_t callNumber)
             if (expression.IsEmpty() && !IsEmpty(input->GetDefaultValue()))
             {
                 expression = Join(input->GetType(), input->GetDefaultValue());
+            }
+            else if (!expression.IsEmpty())
+            {
+                expression += NarrowingSwizzle(input);
             }
         }
         else

@@ -96,6 +96,117 @@ public:
                                                         NiFragmentPassDescriptor* passes, uint32_t maxPasses,
                                                         uint32_t& passCount, uint32_t& userWord);
 
+    // The vertex program the vertex cache holds, or one generated from the fragment library and
+    // compiled under the descriptor's name; a name that fails is never built again.
+    NiGPUProgram* GetVertexProgram(const NiFragmentDescriptor& descriptor,
+                                   NiMaterialResourceArray& uniforms) override;
+    NiFixedString GetUVSetName(uint32_t set) const override;
+    // The suffix, when not 0, numbers the variable ("g_World2").
+    NiMaterialResource* AddPredefinedConstant(NiMaterialNode* node, uint32_t mapping, uint32_t rows,
+                                              uint32_t count, uint32_t suffix) override;
+    NiMaterialResource* AddObjectConstant(NiMaterialNode* node, uint32_t mapping, uint32_t objectType,
+                                          uint32_t objectIndex, const char* prefix, uint32_t count) override;
+
+    // The fragment groups. Each copies library fragments into the context's graph and connects
+    // them; out values are set to null first; false gives the program up.
+    virtual bool AddPositionTransformFragment(const ProgramContext& context, uint32_t transform,
+                                              NiMaterialResource*& worldPosition,
+                                              NiMaterialResource*& worldMatrix);
+    virtual bool AddNormalTransformFragment(const ProgramContext& context, uint32_t normal,
+                                            NiMaterialResource* worldMatrix, NiMaterialResource*& worldNormal,
+                                            NiMaterialResource*& worldBinormal,
+                                            NiMaterialResource*& worldTangent);
+    virtual bool AddPostWorldTransformFragments(const ProgramContext& context,
+                                                const NiStandardVertexProgramDescriptor& descriptor,
+                                                NiMaterialResource* worldPosition,
+                                                NiMaterialResource* worldNormal);
+    virtual bool AddViewProjectionFragment(const ProgramContext& context, bool needViewPosition,
+                                           NiMaterialResource* worldPosition,
+                                           NiMaterialResource*& projectedPosition,
+                                           NiMaterialResource*& viewPosition);
+    virtual bool AddViewVectorFragment(const ProgramContext& context, NiMaterialResource* worldPosition,
+                                       NiMaterialResource* worldNormal, NiMaterialResource* worldBinormal,
+                                       NiMaterialResource* worldTangent, bool wantTangentView,
+                                       NiMaterialResource*& worldView, NiMaterialResource*& tangentView);
+    virtual bool AddReflectionVectorFragment(const ProgramContext& context, NiMaterialResource* worldNormal,
+                                             bool normalize, NiMaterialResource* worldView,
+                                             NiMaterialResource*& reflection);
+    virtual bool AddTransformStageFragments(const ProgramContext& context,
+                                            NiMaterialResource* projectedPositionInput,
+                                            const NiStandardVertexProgramDescriptor& descriptor,
+                                            bool needWorldView, bool needViewPosition,
+                                            NiMaterialResource*& worldPosition,
+                                            NiMaterialResource*& viewPosition,
+                                            NiMaterialResource*& worldNormal, NiMaterialResource*& worldView);
+    virtual bool AddMaterialColorInputs(const ProgramContext& context, bool specular,
+                                        uint32_t ambDiffEmissive, uint32_t lightingMode,
+                                        NiMaterialResource*& diffuse, NiMaterialResource*& specularColor,
+                                        NiMaterialResource*& specularPower, NiMaterialResource*& ambient,
+                                        NiMaterialResource*& emissive, NiMaterialResource*& opacity);
+    virtual bool AddFogFactorFragment(const ProgramContext& context, NiMaterialResource* viewPosition,
+                                      uint32_t fogType);
+    virtual bool SetupTextureCoordinates(const ProgramContext& context,
+                                         const NiStandardVertexProgramDescriptor& descriptor,
+                                         NiMaterialResource** coordinates, uint32_t capacity,
+                                         uint32_t& count);
+    virtual bool
+    SetupProjectedTextureCoordinates(const ProgramContext& context, NiMaterialResource** coordinates,
+                                     uint32_t capacity, NiMaterialResource* worldPosition,
+                                     NiMaterialResource* worldNormal, NiMaterialResource* reflection,
+                                     uint32_t envMapType, uint32_t projLightCount, uint32_t projLightTypes,
+                                     uint32_t projShadowCount, uint32_t projShadowTypes, uint32_t& count);
+    virtual bool AddTextureProjectionFragment(const ProgramContext& context,
+                                              NiMaterialResource* worldPosition,
+                                              NiMaterialResource* worldNormal, NiMaterialResource* reflection,
+                                              uint32_t objectType, uint32_t mode, uint32_t index,
+                                              NiMaterialResource*& coordinate);
+    virtual bool AddShadingCoefficientFragment(
+        const ProgramContext& context, NiMaterialResource* emissive, NiMaterialResource* diffuse,
+        NiMaterialResource* ambient, NiMaterialResource* specular, NiMaterialResource* specularAccum,
+        NiMaterialResource* diffuseAccum, NiMaterialResource* ambientAccum,
+        NiMaterialResource*& diffuseCoefficient, NiMaterialResource*& specularCoefficient);
+    virtual bool AddTextureTransformFragment(const ProgramContext& context, NiMaterialResource* coordinate,
+                                             NiMaterialResource*& result, const NiFixedString& name,
+                                             uint32_t index, uint32_t transformed);
+    virtual bool AddLightLoopFragments(const ProgramContext& context, bool specular, uint32_t pointCount,
+                                       uint32_t directionalCount, uint32_t spotCount, uint32_t shadowMask,
+                                       uint32_t shadowTechnique, NiMaterialResource* worldPosition,
+                                       NiMaterialResource* worldNormal, NiMaterialResource* worldView,
+                                       NiMaterialResource* specularPower, NiMaterialResource*& ambientAccum,
+                                       NiMaterialResource*& diffuseAccum, NiMaterialResource*& specularAccum);
+    virtual bool AddShadowLookupFragments(const ProgramContext& context, uint32_t lightNumber,
+                                          uint32_t lightType, uint32_t typeIndex,
+                                          NiMaterialResource* worldPosition, NiMaterialResource* worldNormal,
+                                          uint32_t shadowTechnique, NiMaterialResource*& shadow);
+    virtual bool AddLightFragment(const ProgramContext& context, uint32_t lightNumber, uint32_t lightType,
+                                  uint32_t typeIndex, NiMaterialResource* worldPosition,
+                                  NiMaterialResource* worldNormal, NiMaterialResource* worldView,
+                                  NiMaterialResource* specularPower, NiMaterialResource*& ambientAccum,
+                                  NiMaterialResource*& diffuseAccum, NiMaterialResource*& specularAccum,
+                                  bool specular, NiMaterialResource* shadow);
+    virtual bool InsertNormalize(const ProgramContext& context, NiMaterialResource*& value);
+    virtual bool InsertAdd(const ProgramContext& context, NiMaterialResource* a, NiMaterialResource* b,
+                           NiMaterialResource*& result);
+    virtual bool InsertMultiply(const ProgramContext& context, NiMaterialResource* a, NiMaterialResource* b,
+                                NiMaterialResource*& result);
+    virtual bool InsertMultiplyAdd(const ProgramContext& context, NiMaterialResource* a,
+                                   NiMaterialResource* b, NiMaterialResource* c, NiMaterialResource*& result);
+    virtual bool InsertLerp(const ProgramContext& context, NiMaterialResource* a, NiMaterialResource* b,
+                            NiMaterialResource* amount, NiMaterialResource*& result);
+    virtual bool InsertScale(const ProgramContext& context, NiMaterialResource* value,
+                             NiMaterialResource* scale, NiMaterialResource*& result);
+    virtual bool InsertSaturate(const ProgramContext& context, NiMaterialResource* value,
+                                NiMaterialResource*& result);
+    virtual bool InsertMultiplyScalarSatAdd(const ProgramContext& context, NiMaterialResource* a,
+                                            NiMaterialResource* b, NiMaterialResource* scalar,
+                                            NiMaterialResource*& result);
+    virtual bool SplitColorAndOpacity(const ProgramContext& context, NiMaterialResource* value,
+                                      NiMaterialResource*& color, NiMaterialResource*& opacity);
+    virtual bool SplitRGBA(const ProgramContext& context, NiMaterialResource* value, NiMaterialResource*& red,
+                           NiMaterialResource*& green, NiMaterialResource*& blue, NiMaterialResource*& alpha);
+    virtual bool ConvertAndConnect(const ProgramContext& context, NiMaterialResource* output,
+                                   NiMaterialResource* input);
+
     void SetForcePerPixelLighting(bool on) { m_bForcePerPixelLighting = on; }
     bool GetForcePerPixelLighting() const { return m_bForcePerPixelLighting; }
     void SetSaturateShading(bool on) { m_bSaturateShading = on; }
@@ -109,6 +220,9 @@ public:
     const NiFixedString& GetPixelDescriptorIdentifier() const { return m_kPixelIdentifier; }
 
 private:
+    bool BuildVertexProgram(const ProgramContext& context, const NiStandardVertexProgramDescriptor& v,
+                            NiMaterialResource* projectedInput);
+
     NiFixedString m_kDescriptorIdentifier;
     NiFixedString m_kVertexIdentifier;
     NiFixedString m_kPixelIdentifier;

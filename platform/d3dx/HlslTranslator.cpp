@@ -705,6 +705,9 @@ private:
         options.enable_420pack_extension = false;
         options.vertex.fixup_clipspace = false;
         options.vertex.flip_vert_y = false;
+        // The load workaround has a helper for single matrices only: a bone palette handed whole
+        // to a function would call it with an array. GLSL 330 reads row_major block members itself.
+        options.enable_row_major_load_workaround = false;
         compiler.set_common_options(options);
         std::string glsl = compiler.compile();
         if (glsl.find("#extension") != std::string::npos)

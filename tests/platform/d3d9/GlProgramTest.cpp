@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace d3d = plat::d3d9;
@@ -452,6 +454,96 @@ float4 main(float4 color : COLOR0, float2 uv : TEXCOORD0) : COLOR
     vertex->Release();
     pixel->Release();
     texture->Release();
+}
+
+// A bone palette handed whole to a function, as skinning programs do, in both matrix packings:
+// the OpenGL device takes the program and reads each bone from its registers.
+TEST_F(GlProgramTest, APaletteOfMatricesHandedToAFunctionReadsItsRegisters)
+{
+    struct Case
+    {
+        const char* packing;
+        int registersPerBone;
+        int rowStride; // register step between rows; 0 for a column-major bone (rows across registers)
+    };
+    const Case cases[] = {{"", 3, 0}, {"row_major ", 4, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.packing);
+        const std::string source = std::string(c.packing) + R"(float4x3 bones[30] : register(c10);
+float4 pick : register(c0);
+float3 Skin(float4 position, float4x3 palette[30], int index)
+{
+    return mul(position, palette[index]);
+}
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+};
+Output main(float4 position : POSITION)
+{
+    Output o;
+    o.position = position;
+    o.color = float4(Skin(float4(1, 0, 0, 1), bones, (int)pick.x), 1);
+    return o;
+}
+)";
+        std::string errors;
+        const std::vector<uint32_t> vertexCode = CompileHlsl(source.c_str(), "vs_3_0", errors);
+        ASSERT_FALSE(vertexCode.empty()) << errors;
+        const std::vector<uint32_t> pixelCode = CompileHlsl(R"(
+float4 main(float4 color : COLOR0) : COLOR
+{
+    return color;
+}
+)",
+                                                            "ps_3_0", errors);
+        ASSERT_FALSE(pixelCode.empty()) << errors;
+        d3d::VertexShader* vertex = nullptr;
+        d3d::PixelShader* pixel = nullptr;
+        ASSERT_EQ(m_device->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()),
+                                               &vertex),
+                  d3d::kOk)
+            << m_device->GetLastShaderLog();
+        ASSERT_EQ(
+            m_device->CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &pixel),
+            d3d::kOk)
+            << m_device->GetLastShaderLog();
+        m_device->SetVertexShader(vertex);
+        m_device->SetPixelShader(pixel);
+        // Every bone register is 1 but bone 2's: the colour is its first row plus its last.
+        std::vector<float> palette(static_cast<size_t>(30 * c.registersPerBone * 4), 1.0f);
+        const float wanted[3] = {0.25f, 0.5f, 0.75f};
+        float* bone = palette.data() + 2 * c.registersPerBone * 4;
+        std::fill(bone, bone + c.registersPerBone * 4, 0.0f);
+        for (int j = 0; j < 3; ++j)
+        {
+            if (c.rowStride == 0)
+            {
+                bone[j * 4 + 0] = wanted[j] - 0.125f; // column j: row 0 in x, row 3 in w
+                bone[j * 4 + 3] = 0.125f;
+            }
+            else
+            {
+                bone[0 * 4 + j] = wanted[j] - 0.125f; // row 0, then row 3
+                bone[3 * 4 + j] = 0.125f;
+            }
+        }
+        m_device->SetVertexShaderConstantF(10, palette.data(),
+                                           static_cast<uint32_t>(30 * c.registersPerBone));
+        const float pick[4] = {2, 0, 0, 0};
+        m_device->SetVertexShaderConstantF(0, pick, 1);
+        DrawScene();
+        const Image frame = ReadBackBuffer();
+        EXPECT_NEAR(frame.At(48, 32)[0], 64, 1);
+        EXPECT_NEAR(frame.At(48, 32)[1], 128, 1);
+        EXPECT_NEAR(frame.At(48, 32)[2], 191, 1);
+        m_device->SetVertexShader(nullptr);
+        m_device->SetPixelShader(nullptr);
+        vertex->Release();
+        pixel->Release();
+    }
 }
 
 } // namespace
