@@ -25,6 +25,8 @@
 
 #include "bench/CountingAllocator.h"
 
+#include "bench/GlBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -52,13 +54,6 @@ d3d::Direct3D* EntryPoint(uint32_t sdkVersion)
     }
     std::string error;
     return sdkVersion == 32 ? d3d::GlDirect3D::Create(d3d::GlContextOptions{}, error) : nullptr;
-}
-
-template <class T> T* Copy(const std::vector<T>& values)
-{
-    T* array = static_cast<T*>(NiMalloc(sizeof(T) * values.size()));
-    std::memcpy(static_cast<void*>(array), values.data(), sizeof(T) * values.size());
-    return array;
 }
 
 // Quad i: a 0.05-wide square on a 40 x 25 grid in clip space.
@@ -125,7 +120,8 @@ struct Scene
             const std::vector<NiPoint2> uv = {NiPoint2(0, 0), NiPoint2(1, 0), NiPoint2(0, 1), NiPoint2(1, 1)};
             const std::vector<uint16_t> triangles = {0, 2, 1, 1, 2, 3};
             auto* data =
-                new NiTriShapeData(4, Copy(positions), nullptr, nullptr, Copy(uv), 1, 0, 2, Copy(triangles));
+                new NiTriShapeData(4, glbench::NiArrayCopy(positions), nullptr, nullptr,
+                                   glbench::NiArrayCopy(uv), 1, 0, 2, glbench::NiArrayCopy(triangles));
             data->SetConsistency(NiGeometryData::STATIC);
             NiPointer<NiTriShape> shape = new NiTriShape(data);
             auto* state = new NiPropertyState;
@@ -252,14 +248,6 @@ out vec4 colour;
 void main() { colour = texture(base, texcoord); }
 )";
 
-GLuint Compile(GLenum kind, const char* text)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 void DirectQuads(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -269,12 +257,9 @@ void DirectQuads(benchmark::State& state)
         return;
     }
     // The same frame's work without the renderer: one program, one buffer pair, twenty textures.
-    const GLuint program = glCreateProgram();
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexText);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentText);
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
+    const GLuint vertex = glbench::CompileShader(GL_VERTEX_SHADER, kVertexText);
+    const GLuint fragment = glbench::CompileShader(GL_FRAGMENT_SHADER, kFragmentText);
+    const GLuint program = glbench::LinkProgram(vertex, fragment);
     std::vector<float> vertices;
     std::vector<uint16_t> indices = {0, 2, 1, 1, 2, 3};
     for (uint32_t i = 0; i < kQuads; ++i)

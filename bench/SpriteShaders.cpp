@@ -26,6 +26,8 @@
 #include "tests/support/render/GoldenImage.h"
 #include "tools/datalib/HueTextureWriter.h"
 
+#include "bench/GlBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -41,19 +43,6 @@ constexpr uint32_t kQuads = 1000;
 constexpr uint32_t kTextures = 4;
 constexpr uint32_t kTextureSize = 16;
 constexpr uint32_t kHue = 38;
-
-d3d::Direct3D* EntryPoint(uint32_t sdkVersion)
-{
-    std::string error;
-    return sdkVersion == 32 ? d3d::GlDirect3D::Create(d3d::GlContextOptions{}, error) : nullptr;
-}
-
-template <class T> T* Copy(const std::vector<T>& values)
-{
-    T* array = static_cast<T*>(NiMalloc(sizeof(T) * values.size()));
-    std::memcpy(static_cast<void*>(array), values.data(), sizeof(T) * values.size());
-    return array;
-}
 
 // Quad i: a 0.05-wide square on a 40 x 25 grid of the view, seen along +x (right +z, up +y).
 void QuadCorners(uint32_t i, float (&right)[4], float (&up)[4])
@@ -142,8 +131,9 @@ struct Scene
                     uv.insert(uv.end(), 4, set == 2 ? hueCoordinates : NiPoint2(0, 0));
                 }
                 const std::vector<uint16_t> triangles = {0, 2, 1, 1, 2, 3};
-                auto* data = new NiTriShapeData(4, Copy(positions), nullptr, Copy(colors), Copy(uv), 3, 0, 2,
-                                                Copy(triangles));
+                auto* data = new NiTriShapeData(4, glbench::NiArrayCopy(positions), nullptr,
+                                                glbench::NiArrayCopy(colors), glbench::NiArrayCopy(uv), 3, 0,
+                                                2, glbench::NiArrayCopy(triangles));
                 data->SetConsistency(NiGeometryData::STATIC);
                 NiPointer<NiTriShape> shape = new NiTriShape(data);
                 auto* texturing = new NiTexturingProperty;
@@ -192,10 +182,7 @@ Scene& GetScene()
 {
     static Scene scene = []
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        NiDX9Renderer::SetDirect3DEntryPoint(&EntryPoint);
-        NiInit(nullptr);
+        glbench::StartEngineOnGl();
         Scene made;
         made.Build();
         return made;
@@ -275,14 +262,6 @@ void main()
 }
 )";
 
-GLuint Compile(GLenum kind, const char* text)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 void DirectSprites(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -291,12 +270,9 @@ void DirectSprites(benchmark::State& state)
         state.SkipWithError("no OpenGL renderer");
         return;
     }
-    const GLuint program = glCreateProgram();
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexText);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentText);
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
+    const GLuint vertex = glbench::CompileShader(GL_VERTEX_SHADER, kVertexText);
+    const GLuint fragment = glbench::CompileShader(GL_FRAGMENT_SHADER, kFragmentText);
+    const GLuint program = glbench::LinkProgram(vertex, fragment);
     std::vector<float> vertices;
     const std::vector<uint16_t> indices = {0, 2, 1, 1, 2, 3};
     for (uint32_t i = 0; i < kQuads; ++i)

@@ -16,6 +16,8 @@
 #include "render/shaderlib/ShaderConstantBlock.h"
 #include "tests/support/render/MemoryShaderFiles.h"
 
+#include "bench/GlBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -29,12 +31,6 @@ namespace
 namespace d3d = plat::d3d9;
 
 constexpr int kDraws = 10000;
-
-d3d::Direct3D* EntryPoint(uint32_t sdkVersion)
-{
-    std::string error;
-    return sdkVersion == 32 ? d3d::GlDirect3D::Create(d3d::GlContextOptions{}, error) : nullptr;
-}
 
 std::string VertexSource(const char* scale)
 {
@@ -90,12 +86,10 @@ class Scene
 public:
     Scene()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("GALLIUM_DRIVER", "llvmpipe", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("LP_NUM_THREADS", "1", 1);
-        NiDX9Renderer::SetDirect3DEntryPoint(&EntryPoint);
-        NiInit(nullptr);
+        glbench::StartEngineOnGl();
         NiImageConverterBase::SetImageConverter(new NiImageConverter);
         NiSourceTexture::SetUsePreloading(false);
         m_spRenderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);

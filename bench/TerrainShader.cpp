@@ -26,6 +26,8 @@
 #include "render/gameshaders/QMTerrainLayers.h"
 #include "tests/support/render/GoldenImage.h"
 
+#include "bench/GlBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -45,19 +47,6 @@ constexpr uint32_t kMapsPerLayer = 4;
 constexpr uint32_t kTextureSize = 32;
 constexpr float kChunkSize = 0.5f;
 constexpr GLsizei kTargetSize = 256;
-
-d3d::Direct3D* EntryPoint(uint32_t sdkVersion)
-{
-    std::string error;
-    return sdkVersion == 32 ? d3d::GlDirect3D::Create(d3d::GlContextOptions{}, error) : nullptr;
-}
-
-template <class T> T* Copy(const std::vector<T>& values)
-{
-    T* array = static_cast<T*>(NiMalloc(sizeof(T) * values.size()));
-    std::memcpy(static_cast<void*>(array), values.data(), sizeof(T) * values.size());
-    return array;
-}
 
 // Chunk c on a 4 x 4 grid of the view, seen along +x (right +z, up +y); vertex (i, j) of it.
 NiPoint3 Corner(uint32_t chunk, uint32_t i, uint32_t j)
@@ -157,9 +146,10 @@ struct Scene
                 }
             }
             std::vector<NiColorA> colors(positions.size(), NiColorA(1, 1, 1, 1));
-            auto* data = new NiTriShapeData(static_cast<uint16_t>(positions.size()), Copy(positions), nullptr,
-                                            Copy(colors), Copy(uv), 1, 0,
-                                            static_cast<uint16_t>(indices.size() / 3), Copy(indices));
+            auto* data =
+                new NiTriShapeData(static_cast<uint16_t>(positions.size()), glbench::NiArrayCopy(positions),
+                                   nullptr, glbench::NiArrayCopy(colors), glbench::NiArrayCopy(uv), 1, 0,
+                                   static_cast<uint16_t>(indices.size() / 3), glbench::NiArrayCopy(indices));
             data->SetConsistency(NiGeometryData::STATIC);
             NiPointer<NiTriShape> shape = new NiTriShape(data);
             auto* texturing = new QMTerrainTexturingProperty;
@@ -215,10 +205,7 @@ Scene& GetScene()
 {
     static Scene scene = []
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        NiDX9Renderer::SetDirect3DEntryPoint(&EntryPoint);
-        NiInit(nullptr);
+        glbench::StartEngineOnGl();
         Scene made;
         made.Build();
         return made;
@@ -305,14 +292,6 @@ void main()
 }
 )";
 
-GLuint Compile(GLenum kind, const char* text)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 void DirectTerrainPasses(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -321,12 +300,9 @@ void DirectTerrainPasses(benchmark::State& state)
         state.SkipWithError("no OpenGL renderer");
         return;
     }
-    const GLuint program = glCreateProgram();
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexText);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentText);
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
+    const GLuint vertex = glbench::CompileShader(GL_VERTEX_SHADER, kVertexText);
+    const GLuint fragment = glbench::CompileShader(GL_FRAGMENT_SHADER, kFragmentText);
+    const GLuint program = glbench::LinkProgram(vertex, fragment);
     std::vector<float> vertices;
     for (uint32_t c = 0; c < kChunks; ++c)
     {

@@ -12,6 +12,8 @@
 #include "platform/d3d9/GlHeaders.h"
 #include "platform/d3d9/GlResources.h"
 
+#include "bench/GlBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,12 +23,6 @@ namespace
 {
 namespace d3d = plat::d3d9;
 constexpr uint32_t kSize = 512;
-
-d3d::Direct3D* GlEntryPoint(uint32_t sdkVersion)
-{
-    std::string error;
-    return sdkVersion == 32 ? d3d::GlDirect3D::Create(d3d::GlContextOptions{}, error) : nullptr;
-}
 
 struct Scene
 {
@@ -38,9 +34,7 @@ Scene& GetScene()
 {
     static Scene scene = []
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        NiDX9Renderer::SetDirect3DEntryPoint(&GlEntryPoint);
-        NiInit(nullptr);
+        glbench::StartEngineOnGl();
         NiImageConverterBase::SetImageConverter(new NiImageConverter);
         NiSourceTexture::SetUsePreloading(false);
         Scene made;

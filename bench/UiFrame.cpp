@@ -34,6 +34,8 @@
 #include "ui/render/UiDrawList.h"
 #include "ui/render/UiRenderer.h"
 
+#include "bench/GlBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -49,12 +51,6 @@ constexpr int kWindows = 200;
 constexpr int kColumns = 20;
 constexpr uint32_t kTextures = 10;
 constexpr uint32_t kTextureSize = 32;
-
-d3d::Direct3D* EntryPoint(uint32_t sdkVersion)
-{
-    std::string error;
-    return sdkVersion == 32 ? d3d::GlDirect3D::Create(d3d::GlContextOptions{}, error) : nullptr;
-}
 
 ShaderDirectorySearch& ShaderFiles()
 {
@@ -143,8 +139,7 @@ struct Scene
     {
         qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
         NiSceneLibrary::StaticSetup();
-        NiDX9Renderer::SetDirect3DEntryPoint(&EntryPoint);
-        NiInit(nullptr);
+        glbench::StartEngineOnGl();
         NiImageConverterBase::SetImageConverter(new NiImageConverter);
         NiSourceTexture::SetUsePreloading(false);
         renderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 0);

@@ -26,6 +26,8 @@
 #include "render/shaderlib/UiShader.h"
 #include "tests/support/render/GoldenImage.h"
 
+#include "bench/GlBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -41,19 +43,6 @@ constexpr uint32_t kQuads = 2000;
 constexpr uint32_t kTextures = 10;
 constexpr uint32_t kTextureSize = 16;
 constexpr uint32_t kTarget = 256;
-
-d3d::Direct3D* EntryPoint(uint32_t sdkVersion)
-{
-    std::string error;
-    return sdkVersion == 32 ? d3d::GlDirect3D::Create(d3d::GlContextOptions{}, error) : nullptr;
-}
-
-template <class T> T* Copy(const std::vector<T>& values)
-{
-    T* array = static_cast<T*>(NiMalloc(sizeof(T) * values.size()));
-    std::memcpy(static_cast<void*>(array), values.data(), sizeof(T) * values.size());
-    return array;
-}
 
 // Quad i: 4 x 4 pixels on a 50 x 40 grid of 5-pixel steps.
 void QuadCorners(uint32_t i, float (&x)[4], float (&y)[4])
@@ -138,9 +127,11 @@ struct Scene
             }
             const std::vector<NiPoint2> uv = {NiPoint2(0, 0), NiPoint2(1, 0), NiPoint2(0, 1), NiPoint2(1, 1)};
             const std::vector<uint16_t> triangles = {0, 2, 1, 1, 2, 3};
-            NiColorA* colors = Textured(i) ? nullptr : Copy(std::vector<NiColorA>(4, QuadColor(i)));
+            NiColorA* colors =
+                Textured(i) ? nullptr : glbench::NiArrayCopy(std::vector<NiColorA>(4, QuadColor(i)));
             auto* data =
-                new NiTriShapeData(4, Copy(positions), nullptr, colors, Copy(uv), 1, 0, 2, Copy(triangles));
+                new NiTriShapeData(4, glbench::NiArrayCopy(positions), nullptr, colors,
+                                   glbench::NiArrayCopy(uv), 1, 0, 2, glbench::NiArrayCopy(triangles));
             data->SetConsistency(NiGeometryData::STATIC);
             NiPointer<NiTriShape> shape = new NiTriShape(data);
             auto* state = new NiPropertyState;
@@ -207,11 +198,8 @@ Scene& GetScene()
 {
     static Scene scene = []
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        NiDX9Renderer::SetDirect3DEntryPoint(&EntryPoint);
-        NiInit(nullptr);
+        glbench::StartEngineOnGl();
         Scene made;
         made.Build();
         return made;
@@ -282,23 +270,6 @@ out vec4 result;
 void main() { result = tint; }
 )";
 
-GLuint Compile(GLenum kind, const char* text)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-GLuint Link(GLuint vertex, GLuint fragment)
-{
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    return program;
-}
-
 void DirectUiQuads(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -307,12 +278,12 @@ void DirectUiQuads(benchmark::State& state)
         state.SkipWithError("no OpenGL renderer");
         return;
     }
-    const GLuint texturedVertex = Compile(GL_VERTEX_SHADER, kTexturedVertex);
-    const GLuint colouredVertex = Compile(GL_VERTEX_SHADER, kColouredVertex);
-    const GLuint texturedFragment = Compile(GL_FRAGMENT_SHADER, kTexturedFragment);
-    const GLuint colouredFragment = Compile(GL_FRAGMENT_SHADER, kColouredFragment);
-    const GLuint programs[2] = {Link(texturedVertex, texturedFragment),
-                                Link(colouredVertex, colouredFragment)};
+    const GLuint texturedVertex = glbench::CompileShader(GL_VERTEX_SHADER, kTexturedVertex);
+    const GLuint colouredVertex = glbench::CompileShader(GL_VERTEX_SHADER, kColouredVertex);
+    const GLuint texturedFragment = glbench::CompileShader(GL_FRAGMENT_SHADER, kTexturedFragment);
+    const GLuint colouredFragment = glbench::CompileShader(GL_FRAGMENT_SHADER, kColouredFragment);
+    const GLuint programs[2] = {glbench::LinkProgram(texturedVertex, texturedFragment),
+                                glbench::LinkProgram(colouredVertex, colouredFragment)};
     struct Vertex
     {
         float x, y, z, u, v;
