@@ -204,43 +204,27 @@ NiGeometryBufferData* QMEffectsShaderHLSL::PrepareGeometryForRendering(
     NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
     const NiPropertyState* propertyState)
 {
-    if (geometry != nullptr && GetShaderDecl() != nullptr)
-    {
-        geometry->SetShaderDeclaration(GetShaderDecl());
-    }
-    return qmhlsl::PrepareDeclaration(
-        NiD3DShader::PrepareGeometryForRendering(geometry, partition, bufferData, propertyState),
-        m_pkD3DRenderState);
+    return qmhlsl::PrepareGeometry(*this, geometry, partition, bufferData, propertyState, m_pkD3DRenderState);
 }
 
 uint32_t QMEffectsShaderHLSL::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
                                                   const NiPropertyState*, const NiDynamicEffectState*,
                                                   const NiTransform&, const NiBound&)
 {
-    if (m_pkD3DRenderState != nullptr &&
-        m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING) != m_uiOldLightingValue)
-    {
-        m_pkD3DRenderState->SetRenderState(d3d::RS_LIGHTING, m_uiOldLightingValue);
-    }
-    if (m_pkRenderStateGroup != nullptr)
-    {
-        m_pkRenderStateGroup->RestoreRenderStates();
-    }
+    qmhlsl::RestoreAfterDraw(m_pkD3DRenderState, m_uiOldLightingValue, m_pkRenderStateGroup);
     return 0;
 }
 
 void QMEffectsShaderHLSL::DestroyRendererData()
 {
-    m_kParts.m_kPixel.DestroyRendererData(m_pkD3DRenderState);
-    m_kParts.m_kVertex.DestroyRendererData(m_pkD3DRenderState);
+    qmhlsl::DestroyPrograms(m_kParts, m_pkD3DRenderState);
     QMBaseShader::DestroyRendererData();
 }
 
 void QMEffectsShaderHLSL::RecreateRendererData()
 {
     QMBaseShader::RecreateRendererData();
-    m_kParts.m_kPixel.RecreateRendererData();
-    m_kParts.m_kVertex.RecreateRendererData();
+    qmhlsl::RecreatePrograms(m_kParts);
 }
 
 // ---- QMLightingShader

@@ -174,6 +174,44 @@ void SrgbWritesOff(NiDX9RenderState* renderState)
     }
 }
 
+NiGeometryBufferData* PrepareGeometry(NiD3DShader& shader, NiGeometry* geometry,
+                                      const NiSkinPartition::Partition* partition,
+                                      NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                      NiDX9RenderState* renderState)
+{
+    if (geometry != nullptr && shader.GetShaderDecl() != nullptr)
+    {
+        geometry->SetShaderDeclaration(shader.GetShaderDecl());
+    }
+    return PrepareDeclaration(
+        shader.NiD3DShader::PrepareGeometryForRendering(geometry, partition, bufferData, propertyState),
+        renderState);
+}
+
+void RestoreAfterDraw(NiDX9RenderState* renderState, uint32_t oldLighting, NiD3DRenderStateGroup* group)
+{
+    if (renderState != nullptr && renderState->GetRenderState(d3d::RS_LIGHTING) != oldLighting)
+    {
+        renderState->SetRenderState(d3d::RS_LIGHTING, oldLighting);
+    }
+    if (group != nullptr)
+    {
+        group->RestoreRenderStates();
+    }
+}
+
+void DestroyPrograms(QMHLSLShaderParts& parts, NiDX9RenderState* renderState)
+{
+    parts.m_kPixel.DestroyRendererData(renderState);
+    parts.m_kVertex.DestroyRendererData(renderState);
+}
+
+void RecreatePrograms(QMHLSLShaderParts& parts)
+{
+    parts.m_kPixel.RecreateRendererData();
+    parts.m_kVertex.RecreateRendererData();
+}
+
 NiGeometryBufferData* PrepareDeclaration(NiGeometryBufferData* buffer, NiDX9RenderState* renderState)
 {
     if (buffer != nullptr && renderState != nullptr)
@@ -332,43 +370,27 @@ NiGeometryBufferData* QMSpriteShaderHLSL::PrepareGeometryForRendering(
     NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
     const NiPropertyState* propertyState)
 {
-    if (geometry != nullptr && GetShaderDecl() != nullptr)
-    {
-        geometry->SetShaderDeclaration(GetShaderDecl());
-    }
-    return PrepareDeclaration(
-        NiD3DShader::PrepareGeometryForRendering(geometry, partition, bufferData, propertyState),
-        m_pkD3DRenderState);
+    return PrepareGeometry(*this, geometry, partition, bufferData, propertyState, m_pkD3DRenderState);
 }
 
 uint32_t QMSpriteShaderHLSL::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
                                                  const NiPropertyState*, const NiDynamicEffectState*,
                                                  const NiTransform&, const NiBound&)
 {
-    if (m_pkD3DRenderState != nullptr &&
-        m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING) != m_uiOldLightingValue)
-    {
-        m_pkD3DRenderState->SetRenderState(d3d::RS_LIGHTING, m_uiOldLightingValue);
-    }
-    if (m_pkRenderStateGroup != nullptr)
-    {
-        m_pkRenderStateGroup->RestoreRenderStates();
-    }
+    RestoreAfterDraw(m_pkD3DRenderState, m_uiOldLightingValue, m_pkRenderStateGroup);
     return 0;
 }
 
 void QMSpriteShaderHLSL::DestroyRendererData()
 {
-    m_kParts.m_kPixel.DestroyRendererData(m_pkD3DRenderState);
-    m_kParts.m_kVertex.DestroyRendererData(m_pkD3DRenderState);
+    DestroyPrograms(m_kParts, m_pkD3DRenderState);
     QMBaseShader::DestroyRendererData();
 }
 
 void QMSpriteShaderHLSL::RecreateRendererData()
 {
     QMBaseShader::RecreateRendererData();
-    m_kParts.m_kPixel.RecreateRendererData();
-    m_kParts.m_kVertex.RecreateRendererData();
+    RecreatePrograms(m_kParts);
 }
 
 // ---- QMSpriteUIShaderHLSL
@@ -567,41 +589,25 @@ NiGeometryBufferData* QMSpriteUIShaderHLSL::PrepareGeometryForRendering(
     NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
     const NiPropertyState* propertyState)
 {
-    if (geometry != nullptr && GetShaderDecl() != nullptr)
-    {
-        geometry->SetShaderDeclaration(GetShaderDecl());
-    }
-    return PrepareDeclaration(
-        NiD3DShader::PrepareGeometryForRendering(geometry, partition, bufferData, propertyState),
-        m_pkD3DRenderState);
+    return PrepareGeometry(*this, geometry, partition, bufferData, propertyState, m_pkD3DRenderState);
 }
 
 uint32_t QMSpriteUIShaderHLSL::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
                                                    const NiPropertyState*, const NiDynamicEffectState*,
                                                    const NiTransform&, const NiBound&)
 {
-    if (m_pkD3DRenderState != nullptr &&
-        m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING) != m_uiOldLightingValue)
-    {
-        m_pkD3DRenderState->SetRenderState(d3d::RS_LIGHTING, m_uiOldLightingValue);
-    }
-    if (m_pkRenderStateGroup != nullptr)
-    {
-        m_pkRenderStateGroup->RestoreRenderStates();
-    }
+    RestoreAfterDraw(m_pkD3DRenderState, m_uiOldLightingValue, m_pkRenderStateGroup);
     return 0;
 }
 
 void QMSpriteUIShaderHLSL::DestroyRendererData()
 {
-    m_kParts.m_kPixel.DestroyRendererData(m_pkD3DRenderState);
-    m_kParts.m_kVertex.DestroyRendererData(m_pkD3DRenderState);
+    DestroyPrograms(m_kParts, m_pkD3DRenderState);
     QMBaseShader::DestroyRendererData();
 }
 
 void QMSpriteUIShaderHLSL::RecreateRendererData()
 {
     QMBaseShader::RecreateRendererData();
-    m_kParts.m_kPixel.RecreateRendererData();
-    m_kParts.m_kVertex.RecreateRendererData();
+    RecreatePrograms(m_kParts);
 }

@@ -93,6 +93,15 @@ void SetTransforms(QMHLSLShaderParts& parts, NiDX9Renderer* renderer, const NiTr
 void ApplyPrograms(QMHLSLShaderParts& parts, NiDX9Renderer* renderer, NiDX9RenderState* renderState);
 void SrgbWritesOff(NiDX9RenderState* renderState);
 NiGeometryBufferData* PrepareDeclaration(NiGeometryBufferData* buffer, NiDX9RenderState* renderState);
+// The shader's declaration goes on the geometry before the engine prepares its buffers.
+NiGeometryBufferData* PrepareGeometry(NiD3DShader& shader, NiGeometry* geometry,
+                                      const NiSkinPartition::Partition* partition,
+                                      NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                      NiDX9RenderState* renderState);
+// After a draw: the lighting state found before it and the pass's saved states come back.
+void RestoreAfterDraw(NiDX9RenderState* renderState, uint32_t oldLighting, NiD3DRenderStateGroup* group);
+void DestroyPrograms(QMHLSLShaderParts& parts, NiDX9RenderState* renderState);
+void RecreatePrograms(QMHLSLShaderParts& parts);
 } // namespace qmhlsl
 
 class QMSpriteShaderHLSL : public QMBaseShader
