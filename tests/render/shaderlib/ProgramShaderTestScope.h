@@ -22,6 +22,7 @@
 #include "render/shaders/CorvelShaderRegistry.h"
 #include "tests/engine/dx9/OpenGlEntryPoint.h"
 #include "tests/render/shaderlib/StudioLibraryTestScope.h"
+#include "tests/support/render/ArgbTexture.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
 
@@ -52,31 +53,7 @@ inline std::string ReadSource(const std::string& name)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// BGRA texels given as 0xAARRGGBB, top row first; no mipmaps.
-inline NiPointer<NiSourceTexture> MakeTexture(uint32_t width, uint32_t height,
-                                              const std::function<uint32_t(uint32_t, uint32_t)>& texel)
-{
-    NiPixelDataPtr pixels = new NiPixelData(width, height, NiPixelFormat::BGRA32, 1, 1);
-    uint8_t* out = pixels->GetPixels();
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        for (uint32_t x = 0; x < width; ++x)
-        {
-            const uint32_t argb = texel(x, y);
-            uint8_t* p = out + (size_t{y} * width + x) * 4;
-            p[0] = static_cast<uint8_t>(argb);
-            p[1] = static_cast<uint8_t>(argb >> 8);
-            p[2] = static_cast<uint8_t>(argb >> 16);
-            p[3] = static_cast<uint8_t>(argb >> 24);
-        }
-    }
-    NiTexture::FormatPrefs prefs;
-    prefs.m_ePixelLayout = NiTexture::FormatPrefs::TRUE_COLOR_32;
-    prefs.m_eMipMapped = NiTexture::FormatPrefs::NO;
-    NiPointer<NiSourceTexture> texture = NiSourceTexture::Create(pixels, prefs);
-    texture->SetDestroyAppDataFlag(false);
-    return texture;
-}
+using qm::test::MakeTexture;
 
 // A two-triangle quad: corners top-left, top-right, bottom-left, bottom-right; one texture set
 // from (0, 0) at the top left to (1, 1) at the bottom right; vertex colours when given.
