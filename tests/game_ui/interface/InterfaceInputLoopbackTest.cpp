@@ -12,6 +12,7 @@
 #include "net/login/LoginManager.h"
 #include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
+#include "tests/support/RunFrames.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tools/shardlib/TestShard.h"
 #include "ui/core/CorvelInterface.h"
@@ -101,15 +102,7 @@ protected:
     }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            Frame();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return qm::test::RunFramesUntil([this] { Frame(); }, done, timeoutMs);
     }
     void RunFor(int ms)
     {

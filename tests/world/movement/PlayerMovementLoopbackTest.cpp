@@ -16,6 +16,7 @@
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/FakeProcessorKit.h"
+#include "tests/support/RunFrames.h"
 #include "tests/support/world/DemoWorldAssets.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tools/datalib/WorldDataWriter.h"
@@ -185,17 +186,7 @@ protected:
     }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            Frame();
-            if (done())
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return qm::test::RunFramesUntil([this] { Frame(); }, done, timeoutMs);
     }
     // Runs frames for a while, whatever happens.
     void RunFor(int ms)
