@@ -9,6 +9,7 @@
 #include "tests/net/handlers/ChatTestSupport.h"
 #include "tests/net/handlers/HandlerTestMessages.h"
 #include "tests/net/handlers/RecordingTargetingService.h"
+#include "tests/support/net/RecordingPartyServices.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "world/objects/QMObject.h"
 #include "world/objects/QMObjectComponentPlayerStatus.h"
@@ -57,23 +58,7 @@ Bytes BuffBody(uint16_t buffId, const std::vector<BuffEntry>& entries, int count
     return writer.bytes;
 }
 
-class CombatServices final : public IPartySystemServices
-{
-public:
-    uint64_t GetPlayerId() override { return playerId; }
-    bool FindItemPropertiesName(uint64_t, std::u16string&) override { return false; }
-    int32_t GetCursorKind() override { return 0; }
-    void AddChatTextFromTid(uint32_t, int32_t) override {}
-    void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }
-    void SendPartyAddMember() override {}
-    void SendPartyRemoveMember(uint32_t) override {}
-    void SendPartyPrivateMessage(uint32_t, const std::u16string&) override {}
-    void SendPartyAccept() override {}
-    void SendPartyDecline() override {}
-
-    uint64_t playerId = 0;
-    std::vector<uint32_t> events;
-};
+using CombatServices = qm::test::RecordingPartyServices;
 
 class CombatMessagesTest : public ::testing::Test
 {

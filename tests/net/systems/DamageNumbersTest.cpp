@@ -1,6 +1,7 @@
 // The "Damage" table and its window counter as the scripts see them.
 #include "net/systems/DamageNumbers.h"
 #include "net/systems/PartySystemServices.h"
+#include "tests/support/net/RecordingPartyServices.h"
 #include "ui/script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,9 @@
 namespace
 {
 
-class DamageServices final : public IPartySystemServices
+struct DamageServices : qm::test::RecordingPartyServices
 {
-public:
-    uint64_t GetPlayerId() override { return playerId; }
-    bool FindItemPropertiesName(uint64_t, std::u16string&) override { return false; }
-    int32_t GetCursorKind() override { return 0; }
-    void AddChatTextFromTid(uint32_t, int32_t) override {}
-    void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }
-    void SendPartyAddMember() override {}
-    void SendPartyRemoveMember(uint32_t) override {}
-    void SendPartyPrivateMessage(uint32_t, const std::u16string&) override {}
-    void SendPartyAccept() override {}
-    void SendPartyDecline() override {}
-
-    uint64_t playerId = 0xABC;
-    std::vector<uint32_t> events;
+    DamageServices() { playerId = 0xABC; }
 };
 
 class DamageNumbersTest : public ::testing::Test

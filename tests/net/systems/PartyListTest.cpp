@@ -2,6 +2,7 @@
 #include "net/systems/PartyList.h"
 #include "net/systems/Entitlements.h"
 #include "net/systems/PartySystemServices.h"
+#include "tests/support/net/RecordingPartyServices.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +11,7 @@
 namespace
 {
 
-class NamesOnly final : public IPartySystemServices
-{
-public:
-    uint64_t GetPlayerId() override { return 0; }
-    bool FindItemPropertiesName(uint64_t id, std::u16string& name) override
-    {
-        const auto found = names.find(id);
-        if (found == names.end())
-            return false;
-        name = found->second;
-        return true;
-    }
-    int32_t GetCursorKind() override { return 0; }
-    void AddChatTextFromTid(uint32_t, int32_t) override {}
-    void DispatchEvent(uint32_t) override {}
-    void SendPartyAddMember() override {}
-    void SendPartyRemoveMember(uint32_t) override {}
-    void SendPartyPrivateMessage(uint32_t, const std::u16string&) override {}
-    void SendPartyAccept() override {}
-    void SendPartyDecline() override {}
-
-    std::map<uint64_t, std::u16string> names;
-};
+using NamesOnly = qm::test::RecordingPartyServices;
 
 TEST(PartyListTest, AddingAnExistingMemberChangesNothingNotEvenItsName)
 {
