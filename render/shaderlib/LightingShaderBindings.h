@@ -78,3 +78,11 @@ public:
 private:
     LightingShaderBindings& m_bindings;
 };
+
+// Writes light pass k of the gathered state into the bindings: on pass 0 the ambient, sky, rim
+// and light-map terms, on every pass its lights (unused slots get kind 0). Render states are the
+// caller's.
+void WriteLightPassConstants(const LightingShaderLightState& state, LightingShaderBindings& bindings,
+                             int32_t k);
+// The additive content of the second and later light passes: no ambient, rim or light maps.
+void ClearAmbientForLaterPasses(LightingShaderBindings& bindings);

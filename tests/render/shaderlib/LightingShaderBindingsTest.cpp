@@ -128,3 +128,81 @@ TEST_F(LightingShaderBindingsTest, PointLightsSplitWhereTheProgramRefusesThree)
 }
 
 } // namespace lightingbindingstest
+
+namespace lightingbindingstest
+{
+
+TEST_F(LightingShaderBindingsTest, PassConstantsCarryTheFirstPassAmbientAndEachPassLights)
+{
+    NiPointer<NiDirectionalLight> sun = new NiDirectionalLight;
+    sun->SetDiffuseColor(NiColor(0.5f, 0.25f, 1.0f));
+    NiPointer<CorvelAmbientLight> ambient = new CorvelAmbientLight;
+    ambient->SetAmbientColor(NiColor(0.1f, 0.2f, 0.3f));
+    ambient->SetRimLightColour(0.4f, 0.4f, 0.4f);
+    const NiLight* list[] = {sun, ambient};
+    auto bindings = std::make_unique<LightingShaderBindings>();
+    BindLightConstants(0, *bindings, m_kVertex, m_kPixel);
+    LightingBindingsProgramTest programs(*bindings);
+    LightGatherInput input;
+    input.lights = list;
+    input.lightCount = 2;
+    auto state = std::make_unique<LightingShaderLightState>();
+    ASSERT_TRUE(state->GatherLights(input, programs));
+
+    WriteLightPassConstants(*state, *bindings, 0);
+    EXPECT_EQ(bindings->ambientType.GetInt(), 0);
+    const float* base = bindings->baseAmbientColor.GetFloats();
+    ASSERT_NE(base, nullptr);
+    EXPECT_FLOAT_EQ(base[0], 0.1f);
+    EXPECT_FLOAT_EQ(base[2], 0.3f);
+    EXPECT_EQ(bindings->useRimLight.GetInt(), 1);
+    EXPECT_FLOAT_EQ(bindings->rimlightColorFalloff.GetFloats()[3], 1.0f / 0.15f);
+    EXPECT_EQ(bindings->lights[0].pixelKind.GetInt(), LightKind::Directional);
+    EXPECT_EQ(bindings->lights[0].vertexKind.GetInt(), LightKind::Directional);
+    EXPECT_EQ(bindings->lights[1].pixelKind.GetInt(), LightKind::None);
+    EXPECT_EQ(bindings->lights[2].pixelKind.GetInt(), LightKind::None);
+    const float* colour = bindings->lights[0].colour.GetFloats();
+    EXPECT_FLOAT_EQ(colour[0], 0.5f);
+    EXPECT_FLOAT_EQ(colour[1], 0.25f);
+    EXPECT_FLOAT_EQ(colour[3], 1.0f);
+    const float* falloff = bindings->lights[0].falloff.GetFloats();
+    EXPECT_FLOAT_EQ(falloff[0], 1.0f);
+    EXPECT_FLOAT_EQ(falloff[1], 0.0f);
+    EXPECT_FLOAT_EQ(falloff[2], 1.0f);
+
+    ClearAmbientForLaterPasses(*bindings);
+    EXPECT_EQ(bindings->useRimLight.GetInt(), 0);
+    EXPECT_EQ(bindings->ambientType.GetInt(), 0);
+    EXPECT_EQ(bindings->diffuseLightmapCount.GetInt(), 0);
+    EXPECT_FLOAT_EQ(base[0], 0.0f);
+    EXPECT_FLOAT_EQ(base[3], 1.0f);
+}
+
+TEST_F(LightingShaderBindingsTest, SkyLightGoesIntoTwoAmbientCoefficients)
+{
+    NiPointer<CorvelAmbientLight> ambient = new CorvelAmbientLight;
+    ambient->SetAmbientColor(NiColor(0.2f, 0.2f, 0.2f));
+    ambient->SetSkyLightColour(0.2f, 0.4f, 0.6f);
+    const NiLight* list[] = {ambient};
+    auto bindings = std::make_unique<LightingShaderBindings>();
+    BindLightConstants(1, *bindings, m_kVertex, m_kPixel);
+    LightingBindingsProgramTest programs(*bindings);
+    LightGatherInput input;
+    input.lights = list;
+    input.lightCount = 1;
+    auto state = std::make_unique<LightingShaderLightState>();
+    ASSERT_TRUE(state->GatherLights(input, programs));
+    WriteLightPassConstants(*state, *bindings, 0);
+    EXPECT_EQ(bindings->ambientType.GetInt(), 1);
+    EXPECT_EQ(bindings->ambientFromVertexShader.GetInt(), 1);
+    EXPECT_EQ(bindings->currentAmbientType, 1);
+    EXPECT_EQ(LightingSkyMode(state->GetAmbientLightCount(), bindings->currentAmbientType), 1);
+    const float* coefficients = bindings->ambientCoefficients.GetFloats();
+    ASSERT_NE(coefficients, nullptr);
+    EXPECT_FLOAT_EQ(coefficients[0], 0.2f + 0.1f);
+    EXPECT_FLOAT_EQ(coefficients[2], 0.2f + 0.3f);
+    EXPECT_FLOAT_EQ(coefficients[4], -0.1f);
+    EXPECT_FLOAT_EQ(coefficients[6], -0.3f);
+}
+
+} // namespace lightingbindingstest
