@@ -1,0 +1,185 @@
+// The lighting shader's per-shader light state: gathering the lights that reach a geometry into
+// compact records, folding ambient, sky and rim light, and splitting the records over additive
+// passes whose light-kind combinations have a program. Fixed arrays only: gathering allocates
+// nothing.
+#pragma once
+
+#include "engine/core/math/NiPoint3.h"
+
+#include <cstdint>
+
+class NiLight;
+class NiMaterialProperty;
+class NiVertexColorProperty;
+
+namespace LightKind
+{
+constexpr int32_t None = 0;
+constexpr int32_t Directional = 1;
+constexpr int32_t PointFast = 2;
+constexpr int32_t PointSlow = 3;
+constexpr int32_t DirectionalShadowed = 4;
+} // namespace LightKind
+
+struct LightRgb
+{
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+};
+
+float LightLuminance(const LightRgb& colour);
+
+struct LightRecord
+{
+    int32_t kind = LightKind::None;
+    LightRgb diffuse;
+    LightRgb specular;
+    NiPoint3 direction{0.0f, 0.0f, 0.0f};
+    NiPoint3 position{0.0f, 0.0f, 0.0f};
+    float falloffA = 1.0f;
+    float falloffB = 0.0f;
+    float luminance = 0.0f;
+    float attenuation = 1.0f;
+    float viewFactor = 0.0f;
+    float shadowMatrix[16] = {};
+    float lightMapShadowCoefficients[3] = {};
+    const NiLight* source = nullptr;
+    float weight = 0.0f;
+};
+
+// The parameter values a pass is tested with before a light is placed in it.
+struct LightPassQuery
+{
+    int32_t passIndex = 0;
+    int32_t ambientType = 0;
+    int32_t ambientFromVertexShader = 0;
+    int32_t useAmbientTexture = 0;
+    int32_t useRimLight = 0;
+    int32_t diffuseLightmapCount = 0;
+    int32_t lightKinds[3] = {};
+};
+
+// Answers whether a compiled program exists for a pass's parameter values, and how many light
+// and light-map slots the programs have.
+class ILightPassProgramTest
+{
+public:
+    virtual ~ILightPassProgramTest() = default;
+    virtual int32_t GetLightSlotCount() const = 0;
+    virtual bool HasSevenCoefficients() const = 0;
+    virtual bool IsUsable(const LightPassQuery& query) = 0;
+};
+
+struct LightGatherInput
+{
+    const NiLight* const* lights = nullptr;
+    uint32_t lightCount = 0;
+    NiPoint3 boundCentre{0.0f, 0.0f, 0.0f};
+    float boundRadius = 0.0f;
+    NiPoint3 cameraPosition{0.0f, 0.0f, 0.0f};
+    float directionalBias = 0.0f;
+    const NiMaterialProperty* material = nullptr;
+    const NiVertexColorProperty* vertexColours = nullptr;
+    LightRgb colourMultiplier{1.0f, 1.0f, 1.0f};
+    int32_t maxPasses = 1;
+    bool shadowsEnabled = false;
+    bool diffuseLightingOnly = false;
+};
+
+class LightingShaderLightState
+{
+public:
+    static constexpr int32_t kMaxRecords = 130;
+    static constexpr int32_t kMaxPasses = 10;
+    static constexpr int32_t kMaxLightsPerPass = 4;
+
+    struct LightPass
+    {
+        int32_t lightCount = 0;
+        int32_t records[kMaxLightsPerPass] = {};
+    };
+
+    // Returns whether every kept light found a pass.
+    bool GatherLights(const LightGatherInput& input, ILightPassProgramTest& programs);
+    bool SetMaxPasses(int32_t passes, ILightPassProgramTest& programs);
+    // No lights: one pass with the given ambient colour, or none when vertex colours are emissive.
+    bool SetupUnlit(const NiVertexColorProperty* vertexColours, const float ambient[4],
+                    ILightPassProgramTest& programs);
+    void ResetLightPasses();
+
+    static int32_t ClampMaxPasses(int32_t passes);
+
+    int32_t GetRecordCount() const { return m_recordCount; }
+    // The i-th heaviest record.
+    const LightRecord& GetSortedRecord(int32_t i) const { return m_records[m_sorted[i]]; }
+    const LightRecord& GetRecord(int32_t index) const { return m_records[index]; }
+    int32_t GetPassCount() const { return m_passCount; }
+    const LightPass& GetPass(int32_t i) const { return m_passes[i]; }
+    int32_t GetMaxPasses() const { return m_maxPasses; }
+
+    const float* GetAmbient() const { return m_ambient; }
+    bool HasCoefficientAmbient() const { return m_coefficientAmbient; }
+    const float* GetCoefficient(int32_t i) const { return m_coefficients[i]; }
+    bool HasSky() const { return m_sky; }
+    const LightRgb& GetSkyColour() const { return m_skyColour; }
+    bool HasRim() const { return m_rim; }
+    const LightRgb& GetRimColour() const { return m_rimColour; }
+    float GetRimFalloff() const { return m_rimFalloff; }
+    int32_t GetAmbientLightCount() const { return m_ambientLightCount; }
+    const NiLight* GetLastAmbientLight() const { return m_lastAmbientLight; }
+    int32_t GetVertexColourMode() const { return m_vertexColourMode; }
+    const float* GetEmissiveColour() const { return m_emissive; }
+    bool HasAmbientTexture() const { return m_ambientTexture; }
+    int32_t GetLightMapCount() const { return m_lightMapCount; }
+    bool IsDiffuseLightingOnly() const { return m_diffuseOnly; }
+
+    // The first pass's ambient type as the pass set-up writes it.
+    int32_t GetFirstPassAmbientType() const;
+
+private:
+    void AddAmbientLight(const NiLight* light, const LightRgb& materialAmbient);
+    bool FillRecord(const NiLight* light, const LightGatherInput& input, const LightRgb& materialDiffuse,
+                    LightRecord& record) const;
+    void InsertSorted(int32_t index);
+    void RemoveSorted(int32_t position);
+    void EvictLightest();
+    bool Fit(ILightPassProgramTest& programs);
+    bool AssignPasses(ILightPassProgramTest& programs);
+    void ResetPassList();
+    LightPassQuery FirstPassQuery() const;
+
+    LightRecord m_records[kMaxRecords];
+    int32_t m_sorted[kMaxRecords] = {};
+    int32_t m_recordCount = 0;
+    int32_t m_freeList[kMaxRecords] = {};
+    int32_t m_freeCount = 0;
+    bool m_used[kMaxRecords] = {};
+
+    float m_ambient[4] = {};
+    bool m_coefficientAmbient = false;
+    float m_coefficients[7][4] = {};
+    bool m_sky = false;
+    LightRgb m_skyColour;
+    bool m_rim = false;
+    LightRgb m_rimColour;
+    float m_rimFalloff = 0.0f;
+    bool m_ambientTexture = false;
+    int32_t m_lightMapCount = 0;
+    int32_t m_vertexColourMode = 0;
+    float m_emissive[4] = {};
+
+    LightPass m_passes[kMaxPasses];
+    int32_t m_passCount = 1;
+    int32_t m_maxPasses = 1;
+    float m_bias = 0.0f;
+    int32_t m_ambientLightCount = 0;
+    const NiLight* m_lastAmbientLight = nullptr;
+    bool m_diffuseOnly = false;
+    bool m_supportsCoefficients = false;
+};
+
+// Index into the cached lighting state table: 375 rim + 125 sky + 25 L0 + 5 L1 + L2.
+int32_t LightingStateIndex(bool rim, int32_t skyMode, int32_t l0, int32_t l1, int32_t l2);
+// 0 without ambient lights, 1 when the vertex program handles the sky, else 2.
+int32_t LightingSkyMode(int32_t ambientLightCount, int32_t currentAmbientType);
