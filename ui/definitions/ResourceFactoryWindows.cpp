@@ -5,12 +5,14 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowCreationInfo.h"
+#include "ui/definitions/ButtonDef.h"
 #include "ui/definitions/DefinitionRegistry.h"
 #include "ui/definitions/InterfaceDef.h"
 #include "ui/definitions/TemplateReader.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/WindowDef.h"
 #include "ui/text/Label.h"
+#include "ui/widgets/Button.h"
 
 #include <unordered_set>
 
@@ -39,6 +41,13 @@ std::unique_ptr<Window> BuildFixedFontLabel(const WindowDef& def, const WindowCr
     return BuildPlainWindow(def, info);
 }
 
+std::unique_ptr<Window> BuildButton(const WindowDef& def, const WindowCreationInfo& info)
+{
+    if (const auto* button = dynamic_cast<const ButtonDef*>(&def))
+        return MakeWindow<Button>(*button, info);
+    return BuildPlainWindow(def, info);
+}
+
 // The widget class of a definition tag. Every tag without a widget class of its own, `Window`
 // (27) and `HyperLinkWindow` (28) included, builds a plain window from the window fields; the
 // widget classes join this table as they are written.
@@ -50,6 +59,8 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
         return &BuildLabel;
     case FixedFontLabelDef::kTag:
         return &BuildFixedFontLabel;
+    case ButtonDef::kTag:
+        return &BuildButton;
     default:
         return &BuildPlainWindow;
     }
