@@ -30,7 +30,8 @@ class ButtonDef : public DefClass<ButtonDef, WindowDef>
 public:
     static constexpr int32_t kTag = 49;
     static constexpr const char* kElementName = "Button";
-    static constexpr const char* kCheckedTextures[] = {"backgroundtexture", "highlighttexture", "overlaytexture"};
+    static constexpr const char* kCheckedTextures[] = {"backgroundtexture", "highlighttexture",
+                                                       "overlaytexture"};
     ButtonDef() { InitOwnFields(*this); }
     static FieldTable<ButtonDef> Fields();
 

@@ -224,7 +224,8 @@ private:
 // each child named Names[i] is read into slot i of the array member M (a repeated name replaces
 // the earlier entry, other names are passed over); a second group keeps what it does not give.
 // The merge takes each missing slot from the template separately.
-template <auto M, const auto& Names, auto Reader = &ReadDefinition<typename detail::MemberOf<M>::Type::value_type::element_type>>
+template <auto M, const auto& Names,
+          auto Reader = &ReadDefinition<typename detail::MemberOf<M>::Type::value_type::element_type>>
 constexpr FieldRow<detail::ClassOf<M>> NamedGroupField(const char* xmlName)
 {
     using D = detail::ClassOf<M>;
@@ -264,8 +265,9 @@ constexpr FieldRow<detail::ClassOf<M>> NamedGroupField(const char* xmlName)
 // Texture names that are checked while their element is read: a class lists them in
 // kCheckedTextures. A name that names no texture yet writes one error line with the definition's
 // name as read so far; the name is kept either way.
-template <class D> void CheckTextureAttribute(const D& def, const char* attribute, const std::string& value,
-                                              TemplateReadContext& context)
+template <class D>
+void CheckTextureAttribute(const D& def, const char* attribute, const std::string& value,
+                           TemplateReadContext& context)
 {
     if constexpr (requires { D::kCheckedTextures; })
     {
@@ -277,8 +279,8 @@ template <class D> void CheckTextureAttribute(const D& def, const char* attribut
             {
                 if (!context.TextureExists(value))
                     WriteUiLog(context.log, kUiLogFilterError,
-                               "Error Loading XML Definition %s: Ui Texture \"%s\" not found", def.name.c_str(),
-                               value.c_str());
+                               "Error Loading XML Definition %s: Ui Texture \"%s\" not found",
+                               def.name.c_str(), value.c_str());
                 return;
             }
         }

@@ -10,9 +10,9 @@
 namespace CorvUi
 {
 inline constexpr const char* kFullResizeSizeNames[3] = {"TopLeft", "BottomRight", "Middle"};
-inline constexpr const char* kFullResizePieceNames[9] = {"TopLeft",      "TopCenter",   "TopRight",
-                                                         "MiddleLeft",   "MiddleCenter", "MiddleRight",
-                                                         "BottomLeft",   "BottomCenter", "BottomRight"};
+inline constexpr const char* kFullResizePieceNames[9] = {"TopLeft",    "TopCenter",    "TopRight",
+                                                         "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                         "BottomLeft", "BottomCenter", "BottomRight"};
 inline constexpr const char* kVerticalPieceNames[3] = {"Top", "Middle", "Bottom"};
 inline constexpr const char* kHorizontalPieceNames[3] = {"Left", "Middle", "Right"};
 

@@ -17,7 +17,7 @@ namespace
 {
 // The definition stores its per-state sets in another order than the button numbers its states.
 constexpr ButtonDefState kDefStateOf[Button::kStateCount] = {
-    ButtonDefState::kNormal,   ButtonDefState::kPressed,        ButtonDefState::kDisabled,
+    ButtonDefState::kNormal,        ButtonDefState::kPressed,        ButtonDefState::kDisabled,
     ButtonDefState::kNormalHighlit, ButtonDefState::kPressedHighlit, ButtonDefState::kDisabledPressed};
 
 bool IsHighlitState(int32_t state)
@@ -68,7 +68,8 @@ Button::State FallbackOf(Button::State state)
     }
 }
 
-Button::State ResolveState(const std::array<Button::Picture, Button::kStateCount>& pictures, Button::State state)
+Button::State ResolveState(const std::array<Button::Picture, Button::kStateCount>& pictures,
+                           Button::State state)
 {
     // Three steps reach Normal from any state.
     for (int step = 0; step < 3 && state != Button::kNormal; ++step)
