@@ -7,12 +7,14 @@
 #include "ui/core/WindowCreationInfo.h"
 #include "ui/definitions/ButtonDef.h"
 #include "ui/definitions/DefinitionRegistry.h"
+#include "ui/definitions/ImageDefs.h"
 #include "ui/definitions/InterfaceDef.h"
 #include "ui/definitions/TemplateReader.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/WindowDef.h"
 #include "ui/text/Label.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/DynamicImage.h"
 
 #include <unordered_set>
 
@@ -48,6 +50,13 @@ std::unique_ptr<Window> BuildButton(const WindowDef& def, const WindowCreationIn
     return BuildPlainWindow(def, info);
 }
 
+std::unique_ptr<Window> BuildDynamicImage(const WindowDef& def, const WindowCreationInfo& info)
+{
+    if (const auto* image = dynamic_cast<const DynamicImageDef*>(&def))
+        return MakeWindow<DynamicImage>(*image, info);
+    return BuildPlainWindow(def, info);
+}
+
 // The widget class of a definition tag. Every tag without a widget class of its own, `Window`
 // (27) and `HyperLinkWindow` (28) included, builds a plain window from the window fields; the
 // widget classes join this table as they are written.
@@ -61,6 +70,8 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
         return &BuildFixedFontLabel;
     case ButtonDef::kTag:
         return &BuildButton;
+    case DynamicImageDef::kTag:
+        return &BuildDynamicImage;
     default:
         return &BuildPlainWindow;
     }

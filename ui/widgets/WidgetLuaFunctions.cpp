@@ -1,8 +1,9 @@
-#include "ui/widgets/ButtonLuaFunctions.h"
+#include "ui/widgets/WidgetLuaFunctions.h"
 
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/DynamicImage.h"
 
 #include <lua.hpp>
 
@@ -162,13 +163,70 @@ QM_BUTTON_FUNCTION(ButtonSetTextColor, true, LuaData::kNumber, LuaData::kNumber,
 }
 #undef QM_BUTTON_FUNCTION
 
+DynamicImage* FindDynamicImage(lua_State* state, const char* function, const LuaData& name)
+{
+    CorvelInterface* ui = CorvelInterface::Get();
+    const std::string text(name.GetString());
+    Window* window = ui ? ui->FindWindow(text) : nullptr;
+    if (!window)
+    {
+        PostError(state, "Error in function call '%s': Window %s does not exist", function, text.c_str());
+        return nullptr;
+    }
+    if (window->GetTypeId() != WindowType::kDynamicImage)
+    {
+        PostError(state, "Error in function call '%s': Window %s is not a %s", function, text.c_str(),
+                  "DynamicImage");
+        return nullptr;
+    }
+    if (window->IsLocked())
+    {
+        PostError(state, "Error in function call '%s': Window %s is locked", function, text.c_str());
+        return nullptr;
+    }
+    return static_cast<DynamicImage*>(window);
+}
+
+#define QM_IMAGE_FUNCTION(NAME, ...)                                                                         \
+    int NAME(lua_State* state);                                                                              \
+    int NAME##Body(lua_State* state, DynamicImage& image, const LuaData* a);                                 \
+    int NAME(lua_State* state)                                                                               \
+    {                                                                                                        \
+        LuaData a[4];                                                                                        \
+        if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
+            return 0;                                                                                        \
+        DynamicImage* image = FindDynamicImage(state, #NAME, a[0]);                                          \
+        return image ? NAME##Body(state, *image, a) : 0;                                                     \
+    }                                                                                                        \
+    int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] DynamicImage& image,                  \
+                   [[maybe_unused]] const LuaData* a)
+
+QM_IMAGE_FUNCTION(DynamicImageSetTexture, LuaData::kString, LuaData::kNumber, LuaData::kNumber)
+{
+    image.SetTexture(a[1].GetString(), static_cast<float>(a[2].GetNumber()),
+                     static_cast<float>(a[3].GetNumber()));
+    return 0;
+}
+QM_IMAGE_FUNCTION(DynamicImageSetTextureDimensions, LuaData::kNumber, LuaData::kNumber)
+{
+    image.SetTextureDimensions(static_cast<float>(a[1].GetNumber()), static_cast<float>(a[2].GetNumber()));
+    return 0;
+}
+QM_IMAGE_FUNCTION(DynamicImageSetTextureScale, LuaData::kNumber)
+{
+    if (!image.SetTextureScale(static_cast<float>(a[1].GetNumber())))
+        PostOutOfRange(state, "DynamicImageSetTextureScale", 2);
+    return 0;
+}
+#undef QM_IMAGE_FUNCTION
+
 struct Registration
 {
     const char* name;
     LuaNativeFunction function;
 };
 
-const Registration kButtonFunctions[] = {
+const Registration kWidgetFunctions[] = {
     {"ButtonSetText", &ButtonSetText},
     {"ButtonGetText", &ButtonGetText},
     {"ButtonSetPressedFlag", &ButtonSetPressedFlag},
@@ -178,12 +236,15 @@ const Registration kButtonFunctions[] = {
     {"ButtonGetDisabledFlag", &ButtonGetDisabledFlag},
     {"ButtonSetTexture", &ButtonSetTexture},
     {"ButtonSetTextColor", &ButtonSetTextColor},
+    {"DynamicImageSetTexture", &DynamicImageSetTexture},
+    {"DynamicImageSetTextureDimensions", &DynamicImageSetTextureDimensions},
+    {"DynamicImageSetTextureScale", &DynamicImageSetTextureScale},
 };
 } // namespace ButtonLua
 
-void RegisterButtonLuaFunctions(LuaScriptHost& host)
+void RegisterWidgetLuaFunctions(LuaScriptHost& host)
 {
-    for (const ButtonLua::Registration& entry : ButtonLua::kButtonFunctions)
+    for (const ButtonLua::Registration& entry : ButtonLua::kWidgetFunctions)
         host.RegisterFunction(entry.name, entry.function);
 }
 } // namespace CorvUi
