@@ -22,7 +22,7 @@ function Rec_Up() Seen[#Seen + 1] = 'up:' .. tostring(ButtonGetPressedFlag(Syste
 function Rec_Down() Seen[#Seen + 1] = 'down' end
 )";
 
-std::shared_ptr<CorvUi::TexturePointDef> Point(int x, int y, const char* texture = "")
+std::shared_ptr<CorvUi::TexturePointDef> TexPoint(int x, int y, const char* texture = "")
 {
     auto point = std::make_shared<CorvUi::TexturePointDef>();
     point->texture = texture;
@@ -89,10 +89,10 @@ TEST_F(ButtonTest, EachStateShowsItsOwnPictureOrFallsBack)
     auto def = MakeDef("Pictures");
     def->backgroundtexture = "Sheet";
     def->highlighttexture = "Glow";
-    def->texCoords[Slot(CorvUi::ButtonDefState::kNormal)] = Point(0, 0);
-    def->texCoords[Slot(CorvUi::ButtonDefState::kPressed)] = Point(0, 16);
-    def->texCoords[Slot(CorvUi::ButtonDefState::kNormalHighlit)] = Point(8, 8);
-    def->texCoords[Slot(CorvUi::ButtonDefState::kDisabledPressed)] = Point(0, 48);
+    def->texCoords[Slot(CorvUi::ButtonDefState::kNormal)] = TexPoint(0, 0);
+    def->texCoords[Slot(CorvUi::ButtonDefState::kPressed)] = TexPoint(0, 16);
+    def->texCoords[Slot(CorvUi::ButtonDefState::kNormalHighlit)] = TexPoint(8, 8);
+    def->texCoords[Slot(CorvUi::ButtonDefState::kDisabledPressed)] = TexPoint(0, 48);
     Button& button = Add(def);
 
     struct Case
@@ -121,9 +121,9 @@ TEST_F(ButtonTest, DrawingTakesTheStateTexturesAndCoordinates)
     auto def = MakeDef("Drawn");
     def->backgroundtexture = "Sheet";
     def->highlighttexture = "Glow";
-    def->texCoords[Slot(CorvUi::ButtonDefState::kNormal)] = Point(0, 0);
-    def->texCoords[Slot(CorvUi::ButtonDefState::kPressed)] = Point(0, 16);
-    def->texCoords[Slot(CorvUi::ButtonDefState::kNormalHighlit)] = Point(0, 0);
+    def->texCoords[Slot(CorvUi::ButtonDefState::kNormal)] = TexPoint(0, 0);
+    def->texCoords[Slot(CorvUi::ButtonDefState::kPressed)] = TexPoint(0, 16);
+    def->texCoords[Slot(CorvUi::ButtonDefState::kNormalHighlit)] = TexPoint(0, 0);
     Button& button = Add(def);
 
     auto draw = [&button]
