@@ -28,6 +28,7 @@ public:
     bool SetTextureScale(float scale);
 
     const std::string& GetTextureName() const { return m_texture; }
+    const std::string& GetTextureSlice() const { return m_slice; }
     float GetTextureX() const { return m_x; }
     float GetTextureY() const { return m_y; }
     float GetTextureWidth() const;

@@ -4,6 +4,7 @@
 #include "ui/script/LuaScriptHost.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/DynamicImage.h"
+#include "ui/widgets/ImageWidgets.h"
 
 #include <lua.hpp>
 
@@ -163,7 +164,16 @@ QM_BUTTON_FUNCTION(ButtonSetTextColor, true, LuaData::kNumber, LuaData::kNumber,
 }
 #undef QM_BUTTON_FUNCTION
 
-DynamicImage* FindDynamicImage(lua_State* state, const char* function, const LuaData& name)
+constexpr WindowType DynamicImageType = WindowType::kDynamicImage;
+constexpr const char* DynamicImageKind = "DynamicImage";
+constexpr WindowType AnimatedImageType = WindowType::kAnimatedImage;
+constexpr const char* AnimatedImageKind = "AnimatedImage";
+constexpr WindowType CircleImageType = WindowType::kCircleImage;
+constexpr const char* CircleImageKind = "CircleImage";
+
+// The named widget of that kind, or null after posting why not.
+template <class W>
+W* FindWidget(lua_State* state, const char* function, const LuaData& name, WindowType type, const char* kind)
 {
     CorvelInterface* ui = CorvelInterface::Get();
     const std::string text(name.GetString());
@@ -173,10 +183,9 @@ DynamicImage* FindDynamicImage(lua_State* state, const char* function, const Lua
         PostError(state, "Error in function call '%s': Window %s does not exist", function, text.c_str());
         return nullptr;
     }
-    if (window->GetTypeId() != WindowType::kDynamicImage)
+    if (window->GetTypeId() != type)
     {
-        PostError(state, "Error in function call '%s': Window %s is not a %s", function, text.c_str(),
-                  "DynamicImage");
+        PostError(state, "Error in function call '%s': Window %s is not a %s", function, text.c_str(), kind);
         return nullptr;
     }
     if (window->IsLocked())
@@ -184,38 +193,72 @@ DynamicImage* FindDynamicImage(lua_State* state, const char* function, const Lua
         PostError(state, "Error in function call '%s': Window %s is locked", function, text.c_str());
         return nullptr;
     }
-    return static_cast<DynamicImage*>(window);
+    return static_cast<W*>(window);
 }
 
-#define QM_IMAGE_FUNCTION(NAME, ...)                                                                         \
+#define QM_IMAGE_FUNCTION(W, NAME, ...)                                                                      \
     int NAME(lua_State* state);                                                                              \
-    int NAME##Body(lua_State* state, DynamicImage& image, const LuaData* a);                                 \
+    int NAME##Body(lua_State* state, W& image, const LuaData* a);                                            \
     int NAME(lua_State* state)                                                                               \
     {                                                                                                        \
-        LuaData a[4];                                                                                        \
+        LuaData a[5];                                                                                        \
         if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
             return 0;                                                                                        \
-        DynamicImage* image = FindDynamicImage(state, #NAME, a[0]);                                          \
+        auto* image = FindWidget<W>(state, #NAME, a[0], W##Type, W##Kind);                                   \
         return image ? NAME##Body(state, *image, a) : 0;                                                     \
     }                                                                                                        \
-    int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] DynamicImage& image,                  \
+    int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] W& image,                             \
                    [[maybe_unused]] const LuaData* a)
 
-QM_IMAGE_FUNCTION(DynamicImageSetTexture, LuaData::kString, LuaData::kNumber, LuaData::kNumber)
+QM_IMAGE_FUNCTION(DynamicImage, DynamicImageSetTexture, LuaData::kString, LuaData::kNumber, LuaData::kNumber)
 {
     image.SetTexture(a[1].GetString(), static_cast<float>(a[2].GetNumber()),
                      static_cast<float>(a[3].GetNumber()));
     return 0;
 }
-QM_IMAGE_FUNCTION(DynamicImageSetTextureDimensions, LuaData::kNumber, LuaData::kNumber)
+QM_IMAGE_FUNCTION(DynamicImage, DynamicImageSetTextureDimensions, LuaData::kNumber, LuaData::kNumber)
 {
     image.SetTextureDimensions(static_cast<float>(a[1].GetNumber()), static_cast<float>(a[2].GetNumber()));
     return 0;
 }
-QM_IMAGE_FUNCTION(DynamicImageSetTextureScale, LuaData::kNumber)
+QM_IMAGE_FUNCTION(DynamicImage, DynamicImageSetTextureScale, LuaData::kNumber)
 {
     if (!image.SetTextureScale(static_cast<float>(a[1].GetNumber())))
         PostOutOfRange(state, "DynamicImageSetTextureScale", 2);
+    return 0;
+}
+QM_IMAGE_FUNCTION(DynamicImage, DynamicImageSetTextureSlice, LuaData::kString)
+{
+    image.SetTextureSlice(a[1].GetString());
+    return 0;
+}
+QM_IMAGE_FUNCTION(DynamicImage, DynamicImageSetCustomShader, LuaData::kString, LuaData::kNumber,
+                  LuaData::kNumber, LuaData::kNumber)
+{
+    image.SetShader(a[1].GetString(),
+                    {static_cast<float>(a[2].GetNumber()), static_cast<float>(a[3].GetNumber()),
+                     static_cast<float>(a[4].GetNumber())});
+    return 0;
+}
+QM_IMAGE_FUNCTION(AnimatedImage, AnimatedImageStartAnimation, LuaData::kNumber)
+{
+    const double type = std::trunc(a[1].GetNumber());
+    if (!(type >= 0.0 && type <= 2.0))
+    {
+        PostOutOfRange(state, "AnimatedImageStartAnimation", 2);
+        return 0;
+    }
+    image.StartAnimation(static_cast<AnimatedImage::Playback>(static_cast<int32_t>(type)));
+    return 0;
+}
+QM_IMAGE_FUNCTION(AnimatedImage, AnimatedImageStopAnimation)
+{
+    image.StopAnimation();
+    return 0;
+}
+QM_IMAGE_FUNCTION(CircleImage, CircleImageSetFillParams, LuaData::kNumber, LuaData::kNumber)
+{
+    image.SetFillParams(static_cast<float>(a[1].GetNumber()), static_cast<float>(a[2].GetNumber()));
     return 0;
 }
 #undef QM_IMAGE_FUNCTION
@@ -239,6 +282,11 @@ const Registration kWidgetFunctions[] = {
     {"DynamicImageSetTexture", &DynamicImageSetTexture},
     {"DynamicImageSetTextureDimensions", &DynamicImageSetTextureDimensions},
     {"DynamicImageSetTextureScale", &DynamicImageSetTextureScale},
+    {"DynamicImageSetTextureSlice", &DynamicImageSetTextureSlice},
+    {"DynamicImageSetCustomShader", &DynamicImageSetCustomShader},
+    {"AnimatedImageStartAnimation", &AnimatedImageStartAnimation},
+    {"AnimatedImageStopAnimation", &AnimatedImageStopAnimation},
+    {"CircleImageSetFillParams", &CircleImageSetFillParams},
 };
 } // namespace ButtonLua
 

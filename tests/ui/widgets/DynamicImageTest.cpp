@@ -134,6 +134,11 @@ TEST_F(DynamicImageTest, ScriptFamily)
     EXPECT_FLOAT_EQ(image.GetTextureScale(), 1.0f);
     ASSERT_TRUE(Run("DynamicImageSetTextureScale('Scripted', 1.5)"));
     EXPECT_FLOAT_EQ(image.GetTextureScale(), 1.5f);
+    ASSERT_TRUE(Run("DynamicImageSetCustomShader('Scripted', 'QMSpriteUIShader', 38, 2, 1)"));
+    EXPECT_EQ(image.GetShaderName(), "QMSpriteUIShader");
+    EXPECT_FLOAT_EQ(image.GetShaderConstants()[0], 38.0f);
+    ASSERT_TRUE(Run("DynamicImageSetTextureSlice('Scripted', 'Left')"));
+    EXPECT_EQ(image.GetTextureSlice(), "Left");
 
     Define("Plain");
     ASSERT_NE(ui->CreateWindow("Plain", true), nullptr);

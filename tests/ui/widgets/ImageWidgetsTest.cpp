@@ -258,3 +258,28 @@ TEST_F(ImageWidgetsTest, AThreePieceBarFillsFromItsFirstOrLastEnd)
     EXPECT_TRUE(Drawn(reverse).GetVertices().empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(ImageWidgetsTest, AnimatedAndCircleScriptFamilies)
+{
+    auto def = ThreeFrames("Scripted");
+    defs.push_back(def);
+    CorvUi::WindowCreationInfo info = ui->MakeCreationInfo(ui->GetRootWindow());
+    info.registerWindow = true;
+    auto made = CorvUi::MakeWindow<CorvUi::AnimatedImage>(*def, info);
+    auto& image = static_cast<CorvUi::AnimatedImage&>(*ui->GetRootWindow()->AttachChild(std::move(made)));
+    ASSERT_EQ(ui->FindWindow("Scripted"), &image);
+    ASSERT_TRUE(Run("AnimatedImageStartAnimation('Scripted', Window.AnimationType.PING_PONG)"));
+    EXPECT_TRUE(image.IsPlaying());
+    ASSERT_TRUE(Run("AnimatedImageStopAnimation('Scripted')"));
+    EXPECT_FALSE(image.IsPlaying());
+    ASSERT_TRUE(Run("AnimatedImageStartAnimation('Scripted', 3)"));
+    EXPECT_FALSE(image.IsPlaying());
+    EXPECT_TRUE(
+        LogContains("Error in function call 'AnimatedImageStartAnimation': Argument 2 is out of range"));
+    ASSERT_TRUE(Run("CircleImageSetFillParams('Scripted', 0, 90)"));
+    EXPECT_TRUE(LogContains(
+        "Error in function call 'CircleImageSetFillParams': Window Scripted is not a CircleImage"));
+}
+} // namespace
