@@ -8,6 +8,7 @@
 #include "ui/script/LuaTextConvert.h"
 #include "ui/script/LuaVariablePath.h"
 #include "ui/text/LabelLuaFunctions.h"
+#include "ui/widgets/WidgetLuaFunctions.h"
 
 #include <lua.hpp>
 
@@ -158,6 +159,7 @@ bool CorvelInterface::Initialize(const InterfaceServices& services)
     m_lua->SetEventDispatcher(m_services.events);
     RegisterInterfaceLuaFunctions(*m_lua);
     RegisterLabelLuaFunctions(*m_lua);
+    RegisterWidgetLuaFunctions(*m_lua);
     RegisterConstants();
     PublishInterfaceEvents();
     m_windowShaders.try_emplace("QMSpriteUIShader");

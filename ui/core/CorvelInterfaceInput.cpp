@@ -79,6 +79,9 @@ void CorvelInterface::SetMouseOver(Window& hit)
     if (previous == &hit)
         return;
     m_mouseOver = &hit;
+    if (previous != nullptr)
+        previous->OnMouseOverChanged(false);
+    hit.OnMouseOverChanged(true);
     if (previous != nullptr && !previous->IsRoot())
         previous->RaiseEvent("OnMouseOverEnd");
     // The old window's handler may have destroyed or moved the new one; it still is the window
@@ -200,7 +203,8 @@ bool CorvelInterface::LButtonDown(uint32_t flags, float x, float y)
     m_capture = hit.IsRoot() ? nullptr : &hit;
     ArmMove(hit, x, y);
     const bool consumed = !hit.IsRoot();
-    if (!hit.OnLinkClick(flags, x, y))
+    hit.OnLeftPress();
+    if (hit.AcceptsClicks() && !hit.OnLinkClick(flags, x, y))
         CallMouseHandler(HandlerWindow(&hit, "OnLButtonDown"), "OnLButtonDown", flags, x, y);
     DispatchInterfaceEvent(kEventLButtonDownProcessed);
     return consumed;
@@ -220,7 +224,8 @@ bool CorvelInterface::LButtonUp(uint32_t flags, float x, float y)
     Window* target = captured != nullptr ? captured : &hit;
     // A button counts a release only over itself: released elsewhere it clicks nothing.
     const bool overTarget = &hit == target || target->IsAncestorOf(hit);
-    if (target->GetTypeId() != WindowType::kButton || overTarget)
+    target->OnLeftRelease(overTarget);
+    if ((target->GetTypeId() != WindowType::kButton || overTarget) && target->AcceptsClicks())
         CallMouseHandler(HandlerWindow(target, "OnLButtonUp"), "OnLButtonUp", flags, x, y);
     SetMouseOver(HitTest(x, y));
     DispatchInterfaceEvent(kEventLButtonUpProcessed);
@@ -233,7 +238,8 @@ bool CorvelInterface::LButtonDblClk(uint32_t flags, float x, float y)
         return false;
     m_lastFlags = flags;
     Window& hit = HitTest(x, y);
-    CallMouseHandler(HandlerWindow(&hit, "OnLButtonDblClk"), "OnLButtonDblClk", flags, x, y);
+    if (hit.AcceptsClicks())
+        CallMouseHandler(HandlerWindow(&hit, "OnLButtonDblClk"), "OnLButtonDblClk", flags, x, y);
     return !hit.IsRoot();
 }
 
@@ -248,7 +254,8 @@ bool CorvelInterface::RButtonDown(uint32_t flags, float x, float y)
     RaisePopable(hit);
     m_capture = hit.IsRoot() ? nullptr : &hit;
     const bool consumed = !hit.IsRoot();
-    CallMouseHandler(HandlerWindow(&hit, "OnRButtonDown"), "OnRButtonDown", flags, x, y);
+    if (hit.AcceptsClicks())
+        CallMouseHandler(HandlerWindow(&hit, "OnRButtonDown"), "OnRButtonDown", flags, x, y);
     DispatchInterfaceEvent(kEventRButtonDownProcessed);
     return consumed;
 }
@@ -264,7 +271,7 @@ bool CorvelInterface::RButtonUp(uint32_t flags, float x, float y)
     const bool consumed = !hit.IsRoot();
     Window* target = captured != nullptr ? captured : &hit;
     const bool overTarget = &hit == target || target->IsAncestorOf(hit);
-    if (target->GetTypeId() != WindowType::kButton || overTarget)
+    if ((target->GetTypeId() != WindowType::kButton || overTarget) && target->AcceptsClicks())
         CallMouseHandler(HandlerWindow(target, "OnRButtonUp"), "OnRButtonUp", flags, x, y);
     DispatchInterfaceEvent(kEventRButtonUpProcessed);
     return consumed;

@@ -229,6 +229,14 @@ public:
     virtual void OnMousePosition(float /*screenX*/, float /*screenY*/) {}
     virtual bool OnLinkClick(uint32_t /*flags*/, float /*screenX*/, float /*screenY*/) { return false; }
     virtual bool OnKey(uint32_t /*key*/, uint32_t /*flags*/, int32_t /*kind*/) { return false; }
+    // The mouse came over the window or left it (buttons show their highlit states).
+    virtual void OnMouseOverChanged(bool /*over*/) {}
+    // A left press on the window, before its handlers run; the left release of that press, over
+    // the window or elsewhere. False from AcceptsClicks keeps the mouse handlers from running
+    // (a disabled button).
+    virtual void OnLeftPress() {}
+    virtual void OnLeftRelease(bool /*over*/) {}
+    virtual bool AcceptsClicks() const { return true; }
 
     // Sound script of each of the twelve sound events (kSoundEventNames), empty when none.
     const std::string& GetSoundScript(size_t soundEvent) const;

@@ -14,6 +14,7 @@
 
 #include <tinyxml.h>
 
+#include <iterator>
 #include <type_traits>
 
 namespace CorvUi
@@ -219,6 +220,73 @@ private:
     bool m_canReadChildren;
 };
 
+// A group element whose children carry fixed names (`Normal`, `Pressed`... or `TopLeft`...):
+// each child named Names[i] is read into slot i of the array member M (a repeated name replaces
+// the earlier entry, other names are passed over); a second group keeps what it does not give.
+// The merge takes each missing slot from the template separately.
+template <auto M, const auto& Names,
+          auto Reader = &ReadDefinition<typename detail::MemberOf<M>::Type::value_type::element_type>>
+constexpr FieldRow<detail::ClassOf<M>> NamedGroupField(const char* xmlName)
+{
+    using D = detail::ClassOf<M>;
+    return {FieldKind::kChild,
+            xmlName,
+            0.0,
+            nullptr,
+            nullptr,
+            [](D& def, const TiXmlElement& element, TemplateReadContext& context)
+            {
+                const TemplateDepthScope scope(element, context);
+                if (!scope.CanReadChildren())
+                    return;
+                for (const TiXmlElement* child = element.FirstChildElement(); child;
+                     child = child->NextSiblingElement())
+                {
+                    for (size_t i = 0; i < std::size(Names); ++i)
+                    {
+                        if (StrIEquals(child->Value(), Names[i]))
+                        {
+                            (def.*M)[i] = Reader(*child, context);
+                            break;
+                        }
+                    }
+                }
+            },
+            [](D& def, const D& from)
+            {
+                for (size_t i = 0; i < (def.*M).size(); ++i)
+                {
+                    if (!(def.*M)[i] && (from.*M)[i])
+                        (def.*M)[i] = (from.*M)[i];
+                }
+            }};
+}
+
+// Texture names that are checked while their element is read: a class lists them in
+// kCheckedTextures. A name that names no texture yet writes one error line with the definition's
+// name as read so far; the name is kept either way.
+template <class D>
+void CheckTextureAttribute(const D& def, const char* attribute, const std::string& value,
+                           TemplateReadContext& context)
+{
+    if constexpr (requires { D::kCheckedTextures; })
+    {
+        if (value.empty())
+            return;
+        for (const char* checked : D::kCheckedTextures)
+        {
+            if (StrIEquals(checked, attribute))
+            {
+                if (!context.TextureExists(value))
+                    WriteUiLog(context.log, kUiLogFilterError,
+                               "Error Loading XML Definition %s: Ui Texture \"%s\" not found",
+                               def.name.c_str(), value.c_str());
+                return;
+            }
+        }
+    }
+}
+
 // Reads one element into a new definition of class D: defaults, then the attributes in
 // document order, then the child elements in document order; unknown names are passed over and
 // the element's text is never read. A registered class is stored under its name afterwards, so
@@ -231,7 +299,10 @@ std::shared_ptr<D> ReadDefinition(const TiXmlElement& element, TemplateReadConte
     static_assert(std::is_base_of_v<DefClass<D, typename D::Base>, D>, "derive definitions through DefClass");
     auto def = std::make_shared<D>();
     for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
+    {
         ReadAttributeField<D>(*def, attribute->Name(), attribute->ValueStr());
+        CheckTextureAttribute(*def, attribute->Name(), attribute->ValueStr(), context);
+    }
     {
         const TemplateDepthScope scope(element, context);
         if (scope.CanReadChildren())

@@ -230,6 +230,7 @@ void ResourceFactory::LoadTemplateFile(const std::string& name, FileMap& current
         return;
     }
     TemplateReadContext context{nullptr, m_log};
+    context.textures = this;
     std::shared_ptr<InterfaceDef> def = ReadInterfaceDef(*root, context);
     current[key] = def;
     // Depth first: an included file and its own includes come before the next include.

@@ -5,12 +5,19 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowCreationInfo.h"
+#include "ui/definitions/ButtonDef.h"
 #include "ui/definitions/DefinitionRegistry.h"
+#include "ui/definitions/ImageDefs.h"
 #include "ui/definitions/InterfaceDef.h"
+#include "ui/definitions/ResizeImageDefs.h"
 #include "ui/definitions/TemplateReader.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/WindowDef.h"
 #include "ui/text/Label.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/DynamicImage.h"
+#include "ui/widgets/ImageWidgets.h"
+#include "ui/widgets/ResizeImage.h"
 
 #include <unordered_set>
 
@@ -39,6 +46,28 @@ std::unique_ptr<Window> BuildFixedFontLabel(const WindowDef& def, const WindowCr
     return BuildPlainWindow(def, info);
 }
 
+std::unique_ptr<Window> BuildButton(const WindowDef& def, const WindowCreationInfo& info)
+{
+    if (const auto* button = dynamic_cast<const ButtonDef*>(&def))
+        return MakeWindow<Button>(*button, info);
+    return BuildPlainWindow(def, info);
+}
+
+std::unique_ptr<Window> BuildDynamicImage(const WindowDef& def, const WindowCreationInfo& info)
+{
+    if (const auto* image = dynamic_cast<const DynamicImageDef*>(&def))
+        return MakeWindow<DynamicImage>(*image, info);
+    return BuildPlainWindow(def, info);
+}
+
+template <class W, class D>
+std::unique_ptr<Window> BuildWidget(const WindowDef& def, const WindowCreationInfo& info)
+{
+    if (const auto* typed = dynamic_cast<const D*>(&def))
+        return MakeWindow<W>(*typed, info);
+    return BuildPlainWindow(def, info);
+}
+
 // The widget class of a definition tag. Every tag without a widget class of its own, `Window`
 // (27) and `HyperLinkWindow` (28) included, builds a plain window from the window fields; the
 // widget classes join this table as they are written.
@@ -50,6 +79,22 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
         return &BuildLabel;
     case FixedFontLabelDef::kTag:
         return &BuildFixedFontLabel;
+    case ButtonDef::kTag:
+        return &BuildButton;
+    case DynamicImageDef::kTag:
+        return &BuildDynamicImage;
+    case AnimatedImageDef::kTag:
+        return &BuildWidget<AnimatedImage, AnimatedImageDef>;
+    case CircleImageDef::kTag:
+        return &BuildWidget<CircleImage, CircleImageDef>;
+    case RenderedImageDef::kTag:
+        return &BuildWidget<RenderedImage, RenderedImageDef>;
+    case FullResizeImageDef::kTag:
+        return &BuildWidget<FullResizeImage, FullResizeImageDef>;
+    case VerticalResizeImageDef::kTag:
+        return &BuildWidget<VerticalResizeImage, VerticalResizeImageDef>;
+    case HorizontalResizeImageDef::kTag:
+        return &BuildWidget<HorizontalResizeImage, HorizontalResizeImageDef>;
     default:
         return &BuildPlainWindow;
     }

@@ -2,12 +2,20 @@
 #include "ui/definitions/TemplateReadContext.h"
 
 #include "ui/definitions/DefinitionReading.h"
+#include "ui/definitions/ResourceFactory.h"
 
 namespace CorvUi
 {
 DefinitionRegistry& TemplateReadContext::Registry() const
 {
     return registry ? *registry : GetDefinitionRegistry();
+}
+
+bool TemplateReadContext::TextureExists(const std::string& name) const
+{
+    if (textures != nullptr)
+        return textures->HasTexture(name);
+    return Registry().FindDefinition(name) != nullptr;
 }
 
 TemplateDepthScope::TemplateDepthScope(const TiXmlElement& element, TemplateReadContext& context)

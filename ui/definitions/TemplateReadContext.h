@@ -2,9 +2,12 @@
 // definitions, the UI-log sink for its error lines and the nesting depth reached.
 #pragma once
 
+#include <string>
+
 namespace CorvUi
 {
 class DefinitionRegistry;
+class ResourceFactory;
 class IUiLogSink;
 
 // Elements nested deeper than this are not read: their branch stops with one error line, so that
@@ -19,7 +22,11 @@ struct TemplateReadContext
     IUiLogSink* log = nullptr;
     // Depth of the element being read; the root is 1.
     int depth = 0;
+    // Where texture names are looked up while reading; null: definitions of the registry only.
+    const ResourceFactory* textures = nullptr;
 
     DefinitionRegistry& Registry() const;
+    // A texture definition of that name, or a texture registered at run time.
+    bool TextureExists(const std::string& name) const;
 };
 } // namespace CorvUi
