@@ -10,11 +10,13 @@
 #include "net/core/NetworkService.h"
 #include "net/crypto/QMGameCipher.h"
 #include "net/crypto/QMHuffmanCoding.h"
+#include "net/login/ClientMetrics.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginHost.h"
 #include "net/login/LoginScriptData.h"
 #include "net/login/LoginSettings.h"
 #include "net/login/PingManager.h"
+#include "platform/system/MachineProbes.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -318,7 +320,14 @@ void LoginManager::SendClientMetrics()
 {
     if (auto login = GetLoginServerConnection())
     {
-        login->Send(BuildEmptyClientMetrics());
+        ClientMetrics record;
+        ClientMetrics::Gather(record, plat::GetMachineProbes(), GetLoginHost());
+        QMNetMessageSendPtr message = CreateClientMetricsMessage();
+        WriteClientMetrics(record, *message);
+        if (message->FinalizeLength())
+        {
+            login->Send(message);
+        }
     }
 }
 
