@@ -172,3 +172,54 @@ TEST_F(LoginConfigTest, UserFileOverridesTitleByTitleAndKeepsAllLogins)
     EXPECT_FALSE(config.LoadFile("missing.xml"));
     std::filesystem::remove_all(folder);
 }
+
+#include "ui/script/LuaScriptHost.h"
+
+#include <cstring>
+#include <lua.h>
+
+namespace
+{
+// Runs a chunk (a refused call may stop it) and reads one global number, -1 when unset.
+double RunAndRead(LuaScriptHost& host, const char* script, const char* variable)
+{
+    host.RunString(script, std::strlen(script), "test");
+    lua_State* state = host.GetState();
+    lua_getglobal(state, variable);
+    const double value = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : -1;
+    lua_pop(state, 1);
+    return value;
+}
+} // namespace
+
+TEST_F(LoginConfigTest, LuaFunctionsListTitlesAndChooseOutsideThePlayState)
+{
+    LuaScriptHost host;
+    RegisterLoginConfigFunctions(host);
+    ASSERT_TRUE(host.OpenState());
+    EXPECT_EQ(RunAndRead(host, "answers = select('#', GetLoginServers())", "answers"), 0.0)
+        << "no configuration";
+    EXPECT_EQ(RunAndRead(host, "SetLoginServer('Alpha') done = 1", "done"), 1.0);
+
+    auto* config = new LoginConfig();
+    ASSERT_TRUE(config->ParseText(kServers));
+    SetLoginConfig(config);
+    EXPECT_EQ(RunAndRead(host,
+                         "local t = GetLoginServers() listed = #t "
+                         "ordered = (t[1] == 'Alpha' and t[2] == 'Beta' and t[4] == 'NoPort') and 1 or 0",
+                         "listed"),
+              4.0);
+    EXPECT_EQ(RunAndRead(host, "x = ordered", "x"), 1.0);
+
+    RunAndRead(host, "SetLoginServer('Alpha', 'Beta')", "d1");
+    EXPECT_EQ(config->GetInfo().port, 0) << "two arguments";
+    m_host.inPlay = true;
+    RunAndRead(host, "SetLoginServer('Alpha') d2 = 1", "d2");
+    EXPECT_EQ(config->GetInfo().port, 0) << "in play";
+    m_host.inPlay = false;
+    RunAndRead(host, "SetLoginServer('Unknown') d3 = 1", "d3");
+    EXPECT_EQ(config->GetInfo().port, 0);
+    RunAndRead(host, "SetLoginServer('Alpha') d4 = 1", "d4");
+    EXPECT_EQ(config->GetInfo().port, 7775);
+    EXPECT_EQ(config->GetInfo().password, "") << "choosing a server never hands out a password";
+}
