@@ -258,3 +258,70 @@ TEST_F(CrashReportTest, BadStoredFileIsDeletedUnsent)
     Store(good);
     EXPECT_NE(TakeStoredCrashReport(m_folder.string()), nullptr);
 }
+
+#include "core/system/CrashReportText.h"
+#include "platform/CrashSignals.h"
+#include "platform/ModuleMap.h"
+
+#include <thread>
+
+namespace
+{
+void StoreFaultReport(const CrashContext& context)
+{
+    SendCrashReportFromFault(context, "CRASH");
+}
+
+__attribute__((noinline)) int FaultDeep(volatile int* target, int depth)
+{
+    if (depth == 0)
+    {
+        *target = 1; // the fault
+        return 0;
+    }
+    int below = FaultDeep(target, depth - 1);
+    asm volatile("" : "+r"(below)); // keeps every frame
+    return below + depth;
+}
+
+void FaultOnWorker(const std::string& folder)
+{
+    PrepareCrashReportText();
+    SetCrashReportFolder(folder);
+    SetCrashReportNames("wanderer", "Mirelle");
+    SetCrashReportGameConnected(true);
+    InstallCrashHandlers(StoreFaultReport);
+    std::thread worker(
+        []
+        {
+            RecordThreadStackTop();
+            volatile int* const nowhere = nullptr;
+            FaultDeep(nowhere, 40);
+        });
+    worker.join();
+}
+} // namespace
+
+TEST_F(CrashReportTest, FaultOnAWorkerStoresTheReportForTheNextSession)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child must share this test's folder
+    const std::string folder = m_folder.string();
+    EXPECT_EXIT(FaultOnWorker(folder), testing::ExitedWithCode(255), "");
+
+    std::ifstream in(StoredPath(), std::ios::binary);
+    const Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_EQ(stored.size(), 386u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&stored[13])), "wanderer");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&stored[45])), "Mirelle");
+    EXPECT_EQ(CrashU32At(stored, 96), 0xC0000005u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&stored[100])), "net_tests");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&stored[200])), "CRASH");
+    EXPECT_GT(stored[300], 0) << "frames past the first twenty";
+    EXPECT_EQ(stored[305], 20);
+
+    QMNetMessageSendPtr message = TakeStoredCrashReport(folder);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetBuffer()->GetSize(), 386u);
+    EXPECT_FALSE(std::filesystem::exists(StoredPath()));
+}
