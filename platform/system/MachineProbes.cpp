@@ -1,7 +1,7 @@
 // The machine survey's probes over POSIX, sysfs, procfs, <cpuid.h> and SDL2.
 #include "platform/system/MachineProbes.h"
 
-#include "platform/d3d9/Direct3DCreate.h"
+#include "platform/d3d9/GlHeaders.h"
 
 #include <SDL.h>
 
@@ -307,23 +307,25 @@ uint32_t MachineProbes::GetProcessorCount()
 
 AdapterQuery MachineProbes::ReadAdapter0(std::string& description, uint32_t& vendorId, uint32_t& deviceId)
 {
-    // Without a window layer an adapter object would start a display of its own.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    // The renderer's own context answers; making a second adapter object here would start
+    // another context on the main thread, under the renderer's feet.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GL_GetCurrentContext() == nullptr)
         return AdapterQuery::kNoDirect3D;
-    d3d9::Direct3D* direct3d = d3d9::Direct3DCreate9(d3d9::kSdkVersion);
-    if (direct3d == nullptr)
-        return AdapterQuery::kNoDirect3D;
-    d3d9::AdapterIdentifier identifier;
-    const bool ok = direct3d->GetAdapterIdentifier(0, 0, identifier) == d3d9::kOk;
-    direct3d->Release();
-    if (!ok)
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer == nullptr)
         return AdapterQuery::kNoIdentifier;
-    description.assign(identifier.description,
-                       strnlen(identifier.description, sizeof identifier.description));
-    if (identifier.driver[0] == '\0')
-        description.clear(); // an empty driver name counts as no description
-    vendorId = identifier.vendorId;
-    deviceId = identifier.deviceId;
+    description = renderer;
+    std::vector<std::string> lines;
+    uint32_t ids[2] = {0, 0};
+    const char* const files[2] = {"/sys/class/drm/card0/device/vendor", "/sys/class/drm/card0/device/device"};
+    for (int i = 0; i < 2; ++i)
+    {
+        lines.clear();
+        if (ReadLines(files[i], lines) && !lines.empty())
+            ids[i] = static_cast<uint32_t>(std::strtoul(lines[0].c_str(), nullptr, 16));
+    }
+    vendorId = ids[0];
+    deviceId = ids[1];
     return AdapterQuery::kFound;
 }
 

@@ -18,7 +18,7 @@ struct CpuIdWords
     uint32_t edx = 0;
 };
 
-// What reading adapter 0 of the Direct3D 9 substitute gave.
+// What reading the display adapter gave (the renderer's current OpenGL context, if any).
 enum class AdapterQuery
 {
     kNoDirect3D,   // no adapter object could be made
