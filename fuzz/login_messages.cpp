@@ -3,6 +3,7 @@
 #include "net/core/MessageDefinitionTable.h"
 #include "net/login/LoginManager.h"
 #include "net/login/LoginMessages.h"
+#include "platform/system/MachineProbes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,13 @@
 
 namespace
 {
+// Every shard list gathers a machine survey; no 100 ms clock measurement per input.
+class QuietProbes final : public plat::MachineProbes
+{
+public:
+    uint32_t MeasureCpuMHz() override { return 0; }
+};
+
 constexpr uint8_t kIds[] = {0xA8, 0x8C, 0x82, 0xB9, 0xA9, 0x86, 0x1B, 0xC8, 0xFD, 0x53, 0x85, 0xEE};
 
 QMNetMessageReceivePtr Message(uint8_t id, const uint8_t* data, size_t size)
@@ -34,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     static const bool ready = []
     {
+        static QuietProbes probes;
+        plat::SetMachineProbes(&probes);
         CreateMessageDefinitionTable();
         CreateLoginManager();
         return true;

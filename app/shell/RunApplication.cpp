@@ -9,7 +9,9 @@
 #include "app/shell/StateManager.h"
 #include "app/shell/TitleState.h"
 #include "core/system/CrashReportText.h"
+#include "net/login/CrashReport.h"
 #include "platform/CrashSignals.h"
+#include "platform/system/MachineProbes.h"
 #include "platform/system/Process.h"
 
 #include <atomic>
@@ -18,6 +20,9 @@
 
 namespace
 {
+// The folder index of the user settings (GetDirectory).
+constexpr int kSettingsFolderIndex = 6;
+
 std::atomic<CrashReportSender> g_crashSender{nullptr};
 
 // The fault handler's guard keeps a fault inside the report from starting a second one.
@@ -47,6 +52,10 @@ int RunApplication(const char* commandLine)
     int exitCode = kExitInitFailed;
     if (app->Init(line.c_str()))
     {
+        // A failed session's crash report and the survey's developer key live with the settings.
+        const std::string settings = app->GetDirectory(kSettingsFolderIndex);
+        SetCrashReportFolder(settings);
+        plat::SetDeveloperKeyFolder(settings);
         StateManager* states = app->GetStateManager();
         states->Add(std::make_unique<ClientStartUpState>());
         states->Add(std::make_unique<TitleState>());
@@ -95,6 +104,7 @@ std::string JoinCommandLine(int argc, const char* const* argv)
 int ClientMain(int argc, const char* const* argv)
 {
     PrepareCrashReportText();
+    SetCrashReportSender(SendCrashReportFromFault);
     if (!InstallCrashHandlers(OnFatalFault))
         std::fprintf(stderr, "client: crash capture could not be installed\n");
     plat::SetProcessAffinityMask(0xFFFF);

@@ -22,8 +22,7 @@ std::string JoinCommandLine(int argc, const char* const* argv);
 
 // Sends the crash report for a fault with its tag ("CRASH"); runs inside the fault handler, once.
 using CrashReportSender = void (*)(const CrashContext& context, const char* tag);
-// The network code installs its sender once it can reach the game server; until then a fault
-// only ends the process.
+// ClientMain installs the network code's sender, which stores the report for the next session.
 void SetCrashReportSender(CrashReportSender sender);
 
 // The entry point: crash capture and process settings, then the runner. A fault anywhere ends

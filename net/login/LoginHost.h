@@ -49,6 +49,8 @@ public:
     // player exists afterwards.
     virtual bool CreatePlayer(const PlayerCreateInfo& /*info*/) { return false; }
     virtual bool IsLoginAgreementAccepted() { return false; }
+    // The client is in the play state (the login-server choice is closed then).
+    virtual bool IsInPlayState() { return false; }
     virtual bool IsSystemCountryInEU();
     // The account and character names the crash report sends.
     virtual void SetCrashReportNames(const std::string& /*account*/, const std::string& /*character*/) {}

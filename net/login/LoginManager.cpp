@@ -10,11 +10,14 @@
 #include "net/core/NetworkService.h"
 #include "net/crypto/QMGameCipher.h"
 #include "net/crypto/QMHuffmanCoding.h"
+#include "net/login/ClientMetrics.h"
+#include "net/login/CrashReport.h"
 #include "net/login/KeepAliveTimer.h"
 #include "net/login/LoginHost.h"
 #include "net/login/LoginScriptData.h"
 #include "net/login/LoginSettings.h"
 #include "net/login/PingManager.h"
+#include "platform/system/MachineProbes.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -162,6 +165,7 @@ void LoginManager::SetCredentials(const std::string& account, const std::string&
     m_password = password;
     GetLoginSettings().SetLastUserName(account);
     GetLoginHost().SetCrashReportNames(m_account, m_characterName);
+    SetCrashReportNames(m_account, m_characterName);
 }
 
 void LoginManager::ConnectToLoginServer(const SocketAddress& endpoint)
@@ -172,6 +176,7 @@ void LoginManager::ConnectToLoginServer(const SocketAddress& endpoint)
     }
     m_loginInProgress = true;
     m_inWorld = false;
+    SetCrashReportGameConnected(false);
     GetLoginHost().PushSettingsToScript(true);
     const uint32_t local = GetLocalAddress();
     auto login = GetLoginServerConnection();
@@ -318,7 +323,14 @@ void LoginManager::SendClientMetrics()
 {
     if (auto login = GetLoginServerConnection())
     {
-        login->Send(BuildEmptyClientMetrics());
+        ClientMetrics record;
+        ClientMetrics::Gather(record, plat::GetMachineProbes(), GetLoginHost());
+        QMNetMessageSendPtr message = CreateClientMetricsMessage();
+        WriteClientMetrics(record, *message);
+        if (message->FinalizeLength())
+        {
+            login->Send(message);
+        }
     }
 }
 
@@ -454,6 +466,7 @@ void LoginManager::SelectCharacter(const std::string& name, const std::string& p
         game->Send(BuildCharacterChoice(name, password, slot, GetLocalAddress()));
     }
     GetLoginHost().SetCrashReportNames(m_account, m_characterName);
+    SetCrashReportNames(m_account, m_characterName);
 }
 
 void LoginManager::DeleteCharacter(const std::string& password, int32_t slot)
@@ -475,6 +488,7 @@ void LoginManager::SendCreateCharacterRequest(const CreateCharacterRequest& requ
         game->Send(BuildCreateCharacterRequest(sent));
     }
     GetLoginHost().SetCrashReportNames(m_account, m_characterName);
+    SetCrashReportNames(m_account, m_characterName);
 }
 
 void LoginManager::CreateCharacter(const UnattendedCreateCharacter& request)
@@ -487,6 +501,7 @@ void LoginManager::CreateCharacter(const UnattendedCreateCharacter& request)
         game->Send(BuildUnattendedCreateCharacter(request, GetLocalAddress()));
     }
     GetLoginHost().SetCrashReportNames(m_account, m_characterName);
+    SetCrashReportNames(m_account, m_characterName);
 }
 
 void LoginManager::Receive_LOGIN_CONFIRM(QMNetMessageReceivePtr message)
@@ -523,8 +538,18 @@ void LoginManager::Receive_LOGIN_CONFIRM(QMNetMessageReceivePtr message)
 
     m_inWorld = true;
     m_loginTime = static_cast<uint32_t>(GetTimeMs());
+    SetCrashReportLoginStamp(m_loginTime);
+    SetCrashReportHostAddress(LookUpHostAddressText());
 
     auto game = GetGameServerConnection();
+    if (game)
+    {
+        // A report stored by a session that failed goes first, and only once.
+        if (QMNetMessageSendPtr report = TakeStoredCrashReport(GetCrashReportFolder()))
+        {
+            game->Send(report);
+        }
+    }
     if (hasPlayer && game)
     {
         game->Send(BuildStatusRequest(kStatusRequestPlayer, confirm.serial));
@@ -533,6 +558,7 @@ void LoginManager::Receive_LOGIN_CONFIRM(QMNetMessageReceivePtr message)
     {
         game->Send(BuildClientLanguage(host.GetLanguageCode()));
         game->Send(BuildChatLoginRequest());
+        SetCrashReportGameConnected(true);
     }
     host.SaveUserSettings();
     host.StopMusic();
@@ -617,6 +643,7 @@ void LoginManager::ResetConnections(bool full)
         m_loginInProgress = false;
         m_gameKey = 0;
         m_inWorld = false;
+        SetCrashReportGameConnected(false);
         m_serverFlags = 0;
         m_featuresReceived = false;
         ClearPassword();

@@ -322,11 +322,3 @@ QMNetMessageSendPtr BuildChatLoginRequest()
     message->WriteWideString(std::u16string(), 31);
     return Finish(message);
 }
-
-QMNetMessageSendPtr BuildEmptyClientMetrics()
-{
-    QMNetMessageSendPtr message = CreateGameMessage(0xD9, false);
-    message->WriteUInt8(2);
-    message->WriteBytes(266, nullptr, 0);
-    return Finish(message);
-}

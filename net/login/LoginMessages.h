@@ -186,5 +186,3 @@ QMNetMessageSendPtr BuildMessage0xC8(uint8_t value);
 QMNetMessageSendPtr BuildClientLanguage(const std::string& code);
 // 0xB5: the byte 0 and an empty 31-character name.
 QMNetMessageSendPtr BuildChatLoginRequest();
-// 0xD9 from a zeroed survey record that carries only its layout version.
-QMNetMessageSendPtr BuildEmptyClientMetrics();

@@ -73,10 +73,6 @@ TEST_F(LoginMessagesTest, FixedRequestsAreByteExact)
     Bytes chat(64, 0);
     chat[0] = 0xB5;
     EXPECT_EQ(SentLoginBytes(BuildChatLoginRequest()), chat);
-    Bytes survey = SentLoginBytes(BuildEmptyClientMetrics());
-    ASSERT_EQ(survey.size(), 268u);
-    EXPECT_EQ(survey[0], 0xD9);
-    EXPECT_EQ(survey[1], 2) << "layout version";
 
     Bytes game = SentLoginBytes(BuildGameLogin(0xA1B2C3D4, "acct", "pass"));
     Bytes expected{0x91, 0xA1, 0xB2, 0xC3, 0xD4};

@@ -7,6 +7,7 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/login/CrashReport.h"
 #include "net/login/LoginManager.h"
 #include "net/login/LoginScriptData.h"
 #include "net/login/LoginSettings.h"
@@ -15,6 +16,12 @@
 #include "tools/shardlib/TestShard.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include <filesystem>
 
 #include <chrono>
 #include <functional>
@@ -405,4 +412,43 @@ TEST_F(LoginRoadTest, ADestroyedManagerLeavesNoHandlerBehind)
     DestroyLoginManager();
     EXPECT_EQ(GetGameServerConnection()->GetHandlerMap().handlers[0x1B], nullptr);
     EXPECT_EQ(GetLoginServerConnection()->GetHandlerMap().handlers[0xA8], nullptr);
+}
+
+TEST_F(LoginRoadTest, StoredCrashReportGoesRightAfterTheLoginConfirmAndOnlyOnce)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qm_road_crash_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    CrashReport record;
+    CrashReport::SetText(record.reason, "CRASH");
+    const uint32_t frames[] = {0x1000, 0x2000, 0x3000};
+    record.SetStack(frames, 3);
+    uint8_t bytes[kCrashReportMaxSize];
+    const size_t size = EncodeCrashReport(record, bytes);
+    std::ofstream(folder / kStoredCrashReportName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    SetCrashReportFolder(folder.string());
+
+    StartShard(LoopbackConfig());
+    StartUnattended();
+    ASSERT_TRUE(PollUntil([&] { return m_shard->CountMessages(true, 0x34) == 1; }));
+    const std::vector<ShardRecord> gameSide = Messages(true);
+    size_t report = gameSide.size();
+    size_t status = gameSide.size();
+    for (size_t i = 0; i < gameSide.size(); ++i)
+    {
+        if (gameSide[i].bytes[0] == 0xF4)
+            report = i;
+        if (gameSide[i].bytes[0] == 0x34)
+            status = i;
+    }
+    ASSERT_LT(report, gameSide.size());
+    EXPECT_EQ(gameSide[report].bytes, std::vector<uint8_t>(bytes, bytes + size));
+    EXPECT_EQ(report + 1, status) << "the report goes first after the login confirm";
+    EXPECT_EQ(m_shard->CountMessages(true, 0xF4), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder / kStoredCrashReportName));
+    SetCrashReportFolder({});
+    SetCrashReportGameConnected(false);
+    std::filesystem::remove_all(folder);
 }
