@@ -347,26 +347,19 @@ TEST_F(StandardPixelProgramTest, AFailingGroupMarksTheNameWithoutCompiling)
 
 TEST_F(StandardPixelProgramTest, ALockedCacheThatRefusesLeavesTheNameOpen)
 {
-    class LockedRefusingCache : public gpucachetest::TestGPUProgramCache
-    {
-    public:
-        LockedRefusingCache() : TestGPUProgramCache("", 1, false, true, "ps_3_0") {}
-        NiGPUProgram* GenerateProgram(const NiFixedString&, const char*, NiMaterialResourceArray&) override
-        {
-            ++m_calls;
-            return nullptr;
-        }
-        int m_calls = 0;
-    };
-    NiPointer<LockedRefusingCache> cache = new LockedRefusingCache;
+    // A locked cache takes no new program.
+    NiPointer<gpucachetest::TestGPUProgramCache> cache =
+        new gpucachetest::TestGPUProgramCache("", 1, false, true, "ps_3_0");
     m_spMaterial->SetProgramCache(cache, NiFragmentMaterial::PROGRAM_PIXEL);
     const Pixel p = Describe([](Pixel&) {});
     NiMaterialResourceArray uniforms;
     EXPECT_EQ(m_spMaterial->GetPixelProgram(p, uniforms), nullptr);
     EXPECT_EQ(cache->GetFailedProgramCount(), 0u);
-    // Tried again on the next request, when the cache may have been unlocked.
-    EXPECT_EQ(m_spMaterial->GetPixelProgram(p, uniforms), nullptr);
-    EXPECT_EQ(cache->m_calls, 2);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    p.GetProgramName(name);
+    bool failed = true;
+    EXPECT_EQ(cache->FindCachedProgram(NiFixedString(name), uniforms, failed), nullptr);
+    EXPECT_FALSE(failed);
 }
 
 TEST_F(StandardPixelProgramTest, WithoutAPixelCacheNoProgramIsBuilt)
