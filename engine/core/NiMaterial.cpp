@@ -187,8 +187,34 @@ void NiMaterial::ClearRegistry()
     s_defaultWorkingDirectory[0] = '\0';
 }
 
+namespace
+{
+NiStandardMaterialCreateFunction s_createStandardMaterial = nullptr;
+NiStandardMaterialCachesFunction s_installStandardMaterialCaches = nullptr;
+} // namespace
+
+void NiSetStandardMaterialFactory(NiStandardMaterialCreateFunction create,
+                                  NiStandardMaterialCachesFunction installProgramCaches)
+{
+    s_createStandardMaterial = create;
+    s_installStandardMaterialCaches = installProgramCaches;
+}
+
 NiMaterial* NiCreateStandardMaterial()
 {
-    // Until the material framework exists, a single-shader material holds the standard name.
+    if (s_createStandardMaterial != nullptr)
+    {
+        if (NiMaterial* material = s_createStandardMaterial())
+        {
+            return material;
+        }
+    }
+    // A process without the material framework still names its default material.
     return new NiSingleShaderMaterial(NiFixedString("NiStandardMaterial"));
+}
+
+bool NiInstallStandardMaterialProgramCaches(NiMaterial* material)
+{
+    return material != nullptr && s_installStandardMaterialCaches != nullptr &&
+           s_installStandardMaterialCaches(material);
 }

@@ -67,6 +67,17 @@ private:
 
 NiSmartPointer(NiMaterial);
 
-// The renderer's initial default material: a material named "NiStandardMaterial" until the
-// material framework supplies the real one.
+// The standard material comes from the material framework, a library above the core: it fills
+// this slot when it starts. `create` makes a new standard material; `installProgramCaches` gives
+// a standard material the current renderer's program caches and answers false for any other
+// material. Null functions empty the slot.
+using NiStandardMaterialCreateFunction = NiMaterial* (*)();
+using NiStandardMaterialCachesFunction = bool (*)(NiMaterial* material);
+void NiSetStandardMaterialFactory(NiStandardMaterialCreateFunction create,
+                                  NiStandardMaterialCachesFunction installProgramCaches);
+
+// The renderer's initial default material: the registered standard material; without the
+// material framework, a material named "NiStandardMaterial" that draws nothing.
 NiMaterial* NiCreateStandardMaterial();
+// False when the slot is empty or the material is not a standard material.
+bool NiInstallStandardMaterialProgramCaches(NiMaterial* material);

@@ -4,6 +4,7 @@
 #include "engine/dx9/NiDX9Renderer.h"
 
 #include "engine/core/NiDepthStencilBuffer.h"
+#include "engine/core/NiMaterial.h"
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiPixelFormat.h"
 #include "engine/core/NiSingleShaderMaterial.h"
@@ -618,6 +619,11 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
         {
             SetInitialDefaultMaterial(m_spDefaultShaderMaterial);
         }
+    }
+    else
+    {
+        // A standard default material gets its program caches from this renderer.
+        NiInstallStandardMaterialProgramCaches(GetInitialDefaultMaterial());
     }
     ResetDefaultMaterial();
 

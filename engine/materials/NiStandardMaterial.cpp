@@ -672,12 +672,11 @@ uint32_t NiStandardMaterial::GenerateRenderPasses(const NiFragmentDescriptor& re
             v.SetOUTPUTWORLDNBT(1);
             p.SetWORLDPOSITION(1);
             p.SetWORLDNORMAL(1);
-            v.SetVERTEXLIGHTSONLY(0);
         }
-        else
-        {
-            v.SetVERTEXLIGHTSONLY(1);
-        }
+        // The pixel program evaluates the material colours itself, so the vertex program only
+        // passes vertex colours on: a vertex-lit colour it does not read would shift the
+        // interpolated sets that follow it.
+        v.SetVERTEXLIGHTSONLY(0);
     }
 
     v.SetTRANSFORM(m.GetTRANSFORM());

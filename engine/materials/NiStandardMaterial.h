@@ -207,6 +207,82 @@ public:
     virtual bool ConvertAndConnect(const ProgramContext& context, NiMaterialResource* output,
                                    NiMaterialResource* input);
 
+    // The pixel program the pixel cache holds, or one generated under the descriptor's name.
+    NiGPUProgram* GetPixelProgram(const NiFragmentDescriptor& descriptor,
+                                  NiMaterialResourceArray& uniforms) override;
+
+    // The pixel groups: texture maps before lighting, environment, bump and glow after it, then
+    // fog and alpha test.
+    virtual bool AddPixelTextureMapFragments(
+        const ProgramContext& context, const NiStandardPixelProgramDescriptor& descriptor,
+        NiMaterialResource*& worldPosition, NiMaterialResource*& worldNormal,
+        NiMaterialResource*& worldBinormal, NiMaterialResource*& worldTangent, NiMaterialResource*& worldView,
+        NiMaterialResource*& tangentView, NiMaterialResource*& diffuse, NiMaterialResource*& specular,
+        NiMaterialResource*& specularPower, NiMaterialResource*& gloss, NiMaterialResource*& ambient,
+        NiMaterialResource*& emissive, NiMaterialResource*& opacity, NiMaterialResource*& textureColor,
+        uint32_t& mapCount, NiMaterialResource** coordinates, uint32_t uvSetCount, uint32_t extraCount);
+    virtual bool AddEnvBumpAndGlowFragments(const ProgramContext& context,
+                                            const NiStandardPixelProgramDescriptor& descriptor,
+                                            NiMaterialResource*& worldNormal, NiMaterialResource* worldView,
+                                            NiMaterialResource*& opacity, NiMaterialResource*& diffuseColor,
+                                            NiMaterialResource*& specularColor, NiMaterialResource* gloss,
+                                            uint32_t& mapCount, NiMaterialResource** coordinates,
+                                            uint32_t uvSetCount, uint32_t extraCount);
+    virtual bool AddParallaxMapFragments(const ProgramContext& context, NiMaterialResource*& coordinate,
+                                         NiMaterialResource* tangentView);
+    virtual bool AddBaseMapFragments(const ProgramContext& context, NiMaterialResource* coordinate,
+                                     NiMaterialResource*& color, NiMaterialResource*& opacity,
+                                     bool alphaOnly);
+    virtual bool AddNormalMapFragments(const ProgramContext& context, NiMaterialResource* coordinate,
+                                       uint32_t normalMapType, NiMaterialResource*& worldNormal,
+                                       NiMaterialResource* worldBinormal, NiMaterialResource* worldTangent);
+    virtual bool AddDarkMapFragments(const ProgramContext& context, NiMaterialResource* coordinate,
+                                     NiMaterialResource*& color);
+    virtual bool AddDetailMapFragments(const ProgramContext& context, NiMaterialResource* coordinate,
+                                       NiMaterialResource*& color);
+    virtual bool AddGlossMapFragments(const ProgramContext& context, NiMaterialResource* coordinate,
+                                      NiMaterialResource*& color);
+    virtual bool AddBumpMapFragments(const ProgramContext& context, NiMaterialResource* coordinate,
+                                     NiMaterialResource*& offset);
+    virtual bool AddGlowMapFragments(const ProgramContext& context, NiMaterialResource* coordinate,
+                                     NiMaterialResource*& color);
+    // The hook for the custom maps; the standard material adds nothing.
+    virtual bool AddCustomMapFragments(const ProgramContext& context,
+                                       const NiStandardPixelProgramDescriptor& descriptor, uint32_t& mapCount,
+                                       NiMaterialResource** coordinates, uint32_t uvSetCount,
+                                       NiMaterialResource*& diffuse, NiMaterialResource*& specular,
+                                       NiMaterialResource*& specularPower, NiMaterialResource*& ambient,
+                                       NiMaterialResource*& emissive, NiMaterialResource*& textureColor);
+    virtual bool AddEnvMapFragments(const ProgramContext& context, uint32_t envMapType,
+                                    NiMaterialResource* coordinate, NiMaterialResource*& accumulator,
+                                    NiMaterialResource* bumpOffset, NiMaterialResource* gloss);
+    virtual bool AddDecalMapFragments(const ProgramContext& context, NiMaterialResource* coordinate,
+                                      uint32_t decalIndex, NiMaterialResource*& color);
+    virtual bool AddProjectedLightMapFragments(const ProgramContext& context, NiMaterialResource* coordinate,
+                                               uint32_t index, bool perspective, bool clipped,
+                                               NiMaterialResource* worldPosition, NiMaterialResource*& color);
+    virtual bool AddProjectedShadowMapFragments(const ProgramContext& context, NiMaterialResource* coordinate,
+                                                uint32_t index, bool perspective, bool clipped,
+                                                NiMaterialResource* worldPosition,
+                                                NiMaterialResource*& color);
+    virtual bool AddApplyFogFragment(const ProgramContext& context,
+                                     const NiStandardPixelProgramDescriptor& descriptor,
+                                     NiMaterialResource* color, NiMaterialResource*& foggedColor);
+    virtual bool AddAlphaTestFragment(const ProgramContext& context,
+                                      const NiStandardPixelProgramDescriptor& descriptor,
+                                      NiMaterialResource* opacity);
+    // Sample kinds: 0 rgba, 1 rgb, 2 projective rgb, 3 cube rgb, 4 alpha only. Apply modes: 0
+    // multiply, 1 add, 2 blend towards the sample by its opacity.
+    virtual bool AddTextureSampleFragment(const ProgramContext& context, const NiFixedString& name,
+                                          uint32_t index, uint32_t applyMode, uint32_t sampleKind,
+                                          NiMaterialResource* coordinate, NiMaterialResource* color,
+                                          NiMaterialResource* scale, NiMaterialResource*& result,
+                                          NiMaterialResource*& opacity);
+    virtual bool AddTextureMapFragments(const ProgramContext& context, uint32_t mapKind, uint32_t applyMode,
+                                        uint32_t sampleKind, NiMaterialResource* coordinate,
+                                        NiMaterialResource* color, NiMaterialResource* scale,
+                                        NiMaterialResource*& result, NiMaterialResource*& opacity);
+
     void SetForcePerPixelLighting(bool on) { m_bForcePerPixelLighting = on; }
     bool GetForcePerPixelLighting() const { return m_bForcePerPixelLighting; }
     void SetSaturateShading(bool on) { m_bSaturateShading = on; }
@@ -222,6 +298,7 @@ public:
 private:
     bool BuildVertexProgram(const ProgramContext& context, const NiStandardVertexProgramDescriptor& v,
                             NiMaterialResource* projectedInput);
+    bool BuildPixelProgram(const ProgramContext& context, const NiStandardPixelProgramDescriptor& p);
 
     NiFixedString m_kDescriptorIdentifier;
     NiFixedString m_kVertexIdentifier;

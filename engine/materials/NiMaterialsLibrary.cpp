@@ -1,0 +1,75 @@
+#include "engine/materials/NiMaterialsLibrary.h"
+
+#include "engine/core/NiGPUProgramCache.h"
+#include "engine/core/NiInit.h"
+#include "engine/core/NiRenderer.h"
+#include "engine/materials/NiFragmentNodeLibrary.h"
+#include "engine/materials/NiStandardMaterial.h"
+
+namespace
+{
+bool s_added = false;
+
+NiMaterial* CreateStandardMaterial()
+{
+    NiPointer<NiFragmentNodeLibrary> library = NiStandardMaterial::CreateStandardNodeLibrary();
+    auto* material = new NiStandardMaterial(library);
+    material->AddDefaultFallbacks();
+    return material;
+}
+
+bool IsStandard(const NiMaterial* material)
+{
+    for (const NiRTTI* rtti = material->GetRTTI(); rtti != nullptr; rtti = rtti->GetBaseRTTI())
+    {
+        if (rtti == &NiStandardMaterial::ms_RTTI)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InstallProgramCaches(NiMaterial* material)
+{
+    NiRenderer* renderer = NiRenderer::GetRenderer();
+    if (renderer == nullptr || material == nullptr || !IsStandard(material))
+    {
+        return false;
+    }
+    auto* standard = static_cast<NiStandardMaterial*>(material);
+    NiGPUProgramCache* vertexCache = nullptr;
+    NiGPUProgramCache* pixelCache = nullptr;
+    renderer->CreateMaterialGPUProgramCaches(
+        standard->GetName(), standard->GetProgramVersion(NiFragmentMaterial::PROGRAM_VERTEX),
+        standard->GetProgramVersion(NiFragmentMaterial::PROGRAM_PIXEL), vertexCache, pixelCache);
+    // A renderer that makes no caches leaves the material without programs: it draws nothing.
+    NiGPUProgramCachePtr holdVertex = vertexCache;
+    NiGPUProgramCachePtr holdPixel = pixelCache;
+    if (vertexCache == nullptr || pixelCache == nullptr)
+    {
+        return false;
+    }
+    standard->SetProgramCache(vertexCache, NiFragmentMaterial::PROGRAM_VERTEX);
+    standard->SetProgramCache(pixelCache, NiFragmentMaterial::PROGRAM_PIXEL);
+    return true;
+}
+} // namespace
+
+void NiMaterialsLibrary::StaticSetup()
+{
+    if (!s_added)
+    {
+        s_added = NiAddLibrary(&NiMaterialsLibrary::Startup, &NiMaterialsLibrary::Shutdown);
+    }
+}
+
+void NiMaterialsLibrary::Startup()
+{
+    NiSetStandardMaterialFactory(&CreateStandardMaterial, &InstallProgramCaches);
+}
+
+void NiMaterialsLibrary::Shutdown()
+{
+    NiSetStandardMaterialFactory(nullptr, nullptr);
+}
