@@ -299,6 +299,10 @@ private:
     bool BuildVertexProgram(const ProgramContext& context, const NiStandardVertexProgramDescriptor& v,
                             NiMaterialResource* projectedInput);
     bool BuildPixelProgram(const ProgramContext& context, const NiStandardPixelProgramDescriptor& p);
+    // Add and Multiply: the family's fragment for the two operands' common type; a mismatch
+    // passes the first operand through.
+    bool InsertPairFragment(const ProgramContext& context, NiMaterialResource* a, NiMaterialResource* b,
+                            const char* family, NiMaterialResource*& result);
 
     NiFixedString m_kDescriptorIdentifier;
     NiFixedString m_kVertexIdentifier;

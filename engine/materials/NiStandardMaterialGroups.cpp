@@ -971,8 +971,9 @@ const char* PairMember(const NiMaterialResource* a, const NiMaterialResource* b,
 }
 } // namespace
 
-bool NiStandardMaterial::InsertAdd(const ProgramContext& context, NiMaterialResource* a,
-                                   NiMaterialResource* b, NiMaterialResource*& result)
+bool NiStandardMaterial::InsertPairFragment(const ProgramContext& context, NiMaterialResource* a,
+                                            NiMaterialResource* b, const char* family,
+                                            NiMaterialResource*& result)
 {
     result = nullptr;
     if (a == nullptr || b == nullptr)
@@ -981,7 +982,7 @@ bool NiStandardMaterial::InsertAdd(const ProgramContext& context, NiMaterialReso
         return result != nullptr;
     }
     char buffer[64];
-    const char* name = PairMember(a, b, "Add", buffer);
+    const char* name = PairMember(a, b, family, buffer);
     result = a;
     if (name == nullptr)
     {
@@ -999,32 +1000,16 @@ bool NiStandardMaterial::InsertAdd(const ProgramContext& context, NiMaterialReso
     return true;
 }
 
+bool NiStandardMaterial::InsertAdd(const ProgramContext& context, NiMaterialResource* a,
+                                   NiMaterialResource* b, NiMaterialResource*& result)
+{
+    return InsertPairFragment(context, a, b, "Add", result);
+}
+
 bool NiStandardMaterial::InsertMultiply(const ProgramContext& context, NiMaterialResource* a,
                                         NiMaterialResource* b, NiMaterialResource*& result)
 {
-    result = nullptr;
-    if (a == nullptr || b == nullptr)
-    {
-        result = a != nullptr ? a : b;
-        return result != nullptr;
-    }
-    char buffer[64];
-    const char* name = PairMember(a, b, "Multiply", buffer);
-    result = a;
-    if (name == nullptr)
-    {
-        return true;
-    }
-    NiMaterialNodePtr fragment = GetFragmentNode(S(name));
-    if (fragment == nullptr)
-    {
-        return false;
-    }
-    context.m_spGraph->AddNode(fragment);
-    Feed(context, fragment, "V1", a);
-    Feed(context, fragment, "V2", b);
-    result = Output(fragment, "Output");
-    return true;
+    return InsertPairFragment(context, a, b, "Multiply", result);
 }
 
 bool NiStandardMaterial::InsertSaturate(const ProgramContext& context, NiMaterialResource* value,
