@@ -43,12 +43,14 @@ class CrashReportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Logins of earlier tests in the process leave their names and stamp behind.
+        ResetCrashState();
         CreateMessageDefinitionTable();
         m_folder = std::filesystem::temp_directory_path() / ("qm_crash_report_" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }
-    void TearDown() override
+    static void ResetCrashState()
     {
         SetCrashReportFolder({});
         SetCrashReportGameConnected(false);
@@ -56,6 +58,10 @@ protected:
         SetCrashReportLoginStamp(0);
         SetCrashReportPosition(0, 0, 0, 0);
         SetCrashReportHostAddress({});
+    }
+    void TearDown() override
+    {
+        ResetCrashState();
         std::filesystem::remove_all(m_folder);
         DestroyMessageDefinitionTable();
     }
