@@ -76,9 +76,3 @@ std::vector<uint8_t> WriteHueTexture(const std::vector<HueRamp>& ramps)
 {
     return WriteArgbDds(kHueTextureSize, kHueTextureSize, HueTexels(ramps));
 }
-
-std::vector<HueRamp> MakeDemoHueRamps()
-{
-    return {MakeHueRamp(33, 0xFF, 0x20, 0x20), MakeHueRamp(38, 0x20, 0xFF, 0x20),
-            MakeHueRamp(88, 0x20, 0x40, 0xFF), MakeHueRamp(1153, 0xFF, 0xC0, 0x30)};
-}

@@ -25,5 +25,3 @@ std::vector<uint8_t> WriteHueTexture(const std::vector<HueRamp>& ramps);
 std::vector<uint32_t> HueTexels(const std::vector<HueRamp>& ramps);
 // An uncompressed A8R8G8B8 DDS file of texels given row by row as 0xAARRGGBB.
 std::vector<uint8_t> WriteArgbDds(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels);
-// The few hues of the demonstration data: 33 red, 38 green, 88 blue, 1153 gold.
-std::vector<HueRamp> MakeDemoHueRamps();
