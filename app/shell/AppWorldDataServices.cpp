@@ -3,6 +3,7 @@
 
 #include "app/settings/UserSettings.h"
 #include "app/shell/QMApplication.h"
+#include "net/login/CrashReport.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "world/data/FacetChangeEvent.h"
@@ -44,6 +45,12 @@ public:
     {
         FacetChangeEvent event(facet);
         DispatchApplicationEvent(event);
+    }
+    void LastLocationStored(int32_t x, int32_t y, int32_t z, int32_t facet) override
+    {
+        // The report's fields are as narrow as its message: heights wrap to their byte.
+        SetCrashReportPosition(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint8_t>(z),
+                               static_cast<uint8_t>(facet));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "app/shell/ProcessServices.h"
 #include "app/shell/QMApplication.h"
 #include "core/events/BaseProcessorObj.h"
+#include "net/login/CrashReport.h"
 #include "tests/app/ScopedFolderNames.h"
 #include "tests/app/ShellTestFixture.h"
 #include "world/data/FacetChangeEvent.h"
@@ -65,6 +66,22 @@ TEST_F(WorldDataWiringTest, TheWorldsEventsReachTheApplicationsHandlers)
     RemoveProcessServices();
     GetWorldDataServices().DispatchFacetChange(4);
     EXPECT_EQ(recorder.facets, std::vector<int32_t>{3}) << "removed with the other services";
+    app.Shutdown();
+}
+TEST_F(WorldDataWiringTest, TheStoredLocationReachesTheCrashReport)
+{
+    QMApplication app;
+    ASSERT_TRUE(app.Init(""));
+    InstallProcessServices();
+    GetWorldDataServices().LastLocationStored(1500, 1600, -5, 2);
+    CrashReport record;
+    BuildCrashReport(record, nullptr, "CRASH");
+    EXPECT_EQ(record.x, 1500);
+    EXPECT_EQ(record.y, 1600);
+    EXPECT_EQ(record.z, 251) << "a negative height keeps its byte";
+    EXPECT_EQ(record.facet, 2);
+    SetCrashReportPosition(0, 0, 0, 0);
+    RemoveProcessServices();
     app.Shutdown();
 }
 } // namespace

@@ -108,8 +108,13 @@ void QMWorldManager::SetFacet(int32_t facet)
     }
     services.DispatchFacetChange(facet);
     services.UpdateWaypointVisibility();
-    std::lock_guard<std::mutex> guard(g_lastLocationLock);
-    g_lastLocation.facet = facet;
+    LastLocationRecord stored;
+    {
+        std::lock_guard<std::mutex> guard(g_lastLocationLock);
+        g_lastLocation.facet = facet;
+        stored = g_lastLocation;
+    }
+    services.LastLocationStored(stored.x, stored.y, stored.z, stored.facet);
 }
 
 void QMWorldManager::SetCenter(int32_t x, int32_t y)
@@ -133,10 +138,15 @@ void QMWorldManager::SetCenter(int32_t x, int32_t y)
     {
         if (const QMObjectPtr player = objects->GetPlayer())
         {
-            std::lock_guard<std::mutex> guard(g_lastLocationLock);
-            g_lastLocation.x = x;
-            g_lastLocation.y = y;
-            g_lastLocation.z = player->GetPosition().z;
+            LastLocationRecord stored;
+            {
+                std::lock_guard<std::mutex> guard(g_lastLocationLock);
+                g_lastLocation.x = x;
+                g_lastLocation.y = y;
+                g_lastLocation.z = player->GetPosition().z;
+                stored = g_lastLocation;
+            }
+            services.LastLocationStored(stored.x, stored.y, stored.z, stored.facet);
         }
     }
 }

@@ -28,6 +28,9 @@ public:
     // The default waits for the multi-builder thread to run dry.
     virtual void WaitForMultiBuilderIdle();
     virtual void SetCursorOnFacet0(bool) {}
+    // The centre and facet as last stored, for the crash report (whose fault path cannot take
+    // the location's lock, so it keeps a copy of its own).
+    virtual void LastLocationStored(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/, int32_t /*facet*/) {}
 
     // Containers, game interface, waypoints, multis. The default closes the container windows
     // the player walked away from, when the container manager exists.

@@ -16,6 +16,7 @@
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectMessageServices.h"
 
+#include <array>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -27,7 +28,12 @@ class RecordingServices final : public WorldDataServices
 public:
     void SendGameMessage(const std::vector<uint8_t>& bytes) override { sent.push_back(bytes); }
     bool GetDisplayAllHouseContents() override { return true; }
+    void LastLocationStored(int32_t x, int32_t y, int32_t z, int32_t facet) override
+    {
+        stored.push_back({x, y, z, facet});
+    }
     std::vector<std::vector<uint8_t>> sent;
+    std::vector<std::array<int32_t, 4>> stored;
 };
 
 class WorldManagerTest : public ::testing::Test
@@ -139,6 +145,9 @@ TEST_F(WorldManagerTest, StaticsKeepDrawOrderAndThePlayerIsDroppedOntoTheLowestS
     // Terrain 2 at (1001, 1001); the floors' tops at 0 are lower, the tree has no surface flag.
     EXPECT_EQ(player->GetPosition().z, 0);
     EXPECT_EQ(GetLastLocation().x, 1001);
+    ASSERT_FALSE(m_services.stored.empty());
+    const LastLocationRecord last = GetLastLocation();
+    EXPECT_EQ(m_services.stored.back(), (std::array<int32_t, 4>{1001, 1001, last.z, 0}));
 }
 
 TEST_F(WorldManagerTest, FacetMessagesAndNewObjectsUseTheWorldManagersFacet)
