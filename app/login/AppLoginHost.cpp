@@ -203,6 +203,12 @@ bool AppLoginHost::CreatePlayer(const PlayerCreateInfo& info)
     return m_hasPlayer;
 }
 
+bool AppLoginHost::IsInPlayState()
+{
+    const QMApplication* app = QMApplication::GetInstance();
+    return app != nullptr && app->IsInPlayState();
+}
+
 void AppLoginHost::SetCrashReportNames(const std::string& account, const std::string& character)
 {
     m_crashAccount = account;

@@ -37,6 +37,7 @@ public:
     std::string BuildWindowTitle() override;
     void ClearRunFlag() override;
     bool IsGoInternal() override;
+    bool IsInPlayState() override;
     void PushSettingsToScript(bool raiseEvent) override;
     std::string GetLanguageCode() override;
     void LoadCharacterSettings(const std::string& account, const std::string& shard,

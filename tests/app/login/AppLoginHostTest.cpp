@@ -240,9 +240,11 @@ TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
     EXPECT_NE(GetPingManager(), nullptr);
     EXPECT_TRUE(m_app.IsGoInternal());
 
+    EXPECT_FALSE(GetAppLoginHost()->IsInPlayState());
     StartShard(ShardConfig{});
     LoginUnattended();
     ASSERT_TRUE(PollUntil([&] { return m_app.IsInPlayState(); }));
+    EXPECT_TRUE(GetAppLoginHost()->IsInPlayState()) << "the login road asks the application";
     EXPECT_TRUE(m_events.Has(LoginManager::kEventUserSettingsUpdated));
     EXPECT_TRUE(m_events.Has(LoginManager::kEventShardChange));
     ASSERT_TRUE(GetAppLoginHost()->HasPlayer());
