@@ -38,6 +38,7 @@ public:
     void ClearRunFlag() override;
     bool IsGoInternal() override;
     bool IsInPlayState() override;
+    LuaScriptHost* GetLoginScriptHost() override { return GetScriptHost(); }
     void PushSettingsToScript(bool raiseEvent) override;
     std::string GetLanguageCode() override;
     void LoadCharacterSettings(const std::string& account, const std::string& shard,

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+class LuaScriptHost;
+
 struct PlayerCreateInfo
 {
     uint64_t serial = 0;
@@ -64,6 +66,8 @@ public:
     virtual void SetBooleanIfBound(const std::string& /*name*/, bool /*value*/) {}
     // A script function taking no argument and returning one boolean.
     virtual void RegisterBooleanFunction(const char* /*name*/, std::function<bool()> /*query*/) {}
+    // The script host the login screens' functions go on; null when there is none.
+    virtual LuaScriptHost* GetLoginScriptHost() { return nullptr; }
 
 protected:
     ~ILoginHost() = default;

@@ -1,6 +1,7 @@
 // The login screens' script data.
 #include "net/login/LoginScriptData.h"
 
+#include "net/login/LoginConfig.h"
 #include "net/login/LoginHost.h"
 #include "net/login/LoginManager.h"
 
@@ -59,6 +60,9 @@ void RegisterLoginScriptData(LoginManager& manager)
         [m] { return (m->GetServerFlags() & LoginManager::kFlagOneCharPerAccount) != 0; });
     host.RegisterBooleanFunction("IsConnectedToTQServer",
                                  [m] { return (m->GetServerFlags() & LoginManager::kFlagTQServer) != 0; });
+    // They answer nothing until a login-server list is loaded.
+    if (LuaScriptHost* script = host.GetLoginScriptHost())
+        RegisterLoginConfigFunctions(*script);
 }
 
 void ResetShardListScriptData()

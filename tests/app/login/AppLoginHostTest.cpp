@@ -270,6 +270,15 @@ TEST_F(AppLoginTest, StartUpCreatesTheLoginRoadAndTheClientEntersThePlayState)
     value.SetBoolean(false);
     ASSERT_TRUE(script.ReadAtPath(path, LuaData::kBoolean, value));
     EXPECT_TRUE(value.GetBoolean());
+
+    // The login-server functions sit beside them and answer nothing with no list loaded.
+    const char* servers =
+        "ServersProbe = type(GetLoginServers) == 'function' and select('#', GetLoginServers()) == 0";
+    ASSERT_TRUE(script.RunString(servers, std::strlen(servers), "probe"));
+    ASSERT_TRUE(script.MakeVariablePath(0, path, "ServersProbe"));
+    value.SetBoolean(false);
+    ASSERT_TRUE(script.ReadAtPath(path, LuaData::kBoolean, value));
+    EXPECT_TRUE(value.GetBoolean());
 }
 
 TEST_F(AppLoginTest, LoginConfirmsThatArriveInPlayAreIgnored)
