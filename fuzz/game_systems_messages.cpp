@@ -1,11 +1,12 @@
-// Fuzz target for the game systems' messages: the first byte, modulo 8, picks the party command
+// Fuzz target for the game systems' messages: the first byte, modulo 10, picks the party command
 // (0xBF sub-command 0x06), the pet list (0x31), the target request (0x6C), the multi target
-// request (0x99), the attack confirmation (0xAA), the buff change (0xDF), war mode (0x72) or
-// damage (0x0B); the rest is the message body behind the id (and, for the variable messages, the
-// length field and the sub-command). The lists and records must stay within what a message can
-// carry.
+// request (0x99), the attack confirmation (0xAA), the buff change (0xDF), war mode (0x72), damage
+// (0x0B), the race change (0xBF sub-command 0x2A) or the paperdoll opening (0x88); the rest is the message
+// body behind the id (and, for the variable messages, the length field and the sub-command). The lists and
+// records must stay within what a message can carry.
 #include "net/buffers/BasicNetBuffer.h"
 #include "net/handlers/AbilityUpdateMessageHandler.h"
+#include "net/handlers/CChangeRaceManager.h"
 #include "net/handlers/CombatPacketHandler.h"
 #include "net/handlers/DamagePacketHandler.h"
 #include "net/handlers/HandlerServices.h"
@@ -46,6 +47,15 @@ public:
         height = 600.0f;
         scale = 1.0f;
     }
+    // The race-change window opens and closes; the paperdoll title stays within its field.
+    bool FindNumberedWindow(const char*, int32_t) override { return m_windowOpen; }
+    bool CreateNumberedWindow(const char*, int32_t) override { return m_windowOpen = true; }
+    void DestroyNumberedWindow(const char*, int32_t) override { m_windowOpen = false; }
+    void OpenPaperdollWindow(uint32_t serial, const std::string& title, uint8_t) override
+    {
+        if (serial == 0 || title.size() > OpenPaperdollPacketHandler::kTitleBytes)
+            __builtin_trap();
+    }
     bool FindItemPropertiesName(uint64_t id, std::u16string& name) override
     {
         // Names of every shape the trimming meets: short, bracketed early and late.
@@ -53,6 +63,9 @@ public:
         name = kNames[id % std::size(kNames)];
         return true;
     }
+
+private:
+    bool m_windowOpen = false;
 };
 
 // Requests open and cancel nothing; every attacked id is in range and becomes the target.
@@ -126,10 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static AbilityUpdateMessageHandler abilities;
     static CombatPacketHandler combat;
     static DamagePacketHandler damage;
+    static CChangeRaceManager raceChange;
+    static OpenPaperdollPacketHandler paperdoll;
 
     const uint8_t* body = data + 1;
     const size_t bodySize = size - 1;
-    switch (data[0] % 8)
+    switch (data[0] % 10)
     {
     case 0:
         handler->HandlePartyCommand(Message(0xBF, true, kPartySubCommand, body, bodySize));
@@ -165,8 +180,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 6:
         combat.OnWarMode(Message(kWarModeMessageId, false, -1, body, bodySize));
         break;
-    default:
+    case 7:
         damage.OnDamage(Message(kDamageMessageId, false, -1, body, bodySize));
+        break;
+    case 8:
+        raceChange.OnRaceChange(Message(0xBF, true, kRaceChangeSubCommand, body, bodySize));
+        break;
+    default:
+        paperdoll.HandleOpenPaperdoll(
+            Message(OpenPaperdollPacketHandler::kMessageId, false, -1, body, bodySize));
         break;
     }
 

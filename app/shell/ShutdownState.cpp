@@ -4,18 +4,22 @@
 
 #include "app/engine/EngineGlue.h"
 #include "app/login/AppLoginHost.h"
+#include "app/shell/EventProcessor.h"
 #include "app/shell/ProcessServices.h"
+#include "app/shell/QMApplication.h"
 #include "app/threads/QMThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
 #include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/StandInPaperdollTextures.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
 #include "net/handlers/AbilityUpdateMessageHandler.h"
+#include "net/handlers/CChangeRaceManager.h"
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/CombatPacketHandler.h"
 #include "net/handlers/DamagePacketHandler.h"
@@ -23,6 +27,7 @@
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/MultiPreview.h"
 #include "net/handlers/PartyPacketHandler.h"
+#include "net/handlers/QMCharacterSystemEvent.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "net/handlers/TargetPacketHandler.h"
@@ -48,6 +53,14 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // deleted, audio filter store deleted.
     // User-action lists cleared.
     // Character-creation paperdoll textures and table released.
+    QMCharacterSystemEvent::Shutdown();
+    QMCharacterSystemEvent::DetachScriptHost();
+    if (QMApplication* app = QMApplication::GetInstance();
+        app != nullptr && app->GetEventProcessor() != nullptr)
+    {
+        for (const uint32_t id : QMCharacterSystemEvent::kSubscribedEvents)
+            app->GetEventProcessor()->RemoveHandler(id, &QMCharacterSystemEvent::GetEventProcessor());
+    }
     if (BuffDebuffSystem* buffs = GetBuffDebuffSystem())
     {
         buffs->UnregisterScriptData();
@@ -114,6 +127,9 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<CombatPacketHandler>::Destroy();
     HandlerInstance<DamagePacketHandler>::Destroy();
     HandlerInstance<AbilityUpdateMessageHandler>::Destroy();
+    HandlerInstance<OpenPaperdollPacketHandler>::Destroy();
+    HandlerInstance<CChangeRaceManager>::Destroy();
+    qm_interface::RemoveStandInPaperdollTextures();
     DestroyGenericCommandDispatcher();
     RemoveProcessServices(); // last: everything torn down above may still call them
 }

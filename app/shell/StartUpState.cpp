@@ -24,18 +24,21 @@
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
 #include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/StandInPaperdollTextures.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
 #include "net/handlers/AbilityUpdateMessageHandler.h"
+#include "net/handlers/CChangeRaceManager.h"
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/CombatPacketHandler.h"
 #include "net/handlers/DamagePacketHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/PartyPacketHandler.h"
+#include "net/handlers/QMCharacterSystemEvent.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "net/handlers/TargetPacketHandler.h"
@@ -186,6 +189,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<TextIdPacketHandler>::Create()->RegisterHandlers();
     HandlerInstance<DamagePacketHandler>::Create()->RegisterHandlers();
     // The paperdoll and gump handlers and the gump manager.
+    HandlerInstance<OpenPaperdollPacketHandler>::Create()->RegisterHandlers();
     // The ability handler's buff store and the damage numbers' table live on the interface's
     // host until the interface start binds them itself.
     CreateBuffDebuffSystem()->RegisterScriptData(interfaceHost);
@@ -193,6 +197,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<AbilityUpdateMessageHandler>::Create()->RegisterHandlers();
     HandlerInstance<PartyPacketHandler>::Create()->RegisterHandlers(interfaceHost); // and "IsObjectIdPet"
     // The UI scene and the race-change manager.
+    HandlerInstance<CChangeRaceManager>::Create()->RegisterHandlers(
+        interfaceHost); // and "SendRaceChangeResponse"
     HandlerInstance<QMChatSpamHandler>::Create();
     // Audio: InitAudio, ApplySoundSettings, music track 8 when music is enabled.
     HueManager::Load(m_hueOption != 0); // hue tables; the result is not looked at
@@ -201,6 +207,13 @@ void StartUpState::Enter(AppState* /*previous*/)
     InitTimer();
     // Wearables table from "Data/wearables.xml".
     // Character-system event processor on 0x1001D, 0x1001E, 0x10030 and 0x1003A.
+    if (app != nullptr)
+    {
+        QMCharacterSystemEvent::CharacterSystemEventProcessor& characters =
+            QMCharacterSystemEvent::GetEventProcessor();
+        for (const uint32_t id : QMCharacterSystemEvent::kSubscribedEvents)
+            app->GetEventProcessor()->AddHandler(&characters, id, &characters);
+    }
     // Time zone record.
     CreateLoginManager();
     GetLoginManager()->RegisterHandlers();
@@ -211,6 +224,8 @@ void StartUpState::Enter(AppState* /*previous*/)
     CreatePetList();
     GetLoginManager()->SetEntitlementsReceiver(&Entitlements::SetMask);
     // Character-creation paperdoll texture and its 24-entry table.
+    qm_interface::InstallStandInPaperdollTextures();
+    QMCharacterSystemEvent::Initialize(interfaceHost);
     // List of moves in progress.
 }
 

@@ -55,6 +55,16 @@ public:
     virtual bool FindItemPropertiesName(uint64_t /*id*/, std::u16string& /*name*/) { return false; }
     // Lets the health-bar logic look at the party members' bars again.
     virtual void RefreshPartyHealthBars() {}
+    // Queues a UI event for the interface's next update.
+    virtual void QueueInterfaceEvent(uint32_t /*eventId*/) {}
+    // Numbered windows ("<template>_<number>"): find, create from the template, destroy at once,
+    // show. Absent: none exists and none can be made.
+    virtual bool FindNumberedWindow(const char* /*templateName*/, int32_t /*number*/) { return false; }
+    virtual bool CreateNumberedWindow(const char* /*templateName*/, int32_t /*number*/) { return false; }
+    virtual void DestroyNumberedWindow(const char* /*templateName*/, int32_t /*number*/) {}
+    virtual void ShowNumberedWindow(const char* /*templateName*/, int32_t /*number*/) {}
+    // Opens (or toggles) the paperdoll window of a known mobile and records its flags.
+    virtual void OpenPaperdollWindow(uint32_t /*serial*/, const std::string& /*title*/, uint8_t /*flags*/) {}
 };
 
 // The targeting of the user actions: the cursor of a server's target request, the current

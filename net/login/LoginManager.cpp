@@ -10,6 +10,7 @@
 #include "net/core/NetworkService.h"
 #include "net/crypto/QMGameCipher.h"
 #include "net/crypto/QMHuffmanCoding.h"
+#include "net/login/CharacterCreationData.h"
 #include "net/login/ClientMetrics.h"
 #include "net/login/CrashReport.h"
 #include "net/login/KeepAliveTimer.h"
@@ -43,6 +44,31 @@ std::string FormatCut(size_t size, const char* format, const std::string& first,
     return text;
 }
 
+// The unattended creation sends the record's current values.
+UnattendedCreateCharacter MakeUnattendedCreation(const CharacterCreationData& record)
+{
+    UnattendedCreateCharacter request;
+    request.name = record.GetName();
+    request.secondText = record.GetSecondText();
+    request.useTemplate = record.GetUseTemplate();
+    request.characterTemplate = record.GetCharacterTemplate();
+    request.gender = record.GetGender();
+    request.strength = record.GetStrength();
+    request.dexterity = record.GetDexterity();
+    request.intelligence = record.GetIntelligence();
+    for (int i = 0; i < 3; ++i)
+        request.skills[static_cast<size_t>(i)] = SkillPair{record.GetSkillId(i), record.GetSkillValue(i)};
+    request.skinColor = record.GetSkinColor();
+    request.hairStyle = record.GetHairStyle();
+    request.hairColor = record.GetHairColor();
+    request.facialHairStyle = record.GetFacialHairStyle();
+    request.facialHairColor = record.GetFacialHairColor();
+    request.shard = record.GetShard();
+    request.locationId = record.GetLocationId();
+    request.shirtColor = record.GetShirtColor();
+    request.pantsColor = record.GetPantsColor();
+    return request;
+}
 } // namespace
 
 template <typename Method> void LoginManager::Bind(bool game, int32_t id, Method method)
@@ -375,7 +401,7 @@ void LoginManager::Receive_CITIES_AND_CHARS(QMNetMessageReceivePtr message)
     m_cities = list.cities;
     UpdateFacetVariants();
     StoreCharacterList(list.characters);
-    m_freeSlot = FindFreeCharacterSlot(list.characters);
+    GetCharacterCreationData().SetFreeSlot(FindFreeCharacterSlot(list.characters));
     if (m_uiLogin)
     {
         PublishCharList(m_characters);
@@ -399,7 +425,7 @@ void LoginManager::SelectCharacterUnattended()
             return;
         }
     }
-    CreateCharacter(m_creationRecord);
+    CreateCharacter(MakeUnattendedCreation(GetCharacterCreationData()));
 }
 
 void LoginManager::UpdateFacetVariants()
@@ -453,7 +479,7 @@ void LoginManager::Receive_ALL_CHARACTERS(QMNetMessageReceivePtr message)
     }
     Log("LoginManager::Receive_ALL_CHARACTERS\n");
     StoreCharacterList(list.characters);
-    m_freeSlot = FindFreeCharacterSlot(list.characters);
+    GetCharacterCreationData().SetFreeSlot(FindFreeCharacterSlot(list.characters));
     PublishCharList(m_characters);
     GetLoginHost().DispatchEvent(kEventUpdateCharList);
 }
@@ -480,12 +506,10 @@ void LoginManager::DeleteCharacter(const std::string& password, int32_t slot)
 void LoginManager::SendCreateCharacterRequest(const CreateCharacterRequest& request)
 {
     m_characterName = request.name;
-    GetLoginSettings().SetLastCharacter(m_freeSlot);
-    CreateCharacterRequest sent = request;
-    sent.freeSlot = m_freeSlot;
+    GetLoginSettings().SetLastCharacter(GetCharacterCreationData().GetFreeSlot());
     if (auto game = GetGameServerConnection())
     {
-        game->Send(BuildCreateCharacterRequest(sent));
+        game->Send(BuildCreateCharacterRequest(request));
     }
     GetLoginHost().SetCrashReportNames(m_account, m_characterName);
     SetCrashReportNames(m_account, m_characterName);
@@ -495,7 +519,7 @@ void LoginManager::CreateCharacter(const UnattendedCreateCharacter& request)
 {
     Log("LoginManager::CreateCharacter\n");
     m_characterName = request.name;
-    GetLoginSettings().SetLastCharacter(m_freeSlot);
+    GetLoginSettings().SetLastCharacter(GetCharacterCreationData().GetFreeSlot());
     if (auto game = GetGameServerConnection())
     {
         game->Send(BuildUnattendedCreateCharacter(request, GetLocalAddress()));

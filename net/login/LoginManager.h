@@ -89,10 +89,6 @@ public:
     const std::vector<CityEntry>& GetCities() const { return m_cities; }
     uint32_t GetLoginTime() const { return m_loginTime; }
 
-    // Held here until the character-creation record exists.
-    int32_t GetFreeSlot() const { return m_freeSlot; }
-    const UnattendedCreateCharacter& GetCreationRecord() const { return m_creationRecord; }
-    void SetCreationRecord(const UnattendedCreateCharacter& record) { m_creationRecord = record; }
     // Where the account features of 0xB9 go (the game systems' entitlement mask, which lies
     // above the login road); without one they are dropped.
     void SetEntitlementsReceiver(void (*receiver)(uint32_t)) { m_entitlementsReceiver = receiver; }
@@ -127,8 +123,6 @@ private:
     std::vector<CityEntry> m_cities;
     uint32_t m_loginTime = 0;
 
-    int32_t m_freeSlot = -1;
-    UnattendedCreateCharacter m_creationRecord;
     void (*m_entitlementsReceiver)(uint32_t) = nullptr;
     std::vector<Binding> m_bindings;
 };

@@ -135,5 +135,17 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
               BuildWarModeMessage(1), BuildDamageMessage(config.playerSerial, kPlayerDamage),
               BuildDamageMessage(kCombatMobile, kMobileDamage)}});
     }
+    if (config.characterStep)
+    {
+        BigEndianWriter paperdoll;
+        paperdoll.U32(config.playerSerial);
+        for (size_t i = 0; i < kPaperdollTitleBytes; ++i)
+            paperdoll.U8(i < sizeof(kPaperdollTitle) - 1 ? static_cast<uint8_t>(kPaperdollTitle[i]) : 0);
+        paperdoll.U8(kPaperdollFlags);
+        steps.push_back({"character",
+                         {FrameGeneralCommand(kRaceChangeCommand, {kRaceChangeGender, kRaceChangeRace}),
+                          FrameGeneralCommand(kRaceChangeCommand, {0, kRaceChangeClose}),
+                          FrameMessage(0x88, paperdoll.bytes, false)}});
+    }
     return steps;
 }

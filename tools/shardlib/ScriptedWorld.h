@@ -75,6 +75,14 @@ constexpr uint16_t kBuffSeconds = 30;
 constexpr uint16_t kRefreshedBuffSeconds = 60;
 constexpr uint16_t kPlayerDamage = 12;
 constexpr uint16_t kMobileDamage = 34;
+// The character step.
+constexpr uint16_t kRaceChangeCommand = 0x2A;
+constexpr uint8_t kRaceChangeGender = 1;
+constexpr uint8_t kRaceChangeRace = 2;
+constexpr uint8_t kRaceChangeClose = 255;
+constexpr char kPaperdollTitle[] = "Tamsin the Wanderer";
+constexpr size_t kPaperdollTitleBytes = 60;
+constexpr uint8_t kPaperdollFlags = 2;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);

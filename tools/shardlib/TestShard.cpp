@@ -553,6 +553,8 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
             session.Send(BuildByteMessage(0x85, static_cast<uint8_t>(m_config.changeCharResult)));
             break;
         }
+        if (message[0] == 0x8D)
+            StoreCreatedCharacter(message);
         session.Send(BuildLoginConfirmMessage(m_config));
         session.Send(BuildWorldArtModeMessage(1));
         ResetPlayerState();
@@ -562,6 +564,29 @@ void TestShard::HandleGame(GameSession& session, const std::vector<uint8_t>& mes
         OnGameMessage(session, message);
         break;
     }
+}
+
+void TestShard::StoreCreatedCharacter(const std::vector<uint8_t>& message)
+{
+    // Slot at 7, name at 11 (30 bytes), gender and race at 73 and 74.
+    if (message.size() < 75)
+        return;
+    const uint32_t slot = (uint32_t{message[7]} << 24) | (uint32_t{message[8]} << 16) |
+                          (uint32_t{message[9]} << 8) | message[10];
+    std::string name(reinterpret_cast<const char*>(&message[11]), 30);
+    name.resize(std::strlen(name.c_str()));
+    if (slot < kMaxCreatedSlots)
+    {
+        if (m_config.characters.size() <= slot)
+            m_config.characters.resize(slot + 1);
+        m_config.characters[slot] = ShardConfig::Character{name, ""};
+    }
+    static constexpr uint16_t kBodies[8] = {400, 401, 400, 401, 605, 606, 666, 667};
+    const uint8_t gender = message[73];
+    const uint8_t race = message[74];
+    if (gender <= 1 && race <= 3)
+        m_config.playerBody = kBodies[gender + 2 * race];
+    Log("character created: " + name);
 }
 
 void TestShard::OnWorldEntered(GameLink& link)
@@ -952,6 +977,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "combat" && ParseNumber(value, 1, number))
     {
         config.combatStep = number != 0;
+    }
+    else if (key == "character-step" && ParseNumber(value, 1, number))
+    {
+        config.characterStep = number != 0;
     }
     else if (key == "flags" && ParseNumber(value, 0xFFFFFFFFu, number))
     {

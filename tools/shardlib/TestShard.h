@@ -92,6 +92,9 @@ struct ShardConfig
     bool combatStep = false;
     // Places a house beside the player before the party step, and answers its design request.
     bool houseStep = false;
+    // Ends the scripted world with the character step: the race-change window opened and closed
+    // by the server, and the player's paperdoll opened.
+    bool characterStep = false;
 };
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps
@@ -184,6 +187,9 @@ protected:
     // The client entered the world (the login confirm went out). The default sends the
     // scripted world when the configuration asks for it.
     virtual void OnWorldEntered(GameLink& link);
+    // A created character (0x8D) takes its slot and plays with the body of its race and gender.
+    void StoreCreatedCharacter(const std::vector<uint8_t>& message);
+    static constexpr uint32_t kMaxCreatedSlots = 7;
     // A game message the road does not handle (keep-alive, requests of the world). The default
     // sends the next scripted step on a ping and answers time-sync requests.
     // It also answers the movement messages (see GetPlayerState); an override that keeps them

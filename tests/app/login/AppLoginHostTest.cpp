@@ -24,6 +24,7 @@
 #include "game_ui/interface/StandInNeighbours.h"
 #include "net/core/NetworkHost.h"
 #include "net/core/NetworkService.h"
+#include "net/login/CharacterCreationData.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
 #include "tests/support/world/FakeObjectWorld.h"
@@ -481,4 +482,43 @@ TEST_F(AppLoginTest, TheStartedInterfaceServesTheSettingsTheInputAndTheGameSyste
     ASSERT_TRUE(script.MakeVariablePath(0, path, "SkillButton"));
     ASSERT_TRUE(script.ReadAtPath(path, LuaData::kNumber, button));
     EXPECT_EQ(button.GetNumber(), 0.0);
+}
+
+TEST_F(AppLoginTest, ACharacterMadeOnTheCreationScreenIsCreatedAndPlayed)
+{
+    ShardConfig config;
+    config.characters = {ShardConfig::Character{"", ""}}; // one empty slot
+    StartShard(config);
+    GetLoginManager()->SetUiLogin(true);
+    LoginUnattended();
+    ASSERT_TRUE(PollUntil([&] { return !GetLoginManager()->GetShards().empty(); }));
+    GetLoginManager()->SendSelectedShard(GetLoginManager()->GetShards().front().number);
+    ASSERT_TRUE(PollUntil([&] { return !GetLoginManager()->GetCharacters().empty(); }));
+    EXPECT_EQ(GetCharacterCreationData().GetFreeSlot(), 0);
+
+    // What the creation screen leaves in its table before it raises the player event.
+    LuaScriptHost& script = *CorvUi::CorvelInterface::Get()->GetLuaHost();
+    const std::string prefix = "WindowData.CharacterCreation.Current.";
+    LuaVariablePath path;
+    ASSERT_TRUE(script.MakeVariablePath(0, path, (prefix + "name").c_str()));
+    ASSERT_TRUE(script.RegisterString(path, 0, "Tamsin"));
+    const std::pair<const char*, double> numbers[] = {
+        {"gender", 1}, {"race", 2}, {"strength", 45}, {"dexterity", 25}, {"intelligence", 20}};
+    for (const auto& [field, value] : numbers)
+    {
+        ASSERT_TRUE(script.MakeVariablePath(0, path, (prefix + field).c_str()));
+        ASSERT_TRUE(script.RegisterNumber(path, 0, value));
+    }
+    DispatchApplicationEvent(0x1001E);
+
+    ASSERT_TRUE(PollUntil([&] { return m_app.IsInPlayState(); }));
+    EXPECT_EQ(m_shard->CountMessages(true, 0x8D), 1u);
+    EXPECT_EQ(GetLoginManager()->GetCharacterName(), "Tamsin");
+    const QMObjectPtr player = GetObjectManager()->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetType(), kMobileTypeBase + 606) << "the body of race 2, gender 1";
+    m_shard->Stop();
+    ASSERT_FALSE(m_shard->GetConfig().characters.empty());
+    EXPECT_EQ(m_shard->GetConfig().characters[0].name, "Tamsin") << "stored in the free slot";
+    GetCharacterCreationData().Reset();
 }

@@ -5,6 +5,7 @@
 #include "net/handlers/HandlerServices.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,36 @@ public:
         return true;
     }
     void RefreshPartyHealthBars() override { log.push_back("refresh party health bars"); }
+    void QueueInterfaceEvent(uint32_t eventId) override { queued.push_back(eventId); }
+    bool FindNumberedWindow(const char* templateName, int32_t number) override
+    {
+        return windows.count(WindowName(templateName, number)) != 0;
+    }
+    bool CreateNumberedWindow(const char* templateName, int32_t number) override
+    {
+        if (!windowsCanBeMade)
+            return false;
+        windows.insert(WindowName(templateName, number));
+        log.push_back("create " + WindowName(templateName, number));
+        return true;
+    }
+    void DestroyNumberedWindow(const char* templateName, int32_t number) override
+    {
+        windows.erase(WindowName(templateName, number));
+        log.push_back("destroy " + WindowName(templateName, number));
+    }
+    void ShowNumberedWindow(const char* templateName, int32_t number) override
+    {
+        log.push_back("show " + WindowName(templateName, number));
+    }
+    void OpenPaperdollWindow(uint32_t serial, const std::string& title, uint8_t flags) override
+    {
+        log.push_back("paperdoll " + std::to_string(serial) + " '" + title + "' " + std::to_string(flags));
+    }
+    static std::string WindowName(const char* templateName, int32_t number)
+    {
+        return std::string(templateName) + "_" + std::to_string(number);
+    }
 
     // A top-down camera: screen x follows world x, screen y follows world z (north is up).
     bool WorldPtToScreenPt(float x, float, float z, float& screenX, float& screenY) override
@@ -110,4 +141,7 @@ public:
     std::string chatChannel = "Help";
     bool partyInvitePopUp = true;
     std::map<uint64_t, std::u16string> itemNames;
+    std::vector<uint32_t> queued;
+    std::set<std::string> windows;
+    bool windowsCanBeMade = true;
 };

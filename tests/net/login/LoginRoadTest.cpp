@@ -7,6 +7,7 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
+#include "net/login/CharacterCreationData.h"
 #include "net/login/CrashReport.h"
 #include "net/login/LoginManager.h"
 #include "net/login/LoginScriptData.h"
@@ -210,7 +211,7 @@ TEST_F(LoginRoadTest, UnattendedRoadEntersTheWorldAndSendsEveryByteAsSpecified)
     EXPECT_TRUE(login.IsInWorld());
     EXPECT_TRUE(login.IsLoginConfirmed());
     EXPECT_FALSE(login.HasPassword()) << "wiped once the game login went out";
-    EXPECT_EQ(login.GetFreeSlot(), 0);
+    EXPECT_EQ(GetCharacterCreationData().GetFreeSlot(), 0);
     EXPECT_EQ(m_settings.lastShard, 7);
     EXPECT_EQ(m_host.titles.back(), "QMGD - Hero (DE9 Beta) ");
     EXPECT_TRUE(m_host.HasEvent(LoginManager::kEventShardChange));

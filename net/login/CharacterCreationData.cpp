@@ -1,0 +1,7 @@
+#include "net/login/CharacterCreationData.h"
+
+CharacterCreationData& GetCharacterCreationData()
+{
+    static CharacterCreationData record;
+    return record;
+}
