@@ -141,7 +141,7 @@ void CorvelInterface::ArmMove(Window& hit, float x, float y)
             break;
         }
         // A window that handles the press itself keeps its movable ancestors still.
-        if (at->FindEventScript("OnLButtonDown") != nullptr)
+        if (at->FindEventScript("OnLButtonDown") != nullptr || at->DragsOnPress())
             break;
     }
     if (m_moveWindow == nullptr)
@@ -203,7 +203,7 @@ bool CorvelInterface::LButtonDown(uint32_t flags, float x, float y)
     m_capture = hit.IsRoot() ? nullptr : &hit;
     ArmMove(hit, x, y);
     const bool consumed = !hit.IsRoot();
-    hit.OnLeftPress();
+    hit.OnLeftPress(x, y);
     if (hit.AcceptsClicks() && !hit.OnLinkClick(flags, x, y))
         CallMouseHandler(HandlerWindow(&hit, "OnLButtonDown"), "OnLButtonDown", flags, x, y);
     DispatchInterfaceEvent(kEventLButtonDownProcessed);
@@ -285,7 +285,13 @@ bool CorvelInterface::MouseMove(float x, float y)
     Window& hit = HitTest(x, y);
     SetMouseOver(hit);
     if (m_capture != nullptr)
-        CallMouseHandler(m_capture, "OnMouseDrag", m_lastFlags, x, y);
+    {
+        Window* const captured = m_capture;
+        captured->OnCapturedDrag(x, y);
+        // The drag may have destroyed the window (a handler of the change it made).
+        if (m_capture == captured)
+            CallMouseHandler(captured, "OnMouseDrag", m_lastFlags, x, y);
+    }
     return !hit.IsRoot();
 }
 
