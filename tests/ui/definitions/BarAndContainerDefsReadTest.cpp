@@ -11,7 +11,7 @@ using namespace CorvUi;
 
 namespace
 {
-template <class D> std::shared_ptr<D> As(const std::shared_ptr<WindowDef>& def)
+template <class D> std::shared_ptr<D> AsDefOf(const std::shared_ptr<WindowDef>& def)
 {
     auto typed = std::dynamic_pointer_cast<D>(def);
     EXPECT_NE(typed, nullptr);
@@ -51,11 +51,11 @@ TEST_F(TemplateReadTest, ScrollbarsReadTheirPartsAndOffsets)
             EXPECT_EQ(bar.activeZoneOffset->y.value, 8);
         };
         if (def->GetTag() == VerticalScrollbarDef::kTag)
-            check(*As<VerticalScrollbarDef>(def));
+            check(*AsDefOf<VerticalScrollbarDef>(def));
         else
         {
             ASSERT_EQ(def->GetTag(), HorizontalScrollbarDef::kTag);
-            check(*As<HorizontalScrollbarDef>(def));
+            check(*AsDefOf<HorizontalScrollbarDef>(def));
         }
     }
 }
@@ -253,29 +253,29 @@ TEST_F(TemplateReadTest, BarsAndScrollWindowsInheritWhatTheyDoNotSay)
     for (size_t i = 0; i < windows.size(); i += 2)
         ASSERT_TRUE(MergeWindowDef(*windows[i + 1], *windows[i])) << windows[i + 1]->name;
 
-    const auto status = As<StatusBarDef>(windows[1]);
+    const auto status = AsDefOf<StatusBarDef>(windows[1]);
     EXPECT_FLOAT_EQ(status->interpolaterate.value, 30.0f);
     EXPECT_TRUE(status->interpolaterate.isSet);
     EXPECT_EQ(status->background, "Mine");
     // The template's point is shared, not copied.
-    EXPECT_EQ(status->foregroundOffset, As<StatusBarDef>(windows[0])->foregroundOffset);
+    EXPECT_EQ(status->foregroundOffset, AsDefOf<StatusBarDef>(windows[0])->foregroundOffset);
 
-    const auto scroll = As<ScrollWindowDef>(windows[3]);
+    const auto scroll = AsDefOf<ScrollWindowDef>(windows[3]);
     EXPECT_FALSE(scroll->autoHideScrollBar.value);
     EXPECT_TRUE(scroll->autoHideScrollBar.isSet);
     EXPECT_EQ(scroll->lineheight.value, 5);
     EXPECT_EQ(scroll->scrollbar, "$parentBar");
 
-    const auto bar = As<VerticalScrollbarDef>(windows[5]);
+    const auto bar = AsDefOf<VerticalScrollbarDef>(windows[5]);
     EXPECT_EQ(bar->up, "UpT");
     EXPECT_EQ(bar->down, "DownT");
     ASSERT_TRUE(bar->upOffset);
 
-    const auto slider = As<SliderBarDef>(windows[7]);
+    const auto slider = AsDefOf<SliderBarDef>(windows[7]);
     EXPECT_EQ(slider->numticks.value, 0);
     EXPECT_EQ(slider->locktoticks, "true");
 
-    const auto combo = As<ComboBoxDef>(windows[9]);
+    const auto combo = AsDefOf<ComboBoxDef>(windows[9]);
     EXPECT_EQ(combo->maxvisibleitems.value, 8);
     ASSERT_TRUE(combo->menuButtonOffset);
     EXPECT_EQ(combo->menuButtonOffset->x.value, 3);
