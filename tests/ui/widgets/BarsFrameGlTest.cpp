@@ -54,10 +54,11 @@ protected:
         m_renderer = uidraw::MakeRenderer(true, kFrameWidth, kFrameHeight);
         ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
         uidraw::StartShaderLibraries();
-        for (const auto& [name, colour] : kSolids)
+        for (const auto& solid : kSolids)
         {
+            const uint32_t colour = solid.second;
             m_textures.push_back(uidraw::MakeTexture(8, 8, [colour](uint32_t, uint32_t) { return colour; }));
-            resources->GetFactory().AddTexture(name, m_textures.back());
+            resources->GetFactory().AddTexture(solid.first, m_textures.back());
         }
     }
     void TearDown() override

@@ -56,11 +56,11 @@ protected:
         CorvUi::GetDefinitionRegistry().Clear();
     }
 
-    // Reads the windows (the text inside `Windows`) as one template file.
-    void LoadTemplates(const std::string& windows)
+    // Reads the windows (the text inside `Windows`) as one template file (each file is read once).
+    void LoadTemplates(const std::string& windows, const std::string& file = "bars.xml")
     {
-        ASSERT_TRUE(working.Folder().WriteFile("ui/bars.xml", "<I><Windows>" + windows + "</Windows></I>"));
-        ASSERT_TRUE(resources->LoadResources("ui", "ui", "bars.xml"));
+        ASSERT_TRUE(working.Folder().WriteFile("ui/" + file, "<I><Windows>" + windows + "</Windows></I>"));
+        ASSERT_TRUE(resources->LoadResources("ui", "ui", file));
     }
 
     // A top-level window of the loaded templates, laid out.

@@ -259,6 +259,45 @@ TEST_F(ScrollingBarsTest, TheContentIsClippedToTheScrollWindow)
     EXPECT_EQ(&CorvUi::HitTestWindows(root, 55.0f, 245.0f, true), Find("LogChildLast"));
 }
 
+TEST_F(ScrollingBarsTest, AHorizontalScrollWindowScrollsItsChildLeftByLineWidths)
+{
+    LoadTemplates(
+        "<Button name=\"ArrowT\">" + Size(10, 10) + "</Button><HorizontalResizeImage name=\"HThumbT\">" +
+            Size(12, 10) + "</HorizontalResizeImage>" +
+            R"(<HorizontalScrollWindow name="Strip" childscrollwindow="$parentRow" scrollbar="$parentBar" linewidth="10"
+             lineheight="99">)" +
+            Size(100, 40) + TopLeftAt(20, 400) + "<Windows><Window name=\"$parentRow\">" + Size(300, 30) +
+            TopLeftAt(0, 0) + "</Window>" +
+            R"(<HorizontalScrollbar name="$parentBar" up="ArrowT" down="ArrowT" thumb="HThumbT">)" +
+            Size(100, 10) +
+            R"(<Anchors><Anchor point="bottomleft" relativePoint="bottomleft"/></Anchors></HorizontalScrollbar>)"
+            "</Windows></HorizontalScrollWindow>",
+        "strip.xml");
+    auto& strip = Create<ScrollWindow>("Strip");
+    ui->Update(0.016f);
+    EXPECT_TRUE(strip.IsHorizontal());
+    EXPECT_EQ(strip.GetTypeId(), CorvUi::WindowType::kHorizontalScrollWindow);
+    EXPECT_FLOAT_EQ(strip.GetLineStep(), 10.0f);
+    EXPECT_FLOAT_EQ(strip.GetContentSize(), 300.0f);
+    EXPECT_FLOAT_EQ(strip.GetMaxOffset(), 200.0f);
+    EXPECT_TRUE(ui->MouseWheel(0, -2, 60.0f, 410.0f));
+    EXPECT_FLOAT_EQ(strip.GetOffset(), 20.0f);
+    ui->GetRootWindow()->ProcessLayout();
+    EXPECT_FLOAT_EQ(Find("StripRow")->GetScreenX(), 0.0f);
+    EXPECT_FLOAT_EQ(Find("StripRow")->GetScreenY(), 400.0f);
+    // The bar runs along x: arrows at its ends, a thumb of 80 x 100 / 300 of the track.
+    Scrollbar& bar = *strip.GetScrollbar();
+    EXPECT_FALSE(bar.IsVertical());
+    EXPECT_FLOAT_EQ(bar.GetTrackLength(), 80.0f);
+    EXPECT_FLOAT_EQ(bar.GetThumbLength(), 80.0f / 3.0f);
+    EXPECT_FLOAT_EQ(bar.GetDownButton()->GetScreenX(), 110.0f);
+    EXPECT_FLOAT_EQ(bar.GetThumb()->GetScreenY(), 430.0f);
+    // Its right arrow steps a line width.
+    ui->LButtonDown(0, 115.0f, 435.0f);
+    ui->LButtonUp(0, 115.0f, 435.0f);
+    EXPECT_FLOAT_EQ(strip.GetOffset(), 30.0f);
+}
+
 TEST_F(ScrollingBarsTest, AScrollbarOverNoContentStaysAtZero)
 {
     auto& bar = Create<Scrollbar>("VBarT");
