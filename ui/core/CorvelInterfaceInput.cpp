@@ -204,6 +204,12 @@ bool CorvelInterface::LButtonDown(uint32_t flags, float x, float y)
     ArmMove(hit, x, y);
     const bool consumed = !hit.IsRoot();
     hit.OnLeftPress(x, y);
+    // What the press changed (a scrollbar's offset) may have run scripts that destroyed the window.
+    if (consumed && m_capture != &hit)
+    {
+        DispatchInterfaceEvent(kEventLButtonDownProcessed);
+        return consumed;
+    }
     if (hit.AcceptsClicks() && !hit.OnLinkClick(flags, x, y))
         CallMouseHandler(HandlerWindow(&hit, "OnLButtonDown"), "OnLButtonDown", flags, x, y);
     DispatchInterfaceEvent(kEventLButtonDownProcessed);
@@ -284,6 +290,7 @@ bool CorvelInterface::MouseMove(float x, float y)
     FollowMove(x, y);
     Window& hit = HitTest(x, y);
     SetMouseOver(hit);
+    const bool consumed = !hit.IsRoot();
     if (m_capture != nullptr)
     {
         Window* const captured = m_capture;
@@ -292,7 +299,7 @@ bool CorvelInterface::MouseMove(float x, float y)
         if (m_capture == captured)
             CallMouseHandler(captured, "OnMouseDrag", m_lastFlags, x, y);
     }
-    return !hit.IsRoot();
+    return consumed;
 }
 
 bool CorvelInterface::MouseWheel(uint32_t flags, int32_t notches, float x, float y)

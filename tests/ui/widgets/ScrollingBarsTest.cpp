@@ -243,6 +243,22 @@ TEST_F(ScrollingBarsTest, DraggingTheThumbScrollsTheContentAndLeavesTheWindowInP
     EXPECT_FLOAT_EQ(log.GetOffset(), 0.0f);
 }
 
+TEST_F(ScrollingBarsTest, AHandlerThatDestroysTheBarItMovedEndsThePressSafely)
+{
+    ScrollWindow& log = Log();
+    ASSERT_TRUE(Run("function Rec_Scroll(offset) DestroyWindow('LogBar') end"));
+    // A press on the gutter pages down; the scroll window's handler destroys the bar under the press.
+    EXPECT_TRUE(ui->LButtonDown(0, 145.0f, 200.0f));
+    EXPECT_EQ(Find("LogBar"), nullptr);
+    EXPECT_EQ(log.GetScrollbar(), nullptr);
+    EXPECT_FLOAT_EQ(log.GetOffset(), 200.0f);
+    ui->MouseMove(145.0f, 220.0f);
+    ui->LButtonUp(0, 145.0f, 220.0f);
+    // Without its bar the window still scrolls.
+    EXPECT_TRUE(ui->MouseWheel(0, -1, 90.0f, 100.0f));
+    EXPECT_FLOAT_EQ(log.GetOffset(), 220.0f);
+}
+
 TEST_F(ScrollingBarsTest, TheContentIsClippedToTheScrollWindow)
 {
     ScrollWindow& log = Log();
