@@ -141,7 +141,7 @@ void CorvelInterface::ArmMove(Window& hit, float x, float y)
             break;
         }
         // A window that handles the press itself keeps its movable ancestors still.
-        if (at->FindEventScript("OnLButtonDown") != nullptr)
+        if (at->FindEventScript("OnLButtonDown") != nullptr || at->DragsOnPress())
             break;
     }
     if (m_moveWindow == nullptr)
@@ -203,7 +203,13 @@ bool CorvelInterface::LButtonDown(uint32_t flags, float x, float y)
     m_capture = hit.IsRoot() ? nullptr : &hit;
     ArmMove(hit, x, y);
     const bool consumed = !hit.IsRoot();
-    hit.OnLeftPress();
+    hit.OnLeftPress(x, y);
+    // What the press changed (a scrollbar's offset) may have run scripts that destroyed the window.
+    if (consumed && m_capture != &hit)
+    {
+        DispatchInterfaceEvent(kEventLButtonDownProcessed);
+        return consumed;
+    }
     if (hit.AcceptsClicks() && !hit.OnLinkClick(flags, x, y))
         CallMouseHandler(HandlerWindow(&hit, "OnLButtonDown"), "OnLButtonDown", flags, x, y);
     DispatchInterfaceEvent(kEventLButtonDownProcessed);
@@ -284,9 +290,16 @@ bool CorvelInterface::MouseMove(float x, float y)
     FollowMove(x, y);
     Window& hit = HitTest(x, y);
     SetMouseOver(hit);
+    const bool consumed = !hit.IsRoot();
     if (m_capture != nullptr)
-        CallMouseHandler(m_capture, "OnMouseDrag", m_lastFlags, x, y);
-    return !hit.IsRoot();
+    {
+        Window* const captured = m_capture;
+        captured->OnCapturedDrag(x, y);
+        // The drag may have destroyed the window (a handler of the change it made).
+        if (m_capture == captured)
+            CallMouseHandler(captured, "OnMouseDrag", m_lastFlags, x, y);
+    }
+    return consumed;
 }
 
 bool CorvelInterface::MouseWheel(uint32_t flags, int32_t notches, float x, float y)

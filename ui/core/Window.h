@@ -231,12 +231,16 @@ public:
     virtual bool OnKey(uint32_t /*key*/, uint32_t /*flags*/, int32_t /*kind*/) { return false; }
     // The mouse came over the window or left it (buttons show their highlit states).
     virtual void OnMouseOverChanged(bool /*over*/) {}
-    // A left press on the window, before its handlers run; the left release of that press, over
-    // the window or elsewhere. False from AcceptsClicks keeps the mouse handlers from running
-    // (a disabled button).
-    virtual void OnLeftPress() {}
+    // A left press on the window (screen pixels), before its handlers run; the left release of
+    // that press, over the window or elsewhere. False from AcceptsClicks keeps the mouse handlers
+    // from running (a disabled button).
+    virtual void OnLeftPress(float /*screenX*/, float /*screenY*/) {}
     virtual void OnLeftRelease(bool /*over*/) {}
     virtual bool AcceptsClicks() const { return true; }
+    // The mouse moved while the window holds the capture of a press (a scrollbar's thumb follows
+    // it). A window that drags something itself keeps its movable ancestors still.
+    virtual void OnCapturedDrag(float /*screenX*/, float /*screenY*/) {}
+    virtual bool DragsOnPress() const { return false; }
 
     // Sound script of each of the twelve sound events (kSoundEventNames), empty when none.
     const std::string& GetSoundScript(size_t soundEvent) const;
@@ -254,6 +258,12 @@ public:
 protected:
     // Called on the parent after a child was attached.
     virtual void OnChildAdded(Window& /*child*/) {}
+    // Called after the window was laid out (its size and place are final for this pass); widgets
+    // that place their own parts do it here.
+    virtual void OnLayoutResolved() {}
+    // Lets a parent move a child from where its anchors put it (pixels): a scroll window shifts
+    // its scrolled child by the offset.
+    virtual void ShiftChildPlacement(const Window& /*child*/, float& /*x*/, float& /*y*/) const {}
     virtual void OnShowingChanged(bool /*showing*/) {}
 
     IUiLogSink* LogSink() const;

@@ -161,10 +161,13 @@ void Window::Resolve()
         if (spannedY)
             m_height = height / scale;
     }
+    if (m_parent)
+        m_parent->ShiftChildPlacement(*this, x, y);
     m_screenX = x;
     m_screenY = y;
     m_layoutDirty = false;
     m_resolving = false;
+    OnLayoutResolved();
 }
 
 std::string Window::RelativeName(const WindowAnchor& anchor) const

@@ -10,6 +10,8 @@
 #include "ui/definitions/ImageDefs.h"
 #include "ui/definitions/InterfaceDef.h"
 #include "ui/definitions/ResizeImageDefs.h"
+#include "ui/definitions/ScrollWindowDefs.h"
+#include "ui/definitions/ScrollbarDefs.h"
 #include "ui/definitions/TemplateReader.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/WindowDef.h"
@@ -18,6 +20,10 @@
 #include "ui/widgets/DynamicImage.h"
 #include "ui/widgets/ImageWidgets.h"
 #include "ui/widgets/ResizeImage.h"
+#include "ui/widgets/ScrollWindow.h"
+#include "ui/widgets/Scrollbar.h"
+#include "ui/widgets/SliderBar.h"
+#include "ui/widgets/StatusBar.h"
 
 #include <unordered_set>
 
@@ -95,6 +101,18 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
         return &BuildWidget<VerticalResizeImage, VerticalResizeImageDef>;
     case HorizontalResizeImageDef::kTag:
         return &BuildWidget<HorizontalResizeImage, HorizontalResizeImageDef>;
+    case VerticalScrollbarDef::kTag:
+        return &BuildWidget<VerticalScrollbar, VerticalScrollbarDef>;
+    case HorizontalScrollbarDef::kTag:
+        return &BuildWidget<HorizontalScrollbar, HorizontalScrollbarDef>;
+    case ScrollWindowDef::kTag:
+        return &BuildWidget<ScrollWindow, ScrollWindowDef>;
+    case HorizontalScrollWindowDef::kTag:
+        return &BuildWidget<HorizontalScrollWindow, HorizontalScrollWindowDef>;
+    case SliderBarDef::kTag:
+        return &BuildWidget<SliderBar, SliderBarDef>;
+    case StatusBarDef::kTag:
+        return &BuildWidget<StatusBar, StatusBarDef>;
     default:
         return &BuildPlainWindow;
     }

@@ -8,27 +8,56 @@ namespace CorvUi
 
 FieldTable<ScrollWindowDef> ScrollWindowDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<ScrollWindowDef> kFields[] = {
+        TextField<&ScrollWindowDef::childscrollwindow>("childscrollwindow"),
+        TextField<&ScrollWindowDef::scrollbar>("scrollbar"),
+        IntField<&ScrollWindowDef::lineheight>("lineheight", 0),
+        BoolField<&ScrollWindowDef::autoHideScrollBar>("autoHideScrollBar", true),
+    };
+    return kFields;
 }
 
 FieldTable<HorizontalScrollWindowDef> HorizontalScrollWindowDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<HorizontalScrollWindowDef> kFields[] = {
+        TextField<&HorizontalScrollWindowDef::childscrollwindow>("childscrollwindow"),
+        TextField<&HorizontalScrollWindowDef::scrollbar>("scrollbar"),
+        IntField<&HorizontalScrollWindowDef::linewidth>("linewidth", 0),
+        BoolField<&HorizontalScrollWindowDef::autoHideScrollBar>("autoHideScrollBar", true),
+    };
+    return kFields;
 }
 
 FieldTable<PageWindowDef> PageWindowDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<PageWindowDef> kFields[] = {
+        IntField<&PageWindowDef::pagesdisplayed>("pagesdisplayed", 2),
+        IntField<&PageWindowDef::guttersize>("guttersize", 0),
+        TextField<&PageWindowDef::childcontentswindow>("childcontentswindow"),
+        TextField<&PageWindowDef::pagenumbertemplate>("pagenumbertemplate"),
+    };
+    return kFields;
 }
 
 FieldTable<ComboBoxDef> ComboBoxDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<ComboBoxDef> kFields[] = {
+        TextField<&ComboBoxDef::selectedbutton>("selectedbutton"),
+        TextField<&ComboBoxDef::menuitembutton>("menuitembutton"),
+        TextField<&ComboBoxDef::menubackground>("menubackground"),
+        TextField<&ComboBoxDef::scrollbar>("scrollbar"),
+        IntField<&ComboBoxDef::maxvisibleitems>("maxvisibleitems", 0),
+        ChildField<&ComboBoxDef::menuButtonOffset>("MenuButtonOffset"),
+    };
+    return kFields;
 }
 
 FieldTable<DockableWindowDef> DockableWindowDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<DockableWindowDef> kFields[] = {
+        TextField<&DockableWindowDef::szTabDef>("szTabDef"),
+    };
+    return kFields;
 }
 
 FieldTable<MaskWindowDef> MaskWindowDef::Fields()

@@ -14,6 +14,11 @@ public:
     static constexpr const char* kElementName = "ScrollWindow";
     ScrollWindowDef() { InitOwnFields(*this); }
     static FieldTable<ScrollWindowDef> Fields();
+
+    std::string childscrollwindow;
+    std::string scrollbar;
+    OptionalInt lineheight;
+    OptionalBool autoHideScrollBar;
 };
 
 class HorizontalScrollWindowDef : public DefClass<HorizontalScrollWindowDef, WindowDef>
@@ -23,6 +28,11 @@ public:
     static constexpr const char* kElementName = "HorizontalScrollWindow";
     HorizontalScrollWindowDef() { InitOwnFields(*this); }
     static FieldTable<HorizontalScrollWindowDef> Fields();
+
+    std::string childscrollwindow;
+    std::string scrollbar;
+    OptionalInt linewidth;
+    OptionalBool autoHideScrollBar;
 };
 
 class PageWindowDef : public DefClass<PageWindowDef, WindowDef>
@@ -32,6 +42,11 @@ public:
     static constexpr const char* kElementName = "PageWindow";
     PageWindowDef() { InitOwnFields(*this); }
     static FieldTable<PageWindowDef> Fields();
+
+    OptionalInt pagesdisplayed;
+    OptionalInt guttersize;
+    std::string childcontentswindow;
+    std::string pagenumbertemplate;
 };
 
 class ComboBoxDef : public DefClass<ComboBoxDef, WindowDef>
@@ -41,6 +56,13 @@ public:
     static constexpr const char* kElementName = "ComboBox";
     ComboBoxDef() { InitOwnFields(*this); }
     static FieldTable<ComboBoxDef> Fields();
+
+    std::string selectedbutton;
+    std::string menuitembutton;
+    std::string menubackground;
+    std::string scrollbar;
+    OptionalInt maxvisibleitems;
+    DefPtr<AbsPointDef> menuButtonOffset;
 };
 
 class DockableWindowDef : public DefClass<DockableWindowDef, WindowDef>
@@ -50,6 +72,8 @@ public:
     static constexpr const char* kElementName = "DockableWindow";
     DockableWindowDef() { InitOwnFields(*this); }
     static FieldTable<DockableWindowDef> Fields();
+
+    std::string szTabDef;
 };
 
 class MaskWindowDef : public DefClass<MaskWindowDef, WindowDef>

@@ -14,6 +14,15 @@ public:
     static constexpr const char* kElementName = "VerticalScrollbar";
     VerticalScrollbarDef() { InitOwnFields(*this); }
     static FieldTable<VerticalScrollbarDef> Fields();
+
+    std::string up;
+    std::string down;
+    std::string thumb;
+    std::string gutter;
+    DefPtr<AbsPointDef> upOffset;
+    DefPtr<AbsPointDef> downOffset;
+    DefPtr<AbsPointDef> thumbOffset;
+    DefPtr<AbsPointDef> activeZoneOffset;
 };
 
 class HorizontalScrollbarDef : public DefClass<HorizontalScrollbarDef, WindowDef>
@@ -23,6 +32,15 @@ public:
     static constexpr const char* kElementName = "HorizontalScrollbar";
     HorizontalScrollbarDef() { InitOwnFields(*this); }
     static FieldTable<HorizontalScrollbarDef> Fields();
+
+    std::string up;
+    std::string down;
+    std::string thumb;
+    std::string gutter;
+    DefPtr<AbsPointDef> upOffset;
+    DefPtr<AbsPointDef> downOffset;
+    DefPtr<AbsPointDef> thumbOffset;
+    DefPtr<AbsPointDef> activeZoneOffset;
 };
 
 class SliderBarDef : public DefClass<SliderBarDef, WindowDef>
@@ -32,6 +50,14 @@ public:
     static constexpr const char* kElementName = "SliderBar";
     SliderBarDef() { InitOwnFields(*this); }
     static FieldTable<SliderBarDef> Fields();
+
+    std::string background;
+    std::string tickmark;
+    std::string sliderbutton;
+    OptionalInt numticks;
+    std::string orientation;
+    // Kept as text: only the exact text "true" locks the slider to its ticks.
+    std::string locktoticks;
 };
 
 class StatusBarDef : public DefClass<StatusBarDef, WindowDef>
@@ -41,5 +67,12 @@ public:
     static constexpr const char* kElementName = "StatusBar";
     StatusBarDef() { InitOwnFields(*this); }
     static FieldTable<StatusBarDef> Fields();
+
+    std::string background;
+    std::string foreground;
+    OptionalBool reverseFill;
+    OptionalBool interpolate;
+    OptionalFloat interpolaterate;
+    DefPtr<AbsPointDef> foregroundOffset;
 };
 } // namespace CorvUi

@@ -249,12 +249,20 @@ void Button::OnMouseOverChanged(bool over)
     RefreshTextColor();
 }
 
-void Button::OnLeftPress()
+void Button::OnLeftPress(float screenX, float screenY)
 {
     if (m_disabled)
         return;
     m_held = true;
     RefreshTextColor();
+    if (m_pressHandler != nullptr)
+        m_pressHandler(*this, screenX, screenY);
+}
+
+void Button::OnCapturedDrag(float screenX, float screenY)
+{
+    if (m_held && !m_disabled && m_dragHandler != nullptr)
+        m_dragHandler(*this, screenX, screenY);
 }
 
 void Button::OnLeftRelease(bool over)

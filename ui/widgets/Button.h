@@ -89,9 +89,18 @@ public:
     void Draw(DrawList& list) override;
 
     void OnMouseOverChanged(bool over) override;
-    void OnLeftPress() override;
+    void OnLeftPress(float screenX, float screenY) override;
     void OnLeftRelease(bool over) override;
     bool AcceptsClicks() const override { return !m_disabled; }
+    void OnCapturedDrag(float screenX, float screenY) override;
+    bool DragsOnPress() const override { return m_dragHandler != nullptr; }
+
+    // A widget built of buttons (a scrollbar's arrows, a slider's knob) hears their left presses
+    // and the drags of those presses (screen pixels). The handler finds its widget through the
+    // button (its parent), so a button that outlives its widget calls nothing stale.
+    using PartHandler = void (*)(Button& button, float screenX, float screenY);
+    void SetPressHandler(PartHandler handler) { m_pressHandler = handler; }
+    void SetDragHandler(PartHandler handler) { m_dragHandler = handler; }
 
 private:
     void BuildLabel(const ButtonDef& def);
@@ -109,6 +118,8 @@ private:
     bool m_stayDown = false;
     bool m_mouseOver = false;
     bool m_held = false;
+    PartHandler m_pressHandler = nullptr;
+    PartHandler m_dragHandler = nullptr;
 
     bool m_mirrored = false;
     float m_textureScale = 1.0f;

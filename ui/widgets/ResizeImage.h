@@ -54,6 +54,7 @@ public:
     void SetFillFraction(float fraction);
     float GetFillFraction() const { return m_fill; }
     bool IsReverseFill() const { return m_reverseFill; }
+    void SetReverseFill(bool reverse) { m_reverseFill = reverse; }
     void SetTexture(const std::string& name) { m_texture = name; }
     void Draw(DrawList& list) override;
 

@@ -2,6 +2,7 @@
 
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
+#include "ui/widgets/BarLuaFunctions.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/DynamicImage.h"
 #include "ui/widgets/ImageWidgets.h"
@@ -294,5 +295,6 @@ void RegisterWidgetLuaFunctions(LuaScriptHost& host)
 {
     for (const ButtonLua::Registration& entry : ButtonLua::kWidgetFunctions)
         host.RegisterFunction(entry.name, entry.function);
+    RegisterBarLuaFunctions(host);
 }
 } // namespace CorvUi

@@ -1,4 +1,5 @@
-// The script families of the widgets: `Button` (ui/README.md 2.6) and `DynamicImage` (2.13).
+// The script families of the widgets: `Button` (ui/README.md 2.6), `DynamicImage` (2.13), the
+// image families (2.13a) and, through BarLuaFunctions.h, the bar families (2.9 to 2.11).
 #pragma once
 
 class LuaScriptHost;

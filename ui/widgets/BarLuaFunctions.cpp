@@ -1,0 +1,197 @@
+#include "ui/widgets/BarLuaFunctions.h"
+
+#include "ui/core/CorvelInterface.h"
+#include "ui/script/LuaScriptHost.h"
+#include "ui/widgets/ScrollWindow.h"
+#include "ui/widgets/SliderBar.h"
+#include "ui/widgets/StatusBar.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+namespace CorvUi
+{
+namespace BarLua
+{
+using Kind = LuaData::Type;
+
+bool ReadArguments(lua_State* state, LuaNativeFunction function, std::initializer_list<Kind> kinds,
+                   LuaData* out)
+{
+    bool good = lua_gettop(state) >= static_cast<int>(kinds.size());
+    int i = 0;
+    for (Kind kind : kinds)
+        out[i++].Preset(kind);
+    for (int k = 0; good && k < static_cast<int>(kinds.size()); ++k)
+        good = LuaData::Read(state, k + 1, out[k].GetType(), out[k]);
+    if (good)
+        return true;
+    std::vector<LuaData> expected;
+    for (Kind kind : kinds)
+        expected.emplace_back(kind);
+    if (LuaScriptHost* host = LuaScriptHost::FromState(state))
+        host->ReportInvalidParameters(state, function, lua_gettop(state), expected.data(),
+                                      static_cast<int>(expected.size()));
+    return false;
+}
+
+template <class... A> void PostError(lua_State* state, const char* format, A... values)
+{
+    if (LuaScriptHost* host = LuaScriptHost::FromState(state))
+        host->PostMessage(LuaScriptHost::kMessageError, format, values...);
+}
+
+StatusBar* AsStatusBar(Window* window)
+{
+    return window && window->GetTypeId() == WindowType::kStatusBar ? static_cast<StatusBar*>(window)
+                                                                   : nullptr;
+}
+
+SliderBar* AsSliderBar(Window* window)
+{
+    return window && window->GetTypeId() == WindowType::kSliderBar ? static_cast<SliderBar*>(window)
+                                                                   : nullptr;
+}
+
+// The named widget of the family's kind, or null after posting why not. Functions that change
+// the widget refuse a locked one; the others read it anyway.
+template <class W>
+W* FindWidget(lua_State* state, const char* function, const LuaData& name, W* (*as)(Window*),
+              const char* kind, bool changes)
+{
+    CorvelInterface* ui = CorvelInterface::Get();
+    const std::string text(name.GetString());
+    Window* window = ui ? ui->FindWindow(text) : nullptr;
+    if (!window)
+    {
+        PostError(state, "Error in function call '%s': Window %s does not exist", function, text.c_str());
+        return nullptr;
+    }
+    W* const widget = as(window);
+    if (!widget)
+    {
+        PostError(state, "Error in function call '%s': Window %s is not a %s", function, text.c_str(), kind);
+        return nullptr;
+    }
+    if (changes && window->IsLocked())
+    {
+        PostError(state, "Error in function call '%s': Window %s is locked", function, text.c_str());
+        return nullptr;
+    }
+    return widget;
+}
+
+int32_t Channel(const LuaData& value)
+{
+    const double number = std::trunc(value.GetNumber());
+    return static_cast<int32_t>(std::clamp(number == number ? number : 0.0, 0.0, 255.0));
+}
+
+float Number(const LuaData& value)
+{
+    return static_cast<float>(value.GetNumber());
+}
+
+#define QM_BAR_FUNCTION(W, KIND, NAME, CHANGES, ...)                                                         \
+    int NAME(lua_State* state);                                                                              \
+    int NAME##Body(lua_State* state, W& widget, const LuaData* a);                                           \
+    int NAME(lua_State* state)                                                                               \
+    {                                                                                                        \
+        LuaData a[5];                                                                                        \
+        if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
+            return 0;                                                                                        \
+        W* widget = FindWidget<W>(state, #NAME, a[0], &As##W, KIND, CHANGES);                                \
+        return widget ? NAME##Body(state, *widget, a) : 0;                                                   \
+    }                                                                                                        \
+    int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] W& widget,                            \
+                   [[maybe_unused]] const LuaData* a)
+
+QM_BAR_FUNCTION(StatusBar, "StatusBar", StatusBarSetMaximumValue, true, LuaData::kNumber)
+{
+    widget.SetMaximumValue(Number(a[1]));
+    return 0;
+}
+QM_BAR_FUNCTION(StatusBar, "StatusBar", StatusBarGetMaximumValue, false)
+{
+    lua_pushnumber(state, widget.GetMaximumValue());
+    return 1;
+}
+QM_BAR_FUNCTION(StatusBar, "StatusBar", StatusBarSetCurrentValue, true, LuaData::kNumber)
+{
+    widget.SetCurrentValue(Number(a[1]));
+    return 0;
+}
+QM_BAR_FUNCTION(StatusBar, "StatusBar", StatusBarGetCurrentValue, false)
+{
+    lua_pushnumber(state, widget.GetCurrentValue());
+    return 1;
+}
+QM_BAR_FUNCTION(StatusBar, "StatusBar", StatusBarSetForegroundTint, true, LuaData::kNumber, LuaData::kNumber,
+                LuaData::kNumber)
+{
+    widget.SetForegroundTint(Channel(a[1]), Channel(a[2]), Channel(a[3]));
+    return 0;
+}
+QM_BAR_FUNCTION(SliderBar, "SliderBar", SliderBarSetCurrentPosition, true, LuaData::kNumber)
+{
+    widget.SetPosition(Number(a[1]));
+    return 0;
+}
+QM_BAR_FUNCTION(SliderBar, "SliderBar", SliderBarGetCurrentPosition, false)
+{
+    lua_pushnumber(state, widget.GetPosition());
+    return 1;
+}
+QM_BAR_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowSetOffset, true, LuaData::kNumber)
+{
+    widget.SetOffset(Number(a[1]));
+    return 0;
+}
+QM_BAR_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowGetOffset, false)
+{
+    lua_pushnumber(state, widget.GetOffset());
+    return 1;
+}
+QM_BAR_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowGetMaxOffset, false)
+{
+    lua_pushnumber(state, widget.GetMaxOffset());
+    return 1;
+}
+QM_BAR_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowUpdateScrollRect, true)
+{
+    widget.UpdateScrollRect();
+    return 0;
+}
+#undef QM_BAR_FUNCTION
+
+struct Registration
+{
+    const char* name;
+    LuaNativeFunction function;
+};
+
+const Registration kBarFunctions[] = {
+    {"StatusBarSetMaximumValue", &StatusBarSetMaximumValue},
+    {"StatusBarGetMaximumValue", &StatusBarGetMaximumValue},
+    {"StatusBarSetCurrentValue", &StatusBarSetCurrentValue},
+    {"StatusBarGetCurrentValue", &StatusBarGetCurrentValue},
+    {"StatusBarSetForegroundTint", &StatusBarSetForegroundTint},
+    {"SliderBarSetCurrentPosition", &SliderBarSetCurrentPosition},
+    {"SliderBarGetCurrentPosition", &SliderBarGetCurrentPosition},
+    {"ScrollWindowSetOffset", &ScrollWindowSetOffset},
+    {"ScrollWindowGetOffset", &ScrollWindowGetOffset},
+    {"ScrollWindowGetMaxOffset", &ScrollWindowGetMaxOffset},
+    {"ScrollWindowUpdateScrollRect", &ScrollWindowUpdateScrollRect},
+};
+} // namespace BarLua
+
+void RegisterBarLuaFunctions(LuaScriptHost& host)
+{
+    for (const BarLua::Registration& entry : BarLua::kBarFunctions)
+        host.RegisterFunction(entry.name, entry.function);
+}
+} // namespace CorvUi
