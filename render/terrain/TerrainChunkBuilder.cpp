@@ -297,3 +297,22 @@ void BuildTerrainRenderMesh(TerrainChunkBuilder& builder, NiNode* terrainParent)
 {
     builder.BuildRenderMesh(terrainParent);
 }
+
+void BuildChunkTerrainGeometry(int32_t cellX, int32_t cellY, const WorldChunk& chunk, NiNode* pickParent,
+                               NiNode* terrainParent)
+{
+    {
+        TerrainChunkBuilder builder(cellX, cellY, &chunk);
+        BuildTerrainPickMesh(builder, pickParent);
+        BuildTerrainRenderMesh(builder, terrainParent);
+    }
+    // The parents are still the job's own: nothing draws or picks through them yet.
+    for (NiNode* parent : {pickParent, terrainParent})
+    {
+        if (parent == nullptr)
+            continue;
+        parent->Update(0.0f, true);
+        parent->UpdateProperties();
+        parent->UpdateEffects();
+    }
+}

@@ -106,3 +106,9 @@ NiPoint3 ComputeTerrainVertexNormal(const WorldChunk& chunk, int32_t row, int32_
 // border above and to the left), read from the cells' neighbourhoods; the chunk holds 32 x 32
 // cells and the point lies in the grid.
 int8_t TerrainGridHeight(const WorldChunk& chunk, int32_t row, int32_t column);
+
+// The terrain-chunk build job's step for a loaded chunk whose first cell is (cellX, cellY): the
+// pick mesh under the pick parent, the drawn mesh under the terrain parent, each parent's
+// transforms and properties brought up to date for drawing and picking.
+void BuildChunkTerrainGeometry(int32_t cellX, int32_t cellY, const WorldChunk& chunk, NiNode* pickParent,
+                               NiNode* terrainParent);
