@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -66,21 +67,20 @@ void BM_TerrainChunkBuild(benchmark::State& state)
 }
 BENCHMARK(BM_TerrainChunkBuild)->Unit(benchmark::kMicrosecond);
 
-// The same data written by a plain loop: both meshes' positions, coordinates, colours and
-// indices, handed out as engine blocks.
+// The same data written by a plain loop into buffers made once: both meshes' positions,
+// coordinates, colours and indices.
 void BM_PlainChunkLoop(benchmark::State& state)
 {
     const NiPoint3 up(-0.7069f, -0.05f, 0.7055f);
     const NiPoint3 right(0.7064f, 0.0f, 0.7078f);
+    std::vector<NiPoint3> positions(kVertices);
+    std::vector<NiPoint2> uvs(kVertices * 2);
+    std::vector<NiColorA> colours(kVertices);
+    std::vector<uint16_t> indices(kIndices);
     for (auto _ : state)
     {
         for (int mesh = 0; mesh < 2; ++mesh)
         {
-            auto* positions = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * kVertices));
-            auto* uvs = static_cast<NiPoint2*>(NiMalloc(sizeof(NiPoint2) * kVertices * (mesh + 1)));
-            auto* colours =
-                mesh == 1 ? static_cast<NiColorA*>(NiMalloc(sizeof(NiColorA) * kVertices)) : nullptr;
-            auto* indices = static_cast<uint16_t*>(NiMalloc(sizeof(uint16_t) * kIndices));
             uint32_t v = 0;
             uint32_t i = 0;
             for (int r = 0; r < kCells; ++r)
@@ -95,7 +95,7 @@ void BM_PlainChunkLoop(benchmark::State& state)
                         const float fr = static_cast<float>(r + (k >> 1));
                         positions[v] = NiPoint3(fc, 0.0f, -fr) + up * 0.7f + right * 0.7f;
                         uvs[v] = NiPoint2(fc, fr);
-                        if (colours != nullptr)
+                        if (mesh == 1)
                         {
                             uvs[kVertices + v] = NiPoint2(fc / 32.0f, fr / 32.0f);
                             colours[v] = NiColorA(0.85f, 0.85f, 0.85f, 1.0f);
@@ -104,12 +104,10 @@ void BM_PlainChunkLoop(benchmark::State& state)
                     }
                 }
             }
-            benchmark::DoNotOptimize(positions);
-            benchmark::DoNotOptimize(indices);
-            NiFree(positions);
-            NiFree(uvs);
-            NiFree(colours);
-            NiFree(indices);
+            benchmark::DoNotOptimize(positions.data());
+            benchmark::DoNotOptimize(uvs.data());
+            benchmark::DoNotOptimize(colours.data());
+            benchmark::DoNotOptimize(indices.data());
         }
     }
 }

@@ -78,24 +78,32 @@ int8_t TerrainGridHeight(const WorldChunk& chunk, int32_t row, int32_t column)
     return cell.neighbourZ[static_cast<size_t>((dy + 1) * 3 + (dx + 1))];
 }
 
-NiPoint3 ComputeTerrainVertexNormal(const WorldChunk& chunk, int32_t row, int32_t column)
+namespace
 {
-    if (!HasAllCells(&chunk) || row < 0 || column < 0 || row > kCells || column > kCells)
-        return NiPoint3::ZERO;
-    const auto point = [&chunk](int32_t r, int32_t c)
-    {
-        return NiPoint3(static_cast<float>(c),
-                        -kHeightScale * static_cast<float>(TerrainGridHeight(chunk, r + 1, c + 1)),
-                        -static_cast<float>(r));
-    };
-    const NiPoint3 p = point(row, column);
-    const NiPoint3 up = point(row - 1, column) - p;
-    const NiPoint3 left = point(row, column - 1) - p;
-    const NiPoint3 upLeft = point(row - 1, column - 1) - p;
+// The normal at a grid point from its height hP and those of the points one row up (hU), one
+// column left (hL) and both (hUL).
+NiPoint3 NormalOfHeights(int32_t hP, int32_t hU, int32_t hL, int32_t hUL)
+{
+    // Relative to P in the frame (column, -k height, -row).
+    const float p = -kHeightScale * static_cast<float>(hP);
+    const NiPoint3 up(0.0f, -kHeightScale * static_cast<float>(hU) - p, 1.0f);
+    const NiPoint3 left(-1.0f, -kHeightScale * static_cast<float>(hL) - p, 0.0f);
+    const NiPoint3 upLeft(-1.0f, -kHeightScale * static_cast<float>(hUL) - p, 1.0f);
     NiPoint3 n = Unit(up.Cross(left) * 0.5f);
     n = Unit((n + up.Cross(upLeft)) * 0.5f);
     n = Unit((n + upLeft.Cross(left)) * 0.5f);
     return n;
+}
+} // namespace
+
+NiPoint3 ComputeTerrainVertexNormal(const WorldChunk& chunk, int32_t row, int32_t column)
+{
+    if (!HasAllCells(&chunk) || row < 0 || column < 0 || row > kCells || column > kCells)
+        return NiPoint3::ZERO;
+    // Grid point (row, column) is height-grid entry (row + 1, column + 1).
+    return NormalOfHeights(TerrainGridHeight(chunk, row + 1, column + 1),
+                           TerrainGridHeight(chunk, row, column + 1),
+                           TerrainGridHeight(chunk, row + 1, column), TerrainGridHeight(chunk, row, column));
 }
 
 TerrainChunkBuilder::TerrainChunkBuilder(int32_t cellX, int32_t cellY, const WorldChunk* chunk)
@@ -226,7 +234,8 @@ void TerrainChunkBuilder::BuildRenderMesh(NiNode* terrainParent)
     {
         for (int32_t c = 0; c <= kCells; ++c)
         {
-            const NiPoint3 n = ComputeTerrainVertexNormal(*m_chunk, r, c);
+            const NiPoint3 n = NormalOfHeights(m_heights[r + 1][c + 1], m_heights[r][c + 1],
+                                               m_heights[r + 1][c], m_heights[r][c]);
             grey[r][c] = (n.Dot(kLight) + 1.0f) * 0.5f;
         }
     }
