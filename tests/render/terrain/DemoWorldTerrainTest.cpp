@@ -61,6 +61,8 @@ protected:
         m_manager = nullptr;
         Settle();
         m_services.built.clear();
+        // The cached world art holds engine textures: it goes before the engine does.
+        DestroyAssetManager();
         SetCurrentTextureManager(nullptr);
         SetWorldDataServices(nullptr);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
