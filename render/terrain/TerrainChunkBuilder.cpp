@@ -5,6 +5,7 @@
 #include "engine/core/NiShaderFactory.h"
 #include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiTriShapeData.h"
+#include "engine/core/math/NiMath.h"
 #include "files/assets/QMResourceRequest.h"
 #include "render/gameshaders/QMTerrainLayers.h"
 #include "render/terrain/QMCollisionNode.h"
@@ -15,6 +16,7 @@
 #include "world/definitions/QMTerrainDefinitionBase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -49,11 +51,17 @@ std::shared_ptr<QMTerrainDefinitionBase> FetchTerrainDefinition(uint32_t key)
     return std::dynamic_pointer_cast<QMTerrainDefinitionBase>(QMResourceRequest::GetTerrainDefinition(key));
 }
 
-NiPoint3 Unit(const NiPoint3& v)
+// NiPoint3::Unitize's rule (no longer than the epsilon becomes zero), inlined: the shading runs
+// it three times per grid point.
+inline NiPoint3 Unit(const NiPoint3& v)
 {
-    NiPoint3 n = v;
-    n.Unitize();
-    return n;
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length > NI_EPSILON)
+    {
+        const float inverse = 1.0f / length;
+        return NiPoint3(v.x * inverse, v.y * inverse, v.z * inverse);
+    }
+    return NiPoint3::ZERO;
 }
 } // namespace
 
