@@ -44,7 +44,9 @@ std::string WorldArtPath(const char* name)
     return std::string("Data\\WorldArt\\") + (name != nullptr ? name : "");
 }
 
-NiSourceTexture* LoadTexture(const TextureFileLocation& location)
+// The reference is taken while the asset is held: a texture loaded by two builds at once may be
+// kept by the cache only once, and the other asset dies with its texture when let go.
+NiPointer<NiSourceTexture> LoadTexture(const TextureFileLocation& location)
 {
     TextureManager* const manager = GetCurrentTextureManager();
     if (manager == nullptr)
@@ -52,7 +54,7 @@ NiSourceTexture* LoadTexture(const TextureFileLocation& location)
     bool success = false;
     std::shared_ptr<QMTextureData> texture;
     manager->Load(success, location, texture, 0, 4);
-    return success && texture != nullptr ? texture->GetTexture() : nullptr;
+    return success && texture != nullptr ? NiPointer<NiSourceTexture>(texture->GetTexture()) : nullptr;
 }
 } // namespace
 
@@ -213,7 +215,7 @@ NiPointer<NiSourceTexture> BuildTerrainLayerMask(uint32_t terrainType, const Wor
 
 NiTexturingProperty::Map* CreateTerrainLayerTextureMap(const QMShaderTexture* description)
 {
-    NiSourceTexture* texture = nullptr;
+    NiPointer<NiSourceTexture> texture;
     if (description != nullptr && (description->kind == 0 || description->kind == 2) &&
         IsConfinedTexturePath(description->path))
     {
