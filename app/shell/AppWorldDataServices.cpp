@@ -1,9 +1,11 @@
-// The world manager's events go through the application's event processor.
+// The world manager's events go through the application's event processor; its chunk jobs build
+// their terrain through the world viewer's terrain builder.
 #include "app/shell/AppWorldDataServices.h"
 
 #include "app/settings/UserSettings.h"
 #include "app/shell/QMApplication.h"
 #include "net/login/CrashReport.h"
+#include "render/terrain/TerrainChunkBuilder.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "world/data/FacetChangeEvent.h"
@@ -40,6 +42,11 @@ public:
         CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
         if (ui != nullptr && ui->GetLuaHost() != nullptr)
             ui->GetLuaHost()->RegisterFunction("LuaGetTerrainType", &LuaGetTerrainTypeFunction);
+    }
+    void BuildTerrainGeometry(int32_t cellX, int32_t cellY, const WorldChunk& chunk, NiNode* pickParent,
+                              NiNode* terrainParent) override
+    {
+        BuildChunkTerrainGeometry(cellX, cellY, chunk, pickParent, terrainParent);
     }
     void DispatchFacetChange(int32_t facet) override
     {

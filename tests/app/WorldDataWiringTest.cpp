@@ -6,9 +6,14 @@
 #include "app/shell/ProcessServices.h"
 #include "app/shell/QMApplication.h"
 #include "core/events/BaseProcessorObj.h"
+#include "engine/core/NiInit.h"
+#include "engine/core/NiNode.h"
 #include "net/login/CrashReport.h"
+#include "render/terrain/QMCollisionNode.h"
+#include "render/terrain/TerrainTriShape.h"
 #include "tests/app/ScopedFolderNames.h"
 #include "tests/app/ShellTestFixture.h"
+#include "tests/support/render/TerrainChunkRecords.h"
 #include "world/data/FacetChangeEvent.h"
 #include "world/data/WorldDataServices.h"
 
@@ -68,6 +73,7 @@ TEST_F(WorldDataWiringTest, TheWorldsEventsReachTheApplicationsHandlers)
     EXPECT_EQ(recorder.facets, std::vector<int32_t>{3}) << "removed with the other services";
     app.Shutdown();
 }
+
 TEST_F(WorldDataWiringTest, TheStoredLocationReachesTheCrashReport)
 {
     QMApplication app;
@@ -83,5 +89,28 @@ TEST_F(WorldDataWiringTest, TheStoredLocationReachesTheCrashReport)
     SetCrashReportPosition(0, 0, 0, 0);
     RemoveProcessServices();
     app.Shutdown();
+}
+
+TEST_F(WorldDataWiringTest, ChunkJobsBuildTheTerrainAndItsPickMesh)
+{
+    NiInit(nullptr);
+    InstallProcessServices();
+    {
+        auto chunk = qm::test::MakeTerrainChunk(64, 32, 4, 3);
+        NiPointer<NiNode> pick = new NiNode;
+        NiPointer<NiNode> terrain = new NiNode;
+        GetWorldDataServices().BuildTerrainGeometry(64, 32, *chunk, pick, terrain);
+        ASSERT_EQ(pick->GetChildCount(), 1u);
+        auto* node = NiDynamicCast(QMTerrainCollisionNode, pick->GetAt(0));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetChunkKey(), chunk->key.load());
+        ASSERT_EQ(terrain->GetChildCount(), 1u);
+        auto* shape = NiDynamicCast(TerrainTriShape, terrain->GetAt(0));
+        ASSERT_NE(shape, nullptr);
+        // Ready to draw: the shape's properties were pushed down.
+        EXPECT_NE(shape->GetPropertyState(), nullptr);
+    }
+    RemoveProcessServices();
+    NiShutdown();
 }
 } // namespace

@@ -150,17 +150,13 @@ WorldDataSet MakeDemoWorldData()
     facet.areas.push_back(town);
     data.AddFacet(0, facet);
 
-    // Tile 3 is grass (terrain 1), tile 4 is dirt (terrain 2, variant 1, impassable flag 0x40).
+    // Tile 3 is grass (terrain 1), tile 4 is dirt (terrain 2, variant 1, impassable flag 0x40),
+    // tile 5 water (terrain 6) and tile 6 a terrain that is never drawn (terrain 7).
     data.AddLegacyTerrain(3, 1, 0);
     data.AddLegacyTerrain(4, 2, 1);
-    TerrainDefinitionRecord grass;
-    grass.nameId = data.Strings().Id("grass");
-    grass.variants.push_back(TerrainVariantRecord{0, 0, 0});
-    data.AddTerrain(1, grass);
-    TerrainDefinitionRecord dirt;
-    dirt.nameId = data.Strings().Id("dirt");
-    dirt.variants.push_back(TerrainVariantRecord{1, 0, 0x40});
-    data.AddTerrain(2, dirt);
+    data.AddLegacyTerrain(demo_terrain::kWaterTile, demo_terrain::kWaterType, 0);
+    data.AddLegacyTerrain(demo_terrain::kHiddenTile, demo_terrain::kHiddenType, 0);
+    AddDemoTerrainLayers(data);
     ObjectDefinitionRecord tree;
     tree.nameId = data.Strings().Id("tree");
     tree.tileFlags = 0x40;
@@ -198,6 +194,10 @@ WorldDataSet MakeDemoWorldData()
                     const int32_t cellY = row * 64 + y;
                     square.z = static_cast<int8_t>((cellX + cellY) % 5);
                     square.tileId = ((cellX / 8 + cellY / 8) % 3 == 0) ? 4 : 3;
+                    if (demo_terrain::InPond(cellX, cellY))
+                        square.tileId = demo_terrain::kWaterTile;
+                    if (demo_terrain::InHole(cellX, cellY))
+                        square.tileId = demo_terrain::kHiddenTile;
                     if (cellX % 17 == 0 && cellY % 13 == 0)
                         square.statics.push_back(SectorStaticRecord{3274, square.z, 0});
                     if (cellX == 1001 && cellY == 1001)

@@ -155,6 +155,30 @@ private:
 // chunk tests load it.
 WorldDataSet MakeDemoWorldData();
 
+// The terrain definitions of the demonstration world with their layers: grass and dirt blended
+// by soft masks, a pond of water and a hole of terrain that is never drawn near the player, and
+// their world-art textures; part of MakeDemoWorldData.
+void AddDemoTerrainLayers(WorldDataSet& data);
+
+namespace demo_terrain
+{
+constexpr uint32_t kGrassType = 1;
+constexpr uint32_t kDirtType = 2;
+constexpr uint32_t kWaterType = 6;
+constexpr uint32_t kHiddenType = 7;
+constexpr uint32_t kWaterTile = 5;
+constexpr uint32_t kHiddenTile = 6;
+// A pond of 4 x 4 cells east of the player's (1000, 1000), a 2 x 2 hole south-west of it.
+constexpr bool InPond(int32_t x, int32_t y)
+{
+    return x >= 1003 && x <= 1006 && y >= 995 && y <= 998;
+}
+constexpr bool InHole(int32_t x, int32_t y)
+{
+    return x >= 996 && x <= 997 && y >= 1003 && y <= 1004;
+}
+} // namespace demo_terrain
+
 // The demonstration world's housing catalogue (walls with a window, a floor, a roof and stairs
 // made of a multi, with the pieces' object definitions and the stairs' multi collection) and
 // its waypoint table; part of MakeDemoWorldData.

@@ -1,0 +1,65 @@
+// A fixed-capacity array for building geometry: the room is allocated once, Add never grows it
+// (an element past the capacity is refused), and CopyOut hands the contents to the engine as a
+// new NiMalloc block that geometry data adopts.
+#pragma once
+
+#include "engine/core/NiMemory.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+template <typename T> class GeomDataWriter
+{
+    static_assert(std::is_trivially_copyable_v<T>, "geometry elements are copied as bytes");
+
+public:
+    explicit GeomDataWriter(uint32_t capacity)
+        : m_data(std::make_unique_for_overwrite<T[]>(capacity)), m_capacity(capacity)
+    {
+    }
+    GeomDataWriter(const GeomDataWriter&) = delete;
+    GeomDataWriter& operator=(const GeomDataWriter&) = delete;
+
+    // False, storing nothing, once the writer is full.
+    bool Add(const T& value)
+    {
+        if (m_count >= m_capacity)
+            return false;
+        m_data[m_count++] = value;
+        return true;
+    }
+    // Appends as much of the other writer's contents as there is room for; false when any
+    // element did not fit.
+    bool AppendFrom(const GeomDataWriter& other)
+    {
+        const uint32_t room = m_capacity - m_count;
+        const uint32_t taken = other.m_count < room ? other.m_count : room;
+        if (taken > 0)
+            std::memcpy(&m_data[m_count], other.m_data.get(), sizeof(T) * taken);
+        m_count += taken;
+        return taken == other.m_count;
+    }
+    // A new NiMalloc block with the contents; null when the writer is empty.
+    T* CopyOut() const
+    {
+        if (m_count == 0)
+            return nullptr;
+        auto* block = static_cast<T*>(NiMalloc(sizeof(T) * m_count));
+        std::memcpy(block, m_data.get(), sizeof(T) * m_count);
+        return block;
+    }
+    void Clear() { m_count = 0; }
+    uint32_t Count() const { return m_count; }
+    uint32_t Capacity() const { return m_capacity; }
+    // Callers pass an index below the count.
+    T& operator[](uint32_t index) { return m_data[index]; }
+    const T& operator[](uint32_t index) const { return m_data[index]; }
+    const T* Data() const { return m_data.get(); }
+
+private:
+    std::unique_ptr<T[]> m_data;
+    uint32_t m_capacity;
+    uint32_t m_count = 0;
+};
