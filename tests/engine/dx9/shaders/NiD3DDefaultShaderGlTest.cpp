@@ -1,8 +1,8 @@
 // The fixed-function default shader's passes drawn on the OpenGL back-end: one quad per property
 // fixture in its own 32 x 32 tile of a 96 x 64 frame (base map replacing and modulating, base and
 // glow over a full pass, three decals without BLENDTEXTUREALPHA, fog over two passes, bump maps
-// on a device without bump support), compared with a reference and checked exactly where the
-// texels decide the colour.
+// on a device without bump support, a projected light cut by its clipping plane), compared with
+// references and checked exactly where the texels decide the colour.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiDynamicEffectState.h"
@@ -356,5 +356,46 @@ TEST_F(DefaultShaderGlTest, PropertyFixturesMatchTheirReference)
     EXPECT_EQ(Quarter(frame, 2, 1, 0), 0x80C080u);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/dx9/shaders/golden"),
                                         "default_shader_fixtures", frame));
+}
+// A projected light over a modulated white base, its texture laid once over the quad of tile
+// (0, 0) and its clipping plane through the quad's middle: the half in front of the plane lit by
+// the light's texels, the other black.
+TEST_F(DefaultShaderGlTest, ProjectedLightWithAClippingPlaneMatchesItsReference)
+{
+    auto* texturing = new NiTexturingProperty;
+    texturing->SetApplyMode(2);
+    texturing->SetMap(NiTexturingProperty::BASE_INDEX, MapOf(Solid(0xFFFFFFFFu)));
+    AddQuad(0, 0, NiColorA(1, 1, 1, 1), texturing, m_spRenderer->GetDefaultShaderMaterial());
+    NiPointer<NiTextureEffect> light = new NiTextureEffect;
+    light->SetEffectTexture(Texels(0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u));
+    light->SetTextureType(NiTextureEffect::PROJECTED_LIGHT);
+    light->SetTextureCoordGen(NiTextureEffect::WORLD_PARALLEL);
+    light->SetTextureFilter(0);
+    light->SetTextureClamp(0);
+    // The quad spans right -2.75..-1.25 and up 0.25..1.75: u runs along right, v down. Pixel
+    // centres sit on whole pixels, so the texel edges and the plane are moved half a pixel off
+    // them (1/48 of the texture, 1/32 of a unit): no centre falls on an edge.
+    NiMatrix3 projection;
+    projection.MakeZero();
+    projection.SetEntry(0, 2, 1.0f / 1.5f);
+    projection.SetEntry(1, 1, -1.0f / 1.5f);
+    light->SetModelProjectionMatrix(projection);
+    light->SetModelProjectionTranslation(
+        NiPoint3(2.75f / 1.5f + 1.0f / 48.0f, 1.75f / 1.5f + 1.0f / 48.0f, 0.0f));
+    light->SetClippingPlaneEnable(true);
+    light->SetModelClippingPlane(NiPlane(NiPoint3(0.0f, 0.0f, 1.0f), -2.0f - 1.0f / 32.0f));
+    light->AttachAffectedNode(m_kTiles.back().root);
+    m_kTiles.back().root->AttachChild(light);
+
+    const qm::test::Image frame = Draw();
+    // The side in front of the plane (right) shows the light's right column of texels, the side
+    // behind it is cut off.
+    EXPECT_EQ(Quarter(frame, 0, 0, 0), 0u);
+    EXPECT_EQ(Quarter(frame, 0, 0, 2), 0u);
+    EXPECT_EQ(Quarter(frame, 0, 0, 1), 0x00FF00u);
+    EXPECT_EQ(Quarter(frame, 0, 0, 3), 0xFFFF00u);
+    EXPECT_EQ(Rgb(frame, 48, 16), kBackground);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/dx9/shaders/golden"),
+                                        "default_shader_projected_light", frame));
 }
 } // namespace defaultshadergl
