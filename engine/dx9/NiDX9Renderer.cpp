@@ -34,10 +34,13 @@
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/Direct3DCreate.h"
+#include "platform/d3dx/ImageDecoder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace d3d = plat::d3d9;
 namespace fmt = NiDX9Formats;
@@ -62,6 +65,40 @@ void PurgeMaterialRecord(NiMaterialProperty* material)
     }
     NiDX9MaterialRecord::Slot noSlot;
     NiDX9MaterialRecord::Release(material, noSlot);
+}
+
+// What creation installs process-wide (the engine's image decoders behind D3DX, the streamed
+// texture data's loader) is held by every live renderer and undone when the last one goes. A
+// decoder some other owner installed first is left to that owner.
+std::mutex g_installMutex;
+uint32_t g_installHolders = 0;
+std::shared_ptr<plat::d3dx::ImageDecoder> g_installedDecoders;
+
+void HoldProcessInstalls()
+{
+    const std::lock_guard<std::mutex> lock(g_installMutex);
+    if (g_installHolders++ == 0 && plat::d3dx::GetImageDecoder() == nullptr)
+    {
+        NiDX9ImageDecoders::Install();
+        g_installedDecoders = plat::d3dx::GetImageDecoder();
+    }
+    // Streamed persistent texture data is made as this renderer's kind from now on.
+    NiDX9PersistentSrcTextureRendererData::RegisterLoader();
+}
+
+void ReleaseProcessInstalls()
+{
+    const std::lock_guard<std::mutex> lock(g_installMutex);
+    if (g_installHolders == 0 || --g_installHolders != 0)
+    {
+        return;
+    }
+    if (g_installedDecoders != nullptr && plat::d3dx::GetImageDecoder() == g_installedDecoders)
+    {
+        plat::d3dx::SetImageDecoder(nullptr);
+    }
+    g_installedDecoders = nullptr;
+    NiDX9PersistentSrcTextureRendererData::RestoreEngineLoader();
 }
 
 // The entry point of the substitute's library: the OpenGL adapter (or the factory a test put
@@ -364,10 +401,9 @@ NiDX9Renderer* NiDX9Renderer::Create(uint32_t useFlags, void* deviceWindow, void
         const NiDX9RendererPtr discard = renderer;
         return nullptr;
     }
-    // Streamed persistent texture data is made as this renderer's kind from now on, and image
-    // files loaded straight into textures are decoded by the engine's readers.
-    NiDX9PersistentSrcTextureRendererData::RegisterLoader();
-    NiDX9ImageDecoders::Install();
+    // Image files loaded straight into textures are decoded by the engine's readers.
+    HoldProcessInstalls();
+    renderer->m_bHoldsProcessInstalls = true;
     return renderer;
 }
 
@@ -1078,7 +1114,11 @@ NiDX9Renderer::~NiDX9Renderer()
     // The next device starts with its own targets bound.
     NiDX92DBufferData::ClearTargetCache();
     RemoveAllNotificationFuncs();
-    NiDX9PersistentSrcTextureRendererData::RestoreEngineLoader();
+    if (m_bHoldsProcessInstalls)
+    {
+        ReleaseProcessInstalls();
+        m_bHoldsProcessInstalls = false;
+    }
     // Error images were made for this renderer's format.
     NiPlaceholderImages::ReleasePlaceholderImages();
     if (NiTextureRendererServices::GetCurrent() == this)

@@ -582,6 +582,9 @@ private:
     NiMaterialPtr m_spDefaultShaderMaterial;
     std::vector<NiD3DShaderInterface*> m_kD3DShaders;
 
+    // Created successfully: holds the process-wide installs of creation until destroyed.
+    bool m_bHoldsProcessInstalls = false;
+
     // Loss and reset.
     bool m_bDeviceLost = false;
     uint32_t m_uiResetCounter = 0;

@@ -197,7 +197,12 @@ bool NiDX9Renderer::Recreate(NiDX9Renderer* renderer)
             return false;
         }
     }
-    // The shadow manager rebuilds its device objects here once it keeps any.
+    // The shadow maps' textures and depth buffers were rebuilt with the other default-pool
+    // objects, but empty: even static shadows must be drawn again.
+    if (NiShadowManager::GetShadowManager() != nullptr)
+    {
+        NiShadowManager::MarkActiveShadowMapsDirty();
+    }
     return true;
 }
 

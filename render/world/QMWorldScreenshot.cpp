@@ -222,9 +222,10 @@ bool CopyTileIntoPicture(uint32_t tileWidth, NiRenderer* renderer, int32_t tiles
     NiPixelDataPtr rgb = shot;
     if (!(shot->GetPixelFormat() == NiPixelFormat::RGB24))
     {
+        // The conversion itself decides: the converter's narrower question refuses the
+        // renderer's own back-buffer formats (X8R8G8B8), which it converts well.
         NiImageConverterBase* const converter = NiImageConverterBase::GetImageConverter();
-        if (converter == nullptr ||
-            !converter->CanConvertPixelData(shot->GetPixelFormat(), NiPixelFormat::RGB24))
+        if (converter == nullptr)
         {
             return false;
         }
@@ -300,6 +301,7 @@ bool SaveWorldScreenshotTiles(const char* baseName, int32_t tilesPerSide)
     }
 
     const int32_t tiles = tilesPerSide * tilesPerSide;
+    bool copied = true;
     for (int32_t tile = 0; tile < tiles; ++tile)
     {
         SetTileFrustum(tile, tilesPerSide, camera, full);
@@ -322,13 +324,18 @@ bool SaveWorldScreenshotTiles(const char* baseName, int32_t tilesPerSide)
             renderer->EndFrame();
         }
         // Read back before the frame is presented: a presented back buffer may be discarded.
-        CopyTileIntoPicture(width, renderer, tilesPerSide, picture.data(), height, tile);
+        copied = CopyTileIntoPicture(width, renderer, tilesPerSide, picture.data(), height, tile) && copied;
         if (openedFrame && renderer->GetFrameState() == NiRenderer::FRAMESTATE_WAITING_FOR_DISPLAY)
         {
             renderer->DisplayFrame();
         }
     }
     SetTileFrustum(-1, tilesPerSide, camera, full);
+    // A tile that could not be read back would leave a black hole in a picture called written.
+    if (!copied)
+    {
+        return false;
+    }
 
     // A name taken since the search goes to the next free index.
     for (; index < kScreenshotIndexLimit; ++index)

@@ -42,5 +42,6 @@ void SetTileFrustum(int32_t tile, int32_t tilesPerSide, NiCamera& camera, const 
 bool CopyTileIntoPicture(uint32_t tileWidth, NiRenderer* renderer, int32_t tilesPerSide, uint8_t* picture,
                          uint32_t tileHeight, int32_t tile);
 
-// Takes the shot: true when a file was written.
+// Takes the shot: true when a file was written; false, writing nothing, when a tile could not be
+// read back.
 bool SaveWorldScreenshotTiles(const char* baseName, int32_t tilesPerSide);

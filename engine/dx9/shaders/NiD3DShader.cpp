@@ -407,13 +407,13 @@ uint32_t NiD3DShader::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInst
     {
         m_spPixelConstantMap->SetShaderConstants(m_pkCurrentPass->GetPixelShader(), geometry, skinInstance,
                                                  partition, bufferData, propertyState, effectState, world,
-                                                 worldBound, m_uiCurrentPass, false);
+                                                 worldBound, m_uiCurrentPass, true);
     }
     if (m_spVertexConstantMap != nullptr && m_pkCurrentPass->GetVertexShader() != nullptr)
     {
         m_spVertexConstantMap->SetShaderConstants(m_pkCurrentPass->GetVertexShader(), geometry, skinInstance,
                                                   partition, bufferData, propertyState, effectState, world,
-                                                  worldBound, m_uiCurrentPass, false);
+                                                  worldBound, m_uiCurrentPass, true);
     }
     if (m_uiCurrentPass == 0 && geometry != nullptr && m_pkD3DRenderState != nullptr)
     {

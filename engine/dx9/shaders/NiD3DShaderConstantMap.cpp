@@ -5,6 +5,7 @@
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/shaders/NiD3DShaderConstantNames.h"
 #include "engine/dx9/shaders/NiD3DShaderConstantStaging.h"
+#include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/scene/NiBooleanExtraData.h"
 #include "engine/scene/NiColorExtraData.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/NiFloatsExtraData.h"
 #include "engine/scene/NiIntegerExtraData.h"
 #include "engine/scene/NiIntegersExtraData.h"
+#include "engine/scene/NiSCMExtraData.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 
 #include <cstring>
@@ -462,7 +464,7 @@ uint32_t NiD3DShaderConstantMap::SetShaderConstants(NiD3DShaderProgram* program,
                                                     NiGeometryBufferData*, const NiPropertyState* properties,
                                                     const NiDynamicEffectState* effects,
                                                     const NiTransform& world, const NiBound& worldBound,
-                                                    uint32_t pass, bool)
+                                                    uint32_t pass, bool shaderWide)
 {
     m_pkCurrentProgram = program;
     if (program == nullptr)
@@ -478,6 +480,12 @@ uint32_t NiD3DShaderConstantMap::SetShaderConstants(NiD3DShaderProgram* program,
     draw.m_pkWorld = &world;
     draw.m_pkWorldBound = &worldBound;
     draw.m_uiPass = pass;
+    const NiFixedString& cacheName = NiD3DShaderInterface::GetSCMDataName();
+    if (geometry != nullptr && cacheName.Exists())
+    {
+        draw.m_pkAttributeCache = NiDynamicCast(NiSCMExtraData, geometry->GetExtraData(cacheName));
+    }
+    draw.m_uiCacheKeyHigh = shaderWide ? 0xFFu : (pass & 0xFFu);
 
     bool failed = false;
     for (const NiShaderConstantMapEntryPtr& held : m_kEntries)
@@ -617,6 +625,53 @@ uint32_t NiD3DShaderConstantMap::SetConstantConstant(NiD3DShaderProgram* program
     return WriteStaged(program, entry, staged);
 }
 
+NiExtraData* NiD3DShaderConstantMap::FindAttributeData(const NiShaderConstantMapEntry* entry,
+                                                       const Draw& draw) const
+{
+    NiGeometry* const geometry = draw.m_pkGeometry;
+    NiSCMExtraData* const cache = draw.m_pkAttributeCache;
+    if (cache == nullptr)
+    {
+        return geometry->GetExtraData(entry->GetKey());
+    }
+    // Pixel entries use the first list, vertex entries the second, each with its own cursor.
+    const uint32_t list = m_uiProgramType == NiD3DShaderProgram::PROGRAM_PIXEL ? 0 : 1;
+    NiSCMExtraData::Entry* const elements = cache->GetTable(list);
+    const uint32_t capacity = list == 0 ? cache->GetFirstCount() : cache->GetSecondCount();
+    const uint32_t cursor = cache->GetCounter(list);
+    const uint32_t key = (draw.m_uiCacheKeyHigh << 16) | (entry->GetShaderRegister() & 0xFFFFu);
+    if (elements == nullptr || cursor >= capacity)
+    {
+        return geometry->GetExtraData(entry->GetKey());
+    }
+    NiSCMExtraData::Entry& element = elements[cursor];
+    if (element.m_uiFirst == key && element.m_pkExtraData != nullptr)
+    {
+        // The element is trusted only while the geometry still holds it: extra data removed or
+        // replaced since the cache was built must be neither read freed nor read stale.
+        for (uint32_t i = 0; i < geometry->GetExtraDataSize(); ++i)
+        {
+            if (geometry->GetExtraDataAt(i) == element.m_pkExtraData)
+            {
+                if (element.m_pkExtraData->GetName() == entry->GetKey())
+                {
+                    cache->SetCounter(list, cursor + 1);
+                    return element.m_pkExtraData;
+                }
+                break;
+            }
+        }
+    }
+    NiExtraData* const extra = geometry->GetExtraData(entry->GetKey());
+    if (extra != nullptr)
+    {
+        element.m_uiFirst = key;
+        element.m_pkExtraData = extra;
+        cache->SetCounter(list, cursor + 1);
+    }
+    return extra;
+}
+
 uint32_t NiD3DShaderConstantMap::SetAttributeConstant(NiD3DShaderProgram* program, Entry* entry,
                                                       const Draw& draw)
 {
@@ -624,7 +679,7 @@ uint32_t NiD3DShaderConstantMap::SetAttributeConstant(NiD3DShaderProgram* progra
     {
         return SCM_NO_DATA;
     }
-    NiExtraData* extra = draw.m_pkGeometry->GetExtraData(entry->GetKey());
+    NiExtraData* extra = FindAttributeData(entry, draw);
     const uint32_t type = entry->GetAttributeType();
     if (type == Entry::ATTRIB_TYPE_ARRAY)
     {

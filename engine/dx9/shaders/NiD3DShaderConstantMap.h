@@ -20,6 +20,8 @@ class NiDynamicEffectState;
 class NiGeometry;
 class NiGeometryBufferData;
 class NiPropertyState;
+class NiSCMExtraData;
+class NiExtraData;
 class NiSkinInstance;
 class NiTransform;
 
@@ -101,7 +103,7 @@ public:
                                 const void* partition, NiGeometryBufferData* bufferData,
                                 const NiPropertyState* properties, const NiDynamicEffectState* effects,
                                 const NiTransform& world, const NiBound& worldBound, uint32_t pass,
-                                bool fromProgramSetup = true);
+                                bool shaderWide = false);
 
     // The draw a value is computed for.
     struct Draw
@@ -114,6 +116,10 @@ public:
         const NiTransform* m_pkWorld = nullptr;
         const NiBound* m_pkWorldBound = nullptr;
         uint32_t m_uiPass = 0;
+        // The geometry's attribute cache (its "__NDL_SCMData" record) and the high half of this
+        // map's cache keys: 0xFF for a shader-wide map, else the pass index.
+        NiSCMExtraData* m_pkAttributeCache = nullptr;
+        uint32_t m_uiCacheKeyHigh = 0;
         // The world transform as a row-vector matrix, made on first use during one call.
         mutable float m_afWorld[16];
         mutable bool m_bWorldMade = false;
@@ -126,6 +132,10 @@ public:
     uint32_t SetConstantConstant(NiD3DShaderProgram* program, NiShaderConstantMapEntry* entry);
     uint32_t SetAttributeConstant(NiD3DShaderProgram* program, NiShaderConstantMapEntry* entry,
                                   const Draw& draw);
+    // The geometry's extra data an attribute entry reads, through the draw's attribute cache:
+    // the cached element at this map's cursor when it is still the geometry's, else looked up by
+    // name and recorded at the cursor.
+    NiExtraData* FindAttributeData(const NiShaderConstantMapEntry* entry, const Draw& draw) const;
     uint32_t SetGlobalConstant(NiD3DShaderProgram* program, NiShaderConstantMapEntry* entry);
     uint32_t SetOperatorConstant(NiD3DShaderProgram* program, NiShaderConstantMapEntry* entry,
                                  const Draw& draw);

@@ -1,9 +1,12 @@
 // Renderer creation over recording adapters: the shell's creation, device kinds and their
-// fallback, presentation parameter rules, every creation failure text, driver text and flags.
+// fallback, presentation parameter rules, every creation failure text, driver text and flags, and
+// the process-wide image decoders that live renderers hold.
 #include "engine/core/NiDepthStencilBuffer.h"
 #include "engine/core/NiPixelFormat.h"
 #include "engine/dx9/NiDX92DBufferData.h"
+#include "engine/dx9/NiDX9ImageDecoders.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
+#include "platform/d3dx/ImageDecoder.h"
 #include "tests/engine/dx9/DX9RendererTestScope.h"
 
 #include <cstring>
@@ -444,6 +447,49 @@ TEST_F(NiDX9RendererCreateTest, DestructionLeavesNoDeviceObjectAlive)
     EXPECT_EQ(device.GetLiveDefaultPoolResources(), 0u);
     EXPECT_EQ(device.GetRefCount(), 1u);
     device.Release();
+}
+
+// A decoder of someone else's: creation leaves it installed and so does destruction.
+class ForeignDecoder final : public plat::d3dx::ImageDecoder
+{
+public:
+    bool ReadInfo(const void*, size_t, plat::d3dx::ImageInfo&) override { return false; }
+    bool Decode(const void*, size_t, plat::d3dx::DecodedImage&) override { return false; }
+};
+
+TEST_F(NiDX9RendererCreateTest, TheLastRendererToGoTakesBackTheImageDecodersItsCreationInstalled)
+{
+    ASSERT_EQ(plat::d3dx::GetImageDecoder(), nullptr);
+    NiDX9RendererPtr first = NiDX9Renderer::Create(0x28, Window(), Window(), 0, 1);
+    ASSERT_NE(first, nullptr);
+    const std::shared_ptr<plat::d3dx::ImageDecoder> installed = plat::d3dx::GetImageDecoder();
+    ASSERT_NE(installed, nullptr);
+    EXPECT_NE(dynamic_cast<NiDX9ImageDecoders*>(installed.get()), nullptr);
+    NiDX9RendererPtr second = NiDX9Renderer::Create(0x28, Window(), Window(), 0, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(plat::d3dx::GetImageDecoder(), installed);
+    // The second renderer still needs them.
+    first = nullptr;
+    EXPECT_EQ(plat::d3dx::GetImageDecoder(), installed);
+    second = nullptr;
+    EXPECT_EQ(plat::d3dx::GetImageDecoder(), nullptr);
+
+    // A failed creation installs nothing.
+    NiDX9Renderer::SetDirect3DEntryPoint(&NoDirect3D);
+    RestartLibrary();
+    EXPECT_EQ(CreateRenderer(), nullptr);
+    EXPECT_EQ(plat::d3dx::GetImageDecoder(), nullptr);
+}
+
+TEST_F(NiDX9RendererCreateTest, AnImageDecoderInstalledBeforeCreationStaysItsOwners)
+{
+    const auto theirs = std::make_shared<ForeignDecoder>();
+    plat::d3dx::SetImageDecoder(theirs);
+    ASSERT_NE(CreateRenderer(), nullptr);
+    EXPECT_EQ(plat::d3dx::GetImageDecoder(), theirs);
+    m_spRenderer = nullptr;
+    EXPECT_EQ(plat::d3dx::GetImageDecoder(), theirs);
+    plat::d3dx::SetImageDecoder(nullptr);
 }
 } // namespace
 

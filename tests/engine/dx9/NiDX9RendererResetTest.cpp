@@ -1,8 +1,15 @@
 // Device loss and reset on the recording device: the scripted loss sequence, the release and
 // rebuild order around Reset, notification functions, and the size and mode changes with their
-// three-valued results.
+// three-valued results, and the shadow manager's maps drawn again after a reset.
 #include "engine/core/NiDepthStencilBuffer.h"
+#include "engine/core/NiNode.h"
+#include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/NiShadowGenerator.h"
+#include "engine/core/NiSpotLight.h"
 #include "engine/dx9/NiDX92DBufferData.h"
+#include "engine/scene/NiShadowManager.h"
+#include "engine/scene/NiShadowMap.h"
+#include "engine/scene/NiShadowRenderClick.h"
 #include "tests/engine/dx9/DX9RendererTestScope.h"
 
 namespace
@@ -172,6 +179,48 @@ TEST_F(NiDX9RendererResetTest, RecreateReleasesTheDefaultPoolBeforeResetAndRebui
     ASSERT_TRUE(renderer->BeginUsingRenderTargetGroup(renderer->GetDefaultRenderTargetGroup(), 0));
     EXPECT_EQ(Calls("SetRenderTarget").size(), 1u);
     EXPECT_EQ(Calls("SetDepthStencilSurface").size(), 1u);
+}
+
+TEST_F(NiDX9RendererResetTest, RecreateHasTheActiveShadowMapsDrawnAgain)
+{
+    ASSERT_TRUE(NiShadowManager::Initialize());
+    NiDX9Renderer* renderer = CreateRenderer();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(NiShadowManager::GetShaderModelSupport());
+    NiDynamicEffectPtr light = new NiSpotLight;
+    light->SetSwitch(true);
+    NiNodePtr lit = new NiNode;
+    light->AttachAffectedNode(lit);
+    auto* generator = new NiShadowGenerator(light);
+    ASSERT_TRUE(NiShadowManager::AddShadowGenerator(generator));
+    ASSERT_TRUE(generator->GetActive());
+    // A static shadow: drawn once, then only when its maps are marked dirty.
+    generator->SetStatic(true);
+    NiShadowMap* map = NiShadowManager::CreateShadowMap(64, 64, NiTexture::FormatPrefs());
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(generator->AssignShadowMap(map));
+    map->GetRenderClick()->SetRenderNeeded(false);
+    ASSERT_FALSE(generator->AreShadowMapsDirty());
+    NiRenderTargetGroup* group = map->GetRenderClick()->GetRenderTargetGroup();
+    ASSERT_NE(group, nullptr);
+
+    ASSERT_TRUE(NiDX9Renderer::Recreate(renderer));
+    EXPECT_TRUE(map->GetRenderClick()->GetRenderNeeded());
+    EXPECT_TRUE(generator->AreShadowMapsDirty());
+    // Its texture and depth buffer are on the new device: the same group draws into them.
+    EXPECT_EQ(map->GetRenderClick()->GetRenderTargetGroup(), group);
+    EXPECT_NE(dynamic_cast<NiDX92DBufferData*>(group->GetBufferRendererData(0))->GetSurface(), nullptr);
+    EXPECT_NE(
+        dynamic_cast<NiDX92DBufferData*>(group->GetDepthStencilBuffer()->GetRendererData())->GetSurface(),
+        nullptr);
+    ASSERT_TRUE(renderer->BeginFrame());
+    EXPECT_TRUE(renderer->BeginUsingRenderTargetGroup(group, NiRenderer::CLEAR_ALL));
+    EXPECT_TRUE(renderer->EndUsingRenderTargetGroup());
+    EXPECT_TRUE(renderer->EndFrame());
+
+    NiShadowManager::Shutdown();
+    light = nullptr;
+    lit = nullptr;
 }
 
 TEST_F(NiDX9RendererResetTest, ANotificationAnsweringFalseBeforeTheResetStopsIt)

@@ -1,7 +1,7 @@
 // World screenshots: the 24-bit bitmap bytes (header, row padding, bottom-up BGR), exclusive
 // creation and failure without a partial file, the tile frustum table, tiles landing in their
 // place in the picture, and whole shots: the next free index, the interface only in a one-tile
-// shot, the picture equal to the read-back, and refusals.
+// shot, the picture equal to the read-back, and refusals (also when no frame can be read back).
 #include "render/world/QMWorldScreenshot.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiInit.h"
@@ -311,6 +311,17 @@ TEST_F(WorldScreenshotTest, Refusals)
     shell.folder = folder / "missing";
     // The folder does not exist: the file cannot be created.
     EXPECT_FALSE(SaveWorldScreenshotTiles("screenshot", 1));
+}
+
+TEST_F(WorldScreenshotTest, ShotWithoutAReadBackWritesNothing)
+{
+    QMWorldViewer& viewer = *CreateWorldViewer();
+    const NiFrustum before = viewer.GetCamera()->GetViewFrustum();
+    renderer->SetScreenShot(nullptr);
+    EXPECT_FALSE(SaveWorldScreenshotTiles("screenshot", 1));
+    EXPECT_FALSE(Exists(folder / "screenshot_000.bmp"));
+    EXPECT_EQ(viewer.GetCamera()->GetViewFrustum(), before);
+    EXPECT_EQ(renderer->GetFrameState(), NiRenderer::FRAMESTATE_OUTSIDE_FRAME);
 }
 
 TEST_F(WorldScreenshotTest, AllNamesTakenIsRefused)

@@ -1,12 +1,16 @@
 // Textures on the OpenGL back-end: every table format drawn one texel per pixel shows its pixel
 // data, a rendered texture drawn into and then sampled shows what was drawn, and a screenshot
-// equals the back buffer read back.
+// equals the back buffer read back; a shadow map drawn through its own group does the same before
+// and after a device reset.
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiRenderTargetGroup.h"
 #include "engine/core/NiRenderedTexture.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/resources/NiDX9SourceTextureData.h"
+#include "engine/scene/NiShadowManager.h"
+#include "engine/scene/NiShadowMap.h"
+#include "engine/scene/NiShadowRenderClick.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/GlDirect3D.h"
@@ -232,5 +236,51 @@ TEST_F(TextureGlTest, ARenderedTextureShowsWhatWasDrawnIntoIt)
     exact.maxDifferingShare = 0.0;
     EXPECT_TRUE(qm::test::ImagesMatch(frame, fromShot, exact));
     m_spRenderer->DisplayFrame();
+}
+
+TEST_F(TextureGlTest, AShadowMapSurvivesARecreateAndDrawsTheSame)
+{
+    ASSERT_TRUE(NiShadowManager::Initialize());
+    NiShadowMap* map = NiShadowManager::CreateShadowMap(32, 32, NiTexture::FormatPrefs());
+    ASSERT_NE(map, nullptr);
+    NiRenderTargetGroup* group = map->GetRenderClick()->GetRenderTargetGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->GetDepthStencilBuffer(), nullptr);
+    // The map drawn into through its own group, depth and all, then shown on the back buffer.
+    const auto drawFrame = [&]
+    {
+        m_spRenderer->SetBackgroundColor(NiColorA(0.0f, 0.25f, 0.5f, 1.0f));
+        EXPECT_TRUE(m_spRenderer->BeginFrame());
+        EXPECT_TRUE(m_spRenderer->BeginUsingRenderTargetGroup(group, NiRenderer::CLEAR_ALL));
+        DrawQuad(0xFFFFC000, 8, 4, 24, 12);
+        DrawQuad(0xFF20E040, 4, 20, 12, 28);
+        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        m_spRenderer->SetBackgroundColor(NiColorA(0.1f, 0.1f, 0.1f, 1.0f));
+        EXPECT_TRUE(m_spRenderer->BeginUsingRenderTargetGroup(m_spRenderer->GetDefaultRenderTargetGroup(),
+                                                              NiRenderer::CLEAR_BACKBUFFER));
+        NiDX9TextureData* data = NiDX9TextureData::GetFrom(map->GetTexture());
+        EXPECT_NE(data, nullptr);
+        if (data != nullptr)
+        {
+            DrawTexturedQuad(data->GetD3DTexture(), 16, 16, 48, 48);
+        }
+        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        const qm::test::Image frame = ReadBack();
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+        return frame;
+    };
+    const qm::test::Image before = drawFrame();
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/dx9/golden"), "rendered_texture",
+                                        before));
+
+    ASSERT_TRUE(NiDX9Renderer::Recreate(m_spRenderer));
+    EXPECT_EQ(map->GetRenderClick()->GetRenderTargetGroup(), group);
+    const qm::test::Image after = drawFrame();
+    qm::test::GoldenOptions exact;
+    exact.tolerance = 0;
+    exact.maxDifferingShare = 0.0;
+    EXPECT_TRUE(qm::test::ImagesMatch(before, after, exact));
+    NiShadowManager::Shutdown();
 }
 } // namespace

@@ -1,6 +1,6 @@
 // Constant maps: adding, finding and removing entries, staging values from the entries' own data
-// and the geometry's extra data, array widening, global constants, and one failed entry leaving
-// the others written.
+// and the geometry's extra data (through its attribute cache), array widening, global constants,
+// and one failed entry leaving the others written.
 #include "engine/dx9/shaders/NiD3DShaderConstantMap.h"
 #include "engine/core/NiGlobalConstantEntry.h"
 #include "engine/core/NiShaderFactory.h"
@@ -8,9 +8,11 @@
 #include "engine/core/math/NiBound.h"
 #include "engine/core/math/NiTransform.h"
 #include "engine/dx9/shaders/NiD3DHLSLShaderProgram.h"
+#include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderProgramCreator.h"
 #include "engine/scene/NiColorExtraData.h"
 #include "engine/scene/NiFloatsExtraData.h"
+#include "engine/scene/NiSCMExtraData.h"
 #include "tests/engine/dx9/shaders/ShaderProgramTestScope.h"
 
 namespace dx9test
@@ -207,6 +209,94 @@ TEST_F(NiD3DShaderConstantMapTest, AttributesReadTheGeometryOrTheirOwnData)
     EXPECT_EQ(Draw(), 1u);
     EXPECT_EQ(m_spMap->SetAttributeConstant(m_spProgram, m_spMap->GetEntry("Missing"), {}), Map::SCM_NO_DATA)
         << "without a geometry";
+}
+
+// The geometry's attribute cache: what the entries find is recorded under their keys (0xFF in
+// the high half for a shader-wide map, the pass index otherwise), each list with its own cursor.
+TEST_F(NiD3DShaderConstantMapTest, AttributesGoThroughTheGeometrysCacheAndRecordWhatTheyFind)
+{
+    NiExtraData* color = new NiColorExtraData(0.25f, 0.5f, 0.75f, 1.0f);
+    NiExtraData* scale = new NiFloatsExtraData(4, kCounting);
+    m_spGeometry->AddExtraData("Color", color);
+    m_spGeometry->AddExtraData("Scale", scale);
+    ASSERT_EQ(m_spMap->AddEntry("Color", kAttribute | Entry::ATTRIB_TYPE_COLOR, 0, 3, 1, nullptr),
+              Map::SCM_OK);
+    ASSERT_EQ(m_spMap->AddEntry("Scale", kAttribute | Entry::ATTRIB_TYPE_POINT4, 0, 5, 1, nullptr),
+              Map::SCM_OK);
+    ASSERT_TRUE(NiD3DShaderInterface::GetSCMDataName().Exists());
+    auto* cache = new NiSCMExtraData(NiD3DShaderInterface::GetSCMDataName(), 1, 2);
+    m_spGeometry->AddExtraData(NiD3DShaderInterface::GetSCMDataName(), cache);
+
+    EXPECT_EQ(Draw(), 0u);
+    EXPECT_EQ(VertexRegisters(3, 1), Floats({0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(VertexRegisters(5, 1), Floats({1, 2, 3, 4}));
+    EXPECT_EQ(cache->GetCounter(1), 2u);
+    EXPECT_EQ(cache->GetCounter(0), 0u); // the pixel list is not touched by a vertex map
+    EXPECT_EQ(cache->GetTable(1)[0].m_uiFirst, 3u);
+    EXPECT_EQ(cache->GetTable(1)[0].m_pkExtraData, color);
+    EXPECT_EQ(cache->GetTable(1)[1].m_uiFirst, 5u);
+    EXPECT_EQ(cache->GetTable(1)[1].m_pkExtraData, scale);
+
+    // Read again from the start: the same elements serve.
+    cache->ResetCursors();
+    Mark();
+    EXPECT_EQ(Draw(), 0u);
+    EXPECT_EQ(VertexRegisters(3, 1), Floats({0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(cache->GetCounter(1), 2u);
+
+    // As a shader-wide map in pass 2 the keys differ: the elements are recorded anew.
+    cache->ResetCursors();
+    Mark();
+    EXPECT_EQ(m_spMap->SetShaderConstants(m_spProgram, m_spGeometry, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, m_kWorld, m_kBound, 2, true),
+              0u);
+    EXPECT_EQ(VertexRegisters(5, 1), Floats({1, 2, 3, 4}));
+    EXPECT_EQ(cache->GetTable(1)[0].m_uiFirst, 0xFF0003u);
+    EXPECT_EQ(cache->GetTable(1)[1].m_uiFirst, 0xFF0005u);
+    cache->ResetCursors();
+    EXPECT_EQ(m_spMap->SetShaderConstants(m_spProgram, m_spGeometry, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, m_kWorld, m_kBound, 2, false),
+              0u);
+    EXPECT_EQ(cache->GetTable(1)[0].m_uiFirst, 0x20003u);
+}
+
+TEST_F(NiD3DShaderConstantMapTest, CachedExtraDataTheGeometryNoLongerHoldsIsNeitherReadNorKept)
+{
+    m_spGeometry->AddExtraData("Color", new NiColorExtraData(0.25f, 0.5f, 0.75f, 1.0f));
+    ASSERT_EQ(m_spMap->AddEntry("Color", kAttribute | Entry::ATTRIB_TYPE_COLOR, 0, 0, 1, nullptr),
+              Map::SCM_OK);
+    ASSERT_EQ(m_spMap->AddEntry("Gone", kAttribute | Entry::ATTRIB_TYPE_POINT4, 0, 1, 1, nullptr),
+              Map::SCM_OK);
+    m_spGeometry->AddExtraData("Gone", new NiFloatsExtraData(4, kCounting));
+    auto* cache = new NiSCMExtraData(NiD3DShaderInterface::GetSCMDataName(), 0, 2);
+    m_spGeometry->AddExtraData(NiD3DShaderInterface::GetSCMDataName(), cache);
+    ASSERT_EQ(Draw(), 0u);
+
+    // The colour is replaced (the old object is freed) and "Gone" removed.
+    ASSERT_TRUE(m_spGeometry->RemoveExtraData("Color"));
+    ASSERT_TRUE(m_spGeometry->RemoveExtraData("Gone"));
+    NiExtraData* replacement = new NiColorExtraData(1.0f, 0.0f, 0.5f, 1.0f);
+    m_spGeometry->AddExtraData("Color", replacement);
+    cache->ResetCursors();
+    Mark();
+    EXPECT_EQ(Draw(), 1u); // "Gone" has neither extra data nor data of its own
+    EXPECT_EQ(VertexRegisters(0, 1), Floats({1.0f, 0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(VertexRegisters(1, 1), Floats({kMark, kMark, kMark, kMark}));
+    EXPECT_EQ(cache->GetTable(1)[0].m_pkExtraData, replacement);
+    EXPECT_EQ(cache->GetCounter(1), 1u);
+}
+
+TEST_F(NiD3DShaderConstantMapTest, EntriesBeyondTheCachesRoomAreLookedUpByName)
+{
+    m_spGeometry->AddExtraData("A", new NiFloatsExtraData(4, kCounting));
+    m_spGeometry->AddExtraData("B", new NiFloatsExtraData(4, kCounting + 4));
+    ASSERT_EQ(m_spMap->AddEntry("A", kAttribute | Entry::ATTRIB_TYPE_POINT4, 0, 0, 1, nullptr), Map::SCM_OK);
+    ASSERT_EQ(m_spMap->AddEntry("B", kAttribute | Entry::ATTRIB_TYPE_POINT4, 0, 1, 1, nullptr), Map::SCM_OK);
+    auto* cache = new NiSCMExtraData(NiD3DShaderInterface::GetSCMDataName(), 0, 1);
+    m_spGeometry->AddExtraData(NiD3DShaderInterface::GetSCMDataName(), cache);
+    EXPECT_EQ(Draw(), 0u);
+    EXPECT_EQ(VertexRegisters(0, 2), Floats({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(cache->GetCounter(1), 1u);
 }
 
 TEST_F(NiD3DShaderConstantMapTest, ExtraDataShorterThanTheEntryCountsAsMissing)
