@@ -237,14 +237,27 @@ void SpriteArtInfo::SetWorldPosition(float x, float y, float z)
     offset = NiPoint3(0.0f, 0.0f, 0.0f);
 }
 
+bool SpriteArtInfo::GetTileTextureOffset(float& du, float& dv) const
+{
+    du = 0.0f;
+    dv = 0.0f;
+    if (!HasArtFlags(kArtFlagGround) || artKind != kArtKindTile || scale == 1.0f)
+        return false;
+    du = static_cast<float>(cellX);
+    dv = -static_cast<float>(cellY);
+    return true;
+}
+
 void SpriteArtInfo::OffsetTileTexture()
 {
-    if (!HasArtFlags(kArtFlagGround) || artKind != kArtKindTile || scale == 1.0f)
+    float du = 0.0f;
+    float dv = 0.0f;
+    if (!GetTileTextureOffset(du, dv))
         return;
     for (size_t corner = 0; corner < 4; ++corner)
     {
-        mainQuad.uv[corner * 2] += static_cast<float>(cellX);
-        mainQuad.uv[corner * 2 + 1] -= static_cast<float>(cellY);
+        mainQuad.uv[corner * 2] += du;
+        mainQuad.uv[corner * 2 + 1] += dv;
     }
 }
 

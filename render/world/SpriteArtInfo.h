@@ -78,6 +78,9 @@ struct SpriteArtInfo
     void SetWorldPosition(float x, float y, float z);
     // Ground tiles drawn at another scale: moves the main quad's coordinates by the cell.
     void OffsetTileTexture();
+    // The move OffsetTileTexture makes, without making it; false (and 0, 0) for other art. The
+    // batch build adds it as it writes the coordinates, so a record rebuilt twice stays put.
+    bool GetTileTextureOffset(float& du, float& dv) const;
     // The main quad and, with alternate extents, the alternate quad (appended to the extra quads).
     void BuildQuads();
     // One quad from extents, this record's scale and a texture of width x height pixels.
