@@ -49,22 +49,6 @@ constexpr uint32_t kShaderTextureKindWrapped = 2;
 
 // Material creation touches the shader's shared material records.
 std::mutex g_batchMaterialLock;
-std::once_flag g_vertexColourOnce;
-NiPointer<NiVertexColorProperty> g_vertexColourProperty;
-
-NiVertexColorProperty* GetSharedVertexColourProperty()
-{
-    // Made once, whichever thread builds the first batch.
-    std::call_once(g_vertexColourOnce,
-                   []
-                   {
-                       g_vertexColourProperty = new NiVertexColorProperty;
-                       g_vertexColourProperty->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
-                       g_vertexColourProperty->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
-                   });
-    return g_vertexColourProperty;
-}
-
 // Rotation of v by angle about the unit axis.
 NiPoint3 RotateAbout(const NiPoint3& v, const NiPoint3& axis, float angle)
 {
@@ -221,7 +205,7 @@ void ApplyTexturing(NiGeometry& geometry, const BatchWideValues& values)
         texturing->SetShaderMap(index, map);
     }
 
-    if (NiSourceTexture* const hues = LoadBatchTexture(SpriteTextureFileLocation(kHueTexturePath)))
+    if (NiSourceTexture* const hues = LoadBatchTexture(SpriteTextureFileLocation(kSpriteHueTexturePath)))
     {
         texturing->SetBaseTexture(hues);
         texturing->SetBaseClampMode(NiTexturingProperty::CLAMP_S_CLAMP_T);
@@ -251,7 +235,7 @@ void ApplyRenderState(NiGeometry& geometry, const BatchWideValues& values)
         geometry.AttachProperty(
             GetSpriteAlphaProperty(values.translucent || (values.listState & kListStateBlended) != 0));
     }
-    geometry.AttachProperty(GetSharedVertexColourProperty());
+    geometry.AttachProperty(GetSpriteVertexColourProperty());
     geometry.AttachProperty(
         GetSpriteStencilProperty((values.listState & kListStateInList1) == 0, values.artFlags));
     if ((values.listState & (kListStateNoDepthTest | kListStateNoDepthWrite)) != 0)

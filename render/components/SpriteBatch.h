@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/NiTriShape.h"
+#include "world/definitions/QMShaderFilename.h"
 
 #include <cstdint>
 
@@ -26,10 +27,9 @@ constexpr uint16_t kSpriteBatchTextureSets = 3;
 // The most quads one batch geometry holds: its vertex count and indices are 16-bit. Longer lists
 // are split into several geometries under the list's node.
 constexpr uint32_t kMaxQuadsPerBatchGeometry = 16383;
-constexpr const char* kSpriteShaderName = "QMSpriteShader";
 constexpr const char* kSpriteShadowShaderName = "QMSpriteShaderShadow";
 constexpr const char* kWaterShaderName = "QMWaterShader";
-constexpr const char* kHueTexturePath = "Build\\Hues\\Hues.dds";
+constexpr const char* kSpriteHueTexturePath = "Build\\Hues\\Hues.dds";
 
 class SpriteTriShape : public NiTriShape
 {

@@ -206,6 +206,11 @@ std::shared_ptr<DrawListChunk> FindDrawListChunk(uint32_t chunkId)
     return found != g_chunks.end() ? found->second : nullptr;
 }
 
+std::vector<std::shared_ptr<DrawListChunk>> GetDrawListChunks()
+{
+    return SnapshotChunks();
+}
+
 size_t GetDrawListChunkCount()
 {
     std::lock_guard<std::recursive_mutex> lock(g_chunkMapLock);

@@ -95,6 +95,8 @@ std::shared_ptr<tObjectDrawListArray> GetChunkDrawListArray(uint32_t chunkId, ui
 // The chunk of the id when it exists; no chunk is created.
 std::shared_ptr<DrawListChunk> FindDrawListChunk(uint32_t chunkId);
 size_t GetDrawListChunkCount();
+// The chunks in id order, as they are now.
+std::vector<std::shared_ptr<DrawListChunk>> GetDrawListChunks();
 
 // Under the draw-list lock; nothing for a null array or a kind outside 0..5.
 void AddToDrawList(int32_t kind, SpriteArtInfo* record, tObjectDrawListArray* array);

@@ -8,6 +8,7 @@
 #include "render/world/QMDrawLists.h"
 #include "render/world/QMSceneGraph.h"
 #include "world/objects/IQMObject.h"
+#include "world/objects/ObjectTypes.h"
 
 #include <algorithm>
 #include <deque>
@@ -18,9 +19,6 @@ namespace QMSceneGraph
 {
 namespace
 {
-constexpr int32_t kGraphicsKindAnimatedTile = 1;
-constexpr int32_t kGraphicsKindFoliage = 4;
-
 // Main thread only.
 std::vector<std::shared_ptr<IQMObject>> g_refreshQueue;
 
@@ -74,7 +72,7 @@ void ProcessGraphicsRefreshQueue()
             continue;
         }
         const int32_t kind = graphics->GetGraphicsKind();
-        if (kind == kGraphicsKindFoliage || kind == kGraphicsKindAnimatedTile)
+        if (kind == kGraphicsFoliage || kind == kGraphicsAnimatedTile)
         {
             graphics->RepositionVertices();
         }

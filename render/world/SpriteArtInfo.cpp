@@ -5,6 +5,7 @@
 #include "engine/core/NiPointer.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiStencilProperty.h"
+#include "engine/core/NiVertexColorProperty.h"
 #include "render/components/HueManager.h"
 #include "render/gameshaders/QMSpriteShaderHLSL.h"
 #include "render/gameshaders/TextureFileLocation.h"
@@ -45,6 +46,7 @@ struct SpriteSharedProperties
     NiPointer<NiStencilProperty> stencilNormal;
     NiPointer<NiStencilProperty> stencilFlagged;
     NiPointer<NiStencilProperty> stencilOther;
+    NiPointer<NiVertexColorProperty> vertexColours;
 };
 std::mutex s_spritePropertyLock;
 SpriteSharedProperties s_spriteProperties;
@@ -484,6 +486,18 @@ SpriteArtCamera GetSpriteArtCamera()
 {
     std::lock_guard<std::mutex> lock(s_spriteArtCameraLock);
     return s_spriteArtCamera;
+}
+
+NiVertexColorProperty* GetSpriteVertexColourProperty()
+{
+    std::lock_guard<std::mutex> lock(s_spritePropertyLock);
+    if (s_spriteProperties.vertexColours == nullptr)
+    {
+        s_spriteProperties.vertexColours = new NiVertexColorProperty;
+        s_spriteProperties.vertexColours->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+        s_spriteProperties.vertexColours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    }
+    return s_spriteProperties.vertexColours;
 }
 
 NiAlphaProperty* GetSpriteAlphaProperty(bool blended)

@@ -18,6 +18,7 @@ class IQMObjectDefinition;
 class IQMShaderDefinition;
 class NiAlphaProperty;
 class NiStencilProperty;
+class NiVertexColorProperty;
 
 // Texture pixels: left, top, right, bottom, anchor x, anchor y.
 struct SpriteArtExtents
@@ -183,6 +184,8 @@ SpriteArtCamera GetSpriteArtCamera();
 NiAlphaProperty* GetSpriteAlphaProperty(bool blended);
 NiAlphaProperty* GetSpriteCategoryAlphaProperty(uint32_t artCategory);
 NiStencilProperty* GetSpriteStencilProperty(bool normalList, uint64_t artFlags);
+// Vertex colours as the emissive colour, lighting emissive only: every sprite batch's.
+NiVertexColorProperty* GetSpriteVertexColourProperty();
 
 // The hue mask of an object's art for the UI sprite shader: the third texture of its plain art's
 // shader definition; false without one (or with a path outside the game's data).
