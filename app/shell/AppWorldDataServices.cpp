@@ -3,6 +3,7 @@
 
 #include "app/settings/UserSettings.h"
 #include "app/shell/QMApplication.h"
+#include "render/world/QMDrawLists.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "world/data/FacetChangeEvent.h"
@@ -45,6 +46,13 @@ public:
         FacetChangeEvent event(facet);
         DispatchApplicationEvent(event);
     }
+    // The world's chunk keys are the draw lists' chunk ids.
+    void ClearDrawListRemovalMark(uint32_t key) override { QMSceneGraph::ClearDrawListReleaseMark(key); }
+    void RevalidateDrawList(uint32_t key) override
+    {
+        QMSceneGraph::RebuildDrawListChunk(*QMSceneGraph::GetDrawListChunk(key));
+    }
+    void DiscardStaticDrawList(uint32_t key) override { QMSceneGraph::DiscardStaticDrawLists(key); }
 };
 
 AppWorldDataServices s_worldDataServices;

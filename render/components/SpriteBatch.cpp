@@ -69,8 +69,8 @@ const SpriteQuad& QuadAt(const SpriteArtInfo& record, uint32_t quad)
 }
 
 // The texture of a location through the world viewer's texture manager; null when it does not
-// load.
-NiSourceTexture* LoadBatchTexture(const TextureFileLocation& location)
+// load. The reference is taken before the loaded asset may go.
+NiPointer<NiSourceTexture> LoadBatchTexture(const TextureFileLocation& location)
 {
     TextureManager fallback;
     TextureManager* manager = GetCurrentTextureManager();
@@ -81,13 +81,12 @@ NiSourceTexture* LoadBatchTexture(const TextureFileLocation& location)
     bool success = false;
     std::shared_ptr<QMTextureData> texture;
     manager->Load(success, location, texture, 0, 4);
-    // The texture data is cached by the asset layer; the property holds its own reference.
-    return success && texture != nullptr ? texture->GetTexture() : nullptr;
+    return success && texture != nullptr ? NiPointer<NiSourceTexture>(texture->GetTexture()) : nullptr;
 }
 
-NiSourceTexture* LoadShaderTexture(const QMShaderTexture* entry)
+NiPointer<NiSourceTexture> LoadShaderTexture(const QMShaderTexture* entry)
 {
-    NiSourceTexture* texture = nullptr;
+    NiPointer<NiSourceTexture> texture;
     // Paths come from data: only names inside the game's data are asked for.
     if (entry != nullptr && IsConfinedTexturePath(entry->path))
     {
@@ -182,7 +181,7 @@ void ApplyTexturing(NiGeometry& geometry, const BatchWideValues& values)
     {
         const std::shared_ptr<QMShaderTexture> entry = definition->GetTexture(index);
         auto* map = new NiTexturingProperty::ShaderMap(index);
-        NiSourceTexture* texture = nullptr;
+        NiPointer<NiSourceTexture> texture;
         bool wrap = (entry != nullptr && entry->tilingSize != 1.0f) || forceWrap;
         if (entry != nullptr &&
             (entry->kind == kShaderTextureKindPlain || entry->kind == kShaderTextureKindWrapped))
@@ -205,7 +204,8 @@ void ApplyTexturing(NiGeometry& geometry, const BatchWideValues& values)
         texturing->SetShaderMap(index, map);
     }
 
-    if (NiSourceTexture* const hues = LoadBatchTexture(SpriteTextureFileLocation(kSpriteHueTexturePath)))
+    if (const NiPointer<NiSourceTexture> hues =
+            LoadBatchTexture(SpriteTextureFileLocation(kSpriteHueTexturePath)))
     {
         texturing->SetBaseTexture(hues);
         texturing->SetBaseClampMode(NiTexturingProperty::CLAMP_S_CLAMP_T);
