@@ -73,6 +73,7 @@ BENCHMARK(BM_RebuildDrawListChunk)->Unit(benchmark::kMicrosecond);
 // The same arrays filled and freed directly, 20 groups of 50 sprites.
 void BM_PlainBatchFill(benchmark::State& state)
 {
+    NiInit(nullptr);
     const auto sprites = MakeSprites();
     for (auto _ : state)
     {
@@ -114,6 +115,7 @@ void BM_PlainBatchFill(benchmark::State& state)
             NiFree(indices);
         }
     }
+    NiShutdown();
 }
 BENCHMARK(BM_PlainBatchFill)->Unit(benchmark::kMicrosecond);
 } // namespace
