@@ -6,6 +6,7 @@
 #include "app/shell/QMApplication.h"
 #include "net/login/CrashReport.h"
 #include "render/terrain/TerrainChunkBuilder.h"
+#include "render/world/QMDrawLists.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "world/data/FacetChangeEvent.h"
@@ -59,6 +60,13 @@ public:
         SetCrashReportPosition(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint8_t>(z),
                                static_cast<uint8_t>(facet));
     }
+    // The world's chunk keys are the draw lists' chunk ids.
+    void ClearDrawListRemovalMark(uint32_t key) override { QMSceneGraph::ClearDrawListReleaseMark(key); }
+    void RevalidateDrawList(uint32_t key) override
+    {
+        QMSceneGraph::RebuildDrawListChunk(*QMSceneGraph::GetDrawListChunk(key));
+    }
+    void DiscardStaticDrawList(uint32_t key) override { QMSceneGraph::DiscardStaticDrawLists(key); }
 };
 
 AppWorldDataServices s_worldDataServices;

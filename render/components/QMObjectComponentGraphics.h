@@ -55,6 +55,9 @@ public:
     virtual void ApplyColour(const NiColorA& colour, bool store) = 0;
     // The quad's four world corners; false without geometry or when all four are the origin.
     virtual bool GetPickCorners(NiPoint3 (&corners)[4]) = 0;
+    // The scene upkeep's graphics refresh of foliage and animated tiles: moves the sprite vertices
+    // to the object's world position. Other kinds are never asked.
+    virtual void RepositionVertices() {}
 
     // The texel test the components' HitTest uses: true on a hit. decided (set to true by the
     // caller) turns false when the art could not be tested: no texture, no pixel data or texels of

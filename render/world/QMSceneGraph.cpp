@@ -5,6 +5,8 @@
 #include "core/threads/ThreadManager.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
+#include "render/world/QMDrawLists.h"
+#include "render/world/QMSceneUpkeep.h"
 
 #include <array>
 #include <atomic>
@@ -57,6 +59,9 @@ void DestroyLayers()
     {
         root = nullptr;
     }
+    ClearDrawListChunks();
+    ClearFrameListeners();
+    ShutdownNodeReleases();
     g_initialised.store(false);
 }
 
@@ -199,10 +204,4 @@ size_t GetPendingPickDetachCount()
     return g_pendingPickDetaches.size();
 }
 
-void Update(float /*elapsedSeconds*/)
-{
-    // The rest of the upkeep (idle draw-list chunks, moved sprites, refresh queue, deferred
-    // releases) joins with the draw lists.
-    ProcessPendingPickDetaches();
-}
 } // namespace QMSceneGraph

@@ -36,7 +36,8 @@ enum Layer : int32_t
 
 // Fills the draw-kind table, creates the twelve roots and sets the initialised flag.
 void CreateLayers();
-// Empties the pending pick detaches, releases the roots and clears the initialised flag.
+// Empties the pending pick detaches, releases the roots, the draw-list chunks, the frame
+// listeners and the deferred releases, and clears the initialised flag.
 void DestroyLayers();
 bool IsInitialised();
 
@@ -81,6 +82,7 @@ void DetachPickNode(NiAVObject* node);
 void ProcessPendingPickDetaches();
 size_t GetPendingPickDetachCount();
 
-// The scene upkeep of a frame, on the main thread.
+// The scene upkeep of a frame, on the main thread: idle draw-list chunks, pending pick detaches,
+// moved sprites, the graphics-refresh queue, then the deferred releases.
 void Update(float elapsedSeconds);
 } // namespace QMSceneGraph

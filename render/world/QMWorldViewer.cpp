@@ -14,7 +14,9 @@
 #include "render/components/StandInComponents.h"
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
+#include "render/world/QMRoofCutoff.h"
 #include "render/world/QMSceneGraph.h"
+#include "render/world/QMSceneUpkeep.h"
 #include "render/world/SpriteArtInfo.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/data/FacetChangeEvent.h"
@@ -465,7 +467,12 @@ void QMWorldViewer::UpdatePlayerCell(IQMObject& player)
     {
         return;
     }
-    // The roof cut-off and the roof pass over the draw lists join with their own parts.
+    QMSceneGraph::ComputeRoofCutoff();
+    if (cell.z != m_lastPlayerCell.z || QMSceneGraph::GetRoofChanged() != 0)
+    {
+        QMSceneGraph::RefreshRoofVisibility();
+        QMSceneGraph::CallFrameListeners();
+    }
     const NiPointer<NiNode> terrain = QMSceneGraph::GetLayer(QMSceneGraph::kLayerTerrain);
     if (terrain != nullptr)
     {

@@ -5,6 +5,7 @@
 #include "engine/core/NiPointer.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiStencilProperty.h"
+#include "engine/core/NiVertexColorProperty.h"
 #include "render/components/HueManager.h"
 #include "render/gameshaders/QMSpriteShaderHLSL.h"
 #include "render/gameshaders/TextureFileLocation.h"
@@ -45,6 +46,7 @@ struct SpriteSharedProperties
     NiPointer<NiStencilProperty> stencilNormal;
     NiPointer<NiStencilProperty> stencilFlagged;
     NiPointer<NiStencilProperty> stencilOther;
+    NiPointer<NiVertexColorProperty> vertexColours;
 };
 std::mutex s_spritePropertyLock;
 SpriteSharedProperties s_spriteProperties;
@@ -237,14 +239,27 @@ void SpriteArtInfo::SetWorldPosition(float x, float y, float z)
     offset = NiPoint3(0.0f, 0.0f, 0.0f);
 }
 
+bool SpriteArtInfo::GetTileTextureOffset(float& du, float& dv) const
+{
+    du = 0.0f;
+    dv = 0.0f;
+    if (!HasArtFlags(kArtFlagGround) || artKind != kArtKindTile || scale == 1.0f)
+        return false;
+    du = static_cast<float>(cellX);
+    dv = -static_cast<float>(cellY);
+    return true;
+}
+
 void SpriteArtInfo::OffsetTileTexture()
 {
-    if (!HasArtFlags(kArtFlagGround) || artKind != kArtKindTile || scale == 1.0f)
+    float du = 0.0f;
+    float dv = 0.0f;
+    if (!GetTileTextureOffset(du, dv))
         return;
     for (size_t corner = 0; corner < 4; ++corner)
     {
-        mainQuad.uv[corner * 2] += static_cast<float>(cellX);
-        mainQuad.uv[corner * 2 + 1] -= static_cast<float>(cellY);
+        mainQuad.uv[corner * 2] += du;
+        mainQuad.uv[corner * 2 + 1] += dv;
     }
 }
 
@@ -471,6 +486,18 @@ SpriteArtCamera GetSpriteArtCamera()
 {
     std::lock_guard<std::mutex> lock(s_spriteArtCameraLock);
     return s_spriteArtCamera;
+}
+
+NiVertexColorProperty* GetSpriteVertexColourProperty()
+{
+    std::lock_guard<std::mutex> lock(s_spritePropertyLock);
+    if (s_spriteProperties.vertexColours == nullptr)
+    {
+        s_spriteProperties.vertexColours = new NiVertexColorProperty;
+        s_spriteProperties.vertexColours->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+        s_spriteProperties.vertexColours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    }
+    return s_spriteProperties.vertexColours;
 }
 
 NiAlphaProperty* GetSpriteAlphaProperty(bool blended)

@@ -18,6 +18,7 @@ class IQMObjectDefinition;
 class IQMShaderDefinition;
 class NiAlphaProperty;
 class NiStencilProperty;
+class NiVertexColorProperty;
 
 // Texture pixels: left, top, right, bottom, anchor x, anchor y.
 struct SpriteArtExtents
@@ -78,6 +79,9 @@ struct SpriteArtInfo
     void SetWorldPosition(float x, float y, float z);
     // Ground tiles drawn at another scale: moves the main quad's coordinates by the cell.
     void OffsetTileTexture();
+    // The move OffsetTileTexture makes, without making it; false (and 0, 0) for other art. The
+    // batch build adds it as it writes the coordinates, so a record rebuilt twice stays put.
+    bool GetTileTextureOffset(float& du, float& dv) const;
     // The main quad and, with alternate extents, the alternate quad (appended to the extra quads).
     void BuildQuads();
     // One quad from extents, this record's scale and a texture of width x height pixels.
@@ -180,6 +184,8 @@ SpriteArtCamera GetSpriteArtCamera();
 NiAlphaProperty* GetSpriteAlphaProperty(bool blended);
 NiAlphaProperty* GetSpriteCategoryAlphaProperty(uint32_t artCategory);
 NiStencilProperty* GetSpriteStencilProperty(bool normalList, uint64_t artFlags);
+// Vertex colours as the emissive colour, lighting emissive only: every sprite batch's.
+NiVertexColorProperty* GetSpriteVertexColourProperty();
 
 // The hue mask of an object's art for the UI sprite shader: the third texture of its plain art's
 // shader definition; false without one (or with a path outside the game's data).

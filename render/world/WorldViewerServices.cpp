@@ -4,6 +4,7 @@
 #include "world/data/QMWorldManager.h"
 #include "world/data/WorldCoordinates.h"
 #include "world/objects/ObjectServices.h"
+#include "world/objects/QMObjectManager.h"
 
 std::shared_ptr<IQMObject> IWorldViewerWorld::GetPlayer()
 {
@@ -30,4 +31,21 @@ void IWorldViewerWorld::UnloadFacetChunks(int32_t /*facet*/)
 {
     // The world manager unloads the old facet's chunks itself when it changes facet, before it
     // raises the event.
+}
+
+bool IWorldViewerWorld::HasObjectManager()
+{
+    return GetObjectManager() != nullptr;
+}
+
+int32_t IWorldViewerWorld::GetTerrainZ(int32_t x, int32_t y)
+{
+    QMWorldManager* const world = GetWorldManager();
+    return world != nullptr ? world->GetTerrainZ(x, y) : QMWorldManager::kNoHeight;
+}
+
+bool IWorldViewerWorld::GetTileContents(int32_t x, int32_t y, std::vector<std::shared_ptr<IQMObject>>& list)
+{
+    QMWorldManager* const world = GetWorldManager();
+    return world != nullptr && world->GetTileContents(x, y, list);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BaseProcessorObj;
 class Event;
@@ -74,6 +75,12 @@ public:
     virtual void UnloadFacetChunks(int32_t facet);
     // Empties the multi placement preview.
     virtual void ClearMultiPreview() {}
+    // Whether the object manager exists.
+    virtual bool HasObjectManager();
+    // The terrain height of a cell on the current facet; -128 when it is not loaded.
+    virtual int32_t GetTerrainZ(int32_t x, int32_t y);
+    // Everything at the cell (statics, dynamic objects, multi parts); false when not loaded.
+    virtual bool GetTileContents(int32_t x, int32_t y, std::vector<std::shared_ptr<IQMObject>>& list);
 };
 
 class IWorldViewerSound

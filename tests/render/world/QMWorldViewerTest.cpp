@@ -8,10 +8,13 @@
 #include "engine/core/NiNode.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/QMNetMessage.h"
+#include "render/components/IQMCullObject.h"
 #include "render/components/StandInComponents.h"
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
+#include "render/world/QMRoofCutoff.h"
 #include "render/world/QMSceneGraph.h"
+#include "render/world/QMSceneUpkeep.h"
 #include "render/world/WorldViewerServices.h"
 #include "tests/support/net/NetTestHelpers.h"
 #include "world/data/FacetChangeEvent.h"
@@ -81,6 +84,8 @@ public:
         return chunkLoaded;
     }
     int32_t GetTerrainAverageZ(int32_t, int32_t) override { return averageZ; }
+    int32_t GetTerrainZ(int32_t, int32_t) override { return terrainZ; }
+    bool GetTileContents(int32_t, int32_t, std::vector<std::shared_ptr<IQMObject>>&) override { return true; }
     void UnloadFacetChunks(int32_t facet) override { unloaded.push_back(facet); }
     void ClearMultiPreview() override { ++previewClears; }
 
@@ -88,6 +93,7 @@ public:
     bool chunkLoaded = true;
     int chunkTests = 0;
     int32_t averageZ = 0;
+    int32_t terrainZ = -128;
     std::vector<int32_t> unloaded;
     int previewClears = 0;
 };
@@ -397,6 +403,42 @@ TEST_F(WorldViewerTest, TheTerrainLayerHidesSixteenBelowTheAverageAndTheTestWait
     // The camera follows the player.
     ExpectNear(viewer.GetCamera()->GetTranslate(), player->GetWorldPosition() + viewer.GetCameraOffset(),
                1e-5f);
+}
+
+TEST_F(WorldViewerTest, ACellChangeRecomputesTheRoofAndCallsFrameListenersOnHeightOrCutoffChanges)
+{
+    struct Listener final : IQMCullObject
+    {
+        void UpdateCulling() override { ++calls; }
+        int calls = 0;
+    } listener;
+    QMWorldViewer& viewer = Start();
+    const auto player = MakePlayer();
+    GetObjectServices().worldViewer = &viewer;
+    QMSceneGraph::ResetRoofCutoff();
+    QMSceneGraph::RegisterFrameListener(&listener);
+    // Terrain above the player's z + 16 caps the cut there.
+    world.terrainZ = 100;
+    player->SetPosition({10, 10, 4});
+    viewer.Update(0.01f);
+    EXPECT_EQ(QMSceneGraph::GetRoofCutoff(), 20);
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(QMSceneGraph::GetRoofChanged(), 0) << "the roof pass has seen the change";
+    player->SetPosition({11, 10, 4});
+    viewer.Update(0.01f);
+    EXPECT_EQ(listener.calls, 1) << "same height, same cut";
+    world.terrainZ = 0;
+    player->SetPosition({12, 10, 4});
+    viewer.Update(0.01f);
+    EXPECT_EQ(QMSceneGraph::GetRoofCutoff(), QMSceneGraph::kNoRoofCutoff);
+    EXPECT_EQ(listener.calls, 2) << "the cut changed";
+    player->SetPosition({12, 10, 6});
+    viewer.Update(0.01f);
+    EXPECT_EQ(listener.calls, 3) << "the height changed";
+    viewer.Update(0.01f);
+    EXPECT_EQ(listener.calls, 3) << "no cell change";
+    QMSceneGraph::UnregisterFrameListener(&listener);
+    QMSceneGraph::ResetRoofCutoff();
 }
 
 TEST_F(WorldViewerTest, UpdateRunsAnimationsBeforeEffectsAndTheUpkeep)

@@ -1,0 +1,82 @@
+// Sprite batches: a list of sprite records sharing one texture key turned into one scene node
+// holding triangle-list geometry, four vertices and two triangles per quad, with its shader,
+// texturing, alpha, stencil, depth and vertex-colour state. Per-sprite differences (colour,
+// alpha, hue) live in the vertex data, so one batch is one draw call.
+#pragma once
+
+#include "engine/core/NiTriShape.h"
+#include "world/definitions/QMShaderFilename.h"
+
+#include <cstdint>
+
+class NiColorA;
+class NiNode;
+class NiPoint2;
+class NiPoint3;
+class QMObjectComponentFoliage;
+struct SpriteArtInfo;
+
+namespace QMSceneGraph
+{
+struct tObjectDrawList;
+}
+
+// Texture-coordinate sets of a batch vertex: the sprite's art, the world-aligned second set and
+// the hue texture's coordinates.
+constexpr uint16_t kSpriteBatchTextureSets = 3;
+// The most quads one batch geometry holds: its vertex count and indices are 16-bit. Longer lists
+// are split into several geometries under the list's node.
+constexpr uint32_t kMaxQuadsPerBatchGeometry = 16383;
+constexpr const char* kSpriteShadowShaderName = "QMSpriteShaderShadow";
+constexpr const char* kWaterShaderName = "QMWaterShader";
+constexpr const char* kSpriteHueTexturePath = "Build\\Hues\\Hues.dds";
+
+class SpriteTriShape : public NiTriShape
+{
+    NiDeclareRTTI;
+
+public:
+    using NiTriShape::NiTriShape;
+    ~SpriteTriShape() override;
+    void RenderImmediate(NiRenderer* renderer) override;
+};
+
+class FoliageTriShape : public NiTriShape
+{
+    NiDeclareRTTI;
+
+public:
+    using NiTriShape::NiTriShape;
+    ~FoliageTriShape() override;
+    void RenderImmediate(NiRenderer* renderer) override;
+
+    // The foliage component that fades it; not counted.
+    QMObjectComponentFoliage* m_pkOwner = nullptr;
+    // The alpha last written into its vertex colours.
+    float m_fLastAlpha = 1.0f;
+};
+
+// Kind 0 a SpriteTriShape, 1 a FoliageTriShape, any other a plain NiTriShape; the geometry adopts
+// the arrays (NiMalloc blocks; three texture-coordinate sets of vertexCount each).
+NiTriShape* CreateSpriteBatchGeometry(int32_t kind, uint16_t vertexCount, uint16_t triangleCount,
+                                      NiPoint3* positions, NiColorA* colours, NiPoint2* textureCoordinates,
+                                      uint16_t* triangles);
+
+// A new node holding the batch geometry (several for a list longer than one geometry holds);
+// null for an empty batch. The last geometry made is stored in the batch. Any thread; the caller
+// holds the draw-list lock for a shared batch.
+NiNode* BuildSpriteBatchNode(QMSceneGraph::tObjectDrawList& batch);
+
+// The quads a record contributes: its main quad and its extra quads.
+uint32_t GetSpriteQuadCount(const SpriteArtInfo& record);
+// The record's vertex positions, four per quad in corner order.
+void WriteSpriteBatchPositions(const SpriteArtInfo& record, NiPoint3* out);
+// The record's three texture-coordinate sets, four vertices per quad each; each pointer is at
+// the record's first vertex in its set.
+void WriteSpriteBatchTextureCoordinates(const SpriteArtInfo& record, NiPoint2* set0, NiPoint2* set1,
+                                        NiPoint2* set2);
+// The hue coordinates alone (the third set).
+void WriteSpriteBatchHueCoordinates(const SpriteArtInfo& record, NiPoint2* set2);
+// The alpha a record's vertices get: its own, or 0 when the roof hides it and it is not always
+// shown.
+float GetSpriteBatchAlpha(const SpriteArtInfo& record);
