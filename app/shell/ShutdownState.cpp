@@ -19,6 +19,8 @@
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/CombatPacketHandler.h"
 #include "net/handlers/DamagePacketHandler.h"
+#include "net/handlers/GGCoreData.h"
+#include "net/handlers/GenericGump2MessageHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/MultiPreview.h"
@@ -54,6 +56,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
         DestroyBuffDebuffSystem();
     }
     DamageNumbers::UnregisterVariables(); // the interface's host goes next
+    ShutdownGGCoreData();
     qm_interface::ShutdownInterface();
     // Party-and-pet list and the second id list emptied and destroyed.
     if (PartyList* party = GetPartyList())
@@ -113,6 +116,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<TargetPacketHandler>::Destroy();
     HandlerInstance<CombatPacketHandler>::Destroy();
     HandlerInstance<DamagePacketHandler>::Destroy();
+    HandlerInstance<GenericGump2MessageHandler>::Destroy();
     HandlerInstance<AbilityUpdateMessageHandler>::Destroy();
     DestroyGenericCommandDispatcher();
     RemoveProcessServices(); // last: everything torn down above may still call them

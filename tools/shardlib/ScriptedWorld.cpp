@@ -2,6 +2,7 @@
 #include "tools/shardlib/ScriptedWorld.h"
 
 #include "tools/shardlib/CombatMessageBuilders.h"
+#include "tools/shardlib/GumpMessageBuilders.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
@@ -134,6 +135,10 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
               BuildBuffMessage(config.playerSerial, kBuffId, {}), BuildAbilityResetMessage(),
               BuildWarModeMessage(1), BuildDamageMessage(config.playerSerial, kPlayerDamage),
               BuildDamageMessage(kCombatMobile, kMobileDamage)}});
+    }
+    if (config.gumpStep)
+    {
+        steps.push_back({"gumps", BuildGumpStepMessages()});
     }
     return steps;
 }

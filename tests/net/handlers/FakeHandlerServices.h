@@ -2,6 +2,7 @@
 // lifetime of the object.
 #pragma once
 
+#include "net/handlers/GenericGump2MessageHandler.h"
 #include "net/handlers/HandlerServices.h"
 
 #include <map>
@@ -28,6 +29,15 @@ public:
     ChatFilterSettings GetChatFilters() override { return chatFilters; }
     std::string GetChatChannel() override { return chatChannel; }
     bool IsPartyInvitePopUpEnabled() override { return partyInvitePopUp; }
+    void AddEventHandler(uint32_t eventId, BaseProcessorObj*) override
+    {
+        subscribedEvents.push_back(eventId);
+    }
+    bool OpenWebLink(const std::string& url) override
+    {
+        openedLinks.push_back(url);
+        return true;
+    }
 
     void ClosePaperdollWindow(uint32_t serial) override
     {
@@ -68,6 +78,8 @@ public:
         return true;
     }
     void RefreshPartyHealthBars() override { log.push_back("refresh party health bars"); }
+    bool IsAllowedWebLink(const std::string& url) override { return IsWebLinkOnHostList(url, allowedHosts); }
+    void DestroyWindowByName(const std::string& name) override { log.push_back("destroy window " + name); }
 
     // A top-down camera: screen x follows world x, screen y follows world z (north is up).
     bool WorldPtToScreenPt(float x, float, float z, float& screenX, float& screenY) override
@@ -110,4 +122,7 @@ public:
     std::string chatChannel = "Help";
     bool partyInvitePopUp = true;
     std::map<uint64_t, std::u16string> itemNames;
+    std::vector<uint32_t> subscribedEvents;
+    std::vector<std::string> openedLinks;
+    std::vector<std::string> allowedHosts;
 };
