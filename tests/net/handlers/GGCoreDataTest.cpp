@@ -250,8 +250,8 @@ TEST_F(GGCoreDataTest, TheUnicodeRequestSendsTheReplyWithTheCurrentLanguage)
     Run("local r = ReturnWindowData.GG_Core\n"
         "r.ObjectId = 9 r.TextEntryID = 4 r.TheCode = 2 r.TheTexts = {towstring('ok')}\n");
     Raise(0x10019);
-    EXPECT_EQ(TakeSent(), (Bytes{0xC2, 0, 27, 0, 0, 0, 9, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 0, 'o', 0, 'k', 0, 0, 0, 0,
-                                 0}));
+    EXPECT_EQ(TakeSent(), (Bytes{0xC2, 0, 27, 0, 0, 0,   9, 0,   0, 0, 4, 0, 0, 0,
+                                 2,    0, 0,  0, 0, 'o', 0, 'k', 0, 0, 0, 0, 0}));
 }
 
 TEST_F(GGCoreDataTest, EventsOfOtherCategoriesOrNumbersAreIgnored)
