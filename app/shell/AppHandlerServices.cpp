@@ -7,6 +7,7 @@
 #include "app/shell/QMApplication.h"
 #include "core/events/Event.h"
 #include "net/handlers/HandlerServices.h"
+#include "platform/system/OpenUrl.h"
 
 namespace
 {
@@ -32,6 +33,13 @@ public:
     }
     std::string GetChatChannel() override { return GetUserSettings().interface.chatChannel; }
     bool IsPartyInvitePopUpEnabled() override { return GetUserSettings().interface.partyInvitePopUp; }
+    void AddEventHandler(uint32_t eventId, BaseProcessorObj* handler) override
+    {
+        const QMApplication* app = QMApplication::GetInstance();
+        if (app != nullptr && app->GetEventProcessor() != nullptr)
+            app->GetEventProcessor()->AddHandler(handler, eventId, handler);
+    }
+    bool OpenWebLink(const std::string& url) override { return plat::OpenUrl(url); }
 };
 
 AppHandlerShell s_shell;

@@ -31,6 +31,7 @@
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
+#include "net/handlers/GGCoreData.h"
 #include "net/handlers/SkillSystemEventProcessor.h"
 #include "net/systems/BuffDebuffSystem.h"
 #include "net/systems/DamageNumbers.h"
@@ -86,13 +87,18 @@ int HasEntitlementFunction(lua_State* state)
     return 1;
 }
 
-// The game systems' side of the interface start: the skill system's data object, the buff store
-// and its variable, the damage numbers' table and HasEntitlement are here; the generic gumps are
-// not built and stay with their stand-in.
+// The game systems' side of the interface start: the script-drawn gumps' data, the skill
+// system's data object, the buff store and its variable, the damage numbers' table and
+// HasEntitlement.
 class AppInterfaceGameSystems final : public qm_interface::IInterfaceGameSystems
 {
 public:
-    void CreateGenericGumpData() override { qm_interface::GetStandInNeighbours().CreateGenericGumpData(); }
+    void CreateGenericGumpData() override
+    {
+        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+        if (ui != nullptr && ui->GetLuaHost() != nullptr)
+            InitializeGGCoreData(*ui->GetLuaHost());
+    }
     void CreateSkillSystemData() override
     {
         CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();

@@ -14,6 +14,7 @@
 #include "app/shell/ShellSettingsServices.h"
 #include "effects/StandInEffectShaders.h"
 #include "effects/StandInWorldEffects.h"
+#include "game_ui/gumps/StandInGenericGumps.h"
 
 #include <iterator>
 
@@ -29,6 +30,8 @@ const ProcessServiceInstaller kInstallers[] = {
     {"object messages: the shell's side", &InstallAppObjectMessageServices, &RemoveAppObjectMessageServices},
     {"containers: the character settings' side", &InstallAppContainerServices, &RemoveAppContainerServices},
     {"message handlers: the shell's side", &InstallAppHandlerServices, &RemoveAppHandlerServices},
+    {"message handlers: the generic gump windows' stand-in", &qm_gumps::InstallStandInGenericGumps,
+     &qm_gumps::RemoveStandInGenericGumps},
     {"game systems: party and pet lists", &InstallAppGameSystemsServices, &RemoveAppGameSystemsServices},
     {"world data: the shell's side", &InstallAppWorldDataServices, &RemoveAppWorldDataServices},
     {"world viewer: the shell's side", &InstallAppWorldViewerServices, &RemoveAppWorldViewerServices},

@@ -23,6 +23,8 @@
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/CombatPacketHandler.h"
 #include "net/handlers/DamagePacketHandler.h"
+#include "net/handlers/GGCoreData.h"
+#include "net/handlers/GenericGump2MessageHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/MultiPreview.h"
@@ -67,6 +69,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
         DestroyBuffDebuffSystem();
     }
     DamageNumbers::UnregisterVariables(); // the interface's host goes next
+    ShutdownGGCoreData();
     qm_interface::ShutdownInterface();
     // Party-and-pet list and the second id list emptied and destroyed.
     if (PartyList* party = GetPartyList())
@@ -126,6 +129,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<TargetPacketHandler>::Destroy();
     HandlerInstance<CombatPacketHandler>::Destroy();
     HandlerInstance<DamagePacketHandler>::Destroy();
+    HandlerInstance<GenericGump2MessageHandler>::Destroy();
     HandlerInstance<AbilityUpdateMessageHandler>::Destroy();
     HandlerInstance<OpenPaperdollPacketHandler>::Destroy();
     HandlerInstance<CChangeRaceManager>::Destroy();

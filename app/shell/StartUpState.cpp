@@ -35,6 +35,7 @@
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/CombatPacketHandler.h"
 #include "net/handlers/DamagePacketHandler.h"
+#include "net/handlers/GenericGump2MessageHandler.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/PartyPacketHandler.h"
@@ -188,8 +189,9 @@ void StartUpState::Enter(AppState* /*previous*/)
         interfaceHost, app != nullptr ? app->GetDirectory(1) : std::string()); // the chat lists' folder
     HandlerInstance<TextIdPacketHandler>::Create()->RegisterHandlers();
     HandlerInstance<DamagePacketHandler>::Create()->RegisterHandlers();
-    // The paperdoll and gump handlers and the gump manager.
+    // The paperdoll handler and the gump manager.
     HandlerInstance<OpenPaperdollPacketHandler>::Create()->RegisterHandlers();
+    HandlerInstance<GenericGump2MessageHandler>::Create()->RegisterHandlers(interfaceHost);
     // The ability handler's buff store and the damage numbers' table live on the interface's
     // host until the interface start binds them itself.
     CreateBuffDebuffSystem()->RegisterScriptData(interfaceHost);

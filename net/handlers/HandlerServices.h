@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class BaseProcessorObj;
 
 struct ChatFilterSettings
 {
@@ -30,6 +33,10 @@ public:
     virtual std::string GetChatChannel() { return "Help"; }
     // The user setting "PartyInvitePopUp" (its "enabled" attribute); on by default.
     virtual bool IsPartyInvitePopUpEnabled() { return true; }
+    // Subscribes a handler to an event id on the application's event processor.
+    virtual void AddEventHandler(uint32_t /*eventId*/, BaseProcessorObj* /*handler*/) {}
+    // Hands a checked web link to the desktop's opener; false when nothing was started.
+    virtual bool OpenWebLink(const std::string& /*url*/) { return false; }
 };
 
 class IHandlerInterface
@@ -65,6 +72,35 @@ public:
     virtual void ShowNumberedWindow(const char* /*templateName*/, int32_t /*number*/) {}
     // Opens (or toggles) the paperdoll window of a known mobile and records its flags.
     virtual void OpenPaperdollWindow(uint32_t /*serial*/, const std::string& /*title*/, uint8_t /*flags*/) {}
+    // Whether a server-sent web link is on the interface's allow-list.
+    virtual bool IsAllowedWebLink(const std::string& /*url*/) { return false; }
+    // Destroys the UI window of that name when it exists.
+    virtual void DestroyWindowByName(const std::string& /*name*/) {}
+};
+
+// One open generic gump window.
+class IGenericGumpWindow
+{
+public:
+    virtual ~IGenericGumpWindow() = default;
+    // Re-reads a new layout and text lines into the same window.
+    virtual void Update(const std::vector<uint8_t>& layout, const std::vector<std::u16string>& lines,
+                        uint32_t lineCount) = 0;
+};
+
+// The generic gump windows: the server's gumps that the interface draws from their layout.
+class IHandlerGumps
+{
+public:
+    virtual ~IHandlerGumps() = default;
+    // Opens a new window for the gump; the gump windows own it from then on.
+    virtual void CreateGenericGump(const std::vector<uint8_t>& layout,
+                                   const std::vector<std::u16string>& lines, uint32_t lineCount,
+                                   uint32_t serial, uint32_t gumpId, uint32_t x, uint32_t y) = 0;
+    // The first open window of that gump id, or null.
+    virtual IGenericGumpWindow* FindGenericGump(uint32_t gumpId) = 0;
+    // Closes every open window of that gump id.
+    virtual void CloseGenericGumps(uint32_t gumpId) = 0;
 };
 
 // The targeting of the user actions: the cursor of a server's target request, the current
@@ -110,6 +146,8 @@ struct HandlerServices
     IHandlerWorldViewer* worldViewer = nullptr;
     // Absent until the user actions exist: requests are not opened and attacks not marked.
     ITargetingService* targeting = nullptr;
+    // Absent: server gumps other than the script-drawn ones are dropped.
+    IHandlerGumps* gumps = nullptr;
 };
 
 // The process-wide set; installed on the main thread at start-up.

@@ -2,6 +2,7 @@
 #include "tools/shardlib/ScriptedWorld.h"
 
 #include "tools/shardlib/CombatMessageBuilders.h"
+#include "tools/shardlib/GumpMessageBuilders.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
@@ -146,6 +147,10 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                          {FrameGeneralCommand(kRaceChangeCommand, {kRaceChangeGender, kRaceChangeRace}),
                           FrameGeneralCommand(kRaceChangeCommand, {0, kRaceChangeClose}),
                           FrameMessage(0x88, paperdoll.bytes, false)}});
+    }
+    if (config.gumpStep)
+    {
+        steps.push_back({"gumps", BuildGumpStepMessages()});
     }
     return steps;
 }

@@ -2,7 +2,8 @@
 // shows mobiles with their equipment, items on the ground, a backpack with contents and a
 // corpse, then moves and deletes some of them, and gives the player's status, skills and a
 // tracking arrow; with the party step (ShardConfig::partyStep) it ends with a party and pets,
-// with the combat step (ShardConfig::combatStep) with targeting and combat.
+// with the combat step (ShardConfig::combatStep) with targeting and combat, with the gump step
+// (ShardConfig::gumpStep) with server gumps.
 // Each step is a list of whole messages.
 #pragma once
 

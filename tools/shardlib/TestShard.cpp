@@ -982,6 +982,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     {
         config.characterStep = number != 0;
     }
+    else if (key == "gumps" && ParseNumber(value, 1, number))
+    {
+        config.gumpStep = number != 0;
+    }
     else if (key == "flags" && ParseNumber(value, 0xFFFFFFFFu, number))
     {
         config.serverFlags = static_cast<uint32_t>(number);

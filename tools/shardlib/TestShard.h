@@ -95,6 +95,10 @@ struct ShardConfig
     // Ends the scripted world with the character step: the race-change window opened and closed
     // by the server, and the player's paperdoll opened.
     bool characterStep = false;
+    // Ends the scripted world with the gump step (after the combat step): a script-drawn gump,
+    // generic gumps, closes and web links (tools/shardlib/GumpMessageBuilders.h). The client's
+    // replies are in the transcript.
+    bool gumpStep = false;
 };
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps
@@ -112,7 +116,7 @@ struct ShardPlayerState
 
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
-// "timed-moves", "party", "combat"). The error names the key
+// "timed-moves", "party", "combat", "gumps"). The error names the key
 // only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);

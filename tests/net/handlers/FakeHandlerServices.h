@@ -2,6 +2,7 @@
 // lifetime of the object.
 #pragma once
 
+#include "net/handlers/GenericGump2MessageHandler.h"
 #include "net/handlers/HandlerServices.h"
 
 #include <map>
@@ -29,6 +30,15 @@ public:
     ChatFilterSettings GetChatFilters() override { return chatFilters; }
     std::string GetChatChannel() override { return chatChannel; }
     bool IsPartyInvitePopUpEnabled() override { return partyInvitePopUp; }
+    void AddEventHandler(uint32_t eventId, BaseProcessorObj*) override
+    {
+        subscribedEvents.push_back(eventId);
+    }
+    bool OpenWebLink(const std::string& url) override
+    {
+        openedLinks.push_back(url);
+        return true;
+    }
 
     void ClosePaperdollWindow(uint32_t serial) override
     {
@@ -99,6 +109,8 @@ public:
     {
         return std::string(templateName) + "_" + std::to_string(number);
     }
+    bool IsAllowedWebLink(const std::string& url) override { return IsWebLinkOnHostList(url, allowedHosts); }
+    void DestroyWindowByName(const std::string& name) override { log.push_back("destroy window " + name); }
 
     // A top-down camera: screen x follows world x, screen y follows world z (north is up).
     bool WorldPtToScreenPt(float x, float, float z, float& screenX, float& screenY) override
@@ -144,4 +156,7 @@ public:
     std::vector<uint32_t> queued;
     std::set<std::string> windows;
     bool windowsCanBeMade = true;
+    std::vector<uint32_t> subscribedEvents;
+    std::vector<std::string> openedLinks;
+    std::vector<std::string> allowedHosts;
 };
