@@ -157,7 +157,14 @@ void LightingShaderLightState::AddAmbientLight(const NiLight* light, const Light
 bool LightingShaderLightState::FillRecord(const NiLight* light, const LightGatherInput& input,
                                           const LightRgb& materialDiffuse, LightRecord& record) const
 {
-    record = LightRecord{};
+    // Field by field: the shadow matrix and coefficients only matter for kind 4, which sets them.
+    record.kind = LightKind::None;
+    record.position = NiPoint3(0.0f, 0.0f, 0.0f);
+    record.falloffA = 1.0f;
+    record.falloffB = 0.0f;
+    record.attenuation = 1.0f;
+    record.viewFactor = 0.0f;
+    record.shadowMap = nullptr;
     record.source = light;
     float dimmer = light->GetDimmer();
     record.diffuse = Mul(Scale(Rgb(light->GetDiffuseColor()), dimmer), materialDiffuse);
@@ -289,7 +296,6 @@ void LightingShaderLightState::EvictLightest()
             m_coefficients[0][2] += folded.b;
         }
     }
-    m_used[index] = false;
     m_freeList[m_freeCount++] = index;
 }
 
@@ -426,14 +432,18 @@ void LightingShaderLightState::GatherLight(const NiLight* light, const LightGath
     }
     if (!NiIsKindOfClass(NiDirectionalLight, light) && !NiIsKindOfClass(NiPointLight, light))
         return;
-    while (m_freeCount == 0)
+    // Records freed by eviction first, then ones never used in this gathering.
+    while (m_freeCount == 0 && m_nextFresh == kMaxRecords)
         EvictLightest();
-    int32_t index = m_freeList[m_freeCount - 1];
+    const bool reuse = m_freeCount > 0;
+    int32_t index = reuse ? m_freeList[m_freeCount - 1] : m_nextFresh;
     LightRecord& record = m_records[index];
     if (!FillRecord(light, input, diffuse, record))
         return;
-    --m_freeCount;
-    m_used[index] = true;
+    if (reuse)
+        --m_freeCount;
+    else
+        ++m_nextFresh;
     record.viewFactor = (record.direction * view + 1.0f) * 0.5f;
     InsertSorted(index);
 }
@@ -501,11 +511,7 @@ bool LightingShaderLightState::GatherLights(const LightGatherInput& input, ILigh
     m_ambientLightCount = 0;
     m_bias = std::max(input.directionalBias, 0.0f);
     m_freeCount = 0;
-    for (int32_t i = kMaxRecords - 1; i >= 0; --i)
-    {
-        m_used[i] = false;
-        m_freeList[m_freeCount++] = i;
-    }
+    m_nextFresh = 0;
 
     NiPoint3 view = input.boundCentre - input.cameraPosition;
     float viewLength = view.Length();

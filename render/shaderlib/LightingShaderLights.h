@@ -197,7 +197,7 @@ private:
     int32_t m_recordCount = 0;
     int32_t m_freeList[kMaxRecords] = {};
     int32_t m_freeCount = 0;
-    bool m_used[kMaxRecords] = {};
+    int32_t m_nextFresh = 0;
 
     float m_ambient[4] = {};
     bool m_coefficientAmbient = false;

@@ -329,8 +329,9 @@ TEST_F(LightingShaderTest, FogDepthConstantsSpanTheFogRange)
     m_spRenderer->EndUsingRenderTargetGroup();
     m_spRenderer->EndFrame();
 
-    m_spShape->DetachAllProperties();
-    m_spShape->UpdateProperties();
+    // The fog switched off: no fog term.
+    fog->SetFog(false);
+    ASSERT_EQ(PreProcess(), 0u);
     m_spShader->SetFogDepthConstants(Properties(), &constants);
     ExpectFloats(constants, 1.0f, 0.0f, 1.0f, 0.0f);
 }
