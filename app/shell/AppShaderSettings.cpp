@@ -57,6 +57,12 @@ float RunningTime()
     return app != nullptr ? app->GetAppTime() : 0.0f;
 }
 
+// The game's set-up chooses the studio lighting shader's mode from the adapter.
+void SetStudioLightingMode(int mode)
+{
+    CorvelShaderLibrary::SetLightingModeDefault(mode);
+}
+
 int ReportAdapter()
 {
     ReportSystemInfo();
@@ -72,6 +78,7 @@ void InstallAppShaderSettings()
     services.shaderDirectory = &ShaderFolder;
     services.reportAdapter = &ReportAdapter;
     services.createStudioLibrary = &CreateStudioLibrary;
+    services.setDefaultLightingMode = &SetStudioLightingMode;
     SetShaderLibraryServices(services);
     QMGameShaderServices gameServices = GetGameShaderServices();
     gameServices.runningTime = &RunningTime;
@@ -88,6 +95,7 @@ void RemoveAppShaderSettings()
     services.shaderDirectory = nullptr;
     services.reportAdapter = nullptr;
     services.createStudioLibrary = nullptr;
+    services.setDefaultLightingMode = nullptr;
     SetShaderLibraryServices(services);
     QMGameShaderServices gameServices = GetGameShaderServices();
     gameServices.runningTime = nullptr;

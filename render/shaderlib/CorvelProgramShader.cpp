@@ -13,13 +13,9 @@
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3dx/D3DXMath.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
+#include "render/shaderlib/StudioProgramSteps.h"
 
 namespace d3d = plat::d3d9;
-
-namespace
-{
-constexpr uint32_t kBoneRegisters = 150;
-} // namespace
 
 CorvelProgramShader::CorvelProgramShader(const char* name, bool ownsPass, uint32_t declarationCount)
     : m_kDeclarations(declarationCount)
@@ -62,23 +58,9 @@ bool CorvelProgramShader::Initialize()
         SetInitialized(false);
         return false;
     }
-    std::vector<DeclarationEntry> entries;
-    for (uint32_t index = 0; index < m_kDeclarations.size(); ++index)
-    {
-        entries.clear();
-        DescribeDeclaration(index, entries);
-        NiShaderDeclarationPtr declaration =
-            renderer->CreateShaderDeclaration(static_cast<uint32_t>(entries.size()), 1);
-        if (declaration != nullptr)
-        {
-            for (uint32_t i = 0; i < entries.size(); ++i)
-            {
-                declaration->SetEntry(i, entries[i].input, entries[i].type, 0);
-            }
-        }
-        // A declaration the renderer cannot make stays empty; geometry using it fails to draw.
-        m_kDeclarations[index] = declaration;
-    }
+    CreateStudioDeclarations(renderer, m_kDeclarations,
+                             [this](uint32_t index, std::vector<StudioDeclarationEntry>& entries)
+                             { DescribeDeclaration(index, entries); });
     return true;
 }
 
@@ -156,19 +138,7 @@ uint32_t CorvelProgramShader::SetupShaderPrograms(NiGeometry* geometry, const Ni
     {
         return 0;
     }
-    if (m_spPixelProgram != nullptr)
-    {
-        m_spPixelProgram->GetBlock().ApplyPixelProgram(m_pkD3DRenderState);
-    }
-    if (m_spVertexProgram != nullptr)
-    {
-        m_spVertexProgram->GetBlock().ApplyVertexProgram(m_pkD3DRenderState);
-    }
-    if (m_pkD3DRenderState->GetSoftwareVertexProcessing() && m_pkD3DRenderer != nullptr &&
-        m_pkD3DRenderer->IsMixedVertexProcessing())
-    {
-        m_pkD3DRenderState->SetSoftwareVertexProcessing(false);
-    }
+    ApplyStudioPrograms(m_pkD3DRenderState, m_pkD3DRenderer, m_spPixelProgram, m_spVertexProgram);
     if (TurnsFogOff())
     {
         SetRenderState(d3d::RS_FOGENABLE, 0);
@@ -188,17 +158,7 @@ NiGeometryBufferData* CorvelProgramShader::PrepareGeometryForRendering(
     SetShaderDecl(GetDeclaration(SelectDeclaration(geometry, partition)));
     NiGeometryBufferData* buffer =
         NiD3DShader::PrepareGeometryForRendering(geometry, partition, bufferData, propertyState);
-    if (buffer != nullptr && m_pkD3DRenderState != nullptr)
-    {
-        if (buffer->GetVertexDeclaration() != nullptr)
-        {
-            m_pkD3DRenderState->SetDeclaration(buffer->GetVertexDeclaration());
-        }
-        else
-        {
-            m_pkD3DRenderState->SetFVF(buffer->GetFVF());
-        }
-    }
+    UseGeometryDeclaration(m_pkD3DRenderState, buffer);
     return buffer;
 }
 
@@ -226,12 +186,7 @@ uint32_t CorvelProgramShader::SelectDeclaration(NiGeometry*,
 
 uint32_t CorvelProgramShader::BonesPerVertex(const NiSkinPartition::Partition* partition)
 {
-    if (partition == nullptr)
-    {
-        return 0;
-    }
-    const uint32_t bones = partition->m_usBonesPerVertex;
-    return bones == 0 ? 1 : (bones > 4 ? 4 : bones);
+    return PartitionBonesPerVertex(partition);
 }
 
 void CorvelProgramShader::AppendBlendEntries(std::vector<DeclarationEntry>& entries, uint32_t bones)
@@ -260,41 +215,10 @@ void CorvelProgramShader::SetSkinningAndViewProjection(NiGeometry* geometry, con
     {
         return;
     }
-    ShaderConstantBinding* palette = m_spVertexProgram->Find("bonePalette");
-    ShaderConstantBinding* bonesPerVertex = m_spVertexProgram->Find("BONES_PER_VERTEX");
-    ShaderConstantBinding* worldTransform = m_spVertexProgram->Find("worldTransform");
-    uint32_t bones = 0;
-    if (partition != nullptr && palette != nullptr && palette->GetData() != nullptr)
-    {
-        bones = CorvelShaderLibrary::GetBonePaletteProvider()(
-            m_pkD3DRenderer, geometry, skin, partition, world, palette->GetFloats(), kBoneRegisters / 3);
-    }
-    if (bones > 0)
-    {
-        if (bonesPerVertex != nullptr)
-        {
-            bonesPerVertex->SetInt(static_cast<int32_t>(BonesPerVertex(partition)));
-        }
-    }
-    else
-    {
-        if (bonesPerVertex != nullptr)
-        {
-            bonesPerVertex->SetInt(0);
-        }
-        if (worldTransform != nullptr)
-        {
-            worldTransform->SetTransform(world);
-        }
-    }
-    ShaderConstantBinding* viewProjection = m_spVertexProgram->Find("viewProjMatrix");
-    if (viewProjection != nullptr && m_pkD3DRenderer != nullptr)
-    {
-        d3d::Matrix product;
-        plat::d3dx::D3DXMatrixMultiply(&product, &m_pkD3DRenderer->GetViewMatrix(),
-                                       &m_pkD3DRenderer->GetProjectionMatrix());
-        viewProjection->SetMatrix4Transposed(&product.m[0][0]);
-    }
+    WriteSkinningConstants(
+        m_pkD3DRenderer, geometry, skin, partition, world, m_spVertexProgram->Find("bonePalette"),
+        m_spVertexProgram->Find("BONES_PER_VERTEX"), m_spVertexProgram->Find("worldTransform"));
+    WriteViewProjection(m_pkD3DRenderer, m_spVertexProgram->Find("viewProjMatrix"));
 }
 
 void CorvelProgramShader::SetMapSampler(ShaderConstantBinding* sampler, const NiTexturingProperty* texturing,

@@ -8,6 +8,7 @@
 #include "engine/core/NiShaderDeclaration.h"
 #include "render/shaderlib/CorvelBaseShader.h"
 #include "render/shaderlib/ShaderProgramBindings.h"
+#include "render/shaderlib/StudioProgramSteps.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,11 +29,7 @@ public:
     static constexpr uint32_t kCmpLessEqual = 4;
     static constexpr uint32_t kCmpGreaterEqual = 7;
 
-    struct DeclarationEntry
-    {
-        int32_t input;
-        uint32_t type;
-    };
+    using DeclarationEntry = StudioDeclarationEntry;
 
     ~CorvelProgramShader() override;
 

@@ -132,8 +132,21 @@ void WriteLightPassConstants(const LightingShaderLightState& state, LightingShad
     {
         const float* ambient = state.GetAmbient();
         const LightRgb& sky = state.GetSkyColour();
-        // Ambient textures come from the light-map provider, which gathering does not take yet.
-        b.useAmbientTexture.SetInt(0);
+        NiTexture* ambientTexture = state.GetAmbientTexture();
+        constexpr uint8_t kLinearFilter = 2;
+        if (ambientTexture != nullptr)
+        {
+            b.useAmbientTexture.SetInt(1);
+            b.ambientSampler.SetSampler(ambientTexture, state.GetAmbientClampMode(), kLinearFilter, true);
+            if (state.HasSky())
+                b.skylightColor.SetFloat4(sky.r, sky.g, sky.b, 1.0f);
+            else
+                b.skylightColor.SetFloat4(0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        else
+        {
+            b.useAmbientTexture.SetInt(0);
+        }
         if (state.HasCoefficientAmbient())
         {
             b.ambientType.SetInt(2);
@@ -141,7 +154,9 @@ void WriteLightPassConstants(const LightingShaderLightState& state, LightingShad
             float coefficients[7][4];
             for (int32_t i = 0; i < 7; ++i)
                 std::copy(state.GetCoefficient(i), state.GetCoefficient(i) + 4, coefficients[i]);
-            if (state.HasSky())
+            // The ambient texture carries the sky itself; without one the sky tilts the
+            // coefficients.
+            if (state.HasSky() && ambientTexture == nullptr)
             {
                 const float half[3] = {sky.r * 0.5f, sky.g * 0.5f, sky.b * 0.5f};
                 for (int32_t c = 0; c < 3; ++c)
@@ -154,6 +169,13 @@ void WriteLightPassConstants(const LightingShaderLightState& state, LightingShad
                 std::copy(&coefficients[0][0],
                           &coefficients[0][0] + 4 * std::min(b.ambientCoefficients.GetCount(), 7), out);
             b.currentAmbientType = 2;
+        }
+        else if (ambientTexture != nullptr)
+        {
+            b.ambientType.SetInt(0);
+            b.ambientFromVertexShader.SetInt(0);
+            b.baseAmbientColor.SetFloat4(ambient[0], ambient[1], ambient[2], ambient[3]);
+            b.currentAmbientType = 0;
         }
         else if (state.HasSky())
         {
@@ -187,6 +209,13 @@ void WriteLightPassConstants(const LightingShaderLightState& state, LightingShad
             b.rimlightColorFalloff.SetFloat4(rim.r, rim.g, rim.b, state.GetRimFalloff());
         }
         b.diffuseLightmapCount.SetInt(state.GetLightMapCount());
+        for (int32_t i = 0; i < state.GetLightMapCount() && i < b.lightMapSlotCount; ++i)
+        {
+            const LightRgb& colour = state.GetLightMapColour(i);
+            b.diffuseLightmapSampler[i].SetSampler(state.GetLightMapTexture(i), state.GetAmbientClampMode(),
+                                                   kLinearFilter, true);
+            b.diffuseLightmapMultiplier[i].SetFloat4(colour.r, colour.g, colour.b, 1.0f);
+        }
         b.vertexColorMode.SetInt(state.GetVertexColourMode());
         const float* emissive = state.GetEmissiveColour();
         b.emissiveColor.SetFloat4(emissive[0], emissive[1], emissive[2], emissive[3]);
@@ -215,6 +244,7 @@ void WriteLightPassConstants(const LightingShaderLightState& state, LightingShad
         if (record.kind == LightKind::DirectionalShadowed)
         {
             out.shadowMatrix.SetMatrix4Transposed(record.shadowMatrix);
+            out.shadowMap.SetSampler(record.shadowMap, 0, 0, false);
             out.lightMapShadowCoefficients.SetFloat4(record.lightMapShadowCoefficients[0],
                                                      record.lightMapShadowCoefficients[1],
                                                      record.lightMapShadowCoefficients[2], 1.0f);

@@ -73,6 +73,7 @@ public:
 
     int32_t GetLightSlotCount() const override { return m_bindings.lightSlotCount; }
     bool HasSevenCoefficients() const override { return m_bindings.sevenCoefficients; }
+    int32_t GetLightMapSlotCount() const override { return m_bindings.lightMapSlotCount; }
     bool IsUsable(const LightPassQuery& query) override;
 
 private:

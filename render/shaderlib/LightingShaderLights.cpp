@@ -7,6 +7,7 @@
 #include "engine/core/NiPointLight.h"
 #include "engine/core/NiVertexColorProperty.h"
 #include "render/shaderlib/CorvelLights.h"
+#include "render/shaderlib/CorvelShadowGenerator.h"
 
 #include <algorithm>
 
@@ -59,8 +60,58 @@ void LightingShaderLightState::ResetLightPasses()
 {
     m_passCount = 1;
     m_passes[0] = LightPass{};
-    m_ambientTexture = false;
+    ReleaseLightMaps();
+}
+
+void LightingShaderLightState::ClearLightPasses()
+{
+    m_passCount = 0;
+}
+
+void LightingShaderLightState::ReleaseLightMaps()
+{
+    m_spAmbientTexture = nullptr;
+    for (KeptLightMap& map : m_lightMaps)
+        map.texture = nullptr;
     m_lightMapCount = 0;
+}
+
+void LightingShaderLightState::TakeLightMaps(const ILightMapProvider& provider, int32_t slots)
+{
+    m_spAmbientTexture = provider.GetAmbientTexture();
+    m_ambientClampMode = provider.GetClampMode();
+    slots = std::clamp(slots, 0, kMaxLightMaps);
+    for (uint32_t i = 0; i < provider.GetLightMapCount(); ++i)
+    {
+        ILightMapProvider::LightMap map = provider.GetLightMap(i);
+        if (map.texture == nullptr)
+            continue;
+        LightRgb colour = Rgb(map.colour);
+        if (map.modulation != nullptr)
+            colour = Mul(colour, Rgb(*map.modulation));
+        float luminance = LightLuminance(colour);
+        if (!(luminance > 0.0f))
+            continue;
+        KeptLightMap* slot = nullptr;
+        if (m_lightMapCount < slots)
+        {
+            slot = &m_lightMaps[m_lightMapCount++];
+        }
+        else
+        {
+            for (int32_t kept = 0; kept < m_lightMapCount && slot == nullptr; ++kept)
+            {
+                if (m_lightMaps[kept].luminance < luminance)
+                    slot = &m_lightMaps[kept];
+            }
+        }
+        if (slot != nullptr)
+        {
+            slot->texture = map.texture;
+            slot->colour = colour;
+            slot->luminance = luminance;
+        }
+    }
 }
 
 void LightingShaderLightState::AddAmbientLight(const NiLight* light, const LightRgb& materialAmbient)
@@ -106,7 +157,14 @@ void LightingShaderLightState::AddAmbientLight(const NiLight* light, const Light
 bool LightingShaderLightState::FillRecord(const NiLight* light, const LightGatherInput& input,
                                           const LightRgb& materialDiffuse, LightRecord& record) const
 {
-    record = LightRecord{};
+    // Field by field: the shadow matrix and coefficients only matter for kind 4, which sets them.
+    record.kind = LightKind::None;
+    record.position = NiPoint3(0.0f, 0.0f, 0.0f);
+    record.falloffA = 1.0f;
+    record.falloffB = 0.0f;
+    record.attenuation = 1.0f;
+    record.viewFactor = 0.0f;
+    record.shadowMap = nullptr;
     record.source = light;
     float dimmer = light->GetDimmer();
     record.diffuse = Mul(Scale(Rgb(light->GetDiffuseColor()), dimmer), materialDiffuse);
@@ -119,8 +177,21 @@ bool LightingShaderLightState::FillRecord(const NiLight* light, const LightGathe
     if (auto* directional = NiDynamicCast(NiDirectionalLight, mutableLight))
     {
         record.kind = LightKind::Directional;
-        // A shadow-mapped directional light needs the library's shadow generator, which is not
-        // available yet: shadow casters are lit as plain directional lights.
+        if (input.shadowsEnabled && light->GetRTTI() == &CorvelDirectionalLight::ms_RTTI)
+        {
+            const auto* caster = static_cast<const CorvelDirectionalLight*>(light);
+            const CorvelShadowGenerator* generator =
+                caster->GetCastShadows() ? CorvelShadowGenerator::FindOnLight(light) : nullptr;
+            if (generator != nullptr && generator->IsUsableShadowMap())
+            {
+                record.kind = LightKind::DirectionalShadowed;
+                record.shadowMap = generator->GetShadowMap();
+                std::copy(generator->GetWorldToLightMatrix(), generator->GetWorldToLightMatrix() + 16,
+                          record.shadowMatrix);
+                std::copy(caster->GetShadowParameters(), caster->GetShadowParameters() + 3,
+                          record.lightMapShadowCoefficients);
+            }
+        }
         record.direction = -directional->GetWorldDirection();
         record.weight = (m_bias + 0.5f) * record.luminance;
         return true;
@@ -225,7 +296,6 @@ void LightingShaderLightState::EvictLightest()
             m_coefficients[0][2] += folded.b;
         }
     }
-    m_used[index] = false;
     m_freeList[m_freeCount++] = index;
 }
 
@@ -233,7 +303,7 @@ int32_t LightingShaderLightState::GetFirstPassAmbientType() const
 {
     if (m_coefficientAmbient)
         return 2;
-    if (m_ambientTexture)
+    if (m_spAmbientTexture != nullptr)
         return 0;
     return m_sky ? 1 : 0;
 }
@@ -242,8 +312,9 @@ LightPassQuery LightingShaderLightState::FirstPassQuery() const
 {
     LightPassQuery query;
     query.ambientType = GetFirstPassAmbientType();
-    query.ambientFromVertexShader = (m_coefficientAmbient || (!m_ambientTexture && m_sky)) ? 1 : 0;
-    query.useAmbientTexture = m_ambientTexture ? 1 : 0;
+    const bool ambientTexture = m_spAmbientTexture != nullptr;
+    query.ambientFromVertexShader = (m_coefficientAmbient || (!ambientTexture && m_sky)) ? 1 : 0;
+    query.useAmbientTexture = ambientTexture ? 1 : 0;
     query.useRimLight = m_rim ? 1 : 0;
     query.diffuseLightmapCount = m_lightMapCount;
     return query;
@@ -344,9 +415,37 @@ bool LightingShaderLightState::SetupUnlit(const NiVertexColorProperty* vertexCol
         m_ambient[3] = 0.0f;
     }
     m_maxPasses = 1;
-    m_ambientTexture = false;
-    m_lightMapCount = 0;
+    ReleaseLightMaps();
     return Fit(programs);
+}
+
+void LightingShaderLightState::GatherLight(const NiLight* light, const LightGatherInput& input,
+                                           const LightRgb& ambient, const LightRgb& diffuse,
+                                           const NiPoint3& view)
+{
+    if (!light || !light->GetSwitch())
+        return;
+    if (NiIsKindOfClass(NiAmbientLight, light))
+    {
+        AddAmbientLight(light, ambient);
+        return;
+    }
+    if (!NiIsKindOfClass(NiDirectionalLight, light) && !NiIsKindOfClass(NiPointLight, light))
+        return;
+    // Records freed by eviction first, then ones never used in this gathering.
+    while (m_freeCount == 0 && m_nextFresh == kMaxRecords)
+        EvictLightest();
+    const bool reuse = m_freeCount > 0;
+    int32_t index = reuse ? m_freeList[m_freeCount - 1] : m_nextFresh;
+    LightRecord& record = m_records[index];
+    if (!FillRecord(light, input, diffuse, record))
+        return;
+    if (reuse)
+        --m_freeCount;
+    else
+        ++m_nextFresh;
+    record.viewFactor = (record.direction * view + 1.0f) * 0.5f;
+    InsertSorted(index);
 }
 
 bool LightingShaderLightState::GatherLights(const LightGatherInput& input, ILightPassProgramTest& programs)
@@ -412,11 +511,7 @@ bool LightingShaderLightState::GatherLights(const LightGatherInput& input, ILigh
     m_ambientLightCount = 0;
     m_bias = std::max(input.directionalBias, 0.0f);
     m_freeCount = 0;
-    for (int32_t i = kMaxRecords - 1; i >= 0; --i)
-    {
-        m_used[i] = false;
-        m_freeList[m_freeCount++] = i;
-    }
+    m_nextFresh = 0;
 
     NiPoint3 view = input.boundCentre - input.cameraPosition;
     float viewLength = view.Length();
@@ -424,32 +519,13 @@ bool LightingShaderLightState::GatherLights(const LightGatherInput& input, ILigh
         view = view / viewLength;
 
     for (uint32_t i = 0; i < input.lightCount; ++i)
-    {
-        const NiLight* light = input.lights[i];
-        if (!light || !light->GetSwitch())
-            continue;
-        if (NiIsKindOfClass(NiAmbientLight, light))
-        {
-            AddAmbientLight(light, ambient);
-            continue;
-        }
-        if (!NiIsKindOfClass(NiDirectionalLight, light) && !NiIsKindOfClass(NiPointLight, light))
-            continue;
-        while (m_freeCount == 0)
-            EvictLightest();
-        int32_t index = m_freeList[m_freeCount - 1];
-        LightRecord& record = m_records[index];
-        if (!FillRecord(light, input, diffuse, record))
-            continue;
-        --m_freeCount;
-        m_used[index] = true;
-        record.viewFactor = (record.direction * view + 1.0f) * 0.5f;
-        InsertSorted(index);
-    }
+        GatherLight(input.lights[i], input, ambient, diffuse, view);
+    for (const NiDynamicEffectState::ListItem* item = input.lightList; item != nullptr; item = item->m_pNext)
+        GatherLight(NiDynamicCast(NiLight, item->m_pkEffect), input, ambient, diffuse, view);
 
-    // Light maps and the ambient texture come from a light-map provider, not wired yet.
-    m_ambientTexture = false;
-    m_lightMapCount = 0;
+    ReleaseLightMaps();
+    if (input.lightMaps != nullptr && input.useLightMaps)
+        TakeLightMaps(*input.lightMaps, programs.GetLightMapSlotCount());
 
     m_maxPasses = ClampMaxPasses(input.maxPasses);
     return Fit(programs);

@@ -4,6 +4,9 @@
 // nothing.
 #pragma once
 
+#include "engine/core/NiDynamicEffectState.h"
+#include "engine/core/NiTexture.h"
+#include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiPoint3.h"
 
 #include <cstdint>
@@ -43,6 +46,7 @@ struct LightRecord
     float attenuation = 1.0f;
     float viewFactor = 0.0f;
     float shadowMatrix[16] = {};
+    NiTexture* shadowMap = nullptr;
     float lightMapShadowCoefficients[3] = {};
     const NiLight* source = nullptr;
     float weight = 0.0f;
@@ -68,13 +72,36 @@ public:
     virtual ~ILightPassProgramTest() = default;
     virtual int32_t GetLightSlotCount() const = 0;
     virtual bool HasSevenCoefficients() const = 0;
+    // How many diffuse light maps the programs take.
+    virtual int32_t GetLightMapSlotCount() const { return 0; }
     virtual bool IsUsable(const LightPassQuery& query) = 0;
+};
+
+// Baked lighting of a geometry: an ambient texture and diffuse light maps, each with a colour and
+// an optional modulation colour.
+class ILightMapProvider
+{
+public:
+    struct LightMap
+    {
+        NiTexture* texture = nullptr;
+        NiColor colour{1.0f, 1.0f, 1.0f};
+        const NiColor* modulation = nullptr;
+    };
+
+    virtual ~ILightMapProvider() = default;
+    virtual NiTexture* GetAmbientTexture() const = 0;
+    virtual uint8_t GetClampMode() const = 0;
+    virtual uint32_t GetLightMapCount() const = 0;
+    virtual LightMap GetLightMap(uint32_t index) const = 0;
 };
 
 struct LightGatherInput
 {
     const NiLight* const* lights = nullptr;
     uint32_t lightCount = 0;
+    // Lights of an effect state, gathered after the array.
+    const NiDynamicEffectState::ListItem* lightList = nullptr;
     NiPoint3 boundCentre{0.0f, 0.0f, 0.0f};
     float boundRadius = 0.0f;
     NiPoint3 cameraPosition{0.0f, 0.0f, 0.0f};
@@ -82,6 +109,8 @@ struct LightGatherInput
     const NiMaterialProperty* material = nullptr;
     const NiVertexColorProperty* vertexColours = nullptr;
     LightRgb colourMultiplier{1.0f, 1.0f, 1.0f};
+    const ILightMapProvider* lightMaps = nullptr;
+    bool useLightMaps = false;
     int32_t maxPasses = 1;
     bool shadowsEnabled = false;
     bool diffuseLightingOnly = false;
@@ -93,6 +122,7 @@ public:
     static constexpr int32_t kMaxRecords = 130;
     static constexpr int32_t kMaxPasses = 10;
     static constexpr int32_t kMaxLightsPerPass = 4;
+    static constexpr int32_t kMaxLightMaps = 4;
 
     struct LightPass
     {
@@ -106,7 +136,12 @@ public:
     // No lights: one pass with the given ambient colour, or none when vertex colours are emissive.
     bool SetupUnlit(const NiVertexColorProperty* vertexColours, const float ambient[4],
                     ILightPassProgramTest& programs);
+    // One empty pass; the ambient texture and light maps are released.
     void ResetLightPasses();
+    // No passes at all (a shader without passes draws nothing).
+    void ClearLightPasses();
+    // Drops the ambient texture and the light maps.
+    void ReleaseLightMaps();
 
     static int32_t ClampMaxPasses(int32_t passes);
 
@@ -130,8 +165,12 @@ public:
     const NiLight* GetLastAmbientLight() const { return m_lastAmbientLight; }
     int32_t GetVertexColourMode() const { return m_vertexColourMode; }
     const float* GetEmissiveColour() const { return m_emissive; }
-    bool HasAmbientTexture() const { return m_ambientTexture; }
+    bool HasAmbientTexture() const { return m_spAmbientTexture != nullptr; }
+    NiTexture* GetAmbientTexture() const { return m_spAmbientTexture; }
+    uint8_t GetAmbientClampMode() const { return m_ambientClampMode; }
     int32_t GetLightMapCount() const { return m_lightMapCount; }
+    NiTexture* GetLightMapTexture(int32_t i) const { return m_lightMaps[i].texture; }
+    const LightRgb& GetLightMapColour(int32_t i) const { return m_lightMaps[i].colour; }
     bool IsDiffuseLightingOnly() const { return m_diffuseOnly; }
 
     // The first pass's ambient type as the pass set-up writes it.
@@ -139,6 +178,10 @@ public:
 
 private:
     void AddAmbientLight(const NiLight* light, const LightRgb& materialAmbient);
+    void GatherLight(const NiLight* light, const LightGatherInput& input, const LightRgb& ambient,
+                     const LightRgb& diffuse, const NiPoint3& view);
+    void TakeLightMaps(const ILightMapProvider& provider, int32_t slots);
+
     bool FillRecord(const NiLight* light, const LightGatherInput& input, const LightRgb& materialDiffuse,
                     LightRecord& record) const;
     void InsertSorted(int32_t index);
@@ -154,7 +197,7 @@ private:
     int32_t m_recordCount = 0;
     int32_t m_freeList[kMaxRecords] = {};
     int32_t m_freeCount = 0;
-    bool m_used[kMaxRecords] = {};
+    int32_t m_nextFresh = 0;
 
     float m_ambient[4] = {};
     bool m_coefficientAmbient = false;
@@ -164,7 +207,15 @@ private:
     bool m_rim = false;
     LightRgb m_rimColour;
     float m_rimFalloff = 0.0f;
-    bool m_ambientTexture = false;
+    struct KeptLightMap
+    {
+        NiTexturePtr texture;
+        LightRgb colour;
+        float luminance = 0.0f;
+    };
+    NiTexturePtr m_spAmbientTexture;
+    uint8_t m_ambientClampMode = 0;
+    KeptLightMap m_lightMaps[kMaxLightMaps];
     int32_t m_lightMapCount = 0;
     int32_t m_vertexColourMode = 0;
     float m_emissive[4] = {};

@@ -1,14 +1,20 @@
-// The water shader's samplers, transforms and per-frame values.
+// The water shader's programs, samplers, transforms, per-frame values and light passes.
 #include "render/shaderlib/NewWaterShader.h"
 
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiPropertyState.h"
+#include "engine/core/NiRenderer.h"
 #include "engine/core/NiTextureTransform.h"
+#include "engine/core/math/NiBound.h"
+#include "engine/core/math/NiColor.h"
 #include "engine/dx9/NiDX9Renderer.h"
-#include "engine/scene/NiFogProperty.h"
-#include "platform/d3dx/D3DXMath.h"
+#include "engine/dx9/shaders/NiD3DPass.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
+#include "platform/d3d9/D3D9States.h"
+#include "render/shaderlib/ColorSpace.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
+#include "render/shaderlib/StudioProgramSteps.h"
 #include "render/shaderlib/WaterTexturingProperty.h"
 
 namespace d3d = plat::d3d9;
@@ -19,6 +25,8 @@ namespace
 {
 constexpr uint32_t kWrapWrap = 3;
 constexpr uint32_t kPoint = 0;
+constexpr uint32_t kFloat2 = 1;
+constexpr uint32_t kFloat3 = 2;
 
 void SetMapOrDefault(ShaderConstantBinding* sampler, const NiTexturingProperty::Map* map, bool srgb,
                      NiTexture* fallback)
@@ -39,33 +47,76 @@ void SetMapOrDefault(ShaderConstantBinding* sampler, const NiTexturingProperty::
 }
 } // namespace
 
-NewWaterShader::NewWaterShader() : CorvelProgramShader(kName, true, 3) {}
-
-NewWaterShader::~NewWaterShader() = default;
-
-bool NewWaterShader::LoadPrograms()
+NewWaterShader::NewWaterShader() : m_kDeclarations(kDeclarationCount)
 {
+    SetName(NiFixedString(kName));
+    if (NiD3DPass* pass = NiD3DPass::CreateNewPass())
+    {
+        SetPass(0, pass);
+        pass->DecRefCount();
+    }
+    SetPassCount(1);
+}
+
+NewWaterShader::~NewWaterShader()
+{
+    m_kDeclarations.clear();
+    SetShaderDecl(nullptr);
+    m_spVertexProgram = nullptr;
+    m_spPixelProgram = nullptr;
+}
+
+bool NewWaterShader::Initialize()
+{
+    if (IsInitialized())
+    {
+        return true;
+    }
+    if (!LightingShader::Initialize())
+    {
+        return false;
+    }
+    SetInitialized(true);
     NiPointer<WaterPixelProgram> pixel = new WaterPixelProgram;
     NiPointer<WaterVertexProgram> vertex = new WaterVertexProgram;
     m_spPixelProgram = pixel;
     m_spVertexProgram = vertex;
-    return pixel->Load() && vertex->Load();
-}
-
-void NewWaterShader::DescribeDeclaration(uint32_t index, std::vector<DeclarationEntry>& entries) const
-{
-    entries.push_back({NiShaderDeclaration::SHADERPARAM_POSITION, kFloat3});
-    for (uint32_t set = 0; set < index; ++set)
+    // One layout per block for the program bindings and the light bindings together.
+    ShaderConstantBlock& pixelBlock = pixel->GetBlock();
+    ShaderConstantBlock& vertexBlock = vertex->GetBlock();
+    pixelBlock.Lock();
+    vertexBlock.Lock();
+    const bool loaded = pixel->Load() && vertex->Load();
+    if (loaded)
     {
-        entries.push_back({static_cast<int32_t>(NiShaderDeclaration::SHADERPARAM_TEXCOORD0 + set), kFloat2});
+        SetLightingMode(kHybrid);
+        BindLightConstants(kHybrid, m_kLightBindings, vertexBlock, pixelBlock);
+        CreateStudioDeclarations(
+            m_pkD3DRenderer, m_kDeclarations,
+            [](uint32_t index, std::vector<StudioDeclarationEntry>& entries)
+            {
+                entries.push_back({NiShaderDeclaration::SHADERPARAM_POSITION, kFloat3});
+                for (uint32_t set = 0; set < index; ++set)
+                {
+                    entries.push_back(
+                        {static_cast<int32_t>(NiShaderDeclaration::SHADERPARAM_TEXCOORD0 + set), kFloat2});
+                }
+            });
     }
+    else
+    {
+        SetInitialized(false);
+    }
+    pixelBlock.Unlock();
+    vertexBlock.Unlock();
+    return loaded;
 }
 
-uint32_t NewWaterShader::SelectDeclaration(NiGeometry* geometry, const NiSkinPartition::Partition*) const
+uint32_t NewWaterShader::SelectDeclaration(NiGeometry* geometry) const
 {
     const NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
     const uint32_t sets = data != nullptr ? (data->GetDataFlags() & 0x3Fu) : 0;
-    return sets < 2 ? sets : 2;
+    return sets < kDeclarationCount - 1 ? sets : kDeclarationCount - 1;
 }
 
 uint32_t NewWaterShader::PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
@@ -79,27 +130,8 @@ uint32_t NewWaterShader::PreProcessPipeline(NiGeometry* geometry, const NiSkinIn
         return NiD3DDefaultShader::PreProcessPipeline(geometry, skin, bufferData, propertyState, effectState,
                                                       world, worldBound);
     }
-    // The fog colour, in linear terms, for the pixel program.
-    const auto* fog = NiGetPropertyOrDefault<NiFogProperty>(propertyState, NiProperty::FOG);
-    if (fog != nullptr)
-    {
-        const NiColor& color = fog->GetFogColor();
-        const float srgb[3] = {color.r, color.g, color.b};
-        if (const ColorSpace* space = GetSRGBColorSpace())
-        {
-            space->ToLinear(m_afFogColor, srgb);
-        }
-        else
-        {
-            m_afFogColor[0] = srgb[0];
-            m_afFogColor[1] = srgb[1];
-            m_afFogColor[2] = srgb[2];
-        }
-    }
-    // Fog depth is the lighting shader's to note; until then the water draws without fog.
-    m_bFogOn = false;
-    return NiD3DShader::PreProcessPipeline(geometry, skin, bufferData, propertyState, effectState, world,
-                                           worldBound);
+    return LightingShader::PreProcessPipeline(geometry, skin, bufferData, propertyState, effectState, world,
+                                              worldBound);
 }
 
 uint32_t NewWaterShader::UpdatePipeline(NiGeometry* geometry, const NiSkinInstance* skin,
@@ -110,6 +142,8 @@ uint32_t NewWaterShader::UpdatePipeline(NiGeometry* geometry, const NiSkinInstan
 {
     if (!UsesPrograms())
     {
+        // The fixed-function path draws each of its passes once.
+        ResetLightPasses();
         return NiD3DDefaultShader::UpdatePipeline(geometry, skin, bufferData, propertyState, effectState,
                                                   world, worldBound);
     }
@@ -118,6 +152,7 @@ uint32_t NewWaterShader::UpdatePipeline(NiGeometry* geometry, const NiSkinInstan
     ShaderProgramBindings* vertex = m_spVertexProgram;
     if (pixel == nullptr || vertex == nullptr)
     {
+        ResetLightPasses();
         return 0;
     }
     NiProperty* property =
@@ -171,19 +206,22 @@ uint32_t NewWaterShader::UpdatePipeline(NiGeometry* geometry, const NiSkinInstan
         const d3d::Matrix& inverse = m_pkD3DRenderer->GetInverseViewMatrix();
         SetFloat4(pixel, "eyePosition", inverse.m[3][0], inverse.m[3][1], inverse.m[3][2], 1.0f);
         SetFloat4(vertex, "eyePosition", inverse.m[3][0], inverse.m[3][1], inverse.m[3][2], 1.0f);
-        const d3d::Matrix& view = m_pkD3DRenderer->GetViewMatrix();
-        SetFloat4(pixel, "cameraUpDirection", view.m[0][0], view.m[0][1], view.m[0][2], 1.0f);
-        SetFloat4(pixel, "cameraRightDirection", view.m[1][0], view.m[1][1], view.m[1][2], 1.0f);
     }
-    // No fog noted: the fog term stays off.
-    SetFloat4(vertex, "fogConstants", 1.0f, 0.0f, 1.0f, 0.0f);
+    SetFogDepthConstants(propertyState, vertex->Find("fogConstants"));
     if (ShaderConstantBinding* toLight = vertex->Find("worldToLightProjMatrix"))
     {
         toLight->SetMatrix4Transposed(CorvelShaderLibrary::GetWorldToLightProjection());
     }
     const float time = CorvelShaderLibrary::GetWorldTime();
     SetFloat4(pixel, "worldTime", time, time, time, time);
-    SetFloat4(pixel, "fogColor", m_afFogColor[0], m_afFogColor[1], m_afFogColor[2], 1.0f);
+    if (m_pkD3DRenderer != nullptr)
+    {
+        const d3d::Matrix& view = m_pkD3DRenderer->GetViewMatrix();
+        SetFloat4(pixel, "cameraUpDirection", view.m[0][0], view.m[0][1], view.m[0][2], 1.0f);
+        SetFloat4(pixel, "cameraRightDirection", view.m[1][0], view.m[1][1], view.m[1][2], 1.0f);
+    }
+    const float* fogColor = GetFogColor();
+    SetFloat4(pixel, "fogColor", fogColor[0], fogColor[1], fogColor[2], 1.0f);
     const bool bloom = CorvelShaderLibrary::GetBloomPass();
     if (ShaderConstantBinding* bloomPass = pixel->Find("IS_BLOOM_PASS"))
     {
@@ -195,7 +233,25 @@ uint32_t NewWaterShader::UpdatePipeline(NiGeometry* geometry, const NiSkinInstan
     {
         body->SetInt(water != nullptr ? water->GetBodyMode() : 0);
     }
+    ResetLightPasses();
     return 0;
+}
+
+uint32_t NewWaterShader::SetupRenderingPass(NiGeometry* geometry, const NiSkinInstance* skin,
+                                            NiGeometryBufferData* bufferData,
+                                            const NiPropertyState* propertyState,
+                                            const NiDynamicEffectState* effectState, const NiTransform& world,
+                                            const NiBound& worldBound)
+{
+    if (!UsesPrograms())
+    {
+        return NiD3DShader::SetupRenderingPass(geometry, skin, bufferData, propertyState, effectState, world,
+                                               worldBound);
+    }
+    GatherLights(m_kLightBindings, effectState, worldBound, 1.0f, nullptr, nullptr, NiColor(1.0f, 1.0f, 1.0f),
+                 nullptr, true, 0);
+    return LightingShader::SetupRenderingPass(geometry, skin, bufferData, propertyState, effectState, world,
+                                              worldBound);
 }
 
 uint32_t NewWaterShader::SetupTransformations(NiGeometry* geometry, const NiSkinInstance* skin,
@@ -214,19 +270,47 @@ uint32_t NewWaterShader::SetupTransformations(NiGeometry* geometry, const NiSkin
     {
         return 0;
     }
-    if (ShaderConstantBinding* viewProjection = m_spVertexProgram->Find("viewProjMatrix");
-        viewProjection != nullptr && m_pkD3DRenderer != nullptr)
-    {
-        d3d::Matrix product;
-        plat::d3dx::D3DXMatrixMultiply(&product, &m_pkD3DRenderer->GetViewMatrix(),
-                                       &m_pkD3DRenderer->GetProjectionMatrix());
-        viewProjection->SetMatrix4Transposed(&product.m[0][0]);
-    }
+    WriteViewProjection(m_pkD3DRenderer, m_spVertexProgram->Find("viewProjMatrix"));
     if (ShaderConstantBinding* worldTransform = m_spVertexProgram->Find("worldTransform"))
     {
         worldTransform->SetTransform(world);
     }
     return 0;
+}
+
+uint32_t NewWaterShader::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInstance* skin,
+                                             const NiSkinPartition::Partition* partition,
+                                             NiGeometryBufferData* bufferData,
+                                             const NiPropertyState* propertyState,
+                                             const NiDynamicEffectState* effectState,
+                                             const NiTransform& world, const NiBound& worldBound)
+{
+    if (!UsesPrograms())
+    {
+        return NiD3DDefaultShader::SetupShaderPrograms(geometry, skin, partition, bufferData, propertyState,
+                                                       effectState, world, worldBound);
+    }
+    ApplyStudioPrograms(m_pkD3DRenderState, m_pkD3DRenderer, m_spPixelProgram, m_spVertexProgram);
+    // The programs fog the water themselves.
+    SetRenderState(d3d::RS_FOGENABLE, 0);
+    return 0;
+}
+
+NiGeometryBufferData* NewWaterShader::PrepareGeometryForRendering(NiGeometry* geometry,
+                                                                  const NiSkinPartition::Partition* partition,
+                                                                  NiGeometryBufferData* bufferData,
+                                                                  const NiPropertyState* propertyState)
+{
+    if (!UsesPrograms())
+    {
+        return NiD3DDefaultShader::PrepareGeometryForRendering(geometry, partition, bufferData,
+                                                               propertyState);
+    }
+    SetShaderDecl(GetDeclaration(SelectDeclaration(geometry)));
+    NiGeometryBufferData* buffer =
+        NiD3DShader::PrepareGeometryForRendering(geometry, partition, bufferData, propertyState);
+    UseGeometryDeclaration(m_pkD3DRenderState, buffer);
+    return buffer;
 }
 
 uint32_t NewWaterShader::PostProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
@@ -240,8 +324,8 @@ uint32_t NewWaterShader::PostProcessPipeline(NiGeometry* geometry, const NiSkinI
         return NiD3DDefaultShader::PostProcessPipeline(geometry, skin, bufferData, propertyState, effectState,
                                                        world, worldBound);
     }
-    return NiD3DShader::PostProcessPipeline(geometry, skin, bufferData, propertyState, effectState, world,
-                                            worldBound);
+    return LightingShader::PostProcessPipeline(geometry, skin, bufferData, propertyState, effectState, world,
+                                               worldBound);
 }
 
 void NewWaterShader::SetTransformRows(const char* name, NiTextureTransform* transform)

@@ -50,6 +50,12 @@ TEST(ShaderSettingsWiringTest, TheHardwareDeathSettingPrefersTheDeathShaderClass
     }
     EXPECT_NE(GetShaderLibraryServices().shaderDirectory, nullptr);
     EXPECT_NE(GetShaderLibraryServices().reportAdapter, nullptr);
+    // The game's choice of lighting mode reaches the studio lighting shader's default.
+    ASSERT_NE(GetShaderLibraryServices().setDefaultLightingMode, nullptr);
+    GetShaderLibraryServices().setDefaultLightingMode(2);
+    EXPECT_EQ(CorvelShaderLibrary::GetLightingModeDefault(), 2);
+    GetShaderLibraryServices().setDefaultLightingMode(1);
+    EXPECT_EQ(CorvelShaderLibrary::GetLightingModeDefault(), 1);
     // Without an application the water's clock stands at 0.
     ASSERT_NE(GetGameShaderServices().runningTime, nullptr);
     EXPECT_EQ(GetGameShaderRunningTime(), 0.0f);
@@ -57,6 +63,7 @@ TEST(ShaderSettingsWiringTest, TheHardwareDeathSettingPrefersTheDeathShaderClass
     RemoveProcessServices();
     QMShaderRegistry::RestoreOrder();
     EXPECT_EQ(GetShaderLibraryServices().reportAdapter, nullptr);
+    EXPECT_EQ(GetShaderLibraryServices().setDefaultLightingMode, nullptr);
     EXPECT_EQ(GetGameShaderServices().runningTime, nullptr);
     for (size_t i = 0; i < QMShaderRegistry::kEntryCount; ++i)
     {

@@ -3,11 +3,14 @@
 // and transforms, the type test of its texturing property, and frames on the OpenGL device.
 #include "render/shaderlib/NewWaterShader.h"
 
+#include "engine/core/NiAmbientLight.h"
+#include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiFogProperty.h"
 #include "render/shaderlib/ColorSpace.h"
+#include "render/shaderlib/CorvelProgramShader.h"
 #include "render/shaderlib/WaterTexturingProperty.h"
 #include "tests/render/shaderlib/ProgramShaderTestScope.h"
 
@@ -91,6 +94,15 @@ TEST_F(NewWaterShaderTest, ItIsAStudioBaseShaderWithTheWaterBindings)
     {
         EXPECT_NE(compiler->FindParameter(name), nullptr) << name;
     }
+    // Lit in the hybrid mode: colours in the pixel program, falloff and ambient type in the vertex
+    // program, two light slots (the water programs' LIGHT_TYPE_0 and LIGHT_TYPE_1).
+    EXPECT_EQ(m_spShader->GetLightingMode(), LightingShader::kHybrid);
+    LightingShaderBindings& lights = m_spShader->GetLightBindings();
+    EXPECT_EQ(lights.lightSlotCount, 2);
+    EXPECT_EQ(lights.colourBlock, &m_spShader->GetPixelProgram()->GetBlock());
+    EXPECT_EQ(lights.lights[0].falloff.GetOwner(), &m_spShader->GetVertexProgram()->GetBlock());
+    EXPECT_EQ(lights.ambientType.GetOwner(), &m_spShader->GetVertexProgram()->GetBlock());
+    EXPECT_TRUE(lights.sevenCoefficients);
     NiPointer<NiShader> made = m_spLibrary->GetShader(m_spRenderer, "CorvelNewWaterShader", 0);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->IsInitialized());
@@ -120,7 +132,7 @@ TEST_F(NewWaterShaderTest, DeclarationsFollowTheTextureSetsAndStopAtTwo)
     };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 2}, Case{5, 2}})
     {
-        EXPECT_EQ(m_spShader->SelectDeclaration(Water(nullptr, c.sets), nullptr), c.index) << c.sets;
+        EXPECT_EQ(m_spShader->SelectDeclaration(Water(nullptr, c.sets)), c.index) << c.sets;
     }
 }
 
@@ -137,6 +149,7 @@ TEST_F(NewWaterShaderTest, WithoutMapsTheLibrarysDefaultTexturesAndNoWorldReflec
         EXPECT_EQ(Pixel("USE_WORLD_REFLECTION")->GetInt(), 0);
         EXPECT_EQ(Pixel("BODY_MODE")->GetInt(), 0);
         ExpectFloats(Vertex("baseTransform"), 1, 0, 0, 0);
+        ExpectFloats(Vertex("fogConstants"), 1, 0, 1, 0);
     }
     EXPECT_NE(CorvelShaderLibrary::GetWhiteTexture(), nullptr);
 }
@@ -188,6 +201,7 @@ TEST_F(NewWaterShaderTest, TransformsCameraValuesTimeAndFogColour)
     water->SetBaseTransform(
         new NiTextureTransform(NiPoint2(0.25f, 0.5f), 0.0f, NiPoint2(2, 2), NiPoint2(0, 0), 0));
     auto* fog = new NiFogProperty;
+    fog->SetFog(true);
     fog->SetFogColor(NiColor(1, 0, 0.5f));
     NiTriShape* shape = Water(water);
     shape->AttachProperty(fog);
@@ -207,7 +221,15 @@ TEST_F(NewWaterShaderTest, TransformsCameraValuesTimeAndFogColour)
     }
     ExpectFloats(Vertex("detailTransform"), 1, 0, 0, 0);
     ExpectFloats(Pixel("worldTime"), time, time, time, time);
-    ExpectFloats(Vertex("fogConstants"), 1, 0, 1, 0);
+    // Fog on: the lighting shader's fog-depth constants.
+    ShaderConstantBlock block;
+    ShaderConstantBinding expected(kShaderConstantFloatVector);
+    expected.Attach("fogConstants", block);
+    block.Relayout();
+    m_spShader->SetFogDepthConstants(shape->GetPropertyState(), &expected);
+    const float* e = expected.GetFloats();
+    ExpectFloats(Vertex("fogConstants"), e[0], e[1], e[2], e[3]);
+    EXPECT_NE(e[1], 0.0f);
     const float* fogColor = Pixel("fogColor")->GetFloats();
     EXPECT_FLOAT_EQ(fogColor[0], 1.0f);
     EXPECT_FLOAT_EQ(fogColor[1], 0.0f);
@@ -234,6 +256,36 @@ protected:
         m_spCamera->SetRotate(NiMatrix3(NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0)));
         m_spCamera->SetTranslate(NiPoint3(0, 0, 5));
         m_spCamera->Update(0.0f);
+        // Linear output: the frame holds the programs' values as they are.
+        SetOutputColorSpace(GetLinearColorSpace());
+        m_spRoot = new NiNode;
+    }
+    void TearDown() override
+    {
+        SetOutputColorSpace(GetSRGBColorSpace());
+        for (NiLight* light : m_kLights)
+        {
+            m_spRoot->DetachEffect(light);
+        }
+        m_kLights.clear();
+        m_spRoot = nullptr;
+        ProgramShaderGlTest::TearDown();
+    }
+    // The lights reach every shape connected below.
+    void Light(NiLight* light)
+    {
+        m_kLights.emplace_back(light);
+        light->Update(0.0f);
+        m_spRoot->AttachEffect(light);
+    }
+    void ConnectLights()
+    {
+        for (NiTriShape* shape : m_kShapes)
+        {
+            m_spRoot->AttachChild(shape);
+        }
+        m_spRoot->Update(0.0f);
+        m_spRoot->UpdateEffects();
     }
     static NiTriShape* Square(float left, float top, float right, float bottom)
     {
@@ -241,12 +293,15 @@ protected:
                                      NiPoint3(left, bottom, 0), NiPoint3(right, bottom, 0)};
         return MakeQuad(corners, nullptr);
     }
+
+    NiPointer<NiNode> m_spRoot;
+    std::vector<NiPointer<NiLight>> m_kLights;
 };
 
-// Seen from above. Left: water without maps, the library's white diffuse texture. Right: a
-// diffuse map (red and blue halves) with a normal map facing up in its upper half and lying
-// sideways in its lower half, and a green reflection map mixed in by the Fresnel term: a quarter
-// where the normal faces the eye, all of it where it lies across the view.
+// Seen from above, under a white ambient light, so the lit diffuse is the texel itself. Left: water without
+// maps, the library's white diffuse texture. Right: a diffuse map (red and blue halves) with a normal map
+// facing up in its upper half and lying sideways in its lower half, and a green reflection map mixed in by
+// the Fresnel term: a quarter where the normal faces the eye, all of it where it lies across the view.
 TEST_F(WaterGlTest, WaterWithoutMapsAndWithDiffuseNormalAndReflectionMaps)
 {
     NewWaterShader* shader = MakeShader<NewWaterShader>();
@@ -263,6 +318,10 @@ TEST_F(WaterGlTest, WaterWithoutMapsAndWithDiffuseNormalAndReflectionMaps)
         new NiTexturingProperty::Map(Texture(1, 1, [](uint32_t, uint32_t) { return 0xFF00FF00u; }), 0));
     water->SetReflectionColorSpace(GetLinearColorSpace());
     Add(Square(0.5f, 1.5f, 1.5f, -1.5f), shader, {water});
+    auto* ambient = new NiAmbientLight;
+    ambient->SetAmbientColor(NiColor(1, 1, 1));
+    Light(ambient);
+    ConnectLights();
 
     qm::test::Image frame;
     ASSERT_TRUE(Draw(frame));
@@ -276,6 +335,49 @@ TEST_F(WaterGlTest, WaterWithoutMapsAndWithDiffuseNormalAndReflectionMaps)
     // Lower half: the reflection alone.
     EXPECT_TRUE(Near(frame, 44, 52, 0, 255, 0));
     EXPECT_TRUE(Near(frame, 52, 52, 0, 255, 0));
+}
+
+// Seen from above, under one directional light shining down and to +x (towards the light:
+// (0.6, 0, 0.8)) and no ambient light. Flat detail maps on both squares (texels 0x80: each adds a
+// tilt of 1/255 that moves N.L by less than a level). Left: white, flat normal map: 0.8. Right: a
+// diffuse map (red and blue halves) and a normal map facing up in its upper half (0.8 of the
+// texel) and lying along +x in its lower half (0.6 of the texel). No reflection map.
+TEST_F(WaterGlTest, WaterUnderOneDirectionalLight)
+{
+    NewWaterShader* shader = MakeShader<NewWaterShader>();
+    ASSERT_NE(shader, nullptr);
+    NiTexture* flat = Texture(1, 1, [](uint32_t, uint32_t) { return 0xFF8080FFu; });
+    auto* plain = new WaterTexturingProperty;
+    plain->SetWaterNormalMap(new NiTexturingProperty::Map(flat, 0));
+    plain->SetWaterDetailMap(new NiTexturingProperty::Map(flat, 0));
+    Add(Square(-1.5f, 1.5f, -0.5f, -1.5f), shader, {plain});
+    auto* water = new WaterTexturingProperty;
+    water->SetDiffuseMap(new NiTexturingProperty::Map(
+        Texture(2, 1, [](uint32_t x, uint32_t) { return x == 0 ? 0xFFFF0000u : 0xFF0000FFu; }), 0,
+        NiTexturingProperty::CLAMP_S_CLAMP_T, NiTexturingProperty::FILTER_NEAREST));
+    water->SetWaterNormalMap(new NiTexturingProperty::Map(
+        Texture(1, 2, [](uint32_t, uint32_t y) { return y == 0 ? 0xFF8080FFu : 0xFFFF8080u; }), 0,
+        NiTexturingProperty::CLAMP_S_CLAMP_T, NiTexturingProperty::FILTER_NEAREST));
+    water->SetWaterDetailMap(new NiTexturingProperty::Map(flat, 0));
+    Add(Square(0.5f, 1.5f, 1.5f, -1.5f), shader, {water});
+    auto* sun = new NiDirectionalLight;
+    sun->SetDiffuseColor(NiColor(1, 1, 1));
+    // Shining along (-0.6, 0, -0.8).
+    sun->SetRotate(NiMatrix3(NiPoint3(-0.6f, 0, -0.8f), NiPoint3(0, 1, 0), NiPoint3(0.8f, 0, -0.6f)));
+    Light(sun);
+    ConnectLights();
+
+    qm::test::Image frame;
+    ASSERT_TRUE(Draw(frame));
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/golden"), "studio_water_lit", frame));
+    EXPECT_TRUE(Near(frame, 16, 32, 204, 204, 204)) << "white at 0.8";
+    EXPECT_TRUE(Near(frame, 4, 4, 31, 31, 31)) << "outside the squares";
+    EXPECT_TRUE(Near(frame, 32, 32, 31, 31, 31)) << "between the squares";
+    EXPECT_TRUE(Near(frame, 44, 12, 204, 0, 0));
+    EXPECT_TRUE(Near(frame, 52, 12, 0, 0, 204));
+    EXPECT_TRUE(Near(frame, 44, 52, 153, 0, 0));
+    EXPECT_TRUE(Near(frame, 52, 52, 0, 0, 153));
 }
 
 } // namespace
