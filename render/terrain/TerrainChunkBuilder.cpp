@@ -23,7 +23,7 @@
 namespace
 {
 constexpr int32_t kCells = TerrainChunkBuilder::kCells;
-constexpr float kHeightScale = TerrainChunkBuilder::kHeightScale;
+constexpr float kUnitHeight = TerrainChunkBuilder::kHeightScale;
 // The "nodraw" tile flag of a terrain variant.
 constexpr uint64_t kNoDrawFlag = 0x200000000ull;
 constexpr uint16_t kTerrainAlphaFlags = 0x12ED;
@@ -93,10 +93,10 @@ namespace
 NiPoint3 NormalOfHeights(int32_t hP, int32_t hU, int32_t hL, int32_t hUL)
 {
     // Relative to P in the frame (column, -k height, -row).
-    const float p = -kHeightScale * static_cast<float>(hP);
-    const NiPoint3 up(0.0f, -kHeightScale * static_cast<float>(hU) - p, 1.0f);
-    const NiPoint3 left(-1.0f, -kHeightScale * static_cast<float>(hL) - p, 0.0f);
-    const NiPoint3 upLeft(-1.0f, -kHeightScale * static_cast<float>(hUL) - p, 1.0f);
+    const float p = -kUnitHeight * static_cast<float>(hP);
+    const NiPoint3 up(0.0f, -kUnitHeight * static_cast<float>(hU) - p, 1.0f);
+    const NiPoint3 left(-1.0f, -kUnitHeight * static_cast<float>(hL) - p, 0.0f);
+    const NiPoint3 upLeft(-1.0f, -kUnitHeight * static_cast<float>(hUL) - p, 1.0f);
     NiPoint3 n = Unit(up.Cross(left) * 0.5f);
     n = Unit((n + up.Cross(upLeft)) * 0.5f);
     n = Unit((n + upLeft.Cross(left)) * 0.5f);
@@ -168,7 +168,7 @@ void TerrainChunkBuilder::ComputeCorners(const TerrainCameraFrame& camera)
             const NiPoint3 origin(static_cast<float>(c + 1), 0.0f, -static_cast<float>(r + 1));
             for (int32_t k = 0; k < 4; ++k)
             {
-                const float up = kOffsetUp[k] + kHeightScale * static_cast<float>(heights[k]);
+                const float up = kOffsetUp[k] + kUnitHeight * static_cast<float>(heights[k]);
                 const float bias = 0.00002f - 0.001f * static_cast<float>(depths[k] + 127);
                 m_corners[r][c][k] =
                     origin + camera.up * up + camera.right * kOffsetRight[k] + camera.direction * bias;
