@@ -3,6 +3,7 @@
 
 #include "app/settings/UserSettings.h"
 #include "app/shell/QMApplication.h"
+#include "game_ui/minimodels/MiniModelTable.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "world/data/FacetChangeEvent.h"
@@ -39,6 +40,11 @@ public:
         CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
         if (ui != nullptr && ui->GetLuaHost() != nullptr)
             ui->GetLuaHost()->RegisterFunction("LuaGetTerrainType", &LuaGetTerrainTypeFunction);
+    }
+    void UpdatePlayerLocationMiniModel() override
+    {
+        qm_minimodels::UpdateMiniModel(qm_minimodels::FindMiniModelTable(),
+                                       qm_minimodels::kModelPlayerLocation, 0);
     }
     void DispatchFacetChange(int32_t facet) override
     {
