@@ -12,6 +12,7 @@
 #include "ui/script/ScriptVarSetters.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qm_minimodels
 {
@@ -99,6 +100,16 @@ std::set<uint32_t> MiniModelTable::GetPending(uint32_t type) const
 {
     const auto found = m_pending.find(type);
     return found == m_pending.end() ? std::set<uint32_t>{} : found->second;
+}
+
+std::unique_ptr<CMiniModelType> MiniModelTable::ReplaceModel(std::unique_ptr<CMiniModelType> model)
+{
+    if (!model || model->GetTypeId() >= kMiniModelTypeCount || m_flushing)
+        return nullptr;
+    const uint32_t type = model->GetTypeId();
+    model->Initialize();
+    std::swap(model, m_models[type]);
+    return model;
 }
 
 bool MiniModelTable::Publish(CMiniModelType& model, uint32_t id)

@@ -30,6 +30,10 @@ public:
     // The pending ids of a type; empty when none.
     std::set<uint32_t> GetPending(uint32_t type) const;
 
+    // Puts another model of the same type in a row, initialised, and gives the previous one back
+    // (null for a type above 30 or a model of another type); for benchmarks and tests.
+    std::unique_ptr<CMiniModelType> ReplaceModel(std::unique_ptr<CMiniModelType> model);
+
     void Update(uint32_t type, uint32_t id);
     void Queue(uint32_t type, uint32_t id);
     void Flush();
