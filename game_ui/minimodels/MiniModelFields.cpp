@@ -46,10 +46,9 @@ bool SetNumber(const LuaVariablePath& path, double value)
     LuaScriptHost* host = GetScriptVarHost();
     if (host == nullptr)
         return false;
-    // The common case first: a field written before is set in place.
-    if (host->FindVariable(path) != nullptr)
-        return host->SetNumber(path, value);
-    return host->RegisterNumber(path, 0, value);
+    // The common case first: a field written before is set in place. A path bound to another
+    // kind refuses both.
+    return host->SetNumber(path, value) || host->RegisterNumber(path, 0, value);
 }
 } // namespace
 
@@ -68,7 +67,27 @@ bool AppendFieldName(LuaVariablePath& path, std::string_view key)
     LuaScriptHost* host = GetScriptVarHost();
     if (host == nullptr || key.empty() || key.size() > LuaScriptHost::kMaxPartLength)
         return false;
-    return path.AppendName(host->GetNamePool().Intern(key));
+    // The models name their fields with literals: a small cache by the text's address spares the
+    // pool's hashing of the same few keys on every write of a flush. An entry is used only when
+    // the pool still gives that handle the same name.
+    struct CachedName
+    {
+        const LuaScriptHost* host = nullptr;
+        const char* text = nullptr;
+        size_t size = 0;
+        uint32_t handle = 0;
+    };
+    static CachedName s_cache[256];
+    CachedName& slot = s_cache[(reinterpret_cast<uintptr_t>(key.data()) >> 3) & 255u];
+    if (slot.host != host || slot.text != key.data() || slot.size != key.size() ||
+        host->GetNamePool().GetName(slot.handle) != key)
+    {
+        slot.host = host;
+        slot.text = key.data();
+        slot.size = key.size();
+        slot.handle = host->GetNamePool().Intern(key);
+    }
+    return path.AppendName(slot.handle);
 }
 
 bool WriteUnsignedField(LuaVariablePath& path, std::string_view key, uint32_t value)

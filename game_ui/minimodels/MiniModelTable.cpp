@@ -23,12 +23,6 @@ constexpr const char* kUpdateInstanceIdName = "WindowData.UpdateInstanceId";
 std::unique_ptr<MiniModelTable> g_table;
 bool g_destroyWhenFlushed = false;
 
-// WindowData.UpdateInstanceId takes the id only while it is bound as a number.
-void SetUpdateInstanceId(uint32_t id)
-{
-    SetLuaVariableUIntByName(GetScriptVarHost(), kUpdateInstanceIdName, id);
-}
-
 void RaiseEvent(uint32_t eventId)
 {
     if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
@@ -110,6 +104,22 @@ std::unique_ptr<CMiniModelType> MiniModelTable::ReplaceModel(std::unique_ptr<CMi
     model->Initialize();
     std::swap(model, m_models[type]);
     return model;
+}
+
+void MiniModelTable::SetUpdateInstanceId(uint32_t id)
+{
+    LuaScriptHost* host = GetScriptVarHost();
+    if (host == nullptr)
+        return;
+    if (host != m_updateIdHost)
+    {
+        m_updateIdPath.Clear();
+        if (!host->MakeVariablePath(0, m_updateIdPath, kUpdateInstanceIdName))
+            return;
+        m_updateIdHost = host;
+    }
+    // Only while it is bound as a number.
+    host->SetNumber(m_updateIdPath, static_cast<double>(id));
 }
 
 bool MiniModelTable::Publish(CMiniModelType& model, uint32_t id)

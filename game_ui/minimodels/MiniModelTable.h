@@ -42,10 +42,15 @@ public:
 private:
     // Writes a registered pair and raises the event; false when nothing was written.
     bool Publish(CMiniModelType& model, uint32_t id);
+    // WindowData.UpdateInstanceId; its path is made once per script host, since every write of a
+    // flush sets it.
+    void SetUpdateInstanceId(uint32_t id);
 
     std::unique_ptr<CMiniModelType> m_models[kMiniModelTypeCount];
     std::map<uint32_t, std::set<uint32_t>> m_pending;
     bool m_flushing = false;
+    LuaScriptHost* m_updateIdHost = nullptr;
+    LuaVariablePath m_updateIdPath;
 };
 
 // The factory over the 31 classes; null for a type above 30.
