@@ -31,6 +31,7 @@
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
+#include "game_ui/minimodels/MiniModelTable.h"
 #include "net/handlers/GGCoreData.h"
 #include "net/handlers/SkillSystemEventProcessor.h"
 #include "net/systems/BuffDebuffSystem.h"
@@ -428,6 +429,12 @@ public:
     {
         if (CorvUi::CorvelInterface::Get() != nullptr)
             qm_interface::ReloadGameInterface();
+    }
+    // The current target was dropped: the current-target model shows no target.
+    void PublishEmptyCurrentTarget() override
+    {
+        qm_minimodels::UpdateMiniModel(qm_minimodels::FindMiniModelTable(),
+                                       qm_minimodels::kModelCurrentTarget, 0);
     }
 };
 

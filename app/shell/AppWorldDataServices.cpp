@@ -4,6 +4,7 @@
 
 #include "app/settings/UserSettings.h"
 #include "app/shell/QMApplication.h"
+#include "game_ui/minimodels/MiniModelTable.h"
 #include "net/login/CrashReport.h"
 #include "render/terrain/TerrainChunkBuilder.h"
 #include "render/world/QMDrawLists.h"
@@ -48,6 +49,11 @@ public:
                               NiNode* terrainParent) override
     {
         BuildChunkTerrainGeometry(cellX, cellY, chunk, pickParent, terrainParent);
+    }
+    void UpdatePlayerLocationMiniModel() override
+    {
+        qm_minimodels::UpdateMiniModel(qm_minimodels::FindMiniModelTable(),
+                                       qm_minimodels::kModelPlayerLocation, 0);
     }
     void DispatchFacetChange(int32_t facet) override
     {

@@ -4,6 +4,7 @@
 #include "app/shell/AppContainerServices.h"
 #include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppMiniModelServices.h"
 #include "app/shell/AppMultiServices.h"
 #include "app/shell/AppObjectManagerServices.h"
 #include "app/shell/AppObjectMessageServices.h"
@@ -33,6 +34,7 @@ const ProcessServiceInstaller kInstallers[] = {
     {"message handlers: the generic gump windows' stand-in", &qm_gumps::InstallStandInGenericGumps,
      &qm_gumps::RemoveStandInGenericGumps},
     {"game systems: party and pet lists", &InstallAppGameSystemsServices, &RemoveAppGameSystemsServices},
+    {"mini-models: the object model's pushes", &InstallAppMiniModelServices, &RemoveAppMiniModelServices},
     {"world data: the shell's side", &InstallAppWorldDataServices, &RemoveAppWorldDataServices},
     {"world viewer: the shell's side", &InstallAppWorldViewerServices, &RemoveAppWorldViewerServices},
     {"world viewer: the effects' stand-in", &InstallStandInWorldEffects, &RemoveStandInWorldEffects},

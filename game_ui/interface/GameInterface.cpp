@@ -9,6 +9,7 @@
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/SystemDataVariables.h"
+#include "game_ui/minimodels/MiniModelTable.h"
 #include "net/core/MessageFieldWriters.h"
 #include "net/handlers/PlayerRequests.h"
 #include "platform/window/Cursor.h"
@@ -199,12 +200,10 @@ void InitializeInterface()
     RegisterInterfaceEventHandlers();
     CreateSystemDataVariables(host);
     parts.RegisterLuaFunctions(host);
+    qm_minimodels::RegisterMiniModelLuaFunctions(host);
     shell.RegisterShellLuaFunctions(host);
-    // 18-19.
-    parts.CreateMiniModels();
-    LuaVariablePath instance;
-    if (host.MakeVariablePath(0, instance, "WindowData.UpdateInstanceId"))
-        host.RegisterNumber(instance, 0, 0.0);
+    // 18-19. The 31 mini-models, then WindowData.UpdateInstanceId.
+    qm_minimodels::CreateMiniModels();
     // 20-28.
     systems.CreateGenericGumpData();
     systems.CreateSkillSystemData();
@@ -273,7 +272,7 @@ void UpdateInterface(float elapsedSeconds)
         ui->Update(elapsedSeconds);
         if (shell.IsInPlayState())
         {
-            parts.FlushMiniModelUpdates();
+            qm_minimodels::FlushMiniModelUpdates(qm_minimodels::FindMiniModelTable());
             GetInterfaceWorld().PickUnderCursor(IsMouseOverInterface());
             parts.UpdateAttachedWindows();
             parts.UpdateDragSlot();
@@ -422,7 +421,7 @@ void ShutdownInterface()
     }
     // After the host, which no longer asks for windows; its windows held their textures counted.
     State().resources.reset();
-    parts.DestroyMiniModels();
+    qm_minimodels::DestroyMiniModels();
     GetInterfaceGumps().ClearPaperdollTextures();
     parts.ReleaseSharedSourceTexture();
     State().contextMenuObject = 0;

@@ -1,6 +1,6 @@
 // The objects the interface's life cycle creates, drives and deletes but does not own: the user
 // actions and hotbar, the gumps and UI scenes, the game systems, the world, and the interface's
-// own parts built by other work (custom UI list, drag slot, chat log, Lua functions, mini-models,
+// own parts built by other work (custom UI list, drag slot, chat log, Lua functions,
 // freeform container views, attached windows, item properties, event and input handling). Each
 // owner installs its implementation; until then the counting stand-ins of
 // StandInNeighbours.h answer (see STANDINS.md).
@@ -123,11 +123,6 @@ public:
     virtual void SetUpChatLog() = 0;
     // The game's Lua functions.
     virtual void RegisterLuaFunctions(LuaScriptHost& host) = 0;
-    // The 31 mini-models, each initialised.
-    virtual void CreateMiniModels() = 0;
-    // Every model's registrations cleared, then the table deleted.
-    virtual void DestroyMiniModels() = 0;
-    virtual void FlushMiniModelUpdates() = 0;
     virtual void RedrawDirtyFreeformViews() = 0;
     virtual void CloseFreeformViews() = 0;
     virtual void UpdateAttachedWindows() = 0;

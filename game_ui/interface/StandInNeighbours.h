@@ -72,9 +72,6 @@ public:
     void UpdateDragSlot() override { Note("UpdateDragSlot"); }
     void SetUpChatLog() override { Note("SetUpChatLog"); }
     void RegisterLuaFunctions(LuaScriptHost&) override { Note("RegisterLuaFunctions"); }
-    void CreateMiniModels() override { Note("CreateMiniModels"); }
-    void DestroyMiniModels() override { Note("DestroyMiniModels"); }
-    void FlushMiniModelUpdates() override { Note("FlushMiniModelUpdates"); }
     void RedrawDirtyFreeformViews() override { Note("RedrawDirtyFreeformViews"); }
     void CloseFreeformViews() override { Note("CloseFreeformViews"); }
     void UpdateAttachedWindows() override { Note("UpdateAttachedWindows"); }

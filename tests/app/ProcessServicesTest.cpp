@@ -28,6 +28,8 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_NE(GetObjectServices().shell, nullptr);
+    EXPECT_NE(GetObjectServices().gameInterface, nullptr);
+    EXPECT_NE(ServiceSlot<IObjectManagerInterface>::GetInstalled(), nullptr);
     EXPECT_NE(GetHandlerServices().shell, nullptr);
     EXPECT_NE(ServiceSlot<IObjectManagerGameSystems>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<ISettingsGameSystems>::GetInstalled(), nullptr);
@@ -47,6 +49,8 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(GetObjectServices().shell, nullptr);
+    EXPECT_EQ(GetObjectServices().gameInterface, nullptr);
+    EXPECT_EQ(ServiceSlot<IObjectManagerInterface>::GetInstalled(), nullptr);
     EXPECT_EQ(GetHandlerServices().shell, nullptr);
     RemoveProcessServices(); // twice is harmless
     EXPECT_EQ(GetHandlerServices().shell, nullptr);

@@ -3,6 +3,7 @@
 
 #include "game_ui/interface/InterfaceEventIds.h"
 #include "game_ui/interface/InterfaceSingletons.h"
+#include "game_ui/minimodels/MiniModelTable.h"
 #include "ui/UiRenderHost.h"
 #include "ui/core/Window.h"
 
@@ -29,7 +30,6 @@ const std::vector<std::string> kStartUpOrder = {
     "BindDamageNumberData",
     "RegisterLuaFunctions",
     "RegisterShellLuaFunctions",
-    "CreateMiniModels",
     "CreateGenericGumpData",
     "CreateSkillSystemData",
     "CreateBuffList",
@@ -62,6 +62,9 @@ TEST_F(InterfaceLife, StartUpRunsItsStepsInOrderAndTheScriptsSeeEveryVariable)
 
     EXPECT_EQ(Read("SeenMacro", LuaData::kNumber).GetNumber(), 3.0);
     EXPECT_EQ(Read("SeenUpdateInstance", LuaData::kNumber).GetNumber(), 0.0);
+    EXPECT_EQ(Read("SeenPlayerStatusEvent", LuaData::kNumber).GetNumber(), 0x50001)
+        << "the mini-models exist before the scripts run";
+    EXPECT_EQ(Read("SeenRegisterWindowData", LuaData::kString).GetString(), "function");
     EXPECT_EQ(Read("SeenTextArrived", LuaData::kNumber).GetNumber(), 0x30005);
     ASSERT_TRUE(Run("W1, W2, WN = SeenWidths[1], SeenWidths[2], #SeenWidths; H2 = SeenHeights[2]"));
     EXPECT_EQ(Read("WN", LuaData::kNumber).GetNumber(), 2.0) << "only modes with flag bit 0";
@@ -146,9 +149,9 @@ TEST_F(InterfaceLife, AHiddenInterfaceStillRunsActionsViewsAndContainersButNoScr
     recorder.Reset();
     qm_interface::UpdateInterface(0.02f);
     EXPECT_EQ(recorder.GetCallLog(),
-              (std::vector<std::string>{"UpdateActiveAction", "RedrawDirtyFreeformViews",
-                                        "FlushMiniModelUpdates", "PickUnderCursor", "UpdateAttachedWindows",
-                                        "UpdateDragSlot", "UpdateItemProperties", "UpdateContainerManager"}));
+              (std::vector<std::string>{"UpdateActiveAction", "RedrawDirtyFreeformViews", "PickUnderCursor",
+                                        "UpdateAttachedWindows", "UpdateDragSlot", "UpdateItemProperties",
+                                        "UpdateContainerManager"}));
     EXPECT_EQ(Read("Updates", LuaData::kNumber).GetNumber(), 1.0);
 }
 
@@ -289,15 +292,15 @@ TEST_F(InterfaceLife, ShutdownTearsDownInOrderAndClearsEveryGlobal)
     qm_interface::InitializeInterface();
     recorder.Reset();
     qm_interface::ShutdownInterface();
-    EXPECT_EQ(
-        recorder.GetCallLog(),
-        (std::vector<std::string>{"CloseFreeformViews", "DestroyRadarTexture", "UnregisterHotbarHandlers",
-                                  "DestroyHotbarSystem", "ClearMacroList", "DestroyMacroList",
-                                  "DestroyUserActionRegistry", "DestroyDragSlot", "DestroyMiniModels",
-                                  "ClearPaperdollTextures", "ReleaseSharedSourceTexture"}));
+    EXPECT_EQ(recorder.GetCallLog(),
+              (std::vector<std::string>{"CloseFreeformViews", "DestroyRadarTexture",
+                                        "UnregisterHotbarHandlers", "DestroyHotbarSystem", "ClearMacroList",
+                                        "DestroyMacroList", "DestroyUserActionRegistry", "DestroyDragSlot",
+                                        "ClearPaperdollTextures", "ReleaseSharedSourceTexture"}));
     EXPECT_EQ(CorvUi::CorvelInterface::Get(), nullptr);
     EXPECT_EQ(qm_interface::GetInterfaceHost(), nullptr);
     EXPECT_EQ(GetScriptVarHost(), nullptr);
+    EXPECT_EQ(qm_minimodels::FindMiniModelTable(), nullptr);
     for (const qm_interface::NamedEventId& event : qm_interface::kInterfaceProcessorEvents)
         EXPECT_TRUE(shell.bus.entries[event.id].empty()) << std::hex << event.id;
     // Without a host the resolution change does nothing.

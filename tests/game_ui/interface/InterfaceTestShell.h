@@ -78,6 +78,8 @@ function InterfaceCore.Initialize()
     SeenWidths = SystemData.AvailableResolutions.widths
     SeenHeights = SystemData.AvailableResolutions.heights
     SeenUpdateInstance = WindowData.UpdateInstanceId
+    SeenPlayerStatusEvent = WindowData.PlayerStatus.Event
+    SeenRegisterWindowData = type(RegisterWindowData)
     SeenTextArrived = SystemData.Events.TEXT_ARRIVED
     Updates = 0
 end

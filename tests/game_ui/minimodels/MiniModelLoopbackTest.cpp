@@ -1,0 +1,267 @@
+// The mini-models behind the whole road, against the test shard over loopback: the shard's
+// status message reaches a script window registered for the player's status, and the player's
+// acknowledged steps move the player location the scripts see.
+#include "tests/game_ui/interface/InputTestNeighbours.h"
+
+#include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/InterfaceInput.h"
+#include "game_ui/minimodels/MiniModelTable.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/NetworkService.h"
+#include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/login/LoginManager.h"
+#include "net/login/LoginSettings.h"
+#include "tests/net/handlers/FakeHandlerServices.h"
+#include "tests/net/handlers/HandlerTestMessages.h"
+#include "tests/net/login/LoginTestHost.h"
+#include "tests/support/RunFrames.h"
+#include "tests/support/world/PlayerMovementWorld.h"
+#include "tools/shardlib/TestShard.h"
+#include "ui/core/CorvelInterface.h"
+#include "world/data/QMWorldManager.h"
+#include "world/data/WorldDataServices.h"
+#include "world/objects/QMObjectComponentPlayerStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <unistd.h>
+
+namespace MiniModelLoopbackTest
+{
+namespace
+{
+using namespace InputTest;
+
+constexpr int32_t kStartX = 1000;
+constexpr int32_t kStartY = 1000;
+constexpr uint32_t kPlayerSerial = 0x00000ABC;
+
+// The object model's pushes and the world centre's location push, as the shell routes them.
+class ModelRoutes final : public IGameInterfaceAccess, public WorldDataServices
+{
+public:
+    void UpdateMiniModel(uint64_t id, int32_t type) override
+    {
+        qm_minimodels::UpdateMiniModel(qm_minimodels::FindMiniModelTable(), static_cast<uint32_t>(type),
+                                       static_cast<uint32_t>(id));
+    }
+    void QueueMiniModelUpdate(int32_t type, uint64_t id) override
+    {
+        qm_minimodels::QueueMiniModelUpdate(qm_minimodels::FindMiniModelTable(), static_cast<uint32_t>(type),
+                                            static_cast<uint32_t>(id));
+    }
+    bool HasFreeformContainerTexture(uint64_t) override { return false; }
+    void AddToFreeformContainer(uint64_t, uint64_t) override {}
+    void RemoveFromFreeformContainer(uint64_t, uint64_t) override {}
+    void UpdatePlayerLocationMiniModel() override
+    {
+        qm_minimodels::UpdateMiniModel(qm_minimodels::FindMiniModelTable(),
+                                       qm_minimodels::kModelPlayerLocation, 0);
+    }
+};
+
+// After the world is entered the shard sends the player's status: 55 of 60 hit points.
+class StatusShard final : public TestShard
+{
+public:
+    using TestShard::TestShard;
+    void OnWorldEntered(GameLink& link) override
+    {
+        TestShard::OnWorldEntered(link);
+        Writer status;
+        status.U32(kPlayerSerial).Text("tester", 30).U16(55).U16(60).U8(0).U8(0);
+        Bytes framed{0x11, 0, static_cast<uint8_t>(status.bytes.size() + 3)};
+        framed.insert(framed.end(), status.bytes.begin(), status.bytes.end());
+        link.Send(framed);
+    }
+};
+
+class MiniModelLoopback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
+        w.player.reset();
+        w.movement.reset();
+        w.shell.pathfinding = false;
+        w.shell.autorun = false;
+        m_previousGameInterface = GetObjectServices().gameInterface;
+        GetObjectServices().gameInterface = &m_routes;
+        SetWorldDataServices(&m_routes);
+        CreateWorldManager();
+
+        SetLoginSettings(&m_settings);
+        CreateNetworkService();
+        CreateLoginServerConnection();
+        DestroyGameServerConnection();
+        CreateGameServerConnection();
+        GetNetworkService()->AddConnection(GetGameServerConnection());
+        GetNetworkService()->AddConnection(GetLoginServerConnection());
+        CreateGenericCommandDispatcher()->RegisterHandlers();
+        w.scope.equipment->RegisterHandlers();
+        w.scope.movement->RegisterHandlers();
+        m_handlerServices.inPlay = true;
+        m_status.RegisterHandlers(nullptr);
+        CreateLoginManager();
+        GetLoginManager()->RegisterHandlers();
+
+        shell.folder =
+            std::filesystem::temp_directory_path() / ("qm_minimodel_loopback_" + std::to_string(getpid()));
+        shell.playing = true;
+        qm_interface::SetInterfaceShell(&shell);
+        qm_interface::InterfaceNeighbours installed;
+        installed.userActions = &neighbours;
+        installed.gumps = &neighbours;
+        installed.gameSystems = &neighbours;
+        installed.world = &neighbours;
+        installed.parts = &neighbours;
+        installed.input = &neighbours;
+        qm_interface::SetInterfaceNeighbours(installed);
+        qm_interface::ResetInputState();
+        qm_interface::InitializeInterface();
+    }
+
+    void TearDown() override
+    {
+        qm_interface::ShutdownInterface();
+        qm_interface::ResetInputState();
+        qm_interface::SetInterfaceNeighbours({});
+        qm_interface::SetInterfaceShell(nullptr);
+        if (m_shard)
+            m_shard->Stop();
+        m_movement.reset();
+        m_player.reset();
+        DestroyNetworkService();
+        DestroyLoginServerConnection();
+        SetLoginSettings(nullptr);
+        DestroyLoginManager();
+        DestroyGenericCommandDispatcher();
+        DestroyWorldManager();
+        SetWorldDataServices(nullptr);
+        GetObjectServices().gameInterface = m_previousGameInterface;
+        std::error_code ignored;
+        std::filesystem::remove_all(shell.folder, ignored);
+    }
+
+    void Frame()
+    {
+        GetNetworkService()->Poll();
+        const auto now = std::chrono::steady_clock::now();
+        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
+        m_lastFrame = now;
+        qm_interface::UpdateInterface(seconds);
+        w.scope.movement->Update(seconds);
+    }
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return qm::test::RunFramesUntil([this] { Frame(); }, done, timeoutMs);
+    }
+    bool Run(const char* code)
+    {
+        LuaScriptHost* host = CorvUi::CorvelInterface::Get()->GetLuaHost();
+        return host->RunString(code, std::strlen(code), "test");
+    }
+    LuaData Read(const char* name, LuaData::Type type)
+    {
+        LuaScriptHost* host = CorvUi::CorvelInterface::Get()->GetLuaHost();
+        LuaVariablePath path;
+        LuaData value;
+        host->MakeVariablePath(0, path, name);
+        host->ReadAtPath(path, type, value);
+        return value;
+    }
+
+    // The player exists before the world is entered, so that the shard's first status finds him.
+    void EnterWorld()
+    {
+        QMObjectCreateInfo info(kPlayerSerial, 0, ScopedPlayerMovementWorld::kHuman, true, 0, kStartX,
+                                kStartY, 0, 2, false, false);
+        m_player = w.scope.world.manager->CreatePlayer(info);
+        ASSERT_NE(m_player, nullptr);
+        ShardConfig config;
+        config.loginPorts = {0};
+        config.gamePort = 0;
+        config.pingPort = 0;
+        config.playerX = kStartX;
+        config.playerY = kStartY;
+        config.playerZ = 0;
+        config.playerDirection = 2;
+        config.playerSerial = kPlayerSerial;
+        m_shard = std::make_unique<StatusShard>(config);
+        std::string error;
+        ASSERT_TRUE(m_shard->Open(error)) << error;
+        m_shard->Start();
+        GetLoginManager()->SetCredentials("tester", "secret");
+        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
+        m_movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
+            m_player->GetComponent(kComponentMovement));
+        ASSERT_NE(m_movement, nullptr);
+        m_movement->SetSpeedModeBits(0x01);
+        m_movement->RequestResync();
+        ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
+        m_lastFrame = std::chrono::steady_clock::now();
+    }
+
+    ScopedPlayerMovementWorld w{false};
+    ModelRoutes m_routes;
+    IGameInterfaceAccess* m_previousGameInterface = nullptr;
+    // The status handlers read only in the play state.
+    FakeHandlerServices m_handlerServices;
+    MobileStatusPacketHandler m_status;
+    LoginTestHost m_host;
+    LoginSettingsValues m_settings;
+    std::unique_ptr<TestShard> m_shard;
+    QMObjectPtr m_player;
+    std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
+    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+    InputShell shell;
+    InputNeighbours neighbours;
+};
+
+TEST_F(MiniModelLoopback, TheShardsStatusReachesAWindowRegisteredForThePlayersStatus)
+{
+    ASSERT_TRUE(Run("Seen = '' function OnStatus() Seen = WindowData.PlayerStatus.CurrentHealth .. '/' .. "
+                    "WindowData.PlayerStatus.MaxHealth .. '@' .. WindowData.UpdateInstanceId end "
+                    "WindowRegisterEventHandler('Root', WindowData.PlayerStatus.Event, 'OnStatus') "
+                    "RegisterWindowData(WindowData.PlayerStatus.Type, 0)"));
+    EnterWorld();
+    ASSERT_TRUE(RunUntil([&] { return Read("Seen", LuaData::kString).GetString() != ""; }));
+    EXPECT_EQ(Read("Seen", LuaData::kString).GetString(), "55/60@0");
+    EXPECT_EQ(Read("WindowData.PlayerStatus.PlayerId", LuaData::kNumber).GetNumber(), kPlayerSerial);
+}
+
+TEST_F(MiniModelLoopback, ThePlayersStepsMoveThePlayerLocationTheScriptsSee)
+{
+    ASSERT_TRUE(Run("Steps = 0 function OnLocation() Steps = Steps + 1 end "
+                    "WindowRegisterEventHandler('Root', WindowData.PlayerLocation.Event, 'OnLocation') "
+                    "RegisterWindowData(WindowData.PlayerLocation.Type, 0)"));
+    EnterWorld();
+    const double before = Read("Steps", LuaData::kNumber).GetNumber();
+    shell.mouseX = w.shell.cursorX = 700;
+    shell.mouseY = w.shell.cursorY = 300;
+    qm_interface::InterfaceRawInput press;
+    press.deviceId = 2;
+    press.code = 1;
+    press.pressed = true;
+    press.isButton = true;
+    qm_interface::OnRawDeviceData(press);
+    ASSERT_TRUE(RunUntil([&] { return m_shard->GetStepsAcknowledged() >= 2; }));
+    press.pressed = false;
+    qm_interface::OnRawDeviceData(press);
+    ASSERT_TRUE(
+        RunUntil([&] { return m_movement->GetMoves().empty() && m_movement->GetPendingMoves().empty(); }));
+    EXPECT_GT(Read("Steps", LuaData::kNumber).GetNumber(), before);
+    const QMCellPosition cell = m_player->GetPosition();
+    EXPECT_GT(cell.x, kStartX);
+    EXPECT_EQ(Read("WindowData.PlayerLocation.x", LuaData::kNumber).GetNumber(), cell.x);
+    EXPECT_EQ(Read("WindowData.PlayerLocation.y", LuaData::kNumber).GetNumber(), cell.y);
+}
+} // namespace
+} // namespace MiniModelLoopbackTest
