@@ -13,6 +13,7 @@
 #include "net/core/QMNetMessage.h"
 #include "render/components/StandInComponents.h"
 #include "render/world/AnimatedComponentList.h"
+#include "render/world/QMDrawLists.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
 #include "render/world/QMRoofCutoff.h"
 #include "render/world/QMSceneGraph.h"
