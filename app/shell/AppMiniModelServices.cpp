@@ -3,7 +3,10 @@
 // numbers, item properties) answers as absent until its owners install it.
 #include "app/shell/AppMiniModelServices.h"
 
+#include "game_ui/minimodels/MiniModelServices.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "net/handlers/QMCharacterSystemEvent.h"
+#include "net/login/CharacterCreationData.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectServices.h"
 
@@ -42,12 +45,59 @@ public:
     }
 };
 
+// The creation model reads the character system's record and redraws its picture.
+class AppCharacterSystem final : public qm_minimodels::IMiniModelCharacterSystem
+{
+public:
+    const qm_minimodels::CharacterCreationState& GetCreationState() override
+    {
+        const CharacterCreationData& record = GetCharacterCreationData();
+        qm_minimodels::CharacterCreationState& state = m_state;
+        state.name = record.GetName();
+        state.gender = record.GetGender();
+        state.strength = record.GetStrength();
+        state.dexterity = record.GetDexterity();
+        state.intelligence = record.GetIntelligence();
+        state.race = record.GetRace();
+        state.skinColor = record.GetSkinColor();
+        state.hairStyle = record.GetHairStyle();
+        state.hairColor = record.GetHairColor();
+        state.facialHairStyle = record.GetFacialHairStyle();
+        state.facialHairColor = record.GetFacialHairColor();
+        state.shirtColor = record.GetShirtColor();
+        state.pantsColor = record.GetPantsColor();
+        for (int i = 0; i < 4; ++i)
+            state.skills[i] = {record.GetSkillId(i), record.GetSkillValue(i)};
+        state.useCharacterTemplate = record.GetUseTemplate();
+        state.characterTemplate = record.GetCharacterTemplate();
+        state.locationId = record.GetLocationId();
+        state.equipment.clear();
+        for (const auto& [slot, item] : record.equipSlots)
+            state.equipment[slot] = {static_cast<uint32_t>(item.first), static_cast<uint32_t>(item.second)};
+        return state;
+    }
+    void RefreshCreationPaperdoll(uint32_t eventNumber) override
+    {
+        QMCharacterSystemEvent::RefreshPaperdoll(eventNumber);
+    }
+
+private:
+    qm_minimodels::CharacterCreationState m_state;
+};
+
 AppGameInterfaceAccess s_gameInterface;
+AppCharacterSystem s_characterSystem;
 AppObjectManagerInterface s_objectManagerInterface;
 } // namespace
 
 void InstallAppMiniModelServices()
 {
+    qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
+    if (services.characterSystem == nullptr)
+    {
+        services.characterSystem = &s_characterSystem;
+        qm_minimodels::SetMiniModelServices(services);
+    }
     if (GetObjectServices().gameInterface == nullptr)
         GetObjectServices().gameInterface = &s_gameInterface;
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == nullptr)
@@ -56,6 +106,12 @@ void InstallAppMiniModelServices()
 
 void RemoveAppMiniModelServices()
 {
+    qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
+    if (services.characterSystem == &s_characterSystem)
+    {
+        services.characterSystem = nullptr;
+        qm_minimodels::SetMiniModelServices(services);
+    }
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == &s_objectManagerInterface)
         ServiceSlot<IObjectManagerInterface>::Install(nullptr);
     if (GetObjectServices().gameInterface == &s_gameInterface)

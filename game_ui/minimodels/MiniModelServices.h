@@ -132,6 +132,7 @@ struct MiniModelServices
 
 // A null member falls back to its stand-in.
 void SetMiniModelServices(const MiniModelServices& services);
+const MiniModelServices& GetMiniModelServices();
 IMiniModelPaperdolls& GetMiniModelPaperdolls();
 IMiniModelIcons& GetMiniModelIcons();
 IMiniModelTargeting& GetMiniModelTargeting();

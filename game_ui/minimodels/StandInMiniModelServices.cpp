@@ -66,6 +66,11 @@ void SetMiniModelServices(const MiniModelServices& services)
     g_services = services;
 }
 
+const MiniModelServices& GetMiniModelServices()
+{
+    return g_services;
+}
+
 IMiniModelPaperdolls& GetMiniModelPaperdolls()
 {
     return g_services.paperdolls ? *g_services.paperdolls : GetStandInMiniModelServices();

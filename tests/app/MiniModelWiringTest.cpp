@@ -5,8 +5,13 @@
 #include "app/shell/AppInterfaceShell.h"
 #include "app/shell/AppMiniModelServices.h"
 #include "app/shell/AppWorldDataServices.h"
+#include "game_ui/interface/StandInPaperdollTextures.h"
 #include "game_ui/minimodels/MiniModelServices.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "net/handlers/HandlerServices.h"
+#include "net/handlers/PaperdollTextureSource.h"
+#include "net/handlers/QMCharacterSystemEvent.h"
+#include "net/login/CharacterCreationData.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/ScriptVarSetters.h"
 #include "world/data/WorldDataServices.h"
@@ -99,5 +104,31 @@ TEST_F(MiniModelWiring, TheEmptyCurrentTargetAndTheWorldCentreArePublished)
     ASSERT_TRUE(host.SetNumber(x, 99.0));
     GetWorldDataServices().UpdatePlayerLocationMiniModel();
     EXPECT_EQ(Number("WindowData.PlayerLocation.x"), 0.0) << "rewritten: no player, no world";
+}
+
+TEST_F(MiniModelWiring, TheCreationModelReadsTheCharacterSystemsRecordAndRedrawsItsPicture)
+{
+    CharacterCreationData& record = GetCharacterCreationData();
+    record.SetName("Brannoc");
+    record.SetRace(2);
+    record.equipSlots[11] = {0x2044, 0x0455};
+    const qm_minimodels::CharacterCreationState& state =
+        qm_minimodels::GetMiniModelCharacterSystem().GetCreationState();
+    EXPECT_EQ(state.name, "Brannoc");
+    EXPECT_EQ(state.race, 2);
+    ASSERT_EQ(state.equipment.count(11), 1u);
+    EXPECT_EQ(state.equipment.at(11).type, 0x2044u);
+
+    qm_interface::InstallStandInPaperdollTextures();
+    QMCharacterSystemEvent::Initialize(nullptr);
+    auto* picture = dynamic_cast<qm_interface::CountingPaperdollTexture*>(
+        QMCharacterSystemEvent::GetPaperdollTexture().get());
+    ASSERT_NE(picture, nullptr);
+    qm_minimodels::GetMiniModelCharacterSystem().RefreshCreationPaperdoll(0x31);
+    EXPECT_EQ(picture->GetRebuildCount(), 1);
+    EXPECT_EQ(picture->GetBodyId(), 605);
+    QMCharacterSystemEvent::Shutdown();
+    qm_interface::RemoveStandInPaperdollTextures();
+    record.Reset();
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiRenderer.h"
+#include "engine/core/NiShaderFactory.h"
 #include "engine/core/NiSingleShaderMaterial.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTexturingProperty.h"
