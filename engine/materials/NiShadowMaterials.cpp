@@ -1,8 +1,9 @@
 // Shadow material services over the framework's shadow-write and blur materials.
 #include "engine/materials/NiShadowMaterials.h"
 
-#include "engine/materials/NiShadowWriteMaterials.h"
 #include "engine/materials/NiVSMBlurMaterial.h"
+#include "engine/materials/shadow/NiShadowFragmentLibraries.h"
+#include "engine/materials/shadow/NiShadowWriteMaterials.h"
 
 bool NiShadowMaterials::IsFragmentMaterial(const NiMaterial* material) const
 {
@@ -14,12 +15,11 @@ NiMaterial* NiShadowMaterials::CreateShadowWriteMaterial(uint32_t lightIndex)
     switch (lightIndex)
     {
     case 0:
-        return new NiDirectionalShadowWriteMaterial(
-            NiDirectionalShadowWriteMaterial::CreateMaterialNodeLibrary());
+        return new NiDirectionalShadowWriteMaterial(NiCreateDirectionalShadowWriteNodeLibrary());
     case 1:
-        return new NiPointShadowWriteMaterial(NiPointShadowWriteMaterial::CreateMaterialNodeLibrary());
+        return new NiPointShadowWriteMaterial(NiCreatePointShadowWriteNodeLibrary());
     case 2:
-        return new NiSpotShadowWriteMaterial(NiSpotShadowWriteMaterial::CreateMaterialNodeLibrary());
+        return new NiSpotShadowWriteMaterial(NiCreateSpotShadowWriteNodeLibrary());
     default:
         return nullptr;
     }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace shadowlibraries
 {
 constexpr const char* kLanguage = "hlsl/Cg";
 constexpr const char* kPlatforms = "D3D10/DX9/Xenon/PS3";
@@ -535,7 +535,10 @@ NiFragmentNodeLibrary* BuildLibrary(LibraryKind kind)
     }
     return library;
 }
-} // namespace
+} // namespace shadowlibraries
+
+using shadowlibraries::BuildLibrary;
+using shadowlibraries::LibraryKind;
 
 NiFragmentNodeLibrary* NiCreateDirectionalShadowWriteNodeLibrary()
 {
