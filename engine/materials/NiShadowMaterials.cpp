@@ -1,9 +1,12 @@
 // Shadow material services over the framework's shadow-write and blur materials.
 #include "engine/materials/NiShadowMaterials.h"
 
-#include "engine/materials/NiVSMBlurMaterial.h"
 #include "engine/materials/shadow/NiShadowFragmentLibraries.h"
 #include "engine/materials/shadow/NiShadowWriteMaterials.h"
+#include "engine/materials/shadow/NiVSMBlurMaterial.h"
+
+#include "engine/core/NiGPUProgramCache.h"
+#include "engine/core/NiRenderer.h"
 
 bool NiShadowMaterials::IsFragmentMaterial(const NiMaterial* material) const
 {
@@ -27,9 +30,26 @@ NiMaterial* NiShadowMaterials::CreateShadowWriteMaterial(uint32_t lightIndex)
 
 bool NiShadowMaterials::CreateVSMBlurMaterial(NiPointer<NiRefObject>& nodeLibrary, NiMaterialPtr& material)
 {
-    NiFragmentNodeLibraryPtr library = NiVSMBlurMaterial::CreateMaterialNodeLibrary();
+    NiFragmentNodeLibraryPtr library = NiCreateVSMBlurNodeLibrary();
     nodeLibrary = static_cast<NiFragmentNodeLibrary*>(library);
-    material = new NiVSMBlurMaterial(library);
+    NiPointer<NiVSMBlurMaterial> blur = new NiVSMBlurMaterial(library);
+    material = static_cast<NiVSMBlurMaterial*>(blur);
+    // The renderer's default caches; without a renderer the material makes no programs.
+    if (NiRenderer* renderer = NiRenderer::GetRenderer())
+    {
+        NiGPUProgramCache* vertexCache = nullptr;
+        NiGPUProgramCache* pixelCache = nullptr;
+        renderer->CreateMaterialGPUProgramCaches(
+            blur->GetName(), blur->GetProgramVersion(NiFragmentMaterial::PROGRAM_VERTEX),
+            blur->GetProgramVersion(NiFragmentMaterial::PROGRAM_PIXEL), vertexCache, pixelCache);
+        NiGPUProgramCachePtr holdVertex = vertexCache;
+        NiGPUProgramCachePtr holdPixel = pixelCache;
+        if (vertexCache != nullptr && pixelCache != nullptr)
+        {
+            blur->SetProgramCache(vertexCache, NiFragmentMaterial::PROGRAM_VERTEX);
+            blur->SetProgramCache(pixelCache, NiFragmentMaterial::PROGRAM_PIXEL);
+        }
+    }
     return true;
 }
 

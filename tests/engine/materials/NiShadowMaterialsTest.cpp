@@ -7,7 +7,7 @@
 #include "engine/core/NiScreenFillingRenderView.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTexturingProperty.h"
-#include "engine/materials/NiVSMBlurMaterial.h"
+#include "engine/materials/shadow/NiVSMBlurMaterial.h"
 #include "engine/materials/shadow/NiShadowFragmentLibraries.h"
 #include "engine/materials/shadow/NiShadowWriteMaterials.h"
 #include "engine/scene/NiMaterialSwapProcessor.h"

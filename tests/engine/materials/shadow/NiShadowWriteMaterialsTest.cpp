@@ -10,10 +10,11 @@
 #include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTexturingProperty.h"
 #include "engine/dx9/NiDX9Renderer.h"
+#include "engine/materials/NiFragmentNodeLibrary.h"
 #include "engine/materials/NiShadowMaterials.h"
 #include "engine/materials/NiStandardMaterialDescriptor.h"
-#include "engine/materials/NiVSMBlurMaterial.h"
 #include "engine/materials/shadow/NiShadowFragmentLibraries.h"
+#include "engine/materials/shadow/NiVSMBlurMaterial.h"
 #include "engine/scene/NiShadowManager.h"
 #include "tests/engine/dx9/DrawTestScope.h"
 #include "tests/engine/dx9/OpenGlEntryPoint.h"
@@ -389,9 +390,8 @@ TEST_F(ShadowWriteProgramsTest, AnAlphaTestedCasterSamplesItsBaseMap)
 
 TEST_F(ShadowWriteProgramsTest, FailedVertexNamesStayFailedPixelOnesAreTriedAgain)
 {
-    // A library without the position fragments: the vertex program cannot be built.
-    NiPointer<NiShadowWriteMaterial> broken =
-        new NiDirectionalShadowWriteMaterial(NiCreateNamedFragmentLibrary({"WriteDepthToColor"}));
+    // An empty library: neither program can be built.
+    NiPointer<NiShadowWriteMaterial> broken = new NiDirectionalShadowWriteMaterial(new NiFragmentNodeLibrary);
     GiveCaches(broken);
     const NiFragmentPassDescriptor pass = Pass(broken, 0, false);
     NiMaterialResourceArray uniforms;
