@@ -5,8 +5,7 @@
 #include "engine/materials/shadow/NiShadowWriteMaterials.h"
 #include "engine/materials/shadow/NiVSMBlurMaterial.h"
 
-#include "engine/core/NiGPUProgramCache.h"
-#include "engine/core/NiRenderer.h"
+#include "engine/core/NiMaterial.h"
 
 bool NiShadowMaterials::IsFragmentMaterial(const NiMaterial* material) const
 {
@@ -15,17 +14,25 @@ bool NiShadowMaterials::IsFragmentMaterial(const NiMaterial* material) const
 
 NiMaterial* NiShadowMaterials::CreateShadowWriteMaterial(uint32_t lightIndex)
 {
+    NiShadowWriteMaterial* material = nullptr;
     switch (lightIndex)
     {
     case 0:
-        return new NiDirectionalShadowWriteMaterial(NiCreateDirectionalShadowWriteNodeLibrary());
+        material = new NiDirectionalShadowWriteMaterial(NiCreateDirectionalShadowWriteNodeLibrary());
+        break;
     case 1:
-        return new NiPointShadowWriteMaterial(NiCreatePointShadowWriteNodeLibrary());
+        material = new NiPointShadowWriteMaterial(NiCreatePointShadowWriteNodeLibrary());
+        break;
     case 2:
-        return new NiSpotShadowWriteMaterial(NiCreateSpotShadowWriteNodeLibrary());
+        material = new NiSpotShadowWriteMaterial(NiCreateSpotShadowWriteNodeLibrary());
+        break;
     default:
         return nullptr;
     }
+    // A renderer made before the shadow manager started gives the caches now; one made later
+    // gives them at its creation.
+    NiInstallStandardMaterialProgramCaches(material);
+    return material;
 }
 
 bool NiShadowMaterials::CreateVSMBlurMaterial(NiPointer<NiRefObject>& nodeLibrary, NiMaterialPtr& material)

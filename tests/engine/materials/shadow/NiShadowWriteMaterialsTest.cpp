@@ -11,6 +11,7 @@
 #include "engine/core/NiTexturingProperty.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/materials/NiFragmentNodeLibrary.h"
+#include "engine/materials/NiMaterialsLibrary.h"
 #include "engine/materials/NiShadowMaterials.h"
 #include "engine/materials/NiStandardMaterialDescriptor.h"
 #include "engine/materials/shadow/NiShadowFragmentLibraries.h"
@@ -253,6 +254,7 @@ protected:
     {
         qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
         NiDX9Renderer::SetDirect3DEntryPoint(&dx9test::OpenGlEntryPoint);
+        NiMaterialsLibrary::StaticSetup();
         NiInit(nullptr);
         m_spRenderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);
         ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
@@ -321,6 +323,28 @@ protected:
     NiDX9RendererPtr m_spRenderer;
     std::filesystem::path m_folder;
 };
+
+TEST_F(ShadowWriteProgramsTest, TheRendererGivesTheShadowWriteMaterialsTheirCaches)
+{
+    // Made after the renderer: the caches come with the material.
+    for (uint32_t light = 0; light < 3; ++light)
+    {
+        auto* material = static_cast<NiFragmentMaterial*>(NiShadowManager::GetShadowWriteMaterial(light));
+        ASSERT_NE(material, nullptr);
+        EXPECT_NE(material->GetProgramCache(NiFragmentMaterial::PROGRAM_VERTEX), nullptr) << light;
+        EXPECT_NE(material->GetProgramCache(NiFragmentMaterial::PROGRAM_PIXEL), nullptr) << light;
+    }
+    // A renderer made while the manager runs gives them at its creation.
+    m_spRenderer = nullptr;
+    auto* directional = static_cast<NiFragmentMaterial*>(NiShadowManager::GetShadowWriteMaterial(0));
+    directional->SetProgramCache(nullptr, NiFragmentMaterial::PROGRAM_VERTEX);
+    directional->SetProgramCache(nullptr, NiFragmentMaterial::PROGRAM_PIXEL);
+    m_spRenderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);
+    ASSERT_NE(m_spRenderer, nullptr);
+    NiGPUProgramCache* cache = directional->GetProgramCache(NiFragmentMaterial::PROGRAM_VERTEX);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_STREQ(cache->GetBaseFileName(), "NiDirShadowWriteMat_vs_3_0_DX9.cache");
+}
 
 TEST_F(ShadowWriteProgramsTest, EachLightAndTechniqueGetsItsWriteFragment)
 {
