@@ -357,8 +357,10 @@ bool NiVSMBlurMaterial::HandleBlurSample(const ProgramContext& context, NiMateri
     }
     NiMaterialProgramGraph* graph = context.m_spGraph;
     graph->AddNode(fragment);
-    const bool bound =
-        BlurBind(graph, fragment, "TexCoord", coordinate) & BlurBind(graph, fragment, "Sampler", sampler);
+    // Both bindings are made even when the first fails.
+    const bool coordinateBound = BlurBind(graph, fragment, "TexCoord", coordinate);
+    const bool samplerBound = BlurBind(graph, fragment, "Sampler", sampler);
+    const bool bound = coordinateBound && samplerBound;
     BlurBind(graph, fragment, "Saturate",
              context.m_spStatics->AddOutputConstant(BlurName("bool"), BlurName("(false)")));
     BlurBind(graph, fragment, "MapSize",
