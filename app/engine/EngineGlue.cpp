@@ -14,6 +14,7 @@
 #include "engine/dx9/NiDX9ImageDecoders.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
+#include "engine/materials/NiMaterialsLibrary.h"
 #include "engine/particles/NiParticleLibrary.h"
 #include "engine/scene/NiSceneLibrary.h"
 #include "platform/d3dx/ImageDecoder.h"
@@ -129,6 +130,7 @@ void StartEngine()
     NiAnimationLibrary::StaticSetup();
     NiParticleLibrary::StaticSetup();
     NiCollisionLibrary::StaticSetup();
+    NiMaterialsLibrary::StaticSetup();
 
     g_allocator = new (g_allocatorStorage) QMLodestarAllocator();
     g_initOptions = NiInitOptions(g_allocator, false);

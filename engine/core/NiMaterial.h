@@ -79,5 +79,7 @@ void NiSetStandardMaterialFactory(NiStandardMaterialCreateFunction create,
 // The renderer's initial default material: the registered standard material; without the
 // material framework, a material named "NiStandardMaterial" that draws nothing.
 NiMaterial* NiCreateStandardMaterial();
-// False when the slot is empty or the material is not a standard material.
+// Gives a material built on the fragment framework (the standard material, the shadow and blur
+// materials) the current renderer's program caches; false when the slot is empty, there is no
+// renderer, or the material is of another kind.
 bool NiInstallStandardMaterialProgramCaches(NiMaterial* material);

@@ -658,8 +658,13 @@ bool NiDX9Renderer::Initialize(uint32_t useFlags, void* deviceWindow, void* focu
     }
     else
     {
-        // A standard default material gets its program caches from this renderer.
+        // A standard default material gets its program caches from this renderer, and so do the
+        // shadow manager's shadow-write materials when it runs.
         NiInstallStandardMaterialProgramCaches(GetInitialDefaultMaterial());
+        for (uint32_t light = 0; light < 3; ++light)
+        {
+            NiInstallStandardMaterialProgramCaches(NiShadowManager::GetShadowWriteMaterial(light));
+        }
     }
     ResetDefaultMaterial();
 

@@ -18,11 +18,12 @@ NiMaterial* CreateStandardMaterial()
     return material;
 }
 
-bool IsStandard(const NiMaterial* material)
+// The standard material and the materials built like it (the shadow and blur materials).
+bool IsFragment(const NiMaterial* material)
 {
     for (const NiRTTI* rtti = material->GetRTTI(); rtti != nullptr; rtti = rtti->GetBaseRTTI())
     {
-        if (rtti == &NiStandardMaterial::ms_RTTI)
+        if (rtti == &NiFragmentMaterial::ms_RTTI)
         {
             return true;
         }
@@ -33,11 +34,11 @@ bool IsStandard(const NiMaterial* material)
 bool InstallProgramCaches(NiMaterial* material)
 {
     NiRenderer* renderer = NiRenderer::GetRenderer();
-    if (renderer == nullptr || material == nullptr || !IsStandard(material))
+    if (renderer == nullptr || material == nullptr || !IsFragment(material))
     {
         return false;
     }
-    auto* standard = static_cast<NiStandardMaterial*>(material);
+    auto* standard = static_cast<NiFragmentMaterial*>(material);
     NiGPUProgramCache* vertexCache = nullptr;
     NiGPUProgramCache* pixelCache = nullptr;
     renderer->CreateMaterialGPUProgramCaches(

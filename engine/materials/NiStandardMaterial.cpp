@@ -82,6 +82,16 @@ NiStandardMaterial::NiStandardMaterial(NiFragmentNodeLibrary* library)
 {
 }
 
+NiStandardMaterial::NiStandardMaterial(const NiFixedString& name, NiFragmentNodeLibrary* library,
+                                       uint16_t vertexVersion, uint16_t geometryVersion,
+                                       uint16_t pixelVersion)
+    : NiFragmentMaterial(name, library, vertexVersion, geometryVersion, pixelVersion, false),
+      m_kDescriptorIdentifier("NiStandardMaterialDescriptor"),
+      m_kVertexIdentifier("NiStandardVertexProgramDescriptor"),
+      m_kPixelIdentifier("NiStandardPixelProgramDescriptor")
+{
+}
+
 NiStandardMaterial::~NiStandardMaterial() = default;
 
 bool NiStandardMaterial::GenerateDescriptor(NiGeometry* geometry, NiSkinInstance* skin,

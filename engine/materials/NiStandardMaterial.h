@@ -295,6 +295,11 @@ public:
     const NiFixedString& GetVertexDescriptorIdentifier() const { return m_kVertexIdentifier; }
     const NiFixedString& GetPixelDescriptorIdentifier() const { return m_kPixelIdentifier; }
 
+protected:
+    // A material built on the standard one under its own name and program versions.
+    NiStandardMaterial(const NiFixedString& name, NiFragmentNodeLibrary* library, uint16_t vertexVersion,
+                       uint16_t geometryVersion, uint16_t pixelVersion);
+
 private:
     bool BuildVertexProgram(const ProgramContext& context, const NiStandardVertexProgramDescriptor& v,
                             NiMaterialResource* projectedInput);

@@ -2308,11 +2308,34 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         if (code->vertex)
         {
             program->inputs.clear();
+            uint32_t integerLocations = 0;
+            GLint attributes = 0;
+            glGetProgramiv(program->GetName(), GL_ACTIVE_ATTRIBUTES, &attributes);
+            for (GLint a = 0; a < attributes; ++a)
+            {
+                char name[256];
+                GLsizei length = 0;
+                GLint size = 0;
+                GLenum type = 0;
+                glGetActiveAttrib(program->GetName(), static_cast<GLuint>(a), sizeof(name), &length, &size,
+                                  &type, name);
+                const bool integer = type == GL_INT || type == GL_INT_VEC2 || type == GL_INT_VEC3 ||
+                                     type == GL_INT_VEC4 || type == GL_UNSIGNED_INT ||
+                                     type == GL_UNSIGNED_INT_VEC2 || type == GL_UNSIGNED_INT_VEC3 ||
+                                     type == GL_UNSIGNED_INT_VEC4;
+                const GLint location = integer ? glGetAttribLocation(program->GetName(), name) : -1;
+                if (location >= 0 && location < 32)
+                {
+                    integerLocations |= 1u << location;
+                }
+            }
             for (const ShaderVarying& varying : code->varyings)
             {
                 if (!varying.output)
                 {
-                    program->inputs.push_back({varying.location, varying.usage, varying.usageIndex});
+                    const bool integer =
+                        varying.location < 32 && (integerLocations >> varying.location & 1u) != 0;
+                    program->inputs.push_back({varying.location, varying.usage, varying.usageIndex, integer});
                 }
             }
             // The translated program's own clip adjustment stays off: the wrapper does it.
@@ -2361,8 +2384,18 @@ bool GlDevice::BindVertexInputs(const GlProgram& program, const std::vector<Vert
         DeclTypeFormat(match->type, format);
         stream.buffer->GetData().Prepare(GL_ARRAY_BUFFER);
         const uintptr_t offset = static_cast<uintptr_t>(stream.offset) + match->offset;
-        glVertexAttribPointer(input.location, format.size, format.type, format.normalized,
-                              static_cast<GLsizei>(stream.stride), reinterpret_cast<const void*>(offset));
+        if (input.integer && format.size != GL_BGRA && format.normalized == GL_FALSE &&
+            format.type != GL_FLOAT && format.type != GL_HALF_FLOAT)
+        {
+            glVertexAttribIPointer(input.location, format.size, format.type,
+                                   static_cast<GLsizei>(stream.stride),
+                                   reinterpret_cast<const void*>(offset));
+        }
+        else
+        {
+            glVertexAttribPointer(input.location, format.size, format.type, format.normalized,
+                                  static_cast<GLsizei>(stream.stride), reinterpret_cast<const void*>(offset));
+        }
         glEnableVertexAttribArray(input.location);
         enabled |= 1u << input.location;
     }

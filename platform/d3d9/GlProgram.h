@@ -87,6 +87,8 @@ struct ProgramInput
     uint8_t location = 0;
     uint8_t usage = 0;
     uint8_t usageIndex = 0;
+    // An integer input (blend indices declared int4) reads its data unconverted.
+    bool integer = false;
 };
 
 class GlProgram

@@ -186,7 +186,20 @@ NiGPUProgram* NiD3DGPUProgramCache::GenerateProgram(const NiFixedString& name, c
         return nullptr;
     }
     std::string path;
-    if (source == nullptr || !name.Exists() || !GetSourcePath(name, path))
+    if (source == nullptr || !name.Exists())
+    {
+        descriptors.RemoveAll();
+        return nullptr;
+    }
+    // A cache without a folder keeps its programs in memory for the session: the compiler's
+    // messages name the file the program would have, and nothing is written.
+    const bool inMemory = !GetWorkingDirectory().Exists();
+    if (inMemory)
+    {
+        path = MakeSafePathComponent(Text(m_kMaterialName)) + "\\" + MakeSafePathComponent(Text(name)) +
+               (m_eProgramType == PROGRAM_VERTEX ? "-V." : "-P.") + kSourceExtension;
+    }
+    else if (!GetSourcePath(name, path))
     {
         descriptors.RemoveAll();
         return nullptr;
@@ -207,7 +220,7 @@ NiGPUProgram* NiD3DGPUProgramCache::GenerateProgram(const NiFixedString& name, c
         program = NiD3DProgramFactory::CreatePixelShaderFromBuffer(path.c_str(), text.c_str(), size,
                                                                    path.c_str(), GetProfile());
     }
-    if (m_bWriteSource)
+    if (m_bWriteSource && !inMemory)
     {
         WriteShaderSource(path.c_str(), text.c_str());
     }

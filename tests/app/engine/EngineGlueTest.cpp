@@ -13,6 +13,7 @@
 #include "engine/core/NiSourceTexture.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"
 #include "engine/dx9/NiDX9Renderer.h"
+#include "engine/materials/NiStandardMaterial.h"
 #include "net/core/GameServerConnection.h"
 #include "platform/d3d9/Direct3DCreate.h"
 #include "platform/d3dx/ImageDecoder.h"
@@ -268,6 +269,25 @@ TEST_F(EngineGlueTest, FirstSetDisplayModeCreatesTheHardwareRendererWithoutBoxes
     EXPECT_TRUE(SetDisplayMode(800, 600, 32, false));
     EXPECT_EQ(GetGlueRenderer(), renderer);
     EXPECT_EQ(renderer->GetDefaultRenderTargetGroup()->GetWidth(0), 800u);
+}
+
+TEST_F(EngineGlueTest, TheRenderersDefaultMaterialIsTheStandardMaterialWithCachesInMemory)
+{
+    StartEngine();
+    ASSERT_TRUE(SetDisplayMode(1024, 768, 32, false));
+    NiDX9Renderer* renderer = GetGlueRenderer();
+    ASSERT_NE(renderer, nullptr);
+    NiMaterial* material = renderer->GetInitialDefaultMaterial();
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(material->GetRTTI(), &NiStandardMaterial::ms_RTTI);
+    auto* standard = static_cast<NiStandardMaterial*>(material);
+    for (const uint32_t kind : {NiFragmentMaterial::PROGRAM_VERTEX, NiFragmentMaterial::PROGRAM_PIXEL})
+    {
+        NiGPUProgramCache* cache = standard->GetProgramCache(kind);
+        ASSERT_NE(cache, nullptr);
+        // The session's programs are never written anywhere.
+        EXPECT_FALSE(cache->GetWorkingDirectory().Exists());
+    }
 }
 
 TEST_F(EngineGlueTest, VSyncBecomesThePresentationInterval)

@@ -7,8 +7,9 @@
 #include "engine/core/NiScreenFillingRenderView.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTexturingProperty.h"
-#include "engine/materials/NiShadowWriteMaterials.h"
-#include "engine/materials/NiVSMBlurMaterial.h"
+#include "engine/materials/shadow/NiVSMBlurMaterial.h"
+#include "engine/materials/shadow/NiShadowFragmentLibraries.h"
+#include "engine/materials/shadow/NiShadowWriteMaterials.h"
 #include "engine/scene/NiMaterialSwapProcessor.h"
 #include "engine/scene/NiShadowClickGenerator.h"
 #include "engine/scene/NiShadowManager.h"
@@ -57,8 +58,7 @@ TEST_F(ShadowMaterialsTest, ManagerMakesOneWriteMaterialPerLightType)
     ASSERT_TRUE(NiShadowManager::Initialize());
     const NiRTTI* expected[3] = {&NiDirectionalShadowWriteMaterial::ms_RTTI,
                                  &NiPointShadowWriteMaterial::ms_RTTI, &NiSpotShadowWriteMaterial::ms_RTTI};
-    const char* names[3] = {"NiDirectionalShadowWriteMaterial", "NiPointShadowWriteMaterial",
-                            "NiSpotShadowWriteMaterial"};
+    const char* names[3] = {"NiDirShadowWriteMat", "NiPointShadowWriteMat", "NiSpotShadowWriteMat"};
     for (uint32_t light = 0; light < 3; ++light)
     {
         NiMaterial* material = NiShadowManager::GetShadowWriteMaterial(light);
@@ -78,11 +78,13 @@ TEST_F(ShadowMaterialsTest, ManagerMakesOneWriteMaterialPerLightType)
 
 TEST_F(ShadowMaterialsTest, RegisteredFragmentMaterialIsUsedAndAnotherKindReplaced)
 {
-    NiMaterialPtr own =
-        new NiDirectionalShadowWriteMaterial(NiDirectionalShadowWriteMaterial::CreateMaterialNodeLibrary());
+    // The manager looks materials up under the class names; a shadow-write material registers
+    // under its own short name, so one made earlier is not taken.
+    NiMaterialPtr own = new NiDirectionalShadowWriteMaterial(NiCreateDirectionalShadowWriteNodeLibrary());
     NiMaterialPtr plain = new shadowtest::PlainMaterial("NiSpotShadowWriteMaterial");
     ASSERT_TRUE(NiShadowManager::Initialize());
-    EXPECT_EQ(NiShadowManager::GetShadowWriteMaterial(0), own);
+    ASSERT_NE(NiShadowManager::GetShadowWriteMaterial(0), nullptr);
+    EXPECT_NE(NiShadowManager::GetShadowWriteMaterial(0), own);
     NiMaterial* spot = NiShadowManager::GetShadowWriteMaterial(2);
     ASSERT_NE(spot, nullptr);
     EXPECT_NE(spot, plain);

@@ -1,13 +1,15 @@
 // A renderer frame on the OpenGL device where the renderer's default material, the standard
 // material made at engine start-up, draws a geometry that has no material of its own: its
-// programs are generated, compiled and drawn.
+// programs are generated, compiled and drawn; a second renderer life finds them in the cache files.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiVisibleArray.h"
 #include "engine/dx9/NiDX9Renderer.h"
+#include "engine/dx9/shaders/NiD3DShaderProgramCreator.h"
 #include "engine/materials/NiMaterialsLibrary.h"
 #include "engine/materials/NiStandardMaterial.h"
 #include "platform/d3d9/GlDevice.h"
+#include "platform/d3dx/D3DXShader.h"
 
 #include "tests/engine/dx9/DrawTestScope.h"
 #include "tests/engine/dx9/OpenGlEntryPoint.h"
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace
@@ -124,3 +128,129 @@ TEST_F(StandardMaterialFrameTest, AGeometryWithoutMaterialIsDrawnByTheStandardMa
     EXPECT_LE(corner[0], 5);
 }
 } // namespace
+
+namespace standardcachelife
+{
+namespace d3d = plat::d3d9;
+
+uint32_t s_compiles = 0;
+
+int32_t CountingCompile(const char* source, uint32_t length, const char* entryPoint, const char* profile,
+                        uint32_t flags, plat::d3dx::Buffer** code, plat::d3dx::Buffer** errors,
+                        plat::d3dx::ConstantTable** constants)
+{
+    ++s_compiles;
+    return plat::d3dx::D3DXCompileShader(source, length, nullptr, nullptr, entryPoint, profile, flags, code,
+                                         errors, constants);
+}
+
+// One renderer life: the engine started, a renderer made (its default material gets caches in the
+// engine-wide folder at creation), one lit red square drawn by the default material, then all
+// of it shut down. The frame's middle pixel.
+struct LifeResult
+{
+    bool drawn = false;
+    uint8_t middle[4] = {};
+};
+
+LifeResult OneRendererLife()
+{
+    LifeResult result;
+    NiInit(nullptr);
+    {
+        NiDX9RendererPtr renderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);
+        if (renderer == nullptr ||
+            NiDX9Renderer::RecreateWithSize(renderer, 64, 64) != NiDX9Renderer::RECREATESTATUS_OK)
+        {
+            NiShutdown();
+            return result;
+        }
+        renderer->SetBackgroundColor(NiColor(0.0f, 0.0f, 0.0f));
+        NiPointer<NiNode> root = new NiNode;
+        auto* vertexColors = new NiVertexColorProperty;
+        vertexColors->SetFlags(0x10);
+        root->AttachProperty(vertexColors);
+        const auto at = [](float right, float up) { return NiPoint3(5.0f, up, right); };
+        root->AttachChild(
+            drawtest::Shape({at(-1.0f, 1.0f), at(1.0f, 1.0f), at(-1.0f, -1.0f), at(1.0f, -1.0f)},
+                            drawtest::Colors(4, NiColorA(1, 0, 0, 1)), {0, 2, 1, 1, 2, 3}));
+        NiPointer<NiCamera> camera = new NiCamera;
+        camera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
+        root->AttachChild(camera);
+        root->UpdatePropertiesDownward(nullptr);
+        root->UpdateEffectsDownward(nullptr);
+        root->Update(0.0f);
+        if (renderer->BeginFrame() && renderer->BeginUsingRenderTargetGroup(
+                                          renderer->GetDefaultRenderTargetGroup(), NiRenderer::CLEAR_ALL))
+        {
+            NiVisibleArray visible(16, 16);
+            NiCullingProcess culler(&visible);
+            result.drawn = NiDrawScene(camera, root, culler) == 1u;
+            renderer->EndUsingRenderTargetGroup();
+            result.drawn = renderer->EndFrame() && result.drawn;
+        }
+        qm::test::Image frame;
+        d3d::Surface* back = nullptr;
+        if (renderer->GetD3DDevice()->GetBackBuffer(0, 0, &back) == d3d::kOk)
+        {
+            if (qm::test::ReadSurface(back, frame))
+            {
+                std::copy(frame.At(32, 32), frame.At(32, 32) + 4, result.middle);
+            }
+            back->Release();
+        }
+    }
+    NiShutdown();
+    return result;
+}
+
+TEST(StandardMaterialCacheLifeTest, ASecondRendererLifeLoadsTheProgramsFromTheCacheFileWithoutCompiling)
+{
+    qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
+    NiDX9Renderer::SetDirect3DEntryPoint(&dx9test::OpenGlEntryPoint);
+    NiMaterialsLibrary::StaticSetup();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("standard-cache-life-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    NiRenderer::ProgramCacheSettings& settings = NiRenderer::GetProgramCacheSettings();
+    const NiRenderer::ProgramCacheSettings saved = settings;
+    std::snprintf(settings.m_directory, sizeof(settings.m_directory), "%s", folder.string().c_str());
+    settings.m_autoSave = true;
+    settings.m_loadOnDemand = true;
+    settings.m_locked = false;
+    NiD3DShaderProgramCreatorHLSL::SetCompileFunctions(&CountingCompile, nullptr);
+
+    s_compiles = 0;
+    const LifeResult first = OneRendererLife();
+    const uint32_t firstCompiles = s_compiles;
+    s_compiles = 0;
+    const LifeResult second = OneRendererLife();
+    const uint32_t secondCompiles = s_compiles;
+
+    NiD3DShaderProgramCreatorHLSL::SetCompileFunctions(nullptr, nullptr);
+    settings = saved;
+    bool cacheFiles = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        cacheFiles = cacheFiles || entry.path().extension() == ".cache";
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+
+    // The first life compiles a vertex and a pixel program and writes them to the cache files;
+    // the second finds both there and draws the same square.
+    EXPECT_TRUE(cacheFiles);
+    EXPECT_TRUE(first.drawn);
+    EXPECT_EQ(firstCompiles, 2u);
+    EXPECT_TRUE(second.drawn);
+    EXPECT_EQ(secondCompiles, 0u);
+    EXPECT_GE(first.middle[0], 250);
+    EXPECT_LE(first.middle[1], 5);
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ(second.middle[c], first.middle[c]) << "channel " << c;
+    }
+}
+} // namespace standardcachelife

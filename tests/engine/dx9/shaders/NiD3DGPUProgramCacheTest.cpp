@@ -187,6 +187,29 @@ TEST_F(GPUProgramCacheTest, WithoutADirectoryTheEngineWideOneIsUsed)
     m_spRenderer->SetDefaultProgramCacheDirectory("");
 }
 
+TEST_F(GPUProgramCacheTest, ACacheWithoutAFolderKeepsItsProgramsInMemory)
+{
+    ASSERT_NE(CreateRenderer(), nullptr);
+    // Writing the source is asked for, but there is no folder to write to.
+    CachePtr cache = new Cache(3, nullptr, Cache::PROGRAM_VERTEX, NiFixedString("vs_2_0"), NiFixedString("M"),
+                               false, true, true, false);
+    EXPECT_FALSE(cache->GetWorkingDirectory().Exists());
+    NiMaterialResourceArray uniforms;
+    uniforms.Add(Uniform("Tint"));
+    NiGPUProgram* program = cache->GenerateProgram(NiFixedString("P"), kCacheVertexSource, uniforms);
+    ASSERT_NE(program, nullptr) << (Reports().empty() ? "" : Reports()[0]);
+    EXPECT_EQ(s_compiles, 1u);
+    auto* hlsl = dynamic_cast<NiD3DHLSLVertexShader*>(program);
+    ASSERT_NE(hlsl, nullptr);
+    EXPECT_STREQ(hlsl->GetName(), "M\\P-V.hlsl");
+    NiMaterialResourceArray found;
+    bool failed = true;
+    EXPECT_EQ(cache->FindCachedProgram(NiFixedString("P"), found, failed), program);
+    EXPECT_EQ(s_compiles, 1u);
+    EXPECT_FALSE(cache->Save());
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder));
+}
+
 TEST_F(GPUProgramCacheTest, AGeneratedProgramNamesItsSourceFileAndKeepsTheUniformsItUses)
 {
     ASSERT_NE(CreateRenderer(), nullptr);
