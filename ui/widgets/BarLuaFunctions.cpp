@@ -1,6 +1,7 @@
 #include "ui/widgets/BarLuaFunctions.h"
 
 #include "ui/core/CorvelInterface.h"
+#include "ui/core/LuaArguments.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/widgets/ScrollWindow.h"
 #include "ui/widgets/SliderBar.h"
@@ -18,32 +19,6 @@ namespace CorvUi
 namespace BarLua
 {
 using Kind = LuaData::Type;
-
-bool ReadArguments(lua_State* state, LuaNativeFunction function, std::initializer_list<Kind> kinds,
-                   LuaData* out)
-{
-    bool good = lua_gettop(state) >= static_cast<int>(kinds.size());
-    int i = 0;
-    for (Kind kind : kinds)
-        out[i++].Preset(kind);
-    for (int k = 0; good && k < static_cast<int>(kinds.size()); ++k)
-        good = LuaData::Read(state, k + 1, out[k].GetType(), out[k]);
-    if (good)
-        return true;
-    std::vector<LuaData> expected;
-    for (Kind kind : kinds)
-        expected.emplace_back(kind);
-    if (LuaScriptHost* host = LuaScriptHost::FromState(state))
-        host->ReportInvalidParameters(state, function, lua_gettop(state), expected.data(),
-                                      static_cast<int>(expected.size()));
-    return false;
-}
-
-template <class... A> void PostError(lua_State* state, const char* format, A... values)
-{
-    if (LuaScriptHost* host = LuaScriptHost::FromState(state))
-        host->PostMessage(LuaScriptHost::kMessageError, format, values...);
-}
 
 StatusBar* AsStatusBar(Window* window)
 {
