@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -53,8 +54,15 @@ TEST_F(GameShaderTest, MissingProgramFilesFallBackToTheFixedFunctionClass)
 {
     ScopedTempFolder empty;
     gameshadertest::ShaderFolder() = empty.Path();
-    ASSERT_NE(Start(), nullptr);
-    EXPECT_EQ(ClassOf(Retrieve("QMSpriteShader")), "QMSpriteShaderFFP");
+    // The library's second folder is relative to the working folder: started from the source
+    // tree it would find the real programs.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(empty.Path());
+    const bool started = Start() != nullptr;
+    const std::string found = started ? ClassOf(Retrieve("QMSpriteShader")) : std::string();
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(found, "QMSpriteShaderFFP");
 }
 
 TEST_F(GameShaderTest, SingleEntryNamesWorkOnAnyDeviceAndOtherLetterCasesFindNothing)
