@@ -1,9 +1,13 @@
 // The renderer over the OpenGL device, read back: a clear with a rectangle, a back buffer
 // recreated at another size, and frames after a loss. The device runs on Mesa's software
 // rasteriser with a debug context; no OpenGL error may be reported.
+#include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
+#include "engine/core/NiPixelData.h"
 #include "engine/core/NiRenderTargetGroup.h"
+#include "engine/core/NiSourceTexture.h"
 #include "engine/dx9/NiDX9Renderer.h"
+#include "engine/scene/NiScreenTexture.h"
 #include "platform/d3d9/Direct3DCreate.h"
 #include "platform/d3d9/GlDevice.h"
 #include "tests/support/render/GlDeviceFixture.h"
@@ -12,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -161,4 +167,106 @@ TEST_F(NiDX9RendererOpenGlTest, FramesAreRefusedWhileTheDeviceIsLostAndResumeAft
     ASSERT_EQ(frame.height, 48u);
     EXPECT_TRUE(qm::test::ImagesMatch(Filled(64, 48, 0xFF00FF), frame, {0, 0.0}));
 }
+
+// A texel given as red, green, blue, alpha, stored through the format's own masks.
+void StoreTexel(uint8_t* texel, const NiPixelFormat& format, const uint8_t rgba[4])
+{
+    const uint32_t kinds[4] = {NiPixelFormat::COMP_RED, NiPixelFormat::COMP_GREEN, NiPixelFormat::COMP_BLUE,
+                               NiPixelFormat::COMP_ALPHA};
+    uint32_t value = 0;
+    for (int c = 0; c < 4; ++c)
+    {
+        const uint32_t bits = format.GetBits(kinds[c]);
+        if (bits != 0)
+        {
+            value |=
+                ((uint32_t{rgba[c]} >> (8 - bits)) << format.GetShift(kinds[c])) & format.GetMask(kinds[c]);
+        }
+    }
+    for (uint32_t b = 0; b < format.GetBitsPerPixel() / 8u; ++b)
+    {
+        texel[b] = static_cast<uint8_t>(value >> (8 * b));
+    }
+}
+
+struct ChannelOrderCase
+{
+    const char* name;
+    const NiPixelFormat* format;
+};
+
+void PrintTo(const ChannelOrderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Textures from pixel data reach the device through the image converter, installed as the
+// client's start-up installs it.
+class NiDX9RendererOpenGlTextureTest : public NiDX9RendererOpenGlTest,
+                                       public ::testing::WithParamInterface<ChannelOrderCase>
+{
+protected:
+    void SetUp() override
+    {
+        NiDX9RendererOpenGlTest::SetUp();
+        NiImageConverterBase::SetImageConverter(new NiImageConverter);
+    }
+    void TearDown() override
+    {
+        NiImageConverterBase::SetImageConverter(nullptr);
+        NiDX9RendererOpenGlTest::TearDown();
+    }
+};
+
+// A 2 x 2 texture drawn 1:1 as a screen texture over black: red, green / blue, half-transparent
+// yellow. Whatever the byte order of the source, the frame shows the same colours, and the
+// yellow is blended by its alpha.
+TEST_P(NiDX9RendererOpenGlTextureTest, QuadrantsKeepTheirColoursAndAlpha)
+{
+    ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, 16, 16), NiDX9Renderer::RECREATESTATUS_OK);
+    const NiPixelFormat& format = *GetParam().format;
+    NiPixelDataPtr pixels = new NiPixelData(2, 2, format, 1, 1);
+    const uint8_t texels[4][4] = {{0xFF, 0x00, 0x00, 0xFF},
+                                  {0x00, 0xFF, 0x00, 0xFF},
+                                  {0x00, 0x00, 0xFF, 0xFF},
+                                  {0xFF, 0xFF, 0x00, 0x80}};
+    const uint32_t bytes = format.GetBitsPerPixel() / 8u;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        StoreTexel(pixels->GetPixels() + bytes * i, format, texels[i]);
+    }
+    NiTexture::FormatPrefs prefs;
+    prefs.m_ePixelLayout = NiTexture::FormatPrefs::TRUE_COLOR_32;
+    prefs.m_eMipMapped = NiTexture::FormatPrefs::NO;
+    prefs.m_eAlphaFmt = NiTexture::FormatPrefs::SMOOTH;
+    NiPointer<NiSourceTexture> texture = NiSourceTexture::Create(pixels, prefs);
+    NiPointer<NiScreenTexture> screen = new NiScreenTexture(texture);
+    screen->AddScreenRect(4, 6, 2, 2, 0, 0, NiColorA(1, 1, 1, 1));
+
+    const Image frame = Frame(NiColorA(0.0f, 0.0f, 0.0f, 1.0f),
+                              [&](NiDX9Renderer& renderer)
+                              {
+                                  renderer.SetScreenSpaceCameraData();
+                                  renderer.RenderScreenTexture(screen);
+                              });
+    ASSERT_EQ(frame.width, 16u);
+    ASSERT_EQ(frame.height, 16u);
+    Image expected = Filled(16, 16, 0x000000);
+    const uint32_t drawn[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x808000};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        uint8_t* pixel = &expected.rgba[(size_t{4 + i / 2} * 16 + 6 + i % 2) * 4];
+        pixel[0] = static_cast<uint8_t>(drawn[i] >> 16);
+        pixel[1] = static_cast<uint8_t>(drawn[i] >> 8);
+        pixel[2] = static_cast<uint8_t>(drawn[i]);
+    }
+    EXPECT_TRUE(qm::test::ImagesMatch(expected, frame, {2, 0.0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, NiDX9RendererOpenGlTextureTest,
+                         ::testing::Values(ChannelOrderCase{"RGBA32", &NiPixelFormat::RGBA32},
+                                           ChannelOrderCase{"BGRA32", &NiPixelFormat::BGRA32},
+                                           ChannelOrderCase{"ARGB32", &NiPixelFormat::ARGB32}),
+                         [](const ::testing::TestParamInfo<ChannelOrderCase>& info)
+                         { return info.param.name; });
 } // namespace

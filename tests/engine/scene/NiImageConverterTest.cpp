@@ -339,6 +339,114 @@ TEST_F(ImageConverterTest, SixteenAndTwentyFourBitSourcesToRgba32)
     EXPECT_EQ(m_converter->ConvertPixelData(*rgba, NiPixelFormat::DXT1, nullptr, false), nullptr);
 }
 
+// A pixel given as red, green, blue, alpha, stored through the format's masks; the reverse reads
+// it back, widening short channels by shifting.
+void StorePixel(uint8_t* pixel, const NiPixelFormat& format, const Rgba& colour)
+{
+    const uint32_t kinds[4] = {NiPixelFormat::COMP_RED, NiPixelFormat::COMP_GREEN, NiPixelFormat::COMP_BLUE,
+                               NiPixelFormat::COMP_ALPHA};
+    const uint8_t values[4] = {colour.r, colour.g, colour.b, colour.a};
+    uint32_t packed = 0;
+    for (int c = 0; c < 4; ++c)
+    {
+        const uint32_t bits = format.GetBits(kinds[c]);
+        if (bits != 0)
+        {
+            packed |=
+                ((uint32_t{values[c]} >> (8 - bits)) << format.GetShift(kinds[c])) & format.GetMask(kinds[c]);
+        }
+    }
+    for (uint32_t b = 0; b < format.GetBitsPerPixel() / 8u; ++b)
+    {
+        pixel[b] = static_cast<uint8_t>(packed >> (8 * b));
+    }
+}
+
+Rgba LoadPixel(const uint8_t* pixel, const NiPixelFormat& format)
+{
+    uint32_t packed = 0;
+    for (uint32_t b = 0; b < format.GetBitsPerPixel() / 8u; ++b)
+    {
+        packed |= uint32_t{pixel[b]} << (8 * b);
+    }
+    const uint32_t kinds[4] = {NiPixelFormat::COMP_RED, NiPixelFormat::COMP_GREEN, NiPixelFormat::COMP_BLUE,
+                               NiPixelFormat::COMP_ALPHA};
+    uint8_t values[4] = {0, 0, 0, 255};
+    for (int c = 0; c < 4; ++c)
+    {
+        const uint32_t bits = format.GetBits(kinds[c]);
+        if (bits != 0)
+        {
+            values[c] = static_cast<uint8_t>(
+                ((packed & format.GetMask(kinds[c])) >> format.GetShift(kinds[c])) << (8 - bits));
+        }
+    }
+    return Rgba{values[0], values[1], values[2], values[3]};
+}
+
+// Every pair of the 32-bit orders, and the two 16-bit orders both ways, keep each channel in its
+// place: red, green, blue and a half-transparent yellow come out as they went in.
+TEST_F(ImageConverterTest, ChannelOrdersConvertIntoEachOther)
+{
+    struct Case
+    {
+        const char* name;
+        const NiPixelFormat* from;
+        const NiPixelFormat* to;
+    };
+    const NiPixelFormat* const orders32[] = {&NiPixelFormat::RGBA32, &NiPixelFormat::BGRA32,
+                                             &NiPixelFormat::ARGB32};
+    const char* const names32[] = {"RGBA32", "BGRA32", "ARGB32"};
+    std::vector<Case> cases;
+    for (int from = 0; from < 3; ++from)
+    {
+        for (int to = 0; to < 3; ++to)
+        {
+            if (from != to)
+            {
+                cases.push_back({names32[from], orders32[from], orders32[to]});
+            }
+        }
+    }
+    cases.push_back({"RGBA16", &NiPixelFormat::RGBA16, &NiPixelFormat::BGRA16});
+    cases.push_back({"BGRA16", &NiPixelFormat::BGRA16, &NiPixelFormat::RGBA16});
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " to " + std::to_string(c.to->GetBitsPerPixel()) +
+                     "-bit, red mask " + std::to_string(c.to->GetMask(NiPixelFormat::COMP_RED)));
+        const bool oneBitAlpha = c.from->GetBits(NiPixelFormat::COMP_ALPHA) == 1;
+        const Rgba colours[4] = {{255, 0, 0, 255},
+                                 {0, 255, 0, 255},
+                                 {0, 0, 255, 255},
+                                 {255, 255, 0, oneBitAlpha ? uint8_t{0} : uint8_t{128}}};
+        NiPixelDataPtr source = new NiPixelData(2, 2, *c.from);
+        const uint32_t inStride = c.from->GetBitsPerPixel() / 8u;
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            StorePixel(source->GetPixels() + inStride * i, *c.from, colours[i]);
+        }
+        ASSERT_TRUE(m_converter->CanConvertPixelData(*c.from, *c.to));
+        NiPixelDataPtr result = m_converter->ConvertPixelData(*source, *c.to, nullptr, false);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->GetPixelFormat(), *c.to);
+        const uint32_t outStride = c.to->GetBitsPerPixel() / 8u;
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            // Five-bit channels come back as 248, a one-bit alpha as 128 or 0.
+            Rgba expected = colours[i];
+            if (c.from->GetBitsPerPixel() == 16)
+            {
+                expected.r = static_cast<uint8_t>(expected.r & 0xF8);
+                expected.g = static_cast<uint8_t>(expected.g & 0xF8);
+                expected.b = static_cast<uint8_t>(expected.b & 0xF8);
+                expected.a = expected.a != 0 ? uint8_t{128} : uint8_t{0};
+            }
+            EXPECT_EQ(LoadPixel(result->GetPixels() + outStride * i, *c.to), expected) << "pixel " << i;
+        }
+    }
+}
+
 TEST_F(ImageConverterTest, ByteOrderIsSwappedOnlyForOtherwiseEqualFormats)
 {
     NiPixelDataPtr half = new NiPixelData(1, 1, NiPixelFormat::RGBA64F);

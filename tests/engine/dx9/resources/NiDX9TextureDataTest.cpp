@@ -271,6 +271,45 @@ TEST_F(TextureDataTest, SkippedLevelsShrinkTheTextureAndUploadFromTheSkippedLeve
     EXPECT_EQ(std::memcmp(last.data(), pixels->GetPixels(8), 4), 0);
 }
 
+// RGBA32 has no layout of its own among the table's formats: the image converter turns it into
+// A8R8G8B8 (blue, green, red, alpha in memory). Without a converter only a source that already has
+// a table layout is taken; RGBA32 then becomes the format-error image.
+TEST_F(TextureDataTest, RgbaSourcesReachTheDeviceThroughTheConverterOnly)
+{
+    ASSERT_NE(CreateRenderer(), nullptr);
+    const uint8_t rgba[16] = {0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF,
+                              0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x80};
+    const uint8_t bgra[16] = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0xFF,
+                              0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x80};
+    const auto makeTexture = [&](const NiPixelFormat& format, const uint8_t* bytes)
+    {
+        NiPixelDataPtr pixels = new NiPixelData(2, 2, format, 1, 1);
+        std::memcpy(pixels->GetPixels(), bytes, 16);
+        return SourceTexture(pixels, MakePrefs(Prefs::TRUE_COLOR_32, Prefs::SMOOTH));
+    };
+    const NiPixelFormat* a8r8g8b8 = m_spRenderer->GetTextureFormatTable(0)[5];
+    ASSERT_NE(a8r8g8b8, nullptr);
+
+    NiDX9SourceTextureData* converted = MakeData(makeTexture(NiPixelFormat::RGBA32, rgba));
+    ASSERT_NE(converted, nullptr);
+    EXPECT_FALSE(converted->IsReplacementData());
+    EXPECT_EQ(converted->GetPixelFormat(), *a8r8g8b8);
+    EXPECT_EQ(ReadLevel(converted, 0, 16), std::vector<uint8_t>(bgra, bgra + 16));
+
+    NiImageConverterBase::SetImageConverter(nullptr);
+    AskedKinds().clear();
+    NiDX9SourceTextureData* asItIs = MakeData(makeTexture(NiPixelFormat::BGRA32, bgra));
+    ASSERT_NE(asItIs, nullptr);
+    EXPECT_FALSE(asItIs->IsReplacementData());
+    EXPECT_EQ(ReadLevel(asItIs, 0, 16), std::vector<uint8_t>(bgra, bgra + 16));
+    EXPECT_TRUE(AskedKinds().empty());
+
+    NiDX9SourceTextureData* refused = MakeData(makeTexture(NiPixelFormat::RGBA32, rgba));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_TRUE(refused->IsReplacementData());
+    EXPECT_EQ(AskedKinds(), std::vector<uint32_t>{NiDX9SourceTextureData::kErrorFormat});
+}
+
 TEST_F(TextureDataTest, ImagesTheDeviceCannotTakeBecomeErrorImages)
 {
     dx9test::Profile().caps.textureCaps |= d3d::PTEXTURECAPS_POW2;
