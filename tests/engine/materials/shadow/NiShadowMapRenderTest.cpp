@@ -204,13 +204,14 @@ qm::test::Image Grey(const FloatMap& map, uint32_t channel, float low, float hig
     return image;
 }
 
-// A square from -1 to 1 across (z) and up (y) at distance `x` along +x, tilted so that a point
-// `up` units high lies `tilt * up` farther away.
-NiTriShape* Square(float x, float tilt)
+// A square from -half to half across (z) and up (y) at distance `x` along +x, tilted so that a
+// point `up` units high lies `tilt * up` farther away.
+NiTriShape* Square(float x, float tilt, float half = 1.0f)
 {
-    const std::vector<NiPoint3> positions = {NiPoint3(x + tilt, 1.0f, -1.0f), NiPoint3(x + tilt, 1.0f, 1.0f),
-                                             NiPoint3(x - tilt, -1.0f, -1.0f),
-                                             NiPoint3(x - tilt, -1.0f, 1.0f)};
+    const float top = x + tilt * half;
+    const float bottom = x - tilt * half;
+    const std::vector<NiPoint3> positions = {NiPoint3(top, half, -half), NiPoint3(top, half, half),
+                                             NiPoint3(bottom, -half, -half), NiPoint3(bottom, -half, half)};
     const std::vector<NiPoint3> normals(4, NiPoint3(-1.0f, 0.0f, 0.0f));
     // Both windings, so that the caster draws whatever faces are culled.
     const std::vector<uint16_t> triangles = {0, 2, 1, 1, 2, 3, 0, 1, 2, 1, 3, 2};
@@ -254,7 +255,7 @@ protected:
     }
 
     // The light over the root with a generator of a fixed frame and a map of kMapSize texels.
-    NiShadowGenerator* Cast(NiDynamicEffect* light, uint16_t techniqueSlot)
+    NiShadowGenerator* Cast(NiDynamicEffect* light, uint16_t techniqueSlot, float farDistance = 9.0f)
     {
         light->SetSwitch(true);
         light->AttachAffectedNode(m_spRoot);
@@ -265,7 +266,7 @@ protected:
         generator->SetAutoCalcDirLightFrustumWidth(false);
         generator->SetAutoCalcDirLightFrustumPosition(false);
         generator->SetNearClippingDist(1.0f);
-        generator->SetFarClippingDist(9.0f);
+        generator->SetFarClippingDist(farDistance);
         generator->SetDirLightFrustumWidth(2.0f);
         generator->SetSizeHint(kMapSize);
         generator->SetStrictlyObserveSizeHint(true);
@@ -359,5 +360,76 @@ TEST_F(ShadowMapRenderTest, DirectionalMapHoldsTheProjectedDepthOfATiltedSquare)
     EXPECT_GT(depth.At(16, 9, 0), depth.At(16, 22, 0));
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/materials/golden"),
                                         "directional_shadow_map", Grey(depth, 0, 0.0f, 1.0f)));
+}
+
+TEST_F(ShadowMapRenderTest, VarianceMapHoldsTheDepthAndItsSquare)
+{
+    constexpr float kDistance = 5.0f;
+    constexpr float kTilt = 1.5f;
+    m_spRoot->AttachChild(Square(kDistance, kTilt));
+    auto* vsm = static_cast<NiVSMShadowTechnique*>(NiShadowManager::GetActiveShadowTechnique(uint16_t{2}));
+    ASSERT_NE(vsm, nullptr);
+    // Unblurred, so that each texel holds what its own pixel wrote.
+    vsm->SetBlurDisabled(true);
+    NiShadowGenerator* generator = Cast(new NiDirectionalLight, 2);
+    RenderShadowClicks();
+
+    NiShadowMap* map = generator->GetShadowMap(0, 0);
+    ASSERT_NE(map, nullptr);
+    FloatMap moments;
+    ASSERT_TRUE(ReadTexture(map->GetTexture(), moments));
+    ASSERT_GE(moments.channels, 2u);
+    uint32_t inside = 0;
+    for (uint32_t row = 0; row < kMapSize; ++row)
+    {
+        for (uint32_t column = 0; column < kMapSize; ++column)
+        {
+            const float right = std::fabs(RightOf(column));
+            const float up = UpOf(row);
+            if (right < 0.95f && std::fabs(up) < 0.95f)
+            {
+                // Stored at half precision: three decimal digits.
+                const float d = DirectionalDepth(up, kDistance, kTilt);
+                EXPECT_NEAR(moments.At(column, row, 0), d, 1e-3f) << column << ", " << row;
+                EXPECT_NEAR(moments.At(column, row, 1), d * d, 1e-3f) << column << ", " << row;
+                ++inside;
+            }
+            else if (right > 1.05f || std::fabs(up) > 1.05f)
+            {
+                EXPECT_EQ(moments.At(column, row, 0), 1.0f) << column << ", " << row;
+                EXPECT_EQ(moments.At(column, row, 1), 1.0f) << column << ", " << row;
+            }
+        }
+    }
+    EXPECT_EQ(inside, 15u * 15u);
+}
+
+TEST_F(ShadowMapRenderTest, PointMapHoldsTheDistanceToTheLight)
+{
+    // A wall 10 units along +x, wider than the +x face sees.
+    constexpr float kDistance = 10.0f;
+    m_spRoot->AttachChild(Square(kDistance, 0.0f, 20.0f));
+    NiShadowGenerator* generator = Cast(new NiPointLight, 0, 40.0f);
+    RenderShadowClicks();
+
+    NiShadowMap* map = generator->GetShadowMap(0, 0);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->GetMapType(), NiShadowMap::TYPE_SHADOWMAP_CUBE);
+    FloatMap distance;
+    ASSERT_TRUE(ReadCubeFace(map->GetTexture(), d3d::CUBEMAP_FACE_POSITIVE_X, distance));
+    ASSERT_EQ(distance.width, kMapSize);
+    // The face spans 90 degrees: texel (column, row) looks through the point (10, a, b) of the wall
+    // with a and b from -10 to 10, and holds its distance (either sign of a or b gives the same).
+    EXPECT_NEAR(distance.At(kMapSize / 2, kMapSize / 2, 0), 10.0f, 1e-4f);
+    for (uint32_t row = 0; row < kMapSize; ++row)
+    {
+        for (uint32_t column = 0; column < kMapSize; ++column)
+        {
+            const float a = kDistance * (-1.0f + 2.0f * static_cast<float>(column) / kMapSize);
+            const float b = kDistance * (1.0f - 2.0f * static_cast<float>(row) / kMapSize);
+            EXPECT_NEAR(distance.At(column, row, 0), std::sqrt(kDistance * kDistance + a * a + b * b), 1e-3f)
+                << column << ", " << row;
+        }
+    }
 }
 } // namespace shadowmaprender
