@@ -15,6 +15,8 @@
 #include "engine/dx9/NiDX9TextureData.h"
 #include "engine/materials/NiMaterialsLibrary.h"
 #include "engine/materials/NiShadowMaterials.h"
+#include "engine/materials/NiStandardMaterialDescriptor.h"
+#include "engine/materials/shadow/NiShadowWriteMaterials.h"
 #include "engine/scene/NiShadowCubeMap.h"
 #include "engine/scene/NiShadowManager.h"
 #include "engine/scene/NiShadowMap.h"
@@ -429,6 +431,67 @@ TEST_F(ShadowMapRenderTest, PointMapHoldsTheDistanceToTheLight)
             const float b = kDistance * (1.0f - 2.0f * static_cast<float>(row) / kMapSize);
             EXPECT_NEAR(distance.At(column, row, 0), std::sqrt(kDistance * kDistance + a * a + b * b), 1e-3f)
                 << column << ", " << row;
+        }
+    }
+}
+
+TEST_F(ShadowMapRenderTest, CasterDescriptorNamesTheLargestActiveSlotOfItsShadowingLights)
+{
+    // Each row: the technique slot of each light's generator (-1: no technique), and which
+    // generators are switched off.
+    struct Row
+    {
+        std::vector<int> slots;
+        std::vector<bool> off;
+        uint32_t expected;
+    };
+    const Row rows[] = {
+        {{}, {}, 0},
+        {{0}, {false}, 0},
+        {{2}, {false}, 2},
+        {{1, 2, 0}, {false, false, false}, 2},
+        {{0, 1}, {false, false}, 1},
+        {{2, 1}, {true, false}, 1},
+        {{-1, 1}, {false, false}, 1},
+        {{2}, {true}, 0},
+    };
+    auto* material = static_cast<NiShadowWriteMaterial*>(NiShadowManager::GetShadowWriteMaterial(0));
+    ASSERT_NE(material, nullptr);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(::testing::PrintToString(row.slots));
+        NiNodePtr root = new NiNode;
+        NiTriShape* caster = Square(5.0f, 0.0f);
+        root->AttachChild(caster);
+        std::vector<NiPointer<NiShadowGenerator>> generators;
+        for (size_t i = 0; i < row.slots.size(); ++i)
+        {
+            NiDynamicEffect* light = i % 2 == 0 ? static_cast<NiDynamicEffect*>(new NiDirectionalLight)
+                                                : static_cast<NiDynamicEffect*>(new NiPointLight);
+            light->SetSwitch(true);
+            light->AttachAffectedNode(root);
+            root->AttachChild(light);
+            auto* generator = new NiShadowGenerator(light);
+            generator->SetShadowTechnique(row.slots[i] < 0 ? nullptr
+                                                           : NiShadowManager::GetActiveShadowTechnique(
+                                                                 static_cast<uint16_t>(row.slots[i])));
+            light->SetShadowGenerator(generator);
+            if (row.off[i])
+            {
+                generator->SetActive(false);
+            }
+            generators.emplace_back(generator);
+        }
+        root->Update(0.0f);
+        root->UpdateProperties();
+        root->UpdateEffects();
+        NiFragmentDescriptor descriptor;
+        ASSERT_TRUE(material->GenerateDescriptor(caster, nullptr, caster->GetPropertyState(),
+                                                 caster->GetEffectState(), descriptor));
+        EXPECT_EQ(NiStandardMaterialDescriptor::Of(descriptor).GetSHADOWTECHNIQUE(), row.expected);
+        for (NiShadowGenerator* generator : generators)
+        {
+            generator->GetAssignedDynamicEffect()->SetShadowGenerator(nullptr);
         }
     }
 }
