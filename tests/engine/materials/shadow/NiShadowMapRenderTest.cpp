@@ -9,6 +9,9 @@
 #include "engine/core/NiRenderClick.h"
 #include "engine/core/NiRenderedTexture.h"
 #include "engine/core/NiShadowGenerator.h"
+#include "engine/core/NiSkinData.h"
+#include "engine/core/NiSkinInstance.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiVisibleArray.h"
 #include "engine/dx9/NiDX9Renderer.h"
@@ -494,5 +497,86 @@ TEST_F(ShadowMapRenderTest, CasterDescriptorNamesTheLargestActiveSlotOfItsShadow
             generator->GetAssignedDynamicEffect()->SetShadowGenerator(nullptr);
         }
     }
+}
+
+TEST_F(ShadowMapRenderTest, SkinnedCasterIsDrawnWhereItsBonesPutIt)
+{
+    // The square's left edge on bone 0, in place; its right edge on bone 1, moved 2 units away
+    // from the light. Two weights and two indices a vertex: if the packed weights did not fit the
+    // declaration, the indices would be read from the wrong bytes and the edges land elsewhere.
+    NiTriShape* caster = Square(5.0f, 0.0f);
+    NiGeometryData* data = caster->GetModelData();
+    const uint16_t vertices = data->GetVertexCount();
+    auto* boneData = new NiSkinData::BoneData[2];
+    NiSkinData* skinData = new NiSkinData(2, boneData, NiTransform(), nullptr);
+    for (uint32_t b = 0; b < 2; ++b)
+    {
+        skinData->GetBoneData()[b].m_kBound.SetCenterAndRadius(NiPoint3(6.0f, 0.0f, 0.0f), 3.0f);
+    }
+    NiNodePtr skinRoot = new NiNode;
+    NiNodePtr bones[2] = {new NiNode, new NiNode};
+    NiAVObject* boneObjects[2] = {bones[0], bones[1]};
+    skinRoot->AttachChild(caster);
+    skinRoot->AttachChild(bones[0]);
+    skinRoot->AttachChild(bones[1]);
+    bones[1]->SetTranslate(NiPoint3(2.0f, 0.0f, 0.0f));
+    auto* instance = new NiSkinInstance(skinData, skinRoot, boneObjects);
+    auto* partitions = new NiSkinPartition::Partition[1];
+    NiSkinPartition::Partition& part = partitions[0];
+    part.m_usVertices = vertices;
+    part.m_usTriangles = static_cast<NiTriShapeData*>(data)->GetTriangleCount();
+    part.m_usBones = 2;
+    part.m_usBonesPerVertex = 2;
+    part.m_pusVertexMap = new uint16_t[vertices];
+    part.m_pfWeights = new float[vertices * 2];
+    part.m_pucBonePalette = new uint8_t[vertices * 2];
+    const NiPoint3* positions = data->GetVertices();
+    for (uint16_t v = 0; v < vertices; ++v)
+    {
+        const float right = positions[v].z > 0.0f ? 1.0f : 0.0f;
+        part.m_pusVertexMap[v] = v;
+        part.m_pfWeights[2 * v] = 1.0f - right;
+        part.m_pfWeights[2 * v + 1] = right;
+        part.m_pucBonePalette[2 * v] = 0;
+        part.m_pucBonePalette[2 * v + 1] = 1;
+    }
+    part.m_pusBones = new uint16_t[2]{0, 1};
+    const uint16_t* triangles = static_cast<NiTriShapeData*>(data)->GetTriList();
+    part.m_pusTriList = new uint16_t[part.m_usTriangles * 3];
+    std::copy(triangles, triangles + part.m_usTriangles * 3, part.m_pusTriList);
+    auto* skinPartition = new NiSkinPartition;
+    skinPartition->SetPartitions(1, partitions);
+    instance->SetSkinPartition(skinPartition);
+    caster->SetSkinInstance(instance);
+    m_spRoot->AttachChild(skinRoot);
+
+    NiShadowGenerator* generator = Cast(new NiDirectionalLight, 0);
+    RenderShadowClicks();
+    NiShadowMap* map = generator->GetShadowMap(0, 0);
+    ASSERT_NE(map, nullptr);
+    FloatMap depth;
+    ASSERT_TRUE(ReadTexture(map->GetTexture(), depth));
+    ASSERT_EQ(depth.width, kMapSize);
+    // Across the square the distance runs from 5 (left) to 7 (right): x = 6 + right.
+    uint32_t inside = 0;
+    for (uint32_t row = 0; row < kMapSize; ++row)
+    {
+        for (uint32_t column = 0; column < kMapSize; ++column)
+        {
+            const float right = RightOf(column);
+            const float up = UpOf(row);
+            if (std::fabs(right) < 0.95f && std::fabs(up) < 0.95f)
+            {
+                EXPECT_NEAR(depth.At(column, row, 0), (6.0f + right - 1.0f) / 8.0f, 1e-4f)
+                    << column << ", " << row;
+                ++inside;
+            }
+            else if (std::fabs(right) > 1.05f || std::fabs(up) > 1.05f)
+            {
+                EXPECT_EQ(depth.At(column, row, 0), 1.0f) << column << ", " << row;
+            }
+        }
+    }
+    EXPECT_EQ(inside, 15u * 15u);
 }
 } // namespace shadowmaprender
