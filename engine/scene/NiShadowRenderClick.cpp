@@ -7,6 +7,12 @@
 
 const NiRTTI NiShadowRenderClick::ms_RTTI("NiShadowRenderClick", &NiViewRenderClick::ms_RTTI);
 
+NiShadowRenderClick::NiShadowRenderClick()
+{
+    SetUseRendererBackgroundColor(false);
+    SetBackgroundColor(NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
 void NiShadowRenderClick::PerformRendering(int32_t frameNumber)
 {
     if (NiRenderer* renderer = NiRenderer::GetRenderer())

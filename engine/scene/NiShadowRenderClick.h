@@ -17,7 +17,8 @@ public:
     static constexpr uint8_t ALWAYS_RENDER_MASK = 0x08;
     static constexpr uint8_t RENDER_NEEDED_MASK = 0x10;
 
-    NiShadowRenderClick() = default;
+    // Clears with its own white, the farthest depth a map can hold, and starts out needing a draw.
+    NiShadowRenderClick();
 
     const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
     // Sets the shadow casters' face culling from the generator, renders, then clears the
@@ -41,7 +42,7 @@ private:
     }
 
     NiShadowGenerator* m_pkGenerator = nullptr;
-    uint8_t m_ucShadowFlags = 0;
+    uint8_t m_ucShadowFlags = RENDER_NEEDED_MASK;
 };
 
 NiSmartPointer(NiShadowRenderClick);

@@ -481,10 +481,25 @@ protected:
     std::vector<NiNodePtr> m_nodes;
 };
 
+TEST_F(ShadowValidatorTest, ANewClickClearsToWhiteWithItsOwnColour)
+{
+    // A map cleared to the farthest depth shadows nothing where no caster was drawn.
+    EXPECT_FALSE(m_click->GetUseRendererBackgroundColor());
+    const NiColorA& background = m_click->GetBackgroundColor();
+    EXPECT_EQ(background.r, 1.0f);
+    EXPECT_EQ(background.g, 1.0f);
+    EXPECT_EQ(background.b, 1.0f);
+    EXPECT_EQ(background.a, 1.0f);
+    EXPECT_EQ(m_click->GetShadowFlags(), NiShadowRenderClick::RENDER_NEEDED_MASK);
+}
+
 TEST_F(ShadowValidatorTest, AClickIsRejectedWhenNothingItsLightAffectsIsInView)
 {
     AffectNodeAt(NiPoint3(-20, 0, 0));
     AffectNodeAt(NiPoint3(0, 50, 0));
+    // A new click needs a draw; a rejected one is left as the last draw left it.
+    EXPECT_TRUE(m_click->GetRenderNeeded());
+    m_click->SetRenderNeeded(false);
     EXPECT_FALSE(m_validator->ValidateClick(m_click, 1));
     EXPECT_FALSE(m_click->GetRenderNeeded());
 
