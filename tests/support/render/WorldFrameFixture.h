@@ -16,6 +16,7 @@
 #include "files/gamedata/GameData.h"
 #include "net/core/GameServerConnection.h"
 #include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/GlDirect3D.h"
 #include "render/gameshaders/QMNdlFile.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/terrain/TerrainChunkBuilder.h"
@@ -23,7 +24,6 @@
 #include "render/world/QMWorldScreenshot.h"
 #include "render/world/QMWorldViewer.h"
 #include "render/world/WorldViewerServices.h"
-#include "tests/engine/dx9/OpenGlEntryPoint.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/FakeProcessorKit.h"
 #include "tests/support/render/GlDeviceFixture.h"
@@ -50,6 +50,17 @@ public:
     }
 };
 
+// The OpenGL adapter, with a debug context, as the renderer's Direct3D entry point.
+inline plat::d3d9::Direct3D* WorldFrameOpenGlEntryPoint(uint32_t sdkVersion)
+{
+    if (sdkVersion != 32)
+        return nullptr;
+    plat::d3d9::GlContextOptions options;
+    options.debug = true;
+    std::string error;
+    return plat::d3d9::GlDirect3D::Create(options, error);
+}
+
 // The window the frame is drawn for, with no player's circle of transparency.
 class WorldFrameShell final : public IWorldViewerShell
 {
@@ -75,7 +86,7 @@ protected:
     {
         GlDeviceFixture::UseSoftwareRasteriserForTests();
         NiSceneLibrary::StaticSetup();
-        NiDX9Renderer::SetDirect3DEntryPoint(&dx9test::OpenGlEntryPoint);
+        NiDX9Renderer::SetDirect3DEntryPoint(&WorldFrameOpenGlEntryPoint);
         NiInit(nullptr);
         // The engine's files come from the game's archives, as the client starts it.
         NiFile::SetFileCreateFunc(&CreateEngineFile);
