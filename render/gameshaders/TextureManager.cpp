@@ -91,6 +91,16 @@ bool TextureManager::LoadFromPath(const TextureFileLocation& location,
     {
         source->LoadPixelDataFromFile();
     }
+    // A file the game holds but the engine reads no image from (not an image, or the engine's
+    // files not served from the game's archives) would draw as the renderer's error picture: the
+    // caller is told, so it can take its fallback, and nothing is cached.
+    if (source == nullptr ||
+        (source->GetSourcePixelData() == nullptr && source->GetRendererData() == nullptr &&
+         source->GetPersistentSourceRendererData() == nullptr))
+    {
+        texture.reset();
+        return false;
+    }
     auto made = std::make_shared<QMTextureData>(source);
     texture = made;
     if (assets != nullptr)

@@ -419,7 +419,11 @@ void QMWorldManager::AttachPickNode(NiNode* node)
         return;
     rendering->LockLayerExclusive(kSceneLayerPick);
     if (NiNode* root = rendering->GetLayerRoot(kSceneLayerPick))
+    {
         root->AttachChild(node);
+        // The layer's bound must take the new cells in, or picking passes them by.
+        node->Update(0.0f, true);
+    }
     rendering->UnlockLayer(kSceneLayerPick);
 }
 

@@ -31,7 +31,11 @@ int TerrainChunkBuildRequest::OnComplete()
         {
             rendering->LockLayerExclusive(kSceneLayerTerrain);
             if (NiNode* root = rendering->GetLayerRoot(kSceneLayerTerrain))
+            {
                 root->AttachChild(terrainRoot);
+                // The layer's bound must take the new ground in, or culling drops it.
+                terrainRoot->Update(0.0f, true);
+            }
             rendering->UnlockLayer(kSceneLayerTerrain);
         }
         m_world.AttachPickNode(pickRoot);

@@ -3,6 +3,7 @@
 #include "render/gameshaders/TextureFileLocation.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
+#include "engine/core/NiPixelData.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/scene/NiSceneLibrary.h"
 #include "files/assets/AssetManager.h"
@@ -12,6 +13,8 @@
 #include "render/gameshaders/TextureManager.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/render/HueTextureFiles.h"
+#include "tools/datalib/ProceduralArt.h"
+#include "tools/datalib/WorldDataWriter.h"
 #include "world/definitions/QMTextureFactory.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +145,55 @@ TEST_F(TextureManagerTest, AMissingFileOrEmptyPathFailsWithNoTexture)
     EXPECT_FALSE(success);
     EXPECT_EQ(texture, nullptr);
     EXPECT_FALSE(manager.Load(success, SimpleTextureFileLocation(""), texture));
+    EXPECT_EQ(GetAssetManager()->GetCache().GetEntryCount(), 0u);
+}
+
+// The archive holds both files; only one is an image the engine reads.
+TEST_F(TextureManagerTest, AFileTheEngineReadsNoImageFromFailsAndIsNotKept)
+{
+    WorldDataSet data;
+    data.SetFile("Data/WorldArt/meadow.tga", WriteTga32(MakeCheckerArt(8, 8, 4, 0xFF3C8C32u, 0xFF327828u)));
+    data.SetFile("Data/WorldArt/scribble.tga", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    const std::string archive = m_kFolder.Path() + "/worldart.qmp";
+    ASSERT_TRUE(data.WriteArchive(archive));
+    ASSERT_TRUE(FileSystem::MountArchive(archive.c_str()));
+
+    TextureManager manager;
+    bool success = false;
+    std::shared_ptr<QMTextureData> meadow;
+    ASSERT_TRUE(manager.Load(success, SimpleTextureFileLocation("Data\\WorldArt\\meadow.tga"), meadow));
+    ASSERT_NE(meadow, nullptr);
+    auto* source = NiDynamicCast(NiSourceTexture, meadow->GetTexture());
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->GetSourcePixelData(), nullptr);
+    EXPECT_EQ(source->GetSourcePixelData()->GetWidth(), 8u);
+    const size_t entries = GetAssetManager()->GetCache().GetEntryCount();
+
+    std::shared_ptr<QMTextureData> scribble;
+    EXPECT_FALSE(manager.Load(success, SimpleTextureFileLocation("Data\\WorldArt\\scribble.tga"), scribble));
+    EXPECT_FALSE(success);
+    EXPECT_EQ(scribble, nullptr);
+    EXPECT_EQ(GetAssetManager()->GetCache().GetEntryCount(), entries);
+}
+
+// Without the engine's files served from the game's archives, the archive's image cannot be read:
+// the load fails instead of handing out a texture with no picture.
+TEST_F(TextureManagerTest, AnArchiveImageTheEngineCannotOpenFails)
+{
+    WorldDataSet data;
+    data.SetFile("Data/WorldArt/meadow.tga", WriteTga32(MakeCheckerArt(8, 8, 4, 0xFF3C8C32u, 0xFF327828u)));
+    const std::string archive = m_kFolder.Path() + "/worldart.qmp";
+    ASSERT_TRUE(data.WriteArchive(archive));
+    ASSERT_TRUE(FileSystem::MountArchive(archive.c_str()));
+    NiFile::SetFileCreateFunc(nullptr);
+    NiFile::SetFileAccessFunc(nullptr);
+
+    TextureManager manager;
+    bool success = true;
+    std::shared_ptr<QMTextureData> meadow;
+    EXPECT_FALSE(manager.Load(success, SimpleTextureFileLocation("Data\\WorldArt\\meadow.tga"), meadow));
+    EXPECT_FALSE(success);
+    EXPECT_EQ(meadow, nullptr);
     EXPECT_EQ(GetAssetManager()->GetCache().GetEntryCount(), 0u);
 }
 } // namespace

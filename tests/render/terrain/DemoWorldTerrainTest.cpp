@@ -2,10 +2,16 @@
 // chunk jobs: grass, dirt and water layers in order with their world-art textures loaded from
 // the archive, the hole of the hidden terrain missing from the drawn mesh, and a whole pick mesh.
 #include "core/threads/ThreadManager.h"
+#include "engine/core/NiFile.h"
+#include "engine/core/NiImageConverter.h"
+#include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiPixelData.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTriShapeData.h"
+#include "engine/scene/NiSceneLibrary.h"
 #include "files/gamedata/GameData.h"
+#include "render/gameshaders/QMNdlFile.h"
 #include "render/gameshaders/QMTerrainLayers.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
@@ -20,6 +26,7 @@
 #include "world/data/WorldChunk.h"
 #include "world/data/WorldDataServices.h"
 #include "world/definitions/QMTextureFactory.h"
+#include "world/objects/IQMRenderingServices.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +55,13 @@ class DemoWorldTerrainTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The engine reads the world art from the archive, as in the client.
+        NiSceneLibrary::StaticSetup();
+        NiInit(nullptr);
+        NiImageConverterBase::SetImageConverter(new NiImageConverter);
+        NiSourceTexture::SetUsePreloading(false);
+        NiFile::SetFileCreateFunc(&CreateEngineFile);
+        NiFile::SetFileAccessFunc(&EngineFileExists);
         ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
         SetWorldDataServices(&m_services);
         SetCurrentTextureManager(&m_textures);
@@ -66,6 +80,11 @@ protected:
         SetCurrentTextureManager(nullptr);
         SetWorldDataServices(nullptr);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
+        NiFile::SetFileCreateFunc(nullptr);
+        NiFile::SetFileAccessFunc(nullptr);
+        NiImageConverterBase::SetImageConverter(nullptr);
+        NiSourceTexture::SetUsePreloading(true);
+        NiShutdown();
     }
     void Settle()
     {
@@ -134,12 +153,43 @@ TEST_F(DemoWorldTerrainTest, TheGroundAroundThePlayerHasItsLayersItsPondAndItsHo
             ASSERT_NE(texture, nullptr);
             EXPECT_NE(texture, static_cast<NiTexture*>(missing->GetTexture()))
                 << layer->GetSortOrder() << " " << i;
+            auto* source = NiDynamicCast(NiSourceTexture, texture);
+            ASSERT_NE(source, nullptr);
+            ASSERT_NE(source->GetSourcePixelData(), nullptr) << layer->GetSortOrder() << " " << i;
         }
     }
+    // The grass is the archive's 32 x 32 checkerboard.
+    const NiPixelData* grass =
+        NiDynamicCast(NiSourceTexture, layers[0]->GetMap(1)->GetTexture())->GetSourcePixelData();
+    EXPECT_EQ(grass->GetWidth(), 32u);
+    EXPECT_EQ(grass->GetHeight(), 32u);
     // The soft mask of the pond: full inside it, nothing far away.
     auto* waterMask = NiDynamicCast(NiSourceTexture, layers[2]->GetMap(0)->GetTexture());
     ASSERT_NE(waterMask, nullptr);
     EXPECT_EQ(waterMask->GetSourcePixelData()->GetPixelAddress(1004 - 992, 996 - 992)[0], 255);
     EXPECT_EQ(waterMask->GetSourcePixelData()->GetPixelAddress(0, 31)[0], 0);
+}
+// Culling and picking start at the layers' roots: their bounds hold every streamed chunk.
+TEST_F(DemoWorldTerrainTest, TheTerrainAndPickLayersBoundTheStreamedChunks)
+{
+    m_manager->SetFacet(0);
+    m_manager->SetCenter(1000, 1000);
+    Settle();
+    ASSERT_FALSE(m_services.built.empty());
+    const NiBound& terrainLayer = m_world.rendering->GetLayerRoot(kSceneLayerTerrain)->GetWorldBound();
+    const NiBound& pickLayer = m_world.rendering->GetLayerRoot(kSceneLayerPick)->GetWorldBound();
+    const auto holds = [](const NiBound& outer, const NiBound& inner)
+    {
+        return (inner.GetCenter() - outer.GetCenter()).Length() + inner.GetRadius() <=
+               outer.GetRadius() * 1.001f + 0.01f;
+    };
+    for (const auto& [key, nodes] : m_services.built)
+    {
+        const auto& [pick, terrain] = nodes;
+        ASSERT_GT(terrain->GetWorldBound().GetRadius(), 0.0f) << key;
+        EXPECT_TRUE(holds(terrainLayer, terrain->GetWorldBound())) << key;
+        ASSERT_GT(pick->GetWorldBound().GetRadius(), 0.0f) << key;
+        EXPECT_TRUE(holds(pickLayer, pick->GetWorldBound())) << key;
+    }
 }
 } // namespace demoworldterrain

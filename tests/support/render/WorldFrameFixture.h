@@ -1,0 +1,207 @@
+// One frame of the demonstration world drawn through the world viewer on the OpenGL device (Mesa
+// llvmpipe) at 320 x 240: the demo archive mounted and served to the engine as in the client,
+// the chunks around the player's cell streamed and their jobs finished, the camera where the
+// viewer keeps it over the player, a fixed step, the frame read back.
+#pragma once
+
+#include "core/static/ServiceSlot.h"
+#include "core/threads/ThreadManager.h"
+#include "engine/core/NiFile.h"
+#include "engine/core/NiImageConverter.h"
+#include "engine/core/NiInit.h"
+#include "engine/core/NiNode.h"
+#include "engine/core/NiSourceTexture.h"
+#include "engine/dx9/NiDX9Renderer.h"
+#include "engine/scene/NiSceneLibrary.h"
+#include "files/gamedata/GameData.h"
+#include "net/core/GameServerConnection.h"
+#include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/GlDirect3D.h"
+#include "render/gameshaders/QMNdlFile.h"
+#include "render/gameshaders/QMShaderLibrary.h"
+#include "render/terrain/TerrainChunkBuilder.h"
+#include "render/world/QMSceneGraph.h"
+#include "render/world/QMWorldScreenshot.h"
+#include "render/world/QMWorldViewer.h"
+#include "render/world/WorldViewerServices.h"
+#include "tests/support/AssetTestData.h"
+#include "tests/support/FakeProcessorKit.h"
+#include "tests/support/render/GlDeviceFixture.h"
+#include "tests/support/render/GoldenImage.h"
+#include "tests/support/world/DemoWorldAssets.h"
+#include "tests/support/world/FakeObjectManagerWorld.h"
+#include "world/data/QMWorldManager.h"
+#include "world/data/WorldDataServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qm::test
+{
+// The chunk jobs' terrain goes through the terrain builder, as the client's services run it.
+class WorldFrameTerrainServices final : public WorldDataServices
+{
+public:
+    void BuildTerrainGeometry(int32_t x, int32_t y, const WorldChunk& chunk, NiNode* pick,
+                              NiNode* terrain) override
+    {
+        BuildChunkTerrainGeometry(x, y, chunk, pick, terrain);
+    }
+};
+
+// The OpenGL adapter, with a debug context, as the renderer's Direct3D entry point.
+inline plat::d3d9::Direct3D* WorldFrameOpenGlEntryPoint(uint32_t sdkVersion)
+{
+    if (sdkVersion != 32)
+        return nullptr;
+    plat::d3d9::GlContextOptions options;
+    options.debug = true;
+    std::string error;
+    return plat::d3d9::GlDirect3D::Create(options, error);
+}
+
+// The window the frame is drawn for, with no player's circle of transparency.
+class WorldFrameShell final : public IWorldViewerShell
+{
+public:
+    bool GetCircleOfTransparency() override { return false; }
+    void GetResolution(uint32_t& width, uint32_t& height) override
+    {
+        width = 320;
+        height = 240;
+    }
+};
+
+class WorldFrameFixture : public ::testing::Test
+{
+protected:
+    static constexpr uint32_t kWidth = 320;
+    static constexpr uint32_t kHeight = 240;
+    static constexpr int32_t kPlayerX = 1000;
+    static constexpr int32_t kPlayerY = 1000;
+    static constexpr float kStep = 1.0f / 30.0f;
+
+    void SetUp() override
+    {
+        GlDeviceFixture::UseSoftwareRasteriserForTests();
+        NiSceneLibrary::StaticSetup();
+        NiDX9Renderer::SetDirect3DEntryPoint(&WorldFrameOpenGlEntryPoint);
+        NiInit(nullptr);
+        // The engine's files come from the game's archives, as the client starts it.
+        NiFile::SetFileCreateFunc(&CreateEngineFile);
+        NiFile::SetFileAccessFunc(&EngineFileExists);
+        NiImageConverterBase::SetImageConverter(new NiImageConverter);
+        NiSourceTexture::SetUsePreloading(false);
+        m_spRenderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, kWidth, kHeight),
+                  NiDX9Renderer::RECREATESTATUS_OK);
+        m_spRenderer->SetBackgroundColor(NiColor(0.125f, 0.125f, 0.125f));
+        QMShaderLibraryServices services;
+        services.shaderDirectory = [] { return GoldenFolder("data/shaders"); };
+        SetShaderLibraryServices(services);
+        InitShaderLibraries();
+
+        ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
+        SetWorldDataServices(&m_services);
+        RegisterWorldJobTypes(m_threads);
+        m_viewer = CreateWorldViewer();
+        ASSERT_NE(m_viewer, nullptr);
+        m_manager = CreateWorldManager();
+        ASSERT_NE(m_manager, nullptr);
+    }
+
+    void TearDown() override
+    {
+        Settle();
+        DestroyWorldManager();
+        m_manager = nullptr;
+        Settle();
+        if (m_spRenderer != nullptr)
+        {
+            if (auto* device = dynamic_cast<plat::d3d9::GlDevice*>(m_spRenderer->GetD3DDevice()))
+            {
+                std::string messages;
+                for (const std::string& message : device->TakeGlMessages())
+                    messages += message + "\n";
+                EXPECT_EQ(device->GetGlErrorCount(), 0u) << messages;
+            }
+        }
+        DestroyWorldViewer();
+        DestroyGameServerConnection();
+        m_viewer = nullptr;
+        // The cached world art holds engine textures: it goes before the engine does.
+        DestroyAssetManager();
+        SetWorldDataServices(nullptr);
+        ClearGameDataTable(GameDataTable::LegacyTerrainMap);
+        SetShaderLibraryServices({});
+        m_spRenderer = nullptr;
+        NiImageConverterBase::SetImageConverter(nullptr);
+        NiSourceTexture::SetUsePreloading(true);
+        NiFile::SetFileCreateFunc(nullptr);
+        NiFile::SetFileAccessFunc(nullptr);
+        NiShutdown();
+    }
+
+    // Runs the jobs and the world manager until the streamed chunks are built and hung.
+    void Settle()
+    {
+        for (int i = 0; i < 50; ++i)
+        {
+            m_threads.WaitForIdle();
+            m_threads.Update();
+            if (m_manager != nullptr)
+                m_manager->Update();
+        }
+    }
+
+    // Streams the ground around the player's cell and finishes its builds.
+    void StreamAroundPlayer()
+    {
+        m_manager->SetFacet(0);
+        m_manager->SetCenter(kPlayerX, kPlayerY);
+        Settle();
+    }
+
+    // One fixed step of the viewer with the camera over the player's cell, drawn and read back.
+    Image DrawFrame()
+    {
+        m_viewer->GetCamera()->SetTranslate(
+            m_viewer->CellToRender(static_cast<float>(kPlayerX), static_cast<float>(kPlayerY), 0.0f) +
+            m_viewer->GetCameraOffset());
+        for (int32_t layer = 0; layer < QMSceneGraph::kLayerCount; ++layer)
+        {
+            const NiPointer<NiNode> root = QMSceneGraph::GetLayer(layer);
+            root->UpdatePropertiesDownward(nullptr);
+            root->UpdateEffectsDownward(nullptr);
+        }
+        m_viewer->Update(kStep);
+        Image frame;
+        EXPECT_TRUE(m_spRenderer->BeginFrame());
+        EXPECT_TRUE(DrawWorldIntoFrame(m_spRenderer, *m_viewer));
+        m_spRenderer->EndUsingRenderTargetGroup();
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        plat::d3d9::Surface* back = nullptr;
+        if (m_spRenderer->GetD3DDevice()->GetBackBuffer(0, 0, &back) == plat::d3d9::kOk)
+        {
+            EXPECT_TRUE(ReadSurface(back, frame));
+            back->Release();
+        }
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+        return frame;
+    }
+
+    WorldFrameShell m_shell;
+    ScopedService<IWorldViewerShell> m_shellSlot{&m_shell};
+    ScopedProcessorCount m_processors{4};
+    ScopedWorkingFolder m_working;
+    ScopedObjectManagerWorld m_world;
+    thread_monitor::ThreadManager m_threads{true};
+    WorldFrameTerrainServices m_services;
+    WorldDataSet m_data;
+    NiDX9RendererPtr m_spRenderer;
+    QMWorldViewer* m_viewer = nullptr;
+    QMWorldManager* m_manager = nullptr;
+};
+} // namespace qm::test
