@@ -141,6 +141,10 @@ protected:
         NiSourceTexture::SetUsePreloading(true);
         NiFile::SetFileCreateFunc(nullptr);
         NiFile::SetFileAccessFunc(nullptr);
+        // The object world's layer roots are engine objects: they go while the engine runs.
+        DestroyObjectManager();
+        SetRenderingServices(nullptr);
+        m_world.rendering.reset();
         NiShutdown();
     }
 
