@@ -84,6 +84,10 @@ protected:
         NiFile::SetFileAccessFunc(nullptr);
         NiImageConverterBase::SetImageConverter(nullptr);
         NiSourceTexture::SetUsePreloading(true);
+        // The object world's layer roots are engine objects: they go while the engine runs.
+        DestroyObjectManager();
+        SetRenderingServices(nullptr);
+        m_world.rendering.reset();
         NiShutdown();
     }
     void Settle()
