@@ -325,6 +325,8 @@ int32_t RebuildDrawListChunk(DrawListChunk& chunk)
 void ReleaseIdleChunks()
 {
     std::lock_guard<std::recursive_mutex> lock(g_chunkMapLock);
+    // A chunk's counts and release mark are written under the array-map lock.
+    std::lock_guard<std::recursive_mutex> arrays(g_arrayMapLock);
     for (auto entry = g_chunks.begin(); entry != g_chunks.end();)
     {
         DrawListChunk& chunk = *entry->second;
