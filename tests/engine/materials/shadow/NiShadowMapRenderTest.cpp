@@ -297,6 +297,7 @@ protected:
             clicks->Get(pos)->Render(1);
         }
         ASSERT_TRUE(m_spRenderer->EndFrame());
+        ASSERT_TRUE(m_spRenderer->DisplayFrame());
     }
 
     NiDX9RendererPtr m_spRenderer;
@@ -579,4 +580,79 @@ TEST_F(ShadowMapRenderTest, SkinnedCasterIsDrawnWhereItsBonesPutIt)
     }
     EXPECT_EQ(inside, 15u * 15u);
 }
+// The blur's taps: four texels from two before to one after, weighted 2, 6, 6, 2 out of 16.
+constexpr float kBlurWeights[4] = {2.0f / 16.0f, 6.0f / 16.0f, 6.0f / 16.0f, 2.0f / 16.0f};
+
+// One tap index wrapped into 0 .. size - 1, as the quad's wrapping sampler reads it.
+uint32_t Wrapped(int32_t index, uint32_t size)
+{
+    const auto n = static_cast<int32_t>(size);
+    return static_cast<uint32_t>(((index % n) + n) % n);
+}
+
+TEST_F(ShadowMapRenderTest, VarianceMapIsBlurredAcrossThenDown)
+{
+    constexpr float kDistance = 5.0f;
+    constexpr float kTilt = 1.5f;
+    m_spRoot->AttachChild(Square(kDistance, kTilt));
+    auto* vsm = static_cast<NiVSMShadowTechnique*>(NiShadowManager::GetActiveShadowTechnique(uint16_t{2}));
+    ASSERT_NE(vsm, nullptr);
+    vsm->SetBlurDisabled(true);
+    NiShadowGenerator* generator = Cast(new NiDirectionalLight, 2);
+    RenderShadowClicks();
+    NiShadowMap* map = generator->GetShadowMap(0, 0);
+    ASSERT_NE(map, nullptr);
+    FloatMap sharp;
+    ASSERT_TRUE(ReadTexture(map->GetTexture(), sharp));
+
+    vsm->SetBlurDisabled(false);
+    vsm->SetBlurKernelSize(4);
+    RenderShadowClicks();
+    ASSERT_EQ(generator->GetShadowMap(0, 0), map);
+    FloatMap across;
+    ASSERT_TRUE(ReadTexture(vsm->GetBlurTexture(), across));
+    FloatMap blurred;
+    ASSERT_TRUE(ReadTexture(map->GetTexture(), blurred));
+    ASSERT_EQ(blurred.width, kMapSize);
+    ASSERT_GE(across.width, kMapSize);
+    ASSERT_GE(across.height, kMapSize);
+
+    // The first pass blurs the map across into the blur texture's top-left corner, wrapping
+    // within the map; the second blurs that corner down into the map, wrapping over the whole
+    // blur texture, so the rows above and below the corner read what the blur target was cleared to.
+    for (uint32_t channel = 0; channel < 2; ++channel)
+    {
+        for (uint32_t row = 0; row < kMapSize; ++row)
+        {
+            for (uint32_t column = 0; column < kMapSize; ++column)
+            {
+                float expectedAcross = 0.0f;
+                float expectedDown = 0.0f;
+                for (int32_t tap = 0; tap < 4; ++tap)
+                {
+                    const int32_t offset = tap - 2;
+                    expectedAcross +=
+                        kBlurWeights[tap] *
+                        sharp.At(Wrapped(static_cast<int32_t>(column) + offset, kMapSize), row, channel);
+                    expectedDown +=
+                        kBlurWeights[tap] *
+                        across.At(column, Wrapped(static_cast<int32_t>(row) + offset, across.height),
+                                  channel);
+                }
+                EXPECT_NEAR(across.At(column, row, channel), expectedAcross, 2e-3f)
+                    << "across " << column << ", " << row << " channel " << channel;
+                EXPECT_NEAR(blurred.At(column, row, channel), expectedDown, 2e-3f)
+                    << "down " << column << ", " << row << " channel " << channel;
+            }
+        }
+    }
+    // Inside the square the depth ramps evenly down the rows, and the kernel leans half a texel
+    // towards the first taps, so a middle texel reads the depth half a row up; the edges soften.
+    EXPECT_NEAR(blurred.At(16, 16, 0), 0.5f * (sharp.At(16, 15, 0) + sharp.At(16, 16, 0)), 2e-3f);
+    EXPECT_GT(blurred.At(16, 8, 0), sharp.At(16, 9, 0));
+    EXPECT_LT(blurred.At(16, 8, 0), 1.0f);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/materials/golden"),
+                                        "variance_shadow_map_blurred", Grey(blurred, 0, 0.0f, 1.0f)));
+}
+
 } // namespace shadowmaprender
