@@ -260,7 +260,8 @@ protected:
     }
 
     // The light over the root with a generator of a fixed frame and a map of kMapSize texels.
-    NiShadowGenerator* Cast(NiDynamicEffect* light, uint16_t techniqueSlot, float farDistance = 9.0f)
+    NiShadowGenerator* Cast(NiDynamicEffect* light, uint16_t techniqueSlot, float farDistance = 9.0f,
+                            uint16_t mapSize = kMapSize)
     {
         light->SetSwitch(true);
         light->AttachAffectedNode(m_spRoot);
@@ -273,7 +274,7 @@ protected:
         generator->SetNearClippingDist(1.0f);
         generator->SetFarClippingDist(farDistance);
         generator->SetDirLightFrustumWidth(2.0f);
-        generator->SetSizeHint(kMapSize);
+        generator->SetSizeHint(mapSize);
         generator->SetStrictlyObserveSizeHint(true);
         generator->SetShadowTechnique(NiShadowManager::GetActiveShadowTechnique(techniqueSlot));
         light->SetShadowGenerator(generator);
@@ -653,6 +654,55 @@ TEST_F(ShadowMapRenderTest, VarianceMapIsBlurredAcrossThenDown)
     EXPECT_LT(blurred.At(16, 8, 0), 1.0f);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/materials/golden"),
                                         "variance_shadow_map_blurred", Grey(blurred, 0, 0.0f, 1.0f)));
+}
+
+TEST_F(ShadowMapRenderTest, OneTexelOfAVarianceMapBlursIntoAFourByFourPatch)
+{
+    // Map and blur target of one size: a caster just over the middle texel's sample point.
+    constexpr uint16_t kSize = 512;
+    constexpr uint32_t kMiddle = kSize / 2;
+    constexpr float kTexel = 4.0f / kSize;
+    m_spRoot->AttachChild(Square(5.0f, 0.0f, 0.25f * kTexel));
+    auto* vsm = static_cast<NiVSMShadowTechnique*>(NiShadowManager::GetActiveShadowTechnique(uint16_t{2}));
+    ASSERT_NE(vsm, nullptr);
+    vsm->SetBlurDisabled(false);
+    vsm->SetBlurKernelSize(4);
+    NiShadowGenerator* generator = Cast(new NiDirectionalLight, 2, 9.0f, kSize);
+    RenderShadowClicks();
+    ASSERT_EQ(vsm->GetBlurTextureWidth(), static_cast<float>(kSize));
+    NiShadowMap* map = generator->GetShadowMap(0, 0);
+    ASSERT_NE(map, nullptr);
+    FloatMap blurred;
+    ASSERT_TRUE(ReadTexture(map->GetTexture(), blurred));
+    ASSERT_EQ(blurred.width, kSize);
+
+    // The caster's depth, (5 - 1) / (9 - 1), spreads over the outer product of the weights; the
+    // taps run from two texels before to one after, so the patch runs from one texel before the
+    // caster to two after.
+    const float depth = 0.5f;
+    qm::test::Image patch;
+    patch.width = 8;
+    patch.height = 8;
+    patch.rgba.assign(8 * 8 * 4, 255);
+    for (uint32_t row = kMiddle - 4; row < kMiddle + 4; ++row)
+    {
+        for (uint32_t column = kMiddle - 4; column < kMiddle + 4; ++column)
+        {
+            const int32_t tapAcross = static_cast<int32_t>(kMiddle) - static_cast<int32_t>(column) + 2;
+            const int32_t tapDown = static_cast<int32_t>(kMiddle) - static_cast<int32_t>(row) + 2;
+            const bool inPatch = tapAcross >= 0 && tapAcross < 4 && tapDown >= 0 && tapDown < 4;
+            const float weight = inPatch ? kBlurWeights[tapAcross] * kBlurWeights[tapDown] : 0.0f;
+            EXPECT_NEAR(blurred.At(column, row, 0), 1.0f - (1.0f - depth) * weight, 2e-3f)
+                << column << ", " << row;
+            EXPECT_NEAR(blurred.At(column, row, 1), 1.0f - (1.0f - depth * depth) * weight, 2e-3f)
+                << column << ", " << row;
+            uint8_t* out = &patch.rgba[((row - (kMiddle - 4)) * 8 + (column - (kMiddle - 4))) * 4];
+            out[0] = out[1] = out[2] = static_cast<uint8_t>(
+                std::lround(std::clamp(blurred.At(column, row, 0), 0.0f, 1.0f) * 255.0f));
+        }
+    }
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/materials/golden"),
+                                        "variance_shadow_map_one_texel_blurred", patch));
 }
 
 } // namespace shadowmaprender
