@@ -430,16 +430,6 @@ void NiDX9Renderer::Do_SetScreenSpaceCameraData(const NiRect<float>* viewport)
     m_fNearDepth = 1.0f;
     m_fDepthRange = 9999.0f;
 
-    m_kD3DProj = d3d::Matrix{};
-    m_kD3DProj.m[0][0] = 2.0f;
-    m_kD3DProj.m[1][1] = 2.0f;
-    m_kD3DProj.m[2][2] = 1.0001e-4f;
-    m_kD3DProj.m[3][0] = width != 0 ? -1.0f / w : 0.0f;
-    m_kD3DProj.m[3][1] = height != 0 ? 1.0f / h : 0.0f;
-    m_kD3DProj.m[3][2] = -1.0001e-4f;
-    m_kD3DProj.m[3][3] = 1.0f;
-    m_pkD3DDevice->SetTransform(d3d::TS_PROJECTION, m_kD3DProj);
-
     if (viewport != nullptr)
     {
         m_kD3DPort.x = static_cast<uint32_t>(viewport->m_left * w);
@@ -458,14 +448,28 @@ void NiDX9Renderer::Do_SetScreenSpaceCameraData(const NiRect<float>* viewport)
     }
     m_kD3DPort.minZ = 0.0f;
     m_kD3DPort.maxZ = 1.0f;
+
+    m_kD3DProj = d3d::Matrix{};
+    m_kD3DProj.m[0][0] = 2.0f;
+    m_kD3DProj.m[1][1] = 2.0f;
+    m_kD3DProj.m[2][2] = 1.0001e-4f;
+    // Half a pixel of the viewport, not of the whole target: in a corner of a larger target the
+    // target's half pixel would leave the quad's texels between pixel centres (a copy blurs).
+    const auto portWidth = static_cast<float>(m_kD3DPort.width);
+    const auto portHeight = static_cast<float>(m_kD3DPort.height);
+    m_kD3DProj.m[3][0] = m_kD3DPort.width != 0 ? -1.0f / portWidth : 0.0f;
+    m_kD3DProj.m[3][1] = m_kD3DPort.height != 0 ? 1.0f / portHeight : 0.0f;
+    m_kD3DProj.m[3][2] = -1.0001e-4f;
+    m_kD3DProj.m[3][3] = 1.0f;
+    m_pkD3DDevice->SetTransform(d3d::TS_PROJECTION, m_kD3DProj);
     m_pkD3DDevice->SetViewport(m_kD3DPort);
 
     if (m_pkRenderState != nullptr)
     {
         m_pkRenderState->SetCameraNearAndFar(1.0f, 10000.0f);
     }
-    const float halfPixelX = width != 0 ? 1.0f / (2.0f * w) : 0.0f;
-    const float halfPixelY = height != 0 ? 1.0f / (2.0f * h) : 0.0f;
+    const float halfPixelX = m_kD3DPort.width != 0 ? 1.0f / (2.0f * portWidth) : 0.0f;
+    const float halfPixelY = m_kD3DPort.height != 0 ? 1.0f / (2.0f * portHeight) : 0.0f;
     m_kScreenSpaceFrustum = NiFrustum(halfPixelX - 0.5f, halfPixelX + 0.5f, 0.5f - halfPixelY,
                                       -0.5f - halfPixelY, 1.0f, 10000.0f, true);
 }

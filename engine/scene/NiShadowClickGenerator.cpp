@@ -5,6 +5,7 @@
 #include "engine/core/NiMaterial.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiScreenFillingRenderView.h"
+#include "engine/core/NiStencilProperty.h"
 #include "engine/core/NiTexturingProperty.h"
 
 const NiRTTI NiShadowClickGenerator::ms_RTTI("NiShadowClickGenerator", nullptr);
@@ -41,6 +42,11 @@ NiViewRenderClick* NiShadowClickGenerator::GetScreenFillingClick(NiTexture* text
                           new NiTexturingProperty::Map(nullptr, 0, NiTexturingProperty::WRAP_S_WRAP_T,
                                                        NiTexturingProperty::FILTER_BILERP));
         view->GetScreenQuad().AttachProperty(texturing);
+        // Both faces: post-process passes draw through the shadow-write shader, whose culling is
+        // the reverse of ordinary geometry's and would drop the quad, leaving the map cleared.
+        auto* stencil = new NiStencilProperty;
+        stencil->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+        view->GetScreenQuad().AttachProperty(stencil);
         view->SetPropertiesChanged(true);
         click->AppendRenderView(view);
         click->SetClearMode(NiRenderer::CLEAR_ALL);

@@ -298,6 +298,11 @@ TEST_F(NiDX9RendererFrameTest, ScreenSpaceCameraMapsPixelsOnTheTarget)
     const NiRect<float> half(0.5f, 1.0f, 0.5f, 0.0f);
     renderer.SetScreenSpaceCameraData(&half);
     EXPECT_EQ(Calls("SetViewport").back(), "SetViewport(400, 300, 400, 300, 0, 1)");
+    // Half a pixel of the viewport, so that a quad in a corner still meets texel centres.
+    Device().GetTransform(d3d::TS_PROJECTION, projection);
+    EXPECT_FLOAT_EQ(projection.m[3][0], -1.0f / 400.0f);
+    EXPECT_FLOAT_EQ(projection.m[3][1], 1.0f / 300.0f);
+    EXPECT_FLOAT_EQ(renderer.GetScreenSpaceFrustum().m_fLeft, 1.0f / 800.0f - 0.5f);
 }
 
 TEST_F(NiDX9RendererFrameTest, CameraDataWhileTheDeviceIsLostChangesNothing)

@@ -15,6 +15,7 @@
 #include "engine/core/NiScreenFillingRenderView.h"
 #include "engine/core/NiShadowGenerator.h"
 #include "engine/core/NiSpotLight.h"
+#include "engine/core/NiStencilProperty.h"
 #include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiVisibleArray.h"
 #include "engine/scene/NiMaterialSwapProcessor.h"
@@ -583,6 +584,11 @@ TEST_F(ShadowClickTest, ScreenFillingClicksAreReusedInOrderFromFrameToFrame)
     EXPECT_EQ(texturing->GetBaseMap()->GetFlags(), 0x3100);
     EXPECT_EQ(texturing->GetBaseMap()->GetTexture(), texture);
     EXPECT_EQ(QuadTexturing(second)->GetBaseMap()->GetTexture(), target);
+    // The quad draws whichever way the material culls.
+    const auto* stencil =
+        static_cast<const NiStencilProperty*>(view->GetScreenQuad().GetProperty(NiProperty::STENCIL));
+    ASSERT_NE(stencil, nullptr);
+    EXPECT_EQ(stencil->GetDrawMode(), static_cast<uint32_t>(NiStencilProperty::DRAW_BOTH));
 
     // Drawn, the click's quad carries the material it was given.
     first->PerformRendering(1);

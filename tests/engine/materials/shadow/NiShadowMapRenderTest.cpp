@@ -260,7 +260,8 @@ protected:
     }
 
     // The light over the root with a generator of a fixed frame and a map of kMapSize texels.
-    NiShadowGenerator* Cast(NiDynamicEffect* light, uint16_t techniqueSlot, float farDistance = 9.0f)
+    NiShadowGenerator* Cast(NiDynamicEffect* light, uint16_t techniqueSlot, float farDistance = 9.0f,
+                            uint16_t mapSize = kMapSize)
     {
         light->SetSwitch(true);
         light->AttachAffectedNode(m_spRoot);
@@ -273,7 +274,7 @@ protected:
         generator->SetNearClippingDist(1.0f);
         generator->SetFarClippingDist(farDistance);
         generator->SetDirLightFrustumWidth(2.0f);
-        generator->SetSizeHint(kMapSize);
+        generator->SetSizeHint(mapSize);
         generator->SetStrictlyObserveSizeHint(true);
         generator->SetShadowTechnique(NiShadowManager::GetActiveShadowTechnique(techniqueSlot));
         light->SetShadowGenerator(generator);
@@ -297,6 +298,7 @@ protected:
             clicks->Get(pos)->Render(1);
         }
         ASSERT_TRUE(m_spRenderer->EndFrame());
+        ASSERT_TRUE(m_spRenderer->DisplayFrame());
     }
 
     NiDX9RendererPtr m_spRenderer;
@@ -579,4 +581,128 @@ TEST_F(ShadowMapRenderTest, SkinnedCasterIsDrawnWhereItsBonesPutIt)
     }
     EXPECT_EQ(inside, 15u * 15u);
 }
+// The blur's taps: four texels from two before to one after, weighted 2, 6, 6, 2 out of 16.
+constexpr float kBlurWeights[4] = {2.0f / 16.0f, 6.0f / 16.0f, 6.0f / 16.0f, 2.0f / 16.0f};
+
+// One tap index wrapped into 0 .. size - 1, as the quad's wrapping sampler reads it.
+uint32_t Wrapped(int32_t index, uint32_t size)
+{
+    const auto n = static_cast<int32_t>(size);
+    return static_cast<uint32_t>(((index % n) + n) % n);
+}
+
+TEST_F(ShadowMapRenderTest, VarianceMapIsBlurredAcrossThenDown)
+{
+    constexpr float kDistance = 5.0f;
+    constexpr float kTilt = 1.5f;
+    m_spRoot->AttachChild(Square(kDistance, kTilt));
+    auto* vsm = static_cast<NiVSMShadowTechnique*>(NiShadowManager::GetActiveShadowTechnique(uint16_t{2}));
+    ASSERT_NE(vsm, nullptr);
+    vsm->SetBlurDisabled(true);
+    NiShadowGenerator* generator = Cast(new NiDirectionalLight, 2);
+    RenderShadowClicks();
+    NiShadowMap* map = generator->GetShadowMap(0, 0);
+    ASSERT_NE(map, nullptr);
+    FloatMap sharp;
+    ASSERT_TRUE(ReadTexture(map->GetTexture(), sharp));
+
+    vsm->SetBlurDisabled(false);
+    vsm->SetBlurKernelSize(4);
+    RenderShadowClicks();
+    ASSERT_EQ(generator->GetShadowMap(0, 0), map);
+    FloatMap across;
+    ASSERT_TRUE(ReadTexture(vsm->GetBlurTexture(), across));
+    FloatMap blurred;
+    ASSERT_TRUE(ReadTexture(map->GetTexture(), blurred));
+    ASSERT_EQ(blurred.width, kMapSize);
+    ASSERT_GE(across.width, kMapSize);
+    ASSERT_GE(across.height, kMapSize);
+
+    // The first pass blurs the map across into the blur texture's top-left corner, wrapping
+    // within the map; the second blurs that corner down into the map, wrapping over the whole
+    // blur texture, so the rows above and below the corner read what the blur target was cleared to.
+    for (uint32_t channel = 0; channel < 2; ++channel)
+    {
+        for (uint32_t row = 0; row < kMapSize; ++row)
+        {
+            for (uint32_t column = 0; column < kMapSize; ++column)
+            {
+                float expectedAcross = 0.0f;
+                float expectedDown = 0.0f;
+                for (int32_t tap = 0; tap < 4; ++tap)
+                {
+                    const int32_t offset = tap - 2;
+                    expectedAcross +=
+                        kBlurWeights[tap] *
+                        sharp.At(Wrapped(static_cast<int32_t>(column) + offset, kMapSize), row, channel);
+                    expectedDown +=
+                        kBlurWeights[tap] *
+                        across.At(column, Wrapped(static_cast<int32_t>(row) + offset, across.height),
+                                  channel);
+                }
+                EXPECT_NEAR(across.At(column, row, channel), expectedAcross, 2e-3f)
+                    << "across " << column << ", " << row << " channel " << channel;
+                EXPECT_NEAR(blurred.At(column, row, channel), expectedDown, 2e-3f)
+                    << "down " << column << ", " << row << " channel " << channel;
+            }
+        }
+    }
+    // Inside the square the depth ramps evenly down the rows, and the kernel leans half a texel
+    // towards the first taps, so a middle texel reads the depth half a row up; the edges soften.
+    EXPECT_NEAR(blurred.At(16, 16, 0), 0.5f * (sharp.At(16, 15, 0) + sharp.At(16, 16, 0)), 2e-3f);
+    EXPECT_GT(blurred.At(16, 8, 0), sharp.At(16, 9, 0));
+    EXPECT_LT(blurred.At(16, 8, 0), 1.0f);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/materials/golden"),
+                                        "variance_shadow_map_blurred", Grey(blurred, 0, 0.0f, 1.0f)));
+}
+
+TEST_F(ShadowMapRenderTest, OneTexelOfAVarianceMapBlursIntoAFourByFourPatch)
+{
+    // Map and blur target of one size: a caster just over the middle texel's sample point.
+    constexpr uint16_t kSize = 512;
+    constexpr uint32_t kMiddle = kSize / 2;
+    constexpr float kTexel = 4.0f / kSize;
+    m_spRoot->AttachChild(Square(5.0f, 0.0f, 0.25f * kTexel));
+    auto* vsm = static_cast<NiVSMShadowTechnique*>(NiShadowManager::GetActiveShadowTechnique(uint16_t{2}));
+    ASSERT_NE(vsm, nullptr);
+    vsm->SetBlurDisabled(false);
+    vsm->SetBlurKernelSize(4);
+    NiShadowGenerator* generator = Cast(new NiDirectionalLight, 2, 9.0f, kSize);
+    RenderShadowClicks();
+    ASSERT_EQ(vsm->GetBlurTextureWidth(), static_cast<float>(kSize));
+    NiShadowMap* map = generator->GetShadowMap(0, 0);
+    ASSERT_NE(map, nullptr);
+    FloatMap blurred;
+    ASSERT_TRUE(ReadTexture(map->GetTexture(), blurred));
+    ASSERT_EQ(blurred.width, kSize);
+
+    // The caster's depth, (5 - 1) / (9 - 1), spreads over the outer product of the weights; the
+    // taps run from two texels before to one after, so the patch runs from one texel before the
+    // caster to two after.
+    const float depth = 0.5f;
+    qm::test::Image patch;
+    patch.width = 8;
+    patch.height = 8;
+    patch.rgba.assign(8 * 8 * 4, 255);
+    for (uint32_t row = kMiddle - 4; row < kMiddle + 4; ++row)
+    {
+        for (uint32_t column = kMiddle - 4; column < kMiddle + 4; ++column)
+        {
+            const int32_t tapAcross = static_cast<int32_t>(kMiddle) - static_cast<int32_t>(column) + 2;
+            const int32_t tapDown = static_cast<int32_t>(kMiddle) - static_cast<int32_t>(row) + 2;
+            const bool inPatch = tapAcross >= 0 && tapAcross < 4 && tapDown >= 0 && tapDown < 4;
+            const float weight = inPatch ? kBlurWeights[tapAcross] * kBlurWeights[tapDown] : 0.0f;
+            EXPECT_NEAR(blurred.At(column, row, 0), 1.0f - (1.0f - depth) * weight, 2e-3f)
+                << column << ", " << row;
+            EXPECT_NEAR(blurred.At(column, row, 1), 1.0f - (1.0f - depth * depth) * weight, 2e-3f)
+                << column << ", " << row;
+            uint8_t* out = &patch.rgba[((row - (kMiddle - 4)) * 8 + (column - (kMiddle - 4))) * 4];
+            out[0] = out[1] = out[2] = static_cast<uint8_t>(
+                std::lround(std::clamp(blurred.At(column, row, 0), 0.0f, 1.0f) * 255.0f));
+        }
+    }
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/engine/materials/golden"),
+                                        "variance_shadow_map_one_texel_blurred", patch));
+}
+
 } // namespace shadowmaprender
