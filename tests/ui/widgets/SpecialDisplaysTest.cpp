@@ -349,6 +349,7 @@ TEST_F(SpecialDisplaysTest, DockableWindowBuildsItsTabAndIsDraggedByIt)
                   R"(<Anchors><Anchor point="bottomleft" relativePoint="topleft"/></Anchors></Window>)" +
                   R"(<DockableWindow name="Dock" szTabDef="TabT">)" + Size(60, 40) + TopLeftAt(100, 100) +
                   "</DockableWindow>" + R"(<DockableWindow name="NoTab" szTabDef="Missing">)" + Size(10, 10) +
+                  "</DockableWindow>" + R"(<DockableWindow name="Loop" szTabDef="Loop">)" + Size(10, 10) +
                   "</DockableWindow>");
     auto& dock = Create<DockableWindow>("Dock");
     Window* tab = dock.GetTab();
@@ -369,6 +370,15 @@ TEST_F(SpecialDisplaysTest, DockableWindowBuildsItsTabAndIsDraggedByIt)
 
     auto& noTab = Create<DockableWindow>("NoTab");
     EXPECT_EQ(noTab.GetTab(), nullptr);
+
+    // A tab built from the window's own template gets no tab of its own: no endless nesting.
+    auto& loop = Create<DockableWindow>("Loop");
+    ASSERT_NE(loop.GetTab(), nullptr);
+    EXPECT_EQ(loop.GetTab()->GetName(), "LoopTab");
+    auto* inner = dynamic_cast<DockableWindow*>(loop.GetTab());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetTab(), nullptr);
+    EXPECT_EQ(Find("LoopTabTab"), nullptr);
 }
 
 class ModelDisplayTest : public SpecialDisplaysTest
