@@ -14,7 +14,7 @@ namespace CorvUi
 {
 namespace
 {
-float NonNegative(int32_t value)
+float PickerExtent(int32_t value)
 {
     return static_cast<float>(std::max(value, 0));
 }
@@ -32,13 +32,13 @@ ColorPicker::ColorPicker(const ColorPickerDef& def, const WindowCreationInfo& in
     }
     if (def.colorTexDims)
     {
-        m_texWidth = NonNegative(def.colorTexDims->x.value);
-        m_texHeight = NonNegative(def.colorTexDims->y.value);
+        m_texWidth = PickerExtent(def.colorTexDims->x.value);
+        m_texHeight = PickerExtent(def.colorTexDims->y.value);
     }
     if (def.colorSize)
     {
-        m_cellWidth = NonNegative(def.colorSize->x.value);
-        m_cellHeight = NonNegative(def.colorSize->y.value);
+        m_cellWidth = PickerExtent(def.colorSize->x.value);
+        m_cellHeight = PickerExtent(def.colorSize->y.value);
     }
     if (def.colorSpacing)
     {

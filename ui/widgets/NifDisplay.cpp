@@ -18,7 +18,7 @@ namespace CorvUi
 {
 namespace
 {
-NiColor LightColor(const std::shared_ptr<ColorDef>& color)
+NiColor NifLightColor(const std::shared_ptr<ColorDef>& color)
 {
     if (!color)
         return NiColor(0.0f, 0.0f, 0.0f);
@@ -55,9 +55,9 @@ NifDisplay::NifDisplay(const NifDisplayDef& def, const WindowCreationInfo& info)
     if (def.ambient)
     {
         m_light = new NiAmbientLight();
-        m_light->SetAmbientColor(LightColor(def.ambient->ambientColor));
-        m_light->SetDiffuseColor(LightColor(def.ambient->diffuseColor));
-        m_light->SetSpecularColor(LightColor(def.ambient->specularColor));
+        m_light->SetAmbientColor(NifLightColor(def.ambient->ambientColor));
+        m_light->SetDiffuseColor(NifLightColor(def.ambient->diffuseColor));
+        m_light->SetSpecularColor(NifLightColor(def.ambient->specularColor));
         m_light->SetDimmer(FiniteOrZero(def.ambient->dimmer.value));
         m_light->SetSwitch(def.ambient->active.value);
         m_scene->AttachEffect(m_light);

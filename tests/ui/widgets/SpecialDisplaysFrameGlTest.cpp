@@ -18,7 +18,7 @@ constexpr uint32_t kDisplaysFrameWidth = 192;
 constexpr uint32_t kDisplaysFrameHeight = 128;
 
 // Whether each channel is within a few steps of the colour.
-bool Near(uint32_t actual, uint32_t expected, int tolerance = 4)
+bool NearColor(uint32_t actual, uint32_t expected, int tolerance = 4)
 {
     for (int shift = 0; shift < 24; shift += 8)
     {
@@ -92,7 +92,7 @@ protected:
     std::vector<NiPointer<NiSourceTexture>> m_textures;
 };
 
-std::string Image(const char* name, const char* texture, int width, int height, int x, int y)
+std::string DisplayImage(const char* name, const char* texture, int width, int height, int x, int y)
 {
     return std::string("<DynamicImage name=\"") + name + "\" texture=\"" + texture + "\">" +
            Size(width, height) + TopLeftAt(x, y) + "</DynamicImage>";
@@ -111,14 +111,14 @@ TEST_F(SpecialDisplaysFrameGlTest, PickerCooldownsCircularMapAndMask)
             R"(<ColorPicker name="Picker" texture="Palette" columnsPerRow="4">)" + Size(64, 32) +
             TopLeftAt(8, 8) +
             R"(<ColorTexDims x="8" y="8"/><ColorSize x="12" y="12"/><ColorSpacing x="4" y="4"/></ColorPicker>)" +
-            Image("Under", "Green", 48, 48, 8, 56) +
+            DisplayImage("Under", "Green", 48, 48, 8, 56) +
             R"(<CooldownDisplay name="Round" cooldownshape="circle" segments="64">)" + Size(48, 48) +
-            TopLeftAt(8, 56) + "</CooldownDisplay>" + Image("UnderSquare", "Orange", 32, 32, 64, 56) +
+            TopLeftAt(8, 56) + "</CooldownDisplay>" + DisplayImage("UnderSquare", "Orange", 32, 32, 64, 56) +
             R"(<CooldownDisplay name="Square">)" + Size(32, 32) + TopLeftAt(64, 56) + "</CooldownDisplay>" +
             // Texels 24 to 104 of the map: the four quadrants meet in the middle of the disc.
             R"(<MapDisplay name="Map" shape="circle" pinTexture="Pin">)" + Size(80, 80) + TopLeftAt(104, 8) +
             R"(<TexCoords x="24" y="24"/></MapDisplay>)" + R"(<MaskWindow name="Mask">)" + Size(80, 24) +
-            TopLeftAt(104, 96) + "<Windows>" + Image("$parentChild", "Magenta", 120, 40, -20, -8) +
+            TopLeftAt(104, 96) + "<Windows>" + DisplayImage("$parentChild", "Magenta", 120, 40, -20, -8) +
             "</Windows></MaskWindow></Windows></I>"));
     ASSERT_TRUE(resources->LoadResources("ui", "ui", "displays.xml"));
     for (const char* name : {"Picker", "Under", "Round", "UnderSquare", "Square", "Map", "Mask"})
@@ -143,12 +143,12 @@ TEST_F(SpecialDisplaysFrameGlTest, PickerCooldownsCircularMapAndMask)
     EXPECT_EQ(Rgb(frame, 30, 30), 0xFF00FFu);
     EXPECT_EQ(Rgb(frame, 62, 30), 0xFF8000u);
     // The round sweep darkens the quarter left of the top only.
-    EXPECT_TRUE(Near(Rgb(frame, 22, 70), 0x004D00u)) << std::hex << Rgb(frame, 22, 70);
+    EXPECT_TRUE(NearColor(Rgb(frame, 22, 70), 0x004D00u)) << std::hex << Rgb(frame, 22, 70);
     EXPECT_EQ(Rgb(frame, 42, 70), 0x00C000u);
     EXPECT_EQ(Rgb(frame, 22, 90), 0x00C000u);
     // The square sweep darkens its left half, to the corners.
-    EXPECT_TRUE(Near(Rgb(frame, 66, 58), 0x663300u)) << std::hex << Rgb(frame, 66, 58);
-    EXPECT_TRUE(Near(Rgb(frame, 66, 86), 0x663300u)) << std::hex << Rgb(frame, 66, 86);
+    EXPECT_TRUE(NearColor(Rgb(frame, 66, 58), 0x663300u)) << std::hex << Rgb(frame, 66, 58);
+    EXPECT_TRUE(NearColor(Rgb(frame, 66, 86), 0x663300u)) << std::hex << Rgb(frame, 66, 86);
     EXPECT_EQ(Rgb(frame, 92, 58), 0xFF8000u);
     // The map's quadrants round its middle; the first icon at (124, 28), the second outside the
     // circle hidden; the pin above (164, 48).

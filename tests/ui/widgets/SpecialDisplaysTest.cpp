@@ -394,7 +394,7 @@ protected:
     NiPointer<NiNode> m_cube;
 };
 
-bool SameMatrix(const NiMatrix3& a, const NiMatrix3& b)
+bool SameRotation(const NiMatrix3& a, const NiMatrix3& b)
 {
     for (int row = 0; row < 3; ++row)
     {
@@ -407,7 +407,7 @@ bool SameMatrix(const NiMatrix3& a, const NiMatrix3& b)
     return true;
 }
 
-NiMatrix3 Euler(float x, float y, float z)
+NiMatrix3 EulerDegrees(float x, float y, float z)
 {
     NiMatrix3 matrix;
     matrix.FromEulerAnglesXYZ(x * NifDisplay::kRadiansPerDegree, y * NifDisplay::kRadiansPerDegree,
@@ -433,7 +433,7 @@ TEST_F(ModelDisplayTest, TheModelIsPlacedTurnedAndScaledFromTheDefinition)
     EXPECT_FLOAT_EQ(model->GetTranslate().x, 1.5f);
     EXPECT_FLOAT_EQ(model->GetTranslate().y, -2.0f);
     EXPECT_FLOAT_EQ(model->GetTranslate().z, 4.0f);
-    EXPECT_TRUE(SameMatrix(model->GetRotate(), Euler(90.0f, 0.0f, 30.0f)));
+    EXPECT_TRUE(SameRotation(model->GetRotate(), EulerDegrees(90.0f, 0.0f, 30.0f)));
     EXPECT_FLOAT_EQ(model->GetScale(), 2.0f);
     ASSERT_NE(full.GetLight(), nullptr);
     EXPECT_FLOAT_EQ(full.GetLight()->GetAmbientColor().r, 255.0f * NifDisplay::kColorScale);
@@ -450,7 +450,7 @@ TEST_F(ModelDisplayTest, TheModelIsPlacedTurnedAndScaledFromTheDefinition)
     auto& bare = Create<NifDisplay>("Bare");
     ASSERT_NE(bare.GetModel(), nullptr);
     EXPECT_EQ(bare.GetModel()->GetTranslate(), NiPoint3(0.0f, 0.0f, 0.0f));
-    EXPECT_TRUE(SameMatrix(bare.GetModel()->GetRotate(), Euler(0.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(SameRotation(bare.GetModel()->GetRotate(), EulerDegrees(0.0f, 0.0f, 0.0f)));
     EXPECT_FLOAT_EQ(bare.GetModel()->GetScale(), 3.0f);
     ASSERT_NE(bare.GetLight(), nullptr);
     EXPECT_FALSE(bare.GetLight()->GetSwitch());
@@ -490,7 +490,7 @@ TEST_F(ModelDisplayTest, DraggingTurnsTheModelAboutItsAxis)
     EXPECT_FLOAT_EQ(turn.GetAngles()[0], 10.0f);
     EXPECT_FLOAT_EQ(turn.GetAngles()[1], 45.0f);
     EXPECT_FLOAT_EQ(turn.GetAngles()[2], 0.0f);
-    EXPECT_TRUE(SameMatrix(turn.GetModel()->GetRotate(), Euler(10.0f, 45.0f, 0.0f)));
+    EXPECT_TRUE(SameRotation(turn.GetModel()->GetRotate(), EulerDegrees(10.0f, 45.0f, 0.0f)));
     // The drag turned the model; the movable window holding the display stayed.
     EXPECT_FLOAT_EQ(frame.GetScreenX(), 0.0f);
     EXPECT_FLOAT_EQ(turn.GetScreenX(), 10.0f);
@@ -501,6 +501,6 @@ TEST_F(ModelDisplayTest, DraggingTurnsTheModelAboutItsAxis)
     EXPECT_TRUE(ui->LButtonDown(0, 110.0f, 20.0f));
     ui->MouseMove(150.0f, 20.0f);
     EXPECT_TRUE(ui->LButtonUp(0, 150.0f, 20.0f));
-    EXPECT_TRUE(SameMatrix(still.GetModel()->GetRotate(), Euler(0.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(SameRotation(still.GetModel()->GetRotate(), EulerDegrees(0.0f, 0.0f, 0.0f)));
 }
 } // namespace
