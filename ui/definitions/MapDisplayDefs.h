@@ -14,6 +14,12 @@ public:
     static constexpr const char* kElementName = "MapDisplay";
     MapDisplayDef() { InitOwnFields(*this); }
     static FieldTable<MapDisplayDef> Fields();
+
+    OptionalFloat iconScale;
+    std::string shape;
+    std::string loadingAnim;
+    std::string pinTexture;
+    DefPtr<AbsPointDef> texCoords;
 };
 
 class ColorPickerDef : public DefClass<ColorPickerDef, WindowDef>
@@ -23,6 +29,13 @@ public:
     static constexpr const char* kElementName = "ColorPicker";
     ColorPickerDef() { InitOwnFields(*this); }
     static FieldTable<ColorPickerDef> Fields();
+
+    std::string texture;
+    OptionalInt columnsPerRow;
+    DefPtr<AbsPointDef> colorTexCoords;
+    DefPtr<AbsPointDef> colorSpacing;
+    DefPtr<AbsPointDef> colorTexDims;
+    DefPtr<AbsPointDef> colorSize;
 };
 
 class CooldownDef : public DefClass<CooldownDef, WindowDef>
@@ -32,5 +45,8 @@ public:
     static constexpr const char* kElementName = "CooldownDisplay";
     CooldownDef() { InitOwnFields(*this); }
     static FieldTable<CooldownDef> Fields();
+
+    std::string cooldownshape;
+    OptionalInt segments;
 };
 } // namespace CorvUi

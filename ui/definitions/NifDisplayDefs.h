@@ -7,6 +7,10 @@
 
 namespace CorvUi
 {
+class TranslationDef;
+class RotationDef;
+class LightDef;
+
 class NifDisplayDef : public DefClass<NifDisplayDef, WindowDef>
 {
 public:
@@ -14,6 +18,17 @@ public:
     static constexpr const char* kElementName = "NifDisplay";
     NifDisplayDef() { InitOwnFields(*this); }
     static FieldTable<NifDisplayDef> Fields();
+
+    OptionalFloat scale;
+    std::string nif;
+    OptionalBool ortho;
+    OptionalFloat fov;
+    OptionalBool autoprops;
+    OptionalInt rotateaxis;
+    DefPtr<AbsPointDef> texCoords;
+    DefPtr<TranslationDef> translation;
+    DefPtr<RotationDef> rotation;
+    DefPtr<LightDef> ambient;
 };
 
 class TranslationDef : public DefClass<TranslationDef, BaseDef>
@@ -22,6 +37,10 @@ public:
     static constexpr int32_t kTag = 61;
     TranslationDef() { InitOwnFields(*this); }
     static FieldTable<TranslationDef> Fields();
+
+    OptionalFloat x;
+    OptionalFloat y;
+    OptionalFloat z;
 };
 
 class RotationDef : public DefClass<RotationDef, BaseDef>
@@ -30,6 +49,11 @@ public:
     static constexpr int32_t kTag = 62;
     RotationDef() { InitOwnFields(*this); }
     static FieldTable<RotationDef> Fields();
+
+    // Whole degrees.
+    OptionalInt x;
+    OptionalInt y;
+    OptionalInt z;
 };
 
 class LightDef : public DefClass<LightDef, BaseDef>
@@ -38,5 +62,11 @@ public:
     static constexpr int32_t kTag = 63;
     LightDef() { InitOwnFields(*this); }
     static FieldTable<LightDef> Fields();
+
+    OptionalFloat dimmer;
+    OptionalBool active;
+    DefPtr<ColorDef> ambientColor;
+    DefPtr<ColorDef> diffuseColor;
+    DefPtr<ColorDef> specularColor;
 };
 } // namespace CorvUi

@@ -9,6 +9,8 @@
 #include "ui/definitions/DefinitionRegistry.h"
 #include "ui/definitions/ImageDefs.h"
 #include "ui/definitions/InterfaceDef.h"
+#include "ui/definitions/MapDisplayDefs.h"
+#include "ui/definitions/NifDisplayDefs.h"
 #include "ui/definitions/ResizeImageDefs.h"
 #include "ui/definitions/ScrollWindowDefs.h"
 #include "ui/definitions/ScrollbarDefs.h"
@@ -17,8 +19,13 @@
 #include "ui/definitions/WindowDef.h"
 #include "ui/text/Label.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/ColorPicker.h"
+#include "ui/widgets/ContainerWindows.h"
+#include "ui/widgets/CooldownDisplay.h"
 #include "ui/widgets/DynamicImage.h"
 #include "ui/widgets/ImageWidgets.h"
+#include "ui/widgets/MapDisplay.h"
+#include "ui/widgets/NifDisplay.h"
 #include "ui/widgets/ResizeImage.h"
 #include "ui/widgets/ScrollWindow.h"
 #include "ui/widgets/Scrollbar.h"
@@ -113,6 +120,18 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
         return &BuildWidget<SliderBar, SliderBarDef>;
     case StatusBarDef::kTag:
         return &BuildWidget<StatusBar, StatusBarDef>;
+    case MapDisplayDef::kTag:
+        return &BuildWidget<MapDisplay, MapDisplayDef>;
+    case ColorPickerDef::kTag:
+        return &BuildWidget<ColorPicker, ColorPickerDef>;
+    case CooldownDef::kTag:
+        return &BuildWidget<CooldownDisplay, CooldownDef>;
+    case NifDisplayDef::kTag:
+        return &BuildWidget<NifDisplay, NifDisplayDef>;
+    case DockableWindowDef::kTag:
+        return &BuildWidget<DockableWindow, DockableWindowDef>;
+    case MaskWindowDef::kTag:
+        return &BuildWidget<MaskWindow, MaskWindowDef>;
     default:
         return &BuildPlainWindow;
     }

@@ -1,0 +1,10 @@
+// The script families of the special displays: `CooldownDisplay`, `ColorPicker` and `MapDisplay`
+// (ui/README.md 2.13b).
+#pragma once
+
+class LuaScriptHost;
+
+namespace CorvUi
+{
+void RegisterSpecialDisplayLuaFunctions(LuaScriptHost& host);
+} // namespace CorvUi
