@@ -9,6 +9,7 @@
 #include "ui/definitions/DefinitionRegistry.h"
 #include "ui/definitions/ImageDefs.h"
 #include "ui/definitions/InterfaceDef.h"
+#include "ui/definitions/ListDefs.h"
 #include "ui/definitions/ResizeImageDefs.h"
 #include "ui/definitions/ScrollWindowDefs.h"
 #include "ui/definitions/ScrollbarDefs.h"
@@ -17,8 +18,11 @@
 #include "ui/definitions/WindowDef.h"
 #include "ui/text/Label.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/ComboBox.h"
 #include "ui/widgets/DynamicImage.h"
 #include "ui/widgets/ImageWidgets.h"
+#include "ui/widgets/ListBox.h"
+#include "ui/widgets/PageWindow.h"
 #include "ui/widgets/ResizeImage.h"
 #include "ui/widgets/ScrollWindow.h"
 #include "ui/widgets/Scrollbar.h"
@@ -113,6 +117,12 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
         return &BuildWidget<SliderBar, SliderBarDef>;
     case StatusBarDef::kTag:
         return &BuildWidget<StatusBar, StatusBarDef>;
+    case ListBoxDef::kTag:
+        return &BuildWidget<ListBox, ListBoxDef>;
+    case ComboBoxDef::kTag:
+        return &BuildWidget<ComboBox, ComboBoxDef>;
+    case PageWindowDef::kTag:
+        return &BuildWidget<PageWindow, PageWindowDef>;
     default:
         return &BuildPlainWindow;
     }
