@@ -17,6 +17,7 @@
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/WindowDef.h"
 #include "ui/text/Label.h"
+#include "ui/widgets/ActionButtonGroup.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ComboBox.h"
 #include "ui/widgets/DynamicImage.h"
@@ -123,6 +124,8 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
         return &BuildWidget<ComboBox, ComboBoxDef>;
     case PageWindowDef::kTag:
         return &BuildWidget<PageWindow, PageWindowDef>;
+    case ActionButtonGroupDef::kTag:
+        return &BuildWidget<ActionButtonGroup, ActionButtonGroupDef>;
     default:
         return &BuildPlainWindow;
     }

@@ -3,6 +3,7 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
 #include "ui/script/LuaScriptHost.h"
+#include "ui/widgets/ActionButtonGroup.h"
 #include "ui/widgets/ComboBox.h"
 #include "ui/widgets/ListBox.h"
 #include "ui/widgets/PageWindow.h"
@@ -153,6 +154,27 @@ QM_LIST_FUNCTION(PageWindow, "PageWindow", PageWindowGetNumPages, false)
     lua_pushnumber(state, widget.GetNumPages());
     return 1;
 }
+QM_LIST_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetIcon, true, LuaData::kNumber,
+                 LuaData::kNumber)
+{
+    if (!widget.SetIcon(Whole(a[1].GetNumber()), Whole(a[2].GetNumber())))
+        OutOfRange(state, "ActionButtonGroupSetIcon", 2);
+    return 0;
+}
+QM_LIST_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetText, true, LuaData::kNumber,
+                 LuaData::kWString)
+{
+    if (!widget.SetText(Whole(a[1].GetNumber()), a[2].GetWString()))
+        OutOfRange(state, "ActionButtonGroupSetText", 2);
+    return 0;
+}
+QM_LIST_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetTimer, true, LuaData::kNumber,
+                 LuaData::kNumber)
+{
+    if (!widget.SetTimer(Whole(a[1].GetNumber()), static_cast<float>(a[2].GetNumber())))
+        OutOfRange(state, "ActionButtonGroupSetTimer", 2);
+    return 0;
+}
 #undef QM_LIST_FUNCTION
 
 struct Registration
@@ -173,6 +195,9 @@ const Registration kListFunctions[] = {
     {"PageWindowSetCurrentPage", &PageWindowSetCurrentPage},
     {"PageWindowGetCurrentPage", &PageWindowGetCurrentPage},
     {"PageWindowGetNumPages", &PageWindowGetNumPages},
+    {"ActionButtonGroupSetIcon", &ActionButtonGroupSetIcon},
+    {"ActionButtonGroupSetText", &ActionButtonGroupSetText},
+    {"ActionButtonGroupSetTimer", &ActionButtonGroupSetTimer},
 };
 } // namespace ListLua
 

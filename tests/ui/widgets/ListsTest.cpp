@@ -1,9 +1,12 @@
 // List boxes and combo boxes built by the window factory from templates, filled from Lua tables
 // and driven by the mouse, the wheel, the keyboard and scripts.
+#include "engine/core/NiSourceTexture.h"
+#include "tests/support/render/ArgbTexture.h"
 #include "tests/ui/widgets/BarsTestSupport.h"
 #include "ui/core/WindowTree.h"
 #include "ui/definitions/ResourceFactory.h"
 #include "ui/text/Label.h"
+#include "ui/widgets/ActionButtonGroup.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ComboBox.h"
 #include "ui/widgets/DynamicImage.h"
@@ -546,5 +549,147 @@ TEST_F(PagesTest, PagesDisplayedZeroShowsNoPage)
     EXPECT_FALSE(Find("BookContentP1")->IsVisible());
     ASSERT_TRUE(Run("PageWindowSetCurrentPage('Book', 2)"));
     EXPECT_EQ(book.GetCurrentPage(), 2);
+}
+} // namespace
+
+// ---- Action button groups ---------------------------------------------------------------------
+
+namespace
+{
+constexpr uint32_t kIconColours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
+                                     0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
+
+class ActionButtonsTest : public ListsTest
+{
+protected:
+    void LoadBar(const std::string& buttonTemplate)
+    {
+        std::string icons;
+        for (int k = 1; k <= 6; ++k)
+            icons += "<Icon id=\"" + std::to_string(k) + "\" texture=\"icons/none.dds\" x=\"" +
+                     std::to_string(k == 6 ? 8 : 0) + "\" y=\"0\"/>";
+        const std::string windows =
+            "<Button name=\"SlotT\">" + Size(8, 8) + "</Button><Window name=\"PlainT\">" + Size(8, 8) +
+            "</Window><DynamicImage name=\"IconT\">" + Size(8, 8) + "</DynamicImage>" +
+            "<Label name=\"TextT\" font=\"Mono\">" + Size(8, 8) + "</Label>" +
+            "<CooldownDisplay name=\"CoolT\">" + Size(8, 8) + "</CooldownDisplay>" +
+            "<ActionButtonGroup name=\"Bar\" numRows=\"2\" numCols=\"3\">" + Size(30, 20) +
+            TopLeftAt(100, 100) + "<ActionButtonDefs><ButtonDef templateName=\"" + buttonTemplate +
+            "\"/><IconDef templateName=\"IconT\"/><TextDef templateName=\"TextT\"/>"
+            "<TimerDef templateName=\"TextT\"/><CooldownDef templateName=\"CoolT\"/></ActionButtonDefs>"
+            "<ButtonSpacing x=\"2\" y=\"4\"/></ActionButtonGroup>";
+        ASSERT_TRUE(working.Folder().WriteFile(
+            "ui/bar.xml", "<I><Assets><Font name=\"Mono\" face=\"DejaVu Sans Mono\" height=\"12\"/>" + icons +
+                              "</Assets><Windows>" + windows + "</Windows></I>"));
+        ASSERT_TRUE(resources->LoadResources("ui", "ui", "bar.xml"));
+        // Icons 1-5 are solid 8 x 8 pictures; icon 6 is the right half of a red | blue picture.
+        for (int k = 1; k <= 5; ++k)
+        {
+            const uint32_t colour = kIconColours[k - 1];
+            m_textures.push_back(
+                qm::test::MakeTexture(8, 8, [colour](uint32_t, uint32_t) { return colour; }));
+            resources->GetFactory().AddTexture("icon00000" + std::to_string(k), m_textures.back());
+        }
+        m_textures.push_back(qm::test::MakeTexture(
+            16, 8, [](uint32_t x, uint32_t) { return x < 8 ? 0xFFFF0000u : 0xFFFF00FFu; }));
+        resources->GetFactory().AddTexture("icon000006", m_textures.back());
+    }
+
+    // The grid canvas's colour (0xAARRGGBB) at a pixel.
+    static uint32_t GridPixel(const CorvUi::Canvas& grid, uint32_t x, uint32_t y)
+    {
+        NiPixelDataPtr pixels = grid.GetPixelData();
+        const uint8_t* p = pixels->GetPixels() + (size_t{y} * grid.GetWidth() + x) * 4;
+        return (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    }
+
+    std::vector<NiPointer<NiSourceTexture>> m_textures;
+};
+
+TEST_F(ActionButtonsTest, ATwoByThreeGridPutsIconKIntoCellKOfItsCanvas)
+{
+    LoadBar("SlotT");
+    auto& bar = Create<CorvUi::ActionButtonGroup>("Bar");
+    EXPECT_EQ(bar.GetRows(), 2);
+    EXPECT_EQ(bar.GetColumns(), 3);
+    ASSERT_EQ(bar.GetSlotCount(), 6);
+    EXPECT_EQ(bar.GetButton(1), Find("BarButton1"));
+    EXPECT_EQ(bar.GetButton(6), Find("BarButton6"));
+    EXPECT_EQ(bar.GetPart(5, "Icon"), Find("BarButton5Icon"));
+    EXPECT_EQ(bar.GetPart(5, "Text"), Find("BarButton5Text"));
+    EXPECT_EQ(bar.GetPart(5, "Timer"), Find("BarButton5Timer"));
+    EXPECT_EQ(bar.GetPart(5, "Cooldown"), Find("BarButton5Cooldown"));
+    // Buttons 8 apart plus the spacing, row after row.
+    EXPECT_FLOAT_EQ(Find("BarButton2")->GetScreenX(), 110.0f);
+    EXPECT_FLOAT_EQ(Find("BarButton3")->GetScreenX(), 120.0f);
+    EXPECT_FLOAT_EQ(Find("BarButton4")->GetScreenX(), 100.0f);
+    EXPECT_FLOAT_EQ(Find("BarButton4")->GetScreenY(), 112.0f);
+    EXPECT_FLOAT_EQ(Find("BarButton4Icon")->GetScreenY(), 112.0f);
+
+    CorvUi::Canvas* grid = bar.GetGridCanvas();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetWidth(), 24u);
+    EXPECT_EQ(grid->GetHeight(), 16u);
+    ASSERT_TRUE(Run("for k = 1, 6 do ActionButtonGroupSetIcon('Bar', k, k) end"));
+    for (int k = 1; k <= 6; ++k)
+    {
+        const CorvUi::UiRect cell = bar.GetCell(k);
+        EXPECT_FLOAT_EQ(cell.left, static_cast<float>(((k - 1) % 3) * 8)) << k;
+        EXPECT_FLOAT_EQ(cell.top, static_cast<float>(((k - 1) / 3) * 8)) << k;
+        const uint32_t expected = k == 6 ? 0xFFFF00FFu : kIconColours[k - 1];
+        for (const auto& [dx, dy] : {std::pair{0u, 0u}, std::pair{7u, 7u}, std::pair{3u, 5u}})
+            EXPECT_EQ(
+                GridPixel(*grid, static_cast<uint32_t>(cell.left) + dx, static_cast<uint32_t>(cell.top) + dy),
+                expected)
+                << "cell " << k;
+        // Each icon part shows its cell of the grid texture.
+        auto* icon = dynamic_cast<CorvUi::DynamicImage*>(bar.GetPart(k, "Icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetTextureName(), "BarIconGrid");
+        EXPECT_FLOAT_EQ(icon->GetTextureX(), cell.left);
+        EXPECT_FLOAT_EQ(icon->GetTextureY(), cell.top);
+        EXPECT_FLOAT_EQ(icon->GetTextureWidth(), 8.0f);
+    }
+    EXPECT_TRUE(resources->GetFactory().HasRuntimeTexture("BarIconGrid"));
+
+    // Icon 0 empties the cell; the neighbours keep theirs.
+    ASSERT_TRUE(Run("ActionButtonGroupSetIcon('Bar', 2, 0)"));
+    EXPECT_EQ(GridPixel(*grid, 12, 4), 0u);
+    EXPECT_EQ(GridPixel(*grid, 4, 4), kIconColours[0]);
+    EXPECT_EQ(GridPixel(*grid, 20, 4), kIconColours[2]);
+    ASSERT_TRUE(Run("ActionButtonGroupSetIcon('Bar', 7, 1)"));
+    EXPECT_TRUE(LogContains("Error in function call 'ActionButtonGroupSetIcon': Argument 2 is out of range"));
+}
+
+TEST_F(ActionButtonsTest, ScriptsSetTheTextsAndTimersOfTheSlots)
+{
+    LoadBar("SlotT");
+    auto& bar = Create<CorvUi::ActionButtonGroup>("Bar");
+    ASSERT_TRUE(
+        Run("ActionButtonGroupSetText('Bar', 2, towstring('F2')) ActionButtonGroupSetTimer('Bar', 3, 2.5)"));
+    auto* text = dynamic_cast<CorvUi::Label*>(bar.GetPart(2, "Text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Narrow(text->GetText()), "F2");
+    auto* timer = dynamic_cast<CorvUi::Label*>(bar.GetPart(3, "Timer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->IsShowing());
+    EXPECT_EQ(Narrow(timer->GetText()), "3");
+    EXPECT_FALSE(bar.GetPart(1, "Timer")->IsShowing());
+    ui->Update(1.0f);
+    EXPECT_EQ(Narrow(timer->GetText()), "2");
+    ui->Update(2.0f);
+    EXPECT_FALSE(timer->IsShowing());
+    EXPECT_FLOAT_EQ(bar.GetTimer(3), 0.0f);
+}
+
+TEST_F(ActionButtonsTest, AButtonTemplateOfAnotherKindBuildsNoButtons)
+{
+    LoadBar("PlainT");
+    auto& bar = Create<CorvUi::ActionButtonGroup>("Bar");
+    EXPECT_EQ(bar.GetSlotCount(), 0);
+    EXPECT_EQ(bar.GetGridCanvas(), nullptr);
+    EXPECT_EQ(Find("BarButton1"), nullptr);
+    ASSERT_TRUE(Run("ActionButtonGroupSetIcon('Bar', 1, 1)"));
+    EXPECT_TRUE(LogContains("Argument 2 is out of range"));
 }
 } // namespace
