@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace CorvUi
 {
@@ -62,24 +61,13 @@ LuaScriptHost* ListLuaHost()
     return ui != nullptr ? ui->GetLuaHost() : nullptr;
 }
 
-void SetShownText(Window& window, std::u16string_view text)
+void SetShownIcon(DynamicImage& image, int32_t id)
 {
-    if (auto* label = dynamic_cast<Label*>(&window))
-        label->SetText(text);
-    else if (window.GetTypeId() == WindowType::kButton)
-        static_cast<Button&>(window).SetText(text);
-}
-
-void SetShownIcon(Window& window, int32_t id)
-{
-    if (window.GetTypeId() != WindowType::kDynamicImage)
-        return;
-    auto& image = static_cast<DynamicImage&>(window);
     std::string texture;
     std::string disabled;
     int32_t x = 0;
     int32_t y = 0;
-    ResourceFactory* const factory = window.GetCreationInfo().factory;
+    ResourceFactory* const factory = image.GetCreationInfo().factory;
     if (factory == nullptr || !factory->GetIconData(id, texture, disabled, x, y))
     {
         texture.clear();
@@ -90,22 +78,37 @@ void SetShownIcon(Window& window, int32_t id)
 }
 } // namespace
 
-std::u16string FormatListNumber(double value, bool comma)
+void WriteListNumber(std::u16string& out, double value, bool comma)
 {
     double whole = std::trunc(value);
     if (!(whole == whole))
         whole = 0.0;
     whole = std::clamp(whole, -9.0e18, 9.0e18);
     const long long number = static_cast<long long>(whole);
-    char text[40];
-    if (comma && number >= 1000)
-        std::snprintf(text, sizeof(text), "%lld,%03lld", number / 1000, number % 1000);
-    else
-        std::snprintf(text, sizeof(text), "%lld", number);
-    std::u16string result;
-    for (const char* at = text; *at != '\0'; ++at)
-        result.push_back(static_cast<char16_t>(*at));
-    return result;
+    // Digits backwards, then turned round.
+    char16_t digits[32];
+    size_t count = 0;
+    unsigned long long rest =
+        number < 0 ? 0ull - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
+    do
+    {
+        if (comma && count == 3 && number >= 1000)
+            digits[count++] = u',';
+        digits[count++] = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (number < 0)
+        digits[count++] = u'-';
+    out.clear();
+    while (count > 0)
+        out.push_back(digits[--count]);
+}
+
+std::u16string FormatListNumber(double value, bool comma)
+{
+    std::u16string text;
+    WriteListNumber(text, value, comma);
+    return text;
 }
 
 ListBox::ListBox(const ListBoxDef& def, const WindowCreationInfo& info) : Window(def, info)
@@ -141,6 +144,7 @@ ListBox::ListBox(const ListBoxDef& def, const WindowCreationInfo& info) : Window
         for (const Column& column : m_columns)
             names.push_back(rowName + column.suffix);
         m_childNames.push_back(std::move(names));
+        m_cells.emplace_back(m_columns.size());
     }
     m_visibleRows = static_cast<int32_t>(m_rows.size());
     m_shown.assign(m_rows.size(), 0);
@@ -313,7 +317,8 @@ void ListBox::Refresh()
             dataIndex = m_order.empty() ? position + 1 : m_order[static_cast<size_t>(position)];
         m_shown[row] = dataIndex;
         const bool inRange = static_cast<int32_t>(row) < m_visibleRows && position < m_entryCount;
-        if (IsChildOf(*this, m_rows[row]))
+        m_rowAlive = IsChildOf(*this, m_rows[row]);
+        if (m_rowAlive)
             m_rows[row]->SetShowing(inRange);
         if (inRange)
         {
@@ -366,9 +371,8 @@ void ListBox::FillColumn(lua_State* state, size_t row, size_t column, bool prese
     const Column& spec = m_columns[column];
     if (spec.format == ColumnFormat::kNone)
         return;
-    Window* const child = FindRowChild(row, column);
     bool good = !present;
-    std::u16string text;
+    m_text.clear();
     int32_t icon = 0;
     if (present && state != nullptr)
     {
@@ -378,19 +382,19 @@ void ListBox::FillColumn(lua_State* state, size_t row, size_t column, bool prese
         case ColumnFormat::kWString:
         {
             std::u16string_view wide;
-            if (LuaWideString::Get(state, -1, &wide))
+            if (type == LUA_TUSERDATA && LuaWideString::Get(state, -1, &wide))
             {
-                text.assign(wide);
+                m_text.assign(wide);
                 good = true;
             }
             else if (type == LUA_TSTRING || type == LUA_TNUMBER)
-                good = LuaWideString::Coerce(state, -1, &text);
+                good = LuaWideString::Coerce(state, -1, &m_text);
             break;
         }
         case ColumnFormat::kNumber:
             if (type == LUA_TNUMBER)
             {
-                text = FormatListNumber(lua_tonumber(state, -1), spec.comma);
+                WriteListNumber(m_text, lua_tonumber(state, -1), spec.comma);
                 good = true;
             }
             break;
@@ -408,16 +412,64 @@ void ListBox::FillColumn(lua_State* state, size_t row, size_t column, bool prese
     }
     if (!good)
     {
-        text.clear();
+        m_text.clear();
         icon = 0;
         ReportBadField(m_shown[row], spec);
     }
-    if (child == nullptr)
+    if (Cell* const cell = LiveCell(row, column))
+        ShowInCell(*cell, spec.format, m_text, icon);
+}
+
+void ListBox::ShowInCell(Cell& cell, ColumnFormat format, std::u16string_view text, int32_t icon)
+{
+    if (format == ColumnFormat::kIcon)
+    {
+        if (cell.image != nullptr)
+            SetShownIcon(*cell.image, icon);
         return;
-    if (spec.format == ColumnFormat::kIcon)
-        SetShownIcon(*child, icon);
-    else
-        SetShownText(*child, text);
+    }
+    if (cell.label != nullptr)
+        cell.label->SetText(text);
+    else if (cell.button != nullptr)
+        cell.button->SetText(text);
+}
+
+ListBox::Cell* ListBox::LiveCell(size_t row, size_t column)
+{
+    Cell& cell = m_cells[row][column];
+    Window* const rowWindow = m_rows[row];
+    // Refresh checked the row once for all its columns.
+    if (!m_rowAlive)
+        return nullptr;
+    if (cell.window != nullptr)
+    {
+        // Each link is checked against its parent's children before it is followed.
+        const Window* parent = rowWindow;
+        bool alive = true;
+        for (Window* link : cell.chain)
+        {
+            if (!IsChildOf(*parent, link))
+            {
+                alive = false;
+                break;
+            }
+            parent = link;
+        }
+        if (alive)
+            return &cell;
+    }
+    cell = Cell{};
+    Window* const found = FindRowChild(row, column);
+    if (found == nullptr)
+        return nullptr;
+    for (Window* at = found; at != nullptr && at != rowWindow; at = at->GetParent())
+        cell.chain.insert(cell.chain.begin(), at);
+    cell.window = found;
+    cell.label = dynamic_cast<Label*>(found);
+    cell.button = found->GetTypeId() == WindowType::kButton ? static_cast<Button*>(found) : nullptr;
+    cell.image =
+        found->GetTypeId() == WindowType::kDynamicImage ? static_cast<DynamicImage*>(found) : nullptr;
+    return &cell;
 }
 
 Window* ListBox::FindRowChild(size_t row, size_t column) const

@@ -19,13 +19,17 @@ struct lua_State;
 
 namespace CorvUi
 {
+class Button;
+class DynamicImage;
+class Label;
 class ListBoxDef;
-class ListDataDef;
 class Scrollbar;
 
 // The text of a "number" column: the value cut toward zero, with one comma before the last three
 // digits from 1000 on when `comma`.
 std::u16string FormatListNumber(double value, bool comma);
+// The same text written over `out`.
+void WriteListNumber(std::u16string& out, double value, bool comma);
 
 class ListBox : public Window
 {
@@ -75,6 +79,17 @@ protected:
     void OnLayoutResolved() override;
 
 private:
+    // The window a column fills in a row, found once by name and kept with the windows from the
+    // row down to it, so that each refresh can check it is still there without a lookup.
+    struct Cell
+    {
+        std::vector<Window*> chain;
+        Window* window = nullptr;
+        Label* label = nullptr;
+        Button* button = nullptr;
+        DynamicImage* image = nullptr;
+    };
+
     struct Column
     {
         std::string suffix;
@@ -90,7 +105,10 @@ private:
     void PushTable(lua_State* state) const;
     void FillRow(lua_State* state, size_t row, int32_t dataIndex);
     void FillColumn(lua_State* state, size_t row, size_t column, bool present);
+    void ShowInCell(Cell& cell, ColumnFormat format, std::u16string_view text, int32_t icon);
     Window* FindRowChild(size_t row, size_t column) const;
+    // The cell's window, looked up again when something took it away; null when there is none.
+    Cell* LiveCell(size_t row, size_t column);
     void ReportBadField(int32_t dataIndex, const Column& column);
 
     std::string m_table;
@@ -101,6 +119,9 @@ private:
     std::vector<Window*> m_rows;
     // "<row><windowname>" of each row and column, made once.
     std::vector<std::vector<std::string>> m_childNames;
+    std::vector<std::vector<Cell>> m_cells;
+    std::u16string m_text;
+    bool m_rowAlive = false;
     Scrollbar* m_bar = nullptr;
 
     int32_t m_visibleRows = 0;
