@@ -266,8 +266,9 @@ void ComboBox::OnLayoutResolved()
 {
     if (Button* const button = GetSelectedButton())
         PlacePart(*this, *button, 0.0f, 0.0f, GetWidth(), GetHeight());
+    // Inside a layout pass the menu's children stay as they are; it follows the box only.
     if (IsMenuOpen())
-        LayoutMenu();
+        LayoutMenu(false);
 }
 
 void ComboBox::RefreshSelectedText()
@@ -276,7 +277,7 @@ void ComboBox::RefreshSelectedText()
         button->SetText(GetItem(m_selected));
 }
 
-void ComboBox::LayoutMenu()
+void ComboBox::LayoutMenu(bool buildEntries)
 {
     ComboBoxMenu* const menu = m_menu;
     if (menu == nullptr)
@@ -287,7 +288,7 @@ void ComboBox::LayoutMenu()
     m_firstItem = std::clamp(m_firstItem, 0, std::max(count - shown, 0));
 
     // Entries for every slot shown, built once and kept.
-    while (static_cast<int32_t>(m_entries.size()) < shown)
+    while (buildEntries && static_cast<int32_t>(m_entries.size()) < shown)
     {
         const std::string name = GetName() + "MenuItem" + std::to_string(m_entries.size() + 1);
         Window* const part = BuildTemplatePart(*menu, m_menuItemTemplate, name, {ButtonDef::kTag}, true);

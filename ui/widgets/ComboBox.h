@@ -75,7 +75,8 @@ private:
     static void EntryPressed(Button& button, float screenX, float screenY);
     static void MenuBarMoved(Scrollbar& bar);
     void BuildMenu();
-    void LayoutMenu();
+    // Places the menu and its parts; new entry buttons are made only when `buildEntries`.
+    void LayoutMenu(bool buildEntries = true);
     void RefreshSelectedText();
     void SetPopupOpen(bool open);
 
