@@ -16,10 +16,10 @@ namespace
 using namespace BarsTest;
 using uidraw::Rgb;
 
-constexpr uint32_t kFrameWidth = 192;
-constexpr uint32_t kFrameHeight = 128;
+constexpr uint32_t kListsFrameWidth = 192;
+constexpr uint32_t kListsFrameHeight = 128;
 
-constexpr std::pair<const char*, uint32_t> kSolids[] = {
+constexpr std::pair<const char*, uint32_t> kListsSolids[] = {
     {"icon000001", 0xFFFF0000u}, {"icon000002", 0xFF00C000u}, {"icon000003", 0xFF0000FFu},
     {"RowBg", 0xFF808080u},      {"Arrow", 0xFFFFFF00u},      {"Track", 0xFF404040u},
     {"Thumb", 0xFFFFFFFFu},      {"Sel", 0xFF000080u},        {"Item", 0xFFC0C0C0u},
@@ -38,7 +38,7 @@ std::string SolidImage(const char* name, const char* texture, int width, int hei
            Size(width, height) + at + "</DynamicImage>";
 }
 
-std::string ThreePieces(const char* name, const char* texture)
+std::string ListsThreePieces(const char* name, const char* texture)
 {
     return std::string("<VerticalResizeImage name=\"") + name + "\" texture=\"" + texture + "\">" +
            Size(8, 8) +
@@ -52,10 +52,10 @@ protected:
     {
         uidraw::RestartEngine();
         BarsFixture::SetUp();
-        m_renderer = uidraw::MakeRenderer(true, kFrameWidth, kFrameHeight);
+        m_renderer = uidraw::MakeRenderer(true, kListsFrameWidth, kListsFrameHeight);
         ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
         uidraw::StartShaderLibraries();
-        for (const auto& solid : kSolids)
+        for (const auto& solid : kListsSolids)
         {
             const uint32_t colour = solid.second;
             m_textures.push_back(uidraw::MakeTexture(8, 8, [colour](uint32_t, uint32_t) { return colour; }));
@@ -95,8 +95,8 @@ TEST_F(ListsFrameGlTest, AScrolledListAndAnOpenComboBoxAboveAnotherWindow)
 {
     const std::string windows =
         // Rows of 88 x 20, 4 apart, each a grey button with a 16 x 16 icon; an 8-pixel bar.
-        SolidButton("ArrowT", "Arrow", 8, 8) + ThreePieces("GutterT", "Track") +
-        ThreePieces("ThumbT", "Thumb") +
+        SolidButton("ArrowT", "Arrow", 8, 8) + ListsThreePieces("GutterT", "Track") +
+        ListsThreePieces("ThumbT", "Thumb") +
         R"(<VerticalScrollbar name="BarT" up="ArrowT" down="ArrowT" thumb="ThumbT" gutter="GutterT">)" +
         Size(8, 8) + "</VerticalScrollbar>" + R"(<Button name="RowT" backgroundtexture="RowBg">)" +
         Size(88, 20) + "<TexCoords><Normal x=\"0\" y=\"0\"/></TexCoords><Windows>" +

@@ -24,7 +24,7 @@ using CorvUi::ComboBox;
 using CorvUi::ListBox;
 using CorvUi::Window;
 
-std::string Narrow(const std::u16string& text)
+std::string NarrowListText(const std::u16string& text)
 {
     std::string out;
     for (char16_t c : text)
@@ -92,7 +92,7 @@ protected:
     std::string RowText(const std::string& list, int row, const char* column)
     {
         auto* label = dynamic_cast<CorvUi::Label*>(Find(list + "Row" + std::to_string(row) + column));
-        return label != nullptr ? Narrow(label->GetText()) : "<none>";
+        return label != nullptr ? NarrowListText(label->GetText()) : "<none>";
     }
 
     std::vector<std::string> Names(const std::string& list, int rows)
@@ -129,7 +129,7 @@ TEST_F(ListsTest, NumbersShowCutTowardZeroWithOneCommaFromAThousandOn)
         {12.9, false, "12"},           {-12.9, false, "-12"},   {0.0 / 0.0, true, "0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Narrow(CorvUi::FormatListNumber(c.value, c.comma)), c.text) << c.value;
+        EXPECT_EQ(NarrowListText(CorvUi::FormatListNumber(c.value, c.comma)), c.text) << c.value;
 }
 
 TEST_F(ListsTest, RowsAreBuiltFromTheTemplateAndShowTheFirstEntriesOfTheTable)
@@ -243,7 +243,7 @@ TEST_F(ListsTest, AFieldOfAnotherTypeShowsEmptyAndIsLoggedOncePerList)
     size_t lines = 0;
     CorvUi::TextLog& log = ui->GetUiLog();
     for (size_t i = 0; i < log.GetEntryCount(); ++i)
-        lines += Narrow(log.GetEntry(i).text).find("ListBox Odd:") != std::string::npos ? 1 : 0;
+        lines += NarrowListText(log.GetEntry(i).text).find("ListBox Odd:") != std::string::npos ? 1 : 0;
     EXPECT_EQ(lines, 1u);
 
     // Scripts asking a window of another kind are told so.
@@ -293,7 +293,8 @@ protected:
     }
     std::string SelectedText(ComboBox& combo)
     {
-        return combo.GetSelectedButton() != nullptr ? Narrow(combo.GetSelectedButton()->GetText()) : "<none>";
+        return combo.GetSelectedButton() != nullptr ? NarrowListText(combo.GetSelectedButton()->GetText())
+                                                    : "<none>";
     }
 };
 
@@ -323,7 +324,7 @@ TEST_F(ComboTest, ThePressedBoxOpensItsMenuInThePopupLayerAndAChoiceClosesItAndI
     EXPECT_FALSE(Find("ChoiceMenuScrollBar")->IsShowing());
     auto* third = dynamic_cast<Button*>(Find("ChoiceMenuItem3"));
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(Narrow(third->GetText()), "High");
+    EXPECT_EQ(NarrowListText(third->GetText()), "High");
     EXPECT_FLOAT_EQ(third->GetScreenX(), 52.0f);
     EXPECT_FLOAT_EQ(third->GetScreenY(), 74.0f + 3.0f + 40.0f);
     EXPECT_FLOAT_EQ(third->GetWidth(), 116.0f);
@@ -397,7 +398,7 @@ TEST_F(ComboTest, ManyEntriesScrollInsideTheMenuAlongItsBar)
     ui->GetRootWindow()->ProcessLayout();
     auto* first = dynamic_cast<Button*>(Find("ChoiceMenuItem1"));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(Narrow(first->GetText()), "High");
+    EXPECT_EQ(NarrowListText(first->GetText()), "High");
     Click(*Find("ChoiceMenuItem2"));
     EXPECT_EQ(combo.GetSelected(), 4);
     EXPECT_EQ(SelectedText(combo), "Item 4");
@@ -525,7 +526,7 @@ TEST_F(PagesTest, FivePagesOfContentShowPagesThreeAndFourSideBySideAfterTurningT
     // The page numbers at the bottom of each page.
     auto* number = dynamic_cast<CorvUi::Label*>(Find("BookPageNumber2"));
     ASSERT_NE(number, nullptr);
-    EXPECT_EQ(Narrow(number->GetText()), "4");
+    EXPECT_EQ(NarrowListText(number->GetText()), "4");
     EXPECT_FLOAT_EQ(number->GetScreenY(), 40.0f + 88.0f);
     // A press on page 4's window reaches it through the page.
     EXPECT_EQ(&CorvUi::HitTestWindows(*ui->GetRootWindow(), 150.0f, 55.0f, true), four);
@@ -669,14 +670,14 @@ TEST_F(ActionButtonsTest, ScriptsSetTheTextsAndTimersOfTheSlots)
         Run("ActionButtonGroupSetText('Bar', 2, towstring('F2')) ActionButtonGroupSetTimer('Bar', 3, 2.5)"));
     auto* text = dynamic_cast<CorvUi::Label*>(bar.GetPart(2, "Text"));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(Narrow(text->GetText()), "F2");
+    EXPECT_EQ(NarrowListText(text->GetText()), "F2");
     auto* timer = dynamic_cast<CorvUi::Label*>(bar.GetPart(3, "Timer"));
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->IsShowing());
-    EXPECT_EQ(Narrow(timer->GetText()), "3");
+    EXPECT_EQ(NarrowListText(timer->GetText()), "3");
     EXPECT_FALSE(bar.GetPart(1, "Timer")->IsShowing());
     ui->Update(1.0f);
-    EXPECT_EQ(Narrow(timer->GetText()), "2");
+    EXPECT_EQ(NarrowListText(timer->GetText()), "2");
     ui->Update(2.0f);
     EXPECT_FALSE(timer->IsShowing());
     EXPECT_FLOAT_EQ(bar.GetTimer(3), 0.0f);
