@@ -660,6 +660,8 @@ void CorvelInterface::OnWindowDestroying(Window& window)
                             m_deferredDestroy.end());
     if (m_mouseOver == &window)
         m_mouseOver = nullptr;
+    if (m_openPopup == &window || (m_openPopup != nullptr && window.IsAncestorOf(*m_openPopup)))
+        m_openPopup = nullptr;
     if (m_capture == &window || (m_capture != nullptr && window.IsAncestorOf(*m_capture)))
         m_capture = nullptr;
     if (m_moveWindow == &window || (m_moveWindow != nullptr && window.IsAncestorOf(*m_moveWindow)))

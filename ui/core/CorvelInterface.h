@@ -185,6 +185,12 @@ public:
     // OnMouseOver when it changed. The update runs it once a frame.
     void RefreshMouseOver();
 
+    // The widget whose popup (a combo box's menu) is open, or null. A press that the widget's
+    // PopupContains does not claim, or Escape, closes the popup (ClosePopup) before anything else
+    // hears the input; Escape then goes no further.
+    void SetOpenPopup(Window* owner) { m_openPopup = owner; }
+    Window* GetOpenPopup() const { return m_openPopup; }
+
     // Keyboard focus: at most one window; gaining it posts 0x40006, losing it 0x40007.
     void AssignFocus(Window& window, bool focus);
     Window* GetFocusWindow() const { return m_focus; }
@@ -318,6 +324,7 @@ private:
     void SetMouseOver(Window& hit);
     bool CallMouseHandler(Window* window, std::string_view event, uint32_t flags, float x, float y);
     void PressFocus(Window& hit);
+    void ClosePopupOutside(Window& hit);
     void ArmMove(Window& hit, float x, float y);
     void FollowMove(float x, float y);
     void EndMove();
@@ -345,6 +352,7 @@ private:
     IWindowOwner* m_currentMod = nullptr;
     Window* m_mouseOver = nullptr;
     Window* m_focus = nullptr;
+    Window* m_openPopup = nullptr;
     std::map<const Window*, AlphaAnimation> m_alphaAnimations;
     int32_t m_idFirst = 100;
     int32_t m_idLast = 200;

@@ -129,6 +129,15 @@ void CorvelInterface::PressFocus(Window& hit)
         AssignFocus(*m_focus, false);
 }
 
+void CorvelInterface::ClosePopupOutside(Window& hit)
+{
+    Window* const owner = m_openPopup;
+    if (owner == nullptr || owner->PopupContains(hit))
+        return;
+    m_openPopup = nullptr;
+    owner->ClosePopup();
+}
+
 void CorvelInterface::ArmMove(Window& hit, float x, float y)
 {
     m_moveWindow = nullptr;
@@ -197,6 +206,7 @@ bool CorvelInterface::LButtonDown(uint32_t flags, float x, float y)
         return false;
     m_lastFlags = flags;
     Window& hit = HitTest(x, y);
+    ClosePopupOutside(hit);
     SetMouseOver(hit);
     PressFocus(hit);
     RaisePopable(hit);
@@ -255,6 +265,7 @@ bool CorvelInterface::RButtonDown(uint32_t flags, float x, float y)
         return false;
     m_lastFlags = flags;
     Window& hit = HitTest(x, y);
+    ClosePopupOutside(hit);
     SetMouseOver(hit);
     PressFocus(hit);
     RaisePopable(hit);
@@ -370,6 +381,13 @@ bool CorvelInterface::KeyDown(uint32_t key, uint32_t flags, int32_t kind)
     }
     if (key == kKeyEscape)
     {
+        if (Window* const owner = m_openPopup)
+        {
+            m_openPopup = nullptr;
+            owner->ClosePopup();
+            DispatchInterfaceEvent(kEventEscapeKeyProcessed);
+            return true;
+        }
         if (focused != nullptr && !focused->OnKey(key, flags, kind))
             focused->RaiseEvent("OnKeyEscape");
         DispatchInterfaceEvent(kEventEscapeKeyProcessed);

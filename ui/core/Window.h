@@ -241,6 +241,10 @@ public:
     // it). A window that drags something itself keeps its movable ancestors still.
     virtual void OnCapturedDrag(float /*screenX*/, float /*screenY*/) {}
     virtual bool DragsOnPress() const { return false; }
+    // A widget with a popup open (CorvelInterface::SetOpenPopup): whether a press on the window
+    // belongs to it (else the popup closes), and closing the popup.
+    virtual bool PopupContains(const Window& /*hit*/) const { return false; }
+    virtual void ClosePopup() {}
 
     // Sound script of each of the twelve sound events (kSoundEventNames), empty when none.
     const std::string& GetSoundScript(size_t soundEvent) const;

@@ -8,36 +8,73 @@ namespace CorvUi
 
 FieldTable<ListColumnDef> ListColumnDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<ListColumnDef> kFields[] = {
+        TextField<&ListColumnDef::windowname>("windowname"),
+        TextField<&ListColumnDef::variable>("variable"),
+        TextField<&ListColumnDef::format>("format"),
+        TextField<&ListColumnDef::style>("style"),
+    };
+    return kFields;
 }
 
 FieldTable<ListColumnsDef> ListColumnsDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<ListColumnsDef> kFields[] = {
+        ListField<&ListColumnsDef::columns>("ListColumn"),
+    };
+    return kFields;
 }
 
 FieldTable<ListDataDef> ListDataDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<ListDataDef> kFields[] = {
+        TextField<&ListDataDef::table>("table"),
+        TextField<&ListDataDef::populationfunction>("populationfunction"),
+        ChildField<&ListDataDef::listColumns>("ListColumns"),
+    };
+    return kFields;
 }
 
 FieldTable<ListBoxDef> ListBoxDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<ListBoxDef> kFields[] = {
+        TextField<&ListBoxDef::rowdef>("rowdef"),
+        TextField<&ListBoxDef::scrollbar>("scrollbar"),
+        IntField<&ListBoxDef::rowspacing>("rowspacing", 0),
+        IntField<&ListBoxDef::visiblerows>("visiblerows", 0),
+        ChildField<&ListBoxDef::listData>("ListData"),
+    };
+    return kFields;
 }
 
 FieldTable<WindowDefNameDef> WindowDefNameDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<WindowDefNameDef> kFields[] = {
+        TextField<&WindowDefNameDef::templateName>("templateName"),
+    };
+    return kFields;
 }
 
 FieldTable<ActionButtonDefsDef> ActionButtonDefsDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<ActionButtonDefsDef> kFields[] = {
+        ChildField<&ActionButtonDefsDef::buttonDef>("ButtonDef"),
+        ChildField<&ActionButtonDefsDef::iconDef>("IconDef"),
+        ChildField<&ActionButtonDefsDef::textDef>("TextDef"),
+        ChildField<&ActionButtonDefsDef::timerDef>("TimerDef"),
+        ChildField<&ActionButtonDefsDef::cooldownDef>("CooldownDef"),
+    };
+    return kFields;
 }
 
 FieldTable<ActionButtonGroupDef> ActionButtonGroupDef::Fields()
 {
-    return {};
+    static constexpr FieldRow<ActionButtonGroupDef> kFields[] = {
+        IntField<&ActionButtonGroupDef::numRows>("numRows", 0),
+        IntField<&ActionButtonGroupDef::numCols>("numCols", 0),
+        ChildField<&ActionButtonGroupDef::actionButtonDefs>("ActionButtonDefs"),
+        ChildField<&ActionButtonGroupDef::buttonSpacing>("ButtonSpacing"),
+    };
+    return kFields;
 }
 } // namespace CorvUi

@@ -3,7 +3,10 @@
 // its field table.
 #pragma once
 
+#include "ui/definitions/SmallDefs.h"
 #include "ui/definitions/WindowDef.h"
+
+#include <string>
 
 namespace CorvUi
 {
@@ -13,6 +16,11 @@ public:
     static constexpr int32_t kTag = 33;
     ListColumnDef() { InitOwnFields(*this); }
     static FieldTable<ListColumnDef> Fields();
+
+    std::string windowname;
+    std::string variable;
+    std::string format;
+    std::string style;
 };
 
 class ListColumnsDef : public DefClass<ListColumnsDef, BaseDef>
@@ -21,6 +29,9 @@ public:
     static constexpr int32_t kTag = 34;
     ListColumnsDef() { InitOwnFields(*this); }
     static FieldTable<ListColumnsDef> Fields();
+
+    // In document order, never sorted or filtered.
+    DefList<ListColumnDef> columns;
 };
 
 class ListDataDef : public DefClass<ListDataDef, BaseDef>
@@ -29,6 +40,10 @@ public:
     static constexpr int32_t kTag = 35;
     ListDataDef() { InitOwnFields(*this); }
     static FieldTable<ListDataDef> Fields();
+
+    std::string table;
+    std::string populationfunction;
+    DefPtr<ListColumnsDef> listColumns;
 };
 
 class ListBoxDef : public DefClass<ListBoxDef, WindowDef>
@@ -38,6 +53,13 @@ public:
     static constexpr const char* kElementName = "ListBox";
     ListBoxDef() { InitOwnFields(*this); }
     static FieldTable<ListBoxDef> Fields();
+
+    std::string rowdef;
+    std::string scrollbar;
+    OptionalInt rowspacing;
+    OptionalInt visiblerows;
+    // Shared whole by inheritance: a list box with its own keeps it, even when it lacks a part.
+    DefPtr<ListDataDef> listData;
 };
 
 class WindowDefNameDef : public DefClass<WindowDefNameDef, BaseDef>
@@ -46,6 +68,8 @@ public:
     static constexpr int32_t kTag = 37;
     WindowDefNameDef() { InitOwnFields(*this); }
     static FieldTable<WindowDefNameDef> Fields();
+
+    std::string templateName;
 };
 
 class ActionButtonDefsDef : public DefClass<ActionButtonDefsDef, BaseDef>
@@ -54,6 +78,12 @@ public:
     static constexpr int32_t kTag = 38;
     ActionButtonDefsDef() { InitOwnFields(*this); }
     static FieldTable<ActionButtonDefsDef> Fields();
+
+    DefPtr<WindowDefNameDef> buttonDef;
+    DefPtr<WindowDefNameDef> iconDef;
+    DefPtr<WindowDefNameDef> textDef;
+    DefPtr<WindowDefNameDef> timerDef;
+    DefPtr<WindowDefNameDef> cooldownDef;
 };
 
 class ActionButtonGroupDef : public DefClass<ActionButtonGroupDef, WindowDef>
@@ -63,5 +93,10 @@ public:
     static constexpr const char* kElementName = "ActionButtonGroup";
     ActionButtonGroupDef() { InitOwnFields(*this); }
     static FieldTable<ActionButtonGroupDef> Fields();
+
+    OptionalInt numRows;
+    OptionalInt numCols;
+    DefPtr<ActionButtonDefsDef> actionButtonDefs;
+    DefPtr<AbsPointDef> buttonSpacing;
 };
 } // namespace CorvUi

@@ -9,6 +9,7 @@
 #include "ui/definitions/DefinitionRegistry.h"
 #include "ui/definitions/ImageDefs.h"
 #include "ui/definitions/InterfaceDef.h"
+#include "ui/definitions/ListDefs.h"
 #include "ui/definitions/MapDisplayDefs.h"
 #include "ui/definitions/NifDisplayDefs.h"
 #include "ui/definitions/ResizeImageDefs.h"
@@ -18,14 +19,18 @@
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/WindowDef.h"
 #include "ui/text/Label.h"
+#include "ui/widgets/ActionButtonGroup.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ColorPicker.h"
+#include "ui/widgets/ComboBox.h"
 #include "ui/widgets/ContainerWindows.h"
 #include "ui/widgets/CooldownDisplay.h"
 #include "ui/widgets/DynamicImage.h"
 #include "ui/widgets/ImageWidgets.h"
+#include "ui/widgets/ListBox.h"
 #include "ui/widgets/MapDisplay.h"
 #include "ui/widgets/NifDisplay.h"
+#include "ui/widgets/PageWindow.h"
 #include "ui/widgets/ResizeImage.h"
 #include "ui/widgets/ScrollWindow.h"
 #include "ui/widgets/Scrollbar.h"
@@ -132,6 +137,14 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
         return &BuildWidget<DockableWindow, DockableWindowDef>;
     case MaskWindowDef::kTag:
         return &BuildWidget<MaskWindow, MaskWindowDef>;
+    case ListBoxDef::kTag:
+        return &BuildWidget<ListBox, ListBoxDef>;
+    case ComboBoxDef::kTag:
+        return &BuildWidget<ComboBox, ComboBoxDef>;
+    case PageWindowDef::kTag:
+        return &BuildWidget<PageWindow, PageWindowDef>;
+    case ActionButtonGroupDef::kTag:
+        return &BuildWidget<ActionButtonGroup, ActionButtonGroupDef>;
     default:
         return &BuildPlainWindow;
     }

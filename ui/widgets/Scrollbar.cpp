@@ -119,6 +119,8 @@ void Scrollbar::SetPosition(float position)
         return;
     m_position = clamped;
     LayoutParts();
+    if (m_positionHandler != nullptr)
+        m_positionHandler(*this);
     LuaData argument;
     argument.SetNumber(m_position);
     RaiseEvent("OnScrollPosChanged", std::span<const LuaData>(&argument, 1));

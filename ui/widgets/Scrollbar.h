@@ -47,6 +47,11 @@ public:
     // Used by the scroll window the bar drives: moves the thumb only.
     void SyncPosition(float position);
 
+    // A widget built around the bar (a list box, a combo box's menu) hears every change of the
+    // position after it is made; the handler finds its widget through the bar (its parent).
+    using PositionHandler = void (*)(Scrollbar& bar);
+    void SetPositionHandler(PositionHandler handler) { m_positionHandler = handler; }
+
     // The scroll window (by name) that hears the user's changes; empty for none.
     void SetScrollWindowName(std::string name) { m_scrollWindowName = std::move(name); }
     const std::string& GetScrollWindowName() const { return m_scrollWindowName; }
@@ -99,6 +104,7 @@ private:
     float m_position = 0.0f;
     float m_lineStep = 1.0f;
     std::string m_scrollWindowName;
+    PositionHandler m_positionHandler = nullptr;
 
     float m_trackStart = 0.0f;
     float m_trackLength = 0.0f;

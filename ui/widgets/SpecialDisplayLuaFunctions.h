@@ -1,5 +1,5 @@
 // The script families of the special displays: `CooldownDisplay`, `ColorPicker` and `MapDisplay`
-// (ui/README.md 2.13b).
+// (ui/README.md 2.13d).
 #pragma once
 
 class LuaScriptHost;

@@ -7,6 +7,7 @@
 #include "ui/widgets/Button.h"
 #include "ui/widgets/DynamicImage.h"
 #include "ui/widgets/ImageWidgets.h"
+#include "ui/widgets/ListLuaFunctions.h"
 #include "ui/widgets/SpecialDisplayLuaFunctions.h"
 
 #include <lua.hpp>
@@ -273,5 +274,6 @@ void RegisterWidgetLuaFunctions(LuaScriptHost& host)
         host.RegisterFunction(entry.name, entry.function);
     RegisterBarLuaFunctions(host);
     RegisterSpecialDisplayLuaFunctions(host);
+    RegisterListLuaFunctions(host);
 }
 } // namespace CorvUi

@@ -1,0 +1,209 @@
+#include "ui/widgets/ListLuaFunctions.h"
+
+#include "ui/core/CorvelInterface.h"
+#include "ui/core/LuaArguments.h"
+#include "ui/script/LuaScriptHost.h"
+#include "ui/widgets/ActionButtonGroup.h"
+#include "ui/widgets/ComboBox.h"
+#include "ui/widgets/ListBox.h"
+#include "ui/widgets/PageWindow.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace CorvUi
+{
+namespace ListLua
+{
+// The named widget of the family's kind, or null after posting why not. Functions that change
+// the widget refuse a locked one; the others read it anyway.
+template <class W>
+W* FindListWidget(lua_State* state, const char* function, const LuaData& name, W* (*as)(Window*),
+                  const char* kind, bool changes)
+{
+    CorvelInterface* ui = CorvelInterface::Get();
+    const std::string text(name.GetString());
+    Window* window = ui ? ui->FindWindow(text) : nullptr;
+    if (!window)
+    {
+        PostError(state, "Error in function call '%s': Window %s does not exist", function, text.c_str());
+        return nullptr;
+    }
+    W* const widget = as(window);
+    if (!widget)
+    {
+        PostError(state, "Error in function call '%s': Window %s is not a %s", function, text.c_str(), kind);
+        return nullptr;
+    }
+    if (changes && window->IsLocked())
+    {
+        PostError(state, "Error in function call '%s': Window %s is locked", function, text.c_str());
+        return nullptr;
+    }
+    return widget;
+}
+
+// A number cut toward zero into 32 bits (not-a-number gives 0).
+int32_t Whole(double value)
+{
+    const double whole = std::trunc(value);
+    return whole == whole ? static_cast<int32_t>(std::clamp(whole, -2147483648.0, 2147483647.0)) : 0;
+}
+
+void OutOfRange(lua_State* state, const char* function, int argument)
+{
+    PostError(state, "Error in function call '%s': Argument %d is out of range", function, argument);
+}
+
+#define QM_LIST_FUNCTION(W, KIND, NAME, CHANGES, ...)                                                        \
+    int NAME(lua_State* state);                                                                              \
+    int NAME##Body(lua_State* state, W& widget, const LuaData* a);                                           \
+    int NAME(lua_State* state)                                                                               \
+    {                                                                                                        \
+        LuaData a[5];                                                                                        \
+        if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
+            return 0;                                                                                        \
+        W* widget = FindListWidget<W>(state, #NAME, a[0], &As##W, KIND, CHANGES);                            \
+        return widget ? NAME##Body(state, *widget, a) : 0;                                                   \
+    }                                                                                                        \
+    int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] W& widget,                            \
+                   [[maybe_unused]] const LuaData* a)
+
+// The order is a table read here, not a typed argument: its array part, each entry a data index.
+int ListBoxSetDisplayOrder(lua_State* state)
+{
+    LuaData a[1];
+    if (!ReadArguments(state, &ListBoxSetDisplayOrder, {LuaData::kString}, a))
+        return 0;
+    if (!lua_istable(state, 2))
+    {
+        const LuaData expected[2] = {LuaData(LuaData::kString), LuaData(LuaData::kNumberTable)};
+        if (LuaScriptHost* host = LuaScriptHost::FromState(state))
+            host->ReportInvalidParameters(state, &ListBoxSetDisplayOrder, lua_gettop(state), expected, 2);
+        return 0;
+    }
+    ListBox* const list =
+        FindListWidget<ListBox>(state, "ListBoxSetDisplayOrder", a[0], &AsListBox, "ListBox", true);
+    if (list == nullptr)
+        return 0;
+    std::vector<int32_t> order;
+    const size_t count = lua_objlen(state, 2);
+    order.reserve(std::min<size_t>(count, 1u << 20));
+    for (size_t i = 1; i <= count; ++i)
+    {
+        lua_rawgeti(state, 2, static_cast<int>(std::min<size_t>(i, INT32_MAX)));
+        if (lua_type(state, -1) == LUA_TNUMBER)
+            order.push_back(Whole(lua_tonumber(state, -1)));
+        lua_pop(state, 1);
+    }
+    list->SetDisplayOrder(std::move(order));
+    return 0;
+}
+QM_LIST_FUNCTION(ListBox, "ListBox", ListBoxGetDataIndex, false, LuaData::kNumber)
+{
+    lua_pushnumber(state, widget.GetDataIndex(Whole(a[1].GetNumber())));
+    return 1;
+}
+QM_LIST_FUNCTION(ListBox, "ListBox", ListBoxSetVisibleRowCount, true, LuaData::kNumber)
+{
+    widget.SetVisibleRowCount(Whole(a[1].GetNumber()));
+    return 0;
+}
+QM_LIST_FUNCTION(ComboBox, "ComboBox", ComboBoxAddMenuItem, true, LuaData::kWString)
+{
+    widget.AddItem(std::u16string(a[1].GetWString()));
+    return 0;
+}
+QM_LIST_FUNCTION(ComboBox, "ComboBox", ComboBoxClearMenuItems, true)
+{
+    widget.ClearItems();
+    return 0;
+}
+QM_LIST_FUNCTION(ComboBox, "ComboBox", ComboBoxGetNumMenuItems, false)
+{
+    lua_pushnumber(state, widget.GetItemCount());
+    return 1;
+}
+QM_LIST_FUNCTION(ComboBox, "ComboBox", ComboBoxSetSelectedMenuItem, true, LuaData::kNumber)
+{
+    if (!widget.SetSelected(Whole(a[1].GetNumber())))
+        OutOfRange(state, "ComboBoxSetSelectedMenuItem", 2);
+    return 0;
+}
+QM_LIST_FUNCTION(ComboBox, "ComboBox", ComboBoxGetSelectedMenuItem, false)
+{
+    lua_pushnumber(state, widget.GetSelected());
+    return 1;
+}
+QM_LIST_FUNCTION(PageWindow, "PageWindow", PageWindowSetCurrentPage, true, LuaData::kNumber)
+{
+    widget.SetCurrentPage(Whole(a[1].GetNumber()));
+    return 0;
+}
+QM_LIST_FUNCTION(PageWindow, "PageWindow", PageWindowGetCurrentPage, false)
+{
+    lua_pushnumber(state, widget.GetCurrentPage());
+    return 1;
+}
+QM_LIST_FUNCTION(PageWindow, "PageWindow", PageWindowGetNumPages, false)
+{
+    lua_pushnumber(state, widget.GetNumPages());
+    return 1;
+}
+QM_LIST_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetIcon, true, LuaData::kNumber,
+                 LuaData::kNumber)
+{
+    if (!widget.SetIcon(Whole(a[1].GetNumber()), Whole(a[2].GetNumber())))
+        OutOfRange(state, "ActionButtonGroupSetIcon", 2);
+    return 0;
+}
+QM_LIST_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetText, true, LuaData::kNumber,
+                 LuaData::kWString)
+{
+    if (!widget.SetText(Whole(a[1].GetNumber()), a[2].GetWString()))
+        OutOfRange(state, "ActionButtonGroupSetText", 2);
+    return 0;
+}
+QM_LIST_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetTimer, true, LuaData::kNumber,
+                 LuaData::kNumber)
+{
+    if (!widget.SetTimer(Whole(a[1].GetNumber()), static_cast<float>(a[2].GetNumber())))
+        OutOfRange(state, "ActionButtonGroupSetTimer", 2);
+    return 0;
+}
+#undef QM_LIST_FUNCTION
+
+struct Registration
+{
+    const char* name;
+    LuaNativeFunction function;
+};
+
+const Registration kListFunctions[] = {
+    {"ComboBoxAddMenuItem", &ComboBoxAddMenuItem},
+    {"ComboBoxClearMenuItems", &ComboBoxClearMenuItems},
+    {"ComboBoxGetNumMenuItems", &ComboBoxGetNumMenuItems},
+    {"ComboBoxSetSelectedMenuItem", &ComboBoxSetSelectedMenuItem},
+    {"ComboBoxGetSelectedMenuItem", &ComboBoxGetSelectedMenuItem},
+    {"ListBoxSetDisplayOrder", &ListBoxSetDisplayOrder},
+    {"ListBoxGetDataIndex", &ListBoxGetDataIndex},
+    {"ListBoxSetVisibleRowCount", &ListBoxSetVisibleRowCount},
+    {"PageWindowSetCurrentPage", &PageWindowSetCurrentPage},
+    {"PageWindowGetCurrentPage", &PageWindowGetCurrentPage},
+    {"PageWindowGetNumPages", &PageWindowGetNumPages},
+    {"ActionButtonGroupSetIcon", &ActionButtonGroupSetIcon},
+    {"ActionButtonGroupSetText", &ActionButtonGroupSetText},
+    {"ActionButtonGroupSetTimer", &ActionButtonGroupSetTimer},
+};
+} // namespace ListLua
+
+void RegisterListLuaFunctions(LuaScriptHost& host)
+{
+    for (const ListLua::Registration& entry : ListLua::kListFunctions)
+        host.RegisterFunction(entry.name, entry.function);
+}
+} // namespace CorvUi
