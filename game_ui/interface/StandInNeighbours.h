@@ -66,11 +66,9 @@ public:
     void ZoomStep(float) override { Note("ZoomStep"); }
 
     void SetModSettingsRoot(const std::string&) override { Note("SetModSettingsRoot"); }
-    void BuildCustomUIList() override { Note("BuildCustomUIList"); }
     void CreateDragSlot() override { Note("CreateDragSlot"); }
     void DestroyDragSlot() override { Note("DestroyDragSlot"); }
     void UpdateDragSlot() override { Note("UpdateDragSlot"); }
-    void SetUpChatLog() override { Note("SetUpChatLog"); }
     void RegisterLuaFunctions(LuaScriptHost&) override { Note("RegisterLuaFunctions"); }
     void RedrawDirtyFreeformViews() override { Note("RedrawDirtyFreeformViews"); }
     void CloseFreeformViews() override { Note("CloseFreeformViews"); }
