@@ -3,6 +3,7 @@
 // followed until the owners arrive (STANDINS.md).
 #pragma once
 
+#include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 
 #include <map>
@@ -78,7 +79,7 @@ public:
     void ReleaseSharedSourceTexture() override { Note("ReleaseSharedSourceTexture"); }
 
     // The input routing's neighbours: nothing consumes, nothing is dragged, no global chat, no
-    // house customisation, no chat input box.
+    // house customisation.
     bool OfferKeyToHotbar(const KeyRecord&, bool) override
     {
         Note("OfferKeyToHotbar");
@@ -128,7 +129,8 @@ public:
         Note("SendGenericGumpReply");
     }
     void RequestProfile(uint64_t) override { Note("RequestProfile"); }
-    CorvUi::Window* FindChatInputBox() override { return nullptr; }
+    // The chat input box is the interface's own lookup.
+    CorvUi::Window* FindChatInputBox() override { return FindChatInput(); }
 
 protected:
     void Note(const char* operation);
