@@ -95,7 +95,8 @@ protected:
     void SetUp() override
     {
         InterfaceLife::SetUp();
-        factory.templates["PaperdollWindow"] = [](const std::string& name) { return WindowTest::MakeDef(name); };
+        factory.templates["PaperdollWindow"] = [](const std::string& name)
+        { return WindowTest::MakeDef(name); };
         shell.factory = &factory;
         qm_interface::InitializeInterface();
 
