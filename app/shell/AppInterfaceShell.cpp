@@ -26,13 +26,17 @@
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "files/strings/LanguageSettings.h"
+#include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/HandlerInterface.h"
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
+#include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/StandInNeighbours.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/handlers/GGCoreData.h"
+#include "net/handlers/HandlerServices.h"
 #include "net/handlers/SkillSystemEventProcessor.h"
 #include "net/systems/BuffDebuffSystem.h"
 #include "net/systems/DamageNumbers.h"
@@ -41,6 +45,7 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "world/movement/QMMove.h"
+#include "world/objects/QMObjectManager.h"
 
 #include <cmath>
 #include <memory>
@@ -53,12 +58,6 @@ constexpr size_t kLogsFolderSize = 260;
 int UserSettingsChangedFunction(lua_State* /*state*/)
 {
     ApplySettingsFromScript();
-    return 0;
-}
-
-int SetAgreementAcceptedFunction(lua_State* /*state*/)
-{
-    WriteAgreementAccepted();
     return 0;
 }
 
@@ -295,7 +294,6 @@ public:
     void RegisterShellLuaFunctions(LuaScriptHost& host) override
     {
         host.RegisterFunction("UserSettingsChanged", &UserSettingsChangedFunction);
-        host.RegisterFunction("SetAgreementAccepted", &SetAgreementAcceptedFunction);
         host.RegisterFunction("ResetLegacyKeyBinding", &ResetLegacyKeyBindingFunction);
         host.RegisterFunction("ResetMMOKeyBinding", &ResetMMOKeyBindingFunction);
     }
@@ -398,9 +396,7 @@ public:
     void ApplyLegacyQueryAnswers() override { ProcessQueryWindowSelections(); }
     void ApplyChatLogSetting() override
     {
-        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
-        if (CorvUi::TextLog* chat = ui != nullptr ? ui->FindTextLog("Chat") : nullptr)
-            chat->SetFileOutput(GetUserSettings().gameOptions.enableChatLog);
+        qm_interface::SetChatLogEnabled(GetUserSettings().gameOptions.enableChatLog);
     }
     void ReleaseDevice(int32_t deviceId) override { ::ReleaseDevice(deviceId); }
 
@@ -412,6 +408,21 @@ public:
     {
         if (QMApplication* app = QMApplication::GetInstance())
             app->SetWindowTitle(BuildWindowTitle().c_str());
+    }
+    // The executable's version after its leading product number.
+    bool GetBuildVersion(int32_t (&version)[4]) override
+    {
+        const QMApplication* app = QMApplication::GetInstance();
+        if (app == nullptr)
+            return false;
+        int product = 0;
+        app->GetClientVersion(product, version[0], version[1], version[2], version[3]);
+        return true;
+    }
+    std::string GetCustomUiName() override { return GetUserSettings().interface.customUiName; }
+    void SetCustomUiName(const std::string& name) override
+    {
+        GetUserSettings().interface.customUiName = name;
     }
 
 private:
@@ -436,6 +447,18 @@ public:
         qm_minimodels::UpdateMiniModel(qm_minimodels::FindMiniModelTable(),
                                        qm_minimodels::kModelCurrentTarget, 0);
     }
+    // The windows the character settings remember: the player's paperdoll and the skills
+    // tracker.
+    std::vector<uint64_t> GetOpenPaperdolls() override
+    {
+        QMObjectManager* objects = GetObjectManager();
+        return qm_interface::GetOpenPlayerPaperdoll(objects != nullptr ? objects->GetPlayerId() : 0);
+    }
+    std::vector<std::string> GetOpenWindows() override { return qm_interface::GetOpenSkillsTracker(); }
+    void ReopenWindows(const std::vector<std::string>& names) override
+    {
+        qm_interface::RestoreSkillsTracker(names);
+    }
 };
 
 class AppSettingsUiHost final : public ISettingsUiHost
@@ -452,12 +475,7 @@ public:
             ui->QueueEvent(eventId);
     }
     // The chat log's file output, once the chat log exists (its change flag follows).
-    void SetChatLogToFile(bool enabled) override
-    {
-        CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
-        if (CorvUi::TextLog* chat = ui != nullptr ? ui->FindTextLog("Chat") : nullptr)
-            chat->SetFileOutput(enabled);
-    }
+    void SetChatLogToFile(bool enabled) override { qm_interface::SetChatLogEnabled(enabled); }
 };
 
 // The world's side of the interface update: the container manager runs here; picking waits for
@@ -511,10 +529,13 @@ void InstallAppInterfaceShell()
     input::SetGameInterfaceInput(&s_gameInterfaceInput);
     ServiceSlot<ISettingsInterface>::Install(&s_settingsInterface);
     ServiceSlot<ISettingsUiHost>::Install(&s_settingsUiHost);
+    GetHandlerServices().gameInterface = &qm_interface::GetInterfaceHandlerServices();
 }
 
 void RemoveAppInterfaceShell()
 {
+    if (GetHandlerServices().gameInterface == &qm_interface::GetInterfaceHandlerServices())
+        GetHandlerServices().gameInterface = nullptr;
     if (ServiceSlot<ISettingsUiHost>::GetInstalled() == &s_settingsUiHost)
         ServiceSlot<ISettingsUiHost>::Install(nullptr);
     if (ServiceSlot<ISettingsInterface>::GetInstalled() == &s_settingsInterface)

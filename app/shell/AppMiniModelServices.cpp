@@ -1,17 +1,29 @@
-// The object model's and the object manager's pushes go to the mini-model table; the rest of
-// the game interface they could reach (freeform container views, numbered windows, script
-// numbers, item properties) answers as absent until its owners install it.
+// The object model's and the object manager's pushes go to the mini-model table, their numbered
+// windows, paperdolls and windows by name to the game interface; the rest of the game interface
+// they could reach (freeform container views, script numbers, item properties) answers as absent
+// until its owners install it.
 #include "app/shell/AppMiniModelServices.h"
 
+#include "game_ui/interface/InterfaceSingletons.h"
+#include "game_ui/interface/NamedWindows.h"
 #include "game_ui/minimodels/MiniModelServices.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/handlers/QMCharacterSystemEvent.h"
 #include "net/login/CharacterCreationData.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/core/Window.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectServices.h"
 
 namespace
 {
+void DestroyInterfaceWindow(const std::string& name)
+{
+    CorvUi::CorvelInterface* ui = qm_interface::GetInterfaceHost();
+    if (CorvUi::Window* window = ui != nullptr ? ui->FindWindow(name) : nullptr)
+        ui->DestroyWindow(window, false);
+}
+
 class AppGameInterfaceAccess final : public IGameInterfaceAccess
 {
 public:
@@ -28,6 +40,19 @@ public:
     bool HasFreeformContainerTexture(uint64_t) override { return false; }
     void AddToFreeformContainer(uint64_t, uint64_t) override {}
     void RemoveFromFreeformContainer(uint64_t, uint64_t) override {}
+    bool OpenNumberedWindow(uint64_t id, const char* templateName) override
+    {
+        if (templateName == nullptr)
+            return false;
+        const auto number = static_cast<int32_t>(static_cast<uint32_t>(id));
+        CorvUi::Window* window = qm_interface::FindNumberedWindow(number, templateName);
+        if (window == nullptr)
+            window = qm_interface::CreateNumberedWindow(number, templateName);
+        if (window != nullptr)
+            window->SetShowing(true);
+        return window != nullptr;
+    }
+    void DestroyWindowIfExists(const std::string& name) override { DestroyInterfaceWindow(name); }
 };
 
 class AppObjectManagerInterface final : public IObjectManagerInterface
@@ -43,6 +68,8 @@ public:
         return qm_minimodels::IsMobileStatusRegistered(qm_minimodels::FindMiniModelTable(),
                                                        static_cast<uint32_t>(id));
     }
+    void ClosePaperdoll(uint64_t id) override { qm_interface::ClosePaperdollWindow(id); }
+    void DestroyWindowIfExists(const std::string& name) override { DestroyInterfaceWindow(name); }
 };
 
 // The creation model reads the character system's record and redraws its picture.

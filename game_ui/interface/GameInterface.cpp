@@ -3,11 +3,14 @@
 
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
+#include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/InterfaceEventIds.h"
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
+#include "game_ui/interface/LoginLuaFunctions.h"
+#include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/SystemDataVariables.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/core/MessageFieldWriters.h"
@@ -188,18 +191,20 @@ void InitializeInterface()
         modRoot.resize(kMaxPathBytes - 1);
     parts.SetModSettingsRoot(modRoot);
     // 8-14.
-    parts.BuildCustomUIList();
+    BuildCustomUIList();
     actions.CreateHotbarSystem();
     actions.RegisterHotbarHandlers();
     actions.CreateMacroList();
     actions.CreateUserActionRegistry();
     parts.CreateDragSlot();
     shell.ApplyKeyBindings();
-    parts.SetUpChatLog();
+    InitializeChatLog();
     // 15-17.
     RegisterInterfaceEventHandlers();
     CreateSystemDataVariables(host);
     parts.RegisterLuaFunctions(host);
+    RegisterLoginLuaFunctions(host);
+    RegisterWindowLuaFunctions(host);
     qm_minimodels::RegisterMiniModelLuaFunctions(host);
     shell.RegisterShellLuaFunctions(host);
     // 18-19. The 31 mini-models, then WindowData.UpdateInstanceId.
@@ -421,6 +426,7 @@ void ShutdownInterface()
     }
     // After the host, which no longer asks for windows; its windows held their textures counted.
     State().resources.reset();
+    ClearOpenPaperdolls();
     qm_minimodels::DestroyMiniModels();
     GetInterfaceGumps().ClearPaperdollTextures();
     parts.ReleaseSharedSourceTexture();

@@ -1,6 +1,6 @@
 // The objects the interface's life cycle creates, drives and deletes but does not own: the user
 // actions and hotbar, the gumps and UI scenes, the game systems, the world, and the interface's
-// own parts built by other work (custom UI list, drag slot, chat log, Lua functions,
+// own parts built by other work (drag slot, Lua functions,
 // freeform container views, attached windows, item properties, event and input handling). Each
 // owner installs its implementation; until then the counting stand-ins of
 // StandInNeighbours.h answer (see STANDINS.md).
@@ -113,14 +113,10 @@ public:
     virtual ~IInterfaceParts() = default;
     // The UI mod manager's settings root (the user's UI folder, at most 259 bytes).
     virtual void SetModSettingsRoot(const std::string& folder) = 0;
-    // SystemData.CustomUIList.
-    virtual void BuildCustomUIList() = 0;
     // The drag slot with its message handlers and Lua functions.
     virtual void CreateDragSlot() = 0;
     virtual void DestroyDragSlot() = 0;
     virtual void UpdateDragSlot() = 0;
-    // The chat log and its filters.
-    virtual void SetUpChatLog() = 0;
     // The game's Lua functions.
     virtual void RegisterLuaFunctions(LuaScriptHost& host) = 0;
     virtual void RedrawDirtyFreeformViews() = 0;

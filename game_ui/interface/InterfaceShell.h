@@ -148,6 +148,12 @@ public:
     // Clocks: monotonic seconds (double clicks) and wall-clock seconds (stanza ids).
     virtual double GetTimeSeconds();
     virtual uint32_t GetWallSeconds();
+
+    // The build's version (major, minor, build, revision); false when the build carries none.
+    virtual bool GetBuildVersion(int32_t (&/*version*/)[4]) { return false; }
+    // The user setting customUiName: the chosen custom interface, empty for the standard one.
+    virtual std::string GetCustomUiName() { return {}; }
+    virtual void SetCustomUiName(const std::string& /*name*/) {}
 };
 
 // Not owned; null restores the quiet default.

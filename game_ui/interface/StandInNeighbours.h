@@ -3,6 +3,7 @@
 // followed until the owners arrive (STANDINS.md).
 #pragma once
 
+#include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 
 #include <map>
@@ -66,11 +67,9 @@ public:
     void ZoomStep(float) override { Note("ZoomStep"); }
 
     void SetModSettingsRoot(const std::string&) override { Note("SetModSettingsRoot"); }
-    void BuildCustomUIList() override { Note("BuildCustomUIList"); }
     void CreateDragSlot() override { Note("CreateDragSlot"); }
     void DestroyDragSlot() override { Note("DestroyDragSlot"); }
     void UpdateDragSlot() override { Note("UpdateDragSlot"); }
-    void SetUpChatLog() override { Note("SetUpChatLog"); }
     void RegisterLuaFunctions(LuaScriptHost&) override { Note("RegisterLuaFunctions"); }
     void RedrawDirtyFreeformViews() override { Note("RedrawDirtyFreeformViews"); }
     void CloseFreeformViews() override { Note("CloseFreeformViews"); }
@@ -80,7 +79,7 @@ public:
     void ReleaseSharedSourceTexture() override { Note("ReleaseSharedSourceTexture"); }
 
     // The input routing's neighbours: nothing consumes, nothing is dragged, no global chat, no
-    // house customisation, no chat input box.
+    // house customisation.
     bool OfferKeyToHotbar(const KeyRecord&, bool) override
     {
         Note("OfferKeyToHotbar");
@@ -130,7 +129,8 @@ public:
         Note("SendGenericGumpReply");
     }
     void RequestProfile(uint64_t) override { Note("RequestProfile"); }
-    CorvUi::Window* FindChatInputBox() override { return nullptr; }
+    // The chat input box is the interface's own lookup.
+    CorvUi::Window* FindChatInputBox() override { return FindChatInput(); }
 
 protected:
     void Note(const char* operation);

@@ -6,6 +6,10 @@
 #include <ctime>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace CorvUi
 {
 UiWallTime LocalWallTime()
@@ -117,6 +121,16 @@ void TextLog::WriteLine(const TextLogEntry& entry)
             std::filesystem::create_directories(path.parent_path(), ignored);
         // A path this log has not written before starts empty; a reopened one continues.
         const bool fresh = path != m_openPath;
+        if (m_fileOwnerOnly)
+        {
+            // Made (or narrowed) to the owner's rights before any line reaches it.
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0)
+            {
+                ::fchmod(fd, 0600);
+                ::close(fd);
+            }
+        }
         m_file.open(path, std::ios::binary | (fresh ? std::ios::trunc : std::ios::app));
         m_openPath = path;
         m_fileFailed = !m_file.is_open();

@@ -71,6 +71,9 @@ public:
     // Set by a change of the file name or output flag until the owner clears it.
     bool GetFileSettingsChanged() const { return m_fileSettingsChanged; }
     void ClearFileSettingsChanged() { m_fileSettingsChanged = false; }
+    // A file only its owner may read or write (0600), for logs of private text.
+    void SetFileOwnerOnly(bool ownerOnly) { m_fileOwnerOnly = ownerOnly; }
+    bool IsFileOwnerOnly() const { return m_fileOwnerOnly; }
     // The path the lines go to.
     std::filesystem::path GetFilePath() const;
     // False once opening the file failed (the entries are still kept in memory).
@@ -96,6 +99,7 @@ private:
     std::ofstream m_file;
     std::filesystem::path m_openPath;
     bool m_fileFailed = false;
+    bool m_fileOwnerOnly = false;
 };
 
 // The UI log: "UiLog", 2048 entries, the eight filter prefixes, written to "logs/ui.log"

@@ -13,14 +13,12 @@ namespace
 {
 const std::vector<std::string> kStartUpOrder = {
     "SetModSettingsRoot",
-    "BuildCustomUIList",
     "CreateHotbarSystem",
     "RegisterHotbarHandlers",
     "CreateMacroList",
     "CreateUserActionRegistry",
     "CreateDragSlot",
     "ApplyKeyBindings",
-    "SetUpChatLog",
     "RegisterCharacterHandler",
     "RegisterRawDeviceHandler 1",
     "RegisterRawDeviceHandler 2",
@@ -66,6 +64,9 @@ TEST_F(InterfaceLife, StartUpRunsItsStepsInOrderAndTheScriptsSeeEveryVariable)
         << "the mini-models exist before the scripts run";
     EXPECT_EQ(Read("SeenRegisterWindowData", LuaData::kString).GetString(), "function");
     EXPECT_EQ(Read("SeenTextArrived", LuaData::kNumber).GetNumber(), 0x30005);
+    EXPECT_EQ(Read("SeenCustomUIs", LuaData::kNumber).GetNumber(), 1.0) << "the standard interface alone";
+    EXPECT_EQ(Read("SeenChatFilterGM", LuaData::kNumber).GetNumber(), 13.0);
+    EXPECT_NE(ui->FindTextLog("Chat"), nullptr);
     ASSERT_TRUE(Run("W1, W2, WN = SeenWidths[1], SeenWidths[2], #SeenWidths; H2 = SeenHeights[2]"));
     EXPECT_EQ(Read("WN", LuaData::kNumber).GetNumber(), 2.0) << "only modes with flag bit 0";
     EXPECT_EQ(Read("W1", LuaData::kNumber).GetNumber(), 800.0);

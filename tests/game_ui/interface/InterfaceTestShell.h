@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -81,6 +82,8 @@ function InterfaceCore.Initialize()
     SeenPlayerStatusEvent = WindowData.PlayerStatus.Event
     SeenRegisterWindowData = type(RegisterWindowData)
     SeenTextArrived = SystemData.Events.TEXT_ARRIVED
+    SeenCustomUIs = #SystemData.CustomUIList
+    SeenChatFilterGM = SystemData.ChatLogFilters.GM
     Updates = 0
 end
 function InterfaceCore.Update(dt)
@@ -135,6 +138,19 @@ public:
     {
         recorder->Record(("ReleaseDevice " + std::to_string(deviceId)).c_str());
     }
+    std::string GetDirectory(int index) override { return index == 6 ? userFolder : std::string(); }
+    CorvUi::IUiWindowFactory* GetWindowFactory() override { return factory; }
+    void ClearRunFlag() override { recorder->Record("ClearRunFlag"); }
+    void SetDefaultWindowTitle() override { recorder->Record("SetDefaultWindowTitle"); }
+    bool GetBuildVersion(int32_t (&out)[4]) override
+    {
+        if (!hasVersion)
+            return false;
+        std::copy(std::begin(version), std::end(version), std::begin(out));
+        return true;
+    }
+    std::string GetCustomUiName() override { return customUiName; }
+    void SetCustomUiName(const std::string& name) override { customUiName = name; }
     qm_interface::InterfaceCursorState GetCursorState() override { return cursor; }
     void ClearCursorRequest() override
     {
@@ -150,6 +166,11 @@ public:
     qm_interface::InterfaceCursorState cursor;
     bool playing = false;
     bool developer = false;
+    std::string userFolder;
+    CorvUi::IUiWindowFactory* factory = nullptr;
+    bool hasVersion = false;
+    int32_t version[4] = {0, 0, 0, 0};
+    std::string customUiName;
 };
 
 class InterfaceLife : public ::testing::Test
