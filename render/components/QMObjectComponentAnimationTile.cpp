@@ -700,8 +700,9 @@ void QMObjectComponentAnimationTile::AddToDrawList(NiPointer<NiNode> root, NiPoi
     {
         return;
     }
+    // Container-mode quads turn about the camera's direction: the copy takes the current one.
     SpriteArtInfo record;
-    record.CopyFrom(*first);
+    record.CopyWithCamera(*first);
     const QMCellPosition cell = owner->GetPosition();
     record.SetPosition(cell.x, cell.y, cell.z, true);
     record.worldPosition = position;

@@ -21,6 +21,8 @@
 #include "tests/support/render/RoofTestWorld.h"
 #include "tests/support/world/ArtArchive.h"
 #include "tests/support/world/SpriteArtEngine.h"
+#include "world/definitions/BinaryQMEffectDefinitionCollection.h"
+#include "world/definitions/IQMEffectDefinition.h"
 #include "world/definitions/QMAnimationChoreography.h"
 #include "world/definitions/QMAnimationDefinition.h"
 #include "world/definitions/QMAnimationFrameSet.h"
@@ -48,6 +50,8 @@ constexpr uint32_t kFire = 9000;
 // A type whose frames and art have no size.
 constexpr uint32_t kEmpty = 9200;
 constexpr uint32_t kEmptyFrame = 9201;
+// A type drawn mirrored in directions 0-2, over a sheet opaque on its left half only.
+constexpr uint32_t kHalf = 9400;
 // Three frame images, 33 x 40 pixels each.
 constexpr uint32_t kFrameArt[3] = {9101, 9102, 9103};
 constexpr int32_t kBurn = 2;
@@ -119,6 +123,14 @@ protected:
         m_archive.AddTexture("Data/SpriteArt/sheet.tga", 128, 128);
         m_archive.AddTexture("Data/SpriteArt/frame.tga", 64, 64);
         m_archive.AddTexture("Data/SystemTextures/missing.tga", 8, 8);
+        // Opaque on the left half, clear on the right.
+        ArtImage half;
+        half.width = 64;
+        half.height = 64;
+        for (uint32_t y = 0; y < 64; ++y)
+            for (uint32_t x = 0; x < 64; ++x)
+                half.pixels.push_back(x < 32 ? 0xFFFFFFFFu : 0x00000000u);
+        m_archive.Add("Data/SpriteArt/half.tga", WriteTga32(half));
         ASSERT_TRUE(m_archive.Mount());
         QMSceneGraph::CreateLayers();
         InstallSpriteArtSources();
@@ -127,6 +139,7 @@ protected:
             AddArt(id, "Data\\SpriteArt\\frame.tga", Extents(0, 0, 33, 40, -16, 2));
         AddArt(kEmpty, "Data\\SpriteArt\\sheet.tga", Extents(0, 0, 0, 0, 0, 0));
         AddArt(kEmptyFrame, "Data\\SpriteArt\\frame.tga", Extents(0, 0, 0, 0, 0, 0));
+        AddArt(kHalf, "Data\\SpriteArt\\half.tga", Extents(0, 0, 64, 64, -32, 0));
     }
     void TearDown() override
     {
@@ -374,6 +387,91 @@ TEST_F(AnimationTileTest, ATinyDurationCannotHoldUpAnUpdate)
     EXPECT_LE(tile->GetAnimationTime(), duration * 1.01f);
 }
 
+// A frame's effect: counts its plays and succeeds or refuses.
+class CountingEffect final : public IQMEffectDefinition
+{
+public:
+    void Apply(bool& ok, IQMObject*) override
+    {
+        ++plays;
+        ok = succeed;
+    }
+    std::shared_ptr<IQMEffect> CreateInstance() override { return nullptr; }
+    uint32_t GetTypeId() const override { return 0; }
+
+    int plays = 0;
+    bool succeed = true;
+};
+
+class OneEffect final : public IQMEffectDefinitionCollection
+{
+public:
+    explicit OneEffect(std::shared_ptr<IQMEffectDefinition> effect) : m_effect(std::move(effect)) {}
+    uint32_t GetMemorySize() const override { return 0; }
+    uint32_t GetDefinitionCount() const override { return 1; }
+    std::shared_ptr<IQMEffectDefinition> GetDefinition(uint32_t index) const override
+    {
+        return index == 0 ? m_effect : nullptr;
+    }
+
+private:
+    std::shared_ptr<IQMEffectDefinition> m_effect;
+};
+
+TEST_F(AnimationTileTest, FrameEventsPlayOncePerPassAndARefusalKeepsTheTime)
+{
+    auto effect = std::make_shared<CountingEffect>();
+    auto set = CyclingSet(kBurn, kDelay);
+    set->SetFrame(2, kFrameArt[2], std::make_shared<OneEffect>(effect));
+    AddAnimation(kFire, {set});
+    const auto tile = BuiltTile(MakeOwner());
+    EXPECT_TRUE(tile->HasLoadedFrameSet());
+    tile->Update(0.25f);
+    EXPECT_EQ(effect->plays, 1);
+    // Past the end and round to frame 0: frame 2 is not reached again.
+    tile->Update(0.6f);
+    EXPECT_EQ(effect->plays, 1);
+    EXPECT_NEAR(tile->GetAnimationTime(), 0.05f, 1e-5f);
+    tile->Update(0.2f);
+    EXPECT_EQ(effect->plays, 2);
+
+    effect->succeed = false;
+    tile->SetAnimationTime(0.1f);
+    tile->Update(0.05f);
+    EXPECT_NEAR(tile->GetAnimationTime(), 0.15f, 1e-5f);
+    EXPECT_EQ(tile->GetShownFrame(), 1);
+    tile->Update(0.1f);
+    EXPECT_EQ(effect->plays, 3);
+    EXPECT_NEAR(tile->GetAnimationTime(), 0.15f, 1e-5f);
+    EXPECT_EQ(tile->GetShownFrame(), 1);
+}
+
+TEST_F(AnimationTileTest, APrivateSceneHoldsOneStillQuadAtTheGivenPlace)
+{
+    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    Tile tile;
+    ASSERT_TRUE(tile.Attach(MakeOwner(), nullptr));
+    NiPointer<NiNode> root = new NiNode;
+    NiPointer<NiNode> pick = new NiNode;
+    tile.AddToDrawList(root, pick, nullptr, NiPoint3(2.0f, 3.0f, 4.0f));
+    EXPECT_TRUE(tile.IsInScene());
+    ASSERT_NE(tile.GetPrivateSceneNode(), nullptr);
+    EXPECT_EQ(tile.GetPrivateSceneNode()->GetParent(), root);
+    // Without a scene node there is no pick node to make.
+    EXPECT_EQ(tile.GetPickNode(), nullptr);
+    auto* geometry = dynamic_cast<NiGeometry*>(tile.GetPrivateSceneNode()->GetAt(0));
+    ASSERT_NE(geometry, nullptr);
+    const NiPoint3* const vertices = geometry->GetModelData()->GetVertices();
+    // Frame 0's own art, 33 x 40 texels, around the given place.
+    const NiPoint3 centre = (vertices[0] + vertices[3]) * 0.5f;
+    EXPECT_NEAR(centre.x, 2.0f, 1e-4f);
+    EXPECT_NEAR((vertices[1] - vertices[0]).Length(), 33 * kSpritePixelSize, 1e-5f);
+    tile.RemoveFromDrawList(root, pick, nullptr);
+    EXPECT_FALSE(tile.IsInScene());
+    EXPECT_EQ(root->GetChildCount(), 0u);
+    EXPECT_EQ(tile.GetPrivateSceneNode(), nullptr);
+}
+
 TEST_F(AnimationTileTest, HoldingTheLastFrameStaysOnIt)
 {
     AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
@@ -594,6 +692,31 @@ TEST_F(AnimationTileTest, HueFillsTheHueCoordinatesAndTheArt)
         EXPECT_FLOAT_EQ(hue[i].y, v);
     }
     EXPECT_EQ(tile->GetSpriteArtInfo()->hue, 1030);
+}
+
+TEST_F(AnimationTileTest, TheHitTestReadsTheSheetMirroredInMirroredDirections)
+{
+    auto set = std::make_shared<QMAnimationFrameSet>(kBurn, 0, 1, "still");
+    set->UseUniformTiming(1, kDelay);
+    set->SetFrame(0, kFrameArt[0], nullptr);
+    auto definition = std::make_shared<QMAnimationDefinition>(kHalf);
+    definition->EnableDirectionMirroring();
+    ASSERT_TRUE(definition->AddFrameSet(6, set));
+    ASSERT_TRUE(definition->SetDefaultFrameSets(kBurn, kBurn, 0.0f));
+    GetAssetManager()->GetCache().Insert(AssetKey::Make(kHalf, kResourceAnimationDefinition), definition);
+    Tile tile;
+    EXPECT_FALSE(tile.HitTest(0.25f, 0.5f, 0));
+    ASSERT_TRUE(tile.Attach(MakeOwner(kHalf), nullptr));
+    // Direction 0 shows direction 6's frames mirrored: the opaque half is on the right.
+    ASSERT_EQ(tile.GetDirection(), 0);
+    EXPECT_FALSE(tile.HitTest(0.25f, 0.5f, 0));
+    EXPECT_TRUE(tile.HitTest(0.75f, 0.5f, 0));
+    ASSERT_TRUE(tile.SetDirection(6));
+    EXPECT_TRUE(tile.HitTest(0.25f, 0.5f, 0));
+    EXPECT_FALSE(tile.HitTest(0.75f, 0.5f, 0));
+    // Art hit anywhere on its quad.
+    tile.GetSpriteArtInfo()->artFlags |= 0x4;
+    EXPECT_TRUE(tile.HitTest(0.75f, 0.5f, 0));
 }
 
 // The animation base's hue: the representative colour of a hue past the ramp's 256 entries.
