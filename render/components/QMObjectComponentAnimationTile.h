@@ -28,7 +28,8 @@ public:
     static constexpr uint64_t kHoldLastFrameFlag = 1ull << 39;
     static constexpr int32_t kTileLayer = 1;
     static constexpr int32_t kEffectLayer = 7;
-    // A duration that long passes are skipped at once instead of being wrapped one by one.
+    // An update wraps at most this many passes one by one (playing their frame events); the
+    // rest of a very long step, or of a tiny duration, is skipped whole.
     static constexpr int32_t kMaxWrapsPerUpdate = 8;
 
     // The eight texture coordinates of a frame: first corner u, v, second, third, fourth.
