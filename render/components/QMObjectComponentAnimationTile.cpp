@@ -37,11 +37,11 @@
 
 namespace
 {
-constexpr int32_t kHlslSpriteMode = 2;
+constexpr int32_t kTileHlslSpriteMode = 2;
 // Art flag: the art is hit anywhere on its quad.
-constexpr uint64_t kArtFlagWholeQuadHit = 0x4ull;
-constexpr float kSortDepthBias = -0.001f;
-constexpr float kSortOffsetBias = -0.00001f;
+constexpr uint64_t kTileWholeQuadHitFlag = 0x4ull;
+constexpr float kTileSortDepthBias = -0.001f;
+constexpr float kTileSortOffsetBias = -0.00001f;
 
 // The sheet texture of the art: its shader's texture (the second for water), loaded through the
 // world viewer's texture manager. Null when the art names none inside the game's data or it does
@@ -89,7 +89,7 @@ NiPointer<NiNode> BuildTileQuadNode(const SpriteArtInfo& art)
     return node;
 }
 
-NiGeometry* FirstGeometryOf(NiNode* node)
+NiGeometry* FirstTileGeometryOf(NiNode* node)
 {
     if (node == nullptr)
     {
@@ -106,8 +106,8 @@ NiGeometry* FirstGeometryOf(NiNode* node)
 }
 
 // The first four coordinates of a texture set become the frame's.
-void WriteQuadCoordinates(NiGeometry* geometry, uint16_t set,
-                          const QMObjectComponentAnimationTile::FrameCoordinates& uv)
+void WriteTileQuadCoordinates(NiGeometry* geometry, uint16_t set,
+                              const QMObjectComponentAnimationTile::FrameCoordinates& uv)
 {
     NiGeometryData* const data = geometry != nullptr ? geometry->GetModelData() : nullptr;
     if (data == nullptr || data->GetTextureSets() <= set || data->GetVertexCount() < 4)
@@ -126,7 +126,7 @@ void WriteQuadCoordinates(NiGeometry* geometry, uint16_t set,
     data->MarkAsChanged(NiGeometryData::TEXTURE_MASK);
 }
 
-NiPoint3 AnchorOf(const SpriteArtInfo& art)
+NiPoint3 TileAnchorOf(const SpriteArtInfo& art)
 {
     return art.worldPosition + art.offset;
 }
@@ -372,23 +372,23 @@ void QMObjectComponentAnimationTile::ShowFrame(uint32_t index)
         return;
     }
     const FrameCoordinates& uv = m_frameCoordinates[index];
-    WriteQuadCoordinates(GetSceneQuad(), 0, uv);
+    WriteTileQuadCoordinates(GetSceneQuad(), 0, uv);
     if (m_pickNode != nullptr)
     {
-        WriteQuadCoordinates(m_pickNode, 0, uv);
+        WriteTileQuadCoordinates(m_pickNode, 0, uv);
     }
     m_shownFrame = static_cast<int32_t>(index);
 }
 
 NiGeometry* QMObjectComponentAnimationTile::GetSceneQuad() const
 {
-    return FirstGeometryOf(m_sceneNode);
+    return FirstTileGeometryOf(m_sceneNode);
 }
 
 NiPoint3 QMObjectComponentAnimationTile::DepthBias(const IQMObject& owner)
 {
-    const float depth = static_cast<float>(owner.GetDrawOrderKey()) * kSortDepthBias +
-                        static_cast<float>(owner.GetStackIndex()) * kSortOffsetBias;
+    const float depth = static_cast<float>(owner.GetDrawOrderKey()) * kTileSortDepthBias +
+                        static_cast<float>(owner.GetStackIndex()) * kTileSortOffsetBias;
     return GetSpriteArtCamera().direction * depth;
 }
 
@@ -609,7 +609,7 @@ void QMObjectComponentAnimationTile::BuildNode()
         }
         m_shownFrame = 0;
         SetHue(static_cast<uint16_t>(owner->GetHue()));
-        if (GetSpriteShaderMode() == kHlslSpriteMode)
+        if (GetSpriteShaderMode() == kTileHlslSpriteMode)
         {
             art->red = 1.0f;
             art->green = 1.0f;
@@ -631,7 +631,7 @@ void QMObjectComponentAnimationTile::BuildNode()
             node->SetAppCulled(false);
             node->SetTranslate(bias);
             QMSceneGraph::AttachToLayer(m_layer, node);
-            m_builtAnchor = AnchorOf(*art);
+            m_builtAnchor = TileAnchorOf(*art);
             m_sceneNode = node;
             m_inScene = true;
         }
@@ -680,7 +680,7 @@ void QMObjectComponentAnimationTile::Reposition()
     const NiPoint3 bias = DepthBias(*owner);
     const NiPoint3 world = owner->GetWorldPosition();
     m_art->SetWorldPosition(world.x, world.y, world.z);
-    const NiPoint3 anchor = AnchorOf(*m_art);
+    const NiPoint3 anchor = TileAnchorOf(*m_art);
     m_sceneNode->SetTranslate(anchor - m_builtAnchor + bias);
     m_sceneNode->Update(0.0f);
     if (m_pickNode != nullptr)
@@ -762,7 +762,7 @@ void QMObjectComponentAnimationTile::CreatePickNode(NiNode* pickParent, bool ski
     {
         return;
     }
-    m_pickNode->SetTranslate(AnchorOf(*m_art) + bias);
+    m_pickNode->SetTranslate(TileAnchorOf(*m_art) + bias);
     if (pickParent != nullptr)
     {
         pickParent->AttachChild(m_pickNode, true);
@@ -853,7 +853,7 @@ bool QMObjectComponentAnimationTile::HitTest(float u, float v, uint8_t)
     {
         return false;
     }
-    if ((m_art->artFlags & kArtFlagWholeQuadHit) != 0 || m_art->shaderDefinition == nullptr)
+    if ((m_art->artFlags & kTileWholeQuadHitFlag) != 0 || m_art->shaderDefinition == nullptr)
     {
         return true;
     }

@@ -53,12 +53,12 @@ constexpr uint32_t kEmptyFrame = 9201;
 // A type drawn mirrored in directions 0-2, over a sheet opaque on its left half only.
 constexpr uint32_t kHalf = 9400;
 // Three frame images, 33 x 40 pixels each.
-constexpr uint32_t kFrameArt[3] = {9101, 9102, 9103};
+constexpr uint32_t kTileFrameArt[3] = {9101, 9102, 9103};
 constexpr int32_t kBurn = 2;
 constexpr int32_t kSmoulder = 5;
-constexpr uint32_t kFrames = 8;
-constexpr float kDelay = 0.1f;
-constexpr float kDuration = kFrames * kDelay;
+constexpr uint32_t kTileFrames = 8;
+constexpr float kTileDelay = 0.1f;
+constexpr float kDuration = kTileFrames * kTileDelay;
 constexpr int32_t kCellX = 10;
 constexpr int32_t kCellY = 20;
 
@@ -69,7 +69,7 @@ IQMObjectDefinition::Block Extents(int32_t left, int32_t top, int32_t right, int
             static_cast<uint32_t>(bottom), static_cast<uint32_t>(ax),  static_cast<uint32_t>(ay)};
 }
 
-void AddArt(uint32_t id, const char* texture, const IQMObjectDefinition::Block& extents)
+void AddTileArt(uint32_t id, const char* texture, const IQMObjectDefinition::Block& extents)
 {
     auto definition = std::make_shared<QMObjectDefinition>();
     definition->SetArtId(id);
@@ -81,10 +81,10 @@ void AddArt(uint32_t id, const char* texture, const IQMObjectDefinition::Block& 
 // Eight frames cycling through the three images, at a uniform delay (a set's duration is the sum).
 std::shared_ptr<QMAnimationFrameSet> CyclingSet(int32_t id, float delay)
 {
-    auto set = std::make_shared<QMAnimationFrameSet>(static_cast<uint32_t>(id), 0, kFrames, "burn");
-    set->UseUniformTiming(kFrames, delay);
-    for (uint32_t i = 0; i < kFrames; ++i)
-        set->SetFrame(i, kFrameArt[i % 3], nullptr);
+    auto set = std::make_shared<QMAnimationFrameSet>(static_cast<uint32_t>(id), 0, kTileFrames, "burn");
+    set->UseUniformTiming(kTileFrames, delay);
+    for (uint32_t i = 0; i < kTileFrames; ++i)
+        set->SetFrame(i, kTileFrameArt[i % 3], nullptr);
     return set;
 }
 
@@ -134,12 +134,12 @@ protected:
         ASSERT_TRUE(m_archive.Mount());
         QMSceneGraph::CreateLayers();
         InstallSpriteArtSources();
-        AddArt(kFire, "Data\\SpriteArt\\sheet.tga", Extents(0, 0, 20, 30, -10, 0));
-        for (uint32_t id : kFrameArt)
-            AddArt(id, "Data\\SpriteArt\\frame.tga", Extents(0, 0, 33, 40, -16, 2));
-        AddArt(kEmpty, "Data\\SpriteArt\\sheet.tga", Extents(0, 0, 0, 0, 0, 0));
-        AddArt(kEmptyFrame, "Data\\SpriteArt\\frame.tga", Extents(0, 0, 0, 0, 0, 0));
-        AddArt(kHalf, "Data\\SpriteArt\\half.tga", Extents(0, 0, 64, 64, -32, 0));
+        AddTileArt(kFire, "Data\\SpriteArt\\sheet.tga", Extents(0, 0, 20, 30, -10, 0));
+        for (uint32_t id : kTileFrameArt)
+            AddTileArt(id, "Data\\SpriteArt\\frame.tga", Extents(0, 0, 33, 40, -16, 2));
+        AddTileArt(kEmpty, "Data\\SpriteArt\\sheet.tga", Extents(0, 0, 0, 0, 0, 0));
+        AddTileArt(kEmptyFrame, "Data\\SpriteArt\\frame.tga", Extents(0, 0, 0, 0, 0, 0));
+        AddTileArt(kHalf, "Data\\SpriteArt\\half.tga", Extents(0, 0, 64, 64, -32, 0));
     }
     void TearDown() override
     {
@@ -279,7 +279,7 @@ TEST(AnimationTileSheetTest, CoordinatesOfACellOnTheSheet)
 
 TEST_F(AnimationTileTest, AttachTakesTheDefinitionsDefaultsAndMeasuresTheSheet)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay), CyclingSet(kSmoulder, kDelay)}, 0.25f);
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay), CyclingSet(kSmoulder, kTileDelay)}, 0.25f);
     const auto owner = MakeOwner(kFire, Tile::kHoldLastFrameFlag);
     Tile tile;
     ASSERT_TRUE(tile.Attach(owner, nullptr));
@@ -310,16 +310,16 @@ TEST_F(AnimationTileTest, AttachFailsWithoutAnAnimationDefinition)
 
 TEST_F(AnimationTileTest, BuildLaysOutTheSheetAndShowsFrameZero)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto tile = BuiltTile(MakeOwner());
-    EXPECT_EQ(tile->GetFrameCount(), kFrames);
+    EXPECT_EQ(tile->GetFrameCount(), kTileFrames);
     ASSERT_NE(tile->GetSceneNode(), nullptr);
     EXPECT_EQ(tile->GetLayer(), Tile::kTileLayer);
     EXPECT_EQ(tile->GetSceneNode()->GetParent(), QMSceneGraph::GetLayer(Tile::kTileLayer));
     const auto& uv = tile->GetFrameCoordinates();
-    ASSERT_EQ(uv.size(), kFrames);
+    ASSERT_EQ(uv.size(), kTileFrames);
     // Three images of 33 x 40 in one row of the 128-pixel sheet; frames 3-7 repeat them.
-    for (uint32_t i = 0; i < kFrames; ++i)
+    for (uint32_t i = 0; i < kTileFrames; ++i)
     {
         const float left = static_cast<float>((i % 3) * 36) / 128.0f;
         EXPECT_EQ(uv[i], (Tile::FrameCoordinates{left, 1.0f, left + 33.0f / 128.0f, 1.0f, left,
@@ -332,7 +332,7 @@ TEST_F(AnimationTileTest, BuildLaysOutTheSheetAndShowsFrameZero)
 
 TEST_F(AnimationTileTest, FramesAdvanceWithTimeAndWrapPastTheDuration)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto tile = BuiltTile(MakeOwner());
     NiNode* const pickParent = QMSceneGraph::GetLayer(QMSceneGraph::kLayerPick);
     tile->CreatePickNode(pickParent, false);
@@ -360,7 +360,7 @@ TEST_F(AnimationTileTest, FramesAdvanceWithTimeAndWrapPastTheDuration)
 
 TEST_F(AnimationTileTest, TwoAndAHalfDurationsWrapTwiceToTheMiddleFrame)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto tile = BuiltTile(MakeOwner());
     tile->SetAnimationTime(2.5f * kDuration - 0.05f);
     tile->Update(0.05f);
@@ -382,7 +382,7 @@ TEST_F(AnimationTileTest, ATinyDurationCannotHoldUpAnUpdate)
     AddAnimation(kFire, {CyclingSet(kBurn, 1e-9f)});
     const auto tile = BuiltTile(MakeOwner());
     tile->Update(0.1f);
-    const float duration = kFrames * 1e-9f;
+    const float duration = kTileFrames * 1e-9f;
     EXPECT_GE(tile->GetAnimationTime(), 0.0f);
     EXPECT_LE(tile->GetAnimationTime(), duration * 1.01f);
 }
@@ -421,8 +421,8 @@ private:
 TEST_F(AnimationTileTest, FrameEventsPlayOncePerPassAndARefusalKeepsTheTime)
 {
     auto effect = std::make_shared<CountingEffect>();
-    auto set = CyclingSet(kBurn, kDelay);
-    set->SetFrame(2, kFrameArt[2], std::make_shared<OneEffect>(effect));
+    auto set = CyclingSet(kBurn, kTileDelay);
+    set->SetFrame(2, kTileFrameArt[2], std::make_shared<OneEffect>(effect));
     AddAnimation(kFire, {set});
     const auto tile = BuiltTile(MakeOwner());
     EXPECT_TRUE(tile->HasLoadedFrameSet());
@@ -448,7 +448,7 @@ TEST_F(AnimationTileTest, FrameEventsPlayOncePerPassAndARefusalKeepsTheTime)
 
 TEST_F(AnimationTileTest, APrivateSceneHoldsOneStillQuadAtTheGivenPlace)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     Tile tile;
     ASSERT_TRUE(tile.Attach(MakeOwner(), nullptr));
     NiPointer<NiNode> root = new NiNode;
@@ -474,7 +474,7 @@ TEST_F(AnimationTileTest, APrivateSceneHoldsOneStillQuadAtTheGivenPlace)
 
 TEST_F(AnimationTileTest, HoldingTheLastFrameStaysOnIt)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto tile = BuiltTile(MakeOwner(kFire, Tile::kHoldLastFrameFlag));
     tile->Update(0.75f);
     EXPECT_EQ(tile->GetShownFrame(), 7);
@@ -486,7 +486,7 @@ TEST_F(AnimationTileTest, HoldingTheLastFrameStaysOnIt)
 
 TEST_F(AnimationTileTest, ARoofHiddenTileStopsAndResumesWhereItWas)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto tile = BuiltTile(MakeOwner(kFire, 0, 40));
     tile->Update(0.15f);
     EXPECT_NEAR(tile->GetAnimationTime(), 0.15f, 1e-5f);
@@ -509,7 +509,7 @@ TEST_F(AnimationTileTest, ARoofHiddenTileStopsAndResumesWhereItWas)
 
 TEST_F(AnimationTileTest, TheAnimatedPassAdvancesAtMostATenthOfASecond)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto tile = BuiltTile(MakeOwner());
     AnimatedComponentList::UpdateAll(0.5f);
     EXPECT_NEAR(tile->GetAnimationTime(), 0.1f, 1e-5f);
@@ -518,7 +518,7 @@ TEST_F(AnimationTileTest, TheAnimatedPassAdvancesAtMostATenthOfASecond)
 
 TEST_F(AnimationTileTest, OutOfTheSceneNothingAdvances)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     Tile tile;
     ASSERT_TRUE(tile.Attach(MakeOwner(), nullptr));
     tile.Update(0.3f);
@@ -527,7 +527,7 @@ TEST_F(AnimationTileTest, OutOfTheSceneNothingAdvances)
 
 TEST_F(AnimationTileTest, EffectTilesLiveInLayerSevenAndTheirRemovalTakesItsLock)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto owner = MakeOwner();
     auto tile = std::make_shared<Tile>();
     ASSERT_TRUE(tile->Attach(owner, nullptr));
@@ -565,7 +565,7 @@ TEST_F(AnimationTileTest, EffectTilesLiveInLayerSevenAndTheirRemovalTakesItsLock
 
 TEST_F(AnimationTileTest, AMoveIsFollowedAtTheNextUpkeep)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto owner = MakeOwner();
     const auto tile = BuiltTile(owner);
     tile->CreatePickNode(QMSceneGraph::GetLayer(QMSceneGraph::kLayerPick), false);
@@ -585,7 +585,7 @@ TEST_F(AnimationTileTest, AMoveIsFollowedAtTheNextUpkeep)
 
 TEST_F(AnimationTileTest, FacingChangesTurnTheTile)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto owner = MakeOwner();
     const auto tile = BuiltTile(owner);
     owner->SetDirection(5);
@@ -595,7 +595,7 @@ TEST_F(AnimationTileTest, FacingChangesTurnTheTile)
 
 TEST_F(AnimationTileTest, PickCornersComeThirdFourthFirstSecond)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto tile = BuiltTile(MakeOwner());
     NiPoint3 corners[4];
     EXPECT_FALSE(tile->GetPickCorners(corners));
@@ -619,7 +619,7 @@ TEST_F(AnimationTileTest, PickCornersComeThirdFourthFirstSecond)
 TEST_F(AnimationTileTest, PickCornersAllAtTheOriginAreRefused)
 {
     auto set = std::make_shared<QMAnimationFrameSet>(kBurn, 0, 1, "still");
-    set->UseUniformTiming(1, kDelay);
+    set->UseUniformTiming(1, kTileDelay);
     set->SetFrame(0, kEmptyFrame, nullptr);
     AddAnimation(kEmpty, {set});
     const auto tile = BuiltTile(MakeOwner(kEmpty));
@@ -631,7 +631,7 @@ TEST_F(AnimationTileTest, PickCornersAllAtTheOriginAreRefused)
 
 TEST_F(AnimationTileTest, ControlsRefuseWhatTheDefinitionCannotShow)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay), CyclingSet(kSmoulder, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay), CyclingSet(kSmoulder, kTileDelay)});
     Tile tile;
     ASSERT_TRUE(tile.Attach(MakeOwner(), nullptr));
     EXPECT_TRUE(tile.SetDirection(3));
@@ -651,7 +651,7 @@ TEST_F(AnimationTileTest, ControlsRefuseWhatTheDefinitionCannotShow)
 
 TEST_F(AnimationTileTest, ColourReachesEveryVertexAndAlphaIsClamped)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto tile = BuiltTile(MakeOwner());
     const NiColorA red(1.0f, 0.0f, 0.0f, 1.0f);
     tile->SetColour(true, red);
@@ -676,7 +676,7 @@ TEST_F(AnimationTileTest, ColourReachesEveryVertexAndAlphaIsClamped)
 
 TEST_F(AnimationTileTest, HueFillsTheHueCoordinatesAndTheArt)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     const auto tile = BuiltTile(MakeOwner());
     tile->SetHue(1030);
     auto* geometry = dynamic_cast<NiGeometry*>(tile->GetSceneNode()->GetAt(0));
@@ -697,8 +697,8 @@ TEST_F(AnimationTileTest, HueFillsTheHueCoordinatesAndTheArt)
 TEST_F(AnimationTileTest, TheHitTestReadsTheSheetMirroredInMirroredDirections)
 {
     auto set = std::make_shared<QMAnimationFrameSet>(kBurn, 0, 1, "still");
-    set->UseUniformTiming(1, kDelay);
-    set->SetFrame(0, kFrameArt[0], nullptr);
+    set->UseUniformTiming(1, kTileDelay);
+    set->SetFrame(0, kTileFrameArt[0], nullptr);
     auto definition = std::make_shared<QMAnimationDefinition>(kHalf);
     definition->EnableDirectionMirroring();
     ASSERT_TRUE(definition->AddFrameSet(6, set));
@@ -817,7 +817,7 @@ public:
 
 TEST_F(AnimationTileTest, AnAnimatedItemWithoutAnAnimationGetsAStaticSprite)
 {
-    AddAnimation(kFire, {CyclingSet(kBurn, kDelay)});
+    AddAnimation(kFire, {CyclingSet(kBurn, kTileDelay)});
     TileRendering rendering;
     SetRenderingServices(&rendering);
     QMObjectManager* const manager = CreateObjectManager();

@@ -31,21 +31,21 @@ namespace
 using namespace spriteframe;
 
 constexpr uint32_t kLantern = 9300;
-constexpr uint32_t kFrameArt[3] = {9301, 9302, 9303};
-constexpr int32_t kGlow = 1;
-constexpr uint32_t kFrames = 6;
-constexpr float kDelay = 0.1f;
-constexpr uint32_t kCell = 64;
+constexpr uint32_t kLanternFrameArt[3] = {9301, 9302, 9303};
+constexpr int32_t kLanternGlow = 1;
+constexpr uint32_t kLanternFrames = 6;
+constexpr float kLanternDelay = 0.1f;
+constexpr uint32_t kLanternCell = 64;
 // The greys of the sheet's three cells.
-constexpr uint32_t kCellGrey[3] = {0x404040u, 0xC0C0C0u, 0x808080u};
+constexpr uint32_t kLanternGrey[3] = {0x404040u, 0xC0C0C0u, 0x808080u};
 
-class NoCircleShell final : public IWorldViewerShell
+class LanternShell final : public IWorldViewerShell
 {
 public:
     bool GetCircleOfTransparency() override { return false; }
 };
 
-std::shared_ptr<QMShaderDefinition> SpriteShader(const char* path)
+std::shared_ptr<QMShaderDefinition> LanternShader(const char* path)
 {
     auto definition = std::make_shared<QMShaderDefinition>();
     definition->SetShaderName("QMSpriteShader");
@@ -53,25 +53,25 @@ std::shared_ptr<QMShaderDefinition> SpriteShader(const char* path)
     return definition;
 }
 
-void AddArt(uint32_t id, const char* texture)
+void AddLanternArt(uint32_t id, const char* texture)
 {
     auto definition = std::make_shared<QMObjectDefinition>();
     definition->SetArtId(id);
     // A 64-pixel square whose anchor centres it across.
-    definition->SetBlockA({0, 0, kCell, kCell, static_cast<uint32_t>(-32), 0});
-    definition->SetShader0(SpriteShader(texture));
+    definition->SetBlockA({0, 0, kLanternCell, kLanternCell, static_cast<uint32_t>(-32), 0});
+    definition->SetShader0(LanternShader(texture));
     GetAssetManager()->GetCache().Insert(AssetKey::Make(id, kResourceStaticDataResource), definition);
 }
 
 // Three cells of one grey each in a row, the rest of the sheet transparent.
-std::vector<uint32_t> SheetTexels()
+std::vector<uint32_t> LanternSheetTexels()
 {
-    std::vector<uint32_t> texels(kCell * 4 * kCell, 0x00000000u);
-    for (uint32_t y = 0; y < kCell; ++y)
+    std::vector<uint32_t> texels(kLanternCell * 4 * kLanternCell, 0x00000000u);
+    for (uint32_t y = 0; y < kLanternCell; ++y)
     {
-        for (uint32_t x = 0; x < kCell * 3; ++x)
+        for (uint32_t x = 0; x < kLanternCell * 3; ++x)
         {
-            texels[y * kCell * 4 + x] = 0xFF000000u | kCellGrey[x / kCell];
+            texels[y * kLanternCell * 4 + x] = 0xFF000000u | kLanternGrey[x / kLanternCell];
         }
     }
     return texels;
@@ -113,13 +113,13 @@ TEST_F(AnimatedTileGlTest, TheTileShowsTheCellOfTheFrameAtItsTime)
     const std::string archive = folder.Path() + "/art.qmp";
     ASSERT_TRUE(qm::test::WriteHueArchive(
         archive, {MakeHueRamp(0, 0xFF, 0xFF, 0xFF)},
-        {{"Build/WorldTest/lantern.dds", WriteArgbDds(kCell * 4, kCell, SheetTexels())},
+        {{"Build/WorldTest/lantern.dds", WriteArgbDds(kLanternCell * 4, kLanternCell, LanternSheetTexels())},
          {"Build/WorldTest/lantern_frame.dds", WriteArgbDds(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu))}}));
     ASSERT_TRUE(FileSystem::MountArchive(archive.c_str()));
     NiFile::SetFileCreateFunc(&CreateEngineFile);
     NiFile::SetFileAccessFunc(&EngineFileExists);
     ASSERT_TRUE(CreateAssetManager());
-    NoCircleShell shell;
+    LanternShell shell;
     ScopedService<IWorldViewerShell> shellSlot(&shell);
     ScopedRoofTestWorld roof;
     QMWorldViewer& viewer = *CreateWorldViewer();
@@ -130,16 +130,16 @@ TEST_F(AnimatedTileGlTest, TheTileShowsTheCellOfTheFrameAtItsTime)
     ReleaseSpriteArt();
     InstallSpriteArtSources();
 
-    AddArt(kLantern, "Build\\WorldTest\\lantern.dds");
-    for (uint32_t id : kFrameArt)
-        AddArt(id, "Build\\WorldTest\\lantern_frame.dds");
-    auto set = std::make_shared<QMAnimationFrameSet>(kGlow, 0, kFrames, "glow");
-    set->UseUniformTiming(kFrames, kDelay);
-    for (uint32_t i = 0; i < kFrames; ++i)
-        set->SetFrame(i, kFrameArt[i % 3], nullptr);
+    AddLanternArt(kLantern, "Build\\WorldTest\\lantern.dds");
+    for (uint32_t id : kLanternFrameArt)
+        AddLanternArt(id, "Build\\WorldTest\\lantern_frame.dds");
+    auto set = std::make_shared<QMAnimationFrameSet>(kLanternGlow, 0, kLanternFrames, "glow");
+    set->UseUniformTiming(kLanternFrames, kLanternDelay);
+    for (uint32_t i = 0; i < kLanternFrames; ++i)
+        set->SetFrame(i, kLanternFrameArt[i % 3], nullptr);
     auto animation = std::make_shared<QMAnimationDefinition>(kLantern);
     animation->AddFrameSet(0, set);
-    ASSERT_TRUE(animation->SetDefaultFrameSets(kGlow, kGlow, 0.0f));
+    ASSERT_TRUE(animation->SetDefaultFrameSets(kLanternGlow, kLanternGlow, 0.0f));
     GetAssetManager()->GetCache().Insert(AssetKey::Make(kLantern, kResourceAnimationDefinition), animation);
 
     // Cell (4, -2) at height 0: 4.5 in front of the camera, 0.5 to the right of its centre.
@@ -153,23 +153,23 @@ TEST_F(AnimatedTileGlTest, TheTileShowsTheCellOfTheFrameAtItsTime)
     auto* tile = dynamic_cast<QMObjectComponentAnimationTile*>(graphics.get());
     ASSERT_NE(tile, nullptr);
     ASSERT_TRUE(tile->IsInScene());
-    EXPECT_EQ(tile->GetSheetWidth(), kCell * 4);
+    EXPECT_EQ(tile->GetSheetWidth(), kLanternCell * 4);
 
     // The quad spans 64 texels of 0.0214 units: columns 29 to 51, rows 10 to 32.
     const qm::test::Image first = DrawWorld(viewer);
-    EXPECT_EQ(Rgb(first, 40, 21), kCellGrey[0]);
+    EXPECT_EQ(Rgb(first, 40, 21), kLanternGrey[0]);
     EXPECT_EQ(Rgb(first, 20, 21), 0x1F1F1Fu);
     EXPECT_EQ(Rgb(first, 40, 48), 0x1F1F1Fu);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"),
                                         "animated_tile_frame0", first));
 
-    AnimatedComponentList::UpdateAll(kDelay * 1.5f);
+    AnimatedComponentList::UpdateAll(kLanternDelay * 1.5f);
     EXPECT_EQ(tile->GetShownFrame(), 1);
     const qm::test::Image second = DrawWorld(viewer);
-    EXPECT_EQ(Rgb(second, 40, 21), kCellGrey[1]);
+    EXPECT_EQ(Rgb(second, 40, 21), kLanternGrey[1]);
     // Its neighbours on the sheet do not bleed in at the quad's edges.
-    EXPECT_EQ(Rgb(second, 31, 21), kCellGrey[1]);
-    EXPECT_EQ(Rgb(second, 49, 21), kCellGrey[1]);
+    EXPECT_EQ(Rgb(second, 31, 21), kLanternGrey[1]);
+    EXPECT_EQ(Rgb(second, 49, 21), kLanternGrey[1]);
     EXPECT_EQ(Rgb(second, 20, 21), 0x1F1F1Fu);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"),
                                         "animated_tile_frame1", second));
