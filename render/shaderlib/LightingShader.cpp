@@ -1,9 +1,12 @@
 // The lighting shader's passes, render states, fog and constant writers.
 #include "render/shaderlib/LightingShader.h"
 
+#include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiRenderer.h"
+#include "engine/core/NiStencilProperty.h"
+#include "engine/core/NiZBufferProperty.h"
 #include "engine/core/math/NiBound.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiTransform.h"

@@ -11,6 +11,7 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/QMCallback.h"
 #include "net/core/QMNetMessage.h"
+#include "render/components/QMObjectComponentAnimationTile.h"
 #include "render/components/StandInComponents.h"
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMDrawLists.h"
@@ -589,7 +590,7 @@ std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateFoliage()
 
 std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateAnimationTile()
 {
-    return CreateStandInGraphics(kGraphicsAnimatedTile, false);
+    return std::make_shared<QMObjectComponentAnimationTile>();
 }
 
 std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateAnimationMob()

@@ -6,7 +6,9 @@
 #include "tools/datalib/ProceduralArt.h"
 #include "tools/datalib/WorldDataWriter.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace demo_art
 {
@@ -76,4 +78,84 @@ void AddDemoArt(WorldDataSet& data)
             c = c == '\\' ? '/' : c;
         data.SetFile(path, WriteTga32(image));
     }
+}
+
+namespace
+{
+constexpr uint32_t kFlameOuter = 0xFFFF7020u;
+constexpr uint32_t kFlameInner = 0xFFFFD040u;
+
+// Three flames of rising height, each leaning another way, side by side from the left edge; the
+// rest of the sheet is clear.
+ArtImage MakeBrazierSheet()
+{
+    using namespace demo_art;
+    ArtImage image;
+    image.width = kBrazierSheetWidth;
+    image.height = kBrazierSheetHeight;
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0u);
+    const double pi = std::acos(-1.0);
+    for (uint32_t flame = 0; flame < 3; ++flame)
+    {
+        const double height = kFlameHeight * (0.7 + 0.15 * flame);
+        const double lean = (static_cast<double>(flame) - 1.0) * 3.0;
+        for (uint32_t y = 0; y < kFlameHeight; ++y)
+        {
+            const double rise = static_cast<double>(kFlameHeight - 1 - y) / height;
+            if (rise > 1.0)
+                continue;
+            const double halfWidth = 10.0 * std::sin(pi * std::sqrt(rise)) * (1.0 - 0.4 * rise) + 0.5;
+            const double centre = kFlameWidth / 2.0 + lean * rise;
+            for (uint32_t x = 0; x < kFlameWidth; ++x)
+            {
+                const double across = std::abs(x + 0.5 - centre);
+                if (across > halfWidth)
+                    continue;
+                image.pixels[static_cast<size_t>(y) * image.width + flame * kFlameWidth + x] =
+                    across < halfWidth / 2.0 ? kFlameInner : kFlameOuter;
+            }
+        }
+    }
+    return image;
+}
+
+ObjectDefinitionRecord BrazierArtRecord(DefinitionStrings& strings, const char* name, uint32_t artId)
+{
+    using namespace demo_art;
+    ObjectDefinitionRecord record;
+    record.nameId = strings.Id(name);
+    record.artId = artId;
+    record.blockA = {
+        0, 0, kFlameWidth, kFlameHeight, static_cast<uint32_t>(-static_cast<int32_t>(kFlameWidth / 2)), 0};
+    record.shaders[0] = MakeDemoSpriteShader(strings, kBrazierType);
+    return record;
+}
+} // namespace
+
+void AddDemoAnimatedItem(WorldDataSet& data)
+{
+    using namespace demo_art;
+    ObjectDefinitionRecord brazier = BrazierArtRecord(data.Strings(), "brazier", kBrazierType);
+    brazier.tileFlags = kAnimatedItemFlag;
+    data.AddObject(kBrazierType, brazier);
+    const char* const names[3] = {"brazier flame low", "brazier flame middle", "brazier flame high"};
+    for (uint32_t i = 0; i < 3; ++i)
+        data.AddObject(kBrazierFlames[i], BrazierArtRecord(data.Strings(), names[i], kBrazierFlames[i]));
+
+    AnimationDefinitionRecord animation;
+    animation.definitionId = kBrazierType;
+    animation.firstFrameSetId = kBrazierAction;
+    animation.secondFrameSetId = kBrazierAction;
+    AnimationFrameSetRecord burn;
+    burn.key = kBrazierAction;
+    burn.timing = kBrazierDelay;
+    for (uint32_t i = 0; i < kBrazierFrames; ++i)
+        burn.frames.push_back(AnimationFrameRecord{kBrazierFlames[i % 3], {}, {}});
+    animation.frameSets.push_back(burn);
+    data.AddAnimation(kBrazierType, animation);
+
+    std::string path = SpriteTexturePath(kBrazierType);
+    for (char& c : path)
+        c = c == '\\' ? '/' : c;
+    data.SetFile(path, WriteTga32(MakeBrazierSheet()));
 }

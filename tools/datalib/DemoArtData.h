@@ -24,6 +24,21 @@ constexpr uint32_t kFloorSize = 44;
 std::string HueBitmapName(uint32_t number);
 // The sprite texture of a demo static, as its shader record names it.
 std::string SpriteTexturePath(uint32_t artId);
+
+// The animated brazier: an item type with the animation flag and its animation definition of the
+// same id (one action of eight frames showing three flame images in turn at a uniform delay), the
+// object definitions of the three images, and the sheet texture (the item's own sprite texture)
+// with the three flames side by side in cells of one flame's size.
+constexpr uint32_t kBrazierType = 7100;
+constexpr uint32_t kBrazierFlames[3] = {7101, 7102, 7103};
+constexpr uint32_t kBrazierAction = 0;
+constexpr uint32_t kBrazierFrames = 8;
+constexpr float kBrazierDelay = 0.12f;
+constexpr uint32_t kFlameWidth = 24;
+constexpr uint32_t kFlameHeight = 40;
+constexpr uint32_t kBrazierSheetWidth = 128;
+constexpr uint32_t kBrazierSheetHeight = 64;
+constexpr uint64_t kAnimatedItemFlag = 0x1000000;
 } // namespace demo_art
 
 // A "QMSpriteShader" record naming the art id's sprite texture.
@@ -42,3 +57,5 @@ std::vector<DemoSpriteArt> DemoSpriteArtList();
 // (block A: the texture's size, anchored at its bottom middle).
 void SetDemoSpriteArt(DefinitionStrings& strings, ObjectDefinitionRecord& record, uint32_t artId);
 void AddDemoArt(WorldDataSet& data);
+// The brazier's definitions, animation and sheet.
+void AddDemoAnimatedItem(WorldDataSet& data);

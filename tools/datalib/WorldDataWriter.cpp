@@ -13,6 +13,7 @@ constexpr const char* kAssetMap = R"(<assetmap>
   <patternmap resourcetype="3" fileFormat="packed" directory="world/terrain/" prefix="t" suffix=".def"/>
   <patternmap resourcetype="6" fileFormat="packed" directory="world/objects/" prefix="o" suffix=".def"/>
   <patternmap resourcetype="9" fileFormat="packed" directory="world/sectors/" prefix="s" suffix=".sec"/>
+  <patternmap resourcetype="11" fileFormat="packed" directory="world/animations/" prefix="a" suffix=".def"/>
   <patternmap resourcetype="19" fileFormat="packed" directory="world/multis/" prefix="m" suffix=".mul"/>
   <patternmap resourcetype="20" fileFormat="packed" directory="world/housing/" prefix="h" suffix=".def"/>
   <patternmap resourcetype="21" fileFormat="packed" directory="world/waypoints/" prefix="w" suffix=".def"/>
@@ -130,6 +131,7 @@ bool WorldDataSet::WriteArchive(const std::string& path) const
     AddAll(writer, m_sectors, "world/sectors/s", ".sec");
     AddAll(writer, m_facets, "world/facets/f", ".fac");
     AddAll(writer, m_multis, "world/multis/m", ".mul");
+    AddAll(writer, m_animations, "world/animations/a", ".def");
     if (!m_housing.empty())
         writer.Add("world/housing/h0.def", m_housing, 1);
     if (!m_waypoints.empty())
@@ -177,6 +179,7 @@ WorldDataSet MakeDemoWorldData()
     AddDemoPlacementMulti(data);
     AddDemoMultis(data);
     AddDemoArt(data);
+    AddDemoAnimatedItem(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.
     for (int32_t column = 15; column <= 16; ++column)

@@ -108,6 +108,10 @@ public:
     {
         m_multis[id] = AnimationRecordWriter::MultiCollection(record);
     }
+    void AddAnimation(uint32_t id, const AnimationDefinitionRecord& record)
+    {
+        m_animations[id] = AnimationRecordWriter::AnimationDefinition(record);
+    }
     // The one housing catalogue and waypoint table (asset id 0 of types 20 and 21).
     void SetCustomHousingPieces(const CustomHousingPiecesRecord& record)
     {
@@ -141,6 +145,7 @@ private:
     std::map<uint32_t, RecordBytes> m_terrains;
     std::map<uint32_t, RecordBytes> m_objects;
     std::map<uint32_t, RecordBytes> m_multis;
+    std::map<uint32_t, RecordBytes> m_animations;
     RecordBytes m_housing;
     RecordBytes m_waypoints;
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> m_legacy;

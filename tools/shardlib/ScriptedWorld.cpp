@@ -43,7 +43,9 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                                      static_cast<uint16_t>(y + 1), z, 0}),
           BuildItemMessage(WorldItem{kStack, kStackGraphic, kStackAmount, static_cast<uint16_t>(x - 1),
                                      static_cast<uint16_t>(y + 2), z, 0x21}),
-          record}});
+          record,
+          BuildItemMessage(WorldItem{kAnimatedItem, kAnimatedItemGraphic, 1, static_cast<uint16_t>(x - 2),
+                                     static_cast<uint16_t>(y - 2), z, 0})}});
 
     BigEndianWriter content;
     content.U32(kBackpackContent).U16(kBackpackContentGraphic).U8(0).U16(1).U16(50).U16(60).U8(0);

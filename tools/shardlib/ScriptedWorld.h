@@ -37,6 +37,9 @@ constexpr uint16_t kStackGraphic = 0x0EEF;
 constexpr uint16_t kStackAmount = 5;
 constexpr uint32_t kRecordItem = 0x40000012;
 constexpr uint16_t kRecordItemGraphic = 0x0E76;
+// The demo data's animated brazier.
+constexpr uint32_t kAnimatedItem = 0x40000013;
+constexpr uint16_t kAnimatedItemGraphic = 7100;
 constexpr uint32_t kBackpack = 0x40000031;
 constexpr uint16_t kBackpackGraphic = 0x0E75;
 constexpr uint32_t kBackpackContent = 0x40000030;

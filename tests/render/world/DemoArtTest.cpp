@@ -5,17 +5,23 @@
 #include "files/assets/AssetManager.h"
 #include "files/assets/Blob.h"
 #include "render/components/HueManager.h"
+#include "render/components/QMObjectComponentAnimationTile.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
+#include "render/world/QMSceneGraph.h"
 #include "render/world/SpriteArtInfo.h"
+#include "tests/support/render/RoofTestWorld.h"
 #include "tests/support/world/DemoArtWorld.h"
 #include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/ProceduralArt.h"
 #include "world/definitions/IQMShaderDefinition.h"
+#include "world/definitions/QMAnimationDefinition.h"
+#include "world/definitions/QMAnimationDefinitionBinaryFactory.h"
 #include "world/definitions/QMAnimationFrameSet.h"
 #include "world/definitions/QMObjectDefinition.h"
 #include "world/definitions/QMShaderTexture.h"
 #include "world/definitions/QMTextureFactory.h"
+#include "world/objects/QMObject.h"
 
 #include <gtest/gtest.h>
 
@@ -138,5 +144,46 @@ TEST_F(DemoArtTest, AfterLogoutAndASecondLoginNoFrameSetHoldsAFreedRecord)
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(again, AcquireCachedSpriteArt(false, *tree));
     EXPECT_EQ(set.GetFrameArt(1, false)->artId, 1169);
+}
+TEST_F(DemoArtTest, TheBraziersFlamesShareThreeCellsOfItsSheet)
+{
+    using namespace demo_art;
+    GetAssetManager()->GetRegistry().Register(kResourceAnimationDefinition,
+                                              std::make_shared<QMAnimationDefinitionBinaryFactory>());
+    InstallSpriteArtSources();
+    ScopedRoofTestWorld roof;
+    QMSceneGraph::CreateLayers();
+    const std::shared_ptr<IQMObjectDefinition> item = LoadObjectDefinitionNow(kBrazierType);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->HasTileFlags(kAnimatedItemFlag));
+    const std::shared_ptr<QMAnimationDefinition> animation =
+        QMObjectComponentAnimationTile::LoadAnimationDefinition(kBrazierType);
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(animation->FindFrameSet(0, kBrazierAction), nullptr);
+    EXPECT_EQ(animation->FindFrameSet(0, kBrazierAction)->GetFrameCount(), kBrazierFrames);
+
+    auto owner = std::make_shared<QMObject>();
+    owner->SetType(kBrazierType);
+    owner->SetPosition({1000, 1000, 0});
+    auto tile = std::make_shared<QMObjectComponentAnimationTile>();
+    ASSERT_TRUE(tile->Attach(owner, nullptr));
+    EXPECT_EQ(tile->GetSheetWidth(), kBrazierSheetWidth);
+    EXPECT_EQ(tile->GetSheetHeight(), kBrazierSheetHeight);
+    tile->BuildNode();
+    ASSERT_TRUE(tile->IsInScene());
+    const auto& uv = tile->GetFrameCoordinates();
+    ASSERT_EQ(uv.size(), kBrazierFrames);
+    for (uint32_t i = 0; i < kBrazierFrames; ++i)
+    {
+        SCOPED_TRACE(i);
+        const float left = static_cast<float>((i % 3) * kFlameWidth) / kBrazierSheetWidth;
+        EXPECT_FLOAT_EQ(uv[i][0], left);
+        EXPECT_FLOAT_EQ(uv[i][2], left + static_cast<float>(kFlameWidth) / kBrazierSheetWidth);
+        EXPECT_FLOAT_EQ(uv[i][5], 1.0f - static_cast<float>(kFlameHeight) / kBrazierSheetHeight);
+    }
+    tile->Update(kBrazierDelay * 1.5f);
+    EXPECT_EQ(tile->GetShownFrame(), 1);
+    tile->Detach();
+    QMSceneGraph::DestroyLayers();
 }
 } // namespace

@@ -26,7 +26,8 @@ protected:
     {
         for (uint32_t type :
              {kScriptedHuman, uint32_t{kShirtGraphic}, kMobileTypeBase + 117, uint32_t{kGroundItemGraphic},
-              uint32_t{kStackGraphic}, uint32_t{kRecordItemGraphic}, uint32_t{kBackpackGraphic}})
+              uint32_t{kStackGraphic}, uint32_t{kRecordItemGraphic}, uint32_t{kBackpackGraphic},
+              uint32_t{kAnimatedItemGraphic}})
         {
             scope.world.services.AddDefinition(type);
         }
@@ -107,13 +108,14 @@ TEST_F(ScriptedWorldLoopbackTest, EachStepOfTheScriptedWorldShowsInTheObjectMap)
     ASSERT_TRUE(scope.world.manager->GetObjectsAt(x + 1, y, cell));
     EXPECT_EQ(cell, std::vector<QMObjectPtr>{Find(kMobile)});
 
-    NextStep(); // items on the ground
-    ASSERT_TRUE(PollUntil([&] { return Find(kRecordItem) != nullptr; }));
+    NextStep(); // items on the ground, the animated one last
+    ASSERT_TRUE(PollUntil([&] { return Find(kAnimatedItem) != nullptr; }));
     ExpectObject(kGroundItem, kGroundItemGraphic, {x + 2, y + 1, z});
     ExpectObject(kStack, kStackGraphic, {x - 1, y + 2, z});
     EXPECT_EQ(Find(kStack)->GetAmount(), kStackAmount);
     EXPECT_EQ(Find(kStack)->GetHue(), 0x21u);
     ExpectObject(kRecordItem, kRecordItemGraphic, {x - 2, y, z});
+    ExpectObject(kAnimatedItem, kAnimatedItemGraphic, {x - 2, y - 2, z});
 
     NextStep(); // the player's backpack (its contents are the container manager's)
     ASSERT_TRUE(PollUntil([&] { return Find(kBackpack) != nullptr; }));
