@@ -24,6 +24,8 @@
 #include "ui/widgets/Scrollbar.h"
 #include "ui/widgets/SliderBar.h"
 #include "ui/widgets/StatusBar.h"
+#include "ui/widgets/TextEditBox.h"
+#include "ui/widgets/TextLogDisplay.h"
 
 #include <unordered_set>
 
@@ -113,6 +115,10 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
         return &BuildWidget<SliderBar, SliderBarDef>;
     case StatusBarDef::kTag:
         return &BuildWidget<StatusBar, StatusBarDef>;
+    case EditBoxDef::kTag:
+        return &BuildWidget<TextEditBox, EditBoxDef>;
+    case LogDisplayDef::kTag:
+        return &BuildWidget<TextLogDisplay, LogDisplayDef>;
     default:
         return &BuildPlainWindow;
     }

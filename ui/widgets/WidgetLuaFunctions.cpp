@@ -7,6 +7,7 @@
 #include "ui/widgets/Button.h"
 #include "ui/widgets/DynamicImage.h"
 #include "ui/widgets/ImageWidgets.h"
+#include "ui/widgets/TextEntryLuaFunctions.h"
 
 #include <lua.hpp>
 
@@ -271,5 +272,6 @@ void RegisterWidgetLuaFunctions(LuaScriptHost& host)
     for (const ButtonLua::Registration& entry : ButtonLua::kWidgetFunctions)
         host.RegisterFunction(entry.name, entry.function);
     RegisterBarLuaFunctions(host);
+    RegisterTextEntryLuaFunctions(host);
 }
 } // namespace CorvUi

@@ -39,8 +39,8 @@ TEST_F(InterfaceLua, TheRegisteredFamiliesMatchTheReferenceList)
     std::vector<std::string> names;
     for (size_t i = 0; i < table.GetCount(); ++i)
         names.emplace_back(table.GetEntry(i).name);
-    const NameDifferences differences =
-        CompareRegisteredNames(reference, names, {"ui-host", "labels", "buttons-images", "scrolling-bars"});
+    const NameDifferences differences = CompareRegisteredNames(
+        reference, names, {"ui-host", "labels", "buttons-images", "scrolling-bars", "text-entry"});
     EXPECT_EQ(differences.missing, std::vector<std::string>{});
     EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
     EXPECT_TRUE(differences.duplicated.empty());
