@@ -1,7 +1,5 @@
 #include "platform/input/TextInput.h"
 
-#include "platform/window/Window.h"
-
 #include <SDL.h>
 
 namespace plat
@@ -57,7 +55,7 @@ const TextComposition& GetTextComposition()
     return Composition();
 }
 
-void PostTextComposition(WindowHandle window, std::string_view utf8, int32_t cursorCharacters)
+const TextComposition& SetTextComposition(std::string_view utf8, int32_t cursorCharacters)
 {
     TextComposition& composition = Composition();
     composition = TextComposition{};
@@ -105,6 +103,6 @@ void PostTextComposition(WindowHandle window, std::string_view utf8, int32_t cur
     }
     if (cursorCharacters >= characters)
         composition.cursor = static_cast<int32_t>(composition.text.size());
-    PostMessage(window, WM_IME_COMPOSITION, static_cast<WParam>(composition.cursor), 0);
+    return composition;
 }
 } // namespace plat

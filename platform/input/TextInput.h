@@ -31,6 +31,6 @@ void SetTextInputRect(int x, int y, int width, int height);
 // The composition as the last editing event left it.
 const TextComposition& GetTextComposition();
 // Stores an editing event's UTF-8 text (malformed bytes become U+FFFD) and its cursor (counted
-// in characters) and posts WM_IME_COMPOSITION to the window.
-void PostTextComposition(WindowHandle window, std::string_view utf8, int32_t cursorCharacters);
+// in characters); the window layer then posts WM_IME_COMPOSITION.
+const TextComposition& SetTextComposition(std::string_view utf8, int32_t cursorCharacters);
 } // namespace plat

@@ -322,7 +322,9 @@ void GatherEvents()
         case SDL_TEXTEDITING:
             if (FindWindow(event.edit.windowID) != nullptr)
             {
-                PostTextComposition(event.edit.windowID, event.edit.text, event.edit.start);
+                const TextComposition& composition = SetTextComposition(event.edit.text, event.edit.start);
+                PostMessage(event.edit.windowID, WM_IME_COMPOSITION, static_cast<WParam>(composition.cursor),
+                            0);
             }
             break;
         default:

@@ -29,7 +29,7 @@ TEST_F(InputSystemTest, InputMakesTwoAcquiredDevicesAndHooksTheWindow)
     EXPECT_EQ(GetKeyboardDevice()->GetGuidText().size(), 38u);
     EXPECT_EQ(GetKeyboardDevice()->GetGuidText().front(), '{');
     EXPECT_NE(GetKeyboardDevice()->GetGuidText(), GetMouseDevice()->GetGuidText());
-    EXPECT_EQ(GetWindowHooks().GetCount(), 1u);
+    EXPECT_EQ(GetWindowHooks().GetCount(), 2u) << "the input hook and the input method's";
 
     ShutdownInput();
     EXPECT_EQ(GetInputEventProcessor(), nullptr);
