@@ -752,8 +752,9 @@ void TextEditBox::Draw(DrawList& list)
     clipped.clipped = true;
     list.SetState(clipped);
 
+    // The selection stays shown when the focus goes elsewhere; the caret does not.
     const bool focused = HasFocus();
-    if (focused && HasSelection())
+    if (HasSelection())
     {
         const size_t from = GetSelectionStart();
         const size_t to = GetSelectionEnd();
