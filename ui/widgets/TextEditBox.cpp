@@ -407,8 +407,10 @@ void TextEditBox::HistoryOlder()
 
 void TextEditBox::HistoryNewer()
 {
-    if (m_historyPosition < m_history.size())
-        ++m_historyPosition;
+    // Not stepping through the history: the text being written stays.
+    if (m_historyPosition >= m_history.size())
+        return;
+    ++m_historyPosition;
     SetText(m_historyPosition < m_history.size() ? std::u16string_view(m_history[m_historyPosition])
                                                  : std::u16string_view());
     MoveCaretToEnd();

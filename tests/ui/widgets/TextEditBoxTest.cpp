@@ -6,6 +6,7 @@
 
 #include "platform/input/TextInput.h"
 #include "ui/core/CorvelInterface.h"
+#include "ui/widgets/InputMethod.h"
 #include "ui/widgets/Scrollbar.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,13 @@ TEST_F(TextEditBoxTest, HistoryTable)
         EXPECT_EQ(box.GetText(), step.text);
         EXPECT_EQ(box.GetCaret(), box.GetText().size());
     }
+    // Down while not stepping through the history keeps what is being written.
+    Nav(TextEditBox::kKeyDown);
+    Nav(TextEditBox::kKeyDown);
+    Nav(TextEditBox::kKeyDown);
+    Type(u"draft");
+    Nav(TextEditBox::kKeyDown);
+    EXPECT_EQ(box.GetText(), u"draft");
     ASSERT_TRUE(Run("H = TextEditBoxGetHistory('Box')"));
     EXPECT_EQ(Number("#H"), 3);
     EXPECT_EQ(Global("H[3]"), "four");
@@ -371,6 +379,26 @@ TEST_F(TextEditBoxTest, ACompositionIsShownApartFromTheTextAndItsCommitLandsOnce
     box.SetComposition(u"y", 1);
     ui->AssignFocus(box, false);
     EXPECT_FALSE(box.IsComposing());
+}
+
+TEST_F(TextEditBoxTest, TheMainWindowsInputMethodHookGivesTheCompositionToTheFocusedBox)
+{
+    TextEditBox& box = MakeBox("");
+    LResult result = 7;
+    uint8_t handled = 0;
+    plat::SetTextComposition("k\xC3\xA4", 1);
+    // No focused box: the composition goes nowhere, the message is still the hook's.
+    CorvUi::InputMethodWindowHook(1, plat::WM_IME_COMPOSITION, 1, 0, &result, &handled);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(box.IsComposing());
+    ui->AssignFocus(box, true);
+    CorvUi::InputMethodWindowHook(1, plat::WM_IME_COMPOSITION, 1, 0, &result, &handled);
+    EXPECT_EQ(box.GetComposition(), u"k\u00e4");
+    // Other messages pass.
+    CorvUi::InputMethodWindowHook(1, 0x0102, 'x', 0, &result, &handled);
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(box.GetText(), u"");
 }
 
 TEST_F(TextEditBoxTest, ScriptFunctions)
