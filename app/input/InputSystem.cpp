@@ -12,6 +12,7 @@
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
 #include "platform/input/BufferedInputDevice.h"
+#include "ui/widgets/InputMethod.h"
 
 #include <map>
 #include <memory>
@@ -175,11 +176,14 @@ void CreateInputDevices()
                                                           input::MouseDeviceWin32::kBufferSize, available);
     // Characters come through the hook even without devices.
     AddWindowHook(InputWindowHook);
+    // The input method's compositions reach the focused edit box.
+    AddWindowHook(CorvUi::InputMethodWindowHook);
 }
 
 void ReleaseInputDevices()
 {
     InputGlobals& globals = Globals();
+    RemoveWindowHook(CorvUi::InputMethodWindowHook);
     RemoveWindowHook(InputWindowHook);
     globals.devices.clear();
     globals.keyboard = nullptr;

@@ -3,6 +3,7 @@
 
 #include "platform/input/BufferedInputDevice.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/input/TextInput.h"
 #include "platform/system/GlDrivers.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/CursorImages.h"
@@ -201,6 +202,40 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+// The characters the desktop makes of keys rather than of text: Backspace, Tab, Enter and
+// Escape, and Ctrl with a letter (1 for A to 26 for Z). Text input gives none of them.
+void PostControlCharacter(const SDL_KeyboardEvent& key)
+{
+    const SDL_Scancode scancode = key.keysym.scancode;
+    uint32_t character = 0;
+    switch (scancode)
+    {
+    case SDL_SCANCODE_BACKSPACE:
+        character = 0x08;
+        break;
+    case SDL_SCANCODE_TAB:
+        character = 0x09;
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        character = 0x0D;
+        break;
+    case SDL_SCANCODE_ESCAPE:
+        character = 0x1B;
+        break;
+    default:
+        if ((key.keysym.mod & KMOD_CTRL) != 0 && key.keysym.sym >= SDLK_a && key.keysym.sym <= SDLK_z)
+        {
+            character = static_cast<uint32_t>(key.keysym.sym - SDLK_a + 1);
+        }
+        break;
+    }
+    if (character != 0)
+    {
+        PostMessage(key.windowID, WM_CHAR, character, 1);
+    }
+}
+
 // Key messages as the desktop sends them: WM_SYS* while Alt is held (and for F10 and Alt
 // itself), the virtual-key code in the WParam, and in the LParam the repeat count 1, the key's
 // scan code, the extended-key bit, the Alt bit, the previous-state bit and the release bit.
@@ -244,6 +279,10 @@ void PostKeyMessage(const SDL_KeyboardEvent& key)
         message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
     }
     PostMessage(key.windowID, message, virtualKey, static_cast<LParam>(static_cast<int32_t>(flags)));
+    if (down && !system)
+    {
+        PostControlCharacter(key);
+    }
 }
 
 void GatherEvents()
@@ -278,6 +317,14 @@ void GatherEvents()
             if (FindWindow(event.text.windowID) != nullptr)
             {
                 PostText(event.text.windowID, event.text.text);
+            }
+            break;
+        case SDL_TEXTEDITING:
+            if (FindWindow(event.edit.windowID) != nullptr)
+            {
+                const TextComposition& composition = SetTextComposition(event.edit.text, event.edit.start);
+                PostMessage(event.edit.windowID, WM_IME_COMPOSITION, static_cast<WParam>(composition.cursor),
+                            0);
             }
             break;
         default:

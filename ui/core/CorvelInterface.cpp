@@ -566,6 +566,7 @@ void CorvelInterface::AssignFocus(Window& window, bool focus)
             return;
         m_focus = nullptr;
         window.SetFocus(false);
+        window.OnFocusChanged(false);
         DispatchInterfaceEvent(kEventKeyboardReleased);
         window.RaiseEvent("OnLoseFocus");
         return;
@@ -576,11 +577,13 @@ void CorvelInterface::AssignFocus(Window& window, bool focus)
     {
         m_focus = nullptr;
         previous->SetFocus(false);
+        previous->OnFocusChanged(false);
         DispatchInterfaceEvent(kEventKeyboardReleased);
         previous->RaiseEvent("OnLoseFocus");
     }
     m_focus = &window;
     window.SetFocus(true);
+    window.OnFocusChanged(true);
     DispatchInterfaceEvent(kEventKeyboardTaken);
     window.RaiseEvent("OnGainFocus");
 }

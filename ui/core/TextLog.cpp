@@ -2,6 +2,7 @@
 
 #include "ui/script/LuaTextConvert.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
@@ -31,19 +32,22 @@ void TextLog::AddEntry(int32_t filter, std::u16string_view text, std::u16string_
 {
     if (m_limit == 0)
         return;
-    TextLogEntry entry{m_clock(), filter, std::u16string(text), std::u16string(source)};
+    static std::atomic<uint64_t> s_sequence{0};
+    TextLogEntry entry{m_clock(), filter, std::u16string(text), std::u16string(source), ++s_sequence};
     if (m_fileOutput)
         WriteLine(entry);
     m_entries.push_back(std::move(entry));
     while (m_limit != kNoLimit && m_entries.size() > static_cast<size_t>(m_limit))
         m_entries.pop_front();
     ++m_changes;
+    ++m_added;
 }
 
 void TextLog::Clear()
 {
     m_entries.clear();
     ++m_changes;
+    ++m_clears;
 }
 
 void TextLog::SetFilterPrefix(int32_t filter, std::u16string_view prefix)

@@ -34,6 +34,8 @@ struct TextLogEntry
     int32_t filter = 0;
     std::u16string text;
     std::u16string source;
+    // Increases with every entry of any log, so that a display of several logs keeps their order.
+    uint64_t sequence = 0;
 };
 
 class TextLog
@@ -57,6 +59,10 @@ public:
     const TextLogEntry& GetEntry(size_t index) const { return m_entries[index]; }
     // Bumped by every add and clear, so displays can tell they are behind.
     uint64_t GetChangeCount() const { return m_changes; }
+    // Entries ever added and clears done: a display that remembers both finds the entries that are
+    // new to it (the newest added - remembered ones) and whether the log was emptied.
+    uint64_t GetAddedCount() const { return m_added; }
+    uint64_t GetClearCount() const { return m_clears; }
 
     void SetFilterPrefix(int32_t filter, std::u16string_view prefix);
     std::u16string GetFilterPrefix(int32_t filter) const;
@@ -91,6 +97,8 @@ private:
     std::deque<TextLogEntry> m_entries;
     std::map<int32_t, std::u16string> m_prefixes;
     uint64_t m_changes = 0;
+    uint64_t m_added = 0;
+    uint64_t m_clears = 0;
 
     std::string m_fileName;
     std::filesystem::path m_fileRoot;

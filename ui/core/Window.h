@@ -229,6 +229,8 @@ public:
     virtual void OnMousePosition(float /*screenX*/, float /*screenY*/) {}
     virtual bool OnLinkClick(uint32_t /*flags*/, float /*screenX*/, float /*screenY*/) { return false; }
     virtual bool OnKey(uint32_t /*key*/, uint32_t /*flags*/, int32_t /*kind*/) { return false; }
+    // The keyboard focus came to the window or left it (an edit box switches text input).
+    virtual void OnFocusChanged(bool /*focus*/) {}
     // The mouse came over the window or left it (buttons show their highlit states).
     virtual void OnMouseOverChanged(bool /*over*/) {}
     // A left press on the window (screen pixels), before its handlers run; the left release of

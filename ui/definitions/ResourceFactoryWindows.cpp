@@ -36,6 +36,8 @@
 #include "ui/widgets/Scrollbar.h"
 #include "ui/widgets/SliderBar.h"
 #include "ui/widgets/StatusBar.h"
+#include "ui/widgets/TextEditBox.h"
+#include "ui/widgets/TextLogDisplay.h"
 
 #include <unordered_set>
 
@@ -145,6 +147,10 @@ WidgetBuilder FindWidgetBuilder(int32_t tag)
         return &BuildWidget<PageWindow, PageWindowDef>;
     case ActionButtonGroupDef::kTag:
         return &BuildWidget<ActionButtonGroup, ActionButtonGroupDef>;
+    case EditBoxDef::kTag:
+        return &BuildWidget<TextEditBox, EditBoxDef>;
+    case LogDisplayDef::kTag:
+        return &BuildWidget<TextLogDisplay, LogDisplayDef>;
     default:
         return &BuildPlainWindow;
     }

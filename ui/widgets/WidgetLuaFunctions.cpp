@@ -9,6 +9,7 @@
 #include "ui/widgets/ImageWidgets.h"
 #include "ui/widgets/ListLuaFunctions.h"
 #include "ui/widgets/SpecialDisplayLuaFunctions.h"
+#include "ui/widgets/TextEntryLuaFunctions.h"
 
 #include <lua.hpp>
 
@@ -275,5 +276,6 @@ void RegisterWidgetLuaFunctions(LuaScriptHost& host)
     RegisterBarLuaFunctions(host);
     RegisterSpecialDisplayLuaFunctions(host);
     RegisterListLuaFunctions(host);
+    RegisterTextEntryLuaFunctions(host);
 }
 } // namespace CorvUi

@@ -99,7 +99,7 @@ TEST_F(InputStartUpTest, StartUpCreatesInputAndTheMainLoopUpdatesIt)
     ASSERT_NE(GetActionMapper(), nullptr);
     EXPECT_NE(GetInputEventProcessor(), app.GetEventProcessor()) << "input has its own processor";
     EXPECT_EQ(GetInputDevices().size(), 2u);
-    EXPECT_EQ(GetWindowHooks().GetCount(), 1u);
+    EXPECT_EQ(GetWindowHooks().GetCount(), 2u) << "the input hook and the input method's";
     EXPECT_EQ(GetActionMapper()->GetModifierBit(0x1D), 2) << "the modifier table is filled";
 
     input::ButtonBinding binding;

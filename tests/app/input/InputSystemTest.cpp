@@ -29,7 +29,7 @@ TEST_F(InputSystemTest, InputMakesTwoAcquiredDevicesAndHooksTheWindow)
     EXPECT_EQ(GetKeyboardDevice()->GetGuidText().size(), 38u);
     EXPECT_EQ(GetKeyboardDevice()->GetGuidText().front(), '{');
     EXPECT_NE(GetKeyboardDevice()->GetGuidText(), GetMouseDevice()->GetGuidText());
-    EXPECT_EQ(GetWindowHooks().GetCount(), 1u);
+    EXPECT_EQ(GetWindowHooks().GetCount(), 2u) << "the input hook and the input method's";
 
     ShutdownInput();
     EXPECT_EQ(GetInputEventProcessor(), nullptr);
@@ -53,9 +53,19 @@ TEST_F(InputSystemTest, NavigationKeysAreTheVirtualKeyCodes)
         uint8_t code;
         const char* line;
     } rows[] = {
-        {201, "char 1 0x0021"}, {209, "char 1 0x0022"}, {207, "char 1 0x0023"}, {199, "char 1 0x0024"},
-        {203, "char 1 0x0025"}, {200, "char 1 0x0026"}, {205, "char 1 0x0027"}, {208, "char 1 0x0028"},
-        {210, "char 1 0x002d"}, {211, "char 1 0x002e"}, {kKeyA, nullptr},       {28, nullptr},
+        {201, "char 1 0x0021"},
+        {209, "char 1 0x0022"},
+        {207, "char 1 0x0023"},
+        {199, "char 1 0x0024"},
+        {203, "char 1 0x0025"},
+        {200, "char 1 0x0026"},
+        {205, "char 1 0x0027"},
+        {208, "char 1 0x0028"},
+        {210, "char 1 0x002d"},
+        {211, "char 1 0x002e"},
+        {kKeyA, nullptr},
+        // Enter has no text of its own: the window makes its character from the key.
+        {28, "char 0 0x000d"},
     };
     for (const auto& row : rows)
     {

@@ -8,12 +8,15 @@
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
+#include "platform/Clipboard.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
+#include "ui/definitions/TextDefs.h"
 #include "ui/script/LuaScriptEvent.h"
 #include "ui/script/LuaScriptHost.h"
+#include "ui/widgets/TextEditBox.h"
 
 #include <gtest/gtest.h>
 
@@ -410,6 +413,56 @@ TEST_F(InterfaceInputRouting, WithLegacyChatTypingInPlayFocusesTheChatBoxButNavi
     // The box has the keyboard now: the next characters only reach the UI.
     qm_interface::ProcessCharacter(u'b', 0);
     EXPECT_EQ(CountDispatched(0x1000D), 1u);
+}
+
+// Characters, navigation keys and the modifiers the keyboard handler keeps reach a focused edit
+// box through the character routing: a typed pair, Shift+Left selecting, Ctrl+C and Ctrl+V
+// through the clipboard.
+TEST_F(InterfaceInputRouting, TypedKeysReachTheFocusedEditBoxWithTheirModifiers)
+{
+    class Clipboard final : public IClipboard
+    {
+    public:
+        bool HasText() override { return !text.empty(); }
+        bool GetText(std::string& utf8) override
+        {
+            utf8 = text;
+            return !text.empty();
+        }
+        bool SetText(const std::string& utf8) override
+        {
+            text = utf8;
+            return true;
+        }
+        std::string text;
+    } clipboard;
+    shell.playing = false;
+    auto def = std::make_shared<CorvUi::EditBoxDef>();
+    def->name = "Account";
+    defs.push_back(def);
+    auto made = CorvUi::MakeWindow<CorvUi::TextEditBox>(*def, Ui().MakeCreationInfo(Ui().GetRootWindow()));
+    ASSERT_NE(made, nullptr);
+    SetClipboard(&clipboard);
+    auto& box = static_cast<CorvUi::TextEditBox&>(*Ui().GetRootWindow()->AttachChild(std::move(made)));
+    Ui().AssignFocus(box, true);
+    for (char16_t unit : std::u16string(u"hi\U0001F600"))
+        qm_interface::ProcessCharacter(unit, 0);
+    EXPECT_EQ(box.GetText(), u"hi\U0001F600");
+    Key(0x2A, true); // left Shift
+    qm_interface::ProcessCharacter(0x25, 1);
+    qm_interface::ProcessCharacter(0x25, 1);
+    Key(0x2A, false);
+    EXPECT_EQ(box.GetSelectedText(), u"i\U0001F600");
+    Key(0x1D, true); // left Ctrl
+    qm_interface::ProcessCharacter(3, 0);
+    Key(0x1D, false);
+    EXPECT_EQ(clipboard.text, "i\xF0\x9F\x98\x80");
+    qm_interface::ProcessCharacter(0x23, 1); // End
+    Key(0x1D, true);
+    qm_interface::ProcessCharacter(0x16, 0);
+    Key(0x1D, false);
+    EXPECT_EQ(box.GetText(), u"hi\U0001F600i\U0001F600");
+    SetClipboard(nullptr);
 }
 
 TEST_F(InterfaceInputRouting, ARenameSendsTheScriptsNameCutToThirtyOneCharacters)

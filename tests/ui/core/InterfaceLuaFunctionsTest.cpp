@@ -39,9 +39,10 @@ TEST_F(InterfaceLua, TheRegisteredFamiliesMatchTheReferenceList)
     std::vector<std::string> names;
     for (size_t i = 0; i < table.GetCount(); ++i)
         names.emplace_back(table.GetEntry(i).name);
-    const NameDifferences differences = CompareRegisteredNames(
-        reference, names,
-        {"ui-host", "labels", "buttons-images", "scrolling-bars", "special-displays", "lists-combo-pages"});
+    const NameDifferences differences =
+        CompareRegisteredNames(reference, names,
+                               {"ui-host", "labels", "buttons-images", "scrolling-bars", "special-displays",
+                                "lists-combo-pages", "text-entry"});
     EXPECT_EQ(differences.missing, std::vector<std::string>{});
     EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
     EXPECT_TRUE(differences.duplicated.empty());
