@@ -484,10 +484,14 @@ bool QMObjectComponentSprite::HitTest(float u, float v, uint8_t)
     {
         return false;
     }
+    // The renderer lets a texture's pixels go once it holds its own copy: they are read again
+    // from the texture's file and kept for the next test.
+    if (texture->GetSourcePixelData() == nullptr)
+    {
+        texture->LoadPixelDataFromFile();
+    }
     bool decided = true;
-    const bool hit = HitTestTexel(u, v, true, texture, decided);
-    // A texture the engine kept no readable pixels of cannot tell its holes: its quad counts.
-    return hit || (!decided && u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f);
+    return HitTestTexel(u, v, true, texture, decided);
 }
 
 void QMObjectComponentSprite::SetHue(uint16_t hue)

@@ -5,6 +5,7 @@
 #include "render/world/QMWorldViewer.h"
 
 #include "engine/collision/NiPick.h"
+#include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiTriShapeData.h"
@@ -532,5 +533,23 @@ TEST(TargetListTest, OutOfRangeAndGoneEntriesReadAsNullAndTheCircleDropsGoneObje
     EXPECT_EQ(target->GetObject(0), item);
     target->ClearObjects();
     EXPECT_EQ(target->GetObjectCount(), 0);
+}
+} // namespace worldpick
+
+namespace worldpick
+{
+TEST(PickNodeDetachTest, WithoutLayersAPickNodeIsDetachedAtOnce)
+{
+    NiInit(nullptr);
+    {
+        NiPointer<NiNode> parent = new NiNode;
+        NiPointer<NiNode> node = new NiNode;
+        parent->AttachChild(node, true);
+        ASSERT_FALSE(QMSceneGraph::IsInitialised());
+        QMSceneGraph::DetachPickNode(node);
+        EXPECT_EQ(node->GetParent(), nullptr);
+        EXPECT_EQ(QMSceneGraph::GetPendingPickDetachCount(), 0u);
+    }
+    NiShutdown();
 }
 } // namespace worldpick
