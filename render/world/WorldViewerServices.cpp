@@ -61,3 +61,8 @@ void IWorldViewerWorld::MoveMultiPreview(int32_t x, int32_t y, int32_t z)
 {
     GetMultiPreview().MoveTo(x, y, z);
 }
+
+void IWorldViewerWorld::ClearMultiPreview()
+{
+    ::ClearMultiPreview();
+}

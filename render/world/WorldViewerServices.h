@@ -89,7 +89,7 @@ public:
     // Unloads the loaded chunks of a facet.
     virtual void UnloadFacetChunks(int32_t facet);
     // Empties the multi placement preview.
-    virtual void ClearMultiPreview() {}
+    virtual void ClearMultiPreview();
     // Whether the object manager exists.
     virtual bool HasObjectManager();
     // The terrain height of a cell on the current facet; -128 when it is not loaded.
