@@ -49,7 +49,8 @@ public:
     void CreatePickNode(NiNode* pickParent, bool skip) override;
     void RemovePickNode(NiNode* pickParent, bool keep) override;
     bool HitTest(float u, float v, uint8_t flag) override;
-    void SetAlpha(float alpha) override { m_alpha = ClampAlpha(alpha); }
+    // Above 0 clamped to at most 1; anything else, not-a-number included, is 0.
+    void SetAlpha(float alpha) override { m_alpha = alpha > 0.0f ? (alpha < 1.0f ? alpha : 1.0f) : 0.0f; }
     void SetHue(uint16_t hue) override;
     void SetColour(bool useGiven, const NiColorA& colour) override;
     void ApplyColour(const NiColorA& colour, bool store) override;

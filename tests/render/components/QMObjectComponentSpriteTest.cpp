@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace spritecomponent
@@ -262,7 +263,11 @@ TEST_F(SpriteComponentTest, ADisplayTypeOtherThanTheTypeTakesItsOwnDefinition)
 
 TEST_F(SpriteComponentTest, AlphaIsClampedAndMultipliesTheBuiltColour)
 {
-    const std::pair<float, float> cases[] = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}};
+    const std::pair<float, float> cases[] = {{1.7f, 1.0f},
+                                             {-0.2f, 0.0f},
+                                             {0.0f, 0.0f},
+                                             {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                                             {0.25f, 0.25f}};
     auto object = MakeObject();
     auto sprite = Attach(object);
     for (const auto& [given, stored] : cases)
