@@ -478,8 +478,8 @@ public:
     void SetChatLogToFile(bool enabled) override { qm_interface::SetChatLogEnabled(enabled); }
 };
 
-// The world's side of the interface update: the container manager runs here; picking waits for
-// the world viewer.
+// The world's side of the interface update: the container manager and the world viewer's pick
+// under the mouse run here.
 class AppInterfaceWorld final : public qm_interface::IInterfaceWorld
 {
 public:
@@ -489,15 +489,22 @@ public:
             containers->Update(elapsedSeconds);
     }
     // Runs once a play frame after the world viewer's update: a wheel step zooms that one frame.
-    void PickUnderCursor(bool) override
+    void PickUnderCursor(bool overInterface) override
     {
+        QMWorldViewer* const viewer = QMWorldViewer::GetInstance();
+        if (viewer != nullptr)
+            viewer->PickUnderCursor(overInterface);
         if (!m_zoomStepping)
             return;
         m_zoomStepping = false;
-        if (QMWorldViewer* viewer = QMWorldViewer::GetInstance())
+        if (viewer != nullptr)
             viewer->SetZoomRate(0.0f);
     }
-    uint64_t GetFirstClickableObjectUnderCursor() override { return 0; }
+    uint64_t GetFirstClickableObjectUnderCursor() override
+    {
+        const QMWorldViewer* const viewer = QMWorldViewer::GetInstance();
+        return viewer != nullptr ? viewer->GetFirstClickableObjectId() : 0;
+    }
     void ZoomStep(float rate) override
     {
         QMWorldViewer* viewer = QMWorldViewer::GetInstance();

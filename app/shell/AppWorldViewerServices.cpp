@@ -6,10 +6,12 @@
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/EventProcessor.h"
+#include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
 #include "render/world/QMWorldViewer.h"
 #include "render/world/WorldViewerServices.h"
 #include "ui/UiRenderHost.h"
+#include "ui/core/CorvelInterface.h"
 
 namespace
 {
@@ -75,6 +77,41 @@ public:
         height = mode.height;
     }
     float GetCameraZoomSetting() override { return GetUserSettings().interface.cameraZoom; }
+    bool GetMousePosition(int32_t& x, int32_t& y) override
+    {
+        QMApplication* const app = QMApplication::GetInstance();
+        const MouseCursor* const cursor = app != nullptr ? app->GetMouseCursor() : nullptr;
+        if (cursor == nullptr)
+        {
+            return false;
+        }
+        int cx = 0;
+        int cy = 0;
+        cursor->GetPosition(cx, cy);
+        x = cx;
+        y = cy;
+        return true;
+    }
+    bool IsCursorShown() override
+    {
+        QMApplication* const app = QMApplication::GetInstance();
+        const MouseCursor* const cursor = app != nullptr ? app->GetMouseCursor() : nullptr;
+        return cursor != nullptr && cursor->GetShowCount() >= 0;
+    }
+    bool GetIgnoreMouseActionsOnSelf() override
+    {
+        return GetUserSettings().gameOptions.ignoreMouseActionsOnSelf;
+    }
+    void GetUiScreenSize(float& width, float& height) override
+    {
+        if (const CorvUi::CorvelInterface* const ui = CorvUi::CorvelInterface::Get())
+        {
+            width = ui->GetScreenWidth();
+            height = ui->GetScreenHeight();
+            return;
+        }
+        IWorldViewerShell::GetUiScreenSize(width, height);
+    }
     // The whole settings mirror stands in for its graphics part.
     void PushGraphicsSettingsToScript() override { PushSettingsToScript(false); }
 };

@@ -582,4 +582,43 @@ void UpdateSpriteColours(uint32_t chunkId, const SpriteArtInfo* record)
         }
     }
 }
+
+std::shared_ptr<tObjectDrawListArray> FindChunkDrawListArray(uint32_t chunkId, uint32_t textureKey)
+{
+    const std::shared_ptr<DrawListChunk> chunk = FindDrawListChunk(chunkId);
+    if (chunk == nullptr)
+    {
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> lock(g_arrayMapLock);
+    const auto found = chunk->arrays.find(textureKey);
+    return found != chunk->arrays.end() ? found->second : nullptr;
+}
+
+void MarkDrawListDirty(int32_t kind, tObjectDrawListArray* array)
+{
+    if (array == nullptr || !IsDrawKind(kind))
+    {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(g_drawListLock);
+    array->lists[static_cast<size_t>(kind)].dirty = true;
+}
+
+void RequestDrawListChunkRebuild(uint32_t chunkId)
+{
+    const std::shared_ptr<DrawListChunk> chunk = GetDrawListChunk(chunkId);
+    std::lock_guard<std::recursive_mutex> lock(g_arrayMapLock);
+    chunk->releaseRequested = true;
+}
+
+DrawListLock::DrawListLock()
+{
+    g_drawListLock.lock();
+}
+
+DrawListLock::~DrawListLock()
+{
+    g_drawListLock.unlock();
+}
 } // namespace QMSceneGraph

@@ -131,6 +131,22 @@ void RepositionMovedSprites();
 // Rewrites one record's vertex colours (alpha kept) and hue coordinates in place.
 void UpdateSpriteColours(uint32_t chunkId, const SpriteArtInfo* record);
 
+// The chunk's array of the texture key when both exist; nothing is created.
+std::shared_ptr<tObjectDrawListArray> FindChunkDrawListArray(uint32_t chunkId, uint32_t textureKey);
+// Under the draw-list lock; nothing for a null array or a kind outside 0..5.
+void MarkDrawListDirty(int32_t kind, tObjectDrawListArray* array);
+// Under the array-map lock: the next upkeep rebuilds the chunk (created when missing).
+void RequestDrawListChunkRebuild(uint32_t chunkId);
+// Holds the draw-list lock for the lifetime of a scope (a private scene's lists).
+class DrawListLock
+{
+public:
+    DrawListLock();
+    ~DrawListLock();
+    DrawListLock(const DrawListLock&) = delete;
+    DrawListLock& operator=(const DrawListLock&) = delete;
+};
+
 // The batch geometries under a list's node, in child order; empty when their vertex count is not
 // the list's (a rebuild is pending).
 std::vector<NiGeometry*> GetMatchingBatchGeometries(const tObjectDrawList& list);

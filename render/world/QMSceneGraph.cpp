@@ -169,7 +169,8 @@ void DetachPickNode(NiAVObject* node)
     {
         return;
     }
-    if (OnMainThread())
+    // Without layers no upkeep comes to empty the queue and no pick runs: the node goes at once.
+    if (OnMainThread() && IsInitialised())
     {
         g_pendingPickDetaches.push_back(held);
         return;

@@ -2,6 +2,7 @@
 #include "render/world/QMWorldViewer.h"
 
 #include "core/threads/ThreadManager.h"
+#include "engine/collision/NiPick.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiRect.h"
@@ -12,13 +13,17 @@
 #include "net/core/QMCallback.h"
 #include "net/core/QMNetMessage.h"
 #include "render/components/QMObjectComponentAnimationTile.h"
+#include "render/components/QMObjectComponentGraphics.h"
+#include "render/components/QMObjectComponentSprite.h"
 #include "render/components/StandInComponents.h"
+#include "render/terrain/QMCollisionNode.h"
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMDrawLists.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
 #include "render/world/QMRoofCutoff.h"
 #include "render/world/QMSceneGraph.h"
 #include "render/world/QMSceneUpkeep.h"
+#include "render/world/QMTarget.h"
 #include "render/world/SpriteArtInfo.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/data/FacetChangeEvent.h"
@@ -28,6 +33,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -150,6 +156,11 @@ int32_t GetSpriteShaderMode()
     return g_spriteShaderMode;
 }
 
+void SetSpriteShaderMode(int32_t mode)
+{
+    g_spriteShaderMode = mode;
+}
+
 uint8_t GetWorldArtMode()
 {
     return g_worldArtMode;
@@ -193,8 +204,21 @@ bool QMWorldViewer::Init()
     m_billboardRotation = RotationY(kPi * 0.5f) * RotationZ(kPi * 0.5f) * m_cameraRotation;
     QMSceneGraph::CreateLayers();
     Effects().SetUpEffectsManager();
-    // The lighting and shadow post-process pair and the pick object with its target list join
-    // with their own parts.
+    // The lighting and shadow post-process pair joins with its own part.
+    // Without a running engine there is nothing to pick.
+    if (NiIsInitialized())
+    {
+        m_pick = std::make_unique<NiPick>();
+        m_pick->SetPickRoot(QMSceneGraph::GetLayer(QMSceneGraph::kLayerPick));
+        m_pick->SetGather(NiPick::GATHER_ALL);
+        m_pick->SetOrder(NiPick::ORDER_BY_DISTANCE);
+        m_pick->SetTest(NiPick::TEST_TRIANGLES);
+        m_pick->SetSpace(NiPick::SPACE_WORLD);
+        m_pick->SetFrontFacesOnly(true);
+        m_pick->SetSkipAppCulled(true);
+        m_pick->SetWantTexCoord(true);
+    }
+    m_target = QMTarget::Create();
     m_pkTextureManager = std::make_unique<TextureManager>();
     SetCurrentTextureManager(m_pkTextureManager.get());
     InstallSpriteArtSources();
@@ -216,6 +240,7 @@ bool QMWorldViewer::Init()
 bool QMWorldViewer::Shutdown()
 {
     Shell().DebugPrint("QMWorldViewer::Shutdown()\n");
+    m_pick.reset();
     Shell().RemoveEventHandler(kFacetChangeEventId, this);
     for (const uint32_t id : kWorldViewerIgnoredEventIds)
     {
@@ -580,7 +605,7 @@ void QMWorldViewer::GetViewportRect(float& left, float& right, float& top, float
 
 std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateSprite()
 {
-    return CreateStandInGraphics(kGraphicsSprite, true);
+    return std::make_shared<QMObjectComponentSprite>();
 }
 
 std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateFoliage()
@@ -651,6 +676,162 @@ bool QMWorldViewer::WorldPtToScreenPt(float x, float y, float z, float& screenX,
 void QMWorldViewer::GetViewport(float& left, float& right, float& top, float& bottom)
 {
     GetViewportFractions(left, right, top, bottom);
+}
+
+void QMWorldViewer::PickUnderCursor(bool skip)
+{
+    if (m_target == nullptr)
+    {
+        return;
+    }
+    m_target->ClearTerrainPoints();
+    m_target->ClearObjects();
+    IWorldViewerShell& shell = Shell();
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    if (shell.IsCursorShown() && !skip && m_camera != nullptr && m_pick != nullptr &&
+        shell.GetMousePosition(mouseX, mouseY))
+    {
+        const float x = static_cast<float>(mouseX);
+        const float y = static_cast<float>(mouseY);
+        if (x <= m_viewportRect[0] || x > m_viewportRect[1] || y <= m_viewportRect[2] ||
+            y > m_viewportRect[3])
+        {
+            return;
+        }
+        NiPoint3 origin;
+        NiPoint3 direction;
+        if (m_camera->WindowPointToRay(mouseX, mouseY, origin, direction))
+        {
+            bool picked = false;
+            {
+                QMSceneGraph::LayerLock lock(QMSceneGraph::kLayerPick, false);
+                m_pick->SetPickRoot(QMSceneGraph::GetLayer(QMSceneGraph::kLayerPick));
+                picked = m_pick->PickObjects(origin, direction);
+            }
+            bool circleHit = false;
+            if (picked)
+            {
+                const std::shared_ptr<IQMObject> player = GetService<IWorldViewerWorld>().GetPlayer();
+                const bool ignoreSelf = shell.GetIgnoreMouseActionsOnSelf();
+                NiPick::Results& hits = m_pick->GetHitArray();
+                for (uint32_t i = 0; i < hits.GetUsed(); ++i)
+                {
+                    const NiPick::Hit* const hit = hits.GetHit(i);
+                    auto* const node =
+                        hit != nullptr ? NiDynamicCast(QMCollisionNode, hit->m_spHitObject) : nullptr;
+                    if (node == nullptr)
+                    {
+                        continue;
+                    }
+                    const float u = hit->m_kTexCoord.x;
+                    const float v = hit->m_kTexCoord.y;
+                    switch (node->GetKind())
+                    {
+                    case QMCollisionNode::kKindTerrain:
+                    {
+                        int32_t cellX = 0;
+                        int32_t cellY = 0;
+                        static_cast<QMTerrainCollisionNode*>(node)->GetHitCell(u, v, cellX, cellY);
+                        m_target->AddTerrainPoint(cellX, cellY);
+                        break;
+                    }
+                    case QMCollisionNode::kKindObject:
+                    {
+                        const std::shared_ptr<IQMObject> object =
+                            static_cast<QMObjectCollisionNode*>(node)->GetObject();
+                        if (object == nullptr || !object->HasComponent(kComponentGraphics) ||
+                            !QMSceneGraph::IsObjectVisible(*object) || (ignoreSelf && object == player))
+                        {
+                            break;
+                        }
+                        const auto graphics = std::dynamic_pointer_cast<QMObjectComponentGraphics>(
+                            object->GetComponent(kComponentGraphics));
+                        if (graphics != nullptr && graphics->HitTest(u, v, 0))
+                        {
+                            m_target->AddObject(object);
+                        }
+                        break;
+                    }
+                    case QMCollisionNode::kKindStencil:
+                        circleHit = circleHit || m_circleOfTransparency;
+                        break;
+                    default:
+                        break;
+                    }
+                }
+            }
+            m_pick->GetHitArray().SetUsed(0);
+            if (circleHit)
+            {
+                m_target->KeepCircleObjects();
+            }
+        }
+    }
+    IWorldViewerWorld& world = GetService<IWorldViewerWorld>();
+    if (world.IsHouseCustomising() || m_target->GetTerrainPointCount() == 0)
+    {
+        return;
+    }
+    const QMTarget::TerrainPoint cell = m_target->GetTerrainPoint(0);
+    int32_t z = world.GetTerrainZ(cell.x, cell.y);
+    std::vector<std::shared_ptr<IQMObject>> contents;
+    if (world.GetTileContents(cell.x, cell.y, contents))
+    {
+        for (const std::shared_ptr<IQMObject>& item : contents)
+        {
+            if (item != nullptr && item->GetPosition().z > z)
+            {
+                z = item->GetPosition().z;
+            }
+        }
+    }
+    world.MoveMultiPreview(cell.x, cell.y, z);
+}
+
+bool QMWorldViewer::WorldToScreen(const NiPoint3& point, int32_t& x, int32_t& y) const
+{
+    if (m_camera == nullptr)
+    {
+        return false;
+    }
+    float sx = 0.0f;
+    float sy = 0.0f;
+    if (!m_camera->WorldPtToScreenPt(point, sx, sy))
+    {
+        return false;
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    Shell().GetResolution(width, height);
+    x = static_cast<int32_t>(static_cast<float>(width) * sx + 0.5f);
+    y = static_cast<int32_t>((1.0f - sy) * static_cast<float>(height) + 0.5f);
+    float uiWidth = 0.0f;
+    float uiHeight = 0.0f;
+    Shell().GetUiScreenSize(uiWidth, uiHeight);
+    const WorldViewportSettings viewport = Shell().GetViewportSettings();
+    const auto left = static_cast<int32_t>(uiWidth * viewport.left);
+    const int32_t right = left + static_cast<int32_t>(uiWidth * viewport.width);
+    const auto top = static_cast<int32_t>(uiHeight * viewport.top);
+    const int32_t bottom = top + static_cast<int32_t>(uiHeight * viewport.height);
+    return left <= x && x <= right && top <= y && y <= bottom;
+}
+
+uint64_t QMWorldViewer::GetFirstClickableObjectId() const
+{
+    if (m_target == nullptr)
+    {
+        return 0;
+    }
+    for (int32_t i = 0; i < m_target->GetObjectCount(); ++i)
+    {
+        const std::shared_ptr<IQMObject> object = m_target->GetObject(i);
+        if (object != nullptr && object->IsServerObject())
+        {
+            return object->GetId();
+        }
+    }
+    return 0;
 }
 
 QMWorldViewer* CreateWorldViewer()

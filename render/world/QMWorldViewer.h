@@ -22,7 +22,9 @@
 #include <optional>
 
 class IQMEffect;
+class NiPick;
 class QMNetMessageReceive;
+class QMTarget;
 
 // Events the viewer subscribes to; only the facet change has an effect.
 constexpr uint32_t kFacetChangeEventId = 0x30002;
@@ -79,6 +81,20 @@ public:
     // Draws the world's layers with the camera inside an open frame; false, drawing nothing,
     // without a renderer or while its device is lost.
     bool RenderWorld(NiCamera* camera);
+    // Once a play frame: empties the target list and, unless skipped (the mouse over a window of
+    // the interface) or outside the viewport, fills it with what lies under the mouse, nearest
+    // first; then moves the multi placement preview to the first terrain cell hit.
+    void PickUnderCursor(bool skip);
+    // The render-space point in window pixels; true when it lies within the viewport (edges
+    // included). False without a camera or behind it.
+    bool WorldToScreen(const NiPoint3& point, int32_t& x, int32_t& y) const;
+    // The objects and terrain cells under the mouse; null before Init.
+    const std::shared_ptr<QMTarget>& GetTarget() const { return m_target; }
+    NiPick* GetPick() const { return m_pick.get(); }
+    // The id of the first object under the mouse that a click reaches (one the server announced);
+    // 0 when there is none.
+    uint64_t GetFirstClickableObjectId() const;
+
     // The depth pre-pass sorter; null before Init and after Shutdown.
     QMShaderOverrideSorter* GetOverrideSorter() const { return m_spOverrideSorter; }
     // The texture manager the game's art loads through; null before Init and after Shutdown.
@@ -162,6 +178,8 @@ private:
     std::shared_ptr<IQMEffect> m_stencilEffect;
     NiPointer<NiCamera> m_camera;
     QMShaderOverrideSorterPtr m_spOverrideSorter;
+    std::unique_ptr<NiPick> m_pick;
+    std::shared_ptr<QMTarget> m_target;
     std::unique_ptr<TextureManager> m_pkTextureManager;
     float m_zoom = kDefaultZoom;
     float m_zoomRate = 0.0f;
@@ -175,6 +193,8 @@ private:
 float GetWorldCameraAspect();
 // 1 fixed-function sprites, 2 HLSL sprites; set by Init.
 int32_t GetSpriteShaderMode();
+// Init sets it from the class of the sprite shader the library gives.
+void SetSpriteShaderMode(int32_t mode);
 // The last mode of message 0xBC (1 at start), read by the tile art substitution.
 uint8_t GetWorldArtMode();
 

@@ -1,6 +1,7 @@
 // The world side's default: the world manager and the object manager themselves.
 #include "render/world/WorldViewerServices.h"
 
+#include "net/handlers/MultiPreview.h"
 #include "world/data/QMWorldManager.h"
 #include "world/data/WorldCoordinates.h"
 #include "world/objects/ObjectServices.h"
@@ -48,4 +49,20 @@ bool IWorldViewerWorld::GetTileContents(int32_t x, int32_t y, std::vector<std::s
 {
     QMWorldManager* const world = GetWorldManager();
     return world != nullptr && world->GetTileContents(x, y, list);
+}
+
+bool IWorldViewerWorld::IsHouseCustomising()
+{
+    IHousingAccess* const housing = GetObjectServices().housing;
+    return housing != nullptr && housing->IsCustomizing();
+}
+
+void IWorldViewerWorld::MoveMultiPreview(int32_t x, int32_t y, int32_t z)
+{
+    GetMultiPreview().MoveTo(x, y, z);
+}
+
+void IWorldViewerWorld::ClearMultiPreview()
+{
+    ::ClearMultiPreview();
 }

@@ -57,6 +57,21 @@ public:
     virtual std::string GetUserFolder(int32_t /*index*/) { return {}; }
     // The interface's draw into the target in use; false when there is no interface.
     virtual bool RenderInterface() { return false; }
+    // The mouse cursor in window pixels; false when it is not known.
+    virtual bool GetMousePosition(int32_t& /*x*/, int32_t& /*y*/) { return false; }
+    // The cursor's show counter is not negative.
+    virtual bool IsCursorShown() { return true; }
+    // The user setting ignoreMouseActionsOnSelf.
+    virtual bool GetIgnoreMouseActionsOnSelf() { return false; }
+    // The interface's screen size in its own pixels; the resolution without an interface.
+    virtual void GetUiScreenSize(float& width, float& height)
+    {
+        uint32_t w = 0;
+        uint32_t h = 0;
+        GetResolution(w, h);
+        width = static_cast<float>(w);
+        height = static_cast<float>(h);
+    }
 };
 
 // The world data and the player as the camera and the facet change see them.
@@ -74,13 +89,17 @@ public:
     // Unloads the loaded chunks of a facet.
     virtual void UnloadFacetChunks(int32_t facet);
     // Empties the multi placement preview.
-    virtual void ClearMultiPreview() {}
+    virtual void ClearMultiPreview();
     // Whether the object manager exists.
     virtual bool HasObjectManager();
     // The terrain height of a cell on the current facet; -128 when it is not loaded.
     virtual int32_t GetTerrainZ(int32_t x, int32_t y);
     // Everything at the cell (statics, dynamic objects, multi parts); false when not loaded.
     virtual bool GetTileContents(int32_t x, int32_t y, std::vector<std::shared_ptr<IQMObject>>& list);
+    // A house is being customised: the placement preview stays where the design editor puts it.
+    virtual bool IsHouseCustomising();
+    // Moves the multi placement preview to the cell.
+    virtual void MoveMultiPreview(int32_t x, int32_t y, int32_t z);
 };
 
 class IWorldViewerSound

@@ -32,6 +32,8 @@
 #include "tests/support/world/FakeObjectManagerWorld.h"
 #include "world/data/QMWorldManager.h"
 #include "world/data/WorldDataServices.h"
+#include "world/definitions/QMObjectDefinitionBinaryFactory.h"
+#include "world/objects/ObjectManagerServices.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +63,21 @@ inline plat::d3d9::Direct3D* WorldFrameOpenGlEntryPoint(uint32_t sdkVersion)
     return plat::d3d9::GlDirect3D::Create(options, error);
 }
 
-// The window the frame is drawn for, with no player's circle of transparency.
+// The window the frame is drawn for, with no player's circle of transparency, and a mouse the
+// test places.
 class WorldFrameShell final : public IWorldViewerShell
 {
 public:
     bool GetCircleOfTransparency() override { return false; }
+    bool GetMousePosition(int32_t& x, int32_t& y) override
+    {
+        x = mouseX;
+        y = mouseY;
+        return true;
+    }
+
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
     void GetResolution(uint32_t& width, uint32_t& height) override
     {
         width = 320;
@@ -104,6 +116,9 @@ protected:
         InitShaderLibraries();
 
         ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
+        // The statics' object definitions come from the archive, as the client reads them.
+        GetAssetManager()->GetRegistry().Register(kResourceStaticDataResource,
+                                                  std::make_shared<QMObjectDefinitionBinaryFactory>());
         SetWorldDataServices(&m_services);
         RegisterWorldJobTypes(m_threads);
         m_viewer = CreateWorldViewer();
@@ -201,6 +216,8 @@ protected:
     ScopedProcessorCount m_processors{4};
     ScopedWorkingFolder m_working;
     ScopedObjectManagerWorld m_world;
+    // The object manager's definitions from the mounted archive rather than the fake world's.
+    ScopedService<IObjectManagerDefinitions> m_archiveDefinitions{nullptr};
     thread_monitor::ThreadManager m_threads{true};
     WorldFrameTerrainServices m_services;
     WorldDataSet m_data;
