@@ -70,11 +70,14 @@ TEST_F(DemoWorldFrameGlTest, TheGroundAndItsStaticsAroundThePlayer)
     const QMTarget& target = *m_viewer->GetTarget();
     ASSERT_GE(target.GetObjectCount(), 1);
     EXPECT_EQ(target.GetObject(0), tree);
-    // The tree is drawn there: its crown hides the ground.
+    // The tree is drawn there in its own unhued texels: the crown's leaf colours (red 20, green
+    // 120 to 200, blue 30) hide the ground.
     const uint8_t* const crown =
         frame.At(static_cast<uint32_t>(m_shell.mouseX), static_cast<uint32_t>(m_shell.mouseY));
-    EXPECT_FALSE(crown[0] > 60 || crown[1] > 60 || crown[2] > 60)
-        << int{crown[0]} << " " << int{crown[1]} << " " << int{crown[2]};
+    EXPECT_NEAR(crown[0], 20, 2);
+    EXPECT_GE(crown[1], 118);
+    EXPECT_LE(crown[1], 202);
+    EXPECT_NEAR(crown[2], 30, 2);
 
     // Beside the tree, at its trunk's height but off its crown, only ground.
     PickAtPoint(bottom + (corners[1] - corners[0]) * 0.45f + (top - bottom) * 0.05f);
