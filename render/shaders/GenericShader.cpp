@@ -237,7 +237,18 @@ uint32_t GenericShader::PreProcessPipeline(NiGeometry* geometry, const NiSkinIns
     m_bCacheableDraw = true;
     if (geometry != nullptr && geometry->GetSourceTexturingProperty() == nullptr)
     {
-        ApplyMaterialVariation(geometry, 0, nullptr, nullptr, false);
+        // A property that already is the generic one (streamed as such, or built before) is kept:
+        // rebuilding it from its numbered maps would drop the rest of its material.
+        if (NiProperty* current =
+                propertyState != nullptr ? propertyState->GetProperty(NiProperty::TEXTURING) : nullptr;
+            current != nullptr && NiIsKindOfClass(GenericShaderTexturingProperty, current))
+        {
+            geometry->SetSourceTexturingProperty(current);
+        }
+        else
+        {
+            ApplyMaterialVariation(geometry, 0, nullptr, nullptr, false);
+        }
     }
     // Fixed-function states, fog and the alpha property through the render-state cache.
     const uint32_t result = LightingShader::PreProcessPipeline(geometry, skin, bufferData, propertyState,

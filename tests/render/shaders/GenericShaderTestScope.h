@@ -16,14 +16,14 @@ namespace genericshadertest
 {
 using programshadertest::ReadSource;
 
-inline const char* const kGenericSources[] = {"GenericShader_HybridLight.vsh", "GenericShader_HybridLight.psh",
-                                              "GenericShader_VertexLight.vsh", "GenericShader_VertexLight.psh",
-                                              "GenericShaderVertex.hlsl",     "GenericShaderMaterial.hlsl"};
+inline const char* const kGenericSources[] = {
+    "GenericShader_HybridLight.vsh", "GenericShader_HybridLight.psh", "GenericShader_VertexLight.vsh",
+    "GenericShader_VertexLight.psh", "GenericShaderVertex.hlsl",      "GenericShaderMaterial.hlsl"};
 
 // A quad facing +z: corners top-left, top-right, bottom-left, bottom-right, texture sets from
 // (0, 0) at the top left, optional vertex colours.
-inline NiTriShape* LitQuad(float left, float top, float right, float bottom, float z = 0.0f, uint16_t sets = 1,
-                           const NiColorA* colour = nullptr)
+inline NiTriShape* LitQuad(float left, float top, float right, float bottom, float z = 0.0f,
+                           uint16_t sets = 1, const NiColorA* colour = nullptr)
 {
     const NiPoint3 corners[4] = {NiPoint3(left, top, z), NiPoint3(right, top, z), NiPoint3(left, bottom, z),
                                  NiPoint3(right, bottom, z)};
