@@ -439,6 +439,13 @@ uint32_t GenericShader::NextPass()
         return 1;
     }
     GenericShaderTexturingProperty* property = context.property;
+    // An overlay without a property state has no material to draw: drawing the geometry again
+    // with default textures would paint over it, so such overlays are passed over.
+    while (property != nullptr && context.overlayCursor < property->GetTextureOverlays().size() &&
+           property->GetTextureOverlays()[context.overlayCursor]->m_spPropertyState == nullptr)
+    {
+        ++context.overlayCursor;
+    }
     if (property != nullptr && context.overlayCursor < property->GetTextureOverlays().size())
     {
         GenericShaderTexturingProperty::TextureOverlayInfo* overlay =
