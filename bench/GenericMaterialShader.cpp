@@ -60,7 +60,8 @@ std::vector<uint16_t> GridIndices()
     {
         for (uint32_t i = 0; i < kCells; ++i)
         {
-            const auto at = [](uint32_t x, uint32_t y) { return static_cast<uint16_t>(y * kVerticesPerSide + x); };
+            const auto at = [](uint32_t x, uint32_t y)
+            { return static_cast<uint16_t>(y * kVerticesPerSide + x); };
             indices.insert(indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1),
                                            at(i + 1, j + 1)});
         }
@@ -165,10 +166,10 @@ struct Scene
                 }
             }
             std::vector<NiPoint3> normals(positions.size(), NiPoint3(-1, 0, 0));
-            auto* data = new NiTriShapeData(
-                static_cast<uint16_t>(positions.size()), glbench::NiArrayCopy(positions),
-                glbench::NiArrayCopy(normals), nullptr, glbench::NiArrayCopy(uv), 1, 0,
-                static_cast<uint16_t>(indices.size() / 3), glbench::NiArrayCopy(indices));
+            auto* data =
+                new NiTriShapeData(static_cast<uint16_t>(positions.size()), glbench::NiArrayCopy(positions),
+                                   glbench::NiArrayCopy(normals), nullptr, glbench::NiArrayCopy(uv), 1, 0,
+                                   static_cast<uint16_t>(indices.size() / 3), glbench::NiArrayCopy(indices));
             data->SetConsistency(NiGeometryData::STATIC);
             NiPointer<NiTriShape> shape = new NiTriShape(data);
             auto* material = new GenericShaderTexturingProperty;

@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SwapBinVariation(copy.data());
     }
     GenericShaderTexturingPropertyPtr generic = new GenericShaderTexturingProperty;
-    generic->BuildFromTexturingProperty(shape, source, requested, name.empty() ? nullptr : name.c_str(), "p\\");
+    generic->BuildFromTexturingProperty(shape, source, requested, name.empty() ? nullptr : name.c_str(),
+                                        "p\\");
     NiTexturingPropertyPtr plain = new NiTexturingProperty;
     ApplyVariationToTexturingProperty(shape, source, plain, requested, nullptr, nullptr);
     ApplyMaterialVariation(shape, requested, nullptr, nullptr, (data[0] & 1) != 0);
