@@ -89,6 +89,9 @@ public:
     // The active material's last shader, without asking the material.
     NiShader* GetShaderFromMaterial() const;
     int32_t GetActiveMaterialIndex() const { return m_iActiveMaterial; }
+    // The texturing property a material variation was first applied over; empty before that.
+    NiProperty* GetSourceTexturingProperty() const { return m_spSourceTexturing; }
+    void SetSourceTexturingProperty(NiProperty* property) { m_spSourceTexturing = property; }
 
 protected:
     NiGeometry() = default;
@@ -112,6 +115,7 @@ protected:
     int32_t m_iActiveMaterial = -1;
     NiShaderDeclarationPtr m_spShaderDecl;
     bool m_bDefaultMaterialNeedsUpdate = true;
+    NiPropertyPtr m_spSourceTexturing;
 };
 
 NiSmartPointer(NiGeometry);

@@ -1,5 +1,4 @@
-// The twelve records of the studio registry. Records whose class is not part of the program yet
-// answer none (STANDINS.md) until their classes arrive.
+// The twelve records of the studio registry.
 #include "render/shaders/CorvelShaderRegistry.h"
 
 #include "render/shaderlib/ColorShader.h"
@@ -10,6 +9,8 @@
 #include "render/shaderlib/UIDecalShader.h"
 #include "render/shaderlib/UiShader.h"
 #include "render/shaderlib/VCAlphaTextureBlendShader.h"
+#include "render/shaders/GenericShader.h"
+#include "render/shaders/IronhelmShaders.h"
 
 namespace
 {
@@ -18,11 +19,6 @@ constexpr uint32_t kPixel20 = 0xFFFF0200u;
 constexpr uint32_t kVertex20 = 0xFFFE0200u;
 constexpr uint32_t kPixel00 = 0xFFFF0000u;
 constexpr uint32_t kVertex00 = 0xFFFE0000u;
-
-NiShader* NotBuiltYet()
-{
-    return nullptr;
-}
 
 NiShader* MakeSimpleFFP()
 {
@@ -49,10 +45,13 @@ NiShader* MakeVCAlphaTextureBlendShader()
 std::vector<CorvelShaderRegistryEntry> MakeCorvelShaderRegistry()
 {
     return {
-        {"CorvelGeneric", nullptr, &NotBuiltYet, kPixel20, kVertex20},
-        {"IHM_Character", nullptr, &NotBuiltYet, kPixel20, kVertex20},
-        {"IHM_Fixture", nullptr, &NotBuiltYet, kPixel20, kVertex20},
-        {"IHM_Fixture_Blend", nullptr, &NotBuiltYet, kPixel20, kVertex20},
+        {GenericShader::kName, nullptr, &Make<GenericShader>, kPixel20, kVertex20},
+        {IronhelmCharacterShader::kName, &IronhelmCharacterShader::CreateDescription,
+         &Make<IronhelmCharacterShader>, kPixel20, kVertex20},
+        {IronhelmFixtureShader::kName, &IronhelmFixtureShader::CreateDescription,
+         &Make<IronhelmFixtureShader>, kPixel20, kVertex20},
+        {IronhelmFixtureBlendShader::kName, &IronhelmFixtureBlendShader::CreateDescription,
+         &Make<IronhelmFixtureBlendShader>, kPixel20, kVertex20},
         {"CorvelColorShader", nullptr, &Make<ColorShader>, kPixel20, kVertex20},
         {"VCAlphaTextureBlender", &VCAlphaTextureBlendShader::CreateDescription,
          &MakeVCAlphaTextureBlendShader, kPixel20, kVertex20},

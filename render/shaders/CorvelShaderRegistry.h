@@ -1,5 +1,5 @@
 // The studio library's registry records, passed to the library once at start-up in their search
-// order. Classes that are not part of the program yet have records whose factory answers none.
+// order.
 #pragma once
 
 #include "render/shaderlib/CorvelShaderLibrary.h"

@@ -215,7 +215,8 @@ TEST_F(CorvelShaderLibraryTest, TheDescriptionListsShaderDescriptionsWithTheirIn
     EXPECT_EQ(library->GetShaderLibraryDesc(), info);
     EXPECT_STREQ(info->GetName(), "CorvelShaders");
     EXPECT_STREQ(info->GetDescription(), "Collection of shaders for use in Corvel Products.");
-    ASSERT_EQ(info->GetShaderCount(), 1u); // only the blender has a description yet
+    // The blender and the three Ironhelm shaders have descriptions.
+    ASSERT_EQ(info->GetShaderCount(), 4u);
     auto* description = static_cast<CorvelShaderDesc*>(info->GetShaderDesc("VCAlphaTextureBlender"));
     ASSERT_NE(description, nullptr);
     EXPECT_EQ(description->GetUserInterfaceText(), text);
@@ -226,8 +227,8 @@ TEST_F(CorvelShaderLibraryTest, TheDescriptionListsShaderDescriptionsWithTheirIn
     EXPECT_EQ(description->GetTextureAttributes()[3].map, 3u);
     EXPECT_EQ(description->GetFlags() & 0xA, 0x2u);
     EXPECT_EQ(info->GetMinVersion(kShaderRangeVertex), 0xFFFE0000u);
-    EXPECT_EQ(info->GetMaxVersion(kShaderRangePixel), 0xFFFF0000u);
-    EXPECT_EQ(info->GetFirstValue(), 0u);
+    EXPECT_EQ(info->GetMaxVersion(kShaderRangePixel), 0xFFFF0200u);
+    EXPECT_EQ(info->GetFirstValue(), 50u); // the Ironhelm shaders' hint
 }
 
 TEST_F(CorvelShaderLibraryTest, DefaultTexturesAreMadeOnceEach)

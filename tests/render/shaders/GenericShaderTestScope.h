@@ -1,0 +1,157 @@
+// Test scopes for the general material shader: quads with normals and texture coordinates, lit
+// scenes on the OpenGL device, and the recording device with the generic sources in memory.
+#pragma once
+
+#include "engine/core/NiAmbientLight.h"
+#include "engine/core/NiDirectionalLight.h"
+#include "engine/core/NiMemory.h"
+#include "render/shaderlib/ColorSpace.h"
+#include "render/shaders/GenericShader.h"
+#include "render/shaders/GenericShaderTexturingProperty.h"
+#include "tests/render/shaderlib/ProgramShaderTestScope.h"
+
+#include <cstring>
+
+namespace genericshadertest
+{
+using programshadertest::ReadSource;
+
+inline const char* const kGenericSources[] = {
+    "GenericShader_HybridLight.vsh", "GenericShader_HybridLight.psh", "GenericShader_VertexLight.vsh",
+    "GenericShader_VertexLight.psh", "GenericShaderVertex.hlsl",      "GenericShaderMaterial.hlsl"};
+
+// A quad facing +z: corners top-left, top-right, bottom-left, bottom-right, texture sets from
+// (0, 0) at the top left, optional vertex colours.
+inline NiTriShape* LitQuad(float left, float top, float right, float bottom, float z = 0.0f,
+                           uint16_t sets = 1, const NiColorA* colour = nullptr)
+{
+    const NiPoint3 corners[4] = {NiPoint3(left, top, z), NiPoint3(right, top, z), NiPoint3(left, bottom, z),
+                                 NiPoint3(right, bottom, z)};
+    auto* positions = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * 4));
+    auto* normals = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * 4));
+    for (int i = 0; i < 4; ++i)
+    {
+        positions[i] = corners[i];
+        normals[i] = NiPoint3(0, 0, 1);
+    }
+    NiColorA* colours = nullptr;
+    if (colour != nullptr)
+    {
+        colours = static_cast<NiColorA*>(NiMalloc(sizeof(NiColorA) * 4));
+        for (int i = 0; i < 4; ++i)
+        {
+            colours[i] = *colour;
+        }
+    }
+    NiPoint2* uvs = nullptr;
+    if (sets > 0)
+    {
+        uvs = static_cast<NiPoint2*>(NiMalloc(sizeof(NiPoint2) * 4 * sets));
+        for (uint16_t set = 0; set < sets; ++set)
+        {
+            uvs[set * 4 + 0] = NiPoint2(0, 0);
+            uvs[set * 4 + 1] = NiPoint2(1, 0);
+            uvs[set * 4 + 2] = NiPoint2(0, 1);
+            uvs[set * 4 + 3] = NiPoint2(1, 1);
+        }
+    }
+    auto* triangles = static_cast<uint16_t*>(NiMalloc(sizeof(uint16_t) * 6));
+    const uint16_t list[6] = {0, 2, 1, 1, 2, 3};
+    std::memcpy(triangles, list, sizeof(list));
+    return new NiTriShape(new NiTriShapeData(4, positions, normals, colours, uvs, sets, 0, 2, triangles));
+}
+
+inline NiTexturingProperty::ShaderMap* ShaderMapOf(NiTexture* texture, uint32_t set = 0,
+                                                   uint32_t clamp = NiTexturingProperty::CLAMP_S_CLAMP_T,
+                                                   uint32_t filter = NiTexturingProperty::FILTER_NEAREST)
+{
+    auto* map = new NiTexturingProperty::ShaderMap;
+    map->SetTexture(texture);
+    map->SetTextureIndex(set);
+    map->SetClampMode(clamp);
+    map->SetFilterMode(filter);
+    return map;
+}
+
+// The OpenGL device looking down on the x-y plane from 5 units above (right +x, up +y), linear
+// output, lights attached to one root over every shape.
+class GenericGlTest : public programshadertest::ProgramShaderGlTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramShaderGlTest::SetUp();
+        m_spCamera = new NiCamera;
+        m_spCamera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
+        m_spCamera->SetRotate(NiMatrix3(NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0)));
+        m_spCamera->SetTranslate(NiPoint3(0, 0, 5));
+        m_spCamera->Update(0.0f);
+        SetOutputColorSpace(GetLinearColorSpace());
+        m_spRoot = new NiNode;
+    }
+    void TearDown() override
+    {
+        SetOutputColorSpace(GetSRGBColorSpace());
+        for (NiLight* light : m_kLights)
+        {
+            m_spRoot->DetachEffect(light);
+        }
+        m_kLights.clear();
+        m_spRoot = nullptr;
+        ProgramShaderGlTest::TearDown();
+    }
+
+    // A generic shader (or a derived one) in the lighting mode given, initialised.
+    template <class Shader = GenericShader> Shader* MakeGeneric(int32_t mode = LightingShader::kHybrid)
+    {
+        NiPointer<Shader> shader = new Shader;
+        shader->SetLightingMode(mode);
+        if (!shader->Initialize())
+        {
+            return nullptr;
+        }
+        m_kShaders.emplace_back(static_cast<Shader*>(shader));
+        return shader;
+    }
+    void Light(NiLight* light)
+    {
+        m_kLights.emplace_back(light);
+        light->Update(0.0f);
+        m_spRoot->AttachEffect(light);
+    }
+    // A white light along (-0.6, 0, -0.8): N.L = 0.8 for the quads' normal.
+    void Sun(const NiColor& colour = NiColor(1, 1, 1))
+    {
+        auto* sun = new NiDirectionalLight;
+        sun->SetDiffuseColor(colour);
+        sun->SetSpecularColor(NiColor(1, 1, 1));
+        sun->SetRotate(NiMatrix3(NiPoint3(-0.6f, 0, -0.8f), NiPoint3(0, 1, 0), NiPoint3(0.8f, 0, -0.6f)));
+        Light(sun);
+    }
+    void ConnectLights()
+    {
+        for (NiTriShape* shape : m_kShapes)
+        {
+            m_spRoot->AttachChild(shape);
+        }
+        m_spRoot->Update(0.0f);
+        m_spRoot->UpdateProperties();
+        m_spRoot->UpdateEffects();
+    }
+    NiTexture* Halves(uint32_t left, uint32_t right)
+    {
+        return Texture(2, 1, [=](uint32_t x, uint32_t) { return x == 0 ? left : right; });
+    }
+    NiTexture* Rows(uint32_t top, uint32_t bottom)
+    {
+        return Texture(1, 2, [=](uint32_t, uint32_t y) { return y == 0 ? top : bottom; });
+    }
+    NiTexture* Solid(uint32_t argb)
+    {
+        return Texture(1, 1, [=](uint32_t, uint32_t) { return argb; });
+    }
+
+    NiPointer<NiNode> m_spRoot;
+    std::vector<NiPointer<NiLight>> m_kLights;
+};
+} // namespace genericshadertest
