@@ -2,14 +2,18 @@
 #include "game_ui/interface/ChatText.h"
 
 #include "files/strings/LanguageSettings.h"
+#include "game_ui/interface/InterfaceEventIds.h"
+#include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/TextLog.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowTypes.h"
+#include "ui/script/LuaScriptEvent.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
 #include "ui/script/ScriptVarSetters.h"
+#include "ui/widgets/TextEditBox.h"
 
 #include <iterator>
 
@@ -155,6 +159,29 @@ CorvUi::Window* FindChatInput()
     if (window == nullptr || window->GetTypeId() != CorvUi::WindowType::kTextEditBox)
         return nullptr;
     return window;
+}
+
+void RecallChatHistory(bool older)
+{
+    auto* box = dynamic_cast<CorvUi::TextEditBox*>(FindChatInput());
+    if (box == nullptr)
+        return;
+    if (older)
+        box->HistoryOlder();
+    else
+        box->HistoryNewer();
+    const std::u16string recalled = box->GetText();
+    LuaScriptEvent event(kEventChatEnterStart);
+    if (CorvUi::IUiEventBus* bus = GetInterfaceShell().GetEventBus())
+        bus->Dispatch(static_cast<Event&>(event));
+    else if (CorvUi::CorvelInterface* ui = GetInterfaceHost())
+        ui->DispatchEvent(event);
+    // A handler may have cleared the box, or closed it.
+    box = dynamic_cast<CorvUi::TextEditBox*>(FindChatInput());
+    if (box == nullptr)
+        return;
+    box->SetText(recalled);
+    box->MoveCaretToEnd();
 }
 
 const char16_t* GetNextLowercaseWord(const char16_t* position, char16_t* out, size_t outSize)

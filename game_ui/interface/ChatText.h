@@ -35,6 +35,10 @@ void InitializeChatLog();
 void SetChatLogEnabled(bool enabled);
 // The chat input box when it is a text edit box, else null.
 CorvUi::Window* FindChatInput();
+// Steps the chat input box's history one entry older (or newer; past the newest the box empties),
+// tells the interface that chat entry starts and leaves the recalled text in the box with the
+// caret at its end. Nothing without a chat input box.
+void RecallChatHistory(bool older);
 
 // The next blank-separated word from position, A-Z lowered, into out (at most outSize - 1
 // characters and a terminating 0; the rest of a longer word is skipped). Returns the position

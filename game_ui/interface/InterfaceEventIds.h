@@ -16,6 +16,7 @@ constexpr uint32_t kEventCharacterInput = 0x30001;
 constexpr uint32_t kEventDeviceLost = 0x10003;
 constexpr uint32_t kEventRadarCentre = 0x20020;
 constexpr uint32_t kEventTextArrived = 0x30005;
+constexpr uint32_t kEventChatEnterStart = 0x1000D;
 constexpr uint32_t kEventTextEntryUnicodeArrived = 0x3000E;
 constexpr uint32_t kEventTargetSendIdClient = 0x1002C;
 constexpr uint32_t kEventGenericGumpDataReady = 0x3001A;

@@ -67,7 +67,6 @@ constexpr uint32_t kEventExitGame = 0x10003;
 constexpr uint32_t kEventLogOut = 0x10004;
 constexpr uint32_t kEventResetSettings = 0x10006;
 constexpr uint32_t kEventKeybindingsUpdated = 0x10008;
-constexpr uint32_t kEventChatEnterStart = 0x1000D;
 constexpr uint32_t kEventContextMenuSelected = 0x1001F;
 constexpr uint32_t kEventOpenQuestLog = 0x10020;
 constexpr uint32_t kEventOpenHelpMenu = 0x10021;

@@ -10,6 +10,8 @@
 #include "game_ui/interface/HandlerInterface.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/TextLog.h"
+#include "ui/definitions/TextDefs.h"
+#include "ui/widgets/TextEditBox.h"
 
 #include <fstream>
 #include <iterator>
@@ -91,6 +93,8 @@ protected:
     }
 
     std::unique_ptr<TextArrivedRecorder> recorderOnBus;
+    // Windows keep their definitions: these live until the interface is shut down.
+    std::vector<std::shared_ptr<CorvUi::WindowDef>> defs;
 };
 
 TEST_F(ChatText, AllFieldsHoldTheNewLineWhenTextArrivedIsRaisedOnceAndLast)
@@ -213,6 +217,49 @@ TEST_F(ChatText, AWindowOfTheChatInputsNameIsTheChatInputOnlyAsATextEditBox)
     EXPECT_EQ(qm_interface::FindChatInput(), nullptr) << "a plain window is no edit box";
     qm_interface::ShutdownInterface();
     shell.factory = nullptr;
+}
+
+TEST_F(ChatText, RecallingTheChatHistoryStartsChatEntryWithTheRecalledTextAndTheCaretAtItsEnd)
+{
+    qm_interface::RecallChatHistory(true); // no chat input box: nothing
+    EXPECT_TRUE(shell.bus.dispatched.empty());
+
+    auto def = std::make_shared<CorvUi::EditBoxDef>();
+    def->name = "ChatWindowContainerTextInput";
+    def->history.Set(4);
+    defs.push_back(def);
+    CorvUi::Window& root = *CorvUi::CorvelInterface::Get()->GetRootWindow();
+    auto made = CorvUi::MakeWindow<CorvUi::TextEditBox>(
+        *def, CorvUi::CorvelInterface::Get()->MakeCreationInfo(&root));
+    CorvUi::TextEditBox& box = *made;
+    root.AttachChild(std::move(made));
+    ASSERT_EQ(qm_interface::FindChatInput(), &box);
+    box.AddToHistory(u"first");
+    box.AddToHistory(u"second");
+    // A chat-entry handler that clears the box: the recalled text is put back after it.
+    struct Clearer final : BaseProcessorObj
+    {
+        CorvUi::TextEditBox* box = nullptr;
+        void HandleEvent(Event&) override { box->SetText(u""); }
+    } clearer;
+    clearer.box = &box;
+    shell.bus.AddHandler(this, 0x1000D, &clearer);
+
+    struct Step
+    {
+        bool older;
+        const char16_t* text;
+    };
+    const Step steps[] = {{true, u"second"}, {true, u"first"}, {false, u"second"}, {false, u""}};
+    size_t dispatched = 0;
+    for (const Step& step : steps)
+    {
+        qm_interface::RecallChatHistory(step.older);
+        EXPECT_EQ(box.GetText(), step.text);
+        EXPECT_EQ(box.GetCaret(), box.GetText().size());
+        EXPECT_EQ(std::count(shell.bus.dispatched.begin(), shell.bus.dispatched.end(), 0x1000Du),
+                  ++dispatched);
+    }
 }
 
 TEST_F(ChatText, SetWStringVariableBindsAndSetsThePath)
