@@ -27,6 +27,7 @@
 #include "world/definitions/QMShaderTexture.h"
 #include "world/definitions/QMTextureFactory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -72,15 +73,17 @@ const SpriteQuad& QuadAt(const SpriteArtInfo& record, uint32_t quad)
 // load. The reference is taken before the loaded asset may go.
 NiPointer<NiSourceTexture> LoadBatchTexture(const TextureFileLocation& location)
 {
-    TextureManager fallback;
-    TextureManager* manager = GetCurrentTextureManager();
-    if (manager == nullptr)
-    {
-        manager = &fallback;
-    }
     bool success = false;
     std::shared_ptr<QMTextureData> texture;
-    manager->Load(success, location, texture, 0, 4);
+    if (TextureManager* const manager = GetCurrentTextureManager())
+    {
+        manager->Load(success, location, texture, 0, 4);
+    }
+    else
+    {
+        TextureManager fallback;
+        fallback.Load(success, location, texture, 0, 4);
+    }
     return success && texture != nullptr ? NiPointer<NiSourceTexture>(texture->GetTexture()) : nullptr;
 }
 
@@ -396,17 +399,17 @@ NiNode* BuildSpriteBatchNode(QMSceneGraph::tObjectDrawList& batch)
     {
         return nullptr;
     }
+    // The batch takes the last record's values, and is translucent when any record is.
+    const SpriteArtInfo& last = *batch.sprites.back();
     BatchWideValues values;
-    for (const SpriteArtInfo* record : batch.sprites)
-    {
-        values.shaderDefinition = record->shaderDefinition;
-        values.artFlags = record->artFlags;
-        values.textureRotation = record->definitionValue;
-        values.shadow = record->shadow;
-        values.artCategory = record->artCategory;
-        values.listState = record->listState;
-        values.translucent = values.translucent || record->alpha != 1.0f;
-    }
+    values.shaderDefinition = last.shaderDefinition;
+    values.artFlags = last.artFlags;
+    values.textureRotation = last.definitionValue;
+    values.shadow = last.shadow;
+    values.artCategory = last.artCategory;
+    values.listState = last.listState;
+    values.translucent = std::any_of(batch.sprites.begin(), batch.sprites.end(),
+                                     [](const SpriteArtInfo* record) { return record->alpha != 1.0f; });
     auto* node = new NiNode;
     size_t begin = 0;
     while (begin < batch.sprites.size())
