@@ -281,7 +281,9 @@ void SetDrawListGeometry(int32_t kind, tObjectDrawList& list, NiNode* node)
     }
 }
 
-int32_t RebuildDrawListArray(tObjectDrawListArray& array)
+namespace
+{
+int32_t RebuildArrayLists(tObjectDrawListArray& array, SpriteBatchTextures& textures)
 {
     int32_t nonEmpty = 0;
     for (int32_t kind = 0; kind < kDrawKindCount; ++kind)
@@ -291,7 +293,7 @@ int32_t RebuildDrawListArray(tObjectDrawListArray& array)
         if (list.dirty)
         {
             list.dirty = false;
-            const NiPointer<NiNode> node = BuildSpriteBatchNode(list);
+            const NiPointer<NiNode> node = BuildSpriteBatchNode(list, &textures);
             SetDrawListGeometry(kind, list, node);
         }
         if (list.spriteCount > 0)
@@ -301,15 +303,24 @@ int32_t RebuildDrawListArray(tObjectDrawListArray& array)
     }
     return nonEmpty;
 }
+} // namespace
+
+int32_t RebuildDrawListArray(tObjectDrawListArray& array)
+{
+    SpriteBatchTextures textures;
+    return RebuildArrayLists(array, textures);
+}
 
 int32_t RebuildDrawListChunk(DrawListChunk& chunk)
 {
     std::lock_guard<std::recursive_mutex> lock(g_arrayMapLock);
     chunk.nonEmptyArrays = 0;
     chunk.releaseRequested = false;
+    // The chunk's batches share the hue and missing textures, and often their art's maps.
+    SpriteBatchTextures textures;
     for (auto entry = chunk.arrays.begin(); entry != chunk.arrays.end();)
     {
-        if (RebuildDrawListArray(*entry->second) > 0)
+        if (RebuildArrayLists(*entry->second, textures) > 0)
         {
             ++chunk.nonEmptyArrays;
             ++entry;
