@@ -95,7 +95,8 @@ NiPointer<NiSourceTexture> LoadBatchTextureFromManager(const TextureFileLocation
     return success && texture != nullptr ? NiPointer<NiSourceTexture>(texture->GetTexture()) : nullptr;
 }
 
-NiPointer<NiSourceTexture> LoadBatchTexture(const TextureFileLocation& location, SpriteBatchTextures* textures)
+NiPointer<NiSourceTexture> LoadBatchTexture(const TextureFileLocation& location,
+                                            SpriteBatchTextures* textures)
 {
     return textures != nullptr ? NiPointer<NiSourceTexture>(textures->Load(location))
                                : LoadBatchTextureFromManager(location);

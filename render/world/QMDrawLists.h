@@ -65,6 +65,9 @@ struct tObjectDrawListArray
     tObjectDrawListArray& operator=(const tObjectDrawListArray&) = delete;
 
     std::array<tObjectDrawList, 6> lists;
+    // Fetched since the chunk's last rebuild: that rebuild keeps it even when it is empty, as its
+    // fetcher may not have added its record yet. Guarded by the array-map lock.
+    bool fetchedSinceRebuild = true;
     DrawListChunk* owner = nullptr;
     // The chunk's map holds the array and the array holds the chunk: the cycle is broken when the
     // array leaves the map.
@@ -79,6 +82,9 @@ struct DrawListChunk
     bool releaseRequested = false;
     // Arrays with a non-empty list at the last rebuild; -1 until the first.
     int32_t nonEmptyArrays = -1;
+    // Fetched through GetDrawListChunk since the last idle release: that pass does not erase it,
+    // as its fetcher may be about to add to it. Guarded by the chunk-map lock.
+    bool fetchedSinceReleasePass = true;
 };
 
 // The chunk id of sprites of objects at a fixed place: facet, then the 32-cell block of x and y.
@@ -108,9 +114,11 @@ void SetDrawListGeometry(int32_t kind, tObjectDrawList& list, NiNode* node);
 
 // Rebuilds the dirty lists; the number of lists with at least one record.
 int32_t RebuildDrawListArray(tObjectDrawListArray& array);
-// Rebuilds every array and drops those left empty; the number kept.
+// Rebuilds every array and drops those left empty, except one fetched since the previous
+// rebuild; the number of arrays with records.
 int32_t RebuildDrawListChunk(DrawListChunk& chunk);
-// Rebuilds the chunks marked for release or left empty, and erases those that keep nothing.
+// Rebuilds the chunks marked for release or left empty, and erases those that keep no array,
+// except one fetched since the previous pass.
 void ReleaseIdleChunks();
 // Empties lists 0, 1 and 3 of every array of the area's chunk and marks the chunk for release:
 // the area's statics are gone.
