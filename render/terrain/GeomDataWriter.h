@@ -30,6 +30,16 @@ public:
         m_data[m_count++] = value;
         return true;
     }
+    // Room for count more elements, counted as written, for the caller to fill at once; null,
+    // adding nothing, when they do not fit.
+    T* Extend(uint32_t count)
+    {
+        if (count > m_capacity - m_count)
+            return nullptr;
+        T* const at = &m_data[m_count];
+        m_count += count;
+        return at;
+    }
     // Appends as much of the other writer's contents as there is room for; false when any
     // element did not fit.
     bool AppendFrom(const GeomDataWriter& other)

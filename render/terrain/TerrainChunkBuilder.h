@@ -78,7 +78,6 @@ public:
 
 private:
     void ComputeCorners(const TerrainCameraFrame& camera);
-    void AddQuadIndices();
 
     int32_t m_cellX;
     int32_t m_cellY;
