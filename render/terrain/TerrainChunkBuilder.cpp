@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -187,15 +188,13 @@ inline __m128 Greys4(__m128 hP, __m128 hU, __m128 hL, __m128 hUL)
 }
 
 // Rows of x, y and z of four points stored as the points, one after another.
-inline void StoreFourPoints(const TerrainVectors4& v, NiPoint3* out)
+inline void StoreFourPoints(const TerrainVectors4& v, float* p)
 {
-    static_assert(sizeof(NiPoint3) == 3 * sizeof(float));
     const __m128 xy01 = _mm_unpacklo_ps(v.x, v.y);                          // x0 y0 x1 y1
     const __m128 xy23 = _mm_unpackhi_ps(v.x, v.y);                          // x2 y2 x3 y3
     const __m128 z0x1 = _mm_shuffle_ps(v.z, v.x, _MM_SHUFFLE(1, 1, 0, 0));  // z0 z0 x1 x1
     const __m128 y1z1 = _mm_shuffle_ps(v.y, v.z, _MM_SHUFFLE(1, 1, 1, 1));  // y1 y1 z1 z1
     const __m128 z2z3 = _mm_shuffle_ps(v.z, xy23, _MM_SHUFFLE(3, 2, 3, 2)); // z2 z3 x3 y3
-    float* const p = &out[0].x;
     _mm_storeu_ps(p, _mm_shuffle_ps(xy01, z0x1, _MM_SHUFFLE(2, 0, 1, 0)));
     _mm_storeu_ps(p + 4, _mm_shuffle_ps(y1z1, xy23, _MM_SHUFFLE(1, 0, 2, 0)));
     _mm_storeu_ps(p + 8, _mm_shuffle_ps(z2z3, z2z3, _MM_SHUFFLE(1, 3, 2, 0)));
@@ -225,7 +224,10 @@ TerrainChunkBuilder::TerrainChunkBuilder(int32_t cellX, int32_t cellY, const Wor
       m_chunk(HasAllCells(chunk) ? chunk : nullptr)
 {
     if (m_chunk == nullptr)
+    {
+        std::memset(m_corners, 0, sizeof(m_corners));
         return;
+    }
     for (int32_t r = 0; r < kGrid; ++r)
     {
         const bool borderRow = r == 0 || r == kGrid - 1;
@@ -293,14 +295,17 @@ void TerrainChunkBuilder::ComputeCorners(const TerrainCameraFrame& camera)
             StoreFourPoints({axis(origin.x, camera.up.x, camera.right.x, camera.direction.x),
                              axis(origin.y, camera.up.y, camera.right.y, camera.direction.y),
                              axis(origin.z, camera.up.z, camera.right.z, camera.direction.z)},
-                            m_corners[r][c]);
+                            &m_corners[r][c][0][0]);
 #else
             for (int32_t k = 0; k < 4; ++k)
             {
                 const float up = kOffsetUp[k] + kUnitHeight * static_cast<float>(heights[k]);
                 const float bias = 0.00002f - 0.001f * static_cast<float>(depths[k] + 127);
-                m_corners[r][c][k] =
+                const NiPoint3 corner =
                     origin + camera.up * up + camera.right * kOffsetRight[k] + camera.direction * bias;
+                m_corners[r][c][k][0] = corner.x;
+                m_corners[r][c][k][1] = corner.y;
+                m_corners[r][c][k][2] = corner.z;
             }
 #endif
         }
@@ -332,7 +337,7 @@ void TerrainChunkBuilder::BuildPickMesh(NiNode* pickParent)
 #pragma GCC unroll 4
             for (int32_t k = 0; k < 4; ++k)
             {
-                positions[k] = m_corners[r][c][k] + m_base;
+                positions[k] = GetCorner(r, c, k) + m_base;
                 set0[k] = NiPoint2(gridNumbers[c + kCornerColumn[k]], gridNumbers[r + kCornerRow[k]]);
             }
         }
@@ -420,7 +425,7 @@ void TerrainChunkBuilder::BuildRenderMesh(NiNode* terrainParent)
             {
                 const int32_t gr = r + kCornerRow[k];
                 const int32_t gc = c + kCornerColumn[k];
-                positions[k] = m_corners[r][c][k] + m_base;
+                positions[k] = GetCorner(r, c, k) + m_base;
                 set0[k] = NiPoint2(worldColumns[gc], worldRows[gr]);
                 set1[k] = NiPoint2(fractions[gc], fractions[gr]);
                 const float g = grey[gr][gc];
