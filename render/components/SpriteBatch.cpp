@@ -295,14 +295,16 @@ NiTriShape* BuildOneGeometry(const QMSceneGraph::tObjectDrawList& batch, size_t 
         }
         for (uint32_t q = 0; q < recordQuads; ++q)
         {
+            // Stored one by one: a block assembled on the stack and copied out waits on its
+            // own half-word stores.
             const auto b = static_cast<uint16_t>(base + q * 4);
-            const uint16_t quadIndices[6] = {b,
-                                             static_cast<uint16_t>(b + 2),
-                                             static_cast<uint16_t>(b + 1),
-                                             static_cast<uint16_t>(b + 1),
-                                             static_cast<uint16_t>(b + 2),
-                                             static_cast<uint16_t>(b + 3)};
-            std::memcpy(indices + index, quadIndices, sizeof(quadIndices));
+            uint16_t* const quad = indices + index;
+            quad[0] = b;
+            quad[1] = static_cast<uint16_t>(b + 2);
+            quad[2] = static_cast<uint16_t>(b + 1);
+            quad[3] = static_cast<uint16_t>(b + 1);
+            quad[4] = static_cast<uint16_t>(b + 2);
+            quad[5] = static_cast<uint16_t>(b + 3);
             index += 6;
         }
         base += recordQuads * 4;
