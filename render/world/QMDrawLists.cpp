@@ -240,7 +240,7 @@ std::shared_ptr<tObjectDrawListArray> GetDrawListArray(const std::shared_ptr<Dra
     {
         slot = std::make_shared<tObjectDrawListArray>(chunk);
     }
-    slot->fetchedSinceRebuild = true;
+    slot->awaitingRecord.store(true);
     return slot;
 }
 
@@ -259,6 +259,7 @@ void AddToDrawList(int32_t kind, SpriteArtInfo* record, tObjectDrawListArray* ar
     tObjectDrawList& list = array->lists[static_cast<size_t>(kind)];
     list.Add(record);
     list.dirty = true;
+    array->awaitingRecord.store(false);
 }
 
 void RemoveFromDrawList(int32_t kind, SpriteArtInfo* record, tObjectDrawListArray* array)
@@ -332,14 +333,13 @@ int32_t RebuildDrawListChunk(DrawListChunk& chunk)
     for (auto entry = chunk.arrays.begin(); entry != chunk.arrays.end();)
     {
         tObjectDrawListArray& array = *entry->second;
-        const bool fetched = array.fetchedSinceRebuild;
-        array.fetchedSinceRebuild = false;
+        const bool awaiting = array.awaitingRecord.exchange(false);
         if (RebuildArrayLists(array, textures) > 0)
         {
             ++chunk.nonEmptyArrays;
             ++entry;
         }
-        else if (fetched)
+        else if (awaiting)
         {
             // Its record may be on its way: it goes at the next rebuild if it stays empty.
             ++entry;

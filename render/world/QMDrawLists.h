@@ -12,6 +12,7 @@
 #include "engine/core/NiPointer.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,9 +66,10 @@ struct tObjectDrawListArray
     tObjectDrawListArray& operator=(const tObjectDrawListArray&) = delete;
 
     std::array<tObjectDrawList, 6> lists;
-    // Fetched since the chunk's last rebuild: that rebuild keeps it even when it is empty, as its
-    // fetcher may not have added its record yet. Guarded by the array-map lock.
-    bool fetchedSinceRebuild = true;
+    // Fetched, and no record added since: the next chunk rebuild keeps it even when it is empty,
+    // as its fetcher may be about to add its record. Set by the fetch, cleared by an addition or
+    // by the rebuild that kept it.
+    std::atomic<bool> awaitingRecord{true};
     DrawListChunk* owner = nullptr;
     // The chunk's map holds the array and the array holds the chunk: the cycle is broken when the
     // array leaves the map.
@@ -114,8 +116,8 @@ void SetDrawListGeometry(int32_t kind, tObjectDrawList& list, NiNode* node);
 
 // Rebuilds the dirty lists; the number of lists with at least one record.
 int32_t RebuildDrawListArray(tObjectDrawListArray& array);
-// Rebuilds every array and drops those left empty, except one fetched since the previous
-// rebuild; the number of arrays with records.
+// Rebuilds every array and drops those left empty, except one fetched for a record not added
+// yet (kept once); the number of arrays with records.
 int32_t RebuildDrawListChunk(DrawListChunk& chunk);
 // Rebuilds the chunks marked for release or left empty, and erases those that keep no array,
 // except one fetched since the previous pass.

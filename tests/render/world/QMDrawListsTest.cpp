@@ -219,7 +219,14 @@ TEST_F(DrawListsTest, ARebuildKeepsAnArrayFetchedForARecordNotYetAdded)
     EXPECT_EQ(DataOf(fetched->lists[0])->GetVertexCount(), 8u);
     EXPECT_TRUE(LayerHolds(QMSceneGraph::kLayerDrawKind0, fetched->lists[0].node));
 
-    // An array fetched and never filled goes at the rebuild after the one that kept it.
+    // An array whose record came and went is dropped at once; one fetched and never filled goes
+    // at the rebuild after the one that kept it.
+    auto passing = MakeRecord(0);
+    const auto emptied = QMSceneGraph::GetDrawListArray(chunk, 4);
+    QMSceneGraph::AddToDrawList(1, passing.get(), emptied.get());
+    QMSceneGraph::RemoveFromDrawList(1, passing.get(), emptied.get());
+    QMSceneGraph::RebuildDrawListChunk(*chunk);
+    EXPECT_EQ(chunk->arrays.count(4), 0u);
     const auto unused = QMSceneGraph::GetDrawListArray(chunk, 3);
     QMSceneGraph::RebuildDrawListChunk(*chunk);
     EXPECT_EQ(chunk->arrays.count(3), 1u);
