@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 
 namespace qm_minimodels
 {
@@ -101,6 +101,7 @@ protected:
     LuaVariablePath m_path;
 
 private:
-    std::map<uint32_t, uint32_t> m_registrations;
+    // Looked up for every pushed pair; never walked in order.
+    std::unordered_map<uint32_t, uint32_t> m_registrations;
 };
 } // namespace qm_minimodels

@@ -27,9 +27,12 @@
 #include "world/definitions/QMShaderTexture.h"
 #include "world/definitions/QMTextureFactory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 NiImplementRTTI(SpriteTriShape, NiTriShape);
 NiImplementRTTI(FoliageTriShape, NiTriShape);
@@ -63,6 +66,12 @@ NiPoint3 RotateAbout(const NiPoint3& v, const NiPoint3& axis, float angle)
                     (x * z * t - y * s) * v.x + (y * z * t + x * s) * v.y + (c + z * z * t) * v.z);
 }
 
+// GetSpriteQuadCount for the loops of this file, where it is asked several times per record.
+inline uint32_t QuadsOf(const SpriteArtInfo& record)
+{
+    return 1 + static_cast<uint32_t>(record.extraQuads.size());
+}
+
 const SpriteQuad& QuadAt(const SpriteArtInfo& record, uint32_t quad)
 {
     return quad == 0 ? record.mainQuad : record.extraQuads[quad - 1];
@@ -70,29 +79,38 @@ const SpriteQuad& QuadAt(const SpriteArtInfo& record, uint32_t quad)
 
 // The texture of a location through the world viewer's texture manager; null when it does not
 // load. The reference is taken before the loaded asset may go.
-NiPointer<NiSourceTexture> LoadBatchTexture(const TextureFileLocation& location)
+NiPointer<NiSourceTexture> LoadBatchTextureFromManager(const TextureFileLocation& location)
 {
-    TextureManager fallback;
-    TextureManager* manager = GetCurrentTextureManager();
-    if (manager == nullptr)
-    {
-        manager = &fallback;
-    }
     bool success = false;
     std::shared_ptr<QMTextureData> texture;
-    manager->Load(success, location, texture, 0, 4);
+    if (TextureManager* const manager = GetCurrentTextureManager())
+    {
+        manager->Load(success, location, texture, 0, 4);
+    }
+    else
+    {
+        TextureManager fallback;
+        fallback.Load(success, location, texture, 0, 4);
+    }
     return success && texture != nullptr ? NiPointer<NiSourceTexture>(texture->GetTexture()) : nullptr;
 }
 
-NiPointer<NiSourceTexture> LoadShaderTexture(const QMShaderTexture* entry)
+NiPointer<NiSourceTexture> LoadBatchTexture(const TextureFileLocation& location,
+                                            SpriteBatchTextures* textures)
+{
+    return textures != nullptr ? NiPointer<NiSourceTexture>(textures->Load(location))
+                               : LoadBatchTextureFromManager(location);
+}
+
+NiPointer<NiSourceTexture> LoadShaderTexture(const QMShaderTexture* entry, SpriteBatchTextures* textures)
 {
     NiPointer<NiSourceTexture> texture;
     // Paths come from data: only names inside the game's data are asked for.
     if (entry != nullptr && IsConfinedTexturePath(entry->path))
     {
-        texture = LoadBatchTexture(SpriteTextureFileLocation(*entry));
+        texture = LoadBatchTexture(SpriteTextureFileLocation(*entry), textures);
     }
-    return texture != nullptr ? texture : LoadBatchTexture(GetMissingTextureLocation());
+    return texture != nullptr ? texture : LoadBatchTexture(GetMissingTextureLocation(), textures);
 }
 
 NiTextureTransform* MakeTextureTransform(const QMShaderTexture* entry, float rotation)
@@ -119,6 +137,7 @@ struct BatchWideValues
     uint32_t artCategory = 0;
     uint32_t listState = 0;
     bool translucent = false;
+    SpriteBatchTextures* textures = nullptr;
 };
 
 void ApplyShader(NiGeometry& geometry, const BatchWideValues& values)
@@ -168,7 +187,7 @@ void ApplyTexturing(NiGeometry& geometry, const BatchWideValues& values)
     const std::shared_ptr<QMShaderTexture> first =
         definition != nullptr ? definition->GetTexture(0) : nullptr;
     auto* map0 = new NiTexturingProperty::ShaderMap(0);
-    map0->SetTexture(LoadShaderTexture(first.get()));
+    map0->SetTexture(LoadShaderTexture(first.get(), values.textures));
     map0->SetTextureIndex(first != nullptr ? first->coordinateSet : 0);
     const bool wrap0 = (first != nullptr && first->tilingSize != 1.0f) || forceWrap;
     map0->SetClampMode(wrap0 ? NiTexturingProperty::WRAP_S_WRAP_T : NiTexturingProperty::CLAMP_S_CLAMP_T);
@@ -188,13 +207,13 @@ void ApplyTexturing(NiGeometry& geometry, const BatchWideValues& values)
         {
             if (IsConfinedTexturePath(entry->path))
             {
-                texture = LoadBatchTexture(SpriteTextureFileLocation(*entry));
+                texture = LoadBatchTexture(SpriteTextureFileLocation(*entry), values.textures);
             }
             wrap = wrap || entry->kind == kShaderTextureKindWrapped;
         }
         if (texture == nullptr)
         {
-            texture = LoadBatchTexture(GetMissingTextureLocation());
+            texture = LoadBatchTexture(GetMissingTextureLocation(), values.textures);
         }
         map->SetTexture(texture);
         map->SetTextureIndex(entry != nullptr ? entry->coordinateSet : 0);
@@ -204,8 +223,9 @@ void ApplyTexturing(NiGeometry& geometry, const BatchWideValues& values)
         texturing->SetShaderMap(index, map);
     }
 
-    if (const NiPointer<NiSourceTexture> hues =
-            LoadBatchTexture(SpriteTextureFileLocation(kSpriteHueTexturePath)))
+    // Its category follows from its path alone; whether it loads by path is asked at each load.
+    static const SpriteTextureFileLocation kHuesLocation(kSpriteHueTexturePath);
+    if (const NiPointer<NiSourceTexture> hues = LoadBatchTexture(kHuesLocation, values.textures))
     {
         texturing->SetBaseTexture(hues);
         texturing->SetBaseClampMode(NiTexturingProperty::CLAMP_S_CLAMP_T);
@@ -264,7 +284,7 @@ NiTriShape* BuildOneGeometry(const QMSceneGraph::tObjectDrawList& batch, size_t 
     for (size_t r = begin; r < end; ++r)
     {
         const SpriteArtInfo& record = *batch.sprites[r];
-        const uint32_t recordQuads = GetSpriteQuadCount(record);
+        const uint32_t recordQuads = QuadsOf(record);
         WriteSpriteBatchPositions(record, positions + base);
         WriteSpriteBatchTextureCoordinates(record, coordinates + base, coordinates + vertices + base,
                                            coordinates + 2 * vertices + base);
@@ -275,14 +295,16 @@ NiTriShape* BuildOneGeometry(const QMSceneGraph::tObjectDrawList& batch, size_t 
         }
         for (uint32_t q = 0; q < recordQuads; ++q)
         {
+            // Stored one by one: a block assembled on the stack and copied out waits on its
+            // own half-word stores.
             const auto b = static_cast<uint16_t>(base + q * 4);
-            const uint16_t quadIndices[6] = {b,
-                                             static_cast<uint16_t>(b + 2),
-                                             static_cast<uint16_t>(b + 1),
-                                             static_cast<uint16_t>(b + 1),
-                                             static_cast<uint16_t>(b + 2),
-                                             static_cast<uint16_t>(b + 3)};
-            std::memcpy(indices + index, quadIndices, sizeof(quadIndices));
+            uint16_t* const quad = indices + index;
+            quad[0] = b;
+            quad[1] = static_cast<uint16_t>(b + 2);
+            quad[2] = static_cast<uint16_t>(b + 1);
+            quad[3] = static_cast<uint16_t>(b + 1);
+            quad[4] = static_cast<uint16_t>(b + 2);
+            quad[5] = static_cast<uint16_t>(b + 3);
             index += 6;
         }
         base += recordQuads * 4;
@@ -329,13 +351,13 @@ NiTriShape* CreateSpriteBatchGeometry(int32_t kind, uint16_t vertexCount, uint16
 
 uint32_t GetSpriteQuadCount(const SpriteArtInfo& record)
 {
-    return 1 + static_cast<uint32_t>(record.extraQuads.size());
+    return QuadsOf(record);
 }
 
 void WriteSpriteBatchPositions(const SpriteArtInfo& record, NiPoint3* out)
 {
     const NiPoint3 origin = record.worldPosition + record.offset;
-    const uint32_t quads = GetSpriteQuadCount(record);
+    const uint32_t quads = QuadsOf(record);
     for (uint32_t q = 0; q < quads; ++q)
     {
         const SpriteQuad& quad = QuadAt(record, q);
@@ -355,7 +377,7 @@ void WriteSpriteBatchHueCoordinates(const SpriteArtInfo& record, NiPoint2* set2)
     float u = 0.0f;
     float v = 0.0f;
     GetHueTextureCoordinates(record.hue, u, v);
-    const uint32_t vertices = GetSpriteQuadCount(record) * 4;
+    const uint32_t vertices = QuadsOf(record) * 4;
     for (uint32_t i = 0; i < vertices; ++i)
     {
         set2[i] = NiPoint2(u, v);
@@ -368,7 +390,7 @@ void WriteSpriteBatchTextureCoordinates(const SpriteArtInfo& record, NiPoint2* s
     float du = 0.0f;
     float dv = 0.0f;
     record.GetTileTextureOffset(du, dv);
-    const uint32_t quads = GetSpriteQuadCount(record);
+    const uint32_t quads = QuadsOf(record);
     for (uint32_t q = 0; q < quads; ++q)
     {
         const SpriteQuad& quad = QuadAt(record, q);
@@ -390,23 +412,73 @@ float GetSpriteBatchAlpha(const SpriteArtInfo& record)
     return record.alwaysShown == 0 && !QMSceneGraph::IsSpriteVisible(&record) ? 0.0f : record.alpha;
 }
 
+struct SpriteBatchTextures::Entries
+{
+    // The art id is not part of the key: a location loaded by id takes it from its path.
+    struct Entry
+    {
+        std::string path;
+        bool usesPath = true;
+        uint32_t category = 0;
+        const TextureManager* manager = nullptr;
+        NiPointer<NiSourceTexture> texture;
+    };
+    // A chunk's batches use a few dozen textures at most.
+    std::vector<Entry> loaded;
+};
+
+SpriteBatchTextures::SpriteBatchTextures() : m_entries(std::make_unique<Entries>()) {}
+
+SpriteBatchTextures::~SpriteBatchTextures() = default;
+
+NiSourceTexture* SpriteBatchTextures::Load(const TextureFileLocation& location)
+{
+    const std::string& path = location.GetPathString();
+    const bool usesPath = location.UsesPath();
+    const uint32_t category = location.GetCategory();
+    const TextureManager* const manager = GetCurrentTextureManager();
+    for (const Entries::Entry& entry : m_entries->loaded)
+    {
+        if (entry.category == category && entry.usesPath == usesPath && entry.manager == manager &&
+            entry.path == path)
+        {
+            return entry.texture;
+        }
+    }
+    ++m_managerLoads;
+    Entries::Entry entry;
+    entry.path = path;
+    entry.usesPath = usesPath;
+    entry.category = category;
+    entry.manager = manager;
+    entry.texture = LoadBatchTextureFromManager(location);
+    m_entries->loaded.push_back(std::move(entry));
+    return m_entries->loaded.back().texture;
+}
+
 NiNode* BuildSpriteBatchNode(QMSceneGraph::tObjectDrawList& batch)
+{
+    return BuildSpriteBatchNode(batch, nullptr);
+}
+
+NiNode* BuildSpriteBatchNode(QMSceneGraph::tObjectDrawList& batch, SpriteBatchTextures* textures)
 {
     if (batch.spriteCount == 0 || batch.sprites.empty())
     {
         return nullptr;
     }
+    // The batch takes the last record's values, and is translucent when any record is.
+    const SpriteArtInfo& last = *batch.sprites.back();
     BatchWideValues values;
-    for (const SpriteArtInfo* record : batch.sprites)
-    {
-        values.shaderDefinition = record->shaderDefinition;
-        values.artFlags = record->artFlags;
-        values.textureRotation = record->definitionValue;
-        values.shadow = record->shadow;
-        values.artCategory = record->artCategory;
-        values.listState = record->listState;
-        values.translucent = values.translucent || record->alpha != 1.0f;
-    }
+    values.shaderDefinition = last.shaderDefinition;
+    values.artFlags = last.artFlags;
+    values.textureRotation = last.definitionValue;
+    values.shadow = last.shadow;
+    values.artCategory = last.artCategory;
+    values.listState = last.listState;
+    values.textures = textures;
+    values.translucent = std::any_of(batch.sprites.begin(), batch.sprites.end(),
+                                     [](const SpriteArtInfo* record) { return record->alpha != 1.0f; });
     auto* node = new NiNode;
     size_t begin = 0;
     while (begin < batch.sprites.size())
@@ -416,7 +488,7 @@ NiNode* BuildSpriteBatchNode(QMSceneGraph::tObjectDrawList& batch)
         size_t end = begin;
         while (end < batch.sprites.size())
         {
-            const uint32_t recordQuads = GetSpriteQuadCount(*batch.sprites[end]);
+            const uint32_t recordQuads = QuadsOf(*batch.sprites[end]);
             if (quads + recordQuads > kMaxQuadsPerBatchGeometry)
             {
                 break;

@@ -8,12 +8,15 @@
 #include "world/definitions/QMShaderFilename.h"
 
 #include <cstdint>
+#include <memory>
 
 class NiColorA;
 class NiNode;
 class NiPoint2;
 class NiPoint3;
+class NiSourceTexture;
 class QMObjectComponentFoliage;
+class TextureFileLocation;
 struct SpriteArtInfo;
 
 namespace QMSceneGraph
@@ -62,10 +65,35 @@ NiTriShape* CreateSpriteBatchGeometry(int32_t kind, uint16_t vertexCount, uint16
                                       NiPoint3* positions, NiColorA* colours, NiPoint2* textureCoordinates,
                                       uint16_t* triangles);
 
+// The textures a run of batch builds has loaded, by location and texture manager, so that the
+// batches of one rebuild ask the manager once for each texture they share (the hue texture, the
+// missing texture, a shader's maps); a location that did not load is not asked for again in the
+// run. Made for one run and dropped after it; one thread.
+class SpriteBatchTextures
+{
+public:
+    SpriteBatchTextures();
+    ~SpriteBatchTextures();
+    SpriteBatchTextures(const SpriteBatchTextures&) = delete;
+    SpriteBatchTextures& operator=(const SpriteBatchTextures&) = delete;
+
+    // The texture through the current texture manager; null when it does not load.
+    NiSourceTexture* Load(const TextureFileLocation& location);
+    // How many loads went to the texture manager.
+    uint32_t GetManagerLoadCount() const { return m_managerLoads; }
+
+private:
+    struct Entries;
+    std::unique_ptr<Entries> m_entries;
+    uint32_t m_managerLoads = 0;
+};
+
 // A new node holding the batch geometry (several for a list longer than one geometry holds);
 // null for an empty batch. The last geometry made is stored in the batch. Any thread; the caller
-// holds the draw-list lock for a shared batch.
+// holds the draw-list lock for a shared batch. Textures come through the run's textures when
+// given, else straight from the texture manager.
 NiNode* BuildSpriteBatchNode(QMSceneGraph::tObjectDrawList& batch);
+NiNode* BuildSpriteBatchNode(QMSceneGraph::tObjectDrawList& batch, SpriteBatchTextures* textures);
 
 // The quads a record contributes: its main quad and its extra quads.
 uint32_t GetSpriteQuadCount(const SpriteArtInfo& record);

@@ -8,15 +8,19 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 template <typename T> class GeomDataWriter
 {
-    static_assert(std::is_trivially_copyable_v<T>, "geometry elements are copied as bytes");
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                  "geometry elements are copied as bytes");
 
 public:
+    // The room is not initialised: elements are plain values, each written before it is read, and
+    // a builder's writers are made for every chunk.
     explicit GeomDataWriter(uint32_t capacity)
-        : m_data(std::make_unique_for_overwrite<T[]>(capacity)), m_capacity(capacity)
+        : m_data(static_cast<T*>(::operator new(sizeof(T) * capacity))), m_capacity(capacity)
     {
     }
     GeomDataWriter(const GeomDataWriter&) = delete;
@@ -29,6 +33,16 @@ public:
             return false;
         m_data[m_count++] = value;
         return true;
+    }
+    // Room for count more elements, counted as written, for the caller to fill at once; null,
+    // adding nothing, when they do not fit.
+    T* Extend(uint32_t count)
+    {
+        if (count > m_capacity - m_count)
+            return nullptr;
+        T* const at = &m_data[m_count];
+        m_count += count;
+        return at;
     }
     // Appends as much of the other writer's contents as there is room for; false when any
     // element did not fit.
@@ -59,7 +73,11 @@ public:
     const T* Data() const { return m_data.get(); }
 
 private:
-    std::unique_ptr<T[]> m_data;
+    struct FreeRoom
+    {
+        void operator()(T* room) const { ::operator delete(static_cast<void*>(room)); }
+    };
+    std::unique_ptr<T[], FreeRoom> m_data;
     uint32_t m_capacity;
     uint32_t m_count = 0;
 };

@@ -17,8 +17,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -37,6 +42,17 @@ constexpr float kOffsetRight[4] = {TerrainChunkBuilder::kHalfDiamond, TerrainChu
 // Grid-point offsets (row, column) of corners 0-3 from the cell's own point.
 constexpr int32_t kCornerRow[4] = {0, 0, 1, 1};
 constexpr int32_t kCornerColumn[4] = {0, 1, 0, 1};
+
+// The two triangles of the quad whose first vertex is first.
+inline void WriteQuadIndices(uint16_t first, uint16_t* out)
+{
+    out[0] = first;
+    out[1] = static_cast<uint16_t>(first + 2);
+    out[2] = static_cast<uint16_t>(first + 1);
+    out[3] = static_cast<uint16_t>(first + 1);
+    out[4] = static_cast<uint16_t>(first + 2);
+    out[5] = static_cast<uint16_t>(first + 3);
+}
 
 // Material creation goes through the process-wide material registry.
 std::mutex g_terrainMaterialLock;
@@ -102,6 +118,88 @@ NiPoint3 NormalOfHeights(int32_t hP, int32_t hU, int32_t hL, int32_t hUL)
     n = Unit((n + upLeft.Cross(left)) * 0.5f);
     return n;
 }
+
+float GreyOfNormal(const NiPoint3& n)
+{
+    return (n.Dot(kLight) + 1.0f) * 0.5f;
+}
+
+#if defined(__SSE2__)
+// Four vectors as rows of x, y and z. Every step below is the scalar step above on four lanes at
+// once, in the same order, so the results are the same to the bit.
+struct TerrainVectors4
+{
+    __m128 x;
+    __m128 y;
+    __m128 z;
+};
+
+inline TerrainVectors4 Cross4(const TerrainVectors4& a, const TerrainVectors4& b)
+{
+    return {_mm_sub_ps(_mm_mul_ps(a.y, b.z), _mm_mul_ps(a.z, b.y)),
+            _mm_sub_ps(_mm_mul_ps(a.z, b.x), _mm_mul_ps(a.x, b.z)),
+            _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(a.y, b.x))};
+}
+
+inline TerrainVectors4 HalfSum4(const TerrainVectors4& a, const TerrainVectors4& b)
+{
+    const __m128 half = _mm_set1_ps(0.5f);
+    return {_mm_mul_ps(_mm_add_ps(a.x, b.x), half), _mm_mul_ps(_mm_add_ps(a.y, b.y), half),
+            _mm_mul_ps(_mm_add_ps(a.z, b.z), half)};
+}
+
+inline TerrainVectors4 Unit4(const TerrainVectors4& v)
+{
+    const __m128 length =
+        _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, v.x), _mm_mul_ps(v.y, v.y)), _mm_mul_ps(v.z, v.z)));
+    // A NaN length fails the test as it does in Unit.
+    const __m128 keep = _mm_cmpgt_ps(length, _mm_set1_ps(NI_EPSILON));
+    const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), length);
+    return {_mm_and_ps(keep, _mm_mul_ps(v.x, inverse)), _mm_and_ps(keep, _mm_mul_ps(v.y, inverse)),
+            _mm_and_ps(keep, _mm_mul_ps(v.z, inverse))};
+}
+
+inline __m128 HeightsOf4(const int8_t* heights)
+{
+    return _mm_cvtepi32_ps(_mm_setr_epi32(heights[0], heights[1], heights[2], heights[3]));
+}
+
+// GreyOfNormal(NormalOfHeights(...)) of four neighbouring grid points.
+inline __m128 Greys4(__m128 hP, __m128 hU, __m128 hL, __m128 hUL)
+{
+    const __m128 minusUnit = _mm_set1_ps(-kUnitHeight);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 minusOne = _mm_set1_ps(-1.0f);
+    const __m128 p = _mm_mul_ps(minusUnit, hP);
+    const TerrainVectors4 up{zero, _mm_sub_ps(_mm_mul_ps(minusUnit, hU), p), one};
+    const TerrainVectors4 left{minusOne, _mm_sub_ps(_mm_mul_ps(minusUnit, hL), p), zero};
+    const TerrainVectors4 upLeft{minusOne, _mm_sub_ps(_mm_mul_ps(minusUnit, hUL), p), one};
+    const __m128 half = _mm_set1_ps(0.5f);
+    const TerrainVectors4 first = Cross4(up, left);
+    TerrainVectors4 n =
+        Unit4({_mm_mul_ps(first.x, half), _mm_mul_ps(first.y, half), _mm_mul_ps(first.z, half)});
+    n = Unit4(HalfSum4(n, Cross4(up, upLeft)));
+    n = Unit4(HalfSum4(n, Cross4(upLeft, left)));
+    const __m128 dot =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(n.x, _mm_set1_ps(kLight.x)), _mm_mul_ps(n.y, _mm_set1_ps(kLight.y))),
+                   _mm_mul_ps(n.z, _mm_set1_ps(kLight.z)));
+    return _mm_mul_ps(_mm_add_ps(dot, one), half);
+}
+
+// Rows of x, y and z of four points stored as the points, one after another.
+inline void StoreFourPoints(const TerrainVectors4& v, float* p)
+{
+    const __m128 xy01 = _mm_unpacklo_ps(v.x, v.y);                          // x0 y0 x1 y1
+    const __m128 xy23 = _mm_unpackhi_ps(v.x, v.y);                          // x2 y2 x3 y3
+    const __m128 z0x1 = _mm_shuffle_ps(v.z, v.x, _MM_SHUFFLE(1, 1, 0, 0));  // z0 z0 x1 x1
+    const __m128 y1z1 = _mm_shuffle_ps(v.y, v.z, _MM_SHUFFLE(1, 1, 1, 1));  // y1 y1 z1 z1
+    const __m128 z2z3 = _mm_shuffle_ps(v.z, xy23, _MM_SHUFFLE(3, 2, 3, 2)); // z2 z3 x3 y3
+    _mm_storeu_ps(p, _mm_shuffle_ps(xy01, z0x1, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storeu_ps(p + 4, _mm_shuffle_ps(y1z1, xy23, _MM_SHUFFLE(1, 0, 2, 0)));
+    _mm_storeu_ps(p + 8, _mm_shuffle_ps(z2z3, z2z3, _MM_SHUFFLE(1, 3, 2, 0)));
+}
+#endif
 } // namespace
 
 NiPoint3 ComputeTerrainVertexNormal(const WorldChunk& chunk, int32_t row, int32_t column)
@@ -126,11 +224,21 @@ TerrainChunkBuilder::TerrainChunkBuilder(int32_t cellX, int32_t cellY, const Wor
       m_chunk(HasAllCells(chunk) ? chunk : nullptr)
 {
     if (m_chunk == nullptr)
+    {
+        std::memset(m_corners, 0, sizeof(m_corners));
         return;
+    }
     for (int32_t r = 0; r < kGrid; ++r)
     {
+        const bool borderRow = r == 0 || r == kGrid - 1;
         for (int32_t c = 0; c < kGrid; ++c)
-            m_heights[r][c] = TerrainGridHeight(*m_chunk, r, c);
+        {
+            // Inside the chunk a point is its own cell's height (the centre of its neighbourhood).
+            m_heights[r][c] =
+                borderRow || c == 0 || c == kGrid - 1
+                    ? TerrainGridHeight(*m_chunk, r, c)
+                    : m_chunk->cells[static_cast<size_t>((r - 1) * kCells + (c - 1))].neighbourZ[4];
+        }
     }
     ComputeCorners(camera);
 }
@@ -166,22 +274,42 @@ void TerrainChunkBuilder::ComputeCorners(const TerrainCameraFrame& camera)
                 depths[3] = dr;
             }
             const NiPoint3 origin(static_cast<float>(c + 1), 0.0f, -static_cast<float>(r + 1));
+#if defined(__SSE2__)
+            // The four corners at once, each lane the scalar sum below.
+            const __m128 up = _mm_add_ps(
+                _mm_loadu_ps(kOffsetUp),
+                _mm_mul_ps(_mm_set1_ps(kUnitHeight),
+                           _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights)))));
+            const __m128 bias = _mm_sub_ps(
+                _mm_set1_ps(0.00002f),
+                _mm_mul_ps(_mm_set1_ps(0.001f), _mm_cvtepi32_ps(_mm_add_epi32(
+                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(depths)),
+                                                    _mm_set1_epi32(127)))));
+            const __m128 right = _mm_loadu_ps(kOffsetRight);
+            const auto axis = [&](float o, float u, float w, float n)
+            {
+                return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(o), _mm_mul_ps(_mm_set1_ps(u), up)),
+                                             _mm_mul_ps(_mm_set1_ps(w), right)),
+                                  _mm_mul_ps(_mm_set1_ps(n), bias));
+            };
+            StoreFourPoints({axis(origin.x, camera.up.x, camera.right.x, camera.direction.x),
+                             axis(origin.y, camera.up.y, camera.right.y, camera.direction.y),
+                             axis(origin.z, camera.up.z, camera.right.z, camera.direction.z)},
+                            &m_corners[r][c][0][0]);
+#else
             for (int32_t k = 0; k < 4; ++k)
             {
                 const float up = kOffsetUp[k] + kUnitHeight * static_cast<float>(heights[k]);
                 const float bias = 0.00002f - 0.001f * static_cast<float>(depths[k] + 127);
-                m_corners[r][c][k] =
+                const NiPoint3 corner =
                     origin + camera.up * up + camera.right * kOffsetRight[k] + camera.direction * bias;
+                m_corners[r][c][k][0] = corner.x;
+                m_corners[r][c][k][1] = corner.y;
+                m_corners[r][c][k][2] = corner.z;
             }
+#endif
         }
     }
-}
-
-void TerrainChunkBuilder::AddQuadIndices()
-{
-    const auto a = static_cast<uint16_t>(m_positions.Count());
-    for (const uint16_t offset : {0, 2, 1, 1, 2, 3})
-        m_indices.Add(static_cast<uint16_t>(a + offset));
 }
 
 void TerrainChunkBuilder::BuildPickMesh(NiNode* pickParent)
@@ -191,16 +319,26 @@ void TerrainChunkBuilder::BuildPickMesh(NiNode* pickParent)
     m_indices.Clear();
     if (m_chunk == nullptr)
         return;
+    // The grid numbers 0-32 as coordinates.
+    float gridNumbers[kCells + 1];
+    for (int32_t i = 0; i <= kCells; ++i)
+        gridNumbers[i] = static_cast<float>(i);
     for (int32_t r = 0; r < kCells; ++r)
     {
         for (int32_t c = 0; c < kCells; ++c)
         {
-            AddQuadIndices();
+            const auto first = static_cast<uint16_t>(m_positions.Count());
+            uint16_t* const indices = m_indices.Extend(6);
+            NiPoint3* const positions = m_positions.Extend(4);
+            NiPoint2* const set0 = m_set0.Extend(4);
+            if (indices == nullptr || positions == nullptr || set0 == nullptr)
+                break;
+            WriteQuadIndices(first, indices);
+#pragma GCC unroll 4
             for (int32_t k = 0; k < 4; ++k)
             {
-                m_positions.Add(m_corners[r][c][k] + m_base);
-                m_set0.Add(NiPoint2(static_cast<float>(c + kCornerColumn[k]),
-                                    static_cast<float>(r + kCornerRow[k])));
+                positions[k] = GetCorner(r, c, k) + m_base;
+                set0[k] = NiPoint2(gridNumbers[c + kCornerColumn[k]], gridNumbers[r + kCornerRow[k]]);
             }
         }
     }
@@ -240,30 +378,58 @@ void TerrainChunkBuilder::BuildRenderMesh(NiNode* terrainParent)
     float grey[kCells + 1][kCells + 1];
     for (int32_t r = 0; r <= kCells; ++r)
     {
-        for (int32_t c = 0; c <= kCells; ++c)
+        int32_t c = 0;
+#if defined(__SSE2__)
+        for (; c + 4 <= kCells + 1; c += 4)
         {
-            const NiPoint3 n = NormalOfHeights(m_heights[r + 1][c + 1], m_heights[r][c + 1],
-                                               m_heights[r + 1][c], m_heights[r][c]);
-            grey[r][c] = (n.Dot(kLight) + 1.0f) * 0.5f;
+            _mm_storeu_ps(&grey[r][c],
+                          Greys4(HeightsOf4(&m_heights[r + 1][c + 1]), HeightsOf4(&m_heights[r][c + 1]),
+                                 HeightsOf4(&m_heights[r + 1][c]), HeightsOf4(&m_heights[r][c])));
+        }
+#endif
+        for (; c <= kCells; ++c)
+        {
+            grey[r][c] = GreyOfNormal(NormalOfHeights(m_heights[r + 1][c + 1], m_heights[r][c + 1],
+                                                      m_heights[r + 1][c], m_heights[r][c]));
         }
     }
 
+    // The coordinates of grid lines 0-32: world cells for set 0, fractions of the chunk for set 1.
+    float worldColumns[kCells + 1];
+    float worldRows[kCells + 1];
+    float fractions[kCells + 1];
+    for (int32_t i = 0; i <= kCells; ++i)
+    {
+        worldColumns[i] = static_cast<float>(m_cellX + i);
+        worldRows[i] = -static_cast<float>(m_cellY + i);
+        fractions[i] = static_cast<float>(i) / 32.0f;
+    }
     for (int32_t r = 0; r < kCells; ++r)
     {
         for (int32_t c = 0; c < kCells; ++c)
         {
             if (hidden[m_chunk->cells[static_cast<size_t>(r * kCells + c)].terrainType & 0xFF])
                 continue;
-            AddQuadIndices();
+            const auto first = static_cast<uint16_t>(m_positions.Count());
+            uint16_t* const indices = m_indices.Extend(6);
+            NiPoint3* const positions = m_positions.Extend(4);
+            NiPoint2* const set0 = m_set0.Extend(4);
+            NiPoint2* const set1 = m_set1.Extend(4);
+            NiColorA* const colours = m_colours.Extend(4);
+            if (indices == nullptr || positions == nullptr || set0 == nullptr || set1 == nullptr ||
+                colours == nullptr)
+                break;
+            WriteQuadIndices(first, indices);
+#pragma GCC unroll 4
             for (int32_t k = 0; k < 4; ++k)
             {
                 const int32_t gr = r + kCornerRow[k];
                 const int32_t gc = c + kCornerColumn[k];
-                m_positions.Add(m_corners[r][c][k] + m_base);
-                m_set0.Add(NiPoint2(static_cast<float>(m_cellX + gc), -static_cast<float>(m_cellY + gr)));
-                m_set1.Add(NiPoint2(static_cast<float>(gc) / 32.0f, static_cast<float>(gr) / 32.0f));
+                positions[k] = GetCorner(r, c, k) + m_base;
+                set0[k] = NiPoint2(worldColumns[gc], worldRows[gr]);
+                set1[k] = NiPoint2(fractions[gc], fractions[gr]);
                 const float g = grey[gr][gc];
-                m_colours.Add(NiColorA(g, g, g, 1.0f));
+                colours[k] = NiColorA(g, g, g, 1.0f);
             }
         }
     }

@@ -58,9 +58,10 @@ public:
     // Grid heights, row 0 and column 0 the border above and to the left (0 for an empty builder).
     int8_t GetGridHeight(int32_t row, int32_t column) const { return m_heights[row][column]; }
     // Corner k (0 own point, 1 right, 2 below, 3 below right) of the cell, without the base.
-    const NiPoint3& GetCorner(int32_t row, int32_t column, int32_t corner) const
+    NiPoint3 GetCorner(int32_t row, int32_t column, int32_t corner) const
     {
-        return m_corners[row][column][corner];
+        const float* const p = m_corners[row][column][corner];
+        return NiPoint3(p[0], p[1], p[2]);
     }
     const NiPoint3& GetBasePosition() const { return m_base; }
 
@@ -78,7 +79,6 @@ public:
 
 private:
     void ComputeCorners(const TerrainCameraFrame& camera);
-    void AddQuadIndices();
 
     int32_t m_cellX;
     int32_t m_cellY;
@@ -86,7 +86,9 @@ private:
     const WorldChunk* m_chunk;
     DefinitionLookup m_lookup;
     int8_t m_heights[kGrid][kGrid] = {};
-    NiPoint3 m_corners[kCells][kCells][4];
+    // x, y and z of each corner; plain floats, so that a builder is not made by zeroing them
+    // only for the corner pass to overwrite them all.
+    float m_corners[kCells][kCells][4][3];
     GeomDataWriter<NiPoint3> m_positions{kVertexCapacity};
     GeomDataWriter<NiColorA> m_colours{kVertexCapacity};
     GeomDataWriter<NiPoint2> m_set0{kVertexCapacity * 2};

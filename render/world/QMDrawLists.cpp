@@ -186,17 +186,27 @@ uint32_t MakeDrawListTextureKey(int32_t artId, uint32_t artCategory)
     return static_cast<uint32_t>(artId) + kTextureKeyStep * index;
 }
 
-std::shared_ptr<DrawListChunk> GetDrawListChunk(uint32_t chunkId)
+namespace
 {
-    // One hold for the look-up and the insertion: two threads asking for a new id get one chunk.
+// One hold for the look-up and the insertion: two threads asking for a new id get one chunk.
+std::shared_ptr<DrawListChunk> FindOrMakeChunk(uint32_t chunkId, bool forAdding)
+{
     std::lock_guard<std::recursive_mutex> lock(g_chunkMapLock);
     std::shared_ptr<DrawListChunk>& slot = g_chunks[chunkId];
     if (slot == nullptr)
     {
         slot = std::make_shared<DrawListChunk>();
         slot->id = chunkId;
+        slot->fetchedSinceReleasePass = false;
     }
+    slot->fetchedSinceReleasePass = slot->fetchedSinceReleasePass || forAdding;
     return slot;
+}
+} // namespace
+
+std::shared_ptr<DrawListChunk> GetDrawListChunk(uint32_t chunkId)
+{
+    return FindOrMakeChunk(chunkId, true);
 }
 
 std::shared_ptr<DrawListChunk> FindDrawListChunk(uint32_t chunkId)
@@ -230,6 +240,7 @@ std::shared_ptr<tObjectDrawListArray> GetDrawListArray(const std::shared_ptr<Dra
     {
         slot = std::make_shared<tObjectDrawListArray>(chunk);
     }
+    slot->awaitingRecord.store(true);
     return slot;
 }
 
@@ -248,6 +259,7 @@ void AddToDrawList(int32_t kind, SpriteArtInfo* record, tObjectDrawListArray* ar
     tObjectDrawList& list = array->lists[static_cast<size_t>(kind)];
     list.Add(record);
     list.dirty = true;
+    array->awaitingRecord.store(false);
 }
 
 void RemoveFromDrawList(int32_t kind, SpriteArtInfo* record, tObjectDrawListArray* array)
@@ -281,7 +293,9 @@ void SetDrawListGeometry(int32_t kind, tObjectDrawList& list, NiNode* node)
     }
 }
 
-int32_t RebuildDrawListArray(tObjectDrawListArray& array)
+namespace
+{
+int32_t RebuildArrayLists(tObjectDrawListArray& array, SpriteBatchTextures& textures)
 {
     int32_t nonEmpty = 0;
     for (int32_t kind = 0; kind < kDrawKindCount; ++kind)
@@ -291,7 +305,7 @@ int32_t RebuildDrawListArray(tObjectDrawListArray& array)
         if (list.dirty)
         {
             list.dirty = false;
-            const NiPointer<NiNode> node = BuildSpriteBatchNode(list);
+            const NiPointer<NiNode> node = BuildSpriteBatchNode(list, &textures);
             SetDrawListGeometry(kind, list, node);
         }
         if (list.spriteCount > 0)
@@ -301,17 +315,33 @@ int32_t RebuildDrawListArray(tObjectDrawListArray& array)
     }
     return nonEmpty;
 }
+} // namespace
+
+int32_t RebuildDrawListArray(tObjectDrawListArray& array)
+{
+    SpriteBatchTextures textures;
+    return RebuildArrayLists(array, textures);
+}
 
 int32_t RebuildDrawListChunk(DrawListChunk& chunk)
 {
     std::lock_guard<std::recursive_mutex> lock(g_arrayMapLock);
     chunk.nonEmptyArrays = 0;
     chunk.releaseRequested = false;
+    // The chunk's batches share the hue and missing textures, and often their art's maps.
+    SpriteBatchTextures textures;
     for (auto entry = chunk.arrays.begin(); entry != chunk.arrays.end();)
     {
-        if (RebuildDrawListArray(*entry->second) > 0)
+        tObjectDrawListArray& array = *entry->second;
+        const bool awaiting = array.awaitingRecord.exchange(false);
+        if (RebuildArrayLists(array, textures) > 0)
         {
             ++chunk.nonEmptyArrays;
+            ++entry;
+        }
+        else if (awaiting)
+        {
+            // Its record may be on its way: it goes at the next rebuild if it stays empty.
             ++entry;
         }
         else
@@ -330,7 +360,15 @@ void ReleaseIdleChunks()
     for (auto entry = g_chunks.begin(); entry != g_chunks.end();)
     {
         DrawListChunk& chunk = *entry->second;
-        if ((chunk.releaseRequested || chunk.nonEmptyArrays == 0) && RebuildDrawListChunk(chunk) == 0)
+        const bool fetched = chunk.fetchedSinceReleasePass;
+        chunk.fetchedSinceReleasePass = false;
+        bool keepsNothing = false;
+        if (chunk.releaseRequested || chunk.nonEmptyArrays == 0)
+        {
+            RebuildDrawListChunk(chunk);
+            keepsNothing = chunk.arrays.empty();
+        }
+        if (keepsNothing && !fetched)
         {
             entry = g_chunks.erase(entry);
         }
@@ -343,7 +381,7 @@ void ReleaseIdleChunks()
 
 void DiscardStaticDrawLists(uint32_t chunkId)
 {
-    const std::shared_ptr<DrawListChunk> chunk = GetDrawListChunk(chunkId);
+    const std::shared_ptr<DrawListChunk> chunk = FindOrMakeChunk(chunkId, false);
     std::lock_guard<std::recursive_mutex> arrays(g_arrayMapLock);
     std::lock_guard<std::recursive_mutex> lists(g_drawListLock);
     for (const auto& entry : chunk->arrays)
@@ -363,7 +401,7 @@ void DiscardStaticDrawLists(uint32_t chunkId)
 
 void ClearDrawListReleaseMark(uint32_t chunkId)
 {
-    const std::shared_ptr<DrawListChunk> chunk = GetDrawListChunk(chunkId);
+    const std::shared_ptr<DrawListChunk> chunk = FindOrMakeChunk(chunkId, false);
     std::lock_guard<std::recursive_mutex> lock(g_arrayMapLock);
     chunk->releaseRequested = false;
 }

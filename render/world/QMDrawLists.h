@@ -12,6 +12,7 @@
 #include "engine/core/NiPointer.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,6 +66,10 @@ struct tObjectDrawListArray
     tObjectDrawListArray& operator=(const tObjectDrawListArray&) = delete;
 
     std::array<tObjectDrawList, 6> lists;
+    // Fetched, and no record added since: the next chunk rebuild keeps it even when it is empty,
+    // as its fetcher may be about to add its record. Set by the fetch, cleared by an addition or
+    // by the rebuild that kept it.
+    std::atomic<bool> awaitingRecord{true};
     DrawListChunk* owner = nullptr;
     // The chunk's map holds the array and the array holds the chunk: the cycle is broken when the
     // array leaves the map.
@@ -79,6 +84,9 @@ struct DrawListChunk
     bool releaseRequested = false;
     // Arrays with a non-empty list at the last rebuild; -1 until the first.
     int32_t nonEmptyArrays = -1;
+    // Fetched through GetDrawListChunk since the last idle release: that pass does not erase it,
+    // as its fetcher may be about to add to it. Guarded by the chunk-map lock.
+    bool fetchedSinceReleasePass = true;
 };
 
 // The chunk id of sprites of objects at a fixed place: facet, then the 32-cell block of x and y.
@@ -108,9 +116,11 @@ void SetDrawListGeometry(int32_t kind, tObjectDrawList& list, NiNode* node);
 
 // Rebuilds the dirty lists; the number of lists with at least one record.
 int32_t RebuildDrawListArray(tObjectDrawListArray& array);
-// Rebuilds every array and drops those left empty; the number kept.
+// Rebuilds every array and drops those left empty, except one fetched for a record not added
+// yet (kept once); the number of arrays with records.
 int32_t RebuildDrawListChunk(DrawListChunk& chunk);
-// Rebuilds the chunks marked for release or left empty, and erases those that keep nothing.
+// Rebuilds the chunks marked for release or left empty, and erases those that keep no array,
+// except one fetched since the previous pass.
 void ReleaseIdleChunks();
 // Empties lists 0, 1 and 3 of every array of the area's chunk and marks the chunk for release:
 // the area's statics are gone.

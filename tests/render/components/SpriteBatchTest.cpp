@@ -6,9 +6,11 @@
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiPixelData.h"
 #include "engine/core/NiProperty.h"
 #include "engine/core/NiShader.h"
 #include "engine/core/NiSingleShaderMaterial.h"
+#include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiStencilProperty.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTexturingProperty.h"
@@ -17,12 +19,15 @@
 #include "engine/scene/NiFloatsExtraData.h"
 #include "engine/scene/NiIntegersExtraData.h"
 #include "render/components/HueManager.h"
+#include "render/gameshaders/TextureFileLocation.h"
+#include "render/gameshaders/TextureManager.h"
 #include "render/world/QMDrawLists.h"
 #include "render/world/SpriteArtInfo.h"
 #include "tests/support/TestShaderFactory.h"
 #include "tests/support/render/RoofTestWorld.h"
 #include "world/definitions/QMShaderDefinition.h"
 #include "world/definitions/QMShaderTexture.h"
+#include "world/definitions/QMTextureFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +369,105 @@ TEST_F(SpriteBatchTest, AlphaPropertyOfWaterCategoriesAndTranslucentRecords)
     EXPECT_EQ(alphaOf(Build({record.get()})), GetSpriteAlphaProperty(false));
     record->listState |= kListStateBlended;
     EXPECT_EQ(alphaOf(Build({record.get()})), GetSpriteAlphaProperty(true));
+}
+
+// The batch takes its shader, flags and category from its last record, and blends when any one
+// record is translucent.
+TEST_F(SpriteBatchTest, BatchWideValuesComeFromTheLastRecordAndAnyTranslucentOne)
+{
+    auto water = std::make_shared<QMShaderDefinition>();
+    water->SetShaderName("QMWaterShader");
+    auto first = MakeRecord(0);
+    first->shaderDefinition = water;
+    first->artCategory = 6;
+    auto translucent = MakeRecord(0);
+    translucent->alpha = 0.5f;
+    auto last = MakeRecord(0);
+    const auto alphaOf = [](NiNode* node)
+    { return static_cast<NiAlphaProperty*>(OnlyGeometry(node)->GetProperty(NiProperty::ALPHA)); };
+
+    EXPECT_EQ(alphaOf(Build({first.get(), translucent.get(), last.get()})), GetSpriteAlphaProperty(true));
+    EXPECT_EQ(alphaOf(Build({first.get(), last.get()})), GetSpriteAlphaProperty(false));
+    EXPECT_EQ(alphaOf(Build({last.get(), first.get()})), GetSpriteCategoryAlphaProperty(6));
+    first->artCategory = 0;
+    NiAlphaProperty* const waterTested = alphaOf(Build({last.get(), translucent.get(), first.get()}));
+    ASSERT_NE(waterTested, nullptr);
+    EXPECT_TRUE(waterTested->GetAlphaTesting()) << "the last record's water shader";
+}
+
+// Serves the textures it was given by path and counts the loads asked of it.
+class CountingTextureManager final : public TextureManager
+{
+public:
+    bool Load(bool& success, const TextureFileLocation& location, std::shared_ptr<QMTextureData>& texture,
+              int, int) override
+    {
+        ++asked[location.GetPathString()];
+        const auto found = textures.find(location.GetPathString());
+        success = found != textures.end();
+        texture = success ? std::make_shared<QMTextureData>(found->second) : nullptr;
+        return success;
+    }
+
+    std::map<std::string, NiPointer<NiSourceTexture>> textures;
+    std::map<std::string, int> asked;
+};
+
+NiPointer<NiSourceTexture> TinyTexture()
+{
+    NiPointer<NiPixelData> pixels = new NiPixelData(2, 2, NiPixelFormat::RGBA32, 1, 1);
+    return NiSourceTexture::Create(pixels);
+}
+
+// Batches built in one run ask the texture manager once per texture, and get the textures the
+// manager gives; a texture that does not load is not asked for again in the run.
+TEST_F(SpriteBatchTest, BatchesOfOneRunShareTheirTextureLoads)
+{
+    CountingTextureManager manager;
+    manager.textures[kMissingTexturePath] = TinyTexture();
+    manager.textures["Data\\shared.dds"] = TinyTexture();
+    SetCurrentTextureManager(&manager);
+    auto definition = std::make_shared<QMShaderDefinition>();
+    definition->SetShaderName("QMSpriteShader");
+    definition->AddTexture(std::make_shared<QMShaderTexture>("Data\\shared.dds", 0, 1.0f, 0, 0));
+    definition->AddTexture(std::make_shared<QMShaderTexture>("Data\\absent.dds", 0, 1.0f, 0, 0));
+    std::vector<std::unique_ptr<SpriteArtInfo>> records;
+    std::vector<NiPointer<NiNode>> built;
+    {
+        SpriteBatchTextures textures;
+        for (int b = 0; b < 3; ++b)
+        {
+            records.push_back(MakeRecord(0));
+            records.back()->shaderDefinition = definition;
+            QMSceneGraph::tObjectDrawList batch;
+            batch.Add(records.back().get());
+            built.emplace_back(BuildSpriteBatchNode(batch, &textures));
+        }
+        EXPECT_EQ(textures.GetManagerLoadCount(), 4u) << "shared, absent, missing, hues";
+    }
+    SetCurrentTextureManager(nullptr);
+    EXPECT_EQ(manager.asked["Data\\shared.dds"], 1);
+    EXPECT_EQ(manager.asked["Data\\absent.dds"], 1);
+    EXPECT_EQ(manager.asked[kMissingTexturePath], 1);
+    EXPECT_EQ(manager.asked[kSpriteHueTexturePath], 1);
+    for (const NiPointer<NiNode>& node : built)
+    {
+        auto* const texturing =
+            static_cast<NiTexturingProperty*>(OnlyGeometry(node)->GetProperty(NiProperty::TEXTURING));
+        ASSERT_NE(texturing, nullptr);
+        EXPECT_EQ(texturing->GetShaderMap(0)->GetTexture(), manager.textures["Data\\shared.dds"]);
+        EXPECT_EQ(texturing->GetShaderMap(1)->GetTexture(), manager.textures[kMissingTexturePath]);
+        EXPECT_EQ(texturing->GetBaseMap(), nullptr) << "no hue texture served";
+    }
+
+    // Without a run, every batch asks again.
+    CountingTextureManager alone;
+    SetCurrentTextureManager(&alone);
+    Build({records[0].get()});
+    Build({records[1].get()});
+    SetCurrentTextureManager(nullptr);
+    EXPECT_EQ(alone.asked["Data\\shared.dds"], 2);
+    EXPECT_EQ(alone.asked[kSpriteHueTexturePath], 2);
 }
 
 TEST_F(SpriteBatchTest, SharedVertexColoursStencilAndDepthState)

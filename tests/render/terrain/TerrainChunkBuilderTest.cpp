@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <thread>
@@ -220,6 +221,56 @@ TEST_F(TerrainChunkBuilderTest, NormalsOfFlatAndSlopedGround)
     for (const auto& [r, c] : {std::pair{5, 5}, {0, 0}, {32, 32}, {32, 7}})
         EXPECT_TRUE(Near(ComputeTerrainVertexNormal(*slope, r, c), expected, 1e-5f)) << r << ", " << c;
     EXPECT_EQ(ComputeTerrainVertexNormal(*slope, 33, 0), NiPoint3::ZERO);
+}
+
+// On uneven ground every corner and every vertex grey is the one-point-at-a-time value to the
+// bit: the corner sum in its order, and the shading of the vertex normal.
+TEST_F(TerrainChunkBuilderTest, CornersAndGreysOfUnevenGroundMatchThePointByPointValues)
+{
+    auto chunk = MakeTerrainChunk(0, 0, 0, kGrass);
+    for (int r = -1; r <= 32; ++r)
+    {
+        for (int c = -1; c <= 32; ++c)
+            SetTerrainHeight(*chunk, r, c, static_cast<int8_t>(((r * 7 + c * 13) % 41) - 20));
+    }
+    const TerrainCameraFrame frame = WorldFrame();
+    TerrainChunkBuilder builder(64, 96, chunk.get(), frame);
+    builder.SetDefinitionLookup(Lookup());
+    NiPointer<NiNode> terrain = new NiNode;
+    BuildTerrainRenderMesh(builder, terrain);
+    ASSERT_EQ(builder.GetColours().Count(), 4096u);
+    const NiPoint3 light(0.0f, -0.707f, -0.707f);
+    const int rows[4] = {0, 0, 1, 1};
+    const int columns[4] = {0, 1, 0, 1};
+    for (int r = 0; r < 32; ++r)
+    {
+        for (int c = 0; c < 32; ++c)
+        {
+            const auto h = [&](int gr, int gc) { return static_cast<int>(builder.GetGridHeight(gr, gc)); };
+            const int ul = h(r, c), u = h(r, c + 1), l = h(r + 1, c), self = h(r + 1, c + 1);
+            const int right = h(r + 1, c + 2), down = h(r + 2, c + 1), downRight = h(r + 2, c + 2);
+            const int heights[4] = {self, right, down, downRight};
+            const int depths[4] = {ul < downRight ? ul : std::min(self, downRight),
+                                   ul < downRight ? std::min(u, ul) : std::min(down, downRight),
+                                   ul < downRight ? std::min(l, ul) : std::min(right, downRight),
+                                   ul < downRight ? std::min(self, ul) : downRight};
+            for (int k = 0; k < 4; ++k)
+            {
+                const NiPoint3 expected = Expected(frame, r, c, k, heights[k], depths[k]);
+                const NiPoint3& corner = builder.GetCorner(r, c, k);
+                ASSERT_EQ(corner.x, expected.x) << r << " " << c << " " << k;
+                ASSERT_EQ(corner.y, expected.y) << r << " " << c << " " << k;
+                ASSERT_EQ(corner.z, expected.z) << r << " " << c << " " << k;
+                const float grey =
+                    (ComputeTerrainVertexNormal(*chunk, r + rows[k], c + columns[k]).Dot(light) + 1.0f) *
+                    0.5f;
+                const NiColorA& colour = builder.GetColours()[static_cast<uint32_t>((r * 32 + c) * 4 + k)];
+                ASSERT_EQ(colour.r, grey) << r << " " << c << " " << k;
+                ASSERT_EQ(colour.g, grey);
+                ASSERT_EQ(colour.a, 1.0f);
+            }
+        }
+    }
 }
 
 TEST_F(TerrainChunkBuilderTest, ThePickMeshCoversEveryCellAndNamesTheCellUnderItsCoordinates)

@@ -200,6 +200,83 @@ TEST_F(DrawListsTest, IdleReleaseErasesChunksLeftEmptyWithTheirNodes)
     EXPECT_FALSE(LayerHolds(QMSceneGraph::kLayerDrawKind5, node));
 }
 
+// A component fetches its array, then adds its record: a rebuild in between (a static build, the
+// roof pass, the idle release) must not drop the array it holds, or the sprite is never drawn.
+TEST_F(DrawListsTest, ARebuildKeepsAnArrayFetchedForARecordNotYetAdded)
+{
+    const auto chunk = QMSceneGraph::GetDrawListChunk(12);
+    auto first = MakeRecord(0);
+    QMSceneGraph::AddToDrawList(0, first.get(), QMSceneGraph::GetDrawListArray(chunk, 1).get());
+    QMSceneGraph::RebuildDrawListChunk(*chunk);
+
+    const auto fetched = QMSceneGraph::GetDrawListArray(chunk, 2);
+    EXPECT_EQ(QMSceneGraph::RebuildDrawListChunk(*chunk), 1);
+    auto second = MakeRecord(1);
+    QMSceneGraph::AddToDrawList(0, second.get(), fetched.get());
+    EXPECT_EQ(QMSceneGraph::RebuildDrawListChunk(*chunk), 2);
+    EXPECT_EQ(QMSceneGraph::GetDrawListArray(chunk, 2), fetched);
+    ASSERT_NE(DataOf(fetched->lists[0]), nullptr);
+    EXPECT_EQ(DataOf(fetched->lists[0])->GetVertexCount(), 8u);
+    EXPECT_TRUE(LayerHolds(QMSceneGraph::kLayerDrawKind0, fetched->lists[0].node));
+
+    // An array whose record came and went is dropped at once; one fetched and never filled goes
+    // at the rebuild after the one that kept it.
+    auto passing = MakeRecord(0);
+    const auto emptied = QMSceneGraph::GetDrawListArray(chunk, 4);
+    QMSceneGraph::AddToDrawList(1, passing.get(), emptied.get());
+    QMSceneGraph::RemoveFromDrawList(1, passing.get(), emptied.get());
+    QMSceneGraph::RebuildDrawListChunk(*chunk);
+    EXPECT_EQ(chunk->arrays.count(4), 0u);
+    const auto unused = QMSceneGraph::GetDrawListArray(chunk, 3);
+    QMSceneGraph::RebuildDrawListChunk(*chunk);
+    EXPECT_EQ(chunk->arrays.count(3), 1u);
+    QMSceneGraph::RebuildDrawListChunk(*chunk);
+    EXPECT_EQ(chunk->arrays.count(3), 0u);
+}
+
+TEST_F(DrawListsTest, IdleReleaseKeepsAnEmptyChunkWhoseFetchedArrayAwaitsItsRecord)
+{
+    const auto chunk = QMSceneGraph::GetDrawListChunk(13);
+    QMSceneGraph::RebuildDrawListChunk(*chunk);
+    EXPECT_EQ(chunk->nonEmptyArrays, 0);
+
+    const auto array = QMSceneGraph::GetDrawListArray(chunk, 1);
+    QMSceneGraph::ReleaseIdleChunks();
+    EXPECT_EQ(QMSceneGraph::FindDrawListChunk(13), chunk);
+    auto record = MakeRecord(0);
+    QMSceneGraph::AddToDrawList(0, record.get(), array.get());
+    QMSceneGraph::ReleaseIdleChunks();
+    EXPECT_EQ(QMSceneGraph::FindDrawListChunk(13), chunk);
+    EXPECT_EQ(chunk->nonEmptyArrays, 1);
+    EXPECT_TRUE(LayerHolds(QMSceneGraph::kLayerDrawKind0, array->lists[0].node));
+}
+
+// The chunk itself, fetched before an idle release and filled after it, stays in the map.
+TEST_F(DrawListsTest, IdleReleaseKeepsAChunkFetchedSinceThePreviousPass)
+{
+    const auto idle = QMSceneGraph::GetDrawListChunk(14);
+    QMSceneGraph::RebuildDrawListChunk(*idle);
+    QMSceneGraph::ReleaseIdleChunks();
+    EXPECT_EQ(QMSceneGraph::FindDrawListChunk(14), idle) << "fetched since the previous pass";
+    QMSceneGraph::ReleaseIdleChunks();
+    EXPECT_EQ(QMSceneGraph::FindDrawListChunk(14), nullptr) << "empty and not fetched again";
+
+    const auto chunk = QMSceneGraph::GetDrawListChunk(15);
+    QMSceneGraph::RebuildDrawListChunk(*chunk);
+    QMSceneGraph::ReleaseIdleChunks();
+    const auto fetched = QMSceneGraph::GetDrawListChunk(15);
+    EXPECT_EQ(fetched, chunk);
+    QMSceneGraph::ReleaseIdleChunks();
+    ASSERT_EQ(QMSceneGraph::FindDrawListChunk(15), fetched);
+    auto record = MakeRecord(0);
+    QMSceneGraph::AddToDrawList(2, record.get(), QMSceneGraph::GetDrawListArray(fetched, 4).get());
+    QMSceneGraph::ReleaseIdleChunks();
+    EXPECT_EQ(QMSceneGraph::FindDrawListChunk(15), fetched);
+    EXPECT_TRUE(LayerHolds(QMSceneGraph::kLayerDrawKind2, fetched->arrays.at(4)->lists[2].node));
+    QMSceneGraph::ReleaseIdleChunks();
+    EXPECT_EQ(QMSceneGraph::FindDrawListChunk(15), fetched) << "not empty";
+}
+
 TEST_F(DrawListsTest, DiscardingStaticsEmptiesListsZeroOneAndThree)
 {
     const auto chunk = QMSceneGraph::GetDrawListChunk(4);

@@ -8,8 +8,10 @@
 #include "engine/core/math/NiMath.h"
 #include "engine/core/math/NiTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 TEST(NiPoint3, UnitCrossOfParallelVectorsIsZero)
 {
@@ -108,6 +110,56 @@ TEST(NiBound, ComputeFromData)
     bound.ComputeFromData(3, box);
     EXPECT_EQ(bound.GetCenter(), NiPoint3(1, 1, 0));
     EXPECT_FLOAT_EQ(bound.GetRadius(), std::sqrt(5.0f));
+}
+
+// Every count around the block size, against the box centre and farthest point worked out one
+// point at a time: the centre and radius are the same to the bit.
+TEST(NiBound, ComputeFromDataMatchesThePointByPointBound)
+{
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> coordinate(-500.0f, 500.0f);
+    for (unsigned int count = 1; count <= 41; ++count)
+    {
+        std::vector<NiPoint3> points(count);
+        for (NiPoint3& point : points)
+            point = NiPoint3(coordinate(random), coordinate(random), coordinate(random));
+        NiPoint3 low = points[0];
+        NiPoint3 high = points[0];
+        for (const NiPoint3& point : points)
+        {
+            low = NiPoint3(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z));
+            high = NiPoint3(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z));
+        }
+        const NiPoint3 centre = (low + high) * 0.5f;
+        float largest = 0.0f;
+        for (const NiPoint3& point : points)
+            largest = std::max(largest, (point - centre).SqrLength());
+        NiBound bound;
+        bound.ComputeFromData(count, points.data());
+        EXPECT_EQ(bound.GetCenter(), centre) << count;
+        EXPECT_EQ(bound.GetRadius(), std::sqrt(largest)) << count;
+    }
+}
+
+// The extreme point in each position of a block, and a NaN coordinate passed over.
+TEST(NiBound, ComputeFromDataFindsTheExtremesAnywhere)
+{
+    for (unsigned int far = 0; far < 9; ++far)
+    {
+        std::vector<NiPoint3> points(9, NiPoint3(1, 1, 1));
+        points[far] = NiPoint3(-7, 9, 1);
+        NiBound bound;
+        bound.ComputeFromData(9, points.data());
+        EXPECT_EQ(bound.GetCenter(), NiPoint3(-3, 5, 1)) << far;
+        EXPECT_FLOAT_EQ(bound.GetRadius(), std::sqrt(32.0f)) << far;
+    }
+    std::vector<NiPoint3> withNan(6, NiPoint3(2, 0, 0));
+    withNan[5] = NiPoint3(-2, 0, 0);
+    withNan[2] = NiPoint3(std::nanf(""), 0, 0);
+    NiBound bound;
+    bound.ComputeFromData(6, withNan.data());
+    EXPECT_EQ(bound.GetCenter(), NiPoint3(0, 0, 0));
+    EXPECT_EQ(bound.GetRadius(), 2.0f);
 }
 
 TEST(NiBound, Merge)
