@@ -115,6 +115,7 @@ void NiPSysCollider::Resolve(float time, NiPSysData* data, uint16_t particle)
 
 void NiPSysCollider::CopyMembers(NiPSysCollider* dest, NiCloningProcess& cloning)
 {
+    cloning.GetCloneMap().SetAt(this, dest);
     dest->m_fBounce = m_fBounce;
     dest->m_bSpawnOnCollide = m_bSpawnOnCollide;
     dest->m_bDieOnCollide = m_bDieOnCollide;
