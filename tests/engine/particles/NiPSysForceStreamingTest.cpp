@@ -3,9 +3,11 @@
 // collider chains that loop.
 #include "ForceTestSupport.h"
 #include "ParticleTestSupport.h"
+#include "core/threads/Rand15.h"
 #include "engine/core/NiCloningProcess.h"
 #include "engine/particles/NiPSysAppearanceModifiers.h"
 #include "engine/particles/NiPSysColliders.h"
+#include "engine/particles/NiPSysEmitter.h"
 #include "engine/particles/NiPSysFieldModifiers.h"
 #include "engine/particles/NiPSysForceModifiers.h"
 #include "engine/particles/NiPSysLifeCycleModifiers.h"
@@ -13,6 +15,8 @@
 #include "tests/support/NifLoad.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -121,6 +125,43 @@ TEST(NiPSysForceStreamingTest, EveryClassRoundTripsWithItsLinks)
     auto* colour = NiDynamicCast(NiPSysColorModifier, after->GetModifierByName("colour"));
     ASSERT_NE(colour, nullptr);
     EXPECT_EQ(colour->GetLastKeyTime(), 1.0f);
+}
+
+TEST(NiPSysForceStreamingTest, LoadedSystemWithEveryClassRunsItsPipeline)
+{
+    NiNodePtr root = EveryForceClassScene();
+    NiParticleSystem* system = SystemOf(root);
+    system->AddModifier(new NiPSysBoxEmitter("box", root->GetAt(0), 1.0f, 1.0f, 1.0f, 3.0f, 1.0f, 0.3f, 0.1f, 0.0f,
+                                             3.0f, NiColorA(1, 1, 1, 1), 1.0f, 2.0f, 0.5f, 0.0f));
+    system->AddModifier(new NiPSysAgeDeathModifier("age", false, nullptr));
+    system->AddModifier(new NiPSysPositionModifier("move"));
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, psystest::SaveToBytes({root})));
+    NiNodePtr loaded = NiDynamicCast(NiNode, stream.GetObjectAt(0));
+    ASSERT_NE(loaded, nullptr);
+    loaded->Update(0.0f);
+    NiParticleSystem* running = SystemOf(loaded);
+    ASSERT_NE(running, nullptr);
+    auto* emitter = NiDynamicCast(NiPSysBoxEmitter, running->GetModifierByName("box"));
+    ASSERT_NE(emitter, nullptr);
+    const float ages[] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Rand15Seed(9);
+    for (float time : {0.0f, 0.1f, 0.2f, 0.3f})
+    {
+        running->DoUpdate(time);
+        emitter->EmitParticles(time, 4, ages);
+    }
+    running->DoUpdate(0.4f);
+    NiPSysData* data = running->GetPSysData();
+    ASSERT_GT(data->GetActiveVertexCount(), 0u);
+    for (uint32_t i = 0; i < data->GetActiveVertexCount(); ++i)
+    {
+        const NiPoint3& p = data->GetVertices()[i];
+        const NiPoint3& v = data->GetParticleInfo()[i].m_kVelocity;
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << i;
+        EXPECT_GE(data->GetSizes()[i], 0.0001f);
+    }
 }
 
 TEST(NiPSysForceStreamingTest, ClonesCopyEveryParameterAndFollowTheClonedObjects)
