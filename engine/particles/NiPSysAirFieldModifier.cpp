@@ -69,9 +69,9 @@ NiPSysAirFieldModifier::NiPSysAirFieldModifier()
 
 NiPSysAirFieldModifier::NiPSysAirFieldModifier(const char* name, NiAVObject* fieldObj, float magnitude,
                                                float attenuation, bool useMaxDistance, float maxDistance,
-                                               const NiPoint3& direction, float airFriction, float inheritVelocity,
-                                               bool inheritRotation, bool componentOnly, bool enableSpread,
-                                               float spread)
+                                               const NiPoint3& direction, float airFriction,
+                                               float inheritVelocity, bool inheritRotation,
+                                               bool componentOnly, bool enableSpread, float spread)
     : NiPSysFieldModifier(name, fieldObj, magnitude, attenuation, useMaxDistance, maxDistance),
       m_bInheritRotation(inheritRotation), m_bComponentOnly(componentOnly), m_bEnableSpread(enableSpread)
 {
@@ -147,8 +147,8 @@ void NiPSysAirFieldModifier::Update(float time, NiPSysData* data)
     const NiPoint3 centre = transform.m_Translate;
     const NiPoint3 direction = m_bInheritRotation ? transform.m_Rotate * m_kUnitDirection : m_kUnitDirection;
     NiPoint3 objectVelocity(0.0f, 0.0f, 0.0f);
-    const bool positionSet = m_kLastFieldPos.x != kAirUnset || m_kLastFieldPos.y != kAirUnset ||
-                             m_kLastFieldPos.z != kAirUnset;
+    const bool positionSet =
+        m_kLastFieldPos.x != kAirUnset || m_kLastFieldPos.y != kAirUnset || m_kLastFieldPos.z != kAirUnset;
     if (positionSet && m_fLastFieldTime != kAirUnset && m_fLastFieldTime != time)
     {
         objectVelocity = (centre - m_kLastFieldPos) * m_fInheritVelocity / (time - m_fLastFieldTime);
@@ -260,9 +260,9 @@ bool NiPSysAirFieldModifier::IsEqual(NiObject* object)
     }
     auto* other = static_cast<NiPSysAirFieldModifier*>(object);
     return m_kDirection == other->m_kDirection && m_fAirFriction == other->m_fAirFriction &&
-           m_fInheritVelocity == other->m_fInheritVelocity && m_bInheritRotation == other->m_bInheritRotation &&
-           m_bComponentOnly == other->m_bComponentOnly && m_bEnableSpread == other->m_bEnableSpread &&
-           m_fSpread == other->m_fSpread;
+           m_fInheritVelocity == other->m_fInheritVelocity &&
+           m_bInheritRotation == other->m_bInheritRotation && m_bComponentOnly == other->m_bComponentOnly &&
+           m_bEnableSpread == other->m_bEnableSpread && m_fSpread == other->m_fSpread;
 }
 
 void NiPSysAirFieldModifier::GetViewerStrings(NiViewerStringsArray* strings)

@@ -177,7 +177,8 @@ void NiPSysGrowFadeModifier::Update(float, NiPSysData* data)
     {
         const NiParticleInfo& particle = info[i];
         float grow = 1.0f;
-        if (particle.m_usGeneration == m_usGrowGeneration && m_fGrowTime > particle.m_fAge && m_fGrowTime != 0.0f)
+        if (particle.m_usGeneration == m_usGrowGeneration && m_fGrowTime > particle.m_fAge &&
+            m_fGrowTime != 0.0f)
         {
             grow = particle.m_fAge / m_fGrowTime;
         }

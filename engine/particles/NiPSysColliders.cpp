@@ -88,7 +88,8 @@ NiParticleSystem* NiPSysCollider::GetSystem() const
     return m_pkManager != nullptr ? m_pkManager->GetSystemPointer() : nullptr;
 }
 
-NiPSysCollider* NiPSysCollider::TestNext(bool found, float start, float& end, NiPSysData* data, uint16_t particle)
+NiPSysCollider* NiPSysCollider::TestNext(bool found, float start, float& end, NiPSysData* data,
+                                         uint16_t particle)
 {
     if (m_spNext != nullptr)
     {
@@ -275,7 +276,8 @@ bool NiPSysPlanarCollider::IsInside(const NiPoint3& point) const
     const NiPoint3 offset = point - m_kCentre;
     const float alongX = x * offset;
     const float alongY = y * offset;
-    return alongX * alongX * x.SqrLength() < m_fHalfWidthSqr && alongY * alongY * y.SqrLength() < m_fHalfHeightSqr;
+    return alongX * alongX * x.SqrLength() < m_fHalfWidthSqr &&
+           alongY * alongY * y.SqrLength() < m_fHalfHeightSqr;
 }
 
 void NiPSysPlanarCollider::PrepareUpdate()
@@ -608,7 +610,8 @@ void NiPSysColliderManager::Update(float time, NiPSysData* data)
     {
         const auto index = static_cast<uint16_t>(i);
         float end = time;
-        NiPSysCollider* hit = m_spColliders != nullptr ? m_spColliders->Test(start, end, data, index) : nullptr;
+        NiPSysCollider* hit =
+            m_spColliders != nullptr ? m_spColliders->Test(start, end, data, index) : nullptr;
         if (hit == nullptr)
         {
             info[i].m_fLastUpdate = start;

@@ -57,8 +57,8 @@ struct FieldSample
 // Runs `kernel` on every particle in reach; one instance per attenuation and max-distance case,
 // so the per-particle work does not branch on them.
 template <bool SkipStill, bool UseMax, class Kernel>
-void ForEachInField(float time, NiPSysData* data, const NiPoint3& centre, float maxDistanceSqr, bool noneInReach,
-                    Kernel kernel)
+void ForEachInField(float time, NiPSysData* data, const NiPoint3& centre, float maxDistanceSqr,
+                    bool noneInReach, Kernel kernel)
 {
     if constexpr (UseMax)
     {
@@ -108,7 +108,8 @@ void RunFieldLoops(float time, NiPSysData* data, const NiPoint3& centre, bool us
         }
         else
         {
-            ForEachInField<SkipStill, false>(time, data, centre, maxDistanceSqr, noneInReach, withAttenuation);
+            ForEachInField<SkipStill, false>(time, data, centre, maxDistanceSqr, noneInReach,
+                                             withAttenuation);
         }
     }
     else if (useMax)
@@ -210,8 +211,9 @@ void NiPSysFieldModifier::GetViewerStrings(NiViewerStringsArray* strings)
 
 NiPSysGravityFieldModifier::NiPSysGravityFieldModifier() = default;
 
-NiPSysGravityFieldModifier::NiPSysGravityFieldModifier(const char* name, NiAVObject* fieldObj, float magnitude,
-                                                       float attenuation, bool useMaxDistance, float maxDistance,
+NiPSysGravityFieldModifier::NiPSysGravityFieldModifier(const char* name, NiAVObject* fieldObj,
+                                                       float magnitude, float attenuation,
+                                                       bool useMaxDistance, float maxDistance,
                                                        const NiPoint3& direction)
     : NiPSysFieldModifier(name, fieldObj, magnitude, attenuation, useMaxDistance, maxDistance)
 {
@@ -235,7 +237,8 @@ void NiPSysGravityFieldModifier::Update(float time, NiPSysData* data)
     const NiPoint3 pull = transform.m_Rotate * m_kUnitDirection;
     const float magnitude = m_fMagnitude;
     const float attenuation = m_fAttenuation;
-    auto withAttenuation = [&](const FieldSample& s) {
+    auto withAttenuation = [&](const FieldSample& s)
+    {
         float divisor = 1.0f;
         if (s.distanceSqr != 0.0f)
         {
@@ -244,8 +247,8 @@ void NiPSysGravityFieldModifier::Update(float time, NiPSysData* data)
         s.particle->m_kVelocity += pull * (s.dt / divisor * magnitude);
     };
     auto without = [&](const FieldSample& s) { s.particle->m_kVelocity += pull * (s.dt * magnitude); };
-    RunFieldLoops<true>(time, data, transform.m_Translate, m_bUseMaxDistance, m_fMaxDistance, m_fMaxDistanceSqr,
-                        attenuation != 0.0f, withAttenuation, without);
+    RunFieldLoops<true>(time, data, transform.m_Translate, m_bUseMaxDistance, m_fMaxDistance,
+                        m_fMaxDistanceSqr, attenuation != 0.0f, withAttenuation, without);
 }
 
 NiObject* NiPSysGravityFieldModifier::CreateClone(NiCloningProcess& cloning)
@@ -308,7 +311,8 @@ void NiPSysDragFieldModifier::Update(float time, NiPSysData* data)
     axis.Unitize();
     const float magnitude = m_fMagnitude;
     const float attenuation = m_fAttenuation;
-    auto drag = [&](const FieldSample& s, float divisor) {
+    auto drag = [&](const FieldSample& s, float divisor)
+    {
         NiPoint3& v = s.particle->m_kVelocity;
         float alignment = 1.0f;
         if (aligned)
@@ -327,10 +331,11 @@ void NiPSysDragFieldModifier::Update(float time, NiPSysData* data)
             v = NiPoint3(0.0f, 0.0f, 0.0f);
         }
     };
-    auto withAttenuation = [&](const FieldSample& s) { drag(s, attenuation * std::sqrt(s.distanceSqr) + 1.0f); };
+    auto withAttenuation = [&](const FieldSample& s)
+    { drag(s, attenuation * std::sqrt(s.distanceSqr) + 1.0f); };
     auto without = [&](const FieldSample& s) { drag(s, 1.0f); };
-    RunFieldLoops<true>(time, data, transform.m_Translate, m_bUseMaxDistance, m_fMaxDistance, m_fMaxDistanceSqr,
-                        attenuation != 0.0f, withAttenuation, without);
+    RunFieldLoops<true>(time, data, transform.m_Translate, m_bUseMaxDistance, m_fMaxDistance,
+                        m_fMaxDistanceSqr, attenuation != 0.0f, withAttenuation, without);
 }
 
 NiObject* NiPSysDragFieldModifier::CreateClone(NiCloningProcess& cloning)
@@ -378,8 +383,8 @@ void NiPSysDragFieldModifier::GetViewerStrings(NiViewerStringsArray* strings)
 // Radial field
 
 NiPSysRadialFieldModifier::NiPSysRadialFieldModifier(const char* name, NiAVObject* fieldObj, float magnitude,
-                                                     float attenuation, bool useMaxDistance, float maxDistance,
-                                                     float radialType)
+                                                     float attenuation, bool useMaxDistance,
+                                                     float maxDistance, float radialType)
     : NiPSysFieldModifier(name, fieldObj, magnitude, attenuation, useMaxDistance, maxDistance)
 {
     SetRadialType(radialType);
@@ -400,7 +405,8 @@ void NiPSysRadialFieldModifier::Update(float time, NiPSysData* data)
     const float magnitude = m_fMagnitude;
     const float attenuation = m_fAttenuation;
     const float radialType = m_fRadialType;
-    auto withAttenuation = [&](const FieldSample& s) {
+    auto withAttenuation = [&](const FieldSample& s)
+    {
         float divisor = 1.0f;
         if (s.distanceSqr != 0.0f)
         {
@@ -409,8 +415,9 @@ void NiPSysRadialFieldModifier::Update(float time, NiPSysData* data)
         s.particle->m_kVelocity += s.offset * (s.dt / divisor * magnitude);
     };
     auto without = [&](const FieldSample& s) { s.particle->m_kVelocity += s.offset * (s.dt * magnitude); };
-    RunFieldLoops<true>(time, data, transform.m_Translate, m_bUseMaxDistance, m_fMaxDistance, m_fMaxDistanceSqr,
-                        attenuation != 0.0f && radialType != 0.0f, withAttenuation, without);
+    RunFieldLoops<true>(time, data, transform.m_Translate, m_bUseMaxDistance, m_fMaxDistance,
+                        m_fMaxDistanceSqr, attenuation != 0.0f && radialType != 0.0f, withAttenuation,
+                        without);
 }
 
 NiObject* NiPSysRadialFieldModifier::CreateClone(NiCloningProcess& cloning)
@@ -478,19 +485,19 @@ void NiPSysTurbulenceFieldModifier::Update(float time, NiPSysData* data)
     const NiTransform transform = psysref::ObjectToSystem(m_pkTarget, m_pkFieldObj);
     const float magnitude = m_fMagnitude;
     const float attenuation = m_fAttenuation;
-    auto kick = [](const FieldSample& s, float scale) {
+    auto kick = [](const FieldSample& s, float scale)
+    {
         NiPoint3 random;
         random.x = NiPSysSignedRandom();
         random.y = NiPSysSignedRandom();
         random.z = NiPSysSignedRandom();
         s.particle->m_kVelocity += random * scale;
     };
-    auto withAttenuation = [&](const FieldSample& s) {
-        kick(s, magnitude / (attenuation * std::sqrt(s.distanceSqr) + 1.0f));
-    };
+    auto withAttenuation = [&](const FieldSample& s)
+    { kick(s, magnitude / (attenuation * std::sqrt(s.distanceSqr) + 1.0f)); };
     auto without = [&](const FieldSample& s) { kick(s, magnitude); };
-    RunFieldLoops<false>(time, data, transform.m_Translate, m_bUseMaxDistance, m_fMaxDistance, m_fMaxDistanceSqr,
-                         attenuation != 0.0f, withAttenuation, without);
+    RunFieldLoops<false>(time, data, transform.m_Translate, m_bUseMaxDistance, m_fMaxDistance,
+                         m_fMaxDistanceSqr, attenuation != 0.0f, withAttenuation, without);
 }
 
 NiObject* NiPSysTurbulenceFieldModifier::CreateClone(NiCloningProcess& cloning)
@@ -533,8 +540,8 @@ void NiPSysTurbulenceFieldModifier::GetViewerStrings(NiViewerStringsArray* strin
 // Vortex field
 
 NiPSysVortexFieldModifier::NiPSysVortexFieldModifier(const char* name, NiAVObject* fieldObj, float magnitude,
-                                                     float attenuation, bool useMaxDistance, float maxDistance,
-                                                     const NiPoint3& direction)
+                                                     float attenuation, bool useMaxDistance,
+                                                     float maxDistance, const NiPoint3& direction)
     : NiPSysFieldModifier(name, fieldObj, magnitude, attenuation, useMaxDistance, maxDistance),
       m_kDirection(direction)
 {
@@ -553,7 +560,8 @@ void NiPSysVortexFieldModifier::Update(float time, NiPSysData* data)
     const float magnitude = m_fMagnitude;
     const float attenuation = m_fAttenuation;
     const bool needsDistance = attenuation != 0.0f || m_bUseMaxDistance;
-    auto swirl = [&](const FieldSample& s) {
+    auto swirl = [&](const FieldSample& s)
+    {
         const NiPoint3 across = s.offset - axis * (axis * s.offset);
         if (across == NiPoint3(0.0f, 0.0f, 0.0f))
         {
@@ -561,7 +569,8 @@ void NiPSysVortexFieldModifier::Update(float time, NiPSysData* data)
         }
         return NiPoint3::UnitCross(axis, across);
     };
-    auto withAttenuation = [&](const FieldSample& s) {
+    auto withAttenuation = [&](const FieldSample& s)
+    {
         const float dist = std::sqrt(s.distanceSqr);
         if (dist == 0.0f)
         {
@@ -569,15 +578,16 @@ void NiPSysVortexFieldModifier::Update(float time, NiPSysData* data)
         }
         s.particle->m_kVelocity += swirl(s) * (s.dt / std::pow(dist, attenuation) * magnitude);
     };
-    auto without = [&](const FieldSample& s) {
+    auto without = [&](const FieldSample& s)
+    {
         if (needsDistance && s.distanceSqr == 0.0f)
         {
             return;
         }
         s.particle->m_kVelocity += swirl(s) * (s.dt * magnitude);
     };
-    RunFieldLoops<true>(time, data, transform.m_Translate, m_bUseMaxDistance, m_fMaxDistance, m_fMaxDistanceSqr,
-                        attenuation != 0.0f, withAttenuation, without);
+    RunFieldLoops<true>(time, data, transform.m_Translate, m_bUseMaxDistance, m_fMaxDistance,
+                        m_fMaxDistanceSqr, attenuation != 0.0f, withAttenuation, without);
 }
 
 NiObject* NiPSysVortexFieldModifier::CreateClone(NiCloningProcess& cloning)

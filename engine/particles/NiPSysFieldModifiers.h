@@ -83,7 +83,8 @@ class NiPSysDragFieldModifier : public NiPSysFieldModifier
 public:
     NiPSysDragFieldModifier() = default;
     NiPSysDragFieldModifier(const char* name, NiAVObject* fieldObj, float magnitude, float attenuation,
-                            bool useMaxDistance, float maxDistance, bool useDirection, const NiPoint3& direction);
+                            bool useMaxDistance, float maxDistance, bool useDirection,
+                            const NiPoint3& direction);
 
     void Update(float time, NiPSysData* data) override;
 
@@ -188,9 +189,9 @@ class NiPSysAirFieldModifier : public NiPSysFieldModifier
 public:
     NiPSysAirFieldModifier();
     NiPSysAirFieldModifier(const char* name, NiAVObject* fieldObj, float magnitude, float attenuation,
-                           bool useMaxDistance, float maxDistance, const NiPoint3& direction, float airFriction,
-                           float inheritVelocity, bool inheritRotation, bool componentOnly, bool enableSpread,
-                           float spread);
+                           bool useMaxDistance, float maxDistance, const NiPoint3& direction,
+                           float airFriction, float inheritVelocity, bool inheritRotation, bool componentOnly,
+                           bool enableSpread, float spread);
 
     void Update(float time, NiPSysData* data) override;
 

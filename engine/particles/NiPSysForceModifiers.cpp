@@ -134,11 +134,11 @@ void NiPSysGravityModifier::Update(float time, NiPSysData* data)
     {
     case FORCE_PLANAR:
         ApplyGravityOfType<false>(time, data, transform.m_Translate, axis, strength, m_fDecay, hasTurbulence,
-                                   turbulence);
+                                  turbulence);
         break;
     case FORCE_SPHERICAL:
         ApplyGravityOfType<true>(time, data, transform.m_Translate, axis, strength, m_fDecay, hasTurbulence,
-                                   turbulence);
+                                 turbulence);
         break;
     default:
         break;
@@ -355,8 +355,8 @@ void NiPSysDragModifier::GetViewerStrings(NiViewerStringsArray* strings)
 // ---------------------------------------------------------------------------------------------
 // Bomb
 
-NiPSysBombModifier::NiPSysBombModifier(const char* name, NiAVObject* bombObj, const NiPoint3& axis, float decay,
-                                       float deltaV, DecayType decayType, SymmType symmType)
+NiPSysBombModifier::NiPSysBombModifier(const char* name, NiAVObject* bombObj, const NiPoint3& axis,
+                                       float decay, float deltaV, DecayType decayType, SymmType symmType)
     : NiPSysModifier(name, ORDER_FORCE), m_pkBombObj(bombObj), m_kBombAxis(axis), m_fDecay(decay),
       m_fDeltaV(deltaV), m_eDecayType(decayType), m_eSymmType(symmType)
 {
@@ -519,9 +519,10 @@ void NiPSysBombModifier::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerString("DeltaV", m_fDeltaV));
     static const char* const kDecayNames[] = {"NONE", "LINEAR", "EXPONENTIAL"};
     static const char* const kSymmNames[] = {"SPHERICAL", "CYLINDRICAL", "PLANAR"};
-    NiAddViewerString(strings, NiGetViewerString("Decay Type",
-                                                 m_eDecayType <= EXPONENTIAL ? kDecayNames[m_eDecayType]
-                                                                             : "Unknown"));
-    NiAddViewerString(strings, NiGetViewerString("Symmetry Type",
-                                                 m_eSymmType <= PLANAR ? kSymmNames[m_eSymmType] : "Unknown"));
+    NiAddViewerString(
+        strings,
+        NiGetViewerString("Decay Type", m_eDecayType <= EXPONENTIAL ? kDecayNames[m_eDecayType] : "Unknown"));
+    NiAddViewerString(
+        strings,
+        NiGetViewerString("Symmetry Type", m_eSymmType <= PLANAR ? kSymmNames[m_eSymmType] : "Unknown"));
 }

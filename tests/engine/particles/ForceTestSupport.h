@@ -70,9 +70,9 @@ inline ::testing::AssertionResult PointNear(const NiPoint3& actual, const NiPoin
     {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ") is not within " << tolerance << " of (" << expected.x << ", "
-                                         << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within " << tolerance
+           << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 inline bool HasLine(const std::vector<std::string>& lines, const std::string& line)
@@ -88,4 +88,5 @@ inline bool HasLine(const std::vector<std::string>& lines, const std::string& li
 }
 } // namespace forcetest
 
-#define EXPECT_POINT_NEAR(actual, expected, tolerance) EXPECT_TRUE(forcetest::PointNear(actual, expected, tolerance))
+#define EXPECT_POINT_NEAR(actual, expected, tolerance)                                                       \
+    EXPECT_TRUE(forcetest::PointNear(actual, expected, tolerance))

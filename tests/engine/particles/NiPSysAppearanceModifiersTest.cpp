@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
 NiColorDataPtr ThreeColours()
 {
     NiColorDataPtr colors = new NiColorData;
-    colors->ReplaceKeys(animtest::MakeKeys<ColorKey>(KEY_COLOR, INTERP_LIN,
-                                                     {{0.2f, NiColorA(1, 0, 0, 1)},
-                                                      {0.6f, NiColorA(0, 1, 0, 1)},
-                                                      {0.8f, NiColorA(0, 0, 1, 0)}}),
-                        3, INTERP_LIN);
+    colors->ReplaceKeys(
+        animtest::MakeKeys<ColorKey>(
+            KEY_COLOR, INTERP_LIN,
+            {{0.2f, NiColorA(1, 0, 0, 1)}, {0.6f, NiColorA(0, 1, 0, 1)}, {0.8f, NiColorA(0, 0, 1, 0)}}),
+        3, INTERP_LIN);
     return colors;
 }
 
@@ -137,10 +137,10 @@ TEST(NiPSysRotationModifierTest, AnglesAdvanceAndWrap)
         float expected;
     };
     const Case cases[] = {
-        {1.0f, 2.0f, 2.0f},                     // plain advance over half a second
-        {6.0f, 2.0f, 7.0f - 6.2831854820251465f}, // past a full turn
-        {31.0f, 2.0f, 0.0f},                    // past ten half-turns: reset, not wrapped
-        {-20.0f, -2.0f, -21.0f},                // negative angles are left
+        {1.0f, 2.0f, 2.0f},                                // plain advance over half a second
+        {6.0f, 2.0f, 7.0f - 6.2831854820251465f},          // past a full turn
+        {31.0f, 2.0f, 0.0f},                               // past ten half-turns: reset, not wrapped
+        {-20.0f, -2.0f, -21.0f},                           // negative angles are left
         {19.0f, 0.0f, 19.0f - 3.0f * 6.2831854820251465f}, // wrapped until within a turn
     };
     for (const Case& c : cases)

@@ -27,7 +27,8 @@ public:
         uint16_t liveCount;
     };
 
-    void SpawnParticles(float currentTime, float spawnTime, uint16_t source, NiParticleSystem* system) override
+    void SpawnParticles(float currentTime, float spawnTime, uint16_t source,
+                        NiParticleSystem* system) override
     {
         m_calls.push_back({currentTime, spawnTime, source, system->GetPSysData()->GetActiveVertexCount()});
     }
@@ -221,18 +222,19 @@ TEST_P(SphereTest, FindsWhereTheParticleMeetsTheSurface)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SphereTest,
-    ::testing::Values(
-        SphereCase{"leaving from inside", NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(4.0f, 0.0f, 0.0f), true, 0.5f,
-                   NiPoint3(3.0f, 0.0f, 0.0f)},
-        SphereCase{"entering from outside", NiPoint3(1.0f, 5.0f, 0.0f), NiPoint3(0.0f, -6.0f, 0.0f), true, 0.5f,
-                   NiPoint3(1.0f, 2.0f, 0.0f)},
-        SphereCase{"outside moving away", NiPoint3(4.0f, 0.0f, 0.0f), NiPoint3(1.0f, 0.0f, 0.0f), false, 0.0f, kNone},
-        SphereCase{"outside passing by", NiPoint3(-5.0f, 3.0f, 0.0f), NiPoint3(10.0f, 0.0f, 0.0f), false, 0.0f,
-                   kNone},
-        SphereCase{"too late in the window", NiPoint3(1.0f, 9.0f, 0.0f), NiPoint3(0.0f, -6.0f, 0.0f), false, 0.0f,
-                   kNone},
-        SphereCase{"on the surface", NiPoint3(3.0f, 0.0f, 0.0f), NiPoint3(-1.0f, 0.0f, 0.0f), false, 0.0f, kNone},
-        SphereCase{"inside at rest", NiPoint3(1.5f, 0.0f, 0.0f), kNone, false, 0.0f, kNone}));
+    ::testing::Values(SphereCase{"leaving from inside", NiPoint3(1.0f, 0.0f, 0.0f),
+                                 NiPoint3(4.0f, 0.0f, 0.0f), true, 0.5f, NiPoint3(3.0f, 0.0f, 0.0f)},
+                      SphereCase{"entering from outside", NiPoint3(1.0f, 5.0f, 0.0f),
+                                 NiPoint3(0.0f, -6.0f, 0.0f), true, 0.5f, NiPoint3(1.0f, 2.0f, 0.0f)},
+                      SphereCase{"outside moving away", NiPoint3(4.0f, 0.0f, 0.0f),
+                                 NiPoint3(1.0f, 0.0f, 0.0f), false, 0.0f, kNone},
+                      SphereCase{"outside passing by", NiPoint3(-5.0f, 3.0f, 0.0f),
+                                 NiPoint3(10.0f, 0.0f, 0.0f), false, 0.0f, kNone},
+                      SphereCase{"too late in the window", NiPoint3(1.0f, 9.0f, 0.0f),
+                                 NiPoint3(0.0f, -6.0f, 0.0f), false, 0.0f, kNone},
+                      SphereCase{"on the surface", NiPoint3(3.0f, 0.0f, 0.0f), NiPoint3(-1.0f, 0.0f, 0.0f),
+                                 false, 0.0f, kNone},
+                      SphereCase{"inside at rest", NiPoint3(1.5f, 0.0f, 0.0f), kNone, false, 0.0f, kNone}));
 
 TEST(NiPSysCollidersTest, SphereBouncesAlongItsNormal)
 {

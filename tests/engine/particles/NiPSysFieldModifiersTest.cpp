@@ -21,7 +21,8 @@ TEST(NiPSysGravityFieldTest, PullsAlongItsDirection)
 {
     Scene scene;
     const uint16_t a = scene.Add(NiPoint3(3.0f, 1.0f, 0.0f), kOrigin, 0.0f);
-    NiPSysGravityFieldModifier field("gravity", scene.m_object, 9.8f, 0.0f, false, 0.0f, NiPoint3(0.0f, -1.0f, 0.0f));
+    NiPSysGravityFieldModifier field("gravity", scene.m_object, 9.8f, 0.0f, false, 0.0f,
+                                     NiPoint3(0.0f, -1.0f, 0.0f));
     field.SetSystemPointer(scene.m_system);
     field.Update(0.5f, scene.Data());
     EXPECT_POINT_NEAR(scene.Velocity(a), NiPoint3(0.0f, -4.9f, 0.0f), 1e-5f);
@@ -42,7 +43,8 @@ TEST_P(GravityFieldAttenuationTest, DividesByDistanceToTheAttenuationNeverBelowO
     const AttenuationCase c = GetParam();
     Scene scene;
     const uint16_t a = scene.Add(NiPoint3(c.distance, 0.0f, 0.0f), kOrigin, 0.0f);
-    NiPSysGravityFieldModifier field("gravity", scene.m_object, 1.0f, 2.0f, false, 0.0f, NiPoint3(0.0f, 0.0f, 2.0f));
+    NiPSysGravityFieldModifier field("gravity", scene.m_object, 1.0f, 2.0f, false, 0.0f,
+                                     NiPoint3(0.0f, 0.0f, 2.0f));
     field.SetSystemPointer(scene.m_system);
     field.Update(1.0f, scene.Data());
     EXPECT_POINT_NEAR(scene.Velocity(a), NiPoint3(0.0f, 0.0f, c.share), 1e-6f);
@@ -84,7 +86,8 @@ TEST_P(DragFieldTest, SlowsByTheTimeStep)
     const DragFieldCase c = GetParam();
     Scene scene;
     const uint16_t a = scene.Add(NiPoint3(2.0f, 0.0f, 0.0f), NiPoint3(4.0f, 0.0f, 0.0f), 0.0f);
-    NiPSysDragFieldModifier field("drag", scene.m_object, 1.0f, 0.0f, false, 0.0f, c.useDirection, c.direction);
+    NiPSysDragFieldModifier field("drag", scene.m_object, 1.0f, 0.0f, false, 0.0f, c.useDirection,
+                                  c.direction);
     field.SetSystemPointer(scene.m_system);
     field.Update(c.dt, scene.Data());
     EXPECT_POINT_NEAR(scene.Velocity(a), c.expected, 1e-6f) << c.what;
@@ -188,7 +191,8 @@ TEST(NiPSysVortexFieldTest, SwirlsCounterClockwiseAboutItsAxis)
     Scene scene;
     const uint16_t a = scene.Add(NiPoint3(1.0f, 0.0f, 0.0f), kOrigin, 0.0f);
     const uint16_t onAxis = scene.Add(NiPoint3(0.0f, 0.0f, 5.0f), kOrigin, 0.0f);
-    NiPSysVortexFieldModifier field("vortex", scene.m_object, 2.0f, 0.0f, false, 0.0f, NiPoint3(0.0f, 0.0f, 1.0f));
+    NiPSysVortexFieldModifier field("vortex", scene.m_object, 2.0f, 0.0f, false, 0.0f,
+                                    NiPoint3(0.0f, 0.0f, 1.0f));
     field.SetSystemPointer(scene.m_system);
     field.Update(0.5f, scene.Data());
     EXPECT_POINT_NEAR(scene.Velocity(a), NiPoint3(0.0f, 1.0f, 0.0f), 1e-6f);
@@ -210,7 +214,8 @@ TEST(NiPSysFieldModifierTest, MaxDistanceZeroReachesOnlyTheObjectsPositionAndNeg
     Scene scene;
     const uint16_t at = scene.Add(kOrigin, kOrigin, 0.0f);
     const uint16_t off = scene.Add(NiPoint3(0.001f, 0.0f, 0.0f), kOrigin, 0.0f);
-    NiPSysGravityFieldModifier field("gravity", scene.m_object, 1.0f, 0.0f, true, 0.0f, NiPoint3(1.0f, 0.0f, 0.0f));
+    NiPSysGravityFieldModifier field("gravity", scene.m_object, 1.0f, 0.0f, true, 0.0f,
+                                     NiPoint3(1.0f, 0.0f, 0.0f));
     field.SetSystemPointer(scene.m_system);
     field.Update(1.0f, scene.Data());
     EXPECT_POINT_NEAR(scene.Velocity(at), NiPoint3(1.0f, 0.0f, 0.0f), 1e-6f);
@@ -238,8 +243,8 @@ struct LoopCase
     bool useMax;
 };
 
-NiPoint3 GeneralField(const LoopCase& c, const NiPoint3& p, const NiPoint3& v, float dt, const NiPoint3& centre,
-                      const NiPoint3& unitAxis, float magnitude, float maxDistance)
+NiPoint3 GeneralField(const LoopCase& c, const NiPoint3& p, const NiPoint3& v, float dt,
+                      const NiPoint3& centre, const NiPoint3& unitAxis, float magnitude, float maxDistance)
 {
     const NiPoint3 r = p - centre;
     const float d2 = r.SqrLength();
@@ -252,7 +257,8 @@ NiPoint3 GeneralField(const LoopCase& c, const NiPoint3& p, const NiPoint3& v, f
     {
     case FieldKind::Gravity:
     {
-        const float q = (c.attenuation == 0.0f || d2 == 0.0f) ? 1.0f : std::max(1.0f, std::pow(dist, c.attenuation));
+        const float q =
+            (c.attenuation == 0.0f || d2 == 0.0f) ? 1.0f : std::max(1.0f, std::pow(dist, c.attenuation));
         return v + unitAxis * (dt / q * magnitude);
     }
     case FieldKind::Drag:
@@ -262,8 +268,9 @@ NiPoint3 GeneralField(const LoopCase& c, const NiPoint3& p, const NiPoint3& v, f
     }
     case FieldKind::Radial:
     {
-        const float q =
-            (c.attenuation == 0.0f || d2 == 0.0f) ? 1.0f : std::max(1.0f, std::pow(dist, c.attenuation) * 0.5f);
+        const float q = (c.attenuation == 0.0f || d2 == 0.0f)
+                            ? 1.0f
+                            : std::max(1.0f, std::pow(dist, c.attenuation) * 0.5f);
         return v + r * (dt / q * magnitude);
     }
     case FieldKind::Vortex:
@@ -276,7 +283,8 @@ NiPoint3 GeneralField(const LoopCase& c, const NiPoint3& p, const NiPoint3& v, f
         NiPoint3 w = unitAxis.Cross(across);
         const float length = w.Length();
         w = length > 1e-6f ? w / length : NiPoint3(0.0f, 0.0f, 0.0f);
-        const float scale = c.attenuation != 0.0f ? dt / std::pow(dist, c.attenuation) * magnitude : dt * magnitude;
+        const float scale =
+            c.attenuation != 0.0f ? dt / std::pow(dist, c.attenuation) * magnitude : dt * magnitude;
         return v + w * scale;
     }
     }
@@ -315,20 +323,20 @@ TEST_P(FieldLoopTest, SpecialisedLoopMatchesTheGeneralFormula)
     switch (c.kind)
     {
     case FieldKind::Gravity:
-        field = new NiPSysGravityFieldModifier("f", scene.m_object, magnitude, c.attenuation, c.useMax, maxDistance,
-                                               storedAxis);
+        field = new NiPSysGravityFieldModifier("f", scene.m_object, magnitude, c.attenuation, c.useMax,
+                                               maxDistance, storedAxis);
         break;
     case FieldKind::Drag:
-        field = new NiPSysDragFieldModifier("f", scene.m_object, magnitude, c.attenuation, c.useMax, maxDistance,
-                                            false, storedAxis);
+        field = new NiPSysDragFieldModifier("f", scene.m_object, magnitude, c.attenuation, c.useMax,
+                                            maxDistance, false, storedAxis);
         break;
     case FieldKind::Radial:
-        field = new NiPSysRadialFieldModifier("f", scene.m_object, magnitude, c.attenuation, c.useMax, maxDistance,
-                                              0.5f);
+        field = new NiPSysRadialFieldModifier("f", scene.m_object, magnitude, c.attenuation, c.useMax,
+                                              maxDistance, 0.5f);
         break;
     case FieldKind::Vortex:
-        field = new NiPSysVortexFieldModifier("f", scene.m_object, magnitude, c.attenuation, c.useMax, maxDistance,
-                                              storedAxis);
+        field = new NiPSysVortexFieldModifier("f", scene.m_object, magnitude, c.attenuation, c.useMax,
+                                              maxDistance, storedAxis);
         break;
     }
     NiPSysModifierPtr owner = field;
@@ -338,8 +346,8 @@ TEST_P(FieldLoopTest, SpecialisedLoopMatchesTheGeneralFormula)
     axis.Unitize();
     for (uint16_t i = 0; i < positions.size(); ++i)
     {
-        const NiPoint3 expected =
-            GeneralField(c, positions[i], velocities[i], 0.5f - lastUpdates[i], centre, axis, magnitude, maxDistance);
+        const NiPoint3 expected = GeneralField(c, positions[i], velocities[i], 0.5f - lastUpdates[i], centre,
+                                               axis, magnitude, maxDistance);
         EXPECT_POINT_NEAR(scene.Velocity(i), expected, 1e-5f) << "particle " << i;
     }
 }
@@ -358,8 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Air
 
-NiPSysAirFieldModifier* MakeAir(NiAVObject* object, float magnitude, float friction, float inherit, bool spread,
-                                float spreadShare)
+NiPSysAirFieldModifier* MakeAir(NiAVObject* object, float magnitude, float friction, float inherit,
+                                bool spread, float spreadShare)
 {
     return new NiPSysAirFieldModifier("air", object, magnitude, 0.0f, false, 0.0f, NiPoint3(1.0f, 0.0f, 0.0f),
                                       friction, inherit, false, false, spread, spreadShare);
@@ -450,8 +458,9 @@ TEST(NiPSysAirFieldTest, AttenuationActsOnlyWithMaxDistance)
 {
     Scene scene;
     const uint16_t a = scene.Add(NiPoint3(0.0f, 5.0f, 0.0f), kOrigin, 0.0f);
-    NiPointer<NiPSysAirFieldModifier> air = new NiPSysAirFieldModifier(
-        "air", scene.m_object, 2.0f, 1.0f, true, 10.0f, NiPoint3(1.0f, 0.0f, 0.0f), 1.0f, 0.0f, false, false, false, 0.0f);
+    NiPointer<NiPSysAirFieldModifier> air =
+        new NiPSysAirFieldModifier("air", scene.m_object, 2.0f, 1.0f, true, 10.0f, NiPoint3(1.0f, 0.0f, 0.0f),
+                                   1.0f, 0.0f, false, false, false, 0.0f);
     air->SetSystemPointer(scene.m_system);
     air->Update(0.5f, scene.Data());
     EXPECT_POINT_NEAR(scene.Velocity(a), NiPoint3(0.5f, 0.0f, 0.0f), 1e-6f);

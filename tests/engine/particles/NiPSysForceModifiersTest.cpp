@@ -172,8 +172,8 @@ TEST_P(GravityLoopTest, SpecialisedLoopMatchesTheGeneralFormula)
     for (uint16_t i = 0; i < positions.size(); ++i)
     {
         const NiPoint3 expected =
-            GeneralGravity(positions[i], velocities[i], 0.75f - lastUpdates[i], NiPoint3(1.0f, -2.0f, 0.5f), axis,
-                           c.spherical, c.decay, 1.25f, c.turbulence, 0.5f);
+            GeneralGravity(positions[i], velocities[i], 0.75f - lastUpdates[i], NiPoint3(1.0f, -2.0f, 0.5f),
+                           axis, c.spherical, c.decay, 1.25f, c.turbulence, 0.5f);
         EXPECT_POINT_NEAR(scene.Velocity(i), expected, 1e-4f) << "particle " << i;
     }
 }
@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"more than all removes the axial part only", NiPoint3(1.0f, 0.0f, 0.0f), 0.1f, 0.5f,
                  NiPoint3(0.0f, 1.0f, 0.0f)},
         DragCase{"zero percentage", NiPoint3(1.0f, 0.0f, 0.0f), 0.1f, 0.0f, NiPoint3(4.0f, 1.0f, 0.0f)},
-        DragCase{"negative percentage", NiPoint3(1.0f, 0.0f, 0.0f), 0.1f, -1.0f, NiPoint3(4.0f, 1.0f, 0.0f)}));
+        DragCase{"negative percentage", NiPoint3(1.0f, 0.0f, 0.0f), 0.1f, -1.0f,
+                 NiPoint3(4.0f, 1.0f, 0.0f)}));
 
 TEST(NiPSysDragModifierTest, DefaultRangeReachesEveryParticle)
 {
@@ -268,7 +269,8 @@ TEST_P(BombTest, PushesAwayByItsSymmetry)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BombTest,
     ::testing::Values(
-        BombCase{"spherical, no decay, far away", 0, 0, 1.0f, NiPoint3(30.0f, 0.0f, 1.0f), NiPoint3(1.0f, 0.0f, 0.0f)},
+        BombCase{"spherical, no decay, far away", 0, 0, 1.0f, NiPoint3(30.0f, 0.0f, 1.0f),
+                 NiPoint3(1.0f, 0.0f, 0.0f)},
         BombCase{"linear decay cuts off beyond the decay", 1, 0, 4.0f, NiPoint3(5.0f, 0.0f, 1.0f), kZero},
         BombCase{"linear decay inside", 1, 0, 4.0f, NiPoint3(0.0f, 3.0f, 1.0f),
                  NiPoint3(0.0f, 1.0f * 0.25f, 0.0f)},
@@ -278,11 +280,12 @@ INSTANTIATE_TEST_SUITE_P(
         BombCase{"planar below", 0, 2, 0.0f, NiPoint3(3.0f, 3.0f, -2.0f), NiPoint3(0.0f, 0.0f, -1.0f)},
         BombCase{"cylindrical pushes across the axis", 0, 1, 0.0f, NiPoint3(0.0f, 2.0f, 7.0f),
                  NiPoint3(0.0f, 1.0f, 0.0f)},
-        BombCase{"cylindrical cut-off uses the distance to the centre", 1, 1, 3.0f, NiPoint3(0.0f, 1.0f, 5.0f),
-                 kZero},
+        BombCase{"cylindrical cut-off uses the distance to the centre", 1, 1, 3.0f,
+                 NiPoint3(0.0f, 1.0f, 5.0f), kZero},
         BombCase{"a particle at the centre is not pushed", 0, 0, 0.0f, NiPoint3(0.0f, 0.0f, 1.0f), kZero},
         BombCase{"linear decay of zero pushes nothing", 1, 0, 0.0f, NiPoint3(0.0f, 0.0f, 1.0f), kZero},
-        BombCase{"exponential decay below zero pushes nothing", 2, 0, -1.0f, NiPoint3(0.0f, 0.0f, 2.0f), kZero},
+        BombCase{"exponential decay below zero pushes nothing", 2, 0, -1.0f, NiPoint3(0.0f, 0.0f, 2.0f),
+                 kZero},
         BombCase{"unknown symmetry pushes nothing", 0, 3, 0.0f, NiPoint3(1.0f, 0.0f, 1.0f), kZero},
         BombCase{"unknown decay type has no falloff", 5, 0, 10.0f, NiPoint3(4.0f, 0.0f, 1.0f),
                  NiPoint3(1.0f, 0.0f, 0.0f)}));

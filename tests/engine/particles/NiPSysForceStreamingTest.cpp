@@ -38,14 +38,14 @@ NiNodePtr EveryForceClassScene()
     system->AddModifier(new NiPSysDragModifier("drag", anchor, NiPoint3(0.0f, 1.0f, 0.0f), 0.1f, 2.0f, 5.0f));
     system->AddModifier(new NiPSysBombModifier("bomb", anchor, NiPoint3(1.0f, 0.0f, 0.0f), 4.0f, 6.0f,
                                                NiPSysBombModifier::LINEAR, NiPSysBombModifier::PLANAR));
-    system->AddModifier(
-        new NiPSysGravityFieldModifier("gfield", anchor, 9.8f, 1.0f, true, 20.0f, NiPoint3(0.0f, -2.0f, 0.0f)));
+    system->AddModifier(new NiPSysGravityFieldModifier("gfield", anchor, 9.8f, 1.0f, true, 20.0f,
+                                                       NiPoint3(0.0f, -2.0f, 0.0f)));
     system->AddModifier(new NiPSysDragFieldModifier("dfield", anchor, 1.0f, 0.5f, false, 0.0f, true,
                                                     NiPoint3(1.0f, 1.0f, 0.0f)));
     system->AddModifier(new NiPSysRadialFieldModifier("rfield", anchor, -2.0f, 1.0f, false, 3.0f, 0.75f));
     system->AddModifier(new NiPSysTurbulenceFieldModifier("tfield", anchor, 0.5f, 0.0f, true, 7.0f, 4.0f));
-    system->AddModifier(new NiPSysVortexFieldModifier("vfield", anchor, 3.0f, 2.0f, true, 10.0f,
-                                                      NiPoint3(0.0f, 0.0f, 1.0f)));
+    system->AddModifier(
+        new NiPSysVortexFieldModifier("vfield", anchor, 3.0f, 2.0f, true, 10.0f, NiPoint3(0.0f, 0.0f, 1.0f)));
     system->AddModifier(new NiPSysAirFieldModifier("air", anchor, 2.0f, 1.0f, true, 9.0f,
                                                    NiPoint3(0.0f, 0.0f, 3.0f), 0.5f, 0.25f, true, true, true,
                                                    0.125f));
@@ -69,9 +69,10 @@ NiNodePtr EveryForceClassScene()
     system->AddModifier(manager);
 
     NiColorDataPtr colors = new NiColorData;
-    colors->ReplaceKeys(animtest::MakeKeys<ColorKey>(KEY_COLOR, INTERP_LIN,
-                                                     {{0.0f, NiColorA(1, 1, 1, 1)}, {1.0f, NiColorA(1, 0, 0, 0)}}),
-                        2, INTERP_LIN);
+    colors->ReplaceKeys(
+        animtest::MakeKeys<ColorKey>(KEY_COLOR, INTERP_LIN,
+                                     {{0.0f, NiColorA(1, 1, 1, 1)}, {1.0f, NiColorA(1, 0, 0, 0)}}),
+        2, INTERP_LIN);
     system->AddModifier(new NiPSysColorModifier("colour", colors));
     system->AddModifier(new NiPSysGrowFadeModifier("grow", 0.5f, 0, 1.5f, 2));
     system->AddModifier(new NiPSysRotationModifier("spin", 1.0f, 0.5f, true, 0.25f, 0.125f, false,
@@ -131,8 +132,8 @@ TEST(NiPSysForceStreamingTest, LoadedSystemWithEveryClassRunsItsPipeline)
 {
     NiNodePtr root = EveryForceClassScene();
     NiParticleSystem* system = SystemOf(root);
-    system->AddModifier(new NiPSysBoxEmitter("box", root->GetAt(0), 1.0f, 1.0f, 1.0f, 3.0f, 1.0f, 0.3f, 0.1f, 0.0f,
-                                             3.0f, NiColorA(1, 1, 1, 1), 1.0f, 2.0f, 0.5f, 0.0f));
+    system->AddModifier(new NiPSysBoxEmitter("box", root->GetAt(0), 1.0f, 1.0f, 1.0f, 3.0f, 1.0f, 0.3f, 0.1f,
+                                             0.0f, 3.0f, NiColorA(1, 1, 1, 1), 1.0f, 2.0f, 0.5f, 0.0f));
     system->AddModifier(new NiPSysAgeDeathModifier("age", false, nullptr));
     system->AddModifier(new NiPSysPositionModifier("move"));
     NiStream stream;
@@ -192,7 +193,8 @@ TEST(NiPSysForceStreamingTest, ClonesCopyEveryParameterAndFollowTheClonedObjects
     ASSERT_NE(manager, nullptr);
     NiPSysCollider* plane = manager->GetColliders();
     ASSERT_NE(plane, nullptr);
-    EXPECT_NE(plane, NiDynamicCast(NiPSysColliderManager, before->GetModifierByName("colliders"))->GetColliders());
+    EXPECT_NE(plane,
+              NiDynamicCast(NiPSysColliderManager, before->GetModifierByName("colliders"))->GetColliders());
     EXPECT_EQ(plane->GetManager(), manager);
     EXPECT_EQ(plane->GetSpawnModifier(), after->GetModifierByName("spawn"));
     ASSERT_NE(plane->GetNext(), nullptr);
@@ -227,7 +229,8 @@ TEST(NiPSysForceStreamingTest, OldRotationFilesReadTheShortFormAndFillSpeedsAfte
     ForceModifierFields(bytes, "spin", 3000);
     bytes.F32(2.5f).U8(0).F32(0.0f).F32(0.0f).F32(1.0f);
     NiStream stream;
-    ASSERT_TRUE(LoadBytes(stream, animtest::BuildFile(0x14000001, {{"NiPSysRotationModifier", bytes.Get()}})));
+    ASSERT_TRUE(
+        LoadBytes(stream, animtest::BuildFile(0x14000001, {{"NiPSysRotationModifier", bytes.Get()}})));
     NiPointer<NiPSysRotationModifier> spin = NiDynamicCast(NiPSysRotationModifier, stream.GetObjectAt(0));
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->GetInitialRotSpeed(), 2.5f);
@@ -279,8 +282,10 @@ TEST(NiPSysForceStreamingTest, CollidersChainAndAChainThatLoopsFailsTheLoad)
 {
     {
         NiStream stream;
-        ASSERT_TRUE(LoadBytes(stream, animtest::BuildFile(0x14030009, {{"NiPSysPlanarCollider", PlaneBlock(1, 0xFFFFFFFF)},
-                                                                        {"NiPSysPlanarCollider", PlaneBlock(0xFFFFFFFF, 0xFFFFFFFF)}})));
+        ASSERT_TRUE(LoadBytes(
+            stream,
+            animtest::BuildFile(0x14030009, {{"NiPSysPlanarCollider", PlaneBlock(1, 0xFFFFFFFF)},
+                                             {"NiPSysPlanarCollider", PlaneBlock(0xFFFFFFFF, 0xFFFFFFFF)}})));
         auto* first = NiDynamicCast(NiPSysPlanarCollider, stream.GetObjectAt(0));
         ASSERT_NE(first, nullptr);
         EXPECT_NE(first->GetNext(), nullptr);
@@ -288,23 +293,27 @@ TEST(NiPSysForceStreamingTest, CollidersChainAndAChainThatLoopsFailsTheLoad)
     }
     {
         NiStream stream;
-        EXPECT_FALSE(LoadBytes(stream, animtest::BuildFile(0x14030009, {{"NiPSysPlanarCollider", PlaneBlock(1, 0xFFFFFFFF)},
-                                                                         {"NiPSysPlanarCollider", PlaneBlock(0, 0xFFFFFFFF)}})));
+        EXPECT_FALSE(LoadBytes(
+            stream, animtest::BuildFile(0x14030009, {{"NiPSysPlanarCollider", PlaneBlock(1, 0xFFFFFFFF)},
+                                                     {"NiPSysPlanarCollider", PlaneBlock(0, 0xFFFFFFFF)}})));
     }
     {
         NiStream stream;
-        EXPECT_FALSE(LoadBytes(stream, animtest::BuildFile(0x14030009, {{"NiPSysPlanarCollider", PlaneBlock(0, 0xFFFFFFFF)}})));
+        EXPECT_FALSE(LoadBytes(
+            stream, animtest::BuildFile(0x14030009, {{"NiPSysPlanarCollider", PlaneBlock(0, 0xFFFFFFFF)}})));
     }
     {
         // A link to something that is not a collider or a scene object is dropped.
         NiStream stream;
-        ASSERT_TRUE(LoadBytes(stream, animtest::BuildFile(0x14030009, {{"NiPSysPlanarCollider", PlaneBlock(1, 1)},
-                                                                        {"NiPSysGrowFadeModifier", [] {
-                                                                             niftest::NifBytes b;
-                                                                             b.U32(0xFFFFFFFF).U32(3000).U32(0xFFFFFFFF).U8(1);
-                                                                             b.F32(1.0f).U16(0).F32(1.0f).U16(0);
-                                                                             return b.Get();
-                                                                         }()}})));
+        ASSERT_TRUE(LoadBytes(
+            stream, animtest::BuildFile(0x14030009, {{"NiPSysPlanarCollider", PlaneBlock(1, 1)},
+                                                     {"NiPSysGrowFadeModifier", []
+                                                      {
+                                                          niftest::NifBytes b;
+                                                          b.U32(0xFFFFFFFF).U32(3000).U32(0xFFFFFFFF).U8(1);
+                                                          b.F32(1.0f).U16(0).F32(1.0f).U16(0);
+                                                          return b.Get();
+                                                      }()}})));
         auto* plane = NiDynamicCast(NiPSysPlanarCollider, stream.GetObjectAt(0));
         ASSERT_NE(plane, nullptr);
         EXPECT_EQ(plane->GetNext(), nullptr);
