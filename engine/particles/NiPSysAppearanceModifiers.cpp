@@ -56,7 +56,8 @@ void NiPSysColorModifier::ResetKeyTimes()
 {
     m_fFirstKeyTime = 0.0f;
     m_fLastKeyTime = 0.0f;
-    if (m_spColorData == nullptr || m_spColorData->GetNumKeys() == 0)
+    if (m_spColorData == nullptr || m_spColorData->GetNumKeys() == 0 ||
+        m_spColorData->GetKeyArray() == nullptr || m_spColorData->GetKeyStride() == 0)
     {
         return;
     }
