@@ -595,7 +595,33 @@ NiPSysColliderManager::NiPSysColliderManager(const char* name, NiPSysCollider* f
 {
 }
 
-NiPSysColliderManager::~NiPSysColliderManager() = default;
+NiPSysColliderManager::~NiPSysColliderManager()
+{
+    ReleaseChain();
+}
+
+void NiPSysColliderManager::ReleaseChain()
+{
+    // A collider kept alive elsewhere must not point back at a manager that let it go.
+    for (NiPSysCollider* walk = m_spColliders; walk != nullptr; walk = walk->GetNext())
+    {
+        if (walk->GetManager() == this)
+        {
+            walk->SetManager(nullptr);
+        }
+    }
+}
+
+void NiPSysColliderManager::SetColliders(NiPSysCollider* first)
+{
+    if (first == m_spColliders)
+    {
+        return;
+    }
+    NiPSysColliderPtr keep = first;
+    ReleaseChain();
+    m_spColliders = first;
+}
 
 void NiPSysColliderManager::Update(float time, NiPSysData* data)
 {

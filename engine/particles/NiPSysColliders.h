@@ -175,7 +175,8 @@ public:
     void Update(float time, NiPSysData* data) override;
 
     NiPSysCollider* GetColliders() const { return m_spColliders; }
-    void SetColliders(NiPSysCollider* first) { m_spColliders = first; }
+    // Colliders of the chain it lets go stop naming it as their manager.
+    void SetColliders(NiPSysCollider* first);
     // Unlinks the collider from the chain and clears its manager; one not in the chain is left.
     void RemoveCollider(NiPSysCollider* collider);
 
@@ -189,6 +190,8 @@ public:
     void ProcessClone(NiCloningProcess& cloning) override;
 
 private:
+    void ReleaseChain();
+
     NiPSysColliderPtr m_spColliders;
 };
 

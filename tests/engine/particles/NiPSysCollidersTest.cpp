@@ -336,3 +336,24 @@ TEST(NiPSysCollidersTest, ManagerWithoutCollidersOnlySetsTheStartTime)
     EXPECT_EQ(scene.LastUpdate(a), 1.5f);
 }
 } // namespace
+
+namespace
+{
+TEST(NiPSysCollidersTest, ColliderOutlivingItsManagerForgetsIt)
+{
+    NiPointer<NiPSysSphericalCollider> kept = new NiPSysSphericalCollider;
+    {
+        NiPSysColliderManagerPtr manager = new NiPSysColliderManager("colliders", kept);
+        kept->SetManager(manager);
+        NiPointer<NiPSysSphericalCollider> replaced = new NiPSysSphericalCollider;
+        NiPSysColliderManagerPtr other = new NiPSysColliderManager("other", replaced);
+        replaced->SetManager(other);
+        other->SetColliders(nullptr);
+        EXPECT_EQ(replaced->GetManager(), nullptr);
+    }
+    EXPECT_EQ(kept->GetManager(), nullptr);
+    // Still usable on its own, in the system's space.
+    kept->PrepareUpdate();
+    EXPECT_EQ(kept->GetScaledRadius(), 1.0f);
+}
+} // namespace
