@@ -265,7 +265,7 @@ void NiPSysDragModifier::Update(float time, NiPSysData* data)
     for (uint32_t i = 0; i < count; ++i)
     {
         NiParticleInfo& particle = info[i];
-        const float dist = (positions[i] - centre).Length();
+        const float dist = std::sqrt((positions[i] - centre).SqrLength());
         float weight = m_fPercentage;
         if (dist > m_fRange)
         {
@@ -396,7 +396,7 @@ void NiPSysBombModifier::Update(float time, NiPSysData* data)
         }
         const float dt = time - particle.m_fLastUpdate;
         const NiPoint3 offset = positions[i] - centre;
-        const float distance = offset.Length();
+        const float distance = std::sqrt(offset.SqrLength());
         if (decays && distance > m_fDecay)
         {
             continue;
@@ -414,7 +414,7 @@ void NiPSysBombModifier::Update(float time, NiPSysData* data)
         else if (m_eSymmType == CYLINDRICAL)
         {
             const NiPoint3 across = offset - axis * (offset * axis);
-            reach = across.Length();
+            reach = std::sqrt(across.SqrLength());
             if (reach > 0.0f)
             {
                 direction = across / reach;
