@@ -4,7 +4,11 @@
 #include "engine/core/NiInit.h"
 #include "engine/core/NiParallelUpdateTaskManager.h"
 #include "engine/core/NiStream.h"
+#include "engine/particles/NiPSysAppearanceModifiers.h"
+#include "engine/particles/NiPSysColliders.h"
 #include "engine/particles/NiPSysEmitter.h"
+#include "engine/particles/NiPSysFieldModifiers.h"
+#include "engine/particles/NiPSysForceModifiers.h"
 #include "engine/particles/NiPSysLifeCycleModifiers.h"
 #include "engine/particles/NiPSysSystemControllers.h"
 #include "engine/particles/NiPSysUpdateTask.h"
@@ -39,6 +43,21 @@ constexpr Loader kLoaders[] = {
     {"NiPSysSpawnModifier", &CreateObject<NiPSysSpawnModifier>},
     {"NiPSysSphereEmitter", &CreateObject<NiPSysSphereEmitter>},
     {"NiPSysUpdateCtlr", &CreateObject<NiPSysUpdateCtlr>},
+    {"NiPSysGravityModifier", &CreateObject<NiPSysGravityModifier>},
+    {"NiPSysDragModifier", &CreateObject<NiPSysDragModifier>},
+    {"NiPSysBombModifier", &CreateObject<NiPSysBombModifier>},
+    {"NiPSysGravityFieldModifier", &CreateObject<NiPSysGravityFieldModifier>},
+    {"NiPSysDragFieldModifier", &CreateObject<NiPSysDragFieldModifier>},
+    {"NiPSysRadialFieldModifier", &CreateObject<NiPSysRadialFieldModifier>},
+    {"NiPSysTurbulenceFieldModifier", &CreateObject<NiPSysTurbulenceFieldModifier>},
+    {"NiPSysVortexFieldModifier", &CreateObject<NiPSysVortexFieldModifier>},
+    {"NiPSysAirFieldModifier", &CreateObject<NiPSysAirFieldModifier>},
+    {"NiPSysPlanarCollider", &CreateObject<NiPSysPlanarCollider>},
+    {"NiPSysSphericalCollider", &CreateObject<NiPSysSphericalCollider>},
+    {"NiPSysColliderManager", &CreateObject<NiPSysColliderManager>},
+    {"NiPSysColorModifier", &CreateObject<NiPSysColorModifier>},
+    {"NiPSysGrowFadeModifier", &CreateObject<NiPSysGrowFadeModifier>},
+    {"NiPSysRotationModifier", &CreateObject<NiPSysRotationModifier>},
 };
 } // namespace
 
