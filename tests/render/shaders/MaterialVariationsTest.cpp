@@ -238,7 +238,7 @@ TEST_F(MaterialVariationsTest, SwappingConvertsTheCountedEntriesAndTwiceRestores
     const uint32_t third = kEntry + 2 * BinVariation::kEntrySize;
     record[third + 26] = 0x12;
     record[third + 27] = 0x34;
-    const std::vector<uint8_t> before = record;
+    const std::vector<uint8_t> asRead = record;
 
     ASSERT_TRUE(SwapBinVariation(record.data()));
     EXPECT_EQ(record[0], 0);
@@ -255,7 +255,7 @@ TEST_F(MaterialVariationsTest, SwappingConvertsTheCountedEntriesAndTwiceRestores
     EXPECT_EQ(bits, 0x00004040u) << "3.0f swapped";
     EXPECT_EQ(record[third + 26], 0x12);
     EXPECT_EQ(record[third + 27], 0x34);
-    EXPECT_EQ(std::memcmp(record.data() + kEntry, before.data() + kEntry, 26), 0) << "names untouched";
+    EXPECT_EQ(std::memcmp(record.data() + kEntry, asRead.data() + kEntry, 26), 0) << "names untouched";
 
     // The swapped record's count reads as 0x02000000: refused, nothing changed.
     const std::vector<uint8_t> swapped = record;
