@@ -8,6 +8,7 @@
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiKeyInterpolators.h"
 #include "engine/animation/NiMultiTargetTransformController.h"
+#include "engine/animation/NiPropertyControllers.h"
 #include "engine/animation/NiStringPalette.h"
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/animation/NiTransformAnimation.h"
@@ -35,6 +36,7 @@ struct Loader
 
 // The animation classes, in registration order; three names are kept for older files.
 constexpr Loader kLoaders[] = {
+    {"NiAlphaController", &CreateObject<NiAlphaController>},
     {"NiBSplineBasisData", &CreateObject<NiBSplineBasisData>},
     {"NiBSplineColorInterpolator", &CreateObject<NiBSplineColorInterpolator>},
     {"NiBSplineCompColorInterpolator", &CreateObject<NiBSplineCompColorInterpolator>},
@@ -59,10 +61,14 @@ constexpr Loader kLoaders[] = {
     {"NiColorInterpolator", &CreateObject<NiColorInterpolator>},
     {"NiControllerManager", &CreateObject<NiControllerManager>},
     {"NiControllerSequence", &CreateObject<NiControllerSequence>},
+    {"NiFlipController", &CreateObject<NiFlipController>},
     {"NiFloatData", &CreateObject<NiFloatData>},
     {"NiFloatInterpolator", &CreateObject<NiFloatInterpolator>},
     {"NiKeyframeController", &CreateObject<NiTransformController>},
     {"NiKeyframeData", &CreateObject<NiTransformData>},
+    {"NiLightColorController", &CreateObject<NiLightColorController>},
+    {"NiLightDimmerController", &CreateObject<NiLightDimmerController>},
+    {"NiMaterialColorController", &CreateObject<NiMaterialColorController>},
     {"NiMultiTargetTransformController", &CreateObject<NiMultiTargetTransformController>},
     {"NiPoint3Interpolator", &CreateObject<NiPoint3Interpolator>},
     {"NiPosData", &CreateObject<NiPosData>},
@@ -70,9 +76,11 @@ constexpr Loader kLoaders[] = {
     {"NiRotData", &CreateObject<NiRotData>},
     {"NiStringPalette", &CreateObject<NiStringPalette>},
     {"NiTextKeyExtraData", &CreateObject<NiTextKeyExtraData>},
+    {"NiTextureTransformController", &CreateObject<NiTextureTransformController>},
     {"NiTransformController", &CreateObject<NiTransformController>},
     {"NiTransformData", &CreateObject<NiTransformData>},
     {"NiTransformInterpolator", &CreateObject<NiTransformInterpolator>},
+    {"NiVisController", &CreateObject<NiVisController>},
     {"NiVisData", &CreateObject<NiBoolData>},
 };
 } // namespace
