@@ -6,9 +6,12 @@
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiControllerSequence.h"
+#include "engine/animation/NiExtraDataControllers.h"
 #include "engine/animation/NiKeyInterpolators.h"
+#include "engine/animation/NiLookAtInterpolator.h"
 #include "engine/animation/NiMultiTargetTransformController.h"
 #include "engine/animation/NiPropertyControllers.h"
+#include "engine/animation/NiRollController.h"
 #include "engine/animation/NiStringPalette.h"
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/animation/NiTransformAnimation.h"
@@ -58,21 +61,28 @@ constexpr Loader kLoaders[] = {
     {"NiBoolInterpolator", &CreateObject<NiBoolInterpolator>},
     {"NiBoolTimelineInterpolator", &CreateObject<NiBoolTimelineInterpolator>},
     {"NiColorData", &CreateObject<NiColorData>},
+    {"NiColorExtraDataController", &CreateObject<NiColorExtraDataController>},
     {"NiColorInterpolator", &CreateObject<NiColorInterpolator>},
     {"NiControllerManager", &CreateObject<NiControllerManager>},
     {"NiControllerSequence", &CreateObject<NiControllerSequence>},
     {"NiFlipController", &CreateObject<NiFlipController>},
     {"NiFloatData", &CreateObject<NiFloatData>},
+    {"NiFloatExtraDataController", &CreateObject<NiFloatExtraDataController>},
     {"NiFloatInterpolator", &CreateObject<NiFloatInterpolator>},
+    {"NiFloatsExtraDataController", &CreateObject<NiFloatsExtraDataController>},
+    {"NiFloatsExtraDataPoint3Controller", &CreateObject<NiFloatsExtraDataPoint3Controller>},
     {"NiKeyframeController", &CreateObject<NiTransformController>},
     {"NiKeyframeData", &CreateObject<NiTransformData>},
     {"NiLightColorController", &CreateObject<NiLightColorController>},
     {"NiLightDimmerController", &CreateObject<NiLightDimmerController>},
+    {"NiLookAtController", &CreateObject<NiLookAtController>},
+    {"NiLookAtInterpolator", &CreateObject<NiLookAtInterpolator>},
     {"NiMaterialColorController", &CreateObject<NiMaterialColorController>},
     {"NiMultiTargetTransformController", &CreateObject<NiMultiTargetTransformController>},
     {"NiPoint3Interpolator", &CreateObject<NiPoint3Interpolator>},
     {"NiPosData", &CreateObject<NiPosData>},
     {"NiQuaternionInterpolator", &CreateObject<NiQuaternionInterpolator>},
+    {"NiRollController", &CreateObject<NiRollController>},
     {"NiRotData", &CreateObject<NiRotData>},
     {"NiStringPalette", &CreateObject<NiStringPalette>},
     {"NiTextKeyExtraData", &CreateObject<NiTextKeyExtraData>},
