@@ -10,6 +10,7 @@
 #include "engine/animation/NiKeyInterpolators.h"
 #include "engine/animation/NiLookAtInterpolator.h"
 #include "engine/animation/NiMultiTargetTransformController.h"
+#include "engine/animation/NiPathAnimation.h"
 #include "engine/animation/NiPropertyControllers.h"
 #include "engine/animation/NiRollController.h"
 #include "engine/animation/NiStringPalette.h"
@@ -79,6 +80,8 @@ constexpr Loader kLoaders[] = {
     {"NiLookAtInterpolator", &CreateObject<NiLookAtInterpolator>},
     {"NiMaterialColorController", &CreateObject<NiMaterialColorController>},
     {"NiMultiTargetTransformController", &CreateObject<NiMultiTargetTransformController>},
+    {"NiPathController", &CreateObject<NiPathController>},
+    {"NiPathInterpolator", &CreateObject<NiPathInterpolator>},
     {"NiPoint3Interpolator", &CreateObject<NiPoint3Interpolator>},
     {"NiPosData", &CreateObject<NiPosData>},
     {"NiQuaternionInterpolator", &CreateObject<NiQuaternionInterpolator>},
