@@ -6,6 +6,7 @@
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiControllerSequence.h"
+#include "engine/animation/NiConvertOldControllers.h"
 #include "engine/animation/NiExtraDataControllers.h"
 #include "engine/animation/NiKeyInterpolators.h"
 #include "engine/animation/NiLookAtInterpolator.h"
@@ -119,6 +120,7 @@ void NiAnimationLibrary::Startup()
     {
         NiStream::RegisterLoader(loader.m_name, loader.m_create);
     }
+    NiStream::RegisterPostProcessFunction(&NiOldControllerConversion::ConvertOldControllers);
     s_startKey = "start";
     s_endKey = "end";
 }
@@ -134,6 +136,7 @@ void NiAnimationLibrary::Shutdown()
     {
         NiStream::UnregisterLoader(loader.m_name);
     }
+    NiStream::UnregisterPostProcessFunction(&NiOldControllerConversion::ConvertOldControllers);
     s_startKey = NiFixedString();
     s_endKey = NiFixedString();
 }
