@@ -215,3 +215,64 @@ TEST(ConvertOldControllers, NewerFilesAndNonObjectsAreLeftAlone)
     ConvRun(kConvOld, data); // not an object with controllers: nothing to do
     ConvRun(kConvOld, nullptr);
 }
+
+namespace
+{
+niftest::NifBytes ConvOldNode(const std::string& name, uint32_t controller, const std::vector<uint32_t>& children)
+{
+    niftest::NifBytes b;
+    b.U32(0).Text(name).U32(0).U32(controller).U16(0x000C);
+    b.F32(0).F32(0).F32(0);
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int col = 0; col < 3; ++col)
+        {
+            b.F32(row == col ? 1.0f : 0.0f);
+        }
+    }
+    b.F32(1.0f).U32(0).U32(0xFFFFFFFF).U32(static_cast<uint32_t>(children.size()));
+    for (uint32_t child : children)
+    {
+        b.U32(child);
+    }
+    b.U32(0);
+    return b;
+}
+
+// Group index, next controller, flags, frequency, phase, key range and target of an old controller.
+niftest::NifBytes ConvOldController(uint32_t next, uint16_t flags, uint32_t target)
+{
+    niftest::NifBytes b;
+    b.U32(0).U32(next).U16(flags).F32(1).F32(0).F32(0).F32(4).U32(target);
+    return b;
+}
+} // namespace
+
+TEST(ConvertOldControllers, AnOldFileLoadsWithItsLookAtAndRollRebuilt)
+{
+    niftest::NifBytes lookAt = ConvOldController(3, 0x0008 | (NiTimeController::LOOP << 1), 0);
+    lookAt.U16(0x0005).U32(2); // flip, axis Z; looks at Beacon
+    niftest::NifBytes roll = ConvOldController(0xFFFFFFFF, 0x0008, 0);
+    roll.U32(4);
+    niftest::NifBytes data;
+    data.U32(0).U32(2).U32(INTERP_LIN).F32(0).F32(0).F32(4).F32(1);
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, animtest::BuildFile(kConvOld, {{"NiNode", ConvOldNode("Mover", 1, {2}).Get()},
+                                                                 {"NiLookAtController", lookAt.Get()},
+                                                                 {"NiNode", ConvOldNode("Beacon", 0xFFFFFFFF, {}).Get()},
+                                                                 {"NiRollController", roll.Get()},
+                                                                 {"NiFloatData", data.Get()}})));
+    auto* mover = NiDynamicCast(NiNode, stream.GetObjectAt(0));
+    ASSERT_NE(mover, nullptr);
+    const auto list = ConvList(mover);
+    ASSERT_EQ(list.size(), 1u);
+    auto* controller = NiDynamicCast(NiTransformController, list[0]);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetCycleType(), NiTimeController::LOOP);
+    auto* interpolator = NiDynamicCast(NiLookAtInterpolator, controller->GetInterpolator());
+    ASSERT_NE(interpolator, nullptr);
+    EXPECT_EQ(interpolator->GetLookAt(), mover->GetAt(0));
+    EXPECT_EQ(interpolator->GetLookAtFlags(), 0x0005);
+    EXPECT_NE(interpolator->GetRollInterpolator(), nullptr);
+    EXPECT_EQ(controller->GetEndKeyTime(), 4.0f);
+}
