@@ -218,7 +218,8 @@ TEST(ConvertOldControllers, NewerFilesAndNonObjectsAreLeftAlone)
 
 namespace
 {
-niftest::NifBytes ConvOldNode(const std::string& name, uint32_t controller, const std::vector<uint32_t>& children)
+niftest::NifBytes ConvOldNode(const std::string& name, uint32_t controller,
+                              const std::vector<uint32_t>& children)
 {
     niftest::NifBytes b;
     b.U32(0).Text(name).U32(0).U32(controller).U16(0x000C);
@@ -257,11 +258,12 @@ TEST(ConvertOldControllers, AnOldFileLoadsWithItsLookAtAndRollRebuilt)
     niftest::NifBytes data;
     data.U32(0).U32(2).U32(INTERP_LIN).F32(0).F32(0).F32(4).F32(1);
     NiStream stream;
-    ASSERT_TRUE(LoadBytes(stream, animtest::BuildFile(kConvOld, {{"NiNode", ConvOldNode("Mover", 1, {2}).Get()},
-                                                                 {"NiLookAtController", lookAt.Get()},
-                                                                 {"NiNode", ConvOldNode("Beacon", 0xFFFFFFFF, {}).Get()},
-                                                                 {"NiRollController", roll.Get()},
-                                                                 {"NiFloatData", data.Get()}})));
+    ASSERT_TRUE(LoadBytes(
+        stream, animtest::BuildFile(kConvOld, {{"NiNode", ConvOldNode("Mover", 1, {2}).Get()},
+                                               {"NiLookAtController", lookAt.Get()},
+                                               {"NiNode", ConvOldNode("Beacon", 0xFFFFFFFF, {}).Get()},
+                                               {"NiRollController", roll.Get()},
+                                               {"NiFloatData", data.Get()}})));
     auto* mover = NiDynamicCast(NiNode, stream.GetObjectAt(0));
     ASSERT_NE(mover, nullptr);
     const auto list = ConvList(mover);

@@ -197,3 +197,58 @@ TEST(PathAnimation, BlocksRoundTrip)
     ASSERT_TRUE(LoadBytes(again, animtest::SaveBytes(controller)));
     EXPECT_TRUE(controller->IsEqual(again.GetObjectAt(0)));
 }
+
+namespace
+{
+// A closed, twisted loop of curved keys.
+void PathLoop(NiPathCore& path)
+{
+    const NiPoint3 points[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 5}, {0, 0, 0}};
+    NiAnimationKey* keys = KeyOperationTable::GetCreateArray(KEY_POSITION, INTERP_TCB)(4);
+    const uint8_t stride = KeyOperationTable::PositionKeySize(INTERP_TCB);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        auto* key = reinterpret_cast<PositionTcbKey*>(KeyAt(keys, i, stride));
+        key->m_fTime = static_cast<float>(i);
+        key->m_kValue = points[i];
+        key->m_fTension = key->m_fContinuity = key->m_fBias = 0.0f;
+    }
+    KeyOperationTable::GetFillDerived(KEY_POSITION, INTERP_TCB)(keys, 4, stride);
+    path.SetPositionKeys(keys, 4, INTERP_TCB);
+    path.SetBit(NiPathCore::PATH_CURVE_FRAME, true);
+}
+
+float PathMatrixDistance(const NiMatrix3& a, const NiMatrix3& b)
+{
+    float d = 0.0f;
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        d += (a.GetCol(i) - b.GetCol(i)).Length();
+    }
+    return d;
+}
+} // namespace
+
+TEST(PathAnimation, AClosedPathBlendsNormalsAcrossTheSeam)
+{
+    const struct
+    {
+        uint32_t m_i0;
+        float m_u;
+    } cases[] = {{2, 0.9f}, {0, 0.1f}};
+    for (const auto& c : cases)
+    {
+        NiPathCore path;
+        PathLoop(path);
+        ASSERT_EQ(path.m_usPathFlags & NiPathCore::PATH_OPEN, 0);
+        const NiMatrix3 unblended = path.PathRotation(c.m_i0, c.m_i0 + 1, c.m_u);
+        path.m_fNormalBlend = 0.25f;
+        const NiMatrix3 closed = path.PathRotation(c.m_i0, c.m_i0 + 1, c.m_u);
+        EXPECT_GT(PathMatrixDistance(closed, unblended), 1e-3f) << c.m_i0;
+        // The tangent column never blends.
+        EXPECT_LT((closed.GetCol(0) - unblended.GetCol(0)).Length(), 1e-5f);
+        path.SetBit(NiPathCore::PATH_OPEN, true);
+        const NiMatrix3 open = path.PathRotation(c.m_i0, c.m_i0 + 1, c.m_u);
+        EXPECT_LT(PathMatrixDistance(open, unblended), 1e-6f) << c.m_i0;
+    }
+}
