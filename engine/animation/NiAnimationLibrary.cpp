@@ -6,8 +6,14 @@
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiControllerSequence.h"
+#include "engine/animation/NiConvertOldControllers.h"
+#include "engine/animation/NiExtraDataControllers.h"
 #include "engine/animation/NiKeyInterpolators.h"
+#include "engine/animation/NiLookAtInterpolator.h"
 #include "engine/animation/NiMultiTargetTransformController.h"
+#include "engine/animation/NiPathAnimation.h"
+#include "engine/animation/NiPropertyControllers.h"
+#include "engine/animation/NiRollController.h"
 #include "engine/animation/NiStringPalette.h"
 #include "engine/animation/NiTextKeyExtraData.h"
 #include "engine/animation/NiTransformAnimation.h"
@@ -35,6 +41,7 @@ struct Loader
 
 // The animation classes, in registration order; three names are kept for older files.
 constexpr Loader kLoaders[] = {
+    {"NiAlphaController", &CreateObject<NiAlphaController>},
     {"NiBSplineBasisData", &CreateObject<NiBSplineBasisData>},
     {"NiBSplineColorInterpolator", &CreateObject<NiBSplineColorInterpolator>},
     {"NiBSplineCompColorInterpolator", &CreateObject<NiBSplineCompColorInterpolator>},
@@ -56,23 +63,38 @@ constexpr Loader kLoaders[] = {
     {"NiBoolInterpolator", &CreateObject<NiBoolInterpolator>},
     {"NiBoolTimelineInterpolator", &CreateObject<NiBoolTimelineInterpolator>},
     {"NiColorData", &CreateObject<NiColorData>},
+    {"NiColorExtraDataController", &CreateObject<NiColorExtraDataController>},
     {"NiColorInterpolator", &CreateObject<NiColorInterpolator>},
     {"NiControllerManager", &CreateObject<NiControllerManager>},
     {"NiControllerSequence", &CreateObject<NiControllerSequence>},
+    {"NiFlipController", &CreateObject<NiFlipController>},
     {"NiFloatData", &CreateObject<NiFloatData>},
+    {"NiFloatExtraDataController", &CreateObject<NiFloatExtraDataController>},
     {"NiFloatInterpolator", &CreateObject<NiFloatInterpolator>},
+    {"NiFloatsExtraDataController", &CreateObject<NiFloatsExtraDataController>},
+    {"NiFloatsExtraDataPoint3Controller", &CreateObject<NiFloatsExtraDataPoint3Controller>},
     {"NiKeyframeController", &CreateObject<NiTransformController>},
     {"NiKeyframeData", &CreateObject<NiTransformData>},
+    {"NiLightColorController", &CreateObject<NiLightColorController>},
+    {"NiLightDimmerController", &CreateObject<NiLightDimmerController>},
+    {"NiLookAtController", &CreateObject<NiLookAtController>},
+    {"NiLookAtInterpolator", &CreateObject<NiLookAtInterpolator>},
+    {"NiMaterialColorController", &CreateObject<NiMaterialColorController>},
     {"NiMultiTargetTransformController", &CreateObject<NiMultiTargetTransformController>},
+    {"NiPathController", &CreateObject<NiPathController>},
+    {"NiPathInterpolator", &CreateObject<NiPathInterpolator>},
     {"NiPoint3Interpolator", &CreateObject<NiPoint3Interpolator>},
     {"NiPosData", &CreateObject<NiPosData>},
     {"NiQuaternionInterpolator", &CreateObject<NiQuaternionInterpolator>},
+    {"NiRollController", &CreateObject<NiRollController>},
     {"NiRotData", &CreateObject<NiRotData>},
     {"NiStringPalette", &CreateObject<NiStringPalette>},
     {"NiTextKeyExtraData", &CreateObject<NiTextKeyExtraData>},
+    {"NiTextureTransformController", &CreateObject<NiTextureTransformController>},
     {"NiTransformController", &CreateObject<NiTransformController>},
     {"NiTransformData", &CreateObject<NiTransformData>},
     {"NiTransformInterpolator", &CreateObject<NiTransformInterpolator>},
+    {"NiVisController", &CreateObject<NiVisController>},
     {"NiVisData", &CreateObject<NiBoolData>},
 };
 } // namespace
@@ -98,6 +120,7 @@ void NiAnimationLibrary::Startup()
     {
         NiStream::RegisterLoader(loader.m_name, loader.m_create);
     }
+    NiStream::RegisterPostProcessFunction(&NiOldControllerConversion::ConvertOldControllers);
     s_startKey = "start";
     s_endKey = "end";
 }
@@ -113,6 +136,7 @@ void NiAnimationLibrary::Shutdown()
     {
         NiStream::UnregisterLoader(loader.m_name);
     }
+    NiStream::UnregisterPostProcessFunction(&NiOldControllerConversion::ConvertOldControllers);
     s_startKey = NiFixedString();
     s_endKey = NiFixedString();
 }

@@ -61,6 +61,20 @@ void NiTransformData::SetScaleKeys(KeyInterpolation interp, NiAnimationKey* keys
     SetChannel(m_kScale, KEY_FLOAT, keys, count, interp);
 }
 
+NiTransformData::Channel NiTransformData::DetachTranslationKeys()
+{
+    const Channel channel = m_kTranslation;
+    m_kTranslation = Channel();
+    return channel;
+}
+
+NiTransformData::Channel NiTransformData::DetachScaleKeys()
+{
+    const Channel channel = m_kScale;
+    m_kScale = Channel();
+    return channel;
+}
+
 void NiTransformData::InsertKeysAtRangeEnds(float start, float end)
 {
     ::InsertKeysAtRangeEnds(KEY_ROTATION, m_kRotation.m_eType, m_kRotation.m_pkKeys, m_kRotation.m_uiNumKeys,

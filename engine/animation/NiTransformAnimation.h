@@ -35,6 +35,10 @@ public:
     uint32_t GetNumPosKeys() const { return m_kTranslation.m_uiNumKeys; }
     uint32_t GetNumScaleKeys() const { return m_kScale.m_uiNumKeys; }
 
+    // Hand the channel's array to the caller (who owns it from then on) and leave the channel empty.
+    Channel DetachTranslationKeys();
+    Channel DetachScaleKeys();
+
     void InsertKeysAtRangeEnds(float start, float end);
     // A new data object holding the keys of [start, end], times made relative to start.
     NiPointer<NiTransformData> CopyRange(float start, float end) const;
