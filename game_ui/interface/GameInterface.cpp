@@ -12,6 +12,7 @@
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/SystemDataVariables.h"
+#include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/core/MessageFieldWriters.h"
 #include "net/handlers/PlayerRequests.h"
@@ -206,6 +207,7 @@ void InitializeInterface()
     RegisterLoginLuaFunctions(host);
     RegisterWindowLuaFunctions(host);
     qm_minimodels::RegisterMiniModelLuaFunctions(host);
+    qm_minimodels::RegisterBugReportLuaFunctions(host);
     shell.RegisterShellLuaFunctions(host);
     // 18-19. The 31 mini-models, then WindowData.UpdateInstanceId.
     qm_minimodels::CreateMiniModels();

@@ -1,11 +1,14 @@
 // The mini-model table, its queue and pushes, the global slot and the two Lua functions.
 #include "game_ui/minimodels/MiniModelTable.h"
 
+#include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/CharacterCreationModel.h"
 #include "game_ui/minimodels/MobileStatusModels.h"
 #include "game_ui/minimodels/OtherMiniModels.h"
+#include "game_ui/minimodels/PaperdollModels.h"
 #include "game_ui/minimodels/PlayerLocationModel.h"
 #include "game_ui/minimodels/PlayerStatusModel.h"
+#include "game_ui/minimodels/SkillModels.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaData.h"
 #include "ui/script/LuaScriptHost.h"

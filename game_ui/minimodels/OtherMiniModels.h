@@ -29,18 +29,6 @@ private:
     bool m_instanced;
 };
 
-class CMM_SkillList final : public CMiniModelRow
-{
-public:
-    CMM_SkillList() : CMiniModelRow("SkillList", 4, 0x50004, false) {}
-};
-
-class CMM_SkillDynamicData final : public CMiniModelRow
-{
-public:
-    CMM_SkillDynamicData() : CMiniModelRow("SkillDynamicData", 5, 0x50005, true) {}
-};
-
 class CMM_Chat final : public CMiniModelRow
 {
 public:
@@ -55,34 +43,10 @@ public:
     void Unregister(uint32_t id) override { EndRegistration(id); }
 };
 
-class CMM_All_Skills_Self final : public CMiniModelRow
-{
-public:
-    CMM_All_Skills_Self() : CMiniModelRow("AllSkillsSelf", 9, 0x5000E, false) {}
-};
-
-class CMM_All_Skills_Other final : public CMiniModelRow
-{
-public:
-    CMM_All_Skills_Other() : CMiniModelRow("SkillAllSkillsOther", 10, 0x5000F, false) {}
-};
-
 class CMM_Radar final : public CMiniModelRow
 {
 public:
     CMM_Radar() : CMiniModelRow("Radar", 11, 0x50009, false) {}
-};
-
-class CMM_Paperdoll final : public CMiniModelRow
-{
-public:
-    CMM_Paperdoll() : CMiniModelRow("Paperdoll", 12, 0x5000A, true) {}
-};
-
-class CMM_Spellbook final : public CMiniModelRow
-{
-public:
-    CMM_Spellbook() : CMiniModelRow("Spellbook", 13, 0x5000B, true) {}
 };
 
 class CMM_ItemProperties final : public CMiniModelRow
@@ -95,18 +59,6 @@ class CMM_ObjectInfo final : public CMiniModelRow
 {
 public:
     CMM_ObjectInfo() : CMiniModelRow("ObjectInfo", 15, 0x5000D, true) {}
-};
-
-class CMM_BugReport final : public CMiniModelRow
-{
-public:
-    CMM_BugReport() : CMiniModelRow("BugReport", 16, 0x50010, false) {}
-};
-
-class CMM_PlayerEquipmentSlot final : public CMiniModelRow
-{
-public:
-    CMM_PlayerEquipmentSlot() : CMiniModelRow("PlayerEquipmentSlot", 17, 0x50011, true) {}
 };
 
 class CMM_BuffDebuff final : public CMiniModelRow

@@ -1,6 +1,6 @@
 // The mini-models behind the whole road, against the test shard over loopback: the shard's
-// status message reaches a script window registered for the player's status, and the player's
-// acknowledged steps move the player location the scripts see.
+// status message reaches a script window registered for the player's status, its skill list the
+// skill windows, and the player's acknowledged steps move the player location the scripts see.
 #include "tests/game_ui/interface/InputTestNeighbours.h"
 
 #include "game_ui/interface/GameInterface.h"
@@ -11,6 +11,7 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/NetworkService.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
+#include "net/handlers/SkillsMessageHandler.h"
 #include "net/login/LoginManager.h"
 #include "net/login/LoginSettings.h"
 #include "tests/net/handlers/FakeHandlerServices.h"
@@ -18,6 +19,7 @@
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
 #include "tests/support/world/PlayerMovementWorld.h"
+#include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/TestShard.h"
 #include "ui/core/CorvelInterface.h"
 #include "world/data/QMWorldManager.h"
@@ -65,7 +67,8 @@ public:
     }
 };
 
-// After the world is entered the shard sends the player's status: 55 of 60 hit points.
+// After the world is entered the shard sends the player's status, 55 of 60 hit points, then the
+// scripted world's full skill list.
 class StatusShard final : public TestShard
 {
 public:
@@ -78,6 +81,10 @@ public:
         Bytes framed{0x11, 0, static_cast<uint8_t>(status.bytes.size() + 3)};
         framed.insert(framed.end(), status.bytes.begin(), status.bytes.end());
         link.Send(framed);
+        for (const ScriptedWorldStep& step : BuildScriptedWorld(GetConfig()))
+            for (const MessageBytes& message : step.messages)
+                if (step.name == "status" && !message.empty() && message[0] == 0x3A)
+                    link.Send(message);
     }
 };
 
@@ -108,6 +115,7 @@ protected:
         w.scope.movement->RegisterHandlers();
         m_handlerServices.inPlay = true;
         m_status.RegisterHandlers(nullptr);
+        m_skills.RegisterHandlers(nullptr);
         CreateLoginManager();
         GetLoginManager()->RegisterHandlers();
 
@@ -215,6 +223,7 @@ protected:
     // The status handlers read only in the play state.
     FakeHandlerServices m_handlerServices;
     MobileStatusPacketHandler m_status;
+    SkillsMessageHandler m_skills;
     LoginTestHost m_host;
     LoginSettingsValues m_settings;
     std::unique_ptr<TestShard> m_shard;
@@ -235,6 +244,24 @@ TEST_F(MiniModelLoopback, TheShardsStatusReachesAWindowRegisteredForThePlayersSt
     ASSERT_TRUE(RunUntil([&] { return Read("Seen", LuaData::kString).GetString() != ""; }));
     EXPECT_EQ(Read("Seen", LuaData::kString).GetString(), "55/60@0");
     EXPECT_EQ(Read("WindowData.PlayerStatus.PlayerId", LuaData::kNumber).GetNumber(), kPlayerSerial);
+}
+
+TEST_F(MiniModelLoopback, TheShardsSkillListFillsEachSkillBeforeOneAllSkillsEvent)
+{
+    // When the all-skills event arrives every skill's table is already written.
+    ASSERT_TRUE(Run("AllSkills = 0 Filled = 0 "
+                    "function OnAllSkills() AllSkills = AllSkills + 1 Filled = 0 "
+                    "  for id = 0, 57 do local s = WindowData.SkillDynamicData[id] "
+                    "    if s and s.TempSkillValue == 500 and s.RealSkillValue == 500 and s.SkillCap == 1000 "
+                    "      and s.SkillState == 0 then Filled = Filled + 1 end end end "
+                    "WindowRegisterEventHandler('Root', WindowData.AllSkillsSelf.Event, 'OnAllSkills') "
+                    "RegisterWindowData(WindowData.AllSkillsSelf.Type, 0) "
+                    "for id = 0, 57 do RegisterWindowData(WindowData.SkillDynamicData.Type, id) end"));
+    EXPECT_EQ(Read("WindowData.SkillDynamicData[3].TempSkillValue", LuaData::kNumber).GetNumber(), 0.0);
+    EnterWorld();
+    ASSERT_TRUE(RunUntil([&] { return Read("AllSkills", LuaData::kNumber).GetNumber() >= 1.0; }));
+    EXPECT_EQ(Read("AllSkills", LuaData::kNumber).GetNumber(), 1.0);
+    EXPECT_EQ(Read("Filled", LuaData::kNumber).GetNumber(), 58.0);
 }
 
 TEST_F(MiniModelLoopback, ThePlayersStepsMoveThePlayerLocationTheScriptsSee)
