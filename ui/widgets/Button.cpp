@@ -3,6 +3,8 @@
 #include "core/text/HashString.h"
 #include "ui/core/UiRect.h"
 #include "ui/definitions/ButtonDef.h"
+#include "ui/definitions/ImageDefs.h"
+#include "ui/definitions/ResizeImageDefs.h"
 #include "ui/definitions/ResourceFactory.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/definitions/UiLogSink.h"
@@ -10,6 +12,8 @@
 #include "ui/render/UiDrawList.h"
 #include "ui/text/FontSource.h"
 #include "ui/text/Label.h"
+#include "ui/widgets/ImageWidgets.h"
+#include "ui/widgets/WidgetParts.h"
 
 namespace CorvUi
 {
@@ -68,17 +72,23 @@ Button::State FallbackOf(Button::State state)
     }
 }
 
-Button::State ResolveState(const std::array<Button::Picture, Button::kStateCount>& pictures,
-                           Button::State state)
+// The first state along the fallbacks that has something of its own.
+template <class HasOwn> Button::State ResolveButtonState(Button::State state, HasOwn hasOwn)
 {
     // Three steps reach Normal from any state.
     for (int step = 0; step < 3 && state != Button::kNormal; ++step)
     {
-        if (pictures[state].Defined())
+        if (hasOwn(state))
             return state;
         state = FallbackOf(state);
     }
     return state;
+}
+
+Button::State ResolveState(const std::array<Button::Picture, Button::kStateCount>& pictures,
+                           Button::State state)
+{
+    return ResolveButtonState(state, [&pictures](Button::State at) { return pictures[at].Defined(); });
 }
 } // namespace
 
@@ -115,10 +125,114 @@ Button::Button(const ButtonDef& def, const WindowCreationInfo& info) : Window(de
         m_overlayWidth = static_cast<float>(def.overlaySize->x.value);
         m_overlayHeight = static_cast<float>(def.overlaySize->y.value);
     }
+    // Built before the label, so that the text draws over them.
+    BuildStateImages(def, false);
+    BuildStateImages(def, true);
     BuildLabel(def);
+    RefreshState();
 }
 
 Button::~Button() = default;
+
+void Button::BuildStateImages(const ButtonDef& def, bool animated)
+{
+    const PerButtonState<WindowDefDef>& names = animated ? def.animatedImages : def.resizeImages;
+    StateImages& images = animated ? m_animatedImages : m_resizeImages;
+    const char* const role = animated ? "AnimatedImage" : "ResizeImage";
+    for (int32_t state = 0; state < kStateCount; ++state)
+    {
+        const auto slot = static_cast<size_t>(kDefStateOf[state]);
+        if (!names[slot] || names[slot]->def.empty())
+            continue;
+        const std::string& templateName = names[slot]->def;
+        // States naming the same template share its child, so an animation runs on unbroken
+        // while the mouse moves over the button.
+        for (int32_t earlier = 0; earlier < state && images[state] == nullptr; ++earlier)
+        {
+            const auto earlierSlot = static_cast<size_t>(kDefStateOf[earlier]);
+            if (names[earlierSlot] && names[earlierSlot]->def == templateName)
+                images[state] = images[earlier];
+        }
+        if (images[state] != nullptr)
+            continue;
+        const std::string partName = GetName() + role + kButtonDefStateNames[slot];
+        Window* const part = animated
+                                 ? BuildTemplatePart(*this, templateName, partName, {AnimatedImageDef::kTag})
+                                 : BuildTemplatePart(*this, templateName, partName,
+                                                     {FullResizeImageDef::kTag, VerticalResizeImageDef::kTag,
+                                                      HorizontalResizeImageDef::kTag});
+        if (part == nullptr)
+            continue;
+        PlacePart(*this, *part, 0.0f, 0.0f, GetWidth(), GetHeight());
+        part->SetShowing(false);
+        images[state] = part;
+    }
+}
+
+Window* Button::OwnImage(const StateImages& images, State state) const
+{
+    Window* const image = images[state];
+    return IsChildOf(*this, image) ? image : nullptr;
+}
+
+Button::State Button::ImageStateFor(const StateImages& images, State state) const
+{
+    return ResolveButtonState(state, [this, &images](State at) { return OwnImage(images, at) != nullptr; });
+}
+
+Button::State Button::AnimatedImageStateFor(State state) const
+{
+    return ImageStateFor(m_animatedImages, state);
+}
+
+Button::State Button::ResizeImageStateFor(State state) const
+{
+    return ImageStateFor(m_resizeImages, state);
+}
+
+Window* Button::GetAnimatedImage(State state) const
+{
+    return OwnImage(m_animatedImages, state);
+}
+
+Window* Button::GetResizeImage(State state) const
+{
+    return OwnImage(m_resizeImages, state);
+}
+
+void Button::RefreshState()
+{
+    RefreshTextColor();
+    RefreshStateImages(m_resizeImages, false);
+    RefreshStateImages(m_animatedImages, true);
+}
+
+void Button::RefreshStateImages(const StateImages& images, bool animated)
+{
+    Window* const shown = OwnImage(images, ImageStateFor(images, GetState()));
+    for (int32_t state = 0; state < kStateCount; ++state)
+    {
+        Window* const image = OwnImage(images, static_cast<State>(state));
+        if (image == nullptr || image->IsShowing() == (image == shown))
+            continue;
+        image->SetShowing(image == shown);
+        if (animated && image == shown)
+            static_cast<AnimatedImage*>(image)->StartAnimation(AnimatedImage::Playback::kLoop);
+    }
+}
+
+void Button::SetDimensions(float width, float height)
+{
+    Window::SetDimensions(width, height);
+    for (const StateImages* images : {&m_resizeImages, &m_animatedImages})
+    {
+        for (int32_t state = 0; state < kStateCount; ++state)
+        {
+            if (Window* const image = OwnImage(*images, static_cast<State>(state)))
+                PlacePart(*this, *image, 0.0f, 0.0f, GetWidth(), GetHeight());
+        }
+    }
+}
 
 void Button::BuildLabel(const ButtonDef& def)
 {
@@ -178,7 +292,7 @@ Button::State Button::OverlayStateFor(State state) const
 void Button::SetPressed(bool pressed)
 {
     m_pressed = pressed;
-    RefreshTextColor();
+    RefreshState();
 }
 
 void Button::SetDisabled(bool disabled)
@@ -186,7 +300,7 @@ void Button::SetDisabled(bool disabled)
     m_disabled = disabled;
     if (disabled)
         m_held = false;
-    RefreshTextColor();
+    RefreshState();
 }
 
 bool Button::SetTexture(int32_t state, std::string_view name)
@@ -246,7 +360,7 @@ void Button::WarnIfCropped()
 void Button::OnMouseOverChanged(bool over)
 {
     m_mouseOver = over;
-    RefreshTextColor();
+    RefreshState();
 }
 
 void Button::OnLeftPress(float screenX, float screenY)
@@ -254,7 +368,7 @@ void Button::OnLeftPress(float screenX, float screenY)
     if (m_disabled)
         return;
     m_held = true;
-    RefreshTextColor();
+    RefreshState();
     if (m_pressHandler != nullptr)
         m_pressHandler(*this, screenX, screenY);
 }
@@ -272,7 +386,7 @@ void Button::OnLeftRelease(bool over)
     // The toggle flips before the release handler runs, so the handler reads the new state.
     if (wasHeld && over && !m_disabled && m_stayDown)
         m_pressed = !m_pressed;
-    RefreshTextColor();
+    RefreshState();
 }
 
 void Button::DrawPicture(DrawList& list, const Picture& picture, const UiRect& dest)

@@ -3,7 +3,10 @@
 // mouse is over the button; a click is a left release over the button after a left press on it;
 // a disabled button raises no mouse events. A toggle ("stay down") button keeps its pressed
 // state between clicks and flips it on each click; any other button shows pressed while it is
-// held down and otherwise only when a script or the game set its pressed bit.
+// held down and otherwise only when a script or the game set its pressed bit. The animated and
+// resize images that the definition names per state are children sized to the button; exactly the
+// one of the state drawn shows (with the same fallbacks as the pictures), and an animated image
+// plays in a loop from its first frame whenever it comes into view.
 #pragma once
 
 #include "ui/core/Window.h"
@@ -63,6 +66,14 @@ public:
     State OverlayStateFor(State state) const;
     const Picture& GetBackground(State state) const { return m_background[state]; }
     const Picture& GetOverlay(State state) const { return m_overlay[state]; }
+    // The state whose animated (or resize) image a state shows, by the same fallbacks.
+    State AnimatedImageStateFor(State state) const;
+    State ResizeImageStateFor(State state) const;
+    // The child built for a state's own animated (or resize) image; null when the state names
+    // none, its template is missing or no image of that kind, or the child is gone. States that
+    // name the same template share one child.
+    Window* GetAnimatedImage(State state) const;
+    Window* GetResizeImage(State state) const;
 
     bool IsPressed() const { return m_pressed; }
     void SetPressed(bool pressed);
@@ -85,6 +96,7 @@ public:
     // Null when `font` names no font.
     Label* GetLabel() const { return m_label; }
 
+    void SetDimensions(float width, float height) override;
     bool DrawsChildrenFirst() const override { return m_drawChildrenFirst; }
     void Draw(DrawList& list) override;
 
@@ -103,8 +115,16 @@ public:
     void SetDragHandler(PartHandler handler) { m_dragHandler = handler; }
 
 private:
+    using StateImages = std::array<Window*, kStateCount>;
+
     void BuildLabel(const ButtonDef& def);
+    void BuildStateImages(const ButtonDef& def, bool animated);
+    Window* OwnImage(const StateImages& images, State state) const;
+    State ImageStateFor(const StateImages& images, State state) const;
+    // The text colour and the shown state images follow the state drawn.
+    void RefreshState();
     void RefreshTextColor();
+    void RefreshStateImages(const StateImages& images, bool animated);
     void WarnIfCropped();
     void DrawPicture(DrawList& list, const Picture& picture, const UiRect& dest);
 
@@ -112,6 +132,8 @@ private:
     std::array<Picture, kStateCount> m_overlay;
     std::array<UiColor, kStateCount> m_textColors;
     std::array<bool, kStateCount> m_hasTextColor{};
+    StateImages m_animatedImages{};
+    StateImages m_resizeImages{};
 
     bool m_pressed = false;
     bool m_disabled = false;

@@ -167,6 +167,29 @@ TEST_F(ButtonTest, DrawingTakesTheStateTexturesAndCoordinates)
     EXPECT_EQ(only.GetBatches()[0].texture.texture, glow);
 }
 
+TEST_F(ButtonTest, MirrorTexCoordsSwapsThePictureLeftToRight)
+{
+    for (const bool mirrored : {false, true})
+    {
+        auto def = MakeDef(mirrored ? "Mirrored" : "Plain");
+        def->backgroundtexture = "Sheet";
+        def->texCoords[Slot(CorvUi::ButtonDefState::kNormal)] = TexPoint(8, 0);
+        def->mirrorTexCoords.Set(mirrored);
+        Button& button = Add(def);
+        CorvUi::DrawList list;
+        button.Draw(list);
+        ASSERT_EQ(list.GetVertices().size(), 4u) << mirrored;
+        // Texels 8 to 48 of 64, drawn from x 100 to 140 either way.
+        const auto& vertices = list.GetVertices();
+        EXPECT_FLOAT_EQ(vertices[0].x, 100.0f);
+        EXPECT_FLOAT_EQ(vertices[1].x, 140.0f);
+        EXPECT_FLOAT_EQ(vertices[0].u, mirrored ? 48.0f / 64.0f : 8.0f / 64.0f) << mirrored;
+        EXPECT_FLOAT_EQ(vertices[1].u, mirrored ? 8.0f / 64.0f : 48.0f / 64.0f) << mirrored;
+        // The state of the list is left as it was found.
+        EXPECT_FALSE(list.GetState().mirrored);
+    }
+}
+
 TEST_F(ButtonTest, AClickIsAReleaseOverTheButtonAfterAPressOnIt)
 {
     Button& button = Add(MakeDef("Clicker"));

@@ -79,6 +79,30 @@ TEST_F(DynamicImageTest, WithoutTexDimsTheAreaIsTheSizeOverTheTextureScale)
     EXPECT_FLOAT_EQ(maxU, 0.25f);
 }
 
+// Mirrored texture coordinates swap the left and right edges of the texture area, not the place.
+TEST_F(DynamicImageTest, MirrorTexCoordsSwapsTheAreaLeftToRight)
+{
+    for (const bool mirrored : {false, true})
+    {
+        auto def = MakeDef(mirrored ? "Mirrored" : "Plain");
+        def->mirrorTexCoords.Set(mirrored);
+        auto point = std::make_shared<CorvUi::AbsPointDef>();
+        point->x.Set(8);
+        def->texCoords = point;
+        DynamicImage& image = Add(def);
+        const CorvUi::DrawList list = Drawn(image);
+        ASSERT_EQ(list.GetVertices().size(), 4u) << mirrored;
+        // Vertices: top-left, top-right, bottom-left, bottom-right; texels 8 to 40 of 64.
+        const auto& vertices = list.GetVertices();
+        EXPECT_FLOAT_EQ(vertices[0].x, 10.0f);
+        EXPECT_FLOAT_EQ(vertices[1].x, 42.0f);
+        EXPECT_FLOAT_EQ(vertices[0].u, mirrored ? 40.0f / 64.0f : 8.0f / 64.0f) << mirrored;
+        EXPECT_FLOAT_EQ(vertices[1].u, mirrored ? 8.0f / 64.0f : 40.0f / 64.0f) << mirrored;
+        EXPECT_FLOAT_EQ(vertices[2].u, vertices[0].u);
+        EXPECT_FLOAT_EQ(vertices[3].u, vertices[1].u);
+    }
+}
+
 TEST_F(DynamicImageTest, SetTextureKeepsTheAreaAndOneToOnePixelsIgnoreTheWindowScale)
 {
     auto def = MakeDef("Portrait");
