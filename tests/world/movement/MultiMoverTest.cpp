@@ -1,0 +1,375 @@
+// Boats moved by 0xF6: the step's timing at each speed, interrupted and stopped steps, invalid
+// speeds, boarding and leaving passengers, the player's centres, the radar flag and the
+// passengers' movement components.
+#include "world/movement/MultiMover.h"
+
+#include "tests/support/world/ObjectMessageWorld.h"
+#include "tools/shardlib/WorldMessages.h"
+#include "world/data/QMWorldManager.h"
+#include "world/movement/QMMove.h"
+#include "world/objects/QMObjectComponentMovementMobile.h"
+#include "world/objects/QMObjectCreateInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr uint32_t kBoatType = 0x4001;
+constexpr uint32_t kCargoType = 3821;
+constexpr uint32_t kSailorType = kMobileTypeBase + 400;
+constexpr uint32_t kBoat = 0x40000100;
+constexpr uint32_t kCargo = 0x40000200;
+constexpr uint32_t kLateCargo = 0x40000300;
+constexpr uint32_t kSailor = 0x00000300;
+constexpr uint32_t kPlayer = 0x00000100;
+constexpr float kTolerance = 1e-3f;
+
+class MultiMoverTest : public ::testing::Test
+{
+protected:
+    MultiMoverTest()
+    {
+        for (uint32_t type : {kBoatType, kCargoType, kSailorType})
+        {
+            scope.world.services.AddDefinition(type);
+        }
+        scope.world.fake.world.depthBias = NiPoint3(1.0f, 2.0f, 3.0f);
+        scope.world.services.mobileMovement = []
+        { return std::make_shared<QMObjectComponentMovementMobile>(); };
+        scope.world.services.playerMovement = [] { return std::make_shared<RecordingPlayerMovement>(); };
+        manager().SetGridCenter(1000, 2000);
+        registry = CreateMultiMoverRegistry();
+    }
+    ~MultiMoverTest() override { DestroyMultiMoverRegistry(); }
+
+    QMObjectManager& manager() { return *scope.world.manager; }
+
+    QMObjectPtr Place(uint32_t serial, uint32_t type, int32_t x, int32_t y, int32_t z = 0)
+    {
+        QMObjectCreateInfo info(serial, 0, type, true, 0, x, y, z, 0, false, type >= kMobileTypeBase);
+        return manager().CreateAndPlace(info);
+    }
+    QMObjectPtr Boat(int32_t x, int32_t y)
+    {
+        QMObjectPtr boat = Place(kBoat, kBoatType, x, y);
+        if (boat != nullptr)
+        {
+            boat->AddComponent(kComponentMulti,
+                               std::make_shared<RecordingComponent>(kComponentMulti, componentLog));
+        }
+        return boat;
+    }
+    QMObjectPtr Find(uint32_t serial) { return manager().FindObject(serial); }
+    std::shared_ptr<QMObjectComponentMovement> MovementOf(uint32_t serial)
+    {
+        const QMObjectPtr object = Find(serial);
+        return object != nullptr ? std::dynamic_pointer_cast<QMObjectComponentMovement>(
+                                       object->GetComponent(kComponentMovement))
+                                 : nullptr;
+    }
+
+    void Send(const MessageBytes& bytes) { scope.movement->Receive_MULTI_MOVE(ReceiveBuilt(bytes, true)); }
+    void Sail(uint8_t speed, uint16_t x, uint16_t y, const std::vector<MultiMoveEntry>& entries = {})
+    {
+        Send(BuildMultiMoveMessage(kBoat, speed, x, y, 0, entries));
+    }
+    MultiMover* Mover() { return registry->Find(kBoat); }
+    int RadarFlags()
+    {
+        const std::vector<std::string>& log = scope.services.log;
+        return static_cast<int>(std::count(log.begin(), log.end(), "radar"));
+    }
+
+    static NiPoint3 Bias(float amount) { return NiPoint3(1.0f, 2.0f, 3.0f) * (-0.001f * amount); }
+    static NiPoint3 CellWorld(float x, float y, float z = 0.0f) { return CellToWorld(NiPoint3(x, y, z)); }
+    static void ExpectNear(const NiPoint3& expected, const NiPoint3& actual)
+    {
+        EXPECT_NEAR(expected.x, actual.x, kTolerance);
+        EXPECT_NEAR(expected.y, actual.y, kTolerance);
+        EXPECT_NEAR(expected.z, actual.z, kTolerance);
+    }
+
+    ScopedObjectMessageWorld scope;
+    MultiMoverRegistry* registry = nullptr;
+    std::vector<std::string> componentLog;
+};
+
+struct SpeedCase
+{
+    uint8_t speed;
+    float duration;
+};
+
+class MultiMoverSpeedTest : public MultiMoverTest, public ::testing::WithParamInterface<SpeedCase>
+{
+};
+
+TEST_P(MultiMoverSpeedTest, TheStepSlidesOverTheSpeedsDurationAndLandsOnTheNewCell)
+{
+    const SpeedCase c = GetParam();
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    ASSERT_NE(Place(kCargo, kCargoType, 1001, 2000), nullptr);
+    Sail(c.speed, 1001, 2000, {{kCargo, 1002, 2000, 0}});
+    ASSERT_NE(Mover(), nullptr);
+    EXPECT_FLOAT_EQ(MultiMover::GetStepDuration(c.speed), c.duration);
+
+    registry->Update(c.duration * 0.5f);
+    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0})) << "cells change only at the end";
+    EXPECT_FLOAT_EQ(Mover()->GetNudge(), 75.0f);
+    ExpectNear(CellWorld(1000.5f, 2000.0f) + Bias(75.0f), Find(kBoat)->GetWorldPosition());
+    ExpectNear(CellWorld(1001.5f, 2000.0f) + Bias(75.0f), Find(kCargo)->GetWorldPosition());
+
+    registry->Update(c.duration * 0.5f);
+    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
+    EXPECT_EQ(Find(kCargo)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
+    ExpectNear(CellWorld(1001.0f, 2000.0f), Find(kBoat)->GetWorldPosition());
+    ExpectNear(CellWorld(1002.0f, 2000.0f), Find(kCargo)->GetWorldPosition());
+    EXPECT_EQ(Mover()->GetSpeed(), 0);
+    EXPECT_FLOAT_EQ(Mover()->GetNudge(), 0.0f);
+    std::vector<QMObjectPtr> cell;
+    ASSERT_TRUE(manager().GetObjectsAt(1002, 2000, cell));
+    EXPECT_EQ(cell, std::vector<QMObjectPtr>{Find(kCargo)}) << "the cargo moved in the grid";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, MultiMoverSpeedTest,
+                         ::testing::Values(SpeedCase{1, 1.0f}, SpeedCase{2, 1.0f}, SpeedCase{3, 0.5f},
+                                           SpeedCase{4, 0.25f}));
+
+TEST_F(MultiMoverTest, AStepIsNotCompleteJustBeforeItsDuration)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    Sail(3, 1001, 2000);
+    registry->Update(0.3f);
+    registry->Update(0.19f);
+    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
+    registry->Update(0.02f);
+    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
+}
+
+TEST_F(MultiMoverTest, AStepInterruptedByTheNextMessageCompletesFirst)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    ASSERT_NE(Place(kCargo, kCargoType, 1001, 2000), nullptr);
+    Sail(3, 1001, 2000, {{kCargo, 1002, 2000, 0}});
+    registry->Update(0.1f);
+    Sail(3, 1002, 2000, {{kCargo, 1003, 2000, 0}});
+
+    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
+    EXPECT_EQ(Find(kCargo)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
+    ExpectNear(CellWorld(1001.0f, 2000.0f), Find(kBoat)->GetWorldPosition());
+    EXPECT_EQ(Mover()->GetSpeed(), 3);
+    EXPECT_FLOAT_EQ(Mover()->GetElapsed(), 0.0f);
+    ExpectNear(NiPoint3(1001.0f, 2000.0f, 0.0f), Mover()->GetStart());
+    ExpectNear(NiPoint3(1002.0f, 2000.0f, 0.0f), Mover()->GetEnd());
+
+    registry->Update(0.5f);
+    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
+    EXPECT_EQ(Find(kCargo)->GetPosition(), (QMCellPosition{1003, 2000, 0}));
+}
+
+TEST_F(MultiMoverTest, SpeedZeroStoresAStoppedMoverAndMovesNothing)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    ASSERT_NE(Place(kCargo, kCargoType, 1001, 2000), nullptr);
+    Sail(0, 1001, 2000, {{kCargo, 1002, 2000, 0}});
+    ASSERT_NE(Mover(), nullptr);
+    EXPECT_EQ(Mover()->GetSpeed(), 0);
+    EXPECT_EQ(Mover()->GetPassengers().size(), 2u);
+
+    EXPECT_FALSE(registry->Update(1.0f));
+    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
+    ExpectNear(CellWorld(1000.0f, 2000.0f), Find(kBoat)->GetWorldPosition());
+    EXPECT_EQ(Find(kCargo)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
+    EXPECT_EQ(RadarFlags(), 0);
+}
+
+TEST_F(MultiMoverTest, AnInvalidSpeedFreezesTheMoverUntilItIsStopped)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    Sail(5, 1001, 2000);
+    ASSERT_NE(Mover(), nullptr);
+    EXPECT_FALSE(Mover()->IsValid());
+    registry->Update(1.0f);
+    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
+
+    Sail(3, 1002, 2000);
+    EXPECT_EQ(Mover()->GetSpeed(), 5) << "ignored while invalid";
+    registry->Update(1.0f);
+    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
+
+    registry->Stop(kBoat);
+    EXPECT_TRUE(Mover()->IsValid());
+    Sail(3, 1002, 2000);
+    registry->Update(0.5f);
+    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
+}
+
+TEST_F(MultiMoverTest, NoMoverIsMadeForAMissingObjectOrOneWithoutAMultiComponent)
+{
+    Sail(3, 1001, 2000);
+    EXPECT_EQ(Mover(), nullptr);
+    ASSERT_NE(Place(kBoat, kBoatType, 1000, 2000), nullptr);
+    Sail(3, 1001, 2000);
+    EXPECT_EQ(Mover(), nullptr);
+    EXPECT_EQ(registry->GetMoverCount(), 0u);
+}
+
+TEST_F(MultiMoverTest, APassengerMissingFromTheNextMessageLeavesTheBoat)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    ASSERT_NE(Place(kSailor, kSailorType, 1001, 2000), nullptr);
+    Sail(3, 1001, 2000, {{kSailor, 1002, 2000, 0}});
+    EXPECT_EQ(Find(kSailor)->GetMultiId(), kBoat);
+    EXPECT_EQ(MovementOf(kSailor)->GetCarrierId(), kBoat);
+    EXPECT_EQ(MovementOf(kSailor)->GetCarrierOffset(), (QMCellPosition{1002, 2000, 0}));
+
+    registry->Update(0.2f);
+    Sail(0, 1001, 2000);
+    EXPECT_EQ(Find(kSailor)->GetMultiId(), 0u);
+    EXPECT_EQ(MovementOf(kSailor)->GetCarrierId(), 0u);
+    EXPECT_EQ(Mover()->GetPassengers().count(kSailor), 0u);
+    EXPECT_EQ(Find(kSailor)->GetPosition(), (QMCellPosition{1002, 2000, 0})) << "its last step completed";
+}
+
+TEST_F(MultiMoverTest, APassengerCreatedLaterMovesWithTheBoat)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    Sail(3, 1001, 2000, {{kLateCargo, 1002, 2000, 0}});
+    EXPECT_EQ(Mover()->GetPassengers().count(kLateCargo), 1u);
+
+    ASSERT_NE(Place(kLateCargo, kCargoType, 1001, 2000), nullptr);
+    registry->Update(0.25f);
+    ExpectNear(CellWorld(1001.5f, 2000.0f) + Bias(75.0f), Find(kLateCargo)->GetWorldPosition());
+    registry->Update(0.25f);
+    EXPECT_EQ(Find(kLateCargo)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
+}
+
+TEST_F(MultiMoverTest, ThePlayerOnBoardMovesTheGridCentreAtTheStartAndTheWorldCentreAtTheEnd)
+{
+    QMWorldManager* const world = CreateWorldManager();
+    ASSERT_NE(world, nullptr);
+    world->SetCenter(1000, 2000);
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    QMObjectCreateInfo info(kPlayer, 0, kSailorType, true, 0, 1001, 2000, 0, 2, false, false);
+    ASSERT_NE(manager().CreatePlayer(info), nullptr);
+
+    Sail(3, 1001, 2000, {{kPlayer, 1002, 2000, 0}});
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(manager().GetGridCenter(x, y));
+    EXPECT_EQ((std::pair{x, y}), (std::pair{1002, 2000}));
+    EXPECT_EQ(world->GetCentreX(), 1000) << "the world centre waits for the step's end";
+
+    registry->Update(0.25f);
+    EXPECT_EQ(world->GetCentreX(), 1000);
+    const size_t logged = scope.world.services.log.size();
+    registry->Update(0.25f);
+    EXPECT_EQ(world->GetCentreX(), 1002);
+    EXPECT_EQ(world->GetCentreY(), 2000);
+    const std::vector<std::string>& log = scope.world.services.log;
+    ASSERT_GT(log.size(), logged);
+    EXPECT_EQ(log.back(), "visible multis 1002,2000") << "the visible multis follow at the end";
+    DestroyWorldManager();
+}
+
+TEST_F(MultiMoverTest, TheRadarIsRedrawnOnTheFirstAndTheLastFrameOfAStep)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    Sail(2, 1001, 2000);
+    const std::vector<std::pair<float, int>> frames = {{0.2f, 1}, {0.2f, 1}, {0.2f, 1},
+                                                       {0.2f, 1}, {0.3f, 2}, {0.3f, 2}};
+    for (const auto& [seconds, flags] : frames)
+    {
+        registry->Update(seconds);
+        EXPECT_EQ(RadarFlags(), flags) << "after a frame of " << seconds;
+    }
+}
+
+TEST_F(MultiMoverTest, CarriedMovementComponentsFollowTheStep)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    ASSERT_NE(Place(kSailor, kSailorType, 1001, 2000), nullptr);
+    Sail(4, 1001, 2001, {{kSailor, 1002, 2001, 0}});
+    const std::shared_ptr<QMObjectComponentMovement> movement = MovementOf(kSailor);
+    ASSERT_NE(movement, nullptr);
+
+    const NiPoint3 before = Find(kBoat)->GetWorldPosition();
+    registry->Update(0.125f);
+    const NiPoint3 delta = CellWorld(1000.5f, 2000.5f) + Bias(75.0f) - before;
+    ExpectNear(delta, movement->GetWorldOffset());
+    ExpectNear(NiPoint3(1001.0f, 0.0f, -2000.0f) + delta, Find(kSailor)->GetWorldPosition());
+
+    registry->Update(0.125f);
+    EXPECT_EQ(Find(kSailor)->GetPosition(), (QMCellPosition{1002, 2001, 0}));
+    EXPECT_EQ(movement->GetCellOffset(), (QMCellPosition{1, 1, 0}));
+    ExpectNear(NiPoint3(0.0f, 0.0f, 0.0f), movement->GetWorldOffset());
+    EXPECT_EQ(movement->GetCarrierId(), 0u);
+    EXPECT_EQ(movement->GetCarrierOffset(), (QMCellPosition{1002, 2001, 0}));
+}
+
+TEST_F(MultiMoverTest, BoardingAndLeavingThroughTheObjectMessageServices)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    ASSERT_NE(Place(kSailor, kSailorType, 1001, 2000), nullptr);
+    ASSERT_NE(Place(kCargo, kCargoType, 1000, 2001), nullptr);
+    ObjectMessageServices& services = GetObjectMessageServices();
+    EXPECT_FLOAT_EQ(services.GetMultiNudge(kBoat), 0.0f) << "no mover yet";
+    services.AddPassenger(kBoat, kSailor, 1001, 2000, 0);
+    EXPECT_EQ(MovementOf(kSailor)->GetCarrierId(), 0u) << "nothing without a mover";
+
+    Sail(3, 1001, 2000);
+    registry->Update(0.1f);
+    EXPECT_FLOAT_EQ(services.GetMultiNudge(kBoat), 75.0f);
+
+    const NiPoint3 sailorBefore = Find(kSailor)->GetWorldPosition();
+    const NiPoint3 cargoBefore = Find(kCargo)->GetWorldPosition();
+    services.AddPassenger(kBoat, kSailor, 1001, 2000, 0);
+    services.AddPassenger(kBoat, kCargo, 1000, 2001, 0);
+    EXPECT_EQ(MovementOf(kSailor)->GetCarrierId(), kBoat);
+    ExpectNear(sailorBefore + Bias(95.0f), Find(kSailor)->GetWorldPosition());
+    ExpectNear(cargoBefore + Bias(75.0f), Find(kCargo)->GetWorldPosition());
+    EXPECT_EQ(Mover()->GetPassengers().count(kSailor), 1u);
+    EXPECT_EQ(Mover()->GetPassengers().count(kCargo), 1u);
+
+    services.RemovePassenger(kBoat, kSailor);
+    EXPECT_EQ(MovementOf(kSailor)->GetCarrierId(), 0u);
+    EXPECT_EQ(Mover()->GetPassengers().count(kSailor), 0u);
+
+    services.StopMultiMover(kBoat);
+    EXPECT_EQ(Mover()->GetSpeed(), 0);
+    EXPECT_FLOAT_EQ(services.GetMultiNudge(kBoat), 0.0f);
+}
+
+TEST_F(MultiMoverTest, OnlyTheWholeEntriesPresentBecomePassengers)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    MessageBytes bytes = BuildMultiMoveMessage(kBoat, 3, 1001, 2000, 0, {{kCargo, 1002, 2000, 0}});
+    bytes[19] = 9; // the count claims nine entries
+    bytes.push_back(0x12);
+    bytes.push_back(0x34);
+    bytes[1] = static_cast<uint8_t>(bytes.size() >> 8);
+    bytes[2] = static_cast<uint8_t>(bytes.size());
+    Send(bytes);
+    ASSERT_NE(Mover(), nullptr);
+    const MultiPassengerMap& passengers = Mover()->GetPassengers();
+    EXPECT_EQ(passengers.size(), 2u);
+    EXPECT_EQ(passengers.count(kCargo), 1u);
+    EXPECT_EQ(passengers.count(0), 0u) << "no passenger made of zeros";
+}
+
+TEST_F(MultiMoverTest, AShortMessageOrNoRegistryMovesNothing)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    Send(FrameMessage(0xF6, MessageBytes{0x40, 0x00}, true));
+    EXPECT_EQ(Mover(), nullptr) << "serial 0x40000000 is not the boat";
+
+    DestroyMultiMoverRegistry();
+    Sail(3, 1001, 2000);
+    EXPECT_EQ(GetMultiMoverRegistry(), nullptr);
+    registry = CreateMultiMoverRegistry();
+    EXPECT_EQ(registry->Find(kBoat), nullptr);
+}
+
+} // namespace
