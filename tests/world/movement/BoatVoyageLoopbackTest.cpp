@@ -7,6 +7,7 @@
 #include "tests/support/net/LoopbackClient.h"
 #include "tests/support/world/ObjectMessageWorld.h"
 #include "tests/world/multis/MultiTestWorld.h"
+#include "tools/datalib/WorldDataWriter.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/TestShard.h"
@@ -18,7 +19,9 @@
 
 namespace
 {
-constexpr uint32_t kVoyageDeck = 1173;
+// The shard sails the demonstration world's boat; the client side builds the same deck.
+static_assert(scripted_world::kBoatCollection == demo_multis::kBoatCollection);
+constexpr uint32_t kVoyageDeck = demo_multis::kBoatDeckGraphic;
 constexpr float kVoyageFrame = 0.125f;
 
 class BoatVoyageLoopbackTest : public ::testing::Test
@@ -34,9 +37,9 @@ protected:
         }
         scope.world.services.playerMovement = [] { return std::make_shared<RecordingPlayerMovement>(); };
         std::vector<MultiTestAssets::Part> parts;
-        for (int16_t x = -2; x <= 2; ++x)
+        for (int16_t x = -demo_multis::kBoatHalfLength; x <= demo_multis::kBoatHalfLength; ++x)
         {
-            for (int16_t y = -1; y <= 1; ++y)
+            for (int16_t y = -demo_multis::kBoatHalfBeam; y <= demo_multis::kBoatHalfBeam; ++y)
             {
                 parts.push_back({static_cast<uint16_t>(kVoyageDeck), x, y, 0});
             }

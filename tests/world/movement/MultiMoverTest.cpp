@@ -16,22 +16,22 @@
 
 namespace
 {
-constexpr uint32_t kBoatType = 0x4001;
-constexpr uint32_t kCargoType = 3821;
-constexpr uint32_t kSailorType = kMobileTypeBase + 400;
-constexpr uint32_t kBoat = 0x40000100;
-constexpr uint32_t kCargo = 0x40000200;
-constexpr uint32_t kLateCargo = 0x40000300;
-constexpr uint32_t kSailor = 0x00000300;
-constexpr uint32_t kPlayer = 0x00000100;
-constexpr float kTolerance = 1e-3f;
+constexpr uint32_t kMoverBoatType = 0x4001;
+constexpr uint32_t kMoverCargoType = 3821;
+constexpr uint32_t kMoverSailorType = kMobileTypeBase + 400;
+constexpr uint32_t kMoverBoat = 0x40000100;
+constexpr uint32_t kMoverCargo = 0x40000200;
+constexpr uint32_t kMoverLateCargo = 0x40000300;
+constexpr uint32_t kMoverSailor = 0x00000300;
+constexpr uint32_t kMoverPlayer = 0x00000100;
+constexpr float kMoverTolerance = 1e-3f;
 
 class MultiMoverTest : public ::testing::Test
 {
 protected:
     MultiMoverTest()
     {
-        for (uint32_t type : {kBoatType, kCargoType, kSailorType})
+        for (uint32_t type : {kMoverBoatType, kMoverCargoType, kMoverSailorType})
         {
             scope.world.services.AddDefinition(type);
         }
@@ -48,12 +48,12 @@ protected:
 
     QMObjectPtr Place(uint32_t serial, uint32_t type, int32_t x, int32_t y, int32_t z = 0)
     {
-        QMObjectCreateInfo info(serial, 0, type, true, 0, x, y, z, 0, false, type >= kMobileTypeBase);
+        QMObjectCreateInfo info(serial, 0, type, true, 0, x, y, z, 0, false, false);
         return manager().CreateAndPlace(info);
     }
     QMObjectPtr Boat(int32_t x, int32_t y)
     {
-        QMObjectPtr boat = Place(kBoat, kBoatType, x, y);
+        QMObjectPtr boat = Place(kMoverBoat, kMoverBoatType, x, y);
         if (boat != nullptr)
         {
             boat->AddComponent(kComponentMulti,
@@ -73,9 +73,9 @@ protected:
     void Send(const MessageBytes& bytes) { scope.movement->Receive_MULTI_MOVE(ReceiveBuilt(bytes, true)); }
     void Sail(uint8_t speed, uint16_t x, uint16_t y, const std::vector<MultiMoveEntry>& entries = {})
     {
-        Send(BuildMultiMoveMessage(kBoat, speed, x, y, 0, entries));
+        Send(BuildMultiMoveMessage(kMoverBoat, speed, x, y, 0, entries));
     }
-    MultiMover* Mover() { return registry->Find(kBoat); }
+    MultiMover* Mover() { return registry->Find(kMoverBoat); }
     int RadarFlags()
     {
         const std::vector<std::string>& log = scope.services.log;
@@ -86,56 +86,58 @@ protected:
     static NiPoint3 CellWorld(float x, float y, float z = 0.0f) { return CellToWorld(NiPoint3(x, y, z)); }
     static void ExpectNear(const NiPoint3& expected, const NiPoint3& actual)
     {
-        EXPECT_NEAR(expected.x, actual.x, kTolerance);
-        EXPECT_NEAR(expected.y, actual.y, kTolerance);
-        EXPECT_NEAR(expected.z, actual.z, kTolerance);
+        EXPECT_NEAR(expected.x, actual.x, kMoverTolerance);
+        EXPECT_NEAR(expected.y, actual.y, kMoverTolerance);
+        EXPECT_NEAR(expected.z, actual.z, kMoverTolerance);
     }
 
+    // Before the scope: the boat's marker component writes to it while the objects go.
+    std::vector<std::string> componentLog;
     ScopedObjectMessageWorld scope;
     MultiMoverRegistry* registry = nullptr;
-    std::vector<std::string> componentLog;
 };
 
-struct SpeedCase
+struct MoverSpeedCase
 {
     uint8_t speed;
     float duration;
 };
 
-class MultiMoverSpeedTest : public MultiMoverTest, public ::testing::WithParamInterface<SpeedCase>
+class MultiMoverSpeedTest : public MultiMoverTest, public ::testing::WithParamInterface<MoverSpeedCase>
 {
 };
 
 TEST_P(MultiMoverSpeedTest, TheStepSlidesOverTheSpeedsDurationAndLandsOnTheNewCell)
 {
-    const SpeedCase c = GetParam();
+    const MoverSpeedCase c = GetParam();
     ASSERT_NE(Boat(1000, 2000), nullptr);
-    ASSERT_NE(Place(kCargo, kCargoType, 1001, 2000), nullptr);
-    Sail(c.speed, 1001, 2000, {{kCargo, 1002, 2000, 0}});
+    ASSERT_NE(Place(kMoverCargo, kMoverCargoType, 1001, 2000), nullptr);
+    Sail(c.speed, 1001, 2000, {{kMoverCargo, 1002, 2000, 0}});
     ASSERT_NE(Mover(), nullptr);
     EXPECT_FLOAT_EQ(MultiMover::GetStepDuration(c.speed), c.duration);
 
     registry->Update(c.duration * 0.5f);
-    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0})) << "cells change only at the end";
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}))
+        << "cells change only at the end";
     EXPECT_FLOAT_EQ(Mover()->GetNudge(), 75.0f);
-    ExpectNear(CellWorld(1000.5f, 2000.0f) + Bias(75.0f), Find(kBoat)->GetWorldPosition());
-    ExpectNear(CellWorld(1001.5f, 2000.0f) + Bias(75.0f), Find(kCargo)->GetWorldPosition());
+    ExpectNear(CellWorld(1000.5f, 2000.0f) + Bias(75.0f), Find(kMoverBoat)->GetWorldPosition());
+    ExpectNear(CellWorld(1001.5f, 2000.0f) + Bias(75.0f), Find(kMoverCargo)->GetWorldPosition());
 
     registry->Update(c.duration * 0.5f);
-    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
-    EXPECT_EQ(Find(kCargo)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
-    ExpectNear(CellWorld(1001.0f, 2000.0f), Find(kBoat)->GetWorldPosition());
-    ExpectNear(CellWorld(1002.0f, 2000.0f), Find(kCargo)->GetWorldPosition());
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
+    EXPECT_EQ(Find(kMoverCargo)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
+    ExpectNear(CellWorld(1001.0f, 2000.0f), Find(kMoverBoat)->GetWorldPosition());
+    ExpectNear(CellWorld(1002.0f, 2000.0f), Find(kMoverCargo)->GetWorldPosition());
     EXPECT_EQ(Mover()->GetSpeed(), 0);
     EXPECT_FLOAT_EQ(Mover()->GetNudge(), 0.0f);
     std::vector<QMObjectPtr> cell;
     ASSERT_TRUE(manager().GetObjectsAt(1002, 2000, cell));
-    EXPECT_EQ(cell, std::vector<QMObjectPtr>{Find(kCargo)}) << "the cargo moved in the grid";
+    EXPECT_EQ(cell, std::vector<QMObjectPtr>{Find(kMoverCargo)}) << "the cargo moved in the grid";
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, MultiMoverSpeedTest,
-                         ::testing::Values(SpeedCase{1, 1.0f}, SpeedCase{2, 1.0f}, SpeedCase{3, 0.5f},
-                                           SpeedCase{4, 0.25f}));
+                         ::testing::Values(MoverSpeedCase{1, 1.0f}, MoverSpeedCase{2, 1.0f},
+                                           MoverSpeedCase{3, 0.5f}, MoverSpeedCase{4, 0.25f}));
 
 TEST_F(MultiMoverTest, AStepIsNotCompleteJustBeforeItsDuration)
 {
@@ -143,45 +145,45 @@ TEST_F(MultiMoverTest, AStepIsNotCompleteJustBeforeItsDuration)
     Sail(3, 1001, 2000);
     registry->Update(0.3f);
     registry->Update(0.19f);
-    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
     registry->Update(0.02f);
-    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
 }
 
 TEST_F(MultiMoverTest, AStepInterruptedByTheNextMessageCompletesFirst)
 {
     ASSERT_NE(Boat(1000, 2000), nullptr);
-    ASSERT_NE(Place(kCargo, kCargoType, 1001, 2000), nullptr);
-    Sail(3, 1001, 2000, {{kCargo, 1002, 2000, 0}});
+    ASSERT_NE(Place(kMoverCargo, kMoverCargoType, 1001, 2000), nullptr);
+    Sail(3, 1001, 2000, {{kMoverCargo, 1002, 2000, 0}});
     registry->Update(0.1f);
-    Sail(3, 1002, 2000, {{kCargo, 1003, 2000, 0}});
+    Sail(3, 1002, 2000, {{kMoverCargo, 1003, 2000, 0}});
 
-    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
-    EXPECT_EQ(Find(kCargo)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
-    ExpectNear(CellWorld(1001.0f, 2000.0f), Find(kBoat)->GetWorldPosition());
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
+    EXPECT_EQ(Find(kMoverCargo)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
+    ExpectNear(CellWorld(1001.0f, 2000.0f), Find(kMoverBoat)->GetWorldPosition());
     EXPECT_EQ(Mover()->GetSpeed(), 3);
     EXPECT_FLOAT_EQ(Mover()->GetElapsed(), 0.0f);
     ExpectNear(NiPoint3(1001.0f, 2000.0f, 0.0f), Mover()->GetStart());
     ExpectNear(NiPoint3(1002.0f, 2000.0f, 0.0f), Mover()->GetEnd());
 
     registry->Update(0.5f);
-    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
-    EXPECT_EQ(Find(kCargo)->GetPosition(), (QMCellPosition{1003, 2000, 0}));
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
+    EXPECT_EQ(Find(kMoverCargo)->GetPosition(), (QMCellPosition{1003, 2000, 0}));
 }
 
 TEST_F(MultiMoverTest, SpeedZeroStoresAStoppedMoverAndMovesNothing)
 {
     ASSERT_NE(Boat(1000, 2000), nullptr);
-    ASSERT_NE(Place(kCargo, kCargoType, 1001, 2000), nullptr);
-    Sail(0, 1001, 2000, {{kCargo, 1002, 2000, 0}});
+    ASSERT_NE(Place(kMoverCargo, kMoverCargoType, 1001, 2000), nullptr);
+    Sail(0, 1001, 2000, {{kMoverCargo, 1002, 2000, 0}});
     ASSERT_NE(Mover(), nullptr);
     EXPECT_EQ(Mover()->GetSpeed(), 0);
     EXPECT_EQ(Mover()->GetPassengers().size(), 2u);
 
     EXPECT_FALSE(registry->Update(1.0f));
-    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
-    ExpectNear(CellWorld(1000.0f, 2000.0f), Find(kBoat)->GetWorldPosition());
-    EXPECT_EQ(Find(kCargo)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
+    ExpectNear(CellWorld(1000.0f, 2000.0f), Find(kMoverBoat)->GetWorldPosition());
+    EXPECT_EQ(Find(kMoverCargo)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
     EXPECT_EQ(RadarFlags(), 0);
 }
 
@@ -192,25 +194,25 @@ TEST_F(MultiMoverTest, AnInvalidSpeedFreezesTheMoverUntilItIsStopped)
     ASSERT_NE(Mover(), nullptr);
     EXPECT_FALSE(Mover()->IsValid());
     registry->Update(1.0f);
-    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
 
     Sail(3, 1002, 2000);
     EXPECT_EQ(Mover()->GetSpeed(), 5) << "ignored while invalid";
     registry->Update(1.0f);
-    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1000, 2000, 0}));
 
-    registry->Stop(kBoat);
+    registry->Stop(kMoverBoat);
     EXPECT_TRUE(Mover()->IsValid());
     Sail(3, 1002, 2000);
     registry->Update(0.5f);
-    EXPECT_EQ(Find(kBoat)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
 }
 
 TEST_F(MultiMoverTest, NoMoverIsMadeForAMissingObjectOrOneWithoutAMultiComponent)
 {
     Sail(3, 1001, 2000);
     EXPECT_EQ(Mover(), nullptr);
-    ASSERT_NE(Place(kBoat, kBoatType, 1000, 2000), nullptr);
+    ASSERT_NE(Place(kMoverBoat, kMoverBoatType, 1000, 2000), nullptr);
     Sail(3, 1001, 2000);
     EXPECT_EQ(Mover(), nullptr);
     EXPECT_EQ(registry->GetMoverCount(), 0u);
@@ -219,31 +221,32 @@ TEST_F(MultiMoverTest, NoMoverIsMadeForAMissingObjectOrOneWithoutAMultiComponent
 TEST_F(MultiMoverTest, APassengerMissingFromTheNextMessageLeavesTheBoat)
 {
     ASSERT_NE(Boat(1000, 2000), nullptr);
-    ASSERT_NE(Place(kSailor, kSailorType, 1001, 2000), nullptr);
-    Sail(3, 1001, 2000, {{kSailor, 1002, 2000, 0}});
-    EXPECT_EQ(Find(kSailor)->GetMultiId(), kBoat);
-    EXPECT_EQ(MovementOf(kSailor)->GetCarrierId(), kBoat);
-    EXPECT_EQ(MovementOf(kSailor)->GetCarrierOffset(), (QMCellPosition{1002, 2000, 0}));
+    ASSERT_NE(Place(kMoverSailor, kMoverSailorType, 1001, 2000), nullptr);
+    Sail(3, 1001, 2000, {{kMoverSailor, 1002, 2000, 0}});
+    EXPECT_EQ(Find(kMoverSailor)->GetMultiId(), kMoverBoat);
+    EXPECT_EQ(MovementOf(kMoverSailor)->GetCarrierId(), kMoverBoat);
+    EXPECT_EQ(MovementOf(kMoverSailor)->GetCarrierOffset(), (QMCellPosition{1002, 2000, 0}));
 
     registry->Update(0.2f);
     Sail(0, 1001, 2000);
-    EXPECT_EQ(Find(kSailor)->GetMultiId(), 0u);
-    EXPECT_EQ(MovementOf(kSailor)->GetCarrierId(), 0u);
-    EXPECT_EQ(Mover()->GetPassengers().count(kSailor), 0u);
-    EXPECT_EQ(Find(kSailor)->GetPosition(), (QMCellPosition{1002, 2000, 0})) << "its last step completed";
+    EXPECT_EQ(Find(kMoverSailor)->GetMultiId(), 0u);
+    EXPECT_EQ(MovementOf(kMoverSailor)->GetCarrierId(), 0u);
+    EXPECT_EQ(Mover()->GetPassengers().count(kMoverSailor), 0u);
+    EXPECT_EQ(Find(kMoverSailor)->GetPosition(), (QMCellPosition{1002, 2000, 0}))
+        << "its last step completed";
 }
 
 TEST_F(MultiMoverTest, APassengerCreatedLaterMovesWithTheBoat)
 {
     ASSERT_NE(Boat(1000, 2000), nullptr);
-    Sail(3, 1001, 2000, {{kLateCargo, 1002, 2000, 0}});
-    EXPECT_EQ(Mover()->GetPassengers().count(kLateCargo), 1u);
+    Sail(3, 1001, 2000, {{kMoverLateCargo, 1002, 2000, 0}});
+    EXPECT_EQ(Mover()->GetPassengers().count(kMoverLateCargo), 1u);
 
-    ASSERT_NE(Place(kLateCargo, kCargoType, 1001, 2000), nullptr);
+    ASSERT_NE(Place(kMoverLateCargo, kMoverCargoType, 1001, 2000), nullptr);
     registry->Update(0.25f);
-    ExpectNear(CellWorld(1001.5f, 2000.0f) + Bias(75.0f), Find(kLateCargo)->GetWorldPosition());
+    ExpectNear(CellWorld(1001.5f, 2000.0f) + Bias(75.0f), Find(kMoverLateCargo)->GetWorldPosition());
     registry->Update(0.25f);
-    EXPECT_EQ(Find(kLateCargo)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
+    EXPECT_EQ(Find(kMoverLateCargo)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
 }
 
 TEST_F(MultiMoverTest, ThePlayerOnBoardMovesTheGridCentreAtTheStartAndTheWorldCentreAtTheEnd)
@@ -252,10 +255,10 @@ TEST_F(MultiMoverTest, ThePlayerOnBoardMovesTheGridCentreAtTheStartAndTheWorldCe
     ASSERT_NE(world, nullptr);
     world->SetCenter(1000, 2000);
     ASSERT_NE(Boat(1000, 2000), nullptr);
-    QMObjectCreateInfo info(kPlayer, 0, kSailorType, true, 0, 1001, 2000, 0, 2, false, false);
+    QMObjectCreateInfo info(kMoverPlayer, 0, kMoverSailorType, true, 0, 1001, 2000, 0, 2, false, false);
     ASSERT_NE(manager().CreatePlayer(info), nullptr);
 
-    Sail(3, 1001, 2000, {{kPlayer, 1002, 2000, 0}});
+    Sail(3, 1001, 2000, {{kMoverPlayer, 1002, 2000, 0}});
     int32_t x = 0;
     int32_t y = 0;
     ASSERT_TRUE(manager().GetGridCenter(x, y));
@@ -290,19 +293,19 @@ TEST_F(MultiMoverTest, TheRadarIsRedrawnOnTheFirstAndTheLastFrameOfAStep)
 TEST_F(MultiMoverTest, CarriedMovementComponentsFollowTheStep)
 {
     ASSERT_NE(Boat(1000, 2000), nullptr);
-    ASSERT_NE(Place(kSailor, kSailorType, 1001, 2000), nullptr);
-    Sail(4, 1001, 2001, {{kSailor, 1002, 2001, 0}});
-    const std::shared_ptr<QMObjectComponentMovement> movement = MovementOf(kSailor);
+    ASSERT_NE(Place(kMoverSailor, kMoverSailorType, 1001, 2000), nullptr);
+    Sail(4, 1001, 2001, {{kMoverSailor, 1002, 2001, 0}});
+    const std::shared_ptr<QMObjectComponentMovement> movement = MovementOf(kMoverSailor);
     ASSERT_NE(movement, nullptr);
 
-    const NiPoint3 before = Find(kBoat)->GetWorldPosition();
+    const NiPoint3 before = Find(kMoverBoat)->GetWorldPosition();
     registry->Update(0.125f);
     const NiPoint3 delta = CellWorld(1000.5f, 2000.5f) + Bias(75.0f) - before;
     ExpectNear(delta, movement->GetWorldOffset());
-    ExpectNear(NiPoint3(1001.0f, 0.0f, -2000.0f) + delta, Find(kSailor)->GetWorldPosition());
+    ExpectNear(NiPoint3(1001.0f, 0.0f, -2000.0f) + delta, Find(kMoverSailor)->GetWorldPosition());
 
     registry->Update(0.125f);
-    EXPECT_EQ(Find(kSailor)->GetPosition(), (QMCellPosition{1002, 2001, 0}));
+    EXPECT_EQ(Find(kMoverSailor)->GetPosition(), (QMCellPosition{1002, 2001, 0}));
     EXPECT_EQ(movement->GetCellOffset(), (QMCellPosition{1, 1, 0}));
     ExpectNear(NiPoint3(0.0f, 0.0f, 0.0f), movement->GetWorldOffset());
     EXPECT_EQ(movement->GetCarrierId(), 0u);
@@ -312,41 +315,41 @@ TEST_F(MultiMoverTest, CarriedMovementComponentsFollowTheStep)
 TEST_F(MultiMoverTest, BoardingAndLeavingThroughTheObjectMessageServices)
 {
     ASSERT_NE(Boat(1000, 2000), nullptr);
-    ASSERT_NE(Place(kSailor, kSailorType, 1001, 2000), nullptr);
-    ASSERT_NE(Place(kCargo, kCargoType, 1000, 2001), nullptr);
+    ASSERT_NE(Place(kMoverSailor, kMoverSailorType, 1001, 2000), nullptr);
+    ASSERT_NE(Place(kMoverCargo, kMoverCargoType, 1000, 2001), nullptr);
     ObjectMessageServices& services = GetObjectMessageServices();
-    EXPECT_FLOAT_EQ(services.GetMultiNudge(kBoat), 0.0f) << "no mover yet";
-    services.AddPassenger(kBoat, kSailor, 1001, 2000, 0);
-    EXPECT_EQ(MovementOf(kSailor)->GetCarrierId(), 0u) << "nothing without a mover";
+    EXPECT_FLOAT_EQ(services.GetMultiNudge(kMoverBoat), 0.0f) << "no mover yet";
+    services.AddPassenger(kMoverBoat, kMoverSailor, 1001, 2000, 0);
+    EXPECT_EQ(MovementOf(kMoverSailor)->GetCarrierId(), 0u) << "nothing without a mover";
 
     Sail(3, 1001, 2000);
     registry->Update(0.1f);
-    EXPECT_FLOAT_EQ(services.GetMultiNudge(kBoat), 75.0f);
+    EXPECT_FLOAT_EQ(services.GetMultiNudge(kMoverBoat), 75.0f);
 
-    const NiPoint3 sailorBefore = Find(kSailor)->GetWorldPosition();
-    const NiPoint3 cargoBefore = Find(kCargo)->GetWorldPosition();
-    services.AddPassenger(kBoat, kSailor, 1001, 2000, 0);
-    services.AddPassenger(kBoat, kCargo, 1000, 2001, 0);
-    EXPECT_EQ(MovementOf(kSailor)->GetCarrierId(), kBoat);
-    ExpectNear(sailorBefore + Bias(95.0f), Find(kSailor)->GetWorldPosition());
-    ExpectNear(cargoBefore + Bias(75.0f), Find(kCargo)->GetWorldPosition());
-    EXPECT_EQ(Mover()->GetPassengers().count(kSailor), 1u);
-    EXPECT_EQ(Mover()->GetPassengers().count(kCargo), 1u);
+    const NiPoint3 sailorBefore = Find(kMoverSailor)->GetWorldPosition();
+    const NiPoint3 cargoBefore = Find(kMoverCargo)->GetWorldPosition();
+    services.AddPassenger(kMoverBoat, kMoverSailor, 1001, 2000, 0);
+    services.AddPassenger(kMoverBoat, kMoverCargo, 1000, 2001, 0);
+    EXPECT_EQ(MovementOf(kMoverSailor)->GetCarrierId(), kMoverBoat);
+    ExpectNear(sailorBefore + Bias(95.0f), Find(kMoverSailor)->GetWorldPosition());
+    ExpectNear(cargoBefore + Bias(75.0f), Find(kMoverCargo)->GetWorldPosition());
+    EXPECT_EQ(Mover()->GetPassengers().count(kMoverSailor), 1u);
+    EXPECT_EQ(Mover()->GetPassengers().count(kMoverCargo), 1u);
 
-    services.RemovePassenger(kBoat, kSailor);
-    EXPECT_EQ(MovementOf(kSailor)->GetCarrierId(), 0u);
-    EXPECT_EQ(Mover()->GetPassengers().count(kSailor), 0u);
+    services.RemovePassenger(kMoverBoat, kMoverSailor);
+    EXPECT_EQ(MovementOf(kMoverSailor)->GetCarrierId(), 0u);
+    EXPECT_EQ(Mover()->GetPassengers().count(kMoverSailor), 0u);
 
-    services.StopMultiMover(kBoat);
+    services.StopMultiMover(kMoverBoat);
     EXPECT_EQ(Mover()->GetSpeed(), 0);
-    EXPECT_FLOAT_EQ(services.GetMultiNudge(kBoat), 0.0f);
+    EXPECT_FLOAT_EQ(services.GetMultiNudge(kMoverBoat), 0.0f);
 }
 
 TEST_F(MultiMoverTest, OnlyTheWholeEntriesPresentBecomePassengers)
 {
     ASSERT_NE(Boat(1000, 2000), nullptr);
-    MessageBytes bytes = BuildMultiMoveMessage(kBoat, 3, 1001, 2000, 0, {{kCargo, 1002, 2000, 0}});
-    bytes[19] = 9; // the count claims nine entries
+    MessageBytes bytes = BuildMultiMoveMessage(kMoverBoat, 3, 1001, 2000, 0, {{kMoverCargo, 1002, 2000, 0}});
+    bytes[17] = 9; // the count claims nine entries
     bytes.push_back(0x12);
     bytes.push_back(0x34);
     bytes[1] = static_cast<uint8_t>(bytes.size() >> 8);
@@ -355,7 +358,7 @@ TEST_F(MultiMoverTest, OnlyTheWholeEntriesPresentBecomePassengers)
     ASSERT_NE(Mover(), nullptr);
     const MultiPassengerMap& passengers = Mover()->GetPassengers();
     EXPECT_EQ(passengers.size(), 2u);
-    EXPECT_EQ(passengers.count(kCargo), 1u);
+    EXPECT_EQ(passengers.count(kMoverCargo), 1u);
     EXPECT_EQ(passengers.count(0), 0u) << "no passenger made of zeros";
 }
 
@@ -369,7 +372,7 @@ TEST_F(MultiMoverTest, AShortMessageOrNoRegistryMovesNothing)
     Sail(3, 1001, 2000);
     EXPECT_EQ(GetMultiMoverRegistry(), nullptr);
     registry = CreateMultiMoverRegistry();
-    EXPECT_EQ(registry->Find(kBoat), nullptr);
+    EXPECT_EQ(registry->Find(kMoverBoat), nullptr);
 }
 
 } // namespace
