@@ -375,4 +375,97 @@ TEST_F(MultiMoverTest, AShortMessageOrNoRegistryMovesNothing)
     EXPECT_EQ(registry->Find(kMoverBoat), nullptr);
 }
 
+struct MoverGraphicsCase
+{
+    int32_t kind;
+    bool rebuilt;
+};
+
+// A graphics component that logs its scene changes and the owner's multi id at each rebuild.
+class MoverLoggingGraphics final : public IQMObjectGraphics
+{
+public:
+    explicit MoverLoggingGraphics(int32_t kind) : m_kind(kind) {}
+    bool Attach(const std::shared_ptr<IQMObject>& owner,
+                const std::shared_ptr<const IQMObjectDefinition>&) override
+    {
+        m_owner = owner;
+        return true;
+    }
+    bool Detach() override { return true; }
+    int32_t GetType() const override { return kComponentGraphics; }
+    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
+    void OnObjectChanged(int32_t) override {}
+    bool IsReady() const override { return true; }
+    int32_t GetKind() const override { return m_kind; }
+    void Build() override
+    {
+        const std::shared_ptr<IQMObject> owner = m_owner.lock();
+        log.push_back("build " + std::to_string(owner != nullptr ? owner->GetMultiId() : 0));
+        built = true;
+    }
+    void Unbuild() override
+    {
+        log.push_back("unbuild");
+        built = false;
+    }
+    bool IsBuilt() const override { return built; }
+    void AttachToNode(NiNode* node, bool) override
+    {
+        log.push_back("attach");
+        attachedTo = node;
+    }
+    void RefreshPlacement() override {}
+    void SetMultiId(uint64_t) override {}
+
+    bool built = true;
+    NiNode* attachedTo = nullptr;
+    std::vector<std::string> log;
+
+private:
+    int32_t m_kind;
+    std::weak_ptr<IQMObject> m_owner;
+};
+
+class MultiMoverGraphicsTest : public MultiMoverTest, public ::testing::WithParamInterface<MoverGraphicsCase>
+{
+};
+
+TEST_P(MultiMoverGraphicsTest, BoardingAndLeavingRebuildShownTilesInThePickLayer)
+{
+    const MoverGraphicsCase c = GetParam();
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    const QMObjectPtr cargo = Place(kMoverCargo, kMoverCargoType, 1001, 2000);
+    ASSERT_NE(cargo, nullptr);
+    cargo->RemoveComponent(kComponentGraphics);
+    auto graphics = std::make_shared<MoverLoggingGraphics>(c.kind);
+    ASSERT_TRUE(graphics->Attach(cargo, nullptr));
+    ASSERT_TRUE(cargo->AddComponent(kComponentGraphics, graphics));
+
+    Sail(0, 1001, 2000, {{kMoverCargo, 1002, 2000, 0}});
+    EXPECT_EQ(cargo->GetMultiId(), kMoverBoat);
+    const std::string boarded = "build " + std::to_string(kMoverBoat);
+    EXPECT_EQ(graphics->log, c.rebuilt ? (std::vector<std::string>{"unbuild", boarded, "attach"})
+                                       : std::vector<std::string>{});
+    EXPECT_EQ(graphics->attachedTo,
+              c.rebuilt ? scope.world.rendering->GetLayerRoot(kSceneLayerPick) : nullptr);
+
+    graphics->log.clear();
+    Sail(0, 1001, 2000);
+    EXPECT_EQ(cargo->GetMultiId(), 0u);
+    EXPECT_EQ(graphics->log, c.rebuilt ? (std::vector<std::string>{"unbuild", "build 0", "attach"})
+                                       : std::vector<std::string>{});
+
+    graphics->log.clear();
+    graphics->built = false;
+    Sail(0, 1001, 2000, {{kMoverCargo, 1002, 2000, 0}});
+    EXPECT_EQ(cargo->GetMultiId(), kMoverBoat);
+    EXPECT_TRUE(graphics->log.empty()) << "hidden graphics are left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MultiMoverGraphicsTest,
+                         ::testing::Values(MoverGraphicsCase{kGraphicsSprite, true},
+                                           MoverGraphicsCase{kGraphicsAnimatedTile, true},
+                                           MoverGraphicsCase{kGraphicsMobileAnimation, false},
+                                           MoverGraphicsCase{kGraphicsCorpseAnimation, false}));
 } // namespace
