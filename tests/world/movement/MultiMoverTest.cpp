@@ -366,7 +366,7 @@ TEST_F(MultiMoverTest, AShortMessageOrNoRegistryMovesNothing)
 {
     ASSERT_NE(Boat(1000, 2000), nullptr);
     Send(FrameMessage(0xF6, MessageBytes{0x40, 0x00}, true));
-    EXPECT_EQ(Mover(), nullptr) << "serial 0x40000000 is not the boat";
+    EXPECT_EQ(Mover(), nullptr) << "a message cut inside the serial names no boat";
 
     DestroyMultiMoverRegistry();
     Sail(3, 1001, 2000);
