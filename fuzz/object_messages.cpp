@@ -1,11 +1,14 @@
 // Fuzz target for the object creation, update, equipment, move-answer, container and world-state
-// (effect, animation, death, light, weather) messages: the input is
+// (effect, animation, death, light, weather) and boat (0xF6) messages: the input is
 // a sequence of messages, each a selector byte, a 1-byte body length and the body; they run in
 // order against one object manager and its player, so later messages update, move and delete
-// what earlier ones made. One selector plays a frame of the movement instead of a message.
+// what earlier ones made. One selector plays a frame of the movement and the boats instead of a
+// message. The object a boat message names is made a multi first, so that it gets a mover.
 #include "net/buffers/BasicNetBuffer.h"
 #include "world/definitions/QMObjectDefinitionBase.h"
+#include "world/movement/MultiMover.h"
 #include "world/movement/QMMovementManager.h"
+#include "world/objects/IQMObject.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectMessageServices.h"
 #include "world/objects/QMContainerManager.h"
@@ -73,6 +76,25 @@ public:
     bool OpenNumberedWindow(uint64_t, const char*) override { return true; }
 };
 
+// Marks an object as a multi, as a multi component would.
+class FuzzMultiMarker final : public IQMObjectComponent
+{
+public:
+    bool Attach(const std::shared_ptr<IQMObject>& owner,
+                const std::shared_ptr<const IQMObjectDefinition>&) override
+    {
+        m_owner = owner;
+        return true;
+    }
+    bool Detach() override { return true; }
+    int32_t GetType() const override { return kComponentMulti; }
+    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
+    void OnObjectChanged(int32_t) override {}
+
+private:
+    std::weak_ptr<IQMObject> m_owner;
+};
+
 struct Handler
 {
     uint8_t id;
@@ -88,7 +110,7 @@ constexpr Handler kHandlers[] = {
     {0x21, false, false}, {0x00, false, false}, {0x25, false, false}, {0x3C, true, false},
     {0x70, false, false}, {0xC0, false, false}, {0xC7, false, false}, {0x6E, false, false},
     {0xE2, false, false}, {0xAF, false, false}, {0x2C, false, false}, {0x4F, false, false},
-    {0x4E, false, false}, {0x65, false, false}};
+    {0x4E, false, false}, {0x65, false, false}, {0xF6, true, false}};
 constexpr size_t kFrameSelector = 17;
 
 void Dispatch(size_t which, const QMNetMessageReceivePtr& message, QMMovementManager& movement,
@@ -183,6 +205,9 @@ void Dispatch(size_t which, const QMNetMessageReceivePtr& message, QMMovementMan
     case 29:
         objects.HandleWeather(message);
         break;
+    case 30:
+        movement.Receive_MULTI_MOVE(message);
+        break;
     default:
         break;
     }
@@ -205,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QMMovementManager* const movement = CreateMovementManager();
     QMEquipmentManager* const equipment = CreateEquipmentManager();
     QMContainerManager* const containers = CreateContainerManager();
+    MultiMoverRegistry* const boats = CreateMultiMoverRegistry();
     objects->SetGridCenter(1000, 1000);
     QMObjectCreateInfo playerInfo(1, 0, 10000400, true, 0, 1000, 1000, 0, 2, false, false);
     objects->CreatePlayer(playerInfo);
@@ -223,10 +249,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             // The body's length is the frame time in hundredths of a second.
             movement->Update(static_cast<float>(length) * 0.01f);
+            boats->Update(static_cast<float>(length) * 0.01f);
             offset += length;
             continue;
         }
         const Handler& handler = kHandlers[which];
+        if (handler.id == 0xF6 && length >= 4)
+        {
+            const uint8_t* serial = data + offset;
+            const QMObjectPtr boat = objects->FindObject(
+                MakeObjectId(static_cast<uint32_t>(serial[0]) << 24 | static_cast<uint32_t>(serial[1]) << 16 |
+                                 static_cast<uint32_t>(serial[2]) << 8 | serial[3],
+                             0));
+            if (boat != nullptr && !boat->HasComponent(kComponentMulti))
+            {
+                auto marker = std::make_shared<FuzzMultiMarker>();
+                marker->Attach(boat, nullptr);
+                boat->AddComponent(kComponentMulti, marker);
+            }
+        }
         auto buffer = std::make_shared<BasicNetBuffer>();
         buffer->Append(&handler.id, 1);
         if (handler.variable)
@@ -269,6 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     DestroyObjectManager();
+    DestroyMultiMoverRegistry();
     DestroyContainerManager();
     DestroyEquipmentManager();
     DestroyMovementManager();

@@ -14,6 +14,7 @@
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaVariablePath.h"
 #include "world/data/QMWorldManager.h"
+#include "world/movement/MultiMover.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMObjectManager.h"
 
@@ -60,6 +61,10 @@ void PlayState::Update(uint32_t elapsedMs)
     if (QMMovementManager* const movement = GetMovementManager())
     {
         movement->Update(seconds);
+    }
+    if (MultiMoverRegistry* const boats = GetMultiMoverRegistry())
+    {
+        boats->Update(seconds);
     }
     // Moves in progress (s).
     if (QMWorldViewer* const viewer = QMWorldViewer::GetInstance())

@@ -44,6 +44,7 @@
 #include "render/components/HueManager.h"
 #include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
+#include "world/movement/MultiMover.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectManager.h"
@@ -120,6 +121,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // Message-handler objects, in their fixed order, ending with the list of moves in progress.
     DestroyEquipmentManager();
     DestroyMovementManager(); // empties its component list first
+    DestroyMultiMoverRegistry();
     HandlerInstance<MobileStatusPacketHandler>::Destroy();
     HandlerInstance<SkillsMessageHandler>::Destroy();
     HandlerInstance<ChatPacketHandler>::Destroy();

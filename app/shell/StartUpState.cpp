@@ -69,6 +69,7 @@
 #include "world/definitions/QMTerrainDefinitionBinaryFactory.h"
 #include "world/definitions/QMTextureFactory.h"
 #include "world/definitions/QMWaypointInitDataBinaryFactory.h"
+#include "world/movement/MultiMover.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/QMContainerManager.h"
 #include "world/objects/QMEquipmentManager.h"
@@ -178,6 +179,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     // equipment, movement and container managers, the target and combat handlers, then:
     CreateEquipmentManager()->RegisterHandlers();
     CreateMovementManager()->RegisterHandlers();
+    CreateMultiMoverRegistry(); // boats, moved by 0xF6
     CreateContainerManager()->RegisterHandlers();
     RegisterContainerScriptFunctions(interfaceHost); // "IsInPlayerBackPack", "GetParentContainer"
     HandlerInstance<TargetPacketHandler>::Create()->RegisterHandlers();

@@ -1,6 +1,7 @@
-// The demonstration world's house: a multi collection of a small stone foundation with corner
-// posts, and the object definitions of its tiles and of the tiles the test shard's house design
-// adds. Text ids lie in the range the other demo records use for invented names.
+// The demonstration world's house and boat: multi collections of a small stone foundation with
+// corner posts and of a deck with a mast, and the object definitions of their tiles and of the
+// tiles the test shard's house design adds. Text ids lie in the range the other demo records use for invented
+// names.
 #include "tools/datalib/WorldDataWriter.h"
 
 using namespace demo_multis;
@@ -48,4 +49,20 @@ void AddDemoMultis(WorldDataSet& data)
         }
     }
     data.AddMultiCollection(kHouseCollection, house);
+
+    addTile(kBoatDeckGraphic, "oak deck", kDemoMultiSurfaceFlag, 0);
+    addTile(kBoatMastGraphic, "oak mast", kDemoMultiImpassableFlag, 20);
+    MultiCollectionRecord boat;
+    boat.collectionId = kBoatCollection;
+    for (int16_t x = -kBoatHalfLength; x <= kBoatHalfLength; ++x)
+    {
+        for (int16_t y = -kBoatHalfBeam; y <= kBoatHalfBeam; ++y)
+        {
+            boat.components.push_back(
+                MultiComponentRecord{static_cast<uint16_t>(kBoatDeckGraphic), x, y, 0, 0, 0, {}});
+        }
+    }
+    boat.components.push_back(
+        MultiComponentRecord{static_cast<uint16_t>(kBoatMastGraphic), 0, 0, 1, 0, 0, {}});
+    data.AddMultiCollection(kBoatCollection, boat);
 }

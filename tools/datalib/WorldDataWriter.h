@@ -202,8 +202,9 @@ constexpr uint32_t kTentMulti = 9002;
 // carry the container flag) and the items it puts into them; part of MakeDemoWorldData.
 void AddDemoContainerObjects(WorldDataSet& data);
 
-// The demonstration house the test shard places near the player: its multi collection and the
-// object definitions of its tiles and of its design's tiles; part of MakeDemoWorldData.
+// The demonstration house the test shard places near the player and the boat it sails: their
+// multi collections and the object definitions of their tiles and of the house design's tiles;
+// part of MakeDemoWorldData.
 void AddDemoMultis(WorldDataSet& data);
 
 namespace demo_multis
@@ -214,6 +215,12 @@ constexpr uint32_t kFoundationGraphic = 1171;
 constexpr uint32_t kPostGraphic = 1284;
 constexpr uint32_t kDesignWallGraphic = 1285;
 constexpr uint32_t kDesignFloorGraphic = 1172;
+// The boat the test shard sails: a deck of 5 x 3 tiles with a mast amidships.
+constexpr uint32_t kBoatCollection = 9200;
+constexpr int16_t kBoatHalfLength = 2;
+constexpr int16_t kBoatHalfBeam = 1;
+constexpr uint32_t kBoatDeckGraphic = 1173;
+constexpr uint32_t kBoatMastGraphic = 1286;
 } // namespace demo_multis
 
 namespace demo_containers

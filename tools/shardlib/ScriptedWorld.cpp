@@ -154,5 +154,9 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
     {
         steps.push_back({"gumps", BuildGumpStepMessages()});
     }
+    if (config.boatStep)
+    {
+        AppendBoatSteps(config, steps);
+    }
     return steps;
 }

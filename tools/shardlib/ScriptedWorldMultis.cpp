@@ -35,6 +35,91 @@ void AppendMultiSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>&
     steps.push_back({"house", {record}});
 }
 
+namespace
+{
+MessageBytes BoatPlacement(const ShardConfig& config, int32_t boatX)
+{
+    MessageBytes record{0xF3};
+    const MessageBytes body = BuildWorldObjectRecord(
+        2, kBoat, kBoatCollection, 1, static_cast<uint16_t>(boatX), static_cast<uint16_t>(config.playerY),
+        static_cast<int8_t>(config.playerZ), 0, 1);
+    record.insert(record.end(), body.begin(), body.end());
+    return record;
+}
+
+MessageBytes BoatMove(const ShardConfig& config, uint8_t speed, int32_t boatX, int32_t playerX,
+                      int32_t crateX, bool crate)
+{
+    const auto y = static_cast<uint16_t>(config.playerY);
+    const auto z = static_cast<int16_t>(config.playerZ);
+    std::vector<MultiMoveEntry> entries{{config.playerSerial, static_cast<uint16_t>(playerX), y, z}};
+    if (crate)
+    {
+        entries.push_back({kBoatCrate, static_cast<uint16_t>(crateX),
+                           static_cast<uint16_t>(config.playerY + kBoatCrateOffsetY), z});
+    }
+    return BuildMultiMoveMessage(kBoat, speed, static_cast<uint16_t>(boatX), y, z, entries);
+}
+} // namespace
+
+std::vector<BoatVoyageStop> BuildBoatVoyage(const ShardConfig& config)
+{
+    const int32_t boat = config.playerX + kBoatOffsetX;
+    const int32_t player = config.playerX;
+    const int32_t crate = boat;
+    std::vector<BoatVoyageStop> voyage;
+    WorldItem crateItem{kBoatCrate,
+                        kBoatCrateGraphic,
+                        1,
+                        static_cast<uint16_t>(crate),
+                        static_cast<uint16_t>(config.playerY + kBoatCrateOffsetY),
+                        static_cast<int8_t>(config.playerZ),
+                        0};
+    voyage.push_back({{"boat", {BoatPlacement(config, boat), BuildItemMessage(crateItem)}},
+                      0,
+                      boat,
+                      player,
+                      crate,
+                      false});
+    voyage.push_back({{"boat board", {BoatMove(config, kBoatSpeed, boat + 1, player + 1, crate + 1, true)}},
+                      kBoatSpeed,
+                      boat + 1,
+                      player + 1,
+                      crate + 1,
+                      true});
+    voyage.push_back({{"boat sail",
+                       {BoatMove(config, kBoatSpeed, boat + 2, player + 2, crate + 2, true),
+                        BoatMove(config, kBoatSpeed, boat + 3, player + 3, crate + 3, true)}},
+                      kBoatSpeed,
+                      boat + 3,
+                      player + 3,
+                      crate + 3,
+                      true});
+    voyage.push_back({{"boat drop", {BoatMove(config, kBoatSpeed, boat + 4, player + 4, 0, false)}},
+                      kBoatSpeed,
+                      boat + 4,
+                      player + 4,
+                      crate + 3,
+                      false});
+    voyage.push_back({{"boat freeze", {BoatMove(config, kBoatInvalidSpeed, boat + 5, player + 5, 0, false)}},
+                      kBoatInvalidSpeed,
+                      boat + 4,
+                      player + 4,
+                      crate + 3,
+                      false});
+    voyage.push_back(
+        {{"boat stop", {BoatPlacement(config, boat + 4)}}, 0, boat + 4, player + 4, crate + 3, false});
+    return voyage;
+}
+
+void AppendBoatSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>& steps)
+{
+    for (BoatVoyageStop& stop : BuildBoatVoyage(config))
+    {
+        steps.push_back(std::move(stop.step));
+    }
+}
+
 MessageBytes BuildHouseDesignMessage(uint32_t serial, uint32_t revision)
 {
     // Walls along the west edge, then along the north edge.

@@ -986,6 +986,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     {
         config.gumpStep = number != 0;
     }
+    else if (key == "boat-step" && ParseNumber(value, 1, number))
+    {
+        config.boatStep = number != 0;
+    }
     else if (key == "flags" && ParseNumber(value, 0xFFFFFFFFu, number))
     {
         config.serverFlags = static_cast<uint32_t>(number);

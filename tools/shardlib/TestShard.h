@@ -99,6 +99,9 @@ struct ShardConfig
     // generic gumps, closes and web links (tools/shardlib/GumpMessageBuilders.h). The client's
     // replies are in the transcript.
     bool gumpStep = false;
+    // Ends the scripted world with the boat's voyage (tools/shardlib/ScriptedWorldMultis.h): a
+    // boat placed beside the player carries the player and a crate eastwards with 0xF6.
+    bool boatStep = false;
 };
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps
@@ -116,7 +119,7 @@ struct ShardPlayerState
 
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
-// "timed-moves", "party", "combat", "gumps"). The error names the key
+// "timed-moves", "party", "combat", "gumps", "boat-step"). The error names the key
 // only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);

@@ -169,3 +169,16 @@ MessageBytes BuildPetListMessage(uint32_t listValue, const std::vector<uint32_t>
         body.U32(pet).U8(0);
     return FrameMessage(0x31, body.bytes, true);
 }
+
+MessageBytes BuildMultiMoveMessage(uint32_t serial, uint8_t speed, uint16_t x, uint16_t y, int16_t z,
+                                   const std::vector<MultiMoveEntry>& entries)
+{
+    BigEndianWriter w;
+    w.U32(serial).U8(speed).U8(0).U8(0).U16(x).U16(y).U16(static_cast<uint16_t>(z));
+    w.U16(static_cast<uint16_t>(entries.size()));
+    for (const MultiMoveEntry& entry : entries)
+    {
+        w.U32(entry.serial).U16(entry.x).U16(entry.y).U16(static_cast<uint16_t>(entry.z));
+    }
+    return FrameMessage(0xF6, w.bytes, true);
+}

@@ -75,6 +75,16 @@ MessageBytes BuildMobileUpdateMessage(uint32_t serial, uint16_t body, uint16_t x
 MessageBytes BuildPlayerUpdateMessage(uint32_t serial, uint16_t body, uint16_t hue, uint8_t statusFlags,
                                       uint16_t x, uint16_t y, uint8_t direction, int8_t z);
 MessageBytes BuildDeleteMessage(uint32_t serial);
+// 0xF6: a multi steps to (x, y, z) at a speed, carrying the objects of the entries to their cells.
+struct MultiMoveEntry
+{
+    uint32_t serial = 0;
+    uint16_t x = 0;
+    uint16_t y = 0;
+    int16_t z = 0;
+};
+MessageBytes BuildMultiMoveMessage(uint32_t serial, uint8_t speed, uint16_t x, uint16_t y, int16_t z,
+                                   const std::vector<MultiMoveEntry>& entries);
 MessageBytes BuildWornItemMessage(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer,
                                   uint16_t hue);
 MessageBytes BuildSetFacetMessage(uint8_t facet);

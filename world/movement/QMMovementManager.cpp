@@ -118,7 +118,7 @@ void QMMovementManager::RegisterHandlers()
     RegisterMessageHandler(0x32, MakeClassCallback(this, &M::Receive_SPEED_FLAG));
     RegisterMessageHandler(0x2F, MakeClassCallback(this, &M::Receive_COMBATANTS));
     RegisterMessageHandler(0xF2, MakeClassCallback(this, &M::Receive_TIME_SYNC));
-    // 0xF6 (multi move) belongs to the boats' movers.
+    RegisterMessageHandler(0xF6, MakeClassCallback(this, &M::Receive_MULTI_MOVE));
     RegisterMessageHandler(0xF7, MakeClassCallback(this, &M::Receive_WORLD_OBJ_LIST));
     if (GenericCommandDispatcher* dispatcher = GetGenericCommandDispatcher())
     {

@@ -97,6 +97,7 @@ public:
     void Receive_MOVE_MODE(QMNetMessageReceivePtr message);
     void Receive_MOVE_OK(QMNetMessageReceivePtr message);
     void Receive_BLOCKED_MOVE(QMNetMessageReceivePtr message);
+    void Receive_MULTI_MOVE(QMNetMessageReceivePtr message);
 
 private:
     int64_t m_clockOffset = 0;

@@ -6,6 +6,7 @@
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/QMCallback.h"
 #include "net/login/LoginManager.h"
+#include "world/movement/MultiMover.h"
 #include "world/multis/MultiManagerHost.h"
 #include "world/multis/MultiRequest.h"
 #include "world/multis/MultiTemplates.h"
@@ -159,7 +160,14 @@ void QMMultiManager::RemoveMulti(uint32_t serialLow, uint32_t serialHigh)
             m_visibleMultis.erase(found);
         }
         m_componentRegistry.erase(serialLow);
-        GetObjectMessageServices().StopMultiMover(MakeObjectId(serialLow, serialHigh));
+        const uint64_t id = MakeObjectId(serialLow, serialHigh);
+        GetObjectMessageServices().StopMultiMover(id);
+        // A removed multi never moves again: its mover goes too, or the registry would grow for
+        // the whole session.
+        if (MultiMoverRegistry* const movers = GetMultiMoverRegistry())
+        {
+            movers->Remove(id);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "net/login/LoginManager.h"
 #include "world/data/QMWorldManager.h"
+#include "world/movement/MultiMover.h"
 
 #include <atomic>
 
@@ -21,6 +22,36 @@ uint32_t ObjectMessageServices::GetAccountFlags()
 {
     const LoginManager* const login = GetLoginManager();
     return login != nullptr ? login->GetServerFlags() : 0;
+}
+
+void ObjectMessageServices::StopMultiMover(uint64_t id)
+{
+    if (MultiMoverRegistry* const movers = GetMultiMoverRegistry())
+    {
+        movers->Stop(id);
+    }
+}
+
+void ObjectMessageServices::RemovePassenger(uint64_t carrierId, uint64_t id)
+{
+    if (MultiMoverRegistry* const movers = GetMultiMoverRegistry())
+    {
+        movers->RemovePassenger(carrierId, id);
+    }
+}
+
+void ObjectMessageServices::AddPassenger(uint64_t multiId, uint64_t id, int32_t x, int32_t y, int32_t z)
+{
+    if (MultiMoverRegistry* const movers = GetMultiMoverRegistry())
+    {
+        movers->AddPassenger(multiId, id, QMCellPosition{x, y, z});
+    }
+}
+
+float ObjectMessageServices::GetMultiNudge(uint64_t multiId)
+{
+    MultiMoverRegistry* const movers = GetMultiMoverRegistry();
+    return movers != nullptr ? movers->GetNudge(multiId) : 0.0f;
 }
 
 int32_t ObjectMessageServices::GetCurrentFacet()

@@ -1,7 +1,8 @@
 // What the object and equipment message handlers call in the subsystems around them: the
 // shell's state, the world manager's facet, the world viewer's presentations, the interface's
 // paperdoll and radar textures, targeting, boats and the game systems' pet list. Each answers
-// as an absent subsystem would until its owner installs a derived set.
+// as an absent subsystem would until its owner installs a derived set; the boats' entries reach
+// the multi movers' registry directly.
 #pragma once
 
 #include <cstdint>
@@ -49,16 +50,14 @@ public:
     // Targeting and status requests.
     virtual bool IsInTargetList(uint64_t /*id*/) { return false; }
 
-    // Boats: the mover of a multi stops; a mobile leaves its carrier.
-    virtual void StopMultiMover(uint64_t /*id*/) {}
-    virtual void RemovePassenger(uint64_t /*carrierId*/, uint64_t /*id*/) {}
+    // Boats, answered by the multi movers' registry (nothing while it does not exist): the
+    // mover of a multi stops; a mobile leaves its carrier.
+    virtual void StopMultiMover(uint64_t id);
+    virtual void RemovePassenger(uint64_t carrierId, uint64_t id);
     // A mobile that ended its walk on a moving multi boards it at its cell.
-    virtual void AddPassenger(uint64_t /*multiId*/, uint64_t /*id*/, int32_t /*x*/, int32_t /*y*/,
-                              int32_t /*z*/)
-    {
-    }
+    virtual void AddPassenger(uint64_t multiId, uint64_t id, int32_t x, int32_t y, int32_t z);
     // How far a moving multi's passengers are drawn off their place; 0 without a mover.
-    virtual float GetMultiNudge(uint64_t /*multiId*/) { return 0.0f; }
+    virtual float GetMultiNudge(uint64_t multiId);
 
     // Targeting: clears the current target once it lies more than 18 cells away.
     virtual void CheckCurrentTargetRange() {}

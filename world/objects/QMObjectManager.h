@@ -108,6 +108,8 @@ public:
     bool GetObjectsAt(int32_t x, int32_t y, std::vector<QMObjectPtr>& list);
     void RaiseCorpse(uint64_t id);
     bool IsGridCenterSet();
+    // The window's centre; false (and no change) until it has been set.
+    bool GetGridCenter(int32_t& x, int32_t& y);
 
     // Rendering components. AttachRenderingComponents adds them at once and is for a caller that
     // alone holds the object; PrepareRenderingComponents only makes and attaches them (any

@@ -406,3 +406,15 @@ bool QMObjectManager::IsGridCenterSet()
     CriticalSectionLock lock(m_gridLock);
     return m_centreSet;
 }
+
+bool QMObjectManager::GetGridCenter(int32_t& x, int32_t& y)
+{
+    CriticalSectionLock lock(m_gridLock);
+    if (!m_centreSet)
+    {
+        return false;
+    }
+    x = m_centreX;
+    y = m_centreY;
+    return true;
+}

@@ -159,6 +159,7 @@ public:
 
     // World viewer.
     NiPoint3 GetHeightAxis() const override { return heightAxis; }
+    NiPoint3 GetDepthBias() const override { return depthBias; }
 
     // Game interface and user actions.
     void UpdateMiniModel(uint64_t id, int32_t type) override
@@ -230,6 +231,7 @@ public:
     int sequenceRequests = 0;
     std::vector<NiPoint3> worldMoves;
     NiPoint3 heightAxis{0.0f, 1.0f, 0.0f};
+    NiPoint3 depthBias{0.0f, 0.0f, 0.0f};
     std::set<uint64_t> freeformTextures;
     bool flyingAnimation = true;
     int32_t warModeState = 0;

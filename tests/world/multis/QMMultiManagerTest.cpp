@@ -1,6 +1,7 @@
 // The multi manager: registry, lookups, the range pass, design messages and version sync.
 #include "tests/world/multis/MultiTestMessages.h"
 #include "tests/world/multis/MultiTestWorld.h"
+#include "world/movement/MultiMover.h"
 #include "world/multis/MultiDesignMessages.h"
 #include "world/multis/MultiRequest.h"
 
@@ -76,6 +77,22 @@ TEST_F(QMMultiManagerTest, AMultiIsKeyedByTheLowWordOfItsId)
     multis.manager->RemoveMulti(77, 5);
     EXPECT_EQ(multis.manager->FindVisibleMulti(77), nullptr);
     EXPECT_EQ(multis.manager->GetRegisteredComponentCount(), 0u);
+}
+
+TEST_F(QMMultiManagerTest, ARemovedMultiStopsAndDropsItsMover)
+{
+    MultiMoverRegistry* const movers = CreateMultiMoverRegistry();
+    const QMObjectPtr boat = multis.AddHouse(kTestHouse, kTestCollection, 10, 10);
+    ASSERT_NE(boat, nullptr);
+    MultiMover* const mover = movers->Create(boat->GetId());
+    ASSERT_NE(mover, nullptr);
+    ASSERT_TRUE(
+        mover->StartStep(3, QMCellPosition{11, 10, 0}, MultiPassengerMap{{boat->GetId(), {11, 10, 0}}}));
+
+    multis.manager->RemoveMulti(kTestHouse, 0);
+    EXPECT_EQ(movers->Find(boat->GetId()), nullptr);
+    EXPECT_EQ(movers->GetMoverCount(), 0u);
+    DestroyMultiMoverRegistry();
 }
 
 TEST_F(QMMultiManagerTest, TheLaterComponentOfASerialReplacesTheEarlierInTheRegistry)
