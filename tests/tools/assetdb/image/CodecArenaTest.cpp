@@ -268,7 +268,8 @@ TEST(CodecArenaPool, StressThreadsNestAcquisitionsWithoutSharingAnArena)
                     if (depth > 0)
                     {
                         tessmor::AcquireThreadArena();
-                        if (tessmor::ThreadArena() != arena)
+                        // A thread that holds an arena keeps it; one without may get one now.
+                        if (arena != nullptr && tessmor::ThreadArena() != arena)
                         {
                             failures.fetch_add(1);
                         }
@@ -282,21 +283,23 @@ TEST(CodecArenaPool, StressThreadsNestAcquisitionsWithoutSharingAnArena)
                             failures.fetch_add(1);
                             continue;
                         }
-                        std::memset(block, static_cast<uint8_t>(t + depth), size);
+                        std::memset(block, static_cast<uint8_t>(4 * t + depth), size);
+                        if (tessmor::ThreadArena() == nullptr)
+                        {
+                            // From the scoped allocator: freed at once.
+                            tessmor::ThreadArenaFree(block);
+                            continue;
+                        }
                         blocks.emplace_back(block, size);
                     }
                 }
                 // Every block keeps what this thread wrote until the outermost release.
-                for (size_t i = 0; i < blocks.size(); ++i)
+                for (const auto& [block, size] : blocks)
                 {
-                    const uint8_t expected = static_cast<uint8_t>(t + static_cast<int>(i / 20));
-                    if (blocks[i].first[0] != expected || blocks[i].first[blocks[i].second - 1] != expected)
+                    const uint8_t first = block[0];
+                    if (first / 4 != t || block[size - 1] != first)
                     {
                         failures.fetch_add(1);
-                    }
-                    if (arena == nullptr)
-                    {
-                        tessmor::ThreadArenaFree(blocks[i].first);
                     }
                 }
                 for (int depth = 0; depth < 3; ++depth)
