@@ -3,6 +3,7 @@
 #include "engine/core/NiDXTDecoder.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
+#include "tests/support/DxtTestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -440,43 +441,6 @@ TEST(DxtBlockCodec, QualityOneNeverErrsMoreThanQualityZero)
     }
 }
 
-// Three 128 x 128 test images: ramps, hard-edged shapes and noise over ramps.
-std::vector<uint32_t> TestImage(int kind)
-{
-    std::vector<uint32_t> image(128 * 128);
-    std::mt19937 random(static_cast<uint32_t>(kind + 100));
-    for (int y = 0; y < 128; ++y)
-    {
-        for (int x = 0; x < 128; ++x)
-        {
-            uint32_t r = static_cast<uint32_t>(2 * x);
-            uint32_t g = static_cast<uint32_t>(2 * y);
-            uint32_t b = static_cast<uint32_t>((x + y) & 0xFF);
-            if (kind == 1)
-            {
-                const bool disc = (x - 40) * (x - 40) + (y - 50) * (y - 50) < 900;
-                const bool box = x > 70 && x < 115 && y > 20 && y < 100;
-                const bool stripe = ((x + 2 * y) / 9) % 2 == 0;
-                r = disc ? 230 : (box ? 30 : (stripe ? 200 : 60));
-                g = disc ? 40 : (box ? 180 : (stripe ? 200 : 70));
-                b = disc ? 60 : (box ? 220 : (stripe ? 40 : 150));
-            }
-            else if (kind == 2)
-            {
-                auto noisy = [&](uint32_t v) {
-                    const int n = static_cast<int>(v) + static_cast<int>(random() % 41) - 20;
-                    return static_cast<uint32_t>(n < 0 ? 0 : (n > 255 ? 255 : n));
-                };
-                r = noisy(r);
-                g = noisy(g);
-                b = noisy(b);
-            }
-            image[y * 128 + x] = Argb(r, g, b);
-        }
-    }
-    return image;
-}
-
 double EncodedPsnr(const std::vector<uint32_t>& image, int column)
 {
     NiPixelDataPtr data = new NiPixelData(128, 128, NiPixelFormat::DXT1);
@@ -517,7 +481,7 @@ TEST_F(DxtReferenceTest, EncodedImagesKeepTheirQualityAndHigherQualitiesDoNoWors
     const double floors[3] = {34.0, 26.0, 26.0};
     for (int kind = 0; kind < 3; ++kind)
     {
-        const std::vector<uint32_t> image = TestImage(kind);
+        const std::vector<uint32_t> image = dxttest::TestImage(kind);
         double psnr[3];
         for (int column = 0; column < 3; ++column)
         {
