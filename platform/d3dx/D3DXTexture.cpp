@@ -486,9 +486,10 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
     return kOk;
 }
 
-Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* data, uint32_t size, uint32_t width,
-                                           uint32_t height, uint32_t mipLevels, uint32_t usage, d3d9::Format format,
-                                           d3d9::Pool pool, uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
+Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* data, uint32_t size,
+                                           uint32_t width, uint32_t height, uint32_t mipLevels,
+                                           uint32_t usage, d3d9::Format format, d3d9::Pool pool,
+                                           uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
                                            ImageInfo* info, const void* palette, d3d9::Texture** texture)
 {
     if (device == nullptr || texture == nullptr || palette != nullptr || colorKey != 0 ||
@@ -553,8 +554,8 @@ Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* dat
         {
             break;
         }
-        const bool copied = CopyRows(image.textureFormat, chain[first + level], static_cast<uint8_t*>(locked.bits),
-                                     locked.pitch, 0);
+        const bool copied = CopyRows(image.textureFormat, chain[first + level],
+                                     static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
         created->UnlockRect(level);
         if (!copied)
         {

@@ -29,9 +29,10 @@ constexpr uint32_t kD3DXDefault = 0xFFFFFFFFu;
 // file's size (0 or kD3DXDefault) or the size of one of its box-filtered halvings; other sizes and
 // formats, filters other than the default and a colour key are refused with kErrorInvalidCall.
 // Scratch textures live in system memory. `info` (optional) receives the file's description.
-Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* data, uint32_t size, uint32_t width,
-                                           uint32_t height, uint32_t mipLevels, uint32_t usage, d3d9::Format format,
-                                           d3d9::Pool pool, uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
+Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* data, uint32_t size,
+                                           uint32_t width, uint32_t height, uint32_t mipLevels,
+                                           uint32_t usage, d3d9::Format format, d3d9::Pool pool,
+                                           uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
                                            ImageInfo* info, const void* palette, d3d9::Texture** texture);
 
 // Writes the surface (or the part `rect` names) as PNG (with alpha when the format has it) or

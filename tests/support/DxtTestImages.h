@@ -31,7 +31,8 @@ inline std::vector<uint32_t> TestImage(int kind)
             }
             else if (kind == 2)
             {
-                auto noisy = [&](uint32_t v) {
+                auto noisy = [&](uint32_t v)
+                {
                     const int n = static_cast<int>(v) + static_cast<int>(random() % 41) - 20;
                     return static_cast<uint32_t>(n < 0 ? 0 : (n > 255 ? 255 : n));
                 };
@@ -44,7 +45,6 @@ inline std::vector<uint32_t> TestImage(int kind)
     }
     return image;
 }
-
 
 // The 16 pixels of the block at (bx, by) of a 128 x 128 image.
 inline void BlockOf(const std::vector<uint32_t>& image, int bx, int by, uint32_t* pixels)

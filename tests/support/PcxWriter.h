@@ -46,7 +46,8 @@ inline std::vector<uint8_t> WritePcx(const PcxFile& file)
     bytes[1] = file.version;
     bytes[2] = 1;
     bytes[3] = 8;
-    auto put = [&](int offset, uint16_t value) {
+    auto put = [&](int offset, uint16_t value)
+    {
         bytes[offset + (file.bigEndian ? 1 : 0)] = static_cast<uint8_t>(value);
         bytes[offset + (file.bigEndian ? 0 : 1)] = static_cast<uint8_t>(value >> 8);
     };

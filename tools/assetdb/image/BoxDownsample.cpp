@@ -49,7 +49,8 @@ bool DownsampleWith(Accumulator& accumulator, int sourceWidth, int sourceHeight,
 
 } // namespace
 
-void GreyAccumulator::Init(int sourcePitchIn, const uint8_t* sourceIn, int destinationPitchIn, uint8_t* destinationIn)
+void GreyAccumulator::Init(int sourcePitchIn, const uint8_t* sourceIn, int destinationPitchIn,
+                           uint8_t* destinationIn)
 {
     sourcePitch = sourcePitchIn;
     source = sourceIn;
@@ -72,8 +73,9 @@ void GreyAccumulator::Write(int x, int y)
     sum = 0.0f;
 }
 
-void ColourAccumulator::Init(int sourcePitchIn, const uint8_t* sourceIn, int maskPitchIn, const uint8_t* maskIn,
-                             int maskStepIn, int destinationPitchIn, uint8_t* destinationIn, float gammaIn)
+void ColourAccumulator::Init(int sourcePitchIn, const uint8_t* sourceIn, int maskPitchIn,
+                             const uint8_t* maskIn, int maskStepIn, int destinationPitchIn,
+                             uint8_t* destinationIn, float gammaIn)
 {
     sourcePitch = sourcePitchIn;
     source = sourceIn;

@@ -53,7 +53,8 @@ uint8_t* DataStart(uint8_t* chunk)
 // True when p lies in the chunk's data area (its end included).
 bool ChunkHolds(uint8_t* chunk, const void* p)
 {
-    return Address(p) >= Address(chunk) + CodecArena::kChunkHeaderSize && Address(p) <= Address(HeaderOf(chunk)->end);
+    return Address(p) >= Address(chunk) + CodecArena::kChunkHeaderSize &&
+           Address(p) <= Address(HeaderOf(chunk)->end);
 }
 
 } // namespace
@@ -162,7 +163,8 @@ void* CodecArena::AllocAligned(size_t alignment, size_t size, size_t offset, boo
 {
     alignment = RoundUp8(alignment == 0 ? 8 : alignment);
     size = RoundUp8(size);
-    auto place = [&]() {
+    auto place = [&]()
+    {
         const uintptr_t aligned = (Address(m_objectBase) + offset + alignment - 1) & ~(alignment - 1);
         return aligned - offset;
     };
@@ -257,7 +259,8 @@ void* CodecArena::PushMark()
     {
         Finish();
     }
-    if (static_cast<ptrdiff_t>(Address(m_chunkEnd) - Address(m_objectBase)) < static_cast<ptrdiff_t>(kMarkSize) &&
+    if (static_cast<ptrdiff_t>(Address(m_chunkEnd) - Address(m_objectBase)) <
+            static_cast<ptrdiff_t>(kMarkSize) &&
         !Grow(RoundUp8(kMarkSize)))
     {
         return nullptr;
@@ -279,7 +282,8 @@ void CodecArena::PopMark()
     }
     const Mark mark = *m_topMark;
     m_topMark = mark.previous;
-    if (m_chunk != nullptr && Address(mark.objectBase) > Address(m_chunk) && Address(mark.objectBase) < Address(m_chunkEnd))
+    if (m_chunk != nullptr && Address(mark.objectBase) > Address(m_chunk) &&
+        Address(mark.objectBase) < Address(m_chunkEnd))
     {
         m_objectBase = mark.objectBase;
     }

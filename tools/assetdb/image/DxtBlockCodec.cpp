@@ -3,7 +3,6 @@
 // inner loop only adds and compares. All arithmetic is integer.
 #include "tools/assetdb/image/DxtBlockCodec.h"
 
-
 namespace tessmor
 {
 
@@ -134,7 +133,8 @@ void BuildCandidates(const DxtBlockState& state, int channel, int quality, DxtCa
     if (weightSum != 0)
     {
         const uint32_t denominator = static_cast<uint32_t>(weightSum * 255);
-        average = static_cast<uint32_t>((static_cast<uint32_t>(weighted) * top + (denominator >> 1)) / denominator);
+        average =
+            static_cast<uint32_t>((static_cast<uint32_t>(weighted) * top + (denominator >> 1)) / denominator);
     }
     const uint32_t lo = Quantise(minimum, channel);
     const uint32_t hi = Quantise(maximum, channel);
@@ -274,7 +274,8 @@ void SearchAndWrite(const DxtBlockState& state, int row, int quality, bool chann
         {
             pixelList[pixelCount++] = i;
             // The largest error a pixel can have, to know whether the unsigned sum can wrap.
-            const uint64_t largest = channelWeighted ? 3ull * 255 * 255 * 255 : 1275ull * 1275 + 2295ull * 2295 + 510ull * 510;
+            const uint64_t largest =
+                channelWeighted ? 3ull * 255 * 255 * 255 : 1275ull * 1275 + 2295ull * 2295 + 510ull * 510;
             bound += (largest * state.pixelWeight[i]) >> state.shift;
         }
     }
@@ -297,7 +298,8 @@ void SearchAndWrite(const DxtBlockState& state, int row, int quality, bool chann
             {
                 for (int i = 0; i < 16; ++i)
                 {
-                    partial[s][i] = work.errors[kDxtGreen].error[g][s][i] + work.errors[kDxtRed].error[r][s][i];
+                    partial[s][i] =
+                        work.errors[kDxtGreen].error[g][s][i] + work.errors[kDxtRed].error[r][s][i];
                 }
             }
             for (int b = 0; b < blues.count; ++b)
@@ -355,7 +357,8 @@ void SearchAndWrite(const DxtBlockState& state, int row, int quality, bool chann
                 for (int channel = 0; channel < 3; ++channel)
                 {
                     const int32_t d = palette[channel][s] - state.value[i][channel];
-                    e += static_cast<uint32_t>(d * d) * (channelWeighted ? state.channelWeight[i][channel] : 1u);
+                    e += static_cast<uint32_t>(d * d) *
+                         (channelWeighted ? state.channelWeight[i][channel] : 1u);
                 }
                 if (s == 0 || e < smallest)
                 {
@@ -366,7 +369,8 @@ void SearchAndWrite(const DxtBlockState& state, int row, int quality, bool chann
         }
         indices |= index << (2 * i);
     }
-    uint32_t c0 = ((pairs[kDxtRed] & 0xFFFF) << 11) | ((pairs[kDxtGreen] & 0xFFFF) << 5) | (pairs[kDxtBlue] & 0xFFFF);
+    uint32_t c0 =
+        ((pairs[kDxtRed] & 0xFFFF) << 11) | ((pairs[kDxtGreen] & 0xFFFF) << 5) | (pairs[kDxtBlue] & 0xFFFF);
     uint32_t c1 = ((pairs[kDxtRed] >> 16) << 11) | ((pairs[kDxtGreen] >> 16) << 5) | (pairs[kDxtBlue] >> 16);
     if (fourColour)
     {
@@ -389,7 +393,8 @@ void SearchAndWrite(const DxtBlockState& state, int row, int quality, bool chann
 }
 
 // Fills the block state for one encoder; false when no pixel counts (the caller falls back).
-bool PrepareBlock(const uint32_t* pixels, const uint8_t* weights, int row, int weighting, DxtBlockState& state)
+bool PrepareBlock(const uint32_t* pixels, const uint8_t* weights, int row, int weighting,
+                  DxtBlockState& state)
 {
     const bool channelWeighted = weighting == kDxtChannel;
     bool any = false;
@@ -440,11 +445,13 @@ bool PrepareBlock(const uint32_t* pixels, const uint8_t* weights, int row, int w
         }
         state.pixelWeight[i] = weighting == kDxtAlpha || weighting == kDxtMap ? pixelWeight : 1;
     }
-    state.shift = (weighting == kDxtAlpha || weighting == kDxtMap || (row == 1 && weighting == kDxtFixed)) ? 2 : 0;
+    state.shift =
+        (weighting == kDxtAlpha || weighting == kDxtMap || (row == 1 && weighting == kDxtFixed)) ? 2 : 0;
     return any;
 }
 
-template <int Weighting, int Quality> void EncodeFourColour(uint8_t* block, const uint32_t* pixels, const uint8_t* weights)
+template <int Weighting, int Quality>
+void EncodeFourColour(uint8_t* block, const uint32_t* pixels, const uint8_t* weights)
 {
     DxtBlockState state;
     if (!PrepareBlock(pixels, weights, 0, Weighting, state))
@@ -516,8 +523,10 @@ bool ColourPalette(const uint8_t* half, uint32_t (&colours)[4])
     colours[1] = Pack(255, Expand5(r1), Expand6(g1), Expand5(b1));
     if (c0 > c1)
     {
-        colours[2] = Pack(255, ((2 * r0 + r1) * 179695) >> 16, ((2 * g0 + g1) * 345) >> 8, ((2 * b0 + b1) * 701) >> 8);
-        colours[3] = Pack(255, ((r0 + 2 * r1) * 179695) >> 16, ((g0 + 2 * g1) * 345) >> 8, ((b0 + 2 * b1) * 701) >> 8);
+        colours[2] =
+            Pack(255, ((2 * r0 + r1) * 179695) >> 16, ((2 * g0 + g1) * 345) >> 8, ((2 * b0 + b1) * 701) >> 8);
+        colours[3] =
+            Pack(255, ((r0 + 2 * r1) * 179695) >> 16, ((g0 + 2 * g1) * 345) >> 8, ((b0 + 2 * b1) * 701) >> 8);
         return true;
     }
     colours[2] = Pack(255, ((r0 + r1) * 269543) >> 16, 2 * (g0 + g1), ((b0 + b1) * 269543) >> 16);
@@ -532,10 +541,10 @@ uint32_t IndexWord(const uint8_t* half)
 
 } // namespace
 
-#define QM_DXT_ROW(Encode)                                                                                             \
-    Encode<kDxtFixed, 0>, Encode<kDxtFixed, 1>, Encode<kDxtFixed, 2>, Encode<kDxtAlpha, 0>, Encode<kDxtAlpha, 1>,     \
-        Encode<kDxtAlpha, 2>, Encode<kDxtMap, 0>, Encode<kDxtMap, 1>, Encode<kDxtMap, 2>, Encode<kDxtChannel, 0>,      \
-        Encode<kDxtChannel, 1>, Encode<kDxtChannel, 2>
+#define QM_DXT_ROW(Encode)                                                                                   \
+    Encode<kDxtFixed, 0>, Encode<kDxtFixed, 1>, Encode<kDxtFixed, 2>, Encode<kDxtAlpha, 0>,                  \
+        Encode<kDxtAlpha, 1>, Encode<kDxtAlpha, 2>, Encode<kDxtMap, 0>, Encode<kDxtMap, 1>,                  \
+        Encode<kDxtMap, 2>, Encode<kDxtChannel, 0>, Encode<kDxtChannel, 1>, Encode<kDxtChannel, 2>
 
 const ColorBlockEncoder ColorBlockEncoderTable[kColorBlockEncoderRows * kColorBlockEncoderColumns] = {
     QM_DXT_ROW(EncodeFourColour), QM_DXT_ROW(EncodeThreeColour)};
@@ -583,10 +592,11 @@ uint32_t BlendPixel(uint32_t destination, uint32_t source, uint32_t coverage)
 {
     const uint32_t keep = 256 - coverage;
     // Red and blue, then alpha and green, two channels to a word.
-    const uint32_t redBlue = (((destination & 0x00FF00FFu) * keep + (source & 0x00FF00FFu) * coverage) >> 8) & 0x00FF00FFu;
-    const uint32_t alphaGreen =
-        (((destination >> 8) & 0x00FF00FFu) * keep + (((source | 0xFF000000u) >> 8) & 0x00FF00FFu) * coverage) &
-        0xFF00FF00u;
+    const uint32_t redBlue =
+        (((destination & 0x00FF00FFu) * keep + (source & 0x00FF00FFu) * coverage) >> 8) & 0x00FF00FFu;
+    const uint32_t alphaGreen = (((destination >> 8) & 0x00FF00FFu) * keep +
+                                 (((source | 0xFF000000u) >> 8) & 0x00FF00FFu) * coverage) &
+                                0xFF00FF00u;
     return redBlue | alphaGreen;
 }
 

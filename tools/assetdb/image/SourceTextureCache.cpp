@@ -95,8 +95,8 @@ void SourceTextureCache::LoadInfo(Entry& entry)
     }
 }
 
-int32_t SourceTextureCache::GetTexture(int source, int width, int height, int format, plat::d3dx::ImageInfo* info,
-                                       plat::d3d9::Texture** texture)
+int32_t SourceTextureCache::GetTexture(int source, int width, int height, int format,
+                                       plat::d3dx::ImageInfo* info, plat::d3d9::Texture** texture)
 {
     if (texture != nullptr)
     {
@@ -131,9 +131,10 @@ int32_t SourceTextureCache::GetTexture(int source, int width, int height, int fo
     item.height = height;
     item.format = format;
     item.result = static_cast<int32_t>(plat::d3dx::D3DXCreateTextureFromFileInMemoryEx(
-        Device(), entry->fileData.data(), static_cast<uint32_t>(entry->fileData.size()), static_cast<uint32_t>(width),
-        static_cast<uint32_t>(height), 1, 0, static_cast<plat::d3d9::Format>(format), plat::d3d9::POOL_SCRATCH,
-        plat::d3dx::kD3DXDefault, plat::d3dx::kD3DXDefault, 0, &item.info, nullptr, &item.texture));
+        Device(), entry->fileData.data(), static_cast<uint32_t>(entry->fileData.size()),
+        static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0,
+        static_cast<plat::d3d9::Format>(format), plat::d3d9::POOL_SCRATCH, plat::d3dx::kD3DXDefault,
+        plat::d3dx::kD3DXDefault, 0, &item.info, nullptr, &item.texture));
     if (item.result != 0 && item.texture != nullptr)
     {
         item.texture->Release();

@@ -9,7 +9,14 @@
 namespace
 {
 
-using namespace tessmor;
+using tessmor::Adler32;
+using tessmor::BlendAccumulator;
+using tessmor::ColourAccumulator;
+using tessmor::DownsampleBlend;
+using tessmor::DownsampleColour;
+using tessmor::DownsampleGrey;
+using tessmor::GreyAccumulator;
+using tessmor::MipLevelCount;
 
 TEST(BoxDownsample, GreyAveragesWholeBlocks)
 {
@@ -59,7 +66,8 @@ TEST(BoxDownsample, EmptyDestinationsAreRefusedAndLargerOnesGetZeros)
 }
 
 // One 2 x 1 colour block with the given pixels (r, g, b, a) and mask values, to one pixel.
-std::vector<uint8_t> ColourBlock(const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& mask, float gamma)
+std::vector<uint8_t> ColourBlock(const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& mask,
+                                 float gamma)
 {
     std::vector<uint8_t> out(4, 99);
     ColourAccumulator colour;
@@ -87,7 +95,8 @@ TEST(BoxDownsample, ColourChoosesTheFirstGroupWithWeight)
 TEST(BoxDownsample, ColourAveragesInLinearLight)
 {
     // Black and white at gamma 2: the average of 0 and 1 is 0.5, which is sqrt(0.5) x 255 = 180.3.
-    EXPECT_EQ(ColourBlock({0, 0, 0, 0, 255, 255, 255, 0}, {0, 0}, 2.0f), (std::vector<uint8_t>{180, 180, 180, 0}));
+    EXPECT_EQ(ColourBlock({0, 0, 0, 0, 255, 255, 255, 0}, {0, 0}, 2.0f),
+              (std::vector<uint8_t>{180, 180, 180, 0}));
 }
 
 TEST(BoxDownsample, BlendWeightsAndAlpha)
@@ -102,7 +111,9 @@ TEST(BoxDownsample, BlendWeightsAndAlpha)
         {"weights above 255 are scaled", {0, 200, 100, 255, 0, 200, 100, 255}, {0, 170, 85, 255}},
         {"alpha weights the average", {0, 100, 0, 255, 0, 0, 100, 0}, {0, 100, 0, 128}},
         {"no alpha: plain average", {0, 100, 20, 0, 0, 50, 40, 0}, {0, 75, 30, 0}},
-        {"sums above 255 give way to the second weight", {0, 101, 154, 255, 0, 100, 155, 255}, {0, 100, 155, 255}},
+        {"sums above 255 give way to the second weight",
+         {0, 101, 154, 255, 0, 100, 155, 255},
+         {0, 100, 155, 255}},
     };
     for (const Case& c : cases)
     {

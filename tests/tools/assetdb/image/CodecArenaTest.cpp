@@ -198,35 +198,39 @@ TEST(CodecArenaPool, ThreadsBeyondTheSixteenthUseTheScopedAllocator)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads - 1; ++t)
     {
-        threads.emplace_back([&]() {
-            tessmor::AcquireThreadArena();
-            acquired.fetch_add(1);
-            while (!done.load())
+        threads.emplace_back(
+            [&]()
             {
-                std::this_thread::yield();
-            }
-            tessmor::ReleaseThreadArena();
-        });
+                tessmor::AcquireThreadArena();
+                acquired.fetch_add(1);
+                while (!done.load())
+                {
+                    std::this_thread::yield();
+                }
+                tessmor::ReleaseThreadArena();
+            });
     }
     while (acquired.load() < kThreads - 1)
     {
         std::this_thread::yield();
     }
-    std::thread last([&]() {
-        tessmor::AcquireThreadArena();
-        if (tessmor::ThreadArena() == nullptr)
+    std::thread last(
+        [&]()
         {
-            withoutArena.fetch_add(1);
-        }
-        void* block = tessmor::ThreadArenaAlloc(100);
-        EXPECT_NE(block, nullptr);
-        std::memset(block, 3, 100);
-        block = tessmor::ThreadArenaRealloc(200, block);
-        ASSERT_NE(block, nullptr);
-        EXPECT_EQ(static_cast<uint8_t*>(block)[99], 3);
-        tessmor::ThreadArenaFree(block);
-        tessmor::ReleaseThreadArena();
-    });
+            tessmor::AcquireThreadArena();
+            if (tessmor::ThreadArena() == nullptr)
+            {
+                withoutArena.fetch_add(1);
+            }
+            void* block = tessmor::ThreadArenaAlloc(100);
+            EXPECT_NE(block, nullptr);
+            std::memset(block, 3, 100);
+            block = tessmor::ThreadArenaRealloc(200, block);
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(static_cast<uint8_t*>(block)[99], 3);
+            tessmor::ThreadArenaFree(block);
+            tessmor::ReleaseThreadArena();
+        });
     last.join();
     done.store(true);
     for (std::thread& thread : threads)
@@ -248,75 +252,77 @@ TEST(CodecArenaPool, StressThreadsNestAcquisitionsWithoutSharingAnArena)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t]() {
-            for (int round = 0; round < 50; ++round)
+        threads.emplace_back(
+            [&, t]()
             {
-                tessmor::AcquireThreadArena();
-                CodecArena* arena = tessmor::ThreadArena();
-                if (arena != nullptr)
+                for (int round = 0; round < 50; ++round)
                 {
-                    withArena.fetch_add(1);
-                    std::lock_guard<std::mutex> guard(heldLock);
-                    if (!held.insert(arena).second)
+                    tessmor::AcquireThreadArena();
+                    CodecArena* arena = tessmor::ThreadArena();
+                    if (arena != nullptr)
                     {
-                        failures.fetch_add(1); // another thread holds it
+                        withArena.fetch_add(1);
+                        std::lock_guard<std::mutex> guard(heldLock);
+                        if (!held.insert(arena).second)
+                        {
+                            failures.fetch_add(1); // another thread holds it
+                        }
                     }
-                }
-                std::vector<std::pair<uint8_t*, size_t>> blocks;
-                for (int depth = 0; depth < 3; ++depth)
-                {
-                    if (depth > 0)
+                    std::vector<std::pair<uint8_t*, size_t>> blocks;
+                    for (int depth = 0; depth < 3; ++depth)
                     {
-                        tessmor::AcquireThreadArena();
-                        // A thread that holds an arena keeps it; one without may get one now.
-                        if (arena != nullptr && tessmor::ThreadArena() != arena)
+                        if (depth > 0)
+                        {
+                            tessmor::AcquireThreadArena();
+                            // A thread that holds an arena keeps it; one without may get one now.
+                            if (arena != nullptr && tessmor::ThreadArena() != arena)
+                            {
+                                failures.fetch_add(1);
+                            }
+                        }
+                        for (int n = 0; n < 20; ++n)
+                        {
+                            const size_t size = static_cast<size_t>(8 + (n * 97 + t * 13 + round) % 3000);
+                            uint8_t* block = static_cast<uint8_t*>(tessmor::ThreadArenaAlloc(size));
+                            if (block == nullptr)
+                            {
+                                failures.fetch_add(1);
+                                continue;
+                            }
+                            std::memset(block, static_cast<uint8_t>(4 * t + depth), size);
+                            if (tessmor::ThreadArena() == nullptr)
+                            {
+                                // From the scoped allocator: freed at once.
+                                tessmor::ThreadArenaFree(block);
+                                continue;
+                            }
+                            blocks.emplace_back(block, size);
+                        }
+                    }
+                    // Every block keeps what this thread wrote until the outermost release.
+                    for (const auto& [block, size] : blocks)
+                    {
+                        const uint8_t first = block[0];
+                        if (first / 4 != t || block[size - 1] != first)
                         {
                             failures.fetch_add(1);
                         }
                     }
-                    for (int n = 0; n < 20; ++n)
+                    for (int depth = 0; depth < 3; ++depth)
                     {
-                        const size_t size = static_cast<size_t>(8 + (n * 97 + t * 13 + round) % 3000);
-                        uint8_t* block = static_cast<uint8_t*>(tessmor::ThreadArenaAlloc(size));
-                        if (block == nullptr)
+                        if (depth == 2 && arena != nullptr)
                         {
-                            failures.fetch_add(1);
-                            continue;
+                            std::lock_guard<std::mutex> guard(heldLock);
+                            held.erase(arena);
                         }
-                        std::memset(block, static_cast<uint8_t>(4 * t + depth), size);
-                        if (tessmor::ThreadArena() == nullptr)
-                        {
-                            // From the scoped allocator: freed at once.
-                            tessmor::ThreadArenaFree(block);
-                            continue;
-                        }
-                        blocks.emplace_back(block, size);
+                        tessmor::ReleaseThreadArena();
                     }
-                }
-                // Every block keeps what this thread wrote until the outermost release.
-                for (const auto& [block, size] : blocks)
-                {
-                    const uint8_t first = block[0];
-                    if (first / 4 != t || block[size - 1] != first)
+                    if (tessmor::ThreadArena() != nullptr)
                     {
                         failures.fetch_add(1);
                     }
                 }
-                for (int depth = 0; depth < 3; ++depth)
-                {
-                    if (depth == 2 && arena != nullptr)
-                    {
-                        std::lock_guard<std::mutex> guard(heldLock);
-                        held.erase(arena);
-                    }
-                    tessmor::ReleaseThreadArena();
-                }
-                if (tessmor::ThreadArena() != nullptr)
-                {
-                    failures.fetch_add(1);
-                }
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
     {

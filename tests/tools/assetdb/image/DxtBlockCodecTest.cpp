@@ -28,9 +28,14 @@ uint32_t Argb(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255)
 
 std::vector<uint8_t> Dxt1(uint16_t c0, uint16_t c1, uint32_t indices)
 {
-    return {static_cast<uint8_t>(c0),      static_cast<uint8_t>(c0 >> 8),       static_cast<uint8_t>(c1),
-            static_cast<uint8_t>(c1 >> 8), static_cast<uint8_t>(indices),       static_cast<uint8_t>(indices >> 8),
-            static_cast<uint8_t>(indices >> 16), static_cast<uint8_t>(indices >> 24)};
+    return {static_cast<uint8_t>(c0),
+            static_cast<uint8_t>(c0 >> 8),
+            static_cast<uint8_t>(c1),
+            static_cast<uint8_t>(c1 >> 8),
+            static_cast<uint8_t>(indices),
+            static_cast<uint8_t>(indices >> 8),
+            static_cast<uint8_t>(indices >> 16),
+            static_cast<uint8_t>(indices >> 24)};
 }
 
 uint16_t C0(const uint8_t* block)
@@ -180,7 +185,8 @@ struct EncodeCase
 std::vector<EncodeCase> EncodeCases()
 {
     std::vector<EncodeCase> cases;
-    auto fill = [](EncodeCase& c, uint32_t first, uint32_t second) {
+    auto fill = [](EncodeCase& c, uint32_t first, uint32_t second)
+    {
         for (int i = 0; i < 16; ++i)
         {
             c.pixels[i] = i < 8 ? first : second;
@@ -354,7 +360,8 @@ TEST(DxtBlockCodec, ChannelWeightsZeroForOneChannelStillEncode)
         {
             EXPECT_NEAR(static_cast<int>(decoded[i] & 0xFF), 100, 8) << column << " pixel " << i;
             EXPECT_NEAR(static_cast<int>((decoded[i] >> 16) & 0xFF), 16 * i, 48) << column << " pixel " << i;
-            EXPECT_NEAR(static_cast<int>((decoded[i] >> 8) & 0xFF), 255 - 16 * i, 48) << column << " pixel " << i;
+            EXPECT_NEAR(static_cast<int>((decoded[i] >> 8) & 0xFF), 255 - 16 * i, 48)
+                << column << " pixel " << i;
         }
     }
 }

@@ -25,7 +25,8 @@ protected:
         NiDX9ImageDecoders::Install();
         m_log = std::make_shared<plat::d3d9::CallLog>();
         plat::d3d9::PresentParameters parameters;
-        m_device = new plat::d3d9::RecordingDevice(m_log, plat::d3d9::AdapterProfile::MakeDefault(), parameters);
+        m_device =
+            new plat::d3d9::RecordingDevice(m_log, plat::d3d9::AdapterProfile::MakeDefault(), parameters);
         m_cache.SetDevice(m_device);
     }
     void TearDown() override
