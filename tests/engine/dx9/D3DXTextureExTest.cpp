@@ -11,11 +11,11 @@
 
 #include <vector>
 
-namespace
-{
-
 namespace d3d = plat::d3d9;
 namespace dx = plat::d3dx;
+
+namespace
+{
 
 class D3DXTextureExTest : public EngineTest
 {
