@@ -87,7 +87,9 @@ enum Pool : uint32_t
 {
     POOL_DEFAULT = 0,
     POOL_MANAGED = 1,
-    POOL_SYSTEMMEM = 2
+    POOL_SYSTEMMEM = 2,
+    // CPU-only resources of any size and format; the substitute keeps them as system memory.
+    POOL_SCRATCH = 3
 };
 
 enum ResourceType : uint32_t

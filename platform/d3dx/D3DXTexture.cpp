@@ -486,6 +486,92 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
     return kOk;
 }
 
+Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* data, uint32_t size,
+                                           uint32_t width, uint32_t height, uint32_t mipLevels,
+                                           uint32_t usage, d3d9::Format format, d3d9::Pool pool,
+                                           uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
+                                           ImageInfo* info, const void* palette, d3d9::Texture** texture)
+{
+    if (device == nullptr || texture == nullptr || palette != nullptr || colorKey != 0 ||
+        filter != kD3DXDefault || mipFilter != kD3DXDefault)
+    {
+        return kErrorInvalidCall;
+    }
+    *texture = nullptr;
+    DecodedImage image;
+    const Result decoded = DecodeWith(data, size, image);
+    if (decoded != kOk)
+    {
+        return decoded;
+    }
+    if (image.info.resourceType == d3d9::RTYPE_VOLUMETEXTURE)
+    {
+        return kErrorInvalidData;
+    }
+    if (info != nullptr)
+    {
+        *info = image.info;
+    }
+    const bool fileFormat = format == d3d9::FMT_UNKNOWN || static_cast<uint32_t>(format) == kD3DXDefault;
+    if (!fileFormat && format != image.textureFormat)
+    {
+        return kErrorInvalidCall;
+    }
+    std::vector<DecodedLevel> chain;
+    if (!CompleteChain(image, 0, chain))
+    {
+        return kErrorInvalidData;
+    }
+    const uint32_t wantedWidth = width == 0 || width == kD3DXDefault ? chain[0].width : width;
+    const uint32_t wantedHeight = height == 0 || height == kD3DXDefault ? chain[0].height : height;
+    size_t first = 0;
+    while (first < chain.size() && (chain[first].width != wantedWidth || chain[first].height != wantedHeight))
+    {
+        ++first;
+    }
+    if (first == chain.size())
+    {
+        return kErrorInvalidCall;
+    }
+    size_t levels = chain.size() - first;
+    if (mipLevels != 0 && mipLevels != kD3DXDefault && mipLevels < levels)
+    {
+        levels = mipLevels;
+    }
+    const d3d9::Pool devicePool = pool == d3d9::POOL_SCRATCH ? d3d9::POOL_SYSTEMMEM : pool;
+    d3d9::Texture* created = nullptr;
+    Result result = device->CreateTexture(wantedWidth, wantedHeight, static_cast<uint32_t>(levels), usage,
+                                          image.textureFormat, devicePool, &created);
+    if (result != kOk)
+    {
+        return result;
+    }
+    for (uint32_t level = 0; level < levels && level < created->GetLevelCount(); ++level)
+    {
+        d3d9::LockedRect locked;
+        result = created->LockRect(level, locked, nullptr, 0);
+        if (result != kOk)
+        {
+            break;
+        }
+        const bool copied = CopyRows(image.textureFormat, chain[first + level],
+                                     static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
+        created->UnlockRect(level);
+        if (!copied)
+        {
+            result = kErrorInvalidData;
+            break;
+        }
+    }
+    if (result != kOk)
+    {
+        ReleaseInto(created);
+        return result;
+    }
+    *texture = created;
+    return kOk;
+}
+
 Result D3DXCreateCubeTextureFromFileInMemory(d3d9::Device* device, const void* data, uint32_t size,
                                              d3d9::CubeTexture** texture)
 {

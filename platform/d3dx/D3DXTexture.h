@@ -21,6 +21,20 @@ Result D3DXCreateCubeTextureFromFileInMemory(d3d9::Device* device, const void* d
 Result D3DXCreateVolumeTextureFromFileInMemory(d3d9::Device* device, const void* data, uint32_t size,
                                                d3d9::VolumeTexture** texture);
 
+// D3DX_DEFAULT: take the value from the file.
+constexpr uint32_t kD3DXDefault = 0xFFFFFFFFu;
+
+// A texture of the given size, level count, usage, format and pool. The substitute makes the
+// file's own format (`format` FMT_UNKNOWN or kD3DXDefault) or that format named explicitly, at the
+// file's size (0 or kD3DXDefault) or the size of one of its box-filtered halvings; other sizes and
+// formats, filters other than the default and a colour key are refused with kErrorInvalidCall.
+// Scratch textures live in system memory. `info` (optional) receives the file's description.
+Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* data, uint32_t size,
+                                           uint32_t width, uint32_t height, uint32_t mipLevels,
+                                           uint32_t usage, d3d9::Format format, d3d9::Pool pool,
+                                           uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
+                                           ImageInfo* info, const void* palette, d3d9::Texture** texture);
+
 // Writes the surface (or the part `rect` names) as PNG (with alpha when the format has it) or
 // JPEG; other file formats are refused. `palette` must be null.
 Result D3DXSaveSurfaceToFileA(const char* path, ImageFileFormat format, d3d9::Surface* surface,

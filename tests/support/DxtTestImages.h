@@ -1,0 +1,58 @@
+// Three generated 128 x 128 A8R8G8B8 images for the DXT encoder's quality tests and benchmark:
+// 0 smooth ramps, 1 hard-edged shapes, 2 noise over ramps.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace dxttest
+{
+
+inline std::vector<uint32_t> TestImage(int kind)
+{
+    std::vector<uint32_t> image(128 * 128);
+    std::mt19937 random(static_cast<uint32_t>(kind + 100));
+    for (int y = 0; y < 128; ++y)
+    {
+        for (int x = 0; x < 128; ++x)
+        {
+            uint32_t r = static_cast<uint32_t>(2 * x);
+            uint32_t g = static_cast<uint32_t>(2 * y);
+            uint32_t b = static_cast<uint32_t>((x + y) & 0xFF);
+            if (kind == 1)
+            {
+                const bool disc = (x - 40) * (x - 40) + (y - 50) * (y - 50) < 900;
+                const bool box = x > 70 && x < 115 && y > 20 && y < 100;
+                const bool stripe = ((x + 2 * y) / 9) % 2 == 0;
+                r = disc ? 230 : (box ? 30 : (stripe ? 200 : 60));
+                g = disc ? 40 : (box ? 180 : (stripe ? 200 : 70));
+                b = disc ? 60 : (box ? 220 : (stripe ? 40 : 150));
+            }
+            else if (kind == 2)
+            {
+                auto noisy = [&](uint32_t v)
+                {
+                    const int n = static_cast<int>(v) + static_cast<int>(random() % 41) - 20;
+                    return static_cast<uint32_t>(n < 0 ? 0 : (n > 255 ? 255 : n));
+                };
+                r = noisy(r);
+                g = noisy(g);
+                b = noisy(b);
+            }
+            image[y * 128 + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+    return image;
+}
+
+// The 16 pixels of the block at (bx, by) of a 128 x 128 image.
+inline void BlockOf(const std::vector<uint32_t>& image, int bx, int by, uint32_t* pixels)
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        pixels[i] = image[(4 * by + i / 4) * 128 + 4 * bx + i % 4];
+    }
+}
+
+} // namespace dxttest
