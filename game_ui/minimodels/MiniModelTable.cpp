@@ -2,6 +2,7 @@
 #include "game_ui/minimodels/MiniModelTable.h"
 
 #include "game_ui/minimodels/CharacterCreationModel.h"
+#include "game_ui/minimodels/GameSystemModels.h"
 #include "game_ui/minimodels/MobileStatusModels.h"
 #include "game_ui/minimodels/OtherMiniModels.h"
 #include "game_ui/minimodels/PlayerLocationModel.h"

@@ -5,6 +5,7 @@
 #include "ui/definitions/ScrollbarDefs.h"
 #include "ui/definitions/TextDefs.h"
 #include "ui/render/UiDrawList.h"
+#include "ui/text/FreeTypeScreenFont.h"
 #include "ui/text/TextMarkup.h"
 #include "ui/widgets/Scrollbar.h"
 #include "ui/widgets/TextWidgetSupport.h"
