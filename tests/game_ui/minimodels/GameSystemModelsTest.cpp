@@ -4,9 +4,13 @@
 
 #include "game_ui/minimodels/GameSystemModels.h"
 #include "game_ui/minimodels/GameSystemSources.h"
+#include "net/handlers/PartyPacketHandler.h"
 #include "net/systems/BuffDebuffSystem.h"
 #include "net/systems/Entitlements.h"
 #include "net/systems/PartyList.h"
+#include "net/systems/PartySystemServices.h"
+#include "tests/net/handlers/FakeHandlerServices.h"
+#include "tests/net/handlers/HandlerTestMessages.h"
 #include "world/objects/StatusAccessors.h"
 
 #include <atomic>
@@ -644,6 +648,60 @@ TEST_F(GameSystemModels, AKeyWithoutTypeOrIconPublishesZeros)
     EXPECT_EQ(Number("WindowData.ObjectTypeQuantity[66].newWidth"), 0.0);
     EXPECT_EQ(objectTypes.asked, 0);
     EXPECT_EQ(static_cast<CMM_ObjectTypeQuantity&>(Model(kModelObjectTypeQuantity)).GetHeldIcon(0x0042), 0);
+}
+
+// ---- the party and pet messages through their handler ------------------------------------------
+
+// The handlers' pushes reach the mini-model table, as the shell routes them.
+class TableRoutes final : public IGameInterfaceAccess
+{
+public:
+    void UpdateMiniModel(uint64_t id, int32_t type) override
+    {
+        qm_minimodels::UpdateMiniModel(FindMiniModelTable(), static_cast<uint32_t>(type),
+                                       static_cast<uint32_t>(id));
+    }
+    void QueueMiniModelUpdate(int32_t type, uint64_t id) override
+    {
+        qm_minimodels::QueueMiniModelUpdate(FindMiniModelTable(), static_cast<uint32_t>(type),
+                                            static_cast<uint32_t>(id));
+    }
+    bool HasFreeformContainerTexture(uint64_t) override { return false; }
+    void AddToFreeformContainer(uint64_t, uint64_t) override {}
+    void RemoveFromFreeformContainer(uint64_t, uint64_t) override {}
+};
+
+TEST_F(GameSystemModels, PartyAndPetMessagesFillTheirTables)
+{
+    FakeHandlerServices handlerServices;
+    TableRoutes routes;
+    IGameInterfaceAccess* const previous = GetObjectServices().gameInterface;
+    GetObjectServices().gameInterface = &routes;
+    AddPlayer(0xA001);
+    InstallPartySystemServices();
+    Listen(kModelPartyMember);
+    Listen(kModelPets);
+    Register(kModelPartyMember);
+    Register(kModelPets);
+    PartyPacketHandler handler;
+
+    Writer members;
+    members.U8(1).U8(3).U32(0xB002).U32(0xA001).U32(0xC003);
+    handler.HandlePartyCommand(Received(0xBF, members.bytes, true, 0x06));
+    handler.HandlePetList(
+        Received(0x31, Writer().U32(9).U8(2).U32(0x3101).U8(1).U32(0xFFFFFFF0).U8(0).bytes, true));
+
+    EXPECT_EQ(Number("WindowData.PartyMember.NUM_PARTY_MEMBERS"), 3.0);
+    EXPECT_EQ(Number("WindowData.PartyMember.partyLeaderId"), 0xB002);
+    EXPECT_EQ(Number("WindowData.PartyMember[3].memberId"), 0xC003);
+    EXPECT_EQ(Number("WindowData.PartyMember[4].memberId"), 0.0);
+    EXPECT_EQ(Number("#WindowData.Pets.PetId"), 2.0);
+    EXPECT_EQ(Number("WindowData.Pets.PetId[1]"), 0x3101);
+    EXPECT_EQ(Number("WindowData.Pets.PetId[2]"), -16.0);
+    EXPECT_EQ(Heard(), "20:0,21:0");
+
+    SetPartySystemServices(nullptr);
+    GetObjectServices().gameInterface = previous;
 }
 } // namespace
 } // namespace MiniModelTest
