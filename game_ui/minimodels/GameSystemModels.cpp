@@ -37,22 +37,10 @@ std::vector<std::u16string> LocalizedStrings(const std::vector<uint32_t>& ids)
     return strings;
 }
 
-// The name arguments are TAB-separated.
+// The name arguments are TAB-separated; none when empty.
 std::vector<std::u16string> SplitWaypointArguments(const std::u16string& arguments)
 {
-    std::vector<std::u16string> parts;
-    if (arguments.empty())
-        return parts;
-    size_t start = 0;
-    for (;;)
-    {
-        const size_t tab = arguments.find(u'\t', start);
-        parts.push_back(
-            arguments.substr(start, tab == std::u16string::npos ? std::u16string::npos : tab - start));
-        if (tab == std::u16string::npos)
-            return parts;
-        start = tab + 1;
-    }
+    return arguments.empty() ? std::vector<std::u16string>() : SplitOnTabs(arguments);
 }
 
 int32_t CurrentWorldFacet()

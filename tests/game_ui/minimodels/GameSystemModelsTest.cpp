@@ -2,6 +2,8 @@
 // and custom-house models against recording sources.
 #include "MiniModelTestSupport.h"
 
+#include "files/assets/LocalizedStringTableAsset.h"
+#include "files/strings/LanguageSettings.h"
 #include "game_ui/minimodels/GameSystemModels.h"
 #include "game_ui/minimodels/GameSystemSources.h"
 #include "net/handlers/PartyPacketHandler.h"
@@ -89,9 +91,9 @@ public:
     uint32_t GetDisplayMode() override { return mode; }
     std::map<uint16_t, WaypointTypeDisplay> GetDisplayTable(uint32_t m) override { return tables[m]; }
     std::vector<uint32_t> GetIconIds() override { return iconIds; }
-    std::vector<uint32_t> GetIconNameIds() override { return {}; }
-    std::vector<uint32_t> GetEffectNameIds() override { return {}; }
-    std::vector<uint32_t> GetTypeNameIds() override { return {}; }
+    std::vector<uint32_t> GetIconNameIds() override { return iconNameIds; }
+    std::vector<uint32_t> GetEffectNameIds() override { return effectNameIds; }
+    std::vector<uint32_t> GetTypeNameIds() override { return typeNameIds; }
 
     std::mutex mutex;
     std::vector<uint32_t> displayed;
@@ -100,6 +102,7 @@ public:
     uint32_t mode = 0;
     std::map<uint16_t, WaypointTypeDisplay> tables[kWaypointDisplayModeCount];
     std::vector<uint32_t> iconIds;
+    std::vector<uint32_t> iconNameIds, effectNameIds, typeNameIds;
 };
 
 class RecordingHighlight final : public IMiniModelHighlight
@@ -422,6 +425,37 @@ TEST_F(GameSystemModels, AWaypointFollowsItsObjectWhileTheObjectIsKnown)
     EXPECT_EQ(Number("WindowData.Waypoint[5].mapx"), 1.0);
     EXPECT_EQ(Number("WindowData.Waypoint[5].mapy"), 2.0);
     EXPECT_EQ(Number("WindowData.Waypoint[5].mapz"), 3.0);
+}
+
+TEST_F(GameSystemModels, WaypointNamesAreResolvedInTheCurrentLanguage)
+{
+    const bool ownsLanguage = GetLanguageSettings() == nullptr;
+    LanguageSettings* language = CreateLanguageSettings();
+    auto table = std::make_shared<LocalizedStringTableAsset>();
+    table->SetString(500100, u"Camp of ~1_NAME~ by ~2_PLACE~");
+    table->SetString(500200, u"Shrine");
+    table->SetString(500300, u"Glow");
+    table->SetString(500400, u"Town");
+    language->SetTableLoader([table](uint32_t) { return table; });
+    Install();
+    MiniModelWaypoint& mark = waypoints.waypoints[9];
+    mark.nameId = 500100;
+    mark.nameArguments = u"Ilsa\tthe river";
+    mark.name = u"stale";
+    waypoints.iconNameIds = {500200};
+    waypoints.effectNameIds = {500300, 500400};
+    waypoints.typeNameIds = {500400};
+    Register(kModelWaypoint, 9);
+    Register(kModelWaypointDisplay);
+    EXPECT_EQ(Text("WindowData.Waypoint[9].name"), "Camp of Ilsa by the river");
+    EXPECT_EQ(mark.name, u"Camp of Ilsa by the river") << "the resolved name is kept";
+    EXPECT_EQ(Text("WindowData.WaypointDisplay.iconNames[1]"), "Shrine");
+    EXPECT_EQ(Number("#WindowData.WaypointDisplay.effectNames"), 2.0);
+    EXPECT_EQ(Text("WindowData.WaypointDisplay.effectNames[2]"), "Town");
+    EXPECT_EQ(Text("WindowData.WaypointDisplay.typeNames[1]"), "Town");
+    language->SetTableLoader(nullptr);
+    if (ownsLanguage)
+        DestroyLanguageSettings();
 }
 
 TEST_F(GameSystemModels, AnUnknownWaypointIsLeftUntouchedWithoutAnEvent)
