@@ -6,6 +6,7 @@
 #include "ui/widgets/ScrollWindow.h"
 #include "ui/widgets/SliderBar.h"
 #include "ui/widgets/StatusBar.h"
+#include "ui/widgets/WidgetLuaSupport.h"
 
 #include <lua.hpp>
 
@@ -32,34 +33,6 @@ SliderBar* AsSliderBar(Window* window)
                                                                    : nullptr;
 }
 
-// The named widget of the family's kind, or null after posting why not. Functions that change
-// the widget refuse a locked one; the others read it anyway.
-template <class W>
-W* FindWidget(lua_State* state, const char* function, const LuaData& name, W* (*as)(Window*),
-              const char* kind, bool changes)
-{
-    CorvelInterface* ui = CorvelInterface::Get();
-    const std::string text(name.GetString());
-    Window* window = ui ? ui->FindWindow(text) : nullptr;
-    if (!window)
-    {
-        PostError(state, "Error in function call '%s': Window %s does not exist", function, text.c_str());
-        return nullptr;
-    }
-    W* const widget = as(window);
-    if (!widget)
-    {
-        PostError(state, "Error in function call '%s': Window %s is not a %s", function, text.c_str(), kind);
-        return nullptr;
-    }
-    if (changes && window->IsLocked())
-    {
-        PostError(state, "Error in function call '%s': Window %s is locked", function, text.c_str());
-        return nullptr;
-    }
-    return widget;
-}
-
 int32_t Channel(const LuaData& value)
 {
     const double number = std::trunc(value.GetNumber());
@@ -79,7 +52,7 @@ float Number(const LuaData& value)
         LuaData a[5];                                                                                        \
         if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
             return 0;                                                                                        \
-        W* widget = FindWidget<W>(state, #NAME, a[0], &As##W, KIND, CHANGES);                                \
+        W* widget = FindScriptWidget<W>(state, #NAME, a[0], &As##W, KIND, CHANGES);                          \
         return widget ? NAME##Body(state, *widget, a) : 0;                                                   \
     }                                                                                                        \
     int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] W& widget,                            \

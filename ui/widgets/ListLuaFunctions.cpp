@@ -7,6 +7,7 @@
 #include "ui/widgets/ComboBox.h"
 #include "ui/widgets/ListBox.h"
 #include "ui/widgets/PageWindow.h"
+#include "ui/widgets/WidgetLuaSupport.h"
 
 #include <lua.hpp>
 
@@ -21,32 +22,6 @@ namespace ListLua
 {
 // The named widget of the family's kind, or null after posting why not. Functions that change
 // the widget refuse a locked one; the others read it anyway.
-template <class W>
-W* FindListWidget(lua_State* state, const char* function, const LuaData& name, W* (*as)(Window*),
-                  const char* kind, bool changes)
-{
-    CorvelInterface* ui = CorvelInterface::Get();
-    const std::string text(name.GetString());
-    Window* window = ui ? ui->FindWindow(text) : nullptr;
-    if (!window)
-    {
-        PostError(state, "Error in function call '%s': Window %s does not exist", function, text.c_str());
-        return nullptr;
-    }
-    W* const widget = as(window);
-    if (!widget)
-    {
-        PostError(state, "Error in function call '%s': Window %s is not a %s", function, text.c_str(), kind);
-        return nullptr;
-    }
-    if (changes && window->IsLocked())
-    {
-        PostError(state, "Error in function call '%s': Window %s is locked", function, text.c_str());
-        return nullptr;
-    }
-    return widget;
-}
-
 // A number cut toward zero into 32 bits (not-a-number gives 0).
 int32_t Whole(double value)
 {
@@ -67,7 +42,7 @@ void OutOfRange(lua_State* state, const char* function, int argument)
         LuaData a[5];                                                                                        \
         if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
             return 0;                                                                                        \
-        W* widget = FindListWidget<W>(state, #NAME, a[0], &As##W, KIND, CHANGES);                            \
+        W* widget = FindScriptWidget<W>(state, #NAME, a[0], &As##W, KIND, CHANGES);                          \
         return widget ? NAME##Body(state, *widget, a) : 0;                                                   \
     }                                                                                                        \
     int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] W& widget,                            \
@@ -87,7 +62,7 @@ int ListBoxSetDisplayOrder(lua_State* state)
         return 0;
     }
     ListBox* const list =
-        FindListWidget<ListBox>(state, "ListBoxSetDisplayOrder", a[0], &AsListBox, "ListBox", true);
+        FindScriptWidget<ListBox>(state, "ListBoxSetDisplayOrder", a[0], &AsListBox, "ListBox", true);
     if (list == nullptr)
         return 0;
     std::vector<int32_t> order;

@@ -6,6 +6,7 @@
 #include "ui/widgets/ColorPicker.h"
 #include "ui/widgets/CooldownDisplay.h"
 #include "ui/widgets/MapDisplay.h"
+#include "ui/widgets/WidgetLuaSupport.h"
 
 #include <lua.hpp>
 
@@ -36,34 +37,6 @@ MapDisplay* AsMapDisplay(Window* window)
                                                                     : nullptr;
 }
 
-// The named widget of the family's kind, or null after posting why not (ui/README.md rules
-// 11.4-11.6).
-template <class W>
-W* FindDisplay(lua_State* state, const char* function, const LuaData& name, W* (*as)(Window*),
-               const char* kind, bool changes)
-{
-    CorvelInterface* ui = CorvelInterface::Get();
-    const std::string text(name.GetString());
-    Window* window = ui ? ui->FindWindow(text) : nullptr;
-    if (!window)
-    {
-        PostError(state, "Error in function call '%s': Window %s does not exist", function, text.c_str());
-        return nullptr;
-    }
-    W* const widget = as(window);
-    if (!widget)
-    {
-        PostError(state, "Error in function call '%s': Window %s is not a %s", function, text.c_str(), kind);
-        return nullptr;
-    }
-    if (changes && window->IsLocked())
-    {
-        PostError(state, "Error in function call '%s': Window %s is locked", function, text.c_str());
-        return nullptr;
-    }
-    return widget;
-}
-
 // Ids and channels are cut toward zero to 32-bit integers.
 int32_t Whole(const LuaData& value)
 {
@@ -86,7 +59,7 @@ float Real(const LuaData& value)
         LuaData a[5];                                                                                        \
         if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
             return 0;                                                                                        \
-        W* widget = FindDisplay<W>(state, #NAME, a[0], &As##W, KIND, CHANGES);                               \
+        W* widget = FindScriptWidget<W>(state, #NAME, a[0], &As##W, KIND, CHANGES);                          \
         return widget ? NAME##Body(state, *widget, a) : 0;                                                   \
     }                                                                                                        \
     int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] W& widget,                            \
