@@ -109,31 +109,35 @@ void QMObjectComponentMulti::UpdateBounds()
     {
         extents = GetObjectServices().assets->GetExtents(*collection);
     }
-    m_minX = m_position.x + extents.minX;
-    m_maxX = m_position.x + extents.maxX;
-    m_minY = m_position.y + extents.minY;
-    m_maxY = m_position.y + extents.maxY;
+    m_minX.store(m_position.x + extents.minX, std::memory_order_relaxed);
+    m_maxX.store(m_position.x + extents.maxX, std::memory_order_relaxed);
+    m_minY.store(m_position.y + extents.minY, std::memory_order_relaxed);
+    m_maxY.store(m_position.y + extents.maxY, std::memory_order_relaxed);
 }
 
 uint32_t QMObjectComponentMulti::DistanceOutside(int32_t x, int32_t y) const
 {
     int64_t dx = 0;
-    if (x < m_minX)
+    const int32_t minX = GetMinX();
+    const int32_t maxX = GetMaxX();
+    const int32_t minY = GetMinY();
+    const int32_t maxY = GetMaxY();
+    if (x < minX)
     {
-        dx = int64_t{m_minX} - x;
+        dx = int64_t{minX} - x;
     }
-    else if (x > m_maxX)
+    else if (x > maxX)
     {
-        dx = int64_t{x} - m_maxX;
+        dx = int64_t{x} - maxX;
     }
     int64_t dy = 0;
-    if (y < m_minY)
+    if (y < minY)
     {
-        dy = int64_t{m_minY} - y;
+        dy = int64_t{minY} - y;
     }
-    else if (y > m_maxY)
+    else if (y > maxY)
     {
-        dy = int64_t{y} - m_maxY;
+        dy = int64_t{y} - maxY;
     }
     return static_cast<uint32_t>(dx > dy ? dx : dy);
 }

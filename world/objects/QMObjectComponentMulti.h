@@ -7,6 +7,7 @@
 #include "world/objects/IQMObjectComponent.h"
 #include "world/objects/ObjectTypes.h"
 
+#include <atomic>
 #include <optional>
 
 class QMMultiStatics;
@@ -49,10 +50,12 @@ public:
     uint32_t GetCollectionId() const { return m_collectionId; }
     uint32_t GetChangedFlag() const { return m_changedFlag; }
     void SetChangedFlag(uint32_t value) { m_changedFlag = value; }
-    int32_t GetMinX() const { return m_minX; }
-    int32_t GetMaxX() const { return m_maxX; }
-    int32_t GetMinY() const { return m_minY; }
-    int32_t GetMaxY() const { return m_maxY; }
+    // The bounds are read by the multi builders' threads while the main thread moves the multi:
+    // each is atomic (a reader may meet the old and the new rectangle mixed, never a torn value).
+    int32_t GetMinX() const { return m_minX.load(std::memory_order_relaxed); }
+    int32_t GetMaxX() const { return m_maxX.load(std::memory_order_relaxed); }
+    int32_t GetMinY() const { return m_minY.load(std::memory_order_relaxed); }
+    int32_t GetMaxY() const { return m_maxY.load(std::memory_order_relaxed); }
 
 private:
     bool m_frozen = false;
@@ -65,8 +68,8 @@ private:
     std::weak_ptr<QMMultiStatics> m_built;
     std::weak_ptr<QMMultiCollection> m_collection;
     uint32_t m_changedFlag = 0;
-    int32_t m_minX = 0;
-    int32_t m_maxX = 0;
-    int32_t m_minY = 0;
-    int32_t m_maxY = 0;
+    std::atomic<int32_t> m_minX{0};
+    std::atomic<int32_t> m_maxX{0};
+    std::atomic<int32_t> m_minY{0};
+    std::atomic<int32_t> m_maxY{0};
 };
