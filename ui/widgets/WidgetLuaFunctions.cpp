@@ -5,10 +5,10 @@
 #include "ui/script/LuaScriptHost.h"
 #include "ui/widgets/BarLuaFunctions.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/DisplayWidgetLuaFunctions.h"
 #include "ui/widgets/DynamicImage.h"
 #include "ui/widgets/ImageWidgets.h"
 #include "ui/widgets/ListLuaFunctions.h"
-#include "ui/widgets/SpecialDisplayLuaFunctions.h"
 #include "ui/widgets/TextEntryLuaFunctions.h"
 
 #include <lua.hpp>
@@ -274,7 +274,7 @@ void RegisterWidgetLuaFunctions(LuaScriptHost& host)
     for (const ButtonLua::Registration& entry : ButtonLua::kWidgetFunctions)
         host.RegisterFunction(entry.name, entry.function);
     RegisterBarLuaFunctions(host);
-    RegisterSpecialDisplayLuaFunctions(host);
+    RegisterDisplayWidgetLuaFunctions(host);
     RegisterListLuaFunctions(host);
     RegisterTextEntryLuaFunctions(host);
 }

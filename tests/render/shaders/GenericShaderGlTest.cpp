@@ -79,7 +79,7 @@ TEST_F(GenericGlTest, NormalAndSpecularMapsUnderOneLight)
 
     qm::test::Image frame;
     ASSERT_TRUE(Draw(frame));
-    EXPECT_TRUE(qm::test::MatchesGolden(kGoldens, "studio_generic_normal_specular", frame));
+    EXPECT_TRUE(qm::test::MatchesGolden(kGoldens, "studio_generic_normal_gloss", frame));
     ASSERT_NE(material->GetGenericNormalMap(), nullptr);
     EXPECT_TRUE(Near(frame, 48, 16, 102, 102, 102)) << "0.8 of the texel, no highlight";
     EXPECT_TRUE(Near(frame, 48, 48, 77, 77, 77)) << "0.6 of the texel, no highlight";

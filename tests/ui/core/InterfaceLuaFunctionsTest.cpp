@@ -41,7 +41,7 @@ TEST_F(InterfaceLua, TheRegisteredFamiliesMatchTheReferenceList)
         names.emplace_back(table.GetEntry(i).name);
     const NameDifferences differences =
         CompareRegisteredNames(reference, names,
-                               {"ui-host", "labels", "buttons-images", "scrolling-bars", "special-displays",
+                               {"ui-host", "labels", "buttons-images", "scrolling-bars", "display-widgets",
                                 "lists-combo-pages", "text-entry"});
     EXPECT_EQ(differences.missing, std::vector<std::string>{});
     EXPECT_EQ(differences.unexpected, std::vector<std::string>{});

@@ -1,4 +1,4 @@
-#include "ui/widgets/SpecialDisplayLuaFunctions.h"
+#include "ui/widgets/DisplayWidgetLuaFunctions.h"
 
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
@@ -144,7 +144,7 @@ const SpecialRegistration kSpecialFunctions[] = {
 };
 } // namespace SpecialLua
 
-void RegisterSpecialDisplayLuaFunctions(LuaScriptHost& host)
+void RegisterDisplayWidgetLuaFunctions(LuaScriptHost& host)
 {
     for (const SpecialLua::SpecialRegistration& entry : SpecialLua::kSpecialFunctions)
         host.RegisterFunction(entry.name, entry.function);

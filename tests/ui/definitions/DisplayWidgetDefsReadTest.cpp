@@ -11,7 +11,7 @@ using namespace CorvUi;
 
 namespace
 {
-template <class D> std::shared_ptr<D> AsSpecialDef(const std::shared_ptr<WindowDef>& def)
+template <class D> std::shared_ptr<D> AsDisplayDef(const std::shared_ptr<WindowDef>& def)
 {
     auto typed = std::dynamic_pointer_cast<D>(def);
     EXPECT_NE(typed, nullptr);
@@ -19,7 +19,7 @@ template <class D> std::shared_ptr<D> AsSpecialDef(const std::shared_ptr<WindowD
 }
 } // namespace
 
-TEST_F(TemplateReadTest, SpecialDisplayValuesAsWritten)
+TEST_F(TemplateReadTest, DisplayWidgetValuesAsWritten)
 {
     struct Case
     {
@@ -181,7 +181,7 @@ TEST_F(TemplateReadTest, SpecialDisplayValuesAsWritten)
 TEST_F(TemplateReadTest, ModelDisplayRotationWithOnlyXSetsOnlyItsFlag)
 {
     const auto def =
-        AsSpecialDef<NifDisplayDef>(ReadWindow(R"(<NifDisplay name="N"><rotation x="90"/></NifDisplay>)"));
+        AsDisplayDef<NifDisplayDef>(ReadWindow(R"(<NifDisplay name="N"><rotation x="90"/></NifDisplay>)"));
     ASSERT_TRUE(def && def->rotation);
     EXPECT_EQ(def->rotation->x.value, 90);
     EXPECT_TRUE(def->rotation->x.isSet);
@@ -191,7 +191,7 @@ TEST_F(TemplateReadTest, ModelDisplayRotationWithOnlyXSetsOnlyItsFlag)
     EXPECT_FALSE(def->rotation->z.isSet);
 }
 
-TEST_F(TemplateReadTest, SpecialDisplaysInheritWhatTheyDoNotSay)
+TEST_F(TemplateReadTest, DisplayWidgetsInheritWhatTheyDoNotSay)
 {
     const auto file = ReadFile(R"(<Interface><Windows>
         <MapDisplay name="BaseMap" shape="circle" iconScale="2" pinTexture="Pin"><TexCoords x="4" y="4"/></MapDisplay>
@@ -210,25 +210,25 @@ TEST_F(TemplateReadTest, SpecialDisplaysInheritWhatTheyDoNotSay)
     for (size_t i = 0; i < windows.size(); i += 2)
         ASSERT_TRUE(MergeWindowDef(*windows[i + 1], *windows[i])) << windows[i + 1]->name;
 
-    const auto map = AsSpecialDef<MapDisplayDef>(windows[1]);
+    const auto map = AsDisplayDef<MapDisplayDef>(windows[1]);
     EXPECT_EQ(map->shape, "circle");
     EXPECT_FLOAT_EQ(map->iconScale.value, 2.0f);
     EXPECT_TRUE(map->iconScale.isSet);
     EXPECT_EQ(map->pinTexture, "MyPin");
-    EXPECT_EQ(map->texCoords, AsSpecialDef<MapDisplayDef>(windows[0])->texCoords);
+    EXPECT_EQ(map->texCoords, AsDisplayDef<MapDisplayDef>(windows[0])->texCoords);
 
-    const auto picker = AsSpecialDef<ColorPickerDef>(windows[3]);
+    const auto picker = AsDisplayDef<ColorPickerDef>(windows[3]);
     EXPECT_EQ(picker->texture, "Palette");
     EXPECT_EQ(picker->columnsPerRow.value, 2);
     ASSERT_TRUE(picker->colorSize);
     EXPECT_EQ(picker->colorSize->x.value, 5);
 
-    const auto cooldown = AsSpecialDef<CooldownDef>(windows[5]);
+    const auto cooldown = AsDisplayDef<CooldownDef>(windows[5]);
     EXPECT_EQ(cooldown->cooldownshape, "circle");
     EXPECT_EQ(cooldown->segments.value, 32);
     EXPECT_TRUE(cooldown->segments.isSet);
 
-    const auto nif = AsSpecialDef<NifDisplayDef>(windows[7]);
+    const auto nif = AsDisplayDef<NifDisplayDef>(windows[7]);
     EXPECT_EQ(nif->nif, "Crate");
     EXPECT_FLOAT_EQ(nif->fov.value, 60.0f);
     // The rotation is taken whole: its own y only, nothing of the template's x or z.
@@ -237,5 +237,5 @@ TEST_F(TemplateReadTest, SpecialDisplaysInheritWhatTheyDoNotSay)
     EXPECT_FALSE(nif->rotation->x.isSet);
     EXPECT_FALSE(nif->rotation->z.isSet);
     // A missing translation is the template's object, shared.
-    EXPECT_EQ(nif->translation, AsSpecialDef<NifDisplayDef>(windows[6])->translation);
+    EXPECT_EQ(nif->translation, AsDisplayDef<NifDisplayDef>(windows[6])->translation);
 }

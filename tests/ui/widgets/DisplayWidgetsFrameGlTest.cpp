@@ -30,7 +30,7 @@ bool NearColor(uint32_t actual, uint32_t expected, int tolerance = 4)
     return true;
 }
 
-class SpecialDisplaysFrameGlTest : public BarsFixture
+class DisplayWidgetsFrameGlTest : public BarsFixture
 {
 protected:
     void SetUp() override
@@ -98,7 +98,7 @@ std::string DisplayImage(const char* name, const char* texture, int width, int h
            Size(width, height) + TopLeftAt(x, y) + "</DynamicImage>";
 }
 
-TEST_F(SpecialDisplaysFrameGlTest, PickerCooldownsCircularMapAndMask)
+TEST_F(DisplayWidgetsFrameGlTest, PickerCooldownsCircularMapAndMask)
 {
     ASSERT_TRUE(working.Folder().WriteFile(
         "ui/displays.xml",
@@ -163,7 +163,7 @@ TEST_F(SpecialDisplaysFrameGlTest, PickerCooldownsCircularMapAndMask)
     EXPECT_EQ(Rgb(frame, 120, 104), 0xFF00FFu);
     EXPECT_NE(Rgb(frame, 100, 104), 0xFF00FFu);
     EXPECT_NE(Rgb(frame, 120, 92), 0xFF00FFu);
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/ui/widgets/golden"), "special_displays",
-                                        frame));
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/ui/widgets/golden"), "display_widgets", frame));
 }
 } // namespace

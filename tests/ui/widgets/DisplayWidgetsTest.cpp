@@ -1,4 +1,4 @@
-// The special displays built from templates by the window factory: the cooldown sweep, the colour
+// The display widgets built from templates by the window factory: the cooldown sweep, the colour
 // picker and its click, the mask window's clip, the map display's icons and pins, the dockable
 // window's tab and the model display's transforms, with their script families.
 #include "engine/core/NiAmbientLight.h"
@@ -27,7 +27,7 @@ namespace
 using namespace BarsTest;
 using namespace CorvUi;
 
-class SpecialDisplaysTest : public BarsFixture
+class DisplayWidgetsTest : public BarsFixture
 {
 protected:
     // Reads a template file with assets and windows (each file once).
@@ -54,7 +54,7 @@ protected:
     std::vector<NiPointer<NiSourceTexture>> m_textures;
 };
 
-TEST_F(SpecialDisplaysTest, CooldownShapeAndSegments)
+TEST_F(DisplayWidgetsTest, CooldownShapeAndSegments)
 {
     struct Case
     {
@@ -85,7 +85,7 @@ TEST_F(SpecialDisplaysTest, CooldownShapeAndSegments)
     }
 }
 
-TEST_F(SpecialDisplaysTest, CooldownSweepRunsDownWithTheUpdateTime)
+TEST_F(DisplayWidgetsTest, CooldownSweepRunsDownWithTheUpdateTime)
 {
     LoadTemplates(R"(<CooldownDisplay name="Cd" cooldownshape="circle" segments="40">)" + Size(40, 40) +
                   TopLeftAt(100, 100) + "</CooldownDisplay>");
@@ -133,7 +133,7 @@ TEST_F(SpecialDisplaysTest, CooldownSweepRunsDownWithTheUpdateTime)
     EXPECT_FLOAT_EQ(cooldown.GetRemaining(), 0.0f);
 }
 
-TEST_F(SpecialDisplaysTest, SquareCooldownIsTheSweepCutToTheWindow)
+TEST_F(DisplayWidgetsTest, SquareCooldownIsTheSweepCutToTheWindow)
 {
     LoadTemplates(R"(<CooldownDisplay name="Cd">)" + Size(40, 20) + TopLeftAt(10, 10) + "</CooldownDisplay>");
     auto& cooldown = Create<CooldownDisplay>("Cd");
@@ -156,7 +156,7 @@ TEST_F(SpecialDisplaysTest, SquareCooldownIsTheSweepCutToTheWindow)
     }
 }
 
-TEST_F(SpecialDisplaysTest, ColorPickerCellsAndSizes)
+TEST_F(DisplayWidgetsTest, ColorPickerCellsAndSizes)
 {
     LoadTemplates(R"(<ColorPicker name="Plain" texture="NoSuchPalette">)" + Size(100, 100) + TopLeftAt(0, 0) +
                   R"(<ColorSize x="10" y="6"/></ColorPicker>)" +
@@ -197,7 +197,7 @@ TEST_F(SpecialDisplaysTest, ColorPickerCellsAndSizes)
     EXPECT_FLOAT_EQ(negative.GetCellHeight(), 7.0f);
 }
 
-TEST_F(SpecialDisplaysTest, AClickOnAColourCellSelectsItAndRaisesOnSelChanged)
+TEST_F(DisplayWidgetsTest, AClickOnAColourCellSelectsItAndRaisesOnSelChanged)
 {
     LoadTemplates(R"(<ColorPicker name="Picker" columnsPerRow="2">)" + Size(40, 40) + TopLeftAt(50, 50) +
                   R"(<ColorSize x="16" y="16"/><ColorSpacing x="4" y="4"/>
@@ -232,7 +232,7 @@ TEST_F(SpecialDisplaysTest, AClickOnAColourCellSelectsItAndRaisesOnSelChanged)
     EXPECT_EQ(Global("ColorPickerGetColor('Picker')"), "nil");
 }
 
-TEST_F(SpecialDisplaysTest, ScriptFunctionsCheckTheirWindow)
+TEST_F(DisplayWidgetsTest, ScriptFunctionsCheckTheirWindow)
 {
     LoadTemplates(R"(<Window name="Plain">)" + Size(10, 10) + R"(</Window><MapDisplay name="Map">)" +
                   Size(10, 10) + "</MapDisplay>");
@@ -251,7 +251,7 @@ TEST_F(SpecialDisplaysTest, ScriptFunctionsCheckTheirWindow)
     EXPECT_FALSE(Run("MapDisplayAddIcon('Map', 1)"));
 }
 
-TEST_F(SpecialDisplaysTest, MaskWindowClipsItsDescendants)
+TEST_F(DisplayWidgetsTest, MaskWindowClipsItsDescendants)
 {
     LoadTemplates(R"(<MaskWindow name="Mask" texture="Ignored">)" + Size(40, 40) + TopLeftAt(100, 100) +
                   R"(<Windows><Window name="$parentInner" handleinput="true">)" + Size(80, 80) +
@@ -266,7 +266,7 @@ TEST_F(SpecialDisplaysTest, MaskWindowClipsItsDescendants)
     EXPECT_NE(&HitTestWindows(*ui->GetRootWindow(), 120.0f, 145.0f, true), inner);
 }
 
-TEST_F(SpecialDisplaysTest, MapDisplayPlacesIconsAndPins)
+TEST_F(DisplayWidgetsTest, MapDisplayPlacesIconsAndPins)
 {
     AddSolidTexture("WorldMap", 256, 256);
     AddSolidTexture("Pin", 4, 8);
@@ -343,7 +343,7 @@ TEST_F(SpecialDisplaysTest, MapDisplayPlacesIconsAndPins)
     EXPECT_NEAR(list.GetVertices()[1].y, 20.0f, 1e-3f);
 }
 
-TEST_F(SpecialDisplaysTest, DockableWindowBuildsItsTabAndIsDraggedByIt)
+TEST_F(DisplayWidgetsTest, DockableWindowBuildsItsTabAndIsDraggedByIt)
 {
     LoadTemplates(R"(<Window name="TabT" handleinput="true">)" + Size(30, 10) +
                   R"(<Anchors><Anchor point="bottomleft" relativePoint="topleft"/></Anchors></Window>)" +
@@ -381,12 +381,12 @@ TEST_F(SpecialDisplaysTest, DockableWindowBuildsItsTabAndIsDraggedByIt)
     EXPECT_EQ(Find("LoopTabTab"), nullptr);
 }
 
-class ModelDisplayTest : public SpecialDisplaysTest
+class ModelDisplayTest : public DisplayWidgetsTest
 {
 protected:
     void SetUp() override
     {
-        SpecialDisplaysTest::SetUp();
+        DisplayWidgetsTest::SetUp();
         m_cube = new NiNode();
         m_cube->SetScale(3.0f);
         resources->GetFactory().AddNif("Cube", m_cube);
