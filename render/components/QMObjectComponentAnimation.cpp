@@ -4,7 +4,7 @@
 
 void QMObjectComponentAnimation::SetAlpha(float alpha)
 {
-    m_alpha = alpha > 0.0f ? ClampAlpha(alpha) : 0.0f;
+    m_alpha = ClampAlpha(alpha);
 }
 
 void QMObjectComponentAnimation::SetHue(uint16_t hue)

@@ -133,7 +133,8 @@ Texel TestTexel(const NiPixelData& pixels, const uint8_t* level, uint64_t levelS
 
 float QMObjectComponentGraphics::ClampAlpha(float alpha)
 {
-    if (alpha <= 0.0f)
+    // NaN fails every comparison: it counts as fully transparent.
+    if (!(alpha > 0.0f))
     {
         return 0.0f;
     }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -138,8 +140,9 @@ TEST_F(GraphicsComponentTest, ConstructedWhiteOpaqueAndOutOfScene)
 TEST_F(GraphicsComponentTest, SetAlphaClamps)
 {
     TestGraphics component;
-    const std::pair<float, float> cases[] = {
-        {-0.5f, 0.0f}, {1.7f, 1.0f}, {0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
+    const std::pair<float, float> cases[] = {{-0.5f, 0.0f},  {1.7f, 1.0f},
+                                             {0.25f, 0.25f}, {0.0f, 0.0f},
+                                             {1.0f, 1.0f},   {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (const auto& [given, stored] : cases)
     {
         component.SetAlpha(given);
