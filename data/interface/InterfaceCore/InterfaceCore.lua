@@ -1,0 +1,77 @@
+-- The default interface's core: loads the templates and scripts of Data/Interface/Default (loose
+-- files first), the user's UI mods, and shows the window set of the game's mode: 1 the login
+-- screens, 2 the game.
+InterfaceCore = {}
+
+InterfaceCore.Folder = "Data/Interface/Default"
+InterfaceCore.LOGIN = 1
+InterfaceCore.GAME = 2
+-- Top-level windows of each set, created when the set loads and destroyed when it goes.
+InterfaceCore.WindowSets = {
+    [1] = { "LoginBackdrop", "LoginWindow" },
+    [2] = { "StatusWindow", "ChatWindow", "MenuBar" },
+}
+InterfaceCore.Shown = {}
+InterfaceCore.CurrentSet = 0
+
+function InterfaceCore.Initialize()
+    LoadResources(InterfaceCore.Folder, InterfaceCore.Folder, "Interface.xml")
+    -- The message box outlives the window sets: it reports connection failures in both.
+    CreateWindow("MessageBoxWindow", false)
+    InterfaceCore.LoadMods()
+end
+
+-- The user's mods, from the user's interface folder; a failing mod is reported by the mod
+-- manager and leaves the rest running.
+function InterfaceCore.LoadMods()
+    if ModulesLoadFromDirectory == nil then
+        return
+    end
+    local folder = SystemData.Directories.Interface
+    if folder == nil or folder == "" then
+        return
+    end
+    ModulesLoadFromDirectory(folder, towstring("Mods"))
+    ModulesInitializeAllEnabled()
+end
+
+-- The windows update themselves (OnUpdate); the core has nothing to do each frame.
+function InterfaceCore.Update(elapsed)
+end
+
+-- Top-level windows made by the current set beside its fixed list (shard and character
+-- screens, paperdoll, backpack, settings) go with it. Such windows hide when closed and are
+-- destroyed only here.
+function InterfaceCore.Track(name)
+    InterfaceCore.Shown[name] = true
+end
+
+-- Creates (or finds) a top-level window of the current set and shows it.
+function InterfaceCore.Open(name)
+    if CreateWindow(name, true) then
+        InterfaceCore.Track(name)
+        WindowSetShowing(name, true)
+        return true
+    end
+    return false
+end
+
+function InterfaceCore.DestroySetWindows()
+    for name, _ in pairs(InterfaceCore.Shown) do
+        DestroyWindow(name)
+    end
+    InterfaceCore.Shown = {}
+end
+
+function InterfaceCore.LoadWindowSet(set)
+    InterfaceCore.DestroySetWindows()
+    MessageBox.Hide()
+    InterfaceCore.CurrentSet = set
+    local list = InterfaceCore.WindowSets[set]
+    if list == nil then
+        return
+    end
+    for _, name in ipairs(list) do
+        InterfaceCore.Open(name)
+    end
+end
