@@ -64,7 +64,12 @@ function MessageBox.OnOk()
         confirmed()
     end
     if toLogin then
-        LoginWindow.Show()
+        if InterfaceCore.CurrentSet == InterfaceCore.GAME then
+            -- The game's log-out closes what is left of the connections and returns to the login.
+            BroadcastEvent(SystemData.Events.LOG_OUT)
+        else
+            LoginWindow.Show()
+        end
     end
 end
 

@@ -13,12 +13,27 @@ InterfaceCore.WindowSets = {
 }
 InterfaceCore.Shown = {}
 InterfaceCore.CurrentSet = 0
+InterfaceCore.Loaded = false
 
+-- Runs when the program starts and after every reload (a fresh Lua state): a reload shows the
+-- window set of the mode the game is in.
 function InterfaceCore.Initialize()
     LoadResources(InterfaceCore.Folder, InterfaceCore.Folder, "Interface.xml")
-    -- The message box outlives the window sets: it reports connection failures in both.
-    CreateWindow("MessageBoxWindow", false)
+    -- The message box outlives the window sets: it reports connection failures in both. It goes
+    -- only when the game unloads the whole interface.
+    InterfaceCore.Loaded = CreateWindow("MessageBoxWindow", false)
     InterfaceCore.LoadMods()
+    local mode = SystemData.InterfaceMode
+    if mode == InterfaceCore.LOGIN or mode == InterfaceCore.GAME then
+        InterfaceCore.LoadWindowSet(mode)
+    end
+end
+
+-- The game unloaded the interface (leaving the game): its windows and templates are gone until
+-- the reload that follows.
+function InterfaceCore.Unloaded()
+    InterfaceCore.Loaded = false
+    InterfaceCore.Shown = {}
 end
 
 -- The user's mods, from the user's interface folder; a failing mod is reported by the mod
@@ -64,8 +79,11 @@ function InterfaceCore.DestroySetWindows()
 end
 
 function InterfaceCore.LoadWindowSet(set)
+    if set == InterfaceCore.CurrentSet or not InterfaceCore.Loaded then
+        InterfaceCore.CurrentSet = set
+        return
+    end
     InterfaceCore.DestroySetWindows()
-    MessageBox.Hide()
     InterfaceCore.CurrentSet = set
     local list = InterfaceCore.WindowSets[set]
     if list == nil then

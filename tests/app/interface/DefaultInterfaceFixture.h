@@ -189,6 +189,11 @@ protected:
         return label != nullptr ? label->GetText() : std::u16string(u"<no label " + Wide(name) + u">");
     }
 
+    static bool MessageBoxReads(const std::u16string& text)
+    {
+        return Showing("MessageBoxWindow") && LabelText("MessageBoxWindowText") == text;
+    }
+
     static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
     static void Push(SDL_Event& event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
