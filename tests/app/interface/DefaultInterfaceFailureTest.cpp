@@ -11,7 +11,8 @@ TEST_F(DefaultInterfaceTest, AWrongPasswordShowsTheReasonAndOkReturnsToTheLoginS
     StartShard();
     std::vector<Step> steps = LogInSteps("tester", "wrong");
     steps.push_back({"the message box with the reason",
-                     [] { return MessageBoxReads(u"Login failed. The account name or password is incorrect."); },
+                     []
+                     { return MessageBoxReads(u"Login failed. The account name or password is incorrect."); },
                      [] { Click("MessageBoxWindowOk"); }});
     steps.push_back({"the login screen again",
                      [] { return !Showing("MessageBoxWindow") && Showing("LoginWindowAccount"); }, nullptr});
@@ -24,12 +25,14 @@ TEST_F(DefaultInterfaceTest, ADroppedGameConnectionShowsTheLostConnectionBoxAndO
 {
     StartShard();
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
-    steps.push_back({"the game screen", [] { return Showing("StatusWindow"); }, [this] { shard->DropConnections(); }});
+    steps.push_back(
+        {"the game screen", [] { return Showing("StatusWindow"); }, [this] { shard->DropConnections(); }});
     steps.push_back({"the lost-connection box",
                      [] { return MessageBoxReads(u"The connection to the shard was lost."); },
                      [] { Click("MessageBoxWindowOk"); }});
     steps.push_back({"the login screen again",
-                     [this] { return !InPlayState() && Showing("LoginWindowAccount") && !Showing("StatusWindow"); },
+                     [this]
+                     { return !InPlayState() && Showing("LoginWindowAccount") && !Showing("StatusWindow"); },
                      nullptr});
     EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
@@ -39,10 +42,11 @@ TEST_F(DefaultInterfaceTest, LogOutFromTheMenuBarReturnsToTheLoginScreenWhereThe
 {
     StartShard();
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
-    steps.push_back({"the menu bar", [] { return Showing("MenuBarLogOut"); }, [] { Click("MenuBarLogOut"); }});
-    steps.push_back({"the login screen again",
-                     [this] { return !InPlayState() && Showing("LoginWindowAccount") && !Showing("MenuBar"); },
-                     nullptr});
+    steps.push_back(
+        {"the menu bar", [] { return Showing("MenuBarLogOut"); }, [] { Click("MenuBarLogOut"); }});
+    steps.push_back(
+        {"the login screen again",
+         [this] { return !InPlayState() && Showing("LoginWindowAccount") && !Showing("MenuBar"); }, nullptr});
     steps = Join(steps, LogInSteps("tester", "secret"));
     steps = Join(steps, EnterWorldSteps());
     steps.push_back({"the status bar again", [] { return Showing("StatusWindow"); }, nullptr});
