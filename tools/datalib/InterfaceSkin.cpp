@@ -51,11 +51,11 @@ void SkinOutline(ArtImage& image, uint32_t left, uint32_t top, uint32_t right, u
 // The nine-piece frame: 24 x 24, each piece 8 x 8; a gold rim around a dark translucent slate.
 ArtImage SkinFrame()
 {
-    ArtImage image = SkinFilled(24, 24, 0xF01C232Bu);
+    ArtImage image = SkinFilled(24, 24, 0xFA1C232Bu);
     SkinOutline(image, 0, 0, 23, 23, 0xFFC8A050u);
     SkinOutline(image, 1, 1, 22, 22, 0xFF6E5630u);
     SkinOutline(image, 2, 2, 21, 21, 0xFF2E2618u);
-    SkinOutline(image, 3, 3, 20, 20, 0xF0303A46u);
+    SkinOutline(image, 3, 3, 20, 20, 0xFA303A46u);
     return image;
 }
 

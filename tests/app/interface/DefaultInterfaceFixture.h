@@ -213,6 +213,8 @@ protected:
     {
         const CorvUi::Window* window = Find(name);
         ASSERT_NE(window, nullptr) << name;
+        // A window made since the frame's layout pass (by a network event) is placed first.
+        Ui()->GetRootWindow()->ProcessLayout();
         const CorvUi::UiRect rect = window->GetScreenRect();
         const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
         const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
