@@ -5,6 +5,7 @@
 // the frame itself too.
 #include "tests/ui/render/UiRenderTestSupport.h"
 #include "tests/ui/widgets/BarsTestSupport.h"
+#include "tests/ui/widgets/WidgetFrameFixture.h"
 #include "ui/definitions/ResourceFactory.h"
 
 #include <gtest/gtest.h>
@@ -30,25 +31,25 @@ bool NearColor(uint32_t actual, uint32_t expected, int tolerance = 4)
     return true;
 }
 
-class DisplayWidgetsFrameGlTest : public BarsFixture
+class DisplayWidgetsFrameGlTest : public WidgetFrameFixture<BarsFixture>
 {
 protected:
     void SetUp() override
     {
-        uidraw::RestartEngine();
-        BarsFixture::SetUp();
-        m_renderer = uidraw::MakeRenderer(true, kDisplaysFrameWidth, kDisplaysFrameHeight);
-        ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        uidraw::StartShaderLibraries();
-        AddTexture("Palette", 8, 8, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
-        AddTexture("Green", 8, 8, [](uint32_t, uint32_t) { return 0xFF00C000u; });
-        AddTexture("Orange", 8, 8, [](uint32_t, uint32_t) { return 0xFFFF8000u; });
-        AddTexture("Magenta", 8, 8, [](uint32_t, uint32_t) { return 0xFFFF00FFu; });
-        AddTexture("Pin", 4, 8, [](uint32_t, uint32_t) { return 0xFFFFFF00u; });
+        StartFrames(kDisplaysFrameWidth, kDisplaysFrameHeight);
+        if (HasFatalFailure())
+            return;
+        CorvUi::ResourceFactory& factory = resources->GetFactory();
+        AddTexture(factory, "Palette", 8, 8, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
+        AddTexture(factory, "Green", 8, 8, [](uint32_t, uint32_t) { return 0xFF00C000u; });
+        AddTexture(factory, "Orange", 8, 8, [](uint32_t, uint32_t) { return 0xFFFF8000u; });
+        AddTexture(factory, "Magenta", 8, 8, [](uint32_t, uint32_t) { return 0xFFFF00FFu; });
+        AddTexture(factory, "Pin", 4, 8, [](uint32_t, uint32_t) { return 0xFFFFFF00u; });
         // Red on the left half, green on the right.
-        AddTexture("Icons", 16, 8, [](uint32_t x, uint32_t) { return x < 8 ? 0xFFFF0000u : 0xFF00FF00u; });
+        AddTexture(factory, "Icons", 16, 8,
+                   [](uint32_t x, uint32_t) { return x < 8 ? 0xFFFF0000u : 0xFF00FF00u; });
         // Four quadrants: blue, teal / grey, white.
-        AddTexture("WorldMap", 128, 128,
+        AddTexture(factory, "WorldMap", 128, 128,
                    [](uint32_t x, uint32_t y)
                    {
                        if (y < 64)
@@ -56,40 +57,6 @@ protected:
                        return x < 64 ? 0xFF808080u : 0xFFFFFFFFu;
                    });
     }
-    void TearDown() override
-    {
-        if (m_renderer != nullptr)
-        {
-            if (auto* device = dynamic_cast<plat::d3d9::GlDevice*>(m_renderer->GetD3DDevice()))
-            {
-                EXPECT_EQ(device->GetGlErrorCount(), 0u);
-            }
-        }
-        BarsFixture::TearDown();
-        m_textures.clear();
-        uidraw::StopShaderLibraries();
-        m_renderer = nullptr;
-        uidraw::RestartEngine(false);
-    }
-
-    void AddTexture(const char* name, uint32_t width, uint32_t height,
-                    const std::function<uint32_t(uint32_t, uint32_t)>& texel)
-    {
-        m_textures.push_back(uidraw::MakeTexture(width, height, texel));
-        resources->GetFactory().AddTexture(name, m_textures.back());
-    }
-
-    qm::test::Image Frame()
-    {
-        ui->GetRootWindow()->ProcessLayout();
-        qm::test::Image frame;
-        EXPECT_TRUE(uidraw::DrawFrame(
-            *m_renderer, [&] { EXPECT_TRUE(ui->RenderInto(*m_renderer)); }, &frame));
-        return frame;
-    }
-
-    NiDX9RendererPtr m_renderer;
-    std::vector<NiPointer<NiSourceTexture>> m_textures;
 };
 
 std::string DisplayImage(const char* name, const char* texture, int width, int height, int x, int y)
