@@ -239,6 +239,10 @@ NiQuaternion InterpolateRotationKeys(uint32_t count, uint32_t& lastIndex, float 
 NiColorA InterpolateColorKeys(uint32_t count, uint32_t& lastIndex, float time, const NiAnimationKey* keys,
                               KeyInterpolation interp, uint8_t keySize)
 {
+    if (ArePlainLinearColorKeys(count, keys, interp, keySize))
+    {
+        return InterpolateLinearColorKeys(count, lastIndex, time, reinterpret_cast<const ColorKey*>(keys));
+    }
     return Interpolate<NiColorA>(KEY_COLOR, count, lastIndex, time, keys, interp, keySize,
                                  DefaultColorKeyValue());
 }

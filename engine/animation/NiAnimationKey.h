@@ -264,6 +264,44 @@ NiQuaternion InterpolateRotationKeys(uint32_t count, uint32_t& lastIndex, float 
                                      const NiAnimationKey* keys, KeyInterpolation interp, uint8_t keySize);
 NiColorA InterpolateColorKeys(uint32_t count, uint32_t& lastIndex, float time, const NiAnimationKey* keys,
                               KeyInterpolation interp, uint8_t keySize);
+// The linear colour keys' blend between two values.
+inline NiColorA LerpColorKeyValues(const NiColorA& a, const NiColorA& b, float t)
+{
+    const float s = 1.0f - t;
+    return NiColorA(s * a.r + t * b.r, s * a.g + t * b.g, s * a.b + t * b.b, s * a.a + t * b.a);
+}
+// Whether InterpolateColorKeys may take InterpolateLinearColorKeys: plain linear colour keys with
+// a filled row.
+inline bool ArePlainLinearColorKeys(uint32_t count, const NiAnimationKey* keys, KeyInterpolation interp,
+                                    uint8_t keySize)
+{
+    return count != 0 && keys != nullptr && interp == INTERP_LIN && keySize == sizeof(ColorKey) &&
+           KeyOperationTable::IsFilled(KEY_COLOR, INTERP_LIN);
+}
+// InterpolateColorKeys over keys that ArePlainLinearColorKeys accepts, inline for per-particle
+// loops.
+inline NiColorA InterpolateLinearColorKeys(uint32_t count, uint32_t& lastIndex, float time,
+                                           const ColorKey* keys)
+{
+    if (count == 1)
+        return keys[0].m_kValue;
+    // A hint left over from a longer array starts the search again.
+    uint32_t index = lastIndex < count ? lastIndex : 0;
+    if (time < keys[index].m_fTime)
+        index = 0;
+    while (index + 1 < count && keys[index + 1].m_fTime < time)
+        ++index;
+    lastIndex = index;
+    if (index + 1 >= count)
+        return keys[index].m_kValue;
+    const ColorKey& key0 = keys[index];
+    const ColorKey& key1 = keys[index + 1];
+    const float span = key1.m_fTime - key0.m_fTime;
+    // Keys sharing a time (or out of order) make a segment without length: it steps to its end.
+    if (!(span > 0.0f))
+        return key1.m_kValue;
+    return LerpColorKeyValues(key0.m_kValue, key1.m_kValue, (time - key0.m_fTime) / span);
+}
 bool InterpolateBoolKeys(uint32_t count, uint32_t& lastIndex, float time, const NiAnimationKey* keys,
                          KeyInterpolation interp, uint8_t keySize);
 

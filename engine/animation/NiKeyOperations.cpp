@@ -184,11 +184,8 @@ void RotationEuler(float time, const NiAnimationKey* key0, const NiAnimationKey*
 
 void ColorLinear(float t, const NiAnimationKey* key0, const NiAnimationKey* key1, void* value)
 {
-    const NiColorA& a = As<ColorKey>(key0).m_kValue;
-    const NiColorA& b = As<ColorKey>(key1).m_kValue;
-    const float s = 1.0f - t;
     *static_cast<NiColorA*>(value) =
-        NiColorA(s * a.r + t * b.r, s * a.g + t * b.g, s * a.b + t * b.b, s * a.a + t * b.a);
+        LerpColorKeyValues(As<ColorKey>(key0).m_kValue, As<ColorKey>(key1).m_kValue, t);
 }
 
 // ---- derivatives and curvature (position rows) ----

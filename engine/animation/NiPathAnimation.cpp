@@ -502,6 +502,54 @@ bool NiPathCore::Equals(const NiPathCore& other) const
            m_fNormalBlend == other.m_fNormalBlend && m_usFacingAxis == other.m_usFacingAxis;
 }
 
+void NiPathCore::CloneFrom(const NiPathCore& other, NiCloningProcess& cloning)
+{
+    CopyFrom(other);
+    if (other.m_spPositionKeys != nullptr)
+    {
+        m_spPositionKeys = NiDynamicCast(NiPosData, cloning.CloneObject(other.m_spPositionKeys));
+    }
+    if (other.m_spPercentKeys != nullptr)
+    {
+        m_spPercentKeys = NiDynamicCast(NiFloatData, cloning.CloneObject(other.m_spPercentKeys));
+    }
+    if ((m_usPathFlags & PATH_CONSTANT_SPEED) != 0)
+    {
+        GetPathLength();
+    }
+}
+
+void NiPathCore::ProcessDataClones(NiCloningProcess& cloning)
+{
+    if (m_spPositionKeys != nullptr)
+    {
+        m_spPositionKeys->ProcessClone(cloning);
+    }
+    if (m_spPercentKeys != nullptr)
+    {
+        m_spPercentKeys->ProcessClone(cloning);
+    }
+}
+
+void NiPathCore::LinkData(NiStream& stream)
+{
+    m_spPositionKeys = NiDynamicCast(NiPosData, stream.GetObjectFromLinkID());
+    m_spPercentKeys = NiDynamicCast(NiFloatData, stream.GetObjectFromLinkID());
+    DataChanged();
+}
+
+void NiPathCore::RegisterDataStreamables(NiStream& stream)
+{
+    if (m_spPositionKeys != nullptr)
+    {
+        m_spPositionKeys->RegisterStreamables(stream);
+    }
+    if (m_spPercentKeys != nullptr)
+    {
+        m_spPercentKeys->RegisterStreamables(stream);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // NiPathController
 
@@ -544,35 +592,14 @@ NiObject* NiPathController::CreateClone(NiCloningProcess& cloning)
 {
     auto* clone = new NiPathController;
     CopyMembers(clone, cloning);
-    clone->m_kPath.CopyFrom(m_kPath);
-    if (m_kPath.m_spPositionKeys != nullptr)
-    {
-        clone->m_kPath.m_spPositionKeys =
-            NiDynamicCast(NiPosData, cloning.CloneObject(m_kPath.m_spPositionKeys));
-    }
-    if (m_kPath.m_spPercentKeys != nullptr)
-    {
-        clone->m_kPath.m_spPercentKeys =
-            NiDynamicCast(NiFloatData, cloning.CloneObject(m_kPath.m_spPercentKeys));
-    }
-    if ((clone->m_kPath.m_usPathFlags & NiPathCore::PATH_CONSTANT_SPEED) != 0)
-    {
-        clone->m_kPath.GetPathLength();
-    }
+    clone->m_kPath.CloneFrom(m_kPath, cloning);
     return clone;
 }
 
 void NiPathController::ProcessClone(NiCloningProcess& cloning)
 {
     NiTimeController::ProcessClone(cloning);
-    if (m_kPath.m_spPositionKeys != nullptr)
-    {
-        m_kPath.m_spPositionKeys->ProcessClone(cloning);
-    }
-    if (m_kPath.m_spPercentKeys != nullptr)
-    {
-        m_kPath.m_spPercentKeys->ProcessClone(cloning);
-    }
+    m_kPath.ProcessDataClones(cloning);
 }
 
 void NiPathController::LoadBinary(NiStream& stream)
@@ -584,9 +611,7 @@ void NiPathController::LoadBinary(NiStream& stream)
 void NiPathController::LinkObject(NiStream& stream)
 {
     NiTimeController::LinkObject(stream);
-    m_kPath.m_spPositionKeys = NiDynamicCast(NiPosData, stream.GetObjectFromLinkID());
-    m_kPath.m_spPercentKeys = NiDynamicCast(NiFloatData, stream.GetObjectFromLinkID());
-    m_kPath.DataChanged();
+    m_kPath.LinkData(stream);
 }
 
 bool NiPathController::RegisterStreamables(NiStream& stream)
@@ -595,14 +620,7 @@ bool NiPathController::RegisterStreamables(NiStream& stream)
     {
         return false;
     }
-    if (m_kPath.m_spPositionKeys != nullptr)
-    {
-        m_kPath.m_spPositionKeys->RegisterStreamables(stream);
-    }
-    if (m_kPath.m_spPercentKeys != nullptr)
-    {
-        m_kPath.m_spPercentKeys->RegisterStreamables(stream);
-    }
+    m_kPath.RegisterDataStreamables(stream);
     return true;
 }
 
@@ -778,35 +796,14 @@ NiObject* NiPathInterpolator::CreateClone(NiCloningProcess& cloning)
 {
     auto* clone = new NiPathInterpolator;
     CopyMembers(clone, cloning);
-    clone->m_kPath.CopyFrom(m_kPath);
-    if (m_kPath.m_spPositionKeys != nullptr)
-    {
-        clone->m_kPath.m_spPositionKeys =
-            NiDynamicCast(NiPosData, cloning.CloneObject(m_kPath.m_spPositionKeys));
-    }
-    if (m_kPath.m_spPercentKeys != nullptr)
-    {
-        clone->m_kPath.m_spPercentKeys =
-            NiDynamicCast(NiFloatData, cloning.CloneObject(m_kPath.m_spPercentKeys));
-    }
-    if ((clone->m_kPath.m_usPathFlags & NiPathCore::PATH_CONSTANT_SPEED) != 0)
-    {
-        clone->m_kPath.GetPathLength();
-    }
+    clone->m_kPath.CloneFrom(m_kPath, cloning);
     return clone;
 }
 
 void NiPathInterpolator::ProcessClone(NiCloningProcess& cloning)
 {
     NiKeyBasedInterpolator::ProcessClone(cloning);
-    if (m_kPath.m_spPositionKeys != nullptr)
-    {
-        m_kPath.m_spPositionKeys->ProcessClone(cloning);
-    }
-    if (m_kPath.m_spPercentKeys != nullptr)
-    {
-        m_kPath.m_spPercentKeys->ProcessClone(cloning);
-    }
+    m_kPath.ProcessDataClones(cloning);
 }
 
 void NiPathInterpolator::LoadBinary(NiStream& stream)
@@ -818,9 +815,7 @@ void NiPathInterpolator::LoadBinary(NiStream& stream)
 void NiPathInterpolator::LinkObject(NiStream& stream)
 {
     NiKeyBasedInterpolator::LinkObject(stream);
-    m_kPath.m_spPositionKeys = NiDynamicCast(NiPosData, stream.GetObjectFromLinkID());
-    m_kPath.m_spPercentKeys = NiDynamicCast(NiFloatData, stream.GetObjectFromLinkID());
-    m_kPath.DataChanged();
+    m_kPath.LinkData(stream);
 }
 
 bool NiPathInterpolator::RegisterStreamables(NiStream& stream)
@@ -829,14 +824,7 @@ bool NiPathInterpolator::RegisterStreamables(NiStream& stream)
     {
         return false;
     }
-    if (m_kPath.m_spPositionKeys != nullptr)
-    {
-        m_kPath.m_spPositionKeys->RegisterStreamables(stream);
-    }
-    if (m_kPath.m_spPercentKeys != nullptr)
-    {
-        m_kPath.m_spPercentKeys->RegisterStreamables(stream);
-    }
+    m_kPath.RegisterDataStreamables(stream);
     return true;
 }
 

@@ -50,6 +50,12 @@ public:
     void Save(NiStream& stream) const;
     bool Equals(const NiPathCore& other) const;
 
+    // The shares of an owner's cloning, linking and streaming that touch the path's data objects.
+    void CloneFrom(const NiPathCore& other, NiCloningProcess& cloning);
+    void ProcessDataClones(NiCloningProcess& cloning);
+    void LinkData(NiStream& stream);
+    void RegisterDataStreamables(NiStream& stream);
+
     uint16_t m_usPathFlags = PATH_LENGTH_STALE | PATH_OPEN;
     uint32_t m_uiPositionCache = 0;
     uint32_t m_uiPercentCache = 0;

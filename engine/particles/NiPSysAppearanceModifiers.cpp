@@ -80,6 +80,9 @@ void NiPSysColorModifier::Update(float, NiPSysData* data)
     uint8_t stride = 0;
     const NiAnimationKey* keys = m_spColorData->GetKeys(keyCount, type, stride);
     const NiParticleInfo* info = data->GetParticleInfo();
+    // The common linear colour keys skip the key table's indirect call per particle.
+    const bool linear = keys != nullptr && keyCount != 0 && type == INTERP_LIN &&
+                        stride == sizeof(ColorKey) && KeyOperationTable::IsFilled(KEY_COLOR, INTERP_LIN);
     for (uint32_t i = 0; i < count; ++i)
     {
         float x = info[i].m_fAge / info[i].m_fLifeSpan;
@@ -87,7 +90,9 @@ void NiPSysColorModifier::Update(float, NiPSysData* data)
         x = x > m_fFirstKeyTime ? x : m_fFirstKeyTime;
         x = x < m_fLastKeyTime ? x : m_fLastKeyTime;
         uint32_t lastIndex = 0;
-        colors[i] = InterpolateColorKeys(keyCount, lastIndex, x, keys, type, stride);
+        colors[i] = linear ? InterpolateLinearColorKeys(keyCount, lastIndex, x,
+                                                        reinterpret_cast<const ColorKey*>(keys))
+                           : InterpolateColorKeys(keyCount, lastIndex, x, keys, type, stride);
     }
 }
 

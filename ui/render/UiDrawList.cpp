@@ -94,7 +94,7 @@ bool DrawList::Begin(const DrawTexture& texture, uint32_t vertices, uint32_t ind
     const bool extends = !m_batches.empty() && [&]
     {
         const DrawBatch& last = m_batches.back();
-        return last.texture.SameSource(texture) && last.filtering == filtering &&
+        return last.scene == nullptr && last.texture.SameSource(texture) && last.filtering == filtering &&
                last.shader == m_state.shader && last.constants == m_state.constants &&
                last.clipped == m_state.clipped && (!m_state.clipped || last.clip == clip) &&
                last.vertexCount + vertices <= kMaxBatchVertices;
@@ -115,6 +115,28 @@ bool DrawList::Begin(const DrawTexture& texture, uint32_t vertices, uint32_t ind
     m_vertices.reserve(m_vertices.size() + vertices);
     m_indices.reserve(m_indices.size() + indices);
     return true;
+}
+
+void DrawList::AddScene(NiCamera& camera, NiAVObject& scene, const UiRect& dest)
+{
+    if (!(dest.Width() > 0.0f && dest.Height() > 0.0f))
+        return;
+    ClipRect clip;
+    if (m_state.clipped)
+    {
+        clip = ToClipRect(m_state.clip);
+        if (clip.right <= clip.left || clip.bottom <= clip.top || !Overlaps(dest, clip))
+            return;
+    }
+    DrawBatch batch;
+    batch.clipped = m_state.clipped;
+    batch.clip = clip;
+    batch.camera = &camera;
+    batch.scene = &scene;
+    batch.sceneRect = dest;
+    batch.firstVertex = static_cast<uint32_t>(m_vertices.size());
+    batch.firstIndex = static_cast<uint32_t>(m_indices.size());
+    m_batches.push_back(batch);
 }
 
 void DrawList::PushVertex(float x, float y, float u, float v, const UiColor& color)

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+class NiAVObject;
+class NiCamera;
 class NiTexture;
 
 namespace CorvUi
@@ -90,6 +92,11 @@ struct DrawBatch
     uint32_t vertexCount = 0;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0; // indices count from the batch's first vertex
+    // A scene batch has no vertices: its scene is drawn through its camera into sceneRect
+    // (pixels), cut by the clip when clipped.
+    NiCamera* camera = nullptr;
+    NiAVObject* scene = nullptr;
+    UiRect sceneRect;
 };
 
 // Texel edges of a nine-piece or three-piece image.
@@ -141,6 +148,11 @@ public:
     void AddCircleFan(const DrawTexture& texture, float centerX, float centerY, float radius,
                       float startAngle, float fillAngle, int32_t segments, const UiRect& source,
                       const UiColor& color);
+
+    // A 3-D scene drawn with its own camera into the destination, between the primitives added
+    // before and after it, over a cleared depth; the state's clip cuts it, its alpha and tint do
+    // not apply. The camera and scene must outlive the list's drawing.
+    void AddScene(NiCamera& camera, NiAVObject& scene, const UiRect& dest);
 
     const std::vector<DrawVertex>& GetVertices() const { return m_vertices; }
     const std::vector<uint16_t>& GetIndices() const { return m_indices; }

@@ -2,6 +2,8 @@
 #include "ui/render/UiRenderer.h"
 
 #include "engine/core/NiAlphaProperty.h"
+#include "engine/core/NiCamera.h"
+#include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiRenderTargetGroup.h"
@@ -13,6 +15,7 @@
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeData.h"
 #include "engine/core/NiVertexColorProperty.h"
+#include "engine/core/NiVisibleArray.h"
 #include "engine/core/NiZBufferProperty.h"
 #include "engine/core/math/NiFrustum.h"
 #include "engine/dx9/NiDX9Renderer.h"
@@ -179,6 +182,15 @@ void Renderer::PruneCanvasTextures()
     }
 }
 
+void Renderer::SetPixelCamera(NiDX9Renderer& renderer) const
+{
+    renderer.SetCameraData(NiPoint3(0.0f, 0.0f, -1.0f), NiPoint3(0.0f, 0.0f, 1.0f),
+                           NiPoint3(0.0f, -1.0f, 0.0f), NiPoint3(1.0f, 0.0f, 0.0f),
+                           NiFrustum(0.0f, static_cast<float>(m_targetWidth), 0.0f,
+                                     -static_cast<float>(m_targetHeight), 0.5f, 2.0f, true),
+                           NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f));
+}
+
 bool Renderer::Render(NiDX9Renderer& renderer, const DrawList& list)
 {
     m_lastDraws = 0;
@@ -191,7 +203,6 @@ bool Renderer::Render(NiDX9Renderer& renderer, const DrawList& list)
     if (m_targetWidth == 0 || m_targetHeight == 0)
         return false;
 
-    // A camera whose view maps pixel (x, y) at depth 0 onto the target, y downward.
     NiPoint3 location;
     NiPoint3 direction;
     NiPoint3 up;
@@ -199,16 +210,17 @@ bool Renderer::Render(NiDX9Renderer& renderer, const DrawList& list)
     NiFrustum frustum;
     NiRect<float> viewport;
     renderer.GetCameraData(location, direction, up, right, frustum, viewport);
-    renderer.SetCameraData(NiPoint3(0.0f, 0.0f, -1.0f), NiPoint3(0.0f, 0.0f, 1.0f),
-                           NiPoint3(0.0f, -1.0f, 0.0f), NiPoint3(1.0f, 0.0f, 0.0f),
-                           NiFrustum(0.0f, static_cast<float>(m_targetWidth), 0.0f,
-                                     -static_cast<float>(m_targetHeight), 0.5f, 2.0f, true),
-                           NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f));
+    SetPixelCamera(renderer);
 
     const std::vector<struct DrawBatch>& batches = list.GetBatches();
     for (size_t i = 0; i < batches.size(); ++i)
     {
         const struct DrawBatch& batch = batches[i];
+        if (batch.scene != nullptr && batch.camera != nullptr)
+        {
+            DrawScene(renderer, batch);
+            continue;
+        }
         if (batch.vertexCount == 0 || batch.indexCount < 3)
             continue;
         DrawBatch(renderer, list, batch, SlotFor(i, batch.vertexCount, batch.indexCount / 3));
@@ -295,8 +307,14 @@ void Renderer::DrawBatch(NiDX9Renderer& renderer, const DrawList& list, const st
     for (uint32_t i = 0; i < 3; ++i)
         slot.custom->SetValue(i, batch.shader != 0 ? batch.constants[i] : 0.0f);
 
-    // Clip.
-    NiDX9RenderState* state = renderer.GetRenderState();
+    if (!ApplyClip(renderer, batch))
+        return;
+    slot.shape->RenderImmediate(&renderer);
+    ++m_lastDraws;
+}
+
+bool Renderer::ApplyClip(NiDX9Renderer& renderer, const struct DrawBatch& batch) const
+{
     if (batch.clipped)
     {
         const auto width = static_cast<int32_t>(m_targetWidth);
@@ -304,14 +322,42 @@ void Renderer::DrawBatch(NiDX9Renderer& renderer, const DrawList& list, const st
         d3d::Rect rect{std::clamp(batch.clip.left, 0, width), std::clamp(batch.clip.top, 0, height),
                        std::clamp(batch.clip.right, 0, width), std::clamp(batch.clip.bottom, 0, height)};
         if (rect.right <= rect.left || rect.bottom <= rect.top)
-            return;
+            return false;
         if (d3d::Device* device = renderer.GetD3DDevice())
             device->SetScissorRect(rect);
     }
-    if (state != nullptr)
+    if (NiDX9RenderState* state = renderer.GetRenderState())
         state->SetRenderState(d3d::RS_SCISSORTESTENABLE, batch.clipped ? 1u : 0u);
+    return true;
+}
 
-    slot.shape->RenderImmediate(&renderer);
-    ++m_lastDraws;
+void Renderer::DrawScene(NiDX9Renderer& renderer, const struct DrawBatch& batch)
+{
+    if (!ApplyClip(renderer, batch))
+        return;
+    // The viewport is the whole destination, so a clipped scene keeps its projection.
+    const auto width = static_cast<float>(m_targetWidth);
+    const auto height = static_cast<float>(m_targetHeight);
+    const UiRect& dest = batch.sceneRect;
+    const NiRect<float> port(dest.left / width, dest.right / width, 1.0f - dest.top / height,
+                             1.0f - dest.bottom / height);
+    // The depth beneath belongs to the world (or nothing): the scene starts on a clear one.
+    UiRect cleared = dest;
+    if (batch.clipped)
+    {
+        cleared = cleared.Intersect(
+            UiRect{static_cast<float>(batch.clip.left), static_cast<float>(batch.clip.top),
+                   static_cast<float>(batch.clip.right), static_cast<float>(batch.clip.bottom)});
+    }
+    const NiRect<float> clearPort(cleared.left / width, cleared.right / width, 1.0f - cleared.top / height,
+                                  1.0f - cleared.bottom / height);
+    renderer.ClearBuffer(&clearPort, NiRenderer::CLEAR_ZBUFFER);
+    // After the clear, which spreads the device's viewport over the whole target.
+    batch.camera->SetViewPort(port);
+    renderer.SetCameraData(batch.camera);
+    NiVisibleArray visible(kSceneVisibleSize, kSceneVisibleSize);
+    NiCullingProcess culler(&visible);
+    m_lastDraws += NiDrawScene(batch.camera, batch.scene, culler, &visible);
+    SetPixelCamera(renderer);
 }
 } // namespace CorvUi

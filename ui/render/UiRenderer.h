@@ -33,6 +33,7 @@ public:
     static constexpr const char* kCustomShaderData = "CustomShaderData";
     // Canvas textures not drawn for this many frames are let go.
     static constexpr uint32_t kCanvasTextureFrames = 120;
+    static constexpr uint32_t kSceneVisibleSize = 64;
 
     Renderer();
     ~Renderer();
@@ -65,6 +66,11 @@ private:
     NiMaterial* MaterialFor(const std::string& shaderName);
     NiSourceTexture* CanvasTextureFor(NiPixelData* pixels);
     void DrawBatch(NiDX9Renderer& renderer, const DrawList& list, const struct DrawBatch& batch, Slot& slot);
+    void DrawScene(NiDX9Renderer& renderer, const struct DrawBatch& batch);
+    // The scissor of a clipped batch; false when the clip lies outside the target.
+    bool ApplyClip(NiDX9Renderer& renderer, const struct DrawBatch& batch) const;
+    // A camera whose view maps pixel (x, y) at depth 0 onto the target, y downward.
+    void SetPixelCamera(NiDX9Renderer& renderer) const;
     void PruneCanvasTextures();
 
     std::vector<std::unique_ptr<Slot>> m_slots;

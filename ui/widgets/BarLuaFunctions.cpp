@@ -21,18 +21,6 @@ namespace BarLua
 {
 using Kind = LuaData::Type;
 
-StatusBar* AsStatusBar(Window* window)
-{
-    return window && window->GetTypeId() == WindowType::kStatusBar ? static_cast<StatusBar*>(window)
-                                                                   : nullptr;
-}
-
-SliderBar* AsSliderBar(Window* window)
-{
-    return window && window->GetTypeId() == WindowType::kSliderBar ? static_cast<SliderBar*>(window)
-                                                                   : nullptr;
-}
-
 int32_t Channel(const LuaData& value)
 {
     const double number = std::trunc(value.GetNumber());
@@ -44,72 +32,58 @@ float Number(const LuaData& value)
     return static_cast<float>(value.GetNumber());
 }
 
-#define QM_BAR_FUNCTION(W, KIND, NAME, CHANGES, ...)                                                         \
-    int NAME(lua_State* state);                                                                              \
-    int NAME##Body(lua_State* state, W& widget, const LuaData* a);                                           \
-    int NAME(lua_State* state)                                                                               \
-    {                                                                                                        \
-        LuaData a[5];                                                                                        \
-        if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
-            return 0;                                                                                        \
-        W* widget = FindScriptWidget<W>(state, #NAME, a[0], &As##W, KIND, CHANGES);                          \
-        return widget ? NAME##Body(state, *widget, a) : 0;                                                   \
-    }                                                                                                        \
-    int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] W& widget,                            \
-                   [[maybe_unused]] const LuaData* a)
-
-QM_BAR_FUNCTION(StatusBar, "StatusBar", StatusBarSetMaximumValue, true, LuaData::kNumber)
+QM_WIDGET_FUNCTION(StatusBar, "StatusBar", StatusBarSetMaximumValue, true, LuaData::kNumber)
 {
     widget.SetMaximumValue(Number(a[1]));
     return 0;
 }
-QM_BAR_FUNCTION(StatusBar, "StatusBar", StatusBarGetMaximumValue, false)
+QM_WIDGET_FUNCTION(StatusBar, "StatusBar", StatusBarGetMaximumValue, false)
 {
     lua_pushnumber(state, widget.GetMaximumValue());
     return 1;
 }
-QM_BAR_FUNCTION(StatusBar, "StatusBar", StatusBarSetCurrentValue, true, LuaData::kNumber)
+QM_WIDGET_FUNCTION(StatusBar, "StatusBar", StatusBarSetCurrentValue, true, LuaData::kNumber)
 {
     widget.SetCurrentValue(Number(a[1]));
     return 0;
 }
-QM_BAR_FUNCTION(StatusBar, "StatusBar", StatusBarGetCurrentValue, false)
+QM_WIDGET_FUNCTION(StatusBar, "StatusBar", StatusBarGetCurrentValue, false)
 {
     lua_pushnumber(state, widget.GetCurrentValue());
     return 1;
 }
-QM_BAR_FUNCTION(StatusBar, "StatusBar", StatusBarSetForegroundTint, true, LuaData::kNumber, LuaData::kNumber,
-                LuaData::kNumber)
+QM_WIDGET_FUNCTION(StatusBar, "StatusBar", StatusBarSetForegroundTint, true, LuaData::kNumber,
+                   LuaData::kNumber, LuaData::kNumber)
 {
     widget.SetForegroundTint(Channel(a[1]), Channel(a[2]), Channel(a[3]));
     return 0;
 }
-QM_BAR_FUNCTION(SliderBar, "SliderBar", SliderBarSetCurrentPosition, true, LuaData::kNumber)
+QM_WIDGET_FUNCTION(SliderBar, "SliderBar", SliderBarSetCurrentPosition, true, LuaData::kNumber)
 {
     widget.SetPosition(Number(a[1]));
     return 0;
 }
-QM_BAR_FUNCTION(SliderBar, "SliderBar", SliderBarGetCurrentPosition, false)
+QM_WIDGET_FUNCTION(SliderBar, "SliderBar", SliderBarGetCurrentPosition, false)
 {
     lua_pushnumber(state, widget.GetPosition());
     return 1;
 }
-QM_BAR_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowSetOffset, true, LuaData::kNumber)
+QM_WIDGET_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowSetOffset, true, LuaData::kNumber)
 {
     widget.SetOffset(Number(a[1]));
     return 0;
 }
-QM_BAR_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowGetOffset, false)
+QM_WIDGET_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowGetOffset, false)
 {
     lua_pushnumber(state, widget.GetOffset());
     return 1;
 }
-QM_BAR_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowGetMaxOffset, false)
+QM_WIDGET_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowGetMaxOffset, false)
 {
     lua_pushnumber(state, widget.GetMaxOffset());
     return 1;
 }
-QM_BAR_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowUpdateScrollRect, true)
+QM_WIDGET_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowUpdateScrollRect, true)
 {
     widget.UpdateScrollRect();
     return 0;

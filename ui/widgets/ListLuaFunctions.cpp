@@ -20,33 +20,10 @@ namespace CorvUi
 {
 namespace ListLua
 {
-// The named widget of the family's kind, or null after posting why not. Functions that change
-// the widget refuse a locked one; the others read it anyway.
-// A number cut toward zero into 32 bits (not-a-number gives 0).
-int32_t Whole(double value)
-{
-    const double whole = std::trunc(value);
-    return whole == whole ? static_cast<int32_t>(std::clamp(whole, -2147483648.0, 2147483647.0)) : 0;
-}
-
 void OutOfRange(lua_State* state, const char* function, int argument)
 {
     PostError(state, "Error in function call '%s': Argument %d is out of range", function, argument);
 }
-
-#define QM_LIST_FUNCTION(W, KIND, NAME, CHANGES, ...)                                                        \
-    int NAME(lua_State* state);                                                                              \
-    int NAME##Body(lua_State* state, W& widget, const LuaData* a);                                           \
-    int NAME(lua_State* state)                                                                               \
-    {                                                                                                        \
-        LuaData a[5];                                                                                        \
-        if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
-            return 0;                                                                                        \
-        W* widget = FindScriptWidget<W>(state, #NAME, a[0], &As##W, KIND, CHANGES);                          \
-        return widget ? NAME##Body(state, *widget, a) : 0;                                                   \
-    }                                                                                                        \
-    int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] W& widget,                            \
-                   [[maybe_unused]] const LuaData* a)
 
 // The order is a table read here, not a typed argument: its array part, each entry a data index.
 int ListBoxSetDisplayOrder(lua_State* state)
@@ -72,81 +49,81 @@ int ListBoxSetDisplayOrder(lua_State* state)
     {
         lua_rawgeti(state, 2, static_cast<int>(std::min<size_t>(i, INT32_MAX)));
         if (lua_type(state, -1) == LUA_TNUMBER)
-            order.push_back(Whole(lua_tonumber(state, -1)));
+            order.push_back(ScriptWhole(lua_tonumber(state, -1)));
         lua_pop(state, 1);
     }
     list->SetDisplayOrder(std::move(order));
     return 0;
 }
-QM_LIST_FUNCTION(ListBox, "ListBox", ListBoxGetDataIndex, false, LuaData::kNumber)
+QM_WIDGET_FUNCTION(ListBox, "ListBox", ListBoxGetDataIndex, false, LuaData::kNumber)
 {
-    lua_pushnumber(state, widget.GetDataIndex(Whole(a[1].GetNumber())));
+    lua_pushnumber(state, widget.GetDataIndex(ScriptWhole(a[1].GetNumber())));
     return 1;
 }
-QM_LIST_FUNCTION(ListBox, "ListBox", ListBoxSetVisibleRowCount, true, LuaData::kNumber)
+QM_WIDGET_FUNCTION(ListBox, "ListBox", ListBoxSetVisibleRowCount, true, LuaData::kNumber)
 {
-    widget.SetVisibleRowCount(Whole(a[1].GetNumber()));
+    widget.SetVisibleRowCount(ScriptWhole(a[1].GetNumber()));
     return 0;
 }
-QM_LIST_FUNCTION(ComboBox, "ComboBox", ComboBoxAddMenuItem, true, LuaData::kWString)
+QM_WIDGET_FUNCTION(ComboBox, "ComboBox", ComboBoxAddMenuItem, true, LuaData::kWString)
 {
     widget.AddItem(std::u16string(a[1].GetWString()));
     return 0;
 }
-QM_LIST_FUNCTION(ComboBox, "ComboBox", ComboBoxClearMenuItems, true)
+QM_WIDGET_FUNCTION(ComboBox, "ComboBox", ComboBoxClearMenuItems, true)
 {
     widget.ClearItems();
     return 0;
 }
-QM_LIST_FUNCTION(ComboBox, "ComboBox", ComboBoxGetNumMenuItems, false)
+QM_WIDGET_FUNCTION(ComboBox, "ComboBox", ComboBoxGetNumMenuItems, false)
 {
     lua_pushnumber(state, widget.GetItemCount());
     return 1;
 }
-QM_LIST_FUNCTION(ComboBox, "ComboBox", ComboBoxSetSelectedMenuItem, true, LuaData::kNumber)
+QM_WIDGET_FUNCTION(ComboBox, "ComboBox", ComboBoxSetSelectedMenuItem, true, LuaData::kNumber)
 {
-    if (!widget.SetSelected(Whole(a[1].GetNumber())))
+    if (!widget.SetSelected(ScriptWhole(a[1].GetNumber())))
         OutOfRange(state, "ComboBoxSetSelectedMenuItem", 2);
     return 0;
 }
-QM_LIST_FUNCTION(ComboBox, "ComboBox", ComboBoxGetSelectedMenuItem, false)
+QM_WIDGET_FUNCTION(ComboBox, "ComboBox", ComboBoxGetSelectedMenuItem, false)
 {
     lua_pushnumber(state, widget.GetSelected());
     return 1;
 }
-QM_LIST_FUNCTION(PageWindow, "PageWindow", PageWindowSetCurrentPage, true, LuaData::kNumber)
+QM_WIDGET_FUNCTION(PageWindow, "PageWindow", PageWindowSetCurrentPage, true, LuaData::kNumber)
 {
-    widget.SetCurrentPage(Whole(a[1].GetNumber()));
+    widget.SetCurrentPage(ScriptWhole(a[1].GetNumber()));
     return 0;
 }
-QM_LIST_FUNCTION(PageWindow, "PageWindow", PageWindowGetCurrentPage, false)
+QM_WIDGET_FUNCTION(PageWindow, "PageWindow", PageWindowGetCurrentPage, false)
 {
     lua_pushnumber(state, widget.GetCurrentPage());
     return 1;
 }
-QM_LIST_FUNCTION(PageWindow, "PageWindow", PageWindowGetNumPages, false)
+QM_WIDGET_FUNCTION(PageWindow, "PageWindow", PageWindowGetNumPages, false)
 {
     lua_pushnumber(state, widget.GetNumPages());
     return 1;
 }
-QM_LIST_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetIcon, true, LuaData::kNumber,
-                 LuaData::kNumber)
+QM_WIDGET_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetIcon, true, LuaData::kNumber,
+                   LuaData::kNumber)
 {
-    if (!widget.SetIcon(Whole(a[1].GetNumber()), Whole(a[2].GetNumber())))
+    if (!widget.SetIcon(ScriptWhole(a[1].GetNumber()), ScriptWhole(a[2].GetNumber())))
         OutOfRange(state, "ActionButtonGroupSetIcon", 2);
     return 0;
 }
-QM_LIST_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetText, true, LuaData::kNumber,
-                 LuaData::kWString)
+QM_WIDGET_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetText, true, LuaData::kNumber,
+                   LuaData::kWString)
 {
-    if (!widget.SetText(Whole(a[1].GetNumber()), a[2].GetWString()))
+    if (!widget.SetText(ScriptWhole(a[1].GetNumber()), a[2].GetWString()))
         OutOfRange(state, "ActionButtonGroupSetText", 2);
     return 0;
 }
-QM_LIST_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetTimer, true, LuaData::kNumber,
-                 LuaData::kNumber)
+QM_WIDGET_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetTimer, true, LuaData::kNumber,
+                   LuaData::kNumber)
 {
-    if (!widget.SetTimer(Whole(a[1].GetNumber()), static_cast<float>(a[2].GetNumber())))
+    if (!widget.SetTimer(ScriptWhole(a[1].GetNumber()), static_cast<float>(a[2].GetNumber())))
         OutOfRange(state, "ActionButtonGroupSetTimer", 2);
     return 0;
 }

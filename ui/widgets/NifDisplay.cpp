@@ -10,6 +10,7 @@
 #include "engine/core/math/NiPoint3.h"
 #include "ui/definitions/NifDisplayDefs.h"
 #include "ui/definitions/ResourceFactory.h"
+#include "ui/render/UiDrawList.h"
 #include "ui/widgets/WidgetParts.h"
 
 #include <cmath>
@@ -51,6 +52,7 @@ NifDisplay::NifDisplay(const NifDisplayDef& def, const WindowCreationInfo& info)
         frustum = NiFrustum(-half, half, half, -half, 1.0f, 1000.0f, false);
     }
     m_camera->SetViewFrustum(frustum);
+    m_camera->Update(0.0f);
 
     if (def.ambient)
     {
@@ -126,6 +128,12 @@ void NifDisplay::Update(float elapsedSeconds)
     if (m_scene)
         m_scene->Update(0.0f, false);
     Window::Update(elapsedSeconds);
+}
+
+void NifDisplay::Draw(DrawList& list)
+{
+    if (m_model && m_scene && m_camera)
+        list.AddScene(*m_camera, *m_scene, GetScreenRect());
 }
 
 bool NifDisplay::DragsOnPress() const

@@ -51,6 +51,8 @@ public:
     const std::array<float, 3>& GetAngles() const { return m_angles; }
 
     void Update(float elapsedSeconds) override;
+    // The model through the display's camera into its screen rectangle, over what lies beneath.
+    void Draw(DrawList& list) override;
     bool DragsOnPress() const override;
     void OnLeftPress(float screenX, float screenY) override;
     void OnCapturedDrag(float screenX, float screenY) override;

@@ -10,6 +10,7 @@
 #include "ui/widgets/ImageWidgets.h"
 #include "ui/widgets/ListLuaFunctions.h"
 #include "ui/widgets/TextEntryLuaFunctions.h"
+#include "ui/widgets/WidgetLuaSupport.h"
 
 #include <lua.hpp>
 
@@ -23,31 +24,6 @@ namespace CorvUi
 namespace ButtonLua
 {
 using Kind = LuaData::Type;
-
-// The named button, or null after posting why not.
-Button* FindButton(lua_State* state, const char* function, const LuaData& name, bool changes)
-{
-    CorvelInterface* ui = CorvelInterface::Get();
-    const std::string text(name.GetString());
-    Window* window = ui ? ui->FindWindow(text) : nullptr;
-    if (!window)
-    {
-        PostError(state, "Error in function call '%s': Window %s does not exist", function, text.c_str());
-        return nullptr;
-    }
-    if (window->GetTypeId() != WindowType::kButton)
-    {
-        PostError(state, "Error in function call '%s': Window %s is not a %s", function, text.c_str(),
-                  "Button");
-        return nullptr;
-    }
-    if (changes && window->IsLocked())
-    {
-        PostError(state, "Error in function call '%s': Window %s is locked", function, text.c_str());
-        return nullptr;
-    }
-    return static_cast<Button*>(window);
-}
 
 float Channel(const LuaData& value)
 {
@@ -67,58 +43,44 @@ void PostOutOfRange(lua_State* state, const char* function, int argument)
     PostError(state, "Error in function call '%s': Argument %d is out of range", function, argument);
 }
 
-#define QM_BUTTON_FUNCTION(NAME, CHANGES, ...)                                                               \
-    int NAME(lua_State* state);                                                                              \
-    int NAME##Body(lua_State* state, Button& button, const LuaData* a);                                      \
-    int NAME(lua_State* state)                                                                               \
-    {                                                                                                        \
-        LuaData a[5];                                                                                        \
-        if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
-            return 0;                                                                                        \
-        Button* button = FindButton(state, #NAME, a[0], CHANGES);                                            \
-        return button ? NAME##Body(state, *button, a) : 0;                                                   \
-    }                                                                                                        \
-    int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] Button& button,                       \
-                   [[maybe_unused]] const LuaData* a)
-
-QM_BUTTON_FUNCTION(ButtonSetText, true, LuaData::kWString)
+QM_WIDGET_FUNCTION(Button, "Button", ButtonSetText, true, LuaData::kWString)
 {
-    button.SetText(a[1].GetWString());
+    widget.SetText(a[1].GetWString());
     return 0;
 }
-QM_BUTTON_FUNCTION(ButtonGetText, false)
+QM_WIDGET_FUNCTION(Button, "Button", ButtonGetText, false)
 {
     LuaData text;
-    text.SetWString(button.GetText());
+    text.SetWString(widget.GetText());
     text.Push(state);
     return 1;
 }
-QM_BUTTON_FUNCTION(ButtonSetPressedFlag, true, LuaData::kBoolean)
+QM_WIDGET_FUNCTION(Button, "Button", ButtonSetPressedFlag, true, LuaData::kBoolean)
 {
-    button.SetPressed(a[1].GetBoolean());
+    widget.SetPressed(a[1].GetBoolean());
     return 0;
 }
-QM_BUTTON_FUNCTION(ButtonGetPressedFlag, false)
+QM_WIDGET_FUNCTION(Button, "Button", ButtonGetPressedFlag, false)
 {
-    lua_pushboolean(state, button.IsPressed() ? 1 : 0);
+    lua_pushboolean(state, widget.IsPressed() ? 1 : 0);
     return 1;
 }
-QM_BUTTON_FUNCTION(ButtonSetStayDownFlag, true, LuaData::kBoolean)
+QM_WIDGET_FUNCTION(Button, "Button", ButtonSetStayDownFlag, true, LuaData::kBoolean)
 {
-    button.SetStayDown(a[1].GetBoolean());
+    widget.SetStayDown(a[1].GetBoolean());
     return 0;
 }
-QM_BUTTON_FUNCTION(ButtonSetDisabledFlag, true, LuaData::kBoolean)
+QM_WIDGET_FUNCTION(Button, "Button", ButtonSetDisabledFlag, true, LuaData::kBoolean)
 {
-    button.SetDisabled(a[1].GetBoolean());
+    widget.SetDisabled(a[1].GetBoolean());
     return 0;
 }
-QM_BUTTON_FUNCTION(ButtonGetDisabledFlag, false)
+QM_WIDGET_FUNCTION(Button, "Button", ButtonGetDisabledFlag, false)
 {
-    lua_pushboolean(state, button.IsDisabled() ? 1 : 0);
+    lua_pushboolean(state, widget.IsDisabled() ? 1 : 0);
     return 1;
 }
-QM_BUTTON_FUNCTION(ButtonSetTexture, true, LuaData::kNumber, LuaData::kString)
+QM_WIDGET_FUNCTION(Button, "Button", ButtonSetTexture, true, LuaData::kNumber, LuaData::kString)
 {
     const int32_t buttonState = StateOf(a[1]);
     if (buttonState < 0)
@@ -126,11 +88,11 @@ QM_BUTTON_FUNCTION(ButtonSetTexture, true, LuaData::kNumber, LuaData::kString)
         PostOutOfRange(state, "ButtonSetTexture", 2);
         return 0;
     }
-    button.SetTexture(buttonState, a[2].GetString());
+    widget.SetTexture(buttonState, a[2].GetString());
     return 0;
 }
-QM_BUTTON_FUNCTION(ButtonSetTextColor, true, LuaData::kNumber, LuaData::kNumber, LuaData::kNumber,
-                   LuaData::kNumber)
+QM_WIDGET_FUNCTION(Button, "Button", ButtonSetTextColor, true, LuaData::kNumber, LuaData::kNumber,
+                   LuaData::kNumber, LuaData::kNumber)
 {
     const int32_t buttonState = StateOf(a[1]);
     if (buttonState < 0)
@@ -138,7 +100,7 @@ QM_BUTTON_FUNCTION(ButtonSetTextColor, true, LuaData::kNumber, LuaData::kNumber,
         PostOutOfRange(state, "ButtonSetTextColor", 2);
         return 0;
     }
-    button.SetTextColor(buttonState, Channel(a[2]), Channel(a[3]), Channel(a[4]));
+    widget.SetTextColor(buttonState, Channel(a[2]), Channel(a[3]), Channel(a[4]));
     return 0;
 }
 #undef QM_BUTTON_FUNCTION

@@ -1,11 +1,15 @@
 // What every widget family's script functions share: finding the named widget of the family's
-// kind, with the errors the UI posts when it cannot be used.
+// kind, with the errors the UI posts when it cannot be used, and reading numbers the way they all do.
 #pragma once
 
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/LuaArguments.h"
 #include "ui/core/Window.h"
+#include "ui/core/WindowTypes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 struct lua_State;
@@ -39,4 +43,38 @@ W* FindScriptWidget(lua_State* state, const char* function, const LuaData& name,
     }
     return widget;
 }
+
+// The window as a widget of one kind, or null.
+template <class W, WindowType T> W* AsWidget(Window* window)
+{
+    return window && window->GetTypeId() == T ? static_cast<W*>(window) : nullptr;
+}
+
+// A script number cut toward zero into 32 bits (not-a-number gives 0).
+inline int32_t ScriptWhole(double value)
+{
+    const double whole = std::trunc(value);
+    return whole == whole ? static_cast<int32_t>(std::clamp(whole, -2147483648.0, 2147483647.0)) : 0;
+}
+inline int32_t ScriptWhole(const LuaData& value)
+{
+    return ScriptWhole(value.GetNumber());
+}
 } // namespace CorvUi
+
+// A family's script function NAME over the named widget of type W (its kind KIND in the errors):
+// the arguments after the name have the given types and reach the body as a[1]...; CHANGES says
+// whether a locked widget is refused. The body follows the macro.
+#define QM_WIDGET_FUNCTION(W, KIND, NAME, CHANGES, ...)                                                      \
+    int NAME(lua_State* state);                                                                              \
+    int NAME##Body(lua_State* state, W& widget, const LuaData* a);                                           \
+    int NAME(lua_State* state)                                                                               \
+    {                                                                                                        \
+        LuaData a[6];                                                                                        \
+        if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
+            return 0;                                                                                        \
+        W* widget = FindScriptWidget<W>(state, #NAME, a[0], &AsWidget<W, WindowType::k##W>, KIND, CHANGES);  \
+        return widget ? NAME##Body(state, *widget, a) : 0;                                                   \
+    }                                                                                                        \
+    int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] W& widget,                            \
+                   [[maybe_unused]] const LuaData* a)

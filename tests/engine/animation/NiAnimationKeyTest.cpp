@@ -135,6 +135,44 @@ TEST(AnimationKeys, SearchResumesForwardAndRestartsWhenTimeGoesBack)
     DeleteKeyArray(KEY_FLOAT, INTERP_LIN, keys, 4);
 }
 
+// Linear colour keys take an inline path (per-particle colours): it answers as the key table's
+// own blend does, resuming and restarting its search the same way.
+TEST(AnimationKeys, LinearColourKeysBlendAsTheTableDoes)
+{
+    NiAnimationKey* keys = MakeKeys<ColorKey>(KEY_COLOR, INTERP_LIN,
+                                              {{0, NiColorA(0, 0, 0, 1)},
+                                               {1, NiColorA(1, 0.5f, 0, 1)},
+                                               {1, NiColorA(0, 1, 0, 0.5f)},
+                                               {3, NiColorA(0, 0, 1, 0)}});
+    const uint8_t size = sizeof(ColorKey);
+    ASSERT_TRUE(ArePlainLinearColorKeys(4, keys, INTERP_LIN, size));
+    EXPECT_FALSE(ArePlainLinearColorKeys(4, keys, INTERP_STEP, size));
+    EXPECT_FALSE(ArePlainLinearColorKeys(0, keys, INTERP_LIN, size));
+    const KeyOperationRow::InterpolateFunction blend =
+        KeyOperationTable::GetInterpolate(KEY_COLOR, INTERP_LIN);
+    ASSERT_NE(blend, nullptr);
+    const auto tableBlend = [&](uint32_t segment, float t)
+    {
+        NiColorA value;
+        blend(t, KeyAt(keys, segment, size), KeyAt(keys, segment + 1, size), &value);
+        return value;
+    };
+    uint32_t index = 0;
+    EXPECT_EQ(InterpolateColorKeys(4, index, 0.5f, keys, INTERP_LIN, size), tableBlend(0, 0.5f));
+    EXPECT_EQ(index, 0u);
+    // Past the two keys sharing time 1: the last segment.
+    EXPECT_EQ(InterpolateColorKeys(4, index, 2.0f, keys, INTERP_LIN, size), tableBlend(2, 0.5f));
+    EXPECT_EQ(index, 2u);
+    // Going back restarts the search; before the first key the first segment continues.
+    EXPECT_EQ(InterpolateColorKeys(4, index, -1.0f, keys, INTERP_LIN, size), tableBlend(0, -1.0f));
+    EXPECT_EQ(index, 0u);
+    // Past the end: the last value; a hint beyond a shorter array starts over.
+    EXPECT_EQ(InterpolateColorKeys(4, index, 9.0f, keys, INTERP_LIN, size), NiColorA(0, 0, 1, 0));
+    index = 99;
+    EXPECT_EQ(InterpolateColorKeys(2, index, 0.25f, keys, INTERP_LIN, size), tableBlend(0, 0.25f));
+    DeleteKeyArray(KEY_COLOR, INTERP_LIN, keys, 4);
+}
+
 TEST(AnimationKeys, OneKeyHoldsItsValueAndKeysSharingATimeStepToTheSecond)
 {
     NiAnimationKey* one = MakeKeys<FloatKey>(KEY_FLOAT, INTERP_LIN, {{1, 7}});

@@ -196,6 +196,8 @@ TEST(PathAnimation, BlocksRoundTrip)
     NiStream again;
     ASSERT_TRUE(LoadBytes(again, animtest::SaveBytes(controller)));
     EXPECT_TRUE(controller->IsEqual(again.GetObjectAt(0)));
+    NiObjectPtr controllerClone = controller->Clone();
+    EXPECT_TRUE(controller->IsEqual(controllerClone));
 }
 
 namespace

@@ -1,6 +1,8 @@
 // The draw list: what each primitive adds, how the state (alpha, tint, clip, filtering,
 // mirroring, named shader) reaches the vertices and batches, and where batches split.
 #include "ui/render/UiDrawList.h"
+#include "engine/core/NiCamera.h"
+#include "engine/core/NiNode.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSourceTexture.h"
 #include "ui/render/Canvas.h"
@@ -270,5 +272,39 @@ TEST_F(DrawListTest, AFullBatchStartsAnother)
     EXPECT_EQ(m_list.GetBatches()[1].vertexCount, 4u);
     // Indices count from their batch's first vertex.
     EXPECT_EQ(m_list.GetIndices()[m_list.GetBatches()[1].firstIndex], 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(DrawListTest, AScenePartsTheBatchesAroundItAndKeepsItsWholeRectangle)
+{
+    NiPointer<NiCamera> camera = new NiCamera;
+    NiPointer<NiNode> scene = new NiNode;
+    m_list.AddColoredRect(UiRect{0, 0, 10, 10}, kWhite);
+    DrawState state;
+    state.clipped = true;
+    state.clip = UiRect{0, 0, 40, 40};
+    m_list.SetState(state);
+    m_list.AddScene(*camera, *scene, UiRect{20, 20, 60, 60});
+    // Clipped away or without area: nothing.
+    m_list.AddScene(*camera, *scene, UiRect{50, 50, 90, 90});
+    m_list.AddScene(*camera, *scene, UiRect{5, 5, 5, 30});
+    m_list.SetState(DrawState());
+    m_list.AddColoredRect(UiRect{0, 0, 10, 10}, kWhite);
+
+    const auto& batches = m_list.GetBatches();
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].scene, nullptr);
+    EXPECT_EQ(batches[1].scene, scene);
+    EXPECT_EQ(batches[1].camera, camera);
+    EXPECT_EQ(batches[1].vertexCount, 0u);
+    // The viewport stays the whole rectangle; the clip goes to the scissor.
+    EXPECT_EQ(batches[1].sceneRect, (UiRect{20, 20, 60, 60}));
+    EXPECT_TRUE(batches[1].clipped);
+    EXPECT_EQ(batches[1].clip, (CorvUi::ClipRect{0, 0, 40, 40}));
+    // The rectangle after the scene starts a batch of its own, though it matches the first.
+    EXPECT_EQ(batches[2].scene, nullptr);
+    EXPECT_EQ(batches[2].vertexCount, 4u);
 }
 } // namespace

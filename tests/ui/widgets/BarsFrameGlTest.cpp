@@ -4,6 +4,7 @@
 // checked from the frame itself too.
 #include "tests/ui/render/UiRenderTestSupport.h"
 #include "tests/ui/widgets/BarsTestSupport.h"
+#include "tests/ui/widgets/WidgetFrameFixture.h"
 #include "ui/definitions/ResourceFactory.h"
 #include "ui/widgets/ScrollWindow.h"
 
@@ -44,50 +45,15 @@ std::string Row(const char* name, const char* texture, int y)
            TopLeftAt(0, y) + "</DynamicImage>";
 }
 
-class BarsFrameGlTest : public BarsFixture
+class BarsFrameGlTest : public WidgetFrameFixture<BarsFixture>
 {
 protected:
     void SetUp() override
     {
-        uidraw::RestartEngine();
-        BarsFixture::SetUp();
-        m_renderer = uidraw::MakeRenderer(true, kFrameWidth, kFrameHeight);
-        ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        uidraw::StartShaderLibraries();
-        for (const auto& solid : kSolids)
-        {
-            const uint32_t colour = solid.second;
-            m_textures.push_back(uidraw::MakeTexture(8, 8, [colour](uint32_t, uint32_t) { return colour; }));
-            resources->GetFactory().AddTexture(solid.first, m_textures.back());
-        }
+        StartFrames(kFrameWidth, kFrameHeight);
+        if (!HasFatalFailure())
+            AddSolids(resources->GetFactory(), kSolids);
     }
-    void TearDown() override
-    {
-        if (m_renderer != nullptr)
-        {
-            if (auto* device = dynamic_cast<plat::d3d9::GlDevice*>(m_renderer->GetD3DDevice()))
-            {
-                EXPECT_EQ(device->GetGlErrorCount(), 0u);
-            }
-        }
-        BarsFixture::TearDown();
-        m_textures.clear();
-        uidraw::StopShaderLibraries();
-        m_renderer = nullptr;
-        uidraw::RestartEngine(false);
-    }
-
-    qm::test::Image Frame()
-    {
-        ui->GetRootWindow()->ProcessLayout();
-        qm::test::Image frame;
-        EXPECT_TRUE(uidraw::DrawFrame(
-            *m_renderer, [&] { EXPECT_TRUE(ui->RenderInto(*m_renderer)); }, &frame));
-        return frame;
-    }
-
-    NiDX9RendererPtr m_renderer;
-    std::vector<NiPointer<NiSourceTexture>> m_textures;
 };
 
 TEST_F(BarsFrameGlTest, AScrolledWindowWithItsBarASliderAndTwoStatusBars)

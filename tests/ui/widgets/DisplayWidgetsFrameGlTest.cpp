@@ -3,8 +3,15 @@
 // OpenGL device (Mesa llvmpipe), compared with their reference. The cells, the swept quarters,
 // the map's quadrants, the icon hidden outside the circle and the clipped child are checked from
 // the frame itself too.
+#include "engine/core/NiNode.h"
+#include "engine/core/NiStencilProperty.h"
+#include "engine/core/NiTriShape.h"
+#include "engine/core/NiTriShapeData.h"
+#include "engine/core/NiVertexColorProperty.h"
+#include "tests/support/GeometryBuilder.h"
 #include "tests/ui/render/UiRenderTestSupport.h"
 #include "tests/ui/widgets/BarsTestSupport.h"
+#include "tests/ui/widgets/WidgetFrameFixture.h"
 #include "ui/definitions/ResourceFactory.h"
 
 #include <gtest/gtest.h>
@@ -30,25 +37,25 @@ bool NearColor(uint32_t actual, uint32_t expected, int tolerance = 4)
     return true;
 }
 
-class DisplayWidgetsFrameGlTest : public BarsFixture
+class DisplayWidgetsFrameGlTest : public WidgetFrameFixture<BarsFixture>
 {
 protected:
     void SetUp() override
     {
-        uidraw::RestartEngine();
-        BarsFixture::SetUp();
-        m_renderer = uidraw::MakeRenderer(true, kDisplaysFrameWidth, kDisplaysFrameHeight);
-        ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        uidraw::StartShaderLibraries();
-        AddTexture("Palette", 8, 8, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
-        AddTexture("Green", 8, 8, [](uint32_t, uint32_t) { return 0xFF00C000u; });
-        AddTexture("Orange", 8, 8, [](uint32_t, uint32_t) { return 0xFFFF8000u; });
-        AddTexture("Magenta", 8, 8, [](uint32_t, uint32_t) { return 0xFFFF00FFu; });
-        AddTexture("Pin", 4, 8, [](uint32_t, uint32_t) { return 0xFFFFFF00u; });
+        StartFrames(kDisplaysFrameWidth, kDisplaysFrameHeight);
+        if (HasFatalFailure())
+            return;
+        CorvUi::ResourceFactory& factory = resources->GetFactory();
+        AddTexture(factory, "Palette", 8, 8, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
+        AddTexture(factory, "Green", 8, 8, [](uint32_t, uint32_t) { return 0xFF00C000u; });
+        AddTexture(factory, "Orange", 8, 8, [](uint32_t, uint32_t) { return 0xFFFF8000u; });
+        AddTexture(factory, "Magenta", 8, 8, [](uint32_t, uint32_t) { return 0xFFFF00FFu; });
+        AddTexture(factory, "Pin", 4, 8, [](uint32_t, uint32_t) { return 0xFFFFFF00u; });
         // Red on the left half, green on the right.
-        AddTexture("Icons", 16, 8, [](uint32_t x, uint32_t) { return x < 8 ? 0xFFFF0000u : 0xFF00FF00u; });
+        AddTexture(factory, "Icons", 16, 8,
+                   [](uint32_t x, uint32_t) { return x < 8 ? 0xFFFF0000u : 0xFF00FF00u; });
         // Four quadrants: blue, teal / grey, white.
-        AddTexture("WorldMap", 128, 128,
+        AddTexture(factory, "WorldMap", 128, 128,
                    [](uint32_t x, uint32_t y)
                    {
                        if (y < 64)
@@ -56,40 +63,6 @@ protected:
                        return x < 64 ? 0xFF808080u : 0xFFFFFFFFu;
                    });
     }
-    void TearDown() override
-    {
-        if (m_renderer != nullptr)
-        {
-            if (auto* device = dynamic_cast<plat::d3d9::GlDevice*>(m_renderer->GetD3DDevice()))
-            {
-                EXPECT_EQ(device->GetGlErrorCount(), 0u);
-            }
-        }
-        BarsFixture::TearDown();
-        m_textures.clear();
-        uidraw::StopShaderLibraries();
-        m_renderer = nullptr;
-        uidraw::RestartEngine(false);
-    }
-
-    void AddTexture(const char* name, uint32_t width, uint32_t height,
-                    const std::function<uint32_t(uint32_t, uint32_t)>& texel)
-    {
-        m_textures.push_back(uidraw::MakeTexture(width, height, texel));
-        resources->GetFactory().AddTexture(name, m_textures.back());
-    }
-
-    qm::test::Image Frame()
-    {
-        ui->GetRootWindow()->ProcessLayout();
-        qm::test::Image frame;
-        EXPECT_TRUE(uidraw::DrawFrame(
-            *m_renderer, [&] { EXPECT_TRUE(ui->RenderInto(*m_renderer)); }, &frame));
-        return frame;
-    }
-
-    NiDX9RendererPtr m_renderer;
-    std::vector<NiPointer<NiSourceTexture>> m_textures;
 };
 
 std::string DisplayImage(const char* name, const char* texture, int width, int height, int x, int y)
@@ -167,3 +140,61 @@ TEST_F(DisplayWidgetsFrameGlTest, PickerCooldownsCircularMapAndMask)
         qm::test::MatchesGolden(qm::test::GoldenFolder("tests/ui/widgets/golden"), "display_widgets", frame));
 }
 } // namespace
+
+namespace
+{
+// A red square of side 6 in the model's y-z plane, facing a camera that looks along +x, drawn by
+// the given material.
+NiPointer<NiNode> RedSquareModel(NiMaterial* material)
+{
+    const std::vector<NiPoint3> positions = {NiPoint3(0, 3, -3), NiPoint3(0, 3, 3), NiPoint3(0, -3, -3),
+                                             NiPoint3(0, -3, 3)};
+    const std::vector<NiColorA> colors(4, NiColorA(1.0f, 0.0f, 0.0f, 1.0f));
+    const std::vector<uint16_t> triangles = {0, 2, 1, 1, 2, 3};
+    auto* data =
+        new NiTriShapeData(4, geomtest::EngineArray(positions), nullptr, geomtest::EngineArray(colors),
+                           nullptr, 0, 0, 2, geomtest::EngineArray(triangles));
+    auto* shape = new NiTriShape(data);
+    // Unlit: the vertex colours are the emissive colour.
+    auto* vertexColors = new NiVertexColorProperty;
+    vertexColors->SetFlags(0x10);
+    shape->AttachProperty(vertexColors);
+    auto* twoSided = new NiStencilProperty;
+    twoSided->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+    shape->AttachProperty(twoSided);
+    shape->ApplyAndSetActiveMaterial(material);
+    NiPointer<NiNode> model = new NiNode;
+    model->AttachChild(shape);
+    return model;
+}
+} // namespace
+
+TEST_F(DisplayWidgetsFrameGlTest, AModelDisplayDrawsItsModelBetweenTheWindowsBelowAndAbove)
+{
+    resources->GetFactory().AddNif("Square", RedSquareModel(m_renderer->GetDefaultShaderMaterial()));
+    ASSERT_TRUE(working.Folder().WriteFile(
+        "ui/model.xml",
+        std::string("<I><Windows>") + DisplayImage("Panel", "Green", 160, 112, 8, 8) +
+            // 10 units away at 60 degrees: the square covers 6 / (2 tan 30 x 10) of the display.
+            R"(<NifDisplay name="Model" nif="Square" fov="60">)" + Size(96, 96) + TopLeftAt(16, 16) +
+            R"(<translation x="10" y="0" z="0"/><rotation x="45"/></NifDisplay>)" +
+            DisplayImage("Over", "Magenta", 16, 16, 56, 56) + "</Windows></I>"));
+    ASSERT_TRUE(resources->LoadResources("ui", "ui", "model.xml"));
+    for (const char* name : {"Panel", "Model", "Over"})
+        Create(name);
+
+    const qm::test::Image frame = Frame();
+    // The square turned 45 degrees about the view axis: a diamond round the display's centre.
+    EXPECT_EQ(Rgb(frame, 48, 64), 0xFF0000u);
+    EXPECT_EQ(Rgb(frame, 80, 64), 0xFF0000u);
+    EXPECT_EQ(Rgb(frame, 64, 40), 0xFF0000u);
+    // The display's corners lie outside the diamond: the panel beneath shows.
+    EXPECT_EQ(Rgb(frame, 22, 22), 0x00C000u);
+    EXPECT_EQ(Rgb(frame, 106, 106), 0x00C000u);
+    // The window added after the display covers the model.
+    EXPECT_EQ(Rgb(frame, 64, 64), 0xFF00FFu);
+    // Outside the display, only the panel.
+    EXPECT_EQ(Rgb(frame, 140, 64), 0x00C000u);
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/ui/widgets/golden"), "model_display", frame));
+}

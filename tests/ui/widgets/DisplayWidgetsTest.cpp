@@ -466,7 +466,15 @@ TEST_F(ModelDisplayTest, TheModelIsPlacedTurnedAndScaledFromTheDefinition)
     auto& missing = Create<NifDisplay>("Missing");
     EXPECT_EQ(missing.GetModel(), nullptr);
     EXPECT_EQ(missing.GetLight(), nullptr);
-    EXPECT_EQ(DrawnBy(missing).GetVertices().size(), 0u);
+    EXPECT_TRUE(DrawnBy(missing).GetBatches().empty());
+
+    // A display with a model draws its scene through its camera into its rectangle.
+    const DrawList& drawn = DrawnBy(full);
+    ASSERT_EQ(drawn.GetBatches().size(), 1u);
+    EXPECT_EQ(drawn.GetBatches()[0].scene, full.GetScene());
+    EXPECT_EQ(drawn.GetBatches()[0].camera, full.GetCamera());
+    EXPECT_EQ(drawn.GetBatches()[0].sceneRect, full.GetScreenRect());
+    EXPECT_EQ(drawn.GetBatches()[0].vertexCount, 0u);
 }
 
 TEST_F(ModelDisplayTest, DraggingTurnsTheModelAboutItsAxis)

@@ -4,6 +4,7 @@
 // colours land is checked from the frame itself too.
 #include "tests/ui/render/UiRenderTestSupport.h"
 #include "tests/ui/widgets/TextEntryTestSupport.h"
+#include "tests/ui/widgets/WidgetFrameFixture.h"
 #include "ui/core/TextLog.h"
 #include "ui/definitions/ResourceFactory.h"
 
@@ -31,47 +32,16 @@ bool Near(uint32_t rgb, uint32_t expected, int tolerance)
     return true;
 }
 
-class TextEntryFrameGlTest : public TextEntryFixture
+class TextEntryFrameGlTest : public WidgetFrameFixture<TextEntryFixture>
 {
 protected:
     void SetUp() override
     {
-        uidraw::RestartEngine();
-        TextEntryFixture::SetUp();
-        m_renderer = uidraw::MakeRenderer(true, kEntryFrameWidth, kEntryFrameHeight);
-        ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        uidraw::StartShaderLibraries();
-        for (const auto& [name, colour] : {std::pair<const char*, uint32_t>{"Field", 0xFF202850u},
-                                           std::pair<const char*, uint32_t>{"Panel", 0xFF303030u}})
-        {
-            const uint32_t argb = colour;
-            m_textures.push_back(uidraw::MakeTexture(8, 8, [argb](uint32_t, uint32_t) { return argb; }));
-            resources->GetFactory().AddTexture(name, m_textures.back());
-        }
-    }
-    void TearDown() override
-    {
-        if (m_renderer != nullptr)
-        {
-            if (auto* device = dynamic_cast<plat::d3d9::GlDevice*>(m_renderer->GetD3DDevice()))
-            {
-                EXPECT_EQ(device->GetGlErrorCount(), 0u);
-            }
-        }
-        TextEntryFixture::TearDown();
-        m_textures.clear();
-        uidraw::StopShaderLibraries();
-        m_renderer = nullptr;
-        uidraw::RestartEngine(false);
-    }
-
-    qm::test::Image Frame()
-    {
-        ui->GetRootWindow()->ProcessLayout();
-        qm::test::Image frame;
-        EXPECT_TRUE(uidraw::DrawFrame(
-            *m_renderer, [&] { EXPECT_TRUE(ui->RenderInto(*m_renderer)); }, &frame));
-        return frame;
+        StartFrames(kEntryFrameWidth, kEntryFrameHeight);
+        if (HasFatalFailure())
+            return;
+        AddSolids(resources->GetFactory(), std::vector<std::pair<const char*, uint32_t>>{
+                                               {"Field", 0xFF202850u}, {"Panel", 0xFF303030u}});
     }
 
     // Pixels of a rectangle whose colour is near the given one.
@@ -88,9 +58,6 @@ protected:
         }
         return count;
     }
-
-    NiDX9RendererPtr m_renderer;
-    std::vector<NiPointer<NiSourceTexture>> m_textures;
 };
 
 TEST_F(TextEntryFrameGlTest, ASelectionACaretWithACompositionAndATwoColourLog)

@@ -4,6 +4,7 @@
 // middle of each button and the extent of each bar are checked from the frame itself too.
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "tests/ui/render/UiRenderTestSupport.h"
+#include "tests/ui/widgets/WidgetFrameFixture.h"
 #include "ui/definitions/ButtonDef.h"
 #include "ui/definitions/ImageDefs.h"
 #include "ui/definitions/ResizeImageDefs.h"
@@ -35,21 +36,20 @@ std::shared_ptr<CorvUi::AbsPointDef> Corner(int x, int y)
     return point;
 }
 
-class WidgetsFrameGlTest : public InterfaceTest::InterfaceFixture
+class WidgetsFrameGlTest : public WidgetFrameFixture<InterfaceTest::InterfaceFixture>
 {
 protected:
     void SetUp() override
     {
-        uidraw::RestartEngine();
-        InterfaceFixture::SetUp();
-        m_renderer = uidraw::MakeRenderer(true, kWidgetFrameWidth, kWidgetFrameHeight);
-        ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        uidraw::StartShaderLibraries();
+        StartFrames(kWidgetFrameWidth, kWidgetFrameHeight);
+        if (HasFatalFailure())
+            return;
         m_resources = std::make_unique<CorvUi::ResourceFactory>();
-        AddTexture("Sheet", 16, 64, [](uint32_t, uint32_t y) { return kSheetBands[y / 16]; });
-        AddTexture("Glow", 16, 32, [](uint32_t, uint32_t y) { return kGlowBands[y / 16]; });
+        CorvUi::ResourceFactory& factory = *m_resources;
+        AddTexture(factory, "Sheet", 16, 64, [](uint32_t, uint32_t y) { return kSheetBands[y / 16]; });
+        AddTexture(factory, "Glow", 16, 32, [](uint32_t, uint32_t y) { return kGlowBands[y / 16]; });
         // A white 4-texel frame with blue corners around an orange middle.
-        AddTexture("Frame", 12, 12,
+        AddTexture(factory, "Frame", 12, 12,
                    [](uint32_t x, uint32_t y)
                    {
                        const bool edgeX = x < 4 || x >= 8;
@@ -57,33 +57,11 @@ protected:
                        return edgeX && edgeY ? 0xFF0000FFu : edgeX || edgeY ? 0xFFFFFFFFu : 0xFFFF8000u;
                    });
         // A bar: magenta ends around a white middle.
-        AddTexture("Bar", 16, 8,
+        AddTexture(factory, "Bar", 16, 8,
                    [](uint32_t x, uint32_t) { return x < 4 || x >= 12 ? 0xFFFF00FFu : 0xFFFFFFFFu; });
-        AddTexture("Disc", 8, 8, [](uint32_t, uint32_t) { return 0xFF40C040u; });
+        AddTexture(factory, "Disc", 8, 8, [](uint32_t, uint32_t) { return 0xFF40C040u; });
     }
-    void TearDown() override
-    {
-        if (m_renderer != nullptr)
-        {
-            if (auto* device = dynamic_cast<plat::d3d9::GlDevice*>(m_renderer->GetD3DDevice()))
-            {
-                EXPECT_EQ(device->GetGlErrorCount(), 0u);
-            }
-        }
-        InterfaceFixture::TearDown();
-        m_resources.reset();
-        m_textures.clear();
-        uidraw::StopShaderLibraries();
-        m_renderer = nullptr;
-        uidraw::RestartEngine(false);
-    }
-
-    void AddTexture(const char* name, uint32_t width, uint32_t height,
-                    const std::function<uint32_t(uint32_t, uint32_t)>& texel)
-    {
-        m_textures.push_back(uidraw::MakeTexture(width, height, texel));
-        m_resources->AddTexture(name, m_textures.back());
-    }
+    void ReleaseAfterInterface() override { m_resources.reset(); }
 
     template <class W, class D> W& Add(const std::shared_ptr<D>& def, float x, float y, int width, int height)
     {
@@ -94,15 +72,6 @@ protected:
         auto made = CorvUi::MakeWindow<W>(*def, info);
         made->SetOffsetFromParent(x, y);
         return static_cast<W&>(*ui->GetRootWindow()->AttachChild(std::move(made)));
-    }
-
-    qm::test::Image Frame()
-    {
-        ui->GetRootWindow()->ProcessLayout();
-        qm::test::Image frame;
-        EXPECT_TRUE(uidraw::DrawFrame(
-            *m_renderer, [&] { EXPECT_TRUE(ui->RenderInto(*m_renderer)); }, &frame));
-        return frame;
     }
 
     // Columns of the row whose pixel is the colour.
@@ -122,10 +91,8 @@ protected:
         return {first, last};
     }
 
-    NiDX9RendererPtr m_renderer;
     std::unique_ptr<CorvUi::ResourceFactory> m_resources;
     std::vector<std::shared_ptr<CorvUi::WindowDef>> m_defs;
-    std::vector<NiPointer<NiSourceTexture>> m_textures;
 };
 
 TEST_F(WidgetsFrameGlTest, ButtonStatesResizeImagesAndAHalfCircle)
