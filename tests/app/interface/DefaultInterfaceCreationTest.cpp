@@ -52,3 +52,32 @@ TEST_F(DefaultInterfaceTest, ANewCharacterMadeOnTheCreationScreenIsAcceptedAndPl
 }
 } // namespace
 } // namespace defaultui
+
+namespace defaultui
+{
+namespace
+{
+TEST_F(DefaultInterfaceTest, DeleteAsksFirstAndSendsTheRequestOnlyAfterOk)
+{
+    StartShard();
+    std::vector<Step> steps = LogInSteps("tester", "secret");
+    steps.push_back(
+        {"the shard list", [] { return Showing("ShardWindowShard1"); }, [] { Click("ShardWindowShard1"); }});
+    steps.push_back({"the character list", [] { return Showing("CharacterWindowDelete"); },
+                     [] { Click("CharacterWindowDelete"); }});
+    steps.push_back({"the question", [] { return MessageBoxReads(u"Delete this character for ever?"); },
+                     [] { Click("MessageBoxWindowCancel"); }});
+    steps.push_back({"the question gone", [] { return !Showing("MessageBoxWindow"); },
+                     [] { Click("CharacterWindowDelete"); }});
+    steps.push_back({"the question again", [] { return MessageBoxReads(u"Delete this character for ever?"); },
+                     [this]
+                     {
+                         EXPECT_EQ(shard->CountMessages(true, 0x83), 0u) << "Cancel sent nothing";
+                         Click("MessageBoxWindowOk");
+                     }});
+    steps.push_back({"the request", [this] { return shard->CountMessages(true, 0x83) == 1; }, nullptr});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+} // namespace
+} // namespace defaultui
