@@ -43,8 +43,7 @@ function CharacterList.Fill()
         local character = characters[index]
         if character ~= nil and character.charSlot ~= nil and character.charSlot >= 0 then
             local name = "CharacterWindowCharacter" .. index
-            if CreateWindowFromTemplate(name, "SkinButtonTemplate", "CharacterWindowList", true) then
-                WindowSetDimensions(name, 260, 28)
+            if CreateWindowFromTemplate(name, "CharacterButtonTemplate", "CharacterWindowList", true) then
                 Skin.PlaceAt(name, 0, (#CharacterList.Buttons) * 34)
                 ButtonSetText(name, Skin.W(character.charName))
                 ButtonSetStayDownFlag(name, true)

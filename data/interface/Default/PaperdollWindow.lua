@@ -22,10 +22,8 @@ function PaperdollWindow.Initialize()
     ButtonSetText(name .. "Close", Skin.W("Close"))
     for slot = 1, PaperdollWindow.Slots do
         local label = name .. "Slot" .. slot
-        if CreateWindowFromTemplate(label, "SkinLabelTemplate", name, true) then
-            WindowSetDimensions(label, 260, 18)
+        if CreateWindowFromTemplate(label, "PaperdollSlotTemplate", name, true) then
             Skin.PlaceAt(label, 20, 44 + (slot - 1) * 20)
-            LabelSetFont(label, "SkinSmall")
         end
     end
     PaperdollWindow.Open[id] = { items = {} }

@@ -19,8 +19,7 @@ function SettingsWindow.Initialize()
     ButtonSetText("SettingsWindowClose", Skin.W("Close"))
     for index, option in ipairs(SettingsWindow.Options) do
         local base = "SettingsWindowOption" .. index
-        CreateWindowFromTemplate(base .. "Label", "SkinLabelTemplate", "SettingsWindow", true)
-        WindowSetDimensions(base .. "Label", 230, 20)
+        CreateWindowFromTemplate(base .. "Label", "SettingsLabelTemplate", "SettingsWindow", true)
         Skin.PlaceAt(base .. "Label", 24, 50 + (index - 1) * 30)
         LabelSetText(base .. "Label", Skin.W(option.text))
         CreateWindowFromTemplate(base, "SettingsSwitchTemplate", "SettingsWindow", true)

@@ -38,8 +38,7 @@ function ShardList.Fill()
         local shard = shards[index]
         if shard ~= nil and shard.shardNum ~= nil and shard.shardNum >= 0 then
             local name = "ShardWindowShard" .. index
-            if CreateWindowFromTemplate(name, "SkinButtonTemplate", "ShardWindowList", true) then
-                WindowSetDimensions(name, 240, 28)
+            if CreateWindowFromTemplate(name, "ShardButtonTemplate", "ShardWindowList", true) then
                 Skin.PlaceAt(name, 0, (#ShardList.Buttons) * 34)
                 ButtonSetText(name, Skin.W(shard.shardName))
                 WindowSetId(name, shard.shardNum)

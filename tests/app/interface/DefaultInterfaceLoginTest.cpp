@@ -32,5 +32,22 @@ TEST_F(DefaultInterfaceTest, TheUserLogsInPicksShardAndCharacterAndTheStatusBarS
     EXPECT_TRUE(UiLogExists());
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
+
+TEST_F(DefaultInterfaceTest, TheKeyboardAloneLogsInTabMovesToThePasswordAndEnterLogsIn)
+{
+    StartShard();
+    std::vector<Step> steps = {
+        {"the account box holding the focus",
+         [] { return Showing("LoginWindowAccount") && Ui()->GetFocusWindow() == Find("LoginWindowAccount"); },
+         [] { Type("tester"); }},
+        {"the account typed", [] { return true; }, [] { Key(kKeyTab); }},
+        {"the password box holding the focus", [] { return Ui()->GetFocusWindow() == Find("LoginWindowPassword"); },
+         [] { Type("secret"); }},
+        {"the password typed", [] { return true; }, [] { Key(kKeyEnter); }},
+        {"the shard list", [] { return Showing("ShardWindowShard1"); }, nullptr},
+    };
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
 } // namespace
 } // namespace defaultui
