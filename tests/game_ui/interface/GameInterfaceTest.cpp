@@ -12,7 +12,6 @@ namespace InterfaceLifeTest
 namespace
 {
 const std::vector<std::string> kStartUpOrder = {
-    "SetModSettingsRoot",
     "CreateHotbarSystem",
     "RegisterHotbarHandlers",
     "CreateMacroList",
