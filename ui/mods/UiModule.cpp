@@ -244,8 +244,10 @@ void UiModule::LoadFiles()
         }
         if (isXml)
         {
+            // Templates of a mod installed as loose files are loose files too; with no override
+            // folder the factory would look in the package archives only.
             if (ui)
-                ui->LoadResources(m_directory, "", path);
+                ui->LoadResources(m_directory, m_fromLooseFile ? m_directory : std::string(), path);
         }
         else if (host)
         {

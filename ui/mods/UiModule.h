@@ -56,6 +56,10 @@ public:
     size_t GetUpdateHandlerCount() const { return m_updateHandlers.size(); }
     size_t GetMessageHandlerCount() const { return m_messageHandlers.size(); }
     size_t GetWindowCount() const { return m_windows.size(); }
+    // The descriptor was read from a loose file: the mod's templates are looked for among the
+    // loose files too.
+    void SetFromLooseFile(bool loose) { m_fromLooseFile = loose; }
+    bool IsFromLooseFile() const { return m_fromLooseFile; }
 
     // The mod's per-user files under the settings root: "<root>/<mod>/" with the mod's name made
     // safe as one path component.
@@ -104,6 +108,7 @@ private:
     bool m_restricted = false;
     UiModuleState m_state = UiModuleState::NotInitialized;
     bool m_versionChanged = false;
+    bool m_fromLooseFile = false;
     std::vector<std::unique_ptr<UpdateHandler>> m_updateHandlers;
     std::vector<std::unique_ptr<LuaScript>> m_messageHandlers;
     std::map<uint32_t, Window*> m_windows;

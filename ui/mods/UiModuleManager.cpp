@@ -98,14 +98,17 @@ std::unique_ptr<UiModule> UiModuleManager::ReadDescriptor(const std::string& pat
     std::unique_ptr<CorvInputFile> file;
     if (allowLooseFiles)
         file = FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupLoose);
+    const bool loose = file != nullptr;
     if (!file)
         file = FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupArchives);
-    if (!file)
+    // The file system opens no empty loose file: such a file is there but holds nothing.
+    const bool emptyLoose = !file && allowLooseFiles && FileSystem::FileExists(path.c_str(), FileSystem::kLookupLoose);
+    if (!file && !emptyLoose)
     {
         PostModMessage(LuaScriptHost::kMessageError, "Unable to load '%s'", path.c_str());
         return nullptr;
     }
-    const uint64_t size = file->GetSize64();
+    const uint64_t size = file ? file->GetSize64() : 0;
     if (size == 0)
     {
         PostModMessage(LuaScriptHost::kMessageError, "File '%s' contains no data", path.c_str());
@@ -145,8 +148,10 @@ std::unique_ptr<UiModule> UiModuleManager::ReadDescriptor(const std::string& pat
     std::shared_ptr<ModuleFileDef> moduleFile = ReadModuleFile(*root);
     if (!moduleFile->uiMod)
         return nullptr;
-    return std::make_unique<UiModule>(*this, std::move(moduleFile->uiMod), DescriptorDirectory(path), setName,
-                                      restricted);
+    auto mod = std::make_unique<UiModule>(*this, std::move(moduleFile->uiMod), DescriptorDirectory(path), setName,
+                                          restricted);
+    mod->SetFromLooseFile(loose);
+    return mod;
 }
 
 void UiModuleManager::LoadModule(const std::string& path, const std::u16string& setName, bool allowLooseFiles)
