@@ -48,7 +48,8 @@ template <class Def> std::shared_ptr<Def> ReadNamedModDef(const TiXmlElement& el
 
 // Appends one named entry per child element called childName.
 template <class Def>
-void ReadNamedModList(const TiXmlElement& element, const char* childName, std::vector<std::shared_ptr<Def>>& out)
+void ReadNamedModList(const TiXmlElement& element, const char* childName,
+                      std::vector<std::shared_ptr<Def>>& out)
 {
     for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
     {
@@ -85,7 +86,8 @@ template <class Def> std::shared_ptr<Def> ReadModActionList(const TiXmlElement& 
 }
 
 // A sub-table at keys 1, 2 ... holding the name of each entry.
-template <class Def> void WriteNamedModList(const LuaObject& table, const char* key, const std::vector<std::shared_ptr<Def>>* list)
+template <class Def>
+void WriteNamedModList(const LuaObject& table, const char* key, const std::vector<std::shared_ptr<Def>>* list)
 {
     const LuaObject sub = table.CreateSubTable(key);
     if (list == nullptr)

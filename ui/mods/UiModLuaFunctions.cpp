@@ -51,8 +51,9 @@ int ModulesLoadFromDirectory(lua_State* state)
     if (directory.empty())
         host->RaiseError("Error in function call 'ModulesLoadFromDirectory': No directory specified");
     else if (!FileSystem::DiskFileExists(directory.c_str()))
-        host->RaiseError("Error in function call 'ModulesLoadFromDirectory': Directory path %s does not exist",
-                         directory.c_str());
+        host->RaiseError(
+            "Error in function call 'ModulesLoadFromDirectory': Directory path %s does not exist",
+            directory.c_str());
     else if (UiModuleManager* mods = UiModuleManager::Get())
         mods->LoadFromDirectory(directory, ModArgWString(a[1]));
     return 0;
@@ -66,7 +67,8 @@ int LookupModeFor(bool allowLooseFiles)
 int ModulesLoadFromListFile(lua_State* state)
 {
     LuaData a[3];
-    if (!ReadModArgs(state, &ModulesLoadFromListFile, {LuaData::kString, LuaData::kWString, LuaData::kBoolean}, a))
+    if (!ReadModArgs(state, &ModulesLoadFromListFile,
+                     {LuaData::kString, LuaData::kWString, LuaData::kBoolean}, a))
         return 0;
     const std::string path = ModArgString(a[0]);
     const bool loose = a[2].GetBoolean();
@@ -86,8 +88,8 @@ int ModuleLoad(lua_State* state)
     const std::string path = ModArgString(a[0]);
     const bool loose = a[2].GetBoolean();
     if (!FileSystem::FileExists(path.c_str(), LookupModeFor(loose)))
-        LuaScriptHost::FromState(state)->RaiseError("Error in function call 'ModuleLoad': file %s not not exist.",
-                                                    path.c_str());
+        LuaScriptHost::FromState(state)->RaiseError(
+            "Error in function call 'ModuleLoad': file %s not not exist.", path.c_str());
     else if (UiModuleManager* mods = UiModuleManager::Get())
         mods->LoadModule(path, ModArgWString(a[1]), loose);
     return 0;

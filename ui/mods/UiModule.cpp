@@ -12,6 +12,7 @@
 #include "ui/script/LuaObject.h"
 #include "ui/script/LuaScript.h"
 #include "ui/script/LuaScriptHost.h"
+#include "ui/script/LuaVariablePath.h"
 
 #include <span>
 #include <string_view>
@@ -51,8 +52,15 @@ bool ModExtensionIs(std::string_view extension, std::string_view wanted)
 
 struct UiModule::UpdateHandler
 {
-    explicit UpdateHandler(std::string name) : script(std::move(name)) {}
+    explicit UpdateHandler(std::string name) : script(std::move(name))
+    {
+        // The name is read once; the function itself is still looked up at every call.
+        if (LuaScriptHost* host = ModLuaHost())
+            pathValid = host->MakeVariablePath(0, path, script.GetName().c_str());
+    }
     LuaScript script;
+    LuaVariablePath path;
+    bool pathValid = false;
     // The last error of the function while it keeps failing, and how often it came again.
     std::string lastError;
     uint64_t repeats = 0;
@@ -147,11 +155,13 @@ bool UiModule::Initialize(const std::string& settingsRoot, std::vector<UiModule*
         for (const auto& dependency : m_definition->dependencies->dependencies)
         {
             const std::string& needed = dependency->name;
-            UiModule* found = m_restricted ? m_manager.FindRestrictedModule(needed) : m_manager.FindModule(needed);
+            UiModule* found =
+                m_restricted ? m_manager.FindRestrictedModule(needed) : m_manager.FindModule(needed);
             if (found == nullptr)
             {
                 if (host)
-                    host->RaiseError("Error Loading UiMod %s: Dependency %s not found.", name, needed.c_str());
+                    host->RaiseError("Error Loading UiMod %s: Dependency %s not found.", name,
+                                     needed.c_str());
                 return fail();
             }
             if (found->m_state == UiModuleState::Initializing)
@@ -169,8 +179,9 @@ bool UiModule::Initialize(const std::string& settingsRoot, std::vector<UiModule*
                     order = "Not Tracked";
                 }
                 if (host)
-                    host->RaiseError("Error Loading UiMod %s: Circular Dependency detected with %s. Load Order = %s",
-                                     name, needed.c_str(), order.c_str());
+                    host->RaiseError(
+                        "Error Loading UiMod %s: Circular Dependency detected with %s. Load Order = %s", name,
+                        needed.c_str(), order.c_str());
                 return fail();
             }
             if (!found->Initialize(settingsRoot, loadOrder))
@@ -238,8 +249,8 @@ void UiModule::LoadFiles()
         {
             if (host)
                 host->PostMessage(LuaScriptHost::kMessageError,
-                                  "Error Loading UiMod %s: File %s is not inside the mod's folder.", GetName().c_str(),
-                                  file->name.c_str());
+                                  "Error Loading UiMod %s: File %s is not inside the mod's folder.",
+                                  GetName().c_str(), file->name.c_str());
             continue;
         }
         if (isXml)
@@ -323,7 +334,10 @@ void UiModule::Update(float elapsedSeconds)
     {
         UpdateHandler& handler = *m_updateHandlers[i];
         std::string error;
-        if (host->CallFunction(handler.script.GetName().c_str(), arguments, &error))
+        const bool called = handler.pathValid
+                                ? host->CallFunction(handler.path, arguments, &error)
+                                : host->CallFunction(handler.script.GetName().c_str(), arguments, &error);
+        if (called)
         {
             FinishRepeatedError(handler);
             continue;

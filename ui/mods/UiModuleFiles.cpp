@@ -193,7 +193,8 @@ void UiModule::LoadSavedVariables(const std::string& settingsRoot)
     if (state == nullptr)
         return;
     std::string text;
-    if (std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupLoose))
+    if (std::unique_ptr<CorvInputFile> file =
+            FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupLoose))
     {
         text.resize(static_cast<size_t>(file->GetSize64()));
         if (!text.empty())
@@ -203,7 +204,8 @@ void UiModule::LoadSavedVariables(const std::string& settingsRoot)
     std::string error;
     if (!host->LoadChunk(text, ("@" + path).c_str(), &error))
     {
-        host->PostMessage(LuaScriptHost::kMessageError, "Error Reading Lua file %s: %s", path.c_str(), error.c_str());
+        host->PostMessage(LuaScriptHost::kMessageError, "Error Reading Lua file %s: %s", path.c_str(),
+                          error.c_str());
         lua_settop(state, top);
         return;
     }

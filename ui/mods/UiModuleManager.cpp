@@ -92,8 +92,9 @@ std::vector<UiModule*> UiModuleManager::GetRestrictedModules() const
 
 // ---- Loading -----------------------------------------------------------------------------------
 
-std::unique_ptr<UiModule> UiModuleManager::ReadDescriptor(const std::string& path, const std::u16string& setName,
-                                                          bool allowLooseFiles, bool restricted)
+std::unique_ptr<UiModule> UiModuleManager::ReadDescriptor(const std::string& path,
+                                                          const std::u16string& setName, bool allowLooseFiles,
+                                                          bool restricted)
 {
     std::unique_ptr<CorvInputFile> file;
     if (allowLooseFiles)
@@ -102,7 +103,8 @@ std::unique_ptr<UiModule> UiModuleManager::ReadDescriptor(const std::string& pat
     if (!file)
         file = FileSystem::OpenInputFile(path.c_str(), FileSystem::kLookupArchives);
     // The file system opens no empty loose file: such a file is there but holds nothing.
-    const bool emptyLoose = !file && allowLooseFiles && FileSystem::FileExists(path.c_str(), FileSystem::kLookupLoose);
+    const bool emptyLoose =
+        !file && allowLooseFiles && FileSystem::FileExists(path.c_str(), FileSystem::kLookupLoose);
     if (!file && !emptyLoose)
     {
         PostModMessage(LuaScriptHost::kMessageError, "Unable to load '%s'", path.c_str());
@@ -122,34 +124,38 @@ std::unique_ptr<UiModule> UiModuleManager::ReadDescriptor(const std::string& pat
         std::vector<char> buffer(static_cast<size_t>(size) + kXmlParsePadding, '\0');
         file->Read(buffer.data(), 1, static_cast<size_t>(size));
         file.reset();
-        PostModMessage(LuaScriptHost::kMessageLoading, " Loading XML mod definition for '%s'...", path.c_str());
+        PostModMessage(LuaScriptHost::kMessageLoading, " Loading XML mod definition for '%s'...",
+                       path.c_str());
         status = ParseXmlBuffer(buffer, document, limits);
     }
     file.reset();
     if (document.Error())
     {
-        PostModMessage(LuaScriptHost::kMessageError, "%s: unable to load '%s' due to error at line %d, column %d",
-                       document.ErrorDesc(), path.c_str(), document.ErrorRow(), document.ErrorCol());
+        PostModMessage(LuaScriptHost::kMessageError,
+                       "%s: unable to load '%s' due to error at line %d, column %d", document.ErrorDesc(),
+                       path.c_str(), document.ErrorRow(), document.ErrorCol());
         return nullptr;
     }
     if (status != XmlParseStatus::kOk && status != XmlParseStatus::kMalformed)
     {
         // Refused before the parser saw it: too large, too deep, or nothing before a zero byte.
-        PostModMessage(LuaScriptHost::kMessageError, "%s: unable to load '%s' due to error at line %d, column %d",
+        PostModMessage(LuaScriptHost::kMessageError,
+                       "%s: unable to load '%s' due to error at line %d, column %d",
                        XmlParseStatusName(status), path.c_str(), 1, 1);
         return nullptr;
     }
     const TiXmlElement* root = document.FirstChildElement();
     if (root == nullptr)
     {
-        PostModMessage(LuaScriptHost::kMessageError, "Unable to load '%s', your mod may be corrupted.", path.c_str());
+        PostModMessage(LuaScriptHost::kMessageError, "Unable to load '%s', your mod may be corrupted.",
+                       path.c_str());
         return nullptr;
     }
     std::shared_ptr<ModuleFileDef> moduleFile = ReadModuleFile(*root);
     if (!moduleFile->uiMod)
         return nullptr;
-    auto mod = std::make_unique<UiModule>(*this, std::move(moduleFile->uiMod), DescriptorDirectory(path), setName,
-                                          restricted);
+    auto mod = std::make_unique<UiModule>(*this, std::move(moduleFile->uiMod), DescriptorDirectory(path),
+                                          setName, restricted);
     mod->SetFromLooseFile(loose);
     return mod;
 }
@@ -194,7 +200,8 @@ void UiModuleManager::LoadFromDirectory(const std::string& directory, const std:
         LoadModule(path, setName, true);
 }
 
-void UiModuleManager::LoadFromListFile(const std::string& path, const std::u16string& setName, bool allowLooseFiles)
+void UiModuleManager::LoadFromListFile(const std::string& path, const std::u16string& setName,
+                                       bool allowLooseFiles)
 {
     std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(
         path.c_str(), allowLooseFiles ? FileSystem::kLookupLooseThenArchives : FileSystem::kLookupArchives);
@@ -259,14 +266,24 @@ void UiModuleManager::InitializeModule(const std::string& name)
 
 void UiModuleManager::Update(float elapsedSeconds)
 {
+    // A script that loads a mod while the update runs changes the maps: walk a copy. An update
+    // reached again from inside one works on a copy of its own.
+    std::vector<UiModule*> updating = std::move(m_updating);
+    updating.clear();
     for (const ModuleMap* map : {&m_restrictedModules, &m_modules})
     {
-        for (UiModule* mod : Snapshot(*map))
+        for (const auto& [hash, mod] : *map)
         {
             if (mod->GetState() == UiModuleState::Initialized)
-                mod->Update(elapsedSeconds);
+                updating.push_back(mod.get());
         }
     }
+    for (UiModule* mod : updating)
+    {
+        if (mod->GetState() == UiModuleState::Initialized)
+            mod->Update(elapsedSeconds);
+    }
+    m_updating = std::move(updating);
 }
 
 void UiModuleManager::SetSettingsPath(const std::string& path)

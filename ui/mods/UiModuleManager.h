@@ -75,5 +75,7 @@ private:
     ModuleMap m_modules;
     ModuleMap m_restrictedModules;
     std::vector<UiModule*> m_loadOrder;
+    // The mods of one update, kept to spare an allocation each frame.
+    std::vector<UiModule*> m_updating;
 };
 } // namespace CorvUi

@@ -112,7 +112,8 @@ void ReadWindowSettings(const TiXmlElement& element, WindowSettings& settings)
     {
         if (!SettingsNameIs(child->Value(), "Anchors"))
             continue;
-        for (const TiXmlElement* anchor = child->FirstChildElement(); anchor; anchor = anchor->NextSiblingElement())
+        for (const TiXmlElement* anchor = child->FirstChildElement(); anchor;
+             anchor = anchor->NextSiblingElement())
         {
             if (!SettingsNameIs(anchor->Value(), "WindowAnchor"))
                 continue;

@@ -24,8 +24,12 @@ std::shared_ptr<CorvUi::UiModDef> ReadMod(const std::string& text)
 TEST(ModDescriptor, AutoenabledIsTrueByDefaultAndOnlyForTheWordTrue)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"", true}, {R"(autoenabled="TRUE")", true}, {R"(autoenabled="true")", true},
-        {R"(autoenabled="yes")", false}, {R"(autoenabled="1")", false}, {R"(AUTOENABLED="false")", false},
+        {"", true},
+        {R"(autoenabled="TRUE")", true},
+        {R"(autoenabled="true")", true},
+        {R"(autoenabled="yes")", false},
+        {R"(autoenabled="1")", false},
+        {R"(AUTOENABLED="false")", false},
     };
     for (const auto& [attribute, expected] : cases)
     {

@@ -29,7 +29,8 @@ protected:
     {
         CorvUi::GetDefinitionRegistry().Clear();
         resources = std::make_unique<CorvUi::InterfaceResources>();
-        ui = std::make_unique<CorvUi::CorvelInterface>(working.Folder() / "logs", [] { return CorvUi::UiWallTime{}; });
+        ui = std::make_unique<CorvUi::CorvelInterface>(working.Folder() / "logs",
+                                                       [] { return CorvUi::UiWallTime{}; });
         CorvUi::InterfaceServices services;
         services.events = &bus;
         resources->Install(services);

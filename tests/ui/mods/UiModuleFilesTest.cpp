@@ -151,7 +151,8 @@ TEST_F(ModFiles, SwitchedOffAModStaysOffInTheNextRun)
 {
     mods->SetSettingsPath("User");
     Descriptor("Mods/A/A.mod", R"(name="A")");
-    ASSERT_TRUE(Run(R"(ModuleLoad("Mods/A/A.mod", towstring("S"), true) ModuleInitialize("A") ModuleSetEnabled("A", false))"));
+    ASSERT_TRUE(Run(
+        R"(ModuleLoad("Mods/A/A.mod", towstring("S"), true) ModuleInitialize("A") ModuleSetEnabled("A", false))"));
     mods->UnloadAll();
     ASSERT_TRUE(Run(R"(ModuleLoad("Mods/A/A.mod", towstring("S"), true) ModulesInitializeAllEnabled())"));
     EXPECT_EQ(mods->FindModule("A")->GetState(), UiModuleState::NotInitialized);
@@ -166,7 +167,8 @@ protected:
     {
         ModFixture::SetUp();
         Loose("Data/Interface/InterfaceCore/InterfaceCore.lua",
-              "InterfaceCore = { Initialize = function() end, Update = function(dt) CoreUpdates = (CoreUpdates or 0) + 1 end }");
+              "InterfaceCore = { Initialize = function() end, Update = function(dt) CoreUpdates = "
+              "(CoreUpdates or 0) + 1 end }");
         Loose("Mods/W/Layout.xml", R"(<I><Windows>
             <Window name="ModWin" movable="true"><Size><AbsPoint x="100" y="40"/></Size>
               <Anchors><Anchor point="topleft" relativePoint="topleft" relativeTo="Root"><AbsPoint x="5" y="5"/></Anchor></Anchors></Window>
@@ -179,8 +181,9 @@ protected:
     }
     CorvUi::Window* StartMod(bool restricted = false)
     {
-        const std::string lua = restricted ? R"(ModuleRestrictedLoad("Mods/W/W.mod", true) ModulesInitializeRestricted())"
-                                           : R"(ModuleLoad("Mods/W/W.mod", towstring("S"), true) ModuleInitialize("W"))";
+        const std::string lua =
+            restricted ? R"(ModuleRestrictedLoad("Mods/W/W.mod", true) ModulesInitializeRestricted())"
+                       : R"(ModuleLoad("Mods/W/W.mod", towstring("S"), true) ModuleInitialize("W"))";
         EXPECT_TRUE(Run(lua));
         return ui->FindWindow("ModWin");
     }
@@ -287,8 +290,10 @@ TEST_F(ModWindows, ARestrictedModKeepsLayoutsInMemoryOnly)
 TEST_F(ModWindows, AnUpdateThatFailsEveryFrameIsPostedOnceThenCountedWhileTheRestRuns)
 {
     ASSERT_TRUE(ui->LoadInterface());
-    Descriptor("Mods/Bad/Bad.mod", R"(name="Bad")", R"(<OnUpdate><CallFunction name="BadUpdate"/></OnUpdate>)");
-    Descriptor("Mods/Good/Good.mod", R"(name="Good")", R"(<OnUpdate><CallFunction name="GoodUpdate"/></OnUpdate>)");
+    Descriptor("Mods/Bad/Bad.mod", R"(name="Bad")",
+               R"(<OnUpdate><CallFunction name="BadUpdate"/></OnUpdate>)");
+    Descriptor("Mods/Good/Good.mod", R"(name="Good")",
+               R"(<OnUpdate><CallFunction name="GoodUpdate"/></OnUpdate>)");
     ASSERT_TRUE(Run(R"(
         Failure = "boom"
         GoodUpdates = 0

@@ -32,8 +32,9 @@ TEST_F(Initialize, ACycleWithoutTrackingSaysNotTracked)
 {
     Descriptor("Mods/A/A.mod", R"(name="A")", R"(<Dependencies><Dependency name="A"/></Dependencies>)");
     ASSERT_TRUE(Run(R"(ModuleLoad("Mods/A/A.mod", towstring("S"), true) ModuleInitialize("A"))"));
-    EXPECT_EQ(Errors(), std::vector<std::string>{
-                            "Error Loading UiMod A: Circular Dependency detected with A. Load Order = Not Tracked"});
+    EXPECT_EQ(Errors(),
+              std::vector<std::string>{
+                  "Error Loading UiMod A: Circular Dependency detected with A. Load Order = Not Tracked"});
     EXPECT_EQ(mods->FindModule("A")->GetState(), UiModuleState::Failed);
 }
 
@@ -42,8 +43,9 @@ TEST_F(Initialize, DependenciesAreInitializedFirstInDocumentOrder)
     Loose("Mods/A/a.lua", "table.insert(Order, 'A')");
     Loose("Mods/B/b.lua", "table.insert(Order, 'B')");
     Loose("Mods/C/c.lua", "table.insert(Order, 'C')");
-    Descriptor("Mods/A/A.mod", R"(name="A")",
-               R"(<Dependencies><Dependency name="C"/><Dependency name="B"/></Dependencies><Files><File name="a.lua"/></Files>)");
+    Descriptor(
+        "Mods/A/A.mod", R"(name="A")",
+        R"(<Dependencies><Dependency name="C"/><Dependency name="B"/></Dependencies><Files><File name="a.lua"/></Files>)");
     Descriptor("Mods/B/B.mod", R"(name="B")",
                R"(<Dependencies><Dependency name="C"/></Dependencies><Files><File name="b.lua"/></Files>)");
     Descriptor("Mods/C/C.mod", R"(name="C")", R"(<Dependencies/><Files><File name="c.lua"/></Files>)");
@@ -69,20 +71,24 @@ struct FailureCase
 
 TEST_F(Initialize, MissingAndDisabledDependenciesFailTheMod)
 {
-    const char* dependent = R"(<ModuleFile><UiMod name="A"><Dependencies><Dependency name="B"/></Dependencies></UiMod></ModuleFile>)";
+    const char* dependent =
+        R"(<ModuleFile><UiMod name="A"><Dependencies><Dependency name="B"/></Dependencies></UiMod></ModuleFile>)";
     const FailureCase cases[] = {
         {{{"Mods/A/A.mod", dependent}, {"Mods/B/B.mod", R"(<M><UiMod name="Other"/></M>)"}},
          R"(ModuleLoad("Mods/A/A.mod", towstring("S"), true) ModuleInitialize("A"))",
-         "Error Loading UiMod A: Dependency B not found.", UiModuleState::NotInitialized},
+         "Error Loading UiMod A: Dependency B not found.",
+         UiModuleState::NotInitialized},
         {{{"Mods/A/A.mod", dependent}, {"Mods/B/B.mod", R"(<M><UiMod name="B" autoenabled="no"/></M>)"}},
          R"(ModuleLoad("Mods/A/A.mod", towstring("S"), true) ModuleLoad("Mods/B/B.mod", towstring("S"), true)
             ModuleInitialize("A"))",
-         "Error Loading UiMod A: Dependency B failed to Initialize.", UiModuleState::NotInitialized},
+         "Error Loading UiMod A: Dependency B failed to Initialize.",
+         UiModuleState::NotInitialized},
         // Restricted mods depend only on restricted mods.
         {{{"Mods/A/A.mod", dependent}, {"Mods/B/B.mod", R"(<M><UiMod name="B"/></M>)"}},
          R"(ModuleLoad("Mods/B/B.mod", towstring("S"), true) ModuleRestrictedLoad("Mods/A/A.mod", true)
             ModulesInitializeRestricted())",
-         "Error Loading UiMod A: Dependency B not found.", UiModuleState::NotInitialized},
+         "Error Loading UiMod A: Dependency B not found.",
+         UiModuleState::NotInitialized},
     };
     for (const FailureCase& c : cases)
     {

@@ -29,7 +29,8 @@ TEST_F(Manager, LuaFunctionsReportTheirFailuresWithTheirOwnTexts)
          "Error in function call 'ModuleLoad': file none.mod not not exist."},
         {R"(ModuleRestrictedLoad("none.mod", true))",
          "Error in function call 'ModuleRestrictedLoad': file none.mod not not exist."},
-        {R"(ModuleInitialize("Ghost"))", "Error in function call 'ModuleInitialize': Ghost is not a valid UiMod name."},
+        {R"(ModuleInitialize("Ghost"))",
+         "Error in function call 'ModuleInitialize': Ghost is not a valid UiMod name."},
         {R"(ModuleSetEnabled("Ghost", true))",
          "Error in function call 'ModuleSetEnabled': Ghost is not a valid UiMod name."},
     };
@@ -73,8 +74,9 @@ TEST_F(Manager, TheSameDescriptorTwiceKeepsOneModAndReportsOnceButRestrictedIsAp
     CorvUi::UiModule* first = mods->FindModule("A");
     ASSERT_TRUE(Run(R"(ModuleLoad("Mods/A/A.mod", towstring("S"), true))"));
     EXPECT_EQ(mods->FindModule("A"), first);
-    EXPECT_EQ(Errors(), std::vector<std::string>{
-                            "Error loading 'A' from 'Mods/A/A.mod, your are already using a mod with this name."});
+    EXPECT_EQ(Errors(),
+              std::vector<std::string>{
+                  "Error loading 'A' from 'Mods/A/A.mod, your are already using a mod with this name."});
     ASSERT_TRUE(Run(R"(ModuleRestrictedLoad("Mods/A/A.mod", true))"));
     CorvUi::UiModule* restricted = mods->FindRestrictedModule("A");
     ASSERT_NE(restricted, nullptr);
@@ -90,7 +92,8 @@ TEST_F(Manager, LooseFilesCountOnlyWhenAllowed)
     Descriptor("Mods/A/A.mod", R"(name="A")");
     ASSERT_TRUE(Run(R"(ModuleLoad("Mods/A/A.mod", towstring("S"), false))"));
     EXPECT_EQ(mods->FindModule("A"), nullptr);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Error in function call 'ModuleLoad': file Mods/A/A.mod not not exist."});
+    EXPECT_EQ(Errors(), std::vector<std::string>{
+                            "Error in function call 'ModuleLoad': file Mods/A/A.mod not not exist."});
     ASSERT_TRUE(Run(R"(ModuleLoad("Mods/A/A.mod", towstring("S"), true))"));
     EXPECT_NE(mods->FindModule("A"), nullptr);
 }
@@ -168,7 +171,8 @@ TEST_F(Manager, ModulesGetDataListsOrdinaryModsWithTheirDescriptor)
                   <SavedVariables><SavedVariable name="A.Saved"/></SavedVariables>
                   <Hotkeys><Hotkey name="Go"/></Hotkeys><Options><OptionSection name="General"/></Options>)");
     Descriptor("Mods/R/R.mod", R"(name="R")");
-    ASSERT_TRUE(Run(R"(ModuleLoad("Mods/A/A.mod", towstring("Set"), true) ModuleRestrictedLoad("Mods/R/R.mod", true))"));
+    ASSERT_TRUE(Run(
+        R"(ModuleLoad("Mods/A/A.mod", towstring("Set"), true) ModuleRestrictedLoad("Mods/R/R.mod", true))"));
     ASSERT_TRUE(Run("Data = ModulesGetData()"));
     EXPECT_EQ(Global("#Data"), "1");
     EXPECT_EQ(Global("Data[1].name"), "A");
@@ -196,7 +200,8 @@ TEST_F(Manager, ModuleSetEnabledTakesOnlyOrdinaryModsAndInitializesNothing)
     Descriptor("Mods/A/A.mod", R"(name="A" autoenabled="false")");
     ASSERT_TRUE(Run(R"(ModuleRestrictedLoad("Mods/A/A.mod", true))"));
     ASSERT_TRUE(Run(R"(ModuleSetEnabled("A", true))"));
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Error in function call 'ModuleSetEnabled': A is not a valid UiMod name."});
+    EXPECT_EQ(Errors(), std::vector<std::string>{
+                            "Error in function call 'ModuleSetEnabled': A is not a valid UiMod name."});
     ASSERT_TRUE(Run(R"(ModuleLoad("Mods/A/A.mod", towstring("S"), true) ModuleSetEnabled("A", true))"));
     ASSERT_NE(mods->FindModule("A"), nullptr);
     EXPECT_TRUE(mods->FindModule("A")->GetSettings().enabled);
@@ -217,7 +222,8 @@ TEST_F(Manager, UpdateCallsOnlyInitializedModsRestrictedFirst)
 {
     Loose("Mods/Calls.lua", "Calls = {}");
     Descriptor("Mods/A/A.mod", R"(name="A")", R"(<OnUpdate><CallFunction name="UpdateA"/></OnUpdate>)");
-    Descriptor("Mods/B/B.mod", R"(name="B" autoenabled="false")", R"(<OnUpdate><CallFunction name="UpdateB"/></OnUpdate>)");
+    Descriptor("Mods/B/B.mod", R"(name="B" autoenabled="false")",
+               R"(<OnUpdate><CallFunction name="UpdateB"/></OnUpdate>)");
     Descriptor("Mods/R/R.mod", R"(name="R")", R"(<OnUpdate><CallFunction name="UpdateR"/></OnUpdate>)");
     ASSERT_TRUE(Run(R"(
         Calls = {}

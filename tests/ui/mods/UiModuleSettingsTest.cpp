@@ -1,7 +1,7 @@
 // ModSettings.xml: the version gate on every element, booleans and floats, the order of the
 // written layouts, and writing and reading back.
-#include "tests/support/ScopedTempFolder.h"
 #include "ui/mods/UiModuleSettings.h"
+#include "tests/support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ TEST(ModSettingsFile, ARootWithoutVersionOneChangesNothing)
 
 TEST(ModSettingsFile, BooleansAreTrueOnlyForTheWordTrue)
 {
-    const std::pair<const char*, bool> cases[] = {{"TRUE", true}, {"true", true}, {"1", false}, {"yes", false}};
+    const std::pair<const char*, bool> cases[] = {
+        {"TRUE", true}, {"true", true}, {"1", false}, {"yes", false}};
     for (const auto& [value, expected] : cases)
     {
         UiModuleSettings settings;
@@ -80,7 +81,8 @@ TEST(ModSettingsFile, UnparsableTextLeavesTheRecordAsItWas)
 {
     UiModuleSettings settings;
     settings.lastLoadedVersion = "keep";
-    EXPECT_FALSE(CorvUi::ReadSettingsText(settings, R"(<UiModuleSettings xmlVersion="1.0" lastLoadedVersion="x")"));
+    EXPECT_FALSE(
+        CorvUi::ReadSettingsText(settings, R"(<UiModuleSettings xmlVersion="1.0" lastLoadedVersion="x")"));
     EXPECT_EQ(settings.lastLoadedVersion, "keep");
     EXPECT_FALSE(CorvUi::ReadSettingsFile(settings, "no/such/ModSettings.xml"));
 }
@@ -93,8 +95,10 @@ TEST(ModSettingsFile, AnEmptyRecordWritesEmptyWindowsAndLayoutsGoInNameOrder)
     ASSERT_TRUE(CorvUi::WriteSettingsFile(settings, path.c_str()));
     const std::string empty = FileText(path);
     EXPECT_NE(empty.find(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)"), std::string::npos);
-    EXPECT_NE(empty.find(R"(<UiModuleSettings xmlVersion="1.0" enabled="false" lastLoadedVersion="" messagingEnabled="false">)"),
-              std::string::npos)
+    EXPECT_NE(
+        empty.find(
+            R"(<UiModuleSettings xmlVersion="1.0" enabled="false" lastLoadedVersion="" messagingEnabled="false">)"),
+        std::string::npos)
         << empty;
     EXPECT_NE(empty.find("<Windows />"), std::string::npos) << empty;
 
@@ -102,7 +106,8 @@ TEST(ModSettingsFile, AnEmptyRecordWritesEmptyWindowsAndLayoutsGoInNameOrder)
     settings.windows["Alpha"].name = "Alpha";
     ASSERT_TRUE(CorvUi::WriteSettingsFile(settings, path.c_str()));
     const std::string two = FileText(path);
-    const size_t alpha = two.find(R"(<WindowSettings xmlVersion="1.0" name="Alpha" sizeX="0.000000" sizeY="0.000000" movable="false" alpha="1.000000" fontAlpha="1.000000" scale="0.000000" showing="true">)");
+    const size_t alpha = two.find(
+        R"(<WindowSettings xmlVersion="1.0" name="Alpha" sizeX="0.000000" sizeY="0.000000" movable="false" alpha="1.000000" fontAlpha="1.000000" scale="0.000000" showing="true">)");
     const size_t zeta = two.find(R"(name="Zeta")");
     ASSERT_NE(alpha, std::string::npos) << two;
     ASSERT_NE(zeta, std::string::npos);
@@ -120,7 +125,9 @@ TEST(ModSettingsFile, WritingAndReadingBackKeepsEverythingButTheTestAnchor)
     written.messagingEnabled = true;
     written.testAnchor.point = "center";
     CorvUi::WindowSettings& layout = written.windows["Win"];
-    layout = {"Win", 120.5f, 80.0f, true, 0.25f, 0.75f, 1.5f, false, {{"topleft", "bottomright", "Root", 10.0f, -4.25f}}};
+    layout = {"Win", 120.5f, 80.0f,
+              true,  0.25f,  0.75f,
+              1.5f,  false,  {{"topleft", "bottomright", "Root", 10.0f, -4.25f}}};
     ASSERT_TRUE(CorvUi::WriteSettingsFile(written, path.c_str()));
     UiModuleSettings read;
     ASSERT_TRUE(CorvUi::ReadSettingsFile(read, path.c_str()));
