@@ -314,9 +314,10 @@ void UiModule::Shutdown(const std::string& settingsRoot)
 
 void UiModule::ReleaseWindows()
 {
-    const std::map<uint32_t, Window*> windows = std::move(m_windows);
     m_windows.clear();
-    for (const auto& [hash, window] : windows)
+    const std::set<Window*> windows = std::move(m_ownedWindows);
+    m_ownedWindows.clear();
+    for (Window* window : windows)
         window->ReleaseOwner(*this);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,9 @@ private:
     std::vector<std::unique_ptr<UpdateHandler>> m_updateHandlers;
     std::vector<std::unique_ptr<LuaScript>> m_messageHandlers;
     std::map<uint32_t, Window*> m_windows;
+    // Every window that names this mod as its owner (also one whose name another window of the
+    // mod holds in m_windows), so that none keeps pointing at the mod once it let them go.
+    std::set<Window*> m_ownedWindows;
 };
 
 // The path of a file a descriptor names, inside the mod's folder: every part of the name made

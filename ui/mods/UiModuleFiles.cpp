@@ -271,11 +271,13 @@ void UiModule::SaveSavedVariables(const std::string& settingsRoot) const
 
 void UiModule::RegisterWindow(Window& window)
 {
+    m_ownedWindows.insert(&window);
     m_windows.try_emplace(window.GetNameHash(), &window);
 }
 
 void UiModule::UnregisterWindow(Window& window)
 {
+    m_ownedWindows.erase(&window);
     const auto found = m_windows.find(window.GetNameHash());
     if (found == m_windows.end() || found->second != &window)
         return;

@@ -210,3 +210,32 @@ TEST_F(Initialize, AModFilePathIsMadeOfSafePartsInsideItsFolder)
 }
 } // namespace
 } // namespace ModTest
+
+namespace ModTest
+{
+namespace
+{
+TEST_F(Initialize, AModsFilesRunWithTheHostsLibrariesOnly)
+{
+    Loose("Mods/A/a.lua", R"(
+        Seen = {
+            io = type(io), execute = type(os.execute), getenv = type(os.getenv), clock = type(os.clock),
+            date = type(os.date), loadlib = type(package.loadlib), debug = type(debug),
+            loadfile = pcall(loadfile, "Mods/A/a.lua"), dofile = pcall(dofile, "Mods/A/a.lua"),
+            binary = loadstring("\27Lua\81\0") == nil, text = loadstring("return 1") ~= nil,
+            searchers = #package.loaders, wide = type(towstring),
+        })");
+    Descriptor("Mods/A/A.mod", R"(name="A")", R"(<Files><File name="a.lua"/></Files>)");
+    ASSERT_TRUE(Run(R"(ModuleLoad("Mods/A/A.mod", towstring("S"), true) ModuleInitialize("A"))"));
+    const std::pair<const char*, const char*> expected[] = {
+        {"Seen.io", "nil"},         {"Seen.execute", "nil"},    {"Seen.getenv", "nil"},
+        {"Seen.clock", "function"}, {"Seen.date", "function"},  {"Seen.loadlib", "nil"},
+        {"Seen.debug", "nil"},      {"Seen.loadfile", "false"}, {"Seen.dofile", "false"},
+        {"Seen.binary", "true"},    {"Seen.text", "true"},      {"Seen.searchers", "1"},
+        {"Seen.wide", "function"},
+    };
+    for (const auto& [expression, value] : expected)
+        EXPECT_EQ(Global(expression), value) << expression;
+}
+} // namespace
+} // namespace ModTest
