@@ -285,7 +285,8 @@ public:
         const QMApplication* app = QMApplication::GetInstance();
         return app != nullptr && app->IsDeveloperStart();
     }
-    // The install point of the UI host's window factory and mod manager: null until they exist.
+    // The install point of the UI host's window factory: null until one exists. No mod manager is
+    // given, so the UI host makes the UI mod manager itself (ui/mods).
     CorvUi::IUiWindowFactory* GetWindowFactory() override { return nullptr; }
     CorvUi::IUiModManager* GetModManager() override { return nullptr; }
 

@@ -20,6 +20,7 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/InterfaceResources.h"
+#include "ui/mods/UiModuleManager.h"
 #include "ui/script/LuaScriptEvent.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/ScriptVarSetters.h"
@@ -190,7 +191,8 @@ void InitializeInterface()
     std::string modRoot = shell.GetDirectory(kUserInterfaceFolder);
     if (modRoot.size() >= kMaxPathBytes)
         modRoot.resize(kMaxPathBytes - 1);
-    parts.SetModSettingsRoot(modRoot);
+    if (CorvUi::UiModuleManager* mods = CorvUi::UiModuleManager::Get())
+        mods->SetSettingsPath(modRoot);
     // 8-14.
     BuildCustomUIList();
     actions.CreateHotbarSystem();

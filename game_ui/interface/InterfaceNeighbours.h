@@ -111,8 +111,6 @@ class IInterfaceParts
 {
 public:
     virtual ~IInterfaceParts() = default;
-    // The UI mod manager's settings root (the user's UI folder, at most 259 bytes).
-    virtual void SetModSettingsRoot(const std::string& folder) = 0;
     // The drag slot with its message handlers and Lua functions.
     virtual void CreateDragSlot() = 0;
     virtual void DestroyDragSlot() = 0;

@@ -79,7 +79,8 @@ public:
     // The developer switch of the command line: only then may scripts ask for the debug library.
     virtual bool IsDeveloperStart() { return false; }
 
-    // The window factory and the UI mod manager the UI host builds with; null while none exists.
+    // The window factory and the UI mod manager the UI host builds with; null while none exists
+    // (a null mod manager: the host makes the UI mod manager of ui/mods).
     virtual CorvUi::IUiWindowFactory* GetWindowFactory() { return nullptr; }
     virtual CorvUi::IUiModManager* GetModManager() { return nullptr; }
 

@@ -66,7 +66,6 @@ public:
     }
     void ZoomStep(float) override { Note("ZoomStep"); }
 
-    void SetModSettingsRoot(const std::string&) override { Note("SetModSettingsRoot"); }
     void CreateDragSlot() override { Note("CreateDragSlot"); }
     void DestroyDragSlot() override { Note("DestroyDragSlot"); }
     void UpdateDragSlot() override { Note("UpdateDragSlot"); }

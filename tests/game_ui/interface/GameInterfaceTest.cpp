@@ -6,13 +6,13 @@
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "ui/UiRenderHost.h"
 #include "ui/core/Window.h"
+#include "ui/mods/UiModuleManager.h"
 
 namespace InterfaceLifeTest
 {
 namespace
 {
 const std::vector<std::string> kStartUpOrder = {
-    "SetModSettingsRoot",
     "CreateHotbarSystem",
     "RegisterHotbarHandlers",
     "CreateMacroList",
@@ -57,6 +57,9 @@ TEST_F(InterfaceLife, StartUpRunsItsStepsInOrderAndTheScriptsSeeEveryVariable)
     EXPECT_EQ(ui->GetWindowIdLast(), 200);
     EXPECT_EQ(ui->GetWindowShaders().count("QMSpriteUIShader"), 1u);
     EXPECT_EQ(GetScriptVarHost(), ui->GetLuaHost());
+    // The UI host made the mod manager; the start gave it the user's UI folder as its root.
+    ASSERT_NE(CorvUi::UiModuleManager::Get(), nullptr);
+    EXPECT_EQ(CorvUi::UiModuleManager::Get()->GetSettingsPath(), shell.userFolder);
 
     EXPECT_EQ(Read("SeenMacro", LuaData::kNumber).GetNumber(), 3.0);
     EXPECT_EQ(Read("SeenUpdateInstance", LuaData::kNumber).GetNumber(), 0.0);
