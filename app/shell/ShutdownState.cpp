@@ -13,6 +13,7 @@
 #include "files/strings/LanguageSettings.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInPaperdollTextures.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -95,7 +96,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     DestroyMessageDefinitionTable();
     DestroyGameServerConnection();
     DestroyLoginServerConnection();
-    // Item-properties manager destroyed.
+    qm_items::DestroyItemPropertiesManager();
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
     {
         spam->ClearQueue();

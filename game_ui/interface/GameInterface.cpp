@@ -12,6 +12,7 @@
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/SystemDataVariables.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/core/MessageFieldWriters.h"
@@ -285,7 +286,7 @@ void UpdateInterface(float elapsedSeconds)
             GetInterfaceWorld().PickUnderCursor(IsMouseOverInterface());
             parts.UpdateAttachedWindows();
             parts.UpdateDragSlot();
-            parts.UpdateItemProperties();
+            qm_items::UpdateItemPropertiesHover();
         }
     }
     GetInterfaceWorld().UpdateContainerManager(elapsedSeconds);

@@ -4,6 +4,7 @@
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/NamedWindows.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/systems/PartyList.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
@@ -161,5 +162,10 @@ InterfaceHandlerServices& GetInterfaceHandlerServices()
 {
     static InterfaceHandlerServices services;
     return services;
+}
+bool InterfaceHandlerServices::FindItemPropertiesName(uint64_t id, std::u16string& name)
+{
+    qm_items::QMItemPropertiesManager* manager = qm_items::GetItemPropertiesManager();
+    return manager != nullptr && manager->FindName(id, name);
 }
 } // namespace qm_interface

@@ -74,7 +74,6 @@ public:
     void CloseFreeformViews() override { Note("CloseFreeformViews"); }
     void UpdateAttachedWindows() override { Note("UpdateAttachedWindows"); }
     void ClearAttachedWindows() override { Note("ClearAttachedWindows"); }
-    void UpdateItemProperties() override { Note("UpdateItemProperties"); }
     void ReleaseSharedSourceTexture() override { Note("ReleaseSharedSourceTexture"); }
 
     // The input routing's neighbours: nothing consumes, nothing is dragged, no global chat, no

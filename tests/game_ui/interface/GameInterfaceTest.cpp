@@ -152,10 +152,10 @@ TEST_F(InterfaceLife, AHiddenInterfaceStillRunsActionsViewsAndContainersButNoScr
     CorvUi::CorvelInterface::Get()->SetHidden(false);
     recorder.Reset();
     qm_interface::UpdateInterface(0.02f);
-    EXPECT_EQ(recorder.GetCallLog(),
-              (std::vector<std::string>{"UpdateActiveAction", "RedrawDirtyFreeformViews", "PickUnderCursor",
-                                        "UpdateAttachedWindows", "UpdateDragSlot", "UpdateItemProperties",
-                                        "UpdateContainerManager"}));
+    EXPECT_EQ(
+        recorder.GetCallLog(),
+        (std::vector<std::string>{"UpdateActiveAction", "RedrawDirtyFreeformViews", "PickUnderCursor",
+                                  "UpdateAttachedWindows", "UpdateDragSlot", "UpdateContainerManager"}));
     EXPECT_EQ(Read("Updates", LuaData::kNumber).GetNumber(), 1.0);
 }
 
