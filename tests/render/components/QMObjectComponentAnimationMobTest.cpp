@@ -314,6 +314,20 @@ TEST_F(MobAppearanceTest, AnUnknownSequenceOrNoObjectGivesNothing)
     EXPECT_EQ(nullptr, Mob::GetAnimationDefinition(nullptr).first);
 }
 
+TEST(MobFrameSetTest, ASetWithoutFramesStaysOnFrameZero)
+{
+    QMAnimationFrameSet empty(4, 1, 0, "none");
+    empty.UseUniformTiming(0, 0.1f);
+    EXPECT_EQ(0u, empty.GetFrameCount());
+    EXPECT_EQ(0u, empty.FrameAtTime(0.0f, 0));
+    EXPECT_EQ(0u, empty.FrameAtTime(5.0f, 2));
+    EXPECT_FLOAT_EQ(0.0f, empty.GetTiming()->GetDuration(0, 0));
+    // A frame nothing has named names no frame.
+    QMAnimationFrameSet unnamed(4, 1, 2, "two");
+    unnamed.UseUniformTiming(2, 0.1f);
+    EXPECT_EQ(QMAnimationFrameSet::kNoFrameId, unnamed.GetFrameId(1));
+}
+
 TEST(FrameSetLookupPickTest, TheIndexWrapsUnlessTheRestrictionIgnoresIt)
 {
     FrameSetLookup lookup(nullptr, 42);
