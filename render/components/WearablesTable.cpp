@@ -1,6 +1,7 @@
 // Reading "Data/wearables.xml" and turning its rules into painting orders of equipment layers.
 #include "render/components/WearablesTable.h"
 
+#include "core/text/XmlParse.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/Blob.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 const std::array<const char*, WearablesTable::kLayerCount> WearablesTable::kLayerNames = {
     "drag",     "righthand", "lefthand",   "feet",       "legs",  "torso", "head",
@@ -171,10 +173,9 @@ bool WearablesTable::Load()
 bool WearablesTable::LoadFromText(const uint8_t* data, size_t size)
 {
     Clear();
-    // TinyXML reads up to a terminator.
-    std::string text(reinterpret_cast<const char*>(data), size);
-    m_document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (m_document->Error())
+    // The text ends at its first 0 byte, as with the terminator appended to the file.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (ParseXmlText(text, *m_document) != XmlParseStatus::kOk)
         return false;
     return ReadDocument();
 }

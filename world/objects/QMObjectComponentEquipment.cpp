@@ -210,7 +210,7 @@ void QMObjectComponentEquipment::SetDrawLayer(int32_t position, int32_t layer)
 {
     if (position >= 0 && position < kScannedLayers)
     {
-        m_drawOrder[static_cast<size_t>(position)] = layer;
+        m_drawOrder[static_cast<size_t>(position)] = layer >= 0 && layer < kLayerCount ? layer : kNoLayer;
     }
 }
 
@@ -218,7 +218,7 @@ void QMObjectComponentEquipment::SetDrawLayerCopy(int32_t position, int32_t laye
 {
     if (position >= 0 && position < kScannedLayers)
     {
-        m_drawOrderCopy[static_cast<size_t>(position)] = layer;
+        m_drawOrderCopy[static_cast<size_t>(position)] = layer >= 0 && layer < kLayerCount ? layer : kNoLayer;
     }
 }
 

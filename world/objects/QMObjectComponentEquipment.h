@@ -38,7 +38,7 @@ public:
     void CollectDrawItems(std::vector<uint64_t>& out) const;
     uint64_t GetDrawItemFromCopy(int32_t position) const;
     // The wearables table stores the world order and the paperdoll order here; positions outside
-    // 0-25 are ignored.
+    // 0-25 are ignored and a layer outside 0-29 is stored as none.
     void SetDrawLayer(int32_t position, int32_t layer);
     void SetDrawLayerCopy(int32_t position, int32_t layer);
 

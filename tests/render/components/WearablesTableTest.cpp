@@ -183,6 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
                      false, 1},
         DocumentCase{"BrokenXml", "<wearables><draworder</wearables>", false, 0},
         DocumentCase{"Empty", "", false, 0},
+        DocumentCase{"EndsInsideAMultiByteName", "<wearables><draworder\xE4", false, 0},
+        DocumentCase{"StopsAtTheFirstZeroByte",
+                     std::string("<wearables>") + DrawOrderXml("", Ascending()) + "</wearables>" + '\0' +
+                         "<junk",
+                     true, 1},
         DocumentCase{"SameKeyReplaces",
                      "<wearables>" + DrawOrderXml("", Ascending()) + DrawOrderXml("", Descending()) +
                          "</wearables>",
