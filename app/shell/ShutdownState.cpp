@@ -43,6 +43,7 @@
 #include "net/systems/PartyList.h"
 #include "net/systems/PartySystemServices.h"
 #include "render/components/HueManager.h"
+#include "render/components/WearablesTable.h"
 #include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/MultiMover.h"
@@ -114,7 +115,9 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HueManager::Clear();
     UnloadGameData();
     DestroyLanguageSettings();
-    // Wearables table cleared and destroyed.
+    if (WearablesTable* wearables = WearablesTable::FindInstance())
+        wearables->Clear();
+    WearablesTable::DestroyInstance();
     DestroyLoginManager();
     DestroyAppLoginHost();
     // Time zone record.
