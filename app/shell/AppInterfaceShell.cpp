@@ -55,24 +55,6 @@ namespace
 constexpr int kUserInterfaceFolder = 6;
 constexpr size_t kLogsFolderSize = 260;
 
-int UserSettingsChangedFunction(lua_State* /*state*/)
-{
-    ApplySettingsFromScript();
-    return 0;
-}
-
-int ResetLegacyKeyBindingFunction(lua_State* /*state*/)
-{
-    PushDefaultKeyBindings(true);
-    return 0;
-}
-
-int ResetMMOKeyBindingFunction(lua_State* /*state*/)
-{
-    PushDefaultKeyBindings(false);
-    return 0;
-}
-
 // HasEntitlement(mask): whether the account's features share a bit with the mask.
 int HasEntitlementFunction(lua_State* state)
 {
@@ -291,11 +273,15 @@ public:
 
     void ApplyKeyBindings() override { ::ApplyKeyBindings(); }
     void PublishSettings() override { RegisterSettingsVariables(); }
-    void RegisterShellLuaFunctions(LuaScriptHost& host) override
+    bool ApplySettingsFromScript() override { return ::ApplySettingsFromScript(); }
+    void ResetDefaultKeyBindings(bool legacy) override { PushDefaultKeyBindings(legacy); }
+    void SetViewportRect(float x, float y, float width, float height) override
     {
-        host.RegisterFunction("UserSettingsChanged", &UserSettingsChangedFunction);
-        host.RegisterFunction("ResetLegacyKeyBinding", &ResetLegacyKeyBindingFunction);
-        host.RegisterFunction("ResetMMOKeyBinding", &ResetMMOKeyBindingFunction);
+        GraphicsSettings& graphics = GetUserSettings().graphics;
+        graphics.viewportPos = {x, y};
+        graphics.viewportSize = {width, height};
+        if (QMWorldViewer* viewer = QMWorldViewer::GetInstance())
+            viewer->ApplyViewportRect();
     }
     void SetLanguageAgain() override
     {

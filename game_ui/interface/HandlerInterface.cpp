@@ -2,8 +2,10 @@
 #include "game_ui/interface/HandlerInterface.h"
 
 #include "game_ui/interface/ChatText.h"
+#include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/NamedWindows.h"
+#include "game_ui/interface/WebLinks.h"
 #include "net/systems/PartyList.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
@@ -161,5 +163,9 @@ InterfaceHandlerServices& GetInterfaceHandlerServices()
 {
     static InterfaceHandlerServices services;
     return services;
+}
+bool InterfaceHandlerServices::IsAllowedWebLink(const std::string& url)
+{
+    return IsAllowedUrl(url, GetInterfaceShell().GetAllowedWebHosts());
 }
 } // namespace qm_interface

@@ -28,6 +28,7 @@ public:
     void ShowNumberedWindow(const char* templateName, int32_t number) override;
     void OpenPaperdollWindow(uint32_t serial, const std::string& title, uint8_t flags) override;
     void DestroyWindowByName(const std::string& name) override;
+    bool IsAllowedWebLink(const std::string& url) override;
 };
 
 constexpr const char* kTrackingPointerTemplate = "TrackingPointer";

@@ -73,8 +73,6 @@ public:
     void RegisterLuaFunctions(LuaScriptHost&) override { Note("RegisterLuaFunctions"); }
     void RedrawDirtyFreeformViews() override { Note("RedrawDirtyFreeformViews"); }
     void CloseFreeformViews() override { Note("CloseFreeformViews"); }
-    void UpdateAttachedWindows() override { Note("UpdateAttachedWindows"); }
-    void ClearAttachedWindows() override { Note("ClearAttachedWindows"); }
     void UpdateItemProperties() override { Note("UpdateItemProperties"); }
     void ReleaseSharedSourceTexture() override { Note("ReleaseSharedSourceTexture"); }
 
