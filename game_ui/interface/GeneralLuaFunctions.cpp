@@ -217,7 +217,7 @@ int DoesWindowNameExistFunction(lua_State* state)
 
 int GetCurrentDateTimeFunction(lua_State* state)
 {
-    const std::time_t now = std::time(nullptr);
+    const auto now = static_cast<std::time_t>(GetInterfaceShell().GetWallSeconds());
     std::tm local{};
     localtime_r(&now, &local);
     PushGeneralNumber(state, static_cast<double>(now));
