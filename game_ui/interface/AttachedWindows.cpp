@@ -25,11 +25,6 @@ constexpr float kAttachedWindowLift = 10.0f;
 class ProgramAttachedWindowWorld final : public IAttachedWindowWorld
 {
 public:
-    bool ObjectExists(uint64_t objectId) override
-    {
-        QMObjectManager* objects = GetObjectManager();
-        return objects != nullptr && objects->FindObject(objectId) != nullptr;
-    }
     bool FindAnchorPoint(uint64_t objectId, NiPoint3& point, bool& mobile) override
     {
         QMObjectManager* objects = GetObjectManager();
@@ -79,36 +74,46 @@ uint64_t AttachmentObjectId(int32_t key)
     return static_cast<uint64_t>(static_cast<uint32_t>(key));
 }
 
-// Places one window; false when its window no longer exists.
-bool PlaceAttachedWindow(uint64_t objectId, AttachedWindowEntry& entry)
+// Where an object's windows go this frame.
+struct AttachedAnchor
 {
-    CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+    bool inside = false;
+    bool mobile = false;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// False when the object no longer exists.
+bool ProjectAttachedAnchor(uint64_t objectId, AttachedAnchor& anchor)
+{
+    IAttachedWindowWorld& world = AttachedWorld();
+    NiPoint3 point;
+    if (!world.FindAnchorPoint(objectId, point, anchor.mobile))
+        return false;
+    anchor.inside = world.WorldToScreen(point, anchor.x, anchor.y);
+    if (!anchor.inside && anchor.mobile)
+        world.ClearOverheadPoint(objectId);
+    return true;
+}
+
+// Places one window; false when its window no longer exists.
+bool PlaceAttachedWindow(CorvUi::CorvelInterface* ui, const AttachedAnchor& anchor,
+                         AttachedWindowEntry& entry)
+{
     CorvUi::Window* window = ui != nullptr ? ui->FindWindow(entry.name) : nullptr;
     if (window == nullptr)
         return false;
-    IAttachedWindowWorld& world = AttachedWorld();
-    NiPoint3 point;
-    bool mobile = false;
-    if (!world.FindAnchorPoint(objectId, point, mobile))
-        return true;
-    int32_t x = 0;
-    int32_t y = 0;
-    const bool inside = world.WorldToScreen(point, x, y);
-    window->SetShowing(inside);
-    if (inside)
+    window->SetShowing(anchor.inside);
+    if (anchor.inside)
     {
-        const float sx = static_cast<float>(x);
-        const float sy = static_cast<float>(y);
+        const float sx = static_cast<float>(anchor.x);
+        const float sy = static_cast<float>(anchor.y);
         const float left = std::trunc(sx - window->GetScaledWidth() * 0.5f);
         const float top =
             std::trunc(sy - window->GetScaledHeight() - window->GetScale() * kAttachedWindowLift);
         window->SetOffsetFromParent(left, top);
-        entry.lastX = x;
-        entry.lastY = y;
-    }
-    else if (mobile)
-    {
-        world.ClearOverheadPoint(objectId);
+        entry.lastX = anchor.x;
+        entry.lastY = anchor.y;
     }
     return true;
 }
@@ -124,8 +129,9 @@ void AttachWorldObjectWindow(uint64_t objectId, const std::string& windowName)
     std::list<AttachedWindowEntry>& list = Attached().attachments[AttachmentKey(objectId)];
     AttachedWindowEntry entry;
     entry.name = windowName;
-    if (AttachedWorld().ObjectExists(objectId))
-        PlaceAttachedWindow(objectId, entry);
+    AttachedAnchor anchor;
+    if (ProjectAttachedAnchor(objectId, anchor))
+        PlaceAttachedWindow(CorvUi::CorvelInterface::Get(), anchor, entry);
     list.push_back(entry);
 }
 
@@ -151,19 +157,21 @@ void DetachWorldObjectWindow(uint64_t objectId, const std::string& windowName)
 void UpdateAttachedWindows()
 {
     auto& attachments = Attached().attachments;
-    IAttachedWindowWorld& world = AttachedWorld();
+    CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
     std::vector<std::pair<uint64_t, std::string>> gone;
     for (auto it = attachments.begin(); it != attachments.end();)
     {
         const uint64_t objectId = AttachmentObjectId(it->first);
-        if (!world.ObjectExists(objectId))
+        AttachedAnchor anchor;
+        // An object's point is projected once for all of its windows.
+        if (!ProjectAttachedAnchor(objectId, anchor))
         {
             it = attachments.erase(it);
             continue;
         }
         for (AttachedWindowEntry& entry : it->second)
         {
-            if (!PlaceAttachedWindow(objectId, entry))
+            if (!PlaceAttachedWindow(ui, anchor, entry))
                 gone.emplace_back(objectId, entry.name);
         }
         ++it;

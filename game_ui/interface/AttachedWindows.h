@@ -18,7 +18,6 @@ class IAttachedWindowWorld
 {
 public:
     virtual ~IAttachedWindowWorld() = default;
-    virtual bool ObjectExists(uint64_t objectId) = 0;
     // The object's world position, or for a mobile's graphics its overhead point; false when the
     // object does not exist.
     virtual bool FindAnchorPoint(uint64_t objectId, NiPoint3& point, bool& mobile) = 0;

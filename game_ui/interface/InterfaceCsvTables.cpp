@@ -213,6 +213,12 @@ bool BuildCsvTable(LuaScriptHost& host, const std::string& fileName, const std::
         CsvTableLogError("Error in function call 'BuildTableFromCSV': Unable to open CSV File -%s", "");
         return false;
     }
+    return BuildCsvTableFromText(host, fileName, tableName, text);
+}
+
+bool BuildCsvTableFromText(LuaScriptHost& host, const std::string& fileName, const std::string& tableName,
+                           std::string_view text)
+{
     const CsvTableText table = ParseCsvTableText(text);
     // Every path is checked first: a cut path would bind two columns to one variable.
     std::vector<std::vector<std::string>> paths(table.rows.size());

@@ -48,5 +48,8 @@ void RegisterCsvTableLuaFunctions(LuaScriptHost& host);
 // Loads the file into WindowData.<table>; false when it could not be opened, was empty or a
 // variable path would not fit.
 bool BuildCsvTable(LuaScriptHost& host, const std::string& fileName, const std::string& tableName);
+// The same from text already read (fileName only names it in the log lines).
+bool BuildCsvTableFromText(LuaScriptHost& host, const std::string& fileName, const std::string& tableName,
+                           std::string_view text);
 void UnloadCsvTable(LuaScriptHost& host, const std::string& tableName);
 } // namespace qm_interface

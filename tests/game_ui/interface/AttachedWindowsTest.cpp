@@ -22,7 +22,6 @@ public:
         NiPoint3 point;
         bool mobile = false;
     };
-    bool ObjectExists(uint64_t id) override { return objects.count(id) != 0; }
     bool FindAnchorPoint(uint64_t id, NiPoint3& point, bool& mobile) override
     {
         const auto found = objects.find(id);
