@@ -3,16 +3,21 @@
 // files, web links, the ignore lists and the registration list.
 #include "InterfaceTestShell.h"
 
+#include "files/assets/LocalizedStringTableAsset.h"
 #include "files/fs/FileSystem.h"
+#include "files/strings/LanguageSettings.h"
 #include "game_ui/interface/GeneralLuaFunctions.h"
+#include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/SpeechInput.h"
 #include "game_ui/interface/StandInSpeechActions.h"
 #include "game_ui/interface/WebLinks.h"
 #include "net/core/GameServerConnection.h"
 #include "net/handlers/ChatPacketHandler.h"
 #include "net/handlers/HandlerInstance.h"
+#include "net/systems/PartyList.h"
 #include "tests/support/ScriptApiReference.h"
 #include "tests/support/net/NetTestHelpers.h"
+#include "tests/support/world/PlayerMovementWorld.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -396,6 +401,81 @@ TEST_F(GeneralFunctions, QueriesWithoutWorldObjectsAnswerFalse)
     EXPECT_NE(error.find("Error in function call 'QMGetTextureSize': texture NoSuchTexture does not exist"),
               std::string::npos)
         << error;
+}
+TEST_F(GeneralFunctions, PrintWStringToChatWindowWritesALineWithoutASender)
+{
+    ASSERT_EQ(RunProtected("PrintWStringToChatWindow(towstring('Hello there'), 6.8)"), "");
+    EXPECT_EQ(Text("SystemData.Text == towstring('Hello there')"), "true");
+    EXPECT_EQ(Text("SystemData.TextChannelID"), "6");
+    EXPECT_EQ(Text("SystemData.TextSourceID"), "4294967295");
+    EXPECT_EQ(Text("SystemData.TextColor"), "0");
+    EXPECT_EQ(Text("SystemData.TextID"), "0");
+}
+
+// Localized texts of a small table for the tests that print them.
+class LocalizedGeneralFunctions : public GeneralFunctions
+{
+protected:
+    void SetUp() override
+    {
+        GeneralFunctions::SetUp();
+        LanguageSettings* language = CreateLanguageSettings();
+        auto table = std::make_shared<LocalizedStringTableAsset>();
+        table->SetString(3000222, u"No invitation");
+        table->SetString(3000238, u"Nothing to decline");
+        table->SetString(500100, u"Ship ahoy");
+        language->SetTableLoader([table](uint32_t) { return table; });
+    }
+    void TearDown() override
+    {
+        DestroyLanguageSettings();
+        GeneralFunctions::TearDown();
+    }
+};
+
+TEST_F(LocalizedGeneralFunctions, PartyAnswersClearThePendingInvitationOrSayThereIsNone)
+{
+    ASSERT_EQ(GetPartyList(), nullptr);
+    ASSERT_EQ(RunProtected("AcceptPartyInvite()"), "");
+    EXPECT_EQ(Text("SystemData.Text == towstring('No invitation')"), "true");
+    EXPECT_EQ(Text("SystemData.TextChannelID"), "9");
+    ASSERT_EQ(RunProtected("DeclinePartyInvite()"), "");
+    EXPECT_EQ(Text("SystemData.Text == towstring('Nothing to decline')"), "true");
+
+    PartyList* party = CreatePartyList();
+    party->SetInvitePending(1);
+    EXPECT_EQ(Text("IsPartyRequestPending()"), "true");
+    ASSERT_EQ(RunProtected("AcceptPartyInvite()"), "");
+    EXPECT_EQ(Text("IsPartyRequestPending()"), "false");
+    party->SetInvitePending(1);
+    ASSERT_EQ(RunProtected("DeclinePartyInvite()"), "");
+    EXPECT_EQ(Text("IsPartyRequestPending()"), "false");
+    DestroyPartyList();
+}
+
+TEST_F(LocalizedGeneralFunctions, LocalizedStringsByTextId)
+{
+    EXPECT_EQ(Text("GetStringFromTid(500100.9) == towstring('Ship ahoy')"), "true");
+    EXPECT_EQ(Text("GetStringUpppercaseFromTid(500100) == towstring('SHIP AHOY')"), "true");
+    ASSERT_EQ(RunProtected("PrintTidToChatWindow(500100, 3)"), "");
+    EXPECT_EQ(Text("SystemData.Text == towstring('Ship ahoy')"), "true");
+    EXPECT_EQ(Text("SystemData.TextChannelID"), "3");
+}
+
+TEST_F(GeneralFunctions, ObjectQueriesAndClosePaperdollFollowTheWorldObjects)
+{
+    ScopedPlayerMovementWorld world;
+    const uint32_t player = ScopedPlayerMovementWorld::kPlayerSerial;
+    const std::string id = std::to_string(player);
+    EXPECT_EQ(Text("IsValidObject(" + id + ".6)"), "true");
+    EXPECT_EQ(Text("IsMobile(" + id + ")"), "true");
+    EXPECT_EQ(Text("IsValidObject(" + id + " + 1)"), "false");
+    EXPECT_EQ(Text("IsMobile(" + id + " + 1)"), "false");
+
+    qm_interface::OpenPaperdollWindow(player, "Ann", 0x02);
+    ASSERT_TRUE(qm_interface::IsPaperdollOpen(player));
+    ASSERT_EQ(RunProtected("ClosePaperdoll(" + id + ")"), "");
+    EXPECT_FALSE(qm_interface::IsPaperdollOpen(player));
 }
 } // namespace
 } // namespace InterfaceLifeTest
