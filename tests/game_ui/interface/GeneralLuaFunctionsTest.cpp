@@ -18,6 +18,7 @@
 #include "tests/support/ScriptApiReference.h"
 #include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/world/PlayerMovementWorld.h"
+#include "world/objects/QMEquipmentManager.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -203,6 +204,18 @@ TEST_F(GeneralFunctions, TheChatLineTakesItsSpeechTypeFromItsPrefixOrTheChannel)
         EXPECT_EQ(speech.spoken[0].first, entry.type);
         EXPECT_EQ(speech.spoken[0].second, std::u16string(entry.sent));
     }
+}
+
+TEST_F(GeneralFunctions, ThePartyCommandsOfTheChatLineAreCarriedOutNotSpoken)
+{
+    RecordingSpeechActions speech;
+    qm_interface::SetInterfaceSpeech(&speech);
+    PartyList* party = CreatePartyList();
+    party->SetInvitePending(1);
+    ASSERT_EQ(RunProtected("SendChat(towstring(''), towstring('/accept'))"), "");
+    EXPECT_TRUE(speech.spoken.empty());
+    EXPECT_EQ(party->GetInvitePending(), 0);
+    DestroyPartyList();
 }
 
 TEST_F(GeneralFunctions, WithoutSpeechActionsTheChatLineGoesOutAsThePlainSpeechRequest)
@@ -471,6 +484,13 @@ TEST_F(GeneralFunctions, ObjectQueriesAndClosePaperdollFollowTheWorldObjects)
     EXPECT_EQ(Text("IsMobile(" + id + ")"), "true");
     EXPECT_EQ(Text("IsValidObject(" + id + " + 1)"), "false");
     EXPECT_EQ(Text("IsMobile(" + id + " + 1)"), "false");
+
+    EXPECT_EQ(Text("DoesPlayerHaveItem(1073741840)"), "false");
+    ASSERT_NE(GetEquipmentManager(), nullptr);
+    world.scope.world.services.AddDefinition(0x1F00);
+    GetEquipmentManager()->EquipItem(0x40000010, 0x1F00, 0, 5, player);
+    EXPECT_EQ(Text("DoesPlayerHaveItem(1073741840)"), "true") << "worn by the player";
+    EXPECT_EQ(Text("DoesPlayerHaveItem(1073741841)"), "false");
 
     qm_interface::OpenPaperdollWindow(player, "Ann", 0x02);
     ASSERT_TRUE(qm_interface::IsPaperdollOpen(player));
