@@ -34,6 +34,7 @@
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/StandInNeighbours.h"
+#include "game_ui/interface/WebLinks.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/handlers/GGCoreData.h"
 #include "net/handlers/HandlerServices.h"
@@ -406,6 +407,10 @@ public:
         return true;
     }
     std::string GetCustomUiName() override { return GetUserSettings().interface.customUiName; }
+    std::vector<std::string> GetAllowedWebHosts() override
+    {
+        return qm_interface::SplitWebHostList(GetUserSettings().interface.allowedWebHosts);
+    }
     void SetCustomUiName(const std::string& name) override
     {
         GetUserSettings().interface.customUiName = name;

@@ -32,6 +32,28 @@ bool IsAllowedUrl(const std::string& url, const std::vector<std::string>& allowe
     return false;
 }
 
+std::vector<std::string> SplitWebHostList(const std::string& list)
+{
+    std::vector<std::string> hosts;
+    std::string host;
+    for (const char c : list)
+    {
+        if (c == ',' || c == ' ' || c == '\t')
+        {
+            if (!host.empty())
+                hosts.push_back(host);
+            host.clear();
+        }
+        else
+        {
+            host.push_back(c);
+        }
+    }
+    if (!host.empty())
+        hosts.push_back(host);
+    return hosts;
+}
+
 bool OpenAllowedWebLink(const std::string& url)
 {
     if (!IsAllowedUrl(url, GetInterfaceShell().GetAllowedWebHosts()))

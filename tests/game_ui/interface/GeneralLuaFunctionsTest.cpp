@@ -370,6 +370,9 @@ TEST(WebLinks, OnlyAnAllowedHostFollowedByASlashOrNothingOpens)
     for (const Case& entry : cases)
         EXPECT_EQ(qm_interface::IsAllowedUrl(entry.url, hosts), entry.allowed) << entry.url;
     EXPECT_FALSE(qm_interface::IsAllowedUrl("https://help.example.org/", {}));
+    EXPECT_EQ(qm_interface::SplitWebHostList(" help.example.org,shop.example.net  ,,x.test\t"),
+              (std::vector<std::string>{"help.example.org", "shop.example.net", "x.test"}));
+    EXPECT_TRUE(qm_interface::SplitWebHostList("").empty());
 }
 
 TEST_F(GeneralFunctions, OpenWebBrowserHandsOnlyAllowedLinksToTheOpener)
