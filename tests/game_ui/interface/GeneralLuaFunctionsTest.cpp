@@ -500,5 +500,30 @@ TEST_F(GeneralFunctions, ObjectQueriesAndClosePaperdollFollowTheWorldObjects)
     ASSERT_EQ(RunProtected("ClosePaperdoll(" + id + ")"), "");
     EXPECT_FALSE(qm_interface::IsPaperdollOpen(player));
 }
+TEST_F(GeneralFunctions, TextureSizesComeFromTheInterfaceTextures)
+{
+    qm_interface::SetInterfaceTextureLookup(
+        [](const std::string& name, uint32_t& width, uint32_t& height)
+        {
+            if (name != "Parchment")
+                return false;
+            width = 256;
+            height = 128;
+            return true;
+        });
+    ASSERT_EQ(RunProtected("W, H = QMGetTextureSize('Parchment')"), "");
+    EXPECT_EQ(Number("W"), 256.0);
+    EXPECT_EQ(Number("H"), 128.0);
+    const std::string error = RunProtected("QMGetTextureSize('parchment')");
+    EXPECT_NE(error.find("texture parchment does not exist"), std::string::npos) << error;
+    qm_interface::SetInterfaceTextureLookup({});
+}
+
+TEST_F(GeneralFunctions, ASingleClickWithoutATargetCursorMakesTheCurrentTarget)
+{
+    recorder.Reset();
+    ASSERT_EQ(RunProtected("HandleSingleLeftClkTarget(4096)"), "");
+    EXPECT_EQ(recorder.Count("SetCurrentTarget"), 1);
+}
 } // namespace
 } // namespace InterfaceLifeTest
