@@ -7,6 +7,7 @@
 #include "files/fs/FileSystem.h"
 #include "files/strings/LanguageSettings.h"
 #include "game_ui/interface/GeneralLuaFunctions.h"
+#include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/SpeechInput.h"
 #include "game_ui/interface/StandInSpeechActions.h"
@@ -524,6 +525,25 @@ TEST_F(GeneralFunctions, ASingleClickWithoutATargetCursorMakesTheCurrentTarget)
     recorder.Reset();
     ASSERT_EQ(RunProtected("HandleSingleLeftClkTarget(4096)"), "");
     EXPECT_EQ(recorder.Count("SetCurrentTarget"), 1);
+}
+TEST_F(GeneralFunctions, IsShiftDownFollowsTheKeyboard)
+{
+    qm_interface::ResetInputState();
+    const auto shift = [](bool pressed)
+    {
+        qm_interface::InterfaceRawInput input;
+        input.deviceId = 1;
+        input.code = 0x2A; // left Shift
+        input.pressed = pressed;
+        input.isButton = true;
+        qm_interface::OnRawDeviceData(input);
+    };
+    EXPECT_EQ(Text("IsShiftDown()"), "false");
+    shift(true);
+    EXPECT_EQ(Text("IsShiftDown()"), "true");
+    shift(false);
+    EXPECT_EQ(Text("IsShiftDown()"), "false");
+    qm_interface::ResetInputState();
 }
 } // namespace
 } // namespace InterfaceLifeTest
