@@ -1,6 +1,7 @@
 // The game's general script API.
 #include "game_ui/interface/GeneralLuaFunctions.h"
 
+#include "core/threads/Rand15.h"
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "files/strings/LanguageSettings.h"
@@ -48,7 +49,6 @@ constexpr int32_t kUiErrorFilter = 3;
 struct GeneralLuaState
 {
     InterfaceTextureLookup textureLookup;
-    uint32_t random = 1;
 };
 
 GeneralLuaState& General()
@@ -556,14 +556,12 @@ void SetInterfaceTextureLookup(InterfaceTextureLookup lookup)
 
 void SeedInterfaceRandom(uint32_t seed)
 {
-    General().random = seed;
+    Rand15Seed(seed);
 }
 
 int32_t InterfaceRandomBelow(int32_t n)
 {
-    uint32_t& random = General().random;
-    random = random * 1103515245u + 12345u;
-    const auto r = static_cast<int32_t>((random >> 16) & 0x7FFF);
+    const int32_t r = Rand15();
     return n <= 0 ? 0 : r % n;
 }
 

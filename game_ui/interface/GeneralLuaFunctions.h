@@ -20,7 +20,7 @@ using InterfaceTextureLookup =
     std::function<bool(const std::string& name, uint32_t& width, uint32_t& height)>;
 void SetInterfaceTextureLookup(InterfaceTextureLookup lookup);
 
-// The 15-bit generator of GetRandomNumber (0 to 32767), seedable for tests.
+// GetRandomNumber draws from the client's 15-bit generator (0 to 32767) of the main thread.
 void SeedInterfaceRandom(uint32_t seed);
 // r mod n, 0 for n <= 0.
 int32_t InterfaceRandomBelow(int32_t n);
