@@ -2,8 +2,10 @@
 #include "game_ui/interface/HandlerInterface.h"
 
 #include "game_ui/interface/ChatText.h"
+#include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/NamedWindows.h"
+#include "game_ui/interface/WebLinks.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/systems/PartyList.h"
 #include "ui/core/CorvelInterface.h"
@@ -167,5 +169,9 @@ bool InterfaceHandlerServices::FindItemPropertiesName(uint64_t id, std::u16strin
 {
     qm_items::QMItemPropertiesManager* manager = qm_items::GetItemPropertiesManager();
     return manager != nullptr && manager->FindName(id, name);
+}
+bool InterfaceHandlerServices::IsAllowedWebLink(const std::string& url)
+{
+    return IsAllowedUrl(url, GetInterfaceShell().GetAllowedWebHosts());
 }
 } // namespace qm_interface

@@ -30,6 +30,7 @@ public:
     void DestroyWindowByName(const std::string& name) override;
     // The item-properties manager's name of the object.
     bool FindItemPropertiesName(uint64_t id, std::u16string& name) override;
+    bool IsAllowedWebLink(const std::string& url) override;
 };
 
 constexpr const char* kTrackingPointerTemplate = "TrackingPointer";

@@ -72,8 +72,6 @@ public:
     void RegisterLuaFunctions(LuaScriptHost&) override { Note("RegisterLuaFunctions"); }
     void RedrawDirtyFreeformViews() override { Note("RedrawDirtyFreeformViews"); }
     void CloseFreeformViews() override { Note("CloseFreeformViews"); }
-    void UpdateAttachedWindows() override { Note("UpdateAttachedWindows"); }
-    void ClearAttachedWindows() override { Note("ClearAttachedWindows"); }
     void ReleaseSharedSourceTexture() override { Note("ReleaseSharedSourceTexture"); }
 
     // The input routing's neighbours: nothing consumes, nothing is dragged, no global chat, no

@@ -152,10 +152,9 @@ TEST_F(InterfaceLife, AHiddenInterfaceStillRunsActionsViewsAndContainersButNoScr
     CorvUi::CorvelInterface::Get()->SetHidden(false);
     recorder.Reset();
     qm_interface::UpdateInterface(0.02f);
-    EXPECT_EQ(
-        recorder.GetCallLog(),
-        (std::vector<std::string>{"UpdateActiveAction", "RedrawDirtyFreeformViews", "PickUnderCursor",
-                                  "UpdateAttachedWindows", "UpdateDragSlot", "UpdateContainerManager"}));
+    EXPECT_EQ(recorder.GetCallLog(),
+              (std::vector<std::string>{"UpdateActiveAction", "RedrawDirtyFreeformViews", "PickUnderCursor",
+                                        "UpdateDragSlot", "UpdateContainerManager"}));
     EXPECT_EQ(Read("Updates", LuaData::kNumber).GetNumber(), 1.0);
 }
 
@@ -283,9 +282,8 @@ TEST_F(InterfaceLife, ReloadKeepsTheGameObjectsAndRebuildsTheLuaSide)
     shell.bus.dispatched.clear();
     qm_interface::ReloadGameInterface();
     EXPECT_EQ(recorder.GetCallLog(),
-              (std::vector<std::string>{"CloseFreeformViews", "ClearAttachedWindows", "PublishHotbarIds",
-                                        "InterfaceCore.Initialize", "SetLanguageAgain", "RequestAllNames",
-                                        "ResendGenericGumps"}));
+              (std::vector<std::string>{"CloseFreeformViews", "PublishHotbarIds", "InterfaceCore.Initialize",
+                                        "SetLanguageAgain", "RequestAllNames", "ResendGenericGumps"}));
     EXPECT_EQ(shell.bus.dispatched.back(), 0x3001Au);
     EXPECT_EQ(Read("SeenMacro", LuaData::kNumber).GetNumber(), 3.0) << "the variables outlive the reload";
     EXPECT_EQ(Read("SystemData.Login.numChars", LuaData::kNumber).GetNumber(), 4.0);
