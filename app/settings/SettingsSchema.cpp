@@ -70,6 +70,7 @@ const SettingField kFields[] = {
     {"displayFoliage", kGraphics, "Art", "foliage", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kResolutionTable, kPerf, QM_FIELD(graphics.displayFoliage)},
     {"framerateMax", kGraphics, "Framerate", "max", R::kLong, W::kUInt, 30, nullptr, L::kClamp, 0, kMaxInt, kResolutionTable, kPerf, QM_FIELD(graphics.framerateMax)},
     {"customUiName", kSchemaInterface, nullptr, "CustomUI", R::kFolderName, W::kText, 0, "UserInterface", L::kAny, 0, 0, kSchemaInterfaceTable, 0, QM_FIELD(interface.customUiName)},
+    {"allowedWebHosts", kSchemaInterface, "WebLinks", "allowedHosts", R::kText, W::kText, 0, "", L::kAny, 0, 0, nullptr, 0, QM_FIELD(interface.allowedWebHosts)},
     {"master.enabled", kAudio, nullptr, "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kSoundTable, 0, QM_FIELD(graphics.master.enabled)},
     {"master.volume", kAudio, nullptr, "master_volume", R::kFloat, W::kFixed2, 1, nullptr, L::kClamp, 0, 1, kSoundTable, 0, QM_FIELD(graphics.master.volume)},
     {"effects.enabled", kAudio, "Effects", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kSoundTable, 0, QM_FIELD(graphics.effects.enabled)},

@@ -104,6 +104,9 @@ struct ChatSettings
 struct InterfaceSettings
 {
     std::string customUiName = "UserInterface";
+    // The hosts whose web links may open, separated by commas or blanks; none by default. Kept
+    // out of the scripts' reach: only the user's file sets it.
+    std::string allowedWebHosts;
     float customUiScale = 1.0f;
     float customGenericGumpScale = 1.06f;
     bool showTooltips = true;

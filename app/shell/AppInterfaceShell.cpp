@@ -34,6 +34,7 @@
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/StandInNeighbours.h"
+#include "game_ui/interface/WebLinks.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/handlers/GGCoreData.h"
 #include "net/handlers/HandlerServices.h"
@@ -54,24 +55,6 @@ namespace
 {
 constexpr int kUserInterfaceFolder = 6;
 constexpr size_t kLogsFolderSize = 260;
-
-int UserSettingsChangedFunction(lua_State* /*state*/)
-{
-    ApplySettingsFromScript();
-    return 0;
-}
-
-int ResetLegacyKeyBindingFunction(lua_State* /*state*/)
-{
-    PushDefaultKeyBindings(true);
-    return 0;
-}
-
-int ResetMMOKeyBindingFunction(lua_State* /*state*/)
-{
-    PushDefaultKeyBindings(false);
-    return 0;
-}
 
 // HasEntitlement(mask): whether the account's features share a bit with the mask.
 int HasEntitlementFunction(lua_State* state)
@@ -285,17 +268,22 @@ public:
         const QMApplication* app = QMApplication::GetInstance();
         return app != nullptr && app->IsDeveloperStart();
     }
-    // The install point of the UI host's window factory and mod manager: null until they exist.
+    // The install point of the UI host's window factory: null until one exists. No mod manager is
+    // given, so the UI host makes the UI mod manager itself (ui/mods).
     CorvUi::IUiWindowFactory* GetWindowFactory() override { return nullptr; }
     CorvUi::IUiModManager* GetModManager() override { return nullptr; }
 
     void ApplyKeyBindings() override { ::ApplyKeyBindings(); }
     void PublishSettings() override { RegisterSettingsVariables(); }
-    void RegisterShellLuaFunctions(LuaScriptHost& host) override
+    bool ApplySettingsFromScript() override { return ::ApplySettingsFromScript(); }
+    void ResetDefaultKeyBindings(bool legacy) override { PushDefaultKeyBindings(legacy); }
+    void SetViewportRect(float x, float y, float width, float height) override
     {
-        host.RegisterFunction("UserSettingsChanged", &UserSettingsChangedFunction);
-        host.RegisterFunction("ResetLegacyKeyBinding", &ResetLegacyKeyBindingFunction);
-        host.RegisterFunction("ResetMMOKeyBinding", &ResetMMOKeyBindingFunction);
+        GraphicsSettings& graphics = GetUserSettings().graphics;
+        graphics.viewportPos = {x, y};
+        graphics.viewportSize = {width, height};
+        if (QMWorldViewer* viewer = QMWorldViewer::GetInstance())
+            viewer->ApplyViewportRect();
     }
     void SetLanguageAgain() override
     {
@@ -420,6 +408,10 @@ public:
         return true;
     }
     std::string GetCustomUiName() override { return GetUserSettings().interface.customUiName; }
+    std::vector<std::string> GetAllowedWebHosts() override
+    {
+        return qm_interface::SplitWebHostList(GetUserSettings().interface.allowedWebHosts);
+    }
     void SetCustomUiName(const std::string& name) override
     {
         GetUserSettings().interface.customUiName = name;

@@ -3,10 +3,17 @@
 
 #include "app/settings/ScriptVar.h"
 #include "files/strings/LanguageSettings.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageFieldWriters.h"
 #include "net/login/LoginManager.h"
 #include "ui/core/CorvelInterface.h"
+
+void AppLanguageServices::RebuildItemPropertyTexts()
+{
+    if (qm_items::QMItemPropertiesManager* manager = qm_items::GetItemPropertiesManager())
+        manager->ReformatAll();
+}
 
 bool AppLanguageServices::IsLoginConfirmed()
 {

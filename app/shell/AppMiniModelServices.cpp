@@ -1,11 +1,12 @@
 // The object model's and the object manager's pushes go to the mini-model table, their numbered
-// windows, paperdolls and windows by name to the game interface; the rest of the game interface
-// they could reach (freeform container views, script numbers, item properties) answers as absent
-// until its owners install it.
+// windows, paperdolls and windows by name to the game interface, the hover, list queries, requests
+// and per-frame upkeep to the item-properties manager; the rest of the game interface they could
+// reach (freeform container views, script numbers) answers as absent until its owners install it.
 #include "app/shell/AppMiniModelServices.h"
 
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/NamedWindows.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/minimodels/MiniModelServices.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/handlers/QMCharacterSystemEvent.h"
@@ -53,6 +54,11 @@ public:
         return window != nullptr;
     }
     void DestroyWindowIfExists(const std::string& name) override { DestroyInterfaceWindow(name); }
+    void QueueItemPropertiesRefresh(uint64_t id) override
+    {
+        if (qm_items::QMItemPropertiesManager* manager = qm_items::GetItemPropertiesManager())
+            manager->RequestProperties(static_cast<uint32_t>(id));
+    }
 };
 
 class AppObjectManagerInterface final : public IObjectManagerInterface
@@ -70,6 +76,31 @@ public:
     }
     void ClosePaperdoll(uint64_t id) override { qm_interface::ClosePaperdollWindow(id); }
     void DestroyWindowIfExists(const std::string& name) override { DestroyInterfaceWindow(name); }
+    bool ItemPropertiesShows(uint64_t id) override
+    {
+        const qm_items::QMItemPropertiesManager* manager = qm_items::GetItemPropertiesManager();
+        return manager != nullptr && manager->GetHoverId() == id;
+    }
+    void ClearItemProperties() override
+    {
+        if (qm_items::QMItemPropertiesManager* manager = qm_items::GetItemPropertiesManager())
+            manager->ClearHover();
+    }
+    bool PropertyListHasText(uint64_t id, uint32_t textId, int32_t maxEntries) override
+    {
+        qm_items::QMItemPropertiesManager* manager = qm_items::GetItemPropertiesManager();
+        const qm_items::ItemPropertyEntry* entry =
+            manager != nullptr && (id >> 32) == 0 ? manager->Find(static_cast<uint32_t>(id)) : nullptr;
+        if (entry == nullptr)
+            return false;
+        for (size_t i = 0; i < entry->lines.size() && static_cast<int64_t>(i) < maxEntries; ++i)
+        {
+            if (entry->lines[i].id == textId)
+                return true;
+        }
+        return false;
+    }
+    void UpdateItemProperties() override { qm_items::UpdateItemPropertiesFrame(); }
 };
 
 // The creation model reads the character system's record and redraws its picture.

@@ -4,7 +4,12 @@
 
 #include "app/shell/QMApplication.h"
 #include "net/systems/PartyList.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
+#include "render/components/WearablesTable.h"
+#include "world/objects/IQMObject.h"
 #include "world/objects/ObjectMessageServices.h"
+#include "world/objects/ObjectTypes.h"
+#include "world/objects/QMObjectComponentEquipment.h"
 
 namespace
 {
@@ -15,6 +20,23 @@ public:
     {
         const QMApplication* app = QMApplication::GetInstance();
         return app != nullptr && app->IsInPlayState();
+    }
+    void ResortWearables(const std::shared_ptr<IQMObject>& owner) override
+    {
+        const WearablesTable* table = WearablesTable::FindInstance();
+        if (table == nullptr || owner == nullptr)
+            return;
+        if (auto equipment = std::dynamic_pointer_cast<QMObjectComponentEquipment>(
+                owner->GetComponent(kComponentEquipment)))
+            table->UpdateEquipmentDrawOrder(*equipment);
+    }
+    void RebuildBodyGraphics(const std::shared_ptr<IQMObject>& owner) override
+    {
+        if (owner == nullptr)
+            return;
+        if (auto mobile = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
+                owner->GetComponent(kComponentGraphics)))
+            mobile->SetAppearanceDirty(true);
     }
     bool PopLastPet() override
     {

@@ -6,6 +6,7 @@
 #include "core/threads/ThreadManager.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/AssetPrecacheRequest.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/login/LoginScriptData.h"
 #include "render/world/QMWorldViewer.h"
 #include "ui/core/CorvelInterface.h"
@@ -22,7 +23,7 @@ void LoginState::Enter(AppState* /*previous*/)
     CreateWorldManager(); // "WorldManager Init:", its chunk manager initialised
     // Script function "LuaGetTerrainType".
     // Targeting script functions.
-    // Item-properties manager with its handlers.
+    qm_items::CreateItemPropertiesManager()->RegisterHandlers();
     if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())
     {
         ui->LoadWindowSet(CorvUi::kWindowSetLogin);

@@ -6,6 +6,7 @@
 #include "app/settings/SettingsMirror.h"
 #include "app/threads/QMThreadManager.h"
 #include "game_ui/interface/GameInterface.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/handlers/HandlerInstance.h"
 #include "net/handlers/QMChatSpamHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
@@ -92,7 +93,7 @@ void PlayState::Exit(AppState* /*next*/)
     // Hotbar saved and user-action lists cleared.
     ShutDownWorldManager();
     DestroyObjectManager();
-    // Item-properties manager deleted.
+    qm_items::DestroyItemPropertiesManager();
     DestroyWorldViewer(); // Shutdown, then deleted
     // Texture cache deleted.
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())

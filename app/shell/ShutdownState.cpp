@@ -13,6 +13,7 @@
 #include "files/strings/LanguageSettings.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInPaperdollTextures.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -42,6 +43,7 @@
 #include "net/systems/PartyList.h"
 #include "net/systems/PartySystemServices.h"
 #include "render/components/HueManager.h"
+#include "render/components/WearablesTable.h"
 #include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/MultiMover.h"
@@ -95,7 +97,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     DestroyMessageDefinitionTable();
     DestroyGameServerConnection();
     DestroyLoginServerConnection();
-    // Item-properties manager destroyed.
+    qm_items::DestroyItemPropertiesManager();
     if (QMChatSpamHandler* spam = HandlerInstance<QMChatSpamHandler>::Get())
     {
         spam->ClearQueue();
@@ -113,7 +115,9 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HueManager::Clear();
     UnloadGameData();
     DestroyLanguageSettings();
-    // Wearables table cleared and destroyed.
+    if (WearablesTable* wearables = WearablesTable::FindInstance())
+        wearables->Clear();
+    WearablesTable::DestroyInstance();
     DestroyLoginManager();
     DestroyAppLoginHost();
     // Time zone record.

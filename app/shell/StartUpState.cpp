@@ -52,6 +52,7 @@
 #include "net/systems/Entitlements.h"
 #include "net/systems/PartyList.h"
 #include "render/components/HueManager.h"
+#include "render/components/WearablesTable.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/shaders/CorvelShaderRegistry.h"
 #include "render/world/SpriteArtInfo.h"
@@ -209,7 +210,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     InstallSpriteArtSources();          // frame art and the UI sprite shader's object masks
     RegisterEffectFactories();
     InitTimer();
-    // Wearables table from "Data/wearables.xml".
+    WearablesTable::GetInstance()->Load(); // "Data/wearables.xml"; the result is not looked at
     // Character-system event processor on 0x1001D, 0x1001E, 0x10030 and 0x1003A.
     if (app != nullptr)
     {

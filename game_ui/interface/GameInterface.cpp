@@ -3,15 +3,19 @@
 
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
+#include "game_ui/interface/AttachedWindows.h"
 #include "game_ui/interface/ChatText.h"
+#include "game_ui/interface/GeneralLuaFunctions.h"
 #include "game_ui/interface/InterfaceEventIds.h"
 #include "game_ui/interface/InterfaceInput.h"
+#include "game_ui/interface/InterfaceMessages.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/SystemDataVariables.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/core/MessageFieldWriters.h"
@@ -20,6 +24,8 @@
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
 #include "ui/definitions/InterfaceResources.h"
+#include "ui/mods/UiModuleManager.h"
+#include "ui/render/Texture.h"
 #include "ui/script/LuaScriptEvent.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/ScriptVarSetters.h"
@@ -39,7 +45,6 @@ constexpr size_t kMaxPathBytes = 260;
 constexpr int32_t kKeyboardDevice = 1;
 constexpr int32_t kMouseDevice = 2;
 constexpr float kContextMenuDelay = 0.5f;
-constexpr uint16_t kContextMenuSubCommand = 0x0013;
 constexpr const char* kSpriteShaderName = "QMSpriteUIShader";
 
 // Rows: (cursor set + 2 when the alternate flag is set); columns: the cursor kind.
@@ -174,6 +179,17 @@ void InitializeInterface()
         if (!State().resources)
             State().resources = std::make_unique<CorvUi::InterfaceResources>();
         services.windowFactory = State().resources.get();
+        CorvUi::InterfaceResources* resources = State().resources.get();
+        SetInterfaceTextureLookup(
+            [resources](const std::string& name, uint32_t& width, uint32_t& height)
+            {
+                CorvUi::Texture* texture = resources->GetFactory().GetTexture(name);
+                if (texture == nullptr)
+                    return false;
+                width = texture->GetWidth();
+                height = texture->GetHeight();
+                return true;
+            });
     }
     services.modManager = shell.GetModManager();
     services.readFile = shell.GetScriptReader();
@@ -190,7 +206,8 @@ void InitializeInterface()
     std::string modRoot = shell.GetDirectory(kUserInterfaceFolder);
     if (modRoot.size() >= kMaxPathBytes)
         modRoot.resize(kMaxPathBytes - 1);
-    parts.SetModSettingsRoot(modRoot);
+    if (CorvUi::UiModuleManager* mods = CorvUi::UiModuleManager::Get())
+        mods->SetSettingsPath(modRoot);
     // 8-14.
     BuildCustomUIList();
     actions.CreateHotbarSystem();
@@ -203,11 +220,8 @@ void InitializeInterface()
     // 15-17.
     RegisterInterfaceEventHandlers();
     CreateSystemDataVariables(host);
+    RegisterInterfaceLuaFunctions(host);
     parts.RegisterLuaFunctions(host);
-    RegisterLoginLuaFunctions(host);
-    RegisterWindowLuaFunctions(host);
-    qm_minimodels::RegisterMiniModelLuaFunctions(host);
-    qm_minimodels::RegisterBugReportLuaFunctions(host);
     shell.RegisterShellLuaFunctions(host);
     // 18-19. The 31 mini-models, then WindowData.UpdateInstanceId.
     qm_minimodels::CreateMiniModels();
@@ -281,9 +295,9 @@ void UpdateInterface(float elapsedSeconds)
         {
             qm_minimodels::FlushMiniModelUpdates(qm_minimodels::FindMiniModelTable());
             GetInterfaceWorld().PickUnderCursor(IsMouseOverInterface());
-            parts.UpdateAttachedWindows();
+            UpdateAttachedWindows();
             parts.UpdateDragSlot();
-            parts.UpdateItemProperties();
+            qm_items::UpdateItemPropertiesHover();
         }
     }
     GetInterfaceWorld().UpdateContainerManager(elapsedSeconds);
@@ -357,12 +371,7 @@ void RequestInputRelease()
 
 void SendContextMenuRequest(uint64_t objectId)
 {
-    QMNetMessageSendPtr message = CreateGeneralMessage(kContextMenuSubCommand);
-    if (message)
-    {
-        message->WriteUInt32(static_cast<uint32_t>(objectId));
-        SendGameMessage(message);
-    }
+    SendInterfaceMessage(BuildContextMenuRequest(static_cast<uint32_t>(objectId)));
     SetNumberByName("WindowData.ContextMenu.objectId", static_cast<double>(static_cast<uint32_t>(objectId)));
 }
 
@@ -394,7 +403,7 @@ void ReloadGameInterface()
         return;
     IInterfaceParts& parts = GetInterfaceParts();
     parts.CloseFreeformViews();
-    parts.ClearAttachedWindows();
+    ClearAttachedWindows();
     GetInterfaceUserActions().PublishHotbarIds();
     if (CorvUi::CorvelInterface* ui = GetInterfaceHost())
         ui->ReloadInterface();
@@ -427,11 +436,13 @@ void ShutdownInterface()
         DestroyInterfaceHost();
     }
     // After the host, which no longer asks for windows; its windows held their textures counted.
+    SetInterfaceTextureLookup({});
     State().resources.reset();
     ClearOpenPaperdolls();
     qm_minimodels::DestroyMiniModels();
     GetInterfaceGumps().ClearPaperdollTextures();
     parts.ReleaseSharedSourceTexture();
+    ClearAttachedWindows();
     State().contextMenuObject = 0;
     State().releaseInput = false;
     State().reloadPending = false;

@@ -2,8 +2,11 @@
 #include "game_ui/interface/HandlerInterface.h"
 
 #include "game_ui/interface/ChatText.h"
+#include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/NamedWindows.h"
+#include "game_ui/interface/WebLinks.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/systems/PartyList.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
@@ -161,5 +164,14 @@ InterfaceHandlerServices& GetInterfaceHandlerServices()
 {
     static InterfaceHandlerServices services;
     return services;
+}
+bool InterfaceHandlerServices::FindItemPropertiesName(uint64_t id, std::u16string& name)
+{
+    qm_items::QMItemPropertiesManager* manager = qm_items::GetItemPropertiesManager();
+    return manager != nullptr && manager->FindName(id, name);
+}
+bool InterfaceHandlerServices::IsAllowedWebLink(const std::string& url)
+{
+    return IsAllowedUrl(url, GetInterfaceShell().GetAllowedWebHosts());
 }
 } // namespace qm_interface

@@ -1,6 +1,6 @@
 // The game interface's side of the message handlers' services: the windows the handlers open and
 // close by object (paperdolls, overhead names, tracking arrows, health bars, numbered windows),
-// chat lines, the UI's screen metrics and its event queue.
+// chat lines, the UI's screen metrics and its event queue, and the objects' item-properties names.
 #pragma once
 
 #include "net/handlers/HandlerServices.h"
@@ -28,6 +28,9 @@ public:
     void ShowNumberedWindow(const char* templateName, int32_t number) override;
     void OpenPaperdollWindow(uint32_t serial, const std::string& title, uint8_t flags) override;
     void DestroyWindowByName(const std::string& name) override;
+    // The item-properties manager's name of the object.
+    bool FindItemPropertiesName(uint64_t id, std::u16string& name) override;
+    bool IsAllowedWebLink(const std::string& url) override;
 };
 
 constexpr const char* kTrackingPointerTemplate = "TrackingPointer";

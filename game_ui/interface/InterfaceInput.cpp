@@ -3,6 +3,7 @@
 
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceEventIds.h"
+#include "game_ui/interface/InterfaceMessages.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
@@ -86,14 +87,6 @@ constexpr uint32_t kEventStaticTextDestroyAll = 0x30014;
 constexpr uint32_t kEventUpdateQueryWindow = 0x30017;
 
 // Messages the handlers send.
-constexpr uint16_t kContextMenuAnswer = 0x0015;
-constexpr uint8_t kEncodedCommand = 0xD7;
-constexpr uint16_t kEncodedQuestLog = 0x32;
-constexpr uint16_t kEncodedGuild = 0x28;
-constexpr uint8_t kHelpRequest = 0x9B;
-constexpr uint32_t kHelpTextBytes = 256;
-constexpr uint8_t kStoreRequest = 0xFA;
-constexpr uint8_t kGlobalChat = 0xF9;
 constexpr uint8_t kStanzaPresence = 0;
 constexpr uint8_t kStanzaRoster = 2;
 constexpr uint32_t kVirtuesGump = 0x1CD;
@@ -337,12 +330,8 @@ std::string PrintStanza(TiXmlElement* child)
 
 void SendStanza(uint8_t type, const std::string& text)
 {
-    if (text.size() > kMaxStanzaBytes)
-        return;
-    QMNetMessageSendPtr message = CreateGameMessage(kGlobalChat, true);
-    message->WriteUInt8(type);
-    message->WriteCString(text);
-    Send(message);
+    // A text over the stanza limit builds no message.
+    Send(BuildGlobalChatStanza(type, text));
 }
 
 bool GlobalChatReady()
@@ -390,10 +379,7 @@ void SendEncodedCommand(uint16_t command)
     const uint64_t player = GetPlayerId();
     if (player == 0)
         return;
-    QMNetMessageSendPtr message = CreateGameMessage(kEncodedCommand, true);
-    message->WriteUInt32(static_cast<uint32_t>(player));
-    message->WriteUInt16(command);
-    Send(message);
+    Send(BuildEncodedCommand(static_cast<uint32_t>(player), command));
 }
 
 void LogOut()
@@ -911,31 +897,22 @@ void ProcessInterfaceEvent(uint32_t eventId)
         shell.ReadKeyBindingsBack();
         break;
     case kEventContextMenuSelected:
-    {
-        QMNetMessageSendPtr message = CreateGeneralMessage(kContextMenuAnswer);
-        message->WriteUInt32(ReadId("WindowData.ContextMenu.objectId"));
-        message->WriteUInt16(static_cast<uint16_t>(ReadId("WindowData.ContextMenu.returnCode")));
-        Send(message);
+        Send(BuildContextMenuAnswer(ReadId("WindowData.ContextMenu.objectId"),
+                                    static_cast<uint16_t>(ReadId("WindowData.ContextMenu.returnCode"))));
         break;
-    }
     case kEventOpenQuestLog:
-        SendEncodedCommand(kEncodedQuestLog);
+        SendEncodedCommand(kEncodedOpenQuestLog);
         break;
     case kEventOpenHelpMenu:
-    {
-        QMNetMessageSendPtr message = CreateGameMessage(kHelpRequest, false);
-        message->WriteUInt8(0);
-        message->WriteBytes(kHelpTextBytes, "", 0);
-        Send(message);
+        Send(BuildHelpRequest(0, std::string()));
         break;
-    }
     case kEventOpenVirtues:
         if (const uint64_t player = GetPlayerId())
             input.SendGenericGumpReply(static_cast<uint32_t>(player), kVirtuesGump, 1,
                                        {static_cast<uint32_t>(player)});
         break;
     case kEventOpenGuild:
-        SendEncodedCommand(kEncodedGuild);
+        SendEncodedCommand(kEncodedOpenGuild);
         break;
     case kEventOpenProfile:
         input.RequestProfile(ReadId("SystemData.ActiveObject.Id"));
@@ -950,7 +927,7 @@ void ProcessInterfaceEvent(uint32_t eventId)
         shell.ApplyLegacyQueryAnswers();
         break;
     case kEventStoreRequest:
-        Send(CreateGameMessage(kStoreRequest, false));
+        Send(BuildStoreRequest());
         break;
     case kEventToggleGlobalChatPresence:
         TogglePresence();

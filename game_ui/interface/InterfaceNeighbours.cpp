@@ -3,6 +3,7 @@
 
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
+#include "world/objects/ObjectServices.h"
 
 #include <chrono>
 #include <ctime>
@@ -81,6 +82,11 @@ double IInterfaceShell::GetTimeSeconds()
 {
     using Seconds = std::chrono::duration<double>;
     return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void IInterfaceShell::WriteInfoLine(const std::string& line)
+{
+    WorldDebugPrintf("%s", line.c_str());
 }
 
 uint32_t IInterfaceShell::GetWallSeconds()

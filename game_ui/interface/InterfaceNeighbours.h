@@ -1,7 +1,7 @@
 // The objects the interface's life cycle creates, drives and deletes but does not own: the user
 // actions and hotbar, the gumps and UI scenes, the game systems, the world, and the interface's
 // own parts built by other work (drag slot, Lua functions,
-// freeform container views, attached windows, item properties, event and input handling). Each
+// freeform container views, event and input handling). Each
 // owner installs its implementation; until then the counting stand-ins of
 // StandInNeighbours.h answer (see STANDINS.md).
 #pragma once
@@ -111,8 +111,6 @@ class IInterfaceParts
 {
 public:
     virtual ~IInterfaceParts() = default;
-    // The UI mod manager's settings root (the user's UI folder, at most 259 bytes).
-    virtual void SetModSettingsRoot(const std::string& folder) = 0;
     // The drag slot with its message handlers and Lua functions.
     virtual void CreateDragSlot() = 0;
     virtual void DestroyDragSlot() = 0;
@@ -121,9 +119,6 @@ public:
     virtual void RegisterLuaFunctions(LuaScriptHost& host) = 0;
     virtual void RedrawDirtyFreeformViews() = 0;
     virtual void CloseFreeformViews() = 0;
-    virtual void UpdateAttachedWindows() = 0;
-    virtual void ClearAttachedWindows() = 0;
-    virtual void UpdateItemProperties() = 0;
     // The shared engine source texture the interface holds, if any.
     virtual void ReleaseSharedSourceTexture() = 0;
 };

@@ -79,7 +79,8 @@ public:
     // The developer switch of the command line: only then may scripts ask for the debug library.
     virtual bool IsDeveloperStart() { return false; }
 
-    // The window factory and the UI mod manager the UI host builds with; null while none exists.
+    // The window factory and the UI mod manager the UI host builds with; null while none exists
+    // (a null mod manager: the host makes the UI mod manager of ui/mods).
     virtual CorvUi::IUiWindowFactory* GetWindowFactory() { return nullptr; }
     virtual CorvUi::IUiModManager* GetModManager() { return nullptr; }
 
@@ -90,6 +91,18 @@ public:
     virtual void RegisterShellLuaFunctions(LuaScriptHost& /*host*/) {}
     // The current language set again (the localized strings reload and the UI hears of it).
     virtual void SetLanguageAgain() {}
+    // The scripts' settings functions: the changed settings read back from SystemData.Settings
+    // and applied (the answer is that reading's), and the default key bindings reset to the
+    // legacy (true) or the MMO layout.
+    virtual bool ApplySettingsFromScript() { return false; }
+    virtual void ResetDefaultKeyBindings(bool /*legacy*/) {}
+    // The world viewport rectangle (x, y, width, height) stored in the user settings and applied
+    // by the world viewer.
+    virtual void SetViewportRect(float /*x*/, float /*y*/, float /*width*/, float /*height*/) {}
+    // The hosts whose web links may open (empty: none).
+    virtual std::vector<std::string> GetAllowedWebHosts() { return {}; }
+    // One line of the application's info log (the world's debug log unless the shell says).
+    virtual void WriteInfoLine(const std::string& line);
 
     // Input: the interface's character and raw-device handlers (each true when subscribed), the
     // device-lost processor on the input system's device events, the release of a device the

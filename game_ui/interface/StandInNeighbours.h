@@ -66,16 +66,12 @@ public:
     }
     void ZoomStep(float) override { Note("ZoomStep"); }
 
-    void SetModSettingsRoot(const std::string&) override { Note("SetModSettingsRoot"); }
     void CreateDragSlot() override { Note("CreateDragSlot"); }
     void DestroyDragSlot() override { Note("DestroyDragSlot"); }
     void UpdateDragSlot() override { Note("UpdateDragSlot"); }
     void RegisterLuaFunctions(LuaScriptHost&) override { Note("RegisterLuaFunctions"); }
     void RedrawDirtyFreeformViews() override { Note("RedrawDirtyFreeformViews"); }
     void CloseFreeformViews() override { Note("CloseFreeformViews"); }
-    void UpdateAttachedWindows() override { Note("UpdateAttachedWindows"); }
-    void ClearAttachedWindows() override { Note("ClearAttachedWindows"); }
-    void UpdateItemProperties() override { Note("UpdateItemProperties"); }
     void ReleaseSharedSourceTexture() override { Note("ReleaseSharedSourceTexture"); }
 
     // The input routing's neighbours: nothing consumes, nothing is dragged, no global chat, no

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qm_minimodels
 {
@@ -51,6 +52,18 @@ public:
     virtual ~IMiniModelIcons() = default;
     // True when found; every success counts one reference on the icon of the type.
     virtual bool GetTileArtIcon(uint32_t type, uint32_t boxWidth, uint32_t boxHeight, TileArtIcon& icon) = 0;
+    // The same lookups for the legacy tile art ("%08d_LegacyTileArt") and the textures
+    // ("%08d_Texture"); their references go back through ReleaseTileArtIcon too.
+    virtual bool GetLegacyTileArtIcon(uint32_t /*type*/, uint32_t /*boxWidth*/, uint32_t /*boxHeight*/,
+                                      TileArtIcon& /*icon*/)
+    {
+        return false;
+    }
+    virtual bool GetTextureIcon(uint32_t /*type*/, uint32_t /*boxWidth*/, uint32_t /*boxHeight*/,
+                                TileArtIcon& /*icon*/)
+    {
+        return false;
+    }
     // Gives one reference of the icon of that type (its low 16 bits) back.
     virtual void ReleaseTileArtIcon(uint32_t type) = 0;
 };
@@ -67,6 +80,15 @@ public:
                                          int32_t visualState) = 0;
 };
 
+// One line of an object's property list: the string id, the argument text as the server sent it
+// (UTF-16 units still in network byte order, tab-separated tokens) and the formatted text.
+struct ItemPropertyLine
+{
+    uint32_t id = 0;
+    std::u16string args;
+    std::u16string text;
+};
+
 // The item-properties cache.
 class IMiniModelItemProperties
 {
@@ -74,6 +96,11 @@ public:
     virtual ~IMiniModelItemProperties() = default;
     // The cached properties name of the object; false when the cache holds no entry for it.
     virtual bool FindName(uint64_t objectId, std::u16string& name) = 0;
+    // The cached lines of a serial, in order (the entry becomes the most recently used); null
+    // when the cache holds no entry. Valid until the cache next changes.
+    virtual const std::vector<ItemPropertyLine>* FindLines(uint32_t /*serial*/) { return nullptr; }
+    // The low 32 bits of what the mouse hovers now (0 for nothing).
+    virtual uint32_t GetHoverSerial() { return 0; }
 };
 
 // The character system's creation state.

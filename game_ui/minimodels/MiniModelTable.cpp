@@ -4,6 +4,7 @@
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/CharacterCreationModel.h"
 #include "game_ui/minimodels/GameSystemModels.h"
+#include "game_ui/minimodels/ItemModels.h"
 #include "game_ui/minimodels/MobileStatusModels.h"
 #include "game_ui/minimodels/OtherMiniModels.h"
 #include "game_ui/minimodels/PaperdollModels.h"

@@ -49,16 +49,4 @@ public:
     CMM_Radar() : CMiniModelRow("Radar", 11, 0x50009, false) {}
 };
 
-class CMM_ItemProperties final : public CMiniModelRow
-{
-public:
-    CMM_ItemProperties() : CMiniModelRow("ItemProperties", 14, 0x5000C, true) {}
-};
-
-class CMM_ObjectInfo final : public CMiniModelRow
-{
-public:
-    CMM_ObjectInfo() : CMiniModelRow("ObjectInfo", 15, 0x5000D, true) {}
-};
-
 } // namespace qm_minimodels

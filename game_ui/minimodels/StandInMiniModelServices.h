@@ -1,7 +1,8 @@
 // The stand-ins of the mini-models' neighbours whose owners are not built yet (STANDINS.md): the
 // paperdoll textures and icons count their references and answer no texture and no icon, the
-// targeting has no target and no overlay, the item-properties cache holds no name, and the
-// character system keeps the creation state's initial values and only counts its refreshes.
+// targeting has no target and no overlay, and the character system keeps the creation state's
+// initial values and only counts its refreshes. Before the item-properties manager exists (it
+// installs itself at the first login), the item-properties cache answers as empty.
 #pragma once
 
 #include "game_ui/minimodels/MiniModelServices.h"

@@ -14,6 +14,7 @@ constexpr const char* kAssetMap = R"(<assetmap>
   <patternmap resourcetype="6" fileFormat="packed" directory="world/objects/" prefix="o" suffix=".def"/>
   <patternmap resourcetype="9" fileFormat="packed" directory="world/sectors/" prefix="s" suffix=".sec"/>
   <patternmap resourcetype="11" fileFormat="packed" directory="world/animations/" prefix="a" suffix=".def"/>
+  <patternmap resourcetype="12" fileFormat="packed" directory="world/sequences/" prefix="q" suffix=".seq"/>
   <patternmap resourcetype="19" fileFormat="packed" directory="world/multis/" prefix="m" suffix=".mul"/>
   <patternmap resourcetype="20" fileFormat="packed" directory="world/housing/" prefix="h" suffix=".def"/>
   <patternmap resourcetype="21" fileFormat="packed" directory="world/waypoints/" prefix="w" suffix=".def"/>
@@ -132,6 +133,7 @@ bool WorldDataSet::WriteArchive(const std::string& path) const
     AddAll(writer, m_facets, "world/facets/f", ".fac");
     AddAll(writer, m_multis, "world/multis/m", ".mul");
     AddAll(writer, m_animations, "world/animations/a", ".def");
+    AddAll(writer, m_sequences, "world/sequences/q", ".seq");
     if (!m_housing.empty())
         writer.Add("world/housing/h0.def", m_housing, 1);
     if (!m_waypoints.empty())
@@ -180,6 +182,7 @@ WorldDataSet MakeDemoWorldData()
     AddDemoMultis(data);
     AddDemoArt(data);
     AddDemoAnimatedItem(data);
+    AddDemoMobileAppearance(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.
     for (int32_t column = 15; column <= 16; ++column)

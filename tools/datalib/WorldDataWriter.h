@@ -112,6 +112,10 @@ public:
     {
         m_animations[id] = AnimationRecordWriter::AnimationDefinition(record);
     }
+    void AddSequence(uint32_t id, const AnimationSequenceRecord& record)
+    {
+        m_sequences[id] = AnimationRecordWriter::AnimationSequence(record);
+    }
     // The one housing catalogue and waypoint table (asset id 0 of types 20 and 21).
     void SetCustomHousingPieces(const CustomHousingPiecesRecord& record)
     {
@@ -146,6 +150,7 @@ private:
     std::map<uint32_t, RecordBytes> m_objects;
     std::map<uint32_t, RecordBytes> m_multis;
     std::map<uint32_t, RecordBytes> m_animations;
+    std::map<uint32_t, RecordBytes> m_sequences;
     RecordBytes m_housing;
     RecordBytes m_waypoints;
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> m_legacy;
@@ -201,6 +206,24 @@ constexpr uint32_t kTentMulti = 9002;
 // The containers the test shard's scripted world shows (a backpack, a chest and a pouch, which
 // carry the container flag) and the items it puts into them; part of MakeDemoWorldData.
 void AddDemoContainerObjects(WorldDataSet& data);
+
+// The walker body's animation sequence (idle, walk, run, die and attack, with lookups for modes
+// 1 and 2), the definitions of the body and of the scripted shirt and mount with their worn
+// animations, and "Data/wearables.xml"; part of MakeDemoWorldData. The frame tables are not
+// part of it.
+void AddDemoMobileAppearance(WorldDataSet& data);
+
+namespace demo_mobiles
+{
+constexpr uint32_t kBodyType = 10000400;
+constexpr uint32_t kBodySequence = 400;
+constexpr uint32_t kBodyAnimation = 400;
+constexpr uint32_t kMountSequence = 401;
+constexpr uint32_t kShirtGraphic = 0x1517;
+constexpr uint32_t kShirtAnimation = 601;
+constexpr uint32_t kMountGraphic = 16040;
+constexpr uint32_t kMountAnimation = 200;
+} // namespace demo_mobiles
 
 // The demonstration house the test shard places near the player and the boat it sails: their
 // multi collections and the object definitions of their tiles and of the house design's tiles;

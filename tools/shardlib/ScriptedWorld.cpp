@@ -3,6 +3,7 @@
 
 #include "tools/shardlib/CombatMessageBuilders.h"
 #include "tools/shardlib/GumpMessageBuilders.h"
+#include "tools/shardlib/PropertyMessageBuilders.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
@@ -157,6 +158,13 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
     if (config.boatStep)
     {
         AppendBoatSteps(config, steps);
+    }
+    if (config.propertiesStep)
+    {
+        ScriptedWorldStep properties{"properties", {}};
+        for (const uint32_t serial : ScriptedPropertySerials())
+            properties.messages.push_back(BuildPropertyRevisionMessage(serial, kPropertyRevision));
+        steps.push_back(std::move(properties));
     }
     return steps;
 }

@@ -3,7 +3,8 @@
 // corpse, then moves and deletes some of them, and gives the player's status, skills and a
 // tracking arrow; with the party step (ShardConfig::partyStep) it ends with a party and pets,
 // with the combat step (ShardConfig::combatStep) with targeting and combat, with the gump step
-// (ShardConfig::gumpStep) with server gumps.
+// (ShardConfig::gumpStep) with server gumps, with the properties step (ShardConfig::propertiesStep)
+// with the revisions of the scripted objects' property lists.
 // Each step is a list of whole messages.
 #pragma once
 

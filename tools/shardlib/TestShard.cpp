@@ -3,6 +3,7 @@
 
 #include "net/core/MessageDefinitionTable.h"
 #include "tools/shardlib/HuffmanEncoder.h"
+#include "tools/shardlib/PropertyMessageBuilders.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
@@ -620,6 +621,11 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
     {
         AnswerMoveBatch(link, message);
     }
+    else if (message[0] == 0xD6)
+    {
+        for (const MessageBytes& answer : AnswerPropertyRequest(message))
+            link.Send(answer);
+    }
     else if (message[0] == 0x22)
     {
         // The client lost track of its steps: it gets the player's position again.
@@ -985,6 +991,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     else if (key == "gumps" && ParseNumber(value, 1, number))
     {
         config.gumpStep = number != 0;
+    }
+    else if (key == "properties" && ParseNumber(value, 1, number))
+    {
+        config.propertiesStep = number != 0;
     }
     else if (key == "boat-step" && ParseNumber(value, 1, number))
     {

@@ -95,6 +95,9 @@ struct ShardConfig
     // Ends the scripted world with the character step: the race-change window opened and closed
     // by the server, and the player's paperdoll opened.
     bool characterStep = false;
+    // Ends the scripted world with the properties step: revisions (0xDC) of the scripted
+    // objects, whose lists the shard sends when the client asks (it always answers 0xD6).
+    bool propertiesStep = false;
     // Ends the scripted world with the gump step (after the combat step): a script-drawn gump,
     // generic gumps, closes and web links (tools/shardlib/GumpMessageBuilders.h). The client's
     // replies are in the transcript.
@@ -119,7 +122,7 @@ struct ShardPlayerState
 
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
-// "timed-moves", "party", "combat", "gumps", "boat-step"). The error names the key
+// "timed-moves", "party", "combat", "gumps", "boat-step", "properties"). The error names the key
 // only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);

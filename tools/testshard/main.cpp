@@ -28,10 +28,12 @@ int main(int argc, char** argv)
     if (!ParseShardArguments(argc, argv, config, error))
     {
         std::fprintf(stderr, "testshard: %s\n", error.c_str());
-        std::fprintf(stderr, "usage: testshard [--config FILE] [--account NAME] [--password TEXT] "
-                             "[--shard NAME] [--character NAME] [--login-port N] [--game-port N] "
-                             "[--ping-port N] [--flags N] [--timed-moves 0|1] [--world 0|1|2] [--party 0|1] "
-                             "[--combat 0|1] [--gumps 0|1] [--character-step 0|1] [--boat-step 0|1]\n");
+        std::fprintf(
+            stderr,
+            "usage: testshard [--config FILE] [--account NAME] [--password TEXT] "
+            "[--shard NAME] [--character NAME] [--login-port N] [--game-port N] "
+            "[--ping-port N] [--flags N] [--timed-moves 0|1] [--world 0|1|2] [--party 0|1] "
+            "[--combat 0|1] [--gumps 0|1] [--character-step 0|1] [--boat-step 0|1] [--properties 0|1]\n");
         return 2;
     }
     TestShard shard(config);

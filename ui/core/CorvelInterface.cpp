@@ -3,6 +3,7 @@
 #include "ui/core/Window.h"
 #include "ui/core/WindowTree.h"
 #include "ui/definitions/WindowDef.h"
+#include "ui/mods/UiModuleManager.h"
 #include "ui/script/LuaScriptEvent.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/LuaTextConvert.h"
@@ -126,6 +127,13 @@ CorvelInterface::~CorvelInterface()
         DestroyAllWindows();
         m_root.reset();
     }
+    // After the windows, which hand their layouts to their mods; before the Lua host, which the
+    // mods' shutdown functions need.
+    if (m_ownsModManager)
+    {
+        UiModuleManager::Destroy();
+        m_ownsModManager = false;
+    }
     if (m_services.events)
     {
         for (const auto& [id, entries] : m_handlers)
@@ -160,6 +168,13 @@ bool CorvelInterface::Initialize(const InterfaceServices& services)
     RegisterInterfaceLuaFunctions(*m_lua);
     RegisterLabelLuaFunctions(*m_lua);
     RegisterWidgetLuaFunctions(*m_lua);
+    // Without a manager of the caller's, the host makes the UI mod manager and offers its functions.
+    if (m_services.modManager == nullptr && UiModuleManager::CreateIfAbsent())
+    {
+        m_ownsModManager = true;
+        m_services.modManager = UiModuleManager::Get();
+        UiModuleManager::Get()->RegisterLuaFunctions();
+    }
     RegisterConstants();
     PublishInterfaceEvents();
     m_windowShaders.try_emplace("QMSpriteUIShader");

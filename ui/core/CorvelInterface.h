@@ -116,7 +116,8 @@ public:
     CorvelInterface& operator=(const CorvelInterface&) = delete;
 
     // Life cycle ---------------------------------------------------------------------------------
-    // Opens the Lua host (messages to the UI log), registers the Lua families and constants,
+    // Opens the Lua host (messages to the UI log), registers the Lua families and constants (with
+    // the UI mod manager's, making the manager when the services give none),
     // publishes the interface event names, makes the root window and installs the UI log as the
     // template readers' sink and this host as the event-script factory.
     bool Initialize(const InterfaceServices& services);
@@ -376,6 +377,8 @@ private:
     float m_moveStartX = 0.0f;
     float m_moveStartY = 0.0f;
     bool m_initialized = false;
+    // The host made the UI mod manager (no caller gave one) and deletes it.
+    bool m_ownsModManager = false;
     bool m_interfaceLoaded = false;
     bool m_resourcesLoaded = false;
     bool m_reloadPending = false;

@@ -112,6 +112,12 @@ public:
 
     // The owning UI mod.
     IWindowOwner* GetOwner() const { return m_owner; }
+    // The owner lets the window go (the mod shut down): later changes reach it no more.
+    void ReleaseOwner(const IWindowOwner& owner)
+    {
+        if (m_owner == &owner)
+            m_owner = nullptr;
+    }
 
     // Showing and visibility.
     bool IsShowing() const { return m_showing; }

@@ -525,8 +525,21 @@ bool LuaScriptHost::CallFunction(const char* dottedName, std::span<const LuaData
                                  std::string* error)
 {
     LuaVariablePath path;
-    if (m_state == nullptr || !MakeVariablePath(0, path, dottedName) ||
-        !PushParentAndKey(m_state, path, false))
+    if (m_state == nullptr || !MakeVariablePath(0, path, dottedName))
+    {
+        if (error != nullptr)
+        {
+            *error = "function does not exist";
+        }
+        return false;
+    }
+    return CallFunction(path, arguments, error);
+}
+
+bool LuaScriptHost::CallFunction(const LuaVariablePath& path, std::span<const LuaData> arguments,
+                                 std::string* error)
+{
+    if (m_state == nullptr || !PushParentAndKey(m_state, path, false))
     {
         if (error != nullptr)
         {

@@ -112,6 +112,8 @@ public:
     bool LoadChunk(lua_State* state, std::string_view text, const char* chunkName, std::string* error);
     // Calls the function at the dotted name with the arguments; results are dropped.
     bool CallFunction(const char* dottedName, std::span<const LuaData> arguments, std::string* error);
+    // The same for a path made once (MakeVariablePath) by a caller that calls it again and again.
+    bool CallFunction(const LuaVariablePath& path, std::span<const LuaData> arguments, std::string* error);
     bool SaveVariable(const char* dottedName, const char* fileName, bool append);
 
     // Arguments of a running native function (the state is the one the function received) -------

@@ -41,6 +41,18 @@ public:
     bool IsStandValue(uint32_t action) const;
     bool ChainHasMovementValue(uint32_t action) const;
 
+    // The animation code's names for the same look-ups: the movement kind's normal or alternate
+    // action, the pick among a requested action's alternatives, the stance alias, whether any
+    // movement pair of the chain lists the action, and this lookup's own stand pair.
+    uint32_t GetAction(uint8_t key, bool alternate) const { return ResolveMovement(key, alternate); }
+    uint32_t PickAction(int8_t key, uint8_t variant, uint8_t index) const
+    {
+        return ResolveAction(key, variant, index);
+    }
+    bool FindAlias(int8_t key, uint32_t& action) const { return GetStanceAction(key, action); }
+    bool IsListedAction(uint32_t action) const { return ChainHasMovementValue(action); }
+    bool IsIdleAction(uint32_t action) const { return IsStandValue(action); }
+
     // Filling, while the record is read; a repeated key overwrites.
     void SetStanceAction(int8_t stance, uint32_t action) { m_stanceActions[stance] = action; }
     void SetMovementActions(uint8_t kind, uint32_t first, uint32_t second)

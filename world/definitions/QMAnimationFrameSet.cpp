@@ -101,6 +101,32 @@ void QMAnimationFrameSet::UseUniformTiming(uint32_t frameCount, float duration)
     m_timing = GetUniformChoreography(frameCount, duration);
 }
 
+bool QMAnimationFrameSet::LoadTiming(uint32_t frameCount, const QMAnimationSequence& sequence)
+{
+    const std::shared_ptr<QMAnimationChoreography> timing = sequence.GetActionTiming(m_frameSetId);
+    if (!timing)
+        return false;
+    if (static_cast<uint32_t>(timing->GetFrameCount()) == frameCount)
+    {
+        m_timing = timing;
+        return true;
+    }
+    // A set shown on fewer frames (idle on one frame) keeps the delays of the frames it shows;
+    // frames the sequence gives no delay for last as long as its last one.
+    auto copy = std::make_shared<QMAnimationChoreography>(static_cast<int32_t>(frameCount));
+    float total = 0.0f;
+    for (int32_t frame = 0; frame < copy->GetFrameCount(); ++frame)
+    {
+        const int32_t from = std::min(frame, timing->GetFrameCount() - 1);
+        for (uint32_t column = 0; column < QMAnimationChoreography::kColumnCount; ++column)
+            copy->SetDuration(frame, column, timing->GetDuration(from, column));
+        total += copy->GetDuration(frame, 0);
+    }
+    copy->SetTotal(total);
+    m_timing = std::move(copy);
+    return true;
+}
+
 bool QMAnimationFrameSet::SetNextFrameSet(std::shared_ptr<QMAnimationFrameSet> next)
 {
     if (!next)

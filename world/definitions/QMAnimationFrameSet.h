@@ -33,11 +33,14 @@ IFrameArtSource* GetFrameArtSource();
 class QMAnimationFrameSet
 {
 public:
+    // A frame that names no frame.
+    static constexpr uint32_t kNoFrameId = 0xFFFFFFFFu;
+
     struct Frame
     {
         const SpriteArtInfo* art = nullptr;
         const SpriteArtInfo* alternateArt = nullptr;
-        uint32_t frameId = 0;
+        uint32_t frameId = kNoFrameId;
         std::shared_ptr<IQMEffectDefinitionCollection> effects;
         uint32_t artGeneration = 0;
     };
@@ -55,6 +58,9 @@ public:
     void InitializeFromSequence(uint32_t frameCount, const std::shared_ptr<QMAnimationSequence>& sequence);
 
     void UseUniformTiming(uint32_t frameCount, float duration);
+    // The sequence's own per-frame delays for this set's action; false (timing unchanged) when
+    // the sequence has none for it.
+    bool LoadTiming(uint32_t frameCount, const QMAnimationSequence& sequence);
     // False (and no change) for a null set.
     bool SetNextFrameSet(std::shared_ptr<QMAnimationFrameSet> next);
     void ClearNextFrameSet() { m_next.reset(); }

@@ -4,6 +4,7 @@
 #include "world/definitions/AnimationSettings.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/FrameSetLookup.h"
+#include "world/definitions/QMAnimationChoreography.h"
 
 #include <utility>
 
@@ -99,6 +100,19 @@ void QMAnimationSequence::AddFrameEffects(uint32_t action, uint32_t frameIndex,
 void QMAnimationSequence::FlagFrame(uint32_t action, uint32_t frameIndex)
 {
     m_actions[action].flaggedFrames[frameIndex] = true;
+}
+
+void QMAnimationSequence::SetActionTiming(uint32_t action, std::shared_ptr<QMAnimationChoreography> timing)
+{
+    auto found = m_actions.find(action);
+    if (found != m_actions.end())
+        found->second.timing = std::move(timing);
+}
+
+std::shared_ptr<QMAnimationChoreography> QMAnimationSequence::GetActionTiming(uint32_t action) const
+{
+    const SequenceAction* entry = FindAction(ResolveAction(action));
+    return entry != nullptr ? entry->timing : nullptr;
 }
 
 FrameSetLookup& QMAnimationSequence::GetOrCreateLookup(int8_t index, uint32_t defaultAction,

@@ -13,6 +13,7 @@
 
 class FrameSetLookup;
 class IQMEffectDefinitionCollection;
+class QMAnimationChoreography;
 
 // Per-direction values of a sequence or an action, directions 0..7.
 struct DirectionOffsets
@@ -35,6 +36,8 @@ struct SequenceAction
     float frameRate = 0.0f;
     std::map<uint32_t, std::shared_ptr<IQMEffectDefinitionCollection>> frameEffects;
     std::map<uint32_t, bool> flaggedFrames;
+    // Per-frame delays of the action; null when its frames play at the uniform rate.
+    std::shared_ptr<QMAnimationChoreography> timing;
     // -128 and -32768 mean "the sequence's value applies".
     DirectionOffsets offsets;
 };
@@ -67,6 +70,8 @@ public:
     void AddFrameEffects(uint32_t action, uint32_t frameIndex,
                          std::shared_ptr<IQMEffectDefinitionCollection> effects);
     void FlagFrame(uint32_t action, uint32_t frameIndex);
+    // Ignored for an action the sequence lacks.
+    void SetActionTiming(uint32_t action, std::shared_ptr<QMAnimationChoreography> timing);
     // An existing lookup keeps its parent and default.
     FrameSetLookup& GetOrCreateLookup(int8_t index, uint32_t defaultAction, const FrameSetLookup* parent);
     void SetDeclaredActionCount(uint32_t count) { m_declaredActionCount = count; }
@@ -78,6 +83,8 @@ public:
     // kNoAction when the sequence has no plain action to fall back on.
     uint32_t ResolveAction(uint32_t action) const;
     float GetFrameRate(uint32_t action) const;
+    // The action's own delays (after the alias is followed); null when it has none.
+    std::shared_ptr<QMAnimationChoreography> GetActionTiming(uint32_t action) const;
     // (0, false, 0) for an unknown action or a direction above 7.
     FirstFrame GetFirstFrame(uint32_t action, uint32_t direction) const;
     uint32_t GetFramesPerDirection(uint32_t action) const;

@@ -45,6 +45,8 @@ public:
     virtual bool IsVisible() const { return IsBuilt(); }
     virtual void Show() { Build(); }
     virtual void Hide() { Unbuild(); }
+    // Draws (on) or removes the highlight tint of the colour (red, green, blue, alpha).
+    virtual void SetHighlight(bool /*on*/, const float (&/*rgba*/)[4]) {}
 };
 
 class IQMMobileAnimation : public virtual IQMObjectGraphics

@@ -16,6 +16,9 @@ constexpr int32_t kComponentMiniModelPaperdoll = 12;
 constexpr int32_t kComponentMiniModelEquipmentSlot = 17;
 constexpr int32_t kMiniModelContainerContents = 8;
 constexpr int32_t kMiniModelTypeQuantity = 30;
+// The order every facing starts with until the wearables table computes the mobile's own.
+constexpr int32_t kInitialDrawOrder[QMObjectComponentEquipment::kScannedLayers] = {
+    25, 16, 8, 18, 11, 3, 4, 5, 6, 7, 9, 10, 12, 13, 14, 15, 17, 19, 22, 23, 24, 20, 21, 1, 2, 0};
 
 void QueueComponentModel(int32_t type, uint64_t id)
 {
@@ -49,11 +52,12 @@ bool QMObjectComponentEquipment::Attach(const std::shared_ptr<IQMObject>& owner,
 {
     m_owner = owner;
     m_layers.fill(0);
-    // Wearables draw in layer order until the world viewer's per-direction table is available.
-    for (int32_t i = 0; i < kLayerCount; ++i)
+    m_drawOrder.fill(kNoLayer);
+    m_drawOrderCopy.fill(kNoLayer);
+    for (int32_t i = 0; i < kScannedLayers; ++i)
     {
-        m_drawOrder[static_cast<size_t>(i)] = i;
-        m_drawOrderCopy[static_cast<size_t>(i)] = i;
+        m_drawOrder[static_cast<size_t>(i)] = kInitialDrawOrder[i];
+        m_drawOrderCopy[static_cast<size_t>(i)] = kInitialDrawOrder[i];
     }
     m_ownerIsCorpse = owner != nullptr && owner->IsCorpse();
     m_lightLayer = kNoLayer;
@@ -200,6 +204,22 @@ uint64_t QMObjectComponentEquipment::GetDrawItemFromCopy(int32_t position) const
     }
     const int32_t layer = GetDrawLayerCopy(position);
     return layer < kNoLayer ? m_layers[static_cast<size_t>(layer)] : 0;
+}
+
+void QMObjectComponentEquipment::SetDrawLayer(int32_t position, int32_t layer)
+{
+    if (position >= 0 && position < kScannedLayers)
+    {
+        m_drawOrder[static_cast<size_t>(position)] = layer >= 0 && layer < kLayerCount ? layer : kNoLayer;
+    }
+}
+
+void QMObjectComponentEquipment::SetDrawLayerCopy(int32_t position, int32_t layer)
+{
+    if (position >= 0 && position < kScannedLayers)
+    {
+        m_drawOrderCopy[static_cast<size_t>(position)] = layer >= 0 && layer < kLayerCount ? layer : kNoLayer;
+    }
 }
 
 void QMObjectComponentEquipment::EquipItemOnLayer(uint64_t itemId, int32_t layer)

@@ -37,6 +37,10 @@ public:
     uint64_t GetDrawItem(int32_t position, bool& isMount) const;
     void CollectDrawItems(std::vector<uint64_t>& out) const;
     uint64_t GetDrawItemFromCopy(int32_t position) const;
+    // The wearables table stores the world order and the paperdoll order here; positions outside
+    // 0-25 are ignored and a layer outside 0-29 is stored as none.
+    void SetDrawLayer(int32_t position, int32_t layer);
+    void SetDrawLayerCopy(int32_t position, int32_t layer);
 
     void EquipItemOnLayer(uint64_t itemId, int32_t layer);
     // For corpses: records the item without re-sorting or telling any model.

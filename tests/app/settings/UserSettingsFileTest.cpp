@@ -436,6 +436,10 @@ TEST_F(UserSettingsFileTest, BadAndOutOfRangeNumbers)
          [](const UserSettings& s) { EXPECT_TRUE(s.waypointDisplay.empty()); }},
         {"custom UI naming a path", "<Interface CustomUI=\"../../etc\" />",
          [](const UserSettings& s) { EXPECT_EQ(s.interface.customUiName, "UserInterface"); }},
+        {"allowed web hosts",
+         "<Interface><WebLinks allowedHosts=\"help.example.org, shop.example.net\" /></Interface>",
+         [](const UserSettings& s)
+         { EXPECT_EQ(s.interface.allowedWebHosts, "help.example.org, shop.example.net"); }},
     };
     for (const Case& item : cases)
     {

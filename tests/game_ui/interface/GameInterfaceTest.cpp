@@ -6,13 +6,13 @@
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "ui/UiRenderHost.h"
 #include "ui/core/Window.h"
+#include "ui/mods/UiModuleManager.h"
 
 namespace InterfaceLifeTest
 {
 namespace
 {
 const std::vector<std::string> kStartUpOrder = {
-    "SetModSettingsRoot",
     "CreateHotbarSystem",
     "RegisterHotbarHandlers",
     "CreateMacroList",
@@ -57,6 +57,9 @@ TEST_F(InterfaceLife, StartUpRunsItsStepsInOrderAndTheScriptsSeeEveryVariable)
     EXPECT_EQ(ui->GetWindowIdLast(), 200);
     EXPECT_EQ(ui->GetWindowShaders().count("QMSpriteUIShader"), 1u);
     EXPECT_EQ(GetScriptVarHost(), ui->GetLuaHost());
+    // The UI host made the mod manager; the start gave it the user's UI folder as its root.
+    ASSERT_NE(CorvUi::UiModuleManager::Get(), nullptr);
+    EXPECT_EQ(CorvUi::UiModuleManager::Get()->GetSettingsPath(), shell.userFolder);
 
     EXPECT_EQ(Read("SeenMacro", LuaData::kNumber).GetNumber(), 3.0);
     EXPECT_EQ(Read("SeenUpdateInstance", LuaData::kNumber).GetNumber(), 0.0);
@@ -151,8 +154,7 @@ TEST_F(InterfaceLife, AHiddenInterfaceStillRunsActionsViewsAndContainersButNoScr
     qm_interface::UpdateInterface(0.02f);
     EXPECT_EQ(recorder.GetCallLog(),
               (std::vector<std::string>{"UpdateActiveAction", "RedrawDirtyFreeformViews", "PickUnderCursor",
-                                        "UpdateAttachedWindows", "UpdateDragSlot", "UpdateItemProperties",
-                                        "UpdateContainerManager"}));
+                                        "UpdateDragSlot", "UpdateContainerManager"}));
     EXPECT_EQ(Read("Updates", LuaData::kNumber).GetNumber(), 1.0);
 }
 
@@ -280,9 +282,8 @@ TEST_F(InterfaceLife, ReloadKeepsTheGameObjectsAndRebuildsTheLuaSide)
     shell.bus.dispatched.clear();
     qm_interface::ReloadGameInterface();
     EXPECT_EQ(recorder.GetCallLog(),
-              (std::vector<std::string>{"CloseFreeformViews", "ClearAttachedWindows", "PublishHotbarIds",
-                                        "InterfaceCore.Initialize", "SetLanguageAgain", "RequestAllNames",
-                                        "ResendGenericGumps"}));
+              (std::vector<std::string>{"CloseFreeformViews", "PublishHotbarIds", "InterfaceCore.Initialize",
+                                        "SetLanguageAgain", "RequestAllNames", "ResendGenericGumps"}));
     EXPECT_EQ(shell.bus.dispatched.back(), 0x3001Au);
     EXPECT_EQ(Read("SeenMacro", LuaData::kNumber).GetNumber(), 3.0) << "the variables outlive the reload";
     EXPECT_EQ(Read("SystemData.Login.numChars", LuaData::kNumber).GetNumber(), 4.0);

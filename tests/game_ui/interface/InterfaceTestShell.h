@@ -158,8 +158,34 @@ public:
         cursor.request = 0;
     }
 
+    bool ApplySettingsFromScript() override
+    {
+        recorder->Record("ApplySettingsFromScript");
+        return settingsChanged;
+    }
+    void ResetDefaultKeyBindings(bool legacy) override
+    {
+        recorder->Record(legacy ? "ResetDefaultKeyBindings legacy" : "ResetDefaultKeyBindings mmo");
+    }
+    void SetViewportRect(float x, float y, float width, float height) override
+    {
+        viewport = {x, y, width, height};
+        recorder->Record("SetViewportRect");
+    }
+    std::vector<std::string> GetAllowedWebHosts() override { return webHosts; }
+    void WriteInfoLine(const std::string& line) override { infoLines.push_back(line); }
+    uint32_t GetWallSeconds() override
+    {
+        return wallSeconds != 0 ? wallSeconds : IInterfaceShell::GetWallSeconds();
+    }
+
     Recorder* recorder = nullptr;
     InterfaceTest::TestBus bus;
+    bool settingsChanged = false;
+    std::vector<float> viewport;
+    std::vector<std::string> webHosts;
+    std::vector<std::string> infoLines;
+    uint32_t wallSeconds = 0;
     std::filesystem::path folder;
     std::vector<qm_interface::DisplayModeEntry> modes;
     std::string script = kInterfaceCore;

@@ -42,7 +42,7 @@ TEST_F(InterfaceLua, TheRegisteredFamiliesMatchTheReferenceList)
     const NameDifferences differences =
         CompareRegisteredNames(reference, names,
                                {"ui-host", "labels", "buttons-images", "scrolling-bars", "display-widgets",
-                                "lists-combo-pages", "text-entry"});
+                                "lists-combo-pages", "text-entry", "mods"});
     EXPECT_EQ(differences.missing, std::vector<std::string>{});
     EXPECT_EQ(differences.unexpected, std::vector<std::string>{});
     EXPECT_TRUE(differences.duplicated.empty());

@@ -1,0 +1,41 @@
+// Argument reading of the game's script functions.
+#include "game_ui/interface/ScriptArguments.h"
+
+#include "game_ui/interface/LoginLuaFunctions.h"
+#include "ui/script/LuaScriptHost.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+
+namespace qm_interface
+{
+bool ReadSingleScriptArgument(lua_State* state, LuaNativeFunction function, LuaData& value)
+{
+    LuaScriptHost* host = LuaScriptHost::FromState(state);
+    if (host == nullptr)
+        return false;
+    const int given = lua_gettop(state);
+    if (given != 1)
+    {
+        host->ReportInvalidParameters(state, function, given, &value, 1);
+        return false;
+    }
+    return host->GetParameters(state, function, 1, &value);
+}
+
+bool ReadTopScriptArguments(lua_State* state, LuaNativeFunction function, int count, LuaData* values)
+{
+    LuaScriptHost* host = LuaScriptHost::FromState(state);
+    return host != nullptr && host->GetParameters(state, function, count, values);
+}
+
+uint32_t ScriptObjectSerial(const LuaData& value)
+{
+    // Ids above 2^31 come from scripts as unsigned numbers: the low 32 bits are kept.
+    const double number = value.GetNumber();
+    if (std::isnan(number) || number <= -4294967296.0 || number >= 4294967296.0)
+        return static_cast<uint32_t>(TruncateScriptNumber(number));
+    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(number)));
+}
+} // namespace qm_interface

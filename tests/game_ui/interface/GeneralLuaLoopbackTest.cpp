@@ -1,0 +1,157 @@
+// The scripts' outgoing messages against the test shard over loopback: a chat line, a text-entry
+// reply and a context-menu request made from Lua reach the shard as whole messages.
+#include "InputTestNeighbours.h"
+
+#include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/StandInSpeechActions.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/NetworkService.h"
+#include "net/login/LoginManager.h"
+#include "net/login/LoginSettings.h"
+#include "tests/net/login/LoginTestHost.h"
+#include "tests/support/RunFrames.h"
+#include "tests/support/world/PlayerMovementWorld.h"
+#include "tools/shardlib/TestShard.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/script/LuaScriptHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <unistd.h>
+
+namespace
+{
+class GeneralLuaLoopback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The fixture's own player is not the one the shard announces.
+        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
+        w.player.reset();
+        w.movement.reset();
+        SetLoginSettings(&m_settings);
+        CreateNetworkService();
+        CreateLoginServerConnection();
+        DestroyGameServerConnection();
+        CreateGameServerConnection();
+        GetNetworkService()->AddConnection(GetGameServerConnection());
+        GetNetworkService()->AddConnection(GetLoginServerConnection());
+        CreateGenericCommandDispatcher()->RegisterHandlers();
+        w.scope.equipment->RegisterHandlers();
+        w.scope.movement->RegisterHandlers();
+        CreateLoginManager();
+        GetLoginManager()->RegisterHandlers();
+
+        m_shell.folder =
+            std::filesystem::temp_directory_path() / ("qm_general_lua_loopback_" + std::to_string(getpid()));
+        qm_interface::SetInterfaceShell(&m_shell);
+        qm_interface::InterfaceNeighbours installed;
+        installed.userActions = &m_neighbours;
+        installed.gumps = &m_neighbours;
+        installed.gameSystems = &m_neighbours;
+        installed.world = &m_neighbours;
+        installed.parts = &m_neighbours;
+        installed.input = &m_neighbours;
+        qm_interface::SetInterfaceNeighbours(installed);
+        qm_interface::GetStandInSpeechActions().Reset();
+        qm_interface::InitializeInterface();
+    }
+    void TearDown() override
+    {
+        qm_interface::ShutdownInterface();
+        qm_interface::SetInterfaceNeighbours({});
+        qm_interface::SetInterfaceShell(nullptr);
+        if (m_shard)
+            m_shard->Stop();
+        DestroyNetworkService();
+        DestroyLoginServerConnection();
+        SetLoginSettings(nullptr);
+        DestroyLoginManager();
+        DestroyGenericCommandDispatcher();
+        qm_interface::GetStandInSpeechActions().Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_shell.folder, ignored);
+    }
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return qm::test::RunFramesUntil([] { GetNetworkService()->Poll(); }, done, timeoutMs);
+    }
+    bool RunLua(const char* code)
+    {
+        LuaScriptHost* host = CorvUi::CorvelInterface::Get()->GetLuaHost();
+        return host->RunString(code, std::strlen(code), "loopback");
+    }
+    void EnterWorld()
+    {
+        ShardConfig config;
+        config.loginPorts = {0};
+        config.gamePort = 0;
+        config.pingPort = 0;
+        m_shard = std::make_unique<TestShard>(config);
+        std::string error;
+        ASSERT_TRUE(m_shard->Open(error)) << error;
+        m_shard->Start();
+        GetLoginManager()->SetCredentials("tester", "secret");
+        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
+        ASSERT_TRUE(GetLoginManager()->IsInWorld());
+    }
+    // The shard's copy of the first game message of that id.
+    std::vector<uint8_t> Received(uint8_t id) const
+    {
+        for (const ShardRecord& record : m_shard->GetTranscript())
+        {
+            if (record.game && !record.bytes.empty() && record.bytes[0] == id)
+                return record.bytes;
+        }
+        return {};
+    }
+
+    ScopedPlayerMovementWorld w{false};
+    LoginTestHost m_host;
+    LoginSettingsValues m_settings;
+    std::unique_ptr<TestShard> m_shard;
+    InputTest::InputShell m_shell;
+    InputTest::InputNeighbours m_neighbours;
+};
+
+TEST_F(GeneralLuaLoopback, ScriptMessagesReachTheShardWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(RunLua("SendChat(towstring(''), towstring('!Hey'))"));
+    ASSERT_TRUE(RunLua("SendTextEntry(5, 6, 7, towstring('ok'))"));
+    ASSERT_TRUE(RunLua("RequestContextMenu(1073741825)"));
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            return m_shard->CountMessages(true, 0xBF) > 0 && m_shard->CountMessages(true, 0xC2) > 0 &&
+                   m_shard->CountMessages(true, 0xAD) > 0;
+        }));
+
+    const std::vector<uint8_t> speech = Received(0xAD);
+    ASSERT_EQ(speech.size(), 22u);
+    EXPECT_EQ(speech[3], 55) << "the yell prefix";
+    EXPECT_EQ(std::vector<uint8_t>(speech.begin() + 12, speech.end()),
+              (std::vector<uint8_t>{0, 'H', 0, 'e', 0, 'y', 0, 0, 0, 0}));
+
+    const std::vector<uint8_t> entry = Received(0xC2);
+    ASSERT_EQ(entry.size(), 27u);
+    EXPECT_EQ(std::vector<uint8_t>(entry.begin() + 3, entry.begin() + 15),
+              (std::vector<uint8_t>{0, 0, 0, 6, 0, 0, 0, 5, 0, 0, 0, 7}));
+    EXPECT_EQ(std::vector<uint8_t>(entry.begin() + 19, entry.end()),
+              (std::vector<uint8_t>{'o', 0, 'k', 0, 0, 0, 0, 0}));
+
+    bool contextMenu = false;
+    for (const ShardRecord& record : m_shard->GetTranscript())
+    {
+        if (record.game && record.bytes == std::vector<uint8_t>{0xBF, 0, 9, 0, 0x13, 0x40, 0, 0, 1})
+            contextMenu = true;
+    }
+    EXPECT_TRUE(contextMenu);
+}
+} // namespace
