@@ -36,18 +36,33 @@ function InterfaceCore.Unloaded()
     InterfaceCore.Shown = {}
 end
 
--- The user's mods, from the user's interface folder; a failing mod is reported by the mod
--- manager and leaves the rest running.
+-- The user's mods: each folder of the user's interface folder (SystemData.Directories.Interface,
+-- whose folders SystemData.CustomUIList names) holds mods; with a custom interface chosen in
+-- the settings only its folder is read. A failing mod is reported by the mod manager and leaves
+-- the rest running.
 function InterfaceCore.LoadMods()
-    if ModulesLoadFromDirectory == nil then
+    local base = SystemData.Directories.Interface
+    local folders = SystemData.CustomUIList
+    if base == nil or base == "" or folders == nil then
         return
     end
-    local folder = SystemData.Directories.Interface
-    if folder == nil or folder == "" then
-        return
+    local chosen = ""
+    local interface = SystemData.Settings ~= nil and SystemData.Settings.Interface or nil
+    if interface ~= nil and type(interface.customUiName) == "string" then
+        chosen = string.lower(interface.customUiName)
     end
-    ModulesLoadFromDirectory(folder, towstring("Mods"))
-    ModulesInitializeAllEnabled()
+    local loaded = false
+    -- Entry 1 is the standard interface itself.
+    for index = 2, #folders do
+        local folder = folders[index]
+        if chosen == "" or string.lower(folder) == chosen then
+            ModulesLoadFromDirectory(base .. "/" .. folder, towstring(folder))
+            loaded = true
+        end
+    end
+    if loaded then
+        ModulesInitializeAllEnabled()
+    end
 end
 
 -- The windows update themselves (OnUpdate); the core has nothing to do each frame.
