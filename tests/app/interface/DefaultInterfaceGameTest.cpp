@@ -1,5 +1,5 @@
 // The default interface in the game: what the shard says appears in the chat window and the chat
-// box takes a line with Enter; the menu bar opens the player's paperdoll; a switched setting is
+// box sends a line with Enter; the menu bar opens the player's paperdoll; a switched setting is
 // applied and saved with the character's settings when the client ends.
 #include "DefaultInterfaceFixture.h"
 
@@ -74,7 +74,7 @@ bool ChatShows(const std::u16string& text)
     return false;
 }
 
-TEST_F(DefaultInterfaceTest, TheShardsSpeechAppearsInTheChatWindowAndEnterTakesTheTypedLine)
+TEST_F(DefaultInterfaceTest, TheShardsSpeechAppearsInTheChatWindowAndEnterSendsTheTypedLine)
 {
     StartShard(std::make_unique<GreetingShard>(config));
     std::vector<std::u16string> history;
@@ -95,7 +95,23 @@ TEST_F(DefaultInterfaceTest, TheShardsSpeechAppearsInTheChatWindowAndEnterTakesT
                          left = box->GetText();
                          history.assign(box->GetHistory().begin(), box->GetHistory().end());
                      }});
+    steps.push_back({"the speech request at the shard",
+                     [this] { return shard->CountMessages(true, 0xAD) == 1; }, nullptr});
     EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    // SendChat sent the line as speech (0xAD): its text in wide characters, high byte first.
+    std::string spoken;
+    for (const ShardRecord& record : shard->GetTranscript())
+    {
+        if (record.game && !record.bytes.empty() && record.bytes[0] == 0xAD)
+        {
+            for (size_t i = 1; i + 1 < record.bytes.size(); ++i)
+            {
+                if (record.bytes[i] == 0 && record.bytes[i + 1] >= 0x20 && record.bytes[i + 1] < 0x7F)
+                    spoken.push_back(static_cast<char>(record.bytes[i + 1]));
+            }
+        }
+    }
+    EXPECT_NE(spoken.find("well met"), std::string::npos) << spoken;
     EXPECT_EQ(left, u"") << "the box empties once the line is taken";
     EXPECT_EQ(history, std::vector<std::u16string>{u"well met"});
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
