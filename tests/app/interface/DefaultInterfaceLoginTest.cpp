@@ -41,8 +41,8 @@ TEST_F(DefaultInterfaceTest, TheKeyboardAloneLogsInTabMovesToThePasswordAndEnter
          [] { return Showing("LoginWindowAccount") && Ui()->GetFocusWindow() == Find("LoginWindowAccount"); },
          [] { Type("tester"); }},
         {"the account typed", [] { return true; }, [] { Key(kKeyTab); }},
-        {"the password box holding the focus", [] { return Ui()->GetFocusWindow() == Find("LoginWindowPassword"); },
-         [] { Type("secret"); }},
+        {"the password box holding the focus",
+         [] { return Ui()->GetFocusWindow() == Find("LoginWindowPassword"); }, [] { Type("secret"); }},
         {"the password typed", [] { return true; }, [] { Key(kKeyEnter); }},
         {"the shard list", [] { return Showing("ShardWindowShard1"); }, nullptr},
     };
