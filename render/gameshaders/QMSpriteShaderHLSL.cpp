@@ -7,6 +7,7 @@
 #include "engine/core/math/NiTransform.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
+#include "engine/dx9/shaders/NiD3DPass.h"
 #include "engine/dx9/shaders/NiD3DRenderStateGroup.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiFloatsExtraData.h"

@@ -9,6 +9,7 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/QMNetMessage.h"
 #include "render/components/IQMCullObject.h"
+#include "render/components/QMObjectComponentEffects.h"
 #include "render/components/StandInComponents.h"
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
@@ -130,6 +131,10 @@ public:
         definition = newDefinition;
     }
     NiAVObject* GetPickNode() const override { return pickNode; }
+    void SetHidden(bool) override {}
+    bool IsFinished() const override { return stopped; }
+    void SetPosition(const NiPoint3&) override {}
+    void SetCellPosition(const QMCellPosition&) override {}
 
     uint32_t kind;
     int starts = 0;
@@ -202,7 +207,7 @@ protected:
         mobile->Attach(player, nullptr);
         mobile->Build();
         player->AddComponent(kComponentGraphics, mobile);
-        auto effects = CreateStandInEffects();
+        auto effects = std::make_shared<QMObjectComponentEffects>();
         effects->Attach(player, nullptr);
         player->AddComponent(kComponentEffects, effects);
         world.player = player;
