@@ -1,4 +1,4 @@
-// The demonstration world's bush in front of the player's start cell, drawn through the world
+// The demonstration world's bush on the player's start cell, drawn through the world
 // viewer on the OpenGL device: opaque while nobody stands behind it, faded to 30 % over fixed
 // frames once the player does (compared with its reference frame, and at its centre with the
 // opaque bush mixed 3 : 7 over the ground), not picked while faded, and gone with displayFoliage
@@ -79,7 +79,7 @@ protected:
     ScopedService<IWorldViewerWorld> m_playerWorldSlot{&m_playerWorld};
 };
 
-TEST_F(FoliageFadeGlTest, TheBushInFrontOfThePlayerFadesToThirtyPercentAndIsNotPickedWhileFaded)
+TEST_F(FoliageFadeGlTest, TheBushOnThePlayersCellFadesToThirtyPercentAndIsNotPickedWhileFaded)
 {
     StreamAroundPlayer();
     // Nearer than the demo world's frame, so the bush is large enough to judge.
