@@ -160,8 +160,11 @@ TEST(FoliageStressTest, JobsBuildTwoHundredBushesWhileTheMainThreadDrawsAndFades
         for (std::thread& thread : jobs)
             thread.join();
 
-        // Quiet again: the player on the covered cell, enough frames to settle.
+        // Quiet again. A bush drawn between its build and its pick node's creation tested the
+        // player against no quad and keeps that result until the player's cell changes: one
+        // frame on another cell, then the player on the covered cell for enough frames to settle.
         player->SetPosition({100, 69, 0});
+        DrawFoliageLayer(*renderer);
         player->SetPosition({100, 70, 0});
         player->SetWorldPosition(NiPoint3(100.5f, 0.0f, -71.5f));
         size_t drawn = 0;
