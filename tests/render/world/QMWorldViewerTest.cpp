@@ -139,7 +139,8 @@ public:
     uint32_t kind;
     int starts = 0;
     bool stopped = false;
-    std::shared_ptr<IQMObject> owner;
+    // Weak, as a real instance holds it: the owner's effects component keeps the instance.
+    std::weak_ptr<IQMObject> owner;
     std::shared_ptr<IQMEffectDefinition> definition;
     NiPointer<NiNode> pickNode;
 };
@@ -543,7 +544,7 @@ TEST_F(WorldViewerTest, DeathEffectsStartOnceAndStopTogether)
     EXPECT_EQ(effects.made.size(), 1u);
     EXPECT_EQ(effects.made[0]->kind, kEffectKindDeath);
     EXPECT_EQ(effects.made[0]->starts, 1);
-    EXPECT_EQ(effects.made[0]->owner, player);
+    EXPECT_EQ(effects.made[0]->owner.lock(), player);
 
     viewer.StartFadeToDeathEffect();
     ASSERT_NE(viewer.GetFadeToDeathEffect(), nullptr);
@@ -589,7 +590,7 @@ TEST(PlayerEffectDefinitionTest, TypeIdsAndInitialisedInstances)
         ASSERT_NE(instance, nullptr);
         const auto* const fake = static_cast<const FakeEffect*>(instance.get());
         EXPECT_EQ(fake->kind, ids[i]);
-        EXPECT_EQ(fake->owner, owner);
+        EXPECT_EQ(fake->owner.lock(), owner);
         EXPECT_EQ(fake->definition, definitions[i]);
     }
     {
