@@ -77,6 +77,11 @@ public:
         height = mode.height;
     }
     float GetCameraZoomSetting() override { return GetUserSettings().interface.cameraZoom; }
+    float GetLastFrameSeconds() override
+    {
+        const QMApplication* const app = QMApplication::GetInstance();
+        return app != nullptr ? app->GetFrameSeconds() : 0.0f;
+    }
     bool GetMousePosition(int32_t& x, int32_t& y) override
     {
         QMApplication* const app = QMApplication::GetInstance();
