@@ -126,7 +126,8 @@ DragSlot::~DragSlot()
     if (m_holdsIcon)
         GetDragSlotNeighbours().ReleaseTileArtIcon(m_iconArtId);
     // The connection must not call into a gone slot.
-    if (m_handlersBound && GameServerConnectionExists())
+    if (const std::shared_ptr<GameServerConnection> bound = m_boundConnection.lock();
+        bound != nullptr && bound == GetGameServerConnection())
     {
         RegisterMessageHandler(kPickUpRefused, nullptr);
         RegisterMessageHandler(kDropAccepted, nullptr);
@@ -150,10 +151,18 @@ void DragSlot::RegisterHandlers(LuaScriptHost* host)
     SetDragInt("SystemData.DragSource.SOURCETYPE_OBJECT", kSourceObject);
     if (host != nullptr)
         RegisterDragSlotLuaFunctions(*host);
-    m_handlersBound =
-        RegisterMessageHandler(kPickUpRefused, MakeClassCallback(this, &DragSlot::OnPickUpRefused));
+    BindMessageHandlers();
+}
+
+void DragSlot::BindMessageHandlers()
+{
+    const std::shared_ptr<GameServerConnection> connection = GetGameServerConnection();
+    if (connection == nullptr || connection == m_boundConnection.lock())
+        return;
+    RegisterMessageHandler(kPickUpRefused, MakeClassCallback(this, &DragSlot::OnPickUpRefused));
     RegisterMessageHandler(kDropAccepted, MakeClassCallback(this, &DragSlot::OnDropAnswer));
     RegisterMessageHandler(kDropRefused, MakeClassCallback(this, &DragSlot::OnDropAnswer));
+    m_boundConnection = connection;
 }
 
 // ---- Presses -----------------------------------------------------------------------------------
@@ -227,6 +236,7 @@ void DragSlot::ClearMouseClickData()
 
 void DragSlot::Update()
 {
+    BindMessageHandlers();
     if (m_click.kind == 0 || m_state != kDragNone)
         return;
     IDragSlotNeighbours& neighbours = GetDragSlotNeighbours();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class GameServerConnection;
 class IQMObject;
 class LuaScriptHost;
 
@@ -138,6 +139,7 @@ private:
     DragActionPtr FindSlotAction(int32_t hotbarId, int32_t itemIndex, int32_t subIndex);
     void WriteDragItemVariables();
     void SetDragType(int32_t state);
+    void BindMessageHandlers();
 
     int32_t m_state = kDragNone;
     uint64_t m_quantityObject = 0;
@@ -147,7 +149,9 @@ private:
     // The art id whose icon reference the drag holds.
     bool m_holdsIcon = false;
     uint32_t m_iconArtId = 0;
-    bool m_handlersBound = false;
+    // The game connection that holds the handlers; a new connection (after a log-in) gets them at
+    // the next frame update.
+    std::weak_ptr<GameServerConnection> m_boundConnection;
 };
 
 // The fourteen Lua functions over the global drag slot.

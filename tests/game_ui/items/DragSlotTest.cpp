@@ -559,5 +559,15 @@ TEST_F(DragSlotFixture, BadScriptArgumentsDoNothing)
     EXPECT_TRUE(LogContains("Invalid Parameters to:"));
     EXPECT_TRUE(TakeSent().empty());
 }
+TEST_F(DragSlotFixture, TheServersAnswersReachTheSlotThroughTheConnection)
+{
+    AddItem(kSword, 0x0F5E, 1, false);
+    slot->StartItemDrag(kSword, 1);
+    ASSERT_EQ(slot->GetState(), kDragItem);
+    ASSERT_TRUE(DispatchMessage(GetGameServerConnection()->GetHandlerMap(), 0x29,
+                                std::make_shared<QMNetMessageReceive>(MakeBuffer({0x29}), 1, 0x29)));
+    EXPECT_EQ(slot->GetState(), kDragNone);
+    EXPECT_FALSE(HasWindow("DragWindow"));
+}
 } // namespace
 } // namespace DragSlotTest
