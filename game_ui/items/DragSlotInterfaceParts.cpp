@@ -3,6 +3,7 @@
 
 #include "game_ui/interface/StandInNeighbours.h"
 #include "game_ui/items/DragSlot.h"
+#include "game_ui/items/FreeformContainerTexture.h"
 #include "ui/core/CorvelInterface.h"
 
 namespace qm_items
@@ -23,6 +24,16 @@ void DragSlotInterfaceParts::UpdateDragSlot()
 {
     if (DragSlot* slot = GetDragSlot())
         slot->Update();
+}
+
+void DragSlotInterfaceParts::RedrawDirtyFreeformViews()
+{
+    UpdateFreeformContainerTextures();
+}
+
+void DragSlotInterfaceParts::CloseFreeformViews()
+{
+    ReleaseAllFreeformContainerTextures();
 }
 
 qm_interface::IInterfaceParts& DragSlotInterfaceParts::Next()
@@ -60,9 +71,48 @@ void DragSlotInputNeighbours::DropOnWorld()
         slot->DropOnWorld();
 }
 
+bool DragSlotInputNeighbours::OfferFreeformMouse(qm_interface::FreeformMouse kind, uint32_t, int32_t x,
+                                                 int32_t y)
+{
+    const auto fx = static_cast<float>(x);
+    const auto fy = static_cast<float>(y);
+    switch (kind)
+    {
+    case qm_interface::FreeformMouse::kLeftDown:
+        return FreeformContainerOnLButtonDown(fx, fy);
+    case qm_interface::FreeformMouse::kLeftUp:
+        return FreeformContainerOnLButtonUp(fx, fy);
+    case qm_interface::FreeformMouse::kLeftDoubleClick:
+        return FreeformContainerOnLButtonDblClk(fx, fy);
+    case qm_interface::FreeformMouse::kRightDown:
+        return FreeformContainerOnRButtonDown(fx, fy);
+    case qm_interface::FreeformMouse::kRightUp:
+        return FreeformContainerOnRButtonUp(fx, fy);
+    case qm_interface::FreeformMouse::kMove:
+        return FreeformContainerOnMouseMove(fx, fy);
+    }
+    return false;
+}
+
 qm_interface::IInterfaceInputNeighbours& DragSlotInputNeighbours::Next()
 {
     return m_next != nullptr ? *m_next : qm_interface::GetStandInNeighbours();
+}
+
+void FreeformViewService::CreateView(uint64_t containerId)
+{
+    CreateFreeformContainerTexture(containerId);
+}
+
+void FreeformViewService::ReleaseView(uint64_t containerId)
+{
+    ReleaseFreeformContainerTexture(containerId);
+}
+
+FreeformViewService& GetFreeformViewService()
+{
+    static FreeformViewService service;
+    return service;
 }
 
 DragSlotInterfaceParts& GetDragSlotInterfaceParts()

@@ -1,10 +1,12 @@
-// The drag slot's side of the interface's life cycle and input routing: its creation, frame
-// update and deletion, and the press, release and drop calls of the input. Every other part of
+// The drag slot's and the freeform container views' side of the interface's life cycle and input
+// routing: the slot's creation, frame update and deletion, the views' redraws and release, the
+// press, release and drop calls of the input and the mouse over the views. Every other part of
 // the two neighbour interfaces goes on to the neighbours given (the stand-ins by default), so that
 // other work can install its own parts beside these.
 #pragma once
 
 #include "game_ui/interface/InterfaceNeighbours.h"
+#include "game_ui/minimodels/MiniModelServices.h"
 
 namespace qm_items
 {
@@ -20,8 +22,8 @@ public:
 
     void SetModSettingsRoot(const std::string& folder) override { Next().SetModSettingsRoot(folder); }
     void RegisterLuaFunctions(LuaScriptHost& host) override { Next().RegisterLuaFunctions(host); }
-    void RedrawDirtyFreeformViews() override { Next().RedrawDirtyFreeformViews(); }
-    void CloseFreeformViews() override { Next().CloseFreeformViews(); }
+    void RedrawDirtyFreeformViews() override;
+    void CloseFreeformViews() override;
     void UpdateAttachedWindows() override { Next().UpdateAttachedWindows(); }
     void ClearAttachedWindows() override { Next().ClearAttachedWindows(); }
     void UpdateItemProperties() override { Next().UpdateItemProperties(); }
@@ -59,10 +61,7 @@ public:
     void CycleTarget(int32_t kind, bool next) override { Next().CycleTarget(kind, next); }
     void SetCurrentTarget(uint64_t objectId) override { Next().SetCurrentTarget(objectId); }
     void StartUserAction(int32_t actionType) override { Next().StartUserAction(actionType); }
-    bool OfferFreeformMouse(qm_interface::FreeformMouse kind, uint32_t flags, int32_t x, int32_t y) override
-    {
-        return Next().OfferFreeformMouse(kind, flags, x, y);
-    }
+    bool OfferFreeformMouse(qm_interface::FreeformMouse kind, uint32_t flags, int32_t x, int32_t y) override;
     bool IsHouseCustomizing() override { return Next().IsHouseCustomizing(); }
     bool HouseMouseDown(int32_t x, int32_t y) override { return Next().HouseMouseDown(x, y); }
     bool HouseMouseUp(int32_t x, int32_t y) override { return Next().HouseMouseUp(x, y); }
@@ -98,7 +97,16 @@ private:
     qm_interface::IInterfaceInputNeighbours* m_next;
 };
 
-// The process-wide pair that the shell installs.
+// The container model's views.
+class FreeformViewService final : public qm_minimodels::IMiniModelFreeformViews
+{
+public:
+    void CreateView(uint64_t containerId) override;
+    void ReleaseView(uint64_t containerId) override;
+};
+
+// The process-wide parts that the shell installs.
+FreeformViewService& GetFreeformViewService();
 DragSlotInterfaceParts& GetDragSlotInterfaceParts();
 DragSlotInputNeighbours& GetDragSlotInputNeighbours();
 } // namespace qm_items

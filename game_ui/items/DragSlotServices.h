@@ -98,12 +98,19 @@ public:
     // Targeting and the use of an item (freeform container views).
     virtual void TargetObject(uint64_t objectId) = 0;
     virtual void UseObject(uint64_t objectId) = 0;
+    // The mouse cursor shows the target cursor (mode 4).
+    virtual bool IsCursorInTargetMode() = 0;
+    // The item-properties cache's hover: the id under the cursor (0 for none); the cache clears
+    // its highlight when the id is 0 or changed and recomputes it for a new id.
+    virtual void SetItemPropertiesHover(uint64_t objectId) = 0;
+    // The width and height of the art rectangle of a type's definition; false when unknown.
+    virtual bool GetArtSize(uint32_t type, int32_t& width, int32_t& height) = 0;
 };
 
 // The shell's clock and cursor, the input's Shift, the C library's rand, the world manager's
 // sight and terrain, the world viewer's pick target and the object, container and equipment
-// managers for the restore; no legacy tile art, no user actions, hotbar, macros, UI actions or
-// targeting yet, and both settings off.
+// managers for the restore; no legacy tile art, no user actions, hotbar, macros, UI actions,
+// targeting, item-properties hover or art sizes yet, and both settings off.
 class DefaultDragSlotNeighbours : public IDragSlotNeighbours
 {
 public:
@@ -133,6 +140,9 @@ public:
     void SendUiActionRequest(int32_t, uint64_t) override {}
     void TargetObject(uint64_t) override {}
     void UseObject(uint64_t) override {}
+    bool IsCursorInTargetMode() override { return false; }
+    void SetItemPropertiesHover(uint64_t) override {}
+    bool GetArtSize(uint32_t, int32_t&, int32_t&) override { return false; }
 };
 
 // The installed neighbours; null restores the default ones.
