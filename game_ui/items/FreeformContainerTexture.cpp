@@ -115,22 +115,14 @@ FreeformContainerTexture::FreeformContainerTexture(uint64_t containerId) : m_con
 
 FreeformContainerTexture::~FreeformContainerTexture()
 {
+    for (auto& [id, entry] : m_items)
+        ReleaseDisplayNode(entry.get());
     if (const auto container = FreeformContainerOf(FindWorldObject(m_containerId)))
     {
         for (const uint64_t itemId : container->GetContents())
         {
             if (const std::shared_ptr<IQMObject> item = FindWorldObject(itemId))
                 RemoveItem(*item);
-        }
-    }
-    for (auto& [id, entry] : m_items)
-    {
-        if (entry != nullptr && entry->displayNode != nullptr)
-        {
-            if (m_sceneRoot != nullptr)
-                m_sceneRoot->DetachChild(entry->displayNode);
-            entry->displayNode->DecRefCount();
-            entry->displayNode = nullptr;
         }
     }
     m_items.clear();
@@ -142,6 +134,16 @@ FreeformContainerTexture::~FreeformContainerTexture()
             bus->RemoveHandler(kCharacterSettingsUpdated, this);
     }
     m_hovered.reset();
+}
+
+void FreeformContainerTexture::ReleaseDisplayNode(IFreeformViewEntry* entry)
+{
+    if (entry == nullptr || entry->displayNode == nullptr)
+        return;
+    if (m_sceneRoot != nullptr)
+        m_sceneRoot->DetachChild(entry->displayNode);
+    entry->displayNode->DecRefCount();
+    entry->displayNode = nullptr;
 }
 
 void FreeformContainerTexture::ComputeDrawingEnabled()
@@ -256,6 +258,9 @@ void FreeformContainerTexture::RemoveItem(IQMObject& item)
     const std::shared_ptr<IQMObjectGraphics> graphics = FreeformGraphicsOf(item);
     if (graphics == nullptr || !graphics->IsInFreeformView())
         return;
+    // The view's own reference on the picture goes before the entry does.
+    if (const auto found = m_items.find(item.GetId()); found != m_items.end())
+        ReleaseDisplayNode(found->second.get());
     graphics->RemoveFromFreeformView(m_sceneRoot, m_itemRoot, m_items);
     m_dirty = true;
 }
@@ -309,10 +314,7 @@ void FreeformContainerTexture::Update()
         NiAVObject* built = entry->BuildDisplayNode();
         if (entry->displayNode != nullptr)
         {
-            if (m_sceneRoot != nullptr)
-                m_sceneRoot->DetachChild(entry->displayNode);
-            entry->displayNode->DecRefCount();
-            entry->displayNode = nullptr;
+            ReleaseDisplayNode(entry.get());
             m_dirty = true;
         }
         if (built != nullptr)

@@ -92,6 +92,8 @@ private:
     void RemoveItem(IQMObject& item);
     void ClampItemPosition(IQMObject& item);
     void ComputeDrawingEnabled();
+    // Detaches the entry's picture from the scene and gives the view's reference back.
+    void ReleaseDisplayNode(IFreeformViewEntry* entry);
 
     bool m_dirty = false;
     NiNodePtr m_sceneRoot;

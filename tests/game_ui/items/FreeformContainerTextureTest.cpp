@@ -31,9 +31,12 @@ public:
         ++builds;
         NiNode* node = new NiNode();
         node->IncRefCount();
+        last = node;
         return node;
     }
     int builds = 0;
+    // The test's own reference on the last picture.
+    NiNodePtr last;
 };
 
 // An item's picture of a given sprite rectangle.
@@ -329,6 +332,23 @@ TEST_F(FreeformViews, LegacyContainersTurnedOnEnablesDrawingForGood)
     drag.legacy = false;
     view->OnEvent(kCharacterSettingsUpdated);
     EXPECT_TRUE(view->IsDrawingEnabled());
+}
+TEST_F(FreeformViews, AnItemLeavingTheViewTakesItsPictureOutOfTheScene)
+{
+    auto chest = AddChest(kChest, 2330);
+    auto sprite = AddPictured(0x5001, 10, 10, 5, 5, chest);
+    CreateFreeformContainerTexture(kChest);
+    FreeformContainerTexture* view = FindFreeformContainerTexture(kChest);
+    ASSERT_NE(view, nullptr);
+    UpdateFreeformContainerTextures();
+    const NiNodePtr picture = sprite->entry->last;
+    ASSERT_NE(picture, nullptr);
+    // The test's two references, the view's and the scene's.
+    EXPECT_EQ(picture->GetRefCount(), 4u);
+    chest->RemoveItem(0x5001);
+    view->OnItemChanged(0x5001);
+    EXPECT_EQ(picture->GetRefCount(), 2u);
+    EXPECT_EQ(picture->GetParent(), nullptr);
 }
 } // namespace
 } // namespace FreeformContainerTextureTest
