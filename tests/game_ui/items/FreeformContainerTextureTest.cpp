@@ -131,6 +131,11 @@ protected:
     void TearDown() override
     {
         ReleaseAllFreeformContainerTextures();
+        // The items' pictures are engine objects: they go before the engine stops.
+        objects.world.player.reset();
+        std::map<uint64_t, std::shared_ptr<IQMObject>> gone;
+        gone.swap(objects.world.objects);
+        gone.clear();
         DestroyDragSlot();
         SetDragSlotNeighbours(nullptr);
         ClearGameDataTable(GameDataTable::LegacyContainers);
