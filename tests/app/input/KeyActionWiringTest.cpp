@@ -1,6 +1,6 @@
 // The key actions as the shell wires them, through the window, the devices and the action mapper:
 // one subscription however often they are registered, the play state's entry and exit, the
-// chat-cycle actions that outlive play, and the object-handle chords.
+// chat-cycle actions that outlive play, the object-handle chords and the zoom key held down.
 #include "InputTestFixture.h"
 
 #include "app/input/ActionMapper.h"
@@ -10,6 +10,8 @@
 #include "app/shell/AppKeyActions.h"
 #include "app/shell/AppWorldViewerServices.h"
 #include "app/shell/PlayState.h"
+#include "engine/core/NiInit.h"
+#include "render/world/QMWorldViewer.h"
 #include "tests/support/render/KeyActionRecorder.h"
 
 #include <string>
@@ -147,5 +149,23 @@ TEST_F(KeyActionWiringTest, ApplyingTheBindingsRegistersTheGlobalActionsAndInPla
               (std::vector<std::string>{"show handles", "hide handles"}));
     EXPECT_EQ(Chord({kEscapeKey}), (std::vector<std::string>{"toggle window MainMenuWindow"}));
     RemoveAppWorldViewerServices();
+}
+TEST_F(KeyActionWiringTest, ZoomInZoomsWhileTheKeyIsHeld)
+{
+    NiInit(nullptr);
+    QMWorldViewer* const viewer = CreateWorldViewer();
+    ASSERT_NE(viewer, nullptr);
+    RegisterAppInGameActions();
+    constexpr uint8_t kNumPadPlusKey = 78;
+    Key(kNumPadPlusKey, true);
+    Frame();
+    EXPECT_EQ(viewer->GetZoomRate(), 1.0f);
+    viewer->Update(0.5f);
+    Key(kNumPadPlusKey, false);
+    Frame();
+    EXPECT_EQ(viewer->GetZoomRate(), 0.0f);
+    EXPECT_NEAR(viewer->GetZoom(), 11.0f, 1e-5f);
+    DestroyWorldViewer();
+    NiShutdown();
 }
 } // namespace

@@ -74,18 +74,13 @@ class KeyActionsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NiInit(nullptr);
         viewer = CreateWorldViewer();
         ASSERT_NE(viewer, nullptr);
         ASSERT_EQ(GetService<IWorldViewerWorld>().GetPlayer(), w.player);
         ASSERT_NE(w.movement, nullptr);
         shell.dispatched.clear(); // the viewer's own start-up events
     }
-    void TearDown() override
-    {
-        DestroyWorldViewer();
-        NiShutdown();
-    }
+    void TearDown() override { DestroyWorldViewer(); }
 
     void InGame(uint16_t actionId, bool pressed = true)
     {
@@ -99,6 +94,12 @@ protected:
         return lines;
     }
 
+    // The engine outlives the world's scene nodes.
+    struct EngineScope
+    {
+        EngineScope() { NiInit(nullptr); }
+        ~EngineScope() { NiShutdown(); }
+    } engine;
     ScopedPlayerMovementWorld w;
     KeyActionShell shell;
     ScopedService<IWorldViewerShell> shellSlot{&shell};
