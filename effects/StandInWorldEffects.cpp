@@ -1,9 +1,11 @@
 // Inert player effects and a factory that only knows them.
 #include "effects/StandInWorldEffects.h"
 
+#include "engine/core/math/NiPoint3.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/definitions/IQMEffect.h"
+#include "world/objects/ObjectTypes.h"
 
 namespace
 {
@@ -27,9 +29,18 @@ public:
         m_owner = owner;
         m_definition = definition;
     }
+    // Nothing is drawn: the place and the hidden flag are only kept, and a stopped effect has
+    // played out.
+    void SetHidden(bool hidden) override { m_hidden = hidden; }
+    bool IsFinished() const override { return m_stopped; }
+    void SetPosition(const NiPoint3& point) override { m_point = point; }
+    void SetCellPosition(const QMCellPosition& cell) override { m_cell = cell; }
 
 private:
     bool m_stopped = false;
+    bool m_hidden = false;
+    NiPoint3 m_point{0.0f, 0.0f, 0.0f};
+    QMCellPosition m_cell;
     std::weak_ptr<IQMObject> m_owner;
     std::shared_ptr<IQMEffectDefinition> m_definition;
 };

@@ -15,8 +15,6 @@
 
 namespace
 {
-constexpr uint16_t kLeftAltCode = 56;
-constexpr uint16_t kReturnCode = 28;
 constexpr size_t kMaxKeyTextChars = 255;
 
 void PushSlotTexts(const char* table, const input::KeyBindingSlots& slots)
@@ -87,29 +85,7 @@ void ApplyKeyBindings()
         AddKeyBindingToMapper(info[slot].actionId, settings.keyBindings[slot], info[slot].mode);
     }
 
-    BaseProcessorObj* handler = GetService<ISettingsWorldViewer>().GetGlobalActionHandler();
-    const void* key = GetService<ISettingsWorldViewer>().GetGlobalActionKey();
-    if (handler != nullptr)
-    {
-        InputRegisterAction(input::kScreenshotAction, key, handler, false);
-        InputRegisterAction(input::kReloadUiAction, key, handler, false);
-    }
-    if (mapper != nullptr)
-    {
-        input::ButtonBinding fullScreen;
-        fullScreen.actionId = input::kFullScreenToggleAction;
-        fullScreen.deviceIds[0] = input::kKeyboardDeviceId;
-        fullScreen.codes[0] = kLeftAltCode;
-        fullScreen.deviceIds[1] = input::kKeyboardDeviceId;
-        fullScreen.codes[1] = kReturnCode;
-        fullScreen.count = 2;
-        fullScreen.mode = 0;
-        mapper->AddButtonBinding(fullScreen);
-    }
-    if (handler != nullptr)
-    {
-        InputRegisterAction(input::kFullScreenToggleAction, key, handler, false);
-    }
+    GetService<ISettingsWorldViewer>().RegisterGlobalActions();
     if (GetService<ISettingsShell>().IsInPlayState())
     {
         GetService<ISettingsWorldViewer>().RegisterInGameActionHandlers();

@@ -25,12 +25,6 @@ enum KeyBindingOwnerKind : int32_t
 // Macros report hotbar id 1001 and their id as the item index.
 constexpr int32_t kMacroHotbarId = 1001;
 
-// The chord of the full-screen toggle, routed with the screenshot and reload actions to the
-// global action handler.
-constexpr uint16_t kFullScreenToggleAction = 2;
-constexpr uint16_t kScreenshotAction = 63;
-constexpr uint16_t kReloadUiAction = 68;
-
 } // namespace input
 
 // Removes the mapper's bindings, applies the pending bindings to their slots, adds the 62 slots,

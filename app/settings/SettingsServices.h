@@ -75,10 +75,9 @@ public:
     virtual void SetShadows(bool /*enabled*/) {}
     // False while there is no world viewer.
     virtual bool GetCameraZoom(float& /*zoom*/) { return false; }
-    // The handler of the global key actions (screenshot, reload, full screen) and the key it
-    // registers under; null while there is none. Its in-game handlers join in play.
-    virtual BaseProcessorObj* GetGlobalActionHandler() { return nullptr; }
-    virtual const void* GetGlobalActionKey() { return nullptr; }
+    // Subscribes the global key actions (screenshot, reload, full screen) and installs the
+    // full-screen chord; the in-game actions join in play.
+    virtual void RegisterGlobalActions() {}
     virtual void RegisterInGameActionHandlers() {}
 };
 

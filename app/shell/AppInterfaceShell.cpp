@@ -35,6 +35,7 @@
 #include "game_ui/interface/NamedWindows.h"
 #include "game_ui/interface/StandInNeighbours.h"
 #include "game_ui/interface/WebLinks.h"
+#include "game_ui/items/DragSlotInterfaceParts.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/handlers/GGCoreData.h"
 #include "net/handlers/HandlerServices.h"
@@ -524,6 +525,8 @@ void InstallAppInterfaceShell()
     qm_interface::InterfaceNeighbours neighbours;
     neighbours.gameSystems = &s_gameSystems;
     neighbours.world = &s_interfaceWorld;
+    neighbours.parts = &qm_items::GetDragSlotInterfaceParts();
+    neighbours.input = &qm_items::GetDragSlotInputNeighbours();
     qm_interface::SetInterfaceNeighbours(neighbours);
     input::SetGameInterfaceInput(&s_gameInterfaceInput);
     ServiceSlot<ISettingsInterface>::Install(&s_settingsInterface);

@@ -1,11 +1,14 @@
 // The object model's and the object manager's pushes go to the mini-model table, their numbered
-// windows, paperdolls and windows by name to the game interface, the hover, list queries, requests
-// and per-frame upkeep to the item-properties manager; the rest of the game interface they could
-// reach (freeform container views, script numbers) answers as absent until its owners install it.
+// windows, paperdolls, windows by name and freeform container views to the game interface, the
+// hover, list queries, requests and per-frame upkeep to the item-properties manager; the rest of
+// the game interface they could reach (script numbers) answers as absent until its owners install
+// it.
 #include "app/shell/AppMiniModelServices.h"
 
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "game_ui/interface/NamedWindows.h"
+#include "game_ui/items/DragSlotInterfaceParts.h"
+#include "game_ui/items/FreeformContainerTexture.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/minimodels/MiniModelServices.h"
 #include "game_ui/minimodels/MiniModelTable.h"
@@ -38,9 +41,21 @@ public:
         qm_minimodels::QueueMiniModelUpdate(qm_minimodels::FindMiniModelTable(), static_cast<uint32_t>(type),
                                             static_cast<uint32_t>(id));
     }
-    bool HasFreeformContainerTexture(uint64_t) override { return false; }
-    void AddToFreeformContainer(uint64_t, uint64_t) override {}
-    void RemoveFromFreeformContainer(uint64_t, uint64_t) override {}
+    bool HasFreeformContainerTexture(uint64_t containerId) override
+    {
+        return qm_items::FindFreeformContainerTexture(containerId) != nullptr;
+    }
+    // The item's container id is already set (or cleared): the view adds or removes it by that.
+    void AddToFreeformContainer(uint64_t containerId, uint64_t itemId) override
+    {
+        if (qm_items::FreeformContainerTexture* view = qm_items::FindFreeformContainerTexture(containerId))
+            view->OnItemChanged(itemId);
+    }
+    void RemoveFromFreeformContainer(uint64_t containerId, uint64_t itemId) override
+    {
+        if (qm_items::FreeformContainerTexture* view = qm_items::FindFreeformContainerTexture(containerId))
+            view->OnItemChanged(itemId);
+    }
     bool OpenNumberedWindow(uint64_t id, const char* templateName) override
     {
         if (templateName == nullptr)
@@ -152,10 +167,10 @@ void InstallAppMiniModelServices()
 {
     qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
     if (services.characterSystem == nullptr)
-    {
         services.characterSystem = &s_characterSystem;
-        qm_minimodels::SetMiniModelServices(services);
-    }
+    if (services.freeformViews == nullptr)
+        services.freeformViews = &qm_items::GetFreeformViewService();
+    qm_minimodels::SetMiniModelServices(services);
     if (GetObjectServices().gameInterface == nullptr)
         GetObjectServices().gameInterface = &s_gameInterface;
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == nullptr)
@@ -166,10 +181,10 @@ void RemoveAppMiniModelServices()
 {
     qm_minimodels::MiniModelServices services = qm_minimodels::GetMiniModelServices();
     if (services.characterSystem == &s_characterSystem)
-    {
         services.characterSystem = nullptr;
-        qm_minimodels::SetMiniModelServices(services);
-    }
+    if (services.freeformViews == &qm_items::GetFreeformViewService())
+        services.freeformViews = nullptr;
+    qm_minimodels::SetMiniModelServices(services);
     if (ServiceSlot<IObjectManagerInterface>::GetInstalled() == &s_objectManagerInterface)
         ServiceSlot<IObjectManagerInterface>::Install(nullptr);
     if (GetObjectServices().gameInterface == &s_gameInterface)

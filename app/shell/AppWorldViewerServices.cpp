@@ -1,10 +1,11 @@
 // The world viewer's shell services over the application, and the settings' world-viewer
-// service over the viewer while one exists.
+// service over the viewer while one exists and over the key actions' registration.
 #include "app/shell/AppWorldViewerServices.h"
 
 #include "app/settings/SettingsMirror.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
+#include "app/shell/AppKeyActions.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
@@ -77,6 +78,11 @@ public:
         height = mode.height;
     }
     float GetCameraZoomSetting() override { return GetUserSettings().interface.cameraZoom; }
+    float GetLastFrameSeconds() override
+    {
+        const QMApplication* const app = QMApplication::GetInstance();
+        return app != nullptr ? app->GetFrameSeconds() : 0.0f;
+    }
     bool GetMousePosition(int32_t& x, int32_t& y) override
     {
         QMApplication* const app = QMApplication::GetInstance();
@@ -143,6 +149,8 @@ public:
         zoom = viewer->GetZoom();
         return true;
     }
+    void RegisterGlobalActions() override { RegisterAppGlobalActions(); }
+    void RegisterInGameActionHandlers() override { RegisterAppInGameActions(); }
 };
 
 AppWorldViewerShell g_shell;

@@ -4,6 +4,7 @@
 
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/SettingsMirror.h"
+#include "app/shell/AppKeyActions.h"
 #include "app/threads/QMThreadManager.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
@@ -28,7 +29,7 @@ void PlayState::Enter(AppState* /*previous*/)
     {
         script->SetBoolean(connected, true);
     }
-    // In-game global key actions.
+    RegisterAppInGameActions();
     // Housing system (create if absent), initialised.
     // Legacy paperdoll switch from the character setting "LegacyPaperdolls".
     if (script != nullptr)
@@ -80,6 +81,7 @@ void PlayState::Update(uint32_t elapsedMs)
 
 void PlayState::Exit(AppState* /*next*/)
 {
+    UnregisterAppInGameActions();
     // Housing system shut down and deleted.
     qm_thread_monitor::WaitForQMThreadManagerIdle(); // no sprite job may outlive the objects
     CollectOpenWindows();

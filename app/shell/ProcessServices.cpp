@@ -4,6 +4,7 @@
 #include "app/shell/AppContainerServices.h"
 #include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppKeyActions.h"
 #include "app/shell/AppMiniModelServices.h"
 #include "app/shell/AppMultiServices.h"
 #include "app/shell/AppObjectManagerServices.h"
@@ -37,6 +38,7 @@ const ProcessServiceInstaller kInstallers[] = {
     {"mini-models: the object model's pushes", &InstallAppMiniModelServices, &RemoveAppMiniModelServices},
     {"world data: the shell's side", &InstallAppWorldDataServices, &RemoveAppWorldDataServices},
     {"world viewer: the shell's side", &InstallAppWorldViewerServices, &RemoveAppWorldViewerServices},
+    {"world viewer: the key actions' services", &InstallAppKeyActionServices, &RemoveAppKeyActionServices},
     {"world viewer: the effects' stand-in", &InstallStandInWorldEffects, &RemoveStandInWorldEffects},
     {"game shaders: the effects' death and fade shaders", &InstallStandInEffectShaders,
      &RemoveStandInEffectShaders},

@@ -22,6 +22,7 @@
 #include "app/engine/DisplayModeControl.h"
 #include "app/engine/RendererGlue.h"
 #include "app/input/InputSystem.h"
+#include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommandLineArgs.h"
@@ -33,9 +34,11 @@
 #include "app/shell/MouseCursor.h"
 #include "app/shell/UserFolderNames.h"
 #include "core/events/Event.h"
+#include "core/text/TextConvert.h"
 #include "core/threads/Clock.h"
 #include "platform/system/UserFolders.h"
 #include "platform/window/Window.h"
+#include "render/world/FolderPaths.h"
 
 #include <unistd.h>
 
@@ -49,15 +52,15 @@ namespace
 
 constexpr size_t kLogLineSize = 1024;
 
-std::string FolderName(uint32_t stringId)
+std::u16string FolderName(uint32_t stringId)
 {
-    std::string text = GetFolderNameText(stringId);
-    return text.empty() ? std::string("Missing") : text;
+    return Utf8ToUtf16String(GetFolderNameText(stringId));
 }
 
-std::string Join(const std::string& parent, const std::string& name)
+// Folder paths are joined in their wide form and kept in their native form.
+std::string Join(const std::string& parent, const std::u16string& name)
 {
-    return parent + "/" + name;
+    return plat::NativePathFromWide(JoinFolderPath(Utf8ToUtf16String(parent), name));
 }
 
 void CopyCut(const std::string& text, char* buffer, size_t size)
@@ -349,7 +352,7 @@ void QMApplication::ApplyDisplaySettings(bool force)
         {
             ui->QueueEvent(CorvUi::kEventReloadInterface);
         }
-        // The world viewer applies its viewport rectangle again.
+        GetService<ISettingsWorldViewer>().ApplyViewport();
     }
     if (!ok)
     {
@@ -397,12 +400,18 @@ void QMApplication::SetUpUserFolders()
 {
     const std::string documents = plat::GetDocumentsFolder();
     const std::string common = plat::GetCommonAppDataFolder();
-    const std::string n1 = FolderName(kFolderNameProduct);
-    const std::string n2 = FolderName(kFolderNameClient);
-    const std::string n3 = FolderName(kFolderNameSettings);
-    const std::string n4 = FolderName(kFolderNameShaderCache);
-    const std::string n5 = FolderName(kFolderNameScreenshots);
-    const std::string n6 = FolderName(kFolderNameSharedFirst) + " " + FolderName(kFolderNameSharedSecond);
+    const std::u16string n1 = FolderName(kFolderNameProduct);
+    const std::u16string n2 = FolderName(kFolderNameClient);
+    const std::u16string n3 = FolderName(kFolderNameSettings);
+    const std::u16string n4 = FolderName(kFolderNameShaderCache);
+    const std::u16string n5 = FolderName(kFolderNameScreenshots);
+    // The shared folder's name is two strings with a blank between; each empty one is missing.
+    const auto half = [](uint32_t stringId)
+    {
+        const std::u16string text = FolderName(stringId);
+        return text.empty() ? std::u16string(kMissingFolderName) : text;
+    };
+    const std::u16string n6 = half(kFolderNameSharedFirst) + u" " + half(kFolderNameSharedSecond);
 
     m_userFolders[0] = Join(documents, n1);
     m_userFolders[1] = Join(m_userFolders[0], n2);
@@ -420,9 +429,10 @@ void QMApplication::EnsureUserFolder(int index)
     const auto ensure = [this](int folder)
     {
         const std::string& path = m_userFolders[folder];
-        if (!path.empty() && !plat::PathExists(path))
+        const std::u16string wide = Utf8ToUtf16String(path);
+        if (!path.empty() && !PathExists(wide))
         {
-            plat::MakeDirectory(path);
+            CreateFolder(wide);
         }
     };
     if (index == 8)

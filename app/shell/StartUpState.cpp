@@ -11,6 +11,7 @@
 #include "app/settings/UserSettingsFile.h"
 #include "app/shell/AppContainerServices.h"
 #include "app/shell/AppInterfaceShell.h"
+#include "app/shell/AppKeyActions.h"
 #include "app/shell/AppLanguageServices.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/ProcessServices.h"
@@ -162,8 +163,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     InitShaderLibraries();
 
     InitInput();
-
-    // Global key actions.
+    RegisterAppGlobalActions();
 
     if (app != nullptr && app->GetMouseCursor() != nullptr)
     {

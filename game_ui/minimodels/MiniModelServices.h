@@ -148,6 +148,17 @@ public:
     virtual void RefreshCreationPaperdoll(uint32_t eventNumber) = 0;
 };
 
+// The game interface's freeform container views, made and released with a container window's
+// registration.
+class IMiniModelFreeformViews
+{
+public:
+    virtual ~IMiniModelFreeformViews() = default;
+    virtual void CreateView(uint64_t containerId) = 0;
+    // Destroys the container's view when one exists.
+    virtual void ReleaseView(uint64_t containerId) = 0;
+};
+
 struct MiniModelServices
 {
     IMiniModelPaperdolls* paperdolls = nullptr;
@@ -155,6 +166,7 @@ struct MiniModelServices
     IMiniModelTargeting* targeting = nullptr;
     IMiniModelItemProperties* itemProperties = nullptr;
     IMiniModelCharacterSystem* characterSystem = nullptr;
+    IMiniModelFreeformViews* freeformViews = nullptr;
 };
 
 // A null member falls back to its stand-in.
@@ -165,4 +177,5 @@ IMiniModelIcons& GetMiniModelIcons();
 IMiniModelTargeting& GetMiniModelTargeting();
 IMiniModelItemProperties& GetMiniModelItemProperties();
 IMiniModelCharacterSystem& GetMiniModelCharacterSystem();
+IMiniModelFreeformViews& GetMiniModelFreeformViews();
 } // namespace qm_minimodels

@@ -3,6 +3,7 @@
 
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/CharacterCreationModel.h"
+#include "game_ui/minimodels/ContainerModel.h"
 #include "game_ui/minimodels/GameSystemModels.h"
 #include "game_ui/minimodels/ItemModels.h"
 #include "game_ui/minimodels/MobileStatusModels.h"

@@ -1,7 +1,6 @@
 // The models whose fields other work writes: each has its row of the table (type, name, event,
 // instanced) and, until its fields are written, a WriteData that writes nothing and answers false,
-// so that its pushes raise no event (STANDINS.md). The container model already ends a
-// registration with one unregistration, whatever its count.
+// so that its pushes raise no event (STANDINS.md).
 #pragma once
 
 #include "game_ui/minimodels/CMiniModelType.h"
@@ -33,14 +32,6 @@ class CMM_Chat final : public CMiniModelRow
 {
 public:
     CMM_Chat() : CMiniModelRow("Chat", 7, 0x50007, true) {}
-};
-
-class CMM_Container final : public CMiniModelRow
-{
-public:
-    CMM_Container() : CMiniModelRow("ContainerWindow", 8, 0x50008, true) {}
-    // One unregistration ends the registration however often it was made.
-    void Unregister(uint32_t id) override { EndRegistration(id); }
 };
 
 class CMM_Radar final : public CMiniModelRow

@@ -95,4 +95,9 @@ IMiniModelCharacterSystem& GetMiniModelCharacterSystem()
 {
     return g_services.characterSystem ? *g_services.characterSystem : GetStandInMiniModelServices();
 }
+
+IMiniModelFreeformViews& GetMiniModelFreeformViews()
+{
+    return g_services.freeformViews ? *g_services.freeformViews : GetStandInMiniModelServices();
+}
 } // namespace qm_minimodels

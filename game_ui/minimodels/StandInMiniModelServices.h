@@ -15,7 +15,8 @@ class StandInMiniModelServices final : public IMiniModelPaperdolls,
                                        public IMiniModelIcons,
                                        public IMiniModelTargeting,
                                        public IMiniModelItemProperties,
-                                       public IMiniModelCharacterSystem
+                                       public IMiniModelCharacterSystem,
+                                       public IMiniModelFreeformViews
 {
 public:
     std::shared_ptr<IPaperdollTexture> GetTexture(uint64_t characterId) override;
@@ -33,6 +34,10 @@ public:
 
     const CharacterCreationState& GetCreationState() override { return m_creation; }
     void RefreshCreationPaperdoll(uint32_t) override { ++m_creationRefreshes; }
+
+    // No freeform view is ever made.
+    void CreateView(uint64_t) override {}
+    void ReleaseView(uint64_t) override {}
 
     // Requests per character id (the creation texture under id 0) minus releases.
     int GetTextureRequests(uint64_t characterId) const;

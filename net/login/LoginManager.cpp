@@ -726,6 +726,12 @@ LoginManager* GetLoginManager()
     return g_loginManager.get();
 }
 
+bool IsConnectedToTQServer()
+{
+    const LoginManager* const manager = GetLoginManager();
+    return manager != nullptr && (manager->GetServerFlags() & LoginManager::kFlagTQServer) != 0;
+}
+
 void DestroyLoginManager()
 {
     g_loginManager.reset();

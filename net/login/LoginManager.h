@@ -131,3 +131,5 @@ private:
 bool CreateLoginManager();
 LoginManager* GetLoginManager();
 void DestroyLoginManager();
+// The server told the login road it is a TQ server; false without a login manager.
+bool IsConnectedToTQServer();

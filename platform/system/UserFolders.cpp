@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace plat
@@ -41,18 +41,66 @@ bool PathExists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
-bool MakeDirectory(const std::string& path)
+bool CreateFolder(const std::string& path)
 {
-    if (path.empty())
+    return !path.empty() && ::mkdir(path.c_str(), 0755) == 0;
+}
+
+std::string NativePathFromWide(const std::u16string& path)
+{
+    std::string native;
+    native.reserve(path.size());
+    for (size_t i = 0; i < path.size(); ++i)
     {
-        return false;
+        uint32_t code = path[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 &&
+            path[i + 1] <= 0xDFFF)
+        {
+            code = 0x10000 + ((code - 0xD800) << 10) + (path[i + 1] - 0xDC00);
+            ++i;
+        }
+        else if (code >= 0xD800 && code <= 0xDFFF)
+        {
+            code = 0xFFFD; // a lone surrogate has no UTF-8 form
+        }
+        if (code == '\\')
+        {
+            native.push_back('/');
+        }
+        else if (code < 0x80)
+        {
+            native.push_back(static_cast<char>(code));
+        }
+        else if (code < 0x800)
+        {
+            native.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            native.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else if (code < 0x10000)
+        {
+            native.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            native.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            native.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else
+        {
+            native.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            native.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            native.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            native.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
     }
-    if (::mkdir(path.c_str(), 0755) == 0)
-    {
-        return true;
-    }
-    struct stat info;
-    return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return native;
+}
+
+bool PathExists(const std::u16string& path)
+{
+    return PathExists(NativePathFromWide(path));
+}
+
+bool CreateFolder(const std::u16string& path)
+{
+    return CreateFolder(NativePathFromWide(path));
 }
 
 } // namespace plat

@@ -18,6 +18,7 @@
 #include "engine/scene/NiFloatsExtraData.h"
 #include "engine/scene/NiIntegersExtraData.h"
 #include "render/components/HueManager.h"
+#include "render/components/QMObjectComponentFoliage.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
 #include "render/world/QMDrawLists.h"
@@ -326,8 +327,10 @@ FoliageTriShape::~FoliageTriShape() = default;
 
 void FoliageTriShape::RenderImmediate(NiRenderer* renderer)
 {
-    // The fade towards the player belongs to the foliage component; without an owner the shape
-    // is drawn as it is.
+    if (!QMObjectComponentFoliage::PrepareDraw(*this))
+    {
+        return;
+    }
     NiTriShape::RenderImmediate(renderer);
 }
 

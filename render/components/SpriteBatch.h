@@ -7,6 +7,7 @@
 #include "engine/core/NiTriShape.h"
 #include "world/definitions/QMShaderFilename.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -44,6 +45,7 @@ public:
     void RenderImmediate(NiRenderer* renderer) override;
 };
 
+// Foliage: faded by its component before each draw, and not drawn without one.
 class FoliageTriShape : public NiTriShape
 {
     NiDeclareRTTI;
@@ -53,10 +55,16 @@ public:
     ~FoliageTriShape() override;
     void RenderImmediate(NiRenderer* renderer) override;
 
-    // The foliage component that fades it; not counted.
-    QMObjectComponentFoliage* m_pkOwner = nullptr;
+    // The foliage component that fades it; not counted. Set by a build job, cleared by the
+    // component's removal, read by the draw.
+    QMObjectComponentFoliage* GetOwner() const { return m_pkOwner.load(std::memory_order_acquire); }
+    void SetOwner(QMObjectComponentFoliage* owner) { m_pkOwner.store(owner, std::memory_order_release); }
+
     // The alpha last written into its vertex colours.
     float m_fLastAlpha = 1.0f;
+
+private:
+    std::atomic<QMObjectComponentFoliage*> m_pkOwner{nullptr};
 };
 
 // Kind 0 a SpriteTriShape, 1 a FoliageTriShape, any other a plain NiTriShape; the geometry adopts

@@ -100,27 +100,6 @@ private:
     std::weak_ptr<IQMObject> m_owner;
 };
 
-class StandInEffects final : public IQMObjectEffects
-{
-public:
-    bool Attach(const std::shared_ptr<IQMObject>& owner,
-                const std::shared_ptr<const IQMObjectDefinition>&) override
-    {
-        m_owner = owner;
-        return owner != nullptr;
-    }
-    bool Detach() override { return true; }
-    int32_t GetType() const override { return kComponentEffects; }
-    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
-    void OnObjectChanged(int32_t) override {}
-    // No effect can play yet.
-    bool AddEffect(const std::shared_ptr<IQMEffect>&) override { return false; }
-    void SetEffectsVisible(int32_t) override {}
-
-private:
-    std::weak_ptr<IQMObject> m_owner;
-};
-
 } // namespace
 
 std::shared_ptr<IQMObjectGraphics> CreateStandInGraphics(int32_t kind, bool canAttach)
@@ -131,9 +110,4 @@ std::shared_ptr<IQMObjectGraphics> CreateStandInGraphics(int32_t kind, bool canA
 std::shared_ptr<IQMObjectLighting> CreateStandInLighting()
 {
     return std::make_shared<StandInLighting>();
-}
-
-std::shared_ptr<IQMObjectEffects> CreateStandInEffects()
-{
-    return std::make_shared<StandInEffects>();
 }

@@ -1,6 +1,6 @@
 // Bare rendering components that stand in for the real ones until each kind is built: a
-// graphics component whose built form is a bare pick node hung where it is told, and lighting
-// and effects components that attach and do nothing. Nothing is drawn and no effect plays.
+// graphics component whose built form is a bare pick node hung where it is told, and a lighting
+// component that attaches and does nothing. Nothing is drawn.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,8 @@
 
 class IQMObjectGraphics;
 class IQMObjectLighting;
-class IQMObjectEffects;
 
 // A graphics component of the kind; one that cannot attach makes animated items fall back to
 // sprites.
 std::shared_ptr<IQMObjectGraphics> CreateStandInGraphics(int32_t kind, bool canAttach);
 std::shared_ptr<IQMObjectLighting> CreateStandInLighting();
-std::shared_ptr<IQMObjectEffects> CreateStandInEffects();

@@ -13,6 +13,8 @@
 #include "net/core/QMCallback.h"
 #include "net/core/QMNetMessage.h"
 #include "render/components/QMObjectComponentAnimationTile.h"
+#include "render/components/QMObjectComponentEffects.h"
+#include "render/components/QMObjectComponentFoliage.h"
 #include "render/components/QMObjectComponentGraphics.h"
 #include "render/components/QMObjectComponentSprite.h"
 #include "render/components/StandInComponents.h"
@@ -610,7 +612,7 @@ std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateSprite()
 
 std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateFoliage()
 {
-    return CreateStandInGraphics(kGraphicsFoliage, true);
+    return std::make_shared<QMObjectComponentFoliage>();
 }
 
 std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateAnimationTile()
@@ -635,7 +637,7 @@ std::shared_ptr<IQMObjectLighting> QMWorldViewer::CreateLighting()
 
 std::shared_ptr<IQMObjectEffects> QMWorldViewer::CreateEffects()
 {
-    return CreateStandInEffects();
+    return std::make_shared<QMObjectComponentEffects>();
 }
 
 void QMWorldViewer::LockLayerExclusive(int32_t layer)

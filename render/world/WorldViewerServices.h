@@ -63,6 +63,8 @@ public:
     virtual bool IsCursorShown() { return true; }
     // The user setting ignoreMouseActionsOnSelf.
     virtual bool GetIgnoreMouseActionsOnSelf() { return false; }
+    // The application's last frame time in seconds; without an application nothing moves.
+    virtual float GetLastFrameSeconds() { return 0.0f; }
     // The interface's screen size in its own pixels; the resolution without an interface.
     virtual void GetUiScreenSize(float& width, float& height)
     {
@@ -140,4 +142,7 @@ public:
     // The bare instance of an effect kind (stencil 8, death 3, fade 18): no owner, no node,
     // flags clear; null when the kind cannot be made.
     virtual std::shared_ptr<IQMEffect> MakeEffectInstance(uint32_t /*kind*/) { return nullptr; }
+    // The cell lies in one of the world art modes' art-substitution regions while the client is
+    // connected to a TQ server. Any thread.
+    virtual bool IsSeasonRegionCell(int32_t /*x*/, int32_t /*y*/) { return false; }
 };

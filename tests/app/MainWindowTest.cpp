@@ -1,13 +1,15 @@
 // The main window's procedure: hooks, destroy, resizes inside and outside a size-move,
-// activation events, and the window's creation and style.
+// activation events, the window's creation and style, and the full-screen key action.
 #include "ShellTestFixture.h"
 
+#include "app/shell/AppKeyActions.h"
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QMApplication.h"
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
 #include "platform/window/Window.h"
+#include "render/world/QMKeyActions.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -285,4 +287,29 @@ TEST_F(MainWindowTest, FocusLossFromTheDesktopReachesTheEventProcessorThroughThe
     ASSERT_EQ(SDL_PushEvent(&focus), 1);
     PumpMessages();
     EXPECT_EQ(log.ids, (std::vector<uint32_t>{0x20028}));
+}
+
+TEST_F(MainWindowTest, FullScreenActionFlipsTheSettingAndAppliesTheModeAtOnce)
+{
+    OpenWindow();
+    RecordingDisplayModeControl display;
+    SetDisplayModeControl(&display);
+    EventLog log;
+    Subscribe(log);
+    InstallAppKeyActionServices();
+    GetGraphicsSettings().useFullScreen = false;
+
+    GetGlobalActionHandler().ProcessAction(2);
+    EXPECT_TRUE(GetGraphicsSettings().useFullScreen);
+    ASSERT_EQ(display.modes.size(), 1u);
+    EXPECT_TRUE(display.modes[0].fullScreen);
+    EXPECT_TRUE(m_app->IsFullScreen());
+    EXPECT_EQ(log.ids, (std::vector<uint32_t>{0x2001E, 0x2001D}));
+
+    GetGlobalActionHandler().ProcessAction(2);
+    EXPECT_FALSE(GetGraphicsSettings().useFullScreen);
+    ASSERT_EQ(display.modes.size(), 2u);
+    EXPECT_FALSE(display.modes[1].fullScreen);
+    EXPECT_FALSE(m_app->IsFullScreen());
+    RemoveAppKeyActionServices();
 }

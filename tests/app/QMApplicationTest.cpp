@@ -4,6 +4,8 @@
 #include "ShellTestFixture.h"
 
 #include "app/engine/SystemReport.h"
+#include "app/input/ActionMapper.h"
+#include "app/input/InputSystem.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/AppState.h"
 #include "app/shell/ClientStartUpState.h"
@@ -361,6 +363,23 @@ TEST_F(QMApplicationTest, StartUpSizesTheWindowFromTheSettingsFileAndItsFramerat
     // 20 ms sleep fills each budget, so the limiter has nothing left to wait.
     EXPECT_EQ(started.login->elapsed, (std::vector<uint32_t>{20, 20, 20, 20}));
     EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{20, 20, 20, 20, 20}));
+}
+
+TEST_F(QMApplicationTest, StartUpLeavesOneSubscriptionPerGlobalKeyAction)
+{
+    ScopedManualClock clock;
+    StartedWithSettings started(m_root, SettingsText("1.3"));
+    input::ActionMapper* const mapper = GetActionMapper();
+    ASSERT_NE(mapper, nullptr);
+    // The start-up registers them, and applying the key bindings registers them again: one each.
+    for (const uint16_t id : {2, 63, 68})
+    {
+        const input::ActionSlot* const slot = mapper->FindSlot(id);
+        ASSERT_NE(slot, nullptr) << "action " << id;
+        EXPECT_EQ(slot->handlerCount, 1) << "action " << id;
+    }
+    const input::ActionSlot* const cancel = mapper->FindSlot(28);
+    EXPECT_TRUE(cancel == nullptr || cancel->handlerCount == 0) << "the in-game actions wait for play";
 }
 
 TEST_F(QMApplicationTest, StartUpIgnoresASettingsFileOfAnotherVersion)

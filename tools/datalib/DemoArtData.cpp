@@ -40,7 +40,8 @@ ShaderRecord MakeDemoSpriteShader(DefinitionStrings& strings, uint32_t artId)
 std::vector<DemoSpriteArt> DemoSpriteArtList()
 {
     return {DemoSpriteArt{3274, demo_art::kTreeWidth, demo_art::kTreeHeight, true},
-            DemoSpriteArt{1169, demo_art::kFloorSize, demo_art::kFloorSize, false}};
+            DemoSpriteArt{1169, demo_art::kFloorSize, demo_art::kFloorSize, false},
+            DemoSpriteArt{demo_art::kBushType, demo_art::kBushWidth, demo_art::kBushHeight, false, true}};
 }
 
 void SetDemoSpriteArt(DefinitionStrings& strings, ObjectDefinitionRecord& record, uint32_t artId)
@@ -71,8 +72,9 @@ void AddDemoArt(WorldDataSet& data)
     data.SetFile(kHueTexturePath, WriteHueTexture(HueTextureRamps(hues)));
     for (const DemoSpriteArt& art : DemoSpriteArtList())
     {
-        const ArtImage image =
-            art.tree ? MakeTreeArt(art.width, art.height) : MakeFloorArt(art.width, art.height);
+        const ArtImage image = art.bush   ? MakeBushArt(art.width, art.height)
+                               : art.tree ? MakeTreeArt(art.width, art.height)
+                                          : MakeFloorArt(art.width, art.height);
         std::string path = demo_art::SpriteTexturePath(art.artId);
         for (char& c : path)
             c = c == '\\' ? '/' : c;

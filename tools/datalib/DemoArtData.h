@@ -19,6 +19,16 @@ constexpr uint32_t kMissingTextureSize = 64;
 constexpr uint32_t kTreeWidth = 44;
 constexpr uint32_t kTreeHeight = 80;
 constexpr uint32_t kFloorSize = 44;
+// The foliage bush, a type built in every world art mode, standing on the test shard's start
+// cell (1000, 1000) at the height of the highest ground around, so that the ground does not hide
+// it: its quad covers the lower half of a player standing there.
+constexpr uint32_t kBushType = 30150;
+constexpr uint64_t kFoliageFlag = 0x20000;
+constexpr uint32_t kBushWidth = 64;
+constexpr uint32_t kBushHeight = 64;
+constexpr int32_t kBushX = 1000;
+constexpr int32_t kBushY = 1000;
+constexpr int8_t kBushZ = 4;
 
 // The archive name of hue number n's bitmap.
 std::string HueBitmapName(uint32_t number);
@@ -44,13 +54,14 @@ constexpr uint64_t kAnimatedItemFlag = 0x1000000;
 // A "QMSpriteShader" record naming the art id's sprite texture.
 ShaderRecord MakeDemoSpriteShader(DefinitionStrings& strings, uint32_t artId);
 // The art files, and a sprite texture for every demo static given: (art id, width, height,
-// tree-like or not).
+// tree-like or not, bush or not).
 struct DemoSpriteArt
 {
     uint32_t artId = 0;
     uint32_t width = 0;
     uint32_t height = 0;
     bool tree = false;
+    bool bush = false;
 };
 std::vector<DemoSpriteArt> DemoSpriteArtList();
 // Gives a demo static's definition its sprite: the shader record (shader 0) and the art extents

@@ -74,6 +74,28 @@ ArtImage MakeTreeArt(uint32_t width, uint32_t height)
     return image;
 }
 
+ArtImage MakeBushArt(uint32_t width, uint32_t height)
+{
+    ArtImage image{width, height, std::vector<uint32_t>(size_t{width} * height, 0)};
+    const float cx = static_cast<float>(width) * 0.5f;
+    const float cy = static_cast<float>(height) * 0.55f;
+    const float rx = static_cast<float>(width) * 0.48f;
+    const float ry = static_cast<float>(height) * 0.44f;
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const float dx = (static_cast<float>(x) + 0.5f - cx) / rx;
+            const float dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+            if (dx * dx + dy * dy > 1.0f)
+                continue;
+            const auto shade = static_cast<uint32_t>(170 + 40 * ((x * 5 + y * 3) % 3) / 2);
+            image.pixels[size_t{y} * width + x] = ArtArgb(255, 160, shade, 50);
+        }
+    }
+    return image;
+}
+
 ArtImage MakeFloorArt(uint32_t width, uint32_t height)
 {
     ArtImage image{width, height, std::vector<uint32_t>(size_t{width} * height, 0)};

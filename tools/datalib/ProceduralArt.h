@@ -22,6 +22,8 @@ struct ArtImage
 ArtImage MakeCheckerArt(uint32_t width, uint32_t height, uint32_t cell, uint32_t first, uint32_t second);
 // A tree: a brown trunk under a round green crown, transparent around them.
 ArtImage MakeTreeArt(uint32_t width, uint32_t height);
+// A round bush of yellow-green leaves filling the image's lower part; clear elsewhere.
+ArtImage MakeBushArt(uint32_t width, uint32_t height);
 // A ground diamond of planks, transparent outside the diamond.
 ArtImage MakeFloorArt(uint32_t width, uint32_t height);
 // A soft white disc fading to transparent, for light sprites.

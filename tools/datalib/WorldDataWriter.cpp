@@ -171,6 +171,11 @@ WorldDataSet MakeDemoWorldData()
     floor.tileFlags = 0x200;
     SetDemoSpriteArt(data.Strings(), floor, 1169);
     data.AddObject(1169, floor);
+    ObjectDefinitionRecord bush;
+    bush.nameId = data.Strings().Id("bush");
+    bush.tileFlags = demo_art::kFoliageFlag;
+    SetDemoSpriteArt(data.Strings(), bush, demo_art::kBushType);
+    data.AddObject(demo_art::kBushType, bush);
     // The test shard's player body (400, a mobile type), so the client can make its player.
     ObjectDefinitionRecord walker;
     walker.nameId = data.Strings().Id("walker");
@@ -206,6 +211,9 @@ WorldDataSet MakeDemoWorldData()
                         square.tileId = demo_terrain::kHiddenTile;
                     if (cellX % 17 == 0 && cellY % 13 == 0)
                         square.statics.push_back(SectorStaticRecord{3274, square.z, 0});
+                    if (cellX == demo_art::kBushX && cellY == demo_art::kBushY)
+                        square.statics.push_back(
+                            SectorStaticRecord{demo_art::kBushType, demo_art::kBushZ, 0});
                     if (cellX == 1001 && cellY == 1001)
                     {
                         // Two floors of one height keep their order behind a lower tree.

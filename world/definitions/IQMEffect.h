@@ -9,6 +9,8 @@
 class IQMEffectDefinition;
 class IQMObject;
 class NiAVObject;
+class NiPoint3;
+struct QMCellPosition;
 
 class IQMEffect
 {
@@ -24,4 +26,11 @@ public:
                             const std::shared_ptr<IQMEffectDefinition>& definition) = 0;
     // The node the pick scene holds for the effect (the circle of transparency has one).
     virtual NiAVObject* GetPickNode() const { return nullptr; }
+    // True hides the effect, false shows it again.
+    virtual void SetHidden(bool hidden) = 0;
+    // The effect has played out and may be let go.
+    virtual bool IsFinished() const = 0;
+    // Where an effect that plays on an object stands: a render-space point and the object's cell.
+    virtual void SetPosition(const NiPoint3& point) = 0;
+    virtual void SetCellPosition(const QMCellPosition& cell) = 0;
 };

@@ -5,11 +5,32 @@
 
 #include "world/objects/IQMObjectComponent.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 
+class NiAVObject;
 class NiNode;
+class NiPoint3;
 class IQMEffect;
 class QMAnimationSequence;
+
+// An item's picture in a container's freeform view, made and kept by the item's graphics
+// component: the component sets the rebuild flag when the picture changes, and the view asks
+// for a new display node then (null when there is nothing to show).
+class IFreeformViewEntry
+{
+public:
+    virtual ~IFreeformViewEntry() = default;
+    // A new counted node for the view's scene; the caller takes the reference.
+    virtual NiAVObject* BuildDisplayNode() = 0;
+
+    bool rebuild = true;
+    // The node the view hangs in its scene, with the view's one reference.
+    NiAVObject* displayNode = nullptr;
+};
+// A view's entries by item id.
+using FreeformViewItems = std::map<uint64_t, std::shared_ptr<IFreeformViewEntry>>;
 
 class IQMObjectGraphics : public IQMObjectComponent
 {
@@ -47,6 +68,27 @@ public:
     virtual void Hide() { Unbuild(); }
     // Draws (on) or removes the highlight tint of the colour (red, green, blue, alpha).
     virtual void SetHighlight(bool /*on*/, const float (&/*rgba*/)[4]) {}
+
+    // Containers' freeform views: whether the item is shown in one; adding it (its entry goes
+    // into the view's items, its pick geometry under the item root, turned to the camera's first
+    // axis) and taking it out again; its sprite rectangle in view pixels; whether a pick's two
+    // recorded coordinates hit its picture. A kind without a freeform picture answers no.
+    virtual bool IsInFreeformView() const { return false; }
+    virtual bool AddToFreeformView(NiNode* /*sceneRoot*/, NiNode* /*itemRoot*/, FreeformViewItems& /*items*/,
+                                   const NiPoint3& /*axis*/)
+    {
+        return false;
+    }
+    virtual void RemoveFromFreeformView(NiNode* /*sceneRoot*/, NiNode* /*itemRoot*/,
+                                        FreeformViewItems& /*items*/)
+    {
+    }
+    virtual bool GetSpriteRect(int32_t& /*left*/, int32_t& /*top*/, int32_t& /*right*/,
+                               int32_t& /*bottom*/) const
+    {
+        return false;
+    }
+    virtual bool HitTestFreeform(float /*u*/, float /*v*/) const { return false; }
 };
 
 class IQMMobileAnimation : public virtual IQMObjectGraphics

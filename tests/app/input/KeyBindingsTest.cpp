@@ -9,6 +9,7 @@
 #include "app/input/KeyBindings.h"
 #include "app/settings/SettingsDefaults.h"
 #include "core/text/TextConvert.h"
+#include "tests/support/render/KeyActionRecorder.h"
 
 #include <tinyxml.h>
 
@@ -309,7 +310,8 @@ TEST_F(KeyBindingSettingsTest, ScriptTextsAreReadBackAndDefaultsArePublishedWith
 
 } // namespace
 
-// Through the window, the devices and the action mapper.
+// Through the window, the devices and the action mapper, with the shell's registration of the
+// key actions and a recorder of what they do.
 class KeyBindingInputTest : public inputtest::InputTest
 {
 protected:
@@ -318,7 +320,7 @@ protected:
         InputTest::SetUp();
         GetUserSettings() = UserSettings{};
         services.realKeyBindings = true;
-        services.globalHandler = &global;
+        services.realGlobalActions = true;
         installed.emplace(services);
     }
     void TearDown() override
@@ -342,41 +344,35 @@ protected:
         Frame();
     }
 
-    std::vector<std::string> log;
-    inputtest::ActionRecorder global{"global", log};
     RecordingSettingsServices services;
     std::optional<ScopedSettingsServices> installed;
+    KeyActionRecorder actions;
+    ScopedService<IKeyActionServices> actionsSlot{&actions};
 };
 
-TEST_F(KeyBindingInputTest, LeftAltEnterGivesActionTwoToTheGlobalHandler)
+TEST_F(KeyBindingInputTest, LeftAltEnterTogglesFullScreenAndTheReloadChordQueuesTheReload)
 {
     ResetCharacterSettingsToDefaults(false);
-    std::vector<uint16_t> ids;
-    struct Ids : BaseProcessorObj
-    {
-        explicit Ids(std::vector<uint16_t>& out) : m_out(out) {}
-        void HandleEvent(Event& event) override
-        {
-            if (const auto* action = dynamic_cast<const input::Action*>(&event))
-            {
-                m_out.push_back(action->actionId);
-            }
-        }
-        std::vector<uint16_t>& m_out;
-    };
-    services.globalHandler = nullptr;
-    Ids recorder(ids);
-    services.globalHandler = &recorder;
+    const int registrations = services.globalRegistrations;
     ApplyKeyBindings();
+    EXPECT_EQ(services.globalRegistrations, registrations + 1);
+    actions.Take();
 
     Press({inputtest::kLeftAlt, 28});
-    ASSERT_EQ(ids.size(), 1u);
-    EXPECT_EQ(ids[0], 2);
+    EXPECT_EQ(actions.Take(), (std::vector<std::string>{"full screen 1", "apply display mode 1"}));
 
     // The reload chord of the defaults reaches the same handler as action 68.
     Press({inputtest::kLeftControl, 19});
-    ASSERT_EQ(ids.size(), 2u);
-    EXPECT_EQ(ids[1], 68);
+    EXPECT_EQ(actions.Take(), (std::vector<std::string>{"queue 0x40003"}));
+
+    // Enter before Alt is not the chord.
+    Key(28, true);
+    Key(inputtest::kLeftAlt, true);
+    Frame();
+    Key(28, false);
+    Key(inputtest::kLeftAlt, false);
+    Frame();
+    EXPECT_TRUE(actions.Take().empty());
 }
 
 TEST_F(KeyBindingInputTest, RebuildingReplacesTheOldChordsAndRegistersInGameHandlersInPlay)
@@ -386,11 +382,14 @@ TEST_F(KeyBindingInputTest, RebuildingReplacesTheOldChordsAndRegistersInGameHand
     settings.pendingKeyBindings.push_back({"reload_ui", "Left Control+W"});
     services.inPlay = true;
     ApplyKeyBindings();
-    EXPECT_EQ(services.inGameRegistrations, 1);
+    ApplyKeyBindings(); // again: still one subscription and one full-screen chord
+    EXPECT_EQ(services.inGameRegistrations, 2);
     EXPECT_EQ(BindingText(settings.keyBindings[52]), "Left Control+W");
 
     Press({inputtest::kLeftControl, inputtest::kKeyW});
     Press({inputtest::kLeftControl, 19});
     // Only the new chord posts the reload action (mode 0); the old one is gone.
-    EXPECT_EQ(log, (std::vector<std::string>{"global+"}));
+    EXPECT_EQ(actions.Take(), (std::vector<std::string>{"queue 0x40003"}));
+    Press({inputtest::kLeftAlt, 28});
+    EXPECT_EQ(actions.Take(), (std::vector<std::string>{"full screen 1", "apply display mode 1"}));
 }

@@ -7,6 +7,7 @@
 #include "app/settings/ScriptVar.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
+#include "app/shell/AppKeyActions.h"
 #include "ui/script/LuaScriptHost.h"
 
 #include <gtest/gtest.h>
@@ -144,8 +145,14 @@ public:
         macroId = 12;
         return true;
     }
-    BaseProcessorObj* GetGlobalActionHandler() override { return globalHandler; }
-    const void* GetGlobalActionKey() override { return globalHandler; }
+    void RegisterGlobalActions() override
+    {
+        ++globalRegistrations;
+        if (realGlobalActions)
+        {
+            RegisterAppGlobalActions();
+        }
+    }
     bool IsInPlayState() override { return inPlay; }
     void RegisterInGameActionHandlers() override { ++inGameRegistrations; }
 
@@ -172,7 +179,9 @@ public:
     int hotbarResets = 0;
     const KeyBinding* hotbarBinding = nullptr;
     const KeyBinding* macroBinding = nullptr;
-    BaseProcessorObj* globalHandler = nullptr;
+    // The shell's own registration of the global key actions with the input system.
+    bool realGlobalActions = false;
+    int globalRegistrations = 0;
     bool inPlay = false;
     int inGameRegistrations = 0;
 

@@ -7,6 +7,7 @@
 #include "engine/core/NiTriShapeData.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/dx9/shaders/NiD3DPass.h"
+#include "engine/dx9/shaders/NiD3DRenderStateGroup.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiFloatsExtraData.h"
 #include "engine/scene/NiIntegersExtraData.h"

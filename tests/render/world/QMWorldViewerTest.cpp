@@ -9,6 +9,7 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/QMNetMessage.h"
 #include "render/components/IQMCullObject.h"
+#include "render/components/QMObjectComponentEffects.h"
 #include "render/components/StandInComponents.h"
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
@@ -130,11 +131,16 @@ public:
         definition = newDefinition;
     }
     NiAVObject* GetPickNode() const override { return pickNode; }
+    void SetHidden(bool) override {}
+    bool IsFinished() const override { return stopped; }
+    void SetPosition(const NiPoint3&) override {}
+    void SetCellPosition(const QMCellPosition&) override {}
 
     uint32_t kind;
     int starts = 0;
     bool stopped = false;
-    std::shared_ptr<IQMObject> owner;
+    // Weak, as a real instance holds it: the owner's effects component keeps the instance.
+    std::weak_ptr<IQMObject> owner;
     std::shared_ptr<IQMEffectDefinition> definition;
     NiPointer<NiNode> pickNode;
 };
@@ -202,7 +208,7 @@ protected:
         mobile->Attach(player, nullptr);
         mobile->Build();
         player->AddComponent(kComponentGraphics, mobile);
-        auto effects = CreateStandInEffects();
+        auto effects = std::make_shared<QMObjectComponentEffects>();
         effects->Attach(player, nullptr);
         player->AddComponent(kComponentEffects, effects);
         world.player = player;
@@ -538,7 +544,7 @@ TEST_F(WorldViewerTest, DeathEffectsStartOnceAndStopTogether)
     EXPECT_EQ(effects.made.size(), 1u);
     EXPECT_EQ(effects.made[0]->kind, kEffectKindDeath);
     EXPECT_EQ(effects.made[0]->starts, 1);
-    EXPECT_EQ(effects.made[0]->owner, player);
+    EXPECT_EQ(effects.made[0]->owner.lock(), player);
 
     viewer.StartFadeToDeathEffect();
     ASSERT_NE(viewer.GetFadeToDeathEffect(), nullptr);
@@ -584,7 +590,7 @@ TEST(PlayerEffectDefinitionTest, TypeIdsAndInitialisedInstances)
         ASSERT_NE(instance, nullptr);
         const auto* const fake = static_cast<const FakeEffect*>(instance.get());
         EXPECT_EQ(fake->kind, ids[i]);
-        EXPECT_EQ(fake->owner, owner);
+        EXPECT_EQ(fake->owner.lock(), owner);
         EXPECT_EQ(fake->definition, definitions[i]);
     }
     {

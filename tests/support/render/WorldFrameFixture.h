@@ -78,6 +78,11 @@ public:
 
     int32_t mouseX = 0;
     int32_t mouseY = 0;
+    // The foliage layer is drawn while this is on; bushes fade by this step a frame.
+    bool GetDisplayFoliage() override { return displayFoliage; }
+    float GetLastFrameSeconds() override { return frameSeconds; }
+    bool displayFoliage = true;
+    float frameSeconds = 1.0f / 30.0f;
     void GetResolution(uint32_t& width, uint32_t& height) override
     {
         width = 320;

@@ -346,15 +346,19 @@ TEST_F(StatusTest, PlayerNameAndNameCut)
 class EngineBufferTest : public RecordingEngineTest
 {
 protected:
-    size_t Frees(void* block) const
+    // Frees of the block among the calls from `since` on: an address freed earlier can come back
+    // from the allocator for a later block.
+    size_t Frees(void* block, size_t since) const
     {
         size_t count = 0;
-        for (const AllocatorCall& call : m_allocator.m_calls)
+        for (size_t i = since; i < m_allocator.m_calls.size(); ++i)
         {
+            const AllocatorCall& call = m_allocator.m_calls[i];
             count += call.m_kind == AllocatorCall::DEALLOCATE && call.m_memory == block ? 1 : 0;
         }
         return count;
     }
+    size_t CallCount() const { return m_allocator.m_calls.size(); }
 
     ScopedFakeObjectWorld fake;
 };
@@ -368,22 +372,24 @@ TEST_F(EngineBufferTest, TheMobileBufferIsFreedAtDetachAndThePlayersWithTheCompo
     mobile->AddComponent(kComponentStatus, status);
     void* block = NiMalloc(64);
     ASSERT_NE(nullptr, block);
+    const size_t mobileCalls = CallCount();
     status->SetEngineBuffer(block);
     mobile->RemoveComponent(kComponentStatus);
     EXPECT_EQ(nullptr, status->GetEngineBuffer());
-    EXPECT_EQ(1u, Frees(block));
+    EXPECT_EQ(1u, Frees(block, mobileCalls));
 
     auto player = std::make_shared<QMObject>();
     auto playerStatus = std::make_shared<QMObjectComponentPlayerStatus>();
     playerStatus->Attach(player, nullptr);
     player->AddComponent(kComponentStatus, playerStatus);
     void* playerBlock = NiMalloc(64);
+    const size_t playerCalls = CallCount();
     playerStatus->SetEngineBuffer(playerBlock);
     player->RemoveComponent(kComponentStatus);
     EXPECT_EQ(playerBlock, playerStatus->GetEngineBuffer());
-    EXPECT_EQ(0u, Frees(playerBlock));
+    EXPECT_EQ(0u, Frees(playerBlock, playerCalls));
     playerStatus.reset();
-    EXPECT_EQ(1u, Frees(playerBlock));
+    EXPECT_EQ(1u, Frees(playerBlock, playerCalls));
 }
 
 } // namespace

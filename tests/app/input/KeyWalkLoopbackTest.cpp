@@ -1,0 +1,191 @@
+// The movement keys against the test shard over loopback: key events pushed into the window go
+// through the devices and the action mapper to the in-game key actions, so holding FORWARD walks
+// the player with steps the shard acknowledges, releasing it stops him, and a turn key turns him
+// where he stands.
+#include "InputTestFixture.h"
+
+#include "app/input/KeyBindingSlots.h"
+#include "app/input/KeyBindings.h"
+#include "app/shell/AppKeyActions.h"
+#include "net/core/GameServerConnection.h"
+#include "net/core/GenericCommandDispatcher.h"
+#include "net/core/LoginServerConnection.h"
+#include "net/core/NetworkService.h"
+#include "net/login/LoginManager.h"
+#include "net/login/LoginSettings.h"
+#include "render/world/WorldViewerServices.h"
+#include "tests/net/login/LoginTestHost.h"
+#include "tests/support/RunFrames.h"
+#include "tests/support/world/PlayerMovementWorld.h"
+#include "tools/shardlib/TestShard.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace
+{
+constexpr int32_t kWalkStartX = 1000;
+constexpr int32_t kWalkStartY = 1000;
+constexpr uint8_t kUpKey = 200;
+constexpr uint8_t kLeftKey = 203;
+
+class KeyWalkLoopbackTest : public inputtest::InputTest
+{
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        // The fixture's own player is not the one the shard announces.
+        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
+        w.player.reset();
+        w.movement.reset();
+        w.shell.pathfinding = false;
+        w.shell.autorun = false;
+
+        SetLoginSettings(&m_settings);
+        CreateNetworkService();
+        CreateLoginServerConnection();
+        DestroyGameServerConnection();
+        CreateGameServerConnection();
+        GetNetworkService()->AddConnection(GetGameServerConnection());
+        GetNetworkService()->AddConnection(GetLoginServerConnection());
+        CreateGenericCommandDispatcher()->RegisterHandlers();
+        w.scope.equipment->RegisterHandlers();
+        w.scope.movement->RegisterHandlers();
+        CreateLoginManager();
+        GetLoginManager()->RegisterHandlers();
+
+        // The default bindings in the mapper, and the in-game actions as entering play gives them.
+        input::CopyDefaultKeyBindings(false, GetUserSettings().keyBindings);
+        ApplyKeyBindings();
+        RegisterAppInGameActions();
+    }
+
+    void TearDown() override
+    {
+        UnregisterAppInGameActions();
+        if (m_shard)
+        {
+            m_shard->Stop();
+        }
+        m_movement.reset();
+        m_player.reset();
+        DestroyNetworkService();
+        DestroyLoginServerConnection();
+        SetLoginSettings(nullptr);
+        DestroyLoginManager();
+        DestroyGenericCommandDispatcher();
+        InputTest::TearDown();
+    }
+
+    // One client frame: the window's events, the devices and the mapper, the network, the
+    // movement with the real frame time.
+    void ClientFrame()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
+        m_lastFrame = now;
+        Frame(static_cast<uint32_t>(seconds * 1000.0f) + 1);
+        GetNetworkService()->Poll();
+        w.scope.movement->Update(seconds);
+    }
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return qm::test::RunFramesUntil([this] { ClientFrame(); }, done, timeoutMs);
+    }
+    void RunFor(int ms)
+    {
+        RunUntil([] { return false; }, ms);
+    }
+    bool Idle() const { return m_movement->GetMoves().empty() && m_movement->GetPendingMoves().empty(); }
+
+    void EnterWorld()
+    {
+        ShardConfig config;
+        config.loginPorts = {0};
+        config.gamePort = 0;
+        config.pingPort = 0;
+        config.playerX = kWalkStartX;
+        config.playerY = kWalkStartY;
+        config.playerZ = 0;
+        config.playerDirection = 2;
+        m_shard = std::make_unique<TestShard>(config);
+        std::string error;
+        ASSERT_TRUE(m_shard->Open(error)) << error;
+        m_shard->Start();
+        GetLoginManager()->SetCredentials("tester", "secret");
+        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
+        ASSERT_TRUE(GetLoginManager()->IsInWorld());
+
+        QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
+                                m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction,
+                                false, false);
+        w.scope.world.services.AddDefinition(m_host.player.typeId);
+        m_player = w.scope.world.manager->CreatePlayer(info);
+        ASSERT_NE(m_player, nullptr);
+        ASSERT_EQ(GetService<IWorldViewerWorld>().GetPlayer(), m_player) << "the key actions' player";
+        m_movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
+            m_player->GetComponent(kComponentMovement));
+        ASSERT_NE(m_movement, nullptr);
+        // Steps a tenth of a second long keep the walk short.
+        m_movement->SetSpeedModeBits(0x01);
+        m_movement->RequestResync();
+        ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
+        m_lastFrame = std::chrono::steady_clock::now();
+    }
+
+    ScopedPlayerMovementWorld w{false};
+    LoginTestHost m_host;
+    LoginSettingsValues m_settings;
+    std::unique_ptr<TestShard> m_shard;
+    QMObjectPtr m_player;
+    std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
+    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+};
+
+TEST_F(KeyWalkLoopbackTest, HoldingForwardWalksThePlayerAndReleasingStopsHim)
+{
+    EnterWorld();
+    Key(kUpKey, true);
+    ASSERT_TRUE(RunUntil([&] { return m_shard->GetStepsAcknowledged() >= 3; }));
+    EXPECT_EQ(m_movement->GetKeyDirection(), 7);
+    Key(kUpKey, false);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_EQ(m_movement->GetKeyDirection(), 8);
+    const uint32_t stepped = m_shard->GetStepsAcknowledged();
+    RunFor(400); // four steps' time: none follows the release
+    EXPECT_EQ(m_shard->GetStepsAcknowledged(), stepped);
+
+    // FORWARD is north-west on the map.
+    const ShardPlayerState server = m_shard->GetPlayerState();
+    EXPECT_EQ(server.direction, 7);
+    EXPECT_LT(server.x, kWalkStartX);
+    EXPECT_LT(server.y, kWalkStartY);
+    EXPECT_EQ(kWalkStartX - server.x, kWalkStartY - server.y);
+    EXPECT_EQ(m_player->GetPosition(), (QMCellPosition{server.x, server.y, server.z}));
+}
+
+TEST_F(KeyWalkLoopbackTest, TheTurnKeyTurnsThePlayerWithoutMovingHim)
+{
+    EnterWorld();
+    const uint32_t before = m_shard->GetStepsAcknowledged();
+    // LEFT_TURN is Left Control + Left: the chord, not the single LEFT key, takes the press.
+    Key(inputtest::kLeftControl, true);
+    Key(kLeftKey, true);
+    ASSERT_TRUE(RunUntil([&] { return m_shard->GetPlayerState().direction == 5 && Idle(); }));
+    Key(kLeftKey, false);
+    Key(inputtest::kLeftControl, false);
+    RunFor(300);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(m_movement->GetKeyDirection(), 8);
+
+    const ShardPlayerState server = m_shard->GetPlayerState();
+    EXPECT_EQ(server.direction, 5);
+    EXPECT_EQ(server.x, kWalkStartX);
+    EXPECT_EQ(server.y, kWalkStartY);
+    EXPECT_EQ(m_shard->GetStepsAcknowledged(), before + 1) << "one turn, no step";
+    EXPECT_EQ(m_player->GetPosition(), (QMCellPosition{kWalkStartX, kWalkStartY, server.z}));
+}
+} // namespace
