@@ -5,6 +5,7 @@
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
+#include "render/world/QMEventIds.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
 #include "ui/script/ScriptVarSetters.h"
@@ -96,14 +97,6 @@ constexpr BoundVariable kBoundVariables[] = {
     {"DevData.loadLuaDebugLibrary", Kind::Boolean, 0},
 };
 
-// Named ids of the interface's own Parts, published until the world viewer's full table arrives.
-constexpr NamedEventId kInterfaceNamedEvents[] = {
-    {"TEXT_ARRIVED", kEventTextArrived},
-    {"TEXT_ENTRY_UNICODE_ARRIVED", kEventTextEntryUnicodeArrived},
-    {"TARGET_SEND_ID_CLIENT", kEventTargetSendIdClient},
-    {"GG_DATA_READY", kEventGenericGumpDataReady},
-};
-
 void Bind(LuaScriptHost& host, const BoundVariable& variable)
 {
     LuaVariablePath path;
@@ -151,10 +144,13 @@ void PublishOne(LuaScriptHost& host, CorvUi::CorvelInterface* ui, const char* na
 void PublishEventIds(LuaScriptHost& host)
 {
     CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
-    for (const NamedEventId& event : kInterfaceProcessorEvents)
-        PublishOne(host, ui, event.name, event.id);
-    for (const NamedEventId& event : kInterfaceNamedEvents)
-        PublishOne(host, ui, event.name, event.id);
+    // The program's whole table, then the names the shell adds of its own.
+    QMEventIds::PublishEventIds(host,
+                                [ui](uint32_t id)
+                                {
+                                    if (ui != nullptr)
+                                        ui->AddKnownEvent(id);
+                                });
     for (const auto& [name, id] : GetInterfaceShell().GetNamedEventIds())
         PublishOne(host, ui, name.c_str(), id);
 }

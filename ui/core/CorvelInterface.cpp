@@ -313,7 +313,12 @@ void CorvelInterface::ReloadInterface()
     if (m_services.modManager)
         m_services.modManager->UnloadAll();
     if (m_services.windowFactory)
+    {
+        // The new Lua state runs the templates' scripts again: the files are read afresh.
+        m_services.windowFactory->Clear();
         m_services.windowFactory->ReloadStringTables();
+    }
+    m_resourcesLoaded = false;
     m_queuedEvents.clear();
     m_interfaceLoaded = false;
     m_lua->CloseState();

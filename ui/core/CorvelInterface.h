@@ -128,8 +128,8 @@ public:
     void Update(float elapsedSeconds);
     // Mods first, then every window, then the resources.
     void UnloadInterface();
-    // Every window (a new root), the mods, the string tables, a fresh Lua state (bound variables,
-    // registrations and known events kept), then LoadInterface. Asked while Lua runs, it waits for
+    // Every window (a new root), the mods, the templates, the string tables, a fresh Lua state (bound
+    // variables, registrations and known events kept), then LoadInterface. Asked while Lua runs, it waits for
     // the next Update.
     void ReloadInterface();
     bool IsReloadPending() const { return m_reloadPending; }

@@ -201,7 +201,11 @@ void Label::EnsureLayout()
             m_shown.push_back({glyph, line});
         }
         const size_t kept = m_shown.size() - firstShown;
-        const bool cutHere = kept < laid.count;
+        // Blanks where a line wraps take no room: a line that loses only those is whole.
+        size_t needed = laid.count;
+        while (needed > kept && m_layout.glyphs[laid.first + needed - 1].code == U' ')
+            --needed;
+        const bool cutHere = kept < needed;
         const bool lastBeforeCut = line + 1 == shownLines && shownLines < lineCount;
         if (cutHere || lastBeforeCut)
         {

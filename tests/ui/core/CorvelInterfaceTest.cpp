@@ -255,6 +255,10 @@ TEST_F(InterfaceFixture, LoadUpdateWindowSetsAndReload)
     EXPECT_EQ(String("table.concat(Calls, ',')"), "init");
     EXPECT_EQ(String("type(WindowSetShowing)"), "function");
     EXPECT_EQ(factory.calls.back(), "reload tables");
+    // The template files are forgotten, so that loading them in the new state runs their
+    // scripts again.
+    ASSERT_GE(factory.calls.size(), 2u);
+    EXPECT_EQ(factory.calls[factory.calls.size() - 2], "clear");
 }
 
 TEST_F(InterfaceFixture, AReloadAskedWhileLuaRunsWaitsForTheNextUpdate)

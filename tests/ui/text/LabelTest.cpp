@@ -203,6 +203,22 @@ TEST_F(LabelTest, TextThatDoesNotFitIsCutWithDots)
     EXPECT_EQ(fits->GetShownText(), u"Hello world!");
 }
 
+TEST_F(LabelTest, ABlankThatStandsOutWhereALineWrapsCutsNothing)
+{
+    auto def = Def();
+    def->wordwrap.Set(true);
+    auto label = Make(def, 4 * advance + 0.5f, 200);
+    label->SetText(u"aaaa bbbb");
+    EXPECT_EQ(label->GetLineCount(), 2);
+    EXPECT_FALSE(label->IsTextCropped());
+    EXPECT_EQ(label->GetShownText(), u"aaaa\nbbbb");
+    EXPECT_TRUE(host.log.lines.empty());
+    // Without wrapping the same text is cut.
+    auto single = Make(Def(), 4 * advance + 0.5f, 200);
+    single->SetText(u"aaaa bbbb");
+    EXPECT_TRUE(single->IsTextCropped());
+}
+
 TEST_F(LabelTest, AutoFitScalesDownInStepsToTheMinimum)
 {
     auto def = Def();

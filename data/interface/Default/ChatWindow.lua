@@ -1,0 +1,27 @@
+-- The chat window over the "Chat" text log, which the game fills with what is said.
+ChatWindow = {}
+-- The channel argument of SendChat: empty, so a prefix in the text or the last "/" command
+-- chooses how the text is spoken.
+ChatWindow.Channel = ""
+
+function ChatWindow.Initialize()
+    LogDisplayAddLog("ChatWindowLog", "Chat", true)
+    LogDisplayScrollToBottom("ChatWindowLog")
+end
+
+function ChatWindow.OnSend()
+    local text = TextEditBoxGetText("ChatWindowContainerTextInput")
+    TextEditBoxSetText("ChatWindowContainerTextInput", Skin.W(""))
+    WindowAssignFocus("ChatWindowContainerTextInput", false)
+    if text == nil or wstring.len(text) == 0 then
+        return
+    end
+    if SendChat ~= nil then
+        SendChat(Skin.W(ChatWindow.Channel), text)
+    end
+end
+
+function ChatWindow.OnEscape()
+    TextEditBoxSetText("ChatWindowContainerTextInput", Skin.W(""))
+    WindowAssignFocus("ChatWindowContainerTextInput", false)
+end

@@ -1,0 +1,31 @@
+-- The menu bar of the game.
+MenuBar = {}
+
+function MenuBar.Initialize()
+    ButtonSetText("MenuBarPaperdoll", Skin.W("Paperdoll"))
+    ButtonSetText("MenuBarBackpack", Skin.W("Backpack"))
+    ButtonSetText("MenuBarSettings", Skin.W("Settings"))
+    ButtonSetText("MenuBarLogOut", Skin.W("Log Out"))
+    ButtonSetText("MenuBarQuit", Skin.W("Quit"))
+end
+
+function MenuBar.OnPaperdoll()
+    PaperdollWindow.OpenPlayer()
+end
+
+function MenuBar.OnBackpack()
+    Backpack.Toggle()
+end
+
+function MenuBar.OnSettings()
+    SettingsWindow.Toggle()
+end
+
+-- The game closes both connections and returns to the login screens.
+function MenuBar.OnLogOut()
+    BroadcastEvent(SystemData.Events.LOG_OUT)
+end
+
+function MenuBar.OnQuit()
+    ExitGame()
+end

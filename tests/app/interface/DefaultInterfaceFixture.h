@@ -1,0 +1,340 @@
+// The whole client with the staged default interface, on SDL's offscreen driver and OpenGL on
+// llvmpipe, against the local test shard on free ports. A test gives a list of steps: each waits
+// for its condition in a drawn frame and then acts, mostly by injecting SDL mouse and keyboard
+// events at the interface's windows; the run ends when the last step has acted or the time is up.
+#pragma once
+
+#include "tests/app/ShellTestFixture.h"
+
+#include "app/engine/RendererGlue.h"
+#include "app/settings/UserSettings.h"
+#include "app/shell/ClientStartUpState.h"
+#include "app/shell/LoginState.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PlayState.h"
+#include "app/shell/QMApplication.h"
+#include "app/shell/ShutdownState.h"
+#include "app/shell/StateManager.h"
+#include "app/shell/TitleState.h"
+#include "engine/dx9/NiDX9Renderer.h"
+#include "platform/d3d9/Direct3DCreate.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/window/Window.h"
+#include "tests/support/render/GlDeviceFixture.h"
+#include "tests/support/render/GoldenImage.h"
+#include "tools/datalib/WorldDataWriter.h"
+#include "tools/shardlib/TestShard.h"
+#include "ui/UiRenderHost.h"
+#include "ui/core/CorvelInterface.h"
+#include "ui/core/UiRect.h"
+#include "ui/core/Window.h"
+#include "ui/text/Label.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace defaultui
+{
+// Game key codes of the keys the tests press.
+constexpr uint8_t kKeyTab = 15;
+constexpr uint8_t kKeyEnter = 28;
+
+struct Step
+{
+    std::string what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// Runs the steps from the render step, after the interface has drawn its frame.
+class StepDriver final : public IUiRenderHost
+{
+public:
+    StepDriver(IUiRenderHost* inner, std::vector<Step> steps, int seconds)
+        : m_inner(inner), m_steps(std::move(steps)),
+          m_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(seconds))
+    {
+    }
+    void Render() override
+    {
+        if (m_inner != nullptr)
+            m_inner->Render();
+        if (m_closing)
+            return;
+        // One step a frame, so that the events a step injects are handled before the next looks.
+        if (m_next < m_steps.size() && m_steps[m_next].ready())
+        {
+            if (m_steps[m_next].act)
+                m_steps[m_next].act();
+            ++m_next;
+        }
+        if (m_next == m_steps.size() || std::chrono::steady_clock::now() > m_deadline)
+        {
+            m_closing = true;
+            plat::PostMessage(GetMainWindow(), WM_CLOSE, 0, 0);
+        }
+    }
+    // The step that did not come, or empty when all came.
+    std::string Missing() const { return m_next < m_steps.size() ? m_steps[m_next].what : std::string(); }
+
+private:
+    IUiRenderHost* m_inner;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_closing = false;
+};
+
+class DefaultInterfaceTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
+        ShellTest::SetUp();
+        plat::d3d9::SetDirect3DFactory(nullptr);
+        NiDX9Renderer::SetDirect3DEntryPoint(&plat::d3d9::Direct3DCreate9);
+        ASSERT_TRUE(MakeDemoWorldData().WriteArchive((m_root / "facet0.qmp").string()));
+        // The interface as the build staged it, loose in the client's data folder.
+        const std::filesystem::path staged = std::filesystem::path(QM_STAGED_INTERFACE_ROOT) / "Data";
+        ASSERT_TRUE(std::filesystem::is_directory(staged / "Interface" / "InterfaceCore")) << staged;
+        std::filesystem::copy(staged, m_root / "Data", std::filesystem::copy_options::recursive);
+        GetUserSettings() = UserSettings{};
+        GetUserSettings().graphics.useFullScreen = false;
+        GetUserSettings().graphics.windowed.width = 800;
+        GetUserSettings().graphics.windowed.height = 600;
+        config.loginPorts = {0};
+        config.gamePort = 0;
+        config.pingPort = 0;
+        config.playerX = 1000;
+        config.playerY = 1000;
+        config.playerZ = 0;
+        config.scriptedWorld = true;
+    }
+    void TearDown() override
+    {
+        SetUiRenderHost(nullptr);
+        if (shard)
+            shard->Stop();
+        ShellTest::TearDown();
+    }
+
+    // Opens the shard (the given one, or a plain one of the configuration) and points the
+    // client's internal login endpoint at it.
+    void StartShard(std::unique_ptr<TestShard> own = nullptr)
+    {
+        shard = own ? std::move(own) : std::make_unique<TestShard>(config);
+        std::string error;
+        ASSERT_TRUE(shard->Open(error)) << error;
+        shard->Start();
+        GetUserSettings().loginEndpoints.internalPort = shard->GetLoginPort();
+    }
+
+    // Runs the client until the steps are done (true) or the time is up.
+    bool RunClient(std::vector<Step> steps, int seconds = 40)
+    {
+        QMApplication app;
+        if (!app.Init("gointernal"))
+            return false;
+        StateManager* states = app.GetStateManager();
+        states->Add(std::make_unique<ClientStartUpState>());
+        states->Add(std::make_unique<TitleState>());
+        states->Add(std::make_unique<LoginState>());
+        states->Add(std::make_unique<PlayState>());
+        states->Add(std::make_unique<ShutdownState>());
+        states->Change(kClientStartUpStateId);
+        EXPECT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
+        m_app = &app;
+        // The offscreen display centres the window; at the display's corner the pointer's window
+        // and screen positions are the same, so a click lands where the window was found.
+        SDL_SetWindowPosition(SDL_GetWindowFromID(GetMainWindow()), 0, 0);
+        Focus();
+        StepDriver driver(GetUiRenderHost(), std::move(steps), seconds);
+        SetUiRenderHost(&driver);
+        app.Run();
+        SetUiRenderHost(nullptr);
+        missing = driver.Missing();
+        app.Shutdown();
+        m_app = nullptr;
+        return missing.empty();
+    }
+
+    bool InPlayState() const { return m_app != nullptr && m_app->IsInPlayState(); }
+
+    static CorvUi::CorvelInterface* Ui() { return CorvUi::CorvelInterface::Get(); }
+
+    static CorvUi::Window* Find(const std::string& name)
+    {
+        return Ui() != nullptr ? Ui()->FindWindow(name) : nullptr;
+    }
+
+    // Shown with every ancestor, laid out, and not about to go.
+    static bool Showing(const std::string& name)
+    {
+        const CorvUi::Window* window = Find(name);
+        return window != nullptr && window->IsVisible() && !Ui()->IsDestroyPending(*window);
+    }
+
+    static std::u16string LabelText(const std::string& name)
+    {
+        const auto* label = dynamic_cast<const CorvUi::Label*>(Find(name));
+        return label != nullptr ? label->GetText() : std::u16string(u"<no label " + Wide(name) + u">");
+    }
+
+    static bool MessageBoxReads(const std::u16string& text)
+    {
+        return Showing("MessageBoxWindow") && LabelText("MessageBoxWindowText") == text;
+    }
+
+    static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+    static void Push(SDL_Event& event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+
+    static void Focus()
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        event.window.windowID = GetMainWindow();
+        Push(event);
+    }
+
+    // A left click in the middle of the window: the pointer moves there, then the button goes
+    // down and up.
+    static void Click(const std::string& name)
+    {
+        const CorvUi::Window* window = Find(name);
+        ASSERT_NE(window, nullptr) << name;
+        // A window made since the frame's layout pass (by a network event) is placed first.
+        Ui()->GetRootWindow()->ProcessLayout();
+        const CorvUi::UiRect rect = window->GetScreenRect();
+        const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
+        const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
+        SDL_WarpMouseInWindow(SDL_GetWindowFromID(GetMainWindow()), x, y);
+        for (const bool down : {true, false})
+        {
+            SDL_Event event{};
+            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.windowID = GetMainWindow();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = x;
+            event.button.y = y;
+            Push(event);
+        }
+    }
+
+    static void Type(const char* utf8)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = GetMainWindow();
+        SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
+        Push(event);
+    }
+
+    static void Key(uint8_t code)
+    {
+        for (const bool down : {true, false})
+        {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = GetMainWindow();
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = static_cast<SDL_Scancode>(plat::ScancodeFromKeyCode(code));
+            Push(event);
+        }
+    }
+
+    // The frame drawn so far in this pass, read back from the back buffer.
+    static bool ReadFrame(qm::test::Image& frame)
+    {
+        NiDX9Renderer* renderer = GetGlueRenderer();
+        if (renderer == nullptr)
+            return false;
+        plat::d3d9::Surface* back = nullptr;
+        const bool read = renderer->GetD3DDevice()->GetBackBuffer(0, 0, &back) == plat::d3d9::kOk &&
+                          qm::test::ReadSurface(back, frame);
+        if (back != nullptr)
+            back->Release();
+        return read;
+    }
+
+    // The lines of the UI log written so far that report an error.
+    std::vector<std::string> UiLogErrors() const
+    {
+        std::vector<std::string> errors;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root))
+        {
+            if (entry.path().filename() != "ui.log")
+                continue;
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);)
+            {
+                // The template loader notes its folder with the error filter; that is no error.
+                if (line.find("[Error]") != std::string::npos &&
+                    line.find("Set m_defaultDir") == std::string::npos)
+                    errors.push_back(line);
+            }
+        }
+        return errors;
+    }
+
+    bool UiLogExists() const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root))
+        {
+            if (entry.path().filename() == "ui.log")
+                return true;
+        }
+        return false;
+    }
+
+    // The login screen's three steps: account, password, "Log In", each by mouse and keys.
+    std::vector<Step> LogInSteps(const char* account, const char* password)
+    {
+        return {
+            {"the login screen", [] { return Showing("LoginWindowAccount"); },
+             [] { Click("LoginWindowAccount"); }},
+            {"the account typed", [] { return true; }, [account] { Type(account); }},
+            {"the password box", [] { return true; }, [] { Click("LoginWindowPassword"); }},
+            {"the password typed", [] { return true; }, [password] { Type(password); }},
+            {"Log In", [] { return true; }, [] { Click("LoginWindowLogIn"); }},
+        };
+    }
+
+    // From the shard list to the play state.
+    std::vector<Step> EnterWorldSteps()
+    {
+        return {
+            {"the shard list", [] { return Showing("ShardWindowShard1"); },
+             [] { Click("ShardWindowShard1"); }},
+            {"the character list", [] { return Showing("CharacterWindowCharacter1"); },
+             [] { Click("CharacterWindowCharacter1"); }},
+            {"Enter", [] { return true; }, [] { Click("CharacterWindowEnter"); }},
+            {"the play state", [this] { return InPlayState(); }, nullptr},
+        };
+    }
+
+    static std::vector<Step> Join(std::vector<Step> first, const std::vector<Step>& second)
+    {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    }
+
+    ShardConfig config;
+    std::unique_ptr<TestShard> shard;
+    std::string missing;
+
+private:
+    QMApplication* m_app = nullptr;
+};
+} // namespace defaultui

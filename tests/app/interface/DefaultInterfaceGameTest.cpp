@@ -1,0 +1,167 @@
+// The default interface in the game: what the shard says appears in the chat window and the chat
+// box sends a line with Enter; the menu bar opens the player's paperdoll; a switched setting is
+// applied and saved with the character's settings when the client ends.
+#include "DefaultInterfaceFixture.h"
+
+#include "app/settings/UserSettings.h"
+#include "ui/widgets/TextEditBox.h"
+#include "ui/widgets/TextLogDisplay.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace defaultui
+{
+namespace
+{
+constexpr uint32_t kWarden = 0x00004321;
+
+void PutGameU16(std::vector<uint8_t>& bytes, uint16_t value)
+{
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+    bytes.push_back(static_cast<uint8_t>(value));
+}
+
+// 0xAE: a mobile's speech in wide text on the say channel.
+std::vector<uint8_t> SpeechMessage(uint32_t speaker, const std::string& name, const std::u16string& text)
+{
+    std::vector<uint8_t> bytes = {0xAE, 0, 0};
+    PutGameU16(bytes, static_cast<uint16_t>(speaker >> 16));
+    PutGameU16(bytes, static_cast<uint16_t>(speaker));
+    PutGameU16(bytes, 400);
+    bytes.push_back(0);
+    PutGameU16(bytes, 0x0034);
+    PutGameU16(bytes, 3);
+    for (const char c : std::string("ENU\0", 4))
+        bytes.push_back(static_cast<uint8_t>(c));
+    for (size_t i = 0; i < 30; ++i)
+        bytes.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    for (const char16_t unit : text)
+        PutGameU16(bytes, unit);
+    PutGameU16(bytes, 0);
+    bytes[1] = static_cast<uint8_t>(bytes.size() >> 8);
+    bytes[2] = static_cast<uint8_t>(bytes.size());
+    return bytes;
+}
+
+// Greets the player as he enters the world.
+class GreetingShard final : public TestShard
+{
+public:
+    using TestShard::TestShard;
+
+protected:
+    void OnWorldEntered(GameLink& link) override
+    {
+        TestShard::OnWorldEntered(link);
+        link.Send(SpeechMessage(kWarden, "Warden", u"Welcome to the keep"));
+    }
+};
+
+bool ChatShows(const std::u16string& text)
+{
+    CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
+    auto* display =
+        dynamic_cast<CorvUi::TextLogDisplay*>(ui != nullptr ? ui->FindWindow("ChatWindowLog") : nullptr);
+    if (display == nullptr || !display->IsVisible())
+        return false;
+    for (const CorvUi::TextLogDisplay::Entry& entry : display->GetEntries())
+    {
+        if (CorvUi::TextLogDisplay::EntryText(entry).find(text) != std::u16string::npos &&
+            display->IsShown(entry))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(DefaultInterfaceTest, TheShardsSpeechAppearsInTheChatWindowAndEnterSendsTheTypedLine)
+{
+    StartShard(std::make_unique<GreetingShard>(config));
+    std::vector<std::u16string> history;
+    std::u16string left = u"<none>";
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back({"the greeting in the chat window",
+                     [] { return ChatShows(u"[Warden]: Welcome to the keep"); },
+                     [] { Click("ChatWindowContainerTextInput"); }});
+    steps.push_back({"the chat box focused",
+                     [] { return Ui()->GetFocusWindow() == Find("ChatWindowContainerTextInput"); },
+                     [] { Type("well met"); }});
+    steps.push_back({"the line typed", [] { return true; }, [] { Key(kKeyEnter); }});
+    steps.push_back({"the line taken", [] { return Ui()->GetFocusWindow() == nullptr; },
+                     [&]
+                     {
+                         auto* box = dynamic_cast<CorvUi::TextEditBox*>(Find("ChatWindowContainerTextInput"));
+                         ASSERT_NE(box, nullptr);
+                         left = box->GetText();
+                         history.assign(box->GetHistory().begin(), box->GetHistory().end());
+                     }});
+    steps.push_back({"the speech request at the shard",
+                     [this] { return shard->CountMessages(true, 0xAD) == 1; }, nullptr});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    // SendChat sent the line as speech (0xAD): its text in wide characters, high byte first.
+    std::string spoken;
+    for (const ShardRecord& record : shard->GetTranscript())
+    {
+        if (record.game && !record.bytes.empty() && record.bytes[0] == 0xAD)
+        {
+            for (size_t i = 1; i + 1 < record.bytes.size(); ++i)
+            {
+                if (record.bytes[i] == 0 && record.bytes[i + 1] >= 0x20 && record.bytes[i + 1] < 0x7F)
+                    spoken.push_back(static_cast<char>(record.bytes[i + 1]));
+            }
+        }
+    }
+    EXPECT_NE(spoken.find("well met"), std::string::npos) << spoken;
+    EXPECT_EQ(left, u"") << "the box empties once the line is taken";
+    EXPECT_EQ(history, std::vector<std::u16string>{u"well met"});
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+
+TEST_F(DefaultInterfaceTest, TheMenuBarOpensThePlayersPaperdollAndClosesIt)
+{
+    StartShard();
+    const std::string paperdoll = "PaperdollWindow" + std::to_string(config.playerSerial);
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back(
+        {"the menu bar", [] { return Showing("MenuBarPaperdoll"); }, [] { Click("MenuBarPaperdoll"); }});
+    steps.push_back({"the paperdoll",
+                     [paperdoll] { return Showing(paperdoll) && Showing(paperdoll + "Title"); },
+                     [paperdoll] { Click(paperdoll + "Close"); }});
+    steps.push_back({"the paperdoll closed",
+                     [paperdoll] { return Find(paperdoll) != nullptr && !Showing(paperdoll); },
+                     [] { Click("MenuBarPaperdoll"); }});
+    steps.push_back({"the paperdoll again", [paperdoll] { return Showing(paperdoll); }, nullptr});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+
+TEST_F(DefaultInterfaceTest, ASwitchedSettingIsAppliedAndSavedWhenTheClientEnds)
+{
+    StartShard();
+    ASSERT_FALSE(GetUserSettings().gameOptions.alwaysRun);
+    std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
+    steps.push_back(
+        {"the menu bar", [] { return Showing("MenuBarSettings"); }, [] { Click("MenuBarSettings"); }});
+    steps.push_back({"the settings window", [] { return Showing("SettingsWindowOption1"); },
+                     [] { Click("SettingsWindowOption1"); }});
+    steps.push_back({"the switch on", [] { return LabelText("SettingsWindowOption1Label") == u"Always run"; },
+                     [] { Click("SettingsWindowApply"); }});
+    steps.push_back({"the setting applied", [] { return GetUserSettings().gameOptions.alwaysRun; }, nullptr});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    // The character's settings file (account/shard/character under the user's settings folder)
+    // holds the switch.
+    bool saved = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root))
+    {
+        if (!entry.is_regular_file() || entry.file_size() > (1u << 20))
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        saved = saved || text.str().find("<AlwaysRun enabled=\"true\"") != std::string::npos;
+    }
+    EXPECT_TRUE(saved) << "no saved settings file switches AlwaysRun on";
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+} // namespace
+} // namespace defaultui

@@ -1,0 +1,53 @@
+// The default interface end to end: the login screen as it is first drawn, and a user who logs
+// in, picks the shard and the character with the mouse and the keyboard and reaches the game,
+// where the status bar shows the shard's hit points.
+#include "DefaultInterfaceFixture.h"
+
+namespace defaultui
+{
+namespace
+{
+TEST_F(DefaultInterfaceTest, TheUserLogsInPicksShardAndCharacterAndTheStatusBarShowsTheHitPoints)
+{
+    StartShard();
+    qm::test::Image first;
+    bool read = false;
+    std::vector<Step> steps = {
+        {"the first login frame", [] { return Showing("LoginWindowAccount"); },
+         [&] { read = ReadFrame(first); }},
+    };
+    steps = Join(steps, LogInSteps("tester", "secret"));
+    steps = Join(steps, EnterWorldSteps());
+    steps.push_back({"the status bar with the shard's hit points",
+                     []
+                     { return Showing("StatusWindow") && LabelText("StatusWindowHealthText") == u"80 / 80"; },
+                     nullptr});
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    EXPECT_TRUE(shard->WaitForMessage(false, 0x80, 0)) << "the login went out";
+    ASSERT_TRUE(read);
+    EXPECT_EQ(first.width, 800u);
+    EXPECT_EQ(first.height, 600u);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "login_screen",
+                                        first, {.tolerance = 8, .maxDifferingShare = 0.01}));
+    EXPECT_TRUE(UiLogExists());
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+
+TEST_F(DefaultInterfaceTest, TheKeyboardAloneLogsInTabMovesToThePasswordAndEnterLogsIn)
+{
+    StartShard();
+    std::vector<Step> steps = {
+        {"the account box holding the focus",
+         [] { return Showing("LoginWindowAccount") && Ui()->GetFocusWindow() == Find("LoginWindowAccount"); },
+         [] { Type("tester"); }},
+        {"the account typed", [] { return true; }, [] { Key(kKeyTab); }},
+        {"the password box holding the focus",
+         [] { return Ui()->GetFocusWindow() == Find("LoginWindowPassword"); }, [] { Type("secret"); }},
+        {"the password typed", [] { return true; }, [] { Key(kKeyEnter); }},
+        {"the shard list", [] { return Showing("ShardWindowShard1"); }, nullptr},
+    };
+    EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
+    EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
+}
+} // namespace
+} // namespace defaultui
