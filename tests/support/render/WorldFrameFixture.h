@@ -148,6 +148,9 @@ protected:
                 EXPECT_EQ(device->GetGlErrorCount(), 0u) << messages;
             }
         }
+        // As the client's shutdown: the objects go first, so the geometry their components own
+        // (the foliage's shapes) hands its buffers back while the renderer still exists.
+        DestroyObjectManager();
         DestroyWorldViewer();
         DestroyGameServerConnection();
         m_viewer = nullptr;
@@ -161,8 +164,6 @@ protected:
         NiSourceTexture::SetUsePreloading(true);
         NiFile::SetFileCreateFunc(nullptr);
         NiFile::SetFileAccessFunc(nullptr);
-        // The object world's layer roots are engine objects: they go while the engine runs.
-        DestroyObjectManager();
         SetRenderingServices(nullptr);
         m_world.rendering.reset();
         NiShutdown();
