@@ -55,6 +55,42 @@ void SetDemoSpriteArt(DefinitionStrings& strings, ObjectDefinitionRecord& record
         const auto half = static_cast<int32_t>(art.width / 2);
         record.blockA = {0, 0, art.width, art.height, static_cast<uint32_t>(-half), 0};
     }
+    for (const DemoItemArt& art : DemoItemArtList())
+    {
+        if (art.artId != artId)
+            continue;
+        record.artId = artId;
+        const auto half = static_cast<int32_t>(art.width / 2);
+        record.blockA = {0, 0, art.width, art.height, static_cast<uint32_t>(-half), 0};
+    }
+}
+
+std::vector<DemoItemArt> DemoItemArtList()
+{
+    // Coins, a coin stack, a bag, a backpack and a bottle: warm, pale and cool colours so that
+    // neighbours on the ground tell apart.
+    return {DemoItemArt{0x0EED, "coins", 20, 14, 0xFFF0D060u, false},
+            DemoItemArt{0x0EEF, "coin stack", 24, 20, 0xFFE8E0C0u, false},
+            DemoItemArt{0x0E76, "bag", 26, 28, 0xFFC08850u, true},
+            DemoItemArt{0x0E75, "backpack", 28, 30, 0xFFA07040u, true},
+            DemoItemArt{0x0F3F, "bottle", 14, 26, 0xFF60C0E0u, false}};
+}
+
+void AddDemoItemArt(WorldDataSet& data)
+{
+    constexpr uint64_t kItemContainerFlag = 0x200000;
+    for (const DemoItemArt& art : DemoItemArtList())
+    {
+        ObjectDefinitionRecord record;
+        record.nameId = data.Strings().Id(art.name);
+        record.tileFlags = art.container ? kItemContainerFlag : 0;
+        SetDemoSpriteArt(data.Strings(), record, art.artId);
+        data.AddObject(art.artId, record);
+        std::string path = demo_art::SpriteTexturePath(art.artId);
+        for (char& c : path)
+            c = c == '\\' ? '/' : c;
+        data.SetFile(path, WriteTga32(MakeItemArt(art.width, art.height, art.colour)));
+    }
 }
 
 void AddDemoArt(WorldDataSet& data)

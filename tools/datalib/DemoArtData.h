@@ -68,5 +68,19 @@ std::vector<DemoSpriteArt> DemoSpriteArtList();
 // (block A: the texture's size, anchored at its bottom middle).
 void SetDemoSpriteArt(DefinitionStrings& strings, ObjectDefinitionRecord& record, uint32_t artId);
 void AddDemoArt(WorldDataSet& data);
+// The items the test shard's scripted world shows on the ground, worn and in containers: each
+// gets a definition with its sprite (anchored at its bottom middle) and a small procedural
+// texture in its own colour, light enough for a hue to show on it.
+struct DemoItemArt
+{
+    uint32_t artId = 0;
+    const char* name = "";
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t colour = 0; // 0xAARRGGBB
+    bool container = false;
+};
+std::vector<DemoItemArt> DemoItemArtList();
+void AddDemoItemArt(WorldDataSet& data);
 // The brazier's definitions, animation and sheet.
 void AddDemoAnimatedItem(WorldDataSet& data);

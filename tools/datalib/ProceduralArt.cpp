@@ -117,6 +117,34 @@ ArtImage MakeFloorArt(uint32_t width, uint32_t height)
     return image;
 }
 
+ArtImage MakeItemArt(uint32_t width, uint32_t height, uint32_t colour)
+{
+    ArtImage image{width, height, std::vector<uint32_t>(size_t{width} * height, 0)};
+    const float hw = static_cast<float>(width) * 0.5f;
+    const float hh = static_cast<float>(height) * 0.5f;
+    const auto channel = [colour](uint32_t shift, float light)
+    {
+        const float value = static_cast<float>((colour >> shift) & 0xFFu) * light;
+        return static_cast<uint32_t>(value > 255.0f ? 255.0f : value);
+    };
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const float dx = (static_cast<float>(x) + 0.5f - hw) / hw;
+            const float dy = (static_cast<float>(y) + 0.5f - hh) / hh;
+            // A superellipse: rounder than a box, fuller than a disc.
+            const float d = dx * dx * dx * dx + dy * dy * dy * dy;
+            if (d > 1.0f)
+                continue;
+            const float light = d > 0.6f ? 0.45f : 1.0f - 0.3f * (dy + 1.0f) * 0.5f;
+            image.pixels[size_t{y} * width + x] =
+                ArtArgb(255, channel(16, light), channel(8, light), channel(0, light));
+        }
+    }
+    return image;
+}
+
 ArtImage MakeGlowArt(uint32_t size)
 {
     ArtImage image{size, size, std::vector<uint32_t>(size_t{size} * size, 0)};

@@ -26,6 +26,9 @@ ArtImage MakeTreeArt(uint32_t width, uint32_t height);
 ArtImage MakeBushArt(uint32_t width, uint32_t height);
 // A ground diamond of planks, transparent outside the diamond.
 ArtImage MakeFloorArt(uint32_t width, uint32_t height);
+// An item: a rounded body in `colour` (0xAARRGGBB), lit from the top, with a dark rim;
+// transparent around it.
+ArtImage MakeItemArt(uint32_t width, uint32_t height, uint32_t colour);
 // A soft white disc fading to transparent, for light sprites.
 ArtImage MakeGlowArt(uint32_t size);
 

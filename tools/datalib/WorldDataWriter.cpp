@@ -187,6 +187,7 @@ WorldDataSet MakeDemoWorldData()
     AddDemoMultis(data);
     AddDemoArt(data);
     AddDemoAnimatedItem(data);
+    AddDemoItemArt(data);
     AddDemoMobileAppearance(data);
 
     // Sectors 15 and 16 of columns 15 and 16: cells 960..1087 on both axes.

@@ -43,7 +43,7 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
          {BuildItemMessage(WorldItem{kGroundItem, kGroundItemGraphic, 1, static_cast<uint16_t>(x + 2),
                                      static_cast<uint16_t>(y + 1), z, 0}),
           BuildItemMessage(WorldItem{kStack, kStackGraphic, kStackAmount, static_cast<uint16_t>(x - 1),
-                                     static_cast<uint16_t>(y + 2), z, 0x21}),
+                                     static_cast<uint16_t>(y + 2), z, kStackHue}),
           record,
           BuildItemMessage(WorldItem{kAnimatedItem, kAnimatedItemGraphic, 1, static_cast<uint16_t>(x - 2),
                                      static_cast<uint16_t>(y - 2), z, 0})}});

@@ -36,6 +36,8 @@ constexpr uint16_t kGroundItemGraphic = 0x0EED;
 constexpr uint32_t kStack = 0x40000011;
 constexpr uint16_t kStackGraphic = 0x0EEF;
 constexpr uint16_t kStackAmount = 5;
+// The stack lies in a hue of the demo data's hue list.
+constexpr uint16_t kStackHue = 0x21;
 constexpr uint32_t kRecordItem = 0x40000012;
 constexpr uint16_t kRecordItemGraphic = 0x0E76;
 // The demo data's animated brazier.

@@ -17,9 +17,12 @@
 #include "engine/dx9/NiDX9Renderer.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
+#include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/Direct3DCreate.h"
 #include "platform/window/Window.h"
+#include "render/world/QMSceneGraph.h"
 #include "tests/support/render/GlDeviceFixture.h"
+#include "tests/support/render/GoldenImage.h"
 #include "tools/datalib/WorldDataWriter.h"
 #include "tools/shardlib/TestShard.h"
 #include "ui/UiRenderHost.h"
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -158,5 +162,96 @@ TEST_F(DemoWorldEntryTest, ThePlayerEntersTheDemoWorldAndTheTerrainAroundItIsBui
 
     EXPECT_TRUE(playerMade) << "the player's body type comes from the demonstration data";
     EXPECT_TRUE(watcher.reached) << "terrain was built around the player";
+    app.Shutdown();
+}
+
+// The client and the test shard over loopback, drawing offscreen: once the player stands in the
+// world with its ground, statics and the shard's items hung in their layers, most of a drawn
+// frame is the world rather than the clear colour.
+TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
+{
+    QMApplication app;
+    ASSERT_TRUE(app.Init("gointernal"));
+    StateManager* states = app.GetStateManager();
+    states->Add(std::make_unique<ClientStartUpState>());
+    states->Add(std::make_unique<TitleState>());
+    states->Add(std::make_unique<LoginState>());
+    states->Add(std::make_unique<PlayState>());
+    states->Add(std::make_unique<ShutdownState>());
+    states->Change(kClientStartUpStateId);
+    ASSERT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
+
+    ShardConfig config;
+    config.loginPorts = {0};
+    config.gamePort = 0;
+    config.pingPort = 0;
+    config.playerX = 1000;
+    config.playerY = 1000;
+    config.playerZ = 0;
+    config.scriptedWorld = true;
+    m_shard = std::make_unique<TestShard>(config);
+    std::string error;
+    ASSERT_TRUE(m_shard->Open(error)) << error;
+    m_shard->Start();
+    GetUserSettings().loginEndpoints.internalPort = m_shard->GetLoginPort();
+    LoginManager* login = GetLoginManager();
+    ASSERT_NE(login, nullptr);
+    login->SetCredentials(config.account, config.password);
+    login->ConnectToLoginServer(
+        SocketAddress{ResolveAddress(GetUserSettings().loginEndpoints.internal.c_str()),
+                      GetUserSettings().loginEndpoints.internalPort});
+
+    const auto layerHolds = [](int32_t layer)
+    {
+        const NiPointer<NiNode> root = QMSceneGraph::GetLayer(layer);
+        return root != nullptr && root->GetChildCount() > 0;
+    };
+    qm::test::Image frame;
+    NiColorA clear;
+    PassWatcher watcher(
+        [&]
+        {
+            if (!app.IsInPlayState() || GetObjectManager() == nullptr || GetWorldManager() == nullptr ||
+                GetObjectManager()->GetPlayer() == nullptr || GetWorldManager()->GetTerrainNodeCount() == 0 ||
+                !layerHolds(QMSceneGraph::kLayerTerrain) || !layerHolds(QMSceneGraph::kLayerDrawKind0) ||
+                !layerHolds(QMSceneGraph::kLayerDrawKind2))
+            {
+                return false;
+            }
+            // The interface is drawn after the world into the same back buffer.
+            auto* renderer = static_cast<NiDX9Renderer*>(NiRenderer::GetRenderer());
+            plat::d3d9::Surface* back = nullptr;
+            if (renderer == nullptr ||
+                renderer->GetD3DDevice()->GetBackBuffer(0, 0, &back) != plat::d3d9::kOk)
+            {
+                return false;
+            }
+            const bool read = qm::test::ReadSurface(back, frame);
+            back->Release();
+            renderer->GetBackgroundColor(clear);
+            return read;
+        });
+    SetUiRenderHost(&watcher);
+    EXPECT_EQ(app.Run(), 1);
+    SetUiRenderHost(nullptr);
+
+    ASSERT_TRUE(watcher.reached) << "the world's layers were filled while the client ran";
+    ASSERT_GT(frame.width * frame.height, 0u);
+    const auto channel = [](float value) { return static_cast<int32_t>(value * 255.0f + 0.5f); };
+    const int32_t clearRgb[3] = {channel(clear.r), channel(clear.g), channel(clear.b)};
+    size_t world = 0;
+    for (uint32_t y = 0; y < frame.height; ++y)
+    {
+        for (uint32_t x = 0; x < frame.width; ++x)
+        {
+            const uint8_t* const pixel = frame.At(x, y);
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs = differs || std::abs(pixel[c] - clearRgb[c]) > 2;
+            world += differs ? 1 : 0;
+        }
+    }
+    EXPECT_GT(world * 2, static_cast<size_t>(frame.width) * frame.height)
+        << world << " of " << frame.width * frame.height << " pixels differ from the clear colour";
     app.Shutdown();
 }

@@ -14,6 +14,7 @@
 #include "tests/support/world/DemoArtWorld.h"
 #include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/ProceduralArt.h"
+#include "tools/shardlib/ScriptedWorld.h"
 #include "world/definitions/IQMShaderDefinition.h"
 #include "world/definitions/QMAnimationDefinition.h"
 #include "world/definitions/QMAnimationDefinitionBinaryFactory.h"
@@ -24,6 +25,8 @@
 #include "world/objects/QMObject.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -118,6 +121,51 @@ TEST_F(DemoArtTest, TheMissingTextureAndEveryDemoStaticTextureLoad)
         ASSERT_NE(art, nullptr);
         EXPECT_EQ(art->mainQuad.uv, (std::array<float, 8>{0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f}));
     }
+}
+
+TEST_F(DemoArtTest, EveryScriptedItemHasItsSpriteAndTexture)
+{
+    using namespace scripted_world;
+    for (const uint32_t graphic :
+         {uint32_t{kGroundItemGraphic}, uint32_t{kStackGraphic}, uint32_t{kRecordItemGraphic},
+          uint32_t{kBackpackGraphic}, uint32_t{kBackpackContentGraphic}})
+    {
+        SCOPED_TRACE(graphic);
+        const std::vector<DemoItemArt> list = DemoItemArtList();
+        const auto demo = std::find_if(list.begin(), list.end(),
+                                       [graphic](const DemoItemArt& art) { return art.artId == graphic; });
+        ASSERT_NE(demo, list.end());
+        const std::shared_ptr<IQMObjectDefinition> definition = LoadObjectDefinitionNow(graphic);
+        ASSERT_NE(definition, nullptr);
+        EXPECT_EQ(definition->HasTileFlags(0x200000), demo->container);
+        const std::shared_ptr<IQMShaderDefinition> shader = definition->GetShader0();
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->GetShaderName(), "QMSpriteShader");
+        ASSERT_NE(shader->GetTexture(0), nullptr);
+        EXPECT_EQ(TextureSize(SpriteTextureFileLocation(*shader->GetTexture(0))),
+                  std::make_pair(demo->width, demo->height));
+        std::unique_ptr<SpriteArtInfo> art = AcquireSpriteArtInfo(false, *definition);
+        ASSERT_NE(art, nullptr);
+        EXPECT_EQ(static_cast<uint32_t>(art->artId), graphic);
+    }
+    // The bag and the backpack hold things.
+    EXPECT_TRUE(LoadObjectDefinitionNow(kRecordItemGraphic)->HasTileFlags(0x200000));
+    EXPECT_TRUE(LoadObjectDefinitionNow(kBackpackGraphic)->HasTileFlags(0x200000));
+}
+
+TEST(DemoItemArtTest, ItemArtIsOpaqueInsideInItsColourAndClearAtTheCorners)
+{
+    const ArtImage image = MakeItemArt(20, 16, 0xFF80C040u);
+    ASSERT_EQ(image.pixels.size(), 20u * 16u);
+    EXPECT_EQ(image.pixels[0], 0u);
+    EXPECT_EQ(image.pixels[19], 0u);
+    EXPECT_EQ(image.pixels[15 * 20], 0u);
+    // The centre is lit at 0.85: each channel of the colour scaled alike.
+    const uint32_t centre = image.pixels[8 * 20 + 10];
+    EXPECT_EQ(centre >> 24, 0xFFu);
+    EXPECT_NEAR(static_cast<double>((centre >> 16) & 0xFF), 0x80 * 0.85, 3.0);
+    EXPECT_NEAR(static_cast<double>((centre >> 8) & 0xFF), 0xC0 * 0.85, 3.0);
+    EXPECT_NEAR(static_cast<double>(centre & 0xFF), 0x40 * 0.85, 3.0);
 }
 
 TEST_F(DemoArtTest, AfterLogoutAndASecondLoginNoFrameSetHoldsAFreedRecord)

@@ -1,11 +1,15 @@
 // The demonstration world around the player streamed, built by the chunk jobs (ground and
-// statics) and drawn through the world viewer, compared with its reference frame; then picks at
-// known points of that frame: a tree's crown names the tree, open ground the cell under it.
+// statics), the test shard's scripted items put around the player by the object handlers, all
+// drawn through the world viewer and compared with its reference frame; then picks at known
+// points of that frame: a tree's crown names the tree, open ground the cell under it, and the
+// items show in their own colours, the hued stack in its hue.
 #include "tests/support/render/WorldFrameFixture.h"
 
 #include "render/components/QMObjectComponentSprite.h"
 #include "render/world/QMDrawLists.h"
 #include "render/world/QMTarget.h"
+#include "tools/datalib/ProceduralArt.h"
+#include "tools/shardlib/ScriptedWorld.h"
 #include "world/objects/IQMObject.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +46,38 @@ protected:
         ASSERT_TRUE(m_viewer->WorldToScreen(point, m_shell.mouseX, m_shell.mouseY));
         m_viewer->PickUnderCursor(false);
     }
+
+    // The sprite of a scripted item, and the screen point a third of the way up its quad.
+    std::shared_ptr<QMObjectComponentSprite> ItemSprite(uint32_t serial, int32_t& x, int32_t& y)
+    {
+        const QMObjectPtr item = m_world.manager->FindObject(serial);
+        if (item == nullptr)
+            return nullptr;
+        auto sprite =
+            std::dynamic_pointer_cast<QMObjectComponentSprite>(item->GetComponent(kComponentGraphics));
+        NiPoint3 corners[4];
+        if (sprite == nullptr || !sprite->GetPickCorners(corners))
+            return nullptr;
+        const NiPoint3 bottom = (corners[0] + corners[1]) * 0.5f;
+        const NiPoint3 top = (corners[2] + corners[3]) * 0.5f;
+        if (!m_viewer->WorldToScreen(bottom + (top - bottom) * 0.35f, x, y))
+            return nullptr;
+        return sprite;
+    }
 };
 
 TEST_F(DemoWorldFrameGlTest, TheGroundAndItsStaticsAroundThePlayer)
 {
     StreamAroundPlayer();
+    FeedScriptedWorldItems();
     const qm::test::Image frame = DrawFrame();
     ASSERT_EQ(frame.width, kWidth);
     ASSERT_EQ(frame.height, kHeight);
     // The statics went into the draw lists of their areas and were drawn from layers 1 and 2.
     EXPECT_GT(QMSceneGraph::GetDrawListChunkCount(), 0u);
     EXPECT_GT(QMSceneGraph::GetLayer(QMSceneGraph::kLayerDrawKind0)->GetChildCount(), 0u);
+    // The server's items went into their area's server lists, drawn from layer 3.
+    EXPECT_GT(QMSceneGraph::GetLayer(QMSceneGraph::kLayerDrawKind2)->GetChildCount(), 0u);
     EXPECT_TRUE(
         qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "demo_world", frame));
 
@@ -91,5 +116,24 @@ TEST_F(DemoWorldFrameGlTest, TheGroundAndItsStaticsAroundThePlayer)
     ASSERT_GE(target.GetTerrainPointCount(), 1u);
     EXPECT_EQ(target.GetTerrainPoint(0).x, kGroundX);
     EXPECT_EQ(target.GetTerrainPoint(0).y, kGroundY);
+
+    // The bag on the ground in its own unhued brown (red over green over blue); the stack of
+    // pale coins in hue 33, whose ramp is green: green leads both other channels there.
+    using namespace scripted_world;
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_NE(ItemSprite(kRecordItem, x, y), nullptr);
+    const uint8_t* const bag = frame.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    EXPECT_GT(bag[0], bag[1] + 30);
+    EXPECT_GT(bag[1], bag[2] + 30);
+    ASSERT_NE(ItemSprite(kStack, x, y), nullptr);
+    EXPECT_EQ(m_world.manager->FindObject(kStack)->GetHue(), kStackHue);
+    const HueBitmap hue = MakeDemoHue(kStackHue);
+    ASSERT_GT((hue.representative >> 8) & 0xFFu, (hue.representative & 0xFFu) + 60);
+    const uint8_t* const stack = frame.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    EXPECT_GT(stack[1], stack[0] + 30);
+    EXPECT_GT(stack[1], stack[2] + 30);
+    // The brazier burns beside them.
+    EXPECT_NE(ItemSprite(kAnimatedItem, x, y), nullptr);
 }
 } // namespace demoworldframe

@@ -15,6 +15,7 @@
 #include "engine/scene/NiSceneLibrary.h"
 #include "files/gamedata/GameData.h"
 #include "net/core/GameServerConnection.h"
+#include "net/core/MessageDefinitionTable.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlDirect3D.h"
 #include "render/gameshaders/QMNdlFile.h"
@@ -30,13 +31,20 @@
 #include "tests/support/render/GoldenImage.h"
 #include "tests/support/world/DemoWorldAssets.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
+#include "tests/support/world/ObjectMessageWorld.h"
+#include "tools/shardlib/ScriptedWorld.h"
+#include "tools/shardlib/TestShard.h"
 #include "world/data/QMWorldManager.h"
 #include "world/data/WorldDataServices.h"
 #include "world/definitions/QMObjectDefinitionBinaryFactory.h"
+#include "world/movement/QMMovementManager.h"
 #include "world/objects/ObjectManagerServices.h"
+#include "world/objects/ObjectMessageServices.h"
+#include "world/objects/QMEquipmentManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace qm::test
@@ -98,6 +106,7 @@ protected:
     static constexpr int32_t kPlayerX = 1000;
     static constexpr int32_t kPlayerY = 1000;
     static constexpr float kStep = 1.0f / 30.0f;
+    static constexpr int32_t kItemsAboveGround = 8;
 
     void SetUp() override
     {
@@ -164,6 +173,15 @@ protected:
         NiSourceTexture::SetUsePreloading(true);
         NiFile::SetFileCreateFunc(nullptr);
         NiFile::SetFileAccessFunc(nullptr);
+        // The objects went before the managers their components call.
+        if (m_movement != nullptr)
+        {
+            DestroyEquipmentManager();
+            DestroyMovementManager();
+            SetObjectMessageServices(nullptr);
+            DestroyMessageDefinitionTable();
+            m_movement = nullptr;
+        }
         SetRenderingServices(nullptr);
         m_world.rendering.reset();
         NiShutdown();
@@ -187,6 +205,56 @@ protected:
         m_manager->SetFacet(0);
         m_manager->SetCenter(kPlayerX, kPlayerY);
         Settle();
+    }
+
+    // The test shard's scripted world up to its items on the ground, around the player's cell at
+    // its ground height: each message as the game connection hands it to the object handlers
+    // bound on it, then the jobs of what they made finished.
+    void FeedScriptedWorldItems()
+    {
+        SetObjectMessageServices(&m_messageServices);
+        ASSERT_TRUE(CreateMessageDefinitionTable());
+        ASSERT_TRUE(CreateGameServerConnection());
+        m_movement = CreateMovementManager();
+        ASSERT_NE(m_movement, nullptr);
+        QMEquipmentManager* equipment = CreateEquipmentManager();
+        ASSERT_NE(equipment, nullptr);
+        m_movement->RegisterHandlers();
+        equipment->RegisterHandlers();
+        ShardConfig config;
+        config.playerX = static_cast<uint16_t>(kPlayerX);
+        config.playerY = static_cast<uint16_t>(kPlayerY);
+        // Everything lies at the player's height: a little above the highest ground under the
+        // scripted items, as sprites at the ground's own height sink into the demo ground's slopes
+        // in this view.
+        int32_t z = m_manager->GetTerrainMaxZ(kPlayerX, kPlayerY);
+        for (int32_t dy = -2; dy <= 2; ++dy)
+        {
+            for (int32_t dx = -2; dx <= 3; ++dx)
+                z = std::max(z, m_manager->GetTerrainMaxZ(kPlayerX + dx, kPlayerY + dy));
+        }
+        config.playerZ = static_cast<int16_t>(z + kItemsAboveGround);
+        const MessageHandlerMap& handlers = GetGameServerConnection()->GetHandlerMap();
+        for (const ScriptedWorldStep& step : BuildScriptedWorld(config))
+        {
+            for (const MessageBytes& message : step.messages)
+            {
+                ASSERT_FALSE(message.empty());
+                const MessageDefinition* definition = GetMessageDefinitionTable()->Find(message[0]);
+                ASSERT_NE(definition, nullptr) << step.name;
+                DispatchMessage(handlers, message[0],
+                                ReceiveBuilt(message, definition->variableLength != 0, message[0] == 0xBF));
+            }
+            if (step.name == "items")
+                break;
+        }
+        // The sprite jobs hand their components over; the object manager's next update adds them.
+        for (int i = 0; i < 4; ++i)
+        {
+            Settle();
+            m_world.manager->Update(kStep);
+            m_viewer->Update(kStep);
+        }
     }
 
     // One fixed step of the viewer with the camera over the player's cell, drawn and read back.
@@ -230,5 +298,7 @@ protected:
     NiDX9RendererPtr m_spRenderer;
     QMWorldViewer* m_viewer = nullptr;
     QMWorldManager* m_manager = nullptr;
+    RecordingMessageServices m_messageServices;
+    QMMovementManager* m_movement = nullptr;
 };
 } // namespace qm::test
