@@ -208,6 +208,9 @@ TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
     };
     qm::test::Image frame;
     NiColorA clear;
+    // Passes in a row with the layers filled: the frame read was drawn with them, not filled
+    // during its own pass after the world was drawn.
+    int filledPasses = 0;
     PassWatcher watcher(
         [&]
         {
@@ -216,8 +219,11 @@ TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
                 !layerHolds(QMSceneGraph::kLayerTerrain) || !layerHolds(QMSceneGraph::kLayerDrawKind0) ||
                 !layerHolds(QMSceneGraph::kLayerDrawKind2))
             {
+                filledPasses = 0;
                 return false;
             }
+            if (++filledPasses < 3)
+                return false;
             // The interface is drawn after the world into the same back buffer.
             auto* renderer = static_cast<NiDX9Renderer*>(NiRenderer::GetRenderer());
             plat::d3d9::Surface* back = nullptr;
