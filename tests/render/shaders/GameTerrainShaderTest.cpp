@@ -70,7 +70,9 @@ TEST_F(GameTerrainShaderTest, ProgramModesChooseTheirPairAndDeclaration)
           Case{2, false, "GameTerrain_VertexLighting", 2, 3}, Case{2, true, "GameTerrain_Offscreen", 2, 2}})
     {
         CorvelShaderLibrary::SetLightingModeDefault(c.mode);
-        Make(new FakeTerrainLayerSet(1), c.offscreen);
+        // An off-screen shader leaves the layers it is given to their owner.
+        FakeTerrainLayerSet kept(1);
+        Make(c.offscreen ? &kept : new FakeTerrainLayerSet(1), c.offscreen);
         EXPECT_EQ(m_spShader->GetVertexProgram()->GetSourceName(), std::string(c.stem) + ".vsh") << c.mode;
         EXPECT_EQ(m_spShader->GetPixelProgram()->GetSourceName(), std::string(c.stem) + ".psh") << c.mode;
         EXPECT_EQ(m_spShader->GetLightingMode(), c.modeAfter) << c.mode;
@@ -87,9 +89,10 @@ TEST_F(GameTerrainShaderTest, ProgramModesChooseTheirPairAndDeclaration)
         {
             EXPECT_EQ(declaration->GetEntry(1, 0)->m_eInput, NiShaderDeclaration::SHADERPARAM_NORMAL);
         }
+        EXPECT_STREQ(static_cast<NiShader*>(m_spShader)->GetName(), "GameTerrain");
+        EXPECT_EQ(m_spShader->GetRTTI()->GetBaseRTTI(), &LightingShader::ms_RTTI);
+        m_spShader = nullptr;
     }
-    EXPECT_STREQ(static_cast<NiShader*>(m_spShader)->GetName(), "GameTerrain");
-    EXPECT_EQ(m_spShader->GetRTTI()->GetBaseRTTI(), &LightingShader::ms_RTTI);
 }
 
 TEST_F(GameTerrainShaderTest, SevenLayersTakeTwoPassesTheSecondWithLayerSixsMask)
@@ -317,13 +320,15 @@ TEST_F(GameTerrainShaderTest, OffscreenReadsTheDrawsLayersAndSetsNoFogTransformO
 
 TEST_F(GameTerrainShaderTest, OffscreenDrawWithoutATerrainPropertyDrawsNothing)
 {
-    Make(new FakeTerrainLayerSet(3), true);
+    FakeTerrainLayerSet kept(3);
+    Make(&kept, true);
     NiTriShape* shape = Patch(programshadertest::BaseTexturing(Texture(0xFFFFFFFFu)));
     int walked = 0;
     WalkTerrainDraw(*m_spShader, shape, [&](uint32_t, uint32_t) { ++walked; });
     EXPECT_EQ(walked, 0);
     EXPECT_EQ(m_spShader->GetPassCount(), 0u);
     EXPECT_EQ(m_spShader->GetLayerSetHolder(), nullptr);
+    m_spShader = nullptr;
 }
 
 TEST_F(GameTerrainShaderTest, ALitShaderWithoutLayersDrawsNothing)
