@@ -713,3 +713,21 @@ void KeepActiveMaterialInSceneTree(NiAVObject* object)
                         KeepFirstMatching(geometry, [active](NiMaterial* front) { return front == active; });
                     });
 }
+
+namespace
+{
+OffscreenTerrainSettings g_kOffscreenTerrain;
+} // namespace
+
+void SetOffscreenTerrainSettings(float scale, float baseX, float baseY, int32_t offscreenValue)
+{
+    g_kOffscreenTerrain.scale = scale;
+    g_kOffscreenTerrain.baseX = baseX;
+    g_kOffscreenTerrain.baseY = baseY;
+    g_kOffscreenTerrain.offscreenValue = offscreenValue;
+}
+
+const OffscreenTerrainSettings& GetOffscreenTerrainSettings()
+{
+    return g_kOffscreenTerrain;
+}

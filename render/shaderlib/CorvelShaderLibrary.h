@@ -172,15 +172,57 @@ void ApplyShaderToSceneTree(NiAVObject* object, NiShader* shader);
 void ApplyMaterialToSceneTree(NiAVObject* object, NiMaterial* material);
 void KeepActiveMaterialInSceneTree(NiAVObject* object);
 
-// Terrain interfaces of the library; nothing in the client implements or calls them.
+// Terrain interfaces of the library, read by the terrain shaders; nothing in the client implements
+// them.
 class TerrainLayer_ShaderInterface
 {
 public:
     virtual ~TerrainLayer_ShaderInterface() = default;
+    virtual bool IsEnabled() const = 0;
+    virtual NiTexture* GetDiffuseTexture() const = 0;
+    virtual NiTexture* GetSpecularTexture() const = 0;
+    virtual NiTexture* GetMaskTexture() const = 0;
+    virtual float GetOffsetU() const = 0;
+    virtual float GetOffsetV() const = 0;
+    // Radians.
+    virtual float GetRotation() const = 0;
+    virtual float GetScaleU() const = 0;
+    virtual float GetScaleV() const = 0;
+    // Wrapped layers repeat; others clamp.
+    virtual bool IsWrapped() const = 0;
+    // Multiplies both scales.
+    virtual uint32_t GetTileCount() const = 0;
+    virtual void GetSpecularTint(float (&rgb)[3]) const = 0;
+    virtual bool HasSpecular() const = 0;
+    virtual float GetShininess() const = 0;
+    // 0..2; other values read as 0.
+    virtual int32_t GetMaskUsage() const = 0;
+    virtual int32_t GetWindowSize() const = 0;
 };
 
 class TerrainLayerSet_ShaderInterface
 {
 public:
     virtual ~TerrainLayerSet_ShaderInterface() = default;
+    virtual int32_t GetLayerCount() const = 0;
+    // None for an index without a layer.
+    virtual TerrainLayer_ShaderInterface* GetLayer(int32_t index) const = 0;
+    // The patch coordinates in patch units.
+    virtual int32_t GetPatchX() const = 0;
+    virtual int32_t GetPatchY() const = 0;
+    virtual bool IsLit() const = 0;
+    virtual NiTexture* GetAreaOverlayTexture() const = 0;
 };
+
+// Where the off-screen terrain shaders draw: the scale and base position of their layer transforms
+// and the value their pixel program is given (-1 until set).
+struct OffscreenTerrainSettings
+{
+    float scale = 0.0f;
+    float baseX = 0.0f;
+    float baseY = 0.0f;
+    int32_t offscreenValue = -1;
+};
+
+void SetOffscreenTerrainSettings(float scale, float baseX, float baseY, int32_t offscreenValue);
+const OffscreenTerrainSettings& GetOffscreenTerrainSettings();

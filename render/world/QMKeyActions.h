@@ -9,6 +9,7 @@
 #include "core/events/BaseProcessorObj.h"
 #include "core/events/Event.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The action event as the key actions read it: its id is 0x20000 + action id.

@@ -1,0 +1,121 @@
+// Steps the terrain shaders take the same way: pass counts, per-place binding names, samplers,
+// parameters and the rotation-scale part of a layer's texture transform.
+#pragma once
+
+#include "render/shaderlib/CorvelShaderLibrary.h"
+#include "render/shaderlib/ShaderConstantBlock.h"
+#include "render/shaderlib/ShaderProgramBindings.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+constexpr uint8_t kTerrainClamp = 0;
+constexpr uint8_t kTerrainWrap = 3;
+constexpr uint8_t kTerrainPoint = 0;
+constexpr uint8_t kTerrainTrilinear = 2;
+constexpr uint32_t kTerrainFloat2 = 1;
+constexpr uint32_t kTerrainFloat3 = 2;
+constexpr uint32_t kTerrainColor = 4;
+
+// Six layers per pass: 0 layers give no pass.
+inline uint32_t TerrainPassCount(const TerrainLayerSet_ShaderInterface* layers)
+{
+    const uint32_t count = layers != nullptr ? static_cast<uint32_t>(layers->GetLayerCount()) : 0;
+    return (count + 5u) / 6u;
+}
+
+inline std::string TerrainPlaceName(const char* format, int32_t place)
+{
+    char name[64];
+    std::snprintf(name, sizeof(name), format, place);
+    return name;
+}
+
+inline void SetTerrainInt(ShaderProgramBindings* program, const char* name, int32_t value)
+{
+    if (ShaderConstantBinding* binding = program != nullptr ? program->Find(name) : nullptr)
+    {
+        binding->SetInt(value);
+    }
+}
+
+inline void SetTerrainFloat4(ShaderProgramBindings* program, const char* name, float x, float y, float z,
+                             float w)
+{
+    if (ShaderConstantBinding* binding = program != nullptr ? program->Find(name) : nullptr)
+    {
+        binding->SetFloat4(x, y, z, w);
+    }
+}
+
+inline void SetTerrainSampler(ShaderConstantBinding* sampler, NiTexture* texture, uint8_t clamp,
+                              uint8_t filter, bool srgb)
+{
+    if (sampler != nullptr)
+    {
+        sampler->SetSampler(texture, clamp, filter, srgb);
+    }
+}
+
+// No texture; the sRGB flag stays set.
+inline void ClearTerrainSampler(ShaderConstantBinding* sampler)
+{
+    SetTerrainSampler(sampler, nullptr, kTerrainClamp, kTerrainPoint, true);
+}
+
+inline int32_t TerrainMaskUsage(const TerrainLayer_ShaderInterface& layer)
+{
+    const int32_t usage = layer.GetMaskUsage();
+    return usage >= 0 && usage <= 2 ? usage : 0;
+}
+
+// A patch is 8192 texture units wide; negative patches stay negative.
+inline float TerrainPatchOrigin(int32_t patch)
+{
+    return static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(patch) << 13));
+}
+
+// Rows of identity, as many as the binding has registers.
+inline void SetTerrainIdentityRows(ShaderConstantBinding* binding)
+{
+    if (binding == nullptr || binding->GetData() == nullptr)
+    {
+        return;
+    }
+    float* out = binding->GetFloats();
+    for (int32_t row = 0; row < binding->GetCount(); ++row)
+    {
+        for (int32_t column = 0; column < 4; ++column)
+        {
+            out[row * 4 + column] = row == column ? 1.0f : 0.0f;
+        }
+    }
+}
+
+// The 2 x 2 part of a layer transform into rows[0], rows[1], rows[4], rows[5]: the tile count times
+// the scales times `factor`, rotated by the layer's rotation.
+inline void TerrainRotationScale(const TerrainLayer_ShaderInterface& layer, float factor, float (&rows)[8])
+{
+    const float tiles = static_cast<float>(layer.GetTileCount());
+    const float su = tiles * layer.GetScaleU() * factor;
+    const float sv = tiles * layer.GetScaleV() * factor;
+    const float angle = layer.GetRotation();
+    for (float& value : rows)
+    {
+        value = 0.0f;
+    }
+    if (angle == 0.0f)
+    {
+        rows[0] = su;
+        rows[5] = sv;
+    }
+    else
+    {
+        rows[0] = std::cos(angle) * su;
+        rows[1] = -std::sin(angle) * sv;
+        rows[4] = std::sin(angle) * su;
+        rows[5] = std::cos(angle) * sv;
+    }
+}
