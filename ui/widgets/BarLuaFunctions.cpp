@@ -88,15 +88,8 @@ QM_WIDGET_FUNCTION(ScrollWindow, "ScrollWindow", ScrollWindowUpdateScrollRect, t
     widget.UpdateScrollRect();
     return 0;
 }
-#undef QM_BAR_FUNCTION
 
-struct Registration
-{
-    const char* name;
-    LuaNativeFunction function;
-};
-
-const Registration kBarFunctions[] = {
+const WidgetLuaFunction kBarFunctions[] = {
     {"StatusBarSetMaximumValue", &StatusBarSetMaximumValue},
     {"StatusBarGetMaximumValue", &StatusBarGetMaximumValue},
     {"StatusBarSetCurrentValue", &StatusBarSetCurrentValue},
@@ -113,7 +106,6 @@ const Registration kBarFunctions[] = {
 
 void RegisterBarLuaFunctions(LuaScriptHost& host)
 {
-    for (const BarLua::Registration& entry : BarLua::kBarFunctions)
-        host.RegisterFunction(entry.name, entry.function);
+    RegisterWidgetLuaFunctions(host, BarLua::kBarFunctions);
 }
 } // namespace CorvUi

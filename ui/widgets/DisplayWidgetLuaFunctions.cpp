@@ -16,7 +16,7 @@
 
 namespace CorvUi
 {
-namespace SpecialLua
+namespace DisplayLua
 {
 float Real(const LuaData& value)
 {
@@ -81,15 +81,8 @@ QM_WIDGET_FUNCTION(MapDisplay, "MapDisplay", MapDisplayClearPins, true)
     widget.ClearPins();
     return 0;
 }
-#undef QM_SPECIAL_FUNCTION
 
-struct SpecialRegistration
-{
-    const char* name;
-    LuaNativeFunction function;
-};
-
-const SpecialRegistration kSpecialFunctions[] = {
+const WidgetLuaFunction kDisplayFunctions[] = {
     {"CooldownDisplaySetCooldown", &CooldownDisplaySetCooldown},
     {"ColorPickerAddColor", &ColorPickerAddColor},
     {"ColorPickerClear", &ColorPickerClear},
@@ -100,11 +93,10 @@ const SpecialRegistration kSpecialFunctions[] = {
     {"MapDisplayAddPin", &MapDisplayAddPin},
     {"MapDisplayClearPins", &MapDisplayClearPins},
 };
-} // namespace SpecialLua
+} // namespace DisplayLua
 
 void RegisterDisplayWidgetLuaFunctions(LuaScriptHost& host)
 {
-    for (const SpecialLua::SpecialRegistration& entry : SpecialLua::kSpecialFunctions)
-        host.RegisterFunction(entry.name, entry.function);
+    RegisterWidgetLuaFunctions(host, DisplayLua::kDisplayFunctions);
 }
 } // namespace CorvUi

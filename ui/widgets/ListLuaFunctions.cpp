@@ -127,15 +127,8 @@ QM_WIDGET_FUNCTION(ActionButtonGroup, "ActionButtonGroup", ActionButtonGroupSetT
         OutOfRange(state, "ActionButtonGroupSetTimer", 2);
     return 0;
 }
-#undef QM_LIST_FUNCTION
 
-struct Registration
-{
-    const char* name;
-    LuaNativeFunction function;
-};
-
-const Registration kListFunctions[] = {
+const WidgetLuaFunction kListFunctions[] = {
     {"ComboBoxAddMenuItem", &ComboBoxAddMenuItem},
     {"ComboBoxClearMenuItems", &ComboBoxClearMenuItems},
     {"ComboBoxGetNumMenuItems", &ComboBoxGetNumMenuItems},
@@ -155,7 +148,6 @@ const Registration kListFunctions[] = {
 
 void RegisterListLuaFunctions(LuaScriptHost& host)
 {
-    for (const ListLua::Registration& entry : ListLua::kListFunctions)
-        host.RegisterFunction(entry.name, entry.function);
+    RegisterWidgetLuaFunctions(host, ListLua::kListFunctions);
 }
 } // namespace CorvUi

@@ -101,15 +101,8 @@ QM_WIDGET_FUNCTION(TextLogDisplay, "LogDisplay", LogDisplayIsScrolledToBottom, f
     lua_pushboolean(state, widget.IsScrolledToBottom() ? 1 : 0);
     return 1;
 }
-#undef QM_TEXT_FUNCTION
 
-struct Registration
-{
-    const char* name;
-    LuaNativeFunction function;
-};
-
-const Registration kTextEntryFunctions[] = {
+const WidgetLuaFunction kTextEntryFunctions[] = {
     {"TextEditBoxSetText", &TextEditBoxSetText},
     {"TextEditBoxGetText", &TextEditBoxGetText},
     {"TextEditBoxInsertText", &TextEditBoxInsertText},
@@ -128,7 +121,6 @@ const Registration kTextEntryFunctions[] = {
 
 void RegisterTextEntryLuaFunctions(LuaScriptHost& host)
 {
-    for (const TextEntryLua::Registration& entry : TextEntryLua::kTextEntryFunctions)
-        host.RegisterFunction(entry.name, entry.function);
+    RegisterWidgetLuaFunctions(host, TextEntryLua::kTextEntryFunctions);
 }
 } // namespace CorvUi

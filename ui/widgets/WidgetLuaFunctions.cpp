@@ -103,7 +103,6 @@ QM_WIDGET_FUNCTION(Button, "Button", ButtonSetTextColor, true, LuaData::kNumber,
     widget.SetTextColor(buttonState, Channel(a[2]), Channel(a[3]), Channel(a[4]));
     return 0;
 }
-#undef QM_BUTTON_FUNCTION
 
 constexpr WindowType DynamicImageType = WindowType::kDynamicImage;
 constexpr const char* DynamicImageKind = "DynamicImage";
@@ -204,13 +203,7 @@ QM_IMAGE_FUNCTION(CircleImage, CircleImageSetFillParams, LuaData::kNumber, LuaDa
 }
 #undef QM_IMAGE_FUNCTION
 
-struct Registration
-{
-    const char* name;
-    LuaNativeFunction function;
-};
-
-const Registration kWidgetFunctions[] = {
+const WidgetLuaFunction kWidgetFunctions[] = {
     {"ButtonSetText", &ButtonSetText},
     {"ButtonGetText", &ButtonGetText},
     {"ButtonSetPressedFlag", &ButtonSetPressedFlag},
@@ -233,8 +226,7 @@ const Registration kWidgetFunctions[] = {
 
 void RegisterWidgetLuaFunctions(LuaScriptHost& host)
 {
-    for (const ButtonLua::Registration& entry : ButtonLua::kWidgetFunctions)
-        host.RegisterFunction(entry.name, entry.function);
+    RegisterWidgetLuaFunctions(host, ButtonLua::kWidgetFunctions);
     RegisterBarLuaFunctions(host);
     RegisterDisplayWidgetLuaFunctions(host);
     RegisterListLuaFunctions(host);

@@ -6,6 +6,8 @@
 #include "ui/core/LuaArguments.h"
 #include "ui/core/Window.h"
 #include "ui/core/WindowTypes.h"
+#include "ui/script/LuaFunctionRegistry.h"
+#include "ui/script/LuaScriptHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +50,20 @@ W* FindScriptWidget(lua_State* state, const char* function, const LuaData& name,
 template <class W, WindowType T> W* AsWidget(Window* window)
 {
     return window && window->GetTypeId() == T ? static_cast<W*>(window) : nullptr;
+}
+
+// One script function of a widget family, registered under its name.
+struct WidgetLuaFunction
+{
+    const char* name;
+    LuaNativeFunction function;
+};
+
+template <size_t N>
+void RegisterWidgetLuaFunctions(LuaScriptHost& host, const WidgetLuaFunction (&functions)[N])
+{
+    for (const WidgetLuaFunction& entry : functions)
+        host.RegisterFunction(entry.name, entry.function);
 }
 
 // A script number cut toward zero into 32 bits (not-a-number gives 0).
