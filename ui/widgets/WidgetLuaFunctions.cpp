@@ -104,83 +104,39 @@ QM_WIDGET_FUNCTION(Button, "Button", ButtonSetTextColor, true, LuaData::kNumber,
     return 0;
 }
 
-constexpr WindowType DynamicImageType = WindowType::kDynamicImage;
-constexpr const char* DynamicImageKind = "DynamicImage";
-constexpr WindowType AnimatedImageType = WindowType::kAnimatedImage;
-constexpr const char* AnimatedImageKind = "AnimatedImage";
-constexpr WindowType CircleImageType = WindowType::kCircleImage;
-constexpr const char* CircleImageKind = "CircleImage";
-
-// The named widget of that kind, or null after posting why not.
-template <class W>
-W* FindWidget(lua_State* state, const char* function, const LuaData& name, WindowType type, const char* kind)
+QM_WIDGET_FUNCTION(DynamicImage, "DynamicImage", DynamicImageSetTexture, true, LuaData::kString,
+                   LuaData::kNumber, LuaData::kNumber)
 {
-    CorvelInterface* ui = CorvelInterface::Get();
-    const std::string text(name.GetString());
-    Window* window = ui ? ui->FindWindow(text) : nullptr;
-    if (!window)
-    {
-        PostError(state, "Error in function call '%s': Window %s does not exist", function, text.c_str());
-        return nullptr;
-    }
-    if (window->GetTypeId() != type)
-    {
-        PostError(state, "Error in function call '%s': Window %s is not a %s", function, text.c_str(), kind);
-        return nullptr;
-    }
-    if (window->IsLocked())
-    {
-        PostError(state, "Error in function call '%s': Window %s is locked", function, text.c_str());
-        return nullptr;
-    }
-    return static_cast<W*>(window);
-}
-
-#define QM_IMAGE_FUNCTION(W, NAME, ...)                                                                      \
-    int NAME(lua_State* state);                                                                              \
-    int NAME##Body(lua_State* state, W& image, const LuaData* a);                                            \
-    int NAME(lua_State* state)                                                                               \
-    {                                                                                                        \
-        LuaData a[5];                                                                                        \
-        if (!ReadArguments(state, &NAME, {LuaData::kString __VA_OPT__(, ) __VA_ARGS__}, a))                  \
-            return 0;                                                                                        \
-        auto* image = FindWidget<W>(state, #NAME, a[0], W##Type, W##Kind);                                   \
-        return image ? NAME##Body(state, *image, a) : 0;                                                     \
-    }                                                                                                        \
-    int NAME##Body([[maybe_unused]] lua_State* state, [[maybe_unused]] W& image,                             \
-                   [[maybe_unused]] const LuaData* a)
-
-QM_IMAGE_FUNCTION(DynamicImage, DynamicImageSetTexture, LuaData::kString, LuaData::kNumber, LuaData::kNumber)
-{
-    image.SetTexture(a[1].GetString(), static_cast<float>(a[2].GetNumber()),
-                     static_cast<float>(a[3].GetNumber()));
+    widget.SetTexture(a[1].GetString(), static_cast<float>(a[2].GetNumber()),
+                      static_cast<float>(a[3].GetNumber()));
     return 0;
 }
-QM_IMAGE_FUNCTION(DynamicImage, DynamicImageSetTextureDimensions, LuaData::kNumber, LuaData::kNumber)
+QM_WIDGET_FUNCTION(DynamicImage, "DynamicImage", DynamicImageSetTextureDimensions, true, LuaData::kNumber,
+                   LuaData::kNumber)
 {
-    image.SetTextureDimensions(static_cast<float>(a[1].GetNumber()), static_cast<float>(a[2].GetNumber()));
+    widget.SetTextureDimensions(static_cast<float>(a[1].GetNumber()), static_cast<float>(a[2].GetNumber()));
     return 0;
 }
-QM_IMAGE_FUNCTION(DynamicImage, DynamicImageSetTextureScale, LuaData::kNumber)
+QM_WIDGET_FUNCTION(DynamicImage, "DynamicImage", DynamicImageSetTextureScale, true, LuaData::kNumber)
 {
-    if (!image.SetTextureScale(static_cast<float>(a[1].GetNumber())))
+    if (!widget.SetTextureScale(static_cast<float>(a[1].GetNumber())))
         PostOutOfRange(state, "DynamicImageSetTextureScale", 2);
     return 0;
 }
-QM_IMAGE_FUNCTION(DynamicImage, DynamicImageSetTextureSlice, LuaData::kString)
+QM_WIDGET_FUNCTION(DynamicImage, "DynamicImage", DynamicImageSetTextureSlice, true, LuaData::kString)
 {
-    image.SetTextureSlice(a[1].GetString());
+    widget.SetTextureSlice(a[1].GetString());
     return 0;
 }
-QM_IMAGE_FUNCTION(DynamicImage, DynamicImageSetCustomShader, LuaData::kString, LuaData::kNumber,
-                  LuaData::kNumber, LuaData::kNumber)
+QM_WIDGET_FUNCTION(DynamicImage, "DynamicImage", DynamicImageSetCustomShader, true, LuaData::kString,
+                   LuaData::kNumber, LuaData::kNumber, LuaData::kNumber)
 {
-    image.SetShader(a[1].GetString(),
-                    {static_cast<float>(a[2].GetNumber()), static_cast<float>(a[3].GetNumber()),
-                     static_cast<float>(a[4].GetNumber())});
+    widget.SetShader(a[1].GetString(),
+                     {static_cast<float>(a[2].GetNumber()), static_cast<float>(a[3].GetNumber()),
+                      static_cast<float>(a[4].GetNumber())});
     return 0;
 }
-QM_IMAGE_FUNCTION(AnimatedImage, AnimatedImageStartAnimation, LuaData::kNumber)
+QM_WIDGET_FUNCTION(AnimatedImage, "AnimatedImage", AnimatedImageStartAnimation, true, LuaData::kNumber)
 {
     const double type = std::trunc(a[1].GetNumber());
     if (!(type >= 0.0 && type <= 2.0))
@@ -188,20 +144,20 @@ QM_IMAGE_FUNCTION(AnimatedImage, AnimatedImageStartAnimation, LuaData::kNumber)
         PostOutOfRange(state, "AnimatedImageStartAnimation", 2);
         return 0;
     }
-    image.StartAnimation(static_cast<AnimatedImage::Playback>(static_cast<int32_t>(type)));
+    widget.StartAnimation(static_cast<AnimatedImage::Playback>(static_cast<int32_t>(type)));
     return 0;
 }
-QM_IMAGE_FUNCTION(AnimatedImage, AnimatedImageStopAnimation)
+QM_WIDGET_FUNCTION(AnimatedImage, "AnimatedImage", AnimatedImageStopAnimation, true)
 {
-    image.StopAnimation();
+    widget.StopAnimation();
     return 0;
 }
-QM_IMAGE_FUNCTION(CircleImage, CircleImageSetFillParams, LuaData::kNumber, LuaData::kNumber)
+QM_WIDGET_FUNCTION(CircleImage, "CircleImage", CircleImageSetFillParams, true, LuaData::kNumber,
+                   LuaData::kNumber)
 {
-    image.SetFillParams(static_cast<float>(a[1].GetNumber()), static_cast<float>(a[2].GetNumber()));
+    widget.SetFillParams(static_cast<float>(a[1].GetNumber()), static_cast<float>(a[2].GetNumber()));
     return 0;
 }
-#undef QM_IMAGE_FUNCTION
 
 const WidgetLuaFunction kWidgetFunctions[] = {
     {"ButtonSetText", &ButtonSetText},
