@@ -105,43 +105,50 @@ protected:
         NiDX9Renderer::SetDirect3DEntryPoint(&plat::d3d9::Direct3DCreate9);
     }
 
+    // The client at its login state, and the shard it logs in to with the player in the middle of
+    // the demonstration world, on its ground, and the scripted world as the run command starts it.
+    void StartAndLogIn(QMApplication& app)
+    {
+        ASSERT_TRUE(app.Init("gointernal"));
+        StateManager* states = app.GetStateManager();
+        states->Add(std::make_unique<ClientStartUpState>());
+        states->Add(std::make_unique<TitleState>());
+        states->Add(std::make_unique<LoginState>());
+        states->Add(std::make_unique<PlayState>());
+        states->Add(std::make_unique<ShutdownState>());
+        states->Change(kClientStartUpStateId);
+        ASSERT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
+
+        ShardConfig config;
+        config.loginPorts = {0};
+        config.gamePort = 0;
+        config.pingPort = 0;
+        config.playerX = 1000;
+        config.playerY = 1000;
+        config.playerZ = 0;
+        config.scriptedWorld = true;
+        m_shard = std::make_unique<TestShard>(config);
+        std::string error;
+        ASSERT_TRUE(m_shard->Open(error)) << error;
+        m_shard->Start();
+        GetUserSettings().loginEndpoints.internalPort = m_shard->GetLoginPort();
+        LoginManager* login = GetLoginManager();
+        ASSERT_NE(login, nullptr);
+        login->SetCredentials(config.account, config.password);
+        login->ConnectToLoginServer(
+            SocketAddress{ResolveAddress(GetUserSettings().loginEndpoints.internal.c_str()),
+                          GetUserSettings().loginEndpoints.internalPort});
+    }
+
     std::unique_ptr<TestShard> m_shard;
 };
 } // namespace
 
 TEST_F(DemoWorldEntryTest, ThePlayerEntersTheDemoWorldAndTheTerrainAroundItIsBuilt)
 {
-    QMApplication app;
-    ASSERT_TRUE(app.Init("gointernal"));
-    StateManager* states = app.GetStateManager();
-    states->Add(std::make_unique<ClientStartUpState>());
-    states->Add(std::make_unique<TitleState>());
-    states->Add(std::make_unique<LoginState>());
-    states->Add(std::make_unique<PlayState>());
-    states->Add(std::make_unique<ShutdownState>());
-    states->Change(kClientStartUpStateId);
-    ASSERT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
 
-    // The shard puts the player in the middle of the demonstration world, on its ground.
-    ShardConfig config;
-    config.loginPorts = {0};
-    config.gamePort = 0;
-    config.pingPort = 0;
-    config.playerX = 1000;
-    config.playerY = 1000;
-    config.playerZ = 0;
-    config.scriptedWorld = true; // as the run command starts it
-    m_shard = std::make_unique<TestShard>(config);
-    std::string error;
-    ASSERT_TRUE(m_shard->Open(error)) << error;
-    m_shard->Start();
-    GetUserSettings().loginEndpoints.internalPort = m_shard->GetLoginPort();
-    LoginManager* login = GetLoginManager();
-    ASSERT_NE(login, nullptr);
-    login->SetCredentials(config.account, config.password);
-    login->ConnectToLoginServer(
-        SocketAddress{ResolveAddress(GetUserSettings().loginEndpoints.internal.c_str()),
-                      GetUserSettings().loginEndpoints.internalPort});
+    QMApplication app;
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn(app));
 
     bool playerMade = false;
     PassWatcher watcher(
@@ -170,36 +177,9 @@ TEST_F(DemoWorldEntryTest, ThePlayerEntersTheDemoWorldAndTheTerrainAroundItIsBui
 // frame is the world rather than the clear colour.
 TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
 {
-    QMApplication app;
-    ASSERT_TRUE(app.Init("gointernal"));
-    StateManager* states = app.GetStateManager();
-    states->Add(std::make_unique<ClientStartUpState>());
-    states->Add(std::make_unique<TitleState>());
-    states->Add(std::make_unique<LoginState>());
-    states->Add(std::make_unique<PlayState>());
-    states->Add(std::make_unique<ShutdownState>());
-    states->Change(kClientStartUpStateId);
-    ASSERT_EQ(states->GetCurrent()->GetId(), kLoginStateId);
 
-    ShardConfig config;
-    config.loginPorts = {0};
-    config.gamePort = 0;
-    config.pingPort = 0;
-    config.playerX = 1000;
-    config.playerY = 1000;
-    config.playerZ = 0;
-    config.scriptedWorld = true;
-    m_shard = std::make_unique<TestShard>(config);
-    std::string error;
-    ASSERT_TRUE(m_shard->Open(error)) << error;
-    m_shard->Start();
-    GetUserSettings().loginEndpoints.internalPort = m_shard->GetLoginPort();
-    LoginManager* login = GetLoginManager();
-    ASSERT_NE(login, nullptr);
-    login->SetCredentials(config.account, config.password);
-    login->ConnectToLoginServer(
-        SocketAddress{ResolveAddress(GetUserSettings().loginEndpoints.internal.c_str()),
-                      GetUserSettings().loginEndpoints.internalPort});
+    QMApplication app;
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn(app));
 
     const auto layerHolds = [](int32_t layer)
     {
