@@ -126,10 +126,20 @@ TEST_F(GeneralLuaLoopback, ScriptMessagesReachTheShardWhole)
     ASSERT_TRUE(RunLua("SendChat(towstring(''), towstring('!Hey'))"));
     ASSERT_TRUE(RunLua("SendTextEntry(5, 6, 7, towstring('ok'))"));
     ASSERT_TRUE(RunLua("RequestContextMenu(1073741825)"));
+    // The client sends other 0xBF messages of its own while it logs in: wait for this one.
+    const auto contextMenuArrived = [&]
+    {
+        for (const ShardRecord& record : m_shard->GetTranscript())
+        {
+            if (record.game && record.bytes == std::vector<uint8_t>{0xBF, 0, 9, 0, 0x13, 0x40, 0, 0, 1})
+                return true;
+        }
+        return false;
+    };
     ASSERT_TRUE(RunUntil(
         [&]
         {
-            return m_shard->CountMessages(true, 0xBF) > 0 && m_shard->CountMessages(true, 0xC2) > 0 &&
+            return contextMenuArrived() && m_shard->CountMessages(true, 0xC2) > 0 &&
                    m_shard->CountMessages(true, 0xAD) > 0;
         }));
 
@@ -145,13 +155,5 @@ TEST_F(GeneralLuaLoopback, ScriptMessagesReachTheShardWhole)
               (std::vector<uint8_t>{0, 0, 0, 6, 0, 0, 0, 5, 0, 0, 0, 7}));
     EXPECT_EQ(std::vector<uint8_t>(entry.begin() + 19, entry.end()),
               (std::vector<uint8_t>{'o', 0, 'k', 0, 0, 0, 0, 0}));
-
-    bool contextMenu = false;
-    for (const ShardRecord& record : m_shard->GetTranscript())
-    {
-        if (record.game && record.bytes == std::vector<uint8_t>{0xBF, 0, 9, 0, 0x13, 0x40, 0, 0, 1})
-            contextMenu = true;
-    }
-    EXPECT_TRUE(contextMenu);
 }
 } // namespace
