@@ -19,7 +19,7 @@ constexpr const char* kAssetMap = R"(<assetmap>
   <patternmap resourcetype="20" fileFormat="packed" directory="world/housing/" prefix="h" suffix=".def"/>
   <patternmap resourcetype="21" fileFormat="packed" directory="world/waypoints/" prefix="w" suffix=".def"/>
   <patternmap resourcetype="23" fileFormat="packed" directory="world/facets/" prefix="f" suffix=".fac"/>
-</assetmap>)";
+)";
 
 void AddAll(QmpWriter& writer, const std::map<uint32_t, RecordBytes>& records, const std::string& prefix,
             const std::string& suffix)
@@ -117,10 +117,19 @@ std::string WorldDataSet::LegacyTerrainCsv() const
     return text;
 }
 
+std::string WorldDataSet::AssetMapXml() const
+{
+    std::string text = kAssetMap;
+    for (const auto& [key, name] : m_numbered)
+        text += "  <simplemap resourcetype=\"" + std::to_string(key.first) + "\" resourcenumber=\"" +
+                std::to_string(key.second) + "\" fileFormat=\"packed\" filename=\"" + name + "\"/>\n";
+    return text + "</assetmap>";
+}
+
 bool WorldDataSet::WriteArchive(const std::string& path) const
 {
     QmpWriter writer;
-    writer.Add("Data/assetmap.xml", TextBytes(kAssetMap), 1);
+    writer.Add("Data/assetmap.xml", TextBytes(AssetMapXml()), 1);
     writer.Add("Build/StringDictionary/string_dictionary.bin", m_strings.DictionaryBytes(), 1);
     writer.Add("data/gamedata/legacyterrainmap.csv", TextBytes(LegacyTerrainCsv()), 1);
     for (const auto& [fileName, text] : m_gameData)

@@ -139,6 +139,15 @@ public:
     }
     // Another file of the archive, by its name there (e.g. "Build/Hues/Hues.dds").
     void SetFile(const std::string& name, std::vector<uint8_t> bytes) { m_files[name] = std::move(bytes); }
+    // A file that the client's packed texture types load by number (world art, the lighting
+    // maps): the archive holds it under its name and the asset map maps the number to it.
+    void SetNumberedFile(uint8_t resourceType, uint32_t number, const std::string& name,
+                         std::vector<uint8_t> bytes)
+    {
+        m_numbered[{resourceType, number}] = name;
+        SetFile(name, std::move(bytes));
+    }
+    std::string AssetMapXml() const;
     // False when the archive cannot be written.
     bool WriteArchive(const std::string& path) const;
 
@@ -156,6 +165,7 @@ private:
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> m_legacy;
     std::map<std::string, std::string> m_gameData;
     std::map<std::string, std::vector<uint8_t>> m_files;
+    std::map<std::pair<uint8_t, uint32_t>, std::string> m_numbered;
 };
 
 // The small demonstration world: facet 0's definition and the four sectors around cell

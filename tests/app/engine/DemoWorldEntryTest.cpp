@@ -174,7 +174,8 @@ TEST_F(DemoWorldEntryTest, ThePlayerEntersTheDemoWorldAndTheTerrainAroundItIsBui
 
 // The client and the test shard over loopback, drawing offscreen: once the player stands in the
 // world with its ground, statics and the shard's items hung in their layers, most of a drawn
-// frame is the world rather than the clear colour.
+// frame is the world rather than the clear colour, and the ground shows its own art rather than
+// the missing texture's magenta (the client loads world art by number from the archives).
 TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
 {
 
@@ -226,6 +227,7 @@ TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
     const auto channel = [](float value) { return static_cast<int32_t>(value * 255.0f + 0.5f); };
     const int32_t clearRgb[3] = {channel(clear.r), channel(clear.g), channel(clear.b)};
     size_t world = 0;
+    size_t missing = 0;
     for (uint32_t y = 0; y < frame.height; ++y)
     {
         for (uint32_t x = 0; x < frame.width; ++x)
@@ -235,9 +237,11 @@ TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
             for (int c = 0; c < 3; ++c)
                 differs = differs || std::abs(pixel[c] - clearRgb[c]) > 2;
             world += differs ? 1 : 0;
+            missing += pixel[0] > 160 && pixel[2] > 160 && pixel[1] < 80 ? 1 : 0;
         }
     }
-    EXPECT_GT(world * 2, static_cast<size_t>(frame.width) * frame.height)
-        << world << " of " << frame.width * frame.height << " pixels differ from the clear colour";
+    const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
+    EXPECT_GT(world * 2, pixels) << world << " of " << pixels << " pixels differ from the clear colour";
+    EXPECT_LT(missing * 100, pixels) << missing << " of " << pixels << " pixels show the missing texture";
     app.Shutdown();
 }
