@@ -5,6 +5,7 @@
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
+#include "game_ui/items/FreeformContainerTexture.h"
 #include "render/world/QMEventIds.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
@@ -179,9 +180,6 @@ void CreateSystemDataVariables(LuaScriptHost& host)
     PublishEventIds(host);
     GetInterfaceShell().PublishSettings();
     GetInterfaceGameSystems().BindDamageNumberData();
-
-    LuaVariablePath scale;
-    if (host.MakeVariablePath(0, scale, "SystemData.FreeformInventory.Scale"))
-        ScriptVarSetFloat(scale, 1.2f);
+    qm_items::RegisterFreeformInventoryScale();
 }
 } // namespace qm_interface
