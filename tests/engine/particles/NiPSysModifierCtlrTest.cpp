@@ -471,3 +471,96 @@ TEST(NiPSysModifierCtlrTest, AnOldActiveControllerWrapsEvenAMissingDataLink)
     bool on = false;
     EXPECT_FALSE(wrapper->EvaluateBool(0.0f, nullptr, on));
 }
+
+namespace
+{
+// A system holding one modifier of each kind a controller drives, and one controller of every
+// controller class of the library on it.
+NiParticleSystemPtr SystemWithEveryController()
+{
+    NiParticleSystemPtr system = new NiParticleSystem(32, true, true, false);
+    system->SetName(NiFixedString("fountain"));
+    auto named = [&](NiPSysModifier* modifier, const char* name)
+    {
+        modifier->SetName(NiFixedString(name));
+        system->AddModifier(modifier);
+    };
+    named(MakeNamedBox("jet"), "jet");
+    named(new NiPSysGravityModifier, "push");
+    named(new NiPSysRotationModifier, "spin");
+    named(new NiPSysVortexFieldModifier, "swirl");
+    named(new NiPSysAirFieldModifier, "air");
+    auto attach = [&](NiPSysModifierCtlr* controller, float value)
+    {
+        controller->SetInterpolator(new NiFloatInterpolator(value));
+        controller->SetBeginKeyTime(0.0f);
+        controller->SetEndKeyTime(4.0f);
+        controller->SetTarget(system);
+    };
+    attach(new NiPSysEmitterSpeedCtlr("jet"), 2.0f);
+    attach(new NiPSysEmitterDeclinationCtlr("jet"), 0.5f);
+    attach(new NiPSysEmitterDeclinationVarCtlr("jet"), 0.25f);
+    attach(new NiPSysEmitterPlanarAngleCtlr("jet"), 1.0f);
+    attach(new NiPSysEmitterPlanarAngleVarCtlr("jet"), 0.125f);
+    attach(new NiPSysEmitterInitialRadiusCtlr("jet"), 0.75f);
+    attach(new NiPSysEmitterLifeSpanCtlr("jet"), 3.0f);
+    attach(new NiPSysGravityStrengthCtlr("push"), 9.0f);
+    attach(new NiPSysInitialRotSpeedCtlr("spin"), 1.5f);
+    attach(new NiPSysInitialRotSpeedVarCtlr("spin"), 0.5f);
+    attach(new NiPSysInitialRotAngleCtlr("spin"), 0.25f);
+    attach(new NiPSysInitialRotAngleVarCtlr("spin"), 0.1f);
+    attach(new NiPSysFieldMagnitudeCtlr("swirl"), 4.0f);
+    attach(new NiPSysFieldAttenuationCtlr("swirl"), 1.0f);
+    attach(new NiPSysFieldMaxDistanceCtlr("swirl"), 6.0f);
+    attach(new NiPSysAirFieldAirFrictionCtlr("air"), 0.5f);
+    attach(new NiPSysAirFieldInheritVelocityCtlr("air"), 0.25f);
+    attach(new NiPSysAirFieldSpreadCtlr("air"), 0.75f);
+    auto* active = new NiPSysModifierActiveCtlr("spin");
+    active->SetInterpolator(new NiBoolInterpolator(true));
+    active->SetTarget(system);
+    auto* emitter = new NiPSysEmitterCtlr("jet");
+    emitter->SetInterpolatorAt(new NiFloatInterpolator(20.0f), 0);
+    emitter->SetInterpolatorAt(new NiBoolInterpolator(true), 1);
+    emitter->SetBeginKeyTime(0.0f);
+    emitter->SetEndKeyTime(4.0f);
+    emitter->SetTarget(system);
+    return system;
+}
+} // namespace
+
+TEST(NiPSysModifierCtlrTest, EveryControllerClassRoundTripsAndBindsAfterLoading)
+{
+    NiParticleSystemPtr system = SystemWithEveryController();
+    const std::vector<uint8_t> bytes = psystest::SaveToBytes({system});
+    NiStream stream;
+    ASSERT_TRUE(LoadBytes(stream, bytes));
+    auto* loaded = NiDynamicCast(NiParticleSystem, stream.GetObjectAt(0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsEqual(system));
+
+    std::vector<std::string> classes;
+    for (NiTimeController* c = loaded->GetControllers(); c != nullptr; c = c->GetNext())
+    {
+        auto* controller = NiDynamicCast(NiPSysModifierCtlr, c);
+        ASSERT_NE(controller, nullptr) << c->GetRTTI()->GetName();
+        classes.push_back(c->GetRTTI()->GetName());
+        // Bound after the link step to the loaded system's modifier of its name.
+        EXPECT_EQ(controller->GetModifierPointer(), loaded->GetModifierByName(controller->GetModifierName()))
+            << classes.back();
+        EXPECT_NE(controller->GetModifierPointer(), nullptr) << classes.back();
+        EXPECT_TRUE(controller->AcceptsTarget(loaded)) << classes.back();
+    }
+    EXPECT_EQ(classes.size(), 20u);
+
+    // The loaded controllers drive the loaded modifiers.
+    for (NiTimeController* c = loaded->GetControllers(); c != nullptr; c = c->GetNext())
+    {
+        c->Update(1.0f);
+    }
+    auto* air = NiDynamicCast(NiPSysAirFieldModifier, loaded->GetModifierByName(NiFixedString("air")));
+    ASSERT_NE(air, nullptr);
+    EXPECT_EQ(air->GetSpread(), 0.75f);
+    auto* jet = NiDynamicCast(NiPSysEmitter, loaded->GetModifierByName(NiFixedString("jet")));
+    ASSERT_NE(jet, nullptr);
+    EXPECT_EQ(jet->GetLifeSpan(), 3.0f);
+}
