@@ -3,6 +3,7 @@
 // is no emitter, the old key container, and the interpolator slots.
 #include "engine/particles/NiPSysEmitterCtlr.h"
 #include "ParticleTestSupport.h"
+#include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiKeyInterpolators.h"
 #include "engine/particles/NiPSysEmitter.h"
 #include "tests/engine/animation/AnimationTestSupport.h"
@@ -338,6 +339,40 @@ TEST(NiPSysEmitterCtlrTest, KeyRangeCoversBothTracks)
     controller->RecomputeKeyTimeRange();
     EXPECT_EQ(controller->GetBeginKeyTime(), 0.5f);
     EXPECT_EQ(controller->GetEndKeyTime(), 3.0f);
+}
+
+TEST(NiPSysEmitterCtlrTest, UnderAManagerTheDominantRateEmitsAndATakeOverRestarts)
+{
+    NiPointer<NiBlendFloatInterpolator> rates = new NiBlendFloatInterpolator(true, 0.0f, 2);
+    NiPointer<NiBlendBoolInterpolator> switches = new NiBlendBoolInterpolator(true, 0.0f, 2);
+    NiInterpolatorPtr slow = new NiFloatInterpolator(10.0f);
+    NiInterpolatorPtr fast = new NiFloatInterpolator(40.0f);
+    const uint8_t slowIndex = rates->AddSource(slow, 1.0f, 0, 1.0f);
+    switches->AddSource(NiInterpolatorPtr(new NiBoolInterpolator(true)), 1.0f, 0, 1.0f);
+    Rig rig = MakeRig(rates, switches, NiTimeController::CLAMP, 100.0f);
+    rig.m_controller->SetManagerControlled(true);
+
+    // The sequence's own time drives emission, whatever the application time.
+    rates->SetSourceTime(slowIndex, 1.0f);
+    rig.m_controller->Update(50.0f);
+    EXPECT_TRUE(rig.m_emitter->m_ages.empty());
+    EXPECT_EQ(rig.m_controller->GetLastEmissionTime(), 1.0f);
+    rates->SetSourceTime(slowIndex, 1.5f);
+    rig.m_controller->Update(51.0f);
+    EXPECT_EQ(rig.m_emitter->m_ages.size(), 5u);
+
+    // A heavier rate takes over: the jump is not filled, then the new rate emits.
+    const uint8_t fastIndex = rates->AddSource(fast, 3.0f, 0, 1.0f);
+    rates->SetSourceTime(slowIndex, 2.0f);
+    rates->SetSourceTime(fastIndex, 0.25f);
+    rig.m_emitter->m_ages.clear();
+    rig.m_controller->Update(52.0f);
+    EXPECT_TRUE(rig.m_emitter->m_ages.empty());
+    EXPECT_EQ(rig.m_controller->GetLastEmissionTime(), 0.25f);
+    rates->SetSourceTime(slowIndex, 2.5f);
+    rates->SetSourceTime(fastIndex, 0.5f);
+    rig.m_controller->Update(53.0f);
+    EXPECT_EQ(rig.m_emitter->m_ages.size(), 10u);
 }
 
 // ---------------------------------------------------------------------------------------------
