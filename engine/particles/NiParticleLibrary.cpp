@@ -11,6 +11,7 @@
 #include "engine/particles/NiPSysFieldModifiers.h"
 #include "engine/particles/NiPSysForceModifiers.h"
 #include "engine/particles/NiPSysLifeCycleModifiers.h"
+#include "engine/particles/NiPSysMeshEmitter.h"
 #include "engine/particles/NiPSysModifierCtlr.h"
 #include "engine/particles/NiPSysSystemControllers.h"
 #include "engine/particles/NiPSysUpdateTask.h"
@@ -69,6 +70,7 @@ constexpr Loader kLoaders[] = {
     {"NiPSysInitialRotAngleVarCtlr", &CreateObject<NiPSysInitialRotAngleVarCtlr>},
     {"NiPSysInitialRotSpeedCtlr", &CreateObject<NiPSysInitialRotSpeedCtlr>},
     {"NiPSysInitialRotSpeedVarCtlr", &CreateObject<NiPSysInitialRotSpeedVarCtlr>},
+    {"NiPSysMeshEmitter", &CreateObject<NiPSysMeshEmitter>},
     {"NiPSysModifierActiveCtlr", &CreateObject<NiPSysModifierActiveCtlr>},
     {"NiPSysPlanarCollider", &CreateObject<NiPSysPlanarCollider>},
     {"NiPSysPositionModifier", &CreateObject<NiPSysPositionModifier>},
