@@ -4,7 +4,10 @@
 #include "engine/particles/NiPSysEmitterCtlr.h"
 #include "ParticleTestSupport.h"
 #include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/NiControllerManager.h"
+#include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiKeyInterpolators.h"
+#include "engine/core/NiNode.h"
 #include "engine/particles/NiPSysEmitter.h"
 #include "tests/engine/animation/AnimationTestSupport.h"
 #include "tests/engine/core/EngineTestScope.h"
@@ -373,6 +376,50 @@ TEST(NiPSysEmitterCtlrTest, UnderAManagerTheDominantRateEmitsAndATakeOverRestart
     rates->SetSourceTime(fastIndex, 0.5f);
     rig.m_controller->Update(53.0f);
     EXPECT_EQ(rig.m_emitter->m_ages.size(), 10u);
+}
+
+namespace
+{
+// A sequence holding a constant birth rate and an always-on track for the system's "jet" controller.
+NiControllerSequencePtr RateSequence(const char* name, float rate)
+{
+    NiControllerSequencePtr sequence = new NiControllerSequence(NiFixedString(name), 0);
+    sequence->SetKeyRange(0.0f, 10.0f);
+    NiControllerSequence::BlockTag tag;
+    tag.m_kObjectName = "fountain";
+    tag.m_kControllerClass = "NiPSysEmitterCtlr";
+    tag.m_kControllerName = "jet";
+    tag.m_kInterpolatorName = "BirthRate";
+    sequence->AddBlock(new NiFloatInterpolator(rate), tag);
+    tag.m_kInterpolatorName = "EmitterActive";
+    sequence->AddBlock(new NiBoolInterpolator(true), tag);
+    return sequence;
+}
+} // namespace
+
+TEST(NiPSysEmitterCtlrTest, ASequenceBlendEmitsFromItsDominantBirthRate)
+{
+    NiNodePtr root = new NiNode;
+    root->SetName("Root");
+    Rig rig =
+        MakeRig(new NiFloatInterpolator(1.0f), new NiBoolInterpolator(true), NiTimeController::CLAMP, 100.0f);
+    rig.m_system->SetName("fountain");
+    root->AttachChild(rig.m_system);
+    NiControllerManagerPtr manager = new NiControllerManager(root, false);
+    NiControllerSequencePtr slow = RateSequence("slow", 10.0f);
+    NiControllerSequencePtr fast = RateSequence("fast", 40.0f);
+    ASSERT_TRUE(manager->AttachSequence(slow));
+    ASSERT_TRUE(manager->AttachSequence(fast));
+    EXPECT_TRUE(rig.m_controller->IsManagerControlled());
+    ASSERT_TRUE(manager->StartSequence(slow, 0, false, 1.0f));
+    ASSERT_TRUE(manager->StartSequence(fast, 0, false, 3.0f));
+
+    // The first update only marks where the dominant rate took over.
+    root->Update(1.0f);
+    EXPECT_TRUE(rig.m_emitter->m_ages.empty());
+    root->Update(1.5f);
+    // Half a second at the heavier sequence's 40 per second, not at the lighter one's 10.
+    EXPECT_NEAR(static_cast<double>(rig.m_emitter->m_ages.size()), 20.0, 1.0);
 }
 
 // ---------------------------------------------------------------------------------------------
