@@ -4,6 +4,7 @@
 #include "engine/core/NiInit.h"
 #include "engine/core/NiParallelUpdateTaskManager.h"
 #include "engine/core/NiStream.h"
+#include "engine/particles/NiMeshParticleSystem.h"
 #include "engine/particles/NiPSysAppearanceModifiers.h"
 #include "engine/particles/NiPSysColliders.h"
 #include "engine/particles/NiPSysEmitter.h"
@@ -35,6 +36,8 @@ struct Loader
 
 // In the library's registration order.
 constexpr Loader kLoaders[] = {
+    {"NiMeshParticleSystem", &CreateObject<NiMeshParticleSystem>},
+    {"NiMeshPSysData", &CreateObject<NiMeshPSysData>},
     {"NiParticleSystem", &CreateObject<NiParticleSystem>},
     {"NiPSysAirFieldAirFrictionCtlr", &CreateObject<NiPSysAirFieldAirFrictionCtlr>},
     {"NiPSysAirFieldInheritVelocityCtlr", &CreateObject<NiPSysAirFieldInheritVelocityCtlr>},
@@ -71,6 +74,7 @@ constexpr Loader kLoaders[] = {
     {"NiPSysInitialRotSpeedCtlr", &CreateObject<NiPSysInitialRotSpeedCtlr>},
     {"NiPSysInitialRotSpeedVarCtlr", &CreateObject<NiPSysInitialRotSpeedVarCtlr>},
     {"NiPSysMeshEmitter", &CreateObject<NiPSysMeshEmitter>},
+    {"NiPSysMeshUpdateModifier", &CreateObject<NiPSysMeshUpdateModifier>},
     {"NiPSysModifierActiveCtlr", &CreateObject<NiPSysModifierActiveCtlr>},
     {"NiPSysPlanarCollider", &CreateObject<NiPSysPlanarCollider>},
     {"NiPSysPositionModifier", &CreateObject<NiPSysPositionModifier>},
