@@ -266,3 +266,74 @@ TEST(NiMeshParticleSystemTest, PoolCountsAndCapacitiesFromAFileAreBounded)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetPoolCapacity(0), 6u);
 }
+
+TEST(NiMeshParticleSystemTest, TheLibraryCreatesEachOfItsClassesByName)
+{
+    const char* const names[] = {"NiMeshParticleSystem",
+                                 "NiMeshPSysData",
+                                 "NiParticleSystem",
+                                 "NiPSysAirFieldAirFrictionCtlr",
+                                 "NiPSysAirFieldInheritVelocityCtlr",
+                                 "NiPSysAirFieldModifier",
+                                 "NiPSysAirFieldSpreadCtlr",
+                                 "NiPSysAgeDeathModifier",
+                                 "NiPSysBombModifier",
+                                 "NiPSysBoundUpdateModifier",
+                                 "NiPSysBoxEmitter",
+                                 "NiPSysColliderManager",
+                                 "NiPSysColorModifier",
+                                 "NiPSysCylinderEmitter",
+                                 "NiPSysData",
+                                 "NiPSysDragFieldModifier",
+                                 "NiPSysDragModifier",
+                                 "NiPSysEmitterCtlr",
+                                 "NiPSysEmitterCtlrData",
+                                 "NiPSysEmitterDeclinationCtlr",
+                                 "NiPSysEmitterDeclinationVarCtlr",
+                                 "NiPSysEmitterInitialRadiusCtlr",
+                                 "NiPSysEmitterLifeSpanCtlr",
+                                 "NiPSysEmitterPlanarAngleCtlr",
+                                 "NiPSysEmitterPlanarAngleVarCtlr",
+                                 "NiPSysEmitterSpeedCtlr",
+                                 "NiPSysFieldAttenuationCtlr",
+                                 "NiPSysFieldMagnitudeCtlr",
+                                 "NiPSysFieldMaxDistanceCtlr",
+                                 "NiPSysGravityModifier",
+                                 "NiPSysGravityFieldModifier",
+                                 "NiPSysGravityStrengthCtlr",
+                                 "NiPSysGrowFadeModifier",
+                                 "NiPSysInitialRotAngleCtlr",
+                                 "NiPSysInitialRotAngleVarCtlr",
+                                 "NiPSysInitialRotSpeedCtlr",
+                                 "NiPSysInitialRotSpeedVarCtlr",
+                                 "NiPSysMeshEmitter",
+                                 "NiPSysMeshUpdateModifier",
+                                 "NiPSysModifierActiveCtlr",
+                                 "NiPSysPlanarCollider",
+                                 "NiPSysPositionModifier",
+                                 "NiPSysRadialFieldModifier",
+                                 "NiPSysResetOnLoopCtlr",
+                                 "NiPSysRotationModifier",
+                                 "NiPSysSpawnModifier",
+                                 "NiPSysSphereEmitter",
+                                 "NiPSysSphericalCollider",
+                                 "NiPSysTurbulenceFieldModifier",
+                                 "NiPSysUpdateCtlr",
+                                 "NiPSysVortexFieldModifier"};
+    ASSERT_EQ(std::size(names), 51u);
+    for (const char* name : names)
+    {
+        NiStream::CreateFunction create = nullptr;
+        ASSERT_TRUE(NiStream::GetCreateFunction(name, create)) << name;
+        NiObjectPtr object = create();
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_STREQ(object->GetRTTI()->GetName(), name);
+    }
+    // The abstract bases cannot be named by a file.
+    for (const char* name : {"NiPSysModifierCtlr", "NiPSysModifierFloatCtlr", "NiPSysModifierBoolCtlr",
+                             "NiPSysEmitter", "NiPSysModifier"})
+    {
+        NiStream::CreateFunction create = nullptr;
+        EXPECT_FALSE(NiStream::GetCreateFunction(name, create)) << name;
+    }
+}
