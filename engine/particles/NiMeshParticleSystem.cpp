@@ -350,7 +350,8 @@ void NiPSysMeshUpdateModifier::InitializeNewParticle(NiPSysData* data, uint16_t 
 void NiPSysMeshUpdateModifier::Update(float, NiPSysData* data)
 {
     auto* meshData = NiDynamicCast(NiMeshPSysData, data);
-    if (meshData == nullptr || meshData->GetContainer() == nullptr)
+    if (meshData == nullptr || meshData->GetContainer() == nullptr || data->GetVertices() == nullptr ||
+        data->GetParticleInfo() == nullptr)
     {
         return;
     }
