@@ -2,8 +2,8 @@
 // and billboard nodes, animation keys, interpolators and controllers, and particle systems, loaded from
 // memory; every root scene has its animations started and is updated forward, back and forward again,
 // then culled from a perspective and an orthographic camera; line segments are listed, particles removed,
-// level mappings asked for, interpolators evaluated, particle systems updated and emitted through, and
-// the graph is saved back.
+// level mappings asked for, interpolators evaluated, particle systems and their controllers updated
+// and emitted through, and the graph is saved back.
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiInterpolator.h"
@@ -117,6 +117,13 @@ void Exercise(NiObject* object)
         const float ages[] = {0.0f, 0.5f, 2.0f, 100.0f};
         for (float time : {0.5f, 1.0f, 0.25f, 2.0f})
         {
+            // The system's own controllers first: modifier and emitter controllers write into
+            // their bound modifiers and emit, including after time ran backwards.
+            for (NiTimeController* controller = system->GetControllers(); controller != nullptr;
+                 controller = controller->GetNext())
+            {
+                controller->Update(time);
+            }
             system->DoUpdate(time);
             for (uint32_t i = 0; i < system->GetModifierCount(); ++i)
             {

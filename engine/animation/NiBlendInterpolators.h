@@ -59,6 +59,7 @@ public:
     uint8_t GetInterpCount() const { return m_ucInterpCount; }
     uint8_t GetSingleIndex() const { return m_ucSingleIdx; }
     NiInterpolator* GetSingleSource() const { return m_pkSingleSource; }
+    float GetSingleSourceTime() const { return m_fSingleSourceTime; }
     int8_t GetHighestPriority() const { return m_scTopPriority; }
     int8_t GetNextHighestPriority() const { return m_scSecondPriority; }
     float GetWeightThreshold() const { return m_fWeightThreshold; }

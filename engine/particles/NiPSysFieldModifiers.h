@@ -22,6 +22,7 @@ public:
     bool GetUseMaxDistance() const { return m_bUseMaxDistance; }
     void SetUseMaxDistance(bool use) { m_bUseMaxDistance = use; }
     float GetMaxDistance() const { return m_fMaxDistance; }
+    float GetMaxDistanceSqr() const { return m_fMaxDistanceSqr; }
     // Keeps the square in step.
     void SetMaxDistance(float distance)
     {

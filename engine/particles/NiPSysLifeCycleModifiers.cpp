@@ -5,6 +5,7 @@
 #include "engine/core/NiStream.h"
 #include "engine/core/NiViewerStrings.h"
 #include "engine/core/math/NiMath.h"
+#include "engine/particles/NiMeshParticleSystem.h"
 #include "engine/particles/NiPSysRandom.h"
 #include "engine/particles/NiParticleSystem.h"
 
@@ -408,8 +409,89 @@ void NiPSysBoundUpdateModifier::SetSystemPointer(NiParticleSystem* system)
     }
 }
 
+void NiPSysBoundUpdateModifier::UpdateMeshBound(NiMeshPSysData* data)
+{
+    NiNode* container = data->GetContainer();
+    const uint32_t live = std::min<uint32_t>(data->GetActiveVertexCount(), container->GetArrayCount());
+    if (live == 0)
+    {
+        container->SetWorldBound(NiBound(NiPoint3(0.0f, 0.0f, 0.0f), 0.0f));
+        m_usUpdateCount = 0;
+        return;
+    }
+    if (m_sUpdateSkip == -1)
+    {
+        SetUpdateSkip(static_cast<int16_t>(data->GetVertexCount() / 20 + 1));
+    }
+    if (m_pkBounds == nullptr)
+    {
+        SetUpdateSkip(m_sUpdateSkip);
+    }
+    // Meshes are larger than points: subsets of 20 particles instead of 50.
+    const int32_t subsets =
+        std::max<int32_t>(1, std::min<int32_t>(m_sUpdateSkip, static_cast<int32_t>(live / 20 + 1)));
+    if (m_usUpdateCount >= subsets)
+    {
+        m_usUpdateCount = 0;
+    }
+    NiBound subset(NiPoint3(0.0f, 0.0f, 0.0f), 0.0f);
+    bool any = false;
+    auto merge = [&](NiAVObject* mesh)
+    {
+        if (mesh == nullptr)
+        {
+            return;
+        }
+        if (any)
+        {
+            subset.Merge(mesh->GetWorldBound());
+        }
+        else
+        {
+            subset = mesh->GetWorldBound();
+            any = true;
+        }
+    };
+    merge(container->GetAt(0));
+    for (uint32_t i = m_usUpdateCount; i < live; i += static_cast<uint32_t>(subsets))
+    {
+        merge(container->GetAt(i));
+    }
+    m_pkBounds[m_usUpdateCount] = subset;
+    for (int32_t k = subsets; k < m_sUpdateSkip; ++k)
+    {
+        m_pkBounds[k].SetCenterAndRadius(NiPoint3(0.0f, 0.0f, 0.0f), 0.0f);
+    }
+    NiBound bound = m_pkBounds[0];
+    for (int32_t k = 1; k < subsets; ++k)
+    {
+        if (m_pkBounds[k].GetRadius() != 0.0f)
+        {
+            bound.Merge(m_pkBounds[k]);
+        }
+    }
+    if (bound.GetRadius() == 0.0f)
+    {
+        const float* radii = data->GetRadii();
+        const float* sizes = data->GetSizes();
+        bound.SetRadius((radii != nullptr ? radii[0] : 1.0f) * (sizes != nullptr ? sizes[0] : 1.0f));
+    }
+    container->SetWorldBound(bound);
+    ++m_usUpdateCount;
+    if (m_usUpdateCount >= subsets)
+    {
+        m_usUpdateCount = 0;
+    }
+}
+
 void NiPSysBoundUpdateModifier::Update(float, NiPSysData* data)
 {
+    if (auto* meshData = NiDynamicCast(NiMeshPSysData, data);
+        meshData != nullptr && meshData->GetContainer() != nullptr)
+    {
+        UpdateMeshBound(meshData);
+        return;
+    }
     const uint32_t live = data->GetActiveVertexCount();
     if (live == 0)
     {

@@ -6,6 +6,7 @@
 #include "engine/core/math/NiBound.h"
 #include "engine/particles/NiPSysModifier.h"
 
+class NiMeshPSysData;
 class NiPSysSpawnModifier;
 
 class NiPSysAgeDeathModifier : public NiPSysModifier
@@ -121,6 +122,9 @@ public:
     void GetViewerStrings(NiViewerStringsArray* strings) override;
 
 private:
+    // The variant for mesh particles: the meshes' world bounds, written into the container.
+    void UpdateMeshBound(NiMeshPSysData* data);
+
     int16_t m_sUpdateSkip = 0;
     uint16_t m_usUpdateCount = 0;
     NiBound* m_pkBounds = nullptr;

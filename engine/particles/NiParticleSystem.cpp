@@ -14,7 +14,6 @@
 #include <cmath>
 
 NiImplementRTTI(NiParticleSystem, NiParticles);
-NiImplementRTTI(NiPSysModifierCtlr, NiSingleInterpController);
 
 std::atomic<bool> g_bParallelUpdateEnabled{false};
 
