@@ -120,12 +120,14 @@ struct PostProcessScene
 
 PostProcessScene& GetPostProcessScene()
 {
-    static PostProcessScene scene = []
+    // Built in place: the chain's service is installed by its address.
+    static PostProcessScene scene;
+    static const bool built = []
     {
-        PostProcessScene made;
-        made.Build();
-        return made;
+        scene.Build();
+        return true;
     }();
+    (void)built;
     return scene;
 }
 
