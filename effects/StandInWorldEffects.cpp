@@ -1,6 +1,9 @@
 // Inert player effects and a factory that only knows them.
 #include "effects/StandInWorldEffects.h"
 
+#include "core/events/BaseProcessorObj.h"
+#include "core/events/Event.h"
+#include "effects/postprocess/PostProcessEffectsManager.h"
 #include "engine/core/math/NiPoint3.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
 #include "render/world/WorldViewerServices.h"
@@ -45,9 +48,54 @@ private:
     std::shared_ptr<IQMEffectDefinition> m_definition;
 };
 
-class StandInWorldEffects final : public IWorldViewerEffects
+// The display changed (full screen, resolution): the targets are made again at the new size.
+constexpr uint32_t kDisplayChangedEventId = 0x2001E;
+
+class StandInWorldEffects final : public IWorldViewerEffects, public BaseProcessorObj
 {
 public:
+    // The manager is only the post-process chain.
+    void SetUpEffectsManager() override
+    {
+        if (m_chain != nullptr)
+        {
+            return;
+        }
+        m_chain = std::make_unique<PostProcessEffectsManager>();
+        GetService<IWorldViewerShell>().AddEventHandler(kDisplayChangedEventId, this);
+    }
+    void TearDownEffectsManager() override
+    {
+        if (m_chain == nullptr)
+        {
+            return;
+        }
+        GetService<IWorldViewerShell>().RemoveEventHandler(kDisplayChangedEventId, this);
+        m_chain.reset();
+    }
+    bool HasActivePostProcess() override { return m_chain != nullptr && m_chain->HasActiveEffects(); }
+    void BeginPostProcessFrame() override
+    {
+        if (m_chain != nullptr)
+        {
+            m_chain->BeginFrame();
+        }
+    }
+    void RenderPostProcessEffects(NiCamera* camera) override
+    {
+        if (m_chain != nullptr)
+        {
+            m_chain->RenderEffects(camera);
+        }
+    }
+    PostProcessEffectsManager* GetPostProcessChain() override { return m_chain.get(); }
+    void HandleEvent(Event& event) override
+    {
+        if (event.GetId() == kDisplayChangedEventId && m_chain != nullptr)
+        {
+            m_chain->ResetRenderTargets();
+        }
+    }
     bool CreateEffectFromDefinition(const std::shared_ptr<IQMObject>& object,
                                     const std::shared_ptr<IQMEffectDefinition>& definition,
                                     std::shared_ptr<IQMEffect>& effect) override
@@ -64,6 +112,9 @@ public:
         }
         return std::make_shared<InertEffect>();
     }
+
+private:
+    std::unique_ptr<PostProcessEffectsManager> m_chain;
 };
 
 StandInWorldEffects g_effects;
@@ -76,6 +127,7 @@ void InstallStandInWorldEffects()
 
 void RemoveStandInWorldEffects()
 {
+    g_effects.TearDownEffectsManager();
     if (ServiceSlot<IWorldViewerEffects>::GetInstalled() == &g_effects)
     {
         ServiceSlot<IWorldViewerEffects>::Install(nullptr);

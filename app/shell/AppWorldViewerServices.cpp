@@ -9,10 +9,12 @@
 #include "app/shell/EventProcessor.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/QMApplication.h"
+#include "render/world/QMWorldPostProcess.h"
 #include "render/world/QMWorldViewer.h"
 #include "render/world/WorldViewerServices.h"
 #include "ui/UiRenderHost.h"
 #include "ui/core/CorvelInterface.h"
+#include "world/objects/WorldStateServices.h"
 
 namespace
 {
@@ -43,6 +45,7 @@ public:
     void DebugPrint(const char* text) override { DebugPrintf("%s", text); }
     bool GetCircleOfTransparency() override { return GetUserSettings().gameOptions.circleOfTransEnabled; }
     bool GetDisplayFoliage() override { return GetGraphicsSettings().displayFoliage; }
+    bool GetShowShadows() override { return GetGraphicsSettings().showShadows; }
     std::string GetUserFolder(int32_t index) override
     {
         QMApplication* const app = QMApplication::GetInstance();
@@ -139,6 +142,8 @@ public:
             viewer->SetCircleOfTransparency(enabled);
         }
     }
+    void SetLightingGamma(float gamma) override { SetWorldGammaLevel(gamma); }
+    void SetShadows(bool enabled) override { SetWorldShadowsEnabled(enabled); }
     bool GetCameraZoom(float& zoom) override
     {
         const QMWorldViewer* const viewer = QMWorldViewer::GetInstance();
@@ -153,18 +158,32 @@ public:
     void RegisterInGameActionHandlers() override { RegisterAppInGameActions(); }
 };
 
+// The server's light level and the player's night sight reach the lighting post-process.
+class AppWorldStateViewer final : public IWorldStateViewer
+{
+public:
+    void SetLightLevel(float level) override { SetWorldLightLevel(level); }
+    void SetNightSightLevel(float level) override { SetWorldNightSightLevel(level); }
+};
+
 AppWorldViewerShell g_shell;
 AppSettingsWorldViewer g_settings;
+AppWorldStateViewer g_worldState;
 } // namespace
 
 void InstallAppWorldViewerServices()
 {
     ServiceSlot<IWorldViewerShell>::Install(&g_shell);
     ServiceSlot<ISettingsWorldViewer>::Install(&g_settings);
+    ServiceSlot<IWorldStateViewer>::Install(&g_worldState);
 }
 
 void RemoveAppWorldViewerServices()
 {
+    if (ServiceSlot<IWorldStateViewer>::GetInstalled() == &g_worldState)
+    {
+        ServiceSlot<IWorldStateViewer>::Install(nullptr);
+    }
     if (ServiceSlot<ISettingsWorldViewer>::GetInstalled() == &g_settings)
     {
         ServiceSlot<ISettingsWorldViewer>::Install(nullptr);

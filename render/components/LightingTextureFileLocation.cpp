@@ -17,3 +17,10 @@ LightingTextureFileLocation::LightingTextureFileLocation(const void* /*owner*/,
     : SimpleTextureFileLocation(LightTexturePathOf(definition))
 {
 }
+
+LightingTextureFileLocation::LightingTextureFileLocation(const void* /*owner*/,
+                                                         const IQMObjectDefinition* definition)
+    : SimpleTextureFileLocation(definition != nullptr ? LightTexturePathOf(*definition)
+                                                      : kMissingLightingTexturePath)
+{
+}

@@ -13,4 +13,6 @@ class LightingTextureFileLocation final : public SimpleTextureFileLocation
 public:
     // The owner is the lighting component; the location keeps nothing of it.
     LightingTextureFileLocation(const void* owner, const IQMObjectDefinition& definition);
+    // Without a definition: the path that loads nothing.
+    LightingTextureFileLocation(const void* owner, const IQMObjectDefinition* definition);
 };

@@ -79,35 +79,9 @@ private:
     uint64_t m_multiId = 0;
     int32_t m_direction = kDirectionNone;
 };
-
-class StandInLighting final : public IQMObjectLighting
-{
-public:
-    bool Attach(const std::shared_ptr<IQMObject>& owner,
-                const std::shared_ptr<const IQMObjectDefinition>&) override
-    {
-        m_owner = owner;
-        return owner != nullptr;
-    }
-    bool Detach() override { return true; }
-    int32_t GetType() const override { return kComponentLighting; }
-    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
-    void OnObjectChanged(int32_t) override {}
-    // No light sprites exist yet.
-    void CreateLightNode() override {}
-
-private:
-    std::weak_ptr<IQMObject> m_owner;
-};
-
 } // namespace
 
 std::shared_ptr<IQMObjectGraphics> CreateStandInGraphics(int32_t kind, bool canAttach)
 {
     return std::make_shared<StandInGraphics>(kind, canAttach);
-}
-
-std::shared_ptr<IQMObjectLighting> CreateStandInLighting()
-{
-    return std::make_shared<StandInLighting>();
 }

@@ -176,7 +176,7 @@ bool DrawWorldIntoFrame(NiRenderer* renderer, QMWorldViewer& viewer)
         {
             return false;
         }
-        effects.RenderPostProcessEffects();
+        effects.RenderPostProcessEffects(viewer.GetCamera());
         return true;
     }
     BeginDefaultRenderTarget(renderer);

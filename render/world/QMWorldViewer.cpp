@@ -16,6 +16,7 @@
 #include "render/components/QMObjectComponentEffects.h"
 #include "render/components/QMObjectComponentFoliage.h"
 #include "render/components/QMObjectComponentGraphics.h"
+#include "render/components/QMObjectComponentLighting.h"
 #include "render/components/QMObjectComponentSprite.h"
 #include "render/components/StandInComponents.h"
 #include "render/terrain/QMCollisionNode.h"
@@ -26,6 +27,7 @@
 #include "render/world/QMSceneGraph.h"
 #include "render/world/QMSceneUpkeep.h"
 #include "render/world/QMTarget.h"
+#include "render/world/QMWorldPostProcess.h"
 #include "render/world/SpriteArtInfo.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/data/FacetChangeEvent.h"
@@ -206,7 +208,7 @@ bool QMWorldViewer::Init()
     m_billboardRotation = RotationY(kPi * 0.5f) * RotationZ(kPi * 0.5f) * m_cameraRotation;
     QMSceneGraph::CreateLayers();
     Effects().SetUpEffectsManager();
-    // The lighting and shadow post-process pair joins with its own part.
+    CreateWorldPostProcessEffects();
     // Without a running engine there is nothing to pick.
     if (NiIsInitialized())
     {
@@ -257,6 +259,8 @@ bool QMWorldViewer::Shutdown()
     // A later binding of 0xBC would reach a deleted viewer.
     RegisterMessageHandler(kWorldArtModeMessageId, nullptr);
     GetService<IWorldViewerWorld>().ClearMultiPreview();
+    // The chain destroys the effects with the effects manager.
+    ClearWorldPostProcessEffects();
     Effects().ClearActiveEffects();
     Effects().TearDownEffectsManager();
     // Object and chunk builds still running would attach to roots that are gone.
@@ -632,7 +636,7 @@ std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateAnimationCorpse(uint32_t
 
 std::shared_ptr<IQMObjectLighting> QMWorldViewer::CreateLighting()
 {
-    return CreateStandInLighting();
+    return std::make_shared<QMObjectComponentLighting>();
 }
 
 std::shared_ptr<IQMObjectEffects> QMWorldViewer::CreateEffects()

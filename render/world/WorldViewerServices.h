@@ -16,6 +16,8 @@ class Event;
 class IQMEffect;
 class IQMEffectDefinition;
 class IQMObject;
+class NiCamera;
+class PostProcessEffectsManager;
 
 // The viewport settings: fractions of the window (width, height, left, top).
 struct WorldViewportSettings
@@ -42,6 +44,8 @@ public:
     virtual bool GetCircleOfTransparency() { return true; }
     // The user setting displayFoliage.
     virtual bool GetDisplayFoliage() { return true; }
+    // The user setting showShadows.
+    virtual bool GetShowShadows() { return true; }
     virtual WorldViewportSettings GetViewportSettings() { return {}; }
     virtual void SetViewportSettings(const WorldViewportSettings& /*settings*/) {}
     // The full-screen resolution when full screen is on, else the windowed one.
@@ -130,7 +134,10 @@ public:
     // drawn into its target) and its effects pass.
     virtual bool HasActivePostProcess() { return false; }
     virtual void BeginPostProcessFrame() {}
-    virtual void RenderPostProcessEffects() {}
+    virtual void RenderPostProcessEffects(NiCamera* /*camera*/) {}
+    // The chain the world viewer appends its lighting and shadow effects to; null while there is
+    // no effects manager.
+    virtual PostProcessEffectsManager* GetPostProcessChain() { return nullptr; }
     // A new effect for the object made from the definition; false and null when none is made.
     virtual bool CreateEffectFromDefinition(const std::shared_ptr<IQMObject>& /*object*/,
                                             const std::shared_ptr<IQMEffectDefinition>& /*definition*/,

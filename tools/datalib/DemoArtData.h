@@ -49,6 +49,22 @@ constexpr uint32_t kFlameHeight = 40;
 constexpr uint32_t kBrazierSheetWidth = 128;
 constexpr uint32_t kBrazierSheetHeight = 64;
 constexpr uint64_t kAnimatedItemFlag = 0x1000000;
+
+// The lighting post-process's maps, and a lamp static beside the test shard's start cell whose
+// light sprite (a white glow fading to its edge) stands above the lamp's head.
+constexpr const char* kDayMap = "Data/Textures/00000020_daymap.tga";
+constexpr const char* kNightMap = "Data/Textures/00000021_nightmap.tga";
+constexpr const char* kNightSightMap = "Data/Textures/00000022_nightsightmap.tga";
+constexpr const char* kLampLight = "Data/Textures/00007200_lamplight.tga";
+constexpr uint32_t kLampType = 7200;
+constexpr uint32_t kLampWidth = 12;
+constexpr uint32_t kLampHeight = 48;
+constexpr uint32_t kLampLightSize = 128;
+constexpr int32_t kLampX = 1002;
+constexpr int32_t kLampY = 999;
+constexpr float kLampLightScale = 1.0f;
+constexpr float kLampLightUp = 0.6f;
+constexpr float kLampLightRight = 0.0f;
 } // namespace demo_art
 
 // A "QMSpriteShader" record naming the art id's sprite texture.
@@ -84,3 +100,5 @@ std::vector<DemoItemArt> DemoItemArtList();
 void AddDemoItemArt(WorldDataSet& data);
 // The brazier's definitions, animation and sheet.
 void AddDemoAnimatedItem(WorldDataSet& data);
+// The three lighting maps, the lamp's definition, sprite and light texture.
+void AddDemoLighting(WorldDataSet& data);

@@ -196,6 +196,7 @@ WorldDataSet MakeDemoWorldData()
     AddDemoMultis(data);
     AddDemoArt(data);
     AddDemoAnimatedItem(data);
+    AddDemoLighting(data);
     AddDemoItemArt(data);
     AddDemoMobileAppearance(data);
 
@@ -221,6 +222,8 @@ WorldDataSet MakeDemoWorldData()
                         square.tileId = demo_terrain::kHiddenTile;
                     if (cellX % 17 == 0 && cellY % 13 == 0)
                         square.statics.push_back(SectorStaticRecord{3274, square.z, 0});
+                    if (cellX == demo_art::kLampX && cellY == demo_art::kLampY)
+                        square.statics.push_back(SectorStaticRecord{demo_art::kLampType, square.z, 0});
                     if (cellX == demo_art::kBushX && cellY == demo_art::kBushY)
                         square.statics.push_back(
                             SectorStaticRecord{demo_art::kBushType, demo_art::kBushZ, 0});

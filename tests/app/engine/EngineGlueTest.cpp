@@ -428,7 +428,7 @@ class RecordingChain final : public IWorldViewerEffects, public IUiRenderHost
 public:
     bool HasActivePostProcess() override { return active; }
     void BeginPostProcessFrame() override { calls.push_back("BeginFrame"); }
-    void RenderPostProcessEffects() override { calls.push_back("RenderEffects"); }
+    void RenderPostProcessEffects(NiCamera*) override { calls.push_back("RenderEffects"); }
     void Render() override
     {
         NiRenderer* renderer = NiRenderer::GetRenderer();
