@@ -38,6 +38,7 @@ struct ReplayScene
     ShaderDirectorySearch folder{{qm::test::GoldenFolder("data/shaders")}};
     NiPointer<NiCamera> camera;
     NiPointer<NiNode> root;
+    NiPointer<NiDirectionalLight> light;
     NiPixelDataPtr pixels;
     NiSourceTexturePtr texture;
     std::vector<NiPointer<CachingTriShape>> quads;
@@ -81,7 +82,7 @@ struct ReplayScene
         texture->SetDestroyAppDataFlag(false);
 
         root = new NiNode;
-        NiPointer<NiDirectionalLight> light = new NiDirectionalLight;
+        light = new NiDirectionalLight;
         light->SetDiffuseColor(NiColor(1, 1, 1));
         light->SetRotate(NiMatrix3(NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0)));
         light->Update(0.0f);
