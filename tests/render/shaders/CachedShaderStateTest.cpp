@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace genericshadertest
@@ -196,6 +197,47 @@ TEST_F(CachedShaderStateTest, TheShaderCachesNoSkinOfTwoPartitions)
         }
         delete slot;
     }
+}
+
+uint32_t g_paletteMaximum = 0;
+uint32_t RecordingPalette(NiDX9Renderer*, NiGeometry*, const NiSkinInstance*, const void* partition,
+                          const NiTransform&, float* registers, uint32_t maxBones)
+{
+    g_paletteMaximum = maxBones;
+    const uint32_t bones =
+        std::min<uint32_t>(static_cast<const NiSkinPartition::Partition*>(partition)->m_usBones, maxBones);
+    std::fill(registers, registers + size_t{bones} * 12, 1.0f);
+    return bones;
+}
+
+// A partition of 60 bones: the skinning hook is given room for 50 and fills the whole palette.
+TEST_F(CachedShaderStateTest, MoreThanFiftyBonesWriteTheFirstFifty)
+{
+    CachingTriShape* shape = Caching();
+    ASSERT_TRUE(Cache(shape));
+    ShaderProgramBindings* vertex = m_spShader->GetVertexProgram();
+    vertex->Find("BONES_PER_VERTEX")->SetInt(1);
+    vertex->Apply(&Record());
+    NiPointer<NiTriShape> skinned = LitQuad(-1, 1, 1, -1);
+    auto* skin = new NiSkinInstance;
+    auto* partition = new NiSkinPartition;
+    auto* partitions = new NiSkinPartition::Partition[1];
+    partitions[0].m_usBones = 60;
+    partition->SetPartitions(1, partitions);
+    skin->SetSkinPartition(partition);
+    skinned->SetSkinInstance(skin);
+    CachedShaderState* slot = nullptr;
+    CachedShaderState* state = Create(0, true, skinned, &slot);
+    ASSERT_NE(state, nullptr);
+    auto* bones = dynamic_cast<SkinnedTransformUpdater*>(state);
+    ASSERT_NE(bones, nullptr);
+    ASSERT_NE(bones->m_pfBones, nullptr) << "the skinned variant binds its palette";
+    std::fill(bones->m_pfBones, bones->m_pfBones + 150 * 4, 0.0f);
+    CorvelShaderLibrary::SetBonePaletteProvider(&RecordingPalette);
+    EXPECT_TRUE(state->Update(m_spRenderer, skinned));
+    EXPECT_EQ(g_paletteMaximum, 50u);
+    EXPECT_EQ(bones->m_pfBones[150 * 4 - 1], 1.0f) << "the fiftieth bone's last register";
+    delete slot;
 }
 
 TEST_F(CachedShaderStateTest, TheSameStorageSizeReusesTheRecordAndAnotherReplacesIt)
