@@ -12,6 +12,11 @@ namespace
 LightingShaderStateFactory g_factories[kLightingShaderStateCount] = {};
 } // namespace
 
+bool CachedLightingShaderState::Update(NiDX9Renderer*, NiGeometry*)
+{
+    return true;
+}
+
 LightingShaderStateFactory GetLightingShaderStateFactory(int32_t index)
 {
     return index >= 0 && index < kLightingShaderStateCount ? g_factories[index] : nullptr;
@@ -42,9 +47,10 @@ int32_t GetLightingShaderStateIndex(const LightingShader& shader, const Lighting
     return LightingStateIndex(lights.HasRim(), sky, kinds[0], kinds[1], kinds[2]);
 }
 
-CachedShaderState* SelectLightingShaderState(const LightingShader& shader, CachedShaderState* genericState,
-                                             LightingShaderBindings& bindings, uint32_t geometryValue,
-                                             void* argument)
+CachedLightingShaderState* SelectLightingShaderState(const LightingShader& shader,
+                                                     CachedShaderState* genericState,
+                                                     LightingShaderBindings& bindings, uint32_t geometryValue,
+                                                     void* argument)
 {
     LightingShaderStateFactory factory =
         GetLightingShaderStateFactory(GetLightingShaderStateIndex(shader, bindings));

@@ -7,11 +7,24 @@
 
 class CachedShaderState;
 class LightingShader;
+class NiDX9Renderer;
+class NiGeometry;
 struct LightingShaderBindings;
 
-using LightingShaderStateFactory = CachedShaderState* (*)(CachedShaderState* genericState, void* argument,
-                                                          LightingShaderBindings& bindings,
-                                                          uint32_t geometryValue);
+// The lit part of a cached generic state: refreshes the light constants of its record before a
+// replay. The cached generic state owns it.
+class CachedLightingShaderState
+{
+public:
+    virtual ~CachedLightingShaderState() = default;
+    // False skips the draw. The root refreshes nothing.
+    virtual bool Update(NiDX9Renderer* renderer, NiGeometry* geometry);
+};
+
+using LightingShaderStateFactory = CachedLightingShaderState* (*)(CachedShaderState* genericState,
+                                                                  void* argument,
+                                                                  LightingShaderBindings& bindings,
+                                                                  uint32_t geometryValue);
 
 constexpr int32_t kLightingShaderStateCount = 750;
 
@@ -22,6 +35,7 @@ void SetLightingShaderStateFactory(int32_t index, LightingShaderStateFactory fac
 // The index of the shader's last gathering (LightingStateIndex).
 int32_t GetLightingShaderStateIndex(const LightingShader& shader, const LightingShaderBindings& bindings);
 // The factory's state for that index, or none.
-CachedShaderState* SelectLightingShaderState(const LightingShader& shader, CachedShaderState* genericState,
-                                             LightingShaderBindings& bindings, uint32_t geometryValue,
-                                             void* argument);
+CachedLightingShaderState* SelectLightingShaderState(const LightingShader& shader,
+                                                     CachedShaderState* genericState,
+                                                     LightingShaderBindings& bindings, uint32_t geometryValue,
+                                                     void* argument);

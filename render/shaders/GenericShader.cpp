@@ -15,7 +15,9 @@
 #include "platform/d3d9/D3D9States.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
 #include "render/shaderlib/LightingShaderLights.h"
+#include "render/shaderlib/LightingShaderStates.h"
 #include "render/shaderlib/StudioProgramSteps.h"
+#include "render/shaders/CachedShaderState.h"
 #include "render/shaders/GenericShaderTexturingProperty.h"
 #include "render/shaders/MaterialVariations.h"
 
@@ -575,9 +577,8 @@ uint32_t GenericShader::PostProcessPipeline(NiGeometry* geometry, const NiSkinIn
 CachedShaderState* GenericShader::CreateCachedState(NiDX9Renderer* renderer, NiGeometry* geometry,
                                                     CachedShaderState** existing)
 {
-    (void)renderer;
-    (void)existing;
-    if (!m_bCacheableDraw || GetLightState().GetAmbientLightCount() > 1)
+    if (!m_bCacheableDraw || GetLightState().GetAmbientLightCount() > 1 || renderer == nullptr ||
+        renderer->GetRenderState() == nullptr)
     {
         return nullptr;
     }
@@ -587,9 +588,47 @@ CachedShaderState* GenericShader::CreateCachedState(NiDX9Renderer* renderer, NiG
     {
         return nullptr;
     }
-    // The draw qualifies; the cached generic state that would record it is not part of the
-    // program yet (STANDINS.md), so none is made.
-    return nullptr;
+    const bool skinned = partitions != nullptr && partitions->GetPartitionCount() == 1 &&
+                         partitions->GetPartitions() != nullptr;
+    const uint32_t eyeMode = ComputeEyeMode(m_spVertexProgram, m_spPixelProgram);
+    CachedShaderState* state =
+        CreateCachedGenericShaderState(m_spVertexProgram, eyeMode, skinned, geometry, m_spPixelProgram,
+                                       *renderer->GetRenderState(), existing);
+    if (state == nullptr)
+    {
+        return nullptr;
+    }
+    auto* generic = static_cast<CachedGenericShaderState*>(state);
+    generic->SetLightingState(SelectLightingShaderState(*this, state, m_kLightBindings, 0, geometry));
+    return state;
+}
+
+void GenericShader::RequestCachedStateCapture(NiGeometry* geometry, CachedShaderState** slot)
+{
+    ms_pkCaptureGeometry = geometry;
+    ms_ppkCaptureSlot = slot;
+}
+
+uint32_t GenericShader::PostRender(NiGeometry* geometry, const NiSkinInstance* skin,
+                                   const NiSkinPartition::Partition* partition,
+                                   NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
+                                   const NiDynamicEffectState* effectState, const NiTransform& world,
+                                   const NiBound& worldBound)
+{
+    // The device still holds everything the pass set: the moment a requested record is taken.
+    if (geometry != nullptr && geometry == ms_pkCaptureGeometry && ms_ppkCaptureSlot != nullptr)
+    {
+        CachedShaderState** slot = ms_ppkCaptureSlot;
+        ms_pkCaptureGeometry = nullptr;
+        ms_ppkCaptureSlot = nullptr;
+        if (CreateCachedState(m_pkD3DRenderer, geometry, slot) == nullptr)
+        {
+            delete *slot;
+            *slot = nullptr;
+        }
+    }
+    return LightingShader::PostRender(geometry, skin, partition, bufferData, propertyState, effectState,
+                                      world, worldBound);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -79,6 +79,13 @@ public:
     uint32_t NextPass() override;
     CachedShaderState* CreateCachedState(NiDX9Renderer* renderer, NiGeometry* geometry,
                                          CachedShaderState** existing) override;
+    // Makes the next pass drawn for `geometry` record its cached state into `slot` right after
+    // its draw (reusing or replacing the one there; none when the draw cannot be cached).
+    static void RequestCachedStateCapture(NiGeometry* geometry, CachedShaderState** slot);
+    uint32_t PostRender(NiGeometry* geometry, const NiSkinInstance* skin,
+                        const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
+                        const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,
+                        const NiTransform& world, const NiBound& worldBound) override;
     virtual NiShaderDeclaration* GetShaderDeclaration(NiGeometry* geometry,
                                                       const NiSkinPartition::Partition* partition) const;
 
@@ -140,6 +147,9 @@ private:
     const NiFogProperty* m_pkCurrentFog = nullptr;
     NiTextureTransform* m_pkCurrentBaseTransform = nullptr;
     std::vector<NiShaderDeclarationPtr> m_kDeclarations;
+
+    static inline NiGeometry* ms_pkCaptureGeometry = nullptr;
+    static inline CachedShaderState** ms_ppkCaptureSlot = nullptr;
 };
 
 NiSmartPointer(GenericShader);

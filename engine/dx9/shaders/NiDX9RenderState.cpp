@@ -390,6 +390,7 @@ void NiDX9RenderState::SendRenderState(uint32_t state, uint32_t value)
 {
     m_pkD3DDevice->SetRenderState(state, value);
     m_akRenderStates[state].m_uiCurrent = value;
+    ++m_uiStateChanges;
 }
 
 uint32_t NiDX9RenderState::GetRenderState(uint32_t state) const
@@ -411,6 +412,7 @@ void NiDX9RenderState::SetRenderStateSaved(uint32_t state, uint32_t value)
     }
     entry.m_uiSaved = previous;
     entry.m_uiCurrent = value;
+    ++m_uiStateChanges;
 }
 
 void NiDX9RenderState::RestoreRenderState(uint32_t state)
@@ -424,6 +426,7 @@ void NiDX9RenderState::RestoreRenderState(uint32_t state)
     {
         m_pkD3DDevice->SetRenderState(state, entry.m_uiSaved);
         entry.m_uiCurrent = entry.m_uiSaved;
+        ++m_uiStateChanges;
     }
 }
 
@@ -444,6 +447,7 @@ void NiDX9RenderState::RestoreRenderStates()
         {
             m_pkD3DDevice->SetRenderState(state, entry.m_uiSaved);
             entry.m_uiCurrent = entry.m_uiSaved;
+            ++m_uiStateChanges;
         }
     }
 }
@@ -455,6 +459,7 @@ void NiDX9RenderState::InitRenderStates()
         const StatePair& pair = s_akDefaultRenderStates[i];
         Entry& entry = m_akRenderStates[pair.m_uiState];
         entry.m_uiCurrent = pair.m_uiValue;
+        ++m_uiStateChanges;
         entry.m_uiSaved = pair.m_uiValue;
         m_pkD3DDevice->SetRenderState(pair.m_uiState, pair.m_uiValue);
     }
@@ -529,6 +534,7 @@ void NiDX9RenderState::SetSamplerStateSaved(uint32_t sampler, uint32_t state, ui
     }
     entry.m_uiSaved = previous;
     entry.m_uiCurrent = value;
+    ++m_uiStateChanges;
 }
 
 void NiDX9RenderState::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value)
@@ -542,6 +548,7 @@ void NiDX9RenderState::SetSamplerState(uint32_t sampler, uint32_t state, uint32_
     {
         m_pkD3DDevice->SetSamplerState(sampler, state, value);
         entry.m_uiCurrent = value;
+        ++m_uiStateChanges;
     }
 }
 
@@ -565,6 +572,7 @@ void NiDX9RenderState::RestoreSamplerState(uint32_t sampler, uint32_t state)
     {
         m_pkD3DDevice->SetSamplerState(sampler, state, entry.m_uiSaved);
         entry.m_uiCurrent = entry.m_uiSaved;
+        ++m_uiStateChanges;
     }
 }
 
@@ -632,6 +640,7 @@ void NiDX9RenderState::InitTextureStageStates()
             Entry& entry = m_akSamplerStates[sampler][pair.m_uiState];
             entry.m_uiCurrent = pair.m_uiValue;
             entry.m_uiSaved = pair.m_uiValue;
+            ++m_uiStateChanges;
             m_pkD3DDevice->SetSamplerState(sampler, pair.m_uiState, pair.m_uiValue);
         }
     }

@@ -85,6 +85,9 @@ public:
     void SetTextureStageStateSaved(uint32_t stage, uint32_t state, uint32_t value);
     void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
     uint32_t GetSamplerState(uint32_t sampler, uint32_t state) const;
+    // Counts every change of a cached render or sampler state, so that a caller that set the
+    // device itself can tell whether anyone else has changed it since.
+    uint32_t GetStateChangeCount() const { return m_uiStateChanges; }
     void RestoreSamplerState(uint32_t sampler, uint32_t state);
     void SetSamplerStateSaved(uint32_t sampler, uint32_t state, uint32_t value);
     void SaveTextureStageStates();
@@ -107,6 +110,8 @@ public:
     uint32_t GetFVF() const { return m_uiFVF; }
     void SetDeclaration(plat::d3d9::VertexDeclaration* declaration);
     plat::d3d9::VertexDeclaration* GetDeclaration() const { return m_pkDeclaration; }
+    // Whether the declaration, not the FVF, is the one in use.
+    bool IsDeclarationActive() const { return m_bDeclarationActive; }
     void SaveShaderState();
     void RestoreShaderState();
     void SetSoftwareVertexProcessing(bool software);
@@ -203,6 +208,7 @@ private:
     NiDX9MaterialRecord::Slot m_kMaterialSlot;
     uint32_t m_auiZBufferTestMapping[8];
 
+    uint32_t m_uiStateChanges = 0;
     Entry m_akRenderStates[kRenderStates];
     Entry m_akTextureStageStates[kTextureStages][kTextureStageStates];
     Entry m_akSamplerStates[kTextureStages][kSamplerStates];

@@ -466,12 +466,15 @@ TEST_F(LightingShaderTest, LightMapsFillTheSlotsAndTheBrighterReplaceTheDimmer)
 
 LightingShaderBindings* g_lastBindings = nullptr;
 uint32_t g_lastValue = 0;
-CachedShaderState* RecordingFactory(CachedShaderState* generic, void*, LightingShaderBindings& bindings,
-                                    uint32_t value)
+CachedLightingShaderState g_lightingState;
+CachedShaderState* g_lastGeneric = nullptr;
+CachedLightingShaderState* RecordingFactory(CachedShaderState* generic, void*,
+                                            LightingShaderBindings& bindings, uint32_t value)
 {
+    g_lastGeneric = generic;
     g_lastBindings = &bindings;
     g_lastValue = value;
-    return generic;
+    return &g_lightingState;
 }
 
 // Rim (375) + sky handled by the pixel program (2 x 125) + a point light and a directional light
@@ -494,7 +497,8 @@ TEST_F(LightingShaderTest, TheCachedStateComesFromTheIndexedFactory)
     EXPECT_EQ(SelectLightingShaderState(*m_spShader, nullptr, b, 7, nullptr), nullptr) << "no factory yet";
     auto* generic = reinterpret_cast<CachedShaderState*>(&b);
     SetLightingShaderStateFactory(index, &RecordingFactory);
-    EXPECT_EQ(SelectLightingShaderState(*m_spShader, generic, b, 7, nullptr), generic);
+    EXPECT_EQ(SelectLightingShaderState(*m_spShader, generic, b, 7, nullptr), &g_lightingState);
+    EXPECT_EQ(g_lastGeneric, generic);
     EXPECT_EQ(g_lastBindings, &b);
     EXPECT_EQ(g_lastValue, 7u);
     SetLightingShaderStateFactory(index, nullptr);
