@@ -11,6 +11,7 @@
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
+#include "game_ui/gumps/StandInMapMessages.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInPaperdollTextures.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
@@ -136,6 +137,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<CombatPacketHandler>::Destroy();
     HandlerInstance<DamagePacketHandler>::Destroy();
     HandlerInstance<GenericGump2MessageHandler>::Destroy();
+    qm_gumps::DestroyStandInMapMessages(); // with every course map
     HandlerInstance<AbilityUpdateMessageHandler>::Destroy();
     HandlerInstance<OpenPaperdollPacketHandler>::Destroy();
     HandlerInstance<CChangeRaceManager>::Destroy();
