@@ -5,6 +5,7 @@
 #include "engine/core/NiInit.h"
 #include "game_ui/gumps/StandInMapMessages.h"
 #include "game_ui/maps/CourseMap.h"
+#include "game_ui/maps/FacetMapImages.h"
 #include "net/buffers/BasicNetBuffer.h"
 
 #include <cstddef>

@@ -223,34 +223,64 @@ MapWindow CopyFacetImageBlocks(uint32_t areaFacet, uint32_t imageFacet, int32_t 
     const int64_t windowColumns = width / 4;
     const int64_t windowRows = height / 4;
 
-    // The fill: one block row built, then copied row by row.
-    uint8_t* dest = destination->GetPixels(0);
-    for (int64_t column = 0; column < windowColumns; ++column)
-        std::memcpy(dest + column * kBlockBytes, fill, kBlockBytes);
-    for (int64_t row = 1; row < windowRows; ++row)
-        std::memcpy(dest + row * destBlocksPerRow * kBlockBytes, dest,
-                    static_cast<size_t>(windowColumns) * kBlockBytes);
-
+    // The runs of source blocks to copy, one per rectangle, within the window and the level's grid.
+    struct BlockRun
+    {
+        int64_t rowBegin;
+        int64_t rowEnd;
+        int64_t columnBegin;
+        int64_t columnEnd;
+    };
+    std::vector<BlockRun> runs;
     const uint32_t rectCount = GetAreaRectCount(area, areaFacet);
     for (uint32_t index = 0; index < rectCount; ++index)
     {
         AreaRect rect;
         if (!GetAreaRect(area, index, areaFacet, rect))
             continue;
-        const int64_t rowBegin = std::max<int64_t>({int64_t{(rect.y1 >> level) >> 2}, firstRow, 0});
-        const int64_t rowEnd =
-            std::min<int64_t>({int64_t{(rect.y2 >> level) >> 2}, firstRow + windowRows, sourceRows});
-        const int64_t columnBegin = std::max<int64_t>({int64_t{(rect.x1 >> level) >> 2}, firstColumn, 0});
-        const int64_t columnEnd = std::min<int64_t>(
+        BlockRun run;
+        run.rowBegin = std::max<int64_t>({int64_t{(rect.y1 >> level) >> 2}, firstRow, 0});
+        run.rowEnd = std::min<int64_t>({int64_t{(rect.y2 >> level) >> 2}, firstRow + windowRows, sourceRows});
+        run.columnBegin = std::max<int64_t>({int64_t{(rect.x1 >> level) >> 2}, firstColumn, 0});
+        run.columnEnd = std::min<int64_t>(
             {int64_t{(rect.x2 >> level) >> 2}, firstColumn + windowColumns, sourceBlocksPerRow});
-        if (columnBegin >= columnEnd)
-            continue;
-        for (int64_t row = rowBegin; row < rowEnd; ++row)
+        if (run.columnBegin < run.columnEnd && run.rowBegin < run.rowEnd)
+            runs.push_back(run);
+    }
+
+    // The fill goes where no copy will land: with a single run (the usual case) only beside it.
+    uint8_t* dest = destination->GetPixels(0);
+    std::vector<uint8_t> fillRow(static_cast<size_t>(windowColumns) * kBlockBytes);
+    for (int64_t column = 0; column < windowColumns; ++column)
+        std::memcpy(fillRow.data() + column * kBlockBytes, fill, kBlockBytes);
+    const auto fillRange = [&](int64_t row, int64_t from, int64_t to)
+    {
+        if (from < to)
+            std::memcpy(dest + (row * destBlocksPerRow + from) * kBlockBytes, fillRow.data(),
+                        static_cast<size_t>(to - from) * kBlockBytes);
+    };
+    const BlockRun* single = runs.size() == 1 ? &runs.front() : nullptr;
+    for (int64_t row = 0; row < windowRows; ++row)
+    {
+        if (single != nullptr && row + firstRow >= single->rowBegin && row + firstRow < single->rowEnd)
         {
-            std::memcpy(dest +
-                            ((row - firstRow) * destBlocksPerRow + (columnBegin - firstColumn)) * kBlockBytes,
-                        source + (row * sourceBlocksPerRow + columnBegin) * kBlockBytes,
-                        static_cast<size_t>(columnEnd - columnBegin) * kBlockBytes);
+            fillRange(row, 0, single->columnBegin - firstColumn);
+            fillRange(row, single->columnEnd - firstColumn, windowColumns);
+        }
+        else
+        {
+            fillRange(row, 0, windowColumns);
+        }
+    }
+
+    for (const BlockRun& run : runs)
+    {
+        for (int64_t row = run.rowBegin; row < run.rowEnd; ++row)
+        {
+            std::memcpy(dest + ((row - firstRow) * destBlocksPerRow + (run.columnBegin - firstColumn)) *
+                                   kBlockBytes,
+                        source + (row * sourceBlocksPerRow + run.columnBegin) * kBlockBytes,
+                        static_cast<size_t>(run.columnEnd - run.columnBegin) * kBlockBytes);
         }
     }
     destination->MarkAsChanged();
