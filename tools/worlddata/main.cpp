@@ -3,8 +3,8 @@
 // client started there loads a real patch of world around (1000, 1000); the facet's overview image
 // "facet00.dds" beside it, which sea charts are cut from; and the compiled-shader caches of the
 // shader sources installed in its "Data/Shaders".
+#include "tools/datalib/DemoFacetImage.h"
 #include "tools/datalib/WorldDataWriter.h"
-#include "tools/worlddata/FacetImage.h"
 #include "tools/worlddata/ShaderCaches.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The demonstration facet image.
-#include "tools/worlddata/FacetImage.h"
+#include "tools/datalib/DemoFacetImage.h"
 
 #include "core/geometry/Dxt1Block.h"
 
@@ -65,8 +65,9 @@ bool WriteDemoFacetImage(const std::string& path)
         {
             const int32_t dx = static_cast<int32_t>(blockX * 4) - 1000;
             const int32_t dy = static_cast<int32_t>(blockY * 4) - 1000;
-            const bool inTown = dx >= -40 && dx <= 40 && dy >= -40 && dy <= 40;
-            const bool onLand = dx * dx + dy * dy < 400 * 400;
+            const bool inTown = dx >= -kDemoTownHalfSide && dx <= kDemoTownHalfSide &&
+                                dy >= -kDemoTownHalfSide && dy <= kDemoTownHalfSide;
+            const bool onLand = dx * dx + dy * dy < kDemoLandRadius * kDemoLandRadius;
             const std::vector<uint8_t>& block = inTown ? town : (onLand ? land : sea);
             std::memcpy(row.data() + blockX * 8, block.data(), 8);
         }
