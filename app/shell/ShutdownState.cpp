@@ -11,9 +11,11 @@
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
+#include "game_ui/gumps/StandInMapMessages.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInPaperdollTextures.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
+#include "game_ui/maps/CourseMap.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
@@ -74,6 +76,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     DamageNumbers::UnregisterVariables(); // the interface's host goes next
     ShutdownGGCoreData();
     qm_interface::ShutdownInterface();
+    qm_maps::ClearCourseMaps(); // their engine textures go while the engine runs
     // Party-and-pet list and the second id list emptied and destroyed.
     if (PartyList* party = GetPartyList())
         party->Clear();
@@ -136,6 +139,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<CombatPacketHandler>::Destroy();
     HandlerInstance<DamagePacketHandler>::Destroy();
     HandlerInstance<GenericGump2MessageHandler>::Destroy();
+    qm_gumps::DestroyStandInMapMessages();
     HandlerInstance<AbilityUpdateMessageHandler>::Destroy();
     HandlerInstance<OpenPaperdollPacketHandler>::Destroy();
     HandlerInstance<CChangeRaceManager>::Destroy();

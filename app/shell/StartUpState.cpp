@@ -24,6 +24,7 @@
 #include "files/assets/ResourceTypeRegistry.h"
 #include "files/gamedata/GameData.h"
 #include "files/strings/LanguageSettings.h"
+#include "game_ui/gumps/StandInMapMessages.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInPaperdollTextures.h"
 #include "net/core/GameServerConnection.h"
@@ -195,6 +196,7 @@ void StartUpState::Enter(AppState* /*previous*/)
     // The paperdoll handler and the gump manager.
     HandlerInstance<OpenPaperdollPacketHandler>::Create()->RegisterHandlers();
     HandlerInstance<GenericGump2MessageHandler>::Create()->RegisterHandlers(interfaceHost);
+    qm_gumps::CreateStandInMapMessages(); // the sea charts' 0x90, 0xF5 and 0x56
     // The ability handler's buff store and the damage numbers' table live on the interface's
     // host until the interface start binds them itself.
     CreateBuffDebuffSystem()->RegisterScriptData(interfaceHost);

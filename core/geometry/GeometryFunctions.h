@@ -3,6 +3,8 @@
 // splines through 3-D points and DXT1 colour blocks.
 #pragma once
 
+#include "core/geometry/Dxt1Block.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -54,7 +56,3 @@ struct SplineSet
 SplineSet BuildSplines(const std::vector<SplinePoint>& points);
 // The point at t in [0, 1] along the whole spline; t = 1 is the last point exactly.
 SplinePoint EvaluateSplines(const SplineSet& set, float t);
-
-// Pixels are 16 of 4 bytes each (red, green, blue, alpha); a block is the 8-byte BC1 form.
-void EncodeDxt1Block(const uint8_t pixels[64], uint8_t block[8]);
-void DecodeDxt1Block(const uint8_t block[8], uint8_t pixels[64]);

@@ -140,6 +140,11 @@ const void* GetInterfaceOwnerTag()
     return reinterpret_cast<const void*>(&RegisterInterfaceEventHandlers);
 }
 
+CorvUi::ResourceFactory* GetInterfaceResourceFactory()
+{
+    return State().resources ? &State().resources->GetFactory() : nullptr;
+}
+
 BaseProcessorObj* GetCharacterHandler()
 {
     return &State().characterHandler;

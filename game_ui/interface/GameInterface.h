@@ -7,6 +7,11 @@
 
 class BaseProcessorObj;
 
+namespace CorvUi
+{
+class ResourceFactory;
+} // namespace CorvUi
+
 namespace qm_interface
 {
 struct InterfaceRawInput;
@@ -48,4 +53,7 @@ bool IsMouseOverInterface();
 BaseProcessorObj* GetCharacterHandler();
 bool OnRawDeviceData(const InterfaceRawInput& input);
 const void* GetInterfaceOwnerTag();
+// The resource factory of the interface's own resources; null while the interface is down or
+// when the shell gives the window factory.
+CorvUi::ResourceFactory* GetInterfaceResourceFactory();
 } // namespace qm_interface

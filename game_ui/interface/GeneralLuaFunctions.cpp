@@ -18,6 +18,7 @@
 #include "game_ui/interface/ScriptArguments.h"
 #include "game_ui/interface/SpeechInput.h"
 #include "game_ui/interface/WebLinks.h"
+#include "game_ui/maps/CourseMap.h"
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "net/handlers/ChatPacketHandler.h"
@@ -651,6 +652,7 @@ void RegisterInterfaceLuaFunctions(LuaScriptHost& host)
     host.RegisterFunction("ReplaceTokens", &ReplaceTokensFunction);
     host.RegisterFunction("GetStringUpppercaseFromTid", &GetStringUppercaseFromTidFunction);
     RegisterCsvTableLuaFunctions(host);
+    qm_maps::RegisterCourseMapLuaFunctions(host);
     for (const char* name : kLaterWaveGumpFunctions)
         host.RegisterFunction(name, &LaterWaveScriptFunction);
 }

@@ -3,6 +3,7 @@
 // followed until the owners arrive (STANDINS.md).
 #pragma once
 
+#include "game_ui/gumps/StandInRadarTexture.h"
 #include "game_ui/interface/ChatText.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 
@@ -40,8 +41,17 @@ public:
     void RequestAllNames() override { Note("RequestAllNames"); }
 
     void RegisterRadarFunctions(LuaScriptHost&) override { Note("RegisterRadarFunctions"); }
-    void CreateRadarTexture() override { Note("CreateRadarTexture"); }
-    void DestroyRadarTexture() override { Note("DestroyRadarTexture"); }
+    // The radar texture is its view record (game_ui/gumps/StandInRadarTexture.h).
+    void CreateRadarTexture() override
+    {
+        Note("CreateRadarTexture");
+        qm_gumps::CreateStandInRadarTexture();
+    }
+    void DestroyRadarTexture() override
+    {
+        Note("DestroyRadarTexture");
+        qm_gumps::DestroyStandInRadarTexture();
+    }
     void RebuildRadarIfDirty() override { Note("RebuildRadarIfDirty"); }
     void LoadManagedTextures() override { Note("LoadManagedTextures"); }
     void ClearPaperdollTextures() override { Note("ClearPaperdollTextures"); }

@@ -3,11 +3,11 @@
 
 #include "game_ui/minimodels/BugReportModel.h"
 #include "game_ui/minimodels/CharacterCreationModel.h"
+#include "game_ui/minimodels/ChatRadarModels.h"
 #include "game_ui/minimodels/ContainerModel.h"
 #include "game_ui/minimodels/GameSystemModels.h"
 #include "game_ui/minimodels/ItemModels.h"
 #include "game_ui/minimodels/MobileStatusModels.h"
-#include "game_ui/minimodels/OtherMiniModels.h"
 #include "game_ui/minimodels/PaperdollModels.h"
 #include "game_ui/minimodels/PlayerLocationModel.h"
 #include "game_ui/minimodels/PlayerStatusModel.h"

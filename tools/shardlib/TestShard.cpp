@@ -1,5 +1,6 @@
 // The local test shard.
 #include "tools/shardlib/TestShard.h"
+#include "tools/shardlib/MapMessageBuilders.h"
 
 #include "net/core/MessageDefinitionTable.h"
 #include "tools/shardlib/HuffmanEncoder.h"
@@ -287,11 +288,30 @@ void TestShard::Log(const std::string& line)
     }
 }
 
+void TestShard::SendToClients(std::vector<uint8_t> message)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_outbox.push_back(std::move(message));
+}
+
 void TestShard::Poll(int timeoutMs)
 {
     if (m_dropRequested.exchange(false))
     {
         m_sessions.clear();
+    }
+    std::vector<std::vector<uint8_t>> outgoing;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        outgoing.swap(m_outbox);
+    }
+    for (const std::vector<uint8_t>& message : outgoing)
+    {
+        for (const auto& session : m_sessions)
+        {
+            if (auto* game = dynamic_cast<GameSession*>(session.get()))
+                game->Send(message);
+        }
     }
     std::vector<pollfd> fds;
     for (const int fd : m_loginListeners)
@@ -620,6 +640,17 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
     else if (message[0] == 0xF0)
     {
         AnswerMoveBatch(link, message);
+    }
+    else if (message[0] == 0x56 && message.size() >= 11 && message[5] == 6)
+    {
+        // A plot toggle: the chart's new state goes back as command 7.
+        const uint32_t serial = static_cast<uint32_t>(message[1]) << 24 |
+                                static_cast<uint32_t>(message[2]) << 16 |
+                                static_cast<uint32_t>(message[3]) << 8 | message[4];
+        const bool plotting = m_plottingCharts.erase(serial) == 0;
+        if (plotting)
+            m_plottingCharts.insert(serial);
+        link.Send(BuildMapCommandMessage(serial, 7, plotting ? 1 : 0, 0, 0));
     }
     else if (message[0] == 0xD6)
     {

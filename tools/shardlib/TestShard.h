@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,6 +177,9 @@ public:
     uint32_t GetPingsEchoed() const { return m_pingsEchoed.load(); }
     // Closes every client connection at once.
     void DropConnections();
+    // Sends a whole message to every client in the world at the server's next pass; from any
+    // thread.
+    void SendToClients(std::vector<uint8_t> message);
     void SetLog(std::function<void(const std::string&)> log) { m_log = std::move(log); }
 
     // Movement. The player enters at the configured cell and facing; a step request (0x02, or
@@ -237,6 +241,9 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<ShardRecord> m_transcript;
+    std::vector<std::vector<uint8_t>> m_outbox;
+    // Sea charts in plotting mode (the client's map command 6 toggles, answered with command 7).
+    std::set<uint32_t> m_plottingCharts;
 
     std::thread m_thread;
     std::atomic<bool> m_running{false};

@@ -14,6 +14,7 @@ enum ComponentTypeId : int32_t
     kComponentEffects = 4,
     kComponentStatus = 5,
     kComponentEquipment = 6,
+    kComponentChatText = 8,
     kComponentSkill = 9,
     kComponentSpellbook = 10,
     kComponentMulti = 11,

@@ -1,0 +1,68 @@
+// Fuzz target for the server's sea-chart messages: the first byte, modulo 3, picks the map details
+// (0x90), the map details with a facet (0xF5) or the map command (0x56); the rest is the body
+// behind the id. Short bodies open nothing, facets above 5 are refused, and no chart ever holds
+// more than 50 points or a texture side above 4096.
+#include "engine/core/NiInit.h"
+#include "game_ui/gumps/StandInMapMessages.h"
+#include "game_ui/maps/CourseMap.h"
+#include "game_ui/maps/FacetMapImages.h"
+#include "net/buffers/BasicNetBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+QMNetMessageReceivePtr MapMessage(uint8_t id, const uint8_t* data, size_t size)
+{
+    auto buffer = std::make_shared<BasicNetBuffer>();
+    buffer->Append(&id, 1);
+    if (size > 0)
+        buffer->Append(data, static_cast<uint32_t>(size));
+    return std::make_shared<QMNetMessageReceive>(buffer, 1, id);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > 0xFFF0)
+        return 0;
+    static const bool engine = (NiInit(nullptr), true);
+    (void)engine;
+    static qm_gumps::StandInMapMessages handlers;
+    const uint8_t* body = data + 1;
+    const size_t bodySize = size - 1;
+    switch (data[0] % 3)
+    {
+    case 0:
+        handlers.OnMapDetails(MapMessage(0x90, body, bodySize));
+        break;
+    case 1:
+        handlers.OnMapDetailsWithFacet(MapMessage(0xF5, body, bodySize));
+        break;
+    default:
+        // A chart to command first, so that the commands reach one.
+        qm_maps::OpenCourseMap(1, 0, 0, 16, 16, 16, 16, 0);
+        handlers.OnMapCommand(MapMessage(0x56, body, bodySize));
+        break;
+    }
+    if (bodySize >= 4)
+    {
+        const uint32_t serial =
+            uint32_t{body[0]} << 24 | uint32_t{body[1]} << 16 | uint32_t{body[2]} << 8 | body[3];
+        for (const uint32_t id : {serial, 1u})
+        {
+            const qm_maps::QMCourseMapPtr chart = qm_maps::FindCourseMap(id);
+            if (chart != nullptr &&
+                (chart->GetPoints().size() > qm_maps::kMaxCoursePoints ||
+                 chart->GetFacet() >= qm_maps::kFacetCount ||
+                 chart->GetPixels()->GetWidth(0) > qm_maps::kMaxCourseTextureSide ||
+                 chart->GetRight() <= chart->GetLeft() || chart->GetBottom() <= chart->GetTop()))
+                __builtin_trap();
+        }
+    }
+    if (qm_maps::GetCourseMapCount() > 64)
+        qm_maps::ClearCourseMaps();
+    return 0;
+}
