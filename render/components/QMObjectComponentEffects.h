@@ -7,6 +7,7 @@
 
 #include "engine/core/math/NiPoint3.h"
 #include "world/objects/IQMObjectGraphics.h"
+#include "world/objects/ObjectTypes.h"
 
 #include <cstdint>
 #include <memory>
