@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The object definition's placement properties, one bit per option query in this order.
@@ -84,6 +85,24 @@ struct HouseGeometry
     int32_t maxY = -1;
 };
 
+// One category of the custom-housing pieces: its groups' Solid, Window and Multi lists, each
+// of (index, component or multi id) pairs.
+struct HouseCatalogueGroup
+{
+    int32_t group = 0;
+    std::vector<std::pair<int32_t, int32_t>> solid;
+    std::vector<std::pair<int32_t, int32_t>> window;
+    std::vector<std::pair<int32_t, int32_t>> multi;
+};
+struct HouseCatalogueCategory
+{
+    int32_t kind = 0;
+    int32_t category = 0;
+    uint32_t requiredBits = 0;
+    uint32_t tooltip = 0;
+    std::vector<HouseCatalogueGroup> groups;
+};
+
 class IHousingServices
 {
 public:
@@ -120,6 +139,39 @@ public:
 
     // Mini-model updates (28 the custom house counts, 29 the eyedropper).
     virtual void PublishMiniModel(int32_t type) = 0;
+
+    // The catalogue: the custom-housing pieces and a multi collection's parts in their order.
+    virtual bool ReadCatalogue(std::vector<HouseCatalogueCategory>& /*categories*/) { return false; }
+    virtual bool ReadMultiParts(int32_t /*multiId*/, std::vector<HouseMultiPart>& /*parts*/) { return false; }
+    // The house-design commands without values (0x02, 0x03, 0x04, 0x0C, 0x0E, 0x10, 0x1A).
+    virtual void SendDesignCommand(int32_t /*subCommand*/) {}
+    // The floor in view, index 0 to 3.
+    virtual void SendFloorView(int32_t /*floorIndex*/) {}
+    // The housing command (0xBF sub-command 0x2F).
+    virtual void SendHousingCommand(uint32_t /*userId*/, uint32_t /*houseId*/, uint32_t /*command*/,
+                                    uint32_t /*value*/)
+    {
+    }
+    // The multi manager rebuilds the house from the server's design.
+    virtual void RebuildHouse(uint64_t /*houseSerial*/) {}
+    // The player's height; false without a player.
+    virtual bool GetPlayerZ(int32_t& /*z*/) { return false; }
+    virtual void OpenCustomizeWindow() {}
+    virtual void CloseCustomizeWindow() {}
+    virtual void PreviewClear() {}
+    // The lighting post-process's light level and night-sight amount.
+    virtual void GetLighting(float& level, float& nightSight)
+    {
+        level = 1.0f;
+        nightSight = 0.0f;
+    }
+    virtual void SetLighting(float /*level*/, float /*nightSight*/) {}
+    // Cursor kinds: 0 the pointer, 4 the target cursor.
+    virtual int32_t GetCursorKind() { return 0; }
+    virtual void SetCursorKind(int32_t /*kind*/) {}
+    virtual void CancelTargetCursor() {}
+    virtual void ClearCurrentTarget() {}
+    virtual uint32_t GetEntitlementMask() { return 0; }
 };
 
 // Not owned; null removes it.

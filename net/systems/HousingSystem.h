@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -96,6 +97,29 @@ int32_t HouseSlotOfKind(int32_t kind);
 // The visibility class of a kind: 0 for kinds 1, 4, 6, 8; 1 for 3, 5, 7; 2 for roofs; -1 otherwise.
 int32_t HouseClassOfKind(int32_t kind);
 
+// A category of the catalogue as the scripts see it.
+struct HouseCatalogueEntry
+{
+    uint32_t tooltip = 0;
+    bool entitlement = false;
+    uint32_t entitlementTid = 0;
+    std::map<int32_t, HouseCatalogueGroup> groups;
+};
+
+// The last house information the server sent (0xBF sub-command 0x2F).
+struct HouseInfo
+{
+    uint32_t userId = 0;
+    uint32_t houseId = 0;
+    uint16_t command = 0;
+    uint32_t value = 0;
+};
+
+class HousingSystem;
+// The play state's housing system; null outside play.
+HousingSystem* GetHousingSystem();
+void SetHousingSystem(HousingSystem* system);
+
 class HousingSystem
 {
 public:
@@ -106,6 +130,32 @@ public:
 
     // The housing lock: recursive because the locked entry points call each other.
     std::recursive_mutex& GetLock() { return m_lock; }
+
+    // Lifecycle ----------------------------------------------------------------------------------
+    // Builds the catalogue and registers the script functions on the host (may be null).
+    void Initialize(LuaScriptHost* host);
+    void Shutdown();
+    // The server's multi-template edit: actions 1 to 3 edit a tile, 4 begins and 5 ends the
+    // customisation. A failed action has the house rebuilt from the server's design.
+    bool HandleTemplateEdit(uint64_t houseSerial, int32_t action, int32_t componentId, int32_t x, int32_t y,
+                            int32_t z);
+    // Begins (false when already customising or the house cannot be edited) or ends customising.
+    bool SetCustomizing(bool customizing, uint64_t houseSerial = 0);
+    // Once a frame: the view follows the player's floor, and a changed design is published.
+    void UpdateVisibleFloor();
+    // The housing command 0 to 6 as the script asks for it; false when refused. A rapid series
+    // turns into a request to stop customising.
+    bool SendHousingSystemMsg(int32_t command);
+    void SetClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    HouseInfo& GetHouseInfo() { return m_houseInfo; }
+    // Mode 1 to 4 show the target cursor.
+    void SetHousingMode(int32_t mode);
+    // For the script function of that name: level 1..3, floor 1..4, kind 1..8.
+    bool SetFloorVisibilityLevel(int32_t floor, int32_t level, int32_t kind);
+    const std::map<int32_t, std::map<int32_t, HouseCatalogueEntry>>& GetCatalogue() const
+    {
+        return m_catalogue;
+    }
 
     // Catalogue tables ---------------------------------------------------------------------------
     void SetTileTableEntry(int32_t componentId, int32_t kind, int32_t subtype);
@@ -232,8 +282,21 @@ private:
     void ApplyModeAt(const HousePickCandidate& picked);
     void UpdateTarget(int32_t x, int32_t y, int32_t z, const HousePickCandidate* picked);
 
+    void BuildCatalogue();
+    void BeginCustomizing(uint64_t houseSerial);
+    void EndCustomizing();
+
     std::recursive_mutex m_lock;
     LuaScriptHost* m_host = nullptr;
+    HouseInfo m_houseInfo;
+    std::function<int64_t()> m_clock;
+    int64_t m_lastCommandTime = 0;
+    bool m_commandSent = false;
+    int32_t m_commandBurst = 0;
+    float m_savedLightLevel = 1.0f;
+    float m_savedNightSight = 0.0f;
+    // kind -> category -> entry.
+    std::map<int32_t, std::map<int32_t, HouseCatalogueEntry>> m_catalogue;
 
     std::map<int32_t, HouseTileTableEntry> m_tileTable;
     std::map<int32_t, HouseMultiParts> m_multiTable;

@@ -5,6 +5,7 @@
 
 #include "net/systems/HousingServices.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -136,6 +137,63 @@ public:
         previewZ = z;
     }
     void PublishMiniModel(int32_t type) override { published.push_back(type); }
+    bool ReadCatalogue(std::vector<HouseCatalogueCategory>& categories) override
+    {
+        categories = catalogue;
+        return !catalogue.empty();
+    }
+    bool ReadMultiParts(int32_t multiId, std::vector<HouseMultiPart>& parts) override
+    {
+        const auto found = multiParts.find(multiId);
+        if (found == multiParts.end())
+        {
+            return false;
+        }
+        parts = found->second;
+        return true;
+    }
+    void SendDesignCommand(int32_t subCommand) override { sent.push_back({subCommand, 0, 0, 0, 0}); }
+    void SendFloorView(int32_t floorIndex) override { sent.push_back({0x12, floorIndex, 0, 0, 0}); }
+    void SendHousingCommand(uint32_t userId, uint32_t houseId, uint32_t command, uint32_t value) override
+    {
+        housingCommands.push_back({userId, houseId, command, value});
+    }
+    void RebuildHouse(uint64_t houseSerial) override { rebuilt.push_back(houseSerial); }
+    bool GetPlayerZ(int32_t& z) override
+    {
+        z = playerZ;
+        return hasPlayer;
+    }
+    void OpenCustomizeWindow() override { windowOpen = true; }
+    void CloseCustomizeWindow() override { windowOpen = false; }
+    void PreviewClear() override
+    {
+        previewTiles.clear();
+        ++previewClears;
+    }
+    void GetLighting(float& level, float& nightSight) override
+    {
+        level = lightLevel;
+        nightSight = nightSightAmount;
+    }
+    void SetLighting(float level, float nightSight) override
+    {
+        lightLevel = level;
+        nightSightAmount = nightSight;
+    }
+    int32_t GetCursorKind() override { return cursorKind; }
+    void SetCursorKind(int32_t kind) override
+    {
+        cursorKind = kind;
+        ++cursorChanges;
+    }
+    void CancelTargetCursor() override
+    {
+        cursorKind = 0;
+        ++targetCancels;
+    }
+    void ClearCurrentTarget() override { ++targetClears; }
+    uint32_t GetEntitlementMask() override { return entitlementMask; }
 
     // The live object drawn at a world position with the graphic, or null.
     std::shared_ptr<FakeHouseObject> FindLive(int32_t graphic, int32_t x, int32_t y, int32_t z) const
@@ -177,6 +235,21 @@ public:
     int32_t previewY = 0;
     int32_t previewZ = 0;
     std::vector<int32_t> published;
+    std::vector<HouseCatalogueCategory> catalogue;
+    std::map<int32_t, std::vector<HouseMultiPart>> multiParts;
+    std::vector<std::array<uint32_t, 4>> housingCommands;
+    std::vector<uint64_t> rebuilt;
+    int32_t playerZ = 0;
+    bool hasPlayer = false;
+    bool windowOpen = false;
+    int previewClears = 0;
+    float lightLevel = 0.4f;
+    float nightSightAmount = 0.0f;
+    int32_t cursorKind = 0;
+    int cursorChanges = 0;
+    int targetCancels = 0;
+    int targetClears = 0;
+    uint32_t entitlementMask = 0;
 };
 
 } // namespace qm::test
