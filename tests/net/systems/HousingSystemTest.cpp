@@ -28,7 +28,8 @@ protected:
         HouseCatalogueCategory floors{4, 0, 0, 1061000, {}};
         floors.groups.push_back({0, {{0, kPlank}, {1, kPlank + 1}}, {{0, kPlank + 2}}, {{0, 7000}}});
         services.catalogue.push_back(floors);
-        services.multiParts[7000] = {{kPlank + 10, 0, 0, 0}, {kPlank + 11, 1, 0, 0, true}, {kPlank + 12, 0, 1, 0}};
+        services.multiParts[7000] = {
+            {kPlank + 10, 0, 0, 0}, {kPlank + 11, 1, 0, 0, true}, {kPlank + 12, 0, 1, 0}};
         services.definitions[kPlank] = kHouseCorner | kHouseWestEdge | kHouseNorthEdge | kHouseBlocking;
         services.PlaceHouse(10, 10);
         SetHousingSystem(&housing);
@@ -107,8 +108,8 @@ TEST_F(HousingSystemTest, FloorVisibilityIsStoredPerFloorAndClass)
     EXPECT_EQ(housing.GetFloorVisibility(1, 0), 0);
     ASSERT_TRUE(Run("SetFloorVisibility(1, 2, 2)"));
     EXPECT_EQ(housing.GetFloorVisibility(0, 2), 1);
-    for (const char* bad : {"SetFloorVisibility(2, 4, 5)", "SetFloorVisibility(0, 1, 1)", "SetFloorVisibility(5, 1, 1)",
-                            "SetFloorVisibility(1, 1, 9)"})
+    for (const char* bad : {"SetFloorVisibility(2, 4, 5)", "SetFloorVisibility(0, 1, 1)",
+                            "SetFloorVisibility(5, 1, 1)", "SetFloorVisibility(1, 1, 9)"})
     {
         messages.clear();
         EXPECT_FALSE(Run(bad)) << bad;
