@@ -1,6 +1,8 @@
 // Creates, updates and shuts down the play state's housing system.
 #include "app/shell/AppHousing.h"
 
+#include "app/shell/EventProcessor.h"
+#include "app/shell/QMApplication.h"
 #include "game_ui/minimodels/GameSystemSources.h"
 #include "net/handlers/HousingSystemServices.h"
 #include "net/systems/HousingSystem.h"
@@ -103,6 +105,11 @@ HouseCustomizationState CustomizedHouseFloor()
     }
     return HouseCustomizationState{true, housing->GetAnchorZ(), housing->GetCurrentFloor()};
 }
+EventProcessor* FindHousingEventProcessor()
+{
+    QMApplication* const application = QMApplication::GetInstance();
+    return application != nullptr ? application->GetEventProcessor() : nullptr;
+}
 } // namespace
 
 void EnterHousingSystem(LuaScriptHost* interfaceHost)
@@ -115,6 +122,11 @@ void EnterHousingSystem(LuaScriptHost* interfaceHost)
     SetHousingSystem(s_housingSystem.get());
     s_housingSystem->Initialize(interfaceHost);
     SetHouseCustomizationQuery(&CustomizedHouseFloor);
+    if (EventProcessor* events = FindHousingEventProcessor())
+    {
+        events->AddHandler(s_housingSystem.get(), qm_housing_system::kHouseInfoChangeEvent,
+                           s_housingSystem->GetEventProcessor());
+    }
     qm_minimodels::GameSystemSources sources = qm_minimodels::GetGameSystemSources();
     sources.housing = &s_modelSource;
     qm_minimodels::SetGameSystemSources(sources);
@@ -135,6 +147,10 @@ void ExitHousingSystem()
         return;
     }
     SetHouseCustomizationQuery(nullptr);
+    if (EventProcessor* events = FindHousingEventProcessor())
+    {
+        events->RemoveHandler(qm_housing_system::kHouseInfoChangeEvent, s_housingSystem.get());
+    }
     qm_minimodels::GameSystemSources sources = qm_minimodels::GetGameSystemSources();
     if (sources.housing == &s_modelSource)
     {

@@ -36,10 +36,7 @@ void GC_HouseInfoChangeMessageHandler::OnHouseInfoChange(QMNetMessageReceivePtr 
     {
         return;
     }
-    {
-        std::lock_guard<std::recursive_mutex> guard(housing->GetLock());
-        housing->GetHouseInfo() = HouseInfo{userId, houseId, command, value};
-    }
+    housing->SetHouseInfo(HouseInfo{userId, houseId, command, value});
     if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
     {
         gameInterface->UpdateMiniModel(0, kHouseInfoChangeMiniModel);

@@ -6,6 +6,7 @@
 #include "core/threads/Timer.h"
 #include "ui/script/LuaData.h"
 #include "ui/script/LuaScriptHost.h"
+#include "ui/script/LuaVariablePath.h"
 
 #include <algorithm>
 
@@ -236,6 +237,61 @@ int HousingClearCurrentTargetFunction(lua_State*)
     return 0;
 }
 
+constexpr const char* kHouseInfoVariables[4] = {
+    "ReturnWindowData.HousingSystem.UserId", "ReturnWindowData.HousingSystem.HouseId",
+    "ReturnWindowData.HousingSystem.Command", "ReturnWindowData.HousingSystem.Value"};
+constexpr const char* kTileVariables[3] = {"ReturnWindowData.CustomizedHousing.TileID",
+                                           "ReturnWindowData.CustomizedHousing.TileType",
+                                           "ReturnWindowData.CustomizedHousing.TileSubtype"};
+
+// Leaves the table t[name] on the stack, made when missing (t at the index given).
+void PushChildTable(lua_State* state, int parent, const char* name)
+{
+    lua_getfield(state, parent, name);
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushvalue(state, -1);
+        // A relative index moved down by the two values just pushed; pseudo-indices stay.
+        const bool relative = parent < 0 && parent > LUA_REGISTRYINDEX;
+        lua_setfield(state, relative ? parent - 2 : parent, name);
+    }
+}
+
+// Leaves WindowData.CustomizedHousing on the stack.
+void PushCustomizedHousingTable(lua_State* state)
+{
+    PushChildTable(state, LUA_GLOBALSINDEX, "WindowData");
+    PushChildTable(state, -1, "CustomizedHousing");
+    lua_remove(state, -2);
+}
+
+void SetNumberField(lua_State* state, const char* name, double value)
+{
+    lua_pushnumber(state, value);
+    lua_setfield(state, -2, name);
+}
+
+// t[i] = { id = id } for every pair of a list, with the multi's appearance for multis.
+void PushPieceList(lua_State* state, const std::vector<std::pair<int32_t, int32_t>>& list,
+                   const HousingSystem* multis)
+{
+    lua_newtable(state);
+    for (const auto& [index, id] : list)
+    {
+        lua_newtable(state);
+        SetNumberField(state, "id", id);
+        if (multis != nullptr)
+        {
+            const HouseMultiParts* parts = multis->FindMultiTableEntry(id);
+            SetNumberField(state, "appearance",
+                           parts != nullptr && !parts->empty() ? (*parts)[0].graphic : 0);
+        }
+        lua_rawseti(state, -2, index);
+    }
+}
+
 struct HousingFunction
 {
     const char* name;
@@ -283,6 +339,176 @@ void HousingSystem::Initialize(LuaScriptHost* host)
             host->RegisterFunction(entry.name, entry.function);
         }
     }
+    BindVariables();
+}
+
+void HousingSystem::BindVariables()
+{
+    if (m_host == nullptr)
+    {
+        return;
+    }
+    UnbindVariables();
+    std::vector<double> tables[3];
+    for (const auto& [id, entry] : m_tileTable)
+    {
+        tables[0].push_back(id);
+        tables[1].push_back(entry.kind);
+        tables[2].push_back(entry.subtype);
+    }
+    LuaVariablePath path;
+    for (int index = 0; index < 3; ++index)
+    {
+        if (m_host->MakeVariablePath(0, path, kTileVariables[index]))
+        {
+            m_host->RegisterNumberTable(path, 0, tables[index]);
+        }
+    }
+    const double info[4] = {static_cast<double>(m_houseInfo.userId), static_cast<double>(m_houseInfo.houseId),
+                            static_cast<double>(m_houseInfo.command), static_cast<double>(m_houseInfo.value)};
+    for (int index = 0; index < 4; ++index)
+    {
+        if (m_host->MakeVariablePath(0, path, kHouseInfoVariables[index]))
+        {
+            m_host->RegisterNumber(path, 0, info[index]);
+        }
+    }
+    m_variablesBound = true;
+    PublishCatalogueTree();
+}
+
+void HousingSystem::UnbindVariables()
+{
+    if (m_host == nullptr || !m_variablesBound)
+    {
+        return;
+    }
+    LuaVariablePath path;
+    for (const char* name : kTileVariables)
+    {
+        if (m_host->MakeVariablePath(0, path, name))
+        {
+            m_host->UnregisterVariable(path);
+        }
+    }
+    for (const char* name : kHouseInfoVariables)
+    {
+        if (m_host->MakeVariablePath(0, path, name))
+        {
+            m_host->UnregisterVariable(path);
+        }
+    }
+    m_variablesBound = false;
+}
+
+void HousingSystem::PublishCatalogueTree()
+{
+    lua_State* state = m_host != nullptr ? m_host->GetState() : nullptr;
+    if (state == nullptr)
+    {
+        return;
+    }
+    PushCustomizedHousingTable(state);
+    lua_newtable(state); // a new "Type" replaces any earlier one
+    for (const auto& [kind, categories] : m_catalogue)
+    {
+        lua_newtable(state);
+        lua_newtable(state); // "Category"
+        for (const auto& [number, category] : categories)
+        {
+            lua_newtable(state);
+            int32_t previewTile = 0;
+            lua_newtable(state); // "Group"
+            for (const auto& [groupNumber, group] : category.groups)
+            {
+                if (previewTile == 0 && !group.solid.empty())
+                {
+                    previewTile = group.solid.front().second;
+                }
+                lua_newtable(state);
+                PushPieceList(state, group.solid, nullptr);
+                lua_setfield(state, -2, "Solid");
+                PushPieceList(state, group.window, nullptr);
+                lua_setfield(state, -2, "Window");
+                PushPieceList(state, group.multi, this);
+                lua_setfield(state, -2, "Multi");
+                lua_rawseti(state, -2, groupNumber + 1);
+            }
+            lua_setfield(state, -2, "Group");
+            SetNumberField(state, "previewTile", previewTile);
+            SetNumberField(state, "tooltip", category.tooltip);
+            lua_pushboolean(state, category.entitlement ? 1 : 0);
+            lua_setfield(state, -2, "entitlement");
+            SetNumberField(state, "entitlementTID", category.entitlementTid);
+            lua_rawseti(state, -2, number + 1);
+        }
+        lua_setfield(state, -2, "Category");
+        lua_rawseti(state, -2, kind);
+    }
+    lua_setfield(state, -2, "Type");
+    lua_pop(state, 1);
+}
+
+void HousingSystem::PublishNumberOfStories()
+{
+    lua_State* state = m_host != nullptr ? m_host->GetState() : nullptr;
+    if (state == nullptr)
+    {
+        return;
+    }
+    PushCustomizedHousingTable(state);
+    SetNumberField(state, "NumberOfStories", m_numberOfStories);
+    lua_pop(state, 1);
+}
+
+void HousingSystem::SetHouseInfo(const HouseInfo& info)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_houseInfo = info;
+    if (m_host == nullptr || !m_variablesBound)
+    {
+        return;
+    }
+    const double values[4] = {static_cast<double>(info.userId), static_cast<double>(info.houseId),
+                              static_cast<double>(info.command), static_cast<double>(info.value)};
+    LuaVariablePath path;
+    for (int index = 0; index < 4; ++index)
+    {
+        if (m_host->MakeVariablePath(0, path, kHouseInfoVariables[index]))
+        {
+            m_host->SetNumber(path, values[index]);
+        }
+    }
+}
+
+void HousingSystem::SendHouseInfoFromScript()
+{
+    if (m_host == nullptr)
+    {
+        return;
+    }
+    double values[4] = {};
+    LuaVariablePath path;
+    for (int index = 0; index < 4; ++index)
+    {
+        if (m_host->MakeVariablePath(0, path, kHouseInfoVariables[index]))
+        {
+            m_host->ReadNumber(path, values[index]);
+        }
+    }
+    if (IHousingServices* services = Services())
+    {
+        services->SendHousingCommand(static_cast<uint32_t>(values[0]), static_cast<uint32_t>(values[1]),
+                                     static_cast<uint32_t>(values[2]), static_cast<uint32_t>(values[3]));
+    }
+}
+
+void qm_housing_system::HousingSystemEventProcessor::HandleEvent(Event& /*event*/)
+{
+    if (HousingSystem* housing = GetHousingSystem())
+    {
+        housing->SendHouseInfoFromScript();
+    }
 }
 
 void HousingSystem::Shutdown()
@@ -292,6 +518,7 @@ void HousingSystem::Shutdown()
     {
         SetCustomizing(false);
     }
+    UnbindVariables();
     m_catalogue.clear();
     m_tileTable.clear();
     m_multiTable.clear();
@@ -415,7 +642,9 @@ void HousingSystem::BeginCustomizing(uint64_t houseSerial)
         services->SetLighting(1.0f, 1.0f);
         services->PreviewSetHidden(false);
     }
-    if (SetHouse(houseSerial))
+    const bool placed = SetHouse(houseSerial);
+    PublishNumberOfStories();
+    if (placed)
     {
         LoadHouseFromMultiData();
     }

@@ -5,9 +5,11 @@
 // the client is in play. Main thread only; the housing lock guards every entry point.
 #pragma once
 
+#include "core/events/BaseProcessorObj.h"
 #include "net/systems/HousingServices.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -116,6 +118,20 @@ struct HouseInfo
 };
 
 class HousingSystem;
+
+namespace qm_housing_system
+{
+// "HOUSING_ACTION_HOUSEINFO_CHANGE": the script's house-info values go to the server as the
+// housing command.
+constexpr uint32_t kHouseInfoChangeEvent = 0x1002D;
+
+class HousingSystemEventProcessor final : public BaseProcessorObj
+{
+public:
+    void HandleEvent(Event& event) override;
+};
+} // namespace qm_housing_system
+
 // The play state's housing system; null outside play.
 HousingSystem* GetHousingSystem();
 void SetHousingSystem(HousingSystem* system);
@@ -147,7 +163,13 @@ public:
     // turns into a request to stop customising.
     bool SendHousingSystemMsg(int32_t command);
     void SetClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
-    HouseInfo& GetHouseInfo() { return m_houseInfo; }
+    const HouseInfo& GetHouseInfo() const { return m_houseInfo; }
+    // Keeps the server's house information and shows it in the "ReturnWindowData" values.
+    void SetHouseInfo(const HouseInfo& info);
+    // Sends the housing command with the four "ReturnWindowData.HousingSystem" values.
+    void SendHouseInfoFromScript();
+    // What the application's event processor calls on 0x1002D.
+    BaseProcessorObj* GetEventProcessor() { return &m_eventProcessor; }
     // Mode 1 to 4 show the target cursor.
     void SetHousingMode(int32_t mode);
     // For the script function of that name: level 1..3, floor 1..4, kind 1..8.
@@ -283,12 +305,18 @@ private:
     void UpdateTarget(int32_t x, int32_t y, int32_t z, const HousePickCandidate* picked);
 
     void BuildCatalogue();
+    void BindVariables();
+    void UnbindVariables();
+    void PublishCatalogueTree();
+    void PublishNumberOfStories();
     void BeginCustomizing(uint64_t houseSerial);
     void EndCustomizing();
 
     std::recursive_mutex m_lock;
     LuaScriptHost* m_host = nullptr;
     HouseInfo m_houseInfo;
+    qm_housing_system::HousingSystemEventProcessor m_eventProcessor;
+    bool m_variablesBound = false;
     std::function<int64_t()> m_clock;
     int64_t m_lastCommandTime = 0;
     bool m_commandSent = false;
@@ -303,8 +331,9 @@ private:
     // Definition flags by graphic, 0x8000 set when the graphic has a definition.
     std::map<int32_t, uint16_t> m_definitionCache;
 
-    bool m_customizing = false;
-    uint64_t m_houseSerial = 0;
+    // Read without the lock by the multis' visibility checks.
+    std::atomic<bool> m_customizing{false};
+    std::atomic<uint64_t> m_houseSerial{0};
     int32_t m_anchorX = 0;
     int32_t m_anchorY = 0;
     int32_t m_anchorZ = 0;

@@ -1,6 +1,7 @@
 // The housing system around the grid: its script functions on a live Lua host, the housing
 // commands and their rate limit, the catalogue, and beginning and ending a customisation.
 #include "net/systems/HousingSystem.h"
+#include "core/events/Event.h"
 #include "tests/support/net/FakeHousingServices.h"
 #include "ui/script/LuaScriptHost.h"
 
@@ -319,6 +320,49 @@ TEST_F(HousingSystemTest, StoppingFromTheScriptAsksTheServer)
     ASSERT_TRUE(Run("HousingClearCurrentTarget() HS_ShowTargetingCursor() HousingTileIDTableBuilt()"));
     EXPECT_EQ(services.targetCancels, 1);
     EXPECT_EQ(services.targetClears, 1);
+}
+
+TEST_F(HousingSystemTest, TheCatalogueReachesTheScripts)
+{
+    services.multiParts[7000][0].graphic = 4321;
+    housing.Initialize(&host);
+    ASSERT_TRUE(Run("local c = WindowData.CustomizedHousing.Type[4].Category[1] "
+                    "assert(c.previewTile == 1200 and c.tooltip == 1061000 and c.entitlement == false) "
+                    "assert(c.entitlementTID == 1062930) "
+                    "local g = c.Group[1] "
+                    "assert(g.Solid[0].id == 1200 and g.Solid[1].id == 1201 and g.Window[0].id == 1202) "
+                    "assert(g.Multi[0].id == 7000 and g.Multi[0].appearance == 4321) "
+                    "assert(WindowData.CustomizedHousing.Type[1] == nil) "
+                    "local ids = ReturnWindowData.CustomizedHousing.TileID "
+                    "local kinds = ReturnWindowData.CustomizedHousing.TileType "
+                    "local subtypes = ReturnWindowData.CustomizedHousing.TileSubtype "
+                    "assert(#ids == 3 and ids[1] == 1200 and ids[3] == 1202) "
+                    "assert(kinds[2] == 4 and subtypes[2] == 1 and subtypes[3] == 0)"));
+    // Initialising again replaces the tree rather than adding to it.
+    services.catalogue[0].kind = 2;
+    housing.Initialize(&host);
+    ASSERT_TRUE(Run("assert(WindowData.CustomizedHousing.Type[4] == nil) "
+                    "assert(WindowData.CustomizedHousing.Type[2].Category[1].Group[1].Solid[0].id == 1200)"));
+}
+
+TEST_F(HousingSystemTest, HouseInfoGoesBothWaysThroughTheScriptValues)
+{
+    housing.SetHouseInfo(HouseInfo{11, 22, 3, 44});
+    ASSERT_TRUE(Run("local h = ReturnWindowData.HousingSystem "
+                    "assert(h.UserId == 11 and h.HouseId == 22 and h.Command == 3 and h.Value == 44) "
+                    "h.Command = 9 h.Value = 4000000000"));
+    qm_housing_system::HousingSystemEventProcessor processor;
+    Event event(qm_housing_system::kHouseInfoChangeEvent);
+    processor.HandleEvent(event);
+    ASSERT_EQ(services.housingCommands.size(), 1u);
+    EXPECT_EQ(services.housingCommands[0], (std::array<uint32_t, 4>{11, 22, 9, 4000000000u}));
+}
+
+TEST_F(HousingSystemTest, TheNumberOfStoriesIsPublishedWhenCustomisingBegins)
+{
+    services.PlaceHouse(12, 13);
+    ASSERT_TRUE(housing.HandleTemplateEdit(kHouse, 4, 0, 0, 0, 0));
+    ASSERT_TRUE(Run("assert(WindowData.CustomizedHousing.NumberOfStories == 3)"));
 }
 
 } // namespace
