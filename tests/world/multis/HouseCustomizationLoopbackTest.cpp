@@ -179,10 +179,17 @@ TEST_F(HouseCustomizationLoopbackTest, TheHouseIsEditedPieceByPieceAndRebuiltWhe
     // A wall on the grid's edge is never supported: the commit is refused.
     EXPECT_TRUE(housing.HasUnsupportedComponent());
 
-    // Removing the wall with the mouse.
+    // Copying the wall with the mouse selects it and sends nothing.
     const HousePickCandidate picked = PickOf(wall);
-    housing.SetMode(2);
     housing.RefreshVisibility(0);
+    housing.SetMode(3);
+    EXPECT_TRUE(housing.OnButtonDown({picked}));
+    EXPECT_TRUE(housing.OnButtonUp({picked}));
+    EXPECT_EQ(housing.GetSelection().id, kHouseWallGraphic);
+    EXPECT_FALSE(housing.GetSelection().isMulti);
+
+    // Removing it.
+    housing.SetMode(2);
     EXPECT_TRUE(housing.OnButtonDown({picked}));
     EXPECT_FALSE(housing.OnButtonUp({}));
     EXPECT_TRUE(housing.GetTile(0, 3, 0).slots[kHouseSlotFloor].IsEmpty());
