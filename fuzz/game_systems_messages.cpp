@@ -1,7 +1,9 @@
-// Fuzz target for the game systems' messages: the first byte, modulo 10, picks the party command
+// Fuzz target for the game systems' messages: the first byte, modulo 12, picks the party command
 // (0xBF sub-command 0x06), the pet list (0x31), the target request (0x6C), the multi target
 // request (0x99), the attack confirmation (0xAA), the buff change (0xDF), war mode (0x72), damage
-// (0x0B), the race change (0xBF sub-command 0x2A) or the paperdoll opening (0x88); the rest is the message
+// (0x0B), the race change (0xBF sub-command 0x2A), the paperdoll opening (0x88), the house
+// information (0xBF sub-command 0x2F) or the multi-template edit (0xBF sub-command 0x20, read as
+// the multi manager reads it and applied to a customisable house); the rest is the message
 // body behind the id (and, for the variable messages, the length field and the sub-command). The lists and
 // records must stay within what a message can carry.
 #include "net/buffers/BasicNetBuffer.h"
@@ -10,11 +12,14 @@
 #include "net/handlers/CombatPacketHandler.h"
 #include "net/handlers/DamagePacketHandler.h"
 #include "net/handlers/HandlerServices.h"
+#include "net/handlers/HousingMessageHandlers.h"
 #include "net/handlers/MultiPreview.h"
 #include "net/handlers/PartyPacketHandler.h"
 #include "net/handlers/TargetPacketHandler.h"
 #include "net/systems/BuffDebuffSystem.h"
+#include "net/systems/HousingSystem.h"
 #include "net/systems/PartyList.h"
+#include "tests/support/net/FakeHousingServices.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -144,7 +149,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const uint8_t* body = data + 1;
     const size_t bodySize = size - 1;
-    switch (data[0] % 10)
+    static qm::test::FakeHousingServices housingServices;
+    static HousingSystem* housing = []
+    {
+        housingServices.PlaceHouse(8, 8);
+        housingServices.definitions[100] = 0x1FFF;
+        auto* made = new HousingSystem();
+        made->SetTileTableEntry(100, 4, 0);
+        SetHousingSystem(made);
+        return made;
+    }();
+    static GC_HouseInfoChangeMessageHandler houseInfo;
+    switch (data[0] % 12)
     {
     case 0:
         handler->HandlePartyCommand(Message(0xBF, true, kPartySubCommand, body, bodySize));
@@ -186,6 +202,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 8:
         raceChange.OnRaceChange(Message(0xBF, true, kRaceChangeSubCommand, body, bodySize));
         break;
+    case 10:
+        houseInfo.OnHouseInfoChange(Message(0xBF, true, kHouseInfoChangeSubCommand, body, bodySize));
+        break;
+    case 11:
+    {
+        const QMNetMessageReceivePtr message =
+            Message(0xBF, true, kMultiTemplateEditSubCommand, body, bodySize);
+        uint32_t serial = 0;
+        uint8_t action = 0;
+        uint16_t id = 0;
+        uint16_t x = 0;
+        uint16_t y = 0;
+        uint8_t z = 0;
+        message->ReadUInt32(serial);
+        message->ReadUInt8(action);
+        message->ReadUInt16(id);
+        message->ReadUInt16(x);
+        message->ReadUInt16(y);
+        message->ReadUInt8(z);
+        housing->HandleTemplateEdit(serial, action, id, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                    static_cast<int8_t>(z));
+        break;
+    }
     default:
         paperdoll.HandleOpenPaperdoll(
             Message(OpenPaperdollPacketHandler::kMessageId, false, -1, body, bodySize));

@@ -1,10 +1,11 @@
 // The multi manager reaches the application's event processor and user folders through this,
-// and the world objects reach the housing messages.
+// and the world objects reach the housing system and its messages.
 #include "app/shell/AppMultiServices.h"
 
 #include "app/shell/EventProcessor.h"
 #include "app/shell/QMApplication.h"
 #include "net/handlers/HouseCustomizationMessages.h"
+#include "net/systems/HousingSystem.h"
 #include "world/multis/MultiManagerHost.h"
 #include "world/multis/MultiManagerServices.h"
 #include "world/objects/ObjectServices.h"
@@ -51,12 +52,36 @@ public:
     }
 };
 
-// Until the housing system exists no house is customised; the design acknowledgement goes out.
+// The world objects and the multi manager reach the play state's housing system through this;
+// outside play no house is customised.
 class AppHousingAccess final : public IHousingAccess
 {
 public:
-    bool IsCustomizing() override { return false; }
-    uint64_t GetCustomizedHouseId() override { return 0; }
+    bool IsCustomizing() override
+    {
+        HousingSystem* housing = GetHousingSystem();
+        return housing != nullptr && housing->IsCustomizing();
+    }
+    uint64_t GetCustomizedHouseId() override
+    {
+        HousingSystem* housing = GetHousingSystem();
+        return housing != nullptr && housing->IsCustomizing() ? housing->GetHouseSerial() : 0;
+    }
+    void OnCustomizeMessage(uint32_t serial, uint8_t action, uint16_t componentId, int16_t x, int16_t y,
+                            int8_t z) override
+    {
+        if (HousingSystem* housing = GetHousingSystem())
+        {
+            housing->HandleTemplateEdit(serial, action, componentId, x, y, z);
+        }
+    }
+    void ReloadHouseDesignEditor() override
+    {
+        if (HousingSystem* housing = GetHousingSystem())
+        {
+            housing->LoadHouseFromMultiData();
+        }
+    }
     void SendHousingCommand0F() override { ::SendHousingCommand0F(); }
 };
 

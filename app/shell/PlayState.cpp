@@ -4,6 +4,7 @@
 
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/SettingsMirror.h"
+#include "app/shell/AppHousing.h"
 #include "app/shell/AppKeyActions.h"
 #include "app/threads/QMThreadManager.h"
 #include "game_ui/interface/GameInterface.h"
@@ -30,7 +31,7 @@ void PlayState::Enter(AppState* /*previous*/)
         script->SetBoolean(connected, true);
     }
     RegisterAppInGameActions();
-    // Housing system (create if absent), initialised.
+    EnterHousingSystem(script);
     // Legacy paperdoll switch from the character setting "LegacyPaperdolls".
     if (script != nullptr)
     {
@@ -82,7 +83,7 @@ void PlayState::Update(uint32_t elapsedMs)
 void PlayState::Exit(AppState* /*next*/)
 {
     UnregisterAppInGameActions();
-    // Housing system shut down and deleted.
+    ExitHousingSystem();
     qm_thread_monitor::WaitForQMThreadManagerIdle(); // no sprite job may outlive the objects
     CollectOpenWindows();
     if (CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get())

@@ -7,6 +7,7 @@
 #include "app/login/AppLoginHost.h"
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/MemoryRouting.h"
+#include "app/shell/AppHousing.h"
 #include "app/shell/AppInterfaceShell.h"
 #include "app/threads/QMThreadManager.h"
 #include "core/text/ProcessInfo.h"
@@ -224,7 +225,7 @@ int QMApplication::Run()
         }
         // Client survey update.
         // Waypoint manager update with elapsed, when it exists.
-        // Housing system update, when it exists.
+        UpdateHousingSystem();
         if (NetworkService* const network = GetNetworkService())
         {
             network->Poll();

@@ -29,6 +29,7 @@
 #include "net/handlers/GGCoreData.h"
 #include "net/handlers/GenericGump2MessageHandler.h"
 #include "net/handlers/HandlerInstance.h"
+#include "net/handlers/HousingMessageHandlers.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/MultiPreview.h"
 #include "net/handlers/PartyPacketHandler.h"
@@ -135,6 +136,8 @@ void ShutdownState::Enter(AppState* /*previous*/)
     HandlerInstance<TextIdPacketHandler>::Destroy();
     SetPartySystemServices(nullptr);
     HandlerInstance<PartyPacketHandler>::Destroy();
+    HandlerInstance<GC_HouseInfoChangeMessageHandler>::Destroy();
+    HandlerInstance<GC_MultiTemplateEditMessageHandler>::Destroy();
     HandlerInstance<TargetPacketHandler>::Destroy();
     HandlerInstance<CombatPacketHandler>::Destroy();
     HandlerInstance<DamagePacketHandler>::Destroy();

@@ -39,6 +39,7 @@
 #include "net/handlers/DamagePacketHandler.h"
 #include "net/handlers/GenericGump2MessageHandler.h"
 #include "net/handlers/HandlerInstance.h"
+#include "net/handlers/HousingMessageHandlers.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/PartyPacketHandler.h"
 #include "net/handlers/QMCharacterSystemEvent.h"
@@ -188,7 +189,9 @@ void StartUpState::Enter(AppState* /*previous*/)
     HandlerInstance<CombatPacketHandler>::Create()->RegisterHandlers();
     HandlerInstance<MobileStatusPacketHandler>::Create()->RegisterHandlers(interfaceHost);
     HandlerInstance<SkillsMessageHandler>::Create()->RegisterHandlers(interfaceHost);
-    // The house-info and template-edit handlers.
+    // The house-info and template-edit handlers; the multi manager rebinds 0xBF 0x20 when it starts.
+    HandlerInstance<GC_HouseInfoChangeMessageHandler>::Create()->RegisterHandlers();
+    HandlerInstance<GC_MultiTemplateEditMessageHandler>::Create()->RegisterHandlers();
     HandlerInstance<ChatPacketHandler>::Create()->RegisterHandlers(
         interfaceHost, app != nullptr ? app->GetDirectory(1) : std::string()); // the chat lists' folder
     HandlerInstance<TextIdPacketHandler>::Create()->RegisterHandlers();

@@ -161,6 +161,30 @@ MessageBytes BuildMultiVersionMessage(uint32_t serial, uint32_t revision)
     return FrameMessage(0xBF, w.bytes, true);
 }
 
+MessageBytes BuildMultiTemplateEditMessage(uint32_t serial, uint8_t action, uint16_t componentId, int16_t x,
+                                           int16_t y, int8_t z)
+{
+    BigEndianWriter w;
+    w.U16(0x20).U32(serial).U8(action).U16(componentId);
+    w.U16(static_cast<uint16_t>(x)).U16(static_cast<uint16_t>(y)).U8(static_cast<uint8_t>(z));
+    return FrameMessage(0xBF, w.bytes, true);
+}
+
+MessageBytes BuildHouseInfoMessage(uint32_t userId, uint32_t houseId, uint16_t command, uint32_t value)
+{
+    BigEndianWriter w;
+    w.U16(0x2F).U32(userId).U32(houseId).U16(command).U32(value);
+    return FrameMessage(0xBF, w.bytes, true);
+}
+
+int32_t HouseDesignSubCommand(const std::vector<uint8_t>& message)
+{
+    // Id, length, the player's serial, then the sub-command.
+    if (message.size() < 9 || message[0] != 0xD7)
+        return -1;
+    return static_cast<int32_t>(message[7]) << 8 | message[8];
+}
+
 std::vector<MessageBytes> AnswerHouseDesignRequest(const std::vector<uint8_t>& message)
 {
     if (message.size() < 9 || message[0] != 0xBF || message[3] != 0x00 || message[4] != 0x1E)

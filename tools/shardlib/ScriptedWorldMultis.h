@@ -55,5 +55,13 @@ void AppendBoatSteps(const ShardConfig& config, std::vector<ScriptedWorldStep>& 
 MessageBytes BuildHouseDesignMessage(uint32_t serial, uint32_t revision);
 // 0xBF 0x1D: the design's current revision.
 MessageBytes BuildMultiVersionMessage(uint32_t serial, uint32_t revision);
+// 0xBF 0x20: a template edit of a house being customised (action 4 begins, 5 ends, 1 to 3 edit
+// the tile at x, y, z from the house).
+MessageBytes BuildMultiTemplateEditMessage(uint32_t serial, uint8_t action, uint16_t componentId, int16_t x,
+                                           int16_t y, int8_t z);
+// 0xBF 0x2F: the house information the owner's interface shows.
+MessageBytes BuildHouseInfoMessage(uint32_t userId, uint32_t houseId, uint16_t command, uint32_t value);
+// The 0xD7 sub-command of a house-design command from the client; -1 for any other message.
+int32_t HouseDesignSubCommand(const std::vector<uint8_t>& message);
 // The answer to a client message when it is a design request for the house; empty otherwise.
 std::vector<MessageBytes> AnswerHouseDesignRequest(const std::vector<uint8_t>& message);

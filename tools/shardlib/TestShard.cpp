@@ -681,6 +681,18 @@ void TestShard::OnGameMessage(GameLink& link, const std::vector<uint8_t>& messag
             link.Send(answer);
         }
         Log("house design answered");
+        if (m_config.customizeStep && !m_customizing.exchange(true))
+        {
+            link.Send(BuildHouseInfoMessage(m_config.playerSerial, scripted_world::kHouse, 1, 7));
+            link.Send(BuildMultiTemplateEditMessage(scripted_world::kHouse, 4, 0, 0, 0, 0));
+            Log("house customisation begun");
+        }
+    }
+    else if (m_config.customizeStep && HouseDesignSubCommand(message) == 0x0C &&
+             m_customizing.exchange(false))
+    {
+        link.Send(BuildMultiTemplateEditMessage(scripted_world::kHouse, 5, 0, 0, 0, 0));
+        Log("house customisation ended");
     }
     else if (message[0] == 0x06 && message.size() >= 5 && m_config.scriptedWorld)
     {

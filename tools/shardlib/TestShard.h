@@ -93,6 +93,11 @@ struct ShardConfig
     bool combatStep = false;
     // Places a house beside the player before the party step, and answers its design request.
     bool houseStep = false;
+    // With the house step: once the house's design is answered, its owner gets the house
+    // information (0xBF 0x2F) and the house is opened for customisation (0xBF 0x20 action 4);
+    // a stop request (0xD7 0x0C) then ends it (action 5). The design commands are in the
+    // transcript.
+    bool customizeStep = false;
     // Ends the scripted world with the character step: the race-change window opened and closed
     // by the server, and the player's paperdoll opened.
     bool characterStep = false;
@@ -257,6 +262,8 @@ private:
     std::atomic<uint32_t> m_stepsAcknowledged{0};
     std::atomic<uint32_t> m_stepsRejected{0};
     std::atomic<uint32_t> m_resyncsAnswered{0};
+    // The house is open for customisation.
+    std::atomic<bool> m_customizing{false};
 };
 
 // Builders of the server's messages (whole messages, id first).
