@@ -1,15 +1,26 @@
 // Bone LOD controller: applying a level, the list edits, the file block with its link counts
-// bounded by the bytes present, cloning and comparison. A level whose lists are missing (never
-// stored, or emptied by an edit) counts as an empty list.
+// bounded by the bytes present, cloning and comparison, and the builder from marker strings. A level whose
+// lists are missing (never stored, or emptied by an edit) counts as an empty list.
 #include "engine/animation/NiBoneLODController.h"
 
 #include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiNode.h"
+#include "engine/core/NiSkinData.h"
 #include "engine/core/NiStream.h"
+#include "engine/core/NiSystem.h"
+#include "engine/core/NiTriBasedGeom.h"
 #include "engine/core/NiViewerStrings.h"
+#include "engine/scene/NiStringExtraData.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
 
 NiImplementRTTI(NiBoneLODController, NiTimeController);
 
@@ -527,4 +538,474 @@ void NiBoneLODController::GetViewerStrings(NiViewerStringsArray* strings)
     NiAddViewerString(strings, NiGetViewerHeaderString("NiBoneLODController"));
     NiAddViewerString(strings, NiGetViewerString("m_iLOD", m_iLOD));
     NiAddViewerString(strings, NiGetViewerString("m_uiNumLODs", m_uiNumLODs));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building from marker strings
+
+namespace
+{
+constexpr char kBuildCaption[] = "Bone LOD Creation Error";
+constexpr char kRootMarker[] = "NiBoneLOD#BoneRoot#";
+constexpr char kBoneMarker[] = "NiBoneLOD#Bone#";
+constexpr char kSkinMarker[] = "NiBoneLOD#Skin#";
+// Levels past this are not taken from markers: no art has them, and each costs two lists.
+constexpr long kMaxMarkedLevel = 1023;
+
+// Skinned geometry and the levels it is shown at, in the order the search found them.
+using SkinMap = std::vector<std::pair<NiGeometry*, std::set<int32_t>>>;
+using LevelMap = std::map<NiAVObject*, int32_t>;
+
+void Report(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    NiReportContentError(text, kBuildCaption);
+}
+
+const char* NameOf(NiAVObject* object)
+{
+    return object != nullptr && object->GetName().Exists() ? static_cast<const char*>(object->GetName()) : "";
+}
+
+// The first string extra data of the object whose text contains the marker, and its index.
+NiStringExtraData* FindMarker(NiObjectNET* object, const char* marker, uint32_t& index)
+{
+    for (uint32_t i = 0; i < object->GetExtraDataSize(); ++i)
+    {
+        auto* text = NiDynamicCast(NiStringExtraData, object->GetExtraDataAt(i));
+        if (text != nullptr && text->GetValue().Exists() && std::strstr(text->GetValue(), marker) != nullptr)
+        {
+            index = i;
+            return text;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> SplitAtHashes(const char* text)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        if (*c == '#')
+        {
+            if (!piece.empty())
+            {
+                pieces.push_back(piece);
+            }
+            piece.clear();
+        }
+        else
+        {
+            piece += *c;
+        }
+    }
+    if (!piece.empty())
+    {
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+bool ParseLevel(const std::string& text, int32_t& level)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || value < 0 || value > kMaxMarkedLevel)
+    {
+        return false;
+    }
+    level = static_cast<int32_t>(value);
+    return true;
+}
+
+bool IsAtOrBelow(NiAVObject* object, NiNode* root)
+{
+    for (NiAVObject* at = object; at != nullptr; at = at->GetParent())
+    {
+        if (at == root)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FindBoneRoots(NiNode* node, std::vector<NiNode*>& roots)
+{
+    uint32_t index = 0;
+    if (NiStringExtraData* marker = FindMarker(node, kRootMarker, index))
+    {
+        if (std::strcmp(marker->GetValue(), kRootMarker) == 0)
+        {
+            node->RemoveExtraDataAt(index);
+        }
+        roots.push_back(node);
+        return;
+    }
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+    {
+        if (auto* child = NiDynamicCast(NiNode, node->GetAt(i)))
+        {
+            FindBoneRoots(child, roots);
+        }
+    }
+}
+
+void CollectTriGeometry(NiAVObject* object, std::vector<NiGeometry*>& out)
+{
+    if (NiIsKindOf(&NiTriBasedGeom::ms_RTTI, object))
+    {
+        out.push_back(static_cast<NiGeometry*>(object));
+        return;
+    }
+    if (auto* node = NiDynamicCast(NiNode, object))
+    {
+        for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+        {
+            if (node->GetAt(i) != nullptr)
+            {
+                CollectTriGeometry(node->GetAt(i), out);
+            }
+        }
+    }
+}
+
+void FindSkinMarkers(NiAVObject* object, NiNode* root, SkinMap& skins)
+{
+    uint32_t index = 0;
+    if (NiStringExtraData* marker = FindMarker(object, kSkinMarker, index))
+    {
+        const std::vector<std::string> pieces = SplitAtHashes(marker->GetValue());
+        int32_t first = 0;
+        int32_t last = 0;
+        if (pieces.size() >= 4 && pieces[0] == "NiBoneLOD" && pieces[1] == "Skin" &&
+            ParseLevel(pieces[2], first) && ParseLevel(pieces[3], last))
+        {
+            const size_t exact =
+                pieces[0].size() + pieces[1].size() + pieces[2].size() + pieces[3].size() + 4;
+            if (pieces.size() == 4 && std::strlen(marker->GetValue()) == exact)
+            {
+                object->RemoveExtraDataAt(index);
+            }
+            std::vector<NiGeometry*> marked;
+            CollectTriGeometry(object, marked);
+            for (NiGeometry* geometry : marked)
+            {
+                NiSkinInstance* skin = geometry->GetSkinInstance();
+                if (skin == nullptr || skin->GetBoneCount() == 0 || skin->GetBones()[0] == nullptr ||
+                    !IsAtOrBelow(skin->GetBones()[0], root))
+                {
+                    continue;
+                }
+                auto entry = std::find_if(skins.begin(), skins.end(),
+                                          [geometry](const auto& pair) { return pair.first == geometry; });
+                if (entry == skins.end())
+                {
+                    skins.emplace_back(geometry, std::set<int32_t>());
+                    entry = skins.end() - 1;
+                }
+                for (int32_t level = first; level <= last; ++level)
+                {
+                    entry->second.insert(level);
+                }
+            }
+        }
+    }
+    if (auto* node = NiDynamicCast(NiNode, object))
+    {
+        for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+        {
+            if (node->GetAt(i) != nullptr)
+            {
+                FindSkinMarkers(node->GetAt(i), root, skins);
+            }
+        }
+    }
+}
+
+void FindBoneMarkers(NiNode* node, std::vector<std::pair<NiNode*, int32_t>>& marked)
+{
+    uint32_t index = 0;
+    if (NiStringExtraData* marker = FindMarker(node, kBoneMarker, index))
+    {
+        const std::vector<std::string> pieces = SplitAtHashes(marker->GetValue());
+        int32_t level = 0;
+        if (pieces.size() >= 3 && pieces[0] == "NiBoneLOD" && pieces[1] == "Bone" &&
+            ParseLevel(pieces[2], level))
+        {
+            marked.emplace_back(node, level);
+        }
+    }
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+    {
+        if (auto* child = NiDynamicCast(NiNode, node->GetAt(i)))
+        {
+            FindBoneMarkers(child, marked);
+        }
+    }
+}
+
+// Every node of the skeleton gets the coarsest level any bone below it needs.
+int32_t PropagateBoneLODs(NiNode* node, LevelMap& levels)
+{
+    int32_t deepest = 0;
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+    {
+        if (auto* child = NiDynamicCast(NiNode, node->GetAt(i)))
+        {
+            deepest = std::max(deepest, PropagateBoneLODs(child, levels));
+        }
+    }
+    auto own = levels.find(node);
+    if (own != levels.end())
+    {
+        return std::max(own->second, deepest);
+    }
+    levels[node] = deepest;
+    return deepest;
+}
+
+struct KeptBone
+{
+    NiAVObject* m_pkBone = nullptr;
+    NiTransform m_kSkinToBone;
+    NiBound m_kBound;
+    std::vector<NiSkinData::BoneVertData> m_kWeights;
+};
+
+// The bone data an object has in any mapped skin, or null.
+const NiSkinData::BoneData* FindBoneInSkins(NiAVObject* bone, const SkinMap& skins)
+{
+    for (const auto& [geometry, levels] : skins)
+    {
+        NiSkinInstance* skin = geometry->GetSkinInstance();
+        NiSkinData* data = skin != nullptr ? skin->GetSkinData() : nullptr;
+        for (uint32_t b = 0; data != nullptr && b < skin->GetBoneCount() && b < data->GetBoneCount(); ++b)
+        {
+            if (skin->GetBones()[b] == bone)
+            {
+                return &data->GetBoneData()[b];
+            }
+        }
+    }
+    return nullptr;
+}
+
+NiSkinInstancePtr MakeLODSkinInstance(NiGeometry* geometry, int32_t lod, const LevelMap& levels,
+                                      const SkinMap& skins)
+{
+    NiSkinInstance* old = geometry->GetSkinInstance();
+    NiSkinData* oldData = old->GetSkinData();
+    if (oldData == nullptr)
+    {
+        return nullptr;
+    }
+    NiGeometryData* model = geometry->GetModelData();
+    const uint32_t vertexCount = model != nullptr ? model->GetVertexCount() : 0;
+    auto weightsOf = [vertexCount](const NiSkinData::BoneData& data)
+    {
+        std::vector<NiSkinData::BoneVertData> weights;
+        for (uint32_t i = 0; data.m_pkBoneVertData != nullptr && i < data.m_usVerts; ++i)
+        {
+            // Weights naming vertices the geometry does not have are dropped.
+            if (data.m_pkBoneVertData[i].m_usVert < vertexCount)
+            {
+                weights.push_back(data.m_pkBoneVertData[i]);
+            }
+        }
+        return weights;
+    };
+
+    std::vector<KeptBone> kept;
+    std::vector<uint32_t> removed;
+    const uint32_t boneCount = std::min(old->GetBoneCount(), oldData->GetBoneCount());
+    for (uint32_t b = 0; b < boneCount; ++b)
+    {
+        NiAVObject* bone = old->GetBones()[b];
+        auto level = levels.find(bone);
+        if (level == levels.end())
+        {
+            continue;
+        }
+        if (level->second >= lod)
+        {
+            const NiSkinData::BoneData& data = oldData->GetBoneData()[b];
+            kept.push_back(KeptBone{bone, data.m_kSkinToBone, data.m_kBound, weightsOf(data)});
+        }
+        else
+        {
+            removed.push_back(b);
+        }
+    }
+    for (uint32_t b : removed)
+    {
+        NiAVObject* bone = old->GetBones()[b];
+        const std::vector<NiSkinData::BoneVertData> weights = weightsOf(oldData->GetBoneData()[b]);
+        for (NiAVObject* ancestor = bone->GetParent();; ancestor = ancestor->GetParent())
+        {
+            auto level = ancestor != nullptr ? levels.find(ancestor) : levels.end();
+            if (level == levels.end())
+            {
+                Report("\"%s\" is not active at Bone LOD %d. It must have a bone above it that\n"
+                       "is active at Bone LOD %d and that controls at least one vertex in a skin that is\n"
+                       "active at Bone LOD %d.\n\nFix this problem in the art package and export again. "
+                       "No Bone LODs will be\ncreated at this time.",
+                       NameOf(bone), lod, lod, lod);
+                return nullptr;
+            }
+            if (level->second < lod)
+            {
+                continue;
+            }
+            auto target = std::find_if(kept.begin(), kept.end(),
+                                       [ancestor](const KeptBone& k) { return k.m_pkBone == ancestor; });
+            if (target == kept.end())
+            {
+                const NiSkinData::BoneData* data = FindBoneInSkins(ancestor, skins);
+                if (data == nullptr)
+                {
+                    continue;
+                }
+                kept.push_back(KeptBone{ancestor, data->m_kSkinToBone, data->m_kBound, {}});
+                target = kept.end() - 1;
+            }
+            target->m_kWeights.insert(target->m_kWeights.end(), weights.begin(), weights.end());
+            break;
+        }
+    }
+
+    auto* boneData = new NiSkinData::BoneData[kept.size()];
+    std::vector<NiAVObject*> bones;
+    for (size_t k = 0; k < kept.size(); ++k)
+    {
+        boneData[k].m_kSkinToBone = kept[k].m_kSkinToBone;
+        boneData[k].m_kBound = kept[k].m_kBound;
+        const size_t count = std::min<size_t>(kept[k].m_kWeights.size(), 0xFFFF);
+        boneData[k].m_usVerts = static_cast<uint16_t>(count);
+        boneData[k].m_pkBoneVertData = new NiSkinData::BoneVertData[count + 1];
+        std::copy(kept[k].m_kWeights.begin(), kept[k].m_kWeights.begin() + static_cast<long>(count),
+                  boneData[k].m_pkBoneVertData);
+        boneData[k].SortAndMergeBoneData();
+        bones.push_back(kept[k].m_pkBone);
+    }
+    NiSkinDataPtr data =
+        new NiSkinData(static_cast<uint32_t>(kept.size()), boneData, oldData->GetRootParentToSkin(),
+                       model != nullptr ? model->GetVertices() : nullptr);
+    return new NiSkinInstance(data, old->GetRootParent(), bones.empty() ? nullptr : bones.data());
+}
+
+bool InitializeFromRoot(NiBoneLODController* controller, NiNode* root, const SkinMap& skins)
+{
+    controller->ClearLODData();
+    std::vector<std::pair<NiNode*, int32_t>> marked;
+    FindBoneMarkers(root, marked);
+    int32_t deepest = 0;
+    LevelMap levels;
+    for (const auto& [bone, level] : marked)
+    {
+        deepest = std::max(deepest, level);
+        levels[bone] = level;
+    }
+    const uint32_t lodCount = static_cast<uint32_t>(deepest) + 1;
+    controller->SetNumberOfBoneLODs(lodCount);
+    for (const auto& [bone, level] : marked)
+    {
+        controller->AddBone(static_cast<uint32_t>(level), bone);
+    }
+    PropagateBoneLODs(root, levels);
+    for (const auto& [geometry, shown] : skins)
+    {
+        for (int32_t level : shown)
+        {
+            if (static_cast<uint32_t>(level) >= lodCount)
+            {
+                continue;
+            }
+            NiSkinInstancePtr skin = MakeLODSkinInstance(geometry, level, levels, skins);
+            if (skin == nullptr)
+            {
+                return false;
+            }
+            controller->AddSkin(static_cast<uint32_t>(level), geometry, skin);
+        }
+    }
+    for (const auto& entry : skins)
+    {
+        controller->AddSkinGeometry(entry.first);
+    }
+    controller->ApplyBoneLOD(-1);
+    return true;
+}
+} // namespace
+
+bool NiBoneLODController::BuildFromScene(NiNode* scene)
+{
+    if (scene == nullptr)
+    {
+        return false;
+    }
+    std::vector<NiNode*> roots;
+    FindBoneRoots(scene, roots);
+    if (roots.empty())
+    {
+        return false;
+    }
+    for (NiNode* root : roots)
+    {
+        SkinMap skins;
+        FindSkinMarkers(root, root, skins);
+        if (skins.empty())
+        {
+            Report("No skin geometry has been defined for use with Bone LOD.\n\nFix this problem in the art "
+                   "package and export again. No Bone\nLODs will be created at this time.");
+            return false;
+        }
+        for (const auto& [geometry, levels] : skins)
+        {
+            NiSkinInstance* skin = geometry->GetSkinInstance();
+            NiSkinData* data = skin->GetSkinData();
+            for (uint32_t b = 0; b < skin->GetBoneCount(); ++b)
+            {
+                NiAVObject* bone = skin->GetBones()[b];
+                if (bone == nullptr || IsAtOrBelow(bone, root))
+                {
+                    continue;
+                }
+                bool weighted = false;
+                if (data != nullptr && b < data->GetBoneCount())
+                {
+                    const NiSkinData::BoneData& boneData = data->GetBoneData()[b];
+                    for (uint32_t i = 0; boneData.m_pkBoneVertData != nullptr && i < boneData.m_usVerts; ++i)
+                    {
+                        weighted = weighted || boneData.m_pkBoneVertData[i].m_fWeight > 1e-7f;
+                    }
+                }
+                if (weighted)
+                {
+                    Report(
+                        "Bone \"%s\" affecting skin \"%s\" is outside of the root bone hierarchy.\n\nFix "
+                        "this "
+                        "problem in the art package and export again. No Bone LODs will be \ncreated at this "
+                        "time.",
+                        NameOf(bone), NameOf(geometry));
+                    return false;
+                }
+            }
+        }
+        NiBoneLODControllerPtr controller = new NiBoneLODController;
+        controller->SetTarget(root);
+        if (!InitializeFromRoot(controller, root, skins))
+        {
+            controller->SetTarget(nullptr);
+            return false;
+        }
+        controller->ApplyBoneLOD(0);
+    }
+    return true;
 }

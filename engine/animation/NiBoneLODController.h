@@ -55,6 +55,12 @@ public:
                                   std::vector<NiSkinInstance*>& instances) const;
     void ClearLODData();
 
+    // Makes controllers from the art pipeline's marker strings below `scene` ("NiBoneLOD#BoneRoot#",
+    // "NiBoneLOD#Bone#<level>", "NiBoneLOD#Skin#<first>#<last>#") and applies level 0; faults go to
+    // the engine's message hook with the caption "Bone LOD Creation Error" and leave no
+    // controller on that root.
+    static bool BuildFromScene(NiNode* scene);
+
     void Update(float) override {}
     bool IsTargetValid(NiObjectNET* target) const override;
 
