@@ -2,6 +2,7 @@
 // engine's library table.
 #include "engine/animation/NiAnimationLibrary.h"
 #include "AnimationTestSupport.h"
+#include "engine/animation/NiGeomMorpherController.h"
 #include "engine/animation/NiKeyData.h"
 #include "engine/animation/NiTransformAnimation.h"
 #include "engine/core/NiFixedString.h"
@@ -184,4 +185,18 @@ TEST(AnimationLibrary, OneFileNamingEveryAnimationClassLoads)
     {
         EXPECT_EQ(std::string(stream.GetObjectAt(i)->GetRTTI()->GetName()), classes[i].second) << i;
     }
+}
+
+TEST(AnimationLibrary, ShutdownReleasesTheMorphTaskPoolAndStartupMakesAnEmptyOne)
+{
+    NiGeomMorpherUpdateTask::CreatePool();
+    NiGeomMorpherUpdateTask::ReturnToPool(NiGeomMorpherUpdateTask::GetFromPool());
+    EXPECT_GT(NiGeomMorpherUpdateTask::GetPoolTaskCount(), 0u);
+    NiAnimationLibrary::Shutdown();
+    EXPECT_FALSE(NiGeomMorpherUpdateTask::HasPool());
+    EXPECT_EQ(NiGeomMorpherUpdateTask::GetFromPool(), nullptr);
+    NiAnimationLibrary::Startup();
+    EXPECT_TRUE(NiGeomMorpherUpdateTask::HasPool());
+    EXPECT_EQ(NiGeomMorpherUpdateTask::GetPoolTaskCount(), 0u);
+    EXPECT_EQ(NiGeomMorpherUpdateTask::GetPoolNextBlockSize(), 8u);
 }
