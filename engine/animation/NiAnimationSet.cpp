@@ -86,7 +86,7 @@ private:
 };
 
 // Files before 2.2.0.0 may carry one leading backslash, or a leading pair on a bare name.
-void ApplyLeadingBackslashRule(std::string& path)
+void ApplyKfmLeadingBackslashRule(std::string& path)
 {
     if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\')
     {
@@ -102,13 +102,13 @@ void ApplyLeadingBackslashRule(std::string& path)
 }
 
 // Joins a prefix and a name as the engine's 260-character buffers allow; false when too long.
-bool JoinPath(const std::string* prefix, const std::string& name, std::string& out)
+bool JoinKfmPath(const std::string* prefix, const std::string& name, std::string& out)
 {
     out = prefix != nullptr ? *prefix + name : name;
     return out.size() < kNiMaxPath;
 }
 
-std::string StandardizedText(const std::string& text)
+std::string KfmStandardizedText(const std::string& text)
 {
     std::string copy = text;
     NiPath::Standardize(copy.data());
@@ -118,8 +118,8 @@ std::string StandardizedText(const std::string& text)
 
 // A path read from a binary body: standardised, the old leading-backslash rule, then the
 // default directory in front. False when it ends early or the joined path is too long.
-bool ReadBinaryPath(KfmReader& reader, uint32_t version, const std::string* defaultDirectory,
-                    NiFixedString& path)
+bool ReadKfmBinaryPath(KfmReader& reader, uint32_t version, const std::string* defaultDirectory,
+                       NiFixedString& path)
 {
     std::string text;
     bool present = false;
@@ -132,13 +132,13 @@ bool ReadBinaryPath(KfmReader& reader, uint32_t version, const std::string* defa
         path = NiFixedString();
         return true;
     }
-    text = StandardizedText(text);
+    text = KfmStandardizedText(text);
     if (version < NiAnimationSet::kCurrentVersion)
     {
-        ApplyLeadingBackslashRule(text);
+        ApplyKfmLeadingBackslashRule(text);
     }
     std::string joined;
-    if (!JoinPath(defaultDirectory, text, joined))
+    if (!JoinKfmPath(defaultDirectory, text, joined))
     {
         return false;
     }
@@ -149,7 +149,7 @@ bool ReadBinaryPath(KfmReader& reader, uint32_t version, const std::string* defa
 // ---------------------------------------------------------------------------------------------
 // Text body helpers
 
-bool IsSeparator(char c)
+bool IsKfmSeparator(char c)
 {
     return c == '#' || c == ' ';
 }
@@ -157,10 +157,10 @@ bool IsSeparator(char c)
 // The fields of one text line: the first and every value field end at '#', a keyword field
 // ends at a blank; separators in front of a field are skipped (a tab is not one, so the tab in
 // front of TRANSITION stays with the first field).
-class TextLine
+class KfmTextLine
 {
 public:
-    explicit TextLine(const char* text) : m_text(text) {}
+    explicit KfmTextLine(const char* text) : m_text(text) {}
 
     bool Value(std::string_view& field) { return Next(field, '#'); }
     bool Keyword(std::string_view& field) { return Next(field, ' '); }
@@ -247,7 +247,7 @@ public:
 private:
     bool Next(std::string_view& field, char terminator)
     {
-        while (m_text[m_at] != '\0' && IsSeparator(m_text[m_at]))
+        while (m_text[m_at] != '\0' && IsKfmSeparator(m_text[m_at]))
         {
             ++m_at;
         }
@@ -269,10 +269,10 @@ private:
 };
 
 // The first field of a line; empty when the line has none.
-std::string_view FirstField(const char* line, size_t& end)
+std::string_view KfmFirstField(const char* line, size_t& end)
 {
     size_t at = 0;
-    while (line[at] != '\0' && IsSeparator(line[at]))
+    while (line[at] != '\0' && IsKfmSeparator(line[at]))
     {
         ++at;
     }
@@ -285,32 +285,32 @@ std::string_view FirstField(const char* line, size_t& end)
     return std::string_view(line + start, at - start);
 }
 
-bool ReadLine(NiBinaryStream& stream, char* line)
+bool ReadKfmLine(NiBinaryStream& stream, char* line)
 {
     return stream.GetLine(line, kLineCapacity) != 0;
 }
 
 // The folder part of a path, up to and including its last backslash; empty without one.
-std::string DirectoryOf(const char* path)
+std::string KfmDirectoryOf(const char* path)
 {
     const char* slash = std::strrchr(path, '\\');
     return slash != nullptr ? std::string(path, static_cast<size_t>(slash - path + 1)) : std::string();
 }
 
-bool WriteU32(NiBinaryStream& stream, uint32_t value)
+bool WriteKfmU32(NiBinaryStream& stream, uint32_t value)
 {
     return NiStreamSaveBinary(stream, value);
 }
 
-bool WriteF32(NiBinaryStream& stream, float value)
+bool WriteKfmF32(NiBinaryStream& stream, float value)
 {
     return NiStreamSaveBinary(stream, value);
 }
 
-bool WriteString(NiBinaryStream& stream, const NiFixedString& string)
+bool WriteKfmString(NiBinaryStream& stream, const NiFixedString& string)
 {
     const uint32_t length = string.Exists() ? static_cast<uint32_t>(std::strlen(string)) : 0;
-    if (!WriteU32(stream, length))
+    if (!WriteKfmU32(stream, length))
     {
         return false;
     }
@@ -1124,7 +1124,7 @@ uint32_t NiAnimationSet::ReadBody(NiBinaryStream& stream, const char* path)
 {
     stream.SetEndianSwap(false);
     char line[kLineCapacity];
-    if (!ReadLine(stream, line) || std::strncmp(line, kHeaderPrefix, kHeaderPrefixLength) != 0)
+    if (!ReadKfmLine(stream, line) || std::strncmp(line, kHeaderPrefix, kHeaderPrefixLength) != 0)
     {
         return KFM_BAD_FILE_VERSION;
     }
@@ -1145,7 +1145,7 @@ uint32_t NiAnimationSet::ReadBody(NiBinaryStream& stream, const char* path)
     }
     if (path != nullptr)
     {
-        const std::string directory = DirectoryOf(path);
+        const std::string directory = KfmDirectoryOf(path);
         m_kBaseDirectory = directory.empty() ? NiFixedString() : NiFixedString(directory.c_str());
     }
     if (version < kV1200)
@@ -1199,7 +1199,7 @@ uint32_t NiAnimationSet::ReadBinaryBody(NiBinaryStream& stream, uint32_t version
 
     NiFixedString modelPath;
     NiFixedString modelRoot;
-    if (!ReadBinaryPath(reader, version, defaultModelDirectory.get(), modelPath) ||
+    if (!ReadKfmBinaryPath(reader, version, defaultModelDirectory.get(), modelPath) ||
         !reader.FixedString(modelRoot))
     {
         return KFM_BAD_FILE_FORMAT;
@@ -1264,7 +1264,7 @@ uint32_t NiAnimationSet::ReadBinaryBody(NiBinaryStream& stream, uint32_t version
             }
         }
         uint32_t transitionCount = 0;
-        if (!ReadBinaryPath(reader, version, defaultSequenceDirectory.get(), sequence->m_kFilename) ||
+        if (!ReadKfmBinaryPath(reader, version, defaultSequenceDirectory.get(), sequence->m_kFilename) ||
             !reader.I32(sequence->m_iIndex) || !reader.U32(transitionCount))
         {
             return KFM_BAD_FILE_FORMAT;
@@ -1377,7 +1377,7 @@ uint32_t NiAnimationSet::ReadTextBody(NiBinaryStream& stream)
     char line[kLineCapacity];
 
     // A path field joined to its default directory; "NULL" is none.
-    auto pathField = [](TextLine& fields, const std::string* prefix, NiFixedString& path)
+    auto pathField = [](KfmTextLine& fields, const std::string* prefix, NiFixedString& path)
     {
         std::string text;
         bool present = false;
@@ -1391,7 +1391,7 @@ uint32_t NiAnimationSet::ReadTextBody(NiBinaryStream& stream)
             return true;
         }
         std::string joined;
-        if (!JoinPath(prefix, text, joined))
+        if (!JoinKfmPath(prefix, text, joined))
         {
             return false;
         }
@@ -1400,16 +1400,16 @@ uint32_t NiAnimationSet::ReadTextBody(NiBinaryStream& stream)
     };
     auto defaultPathLine = [&](const char* keyword, std::unique_ptr<std::string>& directory)
     {
-        if (!ReadLine(stream, line))
+        if (!ReadKfmLine(stream, line))
         {
             return false;
         }
         size_t end = 0;
-        if (FirstField(line, end) != keyword)
+        if (KfmFirstField(line, end) != keyword)
         {
             return false;
         }
-        TextLine fields(line + end);
+        KfmTextLine fields(line + end);
         std::string text;
         bool present = false;
         if (!fields.Name(text, present) || text.size() >= kNiMaxPath)
@@ -1420,11 +1420,11 @@ uint32_t NiAnimationSet::ReadTextBody(NiBinaryStream& stream)
         return true;
     };
 
-    while (ReadLine(stream, line))
+    while (ReadKfmLine(stream, line))
     {
         size_t end = 0;
-        const std::string_view first = FirstField(line, end);
-        TextLine fields(line + end);
+        const std::string_view first = KfmFirstField(line, end);
+        KfmTextLine fields(line + end);
         if (first.empty() || first[0] == ';')
         {
             continue;
@@ -1582,7 +1582,7 @@ uint32_t NiAnimationSet::WriteFile(const char* path, bool binary, uint8_t endian
     {
         return KFM_CANNOT_OPEN_FILE;
     }
-    const std::string directory = DirectoryOf(standardized);
+    const std::string directory = KfmDirectoryOf(standardized);
     if (!directory.empty())
     {
         MakePathsRelative(directory.c_str());
@@ -1611,57 +1611,60 @@ uint32_t NiAnimationSet::WriteFile(NiBinaryStream& stream, uint8_t endianness)
 
 bool NiAnimationSet::WriteBinaryBody(NiBinaryStream& stream) const
 {
-    bool ok =
-        WriteString(stream, m_kModelPath) && WriteString(stream, m_kModelRoot) &&
-        WriteU32(stream, m_pkDefaultMorph->m_eType) && WriteU32(stream, m_pkDefaultCrossfade->m_eType) &&
-        WriteF32(stream, m_pkDefaultMorph->m_fDuration) &&
-        WriteF32(stream, m_pkDefaultCrossfade->m_fDuration) && WriteU32(stream, m_kSequences.GetCount());
+    bool ok = WriteKfmString(stream, m_kModelPath) && WriteKfmString(stream, m_kModelRoot) &&
+              WriteKfmU32(stream, m_pkDefaultMorph->m_eType) &&
+              WriteKfmU32(stream, m_pkDefaultCrossfade->m_eType) &&
+              WriteKfmF32(stream, m_pkDefaultMorph->m_fDuration) &&
+              WriteKfmF32(stream, m_pkDefaultCrossfade->m_fDuration) &&
+              WriteKfmU32(stream, m_kSequences.GetCount());
     for (NiTMapIterator pos = m_kSequences.GetFirstPos(); ok && pos != nullptr;)
     {
         uint32_t code = 0;
         Sequence* sequence = nullptr;
         m_kSequences.GetNext(pos, code, sequence);
-        ok = WriteU32(stream, sequence->m_uiEventCode) && WriteString(stream, sequence->m_kFilename) &&
-             WriteU32(stream, static_cast<uint32_t>(sequence->m_iIndex)) &&
-             WriteU32(stream, sequence->m_kTransitions.GetCount());
+        ok = WriteKfmU32(stream, sequence->m_uiEventCode) && WriteKfmString(stream, sequence->m_kFilename) &&
+             WriteKfmU32(stream, static_cast<uint32_t>(sequence->m_iIndex)) &&
+             WriteKfmU32(stream, sequence->m_kTransitions.GetCount());
         for (NiTMapIterator tpos = sequence->m_kTransitions.GetFirstPos(); ok && tpos != nullptr;)
         {
             uint32_t destination = 0;
             Transition* transition = nullptr;
             sequence->m_kTransitions.GetNext(tpos, destination, transition);
             const uint32_t type = transition->GetEffectiveType();
-            ok = WriteU32(stream, destination) && WriteU32(stream, type);
+            ok = WriteKfmU32(stream, destination) && WriteKfmU32(stream, type);
             if (!ok || type == TRANSITION_DEFAULT_MORPH || type == TRANSITION_DEFAULT_CROSSFADE)
             {
                 continue;
             }
-            ok = WriteF32(stream, transition->m_fDuration) &&
-                 WriteU32(stream, static_cast<uint32_t>(transition->m_kKeyPairs.size()));
+            ok = WriteKfmF32(stream, transition->m_fDuration) &&
+                 WriteKfmU32(stream, static_cast<uint32_t>(transition->m_kKeyPairs.size()));
             for (const KeyPair& pair : transition->m_kKeyPairs)
             {
-                ok = ok && WriteString(stream, pair.m_kSourceKey) && WriteString(stream, pair.m_kDestKey);
+                ok = ok && WriteKfmString(stream, pair.m_kSourceKey) &&
+                     WriteKfmString(stream, pair.m_kDestKey);
             }
-            ok = ok && WriteU32(stream, static_cast<uint32_t>(transition->m_kChain.size()));
+            ok = ok && WriteKfmU32(stream, static_cast<uint32_t>(transition->m_kChain.size()));
             for (const ChainStep& step : transition->m_kChain)
             {
-                ok = ok && WriteU32(stream, step.m_uiEventCode) && WriteF32(stream, step.m_fDuration);
+                ok = ok && WriteKfmU32(stream, step.m_uiEventCode) && WriteKfmF32(stream, step.m_fDuration);
             }
         }
     }
-    ok = ok && WriteU32(stream, m_kLayerGroups.GetCount());
+    ok = ok && WriteKfmU32(stream, m_kLayerGroups.GetCount());
     for (NiTMapIterator pos = m_kLayerGroups.GetFirstPos(); ok && pos != nullptr;)
     {
         uint32_t id = 0;
         LayerGroup* group = nullptr;
         m_kLayerGroups.GetNext(pos, id, group);
-        ok = WriteU32(stream, group->m_uiGroupID) && WriteString(stream, group->m_kName) &&
-             WriteU32(stream, static_cast<uint32_t>(group->m_kLayers.size()));
+        ok = WriteKfmU32(stream, group->m_uiGroupID) && WriteKfmString(stream, group->m_kName) &&
+             WriteKfmU32(stream, static_cast<uint32_t>(group->m_kLayers.size()));
         for (const Layer& layer : group->m_kLayers)
         {
-            ok = ok && WriteU32(stream, layer.m_uiEventCode) &&
-                 WriteU32(stream, static_cast<uint32_t>(layer.m_iPriority)) &&
-                 WriteF32(stream, layer.m_fWeight) && WriteF32(stream, layer.m_fEaseInTime) &&
-                 WriteF32(stream, layer.m_fEaseOutTime) && WriteU32(stream, layer.m_uiSynchronizeEventCode);
+            ok = ok && WriteKfmU32(stream, layer.m_uiEventCode) &&
+                 WriteKfmU32(stream, static_cast<uint32_t>(layer.m_iPriority)) &&
+                 WriteKfmF32(stream, layer.m_fWeight) && WriteKfmF32(stream, layer.m_fEaseInTime) &&
+                 WriteKfmF32(stream, layer.m_fEaseOutTime) &&
+                 WriteKfmU32(stream, layer.m_uiSynchronizeEventCode);
         }
     }
     return ok;

@@ -556,7 +556,7 @@ constexpr long kMaxMarkedLevel = 1023;
 using SkinMap = std::vector<std::pair<NiGeometry*, std::set<int32_t>>>;
 using LevelMap = std::map<NiAVObject*, int32_t>;
 
-void Report(const char* format, ...)
+void ReportBoneLodFault(const char* format, ...)
 {
     char text[1024];
     va_list args;
@@ -566,13 +566,13 @@ void Report(const char* format, ...)
     NiReportContentError(text, kBuildCaption);
 }
 
-const char* NameOf(NiAVObject* object)
+const char* BoneLodNameOf(NiAVObject* object)
 {
     return object != nullptr && object->GetName().Exists() ? static_cast<const char*>(object->GetName()) : "";
 }
 
 // The first string extra data of the object whose text contains the marker, and its index.
-NiStringExtraData* FindMarker(NiObjectNET* object, const char* marker, uint32_t& index)
+NiStringExtraData* FindBoneLodMarker(NiObjectNET* object, const char* marker, uint32_t& index)
 {
     for (uint32_t i = 0; i < object->GetExtraDataSize(); ++i)
     {
@@ -586,7 +586,7 @@ NiStringExtraData* FindMarker(NiObjectNET* object, const char* marker, uint32_t&
     return nullptr;
 }
 
-std::vector<std::string> SplitAtHashes(const char* text)
+std::vector<std::string> SplitBoneLodMarker(const char* text)
 {
     std::vector<std::string> pieces;
     std::string piece;
@@ -612,7 +612,7 @@ std::vector<std::string> SplitAtHashes(const char* text)
     return pieces;
 }
 
-bool ParseLevel(const std::string& text, int32_t& level)
+bool ParseBoneLodLevel(const std::string& text, int32_t& level)
 {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
@@ -639,7 +639,7 @@ bool IsAtOrBelow(NiAVObject* object, NiNode* root)
 void FindBoneRoots(NiNode* node, std::vector<NiNode*>& roots)
 {
     uint32_t index = 0;
-    if (NiStringExtraData* marker = FindMarker(node, kRootMarker, index))
+    if (NiStringExtraData* marker = FindBoneLodMarker(node, kRootMarker, index))
     {
         if (std::strcmp(marker->GetValue(), kRootMarker) == 0)
         {
@@ -679,13 +679,13 @@ void CollectTriGeometry(NiAVObject* object, std::vector<NiGeometry*>& out)
 void FindSkinMarkers(NiAVObject* object, NiNode* root, SkinMap& skins)
 {
     uint32_t index = 0;
-    if (NiStringExtraData* marker = FindMarker(object, kSkinMarker, index))
+    if (NiStringExtraData* marker = FindBoneLodMarker(object, kSkinMarker, index))
     {
-        const std::vector<std::string> pieces = SplitAtHashes(marker->GetValue());
+        const std::vector<std::string> pieces = SplitBoneLodMarker(marker->GetValue());
         int32_t first = 0;
         int32_t last = 0;
         if (pieces.size() >= 4 && pieces[0] == "NiBoneLOD" && pieces[1] == "Skin" &&
-            ParseLevel(pieces[2], first) && ParseLevel(pieces[3], last))
+            ParseBoneLodLevel(pieces[2], first) && ParseBoneLodLevel(pieces[3], last))
         {
             const size_t exact =
                 pieces[0].size() + pieces[1].size() + pieces[2].size() + pieces[3].size() + 4;
@@ -732,12 +732,12 @@ void FindSkinMarkers(NiAVObject* object, NiNode* root, SkinMap& skins)
 void FindBoneMarkers(NiNode* node, std::vector<std::pair<NiNode*, int32_t>>& marked)
 {
     uint32_t index = 0;
-    if (NiStringExtraData* marker = FindMarker(node, kBoneMarker, index))
+    if (NiStringExtraData* marker = FindBoneLodMarker(node, kBoneMarker, index))
     {
-        const std::vector<std::string> pieces = SplitAtHashes(marker->GetValue());
+        const std::vector<std::string> pieces = SplitBoneLodMarker(marker->GetValue());
         int32_t level = 0;
         if (pieces.size() >= 3 && pieces[0] == "NiBoneLOD" && pieces[1] == "Bone" &&
-            ParseLevel(pieces[2], level))
+            ParseBoneLodLevel(pieces[2], level))
         {
             marked.emplace_back(node, level);
         }
@@ -852,11 +852,12 @@ NiSkinInstancePtr MakeLODSkinInstance(NiGeometry* geometry, int32_t lod, const L
             auto level = ancestor != nullptr ? levels.find(ancestor) : levels.end();
             if (level == levels.end())
             {
-                Report("\"%s\" is not active at Bone LOD %d. It must have a bone above it that\n"
-                       "is active at Bone LOD %d and that controls at least one vertex in a skin that is\n"
-                       "active at Bone LOD %d.\n\nFix this problem in the art package and export again. "
-                       "No Bone LODs will be\ncreated at this time.",
-                       NameOf(bone), lod, lod, lod);
+                ReportBoneLodFault(
+                    "\"%s\" is not active at Bone LOD %d. It must have a bone above it that\n"
+                    "is active at Bone LOD %d and that controls at least one vertex in a skin that is\n"
+                    "active at Bone LOD %d.\n\nFix this problem in the art package and export again. "
+                    "No Bone LODs will be\ncreated at this time.",
+                    BoneLodNameOf(bone), lod, lod, lod);
                 return nullptr;
             }
             if (level->second < lod)
@@ -962,8 +963,9 @@ bool NiBoneLODController::BuildFromScene(NiNode* scene)
         FindSkinMarkers(root, root, skins);
         if (skins.empty())
         {
-            Report("No skin geometry has been defined for use with Bone LOD.\n\nFix this problem in the art "
-                   "package and export again. No Bone\nLODs will be created at this time.");
+            ReportBoneLodFault(
+                "No skin geometry has been defined for use with Bone LOD.\n\nFix this problem in the art "
+                "package and export again. No Bone\nLODs will be created at this time.");
             return false;
         }
         for (const auto& [geometry, levels] : skins)
@@ -988,12 +990,12 @@ bool NiBoneLODController::BuildFromScene(NiNode* scene)
                 }
                 if (weighted)
                 {
-                    Report(
+                    ReportBoneLodFault(
                         "Bone \"%s\" affecting skin \"%s\" is outside of the root bone hierarchy.\n\nFix "
                         "this "
                         "problem in the art package and export again. No Bone LODs will be \ncreated at this "
                         "time.",
-                        NameOf(bone), NameOf(geometry));
+                        BoneLodNameOf(bone), BoneLodNameOf(geometry));
                     return false;
                 }
             }

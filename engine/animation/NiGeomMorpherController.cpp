@@ -30,7 +30,7 @@ constexpr uint32_t kMorphWeightedLinks = 0x14010003;    // 20.1.0.3
 
 std::atomic<bool> s_backgroundMorphing{false};
 
-uint32_t BytesOf(NiStream& stream)
+uint32_t MorphBytesLeft(NiStream& stream)
 {
     return stream.GetRemainingInput();
 }
@@ -105,7 +105,7 @@ void NiMorphData::LoadBinary(NiStream& stream)
     {
         perTarget += 4;
     }
-    if (stream.IsCorrupt() || static_cast<uint64_t>(targets) * perTarget > BytesOf(stream))
+    if (stream.IsCorrupt() || static_cast<uint64_t>(targets) * perTarget > MorphBytesLeft(stream))
     {
         stream.MarkCorrupt();
         return;
@@ -150,7 +150,7 @@ void NiMorphData::LoadBinary(NiStream& stream)
             std::snprintf(name, sizeof(name), "MT %d", static_cast<int>(i));
             target.m_kName = name;
         }
-        if (static_cast<uint64_t>(verts) * 12u > BytesOf(stream))
+        if (static_cast<uint64_t>(verts) * 12u > MorphBytesLeft(stream))
         {
             stream.MarkCorrupt();
             return;
@@ -597,7 +597,7 @@ void NiGeomMorpherController::LoadBinary(NiStream& stream)
     {
         uint32_t count = 0;
         stream.Read(count);
-        if (stream.IsCorrupt() || count > BytesOf(stream) / 4)
+        if (stream.IsCorrupt() || count > MorphBytesLeft(stream) / 4)
         {
             stream.MarkCorrupt();
             return;
@@ -612,7 +612,7 @@ void NiGeomMorpherController::LoadBinary(NiStream& stream)
     {
         uint32_t count = 0;
         stream.Read(count);
-        if (stream.IsCorrupt() || count > BytesOf(stream) / 8)
+        if (stream.IsCorrupt() || count > MorphBytesLeft(stream) / 8)
         {
             stream.MarkCorrupt();
             return;
