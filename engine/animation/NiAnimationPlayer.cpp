@@ -1,0 +1,371 @@
+// Loading a character for the animation player: the set, the model, the manager on the animated
+// node and the sequences by event code, with the stored paths checked before they are opened.
+#include "engine/animation/NiAnimationPlayer.h"
+
+#include "engine/core/NiAVObject.h"
+#include "engine/core/NiNode.h"
+#include "engine/core/NiPath.h"
+#include "engine/core/NiStream.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The folder of a path, with its drive, as the set's base directory.
+std::string PlayerSetFolder(const char* path)
+{
+    std::string text(path);
+    NiPath::Standardize(text.data());
+    text.resize(std::strlen(text.c_str()));
+    const size_t slash = text.rfind('\\');
+    return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+}
+} // namespace
+
+NiAnimationPlayer::NiAnimationPlayer(NiAnimationSet* set, bool accumulate)
+    : m_spSet(set), m_bAccumulate(accumulate)
+{
+}
+
+NiAnimationPlayer::~NiAnimationPlayer() = default;
+
+NiAnimationPlayerPtr NiAnimationPlayer::Create(const char* kfmPath, bool accumulate, bool loadAll,
+                                               NiStream* stream)
+{
+    if (kfmPath == nullptr)
+    {
+        return nullptr;
+    }
+    NiAnimationSetPtr set = new NiAnimationSet;
+    if (set->ReadFile(kfmPath) != NiAnimationSet::KFM_OK)
+    {
+        return nullptr;
+    }
+    const std::string folder = PlayerSetFolder(kfmPath);
+    if (folder.size() >= kNiMaxPath)
+    {
+        return nullptr;
+    }
+    set->SetBaseDirectory(folder.empty() ? NiFixedString() : NiFixedString(folder.c_str()));
+    NiAnimationPlayerPtr player = new NiAnimationPlayer(set, accumulate);
+    if (loadAll)
+    {
+        std::unique_ptr<NiStream> own;
+        if (stream == nullptr)
+        {
+            own = std::make_unique<NiStream>();
+            stream = own.get();
+        }
+        if (!player->Initialize(*stream))
+        {
+            return nullptr;
+        }
+    }
+    return player;
+}
+
+bool NiAnimationPlayer::IsPathInsideSet(const char* storedPath)
+{
+    if (storedPath == nullptr || storedPath[0] == '\0' || !NiPath::IsRelative(storedPath) ||
+        storedPath[0] == '\\' || storedPath[0] == '/' || std::strchr(storedPath, ':') != nullptr)
+    {
+        return false;
+    }
+    int depth = 0;
+    std::string part;
+    for (const char* c = storedPath;; ++c)
+    {
+        if (*c == '\\' || *c == '/' || *c == '\0')
+        {
+            if (part == "..")
+            {
+                if (--depth < 0)
+                {
+                    return false;
+                }
+            }
+            else if (!part.empty() && part != ".")
+            {
+                ++depth;
+            }
+            part.clear();
+            if (*c == '\0')
+            {
+                return true;
+            }
+        }
+        else
+        {
+            part += *c;
+        }
+    }
+}
+
+bool NiAnimationPlayer::Initialize(NiStream& stream)
+{
+    if (!m_spSet->GetModelPath().Exists() || !IsPathInsideSet(m_spSet->GetModelPath()))
+    {
+        return false;
+    }
+    const NiFixedString path = m_spSet->GetFullModelPath();
+    if (!path.Exists() || !stream.Load(static_cast<const char*>(path)) || stream.GetObjectCount() == 0)
+    {
+        return false;
+    }
+    auto* root = NiDynamicCast(NiAVObject, stream.GetObjectAt(0));
+    if (root == nullptr || !AttachModel(root))
+    {
+        return false;
+    }
+    LoadAllSequences(&stream);
+    return true;
+}
+
+bool NiAnimationPlayer::LoadModel(bool load, NiStream* stream)
+{
+    if (!load && stream == nullptr)
+    {
+        return false;
+    }
+    std::unique_ptr<NiStream> own;
+    if (stream == nullptr)
+    {
+        own = std::make_unique<NiStream>();
+        stream = own.get();
+    }
+    if (!m_spSet->GetModelPath().Exists())
+    {
+        return false;
+    }
+    if (load)
+    {
+        const NiFixedString path = m_spSet->GetFullModelPath();
+        if (!IsPathInsideSet(m_spSet->GetModelPath()) || !path.Exists() ||
+            !stream->Load(static_cast<const char*>(path)))
+        {
+            return false;
+        }
+    }
+    auto* root = stream->GetObjectCount() != 0 ? NiDynamicCast(NiAVObject, stream->GetObjectAt(0)) : nullptr;
+    return root != nullptr && AttachModel(root);
+}
+
+bool NiAnimationPlayer::AttachModel(NiAVObject* sceneRoot)
+{
+    if (sceneRoot == nullptr || !m_spSet->GetModelRoot().Exists())
+    {
+        return false;
+    }
+    NiAVObject* animated = sceneRoot->GetObjectByName(m_spSet->GetModelRoot());
+    if (animated == nullptr)
+    {
+        return false;
+    }
+    Reset();
+    NiControllerManagerPtr manager = new NiControllerManager(animated, m_bAccumulate);
+    if (m_spSequenceManager != nullptr)
+    {
+        std::vector<NiControllerSequence*> moving;
+        for (uint32_t i = 0; i < m_spSequenceManager->GetSequenceCount(); ++i)
+        {
+            if (m_spSequenceManager->GetSequenceAt(i) != nullptr)
+            {
+                moving.push_back(m_spSequenceManager->GetSequenceAt(i));
+            }
+        }
+        for (NiControllerSequence* sequence : moving)
+        {
+            NiControllerSequencePtr held = m_spSequenceManager->DetachSequence(sequence);
+            if (held != nullptr && manager->AttachSequence(held))
+            {
+                continue;
+            }
+            // A sequence the new model cannot bind is dropped with its code.
+            for (auto entry = m_kSequencesByCode.begin(); entry != m_kSequencesByCode.end();)
+            {
+                entry = entry->second == sequence ? m_kSequencesByCode.erase(entry) : std::next(entry);
+            }
+        }
+    }
+    m_spModel = sceneRoot;
+    m_spSequenceManager = manager;
+    m_spLodController = FindBoneLodController(sceneRoot);
+    return true;
+}
+
+bool NiAnimationPlayer::LoadSequence(uint32_t code, bool load, NiStream* stream)
+{
+    if ((!load && stream == nullptr) || m_spSequenceManager == nullptr)
+    {
+        return false;
+    }
+    const NiAnimationSet::Sequence* entry = m_spSet->GetSequence(code);
+    // An entry without a KF file cannot be loaded.
+    if (entry == nullptr || !entry->m_kFilename.Exists() || !IsPathInsideSet(entry->m_kFilename) ||
+        entry->m_iIndex < 0)
+    {
+        return false;
+    }
+    std::unique_ptr<NiStream> own;
+    if (stream == nullptr)
+    {
+        own = std::make_unique<NiStream>();
+        stream = own.get();
+    }
+    if (load)
+    {
+        const NiFixedString path = m_spSet->GetFullSequencePath(code);
+        if (!path.Exists() || !stream->Load(static_cast<const char*>(path)))
+        {
+            return false;
+        }
+    }
+    const uint32_t index = static_cast<uint32_t>(entry->m_iIndex);
+    auto* sequence = index < stream->GetObjectCount()
+                         ? NiDynamicCast(NiControllerSequence, stream->GetObjectAt(index))
+                         : nullptr;
+    return sequence != nullptr && AddSequence(code, sequence);
+}
+
+bool NiAnimationPlayer::LoadAllSequences(NiStream* stream)
+{
+    std::unique_ptr<NiStream> own;
+    if (stream == nullptr)
+    {
+        own = std::make_unique<NiStream>();
+        stream = own.get();
+    }
+    bool all = true;
+    std::string lastPath;
+    for (uint32_t code : m_spSet->GetSequenceCodes())
+    {
+        const NiFixedString path = m_spSet->GetFullSequencePath(code);
+        const std::string text = path.Exists() ? std::string(path) : std::string();
+        const bool load = text != lastPath;
+        if (load)
+        {
+            lastPath = text;
+        }
+        all = LoadSequence(code, load, stream) && all;
+    }
+    return all;
+}
+
+bool NiAnimationPlayer::AddSequence(uint32_t code, NiControllerSequence* sequence)
+{
+    UnloadSequence(code);
+    if (sequence == nullptr || m_spSequenceManager == nullptr ||
+        (sequence->GetManager() != nullptr && sequence->GetManager() != m_spSequenceManager))
+    {
+        return false;
+    }
+    if (!m_spSequenceManager->AttachSequence(sequence))
+    {
+        return false;
+    }
+    m_kSequencesByCode[code] = sequence;
+    return true;
+}
+
+void NiAnimationPlayer::UnloadSequence(uint32_t code)
+{
+    auto entry = m_kSequencesByCode.find(code);
+    if (entry == m_kSequencesByCode.end())
+    {
+        return;
+    }
+    if (code == m_uiRequestedCode)
+    {
+        Reset();
+    }
+    NiControllerSequence* sequence = entry->second;
+    m_kSequencesByCode.erase(entry);
+    if (m_spSequenceManager != nullptr)
+    {
+        m_spSequenceManager->DetachSequence(sequence);
+    }
+}
+
+void NiAnimationPlayer::Reset()
+{
+    if (m_spSequenceManager != nullptr)
+    {
+        for (uint32_t i = 0; i < m_spSequenceManager->GetSequenceCount(); ++i)
+        {
+            NiControllerSequence* sequence = m_spSequenceManager->GetSequenceAt(i);
+            if (sequence != nullptr && sequence->GetState() != SEQ_STOPPED)
+            {
+                sequence->EndPlayback(0.0f, false);
+            }
+        }
+    }
+    m_uiRequestedCode = ANIM_CODE_NONE;
+}
+
+NiControllerSequence* NiAnimationPlayer::GetSequence(uint32_t code) const
+{
+    auto entry = m_kSequencesByCode.find(code);
+    return entry != m_kSequencesByCode.end() ? entry->second : nullptr;
+}
+
+uint32_t NiAnimationPlayer::FindCodeBySequenceName(const char* name) const
+{
+    for (const auto& [code, sequence] : m_kSequencesByCode)
+    {
+        if (name != nullptr && sequence->GetName().Exists() && std::strcmp(sequence->GetName(), name) == 0)
+        {
+            return code;
+        }
+    }
+    return ANIM_CODE_NONE;
+}
+
+NiControllerManager* NiAnimationPlayer::FindControllerManager(NiAVObject* object)
+{
+    if (object == nullptr)
+    {
+        return nullptr;
+    }
+    if (auto* manager =
+            NiDynamicCast(NiControllerManager, object->GetController(&NiControllerManager::ms_RTTI)))
+    {
+        return manager;
+    }
+    if (auto* node = NiDynamicCast(NiNode, object))
+    {
+        for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+        {
+            if (NiControllerManager* found = FindControllerManager(node->GetAt(i)))
+            {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+NiBoneLODController* NiAnimationPlayer::FindBoneLodController(NiAVObject* object)
+{
+    if (object == nullptr)
+    {
+        return nullptr;
+    }
+    if (auto* lod = NiDynamicCast(NiBoneLODController, object->GetController(&NiBoneLODController::ms_RTTI)))
+    {
+        return lod;
+    }
+    if (auto* node = NiDynamicCast(NiNode, object))
+    {
+        for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+        {
+            if (NiBoneLODController* found = FindBoneLodController(node->GetAt(i)))
+            {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
