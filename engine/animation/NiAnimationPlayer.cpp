@@ -7,6 +7,7 @@
 #include "engine/core/NiPath.h"
 #include "engine/core/NiStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -277,7 +278,7 @@ void NiAnimationPlayer::UnloadSequence(uint32_t code)
     {
         return;
     }
-    if (code == m_uiRequestedCode)
+    if (code == m_uiRequestedCode || code == m_uiPlayingCode || code == m_uiIncomingCode)
     {
         Reset();
     }
@@ -303,6 +304,220 @@ void NiAnimationPlayer::Reset()
         }
     }
     m_uiRequestedCode = ANIM_CODE_NONE;
+    m_fClock = -FLT_MAX;
+    m_bBlendDelayed = false;
+    m_eTransitionKind = PLAYER_IDLE;
+    m_fTransitionBegin = FLT_MAX;
+    m_fTransitionFinish = -FLT_MAX;
+    m_fSourceTimeAtStart = -FLT_MAX;
+    m_kTargetKey = NiFixedString();
+    m_uiPlayingCode = ANIM_CODE_NONE;
+    m_pkPlaying = nullptr;
+    m_uiIncomingCode = ANIM_CODE_NONE;
+    m_pkIncoming = nullptr;
+    m_fChainStepDue = -FLT_MAX;
+    m_kChainQueue.clear();
+    m_bChainRunning = false;
+}
+
+void NiAnimationPlayer::Update(float time)
+{
+    m_fClock = time;
+    if (m_spSequenceManager == nullptr)
+    {
+        return;
+    }
+    if (m_eTransitionKind != PLAYER_IDLE)
+    {
+        if (m_bBlendDelayed && time >= m_fTransitionBegin)
+        {
+            if (m_eTransitionKind == PLAYER_BLENDING)
+            {
+                const float duration = m_fTransitionFinish - m_fTransitionBegin;
+                m_spSequenceManager->BlendIntoAtTextKey(m_pkPlaying, m_pkIncoming, duration, m_kTargetKey, 0,
+                                                        1.0f, 1.0f, nullptr);
+                m_fTransitionBegin = time;
+                m_fTransitionFinish = time + duration;
+            }
+            m_bBlendDelayed = false;
+        }
+        if (time > m_fTransitionFinish)
+        {
+            m_eTransitionKind = PLAYER_IDLE;
+            m_uiPlayingCode = m_uiIncomingCode;
+            m_pkPlaying = m_pkIncoming;
+            m_uiIncomingCode = ANIM_CODE_NONE;
+            m_pkIncoming = nullptr;
+        }
+        return;
+    }
+
+    uint32_t wanted = m_uiRequestedCode;
+    if (m_bChainRunning)
+    {
+        if (m_fChainStepDue == -FLT_MAX)
+        {
+            const auto [code, hold] = m_kChainQueue.front();
+            m_kChainQueue.pop_front();
+            if (m_kChainQueue.empty())
+            {
+                m_bChainRunning = false;
+                wanted = code;
+            }
+            else
+            {
+                float wait = hold;
+                if (hold == NiAnimationSet::kDurationUntilEnd)
+                {
+                    NiControllerSequence* step = GetSequence(code);
+                    const float end =
+                        step != nullptr ? step->TimeOfTextKey(NiFixedString("end"), time) : -FLT_MAX;
+                    wait = end == -FLT_MAX ? 0.0f : std::max(0.0f, end - time - kChainEndLead);
+                }
+                m_fChainStepDue = time + wait;
+                return;
+            }
+        }
+        else if (time > m_fChainStepDue)
+        {
+            wanted = m_kChainQueue.front().first;
+            m_fChainStepDue = -FLT_MAX;
+        }
+        else
+        {
+            return;
+        }
+    }
+
+    if (wanted == m_uiPlayingCode)
+    {
+        return;
+    }
+    if (wanted == ANIM_CODE_NONE)
+    {
+        if (m_pkPlaying != nullptr && m_pkPlaying->GetState() != SEQ_STOPPED)
+        {
+            m_pkPlaying->EndPlayback(0.0f, false);
+        }
+        m_pkPlaying = nullptr;
+        m_uiPlayingCode = ANIM_CODE_NONE;
+        return;
+    }
+    if (m_uiPlayingCode == ANIM_CODE_NONE)
+    {
+        NiControllerSequence* sequence = GetSequence(wanted);
+        if (sequence == nullptr)
+        {
+            return;
+        }
+        if (sequence->GetState() == SEQ_STOPPED)
+        {
+            m_spSequenceManager->StartSequence(sequence, 0, true, 1.0f, 0.0f, nullptr);
+        }
+        m_pkPlaying = sequence;
+        m_uiPlayingCode = wanted;
+        m_spSequenceManager->Update(m_fClock);
+        return;
+    }
+    bool exists = false;
+    m_spSet->HasTransition(m_uiPlayingCode, wanted, exists);
+    const NiAnimationSet::Transition* transition = m_spSet->GetTransition(m_uiPlayingCode, wanted);
+    if (!exists || transition == nullptr)
+    {
+        return;
+    }
+    uint32_t code = wanted;
+    if (transition->m_eType == NiAnimationSet::TRANSITION_CHAIN)
+    {
+        m_kChainQueue.clear();
+        for (const NiAnimationSet::ChainStep& step : transition->m_kChain)
+        {
+            m_kChainQueue.emplace_back(step.m_uiEventCode, step.m_fDuration);
+        }
+        m_kChainQueue.emplace_back(wanted, NiAnimationSet::kDurationUntilEnd);
+        code = m_kChainQueue.front().first;
+        transition = m_spSet->GetTransition(m_uiPlayingCode, code);
+        m_fChainStepDue = -FLT_MAX;
+        m_bChainRunning = true;
+        if (transition == nullptr)
+        {
+            return;
+        }
+    }
+    NiControllerSequence* destination = GetSequence(code);
+    if (destination == nullptr)
+    {
+        return;
+    }
+    StartTransition(time, code, destination, transition);
+}
+
+void NiAnimationPlayer::StartTransition(float time, uint32_t code, NiControllerSequence* destination,
+                                        const NiAnimationSet::Transition* transition)
+{
+    m_fTransitionBegin = time;
+    m_kTargetKey = NiFixedString();
+    if (transition->m_eType == NiAnimationSet::TRANSITION_BLEND && !transition->m_kKeyPairs.empty())
+    {
+        m_pkPlaying->Advance(time, false);
+        m_fTransitionBegin = FLT_MAX;
+        for (const NiAnimationSet::KeyPair& pair : transition->m_kKeyPairs)
+        {
+            if (!pair.m_kSourceKey.Exists())
+            {
+                m_fTransitionBegin = time;
+                m_kTargetKey = pair.m_kDestKey;
+                break;
+            }
+            const float at = m_pkPlaying->TimeOfTextKey(pair.m_kSourceKey, time);
+            if (at != -FLT_MAX && at >= time && at < m_fTransitionBegin)
+            {
+                m_fTransitionBegin = at;
+                m_kTargetKey = pair.m_kDestKey;
+            }
+        }
+        // No pair can be reached: the blend begins at once instead of waiting for ever.
+        if (m_fTransitionBegin == FLT_MAX)
+        {
+            m_fTransitionBegin = time;
+        }
+    }
+    const float duration = transition->m_fDuration;
+    m_fTransitionFinish = m_fTransitionBegin + duration;
+    destination->Advance(time, false);
+    m_fSourceTimeAtStart = m_pkPlaying->GetLastLocalTime();
+    switch (transition->m_eType)
+    {
+    case NiAnimationSet::TRANSITION_CROSSFADE:
+        if (m_pkPlaying->GetState() != SEQ_STOPPED)
+        {
+            m_spSequenceManager->FadeBetween(m_pkPlaying, destination, duration, 0, true, 1.0f, nullptr);
+        }
+        m_eTransitionKind = PLAYER_CROSSFADING;
+        break;
+    case NiAnimationSet::TRANSITION_MORPH:
+        m_spSequenceManager->MorphInto(m_pkPlaying, destination, duration, 0, 1.0f, 1.0f);
+        m_eTransitionKind = PLAYER_MORPHING;
+        break;
+    case NiAnimationSet::TRANSITION_BLEND:
+        if (m_fTransitionBegin == time)
+        {
+            m_spSequenceManager->BlendIntoAtTextKey(m_pkPlaying, destination, duration, m_kTargetKey, 0, 1.0f,
+                                                    1.0f, nullptr);
+        }
+        else
+        {
+            m_fSourceTimeAtStart += m_pkPlaying->ToLocalTime(m_fTransitionBegin - time, false);
+            m_bBlendDelayed = true;
+        }
+        m_eTransitionKind = PLAYER_BLENDING;
+        break;
+    default:
+        // Another type starts nothing; the request is tried again on every update.
+        break;
+    }
+    m_uiIncomingCode = code;
+    m_pkIncoming = destination;
 }
 
 NiControllerSequence* NiAnimationPlayer::GetSequence(uint32_t code) const

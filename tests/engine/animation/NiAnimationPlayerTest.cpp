@@ -1,6 +1,7 @@
-// The animation player's loading side: a character read from an animation set on disk, its model
-// and sequences by event code, and the refusal of stored paths that leave the set's folder.
+// The animation player: a character read from an animation set on disk, its model and sequences
+// by event code, the refusal of stored paths that leave the set's folder, and playing by code.
 #include "engine/animation/NiAnimationPlayer.h"
+#include "AnimationTestSupport.h"
 #include "KfmTestSupport.h"
 #include "engine/core/NiNode.h"
 #include "tests/support/NifBuilder.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -125,3 +129,167 @@ INSTANTIATE_TEST_SUITE_P(Paths, NiAnimationPlayerPathTest,
                                            PathCase{"\\abs\\a.kf", false}, PathCase{"/abs/a.kf", false},
                                            PathCase{"c:\\a.kf", false}, PathCase{"c:a.kf", false},
                                            PathCase{"", false}));
+
+namespace
+{
+// A player over a set built in code: a model with the animated node Bip and one-second sequences
+// (keys "start" at 0, "hit" at 0.5 and "end" at 1) under the given codes.
+struct PlayerRig
+{
+    explicit PlayerRig(std::initializer_list<uint32_t> codes) : m_set(new NiAnimationSet)
+    {
+        m_set->SetModelRoot("Bip");
+        NiNodePtr root = new NiNode;
+        root->SetName("Root");
+        NiNodePtr bip = new NiNode;
+        bip->SetName("Bip");
+        root->AttachChild(bip);
+        m_model = root;
+        m_player = new NiAnimationPlayer(m_set, false);
+        EXPECT_TRUE(m_player->AttachModel(root));
+        for (uint32_t code : codes)
+        {
+            m_set->AddSequence(code, "unused.kf", 0);
+            NiControllerSequencePtr sequence =
+                new NiControllerSequence(("Seq" + std::to_string(code)).c_str(), 0);
+            sequence->SetKeyRange(0.0f, 1.0f);
+            sequence->SetTextKeys(animtest::TextKeys({{0.0f, "start"}, {0.5f, "hit"}, {1.0f, "end"}}));
+            EXPECT_TRUE(m_player->AddSequence(code, sequence));
+        }
+    }
+
+    NiAnimationSetPtr m_set;
+    NiNodePtr m_model;
+    NiAnimationPlayerPtr m_player;
+};
+} // namespace
+
+TEST(NiAnimationPlayerTest, ARequestWhileIdleStartsAtFullWeightAndNoneStops)
+{
+    PlayerRig rig({1, 2});
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.0f);
+    EXPECT_EQ(rig.m_player->GetCurrentCode(), 1u);
+    NiControllerSequence* playing = rig.m_player->GetSequence(1);
+    EXPECT_NE(playing->GetState(), SEQ_STOPPED);
+    EXPECT_FLOAT_EQ(playing->GetWeight(), 1.0f);
+    EXPECT_EQ(rig.m_player->GetTransitionKind(), NiAnimationPlayer::PLAYER_IDLE);
+
+    rig.m_player->SetRequestedCode(NiAnimationPlayer::ANIM_CODE_NONE);
+    rig.m_player->Update(0.1f);
+    EXPECT_EQ(rig.m_player->GetCurrentCode(), NiAnimationPlayer::ANIM_CODE_NONE);
+    EXPECT_EQ(playing->GetState(), SEQ_STOPPED);
+}
+
+TEST(NiAnimationPlayerTest, ARequestWithoutTransitionIsIgnored)
+{
+    PlayerRig rig({1, 2});
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.0f);
+    rig.m_player->SetRequestedCode(2);
+    rig.m_player->Update(0.1f);
+    EXPECT_EQ(rig.m_player->GetCurrentCode(), 1u);
+    EXPECT_EQ(rig.m_player->GetNextCode(), NiAnimationPlayer::ANIM_CODE_NONE);
+}
+
+TEST(NiAnimationPlayerTest, ACrossFadeEndsWithTheDestinationPlaying)
+{
+    PlayerRig rig({1, 2});
+    rig.m_set->SetTransition(NiAnimationSet::TRANSITION_CROSSFADE, 1, 2, 0.25f);
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.0f);
+    rig.m_player->SetRequestedCode(2);
+    rig.m_player->Update(0.1f);
+    EXPECT_EQ(rig.m_player->GetTransitionKind(), NiAnimationPlayer::PLAYER_CROSSFADING);
+    EXPECT_EQ(rig.m_player->GetNextCode(), 2u);
+    EXPECT_FLOAT_EQ(rig.m_player->GetTransitionFinish(), 0.35f);
+    rig.m_player->Update(0.3f);
+    EXPECT_EQ(rig.m_player->GetCurrentCode(), 1u);
+    rig.m_player->Update(0.4f);
+    EXPECT_EQ(rig.m_player->GetTransitionKind(), NiAnimationPlayer::PLAYER_IDLE);
+    EXPECT_EQ(rig.m_player->GetCurrentCode(), 2u);
+}
+
+TEST(NiAnimationPlayerTest, ABlendBeginsAtTheNearestReachableSourceKey)
+{
+    PlayerRig rig({1, 2});
+    rig.m_set->SetTransition(NiAnimationSet::TRANSITION_BLEND, 1, 2, 0.2f);
+    rig.m_set->AddKeyPair(1, 2, "end", "start");
+    rig.m_set->AddKeyPair(1, 2, "hit", "start");
+    rig.m_set->AddKeyPair(1, 2, "missing", "start");
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.0f);
+    rig.m_player->SetRequestedCode(2);
+    rig.m_player->Update(0.1f);
+    EXPECT_EQ(rig.m_player->GetTransitionKind(), NiAnimationPlayer::PLAYER_BLENDING);
+    // "hit" at 0.5 comes before "end" at 1; the key the sequence lacks is never chosen.
+    EXPECT_FLOAT_EQ(rig.m_player->GetTransitionBegin(), 0.5f);
+    EXPECT_FLOAT_EQ(rig.m_player->GetTransitionFinish(), 0.7f);
+    rig.m_player->Update(0.6f);
+    EXPECT_FLOAT_EQ(rig.m_player->GetTransitionBegin(), 0.6f);
+    rig.m_player->Update(0.85f);
+    EXPECT_EQ(rig.m_player->GetCurrentCode(), 2u);
+}
+
+TEST(NiAnimationPlayerTest, ABlendWithNoReachableKeyBeginsAtOnce)
+{
+    PlayerRig rig({1, 2});
+    rig.m_set->SetTransition(NiAnimationSet::TRANSITION_BLEND, 1, 2, 0.2f);
+    rig.m_set->AddKeyPair(1, 2, "missing", "start");
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.0f);
+    rig.m_player->SetRequestedCode(2);
+    rig.m_player->Update(0.1f);
+    EXPECT_FLOAT_EQ(rig.m_player->GetTransitionBegin(), 0.1f);
+    rig.m_player->Update(0.35f);
+    EXPECT_EQ(rig.m_player->GetCurrentCode(), 2u);
+}
+
+TEST(NiAnimationPlayerTest, AChainHoldsEachStepBeforeMovingOn)
+{
+    PlayerRig rig({1, 11, 12, 2});
+    for (auto [from, to] : {std::pair<uint32_t, uint32_t>{1, 11}, {11, 12}, {12, 2}})
+    {
+        rig.m_set->SetTransition(NiAnimationSet::TRANSITION_CROSSFADE, from, to, 0.1f);
+    }
+    rig.m_set->SetTransition(NiAnimationSet::TRANSITION_CHAIN, 1, 2, 0.0f);
+    rig.m_set->AddChainStep(1, 2, 11);
+    rig.m_set->AddChainStep(1, 2, 12);
+    rig.m_set->GetTransition(1, 2)->m_kChain[0].m_fDuration = 0.5f;
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.0f);
+    rig.m_player->SetRequestedCode(2);
+
+    // The scene and the player run every 10 ms; each change of (playing, next) is recorded when
+    // it is first seen: A -> S1 over 0.1 s, S1 held 0.5 s, S1 -> S2, S2 held until 0.0333 s before
+    // its "end" (1 s after it began), S2 -> B.
+    struct Change
+    {
+        float m_time;
+        uint32_t m_current;
+        uint32_t m_next;
+    };
+    const uint32_t none = NiAnimationPlayer::ANIM_CODE_NONE;
+    std::vector<Change> seen;
+    for (int frame = 5; frame <= 220; ++frame)
+    {
+        const float time = static_cast<float>(frame) * 0.01f;
+        rig.m_model->Update(time);
+        rig.m_player->Update(time);
+        if (seen.empty() || seen.back().m_current != rig.m_player->GetCurrentCode() ||
+            seen.back().m_next != rig.m_player->GetNextCode())
+        {
+            seen.push_back({time, rig.m_player->GetCurrentCode(), rig.m_player->GetNextCode()});
+        }
+    }
+    const Change expected[] = {{0.05f, 1, 11},    {0.16f, 11, none}, {0.68f, 11, 12},
+                               {0.79f, 12, none}, {1.66f, 12, 2},    {1.77f, 2, none}};
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        EXPECT_NEAR(seen[i].m_time, expected[i].m_time, 0.015f) << i;
+        EXPECT_EQ(seen[i].m_current, expected[i].m_current) << i;
+        EXPECT_EQ(seen[i].m_next, expected[i].m_next) << i;
+    }
+    EXPECT_FALSE(rig.m_player->IsChainRunning());
+}
