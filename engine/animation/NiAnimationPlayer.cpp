@@ -3,6 +3,7 @@
 #include "engine/animation/NiAnimationPlayer.h"
 
 #include "engine/core/NiAVObject.h"
+#include "engine/core/NiCloningProcess.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPath.h"
 #include "engine/core/NiStream.h"
@@ -278,7 +279,8 @@ void NiAnimationPlayer::UnloadSequence(uint32_t code)
     {
         return;
     }
-    if (code == m_uiRequestedCode || code == m_uiPlayingCode || code == m_uiIncomingCode)
+    if (code == m_uiRequestedCode || code == m_uiPlayingCode || code == m_uiIncomingCode ||
+        IsLayerActive(code))
     {
         Reset();
     }
@@ -318,6 +320,132 @@ void NiAnimationPlayer::Reset()
     m_fChainStepDue = -FLT_MAX;
     m_kChainQueue.clear();
     m_bChainRunning = false;
+    m_kLayered.clear();
+}
+
+bool NiAnimationPlayer::IsLayerActive(uint32_t code) const
+{
+    return std::find(m_kLayered.begin(), m_kLayered.end(), code) != m_kLayered.end();
+}
+
+bool NiAnimationPlayer::ActivateLayer(uint32_t code, int32_t priority, bool startOver, float weight,
+                                      float easeIn, uint32_t syncCode)
+{
+    NiControllerSequence* sequence = GetSequence(code);
+    NiControllerSequence* sync = syncCode != ANIM_CODE_NONE ? GetSequence(syncCode) : nullptr;
+    if (sequence == nullptr || (syncCode != ANIM_CODE_NONE && sync == nullptr))
+    {
+        return false;
+    }
+    if (m_fClock != -FLT_MAX)
+    {
+        sequence->Advance(m_fClock, false);
+    }
+    const auto layerPriority = static_cast<int8_t>(std::clamp<int32_t>(priority, -128, 127));
+    if (!sequence->BeginPlayback(sync, layerPriority, startOver, weight, easeIn, false))
+    {
+        return false;
+    }
+    if (m_fClock != -FLT_MAX)
+    {
+        sequence->Advance(m_fClock, false);
+    }
+    if (!IsLayerActive(code))
+    {
+        m_kLayered.push_back(code);
+    }
+    return true;
+}
+
+bool NiAnimationPlayer::DeactivateLayer(uint32_t code, float easeOut)
+{
+    NiControllerSequence* sequence = GetSequence(code);
+    if (sequence == nullptr || sequence->GetState() == SEQ_FADING_IN ||
+        sequence->GetState() == SEQ_FADING_OUT)
+    {
+        return false;
+    }
+    if (m_fClock != -FLT_MAX)
+    {
+        sequence->Advance(m_fClock, false);
+    }
+    if (!sequence->EndPlayback(easeOut, false))
+    {
+        return false;
+    }
+    if (m_fClock != -FLT_MAX)
+    {
+        sequence->Advance(m_fClock, false);
+    }
+    if (easeOut == 0.0f)
+    {
+        auto entry = std::find(m_kLayered.begin(), m_kLayered.end(), code);
+        if (entry != m_kLayered.end())
+        {
+            *entry = m_kLayered.back();
+            m_kLayered.pop_back();
+        }
+    }
+    return true;
+}
+
+uint32_t NiAnimationPlayer::ChangeSequenceCode(uint32_t oldCode, uint32_t newCode)
+{
+    const uint32_t result = m_spSet->ChangeSequenceCode(oldCode, newCode);
+    auto follow = [oldCode, newCode](uint32_t& code)
+    {
+        if (code == oldCode)
+        {
+            code = newCode;
+        }
+    };
+    follow(m_uiRequestedCode);
+    follow(m_uiPlayingCode);
+    follow(m_uiIncomingCode);
+    for (auto& step : m_kChainQueue)
+    {
+        follow(step.first);
+    }
+    for (uint32_t& code : m_kLayered)
+    {
+        follow(code);
+    }
+    auto entry = m_kSequencesByCode.find(oldCode);
+    if (entry != m_kSequencesByCode.end() && oldCode != newCode)
+    {
+        NiControllerSequence* sequence = entry->second;
+        m_kSequencesByCode.erase(entry);
+        m_kSequencesByCode[newCode] = sequence;
+    }
+    return result;
+}
+
+NiAnimationPlayerPtr NiAnimationPlayer::Clone(NiCloningProcess* cloning)
+{
+    std::unique_ptr<NiCloningProcess> own;
+    if (cloning == nullptr)
+    {
+        own = std::make_unique<NiCloningProcess>();
+        cloning = own.get();
+    }
+    cloning->SetCopyType(NiCloningProcess::COPY_EXACT);
+    NiAnimationPlayerPtr clone = new NiAnimationPlayer(m_spSet, m_bAccumulate);
+    if (m_spModel != nullptr)
+    {
+        NiAVObject* model = NiDynamicCast(NiAVObject, cloning->CloneObject(m_spModel));
+        m_spModel->ProcessClone(*cloning);
+        clone->m_spModel = model;
+        clone->m_spSequenceManager = FindControllerManager(model);
+        clone->m_spLodController = FindBoneLodController(model);
+    }
+    for (const auto& [code, sequence] : m_kSequencesByCode)
+    {
+        clone->m_kSequencesByCode[code] =
+            clone->m_spSequenceManager != nullptr
+                ? clone->m_spSequenceManager->GetSequenceByName(sequence->GetName())
+                : nullptr;
+    }
+    return clone;
 }
 
 void NiAnimationPlayer::Update(float time)
@@ -530,7 +658,7 @@ uint32_t NiAnimationPlayer::FindCodeBySequenceName(const char* name) const
 {
     for (const auto& [code, sequence] : m_kSequencesByCode)
     {
-        if (name != nullptr && sequence->GetName().Exists() && std::strcmp(sequence->GetName(), name) == 0)
+        if (name != nullptr && sequence != nullptr && sequence->GetName().Exists() && std::strcmp(sequence->GetName(), name) == 0)
         {
             return code;
         }

@@ -2,9 +2,9 @@
 // controller manager put on the animated node and every sequence loaded from its KF file under its
 // event code, then played by event code: each update carries out the transition from the playing
 // sequence to the requested one (blend, morph, cross-fade, or a chain through intermediate
-// sequences). Model and KF paths that are absolute, carry a drive or climb above the set's folder
-// are refused (the set keeps them as stored). Layers, cloning and the event machinery are not
-// part of this class yet.
+// sequences), and layered sequences start and stop beside it. Model and KF paths that are
+// absolute, carry a drive or climb above the set's folder are refused (the set keeps them as
+// stored). The timed events (registrations, handler, predictions) are not part of this class yet.
 #pragma once
 
 #include "engine/animation/NiAnimationSet.h"
@@ -19,8 +19,10 @@
 #include <deque>
 #include <map>
 #include <utility>
+#include <vector>
 
 class NiAVObject;
+class NiCloningProcess;
 class NiStream;
 
 class NiAnimationPlayer : public NiRefObject
@@ -59,6 +61,18 @@ public:
     void Reset();
     // Advances the playing state to the time (seconds); see the class comment.
     void Update(float time);
+
+    // A layered sequence beside the main track; the sync code may be ANIM_CODE_NONE.
+    bool ActivateLayer(uint32_t code, int32_t priority, bool startOver, float weight, float easeIn,
+                       uint32_t syncCode = ANIM_CODE_NONE);
+    // Refused while the layer is still fading in or out.
+    bool DeactivateLayer(uint32_t code, float easeOut);
+    bool IsLayerActive(uint32_t code) const;
+    // The set's answer; the player follows the new code everywhere in any case.
+    uint32_t ChangeSequenceCode(uint32_t oldCode, uint32_t newCode);
+    // A player over the same set on a clone of the model, its sequences found by name in the
+    // clone's manager; the playing state starts fresh.
+    NiPointer<NiAnimationPlayer> Clone(NiCloningProcess* cloning = nullptr);
 
     NiControllerSequence* GetSequence(uint32_t code) const;
     uint32_t FindCodeBySequenceName(const char* name) const;
@@ -110,6 +124,7 @@ private:
     // its "end" key).
     std::deque<std::pair<uint32_t, float>> m_kChainQueue;
     bool m_bChainRunning = false;
+    std::vector<uint32_t> m_kLayered;
     bool m_bAccumulate;
     // The sequences belong to the manager.
     std::map<uint32_t, NiControllerSequence*> m_kSequencesByCode;

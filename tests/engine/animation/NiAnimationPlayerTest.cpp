@@ -293,3 +293,65 @@ TEST(NiAnimationPlayerTest, AChainHoldsEachStepBeforeMovingOn)
     }
     EXPECT_FALSE(rig.m_player->IsChainRunning());
 }
+
+TEST(NiAnimationPlayerTest, LayersStartAndStopBesideTheMainTrack)
+{
+    PlayerRig rig({1, 2, 3});
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.0f);
+    ASSERT_TRUE(rig.m_player->ActivateLayer(2, 5, true, 0.5f, 0.0f));
+    EXPECT_TRUE(rig.m_player->IsLayerActive(2));
+    EXPECT_NE(rig.m_player->GetSequence(2)->GetState(), SEQ_STOPPED);
+    EXPECT_FLOAT_EQ(rig.m_player->GetSequence(2)->GetWeight(), 0.5f);
+    EXPECT_EQ(rig.m_player->GetCurrentCode(), 1u);
+    ASSERT_TRUE(rig.m_player->DeactivateLayer(2, 0.0f));
+    EXPECT_FALSE(rig.m_player->IsLayerActive(2));
+    EXPECT_EQ(rig.m_player->GetSequence(2)->GetState(), SEQ_STOPPED);
+
+    // A layer still fading in cannot be stopped; unknown codes and sync codes are refused.
+    ASSERT_TRUE(rig.m_player->ActivateLayer(3, 0, true, 1.0f, 0.5f));
+    EXPECT_EQ(rig.m_player->GetSequence(3)->GetState(), SEQ_FADING_IN);
+    EXPECT_FALSE(rig.m_player->DeactivateLayer(3, 0.0f));
+    EXPECT_FALSE(rig.m_player->ActivateLayer(9, 0, true, 1.0f, 0.0f));
+    EXPECT_FALSE(rig.m_player->ActivateLayer(2, 0, true, 1.0f, 0.0f, 9));
+    // Unloading a layered sequence resets the player.
+    rig.m_player->UnloadSequence(3);
+    EXPECT_FALSE(rig.m_player->IsLayerActive(3));
+    EXPECT_EQ(rig.m_player->GetCurrentCode(), NiAnimationPlayer::ANIM_CODE_NONE);
+}
+
+TEST(NiAnimationPlayerTest, ChangingACodeIsFollowedEverywhere)
+{
+    PlayerRig rig({1, 2});
+    rig.m_set->SetTransition(NiAnimationSet::TRANSITION_MORPH, 1, 2, 0.25f);
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.0f);
+    NiControllerSequence* playing = rig.m_player->GetSequence(1);
+    EXPECT_EQ(rig.m_player->ChangeSequenceCode(1, 7), NiAnimationSet::KFM_OK);
+    EXPECT_EQ(rig.m_player->GetCurrentCode(), 7u);
+    EXPECT_EQ(rig.m_player->GetRequestedCode(), 7u);
+    EXPECT_EQ(rig.m_player->GetSequence(7), playing);
+    EXPECT_EQ(rig.m_player->GetSequence(1), nullptr);
+    rig.m_player->SetRequestedCode(2);
+    rig.m_player->Update(0.1f);
+    EXPECT_EQ(rig.m_player->GetTransitionKind(), NiAnimationPlayer::PLAYER_MORPHING);
+}
+
+TEST(NiAnimationPlayerTest, ACloneFindsItsSequencesInTheClonedModel)
+{
+    PlayerRig rig({1, 2});
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.0f);
+    NiAnimationPlayerPtr clone = rig.m_player->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetAnimationSet(), rig.m_player->GetAnimationSet());
+    ASSERT_NE(clone->GetModel(), nullptr);
+    EXPECT_NE(clone->GetModel(), rig.m_player->GetModel());
+    EXPECT_STREQ(clone->GetModel()->GetName(), "Root");
+    ASSERT_NE(clone->GetControllerManager(), nullptr);
+    EXPECT_NE(clone->GetControllerManager(), rig.m_player->GetControllerManager());
+    ASSERT_NE(clone->GetSequence(2), nullptr);
+    EXPECT_NE(clone->GetSequence(2), rig.m_player->GetSequence(2));
+    EXPECT_STREQ(clone->GetSequence(2)->GetName(), "Seq2");
+    EXPECT_EQ(clone->GetCurrentCode(), NiAnimationPlayer::ANIM_CODE_NONE);
+}
