@@ -658,7 +658,8 @@ uint32_t NiAnimationPlayer::FindCodeBySequenceName(const char* name) const
 {
     for (const auto& [code, sequence] : m_kSequencesByCode)
     {
-        if (name != nullptr && sequence != nullptr && sequence->GetName().Exists() && std::strcmp(sequence->GetName(), name) == 0)
+        if (name != nullptr && sequence != nullptr && sequence->GetName().Exists() &&
+            std::strcmp(sequence->GetName(), name) == 0)
         {
             return code;
         }
