@@ -1,11 +1,14 @@
 // Fuzz target: scene files holding lines, particles, level-of-detail nodes, the switch, BSP, sort-adjust
-// and billboard nodes, animation keys, interpolators and controllers, and particle systems, loaded from
-// memory; every root scene has its animations started and is updated forward, back and forward again,
-// then culled from a perspective and an orthographic camera; line segments are listed, particles removed,
-// level mappings asked for, interpolators evaluated, particle systems and their controllers updated
-// and emitted through, and the graph is saved back.
+// and billboard nodes, animation keys, interpolators and controllers, geometry morphers, bone levels of
+// detail and particle systems, loaded from memory; every root scene has its animations started and is updated
+// forward, back and forward again, then culled from a perspective and an orthographic camera; line segments
+// are listed, particles removed, level mappings asked for, morphers blended as the geometry is drawn, every
+// bone level applied, interpolators evaluated, particle systems and their controllers updated and emitted
+// through, and the graph is saved back.
 #include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/NiBoneLODController.h"
 #include "engine/animation/NiControllerManager.h"
+#include "engine/animation/NiGeomMorpherController.h"
 #include "engine/animation/NiInterpolator.h"
 #include "engine/animation/NiQuatTransform.h"
 #include "engine/core/NiCamera.h"
@@ -21,6 +24,7 @@
 #include "engine/scene/NiParticlesData.h"
 #include "fuzz/SceneFileFuzz.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,8 +90,37 @@ void PlaySequences(NiAVObject* scene)
     scene->Update(time + 1.0f);
 }
 
+// Morphers blend as their geometry is drawn; bone levels are applied from none to past the last.
+void ExerciseControllers(NiAVObject* object)
+{
+    for (NiTimeController* controller = object->GetControllers(); controller != nullptr;
+         controller = controller->GetNext())
+    {
+        if (auto* morpher = NiDynamicCast(NiGeomMorpherController, controller))
+        {
+            morpher->Update(0.5f);
+            if (auto* geometry = NiDynamicCast(NiGeometry, object))
+            {
+                geometry->RenderImmediate(nullptr);
+            }
+        }
+        if (auto* lod = NiDynamicCast(NiBoneLODController, controller))
+        {
+            const int32_t last = static_cast<int32_t>(std::min<uint32_t>(lod->GetNumberOfBoneLODs(), 64));
+            for (int32_t level = -1; level <= last; ++level)
+            {
+                lod->ApplyBoneLOD(level);
+            }
+        }
+    }
+}
+
 void Exercise(NiObject* object)
 {
+    if (auto* scene = NiDynamicCast(NiAVObject, object))
+    {
+        ExerciseControllers(scene);
+    }
     if (auto* sequence = NiDynamicCast(NiControllerSequence, object))
     {
         sequence->ToLocalTime(3.5f, false);

@@ -4,10 +4,12 @@
 #include "engine/animation/NiAnimationKey.h"
 #include "engine/animation/NiBSplineInterpolators.h"
 #include "engine/animation/NiBlendInterpolators.h"
+#include "engine/animation/NiBoneLODController.h"
 #include "engine/animation/NiControllerManager.h"
 #include "engine/animation/NiControllerSequence.h"
 #include "engine/animation/NiConvertOldControllers.h"
 #include "engine/animation/NiExtraDataControllers.h"
+#include "engine/animation/NiGeomMorpherController.h"
 #include "engine/animation/NiKeyInterpolators.h"
 #include "engine/animation/NiLookAtInterpolator.h"
 #include "engine/animation/NiMultiTargetTransformController.h"
@@ -39,7 +41,7 @@ struct Loader
     NiStream::CreateFunction m_create;
 };
 
-// The animation classes, in registration order; three names are kept for older files.
+// The 58 animation classes; three names are kept for older files.
 constexpr Loader kLoaders[] = {
     {"NiAlphaController", &CreateObject<NiAlphaController>},
     {"NiBSplineBasisData", &CreateObject<NiBSplineBasisData>},
@@ -59,6 +61,7 @@ constexpr Loader kLoaders[] = {
     {"NiBlendPoint3Interpolator", &CreateObject<NiBlendPoint3Interpolator>},
     {"NiBlendQuaternionInterpolator", &CreateObject<NiBlendQuaternionInterpolator>},
     {"NiBlendTransformInterpolator", &CreateObject<NiBlendTransformInterpolator>},
+    {"NiBoneLODController", &CreateObject<NiBoneLODController>},
     {"NiBoolData", &CreateObject<NiBoolData>},
     {"NiBoolInterpolator", &CreateObject<NiBoolInterpolator>},
     {"NiBoolTimelineInterpolator", &CreateObject<NiBoolTimelineInterpolator>},
@@ -73,6 +76,7 @@ constexpr Loader kLoaders[] = {
     {"NiFloatInterpolator", &CreateObject<NiFloatInterpolator>},
     {"NiFloatsExtraDataController", &CreateObject<NiFloatsExtraDataController>},
     {"NiFloatsExtraDataPoint3Controller", &CreateObject<NiFloatsExtraDataPoint3Controller>},
+    {"NiGeomMorpherController", &CreateObject<NiGeomMorpherController>},
     {"NiKeyframeController", &CreateObject<NiTransformController>},
     {"NiKeyframeData", &CreateObject<NiTransformData>},
     {"NiLightColorController", &CreateObject<NiLightColorController>},
@@ -80,6 +84,7 @@ constexpr Loader kLoaders[] = {
     {"NiLookAtController", &CreateObject<NiLookAtController>},
     {"NiLookAtInterpolator", &CreateObject<NiLookAtInterpolator>},
     {"NiMaterialColorController", &CreateObject<NiMaterialColorController>},
+    {"NiMorphData", &CreateObject<NiMorphData>},
     {"NiMultiTargetTransformController", &CreateObject<NiMultiTargetTransformController>},
     {"NiPathController", &CreateObject<NiPathController>},
     {"NiPathInterpolator", &CreateObject<NiPathInterpolator>},
@@ -123,6 +128,7 @@ void NiAnimationLibrary::Startup()
     NiStream::RegisterPostProcessFunction(&NiOldControllerConversion::ConvertOldControllers);
     s_startKey = "start";
     s_endKey = "end";
+    NiGeomMorpherUpdateTask::CreatePool();
 }
 
 void NiAnimationLibrary::Shutdown()
@@ -139,6 +145,7 @@ void NiAnimationLibrary::Shutdown()
     NiStream::UnregisterPostProcessFunction(&NiOldControllerConversion::ConvertOldControllers);
     s_startKey = NiFixedString();
     s_endKey = NiFixedString();
+    NiGeomMorpherUpdateTask::DestroyPool();
 }
 
 const NiFixedString& NiAnimationLibrary::GetStartTextKey()

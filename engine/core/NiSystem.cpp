@@ -90,3 +90,31 @@ int NiMessageBox(const char* text, const char* caption)
     plat::MessageBox(0, text ? text : "", caption ? caption : "", MB_OK);
     return 0;
 }
+
+namespace
+{
+int DefaultMessageBoxHook(const char* text, const char* caption, unsigned int)
+{
+    return NiMessageBox(text, caption);
+}
+
+std::atomic<NiMessageBoxHookFunction> s_messageBoxHook{&DefaultMessageBoxHook};
+} // namespace
+
+void NiSetMessageBoxHook(NiMessageBoxHookFunction hook)
+{
+    s_messageBoxHook.store(hook);
+}
+
+NiMessageBoxHookFunction NiGetMessageBoxHook()
+{
+    return s_messageBoxHook.load();
+}
+
+void NiReportContentError(const char* text, const char* caption)
+{
+    if (NiMessageBoxHookFunction hook = s_messageBoxHook.load())
+    {
+        hook(text, caption, 0);
+    }
+}

@@ -32,3 +32,11 @@ void NiEndLongLivedAllocation();
 
 // Shows text with a caption to the user; returns 0.
 int NiMessageBox(const char* text, const char* caption);
+
+// The hook through which engine code reports content errors: (text, caption, flags). Its default
+// shows a message box; with the hook set to null nothing is reported.
+using NiMessageBoxHookFunction = int (*)(const char* text, const char* caption, unsigned int flags);
+void NiSetMessageBoxHook(NiMessageBoxHookFunction hook);
+NiMessageBoxHookFunction NiGetMessageBoxHook();
+// Calls the hook when one is set.
+void NiReportContentError(const char* text, const char* caption);

@@ -1,4 +1,5 @@
-// Small system services: bounded formatting, the clock and the long-lived allocation hooks.
+// Small system services: bounded formatting, the clock, the long-lived allocation hooks and the
+// content-error hook.
 #include "engine/core/NiSystem.h"
 
 #include <gtest/gtest.h>
@@ -51,3 +52,31 @@ TEST(System, StrictEndianSetting)
     NiSetStrictEndian(false);
 }
 } // namespace
+
+namespace
+{
+int s_hookCalls = 0;
+std::string s_hookText;
+
+int CountingHook(const char* text, const char* caption, unsigned int flags)
+{
+    ++s_hookCalls;
+    s_hookText = std::string(caption) + "|" + text + "|" + std::to_string(flags);
+    return 0;
+}
+} // namespace
+
+TEST(System, ContentErrorsGoToTheHookAndNowhereWithoutOne)
+{
+    const NiMessageBoxHookFunction previous = NiGetMessageBoxHook();
+    EXPECT_NE(previous, nullptr);
+    s_hookCalls = 0;
+    NiSetMessageBoxHook(&CountingHook);
+    NiReportContentError("bad skin", "Caption");
+    EXPECT_EQ(s_hookCalls, 1);
+    EXPECT_EQ(s_hookText, "Caption|bad skin|0");
+    NiSetMessageBoxHook(nullptr);
+    NiReportContentError("lost", "Caption");
+    EXPECT_EQ(s_hookCalls, 1);
+    NiSetMessageBoxHook(previous);
+}
