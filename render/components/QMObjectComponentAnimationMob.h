@@ -5,6 +5,7 @@
 // palettes, the weapon's attack actions and the stance variant. Drawing and timing derive from it.
 #pragma once
 
+#include "render/components/MobFrameImage.h"
 #include "render/components/QMObjectComponentAnimation.h"
 
 #include <cstdint>
@@ -17,14 +18,6 @@ class IQMObject;
 class QMAnimationDefinition;
 class QMAnimationSequence;
 class QMMobFrameSet;
-
-// The colours of one frame table's palette for one hue, in the composed image's layout
-// (alpha, red, green, blue from the high byte down).
-struct PaletteData
-{
-    std::vector<uint32_t> colours;
-    uint32_t count = 0;
-};
 
 // One layer of the stack, drawn in list order.
 struct QMMobLayer

@@ -4,6 +4,7 @@
 #include "engine/core/NiZBufferProperty.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
+#include "platform/d3d9/D3D9States.h"
 #include "render/shaderlib/CorvelShaderDescriptions.h"
 #include "render/shaderlib/SimpleFFP.h"
 #include "render/shaders/CorvelShaderRegistry.h"
