@@ -423,8 +423,8 @@ bool QMObjectComponentAnimationMob::BuildLayers(const std::shared_ptr<IQMObject>
     }
 
     m_framesDirty = true;
+    m_appearanceDirty = false;
     if (HasSpriteNode())
         PlaceNodes();
-    m_appearanceDirty = false;
     return true;
 }

@@ -408,9 +408,10 @@ const MobDrawRecords& QMObjectComponentAnimationMob::GetDrawRecords()
 {
     if (m_appearanceDirty)
     {
+        // Cleared first: the rebuild places the nodes, which asks for the records again.
+        m_appearanceDirty = false;
         if (const std::shared_ptr<IQMObject> owner = m_owner.lock())
             BuildLayers(owner, m_definition, m_bodySequence);
-        m_appearanceDirty = false;
     }
     if (m_framesDirty)
         ComposeFrame();
@@ -731,8 +732,10 @@ bool QMObjectComponentAnimationMob::GetPickCorners(NiPoint3 (&corners)[4])
     const NiPoint3 origin(0.0f, 0.0f, 0.0f);
     if (vertices[0] == origin && vertices[1] == origin && vertices[2] == origin && vertices[3] == origin)
         return false;
+    // The quad's corners are relative to the pick node, which hangs unrotated at the mobile.
+    const NiPoint3& place = m_pickNode->GetTranslate();
     for (int32_t i = 0; i < 4; ++i)
-        corners[i] = vertices[i];
+        corners[i] = vertices[i] + place;
     return true;
 }
 

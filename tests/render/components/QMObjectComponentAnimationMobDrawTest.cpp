@@ -2,7 +2,8 @@
 // action, direction and time (mirrored directions drawn mirrored, worn items over the body with
 // their hue), advances in time (wrapping to the next action, holding the last frame, standing on a
 // set without duration, never looping over a huge step), refuses direction 8, builds its sprite
-// and pick nodes and draws its quad where the composed texture says.
+// and pick nodes and draws its quad where the composed texture says; and many are built by jobs
+// while the main thread draws them.
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
@@ -13,6 +14,7 @@
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/terrain/QMCollisionNode.h"
 #include "render/world/AnimatedComponentList.h"
+#include "render/world/QMSceneGraph.h"
 #include "render/world/SpriteArtInfo.h"
 #include "tests/support/BlobBytes.h"
 #include "tests/support/world/FakeObjectWorld.h"
@@ -26,8 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -124,6 +130,7 @@ protected:
 
         m_mobile = MakeObject(1, kRangerType);
         m_mobile->SetDirection(4);
+        m_mobile->SetWorldPosition(NiPoint3(3.0f, 0.5f, -7.0f));
         m_equipment = std::make_shared<QMObjectComponentEquipment>();
         m_equipment->Attach(m_mobile, nullptr);
         m_mobile->AddComponent(kComponentEquipment, m_equipment);
@@ -344,7 +351,9 @@ TEST_F(MobDrawTest, ThePickNodeFollowsTheQuadAndIsDroppedWithTheNodes)
     EXPECT_FALSE(m_component->GetPickCorners(corners));
     ASSERT_TRUE(m_component->GetSpriteShape()->PrepareDraw());
     ASSERT_TRUE(m_component->GetPickCorners(corners));
-    EXPECT_EQ(m_component->GetSpriteShape()->GetModelData()->GetVertices()[0], corners[0]);
+    EXPECT_EQ(m_component->GetSpriteShape()->GetModelData()->GetVertices()[0] +
+                  m_component->GetPickNode()->GetTranslate(),
+              corners[0]);
     NiPointer<QMObjectCollisionNode> pick = m_component->GetPickNode();
     m_component->RemoveNode();
     EXPECT_EQ(nullptr, m_component->GetPickNode());
@@ -378,4 +387,98 @@ TEST_F(MobDrawTest, ShadowsAreBuiltOnlyWhileTheSwitchIsOn)
         m_component = std::make_shared<Mob>();
     }
     SetMobileShadowsOn(false);
+}
+
+TEST_F(MobDrawTest, JobsBuildMobilesWhileTheMainThreadDrawsThemAndChangesFacingsAndHues)
+{
+    QMSceneGraph::CreateLayers();
+    SetMobileShadowsOn(true);
+    constexpr int kWorkers = 4;
+    constexpr int kMobilesPerWorker = 50;
+    constexpr uint32_t kBudget = 64u << 10;
+    MobAnimTextureCache::SetBudgetBytes(kBudget);
+    std::vector<std::shared_ptr<Mob>> mobiles;
+    std::vector<std::shared_ptr<QMObject>> owners;
+    for (int i = 0; i < kWorkers * kMobilesPerWorker; ++i)
+    {
+        const auto id = static_cast<uint64_t>(100 + i * 2);
+        auto owner = MakeObject(id, kRangerType);
+        owner->SetDirection(i % 8);
+        auto equipment = std::make_shared<QMObjectComponentEquipment>();
+        equipment->Attach(owner, nullptr);
+        owner->AddComponent(kComponentEquipment, equipment);
+        auto tunic = MakeObject(id + 1, kTunicType);
+        tunic->SetHue(static_cast<uint32_t>(i % 5));
+        equipment->SetLayerItem(id + 1, 5);
+        auto mobile = std::make_shared<Mob>();
+        ASSERT_TRUE(mobile->Attach(owner, nullptr));
+        owners.push_back(owner);
+        mobiles.push_back(mobile);
+    }
+    std::atomic<int> built{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+    {
+        workers.emplace_back(
+            [&, w]
+            {
+                for (int i = 0; i < kMobilesPerWorker; ++i)
+                {
+                    mobiles[static_cast<size_t>(w * kMobilesPerWorker + i)]->BuildNode();
+                    ++built;
+                }
+            });
+    }
+    uint32_t largest = 0;
+    int frame = 0;
+    const auto drawLayer = [&]
+    {
+        QMSceneGraph::LayerLock lock(Mob::kMobileLayer, false);
+        const NiPointer<NiNode> root = QMSceneGraph::GetLayer(Mob::kMobileLayer);
+        for (uint32_t c = 0; root != nullptr && c < root->GetArrayCount(); ++c)
+        {
+            auto* const node = dynamic_cast<NiNode*>(root->GetAt(c));
+            auto* const shape = node != nullptr && node->GetArrayCount() > 0
+                                    ? dynamic_cast<MobAnimTriShape*>(node->GetAt(0))
+                                    : nullptr;
+            if (shape == nullptr || shape->GetOwner() == nullptr)
+                continue;
+            // Only what is in the layer is touched: its build is over.
+            QMObjectComponentAnimationMob* const owner = shape->GetOwner();
+            if (frame % 3 == 0)
+                owner->SetDirection((owner->GetDisplayDirection() + 1) % 8);
+            if (frame % 5 == 0)
+                owner->OnObjectChanged(3);
+            shape->PrepareDraw();
+            if (shape->GetTexture() != nullptr)
+                largest = std::max(largest, shape->GetTexture()->GetByteSize());
+        }
+    };
+    while (built.load() < kWorkers * kMobilesPerWorker)
+    {
+        drawLayer();
+        ++frame;
+        EXPECT_LE(MobAnimTextureCache::GetInstance()->GetBytesUsed(), uint64_t{kBudget} + largest);
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    drawLayer();
+    EXPECT_LE(MobAnimTextureCache::GetInstance()->GetBytesUsed(), uint64_t{kBudget} + largest);
+
+    size_t inLayer = 0;
+    {
+        QMSceneGraph::LayerLock lock(Mob::kMobileLayer, false);
+        const NiPointer<NiNode> root = QMSceneGraph::GetLayer(Mob::kMobileLayer);
+        for (uint32_t c = 0; c < root->GetArrayCount(); ++c)
+            inLayer += root->GetAt(c) != nullptr ? 1 : 0;
+    }
+    // A sprite and a shadow node each.
+    EXPECT_EQ(mobiles.size() * 2, inLayer);
+    for (const auto& mobile : mobiles)
+    {
+        EXPECT_FALSE(mobile->GetDrawRecords().empty());
+        mobile->Detach();
+    }
+    SetMobileShadowsOn(false);
+    QMSceneGraph::DestroyLayers();
 }
