@@ -187,6 +187,8 @@ void AddDemoMobileAppearance(WorldDataSet& data)
     body.nameId = data.Strings().Id("walker");
     body.sequenceId = static_cast<int32_t>(demo_mobiles::kBodySequence);
     body.properties = {{8, demo_mobiles::kBodyAnimation}, {9, 0}, {10, 0}};
+    // Bodies are animations: the object model gives them the mobile animation component.
+    body.tileFlags = 0x1000000;
     data.AddObject(demo_mobiles::kBodyType, body);
     const struct
     {
