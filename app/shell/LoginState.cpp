@@ -8,6 +8,8 @@
 #include "files/assets/AssetPrecacheRequest.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/login/LoginScriptData.h"
+#include "render/components/MobAnimTexture.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/world/QMWorldViewer.h"
 #include "ui/core/CorvelInterface.h"
 #include "world/data/QMWorldManager.h"
@@ -15,7 +17,10 @@
 
 void LoginState::Enter(AppState* /*previous*/)
 {
-    // Mobile-animation texture cache (create if absent).
+    // Mobile-animation texture cache (create if absent) with its shared properties; mobiles
+    // built from now on have shadows when the user's setting says so.
+    MobAnimTextureCache::Create();
+    SetMobileShadowsOn(GetGraphicsSettings().showShadows);
     // Cache budgets from "cacheSize": the asset cache gets 0.9 of it, the texture cache 0.1.
     ApplyCacheSize();
     CreateObjectManager()->RegisterHandlers();

@@ -1,6 +1,7 @@
 // The shell's service installers in their order.
 #include "app/shell/ProcessServices.h"
 
+#include "app/shell/AppCacheSettings.h"
 #include "app/shell/AppContainerServices.h"
 #include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
@@ -25,6 +26,7 @@ namespace
 const ProcessServiceInstaller kInstallers[] = {
     {"settings: the shell's side", &InstallShellSettingsServices, &RemoveShellSettingsServices},
     {"settings: the game's shader library", &InstallAppShaderSettings, &RemoveAppShaderSettings},
+    {"settings: the mobile texture cache's budget", &InstallAppCacheSettings, &RemoveAppCacheSettings},
     {"world objects: the shell's side", &InstallAppShellAccess, &RemoveAppShellAccess},
     {"object manager: the shell's side", &InstallAppObjectManagerServices, &RemoveAppObjectManagerServices},
     {"multis: the multi manager, its shard and folder, housing", &InstallAppMultiServices,

@@ -46,6 +46,7 @@
 #include "net/systems/PartyList.h"
 #include "net/systems/PartySystemServices.h"
 #include "render/components/HueManager.h"
+#include "render/components/MobAnimTexture.h"
 #include "render/components/WearablesTable.h"
 #include "render/world/QMWorldViewer.h"
 #include "world/data/QMWorldManager.h"
@@ -111,6 +112,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     ClearMultiPreview();    // its client objects go before the object manager
     DestroyObjectManager(); // releases every object first
     DestroyWorldViewer();
+    MobAnimTextureCache::Destroy(); // its textures and shared properties are engine objects
     // Finished jobs (chunk builds) keep their objects, and with them engine nodes, until the main
     // thread deletes the requests: that must happen while the engine still runs.
     qm_thread_monitor::WaitForQMThreadManagerIdle();

@@ -8,6 +8,9 @@
 #include "files/assets/AssetRequest.h"
 #include "files/assets/Blob.h"
 #include "render/components/HueManager.h"
+#include "render/components/MobAnimTriShape.h"
+#include "render/terrain/QMCollisionNode.h"
+#include "render/world/AnimatedComponentList.h"
 #include "world/definitions/FrameSetLookup.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/definitions/QMAnimationDefinition.h"
@@ -91,7 +94,13 @@ bool IsAlwaysHiddenBody(uint32_t type)
 
 QMObjectComponentAnimationMob::QMObjectComponentAnimationMob() = default;
 
-QMObjectComponentAnimationMob::~QMObjectComponentAnimationMob() = default;
+QMObjectComponentAnimationMob::~QMObjectComponentAnimationMob()
+{
+    // A mobile let go without Detach must not stay listed or hung in the scene.
+    AnimatedComponentList::Remove(this);
+    if (m_spriteNode != nullptr || m_pickNode != nullptr || m_inScene)
+        RemoveNode();
+}
 
 QMObjectComponentAnimationMob::DefinitionPair
 QMObjectComponentAnimationMob::GetAnimationDefinition(const IQMObject* object)
@@ -144,26 +153,6 @@ QMObjectComponentAnimationMob::GetAnimationDefinition(const IQMObject* object)
 void QMObjectComponentAnimationMob::ClearAnimationDefinitions()
 {
     GetMobDefinitionCache().clear();
-}
-
-bool QMObjectComponentAnimationMob::SetAction(int32_t action)
-{
-    if (m_definition == nullptr || action < 0 ||
-        !m_definition->FindFrameSet(static_cast<uint32_t>(m_direction), static_cast<uint32_t>(action)))
-        return false;
-    m_action = action;
-    return true;
-}
-
-bool QMObjectComponentAnimationMob::SetDirection(int32_t direction)
-{
-    if (direction < 0 || direction >= static_cast<int32_t>(kMobDirections))
-        return false;
-    if (m_definition != nullptr &&
-        !m_definition->FindFrameSet(static_cast<uint32_t>(direction), static_cast<uint32_t>(m_action)))
-        return false;
-    m_direction = direction;
-    return true;
 }
 
 uint32_t QMObjectComponentAnimationMob::GetCurrentFrameKey(
@@ -434,8 +423,8 @@ bool QMObjectComponentAnimationMob::BuildLayers(const std::shared_ptr<IQMObject>
     }
 
     m_framesDirty = true;
+    m_appearanceDirty = false;
     if (HasSpriteNode())
         PlaceNodes();
-    m_appearanceDirty = false;
     return true;
 }

@@ -1,10 +1,16 @@
 // The mobile animation component (graphics kind 2): a body drawn as a stack of layers, the body,
 // the mount when it rides and every worn item, each from its own frame table and hued palette.
-// This part holds what decides the stack before anything is drawn: the shared animation
-// definitions built from sequences, the layer records with the appearance filter, frame tables,
-// palettes, the weapon's attack actions and the stance variant. Drawing and timing derive from it.
+// It decides the stack (the shared animation definitions built from sequences, the layer records
+// with the appearance filter, frame tables, palettes, the weapon's attack actions and the stance
+// variant), times the action in eight directions, composes the current frame's layers into one
+// cached texture (MobAnimTexture) and draws it on a camera-facing quad with a skewed shadow.
 #pragma once
 
+#include "engine/core/NiPointer.h"
+#include "engine/core/math/NiPoint3.h"
+#include "render/components/IQMCullObject.h"
+#include "render/components/MobAnimTexture.h"
+#include "render/components/MobFrameImage.h"
 #include "render/components/QMObjectComponentAnimation.h"
 
 #include <cstdint>
@@ -18,14 +24,6 @@ class QMAnimationDefinition;
 class QMAnimationSequence;
 class QMMobFrameSet;
 
-// The colours of one frame table's palette for one hue, in the composed image's layout
-// (alpha, red, green, blue from the high byte down).
-struct PaletteData
-{
-    std::vector<uint32_t> colours;
-    uint32_t count = 0;
-};
-
 // One layer of the stack, drawn in list order.
 struct QMMobLayer
 {
@@ -38,9 +36,27 @@ struct QMMobLayer
     bool rider = false;
 };
 
-class QMObjectComponentAnimationMob : public QMObjectComponentAnimation
+class MobAnimTriShape;
+class NiNode;
+class QMAnimationFrameSet;
+class QMObjectCollisionNode;
+
+// Mobile shadows are built while the world's shadow switch is on.
+void SetMobileShadowsOn(bool on);
+bool AreMobileShadowsOn();
+
+class QMObjectComponentAnimationMob : public QMObjectComponentAnimation,
+                                      public IQMCullObject,
+                                      public virtual IQMMobileAnimation
 {
 public:
+    static constexpr int32_t kMobileLayer = 6;
+    // Attach refuses a mobile body of number 0.
+    static constexpr uint32_t kNoBodyType = 10000000;
+    static constexpr int32_t kPickFlags = 63;
+    static constexpr float kPickRadius = 5.0f;
+    static constexpr int32_t kSpawnLookupKey = 15;
+
     // Bodies whose every layer is drawn with the translucent hue, as are hidden mobiles.
     static constexpr int32_t kHiddenHue = 995;
     static constexpr uint32_t kHiddenStatusFlag = 0x80;
@@ -104,15 +120,79 @@ public:
     void SetMovementState(int32_t state) { m_movementState = state; }
     void SetCurrentTime(float time) { m_time = time; }
 
-    // The animation controls as far as the layer build needs them; the drawing side refines them.
+    // The animation controls.
     void SetSpeedVariant(int32_t variant) override { m_speedVariant = variant; }
     bool SetAction(int32_t action) override;
     bool SetDirection(int32_t direction) override;
+    bool SetNextAction(int32_t action) override;
+    bool ReturnToIdle() override;
+    void PlayMovement(bool walk) override;
+    void PlayDeath(int32_t variant) override;
+
+    // The object component.
+    bool Attach(const std::shared_ptr<IQMObject>& owner,
+                const std::shared_ptr<const IQMObjectDefinition>& definition) override;
+    bool Detach() override;
+    // 0 cell, 1 world position, 2 facing, 3 hue and 7 status flags; nothing once the owner is gone.
+    void OnObjectChanged(int32_t code) override;
+
+    // The object model's graphics.
+    bool IsReady() const override { return true; }
+    void RefreshPlacement() override {}
+    void SetMultiId(uint64_t) override {}
+    int32_t GetShownDirection() const override { return m_displayFacing; }
+    void SetShownDirection(int32_t direction) override { m_displayFacing = direction; }
+    bool SetStance(int32_t) override { return true; }
+    void Refresh() override { m_appearanceDirty = true; }
+    bool HasDrawnDrawable() const override { return IsSpriteVisible(); }
+
+    // The graphics component.
+    void Update(float elapsedSeconds) override;
+    void BuildNode() override;
+    void RemoveNode() override;
+    void AddToDrawList(NiPointer<NiNode>, NiPointer<NiNode>, QMDrawListMap*, const NiPoint3&) override {}
+    void RemoveFromDrawList(NiPointer<NiNode>, NiPointer<NiNode>, QMDrawListMap*) override {}
+    void CreatePickNode(NiNode* pickParent, bool skip) override;
+    void RemovePickNode(NiNode* pickParent, bool keep) override;
+    bool HitTest(float u, float v, uint8_t flag) override;
+    void ApplyColour(const NiColorA& colour, bool store) override;
+    bool GetPickCorners(NiPoint3 (&corners)[4]) override;
+    // Hidden by the roof cut-off: the sprite and shadow nodes are culled.
+    void UpdateCulling() override;
+
+    // The timing source: the first layer's definition, the second's when mounted.
+    std::shared_ptr<QMAnimationDefinition> GetFrameSource() const;
+    // The key of the body sequence's frame-set lookup for the current state (1-6).
+    int8_t ChooseMode() const;
+    // The draw records, composed first when the frames changed (main thread once built).
+    const MobDrawRecords& GetDrawRecords();
+    void ComposeFrame();
+    void PlaceNodes();
+    void SetStopped(bool stopped) { m_stopped = stopped; }
+    bool IsStopped() const { return m_stopped; }
+    void SetServerPose(bool pose) { m_serverPose = pose; }
+    void SetHoldLastFrame(bool hold) { m_holdLastFrame = hold; }
+    int32_t GetDisplayFacing() const { return m_displayFacing; }
+    void SetDisplayFacing(int32_t facing) { m_displayFacing = facing; }
+    int32_t GetNextAction() const { return m_nextAction; }
+    int32_t GetStandingHeight() const { return m_standingHeight; }
+    float GetScale() const { return m_scale; }
+    bool IsSeated() const { return m_seat != nullptr; }
+    const NiPoint3& GetDrawOffset() const { return m_drawOffset; }
+    bool IsSpriteVisible() const;
+    void AttachPickNodeTo(NiNode* node);
+    NiNode* GetSpriteNode() const { return m_spriteNode; }
+    NiNode* GetShadowNode() const { return m_shadowNode; }
+    MobAnimTriShape* GetSpriteShape() const { return m_spriteShape; }
+    MobAnimTriShape* GetShadowShape() const { return m_shadowShape; }
+    QMObjectCollisionNode* GetPickNode() const { return m_pickNode; }
 
 protected:
-    // Puts the built nodes where the layers now say; nothing until nodes exist.
-    virtual void PlaceNodes() {}
-    virtual bool HasSpriteNode() const { return false; }
+    virtual bool HasSpriteNode() const { return m_spriteNode != nullptr; }
+    void RecomputeDrawOffset();
+    void ApplyPendingTransforms();
+    // The frame-set lookups' pick for the key in the current mode; -1 without one.
+    int32_t PickModeAction(int8_t key) const;
     // The frame key of the current frame: the action the body sequence's frame ranges give the
     // frame shown at the current time, 0 when it names none.
     uint32_t GetCurrentFrameKey(const std::shared_ptr<QMAnimationDefinition>& definition) const;
@@ -131,6 +211,24 @@ protected:
     float m_time = 0.0f;
     int32_t m_speedVariant = 0;
     int32_t m_movementState = 0;
-    bool m_appearanceDirty = false;
+    bool m_appearanceDirty = true;
     bool m_framesDirty = false;
+
+    int32_t m_nextAction = 0;
+    int32_t m_displayFacing = 8;
+    float m_scale = 1.0f;
+    bool m_translucent = false;
+    int32_t m_standingHeight = 0;
+    bool m_stopped = false;
+    bool m_serverPose = false;
+    bool m_holdLastFrame = false;
+    std::shared_ptr<IQMObject> m_seat;
+    NiPoint3 m_drawOffset{0.0f, 0.0f, 0.0f};
+    MobDrawRecords m_drawRecords;
+    NiPointer<NiNode> m_spriteNode;
+    NiPointer<NiNode> m_shadowNode;
+    MobAnimTriShape* m_spriteShape = nullptr;
+    MobAnimTriShape* m_shadowShape = nullptr;
+    NiPointer<QMObjectCollisionNode> m_pickNode;
+    bool m_transformDirty[3] = {false, false, false};
 };

@@ -12,6 +12,7 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/QMCallback.h"
 #include "net/core/QMNetMessage.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/components/QMObjectComponentAnimationTile.h"
 #include "render/components/QMObjectComponentEffects.h"
 #include "render/components/QMObjectComponentFoliage.h"
@@ -626,7 +627,7 @@ std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateAnimationTile()
 
 std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateAnimationMob()
 {
-    return CreateStandInGraphics(kGraphicsMobileAnimation, true);
+    return std::make_shared<QMObjectComponentAnimationMob>();
 }
 
 std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateAnimationCorpse(uint32_t)

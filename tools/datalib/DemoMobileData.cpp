@@ -1,8 +1,13 @@
 // The demonstration world's mobile appearance: the walker body's animation sequence, the worn
 // definitions of the scripted shirt and mount, and "Data/wearables.xml" with an order for every
-// situation, one for humans facing south and an override that paints the shirt over the cape.
+// situation, one for humans facing south and an override that paints the shirt over the cape;
+// and the frame tables of the body, the shirt (its cloth hueable) and the mount, drawn
+// procedurally for every action, five stored directions each.
 #include "tools/datalib/AnimationRecordWriter.h"
+#include "tools/datalib/MobFrameTableWriter.h"
 #include "tools/datalib/WorldDataWriter.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -45,12 +50,20 @@ AnimationSequenceRecord DemoBodySequence(uint32_t id)
                    {2, 8, 16.0f},  // run
                    {3, 6, 10.0f},  // die
                    {9, 6, 12.0f}}; // attack
+    // The feet stand 25 texels up the composed picture, riders 12 above their mount's.
+    sequence.offsets.largeY.fill(25);
+    sequence.offsets.smallY.fill(12);
     for (const auto& entry : actions)
     {
         SequenceActionRecord action;
         action.action = entry.action;
         action.framesPerDirection = entry.frames;
         action.frameRate = entry.rate;
+        // The sequence's own offsets apply to every frame.
+        action.offsets.smallX.fill(-128);
+        action.offsets.smallY.fill(-128);
+        action.offsets.largeX.fill(-32768);
+        action.offsets.largeY.fill(-32768);
         sequence.actions.push_back(action);
     }
     SequenceLookupRecord walking;
@@ -64,10 +77,108 @@ AnimationSequenceRecord DemoBodySequence(uint32_t id)
     sequence.lookups = {walking, riding};
     return sequence;
 }
+// Demo actions and their frames per direction (as the sequence above).
+constexpr std::pair<uint16_t, uint16_t> kDemoActionFrames[] = {{0, 4}, {1, 8}, {2, 8}, {3, 6}, {9, 6}};
+constexpr uint16_t kDemoStoredDirections = 5;
+
+enum class DemoPart
+{
+    Body,
+    Shirt,
+    Mount,
+};
+
+// One frame's picture: width x height indices, its anchor at the bottom centre. The step moves
+// the legs (or the mount's legs), the stored direction puts a marker on the facing side.
+MobFrameImageRecord DemoFrame(DemoPart part, uint16_t key, uint16_t number, uint16_t step, uint16_t direction)
+{
+    const int32_t width = part == DemoPart::Mount ? 40 : 18;
+    const int32_t height = part == DemoPart::Mount ? 26 : 44;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height), 0);
+    const auto put = [&](int32_t x, int32_t y, uint8_t index)
+    {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[static_cast<size_t>(y * width + x)] = index;
+    };
+    const int32_t swing = static_cast<int32_t>(step % 4) - 1;
+    const int32_t facing = static_cast<int32_t>(direction) - 2; // -2..2, the side it looks to
+    if (part == DemoPart::Body)
+    {
+        for (int32_t y = 2; y < 10; ++y) // head
+            for (int32_t x = 5; x < 13; ++x)
+                put(x, y, (y == 2 || x == 5 || x == 12) ? 2 : 1);
+        put(9 + facing, 5, 2);
+        for (int32_t y = 10; y < 30; ++y) // torso and arms
+            for (int32_t x = 2; x < 16; ++x)
+                put(x, y, 1);
+        for (int32_t y = 30; y < 44; ++y) // legs
+        {
+            put(5 + swing, y, 2);
+            put(6 + swing, y, 2);
+            put(11 - swing, y, 2);
+            put(12 - swing, y, 2);
+        }
+    }
+    else if (part == DemoPart::Shirt)
+    {
+        for (int32_t y = 11; y < 29; ++y)
+            for (int32_t x = 3; x < 15; ++x)
+                put(x, y, (x == 3 || x == 14 || y == 28) ? 2 : 1);
+    }
+    else
+    {
+        for (int32_t y = 6; y < 16; ++y) // the body
+            for (int32_t x = 4; x < 36; ++x)
+                put(x, y, 1);
+        for (int32_t y = 0; y < 8; ++y) // the head, on the facing side
+            for (int32_t x = 0; x < 6; ++x)
+                put(facing >= 0 ? 34 + x : x, y, 2);
+        for (int32_t y = 16; y < 26; ++y) // the legs
+            for (const int32_t x : {6, 12, 26, 32})
+                put(x + ((y > 20) ? swing : 0), y, 2);
+    }
+    MobFrameImageRecord frame;
+    frame.key = key;
+    frame.number = number;
+    frame.left = static_cast<int16_t>(-width / 2);
+    frame.top = static_cast<int16_t>(-height);
+    frame.right = static_cast<int16_t>(width - width / 2);
+    frame.bottom = 0;
+    frame.runs = EncodeMobFrameRuns(width, height, pixels);
+    return frame;
+}
+
+void AddDemoFrameTables(WorldDataSet& data, uint32_t animation, DemoPart part)
+{
+    for (const auto& [key, frames] : kDemoActionFrames)
+    {
+        MobFrameTableRecord table;
+        table.extents = part == DemoPart::Mount ? std::array<int16_t, 4>{-20, -26, 20, 0}
+                                                : std::array<int16_t, 4>{-9, -44, 9, 0};
+        // Index 1 the main colour (the shirt's cloth takes the hue's ramp at 180), 2 the outline.
+        if (part == DemoPart::Body)
+            table.palette = {{0, 0, 0, 255}, {224, 172, 140, 255}, {70, 50, 40, 255}};
+        else if (part == DemoPart::Shirt)
+            table.palette = {{0, 0, 0, 255}, {180, 180, 180, 0}, {40, 40, 60, 255}};
+        else
+            table.palette = {{0, 0, 0, 255}, {120, 80, 40, 255}, {50, 30, 20, 255}};
+        for (uint16_t direction = 0; direction < kDemoStoredDirections; ++direction)
+            for (uint16_t step = 0; step < frames; ++step)
+            {
+                const auto number = static_cast<uint16_t>(direction * frames + step + 1);
+                table.frames.push_back(DemoFrame(part, key, number, step, direction));
+            }
+        data.AddFrameTable(animation * 256u + key, WriteMobFrameTable(table));
+    }
+}
 } // namespace
 
 void AddDemoMobileAppearance(WorldDataSet& data)
 {
+    AddDemoFrameTables(data, demo_mobiles::kBodyAnimation, DemoPart::Body);
+    AddDemoFrameTables(data, demo_mobiles::kShirtAnimation, DemoPart::Shirt);
+    AddDemoFrameTables(data, demo_mobiles::kMountAnimation, DemoPart::Mount);
+
     data.AddSequence(demo_mobiles::kBodySequence, DemoBodySequence(demo_mobiles::kBodySequence));
     data.AddSequence(demo_mobiles::kMountSequence, DemoBodySequence(demo_mobiles::kMountSequence));
 
@@ -76,6 +187,8 @@ void AddDemoMobileAppearance(WorldDataSet& data)
     body.nameId = data.Strings().Id("walker");
     body.sequenceId = static_cast<int32_t>(demo_mobiles::kBodySequence);
     body.properties = {{8, demo_mobiles::kBodyAnimation}, {9, 0}, {10, 0}};
+    // Bodies are animations: the object model gives them the mobile animation component.
+    body.tileFlags = 0x1000000;
     data.AddObject(demo_mobiles::kBodyType, body);
     const struct
     {

@@ -116,6 +116,8 @@ public:
     {
         m_sequences[id] = AnimationRecordWriter::AnimationSequence(record);
     }
+    // A mobile frame table (asset type 16) under its number, animation id x 256 + frame key.
+    void AddFrameTable(uint32_t number, RecordBytes bytes) { m_frameTables[number] = std::move(bytes); }
     // The one housing catalogue and waypoint table (asset id 0 of types 20 and 21).
     void SetCustomHousingPieces(const CustomHousingPiecesRecord& record)
     {
@@ -160,6 +162,7 @@ private:
     std::map<uint32_t, RecordBytes> m_multis;
     std::map<uint32_t, RecordBytes> m_animations;
     std::map<uint32_t, RecordBytes> m_sequences;
+    std::map<uint32_t, RecordBytes> m_frameTables;
     RecordBytes m_housing;
     RecordBytes m_waypoints;
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> m_legacy;

@@ -5,13 +5,17 @@
 #include "files/assets/AssetKey.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/AssetRequest.h"
+#include "files/assets/Blob.h"
+#include "render/components/MobFrameImage.h"
 #include "render/components/WearablesTable.h"
 #include "tests/support/world/DemoArtWorld.h"
 #include "tools/datalib/WorldDataWriter.h"
 #include "world/definitions/FrameSetLookup.h"
 #include "world/definitions/IQMObjectDefinition.h"
+#include "world/definitions/QMAnimationFrameSetFactory.h"
 #include "world/definitions/QMAnimationSequence.h"
 #include "world/definitions/QMAnimationSequenceBinaryFactory.h"
+#include "world/definitions/QMMobFrameSet.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,8 @@ protected:
         ASSERT_TRUE(m_world.Mount());
         GetAssetManager()->GetRegistry().Register(kResourceAnimationSequence,
                                                   std::make_shared<QMAnimationSequenceBinaryFactory>());
+        GetAssetManager()->GetRegistry().Register(kResourceAnimationFrameSet,
+                                                  std::make_shared<QMAnimationFrameSetFactory>());
     }
 
     qm::test::DemoArtWorld m_world;
@@ -101,4 +107,42 @@ TEST_F(DemoMobileAppearanceTest, BodyShirtAndMountNameWornAnimationsThatFitTheir
     EXPECT_EQ(static_cast<int32_t>(demo_mobiles::kMountSequence), mount->GetSequenceId());
     EXPECT_EQ(10000000 + demo_mobiles::kMountAnimation, mount->GetAppearance(body));
     EXPECT_NE(nullptr, RequestDemoAsset(demo_mobiles::kMountSequence, kResourceAnimationSequence));
+}
+
+TEST_F(DemoMobileAppearanceTest, EveryActionOfBodyShirtAndMountHasWholeFramesInFiveDirections)
+{
+    const struct
+    {
+        uint16_t key;
+        uint16_t framesPerDirection;
+    } actions[] = {{0, 4}, {1, 8}, {2, 8}, {3, 6}, {9, 6}};
+    for (const uint32_t animation :
+         {demo_mobiles::kBodyAnimation, demo_mobiles::kShirtAnimation, demo_mobiles::kMountAnimation})
+    {
+        for (const auto& action : actions)
+        {
+            SCOPED_TRACE(testing::Message() << animation << "/" << action.key);
+            auto table = std::dynamic_pointer_cast<QMMobFrameSet>(
+                RequestDemoAsset(animation * 256u + action.key, kResourceAnimationFrameSet));
+            ASSERT_NE(nullptr, table);
+            uint32_t count = 0;
+            uint32_t offset = 0;
+            ASSERT_TRUE(GetFrameTableBounds(*table, count, offset));
+            EXPECT_EQ(5u * action.framesPerDirection, count);
+            for (uint16_t number = 1; number <= count; ++number)
+            {
+                const auto frame = FindFrameEntry(*table, action.key, number);
+                ASSERT_TRUE(frame.has_value()) << number;
+                EXPECT_TRUE(IsFrameDataComplete(*frame)) << number;
+                EXPECT_EQ(0, frame->bottom);
+            }
+            EXPECT_NE(nullptr, GetFramePalette(*table, 0));
+        }
+    }
+    // The shirt's cloth takes the hue; the body's colours do not.
+    auto shirt = std::dynamic_pointer_cast<QMMobFrameSet>(
+        RequestDemoAsset(demo_mobiles::kShirtAnimation * 256u, kResourceAnimationFrameSet));
+    ASSERT_NE(nullptr, shirt);
+    const uint8_t* const data = shirt->GetRecord()->GetData();
+    EXPECT_EQ(0, data[40 + 4 + 3]);
 }

@@ -1,0 +1,758 @@
+// The mobile animation's life in the world: attach and detach, the object's changes, the frame
+// advance, the frame composition and node placement, the scene nodes with their pick node,
+// culling and the hit test.
+#include "engine/core/NiGeometryData.h"
+#include "engine/core/NiNode.h"
+#include "engine/core/NiShaderFactory.h"
+#include "engine/core/NiSingleShaderMaterial.h"
+#include "engine/core/math/NiColor.h"
+#include "render/components/MobAnimTriShape.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
+#include "render/terrain/QMCollisionNode.h"
+#include "render/world/AnimatedComponentList.h"
+#include "render/world/QMRoofCutoff.h"
+#include "render/world/QMSceneGraph.h"
+#include "render/world/QMSceneUpkeep.h"
+#include "render/world/SpriteArtInfo.h"
+#include "world/definitions/FrameSetLookup.h"
+#include "world/definitions/QMAnimationChoreography.h"
+#include "world/definitions/QMAnimationDefinition.h"
+#include "world/definitions/QMAnimationFrameSet.h"
+#include "world/definitions/QMAnimationSequence.h"
+#include "world/objects/IQMObject.h"
+#include "world/objects/IQMObjectFilter.h"
+
+#include "files/assets/Blob.h"
+#include "world/definitions/QMMobFrameSet.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+namespace
+{
+constexpr int32_t kMobDirectionCount = 8;
+constexpr int32_t kMobActionChangeCode = 6;
+constexpr float kMobTexelHalf = 0.010713711f;
+constexpr float kMobSortDepthBias = -0.001f;
+constexpr float kMobSortOffsetBias = 0.00001f;
+constexpr int32_t kMobRiderLift = 15;
+constexpr int32_t kMobNoBaseOffset = -32768;
+constexpr int32_t kMobNoRiderOffset = -128;
+constexpr int32_t kVendorStillActionA = 5;
+constexpr int32_t kVendorStillActionB = 6;
+// An update wraps at most this many passes one by one (playing their frame events); the rest of
+// a long step or a tiny duration is skipped whole.
+constexpr int32_t kMobMaxWrapsPerUpdate = 8;
+constexpr const char* kMobShaderName = "QMSpriteShaderMob";
+constexpr const char* kMobShadowShaderName = "QMSpriteShaderShadow";
+
+// Mobile shadows are drawn while this is on: the world's shadow switch.
+std::atomic<bool> s_mobShadowsOn{false};
+std::mutex s_mobMaterialLock;
+
+float FrameSetDuration(const QMAnimationFrameSet& set)
+{
+    return set.GetTiming() != nullptr ? set.GetTiming()->GetTotal() : 0.0f;
+}
+
+void ApplyMobShader(NiGeometry& geometry, const char* name)
+{
+    NiShaderFactory* const factory = NiShaderFactory::GetInstance();
+    NiShader* const shader = factory != nullptr ? factory->RetrieveShader(name, 0, true) : nullptr;
+    if (shader == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(s_mobMaterialLock);
+    geometry.ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(shader, true));
+}
+
+void DetachFromMobileLayer(NiNode* node)
+{
+    if (node == nullptr)
+        return;
+    // Under the layer's exclusive lock: build jobs attach other mobiles to it meanwhile.
+    QMSceneGraph::LayerLock lock(QMObjectComponentAnimationMob::kMobileLayer, true);
+    if (NiNode* const parent = node->GetParent())
+        parent->DetachChild(node);
+}
+} // namespace
+
+void SetMobileShadowsOn(bool on)
+{
+    s_mobShadowsOn = on;
+}
+
+bool AreMobileShadowsOn()
+{
+    return s_mobShadowsOn.load();
+}
+
+std::shared_ptr<QMAnimationDefinition> QMObjectComponentAnimationMob::GetFrameSource() const
+{
+    if (m_layers.empty())
+        return nullptr;
+    if (m_mount != nullptr)
+        return m_layers.size() >= 2 ? m_layers[1].definition : nullptr;
+    return m_layers[0].definition;
+}
+
+int8_t QMObjectComponentAnimationMob::ChooseMode() const
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (m_bodySequence == nullptr || owner == nullptr)
+        return FrameSetLookup::kStancePeace;
+    if (m_mount != nullptr && m_bodySequence->HasLookup(FrameSetLookup::kStanceMount))
+        return FrameSetLookup::kStanceMount;
+    if (owner->IsFlying(false) && m_bodySequence->HasLookup(FrameSetLookup::kStanceFly))
+        return FrameSetLookup::kStanceFly;
+    return FrameSetLookup::kStancePeace;
+}
+
+int32_t QMObjectComponentAnimationMob::PickModeAction(int8_t key) const
+{
+    if (m_bodySequence == nullptr)
+        return -1;
+    const FrameSetLookup& lookup = m_bodySequence->GetLookup(ChooseMode());
+    return static_cast<int32_t>(lookup.PickAction(key, FrameSetLookup::kAnyVariant, 0));
+}
+
+bool QMObjectComponentAnimationMob::SetAction(int32_t action)
+{
+    if (m_owner.lock() == nullptr || action < 0)
+        return false;
+    if (!m_layers.empty())
+    {
+        const std::shared_ptr<QMAnimationDefinition> source = GetFrameSource();
+        if (source == nullptr || source->FindFrameSet(static_cast<uint32_t>(m_direction),
+                                                      static_cast<uint32_t>(action)) == nullptr)
+            return false;
+    }
+    if (action != m_action)
+    {
+        m_action = action;
+        m_time = 0.0f;
+        m_framesDirty = true;
+        if (const std::shared_ptr<IQMObject> owner = m_owner.lock())
+            owner->NotifyChanged(kMobActionChangeCode);
+    }
+    return true;
+}
+
+bool QMObjectComponentAnimationMob::SetDirection(int32_t direction)
+{
+    if (direction < 0 || direction >= kMobDirectionCount)
+        return false;
+    if (direction != m_direction)
+    {
+        m_direction = direction;
+        m_framesDirty = true;
+        m_appearanceDirty = true;
+    }
+    return true;
+}
+
+bool QMObjectComponentAnimationMob::SetNextAction(int32_t action)
+{
+    if (action < 0)
+        return false;
+    if (!m_layers.empty())
+    {
+        const std::shared_ptr<QMAnimationDefinition> source = GetFrameSource();
+        if (source == nullptr || source->FindFrameSet(static_cast<uint32_t>(m_direction),
+                                                      static_cast<uint32_t>(action)) == nullptr)
+            return false;
+    }
+    m_nextAction = action;
+    return true;
+}
+
+bool QMObjectComponentAnimationMob::ReturnToIdle()
+{
+    const int32_t idle = PickModeAction(static_cast<int8_t>(FrameSetLookup::kMovementStand));
+    if (m_bodySequence == nullptr || idle < 0)
+        return false;
+    const uint32_t stand =
+        m_bodySequence->GetLookup(ChooseMode()).GetAction(FrameSetLookup::kMovementStand, HasStanceVariant());
+    if (static_cast<int32_t>(stand) == m_action)
+        return false;
+    return SetAction(static_cast<int32_t>(stand));
+}
+
+void QMObjectComponentAnimationMob::PlayMovement(bool walk)
+{
+    if (m_bodySequence == nullptr)
+        return;
+    const uint8_t kind = walk ? FrameSetLookup::kMovementWalk : FrameSetLookup::kMovementRun;
+    SetAction(
+        static_cast<int32_t>(m_bodySequence->GetLookup(ChooseMode()).GetAction(kind, HasStanceVariant())));
+}
+
+void QMObjectComponentAnimationMob::PlayDeath(int32_t) {}
+
+bool QMObjectComponentAnimationMob::Attach(const std::shared_ptr<IQMObject>& owner,
+                                           const std::shared_ptr<const IQMObjectDefinition>&)
+{
+    if (owner == nullptr || owner->GetType() == kNoBodyType)
+        return false;
+    m_owner = owner;
+    m_framesDirty = true;
+    m_layers.clear();
+    m_displayFacing = owner->GetDirection();
+    const DefinitionPair pair = GetAnimationDefinition(owner.get());
+    if (pair.first == nullptr)
+        return true;
+    m_definition = pair.first;
+    m_bodySequence = pair.second;
+    m_action = static_cast<int32_t>(m_definition->GetDefaultFrameSetId());
+    m_nextAction = static_cast<int32_t>(m_definition->GetSecondFrameSetId());
+    m_time = m_definition->GetRate();
+    SetDirection(m_displayFacing);
+    BuildLayers(owner, m_definition, m_bodySequence);
+    if (GetFrameSource() != nullptr)
+    {
+        AnimatedComponentList::Remove(this);
+        AnimatedComponentList::Add(this);
+        const int32_t spawn = PickModeAction(kSpawnLookupKey);
+        if (spawn >= 0)
+            SetAction(spawn);
+        m_seat.reset();
+        m_scale = 1.0f;
+        m_translucent = false;
+        m_standingHeight = owner->GetPosition().z;
+        m_baseColour = NiColorA(1.0f, 1.0f, 1.0f, 1.0f);
+        m_wieldedType = 0;
+    }
+    else
+    {
+        m_layers.clear();
+    }
+    return true;
+}
+
+bool QMObjectComponentAnimationMob::Detach()
+{
+    if (m_inScene || m_spriteNode != nullptr || m_pickNode != nullptr)
+        RemoveNode();
+    AnimatedComponentList::Remove(this);
+    m_layers.clear();
+    m_owner.reset();
+    m_action = 0;
+    m_nextAction = 0;
+    m_direction = 0;
+    m_mount.reset();
+    m_seat.reset();
+    return true;
+}
+
+void QMObjectComponentAnimationMob::OnObjectChanged(int32_t code)
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (owner == nullptr)
+        return;
+    switch (code)
+    {
+    case 0:
+        m_standingHeight = owner->GetPosition().z;
+        UpdateCulling();
+        break;
+    case 1:
+    {
+        const NiPoint3 world = owner->GetWorldPosition();
+        NiAVObject* const nodes[3] = {m_spriteNode, m_shadowNode, m_pickNode};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            if (nodes[i] != nullptr)
+            {
+                nodes[i]->SetTranslate(world);
+                m_transformDirty[i] = true;
+            }
+        }
+        RecomputeDrawOffset();
+        SetDirection(owner->GetDisplayDirection());
+        break;
+    }
+    case 2:
+        SetDirection(owner->GetDisplayDirection());
+        break;
+    case 3:
+    case 7:
+        m_appearanceDirty = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void QMObjectComponentAnimationMob::RecomputeDrawOffset()
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    const IQMObject* const from = m_seat != nullptr ? m_seat.get() : owner.get();
+    if (from == nullptr)
+        return;
+    const float offset = static_cast<float>(from->GetStackIndex() + (m_seat != nullptr ? 3 : 0));
+    const float d =
+        static_cast<float>(from->GetDrawOrderKey()) * kMobSortDepthBias - offset * kMobSortOffsetBias;
+    m_drawOffset = GetSpriteArtCamera().direction * d;
+    m_drawOffset.x += 0.5f;
+    m_drawOffset.z -= 1.5f;
+}
+
+void QMObjectComponentAnimationMob::ApplyPendingTransforms()
+{
+    NiAVObject* const nodes[3] = {m_spriteNode, m_shadowNode, m_pickNode};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        if (m_transformDirty[i] && nodes[i] != nullptr)
+            nodes[i]->Update(0.0f);
+        m_transformDirty[i] = false;
+    }
+}
+
+void QMObjectComponentAnimationMob::Update(float elapsedSeconds)
+{
+    ApplyPendingTransforms();
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (m_stopped || m_serverPose || owner == nullptr)
+        return;
+    QMNPCVendorFilter vendors;
+    if (vendors.Accept(owner) &&
+        (m_action == kVendorStillActionA || m_action == kVendorStillActionB ||
+         (m_bodySequence != nullptr && m_bodySequence->IsStandAction(static_cast<uint32_t>(m_action)))))
+        return;
+    if (m_spriteNode == nullptr || m_spriteNode->GetAppCulled())
+        return;
+    if (elapsedSeconds != 0.0f)
+        m_framesDirty = true;
+    const std::shared_ptr<QMAnimationDefinition> source = GetFrameSource();
+    if (m_layers.empty() || source == nullptr)
+        return;
+    float t = m_time + elapsedSeconds;
+    if (!std::isfinite(t))
+        return;
+    const auto direction = static_cast<uint32_t>(m_direction);
+    const auto column = static_cast<uint32_t>(m_speedVariant);
+    std::shared_ptr<QMAnimationFrameSet> current =
+        source->FindFrameSet(direction, static_cast<uint32_t>(m_action));
+    if (current == nullptr || !current->TriggerFrameEffects(m_time, t, column, owner.get()))
+        return;
+    const std::shared_ptr<QMAnimationFrameSet> next =
+        source->FindFrameSet(direction, static_cast<uint32_t>(m_nextAction));
+    const float duration = FrameSetDuration(*current);
+    if (!(duration > 0.0f))
+        return;
+    if (t >= duration)
+    {
+        int32_t wraps = 0;
+        while (t >= duration)
+        {
+            if (m_holdLastFrame)
+            {
+                m_stopped = true;
+                return;
+            }
+            if (wraps == kMobMaxWrapsPerUpdate)
+            {
+                t = std::fmod(t, duration);
+                break;
+            }
+            t -= duration;
+            ++wraps;
+            const std::shared_ptr<QMAnimationFrameSet> following = current->GetNextFrameSet();
+            if (following != nullptr || next != nullptr)
+                current = following != nullptr ? following : next;
+            const auto action = static_cast<int32_t>(current->GetFrameSetId());
+            if (action != m_action)
+            {
+                m_action = action;
+                m_framesDirty = true;
+            }
+            if (!current->TriggerFrameEffects(0.0f, t, column, owner.get()))
+                return;
+        }
+    }
+    m_time = t;
+
+    // Frames the sequence marks as skipped are stepped over, their events played.
+    if (m_bodySequence == nullptr)
+        return;
+    const uint32_t frames = m_bodySequence->GetFramesPerDirection(static_cast<uint32_t>(m_action));
+    for (uint32_t k = 0; k < frames; ++k)
+    {
+        const std::shared_ptr<QMAnimationFrameSet> set =
+            source->FindFrameSet(direction, static_cast<uint32_t>(m_action));
+        if (set == nullptr || set->GetTiming() == nullptr)
+            return;
+        const uint32_t index =
+            source->GetFrameIndexAt(direction, static_cast<uint32_t>(m_action), m_time, column);
+        if (!m_bodySequence->IsFrameFlagged(static_cast<uint32_t>(m_action), index))
+            return;
+        const float step = set->GetTiming()->GetDuration(0, column);
+        float advanced = m_time + step;
+        if (!set->TriggerFrameEffects(m_time, advanced, column, owner.get()))
+            return;
+        const float total = FrameSetDuration(*set);
+        if (advanced >= total && total > 0.0f)
+        {
+            advanced = std::fmod(advanced, total);
+            if (!set->TriggerFrameEffects(0.0f, advanced, column, owner.get()))
+                return;
+        }
+        m_time = advanced;
+    }
+}
+
+const MobDrawRecords& QMObjectComponentAnimationMob::GetDrawRecords()
+{
+    if (m_appearanceDirty)
+    {
+        // Cleared first: the rebuild places the nodes, which asks for the records again.
+        m_appearanceDirty = false;
+        if (const std::shared_ptr<IQMObject> owner = m_owner.lock())
+            BuildLayers(owner, m_definition, m_bodySequence);
+    }
+    if (m_framesDirty)
+        ComposeFrame();
+    return m_drawRecords;
+}
+
+void QMObjectComponentAnimationMob::ComposeFrame()
+{
+    m_drawRecords.clear();
+    m_framesDirty = false;
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    const std::shared_ptr<QMAnimationDefinition> source = GetFrameSource();
+    if (owner == nullptr || m_layers.empty() || m_bodySequence == nullptr || source == nullptr)
+        return;
+    const auto direction = static_cast<uint32_t>(m_direction);
+    const auto column = static_cast<uint32_t>(m_speedVariant);
+    const uint32_t frameId = source->GetFrameIdAt(direction, static_cast<uint32_t>(m_action), m_time, column);
+    uint32_t frameKey = 0;
+    uint32_t frameNumber = 0;
+    if (frameId == QMAnimationFrameSet::kNoFrameId ||
+        !m_bodySequence->FindFrameNumber(frameId, frameKey, frameNumber))
+        return;
+    const DirectionOffsets& offsets = m_bodySequence->GetOffsets();
+    int32_t bx = offsets.largeX[direction];
+    int32_t by = offsets.largeY[direction];
+    if (const int32_t px = m_bodySequence->GetLargeOffsetX(frameKey, direction); px != kMobNoBaseOffset)
+        bx = px;
+    if (const int32_t py = m_bodySequence->GetLargeOffsetY(frameKey, direction); py != kMobNoBaseOffset)
+        by = py;
+    int32_t rx = 0;
+    int32_t ry = 0;
+
+    uint32_t mountKey = 0;
+    uint32_t mountNumber = 0;
+    const bool mounted = m_mount != nullptr && m_mountDefinition != nullptr && m_mountSequence != nullptr;
+    if (mounted)
+    {
+        const FrameSetLookup& lookup = m_mountSequence->GetLookup(
+            m_mountSequence->HasLookup(FrameSetLookup::kStanceMount) ? FrameSetLookup::kStanceMount
+                                                                     : FrameSetLookup::kStancePeace);
+        uint8_t movement = 0;
+        if (auto rideable = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
+                m_mount->GetComponent(kComponentGraphics)))
+        {
+            const int32_t state = rideable->GetMovementState();
+            movement = state == 1 || state == 2 ? static_cast<uint8_t>(state) : 0;
+        }
+        const uint32_t mountAction = lookup.GetAction(movement, false);
+        const uint32_t mountFrame = m_mountDefinition->GetFrameIdAt(direction, mountAction, m_time, column);
+        if (mountFrame == QMAnimationFrameSet::kNoFrameId ||
+            !m_mountSequence->FindFrameNumber(mountFrame, mountKey, mountNumber))
+            return;
+        const DirectionOffsets& mountOffsets = m_mountSequence->GetOffsets();
+        rx = mountOffsets.smallX[direction];
+        ry = mountOffsets.smallY[direction];
+        if (const int32_t v = m_mountSequence->GetSmallOffsetX(mountKey, direction); v != kMobNoRiderOffset)
+            rx = v;
+        if (const int32_t v = m_mountSequence->GetSmallOffsetY(mountKey, direction); v != kMobNoRiderOffset)
+            ry = v;
+        int32_t mx = m_mountSequence->GetLargeOffsetX(mountKey, direction);
+        int32_t my = m_mountSequence->GetLargeOffsetY(mountKey, direction);
+        if (mx == kMobNoBaseOffset)
+            mx = mountOffsets.largeX[direction];
+        if (my == kMobNoBaseOffset)
+            my = mountOffsets.largeY[direction];
+        bx += mx;
+        by += my;
+    }
+
+    for (QMMobLayer& layer : m_layers)
+    {
+        if (layer.frameTable == nullptr)
+            continue;
+        const bool isMount = mounted && layer.definition == m_mountDefinition && !layer.rider;
+        const uint32_t key = isMount ? mountKey : frameKey;
+        const uint32_t number = isMount ? mountNumber : frameNumber;
+        std::optional<MobFrameEntry> entry =
+            FindFrameEntry(*layer.frameTable, static_cast<uint16_t>(key), static_cast<uint16_t>(number));
+        bool loaded = false;
+        if (!entry)
+        {
+            if (auto table = LoadFrameTable(layer.animationId, layer.definition, false))
+            {
+                layer.frameTable = std::move(table);
+                loaded = true;
+                entry = FindFrameEntry(*layer.frameTable, static_cast<uint16_t>(key),
+                                       static_cast<uint16_t>(number));
+            }
+        }
+        if (layer.palette == nullptr || layer.paletteHue != layer.hue || loaded)
+        {
+            layer.palette = GetHuedPalette(*layer.frameTable, layer.hue);
+            layer.paletteHue = layer.hue;
+        }
+        if (!entry || layer.palette == nullptr)
+            continue;
+        MobDrawRecord record;
+        record.frameTable = layer.frameTable;
+        record.frame = *entry;
+        record.key = static_cast<int32_t>(key);
+        record.mirrored = source->IsMirroredDirection(direction);
+        record.palette = layer.palette;
+        if (layer.rider)
+        {
+            record.x = bx + rx;
+            record.y = by + ry - kMobRiderLift;
+        }
+        else
+        {
+            record.x = bx;
+            record.y = by - kMobRiderLift;
+        }
+        m_drawRecords.push_back(std::move(record));
+    }
+}
+
+void QMObjectComponentAnimationMob::PlaceNodes()
+{
+    GetDrawRecords();
+    if (m_spriteShape == nullptr)
+        return;
+    int32_t left = 100000;
+    int32_t top = 10000;
+    int32_t right = -100000;
+    int32_t bottom = -10000;
+    if (m_layers.empty())
+    {
+        left = -22;
+        top = -90;
+        right = 22;
+        bottom = 0;
+    }
+    for (const QMMobLayer& layer : m_layers)
+    {
+        if (layer.frameTable == nullptr || layer.frameTable->GetRecord() == nullptr ||
+            layer.frameTable->GetRecord()->GetSize() < 24)
+            continue;
+        const uint8_t* const data = layer.frameTable->GetRecord()->GetData();
+        int16_t extents[4];
+        std::memcpy(extents, data + 16, sizeof extents);
+        left = std::min<int32_t>(left, extents[0]);
+        top = std::min<int32_t>(top, extents[1]);
+        right = std::max<int32_t>(right, extents[2]);
+        bottom = std::max<int32_t>(bottom, extents[3]);
+    }
+    NiBound bound;
+    if (left < right && top < bottom)
+    {
+        const SpriteArtCamera camera = GetSpriteArtCamera();
+        const float up = static_cast<float>(bottom + top) * kMobTexelHalf;
+        const float across = static_cast<float>(right + left) * kMobTexelHalf;
+        const float h = static_cast<float>(bottom - top) * kMobTexelHalf;
+        const float w = static_cast<float>(right - left) * kMobTexelHalf;
+        bound.SetCenterAndRadius(camera.up * up + camera.right * across, std::sqrt(h * h + w * w));
+    }
+    else
+    {
+        bound.SetCenterAndRadius(NiPoint3(0.0f, 0.0f, 0.0f), 0.0f);
+    }
+    if (NiGeometryData* const data = m_spriteShape->GetModelData())
+        data->SetBound(bound);
+    m_spriteShape->Update(0.0f);
+    if (m_shadowShape != nullptr)
+    {
+        NiBound shadowBound;
+        shadowBound.SetCenterAndRadius(bound.GetCenter() + GetSpriteArtCamera().direction * 0.0001f,
+                                       bound.GetRadius());
+        if (NiGeometryData* const data = m_shadowShape->GetModelData())
+            data->SetBound(shadowBound);
+        m_shadowShape->Update(0.0f);
+    }
+}
+
+void QMObjectComponentAnimationMob::BuildNode()
+{
+    if (m_inScene || m_spriteNode != nullptr)
+        RemoveNode();
+    MobAnimTextureCache* const cache = MobAnimTextureCache::GetInstance();
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (cache == nullptr || owner == nullptr)
+        return;
+
+    MobAnimTriShape* const sprite = MobAnimTriShape::CreateSprite(this);
+    NiPointer<NiNode> spriteNode = new NiNode;
+    sprite->AttachProperty(cache->GetAlphaProperty(m_translucent));
+    sprite->AttachProperty(cache->GetTexturingProperty());
+    sprite->AttachProperty(cache->GetVertexColourProperty());
+    sprite->AttachProperty(cache->GetStencilProperty());
+    ApplyMobShader(*sprite, kMobShaderName);
+    spriteNode->AttachChild(sprite, true);
+    if (!m_layers.empty())
+        spriteNode->SetTranslate(owner->GetWorldPosition());
+
+    NiPointer<NiNode> shadowNode;
+    MobAnimTriShape* shadow = nullptr;
+    if (AreMobileShadowsOn())
+    {
+        shadow = MobAnimTriShape::CreateShadow(this);
+        shadowNode = new NiNode;
+        shadow->AttachProperty(cache->GetAlphaProperty(true));
+        shadow->AttachProperty(cache->GetTexturingProperty());
+        shadow->AttachProperty(cache->GetVertexColourProperty());
+        shadow->AttachProperty(cache->GetZBufferProperty());
+        ApplyMobShader(*shadow, kMobShadowShaderName);
+        shadowNode->AttachChild(shadow, true);
+        if (!m_layers.empty())
+            shadowNode->SetTranslate(owner->GetWorldPosition());
+    }
+
+    // Composed and placed before the nodes are in the layer, so that the main thread never draws
+    // a mobile whose records this job is still writing.
+    m_spriteNode = spriteNode;
+    m_spriteShape = sprite;
+    m_shadowNode = shadowNode;
+    m_shadowShape = shadow;
+    PlaceNodes();
+    RecomputeDrawOffset();
+    m_inScene = true;
+    UpdateCulling();
+    QMSceneGraph::AttachToLayer(kMobileLayer, spriteNode);
+    if (shadowNode != nullptr)
+        QMSceneGraph::AttachToLayer(kMobileLayer, shadowNode);
+    QMSceneGraph::RegisterFrameListener(this);
+}
+
+void QMObjectComponentAnimationMob::RemoveNode()
+{
+    if (m_inScene && QMSceneGraph::IsInitialised())
+        QMSceneGraph::UnregisterFrameListener(this);
+    if (m_spriteShape != nullptr)
+        m_spriteShape->SetOwner(nullptr);
+    if (m_shadowShape != nullptr)
+        m_shadowShape->SetOwner(nullptr);
+    DetachFromMobileLayer(m_spriteNode);
+    DetachFromMobileLayer(m_shadowNode);
+    if (m_pickNode != nullptr)
+    {
+        QMSceneGraph::DetachPickNode(m_pickNode);
+        m_pickNode = nullptr;
+    }
+    m_spriteNode = nullptr;
+    m_shadowNode = nullptr;
+    m_spriteShape = nullptr;
+    m_shadowShape = nullptr;
+    m_inScene = false;
+}
+
+void QMObjectComponentAnimationMob::CreatePickNode(NiNode* pickParent, bool skip)
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (!skip && owner != nullptr)
+    {
+        const NiPoint3 corners[4] = {};
+        const NiPoint2 uvs[4] = {};
+        if (m_pickNode != nullptr)
+            QMSceneGraph::DetachPickNode(m_pickNode);
+        m_pickNode = new QMObjectCollisionNode(owner, corners, uvs);
+        if (NiGeometryData* const data = m_pickNode->GetModelData())
+        {
+            NiBound bound;
+            bound.SetCenterAndRadius(NiPoint3(0.0f, 0.0f, 0.0f), kPickRadius);
+            data->SetBound(bound);
+        }
+        if (!m_layers.empty())
+            m_pickNode->SetTranslate(owner->GetWorldPosition());
+        if (pickParent != nullptr)
+            pickParent->AttachChild(m_pickNode, true);
+    }
+}
+
+void QMObjectComponentAnimationMob::RemovePickNode(NiNode*, bool keep)
+{
+    if (keep || m_pickNode == nullptr)
+        return;
+    QMSceneGraph::DetachPickNode(m_pickNode);
+    m_pickNode = nullptr;
+}
+
+void QMObjectComponentAnimationMob::AttachPickNodeTo(NiNode* node)
+{
+    if (m_pickNode != nullptr && node != nullptr)
+        node->AttachChild(m_pickNode, true);
+}
+
+bool QMObjectComponentAnimationMob::HitTest(float u, float v, uint8_t)
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (owner != nullptr && !QMSceneGraph::IsObjectVisible(*owner))
+        return false;
+    MobAnimTexture* const texture = m_spriteShape != nullptr ? m_spriteShape->GetTexture() : nullptr;
+    if (texture == nullptr)
+        return true;
+    bool decided = true;
+    return HitTestTexel(u, v, false, texture, decided);
+}
+
+void QMObjectComponentAnimationMob::ApplyColour(const NiColorA& colour, bool store)
+{
+    if (m_spriteShape == nullptr)
+        return;
+    if (store)
+        m_baseColour = colour;
+    NiGeometryData* const data = m_spriteShape->GetModelData();
+    if (data == nullptr || data->GetColors() == nullptr)
+        return;
+    NiColorA* const colours = data->GetColors();
+    for (uint16_t i = 0; i < data->GetVertexCount(); ++i)
+        colours[i] = colour;
+    data->MarkAsChanged(NiGeometryData::COLOR_MASK);
+}
+
+bool QMObjectComponentAnimationMob::GetPickCorners(NiPoint3 (&corners)[4])
+{
+    NiGeometryData* const data = m_pickNode != nullptr ? m_pickNode->GetModelData() : nullptr;
+    if (data == nullptr || data->GetVertexCount() < 4 || data->GetVertices() == nullptr)
+        return false;
+    const NiPoint3* const vertices = data->GetVertices();
+    const NiPoint3 origin(0.0f, 0.0f, 0.0f);
+    if (vertices[0] == origin && vertices[1] == origin && vertices[2] == origin && vertices[3] == origin)
+        return false;
+    // The quad's corners are relative to the pick node, which hangs unrotated at the mobile.
+    const NiPoint3& place = m_pickNode->GetTranslate();
+    for (int32_t i = 0; i < 4; ++i)
+        corners[i] = vertices[i] + place;
+    return true;
+}
+
+void QMObjectComponentAnimationMob::UpdateCulling()
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (owner == nullptr)
+        return;
+    const QMCellPosition cell = owner->GetPosition();
+    const bool hidden = QMSceneGraph::IsHiddenByRoof(cell.x, cell.y, cell.z);
+    if (m_spriteNode != nullptr)
+        m_spriteNode->SetAppCulled(hidden);
+    if (m_shadowNode != nullptr)
+        m_shadowNode->SetAppCulled(hidden);
+}
+
+bool QMObjectComponentAnimationMob::IsSpriteVisible() const
+{
+    return m_spriteNode != nullptr && !m_spriteNode->GetAppCulled();
+}

@@ -1,0 +1,484 @@
+// A mobile in the world: attached to a body with real frame tables, it composes the frame of its
+// action, direction and time (mirrored directions drawn mirrored, worn items over the body with
+// their hue), advances in time (wrapping to the next action, holding the last frame, standing on a
+// set without duration, never looping over a huge step), refuses direction 8, builds its sprite
+// and pick nodes and draws its quad where the composed texture says; and many are built by jobs
+// while the main thread draws them.
+#include "engine/core/NiGeometryData.h"
+#include "engine/core/NiInit.h"
+#include "engine/core/NiNode.h"
+#include "files/assets/AssetCache.h"
+#include "files/assets/AssetKey.h"
+#include "files/assets/AssetManager.h"
+#include "render/components/MobAnimTriShape.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
+#include "render/terrain/QMCollisionNode.h"
+#include "render/world/AnimatedComponentList.h"
+#include "render/world/QMSceneGraph.h"
+#include "render/world/SpriteArtInfo.h"
+#include "tests/support/BlobBytes.h"
+#include "tests/support/world/FakeObjectWorld.h"
+#include "tools/datalib/MobFrameTableWriter.h"
+#include "world/definitions/FrameSetLookup.h"
+#include "world/definitions/QMAnimationSequence.h"
+#include "world/definitions/QMMobFrameSet.h"
+#include "world/objects/ObjectTypes.h"
+#include "world/objects/QMObject.h"
+#include "world/objects/QMObjectComponentEquipment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Mob = QMObjectComponentAnimationMob;
+
+constexpr uint32_t kRangerSequence = 80;
+constexpr uint32_t kRangerType = 10000410;
+constexpr uint32_t kRangerAnimation = 410;
+constexpr uint32_t kTunicType = 6000;
+constexpr uint32_t kTunicAnimation = 12;
+constexpr int32_t kRangerIdle = 0;
+constexpr int32_t kRangerWalk = 1;
+constexpr int32_t kRangerFrozen = 5; // no frames, no duration
+
+// Per-action offsets that leave the sequence's own in force.
+DirectionOffsets NoActionOffsets()
+{
+    DirectionOffsets offsets;
+    offsets.smallX.fill(-128);
+    offsets.smallY.fill(-128);
+    offsets.largeX.fill(-32768);
+    offsets.largeY.fill(-32768);
+    return offsets;
+}
+
+void PutAsset(uint32_t number, uint32_t type, std::shared_ptr<IAsset> asset)
+{
+    GetAssetManager()->GetCache().Insert(AssetKey::Make(number, type), std::move(asset));
+}
+
+// A frame table for one action key: numbers 1..count, frame n is n texels wide and 10 high, solid
+// in palette index 1 (red, or the hue's ramp when hueable).
+void PutFrameTable(uint32_t animation, uint16_t key, uint16_t count, bool hueable)
+{
+    MobFrameTableRecord table;
+    table.extents = {-20, -60, 20, 0};
+    table.palette = {{0, 0, 0, 255}, {200, 0, 0, static_cast<uint8_t>(hueable ? 0 : 255)}};
+    for (uint16_t n = 1; n <= count; ++n)
+    {
+        MobFrameImageRecord frame;
+        frame.key = key;
+        frame.number = n;
+        frame.left = 0;
+        frame.top = -10;
+        frame.right = static_cast<int16_t>(n);
+        frame.bottom = 0;
+        frame.runs = EncodeMobFrameRuns(n, 10, std::vector<uint8_t>(static_cast<size_t>(n) * 10, 1));
+        table.frames.push_back(frame);
+    }
+    PutAsset(animation * 256u + key, kResourceAnimationFrameSet,
+             std::make_shared<QMMobFrameSet>(MakeBlobFromBytes(WriteMobFrameTable(table))));
+}
+
+class MobDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NiInit(nullptr);
+        SetSpriteArtCamera(
+            NiMatrix3(NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f)),
+            NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, -1.0f, 0.0f));
+        m_ownsAssets = CreateAssetManager();
+        GetAssetManager()->GetCache().Clear();
+        Mob::ClearAnimationDefinitions();
+        MobAnimTextureCache::SetBudgetBytes(8u << 20);
+        MobAnimTextureCache::Create();
+
+        // Idle: 4 frames a direction at 10 a second (0.4 s); walk: 5 at 10 (0.5 s); a frameless one.
+        // The feet stand 25 texels up the picture in every direction.
+        DirectionOffsets base;
+        base.largeY.fill(25);
+        auto sequence = std::make_shared<QMAnimationSequence>(kRangerSequence, base);
+        bool ok = true;
+        sequence->DefineAction(kRangerIdle, 4, NoActionOffsets(), 10.0f, ok);
+        sequence->DefineAction(kRangerWalk, 5, NoActionOffsets(), 10.0f, ok);
+        sequence->DefineAction(kRangerFrozen, 0, NoActionOffsets(), 10.0f, ok);
+        FrameSetLookup& peace = sequence->GetOrCreateLookup(1, 0, nullptr);
+        peace.SetMovementActions(0, kRangerIdle, kRangerIdle);
+        peace.SetMovementActions(1, kRangerWalk, kRangerWalk);
+        ASSERT_TRUE(ok);
+        PutAsset(kRangerSequence, kResourceAnimationSequence, sequence);
+        // Idle frames are numbered 1-20 over the five stored directions, the walk 21-45.
+        PutFrameTable(kRangerAnimation, kRangerIdle, 20, false);
+        PutFrameTable(kRangerAnimation, kRangerWalk, 25, false);
+        PutFrameTable(kTunicAnimation, kRangerIdle, 20, true);
+
+        auto body = m_fake.world.AddDefinition(kRangerType);
+        body->properties[kPropertyAppearance] = kRangerAnimation;
+        body->SetSequenceId(kRangerSequence);
+        auto tunic = m_fake.world.AddDefinition(kTunicType);
+        tunic->properties[kPropertyAppearance] = 10000000 + kTunicAnimation;
+        m_fake.world.AddDefinition(10000000 + kTunicAnimation)->SetSequenceId(kRangerSequence);
+
+        m_mobile = MakeObject(1, kRangerType);
+        m_mobile->SetDirection(4);
+        m_mobile->SetWorldPosition(NiPoint3(3.0f, 0.5f, -7.0f));
+        m_equipment = std::make_shared<QMObjectComponentEquipment>();
+        m_equipment->Attach(m_mobile, nullptr);
+        m_mobile->AddComponent(kComponentEquipment, m_equipment);
+        m_component = std::make_shared<Mob>();
+    }
+    void TearDown() override
+    {
+        m_component->Detach();
+        m_component.reset();
+        MobAnimTextureCache::Destroy();
+        MobAnimTextureCache::SetBudgetBytes(0);
+        Mob::ClearAnimationDefinitions();
+        GetAssetManager()->GetCache().Clear();
+        if (m_ownsAssets)
+            DestroyAssetManager();
+        NiShutdown();
+    }
+
+    std::shared_ptr<QMObject> MakeObject(uint64_t id, uint32_t type)
+    {
+        auto object = std::make_shared<QMObject>();
+        object->SetId(id);
+        object->SetType(type);
+        object->SetSequenceId(static_cast<int32_t>(kRangerSequence));
+        m_fake.world.objects[id] = object;
+        return object;
+    }
+
+    // Attached and built, its sprite node in no layer.
+    void AttachAndBuild()
+    {
+        ASSERT_TRUE(m_component->Attach(m_mobile, nullptr));
+        m_component->BuildNode();
+        ASSERT_NE(nullptr, m_component->GetSpriteNode());
+    }
+
+    bool m_ownsAssets = false;
+    ScopedFakeObjectWorld m_fake;
+    std::shared_ptr<QMObject> m_mobile;
+    std::shared_ptr<QMObjectComponentEquipment> m_equipment;
+    std::shared_ptr<Mob> m_component;
+};
+} // namespace
+
+TEST_F(MobDrawTest, AttachRefusesBodyZeroAndStartsAtTheDisplayFacing)
+{
+    auto nobody = MakeObject(7, Mob::kNoBodyType);
+    Mob refused;
+    EXPECT_FALSE(refused.Attach(nobody, nullptr));
+    EXPECT_FALSE(refused.Attach(nullptr, nullptr));
+
+    ASSERT_TRUE(m_component->Attach(m_mobile, nullptr));
+    EXPECT_EQ(4, m_component->GetDisplayFacing());
+    EXPECT_EQ(4, m_component->GetDisplayDirection());
+    ASSERT_EQ(1u, m_component->GetLayers().size());
+    EXPECT_NE(nullptr, m_component->GetFrameSource());
+}
+
+TEST_F(MobDrawTest, TheFrameOfActionDirectionAndTimeIsComposed)
+{
+    m_equipment->SetLayerItem(20, 5);
+    auto tunic = MakeObject(20, kTunicType);
+    ASSERT_TRUE(m_component->Attach(m_mobile, nullptr));
+    const struct
+    {
+        std::string name;
+        int32_t direction;
+        float time;
+        uint16_t number; // frame number within the idle range; its width
+        bool mirrored;
+    } cases[] = {
+        {"south-east, first frame", 4, 0.0f, 5, false},
+        {"south-east, third frame", 4, 0.25f, 7, false},
+        {"south (stored), first frame", 3, 0.0f, 1, false},
+        {"north-east drawn as the mirrored stored west", 1, 0.0f, 9, true},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(m_component->SetDirection(c.direction)) << c.name;
+        m_component->SetCurrentTime(c.time);
+        m_component->ComposeFrame();
+        const MobDrawRecords& records = m_component->GetDrawRecords();
+        ASSERT_EQ(2u, records.size()) << c.name << ": body and tunic";
+        for (const MobDrawRecord& record : records)
+        {
+            EXPECT_EQ(c.number, record.frame.number) << c.name;
+            EXPECT_EQ(c.number, record.frame.right) << c.name;
+            EXPECT_EQ(c.mirrored, record.mirrored) << c.name;
+            EXPECT_EQ(0, record.x) << c.name;
+            EXPECT_EQ(10, record.y) << c.name;
+        }
+    }
+}
+
+TEST_F(MobDrawTest, ALayerIsDrawnThroughItsHuedPaletteAndAHueChangeRebuildsIt)
+{
+    m_equipment->SetLayerItem(20, 5);
+    auto tunic = MakeObject(20, kTunicType);
+    ASSERT_TRUE(m_component->Attach(m_mobile, nullptr));
+    m_component->ComposeFrame();
+    const std::shared_ptr<PaletteData> plain = m_component->GetDrawRecords().at(1).palette;
+    ASSERT_NE(nullptr, plain);
+    tunic->SetHue(33);
+    m_component->OnObjectChanged(3);
+    EXPECT_TRUE(m_component->IsAppearanceDirty());
+    m_component->ComposeFrame();
+    const MobDrawRecords& records = m_component->GetDrawRecords();
+    ASSERT_EQ(2u, records.size());
+    EXPECT_NE(plain, records[1].palette);
+    EXPECT_EQ(33, m_component->GetLayers().at(1).paletteHue);
+    EXPECT_EQ(0, m_component->GetLayers().at(0).paletteHue);
+}
+
+TEST_F(MobDrawTest, DirectionEightIsRefusedAndTheSameActionKeepsItsTime)
+{
+    ASSERT_TRUE(m_component->Attach(m_mobile, nullptr));
+    EXPECT_FALSE(m_component->SetDirection(8));
+    EXPECT_FALSE(m_component->SetDirection(-1));
+    EXPECT_EQ(4, m_component->GetDisplayDirection());
+    m_component->ComposeFrame();
+    EXPECT_TRUE(m_component->SetDirection(4));
+    EXPECT_FALSE(m_component->AreFramesDirty());
+
+    m_component->SetCurrentTime(0.3f);
+    EXPECT_TRUE(m_component->SetAction(kRangerIdle));
+    EXPECT_FLOAT_EQ(0.3f, m_component->GetCurrentTime());
+    EXPECT_TRUE(m_component->SetAction(kRangerWalk));
+    EXPECT_FLOAT_EQ(0.0f, m_component->GetCurrentTime());
+    // An action without a frame set in this direction is refused; the walk plays on.
+    EXPECT_FALSE(m_component->SetAction(44));
+    EXPECT_EQ(kRangerWalk, m_component->GetCurrentAction());
+}
+
+TEST_F(MobDrawTest, TimeAdvancesWrapsAndHolds)
+{
+    const struct
+    {
+        std::string name;
+        int32_t action;
+        int32_t next;
+        bool hold;
+        float step;
+        int32_t expectedAction;
+        float expectedTime;
+        bool expectedStopped;
+    } cases[] = {
+        {"within the action", kRangerIdle, kRangerIdle, false, 0.1f, kRangerIdle, 0.1f, false},
+        {"two and a half passes wrap twice", kRangerIdle, kRangerIdle, false, 1.0f, kRangerIdle, 0.2f, false},
+        {"the end goes on to the next action", kRangerIdle, kRangerWalk, false, 0.5f, kRangerWalk, 0.1f,
+         false},
+        {"holding the last frame stops", kRangerIdle, kRangerIdle, true, 0.5f, kRangerIdle, 0.0f, true},
+        {"no duration stands still", kRangerFrozen, kRangerIdle, false, 0.3f, kRangerFrozen, 0.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        AttachAndBuild();
+        m_component->SetAction(c.action);
+        m_component->SetCurrentTime(0.0f);
+        ASSERT_TRUE(m_component->SetNextAction(c.next)) << c.name;
+        m_component->SetHoldLastFrame(c.hold);
+        m_component->Update(c.step);
+        EXPECT_EQ(c.expectedAction, m_component->GetCurrentAction()) << c.name;
+        EXPECT_NEAR(c.expectedTime, m_component->GetCurrentTime(), 1e-5f) << c.name;
+        EXPECT_EQ(c.expectedStopped, m_component->IsStopped()) << c.name;
+        if (c.expectedStopped)
+        {
+            // Stopped, it does not advance again.
+            m_component->Update(0.1f);
+            EXPECT_NEAR(c.expectedTime, m_component->GetCurrentTime(), 1e-5f) << c.name;
+        }
+        m_component->Detach();
+        m_component = std::make_shared<Mob>();
+    }
+}
+
+TEST_F(MobDrawTest, AHugeStepEndsWithinOnePassOfTheAction)
+{
+    AttachAndBuild();
+    m_component->Update(1.0e7f);
+    EXPECT_GE(m_component->GetCurrentTime(), 0.0f);
+    EXPECT_LT(m_component->GetCurrentTime(), 0.4f);
+}
+
+TEST_F(MobDrawTest, TheSpriteQuadSpansTheComposedBoxFromTheDrawOffset)
+{
+    AttachAndBuild();
+    MobAnimTriShape* const shape = m_component->GetSpriteShape();
+    ASSERT_NE(nullptr, shape);
+    ASSERT_TRUE(shape->PrepareDraw());
+    ASSERT_NE(nullptr, shape->GetTexture());
+    // The idle frame 5 (5 x 10) at y = 10: box left -1, top -21, right 6, bottom -9; texture 8 x 16.
+    EXPECT_EQ(8u, shape->GetTexture()->GetWidth());
+    EXPECT_EQ(16u, shape->GetTexture()->GetHeight());
+    const float s = MobAnimTriShape::kTexelSize;
+    const NiPoint3 base = m_component->GetDrawOffset();
+    const NiPoint3* const v = shape->GetModelData()->GetVertices();
+    // Camera up is y and right is z here.
+    EXPECT_NEAR(base.y + 0.71f + 21.0f * s, v[0].y, 1e-5f);
+    EXPECT_NEAR(base.z + 0.71f - 1.0f * s, v[0].z, 1e-5f);
+    EXPECT_NEAR(base.z + 0.71f + 6.0f * s, v[1].z, 1e-5f);
+    EXPECT_NEAR(base.y + 0.71f + 9.0f * s, v[2].y, 1e-5f);
+    // The first slice is shifted one unit along x and back along z.
+    EXPECT_NEAR(base.x + 1.0f, v[4].x, 1e-5f);
+    EXPECT_NEAR(base.z + 0.71f - 1.0f * s - 1.0f, v[4].z, 1e-5f);
+    const NiPoint2* const uv = shape->GetModelData()->GetTextureSet(0);
+    EXPECT_FLOAT_EQ(7.0f / 8.0f, uv[3].x);
+    EXPECT_FLOAT_EQ(12.0f / 16.0f, uv[3].y);
+}
+
+TEST_F(MobDrawTest, ThePickNodeFollowsTheQuadAndIsDroppedWithTheNodes)
+{
+    AttachAndBuild();
+    NiPointer<NiNode> pickParent = new NiNode;
+    m_component->CreatePickNode(pickParent, false);
+    ASSERT_NE(nullptr, m_component->GetPickNode());
+    EXPECT_EQ(pickParent, m_component->GetPickNode()->GetParent());
+    NiPoint3 corners[4];
+    EXPECT_FALSE(m_component->GetPickCorners(corners));
+    ASSERT_TRUE(m_component->GetSpriteShape()->PrepareDraw());
+    ASSERT_TRUE(m_component->GetPickCorners(corners));
+    EXPECT_EQ(m_component->GetSpriteShape()->GetModelData()->GetVertices()[0] +
+                  m_component->GetPickNode()->GetTranslate(),
+              corners[0]);
+    NiPointer<QMObjectCollisionNode> pick = m_component->GetPickNode();
+    m_component->RemoveNode();
+    EXPECT_EQ(nullptr, m_component->GetPickNode());
+    EXPECT_EQ(nullptr, m_component->GetSpriteNode());
+    EXPECT_FALSE(m_component->IsInScene());
+}
+
+TEST_F(MobDrawTest, ShadowsAreBuiltOnlyWhileTheSwitchIsOn)
+{
+    for (const bool on : {false, true})
+    {
+        SetMobileShadowsOn(on);
+        AttachAndBuild();
+        EXPECT_EQ(on, m_component->GetShadowNode() != nullptr);
+        if (on)
+        {
+            MobAnimTriShape* const shadow = m_component->GetShadowShape();
+            ASSERT_TRUE(shadow->PrepareDraw());
+            const NiPoint3* const v = shadow->GetModelData()->GetVertices();
+            // The lower corners stand where the sprite's would; the upper ones lean to the right
+            // (right' = cos a x right - sin a x up with a < 0 and up > 0).
+            const float s = MobAnimTriShape::kTexelSize;
+            const float lowerRight = 0.71f - 1.0f * s;
+            const float upperUp = 0.71f + 21.0f * s;
+            const float a = MobAnimTriShape::kShadowSkew;
+            EXPECT_NEAR(std::cos(a) * lowerRight - std::sin(a) * upperUp, v[0].z - v[2].z + lowerRight,
+                        1e-4f);
+            EXPECT_GT(v[0].z, v[2].z);
+        }
+        m_component->Detach();
+        m_component = std::make_shared<Mob>();
+    }
+    SetMobileShadowsOn(false);
+}
+
+TEST_F(MobDrawTest, JobsBuildMobilesWhileTheMainThreadDrawsThemAndChangesFacingsAndHues)
+{
+    QMSceneGraph::CreateLayers();
+    SetMobileShadowsOn(true);
+    constexpr int kWorkers = 4;
+    constexpr int kMobilesPerWorker = 50;
+    constexpr uint32_t kBudget = 64u << 10;
+    MobAnimTextureCache::SetBudgetBytes(kBudget);
+    std::vector<std::shared_ptr<Mob>> mobiles;
+    std::vector<std::shared_ptr<QMObject>> owners;
+    for (int i = 0; i < kWorkers * kMobilesPerWorker; ++i)
+    {
+        const auto id = static_cast<uint64_t>(100 + i * 2);
+        auto owner = MakeObject(id, kRangerType);
+        owner->SetDirection(i % 8);
+        auto equipment = std::make_shared<QMObjectComponentEquipment>();
+        equipment->Attach(owner, nullptr);
+        owner->AddComponent(kComponentEquipment, equipment);
+        auto tunic = MakeObject(id + 1, kTunicType);
+        tunic->SetHue(static_cast<uint32_t>(i % 5));
+        equipment->SetLayerItem(id + 1, 5);
+        auto mobile = std::make_shared<Mob>();
+        ASSERT_TRUE(mobile->Attach(owner, nullptr));
+        owners.push_back(owner);
+        mobiles.push_back(mobile);
+    }
+    std::atomic<int> built{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+    {
+        workers.emplace_back(
+            [&, w]
+            {
+                for (int i = 0; i < kMobilesPerWorker; ++i)
+                {
+                    mobiles[static_cast<size_t>(w * kMobilesPerWorker + i)]->BuildNode();
+                    ++built;
+                }
+            });
+    }
+    uint32_t largest = 0;
+    int frame = 0;
+    const auto drawLayer = [&]
+    {
+        QMSceneGraph::LayerLock lock(Mob::kMobileLayer, false);
+        const NiPointer<NiNode> root = QMSceneGraph::GetLayer(Mob::kMobileLayer);
+        for (uint32_t c = 0; root != nullptr && c < root->GetArrayCount(); ++c)
+        {
+            auto* const node = dynamic_cast<NiNode*>(root->GetAt(c));
+            auto* const shape = node != nullptr && node->GetArrayCount() > 0
+                                    ? dynamic_cast<MobAnimTriShape*>(node->GetAt(0))
+                                    : nullptr;
+            if (shape == nullptr || shape->GetOwner() == nullptr)
+                continue;
+            // Only what is in the layer is touched: its build is over.
+            QMObjectComponentAnimationMob* const owner = shape->GetOwner();
+            if (frame % 3 == 0)
+                owner->SetDirection((owner->GetDisplayDirection() + 1) % 8);
+            if (frame % 5 == 0)
+                owner->OnObjectChanged(3);
+            shape->PrepareDraw();
+            if (shape->GetTexture() != nullptr)
+                largest = std::max(largest, shape->GetTexture()->GetByteSize());
+        }
+    };
+    while (built.load() < kWorkers * kMobilesPerWorker)
+    {
+        drawLayer();
+        ++frame;
+        EXPECT_LE(MobAnimTextureCache::GetInstance()->GetBytesUsed(), uint64_t{kBudget} + largest);
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    drawLayer();
+    EXPECT_LE(MobAnimTextureCache::GetInstance()->GetBytesUsed(), uint64_t{kBudget} + largest);
+
+    size_t inLayer = 0;
+    {
+        QMSceneGraph::LayerLock lock(Mob::kMobileLayer, false);
+        const NiPointer<NiNode> root = QMSceneGraph::GetLayer(Mob::kMobileLayer);
+        for (uint32_t c = 0; c < root->GetArrayCount(); ++c)
+            inLayer += root->GetAt(c) != nullptr ? 1 : 0;
+    }
+    // A sprite and a shadow node each.
+    EXPECT_EQ(mobiles.size() * 2, inLayer);
+    for (const auto& mobile : mobiles)
+    {
+        EXPECT_FALSE(mobile->GetDrawRecords().empty());
+        mobile->Detach();
+    }
+    SetMobileShadowsOn(false);
+    QMSceneGraph::DestroyLayers();
+}

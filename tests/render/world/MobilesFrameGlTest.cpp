@@ -1,0 +1,96 @@
+// The test shard's scripted mobile on the demonstration world, built by the object jobs,
+// composed into one texture and drawn with its shadow through the world viewer at a fixed time,
+// compared with its reference frame; its body's skin colour shows where its quad lies.
+#include "engine/core/NiGeometryData.h"
+#include "files/assets/AssetKey.h"
+#include "files/assets/AssetManager.h"
+#include "render/components/MobAnimTexture.h"
+#include "render/components/MobAnimTriShape.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
+#include "render/world/QMSceneGraph.h"
+#include "tests/support/render/WorldFrameFixture.h"
+#include "tools/shardlib/ScriptedWorld.h"
+#include "world/definitions/QMAnimationFrameSetFactory.h"
+#include "world/definitions/QMAnimationSequenceBinaryFactory.h"
+#include "world/objects/IQMObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace mobilesframe
+{
+class MobilesFrameGlTest : public qm::test::WorldFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        qm::test::WorldFrameFixture::SetUp();
+        // The mobile's sequence and frame tables, read as the client's start-up registers them.
+        GetAssetManager()->GetRegistry().Register(kResourceAnimationSequence,
+                                                  std::make_shared<QMAnimationSequenceBinaryFactory>());
+        GetAssetManager()->GetRegistry().Register(kResourceAnimationFrameSet,
+                                                  std::make_shared<QMAnimationFrameSetFactory>());
+        MobAnimTextureCache::SetBudgetBytes(4u << 20);
+        MobAnimTextureCache::Create();
+        SetMobileShadowsOn(true);
+    }
+    void TearDown() override
+    {
+        qm::test::WorldFrameFixture::TearDown();
+        SetMobileShadowsOn(false);
+        MobAnimTextureCache::Destroy();
+        MobAnimTextureCache::SetBudgetBytes(0);
+    }
+};
+
+TEST_F(MobilesFrameGlTest, TheScriptedMobileIsDrawnWithItsShadow)
+{
+    StreamAroundPlayer();
+    FeedScriptedWorldItems();
+    const QMObjectPtr mobile = m_world.manager->FindObject(scripted_world::kMobile);
+    ASSERT_NE(mobile, nullptr);
+    auto animation =
+        std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(mobile->GetComponent(kComponentGraphics));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_TRUE(animation->IsInScene());
+    ASSERT_NE(animation->GetShadowNode(), nullptr);
+    // At a fixed time of its action, whatever the jobs' steps advanced.
+    animation->SetCurrentTime(0.0f);
+    animation->ComposeFrame();
+    ASSERT_FALSE(animation->GetDrawRecords().empty());
+    const qm::test::Image frame = DrawFrame();
+    EXPECT_GT(MobAnimTextureCache::GetInstance()->GetTextureCount(), 0u);
+    EXPECT_TRUE(animation->IsSpriteVisible());
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "mobiles", frame));
+
+    // Somewhere on the quad's pixels the body's skin (224, 172, 140) is drawn.
+    const NiPoint3* const corners = animation->GetSpriteShape()->GetModelData()->GetVertices();
+    const NiPoint3 place = animation->GetSpriteNode()->GetWorldTranslate();
+    int32_t left = 10000;
+    int32_t top = 10000;
+    int32_t right = -1;
+    int32_t bottom = -1;
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(m_viewer->WorldToScreen(corners[k] + place, x, y));
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    bool skin = false;
+    for (int32_t y = std::max(top, 0); y <= bottom && y < static_cast<int32_t>(kHeight); ++y)
+        for (int32_t x = std::max(left, 0); x <= right && x < static_cast<int32_t>(kWidth); ++x)
+        {
+            const uint8_t* const p = frame.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            skin =
+                skin || (std::abs(p[0] - 224) < 24 && std::abs(p[1] - 172) < 24 && std::abs(p[2] - 140) < 24);
+        }
+    EXPECT_TRUE(skin) << left << "," << top << " - " << right << "," << bottom;
+}
+} // namespace mobilesframe
