@@ -100,6 +100,18 @@ uint32_t Lookup2Hash(const void* key, size_t length, uint32_t initval)
     return c;
 }
 
+uint32_t Lookup2HashWords(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t initval)
+{
+    // One whole block, then the length into c with nothing left over.
+    uint32_t a = 0x9e3779b9 + word0;
+    uint32_t b = 0x9e3779b9 + word1;
+    uint32_t c = initval + word2;
+    Mix(a, b, c);
+    c += 12;
+    Mix(a, b, c);
+    return c;
+}
+
 uint32_t HashString(const char* text)
 {
     static const char kEmpty[] = "";

@@ -117,6 +117,34 @@ void MultiMover::Stop()
         m_speed = 0;
         m_nudge = 0.0f;
     }
+    ReleaseCarried();
+}
+
+void MultiMover::FindCarried(QMObjectManager& objects)
+{
+    // Read first: a change while the objects are looked up shows at the next comparison.
+    m_carriedVersion = objects.GetDirectoryVersion();
+    m_carried.clear();
+    m_carried.reserve(m_passengers.size());
+    for (const auto& entry : m_passengers)
+    {
+        if (QMObjectPtr object = objects.FindObject(entry.first))
+        {
+            const uint64_t componentsVersion = object->GetComponentsVersion();
+            auto movement = MoverMovementOf(object);
+            m_carried.push_back(
+                Carried{entry.first, std::move(object), std::move(movement), componentsVersion});
+        }
+    }
+}
+
+void MultiMover::ReleaseCarried()
+{
+    m_carriedVersion = kCarriedStale;
+    if (!m_movingCarried)
+    {
+        m_carried.clear();
+    }
 }
 
 bool MultiMover::StartStep(int32_t speed, const QMCellPosition& position, const MultiPassengerMap& positions)
@@ -158,6 +186,7 @@ bool MultiMover::StartStep(int32_t speed, const QMCellPosition& position, const 
         }
     }
     m_passengers.clear();
+    ReleaseCarried();
 
     const uint64_t playerId = MoverPlayerId();
     for (const auto& [id, cell] : positions)
@@ -209,18 +238,48 @@ bool MultiMover::Advance(float time)
         const NiPoint3 cell = m_start + (m_end - m_start) * t;
         const NiPoint3 p = CellToWorld(cell) + MoverDepthBias(kStepNudge);
         const NiPoint3 delta = p - multi->GetWorldPosition();
-        for (const auto& [id, stored] : m_passengers)
+        QMObjectManager& objects = *GetObjectManager(); // it found the multi
+        size_t next = 0;
+        m_movingCarried = true;
+        for (;;)
         {
-            const QMObjectPtr object = FindMoverObject(id);
-            if (object == nullptr)
+            if (m_carriedVersion != objects.GetDirectoryVersion())
             {
-                continue;
+                // Objects came or went, before or during this frame: look the passengers up
+                // again and go on after the last one moved.
+                const uint64_t lastMoved = next > 0 ? m_carried[next - 1].id : 0;
+                FindCarried(objects);
+                next =
+                    next == 0
+                        ? 0
+                        : static_cast<size_t>(std::upper_bound(m_carried.begin(), m_carried.end(), lastMoved,
+                                                               [](uint64_t id, const Carried& carried)
+                                                               { return id < carried.id; }) -
+                                              m_carried.begin());
             }
+            if (next >= m_carried.size())
+            {
+                break;
+            }
+            // Held by the list, which only changes at the top of this loop (a release from a
+            // callback only marks it stale).
+            Carried& carried = m_carried[next++];
+            const QMObjectPtr& object = carried.object;
             object->SetWorldPosition(object->GetWorldPosition() + delta);
-            if (const auto movement = MoverMovementOf(object))
+            if (object->GetComponentsVersion() != carried.componentsVersion)
             {
-                movement->AddWorldOffset(delta.x, delta.y, delta.z);
+                carried.componentsVersion = object->GetComponentsVersion();
+                carried.movement = MoverMovementOf(object);
             }
+            if (carried.movement != nullptr)
+            {
+                carried.movement->AddWorldOffset(delta.x, delta.y, delta.z);
+            }
+        }
+        m_movingCarried = false;
+        if (m_carriedVersion == kCarriedStale)
+        {
+            m_carried.clear();
         }
         return started;
     }
@@ -231,6 +290,7 @@ bool MultiMover::Advance(float time)
 void MultiMover::CompleteStep()
 {
     m_speed = 0;
+    ReleaseCarried();
     QMObjectManager* const objects = GetObjectManager();
     const uint64_t playerId = MoverPlayerId();
     for (const auto& [id, stored] : m_passengers)

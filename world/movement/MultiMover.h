@@ -6,11 +6,16 @@
 #pragma once
 
 #include "engine/core/math/NiPoint3.h"
+#include "world/objects/IQMObject.h"
 #include "world/objects/ObjectTypes.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
+
+class QMObjectComponentMovement;
+class QMObjectManager;
 
 using MultiPassengerMap = std::map<uint64_t, QMCellPosition>;
 
@@ -37,8 +42,16 @@ public:
     // A moving mover stops where it is.
     void Stop();
 
-    void SetPassenger(uint64_t id, const QMCellPosition& position) { m_passengers[id] = position; }
-    void ErasePassenger(uint64_t id) { m_passengers.erase(id); }
+    void SetPassenger(uint64_t id, const QMCellPosition& position)
+    {
+        m_passengers[id] = position;
+        m_carriedVersion = kCarriedStale;
+    }
+    void ErasePassenger(uint64_t id)
+    {
+        m_passengers.erase(id);
+        m_carriedVersion = kCarriedStale;
+    }
 
     uint64_t GetId() const { return m_id; }
     int32_t GetSpeed() const { return m_speed; }
@@ -49,7 +62,23 @@ public:
     const MultiPassengerMap& GetPassengers() const { return m_passengers; }
 
 private:
+    // A passenger's object as the object manager had it when the passengers were last looked up.
+    struct Carried
+    {
+        uint64_t id;
+        QMObjectPtr object;
+        // Its movement component (may be null) while its components stay as they were.
+        std::shared_ptr<QMObjectComponentMovement> movement;
+        uint64_t componentsVersion;
+    };
+    static constexpr uint64_t kCarriedStale = 0;
+
     void CompleteStep();
+    // Looks the passengers' objects up again (every frame of a step would otherwise search the
+    // object map once per passenger).
+    void FindCarried(QMObjectManager& objects);
+    // Lets go of the objects between steps, so that a deleted passenger is not kept alive.
+    void ReleaseCarried();
 
     uint64_t m_id = 0;
     int32_t m_speed = 0;
@@ -58,6 +87,10 @@ private:
     float m_elapsed = 0.0f;
     MultiPassengerMap m_passengers;
     float m_nudge = 0.0f;
+    // In id order, valid while the object manager's directory version equals m_carriedVersion.
+    std::vector<Carried> m_carried;
+    uint64_t m_carriedVersion = kCarriedStale;
+    bool m_movingCarried = false;
 };
 
 class MultiMoverRegistry

@@ -24,6 +24,9 @@ public:
     // False and no change when the type id is present.
     virtual bool AddComponent(int32_t type, QMObjectComponentPtr component) = 0;
     virtual bool RemoveComponent(int32_t type) = 0;
+    // Changes whenever a component is added or removed: a caller that keeps a component it got
+    // knows when to get it again.
+    virtual uint64_t GetComponentsVersion() const = 0;
     virtual void NotifyChanged(int32_t change) = 0;
     virtual void SetId(uint64_t id) = 0;
     virtual uint64_t GetId() const = 0;

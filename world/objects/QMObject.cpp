@@ -32,6 +32,7 @@ bool QMObject::Destroy()
         auto first = m_components.begin();
         const QMObjectComponentPtr component = first->second;
         m_components.erase(first);
+        ++m_componentsVersion;
         if (component != nullptr)
         {
             component->Detach();
@@ -53,7 +54,12 @@ QMObjectComponentPtr QMObject::GetComponent(int32_t type) const
 
 bool QMObject::AddComponent(int32_t type, QMObjectComponentPtr component)
 {
-    return m_components.emplace(type, std::move(component)).second;
+    if (!m_components.emplace(type, std::move(component)).second)
+    {
+        return false;
+    }
+    ++m_componentsVersion;
+    return true;
 }
 
 bool QMObject::RemoveComponent(int32_t type)
@@ -73,6 +79,7 @@ bool QMObject::RemoveComponent(int32_t type)
     if (found != m_components.end() && found->second == component)
     {
         m_components.erase(found);
+        ++m_componentsVersion;
     }
     return true;
 }

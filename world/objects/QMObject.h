@@ -31,6 +31,7 @@ public:
     QMObjectComponentPtr GetComponent(int32_t type) const override;
     bool AddComponent(int32_t type, QMObjectComponentPtr component) override;
     bool RemoveComponent(int32_t type) override;
+    uint64_t GetComponentsVersion() const override { return m_componentsVersion; }
     void NotifyChanged(int32_t change) override;
     void SetId(uint64_t id) override { m_id = id; }
     uint64_t GetId() const override { return m_id; }
@@ -119,6 +120,7 @@ private:
     std::shared_ptr<IQMMobileAnimation> FindMobileAnimation() const;
 
     std::map<int32_t, QMObjectComponentPtr> m_components;
+    uint64_t m_componentsVersion = 0;
     QMCellPosition m_position;
     uint8_t m_facet = 0;
     NiPoint3 m_worldPosition{0.0f, 0.0f, 0.0f};

@@ -221,6 +221,7 @@ QMObjectPtr QMObjectManager::CreateOrReplace(QMObjectCreateInfo& createInfo)
     {
         CriticalSectionLock lock(m_objectLock);
         m_objects[createInfo.id] = object;
+        ObjectsChanged();
     }
     return object;
 }
@@ -401,6 +402,7 @@ bool QMObjectManager::DeleteObject(uint64_t id)
     {
         CriticalSectionLock lock(m_objectLock);
         m_objects.erase(id);
+        ObjectsChanged();
     }
     if (object->IsCorpse())
     {
@@ -482,6 +484,7 @@ void QMObjectManager::RemoveObjects(const std::vector<QMObjectPtr>& objects)
             m_objects.erase(object->GetId());
         }
     }
+    ObjectsChanged();
 }
 
 void QMObjectManager::ClearObjectsExceptPlayer()
@@ -494,6 +497,7 @@ void QMObjectManager::ClearObjectsExceptPlayer()
         {
             m_objects[m_player->GetId()] = m_player;
         }
+        ObjectsChanged();
     }
     // The dropped objects die here, outside the lock.
 }
@@ -638,6 +642,7 @@ void QMObjectManager::ReleaseEverything()
         CriticalSectionLock lock(m_objectLock);
         player.swap(m_player);
         objects.swap(m_objects);
+        ObjectsChanged();
     }
     {
         CriticalSectionLock lock(m_gridLock);

@@ -11,6 +11,7 @@
 #include "world/objects/QMObjectCreateInfo.h"
 
 #include <array>
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>
@@ -65,6 +66,9 @@ public:
     uint64_t GetPlayerId();
     bool IsPlayerDead();
     size_t GetObjectCount();
+    // Changes whenever an object enters or leaves the map, so that a caller that keeps objects it
+    // found (a boat's passengers, looked up every frame) knows when to look them up again.
+    uint64_t GetDirectoryVersion() const { return m_directoryVersion.load(std::memory_order_acquire); }
 
     // Building and storing.
     QMObjectPtr BuildObject(QMObjectCreateInfo& createInfo);
@@ -193,9 +197,13 @@ private:
     }
     void PlaceInCell(GridEntry& entry, int32_t column, int32_t row);
 
+    // Under m_objectLock: every change to m_objects also bumps the version.
+    void ObjectsChanged() { m_directoryVersion.fetch_add(1, std::memory_order_acq_rel); }
+
     std::map<uint64_t, QMObjectPtr> m_objects;
     QMObjectPtr m_player;
     CriticalSection m_objectLock;
+    std::atomic<uint64_t> m_directoryVersion{1};
 
     std::array<int32_t, kGridSize> m_columnKeys{};
     std::array<int32_t, kGridSize> m_rowKeys{};

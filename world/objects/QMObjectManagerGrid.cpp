@@ -339,6 +339,7 @@ int32_t QMObjectManager::ClearGridCell(int32_t cellIndex)
             else
             {
                 m_objects.erase(id);
+                ObjectsChanged();
                 dropped.push_back(id);
             }
         }

@@ -54,6 +54,16 @@ TEST(HashString, UsesTheNameSeed)
     EXPECT_EQ(HashString(nullptr), HashString(""));
 }
 
+TEST(HashString, ThreeWordsHashAsTheirTwelveLittleEndianBytes)
+{
+    // "123456789012" as three little-endian words, against the reference vectors of both seeds.
+    const uint32_t w0 = 0x34333231u, w1 = 0x38373635u, w2 = 0x32313039u;
+    EXPECT_EQ(Lookup2HashWords(w0, w1, w2, 0), 4158938720u);
+    EXPECT_EQ(Lookup2HashWords(w0, w1, w2, kHashStringSeed), 0xfe83ba78u);
+    const uint8_t bytes[12] = {0xFF, 0x00, 0x10, 0x80, 1, 2, 3, 4, 0xAA, 0xBB, 0xCC, 0xDD};
+    EXPECT_EQ(Lookup2HashWords(0x801000FFu, 0x04030201u, 0xDDCCBBAAu, 7), Lookup2Hash(bytes, 12, 7));
+}
+
 TEST(HashString, EveryByteCounts)
 {
     // Flipping any byte of a 27-byte key changes the hash: the tail switch covers all offsets.

@@ -249,6 +249,54 @@ TEST_F(MultiMoverTest, APassengerCreatedLaterMovesWithTheBoat)
     EXPECT_EQ(Find(kMoverLateCargo)->GetPosition(), (QMCellPosition{1002, 2000, 0}));
 }
 
+TEST_F(MultiMoverTest, APassengerReplacedInMidStepMovesAsTheNewObjectAndTheOldOneIsLetGo)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    ASSERT_NE(Place(kMoverCargo, kMoverCargoType, 1001, 2000), nullptr);
+    Sail(3, 1001, 2000, {{kMoverCargo, 1002, 2000, 0}});
+    registry->Update(0.1f);
+    const std::weak_ptr<IQMObject> old = Find(kMoverCargo);
+
+    ASSERT_TRUE(manager().DeleteObject(kMoverCargo));
+    const QMObjectPtr fresh = Place(kMoverCargo, kMoverCargoType, 1001, 2000);
+    ASSERT_NE(fresh, nullptr);
+    const NiPoint3 freshAt = fresh->GetWorldPosition();
+    const NiPoint3 boatAt = Find(kMoverBoat)->GetWorldPosition();
+    registry->Update(0.1f);
+    ExpectNear(freshAt + (Find(kMoverBoat)->GetWorldPosition() - boatAt), fresh->GetWorldPosition());
+    EXPECT_TRUE(old.expired()) << "the mover no longer holds the deleted object";
+
+    const std::weak_ptr<IQMObject> second = fresh;
+    ASSERT_TRUE(manager().DeleteObject(kMoverCargo));
+    registry->Update(0.1f);
+    EXPECT_EQ(Mover()->GetPassengers().count(kMoverCargo), 1u) << "its entry stays until the next message";
+    registry->Update(0.5f);
+    EXPECT_EQ(Find(kMoverBoat)->GetPosition(), (QMCellPosition{1001, 2000, 0}));
+    EXPECT_EQ(second.lock(), fresh) << "only the test holds it now";
+    EXPECT_EQ(fresh.use_count(), 1);
+}
+
+TEST_F(MultiMoverTest, AMovementComponentAddedInMidStepGetsTheFollowingFramesOffsets)
+{
+    ASSERT_NE(Boat(1000, 2000), nullptr);
+    const QMObjectPtr cargo = Place(kMoverCargo, kMoverCargoType, 1001, 2000);
+    ASSERT_NE(cargo, nullptr);
+    ASSERT_EQ(MovementOf(kMoverCargo), nullptr);
+    Sail(3, 1001, 2000, {{kMoverCargo, 1002, 2000, 0}});
+    registry->Update(0.1f);
+
+    const auto movement = std::make_shared<QMObjectComponentMovementMobile>();
+    ASSERT_TRUE(cargo->AddComponent(kComponentMovement, movement));
+    const NiPoint3 boatAt = Find(kMoverBoat)->GetWorldPosition();
+    registry->Update(0.1f);
+    ExpectNear(Find(kMoverBoat)->GetWorldPosition() - boatAt, movement->GetWorldOffset());
+
+    ASSERT_TRUE(cargo->RemoveComponent(kComponentMovement));
+    const NiPoint3 before = movement->GetWorldOffset();
+    registry->Update(0.1f);
+    ExpectNear(before, movement->GetWorldOffset());
+}
+
 TEST_F(MultiMoverTest, ThePlayerOnBoardMovesTheGridCentreAtTheStartAndTheWorldCentreAtTheEnd)
 {
     QMWorldManager* const world = CreateWorldManager();

@@ -204,6 +204,41 @@ TEST_F(ObjectManagerTest, CreatingAnExistingIdReplacesTheObjectWithNothingInheri
     EXPECT_TRUE(oldCell.empty());
 }
 
+TEST_F(ObjectManagerTest, TheDirectoryVersionChangesWheneverAnObjectComesOrGoes)
+{
+    uint64_t version = manager().GetDirectoryVersion();
+    const auto changed = [&]
+    {
+        const bool different = manager().GetDirectoryVersion() != version;
+        version = manager().GetDirectoryVersion();
+        return different;
+    };
+    QMObjectCreateInfo first = Item(1, 3, 3);
+    const QMObjectPtr object = manager().CreateAndPlace(first);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(changed()) << "created";
+    manager().FindObject(1);
+    object->SetPosition(QMCellPosition{4, 3, 0});
+    manager().MoveInGrid(object);
+    EXPECT_FALSE(changed()) << "a lookup and a move";
+    QMObjectCreateInfo again = Item(1, 3, 3);
+    ASSERT_NE(manager().CreateAndPlace(again), nullptr);
+    EXPECT_TRUE(changed()) << "replaced";
+    EXPECT_FALSE(manager().DeleteObject(2));
+    EXPECT_FALSE(changed()) << "an unknown id";
+    EXPECT_TRUE(manager().DeleteObject(1));
+    EXPECT_TRUE(changed()) << "deleted";
+    ASSERT_NE(Store(5), nullptr);
+    changed();
+    manager().RemoveObjects({manager().FindObject(5)});
+    EXPECT_TRUE(changed()) << "removed";
+    ASSERT_NE(Store(6), nullptr);
+    changed();
+    manager().ClearObjectsExceptPlayer();
+    EXPECT_TRUE(changed()) << "cleared";
+    EXPECT_EQ(manager().FindObject(6), nullptr);
+}
+
 TEST_F(ObjectManagerTest, ATypeWithoutDefinitionUsesTheFallbackType)
 {
     QMObjectCreateInfo unknown = Item(1, 0, 0, 4242);

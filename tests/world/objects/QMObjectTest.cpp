@@ -250,6 +250,32 @@ TEST_F(QMObjectTest, RemoveComponentDetachesWhileListedThenErases)
     EXPECT_EQ(1u, log.size());
 }
 
+TEST_F(QMObjectTest, TheComponentsVersionChangesWithEveryAdditionAndRemovalOnly)
+{
+    auto object = MakeObject(1, 100);
+    uint64_t version = object->GetComponentsVersion();
+    const auto changed = [&]
+    {
+        const bool different = object->GetComponentsVersion() != version;
+        version = object->GetComponentsVersion();
+        return different;
+    };
+    Record(object, 2);
+    EXPECT_TRUE(changed()) << "added";
+    EXPECT_FALSE(object->AddComponent(2, std::make_shared<RecordingComponent>(2, log)));
+    object->GetComponent(2);
+    object->NotifyChanged(kChangeWorldPosition);
+    EXPECT_FALSE(changed()) << "a refused addition, a lookup and a notification";
+    EXPECT_TRUE(object->RemoveComponent(2));
+    EXPECT_TRUE(changed()) << "removed";
+    EXPECT_TRUE(object->RemoveComponent(2));
+    EXPECT_FALSE(changed()) << "nothing to remove";
+    Record(object, 4);
+    changed();
+    EXPECT_TRUE(object->Destroy());
+    EXPECT_TRUE(changed()) << "destroyed";
+}
+
 TEST_F(QMObjectTest, NearestSupportedDirectionTriesNeighboursAlternately)
 {
     struct Case

@@ -10,6 +10,7 @@
 #include "tools/assetdb/database/SortedIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -55,6 +56,10 @@ constexpr SelfSizedTable kSelfSizedTables[] = {
 };
 
 constexpr uint32_t kNoSource = 0xFFFFFFFFu;
+// How many records ahead the checking pass asks for memory: far enough for a record to arrive
+// from main memory while those before it are checked.
+constexpr uint32_t kSkyFetchAhead = 32;
+constexpr uint32_t kFixedFetchAhead = 32;
 
 std::mutex s_globalLock;
 std::atomic<Database*> s_database{nullptr};
@@ -101,7 +106,7 @@ void Database::ReleaseContent()
             delete[] entry.key;
     }
     sources.clear();
-    sourceIndexByKey.clear();
+    sourceIndexByKey.Clear();
     for (char* text : strings)
     {
         if (text != nullptr && !IsInImage(text))
@@ -246,7 +251,7 @@ void Database::DetachAll()
     for (const SelfSizedTable& table : kSelfSizedTables)
         (this->*table.table).ReleaseOwned(image, imageEnd);
     sources.clear();
-    sourceIndexByKey.clear();
+    sourceIndexByKey.Clear();
     strings.clear();
     decalOrder.clear();
     texturePairIndex.Clear();
@@ -272,16 +277,10 @@ bool Database::AttachChecked(uint32_t size)
         sources[j].key = key;
         at = static_cast<uint64_t>(end - image) + 2;
     }
-    // The key map is filled in key order, each insertion at the end: the first of two equal
-    // keys (in file order, which the stable sort keeps) stays.
-    std::vector<int32_t> keyOrder(sourceCount);
+    // In file order, so that of two equal keys the first stays.
+    sourceIndexByKey.Reserve(sourceCount);
     for (uint32_t j = 0; j < sourceCount; ++j)
-        keyOrder[j] = static_cast<int32_t>(j);
-    const SourceKeyLess less;
-    std::stable_sort(keyOrder.begin(), keyOrder.end(),
-                     [&](int32_t a, int32_t b) { return less(sources[a].key, sources[b].key); });
-    for (const int32_t j : keyOrder)
-        sourceIndexByKey.emplace_hint(sourceIndexByKey.end(), sources[static_cast<size_t>(j)].key, j);
+        sourceIndexByKey.Insert(sources[j].key, static_cast<int32_t>(j));
 
     const uint32_t stringCount = DescriptorCountOf(kDescStrings);
     at = DescriptorOffsetOf(kDescStrings);
@@ -315,17 +314,26 @@ bool Database::AttachChecked(uint32_t size)
             return false;
         uint8_t* record = n > 0 ? image + DescriptorOffsetOf(table.descriptor) : nullptr;
         records.Resize(n);
-        if (table.descriptor == kDescTexturePairs)
-            texturePairIndex.Reserve(n);
         for (uint32_t j = 0; j < n; ++j, record += table.stride)
         {
+            if (table.sourceWord >= 0 && j + kFixedFetchAhead < n)
+                __builtin_prefetch(record + static_cast<size_t>(table.stride) * kFixedFetchAhead);
             records.Set(j, record);
             if (table.sourceWord >= 0 &&
                 !linkSource(ReadRecordWord(record, static_cast<uint32_t>(table.sourceWord)), j))
                 return false;
-            if (table.descriptor == kDescTexturePairs)
-                texturePairIndex.Insert(ReadRecordWord(record, 0), ReadRecordWord(record, 4),
-                                        ReadRecordWord(record, 8), static_cast<int32_t>(j));
+        }
+        if (table.descriptor == kDescTexturePairs)
+        {
+            texturePairIndex.Reserve(n);
+            texturePairIndex.InsertInOrder(n,
+                                           [&records](uint32_t j)
+                                           {
+                                               const uint8_t* pair = records.Get(static_cast<int32_t>(j));
+                                               return std::array<uint32_t, 3>{ReadRecordWord(pair, 0),
+                                                                              ReadRecordWord(pair, 4),
+                                                                              ReadRecordWord(pair, 8)};
+                                           });
         }
         if (table.descriptor == kDescDecals)
         {
@@ -351,6 +359,10 @@ bool Database::AttachChecked(uint32_t size)
                 return false;
             uint8_t* record = image + at;
             const uint32_t recordSize = ReadRecordWord(record, kSelfSizeWord);
+            // Each record is found through the size of the one before, so the reads would wait
+            // on one another: guess that the records ahead have this one's size and fetch them.
+            if (recordSize >= table.minimumSize && recordSize <= (size - at) / kSkyFetchAhead)
+                __builtin_prefetch(record + static_cast<size_t>(recordSize) * kSkyFetchAhead);
             if (recordSize < table.minimumSize || recordSize > size - at)
                 return false;
             records.Set(j, record);

@@ -6,6 +6,7 @@
 
 #include "core/threads/CriticalSection.h"
 #include "tools/assetdb/database/RecordTable.h"
+#include "tools/assetdb/database/SourceKeyIndex.h"
 #include "tools/assetdb/database/SourceKinds.h"
 #include "tools/assetdb/database/TexturePairIndex.h"
 
@@ -155,7 +156,8 @@ public:
     bool fromDisk = false;
     bool packed = false;
     std::vector<SourceEntry> sources;
-    std::map<const uint8_t*, int32_t, SourceKeyLess> sourceIndexByKey;
+    // Keys are compared by number, zone, kind and name; the first of equal keys is the one found.
+    SourceKeyIndex sourceIndexByKey;
     std::vector<char*> sourceFolders;
     std::vector<SourceRoot> sourceRoots;
     RecordTable figureParts;

@@ -138,9 +138,7 @@ int Database::GetSourceIndex(const char* name, bool create, uint8_t kind, uint16
     int32_t index = -1;
     {
         CriticalSectionLock guard(lock);
-        const auto found = sourceIndexByKey.find(key);
-        if (found != sourceIndexByKey.end())
-            index = found->second;
+        index = sourceIndexByKey.Find(key);
     }
     if (refreshFileTimes)
         RefreshSourceFile(index);
@@ -164,7 +162,7 @@ int32_t Database::AddSource(const uint8_t* key, size_t keySize, int32_t folder, 
     CriticalSectionLock guard(lock);
     const auto index = static_cast<int32_t>(sources.size());
     sources.push_back(entry);
-    sourceIndexByKey.emplace(block, index);
+    sourceIndexByKey.Insert(block, index);
     return index;
 }
 
@@ -349,9 +347,7 @@ void Database::ScanFolder(SourceKey* key, const std::string& folder, int depth)
         int32_t existing = -1;
         {
             CriticalSectionLock guard(lock);
-            const auto found = sourceIndexByKey.find(stored);
-            if (found != sourceIndexByKey.end())
-                existing = found->second;
+            existing = sourceIndexByKey.Find(stored);
         }
         if (existing < 0)
         {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,9 +18,13 @@ int32_t FindInLazyIndex(std::vector<int32_t>& order, uint32_t count, Less less, 
         return -1;
     if (order.size() < count)
     {
+        // Only the records appended since are sorted, then merged in: one addition between
+        // lookups (interning strings one by one) costs a linear pass, not a whole sort.
+        const auto sorted = static_cast<std::ptrdiff_t>(order.size());
         for (auto i = static_cast<int32_t>(order.size()); i < static_cast<int32_t>(count); ++i)
             order.push_back(i);
-        std::sort(order.begin(), order.end(), less);
+        std::sort(order.begin() + sorted, order.end(), less);
+        std::inplace_merge(order.begin(), order.begin() + sorted, order.end(), less);
     }
     int64_t low = 0;
     int64_t high = static_cast<int64_t>(count) - 1;

@@ -29,16 +29,7 @@ bool SameKey(const std::array<uint32_t, 4>& slot, uint32_t key0, uint32_t key1, 
 
 uint32_t HashTexturePairKey(uint32_t key0, uint32_t key1, uint32_t key2)
 {
-    uint8_t bytes[12];
-    const uint32_t words[3] = {key0, key1, key2};
-    for (int i = 0; i < 3; ++i)
-    {
-        bytes[i * 4 + 0] = static_cast<uint8_t>(words[i]);
-        bytes[i * 4 + 1] = static_cast<uint8_t>(words[i] >> 8);
-        bytes[i * 4 + 2] = static_cast<uint8_t>(words[i] >> 16);
-        bytes[i * 4 + 3] = static_cast<uint8_t>(words[i] >> 24);
-    }
-    return Lookup2Hash(bytes, sizeof(bytes), 0);
+    return Lookup2HashWords(key0, key1, key2, 0);
 }
 
 TexturePairIndex::TexturePairIndex()
@@ -81,9 +72,9 @@ void TexturePairIndex::Reserve(uint32_t count)
 }
 
 int64_t TexturePairIndex::ProbeForInsert(const std::vector<Slot>& slots, uint32_t capacity, uint32_t step,
-                                         const Slot& key)
+                                         uint32_t hash)
 {
-    const uint32_t start = HashTexturePairKey(key[0], key[1], key[2]) % capacity;
+    const uint32_t start = hash % capacity;
     uint32_t slot = start;
     uint32_t increment = step; // kept below the capacity: the probe needs no division
     for (;;)
@@ -110,7 +101,8 @@ bool TexturePairIndex::Grow()
         {
             if (IsEmptySlot(old))
                 continue;
-            const int64_t at = ProbeForInsert(slots, capacity, step, old);
+            const int64_t at =
+                ProbeForInsert(slots, capacity, step, HashTexturePairKey(old[0], old[1], old[2]));
             if (at < 0)
             {
                 // This size cannot hold every key on its probes: take the next one.
@@ -132,15 +124,20 @@ bool TexturePairIndex::Grow()
 
 bool TexturePairIndex::Insert(uint32_t key0, uint32_t key1, uint32_t key2, int32_t value)
 {
-    const Slot slot{key0, key1, key2, static_cast<uint32_t>(value)};
+    return InsertHashed(Slot{key0, key1, key2, 0}, HashTexturePairKey(key0, key1, key2), value);
+}
+
+bool TexturePairIndex::InsertHashed(Slot slot, uint32_t hash, int32_t value)
+{
+    slot[3] = static_cast<uint32_t>(value);
     if (IsEmptySlot(slot))
         return false;
-    int64_t at = ProbeForInsert(m_slots, m_capacity, m_step, slot);
+    int64_t at = ProbeForInsert(m_slots, m_capacity, m_step, hash);
     while (at < 0)
     {
         if (!Grow())
             return false;
-        at = ProbeForInsert(m_slots, m_capacity, m_step, slot);
+        at = ProbeForInsert(m_slots, m_capacity, m_step, hash);
     }
     m_slots[static_cast<size_t>(at)] = slot;
     ++m_count;

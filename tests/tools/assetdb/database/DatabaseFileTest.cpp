@@ -160,7 +160,7 @@ TEST(AssetDatabaseFileTest, TheFirstOfTwoEqualKeysWinsAndBothEntriesExist)
     Database db;
     ASSERT_TRUE(LoadBytes(db, writer.Build()));
     ASSERT_EQ(db.sources.size(), 2u);
-    EXPECT_EQ(db.sourceIndexByKey.size(), 1u);
+    EXPECT_EQ(db.sourceIndexByKey.Size(), 1u);
     EXPECT_EQ(db.GetSourceIndex("rock.nif", false, kKindFixtures, 0, "nif"), 0);
     EXPECT_EQ(db.sources[0].record, -1);
     EXPECT_EQ(db.sources[1].record, 0) << "the back-reference follows the record's source word";

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -44,6 +45,38 @@ TEST(TexturePairIndexTest, TheTenthInsertGrowsToTwentyThreeSlotsAndEveryKeyIsFou
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(index.Find(0xFFFFFFFFu, static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1)), i);
     EXPECT_EQ(index.Find(0xFFFFFFFFu, 10, 11), -1);
+}
+
+TEST(TexturePairIndexTest, InsertingInOrderFindsWhatInsertingOneByOneFinds)
+{
+    // Keys with repeats (each third key equals the one before) and the all-zero key among them.
+    const auto keyAt = [](uint32_t j)
+    {
+        const uint32_t k = j % 3 == 2 ? j - 1 : j;
+        return k == 7 ? std::array<uint32_t, 3>{0, 0, 0}
+                      : std::array<uint32_t, 3>{0xFFFFFFFFu, k % 97, k / 97};
+    };
+    constexpr uint32_t kCount = 30000;
+    TexturePairIndex single;
+    TexturePairIndex many;
+    single.Reserve(kCount);
+    many.Reserve(kCount);
+    for (uint32_t j = 0; j < kCount; ++j)
+    {
+        const std::array<uint32_t, 3> key = keyAt(j);
+        single.Insert(key[0], key[1], key[2], static_cast<int32_t>(j));
+    }
+    many.InsertInOrder(kCount, keyAt);
+    EXPECT_EQ(many.Count(), single.Count());
+    EXPECT_EQ(many.Capacity(), single.Capacity());
+    for (uint32_t j = 0; j < kCount; ++j)
+    {
+        const std::array<uint32_t, 3> key = keyAt(j);
+        ASSERT_EQ(many.Find(key[0], key[1], key[2]), single.Find(key[0], key[1], key[2])) << j;
+    }
+    EXPECT_EQ(many.Find(0xFFFFFFFFu, 4, 0), 4) << "the first of two equal keys (4 and 5)";
+    EXPECT_EQ(many.Find(0xFFFFFFFFu, 5, 0), -1) << "never a key";
+    EXPECT_EQ(many.Find(0, 0, 0), -1);
 }
 
 TEST(TexturePairIndexTest, TheAllZeroKeyIsNeitherStoredNorFound)
