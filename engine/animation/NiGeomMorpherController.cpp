@@ -6,17 +6,16 @@
 #include "engine/animation/NiBlendInterpolators.h"
 #include "engine/animation/NiKeyInterpolators.h"
 #include "engine/core/NiCloningProcess.h"
-#include "engine/core/NiCriticalSection.h"
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiParallelUpdateTaskManager.h"
 #include "engine/core/NiStream.h"
+#include "engine/core/NiTaskPool.h"
 #include "engine/core/NiViewerStrings.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 NiImplementRTTI(NiMorphData, NiObject);
 NiImplementRTTI(NiGeomMorpherController, NiInterpController);
@@ -771,73 +770,14 @@ void NiGeomMorpherController::GetViewerStrings(NiViewerStringsArray* strings)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Background task and its pool: blocks of tasks that double in size, a free array handed out
-// from the front, one recursive lock shared by the scene thread and the worker.
+// Background task and its pool.
 
 namespace
 {
-constexpr uint32_t kMorphPoolInitialBlock = 8;
-
-struct MorphTaskBlock
+NiTaskPool<NiGeomMorpherUpdateTask>& MorphPool()
 {
-    NiGeomMorpherUpdateTask* m_tasks = nullptr;
-    uint32_t m_count = 0;
-    MorphTaskBlock* m_next = nullptr;
-};
-
-struct MorphTaskPool
-{
-    std::vector<NiGeomMorpherUpdateTask*> m_free;
-    MorphTaskBlock* m_blocks = nullptr;
-    uint32_t m_taskCount = 0;
-    uint32_t m_nextBlockSize = kMorphPoolInitialBlock;
-};
-
-NiCriticalSection& MorphPoolLock()
-{
-    static NiCriticalSection lock;
-    return lock;
-}
-
-MorphTaskPool* s_morphPool = nullptr;
-
-void AllocateMorphBlock(MorphTaskPool& pool)
-{
-    auto* block = new MorphTaskBlock;
-    block->m_count = pool.m_nextBlockSize;
-    block->m_tasks = static_cast<NiGeomMorpherUpdateTask*>(
-        ::operator new(sizeof(NiGeomMorpherUpdateTask) * block->m_count));
-    pool.m_free.reserve(pool.m_taskCount + block->m_count);
-    for (uint32_t i = 0; i < block->m_count; ++i)
-    {
-        NiGeomMorpherUpdateTask* task = new (&block->m_tasks[i]) NiGeomMorpherUpdateTask;
-        // The pool's own reference: no counted pointer may delete a pooled task.
-        task->IncRefCount();
-        pool.m_free.push_back(task);
-    }
-    pool.m_taskCount += block->m_count;
-    block->m_next = pool.m_blocks;
-    pool.m_blocks = block;
-    pool.m_nextBlockSize *= 2;
-}
-
-void EmptyMorphPool(MorphTaskPool& pool)
-{
-    pool.m_free.clear();
-    for (MorphTaskBlock* block = pool.m_blocks; block != nullptr;)
-    {
-        MorphTaskBlock* next = block->m_next;
-        for (uint32_t i = 0; i < block->m_count; ++i)
-        {
-            block->m_tasks[i].~NiGeomMorpherUpdateTask();
-        }
-        ::operator delete(block->m_tasks);
-        delete block;
-        block = next;
-    }
-    pool.m_blocks = nullptr;
-    pool.m_taskCount = 0;
-    pool.m_nextBlockSize = kMorphPoolInitialBlock;
+    static NiTaskPool<NiGeomMorpherUpdateTask> pool;
+    return pool;
 }
 } // namespace
 
@@ -890,79 +830,40 @@ bool NiGeomMorpherUpdateTask::Finish()
 
 NiGeomMorpherUpdateTask* NiGeomMorpherUpdateTask::GetFromPool()
 {
-    NiCriticalSectionGuard guard(MorphPoolLock());
-    if (s_morphPool == nullptr)
-    {
-        return nullptr;
-    }
-    MorphTaskPool& pool = *s_morphPool;
-    if (pool.m_free.empty())
-    {
-        AllocateMorphBlock(pool);
-    }
-    NiGeomMorpherUpdateTask* task = pool.m_free.front();
-    pool.m_free.front() = pool.m_free.back();
-    pool.m_free.pop_back();
-    return task;
+    return MorphPool().Take();
 }
 
 void NiGeomMorpherUpdateTask::ReturnToPool(NiGeomMorpherUpdateTask* task)
 {
-    NiCriticalSectionGuard guard(MorphPoolLock());
-    if (s_morphPool == nullptr || task == nullptr)
-    {
-        return;
-    }
-    for (NiGeomMorpherUpdateTask* idle : s_morphPool->m_free)
-    {
-        if (idle == task)
-        {
-            return;
-        }
-    }
-    s_morphPool->m_free.push_back(task);
+    MorphPool().Give(task);
 }
 
 void NiGeomMorpherUpdateTask::CreatePool()
 {
-    NiCriticalSectionGuard guard(MorphPoolLock());
-    if (s_morphPool == nullptr)
-    {
-        s_morphPool = new MorphTaskPool;
-    }
+    MorphPool().Create();
 }
 
 void NiGeomMorpherUpdateTask::DestroyPool()
 {
-    NiCriticalSectionGuard guard(MorphPoolLock());
-    if (s_morphPool != nullptr)
-    {
-        EmptyMorphPool(*s_morphPool);
-        delete s_morphPool;
-        s_morphPool = nullptr;
-    }
+    MorphPool().Destroy();
 }
 
 bool NiGeomMorpherUpdateTask::HasPool()
 {
-    NiCriticalSectionGuard guard(MorphPoolLock());
-    return s_morphPool != nullptr;
+    return MorphPool().Exists();
 }
 
 uint32_t NiGeomMorpherUpdateTask::GetPoolFreeCount()
 {
-    NiCriticalSectionGuard guard(MorphPoolLock());
-    return s_morphPool != nullptr ? static_cast<uint32_t>(s_morphPool->m_free.size()) : 0;
+    return MorphPool().FreeCount();
 }
 
 uint32_t NiGeomMorpherUpdateTask::GetPoolTaskCount()
 {
-    NiCriticalSectionGuard guard(MorphPoolLock());
-    return s_morphPool != nullptr ? s_morphPool->m_taskCount : 0;
+    return MorphPool().TaskCount();
 }
 
 uint32_t NiGeomMorpherUpdateTask::GetPoolNextBlockSize()
 {
-    NiCriticalSectionGuard guard(MorphPoolLock());
-    return s_morphPool != nullptr ? s_morphPool->m_nextBlockSize : 0;
+    return MorphPool().NextBlockSize();
 }

@@ -1,80 +1,17 @@
-// The update task and its pool: blocks of tasks that double in size, a free array taken from
-// the front, and one recursive lock shared by the scene thread and the manager's worker.
+// The particle-system update task and its pool.
 #include "engine/particles/NiPSysUpdateTask.h"
 
-#include "engine/core/NiCriticalSection.h"
+#include "engine/core/NiTaskPool.h"
 #include "engine/particles/NiParticleSystem.h"
-
-#include <new>
-#include <vector>
 
 NiImplementRTTI(NiPSysUpdateTask, NiTask);
 
 namespace
 {
-constexpr uint32_t kInitialBlockSize = 8;
-
-struct Block
+NiTaskPool<NiPSysUpdateTask>& Pool()
 {
-    NiPSysUpdateTask* m_tasks = nullptr;
-    uint32_t m_count = 0;
-    Block* m_next = nullptr;
-};
-
-struct Pool
-{
-    std::vector<NiPSysUpdateTask*> m_free;
-    Block* m_blocks = nullptr;
-    uint32_t m_taskCount = 0;
-    uint32_t m_nextBlockSize = kInitialBlockSize;
-};
-
-NiCriticalSection& PoolLock()
-{
-    static NiCriticalSection lock;
-    return lock;
-}
-
-Pool* s_pool = nullptr;
-
-void AllocateBlock(Pool& pool)
-{
-    auto* block = new Block;
-    block->m_count = pool.m_nextBlockSize;
-    block->m_tasks =
-        static_cast<NiPSysUpdateTask*>(::operator new(sizeof(NiPSysUpdateTask) * block->m_count));
-    // Doubling up front keeps appending below free of allocation.
-    pool.m_free.reserve(pool.m_taskCount + block->m_count);
-    for (uint32_t i = 0; i < block->m_count; ++i)
-    {
-        NiPSysUpdateTask* task = new (&block->m_tasks[i]) NiPSysUpdateTask;
-        // The pool's own reference: no counted pointer may ever delete a pooled task.
-        task->IncRefCount();
-        pool.m_free.push_back(task);
-    }
-    pool.m_taskCount += block->m_count;
-    block->m_next = pool.m_blocks;
-    pool.m_blocks = block;
-    pool.m_nextBlockSize *= 2;
-}
-
-void EmptyPool(Pool& pool)
-{
-    pool.m_free.clear();
-    for (Block* block = pool.m_blocks; block != nullptr;)
-    {
-        Block* next = block->m_next;
-        for (uint32_t i = 0; i < block->m_count; ++i)
-        {
-            block->m_tasks[i].~NiPSysUpdateTask();
-        }
-        ::operator delete(block->m_tasks);
-        delete block;
-        block = next;
-    }
-    pool.m_blocks = nullptr;
-    pool.m_taskCount = 0;
-    pool.m_nextBlockSize = kInitialBlockSize;
+    static NiTaskPool<NiPSysUpdateTask> pool;
+    return pool;
 }
 } // namespace
 
@@ -130,85 +67,45 @@ bool NiPSysUpdateTask::Finish()
 
 NiPSysUpdateTask* NiPSysUpdateTask::GetFromPool()
 {
-    NiCriticalSectionGuard guard(PoolLock());
-    if (s_pool == nullptr)
-    {
-        return nullptr;
-    }
-    Pool& pool = *s_pool;
-    if (pool.m_free.empty())
-    {
-        AllocateBlock(pool);
-    }
-    NiPSysUpdateTask* task = pool.m_free.front();
-    pool.m_free.front() = pool.m_free.back();
-    pool.m_free.pop_back();
-    return task;
+    return Pool().Take();
 }
 
 void NiPSysUpdateTask::ReturnToPool(NiPSysUpdateTask* task)
 {
-    NiCriticalSectionGuard guard(PoolLock());
-    if (s_pool == nullptr || task == nullptr)
-    {
-        return;
-    }
-    for (NiPSysUpdateTask* idle : s_pool->m_free)
-    {
-        if (idle == task)
-        {
-            return;
-        }
-    }
-    s_pool->m_free.push_back(task);
+    Pool().Give(task);
 }
 
 void NiPSysUpdateTask::CreatePool()
 {
-    NiCriticalSectionGuard guard(PoolLock());
-    if (s_pool == nullptr)
-    {
-        s_pool = new Pool;
-    }
+    Pool().Create();
 }
 
 void NiPSysUpdateTask::DestroyPool()
 {
-    NiCriticalSectionGuard guard(PoolLock());
-    if (s_pool != nullptr)
-    {
-        EmptyPool(*s_pool);
-        delete s_pool;
-        s_pool = nullptr;
-    }
+    Pool().Destroy();
 }
 
 bool NiPSysUpdateTask::HasPool()
 {
-    NiCriticalSectionGuard guard(PoolLock());
-    return s_pool != nullptr;
+    return Pool().Exists();
 }
 
 uint32_t NiPSysUpdateTask::GetPoolFreeCount()
 {
-    NiCriticalSectionGuard guard(PoolLock());
-    return s_pool != nullptr ? static_cast<uint32_t>(s_pool->m_free.size()) : 0;
+    return Pool().FreeCount();
 }
 
 uint32_t NiPSysUpdateTask::GetPoolTaskCount()
 {
-    NiCriticalSectionGuard guard(PoolLock());
-    return s_pool != nullptr ? s_pool->m_taskCount : 0;
+    return Pool().TaskCount();
 }
 
 uint32_t NiPSysUpdateTask::GetPoolNextBlockSize()
 {
-    NiCriticalSectionGuard guard(PoolLock());
-    return s_pool != nullptr ? s_pool->m_nextBlockSize : 0;
+    return Pool().NextBlockSize();
 }
 
 NiPSysUpdateTask* NiPSysUpdateTask::GetPoolFreeAt(uint32_t index)
 {
-    NiCriticalSectionGuard guard(PoolLock());
-    return s_pool != nullptr && index < s_pool->m_free.size() ? s_pool->m_free[index] : nullptr;
+    return Pool().FreeAt(index);
 }
