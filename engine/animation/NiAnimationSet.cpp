@@ -18,6 +18,46 @@
 
 namespace
 {
+// The keys of a sequence or layer-group map, in the map's order.
+template <class Value> std::vector<uint32_t> KeysOf(const NiTPointerMap<uint32_t, Value*>& map)
+{
+    std::vector<uint32_t> keys;
+    for (NiTMapIterator pos = map.GetFirstPos(); pos != nullptr;)
+    {
+        uint32_t key = 0;
+        Value* value = nullptr;
+        map.GetNext(pos, key, value);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// The keys in an engine array the caller frees with NiFree; null when there are none.
+void CopyToEngineArray(const std::vector<uint32_t>& keys, uint32_t*& out, uint32_t& count)
+{
+    count = static_cast<uint32_t>(keys.size());
+    out = nullptr;
+    if (count != 0)
+    {
+        out = static_cast<uint32_t*>(NiMalloc(sizeof(uint32_t) * count));
+        std::memcpy(out, keys.data(), sizeof(uint32_t) * count);
+    }
+}
+
+// The lowest key up to the limit not in the map (0 for an empty map), or 0xFFFFFFFF.
+template <class Value> uint32_t FindUnusedKey(const NiTPointerMap<uint32_t, Value*>& map, uint32_t limit)
+{
+    if (map.IsEmpty())
+        return 0;
+    for (uint32_t key = 0; key <= limit; ++key)
+    {
+        Value* value = nullptr;
+        if (!map.GetAt(key, value))
+            return key;
+    }
+    return 0xFFFFFFFF;
+}
+
 constexpr char kHeaderPrefix[] = ";Lodestar KFM File Version ";
 constexpr size_t kHeaderPrefixLength = sizeof(kHeaderPrefix) - 1; // 27
 constexpr uint32_t kLineCapacity = 256;
@@ -639,43 +679,17 @@ uint32_t NiAnimationSet::ChangeSequenceCode(uint32_t oldCode, uint32_t newCode)
 
 void NiAnimationSet::GetSequenceCodes(uint32_t*& codes, uint32_t& count) const
 {
-    const std::vector<uint32_t> list = GetSequenceCodes();
-    count = static_cast<uint32_t>(list.size());
-    codes = nullptr;
-    if (count != 0)
-    {
-        codes = static_cast<uint32_t*>(NiMalloc(sizeof(uint32_t) * count));
-        std::memcpy(codes, list.data(), sizeof(uint32_t) * count);
-    }
+    CopyToEngineArray(GetSequenceCodes(), codes, count);
 }
 
 std::vector<uint32_t> NiAnimationSet::GetSequenceCodes() const
 {
-    std::vector<uint32_t> list;
-    for (NiTMapIterator pos = m_kSequences.GetFirstPos(); pos != nullptr;)
-    {
-        uint32_t code = 0;
-        Sequence* sequence = nullptr;
-        m_kSequences.GetNext(pos, code, sequence);
-        list.push_back(code);
-    }
-    return list;
+    return KeysOf(m_kSequences);
 }
 
 uint32_t NiAnimationSet::FindUnusedSequenceCode() const
 {
-    if (m_kSequences.IsEmpty())
-    {
-        return 0;
-    }
-    for (uint32_t code = 0; code <= kMaxUnusedCode; ++code)
-    {
-        if (FindSequence(code) == nullptr)
-        {
-            return code;
-        }
-    }
-    return 0xFFFFFFFF;
+    return FindUnusedKey(m_kSequences, kMaxUnusedCode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1056,43 +1070,17 @@ uint32_t NiAnimationSet::ChangeLayerGroupId(uint32_t oldID, uint32_t newID)
 
 void NiAnimationSet::GetLayerGroupIds(uint32_t*& ids, uint32_t& count) const
 {
-    const std::vector<uint32_t> list = GetLayerGroupIds();
-    count = static_cast<uint32_t>(list.size());
-    ids = nullptr;
-    if (count != 0)
-    {
-        ids = static_cast<uint32_t*>(NiMalloc(sizeof(uint32_t) * count));
-        std::memcpy(ids, list.data(), sizeof(uint32_t) * count);
-    }
+    CopyToEngineArray(GetLayerGroupIds(), ids, count);
 }
 
 std::vector<uint32_t> NiAnimationSet::GetLayerGroupIds() const
 {
-    std::vector<uint32_t> list;
-    for (NiTMapIterator pos = m_kLayerGroups.GetFirstPos(); pos != nullptr;)
-    {
-        uint32_t id = 0;
-        LayerGroup* group = nullptr;
-        m_kLayerGroups.GetNext(pos, id, group);
-        list.push_back(id);
-    }
-    return list;
+    return KeysOf(m_kLayerGroups);
 }
 
 uint32_t NiAnimationSet::FindUnusedLayerGroupId() const
 {
-    if (m_kLayerGroups.IsEmpty())
-    {
-        return 0;
-    }
-    for (uint32_t id = 0; id <= kMaxUnusedCode; ++id)
-    {
-        if (FindLayerGroup(id) == nullptr)
-        {
-            return id;
-        }
-    }
-    return 0xFFFFFFFF;
+    return FindUnusedKey(m_kLayerGroups, kMaxUnusedCode);
 }
 
 // ---------------------------------------------------------------------------------------------
