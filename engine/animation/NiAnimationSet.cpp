@@ -253,7 +253,7 @@ public:
     }
 
     // Numbers as the C library reads them, in the "C" locale: leading digits, else 0.
-    static int64_t ParseInteger(std::string_view field)
+    template <class Number> static Number ParseNumber(std::string_view field)
     {
         size_t at = 0;
         while (at < field.size() && (field[at] == '\t' || field[at] == ' '))
@@ -264,25 +264,12 @@ public:
         {
             ++at;
         }
-        int64_t value = 0;
+        Number value = 0;
         std::from_chars(field.data() + at, field.data() + field.size(), value);
         return value;
     }
-    static float ParseReal(std::string_view field)
-    {
-        size_t at = 0;
-        while (at < field.size() && (field[at] == '\t' || field[at] == ' '))
-        {
-            ++at;
-        }
-        if (at < field.size() && field[at] == '+')
-        {
-            ++at;
-        }
-        float value = 0.0f;
-        std::from_chars(field.data() + at, field.data() + field.size(), value);
-        return value;
-    }
+    static int64_t ParseInteger(std::string_view field) { return ParseNumber<int64_t>(field); }
+    static float ParseReal(std::string_view field) { return ParseNumber<float>(field); }
 
 private:
     bool Next(std::string_view& field, char terminator)

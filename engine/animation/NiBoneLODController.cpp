@@ -236,6 +236,39 @@ void NiBoneLODController::ReapplyStoredLOD()
 // ---------------------------------------------------------------------------------------------
 // Streaming
 
+namespace
+{
+// A count of lists, each a count of entries of the given number of links (read and dropped; the
+// link step resolves them), keeping each list's entry count. A count beyond the bytes left
+// marks the stream corrupt and answers false.
+bool ReadLinkLists(NiStream& stream, uint32_t linksPerEntry, std::vector<uint32_t>& counts)
+{
+    uint32_t listCount = 0;
+    stream.Read(listCount);
+    if (stream.IsCorrupt() || listCount > stream.GetRemainingInput() / 4)
+    {
+        stream.MarkCorrupt();
+        return false;
+    }
+    for (uint32_t i = 0; i < listCount; ++i)
+    {
+        uint32_t count = 0;
+        stream.Read(count);
+        if (stream.IsCorrupt() || count > stream.GetRemainingInput() / (4 * linksPerEntry))
+        {
+            stream.MarkCorrupt();
+            return false;
+        }
+        for (uint32_t e = 0; e < count * linksPerEntry; ++e)
+        {
+            stream.ReadLinkID();
+        }
+        counts.push_back(count);
+    }
+    return true;
+}
+} // namespace
+
 void NiBoneLODController::LoadBinary(NiStream& stream)
 {
     NiTimeController::LoadBinary(stream);
@@ -243,51 +276,12 @@ void NiBoneLODController::LoadBinary(NiStream& stream)
     m_kLoadedBoneCounts.clear();
     m_kLoadedSkinCounts.clear();
     m_uiLoadedGeometryCount = 0;
-    uint32_t listCount = 0;
     stream.Read(m_iLOD);
     stream.Read(m_uiNumLODs);
-    stream.Read(listCount);
-    if (stream.IsCorrupt() || listCount > stream.GetRemainingInput() / 4)
+    // Bone lists hold one link an entry, skin lists two (the skin and its instance).
+    if (!ReadLinkLists(stream, 1, m_kLoadedBoneCounts) || !ReadLinkLists(stream, 2, m_kLoadedSkinCounts))
     {
-        stream.MarkCorrupt();
         return;
-    }
-    for (uint32_t i = 0; i < listCount; ++i)
-    {
-        uint32_t count = 0;
-        stream.Read(count);
-        if (stream.IsCorrupt() || count > stream.GetRemainingInput() / 4)
-        {
-            stream.MarkCorrupt();
-            return;
-        }
-        for (uint32_t b = 0; b < count; ++b)
-        {
-            stream.ReadLinkID();
-        }
-        m_kLoadedBoneCounts.push_back(count);
-    }
-    stream.Read(listCount);
-    if (stream.IsCorrupt() || listCount > stream.GetRemainingInput() / 4)
-    {
-        stream.MarkCorrupt();
-        return;
-    }
-    for (uint32_t i = 0; i < listCount; ++i)
-    {
-        uint32_t count = 0;
-        stream.Read(count);
-        if (stream.IsCorrupt() || count > stream.GetRemainingInput() / 8)
-        {
-            stream.MarkCorrupt();
-            return;
-        }
-        for (uint32_t p = 0; p < count; ++p)
-        {
-            stream.ReadLinkID();
-            stream.ReadLinkID();
-        }
-        m_kLoadedSkinCounts.push_back(count);
     }
     stream.Read(m_uiLoadedGeometryCount);
     if (stream.IsCorrupt() || m_uiLoadedGeometryCount > stream.GetRemainingInput() / 4)
