@@ -39,12 +39,8 @@ TEST_F(DefaultInterfaceTest, ANewCharacterMadeOnTheCreationScreenIsAcceptedAndPl
     EXPECT_TRUE(RunClient(steps)) << "stopped before " << missing;
 
     // The creation request: its name field, the statistics and the starting city.
-    std::vector<uint8_t> request;
-    for (const ShardRecord& record : shard->GetTranscript())
-    {
-        if (record.game && !record.bytes.empty() && record.bytes[0] == 0x8D)
-            request = record.bytes;
-    }
+    const auto requests = SentGameMessages(*shard, 0x8D);
+    const std::vector<uint8_t> request = requests.empty() ? std::vector<uint8_t>{} : requests.back();
     ASSERT_FALSE(request.empty()) << "no creation request reached the shard";
     const std::string sent(request.begin(), request.end());
     EXPECT_NE(sent.find("Newcomer"), std::string::npos);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/app/ShellTestFixture.h"
+#include "tests/support/net/LoopbackClient.h"
 
 #include "app/engine/RendererGlue.h"
 #include "app/settings/UserSettings.h"

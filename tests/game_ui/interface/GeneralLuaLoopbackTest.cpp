@@ -12,6 +12,7 @@
 #include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tools/shardlib/TestShard.h"
 #include "ui/core/CorvelInterface.h"
@@ -94,10 +95,7 @@ protected:
         config.pingPort = 0;
         m_shard = std::make_unique<TestShard>(config);
         std::string error;
-        ASSERT_TRUE(m_shard->Open(error)) << error;
-        m_shard->Start();
-        GetLoginManager()->SetCredentials("tester", "secret");
-        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
         ASSERT_TRUE(GetLoginManager()->IsInWorld());
     }

@@ -10,6 +10,7 @@
 #include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tools/shardlib/TestShard.h"
 #include "tools/shardlib/WorldMessages.h"
@@ -160,10 +161,7 @@ protected:
         config.playerSerial = kPlayerSerial;
         m_shard = std::make_unique<DragShard>(config);
         std::string error;
-        ASSERT_TRUE(m_shard->Open(error)) << error;
-        m_shard->Start();
-        GetLoginManager()->SetCredentials("tester", "secret");
-        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
         const auto movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
             m_player->GetComponent(kComponentMovement));

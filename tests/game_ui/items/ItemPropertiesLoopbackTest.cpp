@@ -18,6 +18,7 @@
 #include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tools/shardlib/PropertyMessageBuilders.h"
 #include "tools/shardlib/ScriptedWorld.h"
@@ -156,23 +157,11 @@ protected:
         config.playerSerial = kPlayerSerial;
         m_shard = std::make_unique<PropertiesShard>(config);
         std::string error;
-        ASSERT_TRUE(m_shard->Open(error)) << error;
-        m_shard->Start();
-        GetLoginManager()->SetCredentials("tester", "secret");
-        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
     }
     // The client's property requests in the shard's transcript.
-    std::vector<std::vector<uint8_t>> Requests() const
-    {
-        std::vector<std::vector<uint8_t>> requests;
-        for (const ShardRecord& record : m_shard->GetTranscript())
-        {
-            if (record.game && !record.bytes.empty() && record.bytes[0] == 0xD6)
-                requests.push_back(record.bytes);
-        }
-        return requests;
-    }
+    std::vector<std::vector<uint8_t>> Requests() const { return SentGameMessages(*m_shard, 0xD6); }
 
     ScopedPlayerMovementWorld w{false};
     LoginTestHost m_host;

@@ -13,6 +13,7 @@
 #include "tests/game_ui/interface/InterfaceTestShell.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "tools/shardlib/MapMessageBuilders.h"
@@ -81,23 +82,11 @@ protected:
         config.pingPort = 0;
         m_shard = std::make_unique<TestShard>(config);
         std::string error;
-        ASSERT_TRUE(m_shard->Open(error)) << error;
-        m_shard->Start();
-        GetLoginManager()->SetCredentials("tester", "secret");
-        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
     }
     // The map commands the client sent, in order.
-    std::vector<std::vector<uint8_t>> SentMapCommands() const
-    {
-        std::vector<std::vector<uint8_t>> sent;
-        for (const ShardRecord& record : m_shard->GetTranscript())
-        {
-            if (record.game && !record.bytes.empty() && record.bytes[0] == 0x56)
-                sent.push_back(record.bytes);
-        }
-        return sent;
-    }
+    std::vector<std::vector<uint8_t>> SentMapCommands() const { return SentGameMessages(*m_shard, 0x56); }
     // The shard opens a marker chart; once it is open everything sent before it was handled.
     bool Settle(uint32_t marker)
     {

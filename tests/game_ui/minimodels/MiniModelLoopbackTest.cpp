@@ -18,6 +18,7 @@
 #include "tests/net/handlers/HandlerTestMessages.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/TestShard.h"
@@ -203,10 +204,7 @@ protected:
         config.playerSerial = kPlayerSerial;
         m_shard = std::make_unique<StatusShard>(config);
         std::string error;
-        ASSERT_TRUE(m_shard->Open(error)) << error;
-        m_shard->Start();
-        GetLoginManager()->SetCredentials("tester", "secret");
-        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
         m_movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
             m_player->GetComponent(kComponentMovement));

@@ -166,13 +166,7 @@ protected:
     }
     std::vector<std::vector<uint8_t>> TargetResponses() const
     {
-        std::vector<std::vector<uint8_t>> responses;
-        for (const ShardRecord& record : m_client.GetShard()->GetTranscript())
-        {
-            if (record.game && !record.bytes.empty() && record.bytes[0] == 0x6C)
-                responses.push_back(record.bytes);
-        }
-        return responses;
+        return SentGameMessages(*m_client.GetShard(), 0x6C);
     }
 
     ScopedWorkingFolder m_working;

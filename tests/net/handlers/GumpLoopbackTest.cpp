@@ -116,15 +116,10 @@ TEST_F(GumpLoopbackTest, TheGumpStepIsPublishedShownClosedAndAnswered)
     ASSERT_TRUE(ScopedLoopbackClient::PollUntil(
         [&]
         {
-            for (const ShardRecord& record : m_client.GetShard()->GetTranscript())
-            {
-                if (record.game && !record.bytes.empty() && record.bytes[0] == 0xB1)
-                {
-                    reply = record.bytes;
-                    return true;
-                }
-            }
-            return false;
+            const auto replies = SentGameMessages(*m_client.GetShard(), 0xB1);
+            if (!replies.empty())
+                reply = replies.front();
+            return !replies.empty();
         }));
     EXPECT_EQ(reply, expected);
 }

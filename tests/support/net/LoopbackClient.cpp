@@ -74,12 +74,30 @@ bool ScopedLoopbackClient::PollUntil(const std::function<bool()>& done)
 bool ScopedLoopbackClient::Connect(std::unique_ptr<TestShard> shard, std::string& error)
 {
     m_shard = std::move(shard);
-    if (!m_shard->Open(error))
+    return StartAndLogIn(*m_shard, error);
+}
+
+bool ScopedLoopbackClient::StartAndLogIn(TestShard& shard, std::string& error)
+{
+    if (!shard.Open(error))
     {
         return false;
     }
-    m_shard->Start();
-    GetLoginManager()->SetCredentials(m_shard->GetConfig().account, m_shard->GetConfig().password);
-    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+    shard.Start();
+    GetLoginManager()->SetCredentials(shard.GetConfig().account, shard.GetConfig().password);
+    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, shard.GetLoginPort()});
     return true;
+}
+
+std::vector<std::vector<uint8_t>> SentGameMessages(const TestShard& shard, uint8_t id)
+{
+    std::vector<std::vector<uint8_t>> sent;
+    for (const ShardRecord& record : shard.GetTranscript())
+    {
+        if (record.game && !record.bytes.empty() && record.bytes[0] == id)
+        {
+            sent.push_back(record.bytes);
+        }
+    }
+    return sent;
 }

@@ -4,9 +4,11 @@
 
 #include "net/login/LoginSettings.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TestShard;
 struct ShardConfig;
@@ -28,6 +30,9 @@ public:
     // Opens and starts the shard, then logs in with its account; the shard is stopped before the
     // network goes away.
     bool Connect(std::unique_ptr<TestShard> shard, std::string& error);
+    // The same for a shard and network the caller owns: false with the error when the shard
+    // cannot open, else the login to it has begun.
+    static bool StartAndLogIn(TestShard& shard, std::string& error);
     TestShard* GetShard() const { return m_shard.get(); }
 
     LoginSettingsValues settings;
@@ -36,3 +41,6 @@ private:
     bool m_generalCommands;
     std::unique_ptr<TestShard> m_shard;
 };
+
+// The game messages with this id that the client sent the shard, in order.
+std::vector<std::vector<uint8_t>> SentGameMessages(const TestShard& shard, uint8_t id);

@@ -17,6 +17,7 @@
 #include "tests/support/AssetTestData.h"
 #include "tests/support/FakeProcessorKit.h"
 #include "tests/support/RunFrames.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/world/DemoWorldAssets.h"
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tools/datalib/WorldDataWriter.h"
@@ -225,10 +226,7 @@ protected:
                 return found != m_heights.end() ? static_cast<int8_t>(found->second) : z;
             });
         std::string error;
-        ASSERT_TRUE(m_shard->Open(error)) << error;
-        m_shard->Start();
-        GetLoginManager()->SetCredentials("tester", "secret");
-        GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
         ASSERT_TRUE(GetLoginManager()->IsInWorld());
 
