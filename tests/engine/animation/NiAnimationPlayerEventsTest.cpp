@@ -164,6 +164,43 @@ TEST(NiAnimationPlayerEventsTest, RegistrationsAreCheckedAndReplaced)
     EXPECT_EQ(activations, 3u);
 }
 
+TEST(NiAnimationPlayerEventsTest, WithoutAHandlerNothingIsHeardAndRegistrationsTravel)
+{
+    animtest::PlayerRig rig({1, 2});
+    ASSERT_TRUE(rig.m_player->RegisterEvent(kTextKey, 1, "hit"));
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.0f);
+    ASSERT_EQ(rig.m_player->GetPendingEvents().size(), 1u);
+    EXPECT_FLOAT_EQ(rig.m_player->GetPendingEvents().front().m_fTime, 0.5f);
+    EXPECT_STREQ(rig.m_player->GetPendingEvents().front().m_kMatchedKey, "hit");
+    // Once the clock passes the last prediction the list is predicted again: the next pass.
+    rig.m_model->Update(0.6f);
+    rig.m_player->Update(0.6f);
+    ASSERT_EQ(rig.m_player->GetPendingEvents().size(), 1u);
+    EXPECT_FLOAT_EQ(rig.m_player->GetPendingEvents().front().m_fTime, 1.5f);
+
+    RecordingHandler handler;
+    rig.m_player->SetEventHandler(&handler);
+    rig.m_model->Update(1.6f);
+    rig.m_player->Update(1.6f);
+    ASSERT_EQ(handler.Of(kTextKey).size(), 1u);
+    EXPECT_FLOAT_EQ(handler.Of(kTextKey)[0].m_at, 1.5f);
+    EXPECT_FLOAT_EQ(handler.Of(kTextKey)[0].m_now, 1.6f);
+    EXPECT_FLOAT_EQ(rig.m_player->GetPendingEvents().front().m_fTime, 2.5f);
+
+    // A new code is followed by registrations and pending events; a clone shares both the
+    // registrations and the handler.
+    rig.m_player->ChangeSequenceCode(1, 7);
+    EXPECT_EQ(rig.m_player->GetPendingEvents().front().m_uiCode, 7u);
+    EXPECT_FLOAT_EQ(rig.m_player->GetNextTextKeyTime(7, "hit"), 2.5f);
+    NiAnimationPlayerPtr clone = rig.m_player->Clone();
+    EXPECT_EQ(clone->GetRegistrationCount(), 1u);
+    EXPECT_EQ(clone->GetEventHandler(), &handler);
+    EXPECT_TRUE(clone->GetPendingEvents().empty());
+    rig.m_player->UnregisterEvent(kTextKey, 7, "hit");
+    EXPECT_TRUE(rig.m_player->GetPendingEvents().empty());
+}
+
 struct SameTimeCase
 {
     std::vector<uint32_t> m_registered;
