@@ -307,6 +307,8 @@ void NiAnimationPlayer::Reset()
     }
     m_uiRequestedCode = ANIM_CODE_NONE;
     m_fClock = -FLT_MAX;
+    m_fEventRecheckTime = FLT_MAX;
+    m_bEventsStale = false;
     m_bBlendDelayed = false;
     m_eTransitionKind = PLAYER_IDLE;
     m_fTransitionBegin = FLT_MAX;
@@ -321,6 +323,8 @@ void NiAnimationPlayer::Reset()
     m_kChainQueue.clear();
     m_bChainRunning = false;
     m_kLayered.clear();
+    m_kPendingEvents.clear();
+    m_kHandedAtClock.clear();
 }
 
 bool NiAnimationPlayer::IsLayerActive(uint32_t code) const
@@ -350,9 +354,14 @@ bool NiAnimationPlayer::ActivateLayer(uint32_t code, int32_t priority, bool star
     {
         sequence->Advance(m_fClock, false);
     }
+    m_bEventsStale = true;
     if (!IsLayerActive(code))
     {
         m_kLayered.push_back(code);
+    }
+    if (easeIn == 0.0f)
+    {
+        NotifyActivated(code);
     }
     return true;
 }
@@ -373,6 +382,7 @@ bool NiAnimationPlayer::DeactivateLayer(uint32_t code, float easeOut)
     {
         return false;
     }
+    m_bEventsStale = true;
     if (m_fClock != -FLT_MAX)
     {
         sequence->Advance(m_fClock, false);
@@ -385,6 +395,7 @@ bool NiAnimationPlayer::DeactivateLayer(uint32_t code, float easeOut)
             *entry = m_kLayered.back();
             m_kLayered.pop_back();
         }
+        NotifyDeactivated(code);
     }
     return true;
 }
@@ -410,6 +421,17 @@ uint32_t NiAnimationPlayer::ChangeSequenceCode(uint32_t oldCode, uint32_t newCod
     {
         follow(code);
     }
+    for (EventRegistrationPtr& registration : m_kRegistrations)
+    {
+        if (registration != nullptr)
+        {
+            follow(registration->m_uiCode);
+        }
+    }
+    for (PendingEvent& pending : m_kPendingEvents)
+    {
+        follow(pending.m_uiCode);
+    }
     auto entry = m_kSequencesByCode.find(oldCode);
     if (entry != m_kSequencesByCode.end() && oldCode != newCode)
     {
@@ -430,6 +452,8 @@ NiAnimationPlayerPtr NiAnimationPlayer::Clone(NiCloningProcess* cloning)
     }
     cloning->SetCopyType(NiCloningProcess::COPY_EXACT);
     NiAnimationPlayerPtr clone = new NiAnimationPlayer(m_spSet, m_bAccumulate);
+    clone->m_pkHandler = m_pkHandler;
+    clone->m_kRegistrations = m_kRegistrations;
     if (m_spModel != nullptr)
     {
         NiAVObject* model = NiDynamicCast(NiAVObject, cloning->CloneObject(m_spModel));
@@ -451,6 +475,16 @@ NiAnimationPlayerPtr NiAnimationPlayer::Clone(NiCloningProcess* cloning)
 void NiAnimationPlayer::Update(float time)
 {
     m_fClock = time;
+    DispatchEvents();
+    UpdatePlaying(time);
+    if (m_bEventsStale)
+    {
+        RebuildPendingEvents();
+    }
+}
+
+void NiAnimationPlayer::UpdatePlaying(float time)
+{
     if (m_spSequenceManager == nullptr)
     {
         return;
@@ -476,8 +510,13 @@ void NiAnimationPlayer::Update(float time)
             m_pkPlaying = m_pkIncoming;
             m_uiIncomingCode = ANIM_CODE_NONE;
             m_pkIncoming = nullptr;
+            m_bEventsStale = true;
         }
         return;
+    }
+    if (time > m_fEventRecheckTime)
+    {
+        m_bEventsStale = true;
     }
 
     uint32_t wanted = m_uiRequestedCode;
@@ -523,12 +562,14 @@ void NiAnimationPlayer::Update(float time)
     }
     if (wanted == ANIM_CODE_NONE)
     {
+        NotifyDeactivated(m_uiPlayingCode);
         if (m_pkPlaying != nullptr && m_pkPlaying->GetState() != SEQ_STOPPED)
         {
             m_pkPlaying->EndPlayback(0.0f, false);
         }
         m_pkPlaying = nullptr;
         m_uiPlayingCode = ANIM_CODE_NONE;
+        m_bEventsStale = true;
         return;
     }
     if (m_uiPlayingCode == ANIM_CODE_NONE)
@@ -544,7 +585,10 @@ void NiAnimationPlayer::Update(float time)
         }
         m_pkPlaying = sequence;
         m_uiPlayingCode = wanted;
+        NotifyActivated(wanted);
         m_spSequenceManager->Update(m_fClock);
+        RebuildPendingEvents();
+        DispatchEvents();
         return;
     }
     bool exists = false;
@@ -646,6 +690,7 @@ void NiAnimationPlayer::StartTransition(float time, uint32_t code, NiControllerS
     }
     m_uiIncomingCode = code;
     m_pkIncoming = destination;
+    m_bEventsStale = true;
 }
 
 NiControllerSequence* NiAnimationPlayer::GetSequence(uint32_t code) const

@@ -154,6 +154,7 @@ public:
     float GetLastTime() const { return m_fLastTime; }
     float GetLastLocalTime() const { return m_fLastLocalTime; }
     float GetTimeOffset() const { return m_fTimeOffset; }
+    float GetFadeEnd() const { return m_fFadeEnd; }
     void SetTimeOffset(float offset) { m_fTimeOffset = offset; }
     float GetHoldTime() const { return m_fHoldTime; }
     void SetHoldTime(float time) { m_fHoldTime = time; }

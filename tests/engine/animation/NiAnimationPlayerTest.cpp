@@ -3,6 +3,7 @@
 #include "engine/animation/NiAnimationPlayer.h"
 #include "AnimationTestSupport.h"
 #include "KfmTestSupport.h"
+#include "PlayerRig.h"
 #include "engine/core/NiNode.h"
 #include "tests/support/NifBuilder.h"
 #include "tests/support/ScopedTempFolder.h"
@@ -130,43 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, NiAnimationPlayerPathTest,
                                            PathCase{"c:\\a.kf", false}, PathCase{"c:a.kf", false},
                                            PathCase{"", false}));
 
-namespace
-{
-// A player over a set built in code: a model with the animated node Bip and one-second sequences
-// (keys "start" at 0, "hit" at 0.5 and "end" at 1) under the given codes.
-struct PlayerRig
-{
-    explicit PlayerRig(std::initializer_list<uint32_t> codes) : m_set(new NiAnimationSet)
-    {
-        m_set->SetModelRoot("Bip");
-        NiNodePtr root = new NiNode;
-        root->SetName("Root");
-        NiNodePtr bip = new NiNode;
-        bip->SetName("Bip");
-        root->AttachChild(bip);
-        m_model = root;
-        m_player = new NiAnimationPlayer(m_set, false);
-        EXPECT_TRUE(m_player->AttachModel(root));
-        for (uint32_t code : codes)
-        {
-            m_set->AddSequence(code, "unused.kf", 0);
-            NiControllerSequencePtr sequence =
-                new NiControllerSequence(("Seq" + std::to_string(code)).c_str(), 0);
-            sequence->SetKeyRange(0.0f, 1.0f);
-            sequence->SetTextKeys(animtest::TextKeys({{0.0f, "start"}, {0.5f, "hit"}, {1.0f, "end"}}));
-            EXPECT_TRUE(m_player->AddSequence(code, sequence));
-        }
-    }
-
-    NiAnimationSetPtr m_set;
-    NiNodePtr m_model;
-    NiAnimationPlayerPtr m_player;
-};
-} // namespace
-
 TEST(NiAnimationPlayerTest, ARequestWhileIdleStartsAtFullWeightAndNoneStops)
 {
-    PlayerRig rig({1, 2});
+    animtest::PlayerRig rig({1, 2});
     rig.m_player->SetRequestedCode(1);
     rig.m_player->Update(0.0f);
     EXPECT_EQ(rig.m_player->GetCurrentCode(), 1u);
@@ -183,7 +150,7 @@ TEST(NiAnimationPlayerTest, ARequestWhileIdleStartsAtFullWeightAndNoneStops)
 
 TEST(NiAnimationPlayerTest, ARequestWithoutTransitionIsIgnored)
 {
-    PlayerRig rig({1, 2});
+    animtest::PlayerRig rig({1, 2});
     rig.m_player->SetRequestedCode(1);
     rig.m_player->Update(0.0f);
     rig.m_player->SetRequestedCode(2);
@@ -194,7 +161,7 @@ TEST(NiAnimationPlayerTest, ARequestWithoutTransitionIsIgnored)
 
 TEST(NiAnimationPlayerTest, ACrossFadeEndsWithTheDestinationPlaying)
 {
-    PlayerRig rig({1, 2});
+    animtest::PlayerRig rig({1, 2});
     rig.m_set->SetTransition(NiAnimationSet::TRANSITION_CROSSFADE, 1, 2, 0.25f);
     rig.m_player->SetRequestedCode(1);
     rig.m_player->Update(0.0f);
@@ -212,7 +179,7 @@ TEST(NiAnimationPlayerTest, ACrossFadeEndsWithTheDestinationPlaying)
 
 TEST(NiAnimationPlayerTest, ABlendBeginsAtTheNearestReachableSourceKey)
 {
-    PlayerRig rig({1, 2});
+    animtest::PlayerRig rig({1, 2});
     rig.m_set->SetTransition(NiAnimationSet::TRANSITION_BLEND, 1, 2, 0.2f);
     rig.m_set->AddKeyPair(1, 2, "end", "start");
     rig.m_set->AddKeyPair(1, 2, "hit", "start");
@@ -233,7 +200,7 @@ TEST(NiAnimationPlayerTest, ABlendBeginsAtTheNearestReachableSourceKey)
 
 TEST(NiAnimationPlayerTest, ABlendWithNoReachableKeyBeginsAtOnce)
 {
-    PlayerRig rig({1, 2});
+    animtest::PlayerRig rig({1, 2});
     rig.m_set->SetTransition(NiAnimationSet::TRANSITION_BLEND, 1, 2, 0.2f);
     rig.m_set->AddKeyPair(1, 2, "missing", "start");
     rig.m_player->SetRequestedCode(1);
@@ -247,7 +214,7 @@ TEST(NiAnimationPlayerTest, ABlendWithNoReachableKeyBeginsAtOnce)
 
 TEST(NiAnimationPlayerTest, AChainHoldsEachStepBeforeMovingOn)
 {
-    PlayerRig rig({1, 11, 12, 2});
+    animtest::PlayerRig rig({1, 11, 12, 2});
     for (auto [from, to] : {std::pair<uint32_t, uint32_t>{1, 11}, {11, 12}, {12, 2}})
     {
         rig.m_set->SetTransition(NiAnimationSet::TRANSITION_CROSSFADE, from, to, 0.1f);
@@ -296,7 +263,7 @@ TEST(NiAnimationPlayerTest, AChainHoldsEachStepBeforeMovingOn)
 
 TEST(NiAnimationPlayerTest, LayersStartAndStopBesideTheMainTrack)
 {
-    PlayerRig rig({1, 2, 3});
+    animtest::PlayerRig rig({1, 2, 3});
     rig.m_player->SetRequestedCode(1);
     rig.m_player->Update(0.0f);
     ASSERT_TRUE(rig.m_player->ActivateLayer(2, 5, true, 0.5f, 0.0f));
@@ -322,7 +289,7 @@ TEST(NiAnimationPlayerTest, LayersStartAndStopBesideTheMainTrack)
 
 TEST(NiAnimationPlayerTest, ChangingACodeIsFollowedEverywhere)
 {
-    PlayerRig rig({1, 2});
+    animtest::PlayerRig rig({1, 2});
     rig.m_set->SetTransition(NiAnimationSet::TRANSITION_MORPH, 1, 2, 0.25f);
     rig.m_player->SetRequestedCode(1);
     rig.m_player->Update(0.0f);
@@ -339,7 +306,7 @@ TEST(NiAnimationPlayerTest, ChangingACodeIsFollowedEverywhere)
 
 TEST(NiAnimationPlayerTest, ACloneFindsItsSequencesInTheClonedModel)
 {
-    PlayerRig rig({1, 2});
+    animtest::PlayerRig rig({1, 2});
     rig.m_player->SetRequestedCode(1);
     rig.m_player->Update(0.0f);
     NiAnimationPlayerPtr clone = rig.m_player->Clone();
