@@ -22,6 +22,20 @@
 
 namespace
 {
+// A multi's parts the housing grid keeps (those without tags), in the multi's order.
+void ListParts(const QMMultiCollection& collection, std::vector<HouseMultiPart>& parts)
+{
+    parts.clear();
+    for (uint32_t index = 0; index < collection.GetComponentCount(); ++index)
+    {
+        QMMultiComponentInfo part;
+        if (collection.GetComponentWithoutTags(index, part))
+        {
+            parts.push_back(HouseMultiPart{part.itemId, part.x, part.y, part.z, part.secondFlag});
+        }
+    }
+}
+
 constexpr uint32_t kClientIdHalf = 0xFFFFFFFFu;
 constexpr int32_t kMultiComponentType = 11;
 constexpr int32_t kDefaultStackIndex = 10;
@@ -197,15 +211,7 @@ public:
         {
             return false;
         }
-        parts.clear();
-        for (uint32_t index = 0; index < collection->GetComponentCount(); ++index)
-        {
-            QMMultiComponentInfo part;
-            if (collection->GetComponentWithoutTags(index, part))
-            {
-                parts.push_back(HouseMultiPart{part.itemId, part.x, part.y, part.z, part.secondFlag});
-            }
-        }
+        ListParts(*collection, parts);
         return true;
     }
     bool GetDefinitionFlags(int32_t graphic, uint16_t& flags) override
@@ -287,15 +293,7 @@ public:
         {
             return false;
         }
-        parts.clear();
-        for (uint32_t index = 0; index < collection->GetComponentCount(); ++index)
-        {
-            QMMultiComponentInfo part;
-            if (collection->GetComponentWithoutTags(index, part))
-            {
-                parts.push_back(HouseMultiPart{part.itemId, part.x, part.y, part.z, part.secondFlag});
-            }
-        }
+        ListParts(*collection, parts);
         return true;
     }
     void SendRemoveComponent(int32_t graphic, int32_t x, int32_t y, int32_t z) override
