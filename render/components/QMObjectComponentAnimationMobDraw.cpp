@@ -21,6 +21,10 @@
 #include "world/definitions/QMAnimationSequence.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectFilter.h"
+#include "world/objects/ObjectServices.h"
+#include "world/objects/ObjectTypes.h"
+#include "world/objects/QMObjectComponentEquipment.h"
+#include "world/objects/StatusAccessors.h"
 
 #include "files/assets/Blob.h"
 #include "world/definitions/QMMobFrameSet.h"
@@ -47,8 +51,23 @@ constexpr int32_t kVendorStillActionB = 6;
 // An update wraps at most this many passes one by one (playing their frame events); the rest of
 // a long step or a tiny duration is skipped whole.
 constexpr int32_t kMobMaxWrapsPerUpdate = 8;
+// The lookups of a flying mobile in and out of fighting mode.
+constexpr int8_t kModeFlyingFighting = 4;
+constexpr int8_t kModeFlyingPeace = 5;
 constexpr const char* kMobShaderName = "QMSpriteShaderMob";
 constexpr const char* kMobShadowShaderName = "QMSpriteShaderShadow";
+
+// Wearing the no-mount item on the mount layer rides nothing: the mobile keeps its peace mode.
+bool RidesNoMountItem(const IQMObject& owner)
+{
+    auto equipment =
+        std::dynamic_pointer_cast<QMObjectComponentEquipment>(owner.GetComponent(kComponentEquipment));
+    if (equipment == nullptr)
+        return false;
+    const std::shared_ptr<IQMObject> item =
+        FindWorldObject(equipment->GetLayerItem(QMObjectComponentEquipment::kMountLayer));
+    return item != nullptr && item->GetType() == QMObjectComponentAnimationMob::kNoMountType;
+}
 
 // Mobile shadows are drawn while this is on: the world's shadow switch.
 std::atomic<bool> s_mobShadowsOn{false};
@@ -102,11 +121,27 @@ std::shared_ptr<QMAnimationDefinition> QMObjectComponentAnimationMob::GetFrameSo
 int8_t QMObjectComponentAnimationMob::ChooseMode() const
 {
     const std::shared_ptr<IQMObject> owner = m_owner.lock();
-    if (m_bodySequence == nullptr || owner == nullptr)
+    if (m_bodySequence == nullptr || owner == nullptr || RidesNoMountItem(*owner))
         return FrameSetLookup::kStancePeace;
-    if (m_mount != nullptr && m_bodySequence->HasLookup(FrameSetLookup::kStanceMount))
+    const auto offered = [this](int8_t mode) { return m_bodySequence->HasLookup(mode); };
+    if (m_mount != nullptr && offered(FrameSetLookup::kStanceMount))
         return FrameSetLookup::kStanceMount;
-    if (owner->IsFlying(false) && m_bodySequence->HasLookup(FrameSetLookup::kStanceFly))
+    int32_t fighting = 0;
+    int32_t flying = 0;
+    if (GetMobileWarAndFlying(fighting, flying, owner))
+    {
+        if (flying == 1)
+        {
+            const int8_t airborne = fighting == 1 ? kModeFlyingFighting : kModeFlyingPeace;
+            if (offered(airborne))
+                return airborne;
+            if (offered(FrameSetLookup::kStanceFly))
+                return FrameSetLookup::kStanceFly;
+        }
+        if (fighting == 1 && offered(FrameSetLookup::kStanceCombat))
+            return FrameSetLookup::kStanceCombat;
+    }
+    if (owner->IsFlying(false) && offered(FrameSetLookup::kStanceFly))
         return FrameSetLookup::kStanceFly;
     return FrameSetLookup::kStancePeace;
 }
@@ -486,6 +521,18 @@ void QMObjectComponentAnimationMob::ComposeFrame()
         if (layer.frameTable == nullptr)
             continue;
         const bool isMount = mounted && layer.definition == m_mountDefinition && !layer.rider;
+        if (isMount)
+        {
+            // The mount's own component shows what its rider draws of it.
+            if (auto rideable = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
+                    m_mount->GetComponent(kComponentGraphics)))
+            {
+                rideable->SetDirection(m_direction);
+                rideable->SetAction(static_cast<int32_t>(mountKey));
+                rideable->SetCurrentTime(m_time);
+                rideable->SetSpeedVariant(m_speedVariant);
+            }
+        }
         const uint32_t key = isMount ? mountKey : frameKey;
         const uint32_t number = isMount ? mountNumber : frameNumber;
         std::optional<MobFrameEntry> entry =

@@ -1,8 +1,8 @@
 // The demonstration world's mobile appearance: the walker body's animation sequence, the worn
-// definitions of the scripted shirt and mount, and "Data/wearables.xml" with an order for every
-// situation, one for humans facing south and an override that paints the shirt over the cape;
-// and the frame tables of the body, the shirt (its cloth hueable) and the mount, drawn
-// procedurally for every action, five stored directions each.
+// definitions of the scripted shirt and of the mount body its riding item becomes, and "Data/wearables.xml"
+// with an order for every situation, one for humans facing south and an override that paints the shirt over
+// the cape; and the frame tables of the body, the shirt (its cloth hueable) and the mount, drawn procedurally
+// for every action, five stored directions each.
 #include "tools/datalib/AnimationRecordWriter.h"
 #include "tools/datalib/MobFrameTableWriter.h"
 #include "tools/datalib/WorldDataWriter.h"
@@ -198,7 +198,7 @@ void AddDemoMobileAppearance(WorldDataSet& data)
         uint32_t sequence;
     } items[] = {
         {demo_mobiles::kShirtGraphic, "shirt", demo_mobiles::kShirtAnimation, demo_mobiles::kBodySequence},
-        {demo_mobiles::kMountGraphic, "mount", demo_mobiles::kMountAnimation, demo_mobiles::kMountSequence}};
+        {demo_mobiles::kMountBodyType, "mount", demo_mobiles::kMountAnimation, demo_mobiles::kMountSequence}};
     for (const auto& item : items)
     {
         ObjectDefinitionRecord record;

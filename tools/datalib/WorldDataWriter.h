@@ -235,6 +235,9 @@ constexpr uint32_t kMountSequence = 401;
 constexpr uint32_t kShirtGraphic = 0x1517;
 constexpr uint32_t kShirtAnimation = 601;
 constexpr uint32_t kMountGraphic = 16040;
+// A mount item worn on the riding layer becomes the mobile of its graphic's mount body (117 for
+// this graphic): that type carries the mount's appearance.
+constexpr uint32_t kMountBodyType = 10000117;
 constexpr uint32_t kMountAnimation = 200;
 } // namespace demo_mobiles
 

@@ -31,7 +31,7 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
                        0,
                        0,
                        1,
-                       {{kShirt, kShirtGraphic, kShirtLayer, 0x21}, {kMount, kMountGraphic, 25, 0}}};
+                       {{kShirt, kShirtGraphic, kShirtLayer, kShirtHue}, {kMount, kMountGraphic, 25, 0}}};
     steps.push_back({"mobiles", {BuildMobileMessage(mobile)}});
 
     MessageBytes record{0xF3};

@@ -29,6 +29,8 @@ constexpr uint16_t kMobileBody = 0x190;
 constexpr uint32_t kShirt = 0x40000001;
 constexpr uint16_t kShirtGraphic = 0x1517;
 constexpr uint8_t kShirtLayer = 5;
+// The shirt is dyed in a hue of the demo data's hue list.
+constexpr uint16_t kShirtHue = 0x21;
 constexpr uint32_t kMount = 0x40000002;
 constexpr uint16_t kMountGraphic = 16040;
 constexpr uint32_t kGroundItem = 0x40000010;

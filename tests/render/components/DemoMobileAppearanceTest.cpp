@@ -16,6 +16,7 @@
 #include "world/definitions/QMAnimationSequence.h"
 #include "world/definitions/QMAnimationSequenceBinaryFactory.h"
 #include "world/definitions/QMMobFrameSet.h"
+#include "world/objects/QMEquipmentManager.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,9 @@ TEST_F(DemoMobileAppearanceTest, BodyShirtAndMountNameWornAnimationsThatFitTheir
     ASSERT_NE(nullptr, shirtWorn);
     EXPECT_EQ(static_cast<int32_t>(demo_mobiles::kBodySequence), shirtWorn->GetSequenceId());
 
-    auto mount = DemoDefinition(demo_mobiles::kMountGraphic);
+    // The riding item's graphic becomes the mount body whose definition the data carries.
+    EXPECT_EQ(demo_mobiles::kMountBodyType, MountBody(demo_mobiles::kMountGraphic) + 10000000u);
+    auto mount = DemoDefinition(demo_mobiles::kMountBodyType);
     ASSERT_NE(nullptr, mount);
     EXPECT_EQ(static_cast<int32_t>(demo_mobiles::kMountSequence), mount->GetSequenceId());
     EXPECT_EQ(10000000 + demo_mobiles::kMountAnimation, mount->GetAppearance(body));

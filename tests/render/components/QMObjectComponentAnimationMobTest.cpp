@@ -22,6 +22,7 @@
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObject.h"
 #include "world/objects/QMObjectComponentEquipment.h"
+#include "world/objects/QMObjectComponentMobileStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +452,36 @@ TEST_F(MobAppearanceTest, ARiderDrawsItsMountFromTheMountsDefinition)
     EXPECT_EQ(1, horseAnimation->GetSpeedVariant());
 }
 
+TEST_F(MobAppearanceTest, EachCompositionCarriesTheRidersStateToItsMount)
+{
+    AddFrameTable(kBodyAnimation, 0);
+    AddFrameTable(kHorseAnimation, 0);
+    auto horse = Wear(20, kHorseType, 25);
+    horse->SetSequenceId(static_cast<int32_t>(kHorseSequence));
+    auto horseAnimation = std::make_shared<LayerOnlyMob>();
+    horseAnimation->Attach(horse, nullptr);
+    horseAnimation->UseDefinition(Mob::GetAnimationDefinition(horse.get()).first);
+    horseAnimation->SetMovementState(1);
+    horse->AddComponent(kComponentGraphics, horseAnimation);
+    m_fake.world.mounted.insert(1);
+    ASSERT_TRUE(Build());
+    ASSERT_TRUE(m_component->HasMount());
+
+    // The horse's own state drifts; the rider's next composition sets it again.
+    horseAnimation->SetDirection(0);
+    horseAnimation->SetAction(0);
+    horseAnimation->SetCurrentTime(0.0f);
+    horseAnimation->SetSpeedVariant(0);
+    m_component->SetDirection(3);
+    m_component->SetCurrentTime(0.15f);
+    m_component->SetSpeedVariant(2);
+    m_component->ComposeFrame();
+    EXPECT_EQ(2, horseAnimation->GetCurrentAction());
+    EXPECT_EQ(3, horseAnimation->GetDisplayDirection());
+    EXPECT_FLOAT_EQ(0.15f, horseAnimation->GetCurrentTime());
+    EXPECT_EQ(2, horseAnimation->GetSpeedVariant());
+}
+
 TEST_F(MobAppearanceTest, TheSpecialMountItemDoesNotCountAsAMount)
 {
     AddFrameTable(kBodyAnimation, 0);
@@ -460,6 +491,68 @@ TEST_F(MobAppearanceTest, TheSpecialMountItemDoesNotCountAsAMount)
     ASSERT_TRUE(Build());
     EXPECT_FALSE(m_component->HasMount());
     EXPECT_FALSE(m_component->GetLayers()[0].rider);
+}
+
+TEST_F(MobAppearanceTest, TheModeFollowsTheMountFightingAndFlyingStates)
+{
+    enum class Riding
+    {
+        Nothing,
+        Horse,
+        NoMountItem,
+    };
+    const struct
+    {
+        const char* name;
+        bool status;
+        int32_t fighting;
+        int32_t flying;
+        Riding riding;
+        std::vector<int8_t> extraModes;
+        int8_t expected;
+    } cases[] = {
+        {"no status", false, 1, 1, Riding::Nothing, {0, 3, 4, 5}, 1},
+        {"at peace", true, 0, 0, Riding::Nothing, {0, 3, 4, 5}, 1},
+        {"fighting", true, 1, 0, Riding::Nothing, {0, 3, 4, 5}, 0},
+        {"fighting without its lookup", true, 1, 0, Riding::Nothing, {3, 4, 5}, 1},
+        {"flying and fighting", true, 1, 1, Riding::Nothing, {0, 3, 4, 5}, 4},
+        {"flying at peace", true, 0, 1, Riding::Nothing, {0, 3, 4, 5}, 5},
+        {"flying without its own lookup", true, 0, 1, Riding::Nothing, {0, 3}, 3},
+        {"flying without any flying lookup", true, 1, 1, Riding::Nothing, {0}, 0},
+        {"mounted and fighting", true, 1, 0, Riding::Horse, {0, 3, 4, 5}, 2},
+        {"on the no-mount item", true, 1, 1, Riding::NoMountItem, {0, 3, 4, 5}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A fresh mobile, world and sequence for every case.
+        TearDown();
+        m_fake.world.mounted.clear();
+        SetUp();
+        AddFrameTable(kBodyAnimation, 0);
+        AddFrameTable(kHorseAnimation, 0);
+        Define(16022, 10000000 + kHorseAnimation, 0);
+        const std::shared_ptr<QMAnimationSequence> sequence =
+            Mob::GetAnimationDefinition(m_mobile.get()).second;
+        ASSERT_NE(sequence, nullptr);
+        for (const int8_t mode : c.extraModes)
+            sequence->GetOrCreateLookup(mode, 0, nullptr);
+        if (c.status)
+        {
+            auto status = std::make_shared<QMObjectComponentMobileStatus>();
+            status->GetStatusBlock().warMode = c.fighting;
+            status->GetStatusBlock().flying = c.flying;
+            m_mobile->AddComponent(kComponentStatus, status);
+        }
+        if (c.riding != Riding::Nothing)
+        {
+            auto mount = Wear(20, c.riding == Riding::Horse ? kHorseType : 16022, 25);
+            mount->SetSequenceId(static_cast<int32_t>(kHorseSequence));
+            m_fake.world.mounted.insert(1);
+        }
+        ASSERT_TRUE(Build());
+        EXPECT_EQ(c.expected, m_component->ChooseMode());
+    }
 }
 
 TEST_F(MobAppearanceTest, TheFrameTableSearchFallsBackToTheFirstExistingKey)

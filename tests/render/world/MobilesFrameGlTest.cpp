@@ -1,6 +1,7 @@
 // The test shard's scripted mobile on the demonstration world, built by the object jobs,
-// composed into one texture and drawn with its shadow through the world viewer at a fixed time,
-// compared with its reference frame; its body's skin colour shows where its quad lies.
+// riding its mount and wearing its hued shirt, composed into one texture and drawn with its
+// shadow through the world viewer at a fixed time, compared with its reference frame; its body's
+// skin colour shows where its quad lies.
 #include "engine/core/NiGeometryData.h"
 #include "files/assets/AssetKey.h"
 #include "files/assets/AssetManager.h"
@@ -59,12 +60,22 @@ TEST_F(MobilesFrameGlTest, TheScriptedMobileIsDrawnWithItsShadow)
     // At a fixed time of its action, whatever the jobs' steps advanced.
     animation->SetCurrentTime(0.0f);
     animation->ComposeFrame();
-    ASSERT_FALSE(animation->GetDrawRecords().empty());
+    // The walker rides its mount and wears the hued shirt: the mount, the body and the shirt.
+    ASSERT_EQ(3u, animation->GetDrawRecords().size());
+    EXPECT_TRUE(animation->HasMount());
+    const std::vector<QMMobLayer>& layers = animation->GetLayers();
+    ASSERT_EQ(3u, layers.size());
+    EXPECT_TRUE(layers[0].rider);
+    EXPECT_FALSE(layers[1].rider);
+    EXPECT_EQ(scripted_world::kShirtHue, layers[2].hue);
     const qm::test::Image frame = DrawFrame();
     EXPECT_GT(MobAnimTextureCache::GetInstance()->GetTextureCount(), 0u);
     EXPECT_TRUE(animation->IsSpriteVisible());
-    EXPECT_TRUE(
-        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "mobiles", frame));
+    // The mobile covers few pixels of the frame: a tight share, so that a missing layer fails.
+    qm::test::GoldenOptions options;
+    options.maxDifferingShare = 0.0002;
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "mobiles", frame,
+                                        options));
 
     // Somewhere on the quad's pixels the body's skin (224, 172, 140) is drawn.
     const NiPoint3* const corners = animation->GetSpriteShape()->GetModelData()->GetVertices();

@@ -18,6 +18,7 @@
 #include "net/core/MessageDefinitionTable.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlDirect3D.h"
+#include "render/components/WearablesTable.h"
 #include "render/gameshaders/QMNdlFile.h"
 #include "render/gameshaders/QMShaderLibrary.h"
 #include "render/terrain/TerrainChunkBuilder.h"
@@ -40,7 +41,9 @@
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/ObjectManagerServices.h"
 #include "world/objects/ObjectMessageServices.h"
+#include "world/objects/ObjectTypes.h"
 #include "world/objects/QMEquipmentManager.h"
+#include "world/objects/QMObjectComponentEquipment.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +183,8 @@ protected:
             DestroyMovementManager();
             SetObjectMessageServices(nullptr);
             DestroyMessageDefinitionTable();
+            WearablesTable::DestroyInstance();
+            m_messageServices.resortWearables = nullptr;
             m_movement = nullptr;
         }
         SetRenderingServices(nullptr);
@@ -212,6 +217,18 @@ protected:
     // bound on it, then the jobs of what they made finished.
     void FeedScriptedWorldItems()
     {
+        // The worn items' painting order, read and kept up as the client's start-up and object
+        // message services do: without it a mobile draws its body alone.
+        ASSERT_TRUE(WearablesTable::GetInstance()->Load());
+        m_messageServices.resortWearables = [](const std::shared_ptr<IQMObject>& owner)
+        {
+            const WearablesTable* const table = WearablesTable::FindInstance();
+            auto equipment = owner != nullptr ? std::dynamic_pointer_cast<QMObjectComponentEquipment>(
+                                                    owner->GetComponent(kComponentEquipment))
+                                              : nullptr;
+            if (table != nullptr && equipment != nullptr)
+                table->UpdateEquipmentDrawOrder(*equipment);
+        };
         SetObjectMessageServices(&m_messageServices);
         ASSERT_TRUE(CreateMessageDefinitionTable());
         ASSERT_TRUE(CreateGameServerConnection());

@@ -10,6 +10,7 @@
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectComponentMovement.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,19 @@ public:
         log.push_back("pop pet");
         return true;
     }
+    // A fixture that draws mobiles sorts their worn items as the client does.
+    void ResortWearables(const std::shared_ptr<IQMObject>& owner) override
+    {
+        if (resortWearables)
+            resortWearables(owner);
+    }
 
     bool inPlay = true;
     bool inWorld = true;
     uint32_t accountFlags = 0;
     int32_t facet = -1;
     std::vector<std::string> log;
+    std::function<void(const std::shared_ptr<IQMObject>&)> resortWearables;
 };
 
 // A mobile movement component that records each queued move and puts its owner there at once.
