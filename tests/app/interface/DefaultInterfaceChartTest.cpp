@@ -1,5 +1,6 @@
 // The default interface's sea-chart window: the shard opens a chart after the world, the player
-// turns plotting on, clicks the chart and closes it; the shard sees each of those as 0x56.
+// turns plotting on, clicks the chart and closes it; the shard sees each of those as 0x56, and
+// the window as drawn is compared with its reference.
 #include "DefaultInterfaceFixture.h"
 
 #include "game_ui/maps/CourseMap.h"
@@ -7,6 +8,8 @@
 #include "tools/shardlib/ScriptedWorld.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/DynamicImage.h"
+
+#include <algorithm>
 
 namespace defaultui
 {
@@ -53,6 +56,23 @@ size_t CountCommand(const TestShard& shard, uint8_t command)
     return count;
 }
 
+// The part of a frame under a window.
+qm::test::Image CropTo(const qm::test::Image& frame, const CorvUi::UiRect& rect)
+{
+    qm::test::Image part;
+    const auto left = static_cast<uint32_t>(std::max(rect.left, 0.0f));
+    const auto top = static_cast<uint32_t>(std::max(rect.top, 0.0f));
+    const auto right = std::min(static_cast<uint32_t>(std::max(rect.right, 0.0f)), frame.width);
+    const auto bottom = std::min(static_cast<uint32_t>(std::max(rect.bottom, 0.0f)), frame.height);
+    if (right <= left || bottom <= top)
+        return part;
+    part.width = right - left;
+    part.height = bottom - top;
+    for (uint32_t y = top; y < bottom; ++y)
+        part.rgba.insert(part.rgba.end(), frame.At(left, y), frame.At(left, y) + part.width * 4);
+    return part;
+}
+
 std::u16string ButtonText(const std::string& name)
 {
     CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
@@ -74,6 +94,9 @@ TEST_F(DefaultInterfaceTest, AChartFromTheShardOpensItsWindowAndAClickWhilePlott
     std::string texture;
     float textureWidth = 0.0f;
     float textureHeight = 0.0f;
+    qm::test::Image frame;
+    bool read = false;
+    CorvUi::UiRect shown;
     std::vector<Step> steps = Join(LogInSteps("tester", "secret"), EnterWorldSteps());
     steps.push_back({"the chart window",
                      [&] { return Showing(map) && ButtonText(window + "Plot") == u"Plot course"; },
@@ -100,7 +123,12 @@ TEST_F(DefaultInterfaceTest, AChartFromTheShardOpensItsWindowAndAClickWhilePlott
                      }});
     steps.push_back({"the point on the chart and at the shard",
                      [&] { return Showing(window + "Point1") && CountCommand(*shard, 1) == 1; },
-                     [&] { Click(window + "Close"); }});
+                     [&]
+                     {
+                         read = ReadFrame(frame);
+                         shown = Find(window)->GetScreenRect();
+                         Click(window + "Close");
+                     }});
     steps.push_back({"the chart closed and plotting turned off",
                      [&]
                      {
@@ -123,6 +151,9 @@ TEST_F(DefaultInterfaceTest, AChartFromTheShardOpensItsWindowAndAClickWhilePlott
     const auto y = static_cast<uint16_t>(clickY);
     EXPECT_EQ(MapCommands(*shard),
               (std::vector<MapCommand>{{chart, 6, 0, 0, 0}, {chart, 1, 0, x, y}, {chart, 6, 0, 0, 0}}));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "sea_chart",
+                                        CropTo(frame, shown), {.tolerance = 8, .maxDifferingShare = 0.01}));
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 } // namespace
