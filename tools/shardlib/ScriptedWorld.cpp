@@ -3,10 +3,13 @@
 
 #include "tools/shardlib/CombatMessageBuilders.h"
 #include "tools/shardlib/GumpMessageBuilders.h"
+#include "tools/shardlib/MapMessageBuilders.h"
 #include "tools/shardlib/PropertyMessageBuilders.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "tools/shardlib/TestShard.h"
+
+#include <algorithm>
 
 using namespace scripted_world;
 
@@ -165,6 +168,24 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
         for (const uint32_t serial : ScriptedPropertySerials())
             properties.messages.push_back(BuildPropertyRevisionMessage(serial, kPropertyRevision));
         steps.push_back(std::move(properties));
+    }
+    if (config.chartStep)
+    {
+        ShardChart chart;
+        chart.serial = kChart;
+        // The chart's corner, kept where the whole chart fits the 16-bit coordinates.
+        const auto corner = [](uint16_t centre, uint16_t cells)
+        {
+            const int32_t start = std::clamp(static_cast<int32_t>(centre) - cells / 2, 0, 0xFFFF - cells);
+            return static_cast<uint16_t>(start);
+        };
+        chart.x1 = corner(x, kChartCellsWide);
+        chart.y1 = corner(y, kChartCellsHigh);
+        chart.x2 = static_cast<uint16_t>(chart.x1 + kChartCellsWide);
+        chart.y2 = static_cast<uint16_t>(chart.y1 + kChartCellsHigh);
+        chart.width = kChartCellsWide;
+        chart.height = kChartCellsHigh;
+        steps.push_back({"chart", {BuildMapDetailsWithFacetMessage(chart, 0)}});
     }
     return steps;
 }

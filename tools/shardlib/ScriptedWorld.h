@@ -92,6 +92,12 @@ constexpr uint8_t kRaceChangeClose = 255;
 constexpr char kPaperdollTitle[] = "Tamsin the Wanderer";
 constexpr size_t kPaperdollTitleBytes = 60;
 constexpr uint8_t kPaperdollFlags = 2;
+// The chart step: a sea chart of kChartCellsWide x kChartCellsHigh cells centred on the player
+// (moved inside the facet's first cells when the player stands nearer its edge), shown at one
+// pixel per cell.
+constexpr uint32_t kChart = 0x40000050;
+constexpr uint16_t kChartCellsWide = 300;
+constexpr uint16_t kChartCellsHigh = 200;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);

@@ -1043,6 +1043,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     {
         config.boatStep = number != 0;
     }
+    else if (key == "chart" && ParseNumber(value, 1, number))
+    {
+        config.chartStep = number != 0;
+    }
     else if (key == "flags" && ParseNumber(value, 0xFFFFFFFFu, number))
     {
         config.serverFlags = static_cast<uint32_t>(number);

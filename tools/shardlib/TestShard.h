@@ -111,6 +111,9 @@ struct ShardConfig
     // Ends the scripted world with the boat's voyage (tools/shardlib/ScriptedWorldMultis.h): a
     // boat placed beside the player carries the player and a crate eastwards with 0xF6.
     bool boatStep = false;
+    // Ends the scripted world with a sea chart around the player (0xF5, facet 0;
+    // scripted_world::kChart); its plot toggles are answered as for any chart.
+    bool chartStep = false;
 };
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps
@@ -128,7 +131,7 @@ struct ShardPlayerState
 
 // Sets one configuration value from its key ("account", "password", "shard", "character",
 // "login-port", "game-port", "ping-port", "game-address", "flags",
-// "timed-moves", "party", "combat", "gumps", "boat-step", "properties"). The error names the key
+// "timed-moves", "party", "combat", "gumps", "boat-step", "properties", "chart"). The error names the key
 // only, never the value.
 bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std::string& value,
                          std::string& error);

@@ -33,7 +33,8 @@ int main(int argc, char** argv)
             "usage: testshard [--config FILE] [--account NAME] [--password TEXT] "
             "[--shard NAME] [--character NAME] [--login-port N] [--game-port N] "
             "[--ping-port N] [--flags N] [--timed-moves 0|1] [--world 0|1|2] [--party 0|1] "
-            "[--combat 0|1] [--gumps 0|1] [--character-step 0|1] [--boat-step 0|1] [--properties 0|1]\n");
+            "[--combat 0|1] [--gumps 0|1] [--character-step 0|1] [--boat-step 0|1] [--properties 0|1] "
+            "[--chart 0|1]\n");
         return 2;
     }
     TestShard shard(config);
