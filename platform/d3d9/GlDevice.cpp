@@ -546,6 +546,9 @@ bool GlDevice::Initialise(SDL_Window* window, const PresentParameters& parameter
     glBindBufferBase(GL_UNIFORM_BUFFER, kFixedBlockBinding, m_fixedBuffer);
     glGenBuffers(1, &m_vertexConstantBuffer);
     glGenBuffers(1, &m_pixelConstantBuffer);
+    // The new buffers hold nothing yet, so no block matches them.
+    m_vertexConstants.block.clear();
+    m_pixelConstants.block.clear();
     glGenSamplers(kMaxTextureStages, m_samplers);
     for (uint32_t unit = 0; unit < kMaxTextureStages; ++unit)
     {
@@ -2431,7 +2434,7 @@ void GlDevice::UploadConstants(const GlProgram& program)
         // The block is refilled only when a register or the program changed.
         if (stage.files->dirty || stage.files->uploadedFor != stage.code->id)
         {
-            std::vector<uint8_t>& block = stage.files->block;
+            std::vector<uint8_t>& block = stage.files->filling;
             block.assign(stage.code->blockSize, 0);
             for (const ShaderConstantPlace& place : stage.code->constants)
             {
@@ -2478,12 +2481,18 @@ void GlDevice::UploadConstants(const GlProgram& program)
                     }
                 }
             }
-            glBindBuffer(GL_UNIFORM_BUFFER, stage.buffer);
-            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block.size()), block.data(),
-                         GL_STREAM_DRAW);
+            // Draws that rewrite the same values leave the buffer alone: a new buffer store makes the
+            // driver take a fresh copy of the whole stage state for the next draw.
+            if (block != stage.files->block)
+            {
+                glBindBuffer(GL_UNIFORM_BUFFER, stage.buffer);
+                glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block.size()), block.data(),
+                             GL_STREAM_DRAW);
+                stage.files->block.swap(block);
+                ++m_stats.constantUploads;
+            }
             stage.files->dirty = false;
             stage.files->uploadedFor = stage.code->id;
-            ++m_stats.constantUploads;
         }
         glBindBufferBase(GL_UNIFORM_BUFFER, stage.binding, stage.buffer);
     }

@@ -155,6 +155,8 @@ private:
         // The block last uploaded from these files, and for which program stage.
         std::vector<uint8_t> block;
         uint32_t uploadedFor = 0;
+        // Where the next block is built, to be compared with the one the buffer holds.
+        std::vector<uint8_t> filling;
     };
 
     GlDevice() = default;
