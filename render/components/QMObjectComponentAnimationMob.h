@@ -128,6 +128,8 @@ public:
     bool ReturnToIdle() override;
     void PlayMovement(bool walk) override;
     void PlayDeath(int32_t variant) override;
+    // The server's death animation keeps its own entry (a stand-in that does nothing yet).
+    using IQMMobileAnimation::PlayDeath;
 
     // The object component.
     bool Attach(const std::shared_ptr<IQMObject>& owner,
