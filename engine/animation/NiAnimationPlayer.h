@@ -146,8 +146,8 @@ public:
     bool IsLayerActive(uint32_t code) const;
     // The set's answer; the player follows the new code everywhere in any case.
     uint32_t ChangeSequenceCode(uint32_t oldCode, uint32_t newCode);
-    // A player over the same set on a clone of the model, its sequences found by name in the
-    // clone's manager; the playing state starts fresh.
+    // A player over the same set driving a duplicated model, its sequences found by name in
+    // the duplicate's manager; the playing state starts fresh.
     NiPointer<NiAnimationPlayer> Clone(NiCloningProcess* cloning = nullptr);
 
     // Events. A text-key registration needs a key; an equal registration of another kind is

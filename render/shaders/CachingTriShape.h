@@ -48,7 +48,7 @@ public:
     // Writes the world transform into the cached state's world registers, when both exist.
     void WriteWorldMatrix();
 
-    // Copies what a clone of `source` copies into `dest`.
+    // Gives `dest` the members a duplicate of `source` takes over from it.
     static void CopyShapeMembers(NiTriShape* source, CachingTriShape* dest, NiCloningProcess& cloning);
 
 private:
