@@ -827,7 +827,8 @@ bool NiControllerSequence::BindTransformTargets(NiAVObject* sceneRoot, NiDefault
     {
         return false;
     }
-    static const NiFixedString transformClass("NiTransformController");
+    // Compared as text: an engine string kept in a static would outlive the engine's shutdown.
+    constexpr const char* transformClass = "NiTransformController";
     auto* multi = NiDynamicCast(NiMultiTargetTransformController,
                                 sceneRoot->GetController(&NiMultiTargetTransformController::ms_RTTI));
     bool created = false;
@@ -836,7 +837,7 @@ bool NiControllerSequence::BindTransformTargets(NiAVObject* sceneRoot, NiDefault
         uint32_t count = 0;
         for (uint32_t i = 0; i < m_uiBlockCount; ++i)
         {
-            if (m_pkBlockTags[i].m_kControllerClass == transformClass)
+            if (m_pkBlockTags[i].m_kControllerClass.Equals(transformClass))
             {
                 ++count;
             }
@@ -855,7 +856,7 @@ bool NiControllerSequence::BindTransformTargets(NiAVObject* sceneRoot, NiDefault
     const bool accumulate = m_pkManager != nullptr && m_pkManager->GetCumulativeAnimations();
     for (uint32_t i = 0; i < m_uiBlockCount; ++i)
     {
-        if (!(m_pkBlockTags[i].m_kControllerClass == transformClass) ||
+        if (!(m_pkBlockTags[i].m_kControllerClass.Equals(transformClass)) ||
             !m_pkBlockTags[i].m_kObjectName.Exists())
         {
             continue;

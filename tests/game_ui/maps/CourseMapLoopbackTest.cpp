@@ -1,7 +1,6 @@
 // Sea charts against the test shard over loopback: the shard's map details open charts in the
 // running interface, the scripts plot a course whose edits reach the shard as map commands, and
 // the shard's own commands change the chart.
-#include "engine/core/NiInit.h"
 #include "game_ui/gumps/StandInMapMessages.h"
 #include "game_ui/maps/CourseMap.h"
 #include "net/core/GameServerConnection.h"
@@ -32,9 +31,9 @@ constexpr uint32_t kOtherChart = 0x40000078;
 class CourseMapLoopback : public InterfaceLifeTest::InterfaceLife
 {
 protected:
+    // The world scope below runs the engine for the whole test (its charts' textures too).
     void SetUp() override
     {
-        NiInit(nullptr);
         InterfaceLife::SetUp();
         factory.templates["CourseMapWindow"] = [](const std::string& made)
         { return WindowTest::MakeDef(made); };
@@ -68,7 +67,6 @@ protected:
         DestroyLoginManager();
         DestroyGenericCommandDispatcher();
         InterfaceLife::TearDown();
-        NiShutdown();
     }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {

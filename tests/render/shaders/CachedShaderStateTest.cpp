@@ -251,10 +251,12 @@ TEST_F(CachedShaderStateTest, TheSameStorageSizeReusesTheRecordAndAnotherReplace
     // The vertex program in both places needs another number of registers than the pair.
     const ShaderProgramBindings* vertex = m_spShader->GetVertexProgram();
     ASSERT_NE(first->GetVertexRegisterCount(), first->GetPixelRegisterCount());
+    // The replacement frees the first record.
+    const uint32_t firstStorage = first->GetStorageSize();
     CachedShaderState* other =
         CreateCachedGenericShaderState(vertex, 0, false, shape, vertex, Record(), &slot);
     ASSERT_NE(other, nullptr);
-    EXPECT_NE(other->GetStorageSize(), first->GetStorageSize());
+    EXPECT_NE(other->GetStorageSize(), firstStorage);
     EXPECT_EQ(slot, other);
     delete slot;
 }

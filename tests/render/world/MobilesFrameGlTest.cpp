@@ -39,10 +39,11 @@ protected:
     }
     void TearDown() override
     {
-        qm::test::WorldFrameFixture::TearDown();
-        SetMobileShadowsOn(false);
+        // The cache's textures are engine objects: they go before the engine shuts down.
         MobAnimTextureCache::Destroy();
         MobAnimTextureCache::SetBudgetBytes(0);
+        SetMobileShadowsOn(false);
+        qm::test::WorldFrameFixture::TearDown();
     }
 };
 
