@@ -158,14 +158,7 @@ struct ReplayScene
 
 ReplayScene& GetReplayScene()
 {
-    static ReplayScene scene = []
-    {
-        glbench::StartEngineOnGl();
-        ReplayScene made;
-        made.Build();
-        return made;
-    }();
-    return scene;
+    return glbench::BuiltSceneOnGl<ReplayScene>();
 }
 
 void Run(benchmark::State& state, bool replay)

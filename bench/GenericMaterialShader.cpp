@@ -220,14 +220,7 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene scene = []
-    {
-        glbench::StartEngineOnGl();
-        Scene made;
-        made.Build();
-        return made;
-    }();
-    return scene;
+    return glbench::BuiltSceneOnGl<Scene>();
 }
 
 void SetGridCounter(benchmark::State& state)

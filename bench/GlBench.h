@@ -32,6 +32,19 @@ inline void StartEngineOnGl()
     NiInit(nullptr);
 }
 
+// The benchmark's scene, built once over the engine on OpenGL on first use.
+template <class Scene> Scene& BuiltSceneOnGl()
+{
+    static Scene scene = []
+    {
+        StartEngineOnGl();
+        Scene made;
+        made.Build();
+        return made;
+    }();
+    return scene;
+}
+
 // A copy in engine memory, for geometry data the engine frees.
 template <class T> T* NiArrayCopy(const std::vector<T>& values)
 {

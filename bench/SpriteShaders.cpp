@@ -180,14 +180,7 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene scene = []
-    {
-        glbench::StartEngineOnGl();
-        Scene made;
-        made.Build();
-        return made;
-    }();
-    return scene;
+    return glbench::BuiltSceneOnGl<Scene>();
 }
 
 void RunShader(benchmark::State& state, bool hlsl)

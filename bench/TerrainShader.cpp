@@ -203,14 +203,7 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene scene = []
-    {
-        glbench::StartEngineOnGl();
-        Scene made;
-        made.Build();
-        return made;
-    }();
-    return scene;
+    return glbench::BuiltSceneOnGl<Scene>();
 }
 
 void SetChunkCounter(benchmark::State& state)
