@@ -54,9 +54,10 @@ struct MorphScene
     NiGeomMorpherControllerPtr m_controller;
 };
 
-void BM_MorphBlend(benchmark::State& state)
+// The controller's blend as the geometry is drawn, with every weight scaled.
+void MorphBlend(benchmark::State& state, float weightScale)
 {
-    MorphScene scene(1.0f);
+    MorphScene scene(weightScale);
     float time = 0.0f;
     for (auto _ : state)
     {
@@ -66,19 +67,15 @@ void BM_MorphBlend(benchmark::State& state)
         benchmark::DoNotOptimize(scene.m_shape->GetModelData()->GetVertices());
     }
 }
+void BM_MorphBlend(benchmark::State& state)
+{
+    MorphBlend(state, 1.0f);
+}
 BENCHMARK(BM_MorphBlend);
 
 void BM_MorphBlendNegligibleWeights(benchmark::State& state)
 {
-    MorphScene scene(0.0009f);
-    float time = 0.0f;
-    for (auto _ : state)
-    {
-        time += 0.01f;
-        scene.m_controller->Update(time);
-        scene.m_shape->RenderImmediate(nullptr);
-        benchmark::DoNotOptimize(scene.m_shape->GetModelData()->GetVertices());
-    }
+    MorphBlend(state, 0.0009f);
 }
 BENCHMARK(BM_MorphBlendNegligibleWeights);
 
