@@ -160,6 +160,7 @@ public:
     // Immediate reports of starts and stops that happen at once.
     void NotifyActivated(uint32_t code);
     void NotifyDeactivated(uint32_t code);
+    void NotifyAtOnce(EventKind kind, uint32_t code);
     EventHandler* GetEventHandler() const { return m_pkHandler; }
     void SetEventHandler(EventHandler* handler) { m_pkHandler = handler; }
     const std::list<PendingEvent>& GetPendingEvents() const { return m_kPendingEvents; }

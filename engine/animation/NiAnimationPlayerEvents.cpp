@@ -222,39 +222,34 @@ void NiAnimationPlayer::DispatchEvents()
 
 void NiAnimationPlayer::NotifyActivated(uint32_t code)
 {
-    if (m_pkHandler == nullptr)
-    {
-        return;
-    }
-    const bool loaded = m_kSequencesByCode.count(code) != 0;
-    const std::vector<EventRegistrationPtr> registrations = m_kRegistrations;
-    for (const EventRegistrationPtr& registration : registrations)
-    {
-        if (registration != nullptr && registration->m_eKind == PLAYER_EVENT_ACTIVATED &&
-            (registration->m_uiCode == code || (registration->m_uiCode == ANIM_CODE_ANY && loaded)) &&
-            m_pkHandler != nullptr)
-        {
-            m_pkHandler->OnSequenceActivated(this, code, m_fClock, m_fClock);
-        }
-    }
+    NotifyAtOnce(PLAYER_EVENT_ACTIVATED, code);
 }
 
 void NiAnimationPlayer::NotifyDeactivated(uint32_t code)
+{
+    NotifyAtOnce(PLAYER_EVENT_INACTIVATED, code);
+}
+
+void NiAnimationPlayer::NotifyAtOnce(EventKind kind, uint32_t code)
 {
     if (m_pkHandler == nullptr)
     {
         return;
     }
     const bool loaded = m_kSequencesByCode.count(code) != 0;
+    // A handler may register or unregister while it is called: walk a copy.
     const std::vector<EventRegistrationPtr> registrations = m_kRegistrations;
     for (const EventRegistrationPtr& registration : registrations)
     {
-        if (registration != nullptr && registration->m_eKind == PLAYER_EVENT_INACTIVATED &&
-            (registration->m_uiCode == code || (registration->m_uiCode == ANIM_CODE_ANY && loaded)) &&
-            m_pkHandler != nullptr)
+        if (registration == nullptr || registration->m_eKind != kind || m_pkHandler == nullptr ||
+            !(registration->m_uiCode == code || (registration->m_uiCode == ANIM_CODE_ANY && loaded)))
         {
-            m_pkHandler->OnSequenceDeactivated(this, code, m_fClock, m_fClock);
+            continue;
         }
+        if (kind == PLAYER_EVENT_ACTIVATED)
+            m_pkHandler->OnSequenceActivated(this, code, m_fClock, m_fClock);
+        else
+            m_pkHandler->OnSequenceDeactivated(this, code, m_fClock, m_fClock);
     }
 }
 
