@@ -1,6 +1,7 @@
 // Fuzz target: animation-set files of either body, read from memory into a set, then every look-up
 // the player makes asked of it, the chains expanded and the set written back and read again.
 #include "engine/animation/NiAnimationSet.h"
+#include "engine/core/NiInit.h"
 #include "engine/core/NiMemStream.h"
 #include "engine/core/NiMemory.h"
 
@@ -10,6 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool started = []
+    {
+        NiInit(nullptr);
+        return true;
+    }();
+    (void)started;
     if (size > 0x100000)
     {
         return 0;
