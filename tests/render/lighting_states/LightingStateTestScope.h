@@ -181,23 +181,32 @@ protected:
         auto* triangles = static_cast<uint16_t*>(NiMalloc(sizeof(uint16_t) * 6));
         const uint16_t list[6] = {0, 2, 1, 1, 2, 3};
         std::copy(list, list + 6, triangles);
-        m_spShape =
-            new NiTriShape(new NiTriShapeData(4, positions, nullptr, nullptr, nullptr, 0, 0, 2, triangles));
+        m_spData = new NiTriShapeData(4, positions, nullptr, nullptr, nullptr, 0, 0, 2, triangles);
+        m_spShape = new NiTriShape(m_spData);
     }
     void TearDown() override
     {
         m_spState.reset();
         m_spGeneric.reset();
         m_spShape = nullptr;
+        m_spData = nullptr;
         m_spEffects = nullptr;
         m_kLights.clear();
         m_spShader = nullptr;
         StudioLibraryTest::TearDown();
     }
 
-    // The lit shader in the mode over the fixture programs, set as the quad's material.
+    // The lit shader in the mode over the fixture programs, set as the material of a new quad.
     void MakeShader(int32_t mode, const FixtureOptions& options = {})
     {
+        // The library keeps its compilers by file name: a new one reads the new sources.
+        m_spState.reset();
+        m_spGeneric.reset();
+        m_spShape = nullptr;
+        m_spShader = nullptr;
+        m_spLibrary = nullptr;
+        ASSERT_NE(StartLibrary(), nullptr);
+        m_spShape = new NiTriShape(m_spData);
         m_kFiles.Put("TestLit.vsh", FixtureSource(true, options));
         m_kFiles.Put("TestLit.psh", FixtureSource(false, options));
         m_spShader = new litshadertest::TestLitShader(mode, 1);
@@ -268,6 +277,7 @@ protected:
     NiPointer<litshadertest::TestLitShader> m_spShader;
     NiPointer<NiDynamicEffectState> m_spEffects;
     std::vector<NiPointer<NiLight>> m_kLights;
+    NiPointer<NiTriShapeData> m_spData;
     NiPointer<NiTriShape> m_spShape;
     NiGeometryBufferData m_kBuffer;
     NiTransform m_kWorld;
