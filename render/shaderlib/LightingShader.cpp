@@ -87,7 +87,10 @@ uint32_t LightingShader::PreProcessPipeline(NiGeometry*, const NiSkinInstance*, 
     // The render state compares with its cached values, so only changes reach the device.
     rs->SetWireframe(Property<NiWireframeProperty>(propertyState, NiProperty::WIREFRAME));
     rs->SetShade(Property<NiShadeProperty>(propertyState, NiProperty::SHADE));
-    rs->SetAlpha(Property<NiAlphaProperty>(propertyState, NiProperty::ALPHA));
+    // The property state's properties are counted elsewhere; the cached states take their own count.
+    m_pkAlphaProperty =
+        const_cast<NiAlphaProperty*>(Property<NiAlphaProperty>(propertyState, NiProperty::ALPHA));
+    rs->SetAlpha(m_pkAlphaProperty);
     rs->SetStencil(Property<NiStencilProperty>(propertyState, NiProperty::STENCIL));
     rs->SetZBuffer(Property<NiZBufferProperty>(propertyState, NiProperty::ZBUFFER));
     rs->SetDither(Property<NiDitherProperty>(propertyState, NiProperty::DITHER));
@@ -300,6 +303,7 @@ bool LightingShader::GatherLights(LightingShaderBindings& bindings, const NiDyna
     input.colourMultiplier = {colourMultiplier.r, colourMultiplier.g, colourMultiplier.b};
     input.lightMaps = lightMaps;
     input.useLightMaps = useLightMaps;
+    m_pkLightMapProvider = useLightMaps ? lightMaps : nullptr;
     input.maxPasses = maxPasses;
     input.shadowsEnabled = CorvelShaderLibrary::GetShadowsEnabled();
     input.diffuseLightingOnly = CorvelShaderLibrary::GetDiffuseOnly();
@@ -322,6 +326,7 @@ bool LightingShader::SetupUnlit(LightingShaderBindings& bindings, const NiVertex
     m_pkBindings = &bindings;
     SetOutputColorSpace(bindings);
     const float ambient[4] = {colour.r, colour.g, colour.b, 0.0f};
+    m_pkLightMapProvider = nullptr;
     LightingBindingsProgramTest programs(bindings);
     return m_pkLights->SetupUnlit(vertexColours, ambient, programs);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class ILightMapProvider;
+class NiAlphaProperty;
 class LightingShaderLightState;
 class NiMaterialProperty;
 class NiVertexColorProperty;
@@ -91,6 +92,10 @@ public:
     // The fog colour in linear terms, and packed as 0x00RRGGBB.
     const float* GetFogColor() const { return m_afFogColor; }
     uint32_t GetPackedFogColor() const { return m_uiFogColor; }
+    // What the set-up of the geometry being drawn recorded: its alpha property, and the light-map
+    // provider of the last gathering (none when light maps were not used).
+    NiAlphaProperty* GetAlphaProperty() const { return m_pkAlphaProperty; }
+    const ILightMapProvider* GetLightMapProvider() const { return m_pkLightMapProvider; }
 
 protected:
     uint32_t GetLightPassCount() const;
@@ -112,6 +117,8 @@ private:
     float m_afFogColor[3] = {0.0f, 0.0f, 0.0f};
     float m_afLastFogInput[3] = {-1.0f, -1.0f, -1.0f};
     uint32_t m_uiFogColor = 0;
+    NiAlphaProperty* m_pkAlphaProperty = nullptr;
+    const ILightMapProvider* m_pkLightMapProvider = nullptr;
 };
 
 NiSmartPointer(LightingShader);

@@ -1,41 +1,29 @@
 // Choosing the cached lighting state of a lit geometry: an index from the rim flag, the sky mode
-// and the first pass's light kinds into a table of 750 factories. The cached states' owner fills
-// the table; an empty entry makes no state.
+// and the first pass's light kinds into the table of 750 factories of render/lighting_states.
 #pragma once
+
+#include "render/lighting_states/LightingStateFactoryTable.h"
 
 #include <cstdint>
 
-class CachedShaderState;
 class LightingShader;
-class NiDX9Renderer;
-class NiGeometry;
+struct LightRecord;
 struct LightingShaderBindings;
 
-// The lit part of a cached generic state: refreshes the light constants of its record before a
-// replay. The cached generic state owns it.
-class CachedLightingShaderState
-{
-public:
-    virtual ~CachedLightingShaderState() = default;
-    // False skips the draw. The root refreshes nothing.
-    virtual bool Update(NiDX9Renderer* renderer, NiGeometry* geometry);
-};
+// The light record of slot n (0 to 2) of the shader's first pass, or none: a slot beyond the
+// pass's own light count, or naming no live record of the last gathering, holds no light.
+const LightRecord* GetFirstPassSlotRecord(const LightingShader& shader, int32_t slot);
 
-using LightingShaderStateFactory = CachedLightingShaderState* (*)(CachedShaderState* genericState,
-                                                                  void* argument,
-                                                                  LightingShaderBindings& bindings,
-                                                                  uint32_t geometryValue);
-
-constexpr int32_t kLightingShaderStateCount = 750;
-
-LightingShaderStateFactory GetLightingShaderStateFactory(int32_t index);
-// Out-of-range indices are ignored.
-void SetLightingShaderStateFactory(int32_t index, LightingShaderStateFactory factory);
-
-// The index of the shader's last gathering (LightingStateIndex).
+// The table index of the shader's last gathering (LightingStateIndex); -1 when a selector is out
+// of its range.
 int32_t GetLightingShaderStateIndex(const LightingShader& shader, const LightingShaderBindings& bindings);
-// The factory's state for that index, or none.
+
+// The table's factory at the index; none outside the table.
+LightingShaderStateFactory GetLightingShaderStateFactory(int32_t index);
+
+// The new lighting state for the cached generic state, or none when the lighting situation has no
+// state class. The caller owns the result.
 CachedLightingShaderState* SelectLightingShaderState(const LightingShader& shader,
                                                      CachedShaderState* genericState,
-                                                     LightingShaderBindings& bindings, uint32_t geometryValue,
-                                                     void* argument);
+                                                     LightingShaderBindings& bindings,
+                                                     NiDX9RenderState* renderState, NiGeometry* geometry);

@@ -599,7 +599,8 @@ CachedShaderState* GenericShader::CreateCachedState(NiDX9Renderer* renderer, NiG
         return nullptr;
     }
     auto* generic = static_cast<CachedGenericShaderState*>(state);
-    generic->SetLightingState(SelectLightingShaderState(*this, state, m_kLightBindings, 0, geometry));
+    generic->SetLightingState(
+        SelectLightingShaderState(*this, state, m_kLightBindings, renderer->GetRenderState(), geometry));
     return state;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/dx9/resources/NiGeometryBufferData.h"
 #include "engine/scene/NiFogProperty.h"
 #include "engine/scene/NiWireframeProperty.h"
+#include "render/lighting_states/CachedLightingShaderState.h"
 #include "render/shaderlib/ColorSpace.h"
 #include "render/shaderlib/CorvelLights.h"
 #include "render/shaderlib/CorvelShadowGenerator.h"
@@ -464,19 +465,6 @@ TEST_F(LightingShaderTest, LightMapsFillTheSlotsAndTheBrighterReplaceTheDimmer)
     EXPECT_EQ(state.GetAmbientTexture(), nullptr);
 }
 
-LightingShaderBindings* g_lastBindings = nullptr;
-uint32_t g_lastValue = 0;
-CachedLightingShaderState g_lightingState;
-CachedShaderState* g_lastGeneric = nullptr;
-CachedLightingShaderState* RecordingFactory(CachedShaderState* generic, void*,
-                                            LightingShaderBindings& bindings, uint32_t value)
-{
-    g_lastGeneric = generic;
-    g_lastBindings = &bindings;
-    g_lastValue = value;
-    return &g_lightingState;
-}
-
 // Rim (375) + sky handled by the pixel program (2 x 125) + a point light and a directional light
 // in the first pass (kinds 2 and 1, the point light placed first as the heavier kind).
 TEST_F(LightingShaderTest, TheCachedStateComesFromTheIndexedFactory)
@@ -494,14 +482,40 @@ TEST_F(LightingShaderTest, TheCachedStateComesFromTheIndexedFactory)
     b.currentAmbientType = 0;
     const int32_t index = GetLightingShaderStateIndex(*m_spShader, b);
     EXPECT_EQ(index, 375 + 250 + 25 * 2 + 5 * 1);
-    EXPECT_EQ(SelectLightingShaderState(*m_spShader, nullptr, b, 7, nullptr), nullptr) << "no factory yet";
-    auto* generic = reinterpret_cast<CachedShaderState*>(&b);
-    SetLightingShaderStateFactory(index, &RecordingFactory);
-    EXPECT_EQ(SelectLightingShaderState(*m_spShader, generic, b, 7, nullptr), &g_lightingState);
-    EXPECT_EQ(g_lastGeneric, generic);
-    EXPECT_EQ(g_lastBindings, &b);
-    EXPECT_EQ(g_lastValue, 7u);
-    SetLightingShaderStateFactory(index, nullptr);
+    EXPECT_EQ(GetLightingShaderStateFactory(index), LightingStateFactoryTable[static_cast<size_t>(index)]);
+    EXPECT_EQ(GetFirstPassSlotRecord(*m_spShader, 0)->source, point);
+    EXPECT_EQ(GetFirstPassSlotRecord(*m_spShader, 1)->source, m_kLights[1]);
+    EXPECT_EQ(GetFirstPassSlotRecord(*m_spShader, 2), nullptr);
+    // A situation with a class makes a state even for a geometry without a lighting shader.
+    std::unique_ptr<CachedLightingShaderState> state(
+        SelectLightingShaderState(*m_spShader, nullptr, b, nullptr, nullptr));
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->Update(nullptr, nullptr));
+}
+
+// Three lights split over passes of one light each: the first pass's own count decides the kinds,
+// so slots 1 and 2 are empty whatever indices they still hold.
+TEST_F(LightingShaderTest, OnlyTheFirstPassesOwnLightsChooseTheState)
+{
+    Directional(0.9f);
+    Directional(0.5f);
+    Directional(0.2f);
+    m_spShader->GetBindings().lightSlotCount = 1;
+    ASSERT_TRUE(Gather(3));
+    ASSERT_EQ(m_spShader->GetLightState().GetPassCount(), 3);
+    ASSERT_EQ(m_spShader->GetLightState().GetPass(0).lightCount, 1);
+    EXPECT_EQ(GetLightingShaderStateIndex(*m_spShader, m_spShader->GetBindings()), 25);
+    EXPECT_NE(GetFirstPassSlotRecord(*m_spShader, 0), nullptr);
+    EXPECT_EQ(GetFirstPassSlotRecord(*m_spShader, 1), nullptr);
+    EXPECT_EQ(GetFirstPassSlotRecord(*m_spShader, -1), nullptr);
+    EXPECT_EQ(GetFirstPassSlotRecord(*m_spShader, 3), nullptr);
+}
+
+TEST_F(LightingShaderTest, IndicesOutsideTheTableHaveNoFactory)
+{
+    EXPECT_EQ(GetLightingShaderStateFactory(-1), nullptr);
+    EXPECT_EQ(GetLightingShaderStateFactory(750), nullptr);
+    EXPECT_NE(GetLightingShaderStateFactory(749), nullptr);
 }
 
 TEST_F(LightingShaderTest, UnskinnedGeometryGetsItsWorldTransform)
