@@ -345,6 +345,8 @@ public:
         cursor->SetDirection(DirectionFromAngle(radians * 57.2957763671875f + 45.0f));
     }
     bool IsLegacyChatEnabled() override { return GetUserSettings().interface.LegacyChat; }
+    bool IsHoldShiftToUnstack() override { return GetUserSettings().gameOptions.holdShiftToUnstack; }
+    bool IsLegacyContainersEnabled() override { return GetUserSettings().interface.LegacyContainers; }
     bool IsShiftRightClickContextMenus() override
     {
         return GetUserSettings().gameOptions.shiftRightClickContextMenus;

@@ -134,6 +134,10 @@ public:
     // Shift, and the wheel action of a direction (0 to 12; anything else does nothing).
     virtual bool IsLegacyChatEnabled() { return false; }
     virtual bool IsShiftRightClickContextMenus() { return false; }
+    // User settings read by drag and drop: a stack splits only with Shift held (or only without
+    // it), and containers draw their items in the legacy freeform picture.
+    virtual bool IsHoldShiftToUnstack() { return false; }
+    virtual bool IsLegacyContainersEnabled() { return false; }
     virtual int32_t GetMouseWheelAction(bool /*up*/) { return -1; }
     // The display text (at most 255 characters) and short text of a key record, and the binding
     // that already uses it (hotbar id, item index, SystemData.BindType value).

@@ -4,6 +4,7 @@
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/items/DragSlot.h"
+#include "game_ui/items/QMItemPropertiesManager.h"
 #include "game_ui/minimodels/MiniModelTable.h"
 #include "render/world/QMTarget.h"
 #include "render/world/QMWorldViewer.h"
@@ -47,6 +48,23 @@ bool DefaultDragSlotNeighbours::GetCursorPosition(int32_t& x, int32_t& y)
 bool DefaultDragSlotNeighbours::IsShiftHeld()
 {
     return (qm_interface::GetModifierWord() & qm_interface::kModifierShift) != 0;
+}
+
+bool DefaultDragSlotNeighbours::HoldShiftToUnstack()
+{
+    return qm_interface::GetInterfaceShell().IsHoldShiftToUnstack();
+}
+
+bool DefaultDragSlotNeighbours::LegacyContainers()
+{
+    return qm_interface::GetInterfaceShell().IsLegacyContainersEnabled();
+}
+
+void DefaultDragSlotNeighbours::SetItemPropertiesHover(uint64_t objectId)
+{
+    QMItemPropertiesManager* manager = GetItemPropertiesManager();
+    if (manager != nullptr)
+        manager->SetHoverId(objectId);
 }
 
 int32_t DefaultDragSlotNeighbours::NextRandom()

@@ -107,18 +107,18 @@ public:
     virtual bool GetArtSize(uint32_t type, int32_t& width, int32_t& height) = 0;
 };
 
-// The shell's clock and cursor, the input's Shift, the C library's rand, the world manager's
-// sight and terrain, the world viewer's pick target and the object, container and equipment
-// managers for the restore; no legacy tile art, no user actions, hotbar, macros, UI actions,
-// targeting, item-properties hover or art sizes yet, and both settings off.
+// The shell's clock, cursor and the two user settings, the input's Shift, the C library's rand,
+// the world manager's sight and terrain, the world viewer's pick target, the object, container
+// and equipment managers for the restore and the item-properties cache for the hover; no legacy
+// tile art, no user actions, hotbar, macros, UI actions, targeting or art sizes yet.
 class DefaultDragSlotNeighbours : public IDragSlotNeighbours
 {
 public:
     double GetTimeSeconds() override;
     bool GetCursorPosition(int32_t& x, int32_t& y) override;
     bool IsShiftHeld() override;
-    bool HoldShiftToUnstack() override { return false; }
-    bool LegacyContainers() override { return false; }
+    bool HoldShiftToUnstack() override;
+    bool LegacyContainers() override;
     int32_t NextRandom() override;
     bool GetLegacyTileArtIcon(uint32_t, DragArtIcon&) override { return false; }
     void ReleaseTileArtIcon(uint32_t) override {}
@@ -141,7 +141,7 @@ public:
     void TargetObject(uint64_t) override {}
     void UseObject(uint64_t) override {}
     bool IsCursorInTargetMode() override { return false; }
-    void SetItemPropertiesHover(uint64_t) override {}
+    void SetItemPropertiesHover(uint64_t objectId) override;
     bool GetArtSize(uint32_t, int32_t&, int32_t&) override { return false; }
 };
 

@@ -676,6 +676,16 @@ void QMItemPropertiesManager::ClearHover()
     HideTooltip();
 }
 
+void QMItemPropertiesManager::SetHoverId(uint64_t id)
+{
+    const bool changed = id != m_hoverId;
+    if (id == 0 || changed)
+        SetHighlight(0);
+    m_hoverId = id;
+    if (id != 0 && changed)
+        UpdateHoverHighlight();
+}
+
 // ---- The one manager ---------------------------------------------------------------------------
 
 QMItemPropertiesManager* CreateItemPropertiesManager()

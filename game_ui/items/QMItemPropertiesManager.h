@@ -100,6 +100,9 @@ public:
     // Takes the hover from the UI's variables or the world's pick.
     void UpdateHover();
     void ClearHover();
+    // A freeform container view's hover: the id becomes the hover id; the highlight is cleared
+    // when the id is 0 or changed, and recomputed for a new id.
+    void SetHoverId(uint64_t id);
     // Formats every cached line again (language or English-names change).
     void ReformatAll();
 

@@ -4,6 +4,8 @@
 #include "engine/particles/NiPSysData.h"
 #include "engine/particles/NiPSysEmitter.h"
 #include "engine/particles/NiPSysLifeCycleModifiers.h"
+#include "engine/particles/NiPSysSystemControllers.h"
+#include "engine/particles/NiParticleSystem.h"
 #include "tests/engine/animation/AnimationTestSupport.h"
 #include "tests/support/NifLoad.h"
 
@@ -13,7 +15,8 @@ namespace
 {
 constexpr uint32_t kVersions[] = {0x0A010000, 0x0A030002, 0x0A030005, 0x14000002, 0x14030009};
 
-void ModifierFields(niftest::NifBytes& bytes, uint32_t version, const std::string& name, uint32_t order)
+void ModifierFields(niftest::NifBytes& bytes, uint32_t version, const std::string& name, uint32_t order,
+                    uint32_t target = 0xFFFFFFFF)
 {
     if (version <= 0x0A010071)
     {
@@ -27,7 +30,7 @@ void ModifierFields(niftest::NifBytes& bytes, uint32_t version, const std::strin
     {
         bytes.Text(name);
     }
-    bytes.U32(order).U32(0xFFFFFFFF).U8(1);
+    bytes.U32(order).U32(target).U8(1);
 }
 
 std::vector<uint8_t> BoxEmitterFile(uint32_t version)
@@ -57,7 +60,7 @@ std::vector<uint8_t> SpawnFile(uint32_t version)
 
 // Two particles with positions; older files rotate them by quaternions (a half turn about z
 // for particle 1), newer ones by angle and axis.
-std::vector<uint8_t> DataFile(uint32_t version)
+niftest::NifBytes DataBlock(uint32_t version)
 {
     niftest::NifBytes bytes;
     // The group index: the object's part up to 10.1.0.113, the geometry data's own after.
@@ -96,7 +99,69 @@ std::vector<uint8_t> DataFile(uint32_t version)
         bytes.U8(1).F32(0.25f).F32(0.75f);
     }
     bytes.U16(0).U16(2);
-    return animtest::BuildFile(version, {{"NiPSysData", bytes.Get()}});
+    return bytes;
+}
+
+std::vector<uint8_t> DataFile(uint32_t version)
+{
+    return animtest::BuildFile(version, {{"NiPSysData", DataBlock(version).Get()}});
+}
+
+// A system (block 0) with its data (1), a reset-on-loop controller (2) ahead of the update
+// controller (3), and a position modifier (4). The controllers' flags carry bit 0x20, which
+// files before 10.1.0.109 did not define.
+std::vector<uint8_t> SystemFile(uint32_t version)
+{
+    constexpr uint32_t kNone = 0xFFFFFFFF;
+    niftest::NifBytes system;
+    if (version <= 0x0A010071)
+    {
+        system.U32(0);
+    }
+    if (version >= 0x14010001)
+    {
+        system.U32(kNone);
+    }
+    else
+    {
+        system.Text("sparks");
+    }
+    system.U32(0).U32(2);
+    system.U16(0x0008).F32(1.0f).F32(2.0f).F32(3.0f);
+    system.F32(1).F32(0).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1);
+    system.F32(1.0f).U32(0).U32(kNone);
+    system.U32(1).U32(kNone);
+    if (version < 0x14020005)
+    {
+        system.U8(0);
+    }
+    else
+    {
+        system.U32(0).U32(kNone);
+        if (version >= 0x14020007)
+        {
+            system.U8(1);
+        }
+    }
+    system.U8(0).U32(1).U32(4);
+
+    auto controller = [version](uint32_t next, float frequency)
+    {
+        niftest::NifBytes bytes;
+        if (version <= 0x0A010071)
+        {
+            bytes.U32(0);
+        }
+        bytes.U32(next).U16(0x0028).F32(frequency).F32(1.0f).F32(0.0f).F32(4.0f).U32(0);
+        return bytes;
+    };
+    niftest::NifBytes move;
+    ModifierFields(move, version, "move", 6000, 0);
+    return animtest::BuildFile(version, {{"NiParticleSystem", system.Get()},
+                                         {"NiPSysData", DataBlock(version).Get()},
+                                         {"NiPSysResetOnLoopCtlr", controller(3, 0.5f).Get()},
+                                         {"NiPSysUpdateCtlr", controller(kNone, 2.0f).Get()},
+                                         {"NiPSysPositionModifier", move.Get()}});
 }
 
 // An age/death modifier linked to the spawn modifier after it, then a position and a bound
@@ -231,5 +296,45 @@ TEST(NiPSysVersionsTest, LifeCycleModifiersReadEveryVersionAndSaveTheCurrentForm
             EXPECT_TRUE(again.GetObjectAt(i)->IsEqual(stream.GetObjectAt(i)))
                 << std::hex << version << " " << i;
         }
+    }
+}
+
+TEST(NiPSysVersionsTest, SystemAndItsControllersReadEveryVersionAndSaveTheCurrentForm)
+{
+    for (uint32_t version : kVersions)
+    {
+        NiStream stream;
+        ASSERT_TRUE(LoadBytes(stream, SystemFile(version))) << std::hex << version;
+        auto* system = NiDynamicCast(NiParticleSystem, stream.GetObjectAt(0));
+        ASSERT_NE(system, nullptr) << std::hex << version;
+        EXPECT_STREQ(system->GetName(), version >= 0x14010001 ? nullptr : "sparks");
+        EXPECT_FALSE(system->GetWorldSpace());
+        EXPECT_EQ(system->GetTranslate(), NiPoint3(1.0f, 2.0f, 3.0f));
+        EXPECT_NE(NiDynamicCast(NiPSysData, system->GetModelData()), nullptr);
+        ASSERT_EQ(system->GetModifierCount(), 1u);
+        EXPECT_EQ(system->GetModifierAt(0)->GetOrder(), 6000u);
+        EXPECT_EQ(system->GetModifierAt(0)->GetSystemPointer(), system);
+
+        auto* reset = NiDynamicCast(NiPSysResetOnLoopCtlr, system->GetControllers());
+        ASSERT_NE(reset, nullptr) << std::hex << version;
+        auto* update = NiDynamicCast(NiPSysUpdateCtlr, reset->GetNext());
+        ASSERT_NE(update, nullptr) << std::hex << version;
+        EXPECT_EQ(update->GetNext(), nullptr);
+        EXPECT_EQ(update->GetTarget(), system);
+        EXPECT_EQ(reset->GetFrequency(), 0.5f);
+        EXPECT_EQ(update->GetFrequency(), 2.0f);
+        EXPECT_EQ(update->GetPhase(), 1.0f);
+        // Bit 0x20 is cleared in files older than 10.1.0.109.
+        EXPECT_EQ((update->GetFlags() & 0x0020u) != 0, version >= 0x0A01006D) << std::hex << version;
+
+        NiStream again;
+        ASSERT_TRUE(LoadBytes(again, psystest::SaveToBytes({system}))) << std::hex << version;
+        auto* copy = NiDynamicCast(NiParticleSystem, again.GetObjectAt(0));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->IsEqual(system)) << std::hex << version;
+        auto* copiedReset = NiDynamicCast(NiPSysResetOnLoopCtlr, copy->GetControllers());
+        ASSERT_NE(copiedReset, nullptr);
+        ASSERT_NE(NiDynamicCast(NiPSysUpdateCtlr, copiedReset->GetNext()), nullptr);
+        EXPECT_EQ(copiedReset->GetNext()->GetFlags(), update->GetFlags());
     }
 }

@@ -3,6 +3,7 @@
 #include "../minimodels/MiniModelTestSupport.h"
 
 #include "files/gamedata/GameData.h"
+#include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/items/DragSlot.h"
 #include "game_ui/items/DragSlotServices.h"
 #include "net/core/QMNetMessage.h"
@@ -571,3 +572,24 @@ TEST_F(DragSlotFixture, TheServersAnswersReachTheSlotThroughTheConnection)
 }
 } // namespace
 } // namespace DragSlotTest
+
+TEST(DefaultDragSlotNeighboursTest, TheTwoUserSettingsComeFromTheShell)
+{
+    struct SettingsShell final : qm_interface::IInterfaceShell
+    {
+        bool IsHoldShiftToUnstack() override { return hold; }
+        bool IsLegacyContainersEnabled() override { return legacy; }
+        bool hold = false;
+        bool legacy = false;
+    } shell;
+    qm_interface::SetInterfaceShell(&shell);
+    qm_items::DefaultDragSlotNeighbours neighbours;
+    for (const auto& [hold, legacy] : {std::pair{false, true}, std::pair{true, false}, std::pair{true, true}})
+    {
+        shell.hold = hold;
+        shell.legacy = legacy;
+        EXPECT_EQ(neighbours.HoldShiftToUnstack(), hold);
+        EXPECT_EQ(neighbours.LegacyContainers(), legacy);
+    }
+    qm_interface::SetInterfaceShell(nullptr);
+}

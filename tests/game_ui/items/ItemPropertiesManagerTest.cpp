@@ -394,6 +394,19 @@ TEST_F(ItemPropertiesHover, AHoveredItemIsPublishedOnceStrictlyAfter250Milliseco
     EXPECT_EQ(swordGraphics->highlights.back(), "off");
 }
 
+TEST_F(ItemPropertiesHover, AFreeformViewsHoverHighlightsANewIdOnceAndClearsOnZero)
+{
+    manager->SetHoverId(kSword);
+    EXPECT_EQ(manager->GetHoverId(), kSword);
+    EXPECT_EQ(swordGraphics->highlights, (std::vector<std::string>{"on 1.00 1.00 0.00 1.00"}));
+    manager->SetHoverId(kSword);
+    EXPECT_EQ(swordGraphics->highlights.size(), 1u) << "the same id keeps its highlight";
+    manager->SetHoverId(0);
+    EXPECT_EQ(manager->GetHoverId(), 0u);
+    EXPECT_EQ(swordGraphics->highlights.back(), "off");
+    EXPECT_FALSE(manager->HasHighlight());
+}
+
 TEST_F(ItemPropertiesHover, TheDelaySurvivesAWrapOfTheMillisecondClock)
 {
     clock = 0xFFFFFFF0u;
