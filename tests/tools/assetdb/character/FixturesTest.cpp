@@ -9,7 +9,10 @@
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "core/threads/ThreadManager.h"
+#include "tests/support/AssetTestData.h"
 #include "tests/support/GeometryBuilder.h"
+#include "tools/datalib/QmpWriter.h"
 #include "tests/support/NifBuilder.h"
 #include "tools/assetdb/database/Database.h"
 
@@ -256,5 +259,35 @@ TEST(LoadFixtureScene, AnUnknownFixtureLoadsNothingAndDoesNotWait)
     EXPECT_FALSE(tessmor::FixtureNeedsUpdating(&db, 0));
     EXPECT_FALSE(tessmor::RebuildFixture(&db, 0));
     EXPECT_FALSE(tessmor::DiscardFixtureFile(&db, 0, MemoryFile({1, 2, 3})));
+}
+
+TEST(LoadFixtureScene, ReadsThePreparedFileFromTheArchivesOnADiskThread)
+{
+    ScopedWorkingFolder working;
+    Database db;
+    db.SetBaseFolder();
+    const int32_t rock = tessmor::GetFixtureIndex(&db, true, CorvAssets::kKindFixtures, "rock.nif");
+    const int32_t tree = tessmor::GetFixtureIndex(&db, true, CorvAssets::kKindFixtures, "tree.nif");
+    char path[tessmor::kFixtureFileNameSize];
+    ASSERT_TRUE(tessmor::GetFixtureFileName(&db, rock, path));
+    std::string entry = path;
+    std::replace(entry.begin(), entry.end(), '\\', '/');
+    NiNodePtr original = TexturedScene();
+    QmpWriter archive;
+    archive.Add(entry, niftest::SaveScene({original}), 1);
+    ASSERT_TRUE(archive.WriteFile(working.Folder() / "fixtures.qmp"));
+    ASSERT_TRUE(FileSystem::MountArchive((working.Folder() / "fixtures.qmp").c_str()));
+    thread_monitor::ThreadManager manager(true);
+
+    NiAVObjectPtr scene;
+    tessmor::LoadFixtureScene(&db, scene, rock, nullptr);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_STREQ(scene->GetName(), "fixture");
+    NiAVObjectPtr byName;
+    tessmor::LoadFixtureSceneByName(&db, byName, CorvAssets::kKindFixtures, "ROCK.nif", nullptr);
+    EXPECT_NE(byName, nullptr);
+    NiAVObjectPtr missing = new NiNode;
+    tessmor::LoadFixtureScene(&db, missing, tree, nullptr);
+    EXPECT_EQ(missing, nullptr) << "no prepared file for the tree";
 }
 } // namespace
