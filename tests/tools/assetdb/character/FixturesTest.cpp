@@ -290,4 +290,28 @@ TEST(LoadFixtureScene, ReadsThePreparedFileFromTheArchivesOnADiskThread)
     tessmor::LoadFixtureScene(&db, missing, tree, nullptr);
     EXPECT_EQ(missing, nullptr) << "no prepared file for the tree";
 }
+
+class CountedRequest : public FileLoadJobRequest
+{
+public:
+    explicit CountedRequest(int* destroyed) : FileLoadJobRequest(1, 1), m_destroyed(destroyed) {}
+    ~CountedRequest() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+TEST(RequestFixtureFile, ARequestWithNothingToLoadIsHandedBackThroughItsDeleter)
+{
+    Database db;
+    int destroyed = 0;
+    {
+        thread_monitor::ThreadManager manager(true);
+        auto* request = new CountedRequest(&destroyed);
+        request->SetCompletionCallback(new JobRequest::CompletionDeleter);
+        tessmor::RequestFixtureFile(&db, 3, request);
+        manager.Update();
+    }
+    EXPECT_EQ(destroyed, 1);
+}
 } // namespace
