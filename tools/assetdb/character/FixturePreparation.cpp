@@ -68,7 +68,7 @@ void AttachCollisionData(NiAVObject* object, NiCollisionData::PropagationMode pr
 }
 
 // The node's children, held, in slot order.
-std::vector<NiAVObjectPtr> Children(const NiNode* node)
+std::vector<NiAVObjectPtr> HeldChildren(const NiNode* node)
 {
     std::vector<NiAVObjectPtr> children;
     for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
@@ -84,7 +84,7 @@ std::vector<NiAVObjectPtr> Children(const NiNode* node)
 // Moves the children to the front in their order and drops the empty slots.
 void CompactChildren(NiNode* node)
 {
-    const std::vector<NiAVObjectPtr> children = Children(node);
+    const std::vector<NiAVObjectPtr> children = HeldChildren(node);
     for (uint32_t i = node->GetArrayCount(); i > 0; --i)
     {
         node->DetachChildAt(i - 1);
@@ -103,12 +103,12 @@ void DetachFromParent(NiAVObject* object)
     }
 }
 
-float Distance(const NiPoint3& a, const NiPoint3& b)
+float EdgeLength(const NiPoint3& a, const NiPoint3& b)
 {
     return (a - b).Length();
 }
 
-struct Level
+struct LodLevel
 {
     float nearDistance = 0.0f;
     float farDistance = 0.0f;
@@ -123,7 +123,7 @@ void SwitchPass(NiAVObject* object, float time)
         return;
     }
     auto* switchNode = NiDynamicCast(NiSwitchNode, node);
-    for (const NiAVObjectPtr& child : Children(node))
+    for (const NiAVObjectPtr& child : HeldChildren(node))
     {
         if (switchNode != nullptr)
         {
@@ -196,7 +196,7 @@ bool SetUpCollision(NiAVObject* object, bool collidable, bool visibleCollidable)
     std::vector<std::pair<NiAVObjectPtr, bool>> answers;
     bool anyTrue = false;
     bool anyFalse = false;
-    for (const NiAVObjectPtr& child : Children(node))
+    for (const NiAVObjectPtr& child : HeldChildren(node))
     {
         const bool answer = SetUpCollision(child, collidable, visibleCollidable);
         answers.emplace_back(child, answer);
@@ -295,7 +295,7 @@ void ApplyGenericShader(NiAVObject* object)
     }
     if (auto* node = NiDynamicCast(NiNode, object))
     {
-        for (const NiAVObjectPtr& child : Children(node))
+        for (const NiAVObjectPtr& child : HeldChildren(node))
         {
             ApplyGenericShader(child);
         }
@@ -318,7 +318,7 @@ void HideMarkerObjects(NiAVObject* object, bool hidden)
     }
     if (auto* node = NiDynamicCast(NiNode, object))
     {
-        for (const NiAVObjectPtr& child : Children(node))
+        for (const NiAVObjectPtr& child : HeldChildren(node))
         {
             HideMarkerObjects(child, hidden);
         }
@@ -366,7 +366,7 @@ bool IsValidOccluder(NiTriShape* shape)
     const uint16_t vertexCount = data->GetVertexCount();
     for (const auto& [a, b] : edges)
     {
-        if (a >= vertexCount || b >= vertexCount || Distance(positions[a], positions[b]) < kMinOccluderSize)
+        if (a >= vertexCount || b >= vertexCount || EdgeLength(positions[a], positions[b]) < kMinOccluderSize)
         {
             return false;
         }
@@ -388,7 +388,7 @@ bool RemoveInvalidOccluders(NiAVObject* object, bool insideOccluder)
     if (auto* node = NiDynamicCast(NiNode, object))
     {
         bool any = false;
-        for (const NiAVObjectPtr& child : Children(node))
+        for (const NiAVObjectPtr& child : HeldChildren(node))
         {
             any = RemoveInvalidOccluders(child, insideOccluder) || any;
         }
@@ -469,7 +469,7 @@ void ReduceLevelsOfDetail(NiAVObjectPtr& result, NiAVObject* object, int32_t ran
         result = object;
         return;
     }
-    std::vector<Level> levels;
+    std::vector<LodLevel> levels;
     bool allKept = true;
     float minNear = AxisBox::kLargest;
     float maxFar = 0.0f;
@@ -484,7 +484,7 @@ void ReduceLevelsOfDetail(NiAVObjectPtr& result, NiAVObject* object, int32_t ran
             allKept = false;
             continue;
         }
-        Level level;
+        LodLevel level;
         ranges->GetRange(i, level.nearDistance, level.farDistance);
         level.child = child;
         minNear = std::min(minNear, level.nearDistance);
@@ -497,10 +497,10 @@ void ReduceLevelsOfDetail(NiAVObjectPtr& result, NiAVObject* object, int32_t ran
         return;
     }
     std::stable_sort(levels.begin(), levels.end(),
-                     [](const Level& a, const Level& b)
+                     [](const LodLevel& a, const LodLevel& b)
                      { return a.nearDistance + a.farDistance < b.nearDistance + b.farDistance; });
     const auto position = static_cast<uint32_t>(rank);
-    const Level& chosen = levels[std::min<size_t>(position, levels.size() - 1)];
+    const LodLevel& chosen = levels[std::min<size_t>(position, levels.size() - 1)];
     if (allKept)
     {
         NiTransform combined = object->GetLocalTransform() * chosen.child->GetLocalTransform();
@@ -582,7 +582,7 @@ void RemoveUnboundTextureTransforms(NiAVObject* object)
     }
     if (auto* node = NiDynamicCast(NiNode, object))
     {
-        for (const NiAVObjectPtr& child : Children(node))
+        for (const NiAVObjectPtr& child : HeldChildren(node))
         {
             RemoveUnboundTextureTransforms(child);
         }
@@ -661,7 +661,7 @@ void RemoveMaterialProperties(NiAVObject* object)
     }
     if (auto* node = NiDynamicCast(NiNode, object))
     {
-        for (const NiAVObjectPtr& child : Children(node))
+        for (const NiAVObjectPtr& child : HeldChildren(node))
         {
             RemoveMaterialProperties(child);
         }
@@ -694,7 +694,7 @@ void RebuildSkinPartitions(NiAVObject* object)
     }
     if (auto* node = NiDynamicCast(NiNode, object))
     {
-        for (const NiAVObjectPtr& child : Children(node))
+        for (const NiAVObjectPtr& child : HeldChildren(node))
         {
             RebuildSkinPartitions(child);
         }
@@ -755,7 +755,7 @@ void StripExtraData(NiAVObject* object, const char* const* names, uint32_t count
     }
     if (auto* node = NiDynamicCast(NiNode, object))
     {
-        for (const NiAVObjectPtr& child : Children(node))
+        for (const NiAVObjectPtr& child : HeldChildren(node))
         {
             StripExtraData(child, names, count, controllers);
         }
@@ -791,7 +791,7 @@ void MarkDecalAlphaOverride(NiAVObject* object, bool decalAlphaOverride)
     }
     if (auto* node = NiDynamicCast(NiNode, object))
     {
-        for (const NiAVObjectPtr& child : Children(node))
+        for (const NiAVObjectPtr& child : HeldChildren(node))
         {
             MarkDecalAlphaOverride(child, decalAlphaOverride);
         }
@@ -829,7 +829,7 @@ void ConvertBinVariation(NiAVObject* object)
     }
     if (auto* node = NiDynamicCast(NiNode, object))
     {
-        for (const NiAVObjectPtr& child : Children(node))
+        for (const NiAVObjectPtr& child : HeldChildren(node))
         {
             ConvertBinVariation(child);
         }

@@ -163,30 +163,30 @@ int32_t MeshId(const char* name)
     return static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
 }
 
-struct Bone
+struct SkinnedBone
 {
     int32_t nameIndex = -1;
     NiTransform a;
     NiTransform b;
 };
 
-struct WeightList
+struct SkinnedWeightList
 {
     int32_t bone = -1;
     std::vector<std::pair<uint32_t, float>> entries;
 };
 
-struct Mesh
+struct SkinnedMesh
 {
     int32_t id = -1;
     uint32_t bitCount = 0;
     std::vector<float> vertices; // 8 floats each
     std::vector<uint16_t> indices;
-    std::vector<WeightList> weights;
+    std::vector<SkinnedWeightList> weights;
     NiTransform world;
 };
 
-struct Bit
+struct SkinnedBit
 {
     int32_t bone = -1;
     NiNode* parent = nullptr;
@@ -208,10 +208,10 @@ private:
     void AddMesh(NiTriBasedGeom* shape);
 
     CorvAssets::Database* m_db;
-    std::vector<Bone> m_bones;
+    std::vector<SkinnedBone> m_bones;
     std::map<const NiAVObject*, int32_t> m_boneIndex;
-    std::vector<Mesh> m_meshes;
-    std::vector<Bit> m_bits;
+    std::vector<SkinnedMesh> m_meshes;
+    std::vector<SkinnedBit> m_bits;
     NiTransform m_held;
     bool m_hasHeld = false;
 };
@@ -227,7 +227,7 @@ int32_t SkinnedGeometryBuilder::AddBone(NiAVObject* node)
     {
         return found->second;
     }
-    Bone bone;
+    SkinnedBone bone;
     bone.nameIndex = m_db != nullptr ? m_db->InternString(node->GetName()) : -1;
     bone.a = node->GetWorldTransform();
     bone.b = bone.a.Invert();
@@ -273,7 +273,7 @@ void SkinnedGeometryBuilder::Walk(NiObject* object)
         {
             return;
         }
-        Bit bit;
+        SkinnedBit bit;
         bit.parent = node->GetParent();
         bit.location = location;
         bit.index = static_cast<int32_t>(std::min<int64_t>(number, INT32_MAX) - 1);
@@ -310,7 +310,7 @@ void SkinnedGeometryBuilder::AddMesh(NiTriBasedGeom* shape)
     {
         return;
     }
-    Mesh mesh;
+    SkinnedMesh mesh;
     mesh.id = MeshId(shape->GetName());
     const uint32_t vertexCount = data->GetActiveVertexCount();
     const NiPoint3* positions = data->GetVertices();
@@ -353,7 +353,7 @@ void SkinnedGeometryBuilder::AddMesh(NiTriBasedGeom* shape)
         const NiSkinData::BoneData* bones = skinData->GetBoneData();
         for (uint32_t b = 0; b < skinData->GetBoneCount() && bones != nullptr; ++b)
         {
-            WeightList list;
+            SkinnedWeightList list;
             for (uint32_t i = 0; bones[b].m_pkBoneVertData != nullptr && i < bones[b].m_usVerts; ++i)
             {
                 const NiSkinData::BoneVertData& weight = bones[b].m_pkBoneVertData[i];
@@ -373,7 +373,7 @@ void SkinnedGeometryBuilder::AddMesh(NiTriBasedGeom* shape)
             {
                 continue;
             }
-            Bone& bone = m_bones[static_cast<size_t>(list.bone)];
+            SkinnedBone& bone = m_bones[static_cast<size_t>(list.bone)];
             bone.a = bones[b].m_kSkinToBone;
             bone.b = bone.a.Invert();
             mesh.weights.push_back(std::move(list));
@@ -425,10 +425,10 @@ uint32_t PaddedIndexBytes(size_t indices)
 
 std::unique_ptr<uint8_t[]> SkinnedGeometryBuilder::Write()
 {
-    for (Mesh& mesh : m_meshes)
+    for (SkinnedMesh& mesh : m_meshes)
     {
         mesh.bitCount = 0;
-        for (Bit& bit : m_bits)
+        for (SkinnedBit& bit : m_bits)
         {
             if (bit.location == mesh.id)
             {
@@ -438,7 +438,7 @@ std::unique_ptr<uint8_t[]> SkinnedGeometryBuilder::Write()
         }
     }
     std::vector<std::string> names;
-    for (const Bone& bone : m_bones)
+    for (const SkinnedBone& bone : m_bones)
     {
         const char* text = m_db != nullptr && bone.nameIndex >= 0 ? m_db->GetString(bone.nameIndex) : nullptr;
         std::string name = text != nullptr ? text : "";
@@ -456,13 +456,13 @@ std::unique_ptr<uint8_t[]> SkinnedGeometryBuilder::Write()
     uint32_t listCount = 0;
     uint32_t bitRecords = 0;
     uint32_t dataSize = 0;
-    for (const Mesh& mesh : m_meshes)
+    for (const SkinnedMesh& mesh : m_meshes)
     {
         listCount += static_cast<uint32_t>(mesh.weights.size());
         bitRecords += mesh.bitCount;
         dataSize += kSkinnedVertexSize * static_cast<uint32_t>(mesh.vertices.size() / 8) +
                     PaddedIndexBytes(mesh.indices.size());
-        for (const WeightList& list : mesh.weights)
+        for (const SkinnedWeightList& list : mesh.weights)
         {
             dataSize += kSkinnedWeightEntrySize * static_cast<uint32_t>(list.entries.size());
         }
@@ -502,7 +502,7 @@ std::unique_ptr<uint8_t[]> SkinnedGeometryBuilder::Write()
     uint32_t dataAt = dataArea;
     for (uint32_t m = 0; m < meshCount; ++m)
     {
-        const Mesh& mesh = m_meshes[m];
+        const SkinnedMesh& mesh = m_meshes[m];
         const uint32_t record = meshTable + kSkinnedMeshSize * m;
         const auto vertexCount = static_cast<uint32_t>(mesh.vertices.size() / 8);
         out.U16(record, static_cast<uint32_t>(mesh.id) & 0xFFFF);
@@ -540,7 +540,7 @@ std::unique_ptr<uint8_t[]> SkinnedGeometryBuilder::Write()
             out.U16(dataAt + static_cast<uint32_t>(2 * i), mesh.indices[i]);
         }
         dataAt += PaddedIndexBytes(mesh.indices.size());
-        for (const WeightList& list : mesh.weights)
+        for (const SkinnedWeightList& list : mesh.weights)
         {
             out.U16(headerAt, static_cast<uint32_t>(list.bone) & 0xFFFF);
             out.U16(headerAt + 2, static_cast<uint32_t>(list.entries.size()));
@@ -553,7 +553,7 @@ std::unique_ptr<uint8_t[]> SkinnedGeometryBuilder::Write()
             }
             headerAt += kSkinnedWeightListSize;
         }
-        for (const Bit& bit : m_bits)
+        for (const SkinnedBit& bit : m_bits)
         {
             if (bit.location != mesh.id)
             {
@@ -569,22 +569,22 @@ std::unique_ptr<uint8_t[]> SkinnedGeometryBuilder::Write()
     return block;
 }
 
-void Swap16(uint8_t* p)
+void SwapBlockField16(uint8_t* p)
 {
     std::swap(p[0], p[1]);
 }
 
-void Swap32(uint8_t* p)
+void SwapBlockField32(uint8_t* p)
 {
     std::swap(p[0], p[3]);
     std::swap(p[1], p[2]);
 }
 
-void Swap32Run(uint8_t* p, uint32_t count)
+void SwapBlockFields32(uint8_t* p, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
-        Swap32(p + 4 * i);
+        SwapBlockField32(p + 4 * i);
     }
 }
 } // namespace
@@ -598,45 +598,45 @@ std::unique_ptr<uint8_t[]> BuildSkinnedGeometry(CorvAssets::Database* db, NiAVOb
 
 void SwapSkinnedHeader(uint8_t* header)
 {
-    Swap32Run(header, 8);
+    SwapBlockFields32(header, 8);
 }
 
 void SwapSkinnedBone(uint8_t* bone)
 {
-    Swap32Run(bone, 27);
+    SwapBlockFields32(bone, 27);
 }
 
 void SwapSkinnedMesh(uint8_t* mesh)
 {
-    Swap16(mesh);
-    Swap16(mesh + 2);
-    Swap32Run(mesh + 4, 5);
-    Swap16(mesh + 24);
-    Swap32(mesh + 28);
+    SwapBlockField16(mesh);
+    SwapBlockField16(mesh + 2);
+    SwapBlockFields32(mesh + 4, 5);
+    SwapBlockField16(mesh + 24);
+    SwapBlockField32(mesh + 28);
 }
 
 void SwapSkinnedWeightList(uint8_t* list)
 {
-    Swap16(list);
-    Swap16(list + 2);
-    Swap32(list + 4);
+    SwapBlockField16(list);
+    SwapBlockField16(list + 2);
+    SwapBlockField32(list + 4);
 }
 
 void SwapSkinnedWeightEntry(uint8_t* entry)
 {
-    Swap32Run(entry, 2);
+    SwapBlockFields32(entry, 2);
 }
 
 void SwapSkinnedVertex(uint8_t* vertex)
 {
-    Swap32Run(vertex, 8);
+    SwapBlockFields32(vertex, 8);
 }
 
 void SwapSkinnedBit(uint8_t* bit)
 {
-    Swap16(bit);
-    Swap16(bit + 2);
-    Swap32Run(bit + 4, 13);
+    SwapBlockField16(bit);
+    SwapBlockField16(bit + 2);
+    SwapBlockFields32(bit + 4, 13);
 }
 
 } // namespace tessmor

@@ -23,7 +23,7 @@ constexpr uint32_t kMaxWeldedVertices = 65535;
 // The normal-space method "normals, binormals, tangents" in the data flags' bits 12-15.
 constexpr uint16_t kFrameNormalSpace = 0x4000;
 
-NiPoint3 Normalised(const NiPoint3& v)
+NiPoint3 FrameNormalised(const NiPoint3& v)
 {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (length > 1e-6f)
@@ -33,12 +33,12 @@ NiPoint3 Normalised(const NiPoint3& v)
     return NiPoint3(0, 0, 0);
 }
 
-NiPoint3 Cross(const NiPoint3& a, const NiPoint3& b)
+NiPoint3 FrameCross(const NiPoint3& a, const NiPoint3& b)
 {
     return NiPoint3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-float Dot(const NiPoint3& a, const NiPoint3& b)
+float FrameDot(const NiPoint3& a, const NiPoint3& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -81,7 +81,7 @@ struct WeldKeyLess
     }
 };
 
-struct Corner
+struct TangentCorner
 {
     uint32_t vertex = 0;
     int32_t groupHead = -1;
@@ -96,24 +96,24 @@ struct Corner
     NiPoint3 binormal;
 };
 
-bool AloneInCluster(const std::vector<Corner>& corners, int32_t c)
+bool AloneInCluster(const std::vector<TangentCorner>& corners, int32_t c)
 {
     return corners[static_cast<size_t>(c)].clusterHead == c &&
            corners[static_cast<size_t>(c)].clusterNext == -1;
 }
 
-void SmoothGroup(std::vector<Corner>& corners, int32_t head)
+void SmoothGroup(std::vector<TangentCorner>& corners, int32_t head)
 {
     for (int32_t u = head; u >= 0; u = corners[static_cast<size_t>(u)].groupNext)
     {
-        Corner& cu = corners[static_cast<size_t>(u)];
+        TangentCorner& cu = corners[static_cast<size_t>(u)];
         if (!AloneInCluster(corners, u) || !(cu.weight > 0.0f))
         {
             continue;
         }
         for (int32_t w = cu.groupNext; w >= 0; w = corners[static_cast<size_t>(w)].groupNext)
         {
-            Corner& cw = corners[static_cast<size_t>(w)];
+            TangentCorner& cw = corners[static_cast<size_t>(w)];
             if (!AloneInCluster(corners, w) || !(cw.weight > 0.0f) || cw.handedness != cu.handedness)
             {
                 continue;
@@ -121,9 +121,9 @@ void SmoothGroup(std::vector<Corner>& corners, int32_t head)
             bool agrees = true;
             for (int32_t m = u; m >= 0 && agrees; m = corners[static_cast<size_t>(m)].clusterNext)
             {
-                const Corner& cm = corners[static_cast<size_t>(m)];
-                agrees = Dot(cm.faceTangent, cw.faceTangent) >= 0.0f &&
-                         Dot(cm.faceBinormal, cw.faceBinormal) >= 0.0f;
+                const TangentCorner& cm = corners[static_cast<size_t>(m)];
+                agrees = FrameDot(cm.faceTangent, cw.faceTangent) >= 0.0f &&
+                         FrameDot(cm.faceBinormal, cw.faceBinormal) >= 0.0f;
             }
             if (agrees)
             {
@@ -140,32 +140,32 @@ void SmoothGroup(std::vector<Corner>& corners, int32_t head)
         NiPoint3 binormalSum(0, 0, 0);
         for (int32_t m = u; m >= 0; m = corners[static_cast<size_t>(m)].clusterNext)
         {
-            const Corner& cm = corners[static_cast<size_t>(m)];
-            const float ts = Dot(tangentSum, cm.faceTangent) < 0.0f ? -1.0f : 1.0f;
+            const TangentCorner& cm = corners[static_cast<size_t>(m)];
+            const float ts = FrameDot(tangentSum, cm.faceTangent) < 0.0f ? -1.0f : 1.0f;
             tangentSum = tangentSum + cm.faceTangent * (ts * cm.weight);
-            const float bs = Dot(binormalSum, cm.faceBinormal) < 0.0f ? -1.0f : 1.0f;
+            const float bs = FrameDot(binormalSum, cm.faceBinormal) < 0.0f ? -1.0f : 1.0f;
             binormalSum = binormalSum + cm.faceBinormal * (bs * cm.weight);
         }
-        tangentSum = Normalised(tangentSum);
-        binormalSum = Normalised(binormalSum);
+        tangentSum = FrameNormalised(tangentSum);
+        binormalSum = FrameNormalised(binormalSum);
         for (int32_t m = u; m >= 0; m = corners[static_cast<size_t>(m)].clusterNext)
         {
-            Corner& cm = corners[static_cast<size_t>(m)];
-            cm.tangent = Dot(tangentSum, cm.faceTangent) < 0.0f ? tangentSum * -1.0f : tangentSum;
-            cm.binormal = Dot(binormalSum, cm.faceBinormal) < 0.0f ? binormalSum * -1.0f : binormalSum;
+            TangentCorner& cm = corners[static_cast<size_t>(m)];
+            cm.tangent = FrameDot(tangentSum, cm.faceTangent) < 0.0f ? tangentSum * -1.0f : tangentSum;
+            cm.binormal = FrameDot(binormalSum, cm.faceBinormal) < 0.0f ? binormalSum * -1.0f : binormalSum;
         }
     }
     // Corners of degenerate triangles borrow the frame of a later corner of their vertex.
     for (int32_t c = head; c >= 0; c = corners[static_cast<size_t>(c)].groupNext)
     {
-        Corner& cc = corners[static_cast<size_t>(c)];
+        TangentCorner& cc = corners[static_cast<size_t>(c)];
         if (cc.weight != 0.0f)
         {
             continue;
         }
         for (int32_t later = cc.groupNext; later >= 0; later = corners[static_cast<size_t>(later)].groupNext)
         {
-            const Corner& cl = corners[static_cast<size_t>(later)];
+            const TangentCorner& cl = corners[static_cast<size_t>(later)];
             if (cl.vertex == cc.vertex && cl.weight > 0.0f)
             {
                 cc.tangent = cl.tangent;
@@ -205,7 +205,7 @@ bool BuildTangentFrames(NiTriShapeData* data, uint32_t textureSet)
     const NiPoint3 zero(0, 0, 0);
     auto normalOf = [&](uint32_t v) { return normals != nullptr ? normals[v] : zero; };
 
-    std::vector<Corner> corners(cornerCount);
+    std::vector<TangentCorner> corners(cornerCount);
     std::map<GroupKey, int32_t, GroupKeyLess> groups;
     std::vector<int32_t> groupTail(cornerCount, -1);
     for (uint32_t t = 0; t < cornerCount / 3; ++t)
@@ -213,33 +213,33 @@ bool BuildTangentFrames(NiTriShapeData* data, uint32_t textureSet)
         const uint32_t v[3] = {list[3 * t], list[3 * t + 1], list[3 * t + 2]};
         const NiPoint3 e1 = positions[v[1]] - positions[v[0]];
         const NiPoint3 e2 = positions[v[2]] - positions[v[0]];
-        const NiPoint3 n = Cross(e1, e2);
-        const NiPoint3 along1 = Cross(e2, n);
-        const NiPoint3 along2 = Cross(n, e1);
+        const NiPoint3 n = FrameCross(e1, e2);
+        const NiPoint3 along1 = FrameCross(e2, n);
+        const NiPoint3 along2 = FrameCross(n, e1);
         const NiPoint3 faceTangent =
-            Normalised(along1 * (uv[v[1]].x - uv[v[0]].x) + along2 * (uv[v[2]].x - uv[v[0]].x));
+            FrameNormalised(along1 * (uv[v[1]].x - uv[v[0]].x) + along2 * (uv[v[2]].x - uv[v[0]].x));
         const NiPoint3 faceBinormal =
-            Normalised(along1 * (uv[v[1]].y - uv[v[0]].y) + along2 * (uv[v[2]].y - uv[v[0]].y));
-        const NiPoint3 m = Cross(faceTangent, faceBinormal);
+            FrameNormalised(along1 * (uv[v[1]].y - uv[v[0]].y) + along2 * (uv[v[2]].y - uv[v[0]].y));
+        const NiPoint3 m = FrameCross(faceTangent, faceBinormal);
         bool degenerate = false;
         for (uint32_t k = 0; k < 3; ++k)
         {
             const int32_t index = static_cast<int32_t>(3 * t + k);
-            Corner& corner = corners[static_cast<size_t>(index)];
+            TangentCorner& corner = corners[static_cast<size_t>(index)];
             const uint32_t vertex = v[k];
             const NiPoint3 normal = normalOf(vertex);
             corner.vertex = vertex;
-            corner.faceTangent = Normalised(faceTangent);
-            corner.faceBinormal = Normalised(faceBinormal);
+            corner.faceTangent = FrameNormalised(faceTangent);
+            corner.faceBinormal = FrameNormalised(faceBinormal);
             corner.tangent = corner.faceTangent;
             corner.binormal = corner.faceBinormal;
             corner.clusterHead = index;
-            corner.handedness = Dot(normal, m) < 0.0f ? -1.0f : 1.0f;
+            corner.handedness = FrameDot(normal, m) < 0.0f ? -1.0f : 1.0f;
             auto project = [&](const NiPoint3& edge)
-            { return Normalised(edge - normal * Dot(normal, edge)); };
+            { return FrameNormalised(edge - normal * FrameDot(normal, edge)); };
             const NiPoint3 toNext = project(positions[v[(k + 1) % 3]] - positions[vertex]);
             const NiPoint3 toPrevious = project(positions[v[(k + 2) % 3]] - positions[vertex]);
-            corner.weight = std::acos(std::clamp(Dot(toNext, toPrevious), -1.0f, 1.0f));
+            corner.weight = std::acos(std::clamp(FrameDot(toNext, toPrevious), -1.0f, 1.0f));
             if (!(corner.weight >= 1e-5f))
             {
                 degenerate = true;
@@ -250,7 +250,8 @@ bool BuildTangentFrames(NiTriShapeData* data, uint32_t textureSet)
             corner.groupHead = found->second;
             if (!added)
             {
-                Corner& tail = corners[static_cast<size_t>(groupTail[static_cast<size_t>(found->second)])];
+                TangentCorner& tail =
+                    corners[static_cast<size_t>(groupTail[static_cast<size_t>(found->second)])];
                 tail.groupNext = index;
             }
             groupTail[static_cast<size_t>(found->second)] = index;
@@ -277,7 +278,7 @@ bool BuildTangentFrames(NiTriShapeData* data, uint32_t textureSet)
     std::vector<uint32_t> creator;
     for (uint32_t c = 0; c < cornerCount; ++c)
     {
-        const Corner& corner = corners[c];
+        const TangentCorner& corner = corners[c];
         const WeldKey key{corner.vertex,
                           {corner.tangent.x, corner.tangent.y, corner.tangent.z, corner.binormal.x,
                            corner.binormal.y, corner.binormal.z}};
@@ -306,7 +307,7 @@ bool BuildTangentFrames(NiTriShapeData* data, uint32_t textureSet)
     const NiPoint2* textures = data->GetTextures();
     for (uint32_t i = 0; i < n; ++i)
     {
-        const Corner& corner = corners[creator[i]];
+        const TangentCorner& corner = corners[creator[i]];
         const uint32_t source = corner.vertex;
         newPositions[i] = positions[source];
         newNormals[i] = normalOf(source);

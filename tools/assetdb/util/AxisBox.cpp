@@ -8,7 +8,7 @@ namespace tessmor
 
 namespace
 {
-float Component(const BoxPoint& p, int axis)
+float BoxComponent(const BoxPoint& p, int axis)
 {
     return axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
 }
@@ -53,8 +53,8 @@ AxisBox AxisBox::FromPoint(const BoxPoint& point, float halfSize)
     AxisBox box;
     for (int axis = 0; axis < 3; ++axis)
     {
-        box.min[axis] = Component(point, axis) - halfSize;
-        box.max[axis] = Component(point, axis) + halfSize;
+        box.min[axis] = BoxComponent(point, axis) - halfSize;
+        box.max[axis] = BoxComponent(point, axis) + halfSize;
     }
     return box;
 }
@@ -69,7 +69,7 @@ void AxisBox::Grow(const BoxPoint& point)
 {
     for (int axis = 0; axis < 3; ++axis)
     {
-        const float value = Component(point, axis);
+        const float value = BoxComponent(point, axis);
         if (value < min[axis])
         {
             min[axis] = value;
@@ -85,8 +85,8 @@ void AxisBox::Grow(const BoxSphere& sphere)
 {
     for (int axis = 0; axis < 3; ++axis)
     {
-        const float low = Component(sphere.centre, axis) - sphere.radius;
-        const float high = Component(sphere.centre, axis) + sphere.radius;
+        const float low = BoxComponent(sphere.centre, axis) - sphere.radius;
+        const float high = BoxComponent(sphere.centre, axis) + sphere.radius;
         if (low < min[axis])
         {
             min[axis] = low;
@@ -130,8 +130,8 @@ void AxisBox::Translate(const BoxPoint& offset)
     }
     for (int axis = 0; axis < 3; ++axis)
     {
-        min[axis] += Component(offset, axis);
-        max[axis] += Component(offset, axis);
+        min[axis] += BoxComponent(offset, axis);
+        max[axis] += BoxComponent(offset, axis);
     }
 }
 
@@ -143,8 +143,8 @@ void AxisBox::Untranslate(const BoxPoint& offset)
     }
     for (int axis = 0; axis < 3; ++axis)
     {
-        min[axis] -= Component(offset, axis);
-        max[axis] -= Component(offset, axis);
+        min[axis] -= BoxComponent(offset, axis);
+        max[axis] -= BoxComponent(offset, axis);
     }
 }
 
@@ -156,8 +156,8 @@ void AxisBox::Scale(const BoxPoint& factors)
     }
     for (int axis = 0; axis < 3; ++axis)
     {
-        min[axis] *= Component(factors, axis);
-        max[axis] *= Component(factors, axis);
+        min[axis] *= BoxComponent(factors, axis);
+        max[axis] *= BoxComponent(factors, axis);
     }
 }
 
@@ -169,8 +169,8 @@ void AxisBox::Divide(const BoxPoint& divisors)
     }
     for (int axis = 0; axis < 3; ++axis)
     {
-        min[axis] /= Component(divisors, axis);
-        max[axis] /= Component(divisors, axis);
+        min[axis] /= BoxComponent(divisors, axis);
+        max[axis] /= BoxComponent(divisors, axis);
     }
 }
 
@@ -246,7 +246,7 @@ bool AxisBox::Contains(const BoxPoint& point) const
     }
     for (int axis = 0; axis < 3; ++axis)
     {
-        const float value = Component(point, axis);
+        const float value = BoxComponent(point, axis);
         if (!(min[axis] <= value && value <= max[axis]))
         {
             return false;
@@ -263,7 +263,7 @@ bool AxisBox::Contains(const BoxSphere& sphere) const
     }
     for (int axis = 0; axis < 3; ++axis)
     {
-        const float centre = Component(sphere.centre, axis);
+        const float centre = BoxComponent(sphere.centre, axis);
         if (!(min[axis] <= centre - sphere.radius && centre + sphere.radius <= max[axis]))
         {
             return false;
@@ -287,7 +287,7 @@ float AxisBox::SquaredDistance(const BoxPoint& point) const
     float sum = 0.0f;
     for (int axis = 0; axis < 3; ++axis)
     {
-        const float gap = Gap(Component(point, axis), min[axis], max[axis]);
+        const float gap = Gap(BoxComponent(point, axis), min[axis], max[axis]);
         sum += gap * gap;
     }
     return sum;
