@@ -1,5 +1,6 @@
 #include "tools/assetdb/character/Fixtures.h"
 
+#include "core/threads/ThreadManager.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiNode.h"
@@ -9,12 +10,11 @@
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/FileSystem.h"
-#include "core/threads/ThreadManager.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/GeometryBuilder.h"
-#include "tools/datalib/QmpWriter.h"
 #include "tests/support/NifBuilder.h"
 #include "tools/assetdb/database/Database.h"
+#include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 
