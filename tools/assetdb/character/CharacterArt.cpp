@@ -334,7 +334,9 @@ void SwapCharacterArtHeader(uint8_t* record)
 {
     for (uint32_t offset = 0; offset < kCharacterArtHeaderSize; offset += 4)
     {
-        if (offset != kArtSkeleton && offset != kArtSkeleton + 4)
+        if (offset == kArtGloss)
+            SwapFloatInPlace(reinterpret_cast<float*>(record + offset));
+        else if (offset != kArtSkeleton && offset != kArtSkeleton + 4)
             SwapInt32At(record + offset);
     }
 }

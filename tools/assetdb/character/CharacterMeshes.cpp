@@ -65,6 +65,7 @@ void RequestCharacterMeshFile(Database& db, FileLoadJobRequest* request, int32_t
 {
     if (request == nullptr)
         return;
+    request->SetScheduling(kCharacterMeshRequestJobType, kDerivedRequestPriority);
     char name[kDerivedNameSize];
     GetCharacterMeshFileName(db, index, name);
     db.SubmitFileRequest(request, name);

@@ -29,8 +29,8 @@ uint8_t* GetCharacterMesh(CorvAssets::Database& db, int32_t index);
 int32_t GetCharacterMeshSource(CorvAssets::Database& db, int32_t index);
 // "<folder>charmesh/<stem>.geom" into 500 bytes; false with an empty name when it cannot be made.
 bool GetCharacterMeshFileName(CorvAssets::Database& db, int32_t index, char* name);
-// Submits the request (built with kCharacterMeshRequestJobType) for the derived file; an empty
-// path when the name cannot be made, which finds nothing.
+// Sets the request's scheduling values and submits it for the derived file; an empty path
+// when the name cannot be made, which finds nothing.
 void RequestCharacterMeshFile(CorvAssets::Database& db, FileLoadJobRequest* request, int32_t index);
 std::unique_ptr<CorvInputFile> OpenCharacterMeshFile(CorvAssets::Database& db, int32_t index);
 bool DiscardCharacterMeshFile(CorvAssets::Database& db, int32_t index, std::unique_ptr<CorvInputFile> file,

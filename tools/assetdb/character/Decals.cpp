@@ -65,6 +65,7 @@ void RequestDecalFile(Database& db, FileLoadJobRequest* request, int32_t index)
 {
     if (request == nullptr)
         return;
+    request->SetScheduling(kDecalRequestJobType, kDerivedRequestPriority);
     char name[kDerivedNameSize];
     if (GetDecalFileName(db, index, name))
     {

@@ -33,9 +33,8 @@ const char* GetDecalChannelName(uint32_t code);
 // Empties `name` (kDerivedNameSize bytes); false past the table or for a null entry, else
 // writes "<folder>decals/<variant>.<stem>.<stem>.<stem>.<channel>".
 bool GetDecalFileName(CorvAssets::Database& db, int32_t index, char* name);
-// Submits the request (built with kDecalRequestJobType and kDerivedRequestPriority) for the
-// derived file; a request whose name cannot be made is completed at once through its
-// completion callback, loading nothing.
+// Sets the request's scheduling values and submits it for the derived file; a request whose
+// name cannot be made is completed at once through its completion callback, loading nothing.
 void RequestDecalFile(CorvAssets::Database& db, FileLoadJobRequest* request, int32_t index);
 // Loads the derived file on a disk thread and waits for it; none past the table or when the
 // file is missing.

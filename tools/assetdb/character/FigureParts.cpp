@@ -550,7 +550,12 @@ ImageReference GetDecalReference(const uint8_t* decal, uint32_t offset)
 void SwapFigurePartHeader(uint8_t* record)
 {
     for (uint32_t offset = 0; offset < kFigurePartHeaderSize; offset += 4)
-        SwapInt32At(record + offset);
+    {
+        if (offset == 16)
+            SwapFloatInPlace(reinterpret_cast<float*>(record + offset)); // gloss
+        else
+            SwapInt32At(record + offset);
+    }
 }
 
 void SwapFigurePartDecal(uint8_t* decal)

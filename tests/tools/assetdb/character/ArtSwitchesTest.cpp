@@ -3,6 +3,7 @@
 #include "tools/assetdb/character/ArtSwitches.h"
 #include "tools/assetdb/character/CharacterMeshes.h"
 
+#include "files/assets/FileLoadJobRequest.h"
 #include "tests/tools/assetdb/character/CharacterArchive.h"
 #include "tools/assetdb/character/XmlReading.h"
 #include "tools/assetdb/database/Database.h"
@@ -248,6 +249,12 @@ TEST(CharacterMeshTest, DerivedFilesAreNamedAndLoadedFromTheArchives)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(character_test::Contents(file.get()), "geometry");
     EXPECT_FALSE(DiscardCharacterMeshFile(db, body, std::move(file), 0, 0, 0));
+    FileLoadJobRequest request(1, 5);
+    RequestCharacterMeshFile(db, &request, body);
+    EXPECT_EQ(request.GetJobType(), 7);
+    EXPECT_EQ(request.GetPriority(), 0x7fff);
+    Database::WaitForFileRequest(&request);
+    EXPECT_TRUE(request.IsLoaded());
     EXPECT_EQ(OpenCharacterMeshFile(db, cape), nullptr);
     EXPECT_EQ(OpenCharacterMeshFile(db, 9), nullptr) << "an empty path finds nothing";
 }

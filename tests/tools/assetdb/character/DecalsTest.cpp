@@ -151,9 +151,11 @@ TEST(DecalRecordTest, ARequestWithoutANameCompletesAtOnceWithoutLoading)
 {
     DecalDatabase d;
     int completions = 0;
-    FileLoadJobRequest request(kDecalRequestJobType, kDerivedRequestPriority);
+    FileLoadJobRequest request(1, 5);
     request.SetCompletionCallback(new CountingCompletion(completions));
     RequestDecalFile(d.db, &request, 0);
+    EXPECT_EQ(request.GetJobType(), kDecalRequestJobType);
+    EXPECT_EQ(request.GetPriority(), 0x7fff);
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(request.IsLoaded());
     EXPECT_EQ(request.GetFileName(), "");
