@@ -7,6 +7,7 @@
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/CorvelSMBAllocator.h"
 #include "app/memory/MemoryAllocatorScope.h"
+#include "tools/assetdb/database/AllocatorSelection.h"
 
 #include <atomic>
 #include <cstring>
@@ -290,6 +291,20 @@ namespace
 {
 // Built during static construction, in this order, as the program's static objects.
 const bool g_luaAllocatorsBuilt = (GetLuaAllocator(), GetLuaFunctionRegistrationHeap(), true);
+
+// The asset database makes its records from the default allocator whatever the caller selected.
+void SelectDefaultForAssets()
+{
+    PushAllocatorScope(GetDefaultAllocator());
+}
+void RestoreAfterAssets()
+{
+    PopAllocatorScope();
+}
+constexpr CorvAssets::AllocatorSelectionHooks kAssetAllocatorSelection = {&SelectDefaultForAssets,
+                                                                          &RestoreAfterAssets};
+const bool g_assetAllocatorSelectionInstalled =
+    (CorvAssets::SetDefaultAllocatorSelection(&kAssetAllocatorSelection), true);
 } // namespace
 
 // ---- the per-thread stack and counter ----

@@ -51,6 +51,12 @@ public:
     // Stores the callback; the request owns it from now on.
     void SetCompletionCallback(CompletionCallback* callback);
 
+    // The job type and priority of the next submit.
+    void SetScheduling(int32_t jobType, int32_t priority)
+    {
+        m_jobType = jobType;
+        m_priority = priority;
+    }
     int32_t GetJobType() const { return m_jobType; }
     int32_t GetPriority() const { return m_priority; }
     int32_t GetSchedulerKind() const { return m_schedulerKind; }

@@ -52,6 +52,13 @@ constexpr uint32_t kSelfSizeWord = 4;
 constexpr uint32_t kMinSkyDomeSize = 76;
 constexpr uint32_t kMinSkyLightSize = 308;
 constexpr uint32_t kMinSkySchedulesSize = 48;
+// Decal channel codes: four characters, the first in the most significant byte.
+constexpr uint32_t kDecalMask = 0x54536D61;     // 'TSma'
+constexpr uint32_t kDecalDiffuse = 0x54536469;  // 'TSdi'
+constexpr uint32_t kDecalTint = 0x5453746E;     // 'TStn'
+constexpr uint32_t kDecalNormal = 0x54536E6F;   // 'TSno'
+constexpr uint32_t kDecalSpecular = 0x54537370; // 'TSsp'
+constexpr uint32_t kDecalGlow = 0x5453676C;     // 'TSgl'
 
 // Fixed record strides in the image; 0 for descriptors without a fixed stride.
 uint32_t DescriptorStride(int descriptor);
@@ -135,6 +142,18 @@ public:
     int FindTexturePairIndex(int key0, int first, int second) const;
     // Re-sorts decalOrder by the decal order.
     void SortDecalOrder();
+    // The index of the decal record with this key, made (from the default allocator) when there
+    // is none; decalOrder stays sorted.
+    int32_t GetDecalIndex(uint32_t code, uint8_t variant, int32_t first, int32_t second, int32_t third);
+    // Registration per channel. Each first checks its image source against the source list:
+    // mask and diffuse answer -1 when it is not a source, tint, normal, specular and glow
+    // answer the failing index itself; a specular's bad normal source is dropped instead.
+    int32_t GetMaskDecalIndex(int32_t mask);
+    int32_t GetDiffuseDecalIndex(int32_t mask, int32_t diffuse, uint8_t variant);
+    int32_t GetTintDecalIndex(int32_t mask, int32_t tint);
+    int32_t GetNormalDecalIndex(int32_t mask, int32_t normal);
+    int32_t GetSpecularDecalIndex(int32_t mask, int32_t normal, int32_t specular);
+    int32_t GetGlowDecalIndex(int32_t mask, int32_t glow);
 
     // Derived files, all from the package archives only.
     void OpenDerivedFile(const char* path, std::unique_ptr<CorvInputFile>& handle);
