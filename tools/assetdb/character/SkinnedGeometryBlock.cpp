@@ -1,6 +1,8 @@
 // Skinned geometry block: one walk of the scene into a builder, then the block laid out from it.
 #include "tools/assetdb/character/SkinnedGeometryBlock.h"
 
+#include "tools/assetdb/character/CharacterNames.h"
+
 #include "engine/core/NiNode.h"
 #include "engine/core/NiSkinData.h"
 #include "engine/core/NiSkinInstance.h"
@@ -22,107 +24,6 @@ namespace tessmor
 
 namespace
 {
-// The attachment locations of the character art's name table (id = position; null = unassigned),
-// each with its short and long name. This copy stands in for the name tables of the character
-// art code until both live in one place.
-struct BitLocationName
-{
-    const char* shortName;
-    const char* longName;
-};
-
-constexpr BitLocationName kBitLocations[] = {{"ubody", "upperbody"},
-                                             {"belt", nullptr},
-                                             {"lbody", "lowerbody"},
-                                             {"legs", nullptr},
-                                             {"lboot", "leftboot"},
-                                             {"rboot", "rightboot"},
-                                             {"larm", "leftarm"},
-                                             {"lhand", "lefthand"},
-                                             {"rarm", "rightarm"},
-                                             {"rhand", "righthand"},
-                                             {"lshoulder", "leftshoulder"},
-                                             {"rshoulder", "rightshoulder"},
-                                             {nullptr, nullptr},
-                                             {nullptr, nullptr},
-                                             {nullptr, nullptr},
-                                             {nullptr, nullptr},
-                                             {nullptr, nullptr},
-                                             {nullptr, nullptr},
-                                             {nullptr, nullptr},
-                                             {"helm", nullptr},
-                                             {"head", nullptr},
-                                             {"ltusk", "lefttusk"},
-                                             {"rtusk", "righttusk"},
-                                             {"hair", nullptr},
-                                             {"beard", nullptr},
-                                             {"hr2", nullptr},
-                                             {nullptr, nullptr},
-                                             {"jewelry", nullptr},
-                                             {"cloak", nullptr}};
-constexpr int kFirstNumberedLocation = 39; // xtraa01..xtraa10 (39-48), xtrab01..xtrab10 (49-58)
-constexpr int kLocationCount = 59;
-
-// Blanks and punctuation of the candidate are stepped over and capitals lowered; the word is
-// compared as stored and both must end together.
-bool LooseNameMatch(const char* candidate, const char* word)
-{
-    for (;;)
-    {
-        unsigned char c = static_cast<unsigned char>(*candidate);
-        while (c != 0 && (std::isspace(c) || std::ispunct(c)))
-        {
-            c = static_cast<unsigned char>(*++candidate);
-        }
-        if (c >= 'A' && c <= 'Z')
-        {
-            c = static_cast<unsigned char>(c - 'A' + 'a');
-        }
-        if (c != static_cast<unsigned char>(*word))
-        {
-            return false;
-        }
-        if (c == 0)
-        {
-            return true;
-        }
-        ++candidate;
-        ++word;
-    }
-}
-
-int BitLocation(const char* name)
-{
-    for (int id = 0; id < kLocationCount; ++id)
-    {
-        std::string shortName;
-        std::string longName;
-        if (id < kFirstNumberedLocation)
-        {
-            if (id >= static_cast<int>(std::size(kBitLocations)))
-            {
-                continue;
-            }
-            shortName = kBitLocations[id].shortName != nullptr ? kBitLocations[id].shortName : "";
-            longName = kBitLocations[id].longName != nullptr ? kBitLocations[id].longName : "";
-        }
-        else
-        {
-            const bool a = id < kFirstNumberedLocation + 10;
-            const int number = id - (a ? 38 : 48);
-            const std::string group = a ? "xtraa" : "xtrab";
-            shortName = group + (number < 10 ? "0" : "") + std::to_string(number);
-            longName = group + std::to_string(number);
-        }
-        if ((!shortName.empty() && LooseNameMatch(name, shortName.c_str())) ||
-            (!longName.empty() && LooseNameMatch(name, longName.c_str())))
-        {
-            return id;
-        }
-    }
-    return -1;
-}
-
 bool StartsWithNoCase(const char* text, const char* prefix)
 {
     for (; *prefix != 0; ++text, ++prefix)
@@ -268,7 +169,7 @@ void SkinnedGeometryBuilder::Walk(NiObject* object)
             return;
         }
         const std::string locationName(name, digits);
-        const int location = locationName.size() > 4 ? BitLocation(locationName.c_str() + 4) : -1;
+        const int location = locationName.size() > 4 ? GetAttachmentLocation(locationName.c_str() + 4) : -1;
         if (location < 0)
         {
             return;
