@@ -51,6 +51,48 @@ TEST(CachedLightingShaderStateFrameTest, MultipliersAreBlackAfterConstruction)
     }
 }
 
+// The lit test shader, counting the checks of its type: each fetch of the geometry's lighting
+// shader makes exactly one.
+class FetchCountingShader : public litshadertest::TestLitShader
+{
+public:
+    using TestLitShader::TestLitShader;
+    const NiRTTI* GetRTTI() const override
+    {
+        ++fetches;
+        return TestLitShader::GetRTTI();
+    }
+    mutable int32_t fetches = 0;
+};
+
+// Making a state fetches the shader once per policy that is not empty, the light-map policy
+// included; a frame's update fetches nothing.
+TEST_F(LightingStateTest, EachPolicyThatIsNotEmptyFetchesTheShaderOnce)
+{
+    MakeShader<FetchCountingShader>(LightingShader::kHybrid);
+    auto* shader = static_cast<FetchCountingShader*>(static_cast<litshadertest::TestLitShader*>(m_spShader));
+    Add(new CorvelAmbientLight);
+    Add(new NiDirectionalLight);
+    ASSERT_TRUE(Gather());
+    Capture();
+    struct Case
+    {
+        int32_t index;
+        int32_t fetches;
+    };
+    // Nothing, one light, two lights, vertex sky, vertex sky and three lights, rim only, all five.
+    for (const Case& c :
+         {Case{0, 1}, Case{25, 2}, Case{55, 3}, Case{125, 2}, Case{156, 5}, Case{375, 2}, Case{743, 6}})
+    {
+        shader->fetches = 0;
+        ASSERT_NE(Create(c.index), nullptr) << c.index;
+        EXPECT_EQ(shader->fetches, c.fetches) << c.index;
+        shader->fetches = 0;
+        m_spState->Update(nullptr, m_spShape);
+        EXPECT_EQ(shader->fetches, 0) << c.index;
+    }
+}
+
 // Every class of the table, for a geometry without a lighting shader: a state that writes nothing
 // and lets the geometry be drawn.
 TEST_F(LightingStateTest, WithoutALightingShaderAStateWritesNothing)

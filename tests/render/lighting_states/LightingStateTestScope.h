@@ -25,6 +25,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lightingstatetest
@@ -73,6 +74,9 @@ struct FixtureOptions
     int32_t matrixRegisters = 4;
     // Leave these constants out of both stages.
     std::vector<std::string> missing;
+    // Constants placed at a given register of the vertex or the pixel stage.
+    std::vector<std::pair<std::string, int32_t>> vertexRegisters;
+    std::vector<std::pair<std::string, int32_t>> pixelRegisters;
 };
 
 inline std::string FixtureSource(bool vertex, const FixtureOptions& options)
@@ -102,11 +106,18 @@ inline std::string FixtureSource(bool vertex, const FixtureOptions& options)
                 return true;
         return false;
     };
+    const auto placed = [&](const std::string& name)
+    {
+        for (const auto& [constant, index] : vertex ? options.vertexRegisters : options.pixelRegisters)
+            if (constant == name)
+                return " : register(c" + std::to_string(index) + ")";
+        return std::string();
+    };
     for (const std::string& name : constants)
     {
         if (missing(name))
             continue;
-        text += "float4 " + name + ";\n";
+        text += "float4 " + name + placed(name) + ";\n";
         sum += " + " + name;
     }
     if (!missing("ambientCoefficients"))
@@ -197,6 +208,7 @@ protected:
     }
 
     // The lit shader in the mode over the fixture programs, set as the material of a new quad.
+    template <class Shader = litshadertest::TestLitShader>
     void MakeShader(int32_t mode, const FixtureOptions& options = {})
     {
         // The library keeps its compilers by file name: a new one reads the new sources.
@@ -209,7 +221,7 @@ protected:
         m_spShape = new NiTriShape(m_spData);
         m_kFiles.Put("TestLit.vsh", FixtureSource(true, options));
         m_kFiles.Put("TestLit.psh", FixtureSource(false, options));
-        m_spShader = new litshadertest::TestLitShader(mode, 1);
+        m_spShader = new Shader(mode, 1);
         ASSERT_TRUE(m_spShader->Initialize());
         m_spShape->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(m_spShader, true));
         m_spShape->UpdateProperties();

@@ -127,7 +127,7 @@ public:
     }
 };
 
-class TestLitShader final : public LightingShader
+class TestLitShader : public LightingShader
 {
 public:
     explicit TestLitShader(int32_t lightingMode = kPerPixel, int32_t maxPasses = 4)

@@ -1,0 +1,218 @@
+// Choosing the cached lighting state of 10 000 lit objects. Each object's lighting (rim or none,
+// sky mode 0, 1 or 2, up to three directional, fast or slow point lights) was gathered beforehand
+// into one of 72 lit shaders; per object the selectors are read from its shader and binding table,
+// the table index is computed and the factory fetched (nothing is made), as the cached path does
+// after a draw. Reference, same run: the same indices, precomputed, looked up in a plain array of
+// 750 function pointers. Counter: nanoseconds per object. Goal: selection within 2x of the
+// reference. A second selection run takes the objects grouped by lighting situation.
+#include "engine/core/NiAmbientLight.h"
+#include "engine/core/NiDirectionalLight.h"
+#include "engine/core/NiInit.h"
+#include "engine/core/NiPointLight.h"
+#include "render/shaderlib/CorvelLights.h"
+#include "render/shaderlib/LightingShader.h"
+#include "render/shaderlib/LightingShaderBindings.h"
+#include "render/shaderlib/LightingShaderLights.h"
+#include "render/shaderlib/LightingShaderStates.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr size_t kObjects = 10000;
+
+// Programs for every pass: three light slots, any light kinds.
+class AnyPasses final : public ILightPassProgramTest
+{
+public:
+    int32_t GetLightSlotCount() const override { return 3; }
+    bool HasSevenCoefficients() const override { return false; }
+    bool IsUsable(const LightPassQuery&) override { return true; }
+};
+
+struct Situation
+{
+    NiPointer<LightingShader> shader;
+    std::unique_ptr<LightingShaderBindings> bindings;
+    std::vector<NiPointer<NiLight>> lights;
+};
+
+struct Object
+{
+    const LightingShader* shader;
+    const LightingShaderBindings* bindings;
+};
+
+struct SelectionScene
+{
+    SelectionScene()
+    {
+        NiInit(nullptr);
+        AnyPasses programs;
+        // rim x sky x light sets: 2 x 3 x 12, the rim only where an ambient light is.
+        for (int32_t s = 0; s < 72; ++s)
+        {
+            const bool rim = s % 2 == 1;
+            const int32_t sky = s / 2 % 3;
+            const int32_t set = s / 6;
+            Situation situation;
+            situation.shader = new LightingShader;
+            situation.bindings = std::make_unique<LightingShaderBindings>();
+            situation.bindings->currentAmbientType = sky == 1 ? 1 : 0;
+            if (sky != 0)
+            {
+                auto* ambient = new CorvelAmbientLight;
+                ambient->SetAmbientColor(NiColor(0.2f, 0.2f, 0.2f));
+                if (rim)
+                {
+                    ambient->SetRimLightColour(0.3f, 0.2f, 0.1f);
+                }
+                situation.lights.emplace_back(ambient);
+            }
+            // Light sets: none, then one to three lights of the kinds directional, fast point and
+            // slow point.
+            for (int32_t i = 0; i < set % 4; ++i)
+            {
+                const int32_t kind = (set / 4 + i) % 3;
+                const float level = 0.3f + 0.1f * static_cast<float>(i);
+                if (kind == 0)
+                {
+                    auto* light = new NiDirectionalLight;
+                    light->SetDiffuseColor(NiColor(level, level, level));
+                    situation.lights.emplace_back(light);
+                }
+                else
+                {
+                    auto* light = new CorvelPointLight;
+                    light->SetRange(100.0f);
+                    light->SetFalloffMode(kind == 2 ? 1 : 0);
+                    light->SetDiffuseColor(NiColor(level, level, level));
+                    light->SetTranslate(NiPoint3(1.0f + static_cast<float>(i), 0.5f, 1.0f));
+                    situation.lights.emplace_back(light);
+                }
+            }
+            std::vector<const NiLight*> lights;
+            for (const NiPointer<NiLight>& light : situation.lights)
+            {
+                light->Update(0.0f);
+                lights.push_back(light);
+            }
+            LightGatherInput input;
+            input.lights = lights.data();
+            input.lightCount = static_cast<uint32_t>(lights.size());
+            input.boundRadius = 1.0f;
+            input.cameraPosition = NiPoint3(0.0f, -5.0f, 5.0f);
+            input.maxPasses = 1;
+            // The shader's own gathering needs compiled programs; its light state takes the same
+            // gathering straight from the lights here.
+            const_cast<LightingShaderLightState&>(situation.shader->GetLightState())
+                .GatherLights(input, programs);
+            situations.push_back(std::move(situation));
+        }
+        for (size_t i = 0; i < kObjects; ++i)
+        {
+            const Situation& situation = situations[(i * 37) % situations.size()];
+            objects.push_back({situation.shader, situation.bindings.get()});
+            // The same objects in runs of one lighting situation, as a draw list sorted by it.
+            const Situation& run = situations[i * situations.size() / kObjects];
+            grouped.push_back({run.shader, run.bindings.get()});
+            indices.push_back(GetLightingShaderStateIndex(*situation.shader, *situation.bindings));
+            valid = valid && indices.back() >= 0;
+        }
+        std::copy(LightingStateFactoryTable.begin(), LightingStateFactoryTable.end(), plainTable.begin());
+    }
+    ~SelectionScene()
+    {
+        objects.clear();
+        situations.clear();
+        NiShutdown();
+    }
+
+    std::vector<Situation> situations;
+    std::vector<Object> objects;
+    std::vector<Object> grouped;
+    std::vector<int32_t> indices;
+    bool valid = true;
+    std::array<LightingShaderStateFactory, kLightingShaderStateCount> plainTable{};
+};
+
+SelectionScene& GetScene()
+{
+    static SelectionScene scene;
+    return scene;
+}
+
+void PerObject(benchmark::State& state)
+{
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kObjects) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Select(benchmark::State& state, const std::vector<Object>& objects)
+{
+    int32_t classes = 0;
+    for (const Object& object : objects)
+    {
+        const LightingShaderStateFactory factory =
+            GetLightingShaderStateFactory(GetLightingShaderStateIndex(*object.shader, *object.bindings));
+        classes += factory != nullptr && factory != &CreateNullLightingState ? 1 : 0;
+    }
+    if (classes == 0)
+    {
+        state.SkipWithError("no lighting situation selects a state class");
+        return;
+    }
+    for (auto _ : state)
+    {
+        for (const Object& object : objects)
+        {
+            LightingShaderStateFactory factory =
+                GetLightingShaderStateFactory(GetLightingShaderStateIndex(*object.shader, *object.bindings));
+            benchmark::DoNotOptimize(factory);
+        }
+    }
+    PerObject(state);
+    state.counters["state_classes"] = classes;
+}
+
+// Objects in a scattered order: each selection reads another shader's light state.
+void SelectLightingStates(benchmark::State& state)
+{
+    Select(state, GetScene().objects);
+}
+
+// Objects grouped by lighting situation: the light state read is mostly in cache.
+void SelectLightingStatesGrouped(benchmark::State& state)
+{
+    Select(state, GetScene().grouped);
+}
+
+void PrecomputedIndexLookUp(benchmark::State& state)
+{
+    SelectionScene& scene = GetScene();
+    if (!scene.valid)
+    {
+        state.SkipWithError("a lighting situation has no table index");
+        return;
+    }
+    for (auto _ : state)
+    {
+        for (int32_t index : scene.indices)
+        {
+            LightingShaderStateFactory factory = scene.plainTable[static_cast<size_t>(index)];
+            benchmark::DoNotOptimize(factory);
+        }
+    }
+    PerObject(state);
+}
+} // namespace
+
+BENCHMARK(SelectLightingStates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SelectLightingStatesGrouped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PrecomputedIndexLookUp)->Unit(benchmark::kMicrosecond);
