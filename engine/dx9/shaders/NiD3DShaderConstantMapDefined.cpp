@@ -34,6 +34,7 @@
 #include "engine/scene/NiShadowMap.h"
 #include "platform/d3dx/D3DXMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -616,12 +617,15 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
         // Bone indices come from scene data: one outside the palette writes nothing.
         if (part->m_pusBones != nullptr)
         {
+            // The largest index against the count: one test instead of one branch per bone.
+            uint32_t largest = 0;
             for (uint32_t i = 0; i < part->m_usBones; ++i)
             {
-                if (part->m_pusBones[i] >= skin.m_uiBoneMatrixCount)
-                {
-                    return SCM_NOT_FOUND;
-                }
+                largest = std::max<uint32_t>(largest, part->m_pusBones[i]);
+            }
+            if (part->m_usBones != 0 && largest >= skin.m_uiBoneMatrixCount)
+            {
+                return SCM_NOT_FOUND;
             }
         }
         else if (part->m_usBones > skin.m_uiBoneMatrixCount)
