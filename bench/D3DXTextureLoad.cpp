@@ -1,6 +1,7 @@
 // Texture loading through the D3DX substitute against the engine reader decoding the same bytes,
 // in the same run: a 256 x 256 DXT5 DDS with its mip chain and a 256 x 256 32-bit TGA (which
 // D3DX also gives a box-filtered chain). Goal: the D3DX path within 1.3x of the reader alone.
+// BM_Dxt5ReaderAndUpload is the reader plus the device's creation, locks and one copy per level.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemStream.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -110,6 +112,38 @@ template <class Reader> void ReadWithEngine(benchmark::State& state, const std::
     }
 }
 
+// The least any loader over this device does for a DXT5 file: the reader's pixels, then a texture
+// of the same levels, each locked, filled with one copy and unlocked. Not a goal: it shows how
+// much of the D3DX time is the device's own creation and locks.
+void BM_Dxt5ReaderAndUpload(benchmark::State& state)
+{
+    plat::d3d9::Device* device = Device();
+    const std::vector<uint8_t>& file = Dxt5File();
+    NiDDSReader reader;
+    for (auto _ : state)
+    {
+        NiMemStream stream(file.data(), static_cast<uint32_t>(file.size()));
+        NiPixelDataPtr pixels = reader.ReadFile(stream, nullptr);
+        plat::d3d9::Texture* texture = nullptr;
+        if (pixels == nullptr ||
+            device->CreateTexture(kSize, kSize, pixels->GetNumMipmapLevels(), 0, plat::d3d9::FMT_DXT5,
+                                  plat::d3d9::POOL_MANAGED, &texture) != plat::d3d9::kOk)
+        {
+            state.SkipWithError("the texture was not made");
+            return;
+        }
+        for (uint32_t level = 0; level < pixels->GetNumMipmapLevels(); ++level)
+        {
+            plat::d3d9::LockedRect locked;
+            texture->LockRect(level, locked, nullptr, 0);
+            std::memcpy(locked.bits, pixels->GetPixels(level), pixels->GetSizeInBytes(level));
+            texture->UnlockRect(level);
+        }
+        texture->Release();
+        static_cast<plat::d3d9::RecordingDevice*>(device)->GetLog().Clear();
+    }
+}
+
 void BM_Dxt5ThroughD3DX(benchmark::State& state)
 {
     LoadThroughD3DX(state, Dxt5File());
@@ -128,6 +162,7 @@ void BM_TgaEngineReader(benchmark::State& state)
 }
 BENCHMARK(BM_Dxt5ThroughD3DX)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Dxt5EngineReader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dxt5ReaderAndUpload)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TgaThroughD3DX)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TgaEngineReader)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -265,9 +265,19 @@ bool ChooseTextureFormat(const NiPixelFormat& pixels, d3d::Format fileFormat, d3
     return false;
 }
 
-// Appends every level of one face of the pixels, in the texture format, to `levels`.
+// Whether the loaders can take the reader's pixels as they are: the texture's own layout, or
+// RGBA bytes they reorder while copying.
+bool ReadInPlace(Conversion conversion)
+{
+    return conversion == Conversion::Copy || conversion == Conversion::SwapRedBlue ||
+           conversion == Conversion::SwapRedBlueOpaque;
+}
+
+// Appends every level of one face of the pixels to `levels`. With `owner`, levels ReadInPlace
+// takes stay in the reader's pixels, which `owner` then holds; otherwise every level is made in
+// the texture format.
 bool AppendLevels(NiPixelData& pixels, uint32_t face, d3d::Format texture, Conversion conversion,
-                  std::vector<dx::DecodedLevel>& levels)
+                  std::vector<dx::DecodedLevel>& levels, std::shared_ptr<const void>* owner = nullptr)
 {
     NiPixelDataPtr converted = &pixels;
     if (conversion == Conversion::ToBGRA || conversion == Conversion::ToBGRX)
@@ -295,6 +305,17 @@ bool AppendLevels(NiPixelData& pixels, uint32_t face, d3d::Format texture, Conve
         out.rowPitch = rowBytes;
         out.slicePitch = rowBytes * rows;
         const uint8_t* source = converted->GetPixels(level, face);
+        if (owner != nullptr && ReadInPlace(conversion))
+        {
+            if (*owner == nullptr)
+            {
+                *owner = std::make_shared<const NiPixelDataPtr>(converted);
+            }
+            out.view = source;
+            out.viewSize = out.slicePitch;
+            levels.push_back(std::move(out));
+            continue;
+        }
         if (conversion == Conversion::WidenRGB)
         {
             const size_t texels = static_cast<size_t>(out.width) * out.height;
@@ -535,9 +556,14 @@ bool DecodeAny(const uint8_t* bytes, size_t size, dx::DecodedImage& image, bool 
     {
         return true;
     }
+    if (conversion == Conversion::SwapRedBlue || conversion == Conversion::SwapRedBlueOpaque)
+    {
+        image.levelFormat = d3d::FMT_A8B8G8R8;
+    }
+    image.levels.reserve(static_cast<size_t>(image.faces) * image.info.mipLevels);
     for (uint32_t face = 0; face < image.faces; ++face)
     {
-        if (!AppendLevels(*pixels, face, image.textureFormat, conversion, image.levels))
+        if (!AppendLevels(*pixels, face, image.textureFormat, conversion, image.levels, &image.owner))
         {
             return false;
         }

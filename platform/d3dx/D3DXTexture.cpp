@@ -7,6 +7,9 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plat::d3dx
 {
@@ -182,6 +185,38 @@ bool IsByteChannels(d3d9::Format format)
 // The box filter for formats of 8-bit channels, byte by byte in integers. Where a dimension is
 // already 1 its second tap repeats the first, which leaves the average unchanged, so every texel
 // sums four taps (eight for volumes) without branches.
+// The first texels of a row of 4-byte texels halved both ways, four at a time: out[x] averages
+// texels 2x and 2x + 1 of rows a and b, as the scalar filter below does. Returns how many
+// texels it wrote.
+uint32_t HalveRowOf4ByteTexels(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t width)
+{
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i two = _mm_set1_epi16(2);
+    // Two source texels of a and b as 16-bit channels, summed, then the two texels added.
+    const auto pairs = [&](const uint8_t* top, const uint8_t* bottom)
+    {
+        const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
+        const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom));
+        const __m128i first = _mm_add_epi16(_mm_unpacklo_epi8(upper, zero), _mm_unpacklo_epi8(lower, zero));
+        const __m128i second = _mm_add_epi16(_mm_unpackhi_epi8(upper, zero), _mm_unpackhi_epi8(lower, zero));
+        const __m128i sums =
+            _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+        return _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+    };
+    for (; x + 4 <= width; x += 4)
+    {
+        const __m128i low = pairs(a + 8 * x, b + 8 * x);
+        const __m128i high = pairs(a + 8 * x + 16, b + 8 * x + 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(low, high));
+    }
+#else
+    (void)a, (void)b, (void)out, (void)width;
+#endif
+    return x;
+}
+
 template <uint32_t texelBytes> void BoxFilterBytes(const DecodedLevel& source, DecodedLevel& target)
 {
     const uint32_t stepX = source.width > 1 ? 2 : 1;
@@ -195,17 +230,23 @@ template <uint32_t texelBytes> void BoxFilterBytes(const DecodedLevel& source, D
         {
             const uint32_t y0 = std::min(source.height - 1, y * stepY);
             const uint32_t y1 = std::min(source.height - 1, y * stepY + stepY - 1);
-            const uint8_t* a = source.bytes.data() + static_cast<size_t>(z0) * source.slicePitch +
+            const uint8_t* a = source.Data() + static_cast<size_t>(z0) * source.slicePitch +
                                static_cast<size_t>(y0) * source.rowPitch;
-            const uint8_t* b = source.bytes.data() + static_cast<size_t>(z0) * source.slicePitch +
+            const uint8_t* b = source.Data() + static_cast<size_t>(z0) * source.slicePitch +
                                static_cast<size_t>(y1) * source.rowPitch;
-            const uint8_t* c = source.bytes.data() + static_cast<size_t>(z1) * source.slicePitch +
+            const uint8_t* c = source.Data() + static_cast<size_t>(z1) * source.slicePitch +
                                static_cast<size_t>(y0) * source.rowPitch;
-            const uint8_t* d = source.bytes.data() + static_cast<size_t>(z1) * source.slicePitch +
+            const uint8_t* d = source.Data() + static_cast<size_t>(z1) * source.slicePitch +
                                static_cast<size_t>(y1) * source.rowPitch;
             uint8_t* out = target.bytes.data() + static_cast<size_t>(z) * target.slicePitch +
                            static_cast<size_t>(y) * target.rowPitch;
-            for (uint32_t x = 0; x < target.width; ++x)
+            uint32_t x = 0;
+            // Halving both ways never clamps: texel 2x + 1 is inside any row of width 2w or 2w + 1.
+            if (texelBytes == 4 && stepX == 2 && stepY == 2 && stepZ == 1)
+            {
+                x = HalveRowOf4ByteTexels(a, b, out, target.width);
+            }
+            for (; x < target.width; ++x)
             {
                 const size_t x0 = static_cast<size_t>(std::min(source.width - 1, x * stepX)) * texelBytes;
                 const size_t x1 =
@@ -280,7 +321,7 @@ DecodedLevel BoxFilter(d3d9::Format format, const DecodedLevel& source)
                             const uint32_t sx = std::min(source.width - 1, x * stepX + dx);
                             const uint32_t sy = std::min(source.height - 1, y * stepY + dy);
                             const uint32_t sz = std::min(source.depth - 1, z * stepZ + dz);
-                            const Channels c = Load(format, source.bytes.data() + sz * source.slicePitch +
+                            const Channels c = Load(format, source.Data() + sz * source.slicePitch +
                                                                 sy * source.rowPitch + sx * texelBytes);
                             for (int i = 0; i < 4; ++i)
                             {
@@ -318,16 +359,58 @@ bool CompleteChain(DecodedImage& image, uint32_t face, std::vector<DecodedLevel>
         return true;
     }
     const uint32_t wanted = FullChain(chain[0].width, chain[0].height, chain[0].depth);
+    chain.reserve(wanted);
     while (chain.size() < wanted)
     {
-        chain.push_back(BoxFilter(image.textureFormat, chain.back()));
+        chain.push_back(BoxFilter(image.LevelFormat(), chain.back()));
     }
     return true;
 }
 
-// Copies rows into a locked level whose pitch may be wider than the decoded rows.
-bool CopyRows(d3d9::Format format, const DecodedLevel& level, uint8_t* target, int32_t pitch,
-              int32_t slicePitch)
+// One row from the level's layout into the texture's: a copy, or RGBA bytes made BGRA (opaque
+// for X8R8G8B8). False for any other pair.
+bool ConvertRow(d3d9::Format texture, d3d9::Format level, const uint8_t* from, uint8_t* to, uint32_t bytes)
+{
+    if (level == texture)
+    {
+        std::memcpy(to, from, bytes);
+        return true;
+    }
+    if (level != d3d9::FMT_A8B8G8R8 || (texture != d3d9::FMT_A8R8G8B8 && texture != d3d9::FMT_X8R8G8B8))
+    {
+        return false;
+    }
+    const uint32_t alpha = texture == d3d9::FMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i kept = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(alpha));
+    for (; i + 16 <= bytes; i += 16)
+    {
+        const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i red = _mm_slli_epi32(_mm_and_si128(texels, low), 16);
+        const __m128i blue = _mm_and_si128(_mm_srli_epi32(texels, 16), low);
+        const __m128i swapped =
+            _mm_or_si128(_mm_or_si128(_mm_and_si128(texels, kept), opaque), _mm_or_si128(red, blue));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), swapped);
+    }
+#endif
+    for (; i + 4 <= bytes; i += 4)
+    {
+        // Bytes r, g, b, a read as one little-endian word; red and blue trade places.
+        uint32_t texel = 0;
+        std::memcpy(&texel, from + i, 4);
+        texel = (texel & 0xFF00FF00u) | ((texel >> 16) & 0xFFu) | ((texel & 0xFFu) << 16) | alpha;
+        std::memcpy(to + i, &texel, 4);
+    }
+    return true;
+}
+
+// Copies rows into a locked level whose pitch may be wider than the decoded rows, converting
+// them from the level's layout to the texture's.
+bool CopyRows(d3d9::Format format, d3d9::Format levelFormat, const DecodedLevel& level, uint8_t* target,
+              int32_t pitch, int32_t slicePitch)
 {
     uint32_t rowBytes = 0;
     uint32_t rows = 0;
@@ -335,18 +418,32 @@ bool CopyRows(d3d9::Format format, const DecodedLevel& level, uint8_t* target, i
         pitch < static_cast<int32_t>(rowBytes) || level.rowPitch < rowBytes ||
         static_cast<uint64_t>(level.slicePitch) * (level.depth - 1) +
                 static_cast<uint64_t>(level.rowPitch) * rows >
-            level.bytes.size())
+            level.Size())
     {
         return false;
     }
+    const uint8_t* source = level.Data();
+    // Rows packed alike on both sides go as one run per slice.
+    const bool packed = static_cast<uint32_t>(pitch) == rowBytes && level.rowPitch == rowBytes;
     for (uint32_t z = 0; z < level.depth; ++z)
     {
+        uint8_t* slice = target + static_cast<size_t>(z) * slicePitch;
+        const uint8_t* from = source + static_cast<size_t>(z) * level.slicePitch;
+        if (packed)
+        {
+            if (!ConvertRow(format, levelFormat, from, slice, rowBytes * rows))
+            {
+                return false;
+            }
+            continue;
+        }
         for (uint32_t row = 0; row < rows; ++row)
         {
-            std::memcpy(target + static_cast<size_t>(z) * slicePitch + static_cast<size_t>(row) * pitch,
-                        level.bytes.data() + static_cast<size_t>(z) * level.slicePitch +
-                            static_cast<size_t>(row) * level.rowPitch,
-                        rowBytes);
+            if (!ConvertRow(format, levelFormat, from + static_cast<size_t>(row) * level.rowPitch,
+                            slice + static_cast<size_t>(row) * pitch, rowBytes))
+            {
+                return false;
+            }
         }
     }
     return true;
@@ -468,8 +565,8 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
         {
             break;
         }
-        const bool copied =
-            CopyRows(image.textureFormat, chain[level], static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
+        const bool copied = CopyRows(image.textureFormat, image.LevelFormat(), chain[level],
+                                     static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
         created->UnlockRect(level);
         if (!copied)
         {
@@ -554,7 +651,7 @@ Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* dat
         {
             break;
         }
-        const bool copied = CopyRows(image.textureFormat, chain[first + level],
+        const bool copied = CopyRows(image.textureFormat, image.LevelFormat(), chain[first + level],
                                      static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
         created->UnlockRect(level);
         if (!copied)
@@ -617,7 +714,7 @@ Result D3DXCreateCubeTextureFromFileInMemory(d3d9::Device* device, const void* d
             {
                 break;
             }
-            const bool copied = CopyRows(image.textureFormat, faces[face][level],
+            const bool copied = CopyRows(image.textureFormat, image.LevelFormat(), faces[face][level],
                                          static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
             created->UnlockRect(cubeFace, level);
             if (!copied)
@@ -676,8 +773,8 @@ Result D3DXCreateVolumeTextureFromFileInMemory(d3d9::Device* device, const void*
         {
             break;
         }
-        const bool copied = CopyRows(image.textureFormat, chain[level], static_cast<uint8_t*>(locked.bits),
-                                     locked.rowPitch, locked.slicePitch);
+        const bool copied = CopyRows(image.textureFormat, image.LevelFormat(), chain[level],
+                                     static_cast<uint8_t*>(locked.bits), locked.rowPitch, locked.slicePitch);
         created->UnlockBox(level);
         if (!copied)
         {

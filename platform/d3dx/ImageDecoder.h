@@ -36,8 +36,8 @@ struct ImageInfo
     ImageFileFormat imageFileFormat = ImageFileFormat::Bmp;
 };
 
-// One level of one face in `textureFormat`: rows of pixels (rows of 4x4 blocks for compressed
-// formats) `rowPitch` bytes apart, slices `slicePitch` apart, no padding beyond them.
+// One level of one face in the image's level format: rows of pixels (rows of 4x4 blocks for
+// compressed formats) `rowPitch` bytes apart, slices `slicePitch` apart, no padding beyond them.
 struct DecodedLevel
 {
     uint32_t width = 0;
@@ -45,7 +45,14 @@ struct DecodedLevel
     uint32_t depth = 1;
     uint32_t rowPitch = 0;
     uint32_t slicePitch = 0;
+    // The bytes the decoder made, or, when `view` is set, `viewSize` bytes the image's owner
+    // holds, read in place so that a reader's pixels are not copied once more before the upload.
     std::vector<uint8_t> bytes;
+    const uint8_t* view = nullptr;
+    size_t viewSize = 0;
+
+    const uint8_t* Data() const { return view != nullptr ? view : bytes.data(); }
+    size_t Size() const { return view != nullptr ? viewSize : bytes.size(); }
 };
 
 struct DecodedImage
@@ -54,9 +61,20 @@ struct DecodedImage
     // The format the pixels are given in: the file's format, or the nearest one a texture can
     // have (24-bit and palette images as X8R8G8B8 or A8R8G8B8).
     d3d9::Format textureFormat = d3d9::FMT_UNKNOWN;
+    // The layout of the levels' bytes when it is not `textureFormat`: only FMT_A8B8G8R8 under an
+    // A8R8G8B8 or X8R8G8B8 texture, which the loaders reorder (and make opaque for X8R8G8B8)
+    // while they copy. FMT_UNKNOWN: the levels are in `textureFormat`.
+    d3d9::Format levelFormat = d3d9::FMT_UNKNOWN;
     uint32_t faces = 1;
     // info.mipLevels levels per face, face by face.
     std::vector<DecodedLevel> levels;
+    // Holds whatever the levels' views point into.
+    std::shared_ptr<const void> owner;
+
+    d3d9::Format LevelFormat() const
+    {
+        return levelFormat != d3d9::FMT_UNKNOWN ? levelFormat : textureFormat;
+    }
 };
 
 class ImageDecoder

@@ -55,6 +55,26 @@ inline uint32_t PackArgb(const NiColorA& color)
 #endif
 }
 
+#if defined(__SSE2__)
+// Four colours packed as PackArgb packs one, into four 32-bit words.
+inline __m128i PackArgb4(const NiColorA* colors)
+{
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 round = _mm_set1_ps(12582912.0f);
+    const auto words = [&](const NiColorA& color)
+    {
+        __m128 channels = _mm_loadu_ps(&color.r);
+        channels = _mm_shuffle_ps(channels, channels, _MM_SHUFFLE(3, 0, 1, 2));
+        channels = _mm_min_ps(_mm_max_ps(_mm_mul_ps(channels, scale), zero), scale);
+        return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(channels, round), round));
+    };
+    const __m128i low = _mm_packs_epi32(words(colors[0]), words(colors[1]));
+    const __m128i high = _mm_packs_epi32(words(colors[2]), words(colors[3]));
+    return _mm_packus_epi16(low, high);
+}
+#endif
+
 void Put(uint8_t* vertex, uint32_t offset, const void* source, size_t bytes)
 {
     std::memcpy(vertex + offset, source, bytes);
@@ -100,7 +120,40 @@ void PackWholeVertices(uint8_t* out, uint32_t count, const NiPoint3* positions, 
     constexpr uint32_t kColorOffset = kNormalOffset + (kNormals ? 12 : 0);
     constexpr uint32_t kTextureOffset = kColorOffset + (kColors ? 4 : 0);
     constexpr uint32_t kStride = kTextureOffset + 8 * kSets;
-    for (uint32_t i = 0; i < count; ++i)
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Four vertices a step. Positions and normals go as 16-byte moves whose last 4 bytes land on
+    // the next element's slot, which the following stores overwrite; the loads read 4 bytes past
+    // the element, so the last vertex is left to the plain loop below.
+    for (; i + 4 < count; i += 4)
+    {
+        alignas(16) uint32_t packed[4] = {};
+        if constexpr (kColors)
+        {
+            _mm_store_si128(reinterpret_cast<__m128i*>(packed), PackArgb4(colors + i));
+        }
+#pragma GCC unroll 4
+        for (uint32_t k = 0; k < 4; ++k)
+        {
+            uint8_t* vertex = out + static_cast<size_t>(i + k) * kStride;
+            _mm_storeu_ps(reinterpret_cast<float*>(vertex), _mm_loadu_ps(&positions[i + k].x));
+            if constexpr (kNormals)
+            {
+                _mm_storeu_ps(reinterpret_cast<float*>(vertex + kNormalOffset),
+                              _mm_loadu_ps(&normals[i + k].x));
+            }
+            if constexpr (kColors)
+            {
+                std::memcpy(vertex + kColorOffset, &packed[k], 4);
+            }
+            for (uint32_t set = 0; set < kSets; ++set)
+            {
+                std::memcpy(vertex + kTextureOffset + 8 * set, &textures[set * count + i + k], 8);
+            }
+        }
+    }
+#endif
+    for (; i < count; ++i)
     {
         uint8_t* vertex = out + static_cast<size_t>(i) * kStride;
         std::memcpy(vertex, &positions[i], 12);

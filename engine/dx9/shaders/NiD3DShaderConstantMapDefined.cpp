@@ -34,8 +34,12 @@
 #include "engine/scene/NiShadowMap.h"
 #include "platform/d3dx/D3DXMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace d3d = plat::d3d9;
 namespace d3dx = plat::d3dx;
@@ -76,7 +80,23 @@ d3d::Matrix ToD3D(const NiMatrix3& rotation, float scale, const NiPoint3& transl
 // Row-vector product a x b into out, which is neither operand.
 void MultiplyInto(const d3d::Matrix& a, const d3d::Matrix& b, d3d::Matrix& out)
 {
-    // Each row of the product is a sum of b's rows, which the compiler keeps in vector registers.
+#if defined(__SSE2__)
+    // b's rows stay in registers; each row of the product is a sum of them, in the same order of
+    // operations as the plain loop below.
+    const __m128 b0 = _mm_loadu_ps(b.m[0]);
+    const __m128 b1 = _mm_loadu_ps(b.m[1]);
+    const __m128 b2 = _mm_loadu_ps(b.m[2]);
+    const __m128 b3 = _mm_loadu_ps(b.m[3]);
+#pragma GCC unroll 4
+    for (uint32_t r = 0; r < 4; ++r)
+    {
+        __m128 row = _mm_mul_ps(_mm_set1_ps(a.m[r][0]), b0);
+        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[r][1]), b1));
+        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[r][2]), b2));
+        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[r][3]), b3));
+        _mm_storeu_ps(out.m[r], row);
+    }
+#else
     for (uint32_t r = 0; r < 4; ++r)
     {
         float row[4];
@@ -93,6 +113,7 @@ void MultiplyInto(const d3d::Matrix& a, const d3d::Matrix& b, d3d::Matrix& out)
         }
         std::memcpy(out.m[r], row, sizeof(row));
     }
+#endif
 }
 
 d3d::Matrix Multiply(const d3d::Matrix& a, const d3d::Matrix& b)
@@ -616,12 +637,15 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
         // Bone indices come from scene data: one outside the palette writes nothing.
         if (part->m_pusBones != nullptr)
         {
+            // The largest index against the count: one test instead of one branch per bone.
+            uint32_t largest = 0;
             for (uint32_t i = 0; i < part->m_usBones; ++i)
             {
-                if (part->m_pusBones[i] >= skin.m_uiBoneMatrixCount)
-                {
-                    return SCM_NOT_FOUND;
-                }
+                largest = std::max<uint32_t>(largest, part->m_pusBones[i]);
+            }
+            if (part->m_usBones != 0 && largest >= skin.m_uiBoneMatrixCount)
+            {
+                return SCM_NOT_FOUND;
             }
         }
         else if (part->m_usBones > skin.m_uiBoneMatrixCount)

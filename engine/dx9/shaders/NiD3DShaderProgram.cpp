@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace d3d = plat::d3d9;
@@ -207,6 +208,21 @@ bool NiD3DShaderProgram::SetShaderConstant(NiShaderConstantMapEntry* entry, cons
     {
         return false;
     }
+    // The map's own writes: staged values covering every register of the entry.
+    if (data != nullptr && staged != 0)
+    {
+        if (count == 0)
+        {
+            count = entry->GetRegisterCount() != 0 ? entry->GetRegisterCount() : 1;
+        }
+        if (staged >= count)
+        {
+            NiDX9ShaderConstantCache* cache =
+                m_pkRenderState != nullptr ? m_pkRenderState->GetShaderConstantCache() : nullptr;
+            return cache != nullptr && cache->SetRegisters(BankOf(m_eProgramType, entry->GetAttributeType()),
+                                                           entry->GetShaderRegister(), data, count);
+        }
+    }
     staged = StagedRegisters(entry, data, staged);
     if (data == nullptr)
     {
@@ -236,26 +252,39 @@ bool NiD3DShaderProgram::SetShaderConstantArray(NiShaderConstantMapEntry* entry,
     auto* staged = static_cast<float*>(cache->GetStagingBuffer(bank));
     const float* values = static_cast<const float*>(data);
     const uint64_t first = entry->GetShaderRegister();
-    const size_t elementFloats = size_t{registersPerElement} * 4;
-    uint64_t low = capacity;
-    uint64_t high = 0;
-    for (uint32_t i = 0; i < count; ++i)
+    // Elements lie at rising registers, so those inside the cache are a prefix; the rest are
+    // skipped.
+    const uint64_t fit = first < capacity ? (capacity - first) / registersPerElement : 0;
+    const uint32_t written = static_cast<uint32_t>(std::min<uint64_t>(count, fit));
+    if (written == 0)
     {
-        const uint64_t start = first + uint64_t{i} * registersPerElement;
-        // An element past the cache is skipped; the others are still written.
-        if (start + registersPerElement > capacity)
+        return true;
+    }
+    float* target = staged + first * 4;
+    // The common sizes as fixed-size copies (a bone's 4x4 or 4x3), which compile to a few moves.
+    const auto copy = [&](auto elementFloats)
+    {
+        for (uint32_t i = 0; i < written; ++i)
         {
-            continue;
+            const uint32_t source = indexList != nullptr ? indexList[i] : i;
+            std::memcpy(target + size_t{i} * elementFloats, values + size_t{source} * elementFloats,
+                        elementFloats * sizeof(float));
         }
-        const uint32_t source = indexList != nullptr ? indexList[i] : i;
-        std::memcpy(staged + start * 4, values + source * elementFloats, elementFloats * sizeof(float));
-        low = std::min(low, start);
-        high = std::max(high, start + registersPerElement);
-    }
-    if (low < high)
+    };
+    switch (registersPerElement)
     {
-        cache->MarkDirty(bank, static_cast<uint32_t>(low), static_cast<uint32_t>(high));
+    case 4:
+        copy(std::integral_constant<size_t, 16>{});
+        break;
+    case 3:
+        copy(std::integral_constant<size_t, 12>{});
+        break;
+    default:
+        copy(size_t{registersPerElement} * 4);
+        break;
     }
+    cache->MarkDirty(bank, static_cast<uint32_t>(first),
+                     static_cast<uint32_t>(first + uint64_t{written} * registersPerElement));
     return true;
 }
 

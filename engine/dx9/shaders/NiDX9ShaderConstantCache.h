@@ -68,8 +68,20 @@ public:
             return false;
         }
         const uint32_t size = GetRegisterSize(bank);
-        std::memcpy(static_cast<char*>(m_apvStaging[bank]) + size_t{start} * size, data,
-                    size_t{count} * size);
+        char* target = static_cast<char*>(m_apvStaging[bank]) + size_t{start} * size;
+        // A matrix or a vector, the usual writes, as fixed-size copies.
+        if (size == 16 && count == 4)
+        {
+            std::memcpy(target, data, 64);
+        }
+        else if (size == 16 && count == 1)
+        {
+            std::memcpy(target, data, 16);
+        }
+        else
+        {
+            std::memcpy(target, data, size_t{count} * size);
+        }
         MarkDirty(bank, start, start + count);
         return true;
     }

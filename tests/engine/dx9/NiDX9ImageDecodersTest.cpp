@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -322,6 +323,106 @@ TEST_F(NiDX9ImageDecodersTest, ATgaGetsABoxFilteredChainAtItsOwnSize)
     for (int channel = 0; channel < 4; ++channel)
     {
         EXPECT_NEAR(second[4 + channel], average(channel), 1) << channel;
+    }
+    texture->Release();
+}
+
+// Every texel of every generated level is the rounded mean of its 2x2 block one level up (its
+// 2x1 or 1x2 block where that level is one texel wide or high), over an odd width whose rows are
+// long enough for the filter's four-texel steps and their leftovers.
+TEST_F(NiDX9ImageDecodersTest, EveryTexelOfAGeneratedChainAveragesItsBlockExactly)
+{
+    const imagetest::Image image = imagetest::MakePattern(37, 10, 11);
+    imagetest::TgaOptions options;
+    options.depth = 32;
+    const std::vector<uint8_t> file = imagetest::WriteTgaTrueColor(image, options);
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, file.data(), static_cast<uint32_t>(file.size()),
+                                                    &texture),
+              dx::kOk);
+    // 37x10, 18x5, 9x2, 4x1, 2x1, 1x1.
+    ASSERT_EQ(texture->GetLevelCount(), 6u);
+    uint32_t width = 37;
+    uint32_t height = 10;
+    std::vector<uint8_t> above = LevelBytes(texture, 0, width * 4, height);
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const imagetest::Rgba want = image.At(x, y);
+            const uint8_t* got = above.data() + (y * width + x) * 4;
+            ASSERT_EQ((std::vector<uint8_t>{got[0], got[1], got[2], got[3]}),
+                      (std::vector<uint8_t>{want.b, want.g, want.r, want.a}))
+                << x << ", " << y;
+        }
+    }
+    for (uint32_t level = 1; level < 6; ++level)
+    {
+        const uint32_t stepX = width > 1 ? 2 : 1;
+        const uint32_t stepY = height > 1 ? 2 : 1;
+        const uint32_t levelWidth = std::max(1u, width / 2);
+        const uint32_t levelHeight = std::max(1u, height / 2);
+        const std::vector<uint8_t> got = LevelBytes(texture, level, levelWidth * 4, levelHeight);
+        for (uint32_t y = 0; y < levelHeight; ++y)
+        {
+            for (uint32_t x = 0; x < levelWidth; ++x)
+            {
+                for (uint32_t channel = 0; channel < 4; ++channel)
+                {
+                    uint32_t sum = 0;
+                    for (uint32_t dy = 0; dy < 2; ++dy)
+                    {
+                        for (uint32_t dx = 0; dx < 2; ++dx)
+                        {
+                            const uint32_t sx = x * stepX + (stepX == 2 ? dx : 0);
+                            const uint32_t sy = y * stepY + (stepY == 2 ? dy : 0);
+                            sum += above[(sy * width + sx) * 4 + channel];
+                        }
+                    }
+                    ASSERT_EQ(got[(y * levelWidth + x) * 4 + channel], (sum + 2) / 4)
+                        << "level " << level << " texel " << x << ", " << y << " channel " << channel;
+                }
+            }
+        }
+        above = got;
+        width = levelWidth;
+        height = levelHeight;
+    }
+    texture->Release();
+}
+
+// A 32-bit DDS without alpha becomes X8R8G8B8 with every alpha byte 255, its chain filtered from
+// those opaque texels.
+TEST_F(NiDX9ImageDecodersTest, AThirtyTwoBitDdsWithoutAlphaIsOpaqueInEveryLevel)
+{
+    imagetest::DdsOptions options;
+    options.width = 12;
+    options.height = 4;
+    options.bitCount = 32;
+    std::memcpy(options.masks, kArgbMasks, sizeof(kArgbMasks));
+    options.masks[3] = 0;
+    const std::vector<uint8_t> payload = ArgbLevel(12 * 4, 9);
+    const std::vector<uint8_t> file = imagetest::WriteDds(options, payload);
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, file.data(), static_cast<uint32_t>(file.size()),
+                                                    &texture),
+              dx::kOk);
+    d3d::SurfaceDesc desc;
+    texture->GetLevelDesc(0, desc);
+    EXPECT_EQ(desc.format, d3d::FMT_X8R8G8B8);
+    ASSERT_EQ(texture->GetLevelCount(), 4u);
+    const std::vector<uint8_t> top = LevelBytes(texture, 0, 48, 4);
+    for (uint32_t i = 0; i < 48; ++i)
+    {
+        EXPECT_EQ(top[i * 4], payload[i * 4]) << i;
+        EXPECT_EQ(top[i * 4 + 1], payload[i * 4 + 1]) << i;
+        EXPECT_EQ(top[i * 4 + 2], payload[i * 4 + 2]) << i;
+        EXPECT_EQ(top[i * 4 + 3], 255) << i;
+    }
+    const std::vector<uint8_t> second = LevelBytes(texture, 1, 24, 2);
+    for (uint32_t i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ(second[i * 4 + 3], 255) << i;
     }
     texture->Release();
 }

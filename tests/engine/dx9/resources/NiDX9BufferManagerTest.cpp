@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace dx9test
 {
@@ -154,6 +155,81 @@ TEST_F(NiDX9BufferManagerTest, RepackingKeepsWhatItDoesNotWrite)
     EXPECT_EQ(At<float>(out, 36), 1.1f);
     EXPECT_EQ(std::vector<uint8_t>(out.begin() + bytes, out.end()), std::vector<uint8_t>(16, 0xAB));
     vb->Release();
+}
+
+// Every common layout over eleven vertices (two steps of four and three left over), each element
+// of each vertex byte for byte, colours out of range and NaN among them, nothing written past
+// the last vertex.
+TEST_F(NiDX9BufferManagerTest, CommonLayoutsPackEveryVertexByteExact)
+{
+    constexpr uint32_t kCount = 11;
+    const float nan = std::nanf("");
+    for (const bool normals : {false, true})
+    {
+        for (const bool colors : {false, true})
+        {
+            for (const uint16_t sets : {uint16_t{1}, uint16_t{2}})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "normals " << normals << " colours " << colors << " sets " << sets);
+                GeometrySpec spec;
+                for (uint32_t i = 0; i < kCount; ++i)
+                {
+                    const auto f = static_cast<float>(i);
+                    spec.positions.emplace_back(f, f + 0.25f, f + 0.5f);
+                    if (normals)
+                    {
+                        spec.normals.emplace_back(-f, -f - 0.25f, -f - 0.5f);
+                    }
+                    if (colors)
+                    {
+                        spec.colors.emplace_back(f / 10.0f, i % 3 == 0 ? 1.5f : 0.5f,
+                                                 i % 4 == 1 ? -0.25f : 0.125f,
+                                                 i == 6 ? nan : 1.0f - f / 20.0f);
+                    }
+                }
+                for (uint32_t set = 0; set < sets; ++set)
+                {
+                    for (uint32_t i = 0; i < kCount; ++i)
+                    {
+                        spec.textures.emplace_back(static_cast<float>(set * 100 + i),
+                                                   static_cast<float>(set * 100 + i) + 0.5f);
+                    }
+                }
+                spec.sets = sets;
+                NiGeometryDataPtr data = MakeData(spec);
+                const auto format = m_pkVB->GetVertexFormat(data, nullptr);
+                const uint32_t stride = format.m_uiStride;
+                ASSERT_EQ(stride, 12u + (normals ? 12u : 0u) + (colors ? 4u : 0u) + 8u * sets);
+                std::vector<uint8_t> out(kCount * stride + 16, 0xCD);
+                m_pkVB->PackVertices(data, nullptr, 0xFFF, nullptr, out.data());
+                for (uint32_t i = 0; i < kCount; ++i)
+                {
+                    const size_t v = size_t{i} * stride;
+                    EXPECT_EQ(std::memcmp(&out[v], &spec.positions[i], 12), 0) << i;
+                    if (normals)
+                    {
+                        EXPECT_EQ(std::memcmp(&out[v + format.m_uiNormalOffset], &spec.normals[i], 12), 0)
+                            << i;
+                    }
+                    if (colors)
+                    {
+                        EXPECT_EQ(At<uint32_t>(out, v + format.m_uiColorOffset),
+                                  NiDX9VertexBufferManager::PackColor(spec.colors[i]))
+                            << i;
+                    }
+                    for (uint32_t set = 0; set < sets; ++set)
+                    {
+                        EXPECT_EQ(std::memcmp(&out[v + format.m_uiTextureOffset + 8 * set],
+                                              &spec.textures[set * kCount + i], 8),
+                                  0)
+                            << i << " set " << set;
+                    }
+                }
+                EXPECT_EQ(std::vector<uint8_t>(out.end() - 16, out.end()), std::vector<uint8_t>(16, 0xCD));
+            }
+        }
+    }
 }
 
 TEST_F(NiDX9BufferManagerTest, TextureSetsBeyondTheStageCountAreNotPacked)

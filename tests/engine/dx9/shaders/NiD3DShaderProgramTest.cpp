@@ -341,6 +341,45 @@ TEST_F(NiD3DShaderProgramTest, WritesPastTheCacheFailOrAreSkipped)
     EXPECT_EQ(VertexRegisters(0, 2), std::vector<float>(kCountingMatrix + 8, kCountingMatrix + 16));
 }
 
+// Palettes of 4x4 and 4x3 bones: elements taken through the index list land one after another,
+// and those that would pass the end of the cache are skipped while the earlier ones are written.
+TEST_F(NiD3DShaderProgramTest, BonePalettesFollowTheirIndexListUpToTheEndOfTheCache)
+{
+    NiD3DVertexShaderPtr program = new NiD3DVertexShader;
+    const uint32_t capacity = NiD3DShaderProgram::GetFloatRegisterCapacity(
+        m_spRenderer->GetRenderState(), NiD3DShaderProgram::PROGRAM_VERTEX);
+    std::vector<float> bones(3 * 16);
+    for (size_t i = 0; i < bones.size(); ++i)
+    {
+        bones[i] = static_cast<float>(i);
+    }
+    const uint16_t indices[3] = {2, 0, 1};
+    for (const uint32_t perBone : {4u, 3u})
+    {
+        SCOPED_TRACE(perBone);
+        const size_t floats = perBone * 4;
+        const auto bone = [&](uint16_t index)
+        { return std::vector<float>(bones.begin() + index * floats, bones.begin() + (index + 1) * floats); };
+        NiShaderConstantMapEntryPtr entry = MatrixEntry("palette");
+        ClearRegisters();
+        entry->SetShaderRegister(5);
+        EXPECT_TRUE(program->SetShaderConstantArray(entry, bones.data(), 3, perBone, indices));
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(VertexRegisters(5 + i * perBone, perBone), bone(indices[i])) << i;
+        }
+
+        // Room for two bones and a half: the third is skipped.
+        ClearRegisters();
+        const std::vector<float> before = VertexRegisters(capacity - 1, 1);
+        entry->SetShaderRegister(capacity - 2 * perBone - 1);
+        EXPECT_TRUE(program->SetShaderConstantArray(entry, bones.data(), 3, perBone, indices));
+        EXPECT_EQ(VertexRegisters(capacity - 2 * perBone - 1, perBone), bone(2));
+        EXPECT_EQ(VertexRegisters(capacity - perBone - 1, perBone), bone(0));
+        EXPECT_EQ(VertexRegisters(capacity - 1, 1), before);
+    }
+}
+
 TEST_F(NiD3DShaderProgramTest, ReleasedDeviceObjectsAreMadeAgainFromTheKeptCode)
 {
     const NiD3DHLSLVertexShaderPtr program = VertexProgram();
