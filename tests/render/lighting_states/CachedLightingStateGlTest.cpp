@@ -101,7 +101,9 @@ TEST_F(CachedLightingGlTest, AReplayLitByTheTablesStateFollowsAMovedPointLight)
         std::unique_ptr<CachedLightingShaderState> reference(
             LightingStateFactoryTable[55](generic, shape, shader->GetLightBindings(), nullptr));
         ASSERT_NE(reference, nullptr);
-        EXPECT_EQ(typeid(*generic->GetLightingState()), typeid(*reference));
+        const CachedLightingShaderState& held = *generic->GetLightingState();
+        const CachedLightingShaderState& made = *reference;
+        EXPECT_EQ(typeid(held), typeid(made));
     }
 
     qm::test::Image replayed;
