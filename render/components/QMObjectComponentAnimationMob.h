@@ -174,6 +174,7 @@ public:
     bool IsHoldingLastFrame() const { return m_holdLastFrame; }
 
     // The object model's names for the same requests.
+    bool ChooseSeatedDirection(int32_t facing, int32_t& shown) const override;
     bool ReturnToStand() override { return ReturnToIdle(); }
     void PlayMoveAnimation(bool walk) override { PlayMovement(walk); }
     void SetHoldPose(bool hold) override { m_serverPose = hold; }

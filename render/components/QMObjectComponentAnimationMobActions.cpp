@@ -70,6 +70,15 @@ int32_t QMObjectComponentAnimationMob::ChooseAllowedDirection(int32_t direction,
     return WrapDirection(direction + 4);
 }
 
+bool QMObjectComponentAnimationMob::ChooseSeatedDirection(int32_t facing, int32_t& shown) const
+{
+    QMSeatPlace place;
+    if (m_seat == nullptr || !ReadSeatPlace(*m_seat, place))
+        return false;
+    shown = ChooseAllowedDirection(facing, place.directionMask);
+    return true;
+}
+
 std::shared_ptr<IQMObject> QMObjectComponentAnimationMob::FindSeat(int32_t x, int32_t y, int32_t z)
 {
     std::vector<std::shared_ptr<IQMObject>> contents;

@@ -531,10 +531,18 @@ TEST_F(MobActionTest, AMobileOnAStoolSitsFacingTheWayItAllows)
     EXPECT_EQ(-3, records[0].x);
     EXPECT_EQ(4, records[0].y);
 
+    // Turning while seated keeps to the seat's directions.
+    m_mobile->SetDirection(5);
+    EXPECT_EQ(2, m_mobile->GetDisplayDirection());
+    m_mobile->SetDirection(0);
+    EXPECT_EQ(2, m_mobile->GetDisplayDirection());
+
     // Walking off lets go of the seat and shows the mobile's own facing again.
     m_component->PlayMovement(true);
     EXPECT_EQ(nullptr, m_component->GetSeat());
-    EXPECT_EQ(4, m_mobile->GetDisplayDirection());
+    EXPECT_EQ(0, m_mobile->GetDisplayDirection());
+    m_mobile->SetDirection(5);
+    EXPECT_EQ(5, m_mobile->GetDisplayDirection());
 }
 
 TEST_F(MobActionTest, AStoolOutOfReachIsNoSeat)
