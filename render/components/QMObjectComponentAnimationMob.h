@@ -157,7 +157,8 @@ public:
     // the last clear, over the mobile; its world position without a pick quad.
     NiPoint3 GetOverheadAnchor();
     void ClearOverheadAnchor() { m_overheadAnchor = NiPoint3(0.0f, 0.0f, 0.0f); }
-    // Indicators hung on the sprite node; the node passed in is released either way.
+    // Indicators hung on the sprite node (under the mobile layer's lock); the caller keeps its
+    // own reference to the node.
     void AttachOverlay(NiAVObject* node);
     void DetachOverlay(NiAVObject* node);
     const std::shared_ptr<IQMObject>& GetSeat() const { return m_seat; }

@@ -270,7 +270,6 @@ NiPoint3 QMObjectComponentAnimationMob::GetOverheadAnchor()
 
 void QMObjectComponentAnimationMob::AttachOverlay(NiAVObject* node)
 {
-    NiPointer<NiAVObject> held = node;
     if (m_spriteNode == nullptr || node == nullptr)
         return;
     QMSceneGraph::LayerLock lock(kMobileLayer, true);
@@ -282,7 +281,6 @@ void QMObjectComponentAnimationMob::AttachOverlay(NiAVObject* node)
 
 void QMObjectComponentAnimationMob::DetachOverlay(NiAVObject* node)
 {
-    NiPointer<NiAVObject> held = node;
     if (m_spriteNode == nullptr || node == nullptr)
         return;
     QMSceneGraph::LayerLock lock(kMobileLayer, true);
