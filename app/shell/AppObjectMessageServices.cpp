@@ -6,6 +6,7 @@
 #include "net/systems/PartyList.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/components/WearablesTable.h"
+#include "world/definitions/FrameSetLookup.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/ObjectMessageServices.h"
 #include "world/objects/ObjectTypes.h"
@@ -37,6 +38,15 @@ public:
         if (auto mobile = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
                 owner->GetComponent(kComponentGraphics)))
             mobile->SetAppearanceDirty(true);
+    }
+    void PlayMobileAction(const std::shared_ptr<IQMObject>& mobile, uint8_t action, uint8_t step) override
+    {
+        if (mobile == nullptr)
+            return;
+        // The step picks among the action's alternatives, whatever their variant.
+        if (auto animation = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
+                mobile->GetComponent(kComponentGraphics)))
+            animation->PlayServerAnimation(action, FrameSetLookup::kAnyVariant, step);
     }
     bool PopLastPet() override
     {

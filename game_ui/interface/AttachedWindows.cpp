@@ -1,6 +1,7 @@
 // Windows attached to world objects.
 #include "game_ui/interface/AttachedWindows.h"
 
+#include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/world/QMWorldViewer.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/core/Window.h"
@@ -20,8 +21,18 @@ namespace
 constexpr int32_t kMobileGraphicsKind = 2;
 constexpr float kAttachedWindowLift = 10.0f;
 
-// The program's world objects and world viewer. A mobile's overhead point is not computed by
-// its animation yet: the mobile's world position stands in for it (STANDINS.md).
+// The mobile animation of an object, when its graphics are one.
+std::shared_ptr<QMObjectComponentAnimationMob> FindAttachedMobile(uint64_t objectId)
+{
+    QMObjectManager* objects = GetObjectManager();
+    const QMObjectPtr object = objects != nullptr ? objects->FindObject(objectId) : nullptr;
+    if (object == nullptr)
+        return nullptr;
+    auto animation = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(object->GetComponent(0));
+    return animation != nullptr && animation->GetKind() == kMobileGraphicsKind ? animation : nullptr;
+}
+
+// The program's world objects and world viewer; a mobile's windows hang at its overhead point.
 class ProgramAttachedWindowWorld final : public IAttachedWindowWorld
 {
 public:
@@ -34,6 +45,9 @@ public:
         point = object->GetWorldPosition();
         const auto graphics = std::dynamic_pointer_cast<IQMObjectGraphics>(object->GetComponent(0));
         mobile = graphics != nullptr && graphics->GetKind() == kMobileGraphicsKind;
+        if (const auto animation = std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(graphics);
+            animation != nullptr && mobile)
+            point = animation->GetOverheadAnchor();
         return true;
     }
     bool WorldToScreen(const NiPoint3& point, int32_t& x, int32_t& y) override
@@ -41,7 +55,11 @@ public:
         const QMWorldViewer* viewer = QMWorldViewer::GetInstance();
         return viewer != nullptr && viewer->WorldToScreen(point, x, y);
     }
-    void ClearOverheadPoint(uint64_t /*objectId*/) override {}
+    void ClearOverheadPoint(uint64_t objectId) override
+    {
+        if (const auto animation = FindAttachedMobile(objectId))
+            animation->ClearOverheadAnchor();
+    }
 };
 
 struct AttachedWindowState

@@ -40,6 +40,19 @@ class MobAnimTriShape;
 class NiNode;
 class QMAnimationFrameSet;
 class QMObjectCollisionNode;
+class FrameSetLookup;
+class NiAVObject;
+
+// What a seat's definition says: the sitting data of something that is not a mobile, its first
+// value set (it can be sat on), the second the allowed-direction mask, the third and fourth the
+// picture's offsets while seated. False for anything else.
+struct QMSeatPlace
+{
+    uint32_t directionMask = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+};
+bool ReadSeatPlace(const IQMObject& object, QMSeatPlace& place);
 
 // Mobile shadows are built while the world's shadow switch is on.
 void SetMobileShadowsOn(bool on);
@@ -127,9 +140,56 @@ public:
     bool SetNextAction(int32_t action) override;
     bool ReturnToIdle() override;
     void PlayMovement(bool walk) override;
-    void PlayDeath(int32_t variant) override;
-    // The server's death animation keeps its own entry (a stand-in that does nothing yet).
-    using IQMMobileAnimation::PlayDeath;
+    void PlayDeath(int32_t index) override;
+
+    // The action requests of the object model, its message handlers and the interface.
+    // Dying holds the death's last frame: the component never lets go of it itself (a new body
+    // type rebuilds the graphics).
+    void PlayDying(bool variant);
+    // Server animation number, variant and repeat index through the mode's lookup; attacks 9 and
+    // 10 of a flying-capable body switch its flying state instead when it has a status.
+    void PlayServerAnimation(uint16_t animation, uint16_t variant, uint8_t index);
+    void PlayMappedAnimation(uint32_t animation);
+    bool PlayNamedAnimation(int8_t key);
+    // The server's frozen pose: the action of the animation number, at frame f when it has one.
+    void ShowPose(uint16_t animation, uint16_t frame);
+    // Where overhead windows hang: the highest point the pick quad's top edge has reached since
+    // the last clear, over the mobile; its world position without a pick quad.
+    NiPoint3 GetOverheadAnchor();
+    void ClearOverheadAnchor() { m_overheadAnchor = NiPoint3(0.0f, 0.0f, 0.0f); }
+    // Indicators hung on the sprite node (under the mobile layer's lock); the caller keeps its
+    // own reference to the node.
+    void AttachOverlay(NiAVObject* node);
+    void DetachOverlay(NiAVObject* node);
+    const std::shared_ptr<IQMObject>& GetSeat() const { return m_seat; }
+    // The direction nearest d that the seat's mask allows (bits 1, 2, 4, 8 for 0, 2, 4, 6),
+    // d + 4 when none is.
+    static int32_t ChooseAllowedDirection(int32_t direction, uint32_t mask);
+    // Something at the cell within one unit of z that can be sat on; empty when nothing is.
+    static std::shared_ptr<IQMObject> FindSeat(int32_t x, int32_t y, int32_t z);
+    // One first-frame delay on or back, wrapping over the action's duration.
+    void StepFrame(bool backward);
+    int32_t GetPoseAction() const { return m_poseAction; }
+    int32_t GetPoseFrame() const { return m_poseFrame; }
+    bool IsServerPose() const { return m_serverPose; }
+    bool IsHoldingLastFrame() const { return m_holdLastFrame; }
+
+    // The object model's names for the same requests.
+    bool ChooseSeatedDirection(int32_t facing, int32_t& shown) const override;
+    bool ReturnToStand() override { return ReturnToIdle(); }
+    void PlayMoveAnimation(bool walk) override { PlayMovement(walk); }
+    void SetHoldPose(bool hold) override { m_serverPose = hold; }
+    void HoldPose(uint16_t animation, uint16_t frame) override { ShowPose(animation, frame); }
+    std::shared_ptr<const QMAnimationSequence> GetAnimationSequence() const override
+    {
+        return m_bodySequence;
+    }
+    void PlayAction(uint32_t action) override;
+    void PlayNewAnimation(uint16_t type, uint16_t action, uint8_t variant) override
+    {
+        PlayServerAnimation(type, action, variant);
+    }
+    void PlayDeath(uint32_t variant) override { PlayDying(variant != 0); }
 
     // The object component.
     bool Attach(const std::shared_ptr<IQMObject>& owner,
@@ -193,6 +253,10 @@ protected:
     virtual bool HasSpriteNode() const { return m_spriteNode != nullptr; }
     void RecomputeDrawOffset();
     void ApplyPendingTransforms();
+    // The seat is let go and the owner's facing becomes the shown one again.
+    void DropSeat();
+    // The lookup of the current mode, the shared empty one without a body sequence.
+    const FrameSetLookup& GetModeLookup() const;
     // The frame-set lookups' pick for the key in the current mode; -1 without one.
     int32_t PickModeAction(int8_t key) const;
     // The frame key of the current frame: the action the body sequence's frame ranges give the
@@ -233,4 +297,7 @@ protected:
     MobAnimTriShape* m_shadowShape = nullptr;
     NiPointer<QMObjectCollisionNode> m_pickNode;
     bool m_transformDirty[3] = {false, false, false};
+    NiPoint3 m_overheadAnchor{0.0f, 0.0f, 0.0f};
+    int32_t m_poseAction = 0;
+    int32_t m_poseFrame = 0;
 };

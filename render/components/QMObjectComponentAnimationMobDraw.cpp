@@ -54,6 +54,7 @@ constexpr int32_t kMobMaxWrapsPerUpdate = 8;
 // The lookups of a flying mobile in and out of fighting mode.
 constexpr int8_t kModeFlyingFighting = 4;
 constexpr int8_t kModeFlyingPeace = 5;
+constexpr int8_t kModeSeated = 6;
 constexpr const char* kMobShaderName = "QMSpriteShaderMob";
 constexpr const char* kMobShadowShaderName = "QMSpriteShaderShadow";
 
@@ -143,6 +144,13 @@ int8_t QMObjectComponentAnimationMob::ChooseMode() const
     }
     if (owner->IsFlying(false) && offered(FrameSetLookup::kStanceFly))
         return FrameSetLookup::kStanceFly;
+    // Only an unmounted mobile is shown seated.
+    if (owner->IsMobile() && m_mount == nullptr)
+    {
+        const QMCellPosition cell = owner->GetPosition();
+        if (FindSeat(cell.x, cell.y, cell.z) != nullptr)
+            return kModeSeated;
+    }
     return FrameSetLookup::kStancePeace;
 }
 
@@ -203,29 +211,6 @@ bool QMObjectComponentAnimationMob::SetNextAction(int32_t action)
     m_nextAction = action;
     return true;
 }
-
-bool QMObjectComponentAnimationMob::ReturnToIdle()
-{
-    const int32_t idle = PickModeAction(static_cast<int8_t>(FrameSetLookup::kMovementStand));
-    if (m_bodySequence == nullptr || idle < 0)
-        return false;
-    const uint32_t stand =
-        m_bodySequence->GetLookup(ChooseMode()).GetAction(FrameSetLookup::kMovementStand, HasStanceVariant());
-    if (static_cast<int32_t>(stand) == m_action)
-        return false;
-    return SetAction(static_cast<int32_t>(stand));
-}
-
-void QMObjectComponentAnimationMob::PlayMovement(bool walk)
-{
-    if (m_bodySequence == nullptr)
-        return;
-    const uint8_t kind = walk ? FrameSetLookup::kMovementWalk : FrameSetLookup::kMovementRun;
-    SetAction(
-        static_cast<int32_t>(m_bodySequence->GetLookup(ChooseMode()).GetAction(kind, HasStanceVariant())));
-}
-
-void QMObjectComponentAnimationMob::PlayDeath(int32_t) {}
 
 bool QMObjectComponentAnimationMob::Attach(const std::shared_ptr<IQMObject>& owner,
                                            const std::shared_ptr<const IQMObjectDefinition>&)
@@ -403,6 +388,7 @@ void QMObjectComponentAnimationMob::Update(float elapsedSeconds)
             {
                 m_action = action;
                 m_framesDirty = true;
+                ClearOverheadAnchor();
             }
             if (!current->TriggerFrameEffects(0.0f, t, column, owner.get()))
                 return;
@@ -478,6 +464,8 @@ void QMObjectComponentAnimationMob::ComposeFrame()
         by = py;
     int32_t rx = 0;
     int32_t ry = 0;
+    QMSeatPlace seat;
+    const bool seated = m_seat != nullptr && ReadSeatPlace(*m_seat, seat);
 
     uint32_t mountKey = 0;
     uint32_t mountNumber = 0;
@@ -565,6 +553,11 @@ void QMObjectComponentAnimationMob::ComposeFrame()
         {
             record.x = bx + rx;
             record.y = by + ry - kMobRiderLift;
+        }
+        else if (seated)
+        {
+            record.x = -seat.offsetX;
+            record.y = -seat.offsetY;
         }
         else
         {

@@ -12,6 +12,7 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/QMCallback.h"
 #include "net/core/QMNetMessage.h"
+#include "render/components/QMObjectComponentAnimationCorpse.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/components/QMObjectComponentAnimationTile.h"
 #include "render/components/QMObjectComponentEffects.h"
@@ -19,7 +20,6 @@
 #include "render/components/QMObjectComponentGraphics.h"
 #include "render/components/QMObjectComponentLighting.h"
 #include "render/components/QMObjectComponentSprite.h"
-#include "render/components/StandInComponents.h"
 #include "render/terrain/QMCollisionNode.h"
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMDrawLists.h"
@@ -630,9 +630,9 @@ std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateAnimationMob()
     return std::make_shared<QMObjectComponentAnimationMob>();
 }
 
-std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateAnimationCorpse(uint32_t)
+std::shared_ptr<IQMObjectGraphics> QMWorldViewer::CreateAnimationCorpse(uint32_t animationFlag)
 {
-    return CreateStandInGraphics(kGraphicsCorpseAnimation, true);
+    return std::make_shared<QMObjectComponentAnimationCorpse>(animationFlag != 0 ? 1 : 0);
 }
 
 std::shared_ptr<IQMObjectLighting> QMWorldViewer::CreateLighting()

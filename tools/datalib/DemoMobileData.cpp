@@ -4,10 +4,14 @@
 // the cape; and the frame tables of the body, the shirt (its cloth hueable) and the mount, drawn procedurally
 // for every action, five stored directions each.
 #include "tools/datalib/AnimationRecordWriter.h"
+#include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/MobFrameTableWriter.h"
+#include "tools/datalib/ProceduralArt.h"
 #include "tools/datalib/WorldDataWriter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include <string>
 
@@ -48,8 +52,10 @@ AnimationSequenceRecord DemoBodySequence(uint32_t id)
     } actions[] = {{0, 4, 6.0f},   // idle
                    {1, 8, 10.0f},  // walk
                    {2, 8, 16.0f},  // run
-                   {3, 6, 10.0f},  // die
-                   {9, 6, 12.0f}}; // attack
+                   {3, 6, 10.0f},  // die forward
+                   {4, 6, 10.0f},  // die backward
+                   {9, 6, 12.0f},  // attack
+                   {22, 1, 6.0f}}; // seated
     // The feet stand 25 texels up the composed picture, riders 12 above their mount's.
     sequence.offsets.largeY.fill(25);
     sequence.offsets.smallY.fill(12);
@@ -69,16 +75,25 @@ AnimationSequenceRecord DemoBodySequence(uint32_t id)
     SequenceLookupRecord walking;
     walking.index = 1;
     walking.movementActions = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
-    walking.alternatives = {{0, 255, {9}}, {3, 255, {3}}};
+    walking.alternatives = {{0, 255, {9}}, {3, 255, {3, 4}}};
     SequenceLookupRecord riding;
     riding.index = 2;
     riding.parentIndex = 1;
     riding.movementActions = {{1, 2, 2}};
-    sequence.lookups = {walking, riding};
+    SequenceLookupRecord seated;
+    seated.index = 6;
+    seated.parentIndex = 1;
+    seated.movementActions = {{0, 22, 22}};
+    sequence.lookups = {walking, riding, seated};
     return sequence;
 }
 // Demo actions and their frames per direction (as the sequence above).
-constexpr std::pair<uint16_t, uint16_t> kDemoActionFrames[] = {{0, 4}, {1, 8}, {2, 8}, {3, 6}, {9, 6}};
+constexpr std::pair<uint16_t, uint16_t> kDemoActionFrames[] = {{0, 4}, {1, 8}, {2, 8}, {3, 6},
+                                                               {4, 6}, {9, 6}, {22, 1}};
+constexpr uint16_t kDemoDieForward = 3;
+constexpr uint16_t kDemoDieBackward = 4;
+constexpr uint16_t kDemoAttack = 9;
+constexpr uint16_t kDemoSeated = 22;
 constexpr uint16_t kDemoStoredDirections = 5;
 
 enum class DemoPart
@@ -92,7 +107,8 @@ enum class DemoPart
 // the legs (or the mount's legs), the stored direction puts a marker on the facing side.
 MobFrameImageRecord DemoFrame(DemoPart part, uint16_t key, uint16_t number, uint16_t step, uint16_t direction)
 {
-    const int32_t width = part == DemoPart::Mount ? 40 : 18;
+    const bool lying = part == DemoPart::Body && (key == kDemoDieForward || key == kDemoDieBackward);
+    const int32_t width = part == DemoPart::Mount ? 40 : lying ? 88 : key == kDemoAttack ? 28 : 18;
     const int32_t height = part == DemoPart::Mount ? 26 : 44;
     std::vector<uint8_t> pixels(static_cast<size_t>(width * height), 0);
     const auto put = [&](int32_t x, int32_t y, uint8_t index)
@@ -102,7 +118,42 @@ MobFrameImageRecord DemoFrame(DemoPart part, uint16_t key, uint16_t number, uint
     };
     const int32_t swing = static_cast<int32_t>(step % 4) - 1;
     const int32_t facing = static_cast<int32_t>(direction) - 2; // -2..2, the side it looks to
-    if (part == DemoPart::Body)
+    const bool dying = key == kDemoDieForward || key == kDemoDieBackward;
+    if (part == DemoPart::Body && dying)
+    {
+        // Falling over: the figure tilts step by step until it lies along the ground.
+        const double tilt = (key == kDemoDieForward ? 1.0 : -1.0) * 1.5707963 * (step + 1) / 6.0;
+        const double c = std::cos(tilt);
+        const double sn = std::sin(tilt);
+        for (int32_t v = 0; v < 40; ++v) // from the feet up
+            for (int32_t u = -6; u <= 6; ++u)
+            {
+                const bool head = v >= 32;
+                if (head && std::abs(u) > 4)
+                    continue;
+                const int32_t px = width / 2 + static_cast<int32_t>(std::lround(u * c + v * sn));
+                const int32_t py = height - 1 - static_cast<int32_t>(std::lround(v * c - u * sn));
+                put(px, py, head ? 2 : 1);
+            }
+    }
+    else if (part == DemoPart::Body && key == kDemoSeated)
+    {
+        for (int32_t y = 2; y < 10; ++y) // head
+            for (int32_t x = 5; x < 13; ++x)
+                put(x, y, (y == 2 || x == 5 || x == 12) ? 2 : 1);
+        for (int32_t y = 10; y < 28; ++y) // torso
+            for (int32_t x = 2; x < 16; ++x)
+                put(x, y, 1);
+        for (int32_t x = 2; x < 16; ++x) // thighs forward, shins down
+            for (int32_t y = 28; y < 32; ++y)
+                put(x, y, 2);
+        for (int32_t y = 32; y < 40; ++y)
+        {
+            put(12, y, 2);
+            put(13, y, 2);
+        }
+    }
+    else if (part == DemoPart::Body)
     {
         for (int32_t y = 2; y < 10; ++y) // head
             for (int32_t x = 5; x < 13; ++x)
@@ -111,6 +162,9 @@ MobFrameImageRecord DemoFrame(DemoPart part, uint16_t key, uint16_t number, uint
         for (int32_t y = 10; y < 30; ++y) // torso and arms
             for (int32_t x = 2; x < 16; ++x)
                 put(x, y, 1);
+        if (key == kDemoAttack) // the striking arm swings from overhead to the front
+            for (int32_t k = 0; k < 10; ++k)
+                put(16 + (step * k) / 6, 12 - k + (step * k) / 4, 2);
         for (int32_t y = 30; y < 44; ++y) // legs
         {
             put(5 + swing, y, 2);
@@ -153,7 +207,10 @@ void AddDemoFrameTables(WorldDataSet& data, uint32_t animation, DemoPart part)
     for (const auto& [key, frames] : kDemoActionFrames)
     {
         MobFrameTableRecord table;
+        const bool wide = part == DemoPart::Body && (key == kDemoDieForward || key == kDemoDieBackward);
         table.extents = part == DemoPart::Mount ? std::array<int16_t, 4>{-20, -26, 20, 0}
+                        : wide                  ? std::array<int16_t, 4>{-44, -44, 44, 0}
+                        : key == kDemoAttack    ? std::array<int16_t, 4>{-14, -44, 14, 0}
                                                 : std::array<int16_t, 4>{-9, -44, 9, 0};
         // Index 1 the main colour (the shirt's cloth takes the hue's ramp at 180), 2 the outline.
         if (part == DemoPart::Body)
@@ -211,6 +268,27 @@ void AddDemoMobileAppearance(WorldDataSet& data)
         worn.sequenceId = static_cast<int32_t>(item.sequence);
         data.AddObject(10000000 + item.worn, worn);
     }
+
+    // The chair: a sprite like the other items, with its sitting data.
+    ObjectDefinitionRecord chair;
+    chair.nameId = data.Strings().Id("chair");
+    chair.shaders[0] = MakeDemoSpriteShader(data.Strings(), demo_mobiles::kChairGraphic);
+    chair.artId = demo_mobiles::kChairGraphic;
+    constexpr uint32_t kChairWidth = 22;
+    constexpr uint32_t kChairHeight = 30;
+    chair.blockA = {
+        0, 0, kChairWidth, kChairHeight, static_cast<uint32_t>(-static_cast<int32_t>(kChairWidth / 2)), 0};
+    chair.sittingPresent = 1;
+    chair.sitting = {1,
+                     demo_mobiles::kChairDirections,
+                     static_cast<uint32_t>(demo_mobiles::kChairSeatX),
+                     static_cast<uint32_t>(demo_mobiles::kChairSeatY),
+                     0,
+                     0};
+    data.AddObject(demo_mobiles::kChairGraphic, chair);
+    std::string chairPath = demo_art::SpriteTexturePath(demo_mobiles::kChairGraphic);
+    std::replace(chairPath.begin(), chairPath.end(), '\\', '/');
+    data.SetFile(chairPath, WriteTga32(MakeItemArt(kChairWidth, kChairHeight, 0xFF8A5A2Au)));
 
     std::string xml = "<wearables>\n";
     xml += DemoDrawOrder("", false);

@@ -220,8 +220,9 @@ constexpr uint32_t kTentMulti = 9002;
 // carry the container flag) and the items it puts into them; part of MakeDemoWorldData.
 void AddDemoContainerObjects(WorldDataSet& data);
 
-// The walker body's animation sequence (idle, walk, run, die and attack, with lookups for modes
-// 1 and 2), the definitions of the body and of the scripted shirt and mount with their worn
+// The walker body's animation sequence (idle, walk, run, two deaths, attack and seated, with
+// lookups for modes 1, 2 and 6), the chair, the definitions of the body and of the scripted
+// shirt and mount with their worn
 // animations, and "Data/wearables.xml"; part of MakeDemoWorldData. The frame tables are not
 // part of it.
 void AddDemoMobileAppearance(WorldDataSet& data);
@@ -239,6 +240,11 @@ constexpr uint32_t kMountGraphic = 16040;
 // this graphic): that type carries the mount's appearance.
 constexpr uint32_t kMountBodyType = 10000117;
 constexpr uint32_t kMountAnimation = 200;
+// A chair that can be sat on facing north (direction 0): the seated picture stands 14 texels up.
+constexpr uint32_t kChairGraphic = 0x0B5E;
+constexpr uint32_t kChairDirections = 1;
+constexpr int32_t kChairSeatX = 0;
+constexpr int32_t kChairSeatY = -14;
 } // namespace demo_mobiles
 
 // The demonstration house the test shard places near the player and the boat it sails: their

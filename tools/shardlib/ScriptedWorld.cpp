@@ -169,6 +169,32 @@ std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config)
             properties.messages.push_back(BuildPropertyRevisionMessage(serial, kPropertyRevision));
         steps.push_back(std::move(properties));
     }
+    if (config.actionsStep)
+    {
+        // The chair two cells south of the player, its sitter on it facing north; the walker
+        // starts three cells west and three south and paces east and back.
+        const auto cellX = [x](int32_t dx) { return static_cast<uint16_t>(x + dx); };
+        const auto cellY = [y](int32_t dy) { return static_cast<uint16_t>(y + dy); };
+        ScriptedWorldStep actions{"actions", {}};
+        actions.messages.push_back(
+            BuildItemMessage(WorldItem{kChair, kChairGraphic, 1, cellX(1), cellY(2), z, 0}));
+        actions.messages.push_back(
+            BuildMobileMessage(WorldMobile{kSitter, kMobileBody, cellX(1), cellY(2), z, 0, 0, 0, 1, {}}));
+        actions.messages.push_back(
+            BuildMobileMessage(WorldMobile{kWalker, kMobileBody, cellX(-3), cellY(3), z, 2, 0, 0, 1, {}}));
+        int32_t at = -3;
+        for (int32_t leg = 0; leg < kWalkerLegs; ++leg)
+        {
+            const bool east = leg % 2 == 0;
+            for (int32_t step = 0; step < kWalkerSteps; ++step)
+            {
+                at += east ? 1 : -1;
+                actions.messages.push_back(BuildMobileUpdateMessage(kWalker, kMobileBody, cellX(at), cellY(3),
+                                                                    z, east ? 2 : 6, 0, 0, 1));
+            }
+        }
+        steps.push_back(std::move(actions));
+    }
     if (config.chartStep)
     {
         ShardChart chart;

@@ -98,6 +98,14 @@ constexpr uint8_t kPaperdollFlags = 2;
 constexpr uint32_t kChart = 0x40000050;
 constexpr uint16_t kChartCellsWide = 300;
 constexpr uint16_t kChartCellsHigh = 200;
+// The actions step: the demo data's chair (demo_mobiles::kChairGraphic) beside the player with a
+// mobile on it, and a walker that walks kWalkerSteps cells east and back, kWalkerLegs times.
+constexpr uint32_t kChair = 0x40000070;
+constexpr uint16_t kChairGraphic = 0x0B5E;
+constexpr uint32_t kSitter = 0x00002500;
+constexpr uint32_t kWalker = 0x00002600;
+constexpr int32_t kWalkerSteps = 2;
+constexpr int32_t kWalkerLegs = 6;
 } // namespace scripted_world
 
 std::vector<ScriptedWorldStep> BuildScriptedWorld(const ShardConfig& config);

@@ -1047,6 +1047,10 @@ bool SetShardConfigValue(ShardConfig& config, const std::string& key, const std:
     {
         config.chartStep = number != 0;
     }
+    else if (key == "actions" && ParseNumber(value, 1, number))
+    {
+        config.actionsStep = number != 0;
+    }
     else if (key == "flags" && ParseNumber(value, 0xFFFFFFFFu, number))
     {
         config.serverFlags = static_cast<uint32_t>(number);

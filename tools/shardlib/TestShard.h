@@ -114,6 +114,9 @@ struct ShardConfig
     // Ends the scripted world with a sea chart around the player (0xF5, facet 0;
     // scripted_world::kChart); its plot toggles are answered as for any chart.
     bool chartStep = false;
+    // Ends the scripted world with the actions step: a chair beside the player with a mobile
+    // sitting on it, and a mobile that walks back and forth (scripted_world::kWalker).
+    bool actionsStep = false;
 };
 
 // The account flag that switches on the time sync, the timed move batches (0xF0) and ten steps

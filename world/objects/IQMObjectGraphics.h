@@ -103,6 +103,9 @@ public:
     // animation set has it and the frame is below its count).
     virtual void SetHoldPose(bool /*hold*/) {}
     virtual void HoldPose(uint16_t /*animation*/, uint16_t /*frame*/) {}
+    // A seated mobile shows only the directions its seat allows: true with the one to show for
+    // the facing; false when it sits on nothing.
+    virtual bool ChooseSeatedDirection(int32_t /*facing*/, int32_t& /*shown*/) const { return false; }
     // Whether the animation has a drawable that is drawn; the moves of an undrawn mobile are
     // thrown away.
     virtual bool HasDrawnDrawable() const { return IsBuilt(); }

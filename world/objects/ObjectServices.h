@@ -26,6 +26,9 @@ public:
     virtual std::shared_ptr<IQMObject> GetPlayer() = 0;
     // Null when the type has no definition.
     virtual std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t type) = 0;
+    // Whether the client saw the death of the corpse's mobile (the death arrived while the mobile
+    // was known); the mobile is taken off the list. Such a corpse plays the death from its start.
+    virtual bool TakeJustDied(uint64_t /*corpseId*/) { return false; }
 };
 
 class IContainerQueries

@@ -149,7 +149,10 @@ void QMObject::SetDirection(int32_t direction)
     m_direction = direction;
 
     int32_t shown = direction;
-    if (GetMobileAnimation() != nullptr)
+    const std::shared_ptr<IQMMobileAnimation> animation = GetMobileAnimation();
+    // A seated mobile faces the ways its seat allows; otherwise its body's directions apply.
+    const bool seated = animation != nullptr && animation->ChooseSeatedDirection(direction, shown);
+    if (animation != nullptr && !seated)
     {
         const std::shared_ptr<const IQMObjectDefinition> body = FindObjectDefinition(m_type);
         const uint32_t mask =

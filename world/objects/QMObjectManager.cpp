@@ -601,6 +601,13 @@ void QMObjectManager::SetCorpseOwner(uint64_t corpseId, uint64_t mobileId)
     m_corpseOwners[corpseId] = mobileId;
 }
 
+bool QMObjectManager::TakeJustDied(uint64_t corpseId)
+{
+    CriticalSectionLock lock(m_corpseLock);
+    auto owner = m_corpseOwners.find(corpseId);
+    return owner != m_corpseOwners.end() && m_justDied.erase(owner->second) != 0;
+}
+
 uint64_t QMObjectManager::GetCorpseOwner(uint64_t corpseId)
 {
     CriticalSectionLock lock(m_corpseLock);
@@ -663,6 +670,7 @@ void QMObjectManager::ReleaseEverything()
     {
         CriticalSectionLock lock(m_corpseLock);
         m_corpseOwners.clear();
+        m_justDied.clear();
     }
 }
 

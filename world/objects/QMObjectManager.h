@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 class IQMObjectDefinition;
@@ -62,6 +63,7 @@ public:
     QMObjectPtr FindObject(uint64_t id) override;
     QMObjectPtr GetPlayer() override;
     std::shared_ptr<const IQMObjectDefinition> GetObjectDefinition(uint32_t type) override;
+    bool TakeJustDied(uint64_t corpseId) override;
     std::shared_ptr<const IQMObjectDefinition> ResolveDefinition(QMObjectCreateInfo& createInfo);
     uint64_t GetPlayerId();
     bool IsPlayerDead();
@@ -218,6 +220,8 @@ private:
     float m_globalLight = 1.0f;
     float m_nightSight = 0.0f;
     std::map<uint64_t, uint64_t> m_corpseOwners;
+    // Mobiles whose death arrived while they were known, until their corpse takes them.
+    std::set<uint64_t> m_justDied;
     CriticalSection m_corpseLock;
 
     std::list<QMObjectPtr> m_deferredRelease;

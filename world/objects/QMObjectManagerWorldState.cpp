@@ -139,6 +139,10 @@ void QMObjectManager::HandleDeath(QMNetMessageReceivePtr message)
     {
         return;
     }
+    {
+        CriticalSectionLock lock(m_corpseLock);
+        m_justDied.insert(mobileId);
+    }
     GetService<IObjectManagerUserActions>().OnTargetGone(mobileId);
     if (mobile->IsMobile() && !GetService<IObjectManagerGameSystems>().IsPartyMember(mobileId))
     {

@@ -20,10 +20,12 @@
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/Direct3DCreate.h"
 #include "platform/window/Window.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/world/QMSceneGraph.h"
 #include "tests/support/render/GlDeviceFixture.h"
 #include "tests/support/render/GoldenImage.h"
 #include "tools/datalib/WorldDataWriter.h"
+#include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/TestShard.h"
 #include "ui/UiRenderHost.h"
 #include "world/data/QMWorldManager.h"
@@ -127,6 +129,7 @@ protected:
         config.playerY = 1000;
         config.playerZ = 0;
         config.scriptedWorld = true;
+        config.actionsStep = true;
         m_shard = std::make_unique<TestShard>(config);
         std::string error;
         ASSERT_TRUE(m_shard->Open(error)) << error;
@@ -243,5 +246,42 @@ TEST_F(DemoWorldEntryTest, AfterEnteringTheWorldMostOfTheFrameIsTheWorld)
     const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
     EXPECT_GT(world * 2, pixels) << world << " of " << pixels << " pixels differ from the clear colour";
     EXPECT_LT(missing * 100, pixels) << missing << " of " << pixels << " pixels show the missing texture";
+    app.Shutdown();
+}
+
+// The shard's walker paces back and forth: over loopback its moves reach its movement, which
+// plays its walk, and the world view's animation pass moves its time on.
+TEST_F(DemoWorldEntryTest, TheScriptedWalkerPlaysItsWalk)
+{
+    QMApplication app;
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn(app));
+
+    constexpr int32_t kWalk = 1;
+    float firstWalkTime = -1.0f;
+    float lastWalkTime = -1.0f;
+    PassWatcher watcher(
+        [&]
+        {
+            if (!app.IsInPlayState() || GetObjectManager() == nullptr)
+                return false;
+            const QMObjectPtr walker = GetObjectManager()->FindObject(scripted_world::kWalker);
+            const auto animation = walker != nullptr
+                                       ? std::dynamic_pointer_cast<QMObjectComponentAnimationMob>(
+                                             walker->GetComponent(kComponentGraphics))
+                                       : nullptr;
+            if (animation == nullptr || animation->GetCurrentAction() != kWalk)
+                return false;
+            if (firstWalkTime < 0.0f)
+                firstWalkTime = animation->GetCurrentTime();
+            lastWalkTime = animation->GetCurrentTime();
+            return lastWalkTime != firstWalkTime;
+        });
+    SetUiRenderHost(&watcher);
+    EXPECT_EQ(app.Run(), 1);
+    SetUiRenderHost(nullptr);
+
+    EXPECT_GE(firstWalkTime, 0.0f) << "the walker played its walk";
+    EXPECT_TRUE(watcher.reached) << "the walk's time advanced from " << firstWalkTime << " to "
+                                 << lastWalkTime;
     app.Shutdown();
 }

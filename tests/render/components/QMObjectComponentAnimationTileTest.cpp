@@ -11,7 +11,6 @@
 #include "files/assets/AssetKey.h"
 #include "files/assets/AssetManager.h"
 #include "render/components/HueManager.h"
-#include "render/components/StandInComponents.h"
 #include "render/terrain/QMCollisionNode.h"
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMRoofCutoff.h"
@@ -20,6 +19,7 @@
 #include "render/world/SpriteArtInfo.h"
 #include "tests/support/render/RoofTestWorld.h"
 #include "tests/support/world/ArtArchive.h"
+#include "tests/support/world/BareGraphics.h"
 #include "tests/support/world/SpriteArtEngine.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/IQMEffectDefinition.h"
@@ -795,11 +795,11 @@ class TileRendering final : public IQMRenderingServices
 public:
     std::shared_ptr<IQMObjectGraphics> CreateSprite() override
     {
-        return CreateStandInGraphics(kGraphicsSprite, true);
+        return std::make_shared<BareGraphics>(kGraphicsSprite);
     }
     std::shared_ptr<IQMObjectGraphics> CreateFoliage() override
     {
-        return CreateStandInGraphics(kGraphicsFoliage, true);
+        return std::make_shared<BareGraphics>(kGraphicsFoliage);
     }
     std::shared_ptr<IQMObjectGraphics> CreateAnimationTile() override { return std::make_shared<Tile>(); }
     std::shared_ptr<IQMObjectGraphics> CreateAnimationMob() override { return nullptr; }

@@ -10,7 +10,6 @@
 #include "net/core/QMNetMessage.h"
 #include "render/components/IQMCullObject.h"
 #include "render/components/QMObjectComponentEffects.h"
-#include "render/components/StandInComponents.h"
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMPlayerEffectDefinitions.h"
 #include "render/world/QMRoofCutoff.h"
@@ -18,6 +17,7 @@
 #include "render/world/QMSceneUpkeep.h"
 #include "render/world/WorldViewerServices.h"
 #include "tests/support/net/NetTestHelpers.h"
+#include "tests/support/world/BareGraphics.h"
 #include "world/data/FacetChangeEvent.h"
 #include "world/definitions/IQMEffect.h"
 #include "world/objects/IQMObjectGraphics.h"
@@ -204,7 +204,7 @@ protected:
     std::shared_ptr<QMObject> MakePlayer()
     {
         auto player = std::make_shared<QMObject>();
-        auto mobile = CreateStandInGraphics(kGraphicsMobileAnimation, true);
+        auto mobile = std::make_shared<BareGraphics>(kGraphicsMobileAnimation);
         mobile->Attach(player, nullptr);
         mobile->Build();
         player->AddComponent(kComponentGraphics, mobile);

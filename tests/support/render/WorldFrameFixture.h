@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace qm::test
 {
@@ -212,10 +213,10 @@ protected:
         Settle();
     }
 
-    // The test shard's scripted world up to its items on the ground, around the player's cell at
-    // its ground height: each message as the game connection hands it to the object handlers
-    // bound on it, then the jobs of what they made finished.
-    void FeedScriptedWorldItems()
+    // The test shard's scripted world up to its items on the ground, and then the later steps
+    // named, around the player's cell at its ground height: each message as the game connection
+    // hands it to the object handlers bound on it, then the jobs of what they made finished.
+    void FeedScriptedWorldItems(const std::vector<std::string>& laterSteps = {})
     {
         // The worn items' painting order, read and kept up as the client's start-up and object
         // message services do: without it a mobile draws its body alone.
@@ -251,9 +252,13 @@ protected:
                 z = std::max(z, m_manager->GetTerrainMaxZ(kPlayerX + dx, kPlayerY + dy));
         }
         config.playerZ = static_cast<int16_t>(z + kItemsAboveGround);
+        config.actionsStep = true;
         const MessageHandlerMap& handlers = GetGameServerConnection()->GetHandlerMap();
+        bool pastItems = false;
         for (const ScriptedWorldStep& step : BuildScriptedWorld(config))
         {
+            if (pastItems && std::find(laterSteps.begin(), laterSteps.end(), step.name) == laterSteps.end())
+                continue;
             for (const MessageBytes& message : step.messages)
             {
                 ASSERT_FALSE(message.empty());
@@ -262,8 +267,7 @@ protected:
                 DispatchMessage(handlers, message[0],
                                 ReceiveBuilt(message, definition->variableLength != 0, message[0] == 0xBF));
             }
-            if (step.name == "items")
-                break;
+            pastItems = pastItems || step.name == "items";
         }
         // The sprite jobs hand their components over; the object manager's next update adds them.
         for (int i = 0; i < 4; ++i)

@@ -76,6 +76,7 @@ public:
         auto found = definitions.find(type);
         return found != definitions.end() ? found->second : nullptr;
     }
+    bool TakeJustDied(uint64_t id) override { return justDied.erase(id) != 0; }
 
     // Containers and equipment.
     void CloseContainerWindow(uint64_t containerId) override
@@ -221,6 +222,8 @@ public:
     std::shared_ptr<IQMObject> player;
     std::map<uint32_t, std::shared_ptr<FakeObjectDefinition>> definitions;
     std::set<uint64_t> mounted;
+    // Ids whose death the client saw, taken by the corpse of that id.
+    std::set<uint64_t> justDied;
     std::map<int32_t, uint64_t> playerLayers;
     bool canBuildMulti = true;
     std::shared_ptr<FakeBuiltMulti> builtMulti;

@@ -1,30 +1,28 @@
-// The bare rendering components.
-#include "render/components/StandInComponents.h"
+// A graphics component of a chosen kind whose built form is a bare node hung where it is told:
+// enough for tests of the world viewer and the object model that need a component of a kind
+// without drawing anything.
+#pragma once
 
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPointer.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectGraphics.h"
+#include "world/objects/ObjectTypes.h"
 
-namespace
-{
-// A graphics component of one kind whose built form is a bare pick node.
-class StandInGraphics final : public IQMMobileAnimation
+#include <memory>
+
+class BareGraphics final : public IQMMobileAnimation
 {
 public:
-    StandInGraphics(int32_t kind, bool canAttach) : m_kind(kind), m_canAttach(canAttach) {}
-    ~StandInGraphics() override { Unbuild(); }
+    explicit BareGraphics(int32_t kind) : m_kind(kind) {}
+    ~BareGraphics() override { Unbuild(); }
 
     bool Attach(const std::shared_ptr<IQMObject>& owner,
                 const std::shared_ptr<const IQMObjectDefinition>&) override
     {
-        if (!m_canAttach || owner == nullptr)
-        {
-            return false;
-        }
         m_owner = owner;
-        return true;
+        return owner != nullptr;
     }
     bool Detach() override
     {
@@ -34,7 +32,6 @@ public:
     int32_t GetType() const override { return kComponentGraphics; }
     std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
     void OnObjectChanged(int32_t) override {}
-
     bool IsReady() const override { return true; }
     int32_t GetKind() const override { return m_kind; }
     // Without a running engine there is nothing to build.
@@ -42,30 +39,22 @@ public:
     {
         Unbuild();
         if (NiIsInitialized())
-        {
             m_node = new NiNode;
-        }
     }
     void Unbuild() override
     {
-        // The node's own parent link: a layer may have been emptied or destroyed meanwhile.
         if (m_node != nullptr && m_node->GetParent() != nullptr)
-        {
             m_node->GetParent()->DetachChild(m_node);
-        }
         m_node = nullptr;
     }
     bool IsBuilt() const override { return m_node != nullptr; }
     void AttachToNode(NiNode* node, bool flag) override
     {
         if (m_node != nullptr && node != nullptr)
-        {
             node->AttachChild(m_node, flag);
-        }
     }
     void RefreshPlacement() override {}
-    void SetMultiId(uint64_t multiId) override { m_multiId = multiId; }
-
+    void SetMultiId(uint64_t) override {}
     int32_t GetShownDirection() const override { return m_direction; }
     void SetShownDirection(int32_t direction) override { m_direction = direction; }
     bool SetStance(int32_t) override { return true; }
@@ -73,15 +62,7 @@ public:
 
 private:
     int32_t m_kind;
-    bool m_canAttach;
     std::weak_ptr<IQMObject> m_owner;
     NiPointer<NiNode> m_node;
-    uint64_t m_multiId = 0;
     int32_t m_direction = kDirectionNone;
 };
-} // namespace
-
-std::shared_ptr<IQMObjectGraphics> CreateStandInGraphics(int32_t kind, bool canAttach)
-{
-    return std::make_shared<StandInGraphics>(kind, canAttach);
-}

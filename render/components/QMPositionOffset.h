@@ -1,0 +1,45 @@
+// The effect a position-offset definition makes: it carries the definition's two offset tables
+// and a position, and is finished as soon as it exists, so the effects component lets it go at
+// its owner's next move.
+#pragma once
+
+#include "engine/core/math/NiPoint3.h"
+#include "world/definitions/IQMEffect.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QMPositionOffsetDefinition;
+
+class QMPositionOffset final : public IQMEffect
+{
+public:
+    static constexpr int32_t kEffectType = 19;
+    static constexpr uint32_t kEntryCount = 8;
+
+    bool Start(float, bool) override { return true; }
+    bool Stop() override { return true; }
+    bool IsStopped() const override { return true; }
+    void Initialise(const std::shared_ptr<IQMObject>& owner,
+                    const std::shared_ptr<IQMEffectDefinition>& definition) override;
+    void SetHidden(bool) override {}
+    bool IsHidden() const { return false; }
+    bool IsFinished() const override { return true; }
+    bool Update(float) { return true; }
+    bool Release() { return true; }
+    const NiPoint3& GetPosition() const { return m_position; }
+    void SetPosition(const NiPoint3& point) override { m_position = point; }
+    void SetCellPosition(const QMCellPosition&) override {}
+    int32_t GetType() const { return kEffectType; }
+
+    // Copies the definition's two tables; true.
+    bool Init(const QMPositionOffsetDefinition& definition);
+    const std::array<int32_t, kEntryCount>& GetFirst() const { return m_first; }
+    const std::array<int32_t, kEntryCount>& GetSecond() const { return m_second; }
+
+private:
+    std::array<int32_t, kEntryCount> m_first{};
+    std::array<int32_t, kEntryCount> m_second{};
+    NiPoint3 m_position{0.0f, 0.0f, 0.0f};
+};
