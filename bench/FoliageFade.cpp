@@ -5,6 +5,7 @@
 #include "engine/core/NiNode.h"
 #include "render/components/QMObjectComponentFoliage.h"
 #include "render/components/SpriteBatch.h"
+#include "render/world/QMDrawPass.h"
 #include "render/world/QMSceneGraph.h"
 #include "render/world/SpriteArtInfo.h"
 #include "render/world/WorldViewerServices.h"
@@ -103,15 +104,20 @@ public:
     FoliageScene(const FoliageScene&) = delete;
     FoliageScene& operator=(const FoliageScene&) = delete;
 
-    // One frame's draws of every bush, with the fade step or straight to the shape's draw.
+    // One frame's draws of every bush, with the fade step or straight to the shape's draw. The
+    // fading frame is one pass of the foliage layer, as the world drawing makes it.
     void Draw(bool fade)
     {
         m_renderer->ClearDraws();
-        for (FoliageTriShape* shape : m_shapes)
+        if (fade)
         {
-            if (fade)
+            const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+            for (FoliageTriShape* shape : m_shapes)
                 shape->RenderImmediate(m_renderer);
-            else
+        }
+        else
+        {
+            for (FoliageTriShape* shape : m_shapes)
                 shape->NiTriShape::RenderImmediate(m_renderer);
         }
     }
