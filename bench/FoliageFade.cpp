@@ -1,10 +1,12 @@
 // The foliage fade's cost while nothing changes: 2000 bushes drawn a frame with the player's
 // cell unchanged (half of them covering the player and resting at 30 %, half opaque), against
 // the same draws without the fade step. Goal: within 1.1x, since between player moves the fade
-// is one step and no vertex write.
+// is one step and no vertex write. The fading frame is one layer pass, as the world drawing draws
+// it; the same draws outside a pass are measured beside it.
 #include "engine/core/NiNode.h"
 #include "render/components/QMObjectComponentFoliage.h"
 #include "render/components/SpriteBatch.h"
+#include "render/world/QMDrawPass.h"
 #include "render/world/QMSceneGraph.h"
 #include "render/world/SpriteArtInfo.h"
 #include "render/world/WorldViewerServices.h"
@@ -103,15 +105,26 @@ public:
     FoliageScene(const FoliageScene&) = delete;
     FoliageScene& operator=(const FoliageScene&) = delete;
 
-    // One frame's draws of every bush, with the fade step or straight to the shape's draw.
-    void Draw(bool fade)
+    // One frame's draws of every bush, with the fade step or straight to the shape's draw. The
+    // fading frame is one pass of the foliage layer, as the world drawing makes it, unless told
+    // otherwise: then each draw asks for the player and the frame time itself.
+    void Draw(bool fade, bool inPass = true)
     {
         m_renderer->ClearDraws();
-        for (FoliageTriShape* shape : m_shapes)
+        if (fade && !inPass)
         {
-            if (fade)
+            for (FoliageTriShape* shape : m_shapes)
                 shape->RenderImmediate(m_renderer);
-            else
+        }
+        else if (fade)
+        {
+            const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+            for (FoliageTriShape* shape : m_shapes)
+                shape->RenderImmediate(m_renderer);
+        }
+        else
+        {
+            for (FoliageTriShape* shape : m_shapes)
                 shape->NiTriShape::RenderImmediate(m_renderer);
         }
     }
@@ -136,6 +149,16 @@ void BM_FoliageDrawWithFade(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBushes);
 }
 BENCHMARK(BM_FoliageDrawWithFade)->Unit(benchmark::kMicrosecond);
+
+// The same fading draws outside a layer pass, for comparison.
+void BM_FoliageDrawWithFadeOutsideAPass(benchmark::State& state)
+{
+    FoliageScene scene;
+    for (auto _ : state)
+        scene.Draw(true, false);
+    state.SetItemsProcessed(state.iterations() * kBushes);
+}
+BENCHMARK(BM_FoliageDrawWithFadeOutsideAPass)->Unit(benchmark::kMicrosecond);
 
 void BM_FoliageDrawWithoutFade(benchmark::State& state)
 {

@@ -10,6 +10,7 @@
 #include "render/components/HueManager.h"
 #include "render/components/SpriteBatch.h"
 #include "render/world/QMDrawLists.h"
+#include "render/world/QMDrawPass.h"
 #include "render/world/QMRoofCutoff.h"
 #include "render/world/QMSceneGraph.h"
 #include "render/world/QMSceneUpkeep.h"
@@ -175,6 +176,7 @@ void QMObjectComponentFoliage::BuildNode()
             m_art->offset = depthOffset;
             return;
         }
+        m_drawOwner = owner.get();
         geometry->SetOwner(this);
         node->SetTranslate(depthOffset);
         // Set before the draw can see the shape: its overlap test reads the art's place.
@@ -393,8 +395,7 @@ float QMObjectComponentFoliage::StepFade(float alpha, bool covering, float frame
     return next;
 }
 
-void QMObjectComponentFoliage::TestPlayerOverlap(const QMCellPosition& playerCell,
-                                                 const std::shared_ptr<IQMObject>& player)
+void QMObjectComponentFoliage::TestPlayerOverlap(const QMCellPosition& playerCell, const IQMObject* player)
 {
     NiPoint3 playerQuad[4] = {};
     if (player != nullptr)
@@ -417,12 +418,54 @@ void QMObjectComponentFoliage::TestPlayerOverlap(const QMCellPosition& playerCel
     m_cachedPlayerCell = playerCell;
 }
 
+void QMObjectComponentFoliage::Fade(FoliageTriShape& geometry, const QMCellPosition& playerCell,
+                                    const IQMObject* player, float frameSeconds)
+{
+    if (!(playerCell == m_cachedPlayerCell))
+    {
+        // A job may be hanging the bush's pick node meanwhile.
+        std::lock_guard<std::mutex> lock(m_foliageLock);
+        TestPlayerOverlap(playerCell, player);
+    }
+    const float alpha = StepFade(m_fadeAlpha, m_coversPlayer, frameSeconds);
+    if (alpha == geometry.m_fLastAlpha)
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_foliageLock);
+    NiGeometryData* const data = geometry.GetModelData();
+    if (NiColorA* const colours = data != nullptr ? data->GetColors() : nullptr)
+    {
+        const uint16_t count = std::min(data->GetVertexCount(), kFoliageQuadVertices);
+        for (uint16_t k = 0; k < count; ++k)
+        {
+            colours[k].a = alpha;
+        }
+        data->MarkAsChanged(NiGeometryData::COLOR_MASK);
+    }
+    geometry.m_fLastAlpha = alpha;
+    m_fadeAlpha = alpha;
+}
+
 bool QMObjectComponentFoliage::PrepareDraw(FoliageTriShape& geometry)
 {
     QMObjectComponentFoliage* const self = geometry.GetOwner();
     if (self == nullptr || self->m_art == nullptr)
     {
         return false;
+    }
+    const QMSceneGraph::DrawPass* const pass = QMSceneGraph::DrawPass::GetCurrent();
+    if (pass != nullptr && pass->GetLayer() == QMSceneGraph::kLayerFoliage)
+    {
+        // The pass holds the layer's shared lock, and an object detaches its components before it
+        // goes, the removal waiting for that lock: the object the shape was built for outlives
+        // the draw without a counted reference.
+        if (self->m_owner.expired() || !QMSceneGraph::IsObjectVisible(*self->m_drawOwner))
+        {
+            return false;
+        }
+        self->Fade(geometry, pass->GetPlayerCell(), pass->GetPlayer(), pass->GetFrameSeconds());
+        return true;
     }
     const std::shared_ptr<IQMObject> owner = self->m_owner.lock();
     if (owner == nullptr || !QMSceneGraph::IsObjectVisible(*owner))
@@ -431,29 +474,6 @@ bool QMObjectComponentFoliage::PrepareDraw(FoliageTriShape& geometry)
     }
     const std::shared_ptr<IQMObject> player = GetService<IWorldViewerWorld>().GetPlayer();
     const QMCellPosition playerCell = player != nullptr ? player->GetPosition() : QMCellPosition{};
-    if (!(playerCell == self->m_cachedPlayerCell))
-    {
-        // A job may be hanging the bush's pick node meanwhile.
-        std::lock_guard<std::mutex> lock(self->m_foliageLock);
-        self->TestPlayerOverlap(playerCell, player);
-    }
-    const float alpha = StepFade(self->m_fadeAlpha, self->m_coversPlayer,
-                                 GetService<IWorldViewerShell>().GetLastFrameSeconds());
-    if (alpha != geometry.m_fLastAlpha)
-    {
-        std::lock_guard<std::mutex> lock(self->m_foliageLock);
-        NiGeometryData* const data = geometry.GetModelData();
-        if (NiColorA* const colours = data != nullptr ? data->GetColors() : nullptr)
-        {
-            const uint16_t count = std::min(data->GetVertexCount(), kFoliageQuadVertices);
-            for (uint16_t k = 0; k < count; ++k)
-            {
-                colours[k].a = alpha;
-            }
-            data->MarkAsChanged(NiGeometryData::COLOR_MASK);
-        }
-        geometry.m_fLastAlpha = alpha;
-        self->m_fadeAlpha = alpha;
-    }
+    self->Fade(geometry, playerCell, player.get(), GetService<IWorldViewerShell>().GetLastFrameSeconds());
     return true;
 }

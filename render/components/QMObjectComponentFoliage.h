@@ -75,14 +75,22 @@ public:
 private:
     // Under the foliage lock: the geometry forgets its owner.
     void ReleaseGeometryOwner();
-    void TestPlayerOverlap(const QMCellPosition& playerCell, const std::shared_ptr<IQMObject>& player);
+    void TestPlayerOverlap(const QMCellPosition& playerCell, const IQMObject* player);
+    // The overlap test when the player's cell changed, one fade step and the vertex alphas
+    // written when the alpha changed.
+    void Fade(FoliageTriShape& geometry, const QMCellPosition& playerCell, const IQMObject* player,
+              float frameSeconds);
 
+    // What each draw reads comes first, near the sprite's art and owner, to share cache lines.
+    // The owner the geometry was built for: draws in a foliage pass read it while the geometry
+    // still names this component.
+    const IQMObject* m_drawOwner = nullptr;
+    float m_fadeAlpha = 1.0f;
+    QMCellPosition m_cachedPlayerCell;
+    bool m_coversPlayer = false;
     // Guards the node, the pick node, the geometry's vertex data and the fade state.
     mutable std::mutex m_foliageLock;
     NiPointer<NiNode> m_node;
     // Owned by the node.
     FoliageTriShape* m_geometry = nullptr;
-    float m_fadeAlpha = 1.0f;
-    QMCellPosition m_cachedPlayerCell;
-    bool m_coversPlayer = false;
 };

@@ -274,14 +274,27 @@ void RemoveFromDrawList(int32_t kind, SpriteArtInfo* record, tObjectDrawListArra
     list.dirty = true;
 }
 
-void SetDrawListGeometry(int32_t kind, tObjectDrawList& list, NiNode* node)
+namespace
+{
+// The layers a rebuild attached to without bringing their roots' bounds up to date, by bit.
+using LayerSet = uint32_t;
+
+void ReplaceDrawListGeometry(int32_t kind, tObjectDrawList& list, NiNode* node, LayerSet* deferredBounds)
 {
     const NiPointer<NiNode> old = list.node;
     list.node = node;
     const int32_t layer = GetDrawKindLayer(kind);
     if (node != nullptr)
     {
-        AttachToLayer(layer, node);
+        if (deferredBounds != nullptr && layer >= 0)
+        {
+            AttachToLayerDeferringBound(layer, node);
+            *deferredBounds |= LayerSet{1} << layer;
+        }
+        else
+        {
+            AttachToLayer(layer, node);
+        }
     }
     if (old != nullptr)
     {
@@ -293,9 +306,27 @@ void SetDrawListGeometry(int32_t kind, tObjectDrawList& list, NiNode* node)
     }
 }
 
+void UpdateLayerBounds(LayerSet layers)
+{
+    for (int32_t layer = 0; layer < kLayerCount; ++layer)
+    {
+        if ((layers & (LayerSet{1} << layer)) != 0)
+        {
+            UpdateLayerBound(layer);
+        }
+    }
+}
+} // namespace
+
+void SetDrawListGeometry(int32_t kind, tObjectDrawList& list, NiNode* node)
+{
+    ReplaceDrawListGeometry(kind, list, node, nullptr);
+}
+
 namespace
 {
-int32_t RebuildArrayLists(tObjectDrawListArray& array, SpriteBatchTextures& textures)
+int32_t RebuildArrayLists(tObjectDrawListArray& array, SpriteBatchTextures& textures,
+                          LayerSet& deferredBounds)
 {
     int32_t nonEmpty = 0;
     for (int32_t kind = 0; kind < kDrawKindCount; ++kind)
@@ -306,7 +337,7 @@ int32_t RebuildArrayLists(tObjectDrawListArray& array, SpriteBatchTextures& text
         {
             list.dirty = false;
             const NiPointer<NiNode> node = BuildSpriteBatchNode(list, &textures);
-            SetDrawListGeometry(kind, list, node);
+            ReplaceDrawListGeometry(kind, list, node, &deferredBounds);
         }
         if (list.spriteCount > 0)
         {
@@ -320,7 +351,10 @@ int32_t RebuildArrayLists(tObjectDrawListArray& array, SpriteBatchTextures& text
 int32_t RebuildDrawListArray(tObjectDrawListArray& array)
 {
     SpriteBatchTextures textures;
-    return RebuildArrayLists(array, textures);
+    LayerSet deferredBounds = 0;
+    const int32_t nonEmpty = RebuildArrayLists(array, textures, deferredBounds);
+    UpdateLayerBounds(deferredBounds);
+    return nonEmpty;
 }
 
 int32_t RebuildDrawListChunk(DrawListChunk& chunk)
@@ -328,13 +362,15 @@ int32_t RebuildDrawListChunk(DrawListChunk& chunk)
     std::lock_guard<std::recursive_mutex> lock(g_arrayMapLock);
     chunk.nonEmptyArrays = 0;
     chunk.releaseRequested = false;
-    // The chunk's batches share the hue and missing textures, and often their art's maps.
+    // The chunk's batches share the hue and missing textures, and often their art's maps. Each
+    // layer's root merges its children's bounds once, after the chunk's batches are in.
     SpriteBatchTextures textures;
+    LayerSet deferredBounds = 0;
     for (auto entry = chunk.arrays.begin(); entry != chunk.arrays.end();)
     {
         tObjectDrawListArray& array = *entry->second;
         const bool awaiting = array.awaitingRecord.exchange(false);
-        if (RebuildArrayLists(array, textures) > 0)
+        if (RebuildArrayLists(array, textures, deferredBounds) > 0)
         {
             ++chunk.nonEmptyArrays;
             ++entry;
@@ -349,6 +385,7 @@ int32_t RebuildDrawListChunk(DrawListChunk& chunk)
             entry = chunk.arrays.erase(entry);
         }
     }
+    UpdateLayerBounds(deferredBounds);
     return chunk.nonEmptyArrays;
 }
 

@@ -121,7 +121,9 @@ LayerLock::~LayerLock()
     UnlockLayer(m_layer);
 }
 
-void AttachToLayer(int32_t layer, NiAVObject* node)
+namespace
+{
+void AttachUnderLock(int32_t layer, NiAVObject* node, bool updateBound)
 {
     if (node == nullptr || !IsLayer(layer))
     {
@@ -134,9 +136,40 @@ void AttachToLayer(int32_t layer, NiAVObject* node)
         return;
     }
     root->AttachChild(node, true);
-    node->Update(0.0f, true);
+    if (updateBound)
+    {
+        node->Update(0.0f, true);
+    }
+    else
+    {
+        node->UpdateDownwardPass(0.0f, true);
+    }
     node->UpdateProperties();
     node->UpdateEffects();
+}
+} // namespace
+
+void AttachToLayer(int32_t layer, NiAVObject* node)
+{
+    AttachUnderLock(layer, node, true);
+}
+
+void AttachToLayerDeferringBound(int32_t layer, NiAVObject* node)
+{
+    AttachUnderLock(layer, node, false);
+}
+
+void UpdateLayerBound(int32_t layer)
+{
+    if (!IsLayer(layer))
+    {
+        return;
+    }
+    LayerLock lock(layer, true);
+    if (NiNode* const root = g_roots[static_cast<size_t>(layer)])
+    {
+        root->UpdateUpwardPass();
+    }
 }
 
 void EmptyLayer(int32_t layer)

@@ -69,6 +69,12 @@ private:
 // Under the layer's exclusive lock: attaches the node to the root in its first free slot and
 // updates it (transforms, properties, effects). Nothing for a null node or a missing root.
 void AttachToLayer(int32_t layer, NiAVObject* node);
+// AttachToLayer leaving the root's own bound as it was, for a run of attaches that ends with
+// UpdateLayerBound: the root merges all its children's bounds once for the run rather than once
+// per attach.
+void AttachToLayerDeferringBound(int32_t layer, NiAVObject* node);
+// Under the layer's exclusive lock: the root's bound merged again from its children's.
+void UpdateLayerBound(int32_t layer);
 // Under the layer's exclusive lock: detaches every child of the root.
 void EmptyLayer(int32_t layer);
 

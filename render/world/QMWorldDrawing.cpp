@@ -5,6 +5,7 @@
 #include "engine/core/NiNode.h"
 #include "engine/core/NiRenderer.h"
 #include "engine/core/NiVisibleArray.h"
+#include "render/world/QMDrawPass.h"
 #include "render/world/QMSceneGraph.h"
 #include "render/world/QMWorldViewer.h"
 #include "render/world/WorldViewerServices.h"
@@ -17,7 +18,7 @@ constexpr uint32_t kVisibleArrayGrowth = 1024;
 // Culls and draws one layer under its shared lock; the lock is let go before the next layer.
 void DrawLayer(int32_t layer, NiCamera* camera, NiCullingProcess& culler, NiVisibleArray& visible)
 {
-    QMSceneGraph::LayerLock lock(layer, false);
+    const QMSceneGraph::DrawPass pass(layer);
     const NiPointer<NiNode> root = QMSceneGraph::GetLayer(layer);
     if (root == nullptr)
     {

@@ -91,10 +91,13 @@ public:
         : m_host(host), m_event(std::move(event)), m_function(std::move(function)), m_window(window)
     {
     }
+    ~InterfaceEventScript() override { m_host.ReleaseHandlerNames(m_names); }
+    InterfaceEventScript(const InterfaceEventScript&) = delete;
+    InterfaceEventScript& operator=(const InterfaceEventScript&) = delete;
     const std::string& GetEventName() const override { return m_event; }
     bool Call(std::span<const LuaData> args) override
     {
-        return m_host.CallWindowHandler(m_window, m_function, args);
+        return m_host.CallWindowHandler(m_window, m_function, args, &m_names);
     }
 
 private:
@@ -102,6 +105,7 @@ private:
     std::string m_event;
     std::string m_function;
     Window& m_window;
+    CorvelInterface::HandlerNames m_names;
 };
 } // namespace
 
@@ -183,6 +187,7 @@ bool CorvelInterface::Initialize(const InterfaceServices& services)
         LogF(kUiLogFilterError, "The interface could not open its Lua state");
         return false;
     }
+    ++m_luaStateSerial;
     SetUiLogSink(this);
     EventScriptFactory::Set(this);
     MakeRootWindow();
@@ -323,6 +328,7 @@ void CorvelInterface::ReloadInterface()
     m_interfaceLoaded = false;
     m_lua->CloseState();
     m_contextState = nullptr;
+    ++m_luaStateSerial;
     if (!m_lua->OpenState())
     {
         LogF(kUiLogFilterError, "The interface could not reopen its Lua state");

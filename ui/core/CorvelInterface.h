@@ -273,9 +273,23 @@ public:
     void BroadcastEvent(uint32_t eventId);
     // Delivered at the next Update (consecutive duplicates once).
     void QueueEvent(uint32_t eventId) { m_queuedEvents.push_back(eventId); }
+    // The strings a handler's calls push (the dotted function name's parts and the window's name),
+    // interned once and kept in the registry of the state that made them, so that a handler run
+    // every frame hashes no names. Released with ReleaseHandlerNames.
+    struct HandlerNames
+    {
+        // The state's serial (see m_luaStateSerial); 0 before the first call.
+        uint64_t stateSerial = 0;
+        std::vector<int> parts;
+        int windowName = 0;
+    };
     // Runs a Lua function as the window's handler: SystemData.ActiveWindow.name is the window's
-    // name meanwhile; a failure is posted to the UI log. False when it failed.
-    bool CallWindowHandler(Window& window, const std::string& function, std::span<const LuaData> args);
+    // name meanwhile; a failure is posted to the UI log. False when it failed. With names, the
+    // names are made on the first call in the current state and pushed from there after.
+    bool CallWindowHandler(Window& window, const std::string& function, std::span<const LuaData> args,
+                           HandlerNames* names = nullptr);
+    // Lets go of the names' references while their state is still the current one.
+    void ReleaseHandlerNames(HandlerNames& names);
     bool IsLuaRunning() const;
 
     // Window host and event-script factory -------------------------------------------------------
@@ -391,6 +405,8 @@ private:
     std::vector<Window*> m_deferredDestroy;
     int m_scriptDepth = 0;
     lua_State* m_contextState = nullptr;
+    // Counts the states opened: a handler's names belong to the state of one serial.
+    uint64_t m_luaStateSerial = 0;
     int m_contextNameRefs[3] = {0, 0, 0};
     // Windows whose handler is running, innermost last.
     std::vector<Window*> m_runningHandlers;

@@ -168,7 +168,46 @@ void PushDotted(lua_State* state, std::string_view name)
         name.remove_prefix(dot + 1);
     }
 }
+
+// Pushes the value at a dotted global name given as the registry references of its parts; nil
+// when a step is missing.
+void PushDottedRefs(lua_State* state, const std::vector<int>& parts)
+{
+    if (parts.empty())
+    {
+        lua_pushnil(state);
+        return;
+    }
+    lua_rawgeti(state, LUA_REGISTRYINDEX, parts.front());
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    for (size_t i = 1; i < parts.size(); ++i)
+    {
+        if (!lua_istable(state, -1))
+        {
+            lua_pop(state, 1);
+            lua_pushnil(state);
+            return;
+        }
+        lua_rawgeti(state, LUA_REGISTRYINDEX, parts[i]);
+        lua_rawget(state, -2);
+        lua_remove(state, -2);
+    }
+}
 } // namespace detail
+
+void CorvelInterface::ReleaseHandlerNames(HandlerNames& names)
+{
+    lua_State* const state = m_lua ? m_lua->GetState() : nullptr;
+    // References of a state that was closed went with it.
+    if (state != nullptr && names.stateSerial == m_luaStateSerial)
+    {
+        for (const int part : names.parts)
+            luaL_unref(state, LUA_REGISTRYINDEX, part);
+        luaL_unref(state, LUA_REGISTRYINDEX, names.windowName);
+    }
+    names.stateSerial = 0;
+    names.parts.clear();
+}
 
 bool CorvelInterface::CallGlobalFunction(const char* dottedName, std::span<const LuaData> args,
                                          bool mustExist)
@@ -216,11 +255,30 @@ void CorvelInterface::PushContextNames(lua_State* state)
 }
 
 bool CorvelInterface::CallWindowHandler(Window& window, const std::string& function,
-                                        std::span<const LuaData> args)
+                                        std::span<const LuaData> args, HandlerNames* names)
 {
     lua_State* state = m_lua ? m_lua->GetState() : nullptr;
     if (state == nullptr)
         return false;
+    if (names != nullptr && names->stateSerial != m_luaStateSerial)
+    {
+        // Made in this state: those of a closed state went with it.
+        names->parts.clear();
+        std::string_view rest = function;
+        while (true)
+        {
+            const size_t dot = rest.find('.');
+            const std::string_view part = rest.substr(0, dot);
+            lua_pushlstring(state, part.data(), part.size());
+            names->parts.push_back(luaL_ref(state, LUA_REGISTRYINDEX));
+            if (dot == std::string_view::npos)
+                break;
+            rest.remove_prefix(dot + 1);
+        }
+        lua_pushlstring(state, window.GetName().data(), window.GetName().size());
+        names->windowName = luaL_ref(state, LUA_REGISTRYINDEX);
+        names->stateSerial = m_luaStateSerial;
+    }
     const int top = lua_gettop(state);
     // Handlers run every frame, so the context and the function are reached through the Lua API
     // rather than by parsing variable paths on each call.
@@ -241,10 +299,16 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
         lua_pushvalue(state, -1);
         lua_rawget(state, top + 1); // top + 3: the previous value, restored afterwards
         lua_pushvalue(state, top + 2);
-        lua_pushlstring(state, window.GetName().data(), window.GetName().size());
+        if (names != nullptr)
+            lua_rawgeti(state, LUA_REGISTRYINDEX, names->windowName);
+        else
+            lua_pushlstring(state, window.GetName().data(), window.GetName().size());
         lua_rawset(state, top + 1);
     }
-    detail::PushDotted(state, function);
+    if (names != nullptr)
+        detail::PushDottedRefs(state, names->parts);
+    else
+        detail::PushDotted(state, function);
     std::string error;
     bool ran = false;
     if (!lua_isfunction(state, -1))

@@ -11,6 +11,7 @@
 #include "render/components/HueManager.h"
 #include "render/components/SpriteBatch.h"
 #include "render/world/QMDrawLists.h"
+#include "render/world/QMDrawPass.h"
 #include "render/world/QMRoofCutoff.h"
 #include "render/world/QMSceneGraph.h"
 #include "render/world/QMSceneUpkeep.h"
@@ -519,6 +520,92 @@ TEST_F(FoliageComponentTest, ABushDroppedInTheSceneLeavesNoShapeThatPointsAtIt)
     EXPECT_EQ(droppedGeometry->GetOwner(), nullptr);
     EXPECT_EQ(droppedNode->GetParent(), nullptr);
     EXPECT_EQ(QMSceneGraph::GetLayer(QMSceneGraph::kLayerFoliage)->GetChildCount(), 0u);
+}
+
+TEST_F(FoliageComponentTest, InAFoliagePassTheDrawsFadeWithThePlayerAndFrameTimeTakenWhenThePassBegan)
+{
+    auto foliage = BuildBush({100, 71, 0});
+    // One pass a frame: the same steps as the draws outside a pass.
+    const float down[] = {0.85f, 0.7f, 0.55f, 0.4f, 0.3f, 0.3f};
+    for (const float expected : down)
+    {
+        const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+        ASSERT_EQ(QMSceneGraph::DrawPass::GetCurrent(), &pass);
+        ASSERT_TRUE(Draw(*foliage));
+        EXPECT_TRUE(foliage->CoversPlayer());
+        EXPECT_NEAR(foliage->GetFadeAlpha(), expected, 1e-5f);
+        EXPECT_NEAR(VertexAlpha(*foliage, 3), expected, 1e-5f);
+    }
+    EXPECT_EQ(QMSceneGraph::DrawPass::GetCurrent(), nullptr);
+    {
+        // Changes during a pass wait for the next one: the player's step and the frame time.
+        const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+        m_player->SetPosition({100, 60, 0});
+        m_player->SetWorldPosition(NiPoint3(100.5f, 0.0f, -61.5f));
+        m_shell.frameSeconds = 0.1f;
+        ASSERT_TRUE(Draw(*foliage));
+        EXPECT_TRUE(foliage->CoversPlayer());
+        EXPECT_EQ(foliage->GetFadeAlpha(), QMObjectComponentFoliage::kFadedAlpha);
+    }
+    {
+        const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+        ASSERT_TRUE(Draw(*foliage));
+        EXPECT_FALSE(foliage->CoversPlayer());
+        EXPECT_EQ(foliage->GetCachedPlayerCell(), (QMCellPosition{100, 60, 0}));
+        EXPECT_NEAR(foliage->GetFadeAlpha(), 0.6f, 1e-5f);
+        // Another pass on the thread (a second layer's) reads its own inputs.
+        m_shell.frameSeconds = 0.05f;
+        {
+            const QMSceneGraph::DrawPass inner(QMSceneGraph::kLayerFoliage);
+            ASSERT_TRUE(Draw(*foliage));
+            EXPECT_NEAR(foliage->GetFadeAlpha(), 0.75f, 1e-5f);
+        }
+        EXPECT_EQ(QMSceneGraph::DrawPass::GetCurrent(), &pass);
+    }
+    // Without a player the pass covers nothing.
+    m_player->SetPosition({100, 70, 0});
+    m_player->SetWorldPosition(NiPoint3(100.5f, 0.0f, -71.5f));
+    m_roof.world.player = nullptr;
+    {
+        const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+        EXPECT_EQ(pass.GetPlayer(), nullptr);
+        ASSERT_TRUE(Draw(*foliage));
+        EXPECT_FALSE(foliage->CoversPlayer());
+    }
+}
+
+TEST_F(FoliageComponentTest, InAFoliagePassNothingIsDrawnForAGoneObjectOrWhenTheRoofCutsTheBush)
+{
+    auto foliage = BuildBush({100, 71, 20});
+    // The roof: a ceiling at 15 over the player cuts the bush at 20.
+    m_roof.world.Put(100, 70, 15, 0);
+    ASSERT_TRUE(QMSceneGraph::ComputeRoofCutoff());
+    {
+        const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+        EXPECT_FALSE(Draw(*foliage));
+        EXPECT_EQ(foliage->GetFadeAlpha(), 1.0f);
+    }
+    QMSceneGraph::ResetRoofCutoff();
+    {
+        const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+        EXPECT_TRUE(Draw(*foliage));
+    }
+
+    // A bush whose object went without detaching it.
+    auto orphan = MakeBush(kBush, {100, 71, 0}, 0, false);
+    orphan->Build();
+    ASSERT_TRUE(orphan->IsBuilt());
+    m_objects.pop_back();
+    {
+        const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+        EXPECT_FALSE(Draw(*orphan));
+    }
+    // Detached: the shape names no owner.
+    FoliageTriShape* const geometry = foliage->GetGeometry();
+    const NiPointer<NiNode> keep = foliage->GetNode();
+    foliage->Detach();
+    const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+    EXPECT_FALSE(QMObjectComponentFoliage::PrepareDraw(*geometry));
 }
 
 TEST_F(FoliageComponentTest, SegmentsCrossOnlyWithinBothAndNeverWhenParallel)

@@ -181,6 +181,47 @@ TEST_F(DrawListsTest, RebuildsAttachBatchesToTheKindsLayersAndDropEmptiedArrays)
     EXPECT_EQ(array->lists[0].node, nullptr);
 }
 
+TEST_F(DrawListsTest, AfterARebuildEachLayersBoundHoldsItsBatches)
+{
+    // Batches far apart in two lists of two layers, rebuilt together, then one of them again.
+    const auto chunk = QMSceneGraph::GetDrawListChunk(4);
+    const auto near = QMSceneGraph::GetDrawListArray(chunk, 10);
+    const auto far = QMSceneGraph::GetDrawListArray(chunk, 11);
+    auto a = MakeRecord(0, 0.0f);
+    auto b = MakeRecord(0, 500.0f);
+    auto c = MakeRecord(1, -300.0f);
+    QMSceneGraph::AddToDrawList(0, a.get(), near.get());
+    QMSceneGraph::AddToDrawList(0, b.get(), far.get());
+    QMSceneGraph::AddToDrawList(2, c.get(), far.get());
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        QMSceneGraph::RebuildDrawListChunk(*chunk);
+        for (const int32_t kind : {0, 2})
+        {
+            const NiPointer<NiNode> root = QMSceneGraph::GetLayer(QMSceneGraph::GetDrawKindLayer(kind));
+            const NiBound bound = root->GetWorldBound();
+            ASSERT_GT(bound.GetRadius(), 0.0f);
+            for (const auto& array : {near, far})
+            {
+                const NiNode* const node = array->lists[static_cast<size_t>(kind)].node;
+                if (node == nullptr)
+                    continue;
+                const NiBound& own = node->GetWorldBound();
+                EXPECT_LE((own.GetCenter() - bound.GetCenter()).Length() + own.GetRadius(),
+                          bound.GetRadius() * 1.0001f);
+            }
+            // Nothing left to merge: the root's bound is what merging its children gives.
+            root->UpdateWorldBound();
+            EXPECT_EQ(root->GetWorldBound().GetCenter(), bound.GetCenter());
+            EXPECT_EQ(root->GetWorldBound().GetRadius(), bound.GetRadius());
+        }
+        QMSceneGraph::RemoveFromDrawList(0, a.get(), near.get());
+        b->worldPosition = NiPoint3(900.0f, 0.0f, 0.0f);
+        far->lists[0].dirty = true;
+    }
+}
+
 TEST_F(DrawListsTest, IdleReleaseErasesChunksLeftEmptyWithTheirNodes)
 {
     const auto chunk = QMSceneGraph::GetDrawListChunk(9);

@@ -221,6 +221,42 @@ TEST_F(InterfaceFixture, InitialisationRunsTheTemplateHandlersAndShutdownGoesChi
     EXPECT_EQ(String("table.concat(Order, ',')"), "init,custom,tick0.5,childdown,down");
 }
 
+TEST_F(InterfaceFixture, ATemplateHandlerLooksItsFunctionUpByNameOnEveryCall)
+{
+    for (const char* name : {"Ticker", "Other"})
+        AddHandlerDef(Define(name), "OnUpdate", "Deep.Ticks.Step");
+    ASSERT_TRUE(Run("Log = {} Deep = {Ticks = {}} "
+                    "function Deep.Ticks.Step(dt) Log[#Log + 1] = SystemData.ActiveWindow.name .. dt end"));
+    Window* ticker = ui->CreateWindow("Ticker", true);
+    ASSERT_NE(ticker, nullptr);
+    ASSERT_NE(ui->CreateWindow("Other", true), nullptr);
+    ui->Update(0.5f);
+    EXPECT_EQ(String("table.concat(Log, ',')"), "Ticker0.5,Other0.5");
+    // Redefined, then a missing step on the way, then back: each call finds what is there now.
+    ASSERT_TRUE(Run("Log = {} Deep.Ticks.Step = function(dt) Log[#Log + 1] = 'new' .. dt end"));
+    ui->Update(0.25f);
+    ASSERT_TRUE(Run("Deep.Ticks = 5"));
+    ui->Update(0.25f);
+    EXPECT_TRUE(LogContains("function does not exist"));
+    ASSERT_TRUE(Run("Deep.Ticks = {Step = function(dt) Log[#Log + 1] = SystemData.ActiveWindow.name end}"));
+    ui->Update(0.25f);
+    EXPECT_EQ(String("table.concat(Log, ',')"), "new0.25,new0.25,Ticker,Other");
+    // Windows made again after one went, and after a reload's new state, call theirs as well.
+    ui->DestroyWindow(ticker, false);
+    ASSERT_NE(ui->CreateWindow("Ticker", true), nullptr);
+    ASSERT_TRUE(Run("Log = {}"));
+    ui->Update(0.1f);
+    EXPECT_EQ(String("table.concat(Log, ',')"), "Other,Ticker");
+    ui->ReloadInterface();
+    ASSERT_TRUE(Run("Log = {} Deep = {Ticks = {}} "
+                    "function Deep.Ticks.Step(dt) Log[#Log + 1] = SystemData.ActiveWindow.name .. dt end"));
+    ASSERT_NE(ui->CreateWindow("Other", true), nullptr);
+    const std::string outside = String("SystemData.ActiveWindow.name");
+    ui->Update(0.5f);
+    EXPECT_EQ(String("table.concat(Log, ',')"), "Other0.5");
+    EXPECT_EQ(String("SystemData.ActiveWindow.name"), outside);
+}
+
 TEST_F(InterfaceFixture, LoadUpdateWindowSetsAndReload)
 {
     files[CorvelInterface::kInterfaceCoreFile] =
