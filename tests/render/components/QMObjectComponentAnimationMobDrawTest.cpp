@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -459,6 +460,9 @@ TEST_F(MobDrawTest, JobsBuildMobilesWhileTheMainThreadDrawsThemAndChangesFacings
         drawLayer();
         ++frame;
         EXPECT_LE(MobAnimTextureCache::GetInstance()->GetBytesUsed(), uint64_t{kBudget} + largest);
+        // Frames come apart in time, as the client's do: the layer lock lets a waiting writer in
+        // only between readers, and a loop without a gap can keep the builders out for ever.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (std::thread& worker : workers)
         worker.join();
