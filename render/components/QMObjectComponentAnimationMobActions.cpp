@@ -261,8 +261,8 @@ NiPoint3 QMObjectComponentAnimationMob::GetOverheadAnchor()
     NiPoint3 corners[4];
     if (!GetPickCorners(corners))
         return position;
-    // The corners are placed at the pick node; the anchor is kept relative to the mobile.
-    const NiPoint3 top = (corners[0] + corners[1]) * 0.5f - m_pickNode->GetTranslate();
+    // The corners, and so the anchor, are relative to the mobile.
+    const NiPoint3 top = (corners[0] + corners[1]) * 0.5f;
     if (top.z > m_overheadAnchor.z)
         m_overheadAnchor = top;
     return position + m_overheadAnchor;

@@ -772,10 +772,10 @@ bool QMObjectComponentAnimationMob::GetPickCorners(NiPoint3 (&corners)[4])
     const NiPoint3 origin(0.0f, 0.0f, 0.0f);
     if (vertices[0] == origin && vertices[1] == origin && vertices[2] == origin && vertices[3] == origin)
         return false;
-    // The quad's corners are relative to the pick node, which hangs unrotated at the mobile.
-    const NiPoint3& place = m_pickNode->GetTranslate();
+    // Relative to the mobile, where the pick node hangs unrotated: the foliage fade and the
+    // overhead anchor add the mobile's world position themselves.
     for (int32_t i = 0; i < 4; ++i)
-        corners[i] = vertices[i] + place;
+        corners[i] = vertices[i];
     return true;
 }
 

@@ -352,9 +352,9 @@ TEST_F(MobDrawTest, ThePickNodeFollowsTheQuadAndIsDroppedWithTheNodes)
     EXPECT_FALSE(m_component->GetPickCorners(corners));
     ASSERT_TRUE(m_component->GetSpriteShape()->PrepareDraw());
     ASSERT_TRUE(m_component->GetPickCorners(corners));
-    EXPECT_EQ(m_component->GetSpriteShape()->GetModelData()->GetVertices()[0] +
-                  m_component->GetPickNode()->GetTranslate(),
-              corners[0]);
+    // Relative to the mobile: the foliage fade and the overhead anchor add its world position.
+    EXPECT_EQ(m_component->GetSpriteShape()->GetModelData()->GetVertices()[0], corners[0]);
+    EXPECT_NE(NiPoint3(0.0f, 0.0f, 0.0f), m_component->GetPickNode()->GetTranslate());
     NiPointer<QMObjectCollisionNode> pick = m_component->GetPickNode();
     m_component->RemoveNode();
     EXPECT_EQ(nullptr, m_component->GetPickNode());
