@@ -127,9 +127,6 @@ enum : uint32_t
     SAMP_MAXANISOTROPY = 10,
 };
 
-// Resource code binds textures on the active unit; it is left on one that no program samples.
-constexpr uint32_t kScratchTextureUnit = kMaxTextureStages;
-
 constexpr uint8_t kDeviceUsagePosition = 0;
 constexpr uint8_t kDeviceUsageBlendWeight = 1;
 constexpr uint8_t kDeviceUsageBlendIndices = 2;
@@ -560,7 +557,6 @@ bool GlDevice::Initialise(SDL_Window* window, const PresentParameters& parameter
     m_fixedUploaded = std::make_unique<FixedState>();
     m_fixedFilling = std::make_unique<FixedState>();
     m_fixedUploadedValid = false;
-    glActiveTexture(GL_TEXTURE0 + kScratchTextureUnit);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glFrontFace(GL_CCW);
     SDL_GL_SetSwapInterval(m_parameters.presentationInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
@@ -587,6 +583,7 @@ void GlDevice::ForgetBindings()
         texture = BoundTexture{};
     }
     std::fill(std::begin(m_boundUniforms), std::end(m_boundUniforms), 0u);
+    m_activeUnit = UINT32_MAX;
     m_defaultedAttributes = 0;
     m_rasterDirty = true;
     m_targetsDirty = true;
@@ -1970,7 +1967,14 @@ void GlDevice::ApplyRasterState()
 
 void GlDevice::ApplySamplers(const GlProgram& program)
 {
-    bool switched = false;
+    // Image code (targets, presents, read-backs) binds on the active unit: what the device bound
+    // there is gone once it has. Switching units back and forth instead would make the driver
+    // revalidate every draw's textures.
+    if (m_activeUnit < kMaxTextureStages &&
+        m_shared->textureBindings.load(std::memory_order_relaxed) != m_textureBindingsSeen)
+    {
+        m_boundTextures[m_activeUnit] = BoundTexture{};
+    }
     for (uint32_t unit = 0; unit < kMaxTextureStages; ++unit)
     {
         const TextureKind wanted = program.units[unit];
@@ -1990,8 +1994,11 @@ void GlDevice::ApplySamplers(const GlProgram& program)
                           (usable ? current != 0 && bound.name == current : bound.name == 0);
         if (!held)
         {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            switched = true;
+            if (m_activeUnit != unit)
+            {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                m_activeUnit = unit;
+            }
             uint32_t name = 0;
             if (usable)
             {
@@ -2037,10 +2044,7 @@ void GlDevice::ApplySamplers(const GlProgram& program)
             m_samplersDirty[unit] = false;
         }
     }
-    if (switched)
-    {
-        glActiveTexture(GL_TEXTURE0 + kScratchTextureUnit);
-    }
+    m_textureBindingsSeen = m_shared->textureBindings.load(std::memory_order_relaxed);
 }
 
 void GlDevice::FillFixedState(const std::vector<VertexElement>&)

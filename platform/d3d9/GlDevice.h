@@ -261,6 +261,10 @@ private:
         uint32_t target = 0;
     };
     BoundTexture m_boundTextures[kMaxTextureStages];
+    // The active unit (none known after other code may have changed it), and the image code's
+    // bind count when the device last bound a texture there.
+    uint32_t m_activeUnit = UINT32_MAX;
+    uint32_t m_textureBindingsSeen = 0;
     uint32_t m_boundUniforms[3] = {};
     // The fixed-function block the buffer holds.
     std::unique_ptr<FixedState> m_fixedUploaded;

@@ -405,6 +405,7 @@ uint32_t GlImageStore::Prepare()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const GLenum target = GetTarget();
+    m_shared->textureBindings.fetch_add(1, std::memory_order_relaxed);
     if (m_name == 0)
     {
         glGenTextures(1, &m_name);
@@ -494,6 +495,7 @@ bool GlImageStore::ReadBack(uint32_t face, uint32_t level)
         return false;
     }
     EnsureBytes(face, level);
+    m_shared->textureBindings.fetch_add(1, std::memory_order_relaxed);
     glBindTexture(GetTarget(), m_name);
     glGetTexImage(GetFaceTarget(face), static_cast<GLint>(level), m_gl->format, m_gl->type,
                   image->bytes.data());

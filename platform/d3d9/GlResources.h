@@ -31,6 +31,9 @@ public:
     std::atomic<uint32_t> liveDefaultPool{0};
     // Bumped by Reset so that default-pool contents are known to be gone.
     std::atomic<uint32_t> resetCount{0};
+    // Counts textures bound by image code (on whichever unit is active), so the device knows when
+    // the active unit no longer holds what it bound there.
+    std::atomic<uint32_t> textureBindings{0};
     // The device's context; names are deleted at once only while it is current on its thread.
     void* context = nullptr;
 
