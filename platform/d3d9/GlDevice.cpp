@@ -588,6 +588,7 @@ void GlDevice::ForgetBindings()
     m_rasterDirty = true;
     m_targetsDirty = true;
     m_currentProgram = nullptr;
+    m_programDirty = true;
 }
 
 void GlDevice::BindUniformBuffer(uint32_t binding, uint32_t buffer)
@@ -768,6 +769,7 @@ void GlDevice::SetDefaultStates()
     m_fvfElements.clear();
     m_rasterDirty = true;
     m_fixedDirty = true;
+    m_programDirty = true;
 }
 
 uint32_t GlDevice::GetGlErrorCount() const
@@ -790,6 +792,7 @@ void GlDevice::ClearProgramCache()
     MakeCurrent();
     glUseProgram(0);
     m_currentProgram = nullptr;
+    m_programDirty = true;
     m_programs.clear();
 }
 
@@ -1579,6 +1582,11 @@ Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
     {
         return kErrorInvalidCall;
     }
+    // The programs differ by the kind of texture each stage samples, not by the texture.
+    if (KindOf(StoreOf(m_textures[stage])) != KindOf(StoreOf(texture)))
+    {
+        m_programDirty = true;
+    }
     Hold(m_textures[stage], texture);
     return kOk;
 }
@@ -1614,6 +1622,10 @@ Result GlDevice::SetFVF(uint32_t fvf)
     {
         return kErrorInvalidCall;
     }
+    if (fvf != m_fvf || m_declaration != nullptr)
+    {
+        m_programDirty = true;
+    }
     m_fvf = fvf;
     m_fvfElements = std::move(elements);
     // Setting a flexible format replaces the declaration, as Direct3D does.
@@ -1628,6 +1640,10 @@ Result GlDevice::SetVertexDeclaration(VertexDeclaration* declaration)
     if (declaration != nullptr && decl == nullptr)
     {
         return kErrorInvalidCall;
+    }
+    if (decl != m_declaration || (decl != nullptr && m_fvf != 0))
+    {
+        m_programDirty = true;
     }
     Hold(m_declaration, decl);
     if (decl != nullptr)
@@ -1653,6 +1669,7 @@ Result GlDevice::SetVertexShader(VertexShader* shader)
     {
         dynamic_cast<Unknown*>(m_vertexShader)->Release();
     }
+    m_programDirty = m_programDirty || code != m_vertexShader;
     m_vertexShader = code;
     return kOk;
 }
@@ -1672,6 +1689,7 @@ Result GlDevice::SetPixelShader(PixelShader* shader)
     {
         dynamic_cast<Unknown*>(m_pixelShader)->Release();
     }
+    m_programDirty = m_programDirty || code != m_pixelShader;
     m_pixelShader = code;
     return kOk;
 }
@@ -1739,6 +1757,7 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value)
         m_renderStates[state] = value;
         m_rasterDirty = true;
         m_fixedDirty = true;
+        m_programDirty = true;
     }
     return kOk;
 }
@@ -1763,6 +1782,7 @@ Result GlDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t v
     {
         m_stageStates[stage][state] = value;
         m_fixedDirty = true;
+        m_programDirty = true;
     }
     return kOk;
 }
@@ -1789,6 +1809,7 @@ Result GlDevice::SetLight(uint32_t index, const Light& light)
     }
     m_lights[index].light = light;
     m_fixedDirty = true;
+    m_programDirty = true;
     return kOk;
 }
 
@@ -1806,6 +1827,7 @@ Result GlDevice::LightEnable(uint32_t index, bool enable)
     }
     slot.enabled = enable;
     m_fixedDirty = true;
+    m_programDirty = true;
     return kOk;
 }
 
@@ -2643,10 +2665,20 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex)
     {
         return false;
     }
-    GlProgram* program = SelectProgram(elements);
-    if (program == nullptr)
+    // The program follows from the states, which draws often leave as they were.
+    GlProgram* program = m_currentProgram;
+    if (m_programDirty || program == nullptr)
     {
-        return false;
+        program = SelectProgram(elements);
+        if (program == nullptr)
+        {
+            return false;
+        }
+        m_programDirty = false;
+    }
+    else
+    {
+        ++m_stats.programCacheHits;
     }
     if (program != m_currentProgram)
     {

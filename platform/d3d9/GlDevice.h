@@ -274,6 +274,8 @@ private:
     std::unordered_map<std::string, std::unique_ptr<GlProgram>> m_programs;
     std::string m_programKey;
     GlProgram* m_currentProgram = nullptr;
+    // Set by every state that picks the program.
+    bool m_programDirty = true;
     uint32_t m_nextShaderId = 0;
     std::string m_lastShaderLog;
 

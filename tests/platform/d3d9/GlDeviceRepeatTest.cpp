@@ -149,6 +149,8 @@ TEST_F(GlDeviceRepeatTest, ADrawRepeatingEveryStateDoesNoOpenGlWorkForIt)
     EXPECT_EQ(second.rasterApplies, first.rasterApplies);
     EXPECT_EQ(second.attributeSetups, first.attributeSetups);
     EXPECT_EQ(second.textureBinds, first.textureBinds);
+    EXPECT_EQ(second.programsLinked, first.programsLinked);
+    EXPECT_EQ(second.programCacheHits, first.programCacheHits + 1);
     const qm::test::Image frame = ReadBackBuffer();
     EXPECT_EQ(frame.At(16, 32)[0], 255);
     EXPECT_EQ(frame.At(48, 32)[0], 0);
@@ -162,6 +164,7 @@ enum class Change
     OtherTexture,
     TexelsRewritten,
     VerticesRewritten,
+    StageOperationChanged,
 };
 
 struct ChangeCase
@@ -212,6 +215,11 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
         red = 0;
         blue = 255;
         break;
+    case Change::StageOperationChanged:
+        // SELECTARG2 of the current colour: the vertices have none, so white.
+        m_device->SetTextureStageState(0, 1, 3);
+        blue = 255;
+        break;
     case Change::VerticesRewritten:
     {
         const SceneVertex right[4] = {
@@ -243,19 +251,27 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
         EXPECT_GT(after.attributeSetups, before.attributeSetups);
         EXPECT_EQ(after.textureBinds, before.textureBinds);
         break;
+    case Change::StageOperationChanged:
+        EXPECT_EQ(after.programsLinked, before.programsLinked + 1);
+        break;
+    }
+    if (GetParam().change != Change::StageOperationChanged)
+    {
+        EXPECT_EQ(after.programsLinked, before.programsLinked);
     }
     const qm::test::Image frame = ReadBackBuffer();
     EXPECT_EQ(frame.At(x, 32)[0], red);
     EXPECT_EQ(frame.At(x, 32)[2], blue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, GlDeviceChangeTest,
-                         ::testing::Values(ChangeCase{"WorldMoved", Change::WorldMoved},
-                                           ChangeCase{"BlendOn", Change::BlendOn},
-                                           ChangeCase{"OtherTexture", Change::OtherTexture},
-                                           ChangeCase{"TexelsRewritten", Change::TexelsRewritten},
-                                           ChangeCase{"VerticesRewritten", Change::VerticesRewritten}),
-                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GlDeviceChangeTest,
+    ::testing::Values(ChangeCase{"WorldMoved", Change::WorldMoved}, ChangeCase{"BlendOn", Change::BlendOn},
+                      ChangeCase{"OtherTexture", Change::OtherTexture},
+                      ChangeCase{"TexelsRewritten", Change::TexelsRewritten},
+                      ChangeCase{"VerticesRewritten", Change::VerticesRewritten},
+                      ChangeCase{"StageOperationChanged", Change::StageOperationChanged}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
 TEST_F(GlDeviceRepeatTest, OpenGlStateChangedBetweenScenesByOtherCodeIsSetAgain)
 {
