@@ -554,6 +554,9 @@ bool GlDevice::Initialise(SDL_Window* window, const PresentParameters& parameter
     {
         glBindSampler(unit, m_samplers[unit]);
     }
+    m_fixedUploaded = std::make_unique<FixedState>();
+    m_fixedFilling = std::make_unique<FixedState>();
+    m_fixedUploadedValid = false;
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glFrontFace(GL_CCW);
     SDL_GL_SetSwapInterval(m_parameters.presentationInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
@@ -568,8 +571,33 @@ bool GlDevice::Initialise(SDL_Window* window, const PresentParameters& parameter
         return false;
     }
     SetDefaultStates();
+    ForgetBindings();
     m_context->CheckErrors("device creation");
     return true;
+}
+
+void GlDevice::ForgetBindings()
+{
+    for (BoundTexture& texture : m_boundTextures)
+    {
+        texture = BoundTexture{};
+    }
+    std::fill(std::begin(m_boundUniforms), std::end(m_boundUniforms), 0u);
+    m_activeUnit = UINT32_MAX;
+    m_defaultedAttributes = 0;
+    m_rasterDirty = true;
+    m_targetsDirty = true;
+    m_currentProgram = nullptr;
+    m_programDirty = true;
+}
+
+void GlDevice::BindUniformBuffer(uint32_t binding, uint32_t buffer)
+{
+    if (m_boundUniforms[binding] != buffer)
+    {
+        glBindBufferBase(GL_UNIFORM_BUFFER, binding, buffer);
+        m_boundUniforms[binding] = buffer;
+    }
 }
 
 GlDevice::~GlDevice()
@@ -741,6 +769,7 @@ void GlDevice::SetDefaultStates()
     m_fvfElements.clear();
     m_rasterDirty = true;
     m_fixedDirty = true;
+    m_programDirty = true;
 }
 
 uint32_t GlDevice::GetGlErrorCount() const
@@ -763,6 +792,7 @@ void GlDevice::ClearProgramCache()
     MakeCurrent();
     glUseProgram(0);
     m_currentProgram = nullptr;
+    m_programDirty = true;
     m_programs.clear();
 }
 
@@ -889,6 +919,8 @@ Result GlDevice::BeginScene()
         return kErrorInvalidCall;
     }
     m_inScene = true;
+    // Other code may have used the context between scenes.
+    ForgetBindings();
     return kOk;
 }
 
@@ -958,11 +990,12 @@ Result GlDevice::PresentSwapChain(Device& device, GlSwapChain& chain)
 
 bool GlDevice::BindTargets()
 {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
+    // Presents and copies bind other framebuffers and mark the targets dirty.
     if (!m_targetsDirty)
     {
         return true;
     }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
     GLenum buffers[kMaxRenderTargets] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
     GLsizei count = 0;
     for (uint32_t i = 0; i < kMaxRenderTargets; ++i)
@@ -1098,6 +1131,10 @@ Result GlDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
 
 Result GlDevice::SetViewport(const Viewport& viewport)
 {
+    if (std::memcmp(&viewport, &m_viewport, sizeof(Viewport)) == 0)
+    {
+        return kOk;
+    }
     m_viewport = viewport;
     m_fixedDirty = true;
     m_rasterDirty = true;
@@ -1133,8 +1170,11 @@ Result GlDevice::SetTransform(uint32_t state, const Matrix& matrix)
     {
         return kErrorInvalidCall;
     }
-    m_transforms[state] = matrix;
-    m_fixedDirty = true;
+    if (std::memcmp(&m_transforms[state], &matrix, sizeof(Matrix)) != 0)
+    {
+        m_transforms[state] = matrix;
+        m_fixedDirty = true;
+    }
     return kOk;
 }
 
@@ -1196,6 +1236,8 @@ Result GlDevice::SetDepthStencilSurface(Surface* surface)
     }
     Hold(m_depthStencil, depth);
     m_targetsDirty = true;
+    // Depth and stencil tests depend on the surface and its format.
+    m_rasterDirty = true;
     return kOk;
 }
 
@@ -1540,6 +1582,11 @@ Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
     {
         return kErrorInvalidCall;
     }
+    // The programs differ by the kind of texture each stage samples, not by the texture.
+    if (KindOf(StoreOf(m_textures[stage])) != KindOf(StoreOf(texture)))
+    {
+        m_programDirty = true;
+    }
     Hold(m_textures[stage], texture);
     return kOk;
 }
@@ -1575,6 +1622,10 @@ Result GlDevice::SetFVF(uint32_t fvf)
     {
         return kErrorInvalidCall;
     }
+    if (fvf != m_fvf || m_declaration != nullptr)
+    {
+        m_programDirty = true;
+    }
     m_fvf = fvf;
     m_fvfElements = std::move(elements);
     // Setting a flexible format replaces the declaration, as Direct3D does.
@@ -1589,6 +1640,10 @@ Result GlDevice::SetVertexDeclaration(VertexDeclaration* declaration)
     if (declaration != nullptr && decl == nullptr)
     {
         return kErrorInvalidCall;
+    }
+    if (decl != m_declaration || (decl != nullptr && m_fvf != 0))
+    {
+        m_programDirty = true;
     }
     Hold(m_declaration, decl);
     if (decl != nullptr)
@@ -1614,6 +1669,7 @@ Result GlDevice::SetVertexShader(VertexShader* shader)
     {
         dynamic_cast<Unknown*>(m_vertexShader)->Release();
     }
+    m_programDirty = m_programDirty || code != m_vertexShader;
     m_vertexShader = code;
     return kOk;
 }
@@ -1633,6 +1689,7 @@ Result GlDevice::SetPixelShader(PixelShader* shader)
     {
         dynamic_cast<Unknown*>(m_pixelShader)->Release();
     }
+    m_programDirty = m_programDirty || code != m_pixelShader;
     m_pixelShader = code;
     return kOk;
 }
@@ -1647,9 +1704,14 @@ Result StoreRegisters(std::vector<T>& file, uint32_t start, const T* data, uint3
     {
         return kErrorInvalidCall;
     }
-    std::copy_n(data, static_cast<size_t>(count) * width,
-                file.begin() + static_cast<ptrdiff_t>(start) * width);
-    dirty = true;
+    const auto first = file.begin() + static_cast<ptrdiff_t>(start) * width;
+    const auto size = static_cast<ptrdiff_t>(count) * width;
+    // Compared as bits: a register that changes only its zero's sign still changes.
+    if (std::memcmp(&*first, data, sizeof(T) * static_cast<size_t>(size)) != 0)
+    {
+        std::copy_n(data, size, first);
+        dirty = true;
+    }
     return kOk;
 }
 } // namespace
@@ -1690,9 +1752,13 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value)
     {
         return kErrorInvalidCall;
     }
-    m_renderStates[state] = value;
-    m_rasterDirty = true;
-    m_fixedDirty = true;
+    if (m_renderStates[state] != value)
+    {
+        m_renderStates[state] = value;
+        m_rasterDirty = true;
+        m_fixedDirty = true;
+        m_programDirty = true;
+    }
     return kOk;
 }
 
@@ -1712,8 +1778,12 @@ Result GlDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t v
     {
         return kErrorInvalidCall;
     }
-    m_stageStates[stage][state] = value;
-    m_fixedDirty = true;
+    if (m_stageStates[stage][state] != value)
+    {
+        m_stageStates[stage][state] = value;
+        m_fixedDirty = true;
+        m_programDirty = true;
+    }
     return kOk;
 }
 
@@ -1723,8 +1793,11 @@ Result GlDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t valu
     {
         return kErrorInvalidCall;
     }
-    m_samplerStates[sampler][state] = value;
-    m_samplersDirty[sampler] = true;
+    if (m_samplerStates[sampler][state] != value)
+    {
+        m_samplerStates[sampler][state] = value;
+        m_samplersDirty[sampler] = true;
+    }
     return kOk;
 }
 
@@ -1736,6 +1809,7 @@ Result GlDevice::SetLight(uint32_t index, const Light& light)
     }
     m_lights[index].light = light;
     m_fixedDirty = true;
+    m_programDirty = true;
     return kOk;
 }
 
@@ -1753,11 +1827,16 @@ Result GlDevice::LightEnable(uint32_t index, bool enable)
     }
     slot.enabled = enable;
     m_fixedDirty = true;
+    m_programDirty = true;
     return kOk;
 }
 
 Result GlDevice::SetMaterial(const Material& material)
 {
+    if (std::memcmp(&material, &m_material, sizeof(Material)) == 0)
+    {
+        return kOk;
+    }
     m_material = material;
     m_fixedDirty = true;
     return kOk;
@@ -1905,10 +1984,19 @@ void GlDevice::ApplyRasterState()
     }
     glPointSize(std::clamp(BitsFloat(rs[RS_POINTSIZE]), 1.0f, 64.0f));
     m_rasterDirty = false;
+    ++m_stats.rasterApplies;
 }
 
 void GlDevice::ApplySamplers(const GlProgram& program)
 {
+    // Image code (targets, presents, read-backs) binds on the active unit: what the device bound
+    // there is gone once it has. Switching units back and forth instead would make the driver
+    // revalidate every draw's textures.
+    if (m_activeUnit < kMaxTextureStages &&
+        m_shared->textureBindings.load(std::memory_order_relaxed) != m_textureBindingsSeen)
+    {
+        m_boundTextures[m_activeUnit] = BoundTexture{};
+    }
     for (uint32_t unit = 0; unit < kMaxTextureStages; ++unit)
     {
         const TextureKind wanted = program.units[unit];
@@ -1917,17 +2005,33 @@ void GlDevice::ApplySamplers(const GlProgram& program)
             continue;
         }
         GlImageStore* store = StoreOf(m_textures[unit]);
-        glActiveTexture(GL_TEXTURE0 + unit);
         const GLenum target = wanted == TextureKind::Cube
                                   ? GL_TEXTURE_CUBE_MAP
                                   : (wanted == TextureKind::Volume ? GL_TEXTURE_3D : GL_TEXTURE_2D);
-        if (store != nullptr && KindOf(store) == wanted)
+        const bool usable = store != nullptr && KindOf(store) == wanted;
+        const uint64_t serial = usable ? store->GetSerial() : 0;
+        const uint32_t current = usable ? store->NameIfCurrent() : 0;
+        BoundTexture& bound = m_boundTextures[unit];
+        const bool held = bound.target == target && bound.store == serial &&
+                          (usable ? current != 0 && bound.name == current : bound.name == 0);
+        if (!held)
         {
-            store->Prepare();
-        }
-        else
-        {
-            glBindTexture(target, 0);
+            if (m_activeUnit != unit)
+            {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                m_activeUnit = unit;
+            }
+            uint32_t name = 0;
+            if (usable)
+            {
+                name = store->Prepare();
+            }
+            else
+            {
+                glBindTexture(target, 0);
+            }
+            bound = BoundTexture{serial, name, target};
+            ++m_stats.textureBinds;
         }
         if (m_samplersDirty[unit])
         {
@@ -1962,12 +2066,13 @@ void GlDevice::ApplySamplers(const GlProgram& program)
             m_samplersDirty[unit] = false;
         }
     }
-    glActiveTexture(GL_TEXTURE0);
+    m_textureBindingsSeen = m_shared->textureBindings.load(std::memory_order_relaxed);
 }
 
 void GlDevice::FillFixedState(const std::vector<VertexElement>&)
 {
-    FixedState state{};
+    FixedState& state = *m_fixedFilling;
+    state = FixedState{};
     const Matrix& view = m_transforms[TS_VIEW];
     for (uint32_t i = 0; i < kFixedBlendMatrices; ++i)
     {
@@ -2037,9 +2142,18 @@ void GlDevice::FillFixedState(const std::vector<VertexElement>&)
     state.viewport[3] = static_cast<float>(std::max(m_viewport.height, 1u));
     state.misc[0] = m_material.power;
     state.misc[1] = static_cast<float>(m_renderStates[RS_ALPHAREF] & 0xFF);
+    m_fixedDirty = false;
+    // States set back and forth between draws often leave the block as the buffer holds it; a new
+    // buffer store would make the driver copy the constants of both stages again.
+    if (m_fixedUploadedValid && std::memcmp(&state, m_fixedUploaded.get(), sizeof(FixedState)) == 0)
+    {
+        return;
+    }
     glBindBuffer(GL_UNIFORM_BUFFER, m_fixedBuffer);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedState), &state, GL_STREAM_DRAW);
-    m_fixedDirty = false;
+    std::swap(m_fixedUploaded, m_fixedFilling);
+    m_fixedUploadedValid = true;
+    ++m_stats.fixedUploads;
 }
 
 GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
@@ -2385,35 +2499,62 @@ bool GlDevice::BindVertexInputs(const GlProgram& program, const std::vector<Vert
         }
         AttributeFormat format;
         DeclTypeFormat(match->type, format);
-        stream.buffer->GetData().Prepare(GL_ARRAY_BUFFER);
+        GlBufferData& data = stream.buffer->GetData();
         const uintptr_t offset = static_cast<uintptr_t>(stream.offset) + match->offset;
-        if (input.integer && format.size != GL_BGRA && format.normalized == GL_FALSE &&
-            format.type != GL_FLOAT && format.type != GL_HALF_FLOAT)
+        const bool integer = input.integer && format.size != GL_BGRA && format.normalized == GL_FALSE &&
+                             format.type != GL_FLOAT && format.type != GL_HALF_FLOAT;
+        BoundAttribute& bound = m_boundAttributes[input.location];
+        const uint32_t current = data.NameIfCurrent();
+        if (current == 0 || bound.buffer != data.GetSerial() || bound.name != current ||
+            bound.stride != stream.stride || bound.offset != offset || bound.type != match->type ||
+            bound.integer != integer)
         {
-            glVertexAttribIPointer(input.location, format.size, format.type,
-                                   static_cast<GLsizei>(stream.stride),
-                                   reinterpret_cast<const void*>(offset));
+            const uint32_t name = data.Prepare(GL_ARRAY_BUFFER);
+            if (integer)
+            {
+                glVertexAttribIPointer(input.location, format.size, format.type,
+                                       static_cast<GLsizei>(stream.stride),
+                                       reinterpret_cast<const void*>(offset));
+            }
+            else
+            {
+                glVertexAttribPointer(input.location, format.size, format.type, format.normalized,
+                                      static_cast<GLsizei>(stream.stride),
+                                      reinterpret_cast<const void*>(offset));
+            }
+            bound = BoundAttribute{data.GetSerial(), name, stream.stride, offset, match->type, integer};
+            ++m_stats.attributeSetups;
         }
-        else
-        {
-            glVertexAttribPointer(input.location, format.size, format.type, format.normalized,
-                                  static_cast<GLsizei>(stream.stride), reinterpret_cast<const void*>(offset));
-        }
-        glEnableVertexAttribArray(input.location);
         enabled |= 1u << input.location;
     }
     for (uint32_t location = 0; location < 16; ++location)
     {
-        if ((enabled & (1u << location)) == 0)
+        const uint32_t bit = 1u << location;
+        if ((enabled & bit) != 0)
+        {
+            if ((m_enabledAttributes & bit) == 0)
+            {
+                glEnableVertexAttribArray(location);
+            }
+            continue;
+        }
+        if ((m_enabledAttributes & bit) != 0)
         {
             glDisableVertexAttribArray(location);
+        }
+        // A disabled input reads the constant value, which draws from an array may have changed.
+        if ((m_defaultedAttributes & bit) == 0)
+        {
             glVertexAttrib4f(location, 0.0f, 0.0f, 0.0f, 1.0f);
+            m_defaultedAttributes |= bit;
         }
     }
+    m_enabledAttributes = enabled;
+    m_defaultedAttributes &= ~enabled;
     return true;
 }
 
-void GlDevice::UploadConstants(const GlProgram& program)
+void GlDevice::UploadConstants(GlProgram& program)
 {
     struct StageFiles
     {
@@ -2494,14 +2635,21 @@ void GlDevice::UploadConstants(const GlProgram& program)
             stage.files->dirty = false;
             stage.files->uploadedFor = stage.code->id;
         }
-        glBindBufferBase(GL_UNIFORM_BUFFER, stage.binding, stage.buffer);
+        BindUniformBuffer(stage.binding, stage.buffer);
     }
     if (program.GetAlphaTestLocation() >= 0)
     {
         const bool test = m_renderStates[RS_ALPHATESTENABLE] != 0;
-        glUniform4f(program.GetAlphaTestLocation(),
-                    test ? static_cast<float>(m_renderStates[RS_ALPHAFUNC]) : 0.0f,
-                    static_cast<float>(m_renderStates[RS_ALPHAREF] & 0xFF) / 255.0f, 0.0f, 0.0f);
+        const float function = test ? static_cast<float>(m_renderStates[RS_ALPHAFUNC]) : 0.0f;
+        const float reference = static_cast<float>(m_renderStates[RS_ALPHAREF] & 0xFF) / 255.0f;
+        if (!program.alphaTestKnown || program.alphaTestSent[0] != function ||
+            program.alphaTestSent[1] != reference)
+        {
+            glUniform4f(program.GetAlphaTestLocation(), function, reference, 0.0f, 0.0f);
+            program.alphaTestSent[0] = function;
+            program.alphaTestSent[1] = reference;
+            program.alphaTestKnown = true;
+        }
     }
 }
 
@@ -2517,29 +2665,50 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex)
     {
         return false;
     }
-    GlProgram* program = SelectProgram(elements);
-    if (program == nullptr)
+    // The program follows from the states, which draws often leave as they were.
+    GlProgram* program = m_currentProgram;
+    if (m_programDirty || program == nullptr)
     {
-        return false;
+        program = SelectProgram(elements);
+        if (program == nullptr)
+        {
+            return false;
+        }
+        m_programDirty = false;
+    }
+    else
+    {
+        ++m_stats.programCacheHits;
     }
     if (program != m_currentProgram)
     {
         glUseProgram(program->GetName());
         m_currentProgram = program;
-        m_fixedDirty = true;
     }
-    ApplyRasterState();
+    if (m_rasterDirty)
+    {
+        ApplyRasterState();
+    }
     if (program->GetFixupLocation() >= 0)
     {
-        const float w = static_cast<float>(std::max(m_viewport.width, 1u));
-        const float h = static_cast<float>(std::max(m_viewport.height, 1u));
-        glUniform4f(program->GetFixupLocation(), 1.0f / w, 1.0f / h, 0.0f, 0.0f);
+        const float w = 1.0f / static_cast<float>(std::max(m_viewport.width, 1u));
+        const float h = 1.0f / static_cast<float>(std::max(m_viewport.height, 1u));
+        if (!program->fixupKnown || program->fixupSent[0] != w || program->fixupSent[1] != h)
+        {
+            glUniform4f(program->GetFixupLocation(), w, h, 0.0f, 0.0f);
+            program->fixupSent[0] = w;
+            program->fixupSent[1] = h;
+            program->fixupKnown = true;
+        }
     }
-    if (program->UsesFixedBlock() && m_fixedDirty)
+    if (program->UsesFixedBlock())
     {
-        FillFixedState(elements);
+        if (m_fixedDirty)
+        {
+            FillFixedState(elements);
+        }
+        BindUniformBuffer(kFixedBlockBinding, m_fixedBuffer);
     }
-    glBindBufferBase(GL_UNIFORM_BUFFER, kFixedBlockBinding, m_fixedBuffer);
     UploadConstants(*program);
     ApplySamplers(*program);
     glBindVertexArray(m_vertexArray);
@@ -2593,7 +2762,13 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     {
         return kErrorInvalidCall;
     }
-    indices.Prepare(GL_ELEMENT_ARRAY_BUFFER);
+    // The element buffer is the device's vertex array's state.
+    const uint32_t indexName = indices.NameIfCurrent();
+    if (indexName == 0 || indexName != m_boundIndexName || indices.GetSerial() != m_boundIndices)
+    {
+        m_boundIndexName = indices.Prepare(GL_ELEMENT_ARRAY_BUFFER);
+        m_boundIndices = indices.GetSerial();
+    }
     glDrawElementsBaseVertex(mode, count, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * indexSize),
                              baseVertex);

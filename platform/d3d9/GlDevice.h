@@ -38,6 +38,14 @@ struct GlDeviceStats
     uint32_t programCacheHits = 0;
     uint32_t draws = 0;
     uint32_t constantUploads = 0;
+    // Uploads of the fixed-function block.
+    uint32_t fixedUploads = 0;
+    // Raster and blend state realised in OpenGL.
+    uint32_t rasterApplies = 0;
+    // Attribute arrays pointed at a buffer.
+    uint32_t attributeSetups = 0;
+    // Textures bound to a sampled unit.
+    uint32_t textureBinds = 0;
 };
 
 class GlDevice : public Device
@@ -168,15 +176,19 @@ private:
     bool IsLost();
     void MakeCurrent();
 
+    // Forgets what the context is believed to hold (other code may have used it since).
+    void ForgetBindings();
+
     // Draw-time work.
     bool BindTargets();
+    void BindUniformBuffer(uint32_t binding, uint32_t buffer);
     void ApplyRasterState();
     void ApplySamplers(const GlProgram& program);
     GlProgram* SelectProgram(const std::vector<VertexElement>& elements);
     void FillFixedState(const std::vector<VertexElement>& elements);
     bool BindVertexInputs(const GlProgram& program, const std::vector<VertexElement>& elements,
                           uint32_t baseVertex);
-    void UploadConstants(const GlProgram& program);
+    void UploadConstants(GlProgram& program);
     bool PrepareDraw(uint32_t baseVertex);
     void MarkTargetsRendered();
     const std::vector<VertexElement>& CurrentElements();
@@ -224,9 +236,46 @@ private:
     Constants m_vertexConstants;
     Constants m_pixelConstants;
 
+    // What the context holds, so that draws repeating it make no OpenGL calls. Attribute arrays
+    // and the element buffer are the device's vertex array's own state; the rest is the context's,
+    // forgotten at each scene's start.
+    struct BoundAttribute
+    {
+        uint64_t buffer = 0;
+        uint32_t name = 0;
+        uint32_t stride = 0;
+        uintptr_t offset = 0;
+        uint8_t type = 0xFF;
+        bool integer = false;
+    };
+    BoundAttribute m_boundAttributes[16];
+    uint32_t m_enabledAttributes = 0;
+    // Disabled arrays whose constant value is known to be (0, 0, 0, 1).
+    uint32_t m_defaultedAttributes = 0;
+    uint64_t m_boundIndices = 0;
+    uint32_t m_boundIndexName = 0;
+    struct BoundTexture
+    {
+        uint64_t store = 0;
+        uint32_t name = 0;
+        uint32_t target = 0;
+    };
+    BoundTexture m_boundTextures[kMaxTextureStages];
+    // The active unit (none known after other code may have changed it), and the image code's
+    // bind count when the device last bound a texture there.
+    uint32_t m_activeUnit = UINT32_MAX;
+    uint32_t m_textureBindingsSeen = 0;
+    uint32_t m_boundUniforms[3] = {};
+    // The fixed-function block the buffer holds.
+    std::unique_ptr<FixedState> m_fixedUploaded;
+    std::unique_ptr<FixedState> m_fixedFilling;
+    bool m_fixedUploadedValid = false;
+
     std::unordered_map<std::string, std::unique_ptr<GlProgram>> m_programs;
     std::string m_programKey;
     GlProgram* m_currentProgram = nullptr;
+    // Set by every state that picks the program.
+    bool m_programDirty = true;
     uint32_t m_nextShaderId = 0;
     std::string m_lastShaderLog;
 

@@ -114,6 +114,11 @@ public:
     TextureKind units[16] = {};
     const GlShaderCode* vertexCode = nullptr;
     const GlShaderCode* pixelCode = nullptr;
+    // What the per-draw uniforms last received, so that repeated values are not sent again.
+    float fixupSent[2] = {0.0f, 0.0f};
+    float alphaTestSent[2] = {0.0f, 0.0f};
+    bool fixupKnown = false;
+    bool alphaTestKnown = false;
 
 private:
     GlProgram() = default;

@@ -63,6 +63,12 @@ void GlShared::DeleteShader(uint32_t name)
     m_deadShaders.push_back(name);
 }
 
+uint64_t GlShared::NextSerial()
+{
+    static std::atomic<uint64_t> s_next{0};
+    return ++s_next;
+}
+
 void GlShared::Drain()
 {
     std::vector<uint32_t> textures;
@@ -114,7 +120,8 @@ uint32_t FullChainLength(uint32_t width, uint32_t height, uint32_t depth)
 GlImageStore::GlImageStore(std::shared_ptr<GlShared> shared, ResourceType kind, Format format, uint32_t width,
                            uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage, Pool pool)
     : m_shared(std::move(shared)), m_kind(kind), m_format(format), m_gl(FindGlFormat(format)), m_width(width),
-      m_height(height), m_depth(kind == RTYPE_VOLUMETEXTURE ? depth : 1), m_usage(usage), m_pool(pool)
+      m_height(height), m_depth(kind == RTYPE_VOLUMETEXTURE ? depth : 1), m_usage(usage), m_pool(pool),
+      m_serial(GlShared::NextSerial())
 {
     const uint32_t chain = FullChainLength(width, height, m_depth);
     m_levels = kind == RTYPE_SURFACE ? 1 : (levels == 0 ? chain : std::min(levels, chain));
@@ -398,6 +405,7 @@ uint32_t GlImageStore::Prepare()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const GLenum target = GetTarget();
+    m_shared->textureBindings.fetch_add(1, std::memory_order_relaxed);
     if (m_name == 0)
     {
         glGenTextures(1, &m_name);
@@ -452,6 +460,23 @@ uint32_t GlImageStore::Prepare()
     return m_name;
 }
 
+uint32_t GlImageStore::NameIfCurrent()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_name == 0)
+    {
+        return 0;
+    }
+    for (const Image& image : m_images)
+    {
+        if (image.dirty && !image.locked)
+        {
+            return 0;
+        }
+    }
+    return m_name;
+}
+
 void GlImageStore::MarkRendered(uint32_t face, uint32_t level)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -470,6 +495,7 @@ bool GlImageStore::ReadBack(uint32_t face, uint32_t level)
         return false;
     }
     EnsureBytes(face, level);
+    m_shared->textureBindings.fetch_add(1, std::memory_order_relaxed);
     glBindTexture(GetTarget(), m_name);
     glGetTexImage(GetFaceTarget(face), static_cast<GLint>(level), m_gl->format, m_gl->type,
                   image->bytes.data());
@@ -712,7 +738,8 @@ Result GlVolumeTexture::UnlockBox(uint32_t level)
 }
 
 GlBufferData::GlBufferData(std::shared_ptr<GlShared> shared, const BufferDesc& desc)
-    : m_shared(std::move(shared)), m_desc(desc), m_bytes(desc.size, 0), m_dirtyEnd(desc.size)
+    : m_shared(std::move(shared)), m_desc(desc), m_bytes(desc.size, 0), m_dirtyEnd(desc.size),
+      m_serial(GlShared::NextSerial())
 {
     m_resetCount = m_shared->resetCount;
 }
@@ -794,6 +821,12 @@ uint32_t GlBufferData::Prepare(uint32_t target)
     m_dirtyBegin = m_dirtyEnd = 0;
     m_discard = false;
     return m_name;
+}
+
+uint32_t GlBufferData::NameIfCurrent()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dirtyBegin < m_dirtyEnd ? 0 : m_name;
 }
 
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlShared> shared, const BufferDesc& desc)

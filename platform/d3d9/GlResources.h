@@ -31,6 +31,9 @@ public:
     std::atomic<uint32_t> liveDefaultPool{0};
     // Bumped by Reset so that default-pool contents are known to be gone.
     std::atomic<uint32_t> resetCount{0};
+    // Counts textures bound by image code (on whichever unit is active), so the device knows when
+    // the active unit no longer holds what it bound there.
+    std::atomic<uint32_t> textureBindings{0};
     // The device's context; names are deleted at once only while it is current on its thread.
     void* context = nullptr;
 
@@ -40,6 +43,8 @@ public:
     void DeleteShader(uint32_t name);
     // Deletes the names queued by other threads (context thread only).
     void Drain();
+    // A new serial for an image or a buffer.
+    static uint64_t NextSerial();
 
 private:
     std::mutex m_mutex;
@@ -82,6 +87,11 @@ public:
 
     // Context thread: the OpenGL texture, made and brought up to date.
     uint32_t Prepare();
+    // The OpenGL texture when Prepare would upload nothing, else 0: a unit that already holds it
+    // needs no bind.
+    uint32_t NameIfCurrent();
+    // Unique for the process's lifetime, unlike addresses and OpenGL names.
+    uint64_t GetSerial() const { return m_serial; }
     uint32_t GetTarget() const;
     uint32_t GetFaceTarget(uint32_t face) const;
     // Context thread: the image changed in OpenGL (drawn, cleared, copied into).
@@ -118,6 +128,7 @@ private:
     std::vector<Image> m_images;
     uint32_t m_name = 0;
     uint32_t m_resetCount = 0;
+    const uint64_t m_serial;
 };
 
 // A surface: one face and level of a store. Standalone targets and depth surfaces own their store.
@@ -252,6 +263,9 @@ public:
     const BufferDesc& GetDesc() const { return m_desc; }
     // Context thread: the buffer object, uploaded; bound to `target` on return.
     uint32_t Prepare(uint32_t target);
+    // The buffer object when Prepare would upload nothing, else 0.
+    uint32_t NameIfCurrent();
+    uint64_t GetSerial() const { return m_serial; }
     // A CPU view for draws that read the data (none at present); kept for read-back of indices.
     const uint8_t* GetBytes() const { return m_bytes.data(); }
 
@@ -266,6 +280,7 @@ private:
     bool m_locked = false;
     uint32_t m_name = 0;
     uint32_t m_resetCount = 0;
+    const uint64_t m_serial;
 };
 
 class GlVertexBuffer : public VertexBuffer

@@ -1,0 +1,342 @@
+// Draws that repeat the device's state make no OpenGL work for it (no block upload, no raster
+// state, no attribute set-up, no texture bind), while every real change still reaches the picture.
+#include "platform/d3d9/D3D9States.h"
+#include "platform/d3d9/GlHeaders.h"
+#include "tests/support/render/GlDeviceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace d3d = plat::d3d9;
+
+namespace
+{
+
+struct SceneVertex
+{
+    float x, y, z;
+    float u, v;
+};
+constexpr uint32_t kSceneFvf = d3d::FVF_XYZ | d3d::FVF_TEX1;
+
+d3d::Matrix Identity()
+{
+    d3d::Matrix matrix{};
+    for (int i = 0; i < 4; ++i)
+    {
+        matrix.m[i][i] = 1.0f;
+    }
+    return matrix;
+}
+
+class GlDeviceRepeatTest : public qm::test::GlDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlDeviceFixture::SetUp();
+        ASSERT_TRUE(CreateDevice());
+        // A quad over the left half of the frame, in clip space (identity transforms).
+        const SceneVertex quad[4] = {
+            {-1, 1, 0.5f, 0, 0}, {0, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {0, -1, 0.5f, 1, 1}};
+        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(quad), d3d::USAGE_WRITEONLY, kSceneFvf,
+                                               d3d::POOL_MANAGED, &m_buffer),
+                  d3d::kOk);
+        WriteQuad(quad);
+        m_red = SolidTexture(0xFFFF0000);
+        m_blue = SolidTexture(0xFF0000FF);
+        m_device->SetFVF(kSceneFvf);
+        m_device->SetStreamSource(0, m_buffer, 0, sizeof(SceneVertex));
+        m_device->SetRenderState(137, 0);        // LIGHTING off
+        m_device->SetRenderState(22, 1);         // CULLMODE NONE
+        m_device->SetTextureStageState(0, 1, 2); // COLOROP SELECTARG1 (texture)
+        m_device->SetTransform(d3d::TS_VIEW, Identity());
+        m_device->SetTransform(d3d::TS_PROJECTION, Identity());
+        m_device->SetTransform(d3d::TransformWorldMatrix(0), Identity());
+        m_device->SetTexture(0, m_red);
+    }
+
+    void TearDown() override
+    {
+        if (m_device != nullptr)
+        {
+            m_device->SetTexture(0, nullptr);
+            m_device->SetStreamSource(0, nullptr, 0, 0);
+        }
+        for (d3d::Unknown* object : {static_cast<d3d::Unknown*>(m_buffer), static_cast<d3d::Unknown*>(m_red),
+                                     static_cast<d3d::Unknown*>(m_blue)})
+        {
+            if (object != nullptr)
+            {
+                object->Release();
+            }
+        }
+        GlDeviceFixture::TearDown();
+    }
+
+    void WriteQuad(const SceneVertex (&quad)[4])
+    {
+        void* data = nullptr;
+        ASSERT_EQ(m_buffer->Lock(0, 0, &data, 0), d3d::kOk);
+        std::memcpy(data, quad, sizeof(quad));
+        m_buffer->Unlock();
+    }
+
+    d3d::Texture* SolidTexture(uint32_t argb)
+    {
+        d3d::Texture* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
+                  d3d::kOk);
+        Fill(texture, argb);
+        return texture;
+    }
+
+    static void Fill(d3d::Texture* texture, uint32_t argb)
+    {
+        d3d::LockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+        for (uint32_t y = 0; y < 4; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+            for (uint32_t x = 0; x < 4; ++x)
+            {
+                row[x] = argb;
+            }
+        }
+        texture->UnlockRect(0);
+    }
+
+    // Clears to black, draws the quad once, and reads the frame back.
+    qm::test::Image Frame()
+    {
+        EXPECT_EQ(m_device->BeginScene(), d3d::kOk);
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        Draw();
+        m_device->EndScene();
+        return ReadBackBuffer();
+    }
+
+    void Draw() { EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLESTRIP, 0, 2), d3d::kOk); }
+
+    d3d::VertexBuffer* m_buffer = nullptr;
+    d3d::Texture* m_red = nullptr;
+    d3d::Texture* m_blue = nullptr;
+};
+
+TEST_F(GlDeviceRepeatTest, ADrawRepeatingEveryStateDoesNoOpenGlWorkForIt)
+{
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Draw();
+    const d3d::GlDeviceStats first = m_device->GetStats();
+    EXPECT_GE(first.fixedUploads, 1u);
+    EXPECT_GE(first.attributeSetups, 2u);
+    EXPECT_GE(first.textureBinds, 1u);
+
+    // The same values set again, as a renderer does for each object.
+    m_device->SetTransform(d3d::TransformWorldMatrix(0), Identity());
+    m_device->SetRenderState(22, 1);
+    m_device->SetTextureStageState(0, 1, 2);
+    m_device->SetSamplerState(0, 5, 1);
+    m_device->SetTexture(0, m_red);
+    m_device->SetStreamSource(0, m_buffer, 0, sizeof(SceneVertex));
+    Draw();
+    m_device->EndScene();
+    const d3d::GlDeviceStats second = m_device->GetStats();
+    EXPECT_EQ(second.draws, first.draws + 1);
+    EXPECT_EQ(second.fixedUploads, first.fixedUploads);
+    EXPECT_EQ(second.rasterApplies, first.rasterApplies);
+    EXPECT_EQ(second.attributeSetups, first.attributeSetups);
+    EXPECT_EQ(second.textureBinds, first.textureBinds);
+    EXPECT_EQ(second.programsLinked, first.programsLinked);
+    EXPECT_EQ(second.programCacheHits, first.programCacheHits + 1);
+    const qm::test::Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(16, 32)[0], 255);
+    EXPECT_EQ(frame.At(48, 32)[0], 0);
+}
+
+// Each change between two draws of one scene, the work it must cause, and what the second draw shows.
+enum class Change
+{
+    WorldMoved,
+    BlendOn,
+    OtherTexture,
+    TexelsRewritten,
+    VerticesRewritten,
+    StageOperationChanged,
+};
+
+struct ChangeCase
+{
+    const char* name;
+    Change change;
+};
+
+class GlDeviceChangeTest : public GlDeviceRepeatTest, public ::testing::WithParamInterface<ChangeCase>
+{
+};
+
+TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
+{
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Draw();
+    const d3d::GlDeviceStats before = m_device->GetStats();
+    // Where the second draw's quad lies, and its red and blue there.
+    int x = 16;
+    uint8_t red = 255;
+    uint8_t blue = 0;
+    switch (GetParam().change)
+    {
+    case Change::WorldMoved:
+    {
+        d3d::Matrix moved = Identity();
+        moved.m[3][0] = 1.0f;
+        m_device->SetTransform(d3d::TransformWorldMatrix(0), moved);
+        x = 48;
+        break;
+    }
+    case Change::BlendOn:
+        // ONE + ONE over the first draw's red: blue added beside it.
+        m_device->SetRenderState(27, 1);
+        m_device->SetRenderState(19, 2);
+        m_device->SetRenderState(20, 2);
+        m_device->SetTexture(0, m_blue);
+        blue = 255;
+        break;
+    case Change::OtherTexture:
+        m_device->SetTexture(0, m_blue);
+        red = 0;
+        blue = 255;
+        break;
+    case Change::TexelsRewritten:
+        Fill(m_red, 0xFF0000FF);
+        red = 0;
+        blue = 255;
+        break;
+    case Change::StageOperationChanged:
+        // SELECTARG2 of the current colour: the vertices have none, so white.
+        m_device->SetTextureStageState(0, 1, 3);
+        blue = 255;
+        break;
+    case Change::VerticesRewritten:
+    {
+        const SceneVertex right[4] = {
+            {0, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {0, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+        WriteQuad(right);
+        x = 48;
+        break;
+    }
+    }
+    Draw();
+    m_device->EndScene();
+    const d3d::GlDeviceStats after = m_device->GetStats();
+    switch (GetParam().change)
+    {
+    case Change::WorldMoved:
+        EXPECT_EQ(after.fixedUploads, before.fixedUploads + 1);
+        EXPECT_EQ(after.rasterApplies, before.rasterApplies);
+        break;
+    case Change::BlendOn:
+        EXPECT_EQ(after.rasterApplies, before.rasterApplies + 1);
+        EXPECT_EQ(after.attributeSetups, before.attributeSetups);
+        break;
+    case Change::OtherTexture:
+    case Change::TexelsRewritten:
+        EXPECT_EQ(after.textureBinds, before.textureBinds + 1);
+        EXPECT_EQ(after.fixedUploads, before.fixedUploads);
+        break;
+    case Change::VerticesRewritten:
+        EXPECT_GT(after.attributeSetups, before.attributeSetups);
+        EXPECT_EQ(after.textureBinds, before.textureBinds);
+        break;
+    case Change::StageOperationChanged:
+        EXPECT_EQ(after.programsLinked, before.programsLinked + 1);
+        break;
+    }
+    if (GetParam().change != Change::StageOperationChanged)
+    {
+        EXPECT_EQ(after.programsLinked, before.programsLinked);
+    }
+    const qm::test::Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(x, 32)[0], red);
+    EXPECT_EQ(frame.At(x, 32)[2], blue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GlDeviceChangeTest,
+    ::testing::Values(ChangeCase{"WorldMoved", Change::WorldMoved}, ChangeCase{"BlendOn", Change::BlendOn},
+                      ChangeCase{"OtherTexture", Change::OtherTexture},
+                      ChangeCase{"TexelsRewritten", Change::TexelsRewritten},
+                      ChangeCase{"VerticesRewritten", Change::VerticesRewritten},
+                      ChangeCase{"StageOperationChanged", Change::StageOperationChanged}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+TEST_F(GlDeviceRepeatTest, OpenGlStateChangedBetweenScenesByOtherCodeIsSetAgain)
+{
+    const qm::test::Image first = Frame();
+    ASSERT_EQ(first.At(16, 32)[0], 255);
+    // Other code on the context: its own texture on unit 0, blending on, another program and vertex
+    // array, and its own uniform buffer on the fixed block's binding.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const uint32_t green[16] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u,
+                                0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u,
+                                0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_BGRA, GL_UNSIGNED_BYTE, green);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+    glBufferData(GL_UNIFORM_BUFFER, 4096, nullptr, GL_STATIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, buffer);
+    glUseProgram(0);
+
+    const qm::test::Image second = Frame();
+    EXPECT_EQ(second.At(16, 32)[0], 255);
+    EXPECT_EQ(second.At(16, 32)[1], 0);
+    EXPECT_EQ(second.At(48, 32)[0], 0);
+    glDeleteTextures(1, &texture);
+    glDeleteBuffers(1, &buffer);
+}
+
+TEST_F(GlDeviceRepeatTest, ASurfaceReadBetweenDrawsLeavesTheSampledTextureBound)
+{
+    // A rendered texture read back on the device's thread binds it for the copy.
+    d3d::Texture* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A8R8G8B8, d3d::POOL_DEFAULT,
+                                      &target),
+              d3d::kOk);
+    d3d::Surface* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), d3d::kOk);
+    d3d::Surface* back = nullptr;
+    ASSERT_EQ(m_device->GetRenderTarget(0, &back), d3d::kOk);
+    m_device->SetRenderTarget(0, surface);
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    m_device->SetRenderTarget(0, back);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Draw();
+    d3d::LockedRect locked;
+    ASSERT_EQ(surface->LockRect(locked, nullptr, d3d::LOCK_READONLY), d3d::kOk);
+    EXPECT_EQ(*static_cast<const uint32_t*>(locked.bits) & 0x00FFFFFFu, 0x0000FF00u);
+    surface->UnlockRect();
+    // The quad moved right and drawn again with the texture the device believes bound.
+    d3d::Matrix moved = Identity();
+    moved.m[3][0] = 1.0f;
+    m_device->SetTransform(d3d::TransformWorldMatrix(0), moved);
+    Draw();
+    m_device->EndScene();
+    const qm::test::Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(48, 32)[0], 255);
+    EXPECT_EQ(frame.At(48, 32)[1], 0);
+    back->Release();
+    surface->Release();
+    target->Release();
+}
+
+} // namespace
