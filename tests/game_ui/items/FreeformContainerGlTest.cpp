@@ -1,7 +1,7 @@
 // A chest's freeform view of three items drawn on the OpenGL device (Mesa llvmpipe): the items'
 // own sprite components list their art in the view's pictures, the view renders its scene into
-// its 512 x 512 target once, and again only after an item's colour changed. The target is read
-// back and compared with its reviewed reference.
+// its 512 x 512 target once, and again only after an item's colour changed; picks find the item
+// drawn under the point. The target is read back and compared with its reviewed reference.
 #include "../minimodels/MiniModelTestSupport.h"
 
 #include "engine/core/NiImageConverter.h"
@@ -97,6 +97,8 @@ protected:
         NiSourceTexture::SetUsePreloading(false);
         m_renderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);
         ASSERT_NE(m_renderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_renderer, kFreeformTextureSize, kFreeformTextureSize),
+                  NiDX9Renderer::RECREATESTATUS_OK);
         QMShaderLibraryServices shaders;
         shaders.shaderDirectory = [] { return qm::test::GoldenFolder("data/shaders"); };
         SetShaderLibraryServices(shaders);
@@ -257,6 +259,20 @@ TEST_F(FreeformViewFrame, ThreeItemsAreDrawnIntoTheViewsTargetAndRedrawnAfterACo
     EXPECT_GT(counts.blue, 0u);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/game_ui/items/golden"),
                                         "freeform_three_items", frame));
+
+    // With a back buffer of the target's size a view pixel is a target pixel: what is picked is
+    // what the frame shows there, clear texels included.
+    const CorvUi::Window& window = *ui->FindWindow(view->GetWindowName());
+    const auto pickAt = [&](float targetX, float targetY)
+    {
+        return view->PickObject(window, window.GetScreenX() + targetX * kFreeformPixelRatio,
+                                window.GetScreenY() + targetY * kFreeformPixelRatio);
+    };
+    EXPECT_EQ(pickAt(44.5f, 68.5f), kItems[0].id);
+    EXPECT_EQ(pickAt(122.5f, 119.5f), kItems[1].id);
+    EXPECT_EQ(pickAt(133.5f, 119.5f), 0u);
+    EXPECT_EQ(pickAt(210.5f, 209.5f), kItems[2].id);
+    EXPECT_EQ(pickAt(400.0f, 400.0f), 0u);
 
     // Nothing changed: no new render.
     UpdateFreeformContainerTextures();
