@@ -190,7 +190,9 @@ void FreeformContainerTexture::Create()
         RowsToMatrix(NiPoint3(c, s, 0.0f), NiPoint3(-s, c, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f));
     const NiMatrix3 rotateX =
         RowsToMatrix(NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, c, s), NiPoint3(0.0f, -s, c));
-    camera->SetRotate(rotateX * rotateZ);
+    // The turn about x comes first: the camera then looks along +y at the items' plane, with
+    // +z up and +x right, as the items' screen placement lays them out.
+    camera->SetRotate(rotateZ * rotateX);
     camera->SetTranslate(NiPoint3(g, kCameraDistance, -g));
     camera->Update(0.0f);
 
@@ -308,9 +310,9 @@ void FreeformContainerTexture::Update()
         return;
     for (auto& [id, entry] : m_items)
     {
-        if (entry == nullptr || !entry->rebuild)
+        if (entry == nullptr || !entry->NeedsRebuild())
             continue;
-        entry->rebuild = false;
+        entry->ClearRebuild();
         NiAVObject* built = entry->BuildDisplayNode();
         if (entry->displayNode != nullptr)
         {

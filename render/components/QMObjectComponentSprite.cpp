@@ -3,6 +3,7 @@
 #include "engine/core/NiNode.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTriShapeData.h"
+#include "render/components/SpriteFreeformEntry.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
 #include "render/terrain/QMCollisionNode.h"
@@ -95,6 +96,7 @@ QMObjectComponentSprite::QMObjectComponentSprite() = default;
 
 QMObjectComponentSprite::~QMObjectComponentSprite()
 {
+    LeaveFreeformView();
     m_pickParent = nullptr;
     m_owner.reset();
     m_pickNode = nullptr;
@@ -124,6 +126,7 @@ bool QMObjectComponentSprite::Attach(const std::shared_ptr<IQMObject>& owner,
     {
         shown = FindObjectDefinition(SpriteDisplayType(*owner));
     }
+    LeaveFreeformView();
     if (m_art != nullptr)
     {
         DeleteSpriteArtInfo(m_art);
@@ -159,6 +162,7 @@ bool QMObjectComponentSprite::Attach(const std::shared_ptr<IQMObject>& owner,
 
 bool QMObjectComponentSprite::Detach()
 {
+    LeaveFreeformView();
     if (IsInScene())
     {
         RemoveNode();
@@ -534,9 +538,13 @@ void QMObjectComponentSprite::ApplyColour(const NiColorA& colour, bool store)
     m_art->green = colour.g;
     m_art->blue = colour.b;
     m_art->alpha = colour.a;
-    // Items inside containers are drawn by their container's view, which redraws itself.
+    // Items inside containers are drawn by their container's view: its picture is rebuilt.
     if (owner->GetContainerId() != 0)
     {
+        if (m_freeformEntry != nullptr)
+        {
+            m_freeformEntry->MarkChanged(static_cast<uint32_t>(m_art->artId));
+        }
         return;
     }
     MarkDrawnListDirty(*owner);
@@ -569,4 +577,78 @@ void QMObjectComponentSprite::SetMultiId(uint64_t multiId)
     {
         m_art->objectId = multiId;
     }
+}
+
+bool QMObjectComponentSprite::AddToFreeformView(NiNode* sceneRoot, NiNode* itemRoot, FreeformViewItems& items,
+                                                const NiPoint3& axis)
+{
+    const std::shared_ptr<IQMObject> owner = m_owner.lock();
+    if (m_freeformEntry != nullptr || owner == nullptr || m_art == nullptr)
+    {
+        return false;
+    }
+    auto entry = std::make_shared<SpriteFreeformEntry>();
+    AddToDrawList(sceneRoot, itemRoot, &entry->GetDrawLists(), axis);
+    if (entry->GetDrawLists().arrays.empty())
+    {
+        return false;
+    }
+    items[owner->GetId()] = entry;
+    m_freeformEntry = std::move(entry);
+    return true;
+}
+
+void QMObjectComponentSprite::RemoveFromFreeformView(NiNode* sceneRoot, NiNode* itemRoot,
+                                                     FreeformViewItems& items)
+{
+    if (m_freeformEntry == nullptr)
+    {
+        return;
+    }
+    RemoveFromDrawList(sceneRoot, itemRoot, &m_freeformEntry->GetDrawLists());
+    // Found by the entry itself: the owner may already be gone.
+    for (auto it = items.begin(); it != items.end(); ++it)
+    {
+        if (it->second == m_freeformEntry)
+        {
+            items.erase(it);
+            break;
+        }
+    }
+    m_freeformEntry.reset();
+}
+
+void QMObjectComponentSprite::LeaveFreeformView()
+{
+    if (m_freeformEntry == nullptr)
+    {
+        return;
+    }
+    if (m_art != nullptr)
+    {
+        if (const auto array = m_freeformEntry->GetDrawLists().Find(static_cast<uint32_t>(m_art->artId)))
+        {
+            QMSceneGraph::DrawListLock lock;
+            QMSceneGraph::tObjectDrawList& list = array->lists[SpriteFreeformEntry::kPictureList];
+            list.Remove(m_art);
+            list.dirty = true;
+        }
+    }
+    RemovePickNode(nullptr, false);
+    m_inScene = false;
+    m_freeformEntry.reset();
+}
+
+bool QMObjectComponentSprite::GetSpriteRect(int32_t& left, int32_t& top, int32_t& right,
+                                            int32_t& bottom) const
+{
+    if (m_art == nullptr)
+    {
+        return false;
+    }
+    left = m_art->extents.left;
+    top = m_art->extents.top;
+    right = m_art->extents.right;
+    bottom = m_art->extents.bottom;
+    return true;
 }

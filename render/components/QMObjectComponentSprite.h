@@ -14,6 +14,7 @@ class IQMObject;
 class IQMObjectDefinition;
 class NiAVObject;
 class QMObjectCollisionNode;
+class SpriteFreeformEntry;
 struct SpriteArtInfo;
 
 // Draw-list kinds the sprite uses.
@@ -78,6 +79,16 @@ public:
     void RefreshPlacement() override;
     // The draw lists move the sprite with the multi of this id.
     void SetMultiId(uint64_t multiId) override;
+    // A container's freeform view: the picture is the view's entry, which holds the private draw
+    // lists of the sprite; made once while the item is shown.
+    bool IsInFreeformView() const override { return m_freeformEntry != nullptr; }
+    bool AddToFreeformView(NiNode* sceneRoot, NiNode* itemRoot, FreeformViewItems& items,
+                           const NiPoint3& axis) override;
+    void RemoveFromFreeformView(NiNode* sceneRoot, NiNode* itemRoot, FreeformViewItems& items) override;
+    // The art's extents; false without art.
+    bool GetSpriteRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const override;
+    bool HitTestFreeform(float u, float v) override { return HitTest(u, v, 0); }
+    const std::shared_ptr<SpriteFreeformEntry>& GetFreeformEntry() const { return m_freeformEntry; }
 
     // The depth offset factor of an owner: nearer the camera for larger sort depths.
     static float DepthOffsetFactor(int32_t sortDepth, int32_t sortOffset);
@@ -88,6 +99,8 @@ protected:
     void PlaceDepthOffset(const IQMObject& owner);
     // Marks the list the sprite is drawn from dirty and its chunk for a rebuild.
     void MarkDrawnListDirty(const IQMObject& owner);
+    // Before the art description goes: the view's picture must not keep it listed.
+    void LeaveFreeformView();
 
     SpriteArtInfo* m_art = nullptr;
     NiPointer<NiAVObject> m_pickNode;
@@ -96,4 +109,5 @@ protected:
     int32_t m_chunkKey = 0;
     int32_t m_drawKind = kSpriteDrawStatic;
     NiPointer<NiNode> m_pickParent;
+    std::shared_ptr<SpriteFreeformEntry> m_freeformEntry;
 };

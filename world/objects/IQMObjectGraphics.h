@@ -16,16 +16,19 @@ class IQMEffect;
 class QMAnimationSequence;
 
 // An item's picture in a container's freeform view, made and kept by the item's graphics
-// component: the component sets the rebuild flag when the picture changes, and the view asks
-// for a new display node then (null when there is nothing to show).
+// component: the picture asks for a rebuild when it changes, and the view asks for a new display
+// node then (null when there is nothing to show).
 class IFreeformViewEntry
 {
 public:
     virtual ~IFreeformViewEntry() = default;
+    // Whether the picture changed since it was last built.
+    virtual bool NeedsRebuild() const = 0;
+    // Called before the build, so that a change made meanwhile asks for the next one.
+    virtual void ClearRebuild() = 0;
     // A new counted node for the view's scene; the caller takes the reference.
     virtual NiAVObject* BuildDisplayNode() = 0;
 
-    bool rebuild = true;
     // The node the view hangs in its scene, with the view's one reference.
     NiAVObject* displayNode = nullptr;
 };
@@ -88,7 +91,7 @@ public:
     {
         return false;
     }
-    virtual bool HitTestFreeform(float /*u*/, float /*v*/) const { return false; }
+    virtual bool HitTestFreeform(float /*u*/, float /*v*/) { return false; }
 };
 
 class IQMMobileAnimation : public virtual IQMObjectGraphics

@@ -26,6 +26,8 @@ constexpr uint32_t kChest = 0x4010;
 class CountingEntry final : public IFreeformViewEntry
 {
 public:
+    bool NeedsRebuild() const override { return rebuild; }
+    void ClearRebuild() override { rebuild = false; }
     NiAVObject* BuildDisplayNode() override
     {
         ++builds;
@@ -34,6 +36,7 @@ public:
         last = node;
         return node;
     }
+    bool rebuild = true;
     int builds = 0;
     // The test's own reference on the last picture.
     NiNodePtr last;
@@ -261,6 +264,29 @@ TEST_F(FreeformViews, ACursor133PixelsRightPicksViewPixel100AtScale1)
                                                 window.GetScreenY(), u, v);
     EXPECT_EQ(u, 100);
     EXPECT_EQ(v, 0);
+}
+
+TEST_F(FreeformViews, TheCameraLooksAcrossTheItemsPlaneWithTheLayoutUpright)
+{
+    AddChest(kChest, 0x49);
+    CreateFreeformContainerTexture(kChest);
+    FreeformContainerTexture* view = FindFreeformContainerTexture(kChest);
+    ASSERT_NE(view, nullptr);
+    const NiCamera& camera = *view->GetCamera();
+    // Items lie in the plane y = 0, x growing right and z falling downward with the layout.
+    const NiPoint3 direction = camera.GetWorldDirection();
+    const NiPoint3 up = camera.GetWorldUpVector();
+    const NiPoint3 right = camera.GetWorldRightVector();
+    const NiPoint3 expected[3] = {NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f),
+                                  NiPoint3(1.0f, 0.0f, 0.0f)};
+    const NiPoint3 actual[3] = {direction, up, right};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(actual[i].x, expected[i].x, 1e-6f) << i;
+        EXPECT_NEAR(actual[i].y, expected[i].y, 1e-6f) << i;
+        EXPECT_NEAR(actual[i].z, expected[i].z, 1e-6f) << i;
+    }
+    EXPECT_LT(camera.GetWorldTranslate().y, 0.0f);
 }
 
 TEST_F(FreeformViews, ADropOnAnEmptySpotGoesIntoTheContainerAtTheClampedPoint)

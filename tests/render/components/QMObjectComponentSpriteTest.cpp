@@ -1,11 +1,14 @@
 // The sprite component: where an object's sprite goes in the draw lists (chunk, texture key,
 // kind) for statics, server items, always-shown objects, render modes, lowered and low surface
 // statics and multi parts; its removal; alpha and hue rules; its pick node, corners and texel
-// hit test.
+// hit test; its picture in a container's freeform view.
 #include "render/components/QMObjectComponentSprite.h"
 
+#include "engine/core/NiGeometry.h"
+#include "engine/core/NiGeometryData.h"
 #include "engine/core/NiNode.h"
 #include "render/components/HueManager.h"
+#include "render/components/SpriteFreeformEntry.h"
 #include "render/terrain/QMCollisionNode.h"
 #include "render/world/QMDrawListMap.h"
 #include "render/world/QMDrawLists.h"
@@ -432,5 +435,149 @@ TEST_F(SpriteComponentTest, APrivateSceneListsTheSpriteInItsOwnArrayWithAPickNod
     EXPECT_EQ(array->lists[2].spriteCount, 0u);
     EXPECT_TRUE(array->lists[2].dirty);
     EXPECT_EQ(pick->GetChildCount(), 0u);
+}
+// An item in a chest, shown in a chest's freeform view.
+class SpriteFreeformTest : public SpriteComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        SpriteComponentTest::SetUp();
+        item = MakeObject(0x40000009ull);
+        item->SetContainerId(0x40000001ull);
+        item->SetPosition({20, 40, 0});
+        sprite = Attach(item);
+    }
+    void TearDown() override
+    {
+        items.clear();
+        sprite.reset();
+        item.reset();
+        SpriteComponentTest::TearDown();
+    }
+    bool Show() { return sprite->AddToFreeformView(scene, pickRoot, items, NiPoint3(1.0f, 0.0f, 0.0f)); }
+    // The colour of the picture's first vertex.
+    static NiColorA PictureColour(NiAVObject* picture)
+    {
+        auto* const node = NiDynamicCast(NiNode, picture);
+        auto* const geometry = node != nullptr ? NiDynamicCast(NiGeometry, node->GetAt(0)) : nullptr;
+        NiGeometryData* const data = geometry != nullptr ? geometry->GetModelData() : nullptr;
+        return data != nullptr && data->GetColors() != nullptr ? data->GetColors()[0]
+                                                               : NiColorA(-1.0f, -1.0f, -1.0f, -1.0f);
+    }
+
+    std::shared_ptr<QMObject> item;
+    std::shared_ptr<QMObjectComponentSprite> sprite;
+    NiPointer<NiNode> scene = new NiNode;
+    NiPointer<NiNode> pickRoot = new NiNode;
+    FreeformViewItems items;
+};
+
+TEST_F(SpriteFreeformTest, AnItemGetsOneEntryWhosePictureIsItsBatch)
+{
+    EXPECT_FALSE(sprite->IsInFreeformView());
+    ASSERT_TRUE(Show());
+    EXPECT_TRUE(sprite->IsInFreeformView());
+    ASSERT_EQ(items.size(), 1u);
+    const std::shared_ptr<IFreeformViewEntry> entry = items.at(item->GetId());
+    EXPECT_EQ(entry, sprite->GetFreeformEntry());
+    ASSERT_NE(sprite->GetPickNode(), nullptr);
+    EXPECT_EQ(sprite->GetPickNode()->GetParent(), pickRoot);
+    // The scene root gets only what the view hangs there.
+    EXPECT_EQ(scene->GetChildCount(), 0u);
+
+    // Shown already: no second entry, no second pick node.
+    EXPECT_FALSE(Show());
+    EXPECT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.at(item->GetId()), entry);
+    EXPECT_EQ(pickRoot->GetChildCount(), 1u);
+
+    // A new picture is wanted until the view takes it.
+    EXPECT_TRUE(entry->NeedsRebuild());
+    entry->ClearRebuild();
+    EXPECT_FALSE(entry->NeedsRebuild());
+    NiAVObject* const picture = entry->BuildDisplayNode();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetRefCount(), 1u);
+    auto* const node = NiDynamicCast(NiNode, picture);
+    ASSERT_NE(node, nullptr);
+    auto* const geometry = NiDynamicCast(NiGeometry, node->GetAt(0));
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->GetModelData()->GetVertexCount(), 4u);
+    picture->DecRefCount();
+}
+
+TEST_F(SpriteFreeformTest, AColourChangeAsksForANewPictureInThatColour)
+{
+    ASSERT_TRUE(Show());
+    const std::shared_ptr<IFreeformViewEntry> entry = sprite->GetFreeformEntry();
+    entry->ClearRebuild();
+    sprite->ApplyColour(NiColorA(1.0f, 0.0f, 0.0f, 1.0f), false);
+    EXPECT_TRUE(entry->NeedsRebuild());
+    // The world's lists are not touched for an item in a container.
+    EXPECT_EQ(QMSceneGraph::FindChunkDrawListArray(static_cast<uint32_t>(sprite->GetChunkKey()), kArt),
+              nullptr);
+    entry->ClearRebuild();
+    const NiPointer<NiAVObject> red = entry->BuildDisplayNode();
+    red->DecRefCount();
+    const NiColorA colour = PictureColour(red);
+    EXPECT_EQ(colour.r, 1.0f);
+    EXPECT_EQ(colour.g, 0.0f);
+    EXPECT_EQ(colour.b, 0.0f);
+
+    // Back to the base colour: asked again.
+    sprite->SetColour(false, NiColorA());
+    EXPECT_TRUE(entry->NeedsRebuild());
+}
+
+TEST_F(SpriteFreeformTest, RemovalTakesTheEntryAndReleasesThePickNode)
+{
+    ASSERT_TRUE(Show());
+    const NiPointer<NiAVObject> pick = sprite->GetPickNode();
+    ASSERT_NE(pick, nullptr);
+    sprite->RemoveFromFreeformView(scene, pickRoot, items);
+    EXPECT_FALSE(sprite->IsInFreeformView());
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(pickRoot->GetChildCount(), 0u);
+    EXPECT_EQ(sprite->GetPickNode(), nullptr);
+    // Ours alone.
+    EXPECT_EQ(pick->GetRefCount(), 1u);
+    // Shown again: a fresh entry.
+    ASSERT_TRUE(Show());
+    EXPECT_EQ(items.size(), 1u);
+    EXPECT_EQ(pickRoot->GetChildCount(), 1u);
+}
+
+TEST_F(SpriteFreeformTest, ADetachedSpriteLeavesAnEmptyPictureBehind)
+{
+    ASSERT_TRUE(Show());
+    const std::shared_ptr<IFreeformViewEntry> entry = items.at(item->GetId());
+    entry->ClearRebuild();
+    sprite->Detach();
+    EXPECT_FALSE(sprite->IsInFreeformView());
+    EXPECT_EQ(pickRoot->GetChildCount(), 0u);
+    // The view still holds the entry: its next picture is empty.
+    EXPECT_TRUE(entry->NeedsRebuild());
+    EXPECT_EQ(entry->BuildDisplayNode(), nullptr);
+}
+
+TEST_F(SpriteFreeformTest, TheRectangleIsTheArtsExtentsAndTheHitTestItsTexels)
+{
+    int32_t left = -1;
+    int32_t top = -1;
+    int32_t right = -1;
+    int32_t bottom = -1;
+    ASSERT_TRUE(sprite->GetSpriteRect(left, top, right, bottom));
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(right, 8);
+    EXPECT_EQ(bottom, 8);
+    EXPECT_FALSE(sprite->HitTestFreeform(0.2f, 0.5f));
+    EXPECT_TRUE(sprite->HitTestFreeform(0.8f, 0.5f));
+    QMObjectComponentSprite bare;
+    EXPECT_FALSE(bare.GetSpriteRect(left, top, right, bottom));
+    EXPECT_FALSE(bare.HitTestFreeform(0.8f, 0.5f));
+    EXPECT_FALSE(bare.AddToFreeformView(scene, pickRoot, items, NiPoint3(1.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(items.empty());
 }
 } // namespace spritecomponent

@@ -1,0 +1,27 @@
+// A sprite's picture in a container's freeform view: the private draw lists the sprite's art
+// description is listed in. The list's own changed mark is the picture's rebuild request, so a
+// colour change or a removal that marks the list is all the view needs to draw it again.
+#pragma once
+
+#include "render/world/QMDrawListMap.h"
+#include "world/objects/IQMObjectGraphics.h"
+
+class SpriteFreeformEntry final : public IFreeformViewEntry
+{
+public:
+    // The list of each array the picture is drawn from.
+    static constexpr size_t kPictureList = 2;
+
+    bool NeedsRebuild() const override;
+    void ClearRebuild() override;
+    // The batch of the listed descriptions (one node per array, under one parent when there are
+    // several); null when nothing is listed.
+    NiAVObject* BuildDisplayNode() override;
+    // Asks for a rebuild of the array of the art id, when there is one.
+    void MarkChanged(uint32_t artId);
+
+    QMDrawListMap& GetDrawLists() { return m_drawLists; }
+
+private:
+    QMDrawListMap m_drawLists;
+};
