@@ -47,18 +47,59 @@ CorvelSMBAllocator::CorvelSMBAllocator() : CorvelMemoryAllocator("SMB Allocator"
     parameters.poolStorage = g_poolStorage;
     m_pools.Init(parameters, AllocateCore, ReleasePoolCore, nullptr);
     m_pools.SetReleaseEmptyCores(true);
+    // The heap underneath serves nothing here; only the pools keep per-thread caches.
+    DisableThreadCache();
+    m_cache.Enable();
 }
 
 CorvelSMBAllocator::~CorvelSMBAllocator()
 {
+    m_cache.Disable();
     SMBScopeThreadLock lock(&m_lock);
     m_pools.Shutdown();
 }
 
+int CorvelSMBAllocator::RefillCache(void* opaque, int pool, void** blocks, int count)
+{
+    auto* self = static_cast<CorvelSMBAllocator*>(opaque);
+    const size_t itemSize = kPoolItemSizes[pool];
+    SMBScopeThreadLock lock(&self->m_lock);
+    int n = 0;
+    while (n < count)
+    {
+        void* item = self->m_pools.Alloc(itemSize);
+        if (!item)
+        {
+            break;
+        }
+        blocks[n++] = item;
+    }
+    return n;
+}
+
+void CorvelSMBAllocator::ReturnToPools(void* opaque, int, void* const* blocks, int count)
+{
+    auto* self = static_cast<CorvelSMBAllocator*>(opaque);
+    SMBScopeThreadLock lock(&self->m_lock);
+    for (int i = 0; i < count; ++i)
+    {
+        self->m_pools.Free(blocks[i]);
+    }
+}
+
+void CorvelSMBAllocator::DrainPoolCaches()
+{
+    m_cache.DrainAll(!m_lock.HeldByCaller());
+}
+
 void* CorvelSMBAllocator::Alloc(size_t size, int)
 {
-    SMBScopeThreadLock lock(&m_lock);
-    return m_pools.Alloc(size);
+    const int pool = m_pools.PoolIndexForSize(size);
+    if (pool < 0)
+    {
+        return nullptr;
+    }
+    return m_cache.Alloc(pool);
 }
 
 void* CorvelSMBAllocator::AllocAligned(size_t size, size_t alignment, size_t, int)
@@ -73,8 +114,7 @@ void* CorvelSMBAllocator::Calloc(size_t count, size_t size, int)
     {
         return nullptr;
     }
-    SMBScopeThreadLock lock(&m_lock);
-    void* p = m_pools.Alloc(count * size);
+    void* p = Alloc(count * size, 0);
     if (p)
     {
         std::memset(p, 0, count * size);
@@ -94,12 +134,13 @@ void CorvelSMBAllocator::Free(void* block)
     {
         return;
     }
-    SMBScopeThreadLock lock(&m_lock);
-    m_pools.Free(block);
+    // The pool of a block is only known under the lock, so freed blocks wait unsorted.
+    m_cache.FreeUnsorted(block);
 }
 
 const void* CorvelSMBAllocator::ValidateAddress(const void* p, int mode)
 {
+    DrainPoolCaches();
     SMBScopeThreadLock lock(&m_lock);
     return m_pools.ValidateAddress(p, mode);
 }
@@ -119,12 +160,14 @@ size_t CorvelSMBAllocator::GetBlockUsableSize(const void* block) const
 
 size_t CorvelSMBAllocator::GetCoreCount()
 {
+    DrainPoolCaches();
     SMBScopeThreadLock lock(&m_lock);
     return m_pools.GetCoreCount();
 }
 
 bool CorvelSMBAllocator::ValidatePools()
 {
+    DrainPoolCaches();
     SMBScopeThreadLock lock(&m_lock);
     return m_pools.Validate();
 }
