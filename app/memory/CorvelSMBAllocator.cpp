@@ -5,6 +5,7 @@
 #include "app/memory/SMBScopeThreadLock.h"
 #include "platform/VirtualMemory.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -14,13 +15,36 @@ using QN::Allocator::SmallBlockAllocator;
 SmallBlockAllocator::Pool g_poolStorage[CorvelSMBAllocator::kPoolCount];
 alignas(16) unsigned char g_lookupStorage[CorvelSMBAllocator::kMaxBlockSize / 8];
 
+// The start of every live pool core, readable without the lock, so that a free finds the pool of
+// its block by itself. Cores are added and removed under the allocator's lock.
+constexpr int kMaxCores = 4096;
+std::atomic<uintptr_t> g_coreBases[kMaxCores];
+std::atomic<int> g_coreLimit{0};
+thread_local int t_coreHint = 0;
+
 void* AllocateCore(SmallBlockAllocator*, size_t size, size_t, size_t, void*)
 {
     if (size == sizeof g_lookupStorage)
     {
         return g_lookupStorage;
     }
-    return Platform::ReserveAndCommit(size);
+    void* core = Platform::ReserveAndCommit(size);
+    if (core && size == CorvelSMBAllocator::kPoolCoreSize)
+    {
+        for (int i = 0; i < kMaxCores; ++i)
+        {
+            if (g_coreBases[i].load(std::memory_order_relaxed) == 0)
+            {
+                g_coreBases[i].store(reinterpret_cast<uintptr_t>(core), std::memory_order_release);
+                if (g_coreLimit.load(std::memory_order_relaxed) <= i)
+                {
+                    g_coreLimit.store(i + 1, std::memory_order_release);
+                }
+                break;
+            }
+        }
+    }
+    return core;
 }
 
 void ReleasePoolCore(SmallBlockAllocator*, void* core, size_t size, void*)
@@ -29,7 +53,52 @@ void ReleasePoolCore(SmallBlockAllocator*, void* core, size_t size, void*)
     {
         return;
     }
+    const int limit = g_coreLimit.load(std::memory_order_relaxed);
+    for (int i = 0; i < limit; ++i)
+    {
+        if (g_coreBases[i].load(std::memory_order_relaxed) == reinterpret_cast<uintptr_t>(core))
+        {
+            g_coreBases[i].store(0, std::memory_order_release);
+            break;
+        }
+    }
     Platform::ReleaseAddressSpace(core, size);
+}
+
+// The pool of a block in a live core, or -1 (a core not listed or an address in no core).
+int PoolOfBlock(const void* block)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    const auto poolOf = [address](int i) -> int
+    {
+        const uintptr_t base = g_coreBases[i].load(std::memory_order_acquire);
+        if (base == 0 || address - base >= CorvelSMBAllocator::kPoolCoreSize ||
+            address - base < SmallBlockAllocator::kCoreHeaderSize)
+        {
+            return -1;
+        }
+        const auto* core = reinterpret_cast<const SmallBlockAllocator::Core*>(base);
+        return static_cast<int>(core->pool - g_poolStorage);
+    };
+    const int limit = g_coreLimit.load(std::memory_order_acquire);
+    if (t_coreHint < limit)
+    {
+        const int pool = poolOf(t_coreHint);
+        if (pool >= 0)
+        {
+            return pool;
+        }
+    }
+    for (int i = 0; i < limit; ++i)
+    {
+        const int pool = poolOf(i);
+        if (pool >= 0)
+        {
+            t_coreHint = i;
+            return pool;
+        }
+    }
+    return -1;
 }
 } // namespace
 
@@ -134,8 +203,15 @@ void CorvelSMBAllocator::Free(void* block)
     {
         return;
     }
-    // The pool of a block is only known under the lock, so freed blocks wait unsorted.
-    m_cache.FreeUnsorted(block);
+    const int pool = PoolOfBlock(block);
+    if (pool >= 0 && pool < kPoolCount)
+    {
+        m_cache.Free(pool, block);
+        return;
+    }
+    // A core this table does not list (or no core): the pools decide under the lock.
+    SMBScopeThreadLock lock(&m_lock);
+    m_pools.Free(block);
 }
 
 const void* CorvelSMBAllocator::ValidateAddress(const void* p, int mode)

@@ -1,6 +1,6 @@
 // The small-block allocator: blocks of up to 128 bytes from pools of 8, 16, 24, 32, 64, 96 and
-// 128 bytes, under its own lock, with per-thread caches in front: a thread allocates from its own
-// list per pool, refilled in batches, and holds the blocks it frees until a batch goes back.
+// 128 bytes, under its own lock, with per-thread caches in front: a thread allocates from and
+// frees into its own list per pool; batches move to and from the pools under the lock.
 #pragma once
 
 #include "app/memory/CorvelMemoryAllocator.h"

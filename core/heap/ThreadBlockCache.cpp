@@ -17,7 +17,6 @@ struct ThreadBlockCache::PerThread
     ThreadBlockCache* cache = nullptr;
     PerThread* next = nullptr;
     PerThread* prev = nullptr;
-    List unsorted = {};
     List lists[1];
 };
 
@@ -192,7 +191,6 @@ void ThreadBlockCache::ReturnAll(PerThread& cache, void* owner, ReturnFunction g
     {
         ReturnList(cache.lists[c], c, owner, giveBack);
     }
-    ReturnList(cache.unsorted, -1, owner, giveBack);
 }
 
 ThreadBlockCache::PerThread* ThreadBlockCache::CallerCache()
@@ -297,24 +295,6 @@ void ThreadBlockCache::Free(int sizeClass, void* block)
     UnlockBusy(*cache);
 }
 
-void ThreadBlockCache::FreeUnsorted(void* block)
-{
-    PerThread* cache = CallerCache();
-    if (!cache)
-    {
-        m_return(m_owner, -1, &block, 1);
-        return;
-    }
-    LockBusy(*cache);
-    CachedNext(block) = cache->unsorted.head;
-    cache->unsorted.head = block;
-    if (++cache->unsorted.count >= kListLimit)
-    {
-        ReturnList(cache->unsorted, -1, m_owner, m_return);
-    }
-    UnlockBusy(*cache);
-}
-
 void ThreadBlockCache::Flush(PerThread& cache, int sizeClass, int keep)
 {
     List& list = cache.lists[sizeClass];
@@ -381,7 +361,6 @@ size_t ThreadBlockCache::CountCached()
         {
             count += static_cast<size_t>(cache->lists[c].count);
         }
-        count += static_cast<size_t>(cache->unsorted.count);
         UnlockBusy(*cache);
     }
     return count;

@@ -17,7 +17,7 @@ class ThreadBlockCache
 public:
     // Fills up to count blocks of a class into blocks; how many it gave.
     using RefillFunction = int (*)(void* owner, int sizeClass, void** blocks, int count);
-    // Takes blocks back; sizeClass is -1 for blocks whose class the cache does not know.
+    // Takes blocks back.
     using ReturnFunction = void (*)(void* owner, int sizeClass, void* const* blocks, int count);
 
     static constexpr int kMaxClasses = 264;
@@ -40,9 +40,6 @@ public:
     void* Alloc(int sizeClass);
     // A block of a known class, at least one pointer long.
     void Free(int sizeClass, void* block);
-    // A block whose class only the owner can tell (under its lock): held unsorted and returned
-    // with class -1 in batches.
-    void FreeUnsorted(void* block);
     // Returns every thread's cached blocks to the owner. With blockBusy false, a cache whose
     // thread is inside an operation is left as it is (for a caller that holds the owner's lock).
     void DrainAll(bool blockBusy = true);
