@@ -1,8 +1,8 @@
 // The per-thread caches in front of the general heap: blocks crossing threads, threads ending
 // with full caches, whole-heap operations while other threads allocate, and the fall-back when
 // the process has no cache place left.
-#include "core/heap/GeneralAllocator.h"
 #include "core/heap/ThreadBlockCache.h"
+#include "core/heap/GeneralAllocator.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -191,14 +191,16 @@ TEST_F(ThreadBlockCacheTest, ValidationAndReportsWhileOtherThreadsAllocate)
 {
     constexpr int kThreads = 4;
     std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
         threads.emplace_back(
-            [this, t, &stop]
+            [this, t, &stop, &started]
             {
                 std::mt19937 rng(static_cast<uint32_t>(t) * 31u + 1u);
-                std::vector<void*> live;
+                std::vector<void*> live{heap.CachedMalloc(16)};
+                ++started;
                 while (!stop.load())
                 {
                     if (live.size() < 200 && rng() % 3 != 0)
@@ -218,6 +220,10 @@ TEST_F(ThreadBlockCacheTest, ValidationAndReportsWhileOtherThreadsAllocate)
                     heap.CachedFree(block);
                 }
             });
+    }
+    while (started.load() < kThreads)
+    {
+        std::this_thread::yield();
     }
     size_t reported = 0;
     const auto count = [](const char*, void* context) { ++*static_cast<size_t*>(context); };
