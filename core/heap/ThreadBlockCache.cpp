@@ -1,11 +1,21 @@
 // Per-thread block caches. Lock order: the registry, then a cache's busy flag, then the owner's
 // lock. A caller holding the owner's lock only ever tries the first two, so it cannot close a
 // cycle with a thread that exits or drains.
+//
+// The owning thread marks its cache busy around every operation. Where the kernel offers
+// process-wide barriers, that mark is a plain store: a drainer first raises the cache's drain
+// request, then has the kernel run a full barrier on every thread of the process, and only then
+// reads the busy mark. Either the owner sees the request (and goes straight to the allocator)
+// or the drainer sees the mark (and waits). Elsewhere, and under the thread sanitizer, which
+// cannot see those barriers, the mark is an atomic exchange.
 #include "core/heap/ThreadBlockCache.h"
 
 #include <cstdlib>
+#include <linux/membarrier.h>
 #include <mutex>
 #include <new>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace QN::Allocator
 {
@@ -13,6 +23,10 @@ struct ThreadBlockCache::PerThread
 {
     // Set by the owning thread around every operation and by a drainer around its visit.
     std::atomic<int> busy{0};
+    // Raised by a drainer while it works on the cache (with process-wide barriers only).
+    std::atomic<int> drainRequest{0};
+    // Fixed when the cache is made: plain busy marks with process-wide barriers.
+    bool barriers = false;
     uint32_t generation = 0;
     ThreadBlockCache* cache = nullptr;
     PerThread* next = nullptr;
@@ -38,6 +52,25 @@ void*& CachedNext(void* block)
 
 void LockBusy(ThreadBlockCache::PerThread& cache);
 void UnlockBusy(ThreadBlockCache::PerThread& cache);
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kBarriersAllowed = false;
+#else
+constexpr bool kBarriersAllowed = true;
+#endif
+
+// Whether process-wide barriers are usable; asked once, under the registry lock.
+bool ProcessBarriersAvailable()
+{
+    static const bool available =
+        kBarriersAllowed && syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    return available;
+}
+
+void ProcessBarrier()
+{
+    syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+}
 } // namespace
 
 // Flushes the thread's caches when it exits; armed when the thread makes its first cache.
@@ -87,6 +120,18 @@ thread_local ThreadBlockCache::ThreadSet t_threadSet;
 
 void LockBusy(ThreadBlockCache::PerThread& cache)
 {
+    if (cache.barriers)
+    {
+        // A drainer: raise the request, make it visible to the owner, then wait out an
+        // operation that began before it.
+        cache.drainRequest.store(1, std::memory_order_relaxed);
+        ProcessBarrier();
+        while (cache.busy.load(std::memory_order_acquire) != 0)
+        {
+            __builtin_ia32_pause();
+        }
+        return;
+    }
     while (cache.busy.exchange(1, std::memory_order_acquire) != 0)
     {
         while (cache.busy.load(std::memory_order_relaxed) != 0)
@@ -98,11 +143,52 @@ void LockBusy(ThreadBlockCache::PerThread& cache)
 
 bool TryLockBusy(ThreadBlockCache::PerThread& cache)
 {
+    if (cache.barriers)
+    {
+        cache.drainRequest.store(1, std::memory_order_relaxed);
+        ProcessBarrier();
+        if (cache.busy.load(std::memory_order_acquire) != 0)
+        {
+            cache.drainRequest.store(0, std::memory_order_release);
+            return false;
+        }
+        return true;
+    }
     return cache.busy.exchange(1, std::memory_order_acquire) == 0;
 }
 
 void UnlockBusy(ThreadBlockCache::PerThread& cache)
 {
+    if (cache.barriers)
+    {
+        cache.drainRequest.store(0, std::memory_order_release);
+        return;
+    }
+    cache.busy.store(0, std::memory_order_release);
+}
+
+// The owning thread's side; false when a drainer holds the cache (the caller goes straight to
+// the allocator then).
+bool EnterOwn(ThreadBlockCache::PerThread& cache)
+{
+    if (cache.barriers)
+    {
+        cache.busy.store(1, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (cache.drainRequest.load(std::memory_order_acquire) != 0)
+        {
+            cache.busy.store(0, std::memory_order_release);
+            return false;
+        }
+        return true;
+    }
+    LockBusy(cache);
+    return true;
+}
+
+void LeaveOwn(ThreadBlockCache::PerThread& cache)
+{
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     cache.busy.store(0, std::memory_order_release);
 }
 
@@ -228,6 +314,7 @@ ThreadBlockCache::PerThread* ThreadBlockCache::CallerCache()
         return nullptr;
     }
     cache = new (memory) PerThread;
+    cache->barriers = ProcessBarriersAvailable();
     cache->generation = m_generation;
     cache->cache = this;
     cache->next = m_caches;
@@ -249,7 +336,11 @@ void* ThreadBlockCache::Alloc(int sizeClass)
         void* block = nullptr;
         return m_refill(m_owner, sizeClass, &block, 1) == 1 ? block : nullptr;
     }
-    LockBusy(*cache);
+    if (!EnterOwn(*cache))
+    {
+        void* block = nullptr;
+        return m_refill(m_owner, sizeClass, &block, 1) == 1 ? block : nullptr;
+    }
     List& list = cache->lists[sizeClass];
     void* block = list.head;
     if (block)
@@ -272,7 +363,7 @@ void* ThreadBlockCache::Alloc(int sizeClass)
             list.count = n - 1;
         }
     }
-    UnlockBusy(*cache);
+    LeaveOwn(*cache);
     return block;
 }
 
@@ -284,7 +375,11 @@ void ThreadBlockCache::Free(int sizeClass, void* block)
         m_return(m_owner, sizeClass, &block, 1);
         return;
     }
-    LockBusy(*cache);
+    if (!EnterOwn(*cache))
+    {
+        m_return(m_owner, sizeClass, &block, 1);
+        return;
+    }
     List& list = cache->lists[sizeClass];
     CachedNext(block) = list.head;
     list.head = block;
@@ -292,7 +387,7 @@ void ThreadBlockCache::Free(int sizeClass, void* block)
     {
         Flush(*cache, sizeClass, kBatch);
     }
-    UnlockBusy(*cache);
+    LeaveOwn(*cache);
 }
 
 void ThreadBlockCache::Flush(PerThread& cache, int sizeClass, int keep)
@@ -342,11 +437,10 @@ void ThreadBlockCache::DrainCaller()
         return;
     }
     PerThread* cache = t_caches[m_index];
-    if (cache && cache->generation == m_generation)
+    if (cache && cache->generation == m_generation && EnterOwn(*cache))
     {
-        LockBusy(*cache);
         ReturnAll(*cache, m_owner, m_return, m_classCount);
-        UnlockBusy(*cache);
+        LeaveOwn(*cache);
     }
 }
 
