@@ -11,6 +11,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#ifndef QM_TSAN
+#define QM_TSAN 0
+#endif
+
 namespace QN::Allocator
 {
 namespace
@@ -1064,9 +1068,18 @@ void GeneralAllocator::CachedFree(void* block)
     }
     if (m_blockCache.IsEnabled() && m_autoValidationLevel == 0)
     {
-        const Chunk* c = ChunkFromUser(block);
-        const size_t size = ChunkSize(c);
-        if (!IsMapped(c) && size <= kLargestCachedChunk && size >= kMinChunkSize)
+        // The caller owns the block, so its size stays put; the heap may only flip the
+        // previous-chunk-in-use bit of this word meanwhile, and that bit is masked off. The
+        // thread sanitizer cannot know that, so there the word is read under the lock.
+#if defined(__SANITIZE_THREAD__) || QM_TSAN
+        Lock();
+        const size_t word = ChunkFromUser(block)->size;
+        Unlock();
+#else
+        const size_t word = ChunkFromUser(block)->size;
+#endif
+        const size_t size = word & kSizeMask;
+        if ((word & kFlagMapped) == 0 && size <= kLargestCachedChunk && size >= kMinChunkSize)
         {
             m_blockCache.Free(static_cast<int>(FastBinIndex(size)), block);
             return;

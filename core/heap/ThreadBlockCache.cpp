@@ -17,6 +17,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#ifndef QM_TSAN
+#define QM_TSAN 0
+#endif
+
 namespace QN::Allocator
 {
 struct ThreadBlockCache::PerThread
@@ -53,7 +57,7 @@ void*& CachedNext(void* block)
 void LockBusy(ThreadBlockCache::PerThread& cache);
 void UnlockBusy(ThreadBlockCache::PerThread& cache);
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__) || QM_TSAN
 constexpr bool kBarriersAllowed = false;
 #else
 constexpr bool kBarriersAllowed = true;

@@ -273,11 +273,13 @@ uint32_t LocalBackend::GetPendingCount() const
 
 void LocalBackend::PushFree(uint32_t slot)
 {
+    size_t freeCount = 0;
     {
         std::lock_guard<std::mutex> lock(m_freeLock);
         m_freeSlots.push_back(static_cast<uint16_t>(slot));
+        freeCount = m_freeSlots.size();
     }
-    NotifySlotWaiters();
+    NotifySlotWaiters(freeCount);
 }
 
 bool LocalBackend::PopFree(uint32_t& slot)
@@ -292,9 +294,12 @@ bool LocalBackend::PopFree(uint32_t& slot)
     return true;
 }
 
-void LocalBackend::NotifySlotWaiters()
+void LocalBackend::NotifySlotWaiters(size_t available)
 {
-    if (m_slotWaiters.load(std::memory_order_acquire) > 0)
+    // Waking an adder for every single slot would trade places with it job by job; it is woken
+    // once a batch is there, or when nothing is pending. Its timed wait takes any slot left over.
+    if (m_slotWaiters.load(std::memory_order_acquire) > 0 &&
+        (available >= kWakeBatch || m_pendingCount.load(std::memory_order_acquire) == 0))
     {
         m_slotFreed.Post(1);
     }
@@ -330,7 +335,7 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
         }
         // No free slot: retire the finished ones, help when allowed, and otherwise wait until a
         // slot frees. The timed wait covers a free that raced with the waiter count.
-        if (Sweep(0, m_slotCount) != 0)
+        if (m_finishedCount.load(std::memory_order_acquire) > 0 && Sweep(0, m_slotCount) != 0)
         {
             continue;
         }
@@ -586,14 +591,16 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
     {
         m_slots[bestSlot].store(WithState(running, kFinished), std::memory_order_release);
         m_pendingCount.fetch_sub(1, std::memory_order_acq_rel);
+        const int32_t finished = m_finishedCount.fetch_add(1, std::memory_order_acq_rel) + 1;
         instance.semaphore.Post(1);
-        NotifySlotWaiters();
+        NotifySlotWaiters(static_cast<size_t>(finished));
     }
     else if (m_keepFinishedJobs != nullptr && m_keepFinishedJobs->load())
     {
         m_slots[bestSlot].store(WithState(running, kFinished), std::memory_order_release);
         m_pendingCount.fetch_sub(1, std::memory_order_acq_rel);
-        NotifySlotWaiters();
+        const int32_t finished = m_finishedCount.fetch_add(1, std::memory_order_acq_rel) + 1;
+        NotifySlotWaiters(static_cast<size_t>(finished));
     }
     else
     {
@@ -656,6 +663,7 @@ uint32_t LocalBackend::Sweep(uint32_t first, uint32_t count)
         }
         ClearLists(instance);
         m_slots[slot].store(kFreeEntry, std::memory_order_release);
+        m_finishedCount.fetch_sub(1, std::memory_order_acq_rel);
         PushFree(slot);
         ++freed;
     }

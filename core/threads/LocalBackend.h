@@ -141,7 +141,7 @@ private:
     uint32_t Sweep(uint32_t first, uint32_t count);
     // Takes the best ready item for the mask off its queue; false when none matches.
     bool PopReady(uint8_t affinityMask, ReadyItem& item);
-    void NotifySlotWaiters();
+    void NotifySlotWaiters(size_t available);
 
     JobInstance* m_instances = nullptr;
     std::atomic<uint64_t>* m_slots = nullptr;
@@ -163,7 +163,10 @@ private:
     std::vector<ReadyItem> m_ready[kAffinityClasses];
     uint64_t m_readyClasses = 0;
     std::atomic<int32_t> m_readyCount{0};
-    // Adders facing a full table sleep here until a slot frees or a job finishes.
+    // Finished slots not yet retired; a full table is swept only while there are some.
+    std::atomic<int32_t> m_finishedCount{0};
+    // Adders facing a full table sleep here until a batch of slots frees or jobs finish.
+    static constexpr size_t kWakeBatch = 64;
     std::atomic<int32_t> m_slotWaiters{0};
     QN::Thread::Semaphore m_slotFreed;
     JobScheduler* m_owner;

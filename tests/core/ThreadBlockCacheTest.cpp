@@ -230,7 +230,9 @@ TEST_F(ThreadBlockCacheTest, ValidationAndReportsWhileOtherThreadsAllocate)
     for (int i = 0; i < 30; ++i)
     {
         ASSERT_TRUE(heap.ValidateHeap(3));
-        heap.ReportHeap(count, &reported, GeneralAllocator::kWalkInUse | GeneralAllocator::kWalkFree);
+        // The text of an in-use block shows its bytes, which its owner may be writing: only the
+        // heap's own chunks are described while the others run.
+        heap.ReportHeap(count, &reported, GeneralAllocator::kWalkFree | GeneralAllocator::kWalkCore);
     }
     stop = true;
     for (std::thread& thread : threads)
