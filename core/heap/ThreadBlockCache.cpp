@@ -289,7 +289,7 @@ ThreadBlockCache::PerThread* ThreadBlockCache::CallerCache()
     {
         return nullptr;
     }
-    const int index = m_index;
+    const int index = m_index.load(std::memory_order_relaxed);
     if (index < 0)
     {
         return nullptr;
@@ -436,11 +436,12 @@ void ThreadBlockCache::DrainAll(bool blockBusy)
 
 void ThreadBlockCache::DrainCaller()
 {
-    if (m_index < 0 || t_threadGone)
+    const int index = m_index.load(std::memory_order_relaxed);
+    if (index < 0 || t_threadGone)
     {
         return;
     }
-    PerThread* cache = t_caches[m_index];
+    PerThread* cache = t_caches[index];
     if (cache && cache->generation == m_generation && EnterOwn(*cache))
     {
         ReturnAll(*cache, m_owner, m_return, m_classCount);

@@ -1,6 +1,7 @@
 // One scheduler backend of the job system: a fixed table of 2048 job slots changed only by
-// 64-bit compare-and-swap, and the job instances behind them. Threads ask it to run the best
-// ready job; it owns no threads of its own in the client.
+// 64-bit compare-and-swap, and the job instances behind them, with a stack of free slots and
+// ready queues beside the table so that adding and picking a job never scan it. Threads ask it
+// to run the best ready job; it owns no threads of its own in the client.
 #pragma once
 
 #include "core/threads/JobTypes.h"
