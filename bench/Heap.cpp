@@ -1,6 +1,7 @@
 // Allocation throughput of the small-block pools and the general heap against the C library's
 // malloc in the same run (one and four threads; 16, 64, 128, 1024 and 65536 bytes), and the
-// memory taken by one million 32-byte blocks. Ratios to malloc are printed after the table.
+// memory taken by one million 32-byte blocks, each repetition in a fresh process. Ratios to malloc
+// (of single runs, means and medians) are printed after the table.
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "app/memory/MemoryRouting.h"
 #include "core/heap/GeneralAllocator.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -28,6 +30,8 @@ GeneralAllocator& BenchHeap()
         auto* h = new GeneralAllocator();
         // Blocks of 64 KiB stay in the core so the heap itself is measured, not the system.
         h->SetOption(GeneralAllocator::kOptionMMapThreshold, 1 << 24);
+        // As the client's allocators run it: small chunks through per-thread caches.
+        h->EnableThreadCache();
         return h;
     }();
     return *heap;
@@ -40,8 +44,8 @@ struct Glibc
 };
 struct Heap
 {
-    static void* Alloc(size_t n) { return BenchHeap().Malloc(n); }
-    static void Free(void* p) { BenchHeap().Free(p); }
+    static void* Alloc(size_t n) { return BenchHeap().CachedMalloc(n); }
+    static void Free(void* p) { BenchHeap().CachedFree(p); }
 };
 struct Pools
 {
@@ -85,30 +89,99 @@ size_t ResidentBytes()
     return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// The resident memory one million 32-byte blocks add, against their payload.
-template <typename A> void MillionBlocks(benchmark::State& state)
+constexpr size_t kMillionCount = 1000000;
+constexpr size_t kMillionSize = 32;
+constexpr const char* kMeasureOption = "--measure-million32=";
+
+// The resident memory one million 32-byte blocks add in this process.
+template <typename A> size_t MillionBlocksGrowth()
 {
-    constexpr size_t kCount = 1000000;
-    constexpr size_t kSize = 32;
-    std::vector<void*> blocks(kCount);
+    std::vector<void*> blocks(kMillionCount);
+    const size_t before = ResidentBytes();
+    for (size_t i = 0; i < kMillionCount; ++i)
+    {
+        blocks[i] = A::Alloc(kMillionSize);
+        static_cast<char*>(blocks[i])[0] = 1;
+    }
+    const size_t peak = ResidentBytes() - before;
+    for (size_t i = 0; i < kMillionCount; ++i)
+    {
+        A::Free(blocks[i]);
+    }
+    return peak;
+}
+
+// Growth is only seen once per process, so every repetition measures in a fresh copy of this
+// program started for that one measurement.
+size_t MeasureInFreshProcess(const char* allocator)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+    {
+        return 0;
+    }
+    self[length] = '\0';
+    const std::string command = std::string("'") + self + "' " + kMeasureOption + allocator;
+    size_t peak = 0;
+    if (std::FILE* child = popen(command.c_str(), "r"))
+    {
+        unsigned long long value = 0;
+        if (std::fscanf(child, "%llu", &value) == 1)
+        {
+            peak = static_cast<size_t>(value);
+        }
+        pclose(child);
+    }
+    return peak;
+}
+
+void MillionBlocks(benchmark::State& state, const char* allocator)
+{
     size_t peak = 0;
     for (auto _ : state)
     {
-        const size_t before = ResidentBytes();
-        for (size_t i = 0; i < kCount; ++i)
-        {
-            blocks[i] = A::Alloc(kSize);
-            static_cast<char*>(blocks[i])[0] = 1;
-        }
-        peak = ResidentBytes() - before;
-        for (size_t i = 0; i < kCount; ++i)
-        {
-            A::Free(blocks[i]);
-        }
+        peak = MeasureInFreshProcess(allocator);
+    }
+    if (peak == 0)
+    {
+        state.SkipWithError("the measuring process reported nothing");
+        return;
     }
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["payload_MB"] = static_cast<double>(kCount * kSize) / 1e6;
-    state.counters["peak_over_payload"] = static_cast<double>(peak) / static_cast<double>(kCount * kSize);
+    state.counters["payload_MB"] = static_cast<double>(kMillionCount * kMillionSize) / 1e6;
+    state.counters["peak_over_payload"] =
+        static_cast<double>(peak) / static_cast<double>(kMillionCount * kMillionSize);
+}
+
+// The child side of MeasureInFreshProcess: prints the growth and nothing else.
+bool RunMeasurement(int argc, char** argv)
+{
+    const size_t optionLength = std::strlen(kMeasureOption);
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strncmp(argv[i], kMeasureOption, optionLength) != 0)
+        {
+            continue;
+        }
+        const std::string name = argv[i] + optionLength;
+        size_t peak = 0;
+        if (name == "pools")
+        {
+            peak = MillionBlocksGrowth<Pools>();
+        }
+        else if (name == "heap")
+        {
+            peak = MillionBlocksGrowth<Heap>();
+        }
+        else if (name == "glibc")
+        {
+            peak = MillionBlocksGrowth<Glibc>();
+        }
+        std::printf("%zu\n", peak);
+        return true;
+    }
+    return false;
 }
 
 void Register()
@@ -134,10 +207,12 @@ void Register()
             }
         }
     }
-    // Resident memory is measured in a fresh order: pools and heap before malloc grows its arena.
-    benchmark::RegisterBenchmark("million32/pools", MillionBlocks<Pools>)->Iterations(1);
-    benchmark::RegisterBenchmark("million32/heap", MillionBlocks<Heap>)->Iterations(1);
-    benchmark::RegisterBenchmark("million32/glibc", MillionBlocks<Glibc>)->Iterations(1);
+    for (const char* allocator : {"pools", "heap", "glibc"})
+    {
+        benchmark::RegisterBenchmark((std::string("million32/") + allocator).c_str(), MillionBlocks,
+                                     allocator)
+            ->Iterations(1);
+    }
 }
 
 // Prints the usual table, then each allocator's throughput as a multiple of malloc's.
@@ -149,8 +224,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
+            // Ratios of a spread (standard deviation, variation) mean nothing: only single runs,
+            // means and medians are compared.
+            const bool comparable = run.run_type == Run::RT_Iteration || run.aggregate_name == "mean" ||
+                                    run.aggregate_name == "median";
             const auto items = run.counters.find("items_per_second");
-            if (items != run.counters.end())
+            if (comparable && items != run.counters.end())
             {
                 m_rates[run.benchmark_name()] = items->second.value;
             }
@@ -183,6 +262,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (RunMeasurement(argc, argv))
+    {
+        return 0;
+    }
     Register();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

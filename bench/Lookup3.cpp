@@ -1,8 +1,10 @@
-// lookup3 throughput on short names and 4 KiB blocks (goal: at least 1 GB/s on 4 KiB).
+// lookup3 throughput on short names and 4 KiB blocks (goal: at least 1 GB/s on 4 KiB), beside a
+// memcpy of the same size.
 #include "core/text/Lookup3.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -36,4 +38,20 @@ void BM_Hashlittle2(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 BENCHMARK(BM_Hashlittle2)->Arg(16)->Arg(4096);
+
+// Copying the same number of bytes: the memory-speed ceiling the hash rows are read against.
+void BM_Lookup3SizedMemcpy(benchmark::State& state)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    std::vector<char> source(size, 'k');
+    std::vector<char> target(size);
+    for (auto _ : state)
+    {
+        std::memcpy(target.data(), source.data(), size);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+BENCHMARK(BM_Lookup3SizedMemcpy)->Arg(16)->Arg(4096);
 } // namespace

@@ -7,10 +7,22 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace
 {
+// One thread and every hardware thread of the machine.
+void MachineThreads(benchmark::internal::Benchmark* b)
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    b->Threads(1);
+    if (cores > 1)
+    {
+        b->Threads(static_cast<int>(cores));
+    }
+}
+
 struct EngineScope
 {
     EngineScope() { NiInit(nullptr); }
@@ -38,7 +50,7 @@ void BM_NiMallocFreePairs(benchmark::State& state)
         engine = nullptr;
     }
 }
-BENCHMARK(BM_NiMallocFreePairs)->Arg(8)->Arg(64)->Arg(200)->Threads(1)->Threads(8);
+BENCHMARK(BM_NiMallocFreePairs)->Arg(8)->Arg(64)->Arg(200)->Apply(MachineThreads);
 
 void BM_SystemMallocFreePairs(benchmark::State& state)
 {
@@ -51,7 +63,7 @@ void BM_SystemMallocFreePairs(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SystemMallocFreePairs)->Arg(8)->Arg(64)->Arg(200)->Threads(1)->Threads(8);
+BENCHMARK(BM_SystemMallocFreePairs)->Arg(8)->Arg(64)->Arg(200)->Apply(MachineThreads);
 
 void BM_PoolPairs(benchmark::State& state)
 {
@@ -73,7 +85,7 @@ void BM_PoolPairs(benchmark::State& state)
         pool = nullptr;
     }
 }
-BENCHMARK(BM_PoolPairs)->Arg(64)->Threads(1)->Threads(8);
+BENCHMARK(BM_PoolPairs)->Arg(64)->Apply(MachineThreads);
 
 // One chunk full, then one object more and back: the reserve chunk keeps this off the heap.
 void BM_PoolChunkBoundary(benchmark::State& state)

@@ -1,10 +1,11 @@
-// Name hashing and text conversion throughput: lookup2 on short names and 4 KiB blocks, and the
-// UTF-8 to UTF-16 converters against a plain byte-widening loop.
+// Name hashing and text conversion throughput: lookup2 on short names and 4 KiB blocks beside a
+// memcpy of the same size, and the UTF-8 to UTF-16 converters against a plain byte-widening loop.
 #include "core/text/HashString.h"
 #include "core/text/TextConvert.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,21 @@ void BM_Lookup2(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_Lookup2)->Arg(16)->Arg(4096);
+
+// Copying the same number of bytes: the memory-speed ceiling the hash rows are read against.
+void BM_Lookup2SizedMemcpy(benchmark::State& state)
+{
+    const std::vector<unsigned char> bytes = Bytes(static_cast<size_t>(state.range(0)));
+    std::vector<unsigned char> target(bytes.size());
+    for (auto _ : state)
+    {
+        std::memcpy(target.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Lookup2SizedMemcpy)->Arg(16)->Arg(4096);
 
 // Mixed text: mostly ASCII with two- and three-byte sequences, as UI strings are.
 std::string Utf8Text(size_t bytes)

@@ -182,6 +182,10 @@ CorvelMemoryAllocator::CorvelMemoryAllocator(const char* name, size_t reserveByt
     m_allocatorName = name;
     SetName(name);
     SetOption(kOptionMMapTopDown, 1);
+#if !QM_SYSTEM_ALLOCATOR
+    // Small blocks stay with the thread that freed them until a batch moves under the lock.
+    EnableThreadCache();
+#endif
     if (registerAllocator)
     {
         RegisterAllocator(index, this);
@@ -204,7 +208,7 @@ void* CorvelMemoryAllocator::Alloc(size_t size, int flags)
     (void)flags;
     return SystemAlloc(size, 16, 0);
 #else
-    return GeneralAllocator::Malloc(size, flags);
+    return flags == 0 ? GeneralAllocator::CachedMalloc(size) : GeneralAllocator::Malloc(size, flags);
 #endif
 }
 
@@ -265,7 +269,7 @@ void CorvelMemoryAllocator::Free(void* block)
 #if QM_SYSTEM_ALLOCATOR
     SystemFree(block);
 #else
-    GeneralAllocator::Free(block);
+    GeneralAllocator::CachedFree(block);
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include "app/memory/SMBScopeThreadLock.h"
 #include "platform/VirtualMemory.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -14,13 +15,36 @@ using QN::Allocator::SmallBlockAllocator;
 SmallBlockAllocator::Pool g_poolStorage[CorvelSMBAllocator::kPoolCount];
 alignas(16) unsigned char g_lookupStorage[CorvelSMBAllocator::kMaxBlockSize / 8];
 
+// The start of every live pool core, readable without the lock, so that a free finds the pool of
+// its block by itself. Cores are added and removed under the allocator's lock.
+constexpr int kMaxCores = 4096;
+std::atomic<uintptr_t> g_coreBases[kMaxCores];
+std::atomic<int> g_coreLimit{0};
+thread_local int t_coreHint = 0;
+
 void* AllocateCore(SmallBlockAllocator*, size_t size, size_t, size_t, void*)
 {
     if (size == sizeof g_lookupStorage)
     {
         return g_lookupStorage;
     }
-    return Platform::ReserveAndCommit(size);
+    void* core = Platform::ReserveAndCommit(size);
+    if (core && size == CorvelSMBAllocator::kPoolCoreSize)
+    {
+        for (int i = 0; i < kMaxCores; ++i)
+        {
+            if (g_coreBases[i].load(std::memory_order_relaxed) == 0)
+            {
+                g_coreBases[i].store(reinterpret_cast<uintptr_t>(core), std::memory_order_release);
+                if (g_coreLimit.load(std::memory_order_relaxed) <= i)
+                {
+                    g_coreLimit.store(i + 1, std::memory_order_release);
+                }
+                break;
+            }
+        }
+    }
+    return core;
 }
 
 void ReleasePoolCore(SmallBlockAllocator*, void* core, size_t size, void*)
@@ -29,7 +53,52 @@ void ReleasePoolCore(SmallBlockAllocator*, void* core, size_t size, void*)
     {
         return;
     }
+    const int limit = g_coreLimit.load(std::memory_order_relaxed);
+    for (int i = 0; i < limit; ++i)
+    {
+        if (g_coreBases[i].load(std::memory_order_relaxed) == reinterpret_cast<uintptr_t>(core))
+        {
+            g_coreBases[i].store(0, std::memory_order_release);
+            break;
+        }
+    }
     Platform::ReleaseAddressSpace(core, size);
+}
+
+// The pool of a block in a live core, or -1 (a core not listed or an address in no core).
+int PoolOfBlock(const void* block)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    const auto poolOf = [address](int i) -> int
+    {
+        const uintptr_t base = g_coreBases[i].load(std::memory_order_acquire);
+        if (base == 0 || address - base >= CorvelSMBAllocator::kPoolCoreSize ||
+            address - base < SmallBlockAllocator::kCoreHeaderSize)
+        {
+            return -1;
+        }
+        const auto* core = reinterpret_cast<const SmallBlockAllocator::Core*>(base);
+        return static_cast<int>(core->pool - g_poolStorage);
+    };
+    const int limit = g_coreLimit.load(std::memory_order_acquire);
+    if (t_coreHint < limit)
+    {
+        const int pool = poolOf(t_coreHint);
+        if (pool >= 0)
+        {
+            return pool;
+        }
+    }
+    for (int i = 0; i < limit; ++i)
+    {
+        const int pool = poolOf(i);
+        if (pool >= 0)
+        {
+            t_coreHint = i;
+            return pool;
+        }
+    }
+    return -1;
 }
 } // namespace
 
@@ -47,18 +116,59 @@ CorvelSMBAllocator::CorvelSMBAllocator() : CorvelMemoryAllocator("SMB Allocator"
     parameters.poolStorage = g_poolStorage;
     m_pools.Init(parameters, AllocateCore, ReleasePoolCore, nullptr);
     m_pools.SetReleaseEmptyCores(true);
+    // The heap underneath serves nothing here; only the pools keep per-thread caches.
+    DisableThreadCache();
+    m_cache.Enable();
 }
 
 CorvelSMBAllocator::~CorvelSMBAllocator()
 {
+    m_cache.Disable();
     SMBScopeThreadLock lock(&m_lock);
     m_pools.Shutdown();
 }
 
+int CorvelSMBAllocator::RefillCache(void* opaque, int pool, void** blocks, int count)
+{
+    auto* self = static_cast<CorvelSMBAllocator*>(opaque);
+    const size_t itemSize = kPoolItemSizes[pool];
+    SMBScopeThreadLock lock(&self->m_lock);
+    int n = 0;
+    while (n < count)
+    {
+        void* item = self->m_pools.Alloc(itemSize);
+        if (!item)
+        {
+            break;
+        }
+        blocks[n++] = item;
+    }
+    return n;
+}
+
+void CorvelSMBAllocator::ReturnToPools(void* opaque, int, void* const* blocks, int count)
+{
+    auto* self = static_cast<CorvelSMBAllocator*>(opaque);
+    SMBScopeThreadLock lock(&self->m_lock);
+    for (int i = 0; i < count; ++i)
+    {
+        self->m_pools.Free(blocks[i]);
+    }
+}
+
+void CorvelSMBAllocator::DrainPoolCaches()
+{
+    m_cache.DrainAll(!m_lock.HeldByCaller());
+}
+
 void* CorvelSMBAllocator::Alloc(size_t size, int)
 {
-    SMBScopeThreadLock lock(&m_lock);
-    return m_pools.Alloc(size);
+    const int pool = m_pools.PoolIndexForSize(size);
+    if (pool < 0)
+    {
+        return nullptr;
+    }
+    return m_cache.Alloc(pool);
 }
 
 void* CorvelSMBAllocator::AllocAligned(size_t size, size_t alignment, size_t, int)
@@ -73,8 +183,7 @@ void* CorvelSMBAllocator::Calloc(size_t count, size_t size, int)
     {
         return nullptr;
     }
-    SMBScopeThreadLock lock(&m_lock);
-    void* p = m_pools.Alloc(count * size);
+    void* p = Alloc(count * size, 0);
     if (p)
     {
         std::memset(p, 0, count * size);
@@ -94,12 +203,20 @@ void CorvelSMBAllocator::Free(void* block)
     {
         return;
     }
+    const int pool = PoolOfBlock(block);
+    if (pool >= 0 && pool < kPoolCount)
+    {
+        m_cache.Free(pool, block);
+        return;
+    }
+    // A core this table does not list (or no core): the pools decide under the lock.
     SMBScopeThreadLock lock(&m_lock);
     m_pools.Free(block);
 }
 
 const void* CorvelSMBAllocator::ValidateAddress(const void* p, int mode)
 {
+    DrainPoolCaches();
     SMBScopeThreadLock lock(&m_lock);
     return m_pools.ValidateAddress(p, mode);
 }
@@ -119,12 +236,14 @@ size_t CorvelSMBAllocator::GetBlockUsableSize(const void* block) const
 
 size_t CorvelSMBAllocator::GetCoreCount()
 {
+    DrainPoolCaches();
     SMBScopeThreadLock lock(&m_lock);
     return m_pools.GetCoreCount();
 }
 
 bool CorvelSMBAllocator::ValidatePools()
 {
+    DrainPoolCaches();
     SMBScopeThreadLock lock(&m_lock);
     return m_pools.Validate();
 }

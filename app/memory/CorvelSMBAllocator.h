@@ -1,9 +1,11 @@
 // The small-block allocator: blocks of up to 128 bytes from pools of 8, 16, 24, 32, 64, 96 and
-// 128 bytes, every operation under its own lock.
+// 128 bytes, under its own lock, with per-thread caches in front: a thread allocates from and
+// frees into its own list per pool; batches move to and from the pools under the lock.
 #pragma once
 
 #include "app/memory/CorvelMemoryAllocator.h"
 #include "core/heap/SmallBlockAllocator.h"
+#include "core/heap/ThreadBlockCache.h"
 
 #include <cstddef>
 
@@ -30,11 +32,18 @@ public:
     virtual ptrdiff_t GetUsableSize(const void* p);
 
     size_t GetBlockUsableSize(const void* block) const override;
-    // For tests and reports; callers hold no lock.
+    // For tests and reports; callers hold no lock. Both give the cached blocks back first.
     size_t GetCoreCount();
     bool ValidatePools();
+    // Gives every thread's cached blocks back to the pools.
+    void DrainPoolCaches();
+    size_t GetPoolCachedCount() { return m_cache.CountCached(); }
 
 private:
+    static int RefillCache(void* allocator, int pool, void** blocks, int count);
+    static void ReturnToPools(void* allocator, int pool, void* const* blocks, int count);
+
     QN::Allocator::SmallBlockAllocator m_pools;
     mutable QN::Allocator::HeapLock m_lock;
+    QN::Allocator::ThreadBlockCache m_cache{this, kPoolCount, &RefillCache, &ReturnToPools};
 };

@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pthread.h>
-#include <sched.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#ifndef QM_TSAN
+#define QM_TSAN 0
+#endif
 
 namespace QN::Allocator
 {
@@ -17,9 +21,22 @@ namespace
 {
 HeapHookNode* g_hookHead = nullptr;
 
+// A per-thread address names the lock's owner without a call through the PLT.
+thread_local char t_threadTag;
+
 const void* CurrentThreadTag()
 {
-    return reinterpret_cast<const void*>(pthread_self());
+    return &t_threadTag;
+}
+
+void FutexWait(std::atomic<int>* word, int expected)
+{
+    syscall(SYS_futex, reinterpret_cast<int*>(word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+
+void FutexWakeOne(std::atomic<int>* word)
+{
+    syscall(SYS_futex, reinterpret_cast<int*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 size_t RoundUp(size_t value, size_t granularity)
@@ -87,26 +104,23 @@ void HeapLock::Lock()
     int expected = 0;
     if (!m_state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
     {
-        // Spin briefly, then give the processor away until the holder is done. Waiters never
-        // sleep in the kernel, so the holder releases with a plain store.
-        for (unsigned spin = 0;; ++spin)
+        // A short spin covers the usual few-instruction hold; after that the waiter marks the
+        // lock contended (2) and sleeps in the kernel until the holder wakes it.
+        for (int spin = 0; spin < 64; ++spin)
         {
-            if (m_state.load(std::memory_order_relaxed) == 0)
+            __builtin_ia32_pause();
+            expected = 0;
+            if (m_state.load(std::memory_order_relaxed) == 0 &&
+                m_state.compare_exchange_weak(expected, 1, std::memory_order_acquire))
             {
-                expected = 0;
-                if (m_state.compare_exchange_weak(expected, 1, std::memory_order_acquire))
-                {
-                    break;
-                }
+                m_owner.store(self, std::memory_order_relaxed);
+                m_count = 1;
+                return;
             }
-            if (spin < 10)
-            {
-                __builtin_ia32_pause();
-            }
-            else
-            {
-                sched_yield();
-            }
+        }
+        while (m_state.exchange(2, std::memory_order_acquire) != 0)
+        {
+            FutexWait(&m_state, 2);
         }
     }
     m_owner.store(self, std::memory_order_relaxed);
@@ -138,7 +152,10 @@ void HeapLock::Unlock()
         return;
     }
     m_owner.store(nullptr, std::memory_order_relaxed);
-    m_state.store(0, std::memory_order_release);
+    if (m_state.exchange(0, std::memory_order_release) == 2)
+    {
+        FutexWakeOne(&m_state);
+    }
 }
 
 bool HeapLock::HeldByCaller() const
@@ -257,6 +274,7 @@ bool GeneralAllocator::Shutdown()
     }
     CallHooks(this, 0);
     m_hooksCalled = false;
+    m_blockCache.Disable();
     {
         ScopedLock guard(this);
         ConsolidateFastBinsInternal();
@@ -1022,6 +1040,95 @@ void GeneralAllocator::Free(void* block)
     MaybeAutoValidate();
 }
 
+bool GeneralAllocator::EnableThreadCache()
+{
+    return m_lock != nullptr && m_blockCache.Enable();
+}
+
+void* GeneralAllocator::CachedMalloc(size_t size)
+{
+    // Automatic validation counts every call, so it sees only the uncached path.
+    if (size <= kLargestCachedChunk - kInUseOverhead && m_blockCache.IsEnabled() &&
+        m_autoValidationLevel == 0)
+    {
+        const int sizeClass = static_cast<int>(FastBinIndex(ChunkSizeForRequest(size)));
+        if (void* p = m_blockCache.Alloc(sizeClass))
+        {
+            return p;
+        }
+    }
+    return Malloc(size);
+}
+
+void GeneralAllocator::CachedFree(void* block)
+{
+    if (!block)
+    {
+        return;
+    }
+    if (m_blockCache.IsEnabled() && m_autoValidationLevel == 0)
+    {
+        // The caller owns the block, so its size stays put; the heap may only flip the
+        // previous-chunk-in-use bit of this word meanwhile, and that bit is masked off. The
+        // thread sanitizer cannot know that, so there the word is read under the lock.
+#if defined(__SANITIZE_THREAD__) || QM_TSAN
+        Lock();
+        const size_t word = ChunkFromUser(block)->size;
+        Unlock();
+#else
+        const size_t word = ChunkFromUser(block)->size;
+#endif
+        const size_t size = word & kSizeMask;
+        if ((word & kFlagMapped) == 0 && size <= kLargestCachedChunk && size >= kMinChunkSize)
+        {
+            m_blockCache.Free(static_cast<int>(FastBinIndex(size)), block);
+            return;
+        }
+    }
+    Free(block);
+}
+
+void GeneralAllocator::DrainThreadCaches()
+{
+    if (m_blockCache.IsEnabled())
+    {
+        // A caller inside the heap's lock must not wait for a thread that waits for that lock.
+        m_blockCache.DrainAll(!(m_lock && m_lock->HeldByCaller()));
+    }
+}
+
+int GeneralAllocator::RefillThreadCache(void* opaque, int sizeClass, void** blocks, int count)
+{
+    auto* heap = static_cast<GeneralAllocator*>(opaque);
+    const size_t request = (static_cast<size_t>(sizeClass) + 2) * kAlignment - kInUseOverhead;
+    ScopedLock guard(heap);
+    if (!heap->m_initialised)
+    {
+        heap->Init();
+    }
+    int n = 0;
+    while (n < count)
+    {
+        void* p = heap->MallocInternal(request, 0);
+        if (!p)
+        {
+            break;
+        }
+        blocks[n++] = p;
+    }
+    return n;
+}
+
+void GeneralAllocator::ReturnFromThreadCache(void* opaque, int, void* const* blocks, int count)
+{
+    auto* heap = static_cast<GeneralAllocator*>(opaque);
+    ScopedLock guard(heap);
+    for (int i = 0; i < count; ++i)
+    {
+        heap->FreeInternal(blocks[i]);
+    }
+}
+
 void GeneralAllocator::FreeInternal(void* p)
 {
     if (!p)
@@ -1108,6 +1215,7 @@ void GeneralAllocator::FreeChunk(Chunk* c)
 
 void GeneralAllocator::ConsolidateFastBins()
 {
+    DrainThreadCaches();
     ScopedLock guard(this);
     ConsolidateFastBinsInternal();
 }
@@ -1141,6 +1249,7 @@ void GeneralAllocator::ConsolidateFastBinsInternal()
 
 size_t GeneralAllocator::TrimCore(size_t keep)
 {
+    DrainThreadCaches();
     ScopedLock guard(this);
     return TrimCoreInternal(keep);
 }
@@ -1635,6 +1744,7 @@ bool GeneralAllocator::IsInFastBin(const void* block) const
 
 size_t GeneralAllocator::GetLargestFreeBlock(bool consolidateFirst)
 {
+    DrainThreadCaches();
     ScopedLock guard(this);
     if (consolidateFirst)
     {
@@ -1717,6 +1827,8 @@ void GeneralAllocator::SetOption(int option, long long value)
         }
         else
         {
+            // Per-thread caches rest on the lock.
+            m_blockCache.Disable();
             m_lock = nullptr;
         }
         return;

@@ -4,6 +4,8 @@
 // user pointers aligned to 16 bytes, a minimum chunk of 32 bytes.
 #pragma once
 
+#include "core/heap/ThreadBlockCache.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -248,6 +250,24 @@ public:
     void Free(void* block);
     void** MallocMultiple(size_t count, const size_t* sizes, void** results, int flags = 0);
 
+    // ---- per-thread caches ----
+    // Chunks up to this size can be kept in per-thread caches, one list per 16-byte size.
+    static constexpr size_t kLargestCachedChunk = 528;
+    static constexpr int kCachedClassCount = static_cast<int>(kLargestCachedChunk / kAlignment) - 1;
+    // Lets CachedMalloc and CachedFree keep small chunks per thread; false when the process has
+    // no cache place left (the heap then works uncached). Needs thread safety.
+    bool EnableThreadCache();
+    bool IsThreadCacheEnabled() const { return m_blockCache.IsEnabled(); }
+    // Returns every cached chunk and stops caching.
+    void DisableThreadCache() { m_blockCache.Disable(); }
+    // Malloc and Free through the calling thread's cache; other requests go to Malloc and Free.
+    void* CachedMalloc(size_t size);
+    void CachedFree(void* block);
+    // Gives every thread's cached chunks back to the heap. Every operation that reads the whole
+    // heap does this first.
+    void DrainThreadCaches();
+    size_t GetThreadCachedCount() { return m_blockCache.CountCached(); }
+
     size_t GetUsableSize(const void* block) const;
     size_t GetLargestFreeBlock(bool consolidateFirst);
     void ConsolidateFastBins();
@@ -326,6 +346,9 @@ protected:
         return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(&m_bins[index]) - offsetof(Chunk, fd));
     }
     const Chunk* Bin(size_t index) const { return const_cast<GeneralAllocator*>(this)->Bin(index); }
+
+    static int RefillThreadCache(void* heap, int sizeClass, void** blocks, int count);
+    static void ReturnFromThreadCache(void* heap, int sizeClass, void* const* blocks, int count);
 
     void* MallocInternal(size_t size, int flags);
     void FreeInternal(void* p);
@@ -432,6 +455,7 @@ protected:
     const char* m_name = nullptr;
     bool m_hooksCalled = false;
     Chunk m_dummyTop = {};
+    ThreadBlockCache m_blockCache{this, kCachedClassCount, &RefillThreadCache, &ReturnFromThreadCache};
     // Lets the debug layer append its records to a block description.
     size_t (*m_describeExtra)(GeneralAllocator* heap, const BlockInfo& info, char* buffer,
                               size_t room) = nullptr;

@@ -26,6 +26,7 @@ struct ValidationScope
 
 bool GeneralAllocator::ValidateHeap(int level)
 {
+    DrainThreadCaches();
     if (level <= 0)
     {
         return true;
@@ -235,6 +236,7 @@ bool GeneralAllocator::ValidateHeap(int level)
 
 const void* GeneralAllocator::ValidateAddress(const void* p, int mode)
 {
+    DrainThreadCaches();
     Lock();
     const void* result = nullptr;
     if (mode == -1)
@@ -358,6 +360,7 @@ bool GeneralAllocator::Selected(const BlockInfo& info, int flags) const
 GeneralAllocator::SnapshotImage* GeneralAllocator::ReportBegin(int flags, bool snapshot, void* buffer,
                                                                size_t bufferSize)
 {
+    DrainThreadCaches();
     Lock();
     if (!m_initialised)
     {
@@ -472,6 +475,7 @@ void GeneralAllocator::ReportEnd(SnapshotImage* walk)
 
 size_t GeneralAllocator::ReportHeap(TraceFunction trace, void* context, int flags)
 {
+    DrainThreadCaches();
     if (!trace)
     {
         trace = m_traceFunction;
@@ -520,6 +524,7 @@ bool GeneralAllocator::FillInfoForUser(const void* block, BlockInfo& info) const
 
 size_t GeneralAllocator::DescribeBlock(const void* block, char* buffer, size_t size)
 {
+    DrainThreadCaches();
     if (!buffer || size == 0)
     {
         return 0;

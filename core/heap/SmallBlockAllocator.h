@@ -87,6 +87,15 @@ public:
     // The item size of the pool holding p, or 0 when no core holds it.
     size_t GetItemSize(const void* p) const;
     size_t GetLargestItemSize() const { return m_largestItemSize; }
+    // The pool a request of size bytes is first served from, or -1 when no pool serves it.
+    int PoolIndexForSize(size_t size) const
+    {
+        if (!m_pools || size > m_largestItemSize)
+        {
+            return -1;
+        }
+        return PoolIndexFor(size == 0 ? 1 : size);
+    }
     int GetPoolCount() const { return m_poolCount; }
     const Pool* GetPool(int index) const
     {

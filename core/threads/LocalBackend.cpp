@@ -5,6 +5,7 @@
 #include "core/threads/EventHolder.h"
 #include "core/threads/JobScheduler.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -102,6 +103,12 @@ LocalBackend::LocalBackend(JobScheduler* owner, uint32_t kind, const std::atomic
     {
         new (&m_instances[i]) JobInstance;
         new (&m_slots[i]) std::atomic<uint64_t>(kFreeEntry);
+    }
+    // Lowest slot on top, so an idle table hands out slot 0 first.
+    m_freeSlots.reserve(kSlotCount);
+    for (uint32_t i = kSlotCount; i-- > 0;)
+    {
+        m_freeSlots.push_back(static_cast<uint16_t>(i));
     }
 }
 
@@ -260,16 +267,42 @@ uint32_t LocalBackend::GetPendingCount() const
     {
         return 0;
     }
-    uint32_t pending = 0;
-    for (uint32_t i = 0; i < kSlotCount; ++i)
+    const int32_t pending = m_pendingCount.load(std::memory_order_acquire);
+    return pending > 0 ? static_cast<uint32_t>(pending) : 0;
+}
+
+void LocalBackend::PushFree(uint32_t slot)
+{
+    size_t freeCount = 0;
     {
-        const uint64_t entry = m_slots[i].load(std::memory_order_acquire);
-        if (entry != kFreeEntry && StateOf(entry) != kFinished)
-        {
-            ++pending;
-        }
+        std::lock_guard<std::mutex> lock(m_freeLock);
+        m_freeSlots.push_back(static_cast<uint16_t>(slot));
+        freeCount = m_freeSlots.size();
     }
-    return pending;
+    NotifySlotWaiters(freeCount);
+}
+
+bool LocalBackend::PopFree(uint32_t& slot)
+{
+    std::lock_guard<std::mutex> lock(m_freeLock);
+    if (m_freeSlots.empty())
+    {
+        return false;
+    }
+    slot = m_freeSlots.back();
+    m_freeSlots.pop_back();
+    return true;
+}
+
+void LocalBackend::NotifySlotWaiters(size_t available)
+{
+    // Waking an adder for every single slot would trade places with it job by job; it is woken
+    // once a batch is there, or when nothing is pending. Its timed wait takes any slot left over.
+    if (m_slotWaiters.load(std::memory_order_acquire) > 0 &&
+        (available >= kWakeBatch || m_pendingCount.load(std::memory_order_acquire) == 0))
+    {
+        m_slotFreed.Post(1);
+    }
 }
 
 JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext& context)
@@ -288,37 +321,41 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
     const uint64_t held =
         MakeEntry(serialLow, serialHigh, descriptor.priority, descriptor.affinityMask, kHeld);
 
-    uint32_t slot = static_cast<uint32_t>(m_lastUsed.load() + 1);
+    uint32_t slot = 0;
     for (;;)
     {
-        bool found = false;
-        for (; slot < m_slotCount; ++slot)
+        if (PopFree(slot))
         {
             uint64_t expected = kFreeEntry;
-            if (m_slots[slot].load(std::memory_order_relaxed) == kFreeEntry &&
-                m_slots[slot].compare_exchange_strong(expected, held, std::memory_order_acq_rel))
+            if (m_slots[slot].compare_exchange_strong(expected, held, std::memory_order_acq_rel))
             {
-                found = true;
                 break;
             }
+            continue;
         }
-        if (found)
+        // No free slot: retire the finished ones, help when allowed, and otherwise wait until a
+        // slot frees. The timed wait covers a free that raced with the waiter count.
+        if (m_finishedCount.load(std::memory_order_acquire) > 0 && Sweep(0, m_slotCount) != 0)
         {
-            break;
+            continue;
         }
-        // End of the table: sweep a little, help when allowed, and start again from the top. A
-        // full table makes the caller wait until a slot frees.
-        RetireSweep(false);
-        if (GetAssistFlag())
+        if (GetAssistFlag() && RunJob(63))
         {
-            RunJob(63);
+            continue;
         }
-        slot = 0;
-        if (GetPendingCount() >= m_slotCount)
+        m_slotWaiters.fetch_add(1, std::memory_order_acq_rel);
+        bool empty = false;
         {
-            Yield();
+            std::lock_guard<std::mutex> lock(m_freeLock);
+            empty = m_freeSlots.empty();
         }
+        if (empty)
+        {
+            m_slotFreed.Wait(DeadlineAfterMs(1));
+        }
+        m_slotWaiters.fetch_sub(1, std::memory_order_acq_rel);
     }
+    m_pendingCount.fetch_add(1, std::memory_order_acq_rel);
 
     // The slot is held: nobody else touches the instance until the release action publishes it.
     JobInstance& instance = m_instances[slot];
@@ -340,7 +377,6 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
     instance.closed[0].store(false, std::memory_order_relaxed);
     instance.closed[1].store(false, std::memory_order_relaxed);
     ClearLists(instance);
-    m_lastUsed.store(static_cast<int32_t>(slot));
 
     JobHandle handle;
     handle.serialLow = serialLow;
@@ -467,56 +503,77 @@ void LocalBackend::AddNotification(const JobHandle& handle, int list, const Comp
     UnlockLists(instance);
 }
 
-bool LocalBackend::RunJob(uint8_t affinityMask)
+bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
 {
-    // Nothing ready: skip the scan. A job readied meanwhile is followed by a kick.
-    if (!IsUsable() || m_readyCount.load() <= 0)
+    const auto later = [](const ReadyItem& x, const ReadyItem& y) { return x.order > y.order; };
+    std::lock_guard<std::mutex> lock(m_readyLock);
+    // The key ranks the shared affinity bits first (more shared bits first), as the slot word's
+    // inverted affinity field does, then priority and serial.
+    uint64_t bestKey = ~uint64_t{0};
+    uint32_t bestClass = kAffinityClasses;
+    for (uint64_t classes = m_readyClasses; classes != 0; classes &= classes - 1)
+    {
+        const uint32_t affinity = static_cast<uint32_t>(__builtin_ctzll(classes));
+        const uint32_t shared = affinity & affinityMask;
+        if (shared == 0)
+        {
+            continue;
+        }
+        const uint64_t key = (uint64_t{~shared & 63u} << 55) | m_ready[affinity].front().order;
+        if (key < bestKey)
+        {
+            bestKey = key;
+            bestClass = affinity;
+        }
+    }
+    if (bestClass == kAffinityClasses)
     {
         return false;
     }
-    const uint32_t excluded = (~uint32_t{affinityMask} & 63u) << kAffinityShift;
-    uint64_t bestKey = ~uint64_t{0};
+    std::vector<ReadyItem>& queue = m_ready[bestClass];
+    std::pop_heap(queue.begin(), queue.end(), later);
+    item = queue.back();
+    queue.pop_back();
+    if (queue.empty())
+    {
+        m_readyClasses &= ~(uint64_t{1} << bestClass);
+    }
+    m_readyCount.fetch_sub(1, std::memory_order_acq_rel);
+    return true;
+}
+
+bool LocalBackend::RunJob(uint8_t affinityMask)
+{
+    // Nothing ready: no lock. A job readied meanwhile is followed by a kick.
+    if (!IsUsable() || m_readyCount.load(std::memory_order_acquire) <= 0)
+    {
+        return false;
+    }
+    ReadyItem item{};
     uint64_t bestEntry = kFreeEntry;
     uint32_t bestSlot = m_slotCount;
-    // Ascending slot order over the ready bits keeps "the first one found on equal keys".
-    for (uint32_t word = 0; word < kSlotCount / 64; ++word)
+    while (PopReady(affinityMask, item))
     {
-        uint64_t bits = m_readyBits[word].load(std::memory_order_acquire);
-        while (bits != 0)
+        const uint64_t entry = m_slots[item.slot].load(std::memory_order_acquire);
+        const uint64_t serial = (uint64_t{Word1(entry) & kSerialHighMask} << 32) | Word0(entry);
+        if (entry == kFreeEntry || StateOf(entry) != kReady ||
+            serial != (item.order & ((uint64_t{1} << 47) - 1)))
         {
-            const uint32_t i = word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
-            bits &= bits - 1;
-            const uint64_t entry = m_slots[i].load(std::memory_order_relaxed);
-            if (entry == kFreeEntry || StateOf(entry) != kReady)
-            {
-                continue;
-            }
-            const uint32_t inverted = (Word1(entry) >> kAffinityShift) & 63u;
-            if (((~inverted & 63u) & affinityMask) == 0)
-            {
-                continue;
-            }
-            const uint64_t key = (uint64_t{Word1(entry) | excluded} << 32) | Word0(entry);
-            if (key < bestKey)
-            {
-                bestKey = key;
-                bestEntry = entry;
-                bestSlot = i;
-            }
+            continue; // readied twice, or already taken: stale
+        }
+        uint64_t expected = entry;
+        if (m_slots[item.slot].compare_exchange_strong(expected, WithState(entry, kRunning),
+                                                       std::memory_order_acq_rel))
+        {
+            bestEntry = entry;
+            bestSlot = item.slot;
+            break;
         }
     }
     if (bestSlot == m_slotCount)
     {
         return false;
     }
-    uint64_t expected = bestEntry;
-    if (!m_slots[bestSlot].compare_exchange_strong(expected, WithState(bestEntry, kRunning),
-                                                   std::memory_order_acq_rel))
-    {
-        return false;
-    }
-    m_readyBits[bestSlot / 64].fetch_and(~(uint64_t{1} << (bestSlot % 64)));
-    m_readyCount.fetch_sub(1);
 
     JobInstance& instance = m_instances[bestSlot];
     CloseList(instance, 0);
@@ -533,15 +590,23 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
     if (instance.descriptor.blockingWait)
     {
         m_slots[bestSlot].store(WithState(running, kFinished), std::memory_order_release);
+        m_pendingCount.fetch_sub(1, std::memory_order_acq_rel);
+        const int32_t finished = m_finishedCount.fetch_add(1, std::memory_order_acq_rel) + 1;
         instance.semaphore.Post(1);
+        NotifySlotWaiters(static_cast<size_t>(finished));
     }
     else if (m_keepFinishedJobs != nullptr && m_keepFinishedJobs->load())
     {
         m_slots[bestSlot].store(WithState(running, kFinished), std::memory_order_release);
+        m_pendingCount.fetch_sub(1, std::memory_order_acq_rel);
+        const int32_t finished = m_finishedCount.fetch_add(1, std::memory_order_acq_rel) + 1;
+        NotifySlotWaiters(static_cast<size_t>(finished));
     }
     else
     {
         m_slots[bestSlot].store(kFreeEntry, std::memory_order_release);
+        m_pendingCount.fetch_sub(1, std::memory_order_acq_rel);
+        PushFree(bestSlot);
     }
     // Waking the kind's threads only helps while jobs are ready; whoever readies one kicks.
     if (m_owner && m_readyCount.load() > 0)
@@ -564,7 +629,15 @@ void LocalBackend::RetireSweep(bool full)
         count = 32;
         first = m_retirePosition.fetch_add(count) % m_slotCount;
     }
-    int64_t firstFreed = -1;
+    if (Sweep(first, count) == 0)
+    {
+        Yield();
+    }
+}
+
+uint32_t LocalBackend::Sweep(uint32_t first, uint32_t count)
+{
+    uint32_t freed = 0;
     for (uint32_t n = 0; n < count; ++n)
     {
         const uint32_t slot = (first + n) % m_slotCount;
@@ -590,19 +663,11 @@ void LocalBackend::RetireSweep(bool full)
         }
         ClearLists(instance);
         m_slots[slot].store(kFreeEntry, std::memory_order_release);
-        if (firstFreed < 0 || static_cast<int64_t>(slot) < firstFreed)
-        {
-            firstFreed = slot;
-        }
+        m_finishedCount.fetch_sub(1, std::memory_order_acq_rel);
+        PushFree(slot);
+        ++freed;
     }
-    if (firstFreed >= 0)
-    {
-        m_lastUsed.store(static_cast<int32_t>(firstFreed) - 1);
-    }
-    else
-    {
-        Yield();
-    }
+    return freed;
 }
 
 void LocalBackend::Wait(const JobHandle& handle)
@@ -664,8 +729,22 @@ void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry)
     {
         return;
     }
-    m_readyBits[slot / 64].fetch_or(uint64_t{1} << (slot % 64));
-    m_readyCount.fetch_add(1);
+    const uint64_t entry = slotEntry->load(std::memory_order_acquire);
+    if (entry == kFreeEntry || StateOf(entry) != kReady)
+    {
+        return;
+    }
+    const uint32_t word1 = Word1(entry);
+    const uint32_t affinity = ~(word1 >> kAffinityShift) & 63u;
+    const uint64_t serial = (uint64_t{word1 & kSerialHighMask} << 32) | Word0(entry);
+    const uint64_t priority = (word1 >> kPriorityShift) & 0xFFu;
+    const auto later = [](const ReadyItem& x, const ReadyItem& y) { return x.order > y.order; };
+    std::lock_guard<std::mutex> lock(m_readyLock);
+    std::vector<ReadyItem>& queue = m_ready[affinity];
+    queue.push_back(ReadyItem{(priority << 47) | serial, static_cast<uint32_t>(slot)});
+    std::push_heap(queue.begin(), queue.end(), later);
+    m_readyClasses |= uint64_t{1} << affinity;
+    m_readyCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 uint64_t LocalBackend::GetSlotEntry(uint16_t slot) const

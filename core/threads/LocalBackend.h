@@ -1,6 +1,7 @@
 // One scheduler backend of the job system: a fixed table of 2048 job slots changed only by
-// 64-bit compare-and-swap, and the job instances behind them. Threads ask it to run the best
-// ready job; it owns no threads of its own in the client.
+// 64-bit compare-and-swap, and the job instances behind them, with a stack of free slots and
+// ready queues beside the table so that adding and picking a job never scan it. Threads ask it
+// to run the best ready job; it owns no threads of its own in the client.
 #pragma once
 
 #include "core/threads/JobTypes.h"
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace QN::Jobs
@@ -126,19 +128,48 @@ private:
     static intptr_t JobThreadMain(void* record);
     std::atomic<JobThreadRecord*> m_jobThreads[kMaxJobThreads] = {};
 
+    // One entry of a ready queue: the order key (priority, then serial) and the slot.
+    struct ReadyItem
+    {
+        uint64_t order;
+        uint32_t slot;
+    };
+    static constexpr uint32_t kAffinityClasses = 64;
+
+    void PushFree(uint32_t slot);
+    bool PopFree(uint32_t& slot);
+    // Frees finished slots among count slots from first; how many were freed.
+    uint32_t Sweep(uint32_t first, uint32_t count);
+    // Takes the best ready item for the mask off its queue; false when none matches.
+    bool PopReady(uint8_t affinityMask, ReadyItem& item);
+    void NotifySlotWaiters(size_t available);
+
     JobInstance* m_instances = nullptr;
     std::atomic<uint64_t>* m_slots = nullptr;
-    std::atomic<int32_t> m_lastUsed{-1};
     const uint32_t m_slotCount = kSlotCount;
     std::atomic<uint64_t> m_serial{0};
     std::atomic<uint32_t> m_retirePosition{0};
     const std::atomic<bool>* m_keepFinishedJobs;
     std::atomic<uint32_t> m_idleWaitMs{1};
     std::atomic<bool> m_runInline{false};
-    // Which slots may hold a ready job, so a run request looks only at those; a set bit whose
-    // slot is no longer ready is skipped, and the runner that claims a slot clears its bit.
+    // Slots that are neither free nor finished.
+    std::atomic<int32_t> m_pendingCount{0};
+    // Free slots as a stack, so the slot freed last is the next one taken.
+    std::mutex m_freeLock;
+    std::vector<uint16_t> m_freeSlots;
+    // Ready jobs, one min-heap per affinity class ordered by priority and then serial, with a
+    // bit per class that holds any. An item whose slot no longer holds that ready job is stale
+    // and dropped when it comes up.
+    std::mutex m_readyLock;
+    std::vector<ReadyItem> m_ready[kAffinityClasses];
+    uint64_t m_readyClasses = 0;
     std::atomic<int32_t> m_readyCount{0};
-    std::atomic<uint64_t> m_readyBits[kSlotCount / 64] = {};
+    // Finished slots not yet retired; a full table is swept only while there are some.
+    std::atomic<int32_t> m_finishedCount{0};
+    // Adders facing a full table sleep here until a batch of slots frees or jobs finish.
+    static constexpr size_t kWakeBatch = 64;
+    std::atomic<int32_t> m_slotWaiters{0};
+    QN::Thread::Semaphore m_slotFreed;
     JobScheduler* m_owner;
     const uint32_t m_kind;
 };

@@ -56,10 +56,12 @@ void NiDefaultAllocator::Initialize()
         m_pools[n] = new NiSizeClassPool(n);
     }
     m_initialized = true;
+    m_cache.Enable();
 }
 
 void NiDefaultAllocator::Shutdown()
 {
+    m_cache.Disable();
     for (size_t n = 1; n <= kMaxPooledSize; ++n)
     {
         delete m_pools[n];
@@ -68,8 +70,23 @@ void NiDefaultAllocator::Shutdown()
     m_initialized = false;
 }
 
+int NiDefaultAllocator::RefillCache(void* opaque, int size, void** blocks, int count)
+{
+    NiSizeClassPool* pool = static_cast<NiDefaultAllocator*>(opaque)->m_pools[size];
+    return pool != nullptr ? pool->AllocateBatch(blocks, count) : 0;
+}
+
+void NiDefaultAllocator::ReturnToPools(void* opaque, int size, void* const* blocks, int count)
+{
+    if (NiSizeClassPool* pool = static_cast<NiDefaultAllocator*>(opaque)->m_pools[size])
+    {
+        pool->ReleaseBatch(blocks, count);
+    }
+}
+
 const NiSizeClassPool* NiDefaultAllocator::GetPool(size_t size) const
 {
+    m_cache.DrainAll();
     return size >= 1 && size <= kMaxPooledSize ? m_pools[size] : nullptr;
 }
 
@@ -101,7 +118,7 @@ void* NiDefaultAllocator::Allocate(size_t& size, size_t& alignment, NiMemEventTy
     if (size <= kMaxPooledSize && alignment == kNiMemDefaultAlignment && !IsAlignedEvent(event) &&
         m_pools[size] != nullptr)
     {
-        block = m_pools[size]->Allocate();
+        block = m_cache.Alloc(static_cast<int>(size));
     }
     else
     {
@@ -139,7 +156,7 @@ void NiDefaultAllocator::Deallocate(void* memory, NiMemEventType event, size_t s
         std::free(memory);
         return;
     }
-    m_pools[sizeInBytes]->Release(memory);
+    m_cache.Free(static_cast<int>(sizeInBytes), memory);
 }
 
 void* NiDefaultAllocator::Reallocate(void* memory, size_t& size, size_t& alignment, NiMemEventType event,

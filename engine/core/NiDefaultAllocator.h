@@ -1,8 +1,9 @@
 // The engine's own allocator, used when engine start receives none: small blocks come from 256
-// size-class pools, everything else from the aligned heap, with a size header where the caller
-// will not pass the size back.
+// size-class pools through per-thread caches, everything else from the aligned heap, with a size
+// header where the caller will not pass the size back.
 #pragma once
 
+#include "core/heap/ThreadBlockCache.h"
 #include "engine/core/NiAllocator.h"
 
 class NiSizeClassPool;
@@ -30,8 +31,10 @@ public:
     void Shutdown() override;
     bool VerifyAddress(const void* memory) override;
 
-    // The pool serving blocks of exactly size bytes (1..256), or null before Initialize.
+    // The pool serving blocks of exactly size bytes (1..256), or null before Initialize. Every
+    // thread's cached blocks go back to the pools first, so its counts are exact.
     const NiSizeClassPool* GetPool(size_t size) const;
+    size_t GetCachedBlockCount() const { return m_cache.CountCached(); }
 
 private:
     static bool IsAlignedEvent(NiMemEventType event)
@@ -43,7 +46,11 @@ private:
         return alignment == kNiMemDefaultAlignment && !accurateSize && !IsAlignedEvent(event);
     }
     void* HeapAllocate(size_t size, size_t alignment);
+    static int RefillCache(void* allocator, int size, void** blocks, int count);
+    static void ReturnToPools(void* allocator, int size, void* const* blocks, int count);
 
     NiSizeClassPool* m_pools[kMaxPooledSize + 1] = {};
     bool m_initialized = false;
+    // Per-thread lists of pooled blocks, one per block size; batches move under a pool's lock.
+    mutable QN::Allocator::ThreadBlockCache m_cache{this, kMaxPooledSize + 1, &RefillCache, &ReturnToPools};
 };

@@ -63,6 +63,36 @@ bool NiSizeClassPool::AddChunk()
 void* NiSizeClassPool::Allocate()
 {
     NiCriticalSectionGuard guard(m_lock);
+    return AllocateLocked();
+}
+
+int NiSizeClassPool::AllocateBatch(void** objects, int count)
+{
+    NiCriticalSectionGuard guard(m_lock);
+    int n = 0;
+    while (n < count)
+    {
+        void* object = AllocateLocked();
+        if (object == nullptr)
+        {
+            break;
+        }
+        objects[n++] = object;
+    }
+    return n;
+}
+
+void NiSizeClassPool::ReleaseBatch(void* const* objects, int count)
+{
+    NiCriticalSectionGuard guard(m_lock);
+    for (int i = 0; i < count; ++i)
+    {
+        ReleaseLocked(objects[i]);
+    }
+}
+
+void* NiSizeClassPool::AllocateLocked()
+{
     if (m_current != kNone && m_chunks[m_current].m_freeCount == 0)
     {
         m_current = kNone;
@@ -133,8 +163,13 @@ uint32_t NiSizeClassPool::FindChunk(const uint8_t* address) const
 
 void NiSizeClassPool::Release(void* memory)
 {
-    uint8_t* object = static_cast<uint8_t*>(memory);
     NiCriticalSectionGuard guard(m_lock);
+    ReleaseLocked(memory);
+}
+
+void NiSizeClassPool::ReleaseLocked(void* memory)
+{
+    uint8_t* object = static_cast<uint8_t*>(memory);
     const uint32_t index = FindChunk(object);
     if (index == kNone)
     {

@@ -19,6 +19,9 @@ public:
     void* Allocate();
     // The address must have come from this pool; an address outside every chunk is ignored.
     void Release(void* memory);
+    // Up to count objects under one hold of the lock; how many were given.
+    int AllocateBatch(void** objects, int count);
+    void ReleaseBatch(void* const* objects, int count);
 
     size_t GetObjectSize() const { return m_objectSize; }
     uint32_t GetObjectsPerChunk() const { return m_objectsPerChunk; }
@@ -36,6 +39,8 @@ private:
     };
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
+    void* AllocateLocked();
+    void ReleaseLocked(void* memory);
     bool AddChunk();
     void FreeChunkMemory(Chunk& chunk);
     uint32_t FindChunk(const uint8_t* address) const;

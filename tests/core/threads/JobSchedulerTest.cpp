@@ -4,6 +4,7 @@
 #include "core/threads/Job.h"
 #include "core/threads/LocalBackend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -249,6 +250,86 @@ TEST_F(JobSchedulerTest, RunInlineDrainsTheKindOnAKick)
     m_scheduler.Kick(0);
     EXPECT_EQ(Order(), (std::vector<uintptr_t>{1, 2}));
     Backend().SetRunInline(false);
+}
+
+TEST_F(JobSchedulerTest, OrderWithinAPriorityHoldsUnderLoad)
+{
+    // Producers add held jobs at once; releasers ready them in a shuffled order from several
+    // threads; one runner must still take them by priority and then by the order they were added.
+    constexpr int kProducers = 4;
+    constexpr int kJobsPerProducer = 300;
+    struct Added
+    {
+        JobHandle handle;
+        uint32_t priority;
+    };
+    std::vector<std::vector<Added>> added(kProducers);
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+    {
+        producers.emplace_back(
+            [&, p]
+            {
+                std::mt19937 rng(static_cast<uint32_t>(p) + 3u);
+                for (int i = 0; i < kJobsPerProducer; ++i)
+                {
+                    JobDescriptor d;
+                    d.priority = 10 * (1 + rng() % 3);
+                    d.entry = &RecordRun;
+                    JobContext c;
+                    c.words[0] = static_cast<uintptr_t>(p * kJobsPerProducer + i);
+                    added[p].push_back(Added{Backend().AddJob(d, c), d.priority});
+                }
+            });
+    }
+    for (std::thread& t : producers)
+    {
+        t.join();
+    }
+    std::vector<std::pair<uintptr_t, Added>> all;
+    for (int p = 0; p < kProducers; ++p)
+    {
+        for (int i = 0; i < kJobsPerProducer; ++i)
+        {
+            all.emplace_back(static_cast<uintptr_t>(p * kJobsPerProducer + i), added[p][i]);
+        }
+    }
+    std::vector<std::pair<uintptr_t, Added>> shuffled = all;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(99));
+    std::vector<std::thread> releasers;
+    for (int r = 0; r < 3; ++r)
+    {
+        releasers.emplace_back(
+            [&, r]
+            {
+                for (size_t i = static_cast<size_t>(r); i < shuffled.size(); i += 3)
+                {
+                    Backend().MakeReleaseAction(shuffled[i].second.handle).Run();
+                }
+            });
+    }
+    for (std::thread& t : releasers)
+    {
+        t.join();
+    }
+    while (Backend().RunJob(63))
+    {
+    }
+    const auto serialOf = [](const JobHandle& h) { return (uint64_t{h.serialHigh} << 32) | h.serialLow; };
+    std::sort(all.begin(), all.end(),
+              [&](const auto& x, const auto& y)
+              {
+                  return x.second.priority != y.second.priority
+                             ? x.second.priority < y.second.priority
+                             : serialOf(x.second.handle) < serialOf(y.second.handle);
+              });
+    std::vector<uintptr_t> expected;
+    for (const auto& entry : all)
+    {
+        expected.push_back(entry.first);
+    }
+    EXPECT_EQ(Order(), expected);
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
 }
 
 TEST_F(JobSchedulerTest, ManyProducersAndRunnersRunEveryJobExactlyOnce)
