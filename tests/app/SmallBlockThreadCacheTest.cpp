@@ -3,13 +3,12 @@
 #include "app/memory/CorvelSMBAllocator.h"
 #include "app/memory/MemoryRouting.h"
 
+#include "tests/support/CrossThreadFreer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -24,28 +23,7 @@ CorvelSMBAllocator& Pools()
 TEST(SmallBlockThreadCacheTest, BlocksFreedOnAnotherThreadComeBackToThePools)
 {
     const size_t coresBefore = Pools().GetCoreCount();
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<void*> handed;
-    bool done = false;
-    std::thread consumer(
-        [&]
-        {
-            for (;;)
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                ready.wait(lock, [&] { return done || !handed.empty(); });
-                if (handed.empty())
-                {
-                    return;
-                }
-                void* block = handed.front();
-                handed.pop_front();
-                lock.unlock();
-                ASSERT_EQ(static_cast<unsigned char*>(block)[0], 0x77);
-                Pools().Free(block);
-            }
-        });
+    qm::test::CrossThreadFreer freer(0x77, [](void* block) { Pools().Free(block); });
     std::mt19937 rng(3);
     for (int i = 0; i < 50000; ++i)
     {
@@ -53,18 +31,9 @@ TEST(SmallBlockThreadCacheTest, BlocksFreedOnAnotherThreadComeBackToThePools)
             static_cast<unsigned char*>(Pools().Alloc(1 + rng() % CorvelSMBAllocator::kMaxBlockSize, 0));
         ASSERT_NE(block, nullptr);
         block[0] = 0x77;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            handed.push_back(block);
-        }
-        ready.notify_one();
+        freer.Hand(block);
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    ready.notify_all();
-    consumer.join();
+    freer.Finish();
     EXPECT_TRUE(Pools().ValidatePools());
     EXPECT_EQ(Pools().GetPoolCachedCount(), 0u);
     // Fifty thousand blocks needed more than one core per pool; the emptied ones are gone again.

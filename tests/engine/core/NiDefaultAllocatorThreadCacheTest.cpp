@@ -6,11 +6,9 @@
 #include "engine/core/NiSizeClassPool.h"
 
 #include "tests/engine/core/EngineTestScope.h"
+#include "tests/support/CrossThreadFreer.h"
 
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -58,46 +56,16 @@ TEST_F(DefaultAllocatorThreadCacheTest, PoolCountsLeaveOutCachedBlocks)
 TEST_F(DefaultAllocatorThreadCacheTest, BlocksFreedOnAnotherThreadStressLoop)
 {
     const size_t usedBefore = UsedInAllPools();
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<void*> handed;
-    bool done = false;
-    std::thread consumer(
-        [&]
-        {
-            for (;;)
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                ready.wait(lock, [&] { return done || !handed.empty(); });
-                if (handed.empty())
-                {
-                    return;
-                }
-                void* block = handed.front();
-                handed.pop_front();
-                lock.unlock();
-                ASSERT_EQ(static_cast<unsigned char*>(block)[0], 0x3C);
-                NiFree(block);
-            }
-        });
+    qm::test::CrossThreadFreer freer(0x3C, [](void* block) { NiFree(block); });
     std::mt19937 rng(5);
     for (int i = 0; i < 20000; ++i)
     {
         auto* block = static_cast<unsigned char*>(NiMalloc(1 + rng() % 200));
         ASSERT_NE(block, nullptr);
         block[0] = 0x3C;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            handed.push_back(block);
-        }
-        ready.notify_one();
+        freer.Hand(block);
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    ready.notify_all();
-    consumer.join();
+    freer.Finish();
     EXPECT_EQ(UsedInAllPools(), usedBefore);
     EXPECT_EQ(Allocator().GetCachedBlockCount(), 0u);
 }
