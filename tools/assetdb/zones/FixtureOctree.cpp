@@ -26,6 +26,14 @@ bool UsableBox(const AxisBox& box)
     return true;
 }
 
+void ChildGeometry(const OctreeNode& node, int octant, OctreeNode& child)
+{
+    child.size = node.size * 0.5f;
+    const float quarter = 0.25f * node.size;
+    for (int a = 0; a < 3; ++a)
+        child.centre[a] = node.centre[a] + ((octant & (1 << a)) != 0 ? quarter : -quarter);
+}
+
 int BitCount(uint8_t mask)
 {
     int count = 0;
@@ -234,7 +242,11 @@ void FixtureOctree::Place(FixturePlacement* placement, OctreeNode* node)
             if (box.min[a] < low || box.max[a] > high)
                 fits = false;
         }
-        if (!fits)
+        // Far from the origin the rounded child geometry can disagree with the range above; a
+        // placement only goes where it loosely fits.
+        OctreeNode geometry;
+        ChildGeometry(*node, octant, geometry);
+        if (!fits || !LooselyFits(box, geometry))
             break;
         const uint8_t bit = static_cast<uint8_t>(1u << octant);
         if ((node->childNodeMask & bit) != 0)
@@ -254,14 +266,9 @@ void FixtureOctree::Place(FixturePlacement* placement, OctreeNode* node)
         LeaveRing(sitting);
         node->childObjectMask &= static_cast<uint8_t>(~bit);
         OctreeNode* child = AllocateNode();
+        ChildGeometry(*node, octant, *child);
         child->parent = node;
         child->indexInParent = static_cast<uint8_t>(octant);
-        child->size = node->size * 0.5f;
-        for (int a = 0; a < 3; ++a)
-        {
-            const float quarter = 0.25f * node->size;
-            child->centre[a] = node->centre[a] + ((octant & (1 << a)) != 0 ? quarter : -quarter);
-        }
         node->childNodeMask |= bit;
         node->children[octant].node = child;
         Place(sitting, child);

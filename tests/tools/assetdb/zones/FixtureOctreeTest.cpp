@@ -87,7 +87,8 @@ std::string CheckNode(const FixtureOctree& tree, const OctreeNode* node, size_t&
         for (int a = 0; a < 3; ++a)
         {
             const float expected = node->centre[a] + ((i >> a) & 1 ? 0.25f : -0.25f) * node->size;
-            if (child->centre[a] != expected)
+            // A grown root's centre is rounded on its own path; allow for that far out.
+            if (std::fabs(child->centre[a] - expected) > 1e-6f * std::fmax(std::fabs(expected), node->size))
                 return "child centre";
         }
         std::string problem = CheckNode(tree, child, seen);
@@ -326,6 +327,23 @@ TEST(FixtureOctreeTest, InvariantsHoldThroughRandomInsertsAndUpdates)
         }
         const std::string problem = CheckTree(tree, placed.size());
         ASSERT_EQ(problem, "") << "after step " << step;
+    }
+}
+
+TEST(FixtureOctreeTest, PlacementsFarFromTheOriginStillLooselyFitTheirOwners)
+{
+    // Float spacing near two billion is 256 units, far coarser than the nodes made near the
+    // region's own coordinates: rounded child geometry must not take a placement in.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> where(0.0f, 65535.0f);
+    FixtureOctree tree;
+    tree.minNodeSize = 2.0f;
+    ASSERT_TRUE(tree.Insert(Point(100, 100, 5)));
+    for (size_t i = 1; i < 300; ++i)
+    {
+        const float z = i % 3 == 0 ? 2147483648.0f : i % 3 == 1 ? -1.5e9f : where(random);
+        ASSERT_TRUE(tree.Insert(Point(where(random), where(random), z)));
+        ASSERT_EQ(CheckTree(tree, i + 1), "") << i;
     }
 }
 
