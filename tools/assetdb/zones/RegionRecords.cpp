@@ -97,9 +97,8 @@ float RegionLoader::OwnSample(int32_t sampleX, int32_t sampleY) const
 
 namespace
 {
-// Fills missing corners (above 0) from the others in a fixed order, then interpolates over the
-// triangle of the cell split along the diagonal from (1, 0) to (0, 1).
-float BlendCell(float h00, float h10, float h01, float h11, float dx, float dy)
+// Fills missing corners (above 0) from the others in a fixed order.
+void FillMissing(float& h00, float& h10, float& h01, float& h11)
 {
     auto missing = [](float h) { return h > 0.0f; };
     if (missing(h00))
@@ -118,10 +117,19 @@ float BlendCell(float h00, float h10, float h01, float h11, float dx, float dy)
         h10 = h01;
     if (missing(h11))
         h11 = h00;
+}
+
+// Interpolates over the triangle of the cell split along the diagonal from (1, 0) to (0, 1),
+// after filling missing corners.
+float BlendCell(float h00, float h10, float h01, float h11, float dx, float dy)
+{
+    if ((h00 > 0.0f) | (h10 > 0.0f) | (h01 > 0.0f) | (h11 > 0.0f))
+        FillMissing(h00, h10, h01, h11);
     const float s = dx + dy;
-    if (s < 1.0f)
-        return (1.0f - s) * h00 + dx * h10 + dy * h01;
-    return (1.0f - dy) * h10 + (1.0f - dx) * h01 + (s - 1.0f) * h11;
+    // Both triangles are evaluated and one is selected: which one is a coin toss per query.
+    const float lower = (1.0f - s) * h00 + dx * h10 + dy * h01;
+    const float upper = (1.0f - dy) * h10 + (1.0f - dx) * h01 + (s - 1.0f) * h11;
+    return s < 1.0f ? lower : upper;
 }
 
 // Sample indices outside the int range all count as far outside the region.
@@ -141,6 +149,21 @@ float RegionLoader::HeightAt(float x, float y) const
     const float y0 = std::floor(fy);
     const int32_t ix = SampleIndex(x0);
     const int32_t iy = SampleIndex(y0);
+    // Most cells lie inside one patch: read its four samples directly.
+    const int32_t lx = ix & (kPatchSamples - 1);
+    const int32_t ly = iy & (kPatchSamples - 1);
+    constexpr uint32_t kSampleEnd = kRegionSectors * kPatchSamples;
+    if (static_cast<uint32_t>(ix) < kSampleEnd && static_cast<uint32_t>(iy) < kSampleEnd &&
+        lx < kPatchSamples - 1 && ly < kPatchSamples - 1)
+    {
+        const size_t cell = (static_cast<size_t>(iy) / kPatchSamples) * kRegionSectors +
+                            static_cast<size_t>(ix) / kPatchSamples;
+        if (const RegionPatch* patch = m_patches[cell])
+        {
+            const float* row = patch->heights + ly * kPatchSamples + lx;
+            return BlendCell(row[0], row[1], row[kPatchSamples], row[kPatchSamples + 1], fx - x0, fy - y0);
+        }
+    }
     return BlendCell(HeightSample(ix, iy), HeightSample(ix + 1, iy), HeightSample(ix, iy + 1),
                      HeightSample(ix + 1, iy + 1), fx - x0, fy - y0);
 }
