@@ -204,10 +204,11 @@ private:
         }
         else
         {
-            const bool complete = m_zones.Int("region_offset_x", x, 0) &
-                                  m_zones.Int("region_offset_y", y, 0) & m_zones.Int("width", width, 0) &
-                                  m_zones.Int("height", height, 0);
-            if (!complete)
+            const bool haveX = m_zones.Int("region_offset_x", x, 0);
+            const bool haveY = m_zones.Int("region_offset_y", y, 0);
+            const bool haveWidth = m_zones.Int("width", width, 0);
+            const bool haveHeight = m_zones.Int("height", height, 0);
+            if (!haveX || !haveY || !haveWidth || !haveHeight)
             {
                 ZoneMessage("RegionLoader: zone %d (region %d) has missing position or sizes\n", n, region);
                 return;
