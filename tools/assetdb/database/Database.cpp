@@ -90,6 +90,9 @@ Database::Database() = default;
 
 Database::~Database()
 {
+    if (regionLoader != nullptr && regionLoaderDeleter != nullptr)
+        regionLoaderDeleter(regionLoader);
+    regionLoader = nullptr;
     ReleaseContent();
 }
 

@@ -20,7 +20,10 @@
 class CorvInputFile;
 class CorvOutputFile;
 class FileLoadJobRequest;
+namespace tessmor
+{
 class RegionLoader;
+}
 
 namespace CorvAssets
 {
@@ -138,6 +141,11 @@ public:
     bool HaveAllSourceKinds() const;
     void AddSourceRoot(int number, const char* path);
 
+    // The cached region when it is of this number and has every part asked for; otherwise the
+    // cache is replaced by a new load (possibly null). Defined with the region loader.
+    tessmor::RegionLoader* GetRegionLoader(int32_t regionNumber, bool loadTerrain, bool loadTextures,
+                                           bool loadFixtures, bool loadGrass);
+
     // Texture pairs: -1 when either source index is negative.
     int FindTexturePairIndex(int key0, int first, int second) const;
     // Re-sorts decalOrder by the decal order.
@@ -194,7 +202,10 @@ public:
     TexturePairIndex texturePairIndex;
     RecordTable fixtures;
     RecordTable lightmaps;
-    RegionLoader* regionLoader = nullptr; // owned by the region loader's issue; never set here
+    // The most recently loaded region, owned here and deleted through the deleter that the
+    // region loader sets beside it (the loader's library sits above this one).
+    tessmor::RegionLoader* regionLoader = nullptr;
+    void (*regionLoaderDeleter)(tessmor::RegionLoader*) = nullptr;
     RecordTable patches;
     std::vector<int32_t> patchOrder;
     RecordTable regions;

@@ -1,0 +1,453 @@
+#include "tools/assetdb/zones/FixtureOctree.h"
+
+#include <cmath>
+#include <new>
+
+namespace tessmor
+{
+namespace
+{
+constexpr size_t kNodePoolHint = 30000;
+
+void BoxCentre(const AxisBox& box, float centre[3])
+{
+    for (int a = 0; a < 3; ++a)
+        centre[a] = (box.min[a] + box.max[a]) * 0.5f;
+}
+
+bool UsableBox(const AxisBox& box)
+{
+    for (int a = 0; a < 3; ++a)
+    {
+        if (!(std::fabs(box.min[a]) <= FixtureOctree::kLargestCoordinate) ||
+            !(std::fabs(box.max[a]) <= FixtureOctree::kLargestCoordinate))
+            return false;
+    }
+    return true;
+}
+
+void ChildGeometry(const OctreeNode& node, int octant, OctreeNode& child)
+{
+    child.size = node.size * 0.5f;
+    const float quarter = 0.25f * node.size;
+    for (int a = 0; a < 3; ++a)
+        child.centre[a] = node.centre[a] + ((octant & (1 << a)) != 0 ? quarter : -quarter);
+}
+
+int BitCount(uint8_t mask)
+{
+    int count = 0;
+    for (; mask != 0; mask &= static_cast<uint8_t>(mask - 1))
+        ++count;
+    return count;
+}
+
+int LowestBit(uint8_t mask)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        if ((mask & (1u << i)) != 0)
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+FixtureOctree::FixtureOctree()
+{
+    m_arena.Init(kNodePoolHint);
+}
+
+FixtureOctree::~FixtureOctree()
+{
+    Clear();
+    Release();
+}
+
+bool FixtureOctree::LooselyFits(const AxisBox& box, const OctreeNode& node)
+{
+    const float half = node.size * 0.5f;
+    for (int a = 0; a < 3; ++a)
+    {
+        if (!(box.min[a] >= node.centre[a] - node.size) || !(box.max[a] <= node.centre[a] + node.size))
+            return false;
+        const float c = (box.min[a] + box.max[a]) * 0.5f;
+        if (!(c >= node.centre[a] - half) || !(c < node.centre[a] + half))
+            return false;
+    }
+    return true;
+}
+
+OctreeNode* FixtureOctree::AllocateNode()
+{
+    void* memory = m_freeNodes;
+    if (m_freeNodes != nullptr)
+        m_freeNodes = m_freeNodes->parent;
+    else
+        memory = m_arena.Allocate(sizeof(OctreeNode));
+    return new (memory) OctreeNode();
+}
+
+void FixtureOctree::ReleaseNode(OctreeNode* node)
+{
+    // A released node's parent field links the free list.
+    node->parent = m_freeNodes;
+    m_freeNodes = node;
+}
+
+void FixtureOctree::JoinRing(FixturePlacement* placement, OctreeNode* node)
+{
+    placement->owner = node;
+    FixturePlacement* head = node->objects;
+    if (head == nullptr)
+    {
+        placement->next = placement;
+        placement->previous = placement;
+        node->objects = placement;
+        return;
+    }
+    placement->next = head;
+    placement->previous = head->previous;
+    head->previous->next = placement;
+    head->previous = placement;
+}
+
+void FixtureOctree::LeaveRing(FixturePlacement* placement)
+{
+    OctreeNode* owner = placement->owner;
+    if (placement->next == placement)
+    {
+        owner->objects = nullptr;
+        owner->childObjectMask = 0;
+    }
+    else
+    {
+        placement->previous->next = placement->next;
+        placement->next->previous = placement->previous;
+        if (owner->objects == placement)
+            owner->objects = placement->next;
+        if (placement->slot >= 0)
+            owner->childObjectMask &= static_cast<uint8_t>(~(1u << placement->slot));
+    }
+    if (placement->slot >= 0)
+        owner->children[placement->slot].object = nullptr;
+    placement->next = nullptr;
+    placement->previous = nullptr;
+    placement->owner = nullptr;
+    placement->slot = -1;
+}
+
+bool FixtureOctree::Insert(FixturePlacement* placement)
+{
+    const AxisBox& box = placement->box;
+    if (!UsableBox(box))
+        return false;
+    float centre[3];
+    BoxCentre(box, centre);
+    if (root != nullptr)
+    {
+        int doublings = 0;
+        while (!LooselyFits(box, *root))
+        {
+            if (++doublings > kMaxRootDoublings || !GrowRoot(centre))
+                return false;
+        }
+        Place(placement, root);
+        return true;
+    }
+
+    float extent = 0.0f;
+    for (int a = 0; a < 3; ++a)
+        extent = std::fmax(extent, box.max[a] - box.min[a]);
+    float size = 0.25f;
+    if (extent >= 0.25f)
+        size = std::ldexp(minNodeSize, static_cast<int>(std::floor(std::log2(extent))));
+    float nodeCentre[3];
+    for (int doublings = 0;; ++doublings)
+    {
+        if (doublings > kMaxRootDoublings || !std::isfinite(size))
+            return false;
+        bool fits = true;
+        for (int a = 0; a < 3; ++a)
+        {
+            nodeCentre[a] = std::floor(centre[a] / size + 0.5f) * size;
+            if (!(box.min[a] >= nodeCentre[a] - size) || !(box.max[a] <= nodeCentre[a] + size))
+                fits = false;
+        }
+        if (fits)
+            break;
+        size *= 2.0f;
+    }
+    OctreeNode* node = AllocateNode();
+    node->size = size;
+    for (int a = 0; a < 3; ++a)
+        node->centre[a] = nodeCentre[a];
+    root = node;
+    Place(placement, root);
+    CollapseRoot();
+    return true;
+}
+
+bool FixtureOctree::GrowRoot(const float point[3])
+{
+    OctreeNode* old = root;
+    const float size = old->size * 2.0f;
+    if (!std::isfinite(size))
+        return false;
+    OctreeNode* grown = AllocateNode();
+    grown->size = size;
+    uint8_t octant = 0;
+    for (int a = 0; a < 3; ++a)
+    {
+        if (old->centre[a] > point[a])
+        {
+            grown->centre[a] = old->centre[a] - old->size * 0.5f;
+            octant |= static_cast<uint8_t>(1u << a);
+        }
+        else
+        {
+            grown->centre[a] = old->centre[a] + old->size * 0.5f;
+        }
+    }
+    grown->children[octant].node = old;
+    grown->childNodeMask = static_cast<uint8_t>(1u << octant);
+    old->parent = grown;
+    old->indexInParent = octant;
+    grown->parent = nullptr;
+    grown->indexInParent = 255;
+    root = grown;
+    return true;
+}
+
+void FixtureOctree::Place(FixturePlacement* placement, OctreeNode* node)
+{
+    const AxisBox& box = placement->box;
+    float centre[3];
+    BoxCentre(box, centre);
+    placement->slot = -1;
+    while (node->size >= minNodeSize)
+    {
+        int octant = 0;
+        bool fits = true;
+        for (int a = 0; a < 3; ++a)
+        {
+            float low = node->centre[a] - 0.75f * node->size;
+            float high = node->centre[a] + 0.25f * node->size;
+            if (!(centre[a] < node->centre[a]))
+            {
+                octant |= 1 << a;
+                low = node->centre[a] - 0.25f * node->size;
+                high = node->centre[a] + 0.75f * node->size;
+            }
+            if (box.min[a] < low || box.max[a] > high)
+                fits = false;
+        }
+        // Far from the origin the rounded child geometry can disagree with the range above; a
+        // placement only goes where it loosely fits.
+        OctreeNode geometry;
+        ChildGeometry(*node, octant, geometry);
+        if (!fits || !LooselyFits(box, geometry))
+            break;
+        const uint8_t bit = static_cast<uint8_t>(1u << octant);
+        if ((node->childNodeMask & bit) != 0)
+        {
+            node = node->children[octant].node;
+            continue;
+        }
+        if ((node->childObjectMask & bit) == 0)
+        {
+            node->childObjectMask |= bit;
+            node->children[octant].object = placement;
+            placement->slot = octant;
+            JoinRing(placement, node);
+            return;
+        }
+        FixturePlacement* sitting = node->children[octant].object;
+        LeaveRing(sitting);
+        node->childObjectMask &= static_cast<uint8_t>(~bit);
+        OctreeNode* child = AllocateNode();
+        ChildGeometry(*node, octant, *child);
+        child->parent = node;
+        child->indexInParent = static_cast<uint8_t>(octant);
+        node->childNodeMask |= bit;
+        node->children[octant].node = child;
+        Place(sitting, child);
+        node = child;
+    }
+    JoinRing(placement, node);
+}
+
+bool FixtureOctree::Update(FixturePlacement* placement)
+{
+    const AxisBox& box = placement->box;
+    if (!UsableBox(box) || placement->owner == nullptr)
+        return false;
+    OctreeNode* owner = placement->owner;
+    LeaveRing(placement);
+
+    float centre[3];
+    BoxCentre(box, centre);
+    OctreeNode* node = owner;
+    float distance = 0.0f;
+    for (int a = 0; a < 3; ++a)
+        distance += (centre[a] - owner->centre[a]) * (centre[a] - owner->centre[a]);
+    if (distance > root->size * owner->size)
+        node = root;
+    int doublings = 0;
+    while (!LooselyFits(box, *node))
+    {
+        if (node->parent != nullptr)
+        {
+            node = node->parent;
+            continue;
+        }
+        // Only reachable with coordinates far beyond kLargestCoordinate; the root keeps it then.
+        if (++doublings > kMaxRootDoublings || !GrowRoot(centre))
+            break;
+        node = root;
+    }
+    Place(placement, node);
+    if (owner != node && owner->childNodeMask == 0)
+    {
+        Prune(owner);
+        CollapseRoot();
+    }
+    return true;
+}
+
+void FixtureOctree::Prune(OctreeNode* node)
+{
+    while (node->objects == nullptr)
+    {
+        OctreeNode* parent = node->parent;
+        ReleaseNode(node);
+        if (parent == nullptr)
+        {
+            root = nullptr;
+            return;
+        }
+        parent->childNodeMask &= static_cast<uint8_t>(~(1u << node->indexInParent));
+        parent->children[node->indexInParent].node = nullptr;
+        if (parent->childNodeMask != 0)
+            return;
+        node = parent;
+    }
+    if (node->objects->next != node->objects || node->parent == nullptr)
+        return;
+
+    FixturePlacement* only = node->objects;
+    LeaveRing(only);
+    OctreeNode* parent = node->parent;
+    uint8_t octant = node->indexInParent;
+    ReleaseNode(node);
+    parent->childNodeMask &= static_cast<uint8_t>(~(1u << octant));
+    parent->children[octant].node = nullptr;
+    while (parent->childNodeMask == 0 && parent->objects == nullptr && parent->parent != nullptr)
+    {
+        OctreeNode* above = parent->parent;
+        octant = parent->indexInParent;
+        ReleaseNode(parent);
+        above->childNodeMask &= static_cast<uint8_t>(~(1u << octant));
+        above->children[octant].node = nullptr;
+        parent = above;
+    }
+    parent->childObjectMask |= static_cast<uint8_t>(1u << octant);
+    parent->children[octant].object = only;
+    only->slot = octant;
+    JoinRing(only, parent);
+}
+
+void FixtureOctree::CollapseRoot()
+{
+    if (root == nullptr || root->objects != nullptr || BitCount(root->childNodeMask) >= 2)
+        return;
+    OctreeNode* candidate = root;
+    for (;;)
+    {
+        if (candidate->childNodeMask == 0)
+        {
+            ReleaseNode(candidate);
+            root = nullptr;
+            return;
+        }
+        OctreeNode* only = candidate->children[LowestBit(candidate->childNodeMask)].node;
+        ReleaseNode(candidate);
+        candidate = only;
+        if (candidate->objects != nullptr || BitCount(candidate->childNodeMask) >= 2)
+            break;
+    }
+    candidate->parent = nullptr;
+    candidate->indexInParent = 255;
+    root = candidate;
+}
+
+void FixtureOctree::ReleaseSubtree(OctreeNode* node, bool deletePlacements)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        if ((node->childNodeMask & (1u << i)) != 0)
+            ReleaseSubtree(node->children[i].node, deletePlacements);
+    }
+    if (deletePlacements && node->objects != nullptr)
+    {
+        FixturePlacement* head = node->objects;
+        FixturePlacement* p = head;
+        do
+        {
+            FixturePlacement* next = p->next;
+            delete p;
+            p = next;
+        } while (p != head);
+    }
+    node->objects = nullptr;
+    ReleaseNode(node);
+}
+
+void FixtureOctree::Clear()
+{
+    if (root != nullptr)
+        ReleaseSubtree(root, true);
+    root = nullptr;
+}
+
+void FixtureOctree::Release()
+{
+    if (root != nullptr)
+        ReleaseSubtree(root, false);
+    root = nullptr;
+    m_freeNodes = nullptr;
+    m_arena.FreeAll();
+}
+
+bool FixtureOctree::CollectFlaggedPlacements(std::vector<FixturePlacement*>& out) const
+{
+    if (root == nullptr)
+        return false;
+    // Grows with the tree's depth instead of a fixed number of pending nodes.
+    std::vector<const OctreeNode*> pending;
+    const OctreeNode* node = root;
+    for (;;)
+    {
+        if (FixturePlacement* head = node->objects; head != nullptr)
+        {
+            FixturePlacement* p = head;
+            do
+            {
+                if (p->flag23)
+                    out.push_back(p);
+                p = p->next;
+            } while (p != head);
+        }
+        for (int i = 0; i < 8; ++i)
+        {
+            if ((node->childNodeMask & (1u << i)) != 0)
+                pending.push_back(node->children[i].node);
+        }
+        if (pending.empty())
+            return false;
+        node = pending.back();
+        pending.pop_back();
+    }
+}
+
+} // namespace tessmor
