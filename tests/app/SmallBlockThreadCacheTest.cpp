@@ -72,14 +72,17 @@ TEST(SmallBlockThreadCacheTest, ThreadsEndingWithFullCachesGiveEveryBlockBack)
 TEST(SmallBlockThreadCacheTest, ValidationWhileOtherThreadsAllocate)
 {
     std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
         threads.emplace_back(
-            [t, &stop]
+            [t, &stop, &started]
             {
                 std::mt19937 rng(static_cast<uint32_t>(t) * 13u + 2u);
                 std::vector<void*> live;
+                live.push_back(Pools().Alloc(16, 0));
+                ++started;
                 while (!stop.load())
                 {
                     if (live.size() < 300 && rng() % 3 != 0)
@@ -100,10 +103,15 @@ TEST(SmallBlockThreadCacheTest, ValidationWhileOtherThreadsAllocate)
                 }
             });
     }
+    // Every thread holds a block before the validations start, so the pools have cores.
+    while (started.load() < 4)
+    {
+        std::this_thread::yield();
+    }
     for (int i = 0; i < 50; ++i)
     {
-        ASSERT_TRUE(Pools().ValidatePools());
-        ASSERT_GT(Pools().GetCoreCount(), 0u);
+        EXPECT_TRUE(Pools().ValidatePools());
+        EXPECT_GT(Pools().GetCoreCount(), 0u);
     }
     stop = true;
     for (std::thread& thread : threads)

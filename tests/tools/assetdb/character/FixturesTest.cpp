@@ -34,7 +34,8 @@ std::unique_ptr<CorvMemoryInputFile> MemoryFile(const std::vector<uint8_t>& byte
 {
     auto* buffer =
         static_cast<uint8_t*>(FileSystem::AllocateBuffer(std::max<size_t>(bytes.size(), 1), "FixtureTest"));
-    std::memcpy(buffer, bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(buffer, bytes.data(), bytes.size());
     return std::make_unique<CorvMemoryInputFile>(buffer, bytes.size());
 }
 
