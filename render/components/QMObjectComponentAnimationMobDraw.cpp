@@ -1,6 +1,7 @@
 // The mobile animation's life in the world: attach and detach, the object's changes, the frame
 // advance, the frame composition and node placement, the scene nodes with their pick node,
 // culling and the hit test.
+#include "core/static/ServiceSlot.h"
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiShaderFactory.h"
@@ -14,7 +15,9 @@
 #include "render/world/QMSceneGraph.h"
 #include "render/world/QMSceneUpkeep.h"
 #include "render/world/SpriteArtInfo.h"
+#include "render/world/WorldViewerServices.h"
 #include "world/definitions/FrameSetLookup.h"
+#include "world/definitions/IQMObjectDefinition.h"
 #include "world/definitions/QMAnimationChoreography.h"
 #include "world/definitions/QMAnimationDefinition.h"
 #include "world/definitions/QMAnimationFrameSet.h"
@@ -212,8 +215,20 @@ bool QMObjectComponentAnimationMob::SetNextAction(int32_t action)
     return true;
 }
 
+namespace
+{
+float MobScaleFromDefinition(const IQMObjectDefinition* definition)
+{
+    if (definition == nullptr)
+        return 1.0f;
+    // The quad and its slices divide by the scale: a broken value would draw nothing sensible.
+    const float scale = definition->GetFirstValue();
+    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+} // namespace
+
 bool QMObjectComponentAnimationMob::Attach(const std::shared_ptr<IQMObject>& owner,
-                                           const std::shared_ptr<const IQMObjectDefinition>&)
+                                           const std::shared_ptr<const IQMObjectDefinition>& definition)
 {
     if (owner == nullptr || owner->GetType() == kNoBodyType)
         return false;
@@ -239,7 +254,7 @@ bool QMObjectComponentAnimationMob::Attach(const std::shared_ptr<IQMObject>& own
         if (spawn >= 0)
             SetAction(spawn);
         m_seat.reset();
-        m_scale = 1.0f;
+        m_scale = MobScaleFromDefinition(definition.get());
         m_translucent = false;
         m_standingHeight = owner->GetPosition().z;
         m_baseColour = NiColorA(1.0f, 1.0f, 1.0f, 1.0f);
@@ -275,9 +290,12 @@ void QMObjectComponentAnimationMob::OnObjectChanged(int32_t code)
     switch (code)
     {
     case 0:
-        m_standingHeight = owner->GetPosition().z;
+    {
+        const QMCellPosition cell = owner->GetPosition();
+        m_standingHeight = GetService<IWorldViewerWorld>().GetStandingHeight(cell.x, cell.y, cell.z);
         UpdateCulling();
         break;
+    }
     case 1:
     {
         const NiPoint3 world = owner->GetWorldPosition();
@@ -709,6 +727,7 @@ void QMObjectComponentAnimationMob::CreatePickNode(NiNode* pickParent, bool skip
         if (m_pickNode != nullptr)
             QMSceneGraph::DetachPickNode(m_pickNode);
         m_pickNode = new QMObjectCollisionNode(owner, corners, uvs);
+        m_pickNode->SetFlags(kPickFlags);
         if (NiGeometryData* const data = m_pickNode->GetModelData())
         {
             NiBound bound;
