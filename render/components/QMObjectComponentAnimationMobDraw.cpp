@@ -16,12 +16,15 @@
 #include "render/world/QMSceneUpkeep.h"
 #include "render/world/SpriteArtInfo.h"
 #include "render/world/WorldViewerServices.h"
+#include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/FrameSetLookup.h"
+#include "world/definitions/IQMEffectDefinition.h"
 #include "world/definitions/IQMObjectDefinition.h"
 #include "world/definitions/QMAnimationChoreography.h"
 #include "world/definitions/QMAnimationDefinition.h"
 #include "world/definitions/QMAnimationFrameSet.h"
 #include "world/definitions/QMAnimationSequence.h"
+#include "world/definitions/QMEffectDefinitions.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectFilter.h"
 #include "world/objects/ObjectServices.h"
@@ -217,6 +220,27 @@ bool QMObjectComponentAnimationMob::SetNextAction(int32_t action)
 
 namespace
 {
+// The first position-offset effect of a frame's effects gives the rider's offsets for the
+// direction; without one the offsets are left as they are.
+void ReadMobRiderPlace(const std::shared_ptr<IQMEffectDefinitionCollection>& effects, uint32_t direction,
+                       int32_t& rx, int32_t& ry)
+{
+    if (effects == nullptr || direction >= QMPositionOffsetDefinition::kEntryCount)
+        return;
+    for (uint32_t i = 0; i < effects->GetDefinitionCount(); ++i)
+    {
+        const std::shared_ptr<IQMEffectDefinition> effect = effects->GetDefinition(i);
+        if (effect == nullptr || effect->GetTypeId() != kEffectKindPositionOffset)
+            continue;
+        if (const auto* place = dynamic_cast<const QMPositionOffsetDefinition*>(effect.get()))
+        {
+            rx = place->GetFirst()[direction];
+            ry = place->GetSecond()[direction];
+            return;
+        }
+    }
+}
+
 float MobScaleFromDefinition(const IQMObjectDefinition* definition)
 {
     if (definition == nullptr)
@@ -520,6 +544,13 @@ void QMObjectComponentAnimationMob::ComposeFrame()
             my = mountOffsets.largeY[direction];
         bx += mx;
         by += my;
+        // A position-offset effect on the mount's frame places the rider for that frame.
+        if (const std::shared_ptr<QMAnimationFrameSet> mountSet =
+                m_mountDefinition->FindFrameSet(direction, mountAction))
+        {
+            ReadMobRiderPlace(mountSet->GetFrameEffects(mountSet->FrameAtTime(m_time, column)), direction, rx,
+                              ry);
+        }
     }
 
     for (QMMobLayer& layer : m_layers)

@@ -22,8 +22,10 @@
 #include "tests/support/BlobBytes.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "tools/datalib/MobFrameTableWriter.h"
+#include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/FrameSetLookup.h"
 #include "world/definitions/QMAnimationSequence.h"
+#include "world/definitions/QMEffectDefinitions.h"
 #include "world/definitions/QMMobFrameSet.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObject.h"
@@ -624,4 +626,66 @@ TEST_F(MobDrawTest, ThePickNodeCarriesItsFlagsAndIsFoundByAPickThatSkipsCulledOb
     // Culled, the same node is passed over: the pick does observe the cull bit.
     node->SetAppCulled(true);
     EXPECT_FALSE(pick.PickObjects(centre - direction * 10.0f, direction));
+}
+
+TEST_F(MobDrawTest, APositionOffsetOnTheMountsFramePlacesTheRider)
+{
+    constexpr uint32_t kPonySequence = 82;
+    constexpr uint32_t kPonyAnimation = 412;
+    constexpr uint32_t kPonyType = 16031;
+    constexpr uint64_t kPonyId = 50;
+    // The pony's own rider offsets: 3 right, 4 up in every direction.
+    DirectionOffsets ponyBase;
+    ponyBase.smallX.fill(3);
+    ponyBase.smallY.fill(4);
+    auto pony = std::make_shared<QMAnimationSequence>(kPonySequence, ponyBase);
+    bool ok = true;
+    pony->DefineAction(kRangerIdle, 4, NoActionOffsets(), 10.0f, ok);
+    pony->GetOrCreateLookup(1, 0, nullptr).SetMovementActions(0, kRangerIdle, kRangerIdle);
+    ASSERT_TRUE(ok);
+    // Only the first idle frame carries a rider place (after an effect of another kind).
+    auto place = std::make_shared<QMPositionOffsetDefinition>();
+    for (uint32_t d = 0; d < 8; ++d)
+        place->SetEntry(d, 10 + static_cast<int32_t>(d), -20 - static_cast<int32_t>(d));
+    auto effects = std::make_shared<BinaryQMEffectDefinitionCollection>();
+    effects->Append(std::make_shared<QMWaitCollectionDefinition>());
+    effects->Append(place);
+    pony->AddFrameEffects(kRangerIdle, 0, effects);
+    PutAsset(kPonySequence, kResourceAnimationSequence, pony);
+    PutFrameTable(kPonyAnimation, kRangerIdle, 20, false);
+    m_fake.world.AddDefinition(kPonyType)->properties[kPropertyAppearance] = 10000000 + kPonyAnimation;
+    m_fake.world.AddDefinition(10000000 + kPonyAnimation)->SetSequenceId(kPonySequence);
+    auto mount = MakeObject(kPonyId, kPonyType);
+    mount->SetSequenceId(static_cast<int32_t>(kPonySequence));
+    m_equipment->SetLayerItem(kPonyId, Mob::kMountLayer);
+    m_fake.world.mounted.insert(1);
+    ASSERT_TRUE(m_component->Attach(m_mobile, nullptr));
+    ASSERT_TRUE(m_component->HasMount());
+
+    const struct
+    {
+        const char* name;
+        int32_t direction;
+        float time;
+        int32_t rx;
+        int32_t ry;
+    } cases[] = {
+        {"first frame, facing 4", 4, 0.05f, 14, -24},
+        {"first frame, facing 1", 1, 0.05f, 11, -21},
+        {"first frame, facing 7", 7, 0.0f, 17, -27},
+        {"second frame keeps the pony's offsets", 4, 0.15f, 3, 4},
+        {"last frame keeps the pony's offsets", 2, 0.35f, 3, 4},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_component->SetDirection(c.direction));
+        m_component->SetCurrentTime(c.time);
+        m_component->ComposeFrame();
+        const MobDrawRecords& records = m_component->GetDrawRecords();
+        // The rider's body, then the pony: the pony stands at the base, the rider at base + offset.
+        ASSERT_EQ(2u, records.size());
+        EXPECT_EQ(c.rx, records[0].x - records[1].x);
+        EXPECT_EQ(c.ry, records[0].y - records[1].y);
+    }
 }
