@@ -66,7 +66,9 @@ public:
     static constexpr int32_t kMobileLayer = 6;
     // Attach refuses a mobile body of number 0.
     static constexpr uint32_t kNoBodyType = 10000000;
-    static constexpr int32_t kPickFlags = 63;
+    // The pick node's flag word: every update bit set, the application-cull bit (bit 0) clear,
+    // since the world's pick passes over culled objects and the mobile must stay pickable.
+    static constexpr uint16_t kPickFlags = 63 & ~1;
     static constexpr float kPickRadius = 5.0f;
     static constexpr int32_t kSpawnLookupKey = 15;
 

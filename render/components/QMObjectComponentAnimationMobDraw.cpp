@@ -1,6 +1,7 @@
 // The mobile animation's life in the world: attach and detach, the object's changes, the frame
 // advance, the frame composition and node placement, the scene nodes with their pick node,
 // culling and the hit test.
+#include "core/static/ServiceSlot.h"
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiShaderFactory.h"
@@ -14,11 +15,16 @@
 #include "render/world/QMSceneGraph.h"
 #include "render/world/QMSceneUpkeep.h"
 #include "render/world/SpriteArtInfo.h"
+#include "render/world/WorldViewerServices.h"
+#include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/FrameSetLookup.h"
+#include "world/definitions/IQMEffectDefinition.h"
+#include "world/definitions/IQMObjectDefinition.h"
 #include "world/definitions/QMAnimationChoreography.h"
 #include "world/definitions/QMAnimationDefinition.h"
 #include "world/definitions/QMAnimationFrameSet.h"
 #include "world/definitions/QMAnimationSequence.h"
+#include "world/definitions/QMEffectDefinitions.h"
 #include "world/objects/IQMObject.h"
 #include "world/objects/IQMObjectFilter.h"
 #include "world/objects/ObjectServices.h"
@@ -212,8 +218,41 @@ bool QMObjectComponentAnimationMob::SetNextAction(int32_t action)
     return true;
 }
 
+namespace
+{
+// The first position-offset effect of a frame's effects gives the rider's offsets for the
+// direction; without one the offsets are left as they are.
+void ReadMobRiderPlace(const std::shared_ptr<IQMEffectDefinitionCollection>& effects, uint32_t direction,
+                       int32_t& rx, int32_t& ry)
+{
+    if (effects == nullptr || direction >= QMPositionOffsetDefinition::kEntryCount)
+        return;
+    for (uint32_t i = 0; i < effects->GetDefinitionCount(); ++i)
+    {
+        const std::shared_ptr<IQMEffectDefinition> effect = effects->GetDefinition(i);
+        if (effect == nullptr || effect->GetTypeId() != kEffectKindPositionOffset)
+            continue;
+        if (const auto* place = dynamic_cast<const QMPositionOffsetDefinition*>(effect.get()))
+        {
+            rx = place->GetFirst()[direction];
+            ry = place->GetSecond()[direction];
+            return;
+        }
+    }
+}
+
+float MobScaleFromDefinition(const IQMObjectDefinition* definition)
+{
+    if (definition == nullptr)
+        return 1.0f;
+    // The quad and its slices divide by the scale: a broken value would draw nothing sensible.
+    const float scale = definition->GetFirstValue();
+    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+} // namespace
+
 bool QMObjectComponentAnimationMob::Attach(const std::shared_ptr<IQMObject>& owner,
-                                           const std::shared_ptr<const IQMObjectDefinition>&)
+                                           const std::shared_ptr<const IQMObjectDefinition>& definition)
 {
     if (owner == nullptr || owner->GetType() == kNoBodyType)
         return false;
@@ -239,7 +278,7 @@ bool QMObjectComponentAnimationMob::Attach(const std::shared_ptr<IQMObject>& own
         if (spawn >= 0)
             SetAction(spawn);
         m_seat.reset();
-        m_scale = 1.0f;
+        m_scale = MobScaleFromDefinition(definition.get());
         m_translucent = false;
         m_standingHeight = owner->GetPosition().z;
         m_baseColour = NiColorA(1.0f, 1.0f, 1.0f, 1.0f);
@@ -275,9 +314,12 @@ void QMObjectComponentAnimationMob::OnObjectChanged(int32_t code)
     switch (code)
     {
     case 0:
-        m_standingHeight = owner->GetPosition().z;
+    {
+        const QMCellPosition cell = owner->GetPosition();
+        m_standingHeight = GetService<IWorldViewerWorld>().GetStandingHeight(cell.x, cell.y, cell.z);
         UpdateCulling();
         break;
+    }
     case 1:
     {
         const NiPoint3 world = owner->GetWorldPosition();
@@ -502,6 +544,13 @@ void QMObjectComponentAnimationMob::ComposeFrame()
             my = mountOffsets.largeY[direction];
         bx += mx;
         by += my;
+        // A position-offset effect on the mount's frame places the rider for that frame.
+        if (const std::shared_ptr<QMAnimationFrameSet> mountSet =
+                m_mountDefinition->FindFrameSet(direction, mountAction))
+        {
+            ReadMobRiderPlace(mountSet->GetFrameEffects(mountSet->FrameAtTime(m_time, column)), direction, rx,
+                              ry);
+        }
     }
 
     for (QMMobLayer& layer : m_layers)
@@ -709,6 +758,7 @@ void QMObjectComponentAnimationMob::CreatePickNode(NiNode* pickParent, bool skip
         if (m_pickNode != nullptr)
             QMSceneGraph::DetachPickNode(m_pickNode);
         m_pickNode = new QMObjectCollisionNode(owner, corners, uvs);
+        m_pickNode->SetFlags(kPickFlags);
         if (NiGeometryData* const data = m_pickNode->GetModelData())
         {
             NiBound bound;

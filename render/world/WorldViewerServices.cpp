@@ -45,6 +45,12 @@ int32_t IWorldViewerWorld::GetTerrainZ(int32_t x, int32_t y)
     return world != nullptr ? world->GetTerrainZ(x, y) : QMWorldManager::kNoHeight;
 }
 
+int32_t IWorldViewerWorld::GetStandingHeight(int32_t x, int32_t y, int32_t z)
+{
+    QMWorldManager* const world = GetWorldManager();
+    return world != nullptr ? world->GetSurfaceZ(x, y, z) : z;
+}
+
 bool IWorldViewerWorld::GetTileContents(int32_t x, int32_t y, std::vector<std::shared_ptr<IQMObject>>& list)
 {
     QMWorldManager* const world = GetWorldManager();

@@ -100,6 +100,9 @@ public:
     virtual bool HasObjectManager();
     // The terrain height of a cell on the current facet; -128 when it is not loaded.
     virtual int32_t GetTerrainZ(int32_t x, int32_t y);
+    // The height of the surface under a point: the terrain, or the top of a walkable object
+    // within reach of the point's height; the point's own height without a world.
+    virtual int32_t GetStandingHeight(int32_t x, int32_t y, int32_t z);
     // Everything at the cell (statics, dynamic objects, multi parts); false when not loaded.
     virtual bool GetTileContents(int32_t x, int32_t y, std::vector<std::shared_ptr<IQMObject>>& list);
     // A house is being customised: the placement preview stays where the design editor puts it.

@@ -4,6 +4,8 @@
 // set without duration, never looping over a huge step), refuses direction 8, builds its sprite
 // and pick nodes and draws its quad where the composed texture says; and many are built by jobs
 // while the main thread draws them.
+#include "core/static/ServiceSlot.h"
+#include "engine/collision/NiPick.h"
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
@@ -16,11 +18,14 @@
 #include "render/world/AnimatedComponentList.h"
 #include "render/world/QMSceneGraph.h"
 #include "render/world/SpriteArtInfo.h"
+#include "render/world/WorldViewerServices.h"
 #include "tests/support/BlobBytes.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "tools/datalib/MobFrameTableWriter.h"
+#include "world/definitions/BinaryQMEffectDefinitionCollection.h"
 #include "world/definitions/FrameSetLookup.h"
 #include "world/definitions/QMAnimationSequence.h"
+#include "world/definitions/QMEffectDefinitions.h"
 #include "world/definitions/QMMobFrameSet.h"
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObject.h"
@@ -32,6 +37,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +93,14 @@ void PutFrameTable(uint32_t animation, uint16_t key, uint16_t count, bool hueabl
     PutAsset(animation * 256u + key, kResourceAnimationFrameSet,
              std::make_shared<QMMobFrameSet>(MakeBlobFromBytes(WriteMobFrameTable(table))));
 }
+
+// The surface under every cell is at one height, the test's to choose.
+class FlatGroundWorld final : public IWorldViewerWorld
+{
+public:
+    int32_t GetStandingHeight(int32_t, int32_t, int32_t) override { return ground; }
+    int32_t ground = 0;
+};
 
 class MobDrawTest : public ::testing::Test
 {
@@ -485,4 +499,193 @@ TEST_F(MobDrawTest, JobsBuildMobilesWhileTheMainThreadDrawsThemAndChangesFacings
     }
     SetMobileShadowsOn(false);
     QMSceneGraph::DestroyLayers();
+}
+
+TEST_F(MobDrawTest, TheScaleComesFromTheBodysDefinitionAndSizesTheQuad)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        bool withDefinition;
+        float value;
+        float expected;
+    } cases[] = {
+        {"no definition", false, 0.0f, 1.0f},
+        {"plain", true, 1.0f, 1.0f},
+        {"double", true, 2.0f, 2.0f},
+        {"small", true, 0.5f, 0.5f},
+        // The quad's slices divide by the scale: values that cannot size a picture fall back.
+        {"zero", true, 0.0f, 1.0f},
+        {"negative", true, -1.5f, 1.0f},
+        {"infinite", true, inf, 1.0f},
+        {"not a number", true, std::numeric_limits<float>::quiet_NaN(), 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto definition = m_fake.world.AddDefinition(kRangerType);
+        definition->properties[kPropertyAppearance] = kRangerAnimation;
+        definition->SetSequenceId(kRangerSequence);
+        definition->SetFirstValue(c.value);
+        ASSERT_TRUE(m_component->Attach(m_mobile, c.withDefinition ? definition : nullptr));
+        EXPECT_FLOAT_EQ(c.expected, m_component->GetScale());
+        m_component->BuildNode();
+        MobAnimTriShape* const shape = m_component->GetSpriteShape();
+        ASSERT_NE(nullptr, shape);
+        ASSERT_TRUE(shape->PrepareDraw());
+        // The idle frame's box is 7 texels wide (left -1, right 6) and 12 high (top -21, bottom -9).
+        const float s = c.expected * MobAnimTriShape::kTexelSize;
+        const NiPoint3* const v = shape->GetModelData()->GetVertices();
+        EXPECT_NEAR(7.0f * s, v[1].z - v[0].z, 1e-5f);
+        EXPECT_NEAR(12.0f * s, v[0].y - v[2].y, 1e-5f);
+        m_component->Detach();
+        m_component = std::make_shared<Mob>();
+    }
+}
+
+TEST_F(MobDrawTest, TheStandingHeightFollowsTheSurfaceAndLowersTheShadow)
+{
+    FlatGroundWorld ground;
+    const ScopedService<IWorldViewerWorld> groundSlot(&ground);
+    SetMobileShadowsOn(true);
+    m_mobile->SetPosition(QMCellPosition{100, 200, 12});
+    ground.ground = 3;
+    AttachAndBuild();
+    // Attaching takes the mobile's own height, whatever the surface below.
+    EXPECT_EQ(12, m_component->GetStandingHeight());
+    MobAnimTriShape* const shadow = m_component->GetShadowShape();
+    ASSERT_NE(nullptr, shadow);
+    ASSERT_TRUE(shadow->PrepareDraw());
+    // Camera up is y here: a shadow standing where the mobile stands is the reference.
+    const float standingUp = shadow->GetModelData()->GetVertices()[2].y;
+    const float k = MobAnimTriShape::kCellHeight;
+    const struct
+    {
+        const char* name;
+        int32_t z;
+        int32_t ground;
+        int32_t standing;
+    } cases[] = {
+        {"on the ground", 12, 12, 12},
+        {"above a lower surface", 12, 3, 3},
+        {"on a raised surface", 0, 8, 8},
+        {"deep below zero", -40, -60, -60},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_mobile->SetPosition(QMCellPosition{100, 200, c.z});
+        ground.ground = c.ground;
+        m_component->OnObjectChanged(0);
+        EXPECT_EQ(c.standing, m_component->GetStandingHeight());
+        ASSERT_TRUE(shadow->PrepareDraw());
+        const float d = static_cast<float>(c.z - c.standing) * k * k;
+        EXPECT_NEAR(standingUp - d, shadow->GetModelData()->GetVertices()[2].y, 1e-4f);
+    }
+    SetMobileShadowsOn(false);
+}
+
+TEST(MobStandingHeightTest, WithoutAWorldAPointStandsAtItsOwnHeight)
+{
+    IWorldViewerWorld world;
+    for (const int32_t z : {-128, -5, 0, 40, 127})
+        EXPECT_EQ(z, world.GetStandingHeight(10, 20, z));
+}
+
+TEST_F(MobDrawTest, ThePickNodeCarriesItsFlagsAndIsFoundByAPickThatSkipsCulledObjects)
+{
+    AttachAndBuild();
+    NiPointer<NiNode> pickParent = new NiNode;
+    m_component->CreatePickNode(pickParent, false);
+    QMObjectCollisionNode* const node = m_component->GetPickNode();
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(Mob::kPickFlags, node->GetFlags());
+    EXPECT_FALSE(node->GetAppCulled());
+    ASSERT_TRUE(m_component->GetSpriteShape()->PrepareDraw());
+    pickParent->Update(0.0f);
+
+    NiPoint3 corners[4];
+    ASSERT_TRUE(m_component->GetPickCorners(corners));
+    const NiPoint3 centre = node->GetTranslate() + (corners[0] + corners[3]) * 0.5f;
+    NiPick pick;
+    pick.SetPickRoot(pickParent);
+    pick.SetGather(NiPick::GATHER_ALL);
+    pick.SetOrder(NiPick::ORDER_BY_DISTANCE);
+    pick.SetTest(NiPick::TEST_TRIANGLES);
+    pick.SetSpace(NiPick::SPACE_WORLD);
+    pick.SetFrontFacesOnly(true);
+    pick.SetSkipAppCulled(true);
+    pick.SetWantTexCoord(true);
+    // The world viewer's pick options; the ray runs along the camera's view through the quad.
+    const NiPoint3 direction(1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(pick.PickObjects(centre - direction * 10.0f, direction));
+    ASSERT_EQ(1u, pick.GetHitArray().GetUsed());
+    EXPECT_EQ(node, pick.GetHitArray().GetHit(0)->m_spHitObject);
+
+    // Culled, the same node is passed over: the pick does observe the cull bit.
+    node->SetAppCulled(true);
+    EXPECT_FALSE(pick.PickObjects(centre - direction * 10.0f, direction));
+}
+
+TEST_F(MobDrawTest, APositionOffsetOnTheMountsFramePlacesTheRider)
+{
+    constexpr uint32_t kPonySequence = 82;
+    constexpr uint32_t kPonyAnimation = 412;
+    constexpr uint32_t kPonyType = 16031;
+    constexpr uint64_t kPonyId = 50;
+    // The pony's own rider offsets: 3 right, 4 up in every direction.
+    DirectionOffsets ponyBase;
+    ponyBase.smallX.fill(3);
+    ponyBase.smallY.fill(4);
+    auto pony = std::make_shared<QMAnimationSequence>(kPonySequence, ponyBase);
+    bool ok = true;
+    pony->DefineAction(kRangerIdle, 4, NoActionOffsets(), 10.0f, ok);
+    pony->GetOrCreateLookup(1, 0, nullptr).SetMovementActions(0, kRangerIdle, kRangerIdle);
+    ASSERT_TRUE(ok);
+    // Only the first idle frame carries a rider place (after an effect of another kind).
+    auto place = std::make_shared<QMPositionOffsetDefinition>();
+    for (uint32_t d = 0; d < 8; ++d)
+        place->SetEntry(d, 10 + static_cast<int32_t>(d), -20 - static_cast<int32_t>(d));
+    auto effects = std::make_shared<BinaryQMEffectDefinitionCollection>();
+    effects->Append(std::make_shared<QMWaitCollectionDefinition>());
+    effects->Append(place);
+    pony->AddFrameEffects(kRangerIdle, 0, effects);
+    PutAsset(kPonySequence, kResourceAnimationSequence, pony);
+    PutFrameTable(kPonyAnimation, kRangerIdle, 20, false);
+    m_fake.world.AddDefinition(kPonyType)->properties[kPropertyAppearance] = 10000000 + kPonyAnimation;
+    m_fake.world.AddDefinition(10000000 + kPonyAnimation)->SetSequenceId(kPonySequence);
+    auto mount = MakeObject(kPonyId, kPonyType);
+    mount->SetSequenceId(static_cast<int32_t>(kPonySequence));
+    m_equipment->SetLayerItem(kPonyId, Mob::kMountLayer);
+    m_fake.world.mounted.insert(1);
+    ASSERT_TRUE(m_component->Attach(m_mobile, nullptr));
+    ASSERT_TRUE(m_component->HasMount());
+
+    const struct
+    {
+        const char* name;
+        int32_t direction;
+        float time;
+        int32_t rx;
+        int32_t ry;
+    } cases[] = {
+        {"first frame, facing 4", 4, 0.05f, 14, -24},
+        {"first frame, facing 1", 1, 0.05f, 11, -21},
+        {"first frame, facing 7", 7, 0.0f, 17, -27},
+        {"second frame keeps the pony's offsets", 4, 0.15f, 3, 4},
+        {"last frame keeps the pony's offsets", 2, 0.35f, 3, 4},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_component->SetDirection(c.direction));
+        m_component->SetCurrentTime(c.time);
+        m_component->ComposeFrame();
+        const MobDrawRecords& records = m_component->GetDrawRecords();
+        // The rider's body, then the pony: the pony stands at the base, the rider at base + offset.
+        ASSERT_EQ(2u, records.size());
+        EXPECT_EQ(c.rx, records[0].x - records[1].x);
+        EXPECT_EQ(c.ry, records[0].y - records[1].y);
+    }
 }
