@@ -1,6 +1,7 @@
 // Surface-direction quantising: 1,000,000 QuantizeDirection calls against a scan of the 165 table
 // entries over the same directions, in the same run. The goal is no slower than the scan; the
-// scan's answers are checked against the quantiser's once before timing.
+// scan's answers are checked against the quantiser's once before timing (on an exact tie of two
+// entries either may win).
 #include "tools/assetdb/zones/DirectionQuantiser.h"
 
 #include <benchmark/benchmark.h>
@@ -36,15 +37,23 @@ struct Directions
             for (int a = 0; a < 3; ++a)
                 table[i][a] = e[a] * 1000.0f;
         }
+        // Entries at exactly the same dot may come out in either order.
         for (int i = 0; i < kQueries; ++i)
         {
             const float* d = &values[static_cast<size_t>(i) * 3];
-            if (tessmor::QuantizeDirection(d) != Scan(d))
+            const int quantised = tessmor::QuantizeDirection(d);
+            const int scanned = Scan(d);
+            if (quantised != scanned && Dot(quantised, d) != Dot(scanned, d))
             {
                 std::fprintf(stderr, "quantiser and scan disagree at %d\n", i);
                 std::abort();
             }
         }
+    }
+
+    float Dot(int index, const float* d) const
+    {
+        return table[index][0] * d[0] + table[index][1] * d[1] + table[index][2] * d[2];
     }
 
     int Scan(const float* d) const
@@ -53,7 +62,7 @@ struct Directions
         float bestDot = -INFINITY;
         for (int i = 0; i < tessmor::kDirectionCount; ++i)
         {
-            const float dot = table[i][0] * d[0] + table[i][1] * d[1] + table[i][2] * d[2];
+            const float dot = Dot(i, d);
             if (dot > bestDot)
             {
                 bestDot = dot;
