@@ -1,7 +1,10 @@
 #include "tools/assetdb/zones/PatchRecords.h"
 
+#include "files/assets/FileLoadJobRequest.h"
+#include "files/fs/CorvInputFile.h"
 #include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/database/SortedIndex.h"
+#include "tools/assetdb/zones/RegionLoader.h"
 
 #include <cstdio>
 
@@ -87,6 +90,48 @@ bool GetPatchFileName(CorvAssets::Database& db, int32_t index, char* out, size_t
                   db.GetDerivedFolder(CorvAssets::kDerivedPatches), PatchZone(record), PatchColumn(record),
                   PatchRow(record));
     return true;
+}
+
+void RequestPatchFile(CorvAssets::Database& db, FileLoadJobRequest* request, int32_t index)
+{
+    if (request == nullptr)
+        return;
+    request->SetScheduling(kPatchRequestJobType, kPatchRequestPriority);
+    char name[kPatchFileNameCapacity];
+    if (GetPatchFileName(db, index, name))
+    {
+        db.SubmitFileRequest(request, name);
+        return;
+    }
+    // Nothing to load: the base completion only runs the request's completion callback.
+    request->JobRequest::OnComplete();
+}
+
+std::unique_ptr<CorvInputFile>& LoadPatchFile(CorvAssets::Database& db, int32_t index,
+                                              std::unique_ptr<CorvInputFile>& out)
+{
+    FileLoadJobRequest request(kPatchRequestJobType, kPatchRequestPriority);
+    RequestPatchFile(db, &request, index);
+    CorvAssets::Database::WaitForFileRequest(&request);
+    request.TakeFile(out);
+    return out;
+}
+
+bool PatchNeedsUpdating(CorvAssets::Database& /*db*/, int32_t /*index*/)
+{
+    return false;
+}
+
+bool RebuildIHMPatch(CorvAssets::Database& /*db*/, int32_t /*index*/)
+{
+    return false;
+}
+
+float PatchHeightSample(const PatchCursor& cursor, int32_t x, int32_t y)
+{
+    if (cursor.region == nullptr)
+        return kNoHeight;
+    return cursor.region->HeightSample(x + cursor.column * kPatchSamples, y + cursor.row * kPatchSamples);
 }
 
 } // namespace tessmor

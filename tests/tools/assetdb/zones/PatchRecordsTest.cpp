@@ -1,6 +1,10 @@
 #include "tools/assetdb/zones/PatchRecords.h"
 
+#include "core/threads/JobRequest.h"
+#include "files/assets/FileLoadJobRequest.h"
+#include "files/fs/CorvInputFile.h"
 #include "tools/assetdb/database/Database.h"
+#include "tools/assetdb/zones/RegionLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -105,5 +109,49 @@ TEST(PatchRecordsTest, FileNamesUseThePatchFolderAndTruncate)
     name[0] = 'x';
     EXPECT_FALSE(tessmor::GetPatchFileName(db, index + 1, name));
     EXPECT_EQ(name[0], '\0');
+}
+
+class PatchCompletionCount final : public JobRequest::CompletionCallback
+{
+public:
+    explicit PatchCompletionCount(int& count) : m_count(count) {}
+    void OnRequestComplete(JobRequest* /*request*/) override { ++m_count; }
+
+private:
+    int& m_count;
+};
+
+TEST(PatchRecordsTest, RequestsForAMissingRecordCompleteAtOnceWithoutAFile)
+{
+    Database db;
+    int completions = 0;
+    FileLoadJobRequest request(1, 5);
+    request.SetCompletionCallback(new PatchCompletionCount(completions));
+    tessmor::RequestPatchFile(db, &request, 0);
+    EXPECT_EQ(request.GetJobType(), tessmor::kPatchRequestJobType);
+    EXPECT_EQ(request.GetPriority(), 0x7fff);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(request.IsLoaded());
+    EXPECT_EQ(request.GetFileName(), "");
+
+    std::unique_ptr<CorvInputFile> file;
+    EXPECT_EQ(&tessmor::LoadPatchFile(db, 3, file), &file);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_FALSE(tessmor::PatchNeedsUpdating(db, 0));
+    EXPECT_FALSE(tessmor::RebuildIHMPatch(db, 0));
+}
+
+TEST(PatchRecordsTest, HeightSamplesAreOffsetByThePatchPosition)
+{
+    tessmor::RegionLoader region;
+    auto* patch = new tessmor::RegionPatch;
+    patch->regionX = 2;
+    patch->regionY = 1;
+    patch->heights[5 * tessmor::kPatchSamples + 9] = -42.0f;
+    region.SetPatch(2, 1, patch);
+    EXPECT_EQ(tessmor::PatchHeightSample({&region, 2, 1}, 9, 5), -42.0f);
+    EXPECT_EQ(tessmor::PatchHeightSample({&region, 0, 0}, 2 * 128 + 9, 128 + 5), -42.0f);
+    EXPECT_EQ(tessmor::PatchHeightSample({&region, 2, 1}, 9, 6), 0.0f);
+    EXPECT_EQ(tessmor::PatchHeightSample({nullptr, 0, 0}, 9, 5), tessmor::kNoHeight);
 }
 } // namespace
