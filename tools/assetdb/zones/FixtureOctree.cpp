@@ -450,4 +450,58 @@ bool FixtureOctree::CollectFlaggedPlacements(std::vector<FixturePlacement*>& out
     }
 }
 
+void FixtureOctree::CollectOverlapping(const float boxMin[3], const float boxMax[3],
+                                       std::vector<FixturePlacement*>& out) const
+{
+    if (root == nullptr)
+        return;
+    for (int a = 0; a < 3; ++a)
+    {
+        if (!(boxMax[a] >= root->centre[a] - root->size) || !(boxMin[a] < root->centre[a] + root->size))
+            return;
+    }
+    std::vector<const OctreeNode*> pending;
+    const OctreeNode* node = root;
+    for (;;)
+    {
+        if (FixturePlacement* head = node->objects; head != nullptr)
+        {
+            FixturePlacement* p = head;
+            do
+            {
+                bool overlaps = true;
+                for (int a = 0; a < 3; ++a)
+                {
+                    if (!(boxMax[a] > p->box.min[a]) || !(p->box.max[a] > boxMin[a]))
+                        overlaps = false;
+                }
+                if (overlaps)
+                    out.push_back(p);
+                p = p->next;
+            } while (p != head);
+        }
+        // Octants a child's loose bounds cannot share with the query box are dropped axis by axis.
+        uint8_t keep = node->childNodeMask;
+        for (int a = 0; a < 3 && keep != 0; ++a)
+        {
+            const uint8_t positive = a == 0 ? 0xAA : a == 1 ? 0xCC : 0xF0;
+            const float c = node->centre[a];
+            const float s = node->size;
+            if (boxMin[a] > c + 0.25f * s)
+                keep &= boxMin[a] > c + 0.75f * s ? 0 : positive;
+            else if (boxMax[a] < c - 0.25f * s)
+                keep &= boxMax[a] < c - 0.75f * s ? 0 : static_cast<uint8_t>(~positive);
+        }
+        for (int i = 0; i < 8; ++i)
+        {
+            if ((keep & (1u << i)) != 0)
+                pending.push_back(node->children[i].node);
+        }
+        if (pending.empty())
+            return;
+        node = pending.back();
+        pending.pop_back();
+    }
+}
+
 } // namespace tessmor

@@ -87,6 +87,10 @@ public:
     // Appends every placement whose flag23 is set: a node's ring from its head, then its child
     // nodes from octant 7 down to 0. Answers false.
     bool CollectFlaggedPlacements(std::vector<FixturePlacement*>& out) const;
+    // Appends every placement whose box overlaps the box [boxMin, boxMax] with some volume on
+    // every axis (touching faces do not count), a node's ring before its child nodes.
+    void CollectOverlapping(const float boxMin[3], const float boxMax[3],
+                            std::vector<FixturePlacement*>& out) const;
 
     OctreeNode* root = nullptr;
     float minNodeSize = 1.0f;

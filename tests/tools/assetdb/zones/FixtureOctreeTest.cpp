@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -402,5 +403,94 @@ TEST(FixtureOctreeTest, FlaggedCollectionVisitsRingsThenChildNodesFromOctantSeve
     expected.insert(expected.end(), lowRing.begin(), lowRing.end());
     EXPECT_EQ(out, expected);
     EXPECT_EQ(out.size(), 7u) << "the slot placement once, the unflagged one not at all";
+}
+
+bool BoxesOverlap(const AxisBox& a, const float qMin[3], const float qMax[3])
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(qMax[i] > a.min[i]) || !(a.max[i] > qMin[i]))
+            return false;
+    }
+    return true;
+}
+
+TEST(FixtureOctreeTest, BoxQueryOfAnEmptyTreeOrBeyondTheRootFindsNothing)
+{
+    FixtureOctree tree;
+    const float lo[3] = {-1e6f, -1e6f, -1e6f};
+    const float hi[3] = {1e6f, 1e6f, 1e6f};
+    std::vector<FixturePlacement*> out;
+    tree.CollectOverlapping(lo, hi, out);
+    EXPECT_TRUE(out.empty());
+
+    ASSERT_TRUE(tree.Insert(Placement(0, 0, 0, 3, 3, 3)));
+    const float farLo[3] = {500, 0, 0};
+    const float farHi[3] = {600, 3, 3};
+    tree.CollectOverlapping(farLo, farHi, out);
+    EXPECT_TRUE(out.empty());
+    tree.CollectOverlapping(lo, hi, out);
+    EXPECT_EQ(out.size(), 1u);
+}
+
+TEST(FixtureOctreeTest, BoxQueryLeavesOutPlacementsThatOnlyTouchAFace)
+{
+    FixtureOctree tree;
+    FixturePlacement* left = Placement(0, 0, 0, 2, 2, 2);
+    FixturePlacement* right = Placement(4, 0, 0, 6, 2, 2);
+    ASSERT_TRUE(tree.Insert(left));
+    ASSERT_TRUE(tree.Insert(right));
+    const float lo[3] = {2, 0, 0};
+    const float hi[3] = {4, 2, 2};
+    std::vector<FixturePlacement*> out;
+    tree.CollectOverlapping(lo, hi, out);
+    EXPECT_TRUE(out.empty());
+
+    const float wideLo[3] = {1.5f, 1, 1};
+    const float wideHi[3] = {4.5f, 1.5f, 1.5f};
+    tree.CollectOverlapping(wideLo, wideHi, out);
+    EXPECT_EQ(out.size(), 2u);
+}
+
+TEST(FixtureOctreeTest, BoxQueryFindsWhatABruteForceScanFinds)
+{
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> where(-300.0f, 300.0f);
+    std::uniform_real_distribution<float> extent(0.0f, 40.0f);
+    FixtureOctree tree;
+    std::vector<FixturePlacement*> all;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float x = where(rng), y = where(rng), z = where(rng);
+        // Some tiny, some large, so placements sit at many depths.
+        const float e = i % 10 == 0 ? extent(rng) * 5.0f : extent(rng) * 0.1f;
+        FixturePlacement* p = Placement(x, y, z, x + e, y + e * 0.5f, z + e);
+        ASSERT_TRUE(tree.Insert(p));
+        all.push_back(p);
+    }
+    ASSERT_EQ(CheckTree(tree, all.size()), "");
+    size_t hits = 0;
+    for (int q = 0; q < 300; ++q)
+    {
+        float lo[3], hi[3];
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] = where(rng) * 1.3f;
+            hi[a] = lo[a] + extent(rng) * (q % 3 == 0 ? 4.0f : 1.0f);
+        }
+        std::vector<FixturePlacement*> out;
+        tree.CollectOverlapping(lo, hi, out);
+        std::vector<FixturePlacement*> expected;
+        for (FixturePlacement* p : all)
+        {
+            if (BoxesOverlap(p->box, lo, hi))
+                expected.push_back(p);
+        }
+        std::sort(out.begin(), out.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(out, expected) << "query " << q;
+        hits += out.size();
+    }
+    EXPECT_GT(hits, 100u) << "the queries should find something to compare";
 }
 } // namespace

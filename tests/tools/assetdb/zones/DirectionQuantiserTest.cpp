@@ -1,0 +1,170 @@
+#include "tools/assetdb/zones/DirectionQuantiser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+using tessmor::DirectionBest;
+using tessmor::DirectionOctree;
+using tessmor::QuantizeDirection;
+
+float ScaledDot(int index, const float d[3])
+{
+    float e[3];
+    tessmor::DirectionTableEntry(index, e);
+    const float s[3] = {e[0] * 1000.0f, e[1] * 1000.0f, e[2] * 1000.0f};
+    return s[0] * d[0] + s[1] * d[1] + s[2] * d[2];
+}
+
+// The nearest table entry by the same dot product the quantiser uses, first entry on a tie.
+int NearestByScan(const float d[3])
+{
+    int best = -1;
+    float bestDot = -INFINITY;
+    for (int i = 0; i < tessmor::kDirectionCount; ++i)
+    {
+        const float dot = ScaledDot(i, d);
+        if (dot > bestDot)
+        {
+            bestDot = dot;
+            best = i;
+        }
+    }
+    return best;
+}
+
+TEST(DirectionQuantiserTest, TableIsRingsOfUnitDirectionsOnTheLowerHemisphere)
+{
+    float e[3];
+    tessmor::DirectionTableEntry(0, e);
+    EXPECT_EQ(e[0], 0.0f);
+    EXPECT_EQ(e[1], 0.0f);
+    EXPECT_EQ(e[2], -1.0f);
+    tessmor::DirectionTableEntry(1, e);
+    EXPECT_FLOAT_EQ(e[0], 0.19509f);
+    EXPECT_EQ(e[1], 0.0f);
+    EXPECT_FLOAT_EQ(e[2], -0.980785f);
+    tessmor::DirectionTableEntry(133, e);
+    EXPECT_EQ(e[0], 1.0f);
+    EXPECT_EQ(e[2], 0.0f);
+    for (int i = 0; i < tessmor::kDirectionCount; ++i)
+    {
+        tessmor::DirectionTableEntry(i, e);
+        EXPECT_NEAR(std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]), 1.0, 2e-6) << i;
+        EXPECT_LE(e[2], 0.0f) << i;
+    }
+}
+
+TEST(DirectionQuantiserTest, KnownDirectionsMapToTheirEntries)
+{
+    struct Case
+    {
+        float x, y, z;
+        int index;
+    };
+    const Case cases[] = {
+        {0, 0, -5, 0},    {0, 0, -0.001f, 0}, {1, 0, 0, 133},  {40, 0, 0, 133},
+        {0, 1, 0, 141},   {-1, 0, 0, 149},    {0, -1, 0, 157}, {0.19509f, 0, -0.980785f, 1},
+        {0, 0.2f, -1, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuantizeDirection(c.x, c.y, c.z), c.index) << c.x << " " << c.y << " " << c.z;
+}
+
+TEST(DirectionQuantiserTest, DirectionsWithoutALengthGetNoEntry)
+{
+    EXPECT_EQ(QuantizeDirection(0, 0, 0), 255);
+    EXPECT_EQ(QuantizeDirection(NAN, 0, -1), 255);
+}
+
+TEST(DirectionQuantiserTest, AgreesWithAScanOverEveryTableEntry)
+{
+    std::mt19937 rng(20261215);
+    std::normal_distribution<float> normal(0.0f, 1.0f);
+    std::uniform_real_distribution<float> length(0.01f, 100.0f);
+    int compared = 0;
+    while (compared < 100000)
+    {
+        float d[3] = {normal(rng), normal(rng), normal(rng)};
+        const float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (n < 1e-3f)
+            continue;
+        const float scale = length(rng) / n;
+        d[0] *= scale;
+        d[1] *= scale;
+        d[2] = -std::fabs(d[2]) * scale;
+        // Two entries at exactly the same dot may be examined in either order.
+        const int quantised = QuantizeDirection(d);
+        const int scanned = NearestByScan(d);
+        if (quantised != scanned)
+        {
+            ASSERT_LT(quantised, tessmor::kDirectionCount) << d[0] << " " << d[1] << " " << d[2];
+            ASSERT_EQ(ScaledDot(quantised, d), ScaledDot(scanned, d)) << d[0] << " " << d[1] << " " << d[2];
+        }
+        ++compared;
+    }
+}
+
+TEST(DirectionQuantiserTest, ReleasedIndexIsBuiltAgainAndAnswersAsBefore)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    float dirs[200][3];
+    uint8_t before[200];
+    for (int i = 0; i < 200; ++i)
+    {
+        dirs[i][0] = u(rng);
+        dirs[i][1] = u(rng);
+        dirs[i][2] = -std::fabs(u(rng)) - 0.01f;
+        before[i] = QuantizeDirection(dirs[i]);
+    }
+    tessmor::ReleaseDirectionIndex();
+    tessmor::ReleaseDirectionIndex();
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(QuantizeDirection(dirs[i]), before[i]) << i;
+}
+
+TEST(DirectionQuantiserTest, AnEqualDotDoesNotReplaceTheBest)
+{
+    DirectionOctree tree;
+    const float point[3] = {0, 0, -1000};
+    tree.Insert(4, point);
+    const float query[3] = {0, 0, -1000};
+
+    DirectionBest best;
+    best.direction[2] = -1.0f;
+    best.dot = 1000.0f;
+    best.index = 9;
+    DirectionOctree::FindBest(query, best, tree);
+    EXPECT_EQ(best.index, 9);
+
+    best.dot = 999.0f;
+    DirectionOctree::FindBest(query, best, tree);
+    EXPECT_EQ(best.index, 4);
+    EXPECT_EQ(best.dot, 1000.0f);
+}
+
+TEST(DirectionQuantiserTest, OctreeExaminesNothingForAQueryOutsideItsRoot)
+{
+    DirectionOctree tree;
+    DirectionBest best;
+    best.direction[0] = 1.0f;
+    best.dot = -INFINITY;
+    const float query[3] = {1000, 0, 0};
+    DirectionOctree::FindBest(query, best, tree);
+    EXPECT_EQ(best.index, -1);
+
+    const float point[3] = {1000, 0, 0};
+    tree.Insert(3, point);
+    const float far[3] = {1e7f, 0, 0};
+    DirectionOctree::FindBest(far, best, tree);
+    EXPECT_EQ(best.index, -1);
+    DirectionOctree::FindBest(query, best, tree);
+    EXPECT_EQ(best.index, 3);
+    tree.Release();
+    EXPECT_EQ(tree.root, nullptr);
+}
+} // namespace
