@@ -308,6 +308,9 @@ void ReplaceDrawListGeometry(int32_t kind, tObjectDrawList& list, NiNode* node, 
 
 void UpdateLayerBounds(LayerSet layers)
 {
+    // Under the draw-list lock, as the attaches were: moved sprites update their batch nodes'
+    // bounds upward under it too.
+    std::lock_guard<std::recursive_mutex> lock(g_drawListLock);
     for (int32_t layer = 0; layer < kLayerCount; ++layer)
     {
         if ((layers & (LayerSet{1} << layer)) != 0)
