@@ -1,4 +1,5 @@
 #include "tools/assetdb/zones/DirectionQuantiser.h"
+#include "tools/assetdb/zones/IntrusiveRing.h"
 
 #include <cmath>
 #include <limits>
@@ -151,34 +152,13 @@ DirectionNode* DirectionOctree::NewNode()
 void DirectionOctree::JoinRing(DirectionItem* item, DirectionNode* node)
 {
     item->owner = node;
-    DirectionItem* head = node->items;
-    if (head == nullptr)
-    {
-        item->next = item;
-        item->previous = item;
-        node->items = item;
-        return;
-    }
-    item->next = head;
-    item->previous = head->previous;
-    head->previous->next = item;
-    head->previous = item;
+    JoinItemRing(item, node->items);
 }
 
 void DirectionOctree::LeaveRing(DirectionItem* item)
 {
     DirectionNode* owner = item->owner;
-    if (item->next == item)
-    {
-        owner->items = nullptr;
-    }
-    else
-    {
-        item->previous->next = item->next;
-        item->next->previous = item->previous;
-        if (owner->items == item)
-            owner->items = item->next;
-    }
+    LeaveItemRing(item, owner->items);
     if (item->slot >= 0)
     {
         owner->childObjectMask &= static_cast<uint8_t>(~(1u << item->slot));

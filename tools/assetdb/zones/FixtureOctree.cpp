@@ -1,4 +1,5 @@
 #include "tools/assetdb/zones/FixtureOctree.h"
+#include "tools/assetdb/zones/IntrusiveRing.h"
 
 #include <cmath>
 #include <new>
@@ -98,37 +99,16 @@ void FixtureOctree::ReleaseNode(OctreeNode* node)
 void FixtureOctree::JoinRing(FixturePlacement* placement, OctreeNode* node)
 {
     placement->owner = node;
-    FixturePlacement* head = node->objects;
-    if (head == nullptr)
-    {
-        placement->next = placement;
-        placement->previous = placement;
-        node->objects = placement;
-        return;
-    }
-    placement->next = head;
-    placement->previous = head->previous;
-    head->previous->next = placement;
-    head->previous = placement;
+    JoinItemRing(placement, node->objects);
 }
 
 void FixtureOctree::LeaveRing(FixturePlacement* placement)
 {
     OctreeNode* owner = placement->owner;
-    if (placement->next == placement)
-    {
-        owner->objects = nullptr;
+    if (LeaveItemRing(placement, owner->objects))
         owner->childObjectMask = 0;
-    }
-    else
-    {
-        placement->previous->next = placement->next;
-        placement->next->previous = placement->previous;
-        if (owner->objects == placement)
-            owner->objects = placement->next;
-        if (placement->slot >= 0)
-            owner->childObjectMask &= static_cast<uint8_t>(~(1u << placement->slot));
-    }
+    else if (placement->slot >= 0)
+        owner->childObjectMask &= static_cast<uint8_t>(~(1u << placement->slot));
     if (placement->slot >= 0)
         owner->children[placement->slot].object = nullptr;
     placement->next = nullptr;
