@@ -23,42 +23,6 @@ namespace
 {
 using NTP = NiTexturingProperty;
 
-class CachedStateGlTest : public GenericGlTest
-{
-protected:
-    void TearDown() override
-    {
-        RenderStateSnapshot::ShutdownCache();
-        GenericGlTest::TearDown();
-    }
-
-    // One frame with `draw` between the clear and the read-back.
-    template <class Draw> bool Frame(qm::test::Image& frame, Draw&& draw)
-    {
-        if (!m_spRenderer->BeginFrame() ||
-            !m_spRenderer->BeginUsingRenderTargetGroup(m_spRenderer->GetDefaultRenderTargetGroup(),
-                                                       NiRenderer::CLEAR_ALL))
-        {
-            return false;
-        }
-        m_spRenderer->SetCameraData(m_spCamera);
-        const bool drawn = draw();
-        m_spRenderer->EndUsingRenderTargetGroup();
-        if (!m_spRenderer->EndFrame() || !drawn)
-        {
-            return false;
-        }
-        plat::d3d9::Surface* back = nullptr;
-        if (m_spRenderer->GetD3DDevice()->GetBackBuffer(0, 0, &back) != plat::d3d9::kOk)
-        {
-            return false;
-        }
-        const bool read = qm::test::ReadSurface(back, frame);
-        back->Release();
-        return read && m_spRenderer->DisplayFrame();
-    }
-};
-
 TEST_F(CachedStateGlTest, AReplayedDrawGivesThePipelinesImage)
 {
     GenericShader* shader = MakeGeneric();

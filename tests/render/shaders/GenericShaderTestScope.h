@@ -8,6 +8,7 @@
 #include "render/shaderlib/ColorSpace.h"
 #include "render/shaders/GenericShader.h"
 #include "render/shaders/GenericShaderTexturingProperty.h"
+#include "render/shaders/RenderStateSnapshot.h"
 #include "tests/render/shaderlib/ProgramShaderTestScope.h"
 
 #include <cstring>
@@ -153,5 +154,42 @@ protected:
 
     NiPointer<NiNode> m_spRoot;
     std::vector<NiPointer<NiLight>> m_kLights;
+};
+
+// Frames of the cached-state replays: each draw between a clear and the back buffer's read-back.
+class CachedStateGlTest : public GenericGlTest
+{
+protected:
+    void TearDown() override
+    {
+        RenderStateSnapshot::ShutdownCache();
+        GenericGlTest::TearDown();
+    }
+
+    // One frame with `draw` between the clear and the read-back.
+    template <class Draw> bool Frame(qm::test::Image& frame, Draw&& draw)
+    {
+        if (!m_spRenderer->BeginFrame() ||
+            !m_spRenderer->BeginUsingRenderTargetGroup(m_spRenderer->GetDefaultRenderTargetGroup(),
+                                                       NiRenderer::CLEAR_ALL))
+        {
+            return false;
+        }
+        m_spRenderer->SetCameraData(m_spCamera);
+        const bool drawn = draw();
+        m_spRenderer->EndUsingRenderTargetGroup();
+        if (!m_spRenderer->EndFrame() || !drawn)
+        {
+            return false;
+        }
+        plat::d3d9::Surface* back = nullptr;
+        if (m_spRenderer->GetD3DDevice()->GetBackBuffer(0, 0, &back) != plat::d3d9::kOk)
+        {
+            return false;
+        }
+        const bool read = qm::test::ReadSurface(back, frame);
+        back->Release();
+        return read && m_spRenderer->DisplayFrame();
+    }
 };
 } // namespace genericshadertest
