@@ -6,7 +6,7 @@
 #include "render/components/MobAnimTexture.h"
 #include "render/components/QMObjectComponentAnimationCorpse.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
-#include "tests/support/render/WorldFrameFixture.h"
+#include "tests/render/world/MobileFrameFixture.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "world/definitions/QMAnimationChoreography.h"
@@ -26,26 +26,9 @@ constexpr int32_t kWalkAction = 1;
 constexpr int32_t kSeatedAction = 22;
 constexpr int32_t kDeathAction = 3;
 
-class ActionsFrameGlTest : public qm::test::WorldFrameFixture
+class ActionsFrameGlTest : public qm::test::MobileFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        qm::test::WorldFrameFixture::SetUp();
-        GetAssetManager()->GetRegistry().Register(kResourceAnimationSequence,
-                                                  std::make_shared<QMAnimationSequenceBinaryFactory>());
-        GetAssetManager()->GetRegistry().Register(kResourceAnimationFrameSet,
-                                                  std::make_shared<QMAnimationFrameSetFactory>());
-        MobAnimTextureCache::SetBudgetBytes(4u << 20);
-        MobAnimTextureCache::Create();
-    }
-    void TearDown() override
-    {
-        MobAnimTextureCache::Destroy();
-        MobAnimTextureCache::SetBudgetBytes(0);
-        qm::test::WorldFrameFixture::TearDown();
-    }
-
     std::shared_ptr<QMObjectComponentAnimationMob> Animation(uint32_t serial)
     {
         const QMObjectPtr object = m_world.manager->FindObject(serial);

@@ -9,7 +9,7 @@
 #include "render/components/MobAnimTriShape.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/world/QMSceneGraph.h"
-#include "tests/support/render/WorldFrameFixture.h"
+#include "tests/render/world/MobileFrameFixture.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "world/definitions/QMAnimationFrameSetFactory.h"
 #include "world/definitions/QMAnimationSequenceBinaryFactory.h"
@@ -22,29 +22,10 @@
 
 namespace mobilesframe
 {
-class MobilesFrameGlTest : public qm::test::WorldFrameFixture
+class MobilesFrameGlTest : public qm::test::MobileFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        qm::test::WorldFrameFixture::SetUp();
-        // The mobile's sequence and frame tables, read as the client's start-up registers them.
-        GetAssetManager()->GetRegistry().Register(kResourceAnimationSequence,
-                                                  std::make_shared<QMAnimationSequenceBinaryFactory>());
-        GetAssetManager()->GetRegistry().Register(kResourceAnimationFrameSet,
-                                                  std::make_shared<QMAnimationFrameSetFactory>());
-        MobAnimTextureCache::SetBudgetBytes(4u << 20);
-        MobAnimTextureCache::Create();
-        SetMobileShadowsOn(true);
-    }
-    void TearDown() override
-    {
-        // The cache's textures are engine objects: they go before the engine shuts down.
-        MobAnimTextureCache::Destroy();
-        MobAnimTextureCache::SetBudgetBytes(0);
-        SetMobileShadowsOn(false);
-        qm::test::WorldFrameFixture::TearDown();
-    }
+    MobilesFrameGlTest() : MobileFrameFixture(true) {}
 };
 
 TEST_F(MobilesFrameGlTest, TheScriptedMobileIsDrawnWithItsShadow)
