@@ -23,13 +23,14 @@ void Touch(const uint8_t* bytes, size_t size)
     g_sink = g_sink + sum;
 }
 
-// Swaps the record (header and entries) and swaps it back; anything but the original traps.
+// Swaps the record (header and entries) and swaps it back; anything but the bytes it started from
+// traps.
 template <class SwapAll> void CheckSwapRestores(uint8_t* record, size_t size, SwapAll swapAll)
 {
-    const std::vector<uint8_t> original(record, record + size);
+    const std::vector<uint8_t> unswapped(record, record + size);
     swapAll(record, false);
     swapAll(record, true);
-    if (std::memcmp(original.data(), record, size) != 0)
+    if (std::memcmp(unswapped.data(), record, size) != 0)
         __builtin_trap();
 }
 

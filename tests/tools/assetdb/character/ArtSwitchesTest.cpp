@@ -197,13 +197,13 @@ TEST(ArtSwitchTest, SwappingReversesEveryWordAndTwiceRestores)
     Database db;
     auto record = Parse(db, "<modelswitch><art race=\"sylvan\" file=\"a.nif\"/></modelswitch>");
     ASSERT_NE(record, nullptr);
-    std::vector<uint8_t> original(record.get(), record.get() + kArtSwitchRecordSize);
+    std::vector<uint8_t> unswapped(record.get(), record.get() + kArtSwitchRecordSize);
     SwapArtSwitchRecord(record.get());
-    EXPECT_EQ(record[3], original[0]);
-    EXPECT_EQ(record[4], original[7]);
-    EXPECT_EQ(record[163], original[160]);
+    EXPECT_EQ(record[3], unswapped[0]);
+    EXPECT_EQ(record[4], unswapped[7]);
+    EXPECT_EQ(record[163], unswapped[160]);
     SwapArtSwitchRecord(record.get());
-    EXPECT_TRUE(std::equal(original.begin(), original.end(), record.get()));
+    EXPECT_TRUE(std::equal(unswapped.begin(), unswapped.end(), record.get()));
 }
 
 TEST(CharacterMeshTest, ASourceHasOneMeshAndACachedIndexOfAnotherSourceFindsNone)

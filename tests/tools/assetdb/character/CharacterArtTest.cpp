@@ -238,7 +238,7 @@ TEST(CharacterArtRecordTest, SwapsReverseWordsButNotTheSkeletonAndTwiceRestore)
         "<choosepart id=\"3\"><partchoice/></choosepart><choosecolor id=\"5\"/><specular gloss=\"2\"/>"
         "</characterart>");
     uint8_t* r = art.record.get();
-    const std::vector<uint8_t> original(r, r + CharacterArtSize(r));
+    const std::vector<uint8_t> unswapped(r, r + CharacterArtSize(r));
     uint8_t* part = art.Part(0);
     uint8_t* partGroup = art.Entry(kArtPartGroups, kPartGroupSize, 0);
     uint8_t* colourGroup = art.Entry(kArtColourGroups, kColourGroupSize, 0);
@@ -255,6 +255,6 @@ TEST(CharacterArtRecordTest, SwapsReverseWordsButNotTheSkeletonAndTwiceRestore)
     SwapCharacterPartEntry(part);
     SwapPartGroupEntry(partGroup);
     SwapColourGroupEntry(colourGroup);
-    EXPECT_TRUE(std::equal(original.begin(), original.end(), r));
+    EXPECT_TRUE(std::equal(unswapped.begin(), unswapped.end(), r));
 }
 } // namespace character_art_test

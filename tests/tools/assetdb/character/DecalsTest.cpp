@@ -106,18 +106,18 @@ TEST(DecalRecordTest, SwappingReversesTheWordsButNotTheVariantAndTwiceRestores)
     uint8_t record[kDecalRecordSize];
     for (uint32_t i = 0; i < kDecalRecordSize; ++i)
         record[i] = static_cast<uint8_t>(i * 7 + 1);
-    uint8_t original[kDecalRecordSize];
-    std::memcpy(original, record, sizeof record);
+    uint8_t unswapped[kDecalRecordSize];
+    std::memcpy(unswapped, record, sizeof record);
     SwapDecalRecord(record);
     for (const uint32_t word : {0u, 4u, 12u, 16u, 28u, 44u, 56u})
     {
         for (uint32_t b = 0; b < 4; ++b)
-            EXPECT_EQ(record[word + b], original[word + 3 - b]) << word;
+            EXPECT_EQ(record[word + b], unswapped[word + 3 - b]) << word;
     }
     for (uint32_t b = 8; b < 12; ++b)
-        EXPECT_EQ(record[b], original[b]) << "byte " << b << " stays";
+        EXPECT_EQ(record[b], unswapped[b]) << "byte " << b << " stays";
     SwapDecalRecord(record);
-    EXPECT_EQ(std::memcmp(record, original, sizeof record), 0);
+    EXPECT_EQ(std::memcmp(record, unswapped, sizeof record), 0);
 }
 
 TEST(DecalRecordTest, OpeningLoadsTheDerivedFileFromTheArchivesOnADiskThread)

@@ -267,7 +267,7 @@ TEST(FigurePartRecordTest, TablesFollowTheHeaderAndSwapTwiceRestores)
     EXPECT_EQ(part.Count(36), 112);
     EXPECT_EQ(part.Count(44), 128);
     const size_t size = FigurePartSize(part.record.get());
-    const std::vector<uint8_t> original(part.record.get(), part.record.get() + size);
+    const std::vector<uint8_t> unswapped(part.record.get(), part.record.get() + size);
     uint8_t* r = part.record.get();
 
     SwapFigurePartDecal(part.Decal(0));
@@ -275,17 +275,17 @@ TEST(FigurePartRecordTest, TablesFollowTheHeaderAndSwapTwiceRestores)
     SwapFigurePartAttachment(part.Attachment(0));
     SwapFigurePartHeader(r);
     EXPECT_EQ(r[28 + 3], 48) << "the decal offset word is reversed";
-    EXPECT_EQ(r[48 + 1], original[48]) << "the location is a 16-bit field";
-    EXPECT_EQ(r[128], original[128]) << "the attachment's bytes stay";
-    EXPECT_EQ(r[128 + 7], original[128 + 4]);
-    EXPECT_EQ(r[112 + 10], original[112 + 11]) << "the priority is a 16-bit field";
-    EXPECT_EQ(r[112 + 11], original[112 + 10]);
-    EXPECT_EQ(r[112 + 3], original[112]) << "the reference words are 32-bit";
+    EXPECT_EQ(r[48 + 1], unswapped[48]) << "the location is a 16-bit field";
+    EXPECT_EQ(r[128], unswapped[128]) << "the attachment's bytes stay";
+    EXPECT_EQ(r[128 + 7], unswapped[128 + 4]);
+    EXPECT_EQ(r[112 + 10], unswapped[112 + 11]) << "the priority is a 16-bit field";
+    EXPECT_EQ(r[112 + 11], unswapped[112 + 10]);
+    EXPECT_EQ(r[112 + 3], unswapped[112]) << "the reference words are 32-bit";
     SwapFigurePartHeader(r);
     SwapFigurePartDecal(part.Decal(0));
     SwapFigurePartGeometry(part.Geom(0));
     SwapFigurePartAttachment(part.Attachment(0));
-    EXPECT_TRUE(std::equal(original.begin(), original.end(), r));
+    EXPECT_TRUE(std::equal(unswapped.begin(), unswapped.end(), r));
 }
 
 TEST(FigurePartRecordTest, IndexesComeFromTheSourcesCachedRecord)

@@ -214,8 +214,8 @@ NiNodePtr TexturedScene()
 
 TEST(ReadFixtureScene, AGeneratedSceneLoadsWithoutTextures)
 {
-    NiNodePtr original = TexturedScene();
-    const auto file = MemoryFile(niftest::SaveScene({original}));
+    NiNodePtr saved = TexturedScene();
+    const auto file = MemoryFile(niftest::SaveScene({saved}));
     NiAVObjectPtr scene;
     tessmor::ReadFixtureScene(file.get(), scene, nullptr);
     ASSERT_NE(scene, nullptr);
@@ -273,9 +273,9 @@ TEST(LoadFixtureScene, ReadsThePreparedFileFromTheArchivesOnADiskThread)
     ASSERT_TRUE(tessmor::GetFixtureFileName(&db, rock, path));
     std::string entry = path;
     std::replace(entry.begin(), entry.end(), '\\', '/');
-    NiNodePtr original = TexturedScene();
+    NiNodePtr saved = TexturedScene();
     QmpWriter archive;
-    archive.Add(entry, niftest::SaveScene({original}), 1);
+    archive.Add(entry, niftest::SaveScene({saved}), 1);
     ASSERT_TRUE(archive.WriteFile(working.Folder() / "fixtures.qmp"));
     ASSERT_TRUE(FileSystem::MountArchive((working.Folder() / "fixtures.qmp").c_str()));
     thread_monitor::ThreadManager manager(true);
