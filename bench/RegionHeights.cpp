@@ -103,7 +103,8 @@ Fixture& Shared()
     return fixture;
 }
 
-void BM_RegionHeightAt(benchmark::State& state)
+// Sums the height of every query, as `height` (fixture, x, y) answers it.
+template <class Height> void SumHeights(benchmark::State& state, Height height)
 {
     Fixture& f = Shared();
     if (f.region == nullptr)
@@ -115,29 +116,21 @@ void BM_RegionHeightAt(benchmark::State& state)
     {
         float sum = 0.0f;
         for (const Fixture::Query& q : f.queries)
-            sum += f.region->HeightAt(q.x, q.y);
+            sum += height(f, q.x, q.y);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
+void BM_RegionHeightAt(benchmark::State& state)
+{
+    SumHeights(state, [](Fixture& f, float x, float y) { return f.region->HeightAt(x, y); });
 }
 BENCHMARK(BM_RegionHeightAt)->Unit(benchmark::kMillisecond);
 
 void BM_PlainGridBilinear(benchmark::State& state)
 {
-    Fixture& f = Shared();
-    if (f.region == nullptr)
-    {
-        state.SkipWithError("the region did not load");
-        return;
-    }
-    for (auto _ : state)
-    {
-        float sum = 0.0f;
-        for (const Fixture::Query& q : f.queries)
-            sum += f.GridHeight(q.x, q.y);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kQueries);
+    SumHeights(state, [](Fixture& f, float x, float y) { return f.GridHeight(x, y); });
 }
 BENCHMARK(BM_PlainGridBilinear)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -17,7 +17,7 @@ public:
     // The batch of the listed descriptions (one node per array, under one parent when there are
     // several); null when nothing is listed.
     NiAVObject* BuildDisplayNode() override;
-    // Asks for a rebuild of the array of the art id, when there is one.
+    // Marks the array of the art id to be built again, when there is one.
     void MarkChanged(uint32_t artId);
 
     QMDrawListMap& GetDrawLists() { return m_drawLists; }

@@ -11,8 +11,8 @@ class NiTriShapeData;
 namespace tessmor
 {
 
-// Rebuilds the data's vertex arrays with the frames: the normals array then holds the normals,
-// the binormals and the tangents, and the triangle list is rewritten for the new vertices. False,
+// Replaces the data's vertex arrays with ones carrying the frames: the normals array then holds the normals,
+// the binormals and the tangents, and the triangle list then names the new vertices. False,
 // with the data untouched, when the data has no positions, texture coordinates or triangles, the
 // set is not below its set count, a triangle names a vertex it does not have, or the result
 // would need more vertices than 16-bit indices reach.

@@ -39,7 +39,7 @@ void RequestPatchFile(CorvAssets::Database& db, FileLoadJobRequest* request, int
 // Loads the patch image and waits for it; no file for an index past the table or a failed load.
 std::unique_ptr<CorvInputFile>& LoadPatchFile(CorvAssets::Database& db, int32_t index,
                                               std::unique_ptr<CorvInputFile>& out);
-// Patch images are never out of date here, and there is no rebuild of them.
+// Patch images are never out of date here, and nothing makes them again.
 bool PatchNeedsUpdating(CorvAssets::Database& db, int32_t index);
 bool RebuildIHMPatch(CorvAssets::Database& db, int32_t index);
 
