@@ -39,18 +39,6 @@ float LightLuminance(const LightRgb& colour)
     return 0.3f * colour.r + 0.55f * colour.g + 0.15f * colour.b;
 }
 
-int32_t LightingStateIndex(bool rim, int32_t skyMode, int32_t l0, int32_t l1, int32_t l2)
-{
-    return 375 * (rim ? 1 : 0) + 125 * skyMode + 25 * l0 + 5 * l1 + l2;
-}
-
-int32_t LightingSkyMode(int32_t ambientLightCount, int32_t currentAmbientType)
-{
-    if (ambientLightCount == 0)
-        return 0;
-    return currentAmbientType > 0 ? 1 : 2;
-}
-
 int32_t LightingShaderLightState::ClampMaxPasses(int32_t passes)
 {
     return passes <= 0 ? 1 : std::min(passes, kMaxPasses);
@@ -60,12 +48,45 @@ void LightingShaderLightState::ResetLightPasses()
 {
     m_passCount = 1;
     m_passes[0] = LightPass{};
+    UpdateFirstPassSlots();
     ReleaseLightMaps();
 }
 
 void LightingShaderLightState::ClearLightPasses()
 {
     m_passCount = 0;
+    UpdateFirstPassSlots();
+}
+
+void LightingShaderLightState::UpdateFirstPassSlots()
+{
+    std::fill(m_firstPassSlots, m_firstPassSlots + kFirstPassSlots, -1);
+    const int32_t count =
+        m_passCount > 0 ? std::min({m_passes[0].lightCount, kMaxLightsPerPass, kFirstPassSlots}) : 0;
+    for (int32_t slot = 0; slot < count; ++slot)
+    {
+        const int32_t index = m_passes[0].records[slot];
+        if (index < 0 || index >= kMaxRecords)
+            continue;
+        for (int32_t i = 0; i < m_recordCount; ++i)
+        {
+            if (m_sorted[i] == index)
+            {
+                m_firstPassSlots[slot] = index;
+                break;
+            }
+        }
+    }
+
+    int32_t kinds[kFirstPassSlots] = {};
+    bool inTable = true;
+    for (int32_t slot = 0; slot < kFirstPassSlots; ++slot)
+    {
+        const int32_t index = m_firstPassSlots[slot];
+        kinds[slot] = index >= 0 ? m_records[index].kind : LightKind::None;
+        inTable = inTable && kinds[slot] >= LightKind::None && kinds[slot] <= LightKind::DirectionalShadowed;
+    }
+    m_firstPassStateBase = inTable ? LightingStateIndex(m_rim, 0, kinds[0], kinds[1], kinds[2]) : -1;
 }
 
 void LightingShaderLightState::ReleaseLightMaps()
@@ -368,6 +389,13 @@ bool LightingShaderLightState::AssignPasses(ILightPassProgramTest& programs)
 }
 
 bool LightingShaderLightState::Fit(ILightPassProgramTest& programs)
+{
+    const bool fitted = FitPasses(programs);
+    UpdateFirstPassSlots();
+    return fitted;
+}
+
+bool LightingShaderLightState::FitPasses(ILightPassProgramTest& programs)
 {
     int32_t slots = std::min(programs.GetLightSlotCount(), 3);
     for (;;)

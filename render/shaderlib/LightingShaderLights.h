@@ -176,6 +176,16 @@ public:
     // The first pass's ambient type as the pass set-up writes it.
     int32_t GetFirstPassAmbientType() const;
 
+    static constexpr int32_t kFirstPassSlots = 3;
+    // The record the first pass names in a light slot, -1 when the slot is empty: only a slot
+    // below the pass's own count that names a live record counts (the free list reuses record
+    // indices, and slots past the count keep an earlier gathering's). Worked out once per change
+    // so that choosing a state per draw does not scan the records.
+    int32_t GetFirstPassSlotRecordIndex(int32_t slot) const { return m_firstPassSlots[slot]; }
+    // The state table index without its sky term (rim and the three slots' light kinds), -1 when
+    // a kind lies outside the table.
+    int32_t GetFirstPassStateBase() const { return m_firstPassStateBase; }
+
 private:
     void AddAmbientLight(const NiLight* light, const LightRgb& materialAmbient);
     void GatherLight(const NiLight* light, const LightGatherInput& input, const LightRgb& ambient,
@@ -188,6 +198,8 @@ private:
     void RemoveSorted(int32_t position);
     void EvictLightest();
     bool Fit(ILightPassProgramTest& programs);
+    bool FitPasses(ILightPassProgramTest& programs);
+    void UpdateFirstPassSlots();
     bool AssignPasses(ILightPassProgramTest& programs);
     void ResetPassList();
     LightPassQuery FirstPassQuery() const;
@@ -222,8 +234,11 @@ private:
 
     LightPass m_passes[kMaxPasses];
     int32_t m_passCount = 1;
+    int32_t m_firstPassSlots[kFirstPassSlots] = {-1, -1, -1};
     int32_t m_maxPasses = 1;
     float m_bias = 0.0f;
+    // Read together per draw: kept on one cache line.
+    int32_t m_firstPassStateBase = 0;
     int32_t m_ambientLightCount = 0;
     const NiLight* m_lastAmbientLight = nullptr;
     bool m_diffuseOnly = false;
@@ -231,6 +246,15 @@ private:
 };
 
 // Index into the cached lighting state table: 375 rim + 125 sky + 25 L0 + 5 L1 + L2.
-int32_t LightingStateIndex(bool rim, int32_t skyMode, int32_t l0, int32_t l1, int32_t l2);
+constexpr int32_t LightingStateIndex(bool rim, int32_t skyMode, int32_t l0, int32_t l1, int32_t l2)
+{
+    return 375 * (rim ? 1 : 0) + 125 * skyMode + 25 * l0 + 5 * l1 + l2;
+}
+
 // 0 without ambient lights, 1 when the vertex program handles the sky, else 2.
-int32_t LightingSkyMode(int32_t ambientLightCount, int32_t currentAmbientType);
+constexpr int32_t LightingSkyMode(int32_t ambientLightCount, int32_t currentAmbientType)
+{
+    if (ambientLightCount == 0)
+        return 0;
+    return currentAmbientType > 0 ? 1 : 2;
+}

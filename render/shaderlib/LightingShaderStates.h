@@ -3,23 +3,35 @@
 #pragma once
 
 #include "render/lighting_states/LightingStateFactoryTable.h"
+#include "render/shaderlib/LightingShader.h"
+#include "render/shaderlib/LightingShaderBindings.h"
+#include "render/shaderlib/LightingShaderLights.h"
 
 #include <cstdint>
-
-class LightingShader;
-struct LightRecord;
-struct LightingShaderBindings;
 
 // The light record of slot n (0 to 2) of the shader's first pass, or none: a slot beyond the
 // pass's own light count, or naming no live record of the last gathering, holds no light.
 const LightRecord* GetFirstPassSlotRecord(const LightingShader& shader, int32_t slot);
 
 // The table index of the shader's last gathering (LightingStateIndex); -1 when a selector is out
-// of its range.
-int32_t GetLightingShaderStateIndex(const LightingShader& shader, const LightingShaderBindings& bindings);
+// of its range. Chosen per draw, so the gathering keeps all but the sky term ready.
+inline int32_t GetLightingShaderStateIndex(const LightingShader& shader,
+                                           const LightingShaderBindings& bindings)
+{
+    const LightingShaderLightState& lights = shader.GetLightState();
+    const int32_t base = lights.GetFirstPassStateBase();
+    if (base < 0)
+        return -1;
+    return base +
+           LightingStateIndex(
+               false, LightingSkyMode(lights.GetAmbientLightCount(), bindings.currentAmbientType), 0, 0, 0);
+}
 
 // The table's factory at the index; none outside the table.
-LightingShaderStateFactory GetLightingShaderStateFactory(int32_t index);
+inline LightingShaderStateFactory GetLightingShaderStateFactory(int32_t index)
+{
+    return index >= 0 && index < kLightingShaderStateCount ? LightingStateFactoryTable[index] : nullptr;
+}
 
 // The new lighting state for the cached generic state, or none when the lighting situation has no
 // state class. The caller owns the result.

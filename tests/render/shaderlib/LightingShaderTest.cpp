@@ -511,6 +511,30 @@ TEST_F(LightingShaderTest, OnlyTheFirstPassesOwnLightsChooseTheState)
     EXPECT_EQ(GetFirstPassSlotRecord(*m_spShader, 3), nullptr);
 }
 
+// The selection is worked out when the lights change, so every change must reach it: a reset
+// leaves no light in the first pass, and a later gathering with fewer lights drops the old ones.
+TEST_F(LightingShaderTest, TheSelectionFollowsEveryChangeOfTheLights)
+{
+    Directional(0.9f);
+    Directional(0.5f);
+    ASSERT_TRUE(Gather(1));
+    const LightingShaderBindings& b = m_spShader->GetBindings();
+    EXPECT_EQ(GetLightingShaderStateIndex(*m_spShader, b), 25 + 5);
+    ASSERT_NE(GetFirstPassSlotRecord(*m_spShader, 1), nullptr);
+
+    m_spShader->ResetLightPasses();
+    EXPECT_EQ(GetLightingShaderStateIndex(*m_spShader, b), 0);
+    EXPECT_EQ(GetFirstPassSlotRecord(*m_spShader, 0), nullptr);
+
+    ASSERT_TRUE(Gather(1));
+    EXPECT_EQ(GetLightingShaderStateIndex(*m_spShader, b), 25 + 5);
+    m_spEffects = new NiDynamicEffectState;
+    m_spEffects->AddEffect(m_kLights[0]);
+    ASSERT_TRUE(Gather(1));
+    EXPECT_EQ(GetLightingShaderStateIndex(*m_spShader, b), 25);
+    EXPECT_EQ(GetFirstPassSlotRecord(*m_spShader, 1), nullptr);
+}
+
 TEST_F(LightingShaderTest, IndicesOutsideTheTableHaveNoFactory)
 {
     EXPECT_EQ(GetLightingShaderStateFactory(-1), nullptr);
