@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -230,20 +231,24 @@ TEST(SkyLightReader, NoElementLeavesTheDefaults)
 
 TEST(ScheduleTimes, HoursAndMinutesBecomeAFractionOfTheDay)
 {
+    // Worked in single precision, step by step, as the reader works them.
     struct Case
     {
         double hhmm;
         float day;
     };
-    const Case cases[] = {{1830, 0.770833f}, {615, 0.260417f}, {2400, 0.0f},  {-30, 0.979167f},
-                          {0, 0.0f},         {1200, 0.5f},     {3000, 0.25f}, {-0.0000001, 0.0f}};
+    const Case cases[] = {{1830, 0.77083337f}, {615, 0.26041669f}, {2400, 0.0f}, {-30, 0.97916669f},
+                          {0, 0.0f},           {1200, 0.5f},       {3000, 0.25f}};
     for (const Case& c : cases)
+        EXPECT_EQ(tessmor::ScheduleTimeOfDay(c.hhmm), c.day) << c.hhmm;
+    for (double t : {-0.0000001, -2400.5, 1e30, -1e30, std::nan(""), HUGE_VAL})
     {
-        const float day = tessmor::ScheduleTimeOfDay(c.hhmm);
-        EXPECT_NEAR(day, c.day, 1e-6) << c.hhmm;
-        EXPECT_GE(day, 0.0f);
-        EXPECT_LT(day, 1.0f);
+        const float day = tessmor::ScheduleTimeOfDay(t);
+        EXPECT_GE(day, 0.0f) << t;
+        EXPECT_LT(day, 1.0f) << t;
     }
+    EXPECT_EQ(tessmor::ScheduleTimeOfDay(std::nan("")), 0.0f) << "not a time: the start of the day";
+    EXPECT_EQ(tessmor::ScheduleTimeOfDay(-0.00001), 0.0f) << "a day a hair short of midnight rounds up to it";
 }
 
 TEST(SkyScheduleReader, EntriesOfKnownKindsSortedByTime)
