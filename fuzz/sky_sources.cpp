@@ -18,9 +18,9 @@
 namespace
 {
 // Sky textures are looked up as sources of the database, so the lookup path runs too.
-int32_t SkyFuzzTextures(CorvAssets::Database* db, bool create, uint8_t kind, uint16_t zone, const char* name)
+int32_t SkyFuzzTextures(CorvAssets::Database& db, bool create, uint8_t kind, uint16_t zone, const char* name)
 {
-    return db->GetSourceIndex(name, create, kind, zone, "dds");
+    return db.GetSourceIndex(name, create, kind, zone, "dds");
 }
 
 void Require(bool condition)
@@ -103,18 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<uint8_t> dome(tessmor::kSkyDomeDataSize);
     std::string parts;
-    tessmor::ReadSkyDome(&db, dome.data(), root, tessmor::kSkyDomeDataSize, parts);
+    tessmor::ReadSkyDome(db, dome.data(), root, tessmor::kSkyDomeDataSize, parts);
     dome.insert(dome.end(), parts.begin(), parts.end());
     // Without an element the dome keeps its defaults, offsets of 0 included.
     if (root != nullptr)
         CheckDome(dome);
 
     uint8_t light[tessmor::kSkyLightDataSize];
-    tessmor::ReadSkyLight(&db, light, root);
+    tessmor::ReadSkyLight(db, light, root);
 
     uint8_t schedule[tessmor::kSkyScheduleDataSize];
     std::string entries;
-    tessmor::ReadSkySchedule(&db, schedule, root, tessmor::kSkyScheduleDataSize, entries);
+    tessmor::ReadSkySchedule(db, schedule, root, tessmor::kSkyScheduleDataSize, entries);
     CheckSchedule(schedule, entries);
 
     // Ring lists can also stand alone under any element.

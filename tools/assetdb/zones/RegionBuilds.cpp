@@ -39,20 +39,18 @@ int32_t RegionNumberOf(const uint8_t* record)
     return static_cast<int32_t>(ReadRecordWord(record, kRegionNumberWord));
 }
 
-void AddRegion(CorvAssets::Database* db, int32_t regionNumber)
+void AddRegion(CorvAssets::Database& db, int32_t regionNumber)
 {
-    if (db == nullptr)
-        return;
     const int32_t found = FindInLazyIndex(
-        db->regionOrder, db->regions.Count(),
-        [db](int32_t a, int32_t b) { return RegionNumberAt(*db, a) < RegionNumberAt(*db, b); },
-        [db, regionNumber](int32_t i) { return CompareRegionNumbers(regionNumber, RegionNumberAt(*db, i)); });
+        db.regionOrder, db.regions.Count(),
+        [&db](int32_t a, int32_t b) { return RegionNumberAt(db, a) < RegionNumberAt(db, b); },
+        [&db, regionNumber](int32_t i) { return CompareRegionNumbers(regionNumber, RegionNumberAt(db, i)); });
     if (found >= 0)
         return;
 
     char name[40];
     std::snprintf(name, sizeof name, "region%03d", regionNumber);
-    const int source = db->GetSourceIndex(name, false, CorvAssets::kKindZones, 0, "layout");
+    const int source = db.GetSourceIndex(name, false, CorvAssets::kKindZones, 0, "layout");
     if (source < 0)
         return;
     auto* record = new uint8_t[kRegionRecordSize]();
@@ -67,44 +65,43 @@ void AddRegion(CorvAssets::Database* db, int32_t regionNumber)
     AppendRegion(db, record);
 }
 
-uint8_t* GetRegion(CorvAssets::Database* db, int32_t index)
+uint8_t* GetRegion(CorvAssets::Database& db, int32_t index)
 {
-    return db != nullptr ? db->regions.Get(index) : nullptr;
+    return db.regions.Get(index);
 }
 
-uint32_t GetRegionCount(CorvAssets::Database* db)
+uint32_t GetRegionCount(CorvAssets::Database& db)
 {
-    return db != nullptr ? db->regions.Count() : 0;
+    return db.regions.Count();
 }
 
-int32_t AppendRegion(CorvAssets::Database* db, uint8_t* record)
+int32_t AppendRegion(CorvAssets::Database& db, uint8_t* record)
 {
-    return db->AppendRecord(db->regions, record);
+    return db.AppendRecord(db.regions, record);
 }
 
-bool GetRegionFileName(CorvAssets::Database* db, int32_t index, char* out)
+bool GetRegionFileName(CorvAssets::Database& db, int32_t index, char* out)
 {
     out[0] = '\0';
     const uint8_t* record = GetRegion(db, index);
     if (record == nullptr)
         return false;
     std::snprintf(out, kRegionFileNameCapacity, "%sregions/0.%d.distant.nif",
-                  db->GetDerivedFolder(CorvAssets::kDerivedRegions), RegionNumberOf(record));
+                  db.GetDerivedFolder(CorvAssets::kDerivedRegions), RegionNumberOf(record));
     return true;
 }
 
-void RequestRegionFile(CorvAssets::Database* db, FileLoadJobRequest* request, int32_t index)
+void RequestRegionFile(CorvAssets::Database& db, FileLoadJobRequest* request, int32_t index)
 {
     if (request == nullptr)
         return;
     request->SetScheduling(kRegionRequestJobType, kRegionRequestPriority);
-    if (db != nullptr)
     {
-        CriticalSectionLock guard(db->lock);
+        CriticalSectionLock guard(db.lock);
         char name[kRegionFileNameCapacity];
         if (GetRegionFileName(db, index, name))
         {
-            db->SubmitFileRequest(request, name);
+            db.SubmitFileRequest(request, name);
             return;
         }
     }
@@ -112,7 +109,7 @@ void RequestRegionFile(CorvAssets::Database* db, FileLoadJobRequest* request, in
     request->JobRequest::OnComplete();
 }
 
-std::unique_ptr<CorvInputFile>& LoadRegionFile(CorvAssets::Database* db, int32_t index,
+std::unique_ptr<CorvInputFile>& LoadRegionFile(CorvAssets::Database& db, int32_t index,
                                                std::unique_ptr<CorvInputFile>& out)
 {
     FileLoadJobRequest request(kRegionRequestJobType, kRegionRequestPriority);
@@ -122,12 +119,12 @@ std::unique_ptr<CorvInputFile>& LoadRegionFile(CorvAssets::Database* db, int32_t
     return out;
 }
 
-bool RegionNeedsUpdating(CorvAssets::Database* /*db*/, int32_t /*index*/)
+bool RegionNeedsUpdating(CorvAssets::Database& /*db*/, int32_t /*index*/)
 {
     return false;
 }
 
-bool RebuildRegion(CorvAssets::Database* /*db*/, int32_t /*index*/)
+bool RebuildRegion(CorvAssets::Database& /*db*/, int32_t /*index*/)
 {
     return false;
 }

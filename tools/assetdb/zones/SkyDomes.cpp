@@ -55,7 +55,7 @@ void PutSkyColour(uint8_t* at, const float* colour, int components)
         PutFloat(at + 4 * i, colour[i]);
 }
 
-void ReadCloudLayer(CorvAssets::Database* db, const TiXmlElement* layer, uint8_t* bytes, uint32_t ringOffset,
+void ReadCloudLayer(CorvAssets::Database& db, const TiXmlElement* layer, uint8_t* bytes, uint32_t ringOffset,
                     std::string& rings)
 {
     std::memset(bytes, 0, kCloudLayerSize);
@@ -90,7 +90,7 @@ void ReadCloudLayer(CorvAssets::Database* db, const TiXmlElement* layer, uint8_t
     ReadColourRings(layer->FirstChildElement("colors"), bytes + kLayerRingPair, ringOffset, rings);
 }
 
-void ReadSkyObject(CorvAssets::Database* db, const TiXmlElement* object, uint8_t* bytes)
+void ReadSkyObject(CorvAssets::Database& db, const TiXmlElement* object, uint8_t* bytes)
 {
     std::memset(bytes, 0, kSkyObjectSize);
     PutInt32(bytes + 4, -1);
@@ -110,7 +110,7 @@ void ReadSkyObject(CorvAssets::Database* db, const TiXmlElement* object, uint8_t
     {
         bytes[1] = 1;
         const char* file = model->Attribute("file");
-        PutInt32(bytes + 4, file != nullptr ? GetFixtureIndex(db, true, CorvAssets::kKindSkies, file) : -1);
+        PutInt32(bytes + 4, file != nullptr ? GetFixtureIndex(&db, true, CorvAssets::kKindSkies, file) : -1);
     }
     float colour[4];
     ReadHslaColor(object->FirstChildElement("color"), colour);
@@ -144,9 +144,9 @@ void SetSkyTextureLookup(SkyTextureLookup lookup)
     s_skyTextureLookup = lookup;
 }
 
-int32_t LookUpSkyTexture(CorvAssets::Database* db, const char* file)
+int32_t LookUpSkyTexture(CorvAssets::Database& db, const char* file)
 {
-    if (s_skyTextureLookup == nullptr || db == nullptr || file == nullptr || file[0] == '\0')
+    if (s_skyTextureLookup == nullptr || file == nullptr || file[0] == '\0')
         return -1;
     return s_skyTextureLookup(db, true, CorvAssets::kKindSkies, 0, file);
 }
@@ -160,15 +160,15 @@ uint8_t* NewSkyRecord(int32_t source, uint32_t size)
     return record;
 }
 
-const char* SkyRecordName(CorvAssets::Database* db, const RecordTable* table, int32_t index,
+const char* SkyRecordName(CorvAssets::Database& db, const RecordTable& table, int32_t index,
                           const char* invalid, const char* null)
 {
-    if (db == nullptr || table == nullptr || static_cast<uint32_t>(index) >= table->Count())
+    if (static_cast<uint32_t>(index) >= table.Count())
         return invalid;
-    const uint8_t* record = table->Get(index);
+    const uint8_t* record = table.Get(index);
     if (record == nullptr)
         return null;
-    return db->GetSourceName(GetInt32(record));
+    return db.GetSourceName(GetInt32(record));
 }
 
 void ClearSkyDome(uint8_t* dome, int32_t index)
@@ -181,52 +181,49 @@ void ClearSkyDome(uint8_t* dome, int32_t index)
     PutFloat(dome + kDomeFogDepth, 0.1f);
 }
 
-int32_t GetSkyDomeIndex(CorvAssets::Database* db, bool create, const char* name)
+int32_t GetSkyDomeIndex(CorvAssets::Database& db, bool create, const char* name)
 {
-    if (db == nullptr)
-        return -1;
-    const int source = db->GetSourceIndex(name, create, CorvAssets::kKindSkies, 0, "dome");
+    const int source = db.GetSourceIndex(name, create, CorvAssets::kKindSkies, 0, "dome");
     if (source < 0)
         return -1;
-    CorvAssets::SourceEntry& entry = db->sources[static_cast<size_t>(source)];
+    CorvAssets::SourceEntry& entry = db.sources[static_cast<size_t>(source)];
     if (entry.record >= 0)
         return entry.record;
     uint8_t* record = NewSkyRecord(source, kSkyDomeRecordSize);
-    const auto index = static_cast<int32_t>(db->skyDomes.Count());
+    const auto index = static_cast<int32_t>(db.skyDomes.Count());
     ClearSkyDome(record + kSkyHeaderSize, index);
     entry.record = index;
     AppendSkyDome(db, record);
     return index;
 }
 
-uint8_t* GetSkyDome(CorvAssets::Database* db, int32_t index)
+uint8_t* GetSkyDome(CorvAssets::Database& db, int32_t index)
 {
-    uint8_t* record = db != nullptr ? db->skyDomes.Get(index) : nullptr;
+    uint8_t* record = db.skyDomes.Get(index);
     return record != nullptr ? record + kSkyHeaderSize : nullptr;
 }
 
-const char* GetSkyDomeName(CorvAssets::Database* db, int32_t index)
+const char* GetSkyDomeName(CorvAssets::Database& db, int32_t index)
 {
-    return SkyRecordName(db, db != nullptr ? &db->skyDomes : nullptr, index, "(INVALID SKY DOME INDEX)",
-                         "(NULL SKY DOME REFERENCE)");
+    return SkyRecordName(db, db.skyDomes, index, "(INVALID SKY DOME INDEX)", "(NULL SKY DOME REFERENCE)");
 }
 
-uint32_t GetSkyDomeCount(CorvAssets::Database* db)
+uint32_t GetSkyDomeCount(CorvAssets::Database& db)
 {
-    return db != nullptr ? db->skyDomes.Count() : 0;
+    return db.skyDomes.Count();
 }
 
-int32_t AppendSkyDome(CorvAssets::Database* db, uint8_t* record)
+int32_t AppendSkyDome(CorvAssets::Database& db, uint8_t* record)
 {
-    return db->AppendRecord(db->skyDomes, record);
+    return db.AppendRecord(db.skyDomes, record);
 }
 
-bool SkyDomeNeedsUpdating(CorvAssets::Database* /*db*/, int32_t /*index*/)
+bool SkyDomeNeedsUpdating(CorvAssets::Database& /*db*/, int32_t /*index*/)
 {
     return false;
 }
 
-bool RebuildSkyDome(CorvAssets::Database* /*db*/, int32_t /*index*/)
+bool RebuildSkyDome(CorvAssets::Database& /*db*/, int32_t /*index*/)
 {
     return false;
 }
@@ -274,7 +271,7 @@ void ReadColourRings(const TiXmlElement* element, uint8_t* pair, uint32_t offset
     }
 }
 
-void ReadSkyDome(CorvAssets::Database* db, uint8_t* dome, const TiXmlElement* element, uint32_t appendAt,
+void ReadSkyDome(CorvAssets::Database& db, uint8_t* dome, const TiXmlElement* element, uint32_t appendAt,
                  std::string& out)
 {
     ClearSkyDome(dome, -1);

@@ -49,7 +49,7 @@ constexpr uint32_t kSkyObjectSize = 36;
 // A new sky record of `size` bytes, zeroed: the header names the source, its size and the word 1.
 uint8_t* NewSkyRecord(int32_t source, uint32_t size);
 // The source name of a sky record, or the kind's text for an index past the table or a null entry.
-const char* SkyRecordName(CorvAssets::Database* db, const RecordTable* table, int32_t index,
+const char* SkyRecordName(CorvAssets::Database& db, const RecordTable& table, int32_t index,
                           const char* invalid, const char* null);
 
 // Degrees to radians as the sky readers turn them, in single precision.
@@ -57,21 +57,21 @@ constexpr float kSkyDegreesToRadians = 0.017453292f;
 
 // Texture lookups of the sky readers: (database, create, source kind, zone, file name) -> the
 // texture record index or -1. The texture records install theirs; until then none is found.
-using SkyTextureLookup = int32_t (*)(CorvAssets::Database* db, bool create, uint8_t kind, uint16_t zone,
+using SkyTextureLookup = int32_t (*)(CorvAssets::Database& db, bool create, uint8_t kind, uint16_t zone,
                                      const char* name);
 void SetSkyTextureLookup(SkyTextureLookup lookup);
-int32_t LookUpSkyTexture(CorvAssets::Database* db, const char* file);
+int32_t LookUpSkyTexture(CorvAssets::Database& db, const char* file);
 
 // The record of the dome source (kind 5, zone 0, "dome"), made when missing; -1 without a source.
-int32_t GetSkyDomeIndex(CorvAssets::Database* db, bool create, const char* name);
+int32_t GetSkyDomeIndex(CorvAssets::Database& db, bool create, const char* name);
 // The dome data after the record header; null past the table or for a null entry.
-uint8_t* GetSkyDome(CorvAssets::Database* db, int32_t index);
-const char* GetSkyDomeName(CorvAssets::Database* db, int32_t index);
-uint32_t GetSkyDomeCount(CorvAssets::Database* db);
-int32_t AppendSkyDome(CorvAssets::Database* db, uint8_t* record);
+uint8_t* GetSkyDome(CorvAssets::Database& db, int32_t index);
+const char* GetSkyDomeName(CorvAssets::Database& db, int32_t index);
+uint32_t GetSkyDomeCount(CorvAssets::Database& db);
+int32_t AppendSkyDome(CorvAssets::Database& db, uint8_t* record);
 // Domes are never out of date here, and nothing makes them again.
-bool SkyDomeNeedsUpdating(CorvAssets::Database* db, int32_t index);
-bool RebuildSkyDome(CorvAssets::Database* db, int32_t index);
+bool SkyDomeNeedsUpdating(CorvAssets::Database& db, int32_t index);
+bool RebuildSkyDome(CorvAssets::Database& db, int32_t index);
 
 // Sets the 52 bytes of dome data to their defaults, with the given index.
 void ClearSkyDome(uint8_t* dome, int32_t index);
@@ -81,6 +81,6 @@ void ReadColourRings(const TiXmlElement* element, uint8_t* pair, uint32_t offset
 // Fills the dome data from the element and appends its variable parts to `out`; `appendAt` is
 // where the next byte appended to `out` lies, counted from the start of the dome data. Texture
 // and model files are looked up (created) in `db`.
-void ReadSkyDome(CorvAssets::Database* db, uint8_t* dome, const TiXmlElement* element, uint32_t appendAt,
+void ReadSkyDome(CorvAssets::Database& db, uint8_t* dome, const TiXmlElement* element, uint32_t appendAt,
                  std::string& out);
 } // namespace tessmor

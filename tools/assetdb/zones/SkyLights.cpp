@@ -30,32 +30,30 @@ void PutColour3(uint8_t* at, const float* colour)
         PutFloat(at + 4 * i, colour[i]);
 }
 
-int32_t GetOrCreateSkyRecord(CorvAssets::Database* db, bool create, const char* name, const char* extension,
+int32_t GetOrCreateSkyRecord(CorvAssets::Database& db, bool create, const char* name, const char* extension,
                              RecordTable CorvAssets::Database::*table, uint32_t size,
-                             void (*clear)(CorvAssets::Database*, uint8_t*, int32_t))
+                             void (*clear)(CorvAssets::Database&, uint8_t*, int32_t))
 {
-    if (db == nullptr)
-        return -1;
-    const int source = db->GetSourceIndex(name, create, CorvAssets::kKindSkies, 0, extension);
+    const int source = db.GetSourceIndex(name, create, CorvAssets::kKindSkies, 0, extension);
     if (source < 0)
         return -1;
-    CorvAssets::SourceEntry& entry = db->sources[static_cast<size_t>(source)];
+    CorvAssets::SourceEntry& entry = db.sources[static_cast<size_t>(source)];
     if (entry.record >= 0)
         return entry.record;
     uint8_t* record = NewSkyRecord(source, size);
-    const auto index = static_cast<int32_t>((db->*table).Count());
+    const auto index = static_cast<int32_t>((db.*table).Count());
     clear(db, record + kSkyHeaderSize, index);
     entry.record = index;
-    db->AppendRecord(db->*table, record);
+    db.AppendRecord(db.*table, record);
     return index;
 }
 
-void ClearPost(CorvAssets::Database* /*db*/, uint8_t* post, int32_t index)
+void ClearPost(CorvAssets::Database& /*db*/, uint8_t* post, int32_t index)
 {
     PutInt32(post, index);
 }
 
-void ClearSchedule(CorvAssets::Database* /*db*/, uint8_t* schedule, int32_t index)
+void ClearSchedule(CorvAssets::Database& /*db*/, uint8_t* schedule, int32_t index)
 {
     ClearSkySchedule(schedule, index);
 }
@@ -130,120 +128,118 @@ struct ScheduleEntry
 };
 } // namespace
 
-int32_t GetSkyLightIndex(CorvAssets::Database* db, bool create, const char* name)
+int32_t GetSkyLightIndex(CorvAssets::Database& db, bool create, const char* name)
 {
     return GetOrCreateSkyRecord(db, create, name, "light", &CorvAssets::Database::skyLights,
                                 kSkyLightRecordSize, &ClearSkyLight);
 }
 
-int32_t GetSkyPostIndex(CorvAssets::Database* db, bool create, const char* name)
+int32_t GetSkyPostIndex(CorvAssets::Database& db, bool create, const char* name)
 {
     return GetOrCreateSkyRecord(db, create, name, "post", &CorvAssets::Database::skyPosts, kSkyPostRecordSize,
                                 &ClearPost);
 }
 
-int32_t GetSkyScheduleIndex(CorvAssets::Database* db, const char* name)
+int32_t GetSkyScheduleIndex(CorvAssets::Database& db, const char* name)
 {
     return GetOrCreateSkyRecord(db, false, name, "day", &CorvAssets::Database::skySchedules,
                                 kSkyScheduleRecordSize, &ClearSchedule);
 }
 
-uint8_t* GetSkyLight(CorvAssets::Database* db, int32_t index)
+uint8_t* GetSkyLight(CorvAssets::Database& db, int32_t index)
 {
-    return db != nullptr ? SkyData(db->skyLights, index) : nullptr;
+    return SkyData(db.skyLights, index);
 }
 
-uint8_t* GetSkyPost(CorvAssets::Database* db, int32_t index)
+uint8_t* GetSkyPost(CorvAssets::Database& db, int32_t index)
 {
-    return db != nullptr ? SkyData(db->skyPosts, index) : nullptr;
+    return SkyData(db.skyPosts, index);
 }
 
-uint8_t* GetSkySchedule(CorvAssets::Database* db, int32_t index)
+uint8_t* GetSkySchedule(CorvAssets::Database& db, int32_t index)
 {
-    return db != nullptr ? SkyData(db->skySchedules, index) : nullptr;
+    return SkyData(db.skySchedules, index);
 }
 
-const char* GetSkyLightName(CorvAssets::Database* db, int32_t index)
+const char* GetSkyLightName(CorvAssets::Database& db, int32_t index)
 {
-    return SkyRecordName(db, db != nullptr ? &db->skyLights : nullptr, index, "(INVALID SKY LIGHT INDEX)",
-                         "(NULL SKY LIGHT REFERENCE)");
+    return SkyRecordName(db, db.skyLights, index, "(INVALID SKY LIGHT INDEX)", "(NULL SKY LIGHT REFERENCE)");
 }
 
-const char* GetSkyPostName(CorvAssets::Database* db, int32_t index)
+const char* GetSkyPostName(CorvAssets::Database& db, int32_t index)
 {
-    return SkyRecordName(db, db != nullptr ? &db->skyPosts : nullptr, index, "(INVALID SKY POST INDEX)",
-                         "(NULL SKY POST REFERENCE)");
+    return SkyRecordName(db, db.skyPosts, index, "(INVALID SKY POST INDEX)", "(NULL SKY POST REFERENCE)");
 }
 
-const char* GetSkyScheduleName(CorvAssets::Database* db, int32_t index)
+const char* GetSkyScheduleName(CorvAssets::Database& db, int32_t index)
 {
-    return SkyRecordName(db, db != nullptr ? &db->skySchedules : nullptr, index,
-                         "(INVALID SKY SCHEDULE INDEX)", "(NULL SKY SCHEDULE REFERENCE)");
+    return SkyRecordName(db, db.skySchedules, index, "(INVALID SKY SCHEDULE INDEX)",
+                         "(NULL SKY SCHEDULE REFERENCE)");
 }
 
-uint32_t GetSkyLightCount(CorvAssets::Database* db)
+uint32_t GetSkyLightCount(CorvAssets::Database& db)
 {
-    return db != nullptr ? db->skyLights.Count() : 0;
+    return db.skyLights.Count();
 }
 
-uint32_t GetSkyPostCount(CorvAssets::Database* db)
+uint32_t GetSkyPostCount(CorvAssets::Database& db)
 {
-    return db != nullptr ? db->skyPosts.Count() : 0;
+    return db.skyPosts.Count();
 }
 
-uint32_t GetSkyScheduleCount(CorvAssets::Database* db)
+uint32_t GetSkyScheduleCount(CorvAssets::Database& db)
 {
-    return db != nullptr ? db->skySchedules.Count() : 0;
+    return db.skySchedules.Count();
 }
 
-int32_t AppendSkyLight(CorvAssets::Database* db, uint8_t* record)
+int32_t AppendSkyLight(CorvAssets::Database& db, uint8_t* record)
 {
-    return db->AppendRecord(db->skyLights, record);
+    return db.AppendRecord(db.skyLights, record);
 }
 
-int32_t AppendSkyPost(CorvAssets::Database* db, uint8_t* record)
+int32_t AppendSkyPost(CorvAssets::Database& db, uint8_t* record)
 {
-    return db->AppendRecord(db->skyPosts, record);
+    return db.AppendRecord(db.skyPosts, record);
 }
 
-int32_t AppendSkySchedule(CorvAssets::Database* db, uint8_t* record)
+int32_t AppendSkySchedule(CorvAssets::Database& db, uint8_t* record)
 {
-    return db->AppendRecord(db->skySchedules, record);
+    return db.AppendRecord(db.skySchedules, record);
 }
 
-bool SkyLightNeedsUpdating(CorvAssets::Database* /*db*/, int32_t /*index*/)
+bool SkyLightNeedsUpdating(CorvAssets::Database& /*db*/, int32_t /*index*/)
 {
     return false;
 }
 
-bool SkyPostNeedsUpdating(CorvAssets::Database* /*db*/, int32_t /*index*/)
+bool SkyPostNeedsUpdating(CorvAssets::Database& /*db*/, int32_t /*index*/)
 {
     return false;
 }
 
-bool SkyScheduleNeedsUpdating(CorvAssets::Database* /*db*/, int32_t /*index*/)
+bool SkyScheduleNeedsUpdating(CorvAssets::Database& /*db*/, int32_t /*index*/)
 {
     return false;
 }
 
-bool RebuildSkyLight(CorvAssets::Database* /*db*/, int32_t /*index*/)
+bool RebuildSkyLight(CorvAssets::Database& /*db*/, int32_t /*index*/)
 {
     return false;
 }
 
-bool RebuildSkyPost(CorvAssets::Database* /*db*/, int32_t /*index*/)
+bool RebuildSkyPost(CorvAssets::Database& /*db*/, int32_t /*index*/)
 {
     return false;
 }
 
-bool RebuildSkySchedule(CorvAssets::Database* /*db*/, int32_t /*index*/)
+bool RebuildSkySchedule(CorvAssets::Database& /*db*/, int32_t /*index*/)
 {
     return false;
 }
 
-void ClearSkyLight(CorvAssets::Database* db, uint8_t* light, int32_t index)
+void ClearSkyLight(CorvAssets::Database& db, uint8_t* light, int32_t index)
 {
-    const int32_t pointName = db != nullptr ? db->InternString("default") : -1;
+    const int32_t pointName = db.InternString("default");
     PutInt32(light + kLightIndex, index);
     PutInt32(light + kLightSource, kLightSourceSun);
     for (int target = kLightTerrain; target <= kLightObjects; ++target)
@@ -257,7 +253,7 @@ void ClearSkySchedule(uint8_t* schedule, int32_t index)
     PutFloat(schedule + kScheduleDayBias, 0.25f);
 }
 
-void ReadSkyLight(CorvAssets::Database* db, uint8_t* light, const TiXmlElement* element)
+void ReadSkyLight(CorvAssets::Database& db, uint8_t* light, const TiXmlElement* element)
 {
     ClearSkyLight(db, light, -1);
     if (element == nullptr)
@@ -315,7 +311,7 @@ float ScheduleTimeOfDay(double hhmm)
     return time < 1.0f ? time : 0.0f;
 }
 
-void ReadSkySchedule(CorvAssets::Database* db, uint8_t* schedule, const TiXmlElement* element,
+void ReadSkySchedule(CorvAssets::Database& db, uint8_t* schedule, const TiXmlElement* element,
                      uint32_t entryOffset, std::string& out)
 {
     ClearSkySchedule(schedule, -1);

@@ -59,39 +59,39 @@ constexpr int32_t kSchedulePost = 3;
 
 // Records of the sources (kind 5, zone 0; "light", "post", "day"), made when missing; -1 without
 // a source. A schedule's source is never made.
-int32_t GetSkyLightIndex(CorvAssets::Database* db, bool create, const char* name);
-int32_t GetSkyPostIndex(CorvAssets::Database* db, bool create, const char* name);
-int32_t GetSkyScheduleIndex(CorvAssets::Database* db, const char* name);
+int32_t GetSkyLightIndex(CorvAssets::Database& db, bool create, const char* name);
+int32_t GetSkyPostIndex(CorvAssets::Database& db, bool create, const char* name);
+int32_t GetSkyScheduleIndex(CorvAssets::Database& db, const char* name);
 // The data after the record header; null past the table or for a null entry.
-uint8_t* GetSkyLight(CorvAssets::Database* db, int32_t index);
-uint8_t* GetSkyPost(CorvAssets::Database* db, int32_t index);
-uint8_t* GetSkySchedule(CorvAssets::Database* db, int32_t index);
-const char* GetSkyLightName(CorvAssets::Database* db, int32_t index);
-const char* GetSkyPostName(CorvAssets::Database* db, int32_t index);
-const char* GetSkyScheduleName(CorvAssets::Database* db, int32_t index);
-uint32_t GetSkyLightCount(CorvAssets::Database* db);
-uint32_t GetSkyPostCount(CorvAssets::Database* db);
-uint32_t GetSkyScheduleCount(CorvAssets::Database* db);
-int32_t AppendSkyLight(CorvAssets::Database* db, uint8_t* record);
-int32_t AppendSkyPost(CorvAssets::Database* db, uint8_t* record);
-int32_t AppendSkySchedule(CorvAssets::Database* db, uint8_t* record);
+uint8_t* GetSkyLight(CorvAssets::Database& db, int32_t index);
+uint8_t* GetSkyPost(CorvAssets::Database& db, int32_t index);
+uint8_t* GetSkySchedule(CorvAssets::Database& db, int32_t index);
+const char* GetSkyLightName(CorvAssets::Database& db, int32_t index);
+const char* GetSkyPostName(CorvAssets::Database& db, int32_t index);
+const char* GetSkyScheduleName(CorvAssets::Database& db, int32_t index);
+uint32_t GetSkyLightCount(CorvAssets::Database& db);
+uint32_t GetSkyPostCount(CorvAssets::Database& db);
+uint32_t GetSkyScheduleCount(CorvAssets::Database& db);
+int32_t AppendSkyLight(CorvAssets::Database& db, uint8_t* record);
+int32_t AppendSkyPost(CorvAssets::Database& db, uint8_t* record);
+int32_t AppendSkySchedule(CorvAssets::Database& db, uint8_t* record);
 // Never out of date here, and nothing makes them again.
-bool SkyLightNeedsUpdating(CorvAssets::Database* db, int32_t index);
-bool SkyPostNeedsUpdating(CorvAssets::Database* db, int32_t index);
-bool SkyScheduleNeedsUpdating(CorvAssets::Database* db, int32_t index);
-bool RebuildSkyLight(CorvAssets::Database* db, int32_t index);
-bool RebuildSkyPost(CorvAssets::Database* db, int32_t index);
-bool RebuildSkySchedule(CorvAssets::Database* db, int32_t index);
+bool SkyLightNeedsUpdating(CorvAssets::Database& db, int32_t index);
+bool SkyPostNeedsUpdating(CorvAssets::Database& db, int32_t index);
+bool SkyScheduleNeedsUpdating(CorvAssets::Database& db, int32_t index);
+bool RebuildSkyLight(CorvAssets::Database& db, int32_t index);
+bool RebuildSkyPost(CorvAssets::Database& db, int32_t index);
+bool RebuildSkySchedule(CorvAssets::Database& db, int32_t index);
 
 // Sets the light data to its defaults with the given index; the point names are the pooled
 // "default" of `db`.
-void ClearSkyLight(CorvAssets::Database* db, uint8_t* light, int32_t index);
+void ClearSkyLight(CorvAssets::Database& db, uint8_t* light, int32_t index);
 void ClearSkySchedule(uint8_t* schedule, int32_t index);
 // Fills the light data from the element.
-void ReadSkyLight(CorvAssets::Database* db, uint8_t* light, const TiXmlElement* element);
+void ReadSkyLight(CorvAssets::Database& db, uint8_t* light, const TiXmlElement* element);
 // Fills the schedule data from the element and appends its entries to `out`, sorted by time;
 // the entries' dome, light and post sources are looked up (created) in `db`.
-void ReadSkySchedule(CorvAssets::Database* db, uint8_t* schedule, const TiXmlElement* element,
+void ReadSkySchedule(CorvAssets::Database& db, uint8_t* schedule, const TiXmlElement* element,
                      uint32_t entryOffset, std::string& out);
 // The fraction of the day of an HHMM time (1830 is half past six in the evening).
 float ScheduleTimeOfDay(double hhmm);

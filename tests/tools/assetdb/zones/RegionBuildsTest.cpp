@@ -43,15 +43,15 @@ TEST(RegionBuildRecords, ARegionWithALayoutGetsOneRecord)
 {
     Database db;
     db.SetBaseFolder();
-    tessmor::AddRegion(&db, 12);
-    EXPECT_EQ(tessmor::GetRegionCount(&db), 0u) << "no layout source, no record";
+    tessmor::AddRegion(db, 12);
+    EXPECT_EQ(tessmor::GetRegionCount(db), 0u) << "no layout source, no record";
     AddLayoutSource(db, 12);
     const int source = db.GetSourceIndex("region012", false, CorvAssets::kKindZones, 0, "layout");
-    tessmor::AddRegion(&db, 12);
-    tessmor::AddRegion(&db, 12);
-    ASSERT_EQ(tessmor::GetRegionCount(&db), 1u);
+    tessmor::AddRegion(db, 12);
+    tessmor::AddRegion(db, 12);
+    ASSERT_EQ(tessmor::GetRegionCount(db), 1u);
 
-    const uint8_t* record = tessmor::GetRegion(&db, 0);
+    const uint8_t* record = tessmor::GetRegion(db, 0);
     ASSERT_NE(record, nullptr);
     const uint32_t words[8] = {1, 1, 32, 12, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0};
     for (uint32_t w = 0; w < 8; ++w)
@@ -59,14 +59,13 @@ TEST(RegionBuildRecords, ARegionWithALayoutGetsOneRecord)
     EXPECT_EQ(ReadRecordWord(record, 8), static_cast<uint32_t>(source)) << "the dependency entry's source";
     EXPECT_EQ(ReadRecordWord(record, 9) | ReadRecordWord(record, 10) | ReadRecordWord(record, 11), 0u);
     EXPECT_EQ(tessmor::RegionNumberOf(record), 12);
-    EXPECT_EQ(tessmor::GetRegion(&db, 1), nullptr);
-    EXPECT_EQ(tessmor::GetRegion(&db, -1), nullptr);
-    EXPECT_FALSE(tessmor::RegionNeedsUpdating(&db, 0));
-    EXPECT_FALSE(tessmor::RebuildRegion(&db, 0));
+    EXPECT_EQ(tessmor::GetRegion(db, 1), nullptr);
+    EXPECT_EQ(tessmor::GetRegion(db, -1), nullptr);
+    EXPECT_FALSE(tessmor::RegionNeedsUpdating(db, 0));
+    EXPECT_FALSE(tessmor::RebuildRegion(db, 0));
 
-    tessmor::AddRegion(&db, 13);
-    EXPECT_EQ(tessmor::GetRegionCount(&db), 1u) << "region 13 has no layout";
-    tessmor::AddRegion(nullptr, 12);
+    tessmor::AddRegion(db, 13);
+    EXPECT_EQ(tessmor::GetRegionCount(db), 1u) << "region 13 has no layout";
 }
 
 TEST(RegionBuildRecords, RegionsAddedOutOfOrderAreFoundByTheSortedIndex)
@@ -75,22 +74,22 @@ TEST(RegionBuildRecords, RegionsAddedOutOfOrderAreFoundByTheSortedIndex)
     for (int region : {3, 1, 2, 250, 1000})
         AddLayoutSource(db, region);
     for (int region : {3, 1, 2})
-        tessmor::AddRegion(&db, region);
-    ASSERT_EQ(tessmor::GetRegionCount(&db), 3u);
-    EXPECT_EQ(tessmor::RegionNumberOf(tessmor::GetRegion(&db, 0)), 3) << "records stay in the order made";
+        tessmor::AddRegion(db, region);
+    ASSERT_EQ(tessmor::GetRegionCount(db), 3u);
+    EXPECT_EQ(tessmor::RegionNumberOf(tessmor::GetRegion(db, 0)), 3) << "records stay in the order made";
 
     for (int round = 0; round < 2; ++round)
     {
         for (int region : {1, 2, 3})
-            tessmor::AddRegion(&db, region);
-        EXPECT_EQ(tessmor::GetRegionCount(&db), 3u);
+            tessmor::AddRegion(db, region);
+        EXPECT_EQ(tessmor::GetRegionCount(db), 3u);
     }
     EXPECT_EQ(db.regionOrder, (std::vector<int32_t>{1, 2, 0}));
 
-    tessmor::AddRegion(&db, 1000);
-    tessmor::AddRegion(&db, 250);
-    tessmor::AddRegion(&db, 1000);
-    EXPECT_EQ(tessmor::GetRegionCount(&db), 5u);
+    tessmor::AddRegion(db, 1000);
+    tessmor::AddRegion(db, 250);
+    tessmor::AddRegion(db, 1000);
+    EXPECT_EQ(tessmor::GetRegionCount(db), 5u);
     EXPECT_EQ(db.regionOrder, (std::vector<int32_t>{1, 2, 0, 4, 3}));
 }
 
@@ -99,20 +98,20 @@ TEST(RegionBuildRecords, TheDistantSceneFileName)
     Database db;
     db.SetBaseFolder();
     AddLayoutSource(db, 7);
-    tessmor::AddRegion(&db, 7);
+    tessmor::AddRegion(db, 7);
     char name[tessmor::kRegionFileNameCapacity];
-    ASSERT_TRUE(tessmor::GetRegionFileName(&db, 0, name));
+    ASSERT_TRUE(tessmor::GetRegionFileName(db, 0, name));
     EXPECT_STREQ(name, "assetdb\\regions/0.7.distant.nif");
     db.SetKindFolder(CorvAssets::kDerivedRegions, "far");
-    ASSERT_TRUE(tessmor::GetRegionFileName(&db, 0, name));
+    ASSERT_TRUE(tessmor::GetRegionFileName(db, 0, name));
     EXPECT_STREQ(name, "far\\regions/0.7.distant.nif");
 
     name[0] = 'x';
-    EXPECT_FALSE(tessmor::GetRegionFileName(&db, 1, name));
+    EXPECT_FALSE(tessmor::GetRegionFileName(db, 1, name));
     EXPECT_STREQ(name, "");
     db.regions.Append(nullptr);
     name[0] = 'x';
-    EXPECT_FALSE(tessmor::GetRegionFileName(&db, 1, name));
+    EXPECT_FALSE(tessmor::GetRegionFileName(db, 1, name));
     EXPECT_STREQ(name, "");
 }
 
@@ -132,14 +131,14 @@ TEST(RegionBuildRecords, ARequestWithoutARecordCompletesAtOnce)
     int completions = 0;
     FileLoadJobRequest request(5, 5);
     request.SetCompletionCallback(new RegionCompletionCount(completions));
-    tessmor::RequestRegionFile(&db, &request, 0);
+    tessmor::RequestRegionFile(db, &request, 0);
     EXPECT_EQ(request.GetJobType(), 0);
     EXPECT_EQ(request.GetPriority(), 0x7fff);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(request.GetFileName(), "");
 
     std::unique_ptr<CorvInputFile> file;
-    EXPECT_EQ(&tessmor::LoadRegionFile(&db, 3, file), &file);
+    EXPECT_EQ(&tessmor::LoadRegionFile(db, 3, file), &file);
     EXPECT_EQ(file, nullptr);
 }
 
@@ -150,10 +149,10 @@ TEST(RegionBuildRecords, TheDistantSceneLoadsFromTheArchivesOnADiskThread)
     db.SetBaseFolder();
     AddLayoutSource(db, 4);
     AddLayoutSource(db, 5);
-    tessmor::AddRegion(&db, 4);
-    tessmor::AddRegion(&db, 5);
+    tessmor::AddRegion(db, 4);
+    tessmor::AddRegion(db, 5);
     char name[tessmor::kRegionFileNameCapacity];
-    ASSERT_TRUE(tessmor::GetRegionFileName(&db, 0, name));
+    ASSERT_TRUE(tessmor::GetRegionFileName(db, 0, name));
     std::string entry = name;
     std::replace(entry.begin(), entry.end(), '\\', '/');
     const std::vector<uint8_t> bytes = {'f', 'a', 'r', 1, 2, 3};
@@ -165,11 +164,11 @@ TEST(RegionBuildRecords, TheDistantSceneLoadsFromTheArchivesOnADiskThread)
     {
         thread_monitor::ThreadManager manager(true);
         std::unique_ptr<CorvInputFile> file;
-        tessmor::LoadRegionFile(&db, 0, file);
+        tessmor::LoadRegionFile(db, 0, file);
         ASSERT_NE(file, nullptr);
         ASSERT_EQ(file->GetSize(), bytes.size());
         std::unique_ptr<CorvInputFile> missing;
-        tessmor::LoadRegionFile(&db, 1, missing);
+        tessmor::LoadRegionFile(db, 1, missing);
         EXPECT_EQ(missing, nullptr) << "region 5 has no distant scene";
     }
     FileSystem::UnmountArchive(archivePath.c_str());

@@ -37,7 +37,7 @@ struct SkyXml
 // The dome data followed by what the reader appended, as a record after its header would hold.
 struct ReadDome
 {
-    ReadDome(Database* db, const char* xml) : parsed(xml)
+    ReadDome(Database& db, const char* xml) : parsed(xml)
     {
         uint8_t data[tessmor::kSkyDomeDataSize];
         tessmor::ReadSkyDome(db, data, parsed.Root(), tessmor::kSkyDomeDataSize, appended);
@@ -56,7 +56,7 @@ struct ReadDome
 
 std::vector<std::string> s_skyTextureNames;
 
-int32_t RecordingSkyTextures(Database* /*db*/, bool create, uint8_t kind, uint16_t zone, const char* name)
+int32_t RecordingSkyTextures(Database& /*db*/, bool create, uint8_t kind, uint16_t zone, const char* name)
 {
     EXPECT_TRUE(create);
     EXPECT_EQ(kind, CorvAssets::kKindSkies);
@@ -80,15 +80,15 @@ TEST(SkyDomeRecords, OneRecordPerDomeSourceWithTheDefaults)
 {
     Database db;
     db.SetBaseFolder();
-    EXPECT_EQ(tessmor::GetSkyDomeIndex(&db, false, "dawn.dome"), -1) << "no such source, none made";
+    EXPECT_EQ(tessmor::GetSkyDomeIndex(db, false, "dawn.dome"), -1) << "no such source, none made";
     EXPECT_EQ(db.sources.size(), 0u);
     const int32_t other = db.GetSourceIndex("other", true, CorvAssets::kKindFixtures, 0, "nif");
-    const int32_t dawn = tessmor::GetSkyDomeIndex(&db, true, "skies\\Dawn.dome");
-    const int32_t dusk = tessmor::GetSkyDomeIndex(&db, true, "dusk.dome");
+    const int32_t dawn = tessmor::GetSkyDomeIndex(db, true, "skies\\Dawn.dome");
+    const int32_t dusk = tessmor::GetSkyDomeIndex(db, true, "dusk.dome");
     EXPECT_EQ(dawn, 0);
     EXPECT_EQ(dusk, 1);
-    EXPECT_EQ(tessmor::GetSkyDomeIndex(&db, false, "DAWN.dome"), dawn);
-    EXPECT_EQ(tessmor::GetSkyDomeCount(&db), 2u);
+    EXPECT_EQ(tessmor::GetSkyDomeIndex(db, false, "DAWN.dome"), dawn);
+    EXPECT_EQ(tessmor::GetSkyDomeCount(db), 2u);
 
     const uint8_t* record = db.skyDomes.Get(dusk);
     ASSERT_NE(record, nullptr);
@@ -100,7 +100,7 @@ TEST(SkyDomeRecords, OneRecordPerDomeSourceWithTheDefaults)
     EXPECT_EQ(GetInt32(record + 16), 76);
     EXPECT_EQ(GetInt32(record + 20), 1);
 
-    const uint8_t* dome = tessmor::GetSkyDome(&db, dusk);
+    const uint8_t* dome = tessmor::GetSkyDome(db, dusk);
     ASSERT_EQ(dome, record + 24);
     EXPECT_EQ(GetInt32(dome + tessmor::kDomeIndex), 1);
     EXPECT_EQ(dome[4] | dome[5] << 8, 0) << "no light source";
@@ -114,25 +114,23 @@ TEST(SkyDomeRecords, OneRecordPerDomeSourceWithTheDefaults)
     EXPECT_EQ(GetFloat(dome + 32), 0.1f);
     for (uint32_t offset = 36; offset < 52; offset += 4)
         EXPECT_EQ(GetInt32(dome + offset), 0);
-    EXPECT_EQ(tessmor::GetSkyDome(&db, 2), nullptr);
-    EXPECT_EQ(tessmor::GetSkyDome(&db, -1), nullptr);
-    EXPECT_FALSE(tessmor::SkyDomeNeedsUpdating(&db, dawn));
-    EXPECT_FALSE(tessmor::RebuildSkyDome(&db, dawn));
+    EXPECT_EQ(tessmor::GetSkyDome(db, 2), nullptr);
+    EXPECT_EQ(tessmor::GetSkyDome(db, -1), nullptr);
+    EXPECT_FALSE(tessmor::SkyDomeNeedsUpdating(db, dawn));
+    EXPECT_FALSE(tessmor::RebuildSkyDome(db, dawn));
 }
 
 TEST(SkyDomeRecords, NamesAndPlaceholders)
 {
     Database db;
     db.SetBaseFolder();
-    const int32_t dawn = tessmor::GetSkyDomeIndex(&db, true, "dawn.dome");
+    const int32_t dawn = tessmor::GetSkyDomeIndex(db, true, "dawn.dome");
     db.skyDomes.Append(nullptr);
-    EXPECT_STREQ(tessmor::GetSkyDomeName(&db, dawn), db.GetSourceName(0));
-    EXPECT_NE(std::string(tessmor::GetSkyDomeName(&db, dawn)).find("dawn"), std::string::npos);
-    EXPECT_STREQ(tessmor::GetSkyDomeName(&db, 1), "(NULL SKY DOME REFERENCE)");
-    EXPECT_STREQ(tessmor::GetSkyDomeName(&db, 2), "(INVALID SKY DOME INDEX)");
-    EXPECT_STREQ(tessmor::GetSkyDomeName(&db, -1), "(INVALID SKY DOME INDEX)");
-    EXPECT_STREQ(tessmor::GetSkyDomeName(nullptr, 0), "(INVALID SKY DOME INDEX)");
-    EXPECT_EQ(tessmor::GetSkyDomeIndex(nullptr, true, "dawn.dome"), -1);
+    EXPECT_STREQ(tessmor::GetSkyDomeName(db, dawn), db.GetSourceName(0));
+    EXPECT_NE(std::string(tessmor::GetSkyDomeName(db, dawn)).find("dawn"), std::string::npos);
+    EXPECT_STREQ(tessmor::GetSkyDomeName(db, 1), "(NULL SKY DOME REFERENCE)");
+    EXPECT_STREQ(tessmor::GetSkyDomeName(db, 2), "(INVALID SKY DOME INDEX)");
+    EXPECT_STREQ(tessmor::GetSkyDomeName(db, -1), "(INVALID SKY DOME INDEX)");
 }
 
 TEST(ColourRings, EqualElevationsKeepOneRingAndTheListIsSorted)
@@ -215,7 +213,8 @@ TEST(SkyDomeReader, TheBackgroundIsDrawnOnlyWithRingsUnlessDrawIsZero)
     };
     for (const Case& c : cases)
     {
-        ReadDome dome(nullptr, c.xml);
+        Database scratch;
+        ReadDome dome(scratch, c.xml);
         EXPECT_EQ(dome.Int(tessmor::kDomeRingPair), c.rings) << c.xml;
         EXPECT_EQ(dome.Short(tessmor::kDomeDrawBackground), c.draw) << c.xml;
         if (c.rings > 0)
@@ -246,14 +245,16 @@ TEST(SkyDomeReader, FogRangeAndDepthAreClamped)
     {
         const std::string xml =
             std::string("<dome><fog><color h='0.2' s='0.3' l='0.4'/>") + c.range + "</fog></dome>";
-        ReadDome dome(nullptr, xml.c_str());
+        Database scratch;
+        ReadDome dome(scratch, xml.c_str());
         EXPECT_EQ(dome.Float(tessmor::kDomeFogRange), c.far) << xml;
         EXPECT_EQ(dome.Float(tessmor::kDomeFogDepth), c.depth) << xml;
         EXPECT_FLOAT_EQ(dome.Float(tessmor::kDomeFogColour + 8), 0.4f);
     }
-    ReadDome noColour(nullptr, "<dome><fog/></dome>");
+    Database scratch;
+    ReadDome noColour(scratch, "<dome><fog/></dome>");
     EXPECT_EQ(noColour.Float(tessmor::kDomeFogColour + 8), 1.0f) << "a fog without colour is white";
-    ReadDome noFog(nullptr, "<dome/>");
+    ReadDome noFog(scratch, "<dome/>");
     EXPECT_EQ(noFog.Float(tessmor::kDomeFogColour + 8), 0.5f);
 }
 
@@ -261,13 +262,13 @@ TEST(SkyDomeReader, EachLayersRingsAreFoundFromItsRingPair)
 {
     SkyTextureLookupScope textures;
     Database db;
-    ReadDome dome(&db, "<dome lightsource='Moon'>"
-                       "<background><ring elevation='2'/></background>"
-                       "<cloudlayer><texture file='high.dds'/><altitude height='900'/>"
-                       "<velocity x='1.5' y='-2' rotation='90'/><tiling width='300'/>"
-                       "<colors><ring elevation='20'/><ring elevation='10'/></colors></cloudlayer>"
-                       "<cloudlayer><texture file=''/><colors><ring elevation='30'/></colors></cloudlayer>"
-                       "</dome>");
+    ReadDome dome(db, "<dome lightsource='Moon'>"
+                      "<background><ring elevation='2'/></background>"
+                      "<cloudlayer><texture file='high.dds'/><altitude height='900'/>"
+                      "<velocity x='1.5' y='-2' rotation='90'/><tiling width='300'/>"
+                      "<colors><ring elevation='20'/><ring elevation='10'/></colors></cloudlayer>"
+                      "<cloudlayer><texture file=''/><colors><ring elevation='30'/></colors></cloudlayer>"
+                      "</dome>");
     EXPECT_EQ(dome.Short(tessmor::kDomeLightSource), 2);
     EXPECT_EQ(dome.Int(tessmor::kDomeLayerCount), 2);
     const int32_t layers = dome.Int(tessmor::kDomeLayerOffset);
@@ -303,7 +304,7 @@ TEST(SkyDomeReader, ObjectsTrackSpritesAndModels)
     Database db;
     db.SetBaseFolder();
     ReadDome dome(
-        &db,
+        db,
         "<dome><cloudlayer/>"
         "<object track='SUN' afterclouds='1'><sprite file='sun.dds'/><color h='0.1' s='0.2' l='0.3' a='0.4'/>"
         "<size degrees='2'/><offset x='10' y='-5'/></object>"
@@ -345,7 +346,7 @@ TEST(SkyDomeReader, ObjectsTrackSpritesAndModels)
 TEST(SkyDomeReader, WithoutAnInstalledLookupNoTextureIsFound)
 {
     Database db;
-    ReadDome dome(&db, "<dome><cloudlayer><texture file='high.dds'/></cloudlayer></dome>");
+    ReadDome dome(db, "<dome><cloudlayer><texture file='high.dds'/></cloudlayer></dome>");
     EXPECT_EQ(dome.Int(52), -1);
 }
 
@@ -354,7 +355,8 @@ TEST(SkyDomeReader, NoElementLeavesTheDefaults)
     uint8_t data[tessmor::kSkyDomeDataSize];
     std::memset(data, 0xAB, sizeof data);
     std::string out;
-    tessmor::ReadSkyDome(nullptr, data, nullptr, 52, out);
+    Database db;
+    tessmor::ReadSkyDome(db, data, nullptr, 52, out);
     uint8_t expected[tessmor::kSkyDomeDataSize];
     tessmor::ClearSkyDome(expected, -1);
     EXPECT_EQ(std::memcmp(data, expected, sizeof data), 0);

@@ -47,24 +47,24 @@ TEST(SkyLightRecords, EachKindHasItsOwnRecordsAndDefaults)
 {
     Database db;
     db.SetBaseFolder();
-    EXPECT_EQ(tessmor::GetSkyLightIndex(&db, false, "noon.light"), -1);
-    EXPECT_EQ(tessmor::GetSkyPostIndex(&db, false, "noon.post"), -1);
-    const int32_t noon = tessmor::GetSkyLightIndex(&db, true, "noon.light");
-    const int32_t night = tessmor::GetSkyLightIndex(&db, true, "night.light");
-    const int32_t haze = tessmor::GetSkyPostIndex(&db, true, "noon.post");
+    EXPECT_EQ(tessmor::GetSkyLightIndex(db, false, "noon.light"), -1);
+    EXPECT_EQ(tessmor::GetSkyPostIndex(db, false, "noon.post"), -1);
+    const int32_t noon = tessmor::GetSkyLightIndex(db, true, "noon.light");
+    const int32_t night = tessmor::GetSkyLightIndex(db, true, "night.light");
+    const int32_t haze = tessmor::GetSkyPostIndex(db, true, "noon.post");
     EXPECT_EQ(noon, 0);
     EXPECT_EQ(night, 1);
     EXPECT_EQ(haze, 0) << "posts count on their own";
-    EXPECT_EQ(tessmor::GetSkyLightIndex(&db, false, "NOON.light"), noon);
-    EXPECT_EQ(tessmor::GetSkyLightCount(&db), 2u);
-    EXPECT_EQ(tessmor::GetSkyPostCount(&db), 1u);
+    EXPECT_EQ(tessmor::GetSkyLightIndex(db, false, "NOON.light"), noon);
+    EXPECT_EQ(tessmor::GetSkyLightCount(db), 2u);
+    EXPECT_EQ(tessmor::GetSkyPostCount(db), 1u);
 
-    EXPECT_EQ(tessmor::GetSkyScheduleIndex(&db, "summer.day"), -1) << "a schedule's source is never made";
-    EXPECT_EQ(tessmor::GetSkyScheduleCount(&db), 0u);
+    EXPECT_EQ(tessmor::GetSkyScheduleIndex(db, "summer.day"), -1) << "a schedule's source is never made";
+    EXPECT_EQ(tessmor::GetSkyScheduleCount(db), 0u);
     ASSERT_GE(db.GetSourceIndex("summer", true, CorvAssets::kKindSkies, 0, "day"), 0);
-    EXPECT_EQ(tessmor::GetSkyScheduleIndex(&db, "summer.day"), 0);
-    EXPECT_EQ(tessmor::GetSkyScheduleIndex(&db, "Summer.day"), 0);
-    EXPECT_EQ(tessmor::GetSkyScheduleCount(&db), 1u);
+    EXPECT_EQ(tessmor::GetSkyScheduleIndex(db, "summer.day"), 0);
+    EXPECT_EQ(tessmor::GetSkyScheduleIndex(db, "Summer.day"), 0);
+    EXPECT_EQ(tessmor::GetSkyScheduleCount(db), 1u);
 
     struct Sizes
     {
@@ -82,7 +82,7 @@ TEST(SkyLightRecords, EachKindHasItsOwnRecordsAndDefaults)
         EXPECT_EQ(GetInt32(s.record + 24), s.size == 308 ? 1 : 0) << "the record's own index";
     }
 
-    const uint8_t* light = tessmor::GetSkyLight(&db, night);
+    const uint8_t* light = tessmor::GetSkyLight(db, night);
     ASSERT_EQ(light, db.skyLights.Get(night) + 24);
     EXPECT_EQ(GetInt32(light + tessmor::kLightSource), 1) << "the sun";
     const int32_t pooled = db.InternString("default");
@@ -97,33 +97,32 @@ TEST(SkyLightRecords, EachKindHasItsOwnRecordsAndDefaults)
     }
     EXPECT_STREQ(db.GetString(pooled), "default");
 
-    const uint8_t* schedule = tessmor::GetSkySchedule(&db, 0);
+    const uint8_t* schedule = tessmor::GetSkySchedule(db, 0);
     ASSERT_NE(schedule, nullptr);
     EXPECT_EQ(GetFloat(schedule + tessmor::kScheduleDayBias), 0.25f);
-    EXPECT_EQ(GetInt32(tessmor::GetSkyPost(&db, haze)), 0);
-    EXPECT_EQ(tessmor::GetSkyPost(&db, 1), nullptr);
-    EXPECT_EQ(tessmor::GetSkyLight(&db, -1), nullptr);
-    EXPECT_EQ(tessmor::GetSkySchedule(nullptr, 0), nullptr);
-    EXPECT_FALSE(tessmor::RebuildSkyLight(&db, noon));
-    EXPECT_FALSE(tessmor::RebuildSkySchedule(&db, 0));
-    EXPECT_FALSE(tessmor::SkyPostNeedsUpdating(&db, haze));
+    EXPECT_EQ(GetInt32(tessmor::GetSkyPost(db, haze)), 0);
+    EXPECT_EQ(tessmor::GetSkyPost(db, 1), nullptr);
+    EXPECT_EQ(tessmor::GetSkyLight(db, -1), nullptr);
+    EXPECT_FALSE(tessmor::RebuildSkyLight(db, noon));
+    EXPECT_FALSE(tessmor::RebuildSkySchedule(db, 0));
+    EXPECT_FALSE(tessmor::SkyPostNeedsUpdating(db, haze));
 }
 
 TEST(SkyLightRecords, NamesAndPlaceholdersOfEachKind)
 {
     Database db;
     db.SetBaseFolder();
-    tessmor::GetSkyLightIndex(&db, true, "noon.light");
-    tessmor::GetSkyPostIndex(&db, true, "haze.post");
+    tessmor::GetSkyLightIndex(db, true, "noon.light");
+    tessmor::GetSkyPostIndex(db, true, "haze.post");
     db.GetSourceIndex("summer", true, CorvAssets::kKindSkies, 0, "day");
-    tessmor::GetSkyScheduleIndex(&db, "summer.day");
+    tessmor::GetSkyScheduleIndex(db, "summer.day");
     db.skyLights.Append(nullptr);
     db.skyPosts.Append(nullptr);
     db.skySchedules.Append(nullptr);
 
     struct Kind
     {
-        const char* (*name)(Database*, int32_t);
+        const char* (*name)(Database&, int32_t);
         const char* source;
         const char* word;
     };
@@ -132,10 +131,10 @@ TEST(SkyLightRecords, NamesAndPlaceholdersOfEachKind)
                           {&tessmor::GetSkyScheduleName, "summer", "SCHEDULE"}};
     for (const Kind& kind : kinds)
     {
-        EXPECT_NE(std::string(kind.name(&db, 0)).find(kind.source), std::string::npos) << kind.word;
-        EXPECT_EQ(std::string(kind.name(&db, 1)), std::string("(NULL SKY ") + kind.word + " REFERENCE)");
-        EXPECT_EQ(std::string(kind.name(&db, 2)), std::string("(INVALID SKY ") + kind.word + " INDEX)");
-        EXPECT_EQ(std::string(kind.name(&db, -5)), std::string("(INVALID SKY ") + kind.word + " INDEX)");
+        EXPECT_NE(std::string(kind.name(db, 0)).find(kind.source), std::string::npos) << kind.word;
+        EXPECT_EQ(std::string(kind.name(db, 1)), std::string("(NULL SKY ") + kind.word + " REFERENCE)");
+        EXPECT_EQ(std::string(kind.name(db, 2)), std::string("(INVALID SKY ") + kind.word + " INDEX)");
+        EXPECT_EQ(std::string(kind.name(db, -5)), std::string("(INVALID SKY ") + kind.word + " INDEX)");
     }
 }
 
@@ -172,7 +171,7 @@ TEST(SkyLightReader, MissingTargetsBorrowFromTheOthers)
     {
         LightXml xml("<sky lightsource='moon'>" + c.lights + "</sky>");
         uint8_t light[tessmor::kSkyLightDataSize];
-        tessmor::ReadSkyLight(&db, light, xml.Root());
+        tessmor::ReadSkyLight(db, light, xml.Root());
         EXPECT_EQ(GetInt32(light), -1);
         EXPECT_EQ(GetInt32(light + tessmor::kLightSource), 2);
         EXPECT_FLOAT_EQ(GetFloat(LightSet(light, tessmor::kLightTerrain)), c.terrain) << c.lights;
@@ -192,7 +191,7 @@ TEST(SkyLightReader, ColoursAndTheirFallbacks)
         "</light><light target='fixtures'><ambient><rim degrees='0' h='0.4' s='0.5' l='0.6'/></ambient>"
         "<point/></light></sky>");
     uint8_t light[tessmor::kSkyLightDataSize];
-    tessmor::ReadSkyLight(&db, light, xml.Root());
+    tessmor::ReadSkyLight(db, light, xml.Root());
     EXPECT_EQ(GetInt32(light + tessmor::kLightSource), 0) << "no light source attribute";
 
     const uint8_t* terrain = LightSet(light, tessmor::kLightTerrain);
@@ -222,9 +221,9 @@ TEST(SkyLightReader, NoElementLeavesTheDefaults)
 {
     Database db;
     uint8_t light[tessmor::kSkyLightDataSize];
-    tessmor::ReadSkyLight(&db, light, nullptr);
+    tessmor::ReadSkyLight(db, light, nullptr);
     uint8_t expected[tessmor::kSkyLightDataSize];
-    tessmor::ClearSkyLight(&db, expected, -1);
+    tessmor::ClearSkyLight(db, expected, -1);
     EXPECT_EQ(std::memcmp(light, expected, sizeof light), 0);
     EXPECT_EQ(GetInt32(light + tessmor::kLightSource), 1);
 }
@@ -267,7 +266,7 @@ TEST(SkyScheduleReader, EntriesOfKnownKindsSortedByTime)
                  "</day>");
     uint8_t schedule[tessmor::kSkyScheduleDataSize];
     std::string out = "ab";
-    tessmor::ReadSkySchedule(&db, schedule, xml.Root(), 777, out);
+    tessmor::ReadSkySchedule(db, schedule, xml.Root(), 777, out);
     EXPECT_EQ(GetInt32(schedule), -1);
     EXPECT_FLOAT_EQ(GetFloat(schedule + tessmor::kScheduleInclination), 23.5f * 0.017453292f);
     EXPECT_FLOAT_EQ(GetFloat(schedule + tessmor::kScheduleElevation), -10.0f * 0.017453292f);
@@ -283,11 +282,11 @@ TEST(SkyScheduleReader, EntriesOfKnownKindsSortedByTime)
         float time;
     };
     const Entry expected[] = {
-        {tessmor::kScheduleLight, tessmor::GetSkyLightIndex(&db, false, "late.light"), 0.0f},
-        {tessmor::kSchedulePost, tessmor::GetSkyPostIndex(&db, false, "haze.post"), 0.260417f},
-        {tessmor::kScheduleLight, tessmor::GetSkyLightIndex(&db, false, "noon.light"), 0.5f},
-        {tessmor::kScheduleDome, tessmor::GetSkyDomeIndex(&db, false, "storm.dome"), 0.770833f},
-        {tessmor::kScheduleDome, tessmor::GetSkyDomeIndex(&db, false, "dawn.dome"), 0.979167f},
+        {tessmor::kScheduleLight, tessmor::GetSkyLightIndex(db, false, "late.light"), 0.0f},
+        {tessmor::kSchedulePost, tessmor::GetSkyPostIndex(db, false, "haze.post"), 0.260417f},
+        {tessmor::kScheduleLight, tessmor::GetSkyLightIndex(db, false, "noon.light"), 0.5f},
+        {tessmor::kScheduleDome, tessmor::GetSkyDomeIndex(db, false, "storm.dome"), 0.770833f},
+        {tessmor::kScheduleDome, tessmor::GetSkyDomeIndex(db, false, "dawn.dome"), 0.979167f},
     };
     const auto* entries = reinterpret_cast<const uint8_t*>(out.data() + 2);
     for (size_t i = 0; i < std::size(expected); ++i)
@@ -298,8 +297,8 @@ TEST(SkyScheduleReader, EntriesOfKnownKindsSortedByTime)
         EXPECT_EQ(GetInt32(entry + 4), expected[i].index) << i;
         EXPECT_NEAR(GetFloat(entry + 8), expected[i].time, 1e-6) << i;
     }
-    EXPECT_EQ(tessmor::GetSkyDomeIndex(&db, false, "x.dome"), -1) << "an unknown element names no source";
-    EXPECT_EQ(tessmor::GetSkyDomeCount(&db), 2u);
+    EXPECT_EQ(tessmor::GetSkyDomeIndex(db, false, "x.dome"), -1) << "an unknown element names no source";
+    EXPECT_EQ(tessmor::GetSkyDomeCount(db), 2u);
 }
 
 TEST(SkyScheduleReader, NoElementOrNoEntriesLeaveTheDefaults)
@@ -307,11 +306,11 @@ TEST(SkyScheduleReader, NoElementOrNoEntriesLeaveTheDefaults)
     Database db;
     uint8_t schedule[tessmor::kSkyScheduleDataSize];
     std::string out;
-    tessmor::ReadSkySchedule(&db, schedule, nullptr, 5, out);
+    tessmor::ReadSkySchedule(db, schedule, nullptr, 5, out);
     EXPECT_EQ(GetInt32(schedule + tessmor::kScheduleEntryOffset), 0);
     EXPECT_EQ(GetFloat(schedule + tessmor::kScheduleDayBias), 0.25f);
     LightXml xml("<day><ecliptic inclination='high' daybias='0.5x'/><dome/></day>");
-    tessmor::ReadSkySchedule(&db, schedule, xml.Root(), 5, out);
+    tessmor::ReadSkySchedule(db, schedule, xml.Root(), 5, out);
     EXPECT_EQ(GetFloat(schedule + tessmor::kScheduleInclination), 0.0f) << "not a number";
     EXPECT_EQ(GetFloat(schedule + tessmor::kScheduleDayBias), 0.5f) << "a number followed by text";
     EXPECT_EQ(GetInt32(schedule + tessmor::kScheduleEntryCount), 0);
