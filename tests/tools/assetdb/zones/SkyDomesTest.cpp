@@ -21,7 +21,7 @@ using CorvAssets::Database;
 using tessmor::GetFloat;
 using tessmor::GetInt32;
 
-constexpr float kDeg = 0.017453292f;
+constexpr float kSkyDeg = 0.017453292f;
 
 struct SkyXml
 {
@@ -149,8 +149,8 @@ TEST(ColourRings, EqualElevationsKeepOneRingAndTheListIsSorted)
     ASSERT_EQ(out.size(), 2u + 2 * tessmor::kColourRingSize) << "appended after what was there";
     const auto* first = reinterpret_cast<const uint8_t*>(out.data() + 2);
     const uint8_t* second = first + tessmor::kColourRingSize;
-    EXPECT_FLOAT_EQ(GetFloat(first), 5 * kDeg);
-    EXPECT_FLOAT_EQ(GetFloat(second), 10 * kDeg);
+    EXPECT_FLOAT_EQ(GetFloat(first), 5 * kSkyDeg);
+    EXPECT_FLOAT_EQ(GetFloat(second), 10 * kSkyDeg);
     // The 5-degree ring: no near child gives the reader's default; far is black.
     EXPECT_EQ(GetFloat(first + 4), 0.0f);
     EXPECT_EQ(GetFloat(first + 12), 1.0f);
@@ -191,8 +191,8 @@ TEST(ColourRings, NanElevationsSortLastAsOneRing)
     tessmor::ReadColourRings(xml.Root(), pair, 0, out);
     ASSERT_EQ(GetInt32(pair), 3);
     const auto* rings = reinterpret_cast<const uint8_t*>(out.data());
-    EXPECT_FLOAT_EQ(GetFloat(rings), -2 * kDeg);
-    EXPECT_FLOAT_EQ(GetFloat(rings + 36), 3 * kDeg);
+    EXPECT_FLOAT_EQ(GetFloat(rings), -2 * kSkyDeg);
+    EXPECT_FLOAT_EQ(GetFloat(rings + 36), 3 * kSkyDeg);
     EXPECT_TRUE(std::isnan(GetFloat(rings + 72)));
 }
 
@@ -220,7 +220,7 @@ TEST(SkyDomeReader, TheBackgroundIsDrawnOnlyWithRingsUnlessDrawIsZero)
         if (c.rings > 0)
         {
             EXPECT_EQ(dome.Int(tessmor::kDomeRingPair + 4), 52 - 8) << "rings right after the dome data";
-            EXPECT_FLOAT_EQ(dome.Float(8 + dome.Int(12)), 1 * kDeg);
+            EXPECT_FLOAT_EQ(dome.Float(8 + dome.Int(12)), 1 * kSkyDeg);
         }
     }
 }
@@ -279,9 +279,9 @@ TEST(SkyDomeReader, EachLayersRingsAreFoundFromItsRingPair)
     EXPECT_EQ(dome.Int(layer0 + 28), 40);
     EXPECT_EQ(dome.Int(layer1 + 24), 1);
     EXPECT_EQ(dome.Int(layer1 + 28), 80);
-    EXPECT_FLOAT_EQ(dome.Float(layer0 + 24 + 40), 10 * kDeg);
-    EXPECT_FLOAT_EQ(dome.Float(layer0 + 24 + 40 + 36), 20 * kDeg);
-    EXPECT_FLOAT_EQ(dome.Float(layer1 + 24 + 80), 30 * kDeg);
+    EXPECT_FLOAT_EQ(dome.Float(layer0 + 24 + 40), 10 * kSkyDeg);
+    EXPECT_FLOAT_EQ(dome.Float(layer0 + 24 + 40 + 36), 20 * kSkyDeg);
+    EXPECT_FLOAT_EQ(dome.Float(layer1 + 24 + 80), 30 * kSkyDeg);
 
     EXPECT_EQ(dome.Int(layer0), 41) << "the texture lookup's answer";
     EXPECT_EQ(s_skyTextureNames, (std::vector<std::string>{"high.dds"})) << "an empty file is not looked up";
@@ -289,7 +289,7 @@ TEST(SkyDomeReader, EachLayersRingsAreFoundFromItsRingPair)
     EXPECT_EQ(dome.Float(layer0 + 8), 300.0f);
     EXPECT_EQ(dome.Float(layer0 + 12), 1.5f);
     EXPECT_EQ(dome.Float(layer0 + 16), -2.0f);
-    EXPECT_FLOAT_EQ(dome.Float(layer0 + 20), 90 * kDeg);
+    EXPECT_FLOAT_EQ(dome.Float(layer0 + 20), 90 * kSkyDeg);
     EXPECT_EQ(dome.Int(layer1), -1);
     EXPECT_EQ(dome.Float(layer1 + 4), 1000.0f);
     EXPECT_EQ(dome.Float(layer1 + 8), 1000.0f);
@@ -323,9 +323,9 @@ TEST(SkyDomeReader, ObjectsTrackSpritesAndModels)
     EXPECT_EQ(GetInt32(sun + 4), 41);
     EXPECT_FLOAT_EQ(GetFloat(sun + 8), 0.1f);
     EXPECT_FLOAT_EQ(GetFloat(sun + 20), 0.4f);
-    EXPECT_FLOAT_EQ(GetFloat(sun + 24), 2 * kDeg);
-    EXPECT_FLOAT_EQ(GetFloat(sun + 28), 10 * kDeg);
-    EXPECT_FLOAT_EQ(GetFloat(sun + 32), -5 * kDeg);
+    EXPECT_FLOAT_EQ(GetFloat(sun + 24), 2 * kSkyDeg);
+    EXPECT_FLOAT_EQ(GetFloat(sun + 28), 10 * kSkyDeg);
+    EXPECT_FLOAT_EQ(GetFloat(sun + 32), -5 * kSkyDeg);
 
     const uint8_t* comet = sun + tessmor::kSkyObjectSize;
     EXPECT_EQ(comet[0], 0) << "an unknown track is none";

@@ -33,12 +33,12 @@ struct LightXml
     TiXmlDocument document;
 };
 
-const uint8_t* LightSet(const uint8_t* light, int target)
+const uint8_t* SkyLightSet(const uint8_t* light, int target)
 {
     return light + tessmor::kLightSets + target * tessmor::kLightSetSize;
 }
 
-std::vector<float> Colour(const uint8_t* at)
+std::vector<float> LightColour(const uint8_t* at)
 {
     return {GetFloat(at), GetFloat(at + 4), GetFloat(at + 8)};
 }
@@ -88,12 +88,12 @@ TEST(SkyLightRecords, EachKindHasItsOwnRecordsAndDefaults)
     const int32_t pooled = db.InternString("default");
     for (int target = 0; target < 3; ++target)
     {
-        const uint8_t* set = LightSet(light, target);
-        EXPECT_EQ(Colour(set + tessmor::kSetAmbientBase), (std::vector<float>{0, 0, 1}));
-        EXPECT_EQ(Colour(set + tessmor::kSetAmbientSky), (std::vector<float>{0, 0, 0}));
+        const uint8_t* set = SkyLightSet(light, target);
+        EXPECT_EQ(LightColour(set + tessmor::kSetAmbientBase), (std::vector<float>{0, 0, 1}));
+        EXPECT_EQ(LightColour(set + tessmor::kSetAmbientSky), (std::vector<float>{0, 0, 0}));
         EXPECT_EQ(GetFloat(set + tessmor::kSetRimAngle), 0.0f);
         EXPECT_EQ(GetInt32(set + tessmor::kSetPointName), pooled);
-        EXPECT_EQ(Colour(set + tessmor::kSetPointSpecular), (std::vector<float>{0, 0, 1}));
+        EXPECT_EQ(LightColour(set + tessmor::kSetPointSpecular), (std::vector<float>{0, 0, 1}));
     }
     EXPECT_STREQ(db.GetString(pooled), "default");
 
@@ -174,9 +174,9 @@ TEST(SkyLightReader, MissingTargetsBorrowFromTheOthers)
         tessmor::ReadSkyLight(db, light, xml.Root());
         EXPECT_EQ(GetInt32(light), -1);
         EXPECT_EQ(GetInt32(light + tessmor::kLightSource), 2);
-        EXPECT_FLOAT_EQ(GetFloat(LightSet(light, tessmor::kLightTerrain)), c.terrain) << c.lights;
-        EXPECT_FLOAT_EQ(GetFloat(LightSet(light, tessmor::kLightFixtures)), c.fixtures) << c.lights;
-        EXPECT_FLOAT_EQ(GetFloat(LightSet(light, tessmor::kLightObjects)), c.objects) << c.lights;
+        EXPECT_FLOAT_EQ(GetFloat(SkyLightSet(light, tessmor::kLightTerrain)), c.terrain) << c.lights;
+        EXPECT_FLOAT_EQ(GetFloat(SkyLightSet(light, tessmor::kLightFixtures)), c.fixtures) << c.lights;
+        EXPECT_FLOAT_EQ(GetFloat(SkyLightSet(light, tessmor::kLightObjects)), c.objects) << c.lights;
     }
 }
 
@@ -194,27 +194,27 @@ TEST(SkyLightReader, ColoursAndTheirFallbacks)
     tessmor::ReadSkyLight(db, light, xml.Root());
     EXPECT_EQ(GetInt32(light + tessmor::kLightSource), 0) << "no light source attribute";
 
-    const uint8_t* terrain = LightSet(light, tessmor::kLightTerrain);
+    const uint8_t* terrain = SkyLightSet(light, tessmor::kLightTerrain);
     EXPECT_FLOAT_EQ(GetFloat(terrain + tessmor::kSetAmbientBase + 8), 0.3f);
-    EXPECT_EQ(Colour(terrain + tessmor::kSetAmbientSky), (std::vector<float>{0, 0, 1}))
+    EXPECT_EQ(LightColour(terrain + tessmor::kSetAmbientSky), (std::vector<float>{0, 0, 1}))
         << "an ambient without sky reads the reader's default";
     EXPECT_FLOAT_EQ(GetFloat(terrain + tessmor::kSetAmbientRim + 4), 0.5f);
     EXPECT_FLOAT_EQ(GetFloat(terrain + tessmor::kSetRimAngle), 30 * tessmor::kSkyDegreesToRadians);
-    EXPECT_EQ(Colour(terrain + tessmor::kSetDirectionalSpecular),
-              Colour(terrain + tessmor::kSetDirectionalDiffuse))
+    EXPECT_EQ(LightColour(terrain + tessmor::kSetDirectionalSpecular),
+              LightColour(terrain + tessmor::kSetDirectionalDiffuse))
         << "a specular of red and green only is the diffuse";
     EXPECT_FLOAT_EQ(GetFloat(terrain + tessmor::kSetDirectionalDiffuse), 0.7f);
     EXPECT_FLOAT_EQ(GetFloat(terrain + tessmor::kSetPointDiffuse + 4), 1.0f) << "red is saturated";
     EXPECT_FLOAT_EQ(GetFloat(terrain + tessmor::kSetPointSpecular + 8), 0.75f);
     EXPECT_EQ(GetInt32(terrain + tessmor::kSetPointName), db.InternString("default"));
 
-    const uint8_t* fixtures = LightSet(light, tessmor::kLightFixtures);
-    EXPECT_EQ(Colour(fixtures + tessmor::kSetAmbientRim), (std::vector<float>{0, 0, 0}))
+    const uint8_t* fixtures = SkyLightSet(light, tessmor::kLightFixtures);
+    EXPECT_EQ(LightColour(fixtures + tessmor::kSetAmbientRim), (std::vector<float>{0, 0, 0}))
         << "a rim of 0 degrees";
     EXPECT_EQ(GetFloat(fixtures + tessmor::kSetRimAngle), 0.0f);
-    EXPECT_EQ(Colour(fixtures + tessmor::kSetDirectionalDiffuse), (std::vector<float>{0, 0, 0}))
+    EXPECT_EQ(LightColour(fixtures + tessmor::kSetDirectionalDiffuse), (std::vector<float>{0, 0, 0}))
         << "no directional child: all zero";
-    EXPECT_EQ(Colour(fixtures + tessmor::kSetPointSpecular), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(LightColour(fixtures + tessmor::kSetPointSpecular), (std::vector<float>{0, 0, 1}));
 }
 
 TEST(SkyLightReader, NoElementLeavesTheDefaults)
