@@ -1,7 +1,6 @@
 #include "tools/assetdb/image/DxtBlockCodec.h"
 
 #include "engine/core/NiDXTDecoder.h"
-#include "engine/core/NiInit.h"
 #include "engine/core/NiPixelData.h"
 #include "tests/support/DxtTestImages.h"
 
@@ -51,12 +50,9 @@ uint32_t Indices(const uint8_t* block)
     return block[4] | (block[5] << 8) | (block[6] << 16) | (static_cast<uint32_t>(block[7]) << 24);
 }
 
-// The engine's pixel data needs the engine started.
+// The engine's pixel data needs the engine the suite's environment starts.
 class DxtReferenceTest : public ::testing::Test
 {
-protected:
-    void SetUp() override { NiInit(nullptr); }
-    void TearDown() override { NiShutdown(); }
 };
 
 // The reference decoder's RGBA bytes of one 4x4 image holding the block.

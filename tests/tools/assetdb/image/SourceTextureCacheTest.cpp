@@ -1,6 +1,5 @@
 #include "tools/assetdb/image/SourceTextureCache.h"
 
-#include "engine/core/NiInit.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"
 #include "platform/d3d9/RecordingDevice.h"
 #include "platform/d3dx/D3DXTexture.h"
@@ -21,7 +20,6 @@ class SourceTextureCacheTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NiInit(nullptr);
         NiDX9ImageDecoders::Install();
         m_log = std::make_shared<plat::d3d9::CallLog>();
         plat::d3d9::PresentParameters parameters;
@@ -35,7 +33,6 @@ protected:
         m_owned.reset();
         m_device->Release();
         plat::d3dx::SetImageDecoder(nullptr);
-        NiShutdown();
     }
 
     // A 32-bit 8 x 4 TGA file.

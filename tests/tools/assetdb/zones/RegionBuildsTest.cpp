@@ -4,7 +4,6 @@
 
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
-#include "engine/core/NiInit.h"
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiShader.h"
@@ -174,12 +173,9 @@ TEST(RegionBuildRecords, TheDistantSceneLoadsFromTheArchivesOnADiskThread)
     FileSystem::UnmountArchive(archivePath.c_str());
 }
 
-// The engine the suite's environment starts may have been shut down by an earlier suite's own
-// start and shutdown: scenes here need it running.
+// Scenes here need the engine the suite's environment starts.
 class DistantScene : public ::testing::Test
 {
-protected:
-    void SetUp() override { NiInit(nullptr); }
 };
 
 NiNodePtr RegionNode(const char* name)
