@@ -16,9 +16,9 @@ namespace tessmor
 namespace
 {
 // The source folders below DIR, in scan order; each is named after its kind.
-constexpr const char* kSourceFolders[] = {"fixtures", "figures", "equipment", "zones", "skies"};
+constexpr const char* kAssetDbKindFolders[] = {"fixtures", "figures", "equipment", "zones", "skies"};
 
-bool IsFolder(const std::string& path)
+bool IsSourceFolder(const std::string& path)
 {
     std::string resolved;
     struct stat info
@@ -28,7 +28,7 @@ bool IsFolder(const std::string& path)
            S_ISDIR(info.st_mode);
 }
 
-std::string WithoutTrailingSlashes(std::string path)
+std::string TrimFolderSlashes(std::string path)
 {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
@@ -114,8 +114,8 @@ int RunAssetDb(int argc, const char* const* argv)
     }
     // The current folder is the root of every path.
     FileSystem::SetRootPath("");
-    const std::string source = WithoutTrailingSlashes(options.sourceFolder);
-    if (!IsFolder(FileSystem::MakeDiskPath(source.c_str(), false)))
+    const std::string source = TrimFolderSlashes(options.sourceFolder);
+    if (!IsSourceFolder(FileSystem::MakeDiskPath(source.c_str(), false)))
     {
         std::fprintf(out, "assetdb: no source folder %s\n", source.c_str());
         std::fflush(out);
@@ -142,7 +142,7 @@ int RunAssetDb(int argc, const char* const* argv)
 
     CorvAssets::OpenDatabase();
     CorvAssets::Database* db = CorvAssets::GetDatabase();
-    for (const char* name : kSourceFolders)
+    for (const char* name : kAssetDbKindFolders)
     {
         std::fprintf(out, "Scanning %s/%s: ", source.c_str(), name);
         std::fflush(out);

@@ -28,69 +28,70 @@ namespace
 {
 using CorvAssets::Database;
 
-constexpr int kBarColumns = 40;
-constexpr int kBarDone = 41; // the elapsed time has been printed
+constexpr int kBarFullColumns = 40;
+constexpr int kBarTimePrinted = 41; // the elapsed time has been printed
 
-constexpr const char* kScanFailure = "\n\nFAILURE SCANNING DATA.\nFIX THE PROBLEM AND BUILD AGAIN.\n"
-                                     "DO NOT PUSH THIS DATA TO THE PATCHER IN ITS PRESENT STATE.\n\n";
-constexpr const char* kRebuildFailure = "\n\nFAILURE REBUILDING DATA.\nFIX THE PROBLEM AND BUILD AGAIN.\n"
-                                        "DO NOT PUSH THIS DATA TO THE PATCHER IN ITS PRESENT STATE.\n\n";
-constexpr const char* kFaultLine = "\nfatal fault during the data build\n";
+constexpr const char* kScanFailureBanner = "\n\nFAILURE SCANNING DATA.\nFIX THE PROBLEM AND BUILD AGAIN.\n"
+                                           "DO NOT PUSH THIS DATA TO THE PATCHER IN ITS PRESENT STATE.\n\n";
+constexpr const char* kRebuildFailureBanner =
+    "\n\nFAILURE REBUILDING DATA.\nFIX THE PROBLEM AND BUILD AGAIN.\n"
+    "DO NOT PUSH THIS DATA TO THE PATCHER IN ITS PRESENT STATE.\n\n";
+constexpr const char* kBuildFaultLine = "\nfatal fault during the data build\n";
 
 // Figure part components: count and offset words of the header, and the seven channel pairs
 // of a component as (first word, second word) in channel order: mask, diffuse, specular, first
 // tint, second tint, glow, normal.
-constexpr uint32_t kFigurePartComponentCount = 24;
-constexpr uint32_t kFigurePartComponentOffset = 28;
-constexpr int kChannels = 7;
-constexpr uint32_t kComponentVariant = 2; // signed 16 bits
+constexpr uint32_t kFigurePartComponentCountByte = 24;
+constexpr uint32_t kFigurePartComponentOffsetByte = 28;
+constexpr int kDecalChannelCount = 7;
+constexpr uint32_t kComponentVariantByte = 2; // signed 16 bits
 // Region build records keep their number in word 3; lightmaps their source in word 5.
-constexpr uint32_t kRegionNumberWord = 3;
-constexpr uint32_t kLightmapSourceWord = 5;
+constexpr uint32_t kRegionBuildNumberWord = 3;
+constexpr uint32_t kLightmapRecordSourceWord = 5;
 // Decal records: the channel code in word 0 and the three slot sources in words 3, 7 and 11.
-constexpr uint32_t kDecalSlotWords[3] = {3, 7, 11};
+constexpr uint32_t kDecalRecordSlotWords[3] = {3, 7, 11};
 
-FILE* s_stream = nullptr;
+FILE* s_buildStream = nullptr;
 uint64_t s_barStartMs = 0;
 int s_barColumns = 0;
-const ScanReaders* s_readers = nullptr;
-const CheckPassHooks* s_hooks = nullptr;
+const ScanReaders* s_scanReaders = nullptr;
+const CheckPassHooks* s_checkHooks = nullptr;
 
 // What the crash handler tells the operator: which pass a fault interrupted.
 enum : int
 {
-    kPhaseIdle = 0,
-    kPhaseScanning = 1,
-    kPhaseChecking = 2,
+    kBuildPhaseIdle = 0,
+    kBuildPhaseScanning = 1,
+    kBuildPhaseChecking = 2,
 };
-volatile sig_atomic_t s_phase = kPhaseIdle;
+volatile sig_atomic_t s_buildPhase = kBuildPhaseIdle;
 
-FILE* Out()
+FILE* BuildStream()
 {
-    return s_stream != nullptr ? s_stream : stderr;
+    return s_buildStream != nullptr ? s_buildStream : stderr;
 }
 
-__attribute__((format(printf, 1, 2))) void Print(const char* format, ...)
+__attribute__((format(printf, 1, 2))) void BuildPrint(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vfprintf(Out(), format, args);
+    std::vfprintf(BuildStream(), format, args);
     va_end(args);
-    std::fflush(Out());
+    std::fflush(BuildStream());
 }
 
-void PrintText(const char* text)
+void BuildText(const char* text)
 {
-    std::fputs(text, Out());
-    std::fflush(Out());
+    std::fputs(text, BuildStream());
+    std::fflush(BuildStream());
 }
 
-int AsInt(size_t count)
+int BuildInt(size_t count)
 {
     return static_cast<int>(count);
 }
 
-void WriteAll(const char* text)
+void WriteFaultText(const char* text)
 {
     size_t left = std::strlen(text);
     while (left > 0)
@@ -105,20 +106,20 @@ void WriteAll(const char* text)
 
 void OnDataBuildFault(const CrashContext&)
 {
-    WriteAll(kFaultLine);
-    if (s_phase == kPhaseScanning)
-        WriteAll(kScanFailure);
-    else if (s_phase == kPhaseChecking)
-        WriteAll(kRebuildFailure);
+    WriteFaultText(kBuildFaultLine);
+    if (s_buildPhase == kBuildPhaseScanning)
+        WriteFaultText(kScanFailureBanner);
+    else if (s_buildPhase == kBuildPhaseChecking)
+        WriteFaultText(kRebuildFailureBanner);
 }
 
 // Runs one step under the crash guard: false when it threw.
-template <typename Step> bool RunGuarded(BuildStage stage, int32_t index, Step&& step)
+template <typename Step> bool RunBuildGuarded(BuildStage stage, int32_t index, Step&& step)
 {
     try
     {
-        if (s_hooks != nullptr && s_hooks->guardedStep)
-            s_hooks->guardedStep(stage, index);
+        if (s_checkHooks != nullptr && s_checkHooks->guardedStep)
+            s_checkHooks->guardedStep(stage, index);
         step();
         return true;
     }
@@ -128,13 +129,13 @@ template <typename Step> bool RunGuarded(BuildStage stage, int32_t index, Step&&
     }
 }
 
-bool Selects(BuildStage stage, int32_t index)
+bool HookSelects(BuildStage stage, int32_t index)
 {
-    return s_hooks != nullptr && s_hooks->selects && s_hooks->selects(stage, index);
+    return s_checkHooks != nullptr && s_checkHooks->selects && s_checkHooks->selects(stage, index);
 }
 
 // The name of the source that a record's word names; the source list's own texts for none.
-const char* RecordSourceName(Database& db, const RecordTable& table, int32_t index, uint32_t word)
+const char* BuildRecordSourceName(Database& db, const RecordTable& table, int32_t index, uint32_t word)
 {
     const uint8_t* record = table.Get(index);
     return db.GetSourceName(record != nullptr ? static_cast<int32_t>(ReadRecordWord(record, word)) : -1);
@@ -144,7 +145,7 @@ const char* RecordSourceName(Database& db, const RecordTable& table, int32_t ind
 
 // The region number a layout source's name gives from its seventh character on, digits only
 // (0 when there are none); clamped rather than wrapped when too long.
-int32_t LayoutRegionNumber(const char* name)
+int32_t ScannedRegionNumber(const char* name)
 {
     if (std::strlen(name) <= 6)
         return 0;
@@ -158,8 +159,8 @@ int32_t LayoutRegionNumber(const char* name)
     return static_cast<int32_t>(number);
 }
 
-void ScanSource(Database& db, const ScanReaders& readers, uint8_t kind, uint16_t zone, const char* name,
-                const char* extension)
+void ScanOneSource(Database& db, const ScanReaders& readers, uint8_t kind, uint16_t zone, const char* name,
+                   const char* extension)
 {
     switch (kind)
     {
@@ -198,7 +199,7 @@ void ScanSource(Database& db, const ScanReaders& readers, uint8_t kind, uint16_t
         // "sector.dat" and every other name is passed over.
         if (StrIEquals(extension, "layout"))
         {
-            const int32_t number = LayoutRegionNumber(name);
+            const int32_t number = ScannedRegionNumber(name);
             if (number > 0)
                 readers.region(db, number);
         }
@@ -210,7 +211,7 @@ void ScanSource(Database& db, const ScanReaders& readers, uint8_t kind, uint16_t
 
 // ---- Check pass ------------------------------------------------------------------------------
 
-struct CheckingStage
+struct BuildCheckingStage
 {
     BuildStage stage;
     RecordTable Database::*table;
@@ -221,172 +222,144 @@ struct CheckingStage
     void (*crashLine)(Database& db, int32_t index);
 };
 
-void SkyScheduleCrash(Database& db, int32_t index)
+void PrintSkyScheduleCrash(Database& db, int32_t index)
 {
-    Print("\ncrash rebuilding sky schedule %d (%s)\n", index,
-          RecordSourceName(db, db.skySchedules, index, 0));
+    BuildPrint("\ncrash rebuilding sky schedule %d (%s)\n", index,
+               BuildRecordSourceName(db, db.skySchedules, index, 0));
 }
 
-void SkyDomeCrash(Database& db, int32_t index)
+void PrintSkyDomeCrash(Database& db, int32_t index)
 {
-    Print("\ncrash rebuilding sky dome %d (%s)\n", index, RecordSourceName(db, db.skyDomes, index, 0));
+    BuildPrint("\ncrash rebuilding sky dome %d (%s)\n", index,
+               BuildRecordSourceName(db, db.skyDomes, index, 0));
 }
 
-void SkyLightCrash(Database& db, int32_t index)
+void PrintSkyLightCrash(Database& db, int32_t index)
 {
-    Print("\ncrash rebuilding sky light %d (%s)\n", index, RecordSourceName(db, db.skyLights, index, 0));
+    BuildPrint("\ncrash rebuilding sky light %d (%s)\n", index,
+               BuildRecordSourceName(db, db.skyLights, index, 0));
 }
 
-void FixtureCrash(Database& db, int32_t index)
+void PrintFixtureCrash(Database& db, int32_t index)
 {
-    Print("\ncrash rebuilding fixture %d (%s)\n", index, GetFixtureName(&db, index));
+    BuildPrint("\ncrash rebuilding fixture %d (%s)\n", index, GetFixtureName(&db, index));
 }
 
-void PatchCrash(Database& db, int32_t index)
+void PrintPatchCrash(Database& db, int32_t index)
 {
     const uint8_t* record = db.patches.Get(index);
-    Print("\ncrash rebuilding patch %d (zone=%d x=%d y=%d)\n", index,
-          record != nullptr ? PatchZone(record) : 0, record != nullptr ? PatchColumn(record) : 0,
-          record != nullptr ? PatchRow(record) : 0);
+    BuildPrint("\ncrash rebuilding patch %d (zone=%d x=%d y=%d)\n", index,
+               record != nullptr ? PatchZone(record) : 0, record != nullptr ? PatchColumn(record) : 0,
+               record != nullptr ? PatchRow(record) : 0);
 }
 
-void RegionCrash(Database& db, int32_t index)
+void PrintRegionCrash(Database& db, int32_t index)
 {
     const uint8_t* record = db.regions.Get(index);
-    Print("\ncrash rebuilding region %d (number=%d)\n", index,
-          record != nullptr ? static_cast<int32_t>(ReadRecordWord(record, kRegionNumberWord)) : 0);
+    BuildPrint("\ncrash rebuilding region %d (number=%d)\n", index,
+               record != nullptr ? static_cast<int32_t>(ReadRecordWord(record, kRegionBuildNumberWord)) : 0);
 }
 
-void TextureCrash(Database& db, int32_t index)
+void PrintTextureCrash(Database& db, int32_t index)
 {
-    Print("\ncrash rebuilding texture %d (%s)\n", index, RecordSourceName(db, db.textures, index, 0));
+    BuildPrint("\ncrash rebuilding texture %d (%s)\n", index,
+               BuildRecordSourceName(db, db.textures, index, 0));
 }
 
-void LightmapCrash(Database& db, int32_t index)
+void PrintLightmapCrash(Database& db, int32_t index)
 {
     const uint8_t* record = db.lightmaps.Get(index);
     const int32_t source =
-        record != nullptr ? static_cast<int32_t>(ReadRecordWord(record, kLightmapSourceWord)) : -1;
+        record != nullptr ? static_cast<int32_t>(ReadRecordWord(record, kLightmapRecordSourceWord)) : -1;
     int zone = 0;
     if (static_cast<uint32_t>(source) < db.sources.size() &&
         db.sources[static_cast<uint32_t>(source)].key != nullptr)
         zone = CorvAssets::SourceKeyZone(db.sources[static_cast<uint32_t>(source)].key);
-    Print("\ncrash rebuilding lightmap %d (zone %d file %s)\n", index, zone, db.GetSourceName(source));
+    BuildPrint("\ncrash rebuilding lightmap %d (zone %d file %s)\n", index, zone, db.GetSourceName(source));
 }
 
-void DecalCrash(Database& db, int32_t index)
+void PrintDecalCrash(Database& db, int32_t index)
 {
     const uint8_t* record = db.decals.Get(index);
     int32_t slots[3] = {-1, -1, -1};
     for (int slot = 0; slot < 3 && record != nullptr; ++slot)
-        slots[slot] = static_cast<int32_t>(ReadRecordWord(record, kDecalSlotWords[slot]));
-    Print("\ncrash rebuilding decal %d (%d:%s:%s:%s)\n", index,
-          record != nullptr ? static_cast<int32_t>(ReadRecordWord(record, 0)) : 0, db.GetSourceName(slots[0]),
-          db.GetSourceName(slots[1]), db.GetSourceName(slots[2]));
+        slots[slot] = static_cast<int32_t>(ReadRecordWord(record, kDecalRecordSlotWords[slot]));
+    BuildPrint("\ncrash rebuilding decal %d (%d:%s:%s:%s)\n", index,
+               record != nullptr ? static_cast<int32_t>(ReadRecordWord(record, 0)) : 0,
+               db.GetSourceName(slots[0]), db.GetSourceName(slots[1]), db.GetSourceName(slots[2]));
 }
 
-void CharacterMeshCrash(Database& db, int32_t index)
+void PrintCharacterMeshCrash(Database& db, int32_t index)
 {
-    Print("\ncrash rebuilding character messh %d (%s)\n", index,
-          db.GetSourceName(GetCharacterMeshSource(db, index)));
+    BuildPrint("\ncrash rebuilding character messh %d (%s)\n", index,
+               db.GetSourceName(GetCharacterMeshSource(db, index)));
 }
 
-const CheckingStage kSkySchedules = {BuildStage::SkySchedules,
-                                     &Database::skySchedules,
-                                     "Checking %d sky schedules: ",
-                                     "Sky schedules up to date\n",
-                                     "Rebuilding %d sky schedules: ",
-                                     databuild_pending::RebuildSkySchedule,
-                                     SkyScheduleCrash};
-const CheckingStage kSkyDomes = {BuildStage::SkyDomes,
-                                 &Database::skyDomes,
-                                 "Checking %d sky domes: ",
-                                 "Sky domes up to date\n",
-                                 "Rebuilding %d sky domes: ",
-                                 databuild_pending::RebuildSkyDome,
-                                 SkyDomeCrash};
-const CheckingStage kSkyLights = {BuildStage::SkyLights,
-                                  &Database::skyLights,
-                                  "Checking %d sky lights: ",
-                                  "Sky lights up to date\n",
-                                  "Rebuilding %d sky lights: ",
-                                  databuild_pending::RebuildSkyLight,
-                                  SkyLightCrash};
-const CheckingStage kFixtures = {BuildStage::Fixtures,
-                                 &Database::fixtures,
-                                 "Checking %d fixtures: ",
-                                 "Fixtures up to date\n",
-                                 "Rebuilding %d fixtures: ",
-                                 [](Database& db, int32_t index) { return RebuildFixture(&db, index); },
-                                 FixtureCrash};
-const CheckingStage kPatches = {BuildStage::Patches,
-                                &Database::patches,
-                                "Checking %d patches: ",
-                                "Patches up to date\n",
-                                "Rebuilding %d patches: ",
-                                RebuildIHMPatch,
-                                PatchCrash};
-const CheckingStage kRegions = {BuildStage::Regions,
-                                &Database::regions,
-                                "Checking %d regions: ",
-                                nullptr,
-                                "Rebuilding %d regions: ",
-                                databuild_pending::RebuildRegion,
-                                RegionCrash};
-const CheckingStage kTextures = {BuildStage::Textures,
-                                 &Database::textures,
-                                 "Checking %d textures: ",
-                                 "Textures up to date\n",
-                                 "Rebuilding %d textures: ",
-                                 databuild_pending::RebuildTexture,
-                                 TextureCrash};
-const CheckingStage kLightmaps = {BuildStage::Lightmaps,
-                                  &Database::lightmaps,
-                                  "Checking %d lightmaps: ",
-                                  "Lightmaps up to date\n",
-                                  "Rebuilding %d lightmaps: ",
-                                  databuild_pending::RebuildLightmap,
-                                  LightmapCrash};
-const CheckingStage kDecals = {BuildStage::Decals,
-                               &Database::decals,
-                               "Checking %d decals: ",
-                               "Decals up to date\n",
-                               "Rebuilding %d decals: ",
-                               CorvAssets::RebuildDecal,
-                               DecalCrash};
-const CheckingStage kCharacterMeshes = {BuildStage::CharacterMeshes,
-                                        &Database::characterMeshes,
-                                        "Checking %d character meshes: ",
-                                        "Character meshes up to date\n",
-                                        "Rebuilding %d character meshes: ",
-                                        RebuildCharacterMesh,
-                                        CharacterMeshCrash};
+const BuildCheckingStage kStageSkySchedules = {
+    BuildStage::SkySchedules,     &Database::skySchedules,         "Checking %d sky schedules: ",
+    "Sky schedules up to date\n", "Rebuilding %d sky schedules: ", databuild_pending::RebuildSkySchedule,
+    PrintSkyScheduleCrash};
+const BuildCheckingStage kStageSkyDomes = {
+    BuildStage::SkyDomes,     &Database::skyDomes,         "Checking %d sky domes: ",
+    "Sky domes up to date\n", "Rebuilding %d sky domes: ", databuild_pending::RebuildSkyDome,
+    PrintSkyDomeCrash};
+const BuildCheckingStage kStageSkyLights = {
+    BuildStage::SkyLights,     &Database::skyLights,         "Checking %d sky lights: ",
+    "Sky lights up to date\n", "Rebuilding %d sky lights: ", databuild_pending::RebuildSkyLight,
+    PrintSkyLightCrash};
+const BuildCheckingStage kStageFixtures = {
+    BuildStage::Fixtures,       &Database::fixtures,
+    "Checking %d fixtures: ",   "Fixtures up to date\n",
+    "Rebuilding %d fixtures: ", [](Database& db, int32_t index) { return RebuildFixture(&db, index); },
+    PrintFixtureCrash};
+const BuildCheckingStage kStagePatches = {
+    BuildStage::Patches,       &Database::patches, "Checking %d patches: ", "Patches up to date\n",
+    "Rebuilding %d patches: ", RebuildIHMPatch,    PrintPatchCrash};
+const BuildCheckingStage kStageRegions = {BuildStage::Regions,       &Database::regions,
+                                          "Checking %d regions: ",   nullptr,
+                                          "Rebuilding %d regions: ", databuild_pending::RebuildRegion,
+                                          PrintRegionCrash};
+const BuildCheckingStage kStageTextures = {BuildStage::Textures,       &Database::textures,
+                                           "Checking %d textures: ",   "Textures up to date\n",
+                                           "Rebuilding %d textures: ", databuild_pending::RebuildTexture,
+                                           PrintTextureCrash};
+const BuildCheckingStage kStageLightmaps = {BuildStage::Lightmaps,       &Database::lightmaps,
+                                            "Checking %d lightmaps: ",   "Lightmaps up to date\n",
+                                            "Rebuilding %d lightmaps: ", databuild_pending::RebuildLightmap,
+                                            PrintLightmapCrash};
+const BuildCheckingStage kStageDecals = {
+    BuildStage::Decals,       &Database::decals,        "Checking %d decals: ", "Decals up to date\n",
+    "Rebuilding %d decals: ", CorvAssets::RebuildDecal, PrintDecalCrash};
+const BuildCheckingStage kStageCharacterMeshes = {
+    BuildStage::CharacterMeshes,     &Database::characterMeshes,         "Checking %d character meshes: ",
+    "Character meshes up to date\n", "Rebuilding %d character meshes: ", RebuildCharacterMesh,
+    PrintCharacterMeshCrash};
 
-bool RunCheckingStage(Database& db, const CheckingStage& stage, std::vector<int32_t>& rebuild)
+bool RunBuildCheckingStage(Database& db, const BuildCheckingStage& stage, std::vector<int32_t>& rebuild)
 {
     rebuild.clear();
-    const int count = AsInt((db.*stage.table).Count());
-    Print(stage.checkLine, count);
+    const int count = BuildInt((db.*stage.table).Count());
+    BuildPrint(stage.checkLine, count);
     BarStart();
     for (int index = 0; index < count; ++index)
     {
-        if (Selects(stage.stage, index))
+        if (HookSelects(stage.stage, index))
             rebuild.push_back(index);
         BarUpdate(index + 1, count);
     }
     if (rebuild.empty())
     {
         if (stage.upToDateLine != nullptr)
-            PrintText(stage.upToDateLine);
+            BuildText(stage.upToDateLine);
         return true;
     }
-    const int listed = AsInt(rebuild.size());
-    Print(stage.rebuildLine, listed);
+    const int listed = BuildInt(rebuild.size());
+    BuildPrint(stage.rebuildLine, listed);
     BarStart();
     for (int position = 0; position < listed; ++position)
     {
         const int32_t index = rebuild[static_cast<size_t>(position)];
-        if (!RunGuarded(stage.stage, index, [&] { stage.rebuild(db, index); }))
+        if (!RunBuildGuarded(stage.stage, index, [&] { stage.rebuild(db, index); }))
         {
             stage.crashLine(db, index);
             return false;
@@ -396,17 +369,17 @@ bool RunCheckingStage(Database& db, const CheckingStage& stage, std::vector<int3
     return true;
 }
 
-bool UpdateCharacters(Database& db)
+bool UpdateCharacterArts(Database& db)
 {
-    const int count = AsInt(db.characterArts.Count());
-    Print("Updating %d characters: ", count);
+    const int count = BuildInt(db.characterArts.Count());
+    BuildPrint("Updating %d characters: ", count);
     BarStart();
     for (int index = 0; index < count; ++index)
     {
-        if (!RunGuarded(BuildStage::CharacterArts, index, [&] { GetCharacterArt(db, index); }))
+        if (!RunBuildGuarded(BuildStage::CharacterArts, index, [&] { GetCharacterArt(db, index); }))
         {
-            Print("\ncrash updating character %d (%s)\n", index,
-                  RecordSourceName(db, db.characterArts, index, 0));
+            BuildPrint("\ncrash updating character %d (%s)\n", index,
+                       BuildRecordSourceName(db, db.characterArts, index, 0));
             return false;
         }
         BarUpdate(index + 1, count);
@@ -416,7 +389,7 @@ bool UpdateCharacters(Database& db)
 
 // A record read from the database file is trusted for nothing: its components must lie inside
 // the image. Records made while the database is open were laid out by the reader.
-bool ComponentsFit(const Database& db, const uint8_t* record, int32_t count, int32_t offset)
+bool FigurePartComponentsFit(const Database& db, const uint8_t* record, int32_t count, int32_t offset)
 {
     if (!db.IsInImage(record))
         return true;
@@ -430,7 +403,8 @@ bool ComponentsFit(const Database& db, const uint8_t* record, int32_t count, int
 // The cells (race, gender) of one channel: an image switch when the pair's first word is
 // negative, else the pair itself for every race (none and male the first word, female the
 // second).
-void FillChannel(Database& db, int32_t first, int32_t second, int32_t cells[kSwitchRaces][kSwitchGenders])
+void FillDecalChannel(Database& db, int32_t first, int32_t second,
+                      int32_t cells[kSwitchRaces][kSwitchGenders])
 {
     if (first < 0)
     {
@@ -455,24 +429,24 @@ void FillChannel(Database& db, int32_t first, int32_t second, int32_t cells[kSwi
 
 void RegisterFigurePartDecals(Database& db, uint8_t* record)
 {
-    const auto count = static_cast<int32_t>(ReadRecordWord(record + kFigurePartComponentCount, 0));
-    const auto offset = static_cast<int32_t>(ReadRecordWord(record + kFigurePartComponentOffset, 0));
-    if (count <= 0 || !ComponentsFit(db, record, count, offset))
+    const auto count = static_cast<int32_t>(ReadRecordWord(record + kFigurePartComponentCountByte, 0));
+    const auto offset = static_cast<int32_t>(ReadRecordWord(record + kFigurePartComponentOffsetByte, 0));
+    if (count <= 0 || !FigurePartComponentsFit(db, record, count, offset))
         return;
     for (int32_t component = 0; component < count; ++component)
     {
         const uint8_t* entry = GetFigurePartDecal(record, component);
-        int32_t cells[kChannels][kSwitchRaces][kSwitchGenders];
-        for (int channel = 0; channel < kChannels; ++channel)
+        int32_t cells[kDecalChannelCount][kSwitchRaces][kSwitchGenders];
+        for (int channel = 0; channel < kDecalChannelCount; ++channel)
         {
             const auto first =
                 static_cast<int32_t>(ReadRecordWord(entry, 1u + 2u * static_cast<uint32_t>(channel)));
             const auto second =
                 static_cast<int32_t>(ReadRecordWord(entry, 2u + 2u * static_cast<uint32_t>(channel)));
-            FillChannel(db, first, second, cells[channel]);
+            FillDecalChannel(db, first, second, cells[channel]);
         }
         const auto variant =
-            static_cast<int16_t>(entry[kComponentVariant] | entry[kComponentVariant + 1] << 8);
+            static_cast<int16_t>(entry[kComponentVariantByte] | entry[kComponentVariantByte + 1] << 8);
         for (int race = 0; race < kSwitchRaces; ++race)
         {
             for (int gender = 0; gender < kSwitchGenders; ++gender)
@@ -498,21 +472,21 @@ void RegisterFigurePartDecals(Database& db, uint8_t* record)
 
 bool UpdateFigureParts(Database& db)
 {
-    const int count = AsInt(db.figureParts.Count());
-    Print("Updating %d figureparts: ", count);
+    const int count = BuildInt(db.figureParts.Count());
+    BuildPrint("Updating %d figureparts: ", count);
     BarStart();
     for (int index = 0; index < count; ++index)
     {
-        const bool done = RunGuarded(BuildStage::FigureParts, index,
-                                     [&]
-                                     {
-                                         if (uint8_t* record = GetFigurePart(db, index))
-                                             RegisterFigurePartDecals(db, record);
-                                     });
+        const bool done = RunBuildGuarded(BuildStage::FigureParts, index,
+                                          [&]
+                                          {
+                                              if (uint8_t* record = GetFigurePart(db, index))
+                                                  RegisterFigurePartDecals(db, record);
+                                          });
         if (!done)
         {
-            Print("\ncrash updating figure part %d (%s)\n", index,
-                  RecordSourceName(db, db.figureParts, index, 0));
+            BuildPrint("\ncrash updating figure part %d (%s)\n", index,
+                       BuildRecordSourceName(db, db.figureParts, index, 0));
             return false;
         }
         BarUpdate(index + 1, count);
@@ -520,10 +494,10 @@ bool UpdateFigureParts(Database& db)
     return true;
 }
 
-void CheckArtSwitches(Database& db)
+void LookUpArtSwitches(Database& db)
 {
-    const int count = AsInt(db.artSwitches.Count());
-    Print("Checking %d art switches: ", count);
+    const int count = BuildInt(db.artSwitches.Count());
+    BuildPrint("Checking %d art switches: ", count);
     BarStart();
     for (int index = 0; index < count; ++index)
     {
@@ -533,56 +507,58 @@ void CheckArtSwitches(Database& db)
     }
 }
 
-bool RunCheckPass(Database& db, std::vector<int32_t>& rebuild)
+bool RunAllCheckStages(Database& db, std::vector<int32_t>& rebuild)
 {
-    for (const CheckingStage* stage :
-         {&kSkySchedules, &kSkyDomes, &kSkyLights, &kFixtures, &kPatches, &kRegions, &kTextures, &kLightmaps})
+    for (const BuildCheckingStage* stage :
+         {&kStageSkySchedules, &kStageSkyDomes, &kStageSkyLights, &kStageFixtures, &kStagePatches,
+          &kStageRegions, &kStageTextures, &kStageLightmaps})
     {
-        if (!RunCheckingStage(db, *stage, rebuild))
+        if (!RunBuildCheckingStage(db, *stage, rebuild))
             return false;
     }
-    if (!UpdateCharacters(db) || !UpdateFigureParts(db) || !RunCheckingStage(db, kDecals, rebuild))
+    if (!UpdateCharacterArts(db) || !UpdateFigureParts(db) ||
+        !RunBuildCheckingStage(db, kStageDecals, rebuild))
         return false;
-    CheckArtSwitches(db);
-    return RunCheckingStage(db, kCharacterMeshes, rebuild);
+    LookUpArtSwitches(db);
+    return RunBuildCheckingStage(db, kStageCharacterMeshes, rebuild);
 }
 } // namespace
 
 void SetDataBuildStream(FILE* stream)
 {
-    s_stream = stream;
+    s_buildStream = stream;
 }
 
 FILE* GetDataBuildStream()
 {
-    return Out();
+    return BuildStream();
 }
 
 void BarStart()
 {
     s_barStartMs = GetClock().MonotonicMs();
     s_barColumns = 0;
-    PrintText("0");
+    BuildText("0");
 }
 
 void BarUpdate(int done, int total)
 {
     if (total <= 0)
         return;
-    int64_t target = static_cast<int64_t>(done) * kBarColumns / total;
-    if (target > kBarColumns)
-        target = kBarColumns;
+    int64_t target = static_cast<int64_t>(done) * kBarFullColumns / total;
+    if (target > kBarFullColumns)
+        target = kBarFullColumns;
     if (s_barColumns >= target)
         return;
     while (s_barColumns < target)
     {
         ++s_barColumns;
         if (s_barColumns % 4 == 0)
-            Print("%d", s_barColumns / 4);
+            BuildPrint("%d", s_barColumns / 4);
         else
-            PrintText(".");
+            BuildText(".");
     }
-    if (s_barColumns != kBarColumns)
+    if (s_barColumns != kBarFullColumns)
         return;
     // Whole seconds, rounded up.
     const uint64_t now = GetClock().MonotonicMs();
@@ -591,15 +567,15 @@ void BarUpdate(int done, int total)
     const auto days = static_cast<int>(seconds / 86400);
     const auto hours = static_cast<int>(seconds / 3600 % 24);
     const auto minutes = static_cast<int>(seconds / 60 % 60);
-    PrintText(" [");
+    BuildText(" [");
     if (days != 0)
-        Print("%dd ", days);
+        BuildPrint("%dd ", days);
     if (hours != 0)
-        Print("%dh ", hours);
+        BuildPrint("%dh ", hours);
     if (minutes != 0)
-        Print("%dm ", minutes);
-    Print("%ds]\n", static_cast<int>(seconds % 60));
-    s_barColumns = kBarDone;
+        BuildPrint("%dm ", minutes);
+    BuildPrint("%ds]\n", static_cast<int>(seconds % 60));
+    s_barColumns = kBarTimePrinted;
 }
 
 const ScanReaders& GetDefaultScanReaders()
@@ -622,21 +598,21 @@ const ScanReaders& GetDefaultScanReaders()
 
 void SetScanReaders(const ScanReaders* readers)
 {
-    s_readers = readers;
+    s_scanReaders = readers;
 }
 
 void SetCheckPassHooks(const CheckPassHooks* hooks)
 {
-    s_hooks = hooks;
+    s_checkHooks = hooks;
 }
 
 bool ScanPass(Database* db)
 {
     if (db == nullptr)
         return true;
-    const ScanReaders& readers = s_readers != nullptr ? *s_readers : GetDefaultScanReaders();
-    s_phase = kPhaseScanning;
-    Print("\nScanning %d sources: ", AsInt(db->sources.size()));
+    const ScanReaders& readers = s_scanReaders != nullptr ? *s_scanReaders : GetDefaultScanReaders();
+    s_buildPhase = kBuildPhaseScanning;
+    BuildPrint("\nScanning %d sources: ", BuildInt(db->sources.size()));
     BarStart();
     // Readers may add sources; those are visited too.
     for (size_t index = 0; index < db->sources.size(); ++index)
@@ -648,11 +624,11 @@ bool ScanPass(Database* db)
         const char* dot = std::strrchr(name, '.');
         if (dot == nullptr)
             continue;
-        ScanSource(*db, readers, CorvAssets::SourceKeyKind(entry.key), CorvAssets::SourceKeyZone(entry.key),
-                   name, dot + 1);
-        BarUpdate(AsInt(index + 1), AsInt(db->sources.size()));
+        ScanOneSource(*db, readers, CorvAssets::SourceKeyKind(entry.key),
+                      CorvAssets::SourceKeyZone(entry.key), name, dot + 1);
+        BarUpdate(BuildInt(index + 1), BuildInt(db->sources.size()));
     }
-    s_phase = kPhaseIdle;
+    s_buildPhase = kBuildPhaseIdle;
     return true;
 }
 
@@ -660,9 +636,9 @@ bool CheckPass(Database* db, std::vector<int32_t>& rebuild)
 {
     if (db == nullptr)
         return true;
-    s_phase = kPhaseChecking;
-    const bool passed = RunCheckPass(*db, rebuild);
-    s_phase = kPhaseIdle;
+    s_buildPhase = kBuildPhaseChecking;
+    const bool passed = RunAllCheckStages(*db, rebuild);
+    s_buildPhase = kBuildPhaseIdle;
     return passed;
 }
 
@@ -670,13 +646,13 @@ bool BuildData(Database* db)
 {
     if (!ScanPass(db))
     {
-        PrintText(kScanFailure);
+        BuildText(kScanFailureBanner);
         return false;
     }
     std::vector<int32_t> rebuild;
     if (!CheckPass(db, rebuild))
     {
-        PrintText(kRebuildFailure);
+        BuildText(kRebuildFailureBanner);
         return false;
     }
     return true;
