@@ -678,29 +678,48 @@ TEST_F(DataBuildTest, EveryGuardedStageNamesTheCrashedRecord)
 }
 
 // A memory fault is not an exception: the process ends, telling the operator not to publish.
-void FaultDuringTheBuild()
+__attribute__((noinline)) void WriteThrough(volatile int* target)
+{
+    *target = 1;
+}
+
+// The compiler must not see that the pointer is null, or it may drop the store.
+void WriteNowhere()
+{
+    volatile int* volatile nowhere = nullptr;
+    WriteThrough(nowhere);
+}
+
+void FaultDuringTheBuild(bool whileScanning)
 {
     tessmor::InstallDataBuildCrashHandler();
     Database faulting;
     tessmor::GetFixtureIndex(&faulting, true, kKindFixtures, "rock.nif");
+    tessmor::ScanReaders readers = tessmor::GetDefaultScanReaders();
+    readers.fixture = [](Database*, bool, uint8_t, const char*)
+    {
+        WriteNowhere();
+        return -1;
+    };
+    if (whileScanning)
+        tessmor::SetScanReaders(&readers);
     tessmor::CheckPassHooks hooks;
     hooks.selects = [](tessmor::BuildStage, int32_t) { return true; };
-    hooks.guardedStep = [](tessmor::BuildStage, int32_t)
-    {
-        volatile int* const nowhere = nullptr;
-        *nowhere = 1;
-    };
+    hooks.guardedStep = [](tessmor::BuildStage, int32_t) { WriteNowhere(); };
     tessmor::SetCheckPassHooks(&hooks);
     tessmor::BuildData(&faulting);
     std::fputs("the build went on\n", stderr);
     std::exit(0);
 }
 
-TEST(DataBuildFaultTest, AMemoryFaultEndsTheProcessWithTheRebuildingBanner)
+TEST(DataBuildFaultTest, AMemoryFaultEndsTheProcessWithTheBannerOfItsPass)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(FaultDuringTheBuild(), testing::ExitedWithCode(255),
+    EXPECT_EXIT(FaultDuringTheBuild(false), testing::ExitedWithCode(255),
                 "fatal fault during the data build\n\n\nFAILURE REBUILDING DATA\\.\nFIX THE PROBLEM AND "
+                "BUILD AGAIN\\.");
+    EXPECT_EXIT(FaultDuringTheBuild(true), testing::ExitedWithCode(255),
+                "fatal fault during the data build\n\n\nFAILURE SCANNING DATA\\.\nFIX THE PROBLEM AND "
                 "BUILD AGAIN\\.");
 }
 } // namespace databuild_test
