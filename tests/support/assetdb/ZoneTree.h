@@ -60,6 +60,8 @@ public:
     }
     void Bytes(const std::string& path, std::vector<uint8_t> bytes) { m_files[path] = std::move(bytes); }
     void Remove(const std::string& path) { m_files.erase(path); }
+    // The tree's files by path below "zones/", for writing them loose (tests/support/assetdb/ArtTree).
+    const std::map<std::string, std::vector<uint8_t>>& Files() const { return m_files; }
 
     // A terrain zone section for zones.dat.
     static std::string ZoneSection(int zone, int region, int x, int y, int width, int height)
