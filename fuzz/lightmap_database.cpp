@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes as the lightmap database file "00_LIGHTMAP_DB", as they come and
-// with the code and version words made right; every attached entry, name and record is then
-// looked up, read and updated, and records are added under the keys found.
+// with the code and version words made right, and as the mesh image merged into it; every
+// attached entry, name and record is then looked up, read and updated, and records are added
+// under the keys found.
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tools/assetdb/zones/LightmapDatabase.h"
@@ -62,11 +63,17 @@ void Exercise(LightmapDatabase& db)
     db.FindOrAddAuxName("added name");
 }
 
-void AttachAndExercise(const uint8_t* data, size_t size, bool makeHeaderRight)
+uint8_t* Copy(const uint8_t* data, size_t size)
 {
     auto* buffer = static_cast<uint8_t*>(FileSystem::AllocateBuffer(size + 1, "fuzz"));
     if (size != 0)
         std::memcpy(buffer, data, size);
+    return buffer;
+}
+
+void AttachAndExercise(const uint8_t* data, size_t size, bool makeHeaderRight)
+{
+    uint8_t* buffer = Copy(data, size);
     if (makeHeaderRight)
     {
         const uint32_t words[2] = {tessmor::kLightmapDbMagic, tessmor::kLightmapDbVersion};
@@ -76,6 +83,8 @@ void AttachAndExercise(const uint8_t* data, size_t size, bool makeHeaderRight)
     LightmapDatabase db;
     db.SetChangeTimeout(1.0f);
     db.AttachImage(buffer, size);
+    // The same bytes as the mesh image, whose names then meet the entries' own.
+    db.AttachMeshImage(Copy(data, size), size);
     Exercise(db);
 }
 } // namespace

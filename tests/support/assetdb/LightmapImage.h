@@ -1,7 +1,7 @@
 // Builder of lightmap database images ("00_LIGHTMAP_DB") for the lightmap database's tests and
 // fuzz seeds: a 32-byte header, the 64-byte entry records, the 44-byte lightmap records and the
 // string table of entry names then auxiliary names, in that order, with the layout recorded so
-// that tests can damage a chosen field.
+// that tests can damage a chosen field; and of the mesh database images merged into it.
 #pragma once
 
 #include <array>
@@ -124,6 +124,62 @@ private:
         uint32_t word;
         std::memcpy(&word, &value, sizeof word);
         PutWord(bytes, at, word);
+    }
+};
+
+// A mesh database image: a 32-byte header ('SMDB', version 2, then the words the lightmap
+// database reads), the 28-byte mesh records, the auxiliary mesh records and the names.
+struct MeshSpec
+{
+    std::string name;
+    Digest digest{};
+};
+
+struct MeshImageLayout
+{
+    uint32_t meshOffset = 0;
+    uint32_t auxOffset = 0;
+    uint32_t stringOffset = 0;
+};
+
+class MeshImage
+{
+public:
+    std::vector<MeshSpec> meshes;
+    std::vector<MeshSpec> auxMeshes;
+
+    std::vector<uint8_t> Build(MeshImageLayout* layout = nullptr) const
+    {
+        MeshImageLayout where;
+        where.meshOffset = 32;
+        where.auxOffset = where.meshOffset + static_cast<uint32_t>(28 * meshes.size());
+        where.stringOffset = where.auxOffset + static_cast<uint32_t>(28 * auxMeshes.size());
+        std::vector<uint8_t> bytes(where.stringOffset, 0);
+        const uint8_t magic[4] = {0x42, 0x44, 0x4D, 0x53}; // 'SMDB' as a little-endian word
+        std::memcpy(bytes.data(), magic, sizeof magic);
+        PutWord(bytes, 4, 2);
+        PutWord(bytes, 8, static_cast<uint32_t>(meshes.size()));
+        PutWord(bytes, 12, where.meshOffset);
+        PutWord(bytes, 16, static_cast<uint32_t>(auxMeshes.size()));
+        PutWord(bytes, 20, where.auxOffset);
+        PutWord(bytes, 24, where.stringOffset);
+        size_t at = where.meshOffset;
+        for (const std::vector<MeshSpec>* list : {&meshes, &auxMeshes})
+        {
+            for (const MeshSpec& mesh : *list)
+            {
+                std::memcpy(&bytes[at + 12], mesh.digest.data(), 16);
+                at += 28;
+            }
+        }
+        for (const std::vector<MeshSpec>* list : {&meshes, &auxMeshes})
+        {
+            for (const MeshSpec& mesh : *list)
+                bytes.insert(bytes.end(), mesh.name.c_str(), mesh.name.c_str() + mesh.name.size() + 1);
+        }
+        if (layout != nullptr)
+            *layout = where;
+        return bytes;
     }
 };
 

@@ -16,7 +16,6 @@ namespace tessmor
 namespace
 {
 constexpr uint8_t kLightmapZeroDigest[kLightmapDigestSize] = {};
-constexpr size_t kMeshRecordDigest = 12;
 
 LightmapDatabase* s_lightmapDatabase = nullptr;
 
@@ -72,6 +71,33 @@ bool Overlaps(const Span& a, const Span& b)
     return a.begin < a.end && b.begin < b.end && a.begin < b.end && b.begin < a.end;
 }
 
+// Collects `count` NUL-terminated strings from `offset` on; false when one runs past the end.
+// `end` receives the offset after the last string.
+bool CollectNames(const uint8_t* image, uint64_t size, uint64_t offset, uint64_t count,
+                  std::vector<const char*>& names, uint64_t& end)
+{
+    end = offset;
+    if (count == 0)
+        return true;
+    // Every string takes at least its NUL.
+    if (offset >= size || count > size - offset)
+        return false;
+    names.reserve(names.size() + static_cast<size_t>(count));
+    const auto* cursor = reinterpret_cast<const char*>(image + offset);
+    const auto* last = reinterpret_cast<const char*>(image + size);
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        const auto* nul =
+            static_cast<const char*>(std::memchr(cursor, 0, static_cast<size_t>(last - cursor)));
+        if (nul == nullptr)
+            return false;
+        names.push_back(cursor);
+        cursor = nul + 1;
+    }
+    end = static_cast<uint64_t>(reinterpret_cast<const uint8_t*>(cursor) - image);
+    return true;
+}
+
 // A name that stays inside the folder it is appended to.
 bool IsPlainFileName(const char* name)
 {
@@ -116,12 +142,12 @@ void LightmapDatabase::Release()
     // Run-time names and records are the database's; those inside the image are the image's.
     for (Entry& entry : m_entries)
     {
-        if (entry.name != nullptr && !IsInImage(entry.name))
+        if (entry.name != nullptr && !IsInEitherImage(entry.name))
             StrFree(const_cast<char*>(entry.name));
     }
     for (AuxName& aux : m_auxNames)
     {
-        if (aux.name != nullptr && !IsInImage(aux.name))
+        if (aux.name != nullptr && !IsInEitherImage(aux.name))
             StrFree(const_cast<char*>(aux.name));
     }
     for (uint8_t* record : m_records)
@@ -129,6 +155,9 @@ void LightmapDatabase::Release()
         if (!IsInImage(record))
             delete[] record;
     }
+    FileSystem::FreeBuffer(m_meshImage);
+    m_meshImage = nullptr;
+    m_meshImageEnd = nullptr;
     FileSystem::FreeBuffer(m_image);
     m_image = nullptr;
     m_imageEnd = nullptr;
@@ -144,6 +173,12 @@ bool LightmapDatabase::IsInImage(const void* pointer) const
 {
     const auto* bytes = static_cast<const uint8_t*>(pointer);
     return m_image != nullptr && bytes >= m_image && bytes < m_imageEnd;
+}
+
+bool LightmapDatabase::IsInMeshImage(const void* pointer) const
+{
+    const auto* bytes = static_cast<const uint8_t*>(pointer);
+    return m_meshImage != nullptr && bytes >= m_meshImage && bytes < m_meshImageEnd;
 }
 
 void LightmapDatabase::Open(uint32_t newStamp, const char* lightmapRootPath, const char* meshRootPath)
@@ -194,26 +229,8 @@ bool LightmapDatabase::AttachImage(uint8_t* buffer, size_t size)
     bool fits = (entryCount == 0 || entryTable.end <= size) && (recordCount == 0 || recordTable.end <= size);
     std::vector<const char*> names;
     Span stringTable{stringOffset, stringOffset};
-    if (fits && entryCount + auxCount != 0)
-    {
-        fits = stringOffset < size && entryCount + auxCount <= size - stringOffset;
-        names.reserve(fits ? static_cast<size_t>(entryCount + auxCount) : 0);
-        const auto* cursor = reinterpret_cast<const char*>(buffer + stringOffset);
-        const auto* end = reinterpret_cast<const char*>(buffer + size);
-        for (uint64_t i = 0; fits && i < entryCount + auxCount; ++i)
-        {
-            const auto* nul =
-                static_cast<const char*>(std::memchr(cursor, 0, static_cast<size_t>(end - cursor)));
-            if (nul == nullptr)
-            {
-                fits = false;
-                break;
-            }
-            names.push_back(cursor);
-            cursor = nul + 1;
-        }
-        stringTable.end = static_cast<uint64_t>(reinterpret_cast<const uint8_t*>(cursor) - buffer);
-    }
+    if (fits)
+        fits = CollectNames(buffer, size, stringOffset, entryCount + auxCount, names, stringTable.end);
     if (fits)
     {
         fits = !Overlaps(recordTable, header) && !Overlaps(recordTable, entryTable) &&
@@ -249,6 +266,70 @@ bool LightmapDatabase::AttachImage(uint8_t* buffer, size_t size)
     {
         m_records.push_back(record);
         m_recordIndex.insert_or_assign(KeyOf(record), static_cast<int32_t>(i));
+    }
+    return true;
+}
+
+bool LightmapDatabase::AttachMeshImage(uint8_t* buffer, size_t size)
+{
+    if (buffer == nullptr || size < kMeshDbHeaderSize || m_meshImage != nullptr)
+    {
+        FileSystem::FreeBuffer(buffer);
+        return false;
+    }
+    const uint64_t meshCount = LoadWord(buffer + 8);
+    const uint64_t meshOffset = LoadWord(buffer + 12);
+    const uint64_t auxCount = LoadWord(buffer + 16);
+    const uint64_t auxOffset = LoadWord(buffer + 20);
+    const uint64_t stringOffset = LoadWord(buffer + 24);
+    // Nothing writes into this image, so its tables may share bytes; they must only be there.
+    std::vector<const char*> names;
+    uint64_t stringEnd = 0;
+    if ((meshCount != 0 && meshOffset + meshCount * kMeshDbRecordSize > size) ||
+        (auxCount != 0 && auxOffset + auxCount * kMeshDbRecordSize > size) ||
+        !CollectNames(buffer, size, stringOffset, meshCount + auxCount, names, stringEnd))
+    {
+        FileSystem::FreeBuffer(buffer);
+        return false;
+    }
+    m_meshImage = buffer;
+    m_meshImageEnd = buffer + size;
+    const uint8_t* mesh = buffer + meshOffset;
+    for (uint64_t i = 0; i < meshCount; ++i, mesh += kMeshDbRecordSize)
+    {
+        const char* name = names[static_cast<size_t>(i)];
+        const auto found = m_entryIndex.find(name);
+        if (found != m_entryIndex.end())
+        {
+            m_entries[static_cast<size_t>(found->second)].meshRecord = mesh;
+            continue;
+        }
+        m_entryIndex.emplace(name, static_cast<int32_t>(m_entries.size()));
+        m_entries.push_back({mesh, nullptr, name});
+    }
+    const uint8_t* auxMesh = buffer + auxOffset;
+    for (uint64_t i = 0; i < auxCount; ++i, auxMesh += kMeshDbRecordSize)
+    {
+        const char* name = names[static_cast<size_t>(meshCount + i)];
+        const auto found = m_auxIndex.find(name);
+        int32_t index = 0;
+        if (found == m_auxIndex.end())
+        {
+            index = static_cast<int32_t>(m_auxNames.size());
+            m_auxNames.push_back({nullptr, name});
+        }
+        else
+        {
+            // The pair takes this spelling; the index is keyed by the name it now holds.
+            index = found->second;
+            m_auxIndex.erase(found);
+            AuxName& pair = m_auxNames[static_cast<size_t>(index)];
+            if (!IsInEitherImage(pair.name))
+                StrFree(const_cast<char*>(pair.name));
+            pair.name = name;
+        }
+        m_auxNames[static_cast<size_t>(index)].meshRecord = auxMesh;
+        m_auxIndex.emplace(name, index);
     }
     return true;
 }

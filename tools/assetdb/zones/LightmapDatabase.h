@@ -52,6 +52,14 @@ constexpr size_t kLightmapEntryContentDigest = 16;
 constexpr size_t kLightmapEntryVectorA = 32;
 constexpr size_t kLightmapEntryVectorB = 44;
 
+// The mesh database image: a header whose words at 8, 12, 16, 20 and 24 are the mesh count, the
+// mesh table's offset, the auxiliary mesh count, the auxiliary table's offset and the string
+// table's offset; 28-byte mesh records whose bytes 12-27 are the mesh digest; the mesh names,
+// then the auxiliary mesh names.
+constexpr size_t kMeshDbHeaderSize = 28;
+constexpr size_t kMeshDbRecordSize = 28;
+constexpr size_t kMeshRecordDigest = 12;
+
 class LightmapDatabase
 {
 public:
@@ -80,6 +88,12 @@ public:
     // lists from it; false, with the buffer freed and nothing filled, when its header, tables or
     // strings do not fit its bytes.
     bool AttachImage(uint8_t* buffer, size_t size);
+    // Takes over a mesh database image of the build, when one is at hand (Open loads none), and
+    // merges it: an entry of the same name gets its mesh record, other meshes become entries
+    // without information; auxiliary meshes are found or added as names and take over the pair's
+    // name. Call after Open, which releases it. False, with the buffer freed and nothing merged,
+    // when its tables or strings do not fit its bytes or a mesh image is already merged.
+    bool AttachMeshImage(uint8_t* buffer, size_t size);
 
     // Entries and names.
     int32_t FindEntry(const char* name) const;
@@ -139,6 +153,7 @@ public:
     std::vector<int32_t> RecordsInKeyOrder() const;
     bool HasImage() const { return m_image != nullptr; }
     bool IsInImage(const void* pointer) const;
+    bool IsInMeshImage(const void* pointer) const;
 
     uint32_t stamp = 0;
     std::string lightmapRoot;
@@ -176,9 +191,12 @@ private:
     int32_t FindOrAdd(bool create, const RecordKey& key, uint32_t group, uint32_t entry, uint32_t item,
                       uint16_t cellX, uint16_t cellY);
     void Release();
+    bool IsInEitherImage(const void* pointer) const { return IsInImage(pointer) || IsInMeshImage(pointer); }
 
     uint8_t* m_image = nullptr;
     uint8_t* m_imageEnd = nullptr;
+    uint8_t* m_meshImage = nullptr;
+    uint8_t* m_meshImageEnd = nullptr;
     std::vector<Entry> m_entries;
     std::map<const char*, int32_t, NameLess> m_entryIndex;
     std::vector<AuxName> m_auxNames;

@@ -611,6 +611,118 @@ TEST_F(LightmapDatabaseTest, AMalformedFileInTheArchivesLeavesNoImage)
     EXPECT_EQ(db.OpenEntryFile(0), nullptr);
 }
 
+// The example's meshes: the rock confirmed by its source digest, the fence's zero digest, a mesh
+// of its own, and auxiliary meshes for a name of the image, a name added at run time and a new
+// name.
+lightmaptest::MeshImage ExampleMeshes()
+{
+    lightmaptest::MeshImage meshes;
+    meshes.meshes = {
+        {"ROCK_LARGE.NIF", Md5Of("rock source")}, {"Fence.nif", {}}, {"Cliff.nif", Md5Of("cliff")}};
+    meshes.auxMeshes = {{"beta", Md5Of("beta")}, {"OMEGA", Md5Of("omega")}, {"Delta", Md5Of("delta")}};
+    return meshes;
+}
+
+TEST(LightmapDatabaseMeshes, AMeshImageJoinsItsMeshesToTheEntriesAndNames)
+{
+    LightmapDatabase db;
+    ASSERT_TRUE(Attach(db, ExampleImage().Build()));
+    const int32_t omega = db.FindOrAddAuxName("Omega");
+    ASSERT_EQ(omega, 3);
+    const std::vector<uint8_t> meshBytes = ExampleMeshes().Build();
+    ASSERT_TRUE(db.AttachMeshImage(FileBuffer(meshBytes), meshBytes.size()));
+
+    ASSERT_EQ(db.EntryCount(), 6u) << "only the mesh without an entry is added";
+    EXPECT_TRUE(db.IsInMeshImage(db.GetEntry(0).meshRecord));
+    EXPECT_STREQ(db.GetEntry(0).name, "Rock_Large.nif") << "an entry keeps its own name";
+    EXPECT_EQ(db.GetEntry(1).meshRecord, nullptr);
+    EXPECT_EQ(db.FindEntry("cliff.NIF"), 5);
+    EXPECT_EQ(db.GetEntry(5).information, nullptr);
+    EXPECT_TRUE(db.IsInMeshImage(db.GetEntry(5).name));
+    EXPECT_TRUE(LightmapDatabase::IsZeroDigest(db.GetEntryDigest(5)));
+
+    ASSERT_EQ(db.AuxNameCount(), 5u);
+    EXPECT_EQ(db.FindOrAddAuxName("BETA"), 1);
+    EXPECT_STREQ(db.GetAuxName(1).name, "beta") << "the pair takes the mesh's spelling";
+    EXPECT_TRUE(db.IsInMeshImage(db.GetAuxName(1).meshRecord));
+    EXPECT_EQ(db.FindOrAddAuxName("omega"), omega);
+    EXPECT_STREQ(db.GetAuxName(3).name, "OMEGA");
+    EXPECT_TRUE(db.IsInMeshImage(db.GetAuxName(3).name));
+    EXPECT_EQ(db.FindOrAddAuxName("delta"), 4);
+    EXPECT_EQ(db.GetAuxName(0).meshRecord, nullptr);
+    EXPECT_EQ(db.AuxNameCount(), 5u);
+}
+
+TEST(LightmapDatabaseMeshes, AnEntrysDigestNeedsItsMeshToConfirmTheSourceDigest)
+{
+    struct Case
+    {
+        const char* name;
+        Digest meshDigest;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"the source digest", Md5Of("rock source"), true},
+        {"another digest", Md5Of("rock source, edited"), false},
+        {"the zero digest", Digest{}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LightmapDatabase db;
+        ASSERT_TRUE(Attach(db, ExampleImage().Build()));
+        lightmaptest::MeshImage meshes;
+        meshes.meshes = {{"Rock_Large.nif", c.meshDigest}};
+        const std::vector<uint8_t> bytes = meshes.Build();
+        ASSERT_TRUE(db.AttachMeshImage(FileBuffer(bytes), bytes.size()));
+        EXPECT_EQ(DigestOf(db.GetEntryDigest(0)), c.confirmed ? Md5Of(kRockBytes) : Digest{});
+        db.MarkBuilt(0, false, false, 0);
+        EXPECT_EQ(DigestOf(db.GetRecordDigest(0)), c.confirmed ? Md5Of(kRockBytes) : Digest{});
+    }
+}
+
+TEST(LightmapDatabaseMeshes, MalformedMeshImagesAreRefusedAndMergeNothing)
+{
+    using lightmaptest::MeshImageLayout;
+    using lightmaptest::PutWord;
+    const struct
+    {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&, const MeshImageLayout&)> damage;
+    } cases[] = {
+        {"shorter than the header", [](auto& b, auto&) { b.resize(27); }},
+        {"mesh table past the end",
+         [](auto& b, auto&) { PutWord(b, 12, static_cast<uint32_t>(b.size()) - 3 * 28 + 1); }},
+        {"mesh count of every bit", [](auto& b, auto&) { PutWord(b, 8, 0xFFFFFFFF); }},
+        {"auxiliary table past the end", [](auto& b, auto&) { PutWord(b, 20, 0xFFFFFFF0); }},
+        {"string table past the end",
+         [](auto& b, auto&) { PutWord(b, 24, static_cast<uint32_t>(b.size())); }},
+        {"last name unterminated", [](auto& b, auto&) { b.pop_back(); }},
+        {"more names than the table holds", [](auto& b, auto&) { PutWord(b, 16, 4); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LightmapDatabase db;
+        ASSERT_TRUE(Attach(db, ExampleImage().Build()));
+        MeshImageLayout layout;
+        std::vector<uint8_t> bytes = ExampleMeshes().Build(&layout);
+        c.damage(bytes, layout);
+        EXPECT_FALSE(db.AttachMeshImage(FileBuffer(bytes), bytes.size()));
+        EXPECT_EQ(db.EntryCount(), 5u);
+        EXPECT_EQ(db.AuxNameCount(), 3u);
+        EXPECT_EQ(db.GetEntry(0).meshRecord, nullptr);
+        EXPECT_EQ(DigestOf(db.GetEntryDigest(0)), Md5Of(kRockBytes));
+    }
+
+    LightmapDatabase db;
+    const std::vector<uint8_t> bytes = ExampleMeshes().Build();
+    ASSERT_TRUE(db.AttachMeshImage(FileBuffer(bytes), bytes.size()));
+    EXPECT_EQ(db.EntryCount(), 3u) << "without a lightmap image every mesh is an entry";
+    EXPECT_FALSE(db.AttachMeshImage(FileBuffer(bytes), bytes.size())) << "one mesh image at a time";
+    EXPECT_EQ(db.EntryCount(), 3u);
+}
+
 class LightmapDatabaseGlobal : public ::testing::Test
 {
 protected:
