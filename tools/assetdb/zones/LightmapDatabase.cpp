@@ -19,39 +19,39 @@ constexpr uint8_t kLightmapZeroDigest[kLightmapDigestSize] = {};
 
 LightmapDatabase* s_lightmapDatabase = nullptr;
 
-uint32_t LoadWord(const uint8_t* bytes)
+uint32_t ReadLmdbWord(const uint8_t* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-uint16_t LoadHalf(const uint8_t* bytes)
+uint16_t ReadLmdbHalf(const uint8_t* bytes)
 {
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-void StoreWord(uint8_t* bytes, uint32_t value)
+void WriteLmdbWord(uint8_t* bytes, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-void StoreHalf(uint8_t* bytes, uint16_t value)
+void WriteLmdbHalf(uint8_t* bytes, uint16_t value)
 {
     bytes[0] = static_cast<uint8_t>(value);
     bytes[1] = static_cast<uint8_t>(value >> 8);
 }
 
-float LoadFloat(const uint8_t* bytes)
+float ReadLmdbFloat(const uint8_t* bytes)
 {
-    const uint32_t word = LoadWord(bytes);
+    const uint32_t word = ReadLmdbWord(bytes);
     float value;
     std::memcpy(&value, &word, sizeof value);
     return value;
 }
 
 // Removes trailing separators but never the last character.
-std::string TrimRoot(const char* root)
+std::string TrimLmdbRoot(const char* root)
 {
     std::string text = root != nullptr ? root : "";
     while (text.size() > 1 && (text.back() == '/' || text.back() == '\\'))
@@ -60,21 +60,21 @@ std::string TrimRoot(const char* root)
 }
 
 // A byte range [begin, end) of the image.
-struct Span
+struct LmdbSpan
 {
     uint64_t begin;
     uint64_t end;
 };
 
-bool Overlaps(const Span& a, const Span& b)
+bool LmdbSpansOverlap(const LmdbSpan& a, const LmdbSpan& b)
 {
     return a.begin < a.end && b.begin < b.end && a.begin < b.end && b.begin < a.end;
 }
 
 // Collects `count` NUL-terminated strings from `offset` on; false when one runs past the end.
 // `end` receives the offset after the last string.
-bool CollectNames(const uint8_t* image, uint64_t size, uint64_t offset, uint64_t count,
-                  std::vector<const char*>& names, uint64_t& end)
+bool CollectLmdbNames(const uint8_t* image, uint64_t size, uint64_t offset, uint64_t count,
+                      std::vector<const char*>& names, uint64_t& end)
 {
     end = offset;
     if (count == 0)
@@ -99,7 +99,7 @@ bool CollectNames(const uint8_t* image, uint64_t size, uint64_t offset, uint64_t
 }
 
 // A name that stays inside the folder it is appended to.
-bool IsPlainFileName(const char* name)
+bool IsPlainEntryName(const char* name)
 {
     if (std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr)
         return false;
@@ -125,11 +125,12 @@ bool LightmapDatabase::NameLess::operator()(const char* a, const char* b) const
 
 LightmapDatabase::RecordKey LightmapDatabase::KeyOf(const uint8_t* record)
 {
-    const uint32_t group = LoadWord(record + kLightmapRecordGroup);
-    const uint32_t entry = LoadWord(record + kLightmapRecordEntry);
+    const uint32_t group = ReadLmdbWord(record + kLightmapRecordGroup);
+    const uint32_t entry = ReadLmdbWord(record + kLightmapRecordEntry);
     if (entry == kLightmapCellEntry)
-        return {group, 0, LoadHalf(record + kLightmapRecordCellX), LoadHalf(record + kLightmapRecordCellY)};
-    return {group, 1, entry, LoadWord(record + kLightmapRecordItem)};
+        return {group, 0, ReadLmdbHalf(record + kLightmapRecordCellX),
+                ReadLmdbHalf(record + kLightmapRecordCellY)};
+    return {group, 1, entry, ReadLmdbWord(record + kLightmapRecordItem)};
 }
 
 LightmapDatabase::~LightmapDatabase()
@@ -183,11 +184,11 @@ bool LightmapDatabase::IsInMeshImage(const void* pointer) const
 
 void LightmapDatabase::Open(uint32_t newStamp, const char* lightmapRootPath, const char* meshRootPath)
 {
-    lightmapRoot = TrimRoot(lightmapRootPath);
+    lightmapRoot = TrimLmdbRoot(lightmapRootPath);
     convertedNifsPath = lightmapRoot + "/converted_nifs";
     databasePath = lightmapRoot + "/database";
     lightmapDatabasePath = lightmapRoot + "/database/00_LIGHTMAP_DB";
-    meshRoot = TrimRoot(meshRootPath);
+    meshRoot = TrimLmdbRoot(meshRootPath);
     meshDatabasePath = meshRoot + "/00_MESH_DB";
     nifsPath = meshRoot + "/nifs";
     texturesPath = meshRoot + "/textures";
@@ -208,33 +209,33 @@ void LightmapDatabase::Open(uint32_t newStamp, const char* lightmapRootPath, con
 bool LightmapDatabase::AttachImage(uint8_t* buffer, size_t size)
 {
     Release();
-    if (buffer == nullptr || size < kLightmapDbHeaderSize || LoadWord(buffer) != kLightmapDbMagic ||
-        LoadWord(buffer + 4) != kLightmapDbVersion)
+    if (buffer == nullptr || size < kLightmapDbHeaderSize || ReadLmdbWord(buffer) != kLightmapDbMagic ||
+        ReadLmdbWord(buffer + 4) != kLightmapDbVersion)
     {
         FileSystem::FreeBuffer(buffer);
         return false;
     }
-    const uint64_t entryCount = LoadWord(buffer + 8);
-    const uint64_t entryOffset = LoadWord(buffer + 12);
-    const uint64_t auxCount = LoadWord(buffer + 16);
-    const uint64_t recordCount = LoadWord(buffer + 20);
-    const uint64_t recordOffset = LoadWord(buffer + 24);
-    const uint64_t stringOffset = LoadWord(buffer + 28);
+    const uint64_t entryCount = ReadLmdbWord(buffer + 8);
+    const uint64_t entryOffset = ReadLmdbWord(buffer + 12);
+    const uint64_t auxCount = ReadLmdbWord(buffer + 16);
+    const uint64_t recordCount = ReadLmdbWord(buffer + 20);
+    const uint64_t recordOffset = ReadLmdbWord(buffer + 24);
+    const uint64_t stringOffset = ReadLmdbWord(buffer + 28);
 
     // Every table and string must lie in the bytes present. Records are written in place, so
     // they may share no byte with the header, the entries or the names they are found by.
-    const Span header{0, kLightmapDbHeaderSize};
-    const Span entryTable{entryOffset, entryOffset + entryCount * kLightmapDbEntrySize};
-    const Span recordTable{recordOffset, recordOffset + recordCount * kLightmapDbRecordSize};
+    const LmdbSpan header{0, kLightmapDbHeaderSize};
+    const LmdbSpan entryTable{entryOffset, entryOffset + entryCount * kLightmapDbEntrySize};
+    const LmdbSpan recordTable{recordOffset, recordOffset + recordCount * kLightmapDbRecordSize};
     bool fits = (entryCount == 0 || entryTable.end <= size) && (recordCount == 0 || recordTable.end <= size);
     std::vector<const char*> names;
-    Span stringTable{stringOffset, stringOffset};
+    LmdbSpan stringTable{stringOffset, stringOffset};
     if (fits)
-        fits = CollectNames(buffer, size, stringOffset, entryCount + auxCount, names, stringTable.end);
+        fits = CollectLmdbNames(buffer, size, stringOffset, entryCount + auxCount, names, stringTable.end);
     if (fits)
     {
-        fits = !Overlaps(recordTable, header) && !Overlaps(recordTable, entryTable) &&
-               !Overlaps(recordTable, stringTable);
+        fits = !LmdbSpansOverlap(recordTable, header) && !LmdbSpansOverlap(recordTable, entryTable) &&
+               !LmdbSpansOverlap(recordTable, stringTable);
     }
     if (!fits)
     {
@@ -277,17 +278,17 @@ bool LightmapDatabase::AttachMeshImage(uint8_t* buffer, size_t size)
         FileSystem::FreeBuffer(buffer);
         return false;
     }
-    const uint64_t meshCount = LoadWord(buffer + 8);
-    const uint64_t meshOffset = LoadWord(buffer + 12);
-    const uint64_t auxCount = LoadWord(buffer + 16);
-    const uint64_t auxOffset = LoadWord(buffer + 20);
-    const uint64_t stringOffset = LoadWord(buffer + 24);
+    const uint64_t meshCount = ReadLmdbWord(buffer + 8);
+    const uint64_t meshOffset = ReadLmdbWord(buffer + 12);
+    const uint64_t auxCount = ReadLmdbWord(buffer + 16);
+    const uint64_t auxOffset = ReadLmdbWord(buffer + 20);
+    const uint64_t stringOffset = ReadLmdbWord(buffer + 24);
     // Nothing writes into this image, so its tables may share bytes; they must only be there.
     std::vector<const char*> names;
     uint64_t stringEnd = 0;
     if ((meshCount != 0 && meshOffset + meshCount * kMeshDbRecordSize > size) ||
         (auxCount != 0 && auxOffset + auxCount * kMeshDbRecordSize > size) ||
-        !CollectNames(buffer, size, stringOffset, meshCount + auxCount, names, stringEnd))
+        !CollectLmdbNames(buffer, size, stringOffset, meshCount + auxCount, names, stringEnd))
     {
         FileSystem::FreeBuffer(buffer);
         return false;
@@ -358,7 +359,7 @@ int32_t LightmapDatabase::FindOrAddAuxName(const char* name)
 
 std::unique_ptr<CorvInputFile> LightmapDatabase::OpenEntryFile(uint32_t entry) const
 {
-    if (entry >= m_entries.size() || !IsPlainFileName(m_entries[entry].name))
+    if (entry >= m_entries.size() || !IsPlainEntryName(m_entries[entry].name))
         return nullptr;
     char path[kLightmapEntryPathSize];
     SafeStrCopy(path, sizeof path, convertedNifsPath.c_str());
@@ -381,9 +382,11 @@ void LightmapDatabase::GetEntryVectors(uint32_t entry, float* vectorA, float* ve
     {
         const size_t at = 4 * static_cast<size_t>(i);
         if (vectorA != nullptr)
-            vectorA[i] = information != nullptr ? LoadFloat(information + kLightmapEntryVectorA + at) : 0.0f;
+            vectorA[i] =
+                information != nullptr ? ReadLmdbFloat(information + kLightmapEntryVectorA + at) : 0.0f;
         if (vectorB != nullptr)
-            vectorB[i] = information != nullptr ? LoadFloat(information + kLightmapEntryVectorB + at) : 0.0f;
+            vectorB[i] =
+                information != nullptr ? ReadLmdbFloat(information + kLightmapEntryVectorB + at) : 0.0f;
     }
 }
 
@@ -411,12 +414,12 @@ int32_t LightmapDatabase::FindOrAdd(bool create, const RecordKey& key, uint32_t 
     if (!create)
         return -1;
     auto* record = new uint8_t[kLightmapDbRecordSize]{};
-    StoreWord(record + kLightmapRecordGroup, group);
-    StoreWord(record + kLightmapRecordEntry, entry);
-    StoreWord(record + kLightmapRecordItem, item);
-    StoreHalf(record + kLightmapRecordCellX, cellX);
-    StoreHalf(record + kLightmapRecordCellY, cellY);
-    StoreWord(record + kLightmapRecordFlags, kLightmapFlagStale);
+    WriteLmdbWord(record + kLightmapRecordGroup, group);
+    WriteLmdbWord(record + kLightmapRecordEntry, entry);
+    WriteLmdbWord(record + kLightmapRecordItem, item);
+    WriteLmdbHalf(record + kLightmapRecordCellX, cellX);
+    WriteLmdbHalf(record + kLightmapRecordCellY, cellY);
+    WriteLmdbWord(record + kLightmapRecordFlags, kLightmapFlagStale);
     const auto index = static_cast<int32_t>(m_records.size());
     m_records.push_back(record);
     m_recordIndex.emplace(key, index);
@@ -458,39 +461,39 @@ std::vector<int32_t> LightmapDatabase::RecordsInKeyOrder() const
 uint32_t LightmapDatabase::GetBuildCount(uint32_t record) const
 {
     const uint8_t* bytes = RecordAt(record);
-    return bytes != nullptr ? LoadWord(bytes + kLightmapRecordBuildCount) : 0;
+    return bytes != nullptr ? ReadLmdbWord(bytes + kLightmapRecordBuildCount) : 0;
 }
 
 uint32_t LightmapDatabase::GetBuiltStamp(uint32_t record) const
 {
     const uint8_t* bytes = RecordAt(record);
-    return bytes != nullptr ? LoadWord(bytes + kLightmapRecordBuiltStamp) : 0;
+    return bytes != nullptr ? ReadLmdbWord(bytes + kLightmapRecordBuiltStamp) : 0;
 }
 
 bool LightmapDatabase::GetOptionA(uint32_t record) const
 {
     const uint8_t* bytes = RecordAt(record);
-    return bytes != nullptr && (LoadWord(bytes + kLightmapRecordFlags) & kLightmapFlagOptionA) != 0;
+    return bytes != nullptr && (ReadLmdbWord(bytes + kLightmapRecordFlags) & kLightmapFlagOptionA) != 0;
 }
 
 bool LightmapDatabase::GetOptionB(uint32_t record) const
 {
     const uint8_t* bytes = RecordAt(record);
-    return bytes != nullptr && (LoadWord(bytes + kLightmapRecordFlags) & kLightmapFlagOptionB) != 0;
+    return bytes != nullptr && (ReadLmdbWord(bytes + kLightmapRecordFlags) & kLightmapFlagOptionB) != 0;
 }
 
 uint32_t LightmapDatabase::GetLevel(uint32_t record) const
 {
     const uint8_t* bytes = RecordAt(record);
     return bytes != nullptr
-               ? (LoadWord(bytes + kLightmapRecordFlags) >> kLightmapLevelShift) & kLightmapLevelMask
+               ? (ReadLmdbWord(bytes + kLightmapRecordFlags) >> kLightmapLevelShift) & kLightmapLevelMask
                : 0;
 }
 
 bool LightmapDatabase::IsStale(uint32_t record) const
 {
     const uint8_t* bytes = RecordAt(record);
-    return bytes == nullptr || (LoadWord(bytes + kLightmapRecordFlags) & kLightmapFlagStale) != 0;
+    return bytes == nullptr || (ReadLmdbWord(bytes + kLightmapRecordFlags) & kLightmapFlagStale) != 0;
 }
 
 void LightmapDatabase::MarkStale(uint32_t record)
@@ -498,10 +501,10 @@ void LightmapDatabase::MarkStale(uint32_t record)
     uint8_t* bytes = RecordAt(record);
     if (bytes == nullptr)
         return;
-    const uint32_t flags = LoadWord(bytes + kLightmapRecordFlags);
+    const uint32_t flags = ReadLmdbWord(bytes + kLightmapRecordFlags);
     if ((flags & kLightmapFlagStale) != 0)
         return;
-    StoreWord(bytes + kLightmapRecordFlags, flags | kLightmapFlagStale);
+    WriteLmdbWord(bytes + kLightmapRecordFlags, flags | kLightmapFlagStale);
     MarkRecordsChanged();
 }
 
@@ -510,10 +513,10 @@ void LightmapDatabase::ClearStale(uint32_t record)
     uint8_t* bytes = RecordAt(record);
     if (bytes == nullptr)
         return;
-    const uint32_t flags = LoadWord(bytes + kLightmapRecordFlags);
+    const uint32_t flags = ReadLmdbWord(bytes + kLightmapRecordFlags);
     if ((flags & kLightmapFlagStale) == 0)
         return;
-    StoreWord(bytes + kLightmapRecordFlags, flags & ~kLightmapFlagStale);
+    WriteLmdbWord(bytes + kLightmapRecordFlags, flags & ~kLightmapFlagStale);
     MarkRecordsChanged();
 }
 
@@ -522,16 +525,16 @@ uint32_t LightmapDatabase::MarkBuilt(uint32_t record, bool optionA, bool optionB
     uint8_t* bytes = RecordAt(record);
     if (bytes == nullptr)
         return 0;
-    const uint32_t entry = LoadWord(bytes + kLightmapRecordEntry);
+    const uint32_t entry = ReadLmdbWord(bytes + kLightmapRecordEntry);
     if (entry != kLightmapCellEntry)
         std::memcpy(bytes + kLightmapRecordDigest, GetEntryDigest(entry), kLightmapDigestSize);
-    const uint32_t buildCount = LoadWord(bytes + kLightmapRecordBuildCount) + 1;
-    StoreWord(bytes + kLightmapRecordBuildCount, buildCount);
+    const uint32_t buildCount = ReadLmdbWord(bytes + kLightmapRecordBuildCount) + 1;
+    WriteLmdbWord(bytes + kLightmapRecordBuildCount, buildCount);
     // The level is stored unmasked, as built records always were; only bits 3-6 are read back.
     const uint32_t flags = (optionA ? kLightmapFlagOptionA : 0) | (optionB ? kLightmapFlagOptionB : 0) |
                            (level << kLightmapLevelShift);
-    StoreWord(bytes + kLightmapRecordFlags, flags);
-    StoreWord(bytes + kLightmapRecordBuiltStamp, stamp);
+    WriteLmdbWord(bytes + kLightmapRecordFlags, flags);
+    WriteLmdbWord(bytes + kLightmapRecordBuiltStamp, stamp);
     MarkRecordsChanged();
     return buildCount;
 }
@@ -539,7 +542,7 @@ uint32_t LightmapDatabase::MarkBuilt(uint32_t record, bool optionA, bool optionB
 const uint8_t* LightmapDatabase::GetRecordDigest(uint32_t record) const
 {
     const uint8_t* bytes = RecordAt(record);
-    if (bytes == nullptr || LoadWord(bytes + kLightmapRecordEntry) == kLightmapCellEntry)
+    if (bytes == nullptr || ReadLmdbWord(bytes + kLightmapRecordEntry) == kLightmapCellEntry)
         return ZeroDigest();
     return bytes + kLightmapRecordDigest;
 }
