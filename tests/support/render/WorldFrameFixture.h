@@ -1,7 +1,7 @@
 // One frame of the demonstration world drawn through the world viewer on the OpenGL device (Mesa
-// llvmpipe) at 320 x 240: the demo archive mounted and served to the engine as in the client,
-// the chunks around the player's cell streamed and their jobs finished, the camera where the
-// viewer keeps it over the player, a fixed step, the frame read back.
+// llvmpipe) at 320 x 240 or a chosen size: the demo archive mounted and served to the engine as in the
+// client, the chunks around the player's cell streamed and their jobs finished, the camera where the viewer
+// keeps it over the player, a fixed step, the frame read back.
 #pragma once
 
 #include "core/static/ServiceSlot.h"
@@ -97,14 +97,17 @@ public:
     float frameSeconds = 1.0f / 30.0f;
     void GetResolution(uint32_t& width, uint32_t& height) override
     {
-        width = 320;
-        height = 240;
+        width = frameWidth;
+        height = frameHeight;
     }
+    uint32_t frameWidth = 320;
+    uint32_t frameHeight = 240;
 };
 
 class WorldFrameFixture : public ::testing::Test
 {
 protected:
+    // The frame's size unless a derived fixture sets m_shell's before SetUp.
     static constexpr uint32_t kWidth = 320;
     static constexpr uint32_t kHeight = 240;
     static constexpr int32_t kPlayerX = 1000;
@@ -125,7 +128,7 @@ protected:
         NiSourceTexture::SetUsePreloading(false);
         m_spRenderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);
         ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, kWidth, kHeight),
+        ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, m_shell.frameWidth, m_shell.frameHeight),
                   NiDX9Renderer::RECREATESTATUS_OK);
         m_spRenderer->SetBackgroundColor(NiColor(0.125f, 0.125f, 0.125f));
         QMShaderLibraryServices services;
