@@ -4,7 +4,9 @@
 // (animation, culling, the mobiles' composition and the draw submission), against the same
 // visible geometry submitted straight to the renderer in the same run, with the viewer's own
 // draw steps left out. Goal: the viewer's frame within 1.5x of the straight submission. The
-// "Finished" variants wait for llvmpipe (glFinish) to give the frame time.
+// "Finished" variants wait for llvmpipe (glFinish) to give the frame time. Each runs on the full
+// frame and on a viewport of a few pixels, where llvmpipe's fill no longer hides the CPU's part.
+#include "engine/core/NiCamera.h"
 #include "engine/core/NiCullingProcess.h"
 #include "engine/core/NiRTTI.h"
 #include "engine/core/NiTriShape.h"
@@ -62,7 +64,12 @@ public:
         return !HasFailure() && !m_visible.empty();
     }
 
-    void Close() { TearDown(); }
+    // The held geometry goes while the engine that made it still runs.
+    void Close()
+    {
+        m_visible.clear();
+        TearDown();
+    }
 
     void ViewerFrame()
     {
@@ -93,6 +100,19 @@ public:
         renderer->EndUsingRenderTargetGroup();
         renderer->EndFrame();
         renderer->DisplayFrame();
+    }
+
+    void UseTinyViewport(bool tiny)
+    {
+        NiCamera* const camera = m_viewer->GetCamera();
+        if (tiny && !m_tiny)
+        {
+            m_fullPort = camera->GetViewPort();
+            camera->SetViewPort(NiRect<float>(0.0f, 0.02f, 1.0f, 0.98f));
+        }
+        else if (!tiny && m_tiny)
+            camera->SetViewPort(m_fullPort);
+        m_tiny = tiny;
     }
 
     size_t GetVisibleCount() const { return m_visible.size(); }
@@ -160,6 +180,8 @@ private:
 
     std::vector<NiPointer<NiGeometry>> m_visible;
     size_t m_mobileDraws = 0;
+    bool m_tiny = false;
+    NiRect<float> m_fullPort;
 };
 
 std::unique_ptr<ViewerFrameScene>& SceneSlot()
@@ -186,67 +208,50 @@ void Report(benchmark::State& state, const ViewerFrameScene& scene)
     state.counters["mobile draws"] = static_cast<double>(scene.GetMobileDrawCount());
 }
 
+// Argument 0 draws the full 800 x 600 frame; 1 draws the same geometry into a 16 x 12 pixel
+// viewport, which leaves llvmpipe little to fill and shows the submission's own cost.
+template <bool Viewer, bool Finish> void Frames(benchmark::State& state)
+{
+    ViewerFrameScene* const scene = GetScene();
+    if (scene == nullptr)
+    {
+        state.SkipWithError("the world frame could not be built");
+        return;
+    }
+    scene->UseTinyViewport(state.range(0) != 0);
+    for (auto _ : state)
+    {
+        if (Viewer)
+            scene->ViewerFrame();
+        else
+            scene->DirectFrame();
+        if (Finish)
+            glFinish();
+    }
+    scene->UseTinyViewport(false);
+    Report(state, *scene);
+}
+
 void BM_ViewerFrame(benchmark::State& state)
 {
-    ViewerFrameScene* const scene = GetScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("the world frame could not be built");
-        return;
-    }
-    for (auto _ : state)
-        scene->ViewerFrame();
-    Report(state, *scene);
+    Frames<true, false>(state);
 }
-BENCHMARK(BM_ViewerFrame)->Unit(benchmark::kMillisecond);
-
 void BM_DirectSubmission(benchmark::State& state)
 {
-    ViewerFrameScene* const scene = GetScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("the world frame could not be built");
-        return;
-    }
-    for (auto _ : state)
-        scene->DirectFrame();
-    Report(state, *scene);
+    Frames<false, false>(state);
 }
-BENCHMARK(BM_DirectSubmission)->Unit(benchmark::kMillisecond);
-
 void BM_ViewerFrameFinished(benchmark::State& state)
 {
-    ViewerFrameScene* const scene = GetScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("the world frame could not be built");
-        return;
-    }
-    for (auto _ : state)
-    {
-        scene->ViewerFrame();
-        glFinish();
-    }
-    Report(state, *scene);
+    Frames<true, true>(state);
 }
-BENCHMARK(BM_ViewerFrameFinished)->Unit(benchmark::kMillisecond);
-
 void BM_DirectSubmissionFinished(benchmark::State& state)
 {
-    ViewerFrameScene* const scene = GetScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("the world frame could not be built");
-        return;
-    }
-    for (auto _ : state)
-    {
-        scene->DirectFrame();
-        glFinish();
-    }
-    Report(state, *scene);
+    Frames<false, true>(state);
 }
-BENCHMARK(BM_DirectSubmissionFinished)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectSubmission)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerFrameFinished)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectSubmissionFinished)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // The scene's engine objects go before the engine shuts down, after every benchmark ran.
