@@ -44,6 +44,7 @@ public:
     {
         m_shell.frameWidth = kViewWidth;
         m_shell.frameHeight = kViewHeight;
+        m_glDebugContext = false;
     }
     void TestBody() override {}
 

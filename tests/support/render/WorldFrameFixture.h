@@ -75,6 +75,16 @@ inline plat::d3d9::Direct3D* WorldFrameOpenGlEntryPoint(uint32_t sdkVersion)
     return plat::d3d9::GlDirect3D::Create(options, error);
 }
 
+// The same without the debug context, as the client runs: for measurements, where the debug
+// output's messages would be paid for and kept.
+inline plat::d3d9::Direct3D* WorldFramePlainOpenGlEntryPoint(uint32_t sdkVersion)
+{
+    if (sdkVersion != 32)
+        return nullptr;
+    std::string error;
+    return plat::d3d9::GlDirect3D::Create(plat::d3d9::GlContextOptions{}, error);
+}
+
 // The window the frame is drawn for, with no player's circle of transparency, and a mouse the
 // test places.
 class WorldFrameShell final : public IWorldViewerShell
@@ -119,7 +129,8 @@ protected:
     {
         GlDeviceFixture::UseSoftwareRasteriserForTests();
         NiSceneLibrary::StaticSetup();
-        NiDX9Renderer::SetDirect3DEntryPoint(&WorldFrameOpenGlEntryPoint);
+        NiDX9Renderer::SetDirect3DEntryPoint(m_glDebugContext ? &WorldFrameOpenGlEntryPoint
+                                                              : &WorldFramePlainOpenGlEntryPoint);
         NiInit(nullptr);
         // The engine's files come from the game's archives, as the client starts it.
         NiFile::SetFileCreateFunc(&CreateEngineFile);
@@ -309,6 +320,8 @@ protected:
         return frame;
     }
 
+    // A derived fixture may turn the debug context off before SetUp.
+    bool m_glDebugContext = true;
     WorldFrameShell m_shell;
     ScopedService<IWorldViewerShell> m_shellSlot{&m_shell};
     ScopedProcessorCount m_processors{4};
