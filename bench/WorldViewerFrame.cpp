@@ -1,6 +1,6 @@
 // The world viewer's frame on the OpenGL back-end (Mesa's software driver) at 800 x 600: the
-// demonstration world streamed around the player (its ground and statics, about 49 x 49 cells in
-// view) and 50 mounted mobiles in hued shirts, each frame the viewer's Update and RenderWorld
+// demonstration world streamed around the player (its ground and statics; zoomed so that about 49 x 49
+// cells are in view) and 50 mounted mobiles in hued shirts, each frame the viewer's Update and RenderWorld
 // (animation, culling, the mobiles' composition and the draw submission), against the same
 // visible geometry submitted straight to the renderer in the same run, with the viewer's own
 // draw steps left out. Goal: the viewer's frame within 1.5x of the straight submission. The
@@ -35,6 +35,9 @@ constexpr uint32_t kFirstMobile = 0x00003000;
 constexpr uint32_t kFirstWorn = 0x40003000;
 // The client's own budget at its default cache size: a tenth of 256 MiB.
 constexpr uint32_t kTextureBudget = 25u << 20;
+// A zoom within the user's range at which the frame holds about 49 x 49 cells (2401; the
+// "cells" counter gives the count).
+constexpr float kZoom = 21.0f;
 constexpr uint16_t kBenchShirtHues[] = {0x21, 0x35, 0x4A, 0x60, 0x7B};
 
 class ViewerFrameScene final : public qm::test::MobileFrameFixture
@@ -60,7 +63,9 @@ public:
             return false;
         FeedMobiles();
         // Placed over the player, every mobile composed once.
+        m_viewer->SetZoom(kZoom);
         DrawFrame();
+        CountCellsInView();
         CaptureVisible();
         return !HasFailure() && !m_visible.empty();
     }
@@ -118,6 +123,7 @@ public:
 
     size_t GetVisibleCount() const { return m_visible.size(); }
     size_t GetMobileDrawCount() const { return m_mobileDraws; }
+    size_t GetCellsInView() const { return m_cellsInView; }
 
 private:
     // Fifty mobiles on a 10 x 5 grid around the player, each riding its mount and wearing a hued
@@ -162,6 +168,28 @@ private:
         }
     }
 
+    // Cells whose middle, at the ground's height, falls inside the frame.
+    void CountCellsInView()
+    {
+        constexpr int32_t kReach = 60;
+        m_cellsInView = 0;
+        for (int32_t dy = -kReach; dy <= kReach; ++dy)
+        {
+            for (int32_t dx = -kReach; dx <= kReach; ++dx)
+            {
+                const int32_t cx = kPlayerX + dx;
+                const int32_t cy = kPlayerY + dy;
+                const auto z = static_cast<float>(m_manager->GetTerrainAverageZ(cx, cy));
+                int32_t sx = 0;
+                int32_t sy = 0;
+                if (m_viewer->WorldToScreen(m_viewer->CellToRender(cx + 0.5f, cy + 0.5f, z), sx, sy) &&
+                    sx >= 0 && sy >= 0 && sx < static_cast<int32_t>(kViewWidth) &&
+                    sy < static_cast<int32_t>(kViewHeight))
+                    ++m_cellsInView;
+            }
+        }
+    }
+
     void CaptureVisible()
     {
         NiVisibleArray visible(1024, 1024);
@@ -181,6 +209,7 @@ private:
 
     std::vector<NiPointer<NiGeometry>> m_visible;
     size_t m_mobileDraws = 0;
+    size_t m_cellsInView = 0;
     bool m_tiny = false;
     NiRect<float> m_fullPort;
 };
@@ -207,6 +236,7 @@ void Report(benchmark::State& state, const ViewerFrameScene& scene)
 {
     state.counters["draws"] = static_cast<double>(scene.GetVisibleCount());
     state.counters["mobile draws"] = static_cast<double>(scene.GetMobileDrawCount());
+    state.counters["cells"] = static_cast<double>(scene.GetCellsInView());
 }
 
 // Argument 0 draws the full 800 x 600 frame; 1 draws the same geometry into a 16 x 12 pixel
