@@ -1,7 +1,8 @@
 // A mobile in the world: attached to a body with real frame tables, it composes the frame of its
 // action, direction and time (mirrored directions drawn mirrored, worn items over the body with
 // their hue), advances in time (wrapping to the next action, holding the last frame, standing on a
-// set without duration, never looping over a huge step), refuses direction 8, builds its sprite
+// set without duration, never looping over a huge step, stepping over skipped frames, keeping its
+// time when frame events refuse, a vendor holding still in idle), refuses direction 8, builds its sprite
 // and pick nodes and draws its quad where the composed texture says; and many are built by jobs
 // while the main thread draws them.
 #include "core/static/ServiceSlot.h"
@@ -468,6 +469,21 @@ TEST_F(MobDrawTest, RefusedFrameEventsKeepTheTimeWhereItWas)
         m_component->Detach();
         m_component = std::make_shared<Mob>();
     }
+}
+
+TEST_F(MobDrawTest, AfterAWrapSkippedFramesWrapOnTheNewActionsLength)
+{
+    // The walk (0.5 s) skips its frame 3 only. Wrapped from idle (0.4 s) onto walk frame 3, the
+    // skip lands on the walk's frame 4 at 0.45 s: past idle's length but inside the walk's, so the
+    // walk's last frame is shown rather than a jump back to its first.
+    m_sequence->FlagFrame(kRangerWalk, 3);
+    AttachAndBuild();
+    ASSERT_TRUE(m_component->SetAction(kRangerIdle));
+    ASSERT_TRUE(m_component->SetNextAction(kRangerWalk));
+    m_component->SetCurrentTime(0.35f);
+    m_component->Update(0.4f);
+    EXPECT_EQ(kRangerWalk, m_component->GetCurrentAction());
+    EXPECT_NEAR(0.45f, m_component->GetCurrentTime(), 1e-5f);
 }
 
 TEST_F(MobDrawTest, TheSpriteQuadSpansTheComposedBoxFromTheDrawOffset)
