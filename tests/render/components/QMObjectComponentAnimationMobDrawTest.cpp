@@ -1,7 +1,8 @@
 // A mobile in the world: attached to a body with real frame tables, it composes the frame of its
 // action, direction and time (mirrored directions drawn mirrored, worn items over the body with
 // their hue), advances in time (wrapping to the next action, holding the last frame, standing on a
-// set without duration, never looping over a huge step), refuses direction 8, builds its sprite
+// set without duration, never looping over a huge step, stepping over skipped frames, keeping its
+// time when frame events refuse, a vendor holding still in idle), refuses direction 8, builds its sprite
 // and pick nodes and draws its quad where the composed texture says; and many are built by jobs
 // while the main thread draws them.
 #include "core/static/ServiceSlot.h"
@@ -20,6 +21,7 @@
 #include "render/world/SpriteArtInfo.h"
 #include "render/world/WorldViewerServices.h"
 #include "tests/support/BlobBytes.h"
+#include "tests/support/world/EffectRecorder.h"
 #include "tests/support/world/FakeObjectWorld.h"
 #include "tools/datalib/MobFrameTableWriter.h"
 #include "world/definitions/BinaryQMEffectDefinitionCollection.h"
@@ -30,6 +32,7 @@
 #include "world/objects/ObjectTypes.h"
 #include "world/objects/QMObject.h"
 #include "world/objects/QMObjectComponentEquipment.h"
+#include "world/objects/QMObjectComponentMobileStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +56,10 @@ constexpr uint32_t kTunicType = 6000;
 constexpr uint32_t kTunicAnimation = 12;
 constexpr int32_t kRangerIdle = 0;
 constexpr int32_t kRangerWalk = 1;
-constexpr int32_t kRangerFrozen = 5; // no frames, no duration
+constexpr int32_t kRangerFrozen = 7; // no frames, no duration
+// The two actions a vendor holds still in, like idle; each 4 frames at 10 a second.
+constexpr int32_t kRangerBow = 5;
+constexpr int32_t kRangerWave = 6;
 
 // Per-action offsets that leave the sequence's own in force.
 DirectionOffsets NoActionOffsets()
@@ -126,11 +132,14 @@ protected:
         sequence->DefineAction(kRangerIdle, 4, NoActionOffsets(), 10.0f, ok);
         sequence->DefineAction(kRangerWalk, 5, NoActionOffsets(), 10.0f, ok);
         sequence->DefineAction(kRangerFrozen, 0, NoActionOffsets(), 10.0f, ok);
+        sequence->DefineAction(kRangerBow, 4, NoActionOffsets(), 10.0f, ok);
+        sequence->DefineAction(kRangerWave, 4, NoActionOffsets(), 10.0f, ok);
         FrameSetLookup& peace = sequence->GetOrCreateLookup(1, 0, nullptr);
         peace.SetMovementActions(0, kRangerIdle, kRangerIdle);
         peace.SetMovementActions(1, kRangerWalk, kRangerWalk);
         ASSERT_TRUE(ok);
         PutAsset(kRangerSequence, kResourceAnimationSequence, sequence);
+        m_sequence = sequence;
         // Idle frames are numbered 1-20 over the five stored directions, the walk 21-45.
         PutFrameTable(kRangerAnimation, kRangerIdle, 20, false);
         PutFrameTable(kRangerAnimation, kRangerWalk, 25, false);
@@ -184,6 +193,8 @@ protected:
 
     bool m_ownsAssets = false;
     ScopedFakeObjectWorld m_fake;
+    // Frame events and skipped frames added before the first attach reach the definition.
+    std::shared_ptr<QMAnimationSequence> m_sequence;
     std::shared_ptr<QMObject> m_mobile;
     std::shared_ptr<QMObjectComponentEquipment> m_equipment;
     std::shared_ptr<Mob> m_component;
@@ -327,6 +338,152 @@ TEST_F(MobDrawTest, AHugeStepEndsWithinOnePassOfTheAction)
     m_component->Update(1.0e7f);
     EXPECT_GE(m_component->GetCurrentTime(), 0.0f);
     EXPECT_LT(m_component->GetCurrentTime(), 0.4f);
+}
+
+TEST_F(MobDrawTest, AVendorHoldsStillInIdleAndInItsTwoStillActions)
+{
+    constexpr uint64_t kGoodsId = 0x77;
+    const struct
+    {
+        std::string name;
+        uint8_t notoriety;
+        bool goods; // something on the vendor layer 26
+        int32_t action;
+        bool moves;
+    } cases[] = {
+        {"a vendor in idle", 7, true, kRangerIdle, false},
+        {"a vendor in action 5", 7, true, kRangerBow, false},
+        {"a vendor in action 6", 7, true, kRangerWave, false},
+        {"a vendor walking", 7, true, kRangerWalk, true},
+        {"a plain npc without goods in idle", 7, false, kRangerIdle, true},
+        {"a murderer with goods in idle", 6, true, kRangerIdle, true},
+        {"a plain npc without goods in action 6", 7, false, kRangerWave, true},
+    };
+    auto status = std::make_shared<QMObjectComponentMobileStatus>();
+    m_mobile->AddComponent(kComponentStatus, status);
+    for (const auto& c : cases)
+    {
+        status->GetStatusBlock().Notoriety = c.notoriety;
+        m_equipment->SetLayerItem(c.goods ? kGoodsId : 0, 26);
+        AttachAndBuild();
+        ASSERT_TRUE(m_component->SetAction(c.action)) << c.name;
+        m_component->ComposeFrame();
+        m_component->Update(0.05f);
+        EXPECT_NEAR(c.moves ? 0.05f : 0.0f, m_component->GetCurrentTime(), 1e-6f) << c.name;
+        EXPECT_EQ(c.moves, m_component->AreFramesDirty()) << c.name;
+        m_component->Detach();
+        m_component = std::make_shared<Mob>();
+    }
+
+    // A vendor walking to its stall stops moving as soon as it wraps into idle.
+    status->GetStatusBlock().Notoriety = 7;
+    m_equipment->SetLayerItem(kGoodsId, 26);
+    AttachAndBuild();
+    ASSERT_TRUE(m_component->SetAction(kRangerWalk));
+    ASSERT_TRUE(m_component->SetNextAction(kRangerIdle));
+    m_component->Update(0.55f);
+    ASSERT_EQ(kRangerIdle, m_component->GetCurrentAction());
+    EXPECT_NEAR(0.05f, m_component->GetCurrentTime(), 1e-5f);
+    m_component->Update(0.1f);
+    EXPECT_NEAR(0.05f, m_component->GetCurrentTime(), 1e-5f);
+}
+
+TEST_F(MobDrawTest, RefusedFrameEventsKeepTheTimeWhereItWas)
+{
+    // Idle plays an event on its frame 1 and refuses on frame 2; the walk refuses on frame 1 and
+    // skips its last two frames; the wave skips frames 1 and 2 and refuses on frame 3.
+    auto log = std::make_shared<std::vector<std::string>>();
+    m_sequence->AddFrameEffects(kRangerIdle, 1, MakeRecordingEffects(log, {"idle 1"}));
+    m_sequence->AddFrameEffects(kRangerIdle, 2, MakeRecordingEffects(log, {"idle 2"}, true));
+    m_sequence->AddFrameEffects(kRangerWalk, 1, MakeRecordingEffects(log, {"walk 1"}, true));
+    m_sequence->FlagFrame(kRangerWalk, 3);
+    m_sequence->FlagFrame(kRangerWalk, 4);
+    m_sequence->AddFrameEffects(kRangerWave, 2, MakeRecordingEffects(log, {"wave 2"}));
+    m_sequence->AddFrameEffects(kRangerWave, 3, MakeRecordingEffects(log, {"wave 3"}, true));
+    m_sequence->FlagFrame(kRangerWave, 1);
+    m_sequence->FlagFrame(kRangerWave, 2);
+    const struct
+    {
+        std::string name;
+        int32_t action;
+        int32_t next;
+        float start;
+        float step;
+        int32_t expectedAction;
+        float expectedTime;
+        std::vector<std::string> played;
+    } cases[] = {
+        {"events that allow let the time advance",
+         kRangerIdle,
+         kRangerIdle,
+         0.0f,
+         0.15f,
+         kRangerIdle,
+         0.15f,
+         {"idle 1"}},
+        {"a refusal within the action keeps the time",
+         kRangerIdle,
+         kRangerIdle,
+         0.15f,
+         0.1f,
+         kRangerIdle,
+         0.15f,
+         {"idle 2"}},
+        // The wrap has already made the walk current when its event refuses.
+        {"a refusal after the wrap keeps the old time in the next action",
+         kRangerIdle,
+         kRangerWalk,
+         0.35f,
+         0.2f,
+         kRangerWalk,
+         0.35f,
+         {"walk 1"}},
+        {"skipped frames are stepped over and wrap at the end",
+         kRangerWalk,
+         kRangerWalk,
+         0.25f,
+         0.1f,
+         kRangerWalk,
+         0.05f,
+         {}},
+        {"a refusal in a skipped frame keeps the last step taken",
+         kRangerWave,
+         kRangerWave,
+         0.0f,
+         0.15f,
+         kRangerWave,
+         0.25f,
+         {"wave 2", "wave 3"}},
+    };
+    for (const auto& c : cases)
+    {
+        AttachAndBuild();
+        ASSERT_TRUE(m_component->SetAction(c.action)) << c.name;
+        ASSERT_TRUE(m_component->SetNextAction(c.next)) << c.name;
+        m_component->SetCurrentTime(c.start);
+        log->clear();
+        m_component->Update(c.step);
+        EXPECT_EQ(c.expectedAction, m_component->GetCurrentAction()) << c.name;
+        EXPECT_NEAR(c.expectedTime, m_component->GetCurrentTime(), 1e-5f) << c.name;
+        EXPECT_EQ(c.played, *log) << c.name;
+        m_component->Detach();
+        m_component = std::make_shared<Mob>();
+    }
+}
+
+TEST_F(MobDrawTest, AfterAWrapSkippedFramesWrapOnTheNewActionsLength)
+{
+    // The walk (0.5 s) skips its frame 3 only. Wrapped from idle (0.4 s) onto walk frame 3, the
+    // skip lands on the walk's frame 4 at 0.45 s: past idle's length but inside the walk's, so the
+    // walk's last frame is shown rather than a jump back to its first.
+    m_sequence->FlagFrame(kRangerWalk, 3);
+    AttachAndBuild();
+    ASSERT_TRUE(m_component->SetAction(kRangerIdle));
+    ASSERT_TRUE(m_component->SetNextAction(kRangerWalk));
+    m_component->SetCurrentTime(0.35f);
+    m_component->Update(0.4f);
+    EXPECT_EQ(kRangerWalk, m_component->GetCurrentAction());
+    EXPECT_NEAR(0.45f, m_component->GetCurrentTime(), 1e-5f);
 }
 
 TEST_F(MobDrawTest, TheSpriteQuadSpansTheComposedBoxFromTheDrawOffset)

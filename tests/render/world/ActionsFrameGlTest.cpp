@@ -6,7 +6,7 @@
 #include "render/components/MobAnimTexture.h"
 #include "render/components/QMObjectComponentAnimationCorpse.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
-#include "tests/render/world/MobileFrameFixture.h"
+#include "tests/support/render/MobileFrameFixture.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "tools/shardlib/ScriptedWorldState.h"
 #include "world/definitions/QMAnimationChoreography.h"

@@ -9,7 +9,7 @@
 #include "render/components/MobAnimTriShape.h"
 #include "render/components/QMObjectComponentAnimationMob.h"
 #include "render/world/QMSceneGraph.h"
-#include "tests/render/world/MobileFrameFixture.h"
+#include "tests/support/render/MobileFrameFixture.h"
 #include "tools/shardlib/ScriptedWorld.h"
 #include "world/definitions/QMAnimationFrameSetFactory.h"
 #include "world/definitions/QMAnimationSequenceBinaryFactory.h"

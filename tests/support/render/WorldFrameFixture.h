@@ -1,7 +1,7 @@
 // One frame of the demonstration world drawn through the world viewer on the OpenGL device (Mesa
-// llvmpipe) at 320 x 240: the demo archive mounted and served to the engine as in the client,
-// the chunks around the player's cell streamed and their jobs finished, the camera where the
-// viewer keeps it over the player, a fixed step, the frame read back.
+// llvmpipe) at 320 x 240 or a chosen size: the demo archive mounted and served to the engine as in the
+// client, the chunks around the player's cell streamed and their jobs finished, the camera where the viewer
+// keeps it over the player, a fixed step, the frame read back.
 #pragma once
 
 #include "core/static/ServiceSlot.h"
@@ -75,6 +75,16 @@ inline plat::d3d9::Direct3D* WorldFrameOpenGlEntryPoint(uint32_t sdkVersion)
     return plat::d3d9::GlDirect3D::Create(options, error);
 }
 
+// The same without the debug context, as the client runs: for measurements, where the debug
+// output's messages would be paid for and kept.
+inline plat::d3d9::Direct3D* WorldFramePlainOpenGlEntryPoint(uint32_t sdkVersion)
+{
+    if (sdkVersion != 32)
+        return nullptr;
+    std::string error;
+    return plat::d3d9::GlDirect3D::Create(plat::d3d9::GlContextOptions{}, error);
+}
+
 // The window the frame is drawn for, with no player's circle of transparency, and a mouse the
 // test places.
 class WorldFrameShell final : public IWorldViewerShell
@@ -97,14 +107,17 @@ public:
     float frameSeconds = 1.0f / 30.0f;
     void GetResolution(uint32_t& width, uint32_t& height) override
     {
-        width = 320;
-        height = 240;
+        width = frameWidth;
+        height = frameHeight;
     }
+    uint32_t frameWidth = 320;
+    uint32_t frameHeight = 240;
 };
 
 class WorldFrameFixture : public ::testing::Test
 {
 protected:
+    // The frame's size unless a derived fixture sets m_shell's before SetUp.
     static constexpr uint32_t kWidth = 320;
     static constexpr uint32_t kHeight = 240;
     static constexpr int32_t kPlayerX = 1000;
@@ -116,7 +129,8 @@ protected:
     {
         GlDeviceFixture::UseSoftwareRasteriserForTests();
         NiSceneLibrary::StaticSetup();
-        NiDX9Renderer::SetDirect3DEntryPoint(&WorldFrameOpenGlEntryPoint);
+        NiDX9Renderer::SetDirect3DEntryPoint(m_glDebugContext ? &WorldFrameOpenGlEntryPoint
+                                                              : &WorldFramePlainOpenGlEntryPoint);
         NiInit(nullptr);
         // The engine's files come from the game's archives, as the client starts it.
         NiFile::SetFileCreateFunc(&CreateEngineFile);
@@ -125,7 +139,7 @@ protected:
         NiSourceTexture::SetUsePreloading(false);
         m_spRenderer = NiDX9Renderer::Create(0x28, nullptr, nullptr, 0, 1);
         ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, kWidth, kHeight),
+        ASSERT_EQ(NiDX9Renderer::RecreateWithSize(m_spRenderer, m_shell.frameWidth, m_shell.frameHeight),
                   NiDX9Renderer::RECREATESTATUS_OK);
         m_spRenderer->SetBackgroundColor(NiColor(0.125f, 0.125f, 0.125f));
         QMShaderLibraryServices services;
@@ -306,6 +320,8 @@ protected:
         return frame;
     }
 
+    // A derived fixture may turn the debug context off before SetUp.
+    bool m_glDebugContext = true;
     WorldFrameShell m_shell;
     ScopedService<IWorldViewerShell> m_shellSlot{&m_shell};
     ScopedProcessorCount m_processors{4};

@@ -2,7 +2,7 @@
 #include "world/definitions/QMAnimationDefinition.h"
 #include "world/definitions/QMAnimationFrameSet.h"
 
-#include "tests/world/definitions/EffectRecorder.h"
+#include "tests/support/world/EffectRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Frame sets: frames and their bounds, art fetched on demand, effect playing between two times,
 // and sets built from a sequence.
 #include "world/definitions/QMAnimationFrameSet.h"
-#include "tests/world/definitions/EffectRecorder.h"
+#include "tests/support/world/EffectRecorder.h"
 #include "world/definitions/QMAnimationChoreography.h"
 #include "world/definitions/QMAnimationSequence.h"
 

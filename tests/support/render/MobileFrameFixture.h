@@ -6,6 +6,7 @@
 #include "files/assets/AssetManager.h"
 #include "render/components/MobAnimTexture.h"
 #include "render/components/MobAnimTriShape.h"
+#include "render/components/QMObjectComponentAnimationMob.h"
 #include "tests/support/render/WorldFrameFixture.h"
 #include "world/definitions/QMAnimationFrameSetFactory.h"
 #include "world/definitions/QMAnimationSequenceBinaryFactory.h"
