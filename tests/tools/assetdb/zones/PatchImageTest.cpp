@@ -118,7 +118,7 @@ protected:
     int32_t missingPatch = -1;
 };
 
-int32_t Floor(const std::vector<uint8_t>& image, int32_t x, int32_t y, int32_t z, uint8_t& flag)
+int32_t FloorAt(const std::vector<uint8_t>& image, int32_t x, int32_t y, int32_t z, uint8_t& flag)
 {
     return tessmor::FindFloorHeight(image.data(), image.size(), x, y, z, 0, flag);
 }
@@ -136,7 +136,7 @@ TEST_F(PatchImageTest, FloorsOnTheTerrainAgreeWithTheRegionsHeightSamples)
     // Sample (1, 3) has the pixel 3 * 3 + 5 = 14: 112 below zero.
     uint8_t flag = 7;
     EXPECT_EQ(tessmor::PatchHeightSample(cursor, 1, 3), -112.0f);
-    EXPECT_EQ(Floor(image, 100, 200, 2500, flag), 112);
+    EXPECT_EQ(FloorAt(image, 100, 200, 2500, flag), 112);
     EXPECT_EQ(flag, 0);
 
     int checked = 0;
@@ -149,7 +149,7 @@ TEST_F(PatchImageTest, FloorsOnTheTerrainAgreeWithTheRegionsHeightSamples)
             const int32_t x = sx * 64 + (sx * 13 + sy * 7) % 64;
             const int32_t y = sy * 64 + (sx * 5 + sy * 11) % 64;
             const float sample = tessmor::PatchHeightSample(cursor, sx, sy);
-            ASSERT_EQ(Floor(image, x, y, 2500, flag), tessmor::HeightDepthCode(sample)) << x << ", " << y;
+            ASSERT_EQ(FloorAt(image, x, y, 2500, flag), tessmor::HeightDepthCode(sample)) << x << ", " << y;
             ASSERT_EQ(sample, -8.0f * TerrainPixel(sx, sy)) << sx << ", " << sy;
             ++checked;
         }
@@ -175,14 +175,14 @@ TEST_F(PatchImageTest, TheBridgeCellCodesAndEdgesAnswerFromTheLoadedImage)
          {Case{2999, ground, 0}, Case{3200, 3000, 0}, Case{36267, 3000, 0}, Case{36268, 3500, 1}})
     {
         uint8_t flag = 9;
-        EXPECT_EQ(Floor(image, x, y, c.z, flag), c.height) << c.z;
+        EXPECT_EQ(FloorAt(image, x, y, c.z, flag), c.height) << c.z;
         EXPECT_EQ(flag, c.flag) << c.z;
     }
     uint8_t flag = 9;
-    EXPECT_EQ(Floor(image, 3 * 16 + 2, 7, 40000, flag), -1) << "an open cell";
-    EXPECT_EQ(Floor(image, 4 * 16, 7, 40000, flag), TerrainDepth(4, 0)) << "its neighbour";
-    EXPECT_EQ(Floor(image, 10 * 16 + 8, 10 * 16 + 8, 40000, flag), 0) << "a cell of code 2";
-    EXPECT_EQ(Floor(image, 8192, 100, 40000, flag), -1) << "past the last floor cell";
+    EXPECT_EQ(FloorAt(image, 3 * 16 + 2, 7, 40000, flag), -1) << "an open cell";
+    EXPECT_EQ(FloorAt(image, 4 * 16, 7, 40000, flag), TerrainDepth(4, 0)) << "its neighbour";
+    EXPECT_EQ(FloorAt(image, 10 * 16 + 8, 10 * 16 + 8, 40000, flag), 0) << "a cell of code 2";
+    EXPECT_EQ(FloorAt(image, 8192, 100, 40000, flag), -1) << "past the last floor cell";
 }
 
 TEST_F(PatchImageTest, APatchWithoutAFloorOrWithoutAnImageHasNoFloor)
@@ -190,7 +190,7 @@ TEST_F(PatchImageTest, APatchWithoutAFloorOrWithoutAnImageHasNoFloor)
     const std::vector<uint8_t> bare = Load(barePatch);
     ASSERT_EQ(bare.size(), patchtest::PatchImage::kFloorBlockAt);
     uint8_t flag = 0;
-    EXPECT_EQ(Floor(bare, 100, 100, 40000, flag), -1);
+    EXPECT_EQ(FloorAt(bare, 100, 100, 40000, flag), -1);
     EXPECT_TRUE(Load(missingPatch).empty());
     EXPECT_TRUE(Load(99).empty()) << "past the table";
 }

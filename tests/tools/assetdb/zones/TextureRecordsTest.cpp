@@ -6,8 +6,10 @@
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tests/tools/assetdb/character/CharacterArchive.h"
+#include "tests/tools/assetdb/database/DatabaseBytes.h"
 #include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/image/DxtBlockCodec.h"
+#include "tools/datalib/AssetDatabaseWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,23 @@ TEST(TextureRecordsTest, OneRecordPerSourceMadeOnlyForAKnownSourceUnlessAsked)
     EXPECT_EQ(tessmor::GetTexture(&db, -1), nullptr);
     EXPECT_FALSE(tessmor::TextureNeedsUpdating(&db, rock));
     EXPECT_FALSE(tessmor::RebuildTexture(&db, rock));
+}
+
+TEST(TextureRecordsTest, ARecordOfTheDatabaseFileIsTheOneAnsweredAndNewOnesFollowIt)
+{
+    AssetDatabaseWriter writer;
+    writer.AddSource(CorvAssets::kKindItems, 0, "shield.dds");
+    writer.AddSource(CorvAssets::kKindItems, 0, "sword.dds");
+    std::vector<uint8_t> record = MakeAssetRecord(tessmor::kTextureRecordSize, {{0, 1}, {4, 0x00200040}});
+    writer.AddRecord(CorvAssets::kDescTextures, record);
+    Database db;
+    ASSERT_TRUE(LoadDatabaseBytes(db, writer.Build()));
+    ASSERT_EQ(tessmor::GetTextureCount(&db), 1u);
+    EXPECT_EQ(tessmor::GetTextureIndex(&db, "sword.dds", false, CorvAssets::kKindItems, 0), 0);
+    EXPECT_EQ(tessmor::GetTextureCount(&db), 1u) << "the built record is kept";
+    EXPECT_EQ(ReadRecordWord(tessmor::GetTexture(&db, 0), 4), 0x00200040u);
+    EXPECT_EQ(tessmor::GetTextureIndex(&db, "shield.dds", false, CorvAssets::kKindItems, 0), 1);
+    EXPECT_EQ(tessmor::GetTextureCount(&db), 2u);
 }
 
 TEST(TextureRecordsTest, ANewRecordIsEmptyWithAUniformGreyPreview)
@@ -129,7 +148,7 @@ TEST(TextureRecordsTest, SwapReversesTheNumericFieldsAndLeavesThePreview)
         EXPECT_EQ(record[i], i) << "byte " << i << " after two swaps";
 }
 
-std::string Contents(std::unique_ptr<CorvInputFile>& file)
+std::string TextureBytes(std::unique_ptr<CorvInputFile>& file)
 {
     return file ? character_test::Contents(file.get()) : std::string("(no file)");
 }
@@ -155,7 +174,7 @@ TEST(TextureRecordsTest, OpeningReadsTheDerivedFileAndEmptiesTheHandleOtherwise)
     ASSERT_TRUE(t.archive.Mounted());
     std::unique_ptr<CorvInputFile> file;
     EXPECT_EQ(&tessmor::OpenTextureFile(&t.db, t.rock, file), &file);
-    EXPECT_EQ(Contents(file), "rock texture bytes");
+    EXPECT_EQ(TextureBytes(file), "rock texture bytes");
     tessmor::OpenTextureFile(&t.db, t.tree, file);
     EXPECT_EQ(file, nullptr) << "no derived file for the tree";
     tessmor::OpenTextureFile(&t.db, t.rock, file);
@@ -174,7 +193,7 @@ TEST(TextureRecordsTest, RequestsLoadTheWholeFileOrOneRangeOnADiskThread)
     EXPECT_FALSE(whole.HasRange());
     std::unique_ptr<CorvInputFile> file;
     whole.TakeFile(file);
-    EXPECT_EQ(Contents(file), "rock texture bytes");
+    EXPECT_EQ(TextureBytes(file), "rock texture bytes");
 
     struct Case
     {
@@ -190,7 +209,7 @@ TEST(TextureRecordsTest, RequestsLoadTheWholeFileOrOneRangeOnADiskThread)
         EXPECT_TRUE(part.HasRange());
         EXPECT_EQ(part.GetLookupMode(), FileSystem::kLookupArchives);
         part.TakeFile(file);
-        EXPECT_EQ(Contents(file), c.bytes) << c.offset << " " << c.length;
+        EXPECT_EQ(TextureBytes(file), c.bytes) << c.offset << " " << c.length;
     }
     FileLoadJobRequest loose(4, 9);
     tessmor::RequestTextureFileRange(&t.db, t.rock, &loose, 0, 4, FileSystem::kLookupLoose);
