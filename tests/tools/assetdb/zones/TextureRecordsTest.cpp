@@ -1,5 +1,6 @@
 #include "tools/assetdb/zones/TextureRecords.h"
 
+#include "core/threads/CriticalSection.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
 #include "files/assets/FileLoadJobRequest.h"
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -231,6 +234,76 @@ TEST(TextureRecordsTest, ARangeRequestKeepsAShortenedPath)
     Database::WaitForFileRequest(&part);
     EXPECT_EQ(part.GetFileName().size(), FileLoadJobRequest::kMaxRangePath);
     EXPECT_FALSE(part.IsLoaded());
+}
+
+// Opening reads the table and the sources under the database lock, so it may run beside the thread
+// that adds textures; a sanitizer build sees any read that the lock does not cover.
+TEST(TextureRecordsTest, OpensBesideTheThreadThatAddsTexturesSeeConsistentRecords)
+{
+    Database db;
+    db.SetBaseFolder();
+    constexpr int kTextures = 2000;
+    constexpr int kReaders = 3;
+    std::atomic<int> ready{0};
+    std::atomic<int> added{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> wrong{0};
+    std::thread writer(
+        [&]
+        {
+            while (ready.load() < kReaders)
+                std::this_thread::yield();
+            for (int i = 0; i < kTextures; ++i)
+            {
+                const std::string name = "t" + std::to_string(i) + ".dds";
+                if (tessmor::GetTextureIndex(&db, name.c_str(), true, CorvAssets::kKindFixtures, 0) != i)
+                    break;
+                added.store(i + 1);
+            }
+            done.store(true);
+        });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r)
+    {
+        readers.emplace_back(
+            [&, r]
+            {
+                ready.fetch_add(1);
+                std::unique_ptr<CorvInputFile> file;
+                for (int n = 0;; ++n)
+                {
+                    // One more pass after the writer is done, so every reader reads at least once.
+                    const bool last = done.load();
+                    const int known = added.load();
+                    if (known > 0)
+                    {
+                        const int32_t index = (n * 7 + r) % known;
+                        tessmor::OpenTextureFile(&db, index, file);
+                        char path[tessmor::kTextureFileNameCapacity];
+                        bool made = false;
+                        {
+                            CriticalSectionLock guard(db.lock);
+                            made = tessmor::GetTextureFileName(&db, index, path);
+                        }
+                        const std::string expected =
+                            "assetdb\\textures/fi.0.0.t" + std::to_string(index) + ".stx";
+                        reads.fetch_add(1);
+                        if (!made || path != expected || file != nullptr)
+                            wrong.fetch_add(1);
+                    }
+                    if (last)
+                        break;
+                }
+            });
+    }
+    writer.join();
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(added.load(), kTextures);
+    EXPECT_EQ(tessmor::GetTextureCount(&db), static_cast<uint32_t>(kTextures));
+    EXPECT_GE(reads.load(), kReaders);
+    EXPECT_EQ(wrong.load(), 0) << "every name read beside the writer is its own record's";
 }
 
 class TextureCompletionCount final : public JobRequest::CompletionCallback
