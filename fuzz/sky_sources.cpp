@@ -17,12 +17,6 @@
 
 namespace
 {
-// Sky textures are looked up as sources of the database, so the lookup path runs too.
-int32_t SkyFuzzTextures(CorvAssets::Database& db, bool create, uint8_t kind, uint16_t zone, const char* name)
-{
-    return db.GetSourceIndex(name, create, kind, zone, "dds");
-}
-
 void Require(bool condition)
 {
     if (!condition)
@@ -99,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<TiXmlDocument> document = tessmor::ParseXmlBuffer(text.data(), text.size());
     const TiXmlElement* root = document != nullptr ? document->RootElement() : nullptr;
     CorvAssets::Database db;
-    tessmor::SetSkyTextureLookup(&SkyFuzzTextures);
 
     std::vector<uint8_t> dome(tessmor::kSkyDomeDataSize);
     std::string parts;
@@ -124,6 +117,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> ringBytes(rings.begin(), rings.end());
     CheckRings(ringBytes, 0, tessmor::GetInt32(pair));
     Require(static_cast<uint64_t>(tessmor::GetInt32(pair)) * tessmor::kColourRingSize == ringBytes.size());
-    tessmor::SetSkyTextureLookup(nullptr);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "tools/assetdb/zones/RegionBuilds.h"
 #include "tools/assetdb/zones/SkyDomes.h"
 #include "tools/assetdb/zones/SkyLights.h"
+#include "tools/assetdb/zones/TextureRecords.h"
 
 #include <unistd.h>
 
@@ -180,13 +181,13 @@ void ScanOneSource(Database& db, const ScanReaders& readers, uint8_t kind, uint1
     case CorvAssets::kKindFixtures:
     case CorvAssets::kKindItems:
         if (std::strcmp(extension, "dds") == 0)
-            readers.texture(db, false, kind, zone, name);
+            readers.texture(&db, name, false, kind, zone);
         else if (std::strcmp(extension, "nif") == 0)
             readers.fixture(&db, false, kind, name);
         break;
     case CorvAssets::kKindSkies:
         if (std::strcmp(extension, "dds") == 0)
-            readers.texture(db, false, CorvAssets::kKindSkies, zone, name);
+            readers.texture(&db, name, false, CorvAssets::kKindSkies, zone);
         else if (std::strcmp(extension, "nif") == 0)
             readers.fixture(&db, false, CorvAssets::kKindSkies, name);
         else if (std::strcmp(extension, "dome") == 0)
@@ -320,10 +321,11 @@ const BuildCheckingStage kStagePatches = {
 const BuildCheckingStage kStageRegions = {
     BuildStage::Regions,       &Database::regions,     "Checking %d regions: ", nullptr,
     "Rebuilding %d regions: ", tessmor::RebuildRegion, PrintRegionCrash};
-const BuildCheckingStage kStageTextures = {BuildStage::Textures,       &Database::textures,
-                                           "Checking %d textures: ",   "Textures up to date\n",
-                                           "Rebuilding %d textures: ", databuild_pending::RebuildTexture,
-                                           PrintTextureCrash};
+const BuildCheckingStage kStageTextures = {
+    BuildStage::Textures,       &Database::textures,
+    "Checking %d textures: ",   "Textures up to date\n",
+    "Rebuilding %d textures: ", [](Database& db, int32_t index) { return RebuildTexture(&db, index); },
+    PrintTextureCrash};
 const BuildCheckingStage kStageLightmaps = {BuildStage::Lightmaps,       &Database::lightmaps,
                                             "Checking %d lightmaps: ",   "Lightmaps up to date\n",
                                             "Rebuilding %d lightmaps: ", databuild_pending::RebuildLightmap,
@@ -582,16 +584,11 @@ void BarUpdate(int done, int total)
 const ScanReaders& GetDefaultScanReaders()
 {
     static const ScanReaders readers = {
-        GetFigurePartIndex,
-        GetSwitchIndex,
-        GetGeometryIndexByName,
-        GetCharacterArtIndex,
-        databuild_pending::GetTextureIndex,
-        GetFixtureIndex,
-        tessmor::GetSkyDomeIndex,
-        tessmor::GetSkyLightIndex,
-        tessmor::GetSkyPostIndex,
-        tessmor::GetSkyScheduleIndex,
+        GetFigurePartIndex,       GetSwitchIndex,
+        GetGeometryIndexByName,   GetCharacterArtIndex,
+        tessmor::GetTextureIndex, GetFixtureIndex,
+        tessmor::GetSkyDomeIndex, tessmor::GetSkyLightIndex,
+        tessmor::GetSkyPostIndex, tessmor::GetSkyScheduleIndex,
         tessmor::AddRegion,
     };
     return readers;

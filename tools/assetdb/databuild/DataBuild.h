@@ -59,7 +59,7 @@ struct ScanReaders
     int32_t (*artSwitch)(CorvAssets::Database& db, const char* name, bool create, const char* extension);
     int32_t (*geometry)(CorvAssets::Database& db, const char* name, bool create);
     int32_t (*characterArt)(CorvAssets::Database& db, const char* name, bool create);
-    int32_t (*texture)(CorvAssets::Database& db, bool create, uint8_t kind, uint16_t zone, const char* name);
+    int32_t (*texture)(CorvAssets::Database* db, const char* name, bool create, uint8_t kind, uint16_t zone);
     int32_t (*fixture)(CorvAssets::Database* db, bool create, uint8_t kind, const char* name);
     int32_t (*skyDome)(CorvAssets::Database& db, bool create, const char* name);
     int32_t (*skyLight)(CorvAssets::Database& db, bool create, const char* name);

@@ -1,18 +1,8 @@
-// Stand-ins of the texture and lightmap kinds' functions: nothing is made or rebuilt.
+// Stand-in of the lightmap kind's rebuild: nothing is rebuilt.
 #include "tools/assetdb/databuild/PendingKindReaders.h"
 
 namespace databuild_pending
 {
-int32_t GetTextureIndex(CorvAssets::Database&, bool, uint8_t, uint16_t, const char*)
-{
-    return -1;
-}
-
-bool RebuildTexture(CorvAssets::Database&, int32_t)
-{
-    return false;
-}
-
 bool RebuildLightmap(CorvAssets::Database&, int32_t)
 {
     return false;

@@ -1,6 +1,6 @@
-// The record kinds whose readers are not in this tree yet: texture and lightmap records. Each
-// answers as if its kind made no record (-1, nothing added, no rebuild), so the data-build driver
-// runs whole meanwhile; the kinds' own functions take their place, one for one.
+// The record kind whose functions are not in this tree yet: lightmap records. It answers as if
+// the kind made nothing, so the data-build driver runs whole meanwhile; the kind's own function
+// takes its place.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +12,5 @@ class Database;
 
 namespace databuild_pending
 {
-// False while these stand in for the kinds: no scanned source becomes a record of theirs.
-constexpr bool kReadersMakeRecords = false;
-
-int32_t GetTextureIndex(CorvAssets::Database& db, bool create, uint8_t kind, uint16_t zone, const char* name);
-
-bool RebuildTexture(CorvAssets::Database& db, int32_t index);
 bool RebuildLightmap(CorvAssets::Database& db, int32_t index);
 } // namespace databuild_pending

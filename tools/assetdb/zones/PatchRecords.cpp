@@ -1,5 +1,6 @@
 #include "tools/assetdb/zones/PatchRecords.h"
 
+#include "core/threads/CriticalSection.h"
 #include "files/assets/FileLoadJobRequest.h"
 #include "files/fs/CorvInputFile.h"
 #include "tools/assetdb/database/Database.h"
@@ -7,6 +8,7 @@
 #include "tools/assetdb/zones/RegionLoader.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace tessmor
 {
@@ -21,6 +23,12 @@ uint32_t PatchKey(uint16_t zone, uint8_t x, uint8_t y)
 uint32_t RecordKey(const uint8_t* record)
 {
     return record == nullptr ? 0 : PatchKey(PatchZone(record), PatchColumn(record), PatchRow(record));
+}
+
+void ReversePatchField(uint8_t* field, size_t size)
+{
+    for (size_t i = 0; i < size / 2; ++i)
+        std::swap(field[i], field[size - 1 - i]);
 }
 } // namespace
 
@@ -42,6 +50,24 @@ uint8_t PatchRow(const uint8_t* record)
 uint8_t* PatchDependency(uint8_t* record)
 {
     return record + ReadRecordWord(record, 1);
+}
+
+void SwapPatchRecord(uint8_t* record, size_t extent)
+{
+    if (record == nullptr || extent < 12)
+        return;
+    // A record in the other order holds its leading 1 as 00 01; its offset then reads backwards.
+    const bool otherOrder = record[0] == 0 && record[1] == 1;
+    uint32_t offset = ReadRecordWord(record, 1);
+    if (otherOrder)
+        offset = (offset >> 24) | ((offset >> 8) & 0xFF00u) | ((offset << 8) & 0xFF0000u) | (offset << 24);
+    ReversePatchField(record, 2);
+    ReversePatchField(record + 4, 4);
+    ReversePatchField(record + 8, 2);
+    if (offset < 12 || offset > extent || extent - offset < DependencyEntry::kSize)
+        return;
+    for (uint32_t word = 0; word < 4; ++word)
+        ReversePatchField(record + offset + 4 * word, 4);
 }
 
 int32_t GetPatchIndex(CorvAssets::Database& db, uint16_t zone, uint8_t x, uint8_t y)
@@ -98,7 +124,13 @@ void RequestPatchFile(CorvAssets::Database& db, FileLoadJobRequest* request, int
         return;
     request->SetScheduling(kPatchRequestJobType, kPatchRequestPriority);
     char name[kPatchFileNameCapacity];
-    if (GetPatchFileName(db, index, name))
+    bool named = false;
+    {
+        // No append may move the table while the path is made from it.
+        CriticalSectionLock guard(db.lock);
+        named = GetPatchFileName(db, index, name);
+    }
+    if (named)
     {
         db.SubmitFileRequest(request, name);
         return;

@@ -57,5 +57,11 @@ uint8_t PatchColumn(const uint8_t* record);
 uint8_t PatchRow(const uint8_t* record);
 // The record's dependency entry (the record plus its offset word).
 uint8_t* PatchDependency(uint8_t* record);
+// The other byte order of the record's numeric fields: the leading 16-bit 1, the dependency offset,
+// the zone and the four words of the dependency entry; the two bytes after the 1 and the column and
+// row stay. The leading 1 tells which order the record is in, so the offset is read in that order
+// and a second swap gives the record back. The entry is swapped only when it lies within `extent`
+// bytes of the record start (a record made here is kPatchRecordSize bytes, its entry at 12).
+void SwapPatchRecord(uint8_t* record, size_t extent = kPatchRecordSize);
 
 } // namespace tessmor

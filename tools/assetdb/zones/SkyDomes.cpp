@@ -2,6 +2,7 @@
 // background rings, cloud layers, the rings of every layer, sky objects; each list is found
 // through an offset relative to the field that holds it, so a dome can be moved as one block.
 #include "tools/assetdb/zones/SkyDomes.h"
+#include "tools/assetdb/zones/TextureRecords.h"
 
 #include "tools/assetdb/character/Fixtures.h"
 #include "tools/assetdb/character/XmlReading.h"
@@ -21,8 +22,6 @@ namespace tessmor
 {
 namespace
 {
-SkyTextureLookup s_skyTextureLookup = nullptr;
-
 struct ColourRing
 {
     float elevation = 0.0f;
@@ -139,16 +138,11 @@ uint32_t CountChildren(const TiXmlElement* element, const char* name)
 }
 } // namespace
 
-void SetSkyTextureLookup(SkyTextureLookup lookup)
-{
-    s_skyTextureLookup = lookup;
-}
-
 int32_t LookUpSkyTexture(CorvAssets::Database& db, const char* file)
 {
-    if (s_skyTextureLookup == nullptr || file == nullptr || file[0] == '\0')
+    if (file == nullptr || file[0] == '\0')
         return -1;
-    return s_skyTextureLookup(db, true, CorvAssets::kKindSkies, 0, file);
+    return GetTextureIndex(&db, file, true, CorvAssets::kKindSkies, 0);
 }
 
 uint8_t* NewSkyRecord(int32_t source, uint32_t size)

@@ -55,11 +55,8 @@ const char* SkyRecordName(CorvAssets::Database& db, const RecordTable& table, in
 // Degrees to radians as the sky readers turn them, in single precision.
 constexpr float kSkyDegreesToRadians = 0.017453292f;
 
-// Texture lookups of the sky readers: (database, create, source kind, zone, file name) -> the
-// texture record index or -1. The texture records install theirs; until then none is found.
-using SkyTextureLookup = int32_t (*)(CorvAssets::Database& db, bool create, uint8_t kind, uint16_t zone,
-                                     const char* name);
-void SetSkyTextureLookup(SkyTextureLookup lookup);
+// The texture record of a cloud layer's or sprite's file (kind 5, zone 0, made when missing); -1
+// for no file.
 int32_t LookUpSkyTexture(CorvAssets::Database& db, const char* file);
 
 // The record of the dome source (kind 5, zone 0, "dome"), made when missing; -1 without a source.

@@ -7,7 +7,6 @@
 #include "tests/support/assetdb/ArtTree.h"
 #include "tools/assetdb/database/Database.h"
 #include "tools/assetdb/databuild/DataBuild.h"
-#include "tools/assetdb/databuild/PendingKindReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -134,8 +133,7 @@ std::string Stage(const char* checkLine, int count, const char* upToDate = "")
     return std::string(text) + (count > 0 ? std::string(kFullBar) + " [T]\n" : "0") + upToDate;
 }
 
-// What the sample tree and database give: the check pass's counts. The texture and sky kinds'
-// readers make records only once they are in this tree (PendingKindReaders).
+// What the sample tree and database give: the check pass's counts.
 struct Counts
 {
     int skySchedules;
@@ -159,9 +157,6 @@ std::string CheckTranscript(const Counts& c)
            Stage("Checking %d decals: ", 0, "Decals up to date\n") + Stage("Checking %d art switches: ", 0) +
            Stage("Checking %d character meshes: ", c.characterMeshes, "Character meshes up to date\n");
 }
-
-// Texture records are made only once their kind's reader is in.
-constexpr int kTexturesMade = databuild_pending::kReadersMakeRecords ? 1 : 0;
 
 class AssetDbProgramTest : public testing::Test
 {
@@ -191,7 +186,7 @@ TEST_F(AssetDbProgramTest, BuildsTheSampleTreeOverItsPackagedDatabase)
         "\nScanning 26 sources: " +
         std::string(kFullBar) + " [T]\n" +
         // Fixtures: rock.nif from the file, retired.nif, well.nif, sword.nif and moon.nif.
-        CheckTranscript({1, 1, 1, 5, 4 * kTexturesMade, 1});
+        CheckTranscript({1, 1, 1, 5, 4, 1});
     EXPECT_EQ(WithoutTimes(run.errors), expected) << run.errors;
     EXPECT_EQ(run.output, "");
 }
@@ -212,8 +207,7 @@ TEST_F(AssetDbProgramTest, AMissingFolderScansNothingThereAndTheBuildGoesOn)
                                  "Scanning art_source/zones: 6 sources\n"
                                  "Scanning art_source/skies: 0 sources\n"
                                  "\nScanning 20 sources: " +
-                                 std::string(kFullBar) + " [T]\n" +
-                                 CheckTranscript({0, 0, 0, 4, 3 * kTexturesMade, 1});
+                                 std::string(kFullBar) + " [T]\n" + CheckTranscript({0, 0, 0, 4, 3, 1});
     EXPECT_EQ(WithoutTimes(run.errors), expected) << run.errors;
 }
 

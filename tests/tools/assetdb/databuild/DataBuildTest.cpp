@@ -229,7 +229,7 @@ tessmor::ScanReaders RecordingReaders()
         Note(std::string("characterArt ") + name + (create ? " create" : ""));
         return -1;
     };
-    readers.texture = [](Database&, bool create, uint8_t kind, uint16_t zone, const char* name)
+    readers.texture = [](Database*, const char* name, bool create, uint8_t kind, uint16_t zone)
     {
         Note(std::string("texture ") + name + " kind " + std::to_string(kind) + " zone " +
              std::to_string(zone) + (create ? " create" : ""));

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -109,6 +112,45 @@ TEST(PatchRecordsTest, FileNamesUseThePatchFolderAndTruncate)
     name[0] = 'x';
     EXPECT_FALSE(tessmor::GetPatchFileName(db, index + 1, name));
     EXPECT_EQ(name[0], '\0');
+}
+
+TEST(PatchRecordsTest, SwapTurnsEachNumericFieldAndASecondSwapRestores)
+{
+    // Zone 0x0102, column 3, row 4; source 0x0A0B0C0D, time 0x55667788'11223344, size 0x99AABBCC.
+    uint8_t record[tessmor::kPatchRecordSize] = {0x01, 0x00, 0x0F, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x02, 0x01,
+                                                 0x03, 0x04, 0x0D, 0x0C, 0x0B, 0x0A, 0x44, 0x33, 0x22, 0x11,
+                                                 0x88, 0x77, 0x66, 0x55, 0xCC, 0xBB, 0xAA, 0x99};
+    const uint8_t other[tessmor::kPatchRecordSize] = {
+        0x00, 0x01, 0x0F, 0x01, 0x00, 0x00, 0x00, 0x0C, 0x01, 0x02, 0x03, 0x04, 0x0A, 0x0B,
+        0x0C, 0x0D, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    uint8_t original[tessmor::kPatchRecordSize];
+    std::memcpy(original, record, sizeof record);
+    tessmor::SwapPatchRecord(record);
+    EXPECT_EQ(std::memcmp(record, other, sizeof other), 0);
+    tessmor::SwapPatchRecord(record);
+    EXPECT_EQ(std::memcmp(record, original, sizeof original), 0);
+
+    // A record of the file keeps its entry elsewhere; an entry past the extent is left alone.
+    std::vector<uint8_t> image(64, 0xEE);
+    const uint8_t head[12] = {0x01, 0x00, 0x0F, 0x01, 40, 0x00, 0x00, 0x00, 0x07, 0x00, 0x09, 0x0A};
+    std::memcpy(image.data(), head, sizeof head);
+    for (uint8_t i = 0; i < 16; ++i)
+        image[40 + i] = i;
+    std::vector<uint8_t> swapped = image;
+    tessmor::SwapPatchRecord(swapped.data(), swapped.size());
+    const uint8_t headOther[12] = {0x00, 0x01, 0x0F, 0x01, 0x00, 0x00, 0x00, 40, 0x00, 0x07, 0x09, 0x0A};
+    EXPECT_EQ(std::memcmp(swapped.data(), headOther, sizeof headOther), 0);
+    const uint8_t entryOther[16] = {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12};
+    EXPECT_EQ(std::memcmp(swapped.data() + 40, entryOther, sizeof entryOther), 0);
+    for (const size_t untouched : {12u, 39u, 56u, 63u})
+        EXPECT_EQ(swapped[untouched], 0xEE) << untouched;
+    tessmor::SwapPatchRecord(swapped.data(), swapped.size());
+    EXPECT_EQ(swapped, image) << "the offset is read in the order the record is in";
+
+    std::vector<uint8_t> cut = image;
+    tessmor::SwapPatchRecord(cut.data(), 50);
+    EXPECT_EQ(std::memcmp(cut.data(), headOther, sizeof headOther), 0);
+    EXPECT_TRUE(std::equal(cut.begin() + 12, cut.end(), image.begin() + 12)) << "the entry ends past 50";
 }
 
 class PatchCompletionCount final : public JobRequest::CompletionCallback

@@ -20,7 +20,7 @@ struct FloorRect
     std::vector<uint16_t> entries;
 };
 
-void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
+void PutFloorWord(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -31,18 +31,19 @@ std::vector<uint8_t> FloorImage(const std::vector<FloorRect>& rects,
                                 std::vector<std::array<int, 3>> codes = {}, int32_t countOverride = -1)
 {
     std::vector<uint8_t> image(kBlockAt + tessmor::kFloorRectanglesOffset, 0);
-    PutWord(image, tessmor::kFloorBlockOffsetField, kBlockAt);
+    PutFloorWord(image, tessmor::kFloorBlockOffsetField, kBlockAt);
     for (const auto& [cx, cy, code] : codes)
         image[kBlockAt + 16 + cy * 128 + cx / 4] |= static_cast<uint8_t>(code << (2 * (cx % 4)));
-    PutWord(image, kBlockAt + tessmor::kFloorRectangleCountOffset,
-            static_cast<uint32_t>(countOverride >= 0 ? countOverride : static_cast<int32_t>(rects.size())));
+    PutFloorWord(
+        image, kBlockAt + tessmor::kFloorRectangleCountOffset,
+        static_cast<uint32_t>(countOverride >= 0 ? countOverride : static_cast<int32_t>(rects.size())));
     for (const FloorRect& r : rects)
     {
         const size_t at = image.size();
         image.resize(at + 20 + r.entries.size() * 2);
         const int32_t head[5] = {r.x0, r.y0, r.x1, r.y1, r.layers};
         for (int i = 0; i < 5; ++i)
-            PutWord(image, at + 4 * i, static_cast<uint32_t>(head[i]));
+            PutFloorWord(image, at + 4 * i, static_cast<uint32_t>(head[i]));
         for (size_t i = 0; i < r.entries.size(); ++i)
         {
             image[at + 20 + 2 * i] = static_cast<uint8_t>(r.entries[i]);
@@ -106,10 +107,10 @@ TEST(PatchTerrainTest, FloorQueryRefusesWhatTheImageCannotHold)
     EXPECT_EQ(Floor(image, -15, 5, 40000, 0, flag), 0) << "truncated toward zero: cell 0";
 
     std::vector<uint8_t> none = image;
-    PutWord(none, tessmor::kFloorBlockOffsetField, 0);
+    PutFloorWord(none, tessmor::kFloorBlockOffsetField, 0);
     EXPECT_EQ(Floor(none, 40, 50, 40000, 0, flag), -1);
     std::vector<uint8_t> beyond = image;
-    PutWord(beyond, tessmor::kFloorBlockOffsetField, static_cast<uint32_t>(image.size() - 100));
+    PutFloorWord(beyond, tessmor::kFloorBlockOffsetField, static_cast<uint32_t>(image.size() - 100));
     EXPECT_EQ(Floor(beyond, 40, 50, 40000, 0, flag), -1);
     EXPECT_EQ(FindFloorHeight(image.data(), 1000, 40, 50, 40000, 0, flag), -1)
         << "shorter than the offset word";

@@ -1,6 +1,7 @@
 // Sky dome records and the dome reader: the record and its defaults, ring lists, the background
 // and fog rules, and the offsets that lead from the dome data to each variable part.
 #include "tools/assetdb/zones/SkyDomes.h"
+#include "tools/assetdb/zones/TextureRecords.h"
 
 #include "tools/assetdb/character/Fixtures.h"
 #include "tools/assetdb/character/XmlReading.h"
@@ -54,27 +55,11 @@ struct ReadDome
     std::vector<uint8_t> bytes;
 };
 
-std::vector<std::string> s_skyTextureNames;
-
-int32_t RecordingSkyTextures(Database& /*db*/, bool create, uint8_t kind, uint16_t zone, const char* name)
+// The texture record a sky reader made for a file (kind 5, zone 0), or -1.
+int32_t SkyTexture(Database& db, const char* file)
 {
-    EXPECT_TRUE(create);
-    EXPECT_EQ(kind, CorvAssets::kKindSkies);
-    EXPECT_EQ(zone, 0);
-    s_skyTextureNames.emplace_back(name);
-    return 40 + static_cast<int32_t>(s_skyTextureNames.size());
+    return tessmor::GetTextureIndex(&db, file, false, CorvAssets::kKindSkies, 0);
 }
-
-class SkyTextureLookupScope
-{
-public:
-    SkyTextureLookupScope()
-    {
-        s_skyTextureNames.clear();
-        tessmor::SetSkyTextureLookup(&RecordingSkyTextures);
-    }
-    ~SkyTextureLookupScope() { tessmor::SetSkyTextureLookup(nullptr); }
-};
 
 TEST(SkyDomeRecords, OneRecordPerDomeSourceWithTheDefaults)
 {
@@ -260,8 +245,8 @@ TEST(SkyDomeReader, FogRangeAndDepthAreClamped)
 
 TEST(SkyDomeReader, EachLayersRingsAreFoundFromItsRingPair)
 {
-    SkyTextureLookupScope textures;
     Database db;
+    db.SetBaseFolder();
     ReadDome dome(db, "<dome lightsource='Moon'>"
                       "<background><ring elevation='2'/></background>"
                       "<cloudlayer><texture file='high.dds'/><altitude height='900'/>"
@@ -283,8 +268,9 @@ TEST(SkyDomeReader, EachLayersRingsAreFoundFromItsRingPair)
     EXPECT_FLOAT_EQ(dome.Float(layer0 + 24 + 40 + 36), 20 * kSkyDeg);
     EXPECT_FLOAT_EQ(dome.Float(layer1 + 24 + 80), 30 * kSkyDeg);
 
-    EXPECT_EQ(dome.Int(layer0), 41) << "the texture lookup's answer";
-    EXPECT_EQ(s_skyTextureNames, (std::vector<std::string>{"high.dds"})) << "an empty file is not looked up";
+    EXPECT_EQ(dome.Int(layer0), SkyTexture(db, "high.dds"));
+    EXPECT_GE(dome.Int(layer0), 0) << "the layer's texture record is made";
+    EXPECT_EQ(tessmor::GetTextureCount(&db), 1u) << "an empty file is not looked up";
     EXPECT_EQ(dome.Float(layer0 + 4), 900.0f);
     EXPECT_EQ(dome.Float(layer0 + 8), 300.0f);
     EXPECT_EQ(dome.Float(layer0 + 12), 1.5f);
@@ -300,7 +286,6 @@ TEST(SkyDomeReader, EachLayersRingsAreFoundFromItsRingPair)
 
 TEST(SkyDomeReader, ObjectsTrackSpritesAndModels)
 {
-    SkyTextureLookupScope textures;
     Database db;
     db.SetBaseFolder();
     ReadDome dome(
@@ -320,7 +305,8 @@ TEST(SkyDomeReader, ObjectsTrackSpritesAndModels)
     EXPECT_EQ(sun[0], 1) << "track compared without case";
     EXPECT_EQ(sun[1], 0) << "sprite";
     EXPECT_EQ(sun[2], 1);
-    EXPECT_EQ(GetInt32(sun + 4), 41);
+    EXPECT_EQ(GetInt32(sun + 4), SkyTexture(db, "sun.dds"));
+    EXPECT_GE(GetInt32(sun + 4), 0) << "the sprite's texture record is made";
     EXPECT_FLOAT_EQ(GetFloat(sun + 8), 0.1f);
     EXPECT_FLOAT_EQ(GetFloat(sun + 20), 0.4f);
     EXPECT_FLOAT_EQ(GetFloat(sun + 24), 2 * kSkyDeg);
@@ -340,14 +326,7 @@ TEST(SkyDomeReader, ObjectsTrackSpritesAndModels)
     const uint8_t* moon = comet + tessmor::kSkyObjectSize;
     EXPECT_EQ(moon[0], 2);
     EXPECT_EQ(GetInt32(moon + 4), -1) << "a sprite without a file";
-    EXPECT_EQ(s_skyTextureNames, (std::vector<std::string>{"sun.dds"}));
-}
-
-TEST(SkyDomeReader, WithoutAnInstalledLookupNoTextureIsFound)
-{
-    Database db;
-    ReadDome dome(db, "<dome><cloudlayer><texture file='high.dds'/></cloudlayer></dome>");
-    EXPECT_EQ(dome.Int(52), -1);
+    EXPECT_EQ(tessmor::GetTextureCount(&db), 1u);
 }
 
 TEST(SkyDomeReader, NoElementLeavesTheDefaults)
