@@ -281,7 +281,15 @@ bool DecodeJpegXr(uint8_t* out, size_t capacity, const uint8_t* data, size_t siz
     std::vector<uint8_t> scratch(static_cast<size_t>(scratchPitch * scratchHeight));
     const PKRect rect = {0, 0, static_cast<I32>(scratchWidth), static_cast<I32>(scratchHeight)};
     if (Failed(codec->Copy(codec, &rect, scratch.data(), static_cast<U32>(scratchPitch))))
+    {
+        // jxrlib's release leaves the decoding state of a failed decode behind.
+        if (codec->WMP.ctxSC != nullptr)
+        {
+            ImageStrDecTerm(codec->WMP.ctxSC);
+            codec->WMP.ctxSC = nullptr;
+        }
         return false;
+    }
 
     for (uint64_t row = 0; row < reducedHeight; ++row)
         std::memcpy(out + row * pitch, scratch.data() + row * scratchPitch, static_cast<size_t>(pitch));
