@@ -170,6 +170,69 @@ const PixelFormat* EncodeFormat(int32_t channels, bool rgb)
     return nullptr;
 }
 
+// The container's directory must be the one the encoder writes: jxrlib asserts, and so aborts the
+// process, on a transformation value past its table or a metadata entry of an unexpected type.
+// One directory of known image entries, each inside the data, and no second image.
+uint32_t ContainerWord(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+uint16_t ContainerHalf(const uint8_t* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+bool IsPageContainer(const uint8_t* data, size_t size)
+{
+    constexpr uint16_t kPixelFormatTag = 0xBC01;
+    constexpr uint16_t kTransformationTag = 0xBC02;
+    constexpr uint16_t kImageTags[] = {
+        kPixelFormatTag, kTransformationTag, 0xBC80, 0xBC81, 0xBC82, 0xBC83, 0xBCC0, 0xBCC1};
+    // Bytes per value of the directory's value types 1 to 12.
+    constexpr uint8_t kTypeBytes[] = {1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+    constexpr size_t kEntryBytes = 12;
+    constexpr uint16_t kMostEntries = 16;
+
+    if (size < 8 || data[0] != 'I' || data[1] != 'I' || data[2] != 0xBC || data[3] != 0x01)
+        return false;
+    const uint64_t directory = ContainerWord(data + 4);
+    if (directory + 2 > size)
+        return false;
+    const uint16_t count = ContainerHalf(data + directory);
+    if (count == 0 || count > kMostEntries || directory + 2 + uint64_t{count} * kEntryBytes + 4 > size)
+        return false;
+    const uint8_t* entries = data + directory + 2;
+    if (ContainerWord(entries + count * kEntryBytes) != 0)
+        return false;
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        const uint8_t* entry = entries + i * kEntryBytes;
+        const uint16_t tag = ContainerHalf(entry);
+        const uint16_t type = ContainerHalf(entry + 2);
+        const uint32_t values = ContainerWord(entry + 4);
+        const uint32_t value = ContainerWord(entry + 8);
+        bool known = false;
+        for (const uint16_t imageTag : kImageTags)
+            known = known || tag == imageTag;
+        if (!known || type == 0 || type > sizeof kTypeBytes || values == 0)
+            return false;
+        const uint64_t bytes = uint64_t{kTypeBytes[type - 1]} * values;
+        if (bytes > 4 && uint64_t{value} + bytes > size)
+            return false;
+        if (tag == kPixelFormatTag && (type != 1 || values != 16))
+            return false;
+        if (tag == kTransformationTag)
+        {
+            const uint32_t transformation = type == 1 ? value & 0xFF : type == 3 ? value & 0xFFFF : value;
+            if (values != 1 || (type != 1 && type != 3 && type != 4) || transformation >= O_MAX)
+                return false;
+        }
+    }
+    return true;
+}
+
 const PixelFormat* DecodedFormat(const GUID& guid)
 {
     for (const PixelFormat& format : kChannelFormats)
@@ -236,7 +299,8 @@ bool EncodeJpegXr(uint8_t* out, size_t& size, const uint8_t* pixels, int32_t wid
 bool DecodeJpegXr(uint8_t* out, size_t capacity, const uint8_t* data, size_t size, uint32_t shift,
                   int32_t* outWidth, int32_t* outHeight, int32_t* outPixelBytes)
 {
-    if (out == nullptr || data == nullptr || size == 0 || shift > kJpegXrMaxShift)
+    if (out == nullptr || data == nullptr || size == 0 || shift > kJpegXrMaxShift ||
+        !IsPageContainer(data, size))
         return false;
 
     BufferStream stream;

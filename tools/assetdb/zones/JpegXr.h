@@ -19,8 +19,9 @@ bool EncodeJpegXr(uint8_t* out, size_t& size, const uint8_t* pixels, int32_t wid
 
 // Decodes the image at its size shifted right by `shift` (rounded down) into `out`, rows packed at
 // the reduced width times the stored pixel size. False, with `out` untouched, for data that does
-// not decode, a pixel format the encoder does not write, an empty reduced size or one that needs
-// more than `capacity` bytes. The reduced size and bytes per pixel go to the optional outputs.
+// not decode, a container other than the one the encoder writes (one directory of image entries),
+// a pixel format the encoder does not write, an empty reduced size or one that needs more than
+// `capacity` bytes. The reduced size and bytes per pixel go to the optional outputs.
 bool DecodeJpegXr(uint8_t* out, size_t capacity, const uint8_t* data, size_t size, uint32_t shift,
                   int32_t* outWidth = nullptr, int32_t* outHeight = nullptr,
                   int32_t* outPixelBytes = nullptr);

@@ -255,6 +255,57 @@ TEST(JpegXr, APixelFormatTheEncoderDoesNotWriteIsRefused)
     EXPECT_TRUE(std::all_of(decoded.begin(), decoded.end(), [](uint8_t b) { return b == 0xEE; }));
 }
 
+// The container's directory of a 32 x 32 grey page: 8 entries of 12 bytes after the count at 32.
+constexpr size_t kDirectory = 32;
+constexpr size_t kEntry = kDirectory + 2;
+
+void PutHalf(std::vector<uint8_t>& bytes, size_t at, uint16_t value)
+{
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+TEST(JpegXr, ContainersOtherThanTheEncodersAreRefusedBeforeJxrlibReadsThem)
+{
+    const std::vector<uint8_t> page = Encode(RampPage(32, 32, 1), 32, 32, 1, false, 1);
+    ASSERT_EQ(page[kDirectory], 8) << "the directory the cases below edit";
+    ASSERT_EQ(page[kEntry + 12] | page[kEntry + 13] << 8, 0xBC02) << "the second entry is the transformation";
+    std::vector<uint8_t> decoded(32 * 32);
+    ASSERT_TRUE(DecodeJpegXr(decoded.data(), decoded.size(), page.data(), page.size(), 0));
+
+    struct Case
+    {
+        const char* what;
+        void (*edit)(std::vector<uint8_t>&);
+    };
+    const Case cases[] = {
+        // jxrlib asserts on both of these and takes the process down.
+        {"a transformation past the table",
+         [](std::vector<uint8_t>& b) { PutWord(b, kEntry + 12 + 8, 4096); }},
+        {"a document-name entry", [](std::vector<uint8_t>& b) { PutHalf(b, kEntry + 4 * 12, 0x010D); }},
+        {"a second image", [](std::vector<uint8_t>& b) { PutWord(b, kEntry + 8 * 12, 40); }},
+        {"a directory past the end",
+         [](std::vector<uint8_t>& b) { PutWord(b, 4, static_cast<uint32_t>(b.size())); }},
+        {"thousands of entries", [](std::vector<uint8_t>& b) { PutHalf(b, kDirectory, 33280); }},
+        {"a value type past the table", [](std::vector<uint8_t>& b) { PutHalf(b, kEntry + 2 * 12 + 2, 13); }},
+        {"pixel format bytes past the end",
+         [](std::vector<uint8_t>& b) { PutWord(b, kEntry + 8, static_cast<uint32_t>(b.size() - 8)); }},
+        {"another file kind", [](std::vector<uint8_t>& b) { b[2] = 0x2A; }},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = page;
+        c.edit(bytes);
+        EXPECT_FALSE(DecodeJpegXr(decoded.data(), decoded.size(), bytes.data(), bytes.size(), 0)) << c.what;
+    }
+}
+
 TEST(JpegXr, DamagedStreamsNeitherCrashNorOverrunTheOutput)
 {
     const std::vector<uint8_t> stream = Encode(RampPage(48, 40, 3), 48, 40, 3, false, 30);
