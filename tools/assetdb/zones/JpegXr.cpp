@@ -150,13 +150,20 @@ struct PixelFormat
 {
     const GUID* guid;
     int32_t bytes;
+    // How the encoder codes it: the decoder's output colour format and the stream's own.
+    COLORFORMAT output;
+    COLORFORMAT coded;
 };
 
 const PixelFormat kChannelFormats[] = {
-    {&GUID_PKPixelFormat8bppGray, 1},       {&GUID_PKPixelFormat24bpp3Channels, 3},
-    {&GUID_PKPixelFormat32bpp4Channels, 4}, {&GUID_PKPixelFormat40bpp5Channels, 5},
-    {&GUID_PKPixelFormat48bpp6Channels, 6}, {&GUID_PKPixelFormat56bpp7Channels, 7},
-    {&GUID_PKPixelFormat64bpp8Channels, 8}, {&GUID_PKPixelFormat24bppRGB, 3},
+    {&GUID_PKPixelFormat8bppGray, 1, Y_ONLY, Y_ONLY},
+    {&GUID_PKPixelFormat24bpp3Channels, 3, NCOMPONENT, NCOMPONENT},
+    {&GUID_PKPixelFormat32bpp4Channels, 4, NCOMPONENT, NCOMPONENT},
+    {&GUID_PKPixelFormat40bpp5Channels, 5, NCOMPONENT, NCOMPONENT},
+    {&GUID_PKPixelFormat48bpp6Channels, 6, NCOMPONENT, NCOMPONENT},
+    {&GUID_PKPixelFormat56bpp7Channels, 7, NCOMPONENT, NCOMPONENT},
+    {&GUID_PKPixelFormat64bpp8Channels, 8, NCOMPONENT, NCOMPONENT},
+    {&GUID_PKPixelFormat24bppRGB, 3, CF_RGB, YUV_422},
 };
 
 const PixelFormat* EncodeFormat(int32_t channels, bool rgb)
@@ -323,6 +330,15 @@ bool DecodeJpegXr(uint8_t* out, size_t capacity, const uint8_t* data, size_t siz
         return false;
     const PixelFormat* format = DecodedFormat(guid);
     if (format == nullptr || width <= 0 || height <= 0)
+        return false;
+    // The stream's own header must agree with the container's pixel format: jxrlib asserts when
+    // they differ.
+    const auto& info = codec->WMP.wmiI;
+    const auto& coding = codec->WMP.wmiSCP;
+    if (info.cfColorFormat != format->output || info.bdBitDepth != BD_8 ||
+        info.cBitsPerUnit != static_cast<size_t>(format->bytes) * 8 ||
+        coding.cfColorFormat != format->coded || coding.cChannel != static_cast<size_t>(format->bytes) ||
+        coding.uAlphaMode != 0 || codec->WMP.bHasAlpha)
         return false;
 
     const uint64_t reducedWidth = static_cast<uint64_t>(width) >> shift;

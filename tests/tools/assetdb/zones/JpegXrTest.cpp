@@ -306,6 +306,25 @@ TEST(JpegXr, ContainersOtherThanTheEncodersAreRefusedBeforeJxrlibReadsThem)
     }
 }
 
+TEST(JpegXr, AStreamWhoseOwnHeaderDisagreesWithItsContainerIsRefused)
+{
+    std::vector<uint8_t> page = Encode(RampPage(24, 24, 4), 24, 24, 4, false, 30);
+    const std::array<uint8_t, 8> signature = {'W', 'M', 'P', 'H', 'O', 'T', 'O', 0};
+    const auto header = std::search(page.begin(), page.end(), signature.begin(), signature.end());
+    ASSERT_NE(header, page.end());
+    // Byte 11 of the stream's header holds its output colour format and bit depth: N channels of
+    // 8 bits. jxrlib asserts when that differs from the container's four channels.
+    ASSERT_EQ(header[11], 0x61);
+    std::vector<uint8_t> decoded(24 * 24 * 4);
+    ASSERT_TRUE(DecodeJpegXr(decoded.data(), decoded.size(), page.data(), page.size(), 0));
+    for (const uint8_t changed : {uint8_t{0x31}, uint8_t{0x3F}, uint8_t{0x62}})
+    {
+        header[11] = changed;
+        EXPECT_FALSE(DecodeJpegXr(decoded.data(), decoded.size(), page.data(), page.size(), 0))
+            << int{changed};
+    }
+}
+
 TEST(JpegXr, DamagedStreamsNeitherCrashNorOverrunTheOutput)
 {
     const std::vector<uint8_t> stream = Encode(RampPage(48, 40, 3), 48, 40, 3, false, 30);
