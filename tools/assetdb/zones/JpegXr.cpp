@@ -1,9 +1,10 @@
 // JPEG XR coding over jxrlib. jxrlib's own memory stream reports its current position, which the
-// container writer moves back to patch its header, and lets a write run to the buffer's end
-// without saying the image was cut; so both directions use a stream of ours over the caller's
-// bytes that remembers the furthest byte written and fails any access past the capacity. This
-// file compiles alone: jxrlib's headers define macros (min, max, Call, Test) that must not reach
-// other sources.
+// container writer moves back to patch its header, and jxrlib's encoder goes on after a write
+// fails at the buffer's end; so both directions use a stream of ours over the caller's bytes that
+// remembers the furthest byte written and any write past the capacity. Before jxrlib decodes, the
+// container and the stream's header are checked against what the encoder writes, since jxrlib
+// asserts on some malformed ones. This file compiles alone: jxrlib's headers define macros (min,
+// max, Call, Test) that must not reach other sources.
 #include "tools/assetdb/zones/JpegXr.h"
 
 #include <cstring>
@@ -295,7 +296,7 @@ bool EncodeJpegXr(uint8_t* out, size_t& size, const uint8_t* pixels, int32_t wid
         return false;
     // jxrlib does not write to the pixels; its interface only lacks the const.
     if (Failed(codec->WritePixels(codec, static_cast<U32>(height), const_cast<uint8_t*>(pixels),
-                                  static_cast<U32>(width * channels))))
+                                  static_cast<U32>(width) * static_cast<U32>(channels))))
         return false;
     if (stream.overrun)
         return false;

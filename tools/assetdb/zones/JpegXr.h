@@ -26,7 +26,8 @@ bool DecodeJpegXr(uint8_t* out, size_t capacity, const uint8_t* data, size_t siz
                   int32_t* outWidth = nullptr, int32_t* outHeight = nullptr,
                   int32_t* outPixelBytes = nullptr);
 
-// The largest reduction: jxrlib decodes at most at a sixteenth of the stored size.
+// The largest reduction, a sixteenth of the stored size: jxrlib divides by zero at a
+// thirty-second.
 constexpr uint32_t kJpegXrMaxShift = 4;
 
 } // namespace tessmor
