@@ -12,7 +12,7 @@
 #include "tools/assetdb/character/FigureParts.h"
 #include "tools/assetdb/character/Fixtures.h"
 #include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/databuild/PendingKindReaders.h"
+#include "tools/assetdb/zones/LightmapRecords.h"
 #include "tools/assetdb/zones/PatchRecords.h"
 #include "tools/assetdb/zones/RegionBuilds.h"
 #include "tools/assetdb/zones/SkyDomes.h"
@@ -328,7 +328,7 @@ const BuildCheckingStage kStageTextures = {
     PrintTextureCrash};
 const BuildCheckingStage kStageLightmaps = {BuildStage::Lightmaps,       &Database::lightmaps,
                                             "Checking %d lightmaps: ",   "Lightmaps up to date\n",
-                                            "Rebuilding %d lightmaps: ", databuild_pending::RebuildLightmap,
+                                            "Rebuilding %d lightmaps: ", tessmor::RebuildLightmap,
                                             PrintLightmapCrash};
 const BuildCheckingStage kStageDecals = {
     BuildStage::Decals,       &Database::decals,        "Checking %d decals: ", "Decals up to date\n",
