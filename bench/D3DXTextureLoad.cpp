@@ -4,7 +4,7 @@
 // BM_Dxt5ReaderAndUpload is the reader plus the device's creation, locks and one copy per level;
 // BM_Dxt5DeviceOnly is the device's part alone. The recording device zero-fills every level and
 // logs every lock, work the reader never does and the loader cannot skip: for DXT5, whose reader
-// is little more than one copy of the payload, that part alone takes about three times the
+// is little more than one copy of the payload, that part alone takes two to three times the
 // reader. So the D3DX row is read against BM_Dxt5ReaderAndUpload for the loader's own cost (its
 // goal ratio is D3DX / ReaderAndUpload), and against the reader for the whole call.
 #include "engine/core/NiInit.h"
