@@ -1,8 +1,8 @@
 // DXT1 block encoding of the three generated test images with row 0 columns 0, 1 and 2 (quality
 // 2 on 256 of the blocks), against DecodeDxt1Block of the same blocks in the same run. Goals per
 // block: quality 0 within 100x of the decode, quality 1 within 500x, quality 2 within 50,000x.
+#include "core/image/DxtBlockCodec.h"
 #include "tests/support/DxtTestImages.h"
-#include "tools/assetdb/image/DxtBlockCodec.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,6 +3,7 @@
 // that same reader, so no second decoder exists.
 #include "engine/dx9/NiDX9ImageDecoders.h"
 
+#include "core/image/DxtBlockCodec.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiImageReader.h"
 #include "engine/core/NiMemStream.h"
@@ -571,7 +572,181 @@ bool DecodeAny(const uint8_t* bytes, size_t size, dx::DecodedImage& image, bool 
     return image.levels.size() == static_cast<size_t>(image.faces) * image.info.mipLevels;
 }
 
+uint32_t DxtBlockBytes(d3d::Format format)
+{
+    return format == d3d::FMT_DXT1 ? 8u : 16u;
+}
+
+// A DXT level's pixels as A8R8G8B8 words, slice after slice of rows.
+bool DecodeDxtLevel(d3d::Format format, const dx::DecodedLevel& level, std::vector<uint32_t>& pixels)
+{
+    const uint32_t blocksWide = (level.width + 3) / 4;
+    const uint32_t blocksHigh = (level.height + 3) / 4;
+    const uint32_t blockBytes = DxtBlockBytes(format);
+    if (level.width == 0 || level.height == 0 || level.depth == 0 ||
+        level.rowPitch < blocksWide * blockBytes ||
+        uint64_t{level.slicePitch} * (level.depth - 1) + uint64_t{level.rowPitch} * blocksHigh > level.Size())
+    {
+        return false;
+    }
+    pixels.assign(static_cast<size_t>(level.width) * level.height * level.depth, 0);
+    for (uint32_t z = 0; z < level.depth; ++z)
+    {
+        uint32_t* slice = pixels.data() + static_cast<size_t>(z) * level.width * level.height;
+        for (uint32_t by = 0; by < blocksHigh; ++by)
+        {
+            const uint8_t* row = level.Data() + static_cast<size_t>(z) * level.slicePitch +
+                                 static_cast<size_t>(by) * level.rowPitch;
+            for (uint32_t bx = 0; bx < blocksWide; ++bx)
+            {
+                const uint8_t* block = row + static_cast<size_t>(bx) * blockBytes;
+                uint32_t texels[16];
+                switch (format)
+                {
+                case d3d::FMT_DXT1:
+                    tessmor::DecodeDxt1Block(texels, block, true);
+                    break;
+                case d3d::FMT_DXT3:
+                    tessmor::DecodeDxt3Block(texels, block, true);
+                    break;
+                default:
+                    tessmor::DecodeDxt5Block(texels, block);
+                    break;
+                }
+                // Blocks over the level's edge hold texels nobody sees.
+                for (uint32_t i = 0; i < 16; ++i)
+                {
+                    const uint32_t x = 4 * bx + i % 4;
+                    const uint32_t y = 4 * by + i / 4;
+                    if (x < level.width && y < level.height)
+                    {
+                        slice[static_cast<size_t>(y) * level.width + x] = texels[i];
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Each texel of the next level averages the 2x2 (2x2x2 through a volume) texels above it; a
+// dimension already 1 repeats its one texel.
+std::vector<uint32_t> HalveDxtPixels(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
+                                     uint32_t depth, uint32_t& nextWidth, uint32_t& nextHeight,
+                                     uint32_t& nextDepth)
+{
+    nextWidth = std::max(1u, width / 2);
+    nextHeight = std::max(1u, height / 2);
+    nextDepth = std::max(1u, depth / 2);
+    const uint32_t stepX = width > 1 ? 2 : 1;
+    const uint32_t stepY = height > 1 ? 2 : 1;
+    const uint32_t stepZ = depth > 1 ? 2 : 1;
+    const uint32_t taps = stepX * stepY * stepZ;
+    std::vector<uint32_t> next(static_cast<size_t>(nextWidth) * nextHeight * nextDepth);
+    for (uint32_t z = 0; z < nextDepth; ++z)
+    {
+        for (uint32_t y = 0; y < nextHeight; ++y)
+        {
+            for (uint32_t x = 0; x < nextWidth; ++x)
+            {
+                uint32_t sums[4] = {};
+                for (uint32_t dz = 0; dz < stepZ; ++dz)
+                {
+                    for (uint32_t dy = 0; dy < stepY; ++dy)
+                    {
+                        for (uint32_t dx = 0; dx < stepX; ++dx)
+                        {
+                            const uint32_t texel =
+                                pixels[(static_cast<size_t>(z * stepZ + dz) * height + y * stepY + dy) *
+                                           width +
+                                       x * stepX + dx];
+                            for (uint32_t c = 0; c < 4; ++c)
+                            {
+                                sums[c] += (texel >> (8 * c)) & 0xFF;
+                            }
+                        }
+                    }
+                }
+                uint32_t texel = 0;
+                for (uint32_t c = 0; c < 4; ++c)
+                {
+                    texel |= ((sums[c] + taps / 2) / taps) << (8 * c);
+                }
+                next[(static_cast<size_t>(z) * nextHeight + y) * nextWidth + x] = texel;
+            }
+        }
+    }
+    return next;
+}
+
+// Encodes A8R8G8B8 words as a DXT level; a block over the edge repeats the edge texels.
+void EncodeDxtLevel(d3d::Format format, const std::vector<uint32_t>& pixels, dx::DecodedLevel& level)
+{
+    const uint32_t blocksWide = (level.width + 3) / 4;
+    const uint32_t blocksHigh = (level.height + 3) / 4;
+    const uint32_t blockBytes = DxtBlockBytes(format);
+    level.rowPitch = blocksWide * blockBytes;
+    level.slicePitch = level.rowPitch * blocksHigh;
+    level.bytes.assign(static_cast<size_t>(level.slicePitch) * level.depth, 0);
+    for (uint32_t z = 0; z < level.depth; ++z)
+    {
+        const uint32_t* slice = pixels.data() + static_cast<size_t>(z) * level.width * level.height;
+        for (uint32_t by = 0; by < blocksHigh; ++by)
+        {
+            for (uint32_t bx = 0; bx < blocksWide; ++bx)
+            {
+                uint32_t texels[16];
+                bool punchedThrough = false;
+                for (uint32_t i = 0; i < 16; ++i)
+                {
+                    const uint32_t x = std::min(level.width - 1, 4 * bx + i % 4);
+                    const uint32_t y = std::min(level.height - 1, 4 * by + i / 4);
+                    texels[i] = slice[static_cast<size_t>(y) * level.width + x];
+                    punchedThrough = punchedThrough || (texels[i] >> 24) < 128;
+                }
+                uint8_t* block = level.bytes.data() + static_cast<size_t>(z) * level.slicePitch +
+                                 static_cast<size_t>(by) * level.rowPitch +
+                                 static_cast<size_t>(bx) * blockBytes;
+                if (format == d3d::FMT_DXT1)
+                {
+                    // DXT1 keeps alpha only as the three-colour blocks' transparent index.
+                    tessmor::EncodeColorBlock(punchedThrough ? 1 : 0, block, texels, 0);
+                    continue;
+                }
+                if (format == d3d::FMT_DXT3)
+                {
+                    tessmor::EncodeDxt3AlphaBlock(block, texels);
+                }
+                else
+                {
+                    tessmor::EncodeDxt5AlphaBlock(block, texels);
+                }
+                tessmor::EncodeColorBlock(0, block + 8, texels, 0);
+            }
+        }
+    }
+}
+
 } // namespace
+
+bool NiDX9ImageDecoders::FilterNextLevel(d3d::Format format, const dx::DecodedLevel& source,
+                                         dx::DecodedLevel& next)
+{
+    if (format != d3d::FMT_DXT1 && format != d3d::FMT_DXT3 && format != d3d::FMT_DXT5)
+    {
+        return false;
+    }
+    std::vector<uint32_t> pixels;
+    if (!DecodeDxtLevel(format, source, pixels))
+    {
+        return false;
+    }
+    next = dx::DecodedLevel{};
+    const std::vector<uint32_t> halved = HalveDxtPixels(pixels, source.width, source.height, source.depth,
+                                                        next.width, next.height, next.depth);
+    EncodeDxtLevel(format, halved, next);
+    return true;
+}
 
 bool NiDX9ImageDecoders::ReadInfo(const void* data, size_t size, dx::ImageInfo& info)
 {

@@ -48,6 +48,9 @@ public:
     uint32_t GetId() const { return m_id; }
 
 protected:
+    // The object's own "#<id>", without the cast Ref needs to find its Recorded half.
+    std::string Self() const { return "#" + std::to_string(m_id); }
+
     void Log(const char* name, std::string arguments) const
     {
         if (m_state->log != nullptr)
@@ -172,13 +175,13 @@ public:
 
     Result LockRect(LockedRect& locked, const Rect* rect, uint32_t flags) override
     {
-        Log("Surface::LockRect", Args(Ref(this), RectText(rect), Hex(flags)));
+        Log("Surface::LockRect", Args(Self(), RectText(rect), Hex(flags)));
         return Lock(locked, rect);
     }
 
     Result UnlockRect() override
     {
-        Log("Surface::UnlockRect", Ref(this));
+        Log("Surface::UnlockRect", Self());
         return Unlock();
     }
 
@@ -277,12 +280,12 @@ public:
     }
     Result LockRect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags) override
     {
-        Log("Texture::LockRect", Args(Ref(this), U(level), RectText(rect), Hex(flags)));
+        Log("Texture::LockRect", Args(Self(), U(level), RectText(rect), Hex(flags)));
         return level < m_levels.size() ? m_levels[level]->Lock(locked, rect) : kErrorInvalidCall;
     }
     Result UnlockRect(uint32_t level) override
     {
-        Log("Texture::UnlockRect", Args(Ref(this), U(level)));
+        Log("Texture::UnlockRect", Args(Self(), U(level)));
         return level < m_levels.size() ? m_levels[level]->Unlock() : kErrorInvalidCall;
     }
 
@@ -404,12 +407,12 @@ public:
     }
     Result LockBox(LockedBox& locked, const Box* box, uint32_t flags) override
     {
-        Log("Volume::LockBox", Args(Ref(this), BoxText(box), Hex(flags)));
+        Log("Volume::LockBox", Args(Self(), BoxText(box), Hex(flags)));
         return Lock(locked, box);
     }
     Result UnlockBox() override
     {
-        Log("Volume::UnlockBox", Ref(this));
+        Log("Volume::UnlockBox", Self());
         return Unlock();
     }
 
@@ -537,12 +540,12 @@ public:
     }
     Result LockBox(uint32_t level, LockedBox& locked, const Box* box, uint32_t flags) override
     {
-        Log("VolumeTexture::LockBox", Args(Ref(this), U(level), Hex(flags)));
+        Log("VolumeTexture::LockBox", Args(Self(), U(level), Hex(flags)));
         return level < m_levels.size() ? m_levels[level]->Lock(locked, box) : kErrorInvalidCall;
     }
     Result UnlockBox(uint32_t level) override
     {
-        Log("VolumeTexture::UnlockBox", Args(Ref(this), U(level)));
+        Log("VolumeTexture::UnlockBox", Args(Self(), U(level)));
         return level < m_levels.size() ? m_levels[level]->Unlock() : kErrorInvalidCall;
     }
 
@@ -571,7 +574,7 @@ public:
     Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override
     {
         Log(m_desc.type == RTYPE_VERTEXBUFFER ? "VertexBuffer::Lock" : "IndexBuffer::Lock",
-            Args(Ref(this), U(offset), U(size), Hex(flags)));
+            Args(Self(), U(offset), U(size), Hex(flags)));
         // Size 0 locks the whole buffer from the offset.
         if (data == nullptr || m_locked || offset > m_desc.size || size > m_desc.size - offset)
         {
@@ -583,7 +586,7 @@ public:
     }
     Result Unlock() override
     {
-        Log(m_desc.type == RTYPE_VERTEXBUFFER ? "VertexBuffer::Unlock" : "IndexBuffer::Unlock", Ref(this));
+        Log(m_desc.type == RTYPE_VERTEXBUFFER ? "VertexBuffer::Unlock" : "IndexBuffer::Unlock", Self());
         if (!m_locked)
         {
             return kErrorInvalidCall;
@@ -655,8 +658,7 @@ public:
 
     Result Present(const Rect* source, const Rect* destination, void*, uint32_t flags) override
     {
-        m_log->Add("SwapChain::Present",
-                   Args(Ref(this), RectText(source), RectText(destination), Hex(flags)));
+        m_log->Add("SwapChain::Present", Args(Self(), RectText(source), RectText(destination), Hex(flags)));
         return kOk;
     }
     Result GetBackBuffer(uint32_t index, Surface** surface) override

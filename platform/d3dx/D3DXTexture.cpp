@@ -343,9 +343,11 @@ DecodedLevel BoxFilter(d3d9::Format format, const DecodedLevel& source)
     return target;
 }
 
-// The levels a texture of this image gets: the file's, or a full box-filtered chain.
+// The levels a texture of this image gets: the file's, or a full box-filtered chain, which the
+// decoder makes for the formats filtered here only through decoding and encoding again.
 // The face's levels are moved out of the image.
-bool CompleteChain(DecodedImage& image, uint32_t face, std::vector<DecodedLevel>& chain)
+bool CompleteChain(ImageDecoder& decoder, DecodedImage& image, uint32_t face,
+                   std::vector<DecodedLevel>& chain)
 {
     const uint32_t fileLevels = image.info.mipLevels;
     if (fileLevels == 0 || image.levels.size() < static_cast<size_t>(face + 1) * fileLevels)
@@ -354,15 +356,28 @@ bool CompleteChain(DecodedImage& image, uint32_t face, std::vector<DecodedLevel>
     }
     chain.assign(std::make_move_iterator(image.levels.begin() + face * fileLevels),
                  std::make_move_iterator(image.levels.begin() + (face + 1) * fileLevels));
-    if (fileLevels > 1 || !IsFilterable(image.textureFormat))
+    if (fileLevels > 1)
     {
         return true;
     }
+    const bool filterable = IsFilterable(image.textureFormat);
     const uint32_t wanted = FullChain(chain[0].width, chain[0].height, chain[0].depth);
     chain.reserve(wanted);
     while (chain.size() < wanted)
     {
-        chain.push_back(BoxFilter(image.LevelFormat(), chain.back()));
+        if (filterable)
+        {
+            chain.push_back(BoxFilter(image.LevelFormat(), chain.back()));
+            continue;
+        }
+        DecodedLevel next;
+        if (!decoder.FilterNextLevel(image.LevelFormat(), chain.back(), next))
+        {
+            // Whatever the decoder could not make, the texture does without.
+            chain.resize(1);
+            return true;
+        }
+        chain.push_back(std::move(next));
     }
     return true;
 }
@@ -449,9 +464,10 @@ bool CopyRows(d3d9::Format format, d3d9::Format levelFormat, const DecodedLevel&
     return true;
 }
 
-Result DecodeWith(const void* data, uint32_t size, DecodedImage& image)
+Result DecodeWith(const void* data, uint32_t size, DecodedImage& image,
+                  std::shared_ptr<ImageDecoder>& decoder)
 {
-    const std::shared_ptr<ImageDecoder> decoder = GetImageDecoder();
+    decoder = GetImageDecoder();
     if (data == nullptr || size == 0)
     {
         return kErrorInvalidCall;
@@ -534,7 +550,8 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
     }
     *texture = nullptr;
     DecodedImage image;
-    const Result decoded = DecodeWith(data, size, image);
+    std::shared_ptr<ImageDecoder> decoder;
+    const Result decoded = DecodeWith(data, size, image, decoder);
     if (decoded != kOk)
     {
         return decoded;
@@ -545,7 +562,7 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
     }
     // A cube map's first face makes a plain texture.
     std::vector<DecodedLevel> chain;
-    if (!CompleteChain(image, 0, chain))
+    if (!CompleteChain(*decoder, image, 0, chain))
     {
         return kErrorInvalidData;
     }
@@ -596,7 +613,8 @@ Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* dat
     }
     *texture = nullptr;
     DecodedImage image;
-    const Result decoded = DecodeWith(data, size, image);
+    std::shared_ptr<ImageDecoder> decoder;
+    const Result decoded = DecodeWith(data, size, image, decoder);
     if (decoded != kOk)
     {
         return decoded;
@@ -615,7 +633,7 @@ Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* dat
         return kErrorInvalidCall;
     }
     std::vector<DecodedLevel> chain;
-    if (!CompleteChain(image, 0, chain))
+    if (!CompleteChain(*decoder, image, 0, chain))
     {
         return kErrorInvalidData;
     }
@@ -678,7 +696,8 @@ Result D3DXCreateCubeTextureFromFileInMemory(d3d9::Device* device, const void* d
     }
     *texture = nullptr;
     DecodedImage image;
-    const Result decoded = DecodeWith(data, size, image);
+    std::shared_ptr<ImageDecoder> decoder;
+    const Result decoded = DecodeWith(data, size, image, decoder);
     if (decoded != kOk)
     {
         return decoded;
@@ -691,7 +710,7 @@ Result D3DXCreateCubeTextureFromFileInMemory(d3d9::Device* device, const void* d
     std::vector<std::vector<DecodedLevel>> faces(6);
     for (uint32_t face = 0; face < 6; ++face)
     {
-        if (!CompleteChain(image, face, faces[face]))
+        if (!CompleteChain(*decoder, image, face, faces[face]))
         {
             return kErrorInvalidData;
         }
@@ -742,7 +761,8 @@ Result D3DXCreateVolumeTextureFromFileInMemory(d3d9::Device* device, const void*
     }
     *texture = nullptr;
     DecodedImage image;
-    const Result decoded = DecodeWith(data, size, image);
+    std::shared_ptr<ImageDecoder> decoder;
+    const Result decoded = DecodeWith(data, size, image, decoder);
     if (decoded != kOk)
     {
         return decoded;
@@ -753,7 +773,7 @@ Result D3DXCreateVolumeTextureFromFileInMemory(d3d9::Device* device, const void*
         return kErrorInvalidData;
     }
     std::vector<DecodedLevel> chain;
-    if (!CompleteChain(image, 0, chain))
+    if (!CompleteChain(*decoder, image, 0, chain))
     {
         return kErrorInvalidData;
     }

@@ -84,6 +84,14 @@ public:
     // False for a file no reader takes or a malformed one.
     virtual bool ReadInfo(const void* data, size_t size, ImageInfo& info) = 0;
     virtual bool Decode(const void* data, size_t size, DecodedImage& image) = 0;
+    // The next level of a mip chain below `source` for a format the loaders do not filter
+    // themselves (the block-compressed ones): half its size, box-filtered, in the same format.
+    // False when the decoder cannot make it; the texture then keeps the levels it has.
+    virtual bool FilterNextLevel(d3d9::Format format, const DecodedLevel& source, DecodedLevel& next)
+    {
+        (void)format, (void)source, (void)next;
+        return false;
+    }
 };
 
 // The decoder D3DX uses; null (the default) makes every image entry point fail.

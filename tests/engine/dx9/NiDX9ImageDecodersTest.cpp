@@ -1,7 +1,9 @@
 // Textures from files through the D3DX substitute with the engine's readers installed: DDS cube
-// maps, volumes and DXT5 with their mip chains, TGA and BMP with a box-filtered chain, the image
-// information of each, and malformed files refused without a texture.
+// maps, volumes and DXT5 with their mip chains, TGA and BMP with a box-filtered chain, DXT files
+// without mips with one filtered and encoded again, the image information of each, and malformed
+// files refused without a texture.
 #include "engine/dx9/NiDX9ImageDecoders.h"
+#include "core/image/DxtBlockCodec.h"
 #include "platform/d3d9/RecordingDevice.h"
 #include "platform/d3dx/D3DXTexture.h"
 #include "tests/engine/core/EngineTestScope.h"
@@ -266,6 +268,198 @@ TEST_F(NiDX9ImageDecodersTest, ADxt5FileKeepsItsBlocksInEveryLevel)
         EXPECT_EQ(LevelBytes(texture, level, 16, 1), levels[level]) << level;
     }
     texture->Release();
+}
+
+uint32_t Channel(uint32_t texel, int channel)
+{
+    return (texel >> (8 * channel)) & 0xFF;
+}
+
+// A8R8G8B8 words of a DXT level of a texture, decoded as a graphics card reads them.
+std::vector<uint32_t> DecodeDxtTextureLevel(d3d::Texture* texture, uint32_t level, d3d::Format format)
+{
+    d3d::SurfaceDesc desc;
+    texture->GetLevelDesc(level, desc);
+    const uint32_t blockBytes = format == d3d::FMT_DXT1 ? 8 : 16;
+    const uint32_t blocksWide = (desc.width + 3) / 4;
+    const std::vector<uint8_t> bytes =
+        LevelBytes(texture, level, blocksWide * blockBytes, (desc.height + 3) / 4);
+    std::vector<uint32_t> pixels(static_cast<size_t>(desc.width) * desc.height);
+    for (uint32_t y = 0; y < desc.height; ++y)
+    {
+        for (uint32_t x = 0; x < desc.width; ++x)
+        {
+            const uint8_t* block = bytes.data() + ((y / 4) * blocksWide + x / 4) * blockBytes;
+            uint32_t texels[16];
+            if (format == d3d::FMT_DXT1)
+            {
+                tessmor::DecodeDxt1Block(texels, block, true);
+            }
+            else if (format == d3d::FMT_DXT3)
+            {
+                tessmor::DecodeDxt3Block(texels, block, true);
+            }
+            else
+            {
+                tessmor::DecodeDxt5Block(texels, block);
+            }
+            pixels[y * desc.width + x] = texels[(y % 4) * 4 + x % 4];
+        }
+    }
+    return pixels;
+}
+
+// A DXT file without mips whose colours lie on one line, as a block's palette does (red rising as
+// green falls): a fine checkerboard, which only a true average removes, over a shallow diagonal
+// ramp. Alpha is a checkerboard too (DXT1: transparent on the left quarter instead).
+std::vector<uint8_t> DxtFileWithoutMips(d3d::Format format, uint32_t width, uint32_t height)
+{
+    const auto texel = [&](uint32_t x, uint32_t y)
+    {
+        const bool odd = (x + y) % 2 != 0;
+        const uint32_t t = 96 + (x + y) * 40 / (width + height) + (odd ? 60 : 0);
+        const uint32_t alpha = format == d3d::FMT_DXT1 ? (x < width / 4 ? 0u : 255u) : (odd ? 224u : 32u);
+        return (alpha << 24) | (t << 16) | ((255 - t) << 8) | 0x60u;
+    };
+    std::vector<uint8_t> payload;
+    for (uint32_t by = 0; by < (height + 3) / 4; ++by)
+    {
+        for (uint32_t bx = 0; bx < (width + 3) / 4; ++bx)
+        {
+            uint32_t pixels[16];
+            for (uint32_t i = 0; i < 16; ++i)
+            {
+                pixels[i] = texel(std::min(width - 1, 4 * bx + i % 4), std::min(height - 1, 4 * by + i / 4));
+            }
+            uint8_t block[16] = {};
+            if (format == d3d::FMT_DXT1)
+            {
+                tessmor::EncodeColorBlock(1, block, pixels, 2);
+                payload.insert(payload.end(), block, block + 8);
+                continue;
+            }
+            if (format == d3d::FMT_DXT3)
+            {
+                tessmor::EncodeDxt3AlphaBlock(block, pixels);
+            }
+            else
+            {
+                tessmor::EncodeDxt5AlphaBlock(block, pixels);
+            }
+            tessmor::EncodeColorBlock(0, block + 8, pixels, 2);
+            payload.insert(payload.end(), block, block + 16);
+        }
+    }
+    imagetest::DdsOptions options;
+    options.width = width;
+    options.height = height;
+    options.fourCC = static_cast<uint32_t>(format);
+    return imagetest::WriteDds(options, payload);
+}
+
+// Each generated level of a DXT file without mips is the box-filtered level above it, encoded
+// again in the file's format: its texels are the 2x2 means of the decoded level above within the
+// block encoding's error, down to one texel that holds the whole picture's mean.
+TEST_F(NiDX9ImageDecodersTest, ADxtFileWithoutMipsGetsAFilteredChainInItsOwnFormat)
+{
+    struct ChainCase
+    {
+        d3d::Format format;
+        uint32_t width;
+        uint32_t height;
+        uint32_t levels;
+    };
+    const ChainCase cases[] = {
+        {d3d::FMT_DXT1, 32, 16, 6},
+        {d3d::FMT_DXT3, 16, 16, 5},
+        {d3d::FMT_DXT5, 16, 16, 5},
+        {d3d::FMT_DXT5, 12, 20, 5},
+    };
+    // Encoding error of smooth blocks: 5-6-5 endpoints and thirds between them.
+    constexpr int kColourTolerance = 12;
+    // DXT3 keeps 4 bits of alpha; DXT5 interpolates in sevenths.
+    constexpr int kAlphaTolerance = 18;
+    for (const ChainCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.format << " " << c.width << "x" << c.height);
+        const std::vector<uint8_t> file = DxtFileWithoutMips(c.format, c.width, c.height);
+        dx::ImageInfo info;
+        ASSERT_EQ(
+            dx::D3DXGetImageInfoFromFileInMemory(file.data(), static_cast<uint32_t>(file.size()), &info),
+            dx::kOk);
+        EXPECT_EQ(info.mipLevels, 1u);
+        d3d::Texture* texture = nullptr;
+        ASSERT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, file.data(),
+                                                        static_cast<uint32_t>(file.size()), &texture),
+                  dx::kOk);
+        ASSERT_EQ(texture->GetLevelCount(), c.levels);
+        std::vector<uint32_t> above = DecodeDxtTextureLevel(texture, 0, c.format);
+        const std::vector<uint32_t> top = above;
+        uint32_t aboveWidth = c.width;
+        uint32_t aboveHeight = c.height;
+        for (uint32_t level = 1; level < c.levels; ++level)
+        {
+            d3d::SurfaceDesc desc;
+            texture->GetLevelDesc(level, desc);
+            EXPECT_EQ(desc.format, c.format);
+            ASSERT_EQ(desc.width, std::max(1u, aboveWidth / 2)) << level;
+            ASSERT_EQ(desc.height, std::max(1u, aboveHeight / 2)) << level;
+            const std::vector<uint32_t> decoded = DecodeDxtTextureLevel(texture, level, c.format);
+            for (uint32_t y = 0; y < desc.height; ++y)
+            {
+                for (uint32_t x = 0; x < desc.width; ++x)
+                {
+                    const uint32_t x1 = std::min(aboveWidth - 1, 2 * x + 1);
+                    const uint32_t y1 = std::min(aboveHeight - 1, 2 * y + 1);
+                    const uint32_t got = decoded[y * desc.width + x];
+                    for (int channel = 0; channel < 4; ++channel)
+                    {
+                        const int mean =
+                            static_cast<int>((Channel(above[2 * y * aboveWidth + 2 * x], channel) +
+                                              Channel(above[2 * y * aboveWidth + x1], channel) +
+                                              Channel(above[y1 * aboveWidth + 2 * x], channel) +
+                                              Channel(above[y1 * aboveWidth + x1], channel) + 2) /
+                                             4);
+                        if (channel == 3 && c.format == d3d::FMT_DXT1)
+                        {
+                            // One bit of alpha: a half-covered texel is opaque, and transparent is black.
+                            EXPECT_EQ(Channel(got, 3), mean >= 128 ? 255u : 0u)
+                                << level << " " << x << "," << y;
+                            if (mean < 128)
+                            {
+                                EXPECT_EQ(got, 0u) << level << " " << x << "," << y;
+                            }
+                            continue;
+                        }
+                        if (c.format == d3d::FMT_DXT1 && Channel(got, 3) == 0)
+                        {
+                            continue;
+                        }
+                        EXPECT_NEAR(static_cast<int>(Channel(got, channel)), mean,
+                                    channel == 3 ? kAlphaTolerance : kColourTolerance)
+                            << "level " << level << " texel " << x << "," << y << " channel " << channel;
+                    }
+                }
+            }
+            above = decoded;
+            aboveWidth = desc.width;
+            aboveHeight = desc.height;
+        }
+        // The last texel still shows the picture's colour: its green is the top level's mean green
+        // (where halving drops no odd row and no transparent texel darkens the mean).
+        uint32_t green = 0;
+        for (const uint32_t texel : top)
+        {
+            green += Channel(texel, 1);
+        }
+        const bool evenHalvings = (c.width & (c.width - 1)) == 0 && (c.height & (c.height - 1)) == 0;
+        if (c.format != d3d::FMT_DXT1 && evenHalvings)
+        {
+            EXPECT_NEAR(static_cast<int>(Channel(above[0], 1)), static_cast<int>(green / top.size()),
+                        kColourTolerance);
+        }
+        texture->Release();
+    }
 }
 
 TEST_F(NiDX9ImageDecodersTest, ATgaGetsABoxFilteredChainAtItsOwnSize)

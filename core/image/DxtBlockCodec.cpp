@@ -1,7 +1,9 @@
 // The encoders search exhaustively over short per-channel lists of endpoint pairs taken from the
 // block's statistics; the per-channel palette errors are computed once per candidate, so the
 // inner loop only adds and compares. All arithmetic is integer.
-#include "tools/assetdb/image/DxtBlockCodec.h"
+#include "core/image/DxtBlockCodec.h"
+
+#include <algorithm>
 
 namespace tessmor
 {
@@ -513,7 +515,8 @@ uint32_t Pack(uint32_t alpha, uint32_t red, uint32_t green, uint32_t blue)
 }
 
 // The four colours of a colour half (alpha 255; slot 3 of three-colour mode is 0) and its mode.
-bool ColourPalette(const uint8_t* half, uint32_t (&colours)[4])
+// `alwaysFour` reads the half as the four-colour mode whatever its endpoints' order.
+bool ColourPalette(const uint8_t* half, uint32_t (&colours)[4], bool alwaysFour = false)
 {
     const uint32_t c0 = half[0] | (half[1] << 8);
     const uint32_t c1 = half[2] | (half[3] << 8);
@@ -521,7 +524,7 @@ bool ColourPalette(const uint8_t* half, uint32_t (&colours)[4])
     const uint32_t r1 = c1 >> 11, g1 = (c1 >> 5) & 63, b1 = c1 & 31;
     colours[0] = Pack(255, Expand5(r0), Expand6(g0), Expand5(b0));
     colours[1] = Pack(255, Expand5(r1), Expand6(g1), Expand5(b1));
-    if (c0 > c1)
+    if (c0 > c1 || alwaysFour)
     {
         colours[2] =
             Pack(255, ((2 * r0 + r1) * 179695) >> 16, ((2 * g0 + g1) * 345) >> 8, ((2 * b0 + b1) * 701) >> 8);
@@ -537,6 +540,62 @@ bool ColourPalette(const uint8_t* half, uint32_t (&colours)[4])
 uint32_t IndexWord(const uint8_t* half)
 {
     return half[4] | (half[5] << 8) | (half[6] << 16) | (static_cast<uint32_t>(half[7]) << 24);
+}
+
+// The eight alphas an interpolated alpha half names, with the engine decoder's truncation.
+void AlphaRamp(uint32_t a0, uint32_t a1, uint32_t (&alphas)[8])
+{
+    alphas[0] = a0;
+    alphas[1] = a1;
+    if (a0 > a1)
+    {
+        for (uint32_t k = 1; k < 7; ++k)
+        {
+            alphas[1 + k] = ((7 - k) * a0 + k * a1) / 7;
+        }
+        return;
+    }
+    for (uint32_t k = 1; k < 5; ++k)
+    {
+        alphas[1 + k] = ((5 - k) * a0 + k * a1) / 5;
+    }
+    alphas[6] = 0;
+    alphas[7] = 255;
+}
+
+// The nearest ramp entry of each pixel's alpha as 3-bit indices, and the summed squared error.
+uint64_t FitAlphaRamp(const uint32_t* pixels, const uint32_t (&alphas)[8], uint64_t& indices)
+{
+    uint64_t error = 0;
+    indices = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        const int32_t alpha = static_cast<int32_t>(pixels[i] >> 24);
+        uint32_t best = 0;
+        int32_t bestError = 256 * 256;
+        for (uint32_t k = 0; k < 8; ++k)
+        {
+            const int32_t d = alpha - static_cast<int32_t>(alphas[k]);
+            if (d * d < bestError)
+            {
+                bestError = d * d;
+                best = k;
+            }
+        }
+        error += static_cast<uint64_t>(bestError);
+        indices |= static_cast<uint64_t>(best) << (3 * i);
+    }
+    return error;
+}
+
+void WriteAlphaHalf(uint8_t* half, uint32_t a0, uint32_t a1, uint64_t indices)
+{
+    half[0] = static_cast<uint8_t>(a0);
+    half[1] = static_cast<uint8_t>(a1);
+    for (int i = 0; i < 6; ++i)
+    {
+        half[2 + i] = static_cast<uint8_t>(indices >> (8 * i));
+    }
 }
 
 } // namespace
@@ -576,16 +635,86 @@ void DecodeDxt1Block(uint32_t* pixels, const uint8_t* block, bool overwrite)
     }
 }
 
-void DecodeDxt3Block(uint32_t* pixels, const uint8_t* block)
+void DecodeDxt3Block(uint32_t* pixels, const uint8_t* block, bool fourColour)
 {
     uint32_t colours[4];
-    ColourPalette(block + 8, colours);
+    ColourPalette(block + 8, colours, fourColour);
     const uint32_t indices = IndexWord(block + 8);
     for (int i = 0; i < 16; ++i)
     {
         const uint32_t alpha = ((block[i / 2] >> (4 * (i & 1))) & 0xF) * 17;
         pixels[i] = (colours[(indices >> (2 * i)) & 3] & 0x00FFFFFFu) | (alpha << 24);
     }
+}
+
+void DecodeDxt5Block(uint32_t* pixels, const uint8_t* block)
+{
+    uint32_t colours[4];
+    ColourPalette(block + 8, colours, true);
+    const uint32_t indices = IndexWord(block + 8);
+    uint32_t alphas[8];
+    AlphaRamp(block[0], block[1], alphas);
+    uint64_t alphaIndices = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        alphaIndices |= static_cast<uint64_t>(block[2 + i]) << (8 * i);
+    }
+    for (int i = 0; i < 16; ++i)
+    {
+        const uint32_t alpha = alphas[(alphaIndices >> (3 * i)) & 7];
+        pixels[i] = (colours[(indices >> (2 * i)) & 3] & 0x00FFFFFFu) | (alpha << 24);
+    }
+}
+
+void EncodeDxt3AlphaBlock(uint8_t* alphaHalf, const uint32_t* pixels)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        const uint32_t low = ((pixels[2 * i] >> 24) * 15 + 127) / 255;
+        const uint32_t high = ((pixels[2 * i + 1] >> 24) * 15 + 127) / 255;
+        alphaHalf[i] = static_cast<uint8_t>(low | (high << 4));
+    }
+}
+
+void EncodeDxt5AlphaBlock(uint8_t* alphaHalf, const uint32_t* pixels)
+{
+    uint32_t lowest = 255;
+    uint32_t highest = 0;
+    // The extremes among the alphas the six-level ramp does not already hold.
+    uint32_t innerLowest = 255;
+    uint32_t innerHighest = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        const uint32_t alpha = pixels[i] >> 24;
+        lowest = std::min(lowest, alpha);
+        highest = std::max(highest, alpha);
+        if (alpha != 0 && alpha != 255)
+        {
+            innerLowest = std::min(innerLowest, alpha);
+            innerHighest = std::max(innerHighest, alpha);
+        }
+    }
+    if (lowest == highest)
+    {
+        // Equal endpoints pick the six-level ramp, whose index 0 is the endpoint itself.
+        WriteAlphaHalf(alphaHalf, lowest, lowest, 0);
+        return;
+    }
+    uint32_t alphas[8];
+    AlphaRamp(highest, lowest, alphas);
+    uint64_t indices = 0;
+    const uint64_t error = FitAlphaRamp(pixels, alphas, indices);
+    if (innerLowest <= innerHighest && (lowest == 0 || highest == 255))
+    {
+        AlphaRamp(innerLowest, innerHighest, alphas);
+        uint64_t sixIndices = 0;
+        if (FitAlphaRamp(pixels, alphas, sixIndices) < error)
+        {
+            WriteAlphaHalf(alphaHalf, innerLowest, innerHighest, sixIndices);
+            return;
+        }
+    }
+    WriteAlphaHalf(alphaHalf, highest, lowest, indices);
 }
 
 uint32_t BlendPixel(uint32_t destination, uint32_t source, uint32_t coverage)
