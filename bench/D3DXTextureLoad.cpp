@@ -5,8 +5,8 @@
 // BM_Dxt5DeviceOnly is the device's part alone. The recording device zero-fills every level and
 // logs every lock, work the reader never does and the loader cannot skip: for DXT5, whose reader
 // is little more than one copy of the payload, that part alone takes two to three times the
-// reader. So the D3DX row is read against BM_Dxt5ReaderAndUpload for the loader's own cost (its
-// goal ratio is D3DX / ReaderAndUpload), and against the reader for the whole call.
+// reader, so against the reader alone the DXT5 row stays far from the goal. D3DX against
+// BM_Dxt5ReaderAndUpload shows the loader's own cost.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemStream.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"

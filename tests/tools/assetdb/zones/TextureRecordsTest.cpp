@@ -1,5 +1,6 @@
 #include "tools/assetdb/zones/TextureRecords.h"
 
+#include "core/image/DxtBlockCodec.h"
 #include "core/threads/CriticalSection.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
@@ -9,7 +10,6 @@
 #include "tests/tools/assetdb/character/CharacterArchive.h"
 #include "tests/tools/assetdb/database/DatabaseBytes.h"
 #include "tools/assetdb/database/Database.h"
-#include "tools/assetdb/image/DxtBlockCodec.h"
 #include "tools/datalib/AssetDatabaseWriter.h"
 
 #include <gtest/gtest.h>
