@@ -23,20 +23,8 @@
 
 namespace QN::Allocator
 {
-struct ThreadBlockCache::PerThread
-{
-    // Set by the owning thread around every operation and by a drainer around its visit.
-    std::atomic<int> busy{0};
-    // Raised by a drainer while it works on the cache (with process-wide barriers only).
-    std::atomic<int> drainRequest{0};
-    // Fixed when the cache is made: plain busy marks with process-wide barriers.
-    bool barriers = false;
-    uint32_t generation = 0;
-    ThreadBlockCache* cache = nullptr;
-    PerThread* next = nullptr;
-    PerThread* prev = nullptr;
-    List lists[1];
-};
+thread_local constinit ThreadBlockCache::PerThread* ThreadBlockCache::t_caches[ThreadBlockCache::kMaxCaches] =
+    {};
 
 namespace
 {
@@ -44,8 +32,6 @@ std::mutex g_registry;
 ThreadBlockCache* g_places[ThreadBlockCache::kMaxCaches] = {};
 uint32_t g_generations[ThreadBlockCache::kMaxCaches] = {};
 
-// The calling thread's caches, by place; trivially constructed so the fast path needs no guard.
-thread_local ThreadBlockCache::PerThread* t_caches[ThreadBlockCache::kMaxCaches] = {};
 // Set once the thread's caches are flushed at its exit: later blocks go straight to the owner.
 thread_local bool t_threadGone = false;
 

@@ -40,6 +40,11 @@ public:
     void* Alloc(int sizeClass);
     // A block of a known class, at least one pointer long.
     void Free(int sizeClass, void* block);
+    // The same two, with the common case (the thread's list has a block, or room for one)
+    // inlined into the caller; everything else goes through Alloc and Free. The class must be
+    // within the cache's class count.
+    inline void* AllocInline(int sizeClass);
+    inline void FreeInline(int sizeClass, void* block);
     // Returns every thread's cached blocks to the owner. With blockBusy false, a cache whose
     // thread is inside an operation is left as it is (for a caller that holds the owner's lock).
     void DrainAll(bool blockBusy = true);
@@ -56,10 +61,57 @@ public:
         void* head;
         int count;
     };
-    struct PerThread;
+    struct PerThread
+    {
+        // Set by the owning thread around every operation and by a drainer around its visit.
+        std::atomic<int> busy{0};
+        // Raised by a drainer while it works on the cache (with process-wide barriers only).
+        std::atomic<int> drainRequest{0};
+        // Fixed when the cache is made: plain busy marks with process-wide barriers.
+        bool barriers = false;
+        uint32_t generation = 0;
+        ThreadBlockCache* cache = nullptr;
+        PerThread* next = nullptr;
+        PerThread* prev = nullptr;
+        List lists[1];
+    };
     struct ThreadSet;
 
+    // The calling thread's caches, by place; trivially constructed, so reading them needs no
+    // guard.
+    static thread_local constinit PerThread* t_caches[kMaxCaches];
+
 private:
+    // The caller's cache when it may be entered by a plain mark, else null.
+    PerThread* InlineCache() const
+    {
+        const int index = m_index.load(std::memory_order_relaxed);
+        if (index < 0 || !m_enabled.load(std::memory_order_relaxed))
+        {
+            return nullptr;
+        }
+        PerThread* cache = t_caches[index];
+        return cache != nullptr && cache->generation == m_generation && cache->barriers ? cache : nullptr;
+    }
+    // The owner's side of the busy mark with process-wide barriers: false when a drainer holds
+    // the cache.
+    static bool EnterMarked(PerThread& cache)
+    {
+        cache.busy.store(1, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (cache.drainRequest.load(std::memory_order_acquire) != 0)
+        {
+            cache.busy.store(0, std::memory_order_release);
+            return false;
+        }
+        return true;
+    }
+    static void LeaveMarked(PerThread& cache)
+    {
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        cache.busy.store(0, std::memory_order_release);
+    }
+
     friend struct ThreadSet;
     PerThread* CallerCache();
     void Flush(PerThread& cache, int sizeClass, int keep);
@@ -76,4 +128,45 @@ private:
     // Every thread's cache of this allocator, under the process-wide registry lock.
     PerThread* m_caches = nullptr;
 };
+
+inline void* ThreadBlockCache::AllocInline(int sizeClass)
+{
+    if (PerThread* cache = InlineCache(); cache != nullptr && EnterMarked(*cache))
+    {
+        List& list = cache->lists[sizeClass];
+        void* block = list.head;
+        if (block != nullptr)
+        {
+            list.head = *static_cast<void**>(block);
+            --list.count;
+        }
+        LeaveMarked(*cache);
+        if (block != nullptr)
+        {
+            return block;
+        }
+    }
+    return Alloc(sizeClass);
+}
+
+inline void ThreadBlockCache::FreeInline(int sizeClass, void* block)
+{
+    if (PerThread* cache = InlineCache(); cache != nullptr && EnterMarked(*cache))
+    {
+        List& list = cache->lists[sizeClass];
+        const bool room = list.count < kListLimit;
+        if (room)
+        {
+            *static_cast<void**>(block) = list.head;
+            list.head = block;
+            ++list.count;
+        }
+        LeaveMarked(*cache);
+        if (room)
+        {
+            return;
+        }
+    }
+    Free(sizeClass, block);
+}
 } // namespace QN::Allocator

@@ -36,6 +36,11 @@ void EventHolder::Reset()
 
 bool EventHolder::Wait(uint32_t timeoutMs)
 {
+    // A set manual-reset event lets every waiter through: no lock and no clock needed.
+    if (m_manualReset && m_signalled.load(std::memory_order_acquire))
+    {
+        return true;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto ready = [this] { return m_signalled.load(std::memory_order_relaxed); };
     bool got = false;

@@ -7,7 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 namespace QN::Jobs
 {
@@ -35,7 +41,67 @@ void Yield()
 {
     std::this_thread::yield();
 }
+
+void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
+constexpr uint32_t kFreeSlotMask = 0xFFFF;
+constexpr uint32_t kFreeCountShift = 16;
+constexpr uint32_t kFreeTagShift = 32;
+
+uint64_t MakeFreeHead(uint64_t oldHead, uint32_t count, uint32_t top)
+{
+    const uint64_t tag = (oldHead >> kFreeTagShift) + 1;
+    return (tag << kFreeTagShift) | (uint64_t{count} << kFreeCountShift) | top;
+}
+
+uint32_t FreeCountOf(uint64_t head)
+{
+    return static_cast<uint32_t>(head >> kFreeCountShift) & kFreeSlotMask;
+}
+
+constexpr uint32_t kListsLocked = 1;
+constexpr uint32_t ClosedBit(int list)
+{
+    return 2u << list;
+}
 } // namespace
+
+void LocalBackend::QueueLock::Lock()
+{
+    int32_t expected = 0;
+    if (m_state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+    {
+        return;
+    }
+    for (int spin = 0; spin < 100; ++spin)
+    {
+        CpuRelax();
+        expected = 0;
+        if (m_state.load(std::memory_order_relaxed) == 0 &&
+            m_state.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+        {
+            return;
+        }
+    }
+    // 2 marks waiters, so the holder knows to wake one.
+    while (m_state.exchange(2, std::memory_order_acquire) != 0)
+    {
+        syscall(SYS_futex, reinterpret_cast<int32_t*>(&m_state), FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
+    }
+}
+
+void LocalBackend::QueueLock::Unlock()
+{
+    if (m_state.exchange(0, std::memory_order_release) == 2)
+    {
+        syscall(SYS_futex, reinterpret_cast<int32_t*>(&m_state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
+}
 
 void SetAssistFlag(bool assist)
 {
@@ -87,10 +153,12 @@ LocalBackend::LocalBackend(JobScheduler* owner, uint32_t kind, const std::atomic
 {
     using namespace QN::Allocator;
     ICoreAllocator* allocator = GetJobAllocator();
-    void* instances = allocator->AllocateAligned(ArrayBytes(kSlotCount, sizeof(JobInstance)),
-                                                 "QN::Jobs::LocalBackend::JobInstance", 1, 16, 0);
-    void* slots = allocator->AllocateAligned(ArrayBytes(kSlotCount, sizeof(std::atomic<uint64_t>)),
-                                             "QN::Jobs::PriorityQueueEntry", 0, 128, 0);
+    void* instances =
+        allocator->AllocateAligned(ArrayBytes(kSlotCount, sizeof(JobInstance)),
+                                   "QN::Jobs::LocalBackend::JobInstance", 1, alignof(JobInstance), 0);
+    void* slots =
+        allocator->AllocateAligned(ArrayBytes(kSlotCount * kSlotStride, sizeof(std::atomic<uint64_t>)),
+                                   "QN::Jobs::PriorityQueueEntry", 0, 128, 0);
     if (instances == nullptr || slots == nullptr)
     {
         allocator->Free(instances, 0);
@@ -102,14 +170,18 @@ LocalBackend::LocalBackend(JobScheduler* owner, uint32_t kind, const std::atomic
     for (uint32_t i = 0; i < kSlotCount; ++i)
     {
         new (&m_instances[i]) JobInstance;
-        new (&m_slots[i]) std::atomic<uint64_t>(kFreeEntry);
+        for (uint32_t word = 0; word < kSlotStride; ++word)
+        {
+            new (&m_slots[i * kSlotStride + word]) std::atomic<uint64_t>(kFreeEntry);
+        }
     }
     // Lowest slot on top, so an idle table hands out slot 0 first.
-    m_freeSlots.reserve(kSlotCount);
-    for (uint32_t i = kSlotCount; i-- > 0;)
+    for (uint32_t i = 0; i < kSlotCount; ++i)
     {
-        m_freeSlots.push_back(static_cast<uint16_t>(i));
+        m_instances[i].nextFree.store(static_cast<uint16_t>(i + 1 < kSlotCount ? i + 1 : kNoSlot),
+                                      std::memory_order_relaxed);
     }
+    m_freeHead.store(MakeFreeHead(0, kSlotCount, 0), std::memory_order_release);
 }
 
 struct LocalBackend::JobThreadRecord
@@ -258,7 +330,13 @@ bool LocalBackend::Matches(uint64_t entry, const JobHandle& handle) const
 
 uint64_t LocalBackend::NowCounts()
 {
+    // Read three times per job and never compared with other clocks: the processor's cycle
+    // counter costs a fraction of a clock query.
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
 }
 
 uint32_t LocalBackend::GetPendingCount() const
@@ -267,39 +345,59 @@ uint32_t LocalBackend::GetPendingCount() const
     {
         return 0;
     }
-    const int32_t pending = m_pendingCount.load(std::memory_order_acquire);
-    return pending > 0 ? static_cast<uint32_t>(pending) : 0;
+    // Done first: a job added between the two reads can only raise the answer, so a pending job
+    // is never missed.
+    const uint64_t done = m_doneCount.load(std::memory_order_seq_cst);
+    const uint64_t added = m_addedCount.load(std::memory_order_seq_cst);
+    return added > done ? static_cast<uint32_t>(added - done) : 0;
 }
 
-void LocalBackend::PushFree(uint32_t slot)
+uint32_t LocalBackend::PushFree(uint32_t slot)
 {
-    size_t freeCount = 0;
+    std::atomic<uint16_t>& link = m_instances[slot].nextFree;
+    uint64_t head = m_freeHead.load(std::memory_order_relaxed);
+    uint64_t next = 0;
+    do
     {
-        std::lock_guard<std::mutex> lock(m_freeLock);
-        m_freeSlots.push_back(static_cast<uint16_t>(slot));
-        freeCount = m_freeSlots.size();
-    }
-    NotifySlotWaiters(freeCount);
+        link.store(static_cast<uint16_t>(head & kFreeSlotMask), std::memory_order_relaxed);
+        next = MakeFreeHead(head, FreeCountOf(head) + 1, slot);
+    } while (
+        !m_freeHead.compare_exchange_weak(head, next, std::memory_order_seq_cst, std::memory_order_relaxed));
+    const uint32_t available = FreeCountOf(next);
+    NotifySlotWaiters(available);
+    return available;
 }
 
 bool LocalBackend::PopFree(uint32_t& slot)
 {
-    std::lock_guard<std::mutex> lock(m_freeLock);
-    if (m_freeSlots.empty())
+    uint64_t head = m_freeHead.load(std::memory_order_acquire);
+    for (;;)
     {
-        return false;
+        const uint32_t top = static_cast<uint32_t>(head & kFreeSlotMask);
+        if (top == kNoSlot)
+        {
+            return false;
+        }
+        // The link may be stale when another thread took the top meanwhile; the tag then fails
+        // the exchange.
+        const uint32_t below = m_instances[top].nextFree.load(std::memory_order_relaxed);
+        if (m_freeHead.compare_exchange_weak(head, MakeFreeHead(head, FreeCountOf(head) - 1, below),
+                                             std::memory_order_acquire, std::memory_order_acquire))
+        {
+            slot = top;
+            return true;
+        }
     }
-    slot = m_freeSlots.back();
-    m_freeSlots.pop_back();
-    return true;
 }
 
-void LocalBackend::NotifySlotWaiters(size_t available)
+void LocalBackend::NotifySlotWaiters(uint32_t available)
 {
     // Waking an adder for every single slot would trade places with it job by job; it is woken
-    // once a batch is there, or when nothing is pending. Its timed wait takes any slot left over.
-    if (m_slotWaiters.load(std::memory_order_acquire) > 0 &&
-        (available >= kWakeBatch || m_pendingCount.load(std::memory_order_acquire) == 0))
+    // once, when the count reaches a batch, or when nothing is pending. A post per slot beyond
+    // the batch would pile up and send the woken adder round without sleeping. Its timed wait
+    // takes any slot left over.
+    if (m_slotWaiters.load(std::memory_order_seq_cst) > 0 &&
+        (available == kWakeBatch || GetPendingCount() == 0))
     {
         m_slotFreed.Post(1);
     }
@@ -326,12 +424,9 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
     {
         if (PopFree(slot))
         {
-            uint64_t expected = kFreeEntry;
-            if (m_slots[slot].compare_exchange_strong(expected, held, std::memory_order_acq_rel))
-            {
-                break;
-            }
-            continue;
+            // A popped slot belongs to this adder alone.
+            Slot(slot).store(held, std::memory_order_release);
+            break;
         }
         // No free slot: retire the finished ones, help when allowed, and otherwise wait until a
         // slot frees. The timed wait covers a free that raced with the waiter count.
@@ -343,19 +438,14 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
         {
             continue;
         }
-        m_slotWaiters.fetch_add(1, std::memory_order_acq_rel);
-        bool empty = false;
-        {
-            std::lock_guard<std::mutex> lock(m_freeLock);
-            empty = m_freeSlots.empty();
-        }
-        if (empty)
+        m_slotWaiters.fetch_add(1, std::memory_order_seq_cst);
+        if ((m_freeHead.load(std::memory_order_seq_cst) & kFreeSlotMask) == kNoSlot)
         {
             m_slotFreed.Wait(DeadlineAfterMs(1));
         }
-        m_slotWaiters.fetch_sub(1, std::memory_order_acq_rel);
+        m_slotWaiters.fetch_sub(1, std::memory_order_seq_cst);
     }
-    m_pendingCount.fetch_add(1, std::memory_order_acq_rel);
+    m_addedCount.fetch_add(1, std::memory_order_seq_cst);
 
     // The slot is held: nobody else touches the instance until the release action publishes it.
     JobInstance& instance = m_instances[slot];
@@ -364,7 +454,6 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
     instance.addTime = NowCounts();
     instance.context = context;
     instance.holdCount.store(0, std::memory_order_relaxed);
-    instance.runner = nullptr;
     if (descriptor.blockingWait)
     {
         instance.waitSlotUses.store(1, std::memory_order_relaxed);
@@ -374,8 +463,7 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
     {
         instance.waitSlotUses.store(0, std::memory_order_relaxed);
     }
-    instance.closed[0].store(false, std::memory_order_relaxed);
-    instance.closed[1].store(false, std::memory_order_relaxed);
+    instance.listState.store(0, std::memory_order_relaxed);
     ClearLists(instance);
 
     JobHandle handle;
@@ -395,10 +483,10 @@ CompletionAction LocalBackend::MakeReleaseAction(const JobHandle& handle)
     }
     JobInstance& instance = m_instances[handle.slot];
     instance.holdCount.fetch_add(1);
-    const uint64_t entry = m_slots[handle.slot].load();
+    const uint64_t entry = Slot(handle.slot).load();
     action.kind = CompletionAction::kSetSlotWord;
     action.value = Word1(entry) & ~kStateMask;
-    action.target = &m_slots[handle.slot];
+    action.target = &Slot(handle.slot);
     action.counter = &instance.holdCount;
     action.backend = this;
     return action;
@@ -410,7 +498,7 @@ bool LocalBackend::IsFinished(const JobHandle& handle) const
     {
         return true;
     }
-    const uint64_t entry = m_slots[handle.slot].load(std::memory_order_acquire);
+    const uint64_t entry = Slot(handle.slot).load(std::memory_order_acquire);
     if (!Matches(entry, handle))
     {
         return true;
@@ -429,43 +517,77 @@ bool LocalBackend::IsBlockingUnfinished(const JobHandle& handle) const
     return blocking && !IsFinished(handle);
 }
 
-void LocalBackend::LockLists(JobInstance& instance)
+bool LocalBackend::LockOpenList(JobInstance& instance, int list)
 {
-    uint32_t expected = 0;
-    while (!instance.listLock.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+    uint32_t state = instance.listState.load(std::memory_order_acquire);
+    for (;;)
     {
-        expected = 0;
-        Yield();
+        if ((state & ClosedBit(list)) != 0)
+        {
+            return false;
+        }
+        if ((state & kListsLocked) != 0)
+        {
+            Yield();
+            state = instance.listState.load(std::memory_order_acquire);
+            continue;
+        }
+        if (instance.listState.compare_exchange_weak(state, state | kListsLocked, std::memory_order_acquire,
+                                                     std::memory_order_acquire))
+        {
+            return true;
+        }
     }
 }
 
 void LocalBackend::UnlockLists(JobInstance& instance)
 {
-    instance.listLock.store(0, std::memory_order_release);
+    instance.listState.fetch_and(~kListsLocked, std::memory_order_release);
 }
 
 void LocalBackend::ClearLists(JobInstance& instance)
 {
-    for (NotificationList& list : instance.lists)
+    for (int list = 0; list < 2; ++list)
     {
-        list.count = 0;
-        list.overflow.reset();
+        instance.listCount[list] = 0;
+        if (instance.overflow[list])
+        {
+            instance.overflow[list].reset();
+        }
     }
 }
 
 void LocalBackend::CloseList(JobInstance& instance, int list)
 {
-    LockLists(instance);
-    instance.closed[list].store(true);
-    UnlockLists(instance);
-    NotificationList& actions = instance.lists[list];
-    for (uint32_t i = 0; i < actions.count; ++i)
+    // Closing waits out an adder inside the lists; after it no adder appends, so the actions are
+    // read without the lock.
+    uint32_t state = instance.listState.load(std::memory_order_acquire);
+    for (;;)
     {
-        actions.actions[i].Run();
+        if ((state & kListsLocked) != 0)
+        {
+            Yield();
+            state = instance.listState.load(std::memory_order_acquire);
+            continue;
+        }
+        if (instance.listState.compare_exchange_weak(state, state | ClosedBit(list),
+                                                     std::memory_order_acq_rel, std::memory_order_acquire))
+        {
+            break;
+        }
     }
-    if (actions.overflow)
+    const uint32_t count = instance.listCount[list];
+    if (count == 0)
     {
-        for (const CompletionAction& action : *actions.overflow)
+        return;
+    }
+    for (uint32_t i = 0; i < count && i < kNotificationsPerNode; ++i)
+    {
+        instance.actions[list][i].Run();
+    }
+    if (instance.overflow[list])
+    {
+        for (const CompletionAction& action : *instance.overflow[list])
         {
             action.Run();
         }
@@ -480,37 +602,76 @@ void LocalBackend::AddNotification(const JobHandle& handle, int list, const Comp
         return;
     }
     JobInstance& instance = m_instances[handle.slot];
-    LockLists(instance);
-    if (instance.closed[list].load() || !Matches(m_slots[handle.slot].load(), handle))
+    if (!LockOpenList(instance, list))
+    {
+        action.Run();
+        return;
+    }
+    if (!Matches(Slot(handle.slot).load(), handle))
     {
         UnlockLists(instance);
         action.Run();
         return;
     }
-    NotificationList& actions = instance.lists[list];
-    if (actions.count < kNotificationsPerNode)
+    uint32_t& count = instance.listCount[list];
+    if (count < kNotificationsPerNode)
     {
-        actions.actions[actions.count++] = action;
+        instance.actions[list][count] = action;
     }
     else
     {
-        if (!actions.overflow)
+        std::unique_ptr<std::vector<CompletionAction>>& overflow = instance.overflow[list];
+        if (!overflow)
         {
-            actions.overflow = std::make_unique<std::vector<CompletionAction>>();
+            overflow = std::make_unique<std::vector<CompletionAction>>();
         }
-        actions.overflow->push_back(action);
+        overflow->push_back(action);
     }
+    ++count;
     UnlockLists(instance);
+}
+
+void LocalBackend::ReadyRing::Push(const ReadyItem& item)
+{
+    if (m_count == m_capacity)
+    {
+        const uint32_t capacity = m_capacity ? 2 * m_capacity : 16;
+        auto items = std::make_unique<ReadyItem[]>(capacity);
+        for (uint32_t i = 0; i < m_count; ++i)
+        {
+            items[i] = m_items[(m_head + i) & (m_capacity - 1)];
+        }
+        m_items = std::move(items);
+        m_capacity = capacity;
+        m_head = 0;
+    }
+    const uint32_t mask = m_capacity - 1;
+    uint32_t place = m_count;
+    while (place > 0 && m_items[(m_head + place - 1) & mask].order > item.order)
+    {
+        m_items[(m_head + place) & mask] = m_items[(m_head + place - 1) & mask];
+        --place;
+    }
+    m_items[(m_head + place) & mask] = item;
+    ++m_count;
+}
+
+LocalBackend::ReadyItem LocalBackend::ReadyRing::Pop()
+{
+    const ReadyItem item = m_items[m_head];
+    m_head = (m_head + 1) & (m_capacity - 1);
+    --m_count;
+    return item;
 }
 
 bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
 {
-    const auto later = [](const ReadyItem& x, const ReadyItem& y) { return x.order > y.order; };
-    std::lock_guard<std::mutex> lock(m_readyLock);
+    m_readyLock.Lock();
     // The key ranks the shared affinity bits first (more shared bits first), as the slot word's
     // inverted affinity field does, then priority and serial.
     uint64_t bestKey = ~uint64_t{0};
     uint32_t bestClass = kAffinityClasses;
+    uint32_t bestPriority = 0;
     for (uint64_t classes = m_readyClasses; classes != 0; classes &= classes - 1)
     {
         const uint32_t affinity = static_cast<uint32_t>(__builtin_ctzll(classes));
@@ -519,33 +680,55 @@ bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
         {
             continue;
         }
-        const uint64_t key = (uint64_t{~shared & 63u} << 55) | m_ready[affinity].front().order;
+        const ReadyClass& ready = *m_ready[affinity];
+        uint32_t priority = 0;
+        for (uint32_t word = 0; word < kPriorities / 64; ++word)
+        {
+            if (ready.priorities[word] != 0)
+            {
+                priority = word * 64 + static_cast<uint32_t>(__builtin_ctzll(ready.priorities[word]));
+                break;
+            }
+        }
+        const uint64_t key = (uint64_t{~shared & 63u} << 55) | ready.rings[priority].Front().order;
         if (key < bestKey)
         {
             bestKey = key;
             bestClass = affinity;
+            bestPriority = priority;
         }
     }
     if (bestClass == kAffinityClasses)
     {
+        m_readyLock.Unlock();
         return false;
     }
-    std::vector<ReadyItem>& queue = m_ready[bestClass];
-    std::pop_heap(queue.begin(), queue.end(), later);
-    item = queue.back();
-    queue.pop_back();
-    if (queue.empty())
+    ReadyClass& ready = *m_ready[bestClass];
+    ReadyRing& ring = ready.rings[bestPriority];
+    item = ring.Pop();
+    if (ring.IsEmpty())
     {
-        m_readyClasses &= ~(uint64_t{1} << bestClass);
+        uint64_t& bits = ready.priorities[bestPriority / 64];
+        bits &= ~(uint64_t{1} << (bestPriority % 64));
+        bool any = false;
+        for (uint64_t word : ready.priorities)
+        {
+            any = any || word != 0;
+        }
+        if (!any)
+        {
+            m_readyClasses &= ~(uint64_t{1} << bestClass);
+        }
     }
-    m_readyCount.fetch_sub(1, std::memory_order_acq_rel);
+    m_readyCount.fetch_sub(1, std::memory_order_seq_cst);
+    m_readyLock.Unlock();
     return true;
 }
 
 bool LocalBackend::RunJob(uint8_t affinityMask)
 {
     // Nothing ready: no lock. A job readied meanwhile is followed by a kick.
-    if (!IsUsable() || m_readyCount.load(std::memory_order_acquire) <= 0)
+    if (!IsUsable() || m_readyCount.load(std::memory_order_seq_cst) <= 0)
     {
         return false;
     }
@@ -554,7 +737,7 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
     uint32_t bestSlot = m_slotCount;
     while (PopReady(affinityMask, item))
     {
-        const uint64_t entry = m_slots[item.slot].load(std::memory_order_acquire);
+        const uint64_t entry = Slot(item.slot).load(std::memory_order_acquire);
         const uint64_t serial = (uint64_t{Word1(entry) & kSerialHighMask} << 32) | Word0(entry);
         if (entry == kFreeEntry || StateOf(entry) != kReady ||
             serial != (item.order & ((uint64_t{1} << 47) - 1)))
@@ -562,8 +745,8 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
             continue; // readied twice, or already taken: stale
         }
         uint64_t expected = entry;
-        if (m_slots[item.slot].compare_exchange_strong(expected, WithState(entry, kRunning),
-                                                       std::memory_order_acq_rel))
+        if (Slot(item.slot).compare_exchange_strong(expected, WithState(entry, kRunning),
+                                                    std::memory_order_acq_rel))
         {
             bestEntry = entry;
             bestSlot = item.slot;
@@ -589,27 +772,27 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
     const uint64_t running = WithState(bestEntry, kRunning);
     if (instance.descriptor.blockingWait)
     {
-        m_slots[bestSlot].store(WithState(running, kFinished), std::memory_order_release);
-        m_pendingCount.fetch_sub(1, std::memory_order_acq_rel);
+        Slot(bestSlot).store(WithState(running, kFinished), std::memory_order_release);
+        CountDone();
         const int32_t finished = m_finishedCount.fetch_add(1, std::memory_order_acq_rel) + 1;
         instance.semaphore.Post(1);
-        NotifySlotWaiters(static_cast<size_t>(finished));
+        NotifySlotWaiters(static_cast<uint32_t>(finished));
     }
-    else if (m_keepFinishedJobs != nullptr && m_keepFinishedJobs->load())
+    else if (m_keepFinishedJobs != nullptr && m_keepFinishedJobs->load(std::memory_order_relaxed))
     {
-        m_slots[bestSlot].store(WithState(running, kFinished), std::memory_order_release);
-        m_pendingCount.fetch_sub(1, std::memory_order_acq_rel);
+        Slot(bestSlot).store(WithState(running, kFinished), std::memory_order_release);
+        CountDone();
         const int32_t finished = m_finishedCount.fetch_add(1, std::memory_order_acq_rel) + 1;
-        NotifySlotWaiters(static_cast<size_t>(finished));
+        NotifySlotWaiters(static_cast<uint32_t>(finished));
     }
     else
     {
-        m_slots[bestSlot].store(kFreeEntry, std::memory_order_release);
-        m_pendingCount.fetch_sub(1, std::memory_order_acq_rel);
+        Slot(bestSlot).store(kFreeEntry, std::memory_order_release);
+        CountDone();
         PushFree(bestSlot);
     }
     // Waking the kind's threads only helps while jobs are ready; whoever readies one kicks.
-    if (m_owner && m_readyCount.load() > 0)
+    if (m_owner && m_readyCount.load(std::memory_order_seq_cst) > 0)
     {
         m_owner->Kick(m_kind);
     }
@@ -641,12 +824,12 @@ uint32_t LocalBackend::Sweep(uint32_t first, uint32_t count)
     for (uint32_t n = 0; n < count; ++n)
     {
         const uint32_t slot = (first + n) % m_slotCount;
-        uint64_t entry = m_slots[slot].load();
+        uint64_t entry = Slot(slot).load();
         if (entry == kFreeEntry || StateOf(entry) != kFinished)
         {
             continue;
         }
-        if (!m_slots[slot].compare_exchange_strong(entry, WithState(entry, kRetiring)))
+        if (!Slot(slot).compare_exchange_strong(entry, WithState(entry, kRetiring)))
         {
             continue;
         }
@@ -657,12 +840,12 @@ uint32_t LocalBackend::Sweep(uint32_t first, uint32_t count)
             if (!instance.waitSlotUses.compare_exchange_strong(one, 0))
             {
                 // A waiter still holds the slot; leave it for a later sweep.
-                m_slots[slot].store(entry);
+                Slot(slot).store(entry);
                 continue;
             }
         }
         ClearLists(instance);
-        m_slots[slot].store(kFreeEntry, std::memory_order_release);
+        Slot(slot).store(kFreeEntry, std::memory_order_release);
         m_finishedCount.fetch_sub(1, std::memory_order_acq_rel);
         PushFree(slot);
         ++freed;
@@ -724,8 +907,10 @@ void LocalBackend::Kick()
 
 void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry)
 {
-    const ptrdiff_t slot = slotEntry - m_slots;
-    if (slot < 0 || slot >= static_cast<ptrdiff_t>(m_slotCount))
+    const ptrdiff_t offset = slotEntry - m_slots;
+    const ptrdiff_t slot = offset / static_cast<ptrdiff_t>(kSlotStride);
+    if (offset < 0 || offset % static_cast<ptrdiff_t>(kSlotStride) != 0 ||
+        slot >= static_cast<ptrdiff_t>(m_slotCount))
     {
         return;
     }
@@ -737,18 +922,33 @@ void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry)
     const uint32_t word1 = Word1(entry);
     const uint32_t affinity = ~(word1 >> kAffinityShift) & 63u;
     const uint64_t serial = (uint64_t{word1 & kSerialHighMask} << 32) | Word0(entry);
-    const uint64_t priority = (word1 >> kPriorityShift) & 0xFFu;
-    const auto later = [](const ReadyItem& x, const ReadyItem& y) { return x.order > y.order; };
-    std::lock_guard<std::mutex> lock(m_readyLock);
-    std::vector<ReadyItem>& queue = m_ready[affinity];
-    queue.push_back(ReadyItem{(priority << 47) | serial, static_cast<uint32_t>(slot)});
-    std::push_heap(queue.begin(), queue.end(), later);
-    m_readyClasses |= uint64_t{1} << affinity;
-    m_readyCount.fetch_add(1, std::memory_order_acq_rel);
+    const uint32_t priority = (word1 >> kPriorityShift) & 0xFFu;
+    m_readyLock.Lock();
+    std::unique_ptr<ReadyClass>& ready = m_ready[affinity];
+    if (!ready)
+    {
+        ready = std::make_unique<ReadyClass>();
+    }
+    ready->rings[priority].Push(ReadyItem{(uint64_t{priority} << 47) | serial, static_cast<uint32_t>(slot)});
+    uint64_t& bits = ready->priorities[priority / 64];
+    const uint64_t bit = uint64_t{1} << (priority % 64);
+    if ((bits & bit) == 0)
+    {
+        bits |= bit;
+    }
+    const uint64_t classBit = uint64_t{1} << affinity;
+    if ((m_readyClasses & classBit) == 0)
+    {
+        m_readyClasses |= classBit;
+    }
+    // A runner counts itself idle and then reads this count; the kick that follows reads the
+    // idle count. Both orders are sequentially consistent, so one of the two sees the other.
+    m_readyCount.fetch_add(1, std::memory_order_seq_cst);
+    m_readyLock.Unlock();
 }
 
 uint64_t LocalBackend::GetSlotEntry(uint16_t slot) const
 {
-    return IsUsable() && slot < m_slotCount ? m_slots[slot].load() : kFreeEntry;
+    return IsUsable() && slot < m_slotCount ? Slot(slot).load() : kFreeEntry;
 }
 } // namespace QN::Jobs

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace QN::Jobs
@@ -89,39 +88,44 @@ public:
     static uint32_t StateOf(uint64_t entry) { return static_cast<uint32_t>(entry >> 61); }
 
 private:
-    struct NotificationList
-    {
-        CompletionAction actions[kNotificationsPerNode];
-        uint32_t count = 0;
-        std::unique_ptr<std::vector<CompletionAction>> overflow;
-    };
+    static constexpr size_t kLine = 64;
 
-    struct JobInstance
+    // The fields every job touches fill the first two cache lines, so adding, readying and
+    // running a job move few lines between threads; the runner's own record comes next on a line
+    // of its own, and the notification actions and the semaphore, rarely used, follow.
+    struct alignas(kLine) JobInstance
     {
         std::atomic<int32_t> holdCount{0};
-        JobDescriptor descriptor;
-        uint64_t addTime = 0;
-        JobContext context;
-        QN::Thread::ThreadHandle runner = nullptr;
-        uint64_t startTime = 0;
-        uint64_t endTime = 0;
-        NotificationList lists[2];
-        std::atomic<int32_t> waitSlotUses{0};
+        // The next slot down the free-slot stack while this one is free.
+        std::atomic<uint16_t> nextFree{0};
         // The descriptor's blocking-wait flag, readable by waiters holding a possibly stale handle.
         std::atomic<bool> blocking{false};
+        // Bit 0: the lists are locked; bits 1 and 2: list 0 and list 1 are closed.
+        std::atomic<uint32_t> listState{0};
+        uint32_t listCount[2] = {0, 0};
+        std::atomic<int32_t> waitSlotUses{0};
+        JobContext context;
+        uint64_t addTime = 0;
+        JobDescriptor descriptor;
+        // Actions beyond the first kNotificationsPerNode of each list.
+        std::unique_ptr<std::vector<CompletionAction>> overflow[2];
+        alignas(kLine) QN::Thread::ThreadHandle runner = nullptr;
+        uint64_t startTime = 0;
+        uint64_t endTime = 0;
+        alignas(kLine) CompletionAction actions[2][kNotificationsPerNode];
         QN::Thread::Semaphore semaphore;
-        std::atomic<uint32_t> listLock{0};
-        std::atomic<bool> closed[2] = {};
     };
 
     static uint64_t MakeEntry(uint32_t serialLow, uint32_t serialHigh, uint32_t priority, uint32_t affinity,
                               uint32_t state);
     static uint64_t WithState(uint64_t entry, uint32_t state);
     bool Matches(uint64_t entry, const JobHandle& handle) const;
-    void LockLists(JobInstance& instance);
-    void UnlockLists(JobInstance& instance);
+    // Locks the lists unless the list is closed; false (not locked) when it is.
+    static bool LockOpenList(JobInstance& instance, int list);
+    static void UnlockLists(JobInstance& instance);
     void CloseList(JobInstance& instance, int list);
     static void ClearLists(JobInstance& instance);
+    // A cheap counter reading for the instance's add, start and end times.
     static uint64_t NowCounts();
 
     struct JobThreadRecord;
@@ -135,41 +139,93 @@ private:
         uint32_t slot;
     };
     static constexpr uint32_t kAffinityClasses = 64;
+    static constexpr uint32_t kPriorities = 256;
 
-    void PushFree(uint32_t slot);
+    // The ready jobs of one affinity class and one priority, oldest first: a ring that takes a
+    // new item at the back (a job readied out of order is moved back to its place by serial).
+    class ReadyRing
+    {
+    public:
+        bool IsEmpty() const { return m_count == 0; }
+        const ReadyItem& Front() const { return m_items[m_head]; }
+        void Push(const ReadyItem& item);
+        ReadyItem Pop();
+
+    private:
+        std::unique_ptr<ReadyItem[]> m_items;
+        uint32_t m_head = 0;
+        uint32_t m_count = 0;
+        uint32_t m_capacity = 0;
+    };
+    // An affinity class's rings, with a bit per priority that holds any.
+    struct ReadyClass
+    {
+        uint64_t priorities[kPriorities / 64] = {};
+        ReadyRing rings[kPriorities];
+    };
+
+    // Pushes a free slot; how many slots are free afterwards.
+    uint32_t PushFree(uint32_t slot);
     bool PopFree(uint32_t& slot);
     // Frees finished slots among count slots from first; how many were freed.
     uint32_t Sweep(uint32_t first, uint32_t count);
     // Takes the best ready item for the mask off its queue; false when none matches.
     bool PopReady(uint8_t affinityMask, ReadyItem& item);
-    void NotifySlotWaiters(size_t available);
+    void NotifySlotWaiters(uint32_t available);
+    // The job in this slot has stopped being pending.
+    void CountDone() { m_doneCount.fetch_add(1, std::memory_order_seq_cst); }
 
+    // A lock for the ready queues, whose holders stay a few instructions: it spins briefly and
+    // then sleeps on a futex rather than entering the kernel at the first collision.
+    class QueueLock
+    {
+    public:
+        void Lock();
+        void Unlock();
+
+    private:
+        std::atomic<int32_t> m_state{0};
+    };
+
+    static constexpr uint32_t kNoSlot = 0xFFFF;
+    // Each slot entry has a cache line of its own, so neighbouring slots used by different
+    // threads do not take the line from each other.
+    static constexpr uint32_t kSlotStride = kLine / sizeof(uint64_t);
+    std::atomic<uint64_t>& Slot(uint32_t slot) const { return m_slots[slot * kSlotStride]; }
+
+    // Read-mostly: set up once, read by every thread.
     JobInstance* m_instances = nullptr;
     std::atomic<uint64_t>* m_slots = nullptr;
     const uint32_t m_slotCount = kSlotCount;
-    std::atomic<uint64_t> m_serial{0};
-    std::atomic<uint32_t> m_retirePosition{0};
     const std::atomic<bool>* m_keepFinishedJobs;
     std::atomic<uint32_t> m_idleWaitMs{1};
     std::atomic<bool> m_runInline{false};
-    // Slots that are neither free nor finished.
-    std::atomic<int32_t> m_pendingCount{0};
-    // Free slots as a stack, so the slot freed last is the next one taken.
-    std::mutex m_freeLock;
-    std::vector<uint16_t> m_freeSlots;
-    // Ready jobs, one min-heap per affinity class ordered by priority and then serial, with a
-    // bit per class that holds any. An item whose slot no longer holds that ready job is stale
-    // and dropped when it comes up.
-    std::mutex m_readyLock;
-    std::vector<ReadyItem> m_ready[kAffinityClasses];
-    uint64_t m_readyClasses = 0;
+    // Adders facing a full table sleep here until a batch of slots frees or jobs finish.
+    static constexpr uint32_t kWakeBatch = 64;
+    std::atomic<int32_t> m_slotWaiters{0};
+
+    // Written by adders. Pending jobs are the added ones less the done ones: two counters, each
+    // written by one side, instead of one that both sides write for every job.
+    alignas(kLine) std::atomic<uint64_t> m_serial{0};
+    std::atomic<uint64_t> m_addedCount{0};
+    // Free slots as a stack, so the slot freed last is the next one taken. The head word holds a
+    // change tag (32 bits, against a pop that raced a pop and a push), the free count (16) and
+    // the top slot (16); each free slot links the next through its instance.
+    alignas(kLine) std::atomic<uint64_t> m_freeHead{0};
+    // Ready jobs, a ring per affinity class and priority (made on first use), with a bit per
+    // class that holds any. An item whose slot no longer holds that ready job is stale and
+    // dropped when it comes up.
+    alignas(kLine) QueueLock m_readyLock;
     std::atomic<int32_t> m_readyCount{0};
+    uint64_t m_readyClasses = 0;
+    std::unique_ptr<ReadyClass> m_ready[kAffinityClasses];
+    // Written by runners and sweeps.
+    alignas(kLine) std::atomic<uint64_t> m_doneCount{0};
     // Finished slots not yet retired; a full table is swept only while there are some.
     std::atomic<int32_t> m_finishedCount{0};
-    // Adders facing a full table sleep here until a batch of slots frees or jobs finish.
-    static constexpr size_t kWakeBatch = 64;
-    std::atomic<int32_t> m_slotWaiters{0};
-    QN::Thread::Semaphore m_slotFreed;
+    std::atomic<uint32_t> m_retirePosition{0};
+
+    alignas(kLine) QN::Thread::Semaphore m_slotFreed;
     JobScheduler* m_owner;
     const uint32_t m_kind;
 };

@@ -517,7 +517,10 @@ void ThreadManager::WakeRange(uint32_t kind, uint32_t first, uint32_t last)
     // Every job run kicks its kind; while all of its threads are awake there is nobody to wake.
     // A thread counts itself idle before it pauses and looks for work once more afterwards, so a
     // kick that finds the count at zero cannot strand a job.
-    if (m_idleJobThreads[kind].exchange(0) == 0)
+    // The plain read comes first: while the kind is busy the count stays in every reader's cache
+    // instead of moving between cores on each kick.
+    if (m_idleJobThreads[kind].load(std::memory_order_seq_cst) == 0 ||
+        m_idleJobThreads[kind].exchange(0, std::memory_order_seq_cst) == 0)
     {
         return;
     }

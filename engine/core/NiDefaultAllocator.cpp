@@ -112,6 +112,11 @@ void* NiDefaultAllocator::Allocate(size_t& size, size_t& alignment, NiMemEventTy
     const bool header = UsesHeader(alignment, event, accurateSize);
     if (header)
     {
+        if (size > SIZE_MAX - kHeaderSize)
+        {
+            // The header would wrap the size round to a tiny block.
+            return nullptr;
+        }
         size += kHeaderSize;
     }
     void* block;
@@ -173,6 +178,10 @@ void* NiDefaultAllocator::Reallocate(void* memory, size_t& size, size_t& alignme
     size_t newSize = size == 0 ? 1 : size;
     if (header)
     {
+        if (newSize > SIZE_MAX - kHeaderSize)
+        {
+            return nullptr;
+        }
         newSize += kHeaderSize;
     }
     if (oldSize != kNiMemUnknownSize && header && oldSize >= newSize)

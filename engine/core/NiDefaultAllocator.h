@@ -6,6 +6,9 @@
 #include "core/heap/ThreadBlockCache.h"
 #include "engine/core/NiAllocator.h"
 
+#include <cstdint>
+#include <cstring>
+
 class NiSizeClassPool;
 
 class NiDefaultAllocator : public NiAllocator
@@ -30,6 +33,41 @@ public:
     void Initialize() override;
     void Shutdown() override;
     bool VerifyAddress(const void* memory) override;
+
+    // NiMalloc's and NiFree's own path (a headed block of the default alignment), with the pooled
+    // sizes served inline from the calling thread's cache; the rest goes through Allocate and
+    // Deallocate. size is at least 1; memory is not null.
+    void* MallocInline(size_t size)
+    {
+        if (size <= kMaxPooledSize - kHeaderSize)
+        {
+            const size_t total = size + kHeaderSize;
+            if (m_pools[total] != nullptr)
+            {
+                void* block = m_cache.AllocInline(static_cast<int>(total));
+                if (block == nullptr)
+                {
+                    return nullptr;
+                }
+                std::memcpy(block, &total, sizeof(total));
+                return static_cast<uint8_t*>(block) + kHeaderSize;
+            }
+        }
+        size_t alignment = kNiMemDefaultAlignment;
+        return NiDefaultAllocator::Allocate(size, alignment, NI_MALLOC, false, nullptr, -1, nullptr);
+    }
+    void FreeInline(void* memory)
+    {
+        void* block = static_cast<uint8_t*>(memory) - kHeaderSize;
+        size_t size;
+        std::memcpy(&size, block, sizeof(size));
+        if (size >= 1 && size <= kMaxPooledSize && m_pools[size] != nullptr)
+        {
+            m_cache.FreeInline(static_cast<int>(size), block);
+            return;
+        }
+        NiDefaultAllocator::Deallocate(memory, NI_FREE, kNiMemUnknownSize);
+    }
 
     // The pool serving blocks of exactly size bytes (1..256), or null before Initialize. Every
     // thread's cached blocks go back to the pools first, so its counts are exact.

@@ -1,16 +1,27 @@
 // The allocator holder and the start and stop of engine memory.
 #include "engine/core/NiMemManager.h"
 
+#include "engine/core/NiDefaultAllocator.h"
 #include "engine/core/NiInit.h"
 #include "engine/core/NiSystemDesc.h"
 
 #include <atomic>
+#include <typeinfo>
 
 namespace
 {
 std::atomic<NiMemManager*> s_memManager{nullptr};
 bool s_memStarted = false;
 } // namespace
+
+NiMemManager::NiMemManager(NiAllocator* allocator)
+    : m_allocator(allocator),
+      // Exactly the default class: a derived allocator may change what its calls do.
+      m_plainDefault(typeid(*allocator) == typeid(NiDefaultAllocator)
+                         ? static_cast<NiDefaultAllocator*>(allocator)
+                         : nullptr)
+{
+}
 
 NiMemManager* NiMemManager::Get()
 {

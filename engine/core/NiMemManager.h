@@ -4,6 +4,8 @@
 #include "engine/core/NiAllocator.h"
 #include "engine/core/NiInitOptions.h"
 
+class NiDefaultAllocator;
+
 class NiMemManager
 {
 public:
@@ -20,6 +22,9 @@ public:
                      size_t oldSize, const char* file, int line, const char* function);
     bool VerifyAddress(const void* memory);
     NiAllocator* GetAllocator() const { return m_allocator; }
+    // The installed allocator when it is the plain default one (no tracking or debugging layer
+    // around it), whose NiMalloc and NiFree paths may then be taken without virtual calls.
+    NiDefaultAllocator* GetPlainDefaultAllocator() const { return m_plainDefault; }
 
     // Steps of engine start-up and shutdown: install the allocator (once) and remove it.
     static void Startup(const NiInitOptions& options);
@@ -27,7 +32,8 @@ public:
     static bool IsStarted();
 
 private:
-    explicit NiMemManager(NiAllocator* allocator) : m_allocator(allocator) {}
+    explicit NiMemManager(NiAllocator* allocator);
 
     NiAllocator* m_allocator;
+    NiDefaultAllocator* m_plainDefault;
 };

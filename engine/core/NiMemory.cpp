@@ -1,6 +1,7 @@
 // The malloc family over NiMemManager.
 #include "engine/core/NiMemory.h"
 
+#include "engine/core/NiDefaultAllocator.h"
 #include "engine/core/NiMemManager.h"
 
 #include <cstring>
@@ -15,6 +16,10 @@ void* NiMalloc(size_t size)
     if (size == 0)
     {
         size = 1;
+    }
+    if (NiDefaultAllocator* plain = manager->GetPlainDefaultAllocator())
+    {
+        return plain->MallocInline(size);
     }
     size_t alignment = kNiMemDefaultAlignment;
     return manager->Allocate(size, alignment, NI_MALLOC, false, nullptr, -1, nullptr);
@@ -80,6 +85,11 @@ void NiFree(void* memory)
     NiMemManager* manager = NiMemManager::Get();
     if (memory == nullptr || manager == nullptr)
     {
+        return;
+    }
+    if (NiDefaultAllocator* plain = manager->GetPlainDefaultAllocator())
+    {
+        plain->FreeInline(memory);
         return;
     }
     manager->Deallocate(memory, NI_FREE, kNiMemUnknownSize);

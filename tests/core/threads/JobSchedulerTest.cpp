@@ -182,6 +182,39 @@ TEST_F(JobSchedulerTest, NotificationsRunAroundTheJob)
     EXPECT_EQ(late.load(), 22u) << "a finished job runs a new action at once";
 }
 
+TEST_F(JobSchedulerTest, EveryNotificationOfALongListRunsOnce)
+{
+    // Lists spill past their first node; each action must run exactly once, in both lists.
+    std::atomic<int> starts{0};
+    std::atomic<int> finishes{0};
+    const auto bump = [](void* counter) { static_cast<std::atomic<int>*>(counter)->fetch_add(1); };
+    JobDescriptor d;
+    d.entry = &RecordRun;
+    const JobHandle h = Backend().AddJob(d, JobContext{});
+    CompletionAction onStart;
+    onStart.kind = CompletionAction::kCall;
+    onStart.function = bump;
+    onStart.target = &starts;
+    CompletionAction onFinish = onStart;
+    onFinish.target = &finishes;
+    for (int i = 0; i < 37; ++i)
+    {
+        Backend().AddNotification(h, 0, onStart);
+        Backend().AddNotification(h, 1, onFinish);
+    }
+    Backend().MakeReleaseAction(h).Run();
+    ASSERT_TRUE(Backend().RunJob(63));
+    EXPECT_EQ(starts.load(), 37);
+    EXPECT_EQ(finishes.load(), 37);
+    // The slot's next job starts with empty lists.
+    const JobHandle next = Backend().AddJob(d, JobContext{});
+    EXPECT_EQ(next.slot, h.slot);
+    Backend().MakeReleaseAction(next).Run();
+    ASSERT_TRUE(Backend().RunJob(63));
+    EXPECT_EQ(starts.load(), 37);
+    EXPECT_EQ(finishes.load(), 37);
+}
+
 TEST_F(JobSchedulerTest, BlockingWaitReturnsWhenAnotherThreadRunsTheJob)
 {
     Job job;

@@ -74,6 +74,23 @@ TEST_F(DefaultAllocatorTest, MallocPicksThePoolOfItsSizeWithHeader)
     }
 }
 
+TEST_F(DefaultAllocatorTest, SizesThatWouldWrapWithTheHeaderAreRefused)
+{
+    // Adding the header to these would wrap round to a small pooled size.
+    for (const size_t request : {SIZE_MAX, SIZE_MAX - 1, SIZE_MAX - (kHeader - 1)})
+    {
+        SCOPED_TRACE(request);
+        EXPECT_EQ(NiMalloc(request), nullptr);
+        unsigned char* block = static_cast<unsigned char*>(NiMalloc(24));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0x33, 24);
+        EXPECT_EQ(NiRealloc(block, request), nullptr);
+        // The block is untouched and still owned by the caller.
+        EXPECT_EQ(std::count(block, block + 24, 0x33), 24);
+        NiFree(block);
+    }
+}
+
 TEST_F(DefaultAllocatorTest, ObjectsUseTheirExactSizeWithoutHeader)
 {
     struct Object : NiMemObject
