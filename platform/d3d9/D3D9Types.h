@@ -204,14 +204,18 @@ constexpr uint32_t PTEXTURECAPS_POW2 = 0x2;
 constexpr uint32_t PTEXTURECAPS_NONPOW2CONDITIONAL = 0x100;
 constexpr uint32_t PTEXTURECAPS_MIPCUBEMAP = 0x10000;
 constexpr uint32_t PTEXTURECAPS_PROJECTED = 0x400;
+constexpr uint32_t PRASTERCAPS_DITHER = 0x1;
 constexpr uint32_t PRASTERCAPS_FOGTABLE = 0x100;
 constexpr uint32_t PRASTERCAPS_WFOG = 0x100000;
+constexpr uint32_t PRASTERCAPS_ANISOTROPY = 0x20000;
+constexpr uint32_t PRASTERCAPS_SCISSORTEST = 0x1000000;
 
 constexpr uint32_t kMaxRenderStates = 256;
 constexpr uint32_t kMaxTextureStages = 16;
 constexpr uint32_t kMaxTextureStageStates = 33;
 constexpr uint32_t kMaxSamplerStates = 14;
 constexpr uint32_t kMaxRenderTargets = 4;
+constexpr uint32_t kMaxClipPlanes = 6;
 constexpr uint32_t kMaxStreams = 16;
 
 struct Rect
@@ -422,6 +426,8 @@ struct Caps
     uint32_t maxVertexShaderConst = 0;
     uint32_t pixelShaderVersion = 0;
     uint32_t numSimultaneousRTs = 0;
+    uint32_t maxUserClipPlanes = 0;
+    uint32_t maxAnisotropy = 0;
     ShaderCaps vs20Caps;
     ShaderCaps ps20Caps;
 };

@@ -123,6 +123,7 @@ const char* kBlockText = R"(layout(std140) uniform qm_FixedState
     vec4 qm_BumpLuminance[8];
     vec4 qm_Viewport;
     vec4 qm_Misc;
+    vec4 qm_EyeClipPlane[6];
 };
 )";
 
@@ -186,6 +187,16 @@ std::string PositionFixupGlsl(const char* position)
                 "    %s.xy += %s.xy * %s.w;\n"
                 "    %s.z = 2.0 * %s.z - %s.w;\n",
                 position, position, position, kPositionFixupUniform, position, position, position, position);
+}
+
+std::string ClipDistanceGlsl(const char* planes, const char* position)
+{
+    std::string s;
+    for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+    {
+        s += Text("    gl_ClipDistance[%u] = dot(%s[%u], %s);\n", i, planes, i, position);
+    }
+    return s;
 }
 
 std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNamer& namer)
@@ -422,6 +433,18 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
         s += Text("    %s = 1.0;\n", fogOut.c_str());
     }
     s += Text("    %s = eye.z;\n", namer(kUsageDepth, 0).c_str());
+    if (key.positionT)
+    {
+        // Screen positions are past every clip plane.
+        for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+        {
+            s += Text("    gl_ClipDistance[%u] = 1.0;\n", i);
+        }
+    }
+    else
+    {
+        s += ClipDistanceGlsl("qm_EyeClipPlane", "vec4(eye.xyz, 1.0)");
+    }
     s += PositionFixupGlsl("gl_Position");
     s += "}\n";
 

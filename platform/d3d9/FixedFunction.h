@@ -136,12 +136,18 @@ struct FixedState
     float bumpLuminance[kFixedStages][4]; // scale, offset
     float viewport[4];                    // x, y, width, height
     float misc[4];                        // power, alpha reference (0..255)
+    float eyeClipPlane[6][4];             // user clip planes in eye space
 };
 
 // The common ending of every vertex program: Direct3D clip space to OpenGL's (rows top-down,
 // depth 0..1, pixel centres on integers). qm_PositionFixup holds (2/width, 2/height) halved.
 constexpr const char* kPositionFixupUniform = "qm_PositionFixup";
 std::string PositionFixupGlsl(const char* position);
+
+// The user clip planes of translated vertex programs, in their clip space.
+constexpr const char* kClipPlaneUniform = "qm_ClipPlane";
+// Writes the six plane distances of a position against an array of planes.
+std::string ClipDistanceGlsl(const char* planes, const char* position);
 
 std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNamer& namer);
 std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingNamer& namer);

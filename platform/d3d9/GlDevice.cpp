@@ -68,6 +68,7 @@ enum : uint32_t
     RS_AMBIENTMATERIALSOURCE = 147,
     RS_EMISSIVEMATERIALSOURCE = 148,
     RS_VERTEXBLEND = 151,
+    RS_CLIPPLANEENABLE = 152,
     RS_POINTSIZE = 154,
     RS_POINTSIZE_MIN = 155,
     RS_POINTSIZE_MAX = 166,
@@ -126,6 +127,8 @@ enum : uint32_t
     SAMP_MAXMIPLEVEL = 9,
     SAMP_MAXANISOTROPY = 10,
 };
+
+constexpr uint32_t kFilterAnisotropic = 3;
 
 constexpr uint8_t kDeviceUsagePosition = 0;
 constexpr uint8_t kDeviceUsageBlendWeight = 1;
@@ -212,6 +215,66 @@ Matrix NormalMatrix(const Matrix& m)
     r.m[2][2] = (a * e - b * d) * s;
     r.m[3][3] = 1.0f;
     return r;
+}
+
+// The full inverse by Gauss-Jordan elimination with partial pivoting; a singular matrix gives the
+// identity (nothing sensible can be made of it).
+Matrix Inverse(const Matrix& m)
+{
+    double a[4][8];
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            a[r][c] = m.m[r][c];
+            a[r][c + 4] = r == c ? 1.0 : 0.0;
+        }
+    }
+    Matrix result;
+    for (int col = 0; col < 4; ++col)
+    {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r)
+        {
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
+            {
+                pivot = r;
+            }
+        }
+        if (std::fabs(a[pivot][col]) < 1e-20)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                result.m[i][i] = 1.0f;
+            }
+            return result;
+        }
+        std::swap(a[pivot], a[col]);
+        const double scale = 1.0 / a[col][col];
+        for (double& value : a[col])
+        {
+            value *= scale;
+        }
+        for (int r = 0; r < 4; ++r)
+        {
+            if (r != col && a[r][col] != 0.0)
+            {
+                const double factor = a[r][col];
+                for (int c = 0; c < 8; ++c)
+                {
+                    a[r][c] -= factor * a[col][c];
+                }
+            }
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            result.m[r][c] = static_cast<float>(a[r][c + 4]);
+        }
+    }
+    return result;
 }
 
 void StoreMatrix(const Matrix& m, float out[16])
@@ -765,6 +828,8 @@ void GlDevice::SetDefaultStates()
     }
     m_lights.clear();
     m_material = Material();
+    std::memset(m_clipPlanes, 0, sizeof(m_clipPlanes));
+    ++m_clipPlaneSerial;
     m_fvf = 0;
     m_fvfElements.clear();
     m_rasterDirty = true;
@@ -1100,9 +1165,17 @@ Result GlDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
         mask |= GL_STENCIL_BUFFER_BIT;
     }
     glEnable(GL_SCISSOR_TEST);
-    const Rect whole{static_cast<int32_t>(m_viewport.x), static_cast<int32_t>(m_viewport.y),
-                     static_cast<int32_t>(m_viewport.x + m_viewport.width),
-                     static_cast<int32_t>(m_viewport.y + m_viewport.height)};
+    Rect whole{static_cast<int32_t>(m_viewport.x), static_cast<int32_t>(m_viewport.y),
+               static_cast<int32_t>(m_viewport.x + m_viewport.width),
+               static_cast<int32_t>(m_viewport.y + m_viewport.height)};
+    // Clears are cut by the viewport and, while its test is on, by the scissor rectangle.
+    if (m_renderStates[RS_SCISSORTESTENABLE] != 0)
+    {
+        whole.left = std::max(whole.left, m_scissor.left);
+        whole.top = std::max(whole.top, m_scissor.top);
+        whole.right = std::min(whole.right, m_scissor.right);
+        whole.bottom = std::min(whole.bottom, m_scissor.bottom);
+    }
     const uint32_t count = rects != nullptr && rectCount != 0 ? rectCount : 1;
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -1161,6 +1234,38 @@ Result GlDevice::SetScissorRect(const Rect& rect)
 Result GlDevice::GetScissorRect(Rect& rect) const
 {
     rect = m_scissor;
+    return kOk;
+}
+
+Result GlDevice::SetClipPlane(uint32_t index, const float* plane)
+{
+    if (plane == nullptr || index >= kMaxClipPlanes || index >= m_caps.maxUserClipPlanes)
+    {
+        return kErrorInvalidCall;
+    }
+    if (std::memcmp(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index])) != 0)
+    {
+        std::memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
+        ++m_clipPlaneSerial;
+        m_fixedDirty = true;
+    }
+    return kOk;
+}
+
+uint32_t GlDevice::ActiveClipPlanes() const
+{
+    // Turning clipping off turns the user planes off with it.
+    const uint32_t usable = (1u << std::min(m_caps.maxUserClipPlanes, kMaxClipPlanes)) - 1u;
+    return m_renderStates[RS_CLIPPING] != 0 ? m_renderStates[RS_CLIPPLANEENABLE] & usable : 0u;
+}
+
+Result GlDevice::GetClipPlane(uint32_t index, float* plane) const
+{
+    if (plane == nullptr || index >= kMaxClipPlanes || index >= m_caps.maxUserClipPlanes)
+    {
+        return kErrorInvalidCall;
+    }
+    std::memcpy(plane, m_clipPlanes[index], sizeof(m_clipPlanes[index]));
     return kOk;
 }
 
@@ -1755,6 +1860,10 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value)
     if (m_renderStates[state] != value)
     {
         m_renderStates[state] = value;
+        if (state == RS_CLIPPLANEENABLE || state == RS_CLIPPING)
+        {
+            ++m_clipPlaneSerial;
+        }
         m_rasterDirty = true;
         m_fixedDirty = true;
         m_programDirty = true;
@@ -1974,6 +2083,15 @@ void GlDevice::ApplyRasterState()
     {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
+    // OpenGL dithers by default, Direct3D does not; whether it shows is the driver's choice.
+    if (rs[RS_DITHERENABLE] != 0)
+    {
+        glEnable(GL_DITHER);
+    }
+    else
+    {
+        glDisable(GL_DITHER);
+    }
     if (rs[RS_SRGBWRITEENABLE] != 0)
     {
         glEnable(GL_FRAMEBUFFER_SRGB);
@@ -1983,6 +2101,20 @@ void GlDevice::ApplyRasterState()
         glDisable(GL_FRAMEBUFFER_SRGB);
     }
     glPointSize(std::clamp(BitsFloat(rs[RS_POINTSIZE]), 1.0f, 64.0f));
+    // Every vertex program writes all plane distances, zero for the planes that are off: the
+    // software rasteriser keeps cutting by written distances after their enables go.
+    const uint32_t planes = ActiveClipPlanes();
+    for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+    {
+        if ((planes >> i & 1u) != 0)
+        {
+            glEnable(GL_CLIP_DISTANCE0 + i);
+        }
+        else
+        {
+            glDisable(GL_CLIP_DISTANCE0 + i);
+        }
+    }
     m_rasterDirty = false;
     ++m_stats.rasterApplies;
 }
@@ -2063,6 +2195,15 @@ void GlDevice::ApplySamplers(const GlProgram& program)
             glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
             glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsFloat(ss[SAMP_MIPMAPLODBIAS]));
             glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(ss[SAMP_MAXMIPLEVEL]));
+            if (m_caps.maxAnisotropy > 1)
+            {
+                // Either filter set to anisotropic turns it on, up to the sampler's limit.
+                const bool anisotropic =
+                    minFilter == kFilterAnisotropic || ss[SAMP_MAGFILTER] == kFilterAnisotropic;
+                const uint32_t degree =
+                    anisotropic ? std::clamp<uint32_t>(ss[SAMP_MAXANISOTROPY], 1u, m_caps.maxAnisotropy) : 1u;
+                glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, static_cast<float>(degree));
+            }
             m_samplersDirty[unit] = false;
         }
     }
@@ -2081,6 +2222,29 @@ void GlDevice::FillFixedState(const std::vector<VertexElement>&)
         StoreMatrix(NormalMatrix(worldView), state.normalMatrix[i]);
     }
     StoreMatrix(m_transforms[TS_PROJECTION], state.projection);
+    // World-space planes moved into eye space, where the generated program has its positions: a
+    // plane p meets a point x v in eye space as inverse(v) p.
+    const uint32_t planes = ActiveClipPlanes();
+    if (planes != 0)
+    {
+        const Matrix inverse = Inverse(view);
+        for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+        {
+            if ((planes >> i & 1u) == 0)
+            {
+                continue;
+            }
+            for (int r = 0; r < 4; ++r)
+            {
+                float sum = 0.0f;
+                for (int c = 0; c < 4; ++c)
+                {
+                    sum += inverse.m[r][c] * m_clipPlanes[i][c];
+                }
+                state.eyeClipPlane[i][r] = sum;
+            }
+        }
+    }
     for (uint32_t stage = 0; stage < kFixedStages; ++stage)
     {
         StoreMatrix(m_transforms[TS_TEXTURE0 + stage], state.textureMatrix[stage]);
@@ -2700,6 +2864,20 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex)
             program->fixupSent[1] = h;
             program->fixupKnown = true;
         }
+    }
+    if (program->GetClipPlaneLocation() >= 0 && program->clipPlanesSent != m_clipPlaneSerial)
+    {
+        float planes[kMaxClipPlanes][4] = {};
+        const uint32_t active = ActiveClipPlanes();
+        for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+        {
+            if ((active >> i & 1u) != 0)
+            {
+                std::memcpy(planes[i], m_clipPlanes[i], sizeof(planes[i]));
+            }
+        }
+        glUniform4fv(program->GetClipPlaneLocation(), static_cast<GLsizei>(kMaxClipPlanes), &planes[0][0]);
+        program->clipPlanesSent = m_clipPlaneSerial;
     }
     if (program->UsesFixedBlock())
     {

@@ -81,6 +81,8 @@ public:
     Result GetViewport(Viewport& viewport) const override;
     Result SetScissorRect(const Rect& rect) override;
     Result GetScissorRect(Rect& rect) const override;
+    Result SetClipPlane(uint32_t index, const float* plane) override;
+    Result GetClipPlane(uint32_t index, float* plane) const override;
     Result SetTransform(uint32_t state, const Matrix& matrix) override;
     Result GetTransform(uint32_t state, Matrix& matrix) const override;
 
@@ -174,6 +176,8 @@ private:
     void ReleaseImplicitSurfaces();
     void SetDefaultStates();
     bool IsLost();
+    // The user clip planes that cut, as a bit mask.
+    uint32_t ActiveClipPlanes() const;
     void MakeCurrent();
 
     // Forgets what the context is believed to hold (other code may have used it since).
@@ -213,6 +217,9 @@ private:
     GlSurface* m_depthStencil = nullptr;
     Viewport m_viewport;
     Rect m_scissor{};
+    float m_clipPlanes[kMaxClipPlanes][4] = {};
+    // Bumped whenever a plane changes, so each program knows whether its copy is current.
+    uint32_t m_clipPlaneSerial = 1;
     bool m_targetsDirty = true;
 
     uint32_t m_renderStates[kMaxRenderStates] = {};

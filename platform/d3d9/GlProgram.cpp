@@ -105,6 +105,7 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const
     }
     program->m_fixupLocation = glGetUniformLocation(program->m_name, kPositionFixupUniform);
     program->m_alphaTestLocation = glGetUniformLocation(program->m_name, "qm_AlphaTest");
+    program->m_clipPlaneLocation = glGetUniformLocation(program->m_name, kClipPlaneUniform);
     return program;
 }
 
@@ -117,7 +118,11 @@ std::string WrapVertexProgram(const std::string& glsl)
         std::regex_replace(glsl, kMain, "void qm_main()", std::regex_constants::format_first_only);
     text += "uniform vec4 ";
     text += kPositionFixupUniform;
-    text += ";\nvoid main()\n{\n    qm_main();\n";
+    text += ";\nuniform vec4 ";
+    text += kClipPlaneUniform;
+    text += "[6];\nvoid main()\n{\n    qm_main();\n";
+    // Programs give their planes in their own clip space, before it becomes OpenGL's.
+    text += ClipDistanceGlsl(kClipPlaneUniform, "gl_Position");
     text += PositionFixupGlsl("gl_Position");
     text += "}\n";
     return text;

@@ -107,6 +107,8 @@ public:
     uint32_t GetName() const { return m_name; }
     int32_t GetFixupLocation() const { return m_fixupLocation; }
     int32_t GetAlphaTestLocation() const { return m_alphaTestLocation; }
+    // The clip-space planes of a translated vertex program (-1 for generated ones).
+    int32_t GetClipPlaneLocation() const { return m_clipPlaneLocation; }
     bool UsesFixedBlock() const { return m_fixedBlock; }
 
     std::vector<ProgramInput> inputs;
@@ -119,6 +121,8 @@ public:
     float alphaTestSent[2] = {0.0f, 0.0f};
     bool fixupKnown = false;
     bool alphaTestKnown = false;
+    // The device's plane serial when the planes were last sent (0 never).
+    uint32_t clipPlanesSent = 0;
 
 private:
     GlProgram() = default;
@@ -126,6 +130,7 @@ private:
     uint32_t m_name = 0;
     int32_t m_fixupLocation = -1;
     int32_t m_alphaTestLocation = -1;
+    int32_t m_clipPlaneLocation = -1;
     bool m_fixedBlock = false;
 };
 

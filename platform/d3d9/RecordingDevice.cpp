@@ -844,7 +844,8 @@ AdapterProfile AdapterProfile::MakeDefault()
     caps.caps2 = CAPS2_DYNAMICTEXTURES;
     caps.presentationIntervals = PRESENT_INTERVAL_ONE | PRESENT_INTERVAL_IMMEDIATE;
     caps.primitiveMiscCaps = 0x8000 | 0x20000 | 0x80000;
-    caps.rasterCaps = PRASTERCAPS_FOGTABLE | PRASTERCAPS_WFOG;
+    caps.rasterCaps =
+        PRASTERCAPS_FOGTABLE | PRASTERCAPS_WFOG | PRASTERCAPS_SCISSORTEST | PRASTERCAPS_ANISOTROPY;
     caps.textureCaps = PTEXTURECAPS_MIPCUBEMAP | PTEXTURECAPS_PROJECTED;
     caps.textureOpCaps = 0x1000 | 0x200000 | 0x400000;
     caps.maxTextureWidth = 4096;
@@ -857,6 +858,8 @@ AdapterProfile AdapterProfile::MakeDefault()
     caps.maxVertexShaderConst = 256;
     caps.pixelShaderVersion = 0xFFFF0300u;
     caps.numSimultaneousRTs = 4;
+    caps.maxUserClipPlanes = 6;
+    caps.maxAnisotropy = 16;
     caps.vs20Caps = {1, 24, 32, 0};
     caps.ps20Caps = {0x1F, 24, 32, 512};
     profile.depthStencilFormats = {FMT_D24S8, FMT_D24X8, FMT_D16, FMT_D32};
@@ -1058,6 +1061,33 @@ Result RecordingDevice::GetScissorRect(Rect& rect) const
 {
     m_log->Add("GetScissorRect", "");
     rect = m_scissor;
+    return kOk;
+}
+
+Result RecordingDevice::SetClipPlane(uint32_t index, const float* plane)
+{
+    if (plane == nullptr)
+    {
+        m_log->Add("SetClipPlane", Args(U(index), "null"));
+        return kErrorInvalidCall;
+    }
+    m_log->Add("SetClipPlane", Args(U(index), Num(plane[0]), Num(plane[1]), Num(plane[2]), Num(plane[3])));
+    if (index >= kMaxClipPlanes || index >= m_profile.caps.maxUserClipPlanes)
+    {
+        return kErrorInvalidCall;
+    }
+    std::memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
+    return kOk;
+}
+
+Result RecordingDevice::GetClipPlane(uint32_t index, float* plane) const
+{
+    m_log->Add("GetClipPlane", U(index));
+    if (plane == nullptr || index >= kMaxClipPlanes || index >= m_profile.caps.maxUserClipPlanes)
+    {
+        return kErrorInvalidCall;
+    }
+    std::memcpy(plane, m_clipPlanes[index], sizeof(m_clipPlanes[index]));
     return kOk;
 }
 

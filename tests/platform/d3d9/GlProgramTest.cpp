@@ -2,6 +2,7 @@
 // the translator's conventions. A pixel program shows a register's constant; a program pair draws
 // the same picture as the fixed-function pipeline; programs meet the fixed-function other stage;
 // bytecode, broken blobs and GLSL that does not compile are refused.
+#include "platform/d3d9/D3D9States.h"
 #include "platform/d3dx/D3DXShader.h"
 #include "platform/d3dx/ShaderBlob.h"
 #include "tests/support/render/GlDeviceFixture.h"
@@ -544,6 +545,160 @@ float4 main(float4 color : COLOR0) : COLOR
         vertex->Release();
         pixel->Release();
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// User clip planes: world space for the fixed-function pipeline (so the view moves the cut), the
+// program's own clip space for vertex programs (y up, before the device flips rows).
+class GlClipPlaneTest : public GlProgramTest
+{
+protected:
+    void DrawFullScreen()
+    {
+        // Past the frame on every side, so that a view moving it still covers the frame.
+        const Vertex vertices[4] = {{-2.0f, 2.0f, 0.5f, 0xFFFFFFFF, 0, 0},
+                                    {2.0f, 2.0f, 0.5f, 0xFFFFFFFF, 1, 0},
+                                    {-2.0f, -2.0f, 0.5f, 0xFFFFFFFF, 0, 1},
+                                    {2.0f, -2.0f, 0.5f, 0xFFFFFFFF, 1, 1}};
+        d3d::VertexBuffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(vertices), 0, kFvf, d3d::POOL_MANAGED, &buffer),
+                  d3d::kOk);
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        std::memcpy(data, vertices, sizeof(vertices));
+        buffer->Unlock();
+        m_device->SetFVF(kFvf);
+        m_device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLESTRIP, 0, 2), d3d::kOk)
+            << m_device->GetLastShaderLog();
+        m_device->EndScene();
+        m_device->SetStreamSource(0, nullptr, 0, 0);
+        buffer->Release();
+    }
+
+    // The white area's bounds in the frame: left, top, right, bottom (exclusive).
+    std::vector<int> WhiteBounds()
+    {
+        const Image frame = ReadBackBuffer();
+        std::vector<int> bounds{64, 64, 0, 0};
+        for (int y = 0; y < 64; ++y)
+        {
+            for (int x = 0; x < 64; ++x)
+            {
+                if (frame.At(x, y)[0] > 128)
+                {
+                    bounds[0] = std::min(bounds[0], x);
+                    bounds[1] = std::min(bounds[1], y);
+                    bounds[2] = std::max(bounds[2], x + 1);
+                    bounds[3] = std::max(bounds[3], y + 1);
+                }
+            }
+        }
+        return bounds;
+    }
+};
+
+TEST_F(GlClipPlaneTest, FixedFunctionPlanesCutInWorldSpace)
+{
+    d3d::Caps caps;
+    ASSERT_EQ(m_device->GetDeviceCaps(caps), d3d::kOk);
+    EXPECT_EQ(caps.maxUserClipPlanes, 6u);
+    const float keepRight[4] = {1, 0, 0, 0};
+    const float keepBelowHalf[4] = {0, -1, 0, -0.5f};
+    EXPECT_EQ(m_device->SetClipPlane(6, keepRight), d3d::kErrorInvalidCall);
+    ASSERT_EQ(m_device->SetClipPlane(0, keepRight), d3d::kOk);
+    ASSERT_EQ(m_device->SetClipPlane(3, keepBelowHalf), d3d::kOk);
+    float back[4] = {};
+    ASSERT_EQ(m_device->GetClipPlane(3, back), d3d::kOk);
+    EXPECT_EQ(back[3], -0.5f);
+    // The view moves the world half a clip unit to the right, and the cut with it.
+    d3d::Matrix view;
+    for (int i = 0; i < 4; ++i)
+    {
+        view.m[i][i] = 1.0f;
+    }
+    view.m[3][0] = 0.5f;
+    m_device->SetTransform(d3d::TS_VIEW, view);
+
+    struct Case
+    {
+        uint32_t enabled;
+        uint32_t clipping;
+        std::vector<int> bounds;
+    };
+    const Case cases[] = {
+        {0, 1, {0, 0, 64, 64}},
+        {1, 1, {48, 0, 64, 64}},
+        // y below -0.5 in world space: the bottom quarter of the rows.
+        {8, 1, {0, 48, 64, 64}},
+        {9, 1, {48, 48, 64, 64}},
+        // Clipping off turns the planes off.
+        {9, 0, {0, 0, 64, 64}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.enabled * 10 + c.clipping);
+        m_device->SetRenderState(d3d::RS_CLIPPLANEENABLE, c.enabled);
+        m_device->SetRenderState(d3d::RS_CLIPPING, c.clipping);
+        DrawFullScreen();
+        EXPECT_EQ(WhiteBounds(), c.bounds);
+    }
+}
+
+TEST_F(GlClipPlaneTest, ProgramPlanesCutInTheProgramsClipSpace)
+{
+    std::string errors;
+    const std::vector<uint32_t> vertexCode = CompileHlsl(R"(
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0)
+{
+    Output o;
+    o.position = position;
+    o.color = color;
+    return o;
+}
+)",
+                                                         "vs_3_0", errors);
+    ASSERT_FALSE(vertexCode.empty()) << errors;
+    d3d::VertexShader* vertex = nullptr;
+    ASSERT_EQ(
+        m_device->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertex),
+        d3d::kOk)
+        << m_device->GetLastShaderLog();
+    m_device->SetVertexShader(vertex);
+    m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 3); // SELECTARG2: the diffuse colour
+    // A view is no part of a program's clip space.
+    d3d::Matrix view;
+    for (int i = 0; i < 4; ++i)
+    {
+        view.m[i][i] = 1.0f;
+    }
+    view.m[3][0] = 0.5f;
+    m_device->SetTransform(d3d::TS_VIEW, view);
+    const float keepRight[4] = {1, 0, 0, 0};
+    const float keepTop[4] = {0, 1, 0, 0};
+    m_device->SetClipPlane(0, keepRight);
+    m_device->SetClipPlane(1, keepTop);
+    m_device->SetRenderState(d3d::RS_CLIPPLANEENABLE, 3);
+    DrawFullScreen();
+    EXPECT_EQ(WhiteBounds(), (std::vector<int>{32, 0, 64, 32}));
+    // A changed plane reaches the program already linked.
+    const float keepLeft[4] = {-1, 0, 0, 0};
+    m_device->SetClipPlane(0, keepLeft);
+    DrawFullScreen();
+    EXPECT_EQ(WhiteBounds(), (std::vector<int>{0, 0, 32, 32}));
+    m_device->SetVertexShader(nullptr);
+    vertex->Release();
 }
 
 } // namespace
