@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace plat::d3d9
 {
@@ -196,6 +197,78 @@ std::string ClipDistanceGlsl(const char* planes, const char* position)
     {
         s += Text("    gl_ClipDistance[%u] = dot(%s[%u], %s);\n", i, planes, i, position);
     }
+    return s;
+}
+
+bool NeedsWrapGeometry(const FixedVertexKey& key)
+{
+    for (uint32_t stage = 0; stage < kFixedStages; ++stage)
+    {
+        if (key.stageUsed[stage] && (key.wrap[stage] & 0xF) != 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingNamer& inner,
+                                       const VaryingNamer& outer)
+{
+    struct Varying
+    {
+        std::string in;
+        std::string out;
+        const char* type;
+        const char* qualifier;
+        uint8_t wrap;
+    };
+    std::vector<Varying> varyings;
+    const char* flat = key.flat && !key.toProgram ? "flat " : "";
+    for (uint8_t index = 0; index < 2; ++index)
+    {
+        varyings.push_back({inner(kUsageColor, index), outer(kUsageColor, index), "vec4", flat, 0});
+    }
+    for (uint32_t stage = 0; stage < kFixedStages; ++stage)
+    {
+        if (key.stageUsed[stage])
+        {
+            const auto index = static_cast<uint8_t>(stage);
+            varyings.push_back({inner(kUsageTexCoord, index), outer(kUsageTexCoord, index), "vec4", "",
+                                static_cast<uint8_t>(key.wrap[stage] & 0xF)});
+        }
+    }
+    varyings.push_back({inner(kUsageFog, 0), outer(kUsageFog, 0), "float", "", 0});
+    varyings.push_back({inner(kUsageDepth, 0), outer(kUsageDepth, 0), "float", "", 0});
+
+    std::string s = "#version 330 core\n"
+                    "layout(triangles) in;\n"
+                    "layout(triangle_strip, max_vertices = 3) out;\n";
+    for (const Varying& v : varyings)
+    {
+        s += Text("%sin %s %s[];\n%sout %s %s;\n", v.qualifier, v.type, v.in.c_str(), v.qualifier, v.type,
+                  v.out.c_str());
+    }
+    s += "void main()\n{\n    for (int i = 0; i < 3; ++i)\n    {\n"
+         "        gl_Position = gl_in[i].gl_Position;\n";
+    for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+    {
+        s += Text("        gl_ClipDistance[%u] = gl_in[i].gl_ClipDistance[%u];\n", i, i);
+    }
+    static const char* const kComponents[4] = {"x", "y", "z", "w"};
+    for (const Varying& v : varyings)
+    {
+        s += Text("        %s = %s[i];\n", v.out.c_str(), v.in.c_str());
+        for (uint32_t c = 0; c < 4; ++c)
+        {
+            if ((v.wrap >> c & 1u) != 0)
+            {
+                s += Text("        %s.%s += round(%s[0].%s - %s[i].%s);\n", v.out.c_str(), kComponents[c],
+                          v.in.c_str(), kComponents[c], v.in.c_str(), kComponents[c]);
+            }
+        }
+    }
+    s += "        EmitVertex();\n    }\n    EndPrimitive();\n}\n";
     return s;
 }
 

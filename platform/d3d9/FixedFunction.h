@@ -73,6 +73,9 @@ struct FixedVertexKey
     uint8_t stageUsed[kFixedStages] = {};
     // Set when a translated pixel program reads this stage's varyings (no flat shading then).
     uint8_t toProgram = 0;
+    // Per stage: the components (bit 0 u .. bit 3 q) of its coordinates that wrap around the
+    // texture the short way across a triangle; any set bit puts a geometry stage in the program.
+    uint8_t wrap[kFixedStages] = {};
 };
 
 struct FixedStageKey
@@ -150,6 +153,13 @@ constexpr const char* kClipPlaneUniform = "qm_ClipPlane";
 std::string ClipDistanceGlsl(const char* planes, const char* position);
 
 std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNamer& namer);
+// Whether the key's triangles need the wrapping geometry stage.
+bool NeedsWrapGeometry(const FixedVertexKey& key);
+// The geometry stage between a fixed-function vertex stage whose varyings are named by `inner`
+// and a pixel stage that reads them by `outer`: each wrapped coordinate of a triangle's corners is
+// moved by whole turns to within half a turn of the first corner's.
+std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingNamer& inner,
+                                       const VaryingNamer& outer);
 std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingNamer& namer);
 
 // The sampler uniform of stage s.

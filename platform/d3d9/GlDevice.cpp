@@ -56,6 +56,7 @@ enum : uint32_t
     RS_STENCILMASK = 58,
     RS_STENCILWRITEMASK = 59,
     RS_TEXTUREFACTOR = 60,
+    RS_WRAP0 = 128,
     RS_CLIPPING = 136,
     RS_LIGHTING = 137,
     RS_AMBIENT = 139,
@@ -87,6 +88,7 @@ enum : uint32_t
     RS_BLENDFACTOR = 193,
     RS_SRGBWRITEENABLE = 194,
     RS_DEPTHBIAS = 195,
+    RS_WRAP8 = 198,
     RS_SEPARATEALPHABLENDENABLE = 206,
     RS_SRCBLENDALPHA = 207,
     RS_DESTBLENDALPHA = 208,
@@ -2426,6 +2428,13 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             vk.texTransform[stage] =
                 static_cast<uint8_t>(m_stageStates[stage][TSS_TEXTURETRANSFORMFLAGS] & 0xFF);
             vk.stageUsed[stage] = 1;
+            // Wrapping belongs to the coordinate set a stage reads, and shows only across triangles.
+            if (m_drawingTriangles && vk.texGen[stage] == 0)
+            {
+                const uint32_t set = tci & 0xF;
+                const uint32_t wrap = rs[set < 8 ? RS_WRAP0 + set : RS_WRAP8 + (set - 8)];
+                vk.wrap[stage] = static_cast<uint8_t>(wrap & 0xF);
+            }
         }
         key.append("F");
         key.append(reinterpret_cast<const char*>(&vk), sizeof(vk));
@@ -2503,8 +2512,17 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     const VaryingNamer namer = DefaultVaryingName;
     std::string vertexText;
     std::string pixelText;
+    std::string geometryText;
     std::string log;
-    if (m_vertexShader == nullptr)
+    if (m_vertexShader == nullptr && NeedsWrapGeometry(vk))
+    {
+        // The vertex stage's varyings take other names, which the geometry stage passes on.
+        const VaryingNamer inner = [](uint8_t usage, uint8_t usageIndex)
+        { return "qm_vs_" + DefaultVaryingName(usage, usageIndex); };
+        vertexText = GenerateFixedVertexShader(vk, inner);
+        geometryText = GenerateWrapGeometryShader(vk, inner, namer);
+    }
+    else if (m_vertexShader == nullptr)
     {
         vertexText = GenerateFixedVertexShader(vk, namer);
     }
@@ -2524,7 +2542,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     }
     std::unique_ptr<GlProgram> program =
         GlProgram::Build(vertexText, pixelText, log, m_vertexShader != nullptr ? m_vertexShader->glShader : 0,
-                         m_pixelShader != nullptr ? m_pixelShader->glShader : 0);
+                         m_pixelShader != nullptr ? m_pixelShader->glShader : 0, geometryText);
 
     if (program == nullptr)
     {
@@ -2817,9 +2835,18 @@ void GlDevice::UploadConstants(GlProgram& program)
     }
 }
 
-bool GlDevice::PrepareDraw(uint32_t baseVertex)
+bool GlDevice::PrepareDraw(uint32_t baseVertex, bool triangles)
 {
     MakeCurrent();
+    if (triangles != m_drawingTriangles)
+    {
+        // Only wrapping makes the program depend on the primitive.
+        m_drawingTriangles = triangles;
+        for (uint32_t set = 0; set < 16 && !m_programDirty; ++set)
+        {
+            m_programDirty = m_renderStates[set < 8 ? RS_WRAP0 + set : RS_WRAP8 + (set - 8)] != 0;
+        }
+    }
     const std::vector<VertexElement>& elements = CurrentElements();
     if (elements.empty())
     {
@@ -2905,7 +2932,7 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     {
         return kOk;
     }
-    if (!PrepareDraw(0))
+    if (!PrepareDraw(0, mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN))
     {
         return kErrorInvalidCall;
     }
@@ -2936,7 +2963,8 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     {
         return kErrorInvalidCall;
     }
-    if (!PrepareDraw(static_cast<uint32_t>(baseVertex)))
+    if (!PrepareDraw(static_cast<uint32_t>(baseVertex),
+                     mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN))
     {
         return kErrorInvalidCall;
     }

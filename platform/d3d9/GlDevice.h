@@ -193,7 +193,7 @@ private:
     bool BindVertexInputs(const GlProgram& program, const std::vector<VertexElement>& elements,
                           uint32_t baseVertex);
     void UploadConstants(GlProgram& program);
-    bool PrepareDraw(uint32_t baseVertex);
+    bool PrepareDraw(uint32_t baseVertex, bool triangles);
     void MarkTargetsRendered();
     const std::vector<VertexElement>& CurrentElements();
 
@@ -283,6 +283,8 @@ private:
     GlProgram* m_currentProgram = nullptr;
     // Set by every state that picks the program.
     bool m_programDirty = true;
+    // Whether the draw being prepared is of triangles (texture wrapping needs them).
+    bool m_drawingTriangles = true;
     uint32_t m_nextShaderId = 0;
     std::string m_lastShaderLog;
 

@@ -22,7 +22,9 @@ static GLuint CompileStage(GLenum type, const std::string& text, std::string& lo
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
         std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
         glGetShaderInfoLog(shader, length, nullptr, text.data());
-        log += (type == GL_VERTEX_SHADER ? "vertex: " : "pixel: ") + text;
+        log += (type == GL_VERTEX_SHADER ? "vertex: "
+                                         : (type == GL_GEOMETRY_SHADER ? "geometry: " : "pixel: ")) +
+               text;
         glDeleteShader(shader);
         return 0;
     }
@@ -57,13 +59,20 @@ bool GlShaderCode::Compile(std::string& log)
 }
 
 std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const std::string& pixelText,
-                                            std::string& log, uint32_t vertexShader, uint32_t pixelShader)
+                                            std::string& log, uint32_t vertexShader, uint32_t pixelShader,
+                                            const std::string& geometryText)
 {
     const GLuint vs = vertexShader != 0 ? vertexShader : CompileStage(GL_VERTEX_SHADER, vertexText, log);
     const GLuint ps =
         vs == 0 ? 0 : (pixelShader != 0 ? pixelShader : CompileStage(GL_FRAGMENT_SHADER, pixelText, log));
+    const GLuint gs =
+        ps == 0 || geometryText.empty() ? 0 : CompileStage(GL_GEOMETRY_SHADER, geometryText, log);
     auto release = [&]()
     {
+        if (gs != 0)
+        {
+            glDeleteShader(gs);
+        }
         if (vs != 0 && vs != vertexShader)
         {
             glDeleteShader(vs);
@@ -73,7 +82,7 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const
             glDeleteShader(ps);
         }
     };
-    if (vs == 0 || ps == 0)
+    if (vs == 0 || ps == 0 || (gs == 0 && !geometryText.empty()))
     {
         release();
         return nullptr;
@@ -82,9 +91,17 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const
     program->m_name = glCreateProgram();
     glAttachShader(program->m_name, vs);
     glAttachShader(program->m_name, ps);
+    if (gs != 0)
+    {
+        glAttachShader(program->m_name, gs);
+    }
     glLinkProgram(program->m_name);
     glDetachShader(program->m_name, vs);
     glDetachShader(program->m_name, ps);
+    if (gs != 0)
+    {
+        glDetachShader(program->m_name, gs);
+    }
     release();
     GLint ok = GL_FALSE;
     glGetProgramiv(program->m_name, GL_LINK_STATUS, &ok);

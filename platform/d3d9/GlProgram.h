@@ -99,10 +99,11 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     // Compiles and links; null with the compiler's or linker's log.
-    // A stage given as an already compiled shader (non-zero name) is attached instead of its text.
+    // A stage given as an already compiled shader (non-zero name) is attached instead of its text;
+    // geometry text, when given, adds a geometry stage between them.
     static std::unique_ptr<GlProgram> Build(const std::string& vertexText, const std::string& pixelText,
                                             std::string& log, uint32_t vertexShader = 0,
-                                            uint32_t pixelShader = 0);
+                                            uint32_t pixelShader = 0, const std::string& geometryText = {});
 
     uint32_t GetName() const { return m_name; }
     int32_t GetFixupLocation() const { return m_fixupLocation; }

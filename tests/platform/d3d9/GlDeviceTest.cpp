@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace d3d = plat::d3d9;
@@ -244,6 +245,79 @@ TEST_F(GlDeviceTest, AnisotropicFilteringKeepsDetailAcrossAStretchedAxis)
             EXPECT_NEAR(frame.At(32, 32)[0], 128, 4);
         }
     }
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetTexture(0, nullptr);
+    buffer->Release();
+    texture->Release();
+}
+
+// A quad whose u runs from 0.875 on the left to 0.125 on the right over four coloured columns of
+// a texture: straight across it passes the middle columns, wrapped in u it crosses the seam.
+TEST_F(GlDeviceTest, WrappedCoordinatesTakeTheShortWayAcrossTheSeam)
+{
+    ASSERT_TRUE(CreateDevice());
+    const uint32_t columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 1, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    d3d::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+    std::memcpy(locked.bits, columns, sizeof(columns));
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    UseTextureOnly();
+    const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.875f, 0.0f},
+                                  {63.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.125f, 0.0f},
+                                  {-0.5f, 63.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.875f, 1.0f},
+                                  {63.5f, 63.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.125f, 1.0f}};
+    d3d::VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer),
+              d3d::kOk);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), d3d::kOk);
+    std::memcpy(data, quad, sizeof(quad));
+    buffer->Unlock();
+    m_device->SetFVF(kScreenFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+
+    struct Case
+    {
+        uint32_t state;
+        uint32_t value;
+        uint32_t left;
+        uint32_t right;
+    };
+    const Case cases[] = {
+        {d3d::RS_WRAP0, 0, columns[2], columns[1]},
+        {d3d::RS_WRAP0, 1, columns[3], columns[0]},
+        // Wrapping v alone leaves u straight.
+        {d3d::RS_WRAP0, 2, columns[2], columns[1]},
+        // Another set's wrapping is not this stage's.
+        {d3d::RS_WRAP0 + 1, 1, columns[2], columns[1]},
+        {d3d::RS_WRAP0, 3, columns[3], columns[0]},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state * 10 + c.value);
+        m_device->SetRenderState(d3d::RS_WRAP0, 0);
+        m_device->SetRenderState(d3d::RS_WRAP0 + 1, 0);
+        m_device->SetRenderState(c.state, c.value);
+        ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLESTRIP, 0, 2), d3d::kOk)
+            << m_device->GetLastShaderLog();
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        for (const auto& [x, argb] : {std::pair<int, uint32_t>{16, c.left}, {48, c.right}})
+        {
+            for (int y : {8, 56})
+            {
+                EXPECT_EQ(frame.At(x, y)[0], static_cast<uint8_t>(argb >> 16)) << x << "," << y;
+                EXPECT_EQ(frame.At(x, y)[1], static_cast<uint8_t>(argb >> 8)) << x << "," << y;
+                EXPECT_EQ(frame.At(x, y)[2], static_cast<uint8_t>(argb)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(m_device->GetGlErrorCount(), 0u);
     m_device->SetStreamSource(0, nullptr, 0, 0);
     m_device->SetTexture(0, nullptr);
     buffer->Release();
