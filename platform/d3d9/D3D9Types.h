@@ -428,6 +428,7 @@ struct Caps
     uint32_t numSimultaneousRTs = 0;
     uint32_t maxUserClipPlanes = 0;
     uint32_t maxAnisotropy = 0;
+    float maxPointSize = 0.0f;
     ShaderCaps vs20Caps;
     ShaderCaps ps20Caps;
 };

@@ -125,6 +125,8 @@ const char* kBlockText = R"(layout(std140) uniform qm_FixedState
     vec4 qm_Viewport;
     vec4 qm_Misc;
     vec4 qm_EyeClipPlane[6];
+    vec4 qm_PointParams;
+    vec4 qm_PointScale;
 };
 )";
 
@@ -285,6 +287,10 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
     if (key.hasNormal)
     {
         s += Text("layout(location = %d) in vec3 qm_in_NORMAL0;\n", kAttribNormal);
+    }
+    if (key.hasPointSize)
+    {
+        s += Text("layout(location = %d) in float qm_in_PSIZE0;\n", kAttribPointSize);
     }
     s += Text("layout(location = %d) in vec4 qm_in_COLOR0;\n", kAttribColor0);
     s += Text("layout(location = %d) in vec4 qm_in_COLOR1;\n", kAttribColor1);
@@ -506,6 +512,15 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
         s += Text("    %s = 1.0;\n", fogOut.c_str());
     }
     s += Text("    %s = eye.z;\n", namer(kUsageDepth, 0).c_str());
+    // Point size: the vertex's or the state's, scaled by eye distance for transformed points.
+    s += Text("    float pointSize = %s;\n", key.hasPointSize ? "qm_in_PSIZE0" : "qm_PointParams.x");
+    if (key.pointScale && !key.positionT)
+    {
+        s += "    {\n        float d = length(eye.xyz);\n"
+             "        float q = qm_PointScale.x + qm_PointScale.y * d + qm_PointScale.z * d * d;\n"
+             "        pointSize *= qm_PointScale.w * (q > 0.0 ? sqrt(1.0 / q) : 0.0);\n    }\n";
+    }
+    s += "    gl_PointSize = min(max(pointSize, qm_PointParams.y), qm_PointParams.z);\n";
     if (key.positionT)
     {
         // Screen positions are past every clip plane.
@@ -743,9 +758,14 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
         s += Text("    // stage %u\n", stage);
         if (UsesTexture(st))
         {
-            const std::string coordName = !program || (key.texCoordsWritten & (1u << stage)) != 0
-                                              ? namer(kUsageTexCoord, static_cast<uint8_t>(stage))
-                                              : std::string("vec4(0.0)");
+            std::string coordName = !program || (key.texCoordsWritten & (1u << stage)) != 0
+                                        ? namer(kUsageTexCoord, static_cast<uint8_t>(stage))
+                                        : std::string("vec4(0.0)");
+            if (key.pointSprite)
+            {
+                // Rows are drawn upside down, so the point's top is OpenGL's lower edge.
+                coordName = "vec4(gl_PointCoord, 0.0, 1.0)";
+            }
             std::string coord = Text("%s", coordName.c_str());
             const auto kind = static_cast<TextureKind>(st.texture);
             if (kind == TextureKind::None)

@@ -76,6 +76,9 @@ struct FixedVertexKey
     // Per stage: the components (bit 0 u .. bit 3 q) of its coordinates that wrap around the
     // texture the short way across a triangle; any set bit puts a geometry stage in the program.
     uint8_t wrap[kFixedStages] = {};
+    // The vertex gives its point size (PSIZE); sizes scale with eye distance (POINTSCALEENABLE).
+    uint8_t hasPointSize = 0;
+    uint8_t pointScale = 0;
 };
 
 struct FixedStageKey
@@ -103,6 +106,8 @@ struct FixedPixelKey
     uint8_t fromProgram = 0;
     uint8_t colorsWritten = 0;
     uint8_t texCoordsWritten = 0;
+    // Points drawn as sprites: every stage's coordinates run 0..1 across the point.
+    uint8_t pointSprite = 0;
 };
 
 // The varying that carries a semantic between the stages; both generators ask it, so the
@@ -140,6 +145,8 @@ struct FixedState
     float viewport[4];                    // x, y, width, height
     float misc[4];                        // power, alpha reference (0..255)
     float eyeClipPlane[6][4];             // user clip planes in eye space
+    float pointParams[4];                 // size, minimum, maximum
+    float pointScale[4];                  // A, B, C, viewport height
 };
 
 // The common ending of every vertex program: Direct3D clip space to OpenGL's (rows top-down,

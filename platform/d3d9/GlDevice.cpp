@@ -72,6 +72,11 @@ enum : uint32_t
     RS_CLIPPLANEENABLE = 152,
     RS_POINTSIZE = 154,
     RS_POINTSIZE_MIN = 155,
+    RS_POINTSPRITEENABLE = 156,
+    RS_POINTSCALEENABLE = 157,
+    RS_POINTSCALE_A = 158,
+    RS_POINTSCALE_B = 159,
+    RS_POINTSCALE_C = 160,
     RS_POINTSIZE_MAX = 166,
     RS_MULTISAMPLEANTIALIAS = 161,
     RS_MULTISAMPLEMASK = 162,
@@ -654,6 +659,7 @@ void GlDevice::ForgetBindings()
     m_targetsDirty = true;
     m_currentProgram = nullptr;
     m_programDirty = true;
+    m_programPointSize = -1;
 }
 
 void GlDevice::BindUniformBuffer(uint32_t binding, uint32_t buffer)
@@ -2102,7 +2108,9 @@ void GlDevice::ApplyRasterState()
     {
         glDisable(GL_FRAMEBUFFER_SRGB);
     }
-    glPointSize(std::clamp(BitsFloat(rs[RS_POINTSIZE]), 1.0f, 64.0f));
+    glPointSize(std::clamp(BitsFloat(rs[RS_POINTSIZE]), 1.0f, std::max(m_caps.maxPointSize, 1.0f)));
+    // Sprite coordinates start at the point's top, which is OpenGL's lower edge in our targets.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     // Every vertex program writes all plane distances, zero for the planes that are off: the
     // software rasteriser keeps cutting by written distances after their enables go.
     const uint32_t planes = ActiveClipPlanes();
@@ -2306,6 +2314,13 @@ void GlDevice::FillFixedState(const std::vector<VertexElement>&)
     state.viewport[1] = static_cast<float>(m_viewport.y);
     state.viewport[2] = static_cast<float>(std::max(m_viewport.width, 1u));
     state.viewport[3] = static_cast<float>(std::max(m_viewport.height, 1u));
+    state.pointParams[0] = BitsFloat(m_renderStates[RS_POINTSIZE]);
+    state.pointParams[1] = BitsFloat(m_renderStates[RS_POINTSIZE_MIN]);
+    state.pointParams[2] = std::min(BitsFloat(m_renderStates[RS_POINTSIZE_MAX]), m_caps.maxPointSize);
+    state.pointScale[0] = BitsFloat(m_renderStates[RS_POINTSCALE_A]);
+    state.pointScale[1] = BitsFloat(m_renderStates[RS_POINTSCALE_B]);
+    state.pointScale[2] = BitsFloat(m_renderStates[RS_POINTSCALE_C]);
+    state.pointScale[3] = static_cast<float>(m_viewport.height);
     state.misc[0] = m_material.power;
     state.misc[1] = static_cast<float>(m_renderStates[RS_ALPHAREF] & 0xFF);
     m_fixedDirty = false;
@@ -2363,7 +2378,12 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             {
                 vk.texCoordSize[e.usageIndex] = DeclTypeComponents(e.type);
             }
+            else if (e.usage == kDeviceUsagePSize && e.usageIndex == 0)
+            {
+                vk.hasPointSize = 1;
+            }
         }
+        vk.pointScale = rs[RS_POINTSCALEENABLE] != 0;
         const uint32_t blend = rs[RS_VERTEXBLEND];
         vk.blendWeights = blend >= 1 && blend <= 3 && !vk.positionT ? static_cast<uint8_t>(blend) : 0;
         vk.lighting = rs[RS_LIGHTING] != 0 && !vk.positionT;
@@ -2476,6 +2496,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         pk.vertexFog = fogOn && tableFog == 0;
         pk.specularAdd = rs[RS_SPECULARENABLE] != 0;
         pk.flat = rs[RS_SHADEMODE] == 1;
+        pk.pointSprite = m_drawingPoints && rs[RS_POINTSPRITEENABLE] != 0;
         if (m_vertexShader != nullptr)
         {
             pk.fromProgram = 1;
@@ -2835,9 +2856,17 @@ void GlDevice::UploadConstants(GlProgram& program)
     }
 }
 
-bool GlDevice::PrepareDraw(uint32_t baseVertex, bool triangles)
+bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
 {
     MakeCurrent();
+    const bool triangles = mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
+    const bool points = mode == GL_POINTS;
+    if (points != m_drawingPoints)
+    {
+        // Only sprites make the program depend on drawing points.
+        m_drawingPoints = points;
+        m_programDirty = m_programDirty || m_renderStates[RS_POINTSPRITEENABLE] != 0;
+    }
     if (triangles != m_drawingTriangles)
     {
         // Only wrapping makes the program depend on the primitive.
@@ -2875,6 +2904,20 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, bool triangles)
     {
         glUseProgram(program->GetName());
         m_currentProgram = program;
+        // Generated vertex stages give each point its size; translated ones take the state's.
+        const int8_t programSize = program->vertexCode == nullptr ? 1 : 0;
+        if (programSize != m_programPointSize)
+        {
+            if (programSize != 0)
+            {
+                glEnable(GL_PROGRAM_POINT_SIZE);
+            }
+            else
+            {
+                glDisable(GL_PROGRAM_POINT_SIZE);
+            }
+            m_programPointSize = programSize;
+        }
     }
     if (m_rasterDirty)
     {
@@ -2932,7 +2975,7 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     {
         return kOk;
     }
-    if (!PrepareDraw(0, mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN))
+    if (!PrepareDraw(0, mode))
     {
         return kErrorInvalidCall;
     }
@@ -2963,8 +3006,7 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     {
         return kErrorInvalidCall;
     }
-    if (!PrepareDraw(static_cast<uint32_t>(baseVertex),
-                     mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN))
+    if (!PrepareDraw(static_cast<uint32_t>(baseVertex), mode))
     {
         return kErrorInvalidCall;
     }

@@ -193,7 +193,7 @@ private:
     bool BindVertexInputs(const GlProgram& program, const std::vector<VertexElement>& elements,
                           uint32_t baseVertex);
     void UploadConstants(GlProgram& program);
-    bool PrepareDraw(uint32_t baseVertex, bool triangles);
+    bool PrepareDraw(uint32_t baseVertex, uint32_t mode);
     void MarkTargetsRendered();
     const std::vector<VertexElement>& CurrentElements();
 
@@ -285,6 +285,9 @@ private:
     bool m_programDirty = true;
     // Whether the draw being prepared is of triangles (texture wrapping needs them).
     bool m_drawingTriangles = true;
+    bool m_drawingPoints = false;
+    // Whether GL_PROGRAM_POINT_SIZE is on (-1 unknown).
+    int8_t m_programPointSize = -1;
     uint32_t m_nextShaderId = 0;
     std::string m_lastShaderLog;
 

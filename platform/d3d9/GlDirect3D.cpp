@@ -114,6 +114,9 @@ GlDirect3D* GlDirect3D::Create(const GlContextOptions& options, std::string& err
     {
         caps.maxAnisotropy = 1;
     }
+    GLfloat pointSizes[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+    caps.maxPointSize = std::min(caps.maxPointSize, pointSizes[1]);
     if (caps.maxAnisotropy <= 1)
     {
         caps.rasterCaps &= ~PRASTERCAPS_ANISOTROPY;

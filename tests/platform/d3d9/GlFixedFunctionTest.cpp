@@ -604,3 +604,137 @@ TEST_F(GlFixedFunctionTest, ProjectedTextureTransformDividesByTheLastCount)
 }
 
 } // namespace
+
+namespace
+{
+
+constexpr uint32_t RS_POINTSIZE = 154;
+constexpr uint32_t RS_POINTSIZE_MIN = 155;
+constexpr uint32_t RS_POINTSPRITEENABLE = 156;
+constexpr uint32_t RS_POINTSCALEENABLE = 157;
+constexpr uint32_t RS_POINTSCALE_A = 158;
+constexpr uint32_t RS_POINTSCALE_C = 160;
+constexpr uint32_t RS_POINTSIZE_MAX = 166;
+
+TEST_F(GlFixedFunctionTest, PointSpritesSpanTheirTextureFromTheTopLeft)
+{
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    m_owned.push_back(texture);
+    d3d::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+    const uint32_t texels[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFF00}};
+    for (int y = 0; y < 2; ++y)
+    {
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, texels[y], sizeof(texels[y]));
+    }
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, TSS_COLOROP, 2);
+    m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
+    m_device->SetRenderState(RS_POINTSIZE, Bits(16.0f));
+    // A 16-pixel point whose centre lies on a pixel corner, with the first texel's coordinates.
+    const std::vector<ScreenVertex> point = {{31.5f, 31.5f, 0.5f, 1, 0xFFFFFFFF, 0.25f, 0.25f}};
+    struct Case
+    {
+        uint32_t sprite;
+        uint32_t quadrants[4]; // top-left, top-right, bottom-left, bottom-right
+    };
+    const Case cases[] = {{0, {texels[0][0], texels[0][0], texels[0][0], texels[0][0]}},
+                          {1, {texels[0][0], texels[0][1], texels[1][0], texels[1][1]}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sprite);
+        m_device->SetRenderState(RS_POINTSPRITEENABLE, c.sprite);
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        Draw(d3d::FVF_XYZRHW | d3d::FVF_DIFFUSE | d3d::FVF_TEX1, point, d3d::PT_POINTLIST, 1);
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        const uint32_t places[4][2] = {{25, 25}, {38, 25}, {25, 38}, {38, 38}};
+        for (int q = 0; q < 4; ++q)
+        {
+            const uint8_t* p = frame.At(places[q][0], places[q][1]);
+            EXPECT_EQ(p[0], static_cast<uint8_t>(c.quadrants[q] >> 16)) << q;
+            EXPECT_EQ(p[1], static_cast<uint8_t>(c.quadrants[q] >> 8)) << q;
+            EXPECT_EQ(p[2], static_cast<uint8_t>(c.quadrants[q])) << q;
+        }
+        // The point covers 24..39 and nothing beyond.
+        EXPECT_EQ(frame.At(23, 32)[0] + frame.At(23, 32)[1] + frame.At(23, 32)[2], 0);
+        EXPECT_EQ(frame.At(40, 32)[0] + frame.At(40, 32)[1] + frame.At(40, 32)[2], 0);
+        EXPECT_EQ(frame.At(32, 23)[0] + frame.At(32, 23)[1] + frame.At(32, 23)[2], 0);
+        EXPECT_NE(frame.At(24, 24)[0] + frame.At(24, 24)[1] + frame.At(24, 24)[2], 0);
+        EXPECT_NE(frame.At(39, 39)[0] + frame.At(39, 39)[1] + frame.At(39, 39)[2], 0);
+    }
+    // Triangles drawn with sprites on keep their own coordinates: the texture over the frame.
+    m_device->BeginScene();
+    ScreenQuad(0xFFFFFFFF);
+    m_device->EndScene();
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(48, 16)[1], 255);
+    EXPECT_EQ(frame.At(48, 16)[0], 0);
+    EXPECT_EQ(frame.At(16, 48)[2], 255);
+    EXPECT_EQ(frame.At(16, 48)[0], 0);
+}
+
+TEST_F(GlFixedFunctionTest, PointSizesScaleWithDistanceWithinTheirLimits)
+{
+    d3d::Caps caps;
+    ASSERT_EQ(m_device->GetDeviceCaps(caps), d3d::kOk);
+    EXPECT_GE(caps.maxPointSize, 16.0f);
+    struct Vertex
+    {
+        float x, y, z;
+        uint32_t color;
+    };
+    // Two units in front of the eye, its centre on a pixel corner (the projection divides by 2).
+    const std::vector<Vertex> point = {{-2.0f / 64.0f, 2.0f / 64.0f, 2.0f, 0xFFFFFFFF}};
+    d3d::Matrix projection;
+    projection.m[0][0] = projection.m[1][1] = projection.m[2][2] = projection.m[2][3] = 1.0f;
+    projection.m[3][2] = -1.0f;
+    m_device->SetTransform(d3d::TS_PROJECTION, projection);
+    m_device->SetRenderState(RS_ZENABLE, 0);
+    m_device->SetRenderState(RS_LIGHTING, 0);
+    m_device->SetTextureStageState(0, TSS_COLOROP, 3);
+    struct Case
+    {
+        const char* name;
+        uint32_t scale;
+        float size, a, c, minimum, maximum;
+        int width;
+    };
+    const Case cases[] = {
+        {"state size", 0, 6, 0, 0, 1, 64, 6},
+        // Viewport height 64 x size / distance.
+        {"by distance", 1, 0.25f, 0, 1, 1, 64, 8},
+        {"by the constant term", 1, 0.5f, 4, 0, 1, 64, 16},
+        {"at most the maximum", 1, 0.25f, 0, 1, 1, 4, 4},
+        {"at least the minimum", 0, 6, 0, 0, 10, 64, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_device->SetRenderState(RS_POINTSCALEENABLE, c.scale);
+        m_device->SetRenderState(RS_POINTSIZE, Bits(c.size));
+        m_device->SetRenderState(RS_POINTSCALE_A, Bits(c.a));
+        m_device->SetRenderState(RS_POINTSCALE_C, Bits(c.c));
+        m_device->SetRenderState(RS_POINTSIZE_MIN, Bits(c.minimum));
+        m_device->SetRenderState(RS_POINTSIZE_MAX, Bits(c.maximum));
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        Draw(d3d::FVF_XYZ | d3d::FVF_DIFFUSE, point, d3d::PT_POINTLIST, 1);
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        int width = 0;
+        int height = 0;
+        for (uint32_t i = 0; i < 64; ++i)
+        {
+            width += frame.At(i, 31)[0] > 128 ? 1 : 0;
+            height += frame.At(31, i)[0] > 128 ? 1 : 0;
+        }
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.width);
+    }
+}
+
+} // namespace
