@@ -177,6 +177,37 @@ std::string DefaultVaryingName(uint8_t usage, uint8_t usageIndex)
     }
 }
 
+std::string AppendPixelProgramFog(const std::string& glsl, uint8_t tableFog, const std::string& declarations,
+                                  const std::string& depth, const std::string& factor)
+{
+    static const std::string kMain = "\nvoid main()\n";
+    const size_t at = glsl.rfind(kMain);
+    if (at == std::string::npos)
+    {
+        return glsl;
+    }
+    std::string s = glsl;
+    s.replace(at, kMain.size(), "\nvoid qm_unfogged()\n");
+    s += kBlockText;
+    s += kFogFunction;
+    s += declarations;
+    s += "void main()\n{\n    qm_unfogged();\n";
+    if (tableFog != kFogNone && !depth.empty())
+    {
+        s += Text("    float qm_fog = qm_FogFactor(%u, abs(%s));\n", tableFog, depth.c_str());
+    }
+    else if (!factor.empty())
+    {
+        s += Text("    float qm_fog = clamp(%s, 0.0, 1.0);\n", factor.c_str());
+    }
+    else
+    {
+        s += "    float qm_fog = 1.0;\n";
+    }
+    s += "    qm_Target0.rgb = mix(qm_FogColor.rgb, qm_Target0.rgb, qm_fog);\n}\n";
+    return s;
+}
+
 std::string FixedSamplerName(uint32_t stage)
 {
     return Text("qm_Sampler%u", stage);
@@ -714,6 +745,10 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
         s += Text("in float %s;\n", namer(kUsageFog, 0).c_str());
         s += Text("in float %s;\n", namer(kUsageDepth, 0).c_str());
     }
+    else if (key.programFog && key.vertexFog)
+    {
+        s += Text("in vec4 %s;\n", namer(kUsageFog, 0).c_str());
+    }
     for (uint32_t stage = 0; stage < stageCount; ++stage)
     {
         const FixedStageKey& st = key.stages[stage];
@@ -835,9 +870,19 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
     {
         s += "    current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
     }
-    if (program)
+    if (program && key.tableFog != kFogNone)
     {
-        // A translated vertex program gives no fog factor.
+        // A program's eye depth is its clip w, which OpenGL keeps as 1 / gl_FragCoord.w.
+        s += Text("    float fog = qm_FogFactor(%u, abs(1.0 / gl_FragCoord.w));\n", key.tableFog);
+        s += "    current.rgb = mix(qm_FogColor.rgb, current.rgb, fog);\n";
+    }
+    else if (program)
+    {
+        if (key.programFog && key.vertexFog)
+        {
+            s += Text("    current.rgb = mix(qm_FogColor.rgb, current.rgb, clamp(%s.x, 0.0, 1.0));\n",
+                      namer(kUsageFog, 0).c_str());
+        }
     }
     else if (key.tableFog != kFogNone)
     {

@@ -108,6 +108,8 @@ struct FixedPixelKey
     uint8_t texCoordsWritten = 0;
     // Points drawn as sprites: every stage's coordinates run 0..1 across the point.
     uint8_t pointSprite = 0;
+    // The translated vertex program writes a fog factor (its FOG output, a vec4 read in x).
+    uint8_t programFog = 0;
 };
 
 // The varying that carries a semantic between the stages; both generators ask it, so the
@@ -168,6 +170,13 @@ bool NeedsWrapGeometry(const FixedVertexKey& key);
 std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingNamer& inner,
                                        const VaryingNamer& outer);
 std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingNamer& namer);
+
+// The fog that the device applies after a pixel program below shader model 3, as text appended to
+// the program: `depth` and `factor` are GLSL expressions for the table fog's eye depth and the
+// vertex fog factor (empty: none), `declarations` the inputs they read. The program's main becomes
+// the function it calls before blending its first colour output with the fog colour.
+std::string AppendPixelProgramFog(const std::string& glsl, uint8_t tableFog, const std::string& declarations,
+                                  const std::string& depth, const std::string& factor);
 
 // The sampler uniform of stage s.
 std::string FixedSamplerName(uint32_t stage);

@@ -146,6 +146,8 @@ constexpr uint8_t kDeviceUsageTexCoord = 5;
 constexpr uint8_t kDeviceUsagePositionT = 9;
 constexpr uint8_t kDeviceUsageColor = 10;
 constexpr uint8_t kDeviceUsageFog = 11;
+// The generated stages' own varying for the eye depth.
+constexpr uint8_t kDeviceUsageDepthVarying = 12;
 
 uint32_t FloatBits(float value)
 {
@@ -2354,6 +2356,18 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     const bool fogOn = rs[RS_FOGENABLE] != 0;
     const uint32_t tableFog = fogOn ? (rs[RS_FOGTABLEMODE] & 3) : 0;
     const uint32_t vertexFog = fogOn && tableFog == 0 ? (rs[RS_FOGVERTEXMODE] & 3) : 0;
+    // The fog factor a translated vertex program writes, if it writes one.
+    std::string programFogName;
+    if (m_vertexShader != nullptr)
+    {
+        for (const ShaderVarying& varying : m_vertexShader->varyings)
+        {
+            if (varying.output && varying.usage == kDeviceUsageFog)
+            {
+                programFogName = varying.glslName;
+            }
+        }
+    }
     if (m_vertexShader == nullptr)
     {
         for (const VertexElement& e : elements)
@@ -2501,8 +2515,9 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         {
             pk.fromProgram = 1;
             pk.flat = 0;
-            pk.tableFog = 0;
-            pk.vertexFog = 0;
+            // Table fog reads the program's clip w; vertex fog, its fog output.
+            pk.programFog = !programFogName.empty();
+            pk.vertexFog = fogOn && tableFog == 0 && pk.programFog;
             for (const ShaderVarying& varying : m_vertexShader->varyings)
             {
                 if (varying.output && varying.usage == kDeviceUsageColor && varying.usageIndex < 2)
@@ -2522,6 +2537,34 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     {
         key.append("P");
         key.append(std::to_string(m_pixelShader->id));
+    }
+    // The fog the device appends to a pixel program below shader model 3.
+    std::string fogDeclarations;
+    std::string fogDepth;
+    std::string fogFactor;
+    const bool fogPixelProgram = m_pixelShader != nullptr && m_pixelShader->fogAfter && fogOn;
+    if (fogPixelProgram)
+    {
+        if (m_vertexShader == nullptr)
+        {
+            const std::string depthName = DefaultVaryingName(kDeviceUsageDepthVarying, 0);
+            const std::string fogName = DefaultVaryingName(kDeviceUsageFog, 0);
+            fogDeclarations = "in float " + depthName + ";\nin float " + fogName + ";\n";
+            fogDepth = tableFog != 0 ? depthName : std::string();
+            fogFactor = tableFog == 0 ? fogName : std::string();
+        }
+        else
+        {
+            fogDepth = tableFog != 0 ? "1.0 / gl_FragCoord.w" : "";
+            if (tableFog == 0 && !programFogName.empty())
+            {
+                fogDeclarations = "in vec4 " + programFogName + ";\n";
+                fogFactor = programFogName + ".x";
+            }
+        }
+        key.append("f");
+        key.append(std::to_string(tableFog));
+        key.append(fogFactor);
     }
 
     auto found = m_programs.find(key);
@@ -2552,18 +2595,43 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         m_lastShaderLog = log;
         return nullptr;
     }
+    uint32_t pixelShader = 0;
     if (m_pixelShader == nullptr)
     {
-        pixelText = GenerateFixedPixelShader(pk, namer);
+        // The fog factor keeps the name the vertex program gave it.
+        const VaryingNamer pixelNamer = programFogName.empty()
+                                            ? namer
+                                            : VaryingNamer(
+                                                  [&programFogName](uint8_t usage, uint8_t usageIndex) {
+                                                      return usage == kDeviceUsageFog
+                                                                 ? programFogName
+                                                                 : DefaultVaryingName(usage, usageIndex);
+                                                  });
+        pixelText = GenerateFixedPixelShader(pk, pixelNamer);
     }
     else if (!m_pixelShader->Compile(log))
     {
         m_lastShaderLog = log;
         return nullptr;
     }
+    else if (fogPixelProgram)
+    {
+        pixelShader = m_pixelShader->CompileFogged(static_cast<uint8_t>(tableFog), fogDeclarations, fogDepth,
+                                                   fogFactor, log);
+        if (pixelShader == 0)
+        {
+            m_context->AddMessage(true, "fogged pixel program failed: " + log);
+            m_lastShaderLog = log;
+            return nullptr;
+        }
+    }
+    else
+    {
+        pixelShader = m_pixelShader->glShader;
+    }
     std::unique_ptr<GlProgram> program =
         GlProgram::Build(vertexText, pixelText, log, m_vertexShader != nullptr ? m_vertexShader->glShader : 0,
-                         m_pixelShader != nullptr ? m_pixelShader->glShader : 0, geometryText);
+                         pixelShader, geometryText);
 
     if (program == nullptr)
     {

@@ -44,7 +44,29 @@ GlShaderCode::~GlShaderCode()
     if (shared != nullptr)
     {
         shared->DeleteShader(glShader);
+        for (const auto& [form, shader] : foggedShaders)
+        {
+            shared->DeleteShader(shader);
+        }
     }
+}
+
+uint32_t GlShaderCode::CompileFogged(uint8_t tableFog, const std::string& declarations,
+                                     const std::string& depth, const std::string& factor, std::string& log)
+{
+    std::string form = std::to_string(tableFog) + "|" + declarations + "|" + depth + "|" + factor;
+    const auto found = foggedShaders.find(form);
+    if (found != foggedShaders.end())
+    {
+        return found->second;
+    }
+    const GLuint shader = CompileStage(
+        GL_FRAGMENT_SHADER, AppendPixelProgramFog(glsl, tableFog, declarations, depth, factor), log);
+    if (shader != 0)
+    {
+        foggedShaders.emplace(std::move(form), shader);
+    }
+    return shader;
 }
 
 bool GlShaderCode::Compile(std::string& log)

@@ -7,6 +7,7 @@
 #include "platform/d3d9/FixedFunction.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     virtual ~GlShaderCode();
     // Compiles the stage's OpenGL shader once (context thread); false with the compiler's log.
     bool Compile(std::string& log);
+    // The pixel stage with the device's fog appended (see AppendPixelProgramFog), compiled once per
+    // form; 0 with the compiler's log.
+    uint32_t CompileFogged(uint8_t tableFog, const std::string& declarations, const std::string& depth,
+                           const std::string& factor, std::string& log);
 
     std::shared_ptr<GlShared> shared;
     uint32_t glShader = 0;
@@ -71,6 +76,10 @@ public:
     std::vector<ShaderConstantPlace> constants;
     std::vector<ShaderVarying> varyings;
     uint32_t codeSize = 0;
+    // A pixel program below shader model 3: the device fogs its colour as the fixed pipeline would.
+    bool fogAfter = false;
+    // Its fogged forms, by the text that makes them.
+    std::map<std::string, uint32_t> foggedShaders;
 };
 
 template <class Interface> class GlShader : public Interface, public GlShaderCode

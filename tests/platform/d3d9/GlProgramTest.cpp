@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace d3d = plat::d3d9;
@@ -699,6 +700,121 @@ Output main(float4 position : POSITION, float4 color : COLOR0)
     EXPECT_EQ(WhiteBounds(), (std::vector<int>{0, 0, 32, 32}));
     m_device->SetVertexShader(nullptr);
     vertex->Release();
+}
+
+} // namespace
+
+namespace
+{
+
+// The device fogs what a vertex program feeds the fixed pixel stage, and the colour of pixel
+// programs below shader model 3, from the program's fog output or its clip w; shader model 3
+// pixel programs fog themselves.
+class GlProgramFogTest : public GlClipPlaneTest
+{
+protected:
+    template <class Interface> Interface* Create(const char* source, const char* profile)
+    {
+        std::string errors;
+        const std::vector<uint32_t> code = CompileHlsl(source, profile, errors);
+        EXPECT_FALSE(code.empty()) << errors;
+        Interface* shader = nullptr;
+        d3d::Result result = d3d::kErrorInvalidCall;
+        if constexpr (std::is_same_v<Interface, d3d::VertexShader>)
+        {
+            result = m_device->CreateVertexShader(code.data(), static_cast<uint32_t>(code.size()), &shader);
+        }
+        else
+        {
+            result = m_device->CreatePixelShader(code.data(), static_cast<uint32_t>(code.size()), &shader);
+        }
+        EXPECT_EQ(result, d3d::kOk) << m_device->GetLastShaderLog();
+        return shader;
+    }
+};
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+TEST_F(GlProgramFogTest, ProgramsBelowShaderModelThreeAreFogged)
+{
+    d3d::VertexShader* vertex = Create<d3d::VertexShader>(R"(
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float fog : FOG;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0)
+{
+    Output o;
+    o.position = position;
+    o.color = color;
+    o.fog = 0.25;
+    return o;
+}
+)",
+                                                          "vs_2_0");
+    const char* passColour = R"(
+float4 main(float4 color : COLOR0) : COLOR
+{
+    return color;
+}
+)";
+    d3d::PixelShader* pixel2 = Create<d3d::PixelShader>(passColour, "ps_2_0");
+    d3d::PixelShader* pixel3 = Create<d3d::PixelShader>(passColour, "ps_3_0");
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel2, nullptr);
+    ASSERT_NE(pixel3, nullptr);
+    m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 3); // SELECTARG2: the diffuse colour
+    m_device->SetRenderState(d3d::RS_FOGCOLOR, 0xFF0000FF);
+    m_device->SetRenderState(d3d::RS_FOGSTART, FloatBits(0.0f));
+
+    struct Case
+    {
+        const char* name;
+        bool vertexProgram;
+        d3d::PixelShader* pixel;
+        uint32_t fog;
+        uint32_t tableMode;
+        float end;
+        // The share of white left: 1 - fog colour.
+        float kept;
+    };
+    // The quad lies at eye depth 0.5 with the generated vertex stage, at clip w 1 with the program.
+    const Case cases[] = {
+        {"program fog factor to the fixed pixel stage", true, nullptr, 1, 0, 1, 0.25f},
+        {"program clip w to table fog", true, nullptr, 1, 3, 2, 0.5f},
+        {"fixed vertex fog to a ps_2_0 program", false, pixel2, 1, 0, 1, 0.5f},
+        {"fixed eye depth to table fog after a ps_2_0 program", false, pixel2, 1, 3, 4, 0.875f},
+        {"program fog factor after a ps_2_0 program", true, pixel2, 1, 0, 1, 0.25f},
+        {"program clip w to table fog after a ps_2_0 program", true, pixel2, 1, 3, 2, 0.5f},
+        {"a ps_3_0 program fogs itself", false, pixel3, 1, 0, 1, 1.0f},
+        {"fog off", true, pixel2, 0, 0, 1, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_device->SetVertexShader(c.vertexProgram ? vertex : nullptr);
+        m_device->SetPixelShader(c.pixel);
+        m_device->SetRenderState(d3d::RS_FOGENABLE, c.fog);
+        m_device->SetRenderState(d3d::RS_FOGTABLEMODE, c.tableMode);
+        m_device->SetRenderState(d3d::RS_FOGVERTEXMODE, 3);
+        m_device->SetRenderState(d3d::RS_FOGEND, FloatBits(c.end));
+        DrawFullScreen();
+        const Image frame = ReadBackBuffer();
+        EXPECT_NEAR(frame.At(32, 32)[0], 255.0f * c.kept, 2.0f);
+        EXPECT_EQ(frame.At(32, 32)[2], 255);
+    }
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    vertex->Release();
+    pixel2->Release();
+    pixel3->Release();
 }
 
 } // namespace
