@@ -214,6 +214,23 @@ constexpr uint32_t kMaxRenderStates = 256;
 constexpr uint32_t kMaxTextureStages = 16;
 constexpr uint32_t kMaxTextureStageStates = 33;
 constexpr uint32_t kMaxSamplerStates = 14;
+// Vertex programs sample through samplers 257..260, which the devices keep after the 16 stages.
+constexpr uint32_t kVertexSamplerFirst = 257;
+constexpr uint32_t kVertexSamplers = 4;
+constexpr uint32_t kMaxSamplerUnits = kMaxTextureStages + kVertexSamplers;
+// The device's slot of a sampler number, or kMaxSamplerUnits for none.
+constexpr uint32_t SamplerSlot(uint32_t sampler)
+{
+    if (sampler < kMaxTextureStages)
+    {
+        return sampler;
+    }
+    if (sampler >= kVertexSamplerFirst && sampler < kVertexSamplerFirst + kVertexSamplers)
+    {
+        return kMaxTextureStages + (sampler - kVertexSamplerFirst);
+    }
+    return kMaxSamplerUnits;
+}
 constexpr uint32_t kMaxRenderTargets = 4;
 constexpr uint32_t kMaxClipPlanes = 6;
 constexpr uint32_t kMaxStreams = 16;

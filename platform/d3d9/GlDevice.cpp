@@ -621,8 +621,8 @@ bool GlDevice::Initialise(SDL_Window* window, const PresentParameters& parameter
     // The new buffers hold nothing yet, so no block matches them.
     m_vertexConstants.block.clear();
     m_pixelConstants.block.clear();
-    glGenSamplers(kMaxTextureStages, m_samplers);
-    for (uint32_t unit = 0; unit < kMaxTextureStages; ++unit)
+    glGenSamplers(kMaxSamplerUnits, m_samplers);
+    for (uint32_t unit = 0; unit < kMaxSamplerUnits; ++unit)
     {
         glBindSampler(unit, m_samplers[unit]);
     }
@@ -704,7 +704,7 @@ GlDevice::~GlDevice()
         ReleaseImplicitSurfaces();
         m_programs.clear();
         m_shared->Drain();
-        glDeleteSamplers(kMaxTextureStages, m_samplers);
+        glDeleteSamplers(kMaxSamplerUnits, m_samplers);
         glDeleteBuffers(1, &m_fixedBuffer);
         glDeleteBuffers(1, &m_vertexConstantBuffer);
         glDeleteBuffers(1, &m_pixelConstantBuffer);
@@ -821,6 +821,9 @@ void GlDevice::SetDefaultStates()
         ts[TSS_ALPHAARG2] = 1;
         ts[TSS_TEXCOORDINDEX] = stage;
         ts[TSS_COLORARG0] = ts[TSS_ALPHAARG0] = ts[TSS_RESULTARG] = 1;
+    }
+    for (uint32_t stage = 0; stage < kMaxSamplerUnits; ++stage)
+    {
         uint32_t* ss = m_samplerStates[stage];
         std::fill(ss, ss + kMaxSamplerStates, 0u);
         ss[SAMP_ADDRESSU] = ss[SAMP_ADDRESSV] = ss[SAMP_ADDRESSW] = 1;
@@ -1660,6 +1663,7 @@ Result GlDevice::CreateShader(const uint32_t* function, uint32_t size, bool vert
     RegisterLimits limits;
     limits.floats = vertex ? static_cast<uint32_t>(m_vertexConstants.floats.size() / 4)
                            : static_cast<uint32_t>(m_pixelConstants.floats.size() / 4);
+    limits.samplers = vertex ? kVertexSamplers : kMaxTextureStages;
     std::string log;
     if (!TranslateShaderCode(function, size, vertex, limits, *created, log))
     {
@@ -1693,10 +1697,12 @@ Result GlDevice::CreatePixelShader(const uint32_t* function, uint32_t size, Pixe
 
 Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
 {
-    if (stage >= kMaxTextureStages || (texture != nullptr && StoreOf(texture) == nullptr))
+    const uint32_t slot = SamplerSlot(stage);
+    if (slot >= kMaxSamplerUnits || (texture != nullptr && StoreOf(texture) == nullptr))
     {
         return kErrorInvalidCall;
     }
+    stage = slot;
     // The programs differ by the kind of texture each stage samples, not by the texture.
     if (KindOf(StoreOf(m_textures[stage])) != KindOf(StoreOf(texture)))
     {
@@ -1908,10 +1914,12 @@ Result GlDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t v
 
 Result GlDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value)
 {
-    if (sampler >= kMaxTextureStages || state >= kMaxSamplerStates)
+    const uint32_t slot = SamplerSlot(sampler);
+    if (slot >= kMaxSamplerUnits || state >= kMaxSamplerStates)
     {
         return kErrorInvalidCall;
     }
+    sampler = slot;
     if (m_samplerStates[sampler][state] != value)
     {
         m_samplerStates[sampler][state] = value;
@@ -2136,12 +2144,12 @@ void GlDevice::ApplySamplers(const GlProgram& program)
     // Image code (targets, presents, read-backs) binds on the active unit: what the device bound
     // there is gone once it has. Switching units back and forth instead would make the driver
     // revalidate every draw's textures.
-    if (m_activeUnit < kMaxTextureStages &&
+    if (m_activeUnit < kMaxSamplerUnits &&
         m_shared->textureBindings.load(std::memory_order_relaxed) != m_textureBindingsSeen)
     {
         m_boundTextures[m_activeUnit] = BoundTexture{};
     }
-    for (uint32_t unit = 0; unit < kMaxTextureStages; ++unit)
+    for (uint32_t unit = 0; unit < kMaxSamplerUnits; ++unit)
     {
         const TextureKind wanted = program.units[unit];
         if (wanted == TextureKind::None)
@@ -2681,15 +2689,18 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             {
                 continue;
             }
-            for (uint32_t k = 0; k < place.registerCount && place.registerIndex + k < kMaxTextureStages; ++k)
+            // Vertex programs' samplers sit on the units after the stages'.
+            const uint32_t first = code->vertex ? kMaxTextureStages : 0;
+            const uint32_t count = code->vertex ? kVertexSamplers : kMaxTextureStages;
+            for (uint32_t k = 0; k < place.registerCount && place.registerIndex + k < count; ++k)
             {
                 const std::string name =
                     place.registerCount > 1 ? place.glslName + "[" + std::to_string(k) + "]" : place.glslName;
                 const GLint location = glGetUniformLocation(program->GetName(), name.c_str());
                 if (location >= 0)
                 {
-                    glUniform1i(location, static_cast<GLint>(place.registerIndex + k));
-                    program->units[place.registerIndex + k] = place.samplerKind;
+                    glUniform1i(location, static_cast<GLint>(first + place.registerIndex + k));
+                    program->units[first + place.registerIndex + k] = place.samplerKind;
                 }
             }
         }

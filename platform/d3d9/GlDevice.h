@@ -224,10 +224,11 @@ private:
 
     uint32_t m_renderStates[kMaxRenderStates] = {};
     uint32_t m_stageStates[kMaxTextureStages][kMaxTextureStageStates] = {};
-    uint32_t m_samplerStates[kMaxTextureStages][kMaxSamplerStates] = {};
-    bool m_samplersDirty[kMaxTextureStages] = {};
+    // Sampler slots: the 16 stages, then the vertex programs' samplers.
+    uint32_t m_samplerStates[kMaxSamplerUnits][kMaxSamplerStates] = {};
+    bool m_samplersDirty[kMaxSamplerUnits] = {};
     bool m_rasterDirty = true;
-    BaseTexture* m_textures[kMaxTextureStages] = {};
+    BaseTexture* m_textures[kMaxSamplerUnits] = {};
     Matrix m_transforms[512];
     std::map<uint32_t, LightSlot> m_lights;
     Material m_material;
@@ -267,7 +268,7 @@ private:
         uint32_t name = 0;
         uint32_t target = 0;
     };
-    BoundTexture m_boundTextures[kMaxTextureStages];
+    BoundTexture m_boundTextures[kMaxSamplerUnits];
     // The active unit (none known after other code may have changed it), and the image code's
     // bind count when the device last bound a texture there.
     uint32_t m_activeUnit = UINT32_MAX;
@@ -298,7 +299,7 @@ private:
     uint32_t m_fixedBuffer = 0;
     uint32_t m_vertexConstantBuffer = 0;
     uint32_t m_pixelConstantBuffer = 0;
-    uint32_t m_samplers[kMaxTextureStages] = {};
+    uint32_t m_samplers[kMaxSamplerUnits] = {};
 };
 
 } // namespace plat::d3d9

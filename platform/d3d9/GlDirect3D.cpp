@@ -37,6 +37,9 @@ Format FormatOfPixels(uint32_t pixelFormat)
 // GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX, in kilobytes.
 constexpr GLenum kGpuMemoryDedicatedKilobytes = 0x9047;
 
+constexpr uint32_t kUsageQuerySrgbRead = 0x10000;
+constexpr uint32_t kUsageQuerySrgbWrite = 0x40000;
+
 uint32_t Limit(GLenum name)
 {
     GLint value = 0;
@@ -250,6 +253,11 @@ bool GlDirect3D::Supports(Format format, uint32_t usage, ResourceType type) cons
     }
     // Post-pixel-shader blending.
     if ((usage & 0x80000) != 0 && !gl->blendable)
+    {
+        return false;
+    }
+    // sRGB reads and writes are not realised: the targets and textures are stored linear.
+    if ((usage & (kUsageQuerySrgbRead | kUsageQuerySrgbWrite)) != 0)
     {
         return false;
     }

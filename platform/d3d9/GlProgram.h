@@ -123,7 +123,7 @@ public:
 
     std::vector<ProgramInput> inputs;
     // Texture kind expected on each unit (None: the unit is not sampled).
-    TextureKind units[16] = {};
+    TextureKind units[kMaxSamplerUnits] = {};
     const GlShaderCode* vertexCode = nullptr;
     const GlShaderCode* pixelCode = nullptr;
     // What the per-draw uniforms last received, so that repeated values are not sent again.

@@ -1386,7 +1386,7 @@ Result RecordingDevice::CreatePixelShader(const uint32_t* function, uint32_t siz
 Result RecordingDevice::SetTexture(uint32_t stage, BaseTexture* texture)
 {
     m_log->Add("SetTexture", Args(U(stage), Ref(texture)));
-    return stage < kMaxTextureStages ? kOk : kErrorInvalidCall;
+    return SamplerSlot(stage) < kMaxSamplerUnits ? kOk : kErrorInvalidCall;
 }
 
 Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset,
@@ -1514,7 +1514,7 @@ Result RecordingDevice::SetTextureStageState(uint32_t stage, uint32_t state, uin
 Result RecordingDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value)
 {
     m_log->Add("SetSamplerState", Args(U(sampler), U(state), U(value)));
-    return sampler < kMaxTextureStages && state < kMaxSamplerStates ? kOk : kErrorInvalidCall;
+    return SamplerSlot(sampler) < kMaxSamplerUnits && state < kMaxSamplerStates ? kOk : kErrorInvalidCall;
 }
 
 Result RecordingDevice::SetLight(uint32_t index, const Light& light)

@@ -818,3 +818,87 @@ float4 main(float4 color : COLOR0) : COLOR
 }
 
 } // namespace
+
+namespace
+{
+
+d3d::Texture* SolidTexture(d3d::Device* device, uint32_t argb)
+{
+    d3d::Texture* texture = nullptr;
+    EXPECT_EQ(device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    d3d::LockedRect locked;
+    texture->LockRect(0, locked, nullptr, 0);
+    for (int y = 0; y < 2; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+        row[0] = row[1] = argb;
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
+// Vertex programs sample through samplers 257.., apart from the pixel stage's.
+TEST_F(GlProgramFogTest, VertexProgramsSampleTheirOwnTextures)
+{
+    d3d::VertexShader* vertex = Create<d3d::VertexShader>(R"(
+sampler2D heights : register(s0);
+sampler2D tints : register(s1);
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+};
+Output main(float4 position : POSITION)
+{
+    Output o;
+    o.position = position;
+    o.color = tex2Dlod(heights, float4(0.5, 0.5, 0, 0)) + tex2Dlod(tints, float4(0.5, 0.5, 0, 0));
+    return o;
+}
+)",
+                                                          "vs_3_0");
+    d3d::PixelShader* pixel = Create<d3d::PixelShader>(R"(
+sampler2D base : register(s0);
+float4 main(float4 color : COLOR0) : COLOR
+{
+    return color + tex2D(base, float2(0.5, 0.5)) * 0.5;
+}
+)",
+                                                       "ps_3_0");
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    d3d::Texture* red = SolidTexture(m_device, 0xFFFF0000);
+    d3d::Texture* green = SolidTexture(m_device, 0xFF00FF00);
+    d3d::Texture* blue = SolidTexture(m_device, 0xFF000080);
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel);
+    EXPECT_EQ(m_device->SetTexture(d3d::kVertexSamplerFirst, red), d3d::kOk);
+    EXPECT_EQ(m_device->SetTexture(d3d::kVertexSamplerFirst + 4, red), d3d::kErrorInvalidCall);
+    EXPECT_EQ(m_device->SetSamplerState(d3d::kVertexSamplerFirst + 1, d3d::SAMP_MINFILTER, 1), d3d::kOk);
+    EXPECT_EQ(m_device->SetSamplerState(256, d3d::SAMP_MINFILTER, 1), d3d::kErrorInvalidCall);
+    m_device->SetTexture(0, blue);
+    m_device->SetTexture(1, green);
+    DrawFullScreen();
+    Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(32, 32)[0], 255);
+    EXPECT_EQ(frame.At(32, 32)[1], 0);
+    EXPECT_NEAR(frame.At(32, 32)[2], 64, 1);
+    // The second vertex sampler, not the pixel stage's second texture.
+    m_device->SetTexture(d3d::kVertexSamplerFirst + 1, green);
+    DrawFullScreen();
+    frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(32, 32)[0], 255);
+    EXPECT_EQ(frame.At(32, 32)[1], 255);
+    m_device->SetTexture(d3d::kVertexSamplerFirst, nullptr);
+    m_device->SetTexture(d3d::kVertexSamplerFirst + 1, nullptr);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(1, nullptr);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    for (d3d::Unknown* object : std::initializer_list<d3d::Unknown*>{vertex, pixel, red, green, blue})
+    {
+        object->Release();
+    }
+}
+
+} // namespace

@@ -80,6 +80,16 @@ TEST_F(RecordingDeviceTest, ClipPlanesAreLoggedKeptAndLimitedByTheCaps)
     EXPECT_EQ(m_device->GetLog().Find("SetClipPlane").size(), 3u);
 }
 
+TEST_F(RecordingDeviceTest, VertexSamplersFollowTheSixteenStages)
+{
+    EXPECT_EQ(m_device->SetTexture(15, nullptr), d3d::kOk);
+    EXPECT_EQ(m_device->SetTexture(16, nullptr), d3d::kErrorInvalidCall);
+    EXPECT_EQ(m_device->SetTexture(d3d::kVertexSamplerFirst + 3, nullptr), d3d::kOk);
+    EXPECT_EQ(m_device->SetTexture(d3d::kVertexSamplerFirst + 4, nullptr), d3d::kErrorInvalidCall);
+    EXPECT_EQ(m_device->SetSamplerState(d3d::kVertexSamplerFirst, d3d::SAMP_MINFILTER, 2), d3d::kOk);
+    EXPECT_EQ(m_device->SetSamplerState(256, d3d::SAMP_MINFILTER, 2), d3d::kErrorInvalidCall);
+}
+
 TEST(RecordingDirect3D, OnlyTheKnownSdkVersionIsServed)
 {
     EXPECT_EQ(d3d::CreateRecordingDirect3D(31), nullptr);
