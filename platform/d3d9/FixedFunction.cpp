@@ -144,6 +144,18 @@ const char* kFogFunction = R"(float qm_FogFactor(int mode, float d)
 }
 )";
 
+const char* kSrgbFunctions = R"(vec3 qm_SrgbToLinear(vec3 c)
+{
+    c = clamp(c, 0.0, 1.0);
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+vec3 qm_LinearToSrgb(vec3 c)
+{
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+)";
+
 // The colour a material source names.
 std::string Source(uint8_t source, const char* material)
 {
@@ -177,34 +189,52 @@ std::string DefaultVaryingName(uint8_t usage, uint8_t usageIndex)
     }
 }
 
-std::string AppendPixelProgramFog(const std::string& glsl, uint8_t tableFog, const std::string& declarations,
-                                  const std::string& depth, const std::string& factor)
+std::string AppendPixelProgramEnding(const std::string& glsl, const PixelProgramEnding& ending)
 {
     static const std::string kMain = "\nvoid main()\n";
     const size_t at = glsl.rfind(kMain);
-    if (at == std::string::npos)
+    if (at == std::string::npos || (!ending.fog && ending.srgbTargets == 0))
     {
         return glsl;
     }
     std::string s = glsl;
     s.replace(at, kMain.size(), "\nvoid qm_unfogged()\n");
-    s += kBlockText;
-    s += kFogFunction;
-    s += declarations;
+    if (ending.fog)
+    {
+        s += kBlockText;
+        s += kFogFunction;
+        s += ending.declarations;
+    }
+    if (ending.srgbTargets != 0)
+    {
+        s += kSrgbFunctions;
+    }
     s += "void main()\n{\n    qm_unfogged();\n";
-    if (tableFog != kFogNone && !depth.empty())
+    if (ending.fog)
     {
-        s += Text("    float qm_fog = qm_FogFactor(%u, abs(%s));\n", tableFog, depth.c_str());
+        if (ending.tableFog != kFogNone && !ending.depth.empty())
+        {
+            s += Text("    float qm_fog = qm_FogFactor(%u, abs(%s));\n", ending.tableFog,
+                      ending.depth.c_str());
+        }
+        else if (!ending.factor.empty())
+        {
+            s += Text("    float qm_fog = clamp(%s, 0.0, 1.0);\n", ending.factor.c_str());
+        }
+        else
+        {
+            s += "    float qm_fog = 1.0;\n";
+        }
+        s += "    qm_Target0.rgb = mix(qm_FogColor.rgb, qm_Target0.rgb, qm_fog);\n";
     }
-    else if (!factor.empty())
+    for (uint32_t i = 0; i < 4; ++i)
     {
-        s += Text("    float qm_fog = clamp(%s, 0.0, 1.0);\n", factor.c_str());
+        if ((ending.srgbTargets >> i & 1u) != 0)
+        {
+            s += Text("    qm_Target%u.rgb = qm_LinearToSrgb(qm_Target%u.rgb);\n", i, i);
+        }
     }
-    else
-    {
-        s += "    float qm_fog = 1.0;\n";
-    }
-    s += "    qm_Target0.rgb = mix(qm_FogColor.rgb, qm_Target0.rgb, qm_fog);\n}\n";
+    s += "}\n";
     return s;
 }
 
@@ -782,6 +812,7 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
     }
     s += "layout(location = 0) out vec4 qm_FragColor;\n";
     s += kFogFunction;
+    s += kSrgbFunctions;
     s += "void main()\n{\n";
     s += Text("    vec4 diffuse = %s;\n", hasColor0 ? namer(kUsageColor, 0).c_str() : "vec4(1.0)");
     s += Text("    vec4 specular = %s;\n", hasColor1 ? namer(kUsageColor, 1).c_str() : "vec4(0.0)");
@@ -829,6 +860,10 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
                 {
                     s += Text("    vec4 tex%u = texture(%s, %s.xyz);\n", stage,
                               FixedSamplerName(stage).c_str(), coord.c_str());
+                }
+                if (st.srgbRead)
+                {
+                    s += Text("    tex%u.rgb = qm_SrgbToLinear(tex%u.rgb);\n", stage, stage);
                 }
             }
         }
@@ -910,6 +945,10 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
                       "    if (!(alpha8 %s qm_Misc.y))\n        discard;\n",
                       kCompare[func]);
         }
+    }
+    if (key.srgbWrite)
+    {
+        s += "    current.rgb = qm_LinearToSrgb(current.rgb);\n";
     }
     s += "    qm_FragColor = current;\n}\n";
     return s;

@@ -90,7 +90,7 @@ struct FixedStageKey
     uint8_t resultArg = 0;
     uint8_t texture = 0;   // TextureKind
     uint8_t projected = 0; // divisor component + 1, 0 none
-    uint8_t pad = 0;
+    uint8_t srgbRead = 0;  // texels decoded from sRGB (SRGBTEXTURE)
 };
 
 struct FixedPixelKey
@@ -110,6 +110,8 @@ struct FixedPixelKey
     uint8_t pointSprite = 0;
     // The translated vertex program writes a fog factor (its FOG output, a vec4 read in x).
     uint8_t programFog = 0;
+    // The colour is encoded to sRGB as it is written (SRGBWRITEENABLE on an 8-bit target).
+    uint8_t srgbWrite = 0;
 };
 
 // The varying that carries a semantic between the stages; both generators ask it, so the
@@ -171,12 +173,23 @@ std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingN
                                        const VaryingNamer& outer);
 std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingNamer& namer);
 
-// The fog that the device applies after a pixel program below shader model 3, as text appended to
+// The fog that the device applies after a pixel program below shader model 3 (and the sRGB
+// encoding of its outputs), as text appended to
 // the program: `depth` and `factor` are GLSL expressions for the table fog's eye depth and the
 // vertex fog factor (empty: none), `declarations` the inputs they read. The program's main becomes
 // the function it calls before blending its first colour output with the fog colour.
-std::string AppendPixelProgramFog(const std::string& glsl, uint8_t tableFog, const std::string& declarations,
-                                  const std::string& depth, const std::string& factor);
+// `srgbTargets` (bit i: qm_Target<i>) are then encoded to sRGB. Without fog or encoding the text
+// is returned unchanged.
+struct PixelProgramEnding
+{
+    bool fog = false;
+    uint8_t tableFog = 0;
+    std::string declarations;
+    std::string depth;
+    std::string factor;
+    uint8_t srgbTargets = 0;
+};
+std::string AppendPixelProgramEnding(const std::string& glsl, const PixelProgramEnding& ending);
 
 // The sampler uniform of stage s.
 std::string FixedSamplerName(uint32_t stage);

@@ -133,6 +133,7 @@ enum : uint32_t
     SAMP_MIPMAPLODBIAS = 8,
     SAMP_MAXMIPLEVEL = 9,
     SAMP_MAXANISOTROPY = 10,
+    SAMP_SRGBTEXTURE = 11,
 };
 
 constexpr uint32_t kFilterAnisotropic = 3;
@@ -177,6 +178,18 @@ void ColorValueToFloats(const ColorValue& color, float out[4])
     out[1] = color.g;
     out[2] = color.b;
     out[3] = color.a;
+}
+
+// Whether a target takes sRGB-encoded writes: the 8-bit colour formats. Blending then works on the
+// encoded values, as on the hardware of this interface's time.
+bool SrgbWritable(const GlSurface* target)
+{
+    if (target == nullptr)
+    {
+        return false;
+    }
+    const Format format = target->GetStore().GetFormat();
+    return format == FMT_A8R8G8B8 || format == FMT_X8R8G8B8 || format == FMT_A8B8G8R8;
 }
 
 Matrix Multiply(const Matrix& a, const Matrix& b)
@@ -1331,6 +1344,8 @@ Result GlDevice::SetRenderTarget(uint32_t index, Surface* surface)
     }
     m_targetsDirty = true;
     m_rasterDirty = true;
+    // Whether the program encodes sRGB follows the target's format.
+    m_programDirty = m_programDirty || m_renderStates[RS_SRGBWRITEENABLE] != 0;
     return kOk;
 }
 
@@ -1924,6 +1939,8 @@ Result GlDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t valu
     {
         m_samplerStates[sampler][state] = value;
         m_samplersDirty[sampler] = true;
+        // sRGB decoding is done by the generated program.
+        m_programDirty = m_programDirty || state == SAMP_SRGBTEXTURE;
     }
     return kOk;
 }
@@ -2110,14 +2127,8 @@ void GlDevice::ApplyRasterState()
     {
         glDisable(GL_DITHER);
     }
-    if (rs[RS_SRGBWRITEENABLE] != 0)
-    {
-        glEnable(GL_FRAMEBUFFER_SRGB);
-    }
-    else
-    {
-        glDisable(GL_FRAMEBUFFER_SRGB);
-    }
+    // Targets are stored linear; programs encode sRGB themselves (see SrgbWritable).
+    glDisable(GL_FRAMEBUFFER_SRGB);
     glPointSize(std::clamp(BitsFloat(rs[RS_POINTSIZE]), 1.0f, std::max(m_caps.maxPointSize, 1.0f)));
     // Sprite coordinates start at the point's top, which is OpenGL's lower edge in our targets.
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
@@ -2502,6 +2513,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             sk.alphaArg[2] = static_cast<uint8_t>(ts[TSS_ALPHAARG2]);
             sk.resultArg = static_cast<uint8_t>(ts[TSS_RESULTARG]);
             sk.texture = static_cast<uint8_t>(KindOf(StoreOf(m_textures[stage])));
+            sk.srgbRead = m_samplerStates[stage][SAMP_SRGBTEXTURE] != 0;
             const uint32_t flags = ts[TSS_TEXTURETRANSFORMFLAGS];
             if ((flags & 256) != 0)
             {
@@ -2519,6 +2531,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         pk.specularAdd = rs[RS_SPECULARENABLE] != 0;
         pk.flat = rs[RS_SHADEMODE] == 1;
         pk.pointSprite = m_drawingPoints && rs[RS_POINTSPRITEENABLE] != 0;
+        pk.srgbWrite = rs[RS_SRGBWRITEENABLE] != 0 && SrgbWritable(m_renderTargets[0]);
         if (m_vertexShader != nullptr)
         {
             pk.fromProgram = 1;
@@ -2546,33 +2559,46 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         key.append("P");
         key.append(std::to_string(m_pixelShader->id));
     }
-    // The fog the device appends to a pixel program below shader model 3.
-    std::string fogDeclarations;
-    std::string fogDepth;
-    std::string fogFactor;
-    const bool fogPixelProgram = m_pixelShader != nullptr && m_pixelShader->fogAfter && fogOn;
-    if (fogPixelProgram)
+    // The fog the device appends to a pixel program below shader model 3, and the sRGB encoding
+    // of its outputs.
+    PixelProgramEnding ending;
+    ending.fog = m_pixelShader != nullptr && m_pixelShader->fogAfter && fogOn;
+    if (ending.fog)
     {
+        ending.tableFog = static_cast<uint8_t>(tableFog);
         if (m_vertexShader == nullptr)
         {
             const std::string depthName = DefaultVaryingName(kDeviceUsageDepthVarying, 0);
             const std::string fogName = DefaultVaryingName(kDeviceUsageFog, 0);
-            fogDeclarations = "in float " + depthName + ";\nin float " + fogName + ";\n";
-            fogDepth = tableFog != 0 ? depthName : std::string();
-            fogFactor = tableFog == 0 ? fogName : std::string();
+            ending.declarations = "in float " + depthName + ";\nin float " + fogName + ";\n";
+            ending.depth = tableFog != 0 ? depthName : std::string();
+            ending.factor = tableFog == 0 ? fogName : std::string();
         }
         else
         {
-            fogDepth = tableFog != 0 ? "1.0 / gl_FragCoord.w" : "";
+            ending.depth = tableFog != 0 ? "1.0 / gl_FragCoord.w" : "";
             if (tableFog == 0 && !programFogName.empty())
             {
-                fogDeclarations = "in vec4 " + programFogName + ";\n";
-                fogFactor = programFogName + ".x";
+                ending.declarations = "in vec4 " + programFogName + ";\n";
+                ending.factor = programFogName + ".x";
             }
         }
         key.append("f");
         key.append(std::to_string(tableFog));
-        key.append(fogFactor);
+        key.append(ending.factor);
+    }
+    if (m_pixelShader != nullptr && rs[RS_SRGBWRITEENABLE] != 0)
+    {
+        for (const ShaderVarying& varying : m_pixelShader->varyings)
+        {
+            if (varying.output && varying.usage == kDeviceUsageColor &&
+                varying.usageIndex < kMaxRenderTargets && SrgbWritable(m_renderTargets[varying.usageIndex]))
+            {
+                ending.srgbTargets |= static_cast<uint8_t>(1u << varying.usageIndex);
+            }
+        }
+        key.append("s");
+        key.append(std::to_string(ending.srgbTargets));
     }
 
     auto found = m_programs.find(key);
@@ -2622,10 +2648,9 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         m_lastShaderLog = log;
         return nullptr;
     }
-    else if (fogPixelProgram)
+    else if (ending.fog || ending.srgbTargets != 0)
     {
-        pixelShader = m_pixelShader->CompileFogged(static_cast<uint8_t>(tableFog), fogDeclarations, fogDepth,
-                                                   fogFactor, log);
+        pixelShader = m_pixelShader->CompileEnding(ending, log);
         if (pixelShader == 0)
         {
             m_context->AddMessage(true, "fogged pixel program failed: " + log);

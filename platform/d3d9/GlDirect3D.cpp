@@ -256,8 +256,14 @@ bool GlDirect3D::Supports(Format format, uint32_t usage, ResourceType type) cons
     {
         return false;
     }
-    // sRGB reads and writes are not realised: the targets and textures are stored linear.
-    if ((usage & (kUsageQuerySrgbRead | kUsageQuerySrgbWrite)) != 0)
+    // sRGB writes are encoded by the programs into the 8-bit colour formats. sRGB reads are
+    // decoded by the fixed-function stages only, so they are not offered.
+    if ((usage & kUsageQuerySrgbRead) != 0)
+    {
+        return false;
+    }
+    if ((usage & kUsageQuerySrgbWrite) != 0 && format != FMT_A8R8G8B8 && format != FMT_X8R8G8B8 &&
+        format != FMT_A8B8G8R8)
     {
         return false;
     }

@@ -51,17 +51,17 @@ GlShaderCode::~GlShaderCode()
     }
 }
 
-uint32_t GlShaderCode::CompileFogged(uint8_t tableFog, const std::string& declarations,
-                                     const std::string& depth, const std::string& factor, std::string& log)
+uint32_t GlShaderCode::CompileEnding(const PixelProgramEnding& ending, std::string& log)
 {
-    std::string form = std::to_string(tableFog) + "|" + declarations + "|" + depth + "|" + factor;
+    std::string form = std::to_string(ending.fog) + "|" + std::to_string(ending.tableFog) + "|" +
+                       ending.declarations + "|" + ending.depth + "|" + ending.factor + "|" +
+                       std::to_string(ending.srgbTargets);
     const auto found = foggedShaders.find(form);
     if (found != foggedShaders.end())
     {
         return found->second;
     }
-    const GLuint shader = CompileStage(
-        GL_FRAGMENT_SHADER, AppendPixelProgramFog(glsl, tableFog, declarations, depth, factor), log);
+    const GLuint shader = CompileStage(GL_FRAGMENT_SHADER, AppendPixelProgramEnding(glsl, ending), log);
     if (shader != 0)
     {
         foggedShaders.emplace(std::move(form), shader);

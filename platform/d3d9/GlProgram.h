@@ -61,10 +61,9 @@ public:
     virtual ~GlShaderCode();
     // Compiles the stage's OpenGL shader once (context thread); false with the compiler's log.
     bool Compile(std::string& log);
-    // The pixel stage with the device's fog appended (see AppendPixelProgramFog), compiled once per
-    // form; 0 with the compiler's log.
-    uint32_t CompileFogged(uint8_t tableFog, const std::string& declarations, const std::string& depth,
-                           const std::string& factor, std::string& log);
+    // The pixel stage with the device's fog or sRGB encoding appended (see AppendPixelProgramEnding),
+    // compiled once per form; 0 with the compiler's log.
+    uint32_t CompileEnding(const PixelProgramEnding& ending, std::string& log);
 
     std::shared_ptr<GlShared> shared;
     uint32_t glShader = 0;

@@ -660,7 +660,8 @@ TEST(GlDirect3D, DescribesTheOpenGlRendererWithClampedShaderModelThreeCaps)
     EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, 0, d3d::RTYPE_TEXTURE,
                                           d3d::FMT_DXT5),
               d3d::kOk);
-    // Vertex programs sample any texture format; sRGB reads and writes are not offered.
+    // Vertex programs sample any texture format; sRGB writes go to the 8-bit colour targets; sRGB
+    // reads are not offered.
     EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, 0x100000,
                                           d3d::RTYPE_TEXTURE, d3d::FMT_R32F),
               d3d::kOk);
@@ -670,6 +671,10 @@ TEST(GlDirect3D, DescribesTheOpenGlRendererWithClampedShaderModelThreeCaps)
     EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8,
                                           d3d::USAGE_RENDERTARGET | 0x40000, d3d::RTYPE_TEXTURE,
                                           d3d::FMT_A8R8G8B8),
+              d3d::kOk);
+    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8,
+                                          d3d::USAGE_RENDERTARGET | 0x40000, d3d::RTYPE_TEXTURE,
+                                          d3d::FMT_A16B16G16R16F),
               d3d::kErrorNotAvailable);
     uint32_t quality = 7;
     EXPECT_EQ(direct3D->CheckDeviceMultiSampleType(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, true,

@@ -738,3 +738,63 @@ TEST_F(GlFixedFunctionTest, PointSizesScaleWithDistanceWithinTheirLimits)
 }
 
 } // namespace
+
+namespace
+{
+
+constexpr uint32_t RS_SRGBWRITEENABLE = 194;
+constexpr uint32_t SAMP_SRGBTEXTURE = 11;
+
+// Mid grey through the decode on sampling and the encode on writing, alone and together.
+TEST_F(GlFixedFunctionTest, SrgbTexelsAreDecodedAndWritesEncoded)
+{
+    m_device->SetTexture(0, SolidTexture(0xFF808080));
+    m_device->SetTextureStageState(0, TSS_COLOROP, 2);
+    m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
+    struct Case
+    {
+        uint32_t read;
+        uint32_t write;
+        int expected;
+    };
+    const Case cases[] = {{0, 0, 128}, {1, 0, 55}, {0, 1, 188}, {1, 1, 128}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.read * 10 + c.write);
+        m_device->SetSamplerState(0, SAMP_SRGBTEXTURE, c.read);
+        m_device->SetRenderState(RS_SRGBWRITEENABLE, c.write);
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        ScreenQuad(0xFFFFFFFF);
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        EXPECT_NEAR(frame.At(32, 32)[0], c.expected, 1);
+        EXPECT_NEAR(frame.At(32, 32)[2], c.expected, 1);
+    }
+    // A floating-point target keeps linear values.
+    d3d::Texture* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A16B16G16R16F,
+                                      d3d::POOL_DEFAULT, &target),
+              d3d::kOk);
+    d3d::Surface* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), d3d::kOk);
+    d3d::Surface* back = nullptr;
+    ASSERT_EQ(m_device->GetRenderTarget(0, &back), d3d::kOk);
+    m_device->SetSamplerState(0, SAMP_SRGBTEXTURE, 0);
+    m_device->SetRenderState(RS_SRGBWRITEENABLE, 1);
+    m_device->SetRenderTarget(0, surface);
+    m_device->SetRenderState(RS_ZENABLE, 0);
+    m_device->BeginScene();
+    ScreenQuad(0xFFFFFFFF);
+    m_device->EndScene();
+    m_device->SetRenderTarget(0, back);
+    // Copied to the back buffer with the encoding off.
+    m_device->SetRenderState(RS_SRGBWRITEENABLE, 0);
+    ASSERT_EQ(m_device->StretchRect(surface, nullptr, back, nullptr, d3d::TEXF_POINT), d3d::kOk);
+    EXPECT_NEAR(ReadBackBuffer().At(32, 32)[0], 128, 1);
+    back->Release();
+    surface->Release();
+    target->Release();
+}
+
+} // namespace

@@ -810,6 +810,24 @@ float4 main(float4 color : COLOR0) : COLOR
         EXPECT_NEAR(frame.At(32, 32)[0], 255.0f * c.kept, 2.0f);
         EXPECT_EQ(frame.At(32, 32)[2], 255);
     }
+    // sRGB writes encode a program's output after its fog.
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel2);
+    m_device->SetRenderState(d3d::RS_FOGENABLE, 0);
+    m_device->SetRenderState(d3d::RS_SRGBWRITEENABLE, 1);
+    DrawFullScreen();
+    EXPECT_NEAR(ReadBackBuffer().At(32, 32)[0], 255, 1);
+    m_device->SetRenderState(d3d::RS_FOGENABLE, 1);
+    m_device->SetRenderState(d3d::RS_FOGTABLEMODE, 0);
+    m_device->SetRenderState(d3d::RS_FOGEND, FloatBits(1.0f));
+    DrawFullScreen();
+    // A quarter of the white kept, then encoded.
+    EXPECT_NEAR(ReadBackBuffer().At(32, 32)[0], 137, 1);
+    m_device->SetPixelShader(pixel3);
+    m_device->SetRenderState(d3d::RS_FOGENABLE, 0);
+    DrawFullScreen();
+    EXPECT_NEAR(ReadBackBuffer().At(32, 32)[0], 255, 1);
+    m_device->SetRenderState(d3d::RS_SRGBWRITEENABLE, 0);
     m_device->SetVertexShader(nullptr);
     m_device->SetPixelShader(nullptr);
     vertex->Release();
