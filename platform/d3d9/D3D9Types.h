@@ -49,6 +49,7 @@ enum Format : uint32_t
     FMT_V8U8 = 60,
     FMT_L6V5U5 = 61,
     FMT_X8L8V8U8 = 62,
+    FMT_Q8W8V8U8 = 63,
     FMT_D16_LOCKABLE = 70,
     FMT_D32 = 71,
     FMT_D15S1 = 73,

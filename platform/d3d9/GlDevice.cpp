@@ -1587,10 +1587,11 @@ Result GlDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usag
 Result GlDevice::CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
                                      uint32_t usage, Format format, Pool pool, VolumeTexture** texture)
 {
-    const GlFormat* gl = FindGlFormat(format);
+    // Compressed volumes are decompressed at upload.
+    const GlFormat* gl = FindGlVolumeFormat(format);
     if (texture == nullptr || width == 0 || height == 0 || depth == 0 || gl == nullptr || gl->depth ||
-        gl->compressed || (usage & (USAGE_RENDERTARGET | USAGE_DEPTHSTENCIL)) != 0 ||
-        width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight || depth > m_caps.maxTextureWidth)
+        (usage & (USAGE_RENDERTARGET | USAGE_DEPTHSTENCIL)) != 0 || width > m_caps.maxTextureWidth ||
+        height > m_caps.maxTextureHeight || depth > m_caps.maxTextureWidth)
     {
         return kErrorInvalidCall;
     }

@@ -267,10 +267,6 @@ bool GlDirect3D::Supports(Format format, uint32_t usage, ResourceType type) cons
     {
         return false;
     }
-    if (type == RTYPE_VOLUMETEXTURE && gl->compressed)
-    {
-        return false;
-    }
     return true;
 }
 

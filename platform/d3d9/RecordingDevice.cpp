@@ -722,6 +722,7 @@ uint32_t GetBitsPerPixel(Format format)
     case FMT_A8B8G8R8:
     case FMT_G16R16:
     case FMT_X8L8V8U8:
+    case FMT_Q8W8V8U8:
     case FMT_D32:
     case FMT_D24S8:
     case FMT_D24X8:

@@ -523,6 +523,12 @@ TEST_F(GlFixedFunctionTest, EveryTextureFormatSamplesItsStoredColour)
         {d3d::FMT_L8, {0x80}, 0x80, 0x80, 0x80, 0xFF},
         {d3d::FMT_A8, {0x80}, 0, 0, 0, 0x80},
         {d3d::FMT_A8L8, {0x40, 0xC0}, 0x40, 0x40, 0x40, 0xC0},
+        // Signed channels: negative ones are written as 0, the most positive as 1.
+        {d3d::FMT_V8U8, {0x7F, 0x80}, 255, 0, 255, 255},
+        {d3d::FMT_Q8W8V8U8, {0x7F, 51, 0x80, 0x7F}, 255, 102, 0, 255},
+        // u 15 (the most positive of 5 bits), v -1, luminance 21 of 63.
+        {d3d::FMT_L6V5U5, u16(15 | (31 << 5) | (21 << 10)), 255, 0, 85, 255},
+        {d3d::FMT_X8L8V8U8, {0x7F, 0xFF, 0x80, 0x00}, 255, 0, 128, 255},
     };
     m_device->SetTextureStageState(0, TSS_COLOROP, 2);
     m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
@@ -795,6 +801,114 @@ TEST_F(GlFixedFunctionTest, SrgbTexelsAreDecodedAndWritesEncoded)
     back->Release();
     surface->Release();
     target->Release();
+}
+
+} // namespace
+
+namespace
+{
+
+// A block of DXT1 (one colour), DXT3 and DXT5 (with alpha) per slice of a volume.
+std::vector<uint8_t> SolidBlock(d3d::Format format, uint16_t rgb565, uint8_t alpha)
+{
+    const std::vector<uint8_t> colour = {static_cast<uint8_t>(rgb565),
+                                         static_cast<uint8_t>(rgb565 >> 8),
+                                         static_cast<uint8_t>(rgb565),
+                                         static_cast<uint8_t>(rgb565 >> 8),
+                                         0,
+                                         0,
+                                         0,
+                                         0};
+    if (format == d3d::FMT_DXT1)
+    {
+        return colour;
+    }
+    std::vector<uint8_t> block;
+    if (format == d3d::FMT_DXT3)
+    {
+        block.assign(8, static_cast<uint8_t>((alpha >> 4) * 0x11));
+    }
+    else
+    {
+        // Both end points the alpha; every index 0.
+        block = {alpha, alpha, 0, 0, 0, 0, 0, 0};
+    }
+    block.insert(block.end(), colour.begin(), colour.end());
+    return block;
+}
+
+TEST_F(GlFixedFunctionTest, CompressedVolumesAreSampledSliceBySlice)
+{
+    struct Slice
+    {
+        uint16_t rgb565;
+        uint8_t alpha;
+        uint8_t r, g, b;
+    };
+    const Slice slices[2] = {{0xF800, 0xFF, 255, 0, 0}, {0x001F, 0x80, 0, 0, 255}};
+    struct Vertex
+    {
+        float x, y, z, rhw;
+        float u, v, w;
+    };
+    constexpr uint32_t kFvf = d3d::FVF_XYZRHW | d3d::FVF_TEX1 | 0x10000; // three-component coordinates
+    m_device->SetTextureStageState(0, TSS_COLOROP, 2);
+    m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
+    m_device->SetTextureStageState(0, TSS_ALPHAOP, 2);
+    m_device->SetTextureStageState(0, TSS_ALPHAARG1, 2);
+    for (const d3d::Format format : {d3d::FMT_DXT1, d3d::FMT_DXT3, d3d::FMT_DXT5})
+    {
+        SCOPED_TRACE(format);
+        d3d::VolumeTexture* volume = nullptr;
+        ASSERT_EQ(m_device->CreateVolumeTexture(4, 4, 2, 1, 0, format, d3d::POOL_MANAGED, &volume), d3d::kOk);
+        d3d::LockedBox locked;
+        ASSERT_EQ(volume->LockBox(0, locked, nullptr, 0), d3d::kOk);
+        for (int z = 0; z < 2; ++z)
+        {
+            const std::vector<uint8_t> block = SolidBlock(format, slices[z].rgb565, slices[z].alpha);
+            ASSERT_GE(locked.rowPitch, static_cast<int32_t>(block.size()));
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + z * locked.slicePitch, block.data(),
+                        block.size());
+        }
+        volume->UnlockBox(0);
+        m_device->SetTexture(0, volume);
+        for (int z = 0; z < 2; ++z)
+        {
+            // The middle of slice z.
+            const float w = (static_cast<float>(z) + 0.5f) / 2.0f;
+            const std::vector<Vertex> quad = {{-0.5f, -0.5f, 0.5f, 1, 0, 0, w},
+                                              {63.5f, -0.5f, 0.5f, 1, 1, 0, w},
+                                              {-0.5f, 63.5f, 0.5f, 1, 0, 1, w},
+                                              {63.5f, 63.5f, 0.5f, 1, 1, 1, w}};
+            m_device->BeginScene();
+            m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            Draw(kFvf, quad, d3d::PT_TRIANGLESTRIP, 2);
+            m_device->EndScene();
+            const Image frame = ReadBackBuffer();
+            const uint8_t* pixel = frame.At(32, 32);
+            EXPECT_EQ(pixel[0], slices[z].r) << z;
+            EXPECT_EQ(pixel[1], slices[z].g) << z;
+            EXPECT_EQ(pixel[2], slices[z].b) << z;
+        }
+        // The second slice's alpha over black: DXT1 has none, DXT3 keeps 4 bits of it.
+        m_device->SetRenderState(RS_ALPHABLENDENABLE, 1);
+        m_device->SetRenderState(RS_SRCBLEND, 5);
+        m_device->SetRenderState(RS_DESTBLEND, 6);
+        const std::vector<Vertex> back = {{-0.5f, -0.5f, 0.5f, 1, 0, 0, 0.75f},
+                                          {63.5f, -0.5f, 0.5f, 1, 1, 0, 0.75f},
+                                          {-0.5f, 63.5f, 0.5f, 1, 0, 1, 0.75f},
+                                          {63.5f, 63.5f, 0.5f, 1, 1, 1, 0.75f}};
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        Draw(kFvf, back, d3d::PT_TRIANGLESTRIP, 2);
+        m_device->EndScene();
+        const int alpha = format == d3d::FMT_DXT1 ? 255 : (format == d3d::FMT_DXT3 ? 136 : 128);
+        EXPECT_NEAR(ReadBackBuffer().At(32, 32)[2], alpha, 1);
+        m_device->SetRenderState(RS_ALPHABLENDENABLE, 0);
+        m_device->SetTexture(0, nullptr);
+        volume->Release();
+    }
+    EXPECT_EQ(m_device->GetGlErrorCount(), 0u);
 }
 
 } // namespace
