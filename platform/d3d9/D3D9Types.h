@@ -447,6 +447,8 @@ struct Caps
     uint32_t maxUserClipPlanes = 0;
     uint32_t maxAnisotropy = 0;
     float maxPointSize = 0.0f;
+    // The highest world matrix indexed vertex blending may name (0: no indexed blending).
+    uint32_t maxVertexBlendMatrixIndex = 0;
     ShaderCaps vs20Caps;
     ShaderCaps ps20Caps;
 };

@@ -345,6 +345,13 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
     {
         s += Text("layout(location = %d) in vec4 qm_in_BLENDWEIGHT0;\n", kAttribBlendWeight);
     }
+    if (key.indexedBlend && !key.positionT)
+    {
+        s += Text("layout(location = %d) in vec4 qm_in_BLENDINDICES0;\n", kAttribBlendIndices);
+        s += Text("layout(std140) uniform %s\n{\n    mat4 qm_PaletteWorldView[%u];\n"
+                  "    mat4 qm_PaletteNormal[%u];\n};\n",
+                  kFixedPaletteBlock, kFixedPaletteMatrices, kFixedPaletteMatrices);
+    }
     if (key.hasNormal)
     {
         s += Text("layout(location = %d) in vec3 qm_in_NORMAL0;\n", kAttribNormal);
@@ -391,7 +398,27 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
     else
     {
         s += "    vec4 p = vec4(qm_in_POSITION0.xyz, 1.0);\n";
-        if (key.blendWeights > 0)
+        if (key.indexedBlend)
+        {
+            const uint32_t matrices = key.blendWeights + 1u;
+            s += "    float weights[4];\n    float last = 1.0;\n";
+            for (uint32_t i = 0; i < key.blendWeights; ++i)
+            {
+                s += Text("    weights[%u] = qm_in_BLENDWEIGHT0[%u];\n    last -= weights[%u];\n", i, i, i);
+            }
+            s += Text("    weights[%u] = last;\n", matrices - 1);
+            s += Text("    ivec4 indices = clamp(ivec4(qm_in_BLENDINDICES0 * %s + 0.5), 0, %u);\n",
+                      key.indexedBlend == 2 ? "255.0" : "1.0", kFixedPaletteMatrices - 1);
+            s += "    vec4 eye = vec4(0.0);\n    vec3 normal = vec3(0.0);\n";
+            s += Text("    for (int i = 0; i < %u; ++i)\n    {\n", matrices);
+            s += "        eye += weights[i] * (qm_PaletteWorldView[indices[i]] * p);\n";
+            if (key.hasNormal)
+            {
+                s += "        normal += weights[i] * (mat3(qm_PaletteNormal[indices[i]]) * qm_in_NORMAL0);\n";
+            }
+            s += "    }\n";
+        }
+        else if (key.blendWeights > 0)
         {
             const uint32_t matrices = key.blendWeights + 1u;
             s += "    float weights[4];\n    float last = 1.0;\n";

@@ -17,6 +17,8 @@ namespace plat::d3d9
 constexpr uint32_t kFixedStages = 8;
 constexpr uint32_t kFixedLights = 8;
 constexpr uint32_t kFixedBlendMatrices = 4;
+// World matrices indexed vertex blending can name.
+constexpr uint32_t kFixedPaletteMatrices = 64;
 
 // Attribute locations of the fixed-function vertex inputs, by declaration usage.
 enum FixedAttribute : uint8_t
@@ -79,6 +81,9 @@ struct FixedVertexKey
     // The vertex gives its point size (PSIZE); sizes scale with eye distance (POINTSCALEENABLE).
     uint8_t hasPointSize = 0;
     uint8_t pointScale = 0;
+    // Indexed vertex blending: the matrices come from the palette by the vertex's BLENDINDICES
+    // (1 as bytes, 2 as a D3DCOLOR read 0..1); blendWeights may then be 0 (one matrix).
+    uint8_t indexedBlend = 0;
 };
 
 struct FixedStageKey
@@ -118,6 +123,15 @@ struct FixedPixelKey
 // fixed-function stage can meet a translated program's names.
 using VaryingNamer = std::function<std::string(uint8_t usage, uint8_t usageIndex)>;
 std::string DefaultVaryingName(uint8_t usage, uint8_t usageIndex);
+
+// The world-view and normal matrices of indexed vertex blending, in a block of their own.
+constexpr const char* kFixedPaletteBlock = "qm_Palette";
+
+struct FixedPalette
+{
+    float worldView[kFixedPaletteMatrices][16];
+    float normalMatrix[kFixedPaletteMatrices][16];
+};
 
 // Name of the std140 block that holds the fixed-function values, and its C++ mirror.
 constexpr const char* kFixedStateBlock = "qm_FixedState";

@@ -69,6 +69,7 @@ enum : uint32_t
     RS_AMBIENTMATERIALSOURCE = 147,
     RS_EMISSIVEMATERIALSOURCE = 148,
     RS_VERTEXBLEND = 151,
+    RS_INDEXEDVERTEXBLENDENABLE = 167,
     RS_CLIPPLANEENABLE = 152,
     RS_POINTSIZE = 154,
     RS_POINTSIZE_MIN = 155,
@@ -137,6 +138,7 @@ enum : uint32_t
 };
 
 constexpr uint32_t kFilterAnisotropic = 3;
+constexpr uint8_t kDeclTypeColor = 4;
 
 constexpr uint8_t kDeviceUsagePosition = 0;
 constexpr uint8_t kDeviceUsageBlendWeight = 1;
@@ -629,6 +631,8 @@ bool GlDevice::Initialise(SDL_Window* window, const PresentParameters& parameter
     glBindBuffer(GL_UNIFORM_BUFFER, m_fixedBuffer);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedState), nullptr, GL_STREAM_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, kFixedBlockBinding, m_fixedBuffer);
+    glGenBuffers(1, &m_paletteBuffer);
+    m_paletteDirty = true;
     glGenBuffers(1, &m_vertexConstantBuffer);
     glGenBuffers(1, &m_pixelConstantBuffer);
     // The new buffers hold nothing yet, so no block matches them.
@@ -719,6 +723,7 @@ GlDevice::~GlDevice()
         m_shared->Drain();
         glDeleteSamplers(kMaxSamplerUnits, m_samplers);
         glDeleteBuffers(1, &m_fixedBuffer);
+        glDeleteBuffers(1, &m_paletteBuffer);
         glDeleteBuffers(1, &m_vertexConstantBuffer);
         glDeleteBuffers(1, &m_pixelConstantBuffer);
         glDeleteFramebuffers(1, &m_drawFramebuffer);
@@ -856,6 +861,7 @@ void GlDevice::SetDefaultStates()
     m_material = Material();
     std::memset(m_clipPlanes, 0, sizeof(m_clipPlanes));
     ++m_clipPlaneSerial;
+    m_paletteDirty = true;
     m_fvf = 0;
     m_fvfElements.clear();
     m_rasterDirty = true;
@@ -1305,6 +1311,8 @@ Result GlDevice::SetTransform(uint32_t state, const Matrix& matrix)
     {
         m_transforms[state] = matrix;
         m_fixedDirty = true;
+        m_paletteDirty = m_paletteDirty || state == TS_VIEW ||
+                         (state >= TS_WORLD && state < TS_WORLD + kFixedPaletteMatrices);
     }
     return kOk;
 }
@@ -2420,6 +2428,18 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         vk.pointScale = rs[RS_POINTSCALEENABLE] != 0;
         const uint32_t blend = rs[RS_VERTEXBLEND];
         vk.blendWeights = blend >= 1 && blend <= 3 && !vk.positionT ? static_cast<uint8_t>(blend) : 0;
+        // Indexed blending needs the vertex's indices; with no weights (VBF_0WEIGHTS) one matrix.
+        if (rs[RS_INDEXEDVERTEXBLENDENABLE] != 0 && !vk.positionT &&
+            ((blend >= 1 && blend <= 3) || blend == 256) && m_caps.maxVertexBlendMatrixIndex > 0)
+        {
+            for (const VertexElement& e : elements)
+            {
+                if (e.usage == kDeviceUsageBlendIndices && e.usageIndex == 0)
+                {
+                    vk.indexedBlend = e.type == kDeclTypeColor ? 2 : 1;
+                }
+            }
+        }
         vk.lighting = rs[RS_LIGHTING] != 0 && !vk.positionT;
         if (vk.lighting)
         {
@@ -3061,6 +3081,25 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
             FillFixedState(elements);
         }
         BindUniformBuffer(kFixedBlockBinding, m_fixedBuffer);
+    }
+    if (program->UsesPalette())
+    {
+        if (m_paletteDirty)
+        {
+            auto palette = std::make_unique<FixedPalette>();
+            const Matrix& view = m_transforms[TS_VIEW];
+            for (uint32_t i = 0; i < kFixedPaletteMatrices; ++i)
+            {
+                const Matrix worldView = Multiply(m_transforms[TS_WORLD + i], view);
+                StoreMatrix(worldView, palette->worldView[i]);
+                StoreMatrix(NormalMatrix(worldView), palette->normalMatrix[i]);
+            }
+            glBindBuffer(GL_UNIFORM_BUFFER, m_paletteBuffer);
+            glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedPalette), palette.get(), GL_STREAM_DRAW);
+            m_paletteDirty = false;
+            ++m_stats.fixedUploads;
+        }
+        BindUniformBuffer(kPaletteBlockBinding, m_paletteBuffer);
     }
     UploadConstants(*program);
     ApplySamplers(*program);

@@ -273,7 +273,7 @@ private:
     // bind count when the device last bound a texture there.
     uint32_t m_activeUnit = UINT32_MAX;
     uint32_t m_textureBindingsSeen = 0;
-    uint32_t m_boundUniforms[3] = {};
+    uint32_t m_boundUniforms[4] = {};
     // The fixed-function block the buffer holds.
     std::unique_ptr<FixedState> m_fixedUploaded;
     std::unique_ptr<FixedState> m_fixedFilling;
@@ -297,6 +297,9 @@ private:
     uint32_t m_drawFramebuffer = 0;
     uint32_t m_readFramebuffer = 0;
     uint32_t m_fixedBuffer = 0;
+    // The indexed-blending palette, filled when a program reads it after its matrices changed.
+    uint32_t m_paletteBuffer = 0;
+    bool m_paletteDirty = true;
     uint32_t m_vertexConstantBuffer = 0;
     uint32_t m_pixelConstantBuffer = 0;
     uint32_t m_samplers[kMaxSamplerUnits] = {};

@@ -142,6 +142,12 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const
         glUniformBlockBinding(program->m_name, fixed, kFixedBlockBinding);
         program->m_fixedBlock = true;
     }
+    const GLuint palette = glGetUniformBlockIndex(program->m_name, kFixedPaletteBlock);
+    if (palette != GL_INVALID_INDEX)
+    {
+        glUniformBlockBinding(program->m_name, palette, kPaletteBlockBinding);
+        program->m_palette = true;
+    }
     program->m_fixupLocation = glGetUniformLocation(program->m_name, kPositionFixupUniform);
     program->m_alphaTestLocation = glGetUniformLocation(program->m_name, "qm_AlphaTest");
     program->m_clipPlaneLocation = glGetUniformLocation(program->m_name, kClipPlaneUniform);

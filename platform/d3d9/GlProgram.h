@@ -19,6 +19,7 @@ namespace plat::d3d9
 constexpr uint32_t kFixedBlockBinding = 0;
 constexpr uint32_t kVertexBlockBinding = 1;
 constexpr uint32_t kPixelBlockBinding = 2;
+constexpr uint32_t kPaletteBlockBinding = 3;
 
 // Register sets of a translated program's constants (as D3DX numbers them).
 enum class ConstantSet : uint8_t
@@ -119,6 +120,7 @@ public:
     // The clip-space planes of a translated vertex program (-1 for generated ones).
     int32_t GetClipPlaneLocation() const { return m_clipPlaneLocation; }
     bool UsesFixedBlock() const { return m_fixedBlock; }
+    bool UsesPalette() const { return m_palette; }
 
     std::vector<ProgramInput> inputs;
     // Texture kind expected on each unit (None: the unit is not sampled).
@@ -141,6 +143,7 @@ private:
     int32_t m_alphaTestLocation = -1;
     int32_t m_clipPlaneLocation = -1;
     bool m_fixedBlock = false;
+    bool m_palette = false;
 };
 
 // The GLSL of a translated vertex program with the substitute's position fix-up appended to its

@@ -862,6 +862,7 @@ AdapterProfile AdapterProfile::MakeDefault()
     caps.maxUserClipPlanes = 6;
     caps.maxAnisotropy = 16;
     caps.maxPointSize = 64.0f;
+    caps.maxVertexBlendMatrixIndex = 63;
     caps.vs20Caps = {1, 24, 32, 0};
     caps.ps20Caps = {0x1F, 24, 32, 512};
     profile.depthStencilFormats = {FMT_D24S8, FMT_D24X8, FMT_D16, FMT_D32};

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace d3d = plat::d3d9;
@@ -909,6 +910,124 @@ TEST_F(GlFixedFunctionTest, CompressedVolumesAreSampledSliceBySlice)
         volume->Release();
     }
     EXPECT_EQ(m_device->GetGlErrorCount(), 0u);
+}
+
+} // namespace
+
+namespace
+{
+
+constexpr uint32_t RS_INDEXEDVERTEXBLENDENABLE = 167;
+
+// Indexed vertex blending: the vertex's indices pick world matrices from the palette, given as
+// bytes (with one weight for two matrices) or as a D3DCOLOR (one matrix, no weights).
+TEST_F(GlFixedFunctionTest, IndexedBlendingPicksWorldMatricesByTheVertexIndices)
+{
+    d3d::Caps caps;
+    ASSERT_EQ(m_device->GetDeviceCaps(caps), d3d::kOk);
+    EXPECT_EQ(caps.maxVertexBlendMatrixIndex, 63u);
+    const uint32_t palette[4] = {10, 20, 40, 63};
+    const float offsets[4][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}};
+    for (uint32_t m = 0; m < 4; ++m)
+    {
+        d3d::Matrix world;
+        world.m[0][0] = world.m[1][1] = world.m[2][2] = world.m[3][3] = 1;
+        world.m[3][0] = offsets[m][0];
+        world.m[3][1] = offsets[m][1];
+        m_device->SetTransform(d3d::TransformWorldMatrix(palette[m]), world);
+    }
+    const uint32_t colors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    m_device->SetRenderState(RS_LIGHTING, 0);
+    m_device->SetRenderState(RS_INDEXEDVERTEXBLENDENABLE, 1);
+    m_device->SetTextureStageState(0, TSS_COLOROP, 3);
+    m_device->SetTextureStageState(0, TSS_COLORARG2, 0);
+    auto expectQuadrants = [&](const char* what)
+    {
+        SCOPED_TRACE(what);
+        const Image frame = ReadBackBuffer();
+        const uint32_t probes[4][2] = {{12, 12}, {44, 12}, {12, 44}, {44, 44}};
+        for (int m = 0; m < 4; ++m)
+        {
+            const uint8_t* pixel = frame.At(probes[m][0], probes[m][1]);
+            EXPECT_EQ(pixel[0], static_cast<uint8_t>(colors[m] >> 16)) << m;
+            EXPECT_EQ(pixel[1], static_cast<uint8_t>(colors[m] >> 8)) << m;
+            EXPECT_EQ(pixel[2], static_cast<uint8_t>(colors[m])) << m;
+        }
+        EXPECT_EQ(frame.At(32, 32)[0] + frame.At(32, 32)[1] + frame.At(32, 32)[2], 0);
+    };
+
+    struct ByteVertex
+    {
+        float x, y, z;
+        float w0;
+        uint8_t indices[4];
+        uint32_t color;
+    };
+    std::vector<ByteVertex> byteVertices;
+    for (uint8_t m = 0; m < 4; ++m)
+    {
+        // The last triangle puts all its weight on its second index.
+        const bool second = m == 3;
+        const ByteVertex corner{0,
+                                0,
+                                0.5f,
+                                second ? 0.0f : 1.0f,
+                                {second ? uint8_t{0} : static_cast<uint8_t>(palette[m]),
+                                 second ? static_cast<uint8_t>(palette[m]) : uint8_t{0}, 0, 0},
+                                colors[m]};
+        for (const auto& xy : {std::pair<float, float>{-0.2f, 0.2f}, {0.2f, 0.2f}, {-0.2f, -0.2f}})
+        {
+            ByteVertex v = corner;
+            v.x = xy.first;
+            v.y = xy.second;
+            byteVertices.push_back(v);
+        }
+    }
+    m_device->SetRenderState(RS_VERTEXBLEND, 1);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    Draw(0x8 | 0x1000 | d3d::FVF_DIFFUSE, byteVertices, d3d::PT_TRIANGLELIST, 4); // XYZB2, last beta UBYTE4
+    m_device->EndScene();
+    expectQuadrants("byte indices");
+
+    struct ColourVertex
+    {
+        float x, y, z;
+        uint32_t indices;
+        uint32_t color;
+    };
+    std::vector<ColourVertex> colourVertices;
+    for (int m = 0; m < 4; ++m)
+    {
+        // A D3DCOLOR's first index is its red byte.
+        const uint32_t indices = palette[m] << 16;
+        colourVertices.push_back({-0.2f, 0.2f, 0.5f, indices, colors[m]});
+        colourVertices.push_back({0.2f, 0.2f, 0.5f, indices, colors[m]});
+        colourVertices.push_back({-0.2f, -0.2f, 0.5f, indices, colors[m]});
+    }
+    m_device->SetRenderState(RS_VERTEXBLEND, 256); // no weights: one matrix
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    Draw(0x6 | 0x8000 | d3d::FVF_DIFFUSE, colourVertices, d3d::PT_TRIANGLELIST,
+         4); // XYZB1, last beta D3DCOLOR
+    m_device->EndScene();
+    expectQuadrants("colour indices");
+
+    // Moving one palette matrix moves its triangle.
+    d3d::Matrix moved;
+    moved.m[0][0] = moved.m[1][1] = moved.m[2][2] = moved.m[3][3] = 1;
+    moved.m[3][0] = 0.5f;
+    moved.m[3][1] = 0.5f;
+    m_device->SetTransform(d3d::TransformWorldMatrix(palette[0]), moved);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    Draw(0x6 | 0x8000 | d3d::FVF_DIFFUSE, colourVertices, d3d::PT_TRIANGLELIST, 1);
+    m_device->EndScene();
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(44, 12)[0], 255);
+    EXPECT_EQ(frame.At(12, 12)[0], 0);
+    m_device->SetRenderState(RS_INDEXEDVERTEXBLENDENABLE, 0);
+    m_device->SetRenderState(RS_VERTEXBLEND, 0);
 }
 
 } // namespace
