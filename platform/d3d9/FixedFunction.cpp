@@ -278,16 +278,8 @@ bool NeedsWrapGeometry(const FixedVertexKey& key)
 std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingNamer& inner,
                                        const VaryingNamer& outer)
 {
-    struct Varying
-    {
-        std::string in;
-        std::string out;
-        const char* type;
-        const char* qualifier;
-        uint8_t wrap;
-    };
-    std::vector<Varying> varyings;
-    const char* flat = key.flat && !key.toProgram ? "flat " : "";
+    std::vector<WrapVarying> varyings;
+    const bool flat = key.flat && !key.toProgram;
     for (uint8_t index = 0; index < 2; ++index)
     {
         varyings.push_back({inner(kUsageColor, index), outer(kUsageColor, index), "vec4", flat, 0});
@@ -297,19 +289,24 @@ std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingN
         if (key.stageUsed[stage])
         {
             const auto index = static_cast<uint8_t>(stage);
-            varyings.push_back({inner(kUsageTexCoord, index), outer(kUsageTexCoord, index), "vec4", "",
+            varyings.push_back({inner(kUsageTexCoord, index), outer(kUsageTexCoord, index), "vec4", false,
                                 static_cast<uint8_t>(key.wrap[stage] & 0xF)});
         }
     }
-    varyings.push_back({inner(kUsageFog, 0), outer(kUsageFog, 0), "float", "", 0});
-    varyings.push_back({inner(kUsageDepth, 0), outer(kUsageDepth, 0), "float", "", 0});
+    varyings.push_back({inner(kUsageFog, 0), outer(kUsageFog, 0), "float", false, 0});
+    varyings.push_back({inner(kUsageDepth, 0), outer(kUsageDepth, 0), "float", false, 0});
+    return GenerateWrapGeometryShader(varyings);
+}
 
+std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings)
+{
     std::string s = "#version 330 core\n"
                     "layout(triangles) in;\n"
                     "layout(triangle_strip, max_vertices = 3) out;\n";
-    for (const Varying& v : varyings)
+    for (const WrapVarying& v : varyings)
     {
-        s += Text("%sin %s %s[];\n%sout %s %s;\n", v.qualifier, v.type, v.in.c_str(), v.qualifier, v.type,
+        const char* qualifier = v.flat ? "flat " : "";
+        s += Text("%sin %s %s[];\n%sout %s %s;\n", qualifier, v.type, v.in.c_str(), qualifier, v.type,
                   v.out.c_str());
     }
     s += "void main()\n{\n    for (int i = 0; i < 3; ++i)\n    {\n"
@@ -319,7 +316,7 @@ std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingN
         s += Text("        gl_ClipDistance[%u] = gl_in[i].gl_ClipDistance[%u];\n", i, i);
     }
     static const char* const kComponents[4] = {"x", "y", "z", "w"};
-    for (const Varying& v : varyings)
+    for (const WrapVarying& v : varyings)
     {
         s += Text("        %s = %s[i];\n", v.out.c_str(), v.in.c_str());
         for (uint32_t c = 0; c < 4; ++c)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plat::d3d9
 {
@@ -185,6 +186,16 @@ bool NeedsWrapGeometry(const FixedVertexKey& key);
 // moved by whole turns to within half a turn of the first corner's.
 std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingNamer& inner,
                                        const VaryingNamer& outer);
+// The same between any vertex and pixel stages: each varying read as `in`, written as `out`.
+struct WrapVarying
+{
+    std::string in;
+    std::string out;
+    const char* type = "vec4";
+    bool flat = false;
+    uint8_t wrap = 0; // bit 0 x .. bit 3 w
+};
+std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings);
 std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingNamer& namer);
 
 // The fog that the device applies after a pixel program below shader model 3 (and the sRGB

@@ -2386,6 +2386,8 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     const uint32_t vertexFog = fogOn && tableFog == 0 ? (rs[RS_FOGVERTEXMODE] & 3) : 0;
     // The fog factor a translated vertex program writes, if it writes one.
     std::string programFogName;
+    // Per coordinate set, the wrapping of a translated vertex program's output (empty: none).
+    std::vector<uint8_t> programWraps;
     if (m_vertexShader != nullptr)
     {
         for (const ShaderVarying& varying : m_vertexShader->varyings)
@@ -2517,6 +2519,28 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     {
         key.append("V");
         key.append(std::to_string(m_vertexShader->id));
+        // Wrapping of the program's texture coordinates, as the sets it writes are numbered.
+        if (m_drawingTriangles)
+        {
+            for (const ShaderVarying& varying : m_vertexShader->varyings)
+            {
+                if (varying.output && varying.usage == kDeviceUsageTexCoord && varying.usageIndex < 16)
+                {
+                    const uint32_t set = varying.usageIndex;
+                    const uint32_t wrap = rs[set < 8 ? RS_WRAP0 + set : RS_WRAP8 + (set - 8)] & 0xF;
+                    if (wrap != 0)
+                    {
+                        programWraps.resize(16, 0);
+                        programWraps[set] = static_cast<uint8_t>(wrap);
+                    }
+                }
+            }
+            if (!programWraps.empty())
+            {
+                key.append("W");
+                key.append(reinterpret_cast<const char*>(programWraps.data()), programWraps.size());
+            }
+        }
     }
     if (m_pixelShader == nullptr)
     {
@@ -2637,7 +2661,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     {
         // The vertex stage's varyings take other names, which the geometry stage passes on.
         const VaryingNamer inner = [](uint8_t usage, uint8_t usageIndex)
-        { return "qm_vs_" + DefaultVaryingName(usage, usageIndex); };
+        { return kRenamedVaryingPrefix + DefaultVaryingName(usage, usageIndex); };
         vertexText = GenerateFixedVertexShader(vk, inner);
         geometryText = GenerateWrapGeometryShader(vk, inner, namer);
     }
@@ -2645,10 +2669,43 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     {
         vertexText = GenerateFixedVertexShader(vk, namer);
     }
-    else if (!m_vertexShader->Compile(log))
+    uint32_t vertexShader = 0;
+    if (m_vertexShader != nullptr && !programWraps.empty())
     {
-        m_lastShaderLog = log;
-        return nullptr;
+        std::vector<WrapVarying> varyings;
+        for (const ShaderVarying& varying : m_vertexShader->varyings)
+        {
+            if (varying.output && varying.glslName.rfind("gl_", 0) != 0)
+            {
+                WrapVarying v;
+                v.in = kRenamedVaryingPrefix + varying.glslName;
+                v.out = varying.glslName;
+                if (varying.usage == kDeviceUsageTexCoord && varying.usageIndex < 16)
+                {
+                    v.wrap = static_cast<uint8_t>(programWraps[varying.usageIndex]);
+                }
+                varyings.push_back(std::move(v));
+            }
+        }
+        geometryText = GenerateWrapGeometryShader(varyings);
+        if (m_vertexShader->Compile(log))
+        {
+            vertexShader = m_vertexShader->CompileRenamedOutputs(log);
+        }
+        if (vertexShader == 0)
+        {
+            m_lastShaderLog = log;
+            return nullptr;
+        }
+    }
+    else if (m_vertexShader != nullptr)
+    {
+        if (!m_vertexShader->Compile(log))
+        {
+            m_lastShaderLog = log;
+            return nullptr;
+        }
+        vertexShader = m_vertexShader->glShader;
     }
     uint32_t pixelShader = 0;
     if (m_pixelShader == nullptr)
@@ -2684,8 +2741,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         pixelShader = m_pixelShader->glShader;
     }
     std::unique_ptr<GlProgram> program =
-        GlProgram::Build(vertexText, pixelText, log, m_vertexShader != nullptr ? m_vertexShader->glShader : 0,
-                         pixelShader, geometryText);
+        GlProgram::Build(vertexText, pixelText, log, vertexShader, pixelShader, geometryText);
 
     if (program == nullptr)
     {

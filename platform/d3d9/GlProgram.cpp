@@ -48,6 +48,7 @@ GlShaderCode::~GlShaderCode()
         {
             shared->DeleteShader(shader);
         }
+        shared->DeleteShader(renamedShader);
     }
 }
 
@@ -67,6 +68,25 @@ uint32_t GlShaderCode::CompileEnding(const PixelProgramEnding& ending, std::stri
         foggedShaders.emplace(std::move(form), shader);
     }
     return shader;
+}
+
+uint32_t GlShaderCode::CompileRenamedOutputs(std::string& log)
+{
+    if (renamedShader != 0)
+    {
+        return renamedShader;
+    }
+    std::string text = WrapVertexProgram(glsl);
+    for (const ShaderVarying& varying : varyings)
+    {
+        if (varying.output && varying.glslName.rfind("gl_", 0) != 0)
+        {
+            const std::regex name("\\b" + varying.glslName + "\\b");
+            text = std::regex_replace(text, name, kRenamedVaryingPrefix + varying.glslName);
+        }
+    }
+    renamedShader = CompileStage(GL_VERTEX_SHADER, text, log);
+    return renamedShader;
 }
 
 bool GlShaderCode::Compile(std::string& log)

@@ -65,6 +65,9 @@ public:
     // The pixel stage with the device's fog or sRGB encoding appended (see AppendPixelProgramEnding),
     // compiled once per form; 0 with the compiler's log.
     uint32_t CompileEnding(const PixelProgramEnding& ending, std::string& log);
+    // The vertex stage with its varyings renamed by kRenamedVaryingPrefix, for a geometry stage to
+    // pass on under their own names; compiled once, 0 with the compiler's log.
+    uint32_t CompileRenamedOutputs(std::string& log);
 
     std::shared_ptr<GlShared> shared;
     uint32_t glShader = 0;
@@ -80,6 +83,7 @@ public:
     bool fogAfter = false;
     // Its fogged forms, by the text that makes them.
     std::map<std::string, uint32_t> foggedShaders;
+    uint32_t renamedShader = 0;
 };
 
 template <class Interface> class GlShader : public Interface, public GlShaderCode
@@ -145,6 +149,8 @@ private:
     bool m_fixedBlock = false;
     bool m_palette = false;
 };
+
+constexpr const char* kRenamedVaryingPrefix = "qm_vs_";
 
 // The GLSL of a translated vertex program with the substitute's position fix-up appended to its
 // main function.

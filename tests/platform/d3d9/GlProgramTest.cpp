@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace d3d = plat::d3d9;
@@ -917,6 +918,108 @@ float4 main(float4 color : COLOR0) : COLOR
     {
         object->Release();
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// Wrapping applies to a vertex program's texture-coordinate outputs by their set number.
+TEST_F(GlProgramFogTest, WrappedProgramCoordinatesTakeTheShortWayAcrossTheSeam)
+{
+    d3d::VertexShader* vertex = Create<d3d::VertexShader>(R"(
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 uv : TEXCOORD1;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0)
+{
+    Output o;
+    o.position = position;
+    o.color = color;
+    // u runs from 0.875 at the left edge to 0.125 at the right one.
+    o.uv = float2(0.5 - position.x * 0.375, 0.5);
+    return o;
+}
+)",
+                                                          "vs_2_0");
+    d3d::PixelShader* pixel = Create<d3d::PixelShader>(R"(
+sampler2D columns : register(s0);
+float4 main(float2 uv : TEXCOORD1) : COLOR
+{
+    return tex2D(columns, uv);
+}
+)",
+                                                       "ps_2_0");
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    const uint32_t columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 1, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    d3d::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+    std::memcpy(locked.bits, columns, sizeof(columns));
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel);
+    // A quad over the frame only (DrawFullScreen's reaches past it, which would move the seam).
+    const Vertex quad[4] = {{-1.0f, 1.0f, 0.5f, 0xFFFFFFFF, 0, 0},
+                            {1.0f, 1.0f, 0.5f, 0xFFFFFFFF, 1, 0},
+                            {-1.0f, -1.0f, 0.5f, 0xFFFFFFFF, 0, 1},
+                            {1.0f, -1.0f, 0.5f, 0xFFFFFFFF, 1, 1}};
+    d3d::VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(quad), 0, kFvf, d3d::POOL_MANAGED, &buffer), d3d::kOk);
+    void* data = nullptr;
+    buffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, quad, sizeof(quad));
+    buffer->Unlock();
+    m_device->SetFVF(kFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+    struct Case
+    {
+        uint32_t state;
+        uint32_t value;
+        uint32_t left;
+        uint32_t right;
+    };
+    const Case cases[] = {
+        {d3d::RS_WRAP0 + 1, 0, columns[2], columns[1]},
+        {d3d::RS_WRAP0 + 1, 1, columns[3], columns[0]},
+        // Set 0's wrapping is not set 1's.
+        {d3d::RS_WRAP0, 1, columns[2], columns[1]},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state * 10 + c.value);
+        m_device->SetRenderState(d3d::RS_WRAP0, 0);
+        m_device->SetRenderState(d3d::RS_WRAP0 + 1, 0);
+        m_device->SetRenderState(c.state, c.value);
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLESTRIP, 0, 2), d3d::kOk)
+            << m_device->GetLastShaderLog();
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        for (const auto& [x, argb] : {std::pair<uint32_t, uint32_t>{16, c.left}, {48, c.right}})
+        {
+            EXPECT_EQ(frame.At(x, 32)[0], static_cast<uint8_t>(argb >> 16)) << x;
+            EXPECT_EQ(frame.At(x, 32)[1], static_cast<uint8_t>(argb >> 8)) << x;
+            EXPECT_EQ(frame.At(x, 32)[2], static_cast<uint8_t>(argb)) << x;
+        }
+    }
+    m_device->SetRenderState(d3d::RS_WRAP0 + 1, 0);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    buffer->Release();
+    texture->Release();
+    vertex->Release();
+    pixel->Release();
 }
 
 } // namespace
