@@ -152,10 +152,15 @@ public:
                          uint32_t stencil) = 0;
     virtual Result SetViewport(const Viewport& viewport) = 0;
     virtual Result GetViewport(Viewport& viewport) const = 0;
-    // The rectangle that drawing is cut to while RS_SCISSORTESTENABLE is on (clears ignore it);
+    // The rectangle that drawing and clears are cut to while RS_SCISSORTESTENABLE is on;
     // the whole render target after creation and after a reset.
     virtual Result SetScissorRect(const Rect& rect) = 0;
     virtual Result GetScissorRect(Rect& rect) const = 0;
+    // User clip plane i (a, b, c, d: points with ax + by + cz + dw < 0 are cut while bit i of
+    // RS_CLIPPLANEENABLE is on), in world space for the fixed-function pipeline and in clip space
+    // for vertex programs; i below the caps' maxUserClipPlanes.
+    virtual Result SetClipPlane(uint32_t index, const float* plane) = 0;
+    virtual Result GetClipPlane(uint32_t index, float* plane) const = 0;
     virtual Result SetTransform(uint32_t state, const Matrix& matrix) = 0;
     virtual Result GetTransform(uint32_t state, Matrix& matrix) const = 0;
 

@@ -49,6 +49,7 @@ enum Format : uint32_t
     FMT_V8U8 = 60,
     FMT_L6V5U5 = 61,
     FMT_X8L8V8U8 = 62,
+    FMT_Q8W8V8U8 = 63,
     FMT_D16_LOCKABLE = 70,
     FMT_D32 = 71,
     FMT_D15S1 = 73,
@@ -204,14 +205,35 @@ constexpr uint32_t PTEXTURECAPS_POW2 = 0x2;
 constexpr uint32_t PTEXTURECAPS_NONPOW2CONDITIONAL = 0x100;
 constexpr uint32_t PTEXTURECAPS_MIPCUBEMAP = 0x10000;
 constexpr uint32_t PTEXTURECAPS_PROJECTED = 0x400;
+constexpr uint32_t PRASTERCAPS_DITHER = 0x1;
 constexpr uint32_t PRASTERCAPS_FOGTABLE = 0x100;
 constexpr uint32_t PRASTERCAPS_WFOG = 0x100000;
+constexpr uint32_t PRASTERCAPS_ANISOTROPY = 0x20000;
+constexpr uint32_t PRASTERCAPS_SCISSORTEST = 0x1000000;
 
 constexpr uint32_t kMaxRenderStates = 256;
 constexpr uint32_t kMaxTextureStages = 16;
 constexpr uint32_t kMaxTextureStageStates = 33;
 constexpr uint32_t kMaxSamplerStates = 14;
+// Vertex programs sample through samplers 257..260, which the devices keep after the 16 stages.
+constexpr uint32_t kVertexSamplerFirst = 257;
+constexpr uint32_t kVertexSamplers = 4;
+constexpr uint32_t kMaxSamplerUnits = kMaxTextureStages + kVertexSamplers;
+// The device's slot of a sampler number, or kMaxSamplerUnits for none.
+constexpr uint32_t SamplerSlot(uint32_t sampler)
+{
+    if (sampler < kMaxTextureStages)
+    {
+        return sampler;
+    }
+    if (sampler >= kVertexSamplerFirst && sampler < kVertexSamplerFirst + kVertexSamplers)
+    {
+        return kMaxTextureStages + (sampler - kVertexSamplerFirst);
+    }
+    return kMaxSamplerUnits;
+}
 constexpr uint32_t kMaxRenderTargets = 4;
+constexpr uint32_t kMaxClipPlanes = 6;
 constexpr uint32_t kMaxStreams = 16;
 
 struct Rect
@@ -422,6 +444,11 @@ struct Caps
     uint32_t maxVertexShaderConst = 0;
     uint32_t pixelShaderVersion = 0;
     uint32_t numSimultaneousRTs = 0;
+    uint32_t maxUserClipPlanes = 0;
+    uint32_t maxAnisotropy = 0;
+    float maxPointSize = 0.0f;
+    // The highest world matrix indexed vertex blending may name (0: no indexed blending).
+    uint32_t maxVertexBlendMatrixIndex = 0;
     ShaderCaps vs20Caps;
     ShaderCaps ps20Caps;
 };

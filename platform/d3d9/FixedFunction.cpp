@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace plat::d3d9
 {
@@ -123,6 +124,9 @@ const char* kBlockText = R"(layout(std140) uniform qm_FixedState
     vec4 qm_BumpLuminance[8];
     vec4 qm_Viewport;
     vec4 qm_Misc;
+    vec4 qm_EyeClipPlane[6];
+    vec4 qm_PointParams;
+    vec4 qm_PointScale;
 };
 )";
 
@@ -137,6 +141,18 @@ const char* kFogFunction = R"(float qm_FogFactor(int mode, float d)
     }
     float range = qm_FogParams.y - qm_FogParams.x;
     return range != 0.0 ? clamp((qm_FogParams.y - d) / range, 0.0, 1.0) : (d < qm_FogParams.y ? 1.0 : 0.0);
+}
+)";
+
+const char* kSrgbFunctions = R"(vec3 qm_SrgbToLinear(vec3 c)
+{
+    c = clamp(c, 0.0, 1.0);
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+vec3 qm_LinearToSrgb(vec3 c)
+{
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
 )";
 
@@ -173,6 +189,55 @@ std::string DefaultVaryingName(uint8_t usage, uint8_t usageIndex)
     }
 }
 
+std::string AppendPixelProgramEnding(const std::string& glsl, const PixelProgramEnding& ending)
+{
+    static const std::string kMain = "\nvoid main()\n";
+    const size_t at = glsl.rfind(kMain);
+    if (at == std::string::npos || (!ending.fog && ending.srgbTargets == 0))
+    {
+        return glsl;
+    }
+    std::string s = glsl;
+    s.replace(at, kMain.size(), "\nvoid qm_unfogged()\n");
+    if (ending.fog)
+    {
+        s += kBlockText;
+        s += kFogFunction;
+        s += ending.declarations;
+    }
+    if (ending.srgbTargets != 0)
+    {
+        s += kSrgbFunctions;
+    }
+    s += "void main()\n{\n    qm_unfogged();\n";
+    if (ending.fog)
+    {
+        if (ending.tableFog != kFogNone && !ending.depth.empty())
+        {
+            s += Text("    float qm_fog = qm_FogFactor(%u, abs(%s));\n", ending.tableFog,
+                      ending.depth.c_str());
+        }
+        else if (!ending.factor.empty())
+        {
+            s += Text("    float qm_fog = clamp(%s, 0.0, 1.0);\n", ending.factor.c_str());
+        }
+        else
+        {
+            s += "    float qm_fog = 1.0;\n";
+        }
+        s += "    qm_Target0.rgb = mix(qm_FogColor.rgb, qm_Target0.rgb, qm_fog);\n";
+    }
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        if ((ending.srgbTargets >> i & 1u) != 0)
+        {
+            s += Text("    qm_Target%u.rgb = qm_LinearToSrgb(qm_Target%u.rgb);\n", i, i);
+        }
+    }
+    s += "}\n";
+    return s;
+}
+
 std::string FixedSamplerName(uint32_t stage)
 {
     return Text("qm_Sampler%u", stage);
@@ -188,6 +253,85 @@ std::string PositionFixupGlsl(const char* position)
                 position, position, position, kPositionFixupUniform, position, position, position, position);
 }
 
+std::string ClipDistanceGlsl(const char* planes, const char* position)
+{
+    std::string s;
+    for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+    {
+        s += Text("    gl_ClipDistance[%u] = dot(%s[%u], %s);\n", i, planes, i, position);
+    }
+    return s;
+}
+
+bool NeedsWrapGeometry(const FixedVertexKey& key)
+{
+    for (uint32_t stage = 0; stage < kFixedStages; ++stage)
+    {
+        if (key.stageUsed[stage] && (key.wrap[stage] & 0xF) != 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingNamer& inner,
+                                       const VaryingNamer& outer)
+{
+    std::vector<WrapVarying> varyings;
+    const bool flat = key.flat && !key.toProgram;
+    for (uint8_t index = 0; index < 2; ++index)
+    {
+        varyings.push_back({inner(kUsageColor, index), outer(kUsageColor, index), "vec4", flat, 0});
+    }
+    for (uint32_t stage = 0; stage < kFixedStages; ++stage)
+    {
+        if (key.stageUsed[stage])
+        {
+            const auto index = static_cast<uint8_t>(stage);
+            varyings.push_back({inner(kUsageTexCoord, index), outer(kUsageTexCoord, index), "vec4", false,
+                                static_cast<uint8_t>(key.wrap[stage] & 0xF)});
+        }
+    }
+    varyings.push_back({inner(kUsageFog, 0), outer(kUsageFog, 0), "float", false, 0});
+    varyings.push_back({inner(kUsageDepth, 0), outer(kUsageDepth, 0), "float", false, 0});
+    return GenerateWrapGeometryShader(varyings);
+}
+
+std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings)
+{
+    std::string s = "#version 330 core\n"
+                    "layout(triangles) in;\n"
+                    "layout(triangle_strip, max_vertices = 3) out;\n";
+    for (const WrapVarying& v : varyings)
+    {
+        const char* qualifier = v.flat ? "flat " : "";
+        s += Text("%sin %s %s[];\n%sout %s %s;\n", qualifier, v.type, v.in.c_str(), qualifier, v.type,
+                  v.out.c_str());
+    }
+    s += "void main()\n{\n    for (int i = 0; i < 3; ++i)\n    {\n"
+         "        gl_Position = gl_in[i].gl_Position;\n";
+    for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+    {
+        s += Text("        gl_ClipDistance[%u] = gl_in[i].gl_ClipDistance[%u];\n", i, i);
+    }
+    static const char* const kComponents[4] = {"x", "y", "z", "w"};
+    for (const WrapVarying& v : varyings)
+    {
+        s += Text("        %s = %s[i];\n", v.out.c_str(), v.in.c_str());
+        for (uint32_t c = 0; c < 4; ++c)
+        {
+            if ((v.wrap >> c & 1u) != 0)
+            {
+                s += Text("        %s.%s += round(%s[0].%s - %s[i].%s);\n", v.out.c_str(), kComponents[c],
+                          v.in.c_str(), kComponents[c], v.in.c_str(), kComponents[c]);
+            }
+        }
+    }
+    s += "        EmitVertex();\n    }\n    EndPrimitive();\n}\n";
+    return s;
+}
+
 std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNamer& namer)
 {
     std::string s = "#version 330 core\n";
@@ -198,9 +342,20 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
     {
         s += Text("layout(location = %d) in vec4 qm_in_BLENDWEIGHT0;\n", kAttribBlendWeight);
     }
+    if (key.indexedBlend && !key.positionT)
+    {
+        s += Text("layout(location = %d) in vec4 qm_in_BLENDINDICES0;\n", kAttribBlendIndices);
+        s += Text("layout(std140) uniform %s\n{\n    mat4 qm_PaletteWorldView[%u];\n"
+                  "    mat4 qm_PaletteNormal[%u];\n};\n",
+                  kFixedPaletteBlock, kFixedPaletteMatrices, kFixedPaletteMatrices);
+    }
     if (key.hasNormal)
     {
         s += Text("layout(location = %d) in vec3 qm_in_NORMAL0;\n", kAttribNormal);
+    }
+    if (key.hasPointSize)
+    {
+        s += Text("layout(location = %d) in float qm_in_PSIZE0;\n", kAttribPointSize);
     }
     s += Text("layout(location = %d) in vec4 qm_in_COLOR0;\n", kAttribColor0);
     s += Text("layout(location = %d) in vec4 qm_in_COLOR1;\n", kAttribColor1);
@@ -240,7 +395,27 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
     else
     {
         s += "    vec4 p = vec4(qm_in_POSITION0.xyz, 1.0);\n";
-        if (key.blendWeights > 0)
+        if (key.indexedBlend)
+        {
+            const uint32_t matrices = key.blendWeights + 1u;
+            s += "    float weights[4];\n    float last = 1.0;\n";
+            for (uint32_t i = 0; i < key.blendWeights; ++i)
+            {
+                s += Text("    weights[%u] = qm_in_BLENDWEIGHT0[%u];\n    last -= weights[%u];\n", i, i, i);
+            }
+            s += Text("    weights[%u] = last;\n", matrices - 1);
+            s += Text("    ivec4 indices = clamp(ivec4(qm_in_BLENDINDICES0 * %s + 0.5), 0, %u);\n",
+                      key.indexedBlend == 2 ? "255.0" : "1.0", kFixedPaletteMatrices - 1);
+            s += "    vec4 eye = vec4(0.0);\n    vec3 normal = vec3(0.0);\n";
+            s += Text("    for (int i = 0; i < %u; ++i)\n    {\n", matrices);
+            s += "        eye += weights[i] * (qm_PaletteWorldView[indices[i]] * p);\n";
+            if (key.hasNormal)
+            {
+                s += "        normal += weights[i] * (mat3(qm_PaletteNormal[indices[i]]) * qm_in_NORMAL0);\n";
+            }
+            s += "    }\n";
+        }
+        else if (key.blendWeights > 0)
         {
             const uint32_t matrices = key.blendWeights + 1u;
             s += "    float weights[4];\n    float last = 1.0;\n";
@@ -422,6 +597,27 @@ std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNa
         s += Text("    %s = 1.0;\n", fogOut.c_str());
     }
     s += Text("    %s = eye.z;\n", namer(kUsageDepth, 0).c_str());
+    // Point size: the vertex's or the state's, scaled by eye distance for transformed points.
+    s += Text("    float pointSize = %s;\n", key.hasPointSize ? "qm_in_PSIZE0" : "qm_PointParams.x");
+    if (key.pointScale && !key.positionT)
+    {
+        s += "    {\n        float d = length(eye.xyz);\n"
+             "        float q = qm_PointScale.x + qm_PointScale.y * d + qm_PointScale.z * d * d;\n"
+             "        pointSize *= qm_PointScale.w * (q > 0.0 ? sqrt(1.0 / q) : 0.0);\n    }\n";
+    }
+    s += "    gl_PointSize = min(max(pointSize, qm_PointParams.y), qm_PointParams.z);\n";
+    if (key.positionT)
+    {
+        // Screen positions are past every clip plane.
+        for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+        {
+            s += Text("    gl_ClipDistance[%u] = 1.0;\n", i);
+        }
+    }
+    else
+    {
+        s += ClipDistanceGlsl("qm_EyeClipPlane", "vec4(eye.xyz, 1.0)");
+    }
     s += PositionFixupGlsl("gl_Position");
     s += "}\n";
 
@@ -603,6 +799,10 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
         s += Text("in float %s;\n", namer(kUsageFog, 0).c_str());
         s += Text("in float %s;\n", namer(kUsageDepth, 0).c_str());
     }
+    else if (key.programFog && key.vertexFog)
+    {
+        s += Text("in vec4 %s;\n", namer(kUsageFog, 0).c_str());
+    }
     for (uint32_t stage = 0; stage < stageCount; ++stage)
     {
         const FixedStageKey& st = key.stages[stage];
@@ -636,6 +836,7 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
     }
     s += "layout(location = 0) out vec4 qm_FragColor;\n";
     s += kFogFunction;
+    s += kSrgbFunctions;
     s += "void main()\n{\n";
     s += Text("    vec4 diffuse = %s;\n", hasColor0 ? namer(kUsageColor, 0).c_str() : "vec4(1.0)");
     s += Text("    vec4 specular = %s;\n", hasColor1 ? namer(kUsageColor, 1).c_str() : "vec4(0.0)");
@@ -647,9 +848,14 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
         s += Text("    // stage %u\n", stage);
         if (UsesTexture(st))
         {
-            const std::string coordName = !program || (key.texCoordsWritten & (1u << stage)) != 0
-                                              ? namer(kUsageTexCoord, static_cast<uint8_t>(stage))
-                                              : std::string("vec4(0.0)");
+            std::string coordName = !program || (key.texCoordsWritten & (1u << stage)) != 0
+                                        ? namer(kUsageTexCoord, static_cast<uint8_t>(stage))
+                                        : std::string("vec4(0.0)");
+            if (key.pointSprite)
+            {
+                // Rows are drawn upside down, so the point's top is OpenGL's lower edge.
+                coordName = "vec4(gl_PointCoord, 0.0, 1.0)";
+            }
             std::string coord = Text("%s", coordName.c_str());
             const auto kind = static_cast<TextureKind>(st.texture);
             if (kind == TextureKind::None)
@@ -678,6 +884,10 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
                 {
                     s += Text("    vec4 tex%u = texture(%s, %s.xyz);\n", stage,
                               FixedSamplerName(stage).c_str(), coord.c_str());
+                }
+                if (st.srgbRead)
+                {
+                    s += Text("    tex%u.rgb = qm_SrgbToLinear(tex%u.rgb);\n", stage, stage);
                 }
             }
         }
@@ -719,9 +929,19 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
     {
         s += "    current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
     }
-    if (program)
+    if (program && key.tableFog != kFogNone)
     {
-        // A translated vertex program gives no fog factor.
+        // A program's eye depth is its clip w, which OpenGL keeps as 1 / gl_FragCoord.w.
+        s += Text("    float fog = qm_FogFactor(%u, abs(1.0 / gl_FragCoord.w));\n", key.tableFog);
+        s += "    current.rgb = mix(qm_FogColor.rgb, current.rgb, fog);\n";
+    }
+    else if (program)
+    {
+        if (key.programFog && key.vertexFog)
+        {
+            s += Text("    current.rgb = mix(qm_FogColor.rgb, current.rgb, clamp(%s.x, 0.0, 1.0));\n",
+                      namer(kUsageFog, 0).c_str());
+        }
     }
     else if (key.tableFog != kFogNone)
     {
@@ -749,6 +969,10 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
                       "    if (!(alpha8 %s qm_Misc.y))\n        discard;\n",
                       kCompare[func]);
         }
+    }
+    if (key.srgbWrite)
+    {
+        s += "    current.rgb = qm_LinearToSrgb(current.rgb);\n";
     }
     s += "    qm_FragColor = current;\n}\n";
     return s;

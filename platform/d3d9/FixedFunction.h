@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plat::d3d9
 {
@@ -17,6 +18,8 @@ namespace plat::d3d9
 constexpr uint32_t kFixedStages = 8;
 constexpr uint32_t kFixedLights = 8;
 constexpr uint32_t kFixedBlendMatrices = 4;
+// World matrices indexed vertex blending can name.
+constexpr uint32_t kFixedPaletteMatrices = 64;
 
 // Attribute locations of the fixed-function vertex inputs, by declaration usage.
 enum FixedAttribute : uint8_t
@@ -73,6 +76,15 @@ struct FixedVertexKey
     uint8_t stageUsed[kFixedStages] = {};
     // Set when a translated pixel program reads this stage's varyings (no flat shading then).
     uint8_t toProgram = 0;
+    // Per stage: the components (bit 0 u .. bit 3 q) of its coordinates that wrap around the
+    // texture the short way across a triangle; any set bit puts a geometry stage in the program.
+    uint8_t wrap[kFixedStages] = {};
+    // The vertex gives its point size (PSIZE); sizes scale with eye distance (POINTSCALEENABLE).
+    uint8_t hasPointSize = 0;
+    uint8_t pointScale = 0;
+    // Indexed vertex blending: the matrices come from the palette by the vertex's BLENDINDICES
+    // (1 as bytes, 2 as a D3DCOLOR read 0..1); blendWeights may then be 0 (one matrix).
+    uint8_t indexedBlend = 0;
 };
 
 struct FixedStageKey
@@ -84,7 +96,7 @@ struct FixedStageKey
     uint8_t resultArg = 0;
     uint8_t texture = 0;   // TextureKind
     uint8_t projected = 0; // divisor component + 1, 0 none
-    uint8_t pad = 0;
+    uint8_t srgbRead = 0;  // texels decoded from sRGB (SRGBTEXTURE)
 };
 
 struct FixedPixelKey
@@ -100,12 +112,27 @@ struct FixedPixelKey
     uint8_t fromProgram = 0;
     uint8_t colorsWritten = 0;
     uint8_t texCoordsWritten = 0;
+    // Points drawn as sprites: every stage's coordinates run 0..1 across the point.
+    uint8_t pointSprite = 0;
+    // The translated vertex program writes a fog factor (its FOG output, a vec4 read in x).
+    uint8_t programFog = 0;
+    // The colour is encoded to sRGB as it is written (SRGBWRITEENABLE on an 8-bit target).
+    uint8_t srgbWrite = 0;
 };
 
 // The varying that carries a semantic between the stages; both generators ask it, so the
 // fixed-function stage can meet a translated program's names.
 using VaryingNamer = std::function<std::string(uint8_t usage, uint8_t usageIndex)>;
 std::string DefaultVaryingName(uint8_t usage, uint8_t usageIndex);
+
+// The world-view and normal matrices of indexed vertex blending, in a block of their own.
+constexpr const char* kFixedPaletteBlock = "qm_Palette";
+
+struct FixedPalette
+{
+    float worldView[kFixedPaletteMatrices][16];
+    float normalMatrix[kFixedPaletteMatrices][16];
+};
 
 // Name of the std140 block that holds the fixed-function values, and its C++ mirror.
 constexpr const char* kFixedStateBlock = "qm_FixedState";
@@ -136,6 +163,9 @@ struct FixedState
     float bumpLuminance[kFixedStages][4]; // scale, offset
     float viewport[4];                    // x, y, width, height
     float misc[4];                        // power, alpha reference (0..255)
+    float eyeClipPlane[6][4];             // user clip planes in eye space
+    float pointParams[4];                 // size, minimum, maximum
+    float pointScale[4];                  // A, B, C, viewport height
 };
 
 // The common ending of every vertex program: Direct3D clip space to OpenGL's (rows top-down,
@@ -143,8 +173,48 @@ struct FixedState
 constexpr const char* kPositionFixupUniform = "qm_PositionFixup";
 std::string PositionFixupGlsl(const char* position);
 
+// The user clip planes of translated vertex programs, in their clip space.
+constexpr const char* kClipPlaneUniform = "qm_ClipPlane";
+// Writes the six plane distances of a position against an array of planes.
+std::string ClipDistanceGlsl(const char* planes, const char* position);
+
 std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNamer& namer);
+// Whether the key's triangles need the wrapping geometry stage.
+bool NeedsWrapGeometry(const FixedVertexKey& key);
+// The geometry stage between a fixed-function vertex stage whose varyings are named by `inner`
+// and a pixel stage that reads them by `outer`: each wrapped coordinate of a triangle's corners is
+// moved by whole turns to within half a turn of the first corner's.
+std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingNamer& inner,
+                                       const VaryingNamer& outer);
+// The same between any vertex and pixel stages: each varying read as `in`, written as `out`.
+struct WrapVarying
+{
+    std::string in;
+    std::string out;
+    const char* type = "vec4";
+    bool flat = false;
+    uint8_t wrap = 0; // bit 0 x .. bit 3 w
+};
+std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings);
 std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingNamer& namer);
+
+// The fog that the device applies after a pixel program below shader model 3 (and the sRGB
+// encoding of its outputs), as text appended to
+// the program: `depth` and `factor` are GLSL expressions for the table fog's eye depth and the
+// vertex fog factor (empty: none), `declarations` the inputs they read. The program's main becomes
+// the function it calls before blending its first colour output with the fog colour.
+// `srgbTargets` (bit i: qm_Target<i>) are then encoded to sRGB. Without fog or encoding the text
+// is returned unchanged.
+struct PixelProgramEnding
+{
+    bool fog = false;
+    uint8_t tableFog = 0;
+    std::string declarations;
+    std::string depth;
+    std::string factor;
+    uint8_t srgbTargets = 0;
+};
+std::string AppendPixelProgramEnding(const std::string& glsl, const PixelProgramEnding& ending);
 
 // The sampler uniform of stage s.
 std::string FixedSamplerName(uint32_t stage);

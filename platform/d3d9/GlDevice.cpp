@@ -56,6 +56,7 @@ enum : uint32_t
     RS_STENCILMASK = 58,
     RS_STENCILWRITEMASK = 59,
     RS_TEXTUREFACTOR = 60,
+    RS_WRAP0 = 128,
     RS_CLIPPING = 136,
     RS_LIGHTING = 137,
     RS_AMBIENT = 139,
@@ -68,8 +69,15 @@ enum : uint32_t
     RS_AMBIENTMATERIALSOURCE = 147,
     RS_EMISSIVEMATERIALSOURCE = 148,
     RS_VERTEXBLEND = 151,
+    RS_INDEXEDVERTEXBLENDENABLE = 167,
+    RS_CLIPPLANEENABLE = 152,
     RS_POINTSIZE = 154,
     RS_POINTSIZE_MIN = 155,
+    RS_POINTSPRITEENABLE = 156,
+    RS_POINTSCALEENABLE = 157,
+    RS_POINTSCALE_A = 158,
+    RS_POINTSCALE_B = 159,
+    RS_POINTSCALE_C = 160,
     RS_POINTSIZE_MAX = 166,
     RS_MULTISAMPLEANTIALIAS = 161,
     RS_MULTISAMPLEMASK = 162,
@@ -86,6 +94,7 @@ enum : uint32_t
     RS_BLENDFACTOR = 193,
     RS_SRGBWRITEENABLE = 194,
     RS_DEPTHBIAS = 195,
+    RS_WRAP8 = 198,
     RS_SEPARATEALPHABLENDENABLE = 206,
     RS_SRCBLENDALPHA = 207,
     RS_DESTBLENDALPHA = 208,
@@ -125,7 +134,11 @@ enum : uint32_t
     SAMP_MIPMAPLODBIAS = 8,
     SAMP_MAXMIPLEVEL = 9,
     SAMP_MAXANISOTROPY = 10,
+    SAMP_SRGBTEXTURE = 11,
 };
+
+constexpr uint32_t kFilterAnisotropic = 3;
+constexpr uint8_t kDeclTypeColor = 4;
 
 constexpr uint8_t kDeviceUsagePosition = 0;
 constexpr uint8_t kDeviceUsageBlendWeight = 1;
@@ -136,6 +149,8 @@ constexpr uint8_t kDeviceUsageTexCoord = 5;
 constexpr uint8_t kDeviceUsagePositionT = 9;
 constexpr uint8_t kDeviceUsageColor = 10;
 constexpr uint8_t kDeviceUsageFog = 11;
+// The generated stages' own varying for the eye depth.
+constexpr uint8_t kDeviceUsageDepthVarying = 12;
 
 uint32_t FloatBits(float value)
 {
@@ -165,6 +180,18 @@ void ColorValueToFloats(const ColorValue& color, float out[4])
     out[1] = color.g;
     out[2] = color.b;
     out[3] = color.a;
+}
+
+// Whether a target takes sRGB-encoded writes: the 8-bit colour formats. Blending then works on the
+// encoded values, as on the hardware of this interface's time.
+bool SrgbWritable(const GlSurface* target)
+{
+    if (target == nullptr)
+    {
+        return false;
+    }
+    const Format format = target->GetStore().GetFormat();
+    return format == FMT_A8R8G8B8 || format == FMT_X8R8G8B8 || format == FMT_A8B8G8R8;
 }
 
 Matrix Multiply(const Matrix& a, const Matrix& b)
@@ -212,6 +239,66 @@ Matrix NormalMatrix(const Matrix& m)
     r.m[2][2] = (a * e - b * d) * s;
     r.m[3][3] = 1.0f;
     return r;
+}
+
+// The full inverse by Gauss-Jordan elimination with partial pivoting; a singular matrix gives the
+// identity (nothing sensible can be made of it).
+Matrix Inverse(const Matrix& m)
+{
+    double a[4][8];
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            a[r][c] = m.m[r][c];
+            a[r][c + 4] = r == c ? 1.0 : 0.0;
+        }
+    }
+    Matrix result;
+    for (int col = 0; col < 4; ++col)
+    {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r)
+        {
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
+            {
+                pivot = r;
+            }
+        }
+        if (std::fabs(a[pivot][col]) < 1e-20)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                result.m[i][i] = 1.0f;
+            }
+            return result;
+        }
+        std::swap(a[pivot], a[col]);
+        const double scale = 1.0 / a[col][col];
+        for (double& value : a[col])
+        {
+            value *= scale;
+        }
+        for (int r = 0; r < 4; ++r)
+        {
+            if (r != col && a[r][col] != 0.0)
+            {
+                const double factor = a[r][col];
+                for (int c = 0; c < 8; ++c)
+                {
+                    a[r][c] -= factor * a[col][c];
+                }
+            }
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            result.m[r][c] = static_cast<float>(a[r][c + 4]);
+        }
+    }
+    return result;
 }
 
 void StoreMatrix(const Matrix& m, float out[16])
@@ -544,13 +631,15 @@ bool GlDevice::Initialise(SDL_Window* window, const PresentParameters& parameter
     glBindBuffer(GL_UNIFORM_BUFFER, m_fixedBuffer);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedState), nullptr, GL_STREAM_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, kFixedBlockBinding, m_fixedBuffer);
+    glGenBuffers(1, &m_paletteBuffer);
+    m_paletteDirty = true;
     glGenBuffers(1, &m_vertexConstantBuffer);
     glGenBuffers(1, &m_pixelConstantBuffer);
     // The new buffers hold nothing yet, so no block matches them.
     m_vertexConstants.block.clear();
     m_pixelConstants.block.clear();
-    glGenSamplers(kMaxTextureStages, m_samplers);
-    for (uint32_t unit = 0; unit < kMaxTextureStages; ++unit)
+    glGenSamplers(kMaxSamplerUnits, m_samplers);
+    for (uint32_t unit = 0; unit < kMaxSamplerUnits; ++unit)
     {
         glBindSampler(unit, m_samplers[unit]);
     }
@@ -589,6 +678,7 @@ void GlDevice::ForgetBindings()
     m_targetsDirty = true;
     m_currentProgram = nullptr;
     m_programDirty = true;
+    m_programPointSize = -1;
 }
 
 void GlDevice::BindUniformBuffer(uint32_t binding, uint32_t buffer)
@@ -631,8 +721,9 @@ GlDevice::~GlDevice()
         ReleaseImplicitSurfaces();
         m_programs.clear();
         m_shared->Drain();
-        glDeleteSamplers(kMaxTextureStages, m_samplers);
+        glDeleteSamplers(kMaxSamplerUnits, m_samplers);
         glDeleteBuffers(1, &m_fixedBuffer);
+        glDeleteBuffers(1, &m_paletteBuffer);
         glDeleteBuffers(1, &m_vertexConstantBuffer);
         glDeleteBuffers(1, &m_pixelConstantBuffer);
         glDeleteFramebuffers(1, &m_drawFramebuffer);
@@ -748,6 +839,9 @@ void GlDevice::SetDefaultStates()
         ts[TSS_ALPHAARG2] = 1;
         ts[TSS_TEXCOORDINDEX] = stage;
         ts[TSS_COLORARG0] = ts[TSS_ALPHAARG0] = ts[TSS_RESULTARG] = 1;
+    }
+    for (uint32_t stage = 0; stage < kMaxSamplerUnits; ++stage)
+    {
         uint32_t* ss = m_samplerStates[stage];
         std::fill(ss, ss + kMaxSamplerStates, 0u);
         ss[SAMP_ADDRESSU] = ss[SAMP_ADDRESSV] = ss[SAMP_ADDRESSW] = 1;
@@ -765,6 +859,9 @@ void GlDevice::SetDefaultStates()
     }
     m_lights.clear();
     m_material = Material();
+    std::memset(m_clipPlanes, 0, sizeof(m_clipPlanes));
+    ++m_clipPlaneSerial;
+    m_paletteDirty = true;
     m_fvf = 0;
     m_fvfElements.clear();
     m_rasterDirty = true;
@@ -1100,9 +1197,17 @@ Result GlDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
         mask |= GL_STENCIL_BUFFER_BIT;
     }
     glEnable(GL_SCISSOR_TEST);
-    const Rect whole{static_cast<int32_t>(m_viewport.x), static_cast<int32_t>(m_viewport.y),
-                     static_cast<int32_t>(m_viewport.x + m_viewport.width),
-                     static_cast<int32_t>(m_viewport.y + m_viewport.height)};
+    Rect whole{static_cast<int32_t>(m_viewport.x), static_cast<int32_t>(m_viewport.y),
+               static_cast<int32_t>(m_viewport.x + m_viewport.width),
+               static_cast<int32_t>(m_viewport.y + m_viewport.height)};
+    // Clears are cut by the viewport and, while its test is on, by the scissor rectangle.
+    if (m_renderStates[RS_SCISSORTESTENABLE] != 0)
+    {
+        whole.left = std::max(whole.left, m_scissor.left);
+        whole.top = std::max(whole.top, m_scissor.top);
+        whole.right = std::min(whole.right, m_scissor.right);
+        whole.bottom = std::min(whole.bottom, m_scissor.bottom);
+    }
     const uint32_t count = rects != nullptr && rectCount != 0 ? rectCount : 1;
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -1164,6 +1269,38 @@ Result GlDevice::GetScissorRect(Rect& rect) const
     return kOk;
 }
 
+Result GlDevice::SetClipPlane(uint32_t index, const float* plane)
+{
+    if (plane == nullptr || index >= kMaxClipPlanes || index >= m_caps.maxUserClipPlanes)
+    {
+        return kErrorInvalidCall;
+    }
+    if (std::memcmp(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index])) != 0)
+    {
+        std::memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
+        ++m_clipPlaneSerial;
+        m_fixedDirty = true;
+    }
+    return kOk;
+}
+
+uint32_t GlDevice::ActiveClipPlanes() const
+{
+    // Turning clipping off turns the user planes off with it.
+    const uint32_t usable = (1u << std::min(m_caps.maxUserClipPlanes, kMaxClipPlanes)) - 1u;
+    return m_renderStates[RS_CLIPPING] != 0 ? m_renderStates[RS_CLIPPLANEENABLE] & usable : 0u;
+}
+
+Result GlDevice::GetClipPlane(uint32_t index, float* plane) const
+{
+    if (plane == nullptr || index >= kMaxClipPlanes || index >= m_caps.maxUserClipPlanes)
+    {
+        return kErrorInvalidCall;
+    }
+    std::memcpy(plane, m_clipPlanes[index], sizeof(m_clipPlanes[index]));
+    return kOk;
+}
+
 Result GlDevice::SetTransform(uint32_t state, const Matrix& matrix)
 {
     if (state >= std::size(m_transforms))
@@ -1174,6 +1311,8 @@ Result GlDevice::SetTransform(uint32_t state, const Matrix& matrix)
     {
         m_transforms[state] = matrix;
         m_fixedDirty = true;
+        m_paletteDirty = m_paletteDirty || state == TS_VIEW ||
+                         (state >= TS_WORLD && state < TS_WORLD + kFixedPaletteMatrices);
     }
     return kOk;
 }
@@ -1213,6 +1352,8 @@ Result GlDevice::SetRenderTarget(uint32_t index, Surface* surface)
     }
     m_targetsDirty = true;
     m_rasterDirty = true;
+    // Whether the program encodes sRGB follows the target's format.
+    m_programDirty = m_programDirty || m_renderStates[RS_SRGBWRITEENABLE] != 0;
     return kOk;
 }
 
@@ -1454,10 +1595,11 @@ Result GlDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usag
 Result GlDevice::CreateVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
                                      uint32_t usage, Format format, Pool pool, VolumeTexture** texture)
 {
-    const GlFormat* gl = FindGlFormat(format);
+    // Compressed volumes are decompressed at upload.
+    const GlFormat* gl = FindGlVolumeFormat(format);
     if (texture == nullptr || width == 0 || height == 0 || depth == 0 || gl == nullptr || gl->depth ||
-        gl->compressed || (usage & (USAGE_RENDERTARGET | USAGE_DEPTHSTENCIL)) != 0 ||
-        width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight || depth > m_caps.maxTextureWidth)
+        (usage & (USAGE_RENDERTARGET | USAGE_DEPTHSTENCIL)) != 0 || width > m_caps.maxTextureWidth ||
+        height > m_caps.maxTextureHeight || depth > m_caps.maxTextureWidth)
     {
         return kErrorInvalidCall;
     }
@@ -1545,6 +1687,7 @@ Result GlDevice::CreateShader(const uint32_t* function, uint32_t size, bool vert
     RegisterLimits limits;
     limits.floats = vertex ? static_cast<uint32_t>(m_vertexConstants.floats.size() / 4)
                            : static_cast<uint32_t>(m_pixelConstants.floats.size() / 4);
+    limits.samplers = vertex ? kVertexSamplers : kMaxTextureStages;
     std::string log;
     if (!TranslateShaderCode(function, size, vertex, limits, *created, log))
     {
@@ -1578,10 +1721,12 @@ Result GlDevice::CreatePixelShader(const uint32_t* function, uint32_t size, Pixe
 
 Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
 {
-    if (stage >= kMaxTextureStages || (texture != nullptr && StoreOf(texture) == nullptr))
+    const uint32_t slot = SamplerSlot(stage);
+    if (slot >= kMaxSamplerUnits || (texture != nullptr && StoreOf(texture) == nullptr))
     {
         return kErrorInvalidCall;
     }
+    stage = slot;
     // The programs differ by the kind of texture each stage samples, not by the texture.
     if (KindOf(StoreOf(m_textures[stage])) != KindOf(StoreOf(texture)))
     {
@@ -1755,6 +1900,10 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value)
     if (m_renderStates[state] != value)
     {
         m_renderStates[state] = value;
+        if (state == RS_CLIPPLANEENABLE || state == RS_CLIPPING)
+        {
+            ++m_clipPlaneSerial;
+        }
         m_rasterDirty = true;
         m_fixedDirty = true;
         m_programDirty = true;
@@ -1789,14 +1938,18 @@ Result GlDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t v
 
 Result GlDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value)
 {
-    if (sampler >= kMaxTextureStages || state >= kMaxSamplerStates)
+    const uint32_t slot = SamplerSlot(sampler);
+    if (slot >= kMaxSamplerUnits || state >= kMaxSamplerStates)
     {
         return kErrorInvalidCall;
     }
+    sampler = slot;
     if (m_samplerStates[sampler][state] != value)
     {
         m_samplerStates[sampler][state] = value;
         m_samplersDirty[sampler] = true;
+        // sRGB decoding is done by the generated program.
+        m_programDirty = m_programDirty || state == SAMP_SRGBTEXTURE;
     }
     return kOk;
 }
@@ -1974,15 +2127,34 @@ void GlDevice::ApplyRasterState()
     {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    if (rs[RS_SRGBWRITEENABLE] != 0)
+    // OpenGL dithers by default, Direct3D does not; whether it shows is the driver's choice.
+    if (rs[RS_DITHERENABLE] != 0)
     {
-        glEnable(GL_FRAMEBUFFER_SRGB);
+        glEnable(GL_DITHER);
     }
     else
     {
-        glDisable(GL_FRAMEBUFFER_SRGB);
+        glDisable(GL_DITHER);
     }
-    glPointSize(std::clamp(BitsFloat(rs[RS_POINTSIZE]), 1.0f, 64.0f));
+    // Targets are stored linear; programs encode sRGB themselves (see SrgbWritable).
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glPointSize(std::clamp(BitsFloat(rs[RS_POINTSIZE]), 1.0f, std::max(m_caps.maxPointSize, 1.0f)));
+    // Sprite coordinates start at the point's top, which is OpenGL's lower edge in our targets.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    // Every vertex program writes all plane distances, zero for the planes that are off: the
+    // software rasteriser keeps cutting by written distances after their enables go.
+    const uint32_t planes = ActiveClipPlanes();
+    for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+    {
+        if ((planes >> i & 1u) != 0)
+        {
+            glEnable(GL_CLIP_DISTANCE0 + i);
+        }
+        else
+        {
+            glDisable(GL_CLIP_DISTANCE0 + i);
+        }
+    }
     m_rasterDirty = false;
     ++m_stats.rasterApplies;
 }
@@ -1992,12 +2164,12 @@ void GlDevice::ApplySamplers(const GlProgram& program)
     // Image code (targets, presents, read-backs) binds on the active unit: what the device bound
     // there is gone once it has. Switching units back and forth instead would make the driver
     // revalidate every draw's textures.
-    if (m_activeUnit < kMaxTextureStages &&
+    if (m_activeUnit < kMaxSamplerUnits &&
         m_shared->textureBindings.load(std::memory_order_relaxed) != m_textureBindingsSeen)
     {
         m_boundTextures[m_activeUnit] = BoundTexture{};
     }
-    for (uint32_t unit = 0; unit < kMaxTextureStages; ++unit)
+    for (uint32_t unit = 0; unit < kMaxSamplerUnits; ++unit)
     {
         const TextureKind wanted = program.units[unit];
         if (wanted == TextureKind::None)
@@ -2063,6 +2235,15 @@ void GlDevice::ApplySamplers(const GlProgram& program)
             glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
             glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsFloat(ss[SAMP_MIPMAPLODBIAS]));
             glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(ss[SAMP_MAXMIPLEVEL]));
+            if (m_caps.maxAnisotropy > 1)
+            {
+                // Either filter set to anisotropic turns it on, up to the sampler's limit.
+                const bool anisotropic =
+                    minFilter == kFilterAnisotropic || ss[SAMP_MAGFILTER] == kFilterAnisotropic;
+                const uint32_t degree =
+                    anisotropic ? std::clamp<uint32_t>(ss[SAMP_MAXANISOTROPY], 1u, m_caps.maxAnisotropy) : 1u;
+                glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, static_cast<float>(degree));
+            }
             m_samplersDirty[unit] = false;
         }
     }
@@ -2081,6 +2262,29 @@ void GlDevice::FillFixedState(const std::vector<VertexElement>&)
         StoreMatrix(NormalMatrix(worldView), state.normalMatrix[i]);
     }
     StoreMatrix(m_transforms[TS_PROJECTION], state.projection);
+    // World-space planes moved into eye space, where the generated program has its positions: a
+    // plane p meets a point x v in eye space as inverse(v) p.
+    const uint32_t planes = ActiveClipPlanes();
+    if (planes != 0)
+    {
+        const Matrix inverse = Inverse(view);
+        for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+        {
+            if ((planes >> i & 1u) == 0)
+            {
+                continue;
+            }
+            for (int r = 0; r < 4; ++r)
+            {
+                float sum = 0.0f;
+                for (int c = 0; c < 4; ++c)
+                {
+                    sum += inverse.m[r][c] * m_clipPlanes[i][c];
+                }
+                state.eyeClipPlane[i][r] = sum;
+            }
+        }
+    }
     for (uint32_t stage = 0; stage < kFixedStages; ++stage)
     {
         StoreMatrix(m_transforms[TS_TEXTURE0 + stage], state.textureMatrix[stage]);
@@ -2140,6 +2344,13 @@ void GlDevice::FillFixedState(const std::vector<VertexElement>&)
     state.viewport[1] = static_cast<float>(m_viewport.y);
     state.viewport[2] = static_cast<float>(std::max(m_viewport.width, 1u));
     state.viewport[3] = static_cast<float>(std::max(m_viewport.height, 1u));
+    state.pointParams[0] = BitsFloat(m_renderStates[RS_POINTSIZE]);
+    state.pointParams[1] = BitsFloat(m_renderStates[RS_POINTSIZE_MIN]);
+    state.pointParams[2] = std::min(BitsFloat(m_renderStates[RS_POINTSIZE_MAX]), m_caps.maxPointSize);
+    state.pointScale[0] = BitsFloat(m_renderStates[RS_POINTSCALE_A]);
+    state.pointScale[1] = BitsFloat(m_renderStates[RS_POINTSCALE_B]);
+    state.pointScale[2] = BitsFloat(m_renderStates[RS_POINTSCALE_C]);
+    state.pointScale[3] = static_cast<float>(m_viewport.height);
     state.misc[0] = m_material.power;
     state.misc[1] = static_cast<float>(m_renderStates[RS_ALPHAREF] & 0xFF);
     m_fixedDirty = false;
@@ -2173,6 +2384,20 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     const bool fogOn = rs[RS_FOGENABLE] != 0;
     const uint32_t tableFog = fogOn ? (rs[RS_FOGTABLEMODE] & 3) : 0;
     const uint32_t vertexFog = fogOn && tableFog == 0 ? (rs[RS_FOGVERTEXMODE] & 3) : 0;
+    // The fog factor a translated vertex program writes, if it writes one.
+    std::string programFogName;
+    // Per coordinate set, the wrapping of a translated vertex program's output (empty: none).
+    std::vector<uint8_t> programWraps;
+    if (m_vertexShader != nullptr)
+    {
+        for (const ShaderVarying& varying : m_vertexShader->varyings)
+        {
+            if (varying.output && varying.usage == kDeviceUsageFog)
+            {
+                programFogName = varying.glslName;
+            }
+        }
+    }
     if (m_vertexShader == nullptr)
     {
         for (const VertexElement& e : elements)
@@ -2197,9 +2422,26 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             {
                 vk.texCoordSize[e.usageIndex] = DeclTypeComponents(e.type);
             }
+            else if (e.usage == kDeviceUsagePSize && e.usageIndex == 0)
+            {
+                vk.hasPointSize = 1;
+            }
         }
+        vk.pointScale = rs[RS_POINTSCALEENABLE] != 0;
         const uint32_t blend = rs[RS_VERTEXBLEND];
         vk.blendWeights = blend >= 1 && blend <= 3 && !vk.positionT ? static_cast<uint8_t>(blend) : 0;
+        // Indexed blending needs the vertex's indices; with no weights (VBF_0WEIGHTS) one matrix.
+        if (rs[RS_INDEXEDVERTEXBLENDENABLE] != 0 && !vk.positionT &&
+            ((blend >= 1 && blend <= 3) || blend == 256) && m_caps.maxVertexBlendMatrixIndex > 0)
+        {
+            for (const VertexElement& e : elements)
+            {
+                if (e.usage == kDeviceUsageBlendIndices && e.usageIndex == 0)
+                {
+                    vk.indexedBlend = e.type == kDeclTypeColor ? 2 : 1;
+                }
+            }
+        }
         vk.lighting = rs[RS_LIGHTING] != 0 && !vk.positionT;
         if (vk.lighting)
         {
@@ -2262,6 +2504,13 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             vk.texTransform[stage] =
                 static_cast<uint8_t>(m_stageStates[stage][TSS_TEXTURETRANSFORMFLAGS] & 0xFF);
             vk.stageUsed[stage] = 1;
+            // Wrapping belongs to the coordinate set a stage reads, and shows only across triangles.
+            if (m_drawingTriangles && vk.texGen[stage] == 0)
+            {
+                const uint32_t set = tci & 0xF;
+                const uint32_t wrap = rs[set < 8 ? RS_WRAP0 + set : RS_WRAP8 + (set - 8)];
+                vk.wrap[stage] = static_cast<uint8_t>(wrap & 0xF);
+            }
         }
         key.append("F");
         key.append(reinterpret_cast<const char*>(&vk), sizeof(vk));
@@ -2270,6 +2519,28 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     {
         key.append("V");
         key.append(std::to_string(m_vertexShader->id));
+        // Wrapping of the program's texture coordinates, as the sets it writes are numbered.
+        if (m_drawingTriangles)
+        {
+            for (const ShaderVarying& varying : m_vertexShader->varyings)
+            {
+                if (varying.output && varying.usage == kDeviceUsageTexCoord && varying.usageIndex < 16)
+                {
+                    const uint32_t set = varying.usageIndex;
+                    const uint32_t wrap = rs[set < 8 ? RS_WRAP0 + set : RS_WRAP8 + (set - 8)] & 0xF;
+                    if (wrap != 0)
+                    {
+                        programWraps.resize(16, 0);
+                        programWraps[set] = static_cast<uint8_t>(wrap);
+                    }
+                }
+            }
+            if (!programWraps.empty())
+            {
+                key.append("W");
+                key.append(reinterpret_cast<const char*>(programWraps.data()), programWraps.size());
+            }
+        }
     }
     if (m_pixelShader == nullptr)
     {
@@ -2287,6 +2558,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             sk.alphaArg[2] = static_cast<uint8_t>(ts[TSS_ALPHAARG2]);
             sk.resultArg = static_cast<uint8_t>(ts[TSS_RESULTARG]);
             sk.texture = static_cast<uint8_t>(KindOf(StoreOf(m_textures[stage])));
+            sk.srgbRead = m_samplerStates[stage][SAMP_SRGBTEXTURE] != 0;
             const uint32_t flags = ts[TSS_TEXTURETRANSFORMFLAGS];
             if ((flags & 256) != 0)
             {
@@ -2303,12 +2575,15 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         pk.vertexFog = fogOn && tableFog == 0;
         pk.specularAdd = rs[RS_SPECULARENABLE] != 0;
         pk.flat = rs[RS_SHADEMODE] == 1;
+        pk.pointSprite = m_drawingPoints && rs[RS_POINTSPRITEENABLE] != 0;
+        pk.srgbWrite = rs[RS_SRGBWRITEENABLE] != 0 && SrgbWritable(m_renderTargets[0]);
         if (m_vertexShader != nullptr)
         {
             pk.fromProgram = 1;
             pk.flat = 0;
-            pk.tableFog = 0;
-            pk.vertexFog = 0;
+            // Table fog reads the program's clip w; vertex fog, its fog output.
+            pk.programFog = !programFogName.empty();
+            pk.vertexFog = fogOn && tableFog == 0 && pk.programFog;
             for (const ShaderVarying& varying : m_vertexShader->varyings)
             {
                 if (varying.output && varying.usage == kDeviceUsageColor && varying.usageIndex < 2)
@@ -2329,6 +2604,47 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         key.append("P");
         key.append(std::to_string(m_pixelShader->id));
     }
+    // The fog the device appends to a pixel program below shader model 3, and the sRGB encoding
+    // of its outputs.
+    PixelProgramEnding ending;
+    ending.fog = m_pixelShader != nullptr && m_pixelShader->fogAfter && fogOn;
+    if (ending.fog)
+    {
+        ending.tableFog = static_cast<uint8_t>(tableFog);
+        if (m_vertexShader == nullptr)
+        {
+            const std::string depthName = DefaultVaryingName(kDeviceUsageDepthVarying, 0);
+            const std::string fogName = DefaultVaryingName(kDeviceUsageFog, 0);
+            ending.declarations = "in float " + depthName + ";\nin float " + fogName + ";\n";
+            ending.depth = tableFog != 0 ? depthName : std::string();
+            ending.factor = tableFog == 0 ? fogName : std::string();
+        }
+        else
+        {
+            ending.depth = tableFog != 0 ? "1.0 / gl_FragCoord.w" : "";
+            if (tableFog == 0 && !programFogName.empty())
+            {
+                ending.declarations = "in vec4 " + programFogName + ";\n";
+                ending.factor = programFogName + ".x";
+            }
+        }
+        key.append("f");
+        key.append(std::to_string(tableFog));
+        key.append(ending.factor);
+    }
+    if (m_pixelShader != nullptr && rs[RS_SRGBWRITEENABLE] != 0)
+    {
+        for (const ShaderVarying& varying : m_pixelShader->varyings)
+        {
+            if (varying.output && varying.usage == kDeviceUsageColor &&
+                varying.usageIndex < kMaxRenderTargets && SrgbWritable(m_renderTargets[varying.usageIndex]))
+            {
+                ending.srgbTargets |= static_cast<uint8_t>(1u << varying.usageIndex);
+            }
+        }
+        key.append("s");
+        key.append(std::to_string(ending.srgbTargets));
+    }
 
     auto found = m_programs.find(key);
     if (found != m_programs.end())
@@ -2339,28 +2655,93 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     const VaryingNamer namer = DefaultVaryingName;
     std::string vertexText;
     std::string pixelText;
+    std::string geometryText;
     std::string log;
-    if (m_vertexShader == nullptr)
+    if (m_vertexShader == nullptr && NeedsWrapGeometry(vk))
+    {
+        // The vertex stage's varyings take other names, which the geometry stage passes on.
+        const VaryingNamer inner = [](uint8_t usage, uint8_t usageIndex)
+        { return kRenamedVaryingPrefix + DefaultVaryingName(usage, usageIndex); };
+        vertexText = GenerateFixedVertexShader(vk, inner);
+        geometryText = GenerateWrapGeometryShader(vk, inner, namer);
+    }
+    else if (m_vertexShader == nullptr)
     {
         vertexText = GenerateFixedVertexShader(vk, namer);
     }
-    else if (!m_vertexShader->Compile(log))
+    uint32_t vertexShader = 0;
+    if (m_vertexShader != nullptr && !programWraps.empty())
     {
-        m_lastShaderLog = log;
-        return nullptr;
+        std::vector<WrapVarying> varyings;
+        for (const ShaderVarying& varying : m_vertexShader->varyings)
+        {
+            if (varying.output && varying.glslName.rfind("gl_", 0) != 0)
+            {
+                WrapVarying v;
+                v.in = kRenamedVaryingPrefix + varying.glslName;
+                v.out = varying.glslName;
+                if (varying.usage == kDeviceUsageTexCoord && varying.usageIndex < 16)
+                {
+                    v.wrap = static_cast<uint8_t>(programWraps[varying.usageIndex]);
+                }
+                varyings.push_back(std::move(v));
+            }
+        }
+        geometryText = GenerateWrapGeometryShader(varyings);
+        if (m_vertexShader->Compile(log))
+        {
+            vertexShader = m_vertexShader->CompileRenamedOutputs(log);
+        }
+        if (vertexShader == 0)
+        {
+            m_lastShaderLog = log;
+            return nullptr;
+        }
     }
+    else if (m_vertexShader != nullptr)
+    {
+        if (!m_vertexShader->Compile(log))
+        {
+            m_lastShaderLog = log;
+            return nullptr;
+        }
+        vertexShader = m_vertexShader->glShader;
+    }
+    uint32_t pixelShader = 0;
     if (m_pixelShader == nullptr)
     {
-        pixelText = GenerateFixedPixelShader(pk, namer);
+        // The fog factor keeps the name the vertex program gave it.
+        const VaryingNamer pixelNamer = programFogName.empty()
+                                            ? namer
+                                            : VaryingNamer(
+                                                  [&programFogName](uint8_t usage, uint8_t usageIndex) {
+                                                      return usage == kDeviceUsageFog
+                                                                 ? programFogName
+                                                                 : DefaultVaryingName(usage, usageIndex);
+                                                  });
+        pixelText = GenerateFixedPixelShader(pk, pixelNamer);
     }
     else if (!m_pixelShader->Compile(log))
     {
         m_lastShaderLog = log;
         return nullptr;
     }
+    else if (ending.fog || ending.srgbTargets != 0)
+    {
+        pixelShader = m_pixelShader->CompileEnding(ending, log);
+        if (pixelShader == 0)
+        {
+            m_context->AddMessage(true, "fogged pixel program failed: " + log);
+            m_lastShaderLog = log;
+            return nullptr;
+        }
+    }
+    else
+    {
+        pixelShader = m_pixelShader->glShader;
+    }
     std::unique_ptr<GlProgram> program =
-        GlProgram::Build(vertexText, pixelText, log, m_vertexShader != nullptr ? m_vertexShader->glShader : 0,
-                         m_pixelShader != nullptr ? m_pixelShader->glShader : 0);
+        GlProgram::Build(vertexText, pixelText, log, vertexShader, pixelShader, geometryText);
 
     if (program == nullptr)
     {
@@ -2410,15 +2791,18 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             {
                 continue;
             }
-            for (uint32_t k = 0; k < place.registerCount && place.registerIndex + k < kMaxTextureStages; ++k)
+            // Vertex programs' samplers sit on the units after the stages'.
+            const uint32_t first = code->vertex ? kMaxTextureStages : 0;
+            const uint32_t count = code->vertex ? kVertexSamplers : kMaxTextureStages;
+            for (uint32_t k = 0; k < place.registerCount && place.registerIndex + k < count; ++k)
             {
                 const std::string name =
                     place.registerCount > 1 ? place.glslName + "[" + std::to_string(k) + "]" : place.glslName;
                 const GLint location = glGetUniformLocation(program->GetName(), name.c_str());
                 if (location >= 0)
                 {
-                    glUniform1i(location, static_cast<GLint>(place.registerIndex + k));
-                    program->units[place.registerIndex + k] = place.samplerKind;
+                    glUniform1i(location, static_cast<GLint>(first + place.registerIndex + k));
+                    program->units[first + place.registerIndex + k] = place.samplerKind;
                 }
             }
         }
@@ -2653,9 +3037,26 @@ void GlDevice::UploadConstants(GlProgram& program)
     }
 }
 
-bool GlDevice::PrepareDraw(uint32_t baseVertex)
+bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
 {
     MakeCurrent();
+    const bool triangles = mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
+    const bool points = mode == GL_POINTS;
+    if (points != m_drawingPoints)
+    {
+        // Only sprites make the program depend on drawing points.
+        m_drawingPoints = points;
+        m_programDirty = m_programDirty || m_renderStates[RS_POINTSPRITEENABLE] != 0;
+    }
+    if (triangles != m_drawingTriangles)
+    {
+        // Only wrapping makes the program depend on the primitive.
+        m_drawingTriangles = triangles;
+        for (uint32_t set = 0; set < 16 && !m_programDirty; ++set)
+        {
+            m_programDirty = m_renderStates[set < 8 ? RS_WRAP0 + set : RS_WRAP8 + (set - 8)] != 0;
+        }
+    }
     const std::vector<VertexElement>& elements = CurrentElements();
     if (elements.empty())
     {
@@ -2684,6 +3085,20 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex)
     {
         glUseProgram(program->GetName());
         m_currentProgram = program;
+        // Generated vertex stages give each point its size; translated ones take the state's.
+        const int8_t programSize = program->vertexCode == nullptr ? 1 : 0;
+        if (programSize != m_programPointSize)
+        {
+            if (programSize != 0)
+            {
+                glEnable(GL_PROGRAM_POINT_SIZE);
+            }
+            else
+            {
+                glDisable(GL_PROGRAM_POINT_SIZE);
+            }
+            m_programPointSize = programSize;
+        }
     }
     if (m_rasterDirty)
     {
@@ -2701,6 +3116,20 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex)
             program->fixupKnown = true;
         }
     }
+    if (program->GetClipPlaneLocation() >= 0 && program->clipPlanesSent != m_clipPlaneSerial)
+    {
+        float planes[kMaxClipPlanes][4] = {};
+        const uint32_t active = ActiveClipPlanes();
+        for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
+        {
+            if ((active >> i & 1u) != 0)
+            {
+                std::memcpy(planes[i], m_clipPlanes[i], sizeof(planes[i]));
+            }
+        }
+        glUniform4fv(program->GetClipPlaneLocation(), static_cast<GLsizei>(kMaxClipPlanes), &planes[0][0]);
+        program->clipPlanesSent = m_clipPlaneSerial;
+    }
     if (program->UsesFixedBlock())
     {
         if (m_fixedDirty)
@@ -2708,6 +3137,25 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex)
             FillFixedState(elements);
         }
         BindUniformBuffer(kFixedBlockBinding, m_fixedBuffer);
+    }
+    if (program->UsesPalette())
+    {
+        if (m_paletteDirty)
+        {
+            auto palette = std::make_unique<FixedPalette>();
+            const Matrix& view = m_transforms[TS_VIEW];
+            for (uint32_t i = 0; i < kFixedPaletteMatrices; ++i)
+            {
+                const Matrix worldView = Multiply(m_transforms[TS_WORLD + i], view);
+                StoreMatrix(worldView, palette->worldView[i]);
+                StoreMatrix(NormalMatrix(worldView), palette->normalMatrix[i]);
+            }
+            glBindBuffer(GL_UNIFORM_BUFFER, m_paletteBuffer);
+            glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedPalette), palette.get(), GL_STREAM_DRAW);
+            m_paletteDirty = false;
+            ++m_stats.fixedUploads;
+        }
+        BindUniformBuffer(kPaletteBlockBinding, m_paletteBuffer);
     }
     UploadConstants(*program);
     ApplySamplers(*program);
@@ -2727,7 +3175,7 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     {
         return kOk;
     }
-    if (!PrepareDraw(0))
+    if (!PrepareDraw(0, mode))
     {
         return kErrorInvalidCall;
     }
@@ -2758,7 +3206,7 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     {
         return kErrorInvalidCall;
     }
-    if (!PrepareDraw(static_cast<uint32_t>(baseVertex)))
+    if (!PrepareDraw(static_cast<uint32_t>(baseVertex), mode))
     {
         return kErrorInvalidCall;
     }

@@ -81,6 +81,8 @@ public:
     Result GetViewport(Viewport& viewport) const override;
     Result SetScissorRect(const Rect& rect) override;
     Result GetScissorRect(Rect& rect) const override;
+    Result SetClipPlane(uint32_t index, const float* plane) override;
+    Result GetClipPlane(uint32_t index, float* plane) const override;
     Result SetTransform(uint32_t state, const Matrix& matrix) override;
     Result GetTransform(uint32_t state, Matrix& matrix) const override;
 
@@ -174,6 +176,8 @@ private:
     void ReleaseImplicitSurfaces();
     void SetDefaultStates();
     bool IsLost();
+    // The user clip planes that cut, as a bit mask.
+    uint32_t ActiveClipPlanes() const;
     void MakeCurrent();
 
     // Forgets what the context is believed to hold (other code may have used it since).
@@ -189,7 +193,7 @@ private:
     bool BindVertexInputs(const GlProgram& program, const std::vector<VertexElement>& elements,
                           uint32_t baseVertex);
     void UploadConstants(GlProgram& program);
-    bool PrepareDraw(uint32_t baseVertex);
+    bool PrepareDraw(uint32_t baseVertex, uint32_t mode);
     void MarkTargetsRendered();
     const std::vector<VertexElement>& CurrentElements();
 
@@ -213,14 +217,18 @@ private:
     GlSurface* m_depthStencil = nullptr;
     Viewport m_viewport;
     Rect m_scissor{};
+    float m_clipPlanes[kMaxClipPlanes][4] = {};
+    // Bumped whenever a plane changes, so each program knows whether its copy is current.
+    uint32_t m_clipPlaneSerial = 1;
     bool m_targetsDirty = true;
 
     uint32_t m_renderStates[kMaxRenderStates] = {};
     uint32_t m_stageStates[kMaxTextureStages][kMaxTextureStageStates] = {};
-    uint32_t m_samplerStates[kMaxTextureStages][kMaxSamplerStates] = {};
-    bool m_samplersDirty[kMaxTextureStages] = {};
+    // Sampler slots: the 16 stages, then the vertex programs' samplers.
+    uint32_t m_samplerStates[kMaxSamplerUnits][kMaxSamplerStates] = {};
+    bool m_samplersDirty[kMaxSamplerUnits] = {};
     bool m_rasterDirty = true;
-    BaseTexture* m_textures[kMaxTextureStages] = {};
+    BaseTexture* m_textures[kMaxSamplerUnits] = {};
     Matrix m_transforms[512];
     std::map<uint32_t, LightSlot> m_lights;
     Material m_material;
@@ -260,12 +268,12 @@ private:
         uint32_t name = 0;
         uint32_t target = 0;
     };
-    BoundTexture m_boundTextures[kMaxTextureStages];
+    BoundTexture m_boundTextures[kMaxSamplerUnits];
     // The active unit (none known after other code may have changed it), and the image code's
     // bind count when the device last bound a texture there.
     uint32_t m_activeUnit = UINT32_MAX;
     uint32_t m_textureBindingsSeen = 0;
-    uint32_t m_boundUniforms[3] = {};
+    uint32_t m_boundUniforms[4] = {};
     // The fixed-function block the buffer holds.
     std::unique_ptr<FixedState> m_fixedUploaded;
     std::unique_ptr<FixedState> m_fixedFilling;
@@ -276,6 +284,11 @@ private:
     GlProgram* m_currentProgram = nullptr;
     // Set by every state that picks the program.
     bool m_programDirty = true;
+    // Whether the draw being prepared is of triangles (texture wrapping needs them).
+    bool m_drawingTriangles = true;
+    bool m_drawingPoints = false;
+    // Whether GL_PROGRAM_POINT_SIZE is on (-1 unknown).
+    int8_t m_programPointSize = -1;
     uint32_t m_nextShaderId = 0;
     std::string m_lastShaderLog;
 
@@ -284,9 +297,12 @@ private:
     uint32_t m_drawFramebuffer = 0;
     uint32_t m_readFramebuffer = 0;
     uint32_t m_fixedBuffer = 0;
+    // The indexed-blending palette, filled when a program reads it after its matrices changed.
+    uint32_t m_paletteBuffer = 0;
+    bool m_paletteDirty = true;
     uint32_t m_vertexConstantBuffer = 0;
     uint32_t m_pixelConstantBuffer = 0;
-    uint32_t m_samplers[kMaxTextureStages] = {};
+    uint32_t m_samplers[kMaxSamplerUnits] = {};
 };
 
 } // namespace plat::d3d9

@@ -37,6 +37,9 @@ Format FormatOfPixels(uint32_t pixelFormat)
 // GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX, in kilobytes.
 constexpr GLenum kGpuMemoryDedicatedKilobytes = 0x9047;
 
+constexpr uint32_t kUsageQuerySrgbRead = 0x10000;
+constexpr uint32_t kUsageQuerySrgbWrite = 0x40000;
+
 uint32_t Limit(GLenum name)
 {
     GLint value = 0;
@@ -77,10 +80,11 @@ GlDirect3D* GlDirect3D::Create(const GlContextOptions& options, std::string& err
     caps.numSimultaneousRTs =
         std::min({caps.numSimultaneousRTs, Limit(GL_MAX_DRAW_BUFFERS), Limit(GL_MAX_COLOR_ATTACHMENTS)});
     caps.maxStreams = std::min(caps.maxStreams, Limit(GL_MAX_VERTEX_ATTRIBS));
+    caps.maxUserClipPlanes = std::min(caps.maxUserClipPlanes, Limit(GL_MAX_CLIP_DISTANCES));
     caps.maxVertexShaderConst = std::min(caps.maxVertexShaderConst, Limit(GL_MAX_UNIFORM_BLOCK_SIZE) / 16);
-    d3d->m_caps = caps;
 
     GLint extensions = 0;
+    bool anisotropic = false;
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
     for (GLint i = 0; i < extensions; ++i)
     {
@@ -89,6 +93,11 @@ GlDirect3D* GlDirect3D::Create(const GlContextOptions& options, std::string& err
         {
             d3d->m_compressed = true;
         }
+        if (name != nullptr && (std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0 ||
+                                std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0))
+        {
+            anisotropic = true;
+        }
         if (name != nullptr && std::strcmp(name, "GL_NVX_gpu_memory_info") == 0)
         {
             GLint kilobytes = 0;
@@ -96,6 +105,26 @@ GlDirect3D* GlDirect3D::Create(const GlContextOptions& options, std::string& err
             d3d->m_videoMemoryBytes = kilobytes > 0 ? static_cast<uint64_t>(kilobytes) * 1024u : 0u;
         }
     }
+
+    // Anisotropic filtering is an extension to the 3.3 core.
+    if (anisotropic)
+    {
+        GLfloat most = 1.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
+        caps.maxAnisotropy = std::min(caps.maxAnisotropy, static_cast<uint32_t>(std::max(most, 1.0f)));
+    }
+    else
+    {
+        caps.maxAnisotropy = 1;
+    }
+    GLfloat pointSizes[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+    caps.maxPointSize = std::min(caps.maxPointSize, pointSizes[1]);
+    if (caps.maxAnisotropy <= 1)
+    {
+        caps.rasterCaps &= ~PRASTERCAPS_ANISOTROPY;
+    }
+    d3d->m_caps = caps;
 
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
@@ -227,7 +256,14 @@ bool GlDirect3D::Supports(Format format, uint32_t usage, ResourceType type) cons
     {
         return false;
     }
-    if (type == RTYPE_VOLUMETEXTURE && gl->compressed)
+    // sRGB writes are encoded by the programs into the 8-bit colour formats. sRGB reads are
+    // decoded by the fixed-function stages only, so they are not offered.
+    if ((usage & kUsageQuerySrgbRead) != 0)
+    {
+        return false;
+    }
+    if ((usage & kUsageQuerySrgbWrite) != 0 && format != FMT_A8R8G8B8 && format != FMT_X8R8G8B8 &&
+        format != FMT_A8B8G8R8)
     {
         return false;
     }

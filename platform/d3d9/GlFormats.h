@@ -5,9 +5,21 @@
 #include "platform/d3d9/D3D9Types.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace plat::d3d9
 {
+
+// Formats OpenGL cannot take as they are stored, converted from the locked bytes at upload.
+enum class GlConversion : uint8_t
+{
+    None = 0,
+    // Mixed signed and unsigned channels, to floats (u, v, luminance, 1).
+    L6V5U5,
+    X8L8V8U8,
+    // Block-compressed images of a volume (OpenGL compresses only 2-D images), to 8-bit RGBA.
+    Decompress,
+};
 
 struct GlFormat
 {
@@ -22,10 +34,18 @@ struct GlFormat
     bool stencil = false;
     // Whether blending into a target of this format is allowed.
     bool blendable = false;
+    GlConversion conversion = GlConversion::None;
 };
 
 // The storage of a format; null for formats the OpenGL device does not offer.
 const GlFormat* FindGlFormat(Format format);
+// The storage of a format in a volume texture (compressed formats are decompressed there).
+const GlFormat* FindGlVolumeFormat(Format format);
+
+// The upload bytes of an image of `depth` slices stored in `format`, for a storage that converts;
+// false when the bytes are too few for the image.
+bool ConvertTexels(Format format, const GlFormat& storage, const uint8_t* bytes, size_t size, uint32_t width,
+                   uint32_t height, uint32_t depth, std::vector<uint8_t>& out);
 
 // Bytes of one row (or one row of 4x4 blocks for compressed formats) and of a whole image.
 uint32_t GetRowPitch(Format format, uint32_t width);

@@ -22,7 +22,9 @@ static GLuint CompileStage(GLenum type, const std::string& text, std::string& lo
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
         std::string text(static_cast<size_t>(length > 0 ? length : 1), '\0');
         glGetShaderInfoLog(shader, length, nullptr, text.data());
-        log += (type == GL_VERTEX_SHADER ? "vertex: " : "pixel: ") + text;
+        log += (type == GL_VERTEX_SHADER ? "vertex: "
+                                         : (type == GL_GEOMETRY_SHADER ? "geometry: " : "pixel: ")) +
+               text;
         glDeleteShader(shader);
         return 0;
     }
@@ -42,7 +44,49 @@ GlShaderCode::~GlShaderCode()
     if (shared != nullptr)
     {
         shared->DeleteShader(glShader);
+        for (const auto& [form, shader] : foggedShaders)
+        {
+            shared->DeleteShader(shader);
+        }
+        shared->DeleteShader(renamedShader);
     }
+}
+
+uint32_t GlShaderCode::CompileEnding(const PixelProgramEnding& ending, std::string& log)
+{
+    std::string form = std::to_string(ending.fog) + "|" + std::to_string(ending.tableFog) + "|" +
+                       ending.declarations + "|" + ending.depth + "|" + ending.factor + "|" +
+                       std::to_string(ending.srgbTargets);
+    const auto found = foggedShaders.find(form);
+    if (found != foggedShaders.end())
+    {
+        return found->second;
+    }
+    const GLuint shader = CompileStage(GL_FRAGMENT_SHADER, AppendPixelProgramEnding(glsl, ending), log);
+    if (shader != 0)
+    {
+        foggedShaders.emplace(std::move(form), shader);
+    }
+    return shader;
+}
+
+uint32_t GlShaderCode::CompileRenamedOutputs(std::string& log)
+{
+    if (renamedShader != 0)
+    {
+        return renamedShader;
+    }
+    std::string text = WrapVertexProgram(glsl);
+    for (const ShaderVarying& varying : varyings)
+    {
+        if (varying.output && varying.glslName.rfind("gl_", 0) != 0)
+        {
+            const std::regex name("\\b" + varying.glslName + "\\b");
+            text = std::regex_replace(text, name, kRenamedVaryingPrefix + varying.glslName);
+        }
+    }
+    renamedShader = CompileStage(GL_VERTEX_SHADER, text, log);
+    return renamedShader;
 }
 
 bool GlShaderCode::Compile(std::string& log)
@@ -57,13 +101,20 @@ bool GlShaderCode::Compile(std::string& log)
 }
 
 std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const std::string& pixelText,
-                                            std::string& log, uint32_t vertexShader, uint32_t pixelShader)
+                                            std::string& log, uint32_t vertexShader, uint32_t pixelShader,
+                                            const std::string& geometryText)
 {
     const GLuint vs = vertexShader != 0 ? vertexShader : CompileStage(GL_VERTEX_SHADER, vertexText, log);
     const GLuint ps =
         vs == 0 ? 0 : (pixelShader != 0 ? pixelShader : CompileStage(GL_FRAGMENT_SHADER, pixelText, log));
+    const GLuint gs =
+        ps == 0 || geometryText.empty() ? 0 : CompileStage(GL_GEOMETRY_SHADER, geometryText, log);
     auto release = [&]()
     {
+        if (gs != 0)
+        {
+            glDeleteShader(gs);
+        }
         if (vs != 0 && vs != vertexShader)
         {
             glDeleteShader(vs);
@@ -73,7 +124,7 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const
             glDeleteShader(ps);
         }
     };
-    if (vs == 0 || ps == 0)
+    if (vs == 0 || ps == 0 || (gs == 0 && !geometryText.empty()))
     {
         release();
         return nullptr;
@@ -82,9 +133,17 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const
     program->m_name = glCreateProgram();
     glAttachShader(program->m_name, vs);
     glAttachShader(program->m_name, ps);
+    if (gs != 0)
+    {
+        glAttachShader(program->m_name, gs);
+    }
     glLinkProgram(program->m_name);
     glDetachShader(program->m_name, vs);
     glDetachShader(program->m_name, ps);
+    if (gs != 0)
+    {
+        glDetachShader(program->m_name, gs);
+    }
     release();
     GLint ok = GL_FALSE;
     glGetProgramiv(program->m_name, GL_LINK_STATUS, &ok);
@@ -103,8 +162,15 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const
         glUniformBlockBinding(program->m_name, fixed, kFixedBlockBinding);
         program->m_fixedBlock = true;
     }
+    const GLuint palette = glGetUniformBlockIndex(program->m_name, kFixedPaletteBlock);
+    if (palette != GL_INVALID_INDEX)
+    {
+        glUniformBlockBinding(program->m_name, palette, kPaletteBlockBinding);
+        program->m_palette = true;
+    }
     program->m_fixupLocation = glGetUniformLocation(program->m_name, kPositionFixupUniform);
     program->m_alphaTestLocation = glGetUniformLocation(program->m_name, "qm_AlphaTest");
+    program->m_clipPlaneLocation = glGetUniformLocation(program->m_name, kClipPlaneUniform);
     return program;
 }
 
@@ -117,7 +183,11 @@ std::string WrapVertexProgram(const std::string& glsl)
         std::regex_replace(glsl, kMain, "void qm_main()", std::regex_constants::format_first_only);
     text += "uniform vec4 ";
     text += kPositionFixupUniform;
-    text += ";\nvoid main()\n{\n    qm_main();\n";
+    text += ";\nuniform vec4 ";
+    text += kClipPlaneUniform;
+    text += "[6];\nvoid main()\n{\n    qm_main();\n";
+    // Programs give their planes in their own clip space, before it becomes OpenGL's.
+    text += ClipDistanceGlsl(kClipPlaneUniform, "gl_Position");
     text += PositionFixupGlsl("gl_Position");
     text += "}\n";
     return text;

@@ -7,6 +7,7 @@
 #include "platform/d3d9/FixedFunction.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ namespace plat::d3d9
 constexpr uint32_t kFixedBlockBinding = 0;
 constexpr uint32_t kVertexBlockBinding = 1;
 constexpr uint32_t kPixelBlockBinding = 2;
+constexpr uint32_t kPaletteBlockBinding = 3;
 
 // Register sets of a translated program's constants (as D3DX numbers them).
 enum class ConstantSet : uint8_t
@@ -60,6 +62,12 @@ public:
     virtual ~GlShaderCode();
     // Compiles the stage's OpenGL shader once (context thread); false with the compiler's log.
     bool Compile(std::string& log);
+    // The pixel stage with the device's fog or sRGB encoding appended (see AppendPixelProgramEnding),
+    // compiled once per form; 0 with the compiler's log.
+    uint32_t CompileEnding(const PixelProgramEnding& ending, std::string& log);
+    // The vertex stage with its varyings renamed by kRenamedVaryingPrefix, for a geometry stage to
+    // pass on under their own names; compiled once, 0 with the compiler's log.
+    uint32_t CompileRenamedOutputs(std::string& log);
 
     std::shared_ptr<GlShared> shared;
     uint32_t glShader = 0;
@@ -71,6 +79,11 @@ public:
     std::vector<ShaderConstantPlace> constants;
     std::vector<ShaderVarying> varyings;
     uint32_t codeSize = 0;
+    // A pixel program below shader model 3: the device fogs its colour as the fixed pipeline would.
+    bool fogAfter = false;
+    // Its fogged forms, by the text that makes them.
+    std::map<std::string, uint32_t> foggedShaders;
+    uint32_t renamedShader = 0;
 };
 
 template <class Interface> class GlShader : public Interface, public GlShaderCode
@@ -99,19 +112,23 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     // Compiles and links; null with the compiler's or linker's log.
-    // A stage given as an already compiled shader (non-zero name) is attached instead of its text.
+    // A stage given as an already compiled shader (non-zero name) is attached instead of its text;
+    // geometry text, when given, adds a geometry stage between them.
     static std::unique_ptr<GlProgram> Build(const std::string& vertexText, const std::string& pixelText,
                                             std::string& log, uint32_t vertexShader = 0,
-                                            uint32_t pixelShader = 0);
+                                            uint32_t pixelShader = 0, const std::string& geometryText = {});
 
     uint32_t GetName() const { return m_name; }
     int32_t GetFixupLocation() const { return m_fixupLocation; }
     int32_t GetAlphaTestLocation() const { return m_alphaTestLocation; }
+    // The clip-space planes of a translated vertex program (-1 for generated ones).
+    int32_t GetClipPlaneLocation() const { return m_clipPlaneLocation; }
     bool UsesFixedBlock() const { return m_fixedBlock; }
+    bool UsesPalette() const { return m_palette; }
 
     std::vector<ProgramInput> inputs;
     // Texture kind expected on each unit (None: the unit is not sampled).
-    TextureKind units[16] = {};
+    TextureKind units[kMaxSamplerUnits] = {};
     const GlShaderCode* vertexCode = nullptr;
     const GlShaderCode* pixelCode = nullptr;
     // What the per-draw uniforms last received, so that repeated values are not sent again.
@@ -119,6 +136,8 @@ public:
     float alphaTestSent[2] = {0.0f, 0.0f};
     bool fixupKnown = false;
     bool alphaTestKnown = false;
+    // The device's plane serial when the planes were last sent (0 never).
+    uint32_t clipPlanesSent = 0;
 
 private:
     GlProgram() = default;
@@ -126,8 +145,12 @@ private:
     uint32_t m_name = 0;
     int32_t m_fixupLocation = -1;
     int32_t m_alphaTestLocation = -1;
+    int32_t m_clipPlaneLocation = -1;
     bool m_fixedBlock = false;
+    bool m_palette = false;
 };
+
+constexpr const char* kRenamedVaryingPrefix = "qm_vs_";
 
 // The GLSL of a translated vertex program with the substitute's position fix-up appended to its
 // main function.

@@ -119,7 +119,8 @@ uint32_t FullChainLength(uint32_t width, uint32_t height, uint32_t depth)
 
 GlImageStore::GlImageStore(std::shared_ptr<GlShared> shared, ResourceType kind, Format format, uint32_t width,
                            uint32_t height, uint32_t depth, uint32_t levels, uint32_t usage, Pool pool)
-    : m_shared(std::move(shared)), m_kind(kind), m_format(format), m_gl(FindGlFormat(format)), m_width(width),
+    : m_shared(std::move(shared)), m_kind(kind), m_format(format),
+      m_gl(kind == RTYPE_VOLUMETEXTURE ? FindGlVolumeFormat(format) : FindGlFormat(format)), m_width(width),
       m_height(height), m_depth(kind == RTYPE_VOLUMETEXTURE ? depth : 1), m_usage(usage), m_pool(pool),
       m_serial(GlShared::NextSerial())
 {
@@ -377,6 +378,14 @@ void GlImageStore::Upload(uint32_t face, uint32_t level)
     const auto height = static_cast<GLsizei>(GetHeight(level));
     const auto depth = static_cast<GLsizei>(GetDepth(level));
     const void* data = image->bytes.empty() ? nullptr : image->bytes.data();
+    std::vector<uint8_t> converted;
+    if (data != nullptr && m_gl->conversion != GlConversion::None)
+    {
+        data = ConvertTexels(m_format, *m_gl, image->bytes.data(), image->bytes.size(), GetWidth(level),
+                             GetHeight(level), GetDepth(level), converted)
+                   ? converted.data()
+                   : nullptr;
+    }
     const auto lvl = static_cast<GLint>(level);
     const auto internal = static_cast<GLint>(m_gl->internalFormat);
     if (m_gl->compressed)
@@ -437,6 +446,17 @@ uint32_t GlImageStore::Prepare()
             }
             const auto width = static_cast<GLsizei>(GetWidth(level));
             const auto height = static_cast<GLsizei>(GetHeight(level));
+            const void* data = image->bytes.data();
+            std::vector<uint8_t> converted;
+            if (m_gl->conversion != GlConversion::None)
+            {
+                if (!ConvertTexels(m_format, *m_gl, image->bytes.data(), image->bytes.size(), GetWidth(level),
+                                   GetHeight(level), GetDepth(level), converted))
+                {
+                    continue;
+                }
+                data = converted.data();
+            }
             if (m_gl->compressed)
             {
                 glCompressedTexSubImage2D(GetFaceTarget(face), static_cast<GLint>(level), 0, 0, width, height,
@@ -446,13 +466,12 @@ uint32_t GlImageStore::Prepare()
             else if (m_kind == RTYPE_VOLUMETEXTURE)
             {
                 glTexSubImage3D(target, static_cast<GLint>(level), 0, 0, 0, width, height,
-                                static_cast<GLsizei>(GetDepth(level)), m_gl->format, m_gl->type,
-                                image->bytes.data());
+                                static_cast<GLsizei>(GetDepth(level)), m_gl->format, m_gl->type, data);
             }
             else
             {
                 glTexSubImage2D(GetFaceTarget(face), static_cast<GLint>(level), 0, 0, width, height,
-                                m_gl->format, m_gl->type, image->bytes.data());
+                                m_gl->format, m_gl->type, data);
             }
             image->dirty = false;
         }

@@ -58,6 +58,8 @@ bool TranslateShaderCode(const uint32_t* code, uint32_t words, bool vertex, cons
     stage.blockName = blob.blockName;
     stage.blockSize = blob.blockSize;
     stage.codeSize = words;
+    // Shader model 3 pixel programs fog themselves; earlier ones are fogged after them.
+    stage.fogAfter = !vertex && blob.profile < d3dx::ShaderProfile::ps_3_0;
     for (const d3dx::BlobConstant& constant : blob.constants)
     {
         ShaderConstantPlace place;

@@ -724,6 +724,7 @@ uint32_t GetBitsPerPixel(Format format)
     case FMT_A8B8G8R8:
     case FMT_G16R16:
     case FMT_X8L8V8U8:
+    case FMT_Q8W8V8U8:
     case FMT_D32:
     case FMT_D24S8:
     case FMT_D24X8:
@@ -846,7 +847,8 @@ AdapterProfile AdapterProfile::MakeDefault()
     caps.caps2 = CAPS2_DYNAMICTEXTURES;
     caps.presentationIntervals = PRESENT_INTERVAL_ONE | PRESENT_INTERVAL_IMMEDIATE;
     caps.primitiveMiscCaps = 0x8000 | 0x20000 | 0x80000;
-    caps.rasterCaps = PRASTERCAPS_FOGTABLE | PRASTERCAPS_WFOG;
+    caps.rasterCaps =
+        PRASTERCAPS_FOGTABLE | PRASTERCAPS_WFOG | PRASTERCAPS_SCISSORTEST | PRASTERCAPS_ANISOTROPY;
     caps.textureCaps = PTEXTURECAPS_MIPCUBEMAP | PTEXTURECAPS_PROJECTED;
     caps.textureOpCaps = 0x1000 | 0x200000 | 0x400000;
     caps.maxTextureWidth = 4096;
@@ -859,6 +861,10 @@ AdapterProfile AdapterProfile::MakeDefault()
     caps.maxVertexShaderConst = 256;
     caps.pixelShaderVersion = 0xFFFF0300u;
     caps.numSimultaneousRTs = 4;
+    caps.maxUserClipPlanes = 6;
+    caps.maxAnisotropy = 16;
+    caps.maxPointSize = 64.0f;
+    caps.maxVertexBlendMatrixIndex = 63;
     caps.vs20Caps = {1, 24, 32, 0};
     caps.ps20Caps = {0x1F, 24, 32, 512};
     profile.depthStencilFormats = {FMT_D24S8, FMT_D24X8, FMT_D16, FMT_D32};
@@ -1060,6 +1066,33 @@ Result RecordingDevice::GetScissorRect(Rect& rect) const
 {
     m_log->Add("GetScissorRect", "");
     rect = m_scissor;
+    return kOk;
+}
+
+Result RecordingDevice::SetClipPlane(uint32_t index, const float* plane)
+{
+    if (plane == nullptr)
+    {
+        m_log->Add("SetClipPlane", Args(U(index), "null"));
+        return kErrorInvalidCall;
+    }
+    m_log->Add("SetClipPlane", Args(U(index), Num(plane[0]), Num(plane[1]), Num(plane[2]), Num(plane[3])));
+    if (index >= kMaxClipPlanes || index >= m_profile.caps.maxUserClipPlanes)
+    {
+        return kErrorInvalidCall;
+    }
+    std::memcpy(m_clipPlanes[index], plane, sizeof(m_clipPlanes[index]));
+    return kOk;
+}
+
+Result RecordingDevice::GetClipPlane(uint32_t index, float* plane) const
+{
+    m_log->Add("GetClipPlane", U(index));
+    if (plane == nullptr || index >= kMaxClipPlanes || index >= m_profile.caps.maxUserClipPlanes)
+    {
+        return kErrorInvalidCall;
+    }
+    std::memcpy(plane, m_clipPlanes[index], sizeof(m_clipPlanes[index]));
     return kOk;
 }
 
@@ -1357,7 +1390,7 @@ Result RecordingDevice::CreatePixelShader(const uint32_t* function, uint32_t siz
 Result RecordingDevice::SetTexture(uint32_t stage, BaseTexture* texture)
 {
     m_log->Add("SetTexture", Args(U(stage), Ref(texture)));
-    return stage < kMaxTextureStages ? kOk : kErrorInvalidCall;
+    return SamplerSlot(stage) < kMaxSamplerUnits ? kOk : kErrorInvalidCall;
 }
 
 Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset,
@@ -1485,7 +1518,7 @@ Result RecordingDevice::SetTextureStageState(uint32_t stage, uint32_t state, uin
 Result RecordingDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value)
 {
     m_log->Add("SetSamplerState", Args(U(sampler), U(state), U(value)));
-    return sampler < kMaxTextureStages && state < kMaxSamplerStates ? kOk : kErrorInvalidCall;
+    return SamplerSlot(sampler) < kMaxSamplerUnits && state < kMaxSamplerStates ? kOk : kErrorInvalidCall;
 }
 
 Result RecordingDevice::SetLight(uint32_t index, const Light& light)

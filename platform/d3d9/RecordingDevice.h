@@ -91,6 +91,8 @@ public:
     Result GetViewport(Viewport& viewport) const override;
     Result SetScissorRect(const Rect& rect) override;
     Result GetScissorRect(Rect& rect) const override;
+    Result SetClipPlane(uint32_t index, const float* plane) override;
+    Result GetClipPlane(uint32_t index, float* plane) const override;
     Result SetTransform(uint32_t state, const Matrix& matrix) override;
     Result GetTransform(uint32_t state, Matrix& matrix) const override;
 
@@ -170,6 +172,7 @@ private:
     Surface* m_depthStencil = nullptr;
     Viewport m_viewport;
     Rect m_scissor{};
+    float m_clipPlanes[kMaxClipPlanes][4] = {};
     Matrix m_transforms[512];
     uint32_t m_renderStates[kMaxRenderStates] = {};
 };

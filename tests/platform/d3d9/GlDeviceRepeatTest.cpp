@@ -165,6 +165,7 @@ enum class Change
     TexelsRewritten,
     VerticesRewritten,
     StageOperationChanged,
+    ClipPlaneOn,
 };
 
 struct ChangeCase
@@ -220,6 +221,17 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
         m_device->SetTextureStageState(0, 1, 3);
         blue = 255;
         break;
+    case Change::ClipPlaneOn:
+    {
+        // Keeps x <= -0.5: the quad's left half only.
+        const float plane[4] = {-1, 0, 0, -0.5f};
+        m_device->SetClipPlane(0, plane);
+        m_device->SetRenderState(d3d::RS_CLIPPLANEENABLE, 1);
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        x = 24;
+        red = 0;
+        break;
+    }
     case Change::VerticesRewritten:
     {
         const SceneVertex right[4] = {
@@ -254,6 +266,11 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
     case Change::StageOperationChanged:
         EXPECT_EQ(after.programsLinked, before.programsLinked + 1);
         break;
+    case Change::ClipPlaneOn:
+        EXPECT_EQ(after.fixedUploads, before.fixedUploads + 1);
+        EXPECT_EQ(after.textureBinds, before.textureBinds);
+        EXPECT_EQ(ReadBackBuffer().At(8, 32)[0], 255);
+        break;
     }
     if (GetParam().change != Change::StageOperationChanged)
     {
@@ -264,14 +281,15 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
     EXPECT_EQ(frame.At(x, 32)[2], blue);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, GlDeviceChangeTest,
-    ::testing::Values(ChangeCase{"WorldMoved", Change::WorldMoved}, ChangeCase{"BlendOn", Change::BlendOn},
-                      ChangeCase{"OtherTexture", Change::OtherTexture},
-                      ChangeCase{"TexelsRewritten", Change::TexelsRewritten},
-                      ChangeCase{"VerticesRewritten", Change::VerticesRewritten},
-                      ChangeCase{"StageOperationChanged", Change::StageOperationChanged}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Changes, GlDeviceChangeTest,
+                         ::testing::Values(ChangeCase{"WorldMoved", Change::WorldMoved},
+                                           ChangeCase{"BlendOn", Change::BlendOn},
+                                           ChangeCase{"OtherTexture", Change::OtherTexture},
+                                           ChangeCase{"TexelsRewritten", Change::TexelsRewritten},
+                                           ChangeCase{"VerticesRewritten", Change::VerticesRewritten},
+                                           ChangeCase{"StageOperationChanged", Change::StageOperationChanged},
+                                           ChangeCase{"ClipPlaneOn", Change::ClipPlaneOn}),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
 TEST_F(GlDeviceRepeatTest, OpenGlStateChangedBetweenScenesByOtherCodeIsSetAgain)
 {
@@ -302,6 +320,20 @@ TEST_F(GlDeviceRepeatTest, OpenGlStateChangedBetweenScenesByOtherCodeIsSetAgain)
     EXPECT_EQ(second.At(48, 32)[0], 0);
     glDeleteTextures(1, &texture);
     glDeleteBuffers(1, &buffer);
+}
+
+// OpenGL dithers unless told not to; the device keeps Direct3D's default (off) and follows the state.
+TEST_F(GlDeviceRepeatTest, DitheringFollowsItsRenderState)
+{
+    glEnable(GL_DITHER);
+    Frame();
+    EXPECT_FALSE(glIsEnabled(GL_DITHER));
+    m_device->SetRenderState(d3d::RS_DITHERENABLE, 1);
+    Frame();
+    EXPECT_TRUE(glIsEnabled(GL_DITHER));
+    m_device->SetRenderState(d3d::RS_DITHERENABLE, 0);
+    Frame();
+    EXPECT_FALSE(glIsEnabled(GL_DITHER));
 }
 
 TEST_F(GlDeviceRepeatTest, ASurfaceReadBetweenDrawsLeavesTheSampledTextureBound)

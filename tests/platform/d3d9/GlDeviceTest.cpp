@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace d3d = plat::d3d9;
@@ -134,6 +136,192 @@ TEST_F(GlDeviceTest, TheScissorRectangleCutsDrawsOnlyWhileTheTestIsOn)
     FillRect(expected, 0, 0, 64, 8, 0x0000FF);
     FillRect(expected, 8, 16, 24, 40, 0xFF0000);
     EXPECT_TRUE(qm::test::ImagesMatch(expected, ReadBackBuffer(), {0, 0.0}));
+}
+
+TEST_F(GlDeviceTest, ClearsAreCutByTheScissorRectangleWhileTheTestIsOn)
+{
+    ASSERT_TRUE(CreateDevice());
+    ASSERT_EQ(m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0), d3d::kOk);
+    ASSERT_EQ(m_device->SetScissorRect(d3d::Rect{10, 20, 30, 50}), d3d::kOk);
+    m_device->SetRenderState(d3d::RS_SCISSORTESTENABLE, 1);
+    // A whole-target clear and a rectangle reaching past the scissor both stay inside it.
+    ASSERT_EQ(m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF0000FF, 1.0f, 0), d3d::kOk);
+    const d3d::Rect over{0, 40, 64, 64};
+    ASSERT_EQ(m_device->Clear(1, &over, d3d::CLEAR_TARGET, 0xFFFF0000, 1.0f, 0), d3d::kOk);
+    m_device->SetRenderState(d3d::RS_SCISSORTESTENABLE, 0);
+    const d3d::Rect corner{60, 0, 64, 4};
+    ASSERT_EQ(m_device->Clear(1, &corner, d3d::CLEAR_TARGET, 0xFF00FF00, 1.0f, 0), d3d::kOk);
+
+    Image expected = Filled(64, 64, 0x000000);
+    FillRect(expected, 10, 20, 30, 50, 0x0000FF);
+    FillRect(expected, 10, 40, 30, 50, 0xFF0000);
+    FillRect(expected, 60, 0, 64, 4, 0x00FF00);
+    EXPECT_TRUE(qm::test::ImagesMatch(expected, ReadBackBuffer(), {0, 0.0}));
+}
+
+// A quad stretched 16 times along v: an isotropic filter takes a small mip level where the
+// one-texel stripes across u are grey; an anisotropic one keeps them.
+TEST_F(GlDeviceTest, AnisotropicFilteringKeepsDetailAcrossAStretchedAxis)
+{
+    ASSERT_TRUE(CreateDevice());
+    d3d::Caps caps;
+    ASSERT_EQ(m_device->GetDeviceCaps(caps), d3d::kOk);
+    if (caps.maxAnisotropy < 16)
+    {
+        EXPECT_EQ(caps.rasterCaps & d3d::PRASTERCAPS_ANISOTROPY, 0u);
+        GTEST_SKIP() << "the context filters at most " << caps.maxAnisotropy << "x";
+    }
+    EXPECT_NE(caps.rasterCaps & d3d::PRASTERCAPS_ANISOTROPY, 0u);
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 0, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
+              d3d::kOk);
+    for (uint32_t level = 0; level < texture->GetLevelCount(); ++level)
+    {
+        const uint32_t size = 64u >> level;
+        d3d::LockedRect locked;
+        ASSERT_EQ(texture->LockRect(level, locked, nullptr, 0), d3d::kOk);
+        for (uint32_t y = 0; y < size; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+            for (uint32_t x = 0; x < size; ++x)
+            {
+                // The stripes at level 0, their average below.
+                row[x] = level == 0 ? ((x & 1) != 0 ? 0xFFFFFFFF : 0xFF000000) : 0xFF808080;
+            }
+        }
+        texture->UnlockRect(level);
+    }
+    m_device->SetTexture(0, texture);
+    UseTextureOnly();
+    m_device->SetSamplerState(0, d3d::SAMP_MIPFILTER, d3d::TEXF_LINEAR);
+    const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                  {63.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 1.0f, 0.0f},
+                                  {-0.5f, 63.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.0f, 16.0f},
+                                  {63.5f, 63.5f, 0.5f, 1.0f, 0xFFFFFFFF, 1.0f, 16.0f}};
+    d3d::VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer),
+              d3d::kOk);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), d3d::kOk);
+    std::memcpy(data, quad, sizeof(quad));
+    buffer->Unlock();
+    m_device->SetFVF(kScreenFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+
+    struct Case
+    {
+        uint32_t minFilter;
+        uint32_t degree;
+        bool stripes;
+    };
+    const Case cases[] = {{d3d::TEXF_LINEAR, 16, false}, {3, 16, true}, {3, 1, false}, {3, 16, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.minFilter * 100 + c.degree);
+        m_device->SetSamplerState(0, d3d::SAMP_MINFILTER, c.minFilter);
+        m_device->SetSamplerState(0, d3d::SAMP_MAGFILTER, d3d::TEXF_LINEAR);
+        m_device->SetSamplerState(0, d3d::SAMP_MAXANISOTROPY, c.degree);
+        ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+        ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLESTRIP, 0, 2), d3d::kOk);
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        // Neighbouring columns of one row, away from the edges.
+        int lowest = 255;
+        int highest = 0;
+        for (int x = 16; x < 48; ++x)
+        {
+            lowest = std::min<int>(lowest, frame.At(x, 32)[0]);
+            highest = std::max<int>(highest, frame.At(x, 32)[0]);
+        }
+        if (c.stripes)
+        {
+            // The software rasteriser blurs a little along the long axis; the stripes still show.
+            EXPECT_GT(highest - lowest, 40);
+        }
+        else
+        {
+            EXPECT_LT(highest - lowest, 16);
+            EXPECT_NEAR(frame.At(32, 32)[0], 128, 4);
+        }
+    }
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetTexture(0, nullptr);
+    buffer->Release();
+    texture->Release();
+}
+
+// A quad whose u runs from 0.875 on the left to 0.125 on the right over four coloured columns of
+// a texture: straight across it passes the middle columns, wrapped in u it crosses the seam.
+TEST_F(GlDeviceTest, WrappedCoordinatesTakeTheShortWayAcrossTheSeam)
+{
+    ASSERT_TRUE(CreateDevice());
+    const uint32_t columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 1, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    d3d::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+    std::memcpy(locked.bits, columns, sizeof(columns));
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    UseTextureOnly();
+    const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.875f, 0.0f},
+                                  {63.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.125f, 0.0f},
+                                  {-0.5f, 63.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.875f, 1.0f},
+                                  {63.5f, 63.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.125f, 1.0f}};
+    d3d::VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(quad), 0, kScreenFvf, d3d::POOL_MANAGED, &buffer),
+              d3d::kOk);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), d3d::kOk);
+    std::memcpy(data, quad, sizeof(quad));
+    buffer->Unlock();
+    m_device->SetFVF(kScreenFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+
+    struct Case
+    {
+        uint32_t state;
+        uint32_t value;
+        uint32_t left;
+        uint32_t right;
+    };
+    const Case cases[] = {
+        {d3d::RS_WRAP0, 0, columns[2], columns[1]},
+        {d3d::RS_WRAP0, 1, columns[3], columns[0]},
+        // Wrapping v alone leaves u straight.
+        {d3d::RS_WRAP0, 2, columns[2], columns[1]},
+        // Another set's wrapping is not this stage's.
+        {d3d::RS_WRAP0 + 1, 1, columns[2], columns[1]},
+        {d3d::RS_WRAP0, 3, columns[3], columns[0]},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state * 10 + c.value);
+        m_device->SetRenderState(d3d::RS_WRAP0, 0);
+        m_device->SetRenderState(d3d::RS_WRAP0 + 1, 0);
+        m_device->SetRenderState(c.state, c.value);
+        ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLESTRIP, 0, 2), d3d::kOk)
+            << m_device->GetLastShaderLog();
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        for (const auto& [x, argb] : {std::pair<int, uint32_t>{16, c.left}, {48, c.right}})
+        {
+            for (int y : {8, 56})
+            {
+                EXPECT_EQ(frame.At(x, y)[0], static_cast<uint8_t>(argb >> 16)) << x << "," << y;
+                EXPECT_EQ(frame.At(x, y)[1], static_cast<uint8_t>(argb >> 8)) << x << "," << y;
+                EXPECT_EQ(frame.At(x, y)[2], static_cast<uint8_t>(argb)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(m_device->GetGlErrorCount(), 0u);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetTexture(0, nullptr);
+    buffer->Release();
+    texture->Release();
 }
 
 TEST_F(GlDeviceTest, ClearingStencilWithoutAStencilBufferIsRefused)
@@ -472,6 +660,22 @@ TEST(GlDirect3D, DescribesTheOpenGlRendererWithClampedShaderModelThreeCaps)
     EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, 0, d3d::RTYPE_TEXTURE,
                                           d3d::FMT_DXT5),
               d3d::kOk);
+    // Vertex programs sample any texture format; sRGB writes go to the 8-bit colour targets; sRGB
+    // reads are not offered.
+    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, 0x100000,
+                                          d3d::RTYPE_TEXTURE, d3d::FMT_R32F),
+              d3d::kOk);
+    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, 0x10000, d3d::RTYPE_TEXTURE,
+                                          d3d::FMT_A8R8G8B8),
+              d3d::kErrorNotAvailable);
+    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8,
+                                          d3d::USAGE_RENDERTARGET | 0x40000, d3d::RTYPE_TEXTURE,
+                                          d3d::FMT_A8R8G8B8),
+              d3d::kOk);
+    EXPECT_EQ(direct3D->CheckDeviceFormat(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8,
+                                          d3d::USAGE_RENDERTARGET | 0x40000, d3d::RTYPE_TEXTURE,
+                                          d3d::FMT_A16B16G16R16F),
+              d3d::kErrorNotAvailable);
     uint32_t quality = 7;
     EXPECT_EQ(direct3D->CheckDeviceMultiSampleType(0, d3d::DEVTYPE_HAL, d3d::FMT_X8R8G8B8, true,
                                                    d3d::MULTISAMPLE_4_SAMPLES, &quality),

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace d3d = plat::d3d9;
@@ -523,6 +524,12 @@ TEST_F(GlFixedFunctionTest, EveryTextureFormatSamplesItsStoredColour)
         {d3d::FMT_L8, {0x80}, 0x80, 0x80, 0x80, 0xFF},
         {d3d::FMT_A8, {0x80}, 0, 0, 0, 0x80},
         {d3d::FMT_A8L8, {0x40, 0xC0}, 0x40, 0x40, 0x40, 0xC0},
+        // Signed channels: negative ones are written as 0, the most positive as 1.
+        {d3d::FMT_V8U8, {0x7F, 0x80}, 255, 0, 255, 255},
+        {d3d::FMT_Q8W8V8U8, {0x7F, 51, 0x80, 0x7F}, 255, 102, 0, 255},
+        // u 15 (the most positive of 5 bits), v -1, luminance 21 of 63.
+        {d3d::FMT_L6V5U5, u16(15 | (31 << 5) | (21 << 10)), 255, 0, 85, 255},
+        {d3d::FMT_X8L8V8U8, {0x7F, 0xFF, 0x80, 0x00}, 255, 0, 128, 255},
     };
     m_device->SetTextureStageState(0, TSS_COLOROP, 2);
     m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
@@ -601,6 +608,426 @@ TEST_F(GlFixedFunctionTest, ProjectedTextureTransformDividesByTheLastCount)
     EXPECT_EQ(frame.At(10, 10)[0], 255);
     EXPECT_EQ(frame.At(54, 10)[1], 255);
     m_device->SetTexture(0, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+constexpr uint32_t RS_POINTSIZE = 154;
+constexpr uint32_t RS_POINTSIZE_MIN = 155;
+constexpr uint32_t RS_POINTSPRITEENABLE = 156;
+constexpr uint32_t RS_POINTSCALEENABLE = 157;
+constexpr uint32_t RS_POINTSCALE_A = 158;
+constexpr uint32_t RS_POINTSCALE_C = 160;
+constexpr uint32_t RS_POINTSIZE_MAX = 166;
+
+TEST_F(GlFixedFunctionTest, PointSpritesSpanTheirTextureFromTheTopLeft)
+{
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    m_owned.push_back(texture);
+    d3d::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+    const uint32_t texels[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFF00}};
+    for (int y = 0; y < 2; ++y)
+    {
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, texels[y], sizeof(texels[y]));
+    }
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, TSS_COLOROP, 2);
+    m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
+    m_device->SetRenderState(RS_POINTSIZE, Bits(16.0f));
+    // A 16-pixel point whose centre lies on a pixel corner, with the first texel's coordinates.
+    const std::vector<ScreenVertex> point = {{31.5f, 31.5f, 0.5f, 1, 0xFFFFFFFF, 0.25f, 0.25f}};
+    struct Case
+    {
+        uint32_t sprite;
+        uint32_t quadrants[4]; // top-left, top-right, bottom-left, bottom-right
+    };
+    const Case cases[] = {{0, {texels[0][0], texels[0][0], texels[0][0], texels[0][0]}},
+                          {1, {texels[0][0], texels[0][1], texels[1][0], texels[1][1]}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sprite);
+        m_device->SetRenderState(RS_POINTSPRITEENABLE, c.sprite);
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        Draw(d3d::FVF_XYZRHW | d3d::FVF_DIFFUSE | d3d::FVF_TEX1, point, d3d::PT_POINTLIST, 1);
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        const uint32_t places[4][2] = {{25, 25}, {38, 25}, {25, 38}, {38, 38}};
+        for (int q = 0; q < 4; ++q)
+        {
+            const uint8_t* p = frame.At(places[q][0], places[q][1]);
+            EXPECT_EQ(p[0], static_cast<uint8_t>(c.quadrants[q] >> 16)) << q;
+            EXPECT_EQ(p[1], static_cast<uint8_t>(c.quadrants[q] >> 8)) << q;
+            EXPECT_EQ(p[2], static_cast<uint8_t>(c.quadrants[q])) << q;
+        }
+        // The point covers 24..39 and nothing beyond.
+        EXPECT_EQ(frame.At(23, 32)[0] + frame.At(23, 32)[1] + frame.At(23, 32)[2], 0);
+        EXPECT_EQ(frame.At(40, 32)[0] + frame.At(40, 32)[1] + frame.At(40, 32)[2], 0);
+        EXPECT_EQ(frame.At(32, 23)[0] + frame.At(32, 23)[1] + frame.At(32, 23)[2], 0);
+        EXPECT_NE(frame.At(24, 24)[0] + frame.At(24, 24)[1] + frame.At(24, 24)[2], 0);
+        EXPECT_NE(frame.At(39, 39)[0] + frame.At(39, 39)[1] + frame.At(39, 39)[2], 0);
+    }
+    // Triangles drawn with sprites on keep their own coordinates: the texture over the frame.
+    m_device->BeginScene();
+    ScreenQuad(0xFFFFFFFF);
+    m_device->EndScene();
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(48, 16)[1], 255);
+    EXPECT_EQ(frame.At(48, 16)[0], 0);
+    EXPECT_EQ(frame.At(16, 48)[2], 255);
+    EXPECT_EQ(frame.At(16, 48)[0], 0);
+}
+
+TEST_F(GlFixedFunctionTest, PointSizesScaleWithDistanceWithinTheirLimits)
+{
+    d3d::Caps caps;
+    ASSERT_EQ(m_device->GetDeviceCaps(caps), d3d::kOk);
+    EXPECT_GE(caps.maxPointSize, 16.0f);
+    struct Vertex
+    {
+        float x, y, z;
+        uint32_t color;
+    };
+    // Two units in front of the eye, its centre on a pixel corner (the projection divides by 2).
+    const std::vector<Vertex> point = {{-2.0f / 64.0f, 2.0f / 64.0f, 2.0f, 0xFFFFFFFF}};
+    d3d::Matrix projection;
+    projection.m[0][0] = projection.m[1][1] = projection.m[2][2] = projection.m[2][3] = 1.0f;
+    projection.m[3][2] = -1.0f;
+    m_device->SetTransform(d3d::TS_PROJECTION, projection);
+    m_device->SetRenderState(RS_ZENABLE, 0);
+    m_device->SetRenderState(RS_LIGHTING, 0);
+    m_device->SetTextureStageState(0, TSS_COLOROP, 3);
+    struct Case
+    {
+        const char* name;
+        uint32_t scale;
+        float size, a, c, minimum, maximum;
+        int width;
+    };
+    const Case cases[] = {
+        {"state size", 0, 6, 0, 0, 1, 64, 6},
+        // Viewport height 64 x size / distance.
+        {"by distance", 1, 0.25f, 0, 1, 1, 64, 8},
+        {"by the constant term", 1, 0.5f, 4, 0, 1, 64, 16},
+        {"at most the maximum", 1, 0.25f, 0, 1, 1, 4, 4},
+        {"at least the minimum", 0, 6, 0, 0, 10, 64, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_device->SetRenderState(RS_POINTSCALEENABLE, c.scale);
+        m_device->SetRenderState(RS_POINTSIZE, Bits(c.size));
+        m_device->SetRenderState(RS_POINTSCALE_A, Bits(c.a));
+        m_device->SetRenderState(RS_POINTSCALE_C, Bits(c.c));
+        m_device->SetRenderState(RS_POINTSIZE_MIN, Bits(c.minimum));
+        m_device->SetRenderState(RS_POINTSIZE_MAX, Bits(c.maximum));
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        Draw(d3d::FVF_XYZ | d3d::FVF_DIFFUSE, point, d3d::PT_POINTLIST, 1);
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        int width = 0;
+        int height = 0;
+        for (uint32_t i = 0; i < 64; ++i)
+        {
+            width += frame.At(i, 31)[0] > 128 ? 1 : 0;
+            height += frame.At(31, i)[0] > 128 ? 1 : 0;
+        }
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.width);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+constexpr uint32_t RS_SRGBWRITEENABLE = 194;
+constexpr uint32_t SAMP_SRGBTEXTURE = 11;
+
+// Mid grey through the decode on sampling and the encode on writing, alone and together.
+TEST_F(GlFixedFunctionTest, SrgbTexelsAreDecodedAndWritesEncoded)
+{
+    m_device->SetTexture(0, SolidTexture(0xFF808080));
+    m_device->SetTextureStageState(0, TSS_COLOROP, 2);
+    m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
+    struct Case
+    {
+        uint32_t read;
+        uint32_t write;
+        int expected;
+    };
+    const Case cases[] = {{0, 0, 128}, {1, 0, 55}, {0, 1, 188}, {1, 1, 128}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.read * 10 + c.write);
+        m_device->SetSamplerState(0, SAMP_SRGBTEXTURE, c.read);
+        m_device->SetRenderState(RS_SRGBWRITEENABLE, c.write);
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        ScreenQuad(0xFFFFFFFF);
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        EXPECT_NEAR(frame.At(32, 32)[0], c.expected, 1);
+        EXPECT_NEAR(frame.At(32, 32)[2], c.expected, 1);
+    }
+    // A floating-point target keeps linear values.
+    d3d::Texture* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 1, d3d::USAGE_RENDERTARGET, d3d::FMT_A16B16G16R16F,
+                                      d3d::POOL_DEFAULT, &target),
+              d3d::kOk);
+    d3d::Surface* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), d3d::kOk);
+    d3d::Surface* back = nullptr;
+    ASSERT_EQ(m_device->GetRenderTarget(0, &back), d3d::kOk);
+    m_device->SetSamplerState(0, SAMP_SRGBTEXTURE, 0);
+    m_device->SetRenderState(RS_SRGBWRITEENABLE, 1);
+    m_device->SetRenderTarget(0, surface);
+    m_device->SetRenderState(RS_ZENABLE, 0);
+    m_device->BeginScene();
+    ScreenQuad(0xFFFFFFFF);
+    m_device->EndScene();
+    m_device->SetRenderTarget(0, back);
+    // Copied to the back buffer with the encoding off.
+    m_device->SetRenderState(RS_SRGBWRITEENABLE, 0);
+    ASSERT_EQ(m_device->StretchRect(surface, nullptr, back, nullptr, d3d::TEXF_POINT), d3d::kOk);
+    EXPECT_NEAR(ReadBackBuffer().At(32, 32)[0], 128, 1);
+    back->Release();
+    surface->Release();
+    target->Release();
+}
+
+} // namespace
+
+namespace
+{
+
+// A block of DXT1 (one colour), DXT3 and DXT5 (with alpha) per slice of a volume.
+std::vector<uint8_t> SolidBlock(d3d::Format format, uint16_t rgb565, uint8_t alpha)
+{
+    const std::vector<uint8_t> colour = {static_cast<uint8_t>(rgb565),
+                                         static_cast<uint8_t>(rgb565 >> 8),
+                                         static_cast<uint8_t>(rgb565),
+                                         static_cast<uint8_t>(rgb565 >> 8),
+                                         0,
+                                         0,
+                                         0,
+                                         0};
+    if (format == d3d::FMT_DXT1)
+    {
+        return colour;
+    }
+    std::vector<uint8_t> block;
+    if (format == d3d::FMT_DXT3)
+    {
+        block.assign(8, static_cast<uint8_t>((alpha >> 4) * 0x11));
+    }
+    else
+    {
+        // Both end points the alpha; every index 0.
+        block = {alpha, alpha, 0, 0, 0, 0, 0, 0};
+    }
+    block.insert(block.end(), colour.begin(), colour.end());
+    return block;
+}
+
+TEST_F(GlFixedFunctionTest, CompressedVolumesAreSampledSliceBySlice)
+{
+    struct Slice
+    {
+        uint16_t rgb565;
+        uint8_t alpha;
+        uint8_t r, g, b;
+    };
+    const Slice slices[2] = {{0xF800, 0xFF, 255, 0, 0}, {0x001F, 0x80, 0, 0, 255}};
+    struct Vertex
+    {
+        float x, y, z, rhw;
+        float u, v, w;
+    };
+    constexpr uint32_t kFvf = d3d::FVF_XYZRHW | d3d::FVF_TEX1 | 0x10000; // three-component coordinates
+    m_device->SetTextureStageState(0, TSS_COLOROP, 2);
+    m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
+    m_device->SetTextureStageState(0, TSS_ALPHAOP, 2);
+    m_device->SetTextureStageState(0, TSS_ALPHAARG1, 2);
+    for (const d3d::Format format : {d3d::FMT_DXT1, d3d::FMT_DXT3, d3d::FMT_DXT5})
+    {
+        SCOPED_TRACE(format);
+        d3d::VolumeTexture* volume = nullptr;
+        ASSERT_EQ(m_device->CreateVolumeTexture(4, 4, 2, 1, 0, format, d3d::POOL_MANAGED, &volume), d3d::kOk);
+        d3d::LockedBox locked;
+        ASSERT_EQ(volume->LockBox(0, locked, nullptr, 0), d3d::kOk);
+        for (int z = 0; z < 2; ++z)
+        {
+            const std::vector<uint8_t> block = SolidBlock(format, slices[z].rgb565, slices[z].alpha);
+            ASSERT_GE(locked.rowPitch, static_cast<int32_t>(block.size()));
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + z * locked.slicePitch, block.data(),
+                        block.size());
+        }
+        volume->UnlockBox(0);
+        m_device->SetTexture(0, volume);
+        for (int z = 0; z < 2; ++z)
+        {
+            // The middle of slice z.
+            const float w = (static_cast<float>(z) + 0.5f) / 2.0f;
+            const std::vector<Vertex> quad = {{-0.5f, -0.5f, 0.5f, 1, 0, 0, w},
+                                              {63.5f, -0.5f, 0.5f, 1, 1, 0, w},
+                                              {-0.5f, 63.5f, 0.5f, 1, 0, 1, w},
+                                              {63.5f, 63.5f, 0.5f, 1, 1, 1, w}};
+            m_device->BeginScene();
+            m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            Draw(kFvf, quad, d3d::PT_TRIANGLESTRIP, 2);
+            m_device->EndScene();
+            const Image frame = ReadBackBuffer();
+            const uint8_t* pixel = frame.At(32, 32);
+            EXPECT_EQ(pixel[0], slices[z].r) << z;
+            EXPECT_EQ(pixel[1], slices[z].g) << z;
+            EXPECT_EQ(pixel[2], slices[z].b) << z;
+        }
+        // The second slice's alpha over black: DXT1 has none, DXT3 keeps 4 bits of it.
+        m_device->SetRenderState(RS_ALPHABLENDENABLE, 1);
+        m_device->SetRenderState(RS_SRCBLEND, 5);
+        m_device->SetRenderState(RS_DESTBLEND, 6);
+        const std::vector<Vertex> back = {{-0.5f, -0.5f, 0.5f, 1, 0, 0, 0.75f},
+                                          {63.5f, -0.5f, 0.5f, 1, 1, 0, 0.75f},
+                                          {-0.5f, 63.5f, 0.5f, 1, 0, 1, 0.75f},
+                                          {63.5f, 63.5f, 0.5f, 1, 1, 1, 0.75f}};
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        Draw(kFvf, back, d3d::PT_TRIANGLESTRIP, 2);
+        m_device->EndScene();
+        const int alpha = format == d3d::FMT_DXT1 ? 255 : (format == d3d::FMT_DXT3 ? 136 : 128);
+        EXPECT_NEAR(ReadBackBuffer().At(32, 32)[2], alpha, 1);
+        m_device->SetRenderState(RS_ALPHABLENDENABLE, 0);
+        m_device->SetTexture(0, nullptr);
+        volume->Release();
+    }
+    EXPECT_EQ(m_device->GetGlErrorCount(), 0u);
+}
+
+} // namespace
+
+namespace
+{
+
+constexpr uint32_t RS_INDEXEDVERTEXBLENDENABLE = 167;
+
+// Indexed vertex blending: the vertex's indices pick world matrices from the palette, given as
+// bytes (with one weight for two matrices) or as a D3DCOLOR (one matrix, no weights).
+TEST_F(GlFixedFunctionTest, IndexedBlendingPicksWorldMatricesByTheVertexIndices)
+{
+    d3d::Caps caps;
+    ASSERT_EQ(m_device->GetDeviceCaps(caps), d3d::kOk);
+    EXPECT_EQ(caps.maxVertexBlendMatrixIndex, 63u);
+    const uint32_t palette[4] = {10, 20, 40, 63};
+    const float offsets[4][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, -0.5f}};
+    for (uint32_t m = 0; m < 4; ++m)
+    {
+        d3d::Matrix world;
+        world.m[0][0] = world.m[1][1] = world.m[2][2] = world.m[3][3] = 1;
+        world.m[3][0] = offsets[m][0];
+        world.m[3][1] = offsets[m][1];
+        m_device->SetTransform(d3d::TransformWorldMatrix(palette[m]), world);
+    }
+    const uint32_t colors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    m_device->SetRenderState(RS_LIGHTING, 0);
+    m_device->SetRenderState(RS_INDEXEDVERTEXBLENDENABLE, 1);
+    m_device->SetTextureStageState(0, TSS_COLOROP, 3);
+    m_device->SetTextureStageState(0, TSS_COLORARG2, 0);
+    auto expectQuadrants = [&](const char* what)
+    {
+        SCOPED_TRACE(what);
+        const Image frame = ReadBackBuffer();
+        const uint32_t probes[4][2] = {{12, 12}, {44, 12}, {12, 44}, {44, 44}};
+        for (int m = 0; m < 4; ++m)
+        {
+            const uint8_t* pixel = frame.At(probes[m][0], probes[m][1]);
+            EXPECT_EQ(pixel[0], static_cast<uint8_t>(colors[m] >> 16)) << m;
+            EXPECT_EQ(pixel[1], static_cast<uint8_t>(colors[m] >> 8)) << m;
+            EXPECT_EQ(pixel[2], static_cast<uint8_t>(colors[m])) << m;
+        }
+        EXPECT_EQ(frame.At(32, 32)[0] + frame.At(32, 32)[1] + frame.At(32, 32)[2], 0);
+    };
+
+    struct ByteVertex
+    {
+        float x, y, z;
+        float w0;
+        uint8_t indices[4];
+        uint32_t color;
+    };
+    std::vector<ByteVertex> byteVertices;
+    for (uint8_t m = 0; m < 4; ++m)
+    {
+        // The last triangle puts all its weight on its second index.
+        const bool second = m == 3;
+        const ByteVertex corner{0,
+                                0,
+                                0.5f,
+                                second ? 0.0f : 1.0f,
+                                {second ? uint8_t{0} : static_cast<uint8_t>(palette[m]),
+                                 second ? static_cast<uint8_t>(palette[m]) : uint8_t{0}, 0, 0},
+                                colors[m]};
+        for (const auto& xy : {std::pair<float, float>{-0.2f, 0.2f}, {0.2f, 0.2f}, {-0.2f, -0.2f}})
+        {
+            ByteVertex v = corner;
+            v.x = xy.first;
+            v.y = xy.second;
+            byteVertices.push_back(v);
+        }
+    }
+    m_device->SetRenderState(RS_VERTEXBLEND, 1);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    Draw(0x8 | 0x1000 | d3d::FVF_DIFFUSE, byteVertices, d3d::PT_TRIANGLELIST, 4); // XYZB2, last beta UBYTE4
+    m_device->EndScene();
+    expectQuadrants("byte indices");
+
+    struct ColourVertex
+    {
+        float x, y, z;
+        uint32_t indices;
+        uint32_t color;
+    };
+    std::vector<ColourVertex> colourVertices;
+    for (int m = 0; m < 4; ++m)
+    {
+        // A D3DCOLOR's first index is its red byte.
+        const uint32_t indices = palette[m] << 16;
+        colourVertices.push_back({-0.2f, 0.2f, 0.5f, indices, colors[m]});
+        colourVertices.push_back({0.2f, 0.2f, 0.5f, indices, colors[m]});
+        colourVertices.push_back({-0.2f, -0.2f, 0.5f, indices, colors[m]});
+    }
+    m_device->SetRenderState(RS_VERTEXBLEND, 256); // no weights: one matrix
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    Draw(0x6 | 0x8000 | d3d::FVF_DIFFUSE, colourVertices, d3d::PT_TRIANGLELIST,
+         4); // XYZB1, last beta D3DCOLOR
+    m_device->EndScene();
+    expectQuadrants("colour indices");
+
+    // Moving one palette matrix moves its triangle.
+    d3d::Matrix moved;
+    moved.m[0][0] = moved.m[1][1] = moved.m[2][2] = moved.m[3][3] = 1;
+    moved.m[3][0] = 0.5f;
+    moved.m[3][1] = 0.5f;
+    m_device->SetTransform(d3d::TransformWorldMatrix(palette[0]), moved);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    Draw(0x6 | 0x8000 | d3d::FVF_DIFFUSE, colourVertices, d3d::PT_TRIANGLELIST, 1);
+    m_device->EndScene();
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(44, 12)[0], 255);
+    EXPECT_EQ(frame.At(12, 12)[0], 0);
+    m_device->SetRenderState(RS_INDEXEDVERTEXBLENDENABLE, 0);
+    m_device->SetRenderState(RS_VERTEXBLEND, 0);
 }
 
 } // namespace

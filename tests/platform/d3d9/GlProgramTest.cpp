@@ -2,6 +2,7 @@
 // the translator's conventions. A pixel program shows a register's constant; a program pair draws
 // the same picture as the fixed-function pipeline; programs meet the fixed-function other stage;
 // bytecode, broken blobs and GLSL that does not compile are refused.
+#include "platform/d3d9/D3D9States.h"
 #include "platform/d3dx/D3DXShader.h"
 #include "platform/d3dx/ShaderBlob.h"
 #include "tests/support/render/GlDeviceFixture.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace d3d = plat::d3d9;
@@ -544,6 +547,479 @@ float4 main(float4 color : COLOR0) : COLOR
         vertex->Release();
         pixel->Release();
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// User clip planes: world space for the fixed-function pipeline (so the view moves the cut), the
+// program's own clip space for vertex programs (y up, before the device flips rows).
+class GlClipPlaneTest : public GlProgramTest
+{
+protected:
+    void DrawFullScreen()
+    {
+        // Past the frame on every side, so that a view moving it still covers the frame.
+        const Vertex vertices[4] = {{-2.0f, 2.0f, 0.5f, 0xFFFFFFFF, 0, 0},
+                                    {2.0f, 2.0f, 0.5f, 0xFFFFFFFF, 1, 0},
+                                    {-2.0f, -2.0f, 0.5f, 0xFFFFFFFF, 0, 1},
+                                    {2.0f, -2.0f, 0.5f, 0xFFFFFFFF, 1, 1}};
+        d3d::VertexBuffer* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(vertices), 0, kFvf, d3d::POOL_MANAGED, &buffer),
+                  d3d::kOk);
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        std::memcpy(data, vertices, sizeof(vertices));
+        buffer->Unlock();
+        m_device->SetFVF(kFvf);
+        m_device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLESTRIP, 0, 2), d3d::kOk)
+            << m_device->GetLastShaderLog();
+        m_device->EndScene();
+        m_device->SetStreamSource(0, nullptr, 0, 0);
+        buffer->Release();
+    }
+
+    // The white area's bounds in the frame: left, top, right, bottom (exclusive).
+    std::vector<int> WhiteBounds()
+    {
+        const Image frame = ReadBackBuffer();
+        std::vector<int> bounds{64, 64, 0, 0};
+        for (int y = 0; y < 64; ++y)
+        {
+            for (int x = 0; x < 64; ++x)
+            {
+                if (frame.At(x, y)[0] > 128)
+                {
+                    bounds[0] = std::min(bounds[0], x);
+                    bounds[1] = std::min(bounds[1], y);
+                    bounds[2] = std::max(bounds[2], x + 1);
+                    bounds[3] = std::max(bounds[3], y + 1);
+                }
+            }
+        }
+        return bounds;
+    }
+};
+
+TEST_F(GlClipPlaneTest, FixedFunctionPlanesCutInWorldSpace)
+{
+    d3d::Caps caps;
+    ASSERT_EQ(m_device->GetDeviceCaps(caps), d3d::kOk);
+    EXPECT_EQ(caps.maxUserClipPlanes, 6u);
+    const float keepRight[4] = {1, 0, 0, 0};
+    const float keepBelowHalf[4] = {0, -1, 0, -0.5f};
+    EXPECT_EQ(m_device->SetClipPlane(6, keepRight), d3d::kErrorInvalidCall);
+    ASSERT_EQ(m_device->SetClipPlane(0, keepRight), d3d::kOk);
+    ASSERT_EQ(m_device->SetClipPlane(3, keepBelowHalf), d3d::kOk);
+    float back[4] = {};
+    ASSERT_EQ(m_device->GetClipPlane(3, back), d3d::kOk);
+    EXPECT_EQ(back[3], -0.5f);
+    // The view moves the world half a clip unit to the right, and the cut with it.
+    d3d::Matrix view;
+    for (int i = 0; i < 4; ++i)
+    {
+        view.m[i][i] = 1.0f;
+    }
+    view.m[3][0] = 0.5f;
+    m_device->SetTransform(d3d::TS_VIEW, view);
+
+    struct Case
+    {
+        uint32_t enabled;
+        uint32_t clipping;
+        std::vector<int> bounds;
+    };
+    const Case cases[] = {
+        {0, 1, {0, 0, 64, 64}},
+        {1, 1, {48, 0, 64, 64}},
+        // y below -0.5 in world space: the bottom quarter of the rows.
+        {8, 1, {0, 48, 64, 64}},
+        {9, 1, {48, 48, 64, 64}},
+        // Clipping off turns the planes off.
+        {9, 0, {0, 0, 64, 64}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.enabled * 10 + c.clipping);
+        m_device->SetRenderState(d3d::RS_CLIPPLANEENABLE, c.enabled);
+        m_device->SetRenderState(d3d::RS_CLIPPING, c.clipping);
+        DrawFullScreen();
+        EXPECT_EQ(WhiteBounds(), c.bounds);
+    }
+}
+
+TEST_F(GlClipPlaneTest, ProgramPlanesCutInTheProgramsClipSpace)
+{
+    std::string errors;
+    const std::vector<uint32_t> vertexCode = CompileHlsl(R"(
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0)
+{
+    Output o;
+    o.position = position;
+    o.color = color;
+    return o;
+}
+)",
+                                                         "vs_3_0", errors);
+    ASSERT_FALSE(vertexCode.empty()) << errors;
+    d3d::VertexShader* vertex = nullptr;
+    ASSERT_EQ(
+        m_device->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertex),
+        d3d::kOk)
+        << m_device->GetLastShaderLog();
+    m_device->SetVertexShader(vertex);
+    m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 3); // SELECTARG2: the diffuse colour
+    // A view is no part of a program's clip space.
+    d3d::Matrix view;
+    for (int i = 0; i < 4; ++i)
+    {
+        view.m[i][i] = 1.0f;
+    }
+    view.m[3][0] = 0.5f;
+    m_device->SetTransform(d3d::TS_VIEW, view);
+    const float keepRight[4] = {1, 0, 0, 0};
+    const float keepTop[4] = {0, 1, 0, 0};
+    m_device->SetClipPlane(0, keepRight);
+    m_device->SetClipPlane(1, keepTop);
+    m_device->SetRenderState(d3d::RS_CLIPPLANEENABLE, 3);
+    DrawFullScreen();
+    EXPECT_EQ(WhiteBounds(), (std::vector<int>{32, 0, 64, 32}));
+    // A changed plane reaches the program already linked.
+    const float keepLeft[4] = {-1, 0, 0, 0};
+    m_device->SetClipPlane(0, keepLeft);
+    DrawFullScreen();
+    EXPECT_EQ(WhiteBounds(), (std::vector<int>{0, 0, 32, 32}));
+    m_device->SetVertexShader(nullptr);
+    vertex->Release();
+}
+
+} // namespace
+
+namespace
+{
+
+// The device fogs what a vertex program feeds the fixed pixel stage, and the colour of pixel
+// programs below shader model 3, from the program's fog output or its clip w; shader model 3
+// pixel programs fog themselves.
+class GlProgramFogTest : public GlClipPlaneTest
+{
+protected:
+    template <class Interface> Interface* Create(const char* source, const char* profile)
+    {
+        std::string errors;
+        const std::vector<uint32_t> code = CompileHlsl(source, profile, errors);
+        EXPECT_FALSE(code.empty()) << errors;
+        Interface* shader = nullptr;
+        d3d::Result result = d3d::kErrorInvalidCall;
+        if constexpr (std::is_same_v<Interface, d3d::VertexShader>)
+        {
+            result = m_device->CreateVertexShader(code.data(), static_cast<uint32_t>(code.size()), &shader);
+        }
+        else
+        {
+            result = m_device->CreatePixelShader(code.data(), static_cast<uint32_t>(code.size()), &shader);
+        }
+        EXPECT_EQ(result, d3d::kOk) << m_device->GetLastShaderLog();
+        return shader;
+    }
+};
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+TEST_F(GlProgramFogTest, ProgramsBelowShaderModelThreeAreFogged)
+{
+    d3d::VertexShader* vertex = Create<d3d::VertexShader>(R"(
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float fog : FOG;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0)
+{
+    Output o;
+    o.position = position;
+    o.color = color;
+    o.fog = 0.25;
+    return o;
+}
+)",
+                                                          "vs_2_0");
+    const char* passColour = R"(
+float4 main(float4 color : COLOR0) : COLOR
+{
+    return color;
+}
+)";
+    d3d::PixelShader* pixel2 = Create<d3d::PixelShader>(passColour, "ps_2_0");
+    d3d::PixelShader* pixel3 = Create<d3d::PixelShader>(passColour, "ps_3_0");
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel2, nullptr);
+    ASSERT_NE(pixel3, nullptr);
+    m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 3); // SELECTARG2: the diffuse colour
+    m_device->SetRenderState(d3d::RS_FOGCOLOR, 0xFF0000FF);
+    m_device->SetRenderState(d3d::RS_FOGSTART, FloatBits(0.0f));
+
+    struct Case
+    {
+        const char* name;
+        bool vertexProgram;
+        d3d::PixelShader* pixel;
+        uint32_t fog;
+        uint32_t tableMode;
+        float end;
+        // The share of white left: 1 - fog colour.
+        float kept;
+    };
+    // The quad lies at eye depth 0.5 with the generated vertex stage, at clip w 1 with the program.
+    const Case cases[] = {
+        {"program fog factor to the fixed pixel stage", true, nullptr, 1, 0, 1, 0.25f},
+        {"program clip w to table fog", true, nullptr, 1, 3, 2, 0.5f},
+        {"fixed vertex fog to a ps_2_0 program", false, pixel2, 1, 0, 1, 0.5f},
+        {"fixed eye depth to table fog after a ps_2_0 program", false, pixel2, 1, 3, 4, 0.875f},
+        {"program fog factor after a ps_2_0 program", true, pixel2, 1, 0, 1, 0.25f},
+        {"program clip w to table fog after a ps_2_0 program", true, pixel2, 1, 3, 2, 0.5f},
+        {"a ps_3_0 program fogs itself", false, pixel3, 1, 0, 1, 1.0f},
+        {"fog off", true, pixel2, 0, 0, 1, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_device->SetVertexShader(c.vertexProgram ? vertex : nullptr);
+        m_device->SetPixelShader(c.pixel);
+        m_device->SetRenderState(d3d::RS_FOGENABLE, c.fog);
+        m_device->SetRenderState(d3d::RS_FOGTABLEMODE, c.tableMode);
+        m_device->SetRenderState(d3d::RS_FOGVERTEXMODE, 3);
+        m_device->SetRenderState(d3d::RS_FOGEND, FloatBits(c.end));
+        DrawFullScreen();
+        const Image frame = ReadBackBuffer();
+        EXPECT_NEAR(frame.At(32, 32)[0], 255.0f * c.kept, 2.0f);
+        EXPECT_EQ(frame.At(32, 32)[2], 255);
+    }
+    // sRGB writes encode a program's output after its fog.
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel2);
+    m_device->SetRenderState(d3d::RS_FOGENABLE, 0);
+    m_device->SetRenderState(d3d::RS_SRGBWRITEENABLE, 1);
+    DrawFullScreen();
+    EXPECT_NEAR(ReadBackBuffer().At(32, 32)[0], 255, 1);
+    m_device->SetRenderState(d3d::RS_FOGENABLE, 1);
+    m_device->SetRenderState(d3d::RS_FOGTABLEMODE, 0);
+    m_device->SetRenderState(d3d::RS_FOGEND, FloatBits(1.0f));
+    DrawFullScreen();
+    // A quarter of the white kept, then encoded.
+    EXPECT_NEAR(ReadBackBuffer().At(32, 32)[0], 137, 1);
+    m_device->SetPixelShader(pixel3);
+    m_device->SetRenderState(d3d::RS_FOGENABLE, 0);
+    DrawFullScreen();
+    EXPECT_NEAR(ReadBackBuffer().At(32, 32)[0], 255, 1);
+    m_device->SetRenderState(d3d::RS_SRGBWRITEENABLE, 0);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    vertex->Release();
+    pixel2->Release();
+    pixel3->Release();
+}
+
+} // namespace
+
+namespace
+{
+
+d3d::Texture* SolidTexture(d3d::Device* device, uint32_t argb)
+{
+    d3d::Texture* texture = nullptr;
+    EXPECT_EQ(device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    d3d::LockedRect locked;
+    texture->LockRect(0, locked, nullptr, 0);
+    for (int y = 0; y < 2; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+        row[0] = row[1] = argb;
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
+// Vertex programs sample through samplers 257.., apart from the pixel stage's.
+TEST_F(GlProgramFogTest, VertexProgramsSampleTheirOwnTextures)
+{
+    d3d::VertexShader* vertex = Create<d3d::VertexShader>(R"(
+sampler2D heights : register(s0);
+sampler2D tints : register(s1);
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+};
+Output main(float4 position : POSITION)
+{
+    Output o;
+    o.position = position;
+    o.color = tex2Dlod(heights, float4(0.5, 0.5, 0, 0)) + tex2Dlod(tints, float4(0.5, 0.5, 0, 0));
+    return o;
+}
+)",
+                                                          "vs_3_0");
+    d3d::PixelShader* pixel = Create<d3d::PixelShader>(R"(
+sampler2D base : register(s0);
+float4 main(float4 color : COLOR0) : COLOR
+{
+    return color + tex2D(base, float2(0.5, 0.5)) * 0.5;
+}
+)",
+                                                       "ps_3_0");
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    d3d::Texture* red = SolidTexture(m_device, 0xFFFF0000);
+    d3d::Texture* green = SolidTexture(m_device, 0xFF00FF00);
+    d3d::Texture* blue = SolidTexture(m_device, 0xFF000080);
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel);
+    EXPECT_EQ(m_device->SetTexture(d3d::kVertexSamplerFirst, red), d3d::kOk);
+    EXPECT_EQ(m_device->SetTexture(d3d::kVertexSamplerFirst + 4, red), d3d::kErrorInvalidCall);
+    EXPECT_EQ(m_device->SetSamplerState(d3d::kVertexSamplerFirst + 1, d3d::SAMP_MINFILTER, 1), d3d::kOk);
+    EXPECT_EQ(m_device->SetSamplerState(256, d3d::SAMP_MINFILTER, 1), d3d::kErrorInvalidCall);
+    m_device->SetTexture(0, blue);
+    m_device->SetTexture(1, green);
+    DrawFullScreen();
+    Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(32, 32)[0], 255);
+    EXPECT_EQ(frame.At(32, 32)[1], 0);
+    EXPECT_NEAR(frame.At(32, 32)[2], 64, 1);
+    // The second vertex sampler, not the pixel stage's second texture.
+    m_device->SetTexture(d3d::kVertexSamplerFirst + 1, green);
+    DrawFullScreen();
+    frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(32, 32)[0], 255);
+    EXPECT_EQ(frame.At(32, 32)[1], 255);
+    m_device->SetTexture(d3d::kVertexSamplerFirst, nullptr);
+    m_device->SetTexture(d3d::kVertexSamplerFirst + 1, nullptr);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(1, nullptr);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    for (d3d::Unknown* object : std::initializer_list<d3d::Unknown*>{vertex, pixel, red, green, blue})
+    {
+        object->Release();
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Wrapping applies to a vertex program's texture-coordinate outputs by their set number.
+TEST_F(GlProgramFogTest, WrappedProgramCoordinatesTakeTheShortWayAcrossTheSeam)
+{
+    d3d::VertexShader* vertex = Create<d3d::VertexShader>(R"(
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 uv : TEXCOORD1;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0)
+{
+    Output o;
+    o.position = position;
+    o.color = color;
+    // u runs from 0.875 at the left edge to 0.125 at the right one.
+    o.uv = float2(0.5 - position.x * 0.375, 0.5);
+    return o;
+}
+)",
+                                                          "vs_2_0");
+    d3d::PixelShader* pixel = Create<d3d::PixelShader>(R"(
+sampler2D columns : register(s0);
+float4 main(float2 uv : TEXCOORD1) : COLOR
+{
+    return tex2D(columns, uv);
+}
+)",
+                                                       "ps_2_0");
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    const uint32_t columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 1, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    d3d::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+    std::memcpy(locked.bits, columns, sizeof(columns));
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    m_device->SetVertexShader(vertex);
+    m_device->SetPixelShader(pixel);
+    // A quad over the frame only (DrawFullScreen's reaches past it, which would move the seam).
+    const Vertex quad[4] = {{-1.0f, 1.0f, 0.5f, 0xFFFFFFFF, 0, 0},
+                            {1.0f, 1.0f, 0.5f, 0xFFFFFFFF, 1, 0},
+                            {-1.0f, -1.0f, 0.5f, 0xFFFFFFFF, 0, 1},
+                            {1.0f, -1.0f, 0.5f, 0xFFFFFFFF, 1, 1}};
+    d3d::VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(quad), 0, kFvf, d3d::POOL_MANAGED, &buffer), d3d::kOk);
+    void* data = nullptr;
+    buffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, quad, sizeof(quad));
+    buffer->Unlock();
+    m_device->SetFVF(kFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+    struct Case
+    {
+        uint32_t state;
+        uint32_t value;
+        uint32_t left;
+        uint32_t right;
+    };
+    const Case cases[] = {
+        {d3d::RS_WRAP0 + 1, 0, columns[2], columns[1]},
+        {d3d::RS_WRAP0 + 1, 1, columns[3], columns[0]},
+        // Set 0's wrapping is not set 1's.
+        {d3d::RS_WRAP0, 1, columns[2], columns[1]},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state * 10 + c.value);
+        m_device->SetRenderState(d3d::RS_WRAP0, 0);
+        m_device->SetRenderState(d3d::RS_WRAP0 + 1, 0);
+        m_device->SetRenderState(c.state, c.value);
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLESTRIP, 0, 2), d3d::kOk)
+            << m_device->GetLastShaderLog();
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        for (const auto& [x, argb] : {std::pair<uint32_t, uint32_t>{16, c.left}, {48, c.right}})
+        {
+            EXPECT_EQ(frame.At(x, 32)[0], static_cast<uint8_t>(argb >> 16)) << x;
+            EXPECT_EQ(frame.At(x, 32)[1], static_cast<uint8_t>(argb >> 8)) << x;
+            EXPECT_EQ(frame.At(x, 32)[2], static_cast<uint8_t>(argb)) << x;
+        }
+    }
+    m_device->SetRenderState(d3d::RS_WRAP0 + 1, 0);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    buffer->Release();
+    texture->Release();
+    vertex->Release();
+    pixel->Release();
 }
 
 } // namespace

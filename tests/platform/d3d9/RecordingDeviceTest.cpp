@@ -66,6 +66,30 @@ TEST_F(RecordingDeviceTest, TheScissorRectangleIsLoggedAndFollowsTargetZero)
     EXPECT_EQ(rect.right, 800);
 }
 
+TEST_F(RecordingDeviceTest, ClipPlanesAreLoggedKeptAndLimitedByTheCaps)
+{
+    const float plane[4] = {1, 0, -1, 0.5f};
+    EXPECT_EQ(m_device->SetClipPlane(5, plane), d3d::kOk);
+    EXPECT_EQ(m_device->SetClipPlane(6, plane), d3d::kErrorInvalidCall);
+    EXPECT_EQ(m_device->SetClipPlane(0, nullptr), d3d::kErrorInvalidCall);
+    float back[4] = {};
+    ASSERT_EQ(m_device->GetClipPlane(5, back), d3d::kOk);
+    EXPECT_EQ(back[2], -1.0f);
+    EXPECT_EQ(back[3], 0.5f);
+    EXPECT_EQ(m_device->GetClipPlane(6, back), d3d::kErrorInvalidCall);
+    EXPECT_EQ(m_device->GetLog().Find("SetClipPlane").size(), 3u);
+}
+
+TEST_F(RecordingDeviceTest, VertexSamplersFollowTheSixteenStages)
+{
+    EXPECT_EQ(m_device->SetTexture(15, nullptr), d3d::kOk);
+    EXPECT_EQ(m_device->SetTexture(16, nullptr), d3d::kErrorInvalidCall);
+    EXPECT_EQ(m_device->SetTexture(d3d::kVertexSamplerFirst + 3, nullptr), d3d::kOk);
+    EXPECT_EQ(m_device->SetTexture(d3d::kVertexSamplerFirst + 4, nullptr), d3d::kErrorInvalidCall);
+    EXPECT_EQ(m_device->SetSamplerState(d3d::kVertexSamplerFirst, d3d::SAMP_MINFILTER, 2), d3d::kOk);
+    EXPECT_EQ(m_device->SetSamplerState(256, d3d::SAMP_MINFILTER, 2), d3d::kErrorInvalidCall);
+}
+
 TEST(RecordingDirect3D, OnlyTheKnownSdkVersionIsServed)
 {
     EXPECT_EQ(d3d::CreateRecordingDirect3D(31), nullptr);
