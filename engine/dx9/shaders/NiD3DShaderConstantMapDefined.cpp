@@ -647,12 +647,11 @@ static uint32_t LargestIndex(const uint16_t* indices, uint32_t count)
             // Unsigned 16-bit max without SSE4.1: a - b saturated at 0, plus b.
             top = _mm_add_epi16(_mm_subs_epu16(next, top), top);
         }
-        alignas(16) uint16_t lanes[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), top);
-        for (const uint16_t lane : lanes)
-        {
-            largest = std::max<uint32_t>(largest, lane);
-        }
+        // Folded in halves down to one lane.
+        top = _mm_add_epi16(_mm_subs_epu16(_mm_srli_si128(top, 8), top), top);
+        top = _mm_add_epi16(_mm_subs_epu16(_mm_srli_si128(top, 4), top), top);
+        top = _mm_add_epi16(_mm_subs_epu16(_mm_srli_si128(top, 2), top), top);
+        largest = static_cast<uint32_t>(_mm_cvtsi128_si32(top)) & 0xFFFFu;
     }
 #endif
     for (; i < count; ++i)
@@ -763,10 +762,15 @@ uint32_t NiD3DShaderConstantMap::SetOtherPredefined(NiD3DShaderProgram* program,
         {
             return SCM_NOT_FOUND;
         }
-        return program->SetShaderConstantArray(entry, skin.m_pfBoneMatrices, part->m_usBones,
-                                               skin.m_uiRegistersPerBone, part->m_pusBones)
-                   ? SCM_OK
-                   : SCM_REFUSED;
+        // A plain program (see WriteStagedValues) takes the palette without the virtual call.
+        const bool written =
+            draw.m_pkDirectCache != nullptr
+                ? program->NiD3DShaderProgram::SetShaderConstantArray(
+                      entry, skin.m_pfBoneMatrices, part->m_usBones, skin.m_uiRegistersPerBone,
+                      part->m_pusBones)
+                : program->SetShaderConstantArray(entry, skin.m_pfBoneMatrices, part->m_usBones,
+                                                  skin.m_uiRegistersPerBone, part->m_pusBones);
+        return written ? SCM_OK : SCM_REFUSED;
     }
     const Computed computed =
         ComputePredefined(mapping, entry, draw, m_pkRenderer, m_pkRenderState, false,
