@@ -7,6 +7,8 @@
 #include "engine/dx9/shaders/NiD3DShaderConstantStaging.h"
 #include "engine/dx9/shaders/NiD3DShaderInterface.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
+#include "engine/dx9/shaders/NiDX9ShaderConstantCache.h"
 #include "engine/scene/NiBooleanExtraData.h"
 #include "engine/scene/NiColorExtraData.h"
 #include "engine/scene/NiFloatExtraData.h"
@@ -18,6 +20,7 @@
 
 #include <cstring>
 #include <strings.h>
+#include <typeinfo>
 
 using Entry = NiShaderConstantMapEntry;
 namespace staging = NiD3DShaderConstantStaging;
@@ -480,12 +483,19 @@ uint32_t NiD3DShaderConstantMap::SetShaderConstants(NiD3DShaderProgram* program,
     draw.m_pkWorld = &world;
     draw.m_pkWorldBound = &worldBound;
     draw.m_uiPass = pass;
-    const NiFixedString& cacheName = NiD3DShaderInterface::GetSCMDataName();
-    if (geometry != nullptr && cacheName.Exists())
-    {
-        draw.m_pkAttributeCache = NiDynamicCast(NiSCMExtraData, geometry->GetExtraData(cacheName));
-    }
     draw.m_uiCacheKeyHigh = shaderWide ? 0xFFu : (pass & 0xFFu);
+    // The plain program classes write staged values to their registers unchanged (no constant
+    // table, no transposition), so the map writes them itself rather than through a call each.
+    // Only the exact classes: a derived program may have rules of its own.
+    const std::type_info& programClass = typeid(*program);
+    if ((programClass == typeid(NiD3DVertexShader) || programClass == typeid(NiD3DPixelShader)) &&
+        program->GetBoundRenderState() != nullptr)
+    {
+        draw.m_pkDirectCache = program->GetBoundRenderState()->GetShaderConstantCache();
+        draw.m_uiDirectBank = program->GetProgramType() == NiD3DShaderProgram::PROGRAM_PIXEL
+                                  ? NiDX9ShaderConstantCache::PIXEL_FLOAT
+                                  : NiDX9ShaderConstantCache::VERTEX_FLOAT;
+    }
 
     bool failed = false;
     for (const NiShaderConstantMapEntryPtr& held : m_kEntries)
@@ -629,6 +639,15 @@ NiExtraData* NiD3DShaderConstantMap::FindAttributeData(const NiShaderConstantMap
                                                        const Draw& draw) const
 {
     NiGeometry* const geometry = draw.m_pkGeometry;
+    if (!draw.m_bAttributeCacheFound)
+    {
+        const NiFixedString& cacheName = NiD3DShaderInterface::GetSCMDataName();
+        if (geometry != nullptr && cacheName.Exists())
+        {
+            draw.m_pkAttributeCache = NiDynamicCast(NiSCMExtraData, geometry->GetExtraData(cacheName));
+        }
+        draw.m_bAttributeCacheFound = true;
+    }
     NiSCMExtraData* const cache = draw.m_pkAttributeCache;
     if (cache == nullptr)
     {

@@ -16,6 +16,7 @@ class NiBound;
 class NiD3DShaderProgram;
 class NiDX9Renderer;
 class NiDX9RenderState;
+class NiDX9ShaderConstantCache;
 class NiDynamicEffectState;
 class NiGeometry;
 class NiGeometryBufferData;
@@ -118,10 +119,16 @@ public:
         uint32_t m_uiPass = 0;
         // The geometry's attribute cache (its "__NDL_SCMData" record) and the high half of this
         // map's cache keys: 0xFF for a shader-wide map, else the pass index.
-        NiSCMExtraData* m_pkAttributeCache = nullptr;
+        // The cache is looked up on the first attribute entry: maps without one never pay for it.
+        mutable NiSCMExtraData* m_pkAttributeCache = nullptr;
+        mutable bool m_bAttributeCacheFound = false;
         uint32_t m_uiCacheKeyHigh = 0;
+        // For a program that adds no rule of its own to a write: the register cache and float
+        // bank that its staged values go straight into (null otherwise).
+        NiDX9ShaderConstantCache* m_pkDirectCache = nullptr;
+        uint32_t m_uiDirectBank = 0;
         // The world transform as a row-vector matrix, made on first use during one call.
-        mutable float m_afWorld[16];
+        alignas(16) mutable float m_afWorld[16];
         mutable bool m_bWorldMade = false;
     };
 
@@ -159,6 +166,9 @@ private:
     struct Block;
 
     uint32_t Add(NiShaderConstantMapEntry* entry);
+    [[gnu::noinline]] uint32_t SetOtherPredefined(NiD3DShaderProgram* program,
+                                                  NiShaderConstantMapEntry* entry, const Draw& draw,
+                                                  uint32_t mapping);
     Staged StageOwnData(const NiShaderConstantMapEntry* entry);
     uint32_t WriteStaged(NiD3DShaderProgram* program, NiShaderConstantMapEntry* entry, Staged staged,
                          uint32_t count = 0);

@@ -26,6 +26,7 @@
 #include "engine/dx9/shaders/NiD3DShaderConstantStaging.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
+#include "engine/dx9/shaders/NiDX9ShaderConstantCache.h"
 #include "engine/scene/NiFloatExtraData.h"
 #include "engine/scene/NiFloatsExtraData.h"
 #include "engine/scene/NiFogProperty.h"
@@ -36,9 +37,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace d3d = plat::d3d9;
@@ -229,6 +231,43 @@ float s_afOperand[2][4];
 d3d::Matrix s_akOperand[2];
 } // namespace
 
+// The row-vector matrix of a world transform into 16 floats. The rows are stored whole: the
+// products that follow read them back as whole rows, which partial stores would stall.
+static void MakeWorldRows(const NiTransform& t, float* out)
+{
+#if defined(__SSE2__)
+    static_assert(offsetof(NiTransform, m_Rotate) == 0 && offsetof(NiTransform, m_Translate) == 36 &&
+                  offsetof(NiTransform, m_fScale) == 48);
+    const float* base = reinterpret_cast<const float*>(&t);
+    // Rows of the rotation; each load's last lane belongs to the next row (or the translation)
+    // and lands in the transposed fourth row, which is not used.
+    __m128 r0 = _mm_loadu_ps(base);
+    __m128 r1 = _mm_loadu_ps(base + 3);
+    __m128 r2 = _mm_loadu_ps(base + 6);
+    __m128 r3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    // Lane 3 of each column is 0 from the zero row; times 1 it stays 0 whatever the scale.
+    const __m128 scale = _mm_set_ps(1.0f, t.m_fScale, t.m_fScale, t.m_fScale);
+    _mm_storeu_ps(out, _mm_mul_ps(r0, scale));
+    _mm_storeu_ps(out + 4, _mm_mul_ps(r1, scale));
+    _mm_storeu_ps(out + 8, _mm_mul_ps(r2, scale));
+    _mm_storeu_ps(out + 12, _mm_set_ps(1.0f, t.m_Translate.z, t.m_Translate.y, t.m_Translate.x));
+#else
+    for (uint32_t r = 0; r < 3; ++r)
+    {
+        for (uint32_t c = 0; c < 3; ++c)
+        {
+            out[r * 4 + c] = t.m_Rotate.GetEntry(c, r) * t.m_fScale;
+        }
+        out[r * 4 + 3] = 0.0f;
+    }
+    out[12] = t.m_Translate.x;
+    out[13] = t.m_Translate.y;
+    out[14] = t.m_Translate.z;
+    out[15] = 1.0f;
+#endif
+}
+
 // Mappings 1-24, the common case, apart from the rest: the camera and world transform families.
 static void ComputeTransform(uint32_t mapping, const Map::Draw& draw, NiDX9Renderer* renderer,
                              d3d::Matrix& matrix)
@@ -245,19 +284,7 @@ static void ComputeTransform(uint32_t mapping, const Map::Draw& draw, NiDX9Rende
         {
             if (draw.m_pkWorld != nullptr)
             {
-                const NiTransform& t = *draw.m_pkWorld;
-                for (uint32_t r = 0; r < 3; ++r)
-                {
-                    for (uint32_t c = 0; c < 3; ++c)
-                    {
-                        draw.m_afWorld[r * 4 + c] = t.m_Rotate.GetEntry(c, r) * t.m_fScale;
-                    }
-                    draw.m_afWorld[r * 4 + 3] = 0.0f;
-                }
-                draw.m_afWorld[12] = t.m_Translate.x;
-                draw.m_afWorld[13] = t.m_Translate.y;
-                draw.m_afWorld[14] = t.m_Translate.z;
-                draw.m_afWorld[15] = 1.0f;
+                MakeWorldRows(*draw.m_pkWorld, draw.m_afWorld);
             }
             else
             {
@@ -605,6 +632,78 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
     return Computed::NOTHING;
 }
 
+// The largest of `count` 16-bit indices (0 for none), eight at a time.
+static uint32_t LargestIndex(const uint16_t* indices, uint32_t count)
+{
+    uint32_t i = 0;
+    uint32_t largest = 0;
+#if defined(__SSE2__)
+    if (count >= 8)
+    {
+        __m128i top = _mm_setzero_si128();
+        for (; i + 8 <= count; i += 8)
+        {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i));
+            // Unsigned 16-bit max without SSE4.1: a - b saturated at 0, plus b.
+            top = _mm_add_epi16(_mm_subs_epu16(next, top), top);
+        }
+        // Folded in halves down to one lane.
+        top = _mm_add_epi16(_mm_subs_epu16(_mm_srli_si128(top, 8), top), top);
+        top = _mm_add_epi16(_mm_subs_epu16(_mm_srli_si128(top, 4), top), top);
+        top = _mm_add_epi16(_mm_subs_epu16(_mm_srli_si128(top, 2), top), top);
+        largest = static_cast<uint32_t>(_mm_cvtsi128_si32(top)) & 0xFFFFu;
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        largest = std::max<uint32_t>(largest, indices[i]);
+    }
+    return largest;
+}
+
+// Staged values covering every register of a float entry: straight into the registers when the
+// draw allows it (the same copy the plain program would make), else through the program.
+static uint32_t WriteStagedValues(NiD3DShaderProgram* program, Entry* entry, const void* data,
+                                  uint32_t staged, const Map::Draw& draw)
+{
+    NiDX9ShaderConstantCache* const cache = draw.m_pkDirectCache;
+    const uint32_t type = entry->GetAttributeType();
+    if (cache != nullptr && type != Entry::ATTRIB_TYPE_BOOL && type != Entry::ATTRIB_TYPE_UNSIGNEDINT)
+    {
+        const uint32_t count = entry->GetRegisterCount() != 0 ? entry->GetRegisterCount() : 1;
+        if (staged >= count)
+        {
+            return cache->SetRegisters(static_cast<NiDX9ShaderConstantCache::Bank>(draw.m_uiDirectBank),
+                                       entry->GetShaderRegister(), data, count)
+                       ? Map::SCM_OK
+                       : Map::SCM_REFUSED;
+        }
+    }
+    return program->SetShaderConstant(entry, data, 0, staged) ? Map::SCM_OK : Map::SCM_REFUSED;
+}
+
+// Where a float entry of exactly four registers lies in the draw's register cache, or null when
+// the draw writes through the program or the registers do not all fit.
+static float* DirectMatrixTarget(const Entry* entry, const Map::Draw& draw)
+{
+    NiDX9ShaderConstantCache* const cache = draw.m_pkDirectCache;
+    const uint32_t type = entry->GetAttributeType();
+    if (cache == nullptr || entry->GetRegisterCount() != 4 || type == Entry::ATTRIB_TYPE_BOOL ||
+        type == Entry::ATTRIB_TYPE_UNSIGNEDINT)
+    {
+        return nullptr;
+    }
+    const auto bank = static_cast<NiDX9ShaderConstantCache::Bank>(draw.m_uiDirectBank);
+    const uint32_t total = cache->GetRegisterCount(bank);
+    const uint32_t start = entry->GetShaderRegister();
+    auto* registers = static_cast<float*>(cache->GetStagingBuffer(bank));
+    if (registers == nullptr || start > total || total - start < 4)
+    {
+        return nullptr;
+    }
+    return registers + size_t{start} * 4;
+}
+
 static bool SkinValues(NiSkinInstance* skin, const void* partition, NiD3DSkinConstants& out,
                        Map::SkinConstantSource source)
 {
@@ -621,9 +720,24 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
     }
     if (mapping <= 24)
     {
+        // A whole 4x4 bound for the registers is computed in place, saving the staging copy.
+        if (float* target = DirectMatrixTarget(entry, draw))
+        {
+            ComputeTransform(mapping, draw, m_pkRenderer, *reinterpret_cast<d3d::Matrix*>(target));
+            draw.m_pkDirectCache->MarkDirty(static_cast<NiDX9ShaderConstantCache::Bank>(draw.m_uiDirectBank),
+                                            entry->GetShaderRegister(), entry->GetShaderRegister() + 4);
+            return SCM_OK;
+        }
         ComputeTransform(mapping, draw, m_pkRenderer, staging::g_kMatrix);
-        return program->SetShaderConstant(entry, staging::g_afMatrix, 0, 4) ? SCM_OK : SCM_REFUSED;
+        return WriteStagedValues(program, entry, staging::g_afMatrix, 4, draw);
     }
+    return SetOtherPredefined(program, entry, draw, mapping);
+}
+
+// Apart from the transforms, the common case, so that their path stays short.
+uint32_t NiD3DShaderConstantMap::SetOtherPredefined(NiD3DShaderProgram* program, Entry* entry,
+                                                    const Draw& draw, uint32_t mapping)
+{
     NiD3DSkinConstants skin;
     const bool needsSkin = (mapping >= 25 && mapping <= 36) || (mapping >= 96 && mapping <= 99);
     const bool skinned = needsSkin && SkinValues(draw.m_pkSkin, draw.m_pvPartition, skin, ms_pfnSkinSource);
@@ -638,11 +752,7 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
         if (part->m_pusBones != nullptr)
         {
             // The largest index against the count: one test instead of one branch per bone.
-            uint32_t largest = 0;
-            for (uint32_t i = 0; i < part->m_usBones; ++i)
-            {
-                largest = std::max<uint32_t>(largest, part->m_pusBones[i]);
-            }
+            const uint32_t largest = LargestIndex(part->m_pusBones, part->m_usBones);
             if (part->m_usBones != 0 && largest >= skin.m_uiBoneMatrixCount)
             {
                 return SCM_NOT_FOUND;
@@ -652,10 +762,15 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
         {
             return SCM_NOT_FOUND;
         }
-        return program->SetShaderConstantArray(entry, skin.m_pfBoneMatrices, part->m_usBones,
-                                               skin.m_uiRegistersPerBone, part->m_pusBones)
-                   ? SCM_OK
-                   : SCM_REFUSED;
+        // A plain program (see WriteStagedValues) takes the palette without the virtual call.
+        const bool written =
+            draw.m_pkDirectCache != nullptr
+                ? program->NiD3DShaderProgram::SetShaderConstantArray(
+                      entry, skin.m_pfBoneMatrices, part->m_usBones, skin.m_uiRegistersPerBone,
+                      part->m_pusBones)
+                : program->SetShaderConstantArray(entry, skin.m_pfBoneMatrices, part->m_usBones,
+                                                  skin.m_uiRegistersPerBone, part->m_pusBones);
+        return written ? SCM_OK : SCM_REFUSED;
     }
     const Computed computed =
         ComputePredefined(mapping, entry, draw, m_pkRenderer, m_pkRenderState, false,
@@ -663,9 +778,9 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
     switch (computed)
     {
     case Computed::VECTOR:
-        return program->SetShaderConstant(entry, staging::g_afVector, 0, 1) ? SCM_OK : SCM_REFUSED;
+        return WriteStagedValues(program, entry, staging::g_afVector, 1, draw);
     case Computed::MATRIX:
-        return program->SetShaderConstant(entry, staging::g_afMatrix, 0, 4) ? SCM_OK : SCM_REFUSED;
+        return WriteStagedValues(program, entry, staging::g_afMatrix, 4, draw);
     case Computed::FAILED:
         return SCM_NOT_FOUND;
     default:

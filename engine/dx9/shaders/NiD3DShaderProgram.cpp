@@ -204,24 +204,30 @@ bool NiD3DShaderProgram::WriteStagedRegisters(NiDX9RenderState* renderState, Pro
 bool NiD3DShaderProgram::SetShaderConstant(NiShaderConstantMapEntry* entry, const void* data, uint32_t count,
                                            uint32_t staged)
 {
-    if (entry == nullptr)
-    {
-        return false;
-    }
-    // The map's own writes: staged values covering every register of the entry.
-    if (data != nullptr && staged != 0)
+    // The map's own writes: staged values covering every register of the entry. Kept free of
+    // calls so that it needs no stack frame; everything else goes the general way.
+    if (entry != nullptr && data != nullptr && staged != 0 && m_pkRenderState != nullptr)
     {
         if (count == 0)
         {
             count = entry->GetRegisterCount() != 0 ? entry->GetRegisterCount() : 1;
         }
-        if (staged >= count)
+        NiDX9ShaderConstantCache* cache = m_pkRenderState->GetShaderConstantCache();
+        if (staged >= count && cache != nullptr)
         {
-            NiDX9ShaderConstantCache* cache =
-                m_pkRenderState != nullptr ? m_pkRenderState->GetShaderConstantCache() : nullptr;
-            return cache != nullptr && cache->SetRegisters(BankOf(m_eProgramType, entry->GetAttributeType()),
-                                                           entry->GetShaderRegister(), data, count);
+            return cache->SetRegisters(BankOf(m_eProgramType, entry->GetAttributeType()),
+                                       entry->GetShaderRegister(), data, count);
         }
+    }
+    return WriteGeneral(entry, data, count, staged);
+}
+
+bool NiD3DShaderProgram::WriteGeneral(NiShaderConstantMapEntry* entry, const void* data, uint32_t count,
+                                      uint32_t staged)
+{
+    if (entry == nullptr)
+    {
+        return false;
     }
     staged = StagedRegisters(entry, data, staged);
     if (data == nullptr)
@@ -262,14 +268,19 @@ bool NiD3DShaderProgram::SetShaderConstantArray(NiShaderConstantMapEntry* entry,
     }
     float* target = staged + first * 4;
     // The common sizes as fixed-size copies (a bone's 4x4 or 4x3), which compile to a few moves.
+    // The list is tested once, not per element.
     const auto copy = [&](auto elementFloats)
     {
-        for (uint32_t i = 0; i < written; ++i)
+        if (indexList != nullptr)
         {
-            const uint32_t source = indexList != nullptr ? indexList[i] : i;
-            std::memcpy(target + size_t{i} * elementFloats, values + size_t{source} * elementFloats,
-                        elementFloats * sizeof(float));
+            for (uint32_t i = 0; i < written; ++i)
+            {
+                std::memcpy(target + size_t{i} * elementFloats, values + size_t{indexList[i]} * elementFloats,
+                            elementFloats * sizeof(float));
+            }
+            return;
         }
+        std::memcpy(target, values, size_t{written} * elementFloats * sizeof(float));
     };
     switch (registersPerElement)
     {

@@ -91,6 +91,9 @@ protected:
     explicit NiD3DShaderProgram(ProgramType type);
     // Leaves the factory's map of the stage; called by the destructors of the stage classes.
     void LeaveFactory();
+    // SetShaderConstant apart from its common case.
+    [[gnu::noinline]] bool WriteGeneral(NiShaderConstantMapEntry* entry, const void* data, uint32_t count,
+                                        uint32_t staged);
 
     ProgramType m_eProgramType;
     char* m_pcName = nullptr;

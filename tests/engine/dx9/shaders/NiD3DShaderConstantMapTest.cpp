@@ -15,6 +15,9 @@
 #include "engine/scene/NiSCMExtraData.h"
 #include "tests/engine/dx9/shaders/ShaderProgramTestScope.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace dx9test
 {
 namespace
@@ -383,6 +386,52 @@ float4 main(float4 position : POSITION) : POSITION
     EXPECT_EQ(entry->GetRegisterCount(), 4u);
     EXPECT_EQ(VertexRegisters(entry->GetShaderRegister(), 4),
               Floats({1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// A program class of its own may have its own rules for a write, so the map must not write its
+// registers past it, while the plain classes get the same registers without being asked.
+class CountingVertexShader : public NiD3DVertexShader
+{
+public:
+    bool SetShaderConstant(Entry* entry, const void* data, uint32_t count, uint32_t staged) override
+    {
+        ++m_uiWrites;
+        return NiD3DVertexShader::SetShaderConstant(entry, data, count, staged);
+    }
+    uint32_t m_uiWrites = 0;
+};
+
+TEST_F(NiD3DShaderConstantMapTest, ADerivedProgramIsAskedForEveryWriteAndGetsThePlainProgramsRegisters)
+{
+    m_kWorld.m_Rotate.MakeZRotation(0.5f);
+    m_kWorld.m_fScale = 2.0f;
+    m_kWorld.m_Translate = {4, 5, 6};
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("WorldViewProj", 0, 0, nullptr), Map::SCM_OK);
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("World", 0, 4, nullptr), Map::SCM_OK);
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("ViewProj", 0, 8, nullptr), Map::SCM_OK);
+
+    EXPECT_EQ(Draw(), 0u);
+    const std::vector<float> plain = VertexRegisters(0, 12);
+    EXPECT_EQ(VertexRegisters(7, 1), Floats({4, 5, 6, 1})) << "the world's translation row";
+    EXPECT_FLOAT_EQ(plain[16], 2.0f * std::cos(0.5f));
+
+    Mark();
+    const NiPointer<CountingVertexShader> counting = new CountingVertexShader;
+    EXPECT_EQ(Draw(counting), 0u);
+    EXPECT_EQ(counting->m_uiWrites, 3u);
+    EXPECT_EQ(VertexRegisters(0, 12), plain);
+}
+
+TEST_F(NiD3DShaderConstantMapTest, ATransformPastTheLastRegisterFailsAndWritesNothing)
+{
+    NiDX9ShaderConstantCache* cache = m_spRenderer->GetRenderState()->GetShaderConstantCache();
+    const uint32_t total = cache->GetRegisterCount(NiDX9ShaderConstantCache::VERTEX_FLOAT);
+    ASSERT_GE(total, 32u);
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("World", 0, total - 2, nullptr), Map::SCM_OK);
+    float* staged = static_cast<float*>(cache->GetStagingBuffer(NiDX9ShaderConstantCache::VERTEX_FLOAT));
+    std::fill(staged + size_t{total - 2} * 4, staged + size_t{total} * 4, kMark);
+    EXPECT_EQ(Draw(), 1u);
+    EXPECT_EQ(VertexRegisters(total - 2, 2), std::vector<float>(8, kMark));
 }
 
 } // namespace

@@ -335,6 +335,44 @@ TEST_F(NiD3DShaderConstantsTest, SkinningPalettesFollowThePartitionsBoneList)
     partition.m_pusBones = nullptr;
 }
 
+TEST_F(NiD3DShaderConstantsTest, ALongBoneListIsCheckedWhereverItsBadIndexLies)
+{
+    // Twelve bones: the first eight are checked together, the rest one by one. 0xFFFF must count
+    // as the largest index, not as a negative one.
+    struct Case
+    {
+        uint32_t position;
+        uint16_t index;
+    };
+    const Case cases[] = {{0, 3}, {5, 3}, {7, 0xFFFF}, {8, 3}, {11, 0xFFFF}, {3, 0x8000}};
+    Map::SetSkinConstantSource(&ThreeBones);
+    NiPointer<NiSkinInstance> skin = new NiSkinInstance;
+    EXPECT_EQ(DrawPredefined("SkinBoneMatrix3", 12u << 16), 0u);
+    uint16_t bones[12];
+    NiSkinPartition::Partition partition;
+    partition.m_pusBones = bones;
+    partition.m_usBones = 12;
+    for (const Case& c : cases)
+    {
+        for (uint32_t i = 0; i < 12; ++i)
+        {
+            bones[i] = static_cast<uint16_t>(i % 3);
+        }
+        bones[c.position] = c.index;
+        Mark();
+        EXPECT_EQ(Draw(skin, &partition), 1u) << c.position;
+        EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, kUnwrittenMark)) << c.position;
+    }
+    for (uint32_t i = 0; i < 12; ++i)
+    {
+        bones[i] = static_cast<uint16_t>(i % 3);
+    }
+    Mark();
+    EXPECT_EQ(Draw(skin, &partition), 0u);
+    EXPECT_EQ(VertexRegisters(33, 3)[0], 200.0f) << "the last bone, index 2";
+    partition.m_pusBones = nullptr;
+}
+
 TEST_F(NiD3DShaderConstantsTest, ObjectEntriesTakeTheirRowsRegistersAndType)
 {
     struct Row
