@@ -285,7 +285,9 @@ void CorvelInterface::Update(float elapsedSeconds)
     UpdateAlphaAnimations(elapsedSeconds);
     if (m_root)
     {
-        UpdateWindows(*m_root, elapsedSeconds);
+        LuaData elapsed;
+        elapsed.SetNumber(elapsedSeconds);
+        UpdateWindows(*m_root, elapsedSeconds, std::span<const LuaData>(&elapsed, 1));
         EndUpdatePass();
     }
     DestroyDeferredWindows();
@@ -297,7 +299,7 @@ void CorvelInterface::Update(float elapsedSeconds)
         RefreshMouseOver();
 }
 
-void CorvelInterface::UpdateWindows(Window& window, float elapsedSeconds)
+void CorvelInterface::UpdateWindows(Window& window, float elapsedSeconds, std::span<const LuaData> args)
 {
     // A plain window's update is its OnUpdate alone, so the pass may call its handler itself;
     // a widget's own update (or a handler of another kind) may run anything and gets the context
@@ -307,9 +309,7 @@ void CorvelInterface::UpdateWindows(Window& window, float elapsedSeconds)
     if (plain && script != nullptr && typeid(*script) == typeid(InterfaceEventScript) &&
         &static_cast<InterfaceEventScript*>(script)->GetHost() == this)
     {
-        LuaData elapsed;
-        elapsed.SetNumber(elapsedSeconds);
-        static_cast<InterfaceEventScript*>(script)->CallInUpdatePass(std::span<const LuaData>(&elapsed, 1));
+        static_cast<InterfaceEventScript*>(script)->CallInUpdatePass(args);
     }
     else if (!plain || script != nullptr)
     {
@@ -318,7 +318,7 @@ void CorvelInterface::UpdateWindows(Window& window, float elapsedSeconds)
     }
     // By index: an update may attach windows.
     for (size_t i = 0; i < window.GetChildren().size(); ++i)
-        UpdateWindows(*window.GetChildren()[i], elapsedSeconds);
+        UpdateWindows(*window.GetChildren()[i], elapsedSeconds, args);
 }
 
 void CorvelInterface::UnloadInterface()

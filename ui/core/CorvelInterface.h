@@ -334,8 +334,9 @@ private:
     void PublishInterfaceEvents();
     void RegisterConstants();
     void UpdateAlphaAnimations(float elapsedSeconds);
-    // Every window's OnUpdate, parents before children, in attach order.
-    void UpdateWindows(Window& window, float elapsedSeconds);
+    // Every window's OnUpdate, parents before children, in attach order; args hold the elapsed
+    // seconds as the handlers get them.
+    void UpdateWindows(Window& window, float elapsedSeconds, std::span<const LuaData> args);
     // Puts back the value an update-pass handler left in SystemData.ActiveWindow.name.
     void SettleHandlerContext();
     void EndUpdatePass();
