@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <typeinfo>
 
 namespace CorvUi
 {
@@ -99,6 +100,11 @@ public:
     {
         return m_host.CallWindowHandler(m_window, m_function, args, &m_names);
     }
+    bool CallInUpdatePass(std::span<const LuaData> args)
+    {
+        return m_host.CallUpdateHandler(m_window, m_function, args, m_names);
+    }
+    const CorvelInterface& GetHost() const { return m_host; }
 
 private:
     CorvelInterface& m_host;
@@ -278,7 +284,12 @@ void CorvelInterface::Update(float elapsedSeconds)
         m_services.modManager->Update(elapsedSeconds);
     UpdateAlphaAnimations(elapsedSeconds);
     if (m_root)
-        m_root->UpdateTree(elapsedSeconds);
+    {
+        LuaData elapsed;
+        elapsed.SetNumber(elapsedSeconds);
+        UpdateWindows(*m_root, elapsedSeconds, std::span<const LuaData>(&elapsed, 1));
+        EndUpdatePass();
+    }
     DestroyDeferredWindows();
     DispatchInterfaceEvent(kEventUpdateProcessed);
     if (m_root)
@@ -286,6 +297,28 @@ void CorvelInterface::Update(float elapsedSeconds)
     // Windows may have hidden, moved or gone under a still mouse.
     if (m_mouseSeen)
         RefreshMouseOver();
+}
+
+void CorvelInterface::UpdateWindows(Window& window, float elapsedSeconds, std::span<const LuaData> args)
+{
+    // A plain window's update is its OnUpdate alone, so the pass may call its handler itself;
+    // a widget's own update (or a handler of another kind) may run anything and gets the context
+    // as every other caller sees it.
+    EventScript* const script = window.GetUpdateScript();
+    const bool plain = typeid(window) == typeid(Window);
+    if (plain && script != nullptr && typeid(*script) == typeid(InterfaceEventScript) &&
+        &static_cast<InterfaceEventScript*>(script)->GetHost() == this)
+    {
+        static_cast<InterfaceEventScript*>(script)->CallInUpdatePass(args);
+    }
+    else if (!plain || script != nullptr)
+    {
+        SettleHandlerContext();
+        window.Update(elapsedSeconds);
+    }
+    // By index: an update may attach windows.
+    for (size_t i = 0; i < window.GetChildren().size(); ++i)
+        UpdateWindows(*window.GetChildren()[i], elapsedSeconds, args);
 }
 
 void CorvelInterface::UnloadInterface()

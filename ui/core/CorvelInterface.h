@@ -288,6 +288,11 @@ public:
     // names are made on the first call in the current state and pushed from there after.
     bool CallWindowHandler(Window& window, const std::string& function, std::span<const LuaData> args,
                            HandlerNames* names = nullptr);
+    // The same inside the update pass, where only the pass's own code runs between two handlers:
+    // the previous SystemData.ActiveWindow.name is put back once the pass ends (or before anything
+    // else can see it) rather than after each handler.
+    bool CallUpdateHandler(Window& window, const std::string& function, std::span<const LuaData> args,
+                           HandlerNames& names);
     // Lets go of the names' references while their state is still the current one.
     void ReleaseHandlerNames(HandlerNames& names);
     bool IsLuaRunning() const;
@@ -329,6 +334,16 @@ private:
     void PublishInterfaceEvents();
     void RegisterConstants();
     void UpdateAlphaAnimations(float elapsedSeconds);
+    // Every window's OnUpdate, parents before children, in attach order; args hold the elapsed
+    // seconds as the handlers get them.
+    void UpdateWindows(Window& window, float elapsedSeconds, std::span<const LuaData> args);
+    // Puts back the value an update-pass handler left in SystemData.ActiveWindow.name.
+    void SettleHandlerContext();
+    void EndUpdatePass();
+    // Pushes the handler's function (nil when missing) and calls it; the error text on failure.
+    bool CallHandlerFunction(lua_State* state, const std::string& function, std::span<const LuaData> args,
+                             const HandlerNames* names, Window& window, std::string& error);
+    void MakeHandlerNames(lua_State* state, Window& window, const std::string& function, HandlerNames& names);
     void PushContextNames(lua_State* state);
     // Calls a global function by its dotted name; false (posted) when it fails, and when it does
     // not exist only with mustExist.
@@ -410,6 +425,11 @@ private:
     int m_contextNameRefs[3] = {0, 0, 0};
     // Windows whose handler is running, innermost last.
     std::vector<Window*> m_runningHandlers;
+    // The update pass keeps five values on the Lua stack above m_passBase: the three context keys,
+    // the ActiveWindow table a handler's name was written to and the value it held before.
+    lua_State* m_passState = nullptr;
+    int m_passBase = 0;
+    bool m_contextPending = false;
 };
 
 // Registers the interface's Lua families (Interface, Window, TextLog) on the host.

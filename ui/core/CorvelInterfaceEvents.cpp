@@ -254,31 +254,71 @@ void CorvelInterface::PushContextNames(lua_State* state)
     m_contextState = state;
 }
 
+void CorvelInterface::MakeHandlerNames(lua_State* state, Window& window, const std::string& function,
+                                       HandlerNames& names)
+{
+    // Made in this state: those of a closed state went with it.
+    names.parts.clear();
+    std::string_view rest = function;
+    while (true)
+    {
+        const size_t dot = rest.find('.');
+        const std::string_view part = rest.substr(0, dot);
+        lua_pushlstring(state, part.data(), part.size());
+        names.parts.push_back(luaL_ref(state, LUA_REGISTRYINDEX));
+        if (dot == std::string_view::npos)
+            break;
+        rest.remove_prefix(dot + 1);
+    }
+    lua_pushlstring(state, window.GetName().data(), window.GetName().size());
+    names.windowName = luaL_ref(state, LUA_REGISTRYINDEX);
+    names.stateSerial = m_luaStateSerial;
+}
+
+bool CorvelInterface::CallHandlerFunction(lua_State* state, const std::string& function,
+                                          std::span<const LuaData> args, const HandlerNames* names,
+                                          Window& window, std::string& error)
+{
+    if (names != nullptr)
+        detail::PushDottedRefs(state, names->parts);
+    else
+        detail::PushDotted(state, function);
+    if (!lua_isfunction(state, -1))
+    {
+        error = lua_isnil(state, -1) ? "function does not exist" : "value is not a function";
+        lua_pop(state, 1);
+        return false;
+    }
+    if (!lua_checkstack(state, static_cast<int>(args.size()) + 1))
+    {
+        error = "too many arguments";
+        lua_pop(state, 1);
+        return false;
+    }
+    for (const LuaData& arg : args)
+        arg.Push(state);
+    m_runningHandlers.push_back(&window);
+    const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
+    m_runningHandlers.pop_back();
+    if (status == 0)
+        return true;
+    const char* message = lua_tostring(state, -1);
+    error = message != nullptr ? message : "error object is not a string";
+    lua_pop(state, 1);
+    return false;
+}
+
 bool CorvelInterface::CallWindowHandler(Window& window, const std::string& function,
                                         std::span<const LuaData> args, HandlerNames* names)
 {
     lua_State* state = m_lua ? m_lua->GetState() : nullptr;
     if (state == nullptr)
         return false;
+    // Outside the update pass's own steps the context is always as the last handler found it.
+    if (m_runningHandlers.empty())
+        SettleHandlerContext();
     if (names != nullptr && names->stateSerial != m_luaStateSerial)
-    {
-        // Made in this state: those of a closed state went with it.
-        names->parts.clear();
-        std::string_view rest = function;
-        while (true)
-        {
-            const size_t dot = rest.find('.');
-            const std::string_view part = rest.substr(0, dot);
-            lua_pushlstring(state, part.data(), part.size());
-            names->parts.push_back(luaL_ref(state, LUA_REGISTRYINDEX));
-            if (dot == std::string_view::npos)
-                break;
-            rest.remove_prefix(dot + 1);
-        }
-        lua_pushlstring(state, window.GetName().data(), window.GetName().size());
-        names->windowName = luaL_ref(state, LUA_REGISTRYINDEX);
-        names->stateSerial = m_luaStateSerial;
-    }
+        MakeHandlerNames(state, window, function, *names);
     const int top = lua_gettop(state);
     // Handlers run every frame, so the context and the function are reached through the Lua API
     // rather than by parsing variable paths on each call.
@@ -305,37 +345,8 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
             lua_pushlstring(state, window.GetName().data(), window.GetName().size());
         lua_rawset(state, top + 1);
     }
-    if (names != nullptr)
-        detail::PushDottedRefs(state, names->parts);
-    else
-        detail::PushDotted(state, function);
     std::string error;
-    bool ran = false;
-    if (!lua_isfunction(state, -1))
-    {
-        error = lua_isnil(state, -1) ? "function does not exist" : "value is not a function";
-        lua_pop(state, 1);
-    }
-    else if (!lua_checkstack(state, static_cast<int>(args.size()) + 1))
-    {
-        error = "too many arguments";
-        lua_pop(state, 1);
-    }
-    else
-    {
-        for (const LuaData& arg : args)
-            arg.Push(state);
-        m_runningHandlers.push_back(&window);
-        const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
-        m_runningHandlers.pop_back();
-        ran = status == 0;
-        if (!ran)
-        {
-            const char* message = lua_tostring(state, -1);
-            error = message != nullptr ? message : "error object is not a string";
-            lua_pop(state, 1);
-        }
-    }
+    const bool ran = CallHandlerFunction(state, function, args, names, window, error);
     if (hasContext)
     {
         lua_pushvalue(state, top + 2);
@@ -345,6 +356,111 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
     lua_settop(state, top);
     if (!ran)
     {
+        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s",
+                           function.c_str(), window.GetName().c_str(), error.c_str());
+    }
+    return ran;
+}
+
+namespace
+{
+// The update pass's values on the Lua stack, above its base.
+constexpr int kPassSystemDataKey = 1;
+constexpr int kPassActiveWindowKey = 2;
+constexpr int kPassNameKey = 3;
+constexpr int kPassTable = 4;
+constexpr int kPassPrevious = 5;
+} // namespace
+
+void CorvelInterface::SettleHandlerContext()
+{
+    if (!m_contextPending)
+        return;
+    m_contextPending = false;
+    // The table the name went to, even when the scripts have replaced it since.
+    lua_State* const state = m_passState;
+    lua_pushvalue(state, m_passBase + kPassNameKey);
+    lua_pushvalue(state, m_passBase + kPassPrevious);
+    lua_rawset(state, m_passBase + kPassTable);
+}
+
+void CorvelInterface::EndUpdatePass()
+{
+    if (m_passState == nullptr)
+        return;
+    SettleHandlerContext();
+    if (m_lua && m_lua->GetState() == m_passState && lua_gettop(m_passState) >= m_passBase)
+        lua_settop(m_passState, m_passBase);
+    m_passState = nullptr;
+}
+
+bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& function,
+                                        std::span<const LuaData> args, HandlerNames& names)
+{
+    lua_State* state = m_lua ? m_lua->GetState() : nullptr;
+    // Only the pass itself, between handlers, may leave the context unsettled.
+    if (state == nullptr || !m_runningHandlers.empty())
+        return CallWindowHandler(window, function, args, &names);
+    if (m_passState != nullptr && (m_passState != state || lua_gettop(state) < m_passBase + kPassPrevious))
+    {
+        // Not the stack the pass started on: nothing of it can be trusted.
+        m_contextPending = false;
+        m_passState = nullptr;
+    }
+    if (m_passState == nullptr)
+    {
+        if (!lua_checkstack(state, kPassPrevious + 8))
+            return CallWindowHandler(window, function, args, &names);
+        PushContextNames(state);
+        m_passState = state;
+        m_passBase = lua_gettop(state);
+        for (int i = 0; i < 3; ++i)
+            lua_rawgeti(state, LUA_REGISTRYINDEX, m_contextNameRefs[i]);
+        lua_pushnil(state);
+        lua_pushnil(state);
+        m_contextPending = false;
+    }
+    if (names.stateSerial != m_luaStateSerial)
+        MakeHandlerNames(state, window, function, names);
+    const int top = lua_gettop(state);
+    // The table is looked up for every handler, as a script may have replaced it.
+    lua_pushvalue(state, m_passBase + kPassSystemDataKey);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    if (lua_istable(state, -1))
+    {
+        lua_pushvalue(state, m_passBase + kPassActiveWindowKey);
+        lua_rawget(state, -2);
+    }
+    if (lua_istable(state, -1))
+    {
+        // Within the pass nothing but its handlers ran since the last one: the value to put back
+        // is still the one it found.
+        if (!m_contextPending || !lua_rawequal(state, -1, m_passBase + kPassTable))
+        {
+            SettleHandlerContext();
+            lua_pushvalue(state, -1);
+            lua_replace(state, m_passBase + kPassTable);
+            lua_pushvalue(state, m_passBase + kPassNameKey);
+            lua_rawget(state, -2);
+            lua_replace(state, m_passBase + kPassPrevious);
+            m_contextPending = true;
+        }
+        lua_pushvalue(state, m_passBase + kPassNameKey);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, names.windowName);
+        lua_rawset(state, -3);
+    }
+    else
+    {
+        SettleHandlerContext();
+    }
+    lua_settop(state, top);
+    std::string error;
+    const bool ran = CallHandlerFunction(state, function, args, &names, window, error);
+    lua_settop(state, top);
+    if (!ran)
+    {
+        // The message reaches the logs and whatever listens to them.
+        SettleHandlerContext();
         m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s",
                            function.c_str(), window.GetName().c_str(), error.c_str());
     }

@@ -17,6 +17,7 @@ namespace CorvUi
 namespace
 {
 constexpr std::string_view kParentToken = "$parent";
+constexpr std::string_view kUpdateEventName = "OnUpdate";
 
 constexpr std::array<std::string_view, 26> kWindowEventNames = {
     "OnInitialize",
@@ -450,6 +451,8 @@ bool Window::RegisterEventScript(std::unique_ptr<EventScript> script)
 {
     if (!script || !IsWindowEvent(script->GetEventName()))
         return false;
+    if (script->GetEventName() == kUpdateEventName)
+        m_updateScript = script.get();
     for (auto& existing : m_eventScripts)
     {
         if (existing->GetEventName() == script->GetEventName())
@@ -464,6 +467,8 @@ bool Window::RegisterEventScript(std::unique_ptr<EventScript> script)
 
 void Window::UnregisterEventScript(std::string_view event)
 {
+    if (event == kUpdateEventName)
+        m_updateScript = nullptr;
     std::erase_if(m_eventScripts,
                   [event](const std::unique_ptr<EventScript>& s) { return s->GetEventName() == event; });
 }
@@ -500,9 +505,11 @@ void Window::Initialize()
 
 void Window::Update(float elapsedSeconds)
 {
+    if (m_updateScript == nullptr)
+        return;
     LuaData elapsed;
     elapsed.SetNumber(elapsedSeconds);
-    RaiseEvent("OnUpdate", std::span<const LuaData>(&elapsed, 1));
+    m_updateScript->Call(std::span<const LuaData>(&elapsed, 1));
 }
 
 void Window::UpdateTree(float elapsedSeconds)

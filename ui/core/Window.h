@@ -222,6 +222,8 @@ public:
     bool RegisterEventScript(std::unique_ptr<EventScript> script);
     void UnregisterEventScript(std::string_view event);
     EventScript* FindEventScript(std::string_view event) const;
+    // The OnUpdate handler, or null: found without a search, since it runs every frame.
+    EventScript* GetUpdateScript() const { return m_updateScript; }
     // Calls the handler of the event when there is one; false when none ran.
     bool RaiseEvent(std::string_view event, std::span<const LuaData> args = {});
     // The window events a handler may be registered for (OnInitialize ... OnSelChanged).
@@ -350,6 +352,7 @@ private:
     std::array<std::vector<Window*>, kLayerCount> m_layers;
 
     std::vector<std::unique_ptr<EventScript>> m_eventScripts;
+    EventScript* m_updateScript = nullptr;
     std::array<std::string, 12> m_soundScripts;
 };
 

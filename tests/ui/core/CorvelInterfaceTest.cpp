@@ -112,6 +112,57 @@ TEST_F(InterfaceEvents, HandlersGetTheEventValuesInTheirWindowContext)
     EXPECT_EQ(String("SystemData.ActiveWindow.name"), "Outer");
 }
 
+// Plain windows and subclassed ones (whose own update may run anything between handlers).
+class UpdateContext : public InterfaceEvents, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(UpdateContext, EachUpdateHandlerSeesItsOwnWindowWhateverTheOneBeforeDidToTheContext)
+{
+    // In attach order: a handler that overwrites the name, one that replaces the ActiveWindow
+    // table, one in which a program event's handler runs nested, one that fails.
+    const std::pair<const char*, const char*> windows[] = {
+        {"Scribbler", "Scribble"}, {"Plain1", "Rec"},  {"Swapper", "Swap"}, {"Plain2", "Rec"},
+        {"Nester", "Nest"},        {"Failer", "Fail"}, {"Plain3", "Rec"},
+    };
+    for (size_t i = 0; i < std::size(windows); ++i)
+    {
+        AddHandlerDef(Define(windows[i].first), "OnUpdate", windows[i].second);
+        // Plain and subclassed windows alternate in pairs, starting with either kind.
+        if ((i / 2 % 2 == 0) == GetParam())
+            factory.plainWindows.insert(windows[i].first);
+    }
+    ASSERT_TRUE(Run("SystemData.ActiveWindow.name = 'Outer' Log = {} "
+                    "function Rec() Log[#Log + 1] = SystemData.ActiveWindow.name end "
+                    "function Scribble() Rec() SystemData.ActiveWindow.name = 'scribbled' end "
+                    "function Swap() Rec() Old = SystemData.ActiveWindow "
+                    "  SystemData.ActiveWindow = {name = 'fresh'} end "
+                    "function Nest() Rec() BroadcastEvent(0x30005) Rec() end "
+                    "function Fail() Rec() error('tick failed') end "
+                    "WindowRegisterEventHandler('Listener', 0x30005, 'Rec')"));
+    for (const auto& [name, function] : windows)
+        ASSERT_NE(ui->CreateWindow(name, true), nullptr) << name;
+    ui->Update(0.016f);
+    EXPECT_EQ(String("table.concat(Log, ',')"),
+              "Scribbler,Plain1,Swapper,Plain2,Nester,Listener,Nester,Failer,Plain3");
+    EXPECT_TRUE(LogContains("tick failed"));
+    // Each table got back what it held before the handlers wrote to it.
+    EXPECT_EQ(String("Old.name"), "Outer");
+    EXPECT_EQ(String("SystemData.ActiveWindow.name"), "fresh");
+
+    // Without an ActiveWindow table the handlers still run, and the one made meanwhile keeps
+    // what the scripts put there.
+    ASSERT_TRUE(Run("Log = {} SystemData.ActiveWindow = nil Scribble = nil "
+                    "function Rec() Log[#Log + 1] = SystemData.ActiveWindow and SystemData.ActiveWindow.name "
+                    "  or 'none' end "
+                    "function Scribble() Rec() end "
+                    "function Swap() Rec() SystemData.ActiveWindow = {name = 'late'} end"));
+    ui->Update(0.016f);
+    EXPECT_EQ(String("table.concat(Log, ',')"), "none,none,none,Plain2,Nester,Listener,Nester,Failer,Plain3");
+    EXPECT_EQ(String("SystemData.ActiveWindow.name"), "late");
+}
+INSTANTIATE_TEST_SUITE_P(WindowKinds, UpdateContext, testing::Bool());
+
 TEST_F(InterfaceEvents, AFailingHandlerIsPostedAndTheOthersStillRun)
 {
     Define("Second");

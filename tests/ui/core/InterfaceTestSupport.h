@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -103,10 +104,15 @@ public:
     void ReloadStringTables() override { calls.push_back("reload tables"); }
     void Clear() override { calls.push_back("clear"); }
 
+    // Names built as the base window class itself rather than as a test window.
+    std::set<std::string> plainWindows;
+
     std::unique_ptr<CorvUi::Window> Build(const CorvUi::WindowDef& def,
                                           const CorvUi::WindowCreationInfo& info)
     {
-        auto window = CorvUi::MakeWindow<WindowTest::TestWindow>(def, info);
+        std::unique_ptr<CorvUi::Window> window = plainWindows.count(def.name) != 0
+                                                     ? CorvUi::MakeWindow<CorvUi::Window>(def, info)
+                                                     : CorvUi::MakeWindow<WindowTest::TestWindow>(def, info);
         if (window && def.windows)
         {
             for (const auto& child : def.windows->windows)
