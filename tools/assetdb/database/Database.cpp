@@ -356,22 +356,34 @@ bool Database::AttachChecked(uint32_t size)
         if (!FitsInImage(at, n, table.minimumSize, size))
             return false;
         records.Resize(n);
-        for (uint32_t j = 0; j < n; ++j)
+        for (uint32_t j = 0; j < n;)
         {
             if (at + table.minimumSize > size)
                 return false;
             uint8_t* record = image + at;
             const uint32_t recordSize = ReadRecordWord(record, kSelfSizeWord);
-            // Each record is found through the size of the one before, so the reads would wait
-            // on one another: guess that the records ahead have this one's size and fetch them.
-            if (recordSize >= table.minimumSize && recordSize <= (size - at) / kSkyFetchAhead)
-                __builtin_prefetch(record + static_cast<size_t>(recordSize) * kSkyFetchAhead);
             if (recordSize < table.minimumSize || recordSize > size - at)
                 return false;
             records.Set(j, record);
             if (!linkSource(ReadRecordWord(record, 0), j))
                 return false;
             at += recordSize;
+            ++j;
+            // Each record is found through the size of the one before, so the reads would wait on
+            // one another. Records of this one's size are walked with that size instead, checked
+            // against their own size words: the places no longer wait on the reads, and the
+            // records ahead are fetched.
+            for (;
+                 j < n && recordSize <= size - at && ReadRecordWord(image + at, kSelfSizeWord) == recordSize;
+                 ++j, at += recordSize)
+            {
+                record = image + at;
+                if (recordSize <= (size - at) / kSkyFetchAhead)
+                    __builtin_prefetch(record + static_cast<size_t>(recordSize) * kSkyFetchAhead);
+                records.Set(j, record);
+                if (!linkSource(ReadRecordWord(record, 0), j))
+                    return false;
+            }
         }
     }
     return true;

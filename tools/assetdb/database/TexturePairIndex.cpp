@@ -25,6 +25,39 @@ bool SameKey(const std::array<uint32_t, 4>& slot, uint32_t key0, uint32_t key1, 
 {
     return slot[0] == key0 && slot[1] == key1 && slot[2] == key2;
 }
+
+// The factor that lets RemainderOf replace `hash % capacity`.
+uint64_t RemainderFactor(uint32_t capacity)
+{
+    return UINT64_MAX / capacity + 1;
+}
+
+// hash % capacity by two multiplications: the fraction hash / capacity in 64 bits, times the
+// capacity, keeps the remainder in its top word. Exact for every 32-bit hash and capacity.
+uint32_t RemainderOf(uint32_t hash, uint64_t factor, uint32_t capacity)
+{
+    const uint64_t fraction = factor * hash;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * capacity) >> 64);
+}
+
+// The slot the probe from `start` ends on (the first empty one), or -1 when the probe comes
+// back to its start first.
+int64_t ProbeForInsert(const std::vector<std::array<uint32_t, 4>>& slots, uint32_t capacity, uint32_t step,
+                       uint32_t start)
+{
+    uint32_t slot = start;
+    uint32_t increment = step; // kept below the capacity: the probe needs no division
+    for (;;)
+    {
+        if (IsEmptySlot(slots[slot]))
+            return slot;
+        const uint32_t next = AdvanceSlot(slot, increment, capacity);
+        increment = AdvanceSlot(increment, step, capacity);
+        if (next == start)
+            return -1;
+        slot = next;
+    }
+}
 } // namespace
 
 uint32_t HashTexturePairKey(uint32_t key0, uint32_t key1, uint32_t key2)
@@ -37,11 +70,17 @@ TexturePairIndex::TexturePairIndex()
     Clear();
 }
 
+void TexturePairIndex::SetCapacity(uint32_t position)
+{
+    m_primePosition = position;
+    m_step = kPrimes[position - 1];
+    m_capacity = kPrimes[position];
+    m_remainderFactor = RemainderFactor(m_capacity);
+}
+
 void TexturePairIndex::Clear()
 {
-    m_primePosition = 1;
-    m_step = kPrimes[0];
-    m_capacity = kPrimes[1];
+    SetCapacity(1);
     m_count = 0;
     m_slots.assign(m_capacity, Slot{});
 }
@@ -57,9 +96,7 @@ void TexturePairIndex::Reserve(uint32_t count)
             ++position;
         if (position != m_primePosition)
         {
-            m_primePosition = position;
-            m_step = kPrimes[position - 1];
-            m_capacity = kPrimes[position];
+            SetCapacity(position);
             m_slots.assign(m_capacity, Slot{});
         }
         return;
@@ -71,38 +108,21 @@ void TexturePairIndex::Reserve(uint32_t count)
     }
 }
 
-int64_t TexturePairIndex::ProbeForInsert(const std::vector<Slot>& slots, uint32_t capacity, uint32_t step,
-                                         uint32_t hash)
-{
-    const uint32_t start = hash % capacity;
-    uint32_t slot = start;
-    uint32_t increment = step; // kept below the capacity: the probe needs no division
-    for (;;)
-    {
-        if (IsEmptySlot(slots[slot]))
-            return slot;
-        const uint32_t next = AdvanceSlot(slot, increment, capacity);
-        increment = AdvanceSlot(increment, step, capacity);
-        if (next == start)
-            return -1;
-        slot = next;
-    }
-}
-
 bool TexturePairIndex::Grow()
 {
     for (uint32_t position = m_primePosition + 1; position < kPrimeCount; ++position)
     {
         const uint32_t step = kPrimes[position - 1];
         const uint32_t capacity = kPrimes[position];
+        const uint64_t factor = RemainderFactor(capacity);
         std::vector<Slot> slots(capacity, Slot{});
         bool placedAll = true;
         for (const Slot& old : m_slots)
         {
             if (IsEmptySlot(old))
                 continue;
-            const int64_t at =
-                ProbeForInsert(slots, capacity, step, HashTexturePairKey(old[0], old[1], old[2]));
+            const uint32_t start = RemainderOf(HashTexturePairKey(old[0], old[1], old[2]), factor, capacity);
+            const int64_t at = ProbeForInsert(slots, capacity, step, start);
             if (at < 0)
             {
                 // This size cannot hold every key on its probes: take the next one.
@@ -114,9 +134,7 @@ bool TexturePairIndex::Grow()
         if (!placedAll)
             continue;
         m_slots.swap(slots);
-        m_primePosition = position;
-        m_step = step;
-        m_capacity = capacity;
+        SetCapacity(position);
         return true;
     }
     return false;
@@ -132,12 +150,13 @@ bool TexturePairIndex::InsertHashed(Slot slot, uint32_t hash, int32_t value)
     slot[3] = static_cast<uint32_t>(value);
     if (IsEmptySlot(slot))
         return false;
-    int64_t at = ProbeForInsert(m_slots, m_capacity, m_step, hash);
+    int64_t at =
+        ProbeForInsert(m_slots, m_capacity, m_step, RemainderOf(hash, m_remainderFactor, m_capacity));
     while (at < 0)
     {
         if (!Grow())
             return false;
-        at = ProbeForInsert(m_slots, m_capacity, m_step, hash);
+        at = ProbeForInsert(m_slots, m_capacity, m_step, RemainderOf(hash, m_remainderFactor, m_capacity));
     }
     m_slots[static_cast<size_t>(at)] = slot;
     ++m_count;
@@ -146,11 +165,28 @@ bool TexturePairIndex::InsertHashed(Slot slot, uint32_t hash, int32_t value)
     return true;
 }
 
+void TexturePairIndex::HashAndFetch(KeyBlock& block) const
+{
+    // Apart from one another, the keys' hashes overlap in the processor.
+    for (uint32_t i = 0; i < block.size; ++i)
+        block.hash[i] = HashTexturePairKey(block.key0[i], block.key1[i], block.key2[i]);
+    const Slot* slots = m_slots.data();
+    for (uint32_t i = 0; i < block.size; ++i)
+        __builtin_prefetch(&slots[RemainderOf(block.hash[i], m_remainderFactor, m_capacity)], 1);
+}
+
+void TexturePairIndex::InsertBlock(const KeyBlock& block)
+{
+    for (uint32_t i = 0; i < block.size; ++i)
+        InsertHashed(Slot{block.key0[i], block.key1[i], block.key2[i], 0}, block.hash[i],
+                     static_cast<int32_t>(block.first + i));
+}
+
 int32_t TexturePairIndex::Find(uint32_t key0, uint32_t key1, uint32_t key2) const
 {
     if (key0 == 0 && key1 == 0 && key2 == 0)
         return -1; // the empty-slot key
-    const uint32_t start = HashTexturePairKey(key0, key1, key2) % m_capacity;
+    const uint32_t start = RemainderOf(HashTexturePairKey(key0, key1, key2), m_remainderFactor, m_capacity);
     uint32_t slot = start;
     uint32_t increment = m_step;
     for (uint32_t probes = 0; probes < m_capacity; ++probes)
@@ -163,7 +199,7 @@ int32_t TexturePairIndex::Find(uint32_t key0, uint32_t key1, uint32_t key2) cons
         uint32_t next = AdvanceSlot(slot, increment, m_capacity);
         increment = AdvanceSlot(increment, m_step, m_capacity);
         if (next == start)
-            next = (start + 1) % m_capacity;
+            next = start + 1 == m_capacity ? 0 : start + 1;
         slot = next;
     }
     return -1;

@@ -21,23 +21,39 @@ public:
     // capacity: the index never grows past it.
     bool Insert(uint32_t key0, uint32_t key1, uint32_t key2, int32_t value);
     // Inserts keys 0 .. count - 1 in that order, key j (`keyAt(j)`, three words) with the value j,
-    // exactly as Insert on each would; each key's first slot is fetched a few keys ahead, so that
-    // a large table's cache misses overlap instead of following one another.
+    // exactly as Insert on each would. Keys are taken and hashed a block at a time, and a block's
+    // first slots are fetched while the block before it is inserted, so that a large table's
+    // cache misses overlap instead of following one another.
     template <class KeyAt> void InsertInOrder(uint32_t count, KeyAt keyAt)
     {
-        Pending ahead[kFetchAhead];
-        for (uint32_t j = 0; j < count + kFetchAhead; ++j)
+        KeyBlock blocks[2];
+        uint32_t taken = 0;
+        auto take = [&](KeyBlock& block)
         {
-            Pending& pending = ahead[j % kFetchAhead];
-            if (j >= kFetchAhead)
-                InsertHashed(pending.key, pending.hash, static_cast<int32_t>(j - kFetchAhead));
-            if (j < count)
+            block.first = taken;
+            block.size = count - taken < kBlockSize ? count - taken : kBlockSize;
+            for (uint32_t i = 0; i < block.size; ++i)
             {
-                const std::array<uint32_t, 3> key = keyAt(j);
-                pending.key = Slot{key[0], key[1], key[2], 0};
-                pending.hash = HashTexturePairKey(key[0], key[1], key[2]);
-                FetchSlot(pending.hash);
+                const std::array<uint32_t, 3> key = keyAt(taken + i);
+                block.key0[i] = key[0];
+                block.key1[i] = key[1];
+                block.key2[i] = key[2];
             }
+            taken += block.size;
+            HashAndFetch(block);
+        };
+        if (count == 0)
+            return;
+        take(blocks[0]);
+        for (uint32_t current = 0;; current ^= 1)
+        {
+            KeyBlock& next = blocks[current ^ 1];
+            next.size = 0;
+            if (taken < count)
+                take(next);
+            InsertBlock(blocks[current]);
+            if (next.size == 0)
+                return;
         }
     }
     // The value stored for the key, or -1; the probe ends after one visit per slot.
@@ -53,27 +69,31 @@ public:
 
 private:
     using Slot = std::array<uint32_t, 4>;
-    struct Pending
+    static constexpr uint32_t kBlockSize = 32;
+    struct KeyBlock
     {
-        Slot key;
-        uint32_t hash;
+        uint32_t key0[kBlockSize];
+        uint32_t key1[kBlockSize];
+        uint32_t key2[kBlockSize];
+        uint32_t hash[kBlockSize];
+        uint32_t first = 0; // the value of the block's first key
+        uint32_t size = 0;
     };
-    static constexpr uint32_t kFetchAhead = 16;
 
+    // Hashes the block's keys and asks the processor for each key's first slot.
+    void HashAndFetch(KeyBlock& block) const;
+    void InsertBlock(const KeyBlock& block);
     // Insert with the key's hash already made; the key's value word is set here.
     bool InsertHashed(Slot slot, uint32_t hash, int32_t value);
-    // Asks the processor for the key's first slot ahead of its probe.
-    void FetchSlot(uint32_t hash) const { __builtin_prefetch(&m_slots[hash % m_capacity], 1); }
-    // The slot the probe of a key with the hash ends on (the first empty one), or -1 when the
-    // probe comes back to its start first.
-    static int64_t ProbeForInsert(const std::vector<Slot>& slots, uint32_t capacity, uint32_t step,
-                                  uint32_t hash);
     // Moves on to the next prime; false at the largest capacity.
     bool Grow();
+    void SetCapacity(uint32_t position);
 
     std::vector<Slot> m_slots;
     uint32_t m_primePosition = 1;
     uint32_t m_count = 0;
     uint32_t m_capacity = 0;
     uint32_t m_step = 0;
+    // Turns the remainder by the capacity into two multiplications (the probes' start slots).
+    uint64_t m_remainderFactor = 0;
 };

@@ -18,6 +18,11 @@ using namespace CorvAssets;
 
 namespace
 {
+constexpr uint32_t kNoSourceWord = 0xFFFFFFFFu;
+}
+
+namespace
+{
 bool LoadBytes(Database& db, const std::vector<uint8_t>& bytes)
 {
     return LoadDatabaseBytes(db, bytes);
@@ -193,6 +198,31 @@ TEST(AssetDatabaseFileTest, EverySourceLinkedTableSetsItsBackReferences)
     EXPECT_EQ(db.regions.Count(), 1u);
     EXPECT_EQ(db.GetImageRecord(kDescTextures, 0), db.textures.Get(0));
     EXPECT_EQ(db.GetImageRecord(kDescTextures, 1), nullptr);
+}
+
+TEST(AssetDatabaseFileTest, RunsOfEqualSizedSkyRecordsAndTheSizesBetweenThemAreFollowed)
+{
+    AssetDatabaseWriter writer;
+    writer.AddSource(kKindSkies, 0, "dawn.sky");
+    const uint32_t sizes[] = {76, 76, 76, 88, 76, 76, 100};
+    for (uint32_t j = 0; j < 7; ++j)
+        writer.AddRecord(kDescSkyDomes,
+                         MakeAssetRecord(sizes[j], {{0, j == 5 ? 0u : kNoSourceWord}, {4, sizes[j]}}));
+    Database db;
+    ASSERT_TRUE(LoadBytes(db, writer.Build()));
+    ASSERT_EQ(db.skyDomes.Count(), 7u);
+    for (int32_t j = 1; j < 7; ++j)
+        EXPECT_EQ(db.skyDomes.Get(j), db.skyDomes.Get(j - 1) + sizes[j - 1]) << j;
+    EXPECT_EQ(db.sources[0].record, 5) << "a record inside a run links its source";
+
+    // A record inside a run whose source word is past the sources spoils the whole image.
+    AssetDatabaseWriter bad;
+    bad.AddSource(kKindSkies, 0, "dawn.sky");
+    for (uint32_t j = 0; j < 4; ++j)
+        bad.AddRecord(kDescSkyDomes, MakeAssetRecord(76, {{0, j == 2 ? 3u : 0u}, {4, 76}}));
+    Database spoiled;
+    EXPECT_FALSE(LoadBytes(spoiled, bad.Build()));
+    EXPECT_EQ(spoiled.skyDomes.Count(), 0u);
 }
 
 TEST(AssetDatabaseFileTest, DecalsAreOrderedByTheDecalOrderOnAttach)

@@ -77,6 +77,23 @@ TEST(TexturePairIndexTest, InsertingInOrderFindsWhatInsertingOneByOneFinds)
     EXPECT_EQ(many.Find(0xFFFFFFFFu, 4, 0), 4) << "the first of two equal keys (4 and 5)";
     EXPECT_EQ(many.Find(0xFFFFFFFFu, 5, 0), -1) << "never a key";
     EXPECT_EQ(many.Find(0, 0, 0), -1);
+
+    // Without a reservation both grow, the in-order one in the middle of a block of keys.
+    TexturePairIndex singleGrowing;
+    TexturePairIndex manyGrowing;
+    for (uint32_t j = 0; j < kCount; ++j)
+    {
+        const std::array<uint32_t, 3> key = keyAt(j);
+        singleGrowing.Insert(key[0], key[1], key[2], static_cast<int32_t>(j));
+    }
+    manyGrowing.InsertInOrder(kCount, keyAt);
+    EXPECT_EQ(manyGrowing.Count(), singleGrowing.Count());
+    EXPECT_EQ(manyGrowing.Capacity(), singleGrowing.Capacity());
+    for (uint32_t j = 0; j < kCount; ++j)
+    {
+        const std::array<uint32_t, 3> key = keyAt(j);
+        ASSERT_EQ(manyGrowing.Find(key[0], key[1], key[2]), singleGrowing.Find(key[0], key[1], key[2])) << j;
+    }
 }
 
 TEST(TexturePairIndexTest, TheAllZeroKeyIsNeitherStoredNorFound)
