@@ -1,8 +1,9 @@
 // The foliage fade's cost while nothing changes: 2000 bushes drawn a frame with the player's
 // cell unchanged (half of them covering the player and resting at 30 %, half opaque), against
-// the same draws without the fade step. Goal: within 1.1x, since between player moves the fade
-// is one step and no vertex write. The fading frame is one layer pass, as the world drawing draws
-// it; the same draws outside a pass are measured beside it.
+// the same draws without the fade step. Goal: within 1.1x, since between player moves a bush
+// left at rest is settled and its draws in the foliage pass skip the step. The fading frame is
+// one layer pass, as the world drawing draws it; the same draws outside a pass are measured
+// beside it.
 #include "engine/core/NiNode.h"
 #include "render/components/QMObjectComponentFoliage.h"
 #include "render/components/SpriteBatch.h"

@@ -97,6 +97,23 @@ void QMObjectComponentFoliage::ReleaseGeometryOwner()
     }
 }
 
+void QMObjectComponentFoliage::UnsettleGeometry()
+{
+    std::lock_guard<std::mutex> lock(m_foliageLock);
+    if (m_geometry != nullptr)
+    {
+        m_geometry->Unsettle();
+    }
+}
+
+bool QMObjectComponentFoliage::Attach(const std::shared_ptr<IQMObject>& owner,
+                                      const std::shared_ptr<const IQMObjectDefinition>& definition)
+{
+    const bool attached = QMObjectComponentSprite::Attach(owner, definition);
+    UnsettleGeometry();
+    return attached;
+}
+
 bool QMObjectComponentFoliage::Detach()
 {
     ReleaseGeometryOwner();
@@ -226,6 +243,8 @@ void QMObjectComponentFoliage::RemoveNode()
 
 void QMObjectComponentFoliage::OnObjectChanged(int32_t change)
 {
+    // A new height may put the bush above the roof cut-off.
+    UnsettleGeometry();
     const std::shared_ptr<IQMObject> owner = m_owner.lock();
     if (owner == nullptr || m_art == nullptr)
     {
@@ -447,8 +466,21 @@ void QMObjectComponentFoliage::Fade(FoliageTriShape& geometry, const QMCellPosit
     m_fadeAlpha = alpha;
 }
 
+bool QMObjectComponentFoliage::RestsIn(const FoliageTriShape& geometry, const IQMObject& owner) const
+{
+    const float rest = m_coversPlayer ? kFadedAlpha : 1.0f;
+    if (m_fadeAlpha != rest || geometry.m_fLastAlpha != rest)
+    {
+        return false;
+    }
+    const QMObjectComponentPtr graphics = owner.GetComponent(kComponentGraphics);
+    return graphics.get() == this;
+}
+
 bool QMObjectComponentFoliage::PrepareDraw(FoliageTriShape& geometry)
 {
+    // Read before anything the step looks at: a change meanwhile leaves it unsettled.
+    const uint64_t seen = geometry.GetSteadyStamp();
     QMObjectComponentFoliage* const self = geometry.GetOwner();
     if (self == nullptr || self->m_art == nullptr)
     {
@@ -465,6 +497,11 @@ bool QMObjectComponentFoliage::PrepareDraw(FoliageTriShape& geometry)
             return false;
         }
         self->Fade(geometry, pass->GetPlayerCell(), pass->GetPlayer(), pass->GetFrameSeconds());
+        const uint64_t stamp = pass->GetSteadyStamp();
+        if (stamp != 0 && self->RestsIn(geometry, *self->m_drawOwner))
+        {
+            geometry.Settle(seen, stamp);
+        }
         return true;
     }
     const std::shared_ptr<IQMObject> owner = self->m_owner.lock();
@@ -474,6 +511,8 @@ bool QMObjectComponentFoliage::PrepareDraw(FoliageTriShape& geometry)
     }
     const std::shared_ptr<IQMObject> player = GetService<IWorldViewerWorld>().GetPlayer();
     const QMCellPosition playerCell = player != nullptr ? player->GetPosition() : QMCellPosition{};
+    // With inputs of its own the step may leave the shape where no pass expects it.
+    geometry.Unsettle();
     self->Fade(geometry, playerCell, player.get(), GetService<IWorldViewerShell>().GetLastFrameSeconds());
     return true;
 }

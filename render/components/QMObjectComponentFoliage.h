@@ -32,6 +32,9 @@ public:
     QMObjectComponentFoliage(const QMObjectComponentFoliage&) = delete;
     QMObjectComponentFoliage& operator=(const QMObjectComponentFoliage&) = delete;
 
+    // As a sprite does; a shape still drawn for the component takes its fade step again.
+    bool Attach(const std::shared_ptr<IQMObject>& owner,
+                const std::shared_ptr<const IQMObjectDefinition>& definition) override;
     // Lets go of the geometry first, then detaches as a sprite does.
     bool Detach() override;
     // 0 (cell position), 1 (world position) and 3 (hue); other changes do nothing.
@@ -52,7 +55,10 @@ public:
     // The step before each draw of the geometry: false when it is not to be drawn (no owner, no
     // art, the object gone or cut by the roof); otherwise the overlap with the player is tested
     // again when the player's cell changed, the fade moves one frame and the vertex alphas are
-    // written when the alpha changed. Main thread.
+    // written when the alpha changed. Main thread. In a foliage pass a shape left at rest (30 %
+    // over the player, else opaque) is settled under the pass's steady stamp, and the draws of
+    // later passes with that stamp skip the step, which would change nothing, until the shape or
+    // its object changes; a step outside such a pass unsettles it.
     static bool PrepareDraw(FoliageTriShape& geometry);
 
     // The world art mode lets foliage of the owner's type be built.
@@ -75,6 +81,11 @@ public:
 private:
     // Under the foliage lock: the geometry forgets its owner.
     void ReleaseGeometryOwner();
+    // Under the foliage lock: the geometry's next draw takes the fade step.
+    void UnsettleGeometry();
+    // The fade rests where the overlap keeps it and the shape shows it, and the object holds the
+    // component, so that its end detaches the shape: only then may draws skip the step.
+    bool RestsIn(const FoliageTriShape& geometry, const IQMObject& owner) const;
     void TestPlayerOverlap(const QMCellPosition& playerCell, const IQMObject* player);
     // The overlap test when the player's cell changed, one fade step and the vertex alphas
     // written when the alpha changed.

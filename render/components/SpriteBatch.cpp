@@ -22,6 +22,7 @@
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
 #include "render/world/QMDrawLists.h"
+#include "render/world/QMDrawPass.h"
 #include "render/world/QMRoofCutoff.h"
 #include "render/world/SpriteArtInfo.h"
 #include "world/definitions/IQMShaderDefinition.h"
@@ -327,11 +328,34 @@ FoliageTriShape::~FoliageTriShape() = default;
 
 void FoliageTriShape::RenderImmediate(NiRenderer* renderer)
 {
-    if (!QMObjectComponentFoliage::PrepareDraw(*this))
+    // Between the player's moves a bush rests: the step would change nothing, so it is not even
+    // read (its owner's state lies in other cache lines, and this runs for every bush in view).
+    const QMSceneGraph::DrawPass* const pass = QMSceneGraph::DrawPass::GetCurrent();
+    const bool settled = pass != nullptr && pass->GetLayer() == QMSceneGraph::kLayerFoliage &&
+                         pass->GetSteadyStamp() != 0 && GetSteadyStamp() == pass->GetSteadyStamp();
+    if (!settled && !QMObjectComponentFoliage::PrepareDraw(*this))
     {
         return;
     }
     NiTriShape::RenderImmediate(renderer);
+}
+
+namespace
+{
+// Marks of unsettled foliage: a bit no pass's stamp reaches, and a serial to tell them apart.
+constexpr uint64_t kUnsettledMark = 1ull << 63;
+std::atomic<uint64_t> g_unsettledSerial{0};
+} // namespace
+
+void FoliageTriShape::Unsettle()
+{
+    m_steadyStamp.store(kUnsettledMark | g_unsettledSerial.fetch_add(1, std::memory_order_relaxed),
+                        std::memory_order_release);
+}
+
+void FoliageTriShape::Settle(uint64_t seen, uint64_t stamp)
+{
+    m_steadyStamp.compare_exchange_strong(seen, stamp, std::memory_order_acq_rel, std::memory_order_acquire);
 }
 
 NiTriShape* CreateSpriteBatchGeometry(int32_t kind, uint16_t vertexCount, uint16_t triangleCount,

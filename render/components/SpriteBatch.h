@@ -56,15 +56,31 @@ public:
     void RenderImmediate(NiRenderer* renderer) override;
 
     // The foliage component that fades it; not counted. Set by a build job, cleared by the
-    // component's removal, read by the draw.
+    // component's removal, read by the draw. A new owner starts unsettled.
     QMObjectComponentFoliage* GetOwner() const { return m_pkOwner.load(std::memory_order_acquire); }
-    void SetOwner(QMObjectComponentFoliage* owner) { m_pkOwner.store(owner, std::memory_order_release); }
+    void SetOwner(QMObjectComponentFoliage* owner)
+    {
+        Unsettle();
+        m_pkOwner.store(owner, std::memory_order_release);
+    }
+
+    // The steady stamp of the foliage pass whose fade step found it at rest, with nothing since
+    // that could change whether or how it is drawn: draws in foliage passes of that stamp skip
+    // the step. Any other value (a fresh shape's 0, a mark of Unsettle) matches no pass.
+    uint64_t GetSteadyStamp() const { return m_steadyStamp.load(std::memory_order_acquire); }
+    // Something that decides whether or how it is drawn changed: the next draw takes the step.
+    // Any thread; each call leaves a mark of its own, so a draw that read the value before the
+    // change cannot settle the shape after it.
+    void Unsettle();
+    // Settles it under the pass's stamp unless it was unsettled since the draw read `seen`.
+    void Settle(uint64_t seen, uint64_t stamp);
 
     // The alpha last written into its vertex colours.
     float m_fLastAlpha = 1.0f;
 
 private:
     std::atomic<QMObjectComponentFoliage*> m_pkOwner{nullptr};
+    std::atomic<uint64_t> m_steadyStamp{0};
 };
 
 // Kind 0 a SpriteTriShape, 1 a FoliageTriShape, any other a plain NiTriShape; the geometry adopts

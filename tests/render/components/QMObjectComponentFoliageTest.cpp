@@ -18,6 +18,7 @@
 #include "render/world/QMWorldViewer.h"
 #include "render/world/SpriteArtInfo.h"
 #include "render/world/WorldViewerServices.h"
+#include "tests/support/TestRenderer.h"
 #include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/render/RoofTestWorld.h"
 #include "tests/support/world/ArtArchive.h"
@@ -29,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +104,8 @@ protected:
     }
     void TearDown() override
     {
+        // Moved objects wait in the upkeep's queue, which would keep them past the engine.
+        QMSceneGraph::ProcessGraphicsRefreshQueue();
         HueManager::Clear();
         SetSpriteShaderMode(1);
         QMSceneGraph::ProcessPendingPickDetaches();
@@ -606,6 +612,272 @@ TEST_F(FoliageComponentTest, InAFoliagePassNothingIsDrawnForAGoneObjectOrWhenThe
     foliage->Detach();
     const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
     EXPECT_FALSE(QMObjectComponentFoliage::PrepareDraw(*geometry));
+}
+
+TEST_F(FoliageComponentTest, ABushLeftAtRestInAFoliagePassIsSettledUntilItOrItsObjectChanges)
+{
+    const auto RunPasses = [](const std::vector<QMObjectComponentFoliage*>& bushes, int count)
+    {
+        uint64_t stamp = 0;
+        for (int frame = 0; frame < count; ++frame)
+        {
+            const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+            for (QMObjectComponentFoliage* bush : bushes)
+                QMObjectComponentFoliage::PrepareDraw(*bush->GetGeometry());
+            stamp = pass.GetSteadyStamp();
+        }
+        return stamp;
+    };
+    const auto Settled = [](const QMObjectComponentFoliage& bush, uint64_t stamp)
+    { return bush.GetGeometry()->GetSteadyStamp() == stamp; };
+
+    auto over = BuildBush({100, 71, 0});
+    auto aside = BuildBush({110, 71, 0});
+    // Two steps of five: still fading, so not settled.
+    uint64_t stamp = RunPasses({over.get(), aside.get()}, 2);
+    ASSERT_NE(stamp, 0u);
+    EXPECT_FALSE(Settled(*over, stamp));
+    EXPECT_TRUE(Settled(*aside, stamp));
+    stamp = RunPasses({over.get(), aside.get()}, 3);
+    ASSERT_EQ(over->GetFadeAlpha(), QMObjectComponentFoliage::kFadedAlpha);
+    EXPECT_TRUE(Settled(*over, stamp));
+
+    // A pass whose frame time would move a resting fade settles nothing, and the next pass's
+    // stamp is new: the bushes take their step again.
+    m_shell.frameSeconds = -0.1f;
+    EXPECT_EQ(RunPasses({over.get(), aside.get()}, 1), 0u);
+    EXPECT_NEAR(over->GetFadeAlpha(), 0.6f, 1e-5f);
+    EXPECT_NEAR(aside->GetFadeAlpha(), 0.7f, 1e-5f);
+    m_shell.frameSeconds = 0.05f;
+    stamp = RunPasses({over.get(), aside.get()}, 1);
+    EXPECT_FALSE(Settled(*over, stamp));
+    EXPECT_FALSE(Settled(*aside, stamp));
+    stamp = RunPasses({over.get(), aside.get()}, 1);
+    EXPECT_TRUE(Settled(*over, stamp));
+    EXPECT_TRUE(Settled(*aside, stamp));
+
+    // Every change of the bush or of its object unsettles it.
+    struct Change
+    {
+        const char* name;
+        std::function<void(QMObjectComponentFoliage&)> apply;
+    };
+    const Change changes[] = {
+        {"its object's cell",
+         [](QMObjectComponentFoliage& bush) {
+             bush.GetOwner()->SetPosition({100, 71, 1});
+         }},
+        {"its object's place", [](QMObjectComponentFoliage& bush)
+         { bush.GetOwner()->SetWorldPosition(NiPoint3(100.6f, 0.0f, -72.0f)); }},
+        {"its object's hue", [](QMObjectComponentFoliage& bush) { bush.OnObjectChanged(kChangeHue); }},
+        {"attached again", [](QMObjectComponentFoliage& bush)
+         { bush.Attach(bush.GetOwner(), MakeDefinition(kBush, kArtFlagFoliage)); }},
+        {"a step outside a pass",
+         [](QMObjectComponentFoliage& bush) { QMObjectComponentFoliage::PrepareDraw(*bush.GetGeometry()); }},
+    };
+    for (const Change& change : changes)
+    {
+        stamp = RunPasses({aside.get()}, 1);
+        ASSERT_TRUE(Settled(*aside, stamp)) << change.name;
+        change.apply(*aside);
+        const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+        ASSERT_EQ(pass.GetSteadyStamp(), stamp) << change.name;
+        EXPECT_FALSE(Settled(*aside, stamp)) << change.name;
+    }
+    // A rebuilt bush's new shape starts unsettled; a detached one's shape is unsettled too.
+    stamp = RunPasses({aside.get()}, 1);
+    FoliageTriShape* const old = aside->GetGeometry();
+    const NiPointer<NiNode> oldNode = aside->GetNode();
+    aside->Build();
+    ASSERT_NE(aside->GetGeometry(), old);
+    EXPECT_NE(old->GetSteadyStamp(), stamp);
+    EXPECT_NE(aside->GetGeometry()->GetSteadyStamp(), stamp);
+    stamp = RunPasses({aside.get()}, 1);
+    ASSERT_TRUE(Settled(*aside, stamp));
+    FoliageTriShape* const shape = aside->GetGeometry();
+    const NiPointer<NiNode> node = aside->GetNode();
+    aside->Detach();
+    EXPECT_NE(shape->GetSteadyStamp(), stamp);
+
+    // A bush its object does not hold is never settled: the object could go without a detach.
+    auto loose = MakeBush(kBush, {110, 71, 0}, 0, false);
+    loose->Build();
+    stamp = RunPasses({loose.get()}, 3);
+    ASSERT_EQ(loose->GetFadeAlpha(), 1.0f);
+    EXPECT_FALSE(Settled(*loose, stamp));
+}
+
+// Twin bushes, one drawn through its shape in a foliage pass a frame as the world drawing draws
+// it, the other given the whole step outside any pass: through every change, both are drawn or
+// not alike and fade alike, while the resting ones in the passes skip the step.
+class FoliageTwinTest : public FoliageComponentTest
+{
+protected:
+    struct Twin
+    {
+        std::shared_ptr<QMObjectComponentFoliage> passed;
+        std::shared_ptr<QMObjectComponentFoliage> stepped;
+        // Kept past a detach, which makes the components forget them.
+        FoliageTriShape* passedShape = nullptr;
+        FoliageTriShape* steppedShape = nullptr;
+        NiPointer<NiNode> passedNode;
+        NiPointer<NiNode> steppedNode;
+        std::shared_ptr<QMObject> passedObject;
+        std::shared_ptr<QMObject> steppedObject;
+        bool inView = true;
+
+        void KeepShapes()
+        {
+            passedShape = passed->GetGeometry();
+            steppedShape = stepped->GetGeometry();
+            passedNode = passed->GetNode();
+            steppedNode = stepped->GetNode();
+        }
+        template <typename F> void Both(F&& f)
+        {
+            f(*passed, *passedObject);
+            f(*stepped, *steppedObject);
+        }
+    };
+
+    Twin& AddTwin(QMCellPosition cell, bool held = true)
+    {
+        Twin twin;
+        twin.passed = held ? BuildBush(cell) : MakeBush(kBush, cell, 0, false);
+        twin.passedObject = m_objects.back();
+        twin.stepped = held ? BuildBush(cell) : MakeBush(kBush, cell, 0, false);
+        twin.steppedObject = m_objects.back();
+        if (!held)
+        {
+            twin.passed->Build();
+            twin.stepped->Build();
+        }
+        twin.KeepShapes();
+        m_twins.push_back(std::move(twin));
+        return m_twins.back();
+    }
+
+    // One frame of each; the passed shapes that were settled before their draw are counted.
+    void Frame(const char* when)
+    {
+        m_renderer->ClearDraws();
+        {
+            const QMSceneGraph::DrawPass pass(QMSceneGraph::kLayerFoliage);
+            for (Twin& twin : m_twins)
+            {
+                if (!twin.inView)
+                    continue;
+                if (pass.GetSteadyStamp() != 0 && twin.passedShape->GetSteadyStamp() == pass.GetSteadyStamp())
+                    ++m_skipped;
+                twin.passedShape->RenderImmediate(m_renderer);
+            }
+        }
+        const auto& draws = m_renderer->GetDraws();
+        for (size_t i = 0; i < m_twins.size(); ++i)
+        {
+            Twin& twin = m_twins[i];
+            if (!twin.inView)
+                continue;
+            const bool stepped = QMObjectComponentFoliage::PrepareDraw(*twin.steppedShape);
+            const bool passed = std::any_of(draws.begin(), draws.end(),
+                                            [&](const TestRenderer::DrawRecord& draw)
+                                            { return draw.object == twin.passedShape; });
+            EXPECT_EQ(passed, stepped) << when << ", bush " << i;
+            EXPECT_EQ(twin.passed->GetFadeAlpha(), twin.stepped->GetFadeAlpha()) << when << ", bush " << i;
+            EXPECT_EQ(twin.passed->CoversPlayer(), twin.stepped->CoversPlayer()) << when << ", bush " << i;
+            EXPECT_EQ(twin.passedShape->m_fLastAlpha, twin.steppedShape->m_fLastAlpha)
+                << when << ", bush " << i;
+            EXPECT_EQ(twin.passedShape->GetModelData()->GetColors()[0].a,
+                      twin.steppedShape->GetModelData()->GetColors()[0].a)
+                << when << ", bush " << i;
+        }
+    }
+    void Frames(int count, const char* when)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            Frame(when);
+    }
+    void MovePlayer(QMCellPosition cell)
+    {
+        m_player->SetPosition(cell);
+        m_player->SetWorldPosition(
+            NiPoint3(static_cast<float>(cell.x) + 0.5f, 0.0f, -static_cast<float>(cell.y) - 1.5f));
+    }
+
+    NiPointer<TestRenderer> m_renderer = new TestRenderer;
+    std::vector<Twin> m_twins;
+    int m_skipped = 0;
+};
+
+TEST_F(FoliageTwinTest, DrawsInFoliagePassesMatchTheWholeFadeStepThroughEveryChange)
+{
+    m_twins.reserve(6);
+    Twin& over = AddTwin({100, 71, 0});
+    Twin& aside = AddTwin({110, 71, 0});
+    Twin& tall = AddTwin({100, 71, 20});
+    Twin& culled = AddTwin({100, 71, 0});
+    Twin& loose = AddTwin({110, 71, 0}, false);
+    Twin& dropped = AddTwin({100, 71, 0});
+
+    Frames(8, "standing");
+    const int restingSkips = m_skipped;
+    EXPECT_GE(restingSkips, 6 * 2);
+
+    // The player steps out and back; one bush is out of view in the middle of its fade.
+    MovePlayer({100, 60, 0});
+    Frames(2, "out");
+    culled.inView = false;
+    Frames(2, "out, one out of view");
+    MovePlayer({100, 70, 0});
+    Frames(3, "back, one out of view");
+    culled.inView = true;
+    Frames(6, "back");
+
+    // Frame times that move a resting fade.
+    m_shell.frameSeconds = -0.05f;
+    Frame("negative frame time");
+    m_shell.frameSeconds = std::numeric_limits<float>::quiet_NaN();
+    Frame("frame time not a number");
+    m_shell.frameSeconds = 0.05f;
+    Frames(7, "after the odd frame times");
+
+    // A roof over the player cuts the tall bush; under it the covering one is raised above the cut.
+    m_roof.world.Put(100, 70, 15, 0);
+    ASSERT_TRUE(QMSceneGraph::ComputeRoofCutoff());
+    Frames(3, "under a roof");
+    over.Both([](QMObjectComponentFoliage&, QMObject& object) { object.SetPosition({100, 71, 20}); });
+    Frames(2, "raised above the cut");
+    over.Both([](QMObjectComponentFoliage&, QMObject& object) { object.SetPosition({100, 71, 0}); });
+    Frames(2, "lowered again");
+    QMSceneGraph::ResetRoofCutoff();
+    Frames(2, "the roof gone");
+
+    // Steps outside any pass with the player elsewhere, then back before the next pass.
+    MovePlayer({100, 60, 0});
+    for (Twin& twin : m_twins)
+    {
+        QMObjectComponentFoliage::PrepareDraw(*twin.passedShape);
+        QMObjectComponentFoliage::PrepareDraw(*twin.steppedShape);
+    }
+    MovePlayer({100, 70, 0});
+    Frames(6, "after steps outside a pass");
+
+    // The object of a bush it does not hold goes; another bush is detached; one is rebuilt and
+    // one recoloured.
+    loose.passedObject.reset();
+    loose.steppedObject.reset();
+    std::erase_if(m_objects, [](const std::shared_ptr<QMObject>& object) { return object.use_count() == 1; });
+    dropped.Both([](QMObjectComponentFoliage& bush, QMObject&) { bush.Detach(); });
+    aside.Both([](QMObjectComponentFoliage& bush, QMObject&) { bush.Build(); });
+    aside.KeepShapes();
+    tall.Both(
+        [](QMObjectComponentFoliage& bush, QMObject& object)
+        {
+            object.SetHue(kHue);
+            bush.OnObjectChanged(kChangeHue);
+        });
+    Frames(4, "after the objects changed");
+    EXPECT_GT(m_skipped, restingSkips + 20);
 }
 
 TEST_F(FoliageComponentTest, SegmentsCrossOnlyWithinBothAndNeverWhenParallel)
