@@ -162,16 +162,7 @@ void UnlockBusy(ThreadBlockCache::PerThread& cache)
 bool EnterOwn(ThreadBlockCache::PerThread& cache)
 {
     if (cache.barriers)
-    {
-        cache.busy.store(1, std::memory_order_relaxed);
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        if (cache.drainRequest.load(std::memory_order_acquire) != 0)
-        {
-            cache.busy.store(0, std::memory_order_release);
-            return false;
-        }
-        return true;
-    }
+        return ThreadBlockCache::EnterMarked(cache);
     LockBusy(cache);
     return true;
 }

@@ -81,18 +81,6 @@ public:
     // guard.
     static thread_local constinit PerThread* t_caches[kMaxCaches];
 
-private:
-    // The caller's cache when it may be entered by a plain mark, else null.
-    PerThread* InlineCache() const
-    {
-        const int index = m_index.load(std::memory_order_relaxed);
-        if (index < 0 || !m_enabled.load(std::memory_order_relaxed))
-        {
-            return nullptr;
-        }
-        PerThread* cache = t_caches[index];
-        return cache != nullptr && cache->generation == m_generation && cache->barriers ? cache : nullptr;
-    }
     // The owner's side of the busy mark with process-wide barriers: false when a drainer holds
     // the cache.
     static bool EnterMarked(PerThread& cache)
@@ -105,6 +93,19 @@ private:
             return false;
         }
         return true;
+    }
+
+private:
+    // The caller's cache when it may be entered by a plain mark, else null.
+    PerThread* InlineCache() const
+    {
+        const int index = m_index.load(std::memory_order_relaxed);
+        if (index < 0 || !m_enabled.load(std::memory_order_relaxed))
+        {
+            return nullptr;
+        }
+        PerThread* cache = t_caches[index];
+        return cache != nullptr && cache->generation == m_generation && cache->barriers ? cache : nullptr;
     }
     static void LeaveMarked(PerThread& cache)
     {

@@ -1,5 +1,5 @@
 // Three generated 128 x 128 A8R8G8B8 images for the DXT encoder's quality tests and benchmark:
-// 0 smooth ramps, 1 hard-edged shapes, 2 noise over ramps.
+// 0 smooth ramps, 1 hard-edged shapes, 2 noise over ramps; and the fields of a DXT1 block.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,34 @@
 
 namespace dxttest
 {
+
+// A DXT1 block of the two 5:6:5 colours and sixteen 2-bit indices.
+inline std::vector<uint8_t> Dxt1(uint16_t c0, uint16_t c1, uint32_t indices)
+{
+    return {static_cast<uint8_t>(c0),
+            static_cast<uint8_t>(c0 >> 8),
+            static_cast<uint8_t>(c1),
+            static_cast<uint8_t>(c1 >> 8),
+            static_cast<uint8_t>(indices),
+            static_cast<uint8_t>(indices >> 8),
+            static_cast<uint8_t>(indices >> 16),
+            static_cast<uint8_t>(indices >> 24)};
+}
+
+inline uint16_t C0(const uint8_t* block)
+{
+    return static_cast<uint16_t>(block[0] | (block[1] << 8));
+}
+
+inline uint16_t C1(const uint8_t* block)
+{
+    return static_cast<uint16_t>(block[2] | (block[3] << 8));
+}
+
+inline uint32_t Indices(const uint8_t* block)
+{
+    return block[4] | (block[5] << 8) | (block[6] << 16) | (static_cast<uint32_t>(block[7]) << 24);
+}
 
 inline std::vector<uint32_t> TestImage(int kind)
 {

@@ -21,29 +21,10 @@ using tessmor::DecodeDxt5Block;
 using tessmor::EncodeColorBlock;
 using tessmor::EncodeDxt5AlphaBlock;
 
-std::vector<uint8_t> Dxt1(uint16_t c0, uint16_t c1, uint32_t indices)
-{
-    return {static_cast<uint8_t>(c0),
-            static_cast<uint8_t>(c0 >> 8),
-            static_cast<uint8_t>(c1),
-            static_cast<uint8_t>(c1 >> 8),
-            static_cast<uint8_t>(indices),
-            static_cast<uint8_t>(indices >> 8),
-            static_cast<uint8_t>(indices >> 16),
-            static_cast<uint8_t>(indices >> 24)};
-}
-uint16_t C0(const uint8_t* block)
-{
-    return static_cast<uint16_t>(block[0] | (block[1] << 8));
-}
-uint16_t C1(const uint8_t* block)
-{
-    return static_cast<uint16_t>(block[2] | (block[3] << 8));
-}
-uint32_t Indices(const uint8_t* block)
-{
-    return block[4] | (block[5] << 8) | (block[6] << 16) | (static_cast<uint32_t>(block[7]) << 24);
-}
+using dxttest::C0;
+using dxttest::C1;
+using dxttest::Dxt1;
+using dxttest::Indices;
 
 // The engine's pixel data needs the engine started.
 class DxtReferenceTest : public ::testing::Test
