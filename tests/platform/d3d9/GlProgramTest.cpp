@@ -200,19 +200,35 @@ protected:
             {0.9f, 0.8f, 0.5f, 0xFFFFFFFF, 1, 0},   {0.2f, -0.8f, 0.5f, 0xFFFFFFFF, 0, 1},
             {0.9f, 0.8f, 0.5f, 0xFFFFFFFF, 1, 0},   {0.9f, -0.8f, 0.5f, 0xFFFFFFFF, 1, 1},
             {0.2f, -0.8f, 0.5f, 0xFFFFFFFF, 0, 1}};
+        DrawVertices(vertices, 9, d3d::PT_TRIANGLELIST, 3, 0xFF202020);
+    }
+
+    // The vertices in a managed buffer bound as stream 0 (the caller releases it); null on failure.
+    d3d::VertexBuffer* BindVertices(const Vertex* vertices, size_t count)
+    {
         d3d::VertexBuffer* buffer = nullptr;
-        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(vertices), 0, kFvf, d3d::POOL_MANAGED, &buffer),
-                  d3d::kOk);
+        const auto bytes = static_cast<uint32_t>(count * sizeof(Vertex));
+        EXPECT_EQ(m_device->CreateVertexBuffer(bytes, 0, kFvf, d3d::POOL_MANAGED, &buffer), d3d::kOk);
+        if (buffer == nullptr)
+            return nullptr;
         void* data = nullptr;
         buffer->Lock(0, 0, &data, 0);
-        std::memcpy(data, vertices, sizeof(vertices));
+        std::memcpy(data, vertices, bytes);
         buffer->Unlock();
         m_device->SetFVF(kFvf);
         m_device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+        return buffer;
+    }
+
+    // One scene: a clear to `clear`, then the vertices drawn as `primitives` of `type`.
+    void DrawVertices(const Vertex* vertices, size_t count, d3d::PrimitiveType type, uint32_t primitives,
+                      uint32_t clear)
+    {
+        d3d::VertexBuffer* buffer = BindVertices(vertices, count);
+        ASSERT_NE(buffer, nullptr);
         m_device->BeginScene();
-        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF202020, 1.0f, 0);
-        EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 3), d3d::kOk)
-            << m_device->GetLastShaderLog();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, clear, 1.0f, 0);
+        EXPECT_EQ(m_device->DrawPrimitive(type, 0, primitives), d3d::kOk) << m_device->GetLastShaderLog();
         m_device->EndScene();
         m_device->SetStreamSource(0, nullptr, 0, 0);
         buffer->Release();
@@ -566,22 +582,7 @@ protected:
                                     {2.0f, 2.0f, 0.5f, 0xFFFFFFFF, 1, 0},
                                     {-2.0f, -2.0f, 0.5f, 0xFFFFFFFF, 0, 1},
                                     {2.0f, -2.0f, 0.5f, 0xFFFFFFFF, 1, 1}};
-        d3d::VertexBuffer* buffer = nullptr;
-        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(vertices), 0, kFvf, d3d::POOL_MANAGED, &buffer),
-                  d3d::kOk);
-        void* data = nullptr;
-        buffer->Lock(0, 0, &data, 0);
-        std::memcpy(data, vertices, sizeof(vertices));
-        buffer->Unlock();
-        m_device->SetFVF(kFvf);
-        m_device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
-        m_device->BeginScene();
-        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLESTRIP, 0, 2), d3d::kOk)
-            << m_device->GetLastShaderLog();
-        m_device->EndScene();
-        m_device->SetStreamSource(0, nullptr, 0, 0);
-        buffer->Release();
+        DrawVertices(vertices, 4, d3d::PT_TRIANGLESTRIP, 2, 0xFF000000);
     }
 
     // The white area's bounds in the frame: left, top, right, bottom (exclusive).
@@ -971,14 +972,8 @@ float4 main(float2 uv : TEXCOORD1) : COLOR
                             {1.0f, 1.0f, 0.5f, 0xFFFFFFFF, 1, 0},
                             {-1.0f, -1.0f, 0.5f, 0xFFFFFFFF, 0, 1},
                             {1.0f, -1.0f, 0.5f, 0xFFFFFFFF, 1, 1}};
-    d3d::VertexBuffer* buffer = nullptr;
-    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(quad), 0, kFvf, d3d::POOL_MANAGED, &buffer), d3d::kOk);
-    void* data = nullptr;
-    buffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, quad, sizeof(quad));
-    buffer->Unlock();
-    m_device->SetFVF(kFvf);
-    m_device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+    d3d::VertexBuffer* buffer = BindVertices(quad, 4);
+    ASSERT_NE(buffer, nullptr);
     struct Case
     {
         uint32_t state;
