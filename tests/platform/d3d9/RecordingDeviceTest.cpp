@@ -1,6 +1,7 @@
 // The recording Direct3D 9 substitute: the adapter profile, device creation, the call log with
 // arguments, resources whose storage round-trips, scenes, lost devices and the reset rule.
 #include "platform/d3d9/RecordingDevice.h"
+#include "platform/d3d9/D3D9States.h"
 
 #include <gtest/gtest.h>
 
