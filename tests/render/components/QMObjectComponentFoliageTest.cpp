@@ -684,7 +684,7 @@ TEST_F(FoliageComponentTest, ABushLeftAtRestInAFoliagePassIsSettledUntilItOrItsO
         ASSERT_EQ(pass.GetSteadyStamp(), stamp) << change.name;
         EXPECT_FALSE(Settled(*aside, stamp)) << change.name;
     }
-    // A rebuilt bush's new shape starts unsettled; a detached one's shape is unsettled too.
+    // A bush built again gets a new shape, which starts unsettled; a detached one's shape is unsettled too.
     stamp = RunPasses({aside.get()}, 1);
     FoliageTriShape* const old = aside->GetGeometry();
     const NiPointer<NiNode> oldNode = aside->GetNode();
@@ -862,7 +862,7 @@ TEST_F(FoliageTwinTest, DrawsInFoliagePassesMatchTheWholeFadeStepThroughEveryCha
     MovePlayer({100, 70, 0});
     Frames(6, "after steps outside a pass");
 
-    // The object of a bush it does not hold goes; another bush is detached; one is rebuilt and
+    // The object of a bush it does not hold goes; another bush is detached; one is built again and
     // one recoloured.
     loose.passedObject.reset();
     loose.steppedObject.reset();

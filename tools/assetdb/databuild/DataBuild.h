@@ -1,6 +1,6 @@
 // The data-build mode: brings the records of the open database up to date with their sources.
 // The scan pass hands every source to the reader of its record kind; the check pass walks the
-// record tables in thirteen stages, registers the decals of every figure part and rebuilds what
+// record tables in thirteen stages, registers the decals of every figure part and makes again what
 // a check selects (here nothing), showing each stage's advance as a bar of marks on stderr. A
 // failed pass ends with a banner telling the operator not to publish the data.
 #pragma once
