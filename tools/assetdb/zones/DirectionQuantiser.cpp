@@ -114,6 +114,7 @@ DirectionOctree& DirectionIndex()
             const float scaled[3] = {d[0] * 1000.0f, d[1] * 1000.0f, d[2] * 1000.0f};
             g_directionIndex->Insert(i, scaled);
         }
+        g_directionIndex->Flatten();
     }
     return *g_directionIndex;
 }
@@ -171,6 +172,7 @@ void DirectionOctree::LeaveRing(DirectionItem* item)
 
 void DirectionOctree::Insert(int32_t index, const float scaled[3])
 {
+    m_flatReady = false;
     auto* item = new (m_arena.Allocate(sizeof(DirectionItem))) DirectionItem();
     item->index = index;
     for (int a = 0; a < 3; ++a)
@@ -293,6 +295,39 @@ void DirectionOctree::Release()
 {
     root = nullptr;
     m_arena.FreeAll();
+    m_flat.clear();
+    m_flatReady = false;
+}
+
+void DirectionOctree::Flatten()
+{
+    m_flat.clear();
+    if (root != nullptr)
+    {
+        NodeStack pending;
+        pending.Push(root);
+        while (!pending.Empty())
+        {
+            auto* node = const_cast<DirectionNode*>(pending.Pop());
+            node->flatBegin = static_cast<uint32_t>(m_flat.size());
+            if (const DirectionItem* head = node->items; head != nullptr)
+            {
+                const DirectionItem* item = head;
+                do
+                {
+                    m_flat.push_back({{item->scaled[0], item->scaled[1], item->scaled[2]}, item->index});
+                    item = item->next;
+                } while (item != head);
+            }
+            node->flatCount = static_cast<uint32_t>(m_flat.size()) - node->flatBegin;
+            for (int i = 0; i < 8; ++i)
+            {
+                if ((node->childNodeMask & (1u << i)) != 0)
+                    pending.Push(node->children[i].node);
+            }
+        }
+    }
+    m_flatReady = true;
 }
 
 void DirectionOctree::FindBest(const float query[3], DirectionBest& best, const DirectionOctree& tree)
@@ -305,10 +340,30 @@ void DirectionOctree::FindBest(const float query[3], DirectionBest& best, const 
         if (!(query[a] >= node->centre[a] - node->size && query[a] < node->centre[a] + node->size))
             return;
     }
+    const FlatItem* flat = tree.m_flatReady ? tree.m_flat.data() : nullptr;
     NodeStack pending;
     for (;;)
     {
-        if (const DirectionItem* head = node->items; head != nullptr)
+        if (flat != nullptr)
+        {
+            // Locals: stores through `best` would make every later load wait on them.
+            const float d0 = best.direction[0], d1 = best.direction[1], d2 = best.direction[2];
+            float bestDot = best.dot;
+            int32_t bestIndex = best.index;
+            const FlatItem* end = flat + node->flatBegin + node->flatCount;
+            for (const FlatItem* item = flat + node->flatBegin; item != end; ++item)
+            {
+                const float dot = item->scaled[0] * d0 + item->scaled[1] * d1 + item->scaled[2] * d2;
+                if (dot > bestDot)
+                {
+                    bestDot = dot;
+                    bestIndex = item->index;
+                }
+            }
+            best.dot = bestDot;
+            best.index = bestIndex;
+        }
+        else if (const DirectionItem* head = node->items; head != nullptr)
         {
             const DirectionItem* item = head;
             do

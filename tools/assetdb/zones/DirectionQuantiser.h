@@ -6,6 +6,7 @@
 #include "tools/assetdb/util/BlockArena.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tessmor
 {
@@ -42,6 +43,9 @@ struct DirectionNode
     DirectionItem* items = nullptr;
     float size = 0.0f;
     float centre[3] = {0, 0, 0};
+    // The node's items in ring order within the tree's flat copy, once it is made.
+    uint32_t flatBegin = 0;
+    uint32_t flatCount = 0;
 };
 
 // The best table entry seen so far by a query.
@@ -66,6 +70,10 @@ public:
     void Insert(int32_t index, const float scaled[3]);
     // Frees every node and item; the tree is empty afterwards.
     void Release();
+    // Copies every node's items, in ring order, into one array that queries read instead of the
+    // rings until the next insertion: the same items in the same order, without a pointer chase
+    // per item.
+    void Flatten();
     // Raises best over every item whose node's loose bounds hold the query point; an item with a
     // dot equal to the best does not replace it.
     static void FindBest(const float query[3], DirectionBest& best, const DirectionOctree& tree);
@@ -82,6 +90,13 @@ private:
     void CollapseRoot();
 
     BlockArena m_arena;
+    struct FlatItem
+    {
+        float scaled[3];
+        int32_t index;
+    };
+    std::vector<FlatItem> m_flat;
+    bool m_flatReady = false;
 };
 
 // Index of the table entry nearest to a direction of any non-zero length on the hemisphere

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -166,5 +169,49 @@ TEST(DirectionQuantiserTest, OctreeExaminesNothingForAQueryOutsideItsRoot)
     EXPECT_EQ(best.index, 3);
     tree.Release();
     EXPECT_EQ(tree.root, nullptr);
+}
+// Queries read a flat copy of the items once it is made: it must answer exactly as the rings do
+// (ties included: the same items in the same order), and an insertion must not leave it stale.
+TEST(DirectionQuantiserTest, TheFlatCopyAnswersAsTheRingsAndAnInsertionRetiresIt)
+{
+    DirectionOctree tree;
+    for (int i = 0; i < tessmor::kDirectionCount; ++i)
+    {
+        float e[3];
+        tessmor::DirectionTableEntry(i, e);
+        const float scaled[3] = {e[0] * 1000.0f, e[1] * 1000.0f, e[2] * 1000.0f};
+        tree.Insert(i, scaled);
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    // Grid points give exact ties between neighbouring entries; random ones the general case.
+    std::vector<std::array<float, 3>> queries = {{0, 0, -1}, {1, 0, -1}, {0, 1, -1}, {1, 1, -1}, {-1, 0, 0}};
+    for (int i = 0; i < 2000; ++i)
+        queries.push_back({unit(random), unit(random), -std::fabs(unit(random))});
+    const auto answer = [&tree](const std::array<float, 3>& d)
+    {
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float query[3] = {d[0] * 1000.0f / length, d[1] * 1000.0f / length, d[2] * 1000.0f / length};
+        DirectionBest best;
+        for (int a = 0; a < 3; ++a)
+            best.direction[a] = d[a];
+        best.dot = -INFINITY;
+        DirectionOctree::FindBest(query, best, tree);
+        return std::pair<int32_t, float>(best.index, best.dot);
+    };
+    std::vector<std::pair<int32_t, float>> fromRings;
+    for (const auto& d : queries)
+        fromRings.push_back(answer(d));
+    tree.Flatten();
+    for (size_t i = 0; i < queries.size(); ++i)
+        EXPECT_EQ(answer(queries[i]), fromRings[i]) << i;
+
+    // A new entry straight down wins there; the flat copy made before it does not know it.
+    const float down[3] = {0, 0, -1001.0f};
+    tree.Insert(500, down);
+    EXPECT_EQ(answer({0, 0, -1}).first, 500);
+    tree.Flatten();
+    EXPECT_EQ(answer({0, 0, -1}).first, 500);
+    tree.Release();
 }
 } // namespace
