@@ -57,7 +57,8 @@ struct ByPriority
     bool operator()(const Element* a, const Element* b) const { return b->priority > a->priority; }
 };
 
-void BM_BackIndexQueuePushPop(benchmark::State& state)
+// Pushes every element, re-sorts each once after a priority change when `withUpdates`, then pops.
+void BackIndexQueueRun(benchmark::State& state, bool withUpdates)
 {
     const Run& run = Shared();
     std::vector<Element> elements;
@@ -69,32 +70,7 @@ void BM_BackIndexQueuePushPop(benchmark::State& state)
         tessmor::PriorityQueue<Element> queue;
         for (Element& e : elements)
             queue.Push(&e);
-        float sum = 0.0f;
-        while (!queue.Empty())
-        {
-            Element* top = queue.Top();
-            sum += top->priority;
-            queue.Remove(top);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kElements * 2);
-}
-BENCHMARK(BM_BackIndexQueuePushPop)->Unit(benchmark::kMillisecond);
-
-void BM_BackIndexQueuePushUpdatePop(benchmark::State& state)
-{
-    const Run& run = Shared();
-    std::vector<Element> elements;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        run.Reset(elements);
-        state.ResumeTiming();
-        tessmor::PriorityQueue<Element> queue;
-        for (Element& e : elements)
-            queue.Push(&e);
-        for (int i = 0; i < kElements; ++i)
+        for (int i = 0; withUpdates && i < kElements; ++i)
         {
             Element& e = elements[run.updateOrder[i]];
             e.priority = run.updated[i];
@@ -109,7 +85,18 @@ void BM_BackIndexQueuePushUpdatePop(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kElements * 3);
+    state.SetItemsProcessed(state.iterations() * kElements * (withUpdates ? 3 : 2));
+}
+
+void BM_BackIndexQueuePushPop(benchmark::State& state)
+{
+    BackIndexQueueRun(state, false);
+}
+BENCHMARK(BM_BackIndexQueuePushPop)->Unit(benchmark::kMillisecond);
+
+void BM_BackIndexQueuePushUpdatePop(benchmark::State& state)
+{
+    BackIndexQueueRun(state, true);
 }
 BENCHMARK(BM_BackIndexQueuePushUpdatePop)->Unit(benchmark::kMillisecond);
 
