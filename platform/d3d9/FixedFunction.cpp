@@ -2,8 +2,11 @@
 // space, colours saturated after lighting and after every texture stage, fog factors 1 = no fog.
 #include "platform/d3d9/FixedFunction.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,6 +159,13 @@ vec3 qm_LinearToSrgb(vec3 c)
 }
 )";
 
+// A texel read from an sRGB texture, made linear; alpha is linear already.
+const char* kSrgbTexelFunction = R"(vec4 qm_SrgbTexel(vec4 c)
+{
+    return vec4(qm_SrgbToLinear(c.rgb), c.a);
+}
+)";
+
 // The colour a material source names.
 std::string Source(uint8_t source, const char* material)
 {
@@ -189,15 +199,232 @@ std::string DefaultVaryingName(uint8_t usage, uint8_t usageIndex)
     }
 }
 
+namespace
+{
+
+// Where text may go after the version and extension lines.
+size_t AfterDirectives(const std::string& glsl)
+{
+    size_t at = 0;
+    while (at < glsl.size())
+    {
+        const size_t end = glsl.find('\n', at);
+        const size_t next = end == std::string::npos ? glsl.size() : end + 1;
+        const std::string line = glsl.substr(at, next - at);
+        if (line.rfind("#version", 0) != 0 && line.rfind("#extension", 0) != 0 &&
+            line.find_first_not_of(" \t\r\n") != std::string::npos)
+        {
+            break;
+        }
+        at = next;
+    }
+    return at;
+}
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// The sampler a read names when its first argument is a plain name or an element at a literal
+// index ("name[k]", spaces dropped); empty otherwise. `at` is just after the opening parenthesis.
+std::string SamplerArgument(const std::string& glsl, size_t at)
+{
+    auto skipSpaces = [&]()
+    {
+        while (at < glsl.size() && (glsl[at] == ' ' || glsl[at] == '\t' || glsl[at] == '\n'))
+        {
+            ++at;
+        }
+    };
+    skipSpaces();
+    std::string name;
+    while (at < glsl.size() && IsWordChar(glsl[at]))
+    {
+        name += glsl[at++];
+    }
+    skipSpaces();
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) != 0)
+    {
+        return {};
+    }
+    if (at < glsl.size() && glsl[at] == '[')
+    {
+        ++at;
+        skipSpaces();
+        std::string index;
+        while (at < glsl.size() && std::isdigit(static_cast<unsigned char>(glsl[at])) != 0)
+        {
+            index += glsl[at++];
+        }
+        skipSpaces();
+        if (index.empty() || at >= glsl.size() || glsl[at] != ']')
+        {
+            return {};
+        }
+        ++at;
+        skipSpaces();
+        name += "[" + index + "]";
+    }
+    return at < glsl.size() && glsl[at] == ',' ? name : std::string();
+}
+
+// The reads wrapped, without the functions they call. One pass: a wrapped read is closed when the
+// parenthesis depth falls back to where it started, so nested reads cost nothing more.
+std::string WrapSrgbReads(const std::string& glsl, const std::vector<std::string>& samplers, bool& wrapped)
+{
+    // The reads that give a colour; textureSize and the like are left alone.
+    static const char* const kReads[] = {
+        "texture",         "textureProj",          "textureLod",        "textureOffset",
+        "texelFetch",      "texelFetchOffset",     "textureProjOffset", "textureLodOffset",
+        "textureProjLod",  "textureProjLodOffset", "textureGrad",       "textureGradOffset",
+        "textureProjGrad", "textureProjGradOffset"};
+    std::string out;
+    out.reserve(glsl.size() + 64);
+    std::vector<long> closings;
+    long depth = 0;
+    size_t at = 0;
+    while (at < glsl.size())
+    {
+        const char c = glsl[at];
+        if (IsWordChar(c))
+        {
+            size_t wordEnd = at;
+            while (wordEnd < glsl.size() && IsWordChar(glsl[wordEnd]))
+            {
+                ++wordEnd;
+            }
+            const std::string word = glsl.substr(at, wordEnd - at);
+            size_t open = wordEnd;
+            while (open < glsl.size() && (glsl[open] == ' ' || glsl[open] == '\t'))
+            {
+                ++open;
+            }
+            const bool read =
+                std::find_if(std::begin(kReads), std::end(kReads),
+                             [&](const char* name) { return word == name; }) != std::end(kReads);
+            if (read && open < glsl.size() && glsl[open] == '(')
+            {
+                const std::string sampler = SamplerArgument(glsl, open + 1);
+                if (!sampler.empty() &&
+                    std::find(samplers.begin(), samplers.end(), sampler) != samplers.end())
+                {
+                    out += "qm_SrgbTexel(";
+                    closings.push_back(depth);
+                    wrapped = true;
+                }
+            }
+            out += word;
+            at = wordEnd;
+            continue;
+        }
+        out += c;
+        ++at;
+        if (c == '(')
+        {
+            ++depth;
+        }
+        else if (c == ')')
+        {
+            --depth;
+            if (!closings.empty() && closings.back() == depth)
+            {
+                out += ')';
+                closings.pop_back();
+            }
+        }
+    }
+    return out;
+}
+
+// The line declaring input `name` as "in vec4 name;" (qualifiers before it included) becomes a
+// plain global "vec4 name;". False when there is no such line.
+bool ReplaceInputDeclaration(std::string& glsl, const std::string& name)
+{
+    for (size_t found = glsl.find(name); found != std::string::npos; found = glsl.find(name, found + 1))
+    {
+        const size_t after = found + name.size();
+        if ((found > 0 && IsWordChar(glsl[found - 1])) || (after < glsl.size() && IsWordChar(glsl[after])))
+        {
+            continue;
+        }
+        size_t end = after;
+        while (end < glsl.size() && (glsl[end] == ' ' || glsl[end] == '\t'))
+        {
+            ++end;
+        }
+        if (end >= glsl.size() || glsl[end] != ';')
+        {
+            continue;
+        }
+        const size_t lineStart =
+            glsl.rfind('\n', found) == std::string::npos ? 0 : glsl.rfind('\n', found) + 1;
+        std::string words;
+        for (size_t k = lineStart; k < found; ++k)
+        {
+            // Runs of blanks as one space.
+            const char c = glsl[k] == '\t' ? ' ' : glsl[k];
+            if (c != ' ' || words.empty() || words.back() != ' ')
+            {
+                words += c;
+            }
+        }
+        // The words before the name end in "in vec4".
+        const size_t last = words.find_last_not_of(' ');
+        if (last == std::string::npos)
+        {
+            continue;
+        }
+        words.erase(last + 1);
+        static const std::string kEnding = "in vec4";
+        const bool input =
+            words.size() >= kEnding.size() &&
+            words.compare(words.size() - kEnding.size(), kEnding.size(), kEnding) == 0 &&
+            (words.size() == kEnding.size() || words[words.size() - kEnding.size() - 1] == ' ');
+        if (!input || words.find(';') != std::string::npos)
+        {
+            continue;
+        }
+        glsl.replace(lineStart, end + 1 - lineStart, "vec4 " + name + ";");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string DecodeSrgbReads(const std::string& glsl, const std::vector<std::string>& samplers)
+{
+    bool wrapped = false;
+    std::string out = samplers.empty() ? glsl : WrapSrgbReads(glsl, samplers, wrapped);
+    if (wrapped)
+    {
+        out.insert(AfterDirectives(out), std::string(kSrgbFunctions) + kSrgbTexelFunction);
+    }
+    return out;
+}
+
 std::string AppendPixelProgramEnding(const std::string& glsl, const PixelProgramEnding& ending)
 {
     static const std::string kMain = "\nvoid main()\n";
-    const size_t at = glsl.rfind(kMain);
-    if (at == std::string::npos || (!ending.fog && ending.srgbTargets == 0))
+    if (glsl.rfind(kMain) == std::string::npos ||
+        (!ending.fog && ending.srgbTargets == 0 && ending.srgbSamplers.empty() &&
+         ending.spriteCoords.empty()))
     {
         return glsl;
     }
-    std::string s = glsl;
+    std::string s = DecodeSrgbReads(glsl, ending.srgbSamplers);
+    const bool haveSrgbFunctions = s.size() != glsl.size();
+    // Sprite coordinates are no longer inputs but values set before the program runs.
+    std::string spriteSetup;
+    for (const std::string& name : ending.spriteCoords)
+    {
+        if (ReplaceInputDeclaration(s, name))
+        {
+            spriteSetup += "    " + name + " = vec4(gl_PointCoord, 0.0, 1.0);\n";
+        }
+    }
+    const size_t at = s.rfind(kMain);
     s.replace(at, kMain.size(), "\nvoid qm_unfogged()\n");
     if (ending.fog)
     {
@@ -205,11 +432,11 @@ std::string AppendPixelProgramEnding(const std::string& glsl, const PixelProgram
         s += kFogFunction;
         s += ending.declarations;
     }
-    if (ending.srgbTargets != 0)
+    if (ending.srgbTargets != 0 && !haveSrgbFunctions)
     {
         s += kSrgbFunctions;
     }
-    s += "void main()\n{\n    qm_unfogged();\n";
+    s += "void main()\n{\n" + spriteSetup + "    qm_unfogged();\n";
     if (ending.fog)
     {
         if (ending.tableFog != kFogNone && !ending.depth.empty())
@@ -295,22 +522,23 @@ std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingN
     }
     varyings.push_back({inner(kUsageFog, 0), outer(kUsageFog, 0), "float", false, 0});
     varyings.push_back({inner(kUsageDepth, 0), outer(kUsageDepth, 0), "float", false, 0});
-    return GenerateWrapGeometryShader(varyings);
+    return GenerateWrapGeometryShader(varyings, key.wrapLines != 0);
 }
 
-std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings)
+std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings, bool lines)
 {
-    std::string s = "#version 330 core\n"
-                    "layout(triangles) in;\n"
-                    "layout(triangle_strip, max_vertices = 3) out;\n";
+    const uint32_t corners = lines ? 2 : 3;
+    std::string s = "#version 330 core\n";
+    s += lines ? "layout(lines) in;\nlayout(line_strip, max_vertices = 2) out;\n"
+               : "layout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n";
     for (const WrapVarying& v : varyings)
     {
         const char* qualifier = v.flat ? "flat " : "";
         s += Text("%sin %s %s[];\n%sout %s %s;\n", qualifier, v.type, v.in.c_str(), qualifier, v.type,
                   v.out.c_str());
     }
-    s += "void main()\n{\n    for (int i = 0; i < 3; ++i)\n    {\n"
-         "        gl_Position = gl_in[i].gl_Position;\n";
+    s += Text("void main()\n{\n    for (int i = 0; i < %u; ++i)\n    {\n", corners);
+    s += "        gl_Position = gl_in[i].gl_Position;\n";
     for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
     {
         s += Text("        gl_ClipDistance[%u] = gl_in[i].gl_ClipDistance[%u];\n", i, i);
