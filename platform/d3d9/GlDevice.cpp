@@ -2651,6 +2651,31 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         key.append("s");
         key.append(std::to_string(ending.srgbTargets));
     }
+    // Vertex programs' samplers sit on the units after the stages'; the reads of those that read
+    // sRGB are decoded by the program.
+    std::vector<std::string> vertexSrgbSamplers;
+    if (m_vertexShader != nullptr)
+    {
+        for (const ShaderConstantPlace& place : m_vertexShader->constants)
+        {
+            if (place.set != ConstantSet::Sampler)
+            {
+                continue;
+            }
+            for (uint32_t k = 0; k < place.registerCount && place.registerIndex + k < kVertexSamplers; ++k)
+            {
+                const uint32_t unit = kMaxTextureStages + place.registerIndex + k;
+                if (m_samplerStates[unit][SAMP_SRGBTEXTURE] != 0)
+                {
+                    vertexSrgbSamplers.push_back(place.registerCount > 1
+                                                     ? place.glslName + "[" + std::to_string(k) + "]"
+                                                     : place.glslName);
+                    key.append("v");
+                    key.append(std::to_string(unit));
+                }
+            }
+        }
+    }
     if (m_pixelShader != nullptr)
     {
         // Texels of the samplers that read sRGB are decoded by the program.
@@ -2730,7 +2755,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         geometryText = GenerateWrapGeometryShader(varyings, m_drawingLines);
         if (m_vertexShader->Compile(log))
         {
-            vertexShader = m_vertexShader->CompileRenamedOutputs(log);
+            vertexShader = m_vertexShader->CompileVertexForm(vertexSrgbSamplers, true, log);
         }
         if (vertexShader == 0)
         {
@@ -2746,6 +2771,16 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             return nullptr;
         }
         vertexShader = m_vertexShader->glShader;
+        if (!vertexSrgbSamplers.empty())
+        {
+            vertexShader = m_vertexShader->CompileVertexForm(vertexSrgbSamplers, false, log);
+            if (vertexShader == 0)
+            {
+                m_context->AddMessage(true, "vertex program decoding sRGB failed: " + log);
+                m_lastShaderLog = log;
+                return nullptr;
+            }
+        }
     }
     uint32_t pixelShader = 0;
     if (m_pixelShader == nullptr)

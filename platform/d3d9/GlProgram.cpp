@@ -79,12 +79,8 @@ uint32_t GlShaderCode::CompileEnding(const PixelProgramEnding& ending, std::stri
     return shader;
 }
 
-uint32_t GlShaderCode::CompileRenamedOutputs(std::string& log)
+std::string GlShaderCode::RenamedOutputsText() const
 {
-    if (renamedShader != 0)
-    {
-        return renamedShader;
-    }
     std::string text = WrapVertexProgram(glsl, WritesPointSize());
     for (const ShaderVarying& varying : varyings)
     {
@@ -94,8 +90,43 @@ uint32_t GlShaderCode::CompileRenamedOutputs(std::string& log)
             text = std::regex_replace(text, name, kRenamedVaryingPrefix + varying.glslName);
         }
     }
-    renamedShader = CompileStage(GL_VERTEX_SHADER, text, log);
+    return text;
+}
+
+uint32_t GlShaderCode::CompileRenamedOutputs(std::string& log)
+{
+    if (renamedShader != 0)
+    {
+        return renamedShader;
+    }
+    renamedShader = CompileStage(GL_VERTEX_SHADER, RenamedOutputsText(), log);
     return renamedShader;
+}
+
+uint32_t GlShaderCode::CompileVertexForm(const std::vector<std::string>& srgbSamplers, bool renamed,
+                                         std::string& log)
+{
+    if (srgbSamplers.empty())
+    {
+        return renamed ? CompileRenamedOutputs(log) : (Compile(log) ? glShader : 0);
+    }
+    std::string form = renamed ? "vertex|renamed" : "vertex";
+    for (const std::string& name : srgbSamplers)
+    {
+        form += "|r" + name;
+    }
+    const auto found = foggedShaders.find(form);
+    if (found != foggedShaders.end())
+    {
+        return found->second;
+    }
+    const std::string text = renamed ? RenamedOutputsText() : WrapVertexProgram(glsl, WritesPointSize());
+    const GLuint shader = CompileStage(GL_VERTEX_SHADER, DecodeSrgbReads(text, srgbSamplers), log);
+    if (shader != 0)
+    {
+        foggedShaders.emplace(std::move(form), shader);
+    }
+    return shader;
 }
 
 bool GlShaderCode::Compile(std::string& log)

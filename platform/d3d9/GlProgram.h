@@ -68,8 +68,13 @@ public:
     // The vertex stage with its varyings renamed by kRenamedVaryingPrefix, for a geometry stage to
     // pass on under their own names; compiled once, 0 with the compiler's log.
     uint32_t CompileRenamedOutputs(std::string& log);
+    // The vertex stage (its outputs renamed or not) with the reads of `srgbSamplers` decoded from
+    // sRGB (see DecodeSrgbReads); without samplers, the plain forms above. 0 with the log.
+    uint32_t CompileVertexForm(const std::vector<std::string>& srgbSamplers, bool renamed, std::string& log);
     // A vertex program with a PSIZE output.
     bool WritesPointSize() const;
+    // The vertex stage's text with its varyings renamed by kRenamedVaryingPrefix.
+    std::string RenamedOutputsText() const;
 
     std::shared_ptr<GlShared> shared;
     uint32_t glShader = 0;
@@ -83,7 +88,7 @@ public:
     uint32_t codeSize = 0;
     // A pixel program below shader model 3: the device fogs its colour as the fixed pipeline would.
     bool fogAfter = false;
-    // Its fogged forms, by the text that makes them.
+    // Its other forms (fogged, decoding sRGB reads, ...), by the text that makes them.
     std::map<std::string, uint32_t> foggedShaders;
     uint32_t renamedShader = 0;
 };

@@ -1160,6 +1160,69 @@ float4 main(float2 uv : TEXCOORD0) : COLOR
     grey->Release();
 }
 
+// A vertex program's own samplers decode sRGB by their own SRGBTEXTURE state, with or without the
+// wrapping geometry stage behind it.
+TEST_F(GlProgramFogTest, VertexProgramSamplersDecodeSrgbByTheirOwnState)
+{
+    d3d::VertexShader* vertex = Create<d3d::VertexShader>(R"(
+sampler2D heights : register(s1);
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 uv : TEXCOORD0;
+};
+Output main(float4 position : POSITION)
+{
+    Output o;
+    o.position = position;
+    o.color = tex2Dlod(heights, float4(0.5, 0.5, 0, 0));
+    o.uv = position.xy;
+    return o;
+}
+)",
+                                                          "vs_3_0");
+    ASSERT_NE(vertex, nullptr);
+    d3d::Texture* grey = SolidTexture(m_device, 0xFF808080);
+    m_device->SetVertexShader(vertex);
+    m_device->SetTexture(d3d::kVertexSamplerFirst + 1, grey);
+    m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 3); // SELECTARG2: the diffuse colour
+    struct Case
+    {
+        uint32_t sampler; // the sampler whose SRGBTEXTURE is set
+        uint32_t wrap;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, 128},
+        {d3d::kVertexSamplerFirst + 1, 0, 55},
+        {d3d::kVertexSamplerFirst + 1, 1, 55},
+        {d3d::kVertexSamplerFirst, 0, 128},
+        {1, 0, 128},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sampler * 10 + c.wrap);
+        for (uint32_t sampler : {0u, 1u, d3d::kVertexSamplerFirst, d3d::kVertexSamplerFirst + 1})
+        {
+            m_device->SetSamplerState(sampler, d3d::SAMP_SRGBTEXTURE, 0);
+        }
+        if (c.sampler != 0)
+        {
+            m_device->SetSamplerState(c.sampler, d3d::SAMP_SRGBTEXTURE, 1);
+        }
+        m_device->SetRenderState(d3d::RS_WRAP0, c.wrap);
+        DrawFullScreen();
+        EXPECT_NEAR(ReadBackBuffer().At(32, 32)[0], c.expected, 1);
+    }
+    m_device->SetSamplerState(d3d::kVertexSamplerFirst + 1, d3d::SAMP_SRGBTEXTURE, 0);
+    m_device->SetRenderState(d3d::RS_WRAP0, 0);
+    m_device->SetTexture(d3d::kVertexSamplerFirst + 1, nullptr);
+    m_device->SetVertexShader(nullptr);
+    vertex->Release();
+    grey->Release();
+}
+
 // A vertex program gives each point its size by PSIZE (within POINTSIZE_MIN and _MAX); without
 // one the state's size holds. Sprites span the texture from the top left, read by the fixed pixel
 // stage or by a translated program's texture coordinates.
