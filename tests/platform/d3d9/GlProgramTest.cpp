@@ -1106,7 +1106,8 @@ TEST(SrgbReadDecodeTest, SpriteCoordinatesReplaceTheirInputs)
 // textures, only one of them decoded; alpha is never decoded.
 TEST_F(GlProgramFogTest, TranslatedPixelProgramsDecodeTheirSrgbSamplers)
 {
-    d3d::PixelShader* pixel = Create<d3d::PixelShader>(R"(
+    // Reads in the entry point, and through a helper handed the sampler.
+    const char* const sources[] = {R"(
 sampler2D first : register(s1);
 sampler2D second : register(s2);
 float4 main(float2 uv : TEXCOORD0) : COLOR
@@ -1115,48 +1116,65 @@ float4 main(float2 uv : TEXCOORD0) : COLOR
     return float4(a.r, tex2D(second, uv).g, a.a, 1);
 }
 )",
-                                                       "ps_2_0");
-    ASSERT_NE(pixel, nullptr);
+                                   R"(
+sampler2D first : register(s1);
+sampler2D second : register(s2);
+float4 Read(sampler2D s, float2 uv)
+{
+    return tex2D(s, uv);
+}
+float4 main(float2 uv : TEXCOORD0) : COLOR
+{
+    float4 a = Read(first, uv);
+    return float4(a.r, Read(second, uv).g, a.a, 1);
+}
+)"};
     d3d::Texture* grey = SolidTexture(m_device, 0x80808080);
     m_device->SetTexture(1, grey);
     m_device->SetTexture(2, grey);
-    m_device->SetPixelShader(pixel);
-    struct Case
+    for (const char* source : sources)
     {
-        uint32_t first;
-        uint32_t second;
-        uint32_t write;
-        int red;
-        int green;
-    };
-    const Case cases[] = {
-        {0, 0, 0, 128, 128},
-        {1, 0, 0, 55, 128},
-        {0, 1, 0, 128, 55},
-        {1, 1, 0, 55, 55},
-        // Decoded on reading, encoded on writing: the grey again.
-        {1, 0, 1, 128, 188},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.first * 100 + c.second * 10 + c.write);
-        m_device->SetSamplerState(1, d3d::SAMP_SRGBTEXTURE, c.first);
-        m_device->SetSamplerState(2, d3d::SAMP_SRGBTEXTURE, c.second);
-        m_device->SetRenderState(d3d::RS_SRGBWRITEENABLE, c.write);
-        DrawFullScreen();
-        const Image frame = ReadBackBuffer();
-        EXPECT_NEAR(frame.At(32, 32)[0], c.red, 1);
-        EXPECT_NEAR(frame.At(32, 32)[1], c.green, 1);
-        // Alpha 0x80 shown in blue, linear whatever the sampler says (encoded when writes are).
-        EXPECT_NEAR(frame.At(32, 32)[2], c.write != 0 ? 188 : 128, 1);
+        d3d::PixelShader* pixel = Create<d3d::PixelShader>(source, "ps_2_0");
+        ASSERT_NE(pixel, nullptr);
+        m_device->SetPixelShader(pixel);
+        struct Case
+        {
+            uint32_t first;
+            uint32_t second;
+            uint32_t write;
+            int red;
+            int green;
+        };
+        const Case cases[] = {
+            {0, 0, 0, 128, 128},
+            {1, 0, 0, 55, 128},
+            {0, 1, 0, 128, 55},
+            {1, 1, 0, 55, 55},
+            // Decoded on reading, encoded on writing: the grey again.
+            {1, 0, 1, 128, 188},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(source);
+            SCOPED_TRACE(c.first * 100 + c.second * 10 + c.write);
+            m_device->SetSamplerState(1, d3d::SAMP_SRGBTEXTURE, c.first);
+            m_device->SetSamplerState(2, d3d::SAMP_SRGBTEXTURE, c.second);
+            m_device->SetRenderState(d3d::RS_SRGBWRITEENABLE, c.write);
+            DrawFullScreen();
+            const Image frame = ReadBackBuffer();
+            EXPECT_NEAR(frame.At(32, 32)[0], c.red, 1);
+            EXPECT_NEAR(frame.At(32, 32)[1], c.green, 1);
+            // Alpha 0x80 shown in blue, linear whatever the sampler says (encoded when writes are).
+            EXPECT_NEAR(frame.At(32, 32)[2], c.write != 0 ? 188 : 128, 1);
+        }
+        m_device->SetSamplerState(1, d3d::SAMP_SRGBTEXTURE, 0);
+        m_device->SetSamplerState(2, d3d::SAMP_SRGBTEXTURE, 0);
+        m_device->SetRenderState(d3d::RS_SRGBWRITEENABLE, 0);
+        m_device->SetPixelShader(nullptr);
+        pixel->Release();
     }
-    m_device->SetSamplerState(1, d3d::SAMP_SRGBTEXTURE, 0);
-    m_device->SetSamplerState(2, d3d::SAMP_SRGBTEXTURE, 0);
-    m_device->SetRenderState(d3d::RS_SRGBWRITEENABLE, 0);
-    m_device->SetPixelShader(nullptr);
     m_device->SetTexture(1, nullptr);
     m_device->SetTexture(2, nullptr);
-    pixel->Release();
     grey->Release();
 }
 
