@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -337,10 +338,19 @@ std::string WrapSrgbReads(const std::string& glsl, const std::vector<std::string
     return out;
 }
 
-// The line declaring input `name` as "in vec4 name;" (qualifiers before it included) becomes a
-// plain global "vec4 name;". False when there is no such line.
+// The declaration "in vec4 name;" (with the qualifiers before it on its line) becomes a plain
+// global "vec4 name;". False when there is none. Each candidate is judged by the few words around
+// it, so the text is read about once whatever it holds.
 bool ReplaceInputDeclaration(std::string& glsl, const std::string& name)
 {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    // Whether `word` ends just before `end`, standing alone.
+    auto wordBefore = [&](size_t end, const char* word)
+    {
+        const size_t length = std::strlen(word);
+        return end >= length && glsl.compare(end - length, length, word) == 0 &&
+               (end == length || !IsWordChar(glsl[end - length - 1]));
+    };
     for (size_t found = glsl.find(name); found != std::string::npos; found = glsl.find(name, found + 1))
     {
         const size_t after = found + name.size();
@@ -349,7 +359,7 @@ bool ReplaceInputDeclaration(std::string& glsl, const std::string& name)
             continue;
         }
         size_t end = after;
-        while (end < glsl.size() && (glsl[end] == ' ' || glsl[end] == '\t'))
+        while (end < glsl.size() && blank(glsl[end]))
         {
             ++end;
         }
@@ -357,35 +367,32 @@ bool ReplaceInputDeclaration(std::string& glsl, const std::string& name)
         {
             continue;
         }
-        const size_t lineStart =
-            glsl.rfind('\n', found) == std::string::npos ? 0 : glsl.rfind('\n', found) + 1;
-        std::string words;
-        for (size_t k = lineStart; k < found; ++k)
+        size_t at = found;
+        while (at > 0 && blank(glsl[at - 1]))
         {
-            // Runs of blanks as one space.
-            const char c = glsl[k] == '\t' ? ' ' : glsl[k];
-            if (c != ' ' || words.empty() || words.back() != ' ')
-            {
-                words += c;
-            }
+            --at;
         }
-        // The words before the name end in "in vec4".
-        const size_t last = words.find_last_not_of(' ');
-        if (last == std::string::npos)
+        if (at == found || !wordBefore(at, "vec4"))
         {
             continue;
         }
-        words.erase(last + 1);
-        static const std::string kEnding = "in vec4";
-        const bool input =
-            words.size() >= kEnding.size() &&
-            words.compare(words.size() - kEnding.size(), kEnding.size(), kEnding) == 0 &&
-            (words.size() == kEnding.size() || words[words.size() - kEnding.size() - 1] == ' ');
-        if (!input || words.find(';') != std::string::npos)
+        at -= 4;
+        const size_t typeStart = at;
+        while (at > 0 && blank(glsl[at - 1]))
+        {
+            --at;
+        }
+        if (at == typeStart || !wordBefore(at, "in"))
         {
             continue;
         }
-        glsl.replace(lineStart, end + 1 - lineStart, "vec4 " + name + ";");
+        // From the start of its line (or the statement before it on the line).
+        size_t start = at - 2;
+        while (start > 0 && glsl[start - 1] != '\n' && glsl[start - 1] != ';')
+        {
+            --start;
+        }
+        glsl.replace(start, end + 1 - start, "vec4 " + name + ";");
         return true;
     }
     return false;
