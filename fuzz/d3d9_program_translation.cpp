@@ -1,6 +1,7 @@
 // The OpenGL device's program translation without OpenGL: code bytes (as cache files give them)
 // are validated into program stages, fixed-function keys of any bytes become GLSL, flexible vertex
-// formats become declarations, and translated program text gets the position fix-up. Nothing may crash, and
+// formats become declarations, and translated program text gets the position fix-up and the
+// pixel-side rewriting (sRGB reads, sprite coordinates). Nothing may crash, and
 // generated text must keep its braces balanced.
 #include "platform/d3d9/FixedFunction.h"
 #include "platform/d3d9/GlProgram.h"
@@ -127,11 +128,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     default:
     {
         const std::string text(reinterpret_cast<const char*>(data), size);
-        const std::string wrapped = d3d::WrapVertexProgram(text);
+        const std::string wrapped = d3d::WrapVertexProgram(text, (size % 3) == 0);
         if (wrapped.find("qm_main();") == std::string::npos)
         {
             std::abort();
         }
+        // The device's own rewriting of pixel program text: reads decoded, sprite inputs replaced.
+        if (d3d::DecodeSrgbReads(text, {"s", "t[1]"}).size() < text.size())
+        {
+            std::abort();
+        }
+        d3d::PixelProgramEnding ending;
+        ending.srgbSamplers = {"s"};
+        ending.spriteCoords = {"qm_TEXCOORD0"};
+        ending.srgbTargets = 1;
+        (void)d3d::AppendPixelProgramEnding(text, ending);
         break;
     }
     }

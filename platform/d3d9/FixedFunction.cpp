@@ -2,8 +2,12 @@
 // space, colours saturated after lighting and after every texture stage, fog factors 1 = no fog.
 #include "platform/d3d9/FixedFunction.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,6 +160,13 @@ vec3 qm_LinearToSrgb(vec3 c)
 }
 )";
 
+// A texel read from an sRGB texture, made linear; alpha is linear already.
+const char* kSrgbTexelFunction = R"(vec4 qm_SrgbTexel(vec4 c)
+{
+    return vec4(qm_SrgbToLinear(c.rgb), c.a);
+}
+)";
+
 // The colour a material source names.
 std::string Source(uint8_t source, const char* material)
 {
@@ -189,15 +200,238 @@ std::string DefaultVaryingName(uint8_t usage, uint8_t usageIndex)
     }
 }
 
+namespace
+{
+
+// Where text may go after the version and extension lines.
+size_t AfterDirectives(const std::string& glsl)
+{
+    size_t at = 0;
+    while (at < glsl.size())
+    {
+        const size_t end = glsl.find('\n', at);
+        const size_t next = end == std::string::npos ? glsl.size() : end + 1;
+        const std::string line = glsl.substr(at, next - at);
+        if (line.rfind("#version", 0) != 0 && line.rfind("#extension", 0) != 0 &&
+            line.find_first_not_of(" \t\r\n") != std::string::npos)
+        {
+            break;
+        }
+        at = next;
+    }
+    return at;
+}
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// The sampler a read names when its first argument is a plain name or an element at a literal
+// index ("name[k]", spaces dropped); empty otherwise. `at` is just after the opening parenthesis.
+std::string SamplerArgument(const std::string& glsl, size_t at)
+{
+    auto skipSpaces = [&]()
+    {
+        while (at < glsl.size() && (glsl[at] == ' ' || glsl[at] == '\t' || glsl[at] == '\n'))
+        {
+            ++at;
+        }
+    };
+    skipSpaces();
+    std::string name;
+    while (at < glsl.size() && IsWordChar(glsl[at]))
+    {
+        name += glsl[at++];
+    }
+    skipSpaces();
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) != 0)
+    {
+        return {};
+    }
+    if (at < glsl.size() && glsl[at] == '[')
+    {
+        ++at;
+        skipSpaces();
+        std::string index;
+        while (at < glsl.size() && std::isdigit(static_cast<unsigned char>(glsl[at])) != 0)
+        {
+            index += glsl[at++];
+        }
+        skipSpaces();
+        if (index.empty() || at >= glsl.size() || glsl[at] != ']')
+        {
+            return {};
+        }
+        ++at;
+        skipSpaces();
+        name += "[" + index + "]";
+    }
+    return at < glsl.size() && glsl[at] == ',' ? name : std::string();
+}
+
+// The reads wrapped, without the functions they call. One pass: a wrapped read is closed when the
+// parenthesis depth falls back to where it started, so nested reads cost nothing more.
+std::string WrapSrgbReads(const std::string& glsl, const std::vector<std::string>& samplers, bool& wrapped)
+{
+    // The reads that give a colour; textureSize and the like are left alone.
+    static const char* const kReads[] = {
+        "texture",         "textureProj",          "textureLod",        "textureOffset",
+        "texelFetch",      "texelFetchOffset",     "textureProjOffset", "textureLodOffset",
+        "textureProjLod",  "textureProjLodOffset", "textureGrad",       "textureGradOffset",
+        "textureProjGrad", "textureProjGradOffset"};
+    std::string out;
+    out.reserve(glsl.size() + 64);
+    std::vector<long> closings;
+    long depth = 0;
+    size_t at = 0;
+    while (at < glsl.size())
+    {
+        const char c = glsl[at];
+        if (IsWordChar(c))
+        {
+            size_t wordEnd = at;
+            while (wordEnd < glsl.size() && IsWordChar(glsl[wordEnd]))
+            {
+                ++wordEnd;
+            }
+            const std::string word = glsl.substr(at, wordEnd - at);
+            size_t open = wordEnd;
+            while (open < glsl.size() && (glsl[open] == ' ' || glsl[open] == '\t'))
+            {
+                ++open;
+            }
+            const bool read =
+                std::find_if(std::begin(kReads), std::end(kReads),
+                             [&](const char* name) { return word == name; }) != std::end(kReads);
+            if (read && open < glsl.size() && glsl[open] == '(')
+            {
+                const std::string sampler = SamplerArgument(glsl, open + 1);
+                if (!sampler.empty() &&
+                    std::find(samplers.begin(), samplers.end(), sampler) != samplers.end())
+                {
+                    out += "qm_SrgbTexel(";
+                    closings.push_back(depth);
+                    wrapped = true;
+                }
+            }
+            out += word;
+            at = wordEnd;
+            continue;
+        }
+        out += c;
+        ++at;
+        if (c == '(')
+        {
+            ++depth;
+        }
+        else if (c == ')')
+        {
+            --depth;
+            if (!closings.empty() && closings.back() == depth)
+            {
+                out += ')';
+                closings.pop_back();
+            }
+        }
+    }
+    return out;
+}
+
+// The declaration "in vec4 name;" (with the qualifiers before it on its line) becomes a plain
+// global "vec4 name;". False when there is none. Each candidate is judged by the few words around
+// it, so the text is read about once whatever it holds.
+bool ReplaceInputDeclaration(std::string& glsl, const std::string& name)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    // Whether `word` ends just before `end`, standing alone.
+    auto wordBefore = [&](size_t end, const char* word)
+    {
+        const size_t length = std::strlen(word);
+        return end >= length && glsl.compare(end - length, length, word) == 0 &&
+               (end == length || !IsWordChar(glsl[end - length - 1]));
+    };
+    for (size_t found = glsl.find(name); found != std::string::npos; found = glsl.find(name, found + 1))
+    {
+        const size_t after = found + name.size();
+        if ((found > 0 && IsWordChar(glsl[found - 1])) || (after < glsl.size() && IsWordChar(glsl[after])))
+        {
+            continue;
+        }
+        size_t end = after;
+        while (end < glsl.size() && blank(glsl[end]))
+        {
+            ++end;
+        }
+        if (end >= glsl.size() || glsl[end] != ';')
+        {
+            continue;
+        }
+        size_t at = found;
+        while (at > 0 && blank(glsl[at - 1]))
+        {
+            --at;
+        }
+        if (at == found || !wordBefore(at, "vec4"))
+        {
+            continue;
+        }
+        at -= 4;
+        const size_t typeStart = at;
+        while (at > 0 && blank(glsl[at - 1]))
+        {
+            --at;
+        }
+        if (at == typeStart || !wordBefore(at, "in"))
+        {
+            continue;
+        }
+        // From the start of its line (or the statement before it on the line).
+        size_t start = at - 2;
+        while (start > 0 && glsl[start - 1] != '\n' && glsl[start - 1] != ';')
+        {
+            --start;
+        }
+        glsl.replace(start, end + 1 - start, "vec4 " + name + ";");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string DecodeSrgbReads(const std::string& glsl, const std::vector<std::string>& samplers)
+{
+    bool wrapped = false;
+    std::string out = samplers.empty() ? glsl : WrapSrgbReads(glsl, samplers, wrapped);
+    if (wrapped)
+    {
+        out.insert(AfterDirectives(out), std::string(kSrgbFunctions) + kSrgbTexelFunction);
+    }
+    return out;
+}
+
 std::string AppendPixelProgramEnding(const std::string& glsl, const PixelProgramEnding& ending)
 {
     static const std::string kMain = "\nvoid main()\n";
-    const size_t at = glsl.rfind(kMain);
-    if (at == std::string::npos || (!ending.fog && ending.srgbTargets == 0))
+    if (glsl.rfind(kMain) == std::string::npos ||
+        (!ending.fog && ending.srgbTargets == 0 && ending.srgbSamplers.empty() &&
+         ending.spriteCoords.empty()))
     {
         return glsl;
     }
-    std::string s = glsl;
+    std::string s = DecodeSrgbReads(glsl, ending.srgbSamplers);
+    const bool haveSrgbFunctions = s.size() != glsl.size();
+    // Sprite coordinates are no longer inputs but values set before the program runs.
+    std::string spriteSetup;
+    for (const std::string& name : ending.spriteCoords)
+    {
+        if (ReplaceInputDeclaration(s, name))
+        {
+            spriteSetup += "    " + name + " = vec4(gl_PointCoord, 0.0, 1.0);\n";
+        }
+    }
+    const size_t at = s.rfind(kMain);
     s.replace(at, kMain.size(), "\nvoid qm_unfogged()\n");
     if (ending.fog)
     {
@@ -205,11 +439,11 @@ std::string AppendPixelProgramEnding(const std::string& glsl, const PixelProgram
         s += kFogFunction;
         s += ending.declarations;
     }
-    if (ending.srgbTargets != 0)
+    if (ending.srgbTargets != 0 && !haveSrgbFunctions)
     {
         s += kSrgbFunctions;
     }
-    s += "void main()\n{\n    qm_unfogged();\n";
+    s += "void main()\n{\n" + spriteSetup + "    qm_unfogged();\n";
     if (ending.fog)
     {
         if (ending.tableFog != kFogNone && !ending.depth.empty())
@@ -295,22 +529,23 @@ std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingN
     }
     varyings.push_back({inner(kUsageFog, 0), outer(kUsageFog, 0), "float", false, 0});
     varyings.push_back({inner(kUsageDepth, 0), outer(kUsageDepth, 0), "float", false, 0});
-    return GenerateWrapGeometryShader(varyings);
+    return GenerateWrapGeometryShader(varyings, key.wrapLines != 0);
 }
 
-std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings)
+std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings, bool lines)
 {
-    std::string s = "#version 330 core\n"
-                    "layout(triangles) in;\n"
-                    "layout(triangle_strip, max_vertices = 3) out;\n";
+    const uint32_t corners = lines ? 2 : 3;
+    std::string s = "#version 330 core\n";
+    s += lines ? "layout(lines) in;\nlayout(line_strip, max_vertices = 2) out;\n"
+               : "layout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n";
     for (const WrapVarying& v : varyings)
     {
         const char* qualifier = v.flat ? "flat " : "";
         s += Text("%sin %s %s[];\n%sout %s %s;\n", qualifier, v.type, v.in.c_str(), qualifier, v.type,
                   v.out.c_str());
     }
-    s += "void main()\n{\n    for (int i = 0; i < 3; ++i)\n    {\n"
-         "        gl_Position = gl_in[i].gl_Position;\n";
+    s += Text("void main()\n{\n    for (int i = 0; i < %u; ++i)\n    {\n", corners);
+    s += "        gl_Position = gl_in[i].gl_Position;\n";
     for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
     {
         s += Text("        gl_ClipDistance[%u] = gl_in[i].gl_ClipDistance[%u];\n", i, i);

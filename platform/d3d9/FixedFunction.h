@@ -85,6 +85,8 @@ struct FixedVertexKey
     // Indexed vertex blending: the matrices come from the palette by the vertex's BLENDINDICES
     // (1 as bytes, 2 as a D3DCOLOR read 0..1); blendWeights may then be 0 (one matrix).
     uint8_t indexedBlend = 0;
+    // The wrapped primitives are lines, not triangles.
+    uint8_t wrapLines = 0;
 };
 
 struct FixedStageKey
@@ -179,11 +181,11 @@ constexpr const char* kClipPlaneUniform = "qm_ClipPlane";
 std::string ClipDistanceGlsl(const char* planes, const char* position);
 
 std::string GenerateFixedVertexShader(const FixedVertexKey& key, const VaryingNamer& namer);
-// Whether the key's triangles need the wrapping geometry stage.
+// Whether the key's triangles (or lines, by wrapLines) need the wrapping geometry stage.
 bool NeedsWrapGeometry(const FixedVertexKey& key);
 // The geometry stage between a fixed-function vertex stage whose varyings are named by `inner`
 // and a pixel stage that reads them by `outer`: each wrapped coordinate of a triangle's corners is
-// moved by whole turns to within half a turn of the first corner's.
+// moved by whole turns to within half a turn of the first corner's (a line's: its first end's).
 std::string GenerateWrapGeometryShader(const FixedVertexKey& key, const VaryingNamer& inner,
                                        const VaryingNamer& outer);
 // The same between any vertex and pixel stages: each varying read as `in`, written as `out`.
@@ -195,7 +197,7 @@ struct WrapVarying
     bool flat = false;
     uint8_t wrap = 0; // bit 0 x .. bit 3 w
 };
-std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings);
+std::string GenerateWrapGeometryShader(const std::vector<WrapVarying>& varyings, bool lines = false);
 std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingNamer& namer);
 
 // The fog that the device applies after a pixel program below shader model 3 (and the sRGB
@@ -203,7 +205,8 @@ std::string GenerateFixedPixelShader(const FixedPixelKey& key, const VaryingName
 // the program: `depth` and `factor` are GLSL expressions for the table fog's eye depth and the
 // vertex fog factor (empty: none), `declarations` the inputs they read. The program's main becomes
 // the function it calls before blending its first colour output with the fog colour.
-// `srgbTargets` (bit i: qm_Target<i>) are then encoded to sRGB. Without fog or encoding the text
+// `srgbTargets` (bit i: qm_Target<i>) are then encoded to sRGB. Reads of `srgbSamplers` are
+// decoded, and `spriteCoords` take the point sprite's coordinates. Without any of these the text
 // is returned unchanged.
 struct PixelProgramEnding
 {
@@ -213,8 +216,18 @@ struct PixelProgramEnding
     std::string depth;
     std::string factor;
     uint8_t srgbTargets = 0;
+    // Samplers whose texels are decoded from sRGB as they are read (a name, or an element of a
+    // sampler array as "name[k]").
+    std::vector<std::string> srgbSamplers;
+    // Inputs (texture coordinates) that become the position across a point sprite.
+    std::vector<std::string> spriteCoords;
 };
 std::string AppendPixelProgramEnding(const std::string& glsl, const PixelProgramEnding& ending);
+
+// Every texture read of the named samplers in `glsl` (their first argument spelt as given, an
+// array element by a literal index) wrapped in a decode from sRGB; the decoding functions are
+// added when anything was wrapped.
+std::string DecodeSrgbReads(const std::string& glsl, const std::vector<std::string>& samplers);
 
 // The sampler uniform of stage s.
 std::string FixedSamplerName(uint32_t stage);

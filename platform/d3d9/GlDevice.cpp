@@ -2138,7 +2138,11 @@ void GlDevice::ApplyRasterState()
     }
     // Targets are stored linear; programs encode sRGB themselves (see SrgbWritable).
     glDisable(GL_FRAMEBUFFER_SRGB);
-    glPointSize(std::clamp(BitsFloat(rs[RS_POINTSIZE]), 1.0f, std::max(m_caps.maxPointSize, 1.0f)));
+    // The state's size, for translated vertex programs without a PSIZE output, within the limits
+    // as every other size is.
+    const float stateSize = std::min(std::max(BitsFloat(rs[RS_POINTSIZE]), BitsFloat(rs[RS_POINTSIZE_MIN])),
+                                     BitsFloat(rs[RS_POINTSIZE_MAX]));
+    glPointSize(std::clamp(stateSize, 1.0f, std::max(m_caps.maxPointSize, 1.0f)));
     // Sprite coordinates start at the point's top, which is OpenGL's lower edge in our targets.
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     // Every vertex program writes all plane distances, zero for the planes that are off: the
@@ -2504,12 +2508,14 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             vk.texTransform[stage] =
                 static_cast<uint8_t>(m_stageStates[stage][TSS_TEXTURETRANSFORMFLAGS] & 0xFF);
             vk.stageUsed[stage] = 1;
-            // Wrapping belongs to the coordinate set a stage reads, and shows only across triangles.
-            if (m_drawingTriangles && vk.texGen[stage] == 0)
+            // Wrapping belongs to the coordinate set a stage reads, and shows only across triangles
+            // and lines.
+            if ((m_drawingTriangles || m_drawingLines) && vk.texGen[stage] == 0)
             {
                 const uint32_t set = tci & 0xF;
                 const uint32_t wrap = rs[set < 8 ? RS_WRAP0 + set : RS_WRAP8 + (set - 8)];
                 vk.wrap[stage] = static_cast<uint8_t>(wrap & 0xF);
+                vk.wrapLines = m_drawingLines && vk.wrap[stage] != 0 ? 1 : vk.wrapLines;
             }
         }
         key.append("F");
@@ -2520,7 +2526,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         key.append("V");
         key.append(std::to_string(m_vertexShader->id));
         // Wrapping of the program's texture coordinates, as the sets it writes are numbered.
-        if (m_drawingTriangles)
+        if (m_drawingTriangles || m_drawingLines)
         {
             for (const ShaderVarying& varying : m_vertexShader->varyings)
             {
@@ -2537,7 +2543,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             }
             if (!programWraps.empty())
             {
-                key.append("W");
+                key.append(m_drawingLines ? "L" : "W");
                 key.append(reinterpret_cast<const char*>(programWraps.data()), programWraps.size());
             }
         }
@@ -2645,6 +2651,65 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         key.append("s");
         key.append(std::to_string(ending.srgbTargets));
     }
+    // Vertex programs' samplers sit on the units after the stages'; the reads of those that read
+    // sRGB are decoded by the program.
+    std::vector<std::string> vertexSrgbSamplers;
+    if (m_vertexShader != nullptr)
+    {
+        for (const ShaderConstantPlace& place : m_vertexShader->constants)
+        {
+            if (place.set != ConstantSet::Sampler)
+            {
+                continue;
+            }
+            for (uint32_t k = 0; k < place.registerCount && place.registerIndex + k < kVertexSamplers; ++k)
+            {
+                const uint32_t unit = kMaxTextureStages + place.registerIndex + k;
+                if (m_samplerStates[unit][SAMP_SRGBTEXTURE] != 0)
+                {
+                    vertexSrgbSamplers.push_back(place.registerCount > 1
+                                                     ? place.glslName + "[" + std::to_string(k) + "]"
+                                                     : place.glslName);
+                    key.append("v");
+                    key.append(std::to_string(unit));
+                }
+            }
+        }
+    }
+    if (m_pixelShader != nullptr)
+    {
+        // Texels of the samplers that read sRGB are decoded by the program.
+        for (const ShaderConstantPlace& place : m_pixelShader->constants)
+        {
+            if (place.set != ConstantSet::Sampler)
+            {
+                continue;
+            }
+            for (uint32_t k = 0; k < place.registerCount && place.registerIndex + k < kMaxTextureStages; ++k)
+            {
+                if (m_samplerStates[place.registerIndex + k][SAMP_SRGBTEXTURE] != 0)
+                {
+                    ending.srgbSamplers.push_back(place.registerCount > 1
+                                                      ? place.glslName + "[" + std::to_string(k) + "]"
+                                                      : place.glslName);
+                    key.append("r");
+                    key.append(std::to_string(place.registerIndex + k));
+                }
+            }
+        }
+        // Across a point sprite every texture coordinate runs over the sprite.
+        if (m_drawingPoints && rs[RS_POINTSPRITEENABLE] != 0)
+        {
+            for (const ShaderVarying& varying : m_pixelShader->varyings)
+            {
+                if (!varying.output && varying.usage == kDeviceUsageTexCoord)
+                {
+                    ending.spriteCoords.push_back(varying.glslName);
+                }
+            }
+            key.append("p");
+        }
+    }
 
     auto found = m_programs.find(key);
     if (found != m_programs.end())
@@ -2687,10 +2752,10 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
                 varyings.push_back(std::move(v));
             }
         }
-        geometryText = GenerateWrapGeometryShader(varyings);
+        geometryText = GenerateWrapGeometryShader(varyings, m_drawingLines);
         if (m_vertexShader->Compile(log))
         {
-            vertexShader = m_vertexShader->CompileRenamedOutputs(log);
+            vertexShader = m_vertexShader->CompileVertexForm(vertexSrgbSamplers, true, log);
         }
         if (vertexShader == 0)
         {
@@ -2706,6 +2771,16 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             return nullptr;
         }
         vertexShader = m_vertexShader->glShader;
+        if (!vertexSrgbSamplers.empty())
+        {
+            vertexShader = m_vertexShader->CompileVertexForm(vertexSrgbSamplers, false, log);
+            if (vertexShader == 0)
+            {
+                m_context->AddMessage(true, "vertex program decoding sRGB failed: " + log);
+                m_lastShaderLog = log;
+                return nullptr;
+            }
+        }
     }
     uint32_t pixelShader = 0;
     if (m_pixelShader == nullptr)
@@ -2726,12 +2801,13 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
         m_lastShaderLog = log;
         return nullptr;
     }
-    else if (ending.fog || ending.srgbTargets != 0)
+    else if (ending.fog || ending.srgbTargets != 0 || !ending.srgbSamplers.empty() ||
+             !ending.spriteCoords.empty())
     {
         pixelShader = m_pixelShader->CompileEnding(ending, log);
         if (pixelShader == 0)
         {
-            m_context->AddMessage(true, "fogged pixel program failed: " + log);
+            m_context->AddMessage(true, "pixel program with the device's ending failed: " + log);
             m_lastShaderLog = log;
             return nullptr;
         }
@@ -3042,16 +3118,18 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     MakeCurrent();
     const bool triangles = mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
     const bool points = mode == GL_POINTS;
+    const bool lines = mode == GL_LINES || mode == GL_LINE_STRIP;
     if (points != m_drawingPoints)
     {
         // Only sprites make the program depend on drawing points.
         m_drawingPoints = points;
         m_programDirty = m_programDirty || m_renderStates[RS_POINTSPRITEENABLE] != 0;
     }
-    if (triangles != m_drawingTriangles)
+    if (triangles != m_drawingTriangles || lines != m_drawingLines)
     {
         // Only wrapping makes the program depend on the primitive.
         m_drawingTriangles = triangles;
+        m_drawingLines = lines;
         for (uint32_t set = 0; set < 16 && !m_programDirty; ++set)
         {
             m_programDirty = m_renderStates[set < 8 ? RS_WRAP0 + set : RS_WRAP8 + (set - 8)] != 0;
@@ -3085,8 +3163,10 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     {
         glUseProgram(program->GetName());
         m_currentProgram = program;
-        // Generated vertex stages give each point its size; translated ones take the state's.
-        const int8_t programSize = program->vertexCode == nullptr ? 1 : 0;
+        // Generated vertex stages give each point its size, and so do translated ones with a PSIZE
+        // output; other translated ones take the state's.
+        const int8_t programSize =
+            program->vertexCode == nullptr || program->vertexCode->WritesPointSize() ? 1 : 0;
         if (programSize != m_programPointSize)
         {
             if (programSize != 0)
@@ -3114,6 +3194,17 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
             program->fixupSent[0] = w;
             program->fixupSent[1] = h;
             program->fixupKnown = true;
+        }
+    }
+    if (program->GetPointLimitsLocation() >= 0)
+    {
+        const float least = BitsFloat(m_renderStates[RS_POINTSIZE_MIN]);
+        const float most = std::min(BitsFloat(m_renderStates[RS_POINTSIZE_MAX]), m_caps.maxPointSize);
+        if (program->pointLimitsSent[0] != least || program->pointLimitsSent[1] != most)
+        {
+            glUniform4f(program->GetPointLimitsLocation(), least, most, 0.0f, 0.0f);
+            program->pointLimitsSent[0] = least;
+            program->pointLimitsSent[1] = most;
         }
     }
     if (program->GetClipPlaneLocation() >= 0 && program->clipPlanesSent != m_clipPlaneSerial)

@@ -287,6 +287,7 @@ private:
     // Whether the draw being prepared is of triangles (texture wrapping needs them).
     bool m_drawingTriangles = true;
     bool m_drawingPoints = false;
+    bool m_drawingLines = false;
     // Whether GL_PROGRAM_POINT_SIZE is on (-1 unknown).
     int8_t m_programPointSize = -1;
     uint32_t m_nextShaderId = 0;

@@ -4,6 +4,7 @@
 #include "platform/d3d9/GlHeaders.h"
 #include "platform/d3d9/GlResources.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace plat::d3d9
@@ -57,6 +58,14 @@ uint32_t GlShaderCode::CompileEnding(const PixelProgramEnding& ending, std::stri
     std::string form = std::to_string(ending.fog) + "|" + std::to_string(ending.tableFog) + "|" +
                        ending.declarations + "|" + ending.depth + "|" + ending.factor + "|" +
                        std::to_string(ending.srgbTargets);
+    for (const std::string& name : ending.srgbSamplers)
+    {
+        form += "|r" + name;
+    }
+    for (const std::string& name : ending.spriteCoords)
+    {
+        form += "|p" + name;
+    }
     const auto found = foggedShaders.find(form);
     if (found != foggedShaders.end())
     {
@@ -70,13 +79,9 @@ uint32_t GlShaderCode::CompileEnding(const PixelProgramEnding& ending, std::stri
     return shader;
 }
 
-uint32_t GlShaderCode::CompileRenamedOutputs(std::string& log)
+std::string GlShaderCode::RenamedOutputsText() const
 {
-    if (renamedShader != 0)
-    {
-        return renamedShader;
-    }
-    std::string text = WrapVertexProgram(glsl);
+    std::string text = WrapVertexProgram(glsl, WritesPointSize());
     for (const ShaderVarying& varying : varyings)
     {
         if (varying.output && varying.glslName.rfind("gl_", 0) != 0)
@@ -85,8 +90,43 @@ uint32_t GlShaderCode::CompileRenamedOutputs(std::string& log)
             text = std::regex_replace(text, name, kRenamedVaryingPrefix + varying.glslName);
         }
     }
-    renamedShader = CompileStage(GL_VERTEX_SHADER, text, log);
+    return text;
+}
+
+uint32_t GlShaderCode::CompileRenamedOutputs(std::string& log)
+{
+    if (renamedShader != 0)
+    {
+        return renamedShader;
+    }
+    renamedShader = CompileStage(GL_VERTEX_SHADER, RenamedOutputsText(), log);
     return renamedShader;
+}
+
+uint32_t GlShaderCode::CompileVertexForm(const std::vector<std::string>& srgbSamplers, bool renamed,
+                                         std::string& log)
+{
+    if (srgbSamplers.empty())
+    {
+        return renamed ? CompileRenamedOutputs(log) : (Compile(log) ? glShader : 0);
+    }
+    std::string form = renamed ? "vertex|renamed" : "vertex";
+    for (const std::string& name : srgbSamplers)
+    {
+        form += "|r" + name;
+    }
+    const auto found = foggedShaders.find(form);
+    if (found != foggedShaders.end())
+    {
+        return found->second;
+    }
+    const std::string text = renamed ? RenamedOutputsText() : WrapVertexProgram(glsl, WritesPointSize());
+    const GLuint shader = CompileStage(GL_VERTEX_SHADER, DecodeSrgbReads(text, srgbSamplers), log);
+    if (shader != 0)
+    {
+        foggedShaders.emplace(std::move(form), shader);
+    }
+    return shader;
 }
 
 bool GlShaderCode::Compile(std::string& log)
@@ -96,7 +136,7 @@ bool GlShaderCode::Compile(std::string& log)
         return true;
     }
     glShader = CompileStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
-                            vertex ? WrapVertexProgram(glsl) : glsl, log);
+                            vertex ? WrapVertexProgram(glsl, WritesPointSize()) : glsl, log);
     return glShader != 0;
 }
 
@@ -171,10 +211,18 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& vertexText, const
     program->m_fixupLocation = glGetUniformLocation(program->m_name, kPositionFixupUniform);
     program->m_alphaTestLocation = glGetUniformLocation(program->m_name, "qm_AlphaTest");
     program->m_clipPlaneLocation = glGetUniformLocation(program->m_name, kClipPlaneUniform);
+    program->m_pointLimitsLocation = glGetUniformLocation(program->m_name, kPointLimitsUniform);
     return program;
 }
 
-std::string WrapVertexProgram(const std::string& glsl)
+bool GlShaderCode::WritesPointSize() const
+{
+    return vertex && std::any_of(varyings.begin(), varyings.end(),
+                                 [](const ShaderVarying& varying)
+                                 { return varying.output && varying.glslName == "gl_PointSize"; });
+}
+
+std::string WrapVertexProgram(const std::string& glsl, bool pointSize)
 {
     // The translated main becomes qm_main; ours calls it and moves the position into OpenGL's
     // conventions.
@@ -185,7 +233,21 @@ std::string WrapVertexProgram(const std::string& glsl)
     text += kPositionFixupUniform;
     text += ";\nuniform vec4 ";
     text += kClipPlaneUniform;
-    text += "[6];\nvoid main()\n{\n    qm_main();\n";
+    text += "[6];\n";
+    if (pointSize)
+    {
+        text += "uniform vec4 ";
+        text += kPointLimitsUniform;
+        text += ";\n";
+    }
+    text += "void main()\n{\n    qm_main();\n";
+    if (pointSize)
+    {
+        // The program's size within the device's limits (POINTSIZE_MIN and _MAX), as the fixed
+        // pipeline's.
+        const std::string limits = kPointLimitsUniform;
+        text += "    gl_PointSize = clamp(gl_PointSize, " + limits + ".x, " + limits + ".y);\n";
+    }
     // Programs give their planes in their own clip space, before it becomes OpenGL's.
     text += ClipDistanceGlsl(kClipPlaneUniform, "gl_Position");
     text += PositionFixupGlsl("gl_Position");

@@ -68,6 +68,13 @@ public:
     // The vertex stage with its varyings renamed by kRenamedVaryingPrefix, for a geometry stage to
     // pass on under their own names; compiled once, 0 with the compiler's log.
     uint32_t CompileRenamedOutputs(std::string& log);
+    // The vertex stage (its outputs renamed or not) with the reads of `srgbSamplers` decoded from
+    // sRGB (see DecodeSrgbReads); without samplers, the plain forms above. 0 with the log.
+    uint32_t CompileVertexForm(const std::vector<std::string>& srgbSamplers, bool renamed, std::string& log);
+    // A vertex program with a PSIZE output.
+    bool WritesPointSize() const;
+    // The vertex stage's text with its varyings renamed by kRenamedVaryingPrefix.
+    std::string RenamedOutputsText() const;
 
     std::shared_ptr<GlShared> shared;
     uint32_t glShader = 0;
@@ -81,7 +88,7 @@ public:
     uint32_t codeSize = 0;
     // A pixel program below shader model 3: the device fogs its colour as the fixed pipeline would.
     bool fogAfter = false;
-    // Its fogged forms, by the text that makes them.
+    // Its other forms (fogged, decoding sRGB reads, ...), by the text that makes them.
     std::map<std::string, uint32_t> foggedShaders;
     uint32_t renamedShader = 0;
 };
@@ -123,6 +130,8 @@ public:
     int32_t GetAlphaTestLocation() const { return m_alphaTestLocation; }
     // The clip-space planes of a translated vertex program (-1 for generated ones).
     int32_t GetClipPlaneLocation() const { return m_clipPlaneLocation; }
+    // The point size limits of a translated vertex program that writes its size (-1 otherwise).
+    int32_t GetPointLimitsLocation() const { return m_pointLimitsLocation; }
     bool UsesFixedBlock() const { return m_fixedBlock; }
     bool UsesPalette() const { return m_palette; }
 
@@ -134,6 +143,7 @@ public:
     // What the per-draw uniforms last received, so that repeated values are not sent again.
     float fixupSent[2] = {0.0f, 0.0f};
     float alphaTestSent[2] = {0.0f, 0.0f};
+    float pointLimitsSent[2] = {-1.0f, -1.0f};
     bool fixupKnown = false;
     bool alphaTestKnown = false;
     // The device's plane serial when the planes were last sent (0 never).
@@ -146,6 +156,7 @@ private:
     int32_t m_fixupLocation = -1;
     int32_t m_alphaTestLocation = -1;
     int32_t m_clipPlaneLocation = -1;
+    int32_t m_pointLimitsLocation = -1;
     bool m_fixedBlock = false;
     bool m_palette = false;
 };
@@ -153,7 +164,9 @@ private:
 constexpr const char* kRenamedVaryingPrefix = "qm_vs_";
 
 // The GLSL of a translated vertex program with the substitute's position fix-up appended to its
-// main function.
-std::string WrapVertexProgram(const std::string& glsl);
+// main function; `pointSize`: the program writes gl_PointSize, which is then kept within
+// qm_PointLimits (x least, y most).
+constexpr const char* kPointLimitsUniform = "qm_PointLimits";
+std::string WrapVertexProgram(const std::string& glsl, bool pointSize = false);
 
 } // namespace plat::d3d9

@@ -1018,3 +1018,532 @@ float4 main(float2 uv : TEXCOORD1) : COLOR
 }
 
 } // namespace
+
+namespace
+{
+
+// Texture reads of the named samplers are wrapped in the decode; nothing else is.
+TEST(SrgbReadDecodeTest, WrapsTheReadsOfTheNamedSamplersOnly)
+{
+    const std::string glsl =
+        "#version 330 core\n"
+        "#extension GL_ARB_separate_shader_objects : enable\n"
+        "uniform sampler2D ps_a;\nuniform sampler2D ps_b;\nuniform sampler2D ps_c[2];\n"
+        "in vec4 qm_TEXCOORD0;\n"
+        "void main()\n{\n"
+        "    vec4 x = texture(ps_a, texture(ps_b, qm_TEXCOORD0.xy).xy);\n"
+        "    vec4 y = textureLod ( ps_b , vec2(0.5), 0.0) + texture(ps_c[1], vec2(0.0));\n"
+        "    vec4 z = texture(ps_c[0], vec2(0.0));\n"
+        "    ivec2 size = textureSize(ps_a, 0);\n"
+        "    vec4 my_texture = vec4(0.0);\n"
+        "}\n";
+    const std::string decoded = d3d::DecodeSrgbReads(glsl, {"ps_b", "ps_c[1]"});
+    EXPECT_NE(decoded.find("vec4 x = texture(ps_a, qm_SrgbTexel(texture(ps_b, qm_TEXCOORD0.xy)).xy);"),
+              std::string::npos)
+        << decoded;
+    EXPECT_NE(decoded.find("vec4 y = qm_SrgbTexel(textureLod ( ps_b , vec2(0.5), 0.0)) + "
+                           "qm_SrgbTexel(texture(ps_c[1], vec2(0.0)));"),
+              std::string::npos)
+        << decoded;
+    EXPECT_NE(decoded.find("vec4 z = texture(ps_c[0], vec2(0.0));"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("ivec2 size = textureSize(ps_a, 0);"), std::string::npos) << decoded;
+    // The functions come once, after the directives and before their first use.
+    const size_t functions = decoded.find("vec4 qm_SrgbTexel(vec4 c)");
+    ASSERT_NE(functions, std::string::npos);
+    EXPECT_EQ(decoded.find("vec4 qm_SrgbTexel(vec4 c)", functions + 1), std::string::npos);
+    EXPECT_GT(functions, decoded.find("#extension"));
+    EXPECT_LT(functions, decoded.find("uniform sampler2D ps_a;"));
+    EXPECT_LT(decoded.find("vec3 qm_SrgbToLinear"), functions);
+    // No sampler named, or none read: the text as it was.
+    EXPECT_EQ(d3d::DecodeSrgbReads(glsl, {}), glsl);
+    EXPECT_EQ(d3d::DecodeSrgbReads(glsl, {"ps_d"}), glsl);
+    // Text from a cache file may nest reads deeply: each is wrapped, in one pass.
+    std::string deep;
+    constexpr int kDepth = 50000;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        deep += "texture(s, ";
+    }
+    deep += "v" + std::string(kDepth, ')');
+    const std::string deepDecoded = d3d::DecodeSrgbReads(deep, {"s"});
+    size_t wraps = 0;
+    for (size_t at = deepDecoded.find("qm_SrgbTexel(texture("); at != std::string::npos;
+         at = deepDecoded.find("qm_SrgbTexel(texture(", at + 1))
+    {
+        ++wraps;
+    }
+    EXPECT_EQ(wraps, static_cast<size_t>(kDepth));
+    EXPECT_EQ(deepDecoded.size() - deepDecoded.find("v)"), 1 + 2 * static_cast<size_t>(kDepth));
+}
+
+// Across a sprite the named coordinate inputs become globals set from the point coordinate before
+// the program runs; other inputs stay.
+TEST(SrgbReadDecodeTest, SpriteCoordinatesReplaceTheirInputs)
+{
+    const std::string glsl =
+        "#version 330 core\n"
+        "in vec4 qm_TEXCOORD0;\n#define qm_w_TEXCOORD0 qm_TEXCOORD0.xy\n"
+        "layout(location = 3) in  vec4 qm_TEXCOORD1;\n"
+        "in vec4 qm_COLOR0;\n"
+        "layout(location = 0) out vec4 qm_Target0;\n"
+        "void main()\n{\n    qm_Target0 = qm_COLOR0 + qm_w_TEXCOORD0.xyxy + qm_TEXCOORD1;\n}\n";
+    d3d::PixelProgramEnding ending;
+    ending.spriteCoords = {"qm_TEXCOORD0", "qm_TEXCOORD1", "qm_TEXCOORD5"};
+    const std::string text = d3d::AppendPixelProgramEnding(glsl, ending);
+    EXPECT_EQ(text.find("in vec4 qm_TEXCOORD0;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nvec4 qm_TEXCOORD0;\n#define qm_w_TEXCOORD0"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nvec4 qm_TEXCOORD1;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("in vec4 qm_COLOR0;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("qm_TEXCOORD5"), std::string::npos) << text;
+    const size_t setup = text.find("    qm_TEXCOORD0 = vec4(gl_PointCoord, 0.0, 1.0);\n"
+                                   "    qm_TEXCOORD1 = vec4(gl_PointCoord, 0.0, 1.0);\n"
+                                   "    qm_unfogged();\n");
+    EXPECT_NE(setup, std::string::npos) << text;
+    EXPECT_GT(setup, text.find("void main()"));
+}
+
+// SRGBTEXTURE on a sampler decodes what a translated pixel program reads through it: two grey
+// textures, only one of them decoded; alpha is never decoded.
+TEST_F(GlProgramFogTest, TranslatedPixelProgramsDecodeTheirSrgbSamplers)
+{
+    // Reads in the entry point, and through a helper handed the sampler.
+    const char* const sources[] = {R"(
+sampler2D first : register(s1);
+sampler2D second : register(s2);
+float4 main(float2 uv : TEXCOORD0) : COLOR
+{
+    float4 a = tex2D(first, uv);
+    return float4(a.r, tex2D(second, uv).g, a.a, 1);
+}
+)",
+                                   R"(
+sampler2D first : register(s1);
+sampler2D second : register(s2);
+float4 Read(sampler2D s, float2 uv)
+{
+    return tex2D(s, uv);
+}
+float4 main(float2 uv : TEXCOORD0) : COLOR
+{
+    float4 a = Read(first, uv);
+    return float4(a.r, Read(second, uv).g, a.a, 1);
+}
+)"};
+    d3d::Texture* grey = SolidTexture(m_device, 0x80808080);
+    m_device->SetTexture(1, grey);
+    m_device->SetTexture(2, grey);
+    for (const char* source : sources)
+    {
+        d3d::PixelShader* pixel = Create<d3d::PixelShader>(source, "ps_2_0");
+        ASSERT_NE(pixel, nullptr);
+        m_device->SetPixelShader(pixel);
+        struct Case
+        {
+            uint32_t first;
+            uint32_t second;
+            uint32_t write;
+            int red;
+            int green;
+        };
+        const Case cases[] = {
+            {0, 0, 0, 128, 128},
+            {1, 0, 0, 55, 128},
+            {0, 1, 0, 128, 55},
+            {1, 1, 0, 55, 55},
+            // Decoded on reading, encoded on writing: the grey again.
+            {1, 0, 1, 128, 188},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(source);
+            SCOPED_TRACE(c.first * 100 + c.second * 10 + c.write);
+            m_device->SetSamplerState(1, d3d::SAMP_SRGBTEXTURE, c.first);
+            m_device->SetSamplerState(2, d3d::SAMP_SRGBTEXTURE, c.second);
+            m_device->SetRenderState(d3d::RS_SRGBWRITEENABLE, c.write);
+            DrawFullScreen();
+            const Image frame = ReadBackBuffer();
+            EXPECT_NEAR(frame.At(32, 32)[0], c.red, 1);
+            EXPECT_NEAR(frame.At(32, 32)[1], c.green, 1);
+            // Alpha 0x80 shown in blue, linear whatever the sampler says (encoded when writes are).
+            EXPECT_NEAR(frame.At(32, 32)[2], c.write != 0 ? 188 : 128, 1);
+        }
+        m_device->SetSamplerState(1, d3d::SAMP_SRGBTEXTURE, 0);
+        m_device->SetSamplerState(2, d3d::SAMP_SRGBTEXTURE, 0);
+        m_device->SetRenderState(d3d::RS_SRGBWRITEENABLE, 0);
+        m_device->SetPixelShader(nullptr);
+        pixel->Release();
+    }
+    m_device->SetTexture(1, nullptr);
+    m_device->SetTexture(2, nullptr);
+    grey->Release();
+}
+
+// A vertex program's own samplers decode sRGB by their own SRGBTEXTURE state, with or without the
+// wrapping geometry stage behind it.
+TEST_F(GlProgramFogTest, VertexProgramSamplersDecodeSrgbByTheirOwnState)
+{
+    d3d::VertexShader* vertex = Create<d3d::VertexShader>(R"(
+sampler2D heights : register(s1);
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 uv : TEXCOORD0;
+};
+Output main(float4 position : POSITION)
+{
+    Output o;
+    o.position = position;
+    o.color = tex2Dlod(heights, float4(0.5, 0.5, 0, 0));
+    o.uv = position.xy;
+    return o;
+}
+)",
+                                                          "vs_3_0");
+    ASSERT_NE(vertex, nullptr);
+    d3d::Texture* grey = SolidTexture(m_device, 0xFF808080);
+    m_device->SetVertexShader(vertex);
+    m_device->SetTexture(d3d::kVertexSamplerFirst + 1, grey);
+    m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 3); // SELECTARG2: the diffuse colour
+    struct Case
+    {
+        uint32_t sampler; // the sampler whose SRGBTEXTURE is set
+        uint32_t wrap;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, 128},
+        {d3d::kVertexSamplerFirst + 1, 0, 55},
+        {d3d::kVertexSamplerFirst + 1, 1, 55},
+        {d3d::kVertexSamplerFirst, 0, 128},
+        {1, 0, 128},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sampler * 10 + c.wrap);
+        for (uint32_t sampler : {0u, 1u, d3d::kVertexSamplerFirst, d3d::kVertexSamplerFirst + 1})
+        {
+            m_device->SetSamplerState(sampler, d3d::SAMP_SRGBTEXTURE, 0);
+        }
+        if (c.sampler != 0)
+        {
+            m_device->SetSamplerState(c.sampler, d3d::SAMP_SRGBTEXTURE, 1);
+        }
+        m_device->SetRenderState(d3d::RS_WRAP0, c.wrap);
+        DrawFullScreen();
+        EXPECT_NEAR(ReadBackBuffer().At(32, 32)[0], c.expected, 1);
+    }
+    m_device->SetSamplerState(d3d::kVertexSamplerFirst + 1, d3d::SAMP_SRGBTEXTURE, 0);
+    m_device->SetRenderState(d3d::RS_WRAP0, 0);
+    m_device->SetTexture(d3d::kVertexSamplerFirst + 1, nullptr);
+    m_device->SetVertexShader(nullptr);
+    vertex->Release();
+    grey->Release();
+}
+
+// A vertex program gives each point its size by PSIZE (within POINTSIZE_MIN and _MAX); without
+// one the state's size holds. Sprites span the texture from the top left, read by the fixed pixel
+// stage or by a translated program's texture coordinates.
+TEST_F(GlProgramFogTest, VertexProgramsSizePointsAndSpritesSpanTheirTexture)
+{
+    d3d::VertexShader* sized = Create<d3d::VertexShader>(R"(
+float4 size : register(c0);
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 uv : TEXCOORD0;
+    float size : PSIZE;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0)
+{
+    Output o;
+    o.position = position;
+    o.color = color;
+    o.uv = float2(0.25, 0.25);
+    o.size = size.x;
+    return o;
+}
+)",
+                                                         "vs_2_0");
+    d3d::VertexShader* unsized = Create<d3d::VertexShader>(R"(
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 uv : TEXCOORD0;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0)
+{
+    Output o;
+    o.position = position;
+    o.color = color;
+    o.uv = float2(0.25, 0.25);
+    return o;
+}
+)",
+                                                           "vs_2_0");
+    d3d::PixelShader* pixel = Create<d3d::PixelShader>(R"(
+sampler2D base : register(s0);
+float4 main(float2 uv : TEXCOORD0) : COLOR
+{
+    return tex2D(base, uv);
+}
+)",
+                                                       "ps_2_0");
+    ASSERT_NE(sized, nullptr);
+    ASSERT_NE(unsized, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    d3d::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+    const uint32_t texels[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFF00}};
+    for (int y = 0; y < 2; ++y)
+    {
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, texels[y], sizeof(texels[y]));
+    }
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 2); // SELECTARG1: the texture
+    m_device->SetTextureStageState(0, d3d::TSS_COLORARG1, 2);
+    // The point's centre on a pixel corner: clip (-1/64, 1/64) is pixel (31.5, 31.5).
+    const Vertex point[1] = {{-1.0f / 64.0f, 1.0f / 64.0f, 0.5f, 0xFFFFFFFF, 0, 0}};
+    d3d::VertexBuffer* buffer = BindVertices(point, 1);
+    ASSERT_NE(buffer, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        d3d::VertexShader* vertex;
+        d3d::PixelShader* pixel;
+        float size;      // the program's PSIZE
+        float state;     // POINTSIZE
+        float most;      // POINTSIZE_MAX
+        uint32_t sprite; // POINTSPRITEENABLE
+        int width;
+    };
+    const Case cases[] = {
+        {"program size, fixed pixel stage", sized, nullptr, 16, 3, 64, 0, 16},
+        {"program size, sprite, fixed pixel stage", sized, nullptr, 16, 3, 64, 1, 16},
+        {"program size, sprite, pixel program", sized, pixel, 16, 3, 64, 1, 16},
+        {"program size, no sprite, pixel program", sized, pixel, 8, 3, 64, 0, 8},
+        {"program size within the maximum", sized, pixel, 16, 3, 8, 1, 8},
+        {"no program size: the state's", unsized, pixel, 16, 6, 64, 0, 6},
+        {"no program size: the state's within the maximum", unsized, nullptr, 16, 12, 4, 1, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_device->SetVertexShader(c.vertex);
+        m_device->SetPixelShader(c.pixel);
+        const float size[4] = {c.size, 0, 0, 0};
+        m_device->SetVertexShaderConstantF(0, size, 1);
+        m_device->SetRenderState(d3d::RS_POINTSIZE, FloatBits(c.state));
+        m_device->SetRenderState(d3d::RS_POINTSIZE_MAX, FloatBits(c.most));
+        m_device->SetRenderState(d3d::RS_POINTSPRITEENABLE, c.sprite);
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_POINTLIST, 0, 1), d3d::kOk) << m_device->GetLastShaderLog();
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        auto lit = [&](uint32_t x, uint32_t y)
+        { return frame.At(x, y)[0] != 0 || frame.At(x, y)[1] != 0 || frame.At(x, y)[2] != 0; };
+        int width = 0;
+        int height = 0;
+        for (uint32_t i = 0; i < 64; ++i)
+        {
+            width += lit(i, 31) ? 1 : 0;
+            height += lit(31, i) ? 1 : 0;
+        }
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.width);
+        // The corners' colours: the first texel everywhere, or each quadrant its own on a sprite.
+        const int reach = c.width / 2 - 1;
+        const uint32_t places[4][2] = {
+            {static_cast<uint32_t>(32 - reach), static_cast<uint32_t>(32 - reach)},
+            {static_cast<uint32_t>(31 + reach), static_cast<uint32_t>(32 - reach)},
+            {static_cast<uint32_t>(32 - reach), static_cast<uint32_t>(31 + reach)},
+            {static_cast<uint32_t>(31 + reach), static_cast<uint32_t>(31 + reach)}};
+        for (int q = 0; q < 4; ++q)
+        {
+            const uint32_t expected = c.sprite != 0 ? texels[q / 2][q % 2] : texels[0][0];
+            const uint8_t* p = frame.At(places[q][0], places[q][1]);
+            EXPECT_EQ(p[0], static_cast<uint8_t>(expected >> 16)) << q;
+            EXPECT_EQ(p[1], static_cast<uint8_t>(expected >> 8)) << q;
+            EXPECT_EQ(p[2], static_cast<uint8_t>(expected)) << q;
+        }
+    }
+    m_device->SetRenderState(d3d::RS_POINTSPRITEENABLE, 0);
+    m_device->SetRenderState(d3d::RS_POINTSIZE, FloatBits(1.0f));
+    m_device->SetRenderState(d3d::RS_POINTSIZE_MAX, FloatBits(64.0f));
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    for (d3d::Unknown* object : std::initializer_list<d3d::Unknown*>{buffer, texture, sized, unsized, pixel})
+    {
+        object->Release();
+    }
+}
+
+// Wrapping takes a line's coordinates the short way across the seam too, from the generated
+// vertex stage and from a vertex program.
+TEST_F(GlProgramFogTest, WrappedLinesTakeTheShortWayAcrossTheSeam)
+{
+    d3d::VertexShader* vertex = Create<d3d::VertexShader>(R"(
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR0;
+    float2 uv : TEXCOORD0;
+};
+Output main(float4 position : POSITION, float4 color : COLOR0)
+{
+    Output o;
+    o.position = position;
+    o.color = color;
+    o.uv = float2(0.5 - position.x * 0.375, 0.5);
+    return o;
+}
+)",
+                                                          "vs_2_0");
+    ASSERT_NE(vertex, nullptr);
+    const uint32_t columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 1, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    d3d::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+    std::memcpy(locked.bits, columns, sizeof(columns));
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 2); // SELECTARG1: the texture
+    m_device->SetTextureStageState(0, d3d::TSS_COLORARG1, 2);
+    // Across the frame on row 32, u from 0.875 to 0.125 (the vertex program computes the same).
+    const Vertex line[2] = {{-1.0f, 0.0f, 0.5f, 0xFFFFFFFF, 0.875f, 0.5f},
+                            {1.0f, 0.0f, 0.5f, 0xFFFFFFFF, 0.125f, 0.5f}};
+    d3d::VertexBuffer* buffer = BindVertices(line, 2);
+    ASSERT_NE(buffer, nullptr);
+    struct Case
+    {
+        d3d::VertexShader* vertex;
+        uint32_t wrap;
+        uint32_t left;
+        uint32_t right;
+    };
+    const Case cases[] = {
+        {nullptr, 0, columns[2], columns[1]}, {nullptr, 1, columns[3], columns[0]},
+        {nullptr, 2, columns[2], columns[1]}, {vertex, 0, columns[2], columns[1]},
+        {vertex, 1, columns[3], columns[0]},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE((c.vertex != nullptr ? 10 : 0) + c.wrap);
+        m_device->SetVertexShader(c.vertex);
+        m_device->SetRenderState(d3d::RS_WRAP0, c.wrap);
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_LINELIST, 0, 1), d3d::kOk) << m_device->GetLastShaderLog();
+        m_device->EndScene();
+        const Image frame = ReadBackBuffer();
+        for (const auto& [x, argb] : {std::pair<uint32_t, uint32_t>{16, c.left}, {48, c.right}})
+        {
+            EXPECT_EQ(frame.At(x, 32)[0], static_cast<uint8_t>(argb >> 16)) << x;
+            EXPECT_EQ(frame.At(x, 32)[1], static_cast<uint8_t>(argb >> 8)) << x;
+            EXPECT_EQ(frame.At(x, 32)[2], static_cast<uint8_t>(argb)) << x;
+        }
+    }
+    // Triangles drawn after the lines still wrap as triangles.
+    m_device->SetVertexShader(nullptr);
+    m_device->SetRenderState(d3d::RS_WRAP0, 1);
+    const Vertex quad[4] = {{-1.0f, 1.0f, 0.5f, 0xFFFFFFFF, 0.875f, 0},
+                            {1.0f, 1.0f, 0.5f, 0xFFFFFFFF, 0.125f, 0},
+                            {-1.0f, -1.0f, 0.5f, 0xFFFFFFFF, 0.875f, 1},
+                            {1.0f, -1.0f, 0.5f, 0xFFFFFFFF, 0.125f, 1}};
+    DrawVertices(quad, 4, d3d::PT_TRIANGLESTRIP, 2, 0xFF000000);
+    EXPECT_EQ(ReadBackBuffer().At(16, 40)[0], 0xFF);
+    EXPECT_EQ(ReadBackBuffer().At(16, 40)[1], 0xFF);
+    EXPECT_EQ(ReadBackBuffer().At(48, 40)[1], 0x00);
+    m_device->SetRenderState(d3d::RS_WRAP0, 0);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetTexture(0, nullptr);
+    buffer->Release();
+    texture->Release();
+    vertex->Release();
+}
+
+// COLOR without an index is COLOR0 between a translated stage and a fixed one, both ways.
+TEST_F(GlProgramFogTest, ColourWithoutAnIndexMeetsTheFixedStages)
+{
+    d3d::VertexShader* vertex = Create<d3d::VertexShader>(R"(
+struct Output
+{
+    float4 position : POSITION;
+    float4 color : COLOR;
+};
+Output main(float4 position : POSITION, float4 color : COLOR)
+{
+    Output o;
+    o.position = position;
+    o.color = color * float4(1, 0.5, 0.25, 1);
+    return o;
+}
+)",
+                                                          "vs_2_0");
+    d3d::PixelShader* pixel = Create<d3d::PixelShader>(R"(
+float4 main(float4 color : COLOR) : COLOR
+{
+    return color.bgra;
+}
+)",
+                                                       "ps_2_0");
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 3); // SELECTARG2: the diffuse colour
+    const Vertex quad[4] = {{-1.0f, 1.0f, 0.5f, 0xFFFFFFFF, 0, 0},
+                            {1.0f, 1.0f, 0.5f, 0xFFFFFFFF, 0, 0},
+                            {-1.0f, -1.0f, 0.5f, 0xFFFFFFFF, 0, 0},
+                            {1.0f, -1.0f, 0.5f, 0xFFFFFFFF, 0, 0}};
+    struct Case
+    {
+        const char* name;
+        d3d::VertexShader* vertex;
+        d3d::PixelShader* pixel;
+        int rgb[3];
+    };
+    const Case cases[] = {
+        {"vertex program to the fixed pixel stage", vertex, nullptr, {255, 128, 64}},
+        {"fixed vertex stage to the pixel program", nullptr, pixel, {255, 255, 255}},
+        {"vertex program to the pixel program", vertex, pixel, {64, 128, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_device->SetVertexShader(c.vertex);
+        m_device->SetPixelShader(c.pixel);
+        DrawVertices(quad, 4, d3d::PT_TRIANGLESTRIP, 2, 0xFF000000);
+        const Image frame = ReadBackBuffer();
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(frame.At(32, 32)[i], c.rgb[i], 1) << i;
+        }
+    }
+    // The fixed vertex stage's colour reaches the program unchanged (blue and red swapped by it).
+    const Vertex tinted[4] = {{-1.0f, 1.0f, 0.5f, 0xFF336699, 0, 0},
+                              {1.0f, 1.0f, 0.5f, 0xFF336699, 0, 0},
+                              {-1.0f, -1.0f, 0.5f, 0xFF336699, 0, 0},
+                              {1.0f, -1.0f, 0.5f, 0xFF336699, 0, 0}};
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(pixel);
+    DrawVertices(tinted, 4, d3d::PT_TRIANGLESTRIP, 2, 0xFF000000);
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(32, 32)[0], 0x99);
+    EXPECT_EQ(frame.At(32, 32)[1], 0x66);
+    EXPECT_EQ(frame.At(32, 32)[2], 0x33);
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    vertex->Release();
+    pixel->Release();
+}
+
+} // namespace
