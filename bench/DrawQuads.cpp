@@ -4,6 +4,9 @@
 // textures and blend switches), in the same run, each frame ending in glFinish. Counters:
 // nanoseconds per draw, operator new calls per frame, and (from the same frame on the recording
 // device) device calls per draw. Goal: the renderer within 1.5x of the direct draws.
+// The direct frame does less than the renderer's in two ways: it presents nothing (the renderer
+// blits its back buffer and swaps), and it draws every quad from one index buffer where the
+// renderer binds each shape's own.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -3,7 +3,10 @@
 // through OpenGL with an equivalent program (the sprite texel, the hue ramp lookup) and the same
 // per-draw uploads (view-projection, world and sprite transforms, two or three texture binds), in
 // the same run; the fixed-function QMSpriteShaderFFP beside them. Each frame ends in glFinish.
-// Counter: nanoseconds per draw. Goal: the HLSL sprite shader within 1.5x of the direct draws.
+// The sprite shader compiles its hue parameter in, so hued and unhued quads draw with two programs
+// switched at every draw: DirectSpritesProgramPair does that too, DirectSprites branches on a
+// uniform in one program (less work for the driver). Counter: nanoseconds per draw. Goal: the HLSL
+// sprite shader within 1.5x of the direct draws.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -235,18 +238,25 @@ void main()
     tint = color;
 }
 )";
-const char* const kFragmentText = R"(#version 330 core
+// After the version line, HUE_PERMUTATION: -1 for one program that branches on a uniform, 0 or 1
+// for the unhued or hued program of a pair, as the sprite shader compiles its parameters in.
+const char* const kFragmentBody = R"(
 in vec2 texcoord;
 in vec2 huecoord;
 in vec4 tint;
 uniform sampler2D spriteSampler;
 uniform sampler2D hueSampler;
+#if HUE_PERMUTATION < 0
 uniform int hasHue;
+#define HUED (hasHue != 0)
+#else
+#define HUED (HUE_PERMUTATION != 0)
+#endif
 out vec4 colour;
 void main()
 {
     vec4 texel = texture(spriteSampler, texcoord);
-    if (hasHue != 0)
+    if (HUED)
     {
         float entry = floor(texel.r * 255.0 + 0.5);
         texel.rgb = texture(hueSampler, huecoord + vec2((entry + 0.5) / 1024.0, 0.5 / 1024.0)).rgb;
@@ -255,7 +265,37 @@ void main()
 }
 )";
 
-void DirectSprites(benchmark::State& state)
+struct DirectProgram
+{
+    GLuint name = 0;
+    GLuint fragment = 0;
+    GLint viewProj = -1;
+    GLint world = -1;
+    GLint sprite = -1;
+    GLint hasHue = -1;
+};
+
+DirectProgram MakeDirectProgram(GLuint vertex, int huePermutation)
+{
+    const std::string text =
+        "#version 330 core\n#define HUE_PERMUTATION " + std::to_string(huePermutation) + kFragmentBody;
+    DirectProgram made;
+    made.fragment = glbench::CompileShader(GL_FRAGMENT_SHADER, text.c_str());
+    made.name = glbench::LinkProgram(vertex, made.fragment);
+    glUseProgram(made.name);
+    glUniform1i(glGetUniformLocation(made.name, "spriteSampler"), 0);
+    glUniform1i(glGetUniformLocation(made.name, "hueSampler"), 1);
+    made.viewProj = glGetUniformLocation(made.name, "viewProj");
+    made.world = glGetUniformLocation(made.name, "world");
+    made.sprite = glGetUniformLocation(made.name, "sprite");
+    made.hasHue = glGetUniformLocation(made.name, "hasHue");
+    return made;
+}
+
+// pairOfPrograms: the hued and unhued quads use two programs, switched at every draw as the
+// sprite shader's compiled-in parameters make the renderer do; otherwise one program branches on a
+// uniform.
+void RunDirect(benchmark::State& state, bool pairOfPrograms)
 {
     Scene& scene = GetScene();
     if (scene.renderer == nullptr)
@@ -264,8 +304,9 @@ void DirectSprites(benchmark::State& state)
         return;
     }
     const GLuint vertex = glbench::CompileShader(GL_VERTEX_SHADER, kVertexText);
-    const GLuint fragment = glbench::CompileShader(GL_FRAGMENT_SHADER, kFragmentText);
-    const GLuint program = glbench::LinkProgram(vertex, fragment);
+    DirectProgram programs[2];
+    programs[0] = MakeDirectProgram(vertex, pairOfPrograms ? 0 : -1);
+    programs[1] = pairOfPrograms ? MakeDirectProgram(vertex, 1) : programs[0];
     std::vector<float> vertices;
     const std::vector<uint16_t> indices = {0, 2, 1, 1, 2, 3};
     for (uint32_t i = 0; i < kQuads; ++i)
@@ -311,13 +352,7 @@ void DirectSprites(benchmark::State& state)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(size), static_cast<GLsizei>(size), 0,
                      GL_BGRA, GL_UNSIGNED_BYTE, scene.pixels[t]->GetPixels());
     }
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "spriteSampler"), 0);
-    glUniform1i(glGetUniformLocation(program, "hueSampler"), 1);
-    const GLint viewProj = glGetUniformLocation(program, "viewProj");
-    const GLint world = glGetUniformLocation(program, "world");
-    const GLint sprite = glGetUniformLocation(program, "sprite");
-    const GLint hasHue = glGetUniformLocation(program, "hasHue");
+    glUseProgram(programs[0].name);
     // An orthographic view of the plane x = 5: right (+z) to clip x, up (+y) to clip y.
     const float viewProjRows[16] = {0, 0, 1, 0, 0, 1, 0, 0, 0.105f, 0, 0, -0.05f, 0, 0, 0, 1};
     const float worldRows[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
@@ -328,10 +363,18 @@ void DirectSprites(benchmark::State& state)
         for (uint32_t i = 0; i < kQuads; ++i)
         {
             // The uploads the shader makes per draw: its transforms, parameters and samplers.
-            glUniform4fv(viewProj, 4, viewProjRows);
-            glUniform4fv(world, 3, worldRows);
-            glUniform4fv(sprite, 3, spriteRows);
-            glUniform1i(hasHue, static_cast<GLint>(i % 2));
+            const DirectProgram& program = programs[i % 2];
+            if (pairOfPrograms)
+            {
+                glUseProgram(program.name);
+            }
+            glUniform4fv(program.viewProj, 4, viewProjRows);
+            glUniform4fv(program.world, 3, worldRows);
+            glUniform4fv(program.sprite, 3, spriteRows);
+            if (!pairOfPrograms)
+            {
+                glUniform1i(program.hasHue, static_cast<GLint>(i % 2));
+            }
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures[i % kTextures]);
             glActiveTexture(GL_TEXTURE1);
@@ -358,12 +401,26 @@ void DirectSprites(benchmark::State& state)
     glDeleteVertexArrays(1, &arrays);
     glDeleteBuffers(2, buffers);
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
-    glDeleteProgram(program);
+    for (uint32_t k = 0; k < (pairOfPrograms ? 2u : 1u); ++k)
+    {
+        glDeleteProgram(programs[k].name);
+        glDeleteShader(programs[k].fragment);
+    }
     glDeleteShader(vertex);
-    glDeleteShader(fragment);
+}
+
+void DirectSprites(benchmark::State& state)
+{
+    RunDirect(state, false);
+}
+
+void DirectSpritesProgramPair(benchmark::State& state)
+{
+    RunDirect(state, true);
 }
 
 BENCHMARK(DirectSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectSpritesProgramPair)->Unit(benchmark::kMillisecond);
 BENCHMARK(HlslSpriteShader)->Unit(benchmark::kMillisecond);
 BENCHMARK(FixedFunctionSpriteShader)->Unit(benchmark::kMillisecond);
 } // namespace

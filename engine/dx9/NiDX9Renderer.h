@@ -558,6 +558,8 @@ private:
     NiRenderTargetGroup* m_pkCurrentOnscreenRTGroup = nullptr;
     std::vector<std::pair<void*, NiRenderTargetGroupPtr>> m_kOnscreenRTGroups;
     std::vector<NiPointer<NiDX92DBufferData>> m_kBuffersToPresent;
+    // The present list's storage between frames, so that listing buffers allocates nothing.
+    std::vector<NiPointer<NiDX92DBufferData>> m_kPresentStorage;
 
     // Camera.
     plat::d3d9::Matrix m_kD3DView{};

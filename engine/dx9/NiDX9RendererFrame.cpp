@@ -14,6 +14,8 @@
 #include "platform/d3d9/D3D9Interfaces.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace d3d = plat::d3d9;
 
@@ -245,7 +247,10 @@ bool NiDX9Renderer::Do_DisplayFrame()
     }
     // A failed present is reported, so that a frame lost with the device is not counted.
     bool presented = true;
-    std::vector<NiPointer<NiDX92DBufferData>> buffers;
+    // The list is taken whole (a present may list buffers again); the emptied storage of the
+    // last frame takes its place.
+    std::vector<NiPointer<NiDX92DBufferData>> buffers = std::move(m_kPresentStorage);
+    buffers.clear();
     buffers.swap(m_kBuffersToPresent);
     for (const NiPointer<NiDX92DBufferData>& buffer : buffers)
     {
@@ -254,6 +259,8 @@ bool NiDX9Renderer::Do_DisplayFrame()
             presented = false;
         }
     }
+    buffers.clear();
+    m_kPresentStorage = std::move(buffers);
     return presented;
 }
 

@@ -1722,17 +1722,21 @@ Result GlDevice::CreatePixelShader(const uint32_t* function, uint32_t size, Pixe
 Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
 {
     const uint32_t slot = SamplerSlot(stage);
-    if (slot >= kMaxSamplerUnits || (texture != nullptr && StoreOf(texture) == nullptr))
+    GlImageStore* store = texture != nullptr ? StoreOf(texture) : nullptr;
+    if (slot >= kMaxSamplerUnits || (texture != nullptr && store == nullptr))
     {
         return kErrorInvalidCall;
     }
-    stage = slot;
+    if (m_textures[slot] == texture)
+    {
+        return kOk;
+    }
     // The programs differ by the kind of texture each stage samples, not by the texture.
-    if (KindOf(StoreOf(m_textures[stage])) != KindOf(StoreOf(texture)))
+    if (KindOf(StoreOf(m_textures[slot])) != KindOf(store))
     {
         m_programDirty = true;
     }
-    Hold(m_textures[stage], texture);
+    Hold(m_textures[slot], texture);
     return kOk;
 }
 
@@ -1891,6 +1895,46 @@ Result GlDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* data, ui
     return StoreRegisters(m_pixelConstants.bools, start, data, count, 1, m_pixelConstants.dirty);
 }
 
+namespace
+{
+// The render states that SelectProgram reads: only a change of one of them can call for another
+// program. Keep it with SelectProgram.
+bool ProgramReads(uint32_t state)
+{
+    if ((state >= RS_WRAP0 && state < RS_WRAP0 + 8) || (state >= RS_WRAP8 && state < RS_WRAP8 + 8))
+    {
+        return true;
+    }
+    switch (state)
+    {
+    case RS_ALPHAFUNC:
+    case RS_ALPHATESTENABLE:
+    case RS_AMBIENTMATERIALSOURCE:
+    case RS_COLORVERTEX:
+    case RS_DIFFUSEMATERIALSOURCE:
+    case RS_EMISSIVEMATERIALSOURCE:
+    case RS_FOGENABLE:
+    case RS_FOGTABLEMODE:
+    case RS_FOGVERTEXMODE:
+    case RS_INDEXEDVERTEXBLENDENABLE:
+    case RS_LIGHTING:
+    case RS_LOCALVIEWER:
+    case RS_NORMALIZENORMALS:
+    case RS_POINTSCALEENABLE:
+    case RS_POINTSPRITEENABLE:
+    case RS_RANGEFOGENABLE:
+    case RS_SHADEMODE:
+    case RS_SPECULARENABLE:
+    case RS_SPECULARMATERIALSOURCE:
+    case RS_SRGBWRITEENABLE:
+    case RS_VERTEXBLEND:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 Result GlDevice::SetRenderState(uint32_t state, uint32_t value)
 {
     if (state >= kMaxRenderStates)
@@ -1906,7 +1950,8 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value)
         }
         m_rasterDirty = true;
         m_fixedDirty = true;
-        m_programDirty = true;
+        // Blend, depth and stencil switches between draws keep the program.
+        m_programDirty = m_programDirty || ProgramReads(state);
     }
     return kOk;
 }
@@ -3148,6 +3193,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     GlProgram* program = m_currentProgram;
     if (m_programDirty || program == nullptr)
     {
+        ++m_stats.programSelections;
         program = SelectProgram(elements);
         if (program == nullptr)
         {

@@ -36,6 +36,8 @@ struct GlDeviceStats
 {
     uint32_t programsLinked = 0;
     uint32_t programCacheHits = 0;
+    // Draws whose program was looked up again because a state it depends on changed.
+    uint32_t programSelections = 0;
     uint32_t draws = 0;
     uint32_t constantUploads = 0;
     // Uploads of the fixed-function block.

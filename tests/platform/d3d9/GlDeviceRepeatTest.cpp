@@ -166,6 +166,7 @@ enum class Change
     VerticesRewritten,
     StageOperationChanged,
     ClipPlaneOn,
+    AlphaTestOn,
 };
 
 struct ChangeCase
@@ -232,6 +233,13 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
         red = 0;
         break;
     }
+    case Change::AlphaTestOn:
+        // Alpha test NEVER: the second draw leaves the cleared target black.
+        m_device->SetRenderState(d3d::RS_ALPHAFUNC, 1);
+        m_device->SetRenderState(d3d::RS_ALPHATESTENABLE, 1);
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        red = 0;
+        break;
     case Change::VerticesRewritten:
     {
         const SceneVertex right[4] = {
@@ -253,6 +261,8 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
     case Change::BlendOn:
         EXPECT_EQ(after.rasterApplies, before.rasterApplies + 1);
         EXPECT_EQ(after.attributeSetups, before.attributeSetups);
+        // Blending is no part of the program: it is not even looked up again.
+        EXPECT_EQ(after.programSelections, before.programSelections);
         break;
     case Change::OtherTexture:
     case Change::TexelsRewritten:
@@ -265,6 +275,10 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
         break;
     case Change::StageOperationChanged:
         EXPECT_EQ(after.programsLinked, before.programsLinked + 1);
+        EXPECT_EQ(after.programSelections, before.programSelections + 1);
+        break;
+    case Change::AlphaTestOn:
+        EXPECT_EQ(after.programSelections, before.programSelections + 1);
         break;
     case Change::ClipPlaneOn:
         EXPECT_EQ(after.fixedUploads, before.fixedUploads + 1);
@@ -272,7 +286,7 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
         EXPECT_EQ(ReadBackBuffer().At(8, 32)[0], 255);
         break;
     }
-    if (GetParam().change != Change::StageOperationChanged)
+    if (GetParam().change != Change::StageOperationChanged && GetParam().change != Change::AlphaTestOn)
     {
         EXPECT_EQ(after.programsLinked, before.programsLinked);
     }
@@ -288,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, GlDeviceChangeTest,
                                            ChangeCase{"TexelsRewritten", Change::TexelsRewritten},
                                            ChangeCase{"VerticesRewritten", Change::VerticesRewritten},
                                            ChangeCase{"StageOperationChanged", Change::StageOperationChanged},
-                                           ChangeCase{"ClipPlaneOn", Change::ClipPlaneOn}),
+                                           ChangeCase{"ClipPlaneOn", Change::ClipPlaneOn},
+                                           ChangeCase{"AlphaTestOn", Change::AlphaTestOn}),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
 TEST_F(GlDeviceRepeatTest, OpenGlStateChangedBetweenScenesByOtherCodeIsSetAgain)
