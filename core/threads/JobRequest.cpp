@@ -55,7 +55,8 @@ int JobRequest::OnComplete()
 
 void JobRequest::Reset()
 {
-    m_cancelled.store(false);
+    // The submit that follows publishes the request to the job's thread.
+    m_cancelled.store(false, std::memory_order_relaxed);
     m_job.Reset();
 }
 

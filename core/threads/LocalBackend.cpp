@@ -153,7 +153,9 @@ LocalBackend::LocalBackend(JobScheduler* owner, uint32_t kind, const std::atomic
     void* slots = allocator->AllocateAligned(ArrayBytes(kSlotCount, sizeof(SlotLine)),
                                              "QN::Jobs::PriorityQueueEntry", 0, 128, 0);
     auto drain = std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[kSlotCount]);
-    if (instances == nullptr || slots == nullptr || drain == nullptr)
+    auto cells =
+        std::unique_ptr<std::atomic<uint32_t>[]>(new (std::nothrow) std::atomic<uint32_t>[kSlotCount]);
+    if (instances == nullptr || slots == nullptr || drain == nullptr || cells == nullptr)
     {
         allocator->Free(instances, 0);
         allocator->Free(slots, 0);
@@ -162,10 +164,12 @@ LocalBackend::LocalBackend(JobScheduler* owner, uint32_t kind, const std::atomic
     m_instances = static_cast<JobInstance*>(instances);
     m_slots = static_cast<SlotLine*>(slots);
     m_drain = std::move(drain);
+    m_readyCells = std::move(cells);
     for (uint32_t i = 0; i < kSlotCount; ++i)
     {
         new (&m_instances[i]) JobInstance;
         new (&m_slots[i]) SlotLine;
+        m_readyCells[i].store(kNoSlot, std::memory_order_relaxed);
     }
 }
 
@@ -354,7 +358,7 @@ uint32_t LocalBackend::PushFree(uint32_t slot)
     return available;
 }
 
-bool LocalBackend::PopFree(uint32_t& slot)
+bool LocalBackend::PopFree(uint32_t& slot, uint64_t& serial)
 {
     m_addLock.Lock();
     uint32_t top = m_addFree.load(std::memory_order_relaxed);
@@ -368,17 +372,32 @@ bool LocalBackend::PopFree(uint32_t& slot)
         if (untouched < m_slotCount)
         {
             m_untouched.store(untouched + 1, std::memory_order_relaxed);
-            m_addLock.Unlock();
             slot = untouched;
+            CountAdded(serial);
+            m_addLock.Unlock();
             return true;
         }
         m_addLock.Unlock();
         return false;
     }
     m_addFree.store(Line(top).nextFree.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    m_addLock.Unlock();
     slot = top;
+    CountAdded(serial);
+    m_addLock.Unlock();
     return true;
+}
+
+void LocalBackend::CountAdded(uint64_t& serial)
+{
+    // Under the adders' lock: plain stores instead of two locked increments. A serial whose low
+    // 47 bits are zero would make an empty-looking handle, so it is skipped.
+    serial = m_serial.load(std::memory_order_relaxed) + 1;
+    if ((serial & ((uint64_t{1} << 47) - 1)) == 0)
+    {
+        ++serial;
+    }
+    m_serial.store(serial, std::memory_order_relaxed);
+    m_addedCount.store(m_addedCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void LocalBackend::NotifySlotWaiters(uint32_t available)
@@ -401,22 +420,11 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
         return JobHandle{};
     }
     uint64_t serial = 0;
-    do
-    {
-        serial = m_serial.fetch_add(1) + 1;
-    } while ((serial & ((uint64_t{1} << 47) - 1)) == 0);
-    const uint32_t serialLow = static_cast<uint32_t>(serial);
-    const uint32_t serialHigh = static_cast<uint32_t>(serial >> 32) & kSerialHighMask;
-    const uint64_t held =
-        MakeEntry(serialLow, serialHigh, descriptor.priority, descriptor.affinityMask, kHeld);
-
     uint32_t slot = 0;
     for (;;)
     {
-        if (PopFree(slot))
+        if (PopFree(slot, serial))
         {
-            // A popped slot belongs to this adder alone.
-            Slot(slot).store(held, std::memory_order_release);
             break;
         }
         // No free slot: retire the finished ones, help when allowed, and otherwise wait until a
@@ -438,7 +446,11 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
         }
         m_slotWaiters.fetch_sub(1, std::memory_order_seq_cst);
     }
-    m_addedCount.fetch_add(1, std::memory_order_seq_cst);
+    const uint32_t serialLow = static_cast<uint32_t>(serial);
+    const uint32_t serialHigh = static_cast<uint32_t>(serial >> 32) & kSerialHighMask;
+    // A popped slot belongs to this adder alone.
+    Slot(slot).store(MakeEntry(serialLow, serialHigh, descriptor.priority, descriptor.affinityMask, kHeld),
+                     std::memory_order_release);
 
     // The slot is held: nobody else touches it until the release action publishes it.
     SlotLine& line = Line(slot);
@@ -665,24 +677,33 @@ LocalBackend::ReadyItem LocalBackend::ReadyRing::Pop()
     return item;
 }
 
-void LocalBackend::DrainIncoming()
+int32_t LocalBackend::DrainIncoming()
 {
-    if (m_incomingReady.load(std::memory_order_relaxed) == kNoSlot)
-    {
-        return;
-    }
-    // The chain comes newest first; it is queued oldest first, so items readied in serial order
-    // go to the back of their rings without moving any.
+    constexpr uint32_t kMask = kSlotCount - 1;
+    uint32_t head = m_readyHead.load(std::memory_order_relaxed);
     uint32_t count = 0;
-    for (uint32_t slot = m_incomingReady.exchange(kNoSlot, std::memory_order_acquire);
-         slot != kNoSlot && count < m_slotCount; slot = Line(slot).nextReady.load(std::memory_order_relaxed))
+    for (; count < m_slotCount; ++count, ++head)
     {
-        m_drain[count++] = static_cast<uint16_t>(slot);
+        std::atomic<uint32_t>& cell = m_readyCells[head & kMask];
+        const uint32_t slot = cell.load(std::memory_order_acquire);
+        if (slot == kNoSlot)
+        {
+            break;
+        }
+        cell.store(kNoSlot, std::memory_order_relaxed);
+        m_drain[count] = static_cast<uint16_t>(slot);
+        __builtin_prefetch(&Line(slot));
     }
-    int32_t queued = 0;
-    while (count > 0)
+    if (count == 0)
     {
-        const uint32_t slot = m_drain[--count];
+        return 0;
+    }
+    m_readyHead.store(head, std::memory_order_seq_cst);
+    // Oldest first, so items readied in serial order go to the back of their rings.
+    int32_t queued = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t slot = m_drain[i];
         SlotLine& line = Line(slot);
         const uint64_t entry = line.entry.load(std::memory_order_acquire);
         if (entry == kFreeEntry || StateOf(entry) != kReady)
@@ -704,17 +725,14 @@ void LocalBackend::DrainIncoming()
         m_readyClasses |= uint64_t{1} << affinity;
         ++queued;
     }
-    if (queued != 0)
-    {
-        m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) + queued,
-                            std::memory_order_seq_cst);
-    }
+    return queued;
 }
 
 bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
 {
     m_readyLock.Lock();
-    DrainIncoming();
+    // The sorted count is stored once a pick.
+    const int32_t drained = DrainIncoming();
     // The key ranks the shared affinity bits first (more shared bits first), as the slot word's
     // inverted affinity field does, then priority and serial.
     uint64_t bestKey = ~uint64_t{0};
@@ -748,6 +766,11 @@ bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
     }
     if (bestClass == kAffinityClasses)
     {
+        if (drained != 0)
+        {
+            m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) + drained,
+                                std::memory_order_seq_cst);
+        }
         m_readyLock.Unlock();
         return false;
     }
@@ -768,7 +791,8 @@ bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
             m_readyClasses &= ~(uint64_t{1} << bestClass);
         }
     }
-    m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) - 1, std::memory_order_seq_cst);
+    m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) + drained - 1,
+                        std::memory_order_seq_cst);
     m_readyLock.Unlock();
     // Off the queue: a later readying of this slot queues it again.
     Line(item.slot).queued.store(0, std::memory_order_release);
@@ -976,14 +1000,19 @@ void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry)
     {
         return; // readied twice before a runner took it: it is queued already
     }
-    // A runner counts itself idle and then reads the chain; the kick that follows this push reads
-    // the idle count. Both orders are sequentially consistent, so one of the two sees the other.
-    uint32_t top = m_incomingReady.load(std::memory_order_relaxed);
-    do
+    // A runner counts itself idle and then reads the head cell; the kick that follows this store
+    // reads the idle count. Both orders are sequentially consistent, so one of the two sees the
+    // other. The cell was emptied by the runner that took its last slot: queued slots are at most
+    // the ring's size, so this waits only for that runner's store to arrive.
+    std::atomic<uint32_t>& cell =
+        m_readyCells[m_readyTail.fetch_add(1, std::memory_order_relaxed) & (kSlotCount - 1)];
+    uint32_t empty = kNoSlot;
+    while (!cell.compare_exchange_weak(empty, static_cast<uint32_t>(slot), std::memory_order_seq_cst,
+                                       std::memory_order_relaxed))
     {
-        line.nextReady.store(static_cast<uint16_t>(top), std::memory_order_relaxed);
-    } while (!m_incomingReady.compare_exchange_weak(top, static_cast<uint32_t>(slot),
-                                                    std::memory_order_seq_cst, std::memory_order_relaxed));
+        empty = kNoSlot;
+        CpuRelax();
+    }
 }
 
 uint64_t LocalBackend::GetSlotEntry(uint16_t slot) const

@@ -56,6 +56,13 @@ public:
     // Runs the ready job with the smallest key (affinity, then priority, then age) whose
     // affinity shares a bit with the mask; false when none ran.
     bool RunJob(uint8_t affinityMask);
+    // True while a readied job waits for a runner: two loads, for a runner deciding to sleep.
+    bool HasReadyWork() const
+    {
+        return m_readyCells[m_readyHead.load(std::memory_order_seq_cst) & (kSlotCount - 1)].load(
+                   std::memory_order_seq_cst) != kNoSlot ||
+               m_sortedCount.load(std::memory_order_seq_cst) > 0;
+    }
     // Frees finished slots: 32 from the retire position, or every slot.
     void RetireSweep(bool full);
     // With run-inline set, runs ready jobs until none is left.
@@ -100,14 +107,13 @@ private:
         std::atomic<int32_t> holdCount{0};
         // The next slot down the free-slot chain while this one is free.
         std::atomic<uint16_t> nextFree{0};
-        // The next slot of the incoming ready chain while this one is on it.
-        std::atomic<uint16_t> nextReady{0};
+        uint16_t spare = 0;
         JobEntryFunction function = nullptr;
         JobContext context;
         // Bit 0: the lists are locked; bits 1 and 2: list 0 and list 1 are closed.
         std::atomic<uint8_t> listState{0};
-        // Set while the slot waits on the incoming chain or in a ready ring, so that a job
-        // readied twice is queued once.
+        // Set while the slot waits among the incoming ready slots or in a ready ring, so that a
+        // job readied twice is queued once (and the incoming ring never holds a slot twice).
         std::atomic<uint8_t> queued{0};
         // The descriptor's blocking-wait flag, readable by waiters holding a possibly stale handle.
         std::atomic<bool> blocking{false};
@@ -183,11 +189,13 @@ private:
     // Takes a free slot for an adder: from the adders' own chain, refilled with the whole freed
     // chain when it runs dry, and only then from the slots never used yet, so that a table with
     // few jobs in flight keeps reusing the same few slots and their cache lines.
-    bool PopFree(uint32_t& slot);
+    bool PopFree(uint32_t& slot, uint64_t& serial);
+    // Takes the next serial and counts the job added; the adders' lock is held.
+    void CountAdded(uint64_t& serial);
     // Frees finished slots among count slots from first; how many were freed.
     uint32_t Sweep(uint32_t first, uint32_t count);
-    // Moves the incoming ready chain into the rings; the ready lock is held.
-    void DrainIncoming();
+    // Moves the incoming ready slots into the rings; the ready lock is held. How many it queued.
+    int32_t DrainIncoming();
     // Takes the best ready item for the mask off its queue; false when none matches.
     bool PopReady(uint8_t affinityMask, ReadyItem& item);
     void NotifySlotWaiters(uint32_t available);
@@ -209,11 +217,6 @@ private:
     static constexpr uint32_t kNoSlot = 0xFFFF;
     SlotLine& Line(uint32_t slot) const { return m_slots[slot]; }
     std::atomic<uint64_t>& Slot(uint32_t slot) const { return m_slots[slot].entry; }
-    bool HasReadyWork() const
-    {
-        return m_incomingReady.load(std::memory_order_seq_cst) != kNoSlot ||
-               m_sortedCount.load(std::memory_order_seq_cst) > 0;
-    }
 
     // Read-mostly: set up once, read by every thread.
     JobInstance* m_instances = nullptr;
@@ -235,19 +238,24 @@ private:
     QueueLock m_addLock;
     std::atomic<uint32_t> m_addFree{kNoSlot};
     std::atomic<uint32_t> m_untouched{0};
-    // The two hand-over points, each a chain linked through the slot lines: adders push readied
-    // slots that runners take all at once, and runners push freed slots that adders take all at
-    // once. Taking a whole chain never meets the reuse race a single pop does, so neither needs
-    // a change tag. The freed chain's head holds its length (16 bits) above the top slot (16).
-    alignas(kLine) std::atomic<uint32_t> m_incomingReady{kNoSlot};
+    // Readied slots pass to the runners through a ring of slot numbers: an adder claims a cell
+    // by the tail, which only adders write, and fills it; runners empty cells from the head, which
+    // only they write, and stop at a cell not yet filled. Sixteen cells share a line, and the
+    // runner sees a whole run of slots at once and fetches their lines together.
+    alignas(kLine) std::atomic<uint32_t> m_readyTail{0};
+    // Runners push freed slots on a chain linked through the slot lines, which adders take whole:
+    // taking a whole chain never meets the reuse race a single pop does, so it needs no change
+    // tag. The head holds the chain's length (16 bits) above the top slot (16).
     alignas(kLine) std::atomic<uint64_t> m_freedHead{kNoSlot};
     // Written by runners only: ready jobs, a ring per affinity class and priority (made on first
     // use), with a bit per class that holds any. An item whose slot no longer holds that ready
     // job is stale and dropped when it comes up.
     alignas(kLine) QueueLock m_readyLock;
     std::atomic<int32_t> m_sortedCount{0};
+    std::atomic<uint32_t> m_readyHead{0};
     uint64_t m_readyClasses = 0;
     std::unique_ptr<uint16_t[]> m_drain;
+    std::unique_ptr<std::atomic<uint32_t>[]> m_readyCells;
     std::unique_ptr<ReadyClass> m_ready[kAffinityClasses];
     // Written by runners and sweeps.
     alignas(kLine) std::atomic<uint64_t> m_doneCount{0};
