@@ -124,7 +124,7 @@ void CompletionAction::Run() const
         }
         if (backend && (value >> 29) == 0)
         {
-            backend->OnJobReady(entry);
+            backend->OnJobReady(entry, old);
         }
         break;
     }
@@ -708,7 +708,6 @@ int32_t LocalBackend::DrainIncoming()
         const uint64_t entry = line.entry.load(std::memory_order_acquire);
         if (entry == kFreeEntry || StateOf(entry) != kReady)
         {
-            line.queued.store(0, std::memory_order_release);
             continue;
         }
         const uint32_t word1 = Word1(entry);
@@ -794,8 +793,6 @@ bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
     m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) + drained - 1,
                         std::memory_order_seq_cst);
     m_readyLock.Unlock();
-    // Off the queue: a later readying of this slot queues it again.
-    Line(item.slot).queued.store(0, std::memory_order_release);
     return true;
 }
 
@@ -980,7 +977,7 @@ void LocalBackend::Kick()
     }
 }
 
-void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry)
+void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry, uint64_t previous)
 {
     const ptrdiff_t offset =
         reinterpret_cast<const char*>(slotEntry) - reinterpret_cast<const char*>(m_slots);
@@ -995,15 +992,16 @@ void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry)
     {
         return;
     }
-    SlotLine& line = Line(static_cast<uint32_t>(slot));
-    if (line.queued.exchange(1, std::memory_order_acq_rel) != 0)
+    // Only the step from held queues the job: a job readied again is queued or taken already, so
+    // each use of a slot enters the incoming ring once and the ring never holds more than the
+    // table. A runner counts itself idle and then reads the head cell; the kick that follows this
+    // store reads the idle count. Both orders are sequentially consistent, so one of the two sees
+    // the other. The cell was emptied by the runner that took its last slot, so this waits at
+    // most for that runner's store to arrive.
+    if (previous == kFreeEntry || StateOf(previous) != kHeld)
     {
-        return; // readied twice before a runner took it: it is queued already
+        return;
     }
-    // A runner counts itself idle and then reads the head cell; the kick that follows this store
-    // reads the idle count. Both orders are sequentially consistent, so one of the two sees the
-    // other. The cell was emptied by the runner that took its last slot: queued slots are at most
-    // the ring's size, so this waits only for that runner's store to arrive.
     std::atomic<uint32_t>& cell =
         m_readyCells[m_readyTail.fetch_add(1, std::memory_order_relaxed) & (kSlotCount - 1)];
     uint32_t empty = kNoSlot;

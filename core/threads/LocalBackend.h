@@ -1,5 +1,5 @@
 // One scheduler backend of the job system: a fixed table of 2048 job slots changed only by
-// 64-bit compare-and-swap, and the job instances behind them, with a stack of free slots and
+// 64-bit compare-and-swap, and the job instances behind them, with chains of free slots and
 // ready queues beside the table so that adding and picking a job never scan it. Threads ask it
 // to run the best ready job; it owns no threads of its own in the client.
 #pragma once
@@ -87,8 +87,8 @@ public:
     void SetIdleWaitMs(uint32_t ms) { m_idleWaitMs.store(ms); }
     uint32_t GetIdleWaitMs() const { return m_idleWaitMs.load(); }
 
-    // A release action made the job in this slot entry ready.
-    void OnJobReady(const std::atomic<uint64_t>* slotEntry);
+    // A release action made the job in this slot entry ready; previous is the entry it replaced.
+    void OnJobReady(const std::atomic<uint64_t>* slotEntry, uint64_t previous);
 
     // The raw slot entry (word 1 in the upper half), for diagnostics.
     uint64_t GetSlotEntry(uint16_t slot) const;
@@ -107,20 +107,16 @@ private:
         std::atomic<int32_t> holdCount{0};
         // The next slot down the free-slot chain while this one is free.
         std::atomic<uint16_t> nextFree{0};
-        uint16_t spare = 0;
         JobEntryFunction function = nullptr;
         JobContext context;
         // Bit 0: the lists are locked; bits 1 and 2: list 0 and list 1 are closed.
         std::atomic<uint8_t> listState{0};
-        // Set while the slot waits among the incoming ready slots or in a ready ring, so that a
-        // job readied twice is queued once (and the incoming ring never holds a slot twice).
-        std::atomic<uint8_t> queued{0};
         // The descriptor's blocking-wait flag, readable by waiters holding a possibly stale handle.
         std::atomic<bool> blocking{false};
         // Actions held in the instance's first node of each list (at most kNotificationsPerNode).
         uint8_t listCount[2] = {0, 0};
     };
-    static_assert(sizeof(SlotLine) == kLine);
+    static_assert(sizeof(SlotLine) == kLine, "one cache line per slot");
 
     struct alignas(kLine) JobInstance
     {

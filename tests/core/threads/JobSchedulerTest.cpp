@@ -112,6 +112,19 @@ TEST_F(JobSchedulerTest, AHeldJobWaitsForItsReleaseAction)
     EXPECT_TRUE(Backend().IsFinished(h));
 }
 
+TEST_F(JobSchedulerTest, AJobReleasedAgainWhileReadyRunsOnce)
+{
+    // A second release of an already ready job must not queue it a second time.
+    const JobHandle h = AddReady(4, 5);
+    Backend().MakeReleaseAction(h).Run();
+    AddReady(5, 5);
+    EXPECT_TRUE(Backend().RunJob(63));
+    EXPECT_TRUE(Backend().RunJob(63));
+    EXPECT_FALSE(Backend().RunJob(63));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{4, 5}));
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+}
+
 TEST_F(JobSchedulerTest, StaleAndEmptyHandlesAnswerFinished)
 {
     const JobHandle old = AddReady(1, 10);
