@@ -6,6 +6,7 @@
 #include "core/threads/ThreadManager.h"
 
 #include <chrono>
+#include <thread>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -16,18 +17,25 @@ constexpr auto kIdleLook = std::chrono::microseconds(20);
 
 bool AwaitReadyWork(const QN::Jobs::LocalBackend& backend)
 {
+    // A few pauses first, then yields: on a crowded machine the adder may be waiting for this
+    // very processor, and spinning on it would only delay the job being looked for.
+    for (int i = 0; i < 64; ++i)
+    {
+        if (backend.HasReadyWork())
+        {
+            return true;
+        }
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+    }
     const auto deadline = std::chrono::steady_clock::now() + kIdleLook;
     do
     {
-        for (int i = 0; i < 32; ++i)
+        std::this_thread::yield();
+        if (backend.HasReadyWork())
         {
-            if (backend.HasReadyWork())
-            {
-                return true;
-            }
-#if defined(__x86_64__) || defined(__i386__)
-            _mm_pause();
-#endif
+            return true;
         }
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
