@@ -403,11 +403,11 @@ void LocalBackend::CountAdded(uint64_t& serial)
 void LocalBackend::NotifySlotWaiters(uint32_t available)
 {
     // Waking an adder for every single slot would trade places with it job by job; it is woken
-    // once, when the count reaches a batch, or when nothing is pending. A post per slot beyond
-    // the batch would pile up and send the woken adder round without sleeping. Its timed wait
-    // takes any slot left over.
-    if (m_slotWaiters.load(std::memory_order_seq_cst) > 0 &&
-        (available == kWakeBatch || GetPendingCount() == 0))
+    // once, when the count reaches a batch, or when the runners have nothing left to run. A post
+    // per slot beyond the batch would pile up and send the woken adder round without sleeping.
+    // Its timed wait takes any slot left over. The ready check reads runner-side lines only,
+    // where the pending count would pull the adders' line away from them on every free.
+    if (m_slotWaiters.load(std::memory_order_seq_cst) > 0 && (available == kWakeBatch || !HasReadyWork()))
     {
         m_slotFreed.Post(1);
     }
