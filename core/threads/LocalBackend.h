@@ -38,7 +38,7 @@ public:
     LocalBackend(const LocalBackend&) = delete;
     LocalBackend& operator=(const LocalBackend&) = delete;
 
-    bool IsUsable() const { return m_instances != nullptr && m_slots != nullptr; }
+    bool IsUsable() const { return m_instances != nullptr && m_slots != nullptr && m_readyCells != nullptr; }
     uint32_t GetKind() const { return m_kind; }
 
     // Slots that are neither free nor finished.
@@ -59,9 +59,10 @@ public:
     // True while a readied job waits for a runner: two loads, for a runner deciding to sleep.
     bool HasReadyWork() const
     {
-        return m_readyCells[m_readyHead.load(std::memory_order_seq_cst) & (kSlotCount - 1)].load(
-                   std::memory_order_seq_cst) != kNoSlot ||
-               m_sortedCount.load(std::memory_order_seq_cst) > 0;
+        return IsUsable() &&
+               (m_readyCells[m_readyHead.load(std::memory_order_seq_cst) & (kSlotCount - 1)].load(
+                    std::memory_order_seq_cst) != kNoSlot ||
+                m_sortedCount.load(std::memory_order_seq_cst) > 0);
     }
     // Frees finished slots: 32 from the retire position, or every slot.
     void RetireSweep(bool full);
