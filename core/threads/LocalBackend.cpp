@@ -481,6 +481,29 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
     return handle;
 }
 
+void LocalBackend::AddReadyJob(const JobDescriptor& descriptor, const JobContext& context, JobHandle& handle,
+                               CompletionAction& release)
+{
+    handle = AddJob(descriptor, context);
+    release = CompletionAction{};
+    if (!handle.IsValid())
+    {
+        return;
+    }
+    // Until it is readied here the held entry is this thread's alone: no other thread has its
+    // handle to add a hold, release it or claim it, so plain stores do what the action's counter
+    // and swap would.
+    SlotLine& line = Line(handle.slot);
+    const uint64_t held = line.entry.load(std::memory_order_relaxed);
+    release.kind = CompletionAction::kSetSlotWord;
+    release.value = Word1(held) & ~kStateMask;
+    release.target = &line.entry;
+    release.counter = &line.holdCount;
+    release.backend = this;
+    line.entry.store(WithState(held, kReady), std::memory_order_release);
+    OnJobReady(&line.entry, held);
+}
+
 CompletionAction LocalBackend::MakeReleaseAction(const JobHandle& handle)
 {
     CompletionAction action;

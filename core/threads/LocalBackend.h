@@ -45,6 +45,12 @@ public:
     uint32_t GetPendingCount() const;
     // Takes a free slot and stores the job held; returns its handle.
     JobHandle AddJob(const JobDescriptor& descriptor, const JobContext& context);
+    // Adds a job that nothing else can hold yet and readies it at once: the same as adding it,
+    // making one release action and running that action, without the hold count's round trip
+    // or a compare-and-swap on an entry no other thread can reach. The handle and the spent
+    // action are stored before the job can run, since its owner may be gone once it has.
+    void AddReadyJob(const JobDescriptor& descriptor, const JobContext& context, JobHandle& handle,
+                     CompletionAction& release);
     // Raises the job's hold count; running the action lowers it and readies the job at zero.
     CompletionAction MakeReleaseAction(const JobHandle& handle);
     bool IsFinished(const JobHandle& handle) const;
