@@ -813,8 +813,12 @@ bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
             m_readyClasses &= ~(uint64_t{1} << bestClass);
         }
     }
-    m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) + drained - 1,
-                        std::memory_order_seq_cst);
+    // A pick that drained just the item it took leaves the count as it was: no store, no fence.
+    if (drained != 1)
+    {
+        m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) + drained - 1,
+                            std::memory_order_seq_cst);
+    }
     m_readyLock.Unlock();
     return true;
 }
