@@ -1,6 +1,16 @@
 // Job system speed against a plain pool of std::threads with one mutex-protected queue: the time
 // from submitting an empty job to its start, and how many empty jobs a second go through, on 1,
 // 2 and all cores. Both sides run in the same process and the same benchmark run.
+//
+// Where the two sides differ in what they do:
+// - a batch of 10,000 is larger than the job table (2,048 slots per kind), so the job system's
+//   submitter waits for free slots while the pool's queue just grows; the rounds of 64 stay
+//   inside the table and compare the two on equal terms;
+// - the job system's side submits through the request interface (a request reset, its job's
+//   priority mapping, a descriptor copy and time stamps per job) and, once its counter reaches
+//   the batch, also checks that every request reports finished, which the pool has no means to;
+// - the pool's queue grows through the process's global allocator, which this program routes
+//   through the client's allocators, so the pool pays for those once per 16 tasks.
 #include "core/system/SystemProbe.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"

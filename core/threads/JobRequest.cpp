@@ -55,7 +55,8 @@ int JobRequest::OnComplete()
 
 void JobRequest::Reset()
 {
-    m_cancelled.store(false);
+    // The submit that follows publishes the request to the job's thread.
+    m_cancelled.store(false, std::memory_order_relaxed);
     m_job.Reset();
 }
 
@@ -98,12 +99,9 @@ void JobRequest::Submit()
     m_job.descriptor.priority = static_cast<uint32_t>(manager->MapPriority(m_jobType, m_priority));
 
     const uint32_t kind = static_cast<uint32_t>(m_schedulerKind);
-    m_job.handle = backend->AddJob(m_job.descriptor, m_job.context);
-    m_job.releaseAction = backend->MakeReleaseAction(m_job.handle);
-    // The client's requests have no dependencies: releasing the hold readies the job at once.
-    // From then on the request may run, finish and be deleted, so nothing of it is touched.
-    const QN::Jobs::CompletionAction release = m_job.releaseAction;
-    release.Run();
+    // The client's requests have no dependencies: the job is released as it is added. From then
+    // on the request may run, finish and be deleted, so nothing of it is touched.
+    backend->AddReadyJob(m_job.descriptor, m_job.context, m_job.handle, m_job.releaseAction);
     scheduler->Kick(kind);
 }
 

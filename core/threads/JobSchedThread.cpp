@@ -5,6 +5,43 @@
 #include "core/threads/LocalBackend.h"
 #include "core/threads/ThreadManager.h"
 
+#include <chrono>
+#include <thread>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace
+{
+constexpr auto kIdleLook = std::chrono::microseconds(20);
+
+bool AwaitReadyWork(const QN::Jobs::LocalBackend& backend)
+{
+    // A few pauses first, then yields: on a crowded machine the adder may be waiting for this
+    // very processor, and spinning on it would only delay the job being looked for.
+    for (int i = 0; i < 64; ++i)
+    {
+        if (backend.HasReadyWork())
+        {
+            return true;
+        }
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kIdleLook;
+    do
+    {
+        std::this_thread::yield();
+        if (backend.HasReadyWork())
+        {
+            return true;
+        }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+} // namespace
+
 JobSchedThread::JobSchedThread(uint32_t id, uint32_t schedulerKind, const char* name, int32_t mode)
     : CorvThread(id, name, mode), m_schedulerKind(schedulerKind)
 {
@@ -26,6 +63,12 @@ bool JobSchedThread::Run()
     }
     if (!backend->RunJob(63))
     {
+        // Jobs often come a moment apart: a short look before sleeping spares the adder a wake
+        // and this thread a trip through the kernel.
+        if (IsThreadedMode() && AwaitReadyWork(*backend))
+        {
+            return false;
+        }
         // Pause first, then count as asleep, then look once more: a job readied before a kick
         // skipped this thread is found by the second look, and a kick after the count wakes it.
         Pause();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <linux/futex.h>
+#include <new>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -51,23 +52,16 @@ void CpuRelax()
 
 constexpr uint32_t kFreeSlotMask = 0xFFFF;
 constexpr uint32_t kFreeCountShift = 16;
-constexpr uint32_t kFreeTagShift = 32;
 
-uint64_t MakeFreeHead(uint64_t oldHead, uint32_t count, uint32_t top)
-{
-    const uint64_t tag = (oldHead >> kFreeTagShift) + 1;
-    return (tag << kFreeTagShift) | (uint64_t{count} << kFreeCountShift) | top;
-}
-
-uint32_t FreeCountOf(uint64_t head)
+uint32_t FreedCountOf(uint64_t head)
 {
     return static_cast<uint32_t>(head >> kFreeCountShift) & kFreeSlotMask;
 }
 
-constexpr uint32_t kListsLocked = 1;
-constexpr uint32_t ClosedBit(int list)
+constexpr uint8_t kListsLocked = 1;
+constexpr uint8_t ClosedBit(int list)
 {
-    return 2u << list;
+    return static_cast<uint8_t>(2u << list);
 }
 } // namespace
 
@@ -130,7 +124,7 @@ void CompletionAction::Run() const
         }
         if (backend && (value >> 29) == 0)
         {
-            backend->OnJobReady(entry);
+            backend->OnJobReady(entry, old);
         }
         break;
     }
@@ -156,32 +150,27 @@ LocalBackend::LocalBackend(JobScheduler* owner, uint32_t kind, const std::atomic
     void* instances =
         allocator->AllocateAligned(ArrayBytes(kSlotCount, sizeof(JobInstance)),
                                    "QN::Jobs::LocalBackend::JobInstance", 1, alignof(JobInstance), 0);
-    void* slots =
-        allocator->AllocateAligned(ArrayBytes(kSlotCount * kSlotStride, sizeof(std::atomic<uint64_t>)),
-                                   "QN::Jobs::PriorityQueueEntry", 0, 128, 0);
-    if (instances == nullptr || slots == nullptr)
+    void* slots = allocator->AllocateAligned(ArrayBytes(kSlotCount, sizeof(SlotLine)),
+                                             "QN::Jobs::PriorityQueueEntry", 0, 128, 0);
+    auto drain = std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[kSlotCount]);
+    auto cells =
+        std::unique_ptr<std::atomic<uint32_t>[]>(new (std::nothrow) std::atomic<uint32_t>[kSlotCount]);
+    if (instances == nullptr || slots == nullptr || drain == nullptr || cells == nullptr)
     {
         allocator->Free(instances, 0);
         allocator->Free(slots, 0);
         return;
     }
     m_instances = static_cast<JobInstance*>(instances);
-    m_slots = static_cast<std::atomic<uint64_t>*>(slots);
+    m_slots = static_cast<SlotLine*>(slots);
+    m_drain = std::move(drain);
+    m_readyCells = std::move(cells);
     for (uint32_t i = 0; i < kSlotCount; ++i)
     {
         new (&m_instances[i]) JobInstance;
-        for (uint32_t word = 0; word < kSlotStride; ++word)
-        {
-            new (&m_slots[i * kSlotStride + word]) std::atomic<uint64_t>(kFreeEntry);
-        }
+        new (&m_slots[i]) SlotLine;
+        m_readyCells[i].store(kNoSlot, std::memory_order_relaxed);
     }
-    // Lowest slot on top, so an idle table hands out slot 0 first.
-    for (uint32_t i = 0; i < kSlotCount; ++i)
-    {
-        m_instances[i].nextFree.store(static_cast<uint16_t>(i + 1 < kSlotCount ? i + 1 : kNoSlot),
-                                      std::memory_order_relaxed);
-    }
-    m_freeHead.store(MakeFreeHead(0, kSlotCount, 0), std::memory_order_release);
 }
 
 struct LocalBackend::JobThreadRecord
@@ -303,6 +292,7 @@ LocalBackend::~LocalBackend()
     for (uint32_t i = 0; i < kSlotCount; ++i)
     {
         m_instances[i].~JobInstance();
+        m_slots[i].~SlotLine();
     }
     QN::Allocator::GetJobAllocator()->Free(m_instances, 0);
     QN::Allocator::GetJobAllocator()->Free(m_slots, 0);
@@ -354,50 +344,70 @@ uint32_t LocalBackend::GetPendingCount() const
 
 uint32_t LocalBackend::PushFree(uint32_t slot)
 {
-    std::atomic<uint16_t>& link = m_instances[slot].nextFree;
-    uint64_t head = m_freeHead.load(std::memory_order_relaxed);
+    std::atomic<uint16_t>& link = Line(slot).nextFree;
+    uint64_t head = m_freedHead.load(std::memory_order_relaxed);
     uint64_t next = 0;
     do
     {
         link.store(static_cast<uint16_t>(head & kFreeSlotMask), std::memory_order_relaxed);
-        next = MakeFreeHead(head, FreeCountOf(head) + 1, slot);
+        next = (uint64_t{FreedCountOf(head) + 1} << kFreeCountShift) | slot;
     } while (
-        !m_freeHead.compare_exchange_weak(head, next, std::memory_order_seq_cst, std::memory_order_relaxed));
-    const uint32_t available = FreeCountOf(next);
+        !m_freedHead.compare_exchange_weak(head, next, std::memory_order_seq_cst, std::memory_order_relaxed));
+    const uint32_t available = FreedCountOf(next);
     NotifySlotWaiters(available);
     return available;
 }
 
-bool LocalBackend::PopFree(uint32_t& slot)
+bool LocalBackend::PopFree(uint32_t& slot, uint64_t& serial)
 {
-    uint64_t head = m_freeHead.load(std::memory_order_acquire);
-    for (;;)
+    m_addLock.Lock();
+    uint32_t top = m_addFree.load(std::memory_order_relaxed);
+    if (top == kNoSlot && (m_freedHead.load(std::memory_order_relaxed) & kFreeSlotMask) != kNoSlot)
     {
-        const uint32_t top = static_cast<uint32_t>(head & kFreeSlotMask);
-        if (top == kNoSlot)
+        top = static_cast<uint32_t>(m_freedHead.exchange(kNoSlot, std::memory_order_acquire) & kFreeSlotMask);
+    }
+    if (top == kNoSlot)
+    {
+        const uint32_t untouched = m_untouched.load(std::memory_order_relaxed);
+        if (untouched < m_slotCount)
         {
-            return false;
-        }
-        // The link may be stale when another thread took the top meanwhile; the tag then fails
-        // the exchange.
-        const uint32_t below = m_instances[top].nextFree.load(std::memory_order_relaxed);
-        if (m_freeHead.compare_exchange_weak(head, MakeFreeHead(head, FreeCountOf(head) - 1, below),
-                                             std::memory_order_acquire, std::memory_order_acquire))
-        {
-            slot = top;
+            m_untouched.store(untouched + 1, std::memory_order_relaxed);
+            slot = untouched;
+            CountAdded(serial);
+            m_addLock.Unlock();
             return true;
         }
+        m_addLock.Unlock();
+        return false;
     }
+    m_addFree.store(Line(top).nextFree.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    slot = top;
+    CountAdded(serial);
+    m_addLock.Unlock();
+    return true;
+}
+
+void LocalBackend::CountAdded(uint64_t& serial)
+{
+    // Under the adders' lock: plain stores instead of two locked increments. A serial whose low
+    // 47 bits are zero would make an empty-looking handle, so it is skipped.
+    serial = m_serial.load(std::memory_order_relaxed) + 1;
+    if ((serial & ((uint64_t{1} << 47) - 1)) == 0)
+    {
+        ++serial;
+    }
+    m_serial.store(serial, std::memory_order_relaxed);
+    m_addedCount.store(m_addedCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void LocalBackend::NotifySlotWaiters(uint32_t available)
 {
     // Waking an adder for every single slot would trade places with it job by job; it is woken
-    // once, when the count reaches a batch, or when nothing is pending. A post per slot beyond
-    // the batch would pile up and send the woken adder round without sleeping. Its timed wait
-    // takes any slot left over.
-    if (m_slotWaiters.load(std::memory_order_seq_cst) > 0 &&
-        (available == kWakeBatch || GetPendingCount() == 0))
+    // once, when the count reaches a batch, or when the runners have nothing left to run. A post
+    // per slot beyond the batch would pile up and send the woken adder round without sleeping.
+    // Its timed wait takes any slot left over. The ready check reads runner-side lines only,
+    // where the pending count would pull the adders' line away from them on every free.
+    if (m_slotWaiters.load(std::memory_order_seq_cst) > 0 && (available == kWakeBatch || !HasReadyWork()))
     {
         m_slotFreed.Post(1);
     }
@@ -410,22 +420,11 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
         return JobHandle{};
     }
     uint64_t serial = 0;
-    do
-    {
-        serial = m_serial.fetch_add(1) + 1;
-    } while ((serial & ((uint64_t{1} << 47) - 1)) == 0);
-    const uint32_t serialLow = static_cast<uint32_t>(serial);
-    const uint32_t serialHigh = static_cast<uint32_t>(serial >> 32) & kSerialHighMask;
-    const uint64_t held =
-        MakeEntry(serialLow, serialHigh, descriptor.priority, descriptor.affinityMask, kHeld);
-
     uint32_t slot = 0;
     for (;;)
     {
-        if (PopFree(slot))
+        if (PopFree(slot, serial))
         {
-            // A popped slot belongs to this adder alone.
-            Slot(slot).store(held, std::memory_order_release);
             break;
         }
         // No free slot: retire the finished ones, help when allowed, and otherwise wait until a
@@ -439,21 +438,30 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
             continue;
         }
         m_slotWaiters.fetch_add(1, std::memory_order_seq_cst);
-        if ((m_freeHead.load(std::memory_order_seq_cst) & kFreeSlotMask) == kNoSlot)
+        if ((m_freedHead.load(std::memory_order_seq_cst) & kFreeSlotMask) == kNoSlot &&
+            m_addFree.load(std::memory_order_seq_cst) == kNoSlot &&
+            m_untouched.load(std::memory_order_seq_cst) >= m_slotCount)
         {
             m_slotFreed.Wait(DeadlineAfterMs(1));
         }
         m_slotWaiters.fetch_sub(1, std::memory_order_seq_cst);
     }
-    m_addedCount.fetch_add(1, std::memory_order_seq_cst);
+    const uint32_t serialLow = static_cast<uint32_t>(serial);
+    const uint32_t serialHigh = static_cast<uint32_t>(serial >> 32) & kSerialHighMask;
+    // A popped slot belongs to this adder alone.
+    Slot(slot).store(MakeEntry(serialLow, serialHigh, descriptor.priority, descriptor.affinityMask, kHeld),
+                     std::memory_order_release);
 
-    // The slot is held: nobody else touches the instance until the release action publishes it.
+    // The slot is held: nobody else touches it until the release action publishes it.
+    SlotLine& line = Line(slot);
+    line.function = descriptor.entry;
+    line.context = context;
+    line.holdCount.store(0, std::memory_order_relaxed);
+    line.blocking.store(descriptor.blockingWait != 0, std::memory_order_relaxed);
+    line.listState.store(0, std::memory_order_relaxed);
     JobInstance& instance = m_instances[slot];
     instance.descriptor = descriptor;
-    instance.blocking.store(descriptor.blockingWait != 0, std::memory_order_relaxed);
     instance.addTime = NowCounts();
-    instance.context = context;
-    instance.holdCount.store(0, std::memory_order_relaxed);
     if (descriptor.blockingWait)
     {
         instance.waitSlotUses.store(1, std::memory_order_relaxed);
@@ -463,8 +471,7 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
     {
         instance.waitSlotUses.store(0, std::memory_order_relaxed);
     }
-    instance.listState.store(0, std::memory_order_relaxed);
-    ClearLists(instance);
+    ClearLists(slot);
 
     JobHandle handle;
     handle.serialLow = serialLow;
@@ -474,6 +481,29 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
     return handle;
 }
 
+void LocalBackend::AddReadyJob(const JobDescriptor& descriptor, const JobContext& context, JobHandle& handle,
+                               CompletionAction& release)
+{
+    handle = AddJob(descriptor, context);
+    release = CompletionAction{};
+    if (!handle.IsValid())
+    {
+        return;
+    }
+    // Until it is readied here the held entry is this thread's alone: no other thread has its
+    // handle to add a hold, release it or claim it, so plain stores do what the action's counter
+    // and swap would.
+    SlotLine& line = Line(handle.slot);
+    const uint64_t held = line.entry.load(std::memory_order_relaxed);
+    release.kind = CompletionAction::kSetSlotWord;
+    release.value = Word1(held) & ~kStateMask;
+    release.target = &line.entry;
+    release.counter = &line.holdCount;
+    release.backend = this;
+    line.entry.store(WithState(held, kReady), std::memory_order_release);
+    OnJobReady(&line.entry, held);
+}
+
 CompletionAction LocalBackend::MakeReleaseAction(const JobHandle& handle)
 {
     CompletionAction action;
@@ -481,13 +511,13 @@ CompletionAction LocalBackend::MakeReleaseAction(const JobHandle& handle)
     {
         return action;
     }
-    JobInstance& instance = m_instances[handle.slot];
-    instance.holdCount.fetch_add(1);
-    const uint64_t entry = Slot(handle.slot).load();
+    SlotLine& line = Line(handle.slot);
+    line.holdCount.fetch_add(1);
+    const uint64_t entry = line.entry.load();
     action.kind = CompletionAction::kSetSlotWord;
     action.value = Word1(entry) & ~kStateMask;
-    action.target = &Slot(handle.slot);
-    action.counter = &instance.holdCount;
+    action.target = &line.entry;
+    action.counter = &line.holdCount;
     action.backend = this;
     return action;
 }
@@ -512,14 +542,14 @@ bool LocalBackend::IsBlockingUnfinished(const JobHandle& handle) const
     {
         return false;
     }
-    const bool blocking = m_instances[handle.slot].blocking.load();
+    const bool blocking = Line(handle.slot).blocking.load();
     // The slot may have been reused meanwhile; only a still-matching handle counts.
     return blocking && !IsFinished(handle);
 }
 
-bool LocalBackend::LockOpenList(JobInstance& instance, int list)
+bool LocalBackend::LockOpenList(SlotLine& line, int list)
 {
-    uint32_t state = instance.listState.load(std::memory_order_acquire);
+    uint8_t state = line.listState.load(std::memory_order_acquire);
     for (;;)
     {
         if ((state & ClosedBit(list)) != 0)
@@ -529,27 +559,29 @@ bool LocalBackend::LockOpenList(JobInstance& instance, int list)
         if ((state & kListsLocked) != 0)
         {
             Yield();
-            state = instance.listState.load(std::memory_order_acquire);
+            state = line.listState.load(std::memory_order_acquire);
             continue;
         }
-        if (instance.listState.compare_exchange_weak(state, state | kListsLocked, std::memory_order_acquire,
-                                                     std::memory_order_acquire))
+        if (line.listState.compare_exchange_weak(state, static_cast<uint8_t>(state | kListsLocked),
+                                                 std::memory_order_acquire, std::memory_order_acquire))
         {
             return true;
         }
     }
 }
 
-void LocalBackend::UnlockLists(JobInstance& instance)
+void LocalBackend::UnlockLists(SlotLine& line)
 {
-    instance.listState.fetch_and(~kListsLocked, std::memory_order_release);
+    line.listState.fetch_and(static_cast<uint8_t>(~kListsLocked), std::memory_order_release);
 }
 
-void LocalBackend::ClearLists(JobInstance& instance)
+void LocalBackend::ClearLists(uint32_t slot)
 {
+    SlotLine& line = Line(slot);
+    JobInstance& instance = m_instances[slot];
     for (int list = 0; list < 2; ++list)
     {
-        instance.listCount[list] = 0;
+        line.listCount[list] = 0;
         if (instance.overflow[list])
         {
             instance.overflow[list].reset();
@@ -557,35 +589,38 @@ void LocalBackend::ClearLists(JobInstance& instance)
     }
 }
 
-void LocalBackend::CloseList(JobInstance& instance, int list)
+void LocalBackend::CloseList(uint32_t slot, int list)
 {
     // Closing waits out an adder inside the lists; after it no adder appends, so the actions are
     // read without the lock.
-    uint32_t state = instance.listState.load(std::memory_order_acquire);
+    SlotLine& line = Line(slot);
+    uint8_t state = line.listState.load(std::memory_order_acquire);
     for (;;)
     {
         if ((state & kListsLocked) != 0)
         {
             Yield();
-            state = instance.listState.load(std::memory_order_acquire);
+            state = line.listState.load(std::memory_order_acquire);
             continue;
         }
-        if (instance.listState.compare_exchange_weak(state, state | ClosedBit(list),
-                                                     std::memory_order_acq_rel, std::memory_order_acquire))
+        if (line.listState.compare_exchange_weak(state, static_cast<uint8_t>(state | ClosedBit(list)),
+                                                 std::memory_order_acq_rel, std::memory_order_acquire))
         {
             break;
         }
     }
-    const uint32_t count = instance.listCount[list];
+    const uint32_t count = line.listCount[list];
     if (count == 0)
     {
         return;
     }
-    for (uint32_t i = 0; i < count && i < kNotificationsPerNode; ++i)
+    JobInstance& instance = m_instances[slot];
+    for (uint32_t i = 0; i < count; ++i)
     {
         instance.actions[list][i].Run();
     }
-    if (instance.overflow[list])
+    // Only a full first node can have spilled over.
+    if (count == kNotificationsPerNode && instance.overflow[list])
     {
         for (const CompletionAction& action : *instance.overflow[list])
         {
@@ -601,22 +636,24 @@ void LocalBackend::AddNotification(const JobHandle& handle, int list, const Comp
         action.Run();
         return;
     }
+    SlotLine& line = Line(handle.slot);
+    if (!LockOpenList(line, list))
+    {
+        action.Run();
+        return;
+    }
+    if (!Matches(line.entry.load(), handle))
+    {
+        UnlockLists(line);
+        action.Run();
+        return;
+    }
     JobInstance& instance = m_instances[handle.slot];
-    if (!LockOpenList(instance, list))
-    {
-        action.Run();
-        return;
-    }
-    if (!Matches(Slot(handle.slot).load(), handle))
-    {
-        UnlockLists(instance);
-        action.Run();
-        return;
-    }
-    uint32_t& count = instance.listCount[list];
+    uint8_t& count = line.listCount[list];
     if (count < kNotificationsPerNode)
     {
         instance.actions[list][count] = action;
+        ++count;
     }
     else
     {
@@ -627,8 +664,7 @@ void LocalBackend::AddNotification(const JobHandle& handle, int list, const Comp
         }
         overflow->push_back(action);
     }
-    ++count;
-    UnlockLists(instance);
+    UnlockLists(line);
 }
 
 void LocalBackend::ReadyRing::Push(const ReadyItem& item)
@@ -664,9 +700,61 @@ LocalBackend::ReadyItem LocalBackend::ReadyRing::Pop()
     return item;
 }
 
+int32_t LocalBackend::DrainIncoming()
+{
+    constexpr uint32_t kMask = kSlotCount - 1;
+    uint32_t head = m_readyHead.load(std::memory_order_relaxed);
+    uint32_t count = 0;
+    for (; count < m_slotCount; ++count, ++head)
+    {
+        std::atomic<uint32_t>& cell = m_readyCells[head & kMask];
+        const uint32_t slot = cell.load(std::memory_order_acquire);
+        if (slot == kNoSlot)
+        {
+            break;
+        }
+        cell.store(kNoSlot, std::memory_order_relaxed);
+        m_drain[count] = static_cast<uint16_t>(slot);
+        __builtin_prefetch(&Line(slot));
+    }
+    if (count == 0)
+    {
+        return 0;
+    }
+    m_readyHead.store(head, std::memory_order_seq_cst);
+    // Oldest first, so items readied in serial order go to the back of their rings.
+    int32_t queued = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t slot = m_drain[i];
+        SlotLine& line = Line(slot);
+        const uint64_t entry = line.entry.load(std::memory_order_acquire);
+        if (entry == kFreeEntry || StateOf(entry) != kReady)
+        {
+            continue;
+        }
+        const uint32_t word1 = Word1(entry);
+        const uint32_t affinity = ~(word1 >> kAffinityShift) & 63u;
+        const uint64_t serial = (uint64_t{word1 & kSerialHighMask} << 32) | Word0(entry);
+        const uint32_t priority = (word1 >> kPriorityShift) & 0xFFu;
+        std::unique_ptr<ReadyClass>& ready = m_ready[affinity];
+        if (!ready)
+        {
+            ready = std::make_unique<ReadyClass>();
+        }
+        ready->rings[priority].Push(ReadyItem{(uint64_t{priority} << 47) | serial, slot});
+        ready->priorities[priority / 64] |= uint64_t{1} << (priority % 64);
+        m_readyClasses |= uint64_t{1} << affinity;
+        ++queued;
+    }
+    return queued;
+}
+
 bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
 {
     m_readyLock.Lock();
+    // The sorted count is stored once a pick.
+    const int32_t drained = DrainIncoming();
     // The key ranks the shared affinity bits first (more shared bits first), as the slot word's
     // inverted affinity field does, then priority and serial.
     uint64_t bestKey = ~uint64_t{0};
@@ -700,6 +788,11 @@ bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
     }
     if (bestClass == kAffinityClasses)
     {
+        if (drained != 0)
+        {
+            m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) + drained,
+                                std::memory_order_seq_cst);
+        }
         m_readyLock.Unlock();
         return false;
     }
@@ -720,7 +813,12 @@ bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
             m_readyClasses &= ~(uint64_t{1} << bestClass);
         }
     }
-    m_readyCount.fetch_sub(1, std::memory_order_seq_cst);
+    // A pick that drained just the item it took leaves the count as it was: no store, no fence.
+    if (drained != 1)
+    {
+        m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) + drained - 1,
+                            std::memory_order_seq_cst);
+    }
     m_readyLock.Unlock();
     return true;
 }
@@ -728,7 +826,7 @@ bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
 bool LocalBackend::RunJob(uint8_t affinityMask)
 {
     // Nothing ready: no lock. A job readied meanwhile is followed by a kick.
-    if (!IsUsable() || m_readyCount.load(std::memory_order_seq_cst) <= 0)
+    if (!IsUsable() || !HasReadyWork())
     {
         return false;
     }
@@ -758,19 +856,20 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
         return false;
     }
 
+    SlotLine& line = Line(bestSlot);
     JobInstance& instance = m_instances[bestSlot];
-    CloseList(instance, 0);
+    CloseList(bestSlot, 0);
     instance.runner = QN::Thread::GetCurrentThreadHandle();
     instance.startTime = NowCounts();
-    if (instance.descriptor.entry)
+    if (line.function)
     {
-        instance.descriptor.entry(instance.context);
+        line.function(line.context);
     }
     instance.endTime = NowCounts();
-    CloseList(instance, 1);
+    CloseList(bestSlot, 1);
 
     const uint64_t running = WithState(bestEntry, kRunning);
-    if (instance.descriptor.blockingWait)
+    if (line.blocking.load(std::memory_order_relaxed))
     {
         Slot(bestSlot).store(WithState(running, kFinished), std::memory_order_release);
         CountDone();
@@ -792,7 +891,7 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
         PushFree(bestSlot);
     }
     // Waking the kind's threads only helps while jobs are ready; whoever readies one kicks.
-    if (m_owner && m_readyCount.load(std::memory_order_seq_cst) > 0)
+    if (m_owner && HasReadyWork())
     {
         m_owner->Kick(m_kind);
     }
@@ -834,7 +933,7 @@ uint32_t LocalBackend::Sweep(uint32_t first, uint32_t count)
             continue;
         }
         JobInstance& instance = m_instances[slot];
-        if (instance.descriptor.blockingWait)
+        if (Line(slot).blocking.load(std::memory_order_relaxed))
         {
             int32_t one = 1;
             if (!instance.waitSlotUses.compare_exchange_strong(one, 0))
@@ -844,7 +943,7 @@ uint32_t LocalBackend::Sweep(uint32_t first, uint32_t count)
                 continue;
             }
         }
-        ClearLists(instance);
+        ClearLists(slot);
         Slot(slot).store(kFreeEntry, std::memory_order_release);
         m_finishedCount.fetch_sub(1, std::memory_order_acq_rel);
         PushFree(slot);
@@ -863,7 +962,7 @@ void LocalBackend::Wait(const JobHandle& handle)
             continue;
         }
         JobInstance& instance = m_instances[handle.slot];
-        if (!instance.blocking.load())
+        if (!Line(handle.slot).blocking.load())
         {
             Yield();
             continue;
@@ -905,11 +1004,12 @@ void LocalBackend::Kick()
     }
 }
 
-void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry)
+void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry, uint64_t previous)
 {
-    const ptrdiff_t offset = slotEntry - m_slots;
-    const ptrdiff_t slot = offset / static_cast<ptrdiff_t>(kSlotStride);
-    if (offset < 0 || offset % static_cast<ptrdiff_t>(kSlotStride) != 0 ||
+    const ptrdiff_t offset =
+        reinterpret_cast<const char*>(slotEntry) - reinterpret_cast<const char*>(m_slots);
+    const ptrdiff_t slot = offset / static_cast<ptrdiff_t>(sizeof(SlotLine));
+    if (offset < 0 || offset % static_cast<ptrdiff_t>(sizeof(SlotLine)) != 0 ||
         slot >= static_cast<ptrdiff_t>(m_slotCount))
     {
         return;
@@ -919,32 +1019,25 @@ void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry)
     {
         return;
     }
-    const uint32_t word1 = Word1(entry);
-    const uint32_t affinity = ~(word1 >> kAffinityShift) & 63u;
-    const uint64_t serial = (uint64_t{word1 & kSerialHighMask} << 32) | Word0(entry);
-    const uint32_t priority = (word1 >> kPriorityShift) & 0xFFu;
-    m_readyLock.Lock();
-    std::unique_ptr<ReadyClass>& ready = m_ready[affinity];
-    if (!ready)
+    // Only the step from held queues the job: a job readied again is queued or taken already, so
+    // each use of a slot enters the incoming ring once and the ring never holds more than the
+    // table. A runner counts itself idle and then reads the head cell; the kick that follows this
+    // store reads the idle count. Both orders are sequentially consistent, so one of the two sees
+    // the other. The cell was emptied by the runner that took its last slot, so this waits at
+    // most for that runner's store to arrive.
+    if (previous == kFreeEntry || StateOf(previous) != kHeld)
     {
-        ready = std::make_unique<ReadyClass>();
+        return;
     }
-    ready->rings[priority].Push(ReadyItem{(uint64_t{priority} << 47) | serial, static_cast<uint32_t>(slot)});
-    uint64_t& bits = ready->priorities[priority / 64];
-    const uint64_t bit = uint64_t{1} << (priority % 64);
-    if ((bits & bit) == 0)
+    std::atomic<uint32_t>& cell =
+        m_readyCells[m_readyTail.fetch_add(1, std::memory_order_relaxed) & (kSlotCount - 1)];
+    uint32_t empty = kNoSlot;
+    while (!cell.compare_exchange_weak(empty, static_cast<uint32_t>(slot), std::memory_order_seq_cst,
+                                       std::memory_order_relaxed))
     {
-        bits |= bit;
+        empty = kNoSlot;
+        CpuRelax();
     }
-    const uint64_t classBit = uint64_t{1} << affinity;
-    if ((m_readyClasses & classBit) == 0)
-    {
-        m_readyClasses |= classBit;
-    }
-    // A runner counts itself idle and then reads this count; the kick that follows reads the
-    // idle count. Both orders are sequentially consistent, so one of the two sees the other.
-    m_readyCount.fetch_add(1, std::memory_order_seq_cst);
-    m_readyLock.Unlock();
 }
 
 uint64_t LocalBackend::GetSlotEntry(uint16_t slot) const

@@ -1,5 +1,5 @@
 // One scheduler backend of the job system: a fixed table of 2048 job slots changed only by
-// 64-bit compare-and-swap, and the job instances behind them, with a stack of free slots and
+// 64-bit compare-and-swap, and the job instances behind them, with chains of free slots and
 // ready queues beside the table so that adding and picking a job never scan it. Threads ask it
 // to run the best ready job; it owns no threads of its own in the client.
 #pragma once
@@ -38,13 +38,19 @@ public:
     LocalBackend(const LocalBackend&) = delete;
     LocalBackend& operator=(const LocalBackend&) = delete;
 
-    bool IsUsable() const { return m_instances != nullptr && m_slots != nullptr; }
+    bool IsUsable() const { return m_instances != nullptr && m_slots != nullptr && m_readyCells != nullptr; }
     uint32_t GetKind() const { return m_kind; }
 
     // Slots that are neither free nor finished.
     uint32_t GetPendingCount() const;
     // Takes a free slot and stores the job held; returns its handle.
     JobHandle AddJob(const JobDescriptor& descriptor, const JobContext& context);
+    // Adds a job that nothing else can hold yet and readies it at once: the same as adding it,
+    // making one release action and running that action, without the hold count's round trip
+    // or a compare-and-swap on an entry no other thread can reach. The handle and the spent
+    // action are stored before the job can run, since its owner may be gone once it has.
+    void AddReadyJob(const JobDescriptor& descriptor, const JobContext& context, JobHandle& handle,
+                     CompletionAction& release);
     // Raises the job's hold count; running the action lowers it and readies the job at zero.
     CompletionAction MakeReleaseAction(const JobHandle& handle);
     bool IsFinished(const JobHandle& handle) const;
@@ -56,6 +62,14 @@ public:
     // Runs the ready job with the smallest key (affinity, then priority, then age) whose
     // affinity shares a bit with the mask; false when none ran.
     bool RunJob(uint8_t affinityMask);
+    // True while a readied job waits for a runner: two loads, for a runner deciding to sleep.
+    bool HasReadyWork() const
+    {
+        return IsUsable() &&
+               (m_readyCells[m_readyHead.load(std::memory_order_seq_cst) & (kSlotCount - 1)].load(
+                    std::memory_order_seq_cst) != kNoSlot ||
+                m_sortedCount.load(std::memory_order_seq_cst) > 0);
+    }
     // Frees finished slots: 32 from the retire position, or every slot.
     void RetireSweep(bool full);
     // With run-inline set, runs ready jobs until none is left.
@@ -80,8 +94,8 @@ public:
     void SetIdleWaitMs(uint32_t ms) { m_idleWaitMs.store(ms); }
     uint32_t GetIdleWaitMs() const { return m_idleWaitMs.load(); }
 
-    // A release action made the job in this slot entry ready.
-    void OnJobReady(const std::atomic<uint64_t>* slotEntry);
+    // A release action made the job in this slot entry ready; previous is the entry it replaced.
+    void OnJobReady(const std::atomic<uint64_t>* slotEntry, uint64_t previous);
 
     // The raw slot entry (word 1 in the upper half), for diagnostics.
     uint64_t GetSlotEntry(uint16_t slot) const;
@@ -90,21 +104,30 @@ public:
 private:
     static constexpr size_t kLine = 64;
 
-    // The fields every job touches fill the first two cache lines, so adding, readying and
-    // running a job move few lines between threads; the runner's own record comes next on a line
-    // of its own, and the notification actions and the semaphore, rarely used, follow.
-    struct alignas(kLine) JobInstance
+    // Everything both the adder and the runner of a job touch shares the slot entry's cache
+    // line, so a job moves that one line from adder to runner and back. The instance keeps what
+    // only one side writes: the adder's copy of the descriptor, the runner's record and the
+    // rarely used notification overflow and semaphore.
+    struct alignas(kLine) SlotLine
     {
+        std::atomic<uint64_t> entry{kFreeEntry};
         std::atomic<int32_t> holdCount{0};
-        // The next slot down the free-slot stack while this one is free.
+        // The next slot down the free-slot chain while this one is free.
         std::atomic<uint16_t> nextFree{0};
+        JobEntryFunction function = nullptr;
+        JobContext context;
+        // Bit 0: the lists are locked; bits 1 and 2: list 0 and list 1 are closed.
+        std::atomic<uint8_t> listState{0};
         // The descriptor's blocking-wait flag, readable by waiters holding a possibly stale handle.
         std::atomic<bool> blocking{false};
-        // Bit 0: the lists are locked; bits 1 and 2: list 0 and list 1 are closed.
-        std::atomic<uint32_t> listState{0};
-        uint32_t listCount[2] = {0, 0};
+        // Actions held in the instance's first node of each list (at most kNotificationsPerNode).
+        uint8_t listCount[2] = {0, 0};
+    };
+    static_assert(sizeof(SlotLine) == kLine, "one cache line per slot");
+
+    struct alignas(kLine) JobInstance
+    {
         std::atomic<int32_t> waitSlotUses{0};
-        JobContext context;
         uint64_t addTime = 0;
         JobDescriptor descriptor;
         // Actions beyond the first kNotificationsPerNode of each list.
@@ -121,10 +144,10 @@ private:
     static uint64_t WithState(uint64_t entry, uint32_t state);
     bool Matches(uint64_t entry, const JobHandle& handle) const;
     // Locks the lists unless the list is closed; false (not locked) when it is.
-    static bool LockOpenList(JobInstance& instance, int list);
-    static void UnlockLists(JobInstance& instance);
-    void CloseList(JobInstance& instance, int list);
-    static void ClearLists(JobInstance& instance);
+    static bool LockOpenList(SlotLine& line, int list);
+    static void UnlockLists(SlotLine& line);
+    void CloseList(uint32_t slot, int list);
+    void ClearLists(uint32_t slot);
     // A cheap counter reading for the instance's add, start and end times.
     static uint64_t NowCounts();
 
@@ -164,11 +187,18 @@ private:
         ReadyRing rings[kPriorities];
     };
 
-    // Pushes a free slot; how many slots are free afterwards.
+    // Pushes a freed slot onto the freed chain; how many slots that chain holds afterwards.
     uint32_t PushFree(uint32_t slot);
-    bool PopFree(uint32_t& slot);
+    // Takes a free slot for an adder: from the adders' own chain, refilled with the whole freed
+    // chain when it runs dry, and only then from the slots never used yet, so that a table with
+    // few jobs in flight keeps reusing the same few slots and their cache lines.
+    bool PopFree(uint32_t& slot, uint64_t& serial);
+    // Takes the next serial and counts the job added; the adders' lock is held.
+    void CountAdded(uint64_t& serial);
     // Frees finished slots among count slots from first; how many were freed.
     uint32_t Sweep(uint32_t first, uint32_t count);
+    // Moves the incoming ready slots into the rings; the ready lock is held. How many it queued.
+    int32_t DrainIncoming();
     // Takes the best ready item for the mask off its queue; false when none matches.
     bool PopReady(uint8_t affinityMask, ReadyItem& item);
     void NotifySlotWaiters(uint32_t available);
@@ -188,36 +218,47 @@ private:
     };
 
     static constexpr uint32_t kNoSlot = 0xFFFF;
-    // Each slot entry has a cache line of its own, so neighbouring slots used by different
-    // threads do not take the line from each other.
-    static constexpr uint32_t kSlotStride = kLine / sizeof(uint64_t);
-    std::atomic<uint64_t>& Slot(uint32_t slot) const { return m_slots[slot * kSlotStride]; }
+    SlotLine& Line(uint32_t slot) const { return m_slots[slot]; }
+    std::atomic<uint64_t>& Slot(uint32_t slot) const { return m_slots[slot].entry; }
 
     // Read-mostly: set up once, read by every thread.
     JobInstance* m_instances = nullptr;
-    std::atomic<uint64_t>* m_slots = nullptr;
+    SlotLine* m_slots = nullptr;
     const uint32_t m_slotCount = kSlotCount;
     const std::atomic<bool>* m_keepFinishedJobs;
     std::atomic<uint32_t> m_idleWaitMs{1};
     std::atomic<bool> m_runInline{false};
     // Adders facing a full table sleep here until a batch of slots frees or jobs finish.
-    static constexpr uint32_t kWakeBatch = 64;
+    static constexpr uint32_t kWakeBatch = 256;
     std::atomic<int32_t> m_slotWaiters{0};
 
-    // Written by adders. Pending jobs are the added ones less the done ones: two counters, each
-    // written by one side, instead of one that both sides write for every job.
+    // Written by adders only. Pending jobs are the added ones less the done ones: two counters,
+    // each written by one side, instead of one that both sides write for every job. The adders'
+    // free chain is theirs alone, under their own lock, so taking a slot moves no line between
+    // adders and runners.
     alignas(kLine) std::atomic<uint64_t> m_serial{0};
     std::atomic<uint64_t> m_addedCount{0};
-    // Free slots as a stack, so the slot freed last is the next one taken. The head word holds a
-    // change tag (32 bits, against a pop that raced a pop and a push), the free count (16) and
-    // the top slot (16); each free slot links the next through its instance.
-    alignas(kLine) std::atomic<uint64_t> m_freeHead{0};
-    // Ready jobs, a ring per affinity class and priority (made on first use), with a bit per
-    // class that holds any. An item whose slot no longer holds that ready job is stale and
-    // dropped when it comes up.
+    QueueLock m_addLock;
+    std::atomic<uint32_t> m_addFree{kNoSlot};
+    std::atomic<uint32_t> m_untouched{0};
+    // Readied slots pass to the runners through a ring of slot numbers: an adder claims a cell
+    // by the tail, which only adders write, and fills it; runners empty cells from the head, which
+    // only they write, and stop at a cell not yet filled. Sixteen cells share a line, and the
+    // runner sees a whole run of slots at once and fetches their lines together.
+    alignas(kLine) std::atomic<uint32_t> m_readyTail{0};
+    // Runners push freed slots on a chain linked through the slot lines, which adders take whole:
+    // taking a whole chain never meets the reuse race a single pop does, so it needs no change
+    // tag. The head holds the chain's length (16 bits) above the top slot (16).
+    alignas(kLine) std::atomic<uint64_t> m_freedHead{kNoSlot};
+    // Written by runners only: ready jobs, a ring per affinity class and priority (made on first
+    // use), with a bit per class that holds any. An item whose slot no longer holds that ready
+    // job is stale and dropped when it comes up.
     alignas(kLine) QueueLock m_readyLock;
-    std::atomic<int32_t> m_readyCount{0};
+    std::atomic<int32_t> m_sortedCount{0};
+    std::atomic<uint32_t> m_readyHead{0};
     uint64_t m_readyClasses = 0;
+    std::unique_ptr<uint16_t[]> m_drain;
+    std::unique_ptr<std::atomic<uint32_t>[]> m_readyCells;
     std::unique_ptr<ReadyClass> m_ready[kAffinityClasses];
     // Written by runners and sweeps.
     alignas(kLine) std::atomic<uint64_t> m_doneCount{0};

@@ -112,6 +112,45 @@ TEST_F(JobSchedulerTest, AHeldJobWaitsForItsReleaseAction)
     EXPECT_TRUE(Backend().IsFinished(h));
 }
 
+TEST_F(JobSchedulerTest, AJobReleasedAgainWhileReadyRunsOnce)
+{
+    // A second release of an already ready job must not queue it a second time.
+    const JobHandle h = AddReady(4, 5);
+    Backend().MakeReleaseAction(h).Run();
+    AddReady(5, 5);
+    EXPECT_TRUE(Backend().RunJob(63));
+    EXPECT_TRUE(Backend().RunJob(63));
+    EXPECT_FALSE(Backend().RunJob(63));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{4, 5}));
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+}
+
+TEST_F(JobSchedulerTest, AJobAddedReadyRunsInOrderAndItsSpentActionDoesNothing)
+{
+    AddReady(6, 7);
+    JobDescriptor d;
+    d.priority = 7;
+    d.affinityMask = 2;
+    d.entry = &RecordRun;
+    JobContext c;
+    c.words[0] = 7;
+    JobHandle h;
+    CompletionAction release;
+    Backend().AddReadyJob(d, c, h, release);
+    ASSERT_TRUE(h.IsValid());
+    EXPECT_EQ(LocalBackend::StateOf(Backend().GetSlotEntry(h.slot)), LocalBackend::kReady);
+    EXPECT_EQ(release.kind, CompletionAction::kSetSlotWord);
+    EXPECT_EQ(Backend().GetPendingCount(), 2u);
+    EXPECT_TRUE(Backend().RunJob(63));
+    EXPECT_TRUE(Backend().RunJob(63));
+    EXPECT_TRUE(Backend().IsFinished(h));
+    // Running the returned action again neither revives the job nor disturbs the slot's next use.
+    release.Run();
+    EXPECT_FALSE(Backend().RunJob(63));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{6, 7}));
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+}
+
 TEST_F(JobSchedulerTest, StaleAndEmptyHandlesAnswerFinished)
 {
     const JobHandle old = AddReady(1, 10);
