@@ -189,10 +189,13 @@ void NiAVObject::UpdateObjectControllers(float time, bool withProperties)
     {
         for (NiTListIterator pos = m_kPropertyList.GetHeadPos(); pos != nullptr;)
         {
-            NiProperty* property = m_kPropertyList.GetNext(pos);
+            NiProperty* const property = m_kPropertyList.GetRef(pos);
+            pos = m_kPropertyList.GetNextPos(pos);
+            // Only a property with controllers is held while they run.
             if (property != nullptr && property->GetControllers() != nullptr)
             {
-                property->Update(time);
+                const NiPointer<NiProperty> held = property;
+                held->Update(time);
             }
         }
     }
@@ -219,9 +222,10 @@ NiPropertyStatePtr NiAVObject::PushLocalProperties(NiPropertyState* parentState,
         state = new NiPropertyState(*parentState);
     }
     // Walked from the head, so that of two properties of one type the one attached first wins.
-    for (NiTListIterator pos = m_kPropertyList.GetHeadPos(); pos != nullptr;)
+    for (NiTListIterator pos = m_kPropertyList.GetHeadPos(); pos != nullptr;
+         pos = m_kPropertyList.GetNextPos(pos))
     {
-        state->SetProperty(m_kPropertyList.GetNext(pos));
+        state->SetProperty(m_kPropertyList.GetRef(pos));
     }
     return state;
 }

@@ -27,7 +27,7 @@ NiNode::~NiNode()
     DetachAllEffects();
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->SetParent(nullptr);
@@ -62,7 +62,7 @@ NiAVObjectPtr NiNode::DetachChild(NiAVObject* child)
     }
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        if (m_kChildren.GetAt(i) == child)
+        if (ChildAt(i) == child)
         {
             NiAVObjectPtr detached = m_kChildren.RemoveAt(i);
             child->SetParent(nullptr);
@@ -232,7 +232,7 @@ void NiNode::UpdateControllers(float time)
     UpdateObjectControllers(time, true);
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->UpdateControllers(time);
@@ -245,7 +245,7 @@ void NiNode::MergeChildBounds()
     m_kWorldBound.SetRadius(0.0f);
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child == nullptr || child->GetWorldBound().GetRadius() == 0.0f)
         {
             continue;
@@ -271,7 +271,7 @@ void NiNode::UpdateDownwardPass(float time, bool updateControllers)
     const NiBound previous = m_kWorldBound;
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->UpdateDownwardPass(time, updateControllers);
@@ -291,7 +291,7 @@ void NiNode::UpdateSelectedDownwardPass(float time)
     const NiBound previous = m_kWorldBound;
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child == nullptr || !child->GetSelectiveUpdate())
         {
             continue;
@@ -323,7 +323,7 @@ void NiNode::UpdateRigidDownwardPass(float time)
     }
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr && child->GetSelectiveUpdate())
         {
             child->UpdateRigidDownwardPass(time);
@@ -351,7 +351,7 @@ void NiNode::UpdateNodeBound()
 {
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->UpdateNodeBound();
@@ -368,7 +368,7 @@ void NiNode::UpdatePropertiesDownward(NiPropertyState* parentState)
     NiPropertyStatePtr state = PushLocalProperties(parentState, true);
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->UpdatePropertiesDownward(state);
@@ -381,7 +381,7 @@ void NiNode::UpdateEffectsDownward(NiDynamicEffectState* parentState)
     NiDynamicEffectStatePtr state = PushLocalEffects(parentState, true);
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->UpdateEffectsDownward(state);
@@ -393,7 +393,7 @@ void NiNode::SetMaterialNeedsUpdate(bool needsUpdate)
 {
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->SetMaterialNeedsUpdate(needsUpdate);
@@ -405,7 +405,7 @@ void NiNode::SetDefaultMaterialNeedsUpdateFlag(bool flag)
 {
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->SetDefaultMaterialNeedsUpdateFlag(flag);
@@ -429,7 +429,7 @@ void NiNode::ApplyTransform(const NiMatrix3& rotation, const NiPoint3& translati
     }
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->ApplyTransform(childRotation, childTranslation, true);
@@ -449,7 +449,7 @@ NiAVObject* NiNode::GetObjectByName(const NiFixedString& name)
     }
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             if (NiAVObject* found = child->GetObjectByName(name))
@@ -473,7 +473,7 @@ bool NiNode::SetSelectiveUpdateFlags(bool& selectiveUpdate, bool selectiveUpdate
 
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child == nullptr)
         {
             continue;
@@ -523,7 +523,7 @@ void NiNode::CopyMembers(NiNode* dest, NiCloningProcess& cloning)
     NiAVObject::CopyMembers(dest, cloning);
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             dest->SetAt(i, static_cast<NiAVObject*>(cloning.CloneObject(child)));
@@ -556,7 +556,7 @@ void NiNode::ProcessClone(NiCloningProcess& cloning)
     }
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->ProcessClone(cloning);
@@ -572,7 +572,7 @@ bool NiNode::RegisterStreamables(NiStream& stream)
     }
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->RegisterStreamables(stream);
@@ -602,8 +602,8 @@ bool NiNode::IsEqual(NiObject* object)
     }
     for (uint32_t i = 0; i < m_kChildren.GetSize(); ++i)
     {
-        NiAVObject* a = m_kChildren.GetAt(i);
-        NiAVObject* b = other->m_kChildren.GetAt(i);
+        NiAVObject* a = ChildAt(i);
+        NiAVObject* b = other->ChildAt(i);
         if ((a == nullptr) != (b == nullptr) || (a != nullptr && !a->IsEqual(b)))
         {
             return false;
@@ -703,7 +703,7 @@ void NiNode::SaveBinary(NiStream& stream)
     stream.Write(children);
     for (uint32_t i = 0; i < children; ++i)
     {
-        stream.SaveLinkID(m_kChildren.GetAt(i));
+        stream.SaveLinkID(ChildAt(i));
     }
     stream.Write(static_cast<uint32_t>(m_kEffectList.GetSize()));
     // Tail to head: loading adds at the head, which restores this order.
@@ -723,7 +723,7 @@ void NiNode::OnVisible(NiCullingProcess& culler)
     const uint32_t count = m_kChildren.GetSize();
     for (uint32_t i = 0; i < count; ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr && !child->GetAppCulled())
         {
             culler.ProcessObject(child);
@@ -742,7 +742,7 @@ void NiNode::PurgeRendererData(NiRenderer* renderer)
     const uint32_t count = m_kChildren.GetSize();
     for (uint32_t i = 0; i < count; ++i)
     {
-        NiAVObject* child = m_kChildren.GetAt(i);
+        NiAVObject* child = ChildAt(i);
         if (child != nullptr)
         {
             child->PurgeRendererData(renderer);

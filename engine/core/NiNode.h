@@ -55,7 +55,7 @@ public:
     // Merges the children's current bounds into this node's and carries the change up the tree.
     virtual void UpdateUpwardPass();
 
-    NiAVObject* GetAt(uint32_t index) const { return m_kChildren.GetAt(index); }
+    NiAVObject* GetAt(uint32_t index) const { return ChildAt(index); }
     // The used size, empty slots included.
     uint32_t GetArrayCount() const { return m_kChildren.GetSize(); }
     uint32_t GetChildCount() const { return m_kChildren.GetEffectiveSize(); }
@@ -78,6 +78,12 @@ protected:
     void CopyMembers(NiNode* dest, NiCloningProcess& cloning);
 
 private:
+    // The child in a slot, read without taking a reference: every walk over the tree comes here.
+    NiAVObject* ChildAt(uint32_t index) const
+    {
+        return index < m_kChildren.GetSize() ? static_cast<NiAVObject*>(m_kChildren.GetBase()[index])
+                                             : nullptr;
+    }
     // Sets the world bound to the merge of the non-empty child bounds (radius 0 when none).
     void MergeChildBounds();
     bool IsSelfOrAncestor(const NiAVObject* object) const;

@@ -147,6 +147,9 @@ public:
         return position ? static_cast<Node*>(position)->m_prev : nullptr;
     }
     T Get(NiTListIterator position) const { return position ? static_cast<Node*>(position)->m_element : T(); }
+    // The element at a valid position, without a copy: walks that only look at each element use
+    // it together with GetNextPos.
+    const T& GetRef(NiTListIterator position) const { return static_cast<Node*>(position)->m_element; }
     // The element at a position, moving the position on to the next node.
     T GetNext(NiTListIterator& position) const
     {

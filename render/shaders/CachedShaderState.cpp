@@ -143,6 +143,13 @@ void CachedShaderState::Capture(CachedShaderState* state, uint32_t vertexRegiste
     state->m_pkVertexShader = record.GetVertexShader();
     state->m_pkPixelShader = record.GetPixelShader();
     state->m_pkDeclaration = record.IsDeclarationActive() ? record.GetDeclaration() : nullptr;
+    state->m_uiDeclarationElements = 0;
+    if (state->m_pkDeclaration != nullptr &&
+        state->m_pkDeclaration->GetElements(nullptr, 0) <= kDeclarationElementRoom)
+    {
+        state->m_uiDeclarationElements =
+            state->m_pkDeclaration->GetElements(state->m_akDeclarationElements, kDeclarationElementRoom);
+    }
     state->m_spSnapshot = RenderStateSnapshot::FindOrCreate(record, state->m_uiTextures);
 }
 
@@ -494,15 +501,23 @@ CachedShaderState* CreateCachedGenericShaderState(const ShaderProgramBindings* v
 // ---------------------------------------------------------------------------------------------
 // The replay
 
-bool RenderWithCachedShaderState(NiDX9Renderer* renderer, CachedShaderState* state, CachingTriShape* geometry)
+namespace
 {
-    if (renderer == nullptr || state == nullptr || geometry == nullptr ||
-        renderer->GetRenderState() == nullptr || renderer->GetD3DDevice() == nullptr)
+// The view and projection g_viewProjection was made from: replays of one camera reuse it.
+d3d::Matrix g_viewProjectionView;
+d3d::Matrix g_viewProjectionProjection;
+bool g_viewProjectionKnown = false;
+
+void UpdateSharedViewProjection(const d3d::Matrix& view, const d3d::Matrix& projection)
+{
+    // Compared as bits: the product of equal bits is the same.
+    if (g_viewProjectionKnown && std::memcmp(&view, &g_viewProjectionView, sizeof(view)) == 0 &&
+        std::memcmp(&projection, &g_viewProjectionProjection, sizeof(projection)) == 0)
     {
-        return false;
+        return;
     }
     d3d::Matrix product;
-    plat::d3dx::D3DXMatrixMultiply(&product, &renderer->GetViewMatrix(), &renderer->GetProjectionMatrix());
+    plat::d3dx::D3DXMatrixMultiply(&product, &view, &projection);
     for (int row = 0; row < 4; ++row)
     {
         for (int column = 0; column < 4; ++column)
@@ -510,6 +525,39 @@ bool RenderWithCachedShaderState(NiDX9Renderer* renderer, CachedShaderState* sta
             g_viewProjection[row * 4 + column] = product.m[column][row];
         }
     }
+    g_viewProjectionView = view;
+    g_viewProjectionProjection = projection;
+    g_viewProjectionKnown = true;
+}
+
+// Whether the declaration in use has the recorded elements, so that setting the recorded one
+// would change nothing but make the device choose its program again.
+bool HasRecordedLayout(const NiDX9RenderState& record, const CachedShaderState& state,
+                       const d3d::VertexElement* elements, uint32_t count)
+{
+    const d3d::VertexDeclaration* const current = record.GetDeclaration();
+    if (!record.IsDeclarationActive() || current == nullptr)
+    {
+        return false;
+    }
+    if (current == state.GetDeclaration())
+    {
+        return true;
+    }
+    d3d::VertexElement active[CachedShaderState::kDeclarationElementRoom];
+    return count != 0 && current->GetElements(active, CachedShaderState::kDeclarationElementRoom) == count &&
+           std::memcmp(active, elements, sizeof(d3d::VertexElement) * count) == 0;
+}
+} // namespace
+
+bool RenderWithCachedShaderState(NiDX9Renderer* renderer, CachedShaderState* state, CachingTriShape* geometry)
+{
+    if (renderer == nullptr || state == nullptr || geometry == nullptr ||
+        renderer->GetRenderState() == nullptr || renderer->GetD3DDevice() == nullptr)
+    {
+        return false;
+    }
+    UpdateSharedViewProjection(renderer->GetViewMatrix(), renderer->GetProjectionMatrix());
     if (!state->Update(renderer, geometry))
     {
         return false;
@@ -548,13 +596,16 @@ bool RenderWithCachedShaderState(NiDX9Renderer* renderer, CachedShaderState* sta
     }
     record.SetVertexShader(state->m_pkVertexShader);
     record.SetPixelShader(state->m_pkPixelShader);
-    if (state->m_pkDeclaration != nullptr)
+    if (state->m_pkDeclaration != nullptr &&
+        !HasRecordedLayout(record, *state, state->m_akDeclarationElements, state->m_uiDeclarationElements))
     {
         record.SetDeclaration(state->m_pkDeclaration);
     }
     const NiGeometryBufferData* buffer = geometry->GetBufferData();
     const NiVBChip* chip = buffer != nullptr ? buffer->GetVBChip(0) : nullptr;
-    const uint32_t triangles = geometry->GetActiveTriangleCount();
+    uint16_t first = 0;
+    uint16_t triangles = 0;
+    geometry->GetActiveRange(buffer, first, triangles);
     if (chip == nullptr || buffer->GetIndexBuffer() == nullptr || triangles == 0)
     {
         return false;
@@ -562,7 +613,7 @@ bool RenderWithCachedShaderState(NiDX9Renderer* renderer, CachedShaderState* sta
     d3d::Device* device = renderer->GetD3DDevice();
     device->SetStreamSource(0, chip->m_pkVB, 0, buffer->GetVertexStride(0));
     device->SetIndices(buffer->GetIndexBuffer());
-    return device->DrawIndexedPrimitive(
-               d3d::PT_TRIANGLELIST, static_cast<int32_t>(buffer->GetBaseVertexIndex()), 0,
-               buffer->GetVertexCount(), 3u * geometry->GetActiveFirstTriangle(), triangles) == d3d::kOk;
+    return device->DrawIndexedPrimitive(d3d::PT_TRIANGLELIST,
+                                        static_cast<int32_t>(buffer->GetBaseVertexIndex()), 0,
+                                        buffer->GetVertexCount(), 3u * first, triangles) == d3d::kOk;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/NiPointer.h"
+#include "platform/d3d9/D3D9Types.h"
 #include "render/shaders/RenderStateSnapshot.h"
 
 #include <cstddef>
@@ -58,6 +59,9 @@ public:
     plat::d3d9::PixelShader* GetPixelShader() const { return m_pkPixelShader; }
     plat::d3d9::VertexDeclaration* GetDeclaration() const { return m_pkDeclaration; }
 
+    // Declaration elements (end mark included) a record keeps for comparing layouts.
+    static constexpr uint32_t kDeclarationElementRoom = 16;
+
     // 16 x (vertex registers + pixel registers) + 4 x textures.
     static uint32_t ComputeStorageSize(uint32_t vertexRegisters, uint32_t pixelRegisters, uint32_t textures);
 
@@ -81,6 +85,11 @@ protected:
     // Counted: each texture holds one reference while listed.
     NiTexture** m_ppkTextures = nullptr;
     uint32_t m_uiStorageSize = 0;
+    // The declaration's elements, end mark included, so that a replay after another geometry of
+    // the same layout leaves the device's declaration (and so its program) in place. None when
+    // there are more than the room holds.
+    uint32_t m_uiDeclarationElements = 0;
+    plat::d3d9::VertexElement m_akDeclarationElements[kDeclarationElementRoom] = {};
 };
 
 class CachedGenericShaderState : public CachedShaderState

@@ -83,9 +83,9 @@ NiGeometryBufferData* CachingTriShape::GetBufferData() const
 }
 
 // Worked out on each read: the buffers appear at the first draw, after the range was set.
-void CachingTriShape::ComputeActiveRange(uint16_t& first, uint16_t& count) const
+void CachingTriShape::GetActiveRange(const NiGeometryBufferData* buffer, uint16_t& first,
+                                     uint16_t& count) const
 {
-    const NiGeometryBufferData* buffer = GetBufferData();
     const uint32_t start = GetFirstDrawnTriangle();
     if (buffer == nullptr)
     {
@@ -110,7 +110,7 @@ uint16_t CachingTriShape::GetActiveFirstTriangle() const
 {
     uint16_t first = 0;
     uint16_t count = 0;
-    ComputeActiveRange(first, count);
+    GetActiveRange(GetBufferData(), first, count);
     return first;
 }
 
@@ -118,7 +118,7 @@ uint16_t CachingTriShape::GetActiveTriangleCount() const
 {
     uint16_t first = 0;
     uint16_t count = 0;
-    ComputeActiveRange(first, count);
+    GetActiveRange(GetBufferData(), first, count);
     return count;
 }
 

@@ -44,6 +44,8 @@ public:
     // (first, count) clipped to the buffer's triangles; (0, 0) when nothing of it exists.
     uint16_t GetActiveFirstTriangle() const;
     uint16_t GetActiveTriangleCount() const;
+    // Both at once, against the buffers the caller already looked up.
+    void GetActiveRange(const NiGeometryBufferData* buffer, uint16_t& first, uint16_t& count) const;
 
     // Writes the world transform into the cached state's world registers, when both exist.
     void WriteWorldMatrix();
@@ -52,8 +54,6 @@ public:
     static void CopyShapeMembers(NiTriShape* source, CachingTriShape* dest, NiCloningProcess& cloning);
 
 private:
-    void ComputeActiveRange(uint16_t& first, uint16_t& count) const;
-
     int32_t m_iCacheState = kCacheInvalid;
     CachedShaderState* m_pkCachedState = nullptr;
 };

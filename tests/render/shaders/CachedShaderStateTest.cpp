@@ -58,9 +58,9 @@ protected:
     }
 
     // A caching quad drawn by the generic shader with a base map and the extra properties.
-    CachingTriShape* Caching(std::initializer_list<NiProperty*> extra = {})
+    CachingTriShape* Caching(std::initializer_list<NiProperty*> extra = {}, uint16_t sets = 1)
     {
-        NiPointer<NiTriShape> quad = LitQuad(-1, 1, 1, -1);
+        NiPointer<NiTriShape> quad = LitQuad(-1, 1, 1, -1, 0.0f, sets);
         auto* shape = new CachingTriShape(static_cast<NiTriShapeData*>(quad->GetModelData()));
         m_kCaching.emplace_back(shape);
         auto* material = new GenericShaderTexturingProperty;
@@ -362,6 +362,35 @@ TEST_F(CachedShaderStateTest, TheReplayDrawsTheActiveRangeOnce)
     Log().Clear();
     EXPECT_FALSE(Replay(shape));
     EXPECT_TRUE(Calls("DrawIndexedPrimitive").empty());
+}
+
+TEST_F(CachedShaderStateTest, ReplaysOfOneLayoutKeepTheDeclarationAndAnotherLayoutSetsItsOwn)
+{
+    CachingTriShape* first = Caching();
+    CachingTriShape* second = Caching();
+    CachingTriShape* twoSets = Caching({}, 2);
+    ASSERT_TRUE(Cache(first));
+    ASSERT_TRUE(Cache(second));
+    ASSERT_TRUE(Cache(twoSets));
+    const CachedShaderState* a = first->GetCachedState();
+    const CachedShaderState* b = second->GetCachedState();
+    const CachedShaderState* c = twoSets->GetCachedState();
+    ASSERT_NE(a->GetDeclaration(), nullptr);
+    ASSERT_NE(a->GetDeclaration(), b->GetDeclaration()) << "each shape has its own declaration";
+
+    // In use: the two-set layout (cached last). The first replay sets the one-set declaration, the
+    // second finds its elements in place; the two-set shape needs its own again.
+    Log().Clear();
+    ASSERT_TRUE(
+        InFrame([&] { return first->RenderCached(m_spRenderer) && second->RenderCached(m_spRenderer); }));
+    EXPECT_EQ(Calls("DrawIndexedPrimitive").size(), 2u);
+    EXPECT_EQ(Calls("SetVertexDeclaration").size(), 1u);
+    EXPECT_EQ(Record().GetDeclaration(), a->GetDeclaration());
+
+    Log().Clear();
+    ASSERT_TRUE(InFrame([&] { return twoSets->RenderCached(m_spRenderer); }));
+    EXPECT_EQ(Calls("SetVertexDeclaration").size(), 1u);
+    EXPECT_EQ(Record().GetDeclaration(), c->GetDeclaration());
 }
 
 TEST_F(CachedShaderStateTest, AValidCacheGetsTheWorldMatrixAtEachWorldUpdate)
