@@ -1,9 +1,11 @@
 // Choosing the cached lighting state of 10 000 lit objects. Each object's lighting (rim or none,
 // sky mode 0, 1 or 2, up to three directional, fast or slow point lights) was gathered beforehand
-// into one of 72 lit shaders; per object the selectors are read from its shader and binding table,
-// the table index is computed and the factory fetched (nothing is made), as the cached path does
-// after a draw. Reference, same run: the same indices, precomputed, looked up in a plain array of
-// 750 function pointers. Counter: nanoseconds per object. Goal: selection within 2x of the
+// into one of 72 lit shaders, each keeping its binding table in itself as the generic shader does;
+// per object the selectors are read from its shader, the table index is computed and the factory
+// fetched (nothing is made), as the cached path does after a draw. Reference, same run: the same
+// indices, precomputed, looked up in a plain array of 750 function pointers. The reference does
+// less than a selection must: it reads no shader, so the difference is the per-object reads of the
+// light state and the bindings. Counter: nanoseconds per object. Goal: selection within 2x of the
 // reference. A second selection run takes the objects grouped by lighting situation.
 #include "engine/core/NiAmbientLight.h"
 #include "engine/core/NiDirectionalLight.h"
@@ -19,7 +21,7 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -35,18 +37,21 @@ public:
     bool IsUsable(const LightPassQuery&) override { return true; }
 };
 
+// A lit shader keeping its binding table in itself, as the generic shader does: one object holds
+// everything the choice reads.
+class BoundLightingShader final : public LightingShader
+{
+public:
+    LightingShaderBindings bindings;
+};
+
 struct Situation
 {
-    NiPointer<LightingShader> shader;
-    std::unique_ptr<LightingShaderBindings> bindings;
+    NiPointer<BoundLightingShader> shader;
     std::vector<NiPointer<NiLight>> lights;
 };
 
-struct Object
-{
-    const LightingShader* shader;
-    const LightingShaderBindings* bindings;
-};
+using Object = const BoundLightingShader*;
 
 struct SelectionScene
 {
@@ -61,9 +66,8 @@ struct SelectionScene
             const int32_t sky = s / 2 % 3;
             const int32_t set = s / 6;
             Situation situation;
-            situation.shader = new LightingShader;
-            situation.bindings = std::make_unique<LightingShaderBindings>();
-            situation.bindings->currentAmbientType = sky == 1 ? 1 : 0;
+            situation.shader = new BoundLightingShader;
+            situation.shader->bindings.currentAmbientType = sky == 1 ? 1 : 0;
             if (sky != 0)
             {
                 auto* ambient = new CorvelAmbientLight;
@@ -117,11 +121,11 @@ struct SelectionScene
         for (size_t i = 0; i < kObjects; ++i)
         {
             const Situation& situation = situations[(i * 37) % situations.size()];
-            objects.push_back({situation.shader, situation.bindings.get()});
+            objects.push_back(situation.shader);
             // The same objects in runs of one lighting situation, as a draw list sorted by it.
             const Situation& run = situations[i * situations.size() / kObjects];
-            grouped.push_back({run.shader, run.bindings.get()});
-            indices.push_back(GetLightingShaderStateIndex(*situation.shader, *situation.bindings));
+            grouped.push_back(run.shader);
+            indices.push_back(GetLightingShaderStateIndex(*situation.shader, situation.shader->bindings));
             valid = valid && indices.back() >= 0;
         }
         std::copy(LightingStateFactoryTable.begin(), LightingStateFactoryTable.end(), plainTable.begin());
@@ -147,6 +151,14 @@ SelectionScene& GetScene()
     return scene;
 }
 
+// Both loops fold every fetched factory into one value kept at the end. A per-object
+// DoNotOptimize of the factory lets the compiler name the table slot as the operand and skip the
+// load, which then measured the index reads alone.
+uintptr_t Seen(LightingShaderStateFactory factory)
+{
+    return reinterpret_cast<uintptr_t>(factory);
+}
+
 void PerObject(benchmark::State& state)
 {
     state.counters["ns_per_object"] =
@@ -157,10 +169,10 @@ void PerObject(benchmark::State& state)
 void Select(benchmark::State& state, const std::vector<Object>& objects)
 {
     int32_t classes = 0;
-    for (const Object& object : objects)
+    for (const Object object : objects)
     {
         const LightingShaderStateFactory factory =
-            GetLightingShaderStateFactory(GetLightingShaderStateIndex(*object.shader, *object.bindings));
+            GetLightingShaderStateFactory(GetLightingShaderStateIndex(*object, object->bindings));
         classes += factory != nullptr && factory != &CreateNullLightingState ? 1 : 0;
     }
     if (classes == 0)
@@ -170,12 +182,13 @@ void Select(benchmark::State& state, const std::vector<Object>& objects)
     }
     for (auto _ : state)
     {
-        for (const Object& object : objects)
+        uintptr_t seen = 0;
+        for (const Object object : objects)
         {
-            LightingShaderStateFactory factory =
-                GetLightingShaderStateFactory(GetLightingShaderStateIndex(*object.shader, *object.bindings));
-            benchmark::DoNotOptimize(factory);
+            seen ^=
+                Seen(GetLightingShaderStateFactory(GetLightingShaderStateIndex(*object, object->bindings)));
         }
+        benchmark::DoNotOptimize(seen);
     }
     PerObject(state);
     state.counters["state_classes"] = classes;
@@ -203,11 +216,12 @@ void PrecomputedIndexLookUp(benchmark::State& state)
     }
     for (auto _ : state)
     {
+        uintptr_t seen = 0;
         for (int32_t index : scene.indices)
         {
-            LightingShaderStateFactory factory = scene.plainTable[static_cast<size_t>(index)];
-            benchmark::DoNotOptimize(factory);
+            seen ^= Seen(scene.plainTable[static_cast<size_t>(index)]);
         }
+        benchmark::DoNotOptimize(seen);
     }
     PerObject(state);
 }

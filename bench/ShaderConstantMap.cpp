@@ -2,7 +2,9 @@
 // palette of 20 skinning matrices, material diffuse, fog colour and fog range) against the same
 // values computed and copied into a register array by hand, in the same run. The counter
 // "allocs" is operator new calls per SetShaderConstants. Goals: the map within twice the hand
-// code's time, and no allocation per call.
+// code's time, and no allocation per call. The hand code does less than the map must: it walks no
+// entries, checks no bone index against the palette, keeps no range of written registers and
+// writes a plain array rather than the renderer's register cache.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiPropertyState.h"

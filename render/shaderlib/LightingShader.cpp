@@ -52,11 +52,7 @@ template <class T> const T* Property(const NiPropertyState* state, int32_t type)
 }
 } // namespace
 
-LightingShader::LightingShader()
-    : m_pkLights(std::make_unique<LightingShaderLightState>()),
-      m_iLightingMode(CorvelShaderLibrary::GetLightingModeDefault())
-{
-}
+LightingShader::LightingShader() : m_iLightingMode(CorvelShaderLibrary::GetLightingModeDefault()) {}
 
 LightingShader::~LightingShader() = default;
 
@@ -204,7 +200,7 @@ uint32_t LightingShader::SetupRenderingPass(NiGeometry*, const NiSkinInstance*, 
             SetRenderState(d3d::RS_SRCBLEND, d3d::BLEND_ONE);
         }
     }
-    WriteLightPassConstants(*m_pkLights, *m_pkBindings, k);
+    WriteLightPassConstants(m_kLights, *m_pkBindings, k);
     ExtraPassSetup(propertyState);
     return 0;
 }
@@ -222,7 +218,7 @@ uint32_t LightingShader::PostProcessPipeline(NiGeometry*, const NiSkinInstance*,
 
 uint32_t LightingShader::GetLightPassCount() const
 {
-    return static_cast<uint32_t>(std::max(m_pkLights->GetPassCount(), 0));
+    return static_cast<uint32_t>(std::max(m_kLights.GetPassCount(), 0));
 }
 
 uint32_t LightingShader::FirstPass()
@@ -232,7 +228,7 @@ uint32_t LightingShader::FirstPass()
     NiD3DShader::FirstPass();
     if (m_uiPassCount == 0)
     {
-        m_pkLights->ClearLightPasses();
+        m_kLights.ClearLightPasses();
         m_pkBindings = nullptr;
         return 0;
     }
@@ -252,7 +248,7 @@ uint32_t LightingShader::NextPass()
         if (m_uiShaderPass >= m_uiPassCount)
         {
             m_uiShaderPass = 0;
-            m_pkLights->ReleaseLightMaps();
+            m_kLights.ReleaseLightMaps();
             return 0;
         }
         return lightPasses * (m_uiPassCount - m_uiShaderPass);
@@ -267,7 +263,7 @@ uint32_t LightingShader::NextPass()
 void LightingShader::ResetLightPasses()
 {
     m_pkBindings = nullptr;
-    m_pkLights->ResetLightPasses();
+    m_kLights.ResetLightPasses();
     m_uiLightPass = 0;
     m_uiShaderPass = 0;
 }
@@ -309,7 +305,7 @@ bool LightingShader::GatherLights(LightingShaderBindings& bindings, const NiDyna
     input.diffuseLightingOnly = CorvelShaderLibrary::GetDiffuseOnly();
     bindings.diffuseLightingOnly.SetInt(input.diffuseLightingOnly ? 1 : 0);
     LightingBindingsProgramTest programs(bindings);
-    return m_pkLights->GatherLights(input, programs);
+    return m_kLights.GatherLights(input, programs);
 }
 
 bool LightingShader::SetMaxPasses(LightingShaderBindings& bindings, int32_t passes)
@@ -317,7 +313,7 @@ bool LightingShader::SetMaxPasses(LightingShaderBindings& bindings, int32_t pass
     m_pkBindings = &bindings;
     SetOutputColorSpace(bindings);
     LightingBindingsProgramTest programs(bindings);
-    return m_pkLights->SetMaxPasses(passes, programs);
+    return m_kLights.SetMaxPasses(passes, programs);
 }
 
 bool LightingShader::SetupUnlit(LightingShaderBindings& bindings, const NiVertexColorProperty* vertexColours,
@@ -328,7 +324,7 @@ bool LightingShader::SetupUnlit(LightingShaderBindings& bindings, const NiVertex
     const float ambient[4] = {colour.r, colour.g, colour.b, 0.0f};
     m_pkLightMapProvider = nullptr;
     LightingBindingsProgramTest programs(bindings);
-    return m_pkLights->SetupUnlit(vertexColours, ambient, programs);
+    return m_kLights.SetupUnlit(vertexColours, ambient, programs);
 }
 
 void LightingShader::ExtraPassSetup(const NiPropertyState*) {}

@@ -6,13 +6,12 @@
 
 #include "engine/core/NiSkinPartition.h"
 #include "render/shaderlib/CorvelBaseShader.h"
+#include "render/shaderlib/LightingShaderLights.h"
 
 #include <cstdint>
-#include <memory>
 
 class ILightMapProvider;
 class NiAlphaProperty;
-class LightingShaderLightState;
 class NiMaterialProperty;
 class NiVertexColorProperty;
 class ShaderConstantBinding;
@@ -83,7 +82,7 @@ public:
 
     int32_t GetLightingMode() const { return m_iLightingMode; }
     void SetLightingMode(int32_t mode) { m_iLightingMode = mode; }
-    const LightingShaderLightState& GetLightState() const { return *m_pkLights; }
+    const LightingShaderLightState& GetLightState() const { return m_kLights; }
     LightingShaderBindings* GetCurrentBindings() const { return m_pkBindings; }
     uint32_t GetLightPassIndex() const { return m_uiLightPass; }
     bool IsTranslucent() const { return m_bTranslucent; }
@@ -106,7 +105,8 @@ private:
     void SetOutputColorSpace(LightingShaderBindings& bindings);
     void SetupFog(const NiPropertyState* propertyState);
 
-    std::unique_ptr<LightingShaderLightState> m_pkLights;
+    // Held in place: the state choice per draw reads it straight from the shader.
+    LightingShaderLightState m_kLights;
     int32_t m_iLightingMode;
     LightingShaderBindings* m_pkBindings = nullptr;
     uint32_t m_uiLightPass = 0;

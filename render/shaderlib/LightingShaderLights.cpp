@@ -87,6 +87,16 @@ void LightingShaderLightState::UpdateFirstPassSlots()
         inTable = inTable && kinds[slot] >= LightKind::None && kinds[slot] <= LightKind::DirectionalShadowed;
     }
     m_firstPassStateBase = inTable ? LightingStateIndex(m_rim, 0, kinds[0], kinds[1], kinds[2]) : -1;
+    // The ambient light count only changes during a gathering, which ends here.
+    const auto withSky = [&](int32_t currentAmbientType)
+    {
+        return inTable ? m_firstPassStateBase +
+                             LightingStateIndex(
+                                 false, LightingSkyMode(m_ambientLightCount, currentAmbientType), 0, 0, 0)
+                       : -1;
+    };
+    m_firstPassStateIndex[0] = withSky(0);
+    m_firstPassStateIndex[1] = withSky(1);
 }
 
 void LightingShaderLightState::ReleaseLightMaps()

@@ -185,6 +185,10 @@ public:
     // The state table index without its sky term (rim and the three slots' light kinds), -1 when
     // a kind lies outside the table.
     int32_t GetFirstPassStateBase() const { return m_firstPassStateBase; }
+    // The whole table index for bindings whose current ambient type is above 0 (the vertex
+    // program handles the sky) or not: the base plus the sky term of this gathering's ambient
+    // lights, -1 with the base. Both are ready so that a draw only picks one.
+    int32_t GetFirstPassStateIndex(bool vertexSky) const { return m_firstPassStateIndex[vertexSky ? 1 : 0]; }
 
 private:
     void AddAmbientLight(const NiLight* light, const LightRgb& materialAmbient);
@@ -239,6 +243,8 @@ private:
     float m_bias = 0.0f;
     // Read together per draw: kept on one cache line.
     int32_t m_firstPassStateBase = 0;
+    // Indexed by the flag: one read per draw (a choice between two fields compiles to reading both).
+    int32_t m_firstPassStateIndex[2] = {0, 0};
     int32_t m_ambientLightCount = 0;
     const NiLight* m_lastAmbientLight = nullptr;
     bool m_diffuseOnly = false;

@@ -18,19 +18,16 @@ const LightRecord* GetFirstPassSlotRecord(const LightingShader& shader, int32_t 
 inline int32_t GetLightingShaderStateIndex(const LightingShader& shader,
                                            const LightingShaderBindings& bindings)
 {
-    const LightingShaderLightState& lights = shader.GetLightState();
-    const int32_t base = lights.GetFirstPassStateBase();
-    if (base < 0)
-        return -1;
-    return base +
-           LightingStateIndex(
-               false, LightingSkyMode(lights.GetAmbientLightCount(), bindings.currentAmbientType), 0, 0, 0);
+    return shader.GetLightState().GetFirstPassStateIndex(bindings.currentAmbientType > 0);
 }
 
 // The table's factory at the index; none outside the table.
 inline LightingShaderStateFactory GetLightingShaderStateFactory(int32_t index)
 {
-    return index >= 0 && index < kLightingShaderStateCount ? LightingStateFactoryTable[index] : nullptr;
+    // One unsigned test covers both ends.
+    return static_cast<uint32_t>(index) < static_cast<uint32_t>(kLightingShaderStateCount)
+               ? LightingStateFactoryTable[static_cast<size_t>(index)]
+               : nullptr;
 }
 
 // The new lighting state for the cached generic state, or none when the lighting situation has no

@@ -144,12 +144,18 @@ void Finish(d3d::Matrix& m, bool inverse, bool transpose)
     }
 }
 
+// One 16-byte store: the register write that follows reads the four values back as one block,
+// which four separate stores would stall.
 void SetVector(float* v, float x, float y, float z, float w)
 {
+#if defined(__SSE2__)
+    _mm_storeu_ps(v, _mm_setr_ps(x, y, z, w));
+#else
     v[0] = x;
     v[1] = y;
     v[2] = z;
     v[3] = w;
+#endif
 }
 
 template <class T> T* AttachedProperty(const NiPropertyState* state, int32_t type)
@@ -335,6 +341,77 @@ enum class Computed
     FAILED
 };
 
+// Mappings 73-77: the material colours and shininess.
+static Computed ComputeMaterial(uint32_t mapping, const Map::Draw& draw, float* vector)
+{
+    const NiMaterialProperty* material =
+        AttachedProperty<NiMaterialProperty>(draw.m_pkProperties, NiProperty::MATERIAL);
+    if (material == nullptr)
+    {
+        return Computed::NOTHING;
+    }
+    const float alpha = material->GetAlpha();
+    const NiColor* color = nullptr;
+    switch (mapping)
+    {
+    case 73:
+        color = &material->GetDiffuseColor();
+        break;
+    case 74:
+        color = &material->GetAmbientColor();
+        break;
+    case 75:
+        color = &material->GetSpecularColor();
+        break;
+    case 76:
+        color = &material->GetEmittance();
+        break;
+    default:
+    {
+        const float power = material->GetShineness();
+        SetVector(vector, power, power, power, power);
+        return Computed::VECTOR;
+    }
+    }
+    SetVector(vector, color->r, color->g, color->b, alpha);
+    return Computed::VECTOR;
+}
+
+// Mappings 100-102: fog density, near and far, colour.
+static Computed ComputeFog(uint32_t mapping, const Map::Draw& draw, NiDX9RenderState* renderState,
+                           bool forOperator, float* vector)
+{
+    const NiFogProperty* fog = AttachedProperty<NiFogProperty>(draw.m_pkProperties, NiProperty::FOG);
+    const float nearDepth = renderState != nullptr ? renderState->GetCameraNear() : 0.0f;
+    const float farDepth = renderState != nullptr ? renderState->GetCameraFar() : 1.0f;
+    if (mapping == 101 && forOperator)
+    {
+        SetVector(vector, nearDepth, farDepth, 0.0f, 0.0f);
+        return Computed::VECTOR;
+    }
+    if (fog == nullptr)
+    {
+        return Computed::NOTHING;
+    }
+    const float range = (farDepth - nearDepth) * fog->GetDepth();
+    if (mapping == 100)
+    {
+        const float density = 1.0f / range;
+        SetVector(vector, density, density, density, density);
+    }
+    else if (mapping == 101)
+    {
+        const float factor = renderState != nullptr ? renderState->GetMaxFogFactor() : 0.0f;
+        SetVector(vector, farDepth - range, farDepth + range * factor, 0.0f, 0.0f);
+    }
+    else
+    {
+        const NiColor& color = fog->GetFogColor();
+        SetVector(vector, color.r, color.g, color.b, 1.0f);
+    }
+    return Computed::VECTOR;
+}
+
 static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Map::Draw& draw,
                                   NiDX9Renderer* renderer, NiDX9RenderState* renderState, bool forOperator,
                                   const NiD3DSkinConstants* skin, float* vector, d3d::Matrix& matrix)
@@ -416,37 +493,7 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
     }
     if (mapping >= 73 && mapping <= 77)
     {
-        const NiMaterialProperty* material =
-            AttachedProperty<NiMaterialProperty>(draw.m_pkProperties, NiProperty::MATERIAL);
-        if (material == nullptr)
-        {
-            return Computed::NOTHING;
-        }
-        const float alpha = material->GetAlpha();
-        const NiColor* color = nullptr;
-        switch (mapping)
-        {
-        case 73:
-            color = &material->GetDiffuseColor();
-            break;
-        case 74:
-            color = &material->GetAmbientColor();
-            break;
-        case 75:
-            color = &material->GetSpecularColor();
-            break;
-        case 76:
-            color = &material->GetEmittance();
-            break;
-        default:
-        {
-            const float power = material->GetShineness();
-            SetVector(vector, power, power, power, power);
-            return Computed::VECTOR;
-        }
-        }
-        SetVector(vector, color->r, color->g, color->b, alpha);
-        return Computed::VECTOR;
+        return ComputeMaterial(mapping, draw, vector);
     }
     if (mapping == 78 || mapping == 79)
     {
@@ -520,35 +567,7 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
     }
     if (mapping >= 100 && mapping <= 102)
     {
-        const NiFogProperty* fog = AttachedProperty<NiFogProperty>(draw.m_pkProperties, NiProperty::FOG);
-        const float nearDepth = renderState != nullptr ? renderState->GetCameraNear() : 0.0f;
-        const float farDepth = renderState != nullptr ? renderState->GetCameraFar() : 1.0f;
-        if (mapping == 101 && forOperator)
-        {
-            SetVector(vector, nearDepth, farDepth, 0.0f, 0.0f);
-            return Computed::VECTOR;
-        }
-        if (fog == nullptr)
-        {
-            return Computed::NOTHING;
-        }
-        const float range = (farDepth - nearDepth) * fog->GetDepth();
-        if (mapping == 100)
-        {
-            const float density = 1.0f / range;
-            SetVector(vector, density, density, density, density);
-        }
-        else if (mapping == 101)
-        {
-            const float factor = renderState != nullptr ? renderState->GetMaxFogFactor() : 0.0f;
-            SetVector(vector, farDepth - range, farDepth + range * factor, 0.0f, 0.0f);
-        }
-        else
-        {
-            const NiColor& color = fog->GetFogColor();
-            SetVector(vector, color.r, color.g, color.b, 1.0f);
-        }
-        return Computed::VECTOR;
+        return ComputeFog(mapping, draw, renderState, forOperator, vector);
     }
     if (mapping >= 103 && mapping <= 115)
     {
@@ -738,6 +757,16 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
 uint32_t NiD3DShaderConstantMap::SetOtherPredefined(NiD3DShaderProgram* program, Entry* entry,
                                                     const Draw& draw, uint32_t mapping)
 {
+    // Material and fog vectors, the usual entries besides the transforms, ahead of the general
+    // dispatch and its skin look-up.
+    if ((mapping >= 73 && mapping <= 77) || (mapping >= 100 && mapping <= 102))
+    {
+        const Computed computed =
+            mapping <= 77 ? ComputeMaterial(mapping, draw, staging::g_afVector)
+                          : ComputeFog(mapping, draw, m_pkRenderState, false, staging::g_afVector);
+        return computed == Computed::VECTOR ? WriteStagedValues(program, entry, staging::g_afVector, 1, draw)
+                                            : SCM_OK;
+    }
     NiD3DSkinConstants skin;
     const bool needsSkin = (mapping >= 25 && mapping <= 36) || (mapping >= 96 && mapping <= 99);
     const bool skinned = needsSkin && SkinValues(draw.m_pkSkin, draw.m_pvPartition, skin, ms_pfnSkinSource);

@@ -493,6 +493,38 @@ TEST_F(LightingShaderTest, TheCachedStateComesFromTheIndexedFactory)
     EXPECT_TRUE(state->Update(nullptr, nullptr));
 }
 
+// The sky term is read per draw from the bindings: a current ambient type above 0 means the vertex
+// program handles the sky (1 x 125), any other the pixel program (2 x 125); without an ambient
+// light there is no sky term whatever the type. A directional light fills slot 0 (kind 1).
+TEST_F(LightingShaderTest, TheSkyTermFollowsTheCurrentAmbientType)
+{
+    auto* ambient = Add(new CorvelAmbientLight);
+    ambient->SetAmbientColor(NiColor(0.1f, 0.1f, 0.1f));
+    Directional(0.5f);
+    LightingShaderBindings& b = m_spShader->GetBindings();
+    struct Case
+    {
+        int32_t ambientType;
+        int32_t withAmbient;
+        int32_t withoutAmbient;
+    };
+    const Case cases[] = {{-1, 250 + 25, 25}, {0, 250 + 25, 25}, {1, 125 + 25, 25}, {2, 125 + 25, 25}};
+    ASSERT_TRUE(Gather(1));
+    for (const Case& c : cases)
+    {
+        b.currentAmbientType = c.ambientType;
+        EXPECT_EQ(GetLightingShaderStateIndex(*m_spShader, b), c.withAmbient) << c.ambientType;
+    }
+    m_spEffects = new NiDynamicEffectState;
+    m_spEffects->AddEffect(m_kLights[1]);
+    ASSERT_TRUE(Gather(1));
+    for (const Case& c : cases)
+    {
+        b.currentAmbientType = c.ambientType;
+        EXPECT_EQ(GetLightingShaderStateIndex(*m_spShader, b), c.withoutAmbient) << c.ambientType;
+    }
+}
+
 // Three lights split over passes of one light each: the first pass's own count decides the kinds,
 // so slots 1 and 2 are empty whatever indices they still hold.
 TEST_F(LightingShaderTest, OnlyTheFirstPassesOwnLightsChooseTheState)
