@@ -443,16 +443,17 @@ bool ConvertRow(d3d9::Format texture, d3d9::Format level, const uint8_t* from, u
     uint32_t i = 0;
 #if defined(__SSE2__)
     const __m128i kept = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u));
-    const __m128i low = _mm_set1_epi32(0xFF);
     const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(alpha));
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
     for (; i + 16 <= bytes; i += 16)
     {
         const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i red = _mm_slli_epi32(_mm_and_si128(texels, low), 16);
-        const __m128i blue = _mm_and_si128(_mm_srli_epi32(texels, 16), low);
-        const __m128i swapped =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(texels, kept), opaque), _mm_or_si128(red, blue));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), swapped);
+        // Red and blue are the two 16-bit halves of each texel's masked word: swap the halves.
+        __m128i swapped = _mm_and_si128(texels, redBlue);
+        swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(swapped, _MM_SHUFFLE(2, 3, 0, 1)),
+                                      _MM_SHUFFLE(2, 3, 0, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_or_si128(_mm_and_si128(texels, kept), opaque), swapped));
     }
 #endif
     for (; i + 4 <= bytes; i += 4)
