@@ -1,8 +1,6 @@
 // Packing a 10 000-vertex geometry (positions, normals, colours, two texture sets) into a locked
-// vertex-buffer range, against a plain copy of the same bytes. Both report bytes per second; the
-// goal is packing within 3x of the copy. Every element of this layout is written by one loop, so
-// it packs straight into the locked range; layouts packed element by element still go through
-// the shadow buffer and pay one more copy.
+// vertex-buffer range through the shadow buffer, against a plain copy of the same bytes. Both
+// report bytes per second; the goal is packing within 3x of the copy.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiTriShapeData.h"

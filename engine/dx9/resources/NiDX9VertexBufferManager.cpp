@@ -257,14 +257,6 @@ WholePacker FindWholePacker(bool normals, bool colors, uint32_t sets)
     }
     return kPackers[normals ? 1 : 0][colors ? 1 : 0][sets - 1];
 }
-// Whether one of the tight loops packs this geometry: every texture set of the layout is in
-// the data.
-bool HasWholePacker(const NiGeometryData* data, const NiDX9VertexBufferManager::VertexFormat& format)
-{
-    const uint32_t sets = data->GetTextures() != nullptr ? data->GetTextureSets() : 0;
-    return sets == format.m_uiTextureSets &&
-           FindWholePacker(data->GetNormals() != nullptr, data->GetColors() != nullptr, sets) != nullptr;
-}
 } // namespace
 
 NiDX9VertexBufferManager::NiDX9VertexBufferManager(d3d::Device* device, uint32_t textureStages)
@@ -301,7 +293,7 @@ void* NiDX9VertexBufferManager::LockBuffer(d3d::VertexBuffer* buffer, uint32_t o
 }
 
 void* NiDX9VertexBufferManager::LockRange(d3d::VertexBuffer* buffer, uint32_t offset, uint32_t length,
-                                          uint32_t flags, uint32_t keepFrom, bool direct)
+                                          uint32_t flags, uint32_t keepFrom)
 {
     if (buffer == nullptr || length == 0)
     {
@@ -320,12 +312,6 @@ void* NiDX9VertexBufferManager::LockRange(d3d::VertexBuffer* buffer, uint32_t of
     }
     m_kLock.Lock();
     m_pvLocked = locked;
-    if (direct)
-    {
-        // Nothing to copy back at unlock: the caller writes the locked range itself.
-        m_uiLockedLength = 0;
-        return locked;
-    }
     m_uiLockedLength = length;
     if (m_uiShadowCapacity < length)
     {
@@ -359,10 +345,7 @@ bool NiDX9VertexBufferManager::UnlockBuffer(d3d::VertexBuffer* buffer)
         m_kLock.GetOwningThreadID() == NiCriticalSection::GetCurrentThreadID() && m_pvLocked != nullptr;
     if (held)
     {
-        if (m_uiLockedLength != 0)
-        {
-            std::memcpy(m_pvLocked, m_pucShadow, m_uiLockedLength);
-        }
+        std::memcpy(m_pvLocked, m_pucShadow, m_uiLockedLength);
         m_pvLocked = nullptr;
         m_uiLockedLength = 0;
         m_kLock.Unlock();
@@ -477,14 +460,11 @@ NiVBChip* NiDX9VertexBufferManager::PackVertices(NiGeometryData* data, NiSkinIns
             return nullptr;
         }
         // A chip whose every element is about to be written needs none of its old bytes read
-        // back, only those past this geometry's vertices. When one tight loop writes them all,
-        // it writes straight into the locked range: both devices lock ordinary system memory, so
-        // going through the shadow buffer would only add a second pass over every byte.
+        // back, only those past this geometry's vertices.
         const bool whole = WritesWholeVertices(data, skin, mask);
-        const bool direct = whole && HasWholePacker(data, format);
         out = static_cast<uint8_t*>(LockRange(chip->m_pkVB, chip->m_uiOffset, chip->m_uiSize,
                                               chip->m_uiLockFlags,
-                                              whole ? std::min(bytes, chip->m_uiSize) : 0, direct));
+                                              whole ? std::min(bytes, chip->m_uiSize) : 0));
         if (out == nullptr)
         {
             return nullptr;
@@ -492,16 +472,22 @@ NiVBChip* NiDX9VertexBufferManager::PackVertices(NiGeometryData* data, NiSkinIns
     }
 
     const uint32_t stride = format.m_uiStride;
-    if (WritesWholeVertices(data, skin, mask) && HasWholePacker(data, format))
+    if (WritesWholeVertices(data, skin, mask))
     {
         const uint32_t sets = data->GetTextures() != nullptr ? data->GetTextureSets() : 0;
-        FindWholePacker(normals != nullptr, data->GetColors() != nullptr,
-                        sets)(out, count, positions, normals, data->GetColors(), data->GetTextures());
-        if (destination == nullptr && !UnlockBuffer(chip->m_pkVB))
+        if (sets == format.m_uiTextureSets)
         {
-            return nullptr;
+            if (const WholePacker packer =
+                    FindWholePacker(normals != nullptr, data->GetColors() != nullptr, sets))
+            {
+                packer(out, count, positions, normals, data->GetColors(), data->GetTextures());
+                if (destination == nullptr && !UnlockBuffer(chip->m_pkVB))
+                {
+                    return nullptr;
+                }
+                return chip;
+            }
         }
-        return chip;
     }
     if (skin != nullptr && positions != nullptr && (mask & NiGeometryData::VERTEX_MASK) != 0)
     {

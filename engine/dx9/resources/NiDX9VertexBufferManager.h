@@ -88,10 +88,8 @@ private:
     };
     void ReleaseRings(uint32_t pool);
     // LockBuffer, reading back only the bytes from `keepFrom` on: the caller rewrites the rest.
-    // `direct` hands out the locked range itself under the manager's lock, with no shadow buffer
-    // and no copy at unlock, for a caller that writes every byte it touches once and in order.
     void* LockRange(plat::d3d9::VertexBuffer* buffer, uint32_t offset, uint32_t length, uint32_t flags,
-                    uint32_t keepFrom, bool direct = false);
+                    uint32_t keepFrom);
     // Reuses the chip when it holds the layout and size and the data is not volatile, else asks
     // the data's group for a new one (and widens the mask).
     NiVBChip* PrepareChip(NiGeometryBufferData* buffer, NiVBChip* chip, uint32_t fvf, uint32_t bytes,
