@@ -531,8 +531,10 @@ bool DecodeAny(const uint8_t* bytes, size_t size, dx::DecodedImage& image, bool 
     {
         image.info.imageFileFormat = IsBmp(bytes, size) ? dx::ImageFileFormat::Bmp : dx::ImageFileFormat::Tga;
     }
+    // A DDS header has already named the file's format; other files need their reader's header.
     NiPixelFormat headerFormat;
-    const NiPixelDataPtr pixels = ReadWithReader(bytes, size, &headerFormat);
+    const NiPixelDataPtr pixels =
+        ReadWithReader(bytes, size, fileFormat == d3d::FMT_UNKNOWN ? &headerFormat : nullptr);
     if (pixels == nullptr)
     {
         return false;

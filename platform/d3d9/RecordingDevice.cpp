@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace plat::d3d9
@@ -83,10 +85,23 @@ std::string Num(float value)
     return text;
 }
 
+// "0x" and upper-case digits without leading zeros, as printf's "0x%X" writes them; made by hand
+// because every lock logs its flags this way.
 std::string Hex(uint32_t value)
 {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%X", value);
+    char digits[8];
+    int count = 0;
+    do
+    {
+        digits[count++] = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    std::string text(static_cast<size_t>(count) + 2, '0');
+    text[1] = 'x';
+    for (int i = 0; i < count; ++i)
+    {
+        text[static_cast<size_t>(2 + i)] = digits[count - 1 - i];
+    }
     return text;
 }
 
@@ -117,6 +132,7 @@ std::string MatrixText(const Matrix& matrix)
 template <class... Parts> std::string Args(const Parts&... parts)
 {
     std::string text;
+    text.reserve((std::string_view(parts).size() + ...) + 2 * sizeof...(parts));
     ((text += (text.empty() ? "" : ", "), text += parts), ...);
     return text;
 }

@@ -217,7 +217,9 @@ uint32_t HalveRowOf4ByteTexels(const uint8_t* a, const uint8_t* b, uint8_t* out,
     return x;
 }
 
-template <uint32_t texelBytes> void BoxFilterBytes(const DecodedLevel& source, DecodedLevel& target)
+// `target` gives the size and pitches of the level written at `base`.
+template <uint32_t texelBytes>
+void BoxFilterBytes(const DecodedLevel& source, const DecodedLevel& target, uint8_t* base)
 {
     const uint32_t stepX = source.width > 1 ? 2 : 1;
     const uint32_t stepY = source.height > 1 ? 2 : 1;
@@ -238,8 +240,8 @@ template <uint32_t texelBytes> void BoxFilterBytes(const DecodedLevel& source, D
                                static_cast<size_t>(y0) * source.rowPitch;
             const uint8_t* d = source.Data() + static_cast<size_t>(z1) * source.slicePitch +
                                static_cast<size_t>(y1) * source.rowPitch;
-            uint8_t* out = target.bytes.data() + static_cast<size_t>(z) * target.slicePitch +
-                           static_cast<size_t>(y) * target.rowPitch;
+            uint8_t* out =
+                base + static_cast<size_t>(z) * target.slicePitch + static_cast<size_t>(y) * target.rowPitch;
             uint32_t x = 0;
             // Halving both ways never clamps: texel 2x + 1 is inside any row of width 2w or 2w + 1.
             if (texelBytes == 4 && stepX == 2 && stepY == 2 && stepZ == 1)
@@ -290,13 +292,13 @@ DecodedLevel BoxFilter(d3d9::Format format, const DecodedLevel& source)
         switch (texelBytes)
         {
         case 1:
-            BoxFilterBytes<1>(source, target);
+            BoxFilterBytes<1>(source, target, target.bytes.data());
             break;
         case 2:
-            BoxFilterBytes<2>(source, target);
+            BoxFilterBytes<2>(source, target, target.bytes.data());
             break;
         default:
-            BoxFilterBytes<4>(source, target);
+            BoxFilterBytes<4>(source, target, target.bytes.data());
             break;
         }
         return target;
@@ -382,6 +384,48 @@ bool CompleteChain(ImageDecoder& decoder, DecodedImage& image, uint32_t face,
     return true;
 }
 
+// Whether a file of one level gets its chain filtered in the texture itself, each level from the
+// one locked above it, with no level made and copied on the side. Formats of 8-bit channels are
+// filtered byte by byte, so reordering the channels before or after filtering gives the same
+// texels, and an alpha made opaque stays opaque (four 255s average to 255).
+bool FiltersInTexture(const DecodedImage& image)
+{
+    return image.info.mipLevels == 1 && image.info.depth == 1 && IsByteChannels(image.textureFormat) &&
+           BytesPerTexel(image.LevelFormat()) == BytesPerTexel(image.textureFormat);
+}
+
+// The next level of a byte-channel texture from the locked level above it into its own locked
+// rows; false when the rows do not fit the pitch.
+bool FilterIntoLevel(d3d9::Format format, const DecodedLevel& above, uint8_t* bits, int32_t pitch,
+                     DecodedLevel& written)
+{
+    const uint32_t texelBytes = BytesPerTexel(format);
+    written = DecodedLevel{};
+    written.width = std::max(1u, above.width / 2);
+    written.height = std::max(1u, above.height / 2);
+    if (bits == nullptr || pitch < static_cast<int32_t>(written.width * texelBytes))
+    {
+        return false;
+    }
+    written.rowPitch = static_cast<uint32_t>(pitch);
+    written.slicePitch = written.rowPitch * written.height;
+    switch (texelBytes)
+    {
+    case 1:
+        BoxFilterBytes<1>(above, written, bits);
+        break;
+    case 2:
+        BoxFilterBytes<2>(above, written, bits);
+        break;
+    default:
+        BoxFilterBytes<4>(above, written, bits);
+        break;
+    }
+    written.view = bits;
+    written.viewSize = written.slicePitch;
+    return true;
+}
+
 // One row from the level's layout into the texture's: a copy, or RGBA bytes made BGRA (opaque
 // for X8R8G8B8). False for any other pair.
 bool ConvertRow(d3d9::Format texture, d3d9::Format level, const uint8_t* from, uint8_t* to, uint32_t bytes)
@@ -399,16 +443,17 @@ bool ConvertRow(d3d9::Format texture, d3d9::Format level, const uint8_t* from, u
     uint32_t i = 0;
 #if defined(__SSE2__)
     const __m128i kept = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u));
-    const __m128i low = _mm_set1_epi32(0xFF);
     const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(alpha));
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
     for (; i + 16 <= bytes; i += 16)
     {
         const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i red = _mm_slli_epi32(_mm_and_si128(texels, low), 16);
-        const __m128i blue = _mm_and_si128(_mm_srli_epi32(texels, 16), low);
-        const __m128i swapped =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(texels, kept), opaque), _mm_or_si128(red, blue));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), swapped);
+        // Red and blue are the two 16-bit halves of each texel's masked word: swap the halves.
+        __m128i swapped = _mm_and_si128(texels, redBlue);
+        swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(swapped, _MM_SHUFFLE(2, 3, 0, 1)),
+                                      _MM_SHUFFLE(2, 3, 0, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_or_si128(_mm_and_si128(texels, kept), opaque), swapped));
     }
 #endif
     for (; i + 4 <= bytes; i += 4)
@@ -562,19 +607,32 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
     }
     // A cube map's first face makes a plain texture.
     std::vector<DecodedLevel> chain;
-    if (!CompleteChain(*decoder, image, 0, chain))
+    const bool filterInTexture = FiltersInTexture(image);
+    uint32_t levels = 0;
+    if (filterInTexture)
     {
-        return kErrorInvalidData;
+        chain.push_back(std::move(image.levels[0]));
+        levels = FullChain(chain[0].width, chain[0].height, 1);
+    }
+    else
+    {
+        if (!CompleteChain(*decoder, image, 0, chain))
+        {
+            return kErrorInvalidData;
+        }
+        levels = static_cast<uint32_t>(chain.size());
     }
     d3d9::Texture* created = nullptr;
-    Result result =
-        device->CreateTexture(chain[0].width, chain[0].height, static_cast<uint32_t>(chain.size()), 0,
-                              image.textureFormat, d3d9::POOL_MANAGED, &created);
+    Result result = device->CreateTexture(chain[0].width, chain[0].height, levels, 0, image.textureFormat,
+                                          d3d9::POOL_MANAGED, &created);
     if (result != kOk)
     {
         return result;
     }
-    for (uint32_t level = 0; level < chain.size() && level < created->GetLevelCount(); ++level)
+    // While a filtered chain is made, the level above stays locked as the next one's source.
+    DecodedLevel above;
+    uint32_t lockedAbove = levels;
+    for (uint32_t level = 0; level < levels && level < created->GetLevelCount(); ++level)
     {
         d3d9::LockedRect locked;
         result = created->LockRect(level, locked, nullptr, 0);
@@ -582,14 +640,50 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
         {
             break;
         }
-        const bool copied = CopyRows(image.textureFormat, image.LevelFormat(), chain[level],
-                                     static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
-        created->UnlockRect(level);
-        if (!copied)
+        auto* bits = static_cast<uint8_t*>(locked.bits);
+        bool written = false;
+        if (level < chain.size())
+        {
+            written = CopyRows(image.textureFormat, image.LevelFormat(), chain[level], bits, locked.pitch, 0);
+            if (written && filterInTexture)
+            {
+                above = DecodedLevel{};
+                above.width = chain[level].width;
+                above.height = chain[level].height;
+                above.rowPitch = static_cast<uint32_t>(locked.pitch);
+                above.slicePitch = above.rowPitch * above.height;
+                above.view = bits;
+                above.viewSize = above.slicePitch;
+            }
+        }
+        else
+        {
+            DecodedLevel next;
+            written = FilterIntoLevel(image.textureFormat, above, bits, locked.pitch, next);
+            above = next;
+        }
+        if (lockedAbove < levels)
+        {
+            created->UnlockRect(lockedAbove);
+            lockedAbove = levels;
+        }
+        if (filterInTexture && written && level + 1 < levels)
+        {
+            lockedAbove = level;
+        }
+        else
+        {
+            created->UnlockRect(level);
+        }
+        if (!written)
         {
             result = kErrorInvalidData;
             break;
         }
+    }
+    if (lockedAbove < levels)
+    {
+        created->UnlockRect(lockedAbove);
     }
     if (result != kOk)
     {

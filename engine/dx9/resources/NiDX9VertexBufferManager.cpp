@@ -109,6 +109,47 @@ bool WritesWholeVertices(const NiGeometryData* data, const NiSkinInstance* skin,
     return data->GetColors() == nullptr || (mask & NiGeometryData::COLOR_MASK) != 0;
 }
 
+#if defined(__SSE2__)
+// One vertex of a layout with normals, position at 0 and normal at 12, from three or four
+// registers: [x y z nx] at 0, [ny nz colour colour] (or [ny nz u0 v0] without colours) at 16,
+// then the texture sets, a 16-byte store over both sets overwriting the repeated colour's copy.
+// The 16-byte loads read 4 bytes past the position and the normal: never for the last vertex.
+template <bool kColors, uint32_t kSets, int kLane>
+inline void PackWithNormal(uint8_t* vertex, const NiPoint3* position, const NiPoint3* normal, __m128 colors,
+                           const NiPoint2* first, const NiPoint2* second)
+{
+    const __m128 p = _mm_loadu_ps(&position->x);
+    const __m128 n = _mm_loadu_ps(&normal->x);
+    const __m128 t0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(first)));
+    const __m128 zn = _mm_shuffle_ps(p, n, _MM_SHUFFLE(0, 0, 2, 2)); // z z nx nx
+    _mm_storeu_ps(reinterpret_cast<float*>(vertex),
+                  _mm_shuffle_ps(p, zn, _MM_SHUFFLE(2, 0, 1, 0))); // x y z nx
+    if constexpr (kColors)
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(vertex + 16),
+                      _mm_shuffle_ps(n, colors, _MM_SHUFFLE(kLane, kLane, 2, 1))); // ny nz c c
+        if constexpr (kSets > 1)
+        {
+            const __m128 t1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(second)));
+            _mm_storeu_ps(reinterpret_cast<float*>(vertex + 28), _mm_movelh_ps(t0, t1));
+        }
+        else
+        {
+            _mm_store_sd(reinterpret_cast<double*>(vertex + 28), _mm_castps_pd(t0));
+        }
+    }
+    else
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(vertex + 16), _mm_shuffle_ps(n, t0, _MM_SHUFFLE(1, 0, 2, 1)));
+        if constexpr (kSets > 1)
+        {
+            _mm_store_sd(reinterpret_cast<double*>(vertex + 32),
+                         _mm_load_sd(reinterpret_cast<const double*>(second)));
+        }
+    }
+}
+#endif
+
 // Every element of every vertex of a common layout written in one tight loop: the offsets and
 // stride are constants, so each vertex is a few fixed-size stores. Byte for byte the same as the
 // general loop below.
@@ -122,6 +163,31 @@ void PackWholeVertices(uint8_t* out, uint32_t count, const NiPoint3* positions, 
     constexpr uint32_t kStride = kTextureOffset + 8 * kSets;
     uint32_t i = 0;
 #if defined(__SSE2__)
+    if constexpr (kNormals)
+    {
+        // With normals a vertex is put together in registers and leaves in three stores instead
+        // of one per element; see PackWithNormal.
+        for (; i + 4 < count; i += 4)
+        {
+            __m128 packed = _mm_setzero_ps();
+            if constexpr (kColors)
+            {
+                packed = _mm_castsi128_ps(PackArgb4(colors + i));
+            }
+            uint8_t* vertex = out + static_cast<size_t>(i) * kStride;
+            const NiPoint2* second = kSets > 1 ? textures + count : nullptr;
+            PackWithNormal<kColors, kSets, 0>(vertex, positions + i, normals + i, packed, textures + i,
+                                              second != nullptr ? second + i : nullptr);
+            PackWithNormal<kColors, kSets, 1>(vertex + kStride, positions + i + 1, normals + i + 1, packed,
+                                              textures + i + 1, second != nullptr ? second + i + 1 : nullptr);
+            PackWithNormal<kColors, kSets, 2>(vertex + 2 * kStride, positions + i + 2, normals + i + 2,
+                                              packed, textures + i + 2,
+                                              second != nullptr ? second + i + 2 : nullptr);
+            PackWithNormal<kColors, kSets, 3>(vertex + 3 * kStride, positions + i + 3, normals + i + 3,
+                                              packed, textures + i + 3,
+                                              second != nullptr ? second + i + 3 : nullptr);
+        }
+    }
     // Four vertices a step. Positions and normals go as 16-byte moves whose last 4 bytes land on
     // the next element's slot, which the following stores overwrite; the loads read 4 bytes past
     // the element, so the last vertex is left to the plain loop below.
