@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 class INetBuffer
@@ -25,7 +26,19 @@ public:
 
     BasicNetBuffer() = default;
     explicit BasicNetBuffer(uint32_t size) { Resize(size); }
-    BasicNetBuffer(const uint8_t* data, uint32_t size) { Append(data, size); }
+    BasicNetBuffer(const uint8_t* data, uint32_t size)
+    {
+        // Short ones straight into the inline bytes: decoded units are made by the thousand.
+        if (size != 0 && size <= kInlineSize)
+        {
+            std::memcpy(m_inline, data, size);
+            m_size = size;
+        }
+        else
+        {
+            Append(data, size);
+        }
+    }
     BasicNetBuffer(const BasicNetBuffer&) = delete;
     BasicNetBuffer& operator=(const BasicNetBuffer&) = delete;
 
