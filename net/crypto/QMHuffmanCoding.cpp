@@ -30,8 +30,8 @@ public:
         ++m_placed;
         return slot;
     }
-    // One placed buffer is gone; the last one out frees the slab.
-    void Release(uint32_t count = 1)
+    // Placed buffers are gone; the last one out frees the slab.
+    void Release(uint32_t count)
     {
         if (m_references.fetch_sub(count, std::memory_order_acq_rel) == count)
         {
@@ -51,6 +51,61 @@ private:
     uint32_t m_used = 0;
     alignas(16) unsigned char m_storage[kSize - 16];
 };
+
+namespace
+{
+// Units are mostly dropped in the order they were made, many from one slab in a row, so each
+// thread counts its drops from one slab on its own and takes the slab's shared count once per
+// run: a thread holds back at most one slab that way, until it drops a unit of another slab or
+// ends.
+struct HeldReleases
+{
+    HuffmanUnitSlab* slab;
+    uint32_t count;
+
+    void Flush()
+    {
+        if (slab != nullptr)
+        {
+            HuffmanUnitSlab* const flushed = slab;
+            slab = nullptr;
+            flushed->Release(count);
+        }
+    }
+};
+// Plain data, so still readable while the thread's other objects are destroyed at its end.
+thread_local constinit HeldReleases t_held = {nullptr, 0};
+thread_local constinit bool t_heldGone = false;
+
+struct HeldReleasesAtExit
+{
+    bool armed = false;
+    ~HeldReleasesAtExit()
+    {
+        t_held.Flush();
+        t_heldGone = true;
+    }
+};
+thread_local HeldReleasesAtExit t_heldAtExit;
+
+void ReleaseUnit(HuffmanUnitSlab* slab)
+{
+    if (t_held.slab == slab)
+    {
+        ++t_held.count;
+        return;
+    }
+    if (t_heldGone)
+    {
+        slab->Release(1);
+        return;
+    }
+    // Makes sure the thread flushes at its end.
+    t_heldAtExit.armed = true;
+    t_held.Flush();
+    t_held = {slab, 1};
+}
+} // namespace
 
 namespace
 {
@@ -166,7 +221,7 @@ template <typename T> struct UnitSlabAllocator
         static_assert(alignof(T) <= 16);
         return static_cast<T*>(slab->Place(n * sizeof(T)));
     }
-    void deallocate(T*, size_t) noexcept { slab->Release(); }
+    void deallocate(T*, size_t) noexcept { ReleaseUnit(slab); }
     template <typename U> bool operator==(const UnitSlabAllocator<U>& other) const noexcept
     {
         return slab == other.slab;
