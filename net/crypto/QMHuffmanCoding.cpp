@@ -114,7 +114,6 @@ struct ByteStep
     uint8_t out[4]; // a code is at least 2 bits long, so a byte completes at most 4 symbols
     uint8_t count;
     uint8_t end;
-    uint16_t next; // the inner node reached, times 256: the row of the next byte's step
 };
 
 void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
@@ -149,8 +148,9 @@ void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
 struct StepTable
 {
     std::vector<ByteStep> steps; // inner node number * 256 + input byte
-    // The next-row column of the steps again, on its own: it is the one value each byte's step
-    // waits for, and this small copy stays in the fastest cache.
+    // The inner node each step reaches, on its own: it is the one value each byte's step waits
+    // for, and this small column stays in the fastest cache. The code has 257 symbols, so 256
+    // inner nodes, each numbered in a byte.
     std::vector<uint8_t> next;
 
     StepTable()
@@ -192,7 +192,6 @@ struct StepTable
                         current = 0;
                     }
                 }
-                step.next = static_cast<uint16_t>(nodes[static_cast<size_t>(current)].inner << 8);
                 steps[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step;
                 next[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] =
                     static_cast<uint8_t>(nodes[static_cast<size_t>(current)].inner);
