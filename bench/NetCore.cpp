@@ -1,6 +1,11 @@
 // Throughput of the network core on a generated 10 MB server stream: Huffman decoding, the game
 // ciphers and framing plus dispatch, each beside memcpy of the same bytes and Crypto++'s raw
 // Twofish in ECB mode, all in the same run.
+//
+// Reference for per-message decoding (BM_HuffmanDecode), measured with one allocation per
+// completed unit: median 46.5 ms of CPU time for the stream (96 MB/s in, 225 MB/s out), 12
+// repetitions on the shared 8-core machine under load from other builds. The goal is at least
+// twice that rate.
 #include "net/core/Connection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/crypto/HuffmanCodeTable.h"

@@ -1052,7 +1052,7 @@ void* GeneralAllocator::CachedMalloc(size_t size)
         m_autoValidationLevel == 0)
     {
         const int sizeClass = static_cast<int>(FastBinIndex(ChunkSizeForRequest(size)));
-        if (void* p = m_blockCache.Alloc(sizeClass))
+        if (void* p = m_blockCache.AllocInline(sizeClass))
         {
             return p;
         }
@@ -1081,7 +1081,7 @@ void GeneralAllocator::CachedFree(void* block)
         const size_t size = word & kSizeMask;
         if ((word & kFlagMapped) == 0 && size <= kLargestCachedChunk && size >= kMinChunkSize)
         {
-            m_blockCache.Free(static_cast<int>(FastBinIndex(size)), block);
+            m_blockCache.FreeInline(static_cast<int>(FastBinIndex(size)), block);
             return;
         }
     }

@@ -251,8 +251,9 @@ public:
     void** MallocMultiple(size_t count, const size_t* sizes, void** results, int flags = 0);
 
     // ---- per-thread caches ----
-    // Chunks up to this size can be kept in per-thread caches, one list per 16-byte size.
-    static constexpr size_t kLargestCachedChunk = 528;
+    // Chunks up to this size can be kept in per-thread caches, one list per 16-byte size: requests
+    // up to 1 KiB, a common buffer size, which would otherwise all meet at the heap's lock.
+    static constexpr size_t kLargestCachedChunk = 1040;
     static constexpr int kCachedClassCount = static_cast<int>(kLargestCachedChunk / kAlignment) - 1;
     // Lets CachedMalloc and CachedFree keep small chunks per thread; false when the process has
     // no cache place left (the heap then works uncached). Needs thread safety.

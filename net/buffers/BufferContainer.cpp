@@ -6,26 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-void BufferContainer::Append(const NetBufferPtr& buffer)
-{
-    if (!buffer)
-    {
-        return;
-    }
-    m_total += buffer->GetSize();
-    m_buffers.push_back(buffer);
-}
-
-void BufferContainer::Append(NetBufferPtr&& buffer)
-{
-    if (!buffer)
-    {
-        return;
-    }
-    m_total += buffer->GetSize();
-    m_buffers.push_back(std::move(buffer));
-}
-
 void BufferContainer::AppendAll(const BufferContainer& other)
 {
     for (const NetBufferPtr& buffer : other.m_buffers)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 
 struct SocketBuffer;
 
@@ -16,9 +17,24 @@ public:
     BufferContainer() = default;
     virtual ~BufferContainer() = default;
 
-    // Queues the buffer itself (shared, not copied); a null buffer is ignored.
-    void Append(const NetBufferPtr& buffer);
-    void Append(NetBufferPtr&& buffer);
+    // Queues the buffer itself (shared, not copied); a null buffer is ignored. Inline: a decoder
+    // appends every unit it completes, by the thousand per read.
+    void Append(const NetBufferPtr& buffer)
+    {
+        if (buffer)
+        {
+            m_total += buffer->GetSize();
+            m_buffers.push_back(buffer);
+        }
+    }
+    void Append(NetBufferPtr&& buffer)
+    {
+        if (buffer)
+        {
+            m_total += buffer->GetSize();
+            m_buffers.push_back(std::move(buffer));
+        }
+    }
     // Appends every buffer of another container, oldest first; its read offset is not looked at.
     void AppendAll(const BufferContainer& other);
 

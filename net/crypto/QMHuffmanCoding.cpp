@@ -6,8 +6,106 @@
 #include "net/crypto/HuffmanCodeTable.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <memory>
+
+// Completed units are small and come by the thousand per read, so their buffers are placed many
+// to one allocation instead of one allocation each. The slab lives until the decoder has moved
+// on from it and the last unit placed in it is gone, on whatever thread that happens; a unit kept
+// long keeps its slab, which is why slabs stay small.
+class HuffmanUnitSlab
+{
+public:
+    static constexpr size_t kSize = 8192;
+    // The most one unit's buffer takes, with its shared count.
+    static constexpr size_t kSlotBound = 128;
+
+    bool HasRoom() const { return m_used + kSlotBound <= sizeof m_storage; }
+    void* Place(size_t bytes)
+    {
+        void* slot = m_storage + m_used;
+        m_used += static_cast<uint32_t>((bytes + 15) & ~size_t{15});
+        ++m_placed;
+        return slot;
+    }
+    // Placed buffers are gone; the last one out frees the slab.
+    void Release(uint32_t count)
+    {
+        if (m_references.fetch_sub(count, std::memory_order_acq_rel) == count)
+        {
+            delete this;
+        }
+    }
+    // The decoder places nothing more here.
+    void Retire() { Release(kDecoderBias - m_placed); }
+
+private:
+    // The decoder holds this many references until it retires the slab, so placing a buffer
+    // needs no atomic step: what it placed is subtracted from its share then.
+    static constexpr uint32_t kDecoderBias = 1u << 30;
+
+    std::atomic<uint32_t> m_references{kDecoderBias};
+    uint32_t m_placed = 0; // the decoder's alone
+    uint32_t m_used = 0;
+    alignas(16) unsigned char m_storage[kSize - 16];
+};
+
+namespace
+{
+// Units are mostly dropped in the order they were made, many from one slab in a row, so each
+// thread counts its drops from one slab on its own and takes the slab's shared count once per
+// run: a thread holds back at most one slab that way, until it drops a unit of another slab or
+// ends.
+struct HeldReleases
+{
+    HuffmanUnitSlab* slab;
+    uint32_t count;
+
+    void Flush()
+    {
+        if (slab != nullptr)
+        {
+            HuffmanUnitSlab* const flushed = slab;
+            slab = nullptr;
+            flushed->Release(count);
+        }
+    }
+};
+// Plain data, so still readable while the thread's other objects are destroyed at its end.
+thread_local constinit HeldReleases t_held = {nullptr, 0};
+thread_local constinit bool t_heldGone = false;
+
+struct HeldReleasesAtExit
+{
+    bool armed = false;
+    ~HeldReleasesAtExit()
+    {
+        t_held.Flush();
+        t_heldGone = true;
+    }
+};
+thread_local HeldReleasesAtExit t_heldAtExit;
+
+void ReleaseUnit(HuffmanUnitSlab* slab)
+{
+    if (t_held.slab == slab)
+    {
+        ++t_held.count;
+        return;
+    }
+    if (t_heldGone)
+    {
+        slab->Release(1);
+        return;
+    }
+    // Makes sure the thread flushes at its end.
+    t_heldAtExit.armed = true;
+    t_held.Flush();
+    t_held = {slab, 1};
+}
+} // namespace
 
 namespace
 {
@@ -16,7 +114,6 @@ struct ByteStep
     uint8_t out[4]; // a code is at least 2 bits long, so a byte completes at most 4 symbols
     uint8_t count;
     uint8_t end;
-    uint16_t next; // the inner node reached, times 256: the row of the next byte's step
 };
 
 void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
@@ -51,9 +148,10 @@ void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
 struct StepTable
 {
     std::vector<ByteStep> steps; // inner node number * 256 + input byte
-    // The next-row column of the steps again, on its own: it is the one value each byte's step
-    // waits for, and this small copy stays in the fastest cache.
-    std::vector<uint16_t> next;
+    // The inner node each step reaches, on its own: it is the one value each byte's step waits
+    // for, and this small column stays in the fastest cache. The code has 257 symbols, so 256
+    // inner nodes, each numbered in a byte.
+    std::vector<uint8_t> next;
 
     StepTable()
     {
@@ -94,9 +192,9 @@ struct StepTable
                         current = 0;
                     }
                 }
-                step.next = static_cast<uint16_t>(nodes[static_cast<size_t>(current)].inner << 8);
                 steps[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step;
-                next[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step.next;
+                next[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] =
+                    static_cast<uint8_t>(nodes[static_cast<size_t>(current)].inner);
             }
         }
     }
@@ -107,6 +205,29 @@ const StepTable& GetStepTable()
     static const StepTable table;
     return table;
 }
+
+// Places a unit's buffer and shared count in a slab and releases the slab's share with them.
+template <typename T> struct UnitSlabAllocator
+{
+    using value_type = T;
+
+    explicit UnitSlabAllocator(HuffmanUnitSlab* s) noexcept : slab(s) {}
+    template <typename U> UnitSlabAllocator(const UnitSlabAllocator<U>& other) noexcept : slab(other.slab) {}
+
+    T* allocate(size_t n)
+    {
+        static_assert(sizeof(T) <= HuffmanUnitSlab::kSlotBound, "a unit's buffer outgrew its slab slot");
+        static_assert(alignof(T) <= 16);
+        return static_cast<T*>(slab->Place(n * sizeof(T)));
+    }
+    void deallocate(T*, size_t) noexcept { ReleaseUnit(slab); }
+    template <typename U> bool operator==(const UnitSlabAllocator<U>& other) const noexcept
+    {
+        return slab == other.slab;
+    }
+
+    HuffmanUnitSlab* slab;
+};
 } // namespace
 
 QMHuffmanCoding_S2C_Decompress::QMHuffmanCoding_S2C_Decompress()
@@ -115,17 +236,32 @@ QMHuffmanCoding_S2C_Decompress::QMHuffmanCoding_S2C_Decompress()
     GetStepTable();
 }
 
-QMHuffmanCoding_S2C_Decompress::~QMHuffmanCoding_S2C_Decompress() = default;
+QMHuffmanCoding_S2C_Decompress::~QMHuffmanCoding_S2C_Decompress()
+{
+    if (m_slab != nullptr)
+    {
+        m_slab->Retire();
+    }
+}
 
 void QMHuffmanCoding_S2C_Decompress::BuildTree()
 {
     BuildHuffmanTree(m_nodes);
 }
 
+void QMHuffmanCoding_S2C_Decompress::NewSlab()
+{
+    if (m_slab != nullptr)
+    {
+        m_slab->Retire();
+    }
+    m_slab = new HuffmanUnitSlab;
+}
+
 uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units)
 {
     const ByteStep* table = GetStepTable().steps.data();
-    const uint16_t* nextRow = GetStepTable().next.data();
+    const uint8_t* nextRow = GetStepTable().next.data();
     uint32_t state = m_state;
     uint32_t length = m_outputLength;
     if (m_unit.size() < 256)
@@ -149,7 +285,7 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
         uint32_t i = skip;
         while (i < size)
         {
-            const uint32_t index = state | data[i];
+            const uint32_t index = state << 8 | data[i];
             ++i;
             state = nextRow[index];
             const ByteStep& step = table[index];
@@ -168,9 +304,14 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
             }
             if (step.end != 0)
             {
+                if (m_slab == nullptr || !m_slab->HasRoom())
+                {
+                    NewSlab();
+                }
                 // The unit in an exactly sized buffer of its own: when it holds one message,
                 // framing hands this very buffer to the handler.
-                auto unit = std::make_shared<BasicNetBuffer>(out, length);
+                auto unit = std::allocate_shared<BasicNetBuffer>(UnitSlabAllocator<BasicNetBuffer>(m_slab),
+                                                                 out, length);
                 length = 0;
                 ++completed;
                 if (units == nullptr)

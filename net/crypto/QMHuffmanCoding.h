@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class HuffmanUnitSlab;
+
 class QMHuffmanCoding_S2C_Decompress final : public INetworkTransform
 {
 public:
@@ -16,6 +18,8 @@ public:
 
     QMHuffmanCoding_S2C_Decompress();
     virtual ~QMHuffmanCoding_S2C_Decompress();
+    QMHuffmanCoding_S2C_Decompress(const QMHuffmanCoding_S2C_Decompress&) = delete;
+    QMHuffmanCoding_S2C_Decompress& operator=(const QMHuffmanCoding_S2C_Decompress&) = delete;
 
     // A new container with one buffer per unit completed by this chunk, or null.
     BufferContainerPtr Transform(const BufferContainerPtr& input) override;
@@ -42,15 +46,19 @@ private:
     // Decodes the pending input in one pass. With a result, every completed unit is appended to
     // it; without, decoding stops after the first completed unit. Returns the units completed.
     uint32_t DecodePending(BufferContainerPtr* units);
+    // Retires a full slab and starts the next.
+    void NewSlab();
 
     std::vector<Node> m_nodes; // m_nodes[0] is the root
+    // Where completed units' buffers are placed, many to one allocation.
+    HuffmanUnitSlab* m_slab = nullptr;
     BufferContainer m_pending;
     // The completed unit on its way out.
     NetBufferPtr m_output;
     // The unit in progress: its decoded bytes so far (with room to spare) and their count.
     std::vector<uint8_t> m_unit;
     uint32_t m_outputLength = 0;
-    // The inner node reached by the bits of a symbol not complete yet, times 256 (0: the root).
+    // The inner node reached by the bits of a symbol not complete yet (0: the root).
     uint32_t m_state = 0;
     bool m_failed = false;
 };

@@ -84,6 +84,24 @@ private:
 };
 } // namespace
 
+TEST_F(ThreadBlockCacheTest, OneKibRequestsStayInTheCallingThread)
+{
+    for (const size_t size : {size_t{512}, size_t{1000}, size_t{1024}})
+    {
+        heap.DrainThreadCaches();
+        void* a = heap.CachedMalloc(size);
+        ASSERT_NE(a, nullptr);
+        heap.CachedFree(a);
+        EXPECT_EQ(heap.GetThreadCachedCount(), static_cast<size_t>(ThreadBlockCache::kBatch)) << size;
+        EXPECT_EQ(heap.CachedMalloc(size), a) << size;
+        heap.CachedFree(a);
+    }
+    heap.DrainThreadCaches();
+    // 1033 bytes and the in-use word need a 1056-byte chunk.
+    heap.CachedFree(heap.CachedMalloc(1033));
+    EXPECT_EQ(heap.GetThreadCachedCount(), 0u) << "above the largest cached chunk";
+}
+
 TEST_F(ThreadBlockCacheTest, AFreedSmallBlockIsTheNextOneTheSameThreadGets)
 {
     void* a = heap.CachedMalloc(40);

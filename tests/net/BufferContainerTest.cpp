@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(BufferContainerTest, ConsumingTheFirstBufferWhollyDropsItAndResetsTheOffset)
 {
     BufferContainer container;
@@ -96,4 +98,26 @@ TEST(BasicNetBufferTest, ResizeZeroFillsAndAppendGrows)
     EXPECT_EQ(BufferBytes(buffer), (Bytes{'a', 'b', 0, 0}));
     buffer.Resize(1);
     EXPECT_EQ(BufferBytes(buffer), (Bytes{'a'}));
+}
+
+TEST(BasicNetBufferTest, MadeFromBytesHoldsExactlyThoseBytesAtEveryShortLength)
+{
+    // Every length through the short copies and past the inline bytes, from an unaligned start.
+    uint8_t source[80];
+    for (size_t i = 0; i < sizeof source; ++i)
+    {
+        source[i] = static_cast<uint8_t>(0xA0 + i);
+    }
+    for (uint32_t size = 0; size <= 70; ++size)
+    {
+        const BasicNetBuffer buffer(source + 4, size);
+        ASSERT_EQ(buffer.GetSize(), size);
+        if (size == 0)
+        {
+            EXPECT_EQ(buffer.GetData(), nullptr);
+            continue;
+        }
+        EXPECT_TRUE(std::equal(source + 4, source + 4 + size, buffer.GetData())) << size << " bytes";
+        EXPECT_EQ(buffer.GetCapacity(), std::max(size, BasicNetBuffer::kInlineSize)) << size << " bytes";
+    }
 }

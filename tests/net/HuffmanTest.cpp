@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -180,4 +181,68 @@ TEST(HuffmanTest, TheUnitLengthLimitHoldsWhereverTheReadsSplitTheStream)
                 << c.longUnit << " bytes in reads of " << split << ": " << units.size() << " units";
         }
     }
+}
+
+TEST(HuffmanTest, UnitsOutliveTheDecoderAndMayBeReleasedOnAnotherThread)
+{
+    // Enough units to fill several of the decoder's shared allocations, some too long to be
+    // kept inline in their buffers.
+    std::mt19937 random(23);
+    Bytes stream;
+    std::vector<Bytes> expected;
+    for (int i = 0; i < 1000; ++i)
+    {
+        Bytes unit(i % 50 == 0 ? 200 + random() % 300 : random() % 40);
+        for (uint8_t& b : unit)
+        {
+            b = static_cast<uint8_t>(random());
+        }
+        AppendHuffmanUnit(stream, unit.data(), unit.size());
+        expected.push_back(unit);
+    }
+    std::vector<NetBufferPtr> units;
+    {
+        QMHuffmanCoding_S2C_Decompress decoder;
+        auto container = std::make_shared<BufferContainer>();
+        container->Append(MakeBuffer(stream));
+        const BufferContainerPtr result = decoder.Transform(container);
+        ASSERT_TRUE(result);
+        units.assign(result->Buffers().begin(), result->Buffers().end());
+    }
+    ASSERT_EQ(units.size(), expected.size());
+    // Every other unit goes to another thread, which checks and drops it there; the rest are
+    // dropped here in a shuffled order while that thread runs.
+    std::vector<NetBufferPtr> elsewhere;
+    std::vector<Bytes> elsewhereExpected;
+    std::vector<size_t> here;
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        if (i % 2 == 1)
+        {
+            elsewhere.push_back(std::move(units[i]));
+            elsewhereExpected.push_back(expected[i]);
+        }
+        else
+        {
+            here.push_back(i);
+        }
+    }
+    size_t mismatchesElsewhere = 0;
+    std::thread other(
+        [&]
+        {
+            for (size_t i = 0; i < elsewhere.size(); ++i)
+            {
+                mismatchesElsewhere += BufferBytes(*elsewhere[i]) == elsewhereExpected[i] ? 0 : 1;
+                elsewhere[i].reset();
+            }
+        });
+    std::shuffle(here.begin(), here.end(), random);
+    for (const size_t i : here)
+    {
+        EXPECT_EQ(BufferBytes(*units[i]), expected[i]) << "unit " << i;
+        units[i].reset();
+    }
+    other.join();
+    EXPECT_EQ(mismatchesElsewhere, 0u);
 }
