@@ -210,13 +210,22 @@ void CorvelInterface::ReleaseHandlerNames(HandlerNames& names)
 }
 
 bool CorvelInterface::CallGlobalFunction(const char* dottedName, std::span<const LuaData> args,
-                                         bool mustExist)
+                                         bool mustExist, HandlerNames* names)
 {
     lua_State* state = m_lua ? m_lua->GetState() : nullptr;
     if (state == nullptr)
         return false;
     const int top = lua_gettop(state);
-    detail::PushDotted(state, dottedName);
+    if (names != nullptr)
+    {
+        if (names->stateSerial != m_luaStateSerial)
+            MakeHandlerNames(state, nullptr, dottedName, *names);
+        detail::PushDottedRefs(state, names->parts);
+    }
+    else
+    {
+        detail::PushDotted(state, dottedName);
+    }
     if (!lua_isfunction(state, -1) || !lua_checkstack(state, static_cast<int>(args.size()) + 1))
     {
         lua_settop(state, top);
@@ -254,7 +263,7 @@ void CorvelInterface::PushContextNames(lua_State* state)
     m_contextState = state;
 }
 
-void CorvelInterface::MakeHandlerNames(lua_State* state, Window& window, const std::string& function,
+void CorvelInterface::MakeHandlerNames(lua_State* state, const Window* window, std::string_view function,
                                        HandlerNames& names)
 {
     // Made in this state: those of a closed state went with it.
@@ -270,8 +279,12 @@ void CorvelInterface::MakeHandlerNames(lua_State* state, Window& window, const s
             break;
         rest.remove_prefix(dot + 1);
     }
-    lua_pushlstring(state, window.GetName().data(), window.GetName().size());
-    names.windowName = luaL_ref(state, LUA_REGISTRYINDEX);
+    names.windowName = LUA_NOREF;
+    if (window != nullptr)
+    {
+        lua_pushlstring(state, window->GetName().data(), window->GetName().size());
+        names.windowName = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
     names.stateSerial = m_luaStateSerial;
 }
 
@@ -318,7 +331,7 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
     if (m_runningHandlers.empty())
         SettleHandlerContext();
     if (names != nullptr && names->stateSerial != m_luaStateSerial)
-        MakeHandlerNames(state, window, function, *names);
+        MakeHandlerNames(state, &window, function, *names);
     const int top = lua_gettop(state);
     // Handlers run every frame, so the context and the function are reached through the Lua API
     // rather than by parsing variable paths on each call.
@@ -432,7 +445,7 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
     else if (top != m_passBase + kPassPrevious && !lua_checkstack(state, kPassHandlerRoom))
         return CallWindowHandler(window, function, args, &names);
     if (names.stateSerial != m_luaStateSerial)
-        MakeHandlerNames(state, window, function, names);
+        MakeHandlerNames(state, &window, function, names);
     // Everything looked up below stays on the stack until the handler has run; one settop clears it.
     // The tables are looked up for every handler, as a script may have replaced them.
     lua_pushvalue(state, m_passBase + kPassSystemDataKey);
@@ -494,7 +507,13 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
     if (kind == LUA_TFUNCTION)
     {
         for (const LuaData& arg : args)
-            arg.Push(state);
+        {
+            // The pass's one argument, the elapsed time, without the general push's dispatch.
+            if (arg.GetType() == LuaData::kNumber)
+                lua_pushnumber(state, arg.GetNumber());
+            else
+                arg.Push(state);
+        }
         m_runningHandlers.push_back(&window);
         const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
         m_runningHandlers.pop_back();
