@@ -6,7 +6,16 @@ find_package(ZLIB REQUIRED)
 find_package(GTest REQUIRED)
 
 pkg_check_modules(QM_SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(QM_LUA REQUIRED IMPORTED_TARGET lua5.1-c++)
+# Lua from its static archive: the interface calls the Lua API many times a frame, and a shared
+# library sends each of those calls (and the interpreter's own calls between its modules)
+# through the PLT. Every target links this one copy.
+pkg_check_modules(QM_LUA REQUIRED lua5.1-c++)
+find_library(QM_LUA_STATIC_LIB liblua5.1-c++.a HINTS ${QM_LUA_LIBRARY_DIRS} REQUIRED NO_CACHE)
+add_library(qm_lua_static STATIC IMPORTED)
+set_target_properties(qm_lua_static PROPERTIES
+  IMPORTED_LOCATION ${QM_LUA_STATIC_LIB}
+  INTERFACE_INCLUDE_DIRECTORIES "${QM_LUA_INCLUDE_DIRS}"
+  INTERFACE_LINK_LIBRARIES "m;${CMAKE_DL_LIBS}")
 pkg_check_modules(QM_TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(QM_CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 pkg_check_modules(QM_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
@@ -41,7 +50,7 @@ target_link_libraries(qm_shader_translation INTERFACE
   ${QM_SPIRV_CROSS_GLSL_LIB} ${QM_SPIRV_CROSS_CORE_LIB} Threads::Threads)
 
 add_library(qm::sdl2 ALIAS PkgConfig::QM_SDL2)
-add_library(qm::lua ALIAS PkgConfig::QM_LUA)
+add_library(qm::lua ALIAS qm_lua_static)
 add_library(qm::tinyxml ALIAS PkgConfig::QM_TINYXML)
 add_library(qm::cryptopp ALIAS PkgConfig::QM_CRYPTOPP)
 add_library(qm::freetype ALIAS PkgConfig::QM_FREETYPE)

@@ -91,6 +91,7 @@ public:
     InterfaceEventScript(CorvelInterface& host, std::string event, std::string function, Window& window)
         : m_host(host), m_event(std::move(event)), m_function(std::move(function)), m_window(window)
     {
+        m_updatePassOwner = &host;
     }
     ~InterfaceEventScript() override { m_host.ReleaseHandlerNames(m_names); }
     InterfaceEventScript(const InterfaceEventScript&) = delete;
@@ -104,7 +105,14 @@ public:
     {
         return m_host.CallUpdateHandler(m_window, m_function, args, m_names);
     }
-    const CorvelInterface& GetHost() const { return m_host; }
+    // A plain window's update is its OnUpdate alone. Asked first in the update pass, once the
+    // window is built through and its type final.
+    bool IsForPlainWindow()
+    {
+        if (m_plainWindow < 0)
+            m_plainWindow = typeid(m_window) == typeid(Window) ? 1 : 0;
+        return m_plainWindow != 0;
+    }
 
 private:
     CorvelInterface& m_host;
@@ -112,6 +120,7 @@ private:
     std::string m_function;
     Window& m_window;
     CorvelInterface::HandlerNames m_names;
+    int m_plainWindow = -1;
 };
 } // namespace
 
@@ -278,7 +287,8 @@ void CorvelInterface::Update(float elapsedSeconds)
     {
         LuaData elapsed;
         elapsed.SetNumber(elapsedSeconds);
-        CallGlobalFunction("InterfaceCore.Update", std::span<const LuaData>(&elapsed, 1), false);
+        CallGlobalFunction("InterfaceCore.Update", std::span<const LuaData>(&elapsed, 1), false,
+                           &m_coreUpdateNames);
     }
     if (m_services.modManager)
         m_services.modManager->Update(elapsedSeconds);
@@ -287,7 +297,8 @@ void CorvelInterface::Update(float elapsedSeconds)
     {
         LuaData elapsed;
         elapsed.SetNumber(elapsedSeconds);
-        UpdateWindows(*m_root, elapsedSeconds, std::span<const LuaData>(&elapsed, 1));
+        UpdateWindow(*m_root, elapsedSeconds, std::span<const LuaData>(&elapsed, 1));
+        UpdateChildWindows(*m_root, elapsedSeconds, std::span<const LuaData>(&elapsed, 1));
         EndUpdatePass();
     }
     DestroyDeferredWindows();
@@ -299,26 +310,43 @@ void CorvelInterface::Update(float elapsedSeconds)
         RefreshMouseOver();
 }
 
-void CorvelInterface::UpdateWindows(Window& window, float elapsedSeconds, std::span<const LuaData> args)
+void CorvelInterface::UpdateWindow(Window& window, float elapsedSeconds, std::span<const LuaData> args)
 {
     // A plain window's update is its OnUpdate alone, so the pass may call its handler itself;
     // a widget's own update (or a handler of another kind) may run anything and gets the context
     // as every other caller sees it.
     EventScript* const script = window.GetUpdateScript();
-    const bool plain = typeid(window) == typeid(Window);
-    if (plain && script != nullptr && typeid(*script) == typeid(InterfaceEventScript) &&
-        &static_cast<InterfaceEventScript*>(script)->GetHost() == this)
+    if (script == nullptr)
+    {
+        if (typeid(window) != typeid(Window))
+        {
+            SettleHandlerContext();
+            window.Update(elapsedSeconds);
+        }
+    }
+    else if (script->GetUpdatePassOwner() == this &&
+             static_cast<InterfaceEventScript*>(script)->IsForPlainWindow())
     {
         static_cast<InterfaceEventScript*>(script)->CallInUpdatePass(args);
     }
-    else if (!plain || script != nullptr)
+    else
     {
         SettleHandlerContext();
         window.Update(elapsedSeconds);
     }
-    // By index: an update may attach windows.
+}
+
+void CorvelInterface::UpdateChildWindows(Window& window, float elapsedSeconds, std::span<const LuaData> args)
+{
+    // By index: an update may attach windows. A child's own children are looked at after its
+    // update, which may have given it some.
     for (size_t i = 0; i < window.GetChildren().size(); ++i)
-        UpdateWindows(*window.GetChildren()[i], elapsedSeconds, args);
+    {
+        Window& child = *window.GetChildren()[i];
+        UpdateWindow(child, elapsedSeconds, args);
+        if (!child.GetChildren().empty())
+            UpdateChildWindows(child, elapsedSeconds, args);
+    }
 }
 
 void CorvelInterface::UnloadInterface()

@@ -334,20 +334,26 @@ private:
     void PublishInterfaceEvents();
     void RegisterConstants();
     void UpdateAlphaAnimations(float elapsedSeconds);
-    // Every window's OnUpdate, parents before children, in attach order; args hold the elapsed
-    // seconds as the handlers get them.
-    void UpdateWindows(Window& window, float elapsedSeconds, std::span<const LuaData> args);
+    // A window's update (its OnUpdate); args hold the elapsed seconds as the handlers get them.
+    // The pass goes parents before children, in attach order.
+    void UpdateWindow(Window& window, float elapsedSeconds, std::span<const LuaData> args);
+    // The updates of the window's children and theirs, in tree order.
+    void UpdateChildWindows(Window& window, float elapsedSeconds, std::span<const LuaData> args);
     // Puts back the value an update-pass handler left in SystemData.ActiveWindow.name.
     void SettleHandlerContext();
     void EndUpdatePass();
     // Pushes the handler's function (nil when missing) and calls it; the error text on failure.
     bool CallHandlerFunction(lua_State* state, const std::string& function, std::span<const LuaData> args,
                              const HandlerNames* names, Window& window, std::string& error);
-    void MakeHandlerNames(lua_State* state, Window& window, const std::string& function, HandlerNames& names);
+    // Without a window the names hold the function's parts alone.
+    void MakeHandlerNames(lua_State* state, const Window* window, std::string_view function,
+                          HandlerNames& names);
     void PushContextNames(lua_State* state);
     // Calls a global function by its dotted name; false (posted) when it fails, and when it does
     // not exist only with mustExist.
-    bool CallGlobalFunction(const char* dottedName, std::span<const LuaData> args, bool mustExist);
+    // With names, the name's parts are interned once per state and pushed from there after.
+    bool CallGlobalFunction(const char* dottedName, std::span<const LuaData> args, bool mustExist,
+                            HandlerNames* names = nullptr);
     void DispatchInterfaceEvent(uint32_t id);
     // Input routing helpers (CorvelInterfaceInput.cpp).
     Window& HitTest(float x, float y);
@@ -428,6 +434,8 @@ private:
     // The update pass keeps five values on the Lua stack above m_passBase: the three context keys,
     // the ActiveWindow table a handler's name was written to and the value it held before.
     lua_State* m_passState = nullptr;
+    // InterfaceCore.Update's name, called every frame.
+    HandlerNames m_coreUpdateNames;
     int m_passBase = 0;
     bool m_contextPending = false;
 };

@@ -210,13 +210,22 @@ void CorvelInterface::ReleaseHandlerNames(HandlerNames& names)
 }
 
 bool CorvelInterface::CallGlobalFunction(const char* dottedName, std::span<const LuaData> args,
-                                         bool mustExist)
+                                         bool mustExist, HandlerNames* names)
 {
     lua_State* state = m_lua ? m_lua->GetState() : nullptr;
     if (state == nullptr)
         return false;
     const int top = lua_gettop(state);
-    detail::PushDotted(state, dottedName);
+    if (names != nullptr)
+    {
+        if (names->stateSerial != m_luaStateSerial)
+            MakeHandlerNames(state, nullptr, dottedName, *names);
+        detail::PushDottedRefs(state, names->parts);
+    }
+    else
+    {
+        detail::PushDotted(state, dottedName);
+    }
     if (!lua_isfunction(state, -1) || !lua_checkstack(state, static_cast<int>(args.size()) + 1))
     {
         lua_settop(state, top);
@@ -254,7 +263,7 @@ void CorvelInterface::PushContextNames(lua_State* state)
     m_contextState = state;
 }
 
-void CorvelInterface::MakeHandlerNames(lua_State* state, Window& window, const std::string& function,
+void CorvelInterface::MakeHandlerNames(lua_State* state, const Window* window, std::string_view function,
                                        HandlerNames& names)
 {
     // Made in this state: those of a closed state went with it.
@@ -270,8 +279,12 @@ void CorvelInterface::MakeHandlerNames(lua_State* state, Window& window, const s
             break;
         rest.remove_prefix(dot + 1);
     }
-    lua_pushlstring(state, window.GetName().data(), window.GetName().size());
-    names.windowName = luaL_ref(state, LUA_REGISTRYINDEX);
+    names.windowName = LUA_NOREF;
+    if (window != nullptr)
+    {
+        lua_pushlstring(state, window->GetName().data(), window->GetName().size());
+        names.windowName = luaL_ref(state, LUA_REGISTRYINDEX);
+    }
     names.stateSerial = m_luaStateSerial;
 }
 
@@ -318,7 +331,7 @@ bool CorvelInterface::CallWindowHandler(Window& window, const std::string& funct
     if (m_runningHandlers.empty())
         SettleHandlerContext();
     if (names != nullptr && names->stateSerial != m_luaStateSerial)
-        MakeHandlerNames(state, window, function, *names);
+        MakeHandlerNames(state, &window, function, *names);
     const int top = lua_gettop(state);
     // Handlers run every frame, so the context and the function are reached through the Lua API
     // rather than by parsing variable paths on each call.
@@ -370,6 +383,11 @@ constexpr int kPassActiveWindowKey = 2;
 constexpr int kPassNameKey = 3;
 constexpr int kPassTable = 4;
 constexpr int kPassPrevious = 5;
+// Stack room one handler of the pass uses above those values: SystemData and ActiveWindow, while
+// the context is recorded two more, or the function's last table and the function, then the
+// arguments.
+constexpr size_t kPassArgumentRoom = 4;
+constexpr int kPassHandlerRoom = 4 + static_cast<int>(kPassArgumentRoom);
 } // namespace
 
 void CorvelInterface::SettleHandlerContext()
@@ -399,9 +417,10 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
 {
     lua_State* state = m_lua ? m_lua->GetState() : nullptr;
     // Only the pass itself, between handlers, may leave the context unsettled.
-    if (state == nullptr || !m_runningHandlers.empty())
+    if (state == nullptr || !m_runningHandlers.empty() || args.size() > kPassArgumentRoom)
         return CallWindowHandler(window, function, args, &names);
-    if (m_passState != nullptr && (m_passState != state || lua_gettop(state) < m_passBase + kPassPrevious))
+    int top = lua_gettop(state);
+    if (m_passState != nullptr && (m_passState != state || top < m_passBase + kPassPrevious))
     {
         // Not the stack the pass started on: nothing of it can be trusted.
         m_contextPending = false;
@@ -409,61 +428,115 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
     }
     if (m_passState == nullptr)
     {
-        if (!lua_checkstack(state, kPassPrevious + 8))
+        // The room every handler of the pass needs, reserved once.
+        if (!lua_checkstack(state, kPassPrevious + kPassHandlerRoom))
             return CallWindowHandler(window, function, args, &names);
         PushContextNames(state);
         m_passState = state;
-        m_passBase = lua_gettop(state);
+        m_passBase = top;
         for (int i = 0; i < 3; ++i)
             lua_rawgeti(state, LUA_REGISTRYINDEX, m_contextNameRefs[i]);
         lua_pushnil(state);
         lua_pushnil(state);
         m_contextPending = false;
+        top = m_passBase + kPassPrevious;
     }
+    // Something left values above the pass's own: the reserved room starts higher.
+    else if (top != m_passBase + kPassPrevious && !lua_checkstack(state, kPassHandlerRoom))
+        return CallWindowHandler(window, function, args, &names);
     if (names.stateSerial != m_luaStateSerial)
-        MakeHandlerNames(state, window, function, names);
-    const int top = lua_gettop(state);
-    // The table is looked up for every handler, as a script may have replaced it.
+        MakeHandlerNames(state, &window, function, names);
+    // Everything looked up below stays on the stack until the handler has run; one settop clears it.
+    // The tables are looked up for every handler, as a script may have replaced them.
     lua_pushvalue(state, m_passBase + kPassSystemDataKey);
     lua_rawget(state, LUA_GLOBALSINDEX);
-    if (lua_istable(state, -1))
+    bool named = false;
+    if (lua_type(state, -1) == LUA_TTABLE)
     {
         lua_pushvalue(state, m_passBase + kPassActiveWindowKey);
         lua_rawget(state, -2);
-    }
-    if (lua_istable(state, -1))
-    {
-        // Within the pass nothing but its handlers ran since the last one: the value to put back
-        // is still the one it found.
-        if (!m_contextPending || !lua_rawequal(state, -1, m_passBase + kPassTable))
+        // Within the pass nothing but its handlers ran since the last one: when the table is the
+        // one written to last, the value to put back is still the one found then.
+        const bool same = m_contextPending && lua_rawequal(state, -1, m_passBase + kPassTable);
+        if (same || lua_type(state, -1) == LUA_TTABLE)
         {
-            SettleHandlerContext();
-            lua_pushvalue(state, -1);
-            lua_replace(state, m_passBase + kPassTable);
+            if (!same)
+            {
+                SettleHandlerContext();
+                lua_pushvalue(state, -1);
+                lua_replace(state, m_passBase + kPassTable);
+                lua_pushvalue(state, m_passBase + kPassNameKey);
+                lua_rawget(state, -2);
+                lua_replace(state, m_passBase + kPassPrevious);
+                m_contextPending = true;
+            }
             lua_pushvalue(state, m_passBase + kPassNameKey);
-            lua_rawget(state, -2);
-            lua_replace(state, m_passBase + kPassPrevious);
-            m_contextPending = true;
+            lua_rawgeti(state, LUA_REGISTRYINDEX, names.windowName);
+            lua_rawset(state, -3);
+            named = true;
         }
-        lua_pushvalue(state, m_passBase + kPassNameKey);
-        lua_rawgeti(state, LUA_REGISTRYINDEX, names.windowName);
-        lua_rawset(state, -3);
+    }
+    if (!named)
+        SettleHandlerContext();
+    // The function: the table of each step replaced by the next value, but for the last step,
+    // whose table stays below the function.
+    const size_t partCount = names.parts.size();
+    if (partCount == 0)
+    {
+        lua_pushnil(state);
     }
     else
     {
-        SettleHandlerContext();
+        lua_rawgeti(state, LUA_REGISTRYINDEX, names.parts.front());
+        lua_rawget(state, LUA_GLOBALSINDEX);
     }
-    lua_settop(state, top);
-    std::string error;
-    const bool ran = CallHandlerFunction(state, function, args, &names, window, error);
-    lua_settop(state, top);
-    if (!ran)
+    for (size_t i = 1; i < partCount; ++i)
     {
-        // The message reaches the logs and whatever listens to them.
-        SettleHandlerContext();
-        m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s",
-                           function.c_str(), window.GetName().c_str(), error.c_str());
+        if (lua_type(state, -1) != LUA_TTABLE)
+        {
+            lua_pushnil(state);
+            break;
+        }
+        if (i > 1)
+            lua_replace(state, -2);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, names.parts[i]);
+        lua_rawget(state, -2);
     }
-    return ran;
+    const char* error = nullptr;
+    const int kind = lua_type(state, -1);
+    if (kind == LUA_TFUNCTION)
+    {
+        for (const LuaData& arg : args)
+        {
+            // The pass's one argument, the elapsed time, without the general push's dispatch.
+            if (arg.GetType() == LuaData::kNumber)
+                lua_pushnumber(state, arg.GetNumber());
+            else
+                arg.Push(state);
+        }
+        m_runningHandlers.push_back(&window);
+        const int status = lua_pcall(state, static_cast<int>(args.size()), 0, 0);
+        m_runningHandlers.pop_back();
+        if (status == 0)
+        {
+            lua_settop(state, top);
+            return true;
+        }
+        error = lua_tostring(state, -1);
+        if (error == nullptr)
+            error = "error object is not a string";
+    }
+    else
+    {
+        error = kind == LUA_TNIL ? "function does not exist" : "value is not a function";
+    }
+    // The message reaches the logs and whatever listens to them; it is copied before the stack
+    // that holds it is cut back.
+    const std::string message = error;
+    lua_settop(state, top);
+    SettleHandlerContext();
+    m_lua->PostMessage(LuaScriptHost::kMessageError, "Error in handler %s of window %s: %s", function.c_str(),
+                       window.GetName().c_str(), message.c_str());
+    return false;
 }
 } // namespace CorvUi

@@ -20,6 +20,12 @@ public:
     virtual const std::string& GetEventName() const = 0;
     // Runs the handler with the event's arguments; false when nothing ran.
     virtual bool Call(std::span<const LuaData> args) = 0;
+    // The object that calls this script itself in its update pass, or null: the pass knows its
+    // own scripts by this without asking each one its type.
+    const void* GetUpdatePassOwner() const { return m_updatePassOwner; }
+
+protected:
+    const void* m_updatePassOwner = nullptr;
 };
 
 class EventScriptFactory

@@ -349,10 +349,11 @@ private:
     IWindowOwner* m_owner = nullptr;
     Window* m_parent = nullptr;
     std::vector<std::unique_ptr<Window>> m_children;
+    // Beside the children: the update pass reads both of every window.
+    EventScript* m_updateScript = nullptr;
     std::array<std::vector<Window*>, kLayerCount> m_layers;
 
     std::vector<std::unique_ptr<EventScript>> m_eventScripts;
-    EventScript* m_updateScript = nullptr;
     std::array<std::string, 12> m_soundScripts;
 };
 

@@ -289,6 +289,9 @@ TEST_F(InterfaceFixture, ATemplateHandlerLooksItsFunctionUpByNameOnEveryCall)
     ASSERT_TRUE(Run("Deep.Ticks = 5"));
     ui->Update(0.25f);
     EXPECT_TRUE(LogContains("function does not exist"));
+    ASSERT_TRUE(Run("Deep.Ticks = {Step = 7}"));
+    ui->Update(0.25f);
+    EXPECT_TRUE(LogContains("Error in handler Deep.Ticks.Step of window Other: value is not a function"));
     ASSERT_TRUE(Run("Deep.Ticks = {Step = function(dt) Log[#Log + 1] = SystemData.ActiveWindow.name end}"));
     ui->Update(0.25f);
     EXPECT_EQ(String("table.concat(Log, ',')"), "new0.25,new0.25,Ticker,Other");
@@ -346,6 +349,28 @@ TEST_F(InterfaceFixture, LoadUpdateWindowSetsAndReload)
     // scripts again.
     ASSERT_GE(factory.calls.size(), 2u);
     EXPECT_EQ(factory.calls[factory.calls.size() - 2], "clear");
+}
+
+TEST_F(InterfaceFixture, EachFrameCallsTheInterfaceUpdateThatIsThereNow)
+{
+    files[CorvelInterface::kInterfaceCoreFile] =
+        "InterfaceCore = {} Calls = {} function InterfaceCore.Initialize() end "
+        "function InterfaceCore.Update(dt) Calls[#Calls + 1] = 'first' .. dt end";
+    ASSERT_TRUE(ui->LoadInterface());
+    ui->Update(0.5f);
+    ASSERT_TRUE(Run("InterfaceCore.Update = function(dt) Calls[#Calls + 1] = 'second' .. dt end"));
+    ui->Update(0.25f);
+    // Gone for a frame: nothing to call and nothing to complain about.
+    ASSERT_TRUE(Run("InterfaceCore = nil"));
+    ui->Update(0.25f);
+    ASSERT_TRUE(Run("InterfaceCore = {Update = function(dt) Calls[#Calls + 1] = 'third' .. dt end}"));
+    ui->Update(0.125f);
+    EXPECT_EQ(String("table.concat(Calls, ',')"), "first0.5,second0.25,third0.125");
+    EXPECT_FALSE(LogContains("Error calling"));
+    // The reopened state has its own names.
+    ui->ReloadInterface();
+    ui->Update(0.5f);
+    EXPECT_EQ(String("table.concat(Calls, ',')"), "first0.5");
 }
 
 TEST_F(InterfaceFixture, AReloadAskedWhileLuaRunsWaitsForTheNextUpdate)
