@@ -316,12 +316,12 @@ bool Database::AttachChecked(uint32_t size)
         if (!FitsInImage(DescriptorOffsetOf(table.descriptor), n, table.stride, size))
             return false;
         uint8_t* record = n > 0 ? image + DescriptorOffsetOf(table.descriptor) : nullptr;
-        records.Resize(n);
+        uint8_t** entries = records.AttachImageRecords(n);
         for (uint32_t j = 0; j < n; ++j, record += table.stride)
         {
             if (table.sourceWord >= 0 && j + kFixedFetchAhead < n)
                 __builtin_prefetch(record + static_cast<size_t>(table.stride) * kFixedFetchAhead);
-            records.Set(j, record);
+            entries[j] = record;
             if (table.sourceWord >= 0 &&
                 !linkSource(ReadRecordWord(record, static_cast<uint32_t>(table.sourceWord)), j))
                 return false;
@@ -355,7 +355,7 @@ bool Database::AttachChecked(uint32_t size)
         at = DescriptorOffsetOf(table.descriptor);
         if (!FitsInImage(at, n, table.minimumSize, size))
             return false;
-        records.Resize(n);
+        uint8_t** entries = records.AttachImageRecords(n);
         for (uint32_t j = 0; j < n;)
         {
             if (at + table.minimumSize > size)
@@ -364,7 +364,7 @@ bool Database::AttachChecked(uint32_t size)
             const uint32_t recordSize = ReadRecordWord(record, kSelfSizeWord);
             if (recordSize < table.minimumSize || recordSize > size - at)
                 return false;
-            records.Set(j, record);
+            entries[j] = record;
             if (!linkSource(ReadRecordWord(record, 0), j))
                 return false;
             at += recordSize;
@@ -380,7 +380,7 @@ bool Database::AttachChecked(uint32_t size)
                 record = image + at;
                 if (recordSize <= (size - at) / kSkyFetchAhead)
                     __builtin_prefetch(record + static_cast<size_t>(recordSize) * kSkyFetchAhead);
-                records.Set(j, record);
+                entries[j] = record;
                 if (!linkSource(ReadRecordWord(record, 0), j))
                     return false;
             }
