@@ -27,7 +27,12 @@ public:
     // Answers the new record's index, the count before the call.
     int32_t Append(uint8_t* record);
     // Sets the count; new entries are null.
-    void Resize(uint32_t count) { m_entries.resize(count, nullptr); }
+    void Resize(uint32_t count)
+    {
+        m_entries.resize(count, nullptr);
+        if (m_imageCount > count)
+            m_imageCount = count; // later appends past the count are owned
+    }
     // Makes the table `count` records of the image, to be filled in place through the answer
     // before any other call. The entries are written once: they are not cleared first. Release
     // never looks at them, so a table given up half filled is still safe to release.

@@ -59,6 +59,14 @@ TEST(RecordTableTest, ReleaseFreesOnlyTheRecordsAppendedAfterAnAttach)
     // After release the table starts over: an appended record at index 0 is owned.
     EXPECT_EQ(table.Append(new uint8_t[8]()), 0);
     table.ReleaseOwned(nullptr, nullptr);
+    // Cut back below its image records, a table owns what is appended past the new count.
+    entries = table.AttachImageRecords(2);
+    entries[0] = image.data();
+    entries[1] = image.data() + 8;
+    table.Resize(1);
+    EXPECT_EQ(table.Append(new uint8_t[8]()), 1);
+    table.ReleaseOwned(image.data(), image.data() + image.size());
+    EXPECT_EQ(table.Count(), 0u);
 }
 
 std::vector<uint8_t> Decal(uint32_t code, uint32_t word1, uint8_t variant, int32_t first, int32_t second,
