@@ -8,12 +8,14 @@
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tools/assetdb/database/SortedIndex.h"
+#include "tools/assetdb/database/SourceKeyIndex.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace CorvAssets
 {
@@ -60,6 +62,7 @@ constexpr uint32_t kNoSource = 0xFFFFFFFFu;
 // from main memory while those before it are checked.
 constexpr uint32_t kSkyFetchAhead = 32;
 constexpr uint32_t kFixedFetchAhead = 32;
+constexpr uint32_t kKeyFetchAhead = 16;
 
 std::mutex s_globalLock;
 std::atomic<Database*> s_database{nullptr};
@@ -268,6 +271,8 @@ bool Database::AttachChecked(uint32_t size)
     if (!FitsInImage(at, sourceCount, kSourceKeyExtraSize, size))
         return false;
     sources.assign(sourceCount, SourceEntry{});
+    // Each key is hashed while the scan has its bytes at hand and its name's length known.
+    std::vector<uint32_t> keyHashes(sourceCount);
     for (uint32_t j = 0; j < sourceCount; ++j)
     {
         if (at + kSourceKeyExtraSize > size || image[at + 4] >= kSourceKindCount)
@@ -278,12 +283,18 @@ bool Database::AttachChecked(uint32_t size)
         if (end == nullptr || static_cast<uint64_t>(end - image) + 2 > size)
             return false;
         sources[j].key = key;
+        keyHashes[j] = HashSourceKey(key, static_cast<size_t>(end - key) - kSourceKeyHeadSize);
         at = static_cast<uint64_t>(end - image) + 2;
     }
-    // In file order, so that of two equal keys the first stays.
+    // In file order, so that of two equal keys the first stays. The table does not grow past the
+    // reserve, so the slots of the keys ahead can be fetched while the one at hand goes in.
     sourceIndexByKey.Reserve(sourceCount);
     for (uint32_t j = 0; j < sourceCount; ++j)
-        sourceIndexByKey.Insert(sources[j].key, static_cast<int32_t>(j));
+    {
+        if (j + kKeyFetchAhead < sourceCount)
+            sourceIndexByKey.FetchSlot(keyHashes[j + kKeyFetchAhead]);
+        sourceIndexByKey.InsertHashed(sources[j].key, keyHashes[j], static_cast<int32_t>(j));
+    }
 
     const uint32_t stringCount = DescriptorCountOf(kDescStrings);
     at = DescriptorOffsetOf(kDescStrings);
@@ -316,12 +327,12 @@ bool Database::AttachChecked(uint32_t size)
         if (!FitsInImage(DescriptorOffsetOf(table.descriptor), n, table.stride, size))
             return false;
         uint8_t* record = n > 0 ? image + DescriptorOffsetOf(table.descriptor) : nullptr;
-        records.Resize(n);
+        uint8_t** entries = records.AttachImageRecords(n);
         for (uint32_t j = 0; j < n; ++j, record += table.stride)
         {
             if (table.sourceWord >= 0 && j + kFixedFetchAhead < n)
                 __builtin_prefetch(record + static_cast<size_t>(table.stride) * kFixedFetchAhead);
-            records.Set(j, record);
+            entries[j] = record;
             if (table.sourceWord >= 0 &&
                 !linkSource(ReadRecordWord(record, static_cast<uint32_t>(table.sourceWord)), j))
                 return false;
@@ -355,7 +366,7 @@ bool Database::AttachChecked(uint32_t size)
         at = DescriptorOffsetOf(table.descriptor);
         if (!FitsInImage(at, n, table.minimumSize, size))
             return false;
-        records.Resize(n);
+        uint8_t** entries = records.AttachImageRecords(n);
         for (uint32_t j = 0; j < n;)
         {
             if (at + table.minimumSize > size)
@@ -364,7 +375,7 @@ bool Database::AttachChecked(uint32_t size)
             const uint32_t recordSize = ReadRecordWord(record, kSelfSizeWord);
             if (recordSize < table.minimumSize || recordSize > size - at)
                 return false;
-            records.Set(j, record);
+            entries[j] = record;
             if (!linkSource(ReadRecordWord(record, 0), j))
                 return false;
             at += recordSize;
@@ -380,7 +391,7 @@ bool Database::AttachChecked(uint32_t size)
                 record = image + at;
                 if (recordSize <= (size - at) / kSkyFetchAhead)
                     __builtin_prefetch(record + static_cast<size_t>(recordSize) * kSkyFetchAhead);
-                records.Set(j, record);
+                entries[j] = record;
                 if (!linkSource(ReadRecordWord(record, 0), j))
                     return false;
             }

@@ -11,16 +11,17 @@ int32_t RecordTable::Append(uint8_t* record)
 
 void RecordTable::ReleaseOwned(const uint8_t* imageStart, const uint8_t* imageEnd)
 {
-    for (uint8_t*& record : m_entries)
+    for (size_t i = m_imageCount; i < m_entries.size(); ++i)
     {
+        uint8_t* record = m_entries[i];
         if (record == nullptr)
             continue;
         const bool inImage = imageStart != nullptr && record >= imageStart && record < imageEnd;
         if (!inImage)
             delete[] record;
-        record = nullptr;
     }
     m_entries.clear();
+    m_imageCount = 0;
 }
 
 namespace DependencyEntry

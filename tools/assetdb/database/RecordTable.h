@@ -3,7 +3,11 @@
 // database is open (owned by the table). Records are only appended, so an index stays valid.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class RecordTable
@@ -22,14 +26,47 @@ public:
     }
     // Answers the new record's index, the count before the call.
     int32_t Append(uint8_t* record);
-    // Sets the count; new entries are null. Only used to attach an empty table to the image.
-    void Resize(uint32_t count) { m_entries.resize(count, nullptr); }
+    // Sets the count; new entries are null.
+    void Resize(uint32_t count)
+    {
+        m_entries.resize(count, nullptr);
+        if (m_imageCount > count)
+            m_imageCount = count; // later appends past the count are owned
+    }
+    // Makes the table `count` records of the image, to be filled in place through the answer
+    // before any other call. The entries are written once: they are not cleared first. Release
+    // never looks at them, so a table given up half filled is still safe to release.
+    uint8_t** AttachImageRecords(uint32_t count)
+    {
+        m_entries.clear();
+        m_entries.resize(count);
+        m_imageCount = count;
+        return m_entries.data();
+    }
     void Set(uint32_t index, uint8_t* record) { m_entries[index] = record; }
-    // Frees, with the array form of delete, every entry outside [imageStart, imageEnd).
+    // Frees, with the array form of delete, every entry outside [imageStart, imageEnd). Entries
+    // made by AttachImageRecords lie in the image and are passed over unread.
     void ReleaseOwned(const uint8_t* imageStart, const uint8_t* imageEnd);
 
 private:
-    std::vector<uint8_t*> m_entries;
+    // Leaves new entries uninitialised when resized without a value.
+    template <class T> struct UninitialisedAllocator : std::allocator<T>
+    {
+        template <class U> struct rebind
+        {
+            using other = UninitialisedAllocator<U>;
+        };
+        UninitialisedAllocator() = default;
+        template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+        template <class U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
+    std::vector<uint8_t*, UninitialisedAllocator<uint8_t*>> m_entries;
+    size_t m_imageCount = 0; // the leading entries that AttachImageRecords made
 };
 
 // Record words are little-endian and records in the image sit at any byte offset.

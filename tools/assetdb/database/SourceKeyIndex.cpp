@@ -20,7 +20,12 @@ bool SameSourceKey(const uint8_t* a, const uint8_t* b)
 
 uint32_t HashSourceKey(const uint8_t* key)
 {
-    return Lookup2Hash(key, kSourceKeyHeadSize + std::strlen(SourceKeyName(key)), 0);
+    return HashSourceKey(key, std::strlen(SourceKeyName(key)));
+}
+
+uint32_t HashSourceKey(const uint8_t* key, size_t nameLength)
+{
+    return Lookup2Hash(key, kSourceKeyHeadSize + nameLength, 0);
 }
 
 void SourceKeyIndex::Reserve(size_t count)
@@ -34,9 +39,13 @@ void SourceKeyIndex::Reserve(size_t count)
 
 bool SourceKeyIndex::Insert(const uint8_t* key, int32_t index)
 {
+    return InsertHashed(key, HashSourceKey(key), index);
+}
+
+bool SourceKeyIndex::InsertHashed(const uint8_t* key, uint32_t hash, int32_t index)
+{
     if ((m_count + 1) * 2 > m_slots.size())
         Rehash(m_slots.empty() ? kFirstKeyCapacity : m_slots.size() * 2);
-    const uint32_t hash = HashSourceKey(key);
     Slot& slot = m_slots[Probe(key, hash)];
     if (slot.key != nullptr)
         return false;

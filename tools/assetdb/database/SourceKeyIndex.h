@@ -17,6 +17,15 @@ public:
     // False, and the stored index kept, when an equal key is already stored: the first stays.
     // The key's bytes must outlive its entry.
     bool Insert(const uint8_t* key, int32_t index);
+    // Insert for a key whose HashSourceKey is already known.
+    bool InsertHashed(const uint8_t* key, uint32_t hash, int32_t index);
+    // Asks the processor for the slot a key of this hash is looked for first; for a run of
+    // inserts, a few keys ahead, with no growth in between (after Reserve).
+    void FetchSlot(uint32_t hash) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)], 1);
+    }
     // The index stored for an equal key, or -1.
     int32_t Find(const uint8_t* key) const;
     size_t Size() const { return m_count; }
@@ -40,4 +49,6 @@ private:
 
 // The hash of the bytes a key is compared by: number, zone, kind and the name without its end.
 uint32_t HashSourceKey(const uint8_t* key);
+// The same for a key whose name is `nameLength` bytes long.
+uint32_t HashSourceKey(const uint8_t* key, size_t nameLength);
 } // namespace CorvAssets

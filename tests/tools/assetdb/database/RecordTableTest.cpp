@@ -39,6 +39,36 @@ TEST(RecordTableTest, GetAnswersNullOutsideTheTableAndForNullEntries)
     EXPECT_EQ(table.Count(), 0u);
 }
 
+TEST(RecordTableTest, ReleaseFreesOnlyTheRecordsAppendedAfterAnAttach)
+{
+    std::vector<uint8_t> image(4 * 8);
+    RecordTable table;
+    uint8_t** entries = table.AttachImageRecords(4);
+    for (uint32_t j = 0; j < 4; ++j)
+        entries[j] = image.data() + 8 * j;
+    EXPECT_EQ(table.Count(), 4u);
+    EXPECT_EQ(table.Get(2), image.data() + 16);
+    EXPECT_EQ(table.Append(new uint8_t[8]()), 4);
+    // Freeing an image record would fail in the allocator; the appended one must go.
+    table.ReleaseOwned(image.data(), image.data() + image.size());
+    EXPECT_EQ(table.Count(), 0u);
+    // A table given up before it was filled releases without reading its entries.
+    table.AttachImageRecords(1000);
+    table.ReleaseOwned(image.data(), image.data() + image.size());
+    EXPECT_EQ(table.Count(), 0u);
+    // After release the table starts over: an appended record at index 0 is owned.
+    EXPECT_EQ(table.Append(new uint8_t[8]()), 0);
+    table.ReleaseOwned(nullptr, nullptr);
+    // Cut back below its image records, a table owns what is appended past the new count.
+    entries = table.AttachImageRecords(2);
+    entries[0] = image.data();
+    entries[1] = image.data() + 8;
+    table.Resize(1);
+    EXPECT_EQ(table.Append(new uint8_t[8]()), 1);
+    table.ReleaseOwned(image.data(), image.data() + image.size());
+    EXPECT_EQ(table.Count(), 0u);
+}
+
 std::vector<uint8_t> Decal(uint32_t code, uint32_t word1, uint8_t variant, int32_t first, int32_t second,
                            int32_t third)
 {

@@ -41,6 +41,27 @@ TEST(SourceKeyIndexTest, EachComparedPartTellsKeysApartAndTheFirstOfEqualKeysSta
     EXPECT_EQ(index.Find(Key(0, 0, 2, "sand.nif").data()), -1);
 }
 
+TEST(SourceKeyIndexTest, KeysHashedFromTheirNameLengthAreFoundByTheirBytes)
+{
+    const std::vector<std::string> names = {"a", "rock.nif", "", "tile_0042.dds"};
+    SourceKeyIndex index;
+    index.Reserve(names.size());
+    std::vector<std::vector<uint8_t>> keys;
+    for (const std::string& name : names)
+        keys.push_back(Key(7, 3, 2, name));
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        const uint32_t hash = HashSourceKey(keys[i].data(), names[i].size());
+        EXPECT_EQ(hash, HashSourceKey(keys[i].data())) << names[i];
+        index.FetchSlot(hash);
+        EXPECT_TRUE(index.InsertHashed(keys[i].data(), hash, static_cast<int32_t>(i)));
+    }
+    EXPECT_FALSE(index.InsertHashed(keys[1].data(), HashSourceKey(keys[1].data(), 8), 9))
+        << "the first stays";
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(index.Find(keys[i].data()), static_cast<int32_t>(i)) << names[i];
+}
+
 TEST(SourceKeyIndexTest, GrowingKeepsEveryKeyAndClearingForgetsThem)
 {
     std::vector<std::vector<uint8_t>> keys;
