@@ -256,14 +256,8 @@ TEST_F(GlDeviceTest, AnisotropicFilteringKeepsDetailAcrossAStretchedAxis)
 TEST_F(GlDeviceTest, WrappedCoordinatesTakeTheShortWayAcrossTheSeam)
 {
     ASSERT_TRUE(CreateDevice());
-    const uint32_t columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
-    d3d::Texture* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(4, 1, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
-    d3d::LockedRect locked;
-    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
-    std::memcpy(locked.bits, columns, sizeof(columns));
-    texture->UnlockRect(0);
-    m_device->SetTexture(0, texture);
+    d3d::Texture* texture = SetSeamColumnsTexture();
+    ASSERT_NE(texture, nullptr);
     UseTextureOnly();
     const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.875f, 0.0f},
                                   {63.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0.125f, 0.0f},
@@ -287,13 +281,13 @@ TEST_F(GlDeviceTest, WrappedCoordinatesTakeTheShortWayAcrossTheSeam)
         uint32_t right;
     };
     const Case cases[] = {
-        {d3d::RS_WRAP0, 0, columns[2], columns[1]},
-        {d3d::RS_WRAP0, 1, columns[3], columns[0]},
+        {d3d::RS_WRAP0, 0, kSeamColumns[2], kSeamColumns[1]},
+        {d3d::RS_WRAP0, 1, kSeamColumns[3], kSeamColumns[0]},
         // Wrapping v alone leaves u straight.
-        {d3d::RS_WRAP0, 2, columns[2], columns[1]},
+        {d3d::RS_WRAP0, 2, kSeamColumns[2], kSeamColumns[1]},
         // Another set's wrapping is not this stage's.
-        {d3d::RS_WRAP0 + 1, 1, columns[2], columns[1]},
-        {d3d::RS_WRAP0, 3, columns[3], columns[0]},
+        {d3d::RS_WRAP0 + 1, 1, kSeamColumns[2], kSeamColumns[1]},
+        {d3d::RS_WRAP0, 3, kSeamColumns[3], kSeamColumns[0]},
     };
     for (const Case& c : cases)
     {

@@ -957,14 +957,8 @@ float4 main(float2 uv : TEXCOORD1) : COLOR
                                                        "ps_2_0");
     ASSERT_NE(vertex, nullptr);
     ASSERT_NE(pixel, nullptr);
-    const uint32_t columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
-    d3d::Texture* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(4, 1, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
-    d3d::LockedRect locked;
-    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
-    std::memcpy(locked.bits, columns, sizeof(columns));
-    texture->UnlockRect(0);
-    m_device->SetTexture(0, texture);
+    d3d::Texture* texture = SetSeamColumnsTexture();
+    ASSERT_NE(texture, nullptr);
     m_device->SetVertexShader(vertex);
     m_device->SetPixelShader(pixel);
     // A quad over the frame only (DrawFullScreen's reaches past it, which would move the seam).
@@ -982,10 +976,10 @@ float4 main(float2 uv : TEXCOORD1) : COLOR
         uint32_t right;
     };
     const Case cases[] = {
-        {d3d::RS_WRAP0 + 1, 0, columns[2], columns[1]},
-        {d3d::RS_WRAP0 + 1, 1, columns[3], columns[0]},
+        {d3d::RS_WRAP0 + 1, 0, kSeamColumns[2], kSeamColumns[1]},
+        {d3d::RS_WRAP0 + 1, 1, kSeamColumns[3], kSeamColumns[0]},
         // Set 0's wrapping is not set 1's.
-        {d3d::RS_WRAP0, 1, columns[2], columns[1]},
+        {d3d::RS_WRAP0, 1, kSeamColumns[2], kSeamColumns[1]},
     };
     for (const Case& c : cases)
     {
@@ -1409,14 +1403,8 @@ Output main(float4 position : POSITION, float4 color : COLOR0)
 )",
                                                           "vs_2_0");
     ASSERT_NE(vertex, nullptr);
-    const uint32_t columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
-    d3d::Texture* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(4, 1, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
-    d3d::LockedRect locked;
-    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
-    std::memcpy(locked.bits, columns, sizeof(columns));
-    texture->UnlockRect(0);
-    m_device->SetTexture(0, texture);
+    d3d::Texture* texture = SetSeamColumnsTexture();
+    ASSERT_NE(texture, nullptr);
     m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 2); // SELECTARG1: the texture
     m_device->SetTextureStageState(0, d3d::TSS_COLORARG1, 2);
     // Across the frame on row 32, u from 0.875 to 0.125 (the vertex program computes the same).
@@ -1432,9 +1420,9 @@ Output main(float4 position : POSITION, float4 color : COLOR0)
         uint32_t right;
     };
     const Case cases[] = {
-        {nullptr, 0, columns[2], columns[1]}, {nullptr, 1, columns[3], columns[0]},
-        {nullptr, 2, columns[2], columns[1]}, {vertex, 0, columns[2], columns[1]},
-        {vertex, 1, columns[3], columns[0]},
+        {nullptr, 0, kSeamColumns[2], kSeamColumns[1]}, {nullptr, 1, kSeamColumns[3], kSeamColumns[0]},
+        {nullptr, 2, kSeamColumns[2], kSeamColumns[1]}, {vertex, 0, kSeamColumns[2], kSeamColumns[1]},
+        {vertex, 1, kSeamColumns[3], kSeamColumns[0]},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 #include "tests/support/render/GlDeviceFixture.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace qm::test
@@ -66,6 +67,28 @@ void GlDeviceFixture::ExpectNoGlErrors()
         messages += message + "\n";
     }
     EXPECT_EQ(m_device->GetGlErrorCount(), 0u) << messages;
+}
+
+plat::d3d9::Texture* GlDeviceFixture::SetSeamColumnsTexture()
+{
+    plat::d3d9::Texture* texture = nullptr;
+    plat::d3d9::LockedRect locked;
+    if (m_device == nullptr ||
+        m_device->CreateTexture(4, 1, 1, 0, plat::d3d9::FMT_A8R8G8B8, plat::d3d9::POOL_MANAGED, &texture) !=
+            plat::d3d9::kOk ||
+        texture->LockRect(0, locked, nullptr, 0) != plat::d3d9::kOk)
+    {
+        ADD_FAILURE() << "the seam texture could not be made";
+        if (texture != nullptr)
+        {
+            texture->Release();
+        }
+        return nullptr;
+    }
+    std::memcpy(locked.bits, kSeamColumns, sizeof(kSeamColumns));
+    texture->UnlockRect(0);
+    m_device->SetTexture(0, texture);
+    return texture;
 }
 
 void GlDeviceFixture::TearDown()

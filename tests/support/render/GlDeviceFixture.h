@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace qm::test
 {
 
@@ -26,6 +28,12 @@ protected:
     // The back buffer, read back.
     Image ReadBackBuffer();
     void ExpectNoGlErrors();
+    // The colours of the seam texture's four columns, left to right.
+    static constexpr uint32_t kSeamColumns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    // A 4 x 1 texture of red, green, blue and yellow columns, set on stage 0: a coordinate wrapped
+    // across its seam passes yellow and red, one taken straight across passes green and blue.
+    // Null (with a failure) when it cannot be made; the caller releases it.
+    plat::d3d9::Texture* SetSeamColumnsTexture();
 
     plat::d3d9::PresentParameters m_parameters;
     plat::d3d9::GlDirect3D* m_direct3D = nullptr;
