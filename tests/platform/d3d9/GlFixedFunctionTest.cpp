@@ -625,18 +625,10 @@ constexpr uint32_t RS_POINTSIZE_MAX = 166;
 
 TEST_F(GlFixedFunctionTest, PointSpritesSpanTheirTextureFromTheTopLeft)
 {
-    d3d::Texture* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
-    m_owned.push_back(texture);
-    d3d::LockedRect locked;
-    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
     const uint32_t texels[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFF00}};
-    for (int y = 0; y < 2; ++y)
-    {
-        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, texels[y], sizeof(texels[y]));
-    }
-    texture->UnlockRect(0);
-    m_device->SetTexture(0, texture);
+    d3d::Texture* texture = SetTexelTexture(2, 2, &texels[0][0]);
+    ASSERT_NE(texture, nullptr);
+    m_owned.push_back(texture);
     m_device->SetTextureStageState(0, TSS_COLOROP, 2);
     m_device->SetTextureStageState(0, TSS_COLORARG1, 2);
     m_device->SetRenderState(RS_POINTSIZE, Bits(16.0f));

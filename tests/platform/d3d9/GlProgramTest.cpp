@@ -1288,17 +1288,9 @@ float4 main(float2 uv : TEXCOORD0) : COLOR
     ASSERT_NE(sized, nullptr);
     ASSERT_NE(unsized, nullptr);
     ASSERT_NE(pixel, nullptr);
-    d3d::Texture* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
-    d3d::LockedRect locked;
-    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
     const uint32_t texels[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFF00}};
-    for (int y = 0; y < 2; ++y)
-    {
-        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, texels[y], sizeof(texels[y]));
-    }
-    texture->UnlockRect(0);
-    m_device->SetTexture(0, texture);
+    d3d::Texture* texture = SetTexelTexture(2, 2, &texels[0][0]);
+    ASSERT_NE(texture, nullptr);
     m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 2); // SELECTARG1: the texture
     m_device->SetTextureStageState(0, d3d::TSS_COLORARG1, 2);
     // The point's centre on a pixel corner: clip (-1/64, 1/64) is pixel (31.5, 31.5).

@@ -69,26 +69,35 @@ void GlDeviceFixture::ExpectNoGlErrors()
     EXPECT_EQ(m_device->GetGlErrorCount(), 0u) << messages;
 }
 
-plat::d3d9::Texture* GlDeviceFixture::SetSeamColumnsTexture()
+plat::d3d9::Texture* GlDeviceFixture::SetTexelTexture(uint32_t width, uint32_t height, const uint32_t* texels)
 {
     plat::d3d9::Texture* texture = nullptr;
     plat::d3d9::LockedRect locked;
     if (m_device == nullptr ||
-        m_device->CreateTexture(4, 1, 1, 0, plat::d3d9::FMT_A8R8G8B8, plat::d3d9::POOL_MANAGED, &texture) !=
-            plat::d3d9::kOk ||
+        m_device->CreateTexture(width, height, 1, 0, plat::d3d9::FMT_A8R8G8B8, plat::d3d9::POOL_MANAGED,
+                                &texture) != plat::d3d9::kOk ||
         texture->LockRect(0, locked, nullptr, 0) != plat::d3d9::kOk)
     {
-        ADD_FAILURE() << "the seam texture could not be made";
+        ADD_FAILURE() << "the texture could not be made";
         if (texture != nullptr)
         {
             texture->Release();
         }
         return nullptr;
     }
-    std::memcpy(locked.bits, kSeamColumns, sizeof(kSeamColumns));
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, texels + y * width,
+                    width * sizeof(uint32_t));
+    }
     texture->UnlockRect(0);
     m_device->SetTexture(0, texture);
     return texture;
+}
+
+plat::d3d9::Texture* GlDeviceFixture::SetSeamColumnsTexture()
+{
+    return SetTexelTexture(4, 1, kSeamColumns);
 }
 
 void GlDeviceFixture::TearDown()

@@ -28,6 +28,9 @@ protected:
     // The back buffer, read back.
     Image ReadBackBuffer();
     void ExpectNoGlErrors();
+    // A width x height A8R8G8B8 texture of these texels (rows top first), set on stage 0. Null
+    // (with a failure) when it cannot be made; the caller releases it.
+    plat::d3d9::Texture* SetTexelTexture(uint32_t width, uint32_t height, const uint32_t* texels);
     // The colours of the seam texture's four columns, left to right.
     static constexpr uint32_t kSeamColumns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
     // A 4 x 1 texture of red, green, blue and yellow columns, set on stage 0: a coordinate wrapped
