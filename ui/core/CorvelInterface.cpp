@@ -321,6 +321,7 @@ void CorvelInterface::UpdateWindow(Window& window, float elapsedSeconds, std::sp
         if (typeid(window) != typeid(Window))
         {
             SettleHandlerContext();
+            m_passTopKnown = false;
             window.Update(elapsedSeconds);
         }
     }
@@ -332,6 +333,7 @@ void CorvelInterface::UpdateWindow(Window& window, float elapsedSeconds, std::sp
     else
     {
         SettleHandlerContext();
+        m_passTopKnown = false;
         window.Update(elapsedSeconds);
     }
 }

@@ -281,6 +281,11 @@ public:
         // The state's serial (see m_luaStateSerial); 0 before the first call.
         uint64_t stateSerial = 0;
         std::vector<int> parts;
+        // The first and last of the parts and their count, read every frame without reaching
+        // into the vector.
+        int firstPart = 0;
+        int lastPart = 0;
+        size_t partCount = 0;
         int windowName = 0;
     };
     // Runs a Lua function as the window's handler: SystemData.ActiveWindow.name is the window's
@@ -438,6 +443,10 @@ private:
     HandlerNames m_coreUpdateNames;
     int m_passBase = 0;
     bool m_contextPending = false;
+    // The stack top the pass's last handler left, while only the pass's own steps ran since: the
+    // next handler starts from it without asking the state.
+    int m_passKnownTop = 0;
+    bool m_passTopKnown = false;
 };
 
 // Registers the interface's Lua families (Interface, Window, TextLog) on the host.

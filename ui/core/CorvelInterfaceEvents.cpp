@@ -207,6 +207,7 @@ void CorvelInterface::ReleaseHandlerNames(HandlerNames& names)
     }
     names.stateSerial = 0;
     names.parts.clear();
+    names.partCount = 0;
 }
 
 bool CorvelInterface::CallGlobalFunction(const char* dottedName, std::span<const LuaData> args,
@@ -279,6 +280,9 @@ void CorvelInterface::MakeHandlerNames(lua_State* state, const Window* window, s
             break;
         rest.remove_prefix(dot + 1);
     }
+    names.firstPart = names.parts.front();
+    names.lastPart = names.parts.back();
+    names.partCount = names.parts.size();
     names.windowName = LUA_NOREF;
     if (window != nullptr)
     {
@@ -404,6 +408,7 @@ void CorvelInterface::SettleHandlerContext()
 
 void CorvelInterface::EndUpdatePass()
 {
+    m_passTopKnown = false;
     if (m_passState == nullptr)
         return;
     SettleHandlerContext();
@@ -419,7 +424,8 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
     // Only the pass itself, between handlers, may leave the context unsettled.
     if (state == nullptr || !m_runningHandlers.empty() || args.size() > kPassArgumentRoom)
         return CallWindowHandler(window, function, args, &names);
-    int top = lua_gettop(state);
+    int top = m_passTopKnown && m_passState == state ? m_passKnownTop : lua_gettop(state);
+    m_passTopKnown = false;
     if (m_passState != nullptr && (m_passState != state || top < m_passBase + kPassPrevious))
     {
         // Not the stack the pass started on: nothing of it can be trusted.
@@ -480,14 +486,14 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
         SettleHandlerContext();
     // The function: the table of each step replaced by the next value, but for the last step,
     // whose table stays below the function.
-    const size_t partCount = names.parts.size();
+    const size_t partCount = names.partCount;
     if (partCount == 0)
     {
         lua_pushnil(state);
     }
     else
     {
-        lua_rawgeti(state, LUA_REGISTRYINDEX, names.parts.front());
+        lua_rawgeti(state, LUA_REGISTRYINDEX, names.firstPart);
         lua_rawget(state, LUA_GLOBALSINDEX);
     }
     for (size_t i = 1; i < partCount; ++i)
@@ -499,7 +505,7 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
         }
         if (i > 1)
             lua_replace(state, -2);
-        lua_rawgeti(state, LUA_REGISTRYINDEX, names.parts[i]);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, i + 1 == partCount ? names.lastPart : names.parts[i]);
         lua_rawget(state, -2);
     }
     const char* error = nullptr;
@@ -520,6 +526,8 @@ bool CorvelInterface::CallUpdateHandler(Window& window, const std::string& funct
         if (status == 0)
         {
             lua_settop(state, top);
+            m_passKnownTop = top;
+            m_passTopKnown = true;
             return true;
         }
         error = lua_tostring(state, -1);
