@@ -169,64 +169,36 @@ void BM_Dxt5DeviceOnly(benchmark::State& state)
     }
 }
 
-// The least any loader over this device does for a DXT5 file: the reader's pixels, then a texture
-// of the same levels, each locked, filled with one copy and unlocked. Not a goal: it shows how
-// much of the D3DX time is the device's own creation and locks.
-void BM_Dxt5ReaderAndUpload(benchmark::State& state)
+// The least any loader over this device does: the reader's pixels, then a texture of `levels`
+// levels (0: the reader's own), each locked, the levels the reader made filled with one copy, and
+// unlocked. Not a goal: the peer that makes a texture, as D3DX must, showing how much of the D3DX
+// time is the device's own creation and locks.
+template <class Reader>
+void ReadAndUpload(benchmark::State& state, const std::vector<uint8_t>& file, plat::d3d9::Format format,
+                   uint32_t levels)
 {
     plat::d3d9::Device* device = Device();
-    const std::vector<uint8_t>& file = Dxt5File();
-    NiDDSReader reader;
+    Reader reader;
     for (auto _ : state)
     {
         NiMemStream stream(file.data(), static_cast<uint32_t>(file.size()));
         NiPixelDataPtr pixels = reader.ReadFile(stream, nullptr);
         plat::d3d9::Texture* texture = nullptr;
-        if (pixels == nullptr ||
-            device->CreateTexture(kSize, kSize, pixels->GetNumMipmapLevels(), 0, plat::d3d9::FMT_DXT5,
-                                  plat::d3d9::POOL_MANAGED, &texture) != plat::d3d9::kOk)
-        {
-            state.SkipWithError("the texture was not made");
-            return;
-        }
-        for (uint32_t level = 0; level < pixels->GetNumMipmapLevels(); ++level)
-        {
-            plat::d3d9::LockedRect locked;
-            texture->LockRect(level, locked, nullptr, 0);
-            std::memcpy(locked.bits, pixels->GetPixels(level), pixels->GetSizeInBytes(level));
-            texture->UnlockRect(level);
-        }
-        texture->Release();
-        static_cast<plat::d3d9::RecordingDevice*>(device)->GetLog().Clear();
-    }
-}
-
-// The least any loader over this device does for the TGA file: the reader's pixels, a texture
-// of the nine levels D3DX makes, each locked and unlocked, the top level filled with one copy.
-// Not a goal: the peer that makes a texture, as D3DX must.
-void BM_TgaReaderAndUpload(benchmark::State& state)
-{
-    plat::d3d9::Device* device = Device();
-    const std::vector<uint8_t>& file = TgaFile();
-    NiTGAReader reader;
-    for (auto _ : state)
-    {
-        NiMemStream stream(file.data(), static_cast<uint32_t>(file.size()));
-        NiPixelDataPtr pixels = reader.ReadFile(stream, nullptr);
-        plat::d3d9::Texture* texture = nullptr;
-        if (pixels == nullptr || device->CreateTexture(kSize, kSize, 9, 0, plat::d3d9::FMT_A8R8G8B8,
+        const uint32_t made = pixels != nullptr ? pixels->GetNumMipmapLevels() : 0;
+        const uint32_t count = levels != 0 ? levels : made;
+        if (pixels == nullptr || device->CreateTexture(kSize, kSize, count, 0, format,
                                                        plat::d3d9::POOL_MANAGED, &texture) != plat::d3d9::kOk)
         {
             state.SkipWithError("the texture was not made");
             return;
         }
-        for (uint32_t level = 0; level < 9; ++level)
+        for (uint32_t level = 0; level < count; ++level)
         {
             plat::d3d9::LockedRect locked;
             texture->LockRect(level, locked, nullptr, 0);
-            if (level == 0)
+            if (level < made)
             {
-                std::memcpy(locked.bits, pixels->GetPixels(0), pixels->GetSizeInBytes(0));
+                std::memcpy(locked.bits, pixels->GetPixels(level), pixels->GetSizeInBytes(level));
             }
             benchmark::DoNotOptimize(locked.bits);
             texture->UnlockRect(level);
@@ -234,6 +206,16 @@ void BM_TgaReaderAndUpload(benchmark::State& state)
         texture->Release();
         static_cast<plat::d3d9::RecordingDevice*>(device)->GetLog().Clear();
     }
+}
+
+void BM_Dxt5ReaderAndUpload(benchmark::State& state)
+{
+    ReadAndUpload<NiDDSReader>(state, Dxt5File(), plat::d3d9::FMT_DXT5, 0);
+}
+// The nine levels D3DX makes for the TGA file, the top one filled.
+void BM_TgaReaderAndUpload(benchmark::State& state)
+{
+    ReadAndUpload<NiTGAReader>(state, TgaFile(), plat::d3d9::FMT_A8R8G8B8, 9);
 }
 
 void BM_Dxt5ThroughD3DX(benchmark::State& state)
