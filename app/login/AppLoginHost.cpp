@@ -13,6 +13,7 @@
 #include "app/shell/QMApplication.h"
 #include "app/shell/StateManager.h"
 #include "core/events/Event.h"
+#include "files/assets/AssetManager.h"
 #include "files/strings/LanguageSettings.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
@@ -125,6 +126,19 @@ std::string AppLoginHost::GetLanguageCode()
 {
     const LanguageSettings* language = GetLanguageSettings();
     return language != nullptr ? language->GetLanguageCode() : std::string("ENU");
+}
+
+bool AppLoginHost::HasAssetManager()
+{
+    return AssetManagerExists();
+}
+
+void AppLoginHost::SelectFacetVariants(bool alternative)
+{
+    if (AssetManager* const assets = GetAssetManager())
+    {
+        assets->SelectFacetVariants(alternative);
+    }
 }
 
 void AppLoginHost::PushSettingsToScript(bool raiseEvent)

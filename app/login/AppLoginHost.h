@@ -41,6 +41,9 @@ public:
     LuaScriptHost* GetLoginScriptHost() override { return GetScriptHost(); }
     void PushSettingsToScript(bool raiseEvent) override;
     std::string GetLanguageCode() override;
+    // The facet package variants are the asset manager's; without one the swap is skipped.
+    bool HasAssetManager() override;
+    void SelectFacetVariants(bool alternative) override;
     void LoadCharacterSettings(const std::string& account, const std::string& shard,
                                const std::string& character) override;
     void SaveUserSettings() override;

@@ -1,18 +1,23 @@
 // The asset manager's place in the states: the client start-up state brings it up with the
 // archives, dictionary and loader configuration; the shutdown state tears it down.
+#include "app/login/AppLoginHost.h"
 #include "app/memory/MemoryRouting.h"
 #include "app/shell/ClientStartUpState.h"
 #include "app/shell/ShutdownState.h"
 #include "files/assets/AssetManager.h"
 #include "files/assets/IAsset.h"
 #include "files/assets/ResourceTypeRegistry.h"
+#include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
+#include "tools/datalib/AssetFileWriter.h"
 #include "tools/datalib/QmpWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -71,5 +76,49 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
     shutdown.Enter(nullptr);
     EXPECT_FALSE(AssetManagerExists());
     EXPECT_EQ(FileSystem::GetMountedArchiveCount(), 0u);
+}
+
+std::string ReadArchivedText(const char* name)
+{
+    std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(name, FileSystem::kLookupArchives);
+    if (!file)
+        return "<none>";
+    std::string text(file->GetSize(), '\0');
+    file->Read(text.data(), 1, text.size());
+    return text;
+}
+
+// The login manager swaps the facet packages through the application's login host, which hands
+// the swap to the asset manager when there is one.
+TEST(AssetManagerWiringTest, TheLoginHostSwapsTheFacetPackagesOfTheAssetManager)
+{
+    ScopedWorkingFolder working;
+    AppLoginHost host;
+    EXPECT_FALSE(host.HasAssetManager());
+    host.SelectFacetVariants(true); // nothing to swap, and no crash
+
+    for (const char* name : {"MainMisc.qmp", "facet0.qmp", "facet0x.qmp"})
+    {
+        QmpWriter writer;
+        writer.Add(std::string(name) == "MainMisc.qmp" ? "misc.bin" : "shared.bin", TextBytes(name), 1);
+        ASSERT_TRUE(writer.WriteFile(working.Folder() / name));
+    }
+    ClientStartUpState startUp;
+    startUp.CreateAssetManager();
+    AssetManager* assets = GetAssetManager();
+    ASSERT_NE(assets, nullptr);
+    EXPECT_TRUE(host.HasAssetManager());
+    EXPECT_EQ(ReadArchivedText("shared.bin"), "facet0.qmp");
+
+    host.SelectFacetVariants(true);
+    EXPECT_TRUE(assets->AreFacetVariantsSelected());
+    EXPECT_EQ(ReadArchivedText("shared.bin"), "facet0x.qmp");
+    host.SelectFacetVariants(false);
+    EXPECT_FALSE(assets->AreFacetVariantsSelected());
+    EXPECT_EQ(ReadArchivedText("shared.bin"), "facet0.qmp");
+
+    ShutdownState shutdown;
+    shutdown.Enter(nullptr);
+    EXPECT_FALSE(host.HasAssetManager());
 }
 } // namespace
