@@ -400,9 +400,14 @@ void PushObjectHandleFilters()
 
 void ApplyOptimization()
 {
-    if (Changed(ReadTableFromScript(kOptimization), "cacheSize"))
+    const std::vector<std::string_view> changed = ReadTableFromScript(kOptimization);
+    if (Changed(changed, "cacheSize"))
     {
         ApplyCacheSize();
+    }
+    if (Changed(changed, "bDisplayAllHouseContents"))
+    {
+        GetService<ISettingsWorldData>().RaiseHouseContentsNotice();
     }
 }
 

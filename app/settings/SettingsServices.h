@@ -1,6 +1,6 @@
 // What the settings need from the rest of the client, one interface per owning subsystem: the
 // shell, the world viewer, the game interface, the UI host, the audio, the shader library, the
-// caches, the world objects, the game systems and the user actions with the hotbars. Each owner
+// caches, the world data, the world objects, the game systems and the user actions with the hotbars. Each owner
 // installs its own (ServiceSlot); until then every operation answers its quiet default.
 #pragma once
 
@@ -132,6 +132,15 @@ public:
     virtual ~ISettingsCaches() = default;
 
     virtual void SetCacheBudgets(uint32_t /*assetCacheBytes*/, uint32_t /*textureCacheBytes*/) {}
+};
+
+// World data: the world manager tells the game server again whether all house contents are shown.
+class ISettingsWorldData
+{
+public:
+    virtual ~ISettingsWorldData() = default;
+
+    virtual void RaiseHouseContentsNotice() {}
 };
 
 // World objects: the player, the containers in the player's backpack and the open containers.

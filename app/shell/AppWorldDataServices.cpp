@@ -1,10 +1,13 @@
-// The world manager's events go through the application's event processor; its chunk jobs build
-// their terrain through the world viewer's terrain builder.
+// The world manager's events go through the application's event processor, its messages to the game
+// connection, and its chunk jobs build their terrain through the world viewer's terrain builder.
 #include "app/shell/AppWorldDataServices.h"
 
+#include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
 #include "app/shell/QMApplication.h"
 #include "game_ui/minimodels/MiniModelTable.h"
+#include "net/core/QMNetMessage.h"
+#include "net/handlers/PlayerRequests.h"
 #include "net/login/CrashReport.h"
 #include "render/terrain/TerrainChunkBuilder.h"
 #include "render/world/QMDrawLists.h"
@@ -13,6 +16,9 @@
 #include "world/data/FacetChangeEvent.h"
 #include "world/data/QMWorldManager.h"
 #include "world/data/WorldDataServices.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -37,6 +43,14 @@ int LuaGetTerrainTypeFunction(lua_State* state)
 class AppWorldDataServices final : public WorldDataServices
 {
 public:
+    void SendGameMessage(const std::vector<uint8_t>& bytes) override
+    {
+        if (bytes.empty())
+            return;
+        const QMNetMessageSendPtr message = CreateGameMessage(bytes[0], false);
+        message->WriteBytes(bytes.data() + 1, static_cast<uint32_t>(bytes.size() - 1));
+        ::SendGameMessage(message);
+    }
     bool GetDisplayAllHouseContents() override { return GetUserSettings().graphics.bDisplayAllHouseContents; }
     void DispatchEvent(uint32_t eventId) override { DispatchApplicationEvent(eventId); }
     void RegisterTerrainTypeFunction() override
@@ -75,15 +89,30 @@ public:
     void DiscardStaticDrawList(uint32_t key) override { QMSceneGraph::DiscardStaticDrawLists(key); }
 };
 
+// A changed house-contents setting is told to the game server by the world manager's next update.
+class AppSettingsWorldData final : public ISettingsWorldData
+{
+public:
+    void RaiseHouseContentsNotice() override
+    {
+        if (QMWorldManager* const world = GetWorldManager())
+            world->SetHouseContentsPending();
+    }
+};
+
 AppWorldDataServices s_worldDataServices;
+AppSettingsWorldData s_settingsWorldData;
 } // namespace
 
 void InstallAppWorldDataServices()
 {
     SetWorldDataServices(&s_worldDataServices);
+    ServiceSlot<ISettingsWorldData>::Install(&s_settingsWorldData);
 }
 
 void RemoveAppWorldDataServices()
 {
+    if (ServiceSlot<ISettingsWorldData>::GetInstalled() == &s_settingsWorldData)
+        ServiceSlot<ISettingsWorldData>::Install(nullptr);
     SetWorldDataServices(nullptr);
 }

@@ -38,6 +38,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<ISettingsWorldObjects>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<ISettingsShaders>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<ISettingsWorldData>::GetInstalled(), nullptr);
 
     RemoveProcessServices();
     EXPECT_EQ(&GetWorldDataServices(), &absentWorldData);
@@ -46,6 +47,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<ISettingsWorldViewer>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsWorldObjects>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShaders>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<ISettingsWorldData>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(GetObjectServices().shell, nullptr);

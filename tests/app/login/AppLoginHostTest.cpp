@@ -448,6 +448,37 @@ TEST_F(AppLoginTest, AContextMenuRequestGoesOutAsTheGeneralMessageWithTheLow32Bi
     EXPECT_EQ(objectId, 0x12345678);
 }
 
+TEST_F(AppLoginTest, TheWorldManagerTellsTheShardTheHouseContentsSettingOnEntryAndAfterAChange)
+{
+    StartShard(ShardConfig{});
+    LoginUnattended();
+    ASSERT_TRUE(PollUntil([&] { return m_app.IsInPlayState(); }));
+    const auto sentTimes = [&](uint8_t shown)
+    {
+        size_t count = 0;
+        for (const ShardRecord& record : m_shard->GetTranscript())
+        {
+            if (record.game && record.bytes == std::vector<uint8_t>{0xFB, shown})
+                ++count;
+        }
+        return count;
+    };
+    // The play state's frame runs the world manager's update; here the test runs it.
+    QMWorldManager* const world = GetWorldManager();
+    ASSERT_NE(world, nullptr);
+    world->Update();
+    ASSERT_TRUE(PollUntil([&] { return sentTimes(0) == 1; }));
+    world->Update();
+
+    LuaScriptHost& script = *AppLoginHost::GetScriptHost();
+    const char* change = "SystemData.Settings.Optimization.bDisplayAllHouseContents = true";
+    ASSERT_TRUE(script.RunString(change, std::strlen(change), "probe"));
+    ApplySettingsFromScript();
+    world->Update();
+    EXPECT_TRUE(PollUntil([&] { return sentTimes(1) == 1; }));
+    EXPECT_EQ(m_shard->CountMessages(true, 0xFB), 2u);
+}
+
 TEST_F(AppLoginTest, TheStartedInterfaceServesTheSettingsTheInputAndTheGameSystems)
 {
     CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();

@@ -31,6 +31,7 @@ class RecordingSettingsServices : public ISettingsShell,
                                   public ISettingsSound,
                                   public ISettingsShaders,
                                   public ISettingsCaches,
+                                  public ISettingsWorldData,
                                   public ISettingsWorldObjects,
                                   public ISettingsGameSystems,
                                   public ISettingsUserActions
@@ -59,6 +60,7 @@ public:
     {
         budgets.push_back({assetCacheBytes, textureCacheBytes});
     }
+    void RaiseHouseContentsNotice() override { ++houseContentsNotices; }
     uint32_t GetPlayerObjectId() override { return playerId; }
     uint32_t GetCurrentTargetId() override { return targetId; }
     bool IsInPartyOrPets(uint32_t objectId) override { return objectId == partyMemberId; }
@@ -206,6 +208,7 @@ public:
     std::vector<float> gammas;
     std::vector<bool> circles;
     int keyBindingApplies = 0;
+    int houseContentsNotices = 0;
 };
 
 // Installs every settings service of one object that implements them all, for a scope.
@@ -214,7 +217,7 @@ class ScopedSettingsServices
 public:
     explicit ScopedSettingsServices(RecordingSettingsServices& services)
         : m_shell(&services), m_worldViewer(&services), m_interface(&services), m_uiHost(&services),
-          m_sound(&services), m_shaders(&services), m_caches(&services), m_worldObjects(&services),
+          m_sound(&services), m_shaders(&services), m_caches(&services), m_worldData(&services), m_worldObjects(&services),
           m_gameSystems(&services), m_userActions(&services)
     {
     }
@@ -227,6 +230,7 @@ private:
     ScopedService<ISettingsSound> m_sound;
     ScopedService<ISettingsShaders> m_shaders;
     ScopedService<ISettingsCaches> m_caches;
+    ScopedService<ISettingsWorldData> m_worldData;
     ScopedService<ISettingsWorldObjects> m_worldObjects;
     ScopedService<ISettingsGameSystems> m_gameSystems;
     ScopedService<ISettingsUserActions> m_userActions;

@@ -97,6 +97,20 @@ TEST_F(SettingsMirrorTest, AWidthChangedWhileWindowedIsStoredWithoutANewDisplayM
     EXPECT_EQ(services.displayApplies, 1);
 }
 
+TEST_F(SettingsMirrorTest, OnlyAChangedHouseContentsSettingRaisesTheWorldManagersNotice)
+{
+    ApplySettingsFromScript();
+    EXPECT_EQ(services.houseContentsNotices, 0);
+
+    ASSERT_TRUE(Run("SystemData.Settings.Optimization.bDisplayAllHouseContents = true"));
+    ApplySettingsFromScript();
+    EXPECT_TRUE(GetGraphicsSettings().bDisplayAllHouseContents);
+    EXPECT_EQ(services.houseContentsNotices, 1);
+
+    ApplySettingsFromScript();
+    EXPECT_EQ(services.houseContentsNotices, 1);
+}
+
 struct LanguageCase
 {
     double scriptType;
