@@ -1,7 +1,7 @@
 // What the settings need from the rest of the client, one interface per owning subsystem: the
 // shell, the world viewer, the game interface, the UI host, the audio, the shader library, the
-// caches, the world data, the world objects, the game systems and the user actions with the hotbars. Each owner
-// installs its own (ServiceSlot); until then every operation answers its quiet default.
+// caches, the world data, the world objects, the game systems and the user actions with the hotbars. Each
+// owner installs its own (ServiceSlot); until then every operation answers its quiet default.
 #pragma once
 
 #include "app/settings/UserSettings.h"

@@ -217,8 +217,8 @@ class ScopedSettingsServices
 public:
     explicit ScopedSettingsServices(RecordingSettingsServices& services)
         : m_shell(&services), m_worldViewer(&services), m_interface(&services), m_uiHost(&services),
-          m_sound(&services), m_shaders(&services), m_caches(&services), m_worldData(&services), m_worldObjects(&services),
-          m_gameSystems(&services), m_userActions(&services)
+          m_sound(&services), m_shaders(&services), m_caches(&services), m_worldData(&services),
+          m_worldObjects(&services), m_gameSystems(&services), m_userActions(&services)
     {
     }
 
