@@ -9,6 +9,9 @@
 // - the job system's side submits through the request interface (a request reset, its job's
 //   priority mapping, a descriptor copy and time stamps per job) and, once its counter reaches
 //   the batch, also checks that every request reports finished, which the pool has no means to;
+// - each job's run records its runner and its start and end times, closes its finish list and
+//   keeps the pending count, and its request is a separate object the submitter writes and the
+//   runner reads; the pool's task is a small closure with none of these;
 // - the pool's queue grows through the process's global allocator, which this program routes
 //   through the client's allocators, so the pool pays for those once per 16 tasks.
 #include "core/system/SystemProbe.h"
