@@ -1,6 +1,9 @@
 // Packing a 10 000-vertex geometry (positions, normals, colours, two texture sets) into a locked
 // vertex-buffer range through the shadow buffer, against a plain copy of the same bytes. Both
-// report bytes per second; the goal is packing within 3x of the copy.
+// report bytes per second; the goal is packing within 3x of the copy. The copy does less than
+// packing must: packing assembles the vertices in the system-memory shadow buffer and then copies
+// the whole range into the locked buffer, so its time holds one copy of these same bytes on top of
+// the assembly, which reads 560 000 source bytes (colours as four floats) for the 440 000 written.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiTriShapeData.h"

@@ -34,19 +34,31 @@ namespace
     return static_cast<uint32_t>((scaled + kRound) - kRound);
 }
 
+#if defined(__SSE2__)
+// The four channels of a colour, already in b, g, r, a order, as rounded 32-bit integers. The
+// bound is minps's first operand so that NaN, which minps passes through from its second,
+// converts to the integer indefinite value (negative) like every other negative; the unsigned
+// byte packing that follows holds negatives at 0, and the bound above has kept the rest at most
+// 255. cvtps2dq rounds to nearest, ties to even, in the default MXCSR mode: the same integers as
+// VertexPackChannel gives, for every input.
+inline __m128i ChannelWords(__m128 bgra)
+{
+    const __m128 scale = _mm_set1_ps(255.0f);
+    return _mm_cvtps_epi32(_mm_min_ps(scale, _mm_mul_ps(bgra, scale)));
+}
+
+inline __m128 LoadBgra(const NiColorA& color)
+{
+    static_assert(sizeof(NiColorA) == 16);
+    const __m128 channels = _mm_loadu_ps(&color.r);                     // r, g, b, a
+    return _mm_shuffle_ps(channels, channels, _MM_SHUFFLE(3, 0, 1, 2)); // b, g, r, a
+}
+#endif
+
 inline uint32_t PackArgb(const NiColorA& color)
 {
 #if defined(__SSE2__)
-    // The same steps on the four channels at once. maxps and minps return their second operand
-    // when the first is NaN, as std::max(0, x) and std::min(255, x) do here.
-    static_assert(sizeof(NiColorA) == 16);
-    __m128 channels = _mm_loadu_ps(&color.r);                               // r, g, b, a
-    channels = _mm_shuffle_ps(channels, channels, _MM_SHUFFLE(3, 0, 1, 2)); // b, g, r, a
-    channels = _mm_mul_ps(channels, _mm_set1_ps(255.0f));
-    channels = _mm_min_ps(_mm_max_ps(channels, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-    const __m128 round = _mm_set1_ps(12582912.0f);
-    channels = _mm_sub_ps(_mm_add_ps(channels, round), round);
-    const __m128i words = _mm_cvttps_epi32(channels);
+    const __m128i words = ChannelWords(LoadBgra(color));
     const __m128i halves = _mm_packs_epi32(words, words);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
 #else
@@ -59,18 +71,9 @@ inline uint32_t PackArgb(const NiColorA& color)
 // Four colours packed as PackArgb packs one, into four 32-bit words.
 inline __m128i PackArgb4(const NiColorA* colors)
 {
-    const __m128 scale = _mm_set1_ps(255.0f);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 round = _mm_set1_ps(12582912.0f);
-    const auto words = [&](const NiColorA& color)
-    {
-        __m128 channels = _mm_loadu_ps(&color.r);
-        channels = _mm_shuffle_ps(channels, channels, _MM_SHUFFLE(3, 0, 1, 2));
-        channels = _mm_min_ps(_mm_max_ps(_mm_mul_ps(channels, scale), zero), scale);
-        return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(channels, round), round));
-    };
-    const __m128i low = _mm_packs_epi32(words(colors[0]), words(colors[1]));
-    const __m128i high = _mm_packs_epi32(words(colors[2]), words(colors[3]));
+    const __m128i low = _mm_packs_epi32(ChannelWords(LoadBgra(colors[0])), ChannelWords(LoadBgra(colors[1])));
+    const __m128i high =
+        _mm_packs_epi32(ChannelWords(LoadBgra(colors[2])), ChannelWords(LoadBgra(colors[3])));
     return _mm_packus_epi16(low, high);
 }
 #endif
@@ -110,42 +113,34 @@ bool WritesWholeVertices(const NiGeometryData* data, const NiSkinInstance* skin,
 }
 
 #if defined(__SSE2__)
-// One vertex of a layout with normals, position at 0 and normal at 12, from three or four
-// registers: [x y z nx] at 0, [ny nz colour colour] (or [ny nz u0 v0] without colours) at 16,
-// then the texture sets, a 16-byte store over both sets overwriting the repeated colour's copy.
-// The 16-byte loads read 4 bytes past the position and the normal: never for the last vertex.
+// One vertex of a layout with normals, position at 0 and normal at 12, in three stores: the
+// position's 16 bytes, whose last lane the normal's store overwrites; [nx ny nz colour] (or the
+// normal and a lane the texture store overwrites, without colours); then the texture sets, 8
+// bytes a set, already side by side in `sets`. Every store stays inside the vertex. The 16-byte
+// loads read 4 bytes past the position and the normal: never for the last vertex.
 template <bool kColors, uint32_t kSets, int kLane>
 inline void PackWithNormal(uint8_t* vertex, const NiPoint3* position, const NiPoint3* normal, __m128 colors,
-                           const NiPoint2* first, const NiPoint2* second)
+                           __m128d sets)
 {
-    const __m128 p = _mm_loadu_ps(&position->x);
+    constexpr uint32_t kTextureOffset = kColors ? 28 : 24;
+    _mm_storeu_ps(reinterpret_cast<float*>(vertex), _mm_loadu_ps(&position->x));
     const __m128 n = _mm_loadu_ps(&normal->x);
-    const __m128 t0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(first)));
-    const __m128 zn = _mm_shuffle_ps(p, n, _MM_SHUFFLE(0, 0, 2, 2)); // z z nx nx
-    _mm_storeu_ps(reinterpret_cast<float*>(vertex),
-                  _mm_shuffle_ps(p, zn, _MM_SHUFFLE(2, 0, 1, 0))); // x y z nx
     if constexpr (kColors)
     {
-        _mm_storeu_ps(reinterpret_cast<float*>(vertex + 16),
-                      _mm_shuffle_ps(n, colors, _MM_SHUFFLE(kLane, kLane, 2, 1))); // ny nz c c
-        if constexpr (kSets > 1)
-        {
-            const __m128 t1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(second)));
-            _mm_storeu_ps(reinterpret_cast<float*>(vertex + 28), _mm_movelh_ps(t0, t1));
-        }
-        else
-        {
-            _mm_store_sd(reinterpret_cast<double*>(vertex + 28), _mm_castps_pd(t0));
-        }
+        const __m128 zc = _mm_shuffle_ps(n, colors, _MM_SHUFFLE(kLane, kLane, 2, 2)); // nz nz c c
+        _mm_storeu_ps(reinterpret_cast<float*>(vertex + 12), _mm_shuffle_ps(n, zc, _MM_SHUFFLE(2, 0, 1, 0)));
     }
     else
     {
-        _mm_storeu_ps(reinterpret_cast<float*>(vertex + 16), _mm_shuffle_ps(n, t0, _MM_SHUFFLE(1, 0, 2, 1)));
-        if constexpr (kSets > 1)
-        {
-            _mm_store_sd(reinterpret_cast<double*>(vertex + 32),
-                         _mm_load_sd(reinterpret_cast<const double*>(second)));
-        }
+        _mm_storeu_ps(reinterpret_cast<float*>(vertex + 12), n);
+    }
+    if constexpr (kSets > 1)
+    {
+        _mm_storeu_pd(reinterpret_cast<double*>(vertex + kTextureOffset), sets);
+    }
+    else
+    {
+        _mm_store_sd(reinterpret_cast<double*>(vertex + kTextureOffset), sets);
     }
 }
 #endif
@@ -161,7 +156,8 @@ void PackWholeVertices(uint8_t* out, uint32_t count, const NiPoint3* positions, 
     constexpr uint32_t kColorOffset = kNormalOffset + (kNormals ? 12 : 0);
     constexpr uint32_t kTextureOffset = kColorOffset + (kColors ? 4 : 0);
     constexpr uint32_t kStride = kTextureOffset + 8 * kSets;
-    uint32_t i = 0;
+    // A 64-bit index lets the compiler step the addresses rather than rebuild them each time.
+    size_t i = 0;
 #if defined(__SSE2__)
     if constexpr (kNormals)
     {
@@ -174,18 +170,33 @@ void PackWholeVertices(uint8_t* out, uint32_t count, const NiPoint3* positions, 
             {
                 packed = _mm_castsi128_ps(PackArgb4(colors + i));
             }
+            // Each set's coordinates of two vertices in one load, then paired up per vertex.
+            static_assert(sizeof(NiPoint2) == 8);
+            const auto* first = reinterpret_cast<const double*>(textures + i);
+            const __m128d a01 = _mm_loadu_pd(first);
+            const __m128d a23 = _mm_loadu_pd(first + 2);
+            __m128d t0 = a01;
+            __m128d t1 = _mm_unpackhi_pd(a01, a01);
+            __m128d t2 = a23;
+            __m128d t3 = _mm_unpackhi_pd(a23, a23);
+            if constexpr (kSets > 1)
+            {
+                const auto* second = reinterpret_cast<const double*>(textures + count + i);
+                const __m128d b01 = _mm_loadu_pd(second);
+                const __m128d b23 = _mm_loadu_pd(second + 2);
+                t0 = _mm_unpacklo_pd(a01, b01);
+                t1 = _mm_unpackhi_pd(a01, b01);
+                t2 = _mm_unpacklo_pd(a23, b23);
+                t3 = _mm_unpackhi_pd(a23, b23);
+            }
             uint8_t* vertex = out + static_cast<size_t>(i) * kStride;
-            const NiPoint2* second = kSets > 1 ? textures + count : nullptr;
-            PackWithNormal<kColors, kSets, 0>(vertex, positions + i, normals + i, packed, textures + i,
-                                              second != nullptr ? second + i : nullptr);
+            PackWithNormal<kColors, kSets, 0>(vertex, positions + i, normals + i, packed, t0);
             PackWithNormal<kColors, kSets, 1>(vertex + kStride, positions + i + 1, normals + i + 1, packed,
-                                              textures + i + 1, second != nullptr ? second + i + 1 : nullptr);
+                                              t1);
             PackWithNormal<kColors, kSets, 2>(vertex + 2 * kStride, positions + i + 2, normals + i + 2,
-                                              packed, textures + i + 2,
-                                              second != nullptr ? second + i + 2 : nullptr);
+                                              packed, t2);
             PackWithNormal<kColors, kSets, 3>(vertex + 3 * kStride, positions + i + 3, normals + i + 3,
-                                              packed, textures + i + 3,
-                                              second != nullptr ? second + i + 3 : nullptr);
+                                              packed, t3);
         }
     }
     // Four vertices a step. Positions and normals go as 16-byte moves whose last 4 bytes land on

@@ -54,11 +54,11 @@ namespace
 // Not kept in a static: names live in the engine's string table, which goes at engine shutdown.
 constexpr const char* kUpdateTimeName = "NDL_UpdateTime";
 
+constexpr d3d::Matrix kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
 d3d::Matrix Identity()
 {
-    d3d::Matrix m;
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
-    return m;
+    return kIdentity;
 }
 
 // The row-vector matrix of a rotation, uniform scale and translation.
@@ -79,8 +79,9 @@ d3d::Matrix ToD3D(const NiMatrix3& rotation, float scale, const NiPoint3& transl
     return m;
 }
 
-// Row-vector product a x b into out, which is neither operand.
-void MultiplyInto(const d3d::Matrix& a, const d3d::Matrix& b, d3d::Matrix& out)
+// Row-vector product a x b into out, which is neither operand. Inlined into the transforms: the
+// call would cost as much as the product's few vector operations.
+[[gnu::always_inline]] inline void MultiplyInto(const d3d::Matrix& a, const d3d::Matrix& b, d3d::Matrix& out)
 {
 #if defined(__SSE2__)
     // b's rows stay in registers; each row of the product is a sum of them, in the same order of
@@ -278,7 +279,7 @@ static void MakeWorldRows(const NiTransform& t, float* out)
 static void ComputeTransform(uint32_t mapping, const Map::Draw& draw, NiDX9Renderer* renderer,
                              d3d::Matrix& matrix)
 {
-    static const d3d::Matrix identity = Identity();
+    const d3d::Matrix& identity = kIdentity;
     const d3d::Matrix& view = renderer != nullptr ? renderer->GetViewMatrix() : identity;
     const d3d::Matrix& projection = renderer != nullptr ? renderer->GetProjectionMatrix() : identity;
     const uint32_t plain = mapping > 12 ? mapping - 12 : mapping;
@@ -416,7 +417,7 @@ static Computed ComputePredefined(uint32_t mapping, const Entry* entry, const Ma
                                   NiDX9Renderer* renderer, NiDX9RenderState* renderState, bool forOperator,
                                   const NiD3DSkinConstants* skin, float* vector, d3d::Matrix& matrix)
 {
-    static const d3d::Matrix identity = Identity();
+    const d3d::Matrix& identity = kIdentity;
     const d3d::Matrix& view = renderer != nullptr ? renderer->GetViewMatrix() : identity;
     const d3d::Matrix& projection = renderer != nullptr ? renderer->GetProjectionMatrix() : identity;
     const d3d::Matrix& inverseView = renderer != nullptr ? renderer->GetInverseViewMatrix() : identity;

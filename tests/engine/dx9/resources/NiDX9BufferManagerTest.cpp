@@ -1,5 +1,6 @@
 // Vertex and index buffer managers over the recording device: fixed-function layouts, byte-exact
 // packing, skin weights, screen vertices, the shadow-buffer lock, point and line connectivity.
+#include "engine/core/NiGeometryData.h"
 #include "engine/core/NiSkinInstance.h"
 #include "engine/dx9/resources/NiDX9GeometryGroupManager.h"
 #include "engine/dx9/resources/NiDX9IndexBufferManager.h"
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace dx9test
 {
@@ -39,6 +42,81 @@ TEST_F(NiDX9BufferManagerTest, ColourPacksToArgbWithTiesToEvenAndHeldToAByte)
     EXPECT_EQ(NiDX9VertexBufferManager::PackColor(NiColorA(0.0f, 0.0f, 1.0f, 0.0f)), 0x000000FFu);
     // Out-of-range channels do not spill into their neighbours.
     EXPECT_EQ(NiDX9VertexBufferManager::PackColor(NiColorA(2.0f, -1.0f, 0.0f, 0.5f)), 0x80FF0000u);
+}
+
+// One channel the plain way: scaled, held to 0..255 (NaN to 0), rounded to nearest with ties to
+// even.
+uint32_t ExpectedChannel(float value)
+{
+    const float scaled = value * 255.0f;
+    if (!(scaled > 0.0f))
+    {
+        return 0;
+    }
+    if (scaled >= 255.0f)
+    {
+        return 255;
+    }
+    return static_cast<uint32_t>(std::nearbyint(scaled));
+}
+
+uint32_t ExpectedArgb(const NiColorA& c)
+{
+    return ExpectedChannel(c.a) << 24 | ExpectedChannel(c.r) << 16 | ExpectedChannel(c.g) << 8 |
+           ExpectedChannel(c.b);
+}
+
+TEST_F(NiDX9BufferManagerTest, ColourChannelEdgeValuesPackAlikeOneByOneAndInBulk)
+{
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {
+        -0.0f,  -1e-30f, -0.001f, -0.5f / 255.0f,  -1.0f,           -1e30f, -inf,  nan, -nan,
+        1e-40f, 1.0f,    1.001f,  254.5f / 255.0f, 255.5f / 255.0f, 2.0f,   1e30f, inf};
+    // Every half step: the ties between two bytes, and the bytes themselves.
+    for (uint32_t k = 0; k <= 510; ++k)
+    {
+        values.push_back(static_cast<float>(k) * 0.5f / 255.0f);
+    }
+    // Each value in every channel, the others at neighbours in the table, so a channel that
+    // spills or lands in the wrong byte shows.
+    std::vector<NiColorA> colors;
+    const size_t n = values.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        colors.emplace_back(values[i], values[(i + 5) % n], values[(i + 11) % n], values[(i + 17) % n]);
+    }
+    for (const NiColorA& c : colors)
+    {
+        EXPECT_EQ(NiDX9VertexBufferManager::PackColor(c), ExpectedArgb(c))
+            << c.r << " " << c.g << " " << c.b << " " << c.a;
+    }
+
+    // The same colours through the bulk packer of a whole layout and through the general one.
+    GeometrySpec spec;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto f = static_cast<float>(i);
+        spec.positions.emplace_back(f, f, f);
+        spec.normals.emplace_back(0.0f, 0.0f, 1.0f);
+        spec.textures.emplace_back(f, -f);
+    }
+    spec.colors = colors;
+    spec.sets = 1;
+    NiGeometryDataPtr data = MakeData(spec);
+    const auto format = m_pkVB->GetVertexFormat(data, nullptr);
+    for (const uint16_t mask : {uint16_t{0xFFF}, uint16_t{NiGeometryData::COLOR_MASK}})
+    {
+        SCOPED_TRACE(mask);
+        std::vector<uint8_t> out(n * format.m_uiStride, 0);
+        m_pkVB->PackVertices(data, nullptr, mask, nullptr, out.data());
+        for (size_t i = 0; i < n; ++i)
+        {
+            EXPECT_EQ(At<uint32_t>(out, i * format.m_uiStride + format.m_uiColorOffset),
+                      ExpectedArgb(colors[i]))
+                << i;
+        }
+    }
 }
 
 TEST_F(NiDX9BufferManagerTest, VertexFormatLayoutsAndOffsets)
