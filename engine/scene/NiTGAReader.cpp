@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -408,12 +411,28 @@ bool NiTGAReader::DecodeRows(NiBinaryStream& stream, const std::vector<NiPalette
         }
         if (!mapped && unitSize == 4)
         {
-            for (uint32_t x = 0; x < width; ++x, in += 4, out += 4)
+            // Blue and red trade places, four texels at a time where the vector unit allows.
+            uint32_t x = 0;
+#if defined(__SSE2__)
+            const __m128i kept = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u));
+            const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
+            for (; x + 4 <= width; x += 4, in += 16, out += 16)
             {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                out[3] = in[3];
+                const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+                // Masked, red and blue are each texel's two 16-bit halves: swap the halves.
+                __m128i swapped = _mm_and_si128(texels, redBlue);
+                swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(swapped, _MM_SHUFFLE(2, 3, 0, 1)),
+                                              _MM_SHUFFLE(2, 3, 0, 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                 _mm_or_si128(_mm_and_si128(texels, kept), swapped));
+            }
+#endif
+            for (; x < width; ++x, in += 4, out += 4)
+            {
+                uint32_t texel = 0;
+                std::memcpy(&texel, in, 4);
+                texel = (texel & 0xFF00FF00u) | ((texel >> 16) & 0xFFu) | ((texel & 0xFFu) << 16);
+                std::memcpy(out, &texel, 4);
             }
             continue;
         }

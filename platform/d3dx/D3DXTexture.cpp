@@ -1,6 +1,7 @@
 // Texture loading over the installed image decoder: the decoded levels are copied into a managed
-// texture row by row through the device's locks; a file without a mip chain gets one box-filtered
-// from its top level.
+// texture row by row through the device's locks, or, for a one-level file the decoder can write
+// straight, its rows go into the locked top level with no image made first; a file without a mip
+// chain gets one box-filtered from its top level.
 #include "platform/d3dx/D3DXTexture.h"
 
 #include <algorithm>
