@@ -193,24 +193,38 @@ uint32_t HalveRowOf4ByteTexels(const uint8_t* a, const uint8_t* b, uint8_t* out,
 {
     uint32_t x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i two = _mm_set1_epi16(2);
-    // Two source texels of a and b as 16-bit channels, summed, then the two texels added.
-    const auto pairs = [&](const uint8_t* top, const uint8_t* bottom)
+    const __m128i one = _mm_set1_epi8(1);
+    const auto load = [](const uint8_t* from)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
+    // Even and odd texels of eight in a row, each set as one vector of four.
+    const auto even = [](__m128i low, __m128i high)
     {
-        const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
-        const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom));
-        const __m128i first = _mm_add_epi16(_mm_unpacklo_epi8(upper, zero), _mm_unpacklo_epi8(lower, zero));
-        const __m128i second = _mm_add_epi16(_mm_unpackhi_epi8(upper, zero), _mm_unpackhi_epi8(lower, zero));
-        const __m128i sums =
-            _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
-        return _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+        return _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+    };
+    const auto odd = [](__m128i low, __m128i high)
+    {
+        return _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(3, 1, 3, 1)));
     };
     for (; x + 4 <= width; x += 4)
     {
-        const __m128i low = pairs(a + 8 * x, b + 8 * x);
-        const __m128i high = pairs(a + 8 * x + 16, b + 8 * x + 16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(low, high));
+        const __m128i topLow = load(a + 8 * x);
+        const __m128i topHigh = load(a + 8 * x + 16);
+        const __m128i bottomLow = load(b + 8 * x);
+        const __m128i bottomHigh = load(b + 8 * x + 16);
+        const __m128i p = even(topLow, topHigh);
+        const __m128i q = odd(topLow, topHigh);
+        const __m128i r = even(bottomLow, bottomHigh);
+        const __m128i t = odd(bottomLow, bottomHigh);
+        // (p + q + r + t + 2) / 4 byte by byte from rounded pair averages: the average of the two
+        // averages is one too high exactly when a pair sum is odd and the averages differ in
+        // their lowest bit.
+        const __m128i pq = _mm_avg_epu8(p, q);
+        const __m128i rt = _mm_avg_epu8(r, t);
+        const __m128i oddPair = _mm_or_si128(_mm_xor_si128(p, q), _mm_xor_si128(r, t));
+        const __m128i excess = _mm_and_si128(_mm_and_si128(oddPair, _mm_xor_si128(pq, rt)), one);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_sub_epi8(_mm_avg_epu8(pq, rt), excess));
     }
 #else
     (void)a, (void)b, (void)out, (void)width;
