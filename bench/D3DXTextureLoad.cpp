@@ -4,12 +4,16 @@
 // How the goal is read: D3DX necessarily makes a device texture and writes every level into it,
 // which the reader alone never does, so each file has a second peer, *ReaderAndUpload: the
 // reader, then a texture of the levels D3DX makes, each locked and unlocked, the reader's levels
-// copied in once. The goal is D3DX within 1.3x of that peer; the ratio to the reader alone is
-// stated as well. For DXT5 the reader is little more than one copy of the payload, so against
+// copied in once. For DXT5 the reader is little more than one copy of the payload, so against
 // the reader alone the row stays far from 1.3x: the device's creation, zero-filled levels, locks
 // and the copy every loader over it needs take two to three times the reader (BM_Dxt5DeviceOnly
-// is the device's part alone). The TGA peer leaves out D3DX's own work on that file: reordering
-// the reader's RGBA bytes into A8R8G8B8 and filtering the eight smaller levels.
+// is the device's part alone); against ReaderAndUpload it is about 1.05-1.1x. A true-colour TGA
+// goes through the same reader's ReadBGRA instead of ReadFile, straight into the locked top level
+// in the texture's byte order, so D3DX skips the reader's pixel data and its RGBA reordering but
+// filters the eight smaller levels, which neither peer does; it runs at about 1.0x the reader
+// alone and 0.7x ReaderAndUpload (medians of 12 interleaved repetitions, three runs, on a loaded
+// machine: TGA through D3DX about 20-30 us of CPU, the reader 20-28 us; DXT5 7-10 us, the reader
+// 2-2.7 us).
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemStream.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"

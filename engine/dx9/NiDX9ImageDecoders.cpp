@@ -750,6 +750,45 @@ bool NiDX9ImageDecoders::FilterNextLevel(d3d::Format format, const dx::DecodedLe
     return true;
 }
 
+dx::DirectDecode NiDX9ImageDecoders::DecodeTopLevelInto(const void* data, size_t size,
+                                                        const dx::TopLevelTarget& target)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (bytes == nullptr || size == 0 || size > UINT32_MAX || IsDds(bytes, size) || IsBmp(bytes, size))
+    {
+        return dx::DirectDecode::NotTaken;
+    }
+    bool asked = false;
+    bool taken = true;
+    const auto rows = [&](uint32_t width, uint32_t height, const NiPixelFormat& format,
+                          uint32_t& pitch) -> uint8_t*
+    {
+        asked = true;
+        dx::DecodedImage image;
+        image.info.width = width;
+        image.info.height = height;
+        image.info.format = InfoFormatOf(format);
+        image.info.imageFileFormat = dx::ImageFileFormat::Tga;
+        Conversion conversion = Conversion::Copy;
+        // The reader's rows come as blue-green-red-alpha: what these two conversions make.
+        if (!ChooseTextureFormat(format, image.info.format, image.textureFormat, conversion) ||
+            (conversion != Conversion::SwapRedBlue && conversion != Conversion::WidenRGB))
+        {
+            taken = false;
+            return nullptr;
+        }
+        return target(image, pitch);
+    };
+    NiTGAReader reader;
+    NiMemStream stream(bytes, static_cast<uint32_t>(size));
+    const bool read = reader.ReadBGRA(stream, rows);
+    if (!asked || !taken)
+    {
+        return dx::DirectDecode::NotTaken;
+    }
+    return read ? dx::DirectDecode::Written : dx::DirectDecode::Failed;
+}
+
 bool NiDX9ImageDecoders::ReadInfo(const void* data, size_t size, dx::ImageInfo& info)
 {
     dx::DecodedImage image;

@@ -15,6 +15,9 @@ public:
     // DXT1, DXT3 and DXT5 levels: decoded, box-filtered and encoded again in their own format.
     bool FilterNextLevel(plat::d3d9::Format format, const plat::d3dx::DecodedLevel& source,
                          plat::d3dx::DecodedLevel& next) override;
+    // True-colour and grey TGA files, read by the TGA reader straight into the target's rows.
+    plat::d3dx::DirectDecode DecodeTopLevelInto(const void* data, size_t size,
+                                                const plat::d3dx::TopLevelTarget& target) override;
 
     // Makes a decoder of this kind the one the D3DX substitute uses.
     static void Install();

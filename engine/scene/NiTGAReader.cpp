@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -31,12 +34,12 @@ NiPalette::PaletteEntry From16(uint16_t v)
 }
 
 // Pixels of a row from raw data or run-length packets; packet state carries into the next row.
-// The stream is read in large chunks, so that short packets cost no stream call each.
+// Run-length data is read in large chunks, so that short packets cost no stream call each.
 class UnitDecoder
 {
 public:
     UnitDecoder(NiBinaryStream& stream, uint32_t unitSize, bool runLength)
-        : m_stream(stream), m_unitSize(unitSize), m_runLength(runLength), m_buffer(kChunk)
+        : m_stream(stream), m_unitSize(unitSize), m_runLength(runLength), m_buffer(runLength ? kChunk : 0)
     {
     }
 
@@ -90,6 +93,17 @@ private:
 
     bool Take(uint8_t* out, size_t bytes)
     {
+        // Raw pixels come in whole rows, read straight from the stream.
+        while (m_buffer.empty() && bytes != 0)
+        {
+            const uint32_t read = m_stream.Read(out, static_cast<uint32_t>(bytes));
+            if (read == 0)
+            {
+                return false;
+            }
+            out += read;
+            bytes -= read;
+        }
         while (bytes != 0)
         {
             if (m_pos == m_end)
@@ -203,36 +217,25 @@ bool NiTGAReader::ReadHeader(NiBinaryStream& stream, uint32_t& width, uint32_t& 
     return true;
 }
 
-NiPixelDataPtr NiTGAReader::ReadFile(NiBinaryStream& stream, NiPixelData* existing)
+bool NiTGAReader::ReadColorMap(NiBinaryStream& stream, std::vector<NiPalette::PaletteEntry>& map)
 {
-    NiCriticalSectionGuard guard(m_kReadCriticalSection);
-    uint32_t width = 0;
-    uint32_t height = 0;
-    NiPixelFormat format;
-    bool mipmapped = false;
-    uint32_t faces = 0;
-    if (!ReadHeader(stream, width, height, format, mipmapped, faces))
-    {
-        return nullptr;
-    }
-    const bool mapped = IsColorMapped(m_ucImageType);
-    std::vector<NiPalette::PaletteEntry> map;
+    map.clear();
     if (m_ucColorMapType != 0)
     {
         if (uint32_t{m_usColorMapFirst} + m_usColorMapLength >= 0x3FFF)
         {
-            return nullptr;
+            return false;
         }
         const uint32_t entryBytes = (m_ucColorMapEntrySize + 7u) / 8u;
         if (m_ucColorMapEntrySize != 8 && m_ucColorMapEntrySize != 15 && m_ucColorMapEntrySize != 16 &&
             m_ucColorMapEntrySize != 24 && m_ucColorMapEntrySize != 32)
         {
-            return nullptr;
+            return false;
         }
         std::vector<uint8_t> raw(static_cast<size_t>(entryBytes) * m_usColorMapLength);
         if (!ReadBytes(stream, raw.data(), raw.size()))
         {
-            return nullptr;
+            return false;
         }
         map.resize(m_usColorMapLength);
         for (uint32_t i = 0; i < m_usColorMapLength; ++i)
@@ -255,43 +258,114 @@ NiPixelDataPtr NiTGAReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
             }
         }
     }
-    if (mapped && map.empty())
-    {
-        return nullptr;
-    }
+    return !IsColorMapped(m_ucImageType) || !map.empty();
+}
+
+bool NiTGAReader::HasPixelBytes(const NiBinaryStream& stream) const
+{
     const bool runLength = m_ucImageType >= 9;
     const uint32_t unitSize = m_ucDepth == 4 ? 1u : (m_ucDepth + 7u) / 8u;
-    const uint32_t unitsPerRow = m_ucDepth == 4 ? (width + 1) / 2 : width;
-    const uint64_t totalUnits = uint64_t{unitsPerRow} * height;
+    const uint32_t unitsPerRow = m_ucDepth == 4 ? (m_uiWidth + 1) / 2 : m_uiWidth;
+    const uint64_t totalUnits = uint64_t{unitsPerRow} * m_uiHeight;
     // A run packet of a few bytes expands to at most 128 pixels.
     const uint64_t remaining = GetRemainingBytes(stream);
-    if ((!runLength && totalUnits * unitSize > remaining) || (runLength && totalUnits > remaining * 128))
+    return runLength ? totalUnits <= remaining * 128 : totalUnits * unitSize <= remaining;
+}
+
+NiPixelDataPtr NiTGAReader::ReadFile(NiBinaryStream& stream, NiPixelData* existing)
+{
+    NiCriticalSectionGuard guard(m_kReadCriticalSection);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    NiPixelFormat format;
+    bool mipmapped = false;
+    uint32_t faces = 0;
+    std::vector<NiPalette::PaletteEntry> map;
+    if (!ReadHeader(stream, width, height, format, mipmapped, faces) || !ReadColorMap(stream, map) ||
+        !HasPixelBytes(stream))
     {
         return nullptr;
     }
     NiPixelDataPtr pixels = MakeTarget(existing, width, height, m_kFormat);
-    if (pixels == nullptr)
+    if (pixels == nullptr ||
+        !DecodeRows(stream, map, pixels->GetPixels(), static_cast<size_t>(width) * pixels->GetPixelStride(),
+                    pixels->GetSizeInBytes(), false))
     {
         return nullptr;
     }
-    uint8_t* level = pixels->GetPixels();
-    const uint32_t levelSize = pixels->GetSizeInBytes();
+    if (IsColorMapped(m_ucImageType) && m_kFormat.IsPalettized())
+    {
+        pixels->SetPalette(new NiPalette(static_cast<uint32_t>(map.size()), m_bAlpha, map.data()));
+    }
+    else
+    {
+        pixels->SetPalette(nullptr);
+    }
+    pixels->MarkAsChanged();
+    return pixels;
+}
+
+bool NiTGAReader::ReadBGRA(NiBinaryStream& stream, const RowTarget& target)
+{
+    NiCriticalSectionGuard guard(m_kReadCriticalSection);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    NiPixelFormat format;
+    bool mipmapped = false;
+    uint32_t faces = 0;
+    std::vector<NiPalette::PaletteEntry> map;
+    // The same checks as ReadFile's before its pixel data is made, the size limit included.
+    if (!ReadHeader(stream, width, height, format, mipmapped, faces) || IsColorMapped(m_ucImageType) ||
+        !ReadColorMap(stream, map) || !HasPixelBytes(stream) ||
+        NiPixelData::ComputeLevelSize(width, height, m_kFormat) > NiPixelData::kMaxTotalBytes)
+    {
+        return false;
+    }
+    uint32_t pitch = 0;
+    uint8_t* rows = target(width, height, m_kFormat, pitch);
+    if (rows == nullptr || pitch < width * 4)
+    {
+        return false;
+    }
+    return DecodeRows(stream, map, rows, pitch, static_cast<size_t>(pitch) * (height - 1) + width * 4, true);
+}
+
+bool NiTGAReader::DecodeRows(NiBinaryStream& stream, const std::vector<NiPalette::PaletteEntry>& map,
+                             uint8_t* level, size_t pitch, size_t levelSize, bool bgra)
+{
+    const uint32_t width = m_uiWidth;
+    const uint32_t height = m_uiHeight;
+    const bool mapped = IsColorMapped(m_ucImageType);
+    const bool runLength = m_ucImageType >= 9;
+    const uint32_t unitSize = m_ucDepth == 4 ? 1u : (m_ucDepth + 7u) / 8u;
+    const uint32_t unitsPerRow = m_ucDepth == 4 ? (width + 1) / 2 : width;
     if (m_ucDepth == 4)
     {
         std::memset(level, 0, levelSize);
     }
-    const uint32_t stride = pixels->GetPixelStride();
+    const uint32_t stride = bgra ? 4u : m_kFormat.GetBitsPerPixel() / 8u;
     const uint32_t first = m_usColorMapFirst;
     const uint32_t mapSize = static_cast<uint32_t>(map.size());
-    std::vector<uint8_t> row(static_cast<size_t>(unitsPerRow) * unitSize);
+    // Blue-green-red-alpha rows of a 32-bit file are its own bytes: the units go straight in.
+    const bool unitsAsTexels = bgra && !mapped && unitSize == 4;
+    std::vector<uint8_t> row(unitsAsTexels ? 0 : static_cast<size_t>(unitsPerRow) * unitSize);
     UnitDecoder decoder(stream, unitSize, runLength);
     for (uint32_t r = 0; r < height; ++r)
     {
+        const uint32_t y = (m_ucDescriptor & kTopDownBit) != 0 ? r : height - 1 - r;
+        uint8_t* out = level + static_cast<size_t>(y) * pitch;
+        if (unitsAsTexels)
+        {
+            if (!decoder.ReadUnits(out, unitsPerRow))
+            {
+                return false;
+            }
+            continue;
+        }
         if (!decoder.ReadUnits(row.data(), unitsPerRow))
         {
-            return nullptr;
+            return false;
         }
-        const uint32_t y = (m_ucDescriptor & kTopDownBit) != 0 ? r : height - 1 - r;
         const uint8_t* in = row.data();
         if (m_ucDepth == 4)
         {
@@ -301,7 +375,7 @@ NiPixelDataPtr NiTGAReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
                 const uint32_t index = (x & 1) == 0 ? packed >> 4 : packed & 0x0F;
                 if (index < first || index - first >= mapSize)
                 {
-                    return nullptr;
+                    return false;
                 }
                 const uint64_t p = uint64_t{y} * width + x;
                 if (p / 2 >= levelSize)
@@ -313,10 +387,20 @@ NiPixelDataPtr NiTGAReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
             }
             continue;
         }
-        uint8_t* out = level + static_cast<size_t>(y) * width * stride;
         // The common true-colour rows, blue first in the file, without a per-pixel switch.
         if (!mapped && unitSize == 3)
         {
+            if (bgra)
+            {
+                for (uint32_t x = 0; x < width; ++x, in += 3, out += 4)
+                {
+                    out[0] = in[0];
+                    out[1] = in[1];
+                    out[2] = in[2];
+                    out[3] = 255;
+                }
+                continue;
+            }
             for (uint32_t x = 0; x < width; ++x, in += 3, out += 3)
             {
                 out[0] = in[2];
@@ -327,76 +411,75 @@ NiPixelDataPtr NiTGAReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
         }
         if (!mapped && unitSize == 4)
         {
-            for (uint32_t x = 0; x < width; ++x, in += 4, out += 4)
+            // Blue and red trade places, four texels at a time where the vector unit allows.
+            uint32_t x = 0;
+#if defined(__SSE2__)
+            const __m128i kept = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u));
+            const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
+            for (; x + 4 <= width; x += 4, in += 16, out += 16)
             {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                out[3] = in[3];
+                const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+                // Masked, red and blue are each texel's two 16-bit halves: swap the halves.
+                __m128i swapped = _mm_and_si128(texels, redBlue);
+                swapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(swapped, _MM_SHUFFLE(2, 3, 0, 1)),
+                                              _MM_SHUFFLE(2, 3, 0, 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                 _mm_or_si128(_mm_and_si128(texels, kept), swapped));
+            }
+#endif
+            for (; x < width; ++x, in += 4, out += 4)
+            {
+                uint32_t texel = 0;
+                std::memcpy(&texel, in, 4);
+                texel = (texel & 0xFF00FF00u) | ((texel >> 16) & 0xFFu) | ((texel & 0xFFu) << 16);
+                std::memcpy(out, &texel, 4);
             }
             continue;
         }
         for (uint32_t x = 0; x < width; ++x, in += unitSize)
         {
+            NiPalette::PaletteEntry e{};
             if (mapped)
             {
                 const uint32_t index = unitSize == 1 ? in[0] : static_cast<uint32_t>(in[0] | in[1] << 8);
                 if (index < first || index - first >= mapSize)
                 {
-                    return nullptr;
+                    return false;
                 }
                 if (unitSize == 1)
                 {
                     out[x] = static_cast<uint8_t>(index - first);
                     continue;
                 }
-                const NiPalette::PaletteEntry& e = map[index - first];
-                uint8_t* p = out + static_cast<size_t>(x) * stride;
-                p[0] = e.m_ucRed;
-                p[1] = e.m_ucGreen;
-                p[2] = e.m_ucBlue;
-                if (stride == 4)
+                e = map[index - first];
+            }
+            else
+            {
+                switch (unitSize)
                 {
-                    p[3] = e.m_ucAlpha;
+                case 1:
+                    e = {in[0], in[0], in[0], 255};
+                    break;
+                case 2:
+                    e = From16(static_cast<uint16_t>(in[0] | in[1] << 8));
+                    break;
+                case 3:
+                    e = {in[2], in[1], in[0], 255};
+                    break;
+                default:
+                    e = {in[2], in[1], in[0], in[3]};
+                    break;
                 }
-                continue;
             }
             uint8_t* p = out + static_cast<size_t>(x) * stride;
-            switch (unitSize)
+            p[0] = bgra ? e.m_ucBlue : e.m_ucRed;
+            p[1] = e.m_ucGreen;
+            p[2] = bgra ? e.m_ucRed : e.m_ucBlue;
+            if (stride == 4)
             {
-            case 1:
-                p[0] = p[1] = p[2] = in[0];
-                break;
-            case 2:
-            {
-                const NiPalette::PaletteEntry e = From16(static_cast<uint16_t>(in[0] | in[1] << 8));
-                p[0] = e.m_ucRed;
-                p[1] = e.m_ucGreen;
-                p[2] = e.m_ucBlue;
-                break;
-            }
-            case 3:
-                p[0] = in[2];
-                p[1] = in[1];
-                p[2] = in[0];
-                break;
-            default:
-                p[0] = in[2];
-                p[1] = in[1];
-                p[2] = in[0];
-                p[3] = in[3];
-                break;
+                p[3] = e.m_ucAlpha;
             }
         }
     }
-    if (mapped && m_kFormat.IsPalettized())
-    {
-        pixels->SetPalette(new NiPalette(mapSize, m_bAlpha, map.data()));
-    }
-    else
-    {
-        pixels->SetPalette(nullptr);
-    }
-    pixels->MarkAsChanged();
-    return pixels;
+    return true;
 }

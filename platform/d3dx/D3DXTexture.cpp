@@ -1,6 +1,7 @@
 // Texture loading over the installed image decoder: the decoded levels are copied into a managed
-// texture row by row through the device's locks; a file without a mip chain gets one box-filtered
-// from its top level.
+// texture row by row through the device's locks, or, for a one-level file the decoder can write
+// straight, its rows go into the locked top level with no image made first; a file without a mip
+// chain gets one box-filtered from its top level.
 #include "platform/d3dx/D3DXTexture.h"
 
 #include <algorithm>
@@ -192,24 +193,38 @@ uint32_t HalveRowOf4ByteTexels(const uint8_t* a, const uint8_t* b, uint8_t* out,
 {
     uint32_t x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i two = _mm_set1_epi16(2);
-    // Two source texels of a and b as 16-bit channels, summed, then the two texels added.
-    const auto pairs = [&](const uint8_t* top, const uint8_t* bottom)
+    const __m128i one = _mm_set1_epi8(1);
+    const auto load = [](const uint8_t* from)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
+    // Even and odd texels of eight in a row, each set as one vector of four.
+    const auto even = [](__m128i low, __m128i high)
     {
-        const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
-        const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom));
-        const __m128i first = _mm_add_epi16(_mm_unpacklo_epi8(upper, zero), _mm_unpacklo_epi8(lower, zero));
-        const __m128i second = _mm_add_epi16(_mm_unpackhi_epi8(upper, zero), _mm_unpackhi_epi8(lower, zero));
-        const __m128i sums =
-            _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
-        return _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+        return _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+    };
+    const auto odd = [](__m128i low, __m128i high)
+    {
+        return _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(3, 1, 3, 1)));
     };
     for (; x + 4 <= width; x += 4)
     {
-        const __m128i low = pairs(a + 8 * x, b + 8 * x);
-        const __m128i high = pairs(a + 8 * x + 16, b + 8 * x + 16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packus_epi16(low, high));
+        const __m128i topLow = load(a + 8 * x);
+        const __m128i topHigh = load(a + 8 * x + 16);
+        const __m128i bottomLow = load(b + 8 * x);
+        const __m128i bottomHigh = load(b + 8 * x + 16);
+        const __m128i p = even(topLow, topHigh);
+        const __m128i q = odd(topLow, topHigh);
+        const __m128i r = even(bottomLow, bottomHigh);
+        const __m128i t = odd(bottomLow, bottomHigh);
+        // (p + q + r + t + 2) / 4 byte by byte from rounded pair averages: the average of the two
+        // averages is one too high exactly when a pair sum is odd and the averages differ in
+        // their lowest bit.
+        const __m128i pq = _mm_avg_epu8(p, q);
+        const __m128i rt = _mm_avg_epu8(r, t);
+        const __m128i oddPair = _mm_or_si128(_mm_xor_si128(p, q), _mm_xor_si128(r, t));
+        const __m128i excess = _mm_and_si128(_mm_and_si128(oddPair, _mm_xor_si128(pq, rt)), one);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_sub_epi8(_mm_avg_epu8(pq, rt), excess));
     }
 #else
     (void)a, (void)b, (void)out, (void)width;
@@ -538,6 +553,127 @@ template <class T> void ReleaseInto(T*& object)
     }
 }
 
+// Fills levels 1 and down of a texture whose level 0 (`width` x `height`, rows `pitch` apart at
+// `bits`) is locked and written: each level is filtered from the one above while that one stays
+// locked, and every level is unlocked on return.
+Result FilterChainInTexture(d3d9::Texture& created, d3d9::Format format, uint32_t width, uint32_t height,
+                            uint8_t* bits, int32_t pitch)
+{
+    DecodedLevel above;
+    above.width = width;
+    above.height = height;
+    above.rowPitch = static_cast<uint32_t>(pitch);
+    above.slicePitch = above.rowPitch * height;
+    above.view = bits;
+    above.viewSize = above.slicePitch;
+    uint32_t lockedAbove = 0;
+    Result result = kOk;
+    const uint32_t levels = std::min(FullChain(width, height, 1), created.GetLevelCount());
+    for (uint32_t level = 1; level < levels; ++level)
+    {
+        d3d9::LockedRect locked;
+        result = created.LockRect(level, locked, nullptr, 0);
+        if (result != kOk)
+        {
+            break;
+        }
+        DecodedLevel next;
+        const bool written =
+            FilterIntoLevel(format, above, static_cast<uint8_t*>(locked.bits), locked.pitch, next);
+        created.UnlockRect(lockedAbove);
+        lockedAbove = level;
+        if (!written)
+        {
+            result = kErrorInvalidData;
+            break;
+        }
+        above = next;
+    }
+    created.UnlockRect(lockedAbove);
+    return result;
+}
+
+// Not a result the device gives: the file is not one the decoder writes straight into a texture.
+constexpr Result kNotLoadedDirectly = 1;
+
+// A one-level file the decoder writes straight into level 0 of the texture made for it, its chain
+// then filtered in the texture. kNotLoadedDirectly when the decoder does not take the file that
+// way; otherwise the load's result, `created` holding the texture on success.
+Result LoadTopLevelDirectly(d3d9::Device* device, const void* data, uint32_t size, d3d9::Texture*& created)
+{
+    const std::shared_ptr<ImageDecoder> decoder = GetImageDecoder();
+    if (decoder == nullptr || data == nullptr || size == 0)
+    {
+        return kNotLoadedDirectly;
+    }
+    Result result = kNotLoadedDirectly;
+    d3d9::Format format = d3d9::FMT_UNKNOWN;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint8_t* top = nullptr;
+    int32_t topPitch = 0;
+    bool locked = false;
+    const TopLevelTarget target = [&](const DecodedImage& image, uint32_t& pitch) -> uint8_t*
+    {
+        // Any other kind of image goes the decoded way.
+        if (image.info.mipLevels != 1 || image.faces != 1 || image.info.depth != 1 ||
+            image.info.resourceType != d3d9::RTYPE_TEXTURE || !FiltersInTexture(image) ||
+            BytesPerTexel(image.textureFormat) != 4)
+        {
+            return nullptr;
+        }
+        format = image.textureFormat;
+        width = image.info.width;
+        height = image.info.height;
+        result = device->CreateTexture(width, height, FullChain(width, height, 1), 0, format,
+                                       d3d9::POOL_MANAGED, &created);
+        if (result != kOk)
+        {
+            created = nullptr;
+            return nullptr;
+        }
+        d3d9::LockedRect rect;
+        result = created->LockRect(0, rect, nullptr, 0);
+        if (result != kOk)
+        {
+            return nullptr;
+        }
+        locked = true;
+        top = static_cast<uint8_t*>(rect.bits);
+        topPitch = rect.pitch;
+        if (top == nullptr || rect.pitch < static_cast<int32_t>(width * 4))
+        {
+            result = kErrorInvalidData;
+            return nullptr;
+        }
+        pitch = static_cast<uint32_t>(rect.pitch);
+        return top;
+    };
+    const DirectDecode decoded = decoder->DecodeTopLevelInto(data, size, target);
+    if (created == nullptr && (decoded == DirectDecode::NotTaken || result == kNotLoadedDirectly))
+    {
+        return result;
+    }
+    if (decoded == DirectDecode::Written && result == kOk)
+    {
+        result = FilterChainInTexture(*created, format, width, height, top, topPitch);
+    }
+    else
+    {
+        if (locked)
+        {
+            created->UnlockRect(0);
+        }
+        // The rows were given but the file failed while they were written.
+        result = result == kOk ? kErrorInvalidData : result;
+    }
+    if (result != kOk)
+    {
+        ReleaseInto(created);
+    }
+    return result;
+}
+
 } // namespace
 
 void SetImageDecoder(std::shared_ptr<ImageDecoder> decoder)
@@ -594,6 +730,13 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
         return kErrorInvalidCall;
     }
     *texture = nullptr;
+    d3d9::Texture* created = nullptr;
+    const Result direct = LoadTopLevelDirectly(device, data, size, created);
+    if (direct != kNotLoadedDirectly)
+    {
+        *texture = created;
+        return direct;
+    }
     DecodedImage image;
     std::shared_ptr<ImageDecoder> decoder;
     const Result decoded = DecodeWith(data, size, image, decoder);
@@ -622,68 +765,50 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
         }
         levels = static_cast<uint32_t>(chain.size());
     }
-    d3d9::Texture* created = nullptr;
     Result result = device->CreateTexture(chain[0].width, chain[0].height, levels, 0, image.textureFormat,
                                           d3d9::POOL_MANAGED, &created);
     if (result != kOk)
     {
         return result;
     }
-    // While a filtered chain is made, the level above stays locked as the next one's source.
-    DecodedLevel above;
-    uint32_t lockedAbove = levels;
-    for (uint32_t level = 0; level < levels && level < created->GetLevelCount(); ++level)
+    if (filterInTexture)
     {
         d3d9::LockedRect locked;
-        result = created->LockRect(level, locked, nullptr, 0);
-        if (result != kOk)
+        result = created->LockRect(0, locked, nullptr, 0);
+        if (result == kOk)
         {
-            break;
-        }
-        auto* bits = static_cast<uint8_t*>(locked.bits);
-        bool written = false;
-        if (level < chain.size())
-        {
-            written = CopyRows(image.textureFormat, image.LevelFormat(), chain[level], bits, locked.pitch, 0);
-            if (written && filterInTexture)
+            auto* bits = static_cast<uint8_t*>(locked.bits);
+            if (CopyRows(image.textureFormat, image.LevelFormat(), chain[0], bits, locked.pitch, 0))
             {
-                above = DecodedLevel{};
-                above.width = chain[level].width;
-                above.height = chain[level].height;
-                above.rowPitch = static_cast<uint32_t>(locked.pitch);
-                above.slicePitch = above.rowPitch * above.height;
-                above.view = bits;
-                above.viewSize = above.slicePitch;
+                result = FilterChainInTexture(*created, image.textureFormat, chain[0].width, chain[0].height,
+                                              bits, locked.pitch);
+            }
+            else
+            {
+                created->UnlockRect(0);
+                result = kErrorInvalidData;
             }
         }
-        else
-        {
-            DecodedLevel next;
-            written = FilterIntoLevel(image.textureFormat, above, bits, locked.pitch, next);
-            above = next;
-        }
-        if (lockedAbove < levels)
-        {
-            created->UnlockRect(lockedAbove);
-            lockedAbove = levels;
-        }
-        if (filterInTexture && written && level + 1 < levels)
-        {
-            lockedAbove = level;
-        }
-        else
-        {
-            created->UnlockRect(level);
-        }
-        if (!written)
-        {
-            result = kErrorInvalidData;
-            break;
-        }
     }
-    if (lockedAbove < levels)
+    else
     {
-        created->UnlockRect(lockedAbove);
+        for (uint32_t level = 0; level < levels && level < created->GetLevelCount(); ++level)
+        {
+            d3d9::LockedRect locked;
+            result = created->LockRect(level, locked, nullptr, 0);
+            if (result != kOk)
+            {
+                break;
+            }
+            const bool written = CopyRows(image.textureFormat, image.LevelFormat(), chain[level],
+                                          static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
+            created->UnlockRect(level);
+            if (!written)
+            {
+                result = kErrorInvalidData;
+                break;
+            }
+        }
     }
     if (result != kOk)
     {

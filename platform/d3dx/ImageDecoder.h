@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,19 @@ struct DecodedImage
     }
 };
 
+// How a decoder answered DecodeTopLevelInto.
+enum class DirectDecode
+{
+    NotTaken, // not a file the decoder writes straight; the rows were never asked for
+    Written,
+    Failed, // malformed past the checks made before the rows were asked for, or no rows given
+};
+
+// Gives the rows a one-level image's top level is written into: called with the image's
+// description (no levels) once the file has passed every check made before its pixels are read;
+// returns the first row and sets its pitch, or returns null.
+using TopLevelTarget = std::function<uint8_t*(const DecodedImage& image, uint32_t& pitch)>;
+
 class ImageDecoder
 {
 public:
@@ -91,6 +105,14 @@ public:
     {
         (void)format, (void)source, (void)next;
         return false;
+    }
+    // For the files the decoder can, a one-level image in a 4-byte texture format of 8-bit
+    // channels written straight into the target's rows, so that no image of it is made and copied
+    // first; the rows are in the texture format (`levelFormat` FMT_UNKNOWN).
+    virtual DirectDecode DecodeTopLevelInto(const void* data, size_t size, const TopLevelTarget& target)
+    {
+        (void)data, (void)size, (void)target;
+        return DirectDecode::NotTaken;
     }
 };
 

@@ -438,6 +438,9 @@ bool LightingShaderLightState::SetupUnlit(const NiVertexColorProperty* vertexCol
                                           ILightPassProgramTest& programs)
 {
     m_recordCount = 0;
+    // No ambient light reaches an unlit object: the count must not be the last object's, which
+    // would pick a sky state for it.
+    m_ambientLightCount = 0;
     m_sky = false;
     m_rim = false;
     m_coefficientAmbient = false;

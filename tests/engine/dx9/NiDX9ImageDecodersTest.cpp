@@ -658,6 +658,115 @@ TEST_F(NiDX9ImageDecodersTest, ATwentyFourBitBmpBecomesAnOpaqueTexture)
     texture->Release();
 }
 
+// Every kind of TGA makes the same texture: its texels in the top level (16-bit colour as the
+// reader widens it, alpha 255 without alpha in the file) and a chain whose second level averages
+// the top level's 2x2 blocks.
+TEST_F(NiDX9ImageDecodersTest, EveryKindOfTgaGivesItsTexelsAndChain)
+{
+    const imagetest::Image image = imagetest::MakePattern(10, 6, 13, true);
+    imagetest::IndexedImage indexed = imagetest::MakeIndexedPattern(10, 6, 40, 4);
+    struct Case
+    {
+        const char* name;
+        uint8_t depth;
+        bool grey;
+        bool mapped;
+        bool topDown;
+        bool runLength;
+    };
+    const Case cases[] = {
+        {"32 raw", 32, false, false, false, false},    {"32 rle top", 32, false, false, true, true},
+        {"24 raw top", 24, false, false, true, false}, {"24 rle", 24, false, false, false, true},
+        {"16 raw", 16, false, false, false, false},    {"15 rle", 15, false, false, false, true},
+        {"grey", 8, true, false, true, false},         {"mapped 32-bit entries", 8, false, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        imagetest::TgaOptions options;
+        options.depth = c.depth;
+        options.topDown = c.topDown;
+        options.runLength = c.runLength;
+        options.colorMapEntrySize = 32;
+        const std::vector<uint8_t> file = c.mapped ? imagetest::WriteTgaMapped(indexed, options)
+                                          : c.grey ? imagetest::WriteTgaGrey(image, options)
+                                                   : imagetest::WriteTgaTrueColor(image, options);
+        d3d::Texture* texture = nullptr;
+        ASSERT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, file.data(),
+                                                        static_cast<uint32_t>(file.size()), &texture),
+                  dx::kOk);
+        const bool alpha = c.depth == 32 || c.mapped;
+        d3d::SurfaceDesc desc;
+        texture->GetLevelDesc(0, desc);
+        EXPECT_EQ(desc.format, alpha ? d3d::FMT_A8R8G8B8 : d3d::FMT_X8R8G8B8);
+        ASSERT_EQ(texture->GetLevelCount(), 4u);
+        const std::vector<uint8_t> top = LevelBytes(texture, 0, 40, 6);
+        for (uint32_t y = 0; y < 6; ++y)
+        {
+            for (uint32_t x = 0; x < 10; ++x)
+            {
+                imagetest::Rgba want = c.mapped ? indexed.palette[indexed.At(x, y)] : image.At(x, y);
+                if (c.grey)
+                {
+                    want = {want.r, want.r, want.r, 255};
+                }
+                if (c.depth == 15 || c.depth == 16)
+                {
+                    want = {static_cast<uint8_t>(want.r & 0xF8), static_cast<uint8_t>(want.g & 0xF8),
+                            static_cast<uint8_t>(want.b & 0xF8), 255};
+                }
+                if (!alpha)
+                {
+                    want.a = 255;
+                }
+                const uint8_t* got = top.data() + (y * 10 + x) * 4;
+                ASSERT_EQ((std::vector<uint8_t>{got[0], got[1], got[2], got[3]}),
+                          (std::vector<uint8_t>{want.b, want.g, want.r, want.a}))
+                    << x << ", " << y;
+            }
+        }
+        const std::vector<uint8_t> second = LevelBytes(texture, 1, 20, 3);
+        for (uint32_t y = 0; y < 3; ++y)
+        {
+            for (uint32_t x = 0; x < 5; ++x)
+            {
+                for (uint32_t channel = 0; channel < 4; ++channel)
+                {
+                    uint32_t sum = 0;
+                    for (uint32_t d = 0; d < 4; ++d)
+                    {
+                        sum += top[((2 * y + d / 2) * 10 + 2 * x + d % 2) * 4 + channel];
+                    }
+                    ASSERT_EQ(second[(y * 5 + x) * 4 + channel], (sum + 2) / 4) << x << ", " << y;
+                }
+            }
+        }
+        texture->Release();
+    }
+}
+
+// A run-length TGA whose packets run out partway through is found bad only while its rows are
+// written; the load still fails whole, leaving no texture.
+TEST_F(NiDX9ImageDecodersTest, ATgaCutShortInItsRunsIsRefusedWithoutATexture)
+{
+    imagetest::TgaOptions options;
+    options.depth = 32;
+    options.runLength = true;
+    const std::vector<uint8_t> whole =
+        imagetest::WriteTgaTrueColor(imagetest::MakePattern(16, 16, 9), options);
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 5);
+    d3d::Texture* texture = nullptr;
+    EXPECT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, cut.data(), static_cast<uint32_t>(cut.size()),
+                                                    &texture),
+              dx::kErrorInvalidData);
+    EXPECT_EQ(texture, nullptr);
+    ASSERT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, whole.data(),
+                                                    static_cast<uint32_t>(whole.size()), &texture),
+              dx::kOk);
+    ASSERT_NE(texture, nullptr);
+    texture->Release();
+}
+
 TEST_F(NiDX9ImageDecodersTest, MalformedFilesAreRefusedWithoutATexture)
 {
     imagetest::DdsOptions options;

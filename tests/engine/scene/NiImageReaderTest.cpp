@@ -344,6 +344,131 @@ TEST_F(ImageReaderTest, MalformedTgaFilesAreRefused)
     }
 }
 
+// Rows a ReadBGRA target handed out: the image's rows `pitch` bytes apart, the bytes past each
+// row's texels left at their fill so that a write beyond the width shows.
+struct BgraRows
+{
+    std::vector<uint8_t> bytes;
+    uint32_t pitch = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    NiPixelFormat format;
+    int calls = 0;
+};
+
+bool ReadBgra(NiTGAReader& reader, const std::vector<uint8_t>& file, BgraRows& rows, bool giveRows = true)
+{
+    NiMemStream memory(file.data(), static_cast<uint32_t>(file.size()));
+    return reader.ReadBGRA(memory,
+                           [&](uint32_t width, uint32_t height, const NiPixelFormat& format, uint32_t& pitch)
+                           {
+                               ++rows.calls;
+                               rows.width = width;
+                               rows.height = height;
+                               rows.format = format;
+                               rows.pitch = width * 4 + 12;
+                               rows.bytes.assign(static_cast<size_t>(rows.pitch) * height, 0xA5);
+                               pitch = rows.pitch;
+                               return giveRows ? rows.bytes.data() : nullptr;
+                           });
+}
+
+// Every true-colour and grey file gives, through ReadBGRA, ReadFile's texels with red and blue
+// traded and alpha 255 where ReadFile's format has none, in rows of the target's pitch.
+TEST_F(ImageReaderTest, TgaBgraRowsHoldTheReadersTexelsInDirect3DOrder)
+{
+    NiTGAReader reader;
+    const Image image = MakePattern(9, 6, 8, true);
+    struct Case
+    {
+        uint8_t depth;
+        bool grey;
+        bool topDown;
+        bool runLength;
+    };
+    std::vector<Case> cases;
+    for (uint8_t depth : {uint8_t{15}, uint8_t{16}, uint8_t{24}, uint8_t{32}})
+        for (bool topDown : {false, true})
+            for (bool runLength : {false, true})
+                cases.push_back({depth, false, topDown, runLength});
+    cases.push_back({8, true, false, false});
+    cases.push_back({8, true, true, true});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.depth) + (c.grey ? " grey" : "") + (c.topDown ? " top" : " bottom") +
+                     (c.runLength ? " rle" : " raw"));
+        TgaOptions options;
+        options.depth = c.depth;
+        options.topDown = c.topDown;
+        options.runLength = c.runLength;
+        options.idLength = 2;
+        const std::vector<uint8_t> file =
+            c.grey ? WriteTgaGrey(image, options) : WriteTgaTrueColor(image, options);
+        const NiPixelDataPtr pixels = Read(reader, file);
+        ASSERT_NE(pixels, nullptr);
+        BgraRows rows;
+        ASSERT_TRUE(ReadBgra(reader, file, rows));
+        EXPECT_EQ(rows.calls, 1);
+        EXPECT_EQ(rows.format, pixels->GetPixelFormat());
+        ASSERT_EQ(rows.width, image.width);
+        ASSERT_EQ(rows.height, image.height);
+        for (uint32_t y = 0; y < image.height; ++y)
+        {
+            const uint8_t* row = rows.bytes.data() + static_cast<size_t>(y) * rows.pitch;
+            for (uint32_t x = 0; x < image.width; ++x)
+            {
+                const Rgba want = PixelAt(*pixels, x, y);
+                const uint8_t* got = row + x * 4;
+                ASSERT_EQ((Rgba{got[2], got[1], got[0], got[3]}), want) << x << "," << y;
+            }
+            for (uint32_t i = image.width * 4; i < rows.pitch; ++i)
+            {
+                ASSERT_EQ(row[i], 0xA5) << "past row " << y;
+            }
+        }
+    }
+}
+
+TEST_F(ImageReaderTest, TgaBgraRowsAreRefusedForMappedMalformedAndUngivenTargets)
+{
+    NiTGAReader reader;
+    TgaOptions mappedOptions;
+    mappedOptions.depth = 16;
+    mappedOptions.colorMapEntrySize = 32;
+    const std::vector<uint8_t> mapped = WriteTgaMapped(MakeIndexedPattern(4, 4, 30, 2), mappedOptions);
+    ASSERT_NE(Read(reader, mapped), nullptr);
+    BgraRows rows;
+    // A colour-mapped file is not read this way; the target is never asked.
+    EXPECT_FALSE(ReadBgra(reader, mapped, rows));
+    EXPECT_EQ(rows.calls, 0);
+
+    TgaOptions runs;
+    runs.depth = 32;
+    runs.runLength = true;
+    const std::vector<uint8_t> good = WriteTgaTrueColor(MakePattern(8, 8, 3), runs);
+    ASSERT_TRUE(ReadBgra(reader, good, rows));
+    // Without rows from the target nothing is read.
+    rows = BgraRows{};
+    EXPECT_FALSE(ReadBgra(reader, good, rows, false));
+    EXPECT_EQ(rows.calls, 1);
+    // Packets cut short are found only while the rows are written: the target has been asked.
+    rows = BgraRows{};
+    EXPECT_FALSE(ReadBgra(reader, std::vector<uint8_t>(good.begin(), good.end() - 3), rows));
+    EXPECT_EQ(rows.calls, 1);
+    // Raw pixels cut short are refused before the target is asked, as is a broken header.
+    TgaOptions raw;
+    raw.depth = 24;
+    const std::vector<uint8_t> plain = WriteTgaTrueColor(MakePattern(8, 8, 3), raw);
+    auto badType = plain;
+    badType[2] = 4;
+    for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>(plain.begin(), plain.end() - 1), badType})
+    {
+        rows = BgraRows{};
+        EXPECT_FALSE(ReadBgra(reader, bad, rows));
+        EXPECT_EQ(rows.calls, 0);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // SGI
 

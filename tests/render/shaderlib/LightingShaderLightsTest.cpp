@@ -323,6 +323,31 @@ TEST_F(LightingShaderLights, EmissiveOnlyVertexColoursLightNothing)
     EXPECT_FLOAT_EQ(state->GetAmbient()[2], 0.3f);
 }
 
+// The same light state serves object after object: an emissive-only object after one lit by
+// ambient lights counts none of them, so its state carries no sky.
+TEST_F(LightingShaderLights, AnUnlitObjectKeepsNoAmbientLightsOfTheObjectBefore)
+{
+    LightScene scene;
+    scene.AddAmbient(0.25f);
+    scene.AddAmbient(0.5f);
+    TestPrograms programs;
+    auto state = std::make_unique<LightingShaderLightState>();
+    ASSERT_TRUE(state->GatherLights(scene.Input(1), programs));
+    ASSERT_EQ(state->GetAmbientLightCount(), 2);
+    ASSERT_NE(state->GetFirstPassStateIndex(false), state->GetFirstPassStateBase());
+
+    NiVertexColorPropertyPtr vertexColours = new NiVertexColorProperty;
+    vertexColours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    vertexColours->SetSourceMode(NiVertexColorProperty::SOURCE_IGNORE);
+    LightGatherInput input = scene.Input(1);
+    input.vertexColours = vertexColours;
+    EXPECT_TRUE(state->GatherLights(input, programs));
+    EXPECT_EQ(state->GetAmbientLightCount(), 0);
+    EXPECT_EQ(LightingSkyMode(state->GetAmbientLightCount(), 2), 0);
+    EXPECT_EQ(state->GetFirstPassStateIndex(false), state->GetFirstPassStateBase());
+    EXPECT_EQ(state->GetFirstPassStateIndex(true), state->GetFirstPassStateBase());
+}
+
 TEST_F(LightingShaderLights, LightingStateIndexAndSkyMode)
 {
     struct Case
