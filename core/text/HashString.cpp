@@ -6,37 +6,6 @@
 
 namespace
 {
-inline void Mix(uint32_t& a, uint32_t& b, uint32_t& c)
-{
-    a -= b;
-    a -= c;
-    a ^= (c >> 13);
-    b -= c;
-    b -= a;
-    b ^= (a << 8);
-    c -= a;
-    c -= b;
-    c ^= (b >> 13);
-    a -= b;
-    a -= c;
-    a ^= (c >> 12);
-    b -= c;
-    b -= a;
-    b ^= (a << 16);
-    c -= a;
-    c -= b;
-    c ^= (b >> 5);
-    a -= b;
-    a -= c;
-    a ^= (c >> 3);
-    b -= c;
-    b -= a;
-    b ^= (a << 10);
-    c -= a;
-    c -= b;
-    c ^= (b >> 15);
-}
-
 inline uint32_t Word(const unsigned char* p)
 {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -53,7 +22,7 @@ uint32_t Lookup2Hash(const void* key, size_t length, uint32_t initval)
         a += Word(k);
         b += Word(k + 4);
         c += Word(k + 8);
-        Mix(a, b, c);
+        Lookup2Mix(a, b, c);
         k += 12;
         len -= 12;
     }
@@ -96,19 +65,7 @@ uint32_t Lookup2Hash(const void* key, size_t length, uint32_t initval)
     default:
         break;
     }
-    Mix(a, b, c);
-    return c;
-}
-
-uint32_t Lookup2HashWords(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t initval)
-{
-    // One whole block, then the length into c with nothing left over.
-    uint32_t a = 0x9e3779b9 + word0;
-    uint32_t b = 0x9e3779b9 + word1;
-    uint32_t c = initval + word2;
-    Mix(a, b, c);
-    c += 12;
-    Mix(a, b, c);
+    Lookup2Mix(a, b, c);
     return c;
 }
 

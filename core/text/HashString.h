@@ -6,8 +6,59 @@
 
 constexpr uint32_t kHashStringSeed = 0x67520592;
 
+// The nine-step mix of three words. Written for any type with unsigned 32-bit arithmetic, so
+// that lanes of a vector of words mix side by side, each as the scalar mix would.
+template <class Words> inline void Lookup2Mix(Words& a, Words& b, Words& c)
+{
+    a -= b;
+    a -= c;
+    a ^= (c >> 13);
+    b -= c;
+    b -= a;
+    b ^= (a << 8);
+    c -= a;
+    c -= b;
+    c ^= (b >> 13);
+    a -= b;
+    a -= c;
+    a ^= (c >> 12);
+    b -= c;
+    b -= a;
+    b ^= (a << 16);
+    c -= a;
+    c -= b;
+    c ^= (b >> 5);
+    a -= b;
+    a -= c;
+    a ^= (c >> 3);
+    b -= c;
+    b -= a;
+    b ^= (a << 10);
+    c -= a;
+    c -= b;
+    c ^= (b >> 15);
+}
+
 uint32_t Lookup2Hash(const void* key, size_t length, uint32_t initval);
-// Lookup2Hash of the 12 bytes of three words stored little-endian, without the byte copy.
-uint32_t Lookup2HashWords(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t initval);
+
+// Lookup2Hash of the 12 bytes of three words stored little-endian, without the byte copy: one
+// whole block, then the length into c with nothing left over. Inline, as hash tables of
+// three-word keys call it once per key. `Words` may be a vector of words, one key per lane.
+template <class Words>
+inline Words Lookup2HashWordLanes(Words word0, Words word1, Words word2, uint32_t initval)
+{
+    Words a = word0 + 0x9e3779b9u;
+    Words b = word1 + 0x9e3779b9u;
+    Words c = word2 + initval;
+    Lookup2Mix(a, b, c);
+    c += 12u;
+    Lookup2Mix(a, b, c);
+    return c;
+}
+
+inline uint32_t Lookup2HashWords(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t initval)
+{
+    return Lookup2HashWordLanes<uint32_t>(word0, word1, word2, initval);
+}
 // Lookup2Hash of the text's bytes without the terminator, seeded with kHashStringSeed.
 uint32_t HashString(const char* text);

@@ -64,6 +64,29 @@ TEST(HashString, ThreeWordsHashAsTheirTwelveLittleEndianBytes)
     EXPECT_EQ(Lookup2HashWords(0x801000FFu, 0x04030201u, 0xDDCCBBAAu, 7), Lookup2Hash(bytes, 12, 7));
 }
 
+TEST(HashString, KeysInVectorLanesHashAsEachAlone)
+{
+    // Four keys side by side, one per lane, including words with the top bit set (the mix's
+    // shifts must be logical) and the reference key of the test above.
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    const uint32_t words[3][4] = {{0x34333231u, 0xFFFFFFFFu, 0, 0x80000001u},
+                                  {0x38373635u, 7, 0, 0xDEADBEEFu},
+                                  {0x32313039u, 0x9e3779b9u, 0, 0xF0F0F0F0u}};
+    Lanes key0, key1, key2;
+    std::memcpy(&key0, words[0], sizeof(Lanes));
+    std::memcpy(&key1, words[1], sizeof(Lanes));
+    std::memcpy(&key2, words[2], sizeof(Lanes));
+    for (const uint32_t seed : {0u, kHashStringSeed})
+    {
+        const Lanes hashes = Lookup2HashWordLanes(key0, key1, key2, seed);
+        uint32_t lanes[4];
+        std::memcpy(lanes, &hashes, sizeof(lanes));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(lanes[i], Lookup2HashWords(words[0][i], words[1][i], words[2][i], seed)) << i;
+        EXPECT_EQ(lanes[0], seed == 0 ? 4158938720u : 0xfe83ba78u);
+    }
+}
+
 TEST(HashString, EveryByteCounts)
 {
     // Flipping any byte of a 27-byte key changes the hash: the tail switch covers all offsets.

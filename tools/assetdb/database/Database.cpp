@@ -63,6 +63,7 @@ constexpr uint32_t kNoSource = 0xFFFFFFFFu;
 constexpr uint32_t kSkyFetchAhead = 32;
 constexpr uint32_t kFixedFetchAhead = 32;
 constexpr uint32_t kKeyFetchAhead = 16;
+constexpr uint32_t kPairFetchAhead = 64;
 
 std::mutex s_globalLock;
 std::atomic<Database*> s_database{nullptr};
@@ -339,15 +340,20 @@ bool Database::AttachChecked(uint32_t size)
         }
         if (table.descriptor == kDescTexturePairs)
         {
+            // The keys are read in file order, fetched far enough ahead to arrive from main memory
+            // while the index takes the ones before them.
+            const uint8_t* pairs = entries != nullptr && n > 0 ? entries[0] : nullptr;
             texturePairIndex.Reserve(n);
-            texturePairIndex.InsertInOrder(n,
-                                           [&records](uint32_t j)
-                                           {
-                                               const uint8_t* pair = records.Get(static_cast<int32_t>(j));
-                                               return std::array<uint32_t, 3>{ReadRecordWord(pair, 0),
-                                                                              ReadRecordWord(pair, 4),
-                                                                              ReadRecordWord(pair, 8)};
-                                           });
+            texturePairIndex.InsertInOrder(
+                n,
+                [pairs, n, stride = table.stride](uint32_t j)
+                {
+                    const uint8_t* pair = pairs + static_cast<size_t>(j) * stride;
+                    if (j + kPairFetchAhead < n)
+                        __builtin_prefetch(pair + size_t{stride} * kPairFetchAhead);
+                    return std::array<uint32_t, 3>{ReadRecordWord(pair, 0), ReadRecordWord(pair, 4),
+                                                   ReadRecordWord(pair, 8)};
+                });
         }
         if (table.descriptor == kDescDecals)
         {

@@ -3,6 +3,8 @@
 
 #include "core/text/HashString.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr uint32_t kPrimes[] = {7,    13,   23,    53,    97,    193,   389,    769,   1543,
@@ -142,21 +144,26 @@ bool TexturePairIndex::Grow()
 
 bool TexturePairIndex::Insert(uint32_t key0, uint32_t key1, uint32_t key2, int32_t value)
 {
-    return InsertHashed(Slot{key0, key1, key2, 0}, HashTexturePairKey(key0, key1, key2), value);
+    return InsertFrom(Slot{key0, key1, key2, 0}, StartSlot(HashTexturePairKey(key0, key1, key2)), value);
 }
 
-bool TexturePairIndex::InsertHashed(Slot slot, uint32_t hash, int32_t value)
+uint32_t TexturePairIndex::StartSlot(uint32_t hash) const
+{
+    return RemainderOf(hash, m_remainderFactor, m_capacity);
+}
+
+bool TexturePairIndex::InsertFrom(Slot slot, uint32_t start, int32_t value)
 {
     slot[3] = static_cast<uint32_t>(value);
     if (IsEmptySlot(slot))
         return false;
-    int64_t at =
-        ProbeForInsert(m_slots, m_capacity, m_step, RemainderOf(hash, m_remainderFactor, m_capacity));
+    int64_t at = ProbeForInsert(m_slots, m_capacity, m_step, start);
     while (at < 0)
     {
         if (!Grow())
             return false;
-        at = ProbeForInsert(m_slots, m_capacity, m_step, RemainderOf(hash, m_remainderFactor, m_capacity));
+        at = ProbeForInsert(m_slots, m_capacity, m_step,
+                            StartSlot(HashTexturePairKey(slot[0], slot[1], slot[2])));
     }
     m_slots[static_cast<size_t>(at)] = slot;
     ++m_count;
@@ -167,26 +174,46 @@ bool TexturePairIndex::InsertHashed(Slot slot, uint32_t hash, int32_t value)
 
 void TexturePairIndex::HashAndFetch(KeyBlock& block) const
 {
-    // Apart from one another, the keys' hashes overlap in the processor.
-    for (uint32_t i = 0; i < block.size; ++i)
-        block.hash[i] = HashTexturePairKey(block.key0[i], block.key1[i], block.key2[i]);
+    // Four keys to a vector: the mix is a long chain of dependent steps, so lanes side by side
+    // cost about what one key does.
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t kLanes = sizeof(Lanes) / sizeof(uint32_t);
+    static_assert(kBlockSize % kLanes == 0);
+    uint32_t* hash = block.hash;
+    for (uint32_t i = 0; i < kBlockSize; i += kLanes)
+    {
+        Lanes key0, key1, key2;
+        std::memcpy(&key0, &block.key0[i], sizeof(Lanes));
+        std::memcpy(&key1, &block.key1[i], sizeof(Lanes));
+        std::memcpy(&key2, &block.key2[i], sizeof(Lanes));
+        const Lanes lanes = Lookup2HashWordLanes(key0, key1, key2, 0);
+        std::memcpy(&hash[i], &lanes, sizeof(Lanes));
+    }
     const Slot* slots = m_slots.data();
+    block.capacity = m_capacity;
     for (uint32_t i = 0; i < block.size; ++i)
-        __builtin_prefetch(&slots[RemainderOf(block.hash[i], m_remainderFactor, m_capacity)], 1);
+    {
+        const uint32_t start = StartSlot(hash[i]);
+        block.start[i] = start;
+        __builtin_prefetch(&slots[start], 1);
+        __builtin_prefetch(&slots[AdvanceSlot(start, m_step, m_capacity)], 1);
+    }
 }
 
 void TexturePairIndex::InsertBlock(const KeyBlock& block)
 {
+    // The block was hashed before the one ahead of it went in; a growth since moves the starts.
     for (uint32_t i = 0; i < block.size; ++i)
-        InsertHashed(Slot{block.key0[i], block.key1[i], block.key2[i], 0}, block.hash[i],
-                     static_cast<int32_t>(block.first + i));
+        InsertFrom(Slot{block.key0[i], block.key1[i], block.key2[i], 0},
+                   block.capacity == m_capacity ? block.start[i] : StartSlot(block.hash[i]),
+                   static_cast<int32_t>(block.first + i));
 }
 
 int32_t TexturePairIndex::Find(uint32_t key0, uint32_t key1, uint32_t key2) const
 {
     if (key0 == 0 && key1 == 0 && key2 == 0)
         return -1; // the empty-slot key
-    const uint32_t start = RemainderOf(HashTexturePairKey(key0, key1, key2), m_remainderFactor, m_capacity);
+    const uint32_t start = StartSlot(HashTexturePairKey(key0, key1, key2));
     uint32_t slot = start;
     uint32_t increment = m_step;
     for (uint32_t probes = 0; probes < m_capacity; ++probes)

@@ -70,21 +70,26 @@ public:
 private:
     using Slot = std::array<uint32_t, 4>;
     static constexpr uint32_t kBlockSize = 32;
+    // Words past `size` are stale or zero: they are hashed with the rest and never inserted.
     struct KeyBlock
     {
-        uint32_t key0[kBlockSize];
-        uint32_t key1[kBlockSize];
-        uint32_t key2[kBlockSize];
-        uint32_t hash[kBlockSize];
+        uint32_t key0[kBlockSize] = {};
+        uint32_t key1[kBlockSize] = {};
+        uint32_t key2[kBlockSize] = {};
+        uint32_t hash[kBlockSize] = {};
+        uint32_t start[kBlockSize] = {}; // each key's first probe slot at `capacity`
+        uint32_t capacity = 0;
         uint32_t first = 0; // the value of the block's first key
         uint32_t size = 0;
     };
 
-    // Hashes the block's keys and asks the processor for each key's first slot.
+    // Hashes the block's keys side by side and asks the processor for each key's first two
+    // probe slots: at half load, a key often needs the second.
     void HashAndFetch(KeyBlock& block) const;
     void InsertBlock(const KeyBlock& block);
-    // Insert with the key's hash already made; the key's value word is set here.
-    bool InsertHashed(Slot slot, uint32_t hash, int32_t value);
+    // Insert with the key's first probe slot already found; the key's value word is set here.
+    bool InsertFrom(Slot slot, uint32_t start, int32_t value);
+    uint32_t StartSlot(uint32_t hash) const;
     // Moves on to the next prime; false at the largest capacity.
     bool Grow();
     void SetCapacity(uint32_t position);
