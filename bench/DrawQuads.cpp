@@ -202,6 +202,7 @@ Scene& GetScene()
 {
     static Scene scene = []
     {
+        glbench::KeepDriverHeap();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         DeviceCallsPerDraw();
