@@ -4,9 +4,11 @@
 // textures and blend switches), in the same run, each frame ending in glFinish. Counters:
 // nanoseconds per draw, operator new calls per frame, and (from the same frame on the recording
 // device) device calls per draw. Goal: the renderer within 1.5x of the direct draws.
-// The direct frame does less than the renderer's in two ways: it presents nothing (the renderer
-// blits its back buffer and swaps), and it draws every quad from one index buffer where the
-// renderer binds each shape's own.
+// The direct frame does less than the renderer's in three ways: it presents nothing (the renderer
+// blits its back buffer and swaps); it draws every quad from one index buffer where the renderer
+// binds each shape's own (one more OpenGL call per draw: texture, element buffer, draw, and the
+// blend switch on every tenth, against texture, draw and the switch); and it has none of the
+// renderer's per-object work (property lookups, shader pipeline, transforms, render-state groups).
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -202,6 +204,7 @@ Scene& GetScene()
 {
     static Scene scene = []
     {
+        glbench::KeepDriverHeap();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         DeviceCallsPerDraw();

@@ -9,6 +9,8 @@
 #include "platform/d3d9/GlDirect3D.h"
 #include "platform/d3d9/GlHeaders.h"
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +25,19 @@ inline plat::d3d9::Direct3D* GlEntryPoint(uint32_t sdkVersion)
     return sdkVersion == 32 ? plat::d3d9::GlDirect3D::Create(plat::d3d9::GlContextOptions{}, error) : nullptr;
 }
 
+// The software driver allocates and frees a 64 KiB block as it bins each draw. With glibc's
+// default trimming, whichever side of a comparison leaves that block at the top of the heap has its
+// pages handed back and faulted in again at every draw (a tenfold slowdown that moves between
+// runs with the heap's layout); keeping freed memory takes that out of both sides alike.
+inline void KeepDriverHeap()
+{
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
 // Settings already in the environment win.
 inline void StartEngineOnGl()
 {
+    KeepDriverHeap();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     NiDX9Renderer::SetDirect3DEntryPoint(&GlEntryPoint);

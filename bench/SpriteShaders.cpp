@@ -7,6 +7,10 @@
 // switched at every draw: DirectSpritesProgramPair does that too, DirectSprites branches on a
 // uniform in one program (less work for the driver). Counter: nanoseconds per draw. Goal: the HLSL
 // sprite shader within 1.5x of the direct draws.
+// The renderer makes fewer OpenGL calls per draw than the direct loops (its constants go in one
+// uniform block that unchanged draws leave alone, and it binds only the textures that change), but
+// one it must make that they do not: each shape's own index buffer. The rest of its time is its
+// per-object work (property lookups, shader pipeline, transforms), which the direct loops skip.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -675,6 +675,8 @@ void GlDevice::ForgetBindings()
     m_activeUnit = UINT32_MAX;
     m_defaultedAttributes = 0;
     m_rasterDirty = true;
+    m_rasterKnown = false;
+    m_vertexArrayBound = false;
     m_targetsDirty = true;
     m_currentProgram = nullptr;
     m_programDirty = true;
@@ -1062,6 +1064,7 @@ Result GlDevice::PresentSurface(GlSurface& surface, SDL_Window* window)
     }
     m_targetsDirty = true;
     m_rasterDirty = true;
+    m_rasterKnown = false;
     m_context->CheckErrors("Present");
     return kOk;
 }
@@ -1228,6 +1231,22 @@ Result GlDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
     if ((flags & CLEAR_TARGET) != 0)
     {
         MarkTargetsRendered();
+    }
+    // What the clear set for itself, for the next draw's raster state to compare with.
+    RasterSent& sent = m_rasterSent;
+    sent.scissorTest = 0;
+    std::fill(std::begin(sent.scissor), std::end(sent.scissor), -1);
+    if ((flags & CLEAR_TARGET) != 0)
+    {
+        std::fill(std::begin(sent.colorMasks), std::end(sent.colorMasks), 0xFu);
+    }
+    if ((flags & CLEAR_ZBUFFER) != 0)
+    {
+        sent.depthMask = 1;
+    }
+    if ((flags & CLEAR_STENCIL) != 0)
+    {
+        sent.stencilWriteMask = 0xFF;
     }
     m_rasterDirty = true;
     m_context->CheckErrors("Clear");
@@ -1547,6 +1566,7 @@ Result GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
     dst.MarkRendered(to->GetFace(), to->GetLevel());
     m_targetsDirty = true;
     m_rasterDirty = true;
+    m_rasterKnown = false;
     m_context->CheckErrors("StretchRect");
     return kOk;
 }
@@ -2053,56 +2073,99 @@ const std::vector<VertexElement>& GlDevice::CurrentElements()
 void GlDevice::ApplyRasterState()
 {
     const uint32_t* rs = m_renderStates;
-    glViewport(static_cast<GLint>(m_viewport.x), static_cast<GLint>(m_viewport.y),
-               static_cast<GLsizei>(m_viewport.width), static_cast<GLsizei>(m_viewport.height));
-    glDepthRange(m_viewport.minZ, m_viewport.maxZ);
+    RasterSent& sent = m_rasterSent;
+    const bool all = !m_rasterKnown;
+    if (all)
+    {
+        std::memset(&sent, 0xFF, sizeof(sent));
+    }
+    uint32_t calls = 0;
+    // Sends a value when the context may hold another, and remembers it.
+    const auto changed = [&calls](auto& held, const auto& wanted)
+    {
+        static_assert(sizeof(held) == sizeof(wanted));
+        if (std::memcmp(&held, &wanted, sizeof(held)) == 0)
+        {
+            return false;
+        }
+        std::memcpy(&held, &wanted, sizeof(held));
+        ++calls;
+        return true;
+    };
+    const auto capability = [&changed](GLenum cap, uint8_t& held, bool on)
+    {
+        if (changed(held, static_cast<uint8_t>(on ? 1 : 0)))
+        {
+            if (on)
+            {
+                glEnable(cap);
+            }
+            else
+            {
+                glDisable(cap);
+            }
+        }
+    };
+
+    const int32_t viewport[4] = {static_cast<int32_t>(m_viewport.x), static_cast<int32_t>(m_viewport.y),
+                                 static_cast<int32_t>(m_viewport.width),
+                                 static_cast<int32_t>(m_viewport.height)};
+    if (changed(sent.viewport, viewport))
+    {
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+    const float depthRange[2] = {m_viewport.minZ, m_viewport.maxZ};
+    if (changed(sent.depthRange, depthRange))
+    {
+        glDepthRange(depthRange[0], depthRange[1]);
+    }
+    capability(GL_SCISSOR_TEST, sent.scissorTest, rs[RS_SCISSORTESTENABLE] != 0);
     if (rs[RS_SCISSORTESTENABLE] != 0)
     {
         // Rows are top-down, as for clears: the scissor's y is the rectangle's top.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(m_scissor.left, m_scissor.top, m_scissor.right - m_scissor.left,
-                  m_scissor.bottom - m_scissor.top);
-    }
-    else
-    {
-        glDisable(GL_SCISSOR_TEST);
+        const int32_t scissor[4] = {m_scissor.left, m_scissor.top, m_scissor.right - m_scissor.left,
+                                    m_scissor.bottom - m_scissor.top};
+        if (changed(sent.scissor, scissor))
+        {
+            glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        }
     }
 
     const bool depth = rs[RS_ZENABLE] != 0 && m_depthStencil != nullptr;
+    capability(GL_DEPTH_TEST, sent.depthTest, depth);
     if (depth)
     {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(Compare(rs[RS_ZFUNC]));
+        const uint32_t function = Compare(rs[RS_ZFUNC]);
+        if (changed(sent.depthFunc, function))
+        {
+            glDepthFunc(function);
+        }
     }
-    else
+    const uint8_t depthMask = depth && rs[RS_ZWRITEENABLE] != 0 ? 1 : 0;
+    if (changed(sent.depthMask, depthMask))
     {
-        glDisable(GL_DEPTH_TEST);
+        glDepthMask(depthMask != 0 ? GL_TRUE : GL_FALSE);
     }
-    glDepthMask(depth && rs[RS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
 
-    switch (rs[RS_CULLMODE])
+    // Clockwise on screen is OpenGL's front faces once y is negated.
+    const uint32_t cull = rs[RS_CULLMODE] == 2 ? GL_FRONT : (rs[RS_CULLMODE] == 3 ? GL_BACK : 0u);
+    capability(GL_CULL_FACE, sent.culling, cull != 0);
+    if (cull != 0 && changed(sent.cullFace, cull))
     {
-    case 2: // clockwise on screen: OpenGL's front faces once y is negated
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        break;
-    case 3:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        break;
-    default:
-        glDisable(GL_CULL_FACE);
-        break;
+        glCullFace(cull);
     }
-    glPolygonMode(GL_FRONT_AND_BACK,
-                  rs[RS_FILLMODE] == 1 ? GL_POINT : (rs[RS_FILLMODE] == 2 ? GL_LINE : GL_FILL));
+    const uint32_t polygonMode = rs[RS_FILLMODE] == 1 ? GL_POINT : (rs[RS_FILLMODE] == 2 ? GL_LINE : GL_FILL);
+    if (changed(sent.polygonMode, polygonMode))
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+    }
 
-    const Format target0 =
-        m_renderTargets[0] != nullptr ? m_renderTargets[0]->GetStore().GetFormat() : FMT_UNKNOWN;
-    const bool alpha = TargetHasAlpha(target0);
+    capability(GL_BLEND, sent.blend, rs[RS_ALPHABLENDENABLE] != 0);
     if (rs[RS_ALPHABLENDENABLE] != 0)
     {
-        glEnable(GL_BLEND);
+        const Format target0 =
+            m_renderTargets[0] != nullptr ? m_renderTargets[0]->GetStore().GetFormat() : FMT_UNKNOWN;
+        const bool alpha = TargetHasAlpha(target0);
         uint32_t src = rs[RS_SRCBLEND];
         uint32_t dst = rs[RS_DESTBLEND];
         if (src == 12 || src == 13)
@@ -2118,92 +2181,115 @@ void GlDevice::ApplyRasterState()
             dstAlpha = rs[RS_DESTBLENDALPHA];
             opAlpha = BlendEquation(rs[RS_BLENDOPALPHA]);
         }
-        glBlendFuncSeparate(BlendFactor(src, alpha), BlendFactor(dst, alpha), BlendFactor(srcAlpha, alpha),
-                            BlendFactor(dstAlpha, alpha));
-        glBlendEquationSeparate(BlendEquation(rs[RS_BLENDOP]), opAlpha);
+        const uint32_t factors[4] = {BlendFactor(src, alpha), BlendFactor(dst, alpha),
+                                     BlendFactor(srcAlpha, alpha), BlendFactor(dstAlpha, alpha)};
+        if (changed(sent.blendFactors, factors))
+        {
+            glBlendFuncSeparate(factors[0], factors[1], factors[2], factors[3]);
+        }
+        const uint32_t equations[2] = {BlendEquation(rs[RS_BLENDOP]), opAlpha};
+        if (changed(sent.blendEquations, equations))
+        {
+            glBlendEquationSeparate(equations[0], equations[1]);
+        }
         float factor[4];
         ColorToFloats(rs[RS_BLENDFACTOR], factor);
-        glBlendColor(factor[0], factor[1], factor[2], factor[3]);
-    }
-    else
-    {
-        glDisable(GL_BLEND);
+        if (changed(sent.blendColor, factor))
+        {
+            glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+        }
     }
 
     const bool stencil = rs[RS_STENCILENABLE] != 0 && m_depthStencil != nullptr &&
                          m_depthStencil->GetStore().GetGlFormat()->stencil;
+    capability(GL_STENCIL_TEST, sent.stencilTest, stencil);
     if (stencil)
     {
-        glEnable(GL_STENCIL_TEST);
-        const auto ref = static_cast<GLint>(rs[RS_STENCILREF] & 0xFF);
-        const GLuint mask = rs[RS_STENCILMASK] & 0xFF;
+        const uint32_t ref = rs[RS_STENCILREF] & 0xFF;
+        const uint32_t mask = rs[RS_STENCILMASK] & 0xFF;
         // Direct3D's counter-clockwise faces are OpenGL's back faces once y is negated.
-        glStencilFuncSeparate(GL_FRONT, Compare(rs[RS_STENCILFUNC]), ref, mask);
-        glStencilOpSeparate(GL_FRONT, StencilOp(rs[RS_STENCILFAIL]), StencilOp(rs[RS_STENCILZFAIL]),
-                            StencilOp(rs[RS_STENCILPASS]));
         const bool twoSided = rs[RS_TWOSIDEDSTENCILMODE] != 0;
-        glStencilFuncSeparate(GL_BACK, Compare(rs[twoSided ? RS_CCW_STENCILFUNC : RS_STENCILFUNC]), ref,
-                              mask);
-        glStencilOpSeparate(GL_BACK, StencilOp(rs[twoSided ? RS_CCW_STENCILFAIL : RS_STENCILFAIL]),
-                            StencilOp(rs[twoSided ? RS_CCW_STENCILZFAIL : RS_STENCILZFAIL]),
-                            StencilOp(rs[twoSided ? RS_CCW_STENCILPASS : RS_STENCILPASS]));
-        glStencilMask(rs[RS_STENCILWRITEMASK] & 0xFF);
-    }
-    else
-    {
-        glDisable(GL_STENCIL_TEST);
+        const uint32_t faces[2][6] = {{Compare(rs[RS_STENCILFUNC]), ref, mask, StencilOp(rs[RS_STENCILFAIL]),
+                                       StencilOp(rs[RS_STENCILZFAIL]), StencilOp(rs[RS_STENCILPASS])},
+                                      {Compare(rs[twoSided ? RS_CCW_STENCILFUNC : RS_STENCILFUNC]), ref, mask,
+                                       StencilOp(rs[twoSided ? RS_CCW_STENCILFAIL : RS_STENCILFAIL]),
+                                       StencilOp(rs[twoSided ? RS_CCW_STENCILZFAIL : RS_STENCILZFAIL]),
+                                       StencilOp(rs[twoSided ? RS_CCW_STENCILPASS : RS_STENCILPASS])}};
+        const GLenum faceNames[2] = {GL_FRONT, GL_BACK};
+        for (uint32_t f = 0; f < 2; ++f)
+        {
+            if (changed(sent.stencil[f], faces[f]))
+            {
+                glStencilFuncSeparate(faceNames[f], faces[f][0], static_cast<GLint>(faces[f][1]),
+                                      faces[f][2]);
+                glStencilOpSeparate(faceNames[f], faces[f][3], faces[f][4], faces[f][5]);
+            }
+        }
+        const uint32_t writeMask = rs[RS_STENCILWRITEMASK] & 0xFF;
+        if (changed(sent.stencilWriteMask, writeMask))
+        {
+            glStencilMask(writeMask);
+        }
     }
 
     const uint32_t writes[4] = {rs[RS_COLORWRITEENABLE], rs[RS_COLORWRITEENABLE1],
                                 rs[RS_COLORWRITEENABLE1 + 1], rs[RS_COLORWRITEENABLE1 + 2]};
     for (uint32_t i = 0; i < kMaxRenderTargets; ++i)
     {
-        glColorMaski(i, (writes[i] & 1) != 0, (writes[i] & 2) != 0, (writes[i] & 4) != 0,
-                     (writes[i] & 8) != 0);
+        const uint32_t write = writes[i] & 0xF;
+        if (changed(sent.colorMasks[i], write))
+        {
+            glColorMaski(i, (write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
+        }
     }
-    const float slope = BitsFloat(rs[RS_SLOPESCALEDEPTHBIAS]);
-    const float bias = BitsFloat(rs[RS_DEPTHBIAS]);
-    if (slope != 0.0f || bias != 0.0f)
+    const float offset[2] = {BitsFloat(rs[RS_SLOPESCALEDEPTHBIAS]), BitsFloat(rs[RS_DEPTHBIAS])};
+    const bool offsetting = offset[0] != 0.0f || offset[1] != 0.0f;
+    capability(GL_POLYGON_OFFSET_FILL, sent.polygonOffset, offsetting);
+    if (offsetting && changed(sent.offset, offset))
     {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(slope, bias * 16777215.0f);
-    }
-    else
-    {
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(offset[0], offset[1] * 16777215.0f);
     }
     // OpenGL dithers by default, Direct3D does not; whether it shows is the driver's choice.
-    if (rs[RS_DITHERENABLE] != 0)
+    capability(GL_DITHER, sent.dither, rs[RS_DITHERENABLE] != 0);
+    if (all)
     {
-        glEnable(GL_DITHER);
+        // Targets are stored linear; programs encode sRGB themselves (see SrgbWritable).
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        // Sprite coordinates start at the point's top, which is OpenGL's lower edge in our targets.
+        glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+        calls += 2;
     }
-    else
-    {
-        glDisable(GL_DITHER);
-    }
-    // Targets are stored linear; programs encode sRGB themselves (see SrgbWritable).
-    glDisable(GL_FRAMEBUFFER_SRGB);
     // The state's size, for translated vertex programs without a PSIZE output, within the limits
     // as every other size is.
     const float stateSize = std::min(std::max(BitsFloat(rs[RS_POINTSIZE]), BitsFloat(rs[RS_POINTSIZE_MIN])),
                                      BitsFloat(rs[RS_POINTSIZE_MAX]));
-    glPointSize(std::clamp(stateSize, 1.0f, std::max(m_caps.maxPointSize, 1.0f)));
-    // Sprite coordinates start at the point's top, which is OpenGL's lower edge in our targets.
-    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    const float pointSize = std::clamp(stateSize, 1.0f, std::max(m_caps.maxPointSize, 1.0f));
+    if (changed(sent.pointSize, pointSize))
+    {
+        glPointSize(pointSize);
+    }
     // Every vertex program writes all plane distances, zero for the planes that are off: the
     // software rasteriser keeps cutting by written distances after their enables go.
     const uint32_t planes = ActiveClipPlanes();
     for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
     {
-        if ((planes >> i & 1u) != 0)
+        const uint32_t bit = 1u << i;
+        if (all || ((planes ^ sent.clipDistances) & bit) != 0)
         {
-            glEnable(GL_CLIP_DISTANCE0 + i);
-        }
-        else
-        {
-            glDisable(GL_CLIP_DISTANCE0 + i);
+            if ((planes & bit) != 0)
+            {
+                glEnable(GL_CLIP_DISTANCE0 + i);
+            }
+            else
+            {
+                glDisable(GL_CLIP_DISTANCE0 + i);
+            }
+            ++calls;
         }
     }
+    sent.clipDistances = planes;
+    m_rasterKnown = true;
+    m_stats.rasterCalls += calls;
     m_rasterDirty = false;
     ++m_stats.rasterApplies;
 }
@@ -3296,7 +3382,11 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     }
     UploadConstants(*program);
     ApplySamplers(*program);
-    glBindVertexArray(m_vertexArray);
+    if (!m_vertexArrayBound)
+    {
+        glBindVertexArray(m_vertexArray);
+        m_vertexArrayBound = true;
+    }
     return BindVertexInputs(*program, elements, baseVertex);
 }
 

@@ -44,6 +44,8 @@ struct GlDeviceStats
     uint32_t fixedUploads = 0;
     // Raster and blend state realised in OpenGL.
     uint32_t rasterApplies = 0;
+    // OpenGL calls those made: only values the context does not hold already are sent.
+    uint32_t rasterCalls = 0;
     // Attribute arrays pointed at a buffer.
     uint32_t attributeSetups = 0;
     // Textures bound to a sampled unit.
@@ -230,6 +232,39 @@ private:
     uint32_t m_samplerStates[kMaxSamplerUnits][kMaxSamplerStates] = {};
     bool m_samplersDirty[kMaxSamplerUnits] = {};
     bool m_rasterDirty = true;
+    // The raster and blend values last sent to the context; none are known after other code may
+    // have changed them, or after the device's own clears and copies set some for themselves.
+    struct RasterSent
+    {
+        int32_t viewport[4];
+        float depthRange[2];
+        uint8_t scissorTest;
+        int32_t scissor[4];
+        uint8_t depthTest;
+        uint32_t depthFunc;
+        uint8_t depthMask;
+        uint8_t culling;
+        uint32_t cullFace;
+        uint32_t polygonMode;
+        uint8_t blend;
+        uint32_t blendFactors[4];
+        uint32_t blendEquations[2];
+        float blendColor[4];
+        uint8_t stencilTest;
+        // Per face (front, back): function, reference, mask, fail, depth fail, pass.
+        uint32_t stencil[2][6];
+        uint32_t stencilWriteMask;
+        uint32_t colorMasks[kMaxRenderTargets];
+        uint8_t polygonOffset;
+        float offset[2];
+        uint8_t dither;
+        float pointSize;
+        uint32_t clipDistances;
+    };
+    RasterSent m_rasterSent{};
+    bool m_rasterKnown = false;
+    // Whether the device's vertex array is the context's (unknown after other code ran).
+    bool m_vertexArrayBound = false;
     BaseTexture* m_textures[kMaxSamplerUnits] = {};
     Matrix m_transforms[512];
     std::map<uint32_t, LightSlot> m_lights;

@@ -337,6 +337,68 @@ TEST_F(GlDeviceRepeatTest, OpenGlStateChangedBetweenScenesByOtherCodeIsSetAgain)
     glDeleteBuffers(1, &buffer);
 }
 
+// Blending switched on and off between draws, as every tenth object of a scene does: after the first
+// time only the switch itself reaches OpenGL, and the picture still follows it.
+TEST_F(GlDeviceRepeatTest, BlendSwitchedBetweenDrawsSendsOnlyTheSwitch)
+{
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_device->SetRenderState(d3d::RS_ZENABLE, 0);
+    Draw();
+    m_device->SetRenderState(d3d::RS_SRCBLEND, 2); // ONE + ONE
+    m_device->SetRenderState(d3d::RS_DESTBLEND, 2);
+    m_device->SetTexture(0, m_blue);
+    m_device->SetRenderState(d3d::RS_ALPHABLENDENABLE, 1);
+    Draw();
+    const d3d::GlDeviceStats firstBlend = m_device->GetStats();
+    m_device->SetRenderState(d3d::RS_ALPHABLENDENABLE, 0);
+    m_device->SetTexture(0, m_red);
+    Draw();
+    const d3d::GlDeviceStats off = m_device->GetStats();
+    m_device->SetRenderState(d3d::RS_ALPHABLENDENABLE, 1);
+    m_device->SetTexture(0, m_blue);
+    Draw();
+    m_device->EndScene();
+    const d3d::GlDeviceStats on = m_device->GetStats();
+    EXPECT_EQ(off.rasterApplies, firstBlend.rasterApplies + 1);
+    EXPECT_EQ(off.rasterCalls, firstBlend.rasterCalls + 1);
+    EXPECT_EQ(on.rasterApplies, off.rasterApplies + 1);
+    EXPECT_EQ(on.rasterCalls, off.rasterCalls + 1);
+    // Red drawn over by red, then blue added.
+    const qm::test::Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(16, 32)[0], 255);
+    EXPECT_EQ(frame.At(16, 32)[2], 255);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}
+
+// A clear sets its own scissor and write masks; the next draw's are those of its states again.
+TEST_F(GlDeviceRepeatTest, AClearBetweenDrawsLeavesTheDrawsMasksAndScissor)
+{
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    // Red writes off and the scissor around the quad's lower quarter.
+    m_device->SetRenderState(d3d::RS_COLORWRITEENABLE, 0xE);
+    m_device->SetScissorRect(d3d::Rect{0, 48, 32, 64});
+    m_device->SetRenderState(d3d::RS_SCISSORTESTENABLE, 1);
+    m_device->SetRenderState(d3d::RS_ZWRITEENABLE, 0);
+    Draw();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    // The same states as before the clear: red still masked off.
+    Draw();
+    m_device->SetTexture(0, m_blue);
+    m_device->SetRenderState(d3d::RS_COLORWRITEENABLE, 0xF);
+    Draw();
+    m_device->EndScene();
+    const qm::test::Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(16, 56)[0], 0);
+    EXPECT_EQ(frame.At(16, 56)[2], 255);
+    EXPECT_EQ(frame.At(16, 16)[2], 0);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(depthWrites, GL_FALSE);
+}
+
 // OpenGL dithers unless told not to; the device keeps Direct3D's default (off) and follows the state.
 TEST_F(GlDeviceRepeatTest, DitheringFollowsItsRenderState)
 {
