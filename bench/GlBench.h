@@ -44,14 +44,16 @@ inline void StartEngineOnGl()
     NiInit(nullptr);
 }
 
-// The benchmark's scene, built once over the engine on OpenGL on first use.
+// The benchmark's scene, built once over the engine on OpenGL on first use. It is never
+// destroyed: the engine is not shut down at exit, and the statics its objects would free into
+// (record pools, shader libraries) may be gone by the time a static scene's destructor ran.
 template <class Scene> Scene& BuiltSceneOnGl()
 {
-    static Scene scene = []
+    static Scene& scene = *[]
     {
         StartEngineOnGl();
-        Scene made;
-        made.Build();
+        auto* made = new Scene;
+        made->Build();
         return made;
     }();
     return scene;

@@ -196,15 +196,8 @@ struct Scene
 
 Scene& GetScene()
 {
-    static Scene scene = []
-    {
-        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        glbench::StartEngineOnGl();
-        Scene made;
-        made.Build();
-        return made;
-    }();
-    return scene;
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    return glbench::BuiltSceneOnGl<Scene>();
 }
 
 void UiShaderQuads(benchmark::State& state)
