@@ -161,13 +161,6 @@ function(qm_build_cost target kind)
       # Without a time stamp in it, the compiler cache can key the batches that read it.
       target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
     endif()
-    if(QM_CCACHE)
-      # The compiler cache keys a compile that reads a precompiled header only when told to
-      # overlook what it cannot see through one (defines made before it, the time macros); the
-      # test programs use neither, so this is limited to them.
-      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-        "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${QM_CCACHE}")
-    endif()
   endif()
 endfunction()
 
