@@ -37,8 +37,9 @@ endif()
 # each batch. Names at file scope (anonymous namespaces, statics) must therefore be unique
 # within a target: scripts/check-unity finds the clashes in all three builds.
 option(QM_UNITY "Compile each target's sources in batches (unity build)" ON)
-set(QM_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
-option(QM_PCH "Precompile the standard and GoogleTest headers" OFF)
+set(QM_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a library")
+set(QM_TEST_UNITY_BATCH 32 CACHE STRING "Sources per unity batch of a test program")
+option(QM_PCH "Precompile the standard and GoogleTest headers of the test programs" OFF)
 # For scripts/check-unity: compile only to find errors, producing no objects.
 option(QM_SYNTAX_ONLY "Check the sources' syntax and meaning only (no objects)" OFF)
 if(QM_SYNTAX_ONLY)
@@ -90,14 +91,17 @@ endfunction()
 # which is on every target's include path.
 # It runs when the folder's CMakeLists.txt ends (qm_build_cost defers it), so that a source given
 # options of its own after qm_library or qm_test is seen: such a source compiles alone.
-function(qm_unity target)
+function(qm_unity target batch_size)
   get_target_property(srcs ${target} SOURCES)
   set(cxx)
   foreach(src ${srcs})
     get_source_file_property(options ${src} COMPILE_OPTIONS)
     get_source_file_property(definitions ${src} COMPILE_DEFINITIONS)
     get_source_file_property(alone ${src} SKIP_UNITY_BUILD_INCLUSION)
-    if(src MATCHES "\\.cpp$" AND NOT options AND NOT definitions AND NOT alone)
+    if(options OR definitions)
+      # The precompiled header was made with the target's options; clang refuses it with others.
+      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    elseif(src MATCHES "\\.cpp$" AND NOT alone)
       list(APPEND cxx ${src})
     endif()
   endforeach()
@@ -113,7 +117,7 @@ function(qm_unity target)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
     string(APPEND content "#include \"${rel}\"\n")
     math(EXPR in_batch "${in_batch} + 1")
-    if(in_batch EQUAL QM_UNITY_BATCH)
+    if(in_batch EQUAL batch_size)
       qm_unity_write(${target} ${index} "${content}" batches)
       math(EXPR index "${index} + 1")
       set(in_batch 0)
@@ -136,20 +140,27 @@ endfunction()
 
 function(qm_build_cost target kind)
   if(QM_UNITY)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_unity [[${target}]])")
+    set(batch_size ${QM_UNITY_BATCH})
+    if(kind STREQUAL "test")
+      set(batch_size ${QM_TEST_UNITY_BATCH})
+    endif()
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_unity [[${target}]] ${batch_size})")
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # gcc takes every batched source for a header and warns about test fixtures in anonymous
       # namespaces, which are right in a source file.
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
-  if(QM_PCH)
-    set(headers <algorithm> <array> <atomic> <cstddef> <cstdint> <cstring> <functional> <map>
-                <memory> <mutex> <string> <string_view> <vector>)
-    if(kind STREQUAL "test")
-      list(APPEND headers <gtest/gtest.h>)
+  # Each test batch would otherwise parse GoogleTest and the common standard headers again.
+  # The sources still include what they use: scripts/check-unity compiles without this.
+  if(QM_PCH AND kind STREQUAL "test")
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <algorithm> <array> <atomic>
+      <chrono> <cmath> <cstddef> <cstdint> <cstring> <functional> <map> <memory> <mutex> <set>
+      <string> <string_view> <thread> <vector>)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # Without a time stamp in it, the compiler cache can key the batches that read it.
+      target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
     endif()
-    target_precompile_headers(${target} PRIVATE ${headers})
   endif()
 endfunction()
 

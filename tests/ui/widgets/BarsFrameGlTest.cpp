@@ -15,8 +15,8 @@ namespace
 using namespace BarsTest;
 using uidraw::Rgb;
 
-constexpr uint32_t kFrameWidth = 192;
-constexpr uint32_t kFrameHeight = 128;
+constexpr uint32_t kBarsFrameWidth = 192;
+constexpr uint32_t kBarsFrameHeight = 128;
 
 // Solid textures, by name and colour.
 constexpr std::pair<const char*, uint32_t> kSolids[] = {
@@ -50,7 +50,7 @@ class BarsFrameGlTest : public WidgetFrameFixture<BarsFixture>
 protected:
     void SetUp() override
     {
-        StartFrames(kFrameWidth, kFrameHeight);
+        StartFrames(kBarsFrameWidth, kBarsFrameHeight);
         if (!HasFatalFailure())
             AddSolids(resources->GetFactory(), kSolids);
     }

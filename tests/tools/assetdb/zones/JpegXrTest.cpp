@@ -265,7 +265,7 @@ void PutHalf(std::vector<uint8_t>& bytes, size_t at, uint16_t value)
     bytes[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+void PutContainerWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -287,15 +287,15 @@ TEST(JpegXr, ContainersOtherThanTheEncodersAreRefusedBeforeJxrlibReadsThem)
     const Case cases[] = {
         // jxrlib asserts on both of these and takes the process down.
         {"a transformation past the table",
-         [](std::vector<uint8_t>& b) { PutWord(b, kEntry + 12 + 8, 4096); }},
+         [](std::vector<uint8_t>& b) { PutContainerWord(b, kEntry + 12 + 8, 4096); }},
         {"a document-name entry", [](std::vector<uint8_t>& b) { PutHalf(b, kEntry + 4 * 12, 0x010D); }},
-        {"a second image", [](std::vector<uint8_t>& b) { PutWord(b, kEntry + 8 * 12, 40); }},
+        {"a second image", [](std::vector<uint8_t>& b) { PutContainerWord(b, kEntry + 8 * 12, 40); }},
         {"a directory past the end",
-         [](std::vector<uint8_t>& b) { PutWord(b, 4, static_cast<uint32_t>(b.size())); }},
+         [](std::vector<uint8_t>& b) { PutContainerWord(b, 4, static_cast<uint32_t>(b.size())); }},
         {"thousands of entries", [](std::vector<uint8_t>& b) { PutHalf(b, kDirectory, 33280); }},
         {"a value type past the table", [](std::vector<uint8_t>& b) { PutHalf(b, kEntry + 2 * 12 + 2, 13); }},
-        {"pixel format bytes past the end",
-         [](std::vector<uint8_t>& b) { PutWord(b, kEntry + 8, static_cast<uint32_t>(b.size() - 8)); }},
+        {"pixel format bytes past the end", [](std::vector<uint8_t>& b)
+         { PutContainerWord(b, kEntry + 8, static_cast<uint32_t>(b.size() - 8)); }},
         {"another file kind", [](std::vector<uint8_t>& b) { b[2] = 0x2A; }},
     };
     for (const Case& c : cases)
