@@ -272,17 +272,23 @@ bool NiTGAReader::HasPixelBytes(const NiBinaryStream& stream) const
     return runLength ? totalUnits <= remaining * 128 : totalUnits * unitSize <= remaining;
 }
 
+bool NiTGAReader::ReadUpToPixels(NiBinaryStream& stream, uint32_t& width, uint32_t& height,
+                                 std::vector<NiPalette::PaletteEntry>& map)
+{
+    NiPixelFormat format;
+    bool mipmapped = false;
+    uint32_t faces = 0;
+    return ReadHeader(stream, width, height, format, mipmapped, faces) && ReadColorMap(stream, map) &&
+           HasPixelBytes(stream);
+}
+
 NiPixelDataPtr NiTGAReader::ReadFile(NiBinaryStream& stream, NiPixelData* existing)
 {
     NiCriticalSectionGuard guard(m_kReadCriticalSection);
     uint32_t width = 0;
     uint32_t height = 0;
-    NiPixelFormat format;
-    bool mipmapped = false;
-    uint32_t faces = 0;
     std::vector<NiPalette::PaletteEntry> map;
-    if (!ReadHeader(stream, width, height, format, mipmapped, faces) || !ReadColorMap(stream, map) ||
-        !HasPixelBytes(stream))
+    if (!ReadUpToPixels(stream, width, height, map))
     {
         return nullptr;
     }
@@ -310,13 +316,9 @@ bool NiTGAReader::ReadBGRA(NiBinaryStream& stream, const RowTarget& target)
     NiCriticalSectionGuard guard(m_kReadCriticalSection);
     uint32_t width = 0;
     uint32_t height = 0;
-    NiPixelFormat format;
-    bool mipmapped = false;
-    uint32_t faces = 0;
     std::vector<NiPalette::PaletteEntry> map;
     // The same checks as ReadFile's before its pixel data is made, the size limit included.
-    if (!ReadHeader(stream, width, height, format, mipmapped, faces) || IsColorMapped(m_ucImageType) ||
-        !ReadColorMap(stream, map) || !HasPixelBytes(stream) ||
+    if (!ReadUpToPixels(stream, width, height, map) || IsColorMapped(m_ucImageType) ||
         NiPixelData::ComputeLevelSize(width, height, m_kFormat) > NiPixelData::kMaxTotalBytes)
     {
         return false;

@@ -30,6 +30,10 @@ public:
     bool ReadBGRA(NiBinaryStream& stream, const RowTarget& target);
 
 private:
+    // The header, the colour map and the check that the pixels the header promises are there:
+    // what both reads do before any pixel is written.
+    bool ReadUpToPixels(NiBinaryStream& stream, uint32_t& width, uint32_t& height,
+                        std::vector<NiPalette::PaletteEntry>& map);
     // The colour map after the header, checked and expanded; false for a malformed one.
     bool ReadColorMap(NiBinaryStream& stream, std::vector<NiPalette::PaletteEntry>& map);
     // Whether the bytes left can hold the pixels the header promises.
