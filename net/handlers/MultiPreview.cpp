@@ -13,9 +13,9 @@
 namespace
 {
 
-constexpr uint32_t kClientIdHalf = 0xFFFFFFFFu;
+constexpr uint32_t kPreviewClientIdHalf = 0xFFFFFFFFu;
 
-std::shared_ptr<IQMObjectGraphics> GraphicsOf(const std::shared_ptr<IQMObject>& object)
+std::shared_ptr<IQMObjectGraphics> PreviewGraphicsOf(const std::shared_ptr<IQMObject>& object)
 {
     return std::dynamic_pointer_cast<IQMObjectGraphics>(object->GetComponent(kComponentGraphics));
 }
@@ -39,8 +39,8 @@ std::shared_ptr<IQMObject> BuildPreviewObject(const MultiPreviewTile& tile, int3
     QMObjectManager* manager = GetObjectManager();
     if (manager == nullptr)
         return nullptr;
-    QMObjectCreateInfo info(kClientIdHalf, kClientIdHalf, tile.graphic, true, tile.hue, x + tile.dx,
-                            y + tile.dy, z + tile.dz, 0, true, false);
+    QMObjectCreateInfo info(kPreviewClientIdHalf, kPreviewClientIdHalf, tile.graphic, true, tile.hue,
+                            x + tile.dx, y + tile.dy, z + tile.dz, 0, true, false);
     info.amount = 1;
     info.PreviewFlag = true;
     info.AuxFlag = true;
@@ -66,7 +66,7 @@ void MultiPreview::SetTiles(const std::vector<MultiPreviewTile>& tiles)
         if (object == nullptr)
             continue;
         object->SetStackIndex(kStackIndex);
-        const std::shared_ptr<IQMObjectGraphics> graphics = GraphicsOf(object);
+        const std::shared_ptr<IQMObjectGraphics> graphics = PreviewGraphicsOf(object);
         if (graphics == nullptr)
         {
             object->Destroy();
@@ -85,7 +85,7 @@ void MultiPreview::DestroyObjects()
     objects.swap(m_objects);
     for (const std::shared_ptr<IQMObject>& object : objects)
     {
-        if (const std::shared_ptr<IQMObjectGraphics> graphics = GraphicsOf(object))
+        if (const std::shared_ptr<IQMObjectGraphics> graphics = PreviewGraphicsOf(object))
             HideIfVisible(*graphics);
         object->Destroy();
     }
@@ -111,7 +111,7 @@ void MultiPreview::MoveTo(int32_t x, int32_t y, int32_t z)
     m_z = z;
     for (const std::shared_ptr<IQMObject>& object : m_objects)
     {
-        const std::shared_ptr<IQMObjectGraphics> graphics = GraphicsOf(object);
+        const std::shared_ptr<IQMObjectGraphics> graphics = PreviewGraphicsOf(object);
         if (graphics == nullptr)
             continue;
         HideIfVisible(*graphics);
@@ -130,7 +130,7 @@ void MultiPreview::SetHidden(bool hidden)
     m_hidden = hidden;
     for (const std::shared_ptr<IQMObject>& object : m_objects)
     {
-        const std::shared_ptr<IQMObjectGraphics> graphics = GraphicsOf(object);
+        const std::shared_ptr<IQMObjectGraphics> graphics = PreviewGraphicsOf(object);
         if (graphics == nullptr)
             continue;
         if (hidden)
@@ -147,7 +147,7 @@ void MultiPreview::SetMarker(uint16_t graphic)
     m_marker = graphic;
     for (const std::shared_ptr<IQMObject>& object : m_objects)
     {
-        const std::shared_ptr<IQMObjectGraphics> graphics = GraphicsOf(object);
+        const std::shared_ptr<IQMObjectGraphics> graphics = PreviewGraphicsOf(object);
         // The graphics show the new art only when they are built again.
         if (graphics != nullptr)
             HideIfVisible(*graphics);

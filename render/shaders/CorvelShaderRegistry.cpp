@@ -25,7 +25,7 @@ NiShader* MakeSimpleFFP()
     return new SimpleFFP;
 }
 
-template <class Shader> NiShader* Make()
+template <class Shader> NiShader* CreateShaderOf()
 {
     return new Shader;
 }
@@ -45,22 +45,22 @@ NiShader* MakeVCAlphaTextureBlendShader()
 std::vector<CorvelShaderRegistryEntry> MakeCorvelShaderRegistry()
 {
     return {
-        {GenericShader::kName, nullptr, &Make<GenericShader>, kPixel20, kVertex20},
+        {GenericShader::kName, nullptr, &CreateShaderOf<GenericShader>, kPixel20, kVertex20},
         {IronhelmCharacterShader::kName, &IronhelmCharacterShader::CreateDescription,
-         &Make<IronhelmCharacterShader>, kPixel20, kVertex20},
+         &CreateShaderOf<IronhelmCharacterShader>, kPixel20, kVertex20},
         {IronhelmFixtureShader::kName, &IronhelmFixtureShader::CreateDescription,
-         &Make<IronhelmFixtureShader>, kPixel20, kVertex20},
+         &CreateShaderOf<IronhelmFixtureShader>, kPixel20, kVertex20},
         {IronhelmFixtureBlendShader::kName, &IronhelmFixtureBlendShader::CreateDescription,
-         &Make<IronhelmFixtureBlendShader>, kPixel20, kVertex20},
-        {"CorvelColorShader", nullptr, &Make<ColorShader>, kPixel20, kVertex20},
+         &CreateShaderOf<IronhelmFixtureBlendShader>, kPixel20, kVertex20},
+        {"CorvelColorShader", nullptr, &CreateShaderOf<ColorShader>, kPixel20, kVertex20},
         {"VCAlphaTextureBlender", &VCAlphaTextureBlendShader::CreateDescription,
          &MakeVCAlphaTextureBlendShader, kPixel20, kVertex20},
-        {"CorvelDepthOnlyShader", nullptr, &Make<DepthOnlyShader>, kPixel20, kVertex20},
-        {"CorvelShadowMapShader", nullptr, &Make<ShadowMapShader>, kPixel20, kVertex20},
+        {"CorvelDepthOnlyShader", nullptr, &CreateShaderOf<DepthOnlyShader>, kPixel20, kVertex20},
+        {"CorvelShadowMapShader", nullptr, &CreateShaderOf<ShadowMapShader>, kPixel20, kVertex20},
         {"SimpleFFP", nullptr, &MakeSimpleFFP, kPixel00, kVertex00},
-        {"CorvelNewWaterShader", nullptr, &Make<NewWaterShader>, kPixel20, kVertex20},
+        {"CorvelNewWaterShader", nullptr, &CreateShaderOf<NewWaterShader>, kPixel20, kVertex20},
         {"UiShader", nullptr, &MakeUiShader, kPixel20, kVertex20},
-        {"CorvelUIDecalShader", nullptr, &Make<UIDecalShader>, kPixel20, kVertex20},
+        {"CorvelUIDecalShader", nullptr, &CreateShaderOf<UIDecalShader>, kPixel20, kVertex20},
     };
 }
 

@@ -71,6 +71,8 @@ size_t ExpandedNameLength(std::string_view name, size_t parentLength)
     }
 }
 
+} // namespace
+
 std::string ReplaceParentToken(std::string_view name, std::string_view parentName)
 {
     std::string result;
@@ -88,7 +90,6 @@ std::string ReplaceParentToken(std::string_view name, std::string_view parentNam
         at = found + kParentToken.size();
     }
 }
-} // namespace
 
 Window::Window(const WindowDef& def, const WindowCreationInfo& info)
     : m_def(&def), m_info(info), m_definitionKind(def.GetTag())

@@ -366,4 +366,7 @@ template <class W, class D> std::unique_ptr<W> MakeWindow(const D& def, const Wi
         return nullptr;
     return window;
 }
+// Every "$parent" in the name replaced by the parent's name.
+std::string ReplaceParentToken(std::string_view name, std::string_view parentName);
+
 } // namespace CorvUi

@@ -32,24 +32,6 @@ Window* BuildTemplatePart(Window& owner, const std::string& templateName, const 
     return owner.AttachChild(std::move(built));
 }
 
-std::string ReplaceParentToken(std::string_view text, std::string_view name)
-{
-    constexpr std::string_view kToken = "$parent";
-    std::string result;
-    size_t at = 0;
-    while (true)
-    {
-        const size_t found = text.find(kToken, at);
-        if (found == std::string_view::npos)
-            break;
-        result.append(text.substr(at, found - at));
-        result.append(name);
-        at = found + kToken.size();
-    }
-    result.append(text.substr(at));
-    return result;
-}
-
 bool IsChildOf(const Window& owner, const Window* window)
 {
     if (window == nullptr)

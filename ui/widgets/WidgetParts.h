@@ -19,9 +19,6 @@ class Window;
 Window* BuildTemplatePart(Window& owner, const std::string& templateName, const std::string& partName,
                           std::initializer_list<int32_t> tags, bool takesInput = false);
 
-// Every "$parent" in the text replaced by the name.
-std::string ReplaceParentToken(std::string_view text, std::string_view name);
-
 // Whether the window is a child of the owner (a part that scripts moved away or destroyed is not).
 bool IsChildOf(const Window& owner, const Window* window);
 

@@ -16,7 +16,7 @@ using qm::test::SentHouseCommand;
 constexpr uint16_t kAllEdges = kHouseCorner | kHouseWestEdge | kHouseNorthEdge;
 
 // The test catalogue.
-constexpr int32_t kWall = 200;      // kind 4, floor slot
+constexpr int32_t kGridWall = 200;  // kind 4, floor slot
 constexpr int32_t kBeam = 300;      // kind 5, third slot, carries the floor above
 constexpr int32_t kLamp = 310;      // kind 3, third slot fixture, hangs from walls
 constexpr int32_t kRoof = 400;      // kind 2
@@ -33,7 +33,7 @@ class HouseDesignGridTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        housing.SetTileTableEntry(kWall, 4, 0);
+        housing.SetTileTableEntry(kGridWall, 4, 0);
         housing.SetTileTableEntry(kBeam, 5, 1);
         housing.SetTileTableEntry(kLamp, 3, 2);
         housing.SetTileTableEntry(kRoof, 2, 0);
@@ -50,7 +50,7 @@ protected:
         housing.SetMultiTableEntry(
             kStair, {{kStairParts[0], 0, 0, 0}, {kStairParts[1], 1, 0, 5}, {kStairParts[2], 2, 0, 10}});
         housing.SetMultiTableEntry(kShortMulti, {{kShortPart, 0, 0, 0}});
-        services.definitions[kWall] = kAllEdges | kHouseBlocking;
+        services.definitions[kGridWall] = kAllEdges | kHouseBlocking;
         services.definitions[kBeam] = kAllEdges | kHouseBlocking | kHouseCarrying;
         services.definitions[kLamp] = kAllEdges | kHouseBlocking;
         services.definitions[kRoof] = kAllEdges;
@@ -167,7 +167,7 @@ TEST_F(HouseDesignGridTest, AFixtureBeyondTheLimitIsRefusedAndNotSent)
     EXPECT_EQ(services.sent.size(), 22u);
     EXPECT_TRUE(SlotAt(8, 8, 0, kHouseSlotFloor).IsEmpty());
     // Components still have room.
-    Select(kWall);
+    Select(kGridWall);
     PlaceAt(8, 8);
     EXPECT_EQ(housing.GetComponentCount(), 1);
 }
@@ -175,7 +175,7 @@ TEST_F(HouseDesignGridTest, AFixtureBeyondTheLimitIsRefusedAndNotSent)
 TEST_F(HouseDesignGridTest, NothingIsPlacedAboveTheTopStorey)
 {
     ASSERT_TRUE(Begin());
-    Select(kWall);
+    Select(kGridWall);
     housing.RefreshVisibility(2);
     EXPECT_TRUE(housing.CanPlaceSelection(X(3), Y(3), 0));
     housing.RefreshVisibility(3);
@@ -204,9 +204,9 @@ TEST_F(HouseDesignGridTest, TheGridsFirstColumnAndRowNeedTheirEdgeTests)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy << " flags " << c.flags);
-        services.definitions[kWall] = c.flags;
+        services.definitions[kGridWall] = c.flags;
         housing.ClearDesign(); // forgets the definitions it read
-        Select(kWall);
+        Select(kGridWall);
         EXPECT_EQ(housing.CanPlaceSelection(X(c.dx), Y(c.dy), 0), c.placeable);
     }
 }
@@ -242,7 +242,7 @@ TEST_F(HouseDesignGridTest, ARoofIsRaisedByItsOffset)
 TEST_F(HouseDesignGridTest, PlacingSendsTheComponentAndItsPositionFromTheHouse)
 {
     ASSERT_TRUE(Begin());
-    Select(kWall);
+    Select(kGridWall);
     PlaceAt(2, 5);
     Select(kLamp);
     PlaceAt(2, 6);
@@ -250,7 +250,7 @@ TEST_F(HouseDesignGridTest, PlacingSendsTheComponentAndItsPositionFromTheHouse)
     PlaceAt(5, 5);
     Select(kFrontStep);
     PlaceAt(3, 10);
-    const std::vector<SentHouseCommand> expected = {{0x06, kWall, RelX(2), RelY(5), 0},
+    const std::vector<SentHouseCommand> expected = {{0x06, kGridWall, RelX(2), RelY(5), 0},
                                                     {0x06, kLamp, RelX(2), RelY(6), 0},
                                                     {0x0D, kStair, RelX(5), RelY(5), 0},
                                                     {0x06, kFrontStep, RelX(3), RelY(10), 0}};
@@ -266,7 +266,7 @@ TEST_F(HouseDesignGridTest, PlacingSendsTheComponentAndItsPositionFromTheHouse)
 TEST_F(HouseDesignGridTest, RemovingOnePartOfAMultiClearsTheWholeMultiWithOneMessage)
 {
     ASSERT_TRUE(Begin({Part(kStairParts[0], 3, 3, 0), Part(kStairParts[1], 4, 3, 0, 5),
-                       Part(kStairParts[2], 5, 3, 0, 10), Part(kWall, 6, 3, 0)}));
+                       Part(kStairParts[2], 5, 3, 0, 10), Part(kGridWall, 6, 3, 0)}));
     const size_t before = services.CountLive();
     const FakeHouseObject* middle = ObjectAt(4, 3, 0, kHouseSlotFloor);
     ASSERT_NE(middle, nullptr);
@@ -277,7 +277,7 @@ TEST_F(HouseDesignGridTest, RemovingOnePartOfAMultiClearsTheWholeMultiWithOneMes
         EXPECT_EQ(housing.GetTile(dx, 3, 0).multiId, -1);
         EXPECT_TRUE(SlotAt(dx, 3, 0, kHouseSlotFloor).IsEmpty());
     }
-    EXPECT_EQ(SlotAt(6, 3, 0, kHouseSlotFloor).id, kWall);
+    EXPECT_EQ(SlotAt(6, 3, 0, kHouseSlotFloor).id, kGridWall);
     EXPECT_EQ(services.CountLive(), before - 3);
     ASSERT_EQ(services.sent.size(), 1u);
     EXPECT_EQ(services.sent[0], (SentHouseCommand{0x05, kStairParts[1], picked.x - services.geometry.centreX,
@@ -287,8 +287,8 @@ TEST_F(HouseDesignGridTest, RemovingOnePartOfAMultiClearsTheWholeMultiWithOneMes
 TEST_F(HouseDesignGridTest, RaisingTheFloorShowsItAndHidesTheFloorsAbove)
 {
     services.PlaceHouse(14, 14);
-    ASSERT_TRUE(
-        Begin({Part(kWall, 2, 2, 0), Part(kWall, 2, 2, 1), Part(kWall, 2, 2, 2), Part(kWall, 2, 2, 3)}));
+    ASSERT_TRUE(Begin({Part(kGridWall, 2, 2, 0), Part(kGridWall, 2, 2, 1), Part(kGridWall, 2, 2, 2),
+                       Part(kGridWall, 2, 2, 3)}));
     housing.RefreshVisibility(1);
     EXPECT_EQ(housing.GetCurrentFloor(), 1);
     const bool expected[4] = {true, true, false, false};
@@ -300,7 +300,7 @@ TEST_F(HouseDesignGridTest, RaisingTheFloorShowsItAndHidesTheFloorsAbove)
 
 TEST_F(HouseDesignGridTest, FloorVisibilityLevelsGiveAlphaPerClass)
 {
-    ASSERT_TRUE(Begin({Part(kWall, 2, 2, 0), Part(kLamp, 2, 2, 0), Part(kRoof, 2, 2, 0)}));
+    ASSERT_TRUE(Begin({Part(kGridWall, 2, 2, 0), Part(kLamp, 2, 2, 0), Part(kRoof, 2, 2, 0)}));
     housing.SetFloorVisibility(0, 0, 1); // walls see-through
     housing.SetFloorVisibility(0, 1, 2); // third class hidden
     housing.RefreshVisibility(0);
@@ -322,9 +322,9 @@ TEST_F(HouseDesignGridTest, FixedFrontStepsAreSeeThroughCannotBeCopiedButCanBeRe
     EXPECT_FLOAT_EQ(object->alpha, 0.7f);
 
     const HousePickCandidate picked = Candidate(object);
-    Select(kWall);
+    Select(kGridWall);
     EXPECT_FALSE(housing.CopyAt(picked));
-    EXPECT_EQ(housing.GetSelection().id, kWall);
+    EXPECT_EQ(housing.GetSelection().id, kGridWall);
     EXPECT_TRUE(services.published.empty());
 
     ASSERT_TRUE(housing.RemoveAt(picked));
@@ -357,8 +357,8 @@ TEST_F(HouseDesignGridTest, CopyingSelectsThePieceOrTheWholeMulti)
 TEST_F(HouseDesignGridTest, LoadingPutsEachPieceIntoTheSlotOfItsClass)
 {
     services.componentParts = {{1234, -6, 0, 0}, {12788, -7, 0, 0}, {1235, 0, 0, 0, true}};
-    ASSERT_TRUE(Begin({Part(kWall, 1, 2, 0), Part(kBeam, 1, 2, 0), Part(kRoof, 1, 2, 1, 6)}));
-    EXPECT_EQ(SlotAt(1, 2, 0, kHouseSlotFloor).id, kWall);
+    ASSERT_TRUE(Begin({Part(kGridWall, 1, 2, 0), Part(kBeam, 1, 2, 0), Part(kRoof, 1, 2, 1, 6)}));
+    EXPECT_EQ(SlotAt(1, 2, 0, kHouseSlotFloor).id, kGridWall);
     EXPECT_EQ(SlotAt(1, 2, 0, kHouseSlotThird).id, kBeam);
     EXPECT_EQ(SlotAt(1, 2, 0, kHouseSlotThird).subtype, 1);
     const HouseComponentSlot& roof = SlotAt(1, 2, 1, kHouseSlotRoof);
@@ -373,8 +373,8 @@ TEST_F(HouseDesignGridTest, LoadingPutsEachPieceIntoTheSlotOfItsClass)
 TEST_F(HouseDesignGridTest, PiecesOutsideTheGridAreShownButNotEdited)
 {
     services.componentParts = {
-        {kWall, Part(kWall, 12, 2, 0).x, Part(kWall, 12, 2, 0).y, Part(kWall, 12, 2, 0).z}};
-    ASSERT_TRUE(Begin({Part(kWall, 12, 2, 0), Part(kWall, 2, 2, 5)}));
+        {kGridWall, Part(kGridWall, 12, 2, 0).x, Part(kGridWall, 12, 2, 0).y, Part(kGridWall, 12, 2, 0).z}};
+    ASSERT_TRUE(Begin({Part(kGridWall, 12, 2, 0), Part(kGridWall, 2, 2, 5)}));
     // The design's own piece replaces the house part at the same place.
     EXPECT_EQ(housing.GetOutsideObjectCount(), 2u);
     size_t lowered = 0;
@@ -419,7 +419,7 @@ TEST_F(HouseDesignGridTest, BadDesignsFailTheLoadWithAScriptError)
     };
     const HouseMultiPart farStep = Part(kFrontStep, 12, 10, -1);
     const Case cases[] = {
-        {"an unknown piece", {Part(kWall, 2, 2, 0), Part(4444, 3, 3, 0)}},
+        {"an unknown piece", {Part(kGridWall, 2, 2, 0), Part(4444, 3, 3, 0)}},
         {"a stair without its other parts",
          {Part(kStairParts[0], 3, 3, 0), Part(kStairParts[1], 4, 3, 0, 5)}},
         {"a multi part outside the footprint", {Part(kShortPart, 11, 3, 0)}},
@@ -436,7 +436,7 @@ TEST_F(HouseDesignGridTest, BadDesignsFailTheLoadWithAScriptError)
     }
     // The sound parts of a failed design are still there.
     Begin(cases[0].design);
-    EXPECT_EQ(SlotAt(2, 2, 0, kHouseSlotFloor).id, kWall);
+    EXPECT_EQ(SlotAt(2, 2, 0, kHouseSlotFloor).id, kGridWall);
 }
 
 TEST_F(HouseDesignGridTest, AMultiWithFewerThanTenPartsUsesOnlyItsOwn)
@@ -454,7 +454,7 @@ TEST_F(HouseDesignGridTest, AMultiWithFewerThanTenPartsUsesOnlyItsOwn)
 TEST_F(HouseDesignGridTest, LoadingDoesNothingUnlessCustomising)
 {
     services.PlaceHouse(10, 10);
-    services.design = {Part(kWall, 2, 2, 0)};
+    services.design = {Part(kGridWall, 2, 2, 0)};
     ASSERT_TRUE(housing.SetHouse(77));
     EXPECT_FALSE(housing.LoadHouseFromMultiData());
     EXPECT_TRUE(SlotAt(2, 2, 0, kHouseSlotFloor).IsEmpty());
@@ -469,7 +469,7 @@ TEST_F(HouseDesignGridTest, LoadingDoesNothingUnlessCustomising)
 TEST_F(HouseDesignGridTest, PickingTakesTheFirstOwnPieceOnTheCurrentFloor)
 {
     services.PlaceHouse(14, 14);
-    ASSERT_TRUE(Begin({Part(kWall, 2, 2, 0), Part(kLamp, 2, 2, 0), Part(kWall, 3, 3, 1)}));
+    ASSERT_TRUE(Begin({Part(kGridWall, 2, 2, 0), Part(kLamp, 2, 2, 0), Part(kGridWall, 3, 3, 1)}));
     const FakeHouseObject* wall = ObjectAt(2, 2, 0, kHouseSlotFloor);
     const FakeHouseObject* lamp = ObjectAt(2, 2, 0, kHouseSlotThird);
     const FakeHouseObject* upper = ObjectAt(3, 3, 1, kHouseSlotFloor);
@@ -498,7 +498,7 @@ TEST_F(HouseDesignGridTest, DraggingPlacesAlongThePathOncePerTile)
     std::vector<HouseMultiPart> floorTiles;
     for (int32_t dx = 1; dx <= 4; ++dx)
     {
-        floorTiles.push_back(Part(kWall, dx, 2, 0));
+        floorTiles.push_back(Part(kGridWall, dx, 2, 0));
     }
     ASSERT_TRUE(Begin(floorTiles));
     Select(kLamp);
@@ -529,7 +529,7 @@ TEST_F(HouseDesignGridTest, DraggingPlacesAlongThePathOncePerTile)
 
 TEST_F(HouseDesignGridTest, TheTargetMarkerFollowsTheMode)
 {
-    ASSERT_TRUE(Begin({Part(kWall, 2, 2, 0), Part(kLamp, 3, 2, 0), Part(kStairParts[0], 5, 5, 0),
+    ASSERT_TRUE(Begin({Part(kGridWall, 2, 2, 0), Part(kLamp, 3, 2, 0), Part(kStairParts[0], 5, 5, 0),
                        Part(kStairParts[1], 6, 5, 0, 5), Part(kStairParts[2], 7, 5, 0, 10)}));
     housing.SetTargeting(true);
     const std::vector<HousePickCandidate> onWall = {Candidate(ObjectAt(2, 2, 0, kHouseSlotFloor))};
@@ -547,7 +547,7 @@ TEST_F(HouseDesignGridTest, TheTargetMarkerFollowsTheMode)
     }
     // A blocking piece over a stair would fail: the refusal marker.
     housing.SetMode(1);
-    Select(kWall);
+    Select(kGridWall);
     housing.OnMouseMove({Candidate(ObjectAt(6, 5, 0, kHouseSlotFloor))});
     EXPECT_EQ(services.previewMarker, kHouseRefusedMarker);
     // In the remove mode the preview lines up with the multi's base.
@@ -560,7 +560,7 @@ TEST_F(HouseDesignGridTest, TheTargetMarkerFollowsTheMode)
 
 TEST_F(HouseDesignGridTest, ARoofPreviewFloatsAtTheRoofHeight)
 {
-    ASSERT_TRUE(Begin({Part(kWall, 2, 2, 0)}));
+    ASSERT_TRUE(Begin({Part(kGridWall, 2, 2, 0)}));
     housing.SetTargeting(true);
     housing.SetMode(1);
     housing.SetRoofZOffset(3);
@@ -573,7 +573,7 @@ TEST_F(HouseDesignGridTest, ARoofPreviewFloatsAtTheRoofHeight)
 
 TEST_F(HouseDesignGridTest, TemplateEditsAddRemoveAndClearTiles)
 {
-    ASSERT_TRUE(Begin({Part(kWall, 2, 2, 0), Part(kLamp, 2, 2, 0)}));
+    ASSERT_TRUE(Begin({Part(kGridWall, 2, 2, 0), Part(kLamp, 2, 2, 0)}));
     const int32_t x = RelX(4);
     const int32_t y = RelY(4);
     struct Case
@@ -586,22 +586,22 @@ TEST_F(HouseDesignGridTest, TemplateEditsAddRemoveAndClearTiles)
         bool ok;
     };
     const Case cases[] = {
-        {1, kWall, x, y, 7, true},          // added
-        {1, kFixedStep, x, y + 1, 7, true}, // kind 8 ignored
-        {1, kWall, x, RelY(10), 0, true},   // the front row ignored
-        {2, kWall, x, RelY(10), 0, false},  // but removing there fails
-        {1, kWall, RelX(11), y, 7, false},  // outside the grid
-        {2, 4444, x, y, 7, false},          // unknown piece
-        {6, kWall, x, y, 7, false},         // unknown action
+        {1, kGridWall, x, y, 7, true},         // added
+        {1, kFixedStep, x, y + 1, 7, true},    // kind 8 ignored
+        {1, kGridWall, x, RelY(10), 0, true},  // the front row ignored
+        {2, kGridWall, x, RelY(10), 0, false}, // but removing there fails
+        {1, kGridWall, RelX(11), y, 7, false}, // outside the grid
+        {2, 4444, x, y, 7, false},             // unknown piece
+        {6, kGridWall, x, y, 7, false},        // unknown action
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(housing.ApplyTemplateEdit(c.action, c.id, c.x, c.y, c.z), c.ok)
             << "action " << c.action << " id " << c.id;
     }
-    EXPECT_EQ(SlotAt(4, 4, 0, kHouseSlotFloor).id, kWall);
+    EXPECT_EQ(SlotAt(4, 4, 0, kHouseSlotFloor).id, kGridWall);
     EXPECT_TRUE(SlotAt(4, 5, 0, kHouseSlotFloor).IsEmpty());
-    EXPECT_TRUE(housing.ApplyTemplateEdit(2, kWall, x, y, 7));
+    EXPECT_TRUE(housing.ApplyTemplateEdit(2, kGridWall, x, y, 7));
     EXPECT_TRUE(SlotAt(4, 4, 0, kHouseSlotFloor).IsEmpty());
 
     const FakeHouseObject* lamp = ObjectAt(2, 2, 0, kHouseSlotThird);
@@ -617,8 +617,8 @@ TEST_F(HouseDesignGridTest, TemplateEditsAddRemoveAndClearTiles)
 TEST_F(HouseDesignGridTest, ClearingTheDesignRemovesEveryObject)
 {
     services.componentParts = {{1234, -6, 0, 0}};
-    ASSERT_TRUE(Begin({Part(kWall, 2, 2, 0), Part(kStairParts[0], 3, 3, 0), Part(kStairParts[1], 4, 3, 0, 5),
-                       Part(kStairParts[2], 5, 3, 0, 10)}));
+    ASSERT_TRUE(Begin({Part(kGridWall, 2, 2, 0), Part(kStairParts[0], 3, 3, 0),
+                       Part(kStairParts[1], 4, 3, 0, 5), Part(kStairParts[2], 5, 3, 0, 10)}));
     ASSERT_GT(services.CountLive(), 0u);
     housing.ClearDesign();
     EXPECT_EQ(services.CountLive(), 0u);
@@ -710,7 +710,7 @@ TEST_F(HouseSupportTest, UpstairsWallsNeedAPostBelowOrARunBetweenTwoSupports)
     for (const LineCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(Begin(Line(kWall, c.from, c.to, c.posts, c.gaps)));
+        ASSERT_TRUE(Begin(Line(kGridWall, c.from, c.to, c.posts, c.gaps)));
         EXPECT_EQ(MarkedRows(c.from, c.to, false), c.marked);
         for (int32_t dy = c.from; dy <= c.to; ++dy)
         {
@@ -763,7 +763,7 @@ TEST_F(HouseSupportTest, AnEdgePostSupportsTheTileBesideIt)
                           Case{kHouseWestEdge | kHouseNorthEdge, 6, 5}})
     {
         services.definitions[kPost] = kHouseBlocking | kHouseCarrying | c.flags;
-        ASSERT_TRUE(Begin({Part(kPost, 5, 5, 0), Part(kWall, 6, 5, 1), Part(kWall, 5, 6, 1)}));
+        ASSERT_TRUE(Begin({Part(kPost, 5, 5, 0), Part(kGridWall, 6, 5, 1), Part(kGridWall, 5, 6, 1)}));
         EXPECT_EQ(housing.GetTile(c.supportedDx, c.supportedDy, 1).floorMark, 1) << c.flags;
         const int32_t otherDx = c.supportedDx == 6 ? 5 : 6;
         const int32_t otherDy = c.supportedDy == 6 ? 5 : 6;
@@ -773,7 +773,7 @@ TEST_F(HouseSupportTest, AnEdgePostSupportsTheTileBesideIt)
 
 TEST_F(HouseSupportTest, GroundPiecesAreMarkedExceptOnTheGridsFirstRowAndColumn)
 {
-    ASSERT_TRUE(Begin({Part(kWall, 0, 4, 0), Part(kWall, 4, 0, 0), Part(kWall, 4, 4, 0),
+    ASSERT_TRUE(Begin({Part(kGridWall, 0, 4, 0), Part(kGridWall, 4, 0, 0), Part(kGridWall, 4, 4, 0),
                        Part(kFixedStep, 6, 6, 0), Part(kStairParts[0], 8, 8, 2),
                        Part(kStairParts[1], 9, 8, 2, 5), Part(kStairParts[2], 10, 8, 2, 10)}));
     EXPECT_EQ(housing.GetTile(0, 4, 0).floorMark, 0);
@@ -815,8 +815,8 @@ TEST_F(HouseSupportTest, ThirdClassPiecesHangFromMarkedWallsBesideThem)
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << " wall " << c.wallDx << ", " << c.wallDy);
         services.definitions[kLamp] = c.flags;
         // The wall stands between two posts so that it is marked itself.
-        ASSERT_TRUE(Begin(
-            {Part(kPost, c.wallDx, c.wallDy, 0), Part(kWall, c.wallDx, c.wallDy, 1), Part(kLamp, 5, 5, 1)}));
+        ASSERT_TRUE(Begin({Part(kPost, c.wallDx, c.wallDy, 0), Part(kGridWall, c.wallDx, c.wallDy, 1),
+                           Part(kLamp, 5, 5, 1)}));
         ASSERT_EQ(housing.GetTile(c.wallDx, c.wallDy, 1).floorMark, 1);
         EXPECT_EQ(housing.GetTile(5, 5, 1).thirdMark, c.marked ? 1 : 0);
     }
@@ -884,8 +884,8 @@ TEST_F(HouseSupportTest, CarryingPiecesOnlyCarryWhenMarkedThemselves)
 {
     // A post on the grid's first column without the west-edge property is not marked, so it
     // carries nothing.
-    ASSERT_TRUE(Begin({Part(kPost, 0, 5, 0), Part(kWall, 0, 5, 1), Part(kWall, 1, 5, 1), Part(kPost, 3, 5, 0),
-                       Part(kWall, 3, 5, 1)}));
+    ASSERT_TRUE(Begin({Part(kPost, 0, 5, 0), Part(kGridWall, 0, 5, 1), Part(kGridWall, 1, 5, 1),
+                       Part(kPost, 3, 5, 0), Part(kGridWall, 3, 5, 1)}));
     EXPECT_EQ(housing.GetTile(0, 5, 0).thirdMark, 0);
     EXPECT_EQ(housing.GetTile(1, 5, 1).fromBelow, 0);
     EXPECT_EQ(housing.GetTile(3, 5, 1).fromBelow, 1);

@@ -21,7 +21,7 @@
 
 namespace
 {
-class TestGraphics final : public QMObjectComponentGraphics
+class PlainTestGraphics final : public QMObjectComponentGraphics
 {
 public:
     bool Attach(const std::shared_ptr<IQMObject>& owner,
@@ -109,7 +109,7 @@ protected:
 
 TEST_F(GraphicsComponentTest, ObjectModelNamesReachTheComponent)
 {
-    auto component = std::make_shared<TestGraphics>();
+    auto component = std::make_shared<PlainTestGraphics>();
     IQMObjectGraphics& graphics = *component;
     EXPECT_EQ(graphics.GetType(), 0);
     EXPECT_EQ(graphics.GetKind(), kGraphicsFoliage);
@@ -127,7 +127,7 @@ TEST_F(GraphicsComponentTest, ObjectModelNamesReachTheComponent)
 
 TEST_F(GraphicsComponentTest, ConstructedWhiteOpaqueAndOutOfScene)
 {
-    TestGraphics component;
+    PlainTestGraphics component;
     EXPECT_FALSE(component.IsInScene());
     EXPECT_EQ(component.GetAlpha(), 1.0f);
     const NiColorA& colour = component.GetBaseColour();
@@ -139,7 +139,7 @@ TEST_F(GraphicsComponentTest, ConstructedWhiteOpaqueAndOutOfScene)
 
 TEST_F(GraphicsComponentTest, SetAlphaClamps)
 {
-    TestGraphics component;
+    PlainTestGraphics component;
     const std::pair<float, float> cases[] = {{-0.5f, 0.0f},  {1.7f, 1.0f},
                                              {0.25f, 0.25f}, {0.0f, 0.0f},
                                              {1.0f, 1.0f},   {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
@@ -179,7 +179,7 @@ TEST_F(GraphicsComponentTest, RgbaEdgesAndRadius)
         SCOPED_TRACE(c.name);
         auto owner = std::make_shared<QMObject>();
         owner->SetType(c.mobile ? kMobileTypeBase + 1 : 100);
-        TestGraphics component;
+        PlainTestGraphics component;
         component.Attach(owner, nullptr);
         bool decided = true;
         EXPECT_EQ(component.HitTestTexel(c.u, c.v, false, texture, decided), c.hit);
@@ -189,7 +189,7 @@ TEST_F(GraphicsComponentTest, RgbaEdgesAndRadius)
 
 TEST_F(GraphicsComponentTest, FailureAnswers)
 {
-    TestGraphics component;
+    PlainTestGraphics component;
     bool decided = true;
     EXPECT_FALSE(
         component.HitTestTexel(-0.01f, 0.5f, false, MakeTexture(4, 4, NiPixelFormat::RGBA32), decided));
@@ -215,7 +215,7 @@ TEST_F(GraphicsComponentTest, FlipVReadsFromTheOtherEnd)
     NiPixelDataPtr pixels;
     NiSourceTexture* const texture = MakeTexture(4, 4, NiPixelFormat::RGBA32, &pixels);
     pixels->GetPixels(0)[(0 + 0 * 4) * 4 + 3] = 255; // top-left texel
-    TestGraphics component;
+    PlainTestGraphics component;
     bool decided = true;
     EXPECT_TRUE(component.HitTestTexel(0.1f, 0.1f, false, texture, decided));
     EXPECT_FALSE(component.HitTestTexel(0.1f, 0.1f, true, texture, decided));
@@ -230,7 +230,7 @@ TEST_F(GraphicsComponentTest, PalettisedAlpha)
     pixels->SetPalette(new NiPalette(2, true, entries));
     pixels->GetPixels(0)[1 + 2 * 4] = 1; // texel (1, 2)
     pixels->GetPixels(0)[3] = 9;         // texel (3, 0): no such entry
-    TestGraphics component;
+    PlainTestGraphics component;
     bool decided = true;
     EXPECT_TRUE(component.HitTestTexel(0.3f, 0.6f, false, texture, decided));
     EXPECT_FALSE(component.HitTestTexel(0.1f, 0.1f, false, texture, decided));
@@ -259,7 +259,7 @@ TEST_F(GraphicsComponentTest, Dxt1OpaqueBlocksAndTransparentIndex)
     WriteDxt1Block(pixels->GetPixels(0), 0xF800, 0x001F, 0xFFFFFFFF);
     const uint32_t texel = 1 * 4 + 1; // (5 mod 4, 1)
     WriteDxt1Block(pixels->GetPixels(0) + 8, 0x0000, 0xFFFF, 0xFFFFFFFFu & ~(3u << (2 * texel)));
-    TestGraphics component;
+    PlainTestGraphics component;
     bool decided = true;
     EXPECT_TRUE(component.HitTestTexel(0.1f, 0.9f, false, texture, decided));  // block 0
     EXPECT_FALSE(component.HitTestTexel(0.9f, 0.9f, false, texture, decided)); // (7, 3): index 3
@@ -283,7 +283,7 @@ TEST_F(GraphicsComponentTest, Dxt1WidthNotAMultipleOfFour)
         WriteDxt1Block(pixels->GetPixels(0) + 8 * b, 0, 0, 0xFFFFFFFF);
     }
     WriteDxt1Block(pixels->GetPixels(0) + 8 * 3, 0xFFFF, 0, 0);
-    TestGraphics component;
+    PlainTestGraphics component;
     bool decided = true;
     EXPECT_TRUE(component.HitTestTexel(5.5f / 6, 5.5f / 8, false, texture, decided));  // (5, 5)
     EXPECT_FALSE(component.HitTestTexel(1.5f / 6, 5.5f / 8, false, texture, decided)); // (1, 5)
@@ -322,7 +322,7 @@ TEST_F(GraphicsComponentTest, Dxt5AlphaThreshold)
         NiPixelDataPtr pixels;
         NiSourceTexture* const texture = MakeTexture(4, 4, NiPixelFormat::DXT5, &pixels);
         WriteDxt5Block(pixels->GetPixels(0), c.alpha0, c.alpha1, c.index);
-        TestGraphics component;
+        PlainTestGraphics component;
         bool decided = true;
         EXPECT_EQ(component.HitTestTexel(0.1f, 0.1f, false, texture, decided), c.hit);
         EXPECT_TRUE(decided);

@@ -21,7 +21,7 @@ protected:
     void TearDown() override { NiShutdown(); }
 };
 
-QMSpriteQuad MakeQuad(float rotation)
+QMSpriteQuad MakeCollisionQuad(float rotation)
 {
     QMSpriteQuad quad;
     quad.corners[0] = NiPoint3(1.0f, 2.0f, 3.0f);
@@ -41,7 +41,7 @@ TEST_F(PickNodeTest, KindsAndTypeRecords)
     NiPointer<QMCollisionNode> plain = new QMCollisionNode;
     NiPointer<QMCollisionNode> terrain = new QMTerrainCollisionNode(0, new NiTriShapeData);
     NiPointer<QMCollisionNode> stencil = new QMStencilCollisionNode(new NiTriShapeData);
-    const QMSpriteQuad quad = MakeQuad(0.0f);
+    const QMSpriteQuad quad = MakeCollisionQuad(0.0f);
     NiPointer<QMCollisionNode> object =
         CreateObjectCollisionNode(&quad, nullptr, NiPoint3(0, 0, 1)).operator->();
     struct Case
@@ -64,7 +64,7 @@ TEST_F(PickNodeTest, KindsAndTypeRecords)
 
 TEST_F(PickNodeTest, UnrotatedQuadKeepsItsCornersAndTriangles)
 {
-    const QMSpriteQuad quad = MakeQuad(0.0f);
+    const QMSpriteQuad quad = MakeCollisionQuad(0.0f);
     NiPointer<QMObjectCollisionNode> node =
         CreateObjectCollisionNode(&quad, nullptr, NiPoint3(0.6f, 0.0f, 0.8f));
     ASSERT_NE(node, nullptr);
@@ -89,7 +89,7 @@ TEST_F(PickNodeTest, UnrotatedQuadKeepsItsCornersAndTriangles)
 TEST_F(PickNodeTest, HalfTurnReflectsEachCornerThroughTheViewAxis)
 {
     const NiPoint3 axis(0.6f, 0.0f, 0.8f);
-    const QMSpriteQuad quad = MakeQuad(3.14159265f);
+    const QMSpriteQuad quad = MakeCollisionQuad(3.14159265f);
     NiPointer<QMObjectCollisionNode> node = CreateObjectCollisionNode(&quad, nullptr, axis);
     ASSERT_NE(node, nullptr);
     const NiPoint3* const vertices = node->GetModelData()->GetVertices();
@@ -122,7 +122,7 @@ TEST_F(PickNodeTest, TerrainHitNamesTheCellInsideTheChunk)
 TEST_F(PickNodeTest, ObjectNodeDoesNotKeepItsObjectAlive)
 {
     auto object = std::make_shared<QMObject>();
-    const QMSpriteQuad quad = MakeQuad(0.0f);
+    const QMSpriteQuad quad = MakeCollisionQuad(0.0f);
     NiPointer<QMObjectCollisionNode> node = CreateObjectCollisionNode(&quad, object, NiPoint3(0, 0, 1));
     EXPECT_EQ(node->GetObject(), object);
     std::weak_ptr<QMObject> watch = object;

@@ -18,7 +18,7 @@
 
 namespace
 {
-std::unique_ptr<SpriteArtInfo> MakeRecord(size_t extraQuads, float x = 0.0f)
+std::unique_ptr<SpriteArtInfo> MakeDrawListRecord(size_t extraQuads, float x = 0.0f)
 {
     auto record = std::make_unique<SpriteArtInfo>();
     for (size_t k = 0; k < 4; ++k)
@@ -107,9 +107,9 @@ TEST_F(DrawListsTest, FirstLookupCreatesANeverRebuiltChunkThatIdleReleaseLeaves)
 TEST_F(DrawListsTest, AdditionsAndRemovalsCountQuads)
 {
     const auto array = QMSceneGraph::GetChunkDrawListArray(1, 1);
-    auto plain = MakeRecord(0);
-    auto one = MakeRecord(1);
-    auto two = MakeRecord(2);
+    auto plain = MakeDrawListRecord(0);
+    auto one = MakeDrawListRecord(1);
+    auto two = MakeDrawListRecord(2);
     QMSceneGraph::tObjectDrawList& list = array->lists[2];
     QMSceneGraph::AddToDrawList(2, plain.get(), array.get());
     EXPECT_EQ(list.vertexCount, 4u);
@@ -145,8 +145,8 @@ TEST_F(DrawListsTest, RebuildsAttachBatchesToTheKindsLayersAndDropEmptiedArrays)
 {
     const auto chunk = QMSceneGraph::GetDrawListChunk(3);
     const auto array = QMSceneGraph::GetDrawListArray(chunk, 10);
-    auto a = MakeRecord(0);
-    auto b = MakeRecord(2);
+    auto a = MakeDrawListRecord(0);
+    auto b = MakeDrawListRecord(2);
     QMSceneGraph::AddToDrawList(0, a.get(), array.get());
     QMSceneGraph::AddToDrawList(0, b.get(), array.get());
     QMSceneGraph::AddToDrawList(3, a.get(), array.get());
@@ -187,9 +187,9 @@ TEST_F(DrawListsTest, AfterARebuildEachLayersBoundHoldsItsBatches)
     const auto chunk = QMSceneGraph::GetDrawListChunk(4);
     const auto near = QMSceneGraph::GetDrawListArray(chunk, 10);
     const auto far = QMSceneGraph::GetDrawListArray(chunk, 11);
-    auto a = MakeRecord(0, 0.0f);
-    auto b = MakeRecord(0, 500.0f);
-    auto c = MakeRecord(1, -300.0f);
+    auto a = MakeDrawListRecord(0, 0.0f);
+    auto b = MakeDrawListRecord(0, 500.0f);
+    auto c = MakeDrawListRecord(1, -300.0f);
     QMSceneGraph::AddToDrawList(0, a.get(), near.get());
     QMSceneGraph::AddToDrawList(0, b.get(), far.get());
     QMSceneGraph::AddToDrawList(2, c.get(), far.get());
@@ -226,7 +226,7 @@ TEST_F(DrawListsTest, IdleReleaseErasesChunksLeftEmptyWithTheirNodes)
 {
     const auto chunk = QMSceneGraph::GetDrawListChunk(9);
     const auto array = QMSceneGraph::GetDrawListArray(chunk, 1);
-    auto record = MakeRecord(0);
+    auto record = MakeDrawListRecord(0);
     QMSceneGraph::AddToDrawList(5, record.get(), array.get());
     QMSceneGraph::RebuildDrawListChunk(*chunk);
     const NiPointer<NiNode> node = array->lists[5].node;
@@ -246,13 +246,13 @@ TEST_F(DrawListsTest, IdleReleaseErasesChunksLeftEmptyWithTheirNodes)
 TEST_F(DrawListsTest, ARebuildKeepsAnArrayFetchedForARecordNotYetAdded)
 {
     const auto chunk = QMSceneGraph::GetDrawListChunk(12);
-    auto first = MakeRecord(0);
+    auto first = MakeDrawListRecord(0);
     QMSceneGraph::AddToDrawList(0, first.get(), QMSceneGraph::GetDrawListArray(chunk, 1).get());
     QMSceneGraph::RebuildDrawListChunk(*chunk);
 
     const auto fetched = QMSceneGraph::GetDrawListArray(chunk, 2);
     EXPECT_EQ(QMSceneGraph::RebuildDrawListChunk(*chunk), 1);
-    auto second = MakeRecord(1);
+    auto second = MakeDrawListRecord(1);
     QMSceneGraph::AddToDrawList(0, second.get(), fetched.get());
     EXPECT_EQ(QMSceneGraph::RebuildDrawListChunk(*chunk), 2);
     EXPECT_EQ(QMSceneGraph::GetDrawListArray(chunk, 2), fetched);
@@ -262,7 +262,7 @@ TEST_F(DrawListsTest, ARebuildKeepsAnArrayFetchedForARecordNotYetAdded)
 
     // An array whose record came and went is dropped at once; one fetched and never filled goes
     // at the rebuild after the one that kept it.
-    auto passing = MakeRecord(0);
+    auto passing = MakeDrawListRecord(0);
     const auto emptied = QMSceneGraph::GetDrawListArray(chunk, 4);
     QMSceneGraph::AddToDrawList(1, passing.get(), emptied.get());
     QMSceneGraph::RemoveFromDrawList(1, passing.get(), emptied.get());
@@ -284,7 +284,7 @@ TEST_F(DrawListsTest, IdleReleaseKeepsAnEmptyChunkWhoseFetchedArrayAwaitsItsReco
     const auto array = QMSceneGraph::GetDrawListArray(chunk, 1);
     QMSceneGraph::ReleaseIdleChunks();
     EXPECT_EQ(QMSceneGraph::FindDrawListChunk(13), chunk);
-    auto record = MakeRecord(0);
+    auto record = MakeDrawListRecord(0);
     QMSceneGraph::AddToDrawList(0, record.get(), array.get());
     QMSceneGraph::ReleaseIdleChunks();
     EXPECT_EQ(QMSceneGraph::FindDrawListChunk(13), chunk);
@@ -309,7 +309,7 @@ TEST_F(DrawListsTest, IdleReleaseKeepsAChunkFetchedSinceThePreviousPass)
     EXPECT_EQ(fetched, chunk);
     QMSceneGraph::ReleaseIdleChunks();
     ASSERT_EQ(QMSceneGraph::FindDrawListChunk(15), fetched);
-    auto record = MakeRecord(0);
+    auto record = MakeDrawListRecord(0);
     QMSceneGraph::AddToDrawList(2, record.get(), QMSceneGraph::GetDrawListArray(fetched, 4).get());
     QMSceneGraph::ReleaseIdleChunks();
     EXPECT_EQ(QMSceneGraph::FindDrawListChunk(15), fetched);
@@ -325,7 +325,7 @@ TEST_F(DrawListsTest, DiscardingStaticsEmptiesListsZeroOneAndThree)
     std::vector<std::unique_ptr<SpriteArtInfo>> records;
     for (int32_t kind = 0; kind < 6; ++kind)
     {
-        records.push_back(MakeRecord(1));
+        records.push_back(MakeDrawListRecord(1));
         QMSceneGraph::AddToDrawList(kind, records.back().get(), array.get());
     }
     QMSceneGraph::RebuildDrawListChunk(*chunk);
@@ -353,12 +353,12 @@ TEST_F(DrawListsTest, RoofPassRewritesAlphasAndSkipsKindFour)
 {
     roof.world.PlacePlayer(0, 0, 0);
     const auto array = QMSceneGraph::GetChunkDrawListArray(2, 1);
-    auto below = MakeRecord(0);
+    auto below = MakeDrawListRecord(0);
     below->cellZ = 10;
     below->alpha = 0.5f;
-    auto above = MakeRecord(2);
+    auto above = MakeDrawListRecord(2);
     above->cellZ = 35;
-    auto kept = MakeRecord(0);
+    auto kept = MakeDrawListRecord(0);
     kept->cellZ = 35;
     QMSceneGraph::AddToDrawList(0, below.get(), array.get());
     QMSceneGraph::AddToDrawList(0, above.get(), array.get());
@@ -394,10 +394,10 @@ TEST_F(DrawListsTest, RoofPassMovesSurfaceSpritesBetweenListsZeroAndOne)
 {
     roof.world.PlacePlayer(0, 0, 10);
     const auto array = QMSceneGraph::GetChunkDrawListArray(2, 1);
-    auto bridge = MakeRecord(0);
+    auto bridge = MakeDrawListRecord(0);
     bridge->artFlags = 0x400;
     bridge->cellZ = 18;
-    auto other = MakeRecord(0);
+    auto other = MakeDrawListRecord(0);
     other->cellZ = 0;
     QMSceneGraph::AddToDrawList(0, bridge.get(), array.get());
     QMSceneGraph::AddToDrawList(0, other.get(), array.get());
@@ -427,7 +427,7 @@ TEST_F(DrawListsTest, PassesSkipListsWhoseGeometryDoesNotMatch)
 {
     roof.world.PlacePlayer(0, 0, 11);
     const auto array = QMSceneGraph::GetChunkDrawListArray(2, 1);
-    auto bridge = MakeRecord(0);
+    auto bridge = MakeDrawListRecord(0);
     bridge->artFlags = 0x400;
     bridge->cellZ = 18;
     QMSceneGraph::AddToDrawList(0, bridge.get(), array.get());
@@ -438,9 +438,9 @@ TEST_F(DrawListsTest, PassesSkipListsWhoseGeometryDoesNotMatch)
 TEST_F(DrawListsTest, RepositionRewritesOnlyMovedSpritesAfterOnesWithExtraQuads)
 {
     const auto array = QMSceneGraph::GetChunkDrawListArray(QMSceneGraph::kMovableChunkId, 1);
-    auto first = MakeRecord(2, 1.0f);
+    auto first = MakeDrawListRecord(2, 1.0f);
     first->objectId = 1;
-    auto second = MakeRecord(0, 2.0f);
+    auto second = MakeDrawListRecord(0, 2.0f);
     second->objectId = 2;
     for (SpriteArtInfo* record : {first.get(), second.get()})
     {
@@ -473,8 +473,8 @@ TEST_F(DrawListsTest, ColourUpdateRewritesColourAndHueInPlace)
 {
     const uint32_t chunkId = 12;
     const auto array = QMSceneGraph::GetChunkDrawListArray(chunkId, 1);
-    auto first = MakeRecord(2);
-    auto second = MakeRecord(1);
+    auto first = MakeDrawListRecord(2);
+    auto second = MakeDrawListRecord(1);
     second->alpha = 0.5f;
     QMSceneGraph::AddToDrawList(0, first.get(), array.get());
     QMSceneGraph::AddToDrawList(0, second.get(), array.get());

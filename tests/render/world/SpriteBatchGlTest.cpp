@@ -24,7 +24,7 @@ namespace
 {
 using namespace spriteframe;
 
-constexpr uint32_t kHue = 38;
+constexpr uint32_t kBatchHue = 38;
 constexpr uint32_t kChunk = 0x00100000u;
 
 class NoCircleShell final : public IWorldViewerShell
@@ -70,7 +70,7 @@ TEST_F(SpriteBatchGlTest, BatchesOfSeveralTexturesDrawnByTheWorldViewer)
     const std::vector<uint32_t> glow(4, 0xFF606060u);
     // Hue 0's row is the identity ramp: unhued grey texels keep their value.
     ASSERT_TRUE(qm::test::WriteHueArchive(
-        archive, {MakeHueRamp(0, 0xFF, 0xFF, 0xFF), MakeHueRamp(kHue, 0x20, 0xFF, 0x20)},
+        archive, {MakeHueRamp(0, 0xFF, 0xFF, 0xFF), MakeHueRamp(kBatchHue, 0x20, 0xFF, 0x20)},
         {{"Build/WorldTest/checker.dds", WriteArgbDds(2, 2, checker)},
          {"Build/WorldTest/grey.dds", WriteArgbDds(2, 2, grey)},
          {"Build/WorldTest/glow.dds", WriteArgbDds(2, 2, glow)}}));
@@ -92,7 +92,7 @@ TEST_F(SpriteBatchGlTest, BatchesOfSeveralTexturesDrawnByTheWorldViewer)
     const auto glowArt = SpriteDefinition("Build\\WorldTest\\glow.dds");
     auto unhued = SpriteAt(1.25f, -1.25f, checkerArt);
     auto hued = SpriteAt(1.25f, 0.0f, checkerArt);
-    hued->hue = kHue;
+    hued->hue = kBatchHue;
     auto hidden = SpriteAt(1.25f, 1.25f, checkerArt);
     hidden->cellZ = 40;
     auto lowered = SpriteAt(-1.25f, -1.25f, greyArt);
@@ -133,8 +133,8 @@ TEST_F(SpriteBatchGlTest, BatchesOfSeveralTexturesDrawnByTheWorldViewer)
     back->Release();
     EXPECT_TRUE(m_spRenderer->DisplayFrame());
 
-    const uint32_t ramp64 = MakeHueRamp(kHue, 0x20, 0xFF, 0x20).entries[64] & 0xFFFFFFu;
-    const uint32_t ramp192 = MakeHueRamp(kHue, 0x20, 0xFF, 0x20).entries[192] & 0xFFFFFFu;
+    const uint32_t ramp64 = MakeHueRamp(kBatchHue, 0x20, 0xFF, 0x20).entries[64] & 0xFFFFFFu;
+    const uint32_t ramp192 = MakeHueRamp(kBatchHue, 0x20, 0xFF, 0x20).entries[192] & 0xFFFFFFu;
     // Top row: the checker unhued (columns 4..19), hued (24..39), and hidden by the roof (44..59).
     EXPECT_EQ(Rgb(frame, 8, 12), 0x404040u);
     EXPECT_EQ(Rgb(frame, 16, 12), 0xC0C0C0u);

@@ -46,7 +46,7 @@ namespace d3d = plat::d3d9;
 
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 240;
-constexpr uint32_t kBackground = 0x1F1F1F; // the clear colour 0.125 of 255
+constexpr uint32_t kWorldBackground = 0x1F1F1F; // the clear colour 0.125 of 255
 
 class GlWorldShell final : public IWorldViewerShell
 {
@@ -114,7 +114,7 @@ uint32_t Rgb(const qm::test::Image& frame, uint32_t x, uint32_t y)
     return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path)
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -310,10 +310,11 @@ TEST_F(WorldDrawingGlTest, OneDiamondPerDrawnLayerWithAndWithoutTheCircleAndFoli
                 }
                 else
                 {
-                    EXPECT_EQ(Rgb(frame, x, y), Drawn(diamond.layer, c.foliage) ? diamond.rgb : kBackground);
+                    EXPECT_EQ(Rgb(frame, x, y),
+                              Drawn(diamond.layer, c.foliage) ? diamond.rgb : kWorldBackground);
                 }
             }
-            EXPECT_EQ(Rgb(frame, 1, 1), kBackground);
+            EXPECT_EQ(Rgb(frame, 1, 1), kWorldBackground);
             DestroyWorldViewer();
         }
         // The pre-pass writes no colour and leaves no depth behind: the circle changes nothing.
@@ -330,7 +331,7 @@ TEST_F(WorldDrawingGlTest, ScreenshotOfTheSceneEqualsTheReadBack)
     QMWorldViewer* viewer = StartScene();
     const qm::test::Image frame = DrawFrame(*viewer);
     ASSERT_TRUE(SaveWorldScreenshotTiles("screenshot", 1));
-    const std::vector<uint8_t> file = ReadFile(folder / "screenshot_000.bmp");
+    const std::vector<uint8_t> file = ReadFileBytes(folder / "screenshot_000.bmp");
     ASSERT_EQ(file.size(), kBitmapPixelOffset + kWidth * 3 * kHeight);
     // Bottom-up BGR rows; 320 x 3 bytes need no padding.
     qm::test::Image shot;

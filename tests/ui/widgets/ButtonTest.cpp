@@ -16,7 +16,7 @@ namespace
 using namespace InterfaceTest;
 using CorvUi::Button;
 
-constexpr const char* kRecorder = R"(
+constexpr const char* kButtonRecorder = R"(
 Seen = {}
 function Rec_Up() Seen[#Seen + 1] = 'up:' .. tostring(ButtonGetPressedFlag(SystemData.ActiveWindow.name)) end
 function Rec_Down() Seen[#Seen + 1] = 'down' end
@@ -31,7 +31,7 @@ std::shared_ptr<CorvUi::TexturePointDef> TexPoint(int x, int y, const char* text
     return point;
 }
 
-size_t Slot(CorvUi::ButtonDefState state)
+size_t ButtonSlot(CorvUi::ButtonDefState state)
 {
     return static_cast<size_t>(state);
 }
@@ -43,7 +43,7 @@ protected:
     {
         InterfaceFixture::SetUp();
         ui->SetTopLevelPassThrough(true);
-        ASSERT_TRUE(Run(kRecorder));
+        ASSERT_TRUE(Run(kButtonRecorder));
         fonts.Add("Mono", "DejaVu Sans Mono", "DejaVuSansMono.ttf", 16);
         sheet = uidraw::MakeTexture(64, 64, [](uint32_t, uint32_t) { return 0xFF102030u; });
         glow = uidraw::MakeTexture(32, 32, [](uint32_t, uint32_t) { return 0xFFFFFF00u; });
@@ -89,10 +89,10 @@ TEST_F(ButtonTest, EachStateShowsItsOwnPictureOrFallsBack)
     auto def = MakeDef("Pictures");
     def->backgroundtexture = "Sheet";
     def->highlighttexture = "Glow";
-    def->texCoords[Slot(CorvUi::ButtonDefState::kNormal)] = TexPoint(0, 0);
-    def->texCoords[Slot(CorvUi::ButtonDefState::kPressed)] = TexPoint(0, 16);
-    def->texCoords[Slot(CorvUi::ButtonDefState::kNormalHighlit)] = TexPoint(8, 8);
-    def->texCoords[Slot(CorvUi::ButtonDefState::kDisabledPressed)] = TexPoint(0, 48);
+    def->texCoords[ButtonSlot(CorvUi::ButtonDefState::kNormal)] = TexPoint(0, 0);
+    def->texCoords[ButtonSlot(CorvUi::ButtonDefState::kPressed)] = TexPoint(0, 16);
+    def->texCoords[ButtonSlot(CorvUi::ButtonDefState::kNormalHighlit)] = TexPoint(8, 8);
+    def->texCoords[ButtonSlot(CorvUi::ButtonDefState::kDisabledPressed)] = TexPoint(0, 48);
     Button& button = Add(def);
 
     struct Case
@@ -121,9 +121,9 @@ TEST_F(ButtonTest, DrawingTakesTheStateTexturesAndCoordinates)
     auto def = MakeDef("Drawn");
     def->backgroundtexture = "Sheet";
     def->highlighttexture = "Glow";
-    def->texCoords[Slot(CorvUi::ButtonDefState::kNormal)] = TexPoint(0, 0);
-    def->texCoords[Slot(CorvUi::ButtonDefState::kPressed)] = TexPoint(0, 16);
-    def->texCoords[Slot(CorvUi::ButtonDefState::kNormalHighlit)] = TexPoint(0, 0);
+    def->texCoords[ButtonSlot(CorvUi::ButtonDefState::kNormal)] = TexPoint(0, 0);
+    def->texCoords[ButtonSlot(CorvUi::ButtonDefState::kPressed)] = TexPoint(0, 16);
+    def->texCoords[ButtonSlot(CorvUi::ButtonDefState::kNormalHighlit)] = TexPoint(0, 0);
     Button& button = Add(def);
 
     auto draw = [&button]
@@ -173,7 +173,7 @@ TEST_F(ButtonTest, MirrorTexCoordsSwapsThePictureLeftToRight)
     {
         auto def = MakeDef(mirrored ? "Mirrored" : "Plain");
         def->backgroundtexture = "Sheet";
-        def->texCoords[Slot(CorvUi::ButtonDefState::kNormal)] = TexPoint(8, 0);
+        def->texCoords[ButtonSlot(CorvUi::ButtonDefState::kNormal)] = TexPoint(8, 0);
         def->mirrorTexCoords.Set(mirrored);
         Button& button = Add(def);
         CorvUi::DrawList list;
@@ -258,7 +258,7 @@ TEST_F(ButtonTest, TheInnerLabelExistsOnlyWithAKnownFont)
     normal->r.Set(255);
     normal->g.Set(0);
     normal->b.Set(0);
-    def->textColors[Slot(CorvUi::ButtonDefState::kNormal)] = normal;
+    def->textColors[ButtonSlot(CorvUi::ButtonDefState::kNormal)] = normal;
     Button& button = Add(def);
     CorvUi::Label* label = button.GetLabel();
     ASSERT_NE(label, nullptr);
