@@ -6,37 +6,29 @@
 
 constexpr uint32_t kHashStringSeed = 0x67520592;
 
-// The nine-step mix of three words. Written for any type with unsigned 32-bit arithmetic, so
-// that lanes of a vector of words mix side by side, each as the scalar mix would.
-template <class Words> inline void Lookup2Mix(Words& a, Words& b, Words& c)
+// One round of the mix: each word takes the other two away and the third shifted in, right,
+// left, right by the round's amounts.
+template <class Words>
+inline void Lookup2MixRound(Words& a, Words& b, Words& c, int right0, int left, int right1)
 {
     a -= b;
     a -= c;
-    a ^= (c >> 13);
+    a ^= (c >> right0);
     b -= c;
     b -= a;
-    b ^= (a << 8);
+    b ^= (a << left);
     c -= a;
     c -= b;
-    c ^= (b >> 13);
-    a -= b;
-    a -= c;
-    a ^= (c >> 12);
-    b -= c;
-    b -= a;
-    b ^= (a << 16);
-    c -= a;
-    c -= b;
-    c ^= (b >> 5);
-    a -= b;
-    a -= c;
-    a ^= (c >> 3);
-    b -= c;
-    b -= a;
-    b ^= (a << 10);
-    c -= a;
-    c -= b;
-    c ^= (b >> 15);
+    c ^= (b >> right1);
+}
+
+// The nine-step mix of three words, in three rounds. Written for any type with unsigned 32-bit
+// arithmetic, so that lanes of a vector of words mix side by side, each as the scalar mix would.
+template <class Words> inline void Lookup2Mix(Words& a, Words& b, Words& c)
+{
+    Lookup2MixRound(a, b, c, 13, 8, 13);
+    Lookup2MixRound(a, b, c, 12, 16, 5);
+    Lookup2MixRound(a, b, c, 3, 10, 15);
 }
 
 uint32_t Lookup2Hash(const void* key, size_t length, uint32_t initval);

@@ -7,7 +7,6 @@
 #include "files/assets/AssetManager.h"
 #include "files/assets/IAsset.h"
 #include "files/assets/ResourceTypeRegistry.h"
-#include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
 #include "tools/datalib/AssetFileWriter.h"
@@ -76,16 +75,6 @@ TEST(AssetManagerWiringTest, StartUpCreatesAndMountsAndShutdownDestroys)
     shutdown.Enter(nullptr);
     EXPECT_FALSE(AssetManagerExists());
     EXPECT_EQ(FileSystem::GetMountedArchiveCount(), 0u);
-}
-
-std::string ReadArchivedText(const char* name)
-{
-    std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(name, FileSystem::kLookupArchives);
-    if (!file)
-        return "<none>";
-    std::string text(file->GetSize(), '\0');
-    file->Read(text.data(), 1, text.size());
-    return text;
 }
 
 // The login manager swaps the facet packages through the application's login host, which hands

@@ -3,9 +3,11 @@
 
 #include "files/assets/AssetManager.h"
 #include "files/assets/AssetMap.h"
+#include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 
 #include <climits>
+#include <memory>
 #include <unistd.h>
 
 ScopedWorkingFolder::ScopedWorkingFolder()
@@ -25,4 +27,14 @@ ScopedWorkingFolder::~ScopedWorkingFolder()
     {
         [[maybe_unused]] const int changed = ::chdir(m_previous.c_str());
     }
+}
+
+std::string ReadArchivedText(const char* name)
+{
+    std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(name, FileSystem::kLookupArchives);
+    if (!file)
+        return "<none>";
+    std::string text(file->GetSize(), '\0');
+    file->Read(text.data(), 1, text.size());
+    return text;
 }

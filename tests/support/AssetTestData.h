@@ -24,3 +24,6 @@ private:
     ScopedTempFolder m_folder;
     std::string m_previous;
 };
+
+// The whole text of a file found in the mounted archives, "<none>" when none holds it.
+std::string ReadArchivedText(const char* name);

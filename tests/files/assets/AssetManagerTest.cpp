@@ -4,7 +4,6 @@
 #include "files/assets/AssetRequest.h"
 #include "files/assets/BinaryAsset.h"
 #include "files/assets/Blob.h"
-#include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
 #include "tests/support/AssetTestData.h"
 #include "tools/datalib/QmpWriter.h"
@@ -18,16 +17,6 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
-
-std::string ReadArchived(const char* name)
-{
-    std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(name, FileSystem::kLookupArchives);
-    if (!file)
-        return "<none>";
-    std::string out(file->GetSize(), '\0');
-    file->Read(out.data(), 1, out.size());
-    return out;
-}
 
 std::string AssetText(const std::shared_ptr<IAsset>& asset)
 {
@@ -138,8 +127,8 @@ TEST_F(AssetManagerTest, AnimationFramePackagesMountOnlyWhenPresentInAscendingOr
     WriteArchive("AnimationFrame3.qmp", {{"x.bin", TextBytes("three")}});
     StartManager();
     EXPECT_EQ(FileSystem::GetMountedArchiveCount(), 2u);
-    EXPECT_EQ(ReadArchived("x.bin"), "three");
-    EXPECT_EQ(ReadArchived("only0.bin"), "0");
+    EXPECT_EQ(ReadArchivedText("x.bin"), "three");
+    EXPECT_EQ(ReadArchivedText("only0.bin"), "0");
 }
 
 TEST_F(AssetManagerTest, TypeWithoutHandlerYieldsTheFilesBytes)
@@ -229,14 +218,14 @@ TEST_F(AssetManagerTest, FacetVariantsSwitchAndComeBackMountedLast)
     WriteArchive("facet5x.qmp", {{"shared.bin", TextBytes("facet5x")}});
     WriteArchive("Texture.qmp", {{"shared.bin", TextBytes("texture")}});
     AssetManager& manager = StartManager();
-    EXPECT_EQ(ReadArchived("shared.bin"), "texture");
+    EXPECT_EQ(ReadArchivedText("shared.bin"), "texture");
     EXPECT_EQ(AssetText(manager.AcquireAsset(AssetKey::Make(0, 23), false)), "texture");
     manager.SelectFacetVariants(true);
     EXPECT_TRUE(manager.AreFacetVariantsSelected());
     EXPECT_EQ(manager.GetCache().GetEntryCount(), 0u);
-    EXPECT_EQ(ReadArchived("shared.bin"), "facet5x");
+    EXPECT_EQ(ReadArchivedText("shared.bin"), "facet5x");
     manager.SelectFacetVariants(false);
-    EXPECT_EQ(ReadArchived("shared.bin"), "facet0");
+    EXPECT_EQ(ReadArchivedText("shared.bin"), "facet0");
     EXPECT_EQ(manager.GetCache().GetEntryCount(), 0u);
     // The map was read again after the switch.
     EXPECT_EQ(AssetText(manager.AcquireAsset(AssetKey::Make(0, 23), false)), "facet0");
