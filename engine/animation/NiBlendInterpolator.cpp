@@ -251,6 +251,16 @@ void NiBlendInterpolator::SetSourceTime(uint8_t index, float time)
     }
 }
 
+bool NiBlendInterpolator::BeginEvaluation(const InUseGuard& guard, float time)
+{
+    if (!guard.Entered())
+    {
+        return false;
+    }
+    m_fLastTime = time;
+    return m_ucInterpCount != 0;
+}
+
 void NiBlendInterpolator::ComputeShares()
 {
     if ((m_ucBlendFlags & COMPUTE_NORMALIZED_WEIGHTS_MASK) == 0)

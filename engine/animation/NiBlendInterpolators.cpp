@@ -98,12 +98,7 @@ struct TransformMix
 bool NiBlendBoolInterpolator::EvaluateBool(float time, NiObjectNET* target, bool& value)
 {
     const InUseGuard guard(m_bInUse);
-    if (!guard.Entered())
-    {
-        return false;
-    }
-    m_fLastTime = time;
-    if (m_ucInterpCount == 0)
+    if (!BeginEvaluation(guard, time))
     {
         return false;
     }
@@ -125,27 +120,12 @@ bool NiBlendBoolInterpolator::EvaluateBool(float time, NiObjectNET* target, bool
         value = result;
         return true;
     }
-    ComputeShares();
     float total = 1.0f;
     float trueShare = 0.0f;
-    bool any = false;
-    for (uint8_t i = 0; i < m_ucArraySize; ++i)
-    {
-        if (!TakesPart(i))
-        {
-            continue;
-        }
-        const BlendEntry& entry = m_pkEntries[i];
-        const float t = EntryTime(entry, time);
-        bool result = false;
-        if (t == kNone || !entry.m_spSource->EvaluateBool(t, target, result))
-        {
-            total -= entry.m_fShare;
-            continue;
-        }
-        any = true;
-        trueShare += result ? entry.m_fShare : 0.0f;
-    }
+    const bool any = MixEntries(
+        time, target, &NiInterpolator::EvaluateBool,
+        [&](bool result, float share) { trueShare += result ? share : 0.0f; },
+        [&](float share) { total -= share; });
     if (!any)
     {
         m_bBoolValue = kInvalidBool;
@@ -168,12 +148,7 @@ bool NiBlendBoolInterpolator::AcceptsSource(NiInterpolator* source) const
 bool NiBlendFloatInterpolator::EvaluateFloat(float time, NiObjectNET* target, float& value)
 {
     const InUseGuard guard(m_bInUse);
-    if (!guard.Entered())
-    {
-        return false;
-    }
-    m_fLastTime = time;
-    if (m_ucInterpCount == 0)
+    if (!BeginEvaluation(guard, time))
     {
         return false;
     }
@@ -195,27 +170,11 @@ bool NiBlendFloatInterpolator::EvaluateFloat(float time, NiObjectNET* target, fl
         value = result;
         return true;
     }
-    ComputeShares();
     float total = 1.0f;
     float sum = 0.0f;
-    bool any = false;
-    for (uint8_t i = 0; i < m_ucArraySize; ++i)
-    {
-        if (!TakesPart(i))
-        {
-            continue;
-        }
-        const BlendEntry& entry = m_pkEntries[i];
-        const float t = EntryTime(entry, time);
-        float result = 0.0f;
-        if (t == kNone || !entry.m_spSource->EvaluateFloat(t, target, result))
-        {
-            total -= entry.m_fShare;
-            continue;
-        }
-        any = true;
-        sum += entry.m_fShare * result;
-    }
+    const bool any = MixEntries(
+        time, target, &NiInterpolator::EvaluateFloat,
+        [&](float result, float share) { sum += share * result; }, [&](float share) { total -= share; });
     m_fFloatValue = any ? sum / total : kNone;
     value = m_fFloatValue;
     return any;
@@ -231,12 +190,7 @@ bool NiBlendFloatInterpolator::AcceptsSource(NiInterpolator* source) const
 bool NiBlendPoint3Interpolator::EvaluatePoint3(float time, NiObjectNET* target, NiPoint3& value)
 {
     const InUseGuard guard(m_bInUse);
-    if (!guard.Entered())
-    {
-        return false;
-    }
-    m_fLastTime = time;
-    if (m_ucInterpCount == 0)
+    if (!BeginEvaluation(guard, time))
     {
         return false;
     }
@@ -260,27 +214,12 @@ bool NiBlendPoint3Interpolator::EvaluatePoint3(float time, NiObjectNET* target, 
         value = result;
         return true;
     }
-    ComputeShares();
     float total = 1.0f;
     NiPoint3 sum(0, 0, 0);
-    bool any = false;
-    for (uint8_t i = 0; i < m_ucArraySize; ++i)
-    {
-        if (!TakesPart(i))
-        {
-            continue;
-        }
-        const BlendEntry& entry = m_pkEntries[i];
-        const float t = EntryTime(entry, time);
-        NiPoint3 result;
-        if (t == kNone || !entry.m_spSource->EvaluatePoint3(t, target, result))
-        {
-            total -= entry.m_fShare;
-            continue;
-        }
-        any = true;
-        sum = sum + result * entry.m_fShare;
-    }
+    const bool any = MixEntries(
+        time, target, &NiInterpolator::EvaluatePoint3,
+        [&](const NiPoint3& result, float share) { sum = sum + result * share; },
+        [&](float share) { total -= share; });
     m_bHasValue = any;
     m_kPoint3Value = any ? sum * (1.0f / total) : kInvalidPoint;
     value = m_kPoint3Value;
@@ -297,12 +236,7 @@ bool NiBlendPoint3Interpolator::AcceptsSource(NiInterpolator* source) const
 bool NiBlendColorInterpolator::EvaluateColor(float time, NiObjectNET* target, NiColorA& value)
 {
     const InUseGuard guard(m_bInUse);
-    if (!guard.Entered())
-    {
-        return false;
-    }
-    m_fLastTime = time;
-    if (m_ucInterpCount == 0)
+    if (!BeginEvaluation(guard, time))
     {
         return false;
     }
@@ -326,29 +260,15 @@ bool NiBlendColorInterpolator::EvaluateColor(float time, NiObjectNET* target, Ni
         value = result;
         return true;
     }
-    ComputeShares();
     float total = 1.0f;
     NiColorA sum(0, 0, 0, 0);
-    bool any = false;
-    for (uint8_t i = 0; i < m_ucArraySize; ++i)
-    {
-        if (!TakesPart(i))
-        {
-            continue;
-        }
-        const BlendEntry& entry = m_pkEntries[i];
-        const float t = EntryTime(entry, time);
-        NiColorA result;
-        if (t == kNone || !entry.m_spSource->EvaluateColor(t, target, result))
-        {
-            total -= entry.m_fShare;
-            continue;
-        }
-        any = true;
-        const float w = entry.m_fShare;
-        sum =
-            NiColorA(sum.r + result.r * w, sum.g + result.g * w, sum.b + result.b * w, sum.a + result.a * w);
-    }
+    const bool any = MixEntries(
+        time, target, &NiInterpolator::EvaluateColor,
+        [&](const NiColorA& result, float w) {
+            sum = NiColorA(sum.r + result.r * w, sum.g + result.g * w, sum.b + result.b * w,
+                           sum.a + result.a * w);
+        },
+        [&](float share) { total -= share; });
     m_bHasValue = any;
     if (any)
     {
@@ -373,12 +293,7 @@ bool NiBlendColorInterpolator::AcceptsSource(NiInterpolator* source) const
 bool NiBlendQuaternionInterpolator::EvaluateQuaternion(float time, NiObjectNET* target, NiQuaternion& value)
 {
     const InUseGuard guard(m_bInUse);
-    if (!guard.Entered())
-    {
-        return false;
-    }
-    m_fLastTime = time;
-    if (m_ucInterpCount == 0)
+    if (!BeginEvaluation(guard, time))
     {
         return false;
     }
@@ -397,32 +312,21 @@ bool NiBlendQuaternionInterpolator::EvaluateQuaternion(float time, NiObjectNET* 
         value = result;
         return true;
     }
-    ComputeShares();
     NiQuaternion sum(0, 0, 0, 0);
     float used = 0.0f;
-    bool any = false;
-    for (uint8_t i = 0; i < m_ucArraySize; ++i)
-    {
-        if (!TakesPart(i))
+    const bool any = MixEntries(
+        time, target, &NiInterpolator::EvaluateQuaternion,
+        [&](NiQuaternion result, float share)
         {
-            continue;
-        }
-        const BlendEntry& entry = m_pkEntries[i];
-        const float t = EntryTime(entry, time);
-        NiQuaternion result;
-        if (t == kNone || !entry.m_spSource->EvaluateQuaternion(t, target, result))
-        {
-            continue;
-        }
-        if (used > 0.0f && NiQuaternion::Dot(sum, result) < 0.0f)
-        {
-            result = -result;
-        }
-        sum = sum * used + result * entry.m_fShare;
-        sum.Normalize();
-        used += entry.m_fShare;
-        any = true;
-    }
+            if (used > 0.0f && NiQuaternion::Dot(sum, result) < 0.0f)
+            {
+                result = -result;
+            }
+            sum = sum * used + result * share;
+            sum.Normalize();
+            used += share;
+        },
+        [](float) {});
     m_kQuaternionValue = any ? sum : kInvalidQuaternion;
     value = m_kQuaternionValue;
     return any;
@@ -438,12 +342,7 @@ bool NiBlendQuaternionInterpolator::AcceptsSource(NiInterpolator* source) const
 bool NiBlendTransformInterpolator::EvaluateTransform(float time, NiObjectNET* target, NiQuatTransform& value)
 {
     const InUseGuard guard(m_bInUse);
-    if (!guard.Entered())
-    {
-        return false;
-    }
-    m_fLastTime = time;
-    if (m_ucInterpCount == 0)
+    if (!BeginEvaluation(guard, time))
     {
         return false;
     }
@@ -458,24 +357,11 @@ bool NiBlendTransformInterpolator::EvaluateTransform(float time, NiObjectNET* ta
         }
         return true;
     }
-    ComputeShares();
     TransformMix mix;
-    for (uint8_t i = 0; i < m_ucArraySize; ++i)
-    {
-        if (!TakesPart(i))
-        {
-            continue;
-        }
-        const BlendEntry& entry = m_pkEntries[i];
-        const float t = EntryTime(entry, time);
-        NiQuatTransform result;
-        if (t == kNone || !entry.m_spSource->EvaluateTransform(t, target, result))
-        {
-            mix.LeaveOut(entry.m_fShare);
-            continue;
-        }
-        mix.Add(result, entry.m_fShare);
-    }
+    MixEntries(
+        time, target, &NiInterpolator::EvaluateTransform,
+        [&](const NiQuatTransform& result, float share) { mix.Add(result, share); },
+        [&](float share) { mix.LeaveOut(share); });
     return mix.Result(value);
 }
 
@@ -592,12 +478,7 @@ bool NiBlendAccumTransformInterpolator::EvaluateTransform(float time, NiObjectNE
                                                           NiQuatTransform& value)
 {
     const InUseGuard guard(m_bInUse);
-    if (!guard.Entered())
-    {
-        return false;
-    }
-    m_fLastTime = time;
-    if (m_ucInterpCount == 0)
+    if (!BeginEvaluation(guard, time))
     {
         return false;
     }

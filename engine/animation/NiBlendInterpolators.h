@@ -100,6 +100,33 @@ protected:
     {
         return m_pkEntries[index].m_spSource != nullptr && m_pkEntries[index].m_fShare > 0.0f;
     }
+    // Mixes the values of the entries that take part: `add(value, share)` for each source that
+    // gives one at its time, `leaveOut(share)` for each that gives none. True when any gave one.
+    template <class T, class Add, class LeaveOut>
+    bool MixEntries(float time, NiObjectNET* target,
+                    bool (NiInterpolator::*evaluate)(float, NiObjectNET*, T&), Add add, LeaveOut leaveOut)
+    {
+        ComputeShares();
+        bool any = false;
+        for (uint8_t i = 0; i < m_ucArraySize; ++i)
+        {
+            if (!TakesPart(i))
+            {
+                continue;
+            }
+            const BlendEntry& entry = m_pkEntries[i];
+            const float t = EntryTime(entry, time);
+            T result{};
+            if (t == -FLT_MAX || !((*entry.m_spSource).*evaluate)(t, target, result))
+            {
+                leaveOut(entry.m_fShare);
+                continue;
+            }
+            any = true;
+            add(result, entry.m_fShare);
+        }
+        return any;
+    }
 
     uint8_t m_ucBlendFlags = 0;
     uint8_t m_ucArraySize = 0;
@@ -136,6 +163,9 @@ protected:
         bool& m_flag;
         bool m_entered;
     };
+    // Every evaluation starts so: false when the blend is already in use further up the call
+    // chain (`guard` not entered: the time is not kept) or has no source.
+    bool BeginEvaluation(const InUseGuard& guard, float time);
 };
 NiSmartPointer(NiBlendInterpolator);
 
