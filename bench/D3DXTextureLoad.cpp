@@ -1,54 +1,83 @@
-// Texture loading through the D3DX substitute against the engine reader decoding the same bytes,
-// in the same run: a 256 x 256 DXT5 DDS with its mip chain and a 256 x 256 32-bit TGA (which
-// D3DX also gives a box-filtered chain). Goal: the D3DX path within 1.3x.
-// How the goal is read: D3DX necessarily makes a device texture and writes every level into it,
-// which the reader alone never does, so each file has a second peer, *ReaderAndUpload: the
-// reader, then a texture of the levels D3DX makes, each locked and unlocked, the reader's levels
-// copied in once. For DXT5 the reader is little more than one copy of the payload, so against
-// the reader alone the row stays far from 1.3x: the device's creation, zero-filled levels, locks
-// and the copy every loader over it needs take two to three times the reader (BM_Dxt5DeviceOnly
-// is the device's part alone); against ReaderAndUpload it is about 1.05-1.1x. A true-colour TGA
-// goes through the same reader's ReadBGRA instead of ReadFile, straight into the locked top level
-// in the texture's byte order, so D3DX skips the reader's pixel data and its RGBA reordering but
-// filters the eight smaller levels, which neither peer does; it runs at about 1.0x the reader
-// alone and 0.7x ReaderAndUpload (medians of 12 interleaved repetitions, three runs, on a loaded
-// machine: TGA through D3DX about 20-30 us of CPU, the reader 20-28 us; DXT5 7-10 us, the reader
-// 2-2.7 us).
+// Texture loading through the D3DX substitute on the OpenGL device against the engine reader
+// decoding the same bytes, in the same run: a 256 x 256 DXT5 DDS with its mip chain and a 256 x 256
+// 32-bit TGA (which D3DX also gives a box-filtered chain). Goal: the D3DX path within 1.3x. The
+// OpenGL device, not the recording one: its call log is no loader's cost, and it has no first use.
+// How the goal is read: the goal row is *ThroughD3DX, the managed texture made and filled, which
+// touches its system-memory copy only; the device makes the OpenGL texture and sends the levels
+// at the texture's first draw. *ThroughD3DXAndFirstUse adds that first use (what a draw does for
+// a texture it has never bound: the OpenGL texture made, every level sent), so the full cost stays
+// in view; it is no goal, as the reader makes no texture at all. D3DX still makes a device texture
+// and writes every level into it, which the reader alone never does, so each file has a second
+// peer, *ReaderAndFill: the reader, then a managed texture of the levels D3DX makes, each locked,
+// the reader's levels copied in once, and unlocked. For DXT5 the reader is little more than one
+// copy of the payload, so against the reader alone the row stays far from 1.3x: the texture's
+// zero-filled levels and locks (BM_Dxt5DeviceOnly) and the copy every loader over the device needs
+// cost twice the reader; against ReaderAndFill it is about 1.1x. A true-colour TGA goes through
+// the same reader's ReadBGRA instead of ReadFile, straight into the locked top level in the
+// texture's byte order, so D3DX skips the reader's pixel data and its RGBA reordering but filters
+// the eight smaller levels, which neither peer does.
+// Figures (medians of 12 interleaved repetitions, three runs on one core of a loaded machine):
+// TGA through D3DX 16.5-21 us, the reader 15-19 us (about 1.1x), with first use 137-142 us;
+// DXT5 through D3DX 5.5 us, the reader 1.9 us (2.9x), ReaderAndFill 5.0-5.1 us, the device's part
+// 2.1-2.2 us, with first use 11.6-11.9 us.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemStream.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"
 #include "engine/scene/NiDDSReader.h"
 #include "engine/scene/NiTGAReader.h"
-#include "platform/d3d9/RecordingDevice.h"
+#include "platform/d3d9/GlDirect3D.h"
+#include "platform/d3d9/GlResources.h"
 #include "platform/d3dx/D3DXTexture.h"
 
 #include "tests/support/ImageWriter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
 {
 constexpr uint32_t kSize = 256;
 
+// The OpenGL device the client draws with, current on the benchmark's thread; null when no
+// context can be made.
 plat::d3d9::Device* Device()
 {
     static plat::d3d9::Device* device = []
     {
+        // Not glbench::StartEngineOnGl: nothing is drawn here, and the heap setting it makes for
+        // the driver's draws fixes glibc's mmap threshold, so that every 256 KiB image of the TGA
+        // rows would be mapped and unmapped afresh.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         NiInit(nullptr);
         NiDX9ImageDecoders::Install();
-        plat::d3d9::Direct3D* direct3D = plat::d3d9::CreateRecordingDirect3D(32);
+        std::string error;
+        plat::d3d9::Direct3D* direct3D =
+            plat::d3d9::GlDirect3D::Create(plat::d3d9::GlContextOptions{}, error);
+        if (direct3D == nullptr)
+        {
+            return static_cast<plat::d3d9::Device*>(nullptr);
+        }
         plat::d3d9::PresentParameters parameters;
         parameters.backBufferWidth = 8;
         parameters.backBufferHeight = 8;
         parameters.backBufferFormat = plat::d3d9::FMT_X8R8G8B8;
         plat::d3d9::Device* created = nullptr;
-        direct3D->CreateDevice(0, plat::d3d9::DEVTYPE_HAL, nullptr, 0x44, parameters, &created);
+        direct3D->CreateDevice(0, plat::d3d9::DEVTYPE_HAL, nullptr,
+                               plat::d3d9::CREATE_HARDWARE_VERTEXPROCESSING, parameters, &created);
         return created;
     }();
     return device;
+}
+
+// What a texture's first draw does for it: its OpenGL texture made and every level sent.
+void FirstUse(plat::d3d9::Texture* texture)
+{
+    benchmark::DoNotOptimize(dynamic_cast<plat::d3d9::GlTextureBase*>(texture)->GetStore().Prepare());
 }
 
 const std::vector<uint8_t>& Dxt5File()
@@ -111,9 +140,14 @@ const std::vector<uint8_t>& TgaFile()
     return file;
 }
 
-void LoadThroughD3DX(benchmark::State& state, const std::vector<uint8_t>& file)
+void LoadThroughD3DX(benchmark::State& state, const std::vector<uint8_t>& file, bool firstUse)
 {
     plat::d3d9::Device* device = Device();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
     for (auto _ : state)
     {
         plat::d3d9::Texture* texture = nullptr;
@@ -123,9 +157,11 @@ void LoadThroughD3DX(benchmark::State& state, const std::vector<uint8_t>& file)
             state.SkipWithError("the texture did not load");
             return;
         }
+        if (firstUse)
+        {
+            FirstUse(texture);
+        }
         texture->Release();
-        // The recording device logs every call; its log is not the loader's cost.
-        static_cast<plat::d3d9::RecordingDevice*>(device)->GetLog().Clear();
     }
 }
 
@@ -152,6 +188,11 @@ template <class Reader> void ReadWithEngine(benchmark::State& state, const std::
 void BM_Dxt5DeviceOnly(benchmark::State& state)
 {
     plat::d3d9::Device* device = Device();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
     for (auto _ : state)
     {
         plat::d3d9::Texture* texture = nullptr;
@@ -169,7 +210,6 @@ void BM_Dxt5DeviceOnly(benchmark::State& state)
             texture->UnlockRect(level);
         }
         texture->Release();
-        static_cast<plat::d3d9::RecordingDevice*>(device)->GetLog().Clear();
     }
 }
 
@@ -178,10 +218,15 @@ void BM_Dxt5DeviceOnly(benchmark::State& state)
 // unlocked. Not a goal: the peer that makes a texture, as D3DX must, showing how much of the D3DX
 // time is the device's own creation and locks.
 template <class Reader>
-void ReadAndUpload(benchmark::State& state, const std::vector<uint8_t>& file, plat::d3d9::Format format,
-                   uint32_t levels)
+void ReadAndFill(benchmark::State& state, const std::vector<uint8_t>& file, plat::d3d9::Format format,
+                 uint32_t levels)
 {
     plat::d3d9::Device* device = Device();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
     Reader reader;
     for (auto _ : state)
     {
@@ -208,27 +253,30 @@ void ReadAndUpload(benchmark::State& state, const std::vector<uint8_t>& file, pl
             texture->UnlockRect(level);
         }
         texture->Release();
-        static_cast<plat::d3d9::RecordingDevice*>(device)->GetLog().Clear();
     }
 }
 
-void BM_Dxt5ReaderAndUpload(benchmark::State& state)
+void BM_Dxt5ReaderAndFill(benchmark::State& state)
 {
-    ReadAndUpload<NiDDSReader>(state, Dxt5File(), plat::d3d9::FMT_DXT5, 0);
+    ReadAndFill<NiDDSReader>(state, Dxt5File(), plat::d3d9::FMT_DXT5, 0);
 }
 // The nine levels D3DX makes for the TGA file, the top one filled.
-void BM_TgaReaderAndUpload(benchmark::State& state)
+void BM_TgaReaderAndFill(benchmark::State& state)
 {
-    ReadAndUpload<NiTGAReader>(state, TgaFile(), plat::d3d9::FMT_A8R8G8B8, 9);
+    ReadAndFill<NiTGAReader>(state, TgaFile(), plat::d3d9::FMT_A8R8G8B8, 9);
 }
 
 void BM_Dxt5ThroughD3DX(benchmark::State& state)
 {
-    LoadThroughD3DX(state, Dxt5File());
+    LoadThroughD3DX(state, Dxt5File(), false);
+}
+void BM_Dxt5ThroughD3DXAndFirstUse(benchmark::State& state)
+{
+    LoadThroughD3DX(state, Dxt5File(), true);
 }
 void BM_Dxt5WithoutMipsThroughD3DX(benchmark::State& state)
 {
-    LoadThroughD3DX(state, Dxt5FileWithoutMips());
+    LoadThroughD3DX(state, Dxt5FileWithoutMips(), false);
 }
 void BM_Dxt5EngineReader(benchmark::State& state)
 {
@@ -236,18 +284,24 @@ void BM_Dxt5EngineReader(benchmark::State& state)
 }
 void BM_TgaThroughD3DX(benchmark::State& state)
 {
-    LoadThroughD3DX(state, TgaFile());
+    LoadThroughD3DX(state, TgaFile(), false);
+}
+void BM_TgaThroughD3DXAndFirstUse(benchmark::State& state)
+{
+    LoadThroughD3DX(state, TgaFile(), true);
 }
 void BM_TgaEngineReader(benchmark::State& state)
 {
     ReadWithEngine<NiTGAReader>(state, TgaFile());
 }
 BENCHMARK(BM_Dxt5ThroughD3DX)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dxt5ThroughD3DXAndFirstUse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Dxt5EngineReader)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Dxt5ReaderAndUpload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dxt5ReaderAndFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Dxt5DeviceOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Dxt5WithoutMipsThroughD3DX)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TgaThroughD3DX)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TgaThroughD3DXAndFirstUse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TgaEngineReader)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TgaReaderAndUpload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TgaReaderAndFill)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -886,6 +886,16 @@ uint32_t GlDevice::GetLiveDefaultPoolResources() const
     return m_shared->liveDefaultPool;
 }
 
+uint32_t GlDevice::GetTexturesMade() const
+{
+    return m_shared->texturesMade.load(std::memory_order_relaxed);
+}
+
+uint32_t GlDevice::GetTextureLevelUploads() const
+{
+    return m_shared->levelUploads.load(std::memory_order_relaxed);
+}
+
 void GlDevice::ClearProgramCache()
 {
     MakeCurrent();

@@ -66,6 +66,9 @@ public:
     std::vector<std::string> TakeGlMessages();
     const GlDeviceStats& GetStats() const { return m_stats; }
     uint32_t GetLiveDefaultPoolResources() const;
+    // OpenGL textures this device has made so far, and texture levels it has sent to OpenGL.
+    uint32_t GetTexturesMade() const;
+    uint32_t GetTextureLevelUploads() const;
     // Drops every linked program (the next draws compile and link again).
     void ClearProgramCache();
     // Why the last program creation or link failed.

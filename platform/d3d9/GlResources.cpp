@@ -407,6 +407,7 @@ void GlImageStore::Upload(uint32_t face, uint32_t level)
     {
         glTexImage2D(target, lvl, internal, width, height, 0, m_gl->format, m_gl->type, data);
     }
+    m_shared->levelUploads.fetch_add(1, std::memory_order_relaxed);
     image->dirty = false;
 }
 
@@ -418,6 +419,7 @@ uint32_t GlImageStore::Prepare()
     if (m_name == 0)
     {
         glGenTextures(1, &m_name);
+        m_shared->texturesMade.fetch_add(1, std::memory_order_relaxed);
         glBindTexture(target, m_name);
         glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_levels - 1));
@@ -473,6 +475,7 @@ uint32_t GlImageStore::Prepare()
                 glTexSubImage2D(GetFaceTarget(face), static_cast<GLint>(level), 0, 0, width, height,
                                 m_gl->format, m_gl->type, data);
             }
+            m_shared->levelUploads.fetch_add(1, std::memory_order_relaxed);
             image->dirty = false;
         }
     }

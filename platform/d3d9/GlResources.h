@@ -34,6 +34,10 @@ public:
     // Counts textures bound by image code (on whichever unit is active), so the device knows when
     // the active unit no longer holds what it bound there.
     std::atomic<uint32_t> textureBindings{0};
+    // OpenGL textures made and texture levels sent to OpenGL: a texture is made when it is first
+    // used, and only its changed levels are sent again.
+    std::atomic<uint32_t> texturesMade{0};
+    std::atomic<uint32_t> levelUploads{0};
     // The device's context; names are deleted at once only while it is current on its thread.
     void* context = nullptr;
 

@@ -1,14 +1,19 @@
 // Resources of the OpenGL device: buffers locked with DISCARD and NOOVERWRITE between draws,
-// dynamic textures filled through UpdateTexture, every stage operation's program, and textures
-// made on a worker thread while frames are drawn.
+// dynamic textures filled through UpdateTexture, managed textures made in OpenGL at their first
+// draw and sent again only where changed, every stage operation's program, and textures made on a
+// worker thread while frames are drawn.
+#include "platform/d3d9/D3D9States.h"
 #include "tests/support/render/GlDeviceFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -58,6 +63,60 @@ protected:
     {
         m_device->SetTextureStageState(0, 1, 2);
         m_device->SetTextureStageState(0, 2, 2);
+    }
+
+    // Every texel of one level of an A8R8G8B8 texture set to one colour.
+    static void FillLevel(d3d::Texture* texture, uint32_t level, uint32_t color)
+    {
+        d3d::SurfaceDesc desc;
+        ASSERT_EQ(texture->GetLevelDesc(level, desc), d3d::kOk);
+        d3d::LockedRect locked;
+        ASSERT_EQ(texture->LockRect(level, locked, nullptr, 0), d3d::kOk);
+        for (uint32_t y = 0; y < desc.height; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+            std::fill(row, row + desc.width, color);
+        }
+        ASSERT_EQ(texture->UnlockRect(level), d3d::kOk);
+    }
+
+    // The texture on stage 0 drawn over [left, right) x [top, bottom) in pixels.
+    void DrawTexturedQuad(float left, float top, float right, float bottom)
+    {
+        ResourceScreenVertex quad[6];
+        WriteQuad(quad, left, top, right, bottom, 0xFFFFFFFF);
+        d3d::VertexBuffer* buffer = nullptr;
+        ASSERT_EQ(
+            m_device->CreateVertexBuffer(sizeof(quad), 0, kResourceScreenFvf, d3d::POOL_MANAGED, &buffer),
+            d3d::kOk);
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), d3d::kOk);
+        std::memcpy(data, quad, sizeof(quad));
+        buffer->Unlock();
+        m_device->SetFVF(kResourceScreenFvf);
+        m_device->SetStreamSource(0, buffer, 0, sizeof(ResourceScreenVertex));
+        EXPECT_EQ(m_device->DrawPrimitive(d3d::PT_TRIANGLELIST, 0, 2), d3d::kOk);
+        m_device->SetStreamSource(0, nullptr, 0, 0);
+        buffer->Release();
+    }
+
+    // One frame: the back buffer cleared to black, then the given quads drawn.
+    Image DrawFrame(std::initializer_list<std::array<float, 4>> quads)
+    {
+        m_device->BeginScene();
+        m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0, 1.0f, 0);
+        for (const std::array<float, 4>& quad : quads)
+        {
+            DrawTexturedQuad(quad[0], quad[1], quad[2], quad[3]);
+        }
+        m_device->EndScene();
+        return ReadBackBuffer();
+    }
+
+    static uint32_t Rgb(const Image& frame, uint32_t x, uint32_t y)
+    {
+        const uint8_t* pixel = frame.At(x, y);
+        return (static_cast<uint32_t>(pixel[0]) << 16) | (static_cast<uint32_t>(pixel[1]) << 8) | pixel[2];
     }
 };
 
@@ -190,6 +249,112 @@ TEST_F(GlResourceTest, DynamicTextureUpdatedFromSystemMemory)
     m_device->SetTexture(0, nullptr);
     dynamic->Release();
     staging->Release();
+}
+
+TEST_F(GlResourceTest, ManagedTextureIsMadeInOpenGlAtItsFirstDrawAndDrawsWhatWasWrittenAfterIt)
+{
+    // The back buffer and depth surface are made in OpenGL by their first clear.
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    const uint32_t madeBefore = m_device->GetTexturesMade();
+    d3d::Texture* drawn = nullptr;
+    d3d::Texture* neverBound = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &drawn), d3d::kOk);
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &neverBound),
+              d3d::kOk);
+    FillLevel(drawn, 0, 0xFFFF0000);
+    FillLevel(neverBound, 0, 0xFF0000FF);
+    UseTexture();
+    m_device->SetTexture(0, drawn);
+    EXPECT_EQ(m_device->GetTexturesMade(), madeBefore) << "made, filled and set, but not drawn yet";
+
+    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0xFF0000u);
+    EXPECT_EQ(m_device->GetTexturesMade(), madeBefore + 1);
+
+    // Written after the draw: the next draw shows the new texels, from the same OpenGL texture.
+    FillLevel(drawn, 0, 0xFF00FF00);
+    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0x00FF00u);
+    EXPECT_EQ(m_device->GetTexturesMade(), madeBefore + 1);
+
+    // Nor does a part of a level written through a rectangle go unseen.
+    d3d::LockedRect locked;
+    const d3d::Rect corner{4, 4, 8, 8};
+    ASSERT_EQ(drawn->LockRect(0, locked, &corner, 0), d3d::kOk);
+    for (uint32_t y = 0; y < 4; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+        std::fill(row, row + 4, 0xFF0000FFu);
+    }
+    drawn->UnlockRect(0);
+    const Image cornerFrame = DrawFrame({{0, 0, 64, 64}});
+    EXPECT_EQ(Rgb(cornerFrame, 10, 10), 0x00FF00u);
+    EXPECT_EQ(Rgb(cornerFrame, 50, 50), 0x0000FFu);
+
+    // A read-only lock changes nothing, so the next draw sends nothing.
+    ASSERT_EQ(drawn->LockRect(0, locked, nullptr, d3d::LOCK_READONLY), d3d::kOk);
+    drawn->UnlockRect(0);
+    const uint32_t uploads = m_device->GetTextureLevelUploads();
+    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 50, 50), 0x0000FFu);
+    EXPECT_EQ(m_device->GetTextureLevelUploads(), uploads);
+
+    m_device->SetTexture(0, nullptr);
+    drawn->Release();
+    neverBound->Release();
+    EXPECT_EQ(m_device->GetTexturesMade(), madeBefore + 1) << "the texture never drawn was never made";
+}
+
+TEST_F(GlResourceTest, OnlyTheLevelsWrittenSinceTheLastDrawAreSentAgain)
+{
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(16, 16, 2, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
+              d3d::kOk);
+    FillLevel(texture, 0, 0xFFFF0000);
+    FillLevel(texture, 1, 0xFF0000FF);
+    UseTexture();
+    m_device->SetTexture(0, texture);
+    m_device->SetSamplerState(0, d3d::SAMP_MIPFILTER, d3d::TEXF_POINT);
+    // Texels one to one sample the top level; a quarter-size quad samples the smallest level.
+    Image frame = DrawFrame({{0, 0, 16, 16}, {32, 32, 36, 36}});
+    EXPECT_EQ(Rgb(frame, 8, 8), 0xFF0000u);
+    EXPECT_EQ(Rgb(frame, 34, 34), 0x0000FFu);
+
+    const uint32_t uploads = m_device->GetTextureLevelUploads();
+    FillLevel(texture, 1, 0xFF00FF00);
+    frame = DrawFrame({{0, 0, 16, 16}, {32, 32, 36, 36}});
+    EXPECT_EQ(m_device->GetTextureLevelUploads(), uploads + 1);
+    EXPECT_EQ(Rgb(frame, 8, 8), 0xFF0000u);
+    EXPECT_EQ(Rgb(frame, 34, 34), 0x00FF00u);
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(GlResourceTest, ManagedTexturesAreDrawnAfterALostDeviceIsReset)
+{
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    FillLevel(texture, 0, 0xFFFF0000);
+    UseTexture();
+    m_device->SetTexture(0, texture);
+    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0xFF0000u);
+
+    m_device->SetLostForTest(true);
+    ASSERT_EQ(m_device->TestCooperativeLevel(), d3d::kErrorDeviceLost);
+    // Managed textures may be written while the device is lost.
+    FillLevel(texture, 0, 0xFF00FF00);
+    m_device->SetLostForTest(false);
+    d3d::PresentParameters parameters = m_parameters;
+    ASSERT_EQ(m_device->Reset(parameters), d3d::kOk);
+    // Reset restores the default states and unsets the texture: set again what the draw needs.
+    m_device->SetRenderState(d3d::RS_CULLMODE, 1);
+    m_device->SetRenderState(d3d::RS_ZENABLE, 0);
+    UseTexture();
+    m_device->SetTexture(0, texture);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0, 1.0f, 0);
+    const uint32_t madeAfterReset = m_device->GetTexturesMade();
+    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0x00FF00u);
+    EXPECT_EQ(m_device->GetTexturesMade(), madeAfterReset)
+        << "the texture's OpenGL object outlives the reset";
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
 }
 
 TEST_F(GlResourceTest, EveryStageOperationAndArgumentBuildsAProgram)
