@@ -3454,9 +3454,11 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     {
         return kErrorInvalidCall;
     }
-    // The element buffer is the device's vertex array's state.
-    const uint32_t indexName = indices.NameIfCurrent();
-    if (indexName == 0 || indexName != m_boundIndexName || indices.GetSerial() != m_boundIndices)
+    // The element buffer is the device's vertex array's state. Another buffer is bound whatever
+    // its name; the same one again only when its contents changed since.
+    uint32_t indexName = 0;
+    if (indices.GetSerial() != m_boundIndices || (indexName = indices.NameIfCurrent()) == 0 ||
+        indexName != m_boundIndexName)
     {
         m_boundIndexName = indices.Prepare(GL_ELEMENT_ARRAY_BUFFER);
         m_boundIndices = indices.GetSerial();
