@@ -332,13 +332,13 @@ NiD3DShaderInterface* NiDX9Renderer::ChooseShader(NiGeometry* geometry, NiMateri
     NiD3DShaderInterface* shader = nullptr;
     if (geometry != nullptr)
     {
-        shader = dynamic_cast<NiD3DShaderInterface*>(geometry->ComputeShaderFromMaterial());
+        shader = NiD3DShaderInterface::FromShader(geometry->ComputeShaderFromMaterial());
         NiMaterial* material = fallbackMaterial != nullptr ? fallbackMaterial : GetDefaultMaterial();
         if (shader == nullptr && material != nullptr)
         {
             NiMaterial* previous = geometry->GetActiveMaterial();
             geometry->ApplyAndSetActiveMaterial(material);
-            shader = dynamic_cast<NiD3DShaderInterface*>(geometry->ComputeShaderFromMaterial());
+            shader = NiD3DShaderInterface::FromShader(geometry->ComputeShaderFromMaterial());
             geometry->SetActiveMaterial(previous);
         }
     }
@@ -366,7 +366,7 @@ bool NiDX9Renderer::IsHardwareSkinned(NiD3DShaderInterface* shader, NiGeometry* 
     }
     if (shader == nullptr)
     {
-        shader = dynamic_cast<NiD3DShaderInterface*>(geometry->GetShaderFromMaterial());
+        shader = NiD3DShaderInterface::FromShader(geometry->GetShaderFromMaterial());
     }
     return shader != nullptr && m_uiVertexShaderVersion != 0 && (m_uiVertexShaderVersion & 0xFFFF) != 0 &&
            shader->GetVSPresentAllPasses();

@@ -1772,6 +1772,14 @@ Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
 
 Result GlDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride)
 {
+    // Geometry packed into one shared buffer sets the buffer already held at nearly every draw:
+    // no type check and no reference traffic for that.
+    if (stream < kMaxStreams && buffer != nullptr && buffer == m_streams[stream].buffer)
+    {
+        m_streams[stream].offset = offset;
+        m_streams[stream].stride = stride;
+        return kOk;
+    }
     auto* vb = dynamic_cast<GlVertexBuffer*>(buffer);
     if (stream >= kMaxStreams || (buffer != nullptr && vb == nullptr))
     {
@@ -1785,6 +1793,10 @@ Result GlDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t
 
 Result GlDevice::SetIndices(IndexBuffer* buffer)
 {
+    if (buffer != nullptr && buffer == m_indices)
+    {
+        return kOk;
+    }
     auto* ib = dynamic_cast<GlIndexBuffer*>(buffer);
     if (buffer != nullptr && ib == nullptr)
     {
@@ -1815,6 +1827,11 @@ Result GlDevice::SetFVF(uint32_t fvf)
 
 Result GlDevice::SetVertexDeclaration(VertexDeclaration* declaration)
 {
+    // The declaration already held, set again by the next draw of the same layout.
+    if (declaration != nullptr && declaration == m_declaration && m_fvf == 0)
+    {
+        return kOk;
+    }
     auto* decl = dynamic_cast<GlDeclaration*>(declaration);
     if (declaration != nullptr && decl == nullptr)
     {
@@ -3447,9 +3464,11 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     {
         return kErrorInvalidCall;
     }
-    // The element buffer is the device's vertex array's state.
-    const uint32_t indexName = indices.NameIfCurrent();
-    if (indexName == 0 || indexName != m_boundIndexName || indices.GetSerial() != m_boundIndices)
+    // The element buffer is the device's vertex array's state. Another buffer is bound whatever
+    // its name; the same one again only when its contents changed since.
+    uint32_t indexName = 0;
+    if (indices.GetSerial() != m_boundIndices || (indexName = indices.NameIfCurrent()) == 0 ||
+        indexName != m_boundIndexName)
     {
         m_boundIndexName = indices.Prepare(GL_ELEMENT_ARRAY_BUFFER);
         m_boundIndices = indices.GetSerial();

@@ -4,6 +4,8 @@
 #include "engine/dx9/NiDX9Renderer.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 
+NiImplementRTTI(NiD3DVertexDeclarationBase, NiShaderDeclaration);
+
 NiD3DVertexDeclarationBase::~NiD3DVertexDeclarationBase()
 {
     if (m_pkDevice != nullptr)

@@ -21,6 +21,8 @@ class VertexDeclaration;
 
 class NiD3DVertexDeclarationBase : public NiShaderDeclaration
 {
+    NiDeclareRTTI;
+
 public:
     ~NiD3DVertexDeclarationBase() override;
 

@@ -6,6 +6,8 @@
 #include "platform/d3d9/D3D9Interfaces.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 NiGeometryBufferData::~NiGeometryBufferData()
 {
@@ -68,12 +70,13 @@ bool NiGeometryBufferData::ContainsVertexData(uint32_t parameter) const
 
 bool NiGeometryBufferData::IsComplete() const
 {
-    if (m_kChips.empty())
+    if (m_uiStreamCount == 0)
     {
         return false;
     }
-    return std::all_of(m_kChips.begin(), m_kChips.end(),
-                       [](const NiVBChip* chip) { return chip != nullptr && chip->m_pkVB != nullptr; });
+    return std::all_of(Streams(), Streams() + m_uiStreamCount,
+                       [](const Stream& stream)
+                       { return stream.m_pkChip != nullptr && stream.m_pkChip->m_pkVB != nullptr; });
 }
 
 void NiGeometryBufferData::SetStreamCount(uint32_t count)
@@ -90,8 +93,20 @@ void NiGeometryBufferData::SetStreamCount(uint32_t count)
             m_pkGroup->ReleaseStream(this, s);
         }
     }
-    m_kStrides.resize(count, 0);
-    m_kChips.resize(count, nullptr);
+    std::vector<Stream> kept(Streams(), Streams() + std::min(old, count));
+    kept.resize(count);
+    if (count <= kInlineStreams)
+    {
+        std::fill(std::begin(m_akInlineStreams), std::end(m_akInlineStreams), Stream{});
+        std::copy(kept.begin(), kept.end(), m_akInlineStreams);
+        m_kMoreStreams.clear();
+        m_kMoreStreams.shrink_to_fit();
+    }
+    else
+    {
+        m_kMoreStreams = std::move(kept);
+    }
+    m_uiStreamCount = count;
 }
 
 void NiGeometryBufferData::SetGroup(NiGeometryGroup* group)
@@ -127,23 +142,26 @@ void NiGeometryBufferData::SetVertexDeclaration(plat::d3d9::VertexDeclaration* d
 
 void NiGeometryBufferData::SetVertexStride(uint32_t stream, uint32_t stride)
 {
-    if (stream < m_kStrides.size())
+    if (stream < m_uiStreamCount)
     {
-        m_kStrides[stream] = stride;
+        Streams()[stream].m_uiStride = stride;
     }
 }
 
 void NiGeometryBufferData::SetVBChip(uint32_t stream, NiVBChip* chip)
 {
-    if (stream < m_kChips.size())
+    if (stream < m_uiStreamCount)
     {
-        m_kChips[stream] = chip;
+        Streams()[stream].m_pkChip = chip;
     }
 }
 
 void NiGeometryBufferData::ClearVBChips()
 {
-    std::fill(m_kChips.begin(), m_kChips.end(), nullptr);
+    for (uint32_t s = 0; s < m_uiStreamCount; ++s)
+    {
+        Streams()[s].m_pkChip = nullptr;
+    }
 }
 
 void NiGeometryBufferData::SetIndexBuffer(plat::d3d9::IndexBuffer* buffer)

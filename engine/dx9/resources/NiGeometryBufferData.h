@@ -64,7 +64,7 @@ public:
     bool IsComplete() const;
     // Shrinking gives the dropped streams' space back to the group.
     void SetStreamCount(uint32_t count);
-    uint32_t GetStreamCount() const { return static_cast<uint32_t>(m_kStrides.size()); }
+    uint32_t GetStreamCount() const { return m_uiStreamCount; }
 
     uint32_t GetVertexFormat() const { return m_uiVertexFormat; }
     void SetVertexFormat(uint32_t format) { m_uiVertexFormat = format; }
@@ -82,12 +82,12 @@ public:
     void SetVertexCount(uint32_t count) { m_uiVertexCount = count; }
     uint32_t GetVertexStride(uint32_t stream) const
     {
-        return stream < m_kStrides.size() ? m_kStrides[stream] : 0;
+        return stream < m_uiStreamCount ? Streams()[stream].m_uiStride : 0;
     }
     void SetVertexStride(uint32_t stream, uint32_t stride);
     NiVBChip* GetVBChip(uint32_t stream) const
     {
-        return stream < m_kChips.size() ? m_kChips[stream] : nullptr;
+        return stream < m_uiStreamCount ? Streams()[stream].m_pkChip : nullptr;
     }
     void SetVBChip(uint32_t stream, NiVBChip* chip);
     // Forgets every chip without giving it back (the dynamic group keeps its chips).
@@ -117,14 +117,34 @@ public:
     }
 
 private:
+    struct Stream
+    {
+        NiVBChip* m_pkChip = nullptr;
+        uint32_t m_uiStride = 0;
+    };
+    // Nearly every geometry has one or two streams: those live in the object itself, which the
+    // draw reads anyway, rather than in arrays of their own that each draw would fetch apart.
+    static constexpr uint32_t kInlineStreams = 2;
+
+    const Stream* Streams() const
+    {
+        return m_uiStreamCount <= kInlineStreams ? m_akInlineStreams : m_kMoreStreams.data();
+    }
+    Stream* Streams()
+    {
+        return m_uiStreamCount <= kInlineStreams ? m_akInlineStreams : m_kMoreStreams.data();
+    }
+
     uint32_t m_uiVertexFormat = 0;
     NiGeometryGroup* m_pkGroup = nullptr;
     uint32_t m_uiFVF = 0;
     plat::d3d9::VertexDeclaration* m_pkDeclaration = nullptr;
     bool m_bSoftwareVP = false;
     uint32_t m_uiVertexCount = 0;
-    std::vector<uint32_t> m_kStrides;
-    std::vector<NiVBChip*> m_kChips;
+    uint32_t m_uiStreamCount = 0;
+    Stream m_akInlineStreams[kInlineStreams];
+    // Every stream when there are more than the inline ones.
+    std::vector<Stream> m_kMoreStreams;
     plat::d3d9::IndexBuffer* m_pkIndexBuffer = nullptr;
     uint32_t m_uiBaseVertex = 0;
     uint32_t m_uiPrimitiveType = PRIMITIVE_TRIANGLELIST;

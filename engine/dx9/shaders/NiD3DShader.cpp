@@ -5,6 +5,7 @@
 #include "engine/core/NiGeometry.h"
 #include "engine/core/NiGeometryData.h"
 #include "engine/core/NiPropertyState.h"
+#include "engine/core/NiRTTI.h"
 #include "engine/core/NiShaderFactory.h"
 #include "engine/core/NiSkinInstance.h"
 #include "engine/core/NiTexturingProperty.h"
@@ -417,7 +418,7 @@ uint32_t NiD3DShader::SetupShaderPrograms(NiGeometry* geometry, const NiSkinInst
     }
     if (m_uiCurrentPass == 0 && geometry != nullptr && m_pkD3DRenderState != nullptr)
     {
-        auto* declaration = dynamic_cast<NiD3DVertexDeclarationBase*>(geometry->GetShaderDeclaration());
+        auto* declaration = NiDynamicCast(NiD3DVertexDeclarationBase, geometry->GetShaderDeclaration());
         if (declaration != nullptr)
         {
             m_pkD3DRenderState->SetDeclaration(declaration->GetD3DDeclaration());
@@ -446,7 +447,7 @@ NiGeometryBufferData* NiD3DShader::PrepareGeometryForRendering(NiGeometry* geome
         {
             NiShaderDeclaration::CreateDeclarationForGeometry(geometry);
         }
-        auto* declaration = dynamic_cast<NiD3DVertexDeclarationBase*>(geometry->GetShaderDeclaration());
+        auto* declaration = NiDynamicCast(NiD3DVertexDeclarationBase, geometry->GetShaderDeclaration());
         const bool packed = buffer->IsComplete();
         if (!(packed && data->GetConsistency() == NiGeometryData::STATIC))
         {

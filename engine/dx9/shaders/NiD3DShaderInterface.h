@@ -2,6 +2,7 @@
 // state groups and programs) to a renderer.
 #pragma once
 
+#include "engine/core/NiRTTI.h"
 #include "engine/core/NiShader.h"
 
 class NiDX9Renderer;
@@ -18,6 +19,21 @@ class NiD3DShaderInterface : public NiShader
 public:
     NiD3DShaderInterface() = default;
     ~NiD3DShaderInterface() override;
+
+    // The shader as a renderer shader, or null: by the engine's type records, which every draw
+    // asks and which cost less than the language's cast through the shaders' deep hierarchy.
+    static NiD3DShaderInterface* FromShader(NiShader* shader)
+    {
+        for (const NiRTTI* rtti = shader != nullptr ? shader->GetRTTI() : nullptr; rtti != nullptr;
+             rtti = rtti->GetBaseRTTI())
+        {
+            if (rtti == &ms_RTTI)
+            {
+                return static_cast<NiD3DShaderInterface*>(shader);
+            }
+        }
+        return nullptr;
+    }
 
     bool Initialize() override;
 

@@ -118,6 +118,54 @@ TEST_F(NiGeometryGroupTest, MultiStreamGeometryGetsNewBlocks)
     delete multi;
 }
 
+TEST_F(NiGeometryGroupTest, StreamsKeepTheirChipsAndStridesWhenTheirCountChanges)
+{
+    NiGeometryGroup* group = m_pkManager->CreateGroup(0);
+    NiGeometryBufferData* buffer = MakeBuffer(group, 10, 16, 3, 0);
+    buffer->SetVertexStride(2, 24);
+    NiVBChip* chips[3] = {};
+    for (uint32_t s = 0; s < 3; ++s)
+    {
+        chips[s] = group->AllocateStream(buffer, s);
+        ASSERT_NE(chips[s], nullptr) << s;
+    }
+    EXPECT_TRUE(buffer->IsComplete());
+    EXPECT_EQ(buffer->GetVertexStride(2), 24u);
+
+    buffer->SetStreamCount(1);
+    EXPECT_EQ(buffer->GetStreamCount(), 1u);
+    EXPECT_EQ(buffer->GetVBChip(0), chips[0]);
+    EXPECT_EQ(buffer->GetVertexStride(0), 16u);
+    EXPECT_EQ(buffer->GetVBChip(1), nullptr);
+    EXPECT_EQ(buffer->GetVertexStride(1), 0u);
+    EXPECT_TRUE(buffer->IsComplete());
+
+    // A stream added again starts empty, and an empty stream leaves the data incomplete.
+    buffer->SetStreamCount(2);
+    EXPECT_EQ(buffer->GetVBChip(1), nullptr);
+    EXPECT_EQ(buffer->GetVertexStride(1), 0u);
+    EXPECT_FALSE(buffer->IsComplete());
+    buffer->SetVertexStride(1, 16);
+    NiVBChip* second = group->AllocateStream(buffer, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(buffer->IsComplete());
+
+    buffer->SetStreamCount(4);
+    EXPECT_EQ(buffer->GetVBChip(0), chips[0]);
+    EXPECT_EQ(buffer->GetVBChip(1), second);
+    EXPECT_EQ(buffer->GetVertexStride(1), 16u);
+    EXPECT_EQ(buffer->GetVBChip(3), nullptr);
+    EXPECT_FALSE(buffer->IsComplete());
+    // Streams beyond the first two are held apart from them; completeness sees all four.
+    buffer->SetVBChip(2, chips[0]);
+    buffer->SetVBChip(3, second);
+    EXPECT_TRUE(buffer->IsComplete());
+    EXPECT_EQ(buffer->GetVBChip(3), second);
+    buffer->SetVBChip(2, nullptr);
+    buffer->SetVBChip(3, nullptr);
+    delete buffer;
+}
+
 TEST_F(NiGeometryGroupTest, ReleasingChipsLowersTheHighWaterMarkAndDestroysAnEmptiedBlock)
 {
     auto* group = static_cast<NiSharedGeometryGroup*>(m_pkManager->CreateGroup(0));
