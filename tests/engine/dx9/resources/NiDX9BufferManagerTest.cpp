@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -231,6 +232,47 @@ TEST_F(NiDX9BufferManagerTest, RepackingKeepsWhatItDoesNotWrite)
     EXPECT_EQ(At<float>(out, 0), -1.0f);
     EXPECT_EQ(At<uint32_t>(out, 24), 0xFFFF8000u);
     EXPECT_EQ(At<float>(out, 36), 1.1f);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + bytes, out.end()), std::vector<uint8_t>(16, 0xAB));
+    vb->Release();
+}
+
+TEST_F(NiDX9BufferManagerTest, ALargeGeometryReachesItsChipWholeAndLeavesTheRestAsItWas)
+{
+    // Enough vertices, and an odd count, that packing works through the range in several pieces.
+    constexpr uint32_t kCount = 1001;
+    GeometrySpec spec;
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        const auto f = static_cast<float>(i);
+        spec.positions.emplace_back(f, f + 0.25f, -f);
+        spec.normals.emplace_back(0.0f, f, 1.0f);
+        spec.colors.emplace_back(f / kCount, 0.5f, 1.0f - f / kCount, 1.0f);
+    }
+    for (uint32_t i = 0; i < 2 * kCount; ++i)
+    {
+        spec.textures.emplace_back(static_cast<float>(i), 0.5f);
+    }
+    spec.sets = 2;
+    NiGeometryDataPtr data = MakeData(spec);
+    const uint32_t bytes = kCount * 44;
+    std::vector<uint8_t> expected(bytes);
+    m_pkVB->PackVertices(data, nullptr, 0xFFF, nullptr, expected.data());
+
+    d3d::VertexBuffer* vb = nullptr;
+    ASSERT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(
+        bytes + 16, d3d::USAGE_WRITEONLY, 0x252, d3d::POOL_MANAGED, &vb)));
+    NiVBChip chip;
+    chip.m_pkVB = vb;
+    chip.m_uiSize = bytes + 16;
+    void* preset = nullptr;
+    ASSERT_TRUE(d3d::Succeeded(vb->Lock(0, 0, &preset, 0)));
+    std::memset(preset, 0xAB, bytes + 16);
+    vb->Unlock();
+
+    ASSERT_EQ(m_pkVB->PackVertices(data, nullptr, 0xFFF, &chip, nullptr), &chip);
+    const std::vector<uint8_t> out = ReadChip(&chip, bytes + 16);
+    ASSERT_EQ(out.size(), size_t{bytes} + 16);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
     EXPECT_EQ(std::vector<uint8_t>(out.begin() + bytes, out.end()), std::vector<uint8_t>(16, 0xAB));
     vb->Release();
 }

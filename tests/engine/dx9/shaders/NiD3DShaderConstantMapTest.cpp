@@ -120,6 +120,41 @@ TEST_F(NiD3DShaderConstantMapTest, RemovingAKeyThatIsNotThereChangesNothing)
     EXPECT_EQ(m_spMap->GetEntryIndex("D"), 0) << "a new entry takes the first empty slot";
 }
 
+TEST_F(NiD3DShaderConstantMapTest, DrawsFollowTheEntriesAsTheyAreNow)
+{
+    const std::vector<float> marks = {kMark, kMark, kMark, kMark};
+    ASSERT_EQ(m_spMap->AddEntry("A", kConstant, 0, 0, 1, nullptr, 16, 16, kCounting, true), Map::SCM_OK);
+    ASSERT_EQ(m_spMap->AddEntry("B", kConstant, 0, 1, 1, nullptr, 16, 16, kCounting + 4, true), Map::SCM_OK);
+    EXPECT_EQ(Draw(), 0u);
+    EXPECT_EQ(VertexRegisters(0, 2), Floats({1, 2, 3, 4, 5, 6, 7, 8}));
+
+    Mark();
+    ASSERT_EQ(m_spMap->RemoveEntry("A"), Map::SCM_OK);
+    EXPECT_EQ(Draw(), 0u);
+    EXPECT_EQ(VertexRegisters(0, 1), marks) << "a removed entry is not written";
+    EXPECT_EQ(VertexRegisters(1, 1), Floats({5, 6, 7, 8}));
+
+    Mark();
+    ASSERT_EQ(m_spMap->AddEntry("C", kConstant, 0, 2, 1, nullptr, 16, 16, kCounting + 8, true), Map::SCM_OK);
+    EXPECT_EQ(Draw(), 0u);
+    EXPECT_EQ(VertexRegisters(0, 3), Floats({kMark, kMark, kMark, kMark, 5, 6, 7, 8, 9, 10, 11, 12}));
+
+    // An entry changed in place, after the draws above, is written by what it is now.
+    Entry* b = m_spMap->GetEntry("B");
+    const uint32_t flags = b->GetFlags();
+    b->SetFlags((flags & ~Entry::SCME_MAP_MASK) | 0x70000000u);
+    Mark();
+    EXPECT_EQ(Draw(), 1u) << "an entry of no known kind fails the call";
+    EXPECT_EQ(VertexRegisters(1, 1), marks);
+    EXPECT_EQ(VertexRegisters(2, 1), Floats({9, 10, 11, 12}));
+    b->SetFlags(flags);
+    b->SetShaderRegister(3);
+    Mark();
+    EXPECT_EQ(Draw(), 0u);
+    EXPECT_EQ(VertexRegisters(1, 1), marks);
+    EXPECT_EQ(VertexRegisters(3, 1), Floats({5, 6, 7, 8}));
+}
+
 TEST_F(NiD3DShaderConstantMapTest, ConstantsStageTheirDataByItsSize)
 {
     struct Case
