@@ -7,6 +7,10 @@
 // less than a selection must: it reads no shader, so the difference is the per-object reads of the
 // light state and the bindings. Counter: nanoseconds per object. Goal: selection within 2x of the
 // reference. A second selection run takes the objects grouped by lighting situation.
+// Measured here and kept out: picking the ready index by a mask or by shifting one 64-bit read
+// (both branch-free) was 1.2x to 1.6x slower than indexing by the flag, since the arithmetic sits
+// between the loads; a branch on the flag often measured faster, but only because the predictor
+// learns this loop's repeated order of 10 000 objects, which a frame's draws do not repeat.
 #include "engine/core/NiAmbientLight.h"
 #include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiInit.h"
