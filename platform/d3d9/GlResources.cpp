@@ -131,13 +131,11 @@ GlImageStore::GlImageStore(std::shared_ptr<GlShared> shared, ResourceType kind, 
     m_resetCount = m_shared->resetCount;
     if (!IsGpuFirst())
     {
-        for (uint32_t face = 0; face < m_faces; ++face)
+        // The bytes wait for the first lock or upload, which clears them unless the lock is to
+        // write them all.
+        for (Image& image : m_images)
         {
-            for (uint32_t level = 0; level < m_levels; ++level)
-            {
-                EnsureBytes(face, level);
-                Find(face, level)->dirty = true;
-            }
+            image.dirty = true;
         }
     }
 }
@@ -205,12 +203,17 @@ uint32_t GlImageStore::ImageSize(uint32_t level) const
     return GetImageSize(m_format, GetWidth(level), GetHeight(level)) * GetDepth(level);
 }
 
-void GlImageStore::EnsureBytes(uint32_t face, uint32_t level)
+void GlImageStore::EnsureBytes(uint32_t face, uint32_t level, bool clear)
 {
     Image* image = Find(face, level);
-    if (image != nullptr && image->bytes.empty())
+    if (image != nullptr && image->bytes == nullptr)
     {
-        image->bytes.assign(ImageSize(level), 0);
+        image->size = ImageSize(level);
+        image->bytes = std::make_unique_for_overwrite<uint8_t[]>(image->size);
+        if (clear)
+        {
+            std::memset(image->bytes.get(), 0, image->size);
+        }
     }
 }
 
@@ -263,11 +266,11 @@ Result GlImageStore::Lock(uint32_t face, uint32_t level, const Rect* rect, uint3
                      GetRowPitch(m_format, static_cast<uint32_t>(rect->left));
         }
     }
-    EnsureBytes(face, level);
+    EnsureBytes(face, level, rect != nullptr || (flags & LOCK_WRITES_EVERY_TEXEL) == 0);
     image->locked = true;
     image->lockFlags = flags;
     locked.pitch = static_cast<int32_t>(GetRowPitch(m_format, width));
-    locked.bits = image->bytes.data() + offset;
+    locked.bits = image->bytes.get() + offset;
     return kOk;
 }
 
@@ -300,12 +303,12 @@ Result GlImageStore::LockBox(uint32_t level, const Box* box, uint32_t flags, Loc
         offset = static_cast<size_t>(box->front) * slicePitch + static_cast<size_t>(row) * rowPitch +
                  GetRowPitch(m_format, box->left);
     }
-    EnsureBytes(0, level);
+    EnsureBytes(0, level, box != nullptr || (flags & LOCK_WRITES_EVERY_TEXEL) == 0);
     image->locked = true;
     image->lockFlags = flags;
     locked.rowPitch = static_cast<int32_t>(rowPitch);
     locked.slicePitch = static_cast<int32_t>(slicePitch);
-    locked.bits = image->bytes.data() + offset;
+    locked.bits = image->bytes.get() + offset;
     return kOk;
 }
 
@@ -338,13 +341,19 @@ bool GlImageStore::CopyFrom(GlImageStore& source)
     {
         for (uint32_t level = 0; level < m_levels && level < source.m_levels; ++level)
         {
+            // A level never written reads as zeros, except in a target, where OpenGL holds it.
+            if (!source.IsGpuFirst())
+            {
+                source.EnsureBytes(face, level);
+            }
             Image* from = source.Find(face, level);
-            if (from->bytes.empty())
+            if (from->bytes == nullptr)
             {
                 continue;
             }
             Image* to = Find(face, level);
-            to->bytes = from->bytes;
+            EnsureBytes(face, level, false);
+            std::memcpy(to->bytes.get(), from->bytes.get(), std::min(to->size, from->size));
             to->dirty = true;
             to->gpuNewer = false;
         }
@@ -377,11 +386,15 @@ void GlImageStore::Upload(uint32_t face, uint32_t level)
     const auto width = static_cast<GLsizei>(GetWidth(level));
     const auto height = static_cast<GLsizei>(GetHeight(level));
     const auto depth = static_cast<GLsizei>(GetDepth(level));
-    const void* data = image->bytes.empty() ? nullptr : image->bytes.data();
+    if (!IsGpuFirst())
+    {
+        EnsureBytes(face, level);
+    }
+    const void* data = image->bytes.get();
     std::vector<uint8_t> converted;
     if (data != nullptr && m_gl->conversion != GlConversion::None)
     {
-        data = ConvertTexels(m_format, *m_gl, image->bytes.data(), image->bytes.size(), GetWidth(level),
+        data = ConvertTexels(m_format, *m_gl, image->bytes.get(), image->size, GetWidth(level),
                              GetHeight(level), GetDepth(level), converted)
                    ? converted.data()
                    : nullptr;
@@ -448,11 +461,12 @@ uint32_t GlImageStore::Prepare()
             }
             const auto width = static_cast<GLsizei>(GetWidth(level));
             const auto height = static_cast<GLsizei>(GetHeight(level));
-            const void* data = image->bytes.data();
+            EnsureBytes(face, level);
+            const void* data = image->bytes.get();
             std::vector<uint8_t> converted;
             if (m_gl->conversion != GlConversion::None)
             {
-                if (!ConvertTexels(m_format, *m_gl, image->bytes.data(), image->bytes.size(), GetWidth(level),
+                if (!ConvertTexels(m_format, *m_gl, image->bytes.get(), image->size, GetWidth(level),
                                    GetHeight(level), GetDepth(level), converted))
                 {
                     continue;
@@ -463,7 +477,7 @@ uint32_t GlImageStore::Prepare()
             {
                 glCompressedTexSubImage2D(GetFaceTarget(face), static_cast<GLint>(level), 0, 0, width, height,
                                           m_gl->internalFormat, static_cast<GLsizei>(ImageSize(level)),
-                                          image->bytes.data());
+                                          image->bytes.get());
             }
             else if (m_kind == RTYPE_VOLUMETEXTURE)
             {
@@ -520,7 +534,7 @@ bool GlImageStore::ReadBack(uint32_t face, uint32_t level)
     m_shared->textureBindings.fetch_add(1, std::memory_order_relaxed);
     glBindTexture(GetTarget(), m_name);
     glGetTexImage(GetFaceTarget(face), static_cast<GLint>(level), m_gl->format, m_gl->type,
-                  image->bytes.data());
+                  image->bytes.get());
     image->gpuNewer = false;
     return true;
 }

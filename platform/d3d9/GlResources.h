@@ -106,14 +106,18 @@ public:
 private:
     struct Image
     {
-        std::vector<uint8_t> bytes;
+        // Made at the first need, cleared then unless a lock promises to write every texel.
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
         bool dirty = false;
         bool gpuNewer = false;
         bool locked = false;
         uint32_t lockFlags = 0;
     };
     Image* Find(uint32_t face, uint32_t level);
-    void EnsureBytes(uint32_t face, uint32_t level);
+    // The level's bytes made if they are not; `clear`: zeros in them, as a level never written
+    // reads.
+    void EnsureBytes(uint32_t face, uint32_t level, bool clear = true);
     uint32_t ImageSize(uint32_t level) const;
     void Upload(uint32_t face, uint32_t level);
 
