@@ -106,9 +106,12 @@ public:
 private:
     struct Image
     {
-        // Made at the first need, cleared then unless a lock promises to write every texel.
-        std::unique_ptr<uint8_t[]> bytes;
+        // In the store's one block, or a target's own, made at the first need; `ready` once they
+        // hold the level: cleared then, unless a lock promises to write every texel.
+        uint8_t* bytes = nullptr;
         size_t size = 0;
+        bool ready = false;
+        std::unique_ptr<uint8_t[]> own;
         bool dirty = false;
         bool gpuNewer = false;
         bool locked = false;
@@ -134,6 +137,8 @@ private:
     Pool m_pool;
     std::mutex m_mutex;
     std::vector<Image> m_images;
+    // Every level of every face of a texture whose texels live here first, in one allocation.
+    std::unique_ptr<uint8_t[]> m_block;
     uint32_t m_name = 0;
     uint32_t m_resetCount = 0;
     const uint64_t m_serial;
@@ -193,6 +198,8 @@ protected:
 private:
     std::shared_ptr<GlShared> m_shared;
     std::shared_ptr<GlImageStore> m_store;
+    // Made at the first ask for each: most textures are only ever locked.
+    std::mutex m_surfacesMutex;
     std::vector<GlSurface*> m_surfaces;
 };
 
@@ -216,6 +223,8 @@ protected:
 private:
     std::shared_ptr<GlShared> m_shared;
     std::shared_ptr<GlImageStore> m_store;
+    // Made at the first ask for each: most textures are only ever locked.
+    std::mutex m_surfacesMutex;
     std::vector<GlSurface*> m_surfaces;
 };
 
