@@ -9,17 +9,20 @@
 // in view; it is no goal, as the reader makes no texture at all. D3DX still makes a device texture
 // and writes every level into it, which the reader alone never does, so each file has a second
 // peer, *ReaderAndFill: the reader, then a managed texture of the levels D3DX makes, each locked,
-// the reader's levels copied in once, and unlocked. For DXT5 the reader is little more than one
-// copy of the payload, so against the reader alone the row stays far from 1.3x: the texture's
-// zero-filled levels and locks (BM_Dxt5DeviceOnly) and the copy every loader over the device needs
-// cost twice the reader; against ReaderAndFill it is about 1.1x. A true-colour TGA goes through
-// the same reader's ReadBGRA instead of ReadFile, straight into the locked top level in the
-// texture's byte order, so D3DX skips the reader's pixel data and its RGBA reordering but filters
-// the eight smaller levels, which neither peer does.
-// Figures (medians of 12 interleaved repetitions, three runs on one core of a loaded machine):
-// TGA through D3DX 16.5-21 us, the reader 15-19 us (about 1.1x), with first use 137-142 us;
-// DXT5 through D3DX 5.5 us, the reader 1.9 us (2.9x), ReaderAndFill 5.0-5.1 us, the device's part
-// 2.1-2.2 us, with first use 11.6-11.9 us.
+// the reader's levels copied in once, and unlocked. A DXT5 file's levels are stored as the texture
+// keeps them, so D3DX has the reader check the file and say where each level lies, and copies each
+// level once from the file into its locked level, which it locks with the promise to write every
+// texel so the device does not clear it first; against the reader alone (which copies the same
+// payload once into its pixel data) what remains is the texture: its creation, one allocation for
+// its levels, nine locks. BM_Dxt5DeviceOnly and ReaderAndFill lock without that promise, so their
+// levels are cleared. A true-colour TGA goes through the same reader's ReadBGRA instead of
+// ReadFile, straight into the locked top level in the texture's byte order, so D3DX skips the
+// reader's pixel data and its RGBA reordering but filters the eight smaller levels, which neither
+// peer does.
+// Figures (CPU-time medians of 12 interleaved repetitions, three runs on one core of a loaded
+// machine): DXT5 through D3DX 2.4-2.5 us, the reader 1.9-2.0 us (about 1.25x), ReaderAndFill
+// 4.5-4.6 us, the device's part 1.5 us, with first use 8.8 us; TGA through D3DX 14-14.8 us, the
+// reader 15.4-15.9 us (about 0.93x), with first use 141 us.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemStream.h"
 #include "engine/dx9/NiDX9ImageDecoders.h"

@@ -501,6 +501,59 @@ bool DecodeVolume(const uint8_t* bytes, size_t size, const DdsHeader& header, dx
     return true;
 }
 
+// A two-dimensional or cube DDS whose levels are stored in the texture's format: the reader checks
+// the file and says where its levels lie, and the levels are views of the file's own bytes, which
+// the loaders copy once into the texture. False for any other file, which then goes through the
+// reader's pixels.
+bool DecodeStoredDds(const uint8_t* bytes, size_t size, d3d::Format fileFormat, dx::DecodedImage& image)
+{
+    NiDDSReader reader;
+    NiMemStream stream(bytes, static_cast<uint32_t>(size));
+    NiPixelFormat format;
+    uint32_t faces = 0;
+    uint32_t levels = 0;
+    std::vector<NiDDSReader::StoredLevel> stored;
+    d3d::Format texture = d3d::FMT_UNKNOWN;
+    Conversion conversion = Conversion::Copy;
+    if (!reader.FindStoredLevels(stream, format, faces, levels, stored) ||
+        !ChooseTextureFormat(format, fileFormat, texture, conversion) || conversion != Conversion::Copy ||
+        stored.size() != static_cast<size_t>(faces) * levels || stored.empty())
+    {
+        return false;
+    }
+    dx::DecodedImage found;
+    found.info.width = stored[0].width;
+    found.info.height = stored[0].height;
+    found.info.depth = 1;
+    found.info.mipLevels = levels;
+    found.info.format = fileFormat;
+    found.info.imageFileFormat = dx::ImageFileFormat::Dds;
+    found.info.resourceType = faces == 6 ? d3d::RTYPE_CUBETEXTURE : d3d::RTYPE_TEXTURE;
+    found.faces = faces;
+    found.textureFormat = texture;
+    found.levels.reserve(stored.size());
+    for (const NiDDSReader::StoredLevel& level : stored)
+    {
+        dx::DecodedLevel out;
+        out.width = level.width;
+        out.height = level.height;
+        uint32_t rowBytes = 0;
+        uint32_t rows = 0;
+        if (!dx::GetRowLayout(texture, out.width, out.height, rowBytes, rows) ||
+            uint64_t{rowBytes} * rows != level.size || level.offset + level.size > size)
+        {
+            return false;
+        }
+        out.rowPitch = rowBytes;
+        out.slicePitch = rowBytes * rows;
+        out.view = bytes + level.offset;
+        out.viewSize = static_cast<size_t>(level.size);
+        found.levels.push_back(std::move(out));
+    }
+    image = std::move(found);
+    return true;
+}
+
 bool DecodeAny(const uint8_t* bytes, size_t size, dx::DecodedImage& image, bool infoOnly)
 {
     if (bytes == nullptr || size == 0 || size > UINT32_MAX)
@@ -524,6 +577,10 @@ bool DecodeAny(const uint8_t* bytes, size_t size, dx::DecodedImage& image, bool 
         if (header.IsVolume())
         {
             return DecodeVolume(bytes, size, header, image);
+        }
+        if (!infoOnly && DecodeStoredDds(bytes, size, fileFormat, image))
+        {
+            return true;
         }
         image.info.imageFileFormat = dx::ImageFileFormat::Dds;
     }

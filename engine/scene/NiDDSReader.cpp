@@ -266,6 +266,55 @@ bool NiDDSReader::ReadConvertedLevel(NiBinaryStream& stream, uint8_t* out, uint3
     return true;
 }
 
+bool NiDDSReader::CheckLevels(NiBinaryStream& stream, bool& direct)
+{
+    direct = m_kFileFormat == m_kFormat;
+    // The file must hold every level of every face before anything is allocated.
+    uint64_t fileBytes = 0;
+    uint64_t pixelBytes = 0;
+    for (uint32_t level = 0, w = m_uiWidth, h = m_uiHeight; level < m_uiLevels; ++level)
+    {
+        const uint64_t levelBytes = NiPixelData::ComputeLevelSize(w, h, m_kFormat);
+        fileBytes += direct ? levelBytes : uint64_t{w} * h * (m_uiBitCount / 8);
+        pixelBytes += levelBytes;
+        w = std::max(1u, w >> 1);
+        h = std::max(1u, h >> 1);
+    }
+    return fileBytes * m_uiFaces <= GetRemainingBytes(stream) &&
+           pixelBytes * m_uiFaces <= NiPixelData::kMaxTotalBytes;
+}
+
+bool NiDDSReader::FindStoredLevels(NiBinaryStream& stream, NiPixelFormat& format, uint32_t& faces,
+                                   uint32_t& levels, std::vector<StoredLevel>& stored)
+{
+    NiCriticalSectionGuard guard(m_kReadCriticalSection);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool mipmapped = false;
+    bool direct = false;
+    if (!ReadHeader(stream, width, height, format, mipmapped, faces) || !CheckLevels(stream, direct) ||
+        !direct)
+    {
+        return false;
+    }
+    levels = m_uiLevels;
+    stored.clear();
+    stored.reserve(static_cast<size_t>(m_uiFaces) * m_uiLevels);
+    uint64_t offset = stream.GetPosition();
+    for (uint32_t face = 0; face < m_uiFaces; ++face)
+    {
+        for (uint32_t level = 0, w = width, h = height; level < m_uiLevels; ++level)
+        {
+            const uint64_t size = NiPixelData::ComputeLevelSize(w, h, m_kFormat);
+            stored.push_back(StoredLevel{offset, size, w, h});
+            offset += size;
+            w = std::max(1u, w >> 1);
+            h = std::max(1u, h >> 1);
+        }
+    }
+    return true;
+}
+
 NiPixelDataPtr NiDDSReader::ReadFile(NiBinaryStream& stream, NiPixelData* existing)
 {
     NiCriticalSectionGuard guard(m_kReadCriticalSection);
@@ -278,17 +327,8 @@ NiPixelDataPtr NiDDSReader::ReadFile(NiBinaryStream& stream, NiPixelData* existi
     {
         return nullptr;
     }
-    const bool direct = m_kFileFormat == m_kFormat;
-    // The file must hold every level of every face before anything is allocated.
-    uint64_t fileBytes = 0;
-    for (uint32_t level = 0, w = width, h = height; level < m_uiLevels; ++level)
-    {
-        fileBytes +=
-            direct ? NiPixelData::ComputeLevelSize(w, h, m_kFormat) : uint64_t{w} * h * (m_uiBitCount / 8);
-        w = std::max(1u, w >> 1);
-        h = std::max(1u, h >> 1);
-    }
-    if (fileBytes * m_uiFaces > GetRemainingBytes(stream))
+    bool direct = false;
+    if (!CheckLevels(stream, direct))
     {
         return nullptr;
     }

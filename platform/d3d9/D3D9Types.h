@@ -177,6 +177,10 @@ constexpr uint32_t USAGE_DYNAMIC = 0x200;
 constexpr uint32_t LOCK_READONLY = 0x10;
 constexpr uint32_t LOCK_NOOVERWRITE = 0x1000;
 constexpr uint32_t LOCK_DISCARD = 0x2000;
+// Ours, outside Direct3D's flags: the caller writes every texel of the locked level before the
+// unlock, so a level never filled before need not be cleared first. Taken for whole-level locks
+// only; a lock of part of a level clears as any other.
+constexpr uint32_t LOCK_WRITES_EVERY_TEXEL = 0x40000000;
 
 // Device creation behaviour flags.
 constexpr uint32_t CREATE_FPU_PRESERVE = 0x02;

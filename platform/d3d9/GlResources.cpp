@@ -131,13 +131,11 @@ GlImageStore::GlImageStore(std::shared_ptr<GlShared> shared, ResourceType kind, 
     m_resetCount = m_shared->resetCount;
     if (!IsGpuFirst())
     {
-        for (uint32_t face = 0; face < m_faces; ++face)
+        // The bytes wait for the first lock or upload, which clears them unless the lock is to
+        // write them all.
+        for (Image& image : m_images)
         {
-            for (uint32_t level = 0; level < m_levels; ++level)
-            {
-                EnsureBytes(face, level);
-                Find(face, level)->dirty = true;
-            }
+            image.dirty = true;
         }
     }
 }
@@ -205,13 +203,51 @@ uint32_t GlImageStore::ImageSize(uint32_t level) const
     return GetImageSize(m_format, GetWidth(level), GetHeight(level)) * GetDepth(level);
 }
 
-void GlImageStore::EnsureBytes(uint32_t face, uint32_t level)
+void GlImageStore::EnsureBytes(uint32_t face, uint32_t level, bool clear)
 {
     Image* image = Find(face, level);
-    if (image != nullptr && image->bytes.empty())
+    if (image == nullptr || image->ready)
     {
-        image->bytes.assign(ImageSize(level), 0);
+        return;
     }
+    if (image->bytes == nullptr)
+    {
+        if (IsGpuFirst())
+        {
+            // A target's levels live in OpenGL; only those read or locked get bytes here.
+            image->size = ImageSize(level);
+            image->own = std::make_unique_for_overwrite<uint8_t[]>(image->size);
+            image->bytes = image->own.get();
+        }
+        else
+        {
+            size_t total = 0;
+            for (uint32_t f = 0; f < m_faces; ++f)
+            {
+                for (uint32_t l = 0; l < m_levels; ++l)
+                {
+                    total += ImageSize(l);
+                }
+            }
+            m_block = std::make_unique_for_overwrite<uint8_t[]>(total);
+            uint8_t* next = m_block.get();
+            for (uint32_t f = 0; f < m_faces; ++f)
+            {
+                for (uint32_t l = 0; l < m_levels; ++l)
+                {
+                    Image* each = Find(f, l);
+                    each->size = ImageSize(l);
+                    each->bytes = next;
+                    next += each->size;
+                }
+            }
+        }
+    }
+    if (clear)
+    {
+        std::memset(image->bytes, 0, image->size);
+    }
+    image->ready = true;
 }
 
 Result GlImageStore::Lock(uint32_t face, uint32_t level, const Rect* rect, uint32_t flags, LockedRect& locked)
@@ -263,11 +299,11 @@ Result GlImageStore::Lock(uint32_t face, uint32_t level, const Rect* rect, uint3
                      GetRowPitch(m_format, static_cast<uint32_t>(rect->left));
         }
     }
-    EnsureBytes(face, level);
+    EnsureBytes(face, level, rect != nullptr || (flags & LOCK_WRITES_EVERY_TEXEL) == 0);
     image->locked = true;
     image->lockFlags = flags;
     locked.pitch = static_cast<int32_t>(GetRowPitch(m_format, width));
-    locked.bits = image->bytes.data() + offset;
+    locked.bits = image->bytes + offset;
     return kOk;
 }
 
@@ -300,12 +336,12 @@ Result GlImageStore::LockBox(uint32_t level, const Box* box, uint32_t flags, Loc
         offset = static_cast<size_t>(box->front) * slicePitch + static_cast<size_t>(row) * rowPitch +
                  GetRowPitch(m_format, box->left);
     }
-    EnsureBytes(0, level);
+    EnsureBytes(0, level, box != nullptr || (flags & LOCK_WRITES_EVERY_TEXEL) == 0);
     image->locked = true;
     image->lockFlags = flags;
     locked.rowPitch = static_cast<int32_t>(rowPitch);
     locked.slicePitch = static_cast<int32_t>(slicePitch);
-    locked.bits = image->bytes.data() + offset;
+    locked.bits = image->bytes + offset;
     return kOk;
 }
 
@@ -338,13 +374,19 @@ bool GlImageStore::CopyFrom(GlImageStore& source)
     {
         for (uint32_t level = 0; level < m_levels && level < source.m_levels; ++level)
         {
+            // A level never written reads as zeros, except in a target, where OpenGL holds it.
+            if (!source.IsGpuFirst())
+            {
+                source.EnsureBytes(face, level);
+            }
             Image* from = source.Find(face, level);
-            if (from->bytes.empty())
+            if (!from->ready)
             {
                 continue;
             }
             Image* to = Find(face, level);
-            to->bytes = from->bytes;
+            EnsureBytes(face, level, false);
+            std::memcpy(to->bytes, from->bytes, std::min(to->size, from->size));
             to->dirty = true;
             to->gpuNewer = false;
         }
@@ -377,12 +419,16 @@ void GlImageStore::Upload(uint32_t face, uint32_t level)
     const auto width = static_cast<GLsizei>(GetWidth(level));
     const auto height = static_cast<GLsizei>(GetHeight(level));
     const auto depth = static_cast<GLsizei>(GetDepth(level));
-    const void* data = image->bytes.empty() ? nullptr : image->bytes.data();
+    if (!IsGpuFirst())
+    {
+        EnsureBytes(face, level);
+    }
+    const void* data = image->ready ? image->bytes : nullptr;
     std::vector<uint8_t> converted;
     if (data != nullptr && m_gl->conversion != GlConversion::None)
     {
-        data = ConvertTexels(m_format, *m_gl, image->bytes.data(), image->bytes.size(), GetWidth(level),
-                             GetHeight(level), GetDepth(level), converted)
+        data = ConvertTexels(m_format, *m_gl, image->bytes, image->size, GetWidth(level), GetHeight(level),
+                             GetDepth(level), converted)
                    ? converted.data()
                    : nullptr;
     }
@@ -448,11 +494,12 @@ uint32_t GlImageStore::Prepare()
             }
             const auto width = static_cast<GLsizei>(GetWidth(level));
             const auto height = static_cast<GLsizei>(GetHeight(level));
-            const void* data = image->bytes.data();
+            EnsureBytes(face, level);
+            const void* data = image->bytes;
             std::vector<uint8_t> converted;
             if (m_gl->conversion != GlConversion::None)
             {
-                if (!ConvertTexels(m_format, *m_gl, image->bytes.data(), image->bytes.size(), GetWidth(level),
+                if (!ConvertTexels(m_format, *m_gl, image->bytes, image->size, GetWidth(level),
                                    GetHeight(level), GetDepth(level), converted))
                 {
                     continue;
@@ -463,7 +510,7 @@ uint32_t GlImageStore::Prepare()
             {
                 glCompressedTexSubImage2D(GetFaceTarget(face), static_cast<GLint>(level), 0, 0, width, height,
                                           m_gl->internalFormat, static_cast<GLsizei>(ImageSize(level)),
-                                          image->bytes.data());
+                                          image->bytes);
             }
             else if (m_kind == RTYPE_VOLUMETEXTURE)
             {
@@ -519,8 +566,7 @@ bool GlImageStore::ReadBack(uint32_t face, uint32_t level)
     EnsureBytes(face, level);
     m_shared->textureBindings.fetch_add(1, std::memory_order_relaxed);
     glBindTexture(GetTarget(), m_name);
-    glGetTexImage(GetFaceTarget(face), static_cast<GLint>(level), m_gl->format, m_gl->type,
-                  image->bytes.data());
+    glGetTexImage(GetFaceTarget(face), static_cast<GLint>(level), m_gl->format, m_gl->type, image->bytes);
     image->gpuNewer = false;
     return true;
 }
@@ -560,6 +606,31 @@ Result GlSurface::UnlockRect()
     return m_store->Unlock(m_face, m_level);
 }
 
+namespace
+{
+
+// The surface of one face and level of a texture, made at the first ask and kept for the texture's
+// life, with a reference added for the caller.
+GlSurface* SurfaceOf(std::mutex& mutex, std::vector<GlSurface*>& surfaces,
+                     const std::shared_ptr<GlImageStore>& store, const std::shared_ptr<GlShared>& shared,
+                     uint32_t face, uint32_t level)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (surfaces.empty())
+    {
+        surfaces.assign(static_cast<size_t>(store->GetFaceCount()) * store->GetLevelCount(), nullptr);
+    }
+    GlSurface*& surface = surfaces[static_cast<size_t>(face) * store->GetLevelCount() + level];
+    if (surface == nullptr)
+    {
+        surface = new GlSurface(store, face, level, false, shared);
+    }
+    surface->AddRef();
+    return surface;
+}
+
+} // namespace
+
 GlTexture::GlTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<GlImageStore> store)
     : m_shared(std::move(shared)), m_store(std::move(store))
 {
@@ -567,17 +638,16 @@ GlTexture::GlTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<GlImageSt
     {
         ++m_shared->liveDefaultPool;
     }
-    for (uint32_t level = 0; level < m_store->GetLevelCount(); ++level)
-    {
-        m_surfaces.push_back(new GlSurface(m_store, 0, level, false, m_shared));
-    }
 }
 
 GlTexture::~GlTexture()
 {
     for (GlSurface* surface : m_surfaces)
     {
-        surface->Release();
+        if (surface != nullptr)
+        {
+            surface->Release();
+        }
     }
     if (m_store->GetPool() == POOL_DEFAULT)
     {
@@ -597,12 +667,11 @@ Result GlTexture::GetLevelDesc(uint32_t level, SurfaceDesc& desc) const
 
 Result GlTexture::GetSurfaceLevel(uint32_t level, Surface** surface)
 {
-    if (surface == nullptr || level >= m_surfaces.size())
+    if (surface == nullptr || level >= m_store->GetLevelCount())
     {
         return kErrorInvalidCall;
     }
-    m_surfaces[level]->AddRef();
-    *surface = m_surfaces[level];
+    *surface = SurfaceOf(m_surfacesMutex, m_surfaces, m_store, m_shared, 0, level);
     return kOk;
 }
 
@@ -623,20 +692,16 @@ GlCubeTexture::GlCubeTexture(std::shared_ptr<GlShared> shared, std::shared_ptr<G
     {
         ++m_shared->liveDefaultPool;
     }
-    for (uint32_t face = 0; face < 6; ++face)
-    {
-        for (uint32_t level = 0; level < m_store->GetLevelCount(); ++level)
-        {
-            m_surfaces.push_back(new GlSurface(m_store, face, level, false, m_shared));
-        }
-    }
 }
 
 GlCubeTexture::~GlCubeTexture()
 {
     for (GlSurface* surface : m_surfaces)
     {
-        surface->Release();
+        if (surface != nullptr)
+        {
+            surface->Release();
+        }
     }
     if (m_store->GetPool() == POOL_DEFAULT)
     {
@@ -660,9 +725,7 @@ Result GlCubeTexture::GetCubeMapSurface(CubeMapFace face, uint32_t level, Surfac
     {
         return kErrorInvalidCall;
     }
-    GlSurface* found = m_surfaces[static_cast<size_t>(face) * m_store->GetLevelCount() + level];
-    found->AddRef();
-    *surface = found;
+    *surface = SurfaceOf(m_surfacesMutex, m_surfaces, m_store, m_shared, static_cast<uint32_t>(face), level);
     return kOk;
 }
 

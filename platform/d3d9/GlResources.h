@@ -106,14 +106,21 @@ public:
 private:
     struct Image
     {
-        std::vector<uint8_t> bytes;
+        // In the store's one block, or a target's own, made at the first need; `ready` once they
+        // hold the level: cleared then, unless a lock promises to write every texel.
+        uint8_t* bytes = nullptr;
+        size_t size = 0;
+        bool ready = false;
+        std::unique_ptr<uint8_t[]> own;
         bool dirty = false;
         bool gpuNewer = false;
         bool locked = false;
         uint32_t lockFlags = 0;
     };
     Image* Find(uint32_t face, uint32_t level);
-    void EnsureBytes(uint32_t face, uint32_t level);
+    // The level's bytes made if they are not; `clear`: zeros in them, as a level never written
+    // reads.
+    void EnsureBytes(uint32_t face, uint32_t level, bool clear = true);
     uint32_t ImageSize(uint32_t level) const;
     void Upload(uint32_t face, uint32_t level);
 
@@ -130,6 +137,8 @@ private:
     Pool m_pool;
     std::mutex m_mutex;
     std::vector<Image> m_images;
+    // Every level of every face of a texture whose texels live here first, in one allocation.
+    std::unique_ptr<uint8_t[]> m_block;
     uint32_t m_name = 0;
     uint32_t m_resetCount = 0;
     const uint64_t m_serial;
@@ -189,6 +198,8 @@ protected:
 private:
     std::shared_ptr<GlShared> m_shared;
     std::shared_ptr<GlImageStore> m_store;
+    // Made at the first ask for each: most textures are only ever locked.
+    std::mutex m_surfacesMutex;
     std::vector<GlSurface*> m_surfaces;
 };
 
@@ -212,6 +223,8 @@ protected:
 private:
     std::shared_ptr<GlShared> m_shared;
     std::shared_ptr<GlImageStore> m_store;
+    // Made at the first ask for each: most textures are only ever locked.
+    std::mutex m_surfacesMutex;
     std::vector<GlSurface*> m_surfaces;
 };
 

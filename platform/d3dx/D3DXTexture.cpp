@@ -572,7 +572,8 @@ Result FilterChainInTexture(d3d9::Texture& created, d3d9::Format format, uint32_
     for (uint32_t level = 1; level < levels; ++level)
     {
         d3d9::LockedRect locked;
-        result = created.LockRect(level, locked, nullptr, 0);
+        // The filter writes every texel of the level.
+        result = created.LockRect(level, locked, nullptr, d3d9::LOCK_WRITES_EVERY_TEXEL);
         if (result != kOk)
         {
             break;
@@ -591,6 +592,27 @@ Result FilterChainInTexture(d3d9::Texture& created, d3d9::Format format, uint32_
     }
     created.UnlockRect(lockedAbove);
     return result;
+}
+
+// The flags for locking a texture level that CopyRows or the filter fills from `level`: it
+// writes every texel when the texture's level has the decoded level's size, so the device need
+// not clear it first.
+uint32_t FillLockFlags(const d3d9::BaseTexture& texture, uint32_t index, const DecodedLevel& level)
+{
+    d3d9::SurfaceDesc desc;
+    return texture.GetLevelDesc(index, desc) == kOk && desc.width == level.width &&
+                   desc.height == level.height && level.depth == 1
+               ? d3d9::LOCK_WRITES_EVERY_TEXEL
+               : 0;
+}
+
+uint32_t FillLockFlags(const d3d9::VolumeTexture& texture, uint32_t index, const DecodedLevel& level)
+{
+    d3d9::VolumeDesc desc;
+    return texture.GetLevelDesc(index, desc) == kOk && desc.width == level.width &&
+                   desc.height == level.height && desc.depth == level.depth
+               ? d3d9::LOCK_WRITES_EVERY_TEXEL
+               : 0;
 }
 
 // Not a result the device gives: the file is not one the decoder writes straight into a texture.
@@ -633,7 +655,8 @@ Result LoadTopLevelDirectly(d3d9::Device* device, const void* data, uint32_t siz
             return nullptr;
         }
         d3d9::LockedRect rect;
-        result = created->LockRect(0, rect, nullptr, 0);
+        // The reader writes every row, or fails and the texture goes.
+        result = created->LockRect(0, rect, nullptr, d3d9::LOCK_WRITES_EVERY_TEXEL);
         if (result != kOk)
         {
             return nullptr;
@@ -774,7 +797,7 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
     if (filterInTexture)
     {
         d3d9::LockedRect locked;
-        result = created->LockRect(0, locked, nullptr, 0);
+        result = created->LockRect(0, locked, nullptr, FillLockFlags(*created, 0, chain[0]));
         if (result == kOk)
         {
             auto* bits = static_cast<uint8_t*>(locked.bits);
@@ -795,7 +818,7 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
         for (uint32_t level = 0; level < levels && level < created->GetLevelCount(); ++level)
         {
             d3d9::LockedRect locked;
-            result = created->LockRect(level, locked, nullptr, 0);
+            result = created->LockRect(level, locked, nullptr, FillLockFlags(*created, level, chain[level]));
             if (result != kOk)
             {
                 break;
@@ -883,7 +906,8 @@ Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* dat
     for (uint32_t level = 0; level < levels && level < created->GetLevelCount(); ++level)
     {
         d3d9::LockedRect locked;
-        result = created->LockRect(level, locked, nullptr, 0);
+        result =
+            created->LockRect(level, locked, nullptr, FillLockFlags(*created, level, chain[first + level]));
         if (result != kOk)
         {
             break;
@@ -947,7 +971,8 @@ Result D3DXCreateCubeTextureFromFileInMemory(d3d9::Device* device, const void* d
         {
             d3d9::LockedRect locked;
             const auto cubeFace = static_cast<d3d9::CubeMapFace>(face);
-            result = created->LockRect(cubeFace, level, locked, nullptr, 0);
+            result = created->LockRect(cubeFace, level, locked, nullptr,
+                                       FillLockFlags(*created, level, faces[face][level]));
             if (result != kOk)
             {
                 break;
@@ -1007,7 +1032,7 @@ Result D3DXCreateVolumeTextureFromFileInMemory(d3d9::Device* device, const void*
     for (uint32_t level = 0; level < chain.size() && level < created->GetLevelCount(); ++level)
     {
         d3d9::LockedBox locked;
-        result = created->LockBox(level, locked, nullptr, 0);
+        result = created->LockBox(level, locked, nullptr, FillLockFlags(*created, level, chain[level]));
         if (result != kOk)
         {
             break;

@@ -46,8 +46,9 @@ struct DecodedLevel
     uint32_t depth = 1;
     uint32_t rowPitch = 0;
     uint32_t slicePitch = 0;
-    // The bytes the decoder made, or, when `view` is set, `viewSize` bytes the image's owner
-    // holds, read in place so that a reader's pixels are not copied once more before the upload.
+    // The bytes the decoder made, or, when `view` is set, `viewSize` bytes read in place, so that
+    // they are copied only into the texture: in what the image's owner holds, or in the file's
+    // own bytes given to Decode, which must then outlive the image.
     std::vector<uint8_t> bytes;
     const uint8_t* view = nullptr;
     size_t viewSize = 0;
@@ -69,7 +70,7 @@ struct DecodedImage
     uint32_t faces = 1;
     // info.mipLevels levels per face, face by face.
     std::vector<DecodedLevel> levels;
-    // Holds whatever the levels' views point into.
+    // Holds whatever the levels' views point into outside the file's bytes.
     std::shared_ptr<const void> owner;
 
     d3d9::Format LevelFormat() const

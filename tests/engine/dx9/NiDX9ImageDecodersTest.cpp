@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace d3d = plat::d3d9;
@@ -764,6 +767,90 @@ TEST_F(NiDX9ImageDecodersTest, ATgaCutShortInItsRunsIsRefusedWithoutATexture)
                                                     static_cast<uint32_t>(whole.size()), &texture),
               dx::kOk);
     ASSERT_NE(texture, nullptr);
+    texture->Release();
+}
+
+// Levels stored as the texture keeps them are copied from where they lie in the file: a file short
+// of any part of any level is refused whole by every loader, bytes after the last level belong to
+// no level, and every level is locked with the promise that all its texels are written.
+TEST_F(NiDX9ImageDecodersTest, ADdsWithMipsCutShortInAnyLevelIsRefusedAndTrailingBytesAreNoLevels)
+{
+    imagetest::DdsOptions options;
+    options.width = 8;
+    options.height = 8;
+    options.fourCC = imagetest::FourCC("DXT5");
+    options.mipCount = 4;
+    options.mipmapCaps = true;
+    options.flags = 0x1007 | 0x20000;
+    // Levels of 64, 16, 16 and 16 bytes.
+    const uint32_t levelBytes[4] = {64, 16, 16, 16};
+    std::vector<uint8_t> payload;
+    for (uint32_t i = 0; i < 112; ++i)
+    {
+        payload.push_back(static_cast<uint8_t>(i * 7 + 3));
+    }
+    const std::vector<uint8_t> whole = imagetest::WriteDds(options, payload);
+
+    struct Cut
+    {
+        size_t bytes;
+        const char* what;
+    };
+    const Cut cuts[] = {{1, "the last level a byte short"},
+                        {16, "the last level missing"},
+                        {17, "the third level a byte short"},
+                        {100, "the top level cut"}};
+    for (const Cut& cut : cuts)
+    {
+        const std::vector<uint8_t> file(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(cut.bytes));
+        const auto size = static_cast<uint32_t>(file.size());
+        d3d::Texture* texture = nullptr;
+        EXPECT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, file.data(), size, &texture),
+                  dx::kErrorInvalidData)
+            << cut.what;
+        EXPECT_EQ(texture, nullptr) << cut.what;
+        EXPECT_EQ(dx::D3DXCreateTextureFromFileInMemoryEx(
+                      m_device, file.data(), size, 0, 0, 0, 0, d3d::FMT_UNKNOWN, d3d::POOL_MANAGED,
+                      dx::kD3DXDefault, dx::kD3DXDefault, 0, nullptr, nullptr, &texture),
+                  dx::kErrorInvalidData)
+            << cut.what;
+        EXPECT_EQ(texture, nullptr) << cut.what;
+        d3d::VolumeTexture* volume = nullptr;
+        EXPECT_EQ(dx::D3DXCreateVolumeTextureFromFileInMemory(m_device, file.data(), size, &volume),
+                  dx::kErrorInvalidData)
+            << cut.what;
+        EXPECT_EQ(volume, nullptr) << cut.what;
+        dx::ImageInfo info;
+        EXPECT_EQ(dx::D3DXGetImageInfoFromFileInMemory(file.data(), size, &info), dx::kErrorInvalidData)
+            << cut.what;
+    }
+
+    std::vector<uint8_t> longer = whole;
+    longer.insert(longer.end(), 9, 0xEE);
+    auto& log = dynamic_cast<d3d::RecordingDevice&>(*m_device).GetLog();
+    log.Clear();
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(dx::D3DXCreateTextureFromFileInMemory(m_device, longer.data(),
+                                                    static_cast<uint32_t>(longer.size()), &texture),
+              dx::kOk);
+    const std::vector<std::string> locks = log.Find("Texture::LockRect");
+    ASSERT_EQ(texture->GetLevelCount(), 4u);
+    ASSERT_EQ(locks.size(), 4u);
+    char promise[16];
+    std::snprintf(promise, sizeof(promise), "0x%X)", d3d::LOCK_WRITES_EVERY_TEXEL);
+    for (const std::string& lock : locks)
+    {
+        EXPECT_TRUE(lock.ends_with(promise)) << lock;
+    }
+    size_t offset = 0;
+    for (uint32_t level = 0; level < 4; ++level)
+    {
+        const std::vector<uint8_t> expected(payload.begin() + static_cast<std::ptrdiff_t>(offset),
+                                            payload.begin() +
+                                                static_cast<std::ptrdiff_t>(offset + levelBytes[level]));
+        EXPECT_EQ(LevelBytes(texture, level, level == 0 ? 32 : 16, level == 0 ? 2 : 1), expected) << level;
+        offset += levelBytes[level];
+    }
     texture->Release();
 }
 

@@ -327,6 +327,66 @@ TEST_F(GlResourceTest, OnlyTheLevelsWrittenSinceTheLastDrawAreSentAgain)
     texture->Release();
 }
 
+// A lock that promises to write every texel skips clearing a level never filled; any level or part
+// of one the caller does not write still reads and draws as zeros.
+TEST_F(GlResourceTest, LevelsNotWrittenReadAsZerosWhateverTheLocksPromise)
+{
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 3, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    d3d::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, d3d::LOCK_WRITES_EVERY_TEXEL), d3d::kOk);
+    for (uint32_t y = 0; y < 8; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+        for (uint32_t x = 0; x < 8; ++x)
+        {
+            row[x] = 0xFF000000u | (y << 16) | x;
+        }
+    }
+    ASSERT_EQ(texture->UnlockRect(0), d3d::kOk);
+    // Through a rectangle the promise covers the rectangle only.
+    const d3d::Rect first{0, 0, 1, 1};
+    ASSERT_EQ(texture->LockRect(2, locked, &first, d3d::LOCK_WRITES_EVERY_TEXEL), d3d::kOk);
+    *static_cast<uint32_t*>(locked.bits) = 0xFF123456u;
+    ASSERT_EQ(texture->UnlockRect(2), d3d::kOk);
+
+    const auto texels = [&](uint32_t level, uint32_t edge)
+    {
+        std::vector<uint32_t> read;
+        d3d::LockedRect view;
+        EXPECT_EQ(texture->LockRect(level, view, nullptr, d3d::LOCK_READONLY), d3d::kOk);
+        for (uint32_t y = 0; y < edge; ++y)
+        {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(view.bits) + y * view.pitch);
+            read.insert(read.end(), row, row + edge);
+        }
+        texture->UnlockRect(level);
+        return read;
+    };
+    const std::vector<uint32_t> top = texels(0, 8);
+    EXPECT_EQ(top[0], 0xFF000000u);
+    EXPECT_EQ(top[8 * 7 + 5], 0xFF070005u);
+    EXPECT_EQ(texels(1, 4), std::vector<uint32_t>(16, 0u)) << "never locked";
+    EXPECT_EQ(texels(2, 2), (std::vector<uint32_t>{0xFF123456u, 0, 0, 0}));
+
+    // At half size the quad samples level 1, never written: black over the grey cleared frame.
+    UseTexture();
+    m_device->SetTexture(0, texture);
+    m_device->SetSamplerState(0, d3d::SAMP_MIPFILTER, d3d::TEXF_POINT);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+    DrawTexturedQuad(0, 0, 8, 8);
+    DrawTexturedQuad(32, 32, 36, 36);
+    m_device->EndScene();
+    const Image frame = ReadBackBuffer();
+    EXPECT_EQ(Rgb(frame, 20, 20), 0x808080u);
+    EXPECT_EQ(Rgb(frame, 5, 7), 0x070005u);
+    EXPECT_EQ(Rgb(frame, 34, 34), 0u);
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
 TEST_F(GlResourceTest, ManagedTexturesAreDrawnAfterALostDeviceIsReset)
 {
     d3d::Texture* texture = nullptr;
