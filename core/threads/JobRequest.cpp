@@ -88,12 +88,12 @@ void JobRequest::Submit()
                      m_jobType);
         return;
     }
-    QN::Jobs::JobDescriptor descriptor;
-    descriptor.schedulerKind = static_cast<uint32_t>(m_schedulerKind);
-    descriptor.entry = &JobRequest::JobEntry;
-
-    m_job.Reset();
-    m_job.descriptor = descriptor;
+    // The request's job never holds dependencies or actions, and adding it rewrites its handle and
+    // release action, so only the descriptor and context need setting, not a whole reset.
+    m_job.descriptor = QN::Jobs::JobDescriptor{};
+    m_job.descriptor.schedulerKind = static_cast<uint32_t>(m_schedulerKind);
+    m_job.descriptor.entry = &JobRequest::JobEntry;
+    m_job.context = QN::Jobs::JobContext{};
     m_job.context.words[0] = reinterpret_cast<uintptr_t>(this);
     m_job.descriptor.affinityMask = 2;
     m_job.descriptor.priority = static_cast<uint32_t>(manager->MapPriority(m_jobType, m_priority));
