@@ -478,6 +478,86 @@ TEST_F(JobSchedulerTest, ManyProducersAndRunnersRunEveryJobExactlyOnce)
     }
 }
 
+TEST_F(JobSchedulerTest, RunnersRacingForOneBurstOfReadyJobsRunEachOnce)
+{
+    // Every pick races the other runners for neighbouring items of the same burst; a ready job
+    // reaching two runners would run twice, or its second run would free a slot already reused.
+    constexpr int kRunners = 4;
+    constexpr int kRounds = 300;
+    constexpr int kBurst = 64;
+    auto counts = std::make_unique<std::atomic<int>[]>(kRounds * kBurst);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> runners;
+    for (int r = 0; r < kRunners; ++r)
+    {
+        runners.emplace_back(
+            [&]
+            {
+                while (!stop.load(std::memory_order_relaxed))
+                {
+                    Backend().RunJob(63);
+                }
+            });
+    }
+    std::vector<JobHandle> handles(kBurst);
+    int wrong = -1;
+    for (int round = 0; round < kRounds && wrong < 0; ++round)
+    {
+        for (int i = 0; i < kBurst; ++i)
+        {
+            JobDescriptor d;
+            d.priority = 20;
+            d.entry = &CountRun;
+            JobContext c;
+            c.words[0] = reinterpret_cast<uintptr_t>(&counts[round * kBurst + i]);
+            CompletionAction spent;
+            Backend().AddReadyJob(d, c, handles[static_cast<size_t>(i)], spent);
+        }
+        for (int i = 0; i < kBurst; ++i)
+        {
+            while (!Backend().IsFinished(handles[static_cast<size_t>(i)]))
+            {
+                std::this_thread::yield();
+            }
+            if (counts[round * kBurst + i].load() != 1)
+            {
+                wrong = round * kBurst + i;
+                break;
+            }
+        }
+    }
+    stop = true;
+    for (auto& t : runners)
+    {
+        t.join();
+    }
+    ASSERT_EQ(wrong, -1) << "ran " << counts[wrong].load() << " times";
+    for (int i = 0; i < kRounds * kBurst; ++i)
+    {
+        ASSERT_EQ(counts[i].load(), 1) << "job " << i;
+    }
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+}
+
+TEST_F(JobSchedulerTest, TheReadyCheckHoldsUntilTheLastQueuedJobHasRun)
+{
+    // The first pick moves all five into the queues and takes one; the later picks take the rest
+    // from the queues alone, and each must lower what the ready check reads.
+    EXPECT_FALSE(Backend().HasReadyWork());
+    for (uintptr_t tag = 1; tag <= 5; ++tag)
+    {
+        AddReady(tag, 30);
+    }
+    for (int run = 0; run < 5; ++run)
+    {
+        EXPECT_TRUE(Backend().HasReadyWork()) << "before run " << run;
+        EXPECT_TRUE(Backend().RunJob(63));
+    }
+    EXPECT_FALSE(Backend().HasReadyWork());
+    EXPECT_FALSE(Backend().RunJob(63));
+    EXPECT_EQ(Order(), (std::vector<uintptr_t>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(JobSchedulerTest, AGraphRunsDependenciesFirstAndReleasesOnTheirFinish)
 {
     // d depends on b and c, which both depend on a.
