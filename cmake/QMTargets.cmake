@@ -37,7 +37,7 @@ endif()
 # each batch. Names at file scope (anonymous namespaces, statics) must therefore be unique
 # within a target: scripts/check-unity finds the clashes in all three builds.
 option(QM_UNITY "Compile each target's sources in batches (unity build)" ON)
-set(QM_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a library")
+set(QM_UNITY_BATCH 32 CACHE STRING "Sources per unity batch of a library")
 set(QM_TEST_UNITY_BATCH 32 CACHE STRING "Sources per unity batch of a test program")
 option(QM_PCH "Precompile the standard and GoogleTest headers of the test programs" OFF)
 # For scripts/check-unity: compile only to find errors, producing no objects.
