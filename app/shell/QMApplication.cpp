@@ -33,6 +33,7 @@
 #include "app/shell/LogSink.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MouseCursor.h"
+#include "app/shell/ShutdownState.h"
 #include "app/shell/UserFolderNames.h"
 #include "core/events/Event.h"
 #include "core/text/TextConvert.h"
@@ -248,7 +249,8 @@ void QMApplication::Shutdown()
 
     qm_thread_monitor::DestroyQMThreadManager(); // every job, worker and disk thread stops
     // The interface's script state lives in the application's script memory: it must go while
-    // that memory lives, also when no shutdown state ran.
+    // that memory lives, also when no shutdown state ran; nothing may keep its host after it.
+    ReleaseInterfaceHostHolders();
     qm_interface::ShutdownInterface();
     RemoveAppInterfaceShell();
     DestroyLoginManager();

@@ -55,6 +55,17 @@
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectManager.h"
 
+void ReleaseInterfaceHostHolders()
+{
+    QMCharacterSystemEvent::DetachScriptHost();
+    if (BuffDebuffSystem* buffs = GetBuffDebuffSystem())
+    {
+        buffs->UnregisterScriptData();
+        DestroyBuffDebuffSystem();
+    }
+    DamageNumbers::UnregisterVariables();
+}
+
 void ShutdownState::Enter(AppState* /*previous*/)
 {
     qm_thread_monitor::WaitForQMThreadManagerIdle(); // no job may touch what is torn down below
@@ -63,19 +74,13 @@ void ShutdownState::Enter(AppState* /*previous*/)
     // User-action lists cleared.
     // Character-creation paperdoll textures and table released.
     QMCharacterSystemEvent::Shutdown();
-    QMCharacterSystemEvent::DetachScriptHost();
     if (QMApplication* app = QMApplication::GetInstance();
         app != nullptr && app->GetEventProcessor() != nullptr)
     {
         for (const uint32_t id : QMCharacterSystemEvent::kSubscribedEvents)
             app->GetEventProcessor()->RemoveHandler(id, &QMCharacterSystemEvent::GetEventProcessor());
     }
-    if (BuffDebuffSystem* buffs = GetBuffDebuffSystem())
-    {
-        buffs->UnregisterScriptData();
-        DestroyBuffDebuffSystem();
-    }
-    DamageNumbers::UnregisterVariables(); // the interface's host goes next
+    ReleaseInterfaceHostHolders(); // the interface's host goes next
     ShutdownGGCoreData();
     qm_interface::ShutdownInterface();
     qm_maps::ClearCourseMaps(); // their engine textures go while the engine runs

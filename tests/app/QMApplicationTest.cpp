@@ -21,6 +21,7 @@
 #include "files/strings/LanguageSettings.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
+#include "net/systems/BuffDebuffSystem.h"
 #include "platform/window/Window.h"
 #include "tests/support/ManualClock.h"
 
@@ -400,6 +401,19 @@ TEST_F(QMApplicationTest, StartUpIgnoresASettingsFileOfAnotherVersion)
     EXPECT_EQ(started.app.GetWidth(), 1024);
     EXPECT_EQ(started.app.GetHeight(), 768);
     EXPECT_EQ(GetGraphicsSettings().framerateMax, 30u);
+}
+
+// A start-up that never reaches the shutdown state (here a recording stand-in takes its place) still
+// leaves nothing holding the interface's script host once the application has shut down: a second
+// application in the same process would otherwise reach the freed host through the buff list.
+TEST_F(QMApplicationTest, AShutdownWithoutTheShutdownStateLeavesNothingHoldingTheScriptHost)
+{
+    ScopedManualClock clock;
+    {
+        StartedWithSettings started(m_root, SettingsText("1.3"));
+        ASSERT_NE(GetBuffDebuffSystem(), nullptr) << "the start-up makes the buff list";
+    }
+    EXPECT_EQ(GetBuffDebuffSystem(), nullptr);
 }
 
 TEST_F(QMApplicationTest, AFirstRunOnAnAdapterWithoutAVideoMemoryAnswerTakesTheLowMemoryDefaults)
