@@ -1,14 +1,21 @@
 // A frame of 1 000 small textured quads (20 textures, alpha blending on every tenth) drawn through
 // the renderer on the OpenGL back-end (static geometry, the fixed-function default shader) against
-// the same draws made directly through OpenGL (one program, one vertex and index buffer, the same
-// textures and blend switches), in the same run, each frame ending in glFinish. Counters:
-// nanoseconds per draw, operator new calls per frame, and (from the same frame on the recording
-// device) device calls per draw. Goal: the renderer within 1.5x of the direct draws.
-// The direct frame does less than the renderer's in three ways: it presents nothing (the renderer
-// blits its back buffer and swaps); it draws every quad from one index buffer where the renderer
-// binds each shape's own (one more OpenGL call per draw: texture, element buffer, draw, and the
-// blend switch on every tenth, against texture, draw and the switch); and it has none of the
-// renderer's per-object work (property lookups, shader pipeline, transforms, render-state groups).
+// the same draws made directly through OpenGL (one program, one vertex buffer, the same textures
+// and blend switches) into the same kind of target (128 x 128 colour with depth-stencil, depth test
+// on), in the same run, each frame ending in glFinish. Counters: nanoseconds per draw, operator new
+// calls per frame, pixels the direct quads cover, and (from the same frame on the recording device)
+// device calls per draw. Goal: the renderer within 1.5x of the direct draws.
+// The direct frame does less than the renderer's: it presents nothing (the renderer blits its back
+// buffer and swaps), and it has none of the renderer's per-object work (property lookups, shader
+// pipeline, transforms, render-state groups). device_stream:1 sends the OpenGL calls the device
+// sends for the renderer's frame: the device's fixed-function program (attributes at 0 and 6, its
+// state block bound), one element buffer per quad as each shape has its own, and the device's
+// texture level range and swizzle. Medians of three runs of 12 interleaved repetitions on one core
+// of a loaded machine: direct 2.9 us per draw, device stream 3.5, renderer 6.1. So the device's
+// choices cost the driver about 0.6 us per draw (the program about 0.3: more outputs, the state
+// block; the element buffer per shape about 0.3, which the index buffer of each shape makes
+// inherent), and the rest, about 2.6 us per draw, is the engine's and the device's own work
+// outside OpenGL. (The device's depth-stencil, raster and sampler state cost nothing measurable.)
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -254,20 +261,31 @@ out vec4 colour;
 void main() { colour = texture(base, texcoord); }
 )";
 
+// Arg 1 makes the direct frame send what the device sends for the renderer's frame: the device's
+// own program (attributes at 0 and 6, its state block left bound), one element buffer per quad, and
+// textures with the device's level range and swizzle.
 void DirectQuads(benchmark::State& state)
 {
     Scene& scene = GetScene();
-    if (scene.renderer == nullptr)
+    if (scene.renderer == nullptr || !scene.Frame())
     {
         state.SkipWithError("no OpenGL renderer");
         return;
     }
-    // The same frame's work without the renderer: one program, one buffer pair, twenty textures.
+    glFinish();
+    const bool asDevice = state.range(0) != 0;
+    GLint deviceProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &deviceProgram);
+    GLint deviceFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &deviceFramebuffer);
+    // The same frame's work without the renderer: one program, one vertex buffer, twenty textures.
     const GLuint vertex = glbench::CompileShader(GL_VERTEX_SHADER, kVertexText);
     const GLuint fragment = glbench::CompileShader(GL_FRAGMENT_SHADER, kFragmentText);
-    const GLuint program = glbench::LinkProgram(vertex, fragment);
+    const GLuint ownProgram = glbench::LinkProgram(vertex, fragment);
+    const GLuint program = asDevice ? static_cast<GLuint>(deviceProgram) : ownProgram;
+    const GLuint uvLocation = asDevice ? 6 : 1;
     std::vector<float> vertices;
-    std::vector<uint16_t> indices = {0, 2, 1, 1, 2, 3};
+    const std::vector<uint16_t> indices = {0, 2, 1, 1, 2, 3};
     for (uint32_t i = 0; i < kQuads; ++i)
     {
         float x[4];
@@ -281,19 +299,30 @@ void DirectQuads(benchmark::State& state)
     }
     GLuint arrays = 0;
     GLuint buffers[2] = {0, 0};
+    std::vector<GLuint> quadIndices(asDevice ? kQuads : 0);
     glGenVertexArrays(1, &arrays);
     glBindVertexArray(arrays);
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
+    if (!quadIndices.empty())
+    {
+        glGenBuffers(static_cast<GLsizei>(quadIndices.size()), quadIndices.data());
+        for (GLuint name : quadIndices)
+        {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                         indices.data(), GL_STATIC_DRAW);
+        }
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(12));
+    glVertexAttribPointer(uvLocation, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(12));
     glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(uvLocation);
     std::vector<GLuint> textures(kTextures);
     glGenTextures(static_cast<GLsizei>(kTextures), textures.data());
     for (uint32_t t = 0; t < kTextures; ++t)
@@ -301,19 +330,61 @@ void DirectQuads(benchmark::State& state)
         glBindTexture(GL_TEXTURE_2D, textures[t]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        if (asDevice)
+        {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            const GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      scene.pixels[t]->GetPixels());
     }
+    // The renderer's target: its 128 x 128 back buffer with a depth-stencil buffer. (The context's
+    // own window is 1 x 1: drawn there, the quads would be clipped away before any binning.)
+    GLuint target[2] = {0, 0};
+    glGenTextures(2, target);
+    glBindTexture(GL_TEXTURE_2D, target[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 128, 128, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, target[1]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, 128, 128, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                 nullptr);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target[0], 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, target[1], 0);
+    glViewport(0, 0, 128, 128);
     glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "base"), 0);
+    if (!asDevice)
+    {
+        glUniform1i(glGetUniformLocation(program, "base"), 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // The device's program turns y over, and with it the winding the renderer culls by; its culling
+    // is still on from the renderer's frame and would take every quad of the own program away.
+    if (asDevice)
+    {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+    }
+    else
+    {
+        glDisable(GL_CULL_FACE);
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     const auto frame = [&]
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (uint32_t i = 0; i < kQuads; ++i)
         {
             glBindTexture(GL_TEXTURE_2D, textures[i % kTextures]);
+            if (asDevice)
+            {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices[i]);
+            }
             if (i % 10 == 9)
             {
                 glEnable(GL_BLEND);
@@ -329,6 +400,14 @@ void DirectQuads(benchmark::State& state)
     // The driver compiles its shader variants at the first draws: keep that out of the timing,
     // as the renderer's warm-up frame does.
     frame();
+    // Pixels the quads cover (the textures' red is never 0), shown to compare with the renderer's.
+    std::vector<uint8_t> pixels(4u * 128u * 128u);
+    glReadPixels(0, 0, 128, 128, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    uint32_t covered = 0;
+    for (size_t k = 0; k < pixels.size(); k += 4)
+    {
+        covered += pixels[k] != 0 ? 1u : 0u;
+    }
     const uint64_t allocationsBefore = benchalloc::s_allocations.load();
     for (auto _ : state)
     {
@@ -339,19 +418,29 @@ void DirectQuads(benchmark::State& state)
         benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
         static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) / frames;
+    state.counters["pixels_covered"] = covered;
     // The device keeps its own view of the context's state: leave it as found.
     glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(deviceFramebuffer));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(2, target);
     glDeleteVertexArrays(1, &arrays);
     glDeleteBuffers(2, buffers);
+    if (!quadIndices.empty())
+    {
+        glDeleteBuffers(static_cast<GLsizei>(quadIndices.size()), quadIndices.data());
+    }
     glDeleteTextures(static_cast<GLsizei>(kTextures), textures.data());
-    glDeleteProgram(program);
+    glDeleteProgram(ownProgram);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
 }
 
-BENCHMARK(DirectQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectQuads)->Unit(benchmark::kMillisecond)->ArgName("device_stream")->Arg(0)->Arg(1);
 BENCHMARK(RendererQuads)->Unit(benchmark::kMillisecond);
 } // namespace
