@@ -16,6 +16,9 @@
 // block; the element buffer per shape about 0.3, which the index buffer of each shape makes
 // inherent), and the rest, about 2.6 us per draw, is the engine's and the device's own work
 // outside OpenGL. (The device's depth-stencil, raster and sampler state cost nothing measurable.)
+// The target is glbench::DrawTarget, shared with the other OpenGL benches (the own program's loop
+// now runs without the device's sampler objects; device_stream:1 keeps them): three more runs
+// gave direct 3.1 us per draw, device stream 3.4, renderer 6.4, the same 2.1x.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
