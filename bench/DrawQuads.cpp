@@ -16,6 +16,9 @@
 // block; the element buffer per shape about 0.3, which the index buffer of each shape makes
 // inherent), and the rest, about 2.6 us per draw, is the engine's and the device's own work
 // outside OpenGL. (The device's depth-stencil, raster and sampler state cost nothing measurable.)
+// The target is glbench::DrawTarget, shared with the other OpenGL benches (the own program's loop
+// now runs without the device's sampler objects; device_stream:1 keeps them): three more runs
+// gave direct 3.1 us per draw, device stream 3.4, renderer 6.4, the same 2.1x.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -276,8 +279,6 @@ void DirectQuads(benchmark::State& state)
     const bool asDevice = state.range(0) != 0;
     GLint deviceProgram = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &deviceProgram);
-    GLint deviceFramebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &deviceFramebuffer);
     // The same frame's work without the renderer: one program, one vertex buffer, twenty textures.
     const GLuint vertex = glbench::CompileShader(GL_VERTEX_SHADER, kVertexText);
     const GLuint fragment = glbench::CompileShader(GL_FRAGMENT_SHADER, kFragmentText);
@@ -339,21 +340,8 @@ void DirectQuads(benchmark::State& state)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      scene.pixels[t]->GetPixels());
     }
-    // The renderer's target: its 128 x 128 back buffer with a depth-stencil buffer. (The context's
-    // own window is 1 x 1: drawn there, the quads would be clipped away before any binning.)
-    GLuint target[2] = {0, 0};
-    glGenTextures(2, target);
-    glBindTexture(GL_TEXTURE_2D, target[0]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 128, 128, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, target[1]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, 128, 128, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
-                 nullptr);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target[0], 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, target[1], 0);
-    glViewport(0, 0, 128, 128);
+    // The renderer's target: its 128 x 128 back buffer with a depth-stencil buffer.
+    const glbench::DrawTarget target(128, 128, asDevice);
     glUseProgram(program);
     if (!asDevice)
     {
@@ -361,8 +349,6 @@ void DirectQuads(benchmark::State& state)
     }
     glActiveTexture(GL_TEXTURE0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     // The device's program turns y over, and with it the winding the renderer culls by; its culling
     // is still on from the renderer's frame and would take every quad of the own program away.
     if (asDevice)
@@ -370,11 +356,6 @@ void DirectQuads(benchmark::State& state)
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);
     }
-    else
-    {
-        glDisable(GL_CULL_FACE);
-    }
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     const auto frame = [&]
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -400,14 +381,6 @@ void DirectQuads(benchmark::State& state)
     // The driver compiles its shader variants at the first draws: keep that out of the timing,
     // as the renderer's warm-up frame does.
     frame();
-    // Pixels the quads cover (the textures' red is never 0), shown to compare with the renderer's.
-    std::vector<uint8_t> pixels(4u * 128u * 128u);
-    glReadPixels(0, 0, 128, 128, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    uint32_t covered = 0;
-    for (size_t k = 0; k < pixels.size(); k += 4)
-    {
-        covered += pixels[k] != 0 ? 1u : 0u;
-    }
     const uint64_t allocationsBefore = benchalloc::s_allocations.load();
     for (auto _ : state)
     {
@@ -418,17 +391,12 @@ void DirectQuads(benchmark::State& state)
         benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
         static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) / frames;
-    state.counters["pixels_covered"] = covered;
+    state.counters["pixels_covered"] = target.CoveredPixels();
     // The device keeps its own view of the context's state: leave it as found.
     glUseProgram(0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(deviceFramebuffer));
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(2, target);
     glDeleteVertexArrays(1, &arrays);
     glDeleteBuffers(2, buffers);
     if (!quadIndices.empty())

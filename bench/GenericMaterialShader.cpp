@@ -7,6 +7,15 @@
 // the back buffer's size with depth, in the same run. Each frame ends in glFinish. Counter:
 // microseconds of processor time per grid.
 // Goal: the generic shader within 2x of the direct draws.
+// The target and its state (depth test, no culling, no sampler objects) are glbench::DrawTarget's;
+// both rows report pixels_covered (65 536 each). Earlier figures timed direct draws that drew
+// nothing: the device's front-face culling, still on after a renderer frame, took every triangle
+// away (and its sampler objects made the single-level maps incomplete), so the direct side cost
+// 30 us per grid and the ratio read 14x. Medians of three runs of 12 interleaved repetitions on one
+// core of a loaded machine: direct 690 us per grid, generic shader 430, 0.62x. The direct program
+// lights every pixel through three lights (normalising, a power per light), likely more than the
+// shader's program does per pixel, so under 1x says the peer does more, not that the shader is
+// free.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiImageConverter.h"
@@ -245,6 +254,7 @@ void GenericShaderGrids(benchmark::State& state)
         glFinish();
     }
     SetGridCounter(state);
+    state.counters["pixels_covered"] = glbench::PresentedPixels(*scene.renderer, kTargetSize, kTargetSize);
 }
 
 const char* const kVertexText = R"(#version 330 core
@@ -393,26 +403,7 @@ void DirectGrids(benchmark::State& state)
         std::copy(s, s + 4, speculars + 4 * l);
         std::copy(d, d + 4, directions + 4 * l);
     }
-    GLint oldViewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, oldViewport);
-    GLint oldFramebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &oldFramebuffer);
-    GLuint target = 0;
-    GLuint colour = 0;
-    GLuint depth = 0;
-    glGenFramebuffers(1, &target);
-    glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetSize, kTargetSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kTargetSize, kTargetSize);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, kTargetSize, kTargetSize);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    const glbench::DrawTarget target(kTargetSize, kTargetSize);
     const uint32_t gridVertices = kVerticesPerSide * kVerticesPerSide;
     const auto frame = [&]
     {
@@ -439,26 +430,20 @@ void DirectGrids(benchmark::State& state)
         glFinish();
     };
     frame();
+    // Pixels the draws cover, read back so that the loop is seen to draw.
+    state.counters["pixels_covered"] = target.CoveredPixels();
     for (auto _ : state)
     {
         frame();
     }
     SetGridCounter(state);
     // The device keeps its own view of the context's state: leave it as found.
-    glDisable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
     for (uint32_t m = 0; m < 3; ++m)
     {
         glActiveTexture(GL_TEXTURE0 + m);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
-    glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteTextures(1, &colour);
-    glDeleteFramebuffers(1, &target);
     glUseProgram(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);

@@ -11,6 +11,13 @@
 // uniform block that unchanged draws leave alone, and it binds only the textures that change), but
 // one it must make that they do not: each shape's own index buffer. The rest of its time is its
 // per-object work (property lookups, shader pipeline, transforms), which the direct loops skip.
+// The direct loops draw into a 128 x 128 colour and depth-stencil target like the renderer's back
+// buffer (glbench::DrawTarget); every row reports pixels_covered (9 984 on both sides). Earlier
+// figures timed direct loops that drew into the context's 1 x 1 window with the device's culling
+// and sampler objects still bound: they covered one pixel, in black. Medians of three runs of 12
+// interleaved repetitions on one core of a loaded machine: direct 3.0 us per draw, program pair
+// 3.9, HLSL 6.8, fixed-function 7.7; HLSL over direct 2.3x (over the pair 1.8x), where the direct
+// loops that drew nothing gave 3.1x (2.3x). The goal is not met.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -208,6 +215,7 @@ void RunShader(benchmark::State& state, bool hlsl)
     const double frames = static_cast<double>(state.iterations());
     state.counters["ns_per_draw"] =
         benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pixels_covered"] = glbench::PresentedPixels(*scene.renderer, 128, 128);
 }
 
 void HlslSpriteShader(benchmark::State& state)
@@ -356,6 +364,7 @@ void RunDirect(benchmark::State& state, bool pairOfPrograms)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(size), static_cast<GLsizei>(size), 0,
                      GL_BGRA, GL_UNSIGNED_BYTE, scene.pixels[t]->GetPixels());
     }
+    const glbench::DrawTarget target(128, 128);
     glUseProgram(programs[0].name);
     // An orthographic view of the plane x = 5: right (+z) to clip x, up (+y) to clip y.
     const float viewProjRows[16] = {0, 0, 1, 0, 0, 1, 0, 0, 0.105f, 0, 0, -0.05f, 0, 0, 0, 1};
@@ -389,6 +398,8 @@ void RunDirect(benchmark::State& state, bool pairOfPrograms)
     };
     // The first frame compiles the program's variants and places the textures.
     frame();
+    // Pixels the draws cover, read back so that the loop is seen to draw.
+    state.counters["pixels_covered"] = target.CoveredPixels();
     for (auto _ : state)
     {
         frame();

@@ -5,6 +5,13 @@
 // buffer's size with depth and stencil, in the same run. Sixteen chunks a frame; each frame ends in
 // glFinish. Counter: microseconds of processor time per chunk (four passes).
 // Goal: the terrain shader within 2x of the direct passes.
+// The target and its state (depth test, no culling, no sampler objects) are glbench::DrawTarget's;
+// both rows report pixels_covered (65 536 each). Earlier figures timed direct passes that drew
+// nothing: the device's front-face culling, still on after a renderer frame, took every triangle
+// away (and its sampler objects made the single-level maps incomplete), so the direct side cost
+// 113 us per chunk and the ratio read 17x. Medians of three runs of 12 interleaved repetitions on
+// one core of a loaded machine: direct 1 980 us per chunk, terrain shader 1 895, 0.96x: the four
+// full-target passes' pixel work outweighs both sides' per-draw costs.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
@@ -228,6 +235,7 @@ void TerrainShaderChunks(benchmark::State& state)
         glFinish();
     }
     SetChunkCounter(state);
+    state.counters["pixels_covered"] = glbench::PresentedPixels(*scene.renderer, kTargetSize, kTargetSize);
 }
 
 // The device's frame without the chunks (clear, present): the part of TerrainShaderChunks that is
@@ -352,28 +360,9 @@ void DirectTerrainPasses(benchmark::State& state)
     // An orthographic view of the plane x = 5: right (+z) to clip x, up (+y) to clip y (columns).
     const float matrix[16] = {0, 0, 0.105f, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, -0.05f, 1};
     // A target of the device's back-buffer size with depth and stencil, as the device draws into.
-    GLint oldViewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, oldViewport);
-    GLint oldFramebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &oldFramebuffer);
-    GLuint target = 0;
-    GLuint colour = 0;
-    GLuint depth = 0;
-    glGenFramebuffers(1, &target);
-    glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetSize, kTargetSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kTargetSize, kTargetSize);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, kTargetSize, kTargetSize);
+    const glbench::DrawTarget target(kTargetSize, kTargetSize);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     const uint32_t chunkVertices = kVerticesPerSide * kVerticesPerSide;
     const auto frame = [&]
     {
@@ -397,6 +386,8 @@ void DirectTerrainPasses(benchmark::State& state)
         glFinish();
     };
     frame();
+    // Pixels the draws cover, read back so that the loop is seen to draw.
+    state.counters["pixels_covered"] = target.CoveredPixels();
     for (auto _ : state)
     {
         frame();
@@ -405,20 +396,12 @@ void DirectTerrainPasses(benchmark::State& state)
     // The device keeps its own view of the context's state: leave it as found.
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
-    glDisable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
     for (uint32_t m = 0; m < kMapsPerLayer; ++m)
     {
         glActiveTexture(GL_TEXTURE0 + m);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(oldFramebuffer));
-    glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteTextures(1, &colour);
-    glDeleteFramebuffers(1, &target);
     glUseProgram(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);

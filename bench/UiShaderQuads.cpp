@@ -5,6 +5,11 @@
 // written directly in GLSL), the same per-draw uploads ("color" and "screenParams" in a uniform
 // block), program switches, texture binds and blending; each frame ends in glFinish. Counters: nanoseconds
 // per draw. Goal: the UiShader within 1.5x of the bare loop.
+// The bare loop draws into a 256 x 256 colour and depth-stencil target like the renderer's back
+// buffer (glbench::DrawTarget); both rows report pixels_covered (32 000 each). Earlier figures timed
+// a bare loop that drew into the context's 1 x 1 window (one pixel covered). Medians of three runs
+// of 12 interleaved repetitions on one core of a loaded machine: bare loop 4.1 us per draw,
+// UiShader 7.3, 1.8x (the loop that drew nothing gave 2.2x). The goal is not met.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -217,6 +222,7 @@ void UiShaderQuads(benchmark::State& state)
     state.counters["ns_per_draw"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kQuads,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pixels_covered"] = glbench::PresentedPixels(*scene.renderer, kTarget, kTarget);
 }
 
 // The UiShader's two variants: pixel positions to clip space, the colour constant or the vertex
@@ -334,6 +340,7 @@ void DirectUiQuads(benchmark::State& state)
     GLuint constants = 0;
     glGenBuffers(1, &constants);
     const float block[8] = {1, 1, 1, 1, 2.0f / kTarget, 2.0f / kTarget, 1.0f / kTarget, 1.0f / kTarget};
+    const glbench::DrawTarget target(kTarget, kTarget);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -356,6 +363,8 @@ void DirectUiQuads(benchmark::State& state)
         glFinish();
     };
     frame();
+    // Pixels the draws cover, read back so that the loop is seen to draw.
+    state.counters["pixels_covered"] = target.CoveredPixels();
     for (auto _ : state)
     {
         frame();
