@@ -33,6 +33,23 @@ protected:
         ASSERT_NE(m_pkIB, nullptr);
     }
 
+    // A managed buffer of `size` bytes, each 0xAB, as the chip of a repack; the caller releases it.
+    d3d::VertexBuffer* MakePresetChip(NiVBChip& chip, uint32_t size)
+    {
+        d3d::VertexBuffer* vb = nullptr;
+        EXPECT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(
+            size, d3d::USAGE_WRITEONLY, 0x252, d3d::POOL_MANAGED, &vb)));
+        chip.m_pkVB = vb;
+        chip.m_uiSize = size;
+        void* preset = nullptr;
+        if (vb != nullptr && d3d::Succeeded(vb->Lock(0, 0, &preset, 0)))
+        {
+            std::memset(preset, 0xAB, size);
+            vb->Unlock();
+        }
+        return vb;
+    }
+
     NiDX9VertexBufferManager* m_pkVB = nullptr;
     NiDX9IndexBufferManager* m_pkIB = nullptr;
 };
@@ -207,16 +224,9 @@ TEST_F(NiDX9BufferManagerTest, RepackingKeepsWhatItDoesNotWrite)
     // A chip 16 bytes longer than the geometry, its bytes preset.
     NiGeometryDataPtr data = MakeData(FixtureTriangle());
     const uint32_t bytes = 3 * 44;
-    d3d::VertexBuffer* vb = nullptr;
-    ASSERT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(
-        bytes + 16, d3d::USAGE_WRITEONLY, 0x252, d3d::POOL_MANAGED, &vb)));
     NiVBChip chip;
-    chip.m_pkVB = vb;
-    chip.m_uiSize = bytes + 16;
-    void* preset = nullptr;
-    ASSERT_TRUE(d3d::Succeeded(vb->Lock(0, 0, &preset, 0)));
-    std::memset(preset, 0xAB, bytes + 16);
-    vb->Unlock();
+    d3d::VertexBuffer* vb = MakePresetChip(chip, bytes + 16);
+    ASSERT_NE(vb, nullptr);
 
     // Every element written: the bytes past the geometry stay.
     ASSERT_EQ(m_pkVB->PackVertices(data, nullptr, 0xFFF, &chip, nullptr), &chip);
@@ -258,16 +268,9 @@ TEST_F(NiDX9BufferManagerTest, ALargeGeometryReachesItsChipWholeAndLeavesTheRest
     std::vector<uint8_t> expected(bytes);
     m_pkVB->PackVertices(data, nullptr, 0xFFF, nullptr, expected.data());
 
-    d3d::VertexBuffer* vb = nullptr;
-    ASSERT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(
-        bytes + 16, d3d::USAGE_WRITEONLY, 0x252, d3d::POOL_MANAGED, &vb)));
     NiVBChip chip;
-    chip.m_pkVB = vb;
-    chip.m_uiSize = bytes + 16;
-    void* preset = nullptr;
-    ASSERT_TRUE(d3d::Succeeded(vb->Lock(0, 0, &preset, 0)));
-    std::memset(preset, 0xAB, bytes + 16);
-    vb->Unlock();
+    d3d::VertexBuffer* vb = MakePresetChip(chip, bytes + 16);
+    ASSERT_NE(vb, nullptr);
 
     ASSERT_EQ(m_pkVB->PackVertices(data, nullptr, 0xFFF, &chip, nullptr), &chip);
     const std::vector<uint8_t> out = ReadChip(&chip, bytes + 16);
