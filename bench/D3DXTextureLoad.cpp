@@ -21,7 +21,7 @@
 // peer does.
 // Figures (CPU-time medians of 12 interleaved repetitions, three runs on one core of a loaded
 // machine): DXT5 through D3DX 2.4-2.5 us, the reader 1.9-2.0 us (about 1.25x), ReaderAndFill
-// 4.5-4.6 us, the device's part 1.5 us, with first use 8.8 us; TGA through D3DX 14-14.8 us, the
+// 4.5-4.6 us, the device alone 1.5 us, with first use 8.8 us; TGA through D3DX 14-14.8 us, the
 // reader 15.4-15.9 us (about 0.93x), with first use 141 us.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemStream.h"

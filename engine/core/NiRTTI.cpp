@@ -10,18 +10,7 @@ bool NiIsExactKindOf(const NiRTTI* rtti, const NiObject* object)
 
 bool NiIsKindOf(const NiRTTI* rtti, const NiObject* object)
 {
-    if (object == nullptr)
-    {
-        return false;
-    }
-    for (const NiRTTI* record = object->GetRTTI(); record != nullptr; record = record->GetBaseRTTI())
-    {
-        if (record == rtti)
-        {
-            return true;
-        }
-    }
-    return false;
+    return object != nullptr && NiRTTI::Derives(object->GetRTTI(), rtti);
 }
 
 NiObject* NiObjectDynamicCast(const NiRTTI* rtti, NiObject* object)

@@ -13,6 +13,18 @@ public:
 
     const char* GetName() const { return m_name; }
     const NiRTTI* GetBaseRTTI() const { return m_baseRTTI; }
+    // Whether `record` (null: no class) is `base` or one of the records below it derives from it.
+    static bool Derives(const NiRTTI* record, const NiRTTI* base)
+    {
+        for (; record != nullptr; record = record->GetBaseRTTI())
+        {
+            if (record == base)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
 
 private:
     const char* m_name;
@@ -22,6 +34,14 @@ private:
 bool NiIsExactKindOf(const NiRTTI* rtti, const NiObject* object);
 bool NiIsKindOf(const NiRTTI* rtti, const NiObject* object);
 NiObject* NiObjectDynamicCast(const NiRTTI* rtti, NiObject* object);
+
+// The kind cast of classes with type records that are not scene objects (shaders, materials,
+// render clicks and views): `object` as a `T`, or null.
+template <class T, class U> T* NiRTTICast(U* object)
+{
+    return object != nullptr && NiRTTI::Derives(object->GetRTTI(), &T::ms_RTTI) ? static_cast<T*>(object)
+                                                                                : nullptr;
+}
 
 // Declares a class's type record and its GetRTTI override; NiImplementRTTI defines them.
 #define NiDeclareRTTI                                                                                        \

@@ -95,14 +95,7 @@ NiDX92DBufferData::~NiDX92DBufferData()
 
 bool NiDX92DBufferData::IsKindOf(const NiRTTI* rtti) const
 {
-    for (const NiRTTI* record = GetRTTI(); record != nullptr; record = record->GetBaseRTTI())
-    {
-        if (record == rtti)
-        {
-            return true;
-        }
-    }
-    return false;
+    return NiRTTI::Derives(GetRTTI(), rtti);
 }
 
 bool NiDX92DBufferData::Shutdown()

@@ -910,13 +910,5 @@ bool NiFragmentMaterial::GetLockProgramCaches()
 
 bool NiFragmentMaterial::IsFragmentMaterial(const NiMaterial* material)
 {
-    for (const NiRTTI* rtti = material != nullptr ? material->GetRTTI() : nullptr; rtti != nullptr;
-         rtti = rtti->GetBaseRTTI())
-    {
-        if (rtti == &ms_RTTI)
-        {
-            return true;
-        }
-    }
-    return false;
+    return material != nullptr && NiRTTI::Derives(material->GetRTTI(), &ms_RTTI);
 }

@@ -80,14 +80,7 @@ void NiMaterialNode::CopyMembers(const NiMaterialNode& source)
 
 bool NiMaterialNode::IsKindOf(const NiRTTI* rtti) const
 {
-    for (const NiRTTI* own = GetRTTI(); own != nullptr; own = own->GetBaseRTTI())
-    {
-        if (own == rtti)
-        {
-            return true;
-        }
-    }
-    return false;
+    return NiRTTI::Derives(GetRTTI(), rtti);
 }
 
 void NiMaterialNode::AddInput(NiMaterialResource* resource)

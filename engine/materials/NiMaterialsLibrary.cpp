@@ -21,14 +21,7 @@ NiMaterial* CreateStandardMaterial()
 // The standard material and the materials built like it (the shadow and blur materials).
 bool IsFragment(const NiMaterial* material)
 {
-    for (const NiRTTI* rtti = material->GetRTTI(); rtti != nullptr; rtti = rtti->GetBaseRTTI())
-    {
-        if (rtti == &NiFragmentMaterial::ms_RTTI)
-        {
-            return true;
-        }
-    }
-    return false;
+    return NiRTTI::Derives(material->GetRTTI(), &NiFragmentMaterial::ms_RTTI);
 }
 
 bool InstallProgramCaches(NiMaterial* material)

@@ -64,15 +64,7 @@ Ni3DRenderView* GetShadowView(NiViewRenderClick* click)
         return nullptr;
     }
     NiRenderView* view = click->GetRenderViews().GetHead();
-    for (const NiRTTI* rtti = view != nullptr ? view->GetRTTI() : nullptr; rtti != nullptr;
-         rtti = rtti->GetBaseRTTI())
-    {
-        if (rtti == &Ni3DRenderView::ms_RTTI)
-        {
-            return static_cast<Ni3DRenderView*>(view);
-        }
-    }
-    return nullptr;
+    return NiRTTICast<Ni3DRenderView>(view);
 }
 
 NiTexture::FormatPrefs GetMapFormat(const NiShadowGenerator* generator)

@@ -14,14 +14,7 @@ namespace
 // Clicks are not scene objects, so the kind test walks their type records here.
 bool IsShadowClick(const NiRenderClick* click)
 {
-    for (const NiRTTI* rtti = click->GetRTTI(); rtti != nullptr; rtti = rtti->GetBaseRTTI())
-    {
-        if (rtti == &NiShadowRenderClick::ms_RTTI)
-        {
-            return true;
-        }
-    }
-    return false;
+    return NiRTTI::Derives(click->GetRTTI(), &NiShadowRenderClick::ms_RTTI);
 }
 } // namespace
 

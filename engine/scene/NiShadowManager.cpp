@@ -64,18 +64,6 @@ NiShadowRenderClick* MakeShadowClick(NiShadowClickValidator* validator, NiCullin
     return click;
 }
 
-bool DerivesFrom(const NiRTTI* rtti, const NiRTTI* base)
-{
-    for (; rtti != nullptr; rtti = rtti->GetBaseRTTI())
-    {
-        if (rtti == base)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void SetClickCuller(NiShadowRenderClick* click, NiCullingProcess* culler)
 {
     if (click == nullptr)
@@ -85,7 +73,7 @@ void SetClickCuller(NiShadowRenderClick* click, NiCullingProcess* culler)
     ForEachIn(click->GetRenderViews(),
               [culler](NiRenderView* view)
               {
-                  if (view != nullptr && DerivesFrom(view->GetRTTI(), &Ni3DRenderView::ms_RTTI))
+                  if (view != nullptr && NiRTTI::Derives(view->GetRTTI(), &Ni3DRenderView::ms_RTTI))
                   {
                       static_cast<Ni3DRenderView*>(view)->SetCullingProcess(culler);
                   }

@@ -18,16 +18,9 @@ namespace
 // The quad of a screen-filling click's view, or null.
 NiScreenElements* ScreenQuad(NiViewRenderClick* click)
 {
-    NiRenderView* view = click->GetRenderViews().GetHead();
-    for (const NiRTTI* rtti = view != nullptr ? view->GetRTTI() : nullptr; rtti != nullptr;
-         rtti = rtti->GetBaseRTTI())
-    {
-        if (rtti == &NiScreenFillingRenderView::ms_RTTI)
-        {
-            return &static_cast<NiScreenFillingRenderView*>(view)->GetScreenQuad();
-        }
-    }
-    return nullptr;
+    NiRenderView* head = click->GetRenderViews().GetHead();
+    auto* view = NiRTTICast<NiScreenFillingRenderView>(head);
+    return view != nullptr ? &view->GetScreenQuad() : nullptr;
 }
 
 NiTexturingProperty* QuadTexturing(NiScreenElements* quad)

@@ -24,15 +24,7 @@ public:
     // asks and which cost less than the language's cast through the shaders' deep hierarchy.
     static NiD3DShaderInterface* FromShader(NiShader* shader)
     {
-        for (const NiRTTI* rtti = shader != nullptr ? shader->GetRTTI() : nullptr; rtti != nullptr;
-             rtti = rtti->GetBaseRTTI())
-        {
-            if (rtti == &ms_RTTI)
-            {
-                return static_cast<NiD3DShaderInterface*>(shader);
-            }
-        }
-        return nullptr;
+        return NiRTTICast<NiD3DShaderInterface>(shader);
     }
 
     bool Initialize() override;
