@@ -270,10 +270,20 @@ protected:
     void Walk(int32_t direction, uint32_t count)
     {
         const uint32_t target = m_shard->GetStepsAcknowledged() + count;
+        // The key is let go once the client has asked for the last move (sent or still pending).
+        // Waiting for the shard's answers instead lets one more step start whenever an answer is
+        // slower than a step, as on a loaded machine.
+        const uint8_t firstSequence = m_movement->GetNextSequence();
+        const auto asked = [&]
+        {
+            return static_cast<uint8_t>(m_movement->GetNextSequence() - firstSequence) +
+                   m_movement->GetPendingMoves().size();
+        };
         m_movement->PressDirectionKey(direction);
-        const bool done = RunUntil([&] { return m_shard->GetStepsAcknowledged() >= target; });
+        const bool allAsked = RunUntil([&] { return asked() >= count; });
         m_movement->ReleaseDirectionKey(direction);
-        EXPECT_TRUE(done);
+        EXPECT_TRUE(allAsked);
+        EXPECT_TRUE(RunUntil([&] { return m_shard->GetStepsAcknowledged() >= target; }));
         // Let the last steps land.
         RunUntil([&] { return m_movement->GetMoves().empty() && m_movement->GetPendingMoves().empty(); });
     }
