@@ -30,6 +30,20 @@ inline LightingShaderStateFactory GetLightingShaderStateFactory(int32_t index)
                : nullptr;
 }
 
+static_assert(kNoLightingStateEntry >= 0 && kNoLightingStateEntry < kLightingShaderStateCount &&
+                  !IsLightingStateTriple(4, 4, 4),
+              "the entry read for a situation outside the table makes no state");
+
+// The factory for the shader's last gathering and these bindings, as the table holds it at
+// GetLightingShaderStateIndex; CreateNullLightingState where that index is -1. Read per draw: the
+// light state keeps the entry inside the table, so nothing is tested between the reads.
+inline LightingShaderStateFactory GetLightingShaderStateFactory(const LightingShader& shader,
+                                                                const LightingShaderBindings& bindings)
+{
+    return LightingStateFactoryTable[static_cast<size_t>(
+        shader.GetLightState().GetFirstPassStateEntry(bindings.currentAmbientType > 0))];
+}
+
 // The new lighting state for the cached generic state, or none when the lighting situation has no
 // state class. The caller owns the result.
 CachedLightingShaderState* SelectLightingShaderState(const LightingShader& shader,
