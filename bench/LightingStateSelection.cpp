@@ -8,8 +8,10 @@
 // must: it reads no shader, so the difference is the per-object reads of the bindings and the
 // light state. Counter: nanoseconds per object. Goal: selection within 2x of the reference. A
 // second selection run takes the objects grouped by lighting situation.
-// The kept entry is always inside the table (a situation outside it keeps an entry that makes
-// nothing), so no range test sits between the reads; the test cost about a tenth.
+// Nothing sits between the four reads (object, flag, entry, factory): the bindings keep whether
+// the ambient type is above 0 beside it, and the kept entry is always inside the table (a
+// situation outside it keeps an entry that makes nothing), so neither a compare nor a range test
+// is made per object; together they took the ratio from about 1.9x to 1.45x.
 // Measured here and kept out: picking the ready index by a mask or by shifting one 64-bit read
 // (both branch-free) was 1.2x to 1.6x slower than indexing by the flag, since the arithmetic sits
 // between the loads; so were, on a copy of this loop, a conditional move between two reads (1.2x)

@@ -18,7 +18,7 @@ const LightRecord* GetFirstPassSlotRecord(const LightingShader& shader, int32_t 
 inline int32_t GetLightingShaderStateIndex(const LightingShader& shader,
                                            const LightingShaderBindings& bindings)
 {
-    return shader.GetLightState().GetFirstPassStateIndex(bindings.currentAmbientType > 0);
+    return shader.GetLightState().GetFirstPassStateIndex(bindings.currentAmbientType.IsVertexSky());
 }
 
 // The table's factory at the index; none outside the table.
@@ -41,7 +41,7 @@ inline LightingShaderStateFactory GetLightingShaderStateFactory(const LightingSh
                                                                 const LightingShaderBindings& bindings)
 {
     return LightingStateFactoryTable[static_cast<size_t>(
-        shader.GetLightState().GetFirstPassStateEntry(bindings.currentAmbientType > 0))];
+        shader.GetLightState().GetFirstPassStateEntry(bindings.currentAmbientType.IsVertexSky()))];
 }
 
 // The new lighting state for the cached generic state, or none when the lighting situation has no
