@@ -11,7 +11,7 @@
 // Nothing sits between the four reads (object, flag, entry, factory): the bindings keep whether
 // the ambient type is above 0 beside it, and the kept entry is always inside the table (a
 // situation outside it keeps an entry that makes nothing), so neither a compare nor a range test
-// is made per object; together they took the ratio from about 1.9x to 1.45x.
+// is made per object; together they took the ratio from 1.85x-2.2x to 1.35x-1.65x.
 // Measured here and kept out: picking the ready index by a mask or by shifting one 64-bit read
 // (both branch-free) was 1.2x to 1.6x slower than indexing by the flag, since the arithmetic sits
 // between the loads; so were, on a copy of this loop, a conditional move between two reads (1.2x)
