@@ -1,16 +1,23 @@
 // Choosing the cached lighting state of 10 000 lit objects. Each object's lighting (rim or none,
 // sky mode 0, 1 or 2, up to three directional, fast or slow point lights) was gathered beforehand
-// into one of 72 lit shaders, each keeping its binding table in itself as the generic shader does;
-// per object the selectors are read from its shader, the table index is computed and the factory
-// fetched (nothing is made), as the cached path does after a draw. Reference, same run: the same
-// indices, precomputed, looked up in a plain array of 750 function pointers. The reference does
-// less than a selection must: it reads no shader, so the difference is the per-object reads of the
-// light state and the bindings. Counter: nanoseconds per object. Goal: selection within 2x of the
-// reference. A second selection run takes the objects grouped by lighting situation.
+// into one of 72 lit shaders, each keeping its binding table in itself as the generic shader does.
+// The gathering keeps the table entry of both sky terms; per object the bindings' current ambient
+// type picks one and the factory is read from the table (nothing is made), as
+// SelectLightingShaderState does after a draw. Reference, same run: the same indices, precomputed,
+// looked up in a plain array of 750 function pointers. The reference does less than a selection
+// must: it reads no shader, so the difference is the per-object reads of the bindings and the
+// light state. Counter: nanoseconds per object. Goal: selection within 2x of the reference. A
+// second selection run takes the objects grouped by lighting situation.
+// Nothing sits between the four reads (object, flag, entry, factory): the bindings keep whether
+// the ambient type is above 0 beside it, and the kept entry is always inside the table (a
+// situation outside it keeps an entry that makes nothing), so neither a compare nor a range test
+// is made per object; together they took the ratio from 1.85x-2.2x to 1.35x-1.65x.
 // Measured here and kept out: picking the ready index by a mask or by shifting one 64-bit read
 // (both branch-free) was 1.2x to 1.6x slower than indexing by the flag, since the arithmetic sits
-// between the loads; a branch on the flag often measured faster, but only because the predictor
-// learns this loop's repeated order of 10 000 objects, which a frame's draws do not repeat.
+// between the loads; so were, on a copy of this loop, a conditional move between two reads (1.2x)
+// and a flag made by negating and shifting the type (1.3x); a branch on the flag often measured
+// faster, but only because the predictor learns this loop's repeated order of 10 000 objects,
+// which a frame's draws do not repeat.
 #include "engine/core/NiAmbientLight.h"
 #include "engine/core/NiDirectionalLight.h"
 #include "engine/core/NiInit.h"
@@ -175,9 +182,13 @@ void Select(benchmark::State& state, const std::vector<Object>& objects)
     int32_t classes = 0;
     for (const Object object : objects)
     {
-        const LightingShaderStateFactory factory =
-            GetLightingShaderStateFactory(GetLightingShaderStateIndex(*object, object->bindings));
-        classes += factory != nullptr && factory != &CreateNullLightingState ? 1 : 0;
+        const LightingShaderStateFactory factory = GetLightingShaderStateFactory(*object, object->bindings);
+        if (factory != GetLightingShaderStateFactory(GetLightingShaderStateIndex(*object, object->bindings)))
+        {
+            state.SkipWithError("the per-draw factory read differs from the indexed one");
+            return;
+        }
+        classes += factory != &CreateNullLightingState ? 1 : 0;
     }
     if (classes == 0)
     {
@@ -189,8 +200,7 @@ void Select(benchmark::State& state, const std::vector<Object>& objects)
         uintptr_t seen = 0;
         for (const Object object : objects)
         {
-            seen ^=
-                Seen(GetLightingShaderStateFactory(GetLightingShaderStateIndex(*object, object->bindings)));
+            seen ^= Seen(GetLightingShaderStateFactory(*object, object->bindings));
         }
         benchmark::DoNotOptimize(seen);
     }

@@ -22,6 +22,26 @@ struct LightSlotBindings
     ShaderConstantBinding lightMapShadowCoefficients{kShaderConstantFloatVector};
 };
 
+// The ambient type the current pass set up, used as a number; whether it is above 0 (the vertex
+// program handles the sky) is kept with it, so that choosing a lighting state per draw indexes by
+// it without comparing.
+class CurrentAmbientType
+{
+public:
+    CurrentAmbientType& operator=(int32_t type)
+    {
+        m_type = type;
+        m_vertexSky = type > 0;
+        return *this;
+    }
+    operator int32_t() const { return m_type; }
+    bool IsVertexSky() const { return m_vertexSky; }
+
+private:
+    int32_t m_type = 0;
+    bool m_vertexSky = false;
+};
+
 struct LightingShaderBindings
 {
     static constexpr int32_t kLightSlots = 3;
@@ -30,7 +50,7 @@ struct LightingShaderBindings
     int32_t lightSlotCount = 0;
     bool sevenCoefficients = false;
     int32_t lightMapSlotCount = 0;
-    int32_t currentAmbientType = 0;
+    CurrentAmbientType currentAmbientType;
     ShaderConstantBlock* colourBlock = nullptr;
 
     ShaderConstantBinding ambientType{kShaderConstantParameter};

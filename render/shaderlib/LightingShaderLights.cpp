@@ -93,10 +93,10 @@ void LightingShaderLightState::UpdateFirstPassSlots()
         return inTable ? m_firstPassStateBase +
                              LightingStateIndex(
                                  false, LightingSkyMode(m_ambientLightCount, currentAmbientType), 0, 0, 0)
-                       : -1;
+                       : kNoLightingStateEntry;
     };
-    m_firstPassStateIndex[0] = withSky(0);
-    m_firstPassStateIndex[1] = withSky(1);
+    m_firstPassStateEntry[0] = withSky(0);
+    m_firstPassStateEntry[1] = withSky(1);
 }
 
 void LightingShaderLightState::ReleaseLightMaps()

@@ -187,8 +187,15 @@ public:
     int32_t GetFirstPassStateBase() const { return m_firstPassStateBase; }
     // The whole table index for bindings whose current ambient type is above 0 (the vertex
     // program handles the sky) or not: the base plus the sky term of this gathering's ambient
-    // lights, -1 with the base. Both are ready so that a draw only picks one.
-    int32_t GetFirstPassStateIndex(bool vertexSky) const { return m_firstPassStateIndex[vertexSky ? 1 : 0]; }
+    // lights, -1 with the base.
+    int32_t GetFirstPassStateIndex(bool vertexSky) const
+    {
+        return m_firstPassStateBase >= 0 ? GetFirstPassStateEntry(vertexSky) : -1;
+    }
+    // The same index where it is inside the table, else kNoLightingStateEntry: always a table
+    // entry, so that a draw reads its factory without a range test. Both are ready so that a draw
+    // only picks one.
+    int32_t GetFirstPassStateEntry(bool vertexSky) const { return m_firstPassStateEntry[vertexSky ? 1 : 0]; }
 
 private:
     void AddAmbientLight(const NiLight* light, const LightRgb& materialAmbient);
@@ -241,10 +248,10 @@ private:
     int32_t m_firstPassSlots[kFirstPassSlots] = {-1, -1, -1};
     int32_t m_maxPasses = 1;
     float m_bias = 0.0f;
-    // Read together per draw: kept on one cache line.
     int32_t m_firstPassStateBase = 0;
-    // Indexed by the flag: one read per draw (a choice between two fields compiles to reading both).
-    int32_t m_firstPassStateIndex[2] = {0, 0};
+    // Indexed by the flag: the one read of a draw (a choice between two fields compiles to reading
+    // both).
+    int32_t m_firstPassStateEntry[2] = {0, 0};
     int32_t m_ambientLightCount = 0;
     const NiLight* m_lastAmbientLight = nullptr;
     bool m_diffuseOnly = false;
@@ -256,6 +263,10 @@ constexpr int32_t LightingStateIndex(bool rim, int32_t skyMode, int32_t l0, int3
 {
     return 375 * (rim ? 1 : 0) + 125 * skyMode + 25 * l0 + 5 * l1 + l2;
 }
+
+// A table entry without a state class (a shadow-mapped light in slot 1 never has one): what a
+// lighting situation outside the table reads instead of an index.
+constexpr int32_t kNoLightingStateEntry = LightingStateIndex(true, 2, 4, 4, 4);
 
 // 0 without ambient lights, 1 when the vertex program handles the sky, else 2.
 constexpr int32_t LightingSkyMode(int32_t ambientLightCount, int32_t currentAmbientType)

@@ -24,7 +24,6 @@ CachedLightingShaderState* SelectLightingShaderState(const LightingShader& shade
                                                      LightingShaderBindings& bindings,
                                                      NiDX9RenderState* renderState, NiGeometry* geometry)
 {
-    LightingShaderStateFactory factory =
-        GetLightingShaderStateFactory(GetLightingShaderStateIndex(shader, bindings));
-    return factory != nullptr ? factory(genericState, geometry, bindings, renderState) : nullptr;
+    // A situation outside the table reads CreateNullLightingState, which makes nothing.
+    return GetLightingShaderStateFactory(shader, bindings)(genericState, geometry, bindings, renderState);
 }

@@ -18,7 +18,7 @@ const LightRecord* GetFirstPassSlotRecord(const LightingShader& shader, int32_t 
 inline int32_t GetLightingShaderStateIndex(const LightingShader& shader,
                                            const LightingShaderBindings& bindings)
 {
-    return shader.GetLightState().GetFirstPassStateIndex(bindings.currentAmbientType > 0);
+    return shader.GetLightState().GetFirstPassStateIndex(bindings.currentAmbientType.IsVertexSky());
 }
 
 // The table's factory at the index; none outside the table.
@@ -28,6 +28,20 @@ inline LightingShaderStateFactory GetLightingShaderStateFactory(int32_t index)
     return static_cast<uint32_t>(index) < static_cast<uint32_t>(kLightingShaderStateCount)
                ? LightingStateFactoryTable[static_cast<size_t>(index)]
                : nullptr;
+}
+
+static_assert(kNoLightingStateEntry >= 0 && kNoLightingStateEntry < kLightingShaderStateCount &&
+                  !IsLightingStateTriple(4, 4, 4),
+              "the entry read for a situation outside the table makes no state");
+
+// The factory for the shader's last gathering and these bindings, as the table holds it at
+// GetLightingShaderStateIndex; CreateNullLightingState where that index is -1. Read per draw: the
+// light state keeps the entry inside the table, so nothing is tested between the reads.
+inline LightingShaderStateFactory GetLightingShaderStateFactory(const LightingShader& shader,
+                                                                const LightingShaderBindings& bindings)
+{
+    return LightingStateFactoryTable[static_cast<size_t>(
+        shader.GetLightState().GetFirstPassStateEntry(bindings.currentAmbientType.IsVertexSky()))];
 }
 
 // The new lighting state for the cached generic state, or none when the lighting situation has no

@@ -574,6 +574,37 @@ TEST_F(LightingShaderTest, IndicesOutsideTheTableHaveNoFactory)
     EXPECT_NE(GetLightingShaderStateFactory(749), nullptr);
 }
 
+// A draw reads its factory straight from the kept table entry: it is the factory at the index for
+// every current ambient type, with and without ambient lights, and the entry kept for a situation
+// outside the table makes nothing.
+TEST_F(LightingShaderTest, TheDrawReadsTheFactoryAtTheIndex)
+{
+    EXPECT_EQ(GetLightingShaderStateFactory(kNoLightingStateEntry), &CreateNullLightingState);
+    auto* ambient = Add(new CorvelAmbientLight);
+    ambient->SetAmbientColor(NiColor(0.1f, 0.1f, 0.1f));
+    ambient->SetRimLightColour(0.5f, 0.5f, 0.5f);
+    Directional(0.5f);
+    LightingShaderBindings& b = m_spShader->GetBindings();
+    for (const bool withAmbient : {true, false})
+    {
+        if (!withAmbient)
+        {
+            m_spEffects = new NiDynamicEffectState;
+            m_spEffects->AddEffect(m_kLights[1]);
+        }
+        ASSERT_TRUE(Gather(1));
+        for (const int32_t type : {-1, 0, 1, 2})
+        {
+            b.currentAmbientType = type;
+            const int32_t index = GetLightingShaderStateIndex(*m_spShader, b);
+            ASSERT_GE(index, 0) << type;
+            EXPECT_EQ(GetLightingShaderStateFactory(*m_spShader, b),
+                      LightingStateFactoryTable[static_cast<size_t>(index)])
+                << withAmbient << " " << type;
+        }
+    }
+}
+
 TEST_F(LightingShaderTest, UnskinnedGeometryGetsItsWorldTransform)
 {
     ShaderConstantBlock block;
