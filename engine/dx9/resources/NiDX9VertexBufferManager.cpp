@@ -470,7 +470,11 @@ PackWholeVerticesWide(uint8_t* out, uint32_t count, const NiPoint3* positions, c
 
 bool WideVectorsAvailable()
 {
-    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    static const bool available = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    }();
     return available;
 }
 #endif
