@@ -15,9 +15,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// Processors with 512-bit vectors pack sixteen vertices a step; the rest keep the SSE2 loops.
+#define NI_WIDE_VERTEX_PACKING 1
+#endif
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace d3d = plat::d3d9;
 
@@ -148,16 +154,17 @@ inline void PackWithNormal(uint8_t* vertex, const NiPoint3* position, const NiPo
 // Every element of every vertex of a common layout written in one tight loop: the offsets and
 // stride are constants, so each vertex is a few fixed-size stores. Byte for byte the same as the
 // general loop below.
+// Vertices `first` to `count` - 1; vertex i is at out + i * stride and the sets are `count` apart.
 template <bool kNormals, bool kColors, uint32_t kSets>
-void PackWholeVertices(uint8_t* out, uint32_t count, const NiPoint3* positions, const NiPoint3* normals,
-                       const NiColorA* colors, const NiPoint2* textures)
+void PackWholeVerticesFrom(uint8_t* out, uint32_t first, uint32_t count, const NiPoint3* positions,
+                           const NiPoint3* normals, const NiColorA* colors, const NiPoint2* textures)
 {
     constexpr uint32_t kNormalOffset = 12;
     constexpr uint32_t kColorOffset = kNormalOffset + (kNormals ? 12 : 0);
     constexpr uint32_t kTextureOffset = kColorOffset + (kColors ? 4 : 0);
     constexpr uint32_t kStride = kTextureOffset + 8 * kSets;
     // A 64-bit index lets the compiler step the addresses rather than rebuild them each time.
-    size_t i = 0;
+    size_t i = first;
 #if defined(__SSE2__)
     if constexpr (kNormals)
     {
@@ -250,6 +257,228 @@ void PackWholeVertices(uint8_t* out, uint32_t count, const NiPoint3* positions, 
     }
 }
 
+template <bool kNormals, bool kColors, uint32_t kSets>
+void PackWholeVertices(uint8_t* out, uint32_t count, const NiPoint3* positions, const NiPoint3* normals,
+                       const NiColorA* colors, const NiPoint2* textures)
+{
+    PackWholeVerticesFrom<kNormals, kColors, kSets>(out, 0, count, positions, normals, colors, textures);
+}
+
+#if defined(NI_WIDE_VERTEX_PACKING)
+// Sixteen vertices of a common layout fill a whole number of 64-byte vectors (one per float of
+// the stride). Their sources are as many whole vectors: positions and normals three each, the
+// packed colours one, each texture set two. Each output vector is put together by a chain of
+// two-table permutes, one per further source it draws from, and leaves in one store, so a vertex
+// costs a fraction of the stores and shuffles of the four-vertex loop.
+//
+// GCC 12 reports the deliberately undefined vectors inside its own 512-bit intrinsics as
+// uninitialised.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+namespace wide
+{
+// Source vectors: 0-2 positions, 3-5 normals, 6 colours, 7-8 set 0, 9-10 set 1.
+constexpr int kSources = 11;
+struct Lane
+{
+    int source;
+    int lane;
+};
+
+template <bool kNormals, bool kColors, uint32_t kSets> struct Layout
+{
+    static constexpr int kNormalFloat = 3;
+    static constexpr int kColorFloat = kNormalFloat + (kNormals ? 3 : 0);
+    static constexpr int kTextureFloat = kColorFloat + (kColors ? 1 : 0);
+    static constexpr int kFloats = kTextureFloat + 2 * static_cast<int>(kSets);
+
+    // Where float f of the sixteen packed vertices comes from.
+    static constexpr Lane SourceOf(int f)
+    {
+        const int v = f / kFloats;
+        const int c = f % kFloats;
+        if (c < kNormalFloat)
+        {
+            const int x = 3 * v + c;
+            return {x / 16, x % 16};
+        }
+        if (c < kColorFloat)
+        {
+            const int x = 3 * v + c - kNormalFloat;
+            return {3 + x / 16, x % 16};
+        }
+        if (c < kTextureFloat)
+        {
+            // The byte packing works within 128-bit lanes: dword 4L + m holds colour 4m + L.
+            return {6, 4 * (v % 4) + v / 4};
+        }
+        const int set = (c - kTextureFloat) / 2;
+        const int x = 2 * v + (c - kTextureFloat) % 2;
+        return {7 + 2 * set + x / 16, x % 16};
+    }
+};
+
+// Output vector j: its sources in first-use order; step k permutes the running vector (the first
+// source at step 0) with source k + 1, taking from the latter only the lanes it supplies.
+struct Plan
+{
+    int count = 0;
+    int order[kSources] = {};
+    int index[kSources][16] = {};
+};
+
+template <class L> constexpr Plan MakePlan(int j)
+{
+    Plan plan;
+    for (int lane = 0; lane < 16; ++lane)
+    {
+        const int source = L::SourceOf(16 * j + lane).source;
+        bool seen = false;
+        for (int k = 0; k < plan.count; ++k)
+        {
+            seen = seen || plan.order[k] == source;
+        }
+        if (!seen)
+        {
+            plan.order[plan.count++] = source;
+        }
+    }
+    for (int k = 0; k + 1 < plan.count; ++k)
+    {
+        for (int lane = 0; lane < 16; ++lane)
+        {
+            const Lane from = L::SourceOf(16 * j + lane);
+            if (from.source == plan.order[k + 1])
+            {
+                plan.index[k][lane] = 16 + from.lane;
+            }
+            else if (k == 0 && from.source == plan.order[0])
+            {
+                plan.index[k][lane] = from.lane;
+            }
+            else
+            {
+                plan.index[k][lane] = lane;
+            }
+        }
+    }
+    return plan;
+}
+
+template <class L, int J> struct Output
+{
+    static constexpr Plan kPlan = MakePlan<L>(J);
+    // A vector spans more than one vertex, so it always draws from two sources or more.
+    static_assert(kPlan.count >= 2);
+    template <int K> struct Step
+    {
+        alignas(64) static constexpr int kIndex[16] = {
+            kPlan.index[K][0],  kPlan.index[K][1],  kPlan.index[K][2],  kPlan.index[K][3],
+            kPlan.index[K][4],  kPlan.index[K][5],  kPlan.index[K][6],  kPlan.index[K][7],
+            kPlan.index[K][8],  kPlan.index[K][9],  kPlan.index[K][10], kPlan.index[K][11],
+            kPlan.index[K][12], kPlan.index[K][13], kPlan.index[K][14], kPlan.index[K][15]};
+    };
+
+    template <int K>
+    __attribute__((target("avx512f"))) static __m512 Chain(const __m512* sources, __m512 built)
+    {
+        if constexpr (K + 1 >= kPlan.count)
+        {
+            return built;
+        }
+        else
+        {
+            const __m512 table = K == 0 ? sources[kPlan.order[0]] : built;
+            return Chain<K + 1>(sources, _mm512_permutex2var_ps(table, _mm512_load_si512(Step<K>::kIndex),
+                                                                sources[kPlan.order[K + 1]]));
+        }
+    }
+
+    __attribute__((target("avx512f"))) static void Store(float* out, const __m512* sources)
+    {
+        _mm512_storeu_ps(out + 16 * J, Chain<0>(sources, _mm512_setzero_ps()));
+    }
+};
+
+template <class L, int... J>
+__attribute__((target("avx512f"))) inline void StoreAll(float* out, const __m512* sources,
+                                                        std::integer_sequence<int, J...>)
+{
+    (Output<L, J>::Store(out, sources), ...);
+}
+
+// Sixteen colours' channels as rounded integers, bounded as ChannelWords bounds them.
+__attribute__((target("avx512f"))) inline __m512i ChannelWords16(const NiColorA* colors)
+{
+    const __m512 scale = _mm512_set1_ps(255.0f);
+    return _mm512_cvtps_epi32(_mm512_min_ps(scale, _mm512_mul_ps(_mm512_loadu_ps(&colors->r), scale)));
+}
+} // namespace wide
+
+template <bool kNormals, bool kColors, uint32_t kSets>
+__attribute__((target("avx512f,avx512bw"))) void
+PackWholeVerticesWide(uint8_t* out, uint32_t count, const NiPoint3* positions, const NiPoint3* normals,
+                      const NiColorA* colors, const NiPoint2* textures)
+{
+    using L = wide::Layout<kNormals, kColors, kSets>;
+    static_assert(sizeof(NiPoint3) == 12 && sizeof(NiPoint2) == 8 && sizeof(NiColorA) == 16);
+    // Within each colour's four bytes r, g, b, a become b, g, r, a.
+    const __m512i bgra =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        __m512 sources[wide::kSources];
+        const float* p = &positions[i].x;
+        sources[0] = _mm512_loadu_ps(p);
+        sources[1] = _mm512_loadu_ps(p + 16);
+        sources[2] = _mm512_loadu_ps(p + 32);
+        if constexpr (kNormals)
+        {
+            const float* n = &normals[i].x;
+            sources[3] = _mm512_loadu_ps(n);
+            sources[4] = _mm512_loadu_ps(n + 16);
+            sources[5] = _mm512_loadu_ps(n + 32);
+        }
+        if constexpr (kColors)
+        {
+            // The same saturating packs as PackArgb4, lane by lane.
+            const __m512i low =
+                _mm512_packs_epi32(wide::ChannelWords16(colors + i), wide::ChannelWords16(colors + i + 4));
+            const __m512i high = _mm512_packs_epi32(wide::ChannelWords16(colors + i + 8),
+                                                    wide::ChannelWords16(colors + i + 12));
+            sources[6] = _mm512_castsi512_ps(_mm512_shuffle_epi8(_mm512_packus_epi16(low, high), bgra));
+        }
+        for (uint32_t set = 0; set < kSets; ++set)
+        {
+            const float* t = &textures[set * count + i].x;
+            sources[7 + 2 * set] = _mm512_loadu_ps(t);
+            sources[8 + 2 * set] = _mm512_loadu_ps(t + 16);
+        }
+        wide::StoreAll<L>(reinterpret_cast<float*>(out + static_cast<size_t>(i) * 4 * L::kFloats), sources,
+                          std::make_integer_sequence<int, L::kFloats>());
+    }
+    PackWholeVerticesFrom<kNormals, kColors, kSets>(out, i, count, positions, normals, colors, textures);
+}
+
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+bool WideVectorsAvailable()
+{
+    static const bool available = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    }();
+    return available;
+}
+#endif
+
 using WholePacker = void (*)(uint8_t*, uint32_t, const NiPoint3*, const NiPoint3*, const NiColorA*,
                              const NiPoint2*);
 
@@ -266,6 +495,18 @@ WholePacker FindWholePacker(bool normals, bool colors, uint32_t sets)
     {
         return nullptr;
     }
+#if defined(NI_WIDE_VERTEX_PACKING)
+    static constexpr WholePacker kWidePackers[2][2][2] = {
+        {{&PackWholeVerticesWide<false, false, 1>, &PackWholeVerticesWide<false, false, 2>},
+         {&PackWholeVerticesWide<false, true, 1>, &PackWholeVerticesWide<false, true, 2>}},
+        {{&PackWholeVerticesWide<true, false, 1>, &PackWholeVerticesWide<true, false, 2>},
+         {&PackWholeVerticesWide<true, true, 1>, &PackWholeVerticesWide<true, true, 2>}},
+    };
+    if (WideVectorsAvailable())
+    {
+        return kWidePackers[normals ? 1 : 0][colors ? 1 : 0][sets - 1];
+    }
+#endif
     return kPackers[normals ? 1 : 0][colors ? 1 : 0][sets - 1];
 }
 } // namespace

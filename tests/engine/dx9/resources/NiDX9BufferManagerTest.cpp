@@ -280,12 +280,10 @@ TEST_F(NiDX9BufferManagerTest, ALargeGeometryReachesItsChipWholeAndLeavesTheRest
     vb->Release();
 }
 
-// Every common layout over eleven vertices (two steps of four and three left over), each element
-// of each vertex byte for byte, colours out of range and NaN among them, nothing written past
-// the last vertex.
-TEST_F(NiDX9BufferManagerTest, CommonLayoutsPackEveryVertexByteExact)
+// Every common layout over `count` vertices, each element of each vertex byte for byte, colours
+// out of range and NaN among them, nothing written past the last vertex.
+void ExpectCommonLayoutsPackByteExact(NiDX9VertexBufferManager* manager, uint32_t count)
 {
-    constexpr uint32_t kCount = 11;
     const float nan = std::nanf("");
     for (const bool normals : {false, true})
     {
@@ -296,7 +294,7 @@ TEST_F(NiDX9BufferManagerTest, CommonLayoutsPackEveryVertexByteExact)
                 SCOPED_TRACE(testing::Message()
                              << "normals " << normals << " colours " << colors << " sets " << sets);
                 GeometrySpec spec;
-                for (uint32_t i = 0; i < kCount; ++i)
+                for (uint32_t i = 0; i < count; ++i)
                 {
                     const auto f = static_cast<float>(i);
                     spec.positions.emplace_back(f, f + 0.25f, f + 0.5f);
@@ -313,7 +311,7 @@ TEST_F(NiDX9BufferManagerTest, CommonLayoutsPackEveryVertexByteExact)
                 }
                 for (uint32_t set = 0; set < sets; ++set)
                 {
-                    for (uint32_t i = 0; i < kCount; ++i)
+                    for (uint32_t i = 0; i < count; ++i)
                     {
                         spec.textures.emplace_back(static_cast<float>(set * 100 + i),
                                                    static_cast<float>(set * 100 + i) + 0.5f);
@@ -321,12 +319,12 @@ TEST_F(NiDX9BufferManagerTest, CommonLayoutsPackEveryVertexByteExact)
                 }
                 spec.sets = sets;
                 NiGeometryDataPtr data = MakeData(spec);
-                const auto format = m_pkVB->GetVertexFormat(data, nullptr);
+                const auto format = manager->GetVertexFormat(data, nullptr);
                 const uint32_t stride = format.m_uiStride;
                 ASSERT_EQ(stride, 12u + (normals ? 12u : 0u) + (colors ? 4u : 0u) + 8u * sets);
-                std::vector<uint8_t> out(kCount * stride + 16, 0xCD);
-                m_pkVB->PackVertices(data, nullptr, 0xFFF, nullptr, out.data());
-                for (uint32_t i = 0; i < kCount; ++i)
+                std::vector<uint8_t> out(count * stride + 16, 0xCD);
+                manager->PackVertices(data, nullptr, 0xFFF, nullptr, out.data());
+                for (uint32_t i = 0; i < count; ++i)
                 {
                     const size_t v = size_t{i} * stride;
                     EXPECT_EQ(std::memcmp(&out[v], &spec.positions[i], 12), 0) << i;
@@ -344,7 +342,7 @@ TEST_F(NiDX9BufferManagerTest, CommonLayoutsPackEveryVertexByteExact)
                     for (uint32_t set = 0; set < sets; ++set)
                     {
                         EXPECT_EQ(std::memcmp(&out[v + format.m_uiTextureOffset + 8 * set],
-                                              &spec.textures[set * kCount + i], 8),
+                                              &spec.textures[set * count + i], 8),
                                   0)
                             << i << " set " << set;
                     }
@@ -353,6 +351,19 @@ TEST_F(NiDX9BufferManagerTest, CommonLayoutsPackEveryVertexByteExact)
             }
         }
     }
+}
+
+// Eleven vertices: two steps of four and three left over.
+TEST_F(NiDX9BufferManagerTest, CommonLayoutsPackEveryVertexByteExact)
+{
+    ExpectCommonLayoutsPackByteExact(m_pkVB, 11);
+}
+
+// Fifty-three vertices: three steps of sixteen where the processor has 512-bit vectors, and five
+// left over for the four-vertex steps and the last vertex alone.
+TEST_F(NiDX9BufferManagerTest, CommonLayoutsPackEveryVertexByteExactInSixteenVertexSteps)
+{
+    ExpectCommonLayoutsPackByteExact(m_pkVB, 53);
 }
 
 TEST_F(NiDX9BufferManagerTest, TextureSetsBeyondTheStageCountAreNotPacked)
