@@ -275,49 +275,6 @@ static void MakeWorldRows(const NiTransform& t, float* out)
 #endif
 }
 
-#if defined(__SSE2__)
-namespace
-{
-// A 4x4 held as its four rows in registers.
-struct Rows
-{
-    __m128 r[4];
-};
-
-[[gnu::always_inline]] inline Rows LoadRows(const float* m)
-{
-    return {{_mm_loadu_ps(m), _mm_loadu_ps(m + 4), _mm_loadu_ps(m + 8), _mm_loadu_ps(m + 12)}};
-}
-
-[[gnu::always_inline]] inline void StoreRows(const Rows& a, float* out)
-{
-    _mm_storeu_ps(out, a.r[0]);
-    _mm_storeu_ps(out + 4, a.r[1]);
-    _mm_storeu_ps(out + 8, a.r[2]);
-    _mm_storeu_ps(out + 12, a.r[3]);
-}
-
-// Row-vector product a x b with both operands in registers: each element of a's rows is spread by
-// a shuffle instead of being stored and read back, in the same order of operations as
-// MultiplyInto.
-[[gnu::always_inline]] inline Rows MultiplyRows(const Rows& a, const Rows& b)
-{
-    Rows out;
-#pragma GCC unroll 4
-    for (uint32_t r = 0; r < 4; ++r)
-    {
-        const __m128 row = a.r[r];
-        __m128 sum = _mm_mul_ps(_mm_shuffle_ps(row, row, 0x00), b.r[0]);
-        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, 0x55), b.r[1]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, 0xAA), b.r[2]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(row, row, 0xFF), b.r[3]));
-        out.r[r] = sum;
-    }
-    return out;
-}
-} // namespace
-#endif
-
 // Mappings 1-24, the common case, apart from the rest: the camera and world transform families.
 static void ComputeTransform(uint32_t mapping, const Map::Draw& draw, NiDX9Renderer* renderer,
                              d3d::Matrix& matrix)
@@ -327,50 +284,6 @@ static void ComputeTransform(uint32_t mapping, const Map::Draw& draw, NiDX9Rende
     const d3d::Matrix& projection = renderer != nullptr ? renderer->GetProjectionMatrix() : identity;
     const uint32_t plain = mapping > 12 ? mapping - 12 : mapping;
     const uint32_t family = (plain - 1) / 2;
-#if defined(__SSE2__)
-    // The world rows are made once per call and kept for the other entries; the products stay in
-    // registers up to the one store of the result.
-    const auto worldRows = [&draw]() -> Rows
-    {
-        if (draw.m_bWorldMade)
-        {
-            return LoadRows(draw.m_afWorld);
-        }
-        if (draw.m_pkWorld != nullptr)
-        {
-            MakeWorldRows(*draw.m_pkWorld, draw.m_afWorld);
-        }
-        else
-        {
-            std::memcpy(draw.m_afWorld, kIdentity.m, sizeof(kIdentity.m));
-        }
-        draw.m_bWorldMade = true;
-        return LoadRows(draw.m_afWorld);
-    };
-    switch (family)
-    {
-    case 0:
-        matrix = projection;
-        break;
-    case 1:
-        matrix = view;
-        break;
-    case 2:
-        StoreRows(worldRows(), &matrix.m[0][0]);
-        break;
-    case 3:
-        StoreRows(MultiplyRows(worldRows(), LoadRows(&view.m[0][0])), &matrix.m[0][0]);
-        break;
-    case 4:
-        StoreRows(MultiplyRows(LoadRows(&view.m[0][0]), LoadRows(&projection.m[0][0])), &matrix.m[0][0]);
-        break;
-    default:
-        StoreRows(
-            MultiplyRows(MultiplyRows(worldRows(), LoadRows(&view.m[0][0])), LoadRows(&projection.m[0][0])),
-            &matrix.m[0][0]);
-        break;
-    }
-#else
     const d3d::Matrix* world = &identity;
     if (family == 2 || family == 3 || family == 5)
     {
@@ -413,7 +326,6 @@ static void ComputeTransform(uint32_t mapping, const Map::Draw& draw, NiDX9Rende
         break;
     }
     }
-#endif
     if (plain % 2 == 0 || mapping > 12)
     {
         Finish(matrix, plain % 2 == 0, mapping > 12);
