@@ -4,7 +4,9 @@
 // "allocs" is operator new calls per SetShaderConstants. Goals: the map within twice the hand
 // code's time, and no allocation per call. The hand code does less than the map must: it walks no
 // entries, checks no bone index against the palette, keeps no range of written registers and
-// writes a plain array rather than the renderer's register cache.
+// writes a plain array rather than the renderer's register cache. Both sides use one scene, made
+// on first use and kept for every repetition of both: each side then measures the same steady
+// case, not wherever a new scene's blocks happened to land in the heap.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMaterialProperty.h"
 #include "engine/core/NiPropertyState.h"
@@ -126,9 +128,16 @@ struct Scene
     }
 };
 
+// Destroyed after main returns, before the engine's own statics (made during its construction).
+Scene& SharedScene()
+{
+    static Scene s_scene;
+    return s_scene;
+}
+
 void BM_SetShaderConstants(benchmark::State& state)
 {
-    Scene scene;
+    Scene& scene = SharedScene();
     const uint64_t before = benchalloc::s_allocations.load();
     for (auto _ : state)
     {
@@ -144,7 +153,7 @@ BENCHMARK(BM_SetShaderConstants);
 // The same values computed and copied by hand into a register array.
 void BM_HandComputed(benchmark::State& state)
 {
-    Scene scene;
+    Scene& scene = SharedScene();
     static float registers[96 * 4];
     NiDX9Renderer* renderer = scene.m_spRenderer;
     NiDX9RenderState* renderState = renderer->GetRenderState();

@@ -63,11 +63,6 @@ uint32_t NiPropertyState::GetProperties(NiProperty* properties[NiProperty::MAX_T
     return NiProperty::MAX_TYPES;
 }
 
-NiProperty* NiPropertyState::GetProperty(int32_t type) const
-{
-    return ValidType(type) ? static_cast<NiProperty*>(m_aspProps[type]) : nullptr;
-}
-
 void NiPropertyState::SetDefaultProperty(NiProperty* property)
 {
     if (property != nullptr && ValidType(property->Type()))

@@ -19,8 +19,13 @@ public:
     void SetProperty(NiProperty* property);
     // Copies the twelve slots, in type order, into a caller's array; returns 12.
     uint32_t GetProperties(NiProperty* properties[NiProperty::MAX_TYPES]) const;
-    // The effective property of a type; null for an unknown type.
-    NiProperty* GetProperty(int32_t type) const;
+    // The effective property of a type; null for an unknown type. Inline: every draw's shader
+    // constants ask for several.
+    NiProperty* GetProperty(int32_t type) const
+    {
+        return type >= 0 && type < NiProperty::MAX_TYPES ? static_cast<NiProperty*>(m_aspProps[type])
+                                                         : nullptr;
+    }
     NiProperty* operator[](int32_t type) const { return GetProperty(type); }
 
     // The class-level default of each property type, which every new state starts from. Each

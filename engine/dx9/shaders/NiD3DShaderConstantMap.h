@@ -169,6 +169,9 @@ private:
     [[gnu::noinline]] uint32_t SetOtherPredefined(NiD3DShaderProgram* program,
                                                   NiShaderConstantMapEntry* entry, const Draw& draw,
                                                   uint32_t mapping);
+    // Mappings 33-36: the skin's bone matrices in the partition's bone order.
+    [[gnu::noinline]] uint32_t SetBonePalette(NiD3DShaderProgram* program, NiShaderConstantMapEntry* entry,
+                                              const Draw& draw);
     Staged StageOwnData(const NiShaderConstantMapEntry* entry);
     uint32_t WriteStaged(NiD3DShaderProgram* program, NiShaderConstantMapEntry* entry, Staged staged,
                          uint32_t count = 0);

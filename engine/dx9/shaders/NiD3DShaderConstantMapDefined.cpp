@@ -343,7 +343,8 @@ enum class Computed
 };
 
 // Mappings 73-77: the material colours and shininess.
-static Computed ComputeMaterial(uint32_t mapping, const Map::Draw& draw, float* vector)
+[[gnu::always_inline]] inline static Computed ComputeMaterial(uint32_t mapping, const Map::Draw& draw,
+                                                              float* vector)
 {
     const NiMaterialProperty* material =
         AttachedProperty<NiMaterialProperty>(draw.m_pkProperties, NiProperty::MATERIAL);
@@ -379,8 +380,9 @@ static Computed ComputeMaterial(uint32_t mapping, const Map::Draw& draw, float* 
 }
 
 // Mappings 100-102: fog density, near and far, colour.
-static Computed ComputeFog(uint32_t mapping, const Map::Draw& draw, NiDX9RenderState* renderState,
-                           bool forOperator, float* vector)
+[[gnu::always_inline]] inline static Computed ComputeFog(uint32_t mapping, const Map::Draw& draw,
+                                                         NiDX9RenderState* renderState, bool forOperator,
+                                                         float* vector)
 {
     const NiFogProperty* fog = AttachedProperty<NiFogProperty>(draw.m_pkProperties, NiProperty::FOG);
     const float nearDepth = renderState != nullptr ? renderState->GetCameraNear() : 0.0f;
@@ -667,6 +669,13 @@ static uint32_t LargestIndex(const uint16_t* indices, uint32_t count)
             // Unsigned 16-bit max without SSE4.1: a - b saturated at 0, plus b.
             top = _mm_add_epi16(_mm_subs_epu16(next, top), top);
         }
+        // The last eight, overlapping those already seen, instead of a loop over the rest.
+        if (i < count)
+        {
+            const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + count - 8));
+            top = _mm_add_epi16(_mm_subs_epu16(last, top), top);
+            i = count;
+        }
         // Folded in halves down to one lane.
         top = _mm_add_epi16(_mm_subs_epu16(_mm_srli_si128(top, 8), top), top);
         top = _mm_add_epi16(_mm_subs_epu16(_mm_srli_si128(top, 4), top), top);
@@ -724,12 +733,75 @@ static float* DirectMatrixTarget(const Entry* entry, const Map::Draw& draw)
     return registers + size_t{start} * 4;
 }
 
+// Where a float entry of one register (or a register count of 0) lies in the draw's register
+// cache, or null as for DirectMatrixTarget.
+static float* DirectVectorTarget(const Entry* entry, const Map::Draw& draw)
+{
+    NiDX9ShaderConstantCache* const cache = draw.m_pkDirectCache;
+    const uint32_t type = entry->GetAttributeType();
+    if (cache == nullptr || entry->GetRegisterCount() > 1 || type == Entry::ATTRIB_TYPE_BOOL ||
+        type == Entry::ATTRIB_TYPE_UNSIGNEDINT)
+    {
+        return nullptr;
+    }
+    const auto bank = static_cast<NiDX9ShaderConstantCache::Bank>(draw.m_uiDirectBank);
+    const uint32_t start = entry->GetShaderRegister();
+    auto* registers = static_cast<float*>(cache->GetStagingBuffer(bank));
+    if (registers == nullptr || start >= cache->GetRegisterCount(bank))
+    {
+        return nullptr;
+    }
+    return registers + size_t{start} * 4;
+}
+
 static bool SkinValues(NiSkinInstance* skin, const void* partition, NiD3DSkinConstants& out,
                        Map::SkinConstantSource source)
 {
     return skin != nullptr && source != nullptr && source(skin, partition, out);
 }
 
+// Mappings 1-24. A whole 4x4 bound for the registers is computed in place, saving the staging
+// copy.
+[[gnu::noinline]] static uint32_t SetTransform(NiD3DShaderProgram* program, Entry* entry,
+                                               const Map::Draw& draw, uint32_t mapping,
+                                               NiDX9Renderer* renderer)
+{
+    if (float* target = DirectMatrixTarget(entry, draw))
+    {
+        ComputeTransform(mapping, draw, renderer, *reinterpret_cast<d3d::Matrix*>(target));
+        draw.m_pkDirectCache->MarkDirty(static_cast<NiDX9ShaderConstantCache::Bank>(draw.m_uiDirectBank),
+                                        entry->GetShaderRegister(), entry->GetShaderRegister() + 4);
+        return Map::SCM_OK;
+    }
+    ComputeTransform(mapping, draw, renderer, staging::g_kMatrix);
+    return WriteStagedValues(program, entry, staging::g_afMatrix, 4, draw);
+}
+
+// Mappings 73-77 and 100-102, the usual entries besides the transforms: computed straight into
+// their register when the draw allows it. Nothing is written when the property is missing.
+[[gnu::noinline]] static uint32_t SetMaterialOrFog(NiD3DShaderProgram* program, Entry* entry,
+                                                   const Map::Draw& draw, uint32_t mapping,
+                                                   NiDX9RenderState* renderState)
+{
+    float* const target = DirectVectorTarget(entry, draw);
+    float* const vector = target != nullptr ? target : staging::g_afVector;
+    const Computed computed = mapping <= 77 ? ComputeMaterial(mapping, draw, vector)
+                                            : ComputeFog(mapping, draw, renderState, false, vector);
+    if (computed != Computed::VECTOR)
+    {
+        return Map::SCM_OK;
+    }
+    if (target != nullptr)
+    {
+        draw.m_pkDirectCache->MarkDirty(static_cast<NiDX9ShaderConstantCache::Bank>(draw.m_uiDirectBank),
+                                        entry->GetShaderRegister(), entry->GetShaderRegister() + 1);
+        return Map::SCM_OK;
+    }
+    return WriteStagedValues(program, entry, staging::g_afVector, 1, draw);
+}
+
+// Only picks the path, so that it needs no stack frame of its own: the common mappings each go to
+// a function holding just what they use.
 uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* program, Entry* entry,
                                                        const Draw& draw)
 {
@@ -740,16 +812,15 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
     }
     if (mapping <= 24)
     {
-        // A whole 4x4 bound for the registers is computed in place, saving the staging copy.
-        if (float* target = DirectMatrixTarget(entry, draw))
-        {
-            ComputeTransform(mapping, draw, m_pkRenderer, *reinterpret_cast<d3d::Matrix*>(target));
-            draw.m_pkDirectCache->MarkDirty(static_cast<NiDX9ShaderConstantCache::Bank>(draw.m_uiDirectBank),
-                                            entry->GetShaderRegister(), entry->GetShaderRegister() + 4);
-            return SCM_OK;
-        }
-        ComputeTransform(mapping, draw, m_pkRenderer, staging::g_kMatrix);
-        return WriteStagedValues(program, entry, staging::g_afMatrix, 4, draw);
+        return SetTransform(program, entry, draw, mapping, m_pkRenderer);
+    }
+    if ((mapping >= 73 && mapping <= 77) || (mapping >= 100 && mapping <= 102))
+    {
+        return SetMaterialOrFog(program, entry, draw, mapping, m_pkRenderState);
+    }
+    if (mapping >= 33 && mapping <= 36)
+    {
+        return SetBonePalette(program, entry, draw);
     }
     return SetOtherPredefined(program, entry, draw, mapping);
 }
@@ -758,50 +829,9 @@ uint32_t NiD3DShaderConstantMap::SetPredefinedConstant(NiD3DShaderProgram* progr
 uint32_t NiD3DShaderConstantMap::SetOtherPredefined(NiD3DShaderProgram* program, Entry* entry,
                                                     const Draw& draw, uint32_t mapping)
 {
-    // Material and fog vectors, the usual entries besides the transforms, ahead of the general
-    // dispatch and its skin look-up.
-    if ((mapping >= 73 && mapping <= 77) || (mapping >= 100 && mapping <= 102))
-    {
-        const Computed computed =
-            mapping <= 77 ? ComputeMaterial(mapping, draw, staging::g_afVector)
-                          : ComputeFog(mapping, draw, m_pkRenderState, false, staging::g_afVector);
-        return computed == Computed::VECTOR ? WriteStagedValues(program, entry, staging::g_afVector, 1, draw)
-                                            : SCM_OK;
-    }
     NiD3DSkinConstants skin;
-    const bool needsSkin = (mapping >= 25 && mapping <= 36) || (mapping >= 96 && mapping <= 99);
+    const bool needsSkin = (mapping >= 25 && mapping <= 32) || (mapping >= 96 && mapping <= 99);
     const bool skinned = needsSkin && SkinValues(draw.m_pkSkin, draw.m_pvPartition, skin, ms_pfnSkinSource);
-    if (mapping >= 33 && mapping <= 36)
-    {
-        const auto* part = static_cast<const NiSkinPartition::Partition*>(draw.m_pvPartition);
-        if (!skinned || part == nullptr || skin.m_pfBoneMatrices == nullptr)
-        {
-            return SCM_OK;
-        }
-        // Bone indices come from scene data: one outside the palette writes nothing.
-        if (part->m_pusBones != nullptr)
-        {
-            // The largest index against the count: one test instead of one branch per bone.
-            const uint32_t largest = LargestIndex(part->m_pusBones, part->m_usBones);
-            if (part->m_usBones != 0 && largest >= skin.m_uiBoneMatrixCount)
-            {
-                return SCM_NOT_FOUND;
-            }
-        }
-        else if (part->m_usBones > skin.m_uiBoneMatrixCount)
-        {
-            return SCM_NOT_FOUND;
-        }
-        // A plain program (see WriteStagedValues) takes the palette without the virtual call.
-        const bool written =
-            draw.m_pkDirectCache != nullptr
-                ? program->NiD3DShaderProgram::SetShaderConstantArray(
-                      entry, skin.m_pfBoneMatrices, part->m_usBones, skin.m_uiRegistersPerBone,
-                      part->m_pusBones)
-                : program->SetShaderConstantArray(entry, skin.m_pfBoneMatrices, part->m_usBones,
-                                                  skin.m_uiRegistersPerBone, part->m_pusBones);
-        return written ? SCM_OK : SCM_REFUSED;
-    }
     const Computed computed =
         ComputePredefined(mapping, entry, draw, m_pkRenderer, m_pkRenderState, false,
                           skinned ? &skin : nullptr, staging::g_afVector, staging::g_kMatrix);
@@ -816,6 +846,39 @@ uint32_t NiD3DShaderConstantMap::SetOtherPredefined(NiD3DShaderProgram* program,
     default:
         return SCM_OK;
     }
+}
+
+uint32_t NiD3DShaderConstantMap::SetBonePalette(NiD3DShaderProgram* program, Entry* entry, const Draw& draw)
+{
+    NiD3DSkinConstants skin;
+    const bool skinned = SkinValues(draw.m_pkSkin, draw.m_pvPartition, skin, ms_pfnSkinSource);
+    const auto* part = static_cast<const NiSkinPartition::Partition*>(draw.m_pvPartition);
+    if (!skinned || part == nullptr || skin.m_pfBoneMatrices == nullptr)
+    {
+        return SCM_OK;
+    }
+    // Bone indices come from scene data: one outside the palette writes nothing.
+    if (part->m_pusBones != nullptr)
+    {
+        // The largest index against the count: one test instead of one branch per bone.
+        const uint32_t largest = LargestIndex(part->m_pusBones, part->m_usBones);
+        if (part->m_usBones != 0 && largest >= skin.m_uiBoneMatrixCount)
+        {
+            return SCM_NOT_FOUND;
+        }
+    }
+    else if (part->m_usBones > skin.m_uiBoneMatrixCount)
+    {
+        return SCM_NOT_FOUND;
+    }
+    // A plain program (see WriteStagedValues) takes the palette without the virtual call.
+    const bool written =
+        draw.m_pkDirectCache != nullptr
+            ? program->NiD3DShaderProgram::SetShaderConstantArray(
+                  entry, skin.m_pfBoneMatrices, part->m_usBones, skin.m_uiRegistersPerBone, part->m_pusBones)
+            : program->SetShaderConstantArray(entry, skin.m_pfBoneMatrices, part->m_usBones,
+                                              skin.m_uiRegistersPerBone, part->m_pusBones);
+    return written ? SCM_OK : SCM_REFUSED;
 }
 
 uint32_t NiD3DShaderConstantMap::SetObjectConstant(NiD3DShaderProgram* program, Entry* entry,

@@ -259,9 +259,14 @@ bool NiD3DShaderProgram::SetShaderConstantArray(NiShaderConstantMapEntry* entry,
     const float* values = static_cast<const float*>(data);
     const uint64_t first = entry->GetShaderRegister();
     // Elements lie at rising registers, so those inside the cache are a prefix; the rest are
-    // skipped.
-    const uint64_t fit = first < capacity ? (capacity - first) / registersPerElement : 0;
-    const uint32_t written = static_cast<uint32_t>(std::min<uint64_t>(count, fit));
+    // skipped. Usually all fit, which is found without a division (the sum of 32-bit values
+    // cannot overflow).
+    uint32_t written = count;
+    if (first + uint64_t{count} * registersPerElement > capacity)
+    {
+        const uint64_t fit = first < capacity ? (capacity - first) / registersPerElement : 0;
+        written = static_cast<uint32_t>(std::min<uint64_t>(count, fit));
+    }
     if (written == 0)
     {
         return true;

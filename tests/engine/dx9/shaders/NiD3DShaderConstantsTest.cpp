@@ -15,7 +15,9 @@
 #include "engine/core/math/NiTransform.h"
 #include "engine/dx9/shaders/NiD3DShaderConstantMap.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
+#include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiFloatExtraData.h"
+#include "engine/scene/NiFogProperty.h"
 #include "platform/d3dx/D3DXMath.h"
 #include "tests/engine/dx9/shaders/ShaderProgramTestScope.h"
 
@@ -214,6 +216,42 @@ TEST_F(NiD3DShaderConstantsTest, EyeAndMaterialValues)
     EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>({0.25f, 0.5f, 0.75f, 0.5f}));
     EXPECT_EQ(DrawPredefined("SpecularPower"), 0u);
     EXPECT_EQ(VertexRegisters(0, 1), std::vector<float>(4, 12.0f));
+}
+
+TEST_F(NiD3DShaderConstantsTest, FogValuesComeFromTheFogPropertyAndTheCamera)
+{
+    // Three entries of one draw at registers 0-2: each lands in its own register only.
+    m_spMap = new Map(NiD3DShaderProgram::PROGRAM_VERTEX);
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("FogDensity", 0, 0, nullptr), Map::SCM_OK);
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("FogNearFar", 0, 1, nullptr), Map::SCM_OK);
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("FogColor", 0, 2, nullptr), Map::SCM_OK);
+    Mark();
+    EXPECT_EQ(Draw(), 0u);
+    EXPECT_EQ(VertexRegisters(0, 4), std::vector<float>(16, kUnwrittenMark)) << "no fog property";
+
+    NiFogProperty* fog = new NiFogProperty;
+    fog->SetDepth(0.5f);
+    fog->SetFogColor({0.25f, 0.5f, 0.75f});
+    m_spProperties->SetProperty(fog);
+    m_spRenderer->GetRenderState()->SetMaxFogValue(0.5f);
+    EXPECT_EQ(Draw(), 0u);
+    // The camera's near and far are 1 and 100: the fog range is 99 x 0.5 and the fog factor
+    // 1 / 0.5 - 1.
+    ExpectNear(VertexRegisters(0, 1), std::vector<float>(4, 1.0f / 49.5f), "FogDensity");
+    ExpectNear(VertexRegisters(1, 1), {50.5f, 149.5f, 0.0f, 0.0f}, "FogNearFar");
+    const std::vector<float> color = VertexRegisters(2, 1);
+    EXPECT_EQ(std::vector<float>(color.begin(), color.begin() + 3), std::vector<float>({0.25f, 0.5f, 0.75f}));
+    EXPECT_EQ(VertexRegisters(3, 1), std::vector<float>(4, kUnwrittenMark));
+
+    // A register past the cache is refused and the draw reports the failure.
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("MaterialDiffuse", 0, 100000, nullptr), Map::SCM_OK);
+    m_spProperties->SetProperty(new NiMaterialProperty);
+    EXPECT_EQ(Draw(), 1u);
+    // The same through the program's own write.
+    Map::Draw draw;
+    draw.m_pkProperties = m_spProperties;
+    EXPECT_EQ(m_spMap->SetPredefinedConstant(m_spProgram, m_spMap->GetEntry("MaterialDiffuse"), draw),
+              Map::SCM_REFUSED);
 }
 
 TEST_F(NiD3DShaderConstantsTest, TaylorCoefficientsAreTheTablesAsGiven)
