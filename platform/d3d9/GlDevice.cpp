@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <typeinfo>
 
 namespace plat::d3d9
 {
@@ -524,8 +525,47 @@ bool PrimitiveVertices(PrimitiveType type, uint32_t primitives, GLenum& mode, GL
     }
 }
 
+// The device's own objects are known by their exact type before the checked cast: a cast across
+// the interfaces' hierarchy costs a draw more than the rest of its texture and buffer setup.
+// Objects of any other type still go through the checked cast.
+template <class To, class From> To* OwnObject(From* object)
+{
+    if (object != nullptr && typeid(*object) == typeid(To))
+    {
+        return static_cast<To*>(object);
+    }
+    return dynamic_cast<To*>(object);
+}
+
+bool SameElements(const std::vector<VertexElement>& a, const std::vector<VertexElement>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const VertexElement& x, const VertexElement& y)
+                      {
+                          return x.stream == y.stream && x.offset == y.offset && x.type == y.type &&
+                                 x.method == y.method && x.usage == y.usage && x.usageIndex == y.usageIndex;
+                      });
+}
+
 GlImageStore* StoreOf(BaseTexture* texture)
 {
+    if (texture == nullptr)
+    {
+        return nullptr;
+    }
+    const std::type_info& type = typeid(*texture);
+    if (type == typeid(GlTexture))
+    {
+        return &static_cast<GlTexture*>(texture)->GetStore();
+    }
+    if (type == typeid(GlCubeTexture))
+    {
+        return &static_cast<GlCubeTexture*>(texture)->GetStore();
+    }
+    if (type == typeid(GlVolumeTexture))
+    {
+        return &static_cast<GlVolumeTexture*>(texture)->GetStore();
+    }
     auto* base = dynamic_cast<GlTextureBase*>(texture);
     return base != nullptr ? &base->GetStore() : nullptr;
 }
@@ -1780,7 +1820,7 @@ Result GlDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t
         m_streams[stream].stride = stride;
         return kOk;
     }
-    auto* vb = dynamic_cast<GlVertexBuffer*>(buffer);
+    auto* vb = OwnObject<GlVertexBuffer>(buffer);
     if (stream >= kMaxStreams || (buffer != nullptr && vb == nullptr))
     {
         return kErrorInvalidCall;
@@ -1797,7 +1837,7 @@ Result GlDevice::SetIndices(IndexBuffer* buffer)
     {
         return kOk;
     }
-    auto* ib = dynamic_cast<GlIndexBuffer*>(buffer);
+    auto* ib = OwnObject<GlIndexBuffer>(buffer);
     if (buffer != nullptr && ib == nullptr)
     {
         return kErrorInvalidCall;
@@ -1832,12 +1872,16 @@ Result GlDevice::SetVertexDeclaration(VertexDeclaration* declaration)
     {
         return kOk;
     }
-    auto* decl = dynamic_cast<GlDeclaration*>(declaration);
+    auto* decl = OwnObject<GlDeclaration>(declaration);
     if (declaration != nullptr && decl == nullptr)
     {
         return kErrorInvalidCall;
     }
-    if (decl != m_declaration || (decl != nullptr && m_fvf != 0))
+    // The program follows the elements, not the object: shapes of one layout often hold a
+    // declaration each.
+    const bool sameLayout = decl != nullptr && m_declaration != nullptr && m_fvf == 0 &&
+                            SameElements(decl->GetList(), m_declaration->GetList());
+    if ((decl != m_declaration || (decl != nullptr && m_fvf != 0)) && !sameLayout)
     {
         m_programDirty = true;
     }
