@@ -1988,6 +1988,33 @@ Result GlDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* data, ui
 
 namespace
 {
+// The render states that FillFixedState reads (ActiveClipPlanes among them). Keep it with
+// FillFixedState.
+bool FixedBlockReads(uint32_t state)
+{
+    switch (state)
+    {
+    case RS_AMBIENT:
+    case RS_FOGCOLOR:
+    case RS_FOGSTART:
+    case RS_FOGEND:
+    case RS_FOGDENSITY:
+    case RS_TEXTUREFACTOR:
+    case RS_POINTSIZE:
+    case RS_POINTSIZE_MIN:
+    case RS_POINTSIZE_MAX:
+    case RS_POINTSCALE_A:
+    case RS_POINTSCALE_B:
+    case RS_POINTSCALE_C:
+    case RS_ALPHAREF:
+    case RS_CLIPPING:
+    case RS_CLIPPLANEENABLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The render states that SelectProgram reads: only a change of one of them can call for another
 // program. Keep it with SelectProgram.
 bool ProgramReads(uint32_t state)
@@ -2040,7 +2067,8 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value)
             ++m_clipPlaneSerial;
         }
         m_rasterDirty = true;
-        m_fixedDirty = true;
+        // Nor do they change the fixed-function block.
+        m_fixedDirty = m_fixedDirty || FixedBlockReads(state);
         // Blend, depth and stencil switches between draws keep the program.
         m_programDirty = m_programDirty || ProgramReads(state);
     }
@@ -2560,6 +2588,7 @@ void GlDevice::FillFixedState(const std::vector<VertexElement>&)
     state.misc[0] = m_material.power;
     state.misc[1] = static_cast<float>(m_renderStates[RS_ALPHAREF] & 0xFF);
     m_fixedDirty = false;
+    ++m_stats.fixedFills;
     // States set back and forth between draws often leave the block as the buffer holds it; a new
     // buffer store would make the driver copy the constants of both stages again.
     if (m_fixedUploadedValid && std::memcmp(&state, m_fixedUploaded.get(), sizeof(FixedState)) == 0)

@@ -364,6 +364,8 @@ TEST_F(GlDeviceRepeatTest, BlendSwitchedBetweenDrawsSendsOnlyTheSwitch)
     EXPECT_EQ(off.rasterCalls, firstBlend.rasterCalls + 1);
     EXPECT_EQ(on.rasterApplies, off.rasterApplies + 1);
     EXPECT_EQ(on.rasterCalls, off.rasterCalls + 1);
+    // Blending is no part of the fixed-function block either: it is not even rebuilt.
+    EXPECT_EQ(on.fixedFills, firstBlend.fixedFills);
     // Red drawn over by red, then blue added.
     const qm::test::Image frame = ReadBackBuffer();
     EXPECT_EQ(frame.At(16, 32)[0], 255);
@@ -492,4 +494,25 @@ TEST_F(GlDeviceRepeatTest, AnotherDeclarationOfTheSameLayoutKeepsTheProgram)
     {
         declaration->Release();
     }
+}
+
+// A render state that the fixed-function block holds still has it rebuilt and reaches the picture.
+TEST_F(GlDeviceRepeatTest, ATextureFactorChangeRebuildsTheFixedBlock)
+{
+    m_device->SetTextureStageState(0, d3d::TSS_COLORARG1, d3d::TA_TFACTOR);
+    m_device->SetRenderState(d3d::RS_TEXTUREFACTOR, 0xFFFF0000);
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_device->SetRenderState(d3d::RS_ZENABLE, 0);
+    Draw();
+    const d3d::GlDeviceStats red = m_device->GetStats();
+    m_device->SetRenderState(d3d::RS_TEXTUREFACTOR, 0xFF0000FF);
+    Draw();
+    m_device->EndScene();
+    const d3d::GlDeviceStats blue = m_device->GetStats();
+    EXPECT_EQ(blue.fixedFills, red.fixedFills + 1);
+    EXPECT_EQ(blue.fixedUploads, red.fixedUploads + 1);
+    const qm::test::Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(16, 32)[0], 0);
+    EXPECT_EQ(frame.At(16, 32)[2], 255);
 }
