@@ -19,6 +19,14 @@
 // The target is glbench::DrawTarget, shared with the other OpenGL benches (the own program's loop
 // now runs without the device's sampler objects; device_stream:1 keeps them): three more runs
 // gave direct 3.1 us per draw, device stream 3.4, renderer 6.4, the same 2.1x.
+// The device then stopped choosing its program again at every draw (each shape holds a declaration
+// of its own, of one layout), rebuilding its fixed-function block at every blend switch, and taking
+// the buffer and texture locks to ask whether their contents are current. Five runs of each side
+// against the binary from before, alternated on one core of a loaded machine (load 3.4 to 6):
+// renderer over direct, median 2.11x before, 1.95x after (renderer over device stream 1.79x, then
+// 1.62x). What remains is mostly the per-object work, where a profile shows the time in first
+// touches of each shape's objects (shape, data, transform, buffers), which the driver's own
+// copying between draws evicts from the cache; the direct loops touch no per-object memory.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -18,6 +18,12 @@
 // interleaved repetitions on one core of a loaded machine: direct 3.0 us per draw, program pair
 // 3.9, HLSL 6.8, fixed-function 7.7; HLSL over direct 2.3x (over the pair 1.8x), where the direct
 // loops that drew nothing gave 3.1x (2.3x). The goal is not met.
+// The OpenGL device's per-draw savings that brought the draw-quads renderer from 2.1x to 1.95x
+// left these rows where they were (five alternated runs, medians: HLSL over direct 2.44x before,
+// 2.49x after; over the pair 1.90x, 1.84x): here the driver's own work takes two thirds of a draw,
+// and the engine's share is mostly first touches of each sprite's objects (its texturing
+// property's maps, geometry buffers, transforms). The device still chooses its program at every
+// draw, as hued and unhued sprites alternate; that is about 2 % of a draw.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

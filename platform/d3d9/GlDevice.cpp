@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <typeinfo>
 
 namespace plat::d3d9
 {
@@ -524,8 +525,47 @@ bool PrimitiveVertices(PrimitiveType type, uint32_t primitives, GLenum& mode, GL
     }
 }
 
+// The device's own objects are known by their exact type before the checked cast: a cast across
+// the interfaces' hierarchy costs a draw more than the rest of its texture and buffer setup.
+// Objects of any other type still go through the checked cast.
+template <class To, class From> To* OwnObject(From* object)
+{
+    if (object != nullptr && typeid(*object) == typeid(To))
+    {
+        return static_cast<To*>(object);
+    }
+    return dynamic_cast<To*>(object);
+}
+
+bool SameElements(const std::vector<VertexElement>& a, const std::vector<VertexElement>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const VertexElement& x, const VertexElement& y)
+                      {
+                          return x.stream == y.stream && x.offset == y.offset && x.type == y.type &&
+                                 x.method == y.method && x.usage == y.usage && x.usageIndex == y.usageIndex;
+                      });
+}
+
 GlImageStore* StoreOf(BaseTexture* texture)
 {
+    if (texture == nullptr)
+    {
+        return nullptr;
+    }
+    const std::type_info& type = typeid(*texture);
+    if (type == typeid(GlTexture))
+    {
+        return &static_cast<GlTexture*>(texture)->GetStore();
+    }
+    if (type == typeid(GlCubeTexture))
+    {
+        return &static_cast<GlCubeTexture*>(texture)->GetStore();
+    }
+    if (type == typeid(GlVolumeTexture))
+    {
+        return &static_cast<GlVolumeTexture*>(texture)->GetStore();
+    }
     auto* base = dynamic_cast<GlTextureBase*>(texture);
     return base != nullptr ? &base->GetStore() : nullptr;
 }
@@ -1780,7 +1820,7 @@ Result GlDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t
         m_streams[stream].stride = stride;
         return kOk;
     }
-    auto* vb = dynamic_cast<GlVertexBuffer*>(buffer);
+    auto* vb = OwnObject<GlVertexBuffer>(buffer);
     if (stream >= kMaxStreams || (buffer != nullptr && vb == nullptr))
     {
         return kErrorInvalidCall;
@@ -1797,7 +1837,7 @@ Result GlDevice::SetIndices(IndexBuffer* buffer)
     {
         return kOk;
     }
-    auto* ib = dynamic_cast<GlIndexBuffer*>(buffer);
+    auto* ib = OwnObject<GlIndexBuffer>(buffer);
     if (buffer != nullptr && ib == nullptr)
     {
         return kErrorInvalidCall;
@@ -1832,12 +1872,16 @@ Result GlDevice::SetVertexDeclaration(VertexDeclaration* declaration)
     {
         return kOk;
     }
-    auto* decl = dynamic_cast<GlDeclaration*>(declaration);
+    auto* decl = OwnObject<GlDeclaration>(declaration);
     if (declaration != nullptr && decl == nullptr)
     {
         return kErrorInvalidCall;
     }
-    if (decl != m_declaration || (decl != nullptr && m_fvf != 0))
+    // The program follows the elements, not the object: shapes of one layout often hold a
+    // declaration each.
+    const bool sameLayout = decl != nullptr && m_declaration != nullptr && m_fvf == 0 &&
+                            SameElements(decl->GetList(), m_declaration->GetList());
+    if ((decl != m_declaration || (decl != nullptr && m_fvf != 0)) && !sameLayout)
     {
         m_programDirty = true;
     }
@@ -1944,6 +1988,33 @@ Result GlDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* data, ui
 
 namespace
 {
+// The render states that FillFixedState reads (ActiveClipPlanes among them). Keep it with
+// FillFixedState.
+bool FixedBlockReads(uint32_t state)
+{
+    switch (state)
+    {
+    case RS_AMBIENT:
+    case RS_FOGCOLOR:
+    case RS_FOGSTART:
+    case RS_FOGEND:
+    case RS_FOGDENSITY:
+    case RS_TEXTUREFACTOR:
+    case RS_POINTSIZE:
+    case RS_POINTSIZE_MIN:
+    case RS_POINTSIZE_MAX:
+    case RS_POINTSCALE_A:
+    case RS_POINTSCALE_B:
+    case RS_POINTSCALE_C:
+    case RS_ALPHAREF:
+    case RS_CLIPPING:
+    case RS_CLIPPLANEENABLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The render states that SelectProgram reads: only a change of one of them can call for another
 // program. Keep it with SelectProgram.
 bool ProgramReads(uint32_t state)
@@ -1996,7 +2067,8 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value)
             ++m_clipPlaneSerial;
         }
         m_rasterDirty = true;
-        m_fixedDirty = true;
+        // Nor do they change the fixed-function block.
+        m_fixedDirty = m_fixedDirty || FixedBlockReads(state);
         // Blend, depth and stencil switches between draws keep the program.
         m_programDirty = m_programDirty || ProgramReads(state);
     }
@@ -2516,6 +2588,7 @@ void GlDevice::FillFixedState(const std::vector<VertexElement>&)
     state.misc[0] = m_material.power;
     state.misc[1] = static_cast<float>(m_renderStates[RS_ALPHAREF] & 0xFF);
     m_fixedDirty = false;
+    ++m_stats.fixedFills;
     // States set back and forth between draws often leave the block as the buffer holds it; a new
     // buffer store would make the driver copy the constants of both stages again.
     if (m_fixedUploadedValid && std::memcmp(&state, m_fixedUploaded.get(), sizeof(FixedState)) == 0)

@@ -40,8 +40,10 @@ struct GlDeviceStats
     uint32_t programSelections = 0;
     uint32_t draws = 0;
     uint32_t constantUploads = 0;
-    // Uploads of the fixed-function block.
+    // Uploads of the fixed-function block, and rebuilds of it after a change of a state it may hold
+    // (a rebuild equal to the block uploaded last sends nothing).
     uint32_t fixedUploads = 0;
+    uint32_t fixedFills = 0;
     // Raster and blend state realised in OpenGL.
     uint32_t rasterApplies = 0;
     // OpenGL calls those made: only values the context does not hold already are sent.

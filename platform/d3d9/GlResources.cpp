@@ -31,6 +31,7 @@ void GlShared::DeleteTexture(uint32_t name)
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_deadTextures.push_back(name);
+    m_pending.store(true, std::memory_order_release);
 }
 
 void GlShared::DeleteBuffer(uint32_t name)
@@ -46,6 +47,7 @@ void GlShared::DeleteBuffer(uint32_t name)
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_deadBuffers.push_back(name);
+    m_pending.store(true, std::memory_order_release);
 }
 
 void GlShared::DeleteShader(uint32_t name)
@@ -61,6 +63,7 @@ void GlShared::DeleteShader(uint32_t name)
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_deadShaders.push_back(name);
+    m_pending.store(true, std::memory_order_release);
 }
 
 uint64_t GlShared::NextSerial()
@@ -71,6 +74,11 @@ uint64_t GlShared::NextSerial()
 
 void GlShared::Drain()
 {
+    // Called before every draw: nothing queued is the common case.
+    if (!m_pending.load(std::memory_order_acquire))
+    {
+        return;
+    }
     std::vector<uint32_t> textures;
     std::vector<uint32_t> buffers;
     std::vector<uint32_t> shaders;
@@ -79,6 +87,7 @@ void GlShared::Drain()
         textures.swap(m_deadTextures);
         buffers.swap(m_deadBuffers);
         shaders.swap(m_deadShaders);
+        m_pending.store(false, std::memory_order_relaxed);
     }
     for (const uint32_t shader : shaders)
     {
@@ -302,6 +311,7 @@ Result GlImageStore::Lock(uint32_t face, uint32_t level, const Rect* rect, uint3
     EnsureBytes(face, level, rect != nullptr || (flags & LOCK_WRITES_EVERY_TEXEL) == 0);
     image->locked = true;
     image->lockFlags = flags;
+    RefreshCurrentName();
     locked.pitch = static_cast<int32_t>(GetRowPitch(m_format, width));
     locked.bits = image->bytes + offset;
     return kOk;
@@ -339,6 +349,7 @@ Result GlImageStore::LockBox(uint32_t level, const Box* box, uint32_t flags, Loc
     EnsureBytes(0, level, box != nullptr || (flags & LOCK_WRITES_EVERY_TEXEL) == 0);
     image->locked = true;
     image->lockFlags = flags;
+    RefreshCurrentName();
     locked.rowPitch = static_cast<int32_t>(rowPitch);
     locked.slicePitch = static_cast<int32_t>(slicePitch);
     locked.bits = image->bytes + offset;
@@ -359,6 +370,7 @@ Result GlImageStore::Unlock(uint32_t face, uint32_t level)
         image->dirty = true;
         image->gpuNewer = false;
     }
+    RefreshCurrentName();
     return kOk;
 }
 
@@ -391,6 +403,7 @@ bool GlImageStore::CopyFrom(GlImageStore& source)
             to->gpuNewer = false;
         }
     }
+    RefreshCurrentName();
     return true;
 }
 
@@ -480,6 +493,7 @@ uint32_t GlImageStore::Prepare()
                 Upload(face, level);
             }
         }
+        RefreshCurrentName();
         return m_name;
     }
     glBindTexture(target, m_name);
@@ -526,24 +540,27 @@ uint32_t GlImageStore::Prepare()
             image->dirty = false;
         }
     }
+    RefreshCurrentName();
     return m_name;
 }
 
 uint32_t GlImageStore::NameIfCurrent()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_name == 0)
-    {
-        return 0;
-    }
+    return m_currentName.load(std::memory_order_acquire);
+}
+
+void GlImageStore::RefreshCurrentName()
+{
+    uint32_t name = m_name;
     for (const Image& image : m_images)
     {
         if (image.dirty && !image.locked)
         {
-            return 0;
+            name = 0;
+            break;
         }
     }
-    return m_name;
+    m_currentName.store(name, std::memory_order_release);
 }
 
 void GlImageStore::MarkRendered(uint32_t face, uint32_t level)
@@ -859,6 +876,7 @@ Result GlBufferData::Lock(uint32_t offset, uint32_t size, void** data, uint32_t 
             m_dirtyBegin = std::min(m_dirtyBegin, offset);
             m_dirtyEnd = std::max(m_dirtyEnd, end);
         }
+        m_currentName.store(m_dirtyBegin < m_dirtyEnd ? 0 : m_name, std::memory_order_release);
     }
     m_locked = true;
     *data = m_bytes.data() + offset;
@@ -887,6 +905,7 @@ uint32_t GlBufferData::Prepare(uint32_t target)
         glBufferData(target, static_cast<GLsizeiptr>(m_bytes.size()), m_bytes.data(), usage);
         m_dirtyBegin = m_dirtyEnd = 0;
         m_discard = false;
+        m_currentName.store(m_name, std::memory_order_release);
         return m_name;
     }
     glBindBuffer(target, m_name);
@@ -905,13 +924,13 @@ uint32_t GlBufferData::Prepare(uint32_t target)
     }
     m_dirtyBegin = m_dirtyEnd = 0;
     m_discard = false;
+    m_currentName.store(m_name, std::memory_order_release);
     return m_name;
 }
 
 uint32_t GlBufferData::NameIfCurrent()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_dirtyBegin < m_dirtyEnd ? 0 : m_name;
+    return m_currentName.load(std::memory_order_acquire);
 }
 
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlShared> shared, const BufferDesc& desc)

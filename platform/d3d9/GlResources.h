@@ -52,6 +52,8 @@ public:
 
 private:
     std::mutex m_mutex;
+    // Set, under the lock, whenever a name is queued: lets Drain skip the lock when none is.
+    std::atomic<bool> m_pending{false};
     std::vector<uint32_t> m_deadTextures;
     std::vector<uint32_t> m_deadBuffers;
     std::vector<uint32_t> m_deadShaders;
@@ -123,6 +125,8 @@ private:
     void EnsureBytes(uint32_t face, uint32_t level, bool clear = true);
     uint32_t ImageSize(uint32_t level) const;
     void Upload(uint32_t face, uint32_t level);
+    // Under the lock, after every change of the name or of a level's dirty or locked state.
+    void RefreshCurrentName();
 
     std::shared_ptr<GlShared> m_shared;
     ResourceType m_kind;
@@ -140,6 +144,9 @@ private:
     // Every level of every face of a texture whose texels live here first, in one allocation.
     std::unique_ptr<uint8_t[]> m_block;
     uint32_t m_name = 0;
+    // What NameIfCurrent answers, kept up to date under the lock so that the draws' check needs
+    // none: the name while no unlocked level waits for upload, else 0.
+    std::atomic<uint32_t> m_currentName{0};
     uint32_t m_resetCount = 0;
     const uint64_t m_serial;
 };
@@ -296,6 +303,9 @@ private:
     bool m_discard = false;
     bool m_locked = false;
     uint32_t m_name = 0;
+    // What NameIfCurrent answers, written under the lock: the name while no range waits for
+    // upload, else 0.
+    std::atomic<uint32_t> m_currentName{0};
     uint32_t m_resetCount = 0;
     const uint64_t m_serial;
 };

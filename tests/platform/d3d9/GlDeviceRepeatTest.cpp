@@ -364,6 +364,8 @@ TEST_F(GlDeviceRepeatTest, BlendSwitchedBetweenDrawsSendsOnlyTheSwitch)
     EXPECT_EQ(off.rasterCalls, firstBlend.rasterCalls + 1);
     EXPECT_EQ(on.rasterApplies, off.rasterApplies + 1);
     EXPECT_EQ(on.rasterCalls, off.rasterCalls + 1);
+    // Blending is no part of the fixed-function block either: it is not even rebuilt.
+    EXPECT_EQ(on.fixedFills, firstBlend.fixedFills);
     // Red drawn over by red, then blue added.
     const qm::test::Image frame = ReadBackBuffer();
     EXPECT_EQ(frame.At(16, 32)[0], 255);
@@ -449,3 +451,68 @@ TEST_F(GlDeviceRepeatTest, ASurfaceReadBetweenDrawsLeavesTheSampledTextureBound)
 }
 
 } // namespace
+
+// Shapes of one vertex layout each hold a declaration of their own: switching between them keeps
+// the program, while a declaration of another layout still has it chosen again.
+TEST_F(GlDeviceRepeatTest, AnotherDeclarationOfTheSameLayoutKeepsTheProgram)
+{
+    // Position (three floats) and one coordinate set (two floats), as kSceneFvf; then position only.
+    const d3d::VertexElement textured[] = {{0, 0, 2, 0, 0, 0}, {0, 12, 1, 0, 5, 0}, d3d::kDeclarationEnd};
+    const d3d::VertexElement bare[] = {{0, 0, 2, 0, 0, 0}, d3d::kDeclarationEnd};
+    d3d::VertexDeclaration* first = nullptr;
+    d3d::VertexDeclaration* second = nullptr;
+    d3d::VertexDeclaration* other = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(textured, &first), d3d::kOk);
+    ASSERT_EQ(m_device->CreateVertexDeclaration(textured, &second), d3d::kOk);
+    ASSERT_EQ(m_device->CreateVertexDeclaration(bare, &other), d3d::kOk);
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_device->SetVertexDeclaration(first);
+    Draw();
+    const d3d::GlDeviceStats afterFirst = m_device->GetStats();
+    m_device->SetVertexDeclaration(second);
+    Draw();
+    const d3d::GlDeviceStats afterSecond = m_device->GetStats();
+    m_device->SetVertexDeclaration(other);
+    Draw();
+    const d3d::GlDeviceStats afterOther = m_device->GetStats();
+    // Back to the textured layout, with the blue texture: the coordinates reach the program again.
+    m_device->SetTexture(0, m_blue);
+    m_device->SetVertexDeclaration(second);
+    Draw();
+    m_device->EndScene();
+    const d3d::GlDeviceStats last = m_device->GetStats();
+    EXPECT_EQ(afterSecond.draws, afterFirst.draws + 1);
+    EXPECT_EQ(afterSecond.programSelections, afterFirst.programSelections);
+    EXPECT_EQ(afterOther.programSelections, afterSecond.programSelections + 1);
+    EXPECT_EQ(last.programSelections, afterOther.programSelections + 1);
+    const qm::test::Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(16, 32)[0], 0);
+    EXPECT_EQ(frame.At(16, 32)[2], 255);
+    m_device->SetVertexDeclaration(nullptr);
+    for (d3d::VertexDeclaration* declaration : {first, second, other})
+    {
+        declaration->Release();
+    }
+}
+
+// A render state that the fixed-function block holds still has it rebuilt and reaches the picture.
+TEST_F(GlDeviceRepeatTest, ATextureFactorChangeRebuildsTheFixedBlock)
+{
+    m_device->SetTextureStageState(0, d3d::TSS_COLORARG1, d3d::TA_TFACTOR);
+    m_device->SetRenderState(d3d::RS_TEXTUREFACTOR, 0xFFFF0000);
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_device->SetRenderState(d3d::RS_ZENABLE, 0);
+    Draw();
+    const d3d::GlDeviceStats red = m_device->GetStats();
+    m_device->SetRenderState(d3d::RS_TEXTUREFACTOR, 0xFF0000FF);
+    Draw();
+    m_device->EndScene();
+    const d3d::GlDeviceStats blue = m_device->GetStats();
+    EXPECT_EQ(blue.fixedFills, red.fixedFills + 1);
+    EXPECT_EQ(blue.fixedUploads, red.fixedUploads + 1);
+    const qm::test::Image frame = ReadBackBuffer();
+    EXPECT_EQ(frame.At(16, 32)[0], 0);
+    EXPECT_EQ(frame.At(16, 32)[2], 255);
+}

@@ -327,6 +327,34 @@ TEST_F(GlResourceTest, OnlyTheLevelsWrittenSinceTheLastDrawAreSentAgain)
     texture->Release();
 }
 
+// A level locked when a draw samples it is not sent in the middle of its writing: the draw shows
+// what was there at the last unlock, and the draw after the unlock shows the new texels.
+TEST_F(GlResourceTest, ALevelHeldLockedWhileDrawnIsSentOnlyAfterItsUnlock)
+{
+    d3d::Texture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
+    FillLevel(texture, 0, 0xFFFF0000);
+    UseTexture();
+    m_device->SetTexture(0, texture);
+    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0xFF0000u);
+
+    d3d::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
+    for (uint32_t y = 0; y < 8; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+        std::fill(row, row + 8, 0xFF0000FFu);
+    }
+    const uint32_t uploads = m_device->GetTextureLevelUploads();
+    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0xFF0000u);
+    EXPECT_EQ(m_device->GetTextureLevelUploads(), uploads);
+    ASSERT_EQ(texture->UnlockRect(0), d3d::kOk);
+    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0x0000FFu);
+    EXPECT_EQ(m_device->GetTextureLevelUploads(), uploads + 1);
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
 // A lock that promises to write every texel skips clearing a level never filled; any level or part
 // of one the caller does not write still reads and draws as zeros.
 TEST_F(GlResourceTest, LevelsNotWrittenReadAsZerosWhateverTheLocksPromise)
