@@ -222,9 +222,9 @@ void TexturePairIndex::InsertBlock(const KeyBlock& block)
         const Slot& slot = block.slots[i];
         if (IsEmptySlot(slot))
             continue; // the all-zero key is never stored
-        // Most keys end on one of the two probe slots fetched ahead; only the rest walk the
-        // probe. Both are tested before either is chosen, so that the choice waits on one test
-        // rather than on a chain of them.
+        // Most keys end on one of the two probe slots fetched ahead: both are read before either
+        // is chosen, so that their reads overlap, and only keys finding neither free walk the
+        // probe.
         const uint32_t first = block.start[i];
         const uint32_t second = block.second[i];
         const bool firstEmpty = IsEmptySlot(slots[first]);
