@@ -13,7 +13,7 @@ constexpr uint32_t kPrimeCount = sizeof(kPrimes) / sizeof(kPrimes[0]);
 
 bool IsEmptySlot(const std::array<uint32_t, 4>& slot)
 {
-    return slot[0] == 0 && slot[1] == 0 && slot[2] == 0;
+    return (slot[0] | slot[1] | slot[2]) == 0;
 }
 
 // (a + b) modulo the capacity, for a and b below it.
@@ -194,19 +194,64 @@ void TexturePairIndex::HashAndFetch(KeyBlock& block) const
     for (uint32_t i = 0; i < block.size; ++i)
     {
         const uint32_t start = StartSlot(hash[i]);
+        const uint32_t second = AdvanceSlot(start, m_step, m_capacity);
         block.start[i] = start;
+        block.second[i] = second;
         __builtin_prefetch(&slots[start], 1);
-        __builtin_prefetch(&slots[AdvanceSlot(start, m_step, m_capacity)], 1);
+        __builtin_prefetch(&slots[second], 1);
     }
 }
 
 void TexturePairIndex::InsertBlock(const KeyBlock& block)
 {
     // The block was hashed before the one ahead of it went in; a growth since moves the starts.
+    // A block that may grow the index goes the long way.
+    if (block.capacity != m_capacity ||
+        (static_cast<uint64_t>(m_count) + block.size) * 4 > static_cast<uint64_t>(m_capacity) * 3)
+    {
+        for (uint32_t i = 0; i < block.size; ++i)
+            InsertFrom(block.slots[i],
+                       block.capacity == m_capacity ? block.start[i] : StartSlot(block.hash[i]),
+                       static_cast<int32_t>(block.slots[i][3]));
+        return;
+    }
+    Slot* slots = m_slots.data();
+    uint32_t count = m_count;
     for (uint32_t i = 0; i < block.size; ++i)
-        InsertFrom(Slot{block.key0[i], block.key1[i], block.key2[i], 0},
-                   block.capacity == m_capacity ? block.start[i] : StartSlot(block.hash[i]),
-                   static_cast<int32_t>(block.first + i));
+    {
+        const Slot& slot = block.slots[i];
+        if (IsEmptySlot(slot))
+            continue; // the all-zero key is never stored
+        // Most keys end on one of the two probe slots fetched ahead: both are read before either
+        // is chosen, so that their reads overlap, and only keys finding neither free walk the
+        // probe.
+        const uint32_t first = block.start[i];
+        const uint32_t second = block.second[i];
+        const bool firstEmpty = IsEmptySlot(slots[first]);
+        const bool secondEmpty = IsEmptySlot(slots[second]);
+        int64_t at = firstEmpty ? first : second;
+        if (!(firstEmpty | secondEmpty))
+            at = ProbeForInsert(m_slots, m_capacity, m_step, first);
+        if (at < 0)
+        {
+            // No free slot on the probe: the long way grows the index.
+            m_count = count;
+            InsertFrom(slot, first, static_cast<int32_t>(slot[3]));
+            count = m_count;
+            slots = m_slots.data();
+            if (block.capacity != m_capacity)
+            {
+                for (++i; i < block.size; ++i)
+                    InsertFrom(block.slots[i], StartSlot(block.hash[i]),
+                               static_cast<int32_t>(block.slots[i][3]));
+                return;
+            }
+            continue;
+        }
+        slots[at] = slot;
+        ++count;
+    }
+    m_count = count;
 }
 
 int32_t TexturePairIndex::Find(uint32_t key0, uint32_t key1, uint32_t key2) const

@@ -30,7 +30,6 @@ public:
         uint32_t taken = 0;
         auto take = [&](KeyBlock& block)
         {
-            block.first = taken;
             block.size = count - taken < kBlockSize ? count - taken : kBlockSize;
             for (uint32_t i = 0; i < block.size; ++i)
             {
@@ -38,6 +37,7 @@ public:
                 block.key0[i] = key[0];
                 block.key1[i] = key[1];
                 block.key2[i] = key[2];
+                block.slots[i] = Slot{key[0], key[1], key[2], taken + i};
             }
             taken += block.size;
             HashAndFetch(block);
@@ -77,9 +77,10 @@ private:
         uint32_t key1[kBlockSize] = {};
         uint32_t key2[kBlockSize] = {};
         uint32_t hash[kBlockSize] = {};
-        uint32_t start[kBlockSize] = {}; // each key's first probe slot at `capacity`
+        uint32_t start[kBlockSize] = {};  // each key's first probe slot at `capacity`
+        uint32_t second[kBlockSize] = {}; // and its second
+        Slot slots[kBlockSize] = {};      // each key as stored, with its value
         uint32_t capacity = 0;
-        uint32_t first = 0; // the value of the block's first key
         uint32_t size = 0;
     };
 

@@ -96,6 +96,42 @@ TEST(TexturePairIndexTest, InsertingInOrderFindsWhatInsertingOneByOneFinds)
     }
 }
 
+TEST(TexturePairIndexTest, InsertingInOrderGrowsWhereAProbeComesBackToItsStart)
+{
+    // Copies of one key share one probe, which at capacity 389 reaches 195 slots: the 196th copy
+    // finds none free while the table is far below its growth load, and the index grows to 769.
+    // The distinct keys after the copies go in at the new capacity.
+    constexpr uint32_t kCopies = 250;
+    constexpr uint32_t kCount = 290;
+    const auto keyAt = [](uint32_t j) {
+        return j < kCopies ? std::array<uint32_t, 3>{1, 2, 3} : std::array<uint32_t, 3>{0xFFFFFFFFu, j, 7};
+    };
+    TexturePairIndex single;
+    TexturePairIndex many;
+    single.Reserve(kCount);
+    many.Reserve(kCount);
+    ASSERT_EQ(many.Capacity(), 389u);
+    for (uint32_t j = 0; j < kCount; ++j)
+    {
+        const std::array<uint32_t, 3> key = keyAt(j);
+        single.Insert(key[0], key[1], key[2], static_cast<int32_t>(j));
+    }
+    many.InsertInOrder(kCount, keyAt);
+    EXPECT_EQ(single.Capacity(), 769u);
+    EXPECT_EQ(many.Capacity(), single.Capacity());
+    EXPECT_EQ(many.Count(), kCount);
+    EXPECT_EQ(single.Count(), kCount);
+    // Growth re-places the copies in slot order, so which copy is found first is the one-by-one
+    // index's answer, not necessarily copy 0.
+    EXPECT_EQ(many.Find(1, 2, 3), single.Find(1, 2, 3));
+    EXPECT_GE(many.Find(1, 2, 3), 0);
+    for (uint32_t j = kCopies; j < kCount; ++j)
+    {
+        EXPECT_EQ(many.Find(0xFFFFFFFFu, j, 7), static_cast<int32_t>(j));
+        EXPECT_EQ(single.Find(0xFFFFFFFFu, j, 7), static_cast<int32_t>(j));
+    }
+}
+
 TEST(TexturePairIndexTest, TheAllZeroKeyIsNeitherStoredNorFound)
 {
     TexturePairIndex index;
