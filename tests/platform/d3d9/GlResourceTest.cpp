@@ -118,6 +118,23 @@ protected:
         const uint8_t* pixel = frame.At(x, y);
         return (static_cast<uint32_t>(pixel[0]) << 16) | (static_cast<uint32_t>(pixel[1]) << 8) | pixel[2];
     }
+
+    // An 8x8 managed texture of red, set on stage 0 and seen in a frame; null if it was not made.
+    d3d::Texture* DrawRedTexture()
+    {
+        d3d::Texture* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(8, 8, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture),
+                  d3d::kOk);
+        if (texture == nullptr)
+        {
+            return nullptr;
+        }
+        FillLevel(texture, 0, 0xFFFF0000);
+        UseTexture();
+        m_device->SetTexture(0, texture);
+        EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0xFF0000u);
+        return texture;
+    }
 };
 
 TEST_F(GlResourceTest, DiscardAndNoOverwriteLocksKeepWhatEarlierDrawsUsed)
@@ -331,12 +348,8 @@ TEST_F(GlResourceTest, OnlyTheLevelsWrittenSinceTheLastDrawAreSentAgain)
 // what was there at the last unlock, and the draw after the unlock shows the new texels.
 TEST_F(GlResourceTest, ALevelHeldLockedWhileDrawnIsSentOnlyAfterItsUnlock)
 {
-    d3d::Texture* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
-    FillLevel(texture, 0, 0xFFFF0000);
-    UseTexture();
-    m_device->SetTexture(0, texture);
-    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0xFF0000u);
+    d3d::Texture* texture = DrawRedTexture();
+    ASSERT_NE(texture, nullptr);
 
     d3d::LockedRect locked;
     ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::kOk);
@@ -417,12 +430,8 @@ TEST_F(GlResourceTest, LevelsNotWrittenReadAsZerosWhateverTheLocksPromise)
 
 TEST_F(GlResourceTest, ManagedTexturesAreDrawnAfterALostDeviceIsReset)
 {
-    d3d::Texture* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, d3d::FMT_A8R8G8B8, d3d::POOL_MANAGED, &texture), d3d::kOk);
-    FillLevel(texture, 0, 0xFFFF0000);
-    UseTexture();
-    m_device->SetTexture(0, texture);
-    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0xFF0000u);
+    d3d::Texture* texture = DrawRedTexture();
+    ASSERT_NE(texture, nullptr);
 
     m_device->SetLostForTest(true);
     ASSERT_EQ(m_device->TestCooperativeLevel(), d3d::kErrorDeviceLost);
