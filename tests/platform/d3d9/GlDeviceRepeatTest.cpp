@@ -450,8 +450,6 @@ TEST_F(GlDeviceRepeatTest, ASurfaceReadBetweenDrawsLeavesTheSampledTextureBound)
     target->Release();
 }
 
-} // namespace
-
 // Shapes of one vertex layout each hold a declaration of their own: switching between them keeps
 // the program, while a declaration of another layout still has it chosen again.
 TEST_F(GlDeviceRepeatTest, AnotherDeclarationOfTheSameLayoutKeepsTheProgram)
@@ -516,3 +514,5 @@ TEST_F(GlDeviceRepeatTest, ATextureFactorChangeRebuildsTheFixedBlock)
     EXPECT_EQ(frame.At(16, 32)[0], 0);
     EXPECT_EQ(frame.At(16, 32)[2], 255);
 }
+
+} // namespace
