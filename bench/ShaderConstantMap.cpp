@@ -135,6 +135,14 @@ Scene& SharedScene()
     return s_scene;
 }
 
+// Operator new calls per iteration since `before`. Both rows report it: a column only one row
+// sets breaks the CSV output when the other row comes first.
+void ReportAllocations(benchmark::State& state, uint64_t before)
+{
+    state.counters["allocs"] = static_cast<double>(benchalloc::s_allocations.load() - before) /
+                               static_cast<double>(state.iterations());
+}
+
 void BM_SetShaderConstants(benchmark::State& state)
 {
     Scene& scene = SharedScene();
@@ -145,8 +153,7 @@ void BM_SetShaderConstants(benchmark::State& state)
             scene.m_spProgram, scene.m_spGeometry, scene.m_spSkin, &scene.m_kPartition, nullptr,
             scene.m_spProperties, nullptr, scene.m_kWorld, scene.m_kBound, 0));
     }
-    state.counters["allocs"] = static_cast<double>(benchalloc::s_allocations.load() - before) /
-                               static_cast<double>(state.iterations());
+    ReportAllocations(state, before);
 }
 BENCHMARK(BM_SetShaderConstants);
 
@@ -161,6 +168,7 @@ void BM_HandComputed(benchmark::State& state)
         static_cast<const NiMaterialProperty*>(scene.m_spProperties->GetProperty(NiProperty::MATERIAL));
     const NiFogProperty* fog =
         static_cast<const NiFogProperty*>(scene.m_spProperties->GetProperty(NiProperty::FOG));
+    const uint64_t before = benchalloc::s_allocations.load();
     for (auto _ : state)
     {
         d3d::Matrix world;
@@ -202,6 +210,7 @@ void BM_HandComputed(benchmark::State& state)
         benchmark::DoNotOptimize(registers);
         benchmark::ClobberMemory();
     }
+    ReportAllocations(state, before);
 }
 BENCHMARK(BM_HandComputed);
 
