@@ -128,6 +128,13 @@ protected:
         return any;
     }
 
+    // The point and colour blends: the lone source's value, or the mean by share of the values
+    // the sources give. `kept` and `hasValue` keep the result; `invalid` stands for no value.
+    template <class T>
+    bool EvaluateMean(float time, NiObjectNET* target,
+                      bool (NiInterpolator::*evaluate)(float, NiObjectNET*, T&), const T& invalid, T& kept,
+                      bool& hasValue, T& value);
+
     uint8_t m_ucBlendFlags = 0;
     uint8_t m_ucArraySize = 0;
     uint8_t m_ucInterpCount = 0;
