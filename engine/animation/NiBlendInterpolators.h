@@ -89,6 +89,8 @@ protected:
     void AddPriority(int8_t priority);
     void RebuildPriorities();
     void InvalidateShares();
+    // A weight or fade of an entry: a lone source keeps the whole share, so its inputs stay.
+    void SetShareInput(uint8_t index, float BlendEntry::*input, float value);
     void ComputeTwoShares();
     float SingleTime(float time) const { return IsManagerControlled() ? m_fSingleSourceTime : time; }
     float EntryTime(const BlendEntry& entry, float time) const
