@@ -215,6 +215,8 @@ private:
     void ScheduleEvent(const EventRegistration& registration, uint32_t code);
     // False (and the code dropped) when a layered code's sequence has stopped.
     bool KeepLayer(uint32_t code);
+    // When a layered code's fade that way ends, while that end is still ahead.
+    float LayerFadeEnd(uint32_t code, SequenceState fading);
     float HoldEnd(uint32_t code, float destFrame, float hold) const;
     bool ComputeChainStepTiming(uint32_t sourceCode, uint32_t stepCode, float hold, float& frame,
                                 float& total, ChainStepTiming& step);

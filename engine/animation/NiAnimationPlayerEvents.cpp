@@ -297,6 +297,17 @@ bool NiAnimationPlayer::KeepLayer(uint32_t code)
     return false;
 }
 
+float NiAnimationPlayer::LayerFadeEnd(uint32_t code, SequenceState fading)
+{
+    if (!KeepLayer(code))
+    {
+        return kEventNone;
+    }
+    NiControllerSequence* sequence = GetSequence(code);
+    return sequence->GetState() == fading && sequence->GetFadeEnd() > m_fClock ? sequence->GetFadeEnd()
+                                                                               : kEventNone;
+}
+
 bool NiAnimationPlayer::IsQueued(uint32_t code) const
 {
     return std::any_of(m_kChainQueue.begin(), m_kChainQueue.end(),
@@ -318,14 +329,7 @@ float NiAnimationPlayer::PredictActivation(uint32_t code)
 {
     if (IsLayerActive(code))
     {
-        if (!KeepLayer(code))
-        {
-            return kEventNone;
-        }
-        NiControllerSequence* sequence = GetSequence(code);
-        return sequence->GetState() == SEQ_FADING_IN && sequence->GetFadeEnd() > m_fClock
-                   ? sequence->GetFadeEnd()
-                   : kEventNone;
+        return LayerFadeEnd(code, SEQ_FADING_IN);
     }
     if (code == m_uiPlayingCode)
     {
@@ -378,14 +382,7 @@ float NiAnimationPlayer::PredictDeactivation(uint32_t code)
 {
     if (IsLayerActive(code))
     {
-        if (!KeepLayer(code))
-        {
-            return kEventNone;
-        }
-        NiControllerSequence* sequence = GetSequence(code);
-        return sequence->GetState() == SEQ_FADING_OUT && sequence->GetFadeEnd() > m_fClock
-                   ? sequence->GetFadeEnd()
-                   : kEventNone;
+        return LayerFadeEnd(code, SEQ_FADING_OUT);
     }
     if (code == m_uiPlayingCode)
     {

@@ -215,26 +215,23 @@ NiInterpolatorPtr NiBlendInterpolator::RemoveSource(uint8_t index)
 
 void NiBlendInterpolator::SetSourceWeight(uint8_t index, float weight)
 {
-    if (index >= m_ucArraySize || (m_ucInterpCount == 1 && index == m_ucSingleIdx))
-    {
-        return;
-    }
-    if (m_pkEntries[index].m_fWeight != weight)
-    {
-        m_pkEntries[index].m_fWeight = weight;
-        InvalidateShares();
-    }
+    SetShareInput(index, &BlendEntry::m_fWeight, weight);
 }
 
 void NiBlendInterpolator::SetSourceFade(uint8_t index, float fade)
+{
+    SetShareInput(index, &BlendEntry::m_fFade, fade);
+}
+
+void NiBlendInterpolator::SetShareInput(uint8_t index, float BlendEntry::*input, float value)
 {
     if (index >= m_ucArraySize || (m_ucInterpCount == 1 && index == m_ucSingleIdx))
     {
         return;
     }
-    if (m_pkEntries[index].m_fFade != fade)
+    if (m_pkEntries[index].*input != value)
     {
-        m_pkEntries[index].m_fFade = fade;
+        m_pkEntries[index].*input = value;
         InvalidateShares();
     }
 }

@@ -185,9 +185,41 @@ bool NiBlendFloatInterpolator::AcceptsSource(NiInterpolator* source) const
     return source != nullptr && source->SupportsFloatValue();
 }
 
-// ---- point ----
+// ---- point and colour: means by share ----
 
-bool NiBlendPoint3Interpolator::EvaluatePoint3(float time, NiObjectNET* target, NiPoint3& value)
+namespace
+{
+NiPoint3 Zero(const NiPoint3&)
+{
+    return NiPoint3(0, 0, 0);
+}
+NiColorA Zero(const NiColorA&)
+{
+    return NiColorA(0, 0, 0, 0);
+}
+NiPoint3 AddScaled(const NiPoint3& sum, const NiPoint3& value, float scale)
+{
+    return sum + value * scale;
+}
+NiColorA AddScaled(const NiColorA& sum, const NiColorA& value, float scale)
+{
+    return NiColorA(sum.r + value.r * scale, sum.g + value.g * scale, sum.b + value.b * scale,
+                    sum.a + value.a * scale);
+}
+NiPoint3 Scaled(const NiPoint3& value, float scale)
+{
+    return value * scale;
+}
+NiColorA Scaled(const NiColorA& value, float scale)
+{
+    return NiColorA(value.r * scale, value.g * scale, value.b * scale, value.a * scale);
+}
+} // namespace
+
+template <class T>
+bool NiBlendInterpolator::EvaluateMean(float time, NiObjectNET* target,
+                                       bool (NiInterpolator::*evaluate)(float, NiObjectNET*, T&),
+                                       const T& invalid, T& kept, bool& hasValue, T& value)
 {
     const InUseGuard guard(m_bInUse);
     if (!BeginEvaluation(guard, time))
@@ -201,29 +233,26 @@ bool NiBlendPoint3Interpolator::EvaluatePoint3(float time, NiObjectNET* target, 
         {
             return false;
         }
-        NiPoint3 result;
-        if (m_pkSingleSource == nullptr || !m_pkSingleSource->EvaluatePoint3(t, target, result))
-        {
-            m_kPoint3Value = kInvalidPoint;
-            m_bHasValue = false;
-            value = kInvalidPoint;
-            return false;
-        }
-        m_kPoint3Value = result;
-        m_bHasValue = true;
-        value = result;
-        return true;
+        T result;
+        hasValue = m_pkSingleSource != nullptr && (m_pkSingleSource->*evaluate)(t, target, result);
+        kept = hasValue ? result : invalid;
+        value = kept;
+        return hasValue;
     }
     float total = 1.0f;
-    NiPoint3 sum(0, 0, 0);
-    const bool any = MixEntries(
-        time, target, &NiInterpolator::EvaluatePoint3,
-        [&](const NiPoint3& result, float share) { sum = sum + result * share; },
+    T sum = Zero(invalid);
+    hasValue = MixEntries(
+        time, target, evaluate, [&](const T& result, float share) { sum = AddScaled(sum, result, share); },
         [&](float share) { total -= share; });
-    m_bHasValue = any;
-    m_kPoint3Value = any ? sum * (1.0f / total) : kInvalidPoint;
-    value = m_kPoint3Value;
-    return any;
+    kept = hasValue ? Scaled(sum, 1.0f / total) : invalid;
+    value = kept;
+    return hasValue;
+}
+
+bool NiBlendPoint3Interpolator::EvaluatePoint3(float time, NiObjectNET* target, NiPoint3& value)
+{
+    return EvaluateMean(time, target, &NiInterpolator::EvaluatePoint3, kInvalidPoint, m_kPoint3Value,
+                        m_bHasValue, value);
 }
 
 bool NiBlendPoint3Interpolator::AcceptsSource(NiInterpolator* source) const
@@ -235,52 +264,8 @@ bool NiBlendPoint3Interpolator::AcceptsSource(NiInterpolator* source) const
 
 bool NiBlendColorInterpolator::EvaluateColor(float time, NiObjectNET* target, NiColorA& value)
 {
-    const InUseGuard guard(m_bInUse);
-    if (!BeginEvaluation(guard, time))
-    {
-        return false;
-    }
-    if (m_ucInterpCount == 1)
-    {
-        const float t = SingleTime(time);
-        if (t == kNone)
-        {
-            return false;
-        }
-        NiColorA result;
-        if (m_pkSingleSource == nullptr || !m_pkSingleSource->EvaluateColor(t, target, result))
-        {
-            m_kColorValue = kInvalidColor;
-            m_bHasValue = false;
-            value = kInvalidColor;
-            return false;
-        }
-        m_kColorValue = result;
-        m_bHasValue = true;
-        value = result;
-        return true;
-    }
-    float total = 1.0f;
-    NiColorA sum(0, 0, 0, 0);
-    const bool any = MixEntries(
-        time, target, &NiInterpolator::EvaluateColor,
-        [&](const NiColorA& result, float w) {
-            sum = NiColorA(sum.r + result.r * w, sum.g + result.g * w, sum.b + result.b * w,
-                           sum.a + result.a * w);
-        },
-        [&](float share) { total -= share; });
-    m_bHasValue = any;
-    if (any)
-    {
-        const float inverse = 1.0f / total;
-        m_kColorValue = NiColorA(sum.r * inverse, sum.g * inverse, sum.b * inverse, sum.a * inverse);
-    }
-    else
-    {
-        m_kColorValue = kInvalidColor;
-    }
-    value = m_kColorValue;
-    return any;
+    return EvaluateMean(time, target, &NiInterpolator::EvaluateColor, kInvalidColor, m_kColorValue,
+                        m_bHasValue, value);
 }
 
 bool NiBlendColorInterpolator::AcceptsSource(NiInterpolator* source) const

@@ -89,6 +89,8 @@ protected:
     void AddPriority(int8_t priority);
     void RebuildPriorities();
     void InvalidateShares();
+    // A weight or fade of an entry: a lone source keeps the whole share, so its inputs stay.
+    void SetShareInput(uint8_t index, float BlendEntry::*input, float value);
     void ComputeTwoShares();
     float SingleTime(float time) const { return IsManagerControlled() ? m_fSingleSourceTime : time; }
     float EntryTime(const BlendEntry& entry, float time) const
@@ -127,6 +129,13 @@ protected:
         }
         return any;
     }
+
+    // The point and colour blends: the lone source's value, or the mean by share of the values
+    // the sources give. `kept` and `hasValue` keep the result; `invalid` stands for no value.
+    template <class T>
+    bool EvaluateMean(float time, NiObjectNET* target,
+                      bool (NiInterpolator::*evaluate)(float, NiObjectNET*, T&), const T& invalid, T& kept,
+                      bool& hasValue, T& value);
 
     uint8_t m_ucBlendFlags = 0;
     uint8_t m_ucArraySize = 0;

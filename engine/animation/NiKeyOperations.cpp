@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -573,129 +574,114 @@ void SaveKeys(NiStream& stream, NiAnimationKey* keys, uint32_t count)
     }
 }
 
-void ReadFloat(NiStream& s, FloatKey& k)
+// Each key kind lists its file fields once, in file order; reading and writing both walk the list.
+struct FieldReader
 {
-    s.Read(k.m_fTime);
-    s.Read(k.m_fValue);
+    NiStream& m_stream;
+    template <class V> void operator()(V& field) const
+    {
+        if constexpr (std::is_arithmetic_v<V>)
+        {
+            m_stream.Read(field);
+        }
+        else
+        {
+            field.LoadBinary(m_stream);
+        }
+    }
+};
+struct FieldWriter
+{
+    NiStream& m_stream;
+    template <class V> void operator()(V& field) const
+    {
+        if constexpr (std::is_arithmetic_v<V>)
+        {
+            m_stream.Write(field);
+        }
+        else
+        {
+            field.SaveBinary(m_stream);
+        }
+    }
+};
+
+template <class Io> void KeyFields(Io io, FloatKey& k)
+{
+    io(k.m_fTime);
+    io(k.m_fValue);
 }
-void WriteFloat(NiStream& s, FloatKey& k)
+template <class Io> void KeyFields(Io io, FloatBezierKey& k)
 {
-    s.Write(k.m_fTime);
-    s.Write(k.m_fValue);
+    io(k.m_fTime);
+    io(k.m_fValue);
+    io(k.m_fInTan);
+    io(k.m_fOutTan);
 }
-void ReadFloatBezier(NiStream& s, FloatBezierKey& k)
+template <class Io> void KeyFields(Io io, FloatTcbKey& k)
 {
-    s.Read(k.m_fTime);
-    s.Read(k.m_fValue);
-    s.Read(k.m_fInTan);
-    s.Read(k.m_fOutTan);
+    io(k.m_fTime);
+    io(k.m_fValue);
+    io(k.m_fTension);
+    io(k.m_fContinuity);
+    io(k.m_fBias);
 }
-void WriteFloatBezier(NiStream& s, FloatBezierKey& k)
+template <class Io> void KeyFields(Io io, PositionKey& k)
 {
-    s.Write(k.m_fTime);
-    s.Write(k.m_fValue);
-    s.Write(k.m_fInTan);
-    s.Write(k.m_fOutTan);
+    io(k.m_fTime);
+    io(k.m_kValue);
 }
-void ReadFloatTcb(NiStream& s, FloatTcbKey& k)
+template <class Io> void KeyFields(Io io, PositionBezierKey& k)
 {
-    s.Read(k.m_fTime);
-    s.Read(k.m_fValue);
-    s.Read(k.m_fTension);
-    s.Read(k.m_fContinuity);
-    s.Read(k.m_fBias);
+    io(k.m_fTime);
+    io(k.m_kValue);
+    io(k.m_kInTan);
+    io(k.m_kOutTan);
 }
-void WriteFloatTcb(NiStream& s, FloatTcbKey& k)
+template <class Io> void KeyFields(Io io, PositionTcbKey& k)
 {
-    s.Write(k.m_fTime);
-    s.Write(k.m_fValue);
-    s.Write(k.m_fTension);
-    s.Write(k.m_fContinuity);
-    s.Write(k.m_fBias);
+    io(k.m_fTime);
+    io(k.m_kValue);
+    io(k.m_fTension);
+    io(k.m_fContinuity);
+    io(k.m_fBias);
 }
-void ReadPosition(NiStream& s, PositionKey& k)
+template <class Io> void KeyFields(Io io, RotationKey& k)
 {
-    s.Read(k.m_fTime);
-    k.m_kValue.LoadBinary(s);
+    io(k.m_fTime);
+    io(k.m_kQuat);
 }
-void WritePosition(NiStream& s, PositionKey& k)
+template <class Io> void KeyFields(Io io, RotationBezierKey& k)
 {
-    s.Write(k.m_fTime);
-    k.m_kValue.SaveBinary(s);
+    io(k.m_fTime);
+    io(k.m_kQuat);
 }
-void ReadPositionBezier(NiStream& s, PositionBezierKey& k)
+template <class Io> void KeyFields(Io io, RotationTcbKey& k)
 {
-    s.Read(k.m_fTime);
-    k.m_kValue.LoadBinary(s);
-    k.m_kInTan.LoadBinary(s);
-    k.m_kOutTan.LoadBinary(s);
+    io(k.m_fTime);
+    io(k.m_kQuat);
+    io(k.m_fTension);
+    io(k.m_fContinuity);
+    io(k.m_fBias);
 }
-void WritePositionBezier(NiStream& s, PositionBezierKey& k)
+template <class Io> void KeyFields(Io io, ColorKey& k)
 {
-    s.Write(k.m_fTime);
-    k.m_kValue.SaveBinary(s);
-    k.m_kInTan.SaveBinary(s);
-    k.m_kOutTan.SaveBinary(s);
+    io(k.m_fTime);
+    io(k.m_kValue);
 }
-void ReadPositionTcb(NiStream& s, PositionTcbKey& k)
+template <class Io> void KeyFields(Io io, BoolKey& k)
 {
-    s.Read(k.m_fTime);
-    k.m_kValue.LoadBinary(s);
-    s.Read(k.m_fTension);
-    s.Read(k.m_fContinuity);
-    s.Read(k.m_fBias);
+    io(k.m_fTime);
+    io(k.m_bValue);
 }
-void WritePositionTcb(NiStream& s, PositionTcbKey& k)
+
+template <class K> void ReadFields(NiStream& s, K& k)
 {
-    s.Write(k.m_fTime);
-    k.m_kValue.SaveBinary(s);
-    s.Write(k.m_fTension);
-    s.Write(k.m_fContinuity);
-    s.Write(k.m_fBias);
+    KeyFields(FieldReader{s}, k);
 }
-template <class K> void ReadRotation(NiStream& s, K& k)
+template <class K> void WriteFields(NiStream& s, K& k)
 {
-    s.Read(k.m_fTime);
-    k.m_kQuat.LoadBinary(s);
-}
-template <class K> void WriteRotation(NiStream& s, K& k)
-{
-    s.Write(k.m_fTime);
-    k.m_kQuat.SaveBinary(s);
-}
-void ReadRotationTcb(NiStream& s, RotationTcbKey& k)
-{
-    ReadRotation(s, k);
-    s.Read(k.m_fTension);
-    s.Read(k.m_fContinuity);
-    s.Read(k.m_fBias);
-}
-void WriteRotationTcb(NiStream& s, RotationTcbKey& k)
-{
-    WriteRotation(s, k);
-    s.Write(k.m_fTension);
-    s.Write(k.m_fContinuity);
-    s.Write(k.m_fBias);
-}
-void ReadColor(NiStream& s, ColorKey& k)
-{
-    s.Read(k.m_fTime);
-    k.m_kValue.LoadBinary(s);
-}
-void WriteColor(NiStream& s, ColorKey& k)
-{
-    s.Write(k.m_fTime);
-    k.m_kValue.SaveBinary(s);
-}
-void ReadBool(NiStream& s, BoolKey& k)
-{
-    s.Read(k.m_fTime);
-    s.Read(k.m_bValue);
-}
-void WriteBool(NiStream& s, BoolKey& k)
-{
-    s.Write(k.m_fTime);
-    s.Write(k.m_bValue);
+    KeyFields(FieldWriter{s}, k);
 }
 
 constexpr uint32_t kEulerOldVersion = 0x0A010068; // 10.1.0.104
@@ -884,8 +870,8 @@ template <KeyInterpolation Interp> KeyOperationRow FloatPlain()
     row.m_pfnInterpolate = Interp == INTERP_LIN ? &FloatLinear : &StepValue<FloatKey, float>;
     row.m_pfnFillDerived = &FillNothing;
     row.m_pfnInsertKey = &InsertKey<FloatKey, KEY_FLOAT, Interp, &NothingAfterInsert>;
-    row.m_pfnSaveKeys = &SaveKeys<FloatKey, &WriteFloat>;
-    row.m_pfnLoadKeys = &LoadKeys<FloatKey, 8, &ReadFloat>;
+    row.m_pfnSaveKeys = &SaveKeys<FloatKey, &WriteFields<FloatKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<FloatKey, 8, &ReadFields<FloatKey>>;
     row.m_pfnKeysEqual = &FloatEqual;
     return row;
 }
@@ -895,8 +881,8 @@ KeyOperationRow FloatBezier()
     row.m_pfnInterpolate = &FloatHermite<FloatBezierKey>;
     row.m_pfnFillDerived = &FillNothing;
     row.m_pfnInsertKey = &InsertKey<FloatBezierKey, KEY_FLOAT, INTERP_BEZIER, &AfterFloatBezier>;
-    row.m_pfnSaveKeys = &SaveKeys<FloatBezierKey, &WriteFloatBezier>;
-    row.m_pfnLoadKeys = &LoadKeys<FloatBezierKey, 16, &ReadFloatBezier>;
+    row.m_pfnSaveKeys = &SaveKeys<FloatBezierKey, &WriteFields<FloatBezierKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<FloatBezierKey, 16, &ReadFields<FloatBezierKey>>;
     row.m_pfnKeysEqual = &FloatBezierEqual;
     return row;
 }
@@ -907,8 +893,8 @@ KeyOperationRow FloatTcb()
     row.m_pfnFillDerived = &FillFloatTcb;
     row.m_pfnInsertKey =
         &InsertKey<FloatTcbKey, KEY_FLOAT, INTERP_TCB, &AfterFill<FloatTcbKey, &FillFloatTcb>>;
-    row.m_pfnSaveKeys = &SaveKeys<FloatTcbKey, &WriteFloatTcb>;
-    row.m_pfnLoadKeys = &LoadKeys<FloatTcbKey, 20, &ReadFloatTcb>;
+    row.m_pfnSaveKeys = &SaveKeys<FloatTcbKey, &WriteFields<FloatTcbKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<FloatTcbKey, 20, &ReadFields<FloatTcbKey>>;
     row.m_pfnKeysEqual = &FloatTcbEqual;
     return row;
 }
@@ -937,8 +923,8 @@ template <KeyInterpolation Interp> KeyOperationRow PositionPlain()
     row.m_pfnMaxCurvature = &ZeroCurvature;
     row.m_pfnFillDerived = &FillNothing;
     row.m_pfnInsertKey = &InsertKey<PositionKey, KEY_POSITION, Interp, &NothingAfterInsert>;
-    row.m_pfnSaveKeys = &SaveKeys<PositionKey, &WritePosition>;
-    row.m_pfnLoadKeys = &LoadKeys<PositionKey, 16, &ReadPosition>;
+    row.m_pfnSaveKeys = &SaveKeys<PositionKey, &WriteFields<PositionKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<PositionKey, 16, &ReadFields<PositionKey>>;
     row.m_pfnKeysEqual = &PositionEqual;
     return row;
 }
@@ -949,8 +935,8 @@ KeyOperationRow PositionBezier()
     PositionCurveColumns<PositionBezierKey>(row);
     row.m_pfnFillDerived = &FillPositionBezier;
     row.m_pfnInsertKey = &InsertKey<PositionBezierKey, KEY_POSITION, INTERP_BEZIER, &AfterPositionBezier>;
-    row.m_pfnSaveKeys = &SaveKeys<PositionBezierKey, &WritePositionBezier>;
-    row.m_pfnLoadKeys = &LoadKeys<PositionBezierKey, 40, &ReadPositionBezier>;
+    row.m_pfnSaveKeys = &SaveKeys<PositionBezierKey, &WriteFields<PositionBezierKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<PositionBezierKey, 40, &ReadFields<PositionBezierKey>>;
     row.m_pfnKeysEqual = &PositionBezierEqual;
     return row;
 }
@@ -962,8 +948,8 @@ KeyOperationRow PositionTcb()
     row.m_pfnFillDerived = &FillPositionTcb;
     row.m_pfnInsertKey =
         &InsertKey<PositionTcbKey, KEY_POSITION, INTERP_TCB, &AfterFill<PositionTcbKey, &FillPositionTcb>>;
-    row.m_pfnSaveKeys = &SaveKeys<PositionTcbKey, &WritePositionTcb>;
-    row.m_pfnLoadKeys = &LoadKeys<PositionTcbKey, 28, &ReadPositionTcb>;
+    row.m_pfnSaveKeys = &SaveKeys<PositionTcbKey, &WriteFields<PositionTcbKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<PositionTcbKey, 28, &ReadFields<PositionTcbKey>>;
     row.m_pfnKeysEqual = &PositionTcbEqual;
     return row;
 }
@@ -981,8 +967,8 @@ template <KeyInterpolation Interp> KeyOperationRow RotationPlain()
     row.m_pfnInterpolate = Interp == INTERP_LIN ? &RotationLinear : &StepValue<RotationKey, NiQuaternion>;
     row.m_pfnFillDerived = &FillRotationPlain;
     row.m_pfnInsertKey = &InsertKey<RotationKey, KEY_ROTATION, Interp, &AfterRotationAlign>;
-    row.m_pfnSaveKeys = &SaveKeys<RotationKey, &WriteRotation<RotationKey>>;
-    row.m_pfnLoadKeys = &LoadKeys<RotationKey, 20, &ReadRotation<RotationKey>>;
+    row.m_pfnSaveKeys = &SaveKeys<RotationKey, &WriteFields<RotationKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<RotationKey, 20, &ReadFields<RotationKey>>;
     row.m_pfnKeysEqual = &RotationEqual;
     return row;
 }
@@ -993,8 +979,8 @@ KeyOperationRow RotationBezierRow()
     row.m_pfnFillDerived = &FillRotationBezier;
     row.m_pfnInsertKey = &InsertKey<RotationBezierKey, KEY_ROTATION, INTERP_BEZIER,
                                     &AfterFill<RotationBezierKey, &FillRotationBezier>>;
-    row.m_pfnSaveKeys = &SaveKeys<RotationBezierKey, &WriteRotation<RotationBezierKey>>;
-    row.m_pfnLoadKeys = &LoadKeys<RotationBezierKey, 20, &ReadRotation<RotationBezierKey>>;
+    row.m_pfnSaveKeys = &SaveKeys<RotationBezierKey, &WriteFields<RotationBezierKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<RotationBezierKey, 20, &ReadFields<RotationBezierKey>>;
     row.m_pfnKeysEqual = &RotationBezierEqual;
     return row;
 }
@@ -1005,8 +991,8 @@ KeyOperationRow RotationTcbRow()
     row.m_pfnFillDerived = &FillRotationTcb;
     row.m_pfnInsertKey =
         &InsertKey<RotationTcbKey, KEY_ROTATION, INTERP_TCB, &AfterFill<RotationTcbKey, &FillRotationTcb>>;
-    row.m_pfnSaveKeys = &SaveKeys<RotationTcbKey, &WriteRotationTcb>;
-    row.m_pfnLoadKeys = &LoadKeys<RotationTcbKey, 32, &ReadRotationTcb>;
+    row.m_pfnSaveKeys = &SaveKeys<RotationTcbKey, &WriteFields<RotationTcbKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<RotationTcbKey, 32, &ReadFields<RotationTcbKey>>;
     row.m_pfnKeysEqual = &RotationTcbEqual;
     return row;
 }
@@ -1036,8 +1022,8 @@ template <KeyInterpolation Interp> KeyOperationRow ColorPlain()
     KeyOperationRow row = CommonRow<ColorKey>();
     row.m_pfnInterpolate = Interp == INTERP_LIN ? &ColorLinear : &StepValue<ColorKey, NiColorA>;
     row.m_pfnInsertKey = &InsertKey<ColorKey, KEY_COLOR, Interp, &NothingAfterInsert>;
-    row.m_pfnSaveKeys = &SaveKeys<ColorKey, &WriteColor>;
-    row.m_pfnLoadKeys = &LoadKeys<ColorKey, 20, &ReadColor>;
+    row.m_pfnSaveKeys = &SaveKeys<ColorKey, &WriteFields<ColorKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<ColorKey, 20, &ReadFields<ColorKey>>;
     row.m_pfnKeysEqual = &ColorEqual;
     return row;
 }
@@ -1057,8 +1043,8 @@ KeyOperationRow BoolStep()
     row.m_pfnInterpolate = &StepValue<BoolKey, uint8_t>;
     row.m_pfnFillDerived = &FillNothing;
     row.m_pfnInsertKey = &InsertKey<BoolKey, KEY_BOOL, INTERP_STEP, &NothingAfterInsert>;
-    row.m_pfnSaveKeys = &SaveKeys<BoolKey, &WriteBool>;
-    row.m_pfnLoadKeys = &LoadKeys<BoolKey, 5, &ReadBool>;
+    row.m_pfnSaveKeys = &SaveKeys<BoolKey, &WriteFields<BoolKey>>;
+    row.m_pfnLoadKeys = &LoadKeys<BoolKey, 5, &ReadFields<BoolKey>>;
     row.m_pfnKeysEqual = &BoolEqual;
     return row;
 }

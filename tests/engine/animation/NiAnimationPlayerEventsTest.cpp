@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <functional>
 #include <string>
 #include <utility>
@@ -400,4 +401,21 @@ TEST(NiAnimationPlayerEventsTest, ABlendsTimingFollowsItsChosenPair)
     // No transition, no timing.
     NiAnimationPlayer::TransitionTiming none;
     EXPECT_FALSE(rig.m_player->ComputeTransitionTiming(1, 2, nullptr, 0.0f, 0.0f, none));
+}
+
+TEST(NiAnimationPlayerEventsTest, ALayerFadingOutPredictsItsEndOnlyAsADeactivation)
+{
+    animtest::PlayerRig rig({1, 2});
+    rig.m_player->SetRequestedCode(1);
+    rig.m_player->Update(0.2f);
+    ASSERT_TRUE(rig.m_player->ActivateLayer(2, 0, true, 1.0f, 0.0f));
+    rig.m_model->Update(0.3f);
+    rig.m_player->Update(0.3f);
+    EXPECT_EQ(rig.m_player->PredictDeactivation(2), -FLT_MAX);
+
+    ASSERT_TRUE(rig.m_player->DeactivateLayer(2, 0.4f));
+    rig.m_model->Update(0.4f);
+    rig.m_player->Update(0.4f);
+    EXPECT_FLOAT_EQ(rig.m_player->PredictDeactivation(2), 0.7f);
+    EXPECT_EQ(rig.m_player->PredictActivation(2), -FLT_MAX);
 }

@@ -256,3 +256,64 @@ TEST(BlendValues, BlendsFeedingEachOtherEndTheLoop)
     // The loop is broken by hand so that the two can be freed.
     b->RemoveSource(0);
 }
+
+TEST(BlendValues, PointAndColourMixesAreMeansBySharesOfTheSourcesThatAnswer)
+{
+    NiPointer<NiBlendPoint3Interpolator> points = new NiBlendPoint3Interpolator(false, 0.0f, 2);
+    const uint8_t firstPoint = points->AddSource(new NiPoint3Interpolator(NiPoint3(4, 0, 8)), 3.0f, 0, 1.0f);
+    points->AddSource(new NiPoint3Interpolator(NiPoint3(0, 4, 0)), 1.0f, 0, 1.0f);
+    NiPoint3 point;
+    ASSERT_TRUE(points->EvaluatePoint3(0.0f, nullptr, point));
+    EXPECT_FLOAT_EQ(point.x, 3.0f);
+    EXPECT_FLOAT_EQ(point.y, 1.0f);
+    EXPECT_FLOAT_EQ(point.z, 6.0f);
+    // A source without keys answers nothing: its share is taken from the total.
+    points->AddSource(new NiPoint3Interpolator, 1.0f, 0, 1.0f);
+    ASSERT_TRUE(points->EvaluatePoint3(1.0f, nullptr, point));
+    EXPECT_FLOAT_EQ(point.x, 3.0f);
+    EXPECT_FLOAT_EQ(point.z, 6.0f);
+
+    NiPointer<NiBlendColorInterpolator> colours = new NiBlendColorInterpolator(false, 0.0f, 2);
+    colours->AddSource(new NiColorInterpolator(NiColorA(1, 0, 0, 1)), 1.0f, 0, 1.0f);
+    const uint8_t second = colours->AddSource(new NiColorInterpolator(NiColorA(0, 1, 0, 0)), 3.0f, 0, 1.0f);
+    NiColorA colour;
+    ASSERT_TRUE(colours->EvaluateColor(0.0f, nullptr, colour));
+    EXPECT_FLOAT_EQ(colour.r, 0.25f);
+    EXPECT_FLOAT_EQ(colour.g, 0.75f);
+    EXPECT_FLOAT_EQ(colour.b, 0.0f);
+    EXPECT_FLOAT_EQ(colour.a, 0.25f);
+
+    // Down to one source that answers nothing: no value, and the kept one is the invalid mark.
+    points->RemoveSource(firstPoint);
+    points->RemoveSource(1);
+    ASSERT_EQ(points->GetInterpCount(), 1);
+    EXPECT_FALSE(points->EvaluatePoint3(2.0f, nullptr, point));
+    EXPECT_EQ(point.x, -FLT_MAX);
+    colours->RemoveSource(second);
+    ASSERT_TRUE(colours->EvaluateColor(3.0f, nullptr, colour));
+    EXPECT_EQ(colour, NiColorA(1, 0, 0, 1));
+}
+
+TEST(BlendShares, WeightAndFadeChangesReshareButNotForALoneSource)
+{
+    NiPointer<NiBlendFloatInterpolator> blend = new NiBlendFloatInterpolator(false, 0.0f, 2);
+    const uint8_t first = blend->AddSource(Float(0.0f), 1.0f, 0, 1.0f);
+    blend->SetSourceWeight(first, 5.0f);
+    blend->SetSourceFade(first, 0.5f);
+    EXPECT_EQ(blend->GetEntry(first).m_fWeight, 1.0f);
+    EXPECT_EQ(blend->GetEntry(first).m_fFade, 1.0f);
+    // Out of range: nothing happens.
+    blend->SetSourceWeight(200, 5.0f);
+    blend->SetSourceFade(200, 0.5f);
+
+    const uint8_t second = blend->AddSource(Float(4.0f), 1.0f, 0, 1.0f);
+    blend->SetSourceWeight(second, 3.0f);
+    EXPECT_EQ(blend->GetEntry(second).m_fWeight, 3.0f);
+    float value = 0.0f;
+    ASSERT_TRUE(blend->EvaluateFloat(0.0f, nullptr, value));
+    EXPECT_FLOAT_EQ(value, 3.0f);
+    blend->SetSourceFade(second, 0.0f);
+    EXPECT_EQ(blend->GetEntry(second).m_fFade, 0.0f);
+    ASSERT_TRUE(blend->EvaluateFloat(1.0f, nullptr, value));
+    EXPECT_FLOAT_EQ(value, 0.0f);
+}

@@ -257,3 +257,50 @@ TEST(KeyData, ClonesShareTheirData)
     EXPECT_EQ(clone->GetData(), data);
     EXPECT_TRUE(source->IsEqual(clone));
 }
+
+TEST(KeyData, TheRemainingKeyLayoutsRoundTripFieldByField)
+{
+    struct Case
+    {
+        const char* m_class;
+        uint32_t m_interp;
+        std::vector<float> m_key0;
+        std::vector<float> m_key1;
+    };
+    const Case cases[] = {
+        {"NiFloatData", INTERP_BEZIER, {0, 1, 2, 3}, {1, 4, 5, 6}},
+        {"NiPosData", INTERP_LIN, {0, 1, 2, 3}, {1, 4, 5, 6}},
+        {"NiPosData", INTERP_TCB, {0, 1, 2, 3, 0.1f, 0.2f, 0.3f}, {1, 4, 5, 6, 0.4f, 0.5f, 0.6f}},
+        {"NiRotData", INTERP_LIN, {0, 1, 0, 0, 0}, {1, 0.70710677f, 0, 0.70710677f, 0}},
+        {"NiRotData", INTERP_BEZIER, {0, 1, 0, 0, 0}, {1, 0.70710677f, 0, 0.70710677f, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        niftest::NifBytes b;
+        b.U32(2).U32(c.m_interp);
+        for (const std::vector<float>* key : {&c.m_key0, &c.m_key1})
+        {
+            for (float field : *key)
+            {
+                b.F32(field);
+            }
+        }
+        NiStream stream;
+        ASSERT_TRUE(LoadBytes(stream, BuildFile(animtest::kV20309, {{c.m_class, b.Get()}})))
+            << c.m_class << " " << c.m_interp;
+        EXPECT_EQ(animtest::Tail(animtest::SaveBytes(stream.GetObjectAt(0)), b.Get().size()), b.Get())
+            << c.m_class << " " << c.m_interp;
+    }
+
+    // The fields land where they belong, not merely back in the same order.
+    niftest::NifBytes floats;
+    floats.U32(1).U32(INTERP_BEZIER).F32(0.5f).F32(1).F32(2).F32(3);
+    NiStream stream;
+    auto* data = Load<NiFloatData>(stream, BuildFile(animtest::kV20309, {{"NiFloatData", floats.Get()}}));
+    ASSERT_NE(data, nullptr);
+    const auto& key = *reinterpret_cast<const FloatBezierKey*>(data->GetKeyArray());
+    EXPECT_EQ(key.m_fTime, 0.5f);
+    EXPECT_EQ(key.m_fValue, 1.0f);
+    EXPECT_EQ(key.m_fInTan, 2.0f);
+    EXPECT_EQ(key.m_fOutTan, 3.0f);
+}
