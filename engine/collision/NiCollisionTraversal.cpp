@@ -301,25 +301,37 @@ int32_t FindPair(NiCollisionSide& a, NiCollisionSide& b, int32_t mode, Query& q,
 
 int32_t Step(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find);
 
+// Steps each child of a's current object against b.
+int32_t StepBelowA(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find, bool activeOnly)
+{
+    return OverChildren(a.m_pkCurrentObject, activeOnly,
+                        [&](NiAVObject* child)
+                        {
+                            NiCollisionSide side = a.Child(child);
+                            return Step(side, b, q, find);
+                        });
+}
+
+// Steps a against each child of b's current object.
+int32_t StepBelowB(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find, bool activeOnly)
+{
+    return OverChildren(b.m_pkCurrentObject, activeOnly,
+                        [&](NiAVObject* child)
+                        {
+                            NiCollisionSide side = b.Child(child);
+                            return Step(a, side, q, find);
+                        });
+}
+
 int32_t DescendMissingData(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find)
 {
     if (DataOf(a.m_pkCurrentObject) == nullptr && AsNode(a.m_pkCurrentObject) != nullptr)
     {
-        return OverChildren(a.m_pkCurrentObject, true,
-                            [&](NiAVObject* child)
-                            {
-                                NiCollisionSide side = a.Child(child);
-                                return Step(side, b, q, find);
-                            });
+        return StepBelowA(a, b, q, find, true);
     }
     if (DataOf(b.m_pkCurrentObject) == nullptr && AsNode(b.m_pkCurrentObject) != nullptr)
     {
-        return OverChildren(b.m_pkCurrentObject, true,
-                            [&](NiAVObject* child)
-                            {
-                                NiCollisionSide side = b.Child(child);
-                                return Step(a, side, q, find);
-                            });
+        return StepBelowB(a, b, q, find, true);
     }
     return 0;
 }
@@ -328,21 +340,11 @@ int32_t Descend(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find)
 {
     Data* da = DataOf(a.m_pkCurrentObject);
     Data* db = DataOf(b.m_pkCurrentObject);
-    auto overA = [&](NiAVObject* child)
-    {
-        NiCollisionSide side = a.Child(child);
-        return Step(side, b, q, find);
-    };
     if (a.m_bVisited)
     {
         if (AllowsDescent(db, q.found) && AsNode(b.m_pkCurrentObject) != nullptr)
         {
-            return OverChildren(b.m_pkCurrentObject, false,
-                                [&](NiAVObject* child)
-                                {
-                                    NiCollisionSide side = b.Child(child);
-                                    return Step(a, side, q, find);
-                                });
+            return StepBelowB(a, b, q, find, false);
         }
         return 0;
     }
@@ -350,7 +352,7 @@ int32_t Descend(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find)
     if ((propagation == Data::PROPAGATE_ON_SUCCESS && q.found) ||
         (propagation == Data::PROPAGATE_ON_FAILURE && !q.found))
     {
-        return OverChildren(a.m_pkCurrentObject, false, overA);
+        return StepBelowA(a, b, q, find, false);
     }
     a.m_bVisited = true;
     const int32_t result = Descend(a, b, q, find);
@@ -361,7 +363,7 @@ int32_t Descend(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find)
     }
     if (AllowsDescent(da, q.found))
     {
-        return OverChildren(a.m_pkCurrentObject, false, overA);
+        return StepBelowA(a, b, q, find, false);
     }
     return 0;
 }
@@ -378,21 +380,11 @@ int32_t FindStep(NiCollisionSide& a, NiCollisionSide& b, Query& q)
     {
         if (throughA && AsNode(a.m_pkCurrentObject) != nullptr)
         {
-            return OverChildren(a.m_pkCurrentObject, true,
-                                [&](NiAVObject* child)
-                                {
-                                    NiCollisionSide side = a.Child(child);
-                                    return Step(side, b, q, true);
-                                });
+            return StepBelowA(a, b, q, true, true);
         }
         if (throughB && AsNode(b.m_pkCurrentObject) != nullptr)
         {
-            return OverChildren(b.m_pkCurrentObject, true,
-                                [&](NiAVObject* child)
-                                {
-                                    NiCollisionSide side = b.Child(child);
-                                    return Step(a, side, q, true);
-                                });
+            return StepBelowB(a, b, q, true, true);
         }
         return 0;
     }
