@@ -92,6 +92,19 @@ template <class Visit> void ForEachBelow(NiAVObject* object, Visit&& visit)
     }
 }
 
+// Calls act with the collision data of each object at or below object that has some.
+template <class Act> void ForEachDataBelow(NiAVObject* object, Act&& act)
+{
+    ForEachBelow(object,
+                 [&](NiAVObject* o)
+                 {
+                     if (Data* data = DataOf(o))
+                     {
+                         act(*data);
+                     }
+                 });
+}
+
 void PrepareTriangles(Data& data)
 {
     data.CreateWorldVertices();
@@ -521,15 +534,12 @@ void NiCollisionTraversal::AttachCollisionDataBelow(NiAVObject* object, int32_t 
 void NiCollisionTraversal::SetVelocityBelow(NiAVObject* object, const NiPoint3& velocity)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [&](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
+    ForEachDataBelow(object,
+                     [&](Data& data)
                      {
-                         data->SetLocalVelocity(velocity);
-                         data->SetWorldVelocity(velocity);
-                     }
-                 });
+                         data.SetLocalVelocity(velocity);
+                         data.SetWorldVelocity(velocity);
+                     });
 }
 
 namespace NiCollisionTraversalDetail
@@ -562,27 +572,13 @@ void NiCollisionTraversal::CreateWorldVerticesBelow(NiAVObject* object)
 void NiCollisionTraversal::UpdateWorldVerticesBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
-                     {
-                         data->UpdateWorldVertices();
-                     }
-                 });
+    ForEachDataBelow(object, [](Data& data) { data.UpdateWorldVertices(); });
 }
 
 void NiCollisionTraversal::DestroyWorldVerticesBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
-                     {
-                         data->DestroyWorldVertices();
-                     }
-                 });
+    ForEachDataBelow(object, [](Data& data) { data.DestroyWorldVertices(); });
 }
 
 void NiCollisionTraversal::CreateWorldNormalsBelow(NiAVObject* object)
@@ -601,27 +597,13 @@ void NiCollisionTraversal::CreateWorldNormalsBelow(NiAVObject* object)
 void NiCollisionTraversal::UpdateWorldNormalsBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
-                     {
-                         data->UpdateWorldNormals();
-                     }
-                 });
+    ForEachDataBelow(object, [](Data& data) { data.UpdateWorldNormals(); });
 }
 
 void NiCollisionTraversal::DestroyWorldNormalsBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
-                     {
-                         data->DestroyWorldNormals();
-                     }
-                 });
+    ForEachDataBelow(object, [](Data& data) { data.DestroyWorldNormals(); });
 }
 
 void NiCollisionTraversal::CreateOBBTreesBelow(NiAVObject* object, int32_t binSize)
@@ -657,12 +639,5 @@ void NiCollisionTraversal::DestroyOBBTreesBelow(NiAVObject* object)
 void NiCollisionTraversal::UpdateCollisionWorldDataBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
-                     {
-                         data->UpdateWorldData();
-                     }
-                 });
+    ForEachDataBelow(object, [](Data& data) { data.UpdateWorldData(); });
 }
