@@ -59,6 +59,43 @@ const NiUnionBV& AsUnion(const NiBoundingVolume& v)
     return static_cast<const NiUnionBV&>(v);
 }
 
+// Whether hit holds for a member of the union; the first member it holds for becomes the union's
+// contact member.
+template <class Hit> bool AnyMemberHits(const NiUnionBV& u, Hit&& hit)
+{
+    for (uint32_t i = 0; i < u.GetSize(); ++i)
+    {
+        const NiBoundingVolume* member = u.GetBoundingVolume(i);
+        if (member != nullptr && hit(*member))
+        {
+            u.SetContactMemberIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The same over every pair of members of two unions, each union marking its member of the first
+// pair that hits.
+template <class Hit> bool AnyMemberPairHits(const NiUnionBV& ua, const NiUnionBV& ub, Hit&& hit)
+{
+    for (uint32_t i = 0; i < ua.GetSize(); ++i)
+    {
+        const NiBoundingVolume* ma = ua.GetBoundingVolume(i);
+        for (uint32_t j = 0; ma != nullptr && j < ub.GetSize(); ++j)
+        {
+            const NiBoundingVolume* mb = ub.GetBoundingVolume(j);
+            if (mb != nullptr && hit(*ma, *mb))
+            {
+                ua.SetContactMemberIndex(i);
+                ub.SetContactMemberIndex(j);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void WriteNormals(bool computeNormals, const NiPoint3& normalA, NiPoint3& outA, NiPoint3& outB)
 {
     if (computeNormals)
@@ -712,81 +749,40 @@ bool FindCapsuleCapsule(float time, const NiBoundingVolume& a, const NiPoint3& v
 bool TestUnionVolume(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
                      const NiPoint3& vb)
 {
-    const NiUnionBV& u = AsUnion(a);
-    for (uint32_t i = 0; i < u.GetSize(); ++i)
-    {
-        const NiBoundingVolume* member = u.GetBoundingVolume(i);
-        if (member != nullptr && Tests::TestBoundingVolumes(time, *member, va, b, vb))
-        {
-            u.SetContactMemberIndex(i);
-            return true;
-        }
-    }
-    return false;
+    return AnyMemberHits(AsUnion(a), [&](const NiBoundingVolume& member)
+                         { return Tests::TestBoundingVolumes(time, member, va, b, vb); });
 }
 
 bool FindUnionVolume(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
                      const NiPoint3& vb, float& contactTime, NiPoint3& point, bool computeNormals,
                      NiPoint3& normalA, NiPoint3& normalB)
 {
-    const NiUnionBV& u = AsUnion(a);
-    for (uint32_t i = 0; i < u.GetSize(); ++i)
-    {
-        const NiBoundingVolume* member = u.GetBoundingVolume(i);
-        if (member != nullptr && Tests::FindBoundingVolumes(time, *member, va, b, vb, contactTime, point,
-                                                            computeNormals, normalA, normalB))
-        {
-            u.SetContactMemberIndex(i);
-            return true;
-        }
-    }
-    return false;
+    return AnyMemberHits(AsUnion(a),
+                         [&](const NiBoundingVolume& member)
+                         {
+                             return Tests::FindBoundingVolumes(time, member, va, b, vb, contactTime, point,
+                                                               computeNormals, normalA, normalB);
+                         });
 }
 
 bool TestUnionUnion(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
                     const NiPoint3& vb)
 {
-    const NiUnionBV& ua = AsUnion(a);
-    const NiUnionBV& ub = AsUnion(b);
-    for (uint32_t i = 0; i < ua.GetSize(); ++i)
-    {
-        const NiBoundingVolume* ma = ua.GetBoundingVolume(i);
-        for (uint32_t j = 0; ma != nullptr && j < ub.GetSize(); ++j)
-        {
-            const NiBoundingVolume* mb = ub.GetBoundingVolume(j);
-            if (mb != nullptr && Tests::TestBoundingVolumes(time, *ma, va, *mb, vb))
-            {
-                ua.SetContactMemberIndex(i);
-                ub.SetContactMemberIndex(j);
-                return true;
-            }
-        }
-    }
-    return false;
+    return AnyMemberPairHits(AsUnion(a), AsUnion(b),
+                             [&](const NiBoundingVolume& ma, const NiBoundingVolume& mb)
+                             { return Tests::TestBoundingVolumes(time, ma, va, mb, vb); });
 }
 
 bool FindUnionUnion(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
                     const NiPoint3& vb, float& contactTime, NiPoint3& point, bool computeNormals,
                     NiPoint3& normalA, NiPoint3& normalB)
 {
-    const NiUnionBV& ua = AsUnion(a);
-    const NiUnionBV& ub = AsUnion(b);
-    for (uint32_t i = 0; i < ua.GetSize(); ++i)
-    {
-        const NiBoundingVolume* ma = ua.GetBoundingVolume(i);
-        for (uint32_t j = 0; ma != nullptr && j < ub.GetSize(); ++j)
-        {
-            const NiBoundingVolume* mb = ub.GetBoundingVolume(j);
-            if (mb != nullptr && Tests::FindBoundingVolumes(time, *ma, va, *mb, vb, contactTime, point,
-                                                            computeNormals, normalA, normalB))
-            {
-                ua.SetContactMemberIndex(i);
-                ub.SetContactMemberIndex(j);
-                return true;
-            }
-        }
-    }
-    return false;
+    return AnyMemberPairHits(AsUnion(a), AsUnion(b),
+                             [&](const NiBoundingVolume& ma, const NiBoundingVolume& mb)
+                             {
+                                 return Tests::FindBoundingVolumes(time, ma, va, mb, vb, contactTime, point,
+                                                                   computeNormals, normalA, normalB);
+                             });
 }
 
 // ---- Volumes against triangles ----------------------------------------------------------------
@@ -1103,18 +1099,9 @@ bool TestUnionTriangle(float time, const NiBoundingVolume& volume, const NiPoint
                        const NiPoint3* p0, const NiPoint3* p1, const NiPoint3* p2,
                        const NiPoint3& triangleVelocity)
 {
-    const NiUnionBV& u = AsUnion(volume);
-    for (uint32_t i = 0; i < u.GetSize(); ++i)
-    {
-        const NiBoundingVolume* member = u.GetBoundingVolume(i);
-        if (member != nullptr &&
-            Tests::TestVolumeTriangle(time, *member, velocity, p0, p1, p2, triangleVelocity))
-        {
-            u.SetContactMemberIndex(i);
-            return true;
-        }
-    }
-    return false;
+    return AnyMemberHits(
+        AsUnion(volume), [&](const NiBoundingVolume& member)
+        { return Tests::TestVolumeTriangle(time, member, velocity, p0, p1, p2, triangleVelocity); });
 }
 
 bool FindUnionTriangle(float time, const NiBoundingVolume& volume, const NiPoint3& velocity,
@@ -1122,19 +1109,13 @@ bool FindUnionTriangle(float time, const NiBoundingVolume& volume, const NiPoint
                        const NiPoint3& triangleVelocity, float& contactTime, NiPoint3& point,
                        bool computeNormals, NiPoint3& volumeNormal, NiPoint3& triangleNormal)
 {
-    const NiUnionBV& u = AsUnion(volume);
-    for (uint32_t i = 0; i < u.GetSize(); ++i)
-    {
-        const NiBoundingVolume* member = u.GetBoundingVolume(i);
-        if (member != nullptr &&
-            Tests::FindVolumeTriangle(time, *member, velocity, p0, p1, p2, triangleVelocity, contactTime,
-                                      point, computeNormals, volumeNormal, triangleNormal))
-        {
-            u.SetContactMemberIndex(i);
-            return true;
-        }
-    }
-    return false;
+    return AnyMemberHits(AsUnion(volume),
+                         [&](const NiBoundingVolume& member)
+                         {
+                             return Tests::FindVolumeTriangle(time, member, velocity, p0, p1, p2,
+                                                              triangleVelocity, contactTime, point,
+                                                              computeNormals, volumeNormal, triangleNormal);
+                         });
 }
 
 uint32_t Index(int32_t a, int32_t b)
