@@ -644,11 +644,18 @@ bool TestBoxSphere(float time, const NiBoundingVolume& a, const NiPoint3& va, co
     return distance <= sphere.GetRadius() * sphere.GetRadius();
 }
 
-bool FinishSearch(const NiContactTimeSearch& search, float& contactTime, NiPoint3& point, bool computeNormals,
-                  NiPoint3& normalA, NiPoint3& normalB)
+bool Touches(const NiContactTimeSearch& search)
 {
     const NiContactTimeSearch::State state = search.GetState();
-    if (state != NiContactTimeSearch::CONTACT && state != NiContactTimeSearch::PENETRATING)
+    return state == NiContactTimeSearch::CONTACT || state == NiContactTimeSearch::PENETRATING;
+}
+
+// Runs the search with v1 moving its first volume and v2 its second, and reports the contact it found.
+bool RunSearch(NiContactTimeSearch& search, const NiPoint3& v1, const NiPoint3& v2, float& contactTime,
+               NiPoint3& point, bool computeNormals, NiPoint3& normalA, NiPoint3& normalB)
+{
+    search.FindContact(v1, v2);
+    if (!Touches(search))
     {
         return false;
     }
@@ -663,8 +670,7 @@ bool FindBoxSphere(float time, const NiBoundingVolume& a, const NiPoint3& va, co
                    NiPoint3& normalA, NiPoint3& normalB)
 {
     NiBoxSphereContactSearch search(AsBox(a).GetBox(), AsSphere(b).GetSphere(), time);
-    search.FindContact(va, vb);
-    return FinishSearch(search, contactTime, point, computeNormals, normalA, normalB);
+    return RunSearch(search, va, vb, contactTime, point, computeNormals, normalA, normalB);
 }
 
 bool TestBoxCapsule(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
@@ -676,8 +682,7 @@ bool TestBoxCapsule(float time, const NiBoundingVolume& a, const NiPoint3& va, c
     }
     NiBoxCapsuleContactSearch search(AsBox(a).GetBox(), AsCapsule(b).GetCapsule(), time);
     search.FindContact(va, vb);
-    return search.GetState() == NiContactTimeSearch::CONTACT ||
-           search.GetState() == NiContactTimeSearch::PENETRATING;
+    return Touches(search);
 }
 
 bool FindBoxCapsule(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
@@ -685,8 +690,7 @@ bool FindBoxCapsule(float time, const NiBoundingVolume& a, const NiPoint3& va, c
                     NiPoint3& normalA, NiPoint3& normalB)
 {
     NiBoxCapsuleContactSearch search(AsBox(a).GetBox(), AsCapsule(b).GetCapsule(), time);
-    search.FindContact(va, vb);
-    return FinishSearch(search, contactTime, point, computeNormals, normalA, normalB);
+    return RunSearch(search, va, vb, contactTime, point, computeNormals, normalA, normalB);
 }
 
 // ---- Capsules ---------------------------------------------------------------------------------
@@ -712,8 +716,7 @@ bool FindCapsuleSphere(float time, const NiBoundingVolume& a, const NiPoint3& va
                        NiPoint3& normalA, NiPoint3& normalB)
 {
     NiCapsuleSphereContactSearch search(AsCapsule(a).GetCapsule(), AsSphere(b).GetSphere(), time);
-    search.FindContact(va, vb);
-    return FinishSearch(search, contactTime, point, computeNormals, normalA, normalB);
+    return RunSearch(search, va, vb, contactTime, point, computeNormals, normalA, normalB);
 }
 
 bool TestCapsuleCapsule(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
@@ -740,8 +743,7 @@ bool FindCapsuleCapsule(float time, const NiBoundingVolume& a, const NiPoint3& v
                         NiPoint3& normalA, NiPoint3& normalB)
 {
     NiCapsuleCapsuleContactSearch search(AsCapsule(a).GetCapsule(), AsCapsule(b).GetCapsule(), time);
-    search.FindContact(va, vb);
-    return FinishSearch(search, contactTime, point, computeNormals, normalA, normalB);
+    return RunSearch(search, va, vb, contactTime, point, computeNormals, normalA, normalB);
 }
 
 // ---- Unions -----------------------------------------------------------------------------------
@@ -845,8 +847,8 @@ bool FindSphereTriangle(float time, const NiBoundingVolume& volume, const NiPoin
         return false;
     }
     NiSphereTriangleContactSearch search(*p0, *p1, sphere.GetSphere(), time, *p2);
-    search.FindContact(velocity, triangleVelocity);
-    return FinishSearch(search, contactTime, point, computeNormals, volumeNormal, triangleNormal);
+    return RunSearch(search, velocity, triangleVelocity, contactTime, point, computeNormals, volumeNormal,
+                     triangleNormal);
 }
 
 bool TestCapsuleTriangle(float time, const NiBoundingVolume& volume, const NiPoint3& velocity,
@@ -881,8 +883,8 @@ bool FindCapsuleTriangle(float time, const NiBoundingVolume& volume, const NiPoi
                          bool computeNormals, NiPoint3& volumeNormal, NiPoint3& triangleNormal)
 {
     NiCapsuleTriangleContactSearch search(*p0, *p1, AsCapsule(volume).GetCapsule(), time, *p2);
-    search.FindContact(velocity, triangleVelocity);
-    return FinishSearch(search, contactTime, point, computeNormals, volumeNormal, triangleNormal);
+    return RunSearch(search, velocity, triangleVelocity, contactTime, point, computeNormals, volumeNormal,
+                     triangleNormal);
 }
 
 // Axis k of the box-triangle separating axes: the triangle normal, the box axes, then box axis i
