@@ -196,6 +196,21 @@ bool NiCollisionPairTests::TestCollisionTriangles(float time, NiAVObject* a, NiA
     return false;
 }
 
+namespace NiCollisionPairTestsDetail
+{
+// Hands a contact of the record's triangles to the callback rule, the record holding them only for
+// the call. A result other than 0 ends the search: 1 as a hit, 2 as a stop.
+int32_t ReportTriangleContact(NiCollisionData& data, int32_t otherMode, NiContactRecord& record, bool& found)
+{
+    found = true;
+    const int32_t result =
+        NiCollisionPairTests::ContactCallbackRule(data, data.GetPropagationMode(), otherMode, record);
+    record.m_ppkTriangleA = nullptr;
+    record.m_ppkTriangleB = nullptr;
+    return result;
+}
+} // namespace NiCollisionPairTestsDetail
+
 int32_t NiCollisionPairTests::FindCollisionTriangles(float time, NiAVObject* a, NiAVObject* b,
                                                      NiContactRecord& record, bool& found)
 {
@@ -228,18 +243,9 @@ int32_t NiCollisionPairTests::FindCollisionTriangles(float time, NiAVObject* a, 
             }
             record.m_ppkTriangleA = ta;
             record.m_ppkTriangleB = tb;
-            found = true;
-            const int32_t result =
-                ContactCallbackRule(*da, da->GetPropagationMode(), db->GetPropagationMode(), record);
-            record.m_ppkTriangleA = nullptr;
-            record.m_ppkTriangleB = nullptr;
-            if (result == 1)
+            if (const int32_t result = ReportTriangleContact(*da, db->GetPropagationMode(), record, found))
             {
-                return 1;
-            }
-            if (result == 2)
-            {
-                return 0;
+                return result == 1 ? 1 : 0;
             }
         }
     }
@@ -329,18 +335,9 @@ int32_t NiCollisionPairTests::FindCollisionABVTriangles(float time, NiAVObject* 
         {
             record.m_ppkTriangleB = p;
         }
-        found = true;
-        const int32_t result =
-            ContactCallbackRule(*dt, dt->GetPropagationMode(), dv->GetPropagationMode(), record);
-        record.m_ppkTriangleA = nullptr;
-        record.m_ppkTriangleB = nullptr;
-        if (result == 1)
+        if (const int32_t result = ReportTriangleContact(*dt, dv->GetPropagationMode(), record, found))
         {
-            return 1;
-        }
-        if (result == 2)
-        {
-            return 0;
+            return result == 1 ? 1 : 0;
         }
     }
     return 0;
