@@ -201,6 +201,54 @@ bool SweepPass(NiPoint3* const* fixed, NiPoint3* const* moving, const NiPoint3& 
     }
     return found;
 }
+
+// Clips the ray start + t * direction to the box's three slabs: the entry and exit parameters and
+// the axes of the slabs that set them (-1 where none did). False when the ray misses the box or
+// leaves it before t = 0.
+bool ClipRayToBox(const NiPoint3& start, const NiBox& box, const NiPoint3& direction, float& tMin,
+                  float& tMax, int& minAxis, int& maxAxis)
+{
+    tMin = -3.4028235e38f;
+    tMax = 3.4028235e38f;
+    minAxis = -1;
+    maxAxis = -1;
+    for (int j = 0; j < 3; ++j)
+    {
+        const float e = std::fabs(box.m_afExtent[j]);
+        const float p = box.m_akAxis[j] * (box.m_kCenter - start);
+        const float q = box.m_akAxis[j] * direction;
+        if (std::fabs(q) > 1e-7f)
+        {
+            float t1 = (p + e) / q;
+            float t2 = (p - e) / q;
+            if (t1 > t2)
+            {
+                const float swap = t1;
+                t1 = t2;
+                t2 = swap;
+            }
+            if (t1 > tMin)
+            {
+                tMin = t1;
+                minAxis = j;
+            }
+            if (t2 < tMax)
+            {
+                tMax = t2;
+                maxAxis = j;
+            }
+            if (tMin > tMax || tMax < 0.0f)
+            {
+                return false;
+            }
+        }
+        else if (std::fabs(p) > e)
+        {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace NiOBBTreeDetail
 
 // ---- Build ------------------------------------------------------------------------------------
@@ -493,83 +541,23 @@ NiPoint3 NiOBBTreeNode::BoxNormalAtPoint(const NiBox& box, const NiPoint3& point
 
 bool NiOBBTreeNode::TestRayBox(const NiPoint3& start, const NiBox& box, const NiPoint3& direction)
 {
-    float distance = 0.0f;
-    NiPoint3 normal;
-    float tMin = -3.4028235e38f;
-    float tMax = 3.4028235e38f;
-    (void)distance;
-    (void)normal;
-    for (int j = 0; j < 3; ++j)
-    {
-        const float e = std::fabs(box.m_afExtent[j]);
-        const float p = box.m_akAxis[j] * (box.m_kCenter - start);
-        const float q = box.m_akAxis[j] * direction;
-        if (std::fabs(q) > 1e-7f)
-        {
-            float t1 = (p + e) / q;
-            float t2 = (p - e) / q;
-            if (t1 > t2)
-            {
-                const float swap = t1;
-                t1 = t2;
-                t2 = swap;
-            }
-            tMin = t1 > tMin ? t1 : tMin;
-            tMax = t2 < tMax ? t2 : tMax;
-            if (tMin > tMax || tMax < 0.0f)
-            {
-                return false;
-            }
-        }
-        else if (std::fabs(p) > e)
-        {
-            return false;
-        }
-    }
-    return true;
+    float tMin = 0.0f;
+    float tMax = 0.0f;
+    int minAxis = -1;
+    int maxAxis = -1;
+    return NiOBBTreeDetail::ClipRayToBox(start, box, direction, tMin, tMax, minAxis, maxAxis);
 }
 
 bool NiOBBTreeNode::FindRayBox(const NiPoint3& start, const NiBox& box, const NiPoint3& direction,
                                float& distance, NiPoint3& normal)
 {
-    float tMin = -3.4028235e38f;
-    float tMax = 3.4028235e38f;
+    float tMin = 0.0f;
+    float tMax = 0.0f;
     int minAxis = -1;
     int maxAxis = -1;
-    for (int j = 0; j < 3; ++j)
+    if (!NiOBBTreeDetail::ClipRayToBox(start, box, direction, tMin, tMax, minAxis, maxAxis))
     {
-        const float e = std::fabs(box.m_afExtent[j]);
-        const float p = box.m_akAxis[j] * (box.m_kCenter - start);
-        const float q = box.m_akAxis[j] * direction;
-        if (std::fabs(q) > 1e-7f)
-        {
-            float t1 = (p + e) / q;
-            float t2 = (p - e) / q;
-            if (t1 > t2)
-            {
-                const float swap = t1;
-                t1 = t2;
-                t2 = swap;
-            }
-            if (t1 > tMin)
-            {
-                tMin = t1;
-                minAxis = j;
-            }
-            if (t2 < tMax)
-            {
-                tMax = t2;
-                maxAxis = j;
-            }
-            if (tMin > tMax || tMax < 0.0f)
-            {
-                return false;
-            }
-        }
-        else if (std::fabs(p) > e)
-        {
-            return false;
-        }
+        return false;
     }
     int axis = minAxis;
     distance = tMin;
