@@ -59,6 +59,17 @@ void NiContactTimeSearch::SetContactBetween(const NiPoint3& q1, float radius1, c
     m_kContactNormal = q1 != q2 ? Unit(q2 - q1) : NiPoint3(0.0f, 0.0f, 1.0f);
 }
 
+void NiContactTimeSearch::SetContactOnTriangle(const NiTrigon& triangle, float s, float t,
+                                               const NiPoint3& triangleVelocity)
+{
+    m_kContactPoint = triangle.PointAt(s, t);
+    m_kContactNormal = -triangle.GetNormal();
+    if (m_eState == CONTACT)
+    {
+        m_kContactPoint += triangleVelocity * m_fContactTime;
+    }
+}
+
 void NiContactTimeSearch::Search(const NiPoint3& v1, const NiPoint3& v2)
 {
     m_uiEvaluations = 0;
@@ -273,12 +284,7 @@ float NiCapsuleTriangleContactSearch::Distance(const NiPoint3& v1, const NiPoint
 
 void NiCapsuleTriangleContactSearch::ComputeContact(const NiPoint3&, const NiPoint3& v2)
 {
-    m_kContactPoint = m_kTriangle.PointAt(m_fS, m_fT);
-    m_kContactNormal = -m_kTriangle.GetNormal();
-    if (m_eState == CONTACT)
-    {
-        m_kContactPoint += v2 * m_fContactTime;
-    }
+    SetContactOnTriangle(m_kTriangle, m_fS, m_fT, v2);
 }
 
 NiSphereTriangleContactSearch::NiSphereTriangleContactSearch(const NiPoint3& a, const NiPoint3& b,
@@ -298,10 +304,5 @@ float NiSphereTriangleContactSearch::Distance(const NiPoint3& v1, const NiPoint3
 
 void NiSphereTriangleContactSearch::ComputeContact(const NiPoint3&, const NiPoint3& v2)
 {
-    m_kContactPoint = m_kTriangle.PointAt(m_fS, m_fT);
-    m_kContactNormal = -m_kTriangle.GetNormal();
-    if (m_eState == CONTACT)
-    {
-        m_kContactPoint += v2 * m_fContactTime;
-    }
+    SetContactOnTriangle(m_kTriangle, m_fS, m_fT, v2);
 }
