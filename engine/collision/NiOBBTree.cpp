@@ -202,6 +202,35 @@ bool SweepPass(NiPoint3* const* fixed, NiPoint3* const* moving, const NiPoint3& 
     return found;
 }
 
+// How far points reach along a box's axes from an origin (an origin inside their hull, so the
+// spans start at zero), and the box the spans make.
+struct AxisSpans
+{
+    float low[3] = {0, 0, 0};
+    float high[3] = {0, 0, 0};
+
+    void Include(const NiBox& box, const NiPoint3& offset)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const float p = box.m_akAxis[k] * offset;
+            low[k] = p < low[k] ? p : low[k];
+            high[k] = p > high[k] ? p : high[k];
+        }
+    }
+
+    // Centres the box on the spans and sets its half-extents; the axes stay.
+    void Fit(NiBox& box, const NiPoint3& origin) const
+    {
+        box.m_kCenter = origin;
+        for (int k = 0; k < 3; ++k)
+        {
+            box.m_afExtent[k] = (high[k] - low[k]) * 0.5f;
+            box.m_kCenter += box.m_akAxis[k] * ((high[k] + low[k]) * 0.5f);
+        }
+    }
+};
+
 // Clips the ray start + t * direction to the box's three slabs: the entry and exit parameters and
 // the axes of the slabs that set them (-1 where none did). False when the ray misses the box or
 // leaves it before t = 0.
@@ -390,32 +419,20 @@ void NiOBBTreeNode::FitBox(uint32_t s, uint32_t e, const uint32_t* source, const
     float values[3];
     NiMatrix3 vectors;
     covariance.EigenSolveSymmetric(values, vectors);
-    float low[3] = {0, 0, 0};
-    float high[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k)
     {
         m_kModelBox.m_akAxis[k] = vectors.GetRow(k);
     }
+    NiOBBTreeDetail::AxisSpans spans;
     for (uint32_t j = s; j <= e; ++j)
     {
         const uint32_t t = source[j];
         for (int v = 0; v < 3; ++v)
         {
-            const NiPoint3 d = data.model[data.triangles[3 * t + v]] - mean;
-            for (int k = 0; k < 3; ++k)
-            {
-                const float p = m_kModelBox.m_akAxis[k] * d;
-                low[k] = p < low[k] ? p : low[k];
-                high[k] = p > high[k] ? p : high[k];
-            }
+            spans.Include(m_kModelBox, data.model[data.triangles[3 * t + v]] - mean);
         }
     }
-    m_kModelBox.m_kCenter = mean;
-    for (int k = 0; k < 3; ++k)
-    {
-        m_kModelBox.m_afExtent[k] = (high[k] - low[k]) * 0.5f;
-        m_kModelBox.m_kCenter += m_kModelBox.m_akAxis[k] * ((high[k] + low[k]) * 0.5f);
-    }
+    spans.Fit(m_kModelBox, mean);
     UpdateWorldBox(NiTransform());
 }
 
@@ -476,23 +493,12 @@ NiOBBTreeLeaf::NiOBBTreeLeaf(uint32_t triangle, NiOBBTreeRoot* root, const uint1
     m_kModelBox.m_akAxis[0] = axis0;
     m_kModelBox.m_akAxis[1] = axis1;
     m_kModelBox.m_akAxis[2] = axis0.Cross(axis1);
-    float low[3] = {0, 0, 0};
-    float high[3] = {0, 0, 0};
+    AxisSpans spans;
     for (const NiPoint3* p : {&p0, &p1, &p2})
     {
-        for (int k = 0; k < 3; ++k)
-        {
-            const float v = m_kModelBox.m_akAxis[k] * (*p - centroid);
-            low[k] = v < low[k] ? v : low[k];
-            high[k] = v > high[k] ? v : high[k];
-        }
+        spans.Include(m_kModelBox, *p - centroid);
     }
-    m_kModelBox.m_kCenter = centroid;
-    for (int k = 0; k < 3; ++k)
-    {
-        m_kModelBox.m_afExtent[k] = (high[k] - low[k]) * 0.5f;
-        m_kModelBox.m_kCenter += m_kModelBox.m_akAxis[k] * ((high[k] + low[k]) * 0.5f);
-    }
+    spans.Fit(m_kModelBox, centroid);
     UpdateWorldBox(NiTransform());
     m_pkOwner = root;
 }
