@@ -554,19 +554,26 @@ Data* DataOrNewForGeometry(NiAVObject* o)
     }
     return data;
 }
+
+// Calls act with the collision data of each object at or below object, made first for geometry
+// without any.
+template <class Act> void ForEachDataOrNewBelow(NiAVObject* object, Act&& act)
+{
+    ForEachBelow(object,
+                 [&](NiAVObject* o)
+                 {
+                     if (Data* data = DataOrNewForGeometry(o))
+                     {
+                         act(*data);
+                     }
+                 });
+}
 } // namespace NiCollisionTraversalDetail
 
 void NiCollisionTraversal::CreateWorldVerticesBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOrNewForGeometry(o))
-                     {
-                         data->CreateWorldVertices();
-                     }
-                 });
+    ForEachDataOrNewBelow(object, [](Data& data) { data.CreateWorldVertices(); });
 }
 
 void NiCollisionTraversal::UpdateWorldVerticesBelow(NiAVObject* object)
@@ -584,14 +591,7 @@ void NiCollisionTraversal::DestroyWorldVerticesBelow(NiAVObject* object)
 void NiCollisionTraversal::CreateWorldNormalsBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOrNewForGeometry(o))
-                     {
-                         data->CreateWorldNormals();
-                     }
-                 });
+    ForEachDataOrNewBelow(object, [](Data& data) { data.CreateWorldNormals(); });
 }
 
 void NiCollisionTraversal::UpdateWorldNormalsBelow(NiAVObject* object)
