@@ -223,6 +223,13 @@ int32_t TestPair(NiCollisionSide& a, NiCollisionSide& b, int32_t mode, Query& q)
     Data& db = *DataOf(ob);
     switch (mode)
     {
+    case 5:
+        // With world vertices cached on both sides the trees serve, as for a triangle pair.
+        if (!BothCached(da, db))
+        {
+            return NiCollisionPairTests::TestCollisionABVTriangles(q.time, ob, oa, q.found) ? 1 : 0;
+        }
+        [[fallthrough]];
     case 1:
     case 3:
         PrepareTrees(a, da, b, db);
@@ -246,15 +253,6 @@ int32_t TestPair(NiCollisionSide& a, NiCollisionSide& b, int32_t mode, Query& q)
                                           NoCallbackPropagation(db.GetPropagationMode()))
                    ? 1
                    : 0;
-    case 5:
-        if (BothCached(da, db))
-        {
-            PrepareTrees(a, da, b, db);
-            q.found = NiCollisionPairTests::TestCollisionOBB(q.time, da, db, a.m_iOBBDepthLimit,
-                                                             b.m_iOBBDepthLimit);
-            return 1;
-        }
-        return NiCollisionPairTests::TestCollisionABVTriangles(q.time, ob, oa, q.found) ? 1 : 0;
     case 6:
     case 10:
         return NiCollisionPairTests::TestCollisionABVTriangles(q.time, ob, oa, q.found) ? 1 : 0;
@@ -275,6 +273,13 @@ int32_t FindPair(NiCollisionSide& a, NiCollisionSide& b, int32_t mode, Query& q,
     Data& db = *DataOf(ob);
     switch (mode)
     {
+    case 5:
+        // With world vertices cached on both sides the trees serve, as for a triangle pair.
+        if (!BothCached(da, db))
+        {
+            return NiCollisionPairTests::FindCollisionABVTriangles(q.time, ob, oa, record, q.found);
+        }
+        [[fallthrough]];
     case 1:
     case 3:
         PrepareTrees(a, da, b, db);
@@ -296,14 +301,6 @@ int32_t FindPair(NiCollisionSide& a, NiCollisionSide& b, int32_t mode, Query& q,
         q.found = true;
         return NiCollisionPairTests::ContactCallbackRule(da, da.GetPropagationMode(), db.GetPropagationMode(),
                                                          record);
-    case 5:
-        if (BothCached(da, db))
-        {
-            PrepareTrees(a, da, b, db);
-            return NiCollisionPairTests::FindCollisionOBB(q.time, da, db, a.m_pkTopObject, b.m_pkTopObject,
-                                                          a.m_iOBBDepthLimit, b.m_iOBBDepthLimit, q.found);
-        }
-        return NiCollisionPairTests::FindCollisionABVTriangles(q.time, ob, oa, record, q.found);
     case 6:
     case 10:
         return NiCollisionPairTests::FindCollisionABVTriangles(q.time, ob, oa, record, q.found);
