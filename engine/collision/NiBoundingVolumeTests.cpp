@@ -59,6 +59,43 @@ const NiUnionBV& AsUnion(const NiBoundingVolume& v)
     return static_cast<const NiUnionBV&>(v);
 }
 
+// Whether hit holds for a member of the union; the first member it holds for becomes the union's
+// contact member.
+template <class Hit> bool AnyMemberHits(const NiUnionBV& u, Hit&& hit)
+{
+    for (uint32_t i = 0; i < u.GetSize(); ++i)
+    {
+        const NiBoundingVolume* member = u.GetBoundingVolume(i);
+        if (member != nullptr && hit(*member))
+        {
+            u.SetContactMemberIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The same over every pair of members of two unions, each union marking its member of the first
+// pair that hits.
+template <class Hit> bool AnyMemberPairHits(const NiUnionBV& ua, const NiUnionBV& ub, Hit&& hit)
+{
+    for (uint32_t i = 0; i < ua.GetSize(); ++i)
+    {
+        const NiBoundingVolume* ma = ua.GetBoundingVolume(i);
+        for (uint32_t j = 0; ma != nullptr && j < ub.GetSize(); ++j)
+        {
+            const NiBoundingVolume* mb = ub.GetBoundingVolume(j);
+            if (mb != nullptr && hit(*ma, *mb))
+            {
+                ua.SetContactMemberIndex(i);
+                ub.SetContactMemberIndex(j);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void WriteNormals(bool computeNormals, const NiPoint3& normalA, NiPoint3& outA, NiPoint3& outB)
 {
     if (computeNormals)
@@ -607,11 +644,18 @@ bool TestBoxSphere(float time, const NiBoundingVolume& a, const NiPoint3& va, co
     return distance <= sphere.GetRadius() * sphere.GetRadius();
 }
 
-bool FinishSearch(const NiContactTimeSearch& search, float& contactTime, NiPoint3& point, bool computeNormals,
-                  NiPoint3& normalA, NiPoint3& normalB)
+bool Touches(const NiContactTimeSearch& search)
 {
     const NiContactTimeSearch::State state = search.GetState();
-    if (state != NiContactTimeSearch::CONTACT && state != NiContactTimeSearch::PENETRATING)
+    return state == NiContactTimeSearch::CONTACT || state == NiContactTimeSearch::PENETRATING;
+}
+
+// Runs the search with v1 moving its first volume and v2 its second, and reports the contact it found.
+bool RunSearch(NiContactTimeSearch& search, const NiPoint3& v1, const NiPoint3& v2, float& contactTime,
+               NiPoint3& point, bool computeNormals, NiPoint3& normalA, NiPoint3& normalB)
+{
+    search.FindContact(v1, v2);
+    if (!Touches(search))
     {
         return false;
     }
@@ -626,8 +670,7 @@ bool FindBoxSphere(float time, const NiBoundingVolume& a, const NiPoint3& va, co
                    NiPoint3& normalA, NiPoint3& normalB)
 {
     NiBoxSphereContactSearch search(AsBox(a).GetBox(), AsSphere(b).GetSphere(), time);
-    search.FindContact(va, vb);
-    return FinishSearch(search, contactTime, point, computeNormals, normalA, normalB);
+    return RunSearch(search, va, vb, contactTime, point, computeNormals, normalA, normalB);
 }
 
 bool TestBoxCapsule(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
@@ -639,8 +682,7 @@ bool TestBoxCapsule(float time, const NiBoundingVolume& a, const NiPoint3& va, c
     }
     NiBoxCapsuleContactSearch search(AsBox(a).GetBox(), AsCapsule(b).GetCapsule(), time);
     search.FindContact(va, vb);
-    return search.GetState() == NiContactTimeSearch::CONTACT ||
-           search.GetState() == NiContactTimeSearch::PENETRATING;
+    return Touches(search);
 }
 
 bool FindBoxCapsule(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
@@ -648,8 +690,7 @@ bool FindBoxCapsule(float time, const NiBoundingVolume& a, const NiPoint3& va, c
                     NiPoint3& normalA, NiPoint3& normalB)
 {
     NiBoxCapsuleContactSearch search(AsBox(a).GetBox(), AsCapsule(b).GetCapsule(), time);
-    search.FindContact(va, vb);
-    return FinishSearch(search, contactTime, point, computeNormals, normalA, normalB);
+    return RunSearch(search, va, vb, contactTime, point, computeNormals, normalA, normalB);
 }
 
 // ---- Capsules ---------------------------------------------------------------------------------
@@ -675,8 +716,7 @@ bool FindCapsuleSphere(float time, const NiBoundingVolume& a, const NiPoint3& va
                        NiPoint3& normalA, NiPoint3& normalB)
 {
     NiCapsuleSphereContactSearch search(AsCapsule(a).GetCapsule(), AsSphere(b).GetSphere(), time);
-    search.FindContact(va, vb);
-    return FinishSearch(search, contactTime, point, computeNormals, normalA, normalB);
+    return RunSearch(search, va, vb, contactTime, point, computeNormals, normalA, normalB);
 }
 
 bool TestCapsuleCapsule(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
@@ -703,8 +743,7 @@ bool FindCapsuleCapsule(float time, const NiBoundingVolume& a, const NiPoint3& v
                         NiPoint3& normalA, NiPoint3& normalB)
 {
     NiCapsuleCapsuleContactSearch search(AsCapsule(a).GetCapsule(), AsCapsule(b).GetCapsule(), time);
-    search.FindContact(va, vb);
-    return FinishSearch(search, contactTime, point, computeNormals, normalA, normalB);
+    return RunSearch(search, va, vb, contactTime, point, computeNormals, normalA, normalB);
 }
 
 // ---- Unions -----------------------------------------------------------------------------------
@@ -712,81 +751,40 @@ bool FindCapsuleCapsule(float time, const NiBoundingVolume& a, const NiPoint3& v
 bool TestUnionVolume(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
                      const NiPoint3& vb)
 {
-    const NiUnionBV& u = AsUnion(a);
-    for (uint32_t i = 0; i < u.GetSize(); ++i)
-    {
-        const NiBoundingVolume* member = u.GetBoundingVolume(i);
-        if (member != nullptr && Tests::TestBoundingVolumes(time, *member, va, b, vb))
-        {
-            u.SetContactMemberIndex(i);
-            return true;
-        }
-    }
-    return false;
+    return AnyMemberHits(AsUnion(a), [&](const NiBoundingVolume& member)
+                         { return Tests::TestBoundingVolumes(time, member, va, b, vb); });
 }
 
 bool FindUnionVolume(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
                      const NiPoint3& vb, float& contactTime, NiPoint3& point, bool computeNormals,
                      NiPoint3& normalA, NiPoint3& normalB)
 {
-    const NiUnionBV& u = AsUnion(a);
-    for (uint32_t i = 0; i < u.GetSize(); ++i)
-    {
-        const NiBoundingVolume* member = u.GetBoundingVolume(i);
-        if (member != nullptr && Tests::FindBoundingVolumes(time, *member, va, b, vb, contactTime, point,
-                                                            computeNormals, normalA, normalB))
-        {
-            u.SetContactMemberIndex(i);
-            return true;
-        }
-    }
-    return false;
+    return AnyMemberHits(AsUnion(a),
+                         [&](const NiBoundingVolume& member)
+                         {
+                             return Tests::FindBoundingVolumes(time, member, va, b, vb, contactTime, point,
+                                                               computeNormals, normalA, normalB);
+                         });
 }
 
 bool TestUnionUnion(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
                     const NiPoint3& vb)
 {
-    const NiUnionBV& ua = AsUnion(a);
-    const NiUnionBV& ub = AsUnion(b);
-    for (uint32_t i = 0; i < ua.GetSize(); ++i)
-    {
-        const NiBoundingVolume* ma = ua.GetBoundingVolume(i);
-        for (uint32_t j = 0; ma != nullptr && j < ub.GetSize(); ++j)
-        {
-            const NiBoundingVolume* mb = ub.GetBoundingVolume(j);
-            if (mb != nullptr && Tests::TestBoundingVolumes(time, *ma, va, *mb, vb))
-            {
-                ua.SetContactMemberIndex(i);
-                ub.SetContactMemberIndex(j);
-                return true;
-            }
-        }
-    }
-    return false;
+    return AnyMemberPairHits(AsUnion(a), AsUnion(b),
+                             [&](const NiBoundingVolume& ma, const NiBoundingVolume& mb)
+                             { return Tests::TestBoundingVolumes(time, ma, va, mb, vb); });
 }
 
 bool FindUnionUnion(float time, const NiBoundingVolume& a, const NiPoint3& va, const NiBoundingVolume& b,
                     const NiPoint3& vb, float& contactTime, NiPoint3& point, bool computeNormals,
                     NiPoint3& normalA, NiPoint3& normalB)
 {
-    const NiUnionBV& ua = AsUnion(a);
-    const NiUnionBV& ub = AsUnion(b);
-    for (uint32_t i = 0; i < ua.GetSize(); ++i)
-    {
-        const NiBoundingVolume* ma = ua.GetBoundingVolume(i);
-        for (uint32_t j = 0; ma != nullptr && j < ub.GetSize(); ++j)
-        {
-            const NiBoundingVolume* mb = ub.GetBoundingVolume(j);
-            if (mb != nullptr && Tests::FindBoundingVolumes(time, *ma, va, *mb, vb, contactTime, point,
-                                                            computeNormals, normalA, normalB))
-            {
-                ua.SetContactMemberIndex(i);
-                ub.SetContactMemberIndex(j);
-                return true;
-            }
-        }
-    }
-    return false;
+    return AnyMemberPairHits(AsUnion(a), AsUnion(b),
+                             [&](const NiBoundingVolume& ma, const NiBoundingVolume& mb)
+                             {
+                                 return Tests::FindBoundingVolumes(time, ma, va, mb, vb, contactTime, point,
+                                                                   computeNormals, normalA, normalB);
+                             });
 }
 
 // ---- Volumes against triangles ----------------------------------------------------------------
@@ -849,8 +847,8 @@ bool FindSphereTriangle(float time, const NiBoundingVolume& volume, const NiPoin
         return false;
     }
     NiSphereTriangleContactSearch search(*p0, *p1, sphere.GetSphere(), time, *p2);
-    search.FindContact(velocity, triangleVelocity);
-    return FinishSearch(search, contactTime, point, computeNormals, volumeNormal, triangleNormal);
+    return RunSearch(search, velocity, triangleVelocity, contactTime, point, computeNormals, volumeNormal,
+                     triangleNormal);
 }
 
 bool TestCapsuleTriangle(float time, const NiBoundingVolume& volume, const NiPoint3& velocity,
@@ -885,8 +883,8 @@ bool FindCapsuleTriangle(float time, const NiBoundingVolume& volume, const NiPoi
                          bool computeNormals, NiPoint3& volumeNormal, NiPoint3& triangleNormal)
 {
     NiCapsuleTriangleContactSearch search(*p0, *p1, AsCapsule(volume).GetCapsule(), time, *p2);
-    search.FindContact(velocity, triangleVelocity);
-    return FinishSearch(search, contactTime, point, computeNormals, volumeNormal, triangleNormal);
+    return RunSearch(search, velocity, triangleVelocity, contactTime, point, computeNormals, volumeNormal,
+                     triangleNormal);
 }
 
 // Axis k of the box-triangle separating axes: the triangle normal, the box axes, then box axis i
@@ -1103,18 +1101,9 @@ bool TestUnionTriangle(float time, const NiBoundingVolume& volume, const NiPoint
                        const NiPoint3* p0, const NiPoint3* p1, const NiPoint3* p2,
                        const NiPoint3& triangleVelocity)
 {
-    const NiUnionBV& u = AsUnion(volume);
-    for (uint32_t i = 0; i < u.GetSize(); ++i)
-    {
-        const NiBoundingVolume* member = u.GetBoundingVolume(i);
-        if (member != nullptr &&
-            Tests::TestVolumeTriangle(time, *member, velocity, p0, p1, p2, triangleVelocity))
-        {
-            u.SetContactMemberIndex(i);
-            return true;
-        }
-    }
-    return false;
+    return AnyMemberHits(
+        AsUnion(volume), [&](const NiBoundingVolume& member)
+        { return Tests::TestVolumeTriangle(time, member, velocity, p0, p1, p2, triangleVelocity); });
 }
 
 bool FindUnionTriangle(float time, const NiBoundingVolume& volume, const NiPoint3& velocity,
@@ -1122,19 +1111,13 @@ bool FindUnionTriangle(float time, const NiBoundingVolume& volume, const NiPoint
                        const NiPoint3& triangleVelocity, float& contactTime, NiPoint3& point,
                        bool computeNormals, NiPoint3& volumeNormal, NiPoint3& triangleNormal)
 {
-    const NiUnionBV& u = AsUnion(volume);
-    for (uint32_t i = 0; i < u.GetSize(); ++i)
-    {
-        const NiBoundingVolume* member = u.GetBoundingVolume(i);
-        if (member != nullptr &&
-            Tests::FindVolumeTriangle(time, *member, velocity, p0, p1, p2, triangleVelocity, contactTime,
-                                      point, computeNormals, volumeNormal, triangleNormal))
-        {
-            u.SetContactMemberIndex(i);
-            return true;
-        }
-    }
-    return false;
+    return AnyMemberHits(AsUnion(volume),
+                         [&](const NiBoundingVolume& member)
+                         {
+                             return Tests::FindVolumeTriangle(time, member, velocity, p0, p1, p2,
+                                                              triangleVelocity, contactTime, point,
+                                                              computeNormals, volumeNormal, triangleNormal);
+                         });
 }
 
 uint32_t Index(int32_t a, int32_t b)

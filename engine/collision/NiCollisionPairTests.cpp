@@ -46,6 +46,28 @@ NiCollisionData* CallbackOwner(NiContactRecord& record)
     return data != nullptr && data->GetCollideCallback() != nullptr ? data : nullptr;
 }
 
+// Whether either object has a world volume. If so, va and vb are the volumes to test, a sphere of its
+// world bound standing in for the object without one (null where that cannot be made).
+bool WorldVolumes(NiAVObject* a, NiCollisionData& da, NiAVObject* b, NiCollisionData& db,
+                  const NiBoundingVolume*& va, const NiBoundingVolume*& vb)
+{
+    va = da.GetModelSpaceABV() != nullptr ? da.GetWorldSpaceABV() : nullptr;
+    vb = db.GetModelSpaceABV() != nullptr ? db.GetWorldSpaceABV() : nullptr;
+    if (va == nullptr && vb == nullptr)
+    {
+        return false;
+    }
+    if (va == nullptr)
+    {
+        va = NiBoundingVolume::ConvertToSharedSphere(a->GetWorldBound());
+    }
+    else if (vb == nullptr)
+    {
+        vb = NiBoundingVolume::ConvertToSharedSphere(b->GetWorldBound());
+    }
+    return true;
+}
+
 void Exchange(NiContactRecord& record)
 {
     std::swap(record.m_pkTopObjectA, record.m_pkTopObjectB);
@@ -94,20 +116,12 @@ bool NiCollisionPairTests::TestCollisionABV(float time, NiAVObject* a, NiAVObjec
     {
         return false;
     }
-    const NiBoundingVolume* va = da->GetModelSpaceABV() != nullptr ? da->GetWorldSpaceABV() : nullptr;
-    const NiBoundingVolume* vb = db->GetModelSpaceABV() != nullptr ? db->GetWorldSpaceABV() : nullptr;
-    if (va == nullptr && vb == nullptr)
+    const NiBoundingVolume* va = nullptr;
+    const NiBoundingVolume* vb = nullptr;
+    if (!WorldVolumes(a, *da, b, *db, va, vb))
     {
         return NiBound::TestIntersect(time, a->GetWorldBound(), da->GetWorldVelocity(), b->GetWorldBound(),
                                       db->GetWorldVelocity());
-    }
-    if (va == nullptr)
-    {
-        va = NiBoundingVolume::ConvertToSharedSphere(a->GetWorldBound());
-    }
-    else if (vb == nullptr)
-    {
-        vb = NiBoundingVolume::ConvertToSharedSphere(b->GetWorldBound());
     }
     if (va == nullptr || vb == nullptr)
     {
@@ -127,9 +141,9 @@ bool NiCollisionPairTests::FindCollisionABV(NiPoint3& normalA, NiPoint3& normalB
     {
         return false;
     }
-    const NiBoundingVolume* va = da->GetModelSpaceABV() != nullptr ? da->GetWorldSpaceABV() : nullptr;
-    const NiBoundingVolume* vb = db->GetModelSpaceABV() != nullptr ? db->GetWorldSpaceABV() : nullptr;
-    if (va == nullptr && vb == nullptr)
+    const NiBoundingVolume* va = nullptr;
+    const NiBoundingVolume* vb = nullptr;
+    if (!WorldVolumes(a, *da, b, *db, va, vb))
     {
         if (!NiBound::FindIntersect(time, a->GetWorldBound(), da->GetWorldVelocity(), b->GetWorldBound(),
                                     db->GetWorldVelocity(), contactTime, point, normalA))
@@ -138,14 +152,6 @@ bool NiCollisionPairTests::FindCollisionABV(NiPoint3& normalA, NiPoint3& normalB
         }
         normalB = -normalA;
         return true;
-    }
-    if (va == nullptr)
-    {
-        va = NiBoundingVolume::ConvertToSharedSphere(a->GetWorldBound());
-    }
-    else if (vb == nullptr)
-    {
-        vb = NiBoundingVolume::ConvertToSharedSphere(b->GetWorldBound());
     }
     if (va == nullptr || vb == nullptr)
     {
@@ -190,6 +196,21 @@ bool NiCollisionPairTests::TestCollisionTriangles(float time, NiAVObject* a, NiA
     return false;
 }
 
+namespace NiCollisionPairTestsDetail
+{
+// Hands a contact of the record's triangles to the callback rule, the record holding them only for
+// the call. A result other than 0 ends the search: 1 as a hit, 2 as a stop.
+int32_t ReportTriangleContact(NiCollisionData& data, int32_t otherMode, NiContactRecord& record, bool& found)
+{
+    found = true;
+    const int32_t result =
+        NiCollisionPairTests::ContactCallbackRule(data, data.GetPropagationMode(), otherMode, record);
+    record.m_ppkTriangleA = nullptr;
+    record.m_ppkTriangleB = nullptr;
+    return result;
+}
+} // namespace NiCollisionPairTestsDetail
+
 int32_t NiCollisionPairTests::FindCollisionTriangles(float time, NiAVObject* a, NiAVObject* b,
                                                      NiContactRecord& record, bool& found)
 {
@@ -222,18 +243,9 @@ int32_t NiCollisionPairTests::FindCollisionTriangles(float time, NiAVObject* a, 
             }
             record.m_ppkTriangleA = ta;
             record.m_ppkTriangleB = tb;
-            found = true;
-            const int32_t result =
-                ContactCallbackRule(*da, da->GetPropagationMode(), db->GetPropagationMode(), record);
-            record.m_ppkTriangleA = nullptr;
-            record.m_ppkTriangleB = nullptr;
-            if (result == 1)
+            if (const int32_t result = ReportTriangleContact(*da, db->GetPropagationMode(), record, found))
             {
-                return 1;
-            }
-            if (result == 2)
-            {
-                return 0;
+                return result == 1 ? 1 : 0;
             }
         }
     }
@@ -323,18 +335,9 @@ int32_t NiCollisionPairTests::FindCollisionABVTriangles(float time, NiAVObject* 
         {
             record.m_ppkTriangleB = p;
         }
-        found = true;
-        const int32_t result =
-            ContactCallbackRule(*dt, dt->GetPropagationMode(), dv->GetPropagationMode(), record);
-        record.m_ppkTriangleA = nullptr;
-        record.m_ppkTriangleB = nullptr;
-        if (result == 1)
+        if (const int32_t result = ReportTriangleContact(*dt, dv->GetPropagationMode(), record, found))
         {
-            return 1;
-        }
-        if (result == 2)
-        {
-            return 0;
+            return result == 1 ? 1 : 0;
         }
     }
     return 0;

@@ -92,6 +92,19 @@ template <class Visit> void ForEachBelow(NiAVObject* object, Visit&& visit)
     }
 }
 
+// Calls act with the collision data of each object at or below object that has some.
+template <class Act> void ForEachDataBelow(NiAVObject* object, Act&& act)
+{
+    ForEachBelow(object,
+                 [&](NiAVObject* o)
+                 {
+                     if (Data* data = DataOf(o))
+                     {
+                         act(*data);
+                     }
+                 });
+}
+
 void PrepareTriangles(Data& data)
 {
     data.CreateWorldVertices();
@@ -210,6 +223,13 @@ int32_t TestPair(NiCollisionSide& a, NiCollisionSide& b, int32_t mode, Query& q)
     Data& db = *DataOf(ob);
     switch (mode)
     {
+    case 5:
+        // With world vertices cached on both sides the trees serve, as for a triangle pair.
+        if (!BothCached(da, db))
+        {
+            return NiCollisionPairTests::TestCollisionABVTriangles(q.time, ob, oa, q.found) ? 1 : 0;
+        }
+        [[fallthrough]];
     case 1:
     case 3:
         PrepareTrees(a, da, b, db);
@@ -233,15 +253,6 @@ int32_t TestPair(NiCollisionSide& a, NiCollisionSide& b, int32_t mode, Query& q)
                                           NoCallbackPropagation(db.GetPropagationMode()))
                    ? 1
                    : 0;
-    case 5:
-        if (BothCached(da, db))
-        {
-            PrepareTrees(a, da, b, db);
-            q.found = NiCollisionPairTests::TestCollisionOBB(q.time, da, db, a.m_iOBBDepthLimit,
-                                                             b.m_iOBBDepthLimit);
-            return 1;
-        }
-        return NiCollisionPairTests::TestCollisionABVTriangles(q.time, ob, oa, q.found) ? 1 : 0;
     case 6:
     case 10:
         return NiCollisionPairTests::TestCollisionABVTriangles(q.time, ob, oa, q.found) ? 1 : 0;
@@ -262,6 +273,13 @@ int32_t FindPair(NiCollisionSide& a, NiCollisionSide& b, int32_t mode, Query& q,
     Data& db = *DataOf(ob);
     switch (mode)
     {
+    case 5:
+        // With world vertices cached on both sides the trees serve, as for a triangle pair.
+        if (!BothCached(da, db))
+        {
+            return NiCollisionPairTests::FindCollisionABVTriangles(q.time, ob, oa, record, q.found);
+        }
+        [[fallthrough]];
     case 1:
     case 3:
         PrepareTrees(a, da, b, db);
@@ -283,14 +301,6 @@ int32_t FindPair(NiCollisionSide& a, NiCollisionSide& b, int32_t mode, Query& q,
         q.found = true;
         return NiCollisionPairTests::ContactCallbackRule(da, da.GetPropagationMode(), db.GetPropagationMode(),
                                                          record);
-    case 5:
-        if (BothCached(da, db))
-        {
-            PrepareTrees(a, da, b, db);
-            return NiCollisionPairTests::FindCollisionOBB(q.time, da, db, a.m_pkTopObject, b.m_pkTopObject,
-                                                          a.m_iOBBDepthLimit, b.m_iOBBDepthLimit, q.found);
-        }
-        return NiCollisionPairTests::FindCollisionABVTriangles(q.time, ob, oa, record, q.found);
     case 6:
     case 10:
         return NiCollisionPairTests::FindCollisionABVTriangles(q.time, ob, oa, record, q.found);
@@ -301,25 +311,37 @@ int32_t FindPair(NiCollisionSide& a, NiCollisionSide& b, int32_t mode, Query& q,
 
 int32_t Step(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find);
 
+// Steps each child of a's current object against b.
+int32_t StepBelowA(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find, bool activeOnly)
+{
+    return OverChildren(a.m_pkCurrentObject, activeOnly,
+                        [&](NiAVObject* child)
+                        {
+                            NiCollisionSide side = a.Child(child);
+                            return Step(side, b, q, find);
+                        });
+}
+
+// Steps a against each child of b's current object.
+int32_t StepBelowB(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find, bool activeOnly)
+{
+    return OverChildren(b.m_pkCurrentObject, activeOnly,
+                        [&](NiAVObject* child)
+                        {
+                            NiCollisionSide side = b.Child(child);
+                            return Step(a, side, q, find);
+                        });
+}
+
 int32_t DescendMissingData(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find)
 {
     if (DataOf(a.m_pkCurrentObject) == nullptr && AsNode(a.m_pkCurrentObject) != nullptr)
     {
-        return OverChildren(a.m_pkCurrentObject, true,
-                            [&](NiAVObject* child)
-                            {
-                                NiCollisionSide side = a.Child(child);
-                                return Step(side, b, q, find);
-                            });
+        return StepBelowA(a, b, q, find, true);
     }
     if (DataOf(b.m_pkCurrentObject) == nullptr && AsNode(b.m_pkCurrentObject) != nullptr)
     {
-        return OverChildren(b.m_pkCurrentObject, true,
-                            [&](NiAVObject* child)
-                            {
-                                NiCollisionSide side = b.Child(child);
-                                return Step(a, side, q, find);
-                            });
+        return StepBelowB(a, b, q, find, true);
     }
     return 0;
 }
@@ -328,21 +350,11 @@ int32_t Descend(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find)
 {
     Data* da = DataOf(a.m_pkCurrentObject);
     Data* db = DataOf(b.m_pkCurrentObject);
-    auto overA = [&](NiAVObject* child)
-    {
-        NiCollisionSide side = a.Child(child);
-        return Step(side, b, q, find);
-    };
     if (a.m_bVisited)
     {
         if (AllowsDescent(db, q.found) && AsNode(b.m_pkCurrentObject) != nullptr)
         {
-            return OverChildren(b.m_pkCurrentObject, false,
-                                [&](NiAVObject* child)
-                                {
-                                    NiCollisionSide side = b.Child(child);
-                                    return Step(a, side, q, find);
-                                });
+            return StepBelowB(a, b, q, find, false);
         }
         return 0;
     }
@@ -350,7 +362,7 @@ int32_t Descend(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find)
     if ((propagation == Data::PROPAGATE_ON_SUCCESS && q.found) ||
         (propagation == Data::PROPAGATE_ON_FAILURE && !q.found))
     {
-        return OverChildren(a.m_pkCurrentObject, false, overA);
+        return StepBelowA(a, b, q, find, false);
     }
     a.m_bVisited = true;
     const int32_t result = Descend(a, b, q, find);
@@ -361,7 +373,7 @@ int32_t Descend(NiCollisionSide& a, NiCollisionSide& b, Query& q, bool find)
     }
     if (AllowsDescent(da, q.found))
     {
-        return OverChildren(a.m_pkCurrentObject, false, overA);
+        return StepBelowA(a, b, q, find, false);
     }
     return 0;
 }
@@ -378,21 +390,11 @@ int32_t FindStep(NiCollisionSide& a, NiCollisionSide& b, Query& q)
     {
         if (throughA && AsNode(a.m_pkCurrentObject) != nullptr)
         {
-            return OverChildren(a.m_pkCurrentObject, true,
-                                [&](NiAVObject* child)
-                                {
-                                    NiCollisionSide side = a.Child(child);
-                                    return Step(side, b, q, true);
-                                });
+            return StepBelowA(a, b, q, true, true);
         }
         if (throughB && AsNode(b.m_pkCurrentObject) != nullptr)
         {
-            return OverChildren(b.m_pkCurrentObject, true,
-                                [&](NiAVObject* child)
-                                {
-                                    NiCollisionSide side = b.Child(child);
-                                    return Step(a, side, q, true);
-                                });
+            return StepBelowB(a, b, q, true, true);
         }
         return 0;
     }
@@ -529,15 +531,12 @@ void NiCollisionTraversal::AttachCollisionDataBelow(NiAVObject* object, int32_t 
 void NiCollisionTraversal::SetVelocityBelow(NiAVObject* object, const NiPoint3& velocity)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [&](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
+    ForEachDataBelow(object,
+                     [&](Data& data)
                      {
-                         data->SetLocalVelocity(velocity);
-                         data->SetWorldVelocity(velocity);
-                     }
-                 });
+                         data.SetLocalVelocity(velocity);
+                         data.SetWorldVelocity(velocity);
+                     });
 }
 
 namespace NiCollisionTraversalDetail
@@ -552,84 +551,56 @@ Data* DataOrNewForGeometry(NiAVObject* o)
     }
     return data;
 }
+
+// Calls act with the collision data of each object at or below object, made first for geometry
+// without any.
+template <class Act> void ForEachDataOrNewBelow(NiAVObject* object, Act&& act)
+{
+    ForEachBelow(object,
+                 [&](NiAVObject* o)
+                 {
+                     if (Data* data = DataOrNewForGeometry(o))
+                     {
+                         act(*data);
+                     }
+                 });
+}
 } // namespace NiCollisionTraversalDetail
 
 void NiCollisionTraversal::CreateWorldVerticesBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOrNewForGeometry(o))
-                     {
-                         data->CreateWorldVertices();
-                     }
-                 });
+    ForEachDataOrNewBelow(object, [](Data& data) { data.CreateWorldVertices(); });
 }
 
 void NiCollisionTraversal::UpdateWorldVerticesBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
-                     {
-                         data->UpdateWorldVertices();
-                     }
-                 });
+    ForEachDataBelow(object, [](Data& data) { data.UpdateWorldVertices(); });
 }
 
 void NiCollisionTraversal::DestroyWorldVerticesBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
-                     {
-                         data->DestroyWorldVertices();
-                     }
-                 });
+    ForEachDataBelow(object, [](Data& data) { data.DestroyWorldVertices(); });
 }
 
 void NiCollisionTraversal::CreateWorldNormalsBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOrNewForGeometry(o))
-                     {
-                         data->CreateWorldNormals();
-                     }
-                 });
+    ForEachDataOrNewBelow(object, [](Data& data) { data.CreateWorldNormals(); });
 }
 
 void NiCollisionTraversal::UpdateWorldNormalsBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
-                     {
-                         data->UpdateWorldNormals();
-                     }
-                 });
+    ForEachDataBelow(object, [](Data& data) { data.UpdateWorldNormals(); });
 }
 
 void NiCollisionTraversal::DestroyWorldNormalsBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
-                     {
-                         data->DestroyWorldNormals();
-                     }
-                 });
+    ForEachDataBelow(object, [](Data& data) { data.DestroyWorldNormals(); });
 }
 
 void NiCollisionTraversal::CreateOBBTreesBelow(NiAVObject* object, int32_t binSize)
@@ -665,12 +636,5 @@ void NiCollisionTraversal::DestroyOBBTreesBelow(NiAVObject* object)
 void NiCollisionTraversal::UpdateCollisionWorldDataBelow(NiAVObject* object)
 {
     using namespace NiCollisionTraversalDetail;
-    ForEachBelow(object,
-                 [](NiAVObject* o)
-                 {
-                     if (Data* data = DataOf(o))
-                     {
-                         data->UpdateWorldData();
-                     }
-                 });
+    ForEachDataBelow(object, [](Data& data) { data.UpdateWorldData(); });
 }

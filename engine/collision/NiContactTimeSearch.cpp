@@ -45,6 +45,31 @@ void NiContactTimeSearch::Finish(State state, float time, const NiPoint3& v1, co
     }
 }
 
+void NiContactTimeSearch::SetContactBetween(const NiPoint3& q1, float radius1, const NiPoint3& q2,
+                                            const NiPoint3& v1, const NiPoint3& v2)
+{
+    if (m_eState == CONTACT)
+    {
+        const NiPoint3 moved1 = q1 + v1 * m_fContactTime;
+        m_kContactNormal = Unit((q2 + v2 * m_fContactTime) - moved1);
+        m_kContactPoint = moved1 + m_kContactNormal * radius1;
+        return;
+    }
+    m_kContactPoint = (q1 + q2) * 0.5f;
+    m_kContactNormal = q1 != q2 ? Unit(q2 - q1) : NiPoint3(0.0f, 0.0f, 1.0f);
+}
+
+void NiContactTimeSearch::SetContactOnTriangle(const NiTrigon& triangle, float s, float t,
+                                               const NiPoint3& triangleVelocity)
+{
+    m_kContactPoint = triangle.PointAt(s, t);
+    m_kContactNormal = -triangle.GetNormal();
+    if (m_eState == CONTACT)
+    {
+        m_kContactPoint += triangleVelocity * m_fContactTime;
+    }
+}
+
 void NiContactTimeSearch::Search(const NiPoint3& v1, const NiPoint3& v2)
 {
     m_uiEvaluations = 0;
@@ -213,17 +238,8 @@ float NiCapsuleSphereContactSearch::Distance(const NiPoint3& v1, const NiPoint3&
 
 void NiCapsuleSphereContactSearch::ComputeContact(const NiPoint3& v1, const NiPoint3& v2)
 {
-    const NiPoint3 q1 = m_kCapsule.m_kSegment.PointAt(m_fSegmentParameter);
-    const NiPoint3 q2 = m_kSphere.m_kCenter;
-    if (m_eState == CONTACT)
-    {
-        const NiPoint3 moved1 = q1 + v1 * m_fContactTime;
-        m_kContactNormal = Unit((q2 + v2 * m_fContactTime) - moved1);
-        m_kContactPoint = moved1 + m_kContactNormal * m_kCapsule.m_fRadius;
-        return;
-    }
-    m_kContactPoint = (q1 + q2) * 0.5f;
-    m_kContactNormal = q1 != q2 ? Unit(q2 - q1) : NiPoint3(0.0f, 0.0f, 1.0f);
+    SetContactBetween(m_kCapsule.m_kSegment.PointAt(m_fSegmentParameter), m_kCapsule.m_fRadius,
+                      m_kSphere.m_kCenter, v1, v2);
 }
 
 NiCapsuleCapsuleContactSearch::NiCapsuleCapsuleContactSearch(const NiCapsule& capsule0,
@@ -244,17 +260,8 @@ float NiCapsuleCapsuleContactSearch::Distance(const NiPoint3& v1, const NiPoint3
 
 void NiCapsuleCapsuleContactSearch::ComputeContact(const NiPoint3& v1, const NiPoint3& v2)
 {
-    const NiPoint3 q1 = m_kCapsule0.m_kSegment.PointAt(m_fParameter0);
-    const NiPoint3 q2 = m_kCapsule1.m_kSegment.PointAt(m_fParameter1);
-    if (m_eState == CONTACT)
-    {
-        const NiPoint3 moved1 = q1 + v1 * m_fContactTime;
-        m_kContactNormal = Unit((q2 + v2 * m_fContactTime) - moved1);
-        m_kContactPoint = moved1 + m_kContactNormal * m_kCapsule0.m_fRadius;
-        return;
-    }
-    m_kContactPoint = (q1 + q2) * 0.5f;
-    m_kContactNormal = q1 != q2 ? Unit(q2 - q1) : NiPoint3(0.0f, 0.0f, 1.0f);
+    SetContactBetween(m_kCapsule0.m_kSegment.PointAt(m_fParameter0), m_kCapsule0.m_fRadius,
+                      m_kCapsule1.m_kSegment.PointAt(m_fParameter1), v1, v2);
 }
 
 NiCapsuleTriangleContactSearch::NiCapsuleTriangleContactSearch(const NiPoint3& a, const NiPoint3& b,
@@ -277,12 +284,7 @@ float NiCapsuleTriangleContactSearch::Distance(const NiPoint3& v1, const NiPoint
 
 void NiCapsuleTriangleContactSearch::ComputeContact(const NiPoint3&, const NiPoint3& v2)
 {
-    m_kContactPoint = m_kTriangle.PointAt(m_fS, m_fT);
-    m_kContactNormal = -m_kTriangle.GetNormal();
-    if (m_eState == CONTACT)
-    {
-        m_kContactPoint += v2 * m_fContactTime;
-    }
+    SetContactOnTriangle(m_kTriangle, m_fS, m_fT, v2);
 }
 
 NiSphereTriangleContactSearch::NiSphereTriangleContactSearch(const NiPoint3& a, const NiPoint3& b,
@@ -302,10 +304,5 @@ float NiSphereTriangleContactSearch::Distance(const NiPoint3& v1, const NiPoint3
 
 void NiSphereTriangleContactSearch::ComputeContact(const NiPoint3&, const NiPoint3& v2)
 {
-    m_kContactPoint = m_kTriangle.PointAt(m_fS, m_fT);
-    m_kContactNormal = -m_kTriangle.GetNormal();
-    if (m_eState == CONTACT)
-    {
-        m_kContactPoint += v2 * m_fContactTime;
-    }
+    SetContactOnTriangle(m_kTriangle, m_fS, m_fT, v2);
 }

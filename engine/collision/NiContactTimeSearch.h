@@ -46,6 +46,14 @@ protected:
 
     float Evaluate(const NiPoint3& v1, const NiPoint3& v2, float time);
     void Finish(State state, float time, const NiPoint3& v1, const NiPoint3& v2);
+    // The contact of two volumes round the closest points q1 (of the first, whose radius is
+    // radius1) and q2: on the first one's surface at the contact time, or midway when they overlap
+    // from the start.
+    void SetContactBetween(const NiPoint3& q1, float radius1, const NiPoint3& q2, const NiPoint3& v1,
+                           const NiPoint3& v2);
+    // The contact at face parameters (s, t) of the triangle, facing away from its normal, carried to
+    // the contact time unless the volumes overlap from the start.
+    void SetContactOnTriangle(const NiTrigon& triangle, float s, float t, const NiPoint3& triangleVelocity);
 
     float m_fInterval;
     float m_fStep = 0.001f;

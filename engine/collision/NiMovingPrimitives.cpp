@@ -327,73 +327,12 @@ bool NiMovingTrianglePair::Separates(const NiPoint3& axis, bool record)
     return false;
 }
 
-bool NiMovingTrianglePair::Test(float time)
+bool NiMovingTrianglePair::FindsSeparatingAxis(bool record)
 {
     using namespace NiMovingPrimitivesDetail;
-    float contactTime = 0.0f;
-    NiPoint3 point;
-    NiPoint3 normalA;
-    NiPoint3 normalB;
-    m_fTime = time;
-    const NiPoint3 d = m_kD;
-    const NiPoint3 w = m_kW;
-    bool separated = false;
-    (void)contactTime;
-    if (Separates(m_kN, false) || Separates(m_kM, false))
+    if (Separates(m_kN, record) || Separates(m_kM, record))
     {
-        separated = true;
-    }
-    else if (m_kN.Cross(m_kM).SqrLength() > kParallel)
-    {
-        const NiPoint3 e2 = m_kE1 - m_kE0;
-        const NiPoint3 f2 = m_kF1 - m_kF0;
-        const NiPoint3 edgesA[3] = {m_kE0, m_kE1, e2};
-        const NiPoint3 edgesB[3] = {m_kF0, m_kF1, f2};
-        for (int i = 0; i < 3 && !separated; ++i)
-        {
-            for (int j = 0; j < 3 && !separated; ++j)
-            {
-                separated = Separates(edgesA[i].Cross(edgesB[j]), false);
-            }
-        }
-    }
-    else
-    {
-        const float speed = m_kN * m_kW;
-        if (std::fabs(speed) > kParallel)
-        {
-            m_kD += m_kW * (-(m_kN * m_kD) / speed);
-            m_kW = NiPoint3::ZERO;
-        }
-        const NiPoint3 inPlane[6] = {m_kM.Cross(m_kF0), m_kM.Cross(m_kF1), m_kM.Cross(m_kF1 - m_kF0),
-                                     m_kN.Cross(m_kE0), m_kN.Cross(m_kE1), m_kN.Cross(m_kE1 - m_kE0)};
-        for (const NiPoint3& axis : inPlane)
-        {
-            if (Separates(axis, false))
-            {
-                separated = true;
-                break;
-            }
-        }
-    }
-    (void)point;
-    (void)normalA;
-    (void)normalB;
-    m_kD = d;
-    m_kW = w;
-    return !separated;
-}
-
-bool NiMovingTrianglePair::Find(float time, float& contactTime, NiPoint3& point, NiPoint3& normalA,
-                                NiPoint3& normalB)
-{
-    using namespace NiMovingPrimitivesDetail;
-    m_fTime = time;
-    m_fFirstContact = 0.0f;
-    m_bRecorded = false;
-    if (Separates(m_kN, true) || Separates(m_kM, true))
-    {
-        return false;
+        return true;
     }
     if (m_kN.Cross(m_kM).SqrLength() > kParallel)
     {
@@ -403,30 +342,52 @@ bool NiMovingTrianglePair::Find(float time, float& contactTime, NiPoint3& point,
         {
             for (const NiPoint3& eb : edgesB)
             {
-                if (Separates(ea.Cross(eb), true))
+                if (Separates(ea.Cross(eb), record))
                 {
-                    return false;
+                    return true;
                 }
             }
         }
+        return false;
     }
-    else
+    const float speed = m_kN * m_kW;
+    if (std::fabs(speed) > kParallel)
     {
-        const float speed = m_kN * m_kW;
-        if (std::fabs(speed) > kParallel)
+        m_kD += m_kW * (-(m_kN * m_kD) / speed);
+        m_kW = NiPoint3::ZERO;
+    }
+    const NiPoint3 inPlane[6] = {m_kM.Cross(m_kF0), m_kM.Cross(m_kF1), m_kM.Cross(m_kF1 - m_kF0),
+                                 m_kN.Cross(m_kE0), m_kN.Cross(m_kE1), m_kN.Cross(m_kE1 - m_kE0)};
+    for (const NiPoint3& axis : inPlane)
+    {
+        if (Separates(axis, record))
         {
-            m_kD += m_kW * (-(m_kN * m_kD) / speed);
-            m_kW = NiPoint3::ZERO;
+            return true;
         }
-        const NiPoint3 inPlane[6] = {m_kM.Cross(m_kF0), m_kM.Cross(m_kF1), m_kM.Cross(m_kF1 - m_kF0),
-                                     m_kN.Cross(m_kE0), m_kN.Cross(m_kE1), m_kN.Cross(m_kE1 - m_kE0)};
-        for (const NiPoint3& axis : inPlane)
-        {
-            if (Separates(axis, true))
-            {
-                return false;
-            }
-        }
+    }
+    return false;
+}
+
+bool NiMovingTrianglePair::Test(float time)
+{
+    m_fTime = time;
+    const NiPoint3 d = m_kD;
+    const NiPoint3 w = m_kW;
+    const bool separated = FindsSeparatingAxis(false);
+    m_kD = d;
+    m_kW = w;
+    return !separated;
+}
+
+bool NiMovingTrianglePair::Find(float time, float& contactTime, NiPoint3& point, NiPoint3& normalA,
+                                NiPoint3& normalB)
+{
+    m_fTime = time;
+    m_fFirstContact = 0.0f;
+    m_bRecorded = false;
+    if (FindsSeparatingAxis(true))
+    {
+        return false;
     }
     contactTime = m_fFirstContact;
     normalA = m_kN;

@@ -43,6 +43,10 @@ private:
 
     // 0: not separating, 1: separating; records the entry time when recording.
     bool Separates(const NiPoint3& axis, bool record);
+    // Whether some axis separates the triangles over the interval: the two normals, then the edge
+    // crosses, or for parallel planes the in-plane edge normals (moving the second triangle into the
+    // first one's plane and stopping it).
+    bool FindsSeparatingAxis(bool record);
     NiPoint3 ComputeContactPoint() const;
 
     const NiPoint3* m_apkA[3];

@@ -201,6 +201,83 @@ bool SweepPass(NiPoint3* const* fixed, NiPoint3* const* moving, const NiPoint3& 
     }
     return found;
 }
+
+// How far points reach along a box's axes from an origin (an origin inside their hull, so the
+// spans start at zero), and the box the spans make.
+struct AxisSpans
+{
+    float low[3] = {0, 0, 0};
+    float high[3] = {0, 0, 0};
+
+    void Include(const NiBox& box, const NiPoint3& offset)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const float p = box.m_akAxis[k] * offset;
+            low[k] = p < low[k] ? p : low[k];
+            high[k] = p > high[k] ? p : high[k];
+        }
+    }
+
+    // Centres the box on the spans and sets its half-extents; the axes stay.
+    void Fit(NiBox& box, const NiPoint3& origin) const
+    {
+        box.m_kCenter = origin;
+        for (int k = 0; k < 3; ++k)
+        {
+            box.m_afExtent[k] = (high[k] - low[k]) * 0.5f;
+            box.m_kCenter += box.m_akAxis[k] * ((high[k] + low[k]) * 0.5f);
+        }
+    }
+};
+
+// Clips the ray start + t * direction to the box's three slabs: the entry and exit parameters and
+// the axes of the slabs that set them (-1 where none did). False when the ray misses the box or
+// leaves it before t = 0.
+bool ClipRayToBox(const NiPoint3& start, const NiBox& box, const NiPoint3& direction, float& tMin,
+                  float& tMax, int& minAxis, int& maxAxis)
+{
+    tMin = -3.4028235e38f;
+    tMax = 3.4028235e38f;
+    minAxis = -1;
+    maxAxis = -1;
+    for (int j = 0; j < 3; ++j)
+    {
+        const float e = std::fabs(box.m_afExtent[j]);
+        const float p = box.m_akAxis[j] * (box.m_kCenter - start);
+        const float q = box.m_akAxis[j] * direction;
+        if (std::fabs(q) > 1e-7f)
+        {
+            float t1 = (p + e) / q;
+            float t2 = (p - e) / q;
+            if (t1 > t2)
+            {
+                const float swap = t1;
+                t1 = t2;
+                t2 = swap;
+            }
+            if (t1 > tMin)
+            {
+                tMin = t1;
+                minAxis = j;
+            }
+            if (t2 < tMax)
+            {
+                tMax = t2;
+                maxAxis = j;
+            }
+            if (tMin > tMax || tMax < 0.0f)
+            {
+                return false;
+            }
+        }
+        else if (std::fabs(p) > e)
+        {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace NiOBBTreeDetail
 
 // ---- Build ------------------------------------------------------------------------------------
@@ -342,32 +419,20 @@ void NiOBBTreeNode::FitBox(uint32_t s, uint32_t e, const uint32_t* source, const
     float values[3];
     NiMatrix3 vectors;
     covariance.EigenSolveSymmetric(values, vectors);
-    float low[3] = {0, 0, 0};
-    float high[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k)
     {
         m_kModelBox.m_akAxis[k] = vectors.GetRow(k);
     }
+    NiOBBTreeDetail::AxisSpans spans;
     for (uint32_t j = s; j <= e; ++j)
     {
         const uint32_t t = source[j];
         for (int v = 0; v < 3; ++v)
         {
-            const NiPoint3 d = data.model[data.triangles[3 * t + v]] - mean;
-            for (int k = 0; k < 3; ++k)
-            {
-                const float p = m_kModelBox.m_akAxis[k] * d;
-                low[k] = p < low[k] ? p : low[k];
-                high[k] = p > high[k] ? p : high[k];
-            }
+            spans.Include(m_kModelBox, data.model[data.triangles[3 * t + v]] - mean);
         }
     }
-    m_kModelBox.m_kCenter = mean;
-    for (int k = 0; k < 3; ++k)
-    {
-        m_kModelBox.m_afExtent[k] = (high[k] - low[k]) * 0.5f;
-        m_kModelBox.m_kCenter += m_kModelBox.m_akAxis[k] * ((high[k] + low[k]) * 0.5f);
-    }
+    spans.Fit(m_kModelBox, mean);
     UpdateWorldBox(NiTransform());
 }
 
@@ -428,23 +493,12 @@ NiOBBTreeLeaf::NiOBBTreeLeaf(uint32_t triangle, NiOBBTreeRoot* root, const uint1
     m_kModelBox.m_akAxis[0] = axis0;
     m_kModelBox.m_akAxis[1] = axis1;
     m_kModelBox.m_akAxis[2] = axis0.Cross(axis1);
-    float low[3] = {0, 0, 0};
-    float high[3] = {0, 0, 0};
+    AxisSpans spans;
     for (const NiPoint3* p : {&p0, &p1, &p2})
     {
-        for (int k = 0; k < 3; ++k)
-        {
-            const float v = m_kModelBox.m_akAxis[k] * (*p - centroid);
-            low[k] = v < low[k] ? v : low[k];
-            high[k] = v > high[k] ? v : high[k];
-        }
+        spans.Include(m_kModelBox, *p - centroid);
     }
-    m_kModelBox.m_kCenter = centroid;
-    for (int k = 0; k < 3; ++k)
-    {
-        m_kModelBox.m_afExtent[k] = (high[k] - low[k]) * 0.5f;
-        m_kModelBox.m_kCenter += m_kModelBox.m_akAxis[k] * ((high[k] + low[k]) * 0.5f);
-    }
+    spans.Fit(m_kModelBox, centroid);
     UpdateWorldBox(NiTransform());
     m_pkOwner = root;
 }
@@ -493,83 +547,23 @@ NiPoint3 NiOBBTreeNode::BoxNormalAtPoint(const NiBox& box, const NiPoint3& point
 
 bool NiOBBTreeNode::TestRayBox(const NiPoint3& start, const NiBox& box, const NiPoint3& direction)
 {
-    float distance = 0.0f;
-    NiPoint3 normal;
-    float tMin = -3.4028235e38f;
-    float tMax = 3.4028235e38f;
-    (void)distance;
-    (void)normal;
-    for (int j = 0; j < 3; ++j)
-    {
-        const float e = std::fabs(box.m_afExtent[j]);
-        const float p = box.m_akAxis[j] * (box.m_kCenter - start);
-        const float q = box.m_akAxis[j] * direction;
-        if (std::fabs(q) > 1e-7f)
-        {
-            float t1 = (p + e) / q;
-            float t2 = (p - e) / q;
-            if (t1 > t2)
-            {
-                const float swap = t1;
-                t1 = t2;
-                t2 = swap;
-            }
-            tMin = t1 > tMin ? t1 : tMin;
-            tMax = t2 < tMax ? t2 : tMax;
-            if (tMin > tMax || tMax < 0.0f)
-            {
-                return false;
-            }
-        }
-        else if (std::fabs(p) > e)
-        {
-            return false;
-        }
-    }
-    return true;
+    float tMin = 0.0f;
+    float tMax = 0.0f;
+    int minAxis = -1;
+    int maxAxis = -1;
+    return NiOBBTreeDetail::ClipRayToBox(start, box, direction, tMin, tMax, minAxis, maxAxis);
 }
 
 bool NiOBBTreeNode::FindRayBox(const NiPoint3& start, const NiBox& box, const NiPoint3& direction,
                                float& distance, NiPoint3& normal)
 {
-    float tMin = -3.4028235e38f;
-    float tMax = 3.4028235e38f;
+    float tMin = 0.0f;
+    float tMax = 0.0f;
     int minAxis = -1;
     int maxAxis = -1;
-    for (int j = 0; j < 3; ++j)
+    if (!NiOBBTreeDetail::ClipRayToBox(start, box, direction, tMin, tMax, minAxis, maxAxis))
     {
-        const float e = std::fabs(box.m_afExtent[j]);
-        const float p = box.m_akAxis[j] * (box.m_kCenter - start);
-        const float q = box.m_akAxis[j] * direction;
-        if (std::fabs(q) > 1e-7f)
-        {
-            float t1 = (p + e) / q;
-            float t2 = (p - e) / q;
-            if (t1 > t2)
-            {
-                const float swap = t1;
-                t1 = t2;
-                t2 = swap;
-            }
-            if (t1 > tMin)
-            {
-                tMin = t1;
-                minAxis = j;
-            }
-            if (t2 < tMax)
-            {
-                tMax = t2;
-                maxAxis = j;
-            }
-            if (tMin > tMax || tMax < 0.0f)
-            {
-                return false;
-            }
-        }
-        else if (std::fabs(p) > e)
-        {
-            return false;
-        }
+        return false;
     }
     int axis = minAxis;
     distance = tMin;

@@ -4,6 +4,7 @@
 #include "engine/collision/NiSqrDistance.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -60,6 +61,26 @@ void ParallelogramEdges(const NiParallelogram& face, EdgeCandidate (&edges)[4])
     edges[1] = {{face.m_kOrigin, face.m_kEdge1}, 0.0f, 0.0f, 0.0f, 1.0f};
     edges[2] = {{face.m_kOrigin + face.m_kEdge1, face.m_kEdge0}, 0.0f, 1.0f, 1.0f, 0.0f};
     edges[3] = {{face.m_kOrigin + face.m_kEdge0, face.m_kEdge1}, 1.0f, 0.0f, 0.0f, 1.0f};
+}
+
+// The squared distance from point to the nearest of the edges (the first of equal ones), with the
+// face parameters of the closest point on it.
+template <size_t EdgeCount>
+float PointToNearestEdge(const NiPoint3& point, const EdgeCandidate (&edges)[EdgeCount], float& s, float& t)
+{
+    float best = 0.0f;
+    for (size_t k = 0; k < EdgeCount; ++k)
+    {
+        float u = 0.0f;
+        const float distance = NiSqrDistance::Compute(point, edges[k].m_kEdge, u);
+        if (k == 0 || distance < best)
+        {
+            best = distance;
+            s = edges[k].m_fS0 + edges[k].m_fDs * u;
+            t = edges[k].m_fT0 + edges[k].m_fDt * u;
+        }
+    }
+    return best;
 }
 
 // Shared body of segment/triangle and segment/parallelogram.
@@ -371,19 +392,7 @@ float NiSqrDistance::Compute(const NiPoint3& point, const NiTrigon& triangle, fl
     // zero): the nearest of its three edges.
     EdgeCandidate edges[3];
     TriangleEdges(triangle, edges);
-    float best = 0.0f;
-    for (int k = 0; k < 3; ++k)
-    {
-        float u = 0.0f;
-        const float distance = Compute(point, edges[k].m_kEdge, u);
-        if (k == 0 || distance < best)
-        {
-            best = distance;
-            s = edges[k].m_fS0 + edges[k].m_fDs * u;
-            t = edges[k].m_fT0 + edges[k].m_fDt * u;
-        }
-    }
-    return best;
+    return PointToNearestEdge(point, edges, s, t);
 }
 
 float NiSqrDistance::Compute(const NiPoint3& point, const NiParallelogram& parallelogram, float& s, float& t)
@@ -421,19 +430,7 @@ float NiSqrDistance::Compute(const NiPoint3& point, const NiParallelogram& paral
     }
     EdgeCandidate edges[4];
     ParallelogramEdges(parallelogram, edges);
-    float best = 0.0f;
-    for (int k = 0; k < 4; ++k)
-    {
-        float u = 0.0f;
-        const float distance = Compute(point, edges[k].m_kEdge, u);
-        if (k == 0 || distance < best)
-        {
-            best = distance;
-            s = edges[k].m_fS0 + edges[k].m_fDs * u;
-            t = edges[k].m_fT0 + edges[k].m_fDt * u;
-        }
-    }
-    return best;
+    return PointToNearestEdge(point, edges, s, t);
 }
 
 float NiSqrDistance::Compute(const NiSegment& segment, const NiTrigon& triangle, float& r, float& s, float& t)
