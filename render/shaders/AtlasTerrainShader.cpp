@@ -234,13 +234,7 @@ void AtlasTerrainShader::ComputeLayerTransform(ShaderConstantBinding* binding,
         return;
     }
     float rows[8];
-    TerrainRotationScale(layer, 1.0f, rows);
-    const float x = TerrainPatchOrigin(m_pkLayers->GetPatchX());
-    const float y = TerrainPatchOrigin(m_pkLayers->GetPatchY());
-    rows[2] = 0.0f;
-    rows[6] = 0.0f;
-    rows[3] = layer.GetOffsetU() + rows[0] * x + rows[1] * y;
-    rows[7] = layer.GetOffsetV() + rows[4] * x + rows[5] * y;
+    TerrainPatchLayerRows(layer, 1.0f, *m_pkLayers, rows);
     float* out = binding->GetFloats();
     for (int i = 0; i < 8; ++i)
     {

@@ -379,13 +379,7 @@ void GameTerrainShader::ComputeLayerTransform(ShaderConstantBinding* binding,
         out[6] = GameTerrainFrac(layer.GetOffsetV() + rows[4] * x + rows[5] * y);
         return;
     }
-    TerrainRotationScale(layer, 1.0f / 65536.0f, rows);
-    const float x = TerrainPatchOrigin(layers.GetPatchX());
-    const float y = TerrainPatchOrigin(layers.GetPatchY());
-    rows[2] = 0.0f;
-    rows[6] = 0.0f;
-    rows[3] = layer.GetOffsetU() + rows[0] * x + rows[1] * y;
-    rows[7] = layer.GetOffsetV() + rows[4] * x + rows[5] * y;
+    TerrainPatchLayerRows(layer, 1.0f / 65536.0f, layers, rows);
     const NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
     if (data != nullptr)
     {

@@ -1,5 +1,5 @@
 // Steps the terrain shaders take the same way: passes and pass counts, per-place binding names,
-// samplers, parameters and the rotation-scale part of a layer's texture transform.
+// samplers, parameters and the rows of a layer's texture transform.
 #pragma once
 
 #include "engine/dx9/shaders/NiD3DPass.h"
@@ -137,4 +137,18 @@ inline void TerrainRotationScale(const TerrainLayer_ShaderInterface& layer, floa
         rows[4] = std::sin(angle) * su;
         rows[5] = std::cos(angle) * sv;
     }
+}
+
+// A layer's two texture-transform rows on its patch: the rotation-scale part times `factor`, with
+// the layer's offsets and the patch's origin in the last column.
+inline void TerrainPatchLayerRows(const TerrainLayer_ShaderInterface& layer, float factor,
+                                  const TerrainLayerSet_ShaderInterface& layers, float (&rows)[8])
+{
+    TerrainRotationScale(layer, factor, rows);
+    const float x = TerrainPatchOrigin(layers.GetPatchX());
+    const float y = TerrainPatchOrigin(layers.GetPatchY());
+    rows[2] = 0.0f;
+    rows[6] = 0.0f;
+    rows[3] = layer.GetOffsetU() + rows[0] * x + rows[1] * y;
+    rows[7] = layer.GetOffsetV() + rows[4] * x + rows[5] * y;
 }
