@@ -358,9 +358,9 @@ NiD3DShaderProgramCreatorHLSL::CreatePixelShaderFromBuffer(const void* buffer, u
                                                  shaderTarget, 0, false, recoverable));
 }
 
-NiD3DVertexShader* NiD3DShaderProgramCreatorHLSL::CreateVertexShaderFromD3DXBuffer(
-    d3dx::Buffer* code, uint32_t codeSize, const char* shaderName, const char* entryPoint,
-    const char* shaderTarget, d3d::VertexDeclaration*, uint32_t usage, bool softwareVP, bool recoverable)
+NiD3DShaderProgram* NiD3DShaderProgramCreatorHLSL::CreateFromCompiled(
+    bool vertex, d3dx::Buffer* code, uint32_t codeSize, const char* shaderName, const char* entryPoint,
+    const char* shaderTarget, uint32_t usage, bool softwareVP, bool recoverable)
 {
     if (code == nullptr || code->GetBufferPointer() == nullptr)
     {
@@ -375,13 +375,20 @@ NiD3DVertexShader* NiD3DShaderProgramCreatorHLSL::CreateVertexShaderFromD3DXBuff
     }
     if (shaderTarget == nullptr)
     {
-        shaderTarget = d3dx::D3DXGetVertexShaderProfile(NiD3DShaderProgram::GetD3DDevice());
+        shaderTarget = vertex ? d3dx::D3DXGetVertexShaderProfile(NiD3DShaderProgram::GetD3DDevice())
+                              : d3dx::D3DXGetPixelShaderProfile(NiD3DShaderProgram::GetD3DDevice());
     }
-    auto* program = new NiD3DHLSLVertexShader;
+    NiD3DHLSLVertexShader* vertexProgram = vertex ? new NiD3DHLSLVertexShader : nullptr;
+    NiD3DHLSLPixelShader* pixelProgram = vertex ? nullptr : new NiD3DHLSLPixelShader;
+    NiD3DShaderProgram* program = vertex ? static_cast<NiD3DShaderProgram*>(vertexProgram) : pixelProgram;
     void* block = CopyCode(code->GetBufferPointer(), codeSize);
-    if (!CreateDeviceVertexShader(block, codeSize, program))
+    const bool created = vertex ? CreateDeviceVertexShader(block, codeSize, vertexProgram)
+                                : CreateDevicePixelShader(block, codeSize, pixelProgram);
+    if (!created)
     {
-        NiShaderFactory::ReportError(1, recoverable, "Failed CreateVertexShader call on %s\n",
+        NiShaderFactory::ReportError(1, recoverable,
+                                     vertex ? "Failed CreateVertexShader call on %s\n"
+                                            : "Failed CreatePixelShader call on %s\n",
                                      shaderName != nullptr ? shaderName : "");
         NiFree(block);
         DestroyUnowned(program);
@@ -390,12 +397,29 @@ NiD3DVertexShader* NiD3DShaderProgramCreatorHLSL::CreateVertexShaderFromD3DXBuff
     program->SetName(shaderName);
     program->SetCode(codeSize, block);
     program->SetCreator(this);
-    program->SetUsage(usage);
-    program->SetSoftwareVertexProcessing(softwareVP);
-    program->SetEntryPoint(entryPoint != nullptr ? entryPoint : "main");
-    program->SetShaderTarget(shaderTarget);
-    program->SetConstantTable(table.object);
+    if (vertex)
+    {
+        vertexProgram->SetUsage(usage);
+        vertexProgram->SetSoftwareVertexProcessing(softwareVP);
+        vertexProgram->SetEntryPoint(entryPoint != nullptr ? entryPoint : "main");
+        vertexProgram->SetShaderTarget(shaderTarget);
+        vertexProgram->SetConstantTable(table.object);
+    }
+    else
+    {
+        pixelProgram->SetEntryPoint(entryPoint != nullptr ? entryPoint : "main");
+        pixelProgram->SetShaderTarget(shaderTarget);
+        pixelProgram->SetConstantTable(table.object);
+    }
     return program;
+}
+
+NiD3DVertexShader* NiD3DShaderProgramCreatorHLSL::CreateVertexShaderFromD3DXBuffer(
+    d3dx::Buffer* code, uint32_t codeSize, const char* shaderName, const char* entryPoint,
+    const char* shaderTarget, d3d::VertexDeclaration*, uint32_t usage, bool softwareVP, bool recoverable)
+{
+    return static_cast<NiD3DVertexShader*>(CreateFromCompiled(true, code, codeSize, shaderName, entryPoint,
+                                                              shaderTarget, usage, softwareVP, recoverable));
 }
 
 NiD3DPixelShader*
@@ -403,37 +427,8 @@ NiD3DShaderProgramCreatorHLSL::CreatePixelShaderFromD3DXBuffer(d3dx::Buffer* cod
                                                                const char* shaderName, const char* entryPoint,
                                                                const char* shaderTarget, bool recoverable)
 {
-    if (code == nullptr || code->GetBufferPointer() == nullptr)
-    {
-        return nullptr;
-    }
-    codeSize = std::min(codeSize, code->GetBufferSize());
-    Held<d3dx::ConstantTable> table;
-    if (d3dx::D3DXGetShaderConstantTable(code->GetBufferPointer(), codeSize, &table.object) != d3dx::kOk)
-    {
-        return nullptr;
-    }
-    if (shaderTarget == nullptr)
-    {
-        shaderTarget = d3dx::D3DXGetPixelShaderProfile(NiD3DShaderProgram::GetD3DDevice());
-    }
-    auto* program = new NiD3DHLSLPixelShader;
-    void* block = CopyCode(code->GetBufferPointer(), codeSize);
-    if (!CreateDevicePixelShader(block, codeSize, program))
-    {
-        NiShaderFactory::ReportError(1, recoverable, "Failed CreatePixelShader call on %s\n",
-                                     shaderName != nullptr ? shaderName : "");
-        NiFree(block);
-        DestroyUnowned(program);
-        return nullptr;
-    }
-    program->SetName(shaderName);
-    program->SetCode(codeSize, block);
-    program->SetCreator(this);
-    program->SetEntryPoint(entryPoint != nullptr ? entryPoint : "main");
-    program->SetShaderTarget(shaderTarget);
-    program->SetConstantTable(table.object);
-    return program;
+    return static_cast<NiD3DPixelShader*>(CreateFromCompiled(false, code, codeSize, shaderName, entryPoint,
+                                                             shaderTarget, 0, false, recoverable));
 }
 
 bool NiD3DShaderProgramCreatorHLSL::RecreateVertexShader(NiD3DVertexShader* program)
