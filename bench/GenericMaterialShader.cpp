@@ -36,6 +36,7 @@
 #include "tests/support/render/GoldenImage.h"
 
 #include "bench/GlBench.h"
+#include "bench/GridLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,42 +47,14 @@
 
 namespace
 {
-constexpr uint32_t kCells = 32;
-constexpr uint32_t kVerticesPerSide = kCells + 1;
+using glbench::GridCorner;
+using glbench::GridIndices;
+using glbench::GridUv;
+using glbench::kGridVerticesPerSide;
+
 constexpr uint32_t kGrids = 16;
 constexpr uint32_t kTextureSize = 32;
-constexpr float kGridSize = 0.5f;
 constexpr GLsizei kTargetSize = 256;
-
-// Grid g on a 4 x 4 grid of the view, in the plane x = 5 facing the camera (-x); vertex (i, j).
-NiPoint3 Corner(uint32_t grid, uint32_t i, uint32_t j)
-{
-    const float left = -1.0f + kGridSize * static_cast<float>(grid % 4);
-    const float top = 1.0f - kGridSize * static_cast<float>(grid / 4);
-    const float step = kGridSize / static_cast<float>(kCells);
-    return NiPoint3(5.0f, top - step * static_cast<float>(j), left + step * static_cast<float>(i));
-}
-
-std::vector<uint16_t> GridIndices()
-{
-    std::vector<uint16_t> indices;
-    for (uint32_t j = 0; j < kCells; ++j)
-    {
-        for (uint32_t i = 0; i < kCells; ++i)
-        {
-            const auto at = [](uint32_t x, uint32_t y)
-            { return static_cast<uint16_t>(y * kVerticesPerSide + x); };
-            indices.insert(indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1),
-                                           at(i + 1, j + 1)});
-        }
-    }
-    return indices;
-}
-
-NiPoint2 GridUv(uint32_t i, uint32_t j)
-{
-    return NiPoint2(static_cast<float>(i) / 8.0f, static_cast<float>(j) / 8.0f);
-}
 
 const NiPoint3 kLightDirections[3] = {NiPoint3(-0.6f, 0.0f, 0.8f), NiPoint3(-0.8f, 0.6f, 0.0f),
                                       NiPoint3(-1.0f, 0.0f, 0.0f)};
@@ -166,11 +139,11 @@ struct Scene
         {
             std::vector<NiPoint3> positions;
             std::vector<NiPoint2> uv;
-            for (uint32_t j = 0; j < kVerticesPerSide; ++j)
+            for (uint32_t j = 0; j < kGridVerticesPerSide; ++j)
             {
-                for (uint32_t i = 0; i < kVerticesPerSide; ++i)
+                for (uint32_t i = 0; i < kGridVerticesPerSide; ++i)
                 {
-                    positions.push_back(Corner(g, i, j));
+                    positions.push_back(GridCorner(g, i, j));
                     uv.push_back(GridUv(i, j));
                 }
             }
@@ -330,11 +303,11 @@ void DirectGrids(benchmark::State& state)
     std::vector<float> vertices;
     for (uint32_t g = 0; g < kGrids; ++g)
     {
-        for (uint32_t j = 0; j < kVerticesPerSide; ++j)
+        for (uint32_t j = 0; j < kGridVerticesPerSide; ++j)
         {
-            for (uint32_t i = 0; i < kVerticesPerSide; ++i)
+            for (uint32_t i = 0; i < kGridVerticesPerSide; ++i)
             {
-                const NiPoint3 p = Corner(g, i, j);
+                const NiPoint3 p = GridCorner(g, i, j);
                 const NiPoint2 uv = GridUv(i, j);
                 vertices.insert(vertices.end(), {p.x, p.y, p.z, -1, 0, 0, uv.x, uv.y});
             }
@@ -404,7 +377,7 @@ void DirectGrids(benchmark::State& state)
         std::copy(d, d + 4, directions + 4 * l);
     }
     const glbench::DrawTarget target(kTargetSize, kTargetSize);
-    const uint32_t gridVertices = kVerticesPerSide * kVerticesPerSide;
+    const uint32_t gridVertices = kGridVerticesPerSide * kGridVerticesPerSide;
     const auto frame = [&]
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

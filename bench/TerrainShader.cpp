@@ -34,6 +34,7 @@
 #include "tests/support/render/GoldenImage.h"
 
 #include "bench/GlBench.h"
+#include "bench/GridLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,44 +47,16 @@ namespace
 {
 namespace d3d = plat::d3d9;
 
-constexpr uint32_t kCells = 32;
-constexpr uint32_t kVerticesPerSide = kCells + 1;
+using glbench::GridCorner;
+using glbench::GridIndices;
+using glbench::GridUv;
+using glbench::kGridVerticesPerSide;
+
 constexpr uint32_t kChunks = 16;
 constexpr uint32_t kLayers = 4;
 constexpr uint32_t kMapsPerLayer = 4;
 constexpr uint32_t kTextureSize = 32;
-constexpr float kChunkSize = 0.5f;
 constexpr GLsizei kTargetSize = 256;
-
-// Chunk c on a 4 x 4 grid of the view, seen along +x (right +z, up +y); vertex (i, j) of it.
-NiPoint3 Corner(uint32_t chunk, uint32_t i, uint32_t j)
-{
-    const float left = -1.0f + kChunkSize * static_cast<float>(chunk % 4);
-    const float top = 1.0f - kChunkSize * static_cast<float>(chunk / 4);
-    const float step = kChunkSize / static_cast<float>(kCells);
-    return NiPoint3(5.0f, top - step * static_cast<float>(j), left + step * static_cast<float>(i));
-}
-
-std::vector<uint16_t> GridIndices()
-{
-    std::vector<uint16_t> indices;
-    for (uint32_t j = 0; j < kCells; ++j)
-    {
-        for (uint32_t i = 0; i < kCells; ++i)
-        {
-            const auto at = [](uint32_t x, uint32_t y)
-            { return static_cast<uint16_t>(y * kVerticesPerSide + x); };
-            indices.insert(indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1),
-                                           at(i + 1, j + 1)});
-        }
-    }
-    return indices;
-}
-
-NiPoint2 GridUv(uint32_t i, uint32_t j)
-{
-    return NiPoint2(static_cast<float>(i) / 8.0f, static_cast<float>(j) / 8.0f);
-}
 
 struct Scene
 {
@@ -144,11 +117,11 @@ struct Scene
         {
             std::vector<NiPoint3> positions;
             std::vector<NiPoint2> uv;
-            for (uint32_t j = 0; j < kVerticesPerSide; ++j)
+            for (uint32_t j = 0; j < kGridVerticesPerSide; ++j)
             {
-                for (uint32_t i = 0; i < kVerticesPerSide; ++i)
+                for (uint32_t i = 0; i < kGridVerticesPerSide; ++i)
                 {
-                    positions.push_back(Corner(c, i, j));
+                    positions.push_back(GridCorner(c, i, j));
                     uv.push_back(GridUv(i, j));
                 }
             }
@@ -307,11 +280,11 @@ void DirectTerrainPasses(benchmark::State& state)
     std::vector<float> vertices;
     for (uint32_t c = 0; c < kChunks; ++c)
     {
-        for (uint32_t j = 0; j < kVerticesPerSide; ++j)
+        for (uint32_t j = 0; j < kGridVerticesPerSide; ++j)
         {
-            for (uint32_t i = 0; i < kVerticesPerSide; ++i)
+            for (uint32_t i = 0; i < kGridVerticesPerSide; ++i)
             {
-                const NiPoint3 p = Corner(c, i, j);
+                const NiPoint3 p = GridCorner(c, i, j);
                 const NiPoint2 uv = GridUv(i, j);
                 vertices.insert(vertices.end(), {p.x, p.y, p.z, uv.x, uv.y, 1, 1, 1, 1});
             }
@@ -363,7 +336,7 @@ void DirectTerrainPasses(benchmark::State& state)
     const glbench::DrawTarget target(kTargetSize, kTargetSize);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const uint32_t chunkVertices = kVerticesPerSide * kVerticesPerSide;
+    const uint32_t chunkVertices = kGridVerticesPerSide * kGridVerticesPerSide;
     const auto frame = [&]
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
