@@ -77,6 +77,28 @@ int32_t DefaultCompileFile(const char* path, const char* entryPoint, const char*
 NiD3DShaderProgramCreatorHLSL::CompileFunction s_pfnCompile = &DefaultCompile;
 NiD3DShaderProgramCreatorHLSL::CompileFileFunction s_pfnCompileFile = &DefaultCompileFile;
 
+// The device object for a program's code, made by `create`; a failure is reported with the
+// program's `stage`.
+template <class DeviceShader, class Program>
+bool CreateDeviceShader(d3d::Result (d3d::Device::*create)(const uint32_t*, uint32_t, DeviceShader**),
+                        const char* stage, const void* code, uint32_t size, Program* program)
+{
+    d3d::Device* device = NiD3DShaderProgram::GetD3DDevice();
+    DeviceShader* shader = nullptr;
+    const d3d::Result result =
+        device != nullptr ? (device->*create)(static_cast<const uint32_t*>(code), (size + 3) / 4, &shader)
+                          : d3d::kErrorInvalidCall;
+    if (result != d3d::kOk || shader == nullptr)
+    {
+        NiShaderFactory::ReportError(1, false, "Failed to create %s shader\nError 0x%08x\n", stage,
+                                     static_cast<uint32_t>(result));
+        return false;
+    }
+    program->SetShaderHandle(shader);
+    shader->Release();
+    return true;
+}
+
 void DestroyUnowned(NiD3DShaderProgram* program)
 {
     // Nothing holds a new program yet: a counted pointer takes it and lets it go.
@@ -120,41 +142,13 @@ void* NiD3DShaderProgramCreator::CopyCode(const void* code, uint32_t size)
 bool NiD3DShaderProgramCreator::CreateDeviceVertexShader(const void* code, uint32_t size,
                                                          NiD3DVertexShader* program)
 {
-    d3d::Device* device = NiD3DShaderProgram::GetD3DDevice();
-    d3d::VertexShader* shader = nullptr;
-    const d3d::Result result =
-        device != nullptr
-            ? device->CreateVertexShader(static_cast<const uint32_t*>(code), (size + 3) / 4, &shader)
-            : d3d::kErrorInvalidCall;
-    if (result != d3d::kOk || shader == nullptr)
-    {
-        NiShaderFactory::ReportError(1, false, "Failed to create vertex shader\nError 0x%08x\n",
-                                     static_cast<uint32_t>(result));
-        return false;
-    }
-    program->SetShaderHandle(shader);
-    shader->Release();
-    return true;
+    return CreateDeviceShader(&d3d::Device::CreateVertexShader, "vertex", code, size, program);
 }
 
 bool NiD3DShaderProgramCreator::CreateDevicePixelShader(const void* code, uint32_t size,
                                                         NiD3DPixelShader* program)
 {
-    d3d::Device* device = NiD3DShaderProgram::GetD3DDevice();
-    d3d::PixelShader* shader = nullptr;
-    const d3d::Result result =
-        device != nullptr
-            ? device->CreatePixelShader(static_cast<const uint32_t*>(code), (size + 3) / 4, &shader)
-            : d3d::kErrorInvalidCall;
-    if (result != d3d::kOk || shader == nullptr)
-    {
-        NiShaderFactory::ReportError(1, false, "Failed to create pixel shader\nError 0x%08x\n",
-                                     static_cast<uint32_t>(result));
-        return false;
-    }
-    program->SetShaderHandle(shader);
-    shader->Release();
-    return true;
+    return CreateDeviceShader(&d3d::Device::CreatePixelShader, "pixel", code, size, program);
 }
 
 bool NiD3DShaderProgramCreator::RecreateVertexShader(NiD3DVertexShader* program)

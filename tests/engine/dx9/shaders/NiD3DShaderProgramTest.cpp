@@ -260,6 +260,18 @@ TEST_F(NiD3DShaderProgramTest, CompiledCodeTheDeviceRefusesOrNoCodeMakesNoProgra
     std::snprintf(expected, sizeof(expected), "Failed to create vertex shader\nError 0x%08x\n",
                   static_cast<uint32_t>(plat::d3d9::kErrorInvalidCall));
     EXPECT_EQ(Reports(), std::vector<std::string>({expected, "Failed CreateVertexShader call on Wrong\n"}));
+
+    // And vertex code handed to the pixel stage.
+    Reports().clear();
+    const CompiledCode vertexCode(kProgramVertexSource, "vs_2_0");
+    ASSERT_NE(vertexCode.code, nullptr);
+    EXPECT_EQ(Hlsl()->CreatePixelShaderFromD3DXBuffer(vertexCode.code, vertexCode.code->GetBufferSize(),
+                                                      "WrongPixel", nullptr, "ps_2_0", true),
+              nullptr);
+    std::snprintf(expected, sizeof(expected), "Failed to create pixel shader\nError 0x%08x\n",
+                  static_cast<uint32_t>(plat::d3d9::kErrorInvalidCall));
+    EXPECT_EQ(Reports(),
+              std::vector<std::string>({expected, "Failed CreatePixelShader call on WrongPixel\n"}));
 }
 
 TEST_F(NiD3DShaderProgramTest, BuffersAndMissingFilesAreReported)
