@@ -99,6 +99,17 @@ bool CreateDeviceShader(d3d::Result (d3d::Device::*create)(const uint32_t*, uint
     return true;
 }
 
+// A program whose device object was made again reads its constant table again from its kept code.
+template <class HlslProgram> void ReadConstantTableAgain(HlslProgram* program)
+{
+    Held<d3dx::ConstantTable> table;
+    if (d3dx::D3DXGetShaderConstantTable(program->GetCode(), program->GetCodeSize(), &table.object) ==
+        d3dx::kOk)
+    {
+        program->SetConstantTable(table.object);
+    }
+}
+
 void DestroyUnowned(NiD3DShaderProgram* program)
 {
     // Nothing holds a new program yet: a counted pointer takes it and lets it go.
@@ -431,13 +442,7 @@ bool NiD3DShaderProgramCreatorHLSL::RecreateVertexShader(NiD3DVertexShader* prog
     {
         return false;
     }
-    auto* hlsl = static_cast<NiD3DHLSLVertexShader*>(program);
-    Held<d3dx::ConstantTable> table;
-    if (d3dx::D3DXGetShaderConstantTable(program->GetCode(), program->GetCodeSize(), &table.object) ==
-        d3dx::kOk)
-    {
-        hlsl->SetConstantTable(table.object);
-    }
+    ReadConstantTableAgain(static_cast<NiD3DHLSLVertexShader*>(program));
     return true;
 }
 
@@ -447,13 +452,7 @@ bool NiD3DShaderProgramCreatorHLSL::RecreatePixelShader(NiD3DPixelShader* progra
     {
         return false;
     }
-    auto* hlsl = static_cast<NiD3DHLSLPixelShader*>(program);
-    Held<d3dx::ConstantTable> table;
-    if (d3dx::D3DXGetShaderConstantTable(program->GetCode(), program->GetCodeSize(), &table.object) ==
-        d3dx::kOk)
-    {
-        hlsl->SetConstantTable(table.object);
-    }
+    ReadConstantTableAgain(static_cast<NiD3DHLSLPixelShader*>(program));
     return true;
 }
 

@@ -489,5 +489,21 @@ TEST_F(NiD3DShaderProgramTest, ReleasedDeviceObjectsAreMadeAgainFromTheKeptCode)
     EXPECT_TRUE(program->SetShaderConstant(entry, kCountingMatrix));
 }
 
+TEST_F(NiD3DShaderProgramTest, APixelProgramMadeAgainReadsItsConstantTableAgain)
+{
+    const NiD3DHLSLPixelShaderPtr program = PixelProgram();
+    ASSERT_NE(program, nullptr) << (Reports().empty() ? "" : Reports()[0]);
+    program->DestroyRendererData();
+    EXPECT_EQ(program->GetShaderHandle(), nullptr);
+    EXPECT_EQ(program->GetConstantTable(), nullptr);
+    NiShaderConstantMapEntryPtr entry = MatrixEntry("colorTransform");
+    EXPECT_FALSE(program->SetShaderConstant(entry, kCountingMatrix)) << "no table, no write";
+
+    EXPECT_TRUE(program->RecreateRendererData());
+    EXPECT_NE(program->GetShaderHandle(), nullptr);
+    EXPECT_NE(program->GetConstantTable(), nullptr);
+    EXPECT_TRUE(program->SetShaderConstant(entry, kCountingMatrix));
+}
+
 } // namespace
 } // namespace dx9test
