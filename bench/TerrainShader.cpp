@@ -291,17 +291,7 @@ void DirectTerrainPasses(benchmark::State& state)
         }
     }
     const std::vector<uint16_t> indices = GridIndices();
-    GLuint arrays = 0;
-    GLuint buffers[2] = {0, 0};
-    glGenVertexArrays(1, &arrays);
-    glBindVertexArray(arrays);
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    glbench::GridBuffers gridBuffers = glbench::UploadGridBuffers(vertices, indices);
     const GLsizei stride = 9 * sizeof(float);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
@@ -314,13 +304,7 @@ void DirectTerrainPasses(benchmark::State& state)
     glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
     for (uint32_t t = 0; t < textures.size(); ++t)
     {
-        glBindTexture(GL_TEXTURE_2D, textures[t]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     scene.pixels[t]->GetPixels());
+        glbench::UploadRepeatingTexture(textures[t], scene.pixels[t]->GetPixels(), kTextureSize);
     }
     glUseProgram(program);
     for (GLint m = 0; m < 4; ++m)
@@ -376,10 +360,7 @@ void DirectTerrainPasses(benchmark::State& state)
     }
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
-    glDeleteVertexArrays(1, &arrays);
-    glDeleteBuffers(2, buffers);
+    glbench::DeleteGridBuffers(gridBuffers);
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     glDeleteProgram(program);
     glDeleteShader(vertex);
