@@ -257,65 +257,6 @@ bool LoadTexture(const char* path, std::shared_ptr<QMTextureData>& texture)
 
 QMHLSLShaderParts::QMHLSLShaderParts() = default;
 
-// The slots every HLSL sprite shader fills the same way: the lighting state kept before a draw
-// and restored after it, transforms, programs, the declaration and the device objects.
-#define QM_DEFINE_HLSL_SHARED_SLOTS(Shader)                                                                  \
-    uint32_t Shader::PreProcessPipeline(                                                                     \
-        NiGeometry* geometry, const NiSkinInstance* skin, NiGeometryBufferData* bufferData,                  \
-        const NiPropertyState* propertyState, const NiDynamicEffectState* effectState,                       \
-        const NiTransform& world, const NiBound& worldBound)                                                 \
-    {                                                                                                        \
-        if (m_pkD3DRenderState != nullptr)                                                                   \
-        {                                                                                                    \
-            m_uiOldLightingValue = m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING);                     \
-        }                                                                                                    \
-        return NiD3DShader::PreProcessPipeline(geometry, skin, bufferData, propertyState, effectState,       \
-                                               world, worldBound);                                           \
-    }                                                                                                        \
-                                                                                                             \
-    uint32_t Shader::SetupTransformations(                                                                   \
-        NiGeometry*, const NiSkinInstance*, const NiSkinPartition::Partition*, NiGeometryBufferData*,        \
-        const NiPropertyState*, const NiDynamicEffectState*, const NiTransform& world, const NiBound&)       \
-    {                                                                                                        \
-        SetTransforms(m_kParts, m_pkD3DRenderer, world);                                                     \
-        return 0;                                                                                            \
-    }                                                                                                        \
-                                                                                                             \
-    uint32_t Shader::SetupShaderPrograms(                                                                    \
-        NiGeometry*, const NiSkinInstance*, const NiSkinPartition::Partition*, NiGeometryBufferData*,        \
-        const NiPropertyState*, const NiDynamicEffectState*, const NiTransform&, const NiBound&)             \
-    {                                                                                                        \
-        ApplyPrograms(m_kParts, m_pkD3DRenderer, m_pkD3DRenderState);                                        \
-        return 0;                                                                                            \
-    }                                                                                                        \
-                                                                                                             \
-    NiGeometryBufferData* Shader::PrepareGeometryForRendering(                                               \
-        NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData, \
-        const NiPropertyState* propertyState)                                                                \
-    {                                                                                                        \
-        return PrepareGeometry(*this, geometry, partition, bufferData, propertyState, m_pkD3DRenderState);   \
-    }                                                                                                        \
-                                                                                                             \
-    uint32_t Shader::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,          \
-                                         const NiPropertyState*, const NiDynamicEffectState*,                \
-                                         const NiTransform&, const NiBound&)                                 \
-    {                                                                                                        \
-        RestoreAfterDraw(m_pkD3DRenderState, m_uiOldLightingValue, m_pkRenderStateGroup);                    \
-        return 0;                                                                                            \
-    }                                                                                                        \
-                                                                                                             \
-    void Shader::DestroyRendererData()                                                                       \
-    {                                                                                                        \
-        DestroyPrograms(m_kParts, m_pkD3DRenderState);                                                       \
-        QMBaseShader::DestroyRendererData();                                                                 \
-    }                                                                                                        \
-                                                                                                             \
-    void Shader::RecreateRendererData()                                                                      \
-    {                                                                                                        \
-        QMBaseShader::RecreateRendererData();                                                                \
-        RecreatePrograms(m_kParts);                                                                          \
-    }
-
 // ---- QMSpriteShaderHLSL
 
 QMSpriteShaderHLSL::QMSpriteShaderHLSL()
@@ -358,7 +299,19 @@ bool QMSpriteShaderHLSL::Initialize()
     return true;
 }
 
-QM_DEFINE_HLSL_SHARED_SLOTS(QMSpriteShaderHLSL)
+uint32_t QMSpriteShaderHLSL::PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
+                                                NiGeometryBufferData* bufferData,
+                                                const NiPropertyState* propertyState,
+                                                const NiDynamicEffectState* effectState,
+                                                const NiTransform& world, const NiBound& worldBound)
+{
+    if (m_pkD3DRenderState != nullptr)
+    {
+        m_uiOldLightingValue = m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING);
+    }
+    return NiD3DShader::PreProcessPipeline(geometry, skin, bufferData, propertyState, effectState, world,
+                                           worldBound);
+}
 
 uint32_t QMSpriteShaderHLSL::UpdatePipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
                                             const NiPropertyState* propertyState, const NiDynamicEffectState*,
@@ -394,6 +347,51 @@ uint32_t QMSpriteShaderHLSL::UpdatePipeline(NiGeometry*, const NiSkinInstance*, 
     }
     SrgbWritesOff(m_pkD3DRenderState);
     return 0;
+}
+
+uint32_t QMSpriteShaderHLSL::SetupTransformations(NiGeometry*, const NiSkinInstance*,
+                                                  const NiSkinPartition::Partition*, NiGeometryBufferData*,
+                                                  const NiPropertyState*, const NiDynamicEffectState*,
+                                                  const NiTransform& world, const NiBound&)
+{
+    SetTransforms(m_kParts, m_pkD3DRenderer, world);
+    return 0;
+}
+
+uint32_t QMSpriteShaderHLSL::SetupShaderPrograms(NiGeometry*, const NiSkinInstance*,
+                                                 const NiSkinPartition::Partition*, NiGeometryBufferData*,
+                                                 const NiPropertyState*, const NiDynamicEffectState*,
+                                                 const NiTransform&, const NiBound&)
+{
+    ApplyPrograms(m_kParts, m_pkD3DRenderer, m_pkD3DRenderState);
+    return 0;
+}
+
+NiGeometryBufferData* QMSpriteShaderHLSL::PrepareGeometryForRendering(
+    NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
+    const NiPropertyState* propertyState)
+{
+    return PrepareGeometry(*this, geometry, partition, bufferData, propertyState, m_pkD3DRenderState);
+}
+
+uint32_t QMSpriteShaderHLSL::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
+                                                 const NiPropertyState*, const NiDynamicEffectState*,
+                                                 const NiTransform&, const NiBound&)
+{
+    RestoreAfterDraw(m_pkD3DRenderState, m_uiOldLightingValue, m_pkRenderStateGroup);
+    return 0;
+}
+
+void QMSpriteShaderHLSL::DestroyRendererData()
+{
+    DestroyPrograms(m_kParts, m_pkD3DRenderState);
+    QMBaseShader::DestroyRendererData();
+}
+
+void QMSpriteShaderHLSL::RecreateRendererData()
+{
+    QMBaseShader::RecreateRendererData();
+    RecreatePrograms(m_kParts);
 }
 
 // ---- QMSpriteUIShaderHLSL
@@ -475,7 +473,19 @@ bool QMSpriteUIShaderHLSL::Initialize()
     return true;
 }
 
-QM_DEFINE_HLSL_SHARED_SLOTS(QMSpriteUIShaderHLSL)
+uint32_t QMSpriteUIShaderHLSL::PreProcessPipeline(NiGeometry* geometry, const NiSkinInstance* skin,
+                                                  NiGeometryBufferData* bufferData,
+                                                  const NiPropertyState* propertyState,
+                                                  const NiDynamicEffectState* effectState,
+                                                  const NiTransform& world, const NiBound& worldBound)
+{
+    if (m_pkD3DRenderState != nullptr)
+    {
+        m_uiOldLightingValue = m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING);
+    }
+    return NiD3DShader::PreProcessPipeline(geometry, skin, bufferData, propertyState, effectState, world,
+                                           worldBound);
+}
 
 uint32_t QMSpriteUIShaderHLSL::UpdatePipeline(NiGeometry* geometry, const NiSkinInstance*,
                                               NiGeometryBufferData*, const NiPropertyState* propertyState,
@@ -556,4 +566,49 @@ void QMSpriteUIShaderHLSL::UpdateHueMask(const NiTexturingProperty* texturing,
     pixel.SetSampler(m_kParts.m_uiHueMaskSampler, m_spMaskTexture->GetTexture(), 0, 0);
     pixel.SetParameter(m_kParts.m_uiHasHueMask, 1);
     m_iMaskId = data.maskId;
+}
+
+uint32_t QMSpriteUIShaderHLSL::SetupTransformations(NiGeometry*, const NiSkinInstance*,
+                                                    const NiSkinPartition::Partition*, NiGeometryBufferData*,
+                                                    const NiPropertyState*, const NiDynamicEffectState*,
+                                                    const NiTransform& world, const NiBound&)
+{
+    SetTransforms(m_kParts, m_pkD3DRenderer, world);
+    return 0;
+}
+
+uint32_t QMSpriteUIShaderHLSL::SetupShaderPrograms(NiGeometry*, const NiSkinInstance*,
+                                                   const NiSkinPartition::Partition*, NiGeometryBufferData*,
+                                                   const NiPropertyState*, const NiDynamicEffectState*,
+                                                   const NiTransform&, const NiBound&)
+{
+    ApplyPrograms(m_kParts, m_pkD3DRenderer, m_pkD3DRenderState);
+    return 0;
+}
+
+NiGeometryBufferData* QMSpriteUIShaderHLSL::PrepareGeometryForRendering(
+    NiGeometry* geometry, const NiSkinPartition::Partition* partition, NiGeometryBufferData* bufferData,
+    const NiPropertyState* propertyState)
+{
+    return PrepareGeometry(*this, geometry, partition, bufferData, propertyState, m_pkD3DRenderState);
+}
+
+uint32_t QMSpriteUIShaderHLSL::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
+                                                   const NiPropertyState*, const NiDynamicEffectState*,
+                                                   const NiTransform&, const NiBound&)
+{
+    RestoreAfterDraw(m_pkD3DRenderState, m_uiOldLightingValue, m_pkRenderStateGroup);
+    return 0;
+}
+
+void QMSpriteUIShaderHLSL::DestroyRendererData()
+{
+    DestroyPrograms(m_kParts, m_pkD3DRenderState);
+    QMBaseShader::DestroyRendererData();
+}
+
+void QMSpriteUIShaderHLSL::RecreateRendererData()
+{
+    QMBaseShader::RecreateRendererData();
+    RecreatePrograms(m_kParts);
 }
