@@ -36,6 +36,7 @@
 #include "tests/support/render/GoldenImage.h"
 
 #include "bench/GlBench.h"
+#include "bench/GridLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,42 +47,14 @@
 
 namespace
 {
-constexpr uint32_t kCells = 32;
-constexpr uint32_t kVerticesPerSide = kCells + 1;
+using glbench::GridCorner;
+using glbench::GridIndices;
+using glbench::GridUv;
+using glbench::kGridVerticesPerSide;
+
 constexpr uint32_t kGrids = 16;
 constexpr uint32_t kTextureSize = 32;
-constexpr float kGridSize = 0.5f;
 constexpr GLsizei kTargetSize = 256;
-
-// Grid g on a 4 x 4 grid of the view, in the plane x = 5 facing the camera (-x); vertex (i, j).
-NiPoint3 Corner(uint32_t grid, uint32_t i, uint32_t j)
-{
-    const float left = -1.0f + kGridSize * static_cast<float>(grid % 4);
-    const float top = 1.0f - kGridSize * static_cast<float>(grid / 4);
-    const float step = kGridSize / static_cast<float>(kCells);
-    return NiPoint3(5.0f, top - step * static_cast<float>(j), left + step * static_cast<float>(i));
-}
-
-std::vector<uint16_t> GridIndices()
-{
-    std::vector<uint16_t> indices;
-    for (uint32_t j = 0; j < kCells; ++j)
-    {
-        for (uint32_t i = 0; i < kCells; ++i)
-        {
-            const auto at = [](uint32_t x, uint32_t y)
-            { return static_cast<uint16_t>(y * kVerticesPerSide + x); };
-            indices.insert(indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1),
-                                           at(i + 1, j + 1)});
-        }
-    }
-    return indices;
-}
-
-NiPoint2 GridUv(uint32_t i, uint32_t j)
-{
-    return NiPoint2(static_cast<float>(i) / 8.0f, static_cast<float>(j) / 8.0f);
-}
 
 const NiPoint3 kLightDirections[3] = {NiPoint3(-0.6f, 0.0f, 0.8f), NiPoint3(-0.8f, 0.6f, 0.0f),
                                       NiPoint3(-1.0f, 0.0f, 0.0f)};
@@ -166,11 +139,11 @@ struct Scene
         {
             std::vector<NiPoint3> positions;
             std::vector<NiPoint2> uv;
-            for (uint32_t j = 0; j < kVerticesPerSide; ++j)
+            for (uint32_t j = 0; j < kGridVerticesPerSide; ++j)
             {
-                for (uint32_t i = 0; i < kVerticesPerSide; ++i)
+                for (uint32_t i = 0; i < kGridVerticesPerSide; ++i)
                 {
-                    positions.push_back(Corner(g, i, j));
+                    positions.push_back(GridCorner(g, i, j));
                     uv.push_back(GridUv(i, j));
                 }
             }
@@ -330,28 +303,18 @@ void DirectGrids(benchmark::State& state)
     std::vector<float> vertices;
     for (uint32_t g = 0; g < kGrids; ++g)
     {
-        for (uint32_t j = 0; j < kVerticesPerSide; ++j)
+        for (uint32_t j = 0; j < kGridVerticesPerSide; ++j)
         {
-            for (uint32_t i = 0; i < kVerticesPerSide; ++i)
+            for (uint32_t i = 0; i < kGridVerticesPerSide; ++i)
             {
-                const NiPoint3 p = Corner(g, i, j);
+                const NiPoint3 p = GridCorner(g, i, j);
                 const NiPoint2 uv = GridUv(i, j);
                 vertices.insert(vertices.end(), {p.x, p.y, p.z, -1, 0, 0, uv.x, uv.y});
             }
         }
     }
     const std::vector<uint16_t> indices = GridIndices();
-    GLuint arrays = 0;
-    GLuint buffers[2] = {0, 0};
-    glGenVertexArrays(1, &arrays);
-    glBindVertexArray(arrays);
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    glbench::GridBuffers gridBuffers = glbench::UploadGridBuffers(vertices, indices);
     const GLsizei stride = 8 * sizeof(float);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
@@ -364,13 +327,7 @@ void DirectGrids(benchmark::State& state)
     glGenTextures(3, textures);
     for (uint32_t t = 0; t < 3; ++t)
     {
-        glBindTexture(GL_TEXTURE_2D, textures[t]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     scene.pixels[t]->GetPixels());
+        glbench::UploadRepeatingTexture(textures[t], scene.pixels[t]->GetPixels(), kTextureSize);
     }
     glUseProgram(program);
     const char* samplers[3] = {"baseMap", "normalMap", "specularMask"};
@@ -404,7 +361,7 @@ void DirectGrids(benchmark::State& state)
         std::copy(d, d + 4, directions + 4 * l);
     }
     const glbench::DrawTarget target(kTargetSize, kTargetSize);
-    const uint32_t gridVertices = kVerticesPerSide * kVerticesPerSide;
+    const uint32_t gridVertices = kGridVerticesPerSide * kGridVerticesPerSide;
     const auto frame = [&]
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -445,10 +402,7 @@ void DirectGrids(benchmark::State& state)
     }
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
-    glDeleteVertexArrays(1, &arrays);
-    glDeleteBuffers(2, buffers);
+    glbench::DeleteGridBuffers(gridBuffers);
     glDeleteTextures(3, textures);
     glDeleteProgram(program);
     glDeleteShader(vertex);

@@ -34,6 +34,7 @@
 #include "tests/support/render/GoldenImage.h"
 
 #include "bench/GlBench.h"
+#include "bench/GridLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,44 +47,16 @@ namespace
 {
 namespace d3d = plat::d3d9;
 
-constexpr uint32_t kCells = 32;
-constexpr uint32_t kVerticesPerSide = kCells + 1;
+using glbench::GridCorner;
+using glbench::GridIndices;
+using glbench::GridUv;
+using glbench::kGridVerticesPerSide;
+
 constexpr uint32_t kChunks = 16;
 constexpr uint32_t kLayers = 4;
 constexpr uint32_t kMapsPerLayer = 4;
 constexpr uint32_t kTextureSize = 32;
-constexpr float kChunkSize = 0.5f;
 constexpr GLsizei kTargetSize = 256;
-
-// Chunk c on a 4 x 4 grid of the view, seen along +x (right +z, up +y); vertex (i, j) of it.
-NiPoint3 Corner(uint32_t chunk, uint32_t i, uint32_t j)
-{
-    const float left = -1.0f + kChunkSize * static_cast<float>(chunk % 4);
-    const float top = 1.0f - kChunkSize * static_cast<float>(chunk / 4);
-    const float step = kChunkSize / static_cast<float>(kCells);
-    return NiPoint3(5.0f, top - step * static_cast<float>(j), left + step * static_cast<float>(i));
-}
-
-std::vector<uint16_t> GridIndices()
-{
-    std::vector<uint16_t> indices;
-    for (uint32_t j = 0; j < kCells; ++j)
-    {
-        for (uint32_t i = 0; i < kCells; ++i)
-        {
-            const auto at = [](uint32_t x, uint32_t y)
-            { return static_cast<uint16_t>(y * kVerticesPerSide + x); };
-            indices.insert(indices.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1),
-                                           at(i + 1, j + 1)});
-        }
-    }
-    return indices;
-}
-
-NiPoint2 GridUv(uint32_t i, uint32_t j)
-{
-    return NiPoint2(static_cast<float>(i) / 8.0f, static_cast<float>(j) / 8.0f);
-}
 
 struct Scene
 {
@@ -144,11 +117,11 @@ struct Scene
         {
             std::vector<NiPoint3> positions;
             std::vector<NiPoint2> uv;
-            for (uint32_t j = 0; j < kVerticesPerSide; ++j)
+            for (uint32_t j = 0; j < kGridVerticesPerSide; ++j)
             {
-                for (uint32_t i = 0; i < kVerticesPerSide; ++i)
+                for (uint32_t i = 0; i < kGridVerticesPerSide; ++i)
                 {
-                    positions.push_back(Corner(c, i, j));
+                    positions.push_back(GridCorner(c, i, j));
                     uv.push_back(GridUv(i, j));
                 }
             }
@@ -307,28 +280,18 @@ void DirectTerrainPasses(benchmark::State& state)
     std::vector<float> vertices;
     for (uint32_t c = 0; c < kChunks; ++c)
     {
-        for (uint32_t j = 0; j < kVerticesPerSide; ++j)
+        for (uint32_t j = 0; j < kGridVerticesPerSide; ++j)
         {
-            for (uint32_t i = 0; i < kVerticesPerSide; ++i)
+            for (uint32_t i = 0; i < kGridVerticesPerSide; ++i)
             {
-                const NiPoint3 p = Corner(c, i, j);
+                const NiPoint3 p = GridCorner(c, i, j);
                 const NiPoint2 uv = GridUv(i, j);
                 vertices.insert(vertices.end(), {p.x, p.y, p.z, uv.x, uv.y, 1, 1, 1, 1});
             }
         }
     }
     const std::vector<uint16_t> indices = GridIndices();
-    GLuint arrays = 0;
-    GLuint buffers[2] = {0, 0};
-    glGenVertexArrays(1, &arrays);
-    glBindVertexArray(arrays);
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    glbench::GridBuffers gridBuffers = glbench::UploadGridBuffers(vertices, indices);
     const GLsizei stride = 9 * sizeof(float);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
@@ -341,13 +304,7 @@ void DirectTerrainPasses(benchmark::State& state)
     glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
     for (uint32_t t = 0; t < textures.size(); ++t)
     {
-        glBindTexture(GL_TEXTURE_2D, textures[t]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     scene.pixels[t]->GetPixels());
+        glbench::UploadRepeatingTexture(textures[t], scene.pixels[t]->GetPixels(), kTextureSize);
     }
     glUseProgram(program);
     for (GLint m = 0; m < 4; ++m)
@@ -363,7 +320,7 @@ void DirectTerrainPasses(benchmark::State& state)
     const glbench::DrawTarget target(kTargetSize, kTargetSize);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const uint32_t chunkVertices = kVerticesPerSide * kVerticesPerSide;
+    const uint32_t chunkVertices = kGridVerticesPerSide * kGridVerticesPerSide;
     const auto frame = [&]
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -403,10 +360,7 @@ void DirectTerrainPasses(benchmark::State& state)
     }
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
-    glDeleteVertexArrays(1, &arrays);
-    glDeleteBuffers(2, buffers);
+    glbench::DeleteGridBuffers(gridBuffers);
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     glDeleteProgram(program);
     glDeleteShader(vertex);

@@ -615,6 +615,70 @@ uint32_t FillLockFlags(const d3d9::VolumeTexture& texture, uint32_t index, const
                : 0;
 }
 
+// Where a locked level's rows go.
+struct LevelTarget
+{
+    uint8_t* bits = nullptr;
+    int32_t rowPitch = 0;
+    int32_t slicePitch = 0;
+};
+
+// Copies `count` decoded levels into the texture's levels 0 and down (as many as it has), each
+// level locked only for its copy; the first failure ends the copy and is the result.
+// `lock(level, decoded, target)` locks a level for `decoded`, `unlock(level)` unlocks it.
+template <class Lock, class Unlock>
+Result CopyChainIntoLevels(const DecodedImage& image, const DecodedLevel* chain, size_t count,
+                           uint32_t textureLevels, Lock lock, Unlock unlock)
+{
+    for (uint32_t level = 0; level < count && level < textureLevels; ++level)
+    {
+        LevelTarget target;
+        const Result result = lock(level, chain[level], target);
+        if (result != kOk)
+        {
+            return result;
+        }
+        const bool copied = CopyRows(image.textureFormat, image.LevelFormat(), chain[level], target.bits,
+                                     target.rowPitch, target.slicePitch);
+        unlock(level);
+        if (!copied)
+        {
+            return kErrorInvalidData;
+        }
+    }
+    return kOk;
+}
+
+// The decoded chain into a plain texture's levels.
+Result CopyChainIntoTexture(d3d9::Texture& created, const DecodedImage& image, const DecodedLevel* chain,
+                            size_t count)
+{
+    return CopyChainIntoLevels(
+        image, chain, count, created.GetLevelCount(),
+        [&created](uint32_t level, const DecodedLevel& decoded, LevelTarget& target)
+        {
+            d3d9::LockedRect locked;
+            const Result result =
+                created.LockRect(level, locked, nullptr, FillLockFlags(created, level, decoded));
+            target.bits = static_cast<uint8_t*>(locked.bits);
+            target.rowPitch = locked.pitch;
+            return result;
+        },
+        [&created](uint32_t level) { created.UnlockRect(level); });
+}
+
+// Hands a made texture to the caller on success; releases it otherwise.
+template <class T> Result HandOver(T*& created, Result result, T** texture)
+{
+    if (result != kOk)
+    {
+        ReleaseInto(created);
+        return result;
+    }
+    *texture = created;
+    return kOk;
+}
+
 // Not a result the device gives: the file is not one the decoder writes straight into a texture.
 constexpr Result kNotLoadedDirectly = 1;
 
@@ -815,31 +879,9 @@ Result D3DXCreateTextureFromFileInMemory(d3d9::Device* device, const void* data,
     }
     else
     {
-        for (uint32_t level = 0; level < levels && level < created->GetLevelCount(); ++level)
-        {
-            d3d9::LockedRect locked;
-            result = created->LockRect(level, locked, nullptr, FillLockFlags(*created, level, chain[level]));
-            if (result != kOk)
-            {
-                break;
-            }
-            const bool written = CopyRows(image.textureFormat, image.LevelFormat(), chain[level],
-                                          static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
-            created->UnlockRect(level);
-            if (!written)
-            {
-                result = kErrorInvalidData;
-                break;
-            }
-        }
+        result = CopyChainIntoTexture(*created, image, chain.data(), levels);
     }
-    if (result != kOk)
-    {
-        ReleaseInto(created);
-        return result;
-    }
-    *texture = created;
-    return kOk;
+    return HandOver(created, result, texture);
 }
 
 Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* data, uint32_t size,
@@ -903,31 +945,8 @@ Result D3DXCreateTextureFromFileInMemoryEx(d3d9::Device* device, const void* dat
     {
         return result;
     }
-    for (uint32_t level = 0; level < levels && level < created->GetLevelCount(); ++level)
-    {
-        d3d9::LockedRect locked;
-        result =
-            created->LockRect(level, locked, nullptr, FillLockFlags(*created, level, chain[first + level]));
-        if (result != kOk)
-        {
-            break;
-        }
-        const bool copied = CopyRows(image.textureFormat, image.LevelFormat(), chain[first + level],
-                                     static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
-        created->UnlockRect(level);
-        if (!copied)
-        {
-            result = kErrorInvalidData;
-            break;
-        }
-    }
-    if (result != kOk)
-    {
-        ReleaseInto(created);
-        return result;
-    }
-    *texture = created;
-    return kOk;
+    result = CopyChainIntoTexture(*created, image, chain.data() + first, levels);
+    return HandOver(created, result, texture);
 }
 
 Result D3DXCreateCubeTextureFromFileInMemory(d3d9::Device* device, const void* data, uint32_t size,
@@ -967,33 +986,21 @@ Result D3DXCreateCubeTextureFromFileInMemory(d3d9::Device* device, const void* d
     }
     for (uint32_t face = 0; face < 6 && result == kOk; ++face)
     {
-        for (uint32_t level = 0; level < faces[face].size() && level < created->GetLevelCount(); ++level)
-        {
-            d3d9::LockedRect locked;
-            const auto cubeFace = static_cast<d3d9::CubeMapFace>(face);
-            result = created->LockRect(cubeFace, level, locked, nullptr,
-                                       FillLockFlags(*created, level, faces[face][level]));
-            if (result != kOk)
+        const auto cubeFace = static_cast<d3d9::CubeMapFace>(face);
+        result = CopyChainIntoLevels(
+            image, faces[face].data(), faces[face].size(), created->GetLevelCount(),
+            [created, cubeFace](uint32_t level, const DecodedLevel& decoded, LevelTarget& target)
             {
-                break;
-            }
-            const bool copied = CopyRows(image.textureFormat, image.LevelFormat(), faces[face][level],
-                                         static_cast<uint8_t*>(locked.bits), locked.pitch, 0);
-            created->UnlockRect(cubeFace, level);
-            if (!copied)
-            {
-                result = kErrorInvalidData;
-                break;
-            }
-        }
+                d3d9::LockedRect locked;
+                const Result locking = created->LockRect(cubeFace, level, locked, nullptr,
+                                                         FillLockFlags(*created, level, decoded));
+                target.bits = static_cast<uint8_t*>(locked.bits);
+                target.rowPitch = locked.pitch;
+                return locking;
+            },
+            [created, cubeFace](uint32_t level) { created->UnlockRect(cubeFace, level); });
     }
-    if (result != kOk)
-    {
-        ReleaseInto(created);
-        return result;
-    }
-    *texture = created;
-    return kOk;
+    return HandOver(created, result, texture);
 }
 
 Result D3DXCreateVolumeTextureFromFileInMemory(d3d9::Device* device, const void* data, uint32_t size,
@@ -1029,30 +1036,20 @@ Result D3DXCreateVolumeTextureFromFileInMemory(d3d9::Device* device, const void*
     {
         return result;
     }
-    for (uint32_t level = 0; level < chain.size() && level < created->GetLevelCount(); ++level)
-    {
-        d3d9::LockedBox locked;
-        result = created->LockBox(level, locked, nullptr, FillLockFlags(*created, level, chain[level]));
-        if (result != kOk)
+    result = CopyChainIntoLevels(
+        image, chain.data(), chain.size(), created->GetLevelCount(),
+        [created](uint32_t level, const DecodedLevel& decoded, LevelTarget& target)
         {
-            break;
-        }
-        const bool copied = CopyRows(image.textureFormat, image.LevelFormat(), chain[level],
-                                     static_cast<uint8_t*>(locked.bits), locked.rowPitch, locked.slicePitch);
-        created->UnlockBox(level);
-        if (!copied)
-        {
-            result = kErrorInvalidData;
-            break;
-        }
-    }
-    if (result != kOk)
-    {
-        ReleaseInto(created);
-        return result;
-    }
-    *texture = created;
-    return kOk;
+            d3d9::LockedBox locked;
+            const Result locking =
+                created->LockBox(level, locked, nullptr, FillLockFlags(*created, level, decoded));
+            target.bits = static_cast<uint8_t*>(locked.bits);
+            target.rowPitch = locked.rowPitch;
+            target.slicePitch = locked.slicePitch;
+            return locking;
+        },
+        [created](uint32_t level) { created->UnlockBox(level); });
+    return HandOver(created, result, texture);
 }
 
 } // namespace plat::d3dx

@@ -7,7 +7,6 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiTransform.h"
 #include "engine/dx9/NiDX9Renderer.h"
-#include "engine/dx9/shaders/NiD3DPass.h"
 #include "engine/dx9/shaders/NiD3DRenderStateGroup.h"
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3dx/D3DXMath.h"
@@ -26,7 +25,7 @@ AtlasTerrainShader::AtlasTerrainShader(TerrainLayerSet_ShaderInterface* layers)
       m_spPixelProgram(new AtlasTerrainPixelProgram)
 {
     SetName(NiFixedString(GetName()));
-    EnsurePasses(1);
+    EnsureTerrainPasses(*this, 1);
     SetPassCount(0);
 }
 
@@ -38,22 +37,6 @@ AtlasTerrainShader::~AtlasTerrainShader()
     m_spDeclaration = nullptr;
     m_spPixelProgram = nullptr;
     m_spVertexProgram = nullptr;
-}
-
-void AtlasTerrainShader::EnsurePasses(uint32_t count)
-{
-    for (uint32_t index = 0; index < count; ++index)
-    {
-        if (GetPass(index) != nullptr)
-        {
-            continue;
-        }
-        if (NiD3DPass* pass = NiD3DPass::CreateNewPass())
-        {
-            SetPass(index, pass);
-            pass->DecRefCount();
-        }
-    }
 }
 
 bool AtlasTerrainShader::Initialize()
@@ -112,7 +95,7 @@ uint32_t AtlasTerrainShader::UpdatePipeline(NiGeometry*, const NiSkinInstance*, 
                                             const NiTransform&, const NiBound&)
 {
     const uint32_t passes = TerrainPassCount(m_pkLayers);
-    EnsurePasses(passes);
+    EnsureTerrainPasses(*this, passes);
     SetPassCount(passes);
     ShaderConstantBinding* viewProj = m_spVertexProgram->Find("viewProjMatrix");
     if (viewProj != nullptr && viewProj->GetData() != nullptr && m_pkD3DRenderer != nullptr)
@@ -251,13 +234,7 @@ void AtlasTerrainShader::ComputeLayerTransform(ShaderConstantBinding* binding,
         return;
     }
     float rows[8];
-    TerrainRotationScale(layer, 1.0f, rows);
-    const float x = TerrainPatchOrigin(m_pkLayers->GetPatchX());
-    const float y = TerrainPatchOrigin(m_pkLayers->GetPatchY());
-    rows[2] = 0.0f;
-    rows[6] = 0.0f;
-    rows[3] = layer.GetOffsetU() + rows[0] * x + rows[1] * y;
-    rows[7] = layer.GetOffsetV() + rows[4] * x + rows[5] * y;
+    TerrainPatchLayerRows(layer, 1.0f, *m_pkLayers, rows);
     float* out = binding->GetFloats();
     for (int i = 0; i < 8; ++i)
     {

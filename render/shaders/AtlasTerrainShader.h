@@ -67,8 +67,6 @@ public:
     LightingShaderBindings& GetLightBindings() { return m_kLightBindings; }
 
 private:
-    void EnsurePasses(uint32_t count);
-
     TerrainLayerSet_ShaderInterface* m_pkLayers;
     int32_t m_iLayersInPass = 0;
     NiPointer<ShaderProgramBindings> m_spVertexProgram;

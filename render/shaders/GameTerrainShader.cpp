@@ -8,7 +8,6 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiTransform.h"
 #include "engine/dx9/NiDX9Renderer.h"
-#include "engine/dx9/shaders/NiD3DPass.h"
 #include "engine/dx9/shaders/NiD3DRenderStateGroup.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "platform/d3d9/D3D9States.h"
@@ -53,7 +52,7 @@ GameTerrainShader::GameTerrainShader(TerrainLayerSet_ShaderInterface* layers, bo
         m_pkHolder = m_spOwnHolder;
     }
     SetName(NiFixedString(GetName()));
-    EnsurePasses(1);
+    EnsureTerrainPasses(*this, 1);
     SetPassCount(0);
 }
 
@@ -65,22 +64,6 @@ GameTerrainShader::~GameTerrainShader()
     m_spDeclaration = nullptr;
     m_spPixelProgram = nullptr;
     m_spVertexProgram = nullptr;
-}
-
-void GameTerrainShader::EnsurePasses(uint32_t count)
-{
-    for (uint32_t index = 0; index < count; ++index)
-    {
-        if (GetPass(index) != nullptr)
-        {
-            continue;
-        }
-        if (NiD3DPass* pass = NiD3DPass::CreateNewPass())
-        {
-            SetPass(index, pass);
-            pass->DecRefCount();
-        }
-    }
 }
 
 bool GameTerrainShader::Initialize()
@@ -156,7 +139,7 @@ uint32_t GameTerrainShader::UpdatePipeline(NiGeometry*, const NiSkinInstance*, N
         // Only a terrain property carries layers: any other draws nothing.
         m_pkHolder = GameTerrainPropertyOf(propertyState);
         const uint32_t passes = TerrainPassCount(GameTerrainLayersOf(m_pkHolder));
-        EnsurePasses(passes);
+        EnsureTerrainPasses(*this, passes);
         SetPassCount(passes);
         const OffscreenTerrainSettings& settings = GetOffscreenTerrainSettings();
         ShaderConstantBinding* mask = vertex->Find("maskTransform");
@@ -181,7 +164,7 @@ uint32_t GameTerrainShader::UpdatePipeline(NiGeometry*, const NiSkinInstance*, N
         return 0;
     }
     const uint32_t passes = TerrainPassCount(GameTerrainLayersOf(m_pkHolder));
-    EnsurePasses(passes);
+    EnsureTerrainPasses(*this, passes);
     SetPassCount(passes);
     if (m_pkD3DRenderer != nullptr)
     {
@@ -396,13 +379,7 @@ void GameTerrainShader::ComputeLayerTransform(ShaderConstantBinding* binding,
         out[6] = GameTerrainFrac(layer.GetOffsetV() + rows[4] * x + rows[5] * y);
         return;
     }
-    TerrainRotationScale(layer, 1.0f / 65536.0f, rows);
-    const float x = TerrainPatchOrigin(layers.GetPatchX());
-    const float y = TerrainPatchOrigin(layers.GetPatchY());
-    rows[2] = 0.0f;
-    rows[6] = 0.0f;
-    rows[3] = layer.GetOffsetU() + rows[0] * x + rows[1] * y;
-    rows[7] = layer.GetOffsetV() + rows[4] * x + rows[5] * y;
+    TerrainPatchLayerRows(layer, 1.0f / 65536.0f, layers, rows);
     const NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
     if (data != nullptr)
     {

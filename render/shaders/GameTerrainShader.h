@@ -68,8 +68,6 @@ public:
     LightingShaderBindings& GetLightBindings() { return m_kLightBindings; }
 
 private:
-    void EnsurePasses(uint32_t count);
-
     // The holder made for the layer set given at construction; the holder in use is either it or,
     // off-screen, the draw's texturing property.
     GameTerrainTexturingPropertyPtr m_spOwnHolder;

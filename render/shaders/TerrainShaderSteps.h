@@ -1,7 +1,9 @@
-// Steps the terrain shaders take the same way: pass counts, per-place binding names, samplers,
-// parameters and the rotation-scale part of a layer's texture transform.
+// Steps the terrain shaders take the same way: passes and pass counts, per-place binding names,
+// samplers, parameters and the rows of a layer's texture transform.
 #pragma once
 
+#include "engine/dx9/shaders/NiD3DPass.h"
+#include "engine/dx9/shaders/NiD3DShader.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
 #include "render/shaderlib/ShaderConstantBlock.h"
 #include "render/shaderlib/ShaderProgramBindings.h"
@@ -18,6 +20,23 @@ constexpr uint8_t kTerrainTrilinear = 2;
 constexpr uint32_t kTerrainFloat2 = 1;
 constexpr uint32_t kTerrainFloat3 = 2;
 constexpr uint32_t kTerrainColor = 4;
+
+// Gives the shader a pass at each of the first `count` places that has none.
+inline void EnsureTerrainPasses(NiD3DShader& shader, uint32_t count)
+{
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        if (shader.GetPass(index) != nullptr)
+        {
+            continue;
+        }
+        if (NiD3DPass* pass = NiD3DPass::CreateNewPass())
+        {
+            shader.SetPass(index, pass);
+            pass->DecRefCount();
+        }
+    }
+}
 
 // Six layers per pass: 0 layers give no pass.
 inline uint32_t TerrainPassCount(const TerrainLayerSet_ShaderInterface* layers)
@@ -118,4 +137,18 @@ inline void TerrainRotationScale(const TerrainLayer_ShaderInterface& layer, floa
         rows[4] = std::sin(angle) * su;
         rows[5] = std::cos(angle) * sv;
     }
+}
+
+// A layer's two texture-transform rows on its patch: the rotation-scale part times `factor`, with
+// the layer's offsets and the patch's origin in the last column.
+inline void TerrainPatchLayerRows(const TerrainLayer_ShaderInterface& layer, float factor,
+                                  const TerrainLayerSet_ShaderInterface& layers, float (&rows)[8])
+{
+    TerrainRotationScale(layer, factor, rows);
+    const float x = TerrainPatchOrigin(layers.GetPatchX());
+    const float y = TerrainPatchOrigin(layers.GetPatchY());
+    rows[2] = 0.0f;
+    rows[6] = 0.0f;
+    rows[3] = layer.GetOffsetU() + rows[0] * x + rows[1] * y;
+    rows[7] = layer.GetOffsetV() + rows[4] * x + rows[5] * y;
 }

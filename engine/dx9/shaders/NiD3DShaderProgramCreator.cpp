@@ -77,6 +77,39 @@ int32_t DefaultCompileFile(const char* path, const char* entryPoint, const char*
 NiD3DShaderProgramCreatorHLSL::CompileFunction s_pfnCompile = &DefaultCompile;
 NiD3DShaderProgramCreatorHLSL::CompileFileFunction s_pfnCompileFile = &DefaultCompileFile;
 
+// The device object for a program's code, made by `create`; a failure is reported with the
+// program's `stage`.
+template <class DeviceShader, class Program>
+bool CreateDeviceShader(d3d::Result (d3d::Device::*create)(const uint32_t*, uint32_t, DeviceShader**),
+                        const char* stage, const void* code, uint32_t size, Program* program)
+{
+    d3d::Device* device = NiD3DShaderProgram::GetD3DDevice();
+    DeviceShader* shader = nullptr;
+    const d3d::Result result =
+        device != nullptr ? (device->*create)(static_cast<const uint32_t*>(code), (size + 3) / 4, &shader)
+                          : d3d::kErrorInvalidCall;
+    if (result != d3d::kOk || shader == nullptr)
+    {
+        NiShaderFactory::ReportError(1, false, "Failed to create %s shader\nError 0x%08x\n", stage,
+                                     static_cast<uint32_t>(result));
+        return false;
+    }
+    program->SetShaderHandle(shader);
+    shader->Release();
+    return true;
+}
+
+// A program whose device object was made again reads its constant table again from its kept code.
+template <class HlslProgram> void ReadConstantTableAgain(HlslProgram* program)
+{
+    Held<d3dx::ConstantTable> table;
+    if (d3dx::D3DXGetShaderConstantTable(program->GetCode(), program->GetCodeSize(), &table.object) ==
+        d3dx::kOk)
+    {
+        program->SetConstantTable(table.object);
+    }
+}
+
 void DestroyUnowned(NiD3DShaderProgram* program)
 {
     // Nothing holds a new program yet: a counted pointer takes it and lets it go.
@@ -120,41 +153,13 @@ void* NiD3DShaderProgramCreator::CopyCode(const void* code, uint32_t size)
 bool NiD3DShaderProgramCreator::CreateDeviceVertexShader(const void* code, uint32_t size,
                                                          NiD3DVertexShader* program)
 {
-    d3d::Device* device = NiD3DShaderProgram::GetD3DDevice();
-    d3d::VertexShader* shader = nullptr;
-    const d3d::Result result =
-        device != nullptr
-            ? device->CreateVertexShader(static_cast<const uint32_t*>(code), (size + 3) / 4, &shader)
-            : d3d::kErrorInvalidCall;
-    if (result != d3d::kOk || shader == nullptr)
-    {
-        NiShaderFactory::ReportError(1, false, "Failed to create vertex shader\nError 0x%08x\n",
-                                     static_cast<uint32_t>(result));
-        return false;
-    }
-    program->SetShaderHandle(shader);
-    shader->Release();
-    return true;
+    return CreateDeviceShader(&d3d::Device::CreateVertexShader, "vertex", code, size, program);
 }
 
 bool NiD3DShaderProgramCreator::CreateDevicePixelShader(const void* code, uint32_t size,
                                                         NiD3DPixelShader* program)
 {
-    d3d::Device* device = NiD3DShaderProgram::GetD3DDevice();
-    d3d::PixelShader* shader = nullptr;
-    const d3d::Result result =
-        device != nullptr
-            ? device->CreatePixelShader(static_cast<const uint32_t*>(code), (size + 3) / 4, &shader)
-            : d3d::kErrorInvalidCall;
-    if (result != d3d::kOk || shader == nullptr)
-    {
-        NiShaderFactory::ReportError(1, false, "Failed to create pixel shader\nError 0x%08x\n",
-                                     static_cast<uint32_t>(result));
-        return false;
-    }
-    program->SetShaderHandle(shader);
-    shader->Release();
-    return true;
+    return CreateDeviceShader(&d3d::Device::CreatePixelShader, "pixel", code, size, program);
 }
 
 bool NiD3DShaderProgramCreator::RecreateVertexShader(NiD3DVertexShader* program)
@@ -358,9 +363,9 @@ NiD3DShaderProgramCreatorHLSL::CreatePixelShaderFromBuffer(const void* buffer, u
                                                  shaderTarget, 0, false, recoverable));
 }
 
-NiD3DVertexShader* NiD3DShaderProgramCreatorHLSL::CreateVertexShaderFromD3DXBuffer(
-    d3dx::Buffer* code, uint32_t codeSize, const char* shaderName, const char* entryPoint,
-    const char* shaderTarget, d3d::VertexDeclaration*, uint32_t usage, bool softwareVP, bool recoverable)
+NiD3DShaderProgram* NiD3DShaderProgramCreatorHLSL::CreateFromCompiled(
+    bool vertex, d3dx::Buffer* code, uint32_t codeSize, const char* shaderName, const char* entryPoint,
+    const char* shaderTarget, uint32_t usage, bool softwareVP, bool recoverable)
 {
     if (code == nullptr || code->GetBufferPointer() == nullptr)
     {
@@ -375,13 +380,20 @@ NiD3DVertexShader* NiD3DShaderProgramCreatorHLSL::CreateVertexShaderFromD3DXBuff
     }
     if (shaderTarget == nullptr)
     {
-        shaderTarget = d3dx::D3DXGetVertexShaderProfile(NiD3DShaderProgram::GetD3DDevice());
+        shaderTarget = vertex ? d3dx::D3DXGetVertexShaderProfile(NiD3DShaderProgram::GetD3DDevice())
+                              : d3dx::D3DXGetPixelShaderProfile(NiD3DShaderProgram::GetD3DDevice());
     }
-    auto* program = new NiD3DHLSLVertexShader;
+    NiD3DHLSLVertexShader* vertexProgram = vertex ? new NiD3DHLSLVertexShader : nullptr;
+    NiD3DHLSLPixelShader* pixelProgram = vertex ? nullptr : new NiD3DHLSLPixelShader;
+    NiD3DShaderProgram* program = vertex ? static_cast<NiD3DShaderProgram*>(vertexProgram) : pixelProgram;
     void* block = CopyCode(code->GetBufferPointer(), codeSize);
-    if (!CreateDeviceVertexShader(block, codeSize, program))
+    const bool created = vertex ? CreateDeviceVertexShader(block, codeSize, vertexProgram)
+                                : CreateDevicePixelShader(block, codeSize, pixelProgram);
+    if (!created)
     {
-        NiShaderFactory::ReportError(1, recoverable, "Failed CreateVertexShader call on %s\n",
+        NiShaderFactory::ReportError(1, recoverable,
+                                     vertex ? "Failed CreateVertexShader call on %s\n"
+                                            : "Failed CreatePixelShader call on %s\n",
                                      shaderName != nullptr ? shaderName : "");
         NiFree(block);
         DestroyUnowned(program);
@@ -390,12 +402,29 @@ NiD3DVertexShader* NiD3DShaderProgramCreatorHLSL::CreateVertexShaderFromD3DXBuff
     program->SetName(shaderName);
     program->SetCode(codeSize, block);
     program->SetCreator(this);
-    program->SetUsage(usage);
-    program->SetSoftwareVertexProcessing(softwareVP);
-    program->SetEntryPoint(entryPoint != nullptr ? entryPoint : "main");
-    program->SetShaderTarget(shaderTarget);
-    program->SetConstantTable(table.object);
+    if (vertex)
+    {
+        vertexProgram->SetUsage(usage);
+        vertexProgram->SetSoftwareVertexProcessing(softwareVP);
+        vertexProgram->SetEntryPoint(entryPoint != nullptr ? entryPoint : "main");
+        vertexProgram->SetShaderTarget(shaderTarget);
+        vertexProgram->SetConstantTable(table.object);
+    }
+    else
+    {
+        pixelProgram->SetEntryPoint(entryPoint != nullptr ? entryPoint : "main");
+        pixelProgram->SetShaderTarget(shaderTarget);
+        pixelProgram->SetConstantTable(table.object);
+    }
     return program;
+}
+
+NiD3DVertexShader* NiD3DShaderProgramCreatorHLSL::CreateVertexShaderFromD3DXBuffer(
+    d3dx::Buffer* code, uint32_t codeSize, const char* shaderName, const char* entryPoint,
+    const char* shaderTarget, d3d::VertexDeclaration*, uint32_t usage, bool softwareVP, bool recoverable)
+{
+    return static_cast<NiD3DVertexShader*>(CreateFromCompiled(true, code, codeSize, shaderName, entryPoint,
+                                                              shaderTarget, usage, softwareVP, recoverable));
 }
 
 NiD3DPixelShader*
@@ -403,37 +432,8 @@ NiD3DShaderProgramCreatorHLSL::CreatePixelShaderFromD3DXBuffer(d3dx::Buffer* cod
                                                                const char* shaderName, const char* entryPoint,
                                                                const char* shaderTarget, bool recoverable)
 {
-    if (code == nullptr || code->GetBufferPointer() == nullptr)
-    {
-        return nullptr;
-    }
-    codeSize = std::min(codeSize, code->GetBufferSize());
-    Held<d3dx::ConstantTable> table;
-    if (d3dx::D3DXGetShaderConstantTable(code->GetBufferPointer(), codeSize, &table.object) != d3dx::kOk)
-    {
-        return nullptr;
-    }
-    if (shaderTarget == nullptr)
-    {
-        shaderTarget = d3dx::D3DXGetPixelShaderProfile(NiD3DShaderProgram::GetD3DDevice());
-    }
-    auto* program = new NiD3DHLSLPixelShader;
-    void* block = CopyCode(code->GetBufferPointer(), codeSize);
-    if (!CreateDevicePixelShader(block, codeSize, program))
-    {
-        NiShaderFactory::ReportError(1, recoverable, "Failed CreatePixelShader call on %s\n",
-                                     shaderName != nullptr ? shaderName : "");
-        NiFree(block);
-        DestroyUnowned(program);
-        return nullptr;
-    }
-    program->SetName(shaderName);
-    program->SetCode(codeSize, block);
-    program->SetCreator(this);
-    program->SetEntryPoint(entryPoint != nullptr ? entryPoint : "main");
-    program->SetShaderTarget(shaderTarget);
-    program->SetConstantTable(table.object);
-    return program;
+    return static_cast<NiD3DPixelShader*>(CreateFromCompiled(false, code, codeSize, shaderName, entryPoint,
+                                                             shaderTarget, 0, false, recoverable));
 }
 
 bool NiD3DShaderProgramCreatorHLSL::RecreateVertexShader(NiD3DVertexShader* program)
@@ -442,13 +442,7 @@ bool NiD3DShaderProgramCreatorHLSL::RecreateVertexShader(NiD3DVertexShader* prog
     {
         return false;
     }
-    auto* hlsl = static_cast<NiD3DHLSLVertexShader*>(program);
-    Held<d3dx::ConstantTable> table;
-    if (d3dx::D3DXGetShaderConstantTable(program->GetCode(), program->GetCodeSize(), &table.object) ==
-        d3dx::kOk)
-    {
-        hlsl->SetConstantTable(table.object);
-    }
+    ReadConstantTableAgain(static_cast<NiD3DHLSLVertexShader*>(program));
     return true;
 }
 
@@ -458,13 +452,7 @@ bool NiD3DShaderProgramCreatorHLSL::RecreatePixelShader(NiD3DPixelShader* progra
     {
         return false;
     }
-    auto* hlsl = static_cast<NiD3DHLSLPixelShader*>(program);
-    Held<d3dx::ConstantTable> table;
-    if (d3dx::D3DXGetShaderConstantTable(program->GetCode(), program->GetCodeSize(), &table.object) ==
-        d3dx::kOk)
-    {
-        hlsl->SetConstantTable(table.object);
-    }
+    ReadConstantTableAgain(static_cast<NiD3DHLSLPixelShader*>(program));
     return true;
 }
 

@@ -114,6 +114,11 @@ private:
     NiD3DShaderProgram* Create(bool vertex, const char* fileName, const void* buffer, uint32_t bufferSize,
                                const char* shaderName, const char* entryPoint, const char* shaderTarget,
                                uint32_t usage, bool softwareVP, bool recoverable);
+    // A program from compiled code; nullptr when the code or its constant table cannot be read.
+    NiD3DShaderProgram* CreateFromCompiled(bool vertex, plat::d3dx::Buffer* code, uint32_t codeSize,
+                                           const char* shaderName, const char* entryPoint,
+                                           const char* shaderTarget, uint32_t usage, bool softwareVP,
+                                           bool recoverable);
 };
 
 // Assembly source ("vsh", "psh"); the object-code creator shares it with other loaders.

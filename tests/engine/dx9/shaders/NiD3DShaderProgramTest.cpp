@@ -9,6 +9,9 @@
 #include "platform/d3dx/D3DXShader.h"
 #include "tests/engine/dx9/shaders/ShaderProgramTestScope.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace dx9test
 {
 namespace d3dx = plat::d3dx;
@@ -183,6 +186,92 @@ TEST_F(NiD3DShaderProgramTest, CodeTheDeviceRefusesIsReportedAndNothingIsKept)
                   static_cast<uint32_t>(plat::d3d9::kErrorInvalidCall));
     EXPECT_EQ(Reports(), std::vector<std::string>({expected, "Failed CreateVertexShader call on Refused\n"}));
     EXPECT_EQ(NiD3DProgramFactory::GetInstance()->FindVertexShader("Refused"), nullptr);
+}
+
+// Compiled code for `profile`, held until the test ends.
+struct CompiledCode
+{
+    CompiledCode(const char* source, const char* profile)
+    {
+        d3dx::D3DXCompileShader(source, static_cast<uint32_t>(std::strlen(source)), nullptr, nullptr, "main",
+                                profile, 0, &code, nullptr, nullptr);
+    }
+    ~CompiledCode()
+    {
+        if (code != nullptr)
+        {
+            code->Release();
+        }
+    }
+    CompiledCode(const CompiledCode&) = delete;
+    CompiledCode& operator=(const CompiledCode&) = delete;
+    d3dx::Buffer* code = nullptr;
+};
+
+TEST_F(NiD3DShaderProgramTest, CompiledCodeMakesProgramsOfEitherStage)
+{
+    const CompiledCode vertexCode(kProgramVertexSource, "vs_2_0");
+    const CompiledCode pixelCode(kPixelSource, "ps_2_0");
+    ASSERT_NE(vertexCode.code, nullptr);
+    ASSERT_NE(pixelCode.code, nullptr);
+
+    // A size past the buffer's end reads only the buffer; null names take the defaults.
+    const NiD3DVertexShaderPtr vertex =
+        Hlsl()->CreateVertexShaderFromD3DXBuffer(vertexCode.code, vertexCode.code->GetBufferSize() + 64,
+                                                 "Compiled", nullptr, nullptr, nullptr, 5, true, true);
+    ASSERT_NE(vertex, nullptr) << (Reports().empty() ? "" : Reports()[0]);
+    auto* hlslVertex = dynamic_cast<NiD3DHLSLVertexShader*>(static_cast<NiD3DVertexShader*>(vertex));
+    ASSERT_NE(hlslVertex, nullptr);
+    EXPECT_STREQ(hlslVertex->GetName(), "Compiled");
+    EXPECT_STREQ(hlslVertex->GetEntryPoint(), "main");
+    EXPECT_STREQ(hlslVertex->GetShaderTarget(),
+                 d3dx::D3DXGetVertexShaderProfile(m_spRenderer->GetD3DDevice()));
+    EXPECT_EQ(hlslVertex->GetUsage(), 5u);
+    EXPECT_TRUE(hlslVertex->GetSoftwareVertexProcessing());
+    EXPECT_EQ(hlslVertex->GetCodeSize(), vertexCode.code->GetBufferSize());
+    EXPECT_EQ(hlslVertex->GetCreator(), Hlsl());
+    EXPECT_NE(hlslVertex->GetShaderHandle(), nullptr);
+    EXPECT_NE(hlslVertex->GetConstantTable(), nullptr);
+
+    const NiD3DPixelShaderPtr pixel = Hlsl()->CreatePixelShaderFromD3DXBuffer(
+        pixelCode.code, pixelCode.code->GetBufferSize(), "CompiledPixel", "entry", "ps_2_0", true);
+    ASSERT_NE(pixel, nullptr) << (Reports().empty() ? "" : Reports()[0]);
+    auto* hlslPixel = dynamic_cast<NiD3DHLSLPixelShader*>(static_cast<NiD3DPixelShader*>(pixel));
+    ASSERT_NE(hlslPixel, nullptr);
+    EXPECT_STREQ(hlslPixel->GetEntryPoint(), "entry");
+    EXPECT_STREQ(hlslPixel->GetShaderTarget(), "ps_2_0");
+    EXPECT_NE(hlslPixel->GetShaderHandle(), nullptr);
+    EXPECT_NE(hlslPixel->GetConstantTable(), nullptr);
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(NiD3DShaderProgramTest, CompiledCodeTheDeviceRefusesOrNoCodeMakesNoProgram)
+{
+    EXPECT_EQ(Hlsl()->CreatePixelShaderFromD3DXBuffer(nullptr, 16, "None", nullptr, nullptr, true), nullptr);
+    EXPECT_TRUE(Reports().empty());
+
+    // Pixel code handed to the vertex stage.
+    const CompiledCode pixelCode(kPixelSource, "ps_2_0");
+    ASSERT_NE(pixelCode.code, nullptr);
+    EXPECT_EQ(Hlsl()->CreateVertexShaderFromD3DXBuffer(pixelCode.code, pixelCode.code->GetBufferSize(),
+                                                       "Wrong", nullptr, "vs_2_0", nullptr, 0, false, true),
+              nullptr);
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "Failed to create vertex shader\nError 0x%08x\n",
+                  static_cast<uint32_t>(plat::d3d9::kErrorInvalidCall));
+    EXPECT_EQ(Reports(), std::vector<std::string>({expected, "Failed CreateVertexShader call on Wrong\n"}));
+
+    // And vertex code handed to the pixel stage.
+    Reports().clear();
+    const CompiledCode vertexCode(kProgramVertexSource, "vs_2_0");
+    ASSERT_NE(vertexCode.code, nullptr);
+    EXPECT_EQ(Hlsl()->CreatePixelShaderFromD3DXBuffer(vertexCode.code, vertexCode.code->GetBufferSize(),
+                                                      "WrongPixel", nullptr, "ps_2_0", true),
+              nullptr);
+    std::snprintf(expected, sizeof(expected), "Failed to create pixel shader\nError 0x%08x\n",
+                  static_cast<uint32_t>(plat::d3d9::kErrorInvalidCall));
+    EXPECT_EQ(Reports(),
+              std::vector<std::string>({expected, "Failed CreatePixelShader call on WrongPixel\n"}));
 }
 
 TEST_F(NiD3DShaderProgramTest, BuffersAndMissingFilesAreReported)
@@ -397,6 +486,22 @@ TEST_F(NiD3DShaderProgramTest, ReleasedDeviceObjectsAreMadeAgainFromTheKeptCode)
     EXPECT_NE(program->GetShaderHandle(), nullptr);
     EXPECT_NE(program->GetConstantTable(), nullptr);
     EXPECT_EQ(Calls("CreateVertexShader").size(), created + 1);
+    EXPECT_TRUE(program->SetShaderConstant(entry, kCountingMatrix));
+}
+
+TEST_F(NiD3DShaderProgramTest, APixelProgramMadeAgainReadsItsConstantTableAgain)
+{
+    const NiD3DHLSLPixelShaderPtr program = PixelProgram();
+    ASSERT_NE(program, nullptr) << (Reports().empty() ? "" : Reports()[0]);
+    program->DestroyRendererData();
+    EXPECT_EQ(program->GetShaderHandle(), nullptr);
+    EXPECT_EQ(program->GetConstantTable(), nullptr);
+    NiShaderConstantMapEntryPtr entry = MatrixEntry("colorTransform");
+    EXPECT_FALSE(program->SetShaderConstant(entry, kCountingMatrix)) << "no table, no write";
+
+    EXPECT_TRUE(program->RecreateRendererData());
+    EXPECT_NE(program->GetShaderHandle(), nullptr);
+    EXPECT_NE(program->GetConstantTable(), nullptr);
     EXPECT_TRUE(program->SetShaderConstant(entry, kCountingMatrix));
 }
 
