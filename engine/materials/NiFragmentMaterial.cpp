@@ -496,6 +496,43 @@ NiGPUProgram* NiFragmentMaterial::FindProgram(const NiFragmentDescriptor& descri
     return cache->FindCachedProgram(ProgramNameOf(descriptor), uniforms, failed);
 }
 
+NiGPUProgramCache* NiFragmentMaterial::BeginProgramBuild(const NiFragmentDescriptor& descriptor,
+                                                         uint32_t programKind,
+                                                         NiMaterialResourceArray& uniforms,
+                                                         char (&name)[NiFragmentDescriptor::kProgramNameSize],
+                                                         NiGPUProgram*& cached)
+{
+    cached = nullptr;
+    NiGPUProgramCache* cache = GetProgramCache(programKind);
+    if (cache == nullptr)
+    {
+        return nullptr;
+    }
+    descriptor.GetProgramName(name);
+    bool failed = false;
+    cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed);
+    if (cached != nullptr || failed)
+    {
+        return nullptr;
+    }
+    return cache;
+}
+
+NiGPUProgram* NiFragmentMaterial::FinishProgramBuild(NiMaterialProgramGraph* graph, bool built,
+                                                     const char* name, const NiFragmentDescriptor& descriptor,
+                                                     uint32_t programKind, NiMaterialResourceArray& uniforms)
+{
+    if (built)
+    {
+        if (NiGPUProgram* program = graph->WriteProgram(name, programKind, uniforms))
+        {
+            return program;
+        }
+    }
+    MarkProgramFailed(descriptor, programKind);
+    return nullptr;
+}
+
 NiGPUProgram* NiFragmentMaterial::GetVertexProgram(const NiFragmentDescriptor& descriptor,
                                                    NiMaterialResourceArray& uniforms)
 {

@@ -238,6 +238,18 @@ protected:
     // Looks a program up by name in the cache of the kind; null without a cache.
     NiGPUProgram* FindProgram(const NiFragmentDescriptor& descriptor, uint32_t programKind,
                               NiMaterialResourceArray& uniforms, bool& failed) const;
+    // Looks a program up before building it: answers the cache to build into, with the program's
+    // name written to `name`. Null when there is nothing to build: `cached` then holds the
+    // program found, or null where there is no cache of the kind or the name failed before.
+    NiGPUProgramCache* BeginProgramBuild(const NiFragmentDescriptor& descriptor, uint32_t programKind,
+                                         NiMaterialResourceArray& uniforms,
+                                         char (&name)[NiFragmentDescriptor::kProgramNameSize],
+                                         NiGPUProgram*& cached);
+    // Writes the program of a graph whose build answered `built`; a failed build or write marks
+    // the name failed and answers null.
+    NiGPUProgram* FinishProgramBuild(NiMaterialProgramGraph* graph, bool built, const char* name,
+                                     const NiFragmentDescriptor& descriptor, uint32_t programKind,
+                                     NiMaterialResourceArray& uniforms);
 
 private:
     bool IsFailedDescriptor(const NiFragmentDescriptor& descriptor) const;

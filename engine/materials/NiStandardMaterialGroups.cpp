@@ -1230,21 +1230,12 @@ bool NiStandardMaterial::ConvertAndConnect(const ProgramContext& context, NiMate
 NiGPUProgram* NiStandardMaterial::GetVertexProgram(const NiFragmentDescriptor& descriptor,
                                                    NiMaterialResourceArray& uniforms)
 {
-    NiGPUProgramCache* cache = GetProgramCache(PROGRAM_VERTEX);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    NiGPUProgram* cached = nullptr;
+    NiGPUProgramCache* cache = BeginProgramBuild(descriptor, PROGRAM_VERTEX, uniforms, name, cached);
     if (cache == nullptr)
     {
-        return nullptr;
-    }
-    char name[NiFragmentDescriptor::kProgramNameSize];
-    descriptor.GetProgramName(name);
-    bool failed = false;
-    if (NiGPUProgram* cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed))
-    {
         return cached;
-    }
-    if (failed)
-    {
-        return nullptr;
     }
     const NiStandardVertexProgramDescriptor& v = NiStandardVertexProgramDescriptor::Of(descriptor);
 
@@ -1266,16 +1257,8 @@ NiGPUProgram* NiStandardMaterial::GetVertexProgram(const NiFragmentDescriptor& d
     NiMaterialResource* projectedInput =
         context.m_spOutputs->AddInputResource(S("float4"), S("Position"), S("World"), S("PosProjected"));
 
-    if (BuildVertexProgram(context, v, projectedInput))
-    {
-        NiGPUProgram* program = context.m_spGraph->WriteProgram(name, PROGRAM_VERTEX, uniforms);
-        if (program != nullptr)
-        {
-            return program;
-        }
-    }
-    MarkProgramFailed(descriptor, PROGRAM_VERTEX);
-    return nullptr;
+    const bool built = BuildVertexProgram(context, v, projectedInput);
+    return FinishProgramBuild(context.m_spGraph, built, name, descriptor, PROGRAM_VERTEX, uniforms);
 }
 
 bool NiStandardMaterial::BuildVertexProgram(const ProgramContext& context,

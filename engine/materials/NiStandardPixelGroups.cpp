@@ -683,21 +683,12 @@ bool NiStandardMaterial::AddAlphaTestFragment(const ProgramContext& context,
 NiGPUProgram* NiStandardMaterial::GetPixelProgram(const NiFragmentDescriptor& descriptor,
                                                   NiMaterialResourceArray& uniforms)
 {
-    NiGPUProgramCache* cache = GetProgramCache(PROGRAM_PIXEL);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    NiGPUProgram* cached = nullptr;
+    NiGPUProgramCache* cache = BeginProgramBuild(descriptor, PROGRAM_PIXEL, uniforms, name, cached);
     if (cache == nullptr)
     {
-        return nullptr;
-    }
-    char name[NiFragmentDescriptor::kProgramNameSize];
-    descriptor.GetProgramName(name);
-    bool failed = false;
-    if (NiGPUProgram* cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed))
-    {
         return cached;
-    }
-    if (failed)
-    {
-        return nullptr;
     }
     const NiStandardPixelProgramDescriptor& p = NiStandardPixelProgramDescriptor::Of(descriptor);
 
@@ -718,16 +709,8 @@ NiGPUProgram* NiStandardMaterial::GetPixelProgram(const NiFragmentDescriptor& de
     context.m_spGraph->AddNode(context.m_spOutputs);
     context.m_spInputs->AddOutputResource(Px("float4"), Px("Position"), Px("World"), Px("PosProjected"));
 
-    if (BuildPixelProgram(context, p))
-    {
-        NiGPUProgram* program = context.m_spGraph->WriteProgram(name, PROGRAM_PIXEL, uniforms);
-        if (program != nullptr)
-        {
-            return program;
-        }
-    }
-    MarkProgramFailed(descriptor, PROGRAM_PIXEL);
-    return nullptr;
+    const bool built = BuildPixelProgram(context, p);
+    return FinishProgramBuild(context.m_spGraph, built, name, descriptor, PROGRAM_PIXEL, uniforms);
 }
 
 bool NiStandardMaterial::BuildPixelProgram(const ProgramContext& context,

@@ -532,21 +532,12 @@ bool NiVSMBlurMaterial::HandlePositionFragments(const ProgramContext& context,
 NiGPUProgram* NiVSMBlurMaterial::GetVertexProgram(const NiFragmentDescriptor& descriptor,
                                                   NiMaterialResourceArray& uniforms)
 {
-    NiGPUProgramCache* cache = GetProgramCache(PROGRAM_VERTEX);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    NiGPUProgram* cached = nullptr;
+    NiGPUProgramCache* cache = BeginProgramBuild(descriptor, PROGRAM_VERTEX, uniforms, name, cached);
     if (cache == nullptr)
     {
-        return nullptr;
-    }
-    char name[NiFragmentDescriptor::kProgramNameSize];
-    descriptor.GetProgramName(name);
-    bool failed = false;
-    if (NiGPUProgram* cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed))
-    {
         return cached;
-    }
-    if (failed)
-    {
-        return nullptr;
     }
     ProgramContext context;
     context.m_spGraph = new NiMaterialProgramGraph(cache);
@@ -579,35 +570,18 @@ NiGPUProgram* NiVSMBlurMaterial::GetVertexProgram(const NiFragmentDescriptor& de
     NiMaterialResource* projectionExtra = nullptr;
     built = built &&
             HandlePositionFragments(context, projectedInput, descriptor, 0, worldPosition, projectionExtra);
-    if (built)
-    {
-        if (NiGPUProgram* program = graph->WriteProgram(name, PROGRAM_VERTEX, uniforms))
-        {
-            return program;
-        }
-    }
-    MarkProgramFailed(descriptor, PROGRAM_VERTEX);
-    return nullptr;
+    return FinishProgramBuild(graph, built, name, descriptor, PROGRAM_VERTEX, uniforms);
 }
 
 NiGPUProgram* NiVSMBlurMaterial::GetPixelProgram(const NiFragmentDescriptor& descriptor,
                                                  NiMaterialResourceArray& uniforms)
 {
-    NiGPUProgramCache* cache = GetProgramCache(PROGRAM_PIXEL);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    NiGPUProgram* cached = nullptr;
+    NiGPUProgramCache* cache = BeginProgramBuild(descriptor, PROGRAM_PIXEL, uniforms, name, cached);
     if (cache == nullptr)
     {
-        return nullptr;
-    }
-    char name[NiFragmentDescriptor::kProgramNameSize];
-    descriptor.GetProgramName(name);
-    bool failed = false;
-    if (NiGPUProgram* cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed))
-    {
         return cached;
-    }
-    if (failed)
-    {
-        return nullptr;
     }
     const auto& p = NiVSMBlurPixelProgramDescriptor::Of(descriptor);
     ProgramContext context;
