@@ -8,6 +8,7 @@
 #include "engine/core/NiShaderAttributeEntry.h"
 #include "engine/core/NiShaderConstantMap.h"
 #include "engine/core/NiShaderConstantNames.h"
+#include "engine/core/NiShaderDeclaration.h"
 #include "engine/core/NiShaderFactory.h"
 #include "engine/materials/NiMaterialNode.h"
 #include "engine/materials/NiMaterialProgramGraph.h"
@@ -531,6 +532,25 @@ NiGPUProgram* NiFragmentMaterial::FinishProgramBuild(NiMaterialProgramGraph* gra
     }
     MarkProgramFailed(descriptor, programKind);
     return nullptr;
+}
+
+uint32_t NiFragmentMaterial::DeclarePositionEntries(NiShaderDeclaration* declaration, uint32_t transform)
+{
+    // The type the skinned programs read blend weights as; the declaration names no such type.
+    constexpr uint32_t kBlendWeightsType = 3;
+    uint32_t entry = 0;
+    declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_POSITION,
+                          NiShaderDeclaration::PARAMTYPE_FLOAT3, 0);
+    if (transform == 1 || transform == 2)
+    {
+        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDWEIGHT, kBlendWeightsType, 0);
+    }
+    if (transform == 1)
+    {
+        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDINDICES,
+                              NiShaderDeclaration::PARAMTYPE_UBYTE4, 0);
+    }
+    return entry;
 }
 
 NiGPUProgram* NiFragmentMaterial::GetVertexProgram(const NiFragmentDescriptor& descriptor,

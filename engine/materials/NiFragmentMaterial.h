@@ -20,6 +20,7 @@ class NiGPUProgram;
 class NiMaterialNode;
 class NiMaterialProgramGraph;
 class NiShaderConstantMap;
+class NiShaderDeclaration;
 
 // One render pass of a shader being built: its three program descriptors (stored vertex,
 // geometry, pixel), blending and the shift of object indices in this pass.
@@ -250,6 +251,9 @@ protected:
     NiGPUProgram* FinishProgramBuild(NiMaterialProgramGraph* graph, bool built, const char* name,
                                      const NiFragmentDescriptor& descriptor, uint32_t programKind,
                                      NiMaterialResourceArray& uniforms);
+    // Declares the position from entry 0, then the blend weights of a skinned transform (1 with
+    // indices, 2 without) and its indices; answers the next free entry.
+    static uint32_t DeclarePositionEntries(NiShaderDeclaration* declaration, uint32_t transform);
 
 private:
     bool IsFailedDescriptor(const NiFragmentDescriptor& descriptor) const;

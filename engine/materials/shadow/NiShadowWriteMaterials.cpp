@@ -45,7 +45,6 @@ constexpr uint16_t kSwGeneratorCastsShadows = 0x0008;
 constexpr uint32_t kSwActiveSlots = 4;
 
 constexpr uint32_t kSwTypeFloat3 = 2;
-constexpr uint32_t kSwTypeBlendWeights = 3;
 constexpr uint32_t kSwTypeBlendIndices = 5;
 
 constexpr uint32_t kSwLightPoint = 1;
@@ -284,17 +283,7 @@ bool NiShadowWriteMaterial::SetupShaderDeclaration(NiShader* shader, const NiFra
     {
         return false;
     }
-    const uint32_t mode = NiStandardMaterialDescriptor::Of(record).GetTRANSFORM();
-    uint32_t entry = 0;
-    declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_POSITION, kSwTypeFloat3, 0);
-    if (mode == 1 || mode == 2)
-    {
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDWEIGHT, kSwTypeBlendWeights, 0);
-    }
-    if (mode == 1)
-    {
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDINDICES, kSwTypeBlendIndices, 0);
-    }
+    DeclarePositionEntries(declaration, NiStandardMaterialDescriptor::Of(record).GetTRANSFORM());
     return true;
 }
 

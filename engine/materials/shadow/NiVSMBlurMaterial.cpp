@@ -37,7 +37,6 @@ constexpr uint32_t kBlurTexSizeBase = 106;
 constexpr uint32_t kBlurTexCoord0 = 5;
 constexpr uint32_t kBlurTypeFloat2 = 1;
 constexpr uint32_t kBlurTypeFloat3 = 2;
-constexpr uint32_t kBlurTypeBlendWeights = 3;
 constexpr uint32_t kBlurTypeBlendIndices = 5;
 
 NiFixedString BlurName(const char* text)
@@ -323,19 +322,8 @@ bool NiVSMBlurMaterial::SetupShaderDeclaration(NiShader* shader, const NiFragmen
     {
         return false;
     }
-    const uint32_t mode = NiVSMBlurMaterialDescriptor::Of(record).GetTRANSFORM();
-    uint32_t entry = 0;
-    declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_POSITION, kBlurTypeFloat3, 0);
-    if (mode == 1 || mode == 2)
-    {
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDWEIGHT, kBlurTypeBlendWeights,
-                              0);
-    }
-    if (mode == 1)
-    {
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDINDICES, kBlurTypeBlendIndices,
-                              0);
-    }
+    uint32_t entry =
+        DeclarePositionEntries(declaration, NiVSMBlurMaterialDescriptor::Of(record).GetTRANSFORM());
     declaration->SetEntry(entry++, static_cast<int32_t>(kBlurTexCoord0), kBlurTypeFloat2, 0);
     return true;
 }
