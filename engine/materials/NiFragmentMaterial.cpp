@@ -553,6 +553,16 @@ uint32_t NiFragmentMaterial::DeclarePositionEntries(NiShaderDeclaration* declara
     return entry;
 }
 
+void NiFragmentMaterial::StartFirstPass(NiFragmentPassDescriptor& pass)
+{
+    pass.m_bSetsModelTransform = 1;
+    pass.m_bStartsPassGroup = 1;
+    pass.m_kObjectOffsets.clear();
+    pass.m_kGeometryDesc.Clear();
+    pass.m_kVertexDesc.Clear();
+    pass.m_kPixelDesc.Clear();
+}
+
 NiGPUProgram* NiFragmentMaterial::GetVertexProgram(const NiFragmentDescriptor& descriptor,
                                                    NiMaterialResourceArray& uniforms)
 {

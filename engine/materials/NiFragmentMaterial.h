@@ -254,6 +254,9 @@ protected:
     // Declares the position from entry 0, then the blend weights of a skinned transform (1 with
     // indices, 2 without) and its indices; answers the next free entry.
     static uint32_t DeclarePositionEntries(NiShaderDeclaration* declaration, uint32_t transform);
+    // Starts the first pass of a fresh set: it sets the model transform and opens a pass group,
+    // with no object offsets and cleared program descriptors.
+    static void StartFirstPass(NiFragmentPassDescriptor& pass);
 
 private:
     bool IsFailedDescriptor(const NiFragmentDescriptor& descriptor) const;

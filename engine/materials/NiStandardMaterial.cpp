@@ -589,12 +589,7 @@ uint32_t NiStandardMaterial::GenerateRenderPasses(const NiFragmentDescriptor& re
     }
     const NiStandardMaterialDescriptor& m = NiStandardMaterialDescriptor::Of(record);
     NiFragmentPassDescriptor& pass = passes[0];
-    pass.m_bSetsModelTransform = 1;
-    pass.m_bStartsPassGroup = 1;
-    pass.m_kObjectOffsets.clear();
-    pass.m_kGeometryDesc.Clear();
-    pass.m_kVertexDesc.Clear();
-    pass.m_kPixelDesc.Clear();
+    StartFirstPass(pass);
     NiStandardVertexProgramDescriptor& v = NiStandardVertexProgramDescriptor::Of(pass.m_kVertexDesc);
     NiStandardPixelProgramDescriptor& p = NiStandardPixelProgramDescriptor::Of(pass.m_kPixelDesc);
     v.m_kIdentifier = m_kVertexIdentifier;

@@ -225,14 +225,9 @@ uint32_t NiShadowWriteMaterial::GenerateRenderPasses(const NiFragmentDescriptor&
     }
     const NiStandardMaterialDescriptor& m = NiStandardMaterialDescriptor::Of(record);
     NiFragmentPassDescriptor& pass = passes[0];
-    pass.m_bSetsModelTransform = 1;
+    StartFirstPass(pass);
     pass.m_bAlphaOverride = 1;
     pass.m_bAlphaBlend = 0;
-    pass.m_bStartsPassGroup = 1;
-    pass.m_kObjectOffsets.clear();
-    pass.m_kVertexDesc.Clear();
-    pass.m_kGeometryDesc.Clear();
-    pass.m_kPixelDesc.Clear();
     NiStandardVertexProgramDescriptor& v = NiStandardVertexProgramDescriptor::Of(pass.m_kVertexDesc);
     NiStandardPixelProgramDescriptor& p = NiStandardPixelProgramDescriptor::Of(pass.m_kPixelDesc);
     v.m_kIdentifier = GetVertexDescriptorIdentifier();

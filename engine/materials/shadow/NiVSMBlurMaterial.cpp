@@ -271,14 +271,9 @@ uint32_t NiVSMBlurMaterial::GenerateRenderPasses(const NiFragmentDescriptor& rec
     }
     const NiVSMBlurMaterialDescriptor& m = NiVSMBlurMaterialDescriptor::Of(record);
     NiFragmentPassDescriptor& pass = passes[0];
-    pass.m_bSetsModelTransform = 1;
+    StartFirstPass(pass);
     pass.m_bAlphaOverride = 1;
     pass.m_bAlphaBlend = 0;
-    pass.m_bStartsPassGroup = 1;
-    pass.m_kObjectOffsets.clear();
-    pass.m_kVertexDesc.Clear();
-    pass.m_kGeometryDesc.Clear();
-    pass.m_kPixelDesc.Clear();
     auto& v = NiVSMBlurVertexProgramDescriptor::Of(pass.m_kVertexDesc);
     auto& p = NiVSMBlurPixelProgramDescriptor::Of(pass.m_kPixelDesc);
     v.m_kIdentifier = BlurName("NiVSMBlurVertexProgramDescriptor");
