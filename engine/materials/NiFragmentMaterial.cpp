@@ -8,6 +8,7 @@
 #include "engine/core/NiShaderAttributeEntry.h"
 #include "engine/core/NiShaderConstantMap.h"
 #include "engine/core/NiShaderConstantNames.h"
+#include "engine/core/NiShaderDeclaration.h"
 #include "engine/core/NiShaderFactory.h"
 #include "engine/materials/NiMaterialNode.h"
 #include "engine/materials/NiMaterialProgramGraph.h"
@@ -494,6 +495,72 @@ NiGPUProgram* NiFragmentMaterial::FindProgram(const NiFragmentDescriptor& descri
         return nullptr;
     }
     return cache->FindCachedProgram(ProgramNameOf(descriptor), uniforms, failed);
+}
+
+NiGPUProgramCache* NiFragmentMaterial::BeginProgramBuild(const NiFragmentDescriptor& descriptor,
+                                                         uint32_t programKind,
+                                                         NiMaterialResourceArray& uniforms,
+                                                         char (&name)[NiFragmentDescriptor::kProgramNameSize],
+                                                         NiGPUProgram*& cached)
+{
+    cached = nullptr;
+    NiGPUProgramCache* cache = GetProgramCache(programKind);
+    if (cache == nullptr)
+    {
+        return nullptr;
+    }
+    descriptor.GetProgramName(name);
+    bool failed = false;
+    cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed);
+    if (cached != nullptr || failed)
+    {
+        return nullptr;
+    }
+    return cache;
+}
+
+NiGPUProgram* NiFragmentMaterial::FinishProgramBuild(NiMaterialProgramGraph* graph, bool built,
+                                                     const char* name, const NiFragmentDescriptor& descriptor,
+                                                     uint32_t programKind, NiMaterialResourceArray& uniforms)
+{
+    if (built)
+    {
+        if (NiGPUProgram* program = graph->WriteProgram(name, programKind, uniforms))
+        {
+            return program;
+        }
+    }
+    MarkProgramFailed(descriptor, programKind);
+    return nullptr;
+}
+
+uint32_t NiFragmentMaterial::DeclarePositionEntries(NiShaderDeclaration* declaration, uint32_t transform)
+{
+    // The type the skinned programs read blend weights as; the declaration names no such type.
+    constexpr uint32_t kBlendWeightsType = 3;
+    uint32_t entry = 0;
+    declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_POSITION,
+                          NiShaderDeclaration::PARAMTYPE_FLOAT3, 0);
+    if (transform == 1 || transform == 2)
+    {
+        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDWEIGHT, kBlendWeightsType, 0);
+    }
+    if (transform == 1)
+    {
+        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDINDICES,
+                              NiShaderDeclaration::PARAMTYPE_UBYTE4, 0);
+    }
+    return entry;
+}
+
+void NiFragmentMaterial::StartFirstPass(NiFragmentPassDescriptor& pass)
+{
+    pass.m_bSetsModelTransform = 1;
+    pass.m_bStartsPassGroup = 1;
+    pass.m_kObjectOffsets.clear();
+    pass.m_kGeometryDesc.Clear();
+    pass.m_kVertexDesc.Clear();
+    pass.m_kPixelDesc.Clear();
 }
 
 NiGPUProgram* NiFragmentMaterial::GetVertexProgram(const NiFragmentDescriptor& descriptor,

@@ -20,6 +20,7 @@ class NiGPUProgram;
 class NiMaterialNode;
 class NiMaterialProgramGraph;
 class NiShaderConstantMap;
+class NiShaderDeclaration;
 
 // One render pass of a shader being built: its three program descriptors (stored vertex,
 // geometry, pixel), blending and the shift of object indices in this pass.
@@ -238,6 +239,24 @@ protected:
     // Looks a program up by name in the cache of the kind; null without a cache.
     NiGPUProgram* FindProgram(const NiFragmentDescriptor& descriptor, uint32_t programKind,
                               NiMaterialResourceArray& uniforms, bool& failed) const;
+    // Looks a program up before building it: answers the cache to build into, with the program's
+    // name written to `name`. Null when there is nothing to build: `cached` then holds the
+    // program found, or null where there is no cache of the kind or the name failed before.
+    NiGPUProgramCache* BeginProgramBuild(const NiFragmentDescriptor& descriptor, uint32_t programKind,
+                                         NiMaterialResourceArray& uniforms,
+                                         char (&name)[NiFragmentDescriptor::kProgramNameSize],
+                                         NiGPUProgram*& cached);
+    // Writes the program of a graph whose build answered `built`; a failed build or write marks
+    // the name failed and answers null.
+    NiGPUProgram* FinishProgramBuild(NiMaterialProgramGraph* graph, bool built, const char* name,
+                                     const NiFragmentDescriptor& descriptor, uint32_t programKind,
+                                     NiMaterialResourceArray& uniforms);
+    // Declares the position from entry 0, then the blend weights of a skinned transform (1 with
+    // indices, 2 without) and its indices; answers the next free entry.
+    static uint32_t DeclarePositionEntries(NiShaderDeclaration* declaration, uint32_t transform);
+    // Starts the first pass of a fresh set: it sets the model transform and opens a pass group,
+    // with no object offsets and cleared program descriptors.
+    static void StartFirstPass(NiFragmentPassDescriptor& pass);
 
 private:
     bool IsFailedDescriptor(const NiFragmentDescriptor& descriptor) const;

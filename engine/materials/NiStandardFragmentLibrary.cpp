@@ -5,6 +5,7 @@
 #include "engine/materials/NiStandardFragmentLibrary.h"
 
 #include "engine/materials/NiFragmentNodeLibrary.h"
+#include "engine/materials/NiFragmentNodeTable.h"
 #include "engine/materials/NiMaterialFragmentNode.h"
 #include "engine/materials/NiStandardMaterial.h"
 
@@ -29,15 +30,7 @@ constexpr const char* kPixelVertex = "Pixel/Vertex";
 constexpr const char* kPixel = "Pixel";
 constexpr const char* kVertex = "Vertex";
 
-struct ResourceEntry
-{
-    const char* type;
-    const char* semantic;
-    const char* label;
-    const char* variable;
-    const char* defaultValue;
-    uint32_t count = 1;
-};
+using ResourceEntry = NiFragmentResourceEntry;
 
 struct BlockEntry
 {
@@ -897,29 +890,6 @@ const std::vector<FragmentEntry>& StandardFragments()
     return table;
 }
 
-NiMaterialResource* MakeResource(const ResourceEntry& entry)
-{
-    auto* resource = new NiMaterialResource;
-    resource->SetType(entry.type);
-    if (entry.semantic != nullptr)
-    {
-        resource->SetSemantic(entry.semantic);
-    }
-    if (entry.label != nullptr)
-    {
-        resource->SetLabel(entry.label);
-    }
-    resource->SetVariable(entry.variable);
-    if (entry.defaultValue != nullptr)
-    {
-        resource->SetDefaultValue(entry.defaultValue);
-    }
-    if (entry.count != 1)
-    {
-        resource->SetCount(entry.count);
-    }
-    return resource;
-}
 } // namespace
 
 NiFragmentNodeLibrary* NiStandardMaterial::CreateStandardNodeLibrary()
@@ -927,18 +897,8 @@ NiFragmentNodeLibrary* NiStandardMaterial::CreateStandardNodeLibrary()
     auto* library = new NiFragmentNodeLibrary;
     for (const FragmentEntry& entry : StandardFragments())
     {
-        NiMaterialFragmentNodePtr node = new NiMaterialFragmentNode;
-        node->SetType(entry.kind);
-        node->SetName(entry.name.c_str());
-        node->SetDescription(entry.description.c_str());
-        for (const ResourceEntry& input : entry.inputs)
-        {
-            node->AddInput(MakeResource(input));
-        }
-        for (const ResourceEntry& output : entry.outputs)
-        {
-            node->AddOutput(MakeResource(output));
-        }
+        NiMaterialFragmentNodePtr node =
+            NiMakeTableFragmentNode(entry.kind, entry.name, entry.description, entry.inputs, entry.outputs);
         for (const BlockEntry& block : entry.blocks)
         {
             NiFragmentCodeBlockPtr code = new NiFragmentCodeBlock;

@@ -40,7 +40,6 @@ constexpr uint32_t kMaxInputUVCount = 7;
 // Declaration data types.
 constexpr uint32_t kTypeFloat2 = 1;
 constexpr uint32_t kTypeFloat3 = 2;
-constexpr uint32_t kTypeBlendWeights = 3;
 constexpr uint32_t kTypeColor = 4;
 constexpr uint32_t kTypeBlendIndices = 5;
 
@@ -535,17 +534,7 @@ bool NiStandardMaterial::SetupShaderDeclaration(NiShader* shader, const NiFragme
         return false;
     }
     const NiStandardMaterialDescriptor& desc = NiStandardMaterialDescriptor::Of(record);
-    uint32_t entry = 0;
-    declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_POSITION, kTypeFloat3, 0);
-    if (desc.GetTRANSFORM() == 1)
-    {
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDWEIGHT, kTypeBlendWeights, 0);
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDINDICES, kTypeBlendIndices, 0);
-    }
-    else if (desc.GetTRANSFORM() == 2)
-    {
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDWEIGHT, kTypeBlendWeights, 0);
-    }
+    uint32_t entry = DeclarePositionEntries(declaration, desc.GetTRANSFORM());
     if (desc.GetNORMAL() != 0)
     {
         declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_NORMAL, kTypeFloat3, 0);
@@ -600,12 +589,7 @@ uint32_t NiStandardMaterial::GenerateRenderPasses(const NiFragmentDescriptor& re
     }
     const NiStandardMaterialDescriptor& m = NiStandardMaterialDescriptor::Of(record);
     NiFragmentPassDescriptor& pass = passes[0];
-    pass.m_bSetsModelTransform = 1;
-    pass.m_bStartsPassGroup = 1;
-    pass.m_kObjectOffsets.clear();
-    pass.m_kGeometryDesc.Clear();
-    pass.m_kVertexDesc.Clear();
-    pass.m_kPixelDesc.Clear();
+    StartFirstPass(pass);
     NiStandardVertexProgramDescriptor& v = NiStandardVertexProgramDescriptor::Of(pass.m_kVertexDesc);
     NiStandardPixelProgramDescriptor& p = NiStandardPixelProgramDescriptor::Of(pass.m_kPixelDesc);
     v.m_kIdentifier = m_kVertexIdentifier;

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -77,6 +78,32 @@ void Feed(const NiFragmentMaterial::ProgramContext& context, NiMaterialNode* nod
     {
         context.m_spGraph->ConnectToInputByName(node, S(input), output);
     }
+}
+
+struct FragmentInput
+{
+    const char* m_pcName;
+    NiMaterialResource* m_pkValue;
+};
+
+// Adds a library fragment to the graph, feeds its inputs in order and answers its named output;
+// false, leaving `result` as it was, where the library has no such fragment.
+bool ApplyFragment(const NiFragmentMaterial& material, const NiFragmentMaterial::ProgramContext& context,
+                   const char* fragmentName, std::initializer_list<FragmentInput> inputs, const char* output,
+                   NiMaterialResource*& result)
+{
+    NiMaterialNodePtr fragment = material.GetFragmentNode(S(fragmentName));
+    if (fragment == nullptr)
+    {
+        return false;
+    }
+    context.m_spGraph->AddNode(fragment);
+    for (const FragmentInput& input : inputs)
+    {
+        Feed(context, fragment, input.m_pcName, input.m_pkValue);
+    }
+    result = Output(fragment, output);
+    return true;
 }
 
 NiMaterialResource* BoolLiteral(const NiFragmentMaterial::ProgramContext& context, bool value)
@@ -940,15 +967,7 @@ bool NiStandardMaterial::InsertNormalize(const ProgramContext& context, NiMateri
     {
         return false;
     }
-    NiMaterialNodePtr fragment = GetFragmentNode(S(name));
-    if (fragment == nullptr)
-    {
-        return false;
-    }
-    context.m_spGraph->AddNode(fragment);
-    Feed(context, fragment, "VectorIn", value);
-    value = Output(fragment, "VectorOut");
-    return true;
+    return ApplyFragment(*this, context, name, {{"VectorIn", value}}, "VectorOut", value);
 }
 
 namespace
@@ -988,16 +1007,7 @@ bool NiStandardMaterial::InsertPairFragment(const ProgramContext& context, NiMat
     {
         return true;
     }
-    NiMaterialNodePtr fragment = GetFragmentNode(S(name));
-    if (fragment == nullptr)
-    {
-        return false;
-    }
-    context.m_spGraph->AddNode(fragment);
-    Feed(context, fragment, "V1", a);
-    Feed(context, fragment, "V2", b);
-    result = Output(fragment, "Output");
-    return true;
+    return ApplyFragment(*this, context, name, {{"V1", a}, {"V2", b}}, "Output", result);
 }
 
 bool NiStandardMaterial::InsertAdd(const ProgramContext& context, NiMaterialResource* a,
@@ -1022,15 +1032,7 @@ bool NiStandardMaterial::InsertSaturate(const ProgramContext& context, NiMateria
     {
         return false;
     }
-    NiMaterialNodePtr fragment = GetFragmentNode(S(name));
-    if (fragment == nullptr)
-    {
-        return false;
-    }
-    context.m_spGraph->AddNode(fragment);
-    Feed(context, fragment, "V1", value);
-    result = Output(fragment, "Output");
-    return true;
+    return ApplyFragment(*this, context, name, {{"V1", value}}, "Output", result);
 }
 
 bool NiStandardMaterial::InsertMultiplyAdd(const ProgramContext& context, NiMaterialResource* a,
@@ -1066,17 +1068,8 @@ bool NiStandardMaterial::InsertLerp(const ProgramContext& context, NiMaterialRes
     {
         return false;
     }
-    NiMaterialNodePtr fragment = GetFragmentNode(S(name));
-    if (fragment == nullptr)
-    {
-        return false;
-    }
-    context.m_spGraph->AddNode(fragment);
-    Feed(context, fragment, "V1", a);
-    Feed(context, fragment, "V2", b);
-    Feed(context, fragment, "LerpAmount", amount);
-    result = Output(fragment, "Output");
-    return true;
+    return ApplyFragment(*this, context, name, {{"V1", a}, {"V2", b}, {"LerpAmount", amount}}, "Output",
+                         result);
 }
 
 bool NiStandardMaterial::InsertScale(const ProgramContext& context, NiMaterialResource* value,
@@ -1105,16 +1098,8 @@ bool NiStandardMaterial::InsertScale(const ProgramContext& context, NiMaterialRe
     {
         return false;
     }
-    NiMaterialNodePtr fragment = GetFragmentNode(S(name));
-    if (fragment == nullptr)
-    {
-        return false;
-    }
-    context.m_spGraph->AddNode(fragment);
-    Feed(context, fragment, "V1", value);
-    Feed(context, fragment, IsType(value, "float") ? "V2" : "Scale", scale);
-    result = Output(fragment, "Output");
-    return true;
+    return ApplyFragment(*this, context, name,
+                         {{"V1", value}, {IsType(value, "float") ? "V2" : "Scale", scale}}, "Output", result);
 }
 
 bool NiStandardMaterial::InsertMultiplyScalarSatAdd(const ProgramContext& context, NiMaterialResource* a,
@@ -1126,17 +1111,8 @@ bool NiStandardMaterial::InsertMultiplyScalarSatAdd(const ProgramContext& contex
     {
         return false;
     }
-    NiMaterialNodePtr fragment = GetFragmentNode(S("MultiplyScalarSatAddFloat3"));
-    if (fragment == nullptr)
-    {
-        return false;
-    }
-    context.m_spGraph->AddNode(fragment);
-    Feed(context, fragment, "V1", a);
-    Feed(context, fragment, "V2", b);
-    Feed(context, fragment, "Scalar", scalar);
-    result = Output(fragment, "Output");
-    return true;
+    return ApplyFragment(*this, context, "MultiplyScalarSatAddFloat3",
+                         {{"V1", a}, {"V2", b}, {"Scalar", scalar}}, "Output", result);
 }
 
 bool NiStandardMaterial::SplitRGBA(const ProgramContext& context, NiMaterialResource* value,
@@ -1230,21 +1206,12 @@ bool NiStandardMaterial::ConvertAndConnect(const ProgramContext& context, NiMate
 NiGPUProgram* NiStandardMaterial::GetVertexProgram(const NiFragmentDescriptor& descriptor,
                                                    NiMaterialResourceArray& uniforms)
 {
-    NiGPUProgramCache* cache = GetProgramCache(PROGRAM_VERTEX);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    NiGPUProgram* cached = nullptr;
+    NiGPUProgramCache* cache = BeginProgramBuild(descriptor, PROGRAM_VERTEX, uniforms, name, cached);
     if (cache == nullptr)
     {
-        return nullptr;
-    }
-    char name[NiFragmentDescriptor::kProgramNameSize];
-    descriptor.GetProgramName(name);
-    bool failed = false;
-    if (NiGPUProgram* cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed))
-    {
         return cached;
-    }
-    if (failed)
-    {
-        return nullptr;
     }
     const NiStandardVertexProgramDescriptor& v = NiStandardVertexProgramDescriptor::Of(descriptor);
 
@@ -1266,16 +1233,8 @@ NiGPUProgram* NiStandardMaterial::GetVertexProgram(const NiFragmentDescriptor& d
     NiMaterialResource* projectedInput =
         context.m_spOutputs->AddInputResource(S("float4"), S("Position"), S("World"), S("PosProjected"));
 
-    if (BuildVertexProgram(context, v, projectedInput))
-    {
-        NiGPUProgram* program = context.m_spGraph->WriteProgram(name, PROGRAM_VERTEX, uniforms);
-        if (program != nullptr)
-        {
-            return program;
-        }
-    }
-    MarkProgramFailed(descriptor, PROGRAM_VERTEX);
-    return nullptr;
+    const bool built = BuildVertexProgram(context, v, projectedInput);
+    return FinishProgramBuild(context.m_spGraph, built, name, descriptor, PROGRAM_VERTEX, uniforms);
 }
 
 bool NiStandardMaterial::BuildVertexProgram(const ProgramContext& context,

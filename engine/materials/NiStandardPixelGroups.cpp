@@ -77,6 +77,30 @@ NiMaterialResource* PxCoordinateOf(const NiStandardPixelProgramDescriptor& p, ui
     }
     return coordinates[set];
 }
+// Adds the test of a projector's clipping plane at the world position and answers its scalar,
+// inverted where `inverted`; false where the library has no such fragment.
+bool PxAddClippingPlaneTest(NiFragmentMaterial& material, const NiFragmentMaterial::ProgramContext& context,
+                            NiMaterialResource* worldPosition, uint32_t objectType, uint32_t index,
+                            const char* prefix, bool inverted, NiMaterialResource*& scalar)
+{
+    NiMaterialNodePtr fragment = material.GetFragmentNode(Px("ClippingPlaneTest"));
+    if (fragment == nullptr)
+    {
+        return false;
+    }
+    context.m_spGraph->AddNode(fragment);
+    PxFeed(context, fragment, "WorldPos", worldPosition);
+    PxFeed(context, fragment, "WorldClipPlane",
+           material.AddObjectConstant(context.m_spUniforms, kPxObjWorldClippingPlane, objectType, index,
+                                      prefix, 1));
+    if (inverted)
+    {
+        PxFeed(context, fragment, "InvertClip",
+               context.m_spStatics->AddOutputConstant(Px("bool"), Px("(true)")));
+    }
+    scalar = PxOutput(fragment, "Scalar");
+    return true;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -402,19 +426,11 @@ bool NiStandardMaterial::AddProjectedLightMapFragments(const ProgramContext& con
                                                        NiMaterialResource*& color)
 {
     NiMaterialResource* scale = nullptr;
-    if (clipped)
+    if (clipped &&
+        !PxAddClippingPlaneTest(*this, context, worldPosition, NiMaterialResource::OT_PROJECTEDLIGHTMAP,
+                                index, "ProjLightMap", false, scale))
     {
-        NiMaterialNodePtr fragment = GetFragmentNode(Px("ClippingPlaneTest"));
-        if (fragment == nullptr)
-        {
-            return false;
-        }
-        context.m_spGraph->AddNode(fragment);
-        PxFeed(context, fragment, "WorldPos", worldPosition);
-        PxFeed(context, fragment, "WorldClipPlane",
-               AddObjectConstant(context.m_spUniforms, kPxObjWorldClippingPlane,
-                                 NiMaterialResource::OT_PROJECTEDLIGHTMAP, index, "ProjLightMap", 1));
-        scale = PxOutput(fragment, "Scalar");
+        return false;
     }
     NiMaterialResource* unused = nullptr;
     return AddTextureSampleFragment(context, Px("ProjectedLight"), index, 1, perspective ? 2 : 1, coordinate,
@@ -428,21 +444,11 @@ bool NiStandardMaterial::AddProjectedShadowMapFragments(const ProgramContext& co
                                                         NiMaterialResource*& color)
 {
     NiMaterialResource* clip = nullptr;
-    if (clipped)
+    if (clipped &&
+        !PxAddClippingPlaneTest(*this, context, worldPosition, NiMaterialResource::OT_PROJECTEDSHADOWMAP,
+                                index, "ProjShadowMap", true, clip))
     {
-        NiMaterialNodePtr fragment = GetFragmentNode(Px("ClippingPlaneTest"));
-        if (fragment == nullptr)
-        {
-            return false;
-        }
-        context.m_spGraph->AddNode(fragment);
-        PxFeed(context, fragment, "WorldPos", worldPosition);
-        PxFeed(context, fragment, "WorldClipPlane",
-               AddObjectConstant(context.m_spUniforms, kPxObjWorldClippingPlane,
-                                 NiMaterialResource::OT_PROJECTEDSHADOWMAP, index, "ProjShadowMap", 1));
-        PxFeed(context, fragment, "InvertClip",
-               context.m_spStatics->AddOutputConstant(Px("bool"), Px("(true)")));
-        clip = PxOutput(fragment, "Scalar");
+        return false;
     }
     NiMaterialResource* sampler = AddTextureSampler(context, Px("ProjectedShadow"), 0, index, 0);
     NiMaterialNodePtr fragment =
@@ -683,21 +689,12 @@ bool NiStandardMaterial::AddAlphaTestFragment(const ProgramContext& context,
 NiGPUProgram* NiStandardMaterial::GetPixelProgram(const NiFragmentDescriptor& descriptor,
                                                   NiMaterialResourceArray& uniforms)
 {
-    NiGPUProgramCache* cache = GetProgramCache(PROGRAM_PIXEL);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    NiGPUProgram* cached = nullptr;
+    NiGPUProgramCache* cache = BeginProgramBuild(descriptor, PROGRAM_PIXEL, uniforms, name, cached);
     if (cache == nullptr)
     {
-        return nullptr;
-    }
-    char name[NiFragmentDescriptor::kProgramNameSize];
-    descriptor.GetProgramName(name);
-    bool failed = false;
-    if (NiGPUProgram* cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed))
-    {
         return cached;
-    }
-    if (failed)
-    {
-        return nullptr;
     }
     const NiStandardPixelProgramDescriptor& p = NiStandardPixelProgramDescriptor::Of(descriptor);
 
@@ -718,16 +715,8 @@ NiGPUProgram* NiStandardMaterial::GetPixelProgram(const NiFragmentDescriptor& de
     context.m_spGraph->AddNode(context.m_spOutputs);
     context.m_spInputs->AddOutputResource(Px("float4"), Px("Position"), Px("World"), Px("PosProjected"));
 
-    if (BuildPixelProgram(context, p))
-    {
-        NiGPUProgram* program = context.m_spGraph->WriteProgram(name, PROGRAM_PIXEL, uniforms);
-        if (program != nullptr)
-        {
-            return program;
-        }
-    }
-    MarkProgramFailed(descriptor, PROGRAM_PIXEL);
-    return nullptr;
+    const bool built = BuildPixelProgram(context, p);
+    return FinishProgramBuild(context.m_spGraph, built, name, descriptor, PROGRAM_PIXEL, uniforms);
 }
 
 bool NiStandardMaterial::BuildPixelProgram(const ProgramContext& context,

@@ -5,6 +5,7 @@
 
 #include "engine/materials/NiFragmentCodeBlock.h"
 #include "engine/materials/NiFragmentNodeLibrary.h"
+#include "engine/materials/NiFragmentNodeTable.h"
 #include "engine/materials/NiMaterialFragmentNode.h"
 #include "engine/materials/NiMaterialResourceLink.h"
 #include "engine/materials/NiStandardFragmentLibrary.h"
@@ -34,15 +35,7 @@ enum class LibraryKind
     Blur,
 };
 
-struct Resource
-{
-    const char* type;
-    const char* semantic;
-    const char* label;
-    const char* variable;
-    const char* defaultValue;
-    uint32_t count = 1;
-};
+using Resource = NiFragmentResourceEntry;
 
 struct Fragment
 {
@@ -484,47 +477,13 @@ std::vector<Fragment> LibraryFragments(LibraryKind kind)
     return table;
 }
 
-NiMaterialResource* MakeResource(const Resource& entry)
-{
-    auto* resource = new NiMaterialResource;
-    resource->SetType(entry.type);
-    if (entry.count != 1)
-    {
-        resource->SetCount(entry.count);
-    }
-    if (entry.semantic != nullptr)
-    {
-        resource->SetSemantic(entry.semantic);
-    }
-    if (entry.label != nullptr)
-    {
-        resource->SetLabel(entry.label);
-    }
-    resource->SetVariable(entry.variable);
-    if (entry.defaultValue != nullptr)
-    {
-        resource->SetDefaultValue(entry.defaultValue);
-    }
-    return resource;
-}
-
 NiFragmentNodeLibrary* BuildLibrary(LibraryKind kind)
 {
     auto* library = new NiFragmentNodeLibrary;
     for (const Fragment& entry : LibraryFragments(kind))
     {
-        NiMaterialFragmentNodePtr node = new NiMaterialFragmentNode;
-        node->SetType(entry.kind);
-        node->SetName(entry.name.c_str());
-        node->SetDescription(entry.description.c_str());
-        for (const Resource& input : entry.inputs)
-        {
-            node->AddInput(MakeResource(input));
-        }
-        for (const Resource& output : entry.outputs)
-        {
-            node->AddOutput(MakeResource(output));
-        }
+        NiMaterialFragmentNodePtr node =
+            NiMakeTableFragmentNode(entry.kind, entry.name, entry.description, entry.inputs, entry.outputs);
         NiFragmentCodeBlockPtr code = new NiFragmentCodeBlock;
         code->SetLanguage(kLanguage);
         code->SetPlatforms(kPlatforms);

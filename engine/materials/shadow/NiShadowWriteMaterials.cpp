@@ -45,7 +45,6 @@ constexpr uint16_t kSwGeneratorCastsShadows = 0x0008;
 constexpr uint32_t kSwActiveSlots = 4;
 
 constexpr uint32_t kSwTypeFloat3 = 2;
-constexpr uint32_t kSwTypeBlendWeights = 3;
 constexpr uint32_t kSwTypeBlendIndices = 5;
 
 constexpr uint32_t kSwLightPoint = 1;
@@ -226,14 +225,9 @@ uint32_t NiShadowWriteMaterial::GenerateRenderPasses(const NiFragmentDescriptor&
     }
     const NiStandardMaterialDescriptor& m = NiStandardMaterialDescriptor::Of(record);
     NiFragmentPassDescriptor& pass = passes[0];
-    pass.m_bSetsModelTransform = 1;
+    StartFirstPass(pass);
     pass.m_bAlphaOverride = 1;
     pass.m_bAlphaBlend = 0;
-    pass.m_bStartsPassGroup = 1;
-    pass.m_kObjectOffsets.clear();
-    pass.m_kVertexDesc.Clear();
-    pass.m_kGeometryDesc.Clear();
-    pass.m_kPixelDesc.Clear();
     NiStandardVertexProgramDescriptor& v = NiStandardVertexProgramDescriptor::Of(pass.m_kVertexDesc);
     NiStandardPixelProgramDescriptor& p = NiStandardPixelProgramDescriptor::Of(pass.m_kPixelDesc);
     v.m_kIdentifier = GetVertexDescriptorIdentifier();
@@ -284,17 +278,7 @@ bool NiShadowWriteMaterial::SetupShaderDeclaration(NiShader* shader, const NiFra
     {
         return false;
     }
-    const uint32_t mode = NiStandardMaterialDescriptor::Of(record).GetTRANSFORM();
-    uint32_t entry = 0;
-    declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_POSITION, kSwTypeFloat3, 0);
-    if (mode == 1 || mode == 2)
-    {
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDWEIGHT, kSwTypeBlendWeights, 0);
-    }
-    if (mode == 1)
-    {
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDINDICES, kSwTypeBlendIndices, 0);
-    }
+    DeclarePositionEntries(declaration, NiStandardMaterialDescriptor::Of(record).GetTRANSFORM());
     return true;
 }
 
@@ -395,21 +379,12 @@ bool NiShadowWriteMaterial::AddTransformStageFragments(
 NiGPUProgram* NiShadowWriteMaterial::GetVertexProgram(const NiFragmentDescriptor& descriptor,
                                                       NiMaterialResourceArray& uniforms)
 {
-    NiGPUProgramCache* cache = GetProgramCache(PROGRAM_VERTEX);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    NiGPUProgram* cached = nullptr;
+    NiGPUProgramCache* cache = BeginProgramBuild(descriptor, PROGRAM_VERTEX, uniforms, name, cached);
     if (cache == nullptr)
     {
-        return nullptr;
-    }
-    char name[NiFragmentDescriptor::kProgramNameSize];
-    descriptor.GetProgramName(name);
-    bool failed = false;
-    if (NiGPUProgram* cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed))
-    {
         return cached;
-    }
-    if (failed)
-    {
-        return nullptr;
     }
     const NiStandardVertexProgramDescriptor& v = NiStandardVertexProgramDescriptor::Of(descriptor);
     ProgramContext context;
@@ -448,35 +423,18 @@ NiGPUProgram* NiShadowWriteMaterial::GetVertexProgram(const NiFragmentDescriptor
             context.m_spGraph->Connect(output, coordinates[i]);
         }
     }
-    if (built)
-    {
-        if (NiGPUProgram* program = context.m_spGraph->WriteProgram(name, PROGRAM_VERTEX, uniforms))
-        {
-            return program;
-        }
-    }
-    MarkProgramFailed(descriptor, PROGRAM_VERTEX);
-    return nullptr;
+    return FinishProgramBuild(context.m_spGraph, built, name, descriptor, PROGRAM_VERTEX, uniforms);
 }
 
 NiGPUProgram* NiShadowWriteMaterial::GetPixelProgram(const NiFragmentDescriptor& descriptor,
                                                      NiMaterialResourceArray& uniforms)
 {
-    NiGPUProgramCache* cache = GetProgramCache(PROGRAM_PIXEL);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    NiGPUProgram* cached = nullptr;
+    NiGPUProgramCache* cache = BeginProgramBuild(descriptor, PROGRAM_PIXEL, uniforms, name, cached);
     if (cache == nullptr)
     {
-        return nullptr;
-    }
-    char name[NiFragmentDescriptor::kProgramNameSize];
-    descriptor.GetProgramName(name);
-    bool failed = false;
-    if (NiGPUProgram* cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed))
-    {
         return cached;
-    }
-    if (failed)
-    {
-        return nullptr;
     }
     const NiStandardPixelProgramDescriptor& p = NiStandardPixelProgramDescriptor::Of(descriptor);
     ProgramContext context;

@@ -37,7 +37,6 @@ constexpr uint32_t kBlurTexSizeBase = 106;
 constexpr uint32_t kBlurTexCoord0 = 5;
 constexpr uint32_t kBlurTypeFloat2 = 1;
 constexpr uint32_t kBlurTypeFloat3 = 2;
-constexpr uint32_t kBlurTypeBlendWeights = 3;
 constexpr uint32_t kBlurTypeBlendIndices = 5;
 
 NiFixedString BlurName(const char* text)
@@ -272,14 +271,9 @@ uint32_t NiVSMBlurMaterial::GenerateRenderPasses(const NiFragmentDescriptor& rec
     }
     const NiVSMBlurMaterialDescriptor& m = NiVSMBlurMaterialDescriptor::Of(record);
     NiFragmentPassDescriptor& pass = passes[0];
-    pass.m_bSetsModelTransform = 1;
+    StartFirstPass(pass);
     pass.m_bAlphaOverride = 1;
     pass.m_bAlphaBlend = 0;
-    pass.m_bStartsPassGroup = 1;
-    pass.m_kObjectOffsets.clear();
-    pass.m_kVertexDesc.Clear();
-    pass.m_kGeometryDesc.Clear();
-    pass.m_kPixelDesc.Clear();
     auto& v = NiVSMBlurVertexProgramDescriptor::Of(pass.m_kVertexDesc);
     auto& p = NiVSMBlurPixelProgramDescriptor::Of(pass.m_kPixelDesc);
     v.m_kIdentifier = BlurName("NiVSMBlurVertexProgramDescriptor");
@@ -323,19 +317,8 @@ bool NiVSMBlurMaterial::SetupShaderDeclaration(NiShader* shader, const NiFragmen
     {
         return false;
     }
-    const uint32_t mode = NiVSMBlurMaterialDescriptor::Of(record).GetTRANSFORM();
-    uint32_t entry = 0;
-    declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_POSITION, kBlurTypeFloat3, 0);
-    if (mode == 1 || mode == 2)
-    {
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDWEIGHT, kBlurTypeBlendWeights,
-                              0);
-    }
-    if (mode == 1)
-    {
-        declaration->SetEntry(entry++, NiShaderDeclaration::SHADERPARAM_BLENDINDICES, kBlurTypeBlendIndices,
-                              0);
-    }
+    uint32_t entry =
+        DeclarePositionEntries(declaration, NiVSMBlurMaterialDescriptor::Of(record).GetTRANSFORM());
     declaration->SetEntry(entry++, static_cast<int32_t>(kBlurTexCoord0), kBlurTypeFloat2, 0);
     return true;
 }
@@ -532,21 +515,12 @@ bool NiVSMBlurMaterial::HandlePositionFragments(const ProgramContext& context,
 NiGPUProgram* NiVSMBlurMaterial::GetVertexProgram(const NiFragmentDescriptor& descriptor,
                                                   NiMaterialResourceArray& uniforms)
 {
-    NiGPUProgramCache* cache = GetProgramCache(PROGRAM_VERTEX);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    NiGPUProgram* cached = nullptr;
+    NiGPUProgramCache* cache = BeginProgramBuild(descriptor, PROGRAM_VERTEX, uniforms, name, cached);
     if (cache == nullptr)
     {
-        return nullptr;
-    }
-    char name[NiFragmentDescriptor::kProgramNameSize];
-    descriptor.GetProgramName(name);
-    bool failed = false;
-    if (NiGPUProgram* cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed))
-    {
         return cached;
-    }
-    if (failed)
-    {
-        return nullptr;
     }
     ProgramContext context;
     context.m_spGraph = new NiMaterialProgramGraph(cache);
@@ -579,35 +553,18 @@ NiGPUProgram* NiVSMBlurMaterial::GetVertexProgram(const NiFragmentDescriptor& de
     NiMaterialResource* projectionExtra = nullptr;
     built = built &&
             HandlePositionFragments(context, projectedInput, descriptor, 0, worldPosition, projectionExtra);
-    if (built)
-    {
-        if (NiGPUProgram* program = graph->WriteProgram(name, PROGRAM_VERTEX, uniforms))
-        {
-            return program;
-        }
-    }
-    MarkProgramFailed(descriptor, PROGRAM_VERTEX);
-    return nullptr;
+    return FinishProgramBuild(graph, built, name, descriptor, PROGRAM_VERTEX, uniforms);
 }
 
 NiGPUProgram* NiVSMBlurMaterial::GetPixelProgram(const NiFragmentDescriptor& descriptor,
                                                  NiMaterialResourceArray& uniforms)
 {
-    NiGPUProgramCache* cache = GetProgramCache(PROGRAM_PIXEL);
+    char name[NiFragmentDescriptor::kProgramNameSize];
+    NiGPUProgram* cached = nullptr;
+    NiGPUProgramCache* cache = BeginProgramBuild(descriptor, PROGRAM_PIXEL, uniforms, name, cached);
     if (cache == nullptr)
     {
-        return nullptr;
-    }
-    char name[NiFragmentDescriptor::kProgramNameSize];
-    descriptor.GetProgramName(name);
-    bool failed = false;
-    if (NiGPUProgram* cached = cache->FindCachedProgram(NiFixedString(name), uniforms, failed))
-    {
         return cached;
-    }
-    if (failed)
-    {
-        return nullptr;
     }
     const auto& p = NiVSMBlurPixelProgramDescriptor::Of(descriptor);
     ProgramContext context;

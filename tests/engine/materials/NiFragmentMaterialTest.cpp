@@ -59,6 +59,8 @@ public:
     {
     }
 
+    using NiFragmentMaterial::DeclarePositionEntries;
+
     bool GetVertexInputSemantics(NiGeometry*, uint32_t, NiShaderDeclaration::SemanticDesc*) override
     {
         return false;
@@ -763,6 +765,30 @@ TEST_F(FragmentMaterialTest, HighestObjectOffsetStopsAtThePassGroup)
     EXPECT_EQ(NiFragmentMaterial::GetHighestObjectOffset(passes, 4, NiMaterialResource::OT_DIRECTIONALLIGHT),
               0u);
     EXPECT_EQ(NiFragmentMaterial::GetHighestObjectOffset(passes, 1, NiMaterialResource::OT_POINTLIGHT), 7u);
+}
+
+TEST_F(FragmentMaterialTest, PositionEntriesFollowTheTransform)
+{
+    // Entries read "register kind type stream".
+    struct Case
+    {
+        uint32_t transform;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {0, {"0 0 2 0"}},
+        {1, {"0 0 2 0", "1 1 3 0", "2 2 5 0"}},
+        {2, {"0 0 2 0", "1 1 3 0"}},
+        {3, {"0 0 2 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.transform);
+        NiPointer<materialtest::RecordingShaderDeclaration> declaration =
+            new materialtest::RecordingShaderDeclaration(15, 1);
+        EXPECT_EQ(TestFragmentMaterial::DeclarePositionEntries(declaration, c.transform), c.entries.size());
+        EXPECT_EQ(declaration->m_requests, c.entries);
+    }
 }
 
 TEST_F(FragmentMaterialTest, FailedProgramNamesAreNotLookedUpAgain)

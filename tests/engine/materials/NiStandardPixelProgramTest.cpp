@@ -298,6 +298,52 @@ TEST_F(StandardPixelProgramTest, SaturatedTexturesClampTheLitProduct)
     EXPECT_NE(m_spCache->m_source.find("SaturateFloat3("), std::string::npos) << m_spCache->m_source;
 }
 
+TEST_F(StandardPixelProgramTest, OnlyTheProjectedShadowInvertsItsClippingTest)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Pixel&)> fill;
+        const char* plane;
+        const char* invert;
+    };
+    const Case cases[] = {
+        {"light map",
+         [](Pixel& d)
+         {
+             d.SetPROJLIGHTMAPCOUNT(1);
+             d.SetPROJLIGHTMAPTYPES(1);
+             d.SetPROJLIGHTMAPCLIPPED(1);
+         },
+         "g_ProjLightMapWorldClippingPlane0", "bool(false)"},
+        {"shadow map",
+         [](Pixel& d)
+         {
+             d.SetPROJSHADOWMAPCOUNT(1);
+             d.SetPROJSHADOWMAPCLIPPED(1);
+         },
+         "g_ProjShadowMapWorldClippingPlane0", "bool(true)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Pixel p = Describe(
+            [&c](Pixel& d)
+            {
+                d.SetWORLDPOSITION(1);
+                c.fill(d);
+            });
+        NiMaterialResourceArray uniforms;
+        ASSERT_NE(m_spMaterial->GetPixelProgram(p, uniforms), nullptr) << m_spCache->m_errors;
+        const std::string& source = m_spCache->m_source;
+        const size_t call = source.find("ClippingPlaneTest(In.WorldPos");
+        ASSERT_NE(call, std::string::npos) << source;
+        const std::string arguments = source.substr(call, source.find(';', call) - call);
+        EXPECT_NE(arguments.find(c.plane), std::string::npos) << arguments;
+        EXPECT_NE(arguments.find(c.invert), std::string::npos) << arguments;
+    }
+}
+
 TEST_F(StandardPixelProgramTest, AProgramTheCacheHoldsIsReturnedWithoutAGraph)
 {
     NiPointer<gpucachetest::TestGPUProgramCache> cache = new gpucachetest::TestGPUProgramCache("");
