@@ -196,9 +196,8 @@ NiD3DShaderProgram* NiD3DShaderProgramCreatorHLSL::Create(bool vertex, const cha
                                                           bool softwareVP, bool recoverable)
 {
     const bool fromFile = buffer == nullptr && bufferSize == 0 && fileName != nullptr;
-    NiD3DHLSLVertexShader* vertexProgram = vertex ? new NiD3DHLSLVertexShader : nullptr;
-    NiD3DHLSLPixelShader* pixelProgram = vertex ? nullptr : new NiD3DHLSLPixelShader;
-    NiD3DShaderProgram* program = vertex ? static_cast<NiD3DShaderProgram*>(vertexProgram) : pixelProgram;
+    NiD3DShaderProgram* program =
+        vertex ? static_cast<NiD3DShaderProgram*>(new NiD3DHLSLVertexShader) : new NiD3DHLSLPixelShader;
 
     if (entryPoint == nullptr)
     {
@@ -273,8 +272,20 @@ NiD3DShaderProgram* NiD3DShaderProgramCreatorHLSL::Create(bool vertex, const cha
         return nullptr;
     }
 
-    const uint32_t size = code.object->GetBufferSize();
-    void* block = CopyCode(code.object->GetBufferPointer(), size);
+    return FinishProgram(
+        vertex, program, code.object->GetBufferPointer(), code.object->GetBufferSize(),
+        {shaderName, fromFile ? fileName : nullptr, entryPoint, shaderTarget, usage, softwareVP},
+        table.object, recoverable);
+}
+
+NiD3DShaderProgram* NiD3DShaderProgramCreatorHLSL::FinishProgram(bool vertex, NiD3DShaderProgram* program,
+                                                                 const void* code, uint32_t size,
+                                                                 const ProgramFields& fields,
+                                                                 d3dx::ConstantTable* table, bool recoverable)
+{
+    void* block = CopyCode(code, size);
+    auto* vertexProgram = vertex ? static_cast<NiD3DHLSLVertexShader*>(program) : nullptr;
+    auto* pixelProgram = vertex ? nullptr : static_cast<NiD3DHLSLPixelShader*>(program);
     const bool created = vertex ? CreateDeviceVertexShader(block, size, vertexProgram)
                                 : CreateDevicePixelShader(block, size, pixelProgram);
     if (!created)
@@ -282,28 +293,28 @@ NiD3DShaderProgram* NiD3DShaderProgramCreatorHLSL::Create(bool vertex, const cha
         NiShaderFactory::ReportError(1, recoverable,
                                      vertex ? "Failed CreateVertexShader call on %s\n"
                                             : "Failed CreatePixelShader call on %s\n",
-                                     shaderName != nullptr ? shaderName : "");
+                                     fields.shaderName != nullptr ? fields.shaderName : "");
         NiFree(block);
         DestroyUnowned(program);
         return nullptr;
     }
-    program->SetName(shaderName);
-    program->SetShaderProgramName(fromFile ? fileName : nullptr);
+    program->SetName(fields.shaderName);
+    program->SetShaderProgramName(fields.fileName);
     program->SetCode(size, block);
     program->SetCreator(this);
     if (vertex)
     {
-        vertexProgram->SetUsage(usage);
-        vertexProgram->SetSoftwareVertexProcessing(softwareVP);
-        vertexProgram->SetEntryPoint(entryPoint);
-        vertexProgram->SetShaderTarget(shaderTarget);
-        vertexProgram->SetConstantTable(table.object);
+        vertexProgram->SetUsage(fields.usage);
+        vertexProgram->SetSoftwareVertexProcessing(fields.softwareVP);
+        vertexProgram->SetEntryPoint(fields.entryPoint);
+        vertexProgram->SetShaderTarget(fields.shaderTarget);
+        vertexProgram->SetConstantTable(table);
     }
     else
     {
-        pixelProgram->SetEntryPoint(entryPoint);
-        pixelProgram->SetShaderTarget(shaderTarget);
-        pixelProgram->SetConstantTable(table.object);
+        pixelProgram->SetEntryPoint(fields.entryPoint);
+        pixelProgram->SetShaderTarget(fields.shaderTarget);
+        pixelProgram->SetConstantTable(table);
     }
     return program;
 }
@@ -383,40 +394,12 @@ NiD3DShaderProgram* NiD3DShaderProgramCreatorHLSL::CreateFromCompiled(
         shaderTarget = vertex ? d3dx::D3DXGetVertexShaderProfile(NiD3DShaderProgram::GetD3DDevice())
                               : d3dx::D3DXGetPixelShaderProfile(NiD3DShaderProgram::GetD3DDevice());
     }
-    NiD3DHLSLVertexShader* vertexProgram = vertex ? new NiD3DHLSLVertexShader : nullptr;
-    NiD3DHLSLPixelShader* pixelProgram = vertex ? nullptr : new NiD3DHLSLPixelShader;
-    NiD3DShaderProgram* program = vertex ? static_cast<NiD3DShaderProgram*>(vertexProgram) : pixelProgram;
-    void* block = CopyCode(code->GetBufferPointer(), codeSize);
-    const bool created = vertex ? CreateDeviceVertexShader(block, codeSize, vertexProgram)
-                                : CreateDevicePixelShader(block, codeSize, pixelProgram);
-    if (!created)
-    {
-        NiShaderFactory::ReportError(1, recoverable,
-                                     vertex ? "Failed CreateVertexShader call on %s\n"
-                                            : "Failed CreatePixelShader call on %s\n",
-                                     shaderName != nullptr ? shaderName : "");
-        NiFree(block);
-        DestroyUnowned(program);
-        return nullptr;
-    }
-    program->SetName(shaderName);
-    program->SetCode(codeSize, block);
-    program->SetCreator(this);
-    if (vertex)
-    {
-        vertexProgram->SetUsage(usage);
-        vertexProgram->SetSoftwareVertexProcessing(softwareVP);
-        vertexProgram->SetEntryPoint(entryPoint != nullptr ? entryPoint : "main");
-        vertexProgram->SetShaderTarget(shaderTarget);
-        vertexProgram->SetConstantTable(table.object);
-    }
-    else
-    {
-        pixelProgram->SetEntryPoint(entryPoint != nullptr ? entryPoint : "main");
-        pixelProgram->SetShaderTarget(shaderTarget);
-        pixelProgram->SetConstantTable(table.object);
-    }
-    return program;
+    NiD3DShaderProgram* program =
+        vertex ? static_cast<NiD3DShaderProgram*>(new NiD3DHLSLVertexShader) : new NiD3DHLSLPixelShader;
+    return FinishProgram(
+        vertex, program, code->GetBufferPointer(), codeSize,
+        {shaderName, nullptr, entryPoint != nullptr ? entryPoint : "main", shaderTarget, usage, softwareVP},
+        table.object, recoverable);
 }
 
 NiD3DVertexShader* NiD3DShaderProgramCreatorHLSL::CreateVertexShaderFromD3DXBuffer(

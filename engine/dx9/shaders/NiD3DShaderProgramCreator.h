@@ -119,6 +119,20 @@ private:
                                            const char* shaderName, const char* entryPoint,
                                            const char* shaderTarget, uint32_t usage, bool softwareVP,
                                            bool recoverable);
+    struct ProgramFields
+    {
+        const char* shaderName;
+        const char* fileName; // null unless compiled from a file
+        const char* entryPoint;
+        const char* shaderTarget;
+        uint32_t usage;
+        bool softwareVP;
+    };
+    // Copies the compiled code into the program, makes its device object and fills its fields; on
+    // failure reports it and destroys the program (nullptr then).
+    NiD3DShaderProgram* FinishProgram(bool vertex, NiD3DShaderProgram* program, const void* code,
+                                      uint32_t size, const ProgramFields& fields,
+                                      plat::d3dx::ConstantTable* table, bool recoverable);
 };
 
 // Assembly source ("vsh", "psh"); the object-code creator shares it with other loaders.
