@@ -32,6 +32,21 @@ void CountRun(const JobContext& context)
     reinterpret_cast<std::atomic<int>*>(context.words[0])->fetch_add(1);
 }
 
+// Stops the runner threads, then expects each of `count` counted jobs to have run exactly once.
+void StopRunnersAndExpectEachRanOnce(std::atomic<bool>& stop, std::vector<std::thread>& runners,
+                                     const std::atomic<int>* counts, int count)
+{
+    stop = true;
+    for (std::thread& t : runners)
+    {
+        t.join();
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        ASSERT_EQ(counts[i].load(), 1) << "job " << i;
+    }
+}
+
 class JobSchedulerTest : public ::testing::Test
 {
 protected:
@@ -467,15 +482,7 @@ TEST_F(JobSchedulerTest, ManyProducersAndRunnersRunEveryJobExactlyOnce)
         t.join();
     }
     m_scheduler.WaitForIdle(1);
-    stop = true;
-    for (auto& t : runners)
-    {
-        t.join();
-    }
-    for (int i = 0; i < kProducers * kJobsPerProducer; ++i)
-    {
-        ASSERT_EQ(counts[i].load(), 1) << "job " << i;
-    }
+    StopRunnersAndExpectEachRanOnce(stop, runners, counts.get(), kProducers * kJobsPerProducer);
 }
 
 TEST_F(JobSchedulerTest, RunnersRacingForOneBurstOfReadyJobsRunEachOnce)
@@ -526,16 +533,8 @@ TEST_F(JobSchedulerTest, RunnersRacingForOneBurstOfReadyJobsRunEachOnce)
             }
         }
     }
-    stop = true;
-    for (auto& t : runners)
-    {
-        t.join();
-    }
+    StopRunnersAndExpectEachRanOnce(stop, runners, counts.get(), kRounds * kBurst);
     ASSERT_EQ(wrong, -1) << "ran " << counts[wrong].load() << " times";
-    for (int i = 0; i < kRounds * kBurst; ++i)
-    {
-        ASSERT_EQ(counts[i].load(), 1) << "job " << i;
-    }
     EXPECT_EQ(Backend().GetPendingCount(), 0u);
 }
 

@@ -38,6 +38,19 @@ std::vector<uint8_t> ArgbLevel(uint32_t texels, uint8_t salt)
     return bytes;
 }
 
+// An 8x8 DXT5 file with its four levels: 64, 16, 16 and 16 bytes of blocks.
+imagetest::DdsOptions Dxt5WithMips()
+{
+    imagetest::DdsOptions options;
+    options.width = 8;
+    options.height = 8;
+    options.fourCC = imagetest::FourCC("DXT5");
+    options.mipCount = 4;
+    options.mipmapCaps = true;
+    options.flags = 0x1007 | 0x20000;
+    return options;
+}
+
 class NiDX9ImageDecodersTest : public EngineTest
 {
 protected:
@@ -229,13 +242,7 @@ TEST_F(NiDX9ImageDecodersTest, ADdsVolumeKeepsItsSlicesAndLevels)
 
 TEST_F(NiDX9ImageDecodersTest, ADxt5FileKeepsItsBlocksInEveryLevel)
 {
-    imagetest::DdsOptions options;
-    options.width = 8;
-    options.height = 8;
-    options.fourCC = imagetest::FourCC("DXT5");
-    options.mipCount = 4;
-    options.mipmapCaps = true;
-    options.flags = 0x1007 | 0x20000;
+    const imagetest::DdsOptions options = Dxt5WithMips();
     const uint8_t alphaIndices[16] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0};
     const uint8_t indices[16] = {0, 1, 2, 3, 3, 2, 1, 0, 0, 1, 2, 3, 3, 2, 1, 0};
     // 4, 1, 1 and 1 blocks.
@@ -775,13 +782,7 @@ TEST_F(NiDX9ImageDecodersTest, ATgaCutShortInItsRunsIsRefusedWithoutATexture)
 // no level, and every level is locked with the promise that all its texels are written.
 TEST_F(NiDX9ImageDecodersTest, ADdsWithMipsCutShortInAnyLevelIsRefusedAndTrailingBytesAreNoLevels)
 {
-    imagetest::DdsOptions options;
-    options.width = 8;
-    options.height = 8;
-    options.fourCC = imagetest::FourCC("DXT5");
-    options.mipCount = 4;
-    options.mipmapCaps = true;
-    options.flags = 0x1007 | 0x20000;
+    const imagetest::DdsOptions options = Dxt5WithMips();
     // Levels of 64, 16, 16 and 16 bytes.
     const uint32_t levelBytes[4] = {64, 16, 16, 16};
     std::vector<uint8_t> payload;
