@@ -80,15 +80,7 @@ ItemMessage ReadItemMessage(QMNetMessageReceive& message)
 MobileMessage ReadMobileMessage(QMNetMessageReceive& message)
 {
     MobileMessage m;
-    m.serial = ReadMessageU32(message);
-    m.body = ReadMessageU16(message);
-    m.x = ReadMessageU16(message);
-    m.y = ReadMessageU16(message);
-    m.z = static_cast<int8_t>(ReadMessageU8(message));
-    m.direction = ReadMessageU8(message);
-    m.hue = ReadMessageU16(message);
-    m.statusFlags = ReadMessageU8(message);
-    m.notoriety = static_cast<int8_t>(ReadMessageU8(message));
+    static_cast<MobileUpdateMessage&>(m) = ReadMobileUpdateMessage(message);
     // One to three trailing bytes cannot hold a serial: they are ignored.
     while (message.GetRemaining() >= 4)
     {

@@ -31,21 +31,6 @@ struct MobileEquipmentEntry
     uint16_t hue = 0;
 };
 
-// 0x78: a mobile with what it wears.
-struct MobileMessage
-{
-    uint32_t serial = 0;
-    uint16_t body = 0;
-    uint16_t x = 0;
-    uint16_t y = 0;
-    int8_t z = 0;
-    uint8_t direction = 0;
-    uint16_t hue = 0;
-    uint8_t statusFlags = 0;
-    int8_t notoriety = 0;
-    std::vector<MobileEquipmentEntry> equipment;
-};
-
 // 0xF3 and each entry of 0xF7.
 struct WorldObjectRecord
 {
@@ -76,6 +61,12 @@ struct MobileUpdateMessage
     uint16_t hue = 0;
     uint8_t statusFlags = 0;
     int8_t notoriety = 0;
+};
+
+// 0x78: a mobile as 0x77 gives it, then what it wears.
+struct MobileMessage : MobileUpdateMessage
+{
+    std::vector<MobileEquipmentEntry> equipment;
 };
 
 // 0x20.
