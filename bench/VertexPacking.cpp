@@ -4,12 +4,19 @@
 // packing must: packing assembles the vertices in the system-memory shadow buffer and then copies
 // the whole range into the locked buffer, so its time holds one copy of these same bytes on top of
 // the assembly, which reads 560 000 source bytes (colours as four floats) for the 440 000 written.
-// A repetition of the copy touches 880 000 bytes, which stay in a 1 MB second-level cache;
-// packing touches 1 440 000 (sources, shadow buffer, locked range), so on such a processor it
-// also pays for the outer cache on every repetition, and its ratio moves with the other cores'
-// load more than the copy's does. On the 8-core development machine (512-bit vectors, loaded by
-// other builds, 10 paired runs): packing 2.3-3.4x the copy, median 2.6x; with the SSE2 loops
-// alone, 2.5-3.8x, median 2.9x.
+// A repetition of the copy touches 880 000 bytes, which stay in a 1 MB second-level cache; packing
+// touches 1 440 000 (sources, shadow buffer, locked range), so it pays for the outer cache on every
+// repetition: assembling the vertices alone into a given destination takes about 11 us here, and
+// the copy at unlock 8-9 us against the peer's 5-6 us, since the locked range comes back from the
+// outer cache. The ratio therefore moves widely with the other cores' load. Streaming
+// (non-temporal) stores for that copy keep the locked range out of the cache but send it to memory,
+// which is slower at every size measured: packing 19 -> 26 us, and with the OpenGL device's upload
+// of the locked bytes, slower from 1 000 to 20 000 vertices. Prefetching the sources (64-512
+// vertices ahead, either hint) and copying backwards gained nothing. The shadow buffer starts on a
+// cache line, so the sixteen-vertex steps' 64-byte stores never straddle two (about 2.5% off
+// packing). On the 8-core development machine (512-bit vectors, heavily loaded by other builds, 11
+// runs): packing 2.3-3.7x the copy, median 2.7x; with the SSE2 loops alone (5 runs), 2.6-4.1x,
+// median 3.3x. Quiet, before the alignment, 2.9-3.2x.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiTriShapeData.h"

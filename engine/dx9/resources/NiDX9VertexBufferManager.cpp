@@ -530,7 +530,7 @@ NiDX9VertexBufferManager::~NiDX9VertexBufferManager()
     {
         m_pkDevice->Release();
     }
-    NiFree(m_pucShadow);
+    NiAlignedFree(m_pucShadow);
 }
 
 uint32_t NiDX9VertexBufferManager::PackColor(const NiColorA& color)
@@ -567,8 +567,10 @@ void* NiDX9VertexBufferManager::LockRange(d3d::VertexBuffer* buffer, uint32_t of
     m_uiLockedLength = length;
     if (m_uiShadowCapacity < length)
     {
-        NiFree(m_pucShadow);
-        m_pucShadow = static_cast<uint8_t*>(NiMalloc(length));
+        NiAlignedFree(m_pucShadow);
+        // Whole cache lines: the sixteen-vertex packing stores 64-byte vectors at multiples of 64
+        // from the start, which would otherwise each straddle two lines.
+        m_pucShadow = static_cast<uint8_t*>(NiAlignedMalloc(length, 64));
         m_uiShadowCapacity = m_pucShadow != nullptr ? length : 0;
         if (m_pucShadow == nullptr)
         {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -493,6 +494,33 @@ TEST_F(NiDX9BufferManagerTest, NestedLockOnOneThreadIsRefusedAndTheFirstRangeSur
     EXPECT_TRUE(m_pkVB->UnlockBuffer(other));
     vb->Release();
     other->Release();
+}
+
+TEST_F(NiDX9BufferManagerTest, LockedBytesStartOnACacheLineAndGrowingKeepsTheCopyWhole)
+{
+    d3d::VertexBuffer* vb = nullptr;
+    ASSERT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(4096, d3d::USAGE_WRITEONLY, 0,
+                                                                                d3d::POOL_MANAGED, &vb)));
+    NiVBChip chip;
+    chip.m_pkVB = vb;
+    // Small first, then larger lengths that make the shadow grow; each is written whole and read back.
+    for (const uint32_t length : {12u, 100u, 4000u})
+    {
+        auto* bytes = static_cast<uint8_t*>(m_pkVB->LockBuffer(vb, 0, length, 0));
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % 64, 0u) << length;
+        for (uint32_t i = 0; i < length; ++i)
+        {
+            bytes[i] = static_cast<uint8_t>(i * 7 + length);
+        }
+        ASSERT_TRUE(m_pkVB->UnlockBuffer(vb));
+        const std::vector<uint8_t> read = ReadChip(&chip, length);
+        for (uint32_t i = 0; i < length; ++i)
+        {
+            ASSERT_EQ(read[i], static_cast<uint8_t>(i * 7 + length)) << length << " " << i;
+        }
+    }
+    vb->Release();
 }
 
 TEST_F(NiDX9BufferManagerTest, VolatileGeometryNeverReusesItsChip)
