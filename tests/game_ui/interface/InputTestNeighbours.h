@@ -3,6 +3,8 @@
 // neighbours note what the routing asks of them.
 #pragma once
 
+#include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
@@ -11,7 +13,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace InputTest
 {
@@ -147,4 +152,42 @@ public:
     int32_t presence = 0;
 };
 
+// The interface running over the shell and the neighbours: the shell's logs in a temp folder of
+// its own, the neighbours in all six places, the input state fresh; the reverse at the end.
+class ScopedInputInterface
+{
+public:
+    ScopedInputInterface(InputShell& shell, InputNeighbours& neighbours, const std::string& folderName)
+        : m_shell(shell)
+    {
+        static int counter = 0;
+        shell.folder = std::filesystem::temp_directory_path() /
+                       (folderName + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        qm_interface::SetInterfaceShell(&shell);
+        qm_interface::InterfaceNeighbours installed;
+        installed.userActions = &neighbours;
+        installed.gumps = &neighbours;
+        installed.gameSystems = &neighbours;
+        installed.world = &neighbours;
+        installed.parts = &neighbours;
+        installed.input = &neighbours;
+        qm_interface::SetInterfaceNeighbours(installed);
+        qm_interface::ResetInputState();
+        qm_interface::InitializeInterface();
+    }
+    ~ScopedInputInterface()
+    {
+        qm_interface::ShutdownInterface();
+        qm_interface::ResetInputState();
+        qm_interface::SetInterfaceNeighbours({});
+        qm_interface::SetInterfaceShell(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_shell.folder, ignored);
+    }
+    ScopedInputInterface(const ScopedInputInterface&) = delete;
+    ScopedInputInterface& operator=(const ScopedInputInterface&) = delete;
+
+private:
+    InputShell& m_shell;
+};
 } // namespace InputTest

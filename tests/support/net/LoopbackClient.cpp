@@ -11,19 +11,51 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
-ScopedLoopbackClient::ScopedLoopbackClient(bool generalCommands) : m_generalCommands(generalCommands)
+namespace
+{
+bool OpenAndStart(TestShard& shard, std::string& error)
+{
+    if (!shard.Open(error))
+    {
+        return false;
+    }
+    shard.Start();
+    return true;
+}
+} // namespace
+
+ScopedLoopbackClient::ScopedLoopbackClient(bool generalCommands)
+    : ScopedLoopbackClient(LoopbackClientSetup{generalCommands, false, {}})
+{
+}
+
+ScopedLoopbackClient::ScopedLoopbackClient(LoopbackClientSetup setup) : m_setup(std::move(setup))
 {
     SetLoginSettings(&settings);
     CreateNetworkService();
-    CreateMessageDefinitionTable();
-    CreateGameServerConnection();
-    CreateLoginServerConnection();
+    if (m_setup.fixtureMadeGameConnection)
+    {
+        CreateLoginServerConnection();
+        DestroyGameServerConnection();
+        CreateGameServerConnection();
+    }
+    else
+    {
+        CreateMessageDefinitionTable();
+        CreateGameServerConnection();
+        CreateLoginServerConnection();
+    }
     GetNetworkService()->AddConnection(GetGameServerConnection());
     GetNetworkService()->AddConnection(GetLoginServerConnection());
-    if (m_generalCommands)
+    if (m_setup.generalCommands)
     {
         CreateGenericCommandDispatcher()->RegisterHandlers();
+    }
+    if (m_setup.registerHandlers)
+    {
+        m_setup.registerHandlers();
     }
     CreateLoginManager();
     GetLoginManager()->RegisterHandlers();
@@ -36,15 +68,21 @@ ScopedLoopbackClient::~ScopedLoopbackClient()
         m_shard->Stop();
     }
     DestroyNetworkService();
-    DestroyGameServerConnection();
+    if (!m_setup.fixtureMadeGameConnection)
+    {
+        DestroyGameServerConnection();
+    }
     DestroyLoginServerConnection();
     SetLoginSettings(nullptr);
     DestroyLoginManager();
-    if (m_generalCommands)
+    if (m_setup.generalCommands)
     {
         DestroyGenericCommandDispatcher();
     }
-    DestroyMessageDefinitionTable();
+    if (!m_setup.fixtureMadeGameConnection)
+    {
+        DestroyMessageDefinitionTable();
+    }
 }
 
 ShardConfig ScopedLoopbackClient::LoopbackConfig()
@@ -77,13 +115,18 @@ bool ScopedLoopbackClient::Connect(std::unique_ptr<TestShard> shard, std::string
     return StartAndLogIn(*m_shard, error);
 }
 
+bool ScopedLoopbackClient::Start(std::unique_ptr<TestShard> shard, std::string& error)
+{
+    m_shard = std::move(shard);
+    return OpenAndStart(*m_shard, error);
+}
+
 bool ScopedLoopbackClient::StartAndLogIn(TestShard& shard, std::string& error)
 {
-    if (!shard.Open(error))
+    if (!OpenAndStart(shard, error))
     {
         return false;
     }
-    shard.Start();
     GetLoginManager()->SetCredentials(shard.GetConfig().account, shard.GetConfig().password);
     GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, shard.GetLoginPort()});
     return true;

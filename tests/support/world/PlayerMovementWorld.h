@@ -7,12 +7,14 @@
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/world/ObjectMessageWorld.h"
 #include "world/movement/QMMove.h"
 #include "world/objects/QMObjectComponentMovementMobile.h"
 #include "world/objects/QMObjectComponentMovementPlayer.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -142,8 +144,7 @@ public:
         player = scope.world.manager->CreatePlayer(info);
         if (player != nullptr)
         {
-            movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
-                player->GetComponent(kComponentMovement));
+            movement = MovementOf(player);
         }
     }
     ~ScopedPlayerMovementWorld()
@@ -160,6 +161,35 @@ public:
     }
     ScopedPlayerMovementWorld(const ScopedPlayerMovementWorld&) = delete;
     ScopedPlayerMovementWorld& operator=(const ScopedPlayerMovementWorld&) = delete;
+
+    // The player's movement component, when it is the real one.
+    static std::shared_ptr<QMObjectComponentMovementPlayer> MovementOf(const QMObjectPtr& player)
+    {
+        return std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
+            player->GetComponent(kComponentMovement));
+    }
+    // Against a shard the fixture's own player is not the one the shard announces.
+    void RemoveFixturePlayer()
+    {
+        scope.world.manager->DeleteObject(kPlayerSerial);
+        player.reset();
+        movement.reset();
+    }
+    // The equipment's and the movement's game message handlers.
+    void RegisterWorldHandlers()
+    {
+        scope.equipment->RegisterHandlers();
+        scope.movement->RegisterHandlers();
+    }
+    // The client's network over this world: the socketless game connection makes way for one
+    // that connects, and the handlers given are bound before the login manager's.
+    static LoopbackClientSetup LoopbackSetup(std::function<void()> registerHandlers = {})
+    {
+        LoopbackClientSetup setup;
+        setup.fixtureMadeGameConnection = true;
+        setup.registerHandlers = std::move(registerHandlers);
+        return setup;
+    }
 
     // One frame: the clock moves on and the movement manager updates every component.
     void Frame(uint32_t ms)

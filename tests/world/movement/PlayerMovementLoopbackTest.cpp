@@ -7,12 +7,10 @@
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
 #include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/FakeProcessorKit.h"
@@ -31,7 +29,9 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -119,41 +119,17 @@ protected:
         RegisterWorldJobTypes(m_threads);
         m_world = CreateWorldManager();
         SetObjectMessageServices(&m_services);
-        // The fixture's own player is not the one the shard announces.
-        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
-        w.player.reset();
-        w.movement.reset();
+        w.RemoveFixturePlayer();
         SetPlayerStepCheck(nullptr); // the walk check over the loaded world
         w.shell.pathfinding = false;
-
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateLoginServerConnection();
-        // The fixture's socketless game connection makes way for a connected one.
-        DestroyGameServerConnection();
-        CreateGameServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        w.scope.equipment->RegisterHandlers();
-        w.scope.movement->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
+        m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup([this] { w.RegisterWorldHandlers(); }));
     }
 
     void TearDown() override
     {
-        if (m_shard)
-        {
-            m_shard->Stop();
-        }
         m_movement.reset();
         m_player.reset();
-        DestroyNetworkService();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
+        m_client.reset();
         Settle();
         DestroyWorldManager();
         Settle();
@@ -208,16 +184,14 @@ protected:
     // prediction on the shard's position through a resync.
     void EnterWorld(bool timedMoves)
     {
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
+        ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
         config.timedMoves = timedMoves;
         config.playerX = kStartX;
         config.playerY = kStartY;
         config.playerZ = static_cast<int16_t>(StartHeight());
         config.playerDirection = 2;
-        m_shard = std::make_unique<HoldingShard>(config);
+        auto shard = std::make_unique<HoldingShard>(config);
+        m_shard = shard.get();
         m_shard->SetStepHeightRule(
             [this](uint16_t x, uint16_t y, int8_t z)
             {
@@ -226,18 +200,15 @@ protected:
                 return found != m_heights.end() ? static_cast<int8_t>(found->second) : z;
             });
         std::string error;
-        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
+        ASSERT_TRUE(m_client->Connect(std::move(shard), error)) << error;
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
         ASSERT_TRUE(GetLoginManager()->IsInWorld());
 
-        QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
-                                m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction,
-                                false, false);
+        QMObjectCreateInfo info = AnnouncedPlayerInfo(m_host.player);
         w.scope.world.services.AddDefinition(m_host.player.typeId);
         m_player = w.scope.world.manager->CreatePlayer(info);
         ASSERT_NE(m_player, nullptr);
-        m_movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
-            m_player->GetComponent(kComponentMovement));
+        m_movement = ScopedPlayerMovementWorld::MovementOf(m_player);
         ASSERT_NE(m_movement, nullptr);
         // Steps a tenth of a second long keep the walk short.
         m_movement->SetSpeedModeBits(0x01);
@@ -381,8 +352,8 @@ protected:
     QMWorldManager* m_world = nullptr;
     LiveMessageServices m_services;
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
-    std::unique_ptr<HoldingShard> m_shard;
+    std::optional<ScopedLoopbackClient> m_client;
+    HoldingShard* m_shard = nullptr;
     QMObjectPtr m_player;
     std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
     std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();

@@ -86,9 +86,7 @@ TEST_F(MultiLoopbackTest, TheHouseAppearsItsDesignArrivesAndIsStored)
     std::string error;
     ASSERT_TRUE(m_client.Connect(std::make_unique<TestShard>(config), error)) << error;
     ASSERT_TRUE(ScopedLoopbackClient::PollUntil([&] { return m_host.playersCreated == 1; }));
-    QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
-                            m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction, false,
-                            false);
+    QMObjectCreateInfo info = AnnouncedPlayerInfo(m_host.player);
     ASSERT_NE(scope.world.manager->CreatePlayer(info), nullptr);
 
     const int32_t houseX = config.playerX + kHouseOffsetX;
