@@ -8,6 +8,7 @@
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
+#include "tests/game_ui/interface/AllNeighbours.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 
 #include <filesystem>
@@ -164,14 +165,7 @@ public:
         shell.folder = std::filesystem::temp_directory_path() /
                        (folderName + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
         qm_interface::SetInterfaceShell(&shell);
-        qm_interface::InterfaceNeighbours installed;
-        installed.userActions = &neighbours;
-        installed.gumps = &neighbours;
-        installed.gameSystems = &neighbours;
-        installed.world = &neighbours;
-        installed.parts = &neighbours;
-        installed.input = &neighbours;
-        qm_interface::SetInterfaceNeighbours(installed);
+        qm_interface::SetInterfaceNeighbours(AllNeighbours(neighbours));
         qm_interface::ResetInputState();
         qm_interface::InitializeInterface();
     }
