@@ -18,7 +18,6 @@
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tools/shardlib/TestShard.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,9 +59,7 @@ protected:
     // movement with the real frame time.
     void ClientFrame()
     {
-        const auto now = std::chrono::steady_clock::now();
-        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
-        m_lastFrame = now;
+        const float seconds = m_frameClock.Next();
         Frame(static_cast<uint32_t>(seconds * 1000.0f) + 1);
         GetNetworkService()->Poll();
         w.scope.movement->Update(seconds);
@@ -79,29 +76,17 @@ protected:
 
     void EnterWorld()
     {
-        ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
-        config.playerX = kWalkStartX;
-        config.playerY = kWalkStartY;
-        config.playerZ = 0;
-        config.playerDirection = 2;
         std::string error;
-        ASSERT_TRUE(m_client->Connect(std::make_unique<TestShard>(config), error)) << error;
+        ASSERT_TRUE(m_client->Connect(
+            std::make_unique<TestShard>(ScopedPlayerMovementWorld::ShardConfigAt(kWalkStartX, kWalkStartY)),
+            error))
+            << error;
         m_shard = m_client->GetShard();
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
-        ASSERT_TRUE(GetLoginManager()->IsInWorld());
-
-        QMObjectCreateInfo info = AnnouncedPlayerInfo(m_host.player);
-        w.scope.world.services.AddDefinition(m_host.player.typeId);
-        m_player = w.scope.world.manager->CreatePlayer(info);
-        ASSERT_NE(m_player, nullptr);
+        ASSERT_NO_FATAL_FAILURE(w.EnterAnnouncedPlayer(m_host.player, m_player, m_movement));
         ASSERT_EQ(GetService<IWorldViewerWorld>().GetPlayer(), m_player) << "the key actions' player";
-        m_movement = ScopedPlayerMovementWorld::MovementOf(m_player);
-        ASSERT_NE(m_movement, nullptr);
-        // Steps a tenth of a second long keep the walk short.
-        m_movement->SetSpeedModeBits(0x01);
-        m_movement->RequestResync();
         ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
-        m_lastFrame = std::chrono::steady_clock::now();
+        m_frameClock.Restart();
     }
 
     ScopedPlayerMovementWorld w{false};
@@ -110,7 +95,7 @@ protected:
     TestShard* m_shard = nullptr;
     QMObjectPtr m_player;
     std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
-    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+    qm::test::FrameClock m_frameClock;
 };
 
 TEST_F(KeyWalkLoopbackTest, HoldingForwardWalksThePlayerAndReleasingStopsHim)

@@ -9,6 +9,7 @@
 #include "net/core/LoginServerConnection.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
+#include "tests/game_ui/interface/InterfaceWalkFrame.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
 #include "tests/support/net/LoopbackClient.h"
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,16 +50,7 @@ protected:
         m_client.reset();
     }
 
-    // One client frame: network, the interface, the movement with the real frame time.
-    void Frame()
-    {
-        GetNetworkService()->Poll();
-        const auto now = std::chrono::steady_clock::now();
-        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
-        m_lastFrame = now;
-        qm_interface::UpdateInterface(seconds);
-        w.scope.movement->Update(seconds);
-    }
+    void Frame() { InterfaceWalkFrame(w, m_frameClock); }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {
         return qm::test::RunFramesUntil([this] { Frame(); }, done, timeoutMs);
@@ -71,28 +62,15 @@ protected:
 
     void EnterWorld()
     {
-        ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
-        config.playerX = kStartX;
-        config.playerY = kStartY;
-        config.playerZ = 0;
-        config.playerDirection = 2;
         std::string error;
-        ASSERT_TRUE(m_client->Connect(std::make_unique<TestShard>(config), error)) << error;
+        ASSERT_TRUE(m_client->Connect(
+            std::make_unique<TestShard>(ScopedPlayerMovementWorld::ShardConfigAt(kStartX, kStartY)), error))
+            << error;
         m_shard = m_client->GetShard();
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
-        ASSERT_TRUE(GetLoginManager()->IsInWorld());
-
-        QMObjectCreateInfo info = AnnouncedPlayerInfo(m_host.player);
-        w.scope.world.services.AddDefinition(m_host.player.typeId);
-        m_player = w.scope.world.manager->CreatePlayer(info);
-        ASSERT_NE(m_player, nullptr);
-        m_movement = ScopedPlayerMovementWorld::MovementOf(m_player);
-        ASSERT_NE(m_movement, nullptr);
-        // Steps a tenth of a second long keep the walk short.
-        m_movement->SetSpeedModeBits(0x01);
-        m_movement->RequestResync();
+        ASSERT_NO_FATAL_FAILURE(w.EnterAnnouncedPlayer(m_host.player, m_player, m_movement));
         ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
-        m_lastFrame = std::chrono::steady_clock::now();
+        m_frameClock.Restart();
     }
 
     bool RightButton(bool pressed)
@@ -111,7 +89,7 @@ protected:
     TestShard* m_shard = nullptr;
     QMObjectPtr m_player;
     std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
-    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+    qm::test::FrameClock m_frameClock;
     InputShell shell;
     InputNeighbours neighbours;
     std::optional<ScopedInputInterface> m_interface;

@@ -137,10 +137,7 @@ protected:
                                 kStartY, 0, 2, false, false);
         m_player = w.scope.world.manager->CreatePlayer(info);
         ASSERT_NE(m_player, nullptr);
-        ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
-        config.playerX = kStartX;
-        config.playerY = kStartY;
-        config.playerZ = 0;
+        ShardConfig config = ScopedPlayerMovementWorld::ShardConfigAt(kStartX, kStartY);
         config.playerSerial = kPlayerSerial;
         auto shard = std::make_unique<DragShard>(config);
         m_shard = shard.get();

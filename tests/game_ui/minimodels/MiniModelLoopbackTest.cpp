@@ -12,6 +12,7 @@
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
 #include "net/login/LoginManager.h"
+#include "tests/game_ui/interface/InterfaceWalkFrame.h"
 #include "tests/net/handlers/FakeHandlerServices.h"
 #include "tests/net/handlers/HandlerTestMessages.h"
 #include "tests/net/login/LoginTestHost.h"
@@ -27,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -125,15 +125,7 @@ protected:
         GetObjectServices().gameInterface = m_previousGameInterface;
     }
 
-    void Frame()
-    {
-        GetNetworkService()->Poll();
-        const auto now = std::chrono::steady_clock::now();
-        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
-        m_lastFrame = now;
-        qm_interface::UpdateInterface(seconds);
-        w.scope.movement->Update(seconds);
-    }
+    void Frame() { InterfaceWalkFrame(w, m_frameClock); }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {
         return qm::test::RunFramesUntil([this] { Frame(); }, done, timeoutMs);
@@ -160,11 +152,7 @@ protected:
                                 kStartY, 0, 2, false, false);
         m_player = w.scope.world.manager->CreatePlayer(info);
         ASSERT_NE(m_player, nullptr);
-        ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
-        config.playerX = kStartX;
-        config.playerY = kStartY;
-        config.playerZ = 0;
-        config.playerDirection = 2;
+        ShardConfig config = ScopedPlayerMovementWorld::ShardConfigAt(kStartX, kStartY);
         config.playerSerial = kPlayerSerial;
         std::string error;
         ASSERT_TRUE(m_client->Connect(std::make_unique<StatusShard>(config), error)) << error;
@@ -175,7 +163,7 @@ protected:
         m_movement->SetSpeedModeBits(0x01);
         m_movement->RequestResync();
         ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
-        m_lastFrame = std::chrono::steady_clock::now();
+        m_frameClock.Restart();
     }
 
     ScopedPlayerMovementWorld w{false};
@@ -190,7 +178,7 @@ protected:
     TestShard* m_shard = nullptr;
     QMObjectPtr m_player;
     std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
-    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+    qm::test::FrameClock m_frameClock;
     InputShell shell;
     InputNeighbours neighbours;
     std::optional<ScopedInputInterface> m_interface;

@@ -13,19 +13,6 @@
 #include <thread>
 #include <utility>
 
-namespace
-{
-bool OpenAndStart(TestShard& shard, std::string& error)
-{
-    if (!shard.Open(error))
-    {
-        return false;
-    }
-    shard.Start();
-    return true;
-}
-} // namespace
-
 ScopedLoopbackClient::ScopedLoopbackClient(bool generalCommands)
     : ScopedLoopbackClient(LoopbackClientSetup{generalCommands, false, {}})
 {
@@ -111,24 +98,23 @@ bool ScopedLoopbackClient::PollUntil(const std::function<bool()>& done)
 
 bool ScopedLoopbackClient::Connect(std::unique_ptr<TestShard> shard, std::string& error)
 {
-    m_shard = std::move(shard);
-    return StartAndLogIn(*m_shard, error);
+    if (!Start(std::move(shard), error))
+    {
+        return false;
+    }
+    GetLoginManager()->SetCredentials(m_shard->GetConfig().account, m_shard->GetConfig().password);
+    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+    return true;
 }
 
 bool ScopedLoopbackClient::Start(std::unique_ptr<TestShard> shard, std::string& error)
 {
     m_shard = std::move(shard);
-    return OpenAndStart(*m_shard, error);
-}
-
-bool ScopedLoopbackClient::StartAndLogIn(TestShard& shard, std::string& error)
-{
-    if (!OpenAndStart(shard, error))
+    if (!m_shard->Open(error))
     {
         return false;
     }
-    GetLoginManager()->SetCredentials(shard.GetConfig().account, shard.GetConfig().password);
-    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, shard.GetLoginPort()});
+    m_shard->Start();
     return true;
 }
 

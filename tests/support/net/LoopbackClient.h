@@ -43,11 +43,8 @@ public:
     // Opens and starts the shard, then logs in with its account; the shard is stopped before the
     // network goes away.
     bool Connect(std::unique_ptr<TestShard> shard, std::string& error);
-    // The same without the login, for tests that drive the login themselves.
+    // Opens and starts the shard without logging in, for tests that drive the login themselves.
     bool Start(std::unique_ptr<TestShard> shard, std::string& error);
-    // The same for a shard and network the caller owns: false with the error when the shard
-    // cannot open, else the login to it has begun.
-    static bool StartAndLogIn(TestShard& shard, std::string& error);
     TestShard* GetShard() const { return m_shard.get(); }
 
     LoginSettingsValues settings;

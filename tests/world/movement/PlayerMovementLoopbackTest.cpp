@@ -26,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -156,9 +155,7 @@ protected:
         GetNetworkService()->Poll();
         m_threads.Update();
         m_world->Update();
-        const auto now = std::chrono::steady_clock::now();
-        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
-        m_lastFrame = now;
+        const float seconds = m_frameClock.Next();
         w.scope.movement->Update(seconds);
     }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
@@ -184,12 +181,8 @@ protected:
     // prediction on the shard's position through a resync.
     void EnterWorld(bool timedMoves)
     {
-        ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
+        ShardConfig config = ScopedPlayerMovementWorld::ShardConfigAt(kStartX, kStartY, StartHeight());
         config.timedMoves = timedMoves;
-        config.playerX = kStartX;
-        config.playerY = kStartY;
-        config.playerZ = static_cast<int16_t>(StartHeight());
-        config.playerDirection = 2;
         auto shard = std::make_unique<HoldingShard>(config);
         m_shard = shard.get();
         m_shard->SetStepHeightRule(
@@ -202,23 +195,12 @@ protected:
         std::string error;
         ASSERT_TRUE(m_client->Connect(std::move(shard), error)) << error;
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
-        ASSERT_TRUE(GetLoginManager()->IsInWorld());
-
-        QMObjectCreateInfo info = AnnouncedPlayerInfo(m_host.player);
-        w.scope.world.services.AddDefinition(m_host.player.typeId);
-        m_player = w.scope.world.manager->CreatePlayer(info);
-        ASSERT_NE(m_player, nullptr);
-        m_movement = ScopedPlayerMovementWorld::MovementOf(m_player);
-        ASSERT_NE(m_movement, nullptr);
-        // Steps a tenth of a second long keep the walk short.
-        m_movement->SetSpeedModeBits(0x01);
-
-        m_movement->RequestResync();
+        ASSERT_NO_FATAL_FAILURE(w.EnterAnnouncedPlayer(m_host.player, m_player, m_movement));
         EXPECT_FALSE(m_movement->RequestStep(2, 2)); // refused until the server's position arrives
         ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
         EXPECT_EQ(m_shard->GetResyncsAnswered(), 1u);
         EXPECT_EQ(m_player->GetPosition(), (QMCellPosition{kStartX, kStartY, config.playerZ}));
-        m_lastFrame = std::chrono::steady_clock::now();
+        m_frameClock.Restart();
     }
 
     // The height the walk check gives for a step, told to the shard as its ground.
@@ -356,7 +338,7 @@ protected:
     HoldingShard* m_shard = nullptr;
     QMObjectPtr m_player;
     std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
-    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+    qm::test::FrameClock m_frameClock;
     std::mutex m_heightsMutex;
     std::map<std::pair<int32_t, int32_t>, int32_t> m_heights;
 };
