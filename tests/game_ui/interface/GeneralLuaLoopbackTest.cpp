@@ -4,8 +4,6 @@
 
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInSpeechActions.h"
-#include "net/core/GameServerConnection.h"
-#include "net/core/LoginServerConnection.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
 #include "tests/net/login/LoginTestHost.h"

@@ -7,7 +7,6 @@
 #include "game_ui/interface/InterfaceInput.h"
 #include "net/core/GameServerConnection.h"
 #include "net/core/LoginServerConnection.h"
-#include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
 #include "tests/game_ui/interface/InterfaceWalkFrame.h"
 #include "tests/net/login/LoginTestHost.h"

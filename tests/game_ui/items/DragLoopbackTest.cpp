@@ -2,10 +2,7 @@
 // dropped into the player's backpack arrives there by the shard's answer, and a pick-up the
 // shard refuses puts the item back where it lay.
 #include "game_ui/items/DragSlot.h"
-#include "net/core/GameServerConnection.h"
-#include "net/core/LoginServerConnection.h"
 #include "net/core/NetworkService.h"
-#include "net/login/LoginManager.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
 #include "tests/support/net/LoopbackClient.h"

@@ -3,10 +3,7 @@
 // the shard's own commands change the chart.
 #include "game_ui/gumps/StandInMapMessages.h"
 #include "game_ui/maps/CourseMap.h"
-#include "net/core/GameServerConnection.h"
-#include "net/core/LoginServerConnection.h"
 #include "net/core/NetworkService.h"
-#include "net/login/LoginManager.h"
 #include "tests/game_ui/interface/InterfaceTestShell.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"

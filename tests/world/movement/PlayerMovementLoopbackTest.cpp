@@ -7,7 +7,6 @@
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
 #include "net/core/GameServerConnection.h"
-#include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
