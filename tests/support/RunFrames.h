@@ -1,4 +1,5 @@
-// Runs a loopback test's frames until a condition holds or the wall-clock time is up.
+// Runs a loopback test's frames until a condition holds or the wall-clock time is up, and
+// measures the real time between them.
 #pragma once
 
 #include <chrono>
@@ -23,4 +24,23 @@ inline bool RunFramesUntil(const std::function<void()>& frame, const std::functi
     }
     return false;
 }
+
+// The wall-clock time between a loopback test's frames, for the parts that run on real time.
+class FrameClock
+{
+public:
+    // Seconds since the last frame (or the restart).
+    float Next()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const float seconds = std::chrono::duration<float>(now - m_last).count();
+        m_last = now;
+        return seconds;
+    }
+    // The next frame counts from now.
+    void Restart() { m_last = std::chrono::steady_clock::now(); }
+
+private:
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
 } // namespace qm::test

@@ -7,12 +7,7 @@
 #include "app/input/KeyBindingSlots.h"
 #include "app/input/KeyBindings.h"
 #include "app/shell/AppKeyActions.h"
-#include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
-#include "net/core/LoginServerConnection.h"
 #include "net/core/NetworkService.h"
-#include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "render/world/WorldViewerServices.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
@@ -20,9 +15,9 @@
 #include "tests/support/world/PlayerMovementWorld.h"
 #include "tools/shardlib/TestShard.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -37,25 +32,10 @@ protected:
     void SetUp() override
     {
         InputTest::SetUp();
-        // The fixture's own player is not the one the shard announces.
-        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
-        w.player.reset();
-        w.movement.reset();
+        w.RemoveFixturePlayer();
         w.shell.pathfinding = false;
         w.shell.autorun = false;
-
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateLoginServerConnection();
-        DestroyGameServerConnection();
-        CreateGameServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        w.scope.equipment->RegisterHandlers();
-        w.scope.movement->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
+        m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup([this] { w.RegisterWorldHandlers(); }));
 
         // The default bindings in the mapper, and the in-game actions as entering play gives them.
         input::CopyDefaultKeyBindings(false, GetUserSettings().keyBindings);
@@ -66,17 +46,9 @@ protected:
     void TearDown() override
     {
         UnregisterAppInGameActions();
-        if (m_shard)
-        {
-            m_shard->Stop();
-        }
         m_movement.reset();
         m_player.reset();
-        DestroyNetworkService();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
+        m_client.reset();
         InputTest::TearDown();
     }
 
@@ -84,9 +56,7 @@ protected:
     // movement with the real frame time.
     void ClientFrame()
     {
-        const auto now = std::chrono::steady_clock::now();
-        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
-        m_lastFrame = now;
+        const float seconds = m_frameClock.Next();
         Frame(static_cast<uint32_t>(seconds * 1000.0f) + 1);
         GetNetworkService()->Poll();
         w.scope.movement->Update(seconds);
@@ -103,44 +73,26 @@ protected:
 
     void EnterWorld()
     {
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
-        config.playerX = kWalkStartX;
-        config.playerY = kWalkStartY;
-        config.playerZ = 0;
-        config.playerDirection = 2;
-        m_shard = std::make_unique<TestShard>(config);
         std::string error;
-        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
+        ASSERT_TRUE(m_client->Connect(
+            std::make_unique<TestShard>(ScopedPlayerMovementWorld::ShardConfigAt(kWalkStartX, kWalkStartY)),
+            error))
+            << error;
+        m_shard = m_client->GetShard();
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
-        ASSERT_TRUE(GetLoginManager()->IsInWorld());
-
-        QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
-                                m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction,
-                                false, false);
-        w.scope.world.services.AddDefinition(m_host.player.typeId);
-        m_player = w.scope.world.manager->CreatePlayer(info);
-        ASSERT_NE(m_player, nullptr);
+        ASSERT_NO_FATAL_FAILURE(w.EnterAnnouncedPlayer(m_host.player, m_player, m_movement));
         ASSERT_EQ(GetService<IWorldViewerWorld>().GetPlayer(), m_player) << "the key actions' player";
-        m_movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
-            m_player->GetComponent(kComponentMovement));
-        ASSERT_NE(m_movement, nullptr);
-        // Steps a tenth of a second long keep the walk short.
-        m_movement->SetSpeedModeBits(0x01);
-        m_movement->RequestResync();
         ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
-        m_lastFrame = std::chrono::steady_clock::now();
+        m_frameClock.Restart();
     }
 
     ScopedPlayerMovementWorld w{false};
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
-    std::unique_ptr<TestShard> m_shard;
+    std::optional<ScopedLoopbackClient> m_client;
+    TestShard* m_shard = nullptr;
     QMObjectPtr m_player;
     std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
-    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+    qm::test::FrameClock m_frameClock;
 };
 
 TEST_F(KeyWalkLoopbackTest, HoldingForwardWalksThePlayerAndReleasingStopsHim)

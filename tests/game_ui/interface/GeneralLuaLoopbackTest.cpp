@@ -4,12 +4,8 @@
 
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/StandInSpeechActions.h"
-#include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
-#include "net/core/LoginServerConnection.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
 #include "tests/support/net/LoopbackClient.h"
@@ -22,7 +18,8 @@
 
 #include <cstring>
 #include <functional>
-#include <unistd.h>
+#include <memory>
+#include <optional>
 
 namespace
 {
@@ -31,52 +28,16 @@ class GeneralLuaLoopback : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The fixture's own player is not the one the shard announces.
-        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
-        w.player.reset();
-        w.movement.reset();
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateLoginServerConnection();
-        DestroyGameServerConnection();
-        CreateGameServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        w.scope.equipment->RegisterHandlers();
-        w.scope.movement->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
-
-        m_shell.folder =
-            std::filesystem::temp_directory_path() / ("qm_general_lua_loopback_" + std::to_string(getpid()));
-        qm_interface::SetInterfaceShell(&m_shell);
-        qm_interface::InterfaceNeighbours installed;
-        installed.userActions = &m_neighbours;
-        installed.gumps = &m_neighbours;
-        installed.gameSystems = &m_neighbours;
-        installed.world = &m_neighbours;
-        installed.parts = &m_neighbours;
-        installed.input = &m_neighbours;
-        qm_interface::SetInterfaceNeighbours(installed);
+        w.RemoveFixturePlayer();
+        m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup([this] { w.RegisterWorldHandlers(); }));
         qm_interface::GetStandInSpeechActions().Reset();
-        qm_interface::InitializeInterface();
+        m_interface.emplace(m_shell, m_neighbours, "qm_general_lua_loopback");
     }
     void TearDown() override
     {
-        qm_interface::ShutdownInterface();
-        qm_interface::SetInterfaceNeighbours({});
-        qm_interface::SetInterfaceShell(nullptr);
-        if (m_shard)
-            m_shard->Stop();
-        DestroyNetworkService();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
+        m_interface.reset();
+        m_client.reset();
         qm_interface::GetStandInSpeechActions().Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_shell.folder, ignored);
     }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {
@@ -89,13 +50,11 @@ protected:
     }
     void EnterWorld()
     {
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
-        m_shard = std::make_unique<TestShard>(config);
         std::string error;
-        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
+        ASSERT_TRUE(
+            m_client->Connect(std::make_unique<TestShard>(ScopedLoopbackClient::LoopbackConfig()), error))
+            << error;
+        m_shard = m_client->GetShard();
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
         ASSERT_TRUE(GetLoginManager()->IsInWorld());
     }
@@ -112,10 +71,11 @@ protected:
 
     ScopedPlayerMovementWorld w{false};
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
-    std::unique_ptr<TestShard> m_shard;
+    std::optional<ScopedLoopbackClient> m_client;
+    TestShard* m_shard = nullptr;
     InputTest::InputShell m_shell;
     InputTest::InputNeighbours m_neighbours;
+    std::optional<InputTest::ScopedInputInterface> m_interface;
 };
 
 TEST_F(GeneralLuaLoopback, ScriptMessagesReachTheShardWhole)

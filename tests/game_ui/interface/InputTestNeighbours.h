@@ -3,15 +3,21 @@
 // neighbours note what the routing asks of them.
 #pragma once
 
+#include "game_ui/interface/GameInterface.h"
+#include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
+#include "tests/game_ui/interface/AllNeighbours.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace InputTest
 {
@@ -147,4 +153,35 @@ public:
     int32_t presence = 0;
 };
 
+// The interface running over the shell and the neighbours: the shell's logs in a temp folder of
+// its own, the neighbours in all six places, the input state fresh; the reverse at the end.
+class ScopedInputInterface
+{
+public:
+    ScopedInputInterface(InputShell& shell, InputNeighbours& neighbours, const std::string& folderName)
+        : m_shell(shell)
+    {
+        static int counter = 0;
+        shell.folder = std::filesystem::temp_directory_path() /
+                       (folderName + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        qm_interface::SetInterfaceShell(&shell);
+        qm_interface::SetInterfaceNeighbours(AllNeighbours(neighbours));
+        qm_interface::ResetInputState();
+        qm_interface::InitializeInterface();
+    }
+    ~ScopedInputInterface()
+    {
+        qm_interface::ShutdownInterface();
+        qm_interface::ResetInputState();
+        qm_interface::SetInterfaceNeighbours({});
+        qm_interface::SetInterfaceShell(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_shell.folder, ignored);
+    }
+    ScopedInputInterface(const ScopedInputInterface&) = delete;
+    ScopedInputInterface& operator=(const ScopedInputInterface&) = delete;
+
+private:
+    InputShell& m_shell;
+};
 } // namespace InputTest

@@ -6,11 +6,9 @@
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceInput.h"
 #include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
 #include "net/core/LoginServerConnection.h"
-#include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
+#include "tests/game_ui/interface/InterfaceWalkFrame.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
 #include "tests/support/net/LoopbackClient.h"
@@ -20,10 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
-#include <unistd.h>
+#include <memory>
+#include <optional>
 
 namespace
 {
@@ -37,70 +34,22 @@ class InterfaceInputLoopback : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The fixture's own player is not the one the shard announces.
-        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
-        w.player.reset();
-        w.movement.reset();
+        w.RemoveFixturePlayer();
         w.shell.pathfinding = false;
         w.shell.autorun = false;
-
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateLoginServerConnection();
-        DestroyGameServerConnection();
-        CreateGameServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        w.scope.equipment->RegisterHandlers();
-        w.scope.movement->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
-
-        shell.folder =
-            std::filesystem::temp_directory_path() / ("qm_interface_loopback_" + std::to_string(getpid()));
-        qm_interface::SetInterfaceShell(&shell);
-        qm_interface::InterfaceNeighbours installed;
-        installed.userActions = &neighbours;
-        installed.gumps = &neighbours;
-        installed.gameSystems = &neighbours;
-        installed.world = &neighbours;
-        installed.parts = &neighbours;
-        installed.input = &neighbours;
-        qm_interface::SetInterfaceNeighbours(installed);
-        qm_interface::ResetInputState();
-        qm_interface::InitializeInterface();
+        m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup([this] { w.RegisterWorldHandlers(); }));
+        m_interface.emplace(shell, neighbours, "qm_interface_loopback");
     }
 
     void TearDown() override
     {
-        qm_interface::ShutdownInterface();
-        qm_interface::ResetInputState();
-        qm_interface::SetInterfaceNeighbours({});
-        qm_interface::SetInterfaceShell(nullptr);
-        if (m_shard)
-            m_shard->Stop();
+        m_interface.reset();
         m_movement.reset();
         m_player.reset();
-        DestroyNetworkService();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
-        std::error_code ignored;
-        std::filesystem::remove_all(shell.folder, ignored);
+        m_client.reset();
     }
 
-    // One client frame: network, the interface, the movement with the real frame time.
-    void Frame()
-    {
-        GetNetworkService()->Poll();
-        const auto now = std::chrono::steady_clock::now();
-        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
-        m_lastFrame = now;
-        qm_interface::UpdateInterface(seconds);
-        w.scope.movement->Update(seconds);
-    }
+    void Frame() { InterfaceWalkFrame(w, m_frameClock); }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {
         return qm::test::RunFramesUntil([this] { Frame(); }, done, timeoutMs);
@@ -112,34 +61,15 @@ protected:
 
     void EnterWorld()
     {
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
-        config.playerX = kStartX;
-        config.playerY = kStartY;
-        config.playerZ = 0;
-        config.playerDirection = 2;
-        m_shard = std::make_unique<TestShard>(config);
         std::string error;
-        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
+        ASSERT_TRUE(m_client->Connect(
+            std::make_unique<TestShard>(ScopedPlayerMovementWorld::ShardConfigAt(kStartX, kStartY)), error))
+            << error;
+        m_shard = m_client->GetShard();
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
-        ASSERT_TRUE(GetLoginManager()->IsInWorld());
-
-        QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
-                                m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction,
-                                false, false);
-        w.scope.world.services.AddDefinition(m_host.player.typeId);
-        m_player = w.scope.world.manager->CreatePlayer(info);
-        ASSERT_NE(m_player, nullptr);
-        m_movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
-            m_player->GetComponent(kComponentMovement));
-        ASSERT_NE(m_movement, nullptr);
-        // Steps a tenth of a second long keep the walk short.
-        m_movement->SetSpeedModeBits(0x01);
-        m_movement->RequestResync();
+        ASSERT_NO_FATAL_FAILURE(w.EnterAnnouncedPlayer(m_host.player, m_player, m_movement));
         ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
-        m_lastFrame = std::chrono::steady_clock::now();
+        m_frameClock.Restart();
     }
 
     bool RightButton(bool pressed)
@@ -154,13 +84,14 @@ protected:
 
     ScopedPlayerMovementWorld w{false};
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
-    std::unique_ptr<TestShard> m_shard;
+    std::optional<ScopedLoopbackClient> m_client;
+    TestShard* m_shard = nullptr;
     QMObjectPtr m_player;
     std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
-    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+    qm::test::FrameClock m_frameClock;
     InputShell shell;
     InputNeighbours neighbours;
+    std::optional<ScopedInputInterface> m_interface;
 };
 
 TEST_F(InterfaceInputLoopback, HoldingTheRightButtonBesideThePlayerWalksHimAndReleasingStopsHim)

@@ -21,10 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -38,32 +37,11 @@ class InterfaceInputRouting : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int counter = 0;
-        shell.folder = std::filesystem::temp_directory_path() /
-                       ("qm_interface_input_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        qm_interface::SetInterfaceShell(&shell);
-        qm_interface::InterfaceNeighbours installed;
-        installed.userActions = &neighbours;
-        installed.gumps = &neighbours;
-        installed.gameSystems = &neighbours;
-        installed.world = &neighbours;
-        installed.parts = &neighbours;
-        installed.input = &neighbours;
-        qm_interface::SetInterfaceNeighbours(installed);
-        qm_interface::ResetInputState();
-        qm_interface::InitializeInterface();
+        m_interface.emplace(shell, neighbours, "qm_interface_input");
         ASSERT_NE(CorvUi::CorvelInterface::Get(), nullptr);
         world.TakeSent();
     }
-    void TearDown() override
-    {
-        qm_interface::ShutdownInterface();
-        qm_interface::ResetInputState();
-        qm_interface::SetInterfaceNeighbours({});
-        qm_interface::SetInterfaceShell(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(shell.folder, ignored);
-    }
+    void TearDown() override { m_interface.reset(); }
 
     CorvUi::CorvelInterface& Ui() { return *CorvUi::CorvelInterface::Get(); }
     LuaScriptHost& Host() { return *Ui().GetLuaHost(); }
@@ -147,6 +125,7 @@ protected:
     InputShell shell;
     InputNeighbours neighbours;
     std::vector<std::shared_ptr<CorvUi::WindowDef>> defs;
+    std::optional<ScopedInputInterface> m_interface;
 };
 
 constexpr uint32_t kRecordKey = 0x2000E;

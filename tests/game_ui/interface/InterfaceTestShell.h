@@ -7,6 +7,7 @@
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/StandInNeighbours.h"
+#include "tests/game_ui/interface/AllNeighbours.h"
 #include "tests/ui/core/InterfaceTestSupport.h"
 #include "ui/core/CorvelInterface.h"
 #include "ui/script/LuaScriptHost.h"
@@ -211,14 +212,7 @@ protected:
         shell.recorder = &recorder;
         g_recorder = &recorder;
         qm_interface::SetInterfaceShell(&shell);
-        qm_interface::InterfaceNeighbours neighbours;
-        neighbours.userActions = &recorder;
-        neighbours.gumps = &recorder;
-        neighbours.gameSystems = &recorder;
-        neighbours.world = &recorder;
-        neighbours.parts = &recorder;
-        neighbours.input = &recorder;
-        qm_interface::SetInterfaceNeighbours(neighbours);
+        qm_interface::SetInterfaceNeighbours(AllNeighbours(recorder));
     }
     void TearDown() override
     {

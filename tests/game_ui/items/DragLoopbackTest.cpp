@@ -2,12 +2,7 @@
 // dropped into the player's backpack arrives there by the shard's answer, and a pick-up the
 // shard refuses puts the item back where it lay.
 #include "game_ui/items/DragSlot.h"
-#include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
-#include "net/core/LoginServerConnection.h"
 #include "net/core/NetworkService.h"
-#include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
 #include "tests/support/net/LoopbackClient.h"
@@ -25,6 +20,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace DragLoopbackTest
 {
@@ -98,42 +96,27 @@ class DragLoopback : public ::testing::Test
 protected:
     void SetUp() override
     {
-        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
-        w.player.reset();
-        w.movement.reset();
+        w.RemoveFixturePlayer();
         // The backpack is a container by its definition.
         w.scope.world.services.AddDefinition(kPackGraphic)->tileFlags = 0x200000;
         w.scope.world.services.AddDefinition(kCoinGraphic)->tileFlags = 0x800;
         w.scope.world.services.AddDefinition(kStatueGraphic);
         CreateWorldManager();
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateLoginServerConnection();
-        DestroyGameServerConnection();
-        CreateGameServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        w.scope.equipment->RegisterHandlers();
-        w.scope.movement->RegisterHandlers();
-        CreateContainerManager()->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
+        m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup(
+            [this]
+            {
+                w.RegisterWorldHandlers();
+                CreateContainerManager()->RegisterHandlers();
+            }));
         slot = CreateDragSlot();
         slot->RegisterHandlers(nullptr);
     }
     void TearDown() override
     {
         DestroyDragSlot();
-        if (m_shard)
-            m_shard->Stop();
         m_player.reset();
+        m_client.reset();
         DestroyContainerManager();
-        DestroyNetworkService();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
         DestroyWorldManager();
     }
     void Frame()
@@ -151,20 +134,14 @@ protected:
                                 kStartY, 0, 2, false, false);
         m_player = w.scope.world.manager->CreatePlayer(info);
         ASSERT_NE(m_player, nullptr);
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
-        config.playerX = kStartX;
-        config.playerY = kStartY;
-        config.playerZ = 0;
+        ShardConfig config = ScopedPlayerMovementWorld::ShardConfigAt(kStartX, kStartY);
         config.playerSerial = kPlayerSerial;
-        m_shard = std::make_unique<DragShard>(config);
+        auto shard = std::make_unique<DragShard>(config);
+        m_shard = shard.get();
         std::string error;
-        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
+        ASSERT_TRUE(m_client->Connect(std::move(shard), error)) << error;
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
-        const auto movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
-            m_player->GetComponent(kComponentMovement));
+        const auto movement = ScopedPlayerMovementWorld::MovementOf(m_player);
         ASSERT_NE(movement, nullptr);
         movement->RequestResync();
         ASSERT_TRUE(RunUntil(
@@ -177,8 +154,8 @@ protected:
 
     ScopedPlayerMovementWorld w{false};
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
-    std::unique_ptr<DragShard> m_shard;
+    std::optional<ScopedLoopbackClient> m_client;
+    DragShard* m_shard = nullptr;
     QMObjectPtr m_player;
     DragSlot* slot = nullptr;
 };

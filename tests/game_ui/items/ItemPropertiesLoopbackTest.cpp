@@ -10,12 +10,7 @@
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/items/QMItemPropertiesManager.h"
-#include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
-#include "net/core/LoginServerConnection.h"
 #include "net/core/NetworkService.h"
-#include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
 #include "tests/support/net/LoopbackClient.h"
@@ -29,7 +24,8 @@
 
 #include <cstring>
 #include <functional>
-#include <unistd.h>
+#include <memory>
+#include <optional>
 
 namespace ItemPropertiesLoopbackTest
 {
@@ -57,19 +53,8 @@ class ItemPropertiesLoopback : public ::testing::Test
 protected:
     void SetUp() override
     {
-        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
-        w.player.reset();
-        w.movement.reset();
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateLoginServerConnection();
-        DestroyGameServerConnection();
-        CreateGameServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
+        w.RemoveFixturePlayer();
+        m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup());
 
         auto table = std::make_shared<LocalizedStringTableAsset>();
         table->SetString(scripted_world::kPropertyNameText, u"~1_NAME~");
@@ -77,20 +62,8 @@ protected:
         CreateLanguageSettings()->SetTableLoader([table](uint32_t) -> LanguageSettings::TablePtr
                                                  { return table; });
 
-        shell.folder = std::filesystem::temp_directory_path() /
-                       ("qm_item_properties_loopback_" + std::to_string(getpid()));
         shell.playing = true;
-        qm_interface::SetInterfaceShell(&shell);
-        qm_interface::InterfaceNeighbours installed;
-        installed.userActions = &neighbours;
-        installed.gumps = &neighbours;
-        installed.gameSystems = &neighbours;
-        installed.world = &neighbours;
-        installed.parts = &neighbours;
-        installed.input = &neighbours;
-        qm_interface::SetInterfaceNeighbours(installed);
-        qm_interface::ResetInputState();
-        qm_interface::InitializeInterface();
+        m_interface.emplace(shell, neighbours, "qm_item_properties_loopback");
         // The hover delay runs on the program's clock, started as start-up does.
         m_ownsTimer = !IsTimerInitialised();
         if (m_ownsTimer)
@@ -104,22 +77,11 @@ protected:
     void TearDown() override
     {
         qm_items::DestroyItemPropertiesManager();
-        qm_interface::ShutdownInterface();
-        qm_interface::ResetInputState();
-        qm_interface::SetInterfaceNeighbours({});
-        qm_interface::SetInterfaceShell(nullptr);
-        if (m_shard)
-            m_shard->Stop();
-        DestroyNetworkService();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
+        m_interface.reset();
+        m_client.reset();
         DestroyLanguageSettings();
         if (m_ownsTimer)
             ResetTimer();
-        std::error_code ignored;
-        std::filesystem::remove_all(shell.folder, ignored);
     }
 
     // The interface's update (with the hover), then the object manager's upkeep of the cache.
@@ -150,14 +112,11 @@ protected:
     }
     void EnterWorld()
     {
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
+        ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
         config.playerSerial = kPlayerSerial;
-        m_shard = std::make_unique<PropertiesShard>(config);
         std::string error;
-        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
+        ASSERT_TRUE(m_client->Connect(std::make_unique<PropertiesShard>(config), error)) << error;
+        m_shard = m_client->GetShard();
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
     }
     // The client's property requests in the shard's transcript.
@@ -165,10 +124,11 @@ protected:
 
     ScopedPlayerMovementWorld w{false};
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
-    std::unique_ptr<TestShard> m_shard;
+    std::optional<ScopedLoopbackClient> m_client;
+    TestShard* m_shard = nullptr;
     InputShell shell;
     InputNeighbours neighbours;
+    std::optional<ScopedInputInterface> m_interface;
     qm_items::QMItemPropertiesManager* manager = nullptr;
     bool m_ownsTimer = false;
 };

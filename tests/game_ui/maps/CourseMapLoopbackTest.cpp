@@ -3,12 +3,7 @@
 // the shard's own commands change the chart.
 #include "game_ui/gumps/StandInMapMessages.h"
 #include "game_ui/maps/CourseMap.h"
-#include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
-#include "net/core/LoginServerConnection.h"
 #include "net/core/NetworkService.h"
-#include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "tests/game_ui/interface/InterfaceTestShell.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/RunFrames.h"
@@ -19,6 +14,8 @@
 #include "tools/shardlib/TestShard.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace CourseMapLoopbackTest
 {
@@ -38,34 +35,15 @@ protected:
         factory.templates["CourseMapWindow"] = [](const std::string& made)
         { return WindowTest::MakeDef(made); };
         shell.factory = &factory;
-        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
-        w.player.reset();
-        w.movement.reset();
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateLoginServerConnection();
-        DestroyGameServerConnection();
-        CreateGameServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        w.scope.equipment->RegisterHandlers();
-        w.scope.movement->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
+        w.RemoveFixturePlayer();
+        m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup([this] { w.RegisterWorldHandlers(); }));
         qm_gumps::CreateStandInMapMessages();
         qm_interface::InitializeInterface();
     }
     void TearDown() override
     {
         qm_gumps::DestroyStandInMapMessages();
-        if (m_shard)
-            m_shard->Stop();
-        DestroyNetworkService();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
+        m_client.reset();
         InterfaceLife::TearDown();
     }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
@@ -74,13 +52,11 @@ protected:
     }
     void EnterWorld()
     {
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
-        m_shard = std::make_unique<TestShard>(config);
         std::string error;
-        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
+        ASSERT_TRUE(
+            m_client->Connect(std::make_unique<TestShard>(ScopedLoopbackClient::LoopbackConfig()), error))
+            << error;
+        m_shard = m_client->GetShard();
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
     }
     // The map commands the client sent, in order.
@@ -95,8 +71,8 @@ protected:
     InterfaceTest::TestFactory factory;
     ScopedPlayerMovementWorld w{false};
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
-    std::unique_ptr<TestShard> m_shard;
+    std::optional<ScopedLoopbackClient> m_client;
+    TestShard* m_shard = nullptr;
 };
 
 TEST_F(CourseMapLoopback, TheShardsMapDetailsOpenChartsOnce)

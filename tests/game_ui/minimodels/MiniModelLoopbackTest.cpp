@@ -6,14 +6,9 @@
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceInput.h"
 #include "game_ui/minimodels/MiniModelTable.h"
-#include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
-#include "net/core/LoginServerConnection.h"
-#include "net/core/NetworkService.h"
 #include "net/handlers/MobileStatusPacketHandler.h"
 #include "net/handlers/SkillsMessageHandler.h"
-#include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
+#include "tests/game_ui/interface/InterfaceWalkFrame.h"
 #include "tests/net/handlers/FakeHandlerServices.h"
 #include "tests/net/handlers/HandlerTestMessages.h"
 #include "tests/net/login/LoginTestHost.h"
@@ -29,10 +24,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
-#include <unistd.h>
+#include <memory>
+#include <optional>
 
 namespace MiniModelLoopbackTest
 {
@@ -94,9 +89,7 @@ class MiniModelLoopback : public ::testing::Test
 protected:
     void SetUp() override
     {
-        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
-        w.player.reset();
-        w.movement.reset();
+        w.RemoveFixturePlayer();
         w.shell.pathfinding = false;
         w.shell.autorun = false;
         m_previousGameInterface = GetObjectServices().gameInterface;
@@ -104,69 +97,31 @@ protected:
         SetWorldDataServices(&m_routes);
         CreateWorldManager();
 
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateLoginServerConnection();
-        DestroyGameServerConnection();
-        CreateGameServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        w.scope.equipment->RegisterHandlers();
-        w.scope.movement->RegisterHandlers();
-        m_handlerServices.inPlay = true;
-        m_status.RegisterHandlers(nullptr);
-        m_skills.RegisterHandlers(nullptr);
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
+        m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup(
+            [this]
+            {
+                w.RegisterWorldHandlers();
+                m_handlerServices.inPlay = true;
+                m_status.RegisterHandlers(nullptr);
+                m_skills.RegisterHandlers(nullptr);
+            }));
 
-        shell.folder =
-            std::filesystem::temp_directory_path() / ("qm_minimodel_loopback_" + std::to_string(getpid()));
         shell.playing = true;
-        qm_interface::SetInterfaceShell(&shell);
-        qm_interface::InterfaceNeighbours installed;
-        installed.userActions = &neighbours;
-        installed.gumps = &neighbours;
-        installed.gameSystems = &neighbours;
-        installed.world = &neighbours;
-        installed.parts = &neighbours;
-        installed.input = &neighbours;
-        qm_interface::SetInterfaceNeighbours(installed);
-        qm_interface::ResetInputState();
-        qm_interface::InitializeInterface();
+        m_interface.emplace(shell, neighbours, "qm_minimodel_loopback");
     }
 
     void TearDown() override
     {
-        qm_interface::ShutdownInterface();
-        qm_interface::ResetInputState();
-        qm_interface::SetInterfaceNeighbours({});
-        qm_interface::SetInterfaceShell(nullptr);
-        if (m_shard)
-            m_shard->Stop();
+        m_interface.reset();
         m_movement.reset();
         m_player.reset();
-        DestroyNetworkService();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
+        m_client.reset();
         DestroyWorldManager();
         SetWorldDataServices(nullptr);
         GetObjectServices().gameInterface = m_previousGameInterface;
-        std::error_code ignored;
-        std::filesystem::remove_all(shell.folder, ignored);
     }
 
-    void Frame()
-    {
-        GetNetworkService()->Poll();
-        const auto now = std::chrono::steady_clock::now();
-        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
-        m_lastFrame = now;
-        qm_interface::UpdateInterface(seconds);
-        w.scope.movement->Update(seconds);
-    }
+    void Frame() { InterfaceWalkFrame(w, m_frameClock); }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {
         return qm::test::RunFramesUntil([this] { Frame(); }, done, timeoutMs);
@@ -193,26 +148,18 @@ protected:
                                 kStartY, 0, 2, false, false);
         m_player = w.scope.world.manager->CreatePlayer(info);
         ASSERT_NE(m_player, nullptr);
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
-        config.playerX = kStartX;
-        config.playerY = kStartY;
-        config.playerZ = 0;
-        config.playerDirection = 2;
+        ShardConfig config = ScopedPlayerMovementWorld::ShardConfigAt(kStartX, kStartY);
         config.playerSerial = kPlayerSerial;
-        m_shard = std::make_unique<StatusShard>(config);
         std::string error;
-        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
+        ASSERT_TRUE(m_client->Connect(std::make_unique<StatusShard>(config), error)) << error;
+        m_shard = m_client->GetShard();
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
-        m_movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
-            m_player->GetComponent(kComponentMovement));
+        m_movement = ScopedPlayerMovementWorld::MovementOf(m_player);
         ASSERT_NE(m_movement, nullptr);
         m_movement->SetSpeedModeBits(0x01);
         m_movement->RequestResync();
         ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
-        m_lastFrame = std::chrono::steady_clock::now();
+        m_frameClock.Restart();
     }
 
     ScopedPlayerMovementWorld w{false};
@@ -223,13 +170,14 @@ protected:
     MobileStatusPacketHandler m_status;
     SkillsMessageHandler m_skills;
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
-    std::unique_ptr<TestShard> m_shard;
+    std::optional<ScopedLoopbackClient> m_client;
+    TestShard* m_shard = nullptr;
     QMObjectPtr m_player;
     std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
-    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+    qm::test::FrameClock m_frameClock;
     InputShell shell;
     InputNeighbours neighbours;
+    std::optional<ScopedInputInterface> m_interface;
 };
 
 TEST_F(MiniModelLoopback, TheShardsStatusReachesAWindowRegisteredForThePlayersStatus)

@@ -12,6 +12,7 @@
 #include "net/login/LoginManager.h"
 #include "net/login/LoginSettings.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/net/LoopbackPeer.h"
 #include "tests/support/net/RecordingNetworkHost.h"
 #include "tools/shardlib/TestShard.h"
@@ -19,11 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace
@@ -49,33 +48,6 @@ public:
 class LoginLinkTimeoutTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateMessageDefinitionTable();
-        CreateGameServerConnection();
-        CreateLoginServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
-    }
-
-    void TearDown() override
-    {
-        if (m_shard)
-        {
-            m_shard->Stop();
-        }
-        DestroyNetworkService();
-        DestroyGameServerConnection();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyMessageDefinitionTable();
-    }
-
     // Starts the unattended login against the listener and takes the server's side of it.
     LoopbackPeer ConnectToListener()
     {
@@ -90,20 +62,7 @@ protected:
     }
 
     // Polls in real time (the injected clock stands still) until the condition holds.
-    bool PollUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            GetNetworkService()->Poll();
-            if (done())
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
+    static bool PollUntil(const std::function<bool()>& done) { return ScopedLoopbackClient::PollUntil(done); }
 
     bool LoginLinkClosed() const { return GetLoginServerConnection()->GetEndpoint().IsClosed(); }
 
@@ -129,11 +88,10 @@ protected:
 
     ScopedManualClock m_clock;
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
     RecordingNetworkHost m_networkHost;
     LoopbackListener m_listener;
     std::shared_ptr<CountingTransform> m_counter = std::make_shared<CountingTransform>();
-    std::unique_ptr<TestShard> m_shard;
+    ScopedLoopbackClient m_client{false};
 };
 
 class RandomBytesTest : public LoginLinkTimeoutTest, public ::testing::WithParamInterface<uint32_t>
@@ -168,7 +126,7 @@ TEST_F(LoginLinkTimeoutTest, UnansweredLoginIsDroppedAtTheTimeoutAndNotBefore)
     for (const uint32_t timeoutMs : {kDefaultLoginAnswerTimeoutMs, 5000u})
     {
         m_networkHost.events.clear();
-        m_settings.answerTimeoutMs = timeoutMs;
+        m_client.settings.answerTimeoutMs = timeoutMs;
         GetLoginManager()->Logout();
         LoopbackPeer server = ConnectToListener();
         m_clock->AdvanceMs(timeoutMs - 1);
@@ -223,18 +181,14 @@ TEST_F(LoginLinkTimeoutTest, GameLinkStillDropsMessagesItHasNoHandlerFor)
 
 TEST_F(LoginLinkTimeoutTest, AnsweredStepWaitsForTheUserAndAPartialMessageStillTimesOut)
 {
-    ShardConfig config;
-    config.loginPorts = {0};
-    config.gamePort = 0;
-    config.pingPort = 0;
+    ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
     config.shards = {ShardConfig::Shard{1, "Alpha", 1, 0, 0}};
-    m_shard = std::make_unique<TestShard>(config);
     std::string error;
-    ASSERT_TRUE(m_shard->Open(error)) << error;
-    m_shard->Start();
+    ASSERT_TRUE(m_client.Start(std::make_unique<TestShard>(config), error)) << error;
     GetLoginManager()->SetUiLogin(true); // waits at the shard list for the user
     GetLoginManager()->SetCredentials("tester", "secret");
-    GetLoginManager()->ConnectToLoginServer(SocketAddress{kLoopbackAddress, m_shard->GetLoginPort()});
+    GetLoginManager()->ConnectToLoginServer(
+        SocketAddress{kLoopbackAddress, m_client.GetShard()->GetLoginPort()});
     ASSERT_TRUE(PollUntil([&] { return m_host.HasEvent(LoginManager::kEventUpdateShardList); }));
 
     // The user may take as long as they like to choose.

@@ -13,6 +13,7 @@
 #include "net/login/LoginScriptData.h"
 #include "net/login/LoginSettings.h"
 #include "net/login/PingManager.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/net/RecordingNetworkHost.h"
 #include "tools/shardlib/TestShard.h"
 
@@ -24,11 +25,9 @@
 
 #include <filesystem>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -51,10 +50,7 @@ Bytes U32(uint32_t value)
 
 ShardConfig LoopbackConfig()
 {
-    ShardConfig config;
-    config.loginPorts = {0};
-    config.gamePort = 0;
-    config.pingPort = 0;
+    ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
     config.shards = {ShardConfig::Shard{1, "Alpha", 1, 0, 0}, ShardConfig::Shard{7, "DE9 Beta", 50, 3, 0},
                      ShardConfig::Shard{9, "Gamma", 4, 0, 0}};
     config.characters = {{"", ""}, {"Hero", "hpw"}, {"Other", ""}};
@@ -64,58 +60,16 @@ ShardConfig LoopbackConfig()
 class LoginRoadTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateMessageDefinitionTable();
-        CreateGameServerConnection();
-        CreateLoginServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
-    }
-
-    void TearDown() override
-    {
-        if (m_shard)
-        {
-            m_shard->Stop();
-        }
-        DestroyNetworkService();
-        DestroyGameServerConnection();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyMessageDefinitionTable();
-    }
-
     void StartShard(ShardConfig config)
     {
-        m_shard = std::make_unique<TestShard>(std::move(config));
         std::string error;
-        ASSERT_TRUE(m_shard->Open(error)) << error;
-        m_shard->Start();
+        ASSERT_TRUE(m_client.Start(std::make_unique<TestShard>(std::move(config)), error)) << error;
+        m_shard = m_client.GetShard();
     }
 
     SocketAddress ShardLogin() const { return SocketAddress{0x7F000001, m_shard->GetLoginPort()}; }
 
-    // Polls the client until the condition holds or five seconds pass.
-    bool PollUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            GetNetworkService()->Poll();
-            if (done())
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
+    static bool PollUntil(const std::function<bool()>& done) { return ScopedLoopbackClient::PollUntil(done); }
 
     void StartUnattended()
     {
@@ -138,9 +92,9 @@ protected:
     }
 
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
     RecordingNetworkHost m_networkHost;
-    std::unique_ptr<TestShard> m_shard;
+    ScopedLoopbackClient m_client{false};
+    TestShard* m_shard = nullptr;
 };
 } // namespace
 
@@ -212,7 +166,7 @@ TEST_F(LoginRoadTest, UnattendedRoadEntersTheWorldAndSendsEveryByteAsSpecified)
     EXPECT_TRUE(login.IsLoginConfirmed());
     EXPECT_FALSE(login.HasPassword()) << "wiped once the game login went out";
     EXPECT_EQ(GetCharacterCreationData().GetFreeSlot(), 0);
-    EXPECT_EQ(m_settings.lastShard, 7);
+    EXPECT_EQ(m_client.settings.lastShard, 7);
     EXPECT_EQ(m_host.titles.back(), "QMGD - Hero (DE9 Beta) ");
     EXPECT_TRUE(m_host.HasEvent(LoginManager::kEventShardChange));
     for (const std::string& line : m_host.logs)
@@ -225,8 +179,8 @@ TEST_F(LoginRoadTest, UiRoadPublishesTheListsAndWaitsForTheChoices)
 {
     StartShard(LoopbackConfig());
     m_host.goInternal = true;
-    m_settings.endpoints.internal = "127.0.0.1";
-    m_settings.endpoints.internalPort = m_shard->GetLoginPort();
+    m_client.settings.endpoints.internal = "127.0.0.1";
+    m_client.settings.endpoints.internalPort = m_shard->GetLoginPort();
     GetLoginManager()->LoginAccount("tester", "secret");
     ASSERT_TRUE(PollUntil([&] { return m_host.HasEvent(LoginManager::kEventUpdateShardList); }));
     EXPECT_EQ(m_host.strings["SystemData.Login.shardList[2].shardName"], "DE9 Beta");
@@ -397,8 +351,8 @@ TEST_F(LoginRoadTest, LoginConnectionLostWhileChoosingAShardIsReported)
 
 TEST_F(LoginRoadTest, BuiltInEndpointThatCannotBeResolvedEndsTheRun)
 {
-    m_settings.endpoints.builtIn[0] = "host.invalid";
-    m_settings.endpoints.builtIn[1] = "host.invalid";
+    m_client.settings.endpoints.builtIn[0] = "host.invalid";
+    m_client.settings.endpoints.builtIn[1] = "host.invalid";
     GetLoginManager()->LoginAccount("tester", "secret");
     EXPECT_TRUE(m_host.runFlagCleared);
     EXPECT_FALSE(GetLoginManager()->IsLoginInProgress());

@@ -11,19 +11,38 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
-ScopedLoopbackClient::ScopedLoopbackClient(bool generalCommands) : m_generalCommands(generalCommands)
+ScopedLoopbackClient::ScopedLoopbackClient(bool generalCommands)
+    : ScopedLoopbackClient(LoopbackClientSetup{generalCommands, false, {}})
+{
+}
+
+ScopedLoopbackClient::ScopedLoopbackClient(LoopbackClientSetup setup) : m_setup(std::move(setup))
 {
     SetLoginSettings(&settings);
     CreateNetworkService();
-    CreateMessageDefinitionTable();
-    CreateGameServerConnection();
-    CreateLoginServerConnection();
+    if (m_setup.fixtureMadeGameConnection)
+    {
+        CreateLoginServerConnection();
+        DestroyGameServerConnection();
+        CreateGameServerConnection();
+    }
+    else
+    {
+        CreateMessageDefinitionTable();
+        CreateGameServerConnection();
+        CreateLoginServerConnection();
+    }
     GetNetworkService()->AddConnection(GetGameServerConnection());
     GetNetworkService()->AddConnection(GetLoginServerConnection());
-    if (m_generalCommands)
+    if (m_setup.generalCommands)
     {
         CreateGenericCommandDispatcher()->RegisterHandlers();
+    }
+    if (m_setup.registerHandlers)
+    {
+        m_setup.registerHandlers();
     }
     CreateLoginManager();
     GetLoginManager()->RegisterHandlers();
@@ -36,15 +55,21 @@ ScopedLoopbackClient::~ScopedLoopbackClient()
         m_shard->Stop();
     }
     DestroyNetworkService();
-    DestroyGameServerConnection();
+    if (!m_setup.fixtureMadeGameConnection)
+    {
+        DestroyGameServerConnection();
+    }
     DestroyLoginServerConnection();
     SetLoginSettings(nullptr);
     DestroyLoginManager();
-    if (m_generalCommands)
+    if (m_setup.generalCommands)
     {
         DestroyGenericCommandDispatcher();
     }
-    DestroyMessageDefinitionTable();
+    if (!m_setup.fixtureMadeGameConnection)
+    {
+        DestroyMessageDefinitionTable();
+    }
 }
 
 ShardConfig ScopedLoopbackClient::LoopbackConfig()
@@ -73,19 +98,23 @@ bool ScopedLoopbackClient::PollUntil(const std::function<bool()>& done)
 
 bool ScopedLoopbackClient::Connect(std::unique_ptr<TestShard> shard, std::string& error)
 {
-    m_shard = std::move(shard);
-    return StartAndLogIn(*m_shard, error);
-}
-
-bool ScopedLoopbackClient::StartAndLogIn(TestShard& shard, std::string& error)
-{
-    if (!shard.Open(error))
+    if (!Start(std::move(shard), error))
     {
         return false;
     }
-    shard.Start();
-    GetLoginManager()->SetCredentials(shard.GetConfig().account, shard.GetConfig().password);
-    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, shard.GetLoginPort()});
+    GetLoginManager()->SetCredentials(m_shard->GetConfig().account, m_shard->GetConfig().password);
+    GetLoginManager()->ConnectToLoginServer(SocketAddress{0x7F000001, m_shard->GetLoginPort()});
+    return true;
+}
+
+bool ScopedLoopbackClient::Start(std::unique_ptr<TestShard> shard, std::string& error)
+{
+    m_shard = std::move(shard);
+    if (!m_shard->Open(error))
+    {
+        return false;
+    }
+    m_shard->Start();
     return true;
 }
 

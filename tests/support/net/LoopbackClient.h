@@ -13,11 +13,24 @@
 class TestShard;
 struct ShardConfig;
 
+// How the client's network side is brought up around a test's own pieces.
+struct LoopbackClientSetup
+{
+    // With generalCommands the 0xBF dispatcher is made too, as the game's start-up does.
+    bool generalCommands = true;
+    // A world fixture already made the message table and a socketless game connection: that
+    // connection makes way for one that connects, and both stay the fixture's to destroy.
+    bool fixtureMadeGameConnection = false;
+    // The test's own game message handlers, bound after the dispatcher's and before the login
+    // manager's (a later binding of an id replaces an earlier one).
+    std::function<void()> registerHandlers;
+};
+
 class ScopedLoopbackClient
 {
 public:
-    // With generalCommands the 0xBF dispatcher is made too, as the game's start-up does.
     explicit ScopedLoopbackClient(bool generalCommands = true);
+    explicit ScopedLoopbackClient(LoopbackClientSetup setup);
     ~ScopedLoopbackClient();
     ScopedLoopbackClient(const ScopedLoopbackClient&) = delete;
     ScopedLoopbackClient& operator=(const ScopedLoopbackClient&) = delete;
@@ -30,15 +43,14 @@ public:
     // Opens and starts the shard, then logs in with its account; the shard is stopped before the
     // network goes away.
     bool Connect(std::unique_ptr<TestShard> shard, std::string& error);
-    // The same for a shard and network the caller owns: false with the error when the shard
-    // cannot open, else the login to it has begun.
-    static bool StartAndLogIn(TestShard& shard, std::string& error);
+    // Opens and starts the shard without logging in, for tests that drive the login themselves.
+    bool Start(std::unique_ptr<TestShard> shard, std::string& error);
     TestShard* GetShard() const { return m_shard.get(); }
 
     LoginSettingsValues settings;
 
 private:
-    bool m_generalCommands;
+    LoopbackClientSetup m_setup;
     std::unique_ptr<TestShard> m_shard;
 };
 

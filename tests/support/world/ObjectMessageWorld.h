@@ -3,12 +3,15 @@
 // managers.
 #pragma once
 
+#include "net/login/LoginHost.h"
 #include "tests/support/world/FakeObjectManagerWorld.h"
 #include "world/movement/QMMovementManager.h"
 #include "world/objects/MovementComponentOps.h"
 #include "world/objects/ObjectMessageServices.h"
+#include "world/objects/ObjectTypes.h"
 #include "world/objects/QMEquipmentManager.h"
 #include "world/objects/QMObjectComponentMovement.h"
+#include "world/objects/QMObjectCreateInfo.h"
 
 #include <functional>
 #include <string>
@@ -97,6 +100,13 @@ public:
     bool specialMount = false;
     std::vector<std::string> log;
 };
+
+// The player the login announced, described as the login road builds him from the confirm.
+inline QMObjectCreateInfo AnnouncedPlayerInfo(const PlayerCreateInfo& announced)
+{
+    return QMObjectCreateInfo(ObjectIdLow(announced.serial), 0, announced.typeId, true, 0, announced.x,
+                              announced.y, announced.z, announced.direction, false, false);
+}
 
 class ScopedObjectMessageWorld
 {

@@ -6,13 +6,20 @@
 
 #include "net/core/GameServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
+#include "net/login/LoginHost.h"
+#include "net/login/LoginManager.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/net/LoopbackClient.h"
 #include "tests/support/net/NetTestHelpers.h"
 #include "tests/support/world/ObjectMessageWorld.h"
+#include "tools/shardlib/TestShard.h"
 #include "world/movement/QMMove.h"
 #include "world/objects/QMObjectComponentMovementMobile.h"
 #include "world/objects/QMObjectComponentMovementPlayer.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -142,8 +149,7 @@ public:
         player = scope.world.manager->CreatePlayer(info);
         if (player != nullptr)
         {
-            movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
-                player->GetComponent(kComponentMovement));
+            movement = MovementOf(player);
         }
     }
     ~ScopedPlayerMovementWorld()
@@ -160,6 +166,62 @@ public:
     }
     ScopedPlayerMovementWorld(const ScopedPlayerMovementWorld&) = delete;
     ScopedPlayerMovementWorld& operator=(const ScopedPlayerMovementWorld&) = delete;
+
+    // The player's movement component, when it is the real one.
+    static std::shared_ptr<QMObjectComponentMovementPlayer> MovementOf(const QMObjectPtr& player)
+    {
+        return std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
+            player->GetComponent(kComponentMovement));
+    }
+    // Against a shard the fixture's own player is not the one the shard announces.
+    void RemoveFixturePlayer()
+    {
+        scope.world.manager->DeleteObject(kPlayerSerial);
+        player.reset();
+        movement.reset();
+    }
+    // The equipment's and the movement's game message handlers.
+    void RegisterWorldHandlers()
+    {
+        scope.equipment->RegisterHandlers();
+        scope.movement->RegisterHandlers();
+    }
+    // The client's network over this world: the socketless game connection makes way for one
+    // that connects, and the handlers given are bound before the login manager's.
+    static LoopbackClientSetup LoopbackSetup(std::function<void()> registerHandlers = {})
+    {
+        LoopbackClientSetup setup;
+        setup.fixtureMadeGameConnection = true;
+        setup.registerHandlers = std::move(registerHandlers);
+        return setup;
+    }
+
+    // A loopback shard configuration with the player at the cell given, facing east.
+    static ShardConfig ShardConfigAt(int32_t x, int32_t y, int32_t z = 0)
+    {
+        ShardConfig config = ScopedLoopbackClient::LoopbackConfig();
+        config.playerX = static_cast<uint16_t>(x);
+        config.playerY = static_cast<uint16_t>(y);
+        config.playerZ = static_cast<int16_t>(z);
+        config.playerDirection = 2;
+        return config;
+    }
+    // Once the login is in the world, makes the player it announced, his body defined, with the
+    // real movement component and steps a tenth of a second long (short walks), and asks for the
+    // resync that puts him on the shard's position.
+    void EnterAnnouncedPlayer(const PlayerCreateInfo& announced, QMObjectPtr& made,
+                              std::shared_ptr<QMObjectComponentMovementPlayer>& madeMovement)
+    {
+        ASSERT_TRUE(GetLoginManager()->IsInWorld());
+        QMObjectCreateInfo info = AnnouncedPlayerInfo(announced);
+        scope.world.services.AddDefinition(announced.typeId);
+        made = scope.world.manager->CreatePlayer(info);
+        ASSERT_NE(made, nullptr);
+        madeMovement = MovementOf(made);
+        ASSERT_NE(madeMovement, nullptr);
+        madeMovement->SetSpeedModeBits(0x01);
+        madeMovement->RequestResync();
+    }
 
     // One frame: the clock moves on and the movement manager updates every component.
     void Frame(uint32_t ms)

@@ -6,6 +6,7 @@
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/net/LoopbackClient.h"
 #include "tests/support/world/ObjectMessageWorld.h"
+#include "tests/world/multis/MultiLoopbackFixture.h"
 #include "tests/world/multis/MultiTestWorld.h"
 #include "tools/datalib/WorldDataWriter.h"
 #include "tools/shardlib/ScriptedWorld.h"
@@ -24,50 +25,22 @@ static_assert(scripted_world::kBoatCollection == demo_multis::kBoatCollection);
 constexpr uint32_t kVoyageDeck = demo_multis::kBoatDeckGraphic;
 constexpr float kVoyageFrame = 0.125f;
 
-class BoatVoyageLoopbackTest : public ::testing::Test
+class BoatVoyageLoopbackTest : public MultiLoopbackFixture
 {
 protected:
     void SetUp() override
     {
         using namespace scripted_world;
-        for (uint32_t type : {kVoyageDeck, uint32_t{kBoatCrateGraphic}, kMobileTypeBase + 400,
-                              QMObjectManager::kFallbackType})
-        {
-            scope.world.services.AddDefinition(type);
-        }
+        AddDefinitions({kVoyageDeck, uint32_t{kBoatCrateGraphic}});
         scope.world.services.playerMovement = [] { return std::make_shared<RecordingPlayerMovement>(); };
-        std::vector<MultiTestAssets::Part> parts;
-        for (int16_t x = -demo_multis::kBoatHalfLength; x <= demo_multis::kBoatHalfLength; ++x)
-        {
-            for (int16_t y = -demo_multis::kBoatHalfBeam; y <= demo_multis::kBoatHalfBeam; ++y)
-            {
-                parts.push_back({static_cast<uint16_t>(kVoyageDeck), x, y, 0});
-            }
-        }
-        assets.Add(kBoatCollection, parts);
-        host.folder = temp.Path();
-        host.SetShard("Loopback");
-        InstallMultiManagerServices();
-        ObjectServices& objects = GetObjectServices();
-        objects.assets = &assets;
-        objects.shell = &shell;
-        objects.housing = &housing;
-        scope.movement->RegisterHandlers();
-        RegisterMultiMessageHandlers();
+        AddCollection(kBoatCollection, kVoyageDeck, demo_multis::kBoatHalfLength, demo_multis::kBoatHalfBeam);
+        InstallMultiWorld(housing);
         GetService<IObjectManagerMultis>().StartMultiManager();
         movers = CreateMultiMoverRegistry();
     }
     void TearDown() override
     {
-        GetService<IObjectManagerMultis>().StopMultiManager();
-        DestroyObjectManager();
-        DestroyMultiMoverRegistry();
-        RunMultiMainThreadCommands();
-        RemoveMultiManagerServices();
-        ObjectServices& objects = GetObjectServices();
-        objects.assets = &scope.world.fake.world;
-        objects.shell = &scope.world.fake.world;
-        objects.housing = &scope.world.fake.world;
+        RemoveMultiWorld([] { DestroyMultiMoverRegistry(); });
     }
 
     void NextStep()
@@ -84,12 +57,6 @@ protected:
     }
     MultiMover* Mover() { return movers->Find(scripted_world::kBoat); }
 
-    ScopedTempFolder temp;
-    ScopedObjectMessageWorld scope;
-    MultiTestAssets assets;
-    MultiTestHost host;
-    ScopedService<IMultiManagerHost> installedHost{&host};
-    MultiTestShell shell;
     MultiTestHousing housing;
     LoginTestHost m_host;
     ScopedLoopbackClient m_client;
@@ -117,9 +84,7 @@ TEST_F(BoatVoyageLoopbackTest, TheClientsCellsMatchTheShardsAfterEveryStep)
     std::string error;
     ASSERT_TRUE(m_client.Connect(std::make_unique<TestShard>(config), error)) << error;
     ASSERT_TRUE(ScopedLoopbackClient::PollUntil([&] { return m_host.playersCreated == 1; }));
-    QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
-                            m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction, false,
-                            false);
+    QMObjectCreateInfo info = AnnouncedPlayerInfo(m_host.player);
     ASSERT_NE(scope.world.manager->CreatePlayer(info), nullptr);
     const uint32_t player = config.playerSerial;
     for (size_t i = 0; i < firstBoatStep; ++i)

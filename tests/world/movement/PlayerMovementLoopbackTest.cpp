@@ -7,12 +7,9 @@
 #include "files/assets/AssetManager.h"
 #include "files/gamedata/GameData.h"
 #include "net/core/GameServerConnection.h"
-#include "net/core/GenericCommandDispatcher.h"
-#include "net/core/LoginServerConnection.h"
 #include "net/core/MessageDefinitionTable.h"
 #include "net/core/NetworkService.h"
 #include "net/login/LoginManager.h"
-#include "net/login/LoginSettings.h"
 #include "tests/net/login/LoginTestHost.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/support/FakeProcessorKit.h"
@@ -28,10 +25,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -119,41 +117,17 @@ protected:
         RegisterWorldJobTypes(m_threads);
         m_world = CreateWorldManager();
         SetObjectMessageServices(&m_services);
-        // The fixture's own player is not the one the shard announces.
-        w.scope.world.manager->DeleteObject(ScopedPlayerMovementWorld::kPlayerSerial);
-        w.player.reset();
-        w.movement.reset();
+        w.RemoveFixturePlayer();
         SetPlayerStepCheck(nullptr); // the walk check over the loaded world
         w.shell.pathfinding = false;
-
-        SetLoginSettings(&m_settings);
-        CreateNetworkService();
-        CreateLoginServerConnection();
-        // The fixture's socketless game connection makes way for a connected one.
-        DestroyGameServerConnection();
-        CreateGameServerConnection();
-        GetNetworkService()->AddConnection(GetGameServerConnection());
-        GetNetworkService()->AddConnection(GetLoginServerConnection());
-        CreateGenericCommandDispatcher()->RegisterHandlers();
-        w.scope.equipment->RegisterHandlers();
-        w.scope.movement->RegisterHandlers();
-        CreateLoginManager();
-        GetLoginManager()->RegisterHandlers();
+        m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup([this] { w.RegisterWorldHandlers(); }));
     }
 
     void TearDown() override
     {
-        if (m_shard)
-        {
-            m_shard->Stop();
-        }
         m_movement.reset();
         m_player.reset();
-        DestroyNetworkService();
-        DestroyLoginServerConnection();
-        SetLoginSettings(nullptr);
-        DestroyLoginManager();
-        DestroyGenericCommandDispatcher();
+        m_client.reset();
         Settle();
         DestroyWorldManager();
         Settle();
@@ -180,9 +154,7 @@ protected:
         GetNetworkService()->Poll();
         m_threads.Update();
         m_world->Update();
-        const auto now = std::chrono::steady_clock::now();
-        const float seconds = std::chrono::duration<float>(now - m_lastFrame).count();
-        m_lastFrame = now;
+        const float seconds = m_frameClock.Next();
         w.scope.movement->Update(seconds);
     }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
@@ -208,16 +180,10 @@ protected:
     // prediction on the shard's position through a resync.
     void EnterWorld(bool timedMoves)
     {
-        ShardConfig config;
-        config.loginPorts = {0};
-        config.gamePort = 0;
-        config.pingPort = 0;
+        ShardConfig config = ScopedPlayerMovementWorld::ShardConfigAt(kStartX, kStartY, StartHeight());
         config.timedMoves = timedMoves;
-        config.playerX = kStartX;
-        config.playerY = kStartY;
-        config.playerZ = static_cast<int16_t>(StartHeight());
-        config.playerDirection = 2;
-        m_shard = std::make_unique<HoldingShard>(config);
+        auto shard = std::make_unique<HoldingShard>(config);
+        m_shard = shard.get();
         m_shard->SetStepHeightRule(
             [this](uint16_t x, uint16_t y, int8_t z)
             {
@@ -226,28 +192,14 @@ protected:
                 return found != m_heights.end() ? static_cast<int8_t>(found->second) : z;
             });
         std::string error;
-        ASSERT_TRUE(ScopedLoopbackClient::StartAndLogIn(*m_shard, error)) << error;
+        ASSERT_TRUE(m_client->Connect(std::move(shard), error)) << error;
         ASSERT_TRUE(RunUntil([&] { return m_host.playersCreated == 1; }));
-        ASSERT_TRUE(GetLoginManager()->IsInWorld());
-
-        QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
-                                m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction,
-                                false, false);
-        w.scope.world.services.AddDefinition(m_host.player.typeId);
-        m_player = w.scope.world.manager->CreatePlayer(info);
-        ASSERT_NE(m_player, nullptr);
-        m_movement = std::dynamic_pointer_cast<QMObjectComponentMovementPlayer>(
-            m_player->GetComponent(kComponentMovement));
-        ASSERT_NE(m_movement, nullptr);
-        // Steps a tenth of a second long keep the walk short.
-        m_movement->SetSpeedModeBits(0x01);
-
-        m_movement->RequestResync();
+        ASSERT_NO_FATAL_FAILURE(w.EnterAnnouncedPlayer(m_host.player, m_player, m_movement));
         EXPECT_FALSE(m_movement->RequestStep(2, 2)); // refused until the server's position arrives
         ASSERT_TRUE(RunUntil([&] { return !m_movement->IsBlocked(); }));
         EXPECT_EQ(m_shard->GetResyncsAnswered(), 1u);
         EXPECT_EQ(m_player->GetPosition(), (QMCellPosition{kStartX, kStartY, config.playerZ}));
-        m_lastFrame = std::chrono::steady_clock::now();
+        m_frameClock.Restart();
     }
 
     // The height the walk check gives for a step, told to the shard as its ground.
@@ -381,11 +333,11 @@ protected:
     QMWorldManager* m_world = nullptr;
     LiveMessageServices m_services;
     LoginTestHost m_host;
-    LoginSettingsValues m_settings;
-    std::unique_ptr<HoldingShard> m_shard;
+    std::optional<ScopedLoopbackClient> m_client;
+    HoldingShard* m_shard = nullptr;
     QMObjectPtr m_player;
     std::shared_ptr<QMObjectComponentMovementPlayer> m_movement;
-    std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+    qm::test::FrameClock m_frameClock;
     std::mutex m_heightsMutex;
     std::map<std::pair<int32_t, int32_t>, int32_t> m_heights;
 };

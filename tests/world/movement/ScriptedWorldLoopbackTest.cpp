@@ -83,9 +83,7 @@ TEST_F(ScriptedWorldLoopbackTest, EachStepOfTheScriptedWorldShowsInTheObjectMap)
     ASSERT_TRUE(PollUntil([&] { return m_host.playersCreated == 1; }));
 
     // The login path builds the player from the confirm.
-    QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
-                            m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction, false,
-                            false);
+    QMObjectCreateInfo info = AnnouncedPlayerInfo(m_host.player);
     const QMObjectPtr self = scope.world.manager->CreatePlayer(info);
     ASSERT_NE(self, nullptr);
 

@@ -13,6 +13,7 @@
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/net/LoopbackClient.h"
 #include "tests/support/world/ObjectMessageWorld.h"
+#include "tests/world/multis/MultiLoopbackFixture.h"
 #include "tests/world/multis/MultiTestWorld.h"
 #include "tools/shardlib/ScriptedWorldMultis.h"
 #include "tools/shardlib/TestShard.h"
@@ -54,35 +55,15 @@ public:
     }
 };
 
-class HouseCustomizationLoopbackTest : public ::testing::Test
+class HouseCustomizationLoopbackTest : public MultiLoopbackFixture
 {
 protected:
     void SetUp() override
     {
         using namespace scripted_world;
-        for (uint32_t type : {uint32_t{kHouseWallGraphic}, uint32_t{kHouseFloorGraphic}, kFoundation,
-                              kMobileTypeBase + 400, QMObjectManager::kFallbackType})
-        {
-            scope.world.services.AddDefinition(type);
-        }
-        std::vector<MultiTestAssets::Part> parts;
-        for (int16_t x = -3; x <= 3; ++x)
-        {
-            for (int16_t y = -3; y <= 3; ++y)
-            {
-                parts.push_back({static_cast<uint16_t>(kFoundation), x, y, 0});
-            }
-        }
-        assets.Add(kHouseCollection, parts);
-        host.folder = temp.Path();
-        host.SetShard("Loopback");
-        InstallMultiManagerServices();
-        ObjectServices& objects = GetObjectServices();
-        objects.assets = &assets;
-        objects.shell = &shell;
-        objects.housing = &access;
-        scope.movement->RegisterHandlers();
-        RegisterMultiMessageHandlers();
+        AddDefinitions({uint32_t{kHouseWallGraphic}, uint32_t{kHouseFloorGraphic}, kFoundation});
+        AddCollection(kHouseCollection, kFoundation, 3, 3);
+        InstallMultiWorld(access);
         // The catalogue as the custom-housing pieces would give it: walls and boards.
         housing.SetTileTableEntry(kHouseWallGraphic, 4, 0);
         housing.SetTileTableEntry(kHouseFloorGraphic, 5, 0);
@@ -99,14 +80,7 @@ protected:
         SetHousingSystem(nullptr);
         RemoveHousingSystemServices();
         ClearMultiPreview();
-        GetService<IObjectManagerMultis>().StopMultiManager();
-        DestroyObjectManager();
-        RunMultiMainThreadCommands();
-        RemoveMultiManagerServices();
-        ObjectServices& objects = GetObjectServices();
-        objects.assets = &scope.world.fake.world;
-        objects.shell = &scope.world.fake.world;
-        objects.housing = &scope.world.fake.world;
+        RemoveMultiWorld();
     }
 
     // The sub-commands of the design commands the shard received, in order.
@@ -134,12 +108,6 @@ protected:
 
     static constexpr uint32_t kFoundation = 1171;
 
-    ScopedTempFolder temp;
-    ScopedObjectMessageWorld scope;
-    MultiTestAssets assets;
-    MultiTestHost host;
-    ScopedService<IMultiManagerHost> installedHost{&host};
-    MultiTestShell shell;
     LoopbackHousingAccess access;
     HousingSystem housing;
     GC_HouseInfoChangeMessageHandler infoHandler;
@@ -159,9 +127,7 @@ TEST_F(HouseCustomizationLoopbackTest, TheHouseIsEditedPieceByPieceAndRebuiltWhe
     std::string error;
     ASSERT_TRUE(m_client.Connect(std::make_unique<TestShard>(config), error)) << error;
     ASSERT_TRUE(ScopedLoopbackClient::PollUntil([&] { return m_host.playersCreated == 1; }));
-    QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
-                            m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction, false,
-                            false);
+    QMObjectCreateInfo info = AnnouncedPlayerInfo(m_host.player);
     ASSERT_NE(scope.world.manager->CreatePlayer(info), nullptr);
 
     // The house 7 x 7 tiles; its west wall stands on the grid's first column, on floor 0.

@@ -123,9 +123,7 @@ TEST_F(WorldStateLoopbackTest, TheScriptedWorldsContainersEffectsDeathLightAndWe
     std::string error;
     ASSERT_TRUE(m_client.Connect(std::make_unique<DeathScreenShard>(config), error)) << error;
     ASSERT_TRUE(PollUntil([&] { return m_host.playersCreated == 1; }));
-    QMObjectCreateInfo info(ObjectIdLow(m_host.player.serial), 0, m_host.player.typeId, true, 0,
-                            m_host.player.x, m_host.player.y, m_host.player.z, m_host.player.direction, false,
-                            false);
+    QMObjectCreateInfo info = AnnouncedPlayerInfo(m_host.player);
     ASSERT_NE(scope.world.manager->CreatePlayer(info), nullptr);
     QMContainerManager* containers = GetContainerManager();
 
