@@ -27,6 +27,16 @@
 // 1.62x). What remains is mostly the per-object work, where a profile shows the time in first
 // touches of each shape's objects (shape, data, transform, buffers), which the driver's own
 // copying between draws evicts from the cache; the direct loops touch no per-object memory.
+// The device then bound buffers and textures with nothing to upload without taking their locks,
+// stopped marking its target as drawn under a lock at every draw, and kept a buffer's description,
+// serial and current name on one cache line. Medians of 28 and 29 runs of 6 to 8 interleaved
+// repetitions, alternated with the binary from before on one core of a heavily loaded machine
+// (load 8 to 21): renderer over direct 1.93x before, 1.88x after; over the device stream 1.64x,
+// then 1.56x. Device calls per draw: 6.2 (texture, world transform, stream, indices, declaration
+// and the draw, and the blend switches of every tenth quad). The rest is the shader pipeline's
+// work per object (the default shader builds its pass and stage from the locked pools at every
+// draw), first touches of each shape's objects, and the driver's binds of each shape's element
+// buffer and texture.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -2430,7 +2430,7 @@ void GlDevice::ApplySamplers(const GlProgram& program)
             uint32_t name = 0;
             if (usable)
             {
-                name = store->Prepare();
+                name = store->Bind();
             }
             else
             {
@@ -3200,7 +3200,7 @@ bool GlDevice::BindVertexInputs(const GlProgram& program, const std::vector<Vert
             bound.stride != stream.stride || bound.offset != offset || bound.type != match->type ||
             bound.integer != integer)
         {
-            const uint32_t name = data.Prepare(GL_ARRAY_BUFFER);
+            const uint32_t name = data.Bind(GL_ARRAY_BUFFER);
             if (integer)
             {
                 glVertexAttribIPointer(input.location, format.size, format.type,
@@ -3543,7 +3543,7 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     if (indices.GetSerial() != m_boundIndices || (indexName = indices.NameIfCurrent()) == 0 ||
         indexName != m_boundIndexName)
     {
-        m_boundIndexName = indices.Prepare(GL_ELEMENT_ARRAY_BUFFER);
+        m_boundIndexName = indices.Bind(GL_ELEMENT_ARRAY_BUFFER);
         m_boundIndices = indices.GetSerial();
     }
     glDrawElementsBaseVertex(mode, count, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,

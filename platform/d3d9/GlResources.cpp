@@ -369,6 +369,7 @@ Result GlImageStore::Unlock(uint32_t face, uint32_t level)
     {
         image->dirty = true;
         image->gpuNewer = false;
+        m_lastMarked.store(0, std::memory_order_release);
     }
     RefreshCurrentName();
     return kOk;
@@ -401,6 +402,7 @@ bool GlImageStore::CopyFrom(GlImageStore& source)
             std::memcpy(to->bytes, from->bytes, std::min(to->size, from->size));
             to->dirty = true;
             to->gpuNewer = false;
+            m_lastMarked.store(0, std::memory_order_release);
         }
     }
     RefreshCurrentName();
@@ -544,6 +546,18 @@ uint32_t GlImageStore::Prepare()
     return m_name;
 }
 
+uint32_t GlImageStore::Bind()
+{
+    const uint32_t current = NameIfCurrent();
+    if (current == 0)
+    {
+        return Prepare();
+    }
+    m_shared->textureBindings.fetch_add(1, std::memory_order_relaxed);
+    glBindTexture(GetTarget(), current);
+    return current;
+}
+
 uint32_t GlImageStore::NameIfCurrent()
 {
     return m_currentName.load(std::memory_order_acquire);
@@ -565,10 +579,17 @@ void GlImageStore::RefreshCurrentName()
 
 void GlImageStore::MarkRendered(uint32_t face, uint32_t level)
 {
+    // Every draw into a target marks it: after the first, the mark already stands.
+    const uint32_t key = (face << 16 | level) + 1;
+    if (m_lastMarked.load(std::memory_order_acquire) == key)
+    {
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (Image* image = Find(face, level))
     {
         image->gpuNewer = true;
+        m_lastMarked.store(key, std::memory_order_release);
     }
 }
 
@@ -585,6 +606,7 @@ bool GlImageStore::ReadBack(uint32_t face, uint32_t level)
     glBindTexture(GetTarget(), m_name);
     glGetTexImage(GetFaceTarget(face), static_cast<GLint>(level), m_gl->format, m_gl->type, image->bytes);
     image->gpuNewer = false;
+    m_lastMarked.store(0, std::memory_order_release);
     return true;
 }
 
@@ -840,8 +862,8 @@ Result GlVolumeTexture::UnlockBox(uint32_t level)
 }
 
 GlBufferData::GlBufferData(std::shared_ptr<GlShared> shared, const BufferDesc& desc)
-    : m_shared(std::move(shared)), m_desc(desc), m_bytes(desc.size, 0), m_dirtyEnd(desc.size),
-      m_serial(GlShared::NextSerial())
+    : m_shared(std::move(shared)), m_desc(desc), m_serial(GlShared::NextSerial()), m_bytes(desc.size, 0),
+      m_dirtyEnd(desc.size)
 {
     m_resetCount = m_shared->resetCount;
 }
@@ -926,6 +948,17 @@ uint32_t GlBufferData::Prepare(uint32_t target)
     m_discard = false;
     m_currentName.store(m_name, std::memory_order_release);
     return m_name;
+}
+
+uint32_t GlBufferData::Bind(uint32_t target)
+{
+    const uint32_t current = NameIfCurrent();
+    if (current == 0)
+    {
+        return Prepare(target);
+    }
+    glBindBuffer(target, current);
+    return current;
 }
 
 uint32_t GlBufferData::NameIfCurrent()

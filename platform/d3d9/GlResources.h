@@ -93,6 +93,8 @@ public:
 
     // Context thread: the OpenGL texture, made and brought up to date.
     uint32_t Prepare();
+    // Context thread: as Prepare, without taking the lock when nothing waits for upload.
+    uint32_t Bind();
     // The OpenGL texture when Prepare would upload nothing, else 0: a unit that already holds it
     // needs no bind.
     uint32_t NameIfCurrent();
@@ -147,6 +149,9 @@ private:
     // What NameIfCurrent answers, kept up to date under the lock so that the draws' check needs
     // none: the name while no unlocked level waits for upload, else 0.
     std::atomic<uint32_t> m_currentName{0};
+    // The image MarkRendered marked last (face << 16 | level, plus 1) while its mark stands, else 0:
+    // written under the lock, and set to 0 wherever a mark is cleared.
+    std::atomic<uint32_t> m_lastMarked{0};
     uint32_t m_resetCount = 0;
     const uint64_t m_serial;
 };
@@ -287,6 +292,8 @@ public:
     const BufferDesc& GetDesc() const { return m_desc; }
     // Context thread: the buffer object, uploaded; bound to `target` on return.
     uint32_t Prepare(uint32_t target);
+    // Context thread: as Prepare, without taking the lock when nothing waits for upload.
+    uint32_t Bind(uint32_t target);
     // The buffer object when Prepare would upload nothing, else 0.
     uint32_t NameIfCurrent();
     uint64_t GetSerial() const { return m_serial; }
@@ -295,7 +302,12 @@ public:
 
 private:
     std::shared_ptr<GlShared> m_shared;
+    // What a draw reads (the description, the serial and the current name) shares one cache line.
     BufferDesc m_desc;
+    const uint64_t m_serial;
+    // What NameIfCurrent answers, written under the lock: the name while no range waits for
+    // upload, else 0.
+    std::atomic<uint32_t> m_currentName{0};
     std::mutex m_mutex;
     std::vector<uint8_t> m_bytes;
     uint32_t m_dirtyBegin = 0;
@@ -303,11 +315,7 @@ private:
     bool m_discard = false;
     bool m_locked = false;
     uint32_t m_name = 0;
-    // What NameIfCurrent answers, written under the lock: the name while no range waits for
-    // upload, else 0.
-    std::atomic<uint32_t> m_currentName{0};
     uint32_t m_resetCount = 0;
-    const uint64_t m_serial;
 };
 
 class GlVertexBuffer : public VertexBuffer

@@ -515,4 +515,26 @@ TEST_F(GlDeviceRepeatTest, ATextureFactorChangeRebuildsTheFixedBlock)
     EXPECT_EQ(frame.At(16, 32)[2], 255);
 }
 
+// The target's texels are read back from OpenGL only when it was drawn into since the last read:
+// a draw after a read must mark it again, though the draws before it had marked it already.
+TEST_F(GlDeviceRepeatTest, ADrawAfterAReadBackIsReadBackToo)
+{
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_device->SetRenderState(d3d::RS_ZENABLE, 0);
+    Draw();
+    Draw();
+    m_device->EndScene();
+    const qm::test::Image red = ReadBackBuffer();
+    EXPECT_EQ(red.At(16, 32)[0], 255);
+    EXPECT_EQ(red.At(16, 32)[2], 0);
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->SetTexture(0, m_blue);
+    Draw();
+    m_device->EndScene();
+    const qm::test::Image blue = ReadBackBuffer();
+    EXPECT_EQ(blue.At(16, 32)[0], 0);
+    EXPECT_EQ(blue.At(16, 32)[2], 255);
+}
+
 } // namespace
