@@ -168,7 +168,7 @@ void* CorvelSMBAllocator::Alloc(size_t size, int)
     {
         return nullptr;
     }
-    return m_cache.Alloc(pool);
+    return m_cache.AllocInline(pool);
 }
 
 void* CorvelSMBAllocator::AllocAligned(size_t size, size_t alignment, size_t, int)
@@ -206,7 +206,7 @@ void CorvelSMBAllocator::Free(void* block)
     const int pool = PoolOfBlock(block);
     if (pool >= 0 && pool < kPoolCount)
     {
-        m_cache.Free(pool, block);
+        m_cache.FreeInline(pool, block);
         return;
     }
     // A core this table does not list (or no core): the pools decide under the lock.
