@@ -340,11 +340,14 @@ uint32_t LocalBackend::GetPendingCount() const
     // Done first: a job added between the two reads can only raise the answer, so a pending job
     // is never missed.
     // Both counts wrap at 32 bits; the difference stays exact while fewer jobs than that pend.
-    const uint32_t done = static_cast<uint32_t>(m_freedHead.load(std::memory_order_seq_cst) >> kFreedDoneShift) +
-                          static_cast<uint32_t>(m_doneCount.load(std::memory_order_seq_cst));
+    const uint32_t done =
+        static_cast<uint32_t>(m_freedHead.load(std::memory_order_seq_cst) >> kFreedDoneShift) +
+        static_cast<uint32_t>(m_doneCount.load(std::memory_order_seq_cst));
     const uint32_t added = static_cast<uint32_t>(m_addedCount.load(std::memory_order_seq_cst));
+    // A reader held up between the two reads sees the jobs added meanwhile but not those done,
+    // which can add up to more than the table holds.
     const int32_t pending = static_cast<int32_t>(added - done);
-    return pending > 0 ? static_cast<uint32_t>(pending) : 0;
+    return pending > 0 ? std::min(static_cast<uint32_t>(pending), m_slotCount) : 0;
 }
 
 uint32_t LocalBackend::PushFree(uint32_t slot, bool countDone)
@@ -356,8 +359,8 @@ uint32_t LocalBackend::PushFree(uint32_t slot, bool countDone)
     do
     {
         link.store(static_cast<uint16_t>(head & kFreeSlotMask), std::memory_order_relaxed);
-        next = ((head & ~kFreedChainMask) + doneStep) | (uint64_t{FreedCountOf(head) + 1} << kFreeCountShift) |
-               slot;
+        next = ((head & ~kFreedChainMask) + doneStep) |
+               (uint64_t{FreedCountOf(head) + 1} << kFreeCountShift) | slot;
     } while (
         !m_freedHead.compare_exchange_weak(head, next, std::memory_order_seq_cst, std::memory_order_relaxed));
     const uint32_t available = FreedCountOf(next);
