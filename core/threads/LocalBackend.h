@@ -229,8 +229,10 @@ private:
     const std::atomic<bool>* m_keepFinishedJobs;
     std::atomic<uint32_t> m_idleWaitMs{1};
     std::atomic<bool> m_runInline{false};
-    // Adders facing a full table sleep here until a batch of slots frees or jobs finish.
-    static constexpr uint32_t kWakeBatch = 256;
+    // Adders facing a full table sleep here until a batch of slots frees or jobs finish. Half the
+    // table: each sleep and wake costs both sides a trip through the kernel, and the runners
+    // still have the other half queued when the adder comes back.
+    static constexpr uint32_t kWakeBatch = kSlotCount / 2;
     std::atomic<int32_t> m_slotWaiters{0};
 
     // Written by adders only. Pending jobs are the added ones less the done ones: counters
