@@ -864,13 +864,16 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
         {
             continue; // readied twice, or already taken: stale
         }
-        // The ready queues hand each use of a slot to one runner only, and nothing else moves a
-        // ready entry but a repeated release, which writes the same ready word: a plain store
-        // claims it.
-        Slot(item.slot).store(WithState(entry, kRunning), std::memory_order_relaxed);
-        bestEntry = entry;
-        bestSlot = item.slot;
-        break;
+        // A job released again while ready sits in the queues twice, and two runners can pop
+        // both items: only the swap decides which of them runs it.
+        uint64_t expected = entry;
+        if (Slot(item.slot).compare_exchange_strong(expected, WithState(entry, kRunning),
+                                                    std::memory_order_acq_rel))
+        {
+            bestEntry = entry;
+            bestSlot = item.slot;
+            break;
+        }
     }
     if (bestSlot == m_slotCount)
     {
