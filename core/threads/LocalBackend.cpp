@@ -52,6 +52,8 @@ void CpuRelax()
 
 constexpr uint32_t kFreeSlotMask = 0xFFFF;
 constexpr uint32_t kFreeCountShift = 16;
+constexpr uint32_t kFreedDoneShift = 32;
+constexpr uint64_t kFreedChainMask = 0xFFFFFFFFu;
 
 uint32_t FreedCountOf(uint64_t head)
 {
@@ -337,20 +339,28 @@ uint32_t LocalBackend::GetPendingCount() const
     }
     // Done first: a job added between the two reads can only raise the answer, so a pending job
     // is never missed.
-    const uint64_t done = m_doneCount.load(std::memory_order_seq_cst);
-    const uint64_t added = m_addedCount.load(std::memory_order_seq_cst);
-    return added > done ? static_cast<uint32_t>(added - done) : 0;
+    // Both counts wrap at 32 bits; the difference stays exact while fewer jobs than that pend.
+    const uint32_t done =
+        static_cast<uint32_t>(m_freedHead.load(std::memory_order_seq_cst) >> kFreedDoneShift) +
+        static_cast<uint32_t>(m_doneCount.load(std::memory_order_seq_cst));
+    const uint32_t added = static_cast<uint32_t>(m_addedCount.load(std::memory_order_seq_cst));
+    // A reader held up between the two reads sees the jobs added meanwhile but not those done,
+    // which can add up to more than the table holds.
+    const int32_t pending = static_cast<int32_t>(added - done);
+    return pending > 0 ? std::min(static_cast<uint32_t>(pending), m_slotCount) : 0;
 }
 
-uint32_t LocalBackend::PushFree(uint32_t slot)
+uint32_t LocalBackend::PushFree(uint32_t slot, bool countDone)
 {
     std::atomic<uint16_t>& link = Line(slot).nextFree;
+    const uint64_t doneStep = countDone ? uint64_t{1} << kFreedDoneShift : 0;
     uint64_t head = m_freedHead.load(std::memory_order_relaxed);
     uint64_t next = 0;
     do
     {
         link.store(static_cast<uint16_t>(head & kFreeSlotMask), std::memory_order_relaxed);
-        next = (uint64_t{FreedCountOf(head) + 1} << kFreeCountShift) | slot;
+        next = ((head & ~kFreedChainMask) + doneStep) |
+               (uint64_t{FreedCountOf(head) + 1} << kFreeCountShift) | slot;
     } while (
         !m_freedHead.compare_exchange_weak(head, next, std::memory_order_seq_cst, std::memory_order_relaxed));
     const uint32_t available = FreedCountOf(next);
@@ -364,7 +374,13 @@ bool LocalBackend::PopFree(uint32_t& slot, uint64_t& serial)
     uint32_t top = m_addFree.load(std::memory_order_relaxed);
     if (top == kNoSlot && (m_freedHead.load(std::memory_order_relaxed) & kFreeSlotMask) != kNoSlot)
     {
-        top = static_cast<uint32_t>(m_freedHead.exchange(kNoSlot, std::memory_order_acquire) & kFreeSlotMask);
+        // The whole chain, leaving the done count above it.
+        uint64_t head = m_freedHead.load(std::memory_order_relaxed);
+        while (!m_freedHead.compare_exchange_weak(head, (head & ~kFreedChainMask) | kNoSlot,
+                                                  std::memory_order_acquire, std::memory_order_relaxed))
+        {
+        }
+        top = static_cast<uint32_t>(head & kFreeSlotMask);
     }
     if (top == kNoSlot)
     {
@@ -814,7 +830,13 @@ bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
         }
     }
     // A pick that drained just the item it took leaves the count as it was: no store, no fence.
-    if (drained != 1)
+    // A pick that only lowers it needs no fence either: a runner that reads the older, higher
+    // count merely looks once more, while a raise must be seen by a runner about to sleep.
+    if (drained == 0)
+    {
+        m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+    }
+    else if (drained != 1)
     {
         m_sortedCount.store(m_sortedCount.load(std::memory_order_relaxed) + drained - 1,
                             std::memory_order_seq_cst);
@@ -842,6 +864,8 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
         {
             continue; // readied twice, or already taken: stale
         }
+        // A job released again while ready sits in the queues twice, and two runners can pop
+        // both items: only the swap decides which of them runs it.
         uint64_t expected = entry;
         if (Slot(item.slot).compare_exchange_strong(expected, WithState(entry, kRunning),
                                                     std::memory_order_acq_rel))
@@ -887,8 +911,7 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
     else
     {
         Slot(bestSlot).store(kFreeEntry, std::memory_order_release);
-        CountDone();
-        PushFree(bestSlot);
+        PushFree(bestSlot, true);
     }
     // Waking the kind's threads only helps while jobs are ready; whoever readies one kicks.
     if (m_owner && HasReadyWork())
@@ -946,7 +969,7 @@ uint32_t LocalBackend::Sweep(uint32_t first, uint32_t count)
         ClearLists(slot);
         Slot(slot).store(kFreeEntry, std::memory_order_release);
         m_finishedCount.fetch_sub(1, std::memory_order_acq_rel);
-        PushFree(slot);
+        PushFree(slot, false);
         ++freed;
     }
     return freed;

@@ -187,8 +187,9 @@ private:
         ReadyRing rings[kPriorities];
     };
 
-    // Pushes a freed slot onto the freed chain; how many slots that chain holds afterwards.
-    uint32_t PushFree(uint32_t slot);
+    // Pushes a freed slot onto the freed chain, counting its job done when asked; how many slots
+    // that chain holds afterwards.
+    uint32_t PushFree(uint32_t slot, bool countDone);
     // Takes a free slot for an adder: from the adders' own chain, refilled with the whole freed
     // chain when it runs dry, and only then from the slots never used yet, so that a table with
     // few jobs in flight keeps reusing the same few slots and their cache lines.
@@ -202,7 +203,7 @@ private:
     // Takes the best ready item for the mask off its queue; false when none matches.
     bool PopReady(uint8_t affinityMask, ReadyItem& item);
     void NotifySlotWaiters(uint32_t available);
-    // The job in this slot has stopped being pending.
+    // A job that stopped being pending without freeing its slot.
     void CountDone() { m_doneCount.fetch_add(1, std::memory_order_seq_cst); }
 
     // A lock for the ready queues, whose holders stay a few instructions: it spins briefly and
@@ -228,11 +229,13 @@ private:
     const std::atomic<bool>* m_keepFinishedJobs;
     std::atomic<uint32_t> m_idleWaitMs{1};
     std::atomic<bool> m_runInline{false};
-    // Adders facing a full table sleep here until a batch of slots frees or jobs finish.
-    static constexpr uint32_t kWakeBatch = 256;
+    // Adders facing a full table sleep here until a batch of slots frees or jobs finish. Half the
+    // table: each sleep and wake costs both sides a trip through the kernel, and the runners
+    // still have the other half queued when the adder comes back.
+    static constexpr uint32_t kWakeBatch = kSlotCount / 2;
     std::atomic<int32_t> m_slotWaiters{0};
 
-    // Written by adders only. Pending jobs are the added ones less the done ones: two counters,
+    // Written by adders only. Pending jobs are the added ones less the done ones: counters
     // each written by one side, instead of one that both sides write for every job. The adders'
     // free chain is theirs alone, under their own lock, so taking a slot moves no line between
     // adders and runners.
@@ -248,7 +251,9 @@ private:
     alignas(kLine) std::atomic<uint32_t> m_readyTail{0};
     // Runners push freed slots on a chain linked through the slot lines, which adders take whole:
     // taking a whole chain never meets the reuse race a single pop does, so it needs no change
-    // tag. The head holds the chain's length (16 bits) above the top slot (16).
+    // tag. The head holds the chain's length (16 bits) above the top slot (16), and above both
+    // the jobs done by freeing their slot (32 bits, wrapping), so that a run which frees its slot
+    // counts itself done in the same step.
     alignas(kLine) std::atomic<uint64_t> m_freedHead{kNoSlot};
     // Written by runners only: ready jobs, a ring per affinity class and priority (made on first
     // use), with a bit per class that holds any. An item whose slot no longer holds that ready

@@ -485,6 +485,101 @@ TEST_F(JobSchedulerTest, ManyProducersAndRunnersRunEveryJobExactlyOnce)
     StopRunnersAndExpectEachRanOnce(stop, runners, counts.get(), kProducers * kJobsPerProducer);
 }
 
+TEST_F(JobSchedulerTest, ThePendingCountStaysExactWhileRunsFreeAndSweepsRetireSlots)
+{
+    // Runs that free their slot count themselves done in the same step; blocking jobs stay
+    // finished until an adder facing a full table sweeps them, which must not count them again.
+    constexpr int kProducers = 2;
+    constexpr int kRunners = 3;
+    constexpr int kJobsPerProducer = 8000;
+    auto counts = std::make_unique<std::atomic<int>[]>(kProducers * kJobsPerProducer);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> producing{true};
+    std::atomic<uint32_t> highest{0};
+    std::vector<std::thread> runners;
+    for (int r = 0; r < kRunners; ++r)
+    {
+        runners.emplace_back(
+            [&]
+            {
+                while (!stop.load(std::memory_order_relaxed))
+                {
+                    if (!Backend().RunJob(63))
+                    {
+                        std::this_thread::yield();
+                    }
+                }
+            });
+    }
+    std::thread reader(
+        [&]
+        {
+            while (producing.load())
+            {
+                const uint32_t pending = Backend().GetPendingCount();
+                uint32_t seen = highest.load();
+                while (pending > seen && !highest.compare_exchange_weak(seen, pending))
+                {
+                }
+            }
+        });
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+    {
+        producers.emplace_back(
+            [&, p]
+            {
+                for (int i = 0; i < kJobsPerProducer; ++i)
+                {
+                    JobDescriptor d;
+                    d.priority = 40;
+                    d.entry = &CountRun;
+                    d.blockingWait = i % 5 == 0 ? 1 : 0;
+                    JobContext c;
+                    c.words[0] = reinterpret_cast<uintptr_t>(&counts[p * kJobsPerProducer + i]);
+                    JobHandle h;
+                    CompletionAction spent;
+                    Backend().AddReadyJob(d, c, h, spent);
+                }
+            });
+    }
+    for (std::thread& t : producers)
+    {
+        t.join();
+    }
+    for (int i = 0; i < kProducers * kJobsPerProducer; ++i)
+    {
+        while (counts[i].load() == 0)
+        {
+            std::this_thread::yield();
+        }
+    }
+    producing = false;
+    reader.join();
+    StopRunnersAndExpectEachRanOnce(stop, runners, counts.get(), kProducers * kJobsPerProducer);
+    // No more jobs can pend than the table has slots.
+    EXPECT_LE(highest.load(), LocalBackend::kSlotCount);
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+
+    // Jobs still held pend, exactly; once run, nothing does.
+    JobDescriptor d;
+    d.entry = &RecordRun;
+    std::vector<JobHandle> held;
+    for (int i = 0; i < 5; ++i)
+    {
+        held.push_back(Backend().AddJob(d, JobContext{}));
+    }
+    EXPECT_EQ(Backend().GetPendingCount(), 5u);
+    for (const JobHandle& h : held)
+    {
+        Backend().MakeReleaseAction(h).Run();
+    }
+    while (Backend().RunJob(63))
+    {
+    }
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+}
+
 TEST_F(JobSchedulerTest, RunnersRacingForOneBurstOfReadyJobsRunEachOnce)
 {
     // Every pick races the other runners for neighbouring items of the same burst; a ready job
