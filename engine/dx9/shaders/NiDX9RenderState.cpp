@@ -481,15 +481,6 @@ void NiDX9RenderState::SetTextureStageState(uint32_t stage, uint32_t state, uint
     }
 }
 
-uint32_t NiDX9RenderState::GetTextureStageState(uint32_t stage, uint32_t state) const
-{
-    if (stage >= kTextureStages || state >= kTextureStageStates)
-    {
-        return kUnknownState;
-    }
-    return m_akTextureStageStates[stage][state].m_uiCurrent;
-}
-
 void NiDX9RenderState::RestoreTextureStageState(uint32_t stage, uint32_t state)
 {
     if (stage >= kTextureStages || state >= kTextureStageStates)
@@ -657,11 +648,6 @@ void NiDX9RenderState::SetTexture(uint32_t stage, d3d::BaseTexture* texture)
         m_pkD3DDevice->SetTexture(stage, texture);
         m_apkTextures[stage] = texture;
     }
-}
-
-d3d::BaseTexture* NiDX9RenderState::GetTexture(uint32_t stage) const
-{
-    return stage < kTextureStages ? m_apkTextures[stage] : nullptr;
 }
 
 void NiDX9RenderState::ClearTextures()

@@ -80,7 +80,12 @@ public:
     // Texture-stage and sampler states. Stages and samplers at or above 16, stage states at or
     // above 33 and sampler states at or above 14 are refused.
     void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
-    uint32_t GetTextureStageState(uint32_t stage, uint32_t state) const;
+    uint32_t GetTextureStageState(uint32_t stage, uint32_t state) const
+    {
+        return stage < kTextureStages && state < kTextureStageStates
+                   ? m_akTextureStageStates[stage][state].m_uiCurrent
+                   : kUnknownState;
+    }
     void RestoreTextureStageState(uint32_t stage, uint32_t state);
     void SetTextureStageStateSaved(uint32_t stage, uint32_t state, uint32_t value);
     void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
@@ -94,7 +99,10 @@ public:
     void RestoreTextureStageStates();
     void InitTextureStageStates();
     void SetTexture(uint32_t stage, plat::d3d9::BaseTexture* texture);
-    plat::d3d9::BaseTexture* GetTexture(uint32_t stage) const;
+    plat::d3d9::BaseTexture* GetTexture(uint32_t stage) const
+    {
+        return stage < kTextureStages ? m_apkTextures[stage] : nullptr;
+    }
     // Forgets the cached textures without telling the device.
     void ClearTextures();
 
