@@ -7,10 +7,9 @@
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "platform/d3d9/D3D9Interfaces.h"
-#include "platform/d3d9/D3D9States.h"
-#include "platform/d3d9/D3D9Types.h"
 #include "platform/d3dx/D3DXShader.h"
 #include "render/gameshaders/QMShaderLibrary.h"
+#include "render/shaderlib/ShaderConstantBlock.h"
 
 #include <cstring>
 
@@ -21,32 +20,6 @@ namespace
 {
 constexpr uint32_t kFloatAttribute = 0;
 constexpr uint32_t kMaxParameters = 16;
-constexpr uint32_t kCoordinateStages = 8;
-
-// A sampler's clamp mode: U and V address modes.
-struct AddressModes
-{
-    uint32_t u;
-    uint32_t v;
-};
-constexpr AddressModes kClampTable[4] = {{d3d::TADDRESS_CLAMP, d3d::TADDRESS_CLAMP},
-                                         {d3d::TADDRESS_CLAMP, d3d::TADDRESS_WRAP},
-                                         {d3d::TADDRESS_WRAP, d3d::TADDRESS_CLAMP},
-                                         {d3d::TADDRESS_WRAP, d3d::TADDRESS_WRAP}};
-
-// A sampler's filter mode: minification, magnification and mip filters.
-struct Filters
-{
-    uint32_t minify;
-    uint32_t magnify;
-    uint32_t mip;
-};
-constexpr Filters kFilterTable[6] = {{d3d::TEXF_POINT, d3d::TEXF_POINT, d3d::TEXF_NONE},
-                                     {d3d::TEXF_LINEAR, d3d::TEXF_LINEAR, d3d::TEXF_NONE},
-                                     {d3d::TEXF_LINEAR, d3d::TEXF_LINEAR, d3d::TEXF_LINEAR},
-                                     {d3d::TEXF_POINT, d3d::TEXF_POINT, d3d::TEXF_POINT},
-                                     {d3d::TEXF_POINT, d3d::TEXF_POINT, d3d::TEXF_LINEAR},
-                                     {d3d::TEXF_LINEAR, d3d::TEXF_LINEAR, d3d::TEXF_POINT}};
 
 d3d::Device* CurrentDevice()
 {
@@ -369,48 +342,17 @@ bool QMProgramBlock::Apply(NiDX9RenderState* renderState)
         const int32_t unit = program->samplerRegisters[i];
         if (unit >= 0 && static_cast<uint32_t>(unit) < NiDX9RenderState::kTextureStages)
         {
-            ApplySampler(renderState, textures, static_cast<uint32_t>(unit), m_kSamplers[i]);
+            const Sampler& sampler = m_kSamplers[i];
+            ShaderSamplerValue value;
+            value.texture = sampler.texture;
+            value.clampMode = static_cast<uint8_t>(sampler.clamp);
+            value.filterMode = static_cast<uint8_t>(sampler.filter);
+            ApplySamplerValue(renderState, textures, static_cast<uint32_t>(unit), value);
         }
     }
     if (m_eStage == VERTEX)
     {
-        // Programs read texture coordinate set i from the stage's own register i.
-        for (uint32_t stage = 0; stage < kCoordinateStages; ++stage)
-        {
-            if (renderState->GetTextureStageState(stage, d3d::TSS_TEXCOORDINDEX) != stage)
-            {
-                renderState->SetTextureStageState(stage, d3d::TSS_TEXCOORDINDEX, stage);
-            }
-        }
+        UseOwnTextureCoordinateSets(renderState);
     }
     return true;
-}
-
-void QMProgramBlock::ApplySampler(NiDX9RenderState* renderState, NiDX9TextureManager* textures, uint32_t unit,
-                                  const Sampler& sampler)
-{
-    d3d::BaseTexture* texture = nullptr;
-    bool hasMipmaps = false;
-    if (sampler.texture != nullptr && textures != nullptr)
-    {
-        bool created = false;
-        bool notPowerOfTwo = false;
-        texture = textures->PrepareTextureForRendering(sampler.texture, created, hasMipmaps, notPowerOfTwo);
-    }
-    if (renderState->GetTexture(unit) != texture)
-    {
-        renderState->SetTexture(unit, texture);
-    }
-    if (texture == nullptr)
-    {
-        return;
-    }
-    const AddressModes& address = kClampTable[sampler.clamp < 4 ? sampler.clamp : 0];
-    const Filters& filter = kFilterTable[sampler.filter < 6 ? sampler.filter : 0];
-    renderState->SetSamplerState(unit, d3d::SAMP_SRGBTEXTURE, 0);
-    renderState->SetSamplerState(unit, d3d::SAMP_ADDRESSU, address.u);
-    renderState->SetSamplerState(unit, d3d::SAMP_ADDRESSV, address.v);
-    renderState->SetSamplerState(unit, d3d::SAMP_MAGFILTER, filter.magnify);
-    renderState->SetSamplerState(unit, d3d::SAMP_MINFILTER, filter.minify);
-    renderState->SetSamplerState(unit, d3d::SAMP_MIPFILTER, hasMipmaps ? filter.mip : d3d::TEXF_NONE);
 }

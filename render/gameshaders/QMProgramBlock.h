@@ -11,7 +11,6 @@
 #include <vector>
 
 class NiDX9RenderState;
-class NiDX9TextureManager;
 class NiTexture;
 namespace plat::d3d9
 {
@@ -98,8 +97,6 @@ private:
     bool CreateDeviceObject(Program& program);
     void ReleaseProgram(Program& program, NiDX9RenderState* renderState);
     uint32_t CurrentKey() const;
-    static void ApplySampler(NiDX9RenderState* renderState, NiDX9TextureManager* textures, uint32_t unit,
-                             const Sampler& sampler);
 
     Stage m_eStage;
     std::string m_kFileName;

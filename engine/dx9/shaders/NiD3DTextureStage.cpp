@@ -485,30 +485,15 @@ void NiD3DTextureStage::DisableStagesFrom(uint32_t firstStage)
     }
     const uint32_t stages = NiDX9RenderState::GetMaxTextureStages();
     const uint32_t samplers = NiDX9RenderState::GetMaxSamplers();
-    // Passes without stages (the programmable ones) come here at every draw, mostly to find
-    // everything already off: the cache is read here and only a change goes through its setters.
-    const auto disable = [renderState](uint32_t stage, uint32_t state, uint32_t value)
-    {
-        if (renderState->GetTextureStageState(stage, state) != value)
-        {
-            renderState->SetTextureStageState(stage, state, value);
-        }
-    };
     for (uint32_t stage = firstStage; stage < stages; ++stage)
     {
-        if (renderState->GetTexture(stage) != nullptr)
-        {
-            renderState->SetTexture(stage, nullptr);
-        }
-        disable(stage, d3d::TSS_COLOROP, d3d::TOP_DISABLE);
-        disable(stage, d3d::TSS_ALPHAOP, d3d::TOP_DISABLE);
-        disable(stage, d3d::TSS_TEXTURETRANSFORMFLAGS, d3d::TTFF_DISABLE);
+        renderState->SetTexture(stage, nullptr);
+        renderState->SetTextureStageState(stage, d3d::TSS_COLOROP, d3d::TOP_DISABLE);
+        renderState->SetTextureStageState(stage, d3d::TSS_ALPHAOP, d3d::TOP_DISABLE);
+        renderState->SetTextureStageState(stage, d3d::TSS_TEXTURETRANSFORMFLAGS, d3d::TTFF_DISABLE);
     }
     for (uint32_t sampler = firstStage > stages ? firstStage : stages; sampler < samplers; ++sampler)
     {
-        if (renderState->GetTexture(sampler) != nullptr)
-        {
-            renderState->SetTexture(sampler, nullptr);
-        }
+        renderState->SetTexture(sampler, nullptr);
     }
 }

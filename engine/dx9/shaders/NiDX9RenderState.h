@@ -79,7 +79,15 @@ public:
 
     // Texture-stage and sampler states. Stages and samplers at or above 16, stage states at or
     // above 33 and sampler states at or above 14 are refused.
-    void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
+    // Inline so that the common call, which finds the value already set, costs no call.
+    void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value)
+    {
+        if (stage < kTextureStages && state < kTextureStageStates &&
+            m_akTextureStageStates[stage][state].m_uiCurrent != value)
+        {
+            SendTextureStageState(stage, state, value);
+        }
+    }
     uint32_t GetTextureStageState(uint32_t stage, uint32_t state) const
     {
         return stage < kTextureStages && state < kTextureStageStates
@@ -98,7 +106,13 @@ public:
     void SaveTextureStageStates();
     void RestoreTextureStageStates();
     void InitTextureStageStates();
-    void SetTexture(uint32_t stage, plat::d3d9::BaseTexture* texture);
+    void SetTexture(uint32_t stage, plat::d3d9::BaseTexture* texture)
+    {
+        if (stage < kTextureStages && m_apkTextures[stage] != texture)
+        {
+            SendTexture(stage, texture);
+        }
+    }
     plat::d3d9::BaseTexture* GetTexture(uint32_t stage) const
     {
         return stage < kTextureStages ? m_apkTextures[stage] : nullptr;
@@ -187,6 +201,10 @@ public:
     static uint32_t GetDefaultRenderState(uint32_t state);
 
 private:
+    // The device call and the cache update behind the setters' change test.
+    void SendTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
+    void SendTexture(uint32_t stage, plat::d3d9::BaseTexture* texture);
+
     struct Entry
     {
         uint32_t m_uiCurrent = kUnknownState;
