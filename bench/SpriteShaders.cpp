@@ -1,29 +1,41 @@
 // A frame of 1 000 sprite quads (4 sprite textures, every other quad hued through the hue texture)
 // drawn through QMSpriteShaderHLSL on the OpenGL back-end, against the same draws made directly
 // through OpenGL with an equivalent program (the sprite texel, the hue ramp lookup) and the same
-// per-draw uploads (view-projection, world and sprite transforms, two or three texture binds), in
-// the same run; the fixed-function QMSpriteShaderFFP beside them. Each frame ends in glFinish.
-// The sprite shader compiles its hue parameter in, so hued and unhued quads draw with two programs
-// switched at every draw: DirectSpritesProgramPair does that too, DirectSprites branches on a
-// uniform in one program (less work for the driver). Counter: nanoseconds per draw. Goal: the HLSL
-// sprite shader within 1.5x of the direct draws.
-// The renderer makes fewer OpenGL calls per draw than the direct loops (its constants go in one
-// uniform block that unchanged draws leave alone, and it binds only the textures that change), but
-// one it must make that they do not: each shape's own index buffer. The rest of its time is its
-// per-object work (property lookups, shader pipeline, transforms), which the direct loops skip.
-// The direct loops draw into a 128 x 128 colour and depth-stencil target like the renderer's back
-// buffer (glbench::DrawTarget); every row reports pixels_covered (9 984 on both sides). Earlier
-// figures timed direct loops that drew into the context's 1 x 1 window with the device's culling
-// and sampler objects still bound: they covered one pixel, in black. Medians of three runs of 12
-// interleaved repetitions on one core of a loaded machine: direct 3.0 us per draw, program pair
-// 3.9, HLSL 6.8, fixed-function 7.7; HLSL over direct 2.3x (over the pair 1.8x), where the direct
-// loops that drew nothing gave 3.1x (2.3x). The goal is not met.
-// The OpenGL device's per-draw savings that brought the draw-quads renderer from 2.1x to 1.95x
-// left these rows where they were (five alternated runs, medians: HLSL over direct 2.44x before,
-// 2.49x after; over the pair 1.90x, 1.84x): here the driver's own work takes two thirds of a draw,
-// and the engine's share is mostly first touches of each sprite's objects (its texturing
-// property's maps, geometry buffers, transforms). The device still chooses its program at every
-// draw, as hued and unhued sprites alternate; that is about 2 % of a draw.
+// per-draw uploads (view-projection, world and sprite transforms, two texture binds), in the same
+// run; the fixed-function QMSpriteShaderFFP beside them. Each frame ends in glFinish. Counter:
+// nanoseconds per draw. Goal: the HLSL sprite shader within 1.5x of the direct draws.
+// The sprite shader compiles its hue parameter in (one program per parameter combination), so
+// hued and unhued quads draw with two programs switched at every draw. DirectSpritesProgramPair
+// does that too and is the like-for-like peer: the goal is measured against it. DirectSprites,
+// beside it, branches on a uniform in one program (less work for the driver).
+// OpenGL calls per draw (one frame traced): the renderer makes 4 (glUseProgram, glBindTexture of
+// the sprite texture, glBindBuffer of the shape's own index buffer, the draw; the hue texture stays
+// bound and the constants, unchanged between these draws, stay in the device's uniform block);
+// the program-pair loop makes 9 (glUseProgram, three glUniform4fv, two glActiveTexture and two
+// glBindTexture, the draw). The index buffer of each shape is the one call the loops do not make;
+// the same loop binding an element buffer of its own per quad cost about 0.45 us more per draw (one
+// run of a trial row, not kept).
+// The rest of a renderer draw is its per-object work (property lookups, the shader pipeline,
+// transforms) and the device's own, which the loops skip; a profile shows most of the shader's
+// part in first touches of each sprite's objects (its texturing property, map arrays and maps,
+// transform), which the driver's copying between draws evicts from the cache.
+// Both sides draw into a 128 x 128 colour and depth-stencil target like the renderer's back buffer
+// (glbench::DrawTarget); every row reports pixels_covered (9 984 on both sides).
+// Medians of three runs of 12 interleaved repetitions on one core of a loaded machine, before the
+// changes below: direct 3.0 us per draw, program pair 3.9, HLSL 6.8, fixed-function 7.7.
+// Device calls per HLSL draw (callgrind's call counts over steady frames): 8 (three SetTexture,
+// as the stageless pass turns every unused stage off before the programs bind their samplers
+// again, SetPixelShader, SetVertexShaderConstantF, SetStreamSource, SetIndices, the draw). The
+// program blocks then set their samplers straight through the render-state cache instead of
+// through a texture stage each, the device stopped casting each shader it is given, and turning
+// unused stages off reads the cache before calling its setters: render-state cache calls per draw
+// 74 -> 31, engine and device instructions per draw 7 600 -> 5 200 (the driver's, about 58 000,
+// unchanged); device and OpenGL calls per draw unchanged. Five alternated runs of each binary on
+// one core of a heavily loaded machine (load 15 to 18, every row slower than above): HLSL over the
+// program pair 1.82x before (runs 1.56 to 1.87), 1.77x after (1.66 to 1.84); over the one program
+// 2.30x and 2.29x: within the noise of this machine, though the instructions went. The goal is not
+// met: the driver's share of a renderer draw (about two thirds in a profile) is already close to a
+// whole program-pair draw.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

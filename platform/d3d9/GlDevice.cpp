@@ -1896,7 +1896,7 @@ Result GlDevice::SetVertexDeclaration(VertexDeclaration* declaration)
 
 Result GlDevice::SetVertexShader(VertexShader* shader)
 {
-    auto* code = dynamic_cast<GlShaderCode*>(shader);
+    GlShaderCode* code = OwnObject<GlShader<VertexShader>>(shader);
     if (shader != nullptr && code == nullptr)
     {
         return kErrorInvalidCall;
@@ -1907,7 +1907,7 @@ Result GlDevice::SetVertexShader(VertexShader* shader)
     }
     if (m_vertexShader != nullptr)
     {
-        dynamic_cast<Unknown*>(m_vertexShader)->Release();
+        OwnObject<GlShader<VertexShader>>(m_vertexShader)->Release();
     }
     m_programDirty = m_programDirty || code != m_vertexShader;
     m_vertexShader = code;
@@ -1916,7 +1916,7 @@ Result GlDevice::SetVertexShader(VertexShader* shader)
 
 Result GlDevice::SetPixelShader(PixelShader* shader)
 {
-    auto* code = dynamic_cast<GlShaderCode*>(shader);
+    GlShaderCode* code = OwnObject<GlShader<PixelShader>>(shader);
     if (shader != nullptr && code == nullptr)
     {
         return kErrorInvalidCall;
@@ -1927,7 +1927,7 @@ Result GlDevice::SetPixelShader(PixelShader* shader)
     }
     if (m_pixelShader != nullptr)
     {
-        dynamic_cast<Unknown*>(m_pixelShader)->Release();
+        OwnObject<GlShader<PixelShader>>(m_pixelShader)->Release();
     }
     m_programDirty = m_programDirty || code != m_pixelShader;
     m_pixelShader = code;

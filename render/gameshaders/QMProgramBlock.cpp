@@ -3,12 +3,13 @@
 
 #include "engine/core/NiTexture.h"
 #include "engine/dx9/NiDX9Renderer.h"
+#include "engine/dx9/resources/NiDX9TextureManager.h"
 #include "engine/dx9/shaders/NiD3DShaderProgram.h"
-#include "engine/dx9/shaders/NiD3DTextureStage.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3dx/D3DXShader.h"
 #include "render/gameshaders/QMShaderLibrary.h"
+#include "render/shaderlib/ShaderConstantBlock.h"
 
 #include <cstring>
 
@@ -60,13 +61,6 @@ QMProgramBlock::~QMProgramBlock()
     for (auto& [key, program] : m_kPrograms)
     {
         ReleaseProgram(program, renderState);
-    }
-    for (Sampler& sampler : m_kSamplers)
-    {
-        if (sampler.stage != nullptr)
-        {
-            sampler.stage->DecRefCount();
-        }
     }
 }
 
@@ -341,26 +335,24 @@ bool QMProgramBlock::Apply(NiDX9RenderState* renderState)
                                                m_kFloats[i].values.data(), program->floatCounts[i]);
         }
     }
+    NiDX9Renderer* renderer = m_kSamplers.empty() ? nullptr : NiDX9Renderer::GetDX9Renderer();
+    NiDX9TextureManager* textures = renderer != nullptr ? renderer->GetTextureManager() : nullptr;
     for (size_t i = 0; i < m_kSamplers.size(); ++i)
     {
         const int32_t unit = program->samplerRegisters[i];
-        if (unit < 0)
+        if (unit >= 0 && static_cast<uint32_t>(unit) < NiDX9RenderState::kTextureStages)
         {
-            continue;
+            const Sampler& sampler = m_kSamplers[i];
+            ShaderSamplerValue value;
+            value.texture = sampler.texture;
+            value.clampMode = static_cast<uint8_t>(sampler.clamp);
+            value.filterMode = static_cast<uint8_t>(sampler.filter);
+            ApplySamplerValue(renderState, textures, static_cast<uint32_t>(unit), value);
         }
-        Sampler& sampler = m_kSamplers[i];
-        if (sampler.stage == nullptr)
-        {
-            sampler.stage = NiD3DTextureStage::CreateNewStage();
-            if (sampler.stage == nullptr)
-            {
-                continue;
-            }
-        }
-        sampler.stage->SetTexture(sampler.texture);
-        sampler.stage->SetClampMode(sampler.clamp);
-        sampler.stage->SetFilterMode(sampler.filter);
-        sampler.stage->ApplyStage(static_cast<uint32_t>(unit));
+    }
+    if (m_eStage == VERTEX)
+    {
+        UseOwnTextureCoordinateSets(renderState);
     }
     return true;
 }

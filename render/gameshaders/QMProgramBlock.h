@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class NiD3DTextureStage;
 class NiDX9RenderState;
 class NiTexture;
 namespace plat::d3d9
@@ -57,7 +56,8 @@ public:
     const float* GetFloats(uint32_t index) const;
 
     // Sets the program of the current parameters on the device, its float registers in the
-    // constant cache and its samplers' textures and states; false when it cannot be made.
+    // constant cache and its samplers' textures and sampler states (a vertex program also sets
+    // each of stages 0-7 to read its own texture coordinate set); false when it cannot be made.
     bool Apply(NiDX9RenderState* renderState);
 
     // Around a device reset: the device programs are released and made again from their code.
@@ -84,7 +84,6 @@ private:
         NiPointer<NiTexture> texture;
         uint32_t clamp = 0;
         uint32_t filter = 0;
-        NiD3DTextureStage* stage = nullptr;
     };
     struct Floats
     {

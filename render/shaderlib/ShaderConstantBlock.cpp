@@ -81,6 +81,40 @@ uint32_t AlignUp(uint32_t value, uint32_t alignment)
 
 } // namespace
 
+void ApplySamplerValue(NiDX9RenderState* renderState, NiDX9TextureManager* textures, uint32_t unit,
+                       const ShaderSamplerValue& value)
+{
+    if (value.texture == nullptr)
+    {
+        renderState->SetTexture(unit, nullptr);
+        return;
+    }
+    bool created = false;
+    bool hasMipmaps = false;
+    bool notPowerOfTwo = false;
+    d3d::BaseTexture* texture =
+        textures != nullptr
+            ? textures->PrepareTextureForRendering(value.texture, created, hasMipmaps, notPowerOfTwo)
+            : nullptr;
+    renderState->SetTexture(unit, texture);
+    const AddressModes& address = kClampTable[value.clampMode & 3];
+    const Filters& filter = kFilterTable[value.filterMode < 6 ? value.filterMode : 0];
+    renderState->SetSamplerState(unit, d3d::SAMP_SRGBTEXTURE, value.srgb != 0 ? 1 : 0);
+    renderState->SetSamplerState(unit, d3d::SAMP_ADDRESSU, address.u);
+    renderState->SetSamplerState(unit, d3d::SAMP_ADDRESSV, address.v);
+    renderState->SetSamplerState(unit, d3d::SAMP_MAGFILTER, filter.magFilter);
+    renderState->SetSamplerState(unit, d3d::SAMP_MINFILTER, filter.minFilter);
+    renderState->SetSamplerState(unit, d3d::SAMP_MIPFILTER, hasMipmaps ? filter.mipFilter : d3d::TEXF_NONE);
+}
+
+void UseOwnTextureCoordinateSets(NiDX9RenderState* renderState)
+{
+    for (uint32_t stage = 0; stage < kTextureCoordinateStages; ++stage)
+    {
+        renderState->SetTextureStageState(stage, d3d::TSS_TEXCOORDINDEX, stage);
+    }
+}
+
 uint32_t ShaderConstantBlock::GetElementSize(int32_t kind)
 {
     return kind >= 0 && kind <= 5 ? kKindLayouts[kind].size : 0;
@@ -530,34 +564,7 @@ template <bool Pixel> void ShaderConstantBlock::Upload(NiDX9RenderState* renderS
                 }
                 ShaderSamplerValue value;
                 std::memcpy(&value, v + k * sizeof(ShaderSamplerValue), sizeof(value));
-                if (value.texture == nullptr)
-                {
-                    if (renderState->GetTexture(s) != nullptr)
-                    {
-                        renderState->SetTexture(s, nullptr);
-                    }
-                    continue;
-                }
-                bool created = false;
-                bool hasMipmaps = false;
-                bool notPowerOfTwo = false;
-                d3d::BaseTexture* texture =
-                    textures != nullptr ? textures->PrepareTextureForRendering(value.texture, created,
-                                                                               hasMipmaps, notPowerOfTwo)
-                                        : nullptr;
-                if (renderState->GetTexture(s) != texture)
-                {
-                    renderState->SetTexture(s, texture);
-                }
-                const AddressModes& address = kClampTable[value.clampMode & 3];
-                const Filters& filter = kFilterTable[value.filterMode < 6 ? value.filterMode : 0];
-                renderState->SetSamplerState(s, d3d::SAMP_SRGBTEXTURE, value.srgb != 0 ? 1 : 0);
-                renderState->SetSamplerState(s, d3d::SAMP_ADDRESSU, address.u);
-                renderState->SetSamplerState(s, d3d::SAMP_ADDRESSV, address.v);
-                renderState->SetSamplerState(s, d3d::SAMP_MAGFILTER, filter.magFilter);
-                renderState->SetSamplerState(s, d3d::SAMP_MINFILTER, filter.minFilter);
-                renderState->SetSamplerState(s, d3d::SAMP_MIPFILTER,
-                                             hasMipmaps ? filter.mipFilter : d3d::TEXF_NONE);
+                ApplySamplerValue(renderState, textures, s, value);
             }
             break;
         default:
@@ -583,13 +590,7 @@ template <bool Pixel> void ShaderConstantBlock::Apply(NiDX9RenderState* renderSt
     }
     if constexpr (!Pixel)
     {
-        for (uint32_t stage = 0; stage < kTextureCoordinateStages; ++stage)
-        {
-            if (renderState->GetTextureStageState(stage, d3d::TSS_TEXCOORDINDEX) != stage)
-            {
-                renderState->SetTextureStageState(stage, d3d::TSS_TEXCOORDINDEX, stage);
-            }
-        }
+        UseOwnTextureCoordinateSets(renderState);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class NiDX9RenderState;
+class NiDX9TextureManager;
 class NiTexture;
 class NiTransform;
 class ShaderConstantBinding;
@@ -28,6 +29,14 @@ struct ShaderSamplerValue
     uint8_t filterMode = 0;
     uint8_t srgb = 0;
 };
+
+// Sets sampler `unit` (below 16) from an element: the texture the manager prepares, where it
+// differs from the cached one, then its sRGB, address and filter states; an element without a
+// texture unsets the unit's texture.
+void ApplySamplerValue(NiDX9RenderState* renderState, NiDX9TextureManager* textures, uint32_t unit,
+                       const ShaderSamplerValue& value);
+// Points texture stages 0-7 at their own coordinate sets, which is where vertex programs read them.
+void UseOwnTextureCoordinateSets(NiDX9RenderState* renderState);
 
 class ShaderConstantBlock final : public ShaderCompilerUser
 {

@@ -467,27 +467,10 @@ void NiDX9RenderState::InitRenderStates()
 
 // Texture-stage and sampler states
 
-void NiDX9RenderState::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value)
+void NiDX9RenderState::SendTextureStageState(uint32_t stage, uint32_t state, uint32_t value)
 {
-    if (stage >= kTextureStages || state >= kTextureStageStates)
-    {
-        return;
-    }
-    Entry& entry = m_akTextureStageStates[stage][state];
-    if (entry.m_uiCurrent != value)
-    {
-        m_pkD3DDevice->SetTextureStageState(stage, state, value);
-        entry.m_uiCurrent = value;
-    }
-}
-
-uint32_t NiDX9RenderState::GetTextureStageState(uint32_t stage, uint32_t state) const
-{
-    if (stage >= kTextureStages || state >= kTextureStageStates)
-    {
-        return kUnknownState;
-    }
-    return m_akTextureStageStates[stage][state].m_uiCurrent;
+    m_pkD3DDevice->SetTextureStageState(stage, state, value);
+    m_akTextureStageStates[stage][state].m_uiCurrent = value;
 }
 
 void NiDX9RenderState::RestoreTextureStageState(uint32_t stage, uint32_t state)
@@ -646,22 +629,10 @@ void NiDX9RenderState::InitTextureStageStates()
     }
 }
 
-void NiDX9RenderState::SetTexture(uint32_t stage, d3d::BaseTexture* texture)
+void NiDX9RenderState::SendTexture(uint32_t stage, d3d::BaseTexture* texture)
 {
-    if (stage >= kTextureStages)
-    {
-        return;
-    }
-    if (m_apkTextures[stage] != texture)
-    {
-        m_pkD3DDevice->SetTexture(stage, texture);
-        m_apkTextures[stage] = texture;
-    }
-}
-
-d3d::BaseTexture* NiDX9RenderState::GetTexture(uint32_t stage) const
-{
-    return stage < kTextureStages ? m_apkTextures[stage] : nullptr;
+    m_pkD3DDevice->SetTexture(stage, texture);
+    m_apkTextures[stage] = texture;
 }
 
 void NiDX9RenderState::ClearTextures()

@@ -79,8 +79,21 @@ public:
 
     // Texture-stage and sampler states. Stages and samplers at or above 16, stage states at or
     // above 33 and sampler states at or above 14 are refused.
-    void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
-    uint32_t GetTextureStageState(uint32_t stage, uint32_t state) const;
+    // Inline so that the common call, which finds the value already set, costs no call.
+    void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value)
+    {
+        if (stage < kTextureStages && state < kTextureStageStates &&
+            m_akTextureStageStates[stage][state].m_uiCurrent != value)
+        {
+            SendTextureStageState(stage, state, value);
+        }
+    }
+    uint32_t GetTextureStageState(uint32_t stage, uint32_t state) const
+    {
+        return stage < kTextureStages && state < kTextureStageStates
+                   ? m_akTextureStageStates[stage][state].m_uiCurrent
+                   : kUnknownState;
+    }
     void RestoreTextureStageState(uint32_t stage, uint32_t state);
     void SetTextureStageStateSaved(uint32_t stage, uint32_t state, uint32_t value);
     void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
@@ -93,8 +106,17 @@ public:
     void SaveTextureStageStates();
     void RestoreTextureStageStates();
     void InitTextureStageStates();
-    void SetTexture(uint32_t stage, plat::d3d9::BaseTexture* texture);
-    plat::d3d9::BaseTexture* GetTexture(uint32_t stage) const;
+    void SetTexture(uint32_t stage, plat::d3d9::BaseTexture* texture)
+    {
+        if (stage < kTextureStages && m_apkTextures[stage] != texture)
+        {
+            SendTexture(stage, texture);
+        }
+    }
+    plat::d3d9::BaseTexture* GetTexture(uint32_t stage) const
+    {
+        return stage < kTextureStages ? m_apkTextures[stage] : nullptr;
+    }
     // Forgets the cached textures without telling the device.
     void ClearTextures();
 
@@ -179,6 +201,10 @@ public:
     static uint32_t GetDefaultRenderState(uint32_t state);
 
 private:
+    // The device call and the cache update behind the setters' change test.
+    void SendTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
+    void SendTexture(uint32_t stage, plat::d3d9::BaseTexture* texture);
+
     struct Entry
     {
         uint32_t m_uiCurrent = kUnknownState;

@@ -2,12 +2,15 @@
 // transforms from the geometry's maps, the UI shader's "CustomShaderData", its lazy hue and mask
 // loads (one per run of draws with the same mask) and the states it puts back.
 #include "render/gameshaders/QMSpriteShaderHLSL.h"
+#include "engine/core/NiPixelData.h"
+#include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/NiTriShapeData.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 #include "engine/scene/NiFloatsExtraData.h"
 #include "platform/d3d9/D3D9States.h"
+#include "platform/d3d9/D3D9Types.h"
 #include "render/gameshaders/TextureFileLocation.h"
 #include "render/gameshaders/TextureManager.h"
 #include "tests/render/gameshaders/GameShaderTestScope.h"
@@ -312,5 +315,60 @@ TEST_F(HlslValuesTest, ParametersChooseAProgramCompiledOnFirstUse)
     pixel.SetParameter(kHasHue, 0);
     EXPECT_TRUE(pixel.Apply(renderState));
     EXPECT_EQ(pixel.GetProgramCount(), 2u);
+}
+
+TEST_F(HlslValuesTest, ApplyingTheBlocksSetsSamplersFromTheirModesAndStageCoordinateSets)
+{
+    NiPointer<QMSpriteShaderHLSL> shader = new QMSpriteShaderHLSL;
+    ASSERT_TRUE(shader->Initialize());
+    NiDX9RenderState* renderState = m_spRenderer->GetRenderState();
+    NiPixelDataPtr pixels = new NiPixelData(2, 2, NiPixelFormat::BGRA32, 1, 1);
+    NiSourceTexturePtr texture = NiSourceTexture::Create(pixels, NiTexture::FormatPrefs());
+    // The unhued program samples only the sprite, from sampler 0.
+    struct Case
+    {
+        uint32_t clamp;
+        uint32_t filter;
+        uint32_t addressU;
+        uint32_t addressV;
+        uint32_t minify;
+    };
+    const Case cases[] = {
+        {0, 0, d3d::TADDRESS_CLAMP, d3d::TADDRESS_CLAMP, d3d::TEXF_POINT},
+        {1, 2, d3d::TADDRESS_CLAMP, d3d::TADDRESS_WRAP, d3d::TEXF_LINEAR},
+        {2, 5, d3d::TADDRESS_WRAP, d3d::TADDRESS_CLAMP, d3d::TEXF_LINEAR},
+        {3, 4, d3d::TADDRESS_WRAP, d3d::TADDRESS_WRAP, d3d::TEXF_POINT},
+    };
+    QMProgramBlock& pixel = shader->GetPixelBlock();
+    pixel.SetParameter(kHasHue, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.clamp);
+        pixel.SetSampler(kSpriteSampler, texture, c.clamp, c.filter);
+        renderState->SetSamplerState(0, d3d::SAMP_MIPFILTER, d3d::TEXF_LINEAR);
+        ASSERT_TRUE(pixel.Apply(renderState));
+        EXPECT_NE(renderState->GetTexture(0), nullptr);
+        EXPECT_EQ(renderState->GetSamplerState(0, d3d::SAMP_ADDRESSU), c.addressU);
+        EXPECT_EQ(renderState->GetSamplerState(0, d3d::SAMP_ADDRESSV), c.addressV);
+        EXPECT_EQ(renderState->GetSamplerState(0, d3d::SAMP_MINFILTER), c.minify);
+        EXPECT_EQ(renderState->GetSamplerState(0, d3d::SAMP_MAGFILTER), c.minify);
+        // A texture without mipmaps samples no mip level, whatever the mode asks.
+        EXPECT_EQ(renderState->GetSamplerState(0, d3d::SAMP_MIPFILTER),
+                  static_cast<uint32_t>(d3d::TEXF_NONE));
+        EXPECT_EQ(renderState->GetSamplerState(0, d3d::SAMP_SRGBTEXTURE), 0u);
+    }
+    pixel.SetSampler(kSpriteSampler, nullptr, 0, 0);
+    ASSERT_TRUE(pixel.Apply(renderState));
+    EXPECT_EQ(renderState->GetTexture(0), nullptr);
+
+    for (uint32_t stage = 0; stage < 8; ++stage)
+    {
+        renderState->SetTextureStageState(stage, d3d::TSS_TEXCOORDINDEX, 7 - stage);
+    }
+    ASSERT_TRUE(shader->GetVertexBlock().Apply(renderState));
+    for (uint32_t stage = 0; stage < 8; ++stage)
+    {
+        EXPECT_EQ(renderState->GetTextureStageState(stage, d3d::TSS_TEXCOORDINDEX), stage);
+    }
 }
 } // namespace
