@@ -74,34 +74,15 @@ inline NiTexturingProperty::ShaderMap* ShaderMapOf(NiTexture* texture, uint32_t 
     return map;
 }
 
-// The OpenGL device looking down on the x-y plane from 5 units above (right +x, up +y), linear
-// output, lights attached to one root over every shape.
-class GenericGlTest : public programshadertest::ProgramShaderGlTest
+// A lit scene seen from above with generic shaders, quads and small textures.
+class GenericGlTest : public programshadertest::LitSceneGlTest
 {
 protected:
     void SetUp() override
     {
-        ProgramShaderGlTest::SetUp();
-        m_spCamera = new NiCamera;
-        m_spCamera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
-        m_spCamera->SetRotate(NiMatrix3(NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0)));
-        m_spCamera->SetTranslate(NiPoint3(0, 0, 5));
-        m_spCamera->Update(0.0f);
-        SetOutputColorSpace(GetLinearColorSpace());
-        m_spRoot = new NiNode;
+        LitSceneGlTest::SetUp();
+        UseTopDownCamera();
     }
-    void TearDown() override
-    {
-        SetOutputColorSpace(GetSRGBColorSpace());
-        for (NiLight* light : m_kLights)
-        {
-            m_spRoot->DetachEffect(light);
-        }
-        m_kLights.clear();
-        m_spRoot = nullptr;
-        ProgramShaderGlTest::TearDown();
-    }
-
     // A generic shader (or a derived one) in the lighting mode given, initialised.
     template <class Shader = GenericShader> Shader* MakeGeneric(int32_t mode = LightingShader::kHybrid)
     {
@@ -113,12 +94,6 @@ protected:
         }
         m_kShaders.emplace_back(static_cast<Shader*>(shader));
         return shader;
-    }
-    void Light(NiLight* light)
-    {
-        m_kLights.emplace_back(light);
-        light->Update(0.0f);
-        m_spRoot->AttachEffect(light);
     }
     // A white light along (-0.6, 0, -0.8): N.L = 0.8 for the quads' normal.
     void Sun(const NiColor& colour = NiColor(1, 1, 1))
@@ -151,9 +126,6 @@ protected:
     {
         return Texture(1, 1, [=](uint32_t, uint32_t) { return argb; });
     }
-
-    NiPointer<NiNode> m_spRoot;
-    std::vector<NiPointer<NiLight>> m_kLights;
 };
 
 // Frames of the cached-state replays: each draw between a clear and the back buffer's read-back.
