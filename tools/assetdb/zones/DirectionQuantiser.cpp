@@ -160,19 +160,8 @@ void DirectionOctree::Insert(int32_t index, const float scaled[3])
     // The smallest power-of-two cube on a grid of its own size that holds the box loosely.
     float size = std::ldexp(minNodeSize, static_cast<int>(std::floor(std::log2(2.0f * kItemReach))));
     float centre[3];
-    for (;;)
-    {
-        bool fits = true;
-        for (int a = 0; a < 3; ++a)
-        {
-            centre[a] = std::floor(item->scaled[a] / size + 0.5f) * size;
-            if (!(box.min[a] >= centre[a] - size) || !(box.max[a] <= centre[a] + size))
-                fits = false;
-        }
-        if (fits)
-            break;
+    while (!SnapLooseCube(item->scaled, size, box.min, box.max, centre))
         size *= 2.0f;
-    }
     root = NewNode();
     root->size = size;
     for (int a = 0; a < 3; ++a)
@@ -186,19 +175,7 @@ void DirectionOctree::GrowRoot(const float point[3])
     DirectionNode* old = root;
     DirectionNode* grown = NewNode();
     grown->size = old->size * 2.0f;
-    uint8_t octant = 0;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (old->centre[a] > point[a])
-        {
-            grown->centre[a] = old->centre[a] - old->size * 0.5f;
-            octant |= static_cast<uint8_t>(1u << a);
-        }
-        else
-        {
-            grown->centre[a] = old->centre[a] + old->size * 0.5f;
-        }
-    }
+    const uint8_t octant = GrowLooseCube(old->centre, old->size, point, grown->centre);
     grown->children[octant].node = old;
     grown->childNodeMask = static_cast<uint8_t>(1u << octant);
     old->parent = grown;

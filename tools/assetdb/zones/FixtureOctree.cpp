@@ -119,14 +119,7 @@ bool FixtureOctree::Insert(FixturePlacement* placement)
     {
         if (doublings > kMaxRootDoublings || !std::isfinite(size))
             return false;
-        bool fits = true;
-        for (int a = 0; a < 3; ++a)
-        {
-            nodeCentre[a] = std::floor(centre[a] / size + 0.5f) * size;
-            if (!(box.min[a] >= nodeCentre[a] - size) || !(box.max[a] <= nodeCentre[a] + size))
-                fits = false;
-        }
-        if (fits)
+        if (SnapLooseCube(centre, size, box.min, box.max, nodeCentre))
             break;
         size *= 2.0f;
     }
@@ -148,19 +141,7 @@ bool FixtureOctree::GrowRoot(const float point[3])
         return false;
     OctreeNode* grown = AllocateNode();
     grown->size = size;
-    uint8_t octant = 0;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (old->centre[a] > point[a])
-        {
-            grown->centre[a] = old->centre[a] - old->size * 0.5f;
-            octant |= static_cast<uint8_t>(1u << a);
-        }
-        else
-        {
-            grown->centre[a] = old->centre[a] + old->size * 0.5f;
-        }
-    }
+    const uint8_t octant = GrowLooseCube(old->centre, old->size, point, grown->centre);
     grown->children[octant].node = old;
     grown->childNodeMask = static_cast<uint8_t>(1u << octant);
     old->parent = grown;

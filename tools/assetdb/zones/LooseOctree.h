@@ -3,6 +3,7 @@
 // a node's children named by the bits of an eight-bit mask.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace tessmor
@@ -21,6 +22,41 @@ inline bool FitsLooseCube(const float boxMin[3], const float boxMax[3], const fl
             return false;
     }
     return true;
+}
+
+// Centres a cube of the size on the grid of its own size, nearest the point; true when the box
+// lies in that cube doubled about its centre.
+inline bool SnapLooseCube(const float point[3], float size, const float boxMin[3], const float boxMax[3],
+                          float centre[3])
+{
+    bool fits = true;
+    for (int a = 0; a < 3; ++a)
+    {
+        centre[a] = std::floor(point[a] / size + 0.5f) * size;
+        if (!(boxMin[a] >= centre[a] - size) || !(boxMax[a] <= centre[a] + size))
+            fits = false;
+    }
+    return fits;
+}
+
+// The centre of the cube twice the size that holds a node's cube as one of its octants and
+// reaches towards the point; returns that octant.
+inline uint8_t GrowLooseCube(const float centre[3], float size, const float point[3], float grown[3])
+{
+    uint8_t octant = 0;
+    for (int a = 0; a < 3; ++a)
+    {
+        if (centre[a] > point[a])
+        {
+            grown[a] = centre[a] - size * 0.5f;
+            octant |= static_cast<uint8_t>(1u << a);
+        }
+        else
+        {
+            grown[a] = centre[a] + size * 0.5f;
+        }
+    }
+    return octant;
 }
 
 inline void OctantCentre(const float centre[3], float size, int octant, float out[3])
