@@ -58,13 +58,24 @@ inline std::string ReadSource(const std::string& name)
 using qm::test::MakeTexture;
 
 // A two-triangle quad: corners top-left, top-right, bottom-left, bottom-right; one texture set
-// from (0, 0) at the top left to (1, 1) at the bottom right; vertex colours when given.
-inline NiTriShape* MakeQuad(const NiPoint3 (&corners)[4], const NiColorA* color, uint16_t textureSets = 1)
+// from (0, 0) at the top left to (1, 1) at the bottom right; vertex colours and one normal for
+// every corner when given.
+inline NiTriShape* MakeQuad(const NiPoint3 (&corners)[4], const NiColorA* color, uint16_t textureSets = 1,
+                            const NiPoint3* normal = nullptr)
 {
     auto* positions = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * 4));
     for (int i = 0; i < 4; ++i)
     {
         positions[i] = corners[i];
+    }
+    NiPoint3* normals = nullptr;
+    if (normal != nullptr)
+    {
+        normals = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * 4));
+        for (int i = 0; i < 4; ++i)
+        {
+            normals[i] = *normal;
+        }
     }
     NiColorA* colors = nullptr;
     if (color != nullptr)
@@ -91,7 +102,7 @@ inline NiTriShape* MakeQuad(const NiPoint3 (&corners)[4], const NiColorA* color,
     const uint16_t list[6] = {0, 2, 1, 1, 2, 3};
     std::memcpy(triangles, list, sizeof(list));
     return new NiTriShape(
-        new NiTriShapeData(4, positions, nullptr, colors, uvs, textureSets, 0, 2, triangles));
+        new NiTriShapeData(4, positions, normals, colors, uvs, textureSets, 0, 2, triangles));
 }
 
 // A quad of the pixel rectangle [left, right) x [top, bottom) at depth z, for the UI shader.

@@ -4,14 +4,11 @@
 
 #include "engine/core/NiAmbientLight.h"
 #include "engine/core/NiDirectionalLight.h"
-#include "engine/core/NiMemory.h"
 #include "render/shaderlib/ColorSpace.h"
 #include "render/shaders/GenericShader.h"
 #include "render/shaders/GenericShaderTexturingProperty.h"
 #include "render/shaders/RenderStateSnapshot.h"
 #include "tests/render/shaderlib/ProgramShaderTestScope.h"
-
-#include <cstring>
 
 namespace genericshadertest
 {
@@ -28,38 +25,8 @@ inline NiTriShape* LitQuad(float left, float top, float right, float bottom, flo
 {
     const NiPoint3 corners[4] = {NiPoint3(left, top, z), NiPoint3(right, top, z), NiPoint3(left, bottom, z),
                                  NiPoint3(right, bottom, z)};
-    auto* positions = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * 4));
-    auto* normals = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * 4));
-    for (int i = 0; i < 4; ++i)
-    {
-        positions[i] = corners[i];
-        normals[i] = NiPoint3(0, 0, 1);
-    }
-    NiColorA* colours = nullptr;
-    if (colour != nullptr)
-    {
-        colours = static_cast<NiColorA*>(NiMalloc(sizeof(NiColorA) * 4));
-        for (int i = 0; i < 4; ++i)
-        {
-            colours[i] = *colour;
-        }
-    }
-    NiPoint2* uvs = nullptr;
-    if (sets > 0)
-    {
-        uvs = static_cast<NiPoint2*>(NiMalloc(sizeof(NiPoint2) * 4 * sets));
-        for (uint16_t set = 0; set < sets; ++set)
-        {
-            uvs[set * 4 + 0] = NiPoint2(0, 0);
-            uvs[set * 4 + 1] = NiPoint2(1, 0);
-            uvs[set * 4 + 2] = NiPoint2(0, 1);
-            uvs[set * 4 + 3] = NiPoint2(1, 1);
-        }
-    }
-    auto* triangles = static_cast<uint16_t*>(NiMalloc(sizeof(uint16_t) * 6));
-    const uint16_t list[6] = {0, 2, 1, 1, 2, 3};
-    std::memcpy(triangles, list, sizeof(list));
-    return new NiTriShape(new NiTriShapeData(4, positions, normals, colours, uvs, sets, 0, 2, triangles));
+    const NiPoint3 up(0, 0, 1);
+    return programshadertest::MakeQuad(corners, colour, sets, &up);
 }
 
 inline NiTexturingProperty::ShaderMap* ShaderMapOf(NiTexture* texture, uint32_t set = 0,
