@@ -5,6 +5,7 @@
 // what earlier ones made. One selector plays a frame of the movement and the boats instead of a
 // message. The object a boat message names is made a multi first, so that it gets a mover.
 #include "net/buffers/BasicNetBuffer.h"
+#include "tests/support/world/QuietComponents.h"
 #include "world/definitions/QMObjectDefinitionBase.h"
 #include "world/movement/MultiMover.h"
 #include "world/movement/QMMovementManager.h"
@@ -77,22 +78,10 @@ public:
 };
 
 // Marks an object as a multi, as a multi component would.
-class FuzzMultiMarker final : public IQMObjectComponent
+class FuzzMultiMarker final : public QuietComponent<IQMObjectComponent>
 {
 public:
-    bool Attach(const std::shared_ptr<IQMObject>& owner,
-                const std::shared_ptr<const IQMObjectDefinition>&) override
-    {
-        m_owner = owner;
-        return true;
-    }
-    bool Detach() override { return true; }
-    int32_t GetType() const override { return kComponentMulti; }
-    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
-    void OnObjectChanged(int32_t) override {}
-
-private:
-    std::weak_ptr<IQMObject> m_owner;
+    FuzzMultiMarker() : QuietComponent(kComponentMulti) {}
 };
 
 struct Handler

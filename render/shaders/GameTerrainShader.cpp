@@ -197,13 +197,12 @@ uint32_t GameTerrainShader::SetupRenderingPass(NiGeometry* geometry, const NiSki
     {
         const uint32_t pass = GetCurrentPassIndex();
         const int32_t first = static_cast<int32_t>(kLayersPerPass * pass);
-        const int32_t count = layers != nullptr ? layers->GetLayerCount() - first : 0;
-        if (count < 1)
+        const int32_t n = TerrainLayersInPass(layers, pass);
+        if (n == 0)
         {
             SetPassCount(0);
             return static_cast<uint32_t>(-1);
         }
-        const int32_t n = count < 6 ? count : 6;
         m_iLayersInPass = n;
         SetTerrainInt(vertex, "LAYER_COUNT", n);
 

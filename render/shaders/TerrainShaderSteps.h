@@ -45,6 +45,13 @@ inline uint32_t TerrainPassCount(const TerrainLayerSet_ShaderInterface* layers)
     return (count + 5u) / 6u;
 }
 
+// The layers a pass draws, six at most from layer 6 x pass on; 0 when none is left for it.
+inline int32_t TerrainLayersInPass(const TerrainLayerSet_ShaderInterface* layers, uint32_t pass)
+{
+    const int32_t count = layers != nullptr ? layers->GetLayerCount() - static_cast<int32_t>(6u * pass) : 0;
+    return count < 1 ? 0 : count < 6 ? count : 6;
+}
+
 inline std::string TerrainPlaceName(const char* format, int32_t place)
 {
     char name[64];

@@ -1,6 +1,7 @@
 // The freeform container views: one per container, the layout's clamping, the view-pixel
 // mapping, drops and target presses over the view, and redraws only when something changed.
 #include "../minimodels/MiniModelTestSupport.h"
+#include "tests/support/world/QuietComponents.h"
 
 #include "core/events/Event.h"
 #include "engine/core/NiInit.h"
@@ -43,28 +44,13 @@ public:
 };
 
 // An item's picture of a given sprite rectangle.
-class FreeformSprite final : public IQMObjectGraphics
+class FreeformSprite final : public QuietGraphics<>
 {
 public:
-    FreeformSprite(int32_t width, int32_t height) : m_width(width), m_height(height) {}
-    bool Attach(const std::shared_ptr<IQMObject>& owner,
-                const std::shared_ptr<const IQMObjectDefinition>&) override
+    FreeformSprite(int32_t width, int32_t height)
+        : QuietGraphics(kGraphicsSprite, false), m_width(width), m_height(height)
     {
-        m_owner = owner;
-        return true;
     }
-    bool Detach() override { return true; }
-    int32_t GetType() const override { return kComponentGraphics; }
-    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
-    void OnObjectChanged(int32_t) override {}
-    bool IsReady() const override { return true; }
-    int32_t GetKind() const override { return kGraphicsSprite; }
-    void Build() override {}
-    void Unbuild() override {}
-    bool IsBuilt() const override { return false; }
-    void AttachToNode(NiNode*, bool) override {}
-    void RefreshPlacement() override {}
-    void SetMultiId(uint64_t) override {}
     bool IsInFreeformView() const override { return m_shown; }
     bool AddToFreeformView(NiNode*, NiNode*, FreeformViewItems& items, const NiPoint3&) override
     {
@@ -90,7 +76,6 @@ public:
     std::shared_ptr<CountingEntry> entry;
 
 private:
-    std::weak_ptr<IQMObject> m_owner;
     int32_t m_width;
     int32_t m_height;
     bool m_shown = false;

@@ -8,6 +8,7 @@
 #include "game_ui/items/QMItemPropertiesManager.h"
 #include "net/core/QMNetMessage.h"
 #include "tests/game_ui/minimodels/MiniModelTestSupport.h"
+#include "tests/support/world/QuietComponents.h"
 #include "world/objects/IQMObjectGraphics.h"
 
 #include <map>
@@ -20,29 +21,11 @@ namespace ItemPropertiesTest
 constexpr uint32_t kGerman = 5;
 
 // A graphics component of a chosen kind that notes each highlight: "on r g b a" or "off".
-class HighlightGraphics final : public IQMObjectGraphics
+class HighlightGraphics final : public QuietGraphics<>
 {
 public:
-    explicit HighlightGraphics(int32_t kind) : m_kind(kind) {}
+    explicit HighlightGraphics(int32_t kind) : QuietGraphics(kind) {}
 
-    bool Attach(const std::shared_ptr<IQMObject>& owner,
-                const std::shared_ptr<const IQMObjectDefinition>&) override
-    {
-        m_owner = owner;
-        return true;
-    }
-    bool Detach() override { return true; }
-    int32_t GetType() const override { return kComponentGraphics; }
-    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
-    void OnObjectChanged(int32_t) override {}
-    bool IsReady() const override { return true; }
-    int32_t GetKind() const override { return m_kind; }
-    void Build() override {}
-    void Unbuild() override {}
-    bool IsBuilt() const override { return true; }
-    void AttachToNode(NiNode*, bool) override {}
-    void RefreshPlacement() override {}
-    void SetMultiId(uint64_t) override {}
     void SetHighlight(bool on, const float (&rgba)[4]) override
     {
         if (!on)
@@ -56,10 +39,6 @@ public:
     }
 
     std::vector<std::string> highlights;
-
-private:
-    int32_t m_kind;
-    std::weak_ptr<IQMObject> m_owner;
 };
 
 // The units of a text as the server's message leaves them in the line's argument text.

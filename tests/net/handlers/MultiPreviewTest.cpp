@@ -3,6 +3,7 @@
 #include "net/handlers/MultiPreview.h"
 
 #include "tests/support/world/FakeObjectManagerWorld.h"
+#include "tests/support/world/QuietComponents.h"
 #include "world/definitions/QMMultiCollection.h"
 #include "world/objects/IQMObject.h"
 
@@ -11,38 +12,23 @@
 namespace
 {
 
-class PreviewGraphics final : public IQMObjectGraphics
+class PreviewGraphics final : public QuietGraphics<>
 {
 public:
-    bool Attach(const std::shared_ptr<IQMObject>& owner,
-                const std::shared_ptr<const IQMObjectDefinition>&) override
-    {
-        m_owner = owner;
-        return true;
-    }
+    PreviewGraphics() : QuietGraphics(kGraphicsSprite) {}
     bool Detach() override
     {
         detached = true;
         return true;
     }
-    int32_t GetType() const override { return kComponentGraphics; }
-    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
-    void OnObjectChanged(int32_t) override {}
-    bool IsReady() const override { return true; }
-    int32_t GetKind() const override { return kGraphicsSprite; }
-    void Build() override {}
-    void Unbuild() override {}
     bool IsBuilt() const override { return visible; }
-    void AttachToNode(NiNode*, bool) override {}
-    void RefreshPlacement() override {}
-    void SetMultiId(uint64_t) override {}
     void SetAlpha(float value) override { alpha = value; }
     bool IsVisible() const override { return visible; }
     void Show() override
     {
         visible = true;
         ++shows;
-        if (const std::shared_ptr<IQMObject> owner = m_owner.lock())
+        if (const std::shared_ptr<IQMObject> owner = GetOwner())
             shownAt.push_back(owner->GetPosition());
     }
     void Hide() override
@@ -57,9 +43,6 @@ public:
     int shows = 0;
     int hides = 0;
     std::vector<QMCellPosition> shownAt;
-
-private:
-    std::weak_ptr<IQMObject> m_owner;
 };
 
 class PreviewRendering final : public IQMRenderingServices

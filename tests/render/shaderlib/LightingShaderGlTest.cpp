@@ -20,31 +20,15 @@ namespace litshadertest
 namespace
 {
 
-class LightingShaderGlTest : public programshadertest::ProgramShaderGlTest
+class LightingShaderGlTest : public programshadertest::LitSceneGlTest
 {
 protected:
     void SetUp() override
     {
-        ProgramShaderGlTest::SetUp();
+        LitSceneGlTest::SetUp();
         PutLitSources(m_kSources);
         m_spLibrary->SetShaderFiles(&m_kSources);
-        m_spCamera = new NiCamera;
-        m_spCamera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
-        m_spCamera->Update(0.0f);
-        // Linear output: the frame holds the programs' sums as they are.
-        SetOutputColorSpace(GetLinearColorSpace());
-        m_spRoot = new NiNode;
-    }
-    void TearDown() override
-    {
-        SetOutputColorSpace(GetSRGBColorSpace());
-        for (NiLight* light : m_kLights)
-        {
-            m_spRoot->DetachEffect(light);
-        }
-        m_kLights.clear();
-        m_spRoot = nullptr;
-        ProgramShaderGlTest::TearDown();
+        UseFrontCamera();
     }
 
     // A square of the rectangle at depth 5 with the given normal, in a white material.
@@ -81,13 +65,7 @@ protected:
         light->SetDiffuseColor(colour);
         const NiPoint3 side = NiPoint3(0, 0, 1).Cross(direction);
         light->SetRotate(NiMatrix3(direction, NiPoint3(0, 0, 1), side));
-        Keep(light);
-    }
-    void Keep(NiLight* light)
-    {
-        m_kLights.emplace_back(light);
-        light->Update(0.0f);
-        m_spRoot->AttachEffect(light);
+        Light(light);
     }
     void Connect()
     {
@@ -100,8 +78,6 @@ protected:
     }
 
     qm::test::MemoryShaderFiles m_kSources;
-    NiPointer<NiNode> m_spRoot;
-    std::vector<NiPointer<NiLight>> m_kLights;
 };
 
 // One light shining along (0.8, 0.6, 0) in (1, 0.5, 0.25). Left: a square facing the camera,
@@ -155,7 +131,7 @@ TEST_F(LightingShaderGlTest, FiveLightsInTwoAdditivePassesSumUp)
     }
     auto* ambient = new NiAmbientLight;
     ambient->SetAmbientColor(NiColor(0.1f, 0.1f, 0.1f));
-    Keep(ambient);
+    Light(ambient);
     Connect();
 
     qm::test::Image frame;

@@ -244,39 +244,13 @@ TEST_F(NewWaterShaderTest, TransformsCameraValuesTimeAndFogColour)
     ExpectFloats(Pixel("cameraRightDirection"), view.m[1][0], view.m[1][1], view.m[1][2], 1);
 }
 
-class WaterGlTest : public ProgramShaderGlTest
+class WaterGlTest : public LitSceneGlTest
 {
 protected:
     void SetUp() override
     {
-        ProgramShaderGlTest::SetUp();
-        // Looking down on the water (the x-y plane) from 5 units above: right is +x, up is +y.
-        m_spCamera = new NiCamera;
-        m_spCamera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
-        m_spCamera->SetRotate(NiMatrix3(NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0)));
-        m_spCamera->SetTranslate(NiPoint3(0, 0, 5));
-        m_spCamera->Update(0.0f);
-        // Linear output: the frame holds the programs' values as they are.
-        SetOutputColorSpace(GetLinearColorSpace());
-        m_spRoot = new NiNode;
-    }
-    void TearDown() override
-    {
-        SetOutputColorSpace(GetSRGBColorSpace());
-        for (NiLight* light : m_kLights)
-        {
-            m_spRoot->DetachEffect(light);
-        }
-        m_kLights.clear();
-        m_spRoot = nullptr;
-        ProgramShaderGlTest::TearDown();
-    }
-    // The lights reach every shape connected below.
-    void Light(NiLight* light)
-    {
-        m_kLights.emplace_back(light);
-        light->Update(0.0f);
-        m_spRoot->AttachEffect(light);
+        LitSceneGlTest::SetUp();
+        UseTopDownCamera();
     }
     void ConnectLights()
     {
@@ -293,9 +267,6 @@ protected:
                                      NiPoint3(left, bottom, 0), NiPoint3(right, bottom, 0)};
         return MakeQuad(corners, nullptr);
     }
-
-    NiPointer<NiNode> m_spRoot;
-    std::vector<NiPointer<NiLight>> m_kLights;
 };
 
 // Seen from above, under a white ambient light, so the lit diffuse is the texel itself. Left: water without

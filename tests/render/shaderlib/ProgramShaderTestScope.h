@@ -8,6 +8,7 @@
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
+#include "engine/core/NiLight.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSingleShaderMaterial.h"
@@ -17,6 +18,7 @@
 #include "engine/core/NiTriShapeData.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "platform/d3d9/GlDevice.h"
+#include "render/shaderlib/ColorSpace.h"
 #include "render/shaderlib/CorvelShaderLibrary.h"
 #include "render/shaderlib/ShaderDirectorySearch.h"
 #include "render/shaders/CorvelShaderRegistry.h"
@@ -56,13 +58,24 @@ inline std::string ReadSource(const std::string& name)
 using qm::test::MakeTexture;
 
 // A two-triangle quad: corners top-left, top-right, bottom-left, bottom-right; one texture set
-// from (0, 0) at the top left to (1, 1) at the bottom right; vertex colours when given.
-inline NiTriShape* MakeQuad(const NiPoint3 (&corners)[4], const NiColorA* color, uint16_t textureSets = 1)
+// from (0, 0) at the top left to (1, 1) at the bottom right; vertex colours and one normal for
+// every corner when given.
+inline NiTriShape* MakeQuad(const NiPoint3 (&corners)[4], const NiColorA* color, uint16_t textureSets = 1,
+                            const NiPoint3* normal = nullptr)
 {
     auto* positions = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * 4));
     for (int i = 0; i < 4; ++i)
     {
         positions[i] = corners[i];
+    }
+    NiPoint3* normals = nullptr;
+    if (normal != nullptr)
+    {
+        normals = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * 4));
+        for (int i = 0; i < 4; ++i)
+        {
+            normals[i] = *normal;
+        }
     }
     NiColorA* colors = nullptr;
     if (color != nullptr)
@@ -89,7 +102,7 @@ inline NiTriShape* MakeQuad(const NiPoint3 (&corners)[4], const NiColorA* color,
     const uint16_t list[6] = {0, 2, 1, 1, 2, 3};
     std::memcpy(triangles, list, sizeof(list));
     return new NiTriShape(
-        new NiTriShapeData(4, positions, nullptr, colors, uvs, textureSets, 0, 2, triangles));
+        new NiTriShapeData(4, positions, normals, colors, uvs, textureSets, 0, 2, triangles));
 }
 
 // A quad of the pixel rectangle [left, right) x [top, bottom) at depth z, for the UI shader.
@@ -197,6 +210,23 @@ protected:
         NiShutdown();
     }
 
+    // At the origin looking along +x.
+    void UseFrontCamera()
+    {
+        m_spCamera = new NiCamera;
+        m_spCamera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
+        m_spCamera->Update(0.0f);
+    }
+    // Looking down on the x-y plane from 5 units above: right is +x, up is +y.
+    void UseTopDownCamera()
+    {
+        m_spCamera = new NiCamera;
+        m_spCamera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
+        m_spCamera->SetRotate(NiMatrix3(NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0)));
+        m_spCamera->SetTranslate(NiPoint3(0, 0, 5));
+        m_spCamera->Update(0.0f);
+    }
+
     template <class Shader> Shader* MakeShader()
     {
         NiPointer<Shader> shader = new Shader;
@@ -282,6 +312,40 @@ protected:
     std::vector<NiPointer<NiTriShape>> m_kShapes;
     std::vector<NiTexturePtr> m_kTextures;
     std::vector<NiPointer<NiShader>> m_kShaders;
+};
+
+// Linear output, so that the frame holds the programs' values as they are, and lights attached
+// to one root that the test connects its shapes under; the test picks its camera.
+class LitSceneGlTest : public ProgramShaderGlTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramShaderGlTest::SetUp();
+        SetOutputColorSpace(GetLinearColorSpace());
+        m_spRoot = new NiNode;
+    }
+    void TearDown() override
+    {
+        SetOutputColorSpace(GetSRGBColorSpace());
+        for (NiLight* light : m_kLights)
+        {
+            m_spRoot->DetachEffect(light);
+        }
+        m_kLights.clear();
+        m_spRoot = nullptr;
+        ProgramShaderGlTest::TearDown();
+    }
+    // The lights reach every shape connected below the root.
+    void Light(NiLight* light)
+    {
+        m_kLights.emplace_back(light);
+        light->Update(0.0f);
+        m_spRoot->AttachEffect(light);
+    }
+
+    NiPointer<NiNode> m_spRoot;
+    std::vector<NiPointer<NiLight>> m_kLights;
 };
 
 } // namespace programshadertest

@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         ProgramShaderGlTest::SetUp();
-        m_spCamera = new NiCamera;
-        m_spCamera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
-        m_spCamera->Update(0.0f);
+        UseFrontCamera();
     }
     void TearDown() override
     {

@@ -15,25 +15,13 @@ namespace studioterraintest
 namespace
 {
 
-class AtlasTerrainGlTest : public programshadertest::ProgramShaderGlTest
+class AtlasTerrainGlTest : public programshadertest::LitSceneGlTest
 {
 protected:
     void SetUp() override
     {
-        ProgramShaderGlTest::SetUp();
-        // Looking down on the patch (the x-y plane) from 5 units above: right is +x, up is +y.
-        m_spCamera = new NiCamera;
-        m_spCamera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
-        m_spCamera->SetRotate(NiMatrix3(NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0)));
-        m_spCamera->SetTranslate(NiPoint3(0, 0, 5));
-        m_spCamera->Update(0.0f);
-        // Linear output: the frame holds the programs' values as they are.
-        SetOutputColorSpace(GetLinearColorSpace());
-    }
-    void TearDown() override
-    {
-        SetOutputColorSpace(GetSRGBColorSpace());
-        ProgramShaderGlTest::TearDown();
+        LitSceneGlTest::SetUp();
+        UseTopDownCamera();
     }
 
     // Through the factory: materials go by shader name, and its names differ.

@@ -18,33 +18,19 @@ namespace studioterraintest
 namespace
 {
 
-class GameTerrainGlTest : public programshadertest::ProgramShaderGlTest
+class GameTerrainGlTest : public programshadertest::LitSceneGlTest
 {
 protected:
     void SetUp() override
     {
-        ProgramShaderGlTest::SetUp();
-        // Looking down on the patch (the x-y plane) from 5 units above: right is +x, up is +y.
-        m_spCamera = new NiCamera;
-        m_spCamera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
-        m_spCamera->SetRotate(NiMatrix3(NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0)));
-        m_spCamera->SetTranslate(NiPoint3(0, 0, 5));
-        m_spCamera->Update(0.0f);
-        SetOutputColorSpace(GetLinearColorSpace());
-        m_spRoot = new NiNode;
+        LitSceneGlTest::SetUp();
+        UseTopDownCamera();
     }
     void TearDown() override
     {
-        SetOutputColorSpace(GetSRGBColorSpace());
         SetOffscreenTerrainSettings(0.0f, 0.0f, 0.0f, -1);
         CorvelShaderLibrary::SetLightingModeDefault(1);
-        if (m_spAmbient != nullptr)
-        {
-            m_spRoot->DetachEffect(m_spAmbient);
-        }
-        m_spAmbient = nullptr;
-        m_spRoot = nullptr;
-        ProgramShaderGlTest::TearDown();
+        LitSceneGlTest::TearDown();
     }
 
     NiShader* Shader(FakeTerrainLayerSet* layers, int32_t kind)
@@ -118,10 +104,9 @@ protected:
         NiShader* shader = Shader(TwoLayers(), 1);
         ASSERT_NE(shader, nullptr);
         NiTriShape* shape = Add(Square(-1.5f, 1.5f, 1.5f, -1.5f, true), shader);
-        m_spAmbient = new NiAmbientLight;
-        m_spAmbient->SetAmbientColor(NiColor(1, 1, 1));
-        m_spAmbient->Update(0.0f);
-        m_spRoot->AttachEffect(m_spAmbient);
+        auto* ambient = new NiAmbientLight;
+        ambient->SetAmbientColor(NiColor(1, 1, 1));
+        Light(ambient);
         m_spRoot->AttachChild(shape);
         m_spRoot->Update(0.0f);
         m_spRoot->UpdateEffects();
@@ -130,9 +115,6 @@ protected:
         EXPECT_TRUE(Near(frame, 4, 32, 31, 31, 31)) << "outside the patch";
         ExpectTwoLayers(frame, 14, 50);
     }
-
-    NiPointer<NiNode> m_spRoot;
-    NiPointer<NiAmbientLight> m_spAmbient;
 };
 
 TEST_F(GameTerrainGlTest, OffscreenLayersInClipSpace)

@@ -4,14 +4,11 @@
 
 #include "engine/core/NiAmbientLight.h"
 #include "engine/core/NiDirectionalLight.h"
-#include "engine/core/NiMemory.h"
 #include "render/shaderlib/ColorSpace.h"
 #include "render/shaders/GenericShader.h"
 #include "render/shaders/GenericShaderTexturingProperty.h"
 #include "render/shaders/RenderStateSnapshot.h"
 #include "tests/render/shaderlib/ProgramShaderTestScope.h"
-
-#include <cstring>
 
 namespace genericshadertest
 {
@@ -28,38 +25,8 @@ inline NiTriShape* LitQuad(float left, float top, float right, float bottom, flo
 {
     const NiPoint3 corners[4] = {NiPoint3(left, top, z), NiPoint3(right, top, z), NiPoint3(left, bottom, z),
                                  NiPoint3(right, bottom, z)};
-    auto* positions = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * 4));
-    auto* normals = static_cast<NiPoint3*>(NiMalloc(sizeof(NiPoint3) * 4));
-    for (int i = 0; i < 4; ++i)
-    {
-        positions[i] = corners[i];
-        normals[i] = NiPoint3(0, 0, 1);
-    }
-    NiColorA* colours = nullptr;
-    if (colour != nullptr)
-    {
-        colours = static_cast<NiColorA*>(NiMalloc(sizeof(NiColorA) * 4));
-        for (int i = 0; i < 4; ++i)
-        {
-            colours[i] = *colour;
-        }
-    }
-    NiPoint2* uvs = nullptr;
-    if (sets > 0)
-    {
-        uvs = static_cast<NiPoint2*>(NiMalloc(sizeof(NiPoint2) * 4 * sets));
-        for (uint16_t set = 0; set < sets; ++set)
-        {
-            uvs[set * 4 + 0] = NiPoint2(0, 0);
-            uvs[set * 4 + 1] = NiPoint2(1, 0);
-            uvs[set * 4 + 2] = NiPoint2(0, 1);
-            uvs[set * 4 + 3] = NiPoint2(1, 1);
-        }
-    }
-    auto* triangles = static_cast<uint16_t*>(NiMalloc(sizeof(uint16_t) * 6));
-    const uint16_t list[6] = {0, 2, 1, 1, 2, 3};
-    std::memcpy(triangles, list, sizeof(list));
-    return new NiTriShape(new NiTriShapeData(4, positions, normals, colours, uvs, sets, 0, 2, triangles));
+    const NiPoint3 up(0, 0, 1);
+    return programshadertest::MakeQuad(corners, colour, sets, &up);
 }
 
 inline NiTexturingProperty::ShaderMap* ShaderMapOf(NiTexture* texture, uint32_t set = 0,
@@ -74,34 +41,15 @@ inline NiTexturingProperty::ShaderMap* ShaderMapOf(NiTexture* texture, uint32_t 
     return map;
 }
 
-// The OpenGL device looking down on the x-y plane from 5 units above (right +x, up +y), linear
-// output, lights attached to one root over every shape.
-class GenericGlTest : public programshadertest::ProgramShaderGlTest
+// A lit scene seen from above with generic shaders, quads and small textures.
+class GenericGlTest : public programshadertest::LitSceneGlTest
 {
 protected:
     void SetUp() override
     {
-        ProgramShaderGlTest::SetUp();
-        m_spCamera = new NiCamera;
-        m_spCamera->SetViewFrustum(NiFrustum(-2.0f, 2.0f, 2.0f, -2.0f, 0.5f, 10.0f, true));
-        m_spCamera->SetRotate(NiMatrix3(NiPoint3(0, 0, -1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0)));
-        m_spCamera->SetTranslate(NiPoint3(0, 0, 5));
-        m_spCamera->Update(0.0f);
-        SetOutputColorSpace(GetLinearColorSpace());
-        m_spRoot = new NiNode;
+        LitSceneGlTest::SetUp();
+        UseTopDownCamera();
     }
-    void TearDown() override
-    {
-        SetOutputColorSpace(GetSRGBColorSpace());
-        for (NiLight* light : m_kLights)
-        {
-            m_spRoot->DetachEffect(light);
-        }
-        m_kLights.clear();
-        m_spRoot = nullptr;
-        ProgramShaderGlTest::TearDown();
-    }
-
     // A generic shader (or a derived one) in the lighting mode given, initialised.
     template <class Shader = GenericShader> Shader* MakeGeneric(int32_t mode = LightingShader::kHybrid)
     {
@@ -113,12 +61,6 @@ protected:
         }
         m_kShaders.emplace_back(static_cast<Shader*>(shader));
         return shader;
-    }
-    void Light(NiLight* light)
-    {
-        m_kLights.emplace_back(light);
-        light->Update(0.0f);
-        m_spRoot->AttachEffect(light);
     }
     // A white light along (-0.6, 0, -0.8): N.L = 0.8 for the quads' normal.
     void Sun(const NiColor& colour = NiColor(1, 1, 1))
@@ -151,9 +93,6 @@ protected:
     {
         return Texture(1, 1, [=](uint32_t, uint32_t) { return argb; });
     }
-
-    NiPointer<NiNode> m_spRoot;
-    std::vector<NiPointer<NiLight>> m_kLights;
 };
 
 // Frames of the cached-state replays: each draw between a clear and the back buffer's read-back.

@@ -7,6 +7,7 @@
 #include "engine/core/NiNode.h"
 #include "engine/core/NiPointer.h"
 #include "tests/support/world/FakeObjectWorld.h"
+#include "tests/support/world/QuietComponents.h"
 #include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/IQMRenderingServices.h"
 #include "world/objects/ObjectManagerServices.h"
@@ -58,26 +59,20 @@ struct RenderingCounters
     std::thread::id mainThread = std::this_thread::get_id();
 };
 
-class TestGraphics final : public IQMMobileAnimation
+class TestGraphics final : public QuietGraphics<IQMMobileAnimation>
 {
 public:
     TestGraphics(int32_t kind, bool canAttach, RenderingCounters& counters)
-        : m_kind(kind), m_canAttach(canAttach), m_counters(counters)
+        : QuietGraphics(kind), m_canAttach(canAttach), m_counters(counters)
     {
         ++m_counters.created;
     }
     bool Attach(const std::shared_ptr<IQMObject>& owner,
-                const std::shared_ptr<const IQMObjectDefinition>&) override
+                const std::shared_ptr<const IQMObjectDefinition>& definition) override
     {
-        m_owner = owner;
+        QuietGraphics::Attach(owner, definition);
         return m_canAttach;
     }
-    bool Detach() override { return true; }
-    int32_t GetType() const override { return kComponentGraphics; }
-    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
-    void OnObjectChanged(int32_t) override {}
-    bool IsReady() const override { return true; }
-    int32_t GetKind() const override { return m_kind; }
     void Build() override
     {
         ++m_counters.builds;
@@ -100,7 +95,6 @@ public:
         attachedTo = node;
     }
     void RefreshPlacement() override { ++placementRefreshes; }
-    void SetMultiId(uint64_t) override {}
     void SetHasEquipment(bool value) override { hasEquipment = value; }
     int32_t GetShownDirection() const override { return 0; }
     void SetShownDirection(int32_t) override {}
@@ -113,10 +107,8 @@ public:
     int placementRefreshes = 0;
 
 private:
-    int32_t m_kind;
     bool m_canAttach;
     RenderingCounters& m_counters;
-    std::weak_ptr<IQMObject> m_owner;
 };
 
 class TestLighting final : public IQMObjectLighting

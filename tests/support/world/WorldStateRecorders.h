@@ -4,6 +4,7 @@
 // one line per call into a shared log.
 #pragma once
 
+#include "tests/support/world/QuietComponents.h"
 #include "world/objects/IQMObjectGraphics.h"
 #include "world/objects/ObjectServices.h"
 #include "world/objects/WorldStateServices.h"
@@ -166,31 +167,13 @@ private:
 };
 
 // A mobile animation that records the server's animations.
-class RecordingMobileAnimation final : public IQMMobileAnimation
+class RecordingMobileAnimation final : public QuietGraphics<IQMMobileAnimation>
 {
 public:
     RecordingMobileAnimation(WorldStateLog& log, std::shared_ptr<const QMAnimationSequence> sequence)
-        : m_log(log), m_sequence(std::move(sequence))
+        : QuietGraphics(kGraphicsMobileAnimation), m_log(log), m_sequence(std::move(sequence))
     {
     }
-    bool Attach(const std::shared_ptr<IQMObject>& owner,
-                const std::shared_ptr<const IQMObjectDefinition>&) override
-    {
-        m_owner = owner;
-        return true;
-    }
-    bool Detach() override { return true; }
-    int32_t GetType() const override { return kComponentGraphics; }
-    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
-    void OnObjectChanged(int32_t) override {}
-    bool IsReady() const override { return true; }
-    int32_t GetKind() const override { return kGraphicsMobileAnimation; }
-    void Build() override {}
-    void Unbuild() override {}
-    bool IsBuilt() const override { return true; }
-    void AttachToNode(NiNode*, bool) override {}
-    void RefreshPlacement() override {}
-    void SetMultiId(uint64_t) override {}
     int32_t GetShownDirection() const override { return 0; }
     void SetShownDirection(int32_t) override {}
     bool SetStance(int32_t) override { return true; }
@@ -207,5 +190,4 @@ public:
 private:
     WorldStateLog& m_log;
     std::shared_ptr<const QMAnimationSequence> m_sequence;
-    std::weak_ptr<IQMObject> m_owner;
 };

@@ -4,6 +4,7 @@
 #include "world/movement/MultiMover.h"
 
 #include "tests/support/world/ObjectMessageWorld.h"
+#include "tests/support/world/QuietComponents.h"
 #include "tools/shardlib/WorldMessages.h"
 #include "world/data/QMWorldManager.h"
 #include "world/movement/QMMove.h"
@@ -430,25 +431,13 @@ struct MoverGraphicsCase
 };
 
 // A graphics component that logs its scene changes and the owner's multi id at each rebuild.
-class MoverLoggingGraphics final : public IQMObjectGraphics
+class MoverLoggingGraphics final : public QuietGraphics<>
 {
 public:
-    explicit MoverLoggingGraphics(int32_t kind) : m_kind(kind) {}
-    bool Attach(const std::shared_ptr<IQMObject>& owner,
-                const std::shared_ptr<const IQMObjectDefinition>&) override
-    {
-        m_owner = owner;
-        return true;
-    }
-    bool Detach() override { return true; }
-    int32_t GetType() const override { return kComponentGraphics; }
-    std::shared_ptr<IQMObject> GetOwner() const override { return m_owner.lock(); }
-    void OnObjectChanged(int32_t) override {}
-    bool IsReady() const override { return true; }
-    int32_t GetKind() const override { return m_kind; }
+    explicit MoverLoggingGraphics(int32_t kind) : QuietGraphics(kind) {}
     void Build() override
     {
-        const std::shared_ptr<IQMObject> owner = m_owner.lock();
+        const std::shared_ptr<IQMObject> owner = GetOwner();
         log.push_back("build " + std::to_string(owner != nullptr ? owner->GetMultiId() : 0));
         built = true;
     }
@@ -463,16 +452,10 @@ public:
         log.push_back("attach");
         attachedTo = node;
     }
-    void RefreshPlacement() override {}
-    void SetMultiId(uint64_t) override {}
 
     bool built = true;
     NiNode* attachedTo = nullptr;
     std::vector<std::string> log;
-
-private:
-    int32_t m_kind;
-    std::weak_ptr<IQMObject> m_owner;
 };
 
 class MultiMoverGraphicsTest : public MultiMoverTest, public ::testing::WithParamInterface<MoverGraphicsCase>

@@ -1,5 +1,6 @@
 #include "tools/assetdb/zones/DirectionQuantiser.h"
 #include "tools/assetdb/zones/IntrusiveRing.h"
+#include "tools/assetdb/zones/LooseOctree.h"
 
 #include <cmath>
 #include <limits>
@@ -34,41 +35,12 @@ ItemBox BoxOf(const DirectionItem& item)
 
 bool FitsLoosely(const ItemBox& box, const float centre[3], float size)
 {
-    const float half = size * 0.5f;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (!(box.min[a] >= centre[a] - size) || !(box.max[a] <= centre[a] + size))
-            return false;
-        const float c = (box.min[a] + box.max[a]) * 0.5f;
-        if (!(c >= centre[a] - half) || !(c < centre[a] + half))
-            return false;
-    }
-    return true;
+    return FitsLooseCube(box.min, box.max, centre, size);
 }
 
 void ChildCentre(const DirectionNode& node, int octant, float centre[3])
 {
-    const float quarter = 0.25f * node.size;
-    for (int a = 0; a < 3; ++a)
-        centre[a] = node.centre[a] + ((octant & (1 << a)) != 0 ? quarter : -quarter);
-}
-
-int SetBits(uint8_t mask)
-{
-    int count = 0;
-    for (; mask != 0; mask &= static_cast<uint8_t>(mask - 1))
-        ++count;
-    return count;
-}
-
-int FirstSetBit(uint8_t mask)
-{
-    for (int i = 0; i < 8; ++i)
-    {
-        if ((mask & (1u << i)) != 0)
-            return i;
-    }
-    return -1;
+    OctantCentre(node.centre, node.size, octant, centre);
 }
 
 // A fixed stack that spills onto the heap only for trees deeper than it can hold.
@@ -188,19 +160,8 @@ void DirectionOctree::Insert(int32_t index, const float scaled[3])
     // The smallest power-of-two cube on a grid of its own size that holds the box loosely.
     float size = std::ldexp(minNodeSize, static_cast<int>(std::floor(std::log2(2.0f * kItemReach))));
     float centre[3];
-    for (;;)
-    {
-        bool fits = true;
-        for (int a = 0; a < 3; ++a)
-        {
-            centre[a] = std::floor(item->scaled[a] / size + 0.5f) * size;
-            if (!(box.min[a] >= centre[a] - size) || !(box.max[a] <= centre[a] + size))
-                fits = false;
-        }
-        if (fits)
-            break;
+    while (!SnapLooseCube(item->scaled, size, box.min, box.max, centre))
         size *= 2.0f;
-    }
     root = NewNode();
     root->size = size;
     for (int a = 0; a < 3; ++a)
@@ -214,19 +175,7 @@ void DirectionOctree::GrowRoot(const float point[3])
     DirectionNode* old = root;
     DirectionNode* grown = NewNode();
     grown->size = old->size * 2.0f;
-    uint8_t octant = 0;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (old->centre[a] > point[a])
-        {
-            grown->centre[a] = old->centre[a] - old->size * 0.5f;
-            octant |= static_cast<uint8_t>(1u << a);
-        }
-        else
-        {
-            grown->centre[a] = old->centre[a] + old->size * 0.5f;
-        }
-    }
+    const uint8_t octant = GrowLooseCube(old->centre, old->size, point, grown->centre);
     grown->children[octant].node = old;
     grown->childNodeMask = static_cast<uint8_t>(1u << octant);
     old->parent = grown;
@@ -283,9 +232,9 @@ void DirectionOctree::Place(DirectionItem* item, DirectionNode* node)
 void DirectionOctree::CollapseRoot()
 {
     // Old root nodes stay in the arena until it is freed.
-    while (root != nullptr && root->items == nullptr && SetBits(root->childNodeMask) == 1)
+    while (root != nullptr && root->items == nullptr && OctantCount(root->childNodeMask) == 1)
     {
-        root = root->children[FirstSetBit(root->childNodeMask)].node;
+        root = root->children[LowestOctant(root->childNodeMask)].node;
         root->parent = nullptr;
         root->indexInParent = 255;
     }
@@ -378,17 +327,7 @@ void DirectionOctree::FindBest(const float query[3], DirectionBest& best, const 
                 item = item->next;
             } while (item != head);
         }
-        uint8_t keep = node->childNodeMask;
-        for (int a = 0; a < 3 && keep != 0; ++a)
-        {
-            const uint8_t positive = a == 0 ? 0xAA : a == 1 ? 0xCC : 0xF0;
-            const float c = node->centre[a];
-            const float s = node->size;
-            if (query[a] > c + 0.25f * s)
-                keep &= query[a] > c + 0.75f * s ? 0 : positive;
-            else if (query[a] < c - 0.25f * s)
-                keep &= query[a] < c - 0.75f * s ? 0 : static_cast<uint8_t>(~positive);
-        }
+        const uint8_t keep = OctantsReaching(node->childNodeMask, node->centre, node->size, query, query);
         for (int i = 0; i < 8; ++i)
         {
             if ((keep & (1u << i)) != 0)

@@ -1,5 +1,6 @@
 #include "tools/assetdb/zones/FixtureOctree.h"
 #include "tools/assetdb/zones/IntrusiveRing.h"
+#include "tools/assetdb/zones/LooseOctree.h"
 
 #include <cmath>
 #include <new>
@@ -30,27 +31,7 @@ bool UsableBox(const AxisBox& box)
 void ChildGeometry(const OctreeNode& node, int octant, OctreeNode& child)
 {
     child.size = node.size * 0.5f;
-    const float quarter = 0.25f * node.size;
-    for (int a = 0; a < 3; ++a)
-        child.centre[a] = node.centre[a] + ((octant & (1 << a)) != 0 ? quarter : -quarter);
-}
-
-int BitCount(uint8_t mask)
-{
-    int count = 0;
-    for (; mask != 0; mask &= static_cast<uint8_t>(mask - 1))
-        ++count;
-    return count;
-}
-
-int LowestBit(uint8_t mask)
-{
-    for (int i = 0; i < 8; ++i)
-    {
-        if ((mask & (1u << i)) != 0)
-            return i;
-    }
-    return -1;
+    OctantCentre(node.centre, node.size, octant, child.centre);
 }
 } // namespace
 
@@ -67,16 +48,7 @@ FixtureOctree::~FixtureOctree()
 
 bool FixtureOctree::LooselyFits(const AxisBox& box, const OctreeNode& node)
 {
-    const float half = node.size * 0.5f;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (!(box.min[a] >= node.centre[a] - node.size) || !(box.max[a] <= node.centre[a] + node.size))
-            return false;
-        const float c = (box.min[a] + box.max[a]) * 0.5f;
-        if (!(c >= node.centre[a] - half) || !(c < node.centre[a] + half))
-            return false;
-    }
-    return true;
+    return FitsLooseCube(box.min, box.max, node.centre, node.size);
 }
 
 OctreeNode* FixtureOctree::AllocateNode()
@@ -147,14 +119,7 @@ bool FixtureOctree::Insert(FixturePlacement* placement)
     {
         if (doublings > kMaxRootDoublings || !std::isfinite(size))
             return false;
-        bool fits = true;
-        for (int a = 0; a < 3; ++a)
-        {
-            nodeCentre[a] = std::floor(centre[a] / size + 0.5f) * size;
-            if (!(box.min[a] >= nodeCentre[a] - size) || !(box.max[a] <= nodeCentre[a] + size))
-                fits = false;
-        }
-        if (fits)
+        if (SnapLooseCube(centre, size, box.min, box.max, nodeCentre))
             break;
         size *= 2.0f;
     }
@@ -176,19 +141,7 @@ bool FixtureOctree::GrowRoot(const float point[3])
         return false;
     OctreeNode* grown = AllocateNode();
     grown->size = size;
-    uint8_t octant = 0;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (old->centre[a] > point[a])
-        {
-            grown->centre[a] = old->centre[a] - old->size * 0.5f;
-            octant |= static_cast<uint8_t>(1u << a);
-        }
-        else
-        {
-            grown->centre[a] = old->centre[a] + old->size * 0.5f;
-        }
-    }
+    const uint8_t octant = GrowLooseCube(old->centre, old->size, point, grown->centre);
     grown->children[octant].node = old;
     grown->childNodeMask = static_cast<uint8_t>(1u << octant);
     old->parent = grown;
@@ -339,7 +292,7 @@ void FixtureOctree::Prune(OctreeNode* node)
 
 void FixtureOctree::CollapseRoot()
 {
-    if (root == nullptr || root->objects != nullptr || BitCount(root->childNodeMask) >= 2)
+    if (root == nullptr || root->objects != nullptr || OctantCount(root->childNodeMask) >= 2)
         return;
     OctreeNode* candidate = root;
     for (;;)
@@ -350,10 +303,10 @@ void FixtureOctree::CollapseRoot()
             root = nullptr;
             return;
         }
-        OctreeNode* only = candidate->children[LowestBit(candidate->childNodeMask)].node;
+        OctreeNode* only = candidate->children[LowestOctant(candidate->childNodeMask)].node;
         ReleaseNode(candidate);
         candidate = only;
-        if (candidate->objects != nullptr || BitCount(candidate->childNodeMask) >= 2)
+        if (candidate->objects != nullptr || OctantCount(candidate->childNodeMask) >= 2)
             break;
     }
     candidate->parent = nullptr;
@@ -460,18 +413,7 @@ void FixtureOctree::CollectOverlapping(const float boxMin[3], const float boxMax
                 p = p->next;
             } while (p != head);
         }
-        // Octants a child's loose bounds cannot share with the query box are dropped axis by axis.
-        uint8_t keep = node->childNodeMask;
-        for (int a = 0; a < 3 && keep != 0; ++a)
-        {
-            const uint8_t positive = a == 0 ? 0xAA : a == 1 ? 0xCC : 0xF0;
-            const float c = node->centre[a];
-            const float s = node->size;
-            if (boxMin[a] > c + 0.25f * s)
-                keep &= boxMin[a] > c + 0.75f * s ? 0 : positive;
-            else if (boxMax[a] < c - 0.25f * s)
-                keep &= boxMax[a] < c - 0.75f * s ? 0 : static_cast<uint8_t>(~positive);
-        }
+        const uint8_t keep = OctantsReaching(node->childNodeMask, node->centre, node->size, boxMin, boxMax);
         for (int i = 0; i < 8; ++i)
         {
             if ((keep & (1u << i)) != 0)
