@@ -47,6 +47,27 @@ void StopRunnersAndExpectEachRanOnce(std::atomic<bool>& stop, std::vector<std::t
     }
 }
 
+// Starts `count` threads that run the backend's jobs until `stop`, yielding whenever none is
+// ready.
+void StartRunners(std::vector<std::thread>& runners, int count, LocalBackend& backend,
+                  const std::atomic<bool>& stop)
+{
+    for (int r = 0; r < count; ++r)
+    {
+        runners.emplace_back(
+            [&backend, &stop]
+            {
+                while (!stop.load(std::memory_order_relaxed))
+                {
+                    if (!backend.RunJob(63))
+                    {
+                        std::this_thread::yield();
+                    }
+                }
+            });
+    }
+}
+
 class JobSchedulerTest : public ::testing::Test
 {
 protected:
@@ -431,20 +452,7 @@ TEST_F(JobSchedulerTest, ManyProducersAndRunnersRunEveryJobExactlyOnce)
     std::vector<std::thread> runners;
     for (uint32_t kind = 0; kind < 2; ++kind)
     {
-        for (int r = 0; r < kRunnersPerKind; ++r)
-        {
-            runners.emplace_back(
-                [&, kind]
-                {
-                    while (!stop.load())
-                    {
-                        if (!m_scheduler.GetBackend(kind)->RunJob(63))
-                        {
-                            std::this_thread::yield();
-                        }
-                    }
-                });
-        }
+        StartRunners(runners, kRunnersPerKind, Backend(kind), stop);
     }
     std::vector<std::thread> producers;
     for (int p = 0; p < kProducers; ++p)
@@ -497,20 +505,7 @@ TEST_F(JobSchedulerTest, ThePendingCountStaysExactWhileRunsFreeAndSweepsRetireSl
     std::atomic<bool> producing{true};
     std::atomic<uint32_t> highest{0};
     std::vector<std::thread> runners;
-    for (int r = 0; r < kRunners; ++r)
-    {
-        runners.emplace_back(
-            [&]
-            {
-                while (!stop.load(std::memory_order_relaxed))
-                {
-                    if (!Backend().RunJob(63))
-                    {
-                        std::this_thread::yield();
-                    }
-                }
-            });
-    }
+    StartRunners(runners, kRunners, Backend(), stop);
     std::thread reader(
         [&]
         {
