@@ -43,7 +43,8 @@ uint32_t RemainderOf(uint32_t hash, uint64_t factor, uint32_t capacity)
 }
 
 // The slot the probe from `start` ends on (the first empty one), or -1 when the probe comes
-// back to its start first.
+// back to its start first. The increment grows by one step before each move, so the probe visits
+// start, start + 2 step, start + 5 step, start + 9 step, ...
 int64_t ProbeForInsert(const std::vector<std::array<uint32_t, 4>>& slots, uint32_t capacity, uint32_t step,
                        uint32_t start)
 {
@@ -53,8 +54,8 @@ int64_t ProbeForInsert(const std::vector<std::array<uint32_t, 4>>& slots, uint32
     {
         if (IsEmptySlot(slots[slot]))
             return slot;
-        const uint32_t next = AdvanceSlot(slot, increment, capacity);
         increment = AdvanceSlot(increment, step, capacity);
+        const uint32_t next = AdvanceSlot(slot, increment, capacity);
         if (next == start)
             return -1;
         slot = next;
@@ -200,10 +201,12 @@ void TexturePairIndex::HashAndFetch(KeyBlock& block) const
     const uint32_t* hash = block.hash;
     const Slot* slots = m_slots.data();
     block.capacity = m_capacity;
+    // The probe's second slot: its increment grows by one step before the first move.
+    const uint32_t twoSteps = AdvanceSlot(m_step, m_step, m_capacity);
     for (uint32_t i = 0; i < block.size; ++i)
     {
         const uint32_t start = StartSlot(hash[i]);
-        const uint32_t second = AdvanceSlot(start, m_step, m_capacity);
+        const uint32_t second = AdvanceSlot(start, twoSteps, m_capacity);
         block.start[i] = start;
         block.second[i] = second;
         __builtin_prefetch(&slots[start], 1);
@@ -277,8 +280,8 @@ int32_t TexturePairIndex::Find(uint32_t key0, uint32_t key1, uint32_t key2) cons
             return static_cast<int32_t>(here[3]);
         if (IsEmptySlot(here))
             return -1;
-        uint32_t next = AdvanceSlot(slot, increment, m_capacity);
         increment = AdvanceSlot(increment, m_step, m_capacity);
+        uint32_t next = AdvanceSlot(slot, increment, m_capacity);
         if (next == start)
             next = start + 1 == m_capacity ? 0 : start + 1;
         slot = next;

@@ -32,19 +32,32 @@ TEST(TexturePairIndexTest, KeysHashWithLookup2OverTheirLittleEndianBytes)
 
 TEST(TexturePairIndexTest, TheTenthInsertGrowsToTwentyThreeSlotsAndEveryKeyIsFound)
 {
+    // Ten keys with ten different start slots among 13, so that no probe meets another key and
+    // only the load decides the growth.
+    std::vector<uint32_t> keys;
+    bool startTaken[13] = {};
+    for (uint32_t j = 0; keys.size() < 10; ++j)
+    {
+        const uint32_t start = HashTexturePairKey(0xFFFFFFFFu, j, j + 1) % 13;
+        if (!startTaken[start])
+        {
+            startTaken[start] = true;
+            keys.push_back(j);
+        }
+    }
     TexturePairIndex index;
     EXPECT_EQ(index.Capacity(), 13u);
     EXPECT_EQ(index.Step(), 7u);
     for (int i = 0; i < 9; ++i)
-        ASSERT_TRUE(index.Insert(0xFFFFFFFFu, static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1), i));
+        ASSERT_TRUE(index.Insert(0xFFFFFFFFu, keys[i], keys[i] + 1, i));
     EXPECT_EQ(index.Capacity(), 13u) << "9 / 13 is not above 0.75";
-    ASSERT_TRUE(index.Insert(0xFFFFFFFFu, 9, 10, 9));
+    ASSERT_TRUE(index.Insert(0xFFFFFFFFu, keys[9], keys[9] + 1, 9));
     EXPECT_EQ(index.Capacity(), 23u);
     EXPECT_EQ(index.Step(), 13u);
     EXPECT_EQ(index.Count(), 10u);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(index.Find(0xFFFFFFFFu, static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1)), i);
-    EXPECT_EQ(index.Find(0xFFFFFFFFu, 10, 11), -1);
+        EXPECT_EQ(index.Find(0xFFFFFFFFu, keys[i], keys[i] + 1), i);
+    EXPECT_EQ(index.Find(0xFFFFFFFFu, keys[9] + 1, keys[9] + 2), -1);
 }
 
 TEST(TexturePairIndexTest, InsertingInOrderFindsWhatInsertingOneByOneFinds)
@@ -98,8 +111,9 @@ TEST(TexturePairIndexTest, InsertingInOrderFindsWhatInsertingOneByOneFinds)
 
 TEST(TexturePairIndexTest, InsertingInOrderGrowsWhereAProbeComesBackToItsStart)
 {
-    // Copies of one key share one probe, which at capacity 389 reaches 195 slots: the 196th copy
-    // finds none free while the table is far below its growth load, and the index grows to 769.
+    // Copies of one key share one probe, which at capacity 389 reaches 194 slots before it comes
+    // back to its start: the 195th copy finds none free while the table is far below its growth
+    // load, and the index grows to 769.
     // The distinct keys after the copies go in at the new capacity.
     constexpr uint32_t kCopies = 250;
     constexpr uint32_t kCount = 290;
@@ -130,6 +144,36 @@ TEST(TexturePairIndexTest, InsertingInOrderGrowsWhereAProbeComesBackToItsStart)
         EXPECT_EQ(many.Find(0xFFFFFFFFu, j, 7), static_cast<int32_t>(j));
         EXPECT_EQ(single.Find(0xFFFFFFFFu, j, 7), static_cast<int32_t>(j));
     }
+}
+
+TEST(TexturePairIndexTest, TheProbeGrowsItsIncrementBeforeEachStep)
+{
+    // A new index has 13 slots and step 7. From start s the probe visits s, s + 2*7, s + 5*7,
+    // s + 9*7, ... : the slots s + {0, 1, 9, 11, 7, 10} (mod 13), then s again. A key parked at
+    // s + 9 leaves five of them free for copies of a key starting at s: the sixth copy comes back
+    // to its start and grows the index, although 7 of 13 is below the growth load. (A probe that
+    // moved before growing its increment would reach s + {0, 7, 8, 3, 5, 1, 4}, never s + 9.)
+    const std::array<uint32_t, 3> copy{1, 2, 3};
+    const uint32_t start = HashTexturePairKey(copy[0], copy[1], copy[2]) % 13;
+    uint32_t parked = 0;
+    while (HashTexturePairKey(0xFFFFFFFFu, parked, 7) % 13 != (start + 9) % 13)
+    {
+        ++parked;
+    }
+    TexturePairIndex index;
+    ASSERT_EQ(index.Capacity(), 13u);
+    ASSERT_TRUE(index.Insert(0xFFFFFFFFu, parked, 7, 100));
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        ASSERT_TRUE(index.Insert(copy[0], copy[1], copy[2], i));
+    }
+    EXPECT_EQ(index.Capacity(), 13u);
+    EXPECT_EQ(index.Find(copy[0], copy[1], copy[2]), 0);
+    ASSERT_TRUE(index.Insert(copy[0], copy[1], copy[2], 5));
+    EXPECT_EQ(index.Capacity(), 23u);
+    EXPECT_EQ(index.Count(), 7u);
+    EXPECT_EQ(index.Find(0xFFFFFFFFu, parked, 7), 100);
+    EXPECT_GE(index.Find(copy[0], copy[1], copy[2]), 0);
 }
 
 TEST(TexturePairIndexTest, TheAllZeroKeyIsNeitherStoredNorFound)
