@@ -33,26 +33,19 @@ template <class Words> inline void Lookup2Mix(Words& a, Words& b, Words& c)
 
 uint32_t Lookup2Hash(const void* key, size_t length, uint32_t initval);
 
-// Lookup2HashWordLanes below with its words in place: `c` ends as the hash, `a` and `b` are
-// spent. Wide vectors go through here, as passing them by value depends on the vector unit.
-template <class Words> inline void Lookup2HashWordLanesInPlace(Words& a, Words& b, Words& c, uint32_t initval)
-{
-    a += 0x9e3779b9u;
-    b += 0x9e3779b9u;
-    c += initval;
-    Lookup2Mix(a, b, c);
-    c += 12u;
-    Lookup2Mix(a, b, c);
-}
-
 // Lookup2Hash of the 12 bytes of three words stored little-endian, without the byte copy: one
 // whole block, then the length into c with nothing left over. Inline, as hash tables of
 // three-word keys call it once per key. `Words` may be a vector of words, one key per lane.
 template <class Words>
 inline Words Lookup2HashWordLanes(Words word0, Words word1, Words word2, uint32_t initval)
 {
-    Lookup2HashWordLanesInPlace(word0, word1, word2, initval);
-    return word2;
+    Words a = word0 + 0x9e3779b9u;
+    Words b = word1 + 0x9e3779b9u;
+    Words c = word2 + initval;
+    Lookup2Mix(a, b, c);
+    c += 12u;
+    Lookup2Mix(a, b, c);
+    return c;
 }
 
 inline uint32_t Lookup2HashWords(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t initval)

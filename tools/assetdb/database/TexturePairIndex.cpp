@@ -61,37 +61,11 @@ int64_t ProbeForInsert(const std::vector<std::array<uint32_t, 4>>& slots, uint32
         slot = next;
     }
 }
-
-// Sixteen keys to a vector: the mix is a long chain of dependent steps, so lanes side by side
-// cost about what one key does. Built also for the wider vector units, taken when the processor
-// has them.
-using KeyLanes = uint32_t __attribute__((vector_size(64)));
-constexpr uint32_t kKeyLanes = sizeof(KeyLanes) / sizeof(uint32_t);
-
-// Hashes `count` keys, a multiple of the lanes.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void
-HashKeyLanes(const uint32_t* key0, const uint32_t* key1, const uint32_t* key2, uint32_t* hash, uint32_t count)
-{
-    for (uint32_t i = 0; i < count; i += kKeyLanes)
-    {
-        KeyLanes a, b, c;
-        std::memcpy(&a, key0 + i, sizeof(KeyLanes));
-        std::memcpy(&b, key1 + i, sizeof(KeyLanes));
-        std::memcpy(&c, key2 + i, sizeof(KeyLanes));
-        Lookup2HashWordLanesInPlace(a, b, c, 0);
-        std::memcpy(hash + i, &c, sizeof(KeyLanes));
-    }
-}
 } // namespace
 
 uint32_t HashTexturePairKey(uint32_t key0, uint32_t key1, uint32_t key2)
 {
     return Lookup2HashWords(key0, key1, key2, 0);
-}
-
-inline uint32_t TexturePairIndex::StartSlot(uint32_t hash) const
-{
-    return RemainderOf(hash, m_remainderFactor, m_capacity);
 }
 
 TexturePairIndex::TexturePairIndex()
@@ -174,6 +148,11 @@ bool TexturePairIndex::Insert(uint32_t key0, uint32_t key1, uint32_t key2, int32
     return InsertFrom(Slot{key0, key1, key2, 0}, StartSlot(HashTexturePairKey(key0, key1, key2)), value);
 }
 
+uint32_t TexturePairIndex::StartSlot(uint32_t hash) const
+{
+    return RemainderOf(hash, m_remainderFactor, m_capacity);
+}
+
 bool TexturePairIndex::InsertFrom(Slot slot, uint32_t start, int32_t value)
 {
     slot[3] = static_cast<uint32_t>(value);
@@ -196,9 +175,21 @@ bool TexturePairIndex::InsertFrom(Slot slot, uint32_t start, int32_t value)
 
 void TexturePairIndex::HashAndFetch(KeyBlock& block) const
 {
-    static_assert(kBlockSize % kKeyLanes == 0);
-    HashKeyLanes(block.key0, block.key1, block.key2, block.hash, kBlockSize);
-    const uint32_t* hash = block.hash;
+    // Four keys to a vector: the mix is a long chain of dependent steps, so lanes side by side
+    // cost about what one key does.
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t kLanes = sizeof(Lanes) / sizeof(uint32_t);
+    static_assert(kBlockSize % kLanes == 0);
+    uint32_t* hash = block.hash;
+    for (uint32_t i = 0; i < kBlockSize; i += kLanes)
+    {
+        Lanes key0, key1, key2;
+        std::memcpy(&key0, &block.key0[i], sizeof(Lanes));
+        std::memcpy(&key1, &block.key1[i], sizeof(Lanes));
+        std::memcpy(&key2, &block.key2[i], sizeof(Lanes));
+        const Lanes lanes = Lookup2HashWordLanes(key0, key1, key2, 0);
+        std::memcpy(&hash[i], &lanes, sizeof(Lanes));
+    }
     const Slot* slots = m_slots.data();
     block.capacity = m_capacity;
     // The probe's second slot: its increment grows by one step before the first move.
