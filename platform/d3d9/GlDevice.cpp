@@ -1044,7 +1044,6 @@ Result GlDevice::Reset(PresentParameters& parameters)
     }
     SetDefaultStates();
     SDL_GL_SetSwapInterval(m_parameters.presentationInterval == PRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-    ++m_shared->resetCount;
     m_needsReset = false;
     m_inScene = false;
     return kOk;

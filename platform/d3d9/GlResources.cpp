@@ -137,7 +137,6 @@ GlImageStore::GlImageStore(std::shared_ptr<GlShared> shared, ResourceType kind, 
     m_levels = kind == RTYPE_SURFACE ? 1 : (levels == 0 ? chain : std::min(levels, chain));
     m_faces = kind == RTYPE_CUBETEXTURE ? 6 : 1;
     m_images.resize(static_cast<size_t>(m_levels) * m_faces);
-    m_resetCount = m_shared->resetCount;
     if (!IsGpuFirst())
     {
         // The bytes wait for the first lock or upload, which clears them unless the lock is to
@@ -865,7 +864,6 @@ GlBufferData::GlBufferData(std::shared_ptr<GlShared> shared, const BufferDesc& d
     : m_shared(std::move(shared)), m_desc(desc), m_serial(GlShared::NextSerial()), m_bytes(desc.size, 0),
       m_dirtyEnd(desc.size)
 {
-    m_resetCount = m_shared->resetCount;
 }
 
 GlBufferData::~GlBufferData()

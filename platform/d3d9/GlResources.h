@@ -29,8 +29,6 @@ public:
     std::thread::id contextThread;
     std::atomic<bool> contextAlive{true};
     std::atomic<uint32_t> liveDefaultPool{0};
-    // Bumped by Reset so that default-pool contents are known to be gone.
-    std::atomic<uint32_t> resetCount{0};
     // Counts textures bound by image code (on whichever unit is active), so the device knows when
     // the active unit no longer holds what it bound there.
     std::atomic<uint32_t> textureBindings{0};
@@ -152,7 +150,6 @@ private:
     // The image MarkRendered marked last (face << 16 | level, plus 1) while its mark stands, else 0:
     // written under the lock, and set to 0 wherever a mark is cleared.
     std::atomic<uint32_t> m_lastMarked{0};
-    uint32_t m_resetCount = 0;
     const uint64_t m_serial;
 };
 
@@ -315,7 +312,6 @@ private:
     bool m_discard = false;
     bool m_locked = false;
     uint32_t m_name = 0;
-    uint32_t m_resetCount = 0;
 };
 
 class GlVertexBuffer : public VertexBuffer
