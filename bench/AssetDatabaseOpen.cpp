@@ -2,6 +2,11 @@
 // 200,000 records, 50,000 texture pairs) against reading the same stored archive entry with
 // FileSystem::OpenInputFile, in the same run. The goal is within 1.5x: attaching is one checked
 // pass over the tables and copies no record.
+// The entry is stored unpacked, so the database maps it from the archive (FileSystem::
+// OpenFileView) where the peer copies it into a buffer of its own: the open costs the mapping
+// and the attach, and comes out below the read. A packed entry, or one opened while an
+// allocation hook is installed, is read as the peer reads it, and then the open is that read
+// plus BM_AttachOnly.
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/FileSystem.h"

@@ -25,6 +25,8 @@ public:
     virtual bool IsEOF() const;
 
     bool IsValid() const { return m_fd >= 0; }
+    // The open descriptor (-1 when invalid), for mapping the file; it stays owned here.
+    int GetHandle() const { return m_fd; }
 
 protected:
     CorvStreamDiskInputFile(const char* path, bool writable);

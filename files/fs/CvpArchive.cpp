@@ -7,6 +7,7 @@
 #include "files/fs/CvpTransform.h"
 #include "files/fs/FileLog.h"
 #include "files/fs/FileSystem.h"
+#include "files/fs/FileView.h"
 
 #include <zlib.h>
 
@@ -407,6 +408,17 @@ bool CvpArchive::ReadEntry(int32_t index, uint8_t* destination, size_t capacity)
         return false;
     }
     return true;
+}
+
+bool CvpArchive::MapStoredEntry(int32_t index, FileView& view) const
+{
+    if (!IsValidIndex(index))
+        return false;
+    const Entry& entry = m_entries[index];
+    if (entry.mode != kModeStored || entry.unpackedSize == 0 || !EntryFits(entry))
+        return false;
+    // The descriptor the index was read from: the same file even if its path now names another.
+    return view.MapRange(m_stream->GetHandle(), entry.offset + entry.metadataSize, entry.unpackedSize, true);
 }
 
 uint8_t* CvpArchive::ReadEntryAlloc(int32_t index, const char* tag)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CorvStreamDiskInputFile;
+class FileView;
 
 struct CvpEntryListRecord
 {
@@ -53,6 +54,9 @@ public:
     // A buffer of the unpacked size from FileSystem::AllocateBuffer, filled by ReadEntry;
     // null when the index is invalid, the entry is empty or the read fails.
     uint8_t* ReadEntryAlloc(int32_t index, const char* tag);
+    // Maps an entry stored unpacked (mode 0) from the archive's own open file into `view`;
+    // false, the view unchanged, for a packed, empty or damaged entry or a refused mapping.
+    bool MapStoredEntry(int32_t index, FileView& view) const;
     // Unpacks stored bytes held in memory (a file-load job's buffer) exactly as ReadEntry does.
     static bool UnpackBuffer(const uint8_t* stored, uint32_t storedSize, uint16_t mode, uint8_t* destination,
                              uint32_t unpackedSize);

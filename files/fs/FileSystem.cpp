@@ -8,8 +8,10 @@
 #include "files/fs/CorvCvpInputFile.h"
 #include "files/fs/CorvDiskOutputFile.h"
 #include "files/fs/CorvMemoryDiskInputFile.h"
+#include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/CvpArchive.h"
 #include "files/fs/DiskFileOpen.h"
+#include "files/fs/FileView.h"
 #include "files/fs/RawEntryRequest.h"
 #include "platform/system/CaselessPath.h"
 
@@ -106,6 +108,26 @@ CorvInputFile* OpenFromArchives(const char* name, RawEntryRequest* request)
     if (buffer == nullptr)
         return nullptr; // the archive has reported the damage
     return new CorvCvpInputFile(buffer, size);
+}
+
+// The loose file of that name read whole, or null when there is none or it is empty.
+CorvInputFile* OpenLooseFile(const char* name)
+{
+    std::string resolved;
+    if (!FileSystem::ResolveDiskPath(FileSystem::MakeDiskPath(name, false), resolved))
+        return nullptr;
+    auto file = std::make_unique<CorvMemoryDiskInputFile>(resolved.c_str());
+    return file->IsEOF() ? nullptr : file.release();
+}
+
+// Maps the newest archive entry of that name when it is stored unpacked; false otherwise,
+// and whenever the mapping cannot be made (the caller then reads the entry).
+bool MapArchiveEntry(const char* name, FileView& view)
+{
+    std::shared_lock listLock(s_archiveListLock);
+    CvpArchive* archive = nullptr;
+    const int32_t index = FindInArchives(FileSystem::MakeNameHash(name), &archive);
+    return index >= 0 && archive->MapStoredEntry(index, view);
 }
 
 // Static result buffers of the path-piece functions, one set per thread.
@@ -402,17 +424,44 @@ CorvInputFile* OpenFile(const char* name, int mode, RawEntryRequest* request)
         mode = kLookupArchives;
     if (mode != kLookupArchives)
     {
-        std::string resolved;
-        if (ResolveDiskPath(MakeDiskPath(name, false), resolved))
-        {
-            auto file = std::make_unique<CorvMemoryDiskInputFile>(resolved.c_str());
-            if (!file->IsEOF())
-                return file.release();
-        }
+        if (CorvInputFile* file = OpenLooseFile(name))
+            return file;
         if (mode == kLookupLoose)
             return nullptr;
     }
     return OpenFromArchives(name, request);
+}
+
+bool OpenFileView(const char* name, int mode, FileView& view)
+{
+    view.Reset();
+    if (name == nullptr)
+        return false;
+    std::lock_guard lock(s_diskCriticalSection);
+    if (mode == kLookupDefault)
+        mode = kLookupArchives;
+    std::unique_ptr<CorvInputFile> file;
+    if (mode != kLookupArchives)
+    {
+        file.reset(OpenLooseFile(name));
+        if (file == nullptr && mode == kLookupLoose)
+            return false;
+    }
+    if (file == nullptr)
+    {
+        if (s_allocateHook == nullptr && MapArchiveEntry(name, view))
+            return true;
+        file.reset(OpenFromArchives(name, nullptr));
+    }
+    // Every file the front end opens holds its content in one buffer.
+    auto* memory = dynamic_cast<CorvMemoryInputFile*>(file.get());
+    if (memory == nullptr)
+        return false;
+    const uint32_t size = memory->GetSize();
+    const bool diskFile = memory->IsDiskFile();
+    const bool archiveFile = memory->IsArchiveFile();
+    view = FileView(memory->Detach(), size, diskFile, archiveFile);
+    return true;
 }
 
 std::unique_ptr<CorvInputFile> OpenInputFile(const char* name, int mode)

@@ -5,8 +5,8 @@
 #include "core/text/SafeString.h"
 #include "core/text/StringCompare.h"
 #include "files/assets/FileLoadJobRequest.h"
-#include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "files/fs/FileView.h"
 #include "tools/assetdb/database/SortedIndex.h"
 #include "tools/assetdb/database/SourceKeyIndex.h"
 
@@ -128,7 +128,7 @@ void Database::ReleaseContent()
     patchOrder.clear();
     regionOrder.clear();
     texturePairIndex.Clear();
-    FileSystem::FreeBuffer(image);
+    m_imageBytes.Reset();
     image = nullptr;
     imageEnd = nullptr;
 }
@@ -137,44 +137,35 @@ bool Database::Load()
 {
     SetBaseFolder();
     const std::string name = baseFolder + "tessmor.db";
-    std::unique_ptr<CorvInputFile> file = FileSystem::OpenInputFile(name.c_str(), FileSystem::kLookupDefault);
-    if (file == nullptr || file->GetSize() < kDatabaseHeaderSize)
+    // The file is used in place: an entry stored unpacked is mapped rather than copied.
+    FileView file;
+    if (!FileSystem::OpenFileView(name.c_str(), FileSystem::kLookupDefault, file) ||
+        file.GetSize() < kDatabaseHeaderSize)
         return FinishEmpty();
-    const bool fileFromDisk = file->IsDiskFile();
-    const bool fileFromPackage = file->IsArchiveFile();
-    auto* memory = dynamic_cast<CorvMemoryInputFile*>(file.get());
-    if (memory == nullptr || memory->GetData() == nullptr)
-    {
-        // A file without its content in memory cannot be used in place.
-        fromDisk = fileFromDisk;
-        packed = fileFromPackage;
-        SafeFormat(m_diagnostic, sizeof(m_diagnostic), "%s asset database is invalid.",
-                   packed ? "Packed" : "Raw");
-        return FinishEmpty();
-    }
-    const uint32_t size = memory->GetSize();
-    uint8_t* buffer = memory->Detach();
-    file.reset();
-    return LoadFromMemory(buffer, size, fileFromDisk, fileFromPackage);
+    return LoadImage(std::move(file));
 }
 
 bool Database::LoadFromMemory(uint8_t* buffer, uint32_t size, bool fileFromDisk, bool fileFromPackage)
 {
+    return LoadImage(FileView(buffer, size, fileFromDisk, fileFromPackage));
+}
+
+bool Database::LoadImage(FileView file)
+{
     SetBaseFolder();
     if (image != nullptr)
         ReleaseContent(); // a database holds one image
-    if (buffer == nullptr || size < kDatabaseHeaderSize)
-    {
-        FileSystem::FreeBuffer(buffer);
+    if (file.GetData() == nullptr || file.GetSize() < kDatabaseHeaderSize)
         return FinishEmpty();
-    }
-    fromDisk = fileFromDisk;
-    packed = fileFromPackage;
+    const uint8_t* bytes = file.GetData();
+    const uint32_t size = file.GetSize();
+    fromDisk = file.IsDiskFile();
+    packed = file.IsArchiveFile();
     const char* prefix = packed ? "Packed" : "Raw";
-    const uint32_t totalSize = HeaderWord(buffer, 8);
-    const uint32_t version = HeaderWord(buffer, 4);
+    const uint32_t totalSize = HeaderWord(bytes, 8);
+    const uint32_t version = HeaderWord(bytes, 4);
     bool usable = false;
-    if (HeaderWord(buffer, 0) != kDatabaseMagic)
+    if (HeaderWord(bytes, 0) != kDatabaseMagic)
         SafeFormat(m_diagnostic, sizeof(m_diagnostic), "%s asset database is invalid.", prefix);
     else if (totalSize != size)
         SafeFormat(m_diagnostic, sizeof(m_diagnostic), "%s database is wrong size. Expected %d, file was %d.",
@@ -186,14 +177,17 @@ bool Database::LoadFromMemory(uint8_t* buffer, uint32_t size, bool fileFromDisk,
         usable = true;
     if (usable)
     {
-        image = buffer;
+        image = file.GetData();
         if (Attach())
+        {
+            m_imageBytes = std::move(file);
             return true;
+        }
         image = nullptr;
         imageEnd = nullptr;
         SafeFormat(m_diagnostic, sizeof(m_diagnostic), "%s asset database is invalid.", prefix);
     }
-    FileSystem::FreeBuffer(buffer);
+    file.Reset();
     return FinishEmpty();
 }
 
@@ -229,6 +223,7 @@ void Database::CreateEmpty()
     WriteRecordWord(header, 0, kDatabaseMagic);
     WriteRecordWord(header, 1, kDatabaseVersion);
     WriteRecordWord(header, 2, kDatabaseHeaderSize);
+    m_imageBytes = FileView(header, kDatabaseHeaderSize, false, false);
     image = header;
     Attach();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/threads/CriticalSection.h"
+#include "files/fs/FileView.h"
 #include "tools/assetdb/database/RecordTable.h"
 #include "tools/assetdb/database/SourceKeyIndex.h"
 #include "tools/assetdb/database/SourceKinds.h"
@@ -94,8 +95,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens "assetdb\tessmor.db" from the mounted archives and attaches it; false when the empty
-    // database was attached instead. Called once, on a new database.
+    // Opens "assetdb\tessmor.db" from the mounted archives and attaches it in place (mapped from
+    // the archive when it is stored unpacked); false when the empty database was attached
+    // instead. Called once, on a new database.
     bool Load();
     // Steps of Load after the open, on a whole file in memory (a buffer from
     // FileSystem::AllocateBuffer, which the database takes over whatever the result).
@@ -217,6 +219,9 @@ public:
 private:
     // Frees everything allocated outside the image, then the image; leaves every table empty.
     void ReleaseContent();
+    // Steps of Load after the open: checks the header and attaches the file's bytes, which the
+    // database keeps whatever the result (mapped or a buffer of their own).
+    bool LoadImage(FileView file);
     bool AttachChecked(uint32_t size);
     // Takes back what a failed attach set up (the image itself stays).
     void DetachAll();
@@ -228,6 +233,8 @@ private:
     void ScanFolder(SourceKey* key, const std::string& folder, int depth);
 
     char m_diagnostic[256] = {};
+    // Owns the bytes that `image` points at.
+    FileView m_imageBytes;
 };
 
 void OpenDatabase();

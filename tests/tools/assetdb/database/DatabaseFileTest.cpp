@@ -3,6 +3,7 @@
 #include "tools/assetdb/database/Database.h"
 
 #include "files/fs/FileSystem.h"
+#include "files/fs/FileView.h"
 #include "tests/support/AssetTestData.h"
 #include "tests/tools/assetdb/database/DatabaseBytes.h"
 #include "tools/datalib/AssetDatabaseWriter.h"
@@ -99,6 +100,76 @@ TEST(AssetDatabaseFileTest, LoadOpensTheArchiveEntryAndAttachesItInPlace)
     ASSERT_EQ(db.texturePairs.Count(), 1u);
     EXPECT_EQ(db.texturePairs.Get(0), db.image + 860) << "records are used in place";
     EXPECT_EQ(db.FindTexturePairIndex(-1, 0, 1), 0);
+}
+
+// An entry stored unpacked is mapped from the archive instead of read: the same checks, the
+// same tables, and writes into records stay out of the archive.
+TEST(AssetDatabaseFileTest, LoadGivesTheSameDatabaseFromAMappedAndFromARead)
+{
+    std::vector<uint8_t> wrongSize = MakeExampleAssetDatabase();
+    PutWord(wrongSize, 8, 919);
+    AssetDatabaseWriterOptions oldVersion;
+    oldVersion.version = 27;
+    std::vector<uint8_t> keysPastEnd = MakeExampleAssetDatabase();
+    PutWord(keysPastEnd, 12, 3); // a third key where the image ends
+    std::vector<uint8_t> shortFile = MakeEmptyAssetDatabase();
+    shortFile.pop_back();
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+        const char* diagnostic;
+    };
+    const Case cases[] = {
+        {"example", MakeExampleAssetDatabase(), true, ""},
+        {"size one short", wrongSize, false, "Packed database is wrong size. Expected 919, file was 920."},
+        {"version 27", AssetDatabaseWriter(oldVersion).Build(), false,
+         "Packed database v27 not loadable by code v28."},
+        {"key count past the image", keysPastEnd, false, "Packed asset database is invalid."},
+        {"827 bytes", shortFile, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        for (const uint16_t mode : {uint16_t{0}, uint16_t{1}})
+        {
+            SCOPED_TRACE(std::string(c.name) + (mode == 0 ? ", mapped" : ", read"));
+            ScopedWorkingFolder working;
+            QmpWriter archive;
+            archive.Add("Other.txt", std::vector<uint8_t>(13, 'x'), 0); // the entry starts inside a page
+            archive.Add("assetdb/tessmor.db", c.bytes, mode);
+            const std::string path = working.Folder() / "assets.qmp";
+            ASSERT_TRUE(archive.WriteFile(path));
+            ASSERT_TRUE(FileSystem::MountArchive(path.c_str()));
+            {
+                FileView view;
+                ASSERT_TRUE(
+                    FileSystem::OpenFileView("assetdb\\tessmor.db", FileSystem::kLookupDefault, view));
+                ASSERT_EQ(view.IsMapped(), mode == 0);
+            }
+
+            Database db;
+            for (int kind = 1; kind < kSourceKindCount; ++kind)
+                db.kindFound[kind] = 1;
+            EXPECT_EQ(db.Load(), c.loads);
+            EXPECT_STREQ(db.GetLoadDiagnostic(), c.diagnostic);
+            if (!c.loads)
+            {
+                ExpectEmpty(db);
+                continue;
+            }
+            EXPECT_TRUE(db.packed);
+            EXPECT_FALSE(db.fromDisk);
+            ASSERT_EQ(db.imageEnd - db.image, static_cast<ptrdiff_t>(c.bytes.size()));
+            EXPECT_EQ(std::vector<uint8_t>(db.image, db.imageEnd), c.bytes);
+            ASSERT_EQ(db.texturePairs.Count(), 1u);
+            EXPECT_EQ(db.texturePairs.Get(0), db.image + 860);
+            EXPECT_EQ(db.FindTexturePairIndex(-1, 0, 1), 0);
+            db.texturePairs.Get(0)[4] = 7; // a record changed in place
+            EXPECT_EQ(ReadArchivedText("assetdb/tessmor.db"), std::string(c.bytes.begin(), c.bytes.end()))
+                << "the archive keeps its bytes";
+        }
+    }
 }
 
 TEST(AssetDatabaseFileTest, NoFileGivesTheEmptyDatabaseAndNamesTheMissingKinds)
