@@ -258,76 +258,111 @@ void QMHuffmanCoding_S2C_Decompress::NewSlab()
     m_slab = new HuffmanUnitSlab;
 }
 
+NetBufferPtr QMHuffmanCoding_S2C_Decompress::MakeUnit(const uint8_t* bytes, uint32_t size)
+{
+    if (m_slab == nullptr || !m_slab->HasRoom())
+    {
+        NewSlab();
+    }
+    // The unit in an exactly sized buffer of its own: when it holds one message, framing hands
+    // this very buffer to the handler.
+    return std::allocate_shared<BasicNetBuffer>(UnitSlabAllocator<BasicNetBuffer>(m_slab), bytes, size,
+                                                BasicNetBuffer::PaddedSource{});
+}
+
 uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units)
 {
-    const ByteStep* table = GetStepTable().steps.data();
-    const uint8_t* nextRow = GetStepTable().next.data();
-    uint32_t state = m_state;
-    uint32_t length = m_outputLength;
-    if (m_unit.size() < 256)
+    const ByteStep* const table = GetStepTable().steps.data();
+    const uint8_t* const nextRow = GetStepTable().next.data();
+    if (m_ends.size() < kSliceBytes)
     {
-        m_unit.resize(256);
+        m_ends.resize(kSliceBytes);
     }
-    uint8_t* out = m_unit.data();
-    // Never above the length limit, so that the limit is met on the very byte that passes it,
-    // wherever the reads split the stream; each step writes up to 4 bytes past the length.
-    uint32_t room = static_cast<uint32_t>(m_unit.size()) - 4;
+    UnitEnd* const ends = m_ends.data();
+    uint32_t state = m_state;
+    // Between slices the unit in progress starts at the front of m_unit.
+    uint32_t length = m_outputLength;
     uint32_t consumed = 0;
     uint32_t completed = 0;
     bool tooLong = false;
+    bool done = false;
     bool first = true;
     for (const NetBufferPtr& buffer : m_pending.Buffers())
     {
         const uint32_t skip = first ? m_pending.GetReadOffset() : 0;
         first = false;
-        const uint8_t* data = buffer->GetData();
+        const uint8_t* const data = buffer->GetData();
         const uint32_t size = buffer->GetSize();
-        uint32_t i = skip;
-        while (i < size)
+        for (uint32_t sliceStart = skip; sliceStart < size && !done;)
         {
-            const uint32_t index = state << 8 | data[i];
-            ++i;
-            state = nextRow[index];
-            const ByteStep& step = table[index];
-            std::memcpy(out + length, step.out, 4);
-            length += step.count;
-            if (length > room)
+            const uint8_t* const slice = data + sliceStart;
+            const uint32_t sliceSize = std::min(size - sliceStart, kSliceBytes);
+            // Each input byte adds at most 4 bytes.
+            const size_t needed = size_t{length} + 4 * size_t{sliceSize} + kUnitSlack;
+            if (m_unit.size() < needed)
             {
-                if (length > kMaxUnitLength)
+                m_unit.resize(std::max(needed, std::min(m_unit.size() * 2, kUnitBufferBound)));
+            }
+            uint8_t* const out = m_unit.data();
+            // First the bytes alone, each unit's end noted without a branch, so that the loop
+            // waits on nothing but each byte's next state. The byte that takes a unit past the
+            // length limit stops it.
+            uint32_t limit = kMaxUnitLength;
+            uint32_t ended = 0;
+            uint32_t i = 0;
+            for (; i < sliceSize; ++i)
+            {
+                const uint32_t index = state << 8 | slice[i];
+                state = nextRow[index];
+                const ByteStep& step = table[index];
+                std::memcpy(out + length, step.out, 4);
+                length += step.count;
+                if (length > limit)
                 {
                     tooLong = true;
                     break;
                 }
-                m_unit.resize(std::min<size_t>(m_unit.size() * 2, size_t{kMaxUnitLength} + 4));
-                out = m_unit.data();
-                room = static_cast<uint32_t>(m_unit.size()) - 4;
+                ends[ended] = UnitEnd{i + 1, length};
+                ended += step.end;
+                limit = step.end != 0 ? length + kMaxUnitLength : limit;
             }
-            if (step.end != 0)
+            if (units == nullptr && ended > 0)
             {
-                if (m_slab == nullptr || !m_slab->HasRoom())
-                {
-                    NewSlab();
-                }
-                // The unit in an exactly sized buffer of its own: when it holds one message,
-                // framing hands this very buffer to the handler.
-                auto unit = std::allocate_shared<BasicNetBuffer>(UnitSlabAllocator<BasicNetBuffer>(m_slab),
-                                                                 out, length);
+                // One unit only; the input after it is decoded again by the next call.
+                m_output = MakeUnit(out, ends[0].output);
+                completed = 1;
+                consumed += ends[0].input;
+                state = 0;
                 length = 0;
-                ++completed;
-                if (units == nullptr)
-                {
-                    m_output = std::move(unit);
-                    break;
-                }
-                if (!*units)
-                {
-                    *units = std::make_shared<BufferContainer>();
-                }
-                (*units)->Append(std::move(unit));
+                done = true;
+                break;
             }
+            // Then one buffer per completed unit, in stream order.
+            if (ended > 0 && !*units)
+            {
+                *units = std::make_shared<BufferContainer>();
+            }
+            uint32_t unitStart = 0;
+            for (uint32_t k = 0; k < ended; ++k)
+            {
+                (*units)->Append(MakeUnit(out + unitStart, ends[k].output - unitStart));
+                unitStart = ends[k].output;
+            }
+            completed += ended;
+            if (tooLong)
+            {
+                done = true;
+                break;
+            }
+            if (unitStart > 0)
+            {
+                length -= unitStart;
+                std::memmove(out, out + unitStart, length);
+            }
+            consumed += i;
+            sliceStart += i;
         }
-        consumed += i - skip;
-        if ((units == nullptr && completed > 0) || tooLong)
+        if (done)
         {
             break;
         }
@@ -346,9 +381,9 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
     m_pending.Consume(consumed);
     m_state = state;
     m_outputLength = length;
-    if (m_unit.size() > 0x10000 && length < 256)
+    if (m_unit.size() > 0x10000 && length < 0x1000)
     {
-        m_unit.resize(256);
+        m_unit.resize(length);
         m_unit.shrink_to_fit();
     }
     return completed;

@@ -102,22 +102,33 @@ TEST(BasicNetBufferTest, ResizeZeroFillsAndAppendGrows)
 
 TEST(BasicNetBufferTest, MadeFromBytesHoldsExactlyThoseBytesAtEveryShortLength)
 {
-    // Every length through the short copies and past the inline bytes, from an unaligned start.
-    uint8_t source[80];
+    // Every length through the short copies and past the inline bytes, from an unaligned start,
+    // from a plain source and from one readable past the bytes (whose tail must not show).
+    uint8_t source[4 + 70 + BasicNetBuffer::kInlineSize];
     for (size_t i = 0; i < sizeof source; ++i)
     {
         source[i] = static_cast<uint8_t>(0xA0 + i);
     }
-    for (uint32_t size = 0; size <= 70; ++size)
+    for (const bool padded : {false, true})
     {
-        const BasicNetBuffer buffer(source + 4, size);
-        ASSERT_EQ(buffer.GetSize(), size);
-        if (size == 0)
+        for (uint32_t size = 0; size <= 70; ++size)
         {
-            EXPECT_EQ(buffer.GetData(), nullptr);
-            continue;
+            BasicNetBuffer buffer = padded ? BasicNetBuffer(source + 4, size, BasicNetBuffer::PaddedSource{})
+                                           : BasicNetBuffer(source + 4, size);
+            ASSERT_EQ(buffer.GetSize(), size);
+            if (size == 0)
+            {
+                EXPECT_EQ(buffer.GetData(), nullptr);
+                continue;
+            }
+            EXPECT_TRUE(std::equal(source + 4, source + 4 + size, buffer.GetData()))
+                << size << " bytes, padded " << padded;
+            EXPECT_EQ(buffer.GetCapacity(), std::max(size, BasicNetBuffer::kInlineSize)) << size << " bytes";
+            // Grown within the inline bytes, the new bytes are zero.
+            buffer.Resize(size + 5);
+            Bytes expected(source + 4, source + 4 + size);
+            expected.resize(size + 5, 0);
+            EXPECT_EQ(BufferBytes(buffer), expected) << size << " bytes, padded " << padded;
         }
-        EXPECT_TRUE(std::equal(source + 4, source + 4 + size, buffer.GetData())) << size << " bytes";
-        EXPECT_EQ(buffer.GetCapacity(), std::max(size, BasicNetBuffer::kInlineSize)) << size << " bytes";
     }
 }
