@@ -193,7 +193,7 @@ struct StepTable
                     }
                 }
                 steps[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step;
-                next[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] =
+                next[static_cast<size_t>(byte) * 256 + static_cast<size_t>(state)] =
                     static_cast<uint8_t>(nodes[static_cast<size_t>(current)].inner);
             }
         }
@@ -273,12 +273,12 @@ NetBufferPtr QMHuffmanCoding_S2C_Decompress::MakeUnit(const uint8_t* bytes, uint
 uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units)
 {
     const ByteStep* const table = GetStepTable().steps.data();
-    const uint8_t* const nextRow = GetStepTable().next.data();
+    const uint8_t* const nextColumns = GetStepTable().next.data();
     if (m_ends.size() < kSliceBytes)
     {
         m_ends.resize(kSliceBytes);
     }
-    UnitEnd* const ends = m_ends.data();
+    uint32_t* const ends = m_ends.data();
     uint32_t state = m_state;
     // Between slices the unit in progress starts at the front of m_unit.
     uint32_t length = m_outputLength;
@@ -305,51 +305,54 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
             }
             uint8_t* const out = m_unit.data();
             // First the bytes alone, each unit's end noted without a branch, so that the loop
-            // waits on nothing but each byte's next state. The byte that takes a unit past the
-            // length limit stops it.
-            uint32_t limit = kMaxUnitLength;
+            // waits on nothing but each byte's next state: one load from the byte's column.
+            const uint32_t sliceState = state;
             uint32_t ended = 0;
-            uint32_t i = 0;
-            for (; i < sliceSize; ++i)
+            for (uint32_t i = 0; i < sliceSize; ++i)
             {
-                const uint32_t index = state << 8 | slice[i];
-                state = nextRow[index];
-                const ByteStep& step = table[index];
+                const uint32_t byte = slice[i];
+                const ByteStep& step = table[state << 8 | byte];
+                const uint8_t* const column = nextColumns + (byte << 8);
+                state = column[state];
                 std::memcpy(out + length, step.out, 4);
                 length += step.count;
-                if (length > limit)
+                ends[ended] = length;
+                ended += step.end;
+            }
+            // Then one buffer per completed unit, in stream order, up to a unit past the length
+            // limit: the units before it are handed on wherever the reads split the stream.
+            uint32_t unitStart = 0;
+            uint32_t made = 0;
+            for (; made < ended && !tooLong; ++made)
+            {
+                if (ends[made] - unitStart > kMaxUnitLength)
                 {
                     tooLong = true;
                     break;
                 }
-                ends[ended] = UnitEnd{i + 1, length};
-                ended += step.end;
-                limit = step.end != 0 ? length + kMaxUnitLength : limit;
+                NetBufferPtr unit = MakeUnit(out + unitStart, ends[made] - unitStart);
+                unitStart = ends[made];
+                if (units == nullptr)
+                {
+                    // One unit only; the input after it is decoded again by the next call.
+                    m_output = std::move(unit);
+                    consumed += InputThroughFirstEnd(slice, sliceSize, sliceState);
+                    state = 0;
+                    length = 0;
+                    unitStart = 0;
+                    made = 1;
+                    done = true;
+                    break;
+                }
+                if (!*units)
+                {
+                    *units = std::make_shared<BufferContainer>();
+                }
+                (*units)->Append(std::move(unit));
             }
-            if (units == nullptr && ended > 0)
-            {
-                // One unit only; the input after it is decoded again by the next call.
-                m_output = MakeUnit(out, ends[0].output);
-                completed = 1;
-                consumed += ends[0].input;
-                state = 0;
-                length = 0;
-                done = true;
-                break;
-            }
-            // Then one buffer per completed unit, in stream order.
-            if (ended > 0 && !*units)
-            {
-                *units = std::make_shared<BufferContainer>();
-            }
-            uint32_t unitStart = 0;
-            for (uint32_t k = 0; k < ended; ++k)
-            {
-                (*units)->Append(MakeUnit(out + unitStart, ends[k].output - unitStart));
-                unitStart = ends[k].output;
-            }
-            completed += ended;
-            if (tooLong)
+            completed += made;
+            tooLong = tooLong || length - unitStart > kMaxUnitLength;
+            if (done || tooLong)
             {
                 done = true;
                 break;
@@ -359,8 +362,8 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
                 length -= unitStart;
                 std::memmove(out, out + unitStart, length);
             }
-            consumed += i;
-            sliceStart += i;
+            consumed += sliceSize;
+            sliceStart += sliceSize;
         }
         if (done)
         {
@@ -387,6 +390,23 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
         m_unit.shrink_to_fit();
     }
     return completed;
+}
+
+uint32_t QMHuffmanCoding_S2C_Decompress::InputThroughFirstEnd(const uint8_t* slice, uint32_t size,
+                                                              uint32_t state)
+{
+    const ByteStep* const table = GetStepTable().steps.data();
+    const uint8_t* const nextColumns = GetStepTable().next.data();
+    for (uint32_t i = 0; i < size; ++i)
+    {
+        const uint32_t byte = slice[i];
+        if (table[state << 8 | byte].end != 0)
+        {
+            return i + 1;
+        }
+        state = nextColumns[byte << 8 | state];
+    }
+    return size;
 }
 
 bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()

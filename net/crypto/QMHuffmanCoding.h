@@ -50,6 +50,8 @@ private:
     void NewSlab();
     // A completed unit's buffer, placed in the current slab.
     NetBufferPtr MakeUnit(const uint8_t* bytes, uint32_t size);
+    // The bytes of a slice, decoded from the state given, up to and with the first unit end's.
+    static uint32_t InputThroughFirstEnd(const uint8_t* slice, uint32_t size, uint32_t state);
 
     // Input is decoded in slices of this many bytes: the slice's output, and where its units
     // end, stay in the fastest caches until their buffers are made.
@@ -57,11 +59,6 @@ private:
     // Room kept past the decoded bytes: a unit's buffer reads its whole inline size.
     static constexpr size_t kUnitSlack = BasicNetBuffer::kInlineSize;
     static constexpr size_t kUnitBufferBound = size_t{kMaxUnitLength} + 4 * size_t{kSliceBytes} + kUnitSlack;
-    struct UnitEnd
-    {
-        uint32_t input;  // slice bytes read up to and with the end marker's byte
-        uint32_t output; // the unit's end among the decoded bytes
-    };
 
     std::vector<Node> m_nodes; // m_nodes[0] is the root
     // Where completed units' buffers are placed, many to one allocation.
@@ -72,8 +69,8 @@ private:
     // Decoded bytes with room to spare: between calls the unit in progress, at the front, and
     // its length.
     std::vector<uint8_t> m_unit;
-    // Where the units of the slice being decoded end.
-    std::vector<UnitEnd> m_ends;
+    // Where the units of the slice being decoded end among the decoded bytes.
+    std::vector<uint32_t> m_ends;
     uint32_t m_outputLength = 0;
     // The inner node reached by the bits of a symbol not complete yet (0: the root).
     uint32_t m_state = 0;
