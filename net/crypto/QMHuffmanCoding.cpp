@@ -148,9 +148,10 @@ void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
 struct StepTable
 {
     std::vector<ByteStep> steps; // inner node number * 256 + input byte
-    // The inner node each step reaches, on its own: it is the one value each byte's step waits
-    // for, and this small column stays in the fastest cache. The code has 257 symbols, so 256
-    // inner nodes, each numbered in a byte.
+    // The inner node each step reaches, on its own and by input byte first (input byte * 256 +
+    // inner node number): it is the one value each byte's step waits for, found with one load
+    // from the byte's column. The code has 257 symbols, so 256 inner nodes, each numbered in a
+    // byte.
     std::vector<uint8_t> next;
 
     StepTable()
