@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <random>
 
 TEST(BufferContainerTest, ConsumingTheFirstBufferWhollyDropsItAndResetsTheOffset)
 {
@@ -76,6 +78,57 @@ TEST(BufferContainerTest, ScatterListCoversTheUnreadBytesOfEachBuffer)
     EXPECT_EQ(list[0].data[0], 3);
     EXPECT_EQ(list[1].length, 2u);
     EXPECT_EQ(container.FillScatterList(list, 1), 1u);
+}
+
+TEST(BufferContainerTest, LongRunsOfAppendsAndConsumesKeepTheBytesInOrder)
+{
+    // Thousands of small buffers queued and consumed in uneven steps, now and then down to
+    // empty, beside a plain byte queue that says what must be left.
+    std::mt19937 random(3);
+    BufferContainer container;
+    std::deque<uint8_t> model;
+    uint8_t next = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        const int appends = static_cast<int>(random() % 2000);
+        for (int i = 0; i < appends; ++i)
+        {
+            Bytes bytes(1 + random() % 5);
+            for (uint8_t& b : bytes)
+            {
+                b = next++;
+                model.push_back(b);
+            }
+            container.Append(MakeBuffer(bytes));
+        }
+        const uint32_t consume =
+            round % 7 == 6 ? container.GetAvailable() : static_cast<uint32_t>(random() % (model.size() + 1));
+        container.Consume(consume);
+        model.erase(model.begin(), model.begin() + consume);
+        ASSERT_EQ(container.GetAvailable(), model.size()) << "round " << round;
+        ASSERT_EQ(ContainerBytes(container), Bytes(model.begin(), model.end())) << "round " << round;
+        if (!model.empty())
+        {
+            EXPECT_EQ(*container.PeekByte(0), model.front());
+            EXPECT_EQ(*container.Take(1)->GetData(), model.front());
+        }
+        else
+        {
+            EXPECT_EQ(container.GetBufferCount(), 0u);
+            EXPECT_EQ(container.GetReadOffset(), 0u);
+        }
+    }
+}
+
+TEST(BufferContainerTest, ConsumedBuffersAreReleasedAtOnce)
+{
+    BufferContainer container;
+    NetBufferPtr first = MakeBuffer({1, 2});
+    container.Append(first);
+    container.Append(MakeBuffer({3}));
+    EXPECT_EQ(first.use_count(), 2);
+    container.Consume(2);
+    EXPECT_EQ(first.use_count(), 1) << "the container no longer holds the consumed buffer";
 }
 
 TEST(BufferContainerTest, ClearEmptiesEverything)
