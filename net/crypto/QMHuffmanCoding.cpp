@@ -324,7 +324,7 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
             // limit: the units before it are handed on wherever the reads split the stream.
             uint32_t unitStart = 0;
             uint32_t made = 0;
-            for (; made < ended && !tooLong; ++made)
+            for (; made < ended; ++made)
             {
                 if (ends[made] - unitStart > kMaxUnitLength)
                 {
