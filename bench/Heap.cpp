@@ -97,6 +97,10 @@ constexpr const char* kMeasureOption = "--measure-million32=";
 template <typename A> size_t MillionBlocksGrowth()
 {
     std::vector<void*> blocks(kMillionCount);
+    // The first read of the figures pages in the C library's number parsing after the kernel
+    // has taken them (32 pages of code, in every row alike); a first read thrown away keeps the
+    // reader's own pages out of the growth.
+    ResidentBytes();
     const size_t before = ResidentBytes();
     for (size_t i = 0; i < kMillionCount; ++i)
     {

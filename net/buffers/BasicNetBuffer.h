@@ -39,6 +39,23 @@ public:
             Append(data, size);
         }
     }
+    // For a source that stays readable for kInlineSize bytes from data whatever the size: a
+    // short one is taken with one fixed-size copy, which costs no guess at its length.
+    struct PaddedSource
+    {
+    };
+    BasicNetBuffer(const uint8_t* data, uint32_t size, PaddedSource)
+    {
+        if (size != 0 && size <= kInlineSize)
+        {
+            std::memcpy(m_inline, data, kInlineSize);
+            m_size = size;
+        }
+        else
+        {
+            Append(data, size);
+        }
+    }
     BasicNetBuffer(const BasicNetBuffer&) = delete;
     BasicNetBuffer& operator=(const BasicNetBuffer&) = delete;
 

@@ -8,7 +8,7 @@
 
 void BufferContainer::AppendAll(const BufferContainer& other)
 {
-    for (const NetBufferPtr& buffer : other.m_buffers)
+    for (const NetBufferPtr& buffer : other.Buffers())
     {
         Append(buffer);
     }
@@ -21,7 +21,7 @@ const uint8_t* BufferContainer::PeekByte(uint32_t index) const
         return &m_zero;
     }
     uint32_t position = m_readOffset + index;
-    for (const NetBufferPtr& buffer : m_buffers)
+    for (const NetBufferPtr& buffer : Buffers())
     {
         const uint32_t size = buffer->GetSize();
         if (position < size)
@@ -39,7 +39,7 @@ NetBufferPtr BufferContainer::Take(uint32_t count) const
     {
         return nullptr;
     }
-    const NetBufferPtr& first = m_buffers.front();
+    const NetBufferPtr& first = m_buffers[m_head];
     if (m_readOffset == 0 && first->GetSize() == count)
     {
         return first;
@@ -48,7 +48,7 @@ NetBufferPtr BufferContainer::Take(uint32_t count) const
     uint8_t* out = result->GetData();
     uint32_t needed = count;
     uint32_t skip = m_readOffset;
-    for (const NetBufferPtr& buffer : m_buffers)
+    for (const NetBufferPtr& buffer : Buffers())
     {
         const uint32_t piece = std::min(buffer->GetSize() - skip, needed);
         // An empty buffer has no data address to copy from.
@@ -70,12 +70,28 @@ NetBufferPtr BufferContainer::Take(uint32_t count) const
 void BufferContainer::Consume(uint32_t count)
 {
     m_readOffset += std::min(count, GetAvailable());
-    while (!m_buffers.empty() && m_readOffset >= m_buffers.front()->GetSize())
+    while (m_head < m_buffers.size() && m_readOffset >= m_buffers[m_head]->GetSize())
     {
-        const uint32_t size = m_buffers.front()->GetSize();
+        const uint32_t size = m_buffers[m_head]->GetSize();
         m_total -= size;
         m_readOffset -= size;
-        m_buffers.pop_front();
+        m_buffers[m_head].reset();
+        ++m_head;
+    }
+    if (m_head == m_buffers.size())
+    {
+        m_buffers.clear();
+        m_head = 0;
+        // A burst's worth of slots is not kept for the life of the queue.
+        if (m_buffers.capacity() > kKeptSlots)
+        {
+            m_buffers.shrink_to_fit();
+        }
+    }
+    else if (m_head >= kKeptSlots && m_head * 2 >= m_buffers.size())
+    {
+        m_buffers.erase(m_buffers.begin(), m_buffers.begin() + static_cast<std::ptrdiff_t>(m_head));
+        m_head = 0;
     }
 }
 
@@ -83,7 +99,7 @@ uint32_t BufferContainer::FillScatterList(SocketBuffer* list, uint32_t count) co
 {
     uint32_t filled = 0;
     uint32_t skip = m_readOffset;
-    for (const NetBufferPtr& buffer : m_buffers)
+    for (const NetBufferPtr& buffer : Buffers())
     {
         if (filled == count)
         {
@@ -100,6 +116,7 @@ uint32_t BufferContainer::FillScatterList(SocketBuffer* list, uint32_t count) co
 void BufferContainer::Clear()
 {
     m_buffers.clear();
+    m_head = 0;
     m_total = 0;
     m_readOffset = 0;
 }

@@ -5,9 +5,10 @@
 #include "net/buffers/BasicNetBuffer.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 struct SocketBuffer;
 
@@ -39,7 +40,7 @@ public:
     void AppendAll(const BufferContainer& other);
 
     uint32_t GetAvailable() const { return m_total - m_readOffset; }
-    uint32_t GetBufferCount() const { return static_cast<uint32_t>(m_buffers.size()); }
+    uint32_t GetBufferCount() const { return static_cast<uint32_t>(m_buffers.size() - m_head); }
     uint32_t GetTotal() const { return m_total; }
     uint32_t GetReadOffset() const { return m_readOffset; }
 
@@ -58,7 +59,7 @@ public:
     template <typename Visit> void ForEachUnreadSpan(Visit&& visit)
     {
         uint32_t skip = m_readOffset;
-        for (const NetBufferPtr& buffer : m_buffers)
+        for (const NetBufferPtr& buffer : Buffers())
         {
             const uint32_t size = buffer->GetSize();
             if (skip < size)
@@ -69,10 +70,19 @@ public:
         }
     }
 
-    const std::deque<NetBufferPtr>& Buffers() const { return m_buffers; }
+    // The queued buffers, oldest first.
+    std::span<const NetBufferPtr> Buffers() const
+    {
+        return std::span<const NetBufferPtr>(m_buffers).subspan(m_head);
+    }
 
 private:
-    std::deque<NetBufferPtr> m_buffers;
+    // A queue in one array: buffers are appended at the end, and the front moves on past the
+    // dropped ones, which are released at once; their slots are reclaimed when the queue empties
+    // or when they make up most of it. A decoder's result queues thousands of units per read.
+    static constexpr size_t kKeptSlots = 4096;
+    std::vector<NetBufferPtr> m_buffers;
+    size_t m_head = 0;
     uint32_t m_total = 0;
     uint32_t m_readOffset = 0;
     uint8_t m_zero = 0;

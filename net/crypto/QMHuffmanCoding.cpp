@@ -148,9 +148,10 @@ void BuildHuffmanTree(std::vector<QMHuffmanCoding_S2C_Decompress::Node>& nodes)
 struct StepTable
 {
     std::vector<ByteStep> steps; // inner node number * 256 + input byte
-    // The inner node each step reaches, on its own: it is the one value each byte's step waits
-    // for, and this small column stays in the fastest cache. The code has 257 symbols, so 256
-    // inner nodes, each numbered in a byte.
+    // The inner node each step reaches, on its own and by input byte first (input byte * 256 +
+    // inner node number): it is the one value each byte's step waits for, found with one load
+    // from the byte's column. The code has 257 symbols, so 256 inner nodes, each numbered in a
+    // byte.
     std::vector<uint8_t> next;
 
     StepTable()
@@ -193,7 +194,7 @@ struct StepTable
                     }
                 }
                 steps[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] = step;
-                next[static_cast<size_t>(state) * 256 + static_cast<size_t>(byte)] =
+                next[static_cast<size_t>(byte) * 256 + static_cast<size_t>(state)] =
                     static_cast<uint8_t>(nodes[static_cast<size_t>(current)].inner);
             }
         }
@@ -258,65 +259,90 @@ void QMHuffmanCoding_S2C_Decompress::NewSlab()
     m_slab = new HuffmanUnitSlab;
 }
 
+NetBufferPtr QMHuffmanCoding_S2C_Decompress::MakeUnit(const uint8_t* bytes, uint32_t size)
+{
+    if (m_slab == nullptr || !m_slab->HasRoom())
+    {
+        NewSlab();
+    }
+    // The unit in an exactly sized buffer of its own: when it holds one message, framing hands
+    // this very buffer to the handler.
+    return std::allocate_shared<BasicNetBuffer>(UnitSlabAllocator<BasicNetBuffer>(m_slab), bytes, size,
+                                                BasicNetBuffer::PaddedSource{});
+}
+
 uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units)
 {
-    const ByteStep* table = GetStepTable().steps.data();
-    const uint8_t* nextRow = GetStepTable().next.data();
-    uint32_t state = m_state;
-    uint32_t length = m_outputLength;
-    if (m_unit.size() < 256)
+    const ByteStep* const table = GetStepTable().steps.data();
+    const uint8_t* const nextColumns = GetStepTable().next.data();
+    if (m_ends.size() < kSliceBytes)
     {
-        m_unit.resize(256);
+        m_ends.resize(kSliceBytes);
     }
-    uint8_t* out = m_unit.data();
-    // Never above the length limit, so that the limit is met on the very byte that passes it,
-    // wherever the reads split the stream; each step writes up to 4 bytes past the length.
-    uint32_t room = static_cast<uint32_t>(m_unit.size()) - 4;
+    uint32_t* const ends = m_ends.data();
+    uint32_t state = m_state;
+    // Between slices the unit in progress starts at the front of m_unit.
+    uint32_t length = m_outputLength;
     uint32_t consumed = 0;
     uint32_t completed = 0;
     bool tooLong = false;
+    bool done = false;
     bool first = true;
     for (const NetBufferPtr& buffer : m_pending.Buffers())
     {
         const uint32_t skip = first ? m_pending.GetReadOffset() : 0;
         first = false;
-        const uint8_t* data = buffer->GetData();
+        const uint8_t* const data = buffer->GetData();
         const uint32_t size = buffer->GetSize();
-        uint32_t i = skip;
-        while (i < size)
+        for (uint32_t sliceStart = skip; sliceStart < size && !done;)
         {
-            const uint32_t index = state << 8 | data[i];
-            ++i;
-            state = nextRow[index];
-            const ByteStep& step = table[index];
-            std::memcpy(out + length, step.out, 4);
-            length += step.count;
-            if (length > room)
+            const uint8_t* const slice = data + sliceStart;
+            const uint32_t sliceSize = std::min(size - sliceStart, kSliceBytes);
+            // Each input byte adds at most 4 bytes.
+            const size_t needed = size_t{length} + 4 * size_t{sliceSize} + kUnitSlack;
+            if (m_unit.size() < needed)
             {
-                if (length > kMaxUnitLength)
+                m_unit.resize(std::max(needed, std::min(m_unit.size() * 2, kUnitBufferBound)));
+            }
+            uint8_t* const out = m_unit.data();
+            // First the bytes alone, each unit's end noted without a branch, so that the loop
+            // waits on nothing but each byte's next state: one load from the byte's column.
+            const uint32_t sliceState = state;
+            uint32_t ended = 0;
+            for (uint32_t i = 0; i < sliceSize; ++i)
+            {
+                const uint32_t byte = slice[i];
+                const ByteStep& step = table[state << 8 | byte];
+                const uint8_t* const column = nextColumns + (byte << 8);
+                state = column[state];
+                std::memcpy(out + length, step.out, 4);
+                length += step.count;
+                ends[ended] = length;
+                ended += step.end;
+            }
+            // Then one buffer per completed unit, in stream order, up to a unit past the length
+            // limit: the units before it are handed on wherever the reads split the stream.
+            uint32_t unitStart = 0;
+            uint32_t made = 0;
+            for (; made < ended; ++made)
+            {
+                if (ends[made] - unitStart > kMaxUnitLength)
                 {
                     tooLong = true;
                     break;
                 }
-                m_unit.resize(std::min<size_t>(m_unit.size() * 2, size_t{kMaxUnitLength} + 4));
-                out = m_unit.data();
-                room = static_cast<uint32_t>(m_unit.size()) - 4;
-            }
-            if (step.end != 0)
-            {
-                if (m_slab == nullptr || !m_slab->HasRoom())
-                {
-                    NewSlab();
-                }
-                // The unit in an exactly sized buffer of its own: when it holds one message,
-                // framing hands this very buffer to the handler.
-                auto unit = std::allocate_shared<BasicNetBuffer>(UnitSlabAllocator<BasicNetBuffer>(m_slab),
-                                                                 out, length);
-                length = 0;
-                ++completed;
+                NetBufferPtr unit = MakeUnit(out + unitStart, ends[made] - unitStart);
+                unitStart = ends[made];
                 if (units == nullptr)
                 {
+                    // One unit only; the input after it is decoded again by the next call.
                     m_output = std::move(unit);
+                    consumed += InputThroughFirstEnd(slice, sliceSize, sliceState);
+                    state = 0;
+                    length = 0;
+                    unitStart = 0;
+                    made = 1;
+                    done = true;
                     break;
                 }
                 if (!*units)
@@ -325,9 +351,22 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
                 }
                 (*units)->Append(std::move(unit));
             }
+            completed += made;
+            tooLong = tooLong || length - unitStart > kMaxUnitLength;
+            if (done || tooLong)
+            {
+                done = true;
+                break;
+            }
+            if (unitStart > 0)
+            {
+                length -= unitStart;
+                std::memmove(out, out + unitStart, length);
+            }
+            consumed += sliceSize;
+            sliceStart += sliceSize;
         }
-        consumed += i - skip;
-        if ((units == nullptr && completed > 0) || tooLong)
+        if (done)
         {
             break;
         }
@@ -346,12 +385,29 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
     m_pending.Consume(consumed);
     m_state = state;
     m_outputLength = length;
-    if (m_unit.size() > 0x10000 && length < 256)
+    if (m_unit.size() > 0x10000 && length < 0x1000)
     {
-        m_unit.resize(256);
+        m_unit.resize(length);
         m_unit.shrink_to_fit();
     }
     return completed;
+}
+
+uint32_t QMHuffmanCoding_S2C_Decompress::InputThroughFirstEnd(const uint8_t* slice, uint32_t size,
+                                                              uint32_t state)
+{
+    const ByteStep* const table = GetStepTable().steps.data();
+    const uint8_t* const nextColumns = GetStepTable().next.data();
+    for (uint32_t i = 0; i < size; ++i)
+    {
+        const uint32_t byte = slice[i];
+        if (table[state << 8 | byte].end != 0)
+        {
+            return i + 1;
+        }
+        state = nextColumns[byte << 8 | state];
+    }
+    return size;
 }
 
 bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()

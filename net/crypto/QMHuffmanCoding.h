@@ -43,11 +43,22 @@ public:
 
 private:
     void BuildTree();
-    // Decodes the pending input in one pass. With a result, every completed unit is appended to
-    // it; without, decoding stops after the first completed unit. Returns the units completed.
+    // Decodes the pending input. With a result, every completed unit is appended to it; without,
+    // decoding stops after the first completed unit. Returns the units completed.
     uint32_t DecodePending(BufferContainerPtr* units);
     // Retires a full slab and starts the next.
     void NewSlab();
+    // A completed unit's buffer, placed in the current slab.
+    NetBufferPtr MakeUnit(const uint8_t* bytes, uint32_t size);
+    // The bytes of a slice, decoded from the state given, up to and with the first unit end's.
+    static uint32_t InputThroughFirstEnd(const uint8_t* slice, uint32_t size, uint32_t state);
+
+    // Input is decoded in slices of this many bytes: the slice's output, and where its units
+    // end, stay in the fastest caches until their buffers are made.
+    static constexpr uint32_t kSliceBytes = 2048;
+    // Room kept past the decoded bytes: a unit's buffer reads its whole inline size.
+    static constexpr size_t kUnitSlack = BasicNetBuffer::kInlineSize;
+    static constexpr size_t kUnitBufferBound = size_t{kMaxUnitLength} + 4 * size_t{kSliceBytes} + kUnitSlack;
 
     std::vector<Node> m_nodes; // m_nodes[0] is the root
     // Where completed units' buffers are placed, many to one allocation.
@@ -55,8 +66,11 @@ private:
     BufferContainer m_pending;
     // The completed unit on its way out.
     NetBufferPtr m_output;
-    // The unit in progress: its decoded bytes so far (with room to spare) and their count.
+    // Decoded bytes with room to spare: between calls the unit in progress, at the front, and
+    // its length.
     std::vector<uint8_t> m_unit;
+    // Where the units of the slice being decoded end among the decoded bytes.
+    std::vector<uint32_t> m_ends;
     uint32_t m_outputLength = 0;
     // The inner node reached by the bits of a symbol not complete yet (0: the root).
     uint32_t m_state = 0;

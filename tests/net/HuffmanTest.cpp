@@ -91,14 +91,17 @@ TEST(HuffmanTest, EncoderRoundTripIndependentOfChunking)
         AppendHuffmanUnit(stream, unit.data(), unit.size());
         expected.push_back(unit);
     }
-    for (int round = 0; round < 6; ++round)
+    // Reads of a byte or two, of up to 200 bytes, and the whole stream in one read.
+    for (int round = 0; round < 7; ++round)
     {
         QMHuffmanCoding_S2C_Decompress decoder;
         std::vector<Bytes> units;
         size_t at = 0;
         while (at < stream.size())
         {
-            const size_t size = std::min<size_t>(stream.size() - at, random() % (round < 2 ? 3 : 200));
+            const size_t size = round == 6
+                                    ? stream.size()
+                                    : std::min<size_t>(stream.size() - at, random() % (round < 2 ? 3 : 200));
             const Bytes chunk(stream.begin() + static_cast<long>(at),
                               stream.begin() + static_cast<long>(at + size));
             for (Bytes& unit : Decode(decoder, chunk))
