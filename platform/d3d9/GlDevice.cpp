@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -2405,13 +2406,10 @@ void GlDevice::ApplySamplers(const GlProgram& program)
     {
         m_boundTextures[m_activeUnit] = BoundTexture{};
     }
-    for (uint32_t unit = 0; unit < kMaxSamplerUnits; ++unit)
+    for (uint32_t units = program.sampledUnits; units != 0; units &= units - 1)
     {
+        const auto unit = static_cast<uint32_t>(std::countr_zero(units));
         const TextureKind wanted = program.units[unit];
-        if (wanted == TextureKind::None)
-        {
-            continue;
-        }
         GlImageStore* store = StoreOf(m_textures[unit]);
         const GLenum target = wanted == TextureKind::Cube
                                   ? GL_TEXTURE_CUBE_MAP
@@ -3158,6 +3156,13 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     }
     program->vertexCode = m_vertexShader;
     program->pixelCode = m_pixelShader;
+    for (uint32_t unit = 0; unit < kMaxSamplerUnits; ++unit)
+    {
+        if (program->units[unit] != TextureKind::None)
+        {
+            program->sampledUnits |= 1u << unit;
+        }
+    }
 
     m_currentProgram = nullptr;
     GlProgram* result = program.get();

@@ -85,8 +85,9 @@ protected:
     static void WriteQuadInto(d3d::VertexBuffer* buffer, const SceneVertex (&quad)[4], uint32_t firstVertex)
     {
         void* data = nullptr;
-        ASSERT_EQ(buffer->Lock(static_cast<uint32_t>(firstVertex * sizeof(SceneVertex)), sizeof(quad), &data, 0),
-                  d3d::kOk);
+        ASSERT_EQ(
+            buffer->Lock(static_cast<uint32_t>(firstVertex * sizeof(SceneVertex)), sizeof(quad), &data, 0),
+            d3d::kOk);
         std::memcpy(data, quad, sizeof(quad));
         buffer->Unlock();
     }

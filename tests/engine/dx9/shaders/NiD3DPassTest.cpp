@@ -256,6 +256,46 @@ TEST_F(D3DPassTest, AStageStateSetSavedThenPlainKeepsOnePlainEntry)
     EXPECT_EQ(group->GetStageStateCount(), 0u);
 }
 
+// Applying a group sends the states it holds now: not one removed, moved between its sets or left
+// from its last use before the pool gave it out again, and the last state index too.
+TEST_F(D3DPassTest, AGroupAppliesExactlyTheStatesItHoldsNow)
+{
+    NiD3DTextureStageGroup* group = NiD3DTextureStageGroup::GetFreeStageGroup();
+    group->SetStageState(d3d::TSS_ALPHAOP, d3d::TOP_ADD, false);
+    group->SetSamplerState(d3d::SAMP_MAXANISOTROPY - 1, 4);
+    NiD3DTextureStageGroup::ReleaseStageGroup(group);
+    group = NiD3DTextureStageGroup::GetFreeStageGroup();
+    group->SetStageState(d3d::TSS_COLOROP, d3d::TOP_ADD, true);
+    group->SetStageState(d3d::TSS_COLOROP, d3d::TOP_MODULATE, false);
+    group->SetStageState(d3d::TSS_COLORARG1, d3d::TA_DIFFUSE, false);
+    group->RemoveStageState(d3d::TSS_COLORARG1);
+    group->SetStageState(NiD3DTextureStageGroup::kStageStates - 1, 7, true);
+    group->SetSamplerState(d3d::SAMP_ADDRESSU - 1, d3d::TADDRESS_CLAMP);
+    group->SetSamplerState(d3d::SAMP_MINFILTER - 1, d3d::TEXF_POINT);
+    group->RemoveSamplerState(d3d::SAMP_MINFILTER - 1);
+    Log().Clear();
+    group->SetStageStates(3);
+    group->SetSamplerStates(3);
+    EXPECT_EQ(m_pkState->GetTextureStageState(3, d3d::TSS_COLOROP), static_cast<uint32_t>(d3d::TOP_MODULATE));
+    EXPECT_EQ(m_pkState->GetTextureStageState(3, NiD3DTextureStageGroup::kStageStates - 1), 7u);
+    EXPECT_EQ(m_pkState->GetSamplerState(3, d3d::SAMP_ADDRESSU), static_cast<uint32_t>(d3d::TADDRESS_CLAMP));
+    EXPECT_TRUE(Logged(Call("SetTextureStageState", {3, d3d::TSS_COLOROP, d3d::TOP_MODULATE}),
+                       "SetTextureStageState"));
+    for (const std::string& call : Calls("SetTextureStageState"))
+    {
+        EXPECT_NE(call.find("(3, "), std::string::npos) << call;
+        EXPECT_EQ(call.find("(3, " + std::to_string(d3d::TSS_COLORARG1) + ","), std::string::npos) << call;
+        EXPECT_EQ(call.find("(3, " + std::to_string(d3d::TSS_ALPHAOP) + ","), std::string::npos) << call;
+    }
+    for (const std::string& call : Calls("SetSamplerState"))
+    {
+        EXPECT_EQ(call.find("(3, " + std::to_string(d3d::SAMP_MINFILTER) + ","), std::string::npos) << call;
+        EXPECT_EQ(call.find("(3, " + std::to_string(d3d::SAMP_MAXANISOTROPY) + ","), std::string::npos)
+            << call;
+    }
+    NiD3DTextureStageGroup::ReleaseStageGroup(group);
+}
+
 TEST_F(D3DPassTest, AStageWithoutTextureBindsNullAndSendsNoTransform)
 {
     m_pkState->SetSamplerState(0, d3d::SAMP_MIPFILTER, d3d::TEXF_LINEAR);
