@@ -1,6 +1,7 @@
 // Render-state groups, stage-state groups, texture stages and passes with their pools, on the
 // recording device.
 #include "engine/dx9/shaders/NiD3DPass.h"
+#include "engine/core/NiFixedString.h"
 #include "engine/core/math/NiBound.h"
 #include "engine/core/math/NiMatrix3.h"
 #include "engine/core/math/NiPoint3.h"
@@ -143,6 +144,21 @@ TEST_F(D3DPassTest, ADoubleReturnLeavesOneFreeEntry)
     NiD3DTextureStage::ReturnStageToPool(stage);
     NiD3DTextureStage::ReturnStageToPool(stage);
     EXPECT_EQ(NiD3DTextureStage::GetPool()->GetFreeCount(), free + 1);
+}
+
+// A pass back in its pool keeps none of its program texts, whichever of them it had.
+TEST_F(D3DPassTest, AReturnedPassLetsGoOfItsProgramTexts)
+{
+    NiD3DPass* pass = NiD3DPass::CreateNewPass();
+    ASSERT_NE(pass, nullptr);
+    pass->SetPixelText(1, NiFixedString("PixelEntry"));
+    pass->SetVertexText(2, NiFixedString("vs_2_0"));
+    NiD3DPass::ReturnPassToPool(pass);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_FALSE(pass->GetPixelText(i).Exists()) << i;
+        EXPECT_FALSE(pass->GetVertexText(i).Exists()) << i;
+    }
 }
 
 TEST_F(D3DPassTest, TheNinthPassAddsABlockOfSixteen)
