@@ -54,13 +54,14 @@
 // repetitions of each binary, alternated on one core of a loaded machine (load 6.3 to 8.9),
 // medians: direct 3.09 us per draw before, 3.10 after; device stream 3.58, 3.60; renderer 6.16,
 // then 5.72: renderer over direct 1.99x before, 1.84x after (lower in every pair of runs), over the
-// device stream 1.64x, then 1.51x. The goal, 1.5x of the direct draws, is not reached: the driver's work for
-// the device's per-draw calls is already the device stream row's 3.8 us, so even a renderer with no work of
-// its own would sit near 1.2x, and what remains of the client's 3 470 instructions runs with the cache the
-// driver's copying has just emptied. What the renderer must still do per draw and the direct loop does not:
-// the property state and light manager updates, the texture lock around each texture's preparation, the
-// transform and its render-state hand-over, the stage and sampler states through the render-state cache, and,
-// for pipelines other than the simple one, the rebuild.
+// device stream 1.64x, then 1.51x. The goal, 1.5x of the direct draws, is not reached: the driver's
+// work for the device's per-draw calls is already the device stream row's 3.8 us, so even a
+// renderer with no work of its own would sit near 1.2x, and what remains of the client's 3 470
+// instructions runs with the cache the driver's copying has just emptied. What the renderer must
+// still do per draw and the direct loop does not: the property state and light manager updates, the
+// texture lock around each texture's preparation, the transform and its render-state hand-over, the
+// stage and sampler states through the render-state cache, and, for pipelines other than the simple
+// one, the rebuild.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
