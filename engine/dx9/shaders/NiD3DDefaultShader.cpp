@@ -241,6 +241,15 @@ bool NiD3DDefaultShader::ReuseSimplePipeline(NiGeometryBufferData* bufferData, N
         kept.m_bValid = false;
         return false;
     }
+    for (uint32_t stages = kept.m_uiBaseStages; stages != 0; stages &= stages - 1)
+    {
+        const NiD3DTextureStage* stage = pass->GetStage(static_cast<uint32_t>(std::countr_zero(stages)));
+        if (stage == nullptr || stage->GetRefCount() != 1)
+        {
+            kept.m_bValid = false;
+            return false;
+        }
+    }
     SetCurrentPass(nullptr);
     for (uint32_t stages = kept.m_uiBaseStages; stages != 0; stages &= stages - 1)
     {

@@ -491,6 +491,8 @@ TEST_F(DefaultShaderTest, APipelineKeptBetweenDrawsIsTheOneAFreshShaderBuilds)
         std::function<void()> change;
     };
     std::vector<NiPointer<NiDynamicEffectState>> effectStates;
+    NiD3DTextureStage* held = nullptr;
+    NiTexture* heldTexture = nullptr;
     const std::vector<Step> steps = {
         {"first draw", [] {}},
         {"the same draw again", [] {}},
@@ -553,6 +555,14 @@ TEST_F(DefaultShaderTest, APipelineKeptBetweenDrawsIsTheOneAFreshShaderBuilds)
              m_spShader->ConstructPipeline(&m_kBuffer, m_spGeometry, State(), m_spEffects);
              m_spTexturing->SetApplyMode(2);
          }},
+        {"the base stage held elsewhere while the texture changes",
+         [&]
+         {
+             held = m_spShader->GetPass(0)->GetStage(0);
+             held->IncRefCount();
+             heldTexture = held->GetTexture();
+             base->SetTexture(Texture(8, 8));
+         }},
         {"a device recreated", [&] { ASSERT_TRUE(NiDX9Renderer::Recreate(m_spRenderer)); }},
     };
     for (const Step& step : steps)
@@ -569,4 +579,9 @@ TEST_F(DefaultShaderTest, APipelineKeptBetweenDrawsIsTheOneAFreshShaderBuilds)
         EXPECT_EQ(Describe(*m_spShader), Describe(*fresh)) << step.name;
         EXPECT_GE(m_spShader->GetPassCount(), 1u) << step.name;
     }
+    // A stage someone else holds keeps what it had.
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetTexture(), heldTexture);
+    EXPECT_NE(heldTexture, base->GetTexture());
+    held->DecRefCount();
 }
