@@ -37,6 +37,31 @@
 // work per object (the default shader builds its pass and stage from the locked pools at every
 // draw), first touches of each shape's objects, and the driver's binds of each shape's element
 // buffer and texture.
+// Instructions per draw in the client's own code (callgrind, collecting only inside RenderTriShape,
+// the difference of a 4-frame and a 10-frame run so that first packing and program linking drop
+// out): 5 550 (engine 3 690, device 1 860), against about 46 000 in the driver and libc for the
+// same draw (the driver's own copy of its state alone is about 33 000 of them). The device then
+// stopped matching a program's inputs against the elements again when a draw brings the same
+// elements over the same streams (each shape has a declaration of its own, of one layout), and
+// visits only the sampler units its program samples; stage-state groups apply only the states they
+// hold; render states take a missing property's default without a checked cast; and the default
+// shader keeps its last pass and stages when the next draw's pipeline would be one pass of base-map
+// and vertex-colour stages from the same flags (texturing, base map, alpha), texture sets and stage
+// counts, pointing the base stages at the new texture instead of returning pass and stages to
+// their locked pools and building them again. Its result is the same pipeline a rebuild gives
+// (a test compares the two after each kind of change); every other pipeline is still rebuilt.
+// After: 3 470 instructions per draw (engine 2 490, device 980). Seven runs of 6 interleaved
+// repetitions of each binary, alternated on one core of a loaded machine (load 6.3 to 8.9),
+// medians: direct 3.09 us per draw before, 3.10 after; device stream 3.58, 3.60; renderer 6.16,
+// then 5.72: renderer over direct 1.99x before, 1.84x after (lower in every pair of runs), over the
+// device stream 1.64x, then 1.51x. The goal, 1.5x of the direct draws, is not reached: the driver's
+// work for the device's per-draw calls is already the device stream row's 3.8 us, so even a
+// renderer with no work of its own would sit near 1.2x, and what remains of the client's 3 470
+// instructions runs with the cache the driver's copying has just emptied. What the renderer must
+// still do per draw and the direct loop does not: the property state and light manager updates, the
+// texture lock around each texture's preparation, the transform and its render-state hand-over, the
+// stage and sampler states through the render-state cache, and, for pipelines other than the simple
+// one, the rebuild.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -714,6 +715,7 @@ void GlDevice::ForgetBindings()
     std::fill(std::begin(m_boundUniforms), std::end(m_boundUniforms), 0u);
     m_activeUnit = UINT32_MAX;
     m_defaultedAttributes = 0;
+    m_vertexInputsSet.program = nullptr;
     m_rasterDirty = true;
     m_rasterKnown = false;
     m_vertexArrayBound = false;
@@ -942,6 +944,8 @@ void GlDevice::ClearProgramCache()
     glUseProgram(0);
     m_currentProgram = nullptr;
     m_programDirty = true;
+    // A program made later may take a freed one's address.
+    m_vertexInputsSet.program = nullptr;
     m_programs.clear();
 }
 
@@ -2402,13 +2406,10 @@ void GlDevice::ApplySamplers(const GlProgram& program)
     {
         m_boundTextures[m_activeUnit] = BoundTexture{};
     }
-    for (uint32_t unit = 0; unit < kMaxSamplerUnits; ++unit)
+    for (uint32_t units = program.sampledUnits; units != 0; units &= units - 1)
     {
+        const auto unit = static_cast<uint32_t>(std::countr_zero(units));
         const TextureKind wanted = program.units[unit];
-        if (wanted == TextureKind::None)
-        {
-            continue;
-        }
         GlImageStore* store = StoreOf(m_textures[unit]);
         const GLenum target = wanted == TextureKind::Cube
                                   ? GL_TEXTURE_CUBE_MAP
@@ -3155,6 +3156,13 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     }
     program->vertexCode = m_vertexShader;
     program->pixelCode = m_pixelShader;
+    for (uint32_t unit = 0; unit < kMaxSamplerUnits; ++unit)
+    {
+        if (program->units[unit] != TextureKind::None)
+        {
+            program->sampledUnits |= 1u << unit;
+        }
+    }
 
     m_currentProgram = nullptr;
     GlProgram* result = program.get();
@@ -3162,9 +3170,44 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     return result;
 }
 
+bool GlDevice::VertexInputsAsSet(const GlProgram& program, const std::vector<VertexElement>& elements)
+{
+    const VertexInputsSet& set = m_vertexInputsSet;
+    if (set.program != &program || set.elements.size() != elements.size() ||
+        (!elements.empty() &&
+         std::memcmp(set.elements.data(), elements.data(), elements.size() * sizeof(VertexElement)) != 0))
+    {
+        return false;
+    }
+    for (const BoundStream& bound : set.streams)
+    {
+        const Stream& stream = m_streams[bound.index];
+        if (stream.buffer == nullptr)
+        {
+            return false;
+        }
+        GlBufferData& data = stream.buffer->GetData();
+        const uint32_t current = data.NameIfCurrent();
+        if (current == 0 || current != bound.name || data.GetSerial() != bound.buffer ||
+            stream.offset != bound.offset || stream.stride != bound.stride)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool GlDevice::BindVertexInputs(const GlProgram& program, const std::vector<VertexElement>& elements,
                                 uint32_t)
 {
+    // Each shape may bring a declaration of its own; one of the same elements over the same
+    // streams needs nothing new.
+    if (VertexInputsAsSet(program, elements))
+    {
+        return true;
+    }
+    m_vertexInputsSet.program = nullptr;
+    m_vertexInputsSet.streams.clear();
     uint32_t enabled = 0;
     for (const ProgramInput& input : program.inputs)
     {
@@ -3216,6 +3259,12 @@ bool GlDevice::BindVertexInputs(const GlProgram& program, const std::vector<Vert
             ++m_stats.attributeSetups;
         }
         enabled |= 1u << input.location;
+        const auto seen = [&](const BoundStream& known) { return known.index == match->stream; };
+        if (std::none_of(m_vertexInputsSet.streams.begin(), m_vertexInputsSet.streams.end(), seen))
+        {
+            m_vertexInputsSet.streams.push_back(
+                BoundStream{match->stream, data.GetSerial(), bound.name, stream.offset, stream.stride});
+        }
     }
     for (uint32_t location = 0; location < 16; ++location)
     {
@@ -3241,6 +3290,8 @@ bool GlDevice::BindVertexInputs(const GlProgram& program, const std::vector<Vert
     }
     m_enabledAttributes = enabled;
     m_defaultedAttributes &= ~enabled;
+    m_vertexInputsSet.program = &program;
+    m_vertexInputsSet.elements = elements;
     return true;
 }
 

@@ -299,6 +299,25 @@ private:
         bool integer = false;
     };
     BoundAttribute m_boundAttributes[16];
+    // The inputs of the last complete attribute set-up: a draw with the same program, the same
+    // elements and the same streams (same store, current name, offset and stride) finds every
+    // attribute array as it needs it and skips the matching.
+    struct BoundStream
+    {
+        uint32_t index = 0;
+        uint64_t buffer = 0;
+        uint32_t name = 0;
+        uint32_t offset = 0;
+        uint32_t stride = 0;
+    };
+    struct VertexInputsSet
+    {
+        const GlProgram* program = nullptr;
+        std::vector<VertexElement> elements;
+        std::vector<BoundStream> streams;
+    };
+    VertexInputsSet m_vertexInputsSet;
+    bool VertexInputsAsSet(const GlProgram& program, const std::vector<VertexElement>& elements);
     uint32_t m_enabledAttributes = 0;
     // Disabled arrays whose constant value is known to be (0, 0, 0, 1).
     uint32_t m_defaultedAttributes = 0;

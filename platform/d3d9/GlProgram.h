@@ -138,6 +138,9 @@ public:
     std::vector<ProgramInput> inputs;
     // Texture kind expected on each unit (None: the unit is not sampled).
     TextureKind units[kMaxSamplerUnits] = {};
+    // The units whose kind is not None, as a bit mask, known once the program is made.
+    uint32_t sampledUnits = 0;
+    static_assert(kMaxSamplerUnits <= 32);
     const GlShaderCode* vertexCode = nullptr;
     const GlShaderCode* pixelCode = nullptr;
     // What the per-draw uniforms last received, so that repeated values are not sent again.

@@ -23,6 +23,7 @@
 #include "platform/d3d9/D3D9States.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace d3d = plat::d3d9;
 
@@ -131,9 +132,138 @@ uint32_t NiD3DDefaultShader::UpdatePipeline(NiGeometry* geometry, const NiSkinIn
                                             const NiDynamicEffectState* effectState, const NiTransform&,
                                             const NiBound&)
 {
+    if (ReuseSimplePipeline(bufferData, geometry, propertyState, effectState))
+    {
+        return 0;
+    }
     ResetPasses();
     ConstructPipeline(bufferData, geometry, propertyState, effectState);
+    RememberSimplePipeline(geometry, propertyState);
     return 0;
+}
+
+bool NiD3DDefaultShader::GetSimpleInputs(NiGeometry* geometry, const NiPropertyState* propertyState,
+                                         SimpleInputs& inputs) const
+{
+    // Shaders built on this one may change its passes in their own steps.
+    if (GetRTTI() != &ms_RTTI || geometry == nullptr || geometry->GetModelData() == nullptr)
+    {
+        return false;
+    }
+    for (const std::vector<NiTextureEffect*>& list : m_akEffects)
+    {
+        if (!list.empty())
+        {
+            return false;
+        }
+    }
+    const auto* texturing = NiGetPropertyOrDefault<NiTexturingProperty>(propertyState, NiProperty::TEXTURING);
+    const auto* alpha = NiGetPropertyOrDefault<NiAlphaProperty>(propertyState, NiProperty::ALPHA);
+    if (texturing == nullptr || alpha == nullptr || texturing->GetDecalMapCount() != 0)
+    {
+        return false;
+    }
+    for (uint32_t slot = NiTexturingProperty::BASE_INDEX + 1; slot <= NiTexturingProperty::BUMP_INDEX; ++slot)
+    {
+        if (Present(texturing->GetMap(slot)) != nullptr)
+        {
+            return false;
+        }
+    }
+    const NiTexturingProperty::Map* base = Present(texturing->GetBaseMap());
+    if (base != nullptr && base->GetTextureTransform() != nullptr)
+    {
+        return false;
+    }
+    inputs.m_pkBaseTexture = base != nullptr ? base->GetTexture() : nullptr;
+    inputs.m_usTexturingFlags = texturing->GetFlags();
+    inputs.m_usBaseFlags = base != nullptr ? base->GetFlags() : 0;
+    inputs.m_usAlphaFlags = alpha->GetFlags();
+    inputs.m_usTextureSets = geometry->GetModelData()->GetTextureSets();
+    inputs.m_uiMaxStages = NiDX9RenderState::GetMaxTextureStages();
+    inputs.m_uiMaxTextures = NiDX9RenderState::GetMaxSimultaneousTextures();
+    return true;
+}
+
+void NiD3DDefaultShader::RememberSimplePipeline(NiGeometry* geometry, const NiPropertyState* propertyState)
+{
+    SimplePipeline& kept = m_kSimple;
+    kept.m_bValid = false;
+    // One pass (so no fog passes either) without blend states, programs or stages of other textures.
+    const NiD3DPass* pass = m_uiPassCount == 1 ? GetPass(0) : nullptr;
+    if (pass == nullptr || m_pkCurrentPass != nullptr || pass->GetRefCount() != 1 ||
+        pass->GetRenderStateGroup() != nullptr || pass->GetPixelShader() != nullptr ||
+        pass->GetVertexShader() != nullptr || !GetSimpleInputs(geometry, propertyState, kept.m_kInputs))
+    {
+        return;
+    }
+    uint32_t baseStages = 0;
+    for (uint32_t i = 0; i < pass->GetStageArraySize(); ++i)
+    {
+        const NiD3DTextureStage* stage = pass->GetStage(i);
+        if (stage == nullptr || stage->GetTexture() == nullptr)
+        {
+            continue;
+        }
+        if (stage->GetTexture() != kept.m_kInputs.m_pkBaseTexture || stage->GetRefCount() != 1)
+        {
+            return;
+        }
+        baseStages |= 1u << i;
+    }
+    kept.m_pkPass = pass;
+    kept.m_uiStageCount = pass->GetStageCount();
+    kept.m_uiBaseStages = baseStages;
+    kept.m_uiMaxTextureIndex = m_uiMaxTextureIndex;
+    kept.m_bReserveBaseAlpha = m_bReserveBaseAlpha;
+    kept.m_bDiffuseAlpha = m_bDiffuseAlpha;
+    kept.m_bValid = true;
+}
+
+bool NiD3DDefaultShader::ReuseSimplePipeline(NiGeometryBufferData* bufferData, NiGeometry* geometry,
+                                             const NiPropertyState* propertyState,
+                                             const NiDynamicEffectState* effectState)
+{
+    SimplePipeline& kept = m_kSimple;
+    if (!kept.m_bValid || bufferData == nullptr)
+    {
+        return false;
+    }
+    SetEffectState(effectState);
+    SimpleInputs inputs;
+    NiD3DPass* pass = m_uiPassCount == 1 ? GetPass(0) : nullptr;
+    // The last draw leaves its pass current; nothing else may hold it.
+    const bool current = m_pkCurrentPass != nullptr;
+    if (pass != kept.m_pkPass || (current && m_pkCurrentPass != pass) ||
+        pass->GetRefCount() != (current ? 2 : 1) || pass->GetStageCount() != kept.m_uiStageCount ||
+        !GetSimpleInputs(geometry, propertyState, inputs) || !inputs.SameShape(kept.m_kInputs))
+    {
+        kept.m_bValid = false;
+        return false;
+    }
+    for (uint32_t stages = kept.m_uiBaseStages; stages != 0; stages &= stages - 1)
+    {
+        const NiD3DTextureStage* stage = pass->GetStage(static_cast<uint32_t>(std::countr_zero(stages)));
+        if (stage == nullptr || stage->GetRefCount() != 1)
+        {
+            kept.m_bValid = false;
+            return false;
+        }
+    }
+    SetCurrentPass(nullptr);
+    for (uint32_t stages = kept.m_uiBaseStages; stages != 0; stages &= stages - 1)
+    {
+        pass->GetStage(static_cast<uint32_t>(std::countr_zero(stages)))->SetTexture(inputs.m_pkBaseTexture);
+    }
+    kept.m_kInputs.m_pkBaseTexture = inputs.m_pkBaseTexture;
+    // What a rebuild leaves behind.
+    m_uiCurrentPass = 0;
+    m_uiMaxTextureIndex = kept.m_uiMaxTextureIndex;
+    m_uiFreeStages = 0;
+    m_uiFreeTextures = 0;
+    m_bReserveBaseAlpha = kept.m_bReserveBaseAlpha;
+    m_bDiffuseAlpha = kept.m_bDiffuseAlpha;
+    return true;
 }
 
 uint32_t NiD3DDefaultShader::PostProcessPipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
@@ -229,6 +359,7 @@ void NiD3DDefaultShader::SetEffectState(const NiDynamicEffectState* effectState)
 void NiD3DDefaultShader::StartPass(uint32_t sourceBlend, uint32_t destinationBlend, bool reserveBaseAlpha,
                                    bool diffuseAlpha)
 {
+    m_kSimple.m_bValid = false;
     if (PassIsOpen())
     {
         return;
@@ -534,6 +665,8 @@ int32_t NiD3DDefaultShader::ConstructPipeline(NiGeometryBufferData* bufferData, 
                                               const NiPropertyState* propertyState,
                                               const NiDynamicEffectState* effectState)
 {
+    // Passes built here by any caller are no longer the kept ones.
+    m_kSimple.m_bValid = false;
     if (bufferData == nullptr || (geometry == nullptr && !bufferData->IsComplete()))
     {
         return -1;

@@ -75,6 +75,49 @@ protected:
         EFFECT_LISTS
     };
 
+    // Everything a pipeline of one pass, made of base-map and vertex-colour stages only (no other
+    // map, decal or texture effect), is built from, besides the base map's texture.
+    struct SimpleInputs
+    {
+        NiTexture* m_pkBaseTexture = nullptr;
+        uint16_t m_usTexturingFlags = 0;
+        uint16_t m_usBaseFlags = 0;
+        uint16_t m_usAlphaFlags = 0;
+        uint16_t m_usTextureSets = 0;
+        uint32_t m_uiMaxStages = 0;
+        uint32_t m_uiMaxTextures = 0;
+
+        bool SameShape(const SimpleInputs& other) const
+        {
+            return (m_pkBaseTexture != nullptr) == (other.m_pkBaseTexture != nullptr) &&
+                   m_usTexturingFlags == other.m_usTexturingFlags && m_usBaseFlags == other.m_usBaseFlags &&
+                   m_usAlphaFlags == other.m_usAlphaFlags && m_usTextureSets == other.m_usTextureSets &&
+                   m_uiMaxStages == other.m_uiMaxStages && m_uiMaxTextures == other.m_uiMaxTextures;
+        }
+    };
+    // The last pipeline when it was such a one, with what building it left behind.
+    struct SimplePipeline
+    {
+        bool m_bValid = false;
+        SimpleInputs m_kInputs;
+        const NiD3DPass* m_pkPass = nullptr;
+        uint32_t m_uiStageCount = 0;
+        // The stages holding the base map's texture, as bits.
+        uint32_t m_uiBaseStages = 0;
+        uint32_t m_uiMaxTextureIndex = 0;
+        bool m_bReserveBaseAlpha = false;
+        bool m_bDiffuseAlpha = false;
+    };
+    // False when the inputs need more than such a pipeline (the effect lists must be gathered).
+    bool GetSimpleInputs(NiGeometry* geometry, const NiPropertyState* propertyState,
+                         SimpleInputs& inputs) const;
+    // Keeps the pipeline just built when it is such a one.
+    void RememberSimplePipeline(NiGeometry* geometry, const NiPropertyState* propertyState);
+    // The pipeline a rebuild would give, kept from the last draw with only the base map's texture
+    // changed, when its inputs allow it; false when it has to be rebuilt.
+    bool ReuseSimplePipeline(NiGeometryBufferData* bufferData, NiGeometry* geometry,
+                             const NiPropertyState* propertyState, const NiDynamicEffectState* effectState);
+
     // A new stage at the pass's high-water index, or null when the pass is full.
     NiD3DTextureStage* NewStage(NiTexture* texture);
     bool PassIsOpen() const { return m_pkCurrentPass != nullptr; }
@@ -96,6 +139,7 @@ protected:
     uint32_t m_uiBumpOp;
     const NiDynamicEffectState* m_pkLastEffectState = nullptr;
     bool m_bEffectsGathered = false;
+    SimplePipeline m_kSimple;
 };
 
 NiSmartPointer(NiD3DDefaultShader);

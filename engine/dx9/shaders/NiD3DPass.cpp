@@ -104,10 +104,17 @@ void NiD3DPass::Clear()
     m_spVertexShader = nullptr;
     NiD3DRenderStateGroup::ReleaseRenderStateGroup(m_pkRenderStateGroup);
     m_pkRenderStateGroup = nullptr;
+    // Fixed-function passes never name programs: most passes have no text to let go.
     for (uint32_t i = 0; i < 3; ++i)
     {
-        m_akPixelText[i] = NiFixedString();
-        m_akVertexText[i] = NiFixedString();
+        if (m_akPixelText[i].Exists())
+        {
+            m_akPixelText[i] = NiFixedString();
+        }
+        if (m_akVertexText[i].Exists())
+        {
+            m_akVertexText[i] = NiFixedString();
+        }
     }
     for (NiD3DTextureStage*& stage : m_apkStages)
     {

@@ -4,6 +4,8 @@
 #include "engine/dx9/shaders/NiD3DObjectPool.h"
 #include "engine/dx9/shaders/NiDX9RenderState.h"
 
+#include <bit>
+
 NiD3DObjectPool<NiD3DTextureStageGroup>* NiD3DTextureStageGroup::ms_pkPool = nullptr;
 NiDX9RenderState* NiD3DTextureStageGroup::ms_pkRenderState = nullptr;
 
@@ -155,8 +157,9 @@ uint32_t NiD3DTextureStageGroup::SetStageStates(uint32_t stage) const
     {
         return 0;
     }
-    for (uint32_t state = 0; state < kStageStates; ++state)
+    for (uint64_t held = m_kStages.m_uiPresent | m_kSavedStages.m_uiPresent; held != 0; held &= held - 1)
     {
+        const auto state = static_cast<uint32_t>(std::countr_zero(held));
         if (m_kStages.m_abValid[state])
         {
             ms_pkRenderState->SetTextureStageState(stage, state, m_kStages.m_auiValues[state]);
@@ -175,8 +178,9 @@ uint32_t NiD3DTextureStageGroup::SetSamplerStates(uint32_t stage) const
     {
         return 0;
     }
-    for (uint32_t index = 0; index < kSamplerStates; ++index)
+    for (uint64_t held = m_kSamplers.m_uiPresent | m_kSavedSamplers.m_uiPresent; held != 0; held &= held - 1)
     {
+        const auto index = static_cast<uint32_t>(std::countr_zero(held));
         const int32_t d3dState = NiDX9RenderState::ConvertSamplerState(index);
         if (d3dState < 0)
         {

@@ -15,13 +15,17 @@ public:
 
     template <uint32_t N> struct StateSet
     {
+        static_assert(N <= 64);
         uint32_t m_uiCount = 0;
         uint32_t m_auiValues[N] = {};
         bool m_abValid[N] = {};
+        // The presence bytes as bits, so that applying a set visits only the states it holds.
+        uint64_t m_uiPresent = 0;
 
         void Clear()
         {
             m_uiCount = 0;
+            m_uiPresent = 0;
             for (bool& valid : m_abValid)
             {
                 valid = false;
@@ -32,6 +36,7 @@ public:
             if (!m_abValid[index])
             {
                 m_abValid[index] = true;
+                m_uiPresent |= uint64_t{1} << index;
                 ++m_uiCount;
             }
             m_auiValues[index] = value;
@@ -41,6 +46,7 @@ public:
             if (m_abValid[index])
             {
                 m_abValid[index] = false;
+                m_uiPresent &= ~(uint64_t{1} << index);
                 --m_uiCount;
             }
         }

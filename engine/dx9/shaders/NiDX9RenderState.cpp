@@ -207,11 +207,12 @@ uint32_t StatePackChannel(float value)
 }
 
 // The flag word of a property, or of the engine's default property of its kind when there is none.
+// The default of a kind is kept in the slot of its own type, as a state's properties are.
 template <typename T> uint32_t FlagsOrDefault(const T* property, int32_t type)
 {
     if (property == nullptr)
     {
-        property = NiDynamicCast(T, NiPropertyState::GetDefaultProperty(type));
+        property = static_cast<const T*>(NiPropertyState::GetDefaultProperty(type));
     }
     return property != nullptr ? property->GetFlags() : 0;
 }
@@ -862,7 +863,8 @@ void NiDX9RenderState::SetStencil(const NiStencilProperty* property)
 {
     if (property == nullptr)
     {
-        property = NiDynamicCast(NiStencilProperty, NiPropertyState::GetDefaultProperty(NiProperty::STENCIL));
+        property =
+            static_cast<const NiStencilProperty*>(NiPropertyState::GetDefaultProperty(NiProperty::STENCIL));
     }
     const uint32_t flags = property != nullptr ? property->GetFlags() : 0;
     if ((flags & 0x1) != 0)
@@ -900,7 +902,7 @@ void NiDX9RenderState::SetFog(const NiFogProperty* property)
 {
     if (property == nullptr)
     {
-        property = NiDynamicCast(NiFogProperty, NiPropertyState::GetDefaultProperty(NiProperty::FOG));
+        property = static_cast<const NiFogProperty*>(NiPropertyState::GetDefaultProperty(NiProperty::FOG));
     }
     if (property == nullptr || (property->GetFlags() & 0x1) == 0)
     {

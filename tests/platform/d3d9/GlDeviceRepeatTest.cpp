@@ -37,13 +37,15 @@ protected:
     {
         GlDeviceFixture::SetUp();
         ASSERT_TRUE(CreateDevice());
-        // A quad over the left half of the frame, in clip space (identity transforms).
+        // A quad over the left half of the frame, in clip space (identity transforms), and after it
+        // one over the right half, which the draws reach only through an offset stream.
         const SceneVertex quad[4] = {
             {-1, 1, 0.5f, 0, 0}, {0, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {0, -1, 0.5f, 1, 1}};
-        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(quad), d3d::USAGE_WRITEONLY, kSceneFvf,
+        ASSERT_EQ(m_device->CreateVertexBuffer(2 * sizeof(quad), d3d::USAGE_WRITEONLY, kSceneFvf,
                                                d3d::POOL_MANAGED, &m_buffer),
                   d3d::kOk);
         WriteQuad(quad);
+        WriteQuad(kRightQuad, 4);
         m_red = SolidTexture(0xFFFF0000);
         m_blue = SolidTexture(0xFF0000FF);
         m_device->SetFVF(kSceneFvf);
@@ -75,13 +77,23 @@ protected:
         GlDeviceFixture::TearDown();
     }
 
-    void WriteQuad(const SceneVertex (&quad)[4])
+    void WriteQuad(const SceneVertex (&quad)[4], uint32_t firstVertex = 0)
+    {
+        WriteQuadInto(m_buffer, quad, firstVertex);
+    }
+
+    static void WriteQuadInto(d3d::VertexBuffer* buffer, const SceneVertex (&quad)[4], uint32_t firstVertex)
     {
         void* data = nullptr;
-        ASSERT_EQ(m_buffer->Lock(0, 0, &data, 0), d3d::kOk);
+        ASSERT_EQ(
+            buffer->Lock(static_cast<uint32_t>(firstVertex * sizeof(SceneVertex)), sizeof(quad), &data, 0),
+            d3d::kOk);
         std::memcpy(data, quad, sizeof(quad));
-        m_buffer->Unlock();
+        buffer->Unlock();
     }
+
+    static constexpr SceneVertex kRightQuad[4] = {
+        {0, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {0, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
 
     d3d::Texture* SolidTexture(uint32_t argb)
     {
@@ -164,6 +176,8 @@ enum class Change
     OtherTexture,
     TexelsRewritten,
     VerticesRewritten,
+    OtherStream,
+    StreamOffset,
     StageOperationChanged,
     ClipPlaneOn,
     AlphaTestOn,
@@ -189,6 +203,7 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
     int x = 16;
     uint8_t red = 255;
     uint8_t blue = 0;
+    d3d::VertexBuffer* other = nullptr;
     switch (GetParam().change)
     {
     case Change::WorldMoved:
@@ -241,13 +256,21 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
         red = 0;
         break;
     case Change::VerticesRewritten:
-    {
-        const SceneVertex right[4] = {
-            {0, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {0, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
-        WriteQuad(right);
+        WriteQuad(kRightQuad);
         x = 48;
         break;
-    }
+    case Change::OtherStream:
+        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(kRightQuad), d3d::USAGE_WRITEONLY, kSceneFvf,
+                                               d3d::POOL_MANAGED, &other),
+                  d3d::kOk);
+        WriteQuadInto(other, kRightQuad, 0);
+        m_device->SetStreamSource(0, other, 0, sizeof(SceneVertex));
+        x = 48;
+        break;
+    case Change::StreamOffset:
+        m_device->SetStreamSource(0, m_buffer, 4 * sizeof(SceneVertex), sizeof(SceneVertex));
+        x = 48;
+        break;
     }
     Draw();
     m_device->EndScene();
@@ -270,6 +293,8 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
         EXPECT_EQ(after.fixedUploads, before.fixedUploads);
         break;
     case Change::VerticesRewritten:
+    case Change::OtherStream:
+    case Change::StreamOffset:
         EXPECT_GT(after.attributeSetups, before.attributeSetups);
         EXPECT_EQ(after.textureBinds, before.textureBinds);
         break;
@@ -293,6 +318,11 @@ TEST_P(GlDeviceChangeTest, AChangeBetweenDrawsReachesThePicture)
     const qm::test::Image frame = ReadBackBuffer();
     EXPECT_EQ(frame.At(x, 32)[0], red);
     EXPECT_EQ(frame.At(x, 32)[2], blue);
+    if (other != nullptr)
+    {
+        m_device->SetStreamSource(0, m_buffer, 0, sizeof(SceneVertex));
+        other->Release();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, GlDeviceChangeTest,
@@ -301,6 +331,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, GlDeviceChangeTest,
                                            ChangeCase{"OtherTexture", Change::OtherTexture},
                                            ChangeCase{"TexelsRewritten", Change::TexelsRewritten},
                                            ChangeCase{"VerticesRewritten", Change::VerticesRewritten},
+                                           ChangeCase{"OtherStream", Change::OtherStream},
+                                           ChangeCase{"StreamOffset", Change::StreamOffset},
                                            ChangeCase{"StageOperationChanged", Change::StageOperationChanged},
                                            ChangeCase{"ClipPlaneOn", Change::ClipPlaneOn},
                                            ChangeCase{"AlphaTestOn", Change::AlphaTestOn}),

@@ -5,9 +5,13 @@
 #include "engine/core/NiDynamicEffectState.h"
 #include "engine/core/NiPropertyState.h"
 #include "engine/core/NiTextureEffect.h"
+#include "engine/core/NiTextureTransform.h"
 #include "engine/core/NiTexturingProperty.h"
 #include "engine/core/NiTriShape.h"
+#include "engine/core/math/NiBound.h"
 #include "engine/core/math/NiPlane.h"
+#include "engine/core/math/NiTransform.h"
+#include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/resources/NiGeometryBufferData.h"
 #include "engine/dx9/shaders/NiD3DPass.h"
 #include "engine/dx9/shaders/NiD3DRenderStateGroup.h"
@@ -19,6 +23,7 @@
 #include "tests/engine/dx9/resources/DX9ResourceTestScope.h"
 #include "tests/engine/dx9/shaders/D3DShaderTestScope.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -399,3 +404,184 @@ TEST_F(DefaultShaderTest, LightingIsPutBackToItsValueBeforeTheDraw)
     EXPECT_EQ(state->GetRenderState(d3d::RS_LIGHTING), 0u);
 }
 } // namespace
+
+namespace
+{
+// A pipeline as far as drawing it goes: per pass its blend, fog and factor states, and per stage its
+// texture, every stage and sampler state it holds and its texture transform.
+std::string Describe(const NiD3DDefaultShader& shader)
+{
+    std::string text = "passes " + std::to_string(shader.GetPassCount());
+    uint32_t value = 0;
+    bool saved = false;
+    bool third = false;
+    for (uint32_t p = 0; p < shader.GetPassCount(); ++p)
+    {
+        const NiD3DPass* pass = shader.GetPass(p);
+        if (pass == nullptr)
+        {
+            text += " | null pass";
+            continue;
+        }
+        text += " | pass " + std::to_string(p);
+        if (const NiD3DRenderStateGroup* group = pass->GetRenderStateGroup())
+        {
+            for (const uint32_t state : {d3d::RS_SRCBLEND, d3d::RS_DESTBLEND, d3d::RS_ALPHABLENDENABLE,
+                                         d3d::RS_FOGENABLE, d3d::RS_FOGCOLOR, d3d::RS_TEXTUREFACTOR})
+            {
+                if (group->GetRenderState(state, value, saved))
+                {
+                    text += " rs" + std::to_string(state) + "=" + std::to_string(value) + (saved ? "s" : "");
+                }
+            }
+        }
+        for (uint32_t i = 0; i < pass->GetStageArraySize(); ++i)
+        {
+            const NiD3DTextureStage* stage = pass->GetStage(i);
+            if (stage == nullptr)
+            {
+                continue;
+            }
+            char texture[32];
+            std::snprintf(texture, sizeof(texture), "%p", static_cast<const void*>(stage->GetTexture()));
+            text += " / stage " + std::to_string(i) + " texture " + texture;
+            const NiD3DTextureStageGroup* group = stage->GetTextureStageGroup();
+            for (uint32_t state = 0; state < NiD3DTextureStageGroup::kStageStates; ++state)
+            {
+                if (group->GetStageState(state, value, saved))
+                {
+                    text += " ts" + std::to_string(state) + "=" + std::to_string(value) + (saved ? "s" : "");
+                }
+            }
+            for (uint32_t index = 0; index < NiD3DTextureStageGroup::kSamplerStates; ++index)
+            {
+                if (group->GetSamplerState(index, value, saved, third))
+                {
+                    text += " ss" + std::to_string(index) + "=" + std::to_string(value);
+                }
+            }
+            if (stage->GetUseTextureTransformation())
+            {
+                const float* m = &stage->GetTextureTransformation().m[0][0];
+                text += " transform";
+                for (int k = 0; k < 16; ++k)
+                {
+                    text += " " + std::to_string(m[k]);
+                }
+            }
+        }
+    }
+    return text;
+}
+} // namespace
+
+// Draws of one shape after another keep the last pipeline when only the base map's texture can
+// differ; after each change between draws the pipeline is still the one a fresh shader builds.
+TEST_F(DefaultShaderTest, APipelineKeptBetweenDrawsIsTheOneAFreshShaderBuilds)
+{
+    Start();
+    const NiTransform world;
+    const NiBound bound;
+    NiTexturingProperty::Map* base = Map();
+    m_spTexturing->SetMap(NiTexturingProperty::BASE_INDEX, base);
+    m_spTexturing->SetApplyMode(0);
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    std::vector<NiPointer<NiDynamicEffectState>> effectStates;
+    NiD3DTextureStage* held = nullptr;
+    NiTexture* heldTexture = nullptr;
+    const std::vector<Step> steps = {
+        {"first draw", [] {}},
+        {"the same draw again", [] {}},
+        {"another base texture", [&] { base->SetTexture(Texture(8, 8)); }},
+        {"another texturing property of the same shape",
+         [&]
+         {
+             m_spTexturing = new NiTexturingProperty;
+             m_spTexturing->SetApplyMode(0);
+             base = Map();
+             m_spTexturing->SetMap(NiTexturingProperty::BASE_INDEX, base);
+         }},
+        {"vertex colours modulated", [&] { m_spTexturing->SetApplyMode(2); }},
+        {"alpha tested", [&] { m_spAlpha->SetAlphaTesting(true); }},
+        {"alpha blended from the texture",
+         [&]
+         {
+             m_spAlpha->SetAlphaBlending(true);
+             m_spAlpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
+         }},
+        {"another coordinate set", [&] { base->SetTextureIndex(1); }},
+        {"another filter", [&] { base->SetFilterMode(0); }},
+        {"another clamp", [&] { base->SetClampMode(0); }},
+        {"a texture transform", [&] { base->SetTextureTransform(new NiTextureTransform); }},
+        {"no texture transform", [&] { base->SetTextureTransform(nullptr); }},
+        {"a dark map", [&] { m_spTexturing->SetMap(NiTexturingProperty::DARK_INDEX, Map()); }},
+        {"no dark map", [&] { m_spTexturing->SetMap(NiTexturingProperty::DARK_INDEX, nullptr); }},
+        {"no base map", [&] { m_spTexturing->SetMap(NiTexturingProperty::BASE_INDEX, nullptr); }},
+        {"the base map back", [&] { m_spTexturing->SetMap(NiTexturingProperty::BASE_INDEX, base); }},
+        {"a base map without texture", [&] { base->SetTexture(nullptr); }},
+        {"its texture back", [&] { base->SetTexture(Texture(8, 8)); }},
+        // Effect states are gathered once per frame and state: each change comes as another state.
+        {"a projected light",
+         [&]
+         {
+             effectStates.push_back(m_spEffects);
+             m_spEffects = new NiDynamicEffectState;
+             Effect(NiTextureEffect::PROJECTED_LIGHT, false);
+         }},
+        {"no effects",
+         [&]
+         {
+             effectStates.push_back(m_spEffects);
+             m_spEffects = new NiDynamicEffectState;
+         }},
+        {"one texture a pass", [] { OneTexture(); }},
+        {"the device's stages again", [] { NiDX9RenderState::SetStageCounts(8, 16, 8); }},
+        {"a glow map with fog",
+         [&]
+         {
+             m_spTexturing->SetMap(NiTexturingProperty::GLOW_INDEX, Map());
+             m_spFog->SetFog(true);
+         }},
+        {"no glow map", [&] { m_spTexturing->SetMap(NiTexturingProperty::GLOW_INDEX, nullptr); }},
+        {"passes built by another caller in between",
+         [&]
+         {
+             m_spTexturing->SetApplyMode(0);
+             m_spShader->ResetPasses();
+             m_spShader->ConstructPipeline(&m_kBuffer, m_spGeometry, State(), m_spEffects);
+             m_spTexturing->SetApplyMode(2);
+         }},
+        {"the base stage held elsewhere while the texture changes",
+         [&]
+         {
+             held = m_spShader->GetPass(0)->GetStage(0);
+             held->IncRefCount();
+             heldTexture = held->GetTexture();
+             base->SetTexture(Texture(8, 8));
+         }},
+        {"a device recreated", [&] { ASSERT_TRUE(NiDX9Renderer::Recreate(m_spRenderer)); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        m_spShader->UpdatePipeline(m_spGeometry, nullptr, &m_kBuffer, State(), m_spEffects, world, bound);
+        // Walked as a draw walks them, which leaves the last pass current.
+        for (uint32_t left = m_spShader->FirstPass(); left != 0; left = m_spShader->NextPass())
+        {
+        }
+        NiPointer<NiD3DDefaultShader> fresh = new NiD3DDefaultShader;
+        ASSERT_TRUE(fresh->Initialize());
+        fresh->UpdatePipeline(m_spGeometry, nullptr, &m_kBuffer, State(), m_spEffects, world, bound);
+        EXPECT_EQ(Describe(*m_spShader), Describe(*fresh)) << step.name;
+        EXPECT_GE(m_spShader->GetPassCount(), 1u) << step.name;
+    }
+    // A stage someone else holds keeps what it had.
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetTexture(), heldTexture);
+    EXPECT_NE(heldTexture, base->GetTexture());
+    held->DecRefCount();
+}

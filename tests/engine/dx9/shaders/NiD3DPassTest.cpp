@@ -1,6 +1,7 @@
 // Render-state groups, stage-state groups, texture stages and passes with their pools, on the
 // recording device.
 #include "engine/dx9/shaders/NiD3DPass.h"
+#include "engine/core/NiFixedString.h"
 #include "engine/core/math/NiBound.h"
 #include "engine/core/math/NiMatrix3.h"
 #include "engine/core/math/NiPoint3.h"
@@ -145,6 +146,21 @@ TEST_F(D3DPassTest, ADoubleReturnLeavesOneFreeEntry)
     EXPECT_EQ(NiD3DTextureStage::GetPool()->GetFreeCount(), free + 1);
 }
 
+// A pass back in its pool keeps none of its program texts, whichever of them it had.
+TEST_F(D3DPassTest, AReturnedPassLetsGoOfItsProgramTexts)
+{
+    NiD3DPass* pass = NiD3DPass::CreateNewPass();
+    ASSERT_NE(pass, nullptr);
+    pass->SetPixelText(1, NiFixedString("PixelEntry"));
+    pass->SetVertexText(2, NiFixedString("vs_2_0"));
+    NiD3DPass::ReturnPassToPool(pass);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_FALSE(pass->GetPixelText(i).Exists()) << i;
+        EXPECT_FALSE(pass->GetVertexText(i).Exists()) << i;
+    }
+}
+
 TEST_F(D3DPassTest, TheNinthPassAddsABlockOfSixteen)
 {
     // The library's static data gives a fresh pass pool.
@@ -254,6 +270,46 @@ TEST_F(D3DPassTest, AStageStateSetSavedThenPlainKeepsOnePlainEntry)
     EXPECT_EQ(group->GetSamplerStateCount(), 1u);
     NiD3DTextureStageGroup::ReleaseStageGroup(group);
     EXPECT_EQ(group->GetStageStateCount(), 0u);
+}
+
+// Applying a group sends the states it holds now: not one removed, moved between its sets or left
+// from its last use before the pool gave it out again, and the last state index too.
+TEST_F(D3DPassTest, AGroupAppliesExactlyTheStatesItHoldsNow)
+{
+    NiD3DTextureStageGroup* group = NiD3DTextureStageGroup::GetFreeStageGroup();
+    group->SetStageState(d3d::TSS_ALPHAOP, d3d::TOP_ADD, false);
+    group->SetSamplerState(d3d::SAMP_MAXANISOTROPY - 1, 4);
+    NiD3DTextureStageGroup::ReleaseStageGroup(group);
+    group = NiD3DTextureStageGroup::GetFreeStageGroup();
+    group->SetStageState(d3d::TSS_COLOROP, d3d::TOP_ADD, true);
+    group->SetStageState(d3d::TSS_COLOROP, d3d::TOP_MODULATE, false);
+    group->SetStageState(d3d::TSS_COLORARG1, d3d::TA_DIFFUSE, false);
+    group->RemoveStageState(d3d::TSS_COLORARG1);
+    group->SetStageState(NiD3DTextureStageGroup::kStageStates - 1, 7, true);
+    group->SetSamplerState(d3d::SAMP_ADDRESSU - 1, d3d::TADDRESS_CLAMP);
+    group->SetSamplerState(d3d::SAMP_MINFILTER - 1, d3d::TEXF_POINT);
+    group->RemoveSamplerState(d3d::SAMP_MINFILTER - 1);
+    Log().Clear();
+    group->SetStageStates(3);
+    group->SetSamplerStates(3);
+    EXPECT_EQ(m_pkState->GetTextureStageState(3, d3d::TSS_COLOROP), static_cast<uint32_t>(d3d::TOP_MODULATE));
+    EXPECT_EQ(m_pkState->GetTextureStageState(3, NiD3DTextureStageGroup::kStageStates - 1), 7u);
+    EXPECT_EQ(m_pkState->GetSamplerState(3, d3d::SAMP_ADDRESSU), static_cast<uint32_t>(d3d::TADDRESS_CLAMP));
+    EXPECT_TRUE(Logged(Call("SetTextureStageState", {3, d3d::TSS_COLOROP, d3d::TOP_MODULATE}),
+                       "SetTextureStageState"));
+    for (const std::string& call : Calls("SetTextureStageState"))
+    {
+        EXPECT_NE(call.find("(3, "), std::string::npos) << call;
+        EXPECT_EQ(call.find("(3, " + std::to_string(d3d::TSS_COLORARG1) + ","), std::string::npos) << call;
+        EXPECT_EQ(call.find("(3, " + std::to_string(d3d::TSS_ALPHAOP) + ","), std::string::npos) << call;
+    }
+    for (const std::string& call : Calls("SetSamplerState"))
+    {
+        EXPECT_EQ(call.find("(3, " + std::to_string(d3d::SAMP_MINFILTER) + ","), std::string::npos) << call;
+        EXPECT_EQ(call.find("(3, " + std::to_string(d3d::SAMP_MAXANISOTROPY) + ","), std::string::npos)
+            << call;
+    }
+    NiD3DTextureStageGroup::ReleaseStageGroup(group);
 }
 
 TEST_F(D3DPassTest, AStageWithoutTextureBindsNullAndSendsNoTransform)
