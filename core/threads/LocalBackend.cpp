@@ -43,6 +43,17 @@ void Yield()
     std::this_thread::yield();
 }
 
+// Asks for a line in a writable state ahead of the writes, so that fetching it from the core
+// that last wrote it overlaps other work instead of stalling the first write.
+void PrefetchForWrite(const void* address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
+
 void CpuRelax()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -388,6 +399,10 @@ bool LocalBackend::PopFree(uint32_t& slot, uint64_t& serial)
         if (untouched < m_slotCount)
         {
             m_untouched.store(untouched + 1, std::memory_order_relaxed);
+            if (untouched + 1 < m_slotCount)
+            {
+                PrefetchForWrite(&Line(untouched + 1));
+            }
             slot = untouched;
             CountAdded(serial);
             m_addLock.Unlock();
@@ -396,7 +411,15 @@ bool LocalBackend::PopFree(uint32_t& slot, uint64_t& serial)
         m_addLock.Unlock();
         return false;
     }
-    m_addFree.store(Line(top).nextFree.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    // The slot's line comes from the runner that freed it and is written next: fetch it writable
+    // at once rather than shared and then again.
+    PrefetchForWrite(&Line(top));
+    const uint32_t next = Line(top).nextFree.load(std::memory_order_relaxed);
+    m_addFree.store(next, std::memory_order_relaxed);
+    if (next != kNoSlot)
+    {
+        PrefetchForWrite(&Line(next));
+    }
     slot = top;
     CountAdded(serial);
     m_addLock.Unlock();
@@ -731,7 +754,7 @@ int32_t LocalBackend::DrainIncoming()
         }
         cell.store(kNoSlot, std::memory_order_relaxed);
         m_drain[count] = static_cast<uint16_t>(slot);
-        __builtin_prefetch(&Line(slot));
+        PrefetchForWrite(&Line(slot));
     }
     if (count == 0)
     {
