@@ -36,6 +36,23 @@
 // 2.30x and 2.29x: within the noise of this machine, though the instructions went. The goal is not
 // met: the driver's share of a renderer draw (about two thirds in a profile) is already close to a
 // whole program-pair draw.
+// A profile then put most of the shader's remaining time in loads that wait on memory, one after
+// another: the texturing property, its map lists and maps, the buffer record, its vertex chip and
+// index buffer. The sprite shaders now start the loads of the texturing property and buffer record
+// at the top of the draw, and of the map list, vertex chip and index buffer once those are in, so
+// that the misses overlap; the base shader's geometry preparation casts the declaration only when
+// it packs (the fixed-function sprites' declarations are made per shape, so the cast touched one
+// more object of each). Twelve runs of 8 interleaved repetitions of each binary, alternated on one
+// core of a heavily loaded machine (load 5 to 7, every row slower than above): HLSL over the
+// program pair 1.74x before (runs 1.68 to 1.85), 1.64x after (1.60 to 1.77), about 0.47 us a draw
+// less at that load; over the one program 2.25x, 2.16x; fixed-function over the pair 1.73x, 1.65x.
+// OpenGL calls per draw unchanged (4 against the pair loop's 9); engine and device instructions
+// outside the driver's draw about 5 000 a draw, as before. Prefetching the world transform too, or
+// each level earlier, gave nothing beyond the noise. The goal is still not met: what is left in
+// the shader is the chain of dependent loads (property, shader-map list, its array, the map), each
+// needing the one before for its address; the device's program choice when the pair alternates (a
+// key built and looked up at every draw, about 1 500 instructions with the input binding) and each
+// shape's own element buffer are the renderer's and the device's.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

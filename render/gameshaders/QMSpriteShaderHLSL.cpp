@@ -189,6 +189,26 @@ NiGeometryBufferData* PrepareGeometry(NiD3DShader& shader, NiGeometry* geometry,
         renderState);
 }
 
+void PrefetchDrawObjects(const NiPropertyState* propertyState, const NiGeometryBufferData* bufferData)
+{
+    // A prefetch never faults: null pointers need no test.
+    __builtin_prefetch(Texturing(propertyState));
+    __builtin_prefetch(bufferData);
+}
+
+void PrefetchDrawBuffers(const NiTexturingProperty* texturing, const NiGeometryBufferData* bufferData)
+{
+    if (texturing != nullptr)
+    {
+        __builtin_prefetch(texturing->GetMaps().GetBase());
+    }
+    if (bufferData != nullptr)
+    {
+        __builtin_prefetch(bufferData->GetVBChip(0));
+        __builtin_prefetch(bufferData->GetIndexBuffer());
+    }
+}
+
 void RestoreAfterDraw(NiDX9RenderState* renderState, uint32_t oldLighting, NiD3DRenderStateGroup* group)
 {
     if (renderState != nullptr && renderState->GetRenderState(d3d::RS_LIGHTING) != oldLighting)
@@ -305,6 +325,7 @@ uint32_t QMSpriteShaderHLSL::PreProcessPipeline(NiGeometry* geometry, const NiSk
                                                 const NiDynamicEffectState* effectState,
                                                 const NiTransform& world, const NiBound& worldBound)
 {
+    PrefetchDrawObjects(propertyState, bufferData);
     if (m_pkD3DRenderState != nullptr)
     {
         m_uiOldLightingValue = m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING);
@@ -313,12 +334,14 @@ uint32_t QMSpriteShaderHLSL::PreProcessPipeline(NiGeometry* geometry, const NiSk
                                            worldBound);
 }
 
-uint32_t QMSpriteShaderHLSL::UpdatePipeline(NiGeometry*, const NiSkinInstance*, NiGeometryBufferData*,
+uint32_t QMSpriteShaderHLSL::UpdatePipeline(NiGeometry*, const NiSkinInstance*,
+                                            NiGeometryBufferData* bufferData,
                                             const NiPropertyState* propertyState, const NiDynamicEffectState*,
                                             const NiTransform&, const NiBound&)
 {
     SetPassCount(1);
     const NiTexturingProperty* texturing = Texturing(propertyState);
+    PrefetchDrawBuffers(texturing, bufferData);
     QMProgramBlock& pixel = m_kParts.m_kPixel;
     if (const NiTexturingProperty::Map* sprite = texturing != nullptr ? texturing->GetShaderMap(0) : nullptr)
     {
@@ -479,6 +502,7 @@ uint32_t QMSpriteUIShaderHLSL::PreProcessPipeline(NiGeometry* geometry, const Ni
                                                   const NiDynamicEffectState* effectState,
                                                   const NiTransform& world, const NiBound& worldBound)
 {
+    PrefetchDrawObjects(propertyState, bufferData);
     if (m_pkD3DRenderState != nullptr)
     {
         m_uiOldLightingValue = m_pkD3DRenderState->GetRenderState(d3d::RS_LIGHTING);
@@ -488,11 +512,13 @@ uint32_t QMSpriteUIShaderHLSL::PreProcessPipeline(NiGeometry* geometry, const Ni
 }
 
 uint32_t QMSpriteUIShaderHLSL::UpdatePipeline(NiGeometry* geometry, const NiSkinInstance*,
-                                              NiGeometryBufferData*, const NiPropertyState* propertyState,
+                                              NiGeometryBufferData* bufferData,
+                                              const NiPropertyState* propertyState,
                                               const NiDynamicEffectState*, const NiTransform&, const NiBound&)
 {
     SetPassCount(1);
     const NiTexturingProperty* texturing = Texturing(propertyState);
+    PrefetchDrawBuffers(texturing, bufferData);
     QMProgramBlock& pixel = m_kParts.m_kPixel;
     if (const NiTexturingProperty::Map* base = texturing != nullptr ? texturing->GetBaseMap() : nullptr)
     {

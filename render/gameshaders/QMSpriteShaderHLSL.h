@@ -98,6 +98,12 @@ NiGeometryBufferData* PrepareGeometry(NiD3DShader& shader, NiGeometry* geometry,
                                       const NiSkinPartition::Partition* partition,
                                       NiGeometryBufferData* bufferData, const NiPropertyState* propertyState,
                                       NiDX9RenderState* renderState);
+// A sprite's own objects were last touched a frame ago, and the driver's copying between draws
+// has pushed them far from the core: their loads start at the top of the draw and overlap instead
+// of following one another. The first step starts the texturing property and the geometry's
+// buffer record; the second, once those are in, the map list and the buffers.
+void PrefetchDrawObjects(const NiPropertyState* propertyState, const NiGeometryBufferData* bufferData);
+void PrefetchDrawBuffers(const NiTexturingProperty* texturing, const NiGeometryBufferData* bufferData);
 // After a draw: the lighting state found before it and the pass's saved states come back.
 void RestoreAfterDraw(NiDX9RenderState* renderState, uint32_t oldLighting, NiD3DRenderStateGroup* group);
 void DestroyPrograms(QMHLSLShaderParts& parts, NiDX9RenderState* renderState);

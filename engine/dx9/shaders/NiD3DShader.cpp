@@ -447,10 +447,10 @@ NiGeometryBufferData* NiD3DShader::PrepareGeometryForRendering(NiGeometry* geome
         {
             NiShaderDeclaration::CreateDeclarationForGeometry(geometry);
         }
-        auto* declaration = NiDynamicCast(NiD3DVertexDeclarationBase, geometry->GetShaderDeclaration());
         const bool packed = buffer->IsComplete();
         if (!(packed && data->GetConsistency() == NiGeometryData::STATIC))
         {
+            auto* declaration = NiDynamicCast(NiD3DVertexDeclarationBase, geometry->GetShaderDeclaration());
             uint16_t dirty = data->GetDirtyFlags();
             const uint32_t streams = declaration != nullptr ? declaration->GetStreamCount() : 1;
             if (isVolatile || !packed || buffer->GetStreamCount() != streams)
