@@ -4,6 +4,7 @@
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/CvpArchive.h"
 #include "files/fs/RawEntryRequest.h"
+#include "tests/support/CountingFileHooks.h"
 #include "tests/support/FileLogCapture.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tools/datalib/QmpWriter.h"
@@ -316,28 +317,13 @@ TEST_F(FileSystemTest, OutputFilesCreateTheirFoldersOnlyWhenAsked)
 
 TEST_F(FileSystemTest, FileBuffersComeFromTheAllocationHooks)
 {
-    static int s_allocations = 0;
-    static int s_frees = 0;
-    static std::string s_lastTag;
-    s_allocations = s_frees = 0;
-    FileSystem::SetAllocationHooks(
-        [](size_t bytes, const char* tag) -> void*
-        {
-            ++s_allocations;
-            s_lastTag = tag;
-            return ::operator new(bytes);
-        },
-        [](void* p)
-        {
-            ++s_frees;
-            ::operator delete(p);
-        });
+    CountingFileHooks::Install();
     WriteArchive("pack.qmp", {{"Hooked.TXT", "hooked"}});
     ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
     EXPECT_EQ(ContentsText(FileSystem::OpenFile("Hooked.TXT", 2)), "hooked");
-    EXPECT_EQ(s_allocations, 1);
-    EXPECT_EQ(s_frees, 1);
-    EXPECT_EQ(s_lastTag, "hooked.txt");
+    EXPECT_EQ(CountingFileHooks::allocations, 1);
+    EXPECT_EQ(CountingFileHooks::frees, 1);
+    EXPECT_EQ(CountingFileHooks::lastTag, "hooked.txt");
 }
 
 TEST_F(FileSystemTest, ConcurrentOpensOfOneArchiveEachGetTheirOwnBytes)

@@ -4,6 +4,7 @@
 
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "tests/support/CountingFileHooks.h"
 #include "tests/support/FileLogCapture.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tools/datalib/QmpWriter.h"
@@ -47,6 +48,11 @@ protected:
         FileSystem::SetAllocationHooks(nullptr, nullptr);
         EXPECT_EQ(chdir(m_oldFolder), 0);
     }
+    // Writes the archive as "pack.qmp" in the test's folder and mounts it.
+    bool MountPack(const QmpWriter& writer, QmpLayout* layout = nullptr)
+    {
+        return writer.WriteFile(m_folder / "pack.qmp", layout) && FileSystem::MountArchive("pack.qmp");
+    }
 
     ScopedTempFolder m_folder;
     FileLogCapture m_log;
@@ -65,8 +71,7 @@ TEST_F(FileViewTest, StoredEntriesAreMappedAndPackedOnesRead)
         writer.Add("data/e" + std::to_string(i) + ".bin", contents.back(), modes[i]);
     }
     QmpLayout layout;
-    ASSERT_TRUE(writer.WriteFile(m_folder / "pack.qmp", &layout));
-    ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
+    ASSERT_TRUE(MountPack(writer, &layout));
 
     bool unalignedMapped = false;
     for (size_t i = 0; i < std::size(modes); ++i)
@@ -121,10 +126,9 @@ TEST_F(FileViewTest, LookupModesFindWhatOpenInputFileFinds)
     writer.Add("data/same.txt", Bytes{'a', 'r', 'c', 'h', 'i', 'v', 'e', 'd'}, 0);
     writer.Add("data/only-archived.txt", Bytes{'i', 'n'}, 0);
     writer.Add("data/empty.txt", Bytes{}, 0);
-    ASSERT_TRUE(writer.WriteFile(m_folder / "pack.qmp"));
     ASSERT_TRUE(m_folder.WriteFile("data/same.txt", std::string("loose")));
     ASSERT_TRUE(m_folder.WriteFile("data/zero.txt", std::string()));
-    ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
+    ASSERT_TRUE(MountPack(writer));
 
     struct Case
     {
@@ -162,37 +166,21 @@ TEST_F(FileViewTest, LookupModesFindWhatOpenInputFileFinds)
 
 TEST_F(FileViewTest, WithAnAllocationHookTheEntryIsReadIntoAHookedBuffer)
 {
-    static int s_allocations = 0;
-    static int s_frees = 0;
-    static std::string s_lastTag;
-    s_allocations = s_frees = 0;
-    FileSystem::SetAllocationHooks(
-        [](size_t bytes, const char* tag) -> void*
-        {
-            ++s_allocations;
-            s_lastTag = tag;
-            return ::operator new(bytes);
-        },
-        [](void* p)
-        {
-            ++s_frees;
-            ::operator delete(p);
-        });
+    CountingFileHooks::Install();
     const Bytes content = MakeTestBytes(9000, 3);
     QmpWriter writer;
     writer.Add("Hooked.BIN", content, 0);
-    ASSERT_TRUE(writer.WriteFile(m_folder / "pack.qmp"));
-    ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
+    ASSERT_TRUE(MountPack(writer));
     {
         FileView view;
         ASSERT_TRUE(FileSystem::OpenFileView("Hooked.BIN", FileSystem::kLookupArchives, view));
         EXPECT_FALSE(view.IsMapped());
         EXPECT_EQ(ViewBytes(view), content);
-        EXPECT_EQ(s_allocations, 1);
-        EXPECT_EQ(s_lastTag, "hooked.bin");
-        EXPECT_EQ(s_frees, 0);
+        EXPECT_EQ(CountingFileHooks::allocations, 1);
+        EXPECT_EQ(CountingFileHooks::lastTag, "hooked.bin");
+        EXPECT_EQ(CountingFileHooks::frees, 0);
     }
-    EXPECT_EQ(s_frees, 1) << "the view frees its buffer through the hook";
+    EXPECT_EQ(CountingFileHooks::frees, 1) << "the view frees its buffer through the hook";
 }
 
 TEST_F(FileViewTest, AnArchiveCutShortAfterMountingIsNeitherMappedNorRead)
@@ -202,8 +190,7 @@ TEST_F(FileViewTest, AnArchiveCutShortAfterMountingIsNeitherMappedNorRead)
     QmpWriter writer;
     writer.Add("tail.bin", MakeTestBytes(30000, 8), 0);
     QmpLayout layout;
-    ASSERT_TRUE(writer.WriteFile(m_folder / "pack.qmp", &layout));
-    ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
+    ASSERT_TRUE(MountPack(writer, &layout));
     ASSERT_EQ(::truncate((m_folder / "pack.qmp").c_str(), static_cast<off_t>(layout.dataOffsets[0] + 20000)),
               0);
 
@@ -218,8 +205,7 @@ TEST_F(FileViewTest, AnArchiveReplacedOnDiskAfterMountingIsStillTheOneMapped)
     const Bytes mounted = MakeTestBytes(12000, 21);
     QmpWriter first;
     first.Add("swap.bin", mounted, 0);
-    ASSERT_TRUE(first.WriteFile(m_folder / "pack.qmp"));
-    ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
+    ASSERT_TRUE(MountPack(first));
     // Another archive renamed over the path: the name now denotes other bytes at other offsets.
     QmpWriter second;
     second.Add("padding.bin", MakeTestBytes(777, 1), 0);
@@ -238,8 +224,7 @@ TEST_F(FileViewTest, MovingAViewHandsOverItsBytes)
     const Bytes content = MakeTestBytes(6000, 4);
     QmpWriter writer;
     writer.Add("m.bin", content, 0);
-    ASSERT_TRUE(writer.WriteFile(m_folder / "pack.qmp"));
-    ASSERT_TRUE(FileSystem::MountArchive("pack.qmp"));
+    ASSERT_TRUE(MountPack(writer));
     FileView first;
     ASSERT_TRUE(FileSystem::OpenFileView("m.bin", FileSystem::kLookupArchives, first));
     FileView second(std::move(first));
