@@ -493,6 +493,13 @@ TEST_F(DefaultShaderTest, APipelineKeptBetweenDrawsIsTheOneAFreshShaderBuilds)
     std::vector<NiPointer<NiDynamicEffectState>> effectStates;
     NiD3DTextureStage* held = nullptr;
     NiTexture* heldTexture = nullptr;
+    // A map taken off the property is the caller's to delete; a leaked one would keep its
+    // texture in the engine's texture list past shutdown.
+    const auto removeMap = [&](uint32_t slot)
+    {
+        delete m_spTexturing->GetMap(slot);
+        m_spTexturing->SetMap(slot, nullptr);
+    };
     const std::vector<Step> steps = {
         {"first draw", [] {}},
         {"the same draw again", [] {}},
@@ -519,7 +526,7 @@ TEST_F(DefaultShaderTest, APipelineKeptBetweenDrawsIsTheOneAFreshShaderBuilds)
         {"a texture transform", [&] { base->SetTextureTransform(new NiTextureTransform); }},
         {"no texture transform", [&] { base->SetTextureTransform(nullptr); }},
         {"a dark map", [&] { m_spTexturing->SetMap(NiTexturingProperty::DARK_INDEX, Map()); }},
-        {"no dark map", [&] { m_spTexturing->SetMap(NiTexturingProperty::DARK_INDEX, nullptr); }},
+        {"no dark map", [&] { removeMap(NiTexturingProperty::DARK_INDEX); }},
         {"no base map", [&] { m_spTexturing->SetMap(NiTexturingProperty::BASE_INDEX, nullptr); }},
         {"the base map back", [&] { m_spTexturing->SetMap(NiTexturingProperty::BASE_INDEX, base); }},
         {"a base map without texture", [&] { base->SetTexture(nullptr); }},
@@ -546,7 +553,7 @@ TEST_F(DefaultShaderTest, APipelineKeptBetweenDrawsIsTheOneAFreshShaderBuilds)
              m_spTexturing->SetMap(NiTexturingProperty::GLOW_INDEX, Map());
              m_spFog->SetFog(true);
          }},
-        {"no glow map", [&] { m_spTexturing->SetMap(NiTexturingProperty::GLOW_INDEX, nullptr); }},
+        {"no glow map", [&] { removeMap(NiTexturingProperty::GLOW_INDEX); }},
         {"passes built by another caller in between",
          [&]
          {
