@@ -737,7 +737,7 @@ GlProgram* GlDevice::RecentProgramFor(uint32_t vertexShader, uint32_t pixelShade
     for (const RecentProgram& recent : m_recentPrograms)
     {
         if (recent.states == m_programStates && recent.vertexShader == vertexShader &&
-            recent.pixelShader == pixelShader)
+            recent.pixelShader == pixelShader && (pixelShader != 0 || recent.textureKinds == m_textureKinds))
         {
             return recent.program;
         }
@@ -1834,7 +1834,8 @@ Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
     // The programs differ by the kind of texture each stage samples, not by the texture.
     if (KindOf(StoreOf(m_textures[slot])) != KindOf(store))
     {
-        ProgramStatesChanged();
+        m_programDirty = true;
+        ++m_textureKinds;
     }
     Hold(m_textures[slot], texture);
     return kOk;
@@ -3494,7 +3495,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
                 return false;
             }
             m_recentPrograms[m_nextRecentProgram] =
-                RecentProgram{m_programStates, vertexShader, pixelShader, program};
+                RecentProgram{m_programStates, m_textureKinds, vertexShader, pixelShader, program};
             m_nextRecentProgram = (m_nextRecentProgram + 1) % kRecentPrograms;
         }
         m_programDirty = false;

@@ -352,9 +352,13 @@ private:
     // renderer often alternates two shader pairs over otherwise equal states: while this count
     // stands, a pair chosen recently gives the same program again.
     uint64_t m_programStates = 1;
+    // Changes of the kind of texture a stage holds, which only the fixed-function pixel stage
+    // reads: pixel programs keep their recent choices over the stages turned off and on again.
+    uint64_t m_textureKinds = 1;
     struct RecentProgram
     {
         uint64_t states = 0;
+        uint64_t textureKinds = 0;
         uint32_t vertexShader = 0;
         uint32_t pixelShader = 0;
         GlProgram* program = nullptr;

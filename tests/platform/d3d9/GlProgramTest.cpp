@@ -353,8 +353,9 @@ TEST_F(GlProgramTest, ProgramPairDrawsTheFixedFunctionPicture)
 // Two program pairs of one vertex program alternating between draws, as hued and unhued sprites
 // do. Each draw shows its own pair's picture; once both are made, the device finds each among its
 // recent choices (no key built, nothing linked). A pixel program released and another made, perhaps
-// at the freed one's address, a cleared program cache and a changed state that picks the
-// fixed-function stage each give the new draw its own program, never a remembered one.
+// at the freed one's address, a cleared program cache, and a changed stage state or texture kind
+// that picks the fixed-function stage each give the new draw its own program, never a remembered
+// one.
 TEST_F(GlProgramTest, AlternatingProgramPairsEachDrawTheirOwnPicture)
 {
     d3d::Texture* texture = Checker();
@@ -447,6 +448,31 @@ TEST_F(GlProgramTest, AlternatingProgramPairsEachDrawTheirOwnPicture)
     m_device->SetPixelShader(nullptr);
     DrawScene();
     const Image stageFrame = ReadBackBuffer();
+    m_device->SetPixelShader(textured);
+    DrawScene();
+    // Stage 0's texture taken away and given back, as a pass turning unused stages off does: the
+    // pixel program keeps its recent choice.
+    const d3d::GlDeviceStats kept = m_device->GetStats();
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(0, texture);
+    DrawScene();
+    EXPECT_TRUE(qm::test::ImagesMatch(texturedFrame, ReadBackBuffer(), {0, 0.0}));
+    EXPECT_EQ(m_device->GetStats().recentProgramHits, kept.recentProgramHits + 1);
+    // Without it the fixed-function stage is chosen again, and shows no checker.
+    m_device->SetTexture(0, nullptr);
+    m_device->SetPixelShader(nullptr);
+    const d3d::GlDeviceStats bare = m_device->GetStats();
+    DrawScene();
+    const Image bareFrame = ReadBackBuffer();
+    EXPECT_EQ(m_device->GetStats().recentProgramHits, bare.recentProgramHits);
+    bool checkered = false;
+    for (int x = 40; x < 58; x += 3)
+    {
+        checkered = checkered || stageFrame.At(x, 32)[0] != stageFrame.At(40, 32)[0];
+        EXPECT_EQ(bareFrame.At(x, 32)[0], bareFrame.At(40, 32)[0]) << "x " << x;
+    }
+    EXPECT_TRUE(checkered);
+    m_device->SetTexture(0, texture);
     m_device->SetPixelShader(textured);
     DrawScene();
     m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 3); // SELECTARG2: the diffuse colour
