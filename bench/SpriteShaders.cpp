@@ -53,6 +53,21 @@
 // needing the one before for its address; the device's program choice when the pair alternates (a
 // key built and looked up at every draw, about 1 500 instructions with the input binding) and each
 // shape's own element buffer are the renderer's and the device's.
+// The device then kept its last four program choices, each with its two shaders' ids (never
+// reused, unlike a released shader's address) and a count of the changes of every other state that
+// picks a program: a draw whose shaders and count match one takes its program without building the
+// key. The kind of texture a stage holds is counted apart, as only the fixed-function pixel stage
+// reads it (the sprite pass turns its unused stages off and its sampler on again at every draw,
+// which would otherwise drop every choice). The vertex inputs set up for one program also hold for
+// another of the same inputs (the pair shares its vertex stage). Instructions per HLSL draw
+// (callgrind, difference of two run lengths): 64 850 -> 63 320 in all; the device's draw
+// preparation 3 640 -> 2 120, of which the program choice 800 -> 20 and the input binding 890 ->
+// 130; OpenGL calls unchanged. Time: 22 runs of 12 interleaved repetitions of each binary,
+// alternated on one core of a loaded machine (load 4 to 10; the program-pair row itself ranged
+// 4.3 to 8.3 us between runs): HLSL over the program pair 1.61x before (runs 1.47 to 1.75), 1.54x
+// after (1.17 to 1.83); over the one program 2.13x, 2.08x. The medians move as the instructions
+// do, but by less than the spread between runs. The goal (1.5x) is still not met; what is left is
+// as above: the shader's chain of dependent loads and each shape's own element buffer.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -721,8 +721,28 @@ void GlDevice::ForgetBindings()
     m_vertexArrayBound = false;
     m_targetsDirty = true;
     m_currentProgram = nullptr;
+    // The states that pick the program are as they were: a recent choice still holds.
     m_programDirty = true;
     m_programPointSize = -1;
+}
+
+void GlDevice::ProgramStatesChanged()
+{
+    m_programDirty = true;
+    ++m_programStates;
+}
+
+GlProgram* GlDevice::RecentProgramFor(uint32_t vertexShader, uint32_t pixelShader) const
+{
+    for (const RecentProgram& recent : m_recentPrograms)
+    {
+        if (recent.states == m_programStates && recent.vertexShader == vertexShader &&
+            recent.pixelShader == pixelShader && (pixelShader != 0 || recent.textureKinds == m_textureKinds))
+        {
+            return recent.program;
+        }
+    }
+    return nullptr;
 }
 
 void GlDevice::BindUniformBuffer(uint32_t binding, uint32_t buffer)
@@ -910,7 +930,7 @@ void GlDevice::SetDefaultStates()
     m_fvfElements.clear();
     m_rasterDirty = true;
     m_fixedDirty = true;
-    m_programDirty = true;
+    ProgramStatesChanged();
 }
 
 uint32_t GlDevice::GetGlErrorCount() const
@@ -943,7 +963,11 @@ void GlDevice::ClearProgramCache()
     MakeCurrent();
     glUseProgram(0);
     m_currentProgram = nullptr;
-    m_programDirty = true;
+    ProgramStatesChanged();
+    for (RecentProgram& recent : m_recentPrograms)
+    {
+        recent = RecentProgram{};
+    }
     // A program made later may take a freed one's address.
     m_vertexInputsSet.program = nullptr;
     m_programs.clear();
@@ -1425,7 +1449,10 @@ Result GlDevice::SetRenderTarget(uint32_t index, Surface* surface)
     m_targetsDirty = true;
     m_rasterDirty = true;
     // Whether the program encodes sRGB follows the target's format.
-    m_programDirty = m_programDirty || m_renderStates[RS_SRGBWRITEENABLE] != 0;
+    if (m_renderStates[RS_SRGBWRITEENABLE] != 0)
+    {
+        ProgramStatesChanged();
+    }
     return kOk;
 }
 
@@ -1808,6 +1835,7 @@ Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
     if (KindOf(StoreOf(m_textures[slot])) != KindOf(store))
     {
         m_programDirty = true;
+        ++m_textureKinds;
     }
     Hold(m_textures[slot], texture);
     return kOk;
@@ -1858,7 +1886,7 @@ Result GlDevice::SetFVF(uint32_t fvf)
     }
     if (fvf != m_fvf || m_declaration != nullptr)
     {
-        m_programDirty = true;
+        ProgramStatesChanged();
     }
     m_fvf = fvf;
     m_fvfElements = std::move(elements);
@@ -1886,7 +1914,7 @@ Result GlDevice::SetVertexDeclaration(VertexDeclaration* declaration)
                             SameElements(decl->GetList(), m_declaration->GetList());
     if ((decl != m_declaration || (decl != nullptr && m_fvf != 0)) && !sameLayout)
     {
-        m_programDirty = true;
+        ProgramStatesChanged();
     }
     Hold(m_declaration, decl);
     if (decl != nullptr)
@@ -2073,7 +2101,10 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value)
         // Nor do they change the fixed-function block.
         m_fixedDirty = m_fixedDirty || FixedBlockReads(state);
         // Blend, depth and stencil switches between draws keep the program.
-        m_programDirty = m_programDirty || ProgramReads(state);
+        if (ProgramReads(state))
+        {
+            ProgramStatesChanged();
+        }
     }
     return kOk;
 }
@@ -2098,7 +2129,7 @@ Result GlDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t v
     {
         m_stageStates[stage][state] = value;
         m_fixedDirty = true;
-        m_programDirty = true;
+        ProgramStatesChanged();
     }
     return kOk;
 }
@@ -2116,7 +2147,10 @@ Result GlDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t valu
         m_samplerStates[sampler][state] = value;
         m_samplersDirty[sampler] = true;
         // sRGB decoding is done by the generated program.
-        m_programDirty = m_programDirty || state == SAMP_SRGBTEXTURE;
+        if (state == SAMP_SRGBTEXTURE)
+        {
+            ProgramStatesChanged();
+        }
     }
     return kOk;
 }
@@ -2129,7 +2163,7 @@ Result GlDevice::SetLight(uint32_t index, const Light& light)
     }
     m_lights[index].light = light;
     m_fixedDirty = true;
-    m_programDirty = true;
+    ProgramStatesChanged();
     return kOk;
 }
 
@@ -2147,7 +2181,7 @@ Result GlDevice::LightEnable(uint32_t index, bool enable)
     }
     slot.enabled = enable;
     m_fixedDirty = true;
-    m_programDirty = true;
+    ProgramStatesChanged();
     return kOk;
 }
 
@@ -3173,7 +3207,15 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
 bool GlDevice::VertexInputsAsSet(const GlProgram& program, const std::vector<VertexElement>& elements)
 {
     const VertexInputsSet& set = m_vertexInputsSet;
-    if (set.program != &program || set.elements.size() != elements.size() ||
+    // Two programs of one vertex stage, alternating between draws, read the same inputs.
+    const auto sameInputs = [&]
+    {
+        return set.program == &program ||
+               (set.program != nullptr && set.program->inputs.size() == program.inputs.size() &&
+                std::memcmp(set.program->inputs.data(), program.inputs.data(),
+                            program.inputs.size() * sizeof(ProgramInput)) == 0);
+    };
+    if (!sameInputs() || set.elements.size() != elements.size() ||
         (!elements.empty() &&
          std::memcmp(set.elements.data(), elements.data(), elements.size() * sizeof(VertexElement)) != 0))
     {
@@ -3404,16 +3446,23 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     {
         // Only sprites make the program depend on drawing points.
         m_drawingPoints = points;
-        m_programDirty = m_programDirty || m_renderStates[RS_POINTSPRITEENABLE] != 0;
+        if (m_renderStates[RS_POINTSPRITEENABLE] != 0)
+        {
+            ProgramStatesChanged();
+        }
     }
     if (triangles != m_drawingTriangles || lines != m_drawingLines)
     {
         // Only wrapping makes the program depend on the primitive.
         m_drawingTriangles = triangles;
         m_drawingLines = lines;
-        for (uint32_t set = 0; set < 16 && !m_programDirty; ++set)
+        for (uint32_t set = 0; set < 16; ++set)
         {
-            m_programDirty = m_renderStates[set < 8 ? RS_WRAP0 + set : RS_WRAP8 + (set - 8)] != 0;
+            if (m_renderStates[set < 8 ? RS_WRAP0 + set : RS_WRAP8 + (set - 8)] != 0)
+            {
+                ProgramStatesChanged();
+                break;
+            }
         }
     }
     const std::vector<VertexElement>& elements = CurrentElements();
@@ -3430,10 +3479,24 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     if (m_programDirty || program == nullptr)
     {
         ++m_stats.programSelections;
-        program = SelectProgram(elements);
-        if (program == nullptr)
+        // Shader ids are never reused, unlike a released shader's address.
+        const uint32_t vertexShader = m_vertexShader != nullptr ? m_vertexShader->id : 0;
+        const uint32_t pixelShader = m_pixelShader != nullptr ? m_pixelShader->id : 0;
+        program = RecentProgramFor(vertexShader, pixelShader);
+        if (program != nullptr)
         {
-            return false;
+            ++m_stats.recentProgramHits;
+        }
+        else
+        {
+            program = SelectProgram(elements);
+            if (program == nullptr)
+            {
+                return false;
+            }
+            m_recentPrograms[m_nextRecentProgram] =
+                RecentProgram{m_programStates, m_textureKinds, vertexShader, pixelShader, program};
+            m_nextRecentProgram = (m_nextRecentProgram + 1) % kRecentPrograms;
         }
         m_programDirty = false;
     }

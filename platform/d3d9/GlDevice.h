@@ -38,6 +38,9 @@ struct GlDeviceStats
     uint32_t programCacheHits = 0;
     // Draws whose program was looked up again because a state it depends on changed.
     uint32_t programSelections = 0;
+    // Of those, the draws whose shaders and states were those of a recent choice, which gave the
+    // program without its key being built.
+    uint32_t recentProgramHits = 0;
     uint32_t draws = 0;
     uint32_t constantUploads = 0;
     // Uploads of the fixed-function block, and rebuilds of it after a change of a state it may hold
@@ -345,6 +348,26 @@ private:
     GlProgram* m_currentProgram = nullptr;
     // Set by every state that picks the program.
     bool m_programDirty = true;
+    // Counts changes of the states that pick the program other than the shaders themselves. The
+    // renderer often alternates two shader pairs over otherwise equal states: while this count
+    // stands, a pair chosen recently gives the same program again.
+    uint64_t m_programStates = 1;
+    // Changes of the kind of texture a stage holds, which only the fixed-function pixel stage
+    // reads: pixel programs keep their recent choices over the stages turned off and on again.
+    uint64_t m_textureKinds = 1;
+    struct RecentProgram
+    {
+        uint64_t states = 0;
+        uint64_t textureKinds = 0;
+        uint32_t vertexShader = 0;
+        uint32_t pixelShader = 0;
+        GlProgram* program = nullptr;
+    };
+    static constexpr uint32_t kRecentPrograms = 4;
+    RecentProgram m_recentPrograms[kRecentPrograms];
+    uint32_t m_nextRecentProgram = 0;
+    void ProgramStatesChanged();
+    GlProgram* RecentProgramFor(uint32_t vertexShader, uint32_t pixelShader) const;
     // Whether the draw being prepared is of triangles (texture wrapping needs them).
     bool m_drawingTriangles = true;
     bool m_drawingPoints = false;

@@ -350,6 +350,154 @@ TEST_F(GlProgramTest, ProgramPairDrawsTheFixedFunctionPicture)
     texture->Release();
 }
 
+// Two program pairs of one vertex program alternating between draws, as hued and unhued sprites
+// do. Each draw shows its own pair's picture; once both are made, the device finds each among its
+// recent choices (no key built, nothing linked). A pixel program released and another made, perhaps
+// at the freed one's address, a cleared program cache, and a changed stage state or texture kind
+// that picks the fixed-function stage each give the new draw its own program, never a remembered
+// one.
+TEST_F(GlProgramTest, AlternatingProgramPairsEachDrawTheirOwnPicture)
+{
+    d3d::Texture* texture = Checker();
+    m_device->SetTexture(0, texture);
+    m_device->SetTexture(1, texture);
+    const std::vector<uint32_t> vertexCode = Words(TransformVertexProgram());
+    const std::vector<uint32_t> tintCode = Words(TintPixelProgram());
+    d3dx::ShaderBlob swapped = TintPixelProgram();
+    const std::string product = "tint * qm_COLOR0";
+    swapped.glsl.replace(swapped.glsl.find(product), product.size(), "tint.bgra * qm_COLOR0");
+    const std::vector<uint32_t> swappedCode = Words(swapped);
+    const std::vector<uint32_t> textureCode = Words(TexturePixelProgram());
+    d3d::VertexShader* vertex = nullptr;
+    d3d::PixelShader* tint = nullptr;
+    d3d::PixelShader* textured = nullptr;
+    ASSERT_EQ(
+        m_device->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertex),
+        d3d::kOk);
+    ASSERT_EQ(m_device->CreatePixelShader(tintCode.data(), static_cast<uint32_t>(tintCode.size()), &tint),
+              d3d::kOk);
+    ASSERT_EQ(
+        m_device->CreatePixelShader(textureCode.data(), static_cast<uint32_t>(textureCode.size()), &textured),
+        d3d::kOk);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float red[4] = {1, 0, 0, 1};
+    m_device->SetVertexShaderConstantF(0, identity, 4);
+    m_device->SetPixelShaderConstantF(3, red, 1);
+    m_device->SetVertexShader(vertex);
+
+    // The pictures of each pair drawn alone.
+    m_device->SetPixelShader(textured);
+    DrawScene();
+    const Image texturedFrame = ReadBackBuffer();
+    m_device->SetPixelShader(tint);
+    DrawScene();
+    const Image tintFrame = ReadBackBuffer();
+    ASSERT_FALSE(qm::test::ImagesMatch(texturedFrame, tintFrame, {2, 0.0}));
+    // The right quad is white: the tint shows as it is.
+    EXPECT_EQ(tintFrame.At(48, 32)[0], 255);
+    EXPECT_EQ(tintFrame.At(48, 32)[2], 0);
+
+    const d3d::GlDeviceStats before = m_device->GetStats();
+    for (int round = 0; round < 4; ++round)
+    {
+        const bool tinted = round % 2 == 0;
+        m_device->SetPixelShader(tinted ? tint : textured);
+        DrawScene();
+        EXPECT_TRUE(qm::test::ImagesMatch(tinted ? tintFrame : texturedFrame, ReadBackBuffer(), {0, 0.0}))
+            << "round " << round;
+    }
+    const d3d::GlDeviceStats alternated = m_device->GetStats();
+    EXPECT_EQ(alternated.programsLinked, before.programsLinked);
+    EXPECT_EQ(alternated.programSelections, before.programSelections + 4);
+    EXPECT_EQ(alternated.recentProgramHits, before.recentProgramHits + 4);
+
+    // The tint program released while the textured pair is set, and another made in its place.
+    m_device->SetPixelShader(textured);
+    tint->Release();
+    d3d::PixelShader* other = nullptr;
+    ASSERT_EQ(
+        m_device->CreatePixelShader(swappedCode.data(), static_cast<uint32_t>(swappedCode.size()), &other),
+        d3d::kOk);
+    for (int round = 0; round < 2; ++round)
+    {
+        m_device->SetPixelShader(other);
+        DrawScene();
+        const Image frame = ReadBackBuffer();
+        EXPECT_EQ(frame.At(48, 32)[0], 0) << "round " << round;
+        EXPECT_EQ(frame.At(48, 32)[2], 255) << "round " << round;
+        m_device->SetPixelShader(textured);
+        DrawScene();
+        EXPECT_TRUE(qm::test::ImagesMatch(texturedFrame, ReadBackBuffer(), {0, 0.0})) << "round " << round;
+    }
+    EXPECT_EQ(m_device->GetStats().programsLinked, alternated.programsLinked + 1);
+
+    // A cleared cache: both pairs are made again, and still draw their own pictures.
+    m_device->ClearProgramCache();
+    const d3d::GlDeviceStats cleared = m_device->GetStats();
+    m_device->SetPixelShader(other);
+    DrawScene();
+    EXPECT_EQ(ReadBackBuffer().At(48, 32)[2], 255);
+    m_device->SetPixelShader(textured);
+    DrawScene();
+    EXPECT_TRUE(qm::test::ImagesMatch(texturedFrame, ReadBackBuffer(), {0, 0.0}));
+    EXPECT_EQ(m_device->GetStats().programsLinked, cleared.programsLinked + 2);
+    EXPECT_EQ(m_device->GetStats().recentProgramHits, cleared.recentProgramHits);
+
+    // The vertex program with the fixed-function pixel stage (texture times colour), alternating
+    // with the textured pair; then stage 0 selects the colour alone, between two draws of the pair.
+    m_device->SetPixelShader(nullptr);
+    DrawScene();
+    const Image stageFrame = ReadBackBuffer();
+    m_device->SetPixelShader(textured);
+    DrawScene();
+    // Stage 0's texture taken away and given back, as a pass turning unused stages off does: the
+    // pixel program keeps its recent choice.
+    const d3d::GlDeviceStats kept = m_device->GetStats();
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(0, texture);
+    DrawScene();
+    EXPECT_TRUE(qm::test::ImagesMatch(texturedFrame, ReadBackBuffer(), {0, 0.0}));
+    EXPECT_EQ(m_device->GetStats().recentProgramHits, kept.recentProgramHits + 1);
+    // Without it the fixed-function stage is chosen again, and shows no checker.
+    m_device->SetTexture(0, nullptr);
+    m_device->SetPixelShader(nullptr);
+    const d3d::GlDeviceStats bare = m_device->GetStats();
+    DrawScene();
+    const Image bareFrame = ReadBackBuffer();
+    EXPECT_EQ(m_device->GetStats().recentProgramHits, bare.recentProgramHits);
+    bool checkered = false;
+    for (int x = 40; x < 58; x += 3)
+    {
+        checkered = checkered || stageFrame.At(x, 32)[0] != stageFrame.At(40, 32)[0];
+        EXPECT_EQ(bareFrame.At(x, 32)[0], bareFrame.At(40, 32)[0]) << "x " << x;
+    }
+    EXPECT_TRUE(checkered);
+    m_device->SetTexture(0, texture);
+    m_device->SetPixelShader(textured);
+    DrawScene();
+    m_device->SetTextureStageState(0, d3d::TSS_COLOROP, 3); // SELECTARG2: the diffuse colour
+    DrawScene();
+    EXPECT_TRUE(qm::test::ImagesMatch(texturedFrame, ReadBackBuffer(), {0, 0.0}));
+    m_device->SetPixelShader(nullptr);
+    DrawScene();
+    const Image colourFrame = ReadBackBuffer();
+    EXPECT_FALSE(qm::test::ImagesMatch(stageFrame, colourFrame, {2, 0.0}));
+    for (int x = 40; x < 58; x += 3)
+    {
+        EXPECT_EQ(colourFrame.At(x, 32)[0], 255) << "x " << x;
+        EXPECT_EQ(colourFrame.At(x, 32)[1], 255) << "x " << x;
+    }
+
+    m_device->SetVertexShader(nullptr);
+    m_device->SetPixelShader(nullptr);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(1, nullptr);
+    vertex->Release();
+    textured->Release();
+    other->Release();
+    texture->Release();
+}
+
 TEST_F(GlProgramTest, BytecodeBrokenBlobsAndBadGlslAreRefused)
 {
     const uint32_t bytecode[4] = {0xFFFF0200u, 0x0000FFFFu, 0, 0};
