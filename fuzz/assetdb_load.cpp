@@ -92,17 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (size >= kDatabaseHeaderSize)
     {
-        // Past the header checks: the size word matches the bytes present.
-        Database db;
-        db.image = Copy(data, size);
-        WriteRecordWord(db.image, 2, static_cast<uint32_t>(size));
-        if (!db.Attach())
+        // Past the header checks: the size word matches the bytes present. The image stays the
+        // harness's: a database releases only the images it loaded itself.
+        uint8_t* image = Copy(data, size);
+        WriteRecordWord(image, 2, static_cast<uint32_t>(size));
         {
-            FileSystem::FreeBuffer(db.image);
-            db.image = nullptr;
-            return 0;
+            Database db;
+            db.image = image;
+            if (db.Attach())
+                Exercise(db);
         }
-        Exercise(db);
+        FileSystem::FreeBuffer(image);
     }
     return 0;
 }
