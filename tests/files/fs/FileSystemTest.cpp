@@ -4,6 +4,7 @@
 #include "files/fs/CorvMemoryInputFile.h"
 #include "files/fs/CvpArchive.h"
 #include "files/fs/RawEntryRequest.h"
+#include "tests/files/fs/FileSystemFolderTest.h"
 #include "tests/support/CountingFileHooks.h"
 #include "tests/support/FileLogCapture.h"
 #include "tests/support/ScopedTempFolder.h"
@@ -35,21 +36,9 @@ std::string ContentsText(CorvInputFile* file)
     return out;
 }
 
-// Runs each test inside a fresh working folder with no archives mounted.
-class FileSystemTest : public ::testing::Test
+class FileSystemTest : public FileSystemFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(getcwd(m_oldFolder, sizeof(m_oldFolder)), nullptr);
-        ASSERT_EQ(chdir(m_folder.Path().c_str()), 0);
-    }
-    void TearDown() override
-    {
-        FileSystem::UnmountAllArchives();
-        FileSystem::SetAllocationHooks(nullptr, nullptr);
-        EXPECT_EQ(chdir(m_oldFolder), 0);
-    }
     void WriteArchive(const std::string& path,
                       const std::vector<std::pair<std::string, std::string>>& entries, uint16_t mode = 1)
     {
@@ -59,10 +48,6 @@ protected:
             writer.Add(name, TextBytes(text), mode, stamp++, 0x1234);
         ASSERT_TRUE(m_folder.WriteFile(path, writer.Build()));
     }
-
-    ScopedTempFolder m_folder;
-    FileLogCapture m_log;
-    char m_oldFolder[4096] = {};
 };
 
 TEST_F(FileSystemTest, LookupModesChooseBetweenLooseFilesAndArchives)

@@ -4,6 +4,7 @@
 
 #include "files/fs/CorvInputFile.h"
 #include "files/fs/FileSystem.h"
+#include "tests/files/fs/FileSystemFolderTest.h"
 #include "tests/support/CountingFileHooks.h"
 #include "tests/support/FileLogCapture.h"
 #include "tests/support/ScopedTempFolder.h"
@@ -34,29 +35,14 @@ Bytes ReadWholeFile(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class FileViewTest : public ::testing::Test
+class FileViewTest : public FileSystemFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(getcwd(m_oldFolder, sizeof(m_oldFolder)), nullptr);
-        ASSERT_EQ(chdir(m_folder.Path().c_str()), 0);
-    }
-    void TearDown() override
-    {
-        FileSystem::UnmountAllArchives();
-        FileSystem::SetAllocationHooks(nullptr, nullptr);
-        EXPECT_EQ(chdir(m_oldFolder), 0);
-    }
     // Writes the archive as "pack.qmp" in the test's folder and mounts it.
     bool MountPack(const QmpWriter& writer, QmpLayout* layout = nullptr)
     {
         return writer.WriteFile(m_folder / "pack.qmp", layout) && FileSystem::MountArchive("pack.qmp");
     }
-
-    ScopedTempFolder m_folder;
-    FileLogCapture m_log;
-    char m_oldFolder[4096] = {};
 };
 
 TEST_F(FileViewTest, StoredEntriesAreMappedAndPackedOnesRead)
