@@ -271,7 +271,7 @@ NetBufferPtr QMHuffmanCoding_S2C_Decompress::MakeUnit(const uint8_t* bytes, uint
                                                 BasicNetBuffer::PaddedSource{});
 }
 
-uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units)
+uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr& units)
 {
     const ByteStep* const table = GetStepTable().steps.data();
     const uint8_t* const nextColumns = GetStepTable().next.data();
@@ -286,7 +286,6 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
     uint32_t consumed = 0;
     uint32_t completed = 0;
     bool tooLong = false;
-    bool done = false;
     bool first = true;
     for (const NetBufferPtr& buffer : m_pending.Buffers())
     {
@@ -294,7 +293,7 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
         first = false;
         const uint8_t* const data = buffer->GetData();
         const uint32_t size = buffer->GetSize();
-        for (uint32_t sliceStart = skip; sliceStart < size && !done;)
+        for (uint32_t sliceStart = skip; sliceStart < size && !tooLong;)
         {
             const uint8_t* const slice = data + sliceStart;
             const uint32_t sliceSize = std::min(size - sliceStart, kSliceBytes);
@@ -307,7 +306,6 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
             uint8_t* const out = m_unit.data();
             // First the bytes alone, each unit's end noted without a branch, so that the loop
             // waits on nothing but each byte's next state: one load from the byte's column.
-            const uint32_t sliceState = state;
             uint32_t ended = 0;
             for (uint32_t i = 0; i < sliceSize; ++i)
             {
@@ -331,31 +329,17 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
                     tooLong = true;
                     break;
                 }
-                NetBufferPtr unit = MakeUnit(out + unitStart, ends[made] - unitStart);
+                if (!units)
+                {
+                    units = std::make_shared<BufferContainer>();
+                }
+                units->Append(MakeUnit(out + unitStart, ends[made] - unitStart));
                 unitStart = ends[made];
-                if (units == nullptr)
-                {
-                    // One unit only; the input after it is decoded again by the next call.
-                    m_output = std::move(unit);
-                    consumed += InputThroughFirstEnd(slice, sliceSize, sliceState);
-                    state = 0;
-                    length = 0;
-                    unitStart = 0;
-                    made = 1;
-                    done = true;
-                    break;
-                }
-                if (!*units)
-                {
-                    *units = std::make_shared<BufferContainer>();
-                }
-                (*units)->Append(std::move(unit));
             }
             completed += made;
             tooLong = tooLong || length - unitStart > kMaxUnitLength;
-            if (done || tooLong)
+            if (tooLong)
             {
-                done = true;
                 break;
             }
             if (unitStart > 0)
@@ -366,7 +350,7 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
             consumed += sliceSize;
             sliceStart += sliceSize;
         }
-        if (done)
+        if (tooLong)
         {
             break;
         }
@@ -393,28 +377,6 @@ uint32_t QMHuffmanCoding_S2C_Decompress::DecodePending(BufferContainerPtr* units
     return completed;
 }
 
-uint32_t QMHuffmanCoding_S2C_Decompress::InputThroughFirstEnd(const uint8_t* slice, uint32_t size,
-                                                              uint32_t state)
-{
-    const ByteStep* const table = GetStepTable().steps.data();
-    const uint8_t* const nextColumns = GetStepTable().next.data();
-    for (uint32_t i = 0; i < size; ++i)
-    {
-        const uint32_t byte = slice[i];
-        if (table[state << 8 | byte].end != 0)
-        {
-            return i + 1;
-        }
-        state = nextColumns[byte << 8 | state];
-    }
-    return size;
-}
-
-bool QMHuffmanCoding_S2C_Decompress::DecodeUnit()
-{
-    return !m_failed && DecodePending(nullptr) > 0;
-}
-
 BufferContainerPtr QMHuffmanCoding_S2C_Decompress::Transform(const BufferContainerPtr& input)
 {
     if (m_failed)
@@ -427,6 +389,6 @@ BufferContainerPtr QMHuffmanCoding_S2C_Decompress::Transform(const BufferContain
     }
     // Every unit that this chunk completes goes into the result, in stream order.
     BufferContainerPtr result;
-    DecodePending(&result);
+    DecodePending(result);
     return result;
 }

@@ -25,12 +25,6 @@ public:
     BufferContainerPtr Transform(const BufferContainerPtr& input) override;
     bool HasFailed() const override { return m_failed; }
 
-    // Decodes pending input until a unit completes (true; the unit waits in the output buffer)
-    // or the input runs out (false).
-    bool DecodeUnit();
-    // The unit the last successful DecodeUnit completed.
-    const NetBufferPtr& GetOutput() const { return m_output; }
-
     // Bytes of the unit in progress decoded so far.
     uint32_t GetPartialUnitLength() const { return m_outputLength; }
 
@@ -43,15 +37,13 @@ public:
 
 private:
     void BuildTree();
-    // Decodes the pending input. With a result, every completed unit is appended to it; without,
-    // decoding stops after the first completed unit. Returns the units completed.
-    uint32_t DecodePending(BufferContainerPtr* units);
+    // Decodes all the pending input in one pass, appending every completed unit to `units` (made
+    // at the first). Returns the units completed.
+    uint32_t DecodePending(BufferContainerPtr& units);
     // Retires a full slab and starts the next.
     void NewSlab();
     // A completed unit's buffer, placed in the current slab.
     NetBufferPtr MakeUnit(const uint8_t* bytes, uint32_t size);
-    // The bytes of a slice, decoded from the state given, up to and with the first unit end's.
-    static uint32_t InputThroughFirstEnd(const uint8_t* slice, uint32_t size, uint32_t state);
 
     // Input is decoded in slices of this many bytes: the slice's output, and where its units
     // end, stay in the fastest caches until their buffers are made.
@@ -64,8 +56,6 @@ private:
     // Where completed units' buffers are placed, many to one allocation.
     HuffmanUnitSlab* m_slab = nullptr;
     BufferContainer m_pending;
-    // The completed unit on its way out.
-    NetBufferPtr m_output;
     // Decoded bytes with room to spare: between calls the unit in progress, at the front, and
     // its length.
     std::vector<uint8_t> m_unit;
