@@ -89,13 +89,13 @@ void Put(uint8_t* vertex, uint32_t offset, const void* source, size_t bytes)
     std::memcpy(vertex + offset, source, bytes);
 }
 // A layout always carries at least one set; sets the geometry lacks are written as zeros
-// rather than left with whatever the buffer held.
-void ZeroMissingSets(uint8_t* out, uint32_t count, uint32_t stride,
+// rather than left with whatever the buffer held. Vertices `first` to `end` - 1.
+void ZeroMissingSets(uint8_t* out, uint32_t first, uint32_t end, uint32_t stride,
                      const NiDX9VertexBufferManager::VertexFormat& format, uint32_t present)
 {
     for (uint32_t set = present; set < format.m_uiTextureSets; ++set)
     {
-        for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t i = first; i < end; ++i)
         {
             std::memset(out + i * stride + format.m_uiTextureOffset + 8 * set, 0, 8);
         }
@@ -154,10 +154,12 @@ inline void PackWithNormal(uint8_t* vertex, const NiPoint3* position, const NiPo
 // Every element of every vertex of a common layout written in one tight loop: the offsets and
 // stride are constants, so each vertex is a few fixed-size stores. Byte for byte the same as the
 // general loop below.
-// Vertices `first` to `count` - 1; vertex i is at out + i * stride and the sets are `count` apart.
+// Vertices `first` to `end` - 1 of `count`: vertex i at out + (i - first) * stride; the sets are
+// `count` apart.
 template <bool kNormals, bool kColors, uint32_t kSets>
-void PackWholeVerticesFrom(uint8_t* out, uint32_t first, uint32_t count, const NiPoint3* positions,
-                           const NiPoint3* normals, const NiColorA* colors, const NiPoint2* textures)
+void PackWholeVerticesFrom(uint8_t* out, uint32_t first, uint32_t end, uint32_t count,
+                           const NiPoint3* positions, const NiPoint3* normals, const NiColorA* colors,
+                           const NiPoint2* textures)
 {
     constexpr uint32_t kNormalOffset = 12;
     constexpr uint32_t kColorOffset = kNormalOffset + (kNormals ? 12 : 0);
@@ -166,11 +168,14 @@ void PackWholeVerticesFrom(uint8_t* out, uint32_t first, uint32_t count, const N
     // A 64-bit index lets the compiler step the addresses rather than rebuild them each time.
     size_t i = first;
 #if defined(__SSE2__)
+    // The four-vertex steps' loads read past their last vertex, so they stop short of the
+    // geometry's last one as well as of the range's end.
+    const size_t stepsEnd = std::min<size_t>(end, count - 1);
     if constexpr (kNormals)
     {
         // With normals a vertex is put together in registers and leaves in three stores instead
         // of one per element; see PackWithNormal.
-        for (; i + 4 < count; i += 4)
+        for (; i + 4 <= stepsEnd; i += 4)
         {
             __m128 packed = _mm_setzero_ps();
             if constexpr (kColors)
@@ -179,24 +184,24 @@ void PackWholeVerticesFrom(uint8_t* out, uint32_t first, uint32_t count, const N
             }
             // Each set's coordinates of two vertices in one load, then paired up per vertex.
             static_assert(sizeof(NiPoint2) == 8);
-            const auto* first = reinterpret_cast<const double*>(textures + i);
-            const __m128d a01 = _mm_loadu_pd(first);
-            const __m128d a23 = _mm_loadu_pd(first + 2);
+            const auto* setA = reinterpret_cast<const double*>(textures + i);
+            const __m128d a01 = _mm_loadu_pd(setA);
+            const __m128d a23 = _mm_loadu_pd(setA + 2);
             __m128d t0 = a01;
             __m128d t1 = _mm_unpackhi_pd(a01, a01);
             __m128d t2 = a23;
             __m128d t3 = _mm_unpackhi_pd(a23, a23);
             if constexpr (kSets > 1)
             {
-                const auto* second = reinterpret_cast<const double*>(textures + count + i);
-                const __m128d b01 = _mm_loadu_pd(second);
-                const __m128d b23 = _mm_loadu_pd(second + 2);
+                const auto* setB = reinterpret_cast<const double*>(textures + count + i);
+                const __m128d b01 = _mm_loadu_pd(setB);
+                const __m128d b23 = _mm_loadu_pd(setB + 2);
                 t0 = _mm_unpacklo_pd(a01, b01);
                 t1 = _mm_unpackhi_pd(a01, b01);
                 t2 = _mm_unpacklo_pd(a23, b23);
                 t3 = _mm_unpackhi_pd(a23, b23);
             }
-            uint8_t* vertex = out + static_cast<size_t>(i) * kStride;
+            uint8_t* vertex = out + (i - first) * kStride;
             PackWithNormal<kColors, kSets, 0>(vertex, positions + i, normals + i, packed, t0);
             PackWithNormal<kColors, kSets, 1>(vertex + kStride, positions + i + 1, normals + i + 1, packed,
                                               t1);
@@ -209,7 +214,7 @@ void PackWholeVerticesFrom(uint8_t* out, uint32_t first, uint32_t count, const N
     // Four vertices a step. Positions and normals go as 16-byte moves whose last 4 bytes land on
     // the next element's slot, which the following stores overwrite; the loads read 4 bytes past
     // the element, so the last vertex is left to the plain loop below.
-    for (; i + 4 < count; i += 4)
+    for (; i + 4 <= stepsEnd; i += 4)
     {
         alignas(16) uint32_t packed[4] = {};
         if constexpr (kColors)
@@ -219,7 +224,7 @@ void PackWholeVerticesFrom(uint8_t* out, uint32_t first, uint32_t count, const N
 #pragma GCC unroll 4
         for (uint32_t k = 0; k < 4; ++k)
         {
-            uint8_t* vertex = out + static_cast<size_t>(i + k) * kStride;
+            uint8_t* vertex = out + (i + k - first) * kStride;
             _mm_storeu_ps(reinterpret_cast<float*>(vertex), _mm_loadu_ps(&positions[i + k].x));
             if constexpr (kNormals)
             {
@@ -237,9 +242,9 @@ void PackWholeVerticesFrom(uint8_t* out, uint32_t first, uint32_t count, const N
         }
     }
 #endif
-    for (; i < count; ++i)
+    for (; i < end; ++i)
     {
-        uint8_t* vertex = out + static_cast<size_t>(i) * kStride;
+        uint8_t* vertex = out + (i - first) * kStride;
         std::memcpy(vertex, &positions[i], 12);
         if constexpr (kNormals)
         {
@@ -258,10 +263,11 @@ void PackWholeVerticesFrom(uint8_t* out, uint32_t first, uint32_t count, const N
 }
 
 template <bool kNormals, bool kColors, uint32_t kSets>
-void PackWholeVertices(uint8_t* out, uint32_t count, const NiPoint3* positions, const NiPoint3* normals,
-                       const NiColorA* colors, const NiPoint2* textures)
+void PackWholeVertices(uint8_t* out, uint32_t first, uint32_t end, uint32_t count, const NiPoint3* positions,
+                       const NiPoint3* normals, const NiColorA* colors, const NiPoint2* textures)
 {
-    PackWholeVerticesFrom<kNormals, kColors, kSets>(out, 0, count, positions, normals, colors, textures);
+    PackWholeVerticesFrom<kNormals, kColors, kSets>(out, first, end, count, positions, normals, colors,
+                                                    textures);
 }
 
 #if defined(NI_WIDE_VERTEX_PACKING)
@@ -420,16 +426,16 @@ __attribute__((target("avx512f"))) inline __m512i ChannelWords16(const NiColorA*
 
 template <bool kNormals, bool kColors, uint32_t kSets>
 __attribute__((target("avx512f,avx512bw"))) void
-PackWholeVerticesWide(uint8_t* out, uint32_t count, const NiPoint3* positions, const NiPoint3* normals,
-                      const NiColorA* colors, const NiPoint2* textures)
+PackWholeVerticesWide(uint8_t* out, uint32_t first, uint32_t end, uint32_t count, const NiPoint3* positions,
+                      const NiPoint3* normals, const NiColorA* colors, const NiPoint2* textures)
 {
     using L = wide::Layout<kNormals, kColors, kSets>;
     static_assert(sizeof(NiPoint3) == 12 && sizeof(NiPoint2) == 8 && sizeof(NiColorA) == 16);
     // Within each colour's four bytes r, g, b, a become b, g, r, a.
     const __m512i bgra =
         _mm512_broadcast_i32x4(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
-    uint32_t i = 0;
-    for (; i + 16 <= count; i += 16)
+    uint32_t i = first;
+    for (; i + 16 <= end; i += 16)
     {
         __m512 sources[wide::kSources];
         const float* p = &positions[i].x;
@@ -458,10 +464,11 @@ PackWholeVerticesWide(uint8_t* out, uint32_t count, const NiPoint3* positions, c
             sources[7 + 2 * set] = _mm512_loadu_ps(t);
             sources[8 + 2 * set] = _mm512_loadu_ps(t + 16);
         }
-        wide::StoreAll<L>(reinterpret_cast<float*>(out + static_cast<size_t>(i) * 4 * L::kFloats), sources,
-                          std::make_integer_sequence<int, L::kFloats>());
+        wide::StoreAll<L>(reinterpret_cast<float*>(out + static_cast<size_t>(i - first) * 4 * L::kFloats),
+                          sources, std::make_integer_sequence<int, L::kFloats>());
     }
-    PackWholeVerticesFrom<kNormals, kColors, kSets>(out, i, count, positions, normals, colors, textures);
+    PackWholeVerticesFrom<kNormals, kColors, kSets>(out + static_cast<size_t>(i - first) * 4 * L::kFloats, i,
+                                                    end, count, positions, normals, colors, textures);
 }
 
 #if !defined(__clang__)
@@ -479,8 +486,9 @@ bool WideVectorsAvailable()
 }
 #endif
 
-using WholePacker = void (*)(uint8_t*, uint32_t, const NiPoint3*, const NiPoint3*, const NiColorA*,
-                             const NiPoint2*);
+// Packs vertices `first` to `end` - 1 of `count`, vertex `first` at `out`.
+using WholePacker = void (*)(uint8_t* out, uint32_t first, uint32_t end, uint32_t count, const NiPoint3*,
+                             const NiPoint3*, const NiColorA*, const NiPoint2*);
 
 // The tight loop for a layout of up to two texture sets, or null.
 WholePacker FindWholePacker(bool normals, bool colors, uint32_t sets)
@@ -565,6 +573,7 @@ void* NiDX9VertexBufferManager::LockRange(d3d::VertexBuffer* buffer, uint32_t of
     m_kLock.Lock();
     m_pvLocked = locked;
     m_uiLockedLength = length;
+    m_uiCopied = 0;
     if (m_uiShadowCapacity < length)
     {
         NiAlignedFree(m_pucShadow);
@@ -599,12 +608,32 @@ bool NiDX9VertexBufferManager::UnlockBuffer(d3d::VertexBuffer* buffer)
         m_kLock.GetOwningThreadID() == NiCriticalSection::GetCurrentThreadID() && m_pvLocked != nullptr;
     if (held)
     {
-        std::memcpy(m_pvLocked, m_pucShadow, m_uiLockedLength);
+        std::memcpy(static_cast<uint8_t*>(m_pvLocked) + m_uiCopied, m_pucShadow + m_uiCopied,
+                    m_uiLockedLength - m_uiCopied);
         m_pvLocked = nullptr;
         m_uiLockedLength = 0;
+        m_uiCopied = 0;
         m_kLock.Unlock();
     }
     return d3d::Succeeded(buffer->Unlock());
+}
+
+void NiDX9VertexBufferManager::CopyToLocked(const uint8_t* source, uint32_t length)
+{
+    if (m_pvLocked != nullptr && length <= m_uiLockedLength - m_uiCopied && source >= m_pucShadow &&
+        source + length <= m_pucShadow + m_uiLockedLength)
+    {
+        std::memcpy(static_cast<uint8_t*>(m_pvLocked) + m_uiCopied, source, length);
+        m_uiCopied += length;
+    }
+}
+
+uint32_t NiDX9VertexBufferManager::GetPackingPiece(uint32_t stride)
+{
+    // Well inside a first-level cache, with room for the sources; whole sixteen-vertex steps, so
+    // that every piece of the wide loops starts on a cache line. 8 KiB and 16 KiB measured alike.
+    constexpr uint32_t kPieceBytes = 8 * 1024;
+    return std::max<uint32_t>(16, kPieceBytes / std::max<uint32_t>(stride, 1) / 16 * 16);
 }
 
 NiDX9VertexBufferManager::VertexFormat
@@ -734,8 +763,27 @@ NiVBChip* NiDX9VertexBufferManager::PackVertices(NiGeometryData* data, NiSkinIns
             if (const WholePacker packer =
                     FindWholePacker(normals != nullptr, data->GetColors() != nullptr, sets))
             {
-                packer(out, count, positions, normals, data->GetColors(), data->GetTextures());
-                if (destination == nullptr && !UnlockBuffer(chip->m_pkVB))
+                if (destination != nullptr)
+                {
+                    packer(out, 0, count, count, positions, normals, data->GetColors(), data->GetTextures());
+                    return chip;
+                }
+                // Sources, a whole shadow and the locked range together outgrow the second-level
+                // cache, so a large geometry is put together a piece at a time at the head of the
+                // shadow buffer and each piece copied on to the locked range while it is still in
+                // the first-level cache. The locked range is still only written, once, in order;
+                // the shadow buffer is left holding the last piece, which nothing reads after the
+                // unlock (a later lock reads its range back unless its flags say the old contents
+                // are not wanted).
+                const uint32_t step = GetPackingPiece(stride);
+                for (uint32_t first = 0; first < count; first += step)
+                {
+                    const uint32_t end = std::min(count, first + step);
+                    packer(out, first, end, count, positions, normals, data->GetColors(),
+                           data->GetTextures());
+                    CopyToLocked(out, (end - first) * stride);
+                }
+                if (!UnlockBuffer(chip->m_pkVB))
                 {
                     return nullptr;
                 }
@@ -759,30 +807,41 @@ NiVBChip* NiDX9VertexBufferManager::PackVertices(NiGeometryData* data, NiSkinIns
     const NiPoint2* textures = (mask & NiGeometryData::TEXTURE_MASK) != 0 ? data->GetTextures() : nullptr;
     const uint32_t sets =
         textures != nullptr ? std::min<uint32_t>(data->GetTextureSets(), format.m_uiTextureSets) : 0;
-    for (uint32_t i = 0; i < count; ++i)
+    // In pieces as above, but each in its own place: the shadow buffer holds the old bytes of
+    // the elements this loop leaves alone.
+    const uint32_t step = destination == nullptr ? GetPackingPiece(stride) : count;
+    for (uint32_t first = 0; first < count; first += step)
     {
-        uint8_t* vertex = out + static_cast<size_t>(i) * stride;
-        if (writePositions)
+        const uint32_t end = std::min(count, first + step);
+        for (uint32_t i = first; i < end; ++i)
         {
-            Put(vertex, format.m_uiPositionOffset, &positions[i], 12);
+            uint8_t* vertex = out + static_cast<size_t>(i) * stride;
+            if (writePositions)
+            {
+                Put(vertex, format.m_uiPositionOffset, &positions[i], 12);
+            }
+            if (writeNormals)
+            {
+                Put(vertex, format.m_uiNormalOffset, &normals[i], 12);
+            }
+            if (colors != nullptr)
+            {
+                const uint32_t packed = PackArgb(colors[i]);
+                Put(vertex, format.m_uiColorOffset, &packed, 4);
+            }
+            for (uint32_t set = 0; set < sets; ++set)
+            {
+                Put(vertex, format.m_uiTextureOffset + 8 * set, &textures[set * count + i], 8);
+            }
         }
-        if (writeNormals)
+        if ((mask & NiGeometryData::TEXTURE_MASK) != 0)
         {
-            Put(vertex, format.m_uiNormalOffset, &normals[i], 12);
+            ZeroMissingSets(out, first, end, stride, format, sets);
         }
-        if (colors != nullptr)
+        if (destination == nullptr)
         {
-            const uint32_t packed = PackArgb(colors[i]);
-            Put(vertex, format.m_uiColorOffset, &packed, 4);
+            CopyToLocked(out + static_cast<size_t>(first) * stride, (end - first) * stride);
         }
-        for (uint32_t set = 0; set < sets; ++set)
-        {
-            Put(vertex, format.m_uiTextureOffset + 8 * set, &textures[set * count + i], 8);
-        }
-    }
-    if ((mask & NiGeometryData::TEXTURE_MASK) != 0)
-    {
-        ZeroMissingSets(out, count, stride, format, sets);
     }
     if (destination == nullptr && !UnlockBuffer(chip->m_pkVB))
     {
@@ -908,7 +967,7 @@ NiVBChip* NiDX9VertexBufferManager::PackSkinnedVertices(NiGeometryData* data,
                 Put(out + i * stride, format.m_uiTextureOffset + 8 * set, &source[map[i]], 8);
             }
         }
-        ZeroMissingSets(out, count, stride, format, textures != nullptr ? sets : 0);
+        ZeroMissingSets(out, 0, count, stride, format, textures != nullptr ? sets : 0);
     }
     if (destination == nullptr && !UnlockBuffer(chip->m_pkVB))
     {

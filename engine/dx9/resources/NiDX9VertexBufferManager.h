@@ -77,6 +77,10 @@ public:
     uint32_t GetTextureStages() const { return m_uiTextureStages; }
     plat::d3d9::Device* GetDevice() const { return m_pkDevice; }
 
+    // Packing through a lock works in pieces of this many vertices of `stride` bytes, each
+    // copied to the locked range as soon as it is written.
+    static uint32_t GetPackingPiece(uint32_t stride);
+
     // D3DCOLOR of a colour: each channel times 255 to the nearest integer, ties to even.
     static uint32_t PackColor(const NiColorA& color);
 
@@ -90,6 +94,10 @@ private:
     // LockBuffer, reading back only the bytes from `keepFrom` on: the caller rewrites the rest.
     void* LockRange(plat::d3d9::VertexBuffer* buffer, uint32_t offset, uint32_t length, uint32_t flags,
                     uint32_t keepFrom);
+    // Copies `length` bytes of the shadow buffer from `source` to the locked range, just after
+    // what is already copied there; UnlockBuffer copies the rest from the shadow buffer's own
+    // places.
+    void CopyToLocked(const uint8_t* source, uint32_t length);
     // Reuses the chip when it holds the layout and size and the data is not volatile, else asks
     // the data's group for a new one (and widens the mask).
     NiVBChip* PrepareChip(NiGeometryBufferData* buffer, NiVBChip* chip, uint32_t fvf, uint32_t bytes,
@@ -102,6 +110,8 @@ private:
     uint32_t m_uiShadowCapacity = 0;
     void* m_pvLocked = nullptr;
     uint32_t m_uiLockedLength = 0;
+    // The bytes at the start of the locked range that already hold their final contents.
+    uint32_t m_uiCopied = 0;
     NiCriticalSection m_kLock;
     std::array<std::map<uint32_t, Ring>, 3> m_akRings;
 };

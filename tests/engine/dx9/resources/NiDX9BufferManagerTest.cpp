@@ -367,6 +367,244 @@ TEST_F(NiDX9BufferManagerTest, CommonLayoutsPackEveryVertexByteExactInSixteenVer
     ExpectCommonLayoutsPackByteExact(m_pkVB, 53);
 }
 
+// `count` vertices whose elements all differ from one vertex to the next.
+GeometrySpec VariedGeometry(uint32_t count, bool normals, bool colors, uint16_t sets)
+{
+    GeometrySpec spec;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const auto f = static_cast<float>(i);
+        spec.positions.emplace_back(f, f + 0.25f, -f);
+        if (normals)
+        {
+            spec.normals.emplace_back(-f, 1.0f, f + 0.75f);
+        }
+        if (colors)
+        {
+            spec.colors.emplace_back(static_cast<float>(i % 256) / 255.0f, 0.5f,
+                                     static_cast<float>(i % 7) / 6.0f, 1.0f);
+        }
+    }
+    for (uint32_t set = 0; set < sets; ++set)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            spec.textures.emplace_back(static_cast<float>(set * 100000 + i), 0.5f - static_cast<float>(set));
+        }
+    }
+    spec.sets = sets;
+    return spec;
+}
+
+// `before` with the masked elements of every vertex written one by one: what packing must leave.
+std::vector<uint8_t> PackOneByOne(const GeometrySpec& spec,
+                                  const NiDX9VertexBufferManager::VertexFormat& format, uint16_t mask,
+                                  std::vector<uint8_t> before)
+{
+    const size_t count = spec.positions.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint8_t* vertex = before.data() + i * format.m_uiStride;
+        if ((mask & NiGeometryData::VERTEX_MASK) != 0)
+        {
+            std::memcpy(vertex + format.m_uiPositionOffset, &spec.positions[i], 12);
+        }
+        if (!spec.normals.empty() && (mask & NiGeometryData::NORMAL_MASK) != 0)
+        {
+            std::memcpy(vertex + format.m_uiNormalOffset, &spec.normals[i], 12);
+        }
+        if (!spec.colors.empty() && (mask & NiGeometryData::COLOR_MASK) != 0)
+        {
+            const uint32_t packed = NiDX9VertexBufferManager::PackColor(spec.colors[i]);
+            std::memcpy(vertex + format.m_uiColorOffset, &packed, 4);
+        }
+        for (uint32_t set = 0; (mask & NiGeometryData::TEXTURE_MASK) != 0 && set < format.m_uiTextureSets;
+             ++set)
+        {
+            std::memcpy(vertex + format.m_uiTextureOffset + 8 * set, &spec.textures[set * count + i], 8);
+        }
+    }
+    return before;
+}
+
+// Stands in for a device buffer whose Lock or Unlock fails on request.
+class FailingVertexBuffer : public d3d::VertexBuffer
+{
+public:
+    explicit FailingVertexBuffer(d3d::VertexBuffer* inner) : m_pkInner(inner) { m_pkInner->AddRef(); }
+    d3d::Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override
+    {
+        return m_bFailLock ? d3d::kErrorInvalidCall : m_pkInner->Lock(offset, size, data, flags);
+    }
+    d3d::Result Unlock() override
+    {
+        const d3d::Result result = m_pkInner->Unlock();
+        return m_bFailUnlock ? d3d::kErrorInvalidCall : result;
+    }
+    d3d::Result GetDesc(d3d::BufferDesc& desc) const override { return m_pkInner->GetDesc(desc); }
+
+    bool m_bFailLock = false;
+    bool m_bFailUnlock = false;
+
+private:
+    ~FailingVertexBuffer() override { m_pkInner->Release(); }
+    d3d::VertexBuffer* m_pkInner;
+};
+
+class NiDX9PackingPieceTest : public NiDX9BufferManagerTest
+{
+protected:
+    // A managed buffer of the layout, `size` bytes of 0xAB, as the chip; the caller releases it.
+    d3d::VertexBuffer* MakeLayoutChip(NiVBChip& chip, uint32_t size, uint32_t fvf)
+    {
+        d3d::VertexBuffer* vb = nullptr;
+        EXPECT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(
+            size, d3d::USAGE_WRITEONLY, fvf, d3d::POOL_MANAGED, &vb)));
+        chip.m_pkVB = vb;
+        chip.m_uiSize = size;
+        void* preset = nullptr;
+        if (vb != nullptr && d3d::Succeeded(vb->Lock(0, 0, &preset, 0)))
+        {
+            std::memset(preset, 0xAB, size);
+            vb->Unlock();
+        }
+        return vb;
+    }
+};
+
+// Packing through the lock goes piece by piece; whatever the count, the chip ends as a pack of one
+// vertex after the other leaves it, 16 bytes past the vertices included, for the whole-vertex
+// layouts and for masks that leave elements as they were (the general loop).
+TEST_F(NiDX9PackingPieceTest, PackingThroughTheLockMatchesAOneByOnePackAroundThePieceEnds)
+{
+    constexpr uint16_t kMasks[] = {
+        0xFFF, NiGeometryData::VERTEX_MASK | NiGeometryData::COLOR_MASK | NiGeometryData::TEXTURE_MASK,
+        NiGeometryData::NORMAL_MASK | NiGeometryData::COLOR_MASK};
+    for (const bool normals : {false, true})
+    {
+        for (const bool colors : {false, true})
+        {
+            for (const uint16_t sets : {uint16_t{1}, uint16_t{2}})
+            {
+                const uint32_t stride = 12 + (normals ? 12 : 0) + (colors ? 4 : 0) + 8 * sets;
+                const uint32_t piece = NiDX9VertexBufferManager::GetPackingPiece(stride);
+                ASSERT_GE(piece, 16u);
+                for (const uint32_t count : {1u, piece - 1, piece, piece + 1, 3 * piece + 5})
+                {
+                    const GeometrySpec spec = VariedGeometry(count, normals, colors, sets);
+                    NiGeometryDataPtr data = MakeData(spec);
+                    const auto format = m_pkVB->GetVertexFormat(data, nullptr);
+                    ASSERT_EQ(format.m_uiStride, stride);
+                    const uint32_t bytes = count * stride + 16;
+                    for (const uint16_t mask : kMasks)
+                    {
+                        SCOPED_TRACE(testing::Message()
+                                     << "normals " << normals << " colours " << colors << " sets " << sets
+                                     << " count " << count << " mask " << mask);
+                        NiVBChip chip;
+                        d3d::VertexBuffer* vb = MakeLayoutChip(chip, bytes, format.m_uiFVF);
+                        ASSERT_NE(vb, nullptr);
+                        ASSERT_EQ(m_pkVB->PackVertices(data, nullptr, mask, &chip, nullptr), &chip);
+                        const std::vector<uint8_t> expected =
+                            PackOneByOne(spec, format, mask, std::vector<uint8_t>(bytes, 0xAB));
+                        const std::vector<uint8_t> out = ReadChip(&chip, bytes);
+                        ASSERT_EQ(out.size(), expected.size());
+                        const auto mismatch = std::mismatch(out.begin(), out.end(), expected.begin());
+                        EXPECT_TRUE(mismatch.first == out.end())
+                            << "first differing byte " << (mismatch.first - out.begin()) << " (vertex "
+                            << (mismatch.first - out.begin()) / stride << ")";
+                        vb->Release();
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(NiDX9PackingPieceTest, AGeometryWithoutVerticesLeavesTheChipUntouched)
+{
+    NiGeometryDataPtr data = MakeData(VariedGeometry(0, true, true, 2));
+    NiVBChip chip;
+    d3d::VertexBuffer* vb = MakeLayoutChip(chip, 64, 0x252);
+    ASSERT_NE(vb, nullptr);
+    EXPECT_EQ(m_pkVB->PackVertices(data, nullptr, 0xFFF, &chip, nullptr), &chip);
+    EXPECT_EQ(ReadChip(&chip, 64), std::vector<uint8_t>(64, 0xAB));
+    vb->Release();
+}
+
+// Packing while another range is locked on this thread is refused before anything is written; the
+// held range reaches its buffer whole at its own unlock.
+TEST_F(NiDX9PackingPieceTest, PackingInsideAHeldLockIsRefusedAndBothBuffersKeepTheirBytes)
+{
+    const GeometrySpec spec = VariedGeometry(1000, true, true, 2);
+    NiGeometryDataPtr data = MakeData(spec);
+    NiVBChip held;
+    d3d::VertexBuffer* heldVB = MakeLayoutChip(held, 256, 0x252);
+    NiVBChip chip;
+    d3d::VertexBuffer* vb = MakeLayoutChip(chip, 1000 * 44, 0x252);
+    ASSERT_NE(heldVB, nullptr);
+    ASSERT_NE(vb, nullptr);
+
+    auto* first = static_cast<uint8_t*>(m_pkVB->LockBuffer(heldVB, 0, 256, d3d::LOCK_DISCARD));
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 0x5A, 256);
+    EXPECT_EQ(m_pkVB->PackVertices(data, nullptr, 0xFFF, &chip, nullptr), nullptr);
+    ASSERT_TRUE(m_pkVB->UnlockBuffer(heldVB));
+    EXPECT_EQ(ReadChip(&held, 256), std::vector<uint8_t>(256, 0x5A));
+    EXPECT_EQ(ReadChip(&chip, 1000 * 44), std::vector<uint8_t>(1000 * 44, 0xAB));
+
+    // Once the lock is gone the same pack goes through.
+    ASSERT_EQ(m_pkVB->PackVertices(data, nullptr, 0xFFF, &chip, nullptr), &chip);
+    const auto format = m_pkVB->GetVertexFormat(data, nullptr);
+    EXPECT_EQ(ReadChip(&chip, 1000 * 44),
+              PackOneByOne(spec, format, 0xFFF, std::vector<uint8_t>(1000 * 44, 0xAB)));
+    heldVB->Release();
+    vb->Release();
+}
+
+// A failed Lock packs nothing; a failed Unlock reports failure. Neither leaves the manager with part
+// of a range counted as copied: the next pack and a plain lock of the whole range come out whole.
+TEST_F(NiDX9PackingPieceTest, FailedLocksAndUnlocksLeaveTheNextPacksWhole)
+{
+    const GeometrySpec spec = VariedGeometry(1500, true, true, 2);
+    NiGeometryDataPtr data = MakeData(spec);
+    const auto format = m_pkVB->GetVertexFormat(data, nullptr);
+    const uint32_t bytes = 1500 * 44;
+    NiVBChip chip;
+    d3d::VertexBuffer* vb = MakeLayoutChip(chip, bytes, 0x252);
+    ASSERT_NE(vb, nullptr);
+    auto* failing = new FailingVertexBuffer(vb);
+    NiVBChip failingChip = chip;
+    failingChip.m_pkVB = failing;
+
+    failing->m_bFailLock = true;
+    EXPECT_EQ(m_pkVB->PackVertices(data, nullptr, 0xFFF, &failingChip, nullptr), nullptr);
+    EXPECT_EQ(ReadChip(&chip, bytes), std::vector<uint8_t>(bytes, 0xAB));
+
+    failing->m_bFailLock = false;
+    failing->m_bFailUnlock = true;
+    EXPECT_EQ(m_pkVB->PackVertices(data, nullptr, 0xFFF, &failingChip, nullptr), nullptr);
+
+    // Another geometry into the same bytes, then a plain lock writing the whole range.
+    GeometrySpec otherSpec = VariedGeometry(1500, true, true, 2);
+    for (NiPoint3& position : otherSpec.positions)
+    {
+        position = NiPoint3(-position.z, 5.0f, position.x * 2.0f);
+    }
+    NiGeometryDataPtr otherData = MakeData(otherSpec);
+    ASSERT_EQ(m_pkVB->PackVertices(otherData, nullptr, NiGeometryData::VERTEX_MASK, &chip, nullptr), &chip);
+    EXPECT_EQ(ReadChip(&chip, bytes),
+              PackOneByOne(otherSpec, format, NiGeometryData::VERTEX_MASK,
+                           PackOneByOne(spec, format, 0xFFF, std::vector<uint8_t>(bytes, 0xAB))));
+    auto* whole = static_cast<uint8_t*>(m_pkVB->LockBuffer(vb, 0, bytes, d3d::LOCK_DISCARD));
+    ASSERT_NE(whole, nullptr);
+    std::memset(whole, 0x3C, bytes);
+    ASSERT_TRUE(m_pkVB->UnlockBuffer(vb));
+    EXPECT_EQ(ReadChip(&chip, bytes), std::vector<uint8_t>(bytes, 0x3C));
+    failing->Release();
+    vb->Release();
+}
+
 TEST_F(NiDX9BufferManagerTest, TextureSetsBeyondTheStageCountAreNotPacked)
 {
     NiDX9VertexBufferManagerPtr oneStage = new NiDX9VertexBufferManager(m_spRenderer->GetD3DDevice(), 1);
