@@ -328,6 +328,8 @@ private:
     uint32_t m_enabledAttributes = 0;
     // Disabled arrays whose constant value is known to be (0, 0, 0, 1).
     uint32_t m_defaultedAttributes = 0;
+    // The element buffer the vertex array holds: the bind serial of the index buffer drawn last
+    // (shared by every range of one shared element buffer) and its name.
     uint64_t m_boundIndices = 0;
     uint32_t m_boundIndexName = 0;
     struct BoundTexture
