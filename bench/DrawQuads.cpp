@@ -9,13 +9,15 @@
 // buffer and swaps), and it has none of the renderer's per-object work (property lookups, shader
 // pipeline, transforms, render-state groups). device_stream:1 sends the OpenGL calls the device
 // sends for the renderer's frame: the device's fixed-function program (attributes at 0 and 6, its
-// state block bound), one element buffer per quad as each shape has its own, and the device's
-// texture level range and swizzle. Medians of three runs of 12 interleaved repetitions on one core
-// of a loaded machine: direct 2.9 us per draw, device stream 3.5, renderer 6.1. So the device's
-// choices cost the driver about 0.6 us per draw (the program about 0.3: more outputs, the state
-// block; the element buffer per shape about 0.3, which the index buffer of each shape makes
-// inherent), and the rest, about 2.6 us per draw, is the engine's and the device's own work
-// outside OpenGL. (The device's depth-stencil, raster and sampler state cost nothing measurable.)
+// state block bound), each quad's indices as the device holds them (one element buffer per quad
+// until the change in the last paragraph; since then one range each of one shared element buffer),
+// and the device's texture level range and swizzle: it mirrors the device, it is not a peer.
+// Medians of three runs of 12 interleaved repetitions on one core of a loaded machine: direct 2.9
+// us per draw, device stream 3.5, renderer 6.1. So the device's choices cost the driver about 0.6
+// us per draw (the program about 0.3: more outputs, the state block; the element buffer per shape
+// about 0.3, inherent while each shape had one of its own), and the rest, about 2.6 us per
+// draw, is the engine's and the device's own work outside OpenGL. (The device's depth-stencil,
+// raster and sampler state cost nothing measurable.)
 // The target is glbench::DrawTarget, shared with the other OpenGL benches (the own program's loop
 // now runs without the device's sampler objects; device_stream:1 keeps them): three more runs
 // gave direct 3.1 us per draw, device stream 3.4, renderer 6.4, the same 2.1x.
@@ -62,6 +64,19 @@
 // texture lock around each texture's preparation, the transform and its render-state hand-over, the
 // stage and sampler states through the render-state cache, and, for pipelines other than the simple
 // one, the rebuild.
+// The device then kept small index buffers written once (not dynamic, up to 4 KiB) as ranges of
+// shared element buffers, so a draw of another shape binds no element buffer: the draw passes the
+// range's offset. device_stream:1 changed with it (one element buffer, quad i's six indices at byte
+// 16 i, bound once); the direct row is unchanged. OpenGL calls in one steady renderer frame (an
+// apitrace of the binary before and after): 3 289 -> 2 289, 3.3 -> 2.3 a draw (glBindBuffer
+// 1 004 -> 4; left per draw: the texture bind and the draw, and the blend switches of every tenth
+// quad). Ten runs of 12 interleaved repetitions of each binary, alternated on one core of a loaded
+// machine (load 3.5 to 9.8), medians: renderer 5.90 us per draw before, 5.12 after; direct 3.06,
+// 3.09; device stream 3.72 (a bind per quad), 3.41 (none): renderer over direct 1.87x before,
+// 1.67x after (lower in 9 of the 10 pairs of runs), over the device stream 1.54x, 1.56x. The goal,
+// 1.5x of the direct draws, is still not reached: what the driver does for the device's calls is
+// the device stream row's 1.1x of the direct draws, the rest is the renderer's per-object work as
+// above.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -88,6 +103,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -308,7 +324,8 @@ void main() { colour = texture(base, texcoord); }
 )";
 
 // Arg 1 makes the direct frame send what the device sends for the renderer's frame: the device's
-// own program (attributes at 0 and 6, its state block left bound), one element buffer per quad, and
+// own program (attributes at 0 and 6, its state block left bound), each quad's indices in a range
+// of its own of one shared element buffer (16 bytes apart, as the device rounds its ranges), and
 // textures with the device's level range and swizzle.
 void DirectQuads(benchmark::State& state)
 {
@@ -341,28 +358,34 @@ void DirectQuads(benchmark::State& state)
             vertices.insert(vertices.end(), {x[k], y[k], 0.5f, uv[k][0], uv[k][1]});
         }
     }
+    // The device's ranges: each quad's six indices, then padding to 16 bytes.
+    constexpr uint32_t kRangeBytes = 16;
+    std::vector<uint16_t> ranges;
+    for (uint32_t i = 0; asDevice && i < kQuads; ++i)
+    {
+        ranges.insert(ranges.end(), indices.begin(), indices.end());
+        ranges.resize(ranges.size() + (kRangeBytes - indices.size() * sizeof(uint16_t)) / sizeof(uint16_t),
+                      0);
+    }
     GLuint arrays = 0;
     GLuint buffers[2] = {0, 0};
-    std::vector<GLuint> quadIndices(asDevice ? kQuads : 0);
     glGenVertexArrays(1, &arrays);
     glBindVertexArray(arrays);
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
-    if (!quadIndices.empty())
-    {
-        glGenBuffers(static_cast<GLsizei>(quadIndices.size()), quadIndices.data());
-        for (GLuint name : quadIndices)
-        {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                         indices.data(), GL_STATIC_DRAW);
-        }
-    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    if (asDevice)
+    {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ranges.size() * sizeof(uint16_t)),
+                     ranges.data(), GL_STATIC_DRAW);
+    }
+    else
+    {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
     glVertexAttribPointer(uvLocation, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(12));
     glEnableVertexAttribArray(0);
@@ -405,15 +428,13 @@ void DirectQuads(benchmark::State& state)
         for (uint32_t i = 0; i < kQuads; ++i)
         {
             glBindTexture(GL_TEXTURE_2D, textures[i % kTextures]);
-            if (asDevice)
-            {
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices[i]);
-            }
             if (i % 10 == 9)
             {
                 glEnable(GL_BLEND);
             }
-            glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLint>(4 * i));
+            const uintptr_t first = asDevice ? static_cast<uintptr_t>(i) * kRangeBytes : 0;
+            glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(first),
+                                     static_cast<GLint>(4 * i));
             if (i % 10 == 9)
             {
                 glDisable(GL_BLEND);
@@ -442,10 +463,6 @@ void DirectQuads(benchmark::State& state)
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &arrays);
     glDeleteBuffers(2, buffers);
-    if (!quadIndices.empty())
-    {
-        glDeleteBuffers(static_cast<GLsizei>(quadIndices.size()), quadIndices.data());
-    }
     glDeleteTextures(static_cast<GLsizei>(kTextures), textures.data());
     glDeleteProgram(ownProgram);
     glDeleteShader(vertex);

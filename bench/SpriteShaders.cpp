@@ -8,13 +8,13 @@
 // hued and unhued quads draw with two programs switched at every draw. DirectSpritesProgramPair
 // does that too and is the like-for-like peer: the goal is measured against it. DirectSprites,
 // beside it, branches on a uniform in one program (less work for the driver).
-// OpenGL calls per draw (one frame traced): the renderer makes 4 (glUseProgram, glBindTexture of
+// OpenGL calls per draw (one frame traced): the renderer made 4 (glUseProgram, glBindTexture of
 // the sprite texture, glBindBuffer of the shape's own index buffer, the draw; the hue texture stays
 // bound and the constants, unchanged between these draws, stay in the device's uniform block);
 // the program-pair loop makes 9 (glUseProgram, three glUniform4fv, two glActiveTexture and two
-// glBindTexture, the draw). The index buffer of each shape is the one call the loops do not make;
+// glBindTexture, the draw). The index buffer of each shape was the one call the loops do not make;
 // the same loop binding an element buffer of its own per quad cost about 0.45 us more per draw (one
-// run of a trial row, not kept).
+// run of a trial row, not kept). Since the change in the last paragraph the renderer makes 3.
 // The rest of a renderer draw is its per-object work (property lookups, the shader pipeline,
 // transforms) and the device's own, which the loops skip; a profile shows most of the shader's
 // part in first touches of each sprite's objects (its texturing property, map arrays and maps,
@@ -68,6 +68,17 @@
 // after (1.17 to 1.83); over the one program 2.13x, 2.08x. The medians move as the instructions
 // do, but by less than the spread between runs. The goal (1.5x) is still not met; what is left is
 // as above: the shader's chain of dependent loads and each shape's own element buffer.
+// The device then kept small index buffers written once (not dynamic, up to 4 KiB) as ranges of
+// shared element buffers, so a draw of another sprite binds no element buffer: the draw passes the
+// range's offset. OpenGL calls in one steady HLSL frame (an apitrace of the binary before and
+// after): 4 111 -> 3 111, 4.1 -> 3.1 a draw (glBindBuffer 1 016 -> 16), against the pair loop's 9.
+// Ten runs of 12 interleaved repetitions of each binary, alternated on one core of a loaded machine
+// (load 3.5 to 9.8; the program-pair row ranged 3.4 to 6.3 us between runs), medians: HLSL 8.39 us
+// per draw before, 7.47 after; program pair 5.30, 5.15; one program 4.09, 3.77; fixed-function
+// 8.38, 7.48. HLSL over the program pair 1.60x before (runs 1.46 to 1.66), 1.46x after (1.40 to
+// 1.56; lower in all 10 pairs of runs); over the one program 2.07x, 1.96x; fixed-function over the
+// pair 1.58x, 1.47x. The goal (1.5x of the program pair) is met in the median of these runs, within
+// the spread of this machine; what is left is the shader's chain of dependent loads.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

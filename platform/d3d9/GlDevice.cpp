@@ -785,6 +785,7 @@ GlDevice::~GlDevice()
         ReleaseImplicitSurfaces();
         m_programs.clear();
         m_shared->Drain();
+        m_shared->elementArenas.DeleteObjects();
         glDeleteSamplers(kMaxSamplerUnits, m_samplers);
         glDeleteBuffers(1, &m_fixedBuffer);
         glDeleteBuffers(1, &m_paletteBuffer);
@@ -958,6 +959,11 @@ uint32_t GlDevice::GetTextureLevelUploads() const
     return m_shared->levelUploads.load(std::memory_order_relaxed);
 }
 
+uint32_t GlDevice::GetElementArenaCount() const
+{
+    return m_shared->elementArenas.GetArenaCount();
+}
+
 void GlDevice::ClearProgramCache()
 {
     MakeCurrent();
@@ -1107,6 +1113,8 @@ Result GlDevice::EndScene()
         return kErrorInvalidCall;
     }
     m_inScene = false;
+    MakeCurrent();
+    m_shared->elementArenas.Retire();
     return kOk;
 }
 
@@ -3650,18 +3658,27 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     {
         return kErrorInvalidCall;
     }
-    // The element buffer is the device's vertex array's state. Another buffer is bound whatever
-    // its name; the same one again only when its contents changed since.
-    uint32_t indexName = 0;
-    if (indices.GetSerial() != m_boundIndices || (indexName = indices.NameIfCurrent()) == 0 ||
-        indexName != m_boundIndexName)
+    // The element buffer is the device's vertex array's state. Another buffer object is bound
+    // whatever its name (a deleted buffer's name may come back); the same one again only when the
+    // contents changed since. Small index buffers are ranges of a shared buffer object, which
+    // draws of other shapes then find bound.
+    const uint32_t current = indices.NameIfCurrent();
+    if (current == 0)
     {
-        m_boundIndexName = indices.Bind(GL_ELEMENT_ARRAY_BUFFER);
-        m_boundIndices = indices.GetSerial();
+        m_boundIndexName = indices.Prepare(GL_ELEMENT_ARRAY_BUFFER);
+        m_boundIndices = indices.GetBindSerial();
+        ++m_stats.elementBufferBinds;
     }
+    else if (indices.GetBindSerial() != m_boundIndices || current != m_boundIndexName)
+    {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, current);
+        m_boundIndexName = current;
+        m_boundIndices = indices.GetBindSerial();
+        ++m_stats.elementBufferBinds;
+    }
+    const uintptr_t first = indices.GetOffset() + static_cast<uintptr_t>(startIndex) * indexSize;
     glDrawElementsBaseVertex(mode, count, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * indexSize),
-                             baseVertex);
+                             reinterpret_cast<const void*>(first), baseVertex);
     MarkTargetsRendered();
     ++m_stats.draws;
     m_context->CheckErrors("DrawIndexedPrimitive");

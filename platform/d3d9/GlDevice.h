@@ -55,6 +55,8 @@ struct GlDeviceStats
     uint32_t attributeSetups = 0;
     // Textures bound to a sampled unit.
     uint32_t textureBinds = 0;
+    // Element buffers bound for indexed draws (small index buffers share a few element buffers).
+    uint32_t elementBufferBinds = 0;
 };
 
 class GlDevice : public Device
@@ -74,6 +76,8 @@ public:
     // OpenGL textures this device has made so far, and texture levels it has sent to OpenGL.
     uint32_t GetTexturesMade() const;
     uint32_t GetTextureLevelUploads() const;
+    // Shared element buffers made so far for small index buffers.
+    uint32_t GetElementArenaCount() const;
     // Drops every linked program (the next draws compile and link again).
     void ClearProgramCache();
     // Why the last program creation or link failed.
@@ -324,6 +328,8 @@ private:
     uint32_t m_enabledAttributes = 0;
     // Disabled arrays whose constant value is known to be (0, 0, 0, 1).
     uint32_t m_defaultedAttributes = 0;
+    // The element buffer the vertex array holds: the bind serial of the index buffer drawn last
+    // (shared by every range of one shared element buffer) and its name.
     uint64_t m_boundIndices = 0;
     uint32_t m_boundIndexName = 0;
     struct BoundTexture

@@ -103,6 +103,133 @@ void GlShared::Drain()
     }
 }
 
+GlElementArenas::Range GlElementArenas::Allocate(uint32_t bytes, uint32_t target)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (bytes == 0 || bytes > kMaxRangeBytes)
+    {
+        return Range{};
+    }
+    ReclaimCompleted();
+    const uint32_t size = (bytes + kGranule - 1) / kGranule * kGranule;
+    const uint32_t first = size / kGranule - 1;
+    if (!m_free[first].empty())
+    {
+        const Piece piece = m_free[first].back();
+        m_free[first].pop_back();
+        return Take(piece.arena, piece.offset, size);
+    }
+    if (!m_arenas.empty() && m_arenas.back().used + size <= kArenaBytes)
+    {
+        Arena& arena = m_arenas.back();
+        arena.used += size;
+        return Take(static_cast<uint32_t>(m_arenas.size() - 1), arena.used - size, size);
+    }
+    for (uint32_t k = first + 1; k < m_free.size(); ++k)
+    {
+        if (!m_free[k].empty())
+        {
+            const Piece piece = m_free[k].back();
+            m_free[k].pop_back();
+            PutFree(Piece{piece.arena, piece.offset + size, piece.size - size});
+            return Take(piece.arena, piece.offset, size);
+        }
+    }
+    if (!m_arenas.empty())
+    {
+        // The last buffer's unused tail stays usable: nothing ever read it.
+        Arena& last = m_arenas.back();
+        while (last.used < kArenaBytes)
+        {
+            const uint32_t piece = std::min(kArenaBytes - last.used, kMaxRangeBytes);
+            PutFree(Piece{static_cast<uint32_t>(m_arenas.size() - 1), last.used, piece});
+            last.used += piece;
+        }
+    }
+    Arena arena;
+    glGenBuffers(1, &arena.name);
+    glBindBuffer(target, arena.name);
+    glBufferData(target, kArenaBytes, nullptr, GL_STATIC_DRAW);
+    arena.serial = GlShared::NextSerial();
+    arena.used = size;
+    m_arenas.push_back(arena);
+    return Take(static_cast<uint32_t>(m_arenas.size() - 1), 0, size);
+}
+
+GlElementArenas::Range GlElementArenas::Take(uint32_t arena, uint32_t offset, uint32_t size) const
+{
+    return Range{arena, m_arenas[arena].name, m_arenas[arena].serial, offset, size};
+}
+
+void GlElementArenas::Free(const Range& range)
+{
+    if (range.size == 0)
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_given.push_back(Piece{range.arena, range.offset, range.size});
+}
+
+void GlElementArenas::Retire()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_given.empty() || m_arenas.empty())
+    {
+        return;
+    }
+    Retiring retiring;
+    retiring.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    retiring.pieces.swap(m_given);
+    m_retiring.push_back(std::move(retiring));
+}
+
+void GlElementArenas::ReclaimCompleted()
+{
+    size_t done = 0;
+    for (; done < m_retiring.size(); ++done)
+    {
+        auto* fence = static_cast<GLsync>(m_retiring[done].fence);
+        const GLenum state = glClientWaitSync(fence, 0, 0);
+        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED)
+        {
+            break;
+        }
+        glDeleteSync(fence);
+        for (const Piece& piece : m_retiring[done].pieces)
+        {
+            PutFree(piece);
+        }
+    }
+    m_retiring.erase(m_retiring.begin(), m_retiring.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+void GlElementArenas::PutFree(const Piece& piece)
+{
+    m_free[piece.size / kGranule - 1].push_back(piece);
+}
+
+void GlElementArenas::DeleteObjects()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Arena& arena : m_arenas)
+    {
+        glDeleteBuffers(1, &arena.name);
+        arena.name = 0;
+    }
+    for (const Retiring& retiring : m_retiring)
+    {
+        glDeleteSync(static_cast<GLsync>(retiring.fence));
+    }
+    m_retiring.clear();
+}
+
+uint32_t GlElementArenas::GetArenaCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<uint32_t>(m_arenas.size());
+}
+
 namespace
 {
 
@@ -860,14 +987,21 @@ Result GlVolumeTexture::UnlockBox(uint32_t level)
     return m_store->Unlock(0, level);
 }
 
-GlBufferData::GlBufferData(std::shared_ptr<GlShared> shared, const BufferDesc& desc)
-    : m_shared(std::move(shared)), m_desc(desc), m_serial(GlShared::NextSerial()), m_bytes(desc.size, 0),
-      m_dirtyEnd(desc.size)
+GlBufferData::GlBufferData(std::shared_ptr<GlShared> shared, const BufferDesc& desc, bool mayShare)
+    : m_shared(std::move(shared)), m_desc(desc), m_serial(GlShared::NextSerial()), m_bindSerial(m_serial),
+      m_mayShare(mayShare && (desc.usage & USAGE_DYNAMIC) == 0 &&
+                 desc.size <= GlElementArenas::kMaxRangeBytes),
+      m_bytes(desc.size, 0), m_dirtyEnd(desc.size)
 {
 }
 
 GlBufferData::~GlBufferData()
 {
+    if (m_range.size != 0)
+    {
+        m_shared->elementArenas.Free(m_range);
+        return;
+    }
     m_shared->DeleteBuffer(m_name);
 }
 
@@ -918,6 +1052,45 @@ uint32_t GlBufferData::Prepare(uint32_t target)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const GLenum usage = (m_desc.usage & USAGE_DYNAMIC) != 0 ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+    if (m_name == 0 && m_mayShare)
+    {
+        m_range = m_shared->elementArenas.Allocate(m_desc.size, target);
+        if (m_range.size != 0)
+        {
+            m_name = m_range.name;
+            m_offset = m_range.offset;
+            m_bindSerial = m_range.serial;
+            glBindBuffer(target, m_name);
+            // No queued draw reads a range being handed out: no need to wait for the buffer.
+            void* mapped =
+                glMapBufferRange(target, m_offset, m_desc.size,
+                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+            bool written = false;
+            if (mapped != nullptr)
+            {
+                std::memcpy(mapped, m_bytes.data(), m_desc.size);
+                written = glUnmapBuffer(target) == GL_TRUE;
+            }
+            if (!written)
+            {
+                glBufferSubData(target, m_offset, m_desc.size, m_bytes.data());
+            }
+            m_dirtyBegin = m_dirtyEnd = 0;
+            m_discard = false;
+            m_currentName.store(m_name, std::memory_order_release);
+            return m_name;
+        }
+    }
+    if (m_range.size != 0 && m_dirtyBegin < m_dirtyEnd)
+    {
+        // Changed after its first upload: a buffer object of its own from now on.
+        m_shared->elementArenas.Free(m_range);
+        m_range = GlElementArenas::Range{};
+        m_name = 0;
+        m_offset = 0;
+        m_bindSerial = m_serial;
+        m_mayShare = false;
+    }
     if (m_name == 0)
     {
         glGenBuffers(1, &m_name);
@@ -982,7 +1155,7 @@ GlVertexBuffer::~GlVertexBuffer()
 }
 
 GlIndexBuffer::GlIndexBuffer(std::shared_ptr<GlShared> shared, const BufferDesc& desc)
-    : m_shared(shared), m_data(shared, desc)
+    : m_shared(shared), m_data(shared, desc, true)
 {
     if (desc.pool == POOL_DEFAULT)
     {

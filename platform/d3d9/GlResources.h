@@ -22,6 +22,77 @@ namespace plat::d3d9
 
 struct GlFormat;
 
+// Small index buffers that are written once (not dynamic, at most kMaxRangeBytes) live as ranges of
+// a few shared element buffers, so that draws of different shapes need no element-buffer bind
+// between them. Ranges are made on the context thread; a range given back (from any thread) is
+// reused only once the draws queued before it was given back have completed, as its new contents
+// are written without waiting on the buffer's other draws.
+class GlElementArenas
+{
+public:
+    static constexpr uint32_t kMaxRangeBytes = 4096;
+    static constexpr uint32_t kArenaBytes = 256 * 1024;
+    // Every range starts and ends on this many bytes (16- and 32-bit indices alike).
+    static constexpr uint32_t kGranule = 16;
+
+    struct Range
+    {
+        uint32_t arena = 0;
+        uint32_t name = 0;
+        uint64_t serial = 0;
+        uint32_t offset = 0;
+        // Bytes held, a multiple of kGranule; 0 for no range.
+        uint32_t size = 0;
+    };
+
+    GlElementArenas() = default;
+    GlElementArenas(const GlElementArenas&) = delete;
+    GlElementArenas& operator=(const GlElementArenas&) = delete;
+
+    // Context thread: a range of at least `bytes` (1 to kMaxRangeBytes) whose bytes no queued draw
+    // reads; a new shared buffer is made on `target` when none has room.
+    Range Allocate(uint32_t bytes, uint32_t target);
+    // Any thread.
+    void Free(const Range& range);
+    // Context thread, at the end of a scene: ranges given back so far become reusable once the
+    // commands sent until now have completed.
+    void Retire();
+    // Context thread, before the context goes: the shared buffers and pending fences are deleted.
+    void DeleteObjects();
+    uint32_t GetArenaCount();
+
+private:
+    struct Arena
+    {
+        uint32_t name = 0;
+        uint64_t serial = 0;
+        uint32_t used = 0;
+    };
+    struct Piece
+    {
+        uint32_t arena = 0;
+        uint32_t offset = 0;
+        uint32_t size = 0;
+    };
+    struct Retiring
+    {
+        void* fence = nullptr;
+        std::vector<Piece> pieces;
+    };
+    // Under the lock.
+    void PutFree(const Piece& piece);
+    void ReclaimCompleted();
+    Range Take(uint32_t arena, uint32_t offset, uint32_t size) const;
+
+    std::mutex m_mutex;
+    std::vector<Arena> m_arenas;
+    // Reusable pieces by size: m_free[k] holds pieces of (k + 1) granules.
+    std::vector<std::vector<Piece>> m_free = std::vector<std::vector<Piece>>(kMaxRangeBytes / kGranule);
+    // Given back since the last Retire, and waiting on a fence.
+    std::vector<Piece> m_given;
+    std::vector<Retiring> m_retiring;
+};
+
 // What the device and its objects share; outlives the device while objects remain.
 class GlShared
 {
@@ -38,6 +109,7 @@ public:
     std::atomic<uint32_t> levelUploads{0};
     // The device's context; names are deleted at once only while it is current on its thread.
     void* context = nullptr;
+    GlElementArenas elementArenas;
 
     bool OnContextThread() const;
     void DeleteTexture(uint32_t name);
@@ -277,11 +349,14 @@ private:
 };
 
 // Vertex and index buffers: a CPU copy, the range changed since the last upload, and whether the
-// next upload may orphan the old storage (DISCARD).
+// next upload may orphan the old storage (DISCARD). A buffer that `mayShare` and fits the shared
+// element buffers' rule is drawn from a range of them until its contents change after their first
+// upload; it then moves to a buffer object of its own, since rewriting a range of a shared buffer
+// would make the driver wait for every queued draw reading that buffer.
 class GlBufferData
 {
 public:
-    GlBufferData(std::shared_ptr<GlShared> shared, const BufferDesc& desc);
+    GlBufferData(std::shared_ptr<GlShared> shared, const BufferDesc& desc, bool mayShare = false);
     ~GlBufferData();
 
     Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
@@ -289,6 +364,12 @@ public:
     const BufferDesc& GetDesc() const { return m_desc; }
     // Context thread: the buffer object, uploaded; bound to `target` on return.
     uint32_t Prepare(uint32_t target);
+    // Context thread, after Prepare: where the contents start in the buffer object, and a serial
+    // that stands for the buffer object (one for all ranges of a shared buffer).
+    uint32_t GetOffset() const { return m_offset; }
+    uint64_t GetBindSerial() const { return m_bindSerial; }
+    // Whether the contents are a range of a shared element buffer.
+    bool IsShared() const { return m_range.size != 0; }
     // Context thread: as Prepare, without taking the lock when nothing waits for upload.
     uint32_t Bind(uint32_t target);
     // The buffer object when Prepare would upload nothing, else 0.
@@ -302,9 +383,13 @@ private:
     // What a draw reads (the description, the serial and the current name) shares one cache line.
     BufferDesc m_desc;
     const uint64_t m_serial;
+    uint64_t m_bindSerial;
+    uint32_t m_offset = 0;
     // What NameIfCurrent answers, written under the lock: the name while no range waits for
     // upload, else 0.
     std::atomic<uint32_t> m_currentName{0};
+    bool m_mayShare;
+    GlElementArenas::Range m_range;
     std::mutex m_mutex;
     std::vector<uint8_t> m_bytes;
     uint32_t m_dirtyBegin = 0;
