@@ -116,7 +116,8 @@ private:
         std::atomic<uint16_t> nextFree{0};
         JobEntryFunction function = nullptr;
         JobContext context;
-        // Bit 0: the lists are locked; bits 1 and 2: list 0 and list 1 are closed.
+        // Bit 0: the lists are locked; bit 2: list 1 is closed. List 0 closes when the job is
+        // claimed (its entry leaves the held and ready states), so bit 1 stays clear.
         std::atomic<uint8_t> listState{0};
         // The descriptor's blocking-wait flag, readable by waiters holding a possibly stale handle.
         std::atomic<bool> blocking{false};
@@ -147,6 +148,10 @@ private:
     static bool LockOpenList(SlotLine& line, int list);
     static void UnlockLists(SlotLine& line);
     void CloseList(uint32_t slot, int list);
+    // Runs the start list of a job this thread has just claimed.
+    void RunStartList(uint32_t slot);
+    // Runs the actions of a closed list that holds any.
+    void RunList(uint32_t slot, int list);
     void ClearLists(uint32_t slot);
     // A cheap counter reading for the instance's add, start and end times.
     static uint64_t NowCounts();
@@ -190,12 +195,14 @@ private:
     // Pushes a freed slot onto the freed chain, counting its job done when asked; how many slots
     // that chain holds afterwards.
     uint32_t PushFree(uint32_t slot, bool countDone);
-    // Takes a free slot for an adder: from the adders' own chain, refilled with the whole freed
-    // chain when it runs dry, and only then from the slots never used yet, so that a table with
-    // few jobs in flight keeps reusing the same few slots and their cache lines.
+    // Takes a free slot and the next serial for an adder, which counts the job added: from the
+    // adders' own chain, refilled with the whole freed chain when it runs dry, and only then from
+    // the slots never used yet, so that a table with few jobs in flight keeps reusing the same
+    // few slots and their cache lines.
     bool PopFree(uint32_t& slot, uint64_t& serial);
-    // Takes the next serial and counts the job added; the adders' lock is held.
-    void CountAdded(uint64_t& serial);
+    // The slow side of PopFree, under the adders' lock: refills an empty chain; false when the
+    // table has no free slot at all.
+    bool RefillAddChain();
     // Frees finished slots among count slots from first; how many were freed.
     uint32_t Sweep(uint32_t first, uint32_t count);
     // Moves the incoming ready slots into the rings; the ready lock is held. How many it queued.
@@ -235,14 +242,14 @@ private:
     static constexpr uint32_t kWakeBatch = kSlotCount / 2;
     std::atomic<int32_t> m_slotWaiters{0};
 
-    // Written by adders only. Pending jobs are the added ones less the done ones: counters
-    // each written by one side, instead of one that both sides write for every job. The adders'
-    // free chain is theirs alone, under their own lock, so taking a slot moves no line between
-    // adders and runners.
-    alignas(kLine) std::atomic<uint64_t> m_serial{0};
-    std::atomic<uint64_t> m_addedCount{0};
+    // Written by adders only. The adders' word holds the serial counter (upper 48 bits) above the
+    // top of the adders' own free chain (16 bits): taking a slot and its serial is one swap, and
+    // the serial that changes with every take makes a swap that read a stale chain fail. Pending
+    // jobs are the added ones (counted by the serial) less the done ones: counters each written
+    // by one side, instead of one that both sides write for every job. Refilling the adders'
+    // chain takes their lock; no runner touches this line.
+    alignas(kLine) std::atomic<uint64_t> m_addHead{kNoSlot};
     QueueLock m_addLock;
-    std::atomic<uint32_t> m_addFree{kNoSlot};
     std::atomic<uint32_t> m_untouched{0};
     // Readied slots pass to the runners through a ring of slot numbers: an adder claims a cell
     // by the tail, which only adders write, and fills it; runners empty cells from the head, which
