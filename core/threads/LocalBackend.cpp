@@ -487,6 +487,11 @@ void LocalBackend::NotifySlotWaiters(uint32_t available)
 
 JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext& context)
 {
+    return AddHeld(descriptor, context);
+}
+
+JobHandle LocalBackend::AddHeld(const JobDescriptor& descriptor, const JobContext& context)
+{
     if (!IsUsable())
     {
         return JobHandle{};
@@ -556,7 +561,7 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
 void LocalBackend::AddReadyJob(const JobDescriptor& descriptor, const JobContext& context, JobHandle& handle,
                                CompletionAction& release)
 {
-    handle = AddJob(descriptor, context);
+    handle = AddHeld(descriptor, context);
     release = CompletionAction{};
     if (!handle.IsValid())
     {
@@ -573,7 +578,7 @@ void LocalBackend::AddReadyJob(const JobDescriptor& descriptor, const JobContext
     release.counter = &line.holdCount;
     release.backend = this;
     line.entry.store(WithState(held, kReady), std::memory_order_release);
-    OnJobReady(&line.entry, held);
+    QueueReadySlot(handle.slot);
 }
 
 CompletionAction LocalBackend::MakeReleaseAction(const JobHandle& handle)
@@ -1126,19 +1131,24 @@ void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry, uint64_t p
     }
     // Only the step from held queues the job: a job readied again is queued or taken already, so
     // each use of a slot enters the incoming ring once and the ring never holds more than the
-    // table. A runner counts itself idle and then reads the head cell; the kick that follows this
-    // store reads the idle count. Both orders are sequentially consistent, so one of the two sees
-    // the other. The cell was emptied by the runner that took its last slot, so this waits at
-    // most for that runner's store to arrive.
+    // table.
     if (previous == kFreeEntry || StateOf(previous) != kHeld)
     {
         return;
     }
+    QueueReadySlot(static_cast<uint32_t>(slot));
+}
+
+void LocalBackend::QueueReadySlot(uint32_t slot)
+{
+    // A runner counts itself idle and then reads the head cell; the kick that follows this store
+    // reads the idle count. Both orders are sequentially consistent, so one of the two sees the
+    // other. The cell was emptied by the runner that took its last slot, so this waits at most
+    // for that runner's store to arrive.
     std::atomic<uint32_t>& cell =
         m_readyCells[m_readyTail.fetch_add(1, std::memory_order_relaxed) & (kSlotCount - 1)];
     uint32_t empty = kNoSlot;
-    while (!cell.compare_exchange_weak(empty, static_cast<uint32_t>(slot), std::memory_order_seq_cst,
-                                       std::memory_order_relaxed))
+    while (!cell.compare_exchange_weak(empty, slot, std::memory_order_seq_cst, std::memory_order_relaxed))
     {
         empty = kNoSlot;
         CpuRelax();

@@ -140,21 +140,25 @@ private:
         QN::Thread::Semaphore semaphore;
     };
 
-    static uint64_t MakeEntry(uint32_t serialLow, uint32_t serialHigh, uint32_t priority, uint32_t affinity,
-                              uint32_t state);
-    static uint64_t WithState(uint64_t entry, uint32_t state);
-    bool Matches(uint64_t entry, const JobHandle& handle) const;
+    static inline uint64_t MakeEntry(uint32_t serialLow, uint32_t serialHigh, uint32_t priority,
+                                     uint32_t affinity, uint32_t state);
+    static inline uint64_t WithState(uint64_t entry, uint32_t state);
+    inline bool Matches(uint64_t entry, const JobHandle& handle) const;
     // Locks the lists unless the list is closed; false (not locked) when it is.
     static bool LockOpenList(SlotLine& line, int list);
     static void UnlockLists(SlotLine& line);
-    void CloseList(uint32_t slot, int list);
+    inline void CloseList(uint32_t slot, int list);
     // Runs the start list of a job this thread has just claimed.
-    void RunStartList(uint32_t slot);
+    inline void RunStartList(uint32_t slot);
     // Runs the actions of a closed list that holds any.
     void RunList(uint32_t slot, int list);
-    void ClearLists(uint32_t slot);
+    inline void ClearLists(uint32_t slot);
+    // AddJob's work, for AddJob and AddReadyJob.
+    inline JobHandle AddHeld(const JobDescriptor& descriptor, const JobContext& context);
+    // Passes a slot whose job has just become ready to the runners through the incoming ring.
+    inline void QueueReadySlot(uint32_t slot);
     // A cheap counter reading for the instance's add, start and end times.
-    static uint64_t NowCounts();
+    static inline uint64_t NowCounts();
 
     struct JobThreadRecord;
     static intptr_t JobThreadMain(void* record);
@@ -176,8 +180,8 @@ private:
     public:
         bool IsEmpty() const { return m_count == 0; }
         const ReadyItem& Front() const { return m_items[m_head]; }
-        void Push(const ReadyItem& item);
-        ReadyItem Pop();
+        inline void Push(const ReadyItem& item);
+        inline ReadyItem Pop();
 
     private:
         std::unique_ptr<ReadyItem[]> m_items;
@@ -194,22 +198,22 @@ private:
 
     // Pushes a freed slot onto the freed chain, counting its job done when asked; how many slots
     // that chain holds afterwards.
-    uint32_t PushFree(uint32_t slot, bool countDone);
+    inline uint32_t PushFree(uint32_t slot, bool countDone);
     // Takes a free slot and the next serial for an adder, which counts the job added: from the
     // adders' own chain, refilled with the whole freed chain when it runs dry, and only then from
     // the slots never used yet, so that a table with few jobs in flight keeps reusing the same
     // few slots and their cache lines.
-    bool PopFree(uint32_t& slot, uint64_t& serial);
+    inline bool PopFree(uint32_t& slot, uint64_t& serial);
     // The slow side of PopFree, under the adders' lock: refills an empty chain; false when the
     // table has no free slot at all.
     bool RefillAddChain();
     // Frees finished slots among count slots from first; how many were freed.
     uint32_t Sweep(uint32_t first, uint32_t count);
     // Moves the incoming ready slots into the rings; the ready lock is held. How many it queued.
-    int32_t DrainIncoming();
+    inline int32_t DrainIncoming();
     // Takes the best ready item for the mask off its queue; false when none matches.
-    bool PopReady(uint8_t affinityMask, ReadyItem& item);
-    void NotifySlotWaiters(uint32_t available);
+    inline bool PopReady(uint8_t affinityMask, ReadyItem& item);
+    inline void NotifySlotWaiters(uint32_t available);
     // A job that stopped being pending without freeing its slot.
     void CountDone() { m_doneCount.fetch_add(1, std::memory_order_seq_cst); }
 
@@ -228,6 +232,10 @@ private:
     static constexpr uint32_t kNoSlot = 0xFFFF;
     SlotLine& Line(uint32_t slot) const { return m_slots[slot]; }
     std::atomic<uint64_t>& Slot(uint32_t slot) const { return m_slots[slot].entry; }
+
+    // The helpers marked inline are used only by the backend's own source, where they are
+    // defined: marked so, the compiler may inline them into the add and run paths even in code
+    // built for a shared library, where a plain member could be replaced at link time.
 
     // Read-mostly: set up once, read by every thread.
     JobInstance* m_instances = nullptr;
