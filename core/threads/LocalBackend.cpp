@@ -855,8 +855,12 @@ int32_t LocalBackend::DrainIncoming()
 bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
 {
     m_readyLock.Lock();
-    // The sorted count is stored once a pick.
-    const int32_t drained = DrainIncoming();
+    // The sorted count is stored once a pick. A runner working through queued jobs mostly finds
+    // nothing incoming: one look at the head cell spares it the drain's call.
+    const int32_t drained = m_readyCells[m_readyHead.load(std::memory_order_relaxed) & (kSlotCount - 1)].load(
+                                std::memory_order_acquire) != kNoSlot
+                                ? DrainIncoming()
+                                : 0;
     // The key ranks the shared affinity bits first (more shared bits first), as the slot word's
     // inverted affinity field does, then priority and serial.
     uint64_t bestKey = ~uint64_t{0};
