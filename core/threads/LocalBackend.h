@@ -140,6 +140,9 @@ private:
         QN::Thread::Semaphore semaphore;
     };
 
+    // The helpers marked inline are used only by the backend's own source, where they are
+    // defined: marked so, the compiler may inline them into the add and run paths even in code
+    // built for a shared library, where a plain member could be replaced at link time.
     static inline uint64_t MakeEntry(uint32_t serialLow, uint32_t serialHigh, uint32_t priority,
                                      uint32_t affinity, uint32_t state);
     static inline uint64_t WithState(uint64_t entry, uint32_t state);
@@ -232,10 +235,6 @@ private:
     static constexpr uint32_t kNoSlot = 0xFFFF;
     SlotLine& Line(uint32_t slot) const { return m_slots[slot]; }
     std::atomic<uint64_t>& Slot(uint32_t slot) const { return m_slots[slot].entry; }
-
-    // The helpers marked inline are used only by the backend's own source, where they are
-    // defined: marked so, the compiler may inline them into the add and run paths even in code
-    // built for a shared library, where a plain member could be replaced at link time.
 
     // Read-mostly: set up once, read by every thread.
     JobInstance* m_instances = nullptr;
