@@ -638,6 +638,73 @@ TEST_F(JobSchedulerTest, AStartActionAddedWhileTheJobIsClaimedRunsExactlyOnce)
     EXPECT_EQ(jobRuns.load(), kJobs);
 }
 
+TEST_F(JobSchedulerTest, ReadiedJobsPassTheIncomingRingLapAfterLapAndEachRunsOnce)
+{
+    // Readied slots reach the runners through a ring with one cell per slot. Many laps with
+    // several adders and runners: a cell taken early or twice would run a job twice or skip one,
+    // so every job must run exactly once, checked against a deadline rather than waiting for ever.
+    constexpr int kProducers = 3;
+    constexpr int kJobsPerProducer = 8000;
+    constexpr int kJobs = kProducers * kJobsPerProducer;
+    auto counts = std::make_unique<std::atomic<int>[]>(kJobs);
+    std::atomic<int> runs{0};
+    struct Counted
+    {
+        std::atomic<int>* count;
+        std::atomic<int>* runs;
+    };
+    auto jobs = std::make_unique<Counted[]>(kJobs);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> runners;
+    StartRunners(runners, 2, Backend(), stop);
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+    {
+        producers.emplace_back(
+            [&, p]
+            {
+                for (int i = 0; i < kJobsPerProducer; ++i)
+                {
+                    const int n = p * kJobsPerProducer + i;
+                    jobs[n] = Counted{&counts[n], &runs};
+                    JobDescriptor d;
+                    d.entry = [](const JobContext& context)
+                    {
+                        auto* job = reinterpret_cast<Counted*>(context.words[0]);
+                        job->count->fetch_add(1);
+                        job->runs->fetch_add(1);
+                    };
+                    JobContext c;
+                    c.words[0] = reinterpret_cast<uintptr_t>(&jobs[n]);
+                    JobHandle handle;
+                    CompletionAction spent;
+                    Backend().AddReadyJob(d, c, handle, spent);
+                }
+            });
+    }
+    for (std::thread& t : producers)
+    {
+        t.join();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (runs.load() < kJobs && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop = true;
+    for (std::thread& t : runners)
+    {
+        t.join();
+    }
+    int wrong = 0;
+    for (int n = 0; n < kJobs; ++n)
+    {
+        wrong += counts[n].load() == 1 ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(runs.load(), kJobs);
+}
+
 TEST_F(JobSchedulerTest, ThePendingCountStaysExactWhileRunsFreeAndSweepsRetireSlots)
 {
     // Runs that free their slot count themselves done in the same step; blocking jobs stay
