@@ -14,6 +14,19 @@
 //   runner reads; the pool's task is a small closure with none of these;
 // - the pool's queue grows through the process's global allocator, which this program routes
 //   through the client's allocators, so the pool pays for those once per 16 tasks.
+//
+// Where the time goes, counted by callgrind in rounds of 64 on one worker, instructions per job:
+// our submitting thread about 360 (taking the slot and writing the job 120, readying it 50, the
+// request's submit 50, the priority mapping 40, the request's reset 30, the bench's completion
+// checks 28), our job thread about 510 (the run with its records 165, picking the job and
+// draining the ring of incoming slots 205, the thread's loop and idle waits 75, the request's
+// entry 28); the pool's sides about 220 and 160. Locked steps per job: three on our submitting
+// side (the swap that takes the slot and its serial, the incoming ring's tail and cell) and five
+// on our job thread (the ready queues' lock and unlock, the claim, closing the finish list,
+// freeing the slot); the pool takes two on each side (its mutex). On one worker the rows are
+// bimodal: when the job thread keeps pace with the submitter, each job's slot line, ring cell and
+// request lines move between the two cores, and those moves rather than the instructions are
+// most of the time.
 #include "core/system/SystemProbe.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"

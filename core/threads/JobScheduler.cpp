@@ -58,11 +58,6 @@ bool JobScheduler::CreateBackends()
     return true;
 }
 
-LocalBackend* JobScheduler::GetBackend(uint32_t kind) const
-{
-    return kind < kBackendCount ? m_backends[kind] : nullptr;
-}
-
 void JobScheduler::Kick(uint32_t kind)
 {
     if (LocalBackend* backend = GetBackend(kind))

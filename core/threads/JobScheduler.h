@@ -29,7 +29,11 @@ public:
     // Builds backend 0 and backend 1; false when they cannot be allocated.
     bool CreateBackends();
     bool HasBackends() const { return m_backendsCreated; }
-    LocalBackend* GetBackend(uint32_t kind) const;
+    // Read on every submit and by every job thread's turn.
+    LocalBackend* GetBackend(uint32_t kind) const
+    {
+        return kind < kBackendCount ? m_backends[kind] : nullptr;
+    }
 
     // Wakes the threads that serve a kind; the base runs the kind's jobs inline when its backend
     // asks for that and otherwise has no threads to wake.

@@ -65,6 +65,8 @@ constexpr uint32_t kFreeSlotMask = 0xFFFF;
 constexpr uint32_t kFreeCountShift = 16;
 constexpr uint32_t kFreedDoneShift = 32;
 constexpr uint64_t kFreedChainMask = 0xFFFFFFFFu;
+constexpr uint32_t kAddSerialShift = 16;
+constexpr uint64_t kSerialMask = (uint64_t{1} << 47) - 1;
 
 uint32_t FreedCountOf(uint64_t head)
 {
@@ -354,7 +356,9 @@ uint32_t LocalBackend::GetPendingCount() const
     const uint32_t done =
         static_cast<uint32_t>(m_freedHead.load(std::memory_order_seq_cst) >> kFreedDoneShift) +
         static_cast<uint32_t>(m_doneCount.load(std::memory_order_seq_cst));
-    const uint32_t added = static_cast<uint32_t>(m_addedCount.load(std::memory_order_seq_cst));
+    // Every serial taken counts a job added (a skipped one also counts as done).
+    const uint32_t added =
+        static_cast<uint32_t>(m_addHead.load(std::memory_order_seq_cst) >> kAddSerialShift);
     // A reader held up between the two reads sees the jobs added meanwhile but not those done,
     // which can add up to more than the table holds.
     const int32_t pending = static_cast<int32_t>(added - done);
@@ -381,62 +385,91 @@ uint32_t LocalBackend::PushFree(uint32_t slot, bool countDone)
 
 bool LocalBackend::PopFree(uint32_t& slot, uint64_t& serial)
 {
-    m_addLock.Lock();
-    uint32_t top = m_addFree.load(std::memory_order_relaxed);
-    if (top == kNoSlot && (m_freedHead.load(std::memory_order_relaxed) & kFreeSlotMask) != kNoSlot)
+    uint64_t head = m_addHead.load(std::memory_order_acquire);
+    for (;;)
     {
-        // The whole chain, leaving the done count above it.
-        uint64_t head = m_freedHead.load(std::memory_order_relaxed);
-        while (!m_freedHead.compare_exchange_weak(head, (head & ~kFreedChainMask) | kNoSlot,
-                                                  std::memory_order_acquire, std::memory_order_relaxed))
+        const uint32_t top = static_cast<uint32_t>(head & kFreeSlotMask);
+        if (top == kNoSlot)
         {
-        }
-        top = static_cast<uint32_t>(head & kFreeSlotMask);
-    }
-    if (top == kNoSlot)
-    {
-        const uint32_t untouched = m_untouched.load(std::memory_order_relaxed);
-        if (untouched < m_slotCount)
-        {
-            m_untouched.store(untouched + 1, std::memory_order_relaxed);
-            if (untouched + 1 < m_slotCount)
+            if (!RefillAddChain())
             {
-                PrefetchForWrite(&Line(untouched + 1));
+                return false;
             }
-            slot = untouched;
-            CountAdded(serial);
-            m_addLock.Unlock();
-            return true;
+            head = m_addHead.load(std::memory_order_acquire);
+            continue;
         }
-        m_addLock.Unlock();
-        return false;
+        // The slot's line comes from the runner that freed it and is written next: fetch it
+        // writable at once rather than shared and then again. Another adder may take this slot
+        // first and a runner may free it again, rewriting its link, but that take changed the
+        // serial, so the swap fails and the link read here is dropped.
+        PrefetchForWrite(&Line(top));
+        const uint32_t next = Line(top).nextFree.load(std::memory_order_relaxed);
+        const uint64_t taken = (head >> kAddSerialShift) + 1;
+        if (m_addHead.compare_exchange_weak(head, (taken << kAddSerialShift) | next,
+                                            std::memory_order_acq_rel, std::memory_order_acquire))
+        {
+            if (next != kNoSlot)
+            {
+                PrefetchForWrite(&Line(next));
+            }
+            serial = taken;
+            slot = top;
+            break;
+        }
     }
-    // The slot's line comes from the runner that freed it and is written next: fetch it writable
-    // at once rather than shared and then again.
-    PrefetchForWrite(&Line(top));
-    const uint32_t next = Line(top).nextFree.load(std::memory_order_relaxed);
-    m_addFree.store(next, std::memory_order_relaxed);
-    if (next != kNoSlot)
+    // A serial whose low 47 bits are zero would make an empty-looking handle: the next one is
+    // taken instead, and the skipped one counts as a job added and done at once, so that the
+    // added count can stay the serial itself.
+    while ((serial & kSerialMask) == 0)
     {
-        PrefetchForWrite(&Line(next));
+        CountDone();
+        serial = (m_addHead.fetch_add(uint64_t{1} << kAddSerialShift, std::memory_order_relaxed) >>
+                  kAddSerialShift) +
+                 1;
     }
-    slot = top;
-    CountAdded(serial);
-    m_addLock.Unlock();
     return true;
 }
 
-void LocalBackend::CountAdded(uint64_t& serial)
+bool LocalBackend::RefillAddChain()
 {
-    // Under the adders' lock: plain stores instead of two locked increments. A serial whose low
-    // 47 bits are zero would make an empty-looking handle, so it is skipped.
-    serial = m_serial.load(std::memory_order_relaxed) + 1;
-    if ((serial & ((uint64_t{1} << 47) - 1)) == 0)
+    // With the chain empty only a refill sets its top, and refills hold the lock.
+    m_addLock.Lock();
+    uint64_t head = m_addHead.load(std::memory_order_relaxed);
+    if ((head & kFreeSlotMask) != kNoSlot)
     {
-        ++serial;
+        m_addLock.Unlock(); // refilled meanwhile
+        return true;
     }
-    m_serial.store(serial, std::memory_order_relaxed);
-    m_addedCount.store(m_addedCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    uint32_t top = kNoSlot;
+    if ((m_freedHead.load(std::memory_order_relaxed) & kFreeSlotMask) != kNoSlot)
+    {
+        // The whole chain, leaving the done count above it.
+        uint64_t freed = m_freedHead.load(std::memory_order_relaxed);
+        while (!m_freedHead.compare_exchange_weak(freed, (freed & ~kFreedChainMask) | kNoSlot,
+                                                  std::memory_order_acquire, std::memory_order_relaxed))
+        {
+        }
+        top = static_cast<uint32_t>(freed & kFreeSlotMask);
+    }
+    else
+    {
+        const uint32_t untouched = m_untouched.load(std::memory_order_relaxed);
+        if (untouched >= m_slotCount)
+        {
+            m_addLock.Unlock();
+            return false;
+        }
+        m_untouched.store(untouched + 1, std::memory_order_relaxed);
+        Line(untouched).nextFree.store(kNoSlot, std::memory_order_relaxed);
+        top = untouched;
+    }
+    // A swap rather than a store: a serial may be skipped meanwhile.
+    while (!m_addHead.compare_exchange_weak(head, (head & ~uint64_t{kFreeSlotMask}) | top,
+                                            std::memory_order_release, std::memory_order_relaxed))
+    {
+    }
+    m_addLock.Unlock();
+    return true;
 }
 
 void LocalBackend::NotifySlotWaiters(uint32_t available)
@@ -453,6 +486,11 @@ void LocalBackend::NotifySlotWaiters(uint32_t available)
 }
 
 JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext& context)
+{
+    return AddHeld(descriptor, context);
+}
+
+JobHandle LocalBackend::AddHeld(const JobDescriptor& descriptor, const JobContext& context)
 {
     if (!IsUsable())
     {
@@ -478,7 +516,7 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
         }
         m_slotWaiters.fetch_add(1, std::memory_order_seq_cst);
         if ((m_freedHead.load(std::memory_order_seq_cst) & kFreeSlotMask) == kNoSlot &&
-            m_addFree.load(std::memory_order_seq_cst) == kNoSlot &&
+            (m_addHead.load(std::memory_order_seq_cst) & kFreeSlotMask) == kNoSlot &&
             m_untouched.load(std::memory_order_seq_cst) >= m_slotCount)
         {
             m_slotFreed.Wait(DeadlineAfterMs(1));
@@ -523,7 +561,7 @@ JobHandle LocalBackend::AddJob(const JobDescriptor& descriptor, const JobContext
 void LocalBackend::AddReadyJob(const JobDescriptor& descriptor, const JobContext& context, JobHandle& handle,
                                CompletionAction& release)
 {
-    handle = AddJob(descriptor, context);
+    handle = AddHeld(descriptor, context);
     release = CompletionAction{};
     if (!handle.IsValid())
     {
@@ -540,7 +578,7 @@ void LocalBackend::AddReadyJob(const JobDescriptor& descriptor, const JobContext
     release.counter = &line.holdCount;
     release.backend = this;
     line.entry.store(WithState(held, kReady), std::memory_order_release);
-    OnJobReady(&line.entry, held);
+    QueueReadySlot(handle.slot);
 }
 
 CompletionAction LocalBackend::MakeReleaseAction(const JobHandle& handle)
@@ -601,8 +639,10 @@ bool LocalBackend::LockOpenList(SlotLine& line, int list)
             state = line.listState.load(std::memory_order_acquire);
             continue;
         }
+        // Sequentially consistent: an adder to the start list reads the entry next, while the
+        // runner that claimed it reads this state next (see RunStartList).
         if (line.listState.compare_exchange_weak(state, static_cast<uint8_t>(state | kListsLocked),
-                                                 std::memory_order_acquire, std::memory_order_acquire))
+                                                 std::memory_order_seq_cst, std::memory_order_acquire))
         {
             return true;
         }
@@ -648,11 +688,32 @@ void LocalBackend::CloseList(uint32_t slot, int list)
             break;
         }
     }
-    const uint32_t count = line.listCount[list];
-    if (count == 0)
+    if (line.listCount[list] != 0)
     {
-        return;
+        RunList(slot, list);
     }
+}
+
+void LocalBackend::RunStartList(uint32_t slot)
+{
+    // The claim closed the start list: its swap and an adder's lock of the lists are both
+    // sequentially consistent, and each side reads the other's word next, so either the adder
+    // finds the job running and runs its action itself, or this finds the lists locked and waits
+    // for the adder's append. That spares the run a locked step.
+    SlotLine& line = Line(slot);
+    while ((line.listState.load(std::memory_order_seq_cst) & kListsLocked) != 0)
+    {
+        Yield();
+    }
+    if (line.listCount[0] != 0)
+    {
+        RunList(slot, 0);
+    }
+}
+
+void LocalBackend::RunList(uint32_t slot, int list)
+{
+    const uint32_t count = Line(slot).listCount[list];
     JobInstance& instance = m_instances[slot];
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -681,7 +742,9 @@ void LocalBackend::AddNotification(const JobHandle& handle, int list, const Comp
         action.Run();
         return;
     }
-    if (!Matches(line.entry.load(), handle))
+    // The start list closes when the job is claimed: a job no longer held or ready has started.
+    const uint64_t entry = line.entry.load(std::memory_order_seq_cst);
+    if (!Matches(entry, handle) || (list == 0 && StateOf(entry) != kHeld && StateOf(entry) != kReady))
     {
         UnlockLists(line);
         action.Run();
@@ -792,8 +855,12 @@ int32_t LocalBackend::DrainIncoming()
 bool LocalBackend::PopReady(uint8_t affinityMask, ReadyItem& item)
 {
     m_readyLock.Lock();
-    // The sorted count is stored once a pick.
-    const int32_t drained = DrainIncoming();
+    // The sorted count is stored once a pick. A runner working through queued jobs mostly finds
+    // nothing incoming: one look at the head cell spares it the drain's call.
+    const int32_t drained = m_readyCells[m_readyHead.load(std::memory_order_relaxed) & (kSlotCount - 1)].load(
+                                std::memory_order_acquire) != kNoSlot
+                                ? DrainIncoming()
+                                : 0;
     // The key ranks the shared affinity bits first (more shared bits first), as the slot word's
     // inverted affinity field does, then priority and serial.
     uint64_t bestKey = ~uint64_t{0};
@@ -890,8 +957,9 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
         // A job released again while ready sits in the queues twice, and two runners can pop
         // both items: only the swap decides which of them runs it.
         uint64_t expected = entry;
+        // Sequentially consistent: the claim also closes the start list (see RunStartList).
         if (Slot(item.slot).compare_exchange_strong(expected, WithState(entry, kRunning),
-                                                    std::memory_order_acq_rel))
+                                                    std::memory_order_seq_cst))
         {
             bestEntry = entry;
             bestSlot = item.slot;
@@ -905,7 +973,7 @@ bool LocalBackend::RunJob(uint8_t affinityMask)
 
     SlotLine& line = Line(bestSlot);
     JobInstance& instance = m_instances[bestSlot];
-    CloseList(bestSlot, 0);
+    RunStartList(bestSlot);
     instance.runner = QN::Thread::GetCurrentThreadHandle();
     instance.startTime = NowCounts();
     if (line.function)
@@ -1067,19 +1135,24 @@ void LocalBackend::OnJobReady(const std::atomic<uint64_t>* slotEntry, uint64_t p
     }
     // Only the step from held queues the job: a job readied again is queued or taken already, so
     // each use of a slot enters the incoming ring once and the ring never holds more than the
-    // table. A runner counts itself idle and then reads the head cell; the kick that follows this
-    // store reads the idle count. Both orders are sequentially consistent, so one of the two sees
-    // the other. The cell was emptied by the runner that took its last slot, so this waits at
-    // most for that runner's store to arrive.
+    // table.
     if (previous == kFreeEntry || StateOf(previous) != kHeld)
     {
         return;
     }
+    QueueReadySlot(static_cast<uint32_t>(slot));
+}
+
+void LocalBackend::QueueReadySlot(uint32_t slot)
+{
+    // A runner counts itself idle and then reads the head cell; the kick that follows this store
+    // reads the idle count. Both orders are sequentially consistent, so one of the two sees the
+    // other. The cell was emptied by the runner that took its last slot, so this waits at most
+    // for that runner's store to arrive.
     std::atomic<uint32_t>& cell =
         m_readyCells[m_readyTail.fetch_add(1, std::memory_order_relaxed) & (kSlotCount - 1)];
     uint32_t empty = kNoSlot;
-    while (!cell.compare_exchange_weak(empty, static_cast<uint32_t>(slot), std::memory_order_seq_cst,
-                                       std::memory_order_relaxed))
+    while (!cell.compare_exchange_weak(empty, slot, std::memory_order_seq_cst, std::memory_order_relaxed))
     {
         empty = kNoSlot;
         CpuRelax();

@@ -116,7 +116,8 @@ private:
         std::atomic<uint16_t> nextFree{0};
         JobEntryFunction function = nullptr;
         JobContext context;
-        // Bit 0: the lists are locked; bits 1 and 2: list 0 and list 1 are closed.
+        // Bit 0: the lists are locked; bit 2: list 1 is closed. List 0 closes when the job is
+        // claimed (its entry leaves the held and ready states), so bit 1 stays clear.
         std::atomic<uint8_t> listState{0};
         // The descriptor's blocking-wait flag, readable by waiters holding a possibly stale handle.
         std::atomic<bool> blocking{false};
@@ -139,17 +140,28 @@ private:
         QN::Thread::Semaphore semaphore;
     };
 
-    static uint64_t MakeEntry(uint32_t serialLow, uint32_t serialHigh, uint32_t priority, uint32_t affinity,
-                              uint32_t state);
-    static uint64_t WithState(uint64_t entry, uint32_t state);
-    bool Matches(uint64_t entry, const JobHandle& handle) const;
+    // The helpers marked inline are used only by the backend's own source, where they are
+    // defined: marked so, the compiler may inline them into the add and run paths even in code
+    // built for a shared library, where a plain member could be replaced at link time.
+    static inline uint64_t MakeEntry(uint32_t serialLow, uint32_t serialHigh, uint32_t priority,
+                                     uint32_t affinity, uint32_t state);
+    static inline uint64_t WithState(uint64_t entry, uint32_t state);
+    inline bool Matches(uint64_t entry, const JobHandle& handle) const;
     // Locks the lists unless the list is closed; false (not locked) when it is.
     static bool LockOpenList(SlotLine& line, int list);
     static void UnlockLists(SlotLine& line);
-    void CloseList(uint32_t slot, int list);
-    void ClearLists(uint32_t slot);
+    inline void CloseList(uint32_t slot, int list);
+    // Runs the start list of a job this thread has just claimed.
+    inline void RunStartList(uint32_t slot);
+    // Runs the actions of a closed list that holds any.
+    void RunList(uint32_t slot, int list);
+    inline void ClearLists(uint32_t slot);
+    // AddJob's work, for AddJob and AddReadyJob.
+    inline JobHandle AddHeld(const JobDescriptor& descriptor, const JobContext& context);
+    // Passes a slot whose job has just become ready to the runners through the incoming ring.
+    inline void QueueReadySlot(uint32_t slot);
     // A cheap counter reading for the instance's add, start and end times.
-    static uint64_t NowCounts();
+    static inline uint64_t NowCounts();
 
     struct JobThreadRecord;
     static intptr_t JobThreadMain(void* record);
@@ -171,8 +183,8 @@ private:
     public:
         bool IsEmpty() const { return m_count == 0; }
         const ReadyItem& Front() const { return m_items[m_head]; }
-        void Push(const ReadyItem& item);
-        ReadyItem Pop();
+        inline void Push(const ReadyItem& item);
+        inline ReadyItem Pop();
 
     private:
         std::unique_ptr<ReadyItem[]> m_items;
@@ -189,20 +201,22 @@ private:
 
     // Pushes a freed slot onto the freed chain, counting its job done when asked; how many slots
     // that chain holds afterwards.
-    uint32_t PushFree(uint32_t slot, bool countDone);
-    // Takes a free slot for an adder: from the adders' own chain, refilled with the whole freed
-    // chain when it runs dry, and only then from the slots never used yet, so that a table with
-    // few jobs in flight keeps reusing the same few slots and their cache lines.
-    bool PopFree(uint32_t& slot, uint64_t& serial);
-    // Takes the next serial and counts the job added; the adders' lock is held.
-    void CountAdded(uint64_t& serial);
+    inline uint32_t PushFree(uint32_t slot, bool countDone);
+    // Takes a free slot and the next serial for an adder, which counts the job added: from the
+    // adders' own chain, refilled with the whole freed chain when it runs dry, and only then from
+    // the slots never used yet, so that a table with few jobs in flight keeps reusing the same
+    // few slots and their cache lines.
+    inline bool PopFree(uint32_t& slot, uint64_t& serial);
+    // The slow side of PopFree, under the adders' lock: refills an empty chain; false when the
+    // table has no free slot at all.
+    bool RefillAddChain();
     // Frees finished slots among count slots from first; how many were freed.
     uint32_t Sweep(uint32_t first, uint32_t count);
     // Moves the incoming ready slots into the rings; the ready lock is held. How many it queued.
-    int32_t DrainIncoming();
+    inline int32_t DrainIncoming();
     // Takes the best ready item for the mask off its queue; false when none matches.
-    bool PopReady(uint8_t affinityMask, ReadyItem& item);
-    void NotifySlotWaiters(uint32_t available);
+    inline bool PopReady(uint8_t affinityMask, ReadyItem& item);
+    inline void NotifySlotWaiters(uint32_t available);
     // A job that stopped being pending without freeing its slot.
     void CountDone() { m_doneCount.fetch_add(1, std::memory_order_seq_cst); }
 
@@ -235,14 +249,14 @@ private:
     static constexpr uint32_t kWakeBatch = kSlotCount / 2;
     std::atomic<int32_t> m_slotWaiters{0};
 
-    // Written by adders only. Pending jobs are the added ones less the done ones: counters
-    // each written by one side, instead of one that both sides write for every job. The adders'
-    // free chain is theirs alone, under their own lock, so taking a slot moves no line between
-    // adders and runners.
-    alignas(kLine) std::atomic<uint64_t> m_serial{0};
-    std::atomic<uint64_t> m_addedCount{0};
+    // Written by adders only. The adders' word holds the serial counter (upper 48 bits) above the
+    // top of the adders' own free chain (16 bits): taking a slot and its serial is one swap, and
+    // the serial that changes with every take makes a swap that read a stale chain fail. Pending
+    // jobs are the added ones (counted by the serial) less the done ones: counters each written
+    // by one side, instead of one that both sides write for every job. Refilling the adders'
+    // chain takes their lock; no runner touches this line.
+    alignas(kLine) std::atomic<uint64_t> m_addHead{kNoSlot};
     QueueLock m_addLock;
-    std::atomic<uint32_t> m_addFree{kNoSlot};
     std::atomic<uint32_t> m_untouched{0};
     // Readied slots pass to the runners through a ring of slot numbers: an adder claims a cell
     // by the tail, which only adders write, and fills it; runners empty cells from the head, which

@@ -534,16 +534,6 @@ void ThreadManager::WakeRange(uint32_t kind, uint32_t first, uint32_t last)
     }
 }
 
-void ThreadManager::WakeWorkerThreads()
-{
-    WakeRange(0, kWorkerIdFirst, kWorkerIdLast);
-}
-
-void ThreadManager::WakeDiskThreads()
-{
-    WakeRange(1, kDiskIdFirst, kDiskIdLast);
-}
-
 std::vector<uint32_t> ThreadManager::GetThreadIds()
 {
     std::vector<uint32_t> ids;

@@ -78,8 +78,22 @@ public:
     int32_t MapPriority(int32_t jobType, int32_t priority) const;
     const std::vector<JobTypeRecord>& GetJobTypes() const { return m_jobTypes; }
 
-    void WakeWorkerThreads();
-    void WakeDiskThreads();
+    // Every job run and every submit kicks its kind; while no thread of the kind sleeps, the kick
+    // is this one read, here, rather than a call into the manager.
+    void WakeWorkerThreads()
+    {
+        if (m_idleJobThreads[0].load(std::memory_order_seq_cst) != 0)
+        {
+            WakeRange(0, kWorkerIdFirst, kWorkerIdLast);
+        }
+    }
+    void WakeDiskThreads()
+    {
+        if (m_idleJobThreads[1].load(std::memory_order_seq_cst) != 0)
+        {
+            WakeRange(1, kDiskIdFirst, kDiskIdLast);
+        }
+    }
     // A job thread of the kind found nothing to run and is about to sleep; wakes are skipped
     // while no thread of the kind sleeps.
     void NoteJobThreadIdle(uint32_t schedulerKind);

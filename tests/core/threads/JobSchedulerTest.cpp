@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -491,6 +493,216 @@ TEST_F(JobSchedulerTest, ManyProducersAndRunnersRunEveryJobExactlyOnce)
     }
     m_scheduler.WaitForIdle(1);
     StopRunnersAndExpectEachRanOnce(stop, runners, counts.get(), kProducers * kJobsPerProducer);
+}
+
+TEST_F(JobSchedulerTest, AddersRacingForFreeSlotsEachTakeTheirOwnSlotAndSerial)
+{
+    // Adders take slots and serials in one swap, while runners free the last round's slots onto
+    // the chain the adders refill from. Every job of a round is held until the round is checked,
+    // so no two of them may share a slot; no two jobs ever share a serial.
+    constexpr int kAdders = 4;
+    constexpr int kPerAdder = 250;
+    constexpr int kRounds = 300;
+    constexpr int kPerRound = kAdders * kPerAdder;
+    std::atomic<int> runs{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> runners;
+    StartRunners(runners, 2, Backend(), stop);
+    std::vector<JobHandle> round(kPerRound);
+    std::barrier sync(kAdders + 1);
+    std::vector<std::thread> adders;
+    for (int a = 0; a < kAdders; ++a)
+    {
+        adders.emplace_back(
+            [&, a]
+            {
+                for (int r = 0; r < kRounds; ++r)
+                {
+                    for (int i = 0; i < kPerAdder; ++i)
+                    {
+                        JobDescriptor d;
+                        d.entry = &CountRun;
+                        JobContext c;
+                        c.words[0] = reinterpret_cast<uintptr_t>(&runs);
+                        round[static_cast<size_t>(a * kPerAdder + i)] = Backend().AddJob(d, c);
+                    }
+                    sync.arrive_and_wait(); // added
+                    sync.arrive_and_wait(); // checked and released
+                }
+            });
+    }
+    std::set<uint64_t> serials;
+    int sharedSlots = 0;
+    int sharedSerials = 0;
+    for (int r = 0; r < kRounds; ++r)
+    {
+        sync.arrive_and_wait();
+        std::vector<bool> used(LocalBackend::kSlotCount, false);
+        for (const JobHandle& h : round)
+        {
+            sharedSlots += used[h.slot] ? 1 : 0;
+            used[h.slot] = true;
+            sharedSerials += serials.insert((uint64_t{h.serialHigh} << 32) | h.serialLow).second ? 0 : 1;
+        }
+        for (const JobHandle& h : round)
+        {
+            Backend().MakeReleaseAction(h).Run();
+        }
+        sync.arrive_and_wait();
+    }
+    for (std::thread& t : adders)
+    {
+        t.join();
+    }
+    m_scheduler.WaitForIdle(1);
+    stop = true;
+    for (std::thread& t : runners)
+    {
+        t.join();
+    }
+    EXPECT_EQ(sharedSlots, 0);
+    EXPECT_EQ(sharedSerials, 0);
+    EXPECT_EQ(runs.load(), kRounds * kPerRound);
+    EXPECT_EQ(Backend().GetPendingCount(), 0u);
+}
+
+namespace
+{
+struct SlowCount
+{
+    std::atomic<int>* runs;
+    std::atomic<bool>* started;
+};
+
+void SlowCountRun(const JobContext& context)
+{
+    auto* job = reinterpret_cast<SlowCount*>(context.words[0]);
+    job->started->store(true);
+    // Long enough for the adder's action to arrive while the job runs.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+    while (std::chrono::steady_clock::now() < until)
+    {
+    }
+    job->runs->fetch_add(1);
+}
+} // namespace
+
+TEST_F(JobSchedulerTest, AStartActionAddedWhileTheJobIsClaimedRunsExactlyOnce)
+{
+    // The start list closes with the claim: an action added around then is run either by the
+    // runner at the start or by the adder at once, never by both and never by neither.
+    constexpr int kJobs = 3000;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> runners;
+    StartRunners(runners, 2, Backend(), stop);
+    auto actionRuns = std::make_unique<std::atomic<uint32_t>[]>(kJobs);
+    std::atomic<int> jobRuns{0};
+    std::mt19937 rng(17);
+    for (int i = 0; i < kJobs; ++i)
+    {
+        std::atomic<bool> started{false};
+        SlowCount job{&jobRuns, &started};
+        JobDescriptor d;
+        d.entry = &SlowCountRun;
+        JobContext c;
+        c.words[0] = reinterpret_cast<uintptr_t>(&job);
+        const JobHandle h = Backend().AddJob(d, c);
+        Backend().MakeReleaseAction(h).Run();
+        CompletionAction count;
+        count.kind = CompletionAction::kCall;
+        count.target = &actionRuns[i];
+        count.function = [](void* target) { static_cast<std::atomic<uint32_t>*>(target)->fetch_add(1); };
+        // Before the claim, around it, or while the job runs.
+        if (rng() % 2 == 0)
+        {
+            while (!started.load() && !Backend().IsFinished(h))
+            {
+            }
+        }
+        Backend().AddNotification(h, 0, count);
+        while (!Backend().IsFinished(h))
+        {
+        }
+    }
+    stop = true;
+    for (std::thread& t : runners)
+    {
+        t.join();
+    }
+    int wrong = 0;
+    for (int i = 0; i < kJobs; ++i)
+    {
+        wrong += actionRuns[i].load() == 1 ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(jobRuns.load(), kJobs);
+}
+
+TEST_F(JobSchedulerTest, ReadiedJobsPassTheIncomingRingLapAfterLapAndEachRunsOnce)
+{
+    // Readied slots reach the runners through a ring with one cell per slot. Many laps with
+    // several adders and runners: a cell taken early or twice would run a job twice or skip one,
+    // so every job must run exactly once, checked against a deadline rather than waiting for ever.
+    constexpr int kProducers = 3;
+    constexpr int kJobsPerProducer = 8000;
+    constexpr int kJobs = kProducers * kJobsPerProducer;
+    auto counts = std::make_unique<std::atomic<int>[]>(kJobs);
+    std::atomic<int> runs{0};
+    struct Counted
+    {
+        std::atomic<int>* count;
+        std::atomic<int>* runs;
+    };
+    auto jobs = std::make_unique<Counted[]>(kJobs);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> runners;
+    StartRunners(runners, 2, Backend(), stop);
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+    {
+        producers.emplace_back(
+            [&, p]
+            {
+                for (int i = 0; i < kJobsPerProducer; ++i)
+                {
+                    const int n = p * kJobsPerProducer + i;
+                    jobs[n] = Counted{&counts[n], &runs};
+                    JobDescriptor d;
+                    d.entry = [](const JobContext& context)
+                    {
+                        auto* job = reinterpret_cast<Counted*>(context.words[0]);
+                        job->count->fetch_add(1);
+                        job->runs->fetch_add(1);
+                    };
+                    JobContext c;
+                    c.words[0] = reinterpret_cast<uintptr_t>(&jobs[n]);
+                    JobHandle handle;
+                    CompletionAction spent;
+                    Backend().AddReadyJob(d, c, handle, spent);
+                }
+            });
+    }
+    for (std::thread& t : producers)
+    {
+        t.join();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (runs.load() < kJobs && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop = true;
+    for (std::thread& t : runners)
+    {
+        t.join();
+    }
+    int wrong = 0;
+    for (int n = 0; n < kJobs; ++n)
+    {
+        wrong += counts[n].load() == 1 ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(runs.load(), kJobs);
 }
 
 TEST_F(JobSchedulerTest, ThePendingCountStaysExactWhileRunsFreeAndSweepsRetireSlots)
