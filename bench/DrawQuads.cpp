@@ -77,6 +77,16 @@
 // 1.5x of the direct draws, is still not reached: what the driver does for the device's calls is
 // the device stream row's 1.1x of the direct draws, the rest is the renderer's per-object work as
 // above.
+// The render-state cache's sampler-state setter then tested for a change inline, as its texture
+// and stage-state setters do: instructions per draw in the client's own code (as above, runs of
+// 4 and 8 frames) 3 450 -> 3 290 (engine 2 470 -> 2 310, device 985), about 50 900 in all. Five
+// runs of 12 interleaved repetitions of each binary, alternated on one core of a loaded machine
+// (load 4 to 7): renderer over direct 1.68x before, 1.73x after; over the device stream 1.46x,
+// 1.47x: no change beyond the spread between runs (1.61 to 2.03). Starting the loads of each
+// shape's data, property state, material and world transform at the top of RenderTriShape gave
+// 1.70x and 1.44x in the same runs: within the noise, not kept. Per draw the renderer still takes
+// the texture lock once (the base stage's texture preparation; the pass and stage pool locks now
+// come only with the rebuilds of every tenth quad's blended pipeline and the one after it).
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

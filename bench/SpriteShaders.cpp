@@ -79,6 +79,22 @@
 // 1.56; lower in all 10 pairs of runs); over the one program 2.07x, 1.96x; fixed-function over the
 // pair 1.58x, 1.47x. The goal (1.5x of the program pair) is met in the median of these runs, within
 // the spread of this machine; what is left is the shader's chain of dependent loads.
+// The HLSL shaders then made their "viewProjMatrix" registers again only when the renderer's view
+// or projection matrix differs from the two they were last made from (two compares instead of
+// the product and its transpose at every draw), and the render-state cache's sampler-state setter
+// tests for a change inline as its texture and stage-state setters do. Instructions per HLSL
+// draw in the client's own code outside libc and the driver (callgrind, collecting inside
+// RenderTriShape, the difference of runs of 2 and 6 frames): 3 600 -> 3 180 (engine 2 360 ->
+// 2 050; the matrix product 110 -> 0; the device's 1 130 unchanged); about 61 000 in all, the
+// rest the driver's. Time: nine runs of 12 interleaved repetitions of each binary, alternated on
+// one core of a loaded machine (load 4 to 7; the program-pair row ranged 3.8 to 6.5 us between
+// runs): HLSL over the program pair 1.60x before (runs 1.43 to 1.70), 1.55x after (1.47 to
+// 1.61); over the one program 1.98x, 2.01x; fixed-function over the pair 1.58x, 1.55x. The
+// medians move as the instructions do, but by less than the spread between runs. Starting, at
+// the top of RenderTriShape, the loads of the shape's data, property state, material and world
+// transform, and taking the property state without a count change (an atomic on a line not yet
+// in the cache), gave 1.53x over the pair (1.39 to 1.70) and 2.00x over the one program in the
+// same runs: within the noise, not kept.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace d3d = plat::d3d9;
@@ -136,8 +137,18 @@ void SetTransforms(QMHLSLShaderParts& parts, NiDX9Renderer* renderer, const NiTr
     {
         return;
     }
+    const d3d::Matrix& view = renderer->GetViewMatrix();
+    const d3d::Matrix& projection = renderer->GetProjectionMatrix();
+    if (parts.m_bViewProjMade && std::memcmp(&view, &parts.m_kViewProjView, sizeof(view)) == 0 &&
+        std::memcmp(&projection, &parts.m_kViewProjProjection, sizeof(projection)) == 0)
+    {
+        return;
+    }
+    parts.m_kViewProjView = view;
+    parts.m_kViewProjProjection = projection;
+    parts.m_bViewProjMade = true;
     d3d::Matrix viewProj;
-    plat::d3dx::D3DXMatrixMultiply(&viewProj, &renderer->GetViewMatrix(), &renderer->GetProjectionMatrix());
+    plat::d3dx::D3DXMatrixMultiply(&viewProj, &view, &projection);
     for (uint32_t r = 0; r < 4; ++r)
     {
         for (uint32_t c = 0; c < 4; ++c)

@@ -3,6 +3,7 @@
 // object's art mask ("QMSpriteUI.vsh/.psh"). One pass, no texture stages.
 #pragma once
 
+#include "platform/d3d9/D3D9Types.h"
 #include "render/gameshaders/QMBaseShader.h"
 #include "render/gameshaders/QMProgramBlock.h"
 
@@ -68,6 +69,11 @@ public:
     uint32_t m_uiWorld = 0;
     uint32_t m_uiHueIndex = 0;
     uint32_t m_uiSpriteTransform = 0;
+    // The view and projection the "viewProjMatrix" registers were last made from: draws under
+    // one camera find them unchanged and skip the product.
+    plat::d3d9::Matrix m_kViewProjView{};
+    plat::d3d9::Matrix m_kViewProjProjection{};
+    bool m_bViewProjMade = false;
 };
 
 // The steps the HLSL game shaders share (sprite, UI sprite and effects shaders).

@@ -521,19 +521,11 @@ void NiDX9RenderState::SetSamplerStateSaved(uint32_t sampler, uint32_t state, ui
     ++m_uiStateChanges;
 }
 
-void NiDX9RenderState::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value)
+void NiDX9RenderState::SendSamplerState(uint32_t sampler, uint32_t state, uint32_t value)
 {
-    if (sampler >= kTextureStages || state >= kSamplerStates)
-    {
-        return;
-    }
-    Entry& entry = m_akSamplerStates[sampler][state];
-    if (entry.m_uiCurrent != value)
-    {
-        m_pkD3DDevice->SetSamplerState(sampler, state, value);
-        entry.m_uiCurrent = value;
-        ++m_uiStateChanges;
-    }
+    m_pkD3DDevice->SetSamplerState(sampler, state, value);
+    m_akSamplerStates[sampler][state].m_uiCurrent = value;
+    ++m_uiStateChanges;
 }
 
 uint32_t NiDX9RenderState::GetSamplerState(uint32_t sampler, uint32_t state) const

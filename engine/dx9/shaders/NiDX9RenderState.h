@@ -96,7 +96,14 @@ public:
     }
     void RestoreTextureStageState(uint32_t stage, uint32_t state);
     void SetTextureStageStateSaved(uint32_t stage, uint32_t state, uint32_t value);
-    void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
+    void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value)
+    {
+        if (sampler < kTextureStages && state < kSamplerStates &&
+            m_akSamplerStates[sampler][state].m_uiCurrent != value)
+        {
+            SendSamplerState(sampler, state, value);
+        }
+    }
     uint32_t GetSamplerState(uint32_t sampler, uint32_t state) const;
     // Counts every change of a cached render or sampler state, so that a caller that set the
     // device itself can tell whether anyone else has changed it since.
@@ -204,6 +211,7 @@ private:
     // The device call and the cache update behind the setters' change test.
     void SendTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
     void SendTexture(uint32_t stage, plat::d3d9::BaseTexture* texture);
+    void SendSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
 
     struct Entry
     {

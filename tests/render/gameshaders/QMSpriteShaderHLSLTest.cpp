@@ -2,6 +2,7 @@
 // transforms from the geometry's maps, the UI shader's "CustomShaderData", its lazy hue and mask
 // loads (one per run of draws with the same mask) and the states it puts back.
 #include "render/gameshaders/QMSpriteShaderHLSL.h"
+#include "engine/core/NiCamera.h"
 #include "engine/core/NiPixelData.h"
 #include "engine/core/NiSourceTexture.h"
 #include "engine/core/NiTextureTransform.h"
@@ -96,6 +97,26 @@ protected:
             "CustomShaderData", new NiFloatsExtraData(static_cast<uint32_t>(values.size()), values.data()));
     }
 
+    // "viewProjMatrix" holds the transpose of the renderer's view times its projection.
+    void ExpectViewProjectionOfRenderer(QMSpriteShaderHLSL& shader) const
+    {
+        const d3d::Matrix& view = m_spRenderer->GetViewMatrix();
+        const d3d::Matrix& projection = m_spRenderer->GetProjectionMatrix();
+        const float* viewProj = shader.GetVertexBlock().GetFloats(kViewProj);
+        for (int r = 0; r < 4; ++r)
+        {
+            for (int c = 0; c < 4; ++c)
+            {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                {
+                    sum += view.m[c][k] * projection.m[k][r];
+                }
+                EXPECT_NEAR(viewProj[r * 4 + c], sum, 1e-5f) << r << ", " << c;
+            }
+        }
+    }
+
     NiPointer<NiTexturingProperty> m_spTexturing;
     std::unique_ptr<NiPropertyState> m_pkState;
     NiPointer<NiTriShape> m_spGeometry;
@@ -172,21 +193,59 @@ TEST_F(HlslValuesTest, TransformsAreTheWorldColumnsAndTheTransposedViewProjectio
     {
         EXPECT_FLOAT_EQ(world[i], expected[i]) << i;
     }
-    const d3d::Matrix& view = m_spRenderer->GetViewMatrix();
-    const d3d::Matrix& projection = m_spRenderer->GetProjectionMatrix();
-    const float* viewProj = shader->GetVertexBlock().GetFloats(kViewProj);
-    for (int r = 0; r < 4; ++r)
+    ExpectViewProjectionOfRenderer(*shader);
+}
+
+// The product is made again whenever the camera changes its view or its projection, however many
+// draws came between.
+TEST_F(HlslValuesTest, TheViewProjectionFollowsEveryCameraChange)
+{
+    NiPointer<QMSpriteShaderHLSL> shader = new QMSpriteShaderHLSL;
+    ASSERT_TRUE(shader->Initialize());
+    ASSERT_TRUE(m_spRenderer->BeginFrame());
+    ASSERT_TRUE(m_spRenderer->BeginUsingRenderTargetGroup(m_spRenderer->GetDefaultRenderTargetGroup(),
+                                                          NiRenderer::CLEAR_ALL));
+    NiPointer<NiCamera> camera = new NiCamera;
+    camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 11.0f, false));
+    camera->Update(0.0f);
+    const auto draw = [&]
     {
-        for (int c = 0; c < 4; ++c)
-        {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-            {
-                sum += view.m[c][k] * projection.m[k][r];
-            }
-            EXPECT_NEAR(viewProj[r * 4 + c], sum, 1e-5f);
-        }
-    }
+        shader->SetupTransformations(m_spGeometry, nullptr, nullptr, nullptr, m_pkState.get(), nullptr,
+                                     m_kWorld, m_kBound);
+        return std::vector<float>(shader->GetVertexBlock().GetFloats(kViewProj),
+                                  shader->GetVertexBlock().GetFloats(kViewProj) + 16);
+    };
+    m_spRenderer->SetCameraData(camera);
+    const std::vector<float> first = draw();
+    ExpectViewProjectionOfRenderer(*shader);
+    EXPECT_EQ(draw(), first);
+
+    // Only the projection changes.
+    camera->SetViewFrustum(NiFrustum(-0.25f, 0.25f, 0.25f, -0.25f, 2.0f, 30.0f, false));
+    camera->Update(0.0f);
+    m_spRenderer->SetCameraData(camera);
+    const std::vector<float> narrower = draw();
+    EXPECT_NE(narrower, first);
+    ExpectViewProjectionOfRenderer(*shader);
+
+    // Only the view changes.
+    camera->SetTranslate(NiPoint3(3.0f, -2.0f, 5.0f));
+    camera->Update(0.0f);
+    m_spRenderer->SetCameraData(camera);
+    EXPECT_NE(draw(), narrower);
+    ExpectViewProjectionOfRenderer(*shader);
+
+    // Screen space, then back to the first camera.
+    m_spRenderer->SetScreenSpaceCameraData();
+    draw();
+    ExpectViewProjectionOfRenderer(*shader);
+    camera->SetTranslate(NiPoint3(0.0f, 0.0f, 0.0f));
+    camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 11.0f, false));
+    camera->Update(0.0f);
+    m_spRenderer->SetCameraData(camera);
+    EXPECT_EQ(draw(), first);
+    m_spRenderer->EndUsingRenderTargetGroup();
+    m_spRenderer->EndFrame();
 }
 
 TEST_F(HlslValuesTest, CustomShaderDataReadsMissingValuesAsZero)
