@@ -87,6 +87,12 @@
 // 1.70x and 1.44x in the same runs: within the noise, not kept. Per draw the renderer still takes
 // the texture lock once (the base stage's texture preparation; the pass and stage pool locks now
 // come only with the rebuilds of every tenth quad's blended pipeline and the one after it).
+// The OpenGL device then found each held texture's image store once, when the texture is set,
+// instead of by the texture's type at every draw (see SpriteShaders.cpp): the device's own
+// instructions per draw (as above, runs of 2 and 35 to 42 frames) 975 -> 930. Eleven runs of 12
+// interleaved repetitions of each binary, alternated on one core of a loaded machine (load 1.5
+// to 8): renderer over direct 1.69x before (runs 1.54 to 1.78), 1.68x after (1.54 to 1.74): no
+// change beyond the noise.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -95,6 +95,17 @@
 // transform, and taking the property state without a count change (an atomic on a line not yet
 // in the cache), gave 1.53x over the pair (1.39 to 1.70) and 2.00x over the one program in the
 // same runs: within the noise, not kept.
+// The OpenGL device then found each held texture's image store once, when the texture is set
+// (it was found by the texture's type for every sampled unit at every draw, and twice at each
+// change), and knew whether a program's vertex stage sizes its points once the program is made
+// (the stage's outputs were searched by name at every program switch, which the pair makes at
+// every draw). The device's own instructions per HLSL draw (callgrind, collecting inside
+// RenderTriShape, the difference of runs of 2 and 35 to 42 frames; SDL's current-context check
+// in every draw, about 135 more, not counted): 1 220 -> 1 020; about 61 000 in all. Time: 11 runs
+// of 12 interleaved repetitions of each binary, alternated on one core of a loaded machine (load
+// 1.5 to 8): HLSL over the program pair 1.48x before (runs 1.14 to 1.55), 1.46x after (1.18 to
+// 1.69; lower in 7 of the 11 pairs of runs): within the noise, as the change is about 0.3 % of a
+// draw's instructions.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

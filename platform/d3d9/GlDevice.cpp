@@ -1018,6 +1018,7 @@ Result GlDevice::Reset(PresentParameters& parameters)
     {
         Hold<BaseTexture>(texture, nullptr);
     }
+    std::fill(std::begin(m_textureStores), std::end(m_textureStores), nullptr);
     for (Stream& stream : m_streams)
     {
         Hold<GlVertexBuffer>(stream.buffer, nullptr);
@@ -1830,22 +1831,28 @@ Result GlDevice::CreatePixelShader(const uint32_t* function, uint32_t size, Pixe
 Result GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
 {
     const uint32_t slot = SamplerSlot(stage);
-    GlImageStore* store = texture != nullptr ? StoreOf(texture) : nullptr;
-    if (slot >= kMaxSamplerUnits || (texture != nullptr && store == nullptr))
+    if (slot >= kMaxSamplerUnits)
     {
         return kErrorInvalidCall;
     }
+    // The texture held was checked when it was set.
     if (m_textures[slot] == texture)
     {
         return kOk;
     }
+    GlImageStore* store = StoreOf(texture);
+    if (texture != nullptr && store == nullptr)
+    {
+        return kErrorInvalidCall;
+    }
     // The programs differ by the kind of texture each stage samples, not by the texture.
-    if (KindOf(StoreOf(m_textures[slot])) != KindOf(store))
+    if (KindOf(m_textureStores[slot]) != KindOf(store))
     {
         m_programDirty = true;
         ++m_textureKinds;
     }
     Hold(m_textures[slot], texture);
+    m_textureStores[slot] = store;
     return kOk;
 }
 
@@ -2452,7 +2459,7 @@ void GlDevice::ApplySamplers(const GlProgram& program)
     {
         const auto unit = static_cast<uint32_t>(std::countr_zero(units));
         const TextureKind wanted = program.units[unit];
-        GlImageStore* store = StoreOf(m_textures[unit]);
+        GlImageStore* store = m_textureStores[unit];
         const GLenum target = wanted == TextureKind::Cube
                                   ? GL_TEXTURE_CUBE_MAP
                                   : (wanted == TextureKind::Volume ? GL_TEXTURE_3D : GL_TEXTURE_2D);
@@ -2836,7 +2843,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
             sk.alphaArg[1] = static_cast<uint8_t>(ts[TSS_ALPHAARG1]);
             sk.alphaArg[2] = static_cast<uint8_t>(ts[TSS_ALPHAARG2]);
             sk.resultArg = static_cast<uint8_t>(ts[TSS_RESULTARG]);
-            sk.texture = static_cast<uint8_t>(KindOf(StoreOf(m_textures[stage])));
+            sk.texture = static_cast<uint8_t>(KindOf(m_textureStores[stage]));
             sk.srgbRead = m_samplerStates[stage][SAMP_SRGBTEXTURE] != 0;
             const uint32_t flags = ts[TSS_TEXTURETRANSFORMFLAGS];
             if ((flags & 256) != 0)
@@ -3198,6 +3205,7 @@ GlProgram* GlDevice::SelectProgram(const std::vector<VertexElement>& elements)
     }
     program->vertexCode = m_vertexShader;
     program->pixelCode = m_pixelShader;
+    program->programPointSize = m_vertexShader == nullptr || m_vertexShader->WritesPointSize();
     for (uint32_t unit = 0; unit < kMaxSamplerUnits; ++unit)
     {
         if (program->units[unit] != TextureKind::None)
@@ -3518,8 +3526,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
         m_currentProgram = program;
         // Generated vertex stages give each point its size, and so do translated ones with a PSIZE
         // output; other translated ones take the state's.
-        const int8_t programSize =
-            program->vertexCode == nullptr || program->vertexCode->WritesPointSize() ? 1 : 0;
+        const int8_t programSize = program->programPointSize ? 1 : 0;
         if (programSize != m_programPointSize)
         {
             if (programSize != 0)

@@ -24,6 +24,7 @@ namespace plat::d3d9
 class GlContext;
 class GlShared;
 class GlSurface;
+class GlImageStore;
 class GlDeclaration;
 class GlVertexBuffer;
 class GlIndexBuffer;
@@ -278,6 +279,8 @@ private:
     // Whether the device's vertex array is the context's (unknown after other code ran).
     bool m_vertexArrayBound = false;
     BaseTexture* m_textures[kMaxSamplerUnits] = {};
+    // Each held texture's image store, found once when it is set rather than at every draw.
+    GlImageStore* m_textureStores[kMaxSamplerUnits] = {};
     Matrix m_transforms[512];
     std::map<uint32_t, LightSlot> m_lights;
     Material m_material;

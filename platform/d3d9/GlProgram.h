@@ -143,6 +143,9 @@ public:
     static_assert(kMaxSamplerUnits <= 32);
     const GlShaderCode* vertexCode = nullptr;
     const GlShaderCode* pixelCode = nullptr;
+    // The vertex stage gives each point its size (a generated stage, or a translated one with a
+    // PSIZE output): known once the program is made, as programs switch at many draws.
+    bool programPointSize = true;
     // What the per-draw uniforms last received, so that repeated values are not sent again.
     float fixupSent[2] = {0.0f, 0.0f};
     float alphaTestSent[2] = {0.0f, 0.0f};

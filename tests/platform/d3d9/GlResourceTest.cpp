@@ -454,6 +454,26 @@ TEST_F(GlResourceTest, ManagedTexturesAreDrawnAfterALostDeviceIsReset)
     texture->Release();
 }
 
+// A reset unsets the stage's texture: a draw with the stage empty, then one with a texture given
+// again, each shows its own picture (the stage's kind of texture is not the one from before).
+TEST_F(GlResourceTest, AfterAResetAnEmptyStageAndThenItsTextureAgainEachDrawTheirOwnPicture)
+{
+    d3d::Texture* texture = DrawRedTexture();
+    ASSERT_NE(texture, nullptr);
+    d3d::PresentParameters parameters = m_parameters;
+    ASSERT_EQ(m_device->Reset(parameters), d3d::kOk);
+    m_device->SetRenderState(d3d::RS_CULLMODE, 1);
+    m_device->SetRenderState(d3d::RS_ZENABLE, 0);
+    UseTexture();
+    const uint32_t empty = Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30);
+    EXPECT_NE(empty, 0xFF0000u) << "no texture on the stage after the reset";
+    m_device->SetTexture(0, texture);
+    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), 0xFF0000u);
+    m_device->SetTexture(0, nullptr);
+    EXPECT_EQ(Rgb(DrawFrame({{0, 0, 64, 64}}), 30, 30), empty);
+    texture->Release();
+}
+
 TEST_F(GlResourceTest, EveryStageOperationAndArgumentBuildsAProgram)
 {
     d3d::Texture* texture = nullptr;
