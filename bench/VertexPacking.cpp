@@ -89,7 +89,8 @@ struct Scene
     NiGeometryDataPtr data;
 };
 
-void PackVertices(benchmark::State& state)
+// Repacks the geometry with the elements of `mask`, after a first pack of all of them.
+void Repack(benchmark::State& state, uint16_t mask)
 {
     Scene scene;
     NiVBChip* chip = scene.manager->PackVertices(scene.data, nullptr, 0xFFF, nullptr, nullptr);
@@ -100,34 +101,24 @@ void PackVertices(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        chip = scene.manager->PackVertices(scene.data, nullptr, 0xFFF, chip, nullptr);
+        chip = scene.manager->PackVertices(scene.data, nullptr, mask, chip, nullptr);
         benchmark::DoNotOptimize(chip);
         // The recording device's call log would otherwise grow with every lock.
         scene.device->GetLog().Clear();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * chip->m_uiSize);
 }
+
+void PackVertices(benchmark::State& state)
+{
+    Repack(state, 0xFFF);
+}
 BENCHMARK(PackVertices);
 
 // Positions, colours and texture coordinates again, the normals kept: the general per-vertex loop.
 void PackVerticesKeepingNormals(benchmark::State& state)
 {
-    Scene scene;
-    NiVBChip* chip = scene.manager->PackVertices(scene.data, nullptr, 0xFFF, nullptr, nullptr);
-    if (chip == nullptr)
-    {
-        state.SkipWithError("no chip");
-        return;
-    }
-    const uint16_t mask =
-        NiGeometryData::VERTEX_MASK | NiGeometryData::COLOR_MASK | NiGeometryData::TEXTURE_MASK;
-    for (auto _ : state)
-    {
-        chip = scene.manager->PackVertices(scene.data, nullptr, mask, chip, nullptr);
-        benchmark::DoNotOptimize(chip);
-        scene.device->GetLog().Clear();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * chip->m_uiSize);
+    Repack(state, NiGeometryData::VERTEX_MASK | NiGeometryData::COLOR_MASK | NiGeometryData::TEXTURE_MASK);
 }
 BENCHMARK(PackVerticesKeepingNormals);
 

@@ -34,12 +34,13 @@ protected:
         ASSERT_NE(m_pkIB, nullptr);
     }
 
-    // A managed buffer of `size` bytes, each 0xAB, as the chip of a repack; the caller releases it.
-    d3d::VertexBuffer* MakePresetChip(NiVBChip& chip, uint32_t size)
+    // A managed buffer of the layout, `size` bytes, each 0xAB, as the chip of a repack; the caller
+    // releases it.
+    d3d::VertexBuffer* MakePresetChip(NiVBChip& chip, uint32_t size, uint32_t fvf = 0x252)
     {
         d3d::VertexBuffer* vb = nullptr;
         EXPECT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(
-            size, d3d::USAGE_WRITEONLY, 0x252, d3d::POOL_MANAGED, &vb)));
+            size, d3d::USAGE_WRITEONLY, fvf, d3d::POOL_MANAGED, &vb)));
         chip.m_pkVB = vb;
         chip.m_uiSize = size;
         void* preset = nullptr;
@@ -451,26 +452,7 @@ private:
     d3d::VertexBuffer* m_pkInner;
 };
 
-class NiDX9PackingPieceTest : public NiDX9BufferManagerTest
-{
-protected:
-    // A managed buffer of the layout, `size` bytes of 0xAB, as the chip; the caller releases it.
-    d3d::VertexBuffer* MakeLayoutChip(NiVBChip& chip, uint32_t size, uint32_t fvf)
-    {
-        d3d::VertexBuffer* vb = nullptr;
-        EXPECT_TRUE(d3d::Succeeded(m_spRenderer->GetD3DDevice()->CreateVertexBuffer(
-            size, d3d::USAGE_WRITEONLY, fvf, d3d::POOL_MANAGED, &vb)));
-        chip.m_pkVB = vb;
-        chip.m_uiSize = size;
-        void* preset = nullptr;
-        if (vb != nullptr && d3d::Succeeded(vb->Lock(0, 0, &preset, 0)))
-        {
-            std::memset(preset, 0xAB, size);
-            vb->Unlock();
-        }
-        return vb;
-    }
-};
+using NiDX9PackingPieceTest = NiDX9BufferManagerTest;
 
 // Packing through the lock goes piece by piece; whatever the count, the chip ends as a pack of one
 // vertex after the other leaves it, 16 bytes past the vertices included, for the whole-vertex
@@ -502,7 +484,7 @@ TEST_F(NiDX9PackingPieceTest, PackingThroughTheLockMatchesAOneByOnePackAroundThe
                                      << "normals " << normals << " colours " << colors << " sets " << sets
                                      << " count " << count << " mask " << mask);
                         NiVBChip chip;
-                        d3d::VertexBuffer* vb = MakeLayoutChip(chip, bytes, format.m_uiFVF);
+                        d3d::VertexBuffer* vb = MakePresetChip(chip, bytes, format.m_uiFVF);
                         ASSERT_NE(vb, nullptr);
                         ASSERT_EQ(m_pkVB->PackVertices(data, nullptr, mask, &chip, nullptr), &chip);
                         const std::vector<uint8_t> expected =
@@ -525,7 +507,7 @@ TEST_F(NiDX9PackingPieceTest, AGeometryWithoutVerticesLeavesTheChipUntouched)
 {
     NiGeometryDataPtr data = MakeData(VariedGeometry(0, true, true, 2));
     NiVBChip chip;
-    d3d::VertexBuffer* vb = MakeLayoutChip(chip, 64, 0x252);
+    d3d::VertexBuffer* vb = MakePresetChip(chip, 64);
     ASSERT_NE(vb, nullptr);
     EXPECT_EQ(m_pkVB->PackVertices(data, nullptr, 0xFFF, &chip, nullptr), &chip);
     EXPECT_EQ(ReadChip(&chip, 64), std::vector<uint8_t>(64, 0xAB));
@@ -539,9 +521,9 @@ TEST_F(NiDX9PackingPieceTest, PackingInsideAHeldLockIsRefusedAndBothBuffersKeepT
     const GeometrySpec spec = VariedGeometry(1000, true, true, 2);
     NiGeometryDataPtr data = MakeData(spec);
     NiVBChip held;
-    d3d::VertexBuffer* heldVB = MakeLayoutChip(held, 256, 0x252);
+    d3d::VertexBuffer* heldVB = MakePresetChip(held, 256);
     NiVBChip chip;
-    d3d::VertexBuffer* vb = MakeLayoutChip(chip, 1000 * 44, 0x252);
+    d3d::VertexBuffer* vb = MakePresetChip(chip, 1000 * 44);
     ASSERT_NE(heldVB, nullptr);
     ASSERT_NE(vb, nullptr);
 
@@ -571,7 +553,7 @@ TEST_F(NiDX9PackingPieceTest, FailedLocksAndUnlocksLeaveTheNextPacksWhole)
     const auto format = m_pkVB->GetVertexFormat(data, nullptr);
     const uint32_t bytes = 1500 * 44;
     NiVBChip chip;
-    d3d::VertexBuffer* vb = MakeLayoutChip(chip, bytes, 0x252);
+    d3d::VertexBuffer* vb = MakePresetChip(chip, bytes);
     ASSERT_NE(vb, nullptr);
     auto* failing = new FailingVertexBuffer(vb);
     NiVBChip failingChip = chip;
