@@ -42,6 +42,11 @@ void NoteMakeCurrent(int result, SDL_Window* window, void* context)
     }
 }
 
+bool RecordedCurrent(const void* context, const SDL_Window* window)
+{
+    return t_current.known && t_current.context == context && t_current.window == window;
+}
+
 void APIENTRY OnDebugMessage(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei,
                              const GLchar* message, const void* user)
 {
@@ -175,7 +180,7 @@ bool GlContext::MakeCurrent(SDL_Window* window)
 
 void GlContext::EnsureCurrent()
 {
-    if (!IsCurrent())
+    if (!RecordedCurrent(m_context, m_window))
     {
         // With nothing known SDL is asked again; it leaves a context already current alone.
         NoteMakeCurrent(SDL_GL_MakeCurrent(m_window, m_context), m_window, m_context);
@@ -184,8 +189,7 @@ void GlContext::EnsureCurrent()
 
 bool GlContext::IsCurrent(SDL_Window* window) const
 {
-    return t_current.known && t_current.context == m_context &&
-           t_current.window == (window != nullptr ? window : m_window);
+    return RecordedCurrent(m_context, window != nullptr ? window : m_window);
 }
 
 void GlContext::ForgetCurrent()
