@@ -1,8 +1,8 @@
 // Which OpenGL context is current on the thread: the contexts' own record of it against SDL's
 // answer after every kind of change, and devices that take the thread from each other between
 // their draws.
-#include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/GlContext.h"
+#include "platform/d3d9/D3D9States.h"
 #include "platform/window/Window.h"
 #include "tests/support/render/GlDeviceFixture.h"
 
@@ -37,8 +37,8 @@ enum class CurrentAnswer
 CurrentAnswer ContextCurrentOn(const d3d::GlContext& context, SDL_Window* window)
 {
     const bool recorded = context.IsCurrent(window);
-    const bool sdl = SDL_GL_GetCurrentContext() == context.GetNativeContext() &&
-                     SDL_GL_GetCurrentWindow() == window;
+    const bool sdl =
+        SDL_GL_GetCurrentContext() == context.GetNativeContext() && SDL_GL_GetCurrentWindow() == window;
     if (recorded != sdl)
     {
         return CurrentAnswer::Disputed;
@@ -113,7 +113,8 @@ protected:
     };
 
     // A quad of one colour over [left, right) x [top, bottom) in pixels.
-    static void DrawQuad(d3d::Device& device, float left, float top, float right, float bottom, uint32_t color)
+    static void DrawQuad(d3d::Device& device, float left, float top, float right, float bottom,
+                         uint32_t color)
     {
         const ScreenVertex quad[4] = {{left - 0.5f, top - 0.5f, 0.5f, 1.0f, color},
                                       {right - 0.5f, top - 0.5f, 0.5f, 1.0f, color},
@@ -121,8 +122,9 @@ protected:
                                       {right - 0.5f, bottom - 0.5f, 0.5f, 1.0f, color}};
         constexpr uint32_t fvf = d3d::FVF_XYZRHW | d3d::FVF_DIFFUSE;
         d3d::VertexBuffer* buffer = nullptr;
-        ASSERT_EQ(device.CreateVertexBuffer(sizeof(quad), d3d::USAGE_WRITEONLY, fvf, d3d::POOL_MANAGED, &buffer),
-                  d3d::kOk);
+        ASSERT_EQ(
+            device.CreateVertexBuffer(sizeof(quad), d3d::USAGE_WRITEONLY, fvf, d3d::POOL_MANAGED, &buffer),
+            d3d::kOk);
         void* data = nullptr;
         ASSERT_EQ(buffer->Lock(0, 0, &data, 0), d3d::kOk);
         std::memcpy(data, quad, sizeof(quad));
@@ -194,7 +196,8 @@ TEST_F(GlContextDevicesTest, DevicesTakingTheThreadInTurnEachDrawIntoTheirOwnTar
     EXPECT_EQ(first->EndScene(), d3d::kOk);
     EXPECT_TRUE(qm::test::ImagesMatch(ClearedWithSquare(0xFF0000, 0x00FF00), BackBufferOf(*first), {0, 0.0}));
     EXPECT_EQ(second->EndScene(), d3d::kOk);
-    EXPECT_TRUE(qm::test::ImagesMatch(ClearedWithSquare(0x0000FF, 0xFFFF00), BackBufferOf(*second), {0, 0.0}));
+    EXPECT_TRUE(
+        qm::test::ImagesMatch(ClearedWithSquare(0x0000FF, 0xFFFF00), BackBufferOf(*second), {0, 0.0}));
     EXPECT_EQ(static_cast<d3d::GlDevice*>(second)->GetGlErrorCount(), 0u);
     second->Release();
     // The first device draws on after the other's context is gone.
