@@ -93,6 +93,13 @@
 // interleaved repetitions of each binary, alternated on one core of a loaded machine (load 1.5
 // to 8): renderer over direct 1.69x before (runs 1.54 to 1.78), 1.68x after (1.54 to 1.74): no
 // change beyond the noise.
+// The contexts then kept their own record of which one is current on each thread, and the
+// device's per-draw members came before the tables it seldom reads (see SpriteShaders.cpp): per
+// draw (runs of 2 and 38 to 41 frames) the make-current check 135 -> 28 instructions, the device's
+// own with it 1 025 -> 918, 50 350 -> 50 250 in all; simulated first-level read misses in the
+// device 63 -> 54. Sixteen runs of 12 interleaved repetitions of each binary, alternated on one
+// core of a loaded machine (load 2.6 to 7.4): renderer over direct 1.69x before (runs 1.39 to
+// 1.84), 1.67x after (1.36 to 1.80; lower in 7 of 16): within the noise.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -106,6 +106,19 @@
 // 1.5 to 8): HLSL over the program pair 1.48x before (runs 1.14 to 1.55), 1.46x after (1.18 to
 // 1.69; lower in 7 of the 11 pairs of runs): within the noise, as the change is about 0.3 % of a
 // draw's instructions.
+// The OpenGL contexts then kept their own record of which one is current on each thread (set at
+// every make-current, creation and deletion, dropped when a window is destroyed), so a draw no
+// longer asks SDL's thread storage, and the device's members read at every draw came before the
+// tables it seldom reads. Per HLSL draw (callgrind as above, runs of 2 and 34 frames): the
+// make-current check 135 -> 28 instructions; the device's own, that check included, 1 120 -> 1 010;
+// 60 490 -> 60 390 in all; simulated first-level read misses in the device 73 -> 61 (about 1 300
+// in all, most the driver's). The constant blocks are not refilled per draw in this frame (the
+// pair shares its vertex stage; its pixel stages have no constant block), so sharing a block
+// between programs of one constant layout would save nothing here and was not made. Time: 16
+// runs of 12 interleaved repetitions of each binary, alternated on one core of a loaded machine
+// (load 2.6 to 7.4): HLSL over the program pair 1.44x before (runs 1.25 to 1.54), 1.44x after
+// (1.28 to 2.07; lower in 9 of 16): within the noise, as the change is under 0.2 % of a draw's
+// instructions.
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

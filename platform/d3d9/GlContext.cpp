@@ -17,6 +17,36 @@ namespace plat::d3d9
 namespace
 {
 
+// What SDL was last told to make current on this thread. Every call of the client's that changes
+// it goes through these contexts (and window destruction drops the record), so a draw needs no
+// lookup through SDL's thread storage to know whether its context is still current.
+struct CurrentOnThread
+{
+    SDL_Window* window = nullptr;
+    void* context = nullptr;
+    bool known = false;
+};
+thread_local CurrentOnThread t_current;
+
+// Notes the outcome of SDL_GL_MakeCurrent: on failure nothing is known of what is current.
+void NoteMakeCurrent(int result, SDL_Window* window, void* context)
+{
+    if (result == 0)
+    {
+        // SDL keeps no window with no context.
+        t_current = CurrentOnThread{context != nullptr ? window : nullptr, context, true};
+    }
+    else
+    {
+        t_current.known = false;
+    }
+}
+
+bool RecordedCurrent(const void* context, const SDL_Window* window)
+{
+    return t_current.known && t_current.context == context && t_current.window == window;
+}
+
 void APIENTRY OnDebugMessage(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei,
                              const GLchar* message, const void* user)
 {
@@ -83,6 +113,8 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, const GlContext
     }
     context->m_window = window;
     SDL_GLContext gl = SDL_GL_CreateContext(window);
+    // A new context is made current on its window.
+    NoteMakeCurrent(gl != nullptr ? 0 : -1, window, gl);
     if (gl == nullptr)
     {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
@@ -119,16 +151,17 @@ GlContext::~GlContext()
 {
     if (m_context != nullptr)
     {
-        SDL_GL_MakeCurrent(m_window, m_context);
+        NoteMakeCurrent(SDL_GL_MakeCurrent(m_window, m_context), m_window, m_context);
         if (m_debug)
         {
             glDebugMessageCallback(nullptr, nullptr);
         }
-        SDL_GL_MakeCurrent(nullptr, nullptr);
+        NoteMakeCurrent(SDL_GL_MakeCurrent(nullptr, nullptr), nullptr, nullptr);
         SDL_GL_DeleteContext(m_context);
     }
     if (m_ownWindow && m_window != nullptr)
     {
+        ForgetCurrent();
         SDL_DestroyWindow(m_window);
     }
     if (m_videoStarted)
@@ -139,15 +172,29 @@ GlContext::~GlContext()
 
 bool GlContext::MakeCurrent(SDL_Window* window)
 {
-    return SDL_GL_MakeCurrent(window != nullptr ? window : m_window, m_context) == 0;
+    SDL_Window* target = window != nullptr ? window : m_window;
+    const int result = SDL_GL_MakeCurrent(target, m_context);
+    NoteMakeCurrent(result, target, m_context);
+    return result == 0;
 }
 
 void GlContext::EnsureCurrent()
 {
-    if (SDL_GL_GetCurrentContext() != m_context || SDL_GL_GetCurrentWindow() != m_window)
+    if (!RecordedCurrent(m_context, m_window))
     {
-        SDL_GL_MakeCurrent(m_window, m_context);
+        // With nothing known SDL is asked again; it leaves a context already current alone.
+        NoteMakeCurrent(SDL_GL_MakeCurrent(m_window, m_context), m_window, m_context);
     }
+}
+
+bool GlContext::IsCurrent(SDL_Window* window) const
+{
+    return RecordedCurrent(m_context, window != nullptr ? window : m_window);
+}
+
+void GlContext::ForgetCurrent()
+{
+    t_current.known = false;
 }
 
 uint32_t GlContext::GetErrorCount() const

@@ -37,6 +37,12 @@ public:
     void* GetNativeContext() const { return m_context; }
     // Makes the context current again when another device's context took the thread.
     void EnsureCurrent();
+    // Whether the context is current on the calling thread on the window (its own when null), as
+    // the contexts' record of what they made current says (no question to SDL: draws ask it).
+    bool IsCurrent(SDL_Window* window = nullptr) const;
+    // Drops the calling thread's record of the current context. Called before a window is
+    // destroyed: SDL then unbinds a context current on it.
+    static void ForgetCurrent();
     bool OwnsWindow() const { return m_ownWindow; }
     // Draws into another window with this context (swap chains), or back into its own.
     bool MakeCurrent(SDL_Window* window);

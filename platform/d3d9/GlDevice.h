@@ -175,13 +175,13 @@ private:
     // The register files of one program stage.
     struct Constants
     {
+        bool dirty = true;
+        // The program stage the block was last uploaded for, and the block.
+        uint32_t uploadedFor = 0;
+        std::vector<uint8_t> block;
         std::vector<float> floats;
         std::vector<int32_t> ints;
         std::vector<int32_t> bools;
-        bool dirty = true;
-        // The block last uploaded from these files, and for which program stage.
-        std::vector<uint8_t> block;
-        uint32_t uploadedFor = 0;
         // Where the next block is built, to be compared with the one the buffer holds.
         std::vector<uint8_t> filling;
     };
@@ -221,7 +221,6 @@ private:
 
     std::unique_ptr<GlContext> m_context;
     std::shared_ptr<GlShared> m_shared;
-    Caps m_caps;
     PresentParameters m_parameters;
     bool m_lostSwitch = false;
     bool m_needsReset = false;
@@ -234,56 +233,18 @@ private:
     GlSurface* m_depthStencil = nullptr;
     Viewport m_viewport;
     Rect m_scissor{};
-    float m_clipPlanes[kMaxClipPlanes][4] = {};
     // Bumped whenever a plane changes, so each program knows whether its copy is current.
     uint32_t m_clipPlaneSerial = 1;
     bool m_targetsDirty = true;
 
-    uint32_t m_renderStates[kMaxRenderStates] = {};
-    uint32_t m_stageStates[kMaxTextureStages][kMaxTextureStageStates] = {};
-    // Sampler slots: the 16 stages, then the vertex programs' samplers.
-    uint32_t m_samplerStates[kMaxSamplerUnits][kMaxSamplerStates] = {};
     bool m_samplersDirty[kMaxSamplerUnits] = {};
     bool m_rasterDirty = true;
-    // The raster and blend values last sent to the context; none are known after other code may
-    // have changed them, or after the device's own clears and copies set some for themselves.
-    struct RasterSent
-    {
-        int32_t viewport[4];
-        float depthRange[2];
-        uint8_t scissorTest;
-        int32_t scissor[4];
-        uint8_t depthTest;
-        uint32_t depthFunc;
-        uint8_t depthMask;
-        uint8_t culling;
-        uint32_t cullFace;
-        uint32_t polygonMode;
-        uint8_t blend;
-        uint32_t blendFactors[4];
-        uint32_t blendEquations[2];
-        float blendColor[4];
-        uint8_t stencilTest;
-        // Per face (front, back): function, reference, mask, fail, depth fail, pass.
-        uint32_t stencil[2][6];
-        uint32_t stencilWriteMask;
-        uint32_t colorMasks[kMaxRenderTargets];
-        uint8_t polygonOffset;
-        float offset[2];
-        uint8_t dither;
-        float pointSize;
-        uint32_t clipDistances;
-    };
-    RasterSent m_rasterSent{};
     bool m_rasterKnown = false;
     // Whether the device's vertex array is the context's (unknown after other code ran).
     bool m_vertexArrayBound = false;
     BaseTexture* m_textures[kMaxSamplerUnits] = {};
     // Each held texture's image store, found once when it is set rather than at every draw.
     GlImageStore* m_textureStores[kMaxSamplerUnits] = {};
-    Matrix m_transforms[512];
-    std::map<uint32_t, LightSlot> m_lights;
-    Material m_material;
     bool m_fixedDirty = true;
 
     Stream m_streams[kMaxStreams];
@@ -299,16 +260,6 @@ private:
     // What the context holds, so that draws repeating it make no OpenGL calls. Attribute arrays
     // and the element buffer are the device's vertex array's own state; the rest is the context's,
     // forgotten at each scene's start.
-    struct BoundAttribute
-    {
-        uint64_t buffer = 0;
-        uint32_t name = 0;
-        uint32_t stride = 0;
-        uintptr_t offset = 0;
-        uint8_t type = 0xFF;
-        bool integer = false;
-    };
-    BoundAttribute m_boundAttributes[16];
     // The inputs of the last complete attribute set-up: a draw with the same program, the same
     // elements and the same streams (same store, current name, offset and stride) finds every
     // attribute array as it needs it and skips the matching.
@@ -347,13 +298,6 @@ private:
     uint32_t m_activeUnit = UINT32_MAX;
     uint32_t m_textureBindingsSeen = 0;
     uint32_t m_boundUniforms[4] = {};
-    // The fixed-function block the buffer holds.
-    std::unique_ptr<FixedState> m_fixedUploaded;
-    std::unique_ptr<FixedState> m_fixedFilling;
-    bool m_fixedUploadedValid = false;
-
-    std::unordered_map<std::string, std::unique_ptr<GlProgram>> m_programs;
-    std::string m_programKey;
     GlProgram* m_currentProgram = nullptr;
     // Set by every state that picks the program.
     bool m_programDirty = true;
@@ -383,8 +327,6 @@ private:
     bool m_drawingLines = false;
     // Whether GL_PROGRAM_POINT_SIZE is on (-1 unknown).
     int8_t m_programPointSize = -1;
-    uint32_t m_nextShaderId = 0;
-    std::string m_lastShaderLog;
 
     // OpenGL objects of the device itself.
     uint32_t m_vertexArray = 0;
@@ -396,6 +338,68 @@ private:
     bool m_paletteDirty = true;
     uint32_t m_vertexConstantBuffer = 0;
     uint32_t m_pixelConstantBuffer = 0;
+
+    // What draws seldom read, after the members every draw reads so that those share few cache
+    // lines (the driver's work between two draws leaves little of them in the nearest cache).
+    uint32_t m_renderStates[kMaxRenderStates] = {};
+    Caps m_caps;
+    float m_clipPlanes[kMaxClipPlanes][4] = {};
+    uint32_t m_stageStates[kMaxTextureStages][kMaxTextureStageStates] = {};
+    // Sampler slots: the 16 stages, then the vertex programs' samplers.
+    uint32_t m_samplerStates[kMaxSamplerUnits][kMaxSamplerStates] = {};
+    // The raster and blend values last sent to the context; none are known after other code may
+    // have changed them, or after the device's own clears and copies set some for themselves.
+    struct RasterSent
+    {
+        int32_t viewport[4];
+        float depthRange[2];
+        uint8_t scissorTest;
+        int32_t scissor[4];
+        uint8_t depthTest;
+        uint32_t depthFunc;
+        uint8_t depthMask;
+        uint8_t culling;
+        uint32_t cullFace;
+        uint32_t polygonMode;
+        uint8_t blend;
+        uint32_t blendFactors[4];
+        uint32_t blendEquations[2];
+        float blendColor[4];
+        uint8_t stencilTest;
+        // Per face (front, back): function, reference, mask, fail, depth fail, pass.
+        uint32_t stencil[2][6];
+        uint32_t stencilWriteMask;
+        uint32_t colorMasks[kMaxRenderTargets];
+        uint8_t polygonOffset;
+        float offset[2];
+        uint8_t dither;
+        float pointSize;
+        uint32_t clipDistances;
+    };
+    RasterSent m_rasterSent{};
+    Matrix m_transforms[512];
+    std::map<uint32_t, LightSlot> m_lights;
+    Material m_material;
+    // The attribute arrays of the device's vertex array.
+    struct BoundAttribute
+    {
+        uint64_t buffer = 0;
+        uint32_t name = 0;
+        uint32_t stride = 0;
+        uintptr_t offset = 0;
+        uint8_t type = 0xFF;
+        bool integer = false;
+    };
+    BoundAttribute m_boundAttributes[16];
+    // The fixed-function block the buffer holds.
+    std::unique_ptr<FixedState> m_fixedUploaded;
+    std::unique_ptr<FixedState> m_fixedFilling;
+    bool m_fixedUploadedValid = false;
+
+    std::unordered_map<std::string, std::unique_ptr<GlProgram>> m_programs;
+    std::string m_programKey;
+    uint32_t m_nextShaderId = 0;
+    std::string m_lastShaderLog;
     uint32_t m_samplers[kMaxSamplerUnits] = {};
 };
 

@@ -1,6 +1,7 @@
 // Windows, classes and the message queue over SDL2.
 #include "platform/window/Window.h"
 
+#include "platform/d3d9/GlContext.h"
 #include "platform/input/BufferedInputDevice.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/TextInput.h"
@@ -372,6 +373,8 @@ void ShutdownVideo()
     }
     if (--system.videoUsers == 0)
     {
+        // SDL unbinds an OpenGL context current on a window it destroys.
+        d3d9::GlContext::ForgetCurrent();
         for (auto& [handle, record] : system.windows)
         {
             SDL_DestroyWindow(record.sdl);
@@ -477,6 +480,8 @@ bool DestroyWindow(WindowHandle window)
     // The procedure may have destroyed the window itself.
     if (WindowRecord* record = FindWindow(window))
     {
+        // SDL unbinds an OpenGL context current on the window.
+        d3d9::GlContext::ForgetCurrent();
         SDL_DestroyWindow(record->sdl);
         System().windows.erase(window);
         DropInputAcquisition(window);
