@@ -15,18 +15,24 @@
 // - the pool's queue grows through the process's global allocator, which this program routes
 //   through the client's allocators, so the pool pays for those once per 16 tasks.
 //
-// Where the time goes, counted by callgrind in rounds of 64 on one worker, instructions per job:
-// our submitting thread about 360 (taking the slot and writing the job 120, readying it 50, the
-// request's submit 50, the priority mapping 40, the request's reset 30, the bench's completion
-// checks 28), our job thread about 510 (the run with its records 165, picking the job and
-// draining the ring of incoming slots 205, the thread's loop and idle waits 75, the request's
-// entry 28); the pool's sides about 220 and 160. Locked steps per job: three on our submitting
-// side (the swap that takes the slot and its serial, the incoming ring's tail and cell) and five
-// on our job thread (the ready queues' lock and unlock, the claim, closing the finish list,
-// freeing the slot); the pool takes two on each side (its mutex). On one worker the rows are
-// bimodal: when the job thread keeps pace with the submitter, each job's slot line, ring cell and
-// request lines move between the two cores, and those moves rather than the instructions are
-// most of the time.
+// Where the time goes, counted by callgrind on one worker, instructions per job: in batches, our
+// submitting thread about 440 (the request's submit 320, of which adding the job ready 200 and
+// the priority mapping 44; the request's reset about 130), our job thread about 550 (picking the
+// job 240, of which draining the incoming ring 107; the run with its records and the free 190;
+// the thread's loop 70; the request's entry 30; the kick 25); in rounds of 64, 410 and 580. The
+// pool's sides take about 200 and 160. Locked steps per job: three on our submitting side (the
+// swap that takes the slot and its serial, the incoming ring's tail and cell) and five on our job
+// thread (the ready queues' lock and unlock, the claim, closing the finish list, freeing the
+// slot); the pool takes two on each side (its mutex).
+// On one worker the batch row runs in one of two ways. When the job thread keeps pace with the
+// submitter, each job crosses between the two cores as a chain of lines: the ring cell (which the
+// idle job thread polls), the slot's line, then the request's lines. By perf samples the
+// submitter then waits about a fifth of its time at its ring cell's swap and another fifth
+// reading the reused slot's line, and the pair runs at the chain's pace, about 300 ns a job here:
+// fetching the next free slot's line or the ring cell earlier, or keeping the adders' free chain
+// long, moved those waits without changing the pace. When the submitter gets ahead and fills the
+// table, the job thread alone sets the pace, about 250 ns a job (its five locked steps and 550
+// instructions), where the pool's submitter, the slower of its two sides, takes about 160 ns.
 #include "core/system/SystemProbe.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"

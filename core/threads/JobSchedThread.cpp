@@ -17,8 +17,11 @@ constexpr auto kIdleLook = std::chrono::microseconds(20);
 
 bool AwaitReadyWork(const QN::Jobs::LocalBackend& backend)
 {
-    // A few pauses first, then yields: on a crowded machine the adder may be waiting for this
-    // very processor, and spinning on it would only delay the job being looked for.
+    // Pauses first, then yields: on a crowded machine the adder may be waiting for this very
+    // processor, and spinning on it would only delay the job being looked for. A look every eight
+    // pauses keeps the pausing phase a few microseconds long, so that a job submitted a moment
+    // after the last one is found without a trip through the kernel (a yield costs more than the
+    // whole look), while the adder's ring cell is read less often while it writes it.
     for (int i = 0; i < 64; ++i)
     {
         if (backend.HasReadyWork())
@@ -26,7 +29,10 @@ bool AwaitReadyWork(const QN::Jobs::LocalBackend& backend)
             return true;
         }
 #if defined(__x86_64__) || defined(__i386__)
-        _mm_pause();
+        for (int p = 0; p < 8; ++p)
+        {
+            _mm_pause();
+        }
 #endif
     }
     const auto deadline = std::chrono::steady_clock::now() + kIdleLook;

@@ -236,9 +236,12 @@ private:
     SlotLine& Line(uint32_t slot) const { return m_slots[slot]; }
     std::atomic<uint64_t>& Slot(uint32_t slot) const { return m_slots[slot].entry; }
 
-    // Read-mostly: set up once, read by every thread.
+    // Read-mostly: set up once, read by every thread. The incoming ring's cells are found here
+    // too: an adder reads where they are on every add, and beside the runners' fields that
+    // read would take a line the runner writes on every pick.
     JobInstance* m_instances = nullptr;
     SlotLine* m_slots = nullptr;
+    std::unique_ptr<std::atomic<uint32_t>[]> m_readyCells;
     const uint32_t m_slotCount = kSlotCount;
     const std::atomic<bool>* m_keepFinishedJobs;
     std::atomic<uint32_t> m_idleWaitMs{1};
@@ -277,7 +280,6 @@ private:
     std::atomic<uint32_t> m_readyHead{0};
     uint64_t m_readyClasses = 0;
     std::unique_ptr<uint16_t[]> m_drain;
-    std::unique_ptr<std::atomic<uint32_t>[]> m_readyCells;
     std::unique_ptr<ReadyClass> m_ready[kAffinityClasses];
     // Written by runners and sweeps.
     alignas(kLine) std::atomic<uint64_t> m_doneCount{0};
