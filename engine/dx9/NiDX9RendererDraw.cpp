@@ -596,12 +596,22 @@ void NiDX9Renderer::DrawSkinnedPrimitive(NiD3DShaderInterface* shader, NiGeometr
 
 void NiDX9Renderer::RenderTriBased(NiGeometry* geometry)
 {
-    NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
+    if (geometry == nullptr)
+    {
+        return;
+    }
+    geometry->PrefetchDrawFields();
+    NiGeometryData* data = geometry->GetModelData();
+    // The property state and the active material instance lie on lines of their own: their
+    // loads start with the data's instead of after it. A prefetch never faults.
+    __builtin_prefetch(geometry->GetPropertyState());
+    __builtin_prefetch(geometry->GetActiveMaterialInstance());
     if (m_bDeviceLost || data == nullptr || data->GetVertexCount() == 0 ||
         m_pkGeometryGroupManager == nullptr)
     {
         return;
     }
+    __builtin_prefetch(data->GetRendererData());
     NiD3DShaderInterface* shader = ChooseShader(geometry, nullptr, true);
     if (shader == nullptr)
     {

@@ -212,6 +212,7 @@ void PrefetchDrawBuffers(const NiTexturingProperty* texturing, const NiGeometryB
     if (texturing != nullptr)
     {
         __builtin_prefetch(texturing->GetMaps().GetBase());
+        __builtin_prefetch(texturing->GetShaderMaps().GetBase());
     }
     if (bufferData != nullptr)
     {
