@@ -93,12 +93,14 @@ public:
     // The texturing property a material variation was first applied over; empty before that.
     NiProperty* GetSourceTexturingProperty() const { return m_spSourceTexturing; }
     void SetSourceTexturingProperty(NiProperty* property) { m_spSourceTexturing = property; }
-    // Starts the loads of the lines a draw reads (the world transform through the declaration)
-    // at once, so that their misses overlap instead of coming one after another.
+    // Starts the loads of the lines a draw reads (the type and extra-data list at the start, the
+    // world transform through the declaration) at once, so that their misses overlap instead of
+    // coming one after another.
     void PrefetchDrawFields() const
     {
         const char* first = reinterpret_cast<const char*>(&m_kWorld);
         const char* last = reinterpret_cast<const char*>(&m_spShaderDecl + 1) - 1;
+        __builtin_prefetch(this);
         __builtin_prefetch(first);
         __builtin_prefetch(first + 64);
         __builtin_prefetch(last);

@@ -503,6 +503,12 @@ void NiDX9Renderer::DrawPrimitive(NiD3DShaderInterface* shader, NiGeometry* geom
                                   NiGeometryBufferData* buffer, const NiPropertyState* propertyState,
                                   const NiDynamicEffectState* effectState)
 {
+    if (buffer != nullptr)
+    {
+        // Read when the geometry is prepared and drawn, after the shader's own loads.
+        __builtin_prefetch(buffer->GetVBChip(0));
+        __builtin_prefetch(buffer->GetIndexBuffer());
+    }
     if (shader->PreProcessPipeline(geometry, nullptr, buffer, propertyState, effectState, world,
                                    worldBound) != 0)
     {
@@ -602,10 +608,17 @@ void NiDX9Renderer::RenderTriBased(NiGeometry* geometry)
     }
     geometry->PrefetchDrawFields();
     NiGeometryData* data = geometry->GetModelData();
-    // The property state and the active material instance lie on lines of their own: their
-    // loads start with the data's instead of after it. A prefetch never faults.
-    __builtin_prefetch(geometry->GetPropertyState());
+    // The property state (every slot of which the draw reads), the active material instance and
+    // the declaration lie on lines of their own: their loads start with the data's instead of
+    // after it.
+    if (const auto* state = reinterpret_cast<const char*>(geometry->GetPropertyState()))
+    {
+        __builtin_prefetch(state);
+        __builtin_prefetch(state + 64);
+        __builtin_prefetch(state + sizeof(NiPropertyState) - 1);
+    }
     __builtin_prefetch(geometry->GetActiveMaterialInstance());
+    __builtin_prefetch(geometry->GetShaderDeclaration());
     if (m_bDeviceLost || data == nullptr || data->GetVertexCount() == 0 ||
         m_pkGeometryGroupManager == nullptr)
     {
