@@ -503,12 +503,6 @@ void NiDX9Renderer::DrawPrimitive(NiD3DShaderInterface* shader, NiGeometry* geom
                                   NiGeometryBufferData* buffer, const NiPropertyState* propertyState,
                                   const NiDynamicEffectState* effectState)
 {
-    if (buffer != nullptr)
-    {
-        // Read when the geometry is prepared and drawn, after the shader's own loads.
-        __builtin_prefetch(buffer->GetVBChip(0));
-        __builtin_prefetch(buffer->GetIndexBuffer());
-    }
     if (shader->PreProcessPipeline(geometry, nullptr, buffer, propertyState, effectState, world,
                                    worldBound) != 0)
     {
