@@ -93,6 +93,11 @@
 // interleaved repetitions of each binary, alternated on one core of a loaded machine (load 1.5
 // to 8): renderer over direct 1.69x before (runs 1.54 to 1.78), 1.68x after (1.54 to 1.74): no
 // change beyond the noise.
+// The cuts of the engine's memory round trips per draw tried in SpriteShaders.cpp gave here 18.5
+// -> 16.8 cold lines per draw (callgrind's cache model, as there), no change in the engine's share
+// of a profile of the row (15.7 %, then 15.4 %; two alternated pairs) and, in six runs of 12
+// interleaved repetitions of each binary alternated on one core of a loaded machine, renderer over
+// direct 1.67x before (runs 1.62 to 1.75), 1.70x after (1.50 to 1.73): not kept.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

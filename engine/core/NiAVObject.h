@@ -168,14 +168,13 @@ protected:
     void NotifyBoundChanged(const NiBound& previous);
 
     NiNode* m_pkParent = nullptr;
+    NiBound m_kWorldBound;
     NiTransform m_kLocal;
+    NiTransform m_kWorld;
     PropertyList m_kPropertyList;
     NiCollisionObjectPtr m_spCollisionObject;
     BoundObserver* m_pkBoundObservers = nullptr;
     uint16_t m_uFlags = kDefaultFlags;
-    NiBound m_kWorldBound;
-    // Last, so that a geometry's own draw fields follow it on the same cache lines.
-    NiTransform m_kWorld;
 };
 
 NiSmartPointer(NiAVObject);

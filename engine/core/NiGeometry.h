@@ -55,8 +55,7 @@ public:
     NiGeometryData* GetModelData() const { return m_spModelData; }
     NiSkinInstance* GetSkinInstance() const;
     void SetSkinInstance(NiSkinInstance* skin);
-    // No count change: a draw reads the state before its line is in the cache.
-    NiPropertyState* GetPropertyState() const { return m_spPropertyState; }
+    NiPropertyStatePtr GetPropertyState() const { return m_spPropertyState; }
     void SetPropertyState(NiPropertyState* state) { m_spPropertyState = state; }
     NiDynamicEffectState* GetEffectState() const;
     void SetEffectState(NiDynamicEffectState* state);
@@ -93,18 +92,6 @@ public:
     // The texturing property a material variation was first applied over; empty before that.
     NiProperty* GetSourceTexturingProperty() const { return m_spSourceTexturing; }
     void SetSourceTexturingProperty(NiProperty* property) { m_spSourceTexturing = property; }
-    // Starts the loads of the lines a draw reads (the type and extra-data list at the start, the
-    // world transform through the declaration) at once, so that their misses overlap instead of
-    // coming one after another.
-    void PrefetchDrawFields() const
-    {
-        const char* first = reinterpret_cast<const char*>(&m_kWorld);
-        const char* last = reinterpret_cast<const char*>(&m_spShaderDecl + 1) - 1;
-        __builtin_prefetch(this);
-        __builtin_prefetch(first);
-        __builtin_prefetch(first + 64);
-        __builtin_prefetch(last);
-    }
 
 protected:
     NiGeometry() = default;
@@ -117,19 +104,17 @@ protected:
     // Whether the current renderer deforms skins on the device; false with no renderer.
     static bool QueryRendererFlags(uint32_t& flags);
 
-    // Every draw reads the world transform (the last field of the scene object) and the fields
-    // from here to the declaration: together they span at most three cache lines.
-    NiGeometryDataPtr m_spModelData;
+    uint32_t m_uiUserWord = 0;
     NiPropertyStatePtr m_spPropertyState;
     NiPointer<NiDynamicEffectState> m_spEffectState;
+    NiGeometryDataPtr m_spModelData;
     NiPointer<NiSkinInstance> m_spSkinInstance;
-    std::vector<NiMaterialInstance> m_kMaterials;
-    int32_t m_iActiveMaterial = -1;
     uint16_t m_usFirstDrawnTriangle = 0;
     uint16_t m_usDrawnTriangleCount = 0xFFFF;
-    bool m_bDefaultMaterialNeedsUpdate = true;
+    std::vector<NiMaterialInstance> m_kMaterials;
+    int32_t m_iActiveMaterial = -1;
     NiShaderDeclarationPtr m_spShaderDecl;
-    uint32_t m_uiUserWord = 0;
+    bool m_bDefaultMaterialNeedsUpdate = true;
     NiPropertyPtr m_spSourceTexturing;
 };
 

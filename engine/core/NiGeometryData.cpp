@@ -141,8 +141,8 @@ NiGeometryData::NiGeometryData()
 
 NiGeometryData::NiGeometryData(uint16_t vertices, NiPoint3* vertex, NiPoint3* normal, NiColorA* color,
                                NiPoint2* texture, uint16_t textureSets, uint16_t nbtMethod)
-    : m_usVertices(vertices), m_usActiveVertices(vertices), m_pkVertex(vertex), m_pkNormal(normal),
-      m_pkColor(color), m_pkTexture(texture)
+    : m_usVertices(vertices), m_pkVertex(vertex), m_pkNormal(normal), m_pkColor(color), m_pkTexture(texture),
+      m_usActiveVertices(vertices)
 {
     TakeID();
     textureSets = static_cast<uint16_t>(textureSets & TEXTURE_SET_MASK);

@@ -153,24 +153,22 @@ protected:
     // Gives an array back to the group or the heap.
     void FreeArray(void* array, uint8_t groupBit);
 
-    // What every draw reads first (the buffer data, the vertex count, the consistency) shares
-    // 16 bytes, so one cache line of the object answers it.
-    void* m_pvRendererData = nullptr;
-    uint16_t m_usVertices = 0;
-    uint16_t m_usDirtyFlags = 0;
-    uint16_t m_usID = 0;
-    uint16_t m_usActiveVertices = 0;
     NiObjectGroup* m_pkGroup = nullptr;
+    uint16_t m_usVertices = 0;
+    uint16_t m_usID = 0;
     NiBound m_kBound;
     NiPoint3* m_pkVertex = nullptr;
     NiPoint3* m_pkNormal = nullptr;
     NiColorA* m_pkColor = nullptr;
     NiPoint2* m_pkTexture = nullptr;
+    uint16_t m_usActiveVertices = 0;
     uint16_t m_usDataFlags = 0;
+    uint16_t m_usDirtyFlags = 0;
     uint8_t m_ucKeepFlags = 0;
     uint8_t m_ucCompressFlags = 0;
     uint16_t m_usTextureSets = 0;
     NiPointer<NiAdditionalGeometryData> m_spAdditionalGeomData;
+    void* m_pvRendererData = nullptr;
     uint8_t m_ucGroupArrays = 0;
 
 private:

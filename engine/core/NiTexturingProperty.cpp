@@ -288,15 +288,14 @@ void NiTexturingProperty::DeleteAllMaps()
         delete m_kMaps.GetAt(i);
     }
     m_kMaps.RemoveAll();
-    if (m_bShaderMapArray)
+    if (m_pkShaderMaps != nullptr)
     {
-        for (uint32_t i = 0; i < m_kShaderMaps.GetSize(); ++i)
+        for (uint32_t i = 0; i < m_pkShaderMaps->GetSize(); ++i)
         {
-            delete m_kShaderMaps.GetAt(i);
+            delete m_pkShaderMaps->GetAt(i);
         }
-        m_kShaderMaps.RemoveAll();
-        m_kShaderMaps.SetSize(0);
-        m_bShaderMapArray = false;
+        delete m_pkShaderMaps;
+        m_pkShaderMaps = nullptr;
     }
 }
 
@@ -404,13 +403,21 @@ void NiTexturingProperty::SetDecalMap(uint32_t decal, Map* map)
     UpdateMultiTextureFlag(map);
 }
 
+NiTexturingProperty::ShaderMap* NiTexturingProperty::GetShaderMap(uint32_t index) const
+{
+    return m_pkShaderMaps != nullptr ? m_pkShaderMaps->GetAt(index) : nullptr;
+}
+
 void NiTexturingProperty::SetShaderMap(uint32_t index, ShaderMap* map)
 {
-    m_bShaderMapArray = true;
-    if (index < m_kShaderMaps.GetSize())
+    if (m_pkShaderMaps == nullptr)
     {
-        ShaderMap* old = m_kShaderMaps.GetAt(index);
-        m_kShaderMaps.SetAt(index, map);
+        m_pkShaderMaps = new NiShaderMapArray(0, 1);
+    }
+    if (index < m_pkShaderMaps->GetSize())
+    {
+        ShaderMap* old = m_pkShaderMaps->GetAt(index);
+        m_pkShaderMaps->SetAt(index, map);
         if (old != nullptr && old != map)
         {
             delete old;
@@ -418,7 +425,7 @@ void NiTexturingProperty::SetShaderMap(uint32_t index, ShaderMap* map)
     }
     else if (map != nullptr)
     {
-        m_kShaderMaps.SetAtGrow(index, map);
+        m_pkShaderMaps->SetAtGrow(index, map);
     }
 }
 
@@ -493,14 +500,13 @@ void NiTexturingProperty::CopyMembers(NiTexturingProperty* dest, NiCloningProces
         const Map* map = m_kMaps.GetAt(i);
         dest->m_kMaps.SetAt(i, map != nullptr ? map->Clone() : nullptr);
     }
-    if (m_bShaderMapArray)
+    if (m_pkShaderMaps != nullptr)
     {
-        dest->m_bShaderMapArray = true;
-        dest->m_kShaderMaps.SetSize(m_kShaderMaps.GetAllocatedSize());
-        for (uint32_t i = 0; i < m_kShaderMaps.GetSize(); ++i)
+        dest->m_pkShaderMaps = new NiShaderMapArray(m_pkShaderMaps->GetAllocatedSize(), 1);
+        for (uint32_t i = 0; i < m_pkShaderMaps->GetSize(); ++i)
         {
-            const ShaderMap* map = m_kShaderMaps.GetAt(i);
-            dest->m_kShaderMaps.SetAt(i, map != nullptr ? new ShaderMap(*map) : nullptr);
+            const ShaderMap* map = m_pkShaderMaps->GetAt(i);
+            dest->m_pkShaderMaps->SetAt(i, map != nullptr ? new ShaderMap(*map) : nullptr);
         }
     }
 }
@@ -564,9 +570,7 @@ void NiTexturingProperty::LoadBinary(NiStream& stream)
     }
     if (shaderCount != 0)
     {
-        m_bShaderMapArray = true;
-        m_kShaderMaps.RemoveAll();
-        m_kShaderMaps.SetSize(shaderCount);
+        m_pkShaderMaps = new NiShaderMapArray(shaderCount, 1);
         for (uint32_t i = 0; i < shaderCount && !stream.IsCorrupt(); ++i)
         {
             uint8_t hasMap = 0;
@@ -577,7 +581,7 @@ void NiTexturingProperty::LoadBinary(NiStream& stream)
                 map = new ShaderMap;
                 map->LoadBinary(stream);
             }
-            m_kShaderMaps.SetAt(i, map);
+            m_pkShaderMaps->SetAt(i, map);
         }
     }
     UpdateMultiTextureFlag(nullptr);
@@ -603,11 +607,11 @@ void NiTexturingProperty::LinkObject(NiStream& stream)
     {
         RelocateOldDecalMaps();
     }
-    if (m_bShaderMapArray)
+    if (m_pkShaderMaps != nullptr)
     {
-        for (uint32_t i = 0; i < m_kShaderMaps.GetSize(); ++i)
+        for (uint32_t i = 0; i < m_pkShaderMaps->GetSize(); ++i)
         {
-            if (ShaderMap* map = m_kShaderMaps.GetAt(i))
+            if (ShaderMap* map = m_pkShaderMaps->GetAt(i))
             {
                 map->SetTexture(NiDynamicCast(NiTexture, stream.GetObjectFromLinkID()));
             }
@@ -670,7 +674,7 @@ bool NiTexturingProperty::RegisterStreamables(NiStream& stream)
     }
     for (uint32_t i = 0; i < GetShaderMapCount(); ++i)
     {
-        const ShaderMap* map = m_kShaderMaps.GetAt(i);
+        const ShaderMap* map = m_pkShaderMaps->GetAt(i);
         if (map != nullptr && map->GetTexture() != nullptr)
         {
             map->GetTexture()->RegisterStreamables(stream);
@@ -696,7 +700,7 @@ void NiTexturingProperty::SaveBinary(NiStream& stream)
     stream.Write(GetShaderMapCount());
     for (uint32_t i = 0; i < GetShaderMapCount(); ++i)
     {
-        ShaderMap* map = m_kShaderMaps.GetAt(i);
+        ShaderMap* map = m_pkShaderMaps->GetAt(i);
         stream.Write(static_cast<uint8_t>(map != nullptr ? 1 : 0));
         if (map != nullptr)
         {
@@ -723,21 +727,21 @@ bool NiTexturingProperty::IsEqual(NiObject* object)
             return false;
         }
     }
-    if (m_bShaderMapArray != other->m_bShaderMapArray)
+    if ((m_pkShaderMaps == nullptr) != (other->m_pkShaderMaps == nullptr))
     {
         return false;
     }
-    if (!m_bShaderMapArray)
+    if (m_pkShaderMaps == nullptr)
     {
         return true;
     }
-    if (m_kShaderMaps.GetSize() != other->m_kShaderMaps.GetSize())
+    if (m_pkShaderMaps->GetSize() != other->m_pkShaderMaps->GetSize())
     {
         return false;
     }
-    for (uint32_t i = 0; i < m_kShaderMaps.GetSize(); ++i)
+    for (uint32_t i = 0; i < m_pkShaderMaps->GetSize(); ++i)
     {
-        if (!SameMap(m_kShaderMaps.GetAt(i), other->m_kShaderMaps.GetAt(i)))
+        if (!SameMap(m_pkShaderMaps->GetAt(i), other->m_pkShaderMaps->GetAt(i)))
         {
             return false;
         }
@@ -786,7 +790,7 @@ void NiTexturingProperty::GetViewerStrings(NiViewerStringsArray* strings)
     }
     for (uint32_t i = 0; i < GetShaderMapCount(); ++i)
     {
-        const ShaderMap* map = m_kShaderMaps.GetAt(i);
+        const ShaderMap* map = m_pkShaderMaps->GetAt(i);
         if (map == nullptr)
         {
             continue;

@@ -184,10 +184,8 @@ public:
     void SetBaseFilterMode(uint32_t filter);
     // A replaced decal map other than the new one is deleted.
     void SetDecalMap(uint32_t decal, Map* map);
-    uint32_t GetShaderMapCount() const { return m_kShaderMaps.GetSize(); }
-    const NiShaderMapArray& GetShaderMaps() const { return m_kShaderMaps; }
-    // None beyond the array or for an empty slot.
-    ShaderMap* GetShaderMap(uint32_t index) const { return m_kShaderMaps.GetAt(index); }
+    uint32_t GetShaderMapCount() const { return m_pkShaderMaps != nullptr ? m_pkShaderMaps->GetSize() : 0; }
+    ShaderMap* GetShaderMap(uint32_t index) const;
     // A replaced shader map other than the new one is deleted.
     void SetShaderMap(uint32_t index, ShaderMap* map);
     void UpdateMultiTextureFlag(const Map* map);
@@ -217,12 +215,7 @@ private:
 
     uint16_t m_usFlags = 0x0004;
     NiMapArray m_kMaps;
-    // Held in the property, not behind a pointer of its own: a draw reaches a shader map's
-    // texture one memory load sooner.
-    NiShaderMapArray m_kShaderMaps;
-    // Whether the property has a shader-map array at all (an empty one still compares unequal
-    // to none).
-    bool m_bShaderMapArray = false;
+    NiShaderMapArray* m_pkShaderMaps = nullptr;
     uint32_t m_uiLoadedMapCount = 0;
 };
 

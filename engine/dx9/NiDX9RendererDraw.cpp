@@ -596,29 +596,12 @@ void NiDX9Renderer::DrawSkinnedPrimitive(NiD3DShaderInterface* shader, NiGeometr
 
 void NiDX9Renderer::RenderTriBased(NiGeometry* geometry)
 {
-    if (geometry == nullptr)
-    {
-        return;
-    }
-    geometry->PrefetchDrawFields();
-    NiGeometryData* data = geometry->GetModelData();
-    // The property state (every slot of which the draw reads), the active material instance and
-    // the declaration lie on lines of their own: their loads start with the data's instead of
-    // after it.
-    if (const auto* state = reinterpret_cast<const char*>(geometry->GetPropertyState()))
-    {
-        __builtin_prefetch(state);
-        __builtin_prefetch(state + 64);
-        __builtin_prefetch(state + sizeof(NiPropertyState) - 1);
-    }
-    __builtin_prefetch(geometry->GetActiveMaterialInstance());
-    __builtin_prefetch(geometry->GetShaderDeclaration());
+    NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
     if (m_bDeviceLost || data == nullptr || data->GetVertexCount() == 0 ||
         m_pkGeometryGroupManager == nullptr)
     {
         return;
     }
-    __builtin_prefetch(data->GetRendererData());
     NiD3DShaderInterface* shader = ChooseShader(geometry, nullptr, true);
     if (shader == nullptr)
     {

@@ -212,7 +212,6 @@ void PrefetchDrawBuffers(const NiTexturingProperty* texturing, const NiGeometryB
     if (texturing != nullptr)
     {
         __builtin_prefetch(texturing->GetMaps().GetBase());
-        __builtin_prefetch(texturing->GetShaderMaps().GetBase());
     }
     if (bufferData != nullptr)
     {
@@ -354,23 +353,18 @@ uint32_t QMSpriteShaderHLSL::UpdatePipeline(NiGeometry*, const NiSkinInstance*,
     SetPassCount(1);
     const NiTexturingProperty* texturing = Texturing(propertyState);
     PrefetchDrawBuffers(texturing, bufferData);
-    const NiTexturingProperty::Map* sprite = texturing != nullptr ? texturing->GetShaderMap(0) : nullptr;
-    const NiTexturingProperty::Map* hue = texturing != nullptr ? texturing->GetBaseMap() : nullptr;
-    const NiTexturingProperty::Map* mask = hue != nullptr ? texturing->GetShaderMap(2) : nullptr;
-    // Each map is an object of its own: start the three loads before the first map is read.
-    __builtin_prefetch(sprite);
-    __builtin_prefetch(hue);
-    __builtin_prefetch(mask);
     QMProgramBlock& pixel = m_kParts.m_kPixel;
-    if (sprite != nullptr)
+    if (const NiTexturingProperty::Map* sprite = texturing != nullptr ? texturing->GetShaderMap(0) : nullptr)
     {
         BindMap(pixel, m_kParts.m_uiSpriteSampler, sprite);
         SetRotation(m_kParts.m_kVertex, m_kParts.m_uiSpriteTransform, sprite->GetTextureTransform());
     }
+    const NiTexturingProperty::Map* hue = texturing != nullptr ? texturing->GetBaseMap() : nullptr;
     if (hue != nullptr)
     {
         BindMap(pixel, m_kParts.m_uiHueSampler, hue);
         pixel.SetParameter(m_kParts.m_uiHasHue, 1);
+        const NiTexturingProperty::Map* mask = texturing->GetShaderMap(2);
         if (mask != nullptr)
         {
             BindMap(pixel, m_kParts.m_uiHueMaskSampler, mask);
