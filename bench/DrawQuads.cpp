@@ -100,6 +100,11 @@
 // device 63 -> 54. Sixteen runs of 12 interleaved repetitions of each binary, alternated on one
 // core of a loaded machine (load 2.6 to 7.4): renderer over direct 1.69x before (runs 1.39 to
 // 1.84), 1.67x after (1.36 to 1.80; lower in 7 of 16): within the noise.
+// The cuts of the engine's memory round trips per draw tried in SpriteShaders.cpp gave here 18.5
+// -> 16.8 cold lines per draw (callgrind's cache model, as there), no change in the engine's share
+// of a profile of the row (15.7 %, then 15.4 %; two alternated pairs) and, in six runs of 12
+// interleaved repetitions of each binary alternated on one core of a loaded machine, renderer over
+// direct 1.67x before (runs 1.62 to 1.75), 1.70x after (1.50 to 1.73): not kept.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

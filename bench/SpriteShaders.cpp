@@ -119,6 +119,23 @@
 // (load 2.6 to 7.4): HLSL over the program pair 1.44x before (runs 1.25 to 1.54), 1.44x after
 // (1.28 to 2.07; lower in 9 of 16): within the noise, as the change is under 0.2 % of a draw's
 // instructions.
+// Cutting the engine's memory round trips per draw was then tried: the shape's property state
+// handed out without a count change (a locked add on a line not yet in the cache), the geometry
+// data's buffer data, vertex count and consistency in 16 bytes, the world transform as the scene
+// object's last field with the geometry's draw fields after it (three cache lines instead of four
+// or five), the loads of those lines, the property state's slots, the active material instance,
+// the declaration and the buffer data started together at the top of RenderTriShape, the
+// texturing property holding its shader-map array itself (one load fewer to a sprite's map), and
+// the sprite shader starting the loads of its three maps together. Cold lines the engine reads
+// per HLSL draw (callgrind's cache model with a 1 MiB last level, collecting inside
+// RenderTriShape, difference of run lengths; prefetches not modelled): 18.9 -> 16.3; the engine's
+// own share of a profile of the row (two alternated pairs of runs): 16.3 % -> 13.2 %, the stalls
+// in SetTransforms and GetShaderMap gone. The draw did not get faster beyond the noise: ten runs
+// of 12 interleaved repetitions of each binary, alternated on one core of a loaded machine (load
+// 1.4 to 4.3): HLSL over the program pair 1.42x before (runs 1.15 to 1.56), 1.43x after (1.35 to
+// 1.47; lower in 6 of the 10); over the one program 1.87x, 1.90x; fixed-function over the pair
+// 1.43x, 1.47x. Not kept. The engine's first two misses of a draw are dependent and needed (the
+// shape's line for its data, then the data's for the vertex count).
 #include "engine/core/NiCamera.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

@@ -82,6 +82,41 @@ TEST_F(TexturingPropertyTest, ShaderMapsGrowOnlyForMaps)
     EXPECT_EQ(property->GetShaderMap(2)->m_uiID, 6u);
 }
 
+TEST_F(TexturingPropertyTest, AnEmptyShaderMapArrayIsNotNoArray)
+{
+    NiPointer<TP> none = new TP;
+    NiPointer<TP> empty = new TP;
+    empty->SetShaderMap(3, nullptr);
+    EXPECT_EQ(empty->GetShaderMapCount(), 0u);
+    EXPECT_FALSE(empty->IsEqual(none));
+    EXPECT_FALSE(none->IsEqual(empty));
+    NiPointer<TP> clone = static_cast<TP*>(empty->Clone());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(clone->IsEqual(empty));
+    EXPECT_FALSE(clone->IsEqual(none));
+
+    // Maps set, replaced and emptied read back at once, and the array keeps its slots.
+    empty->SetShaderMap(1, new TP::ShaderMap(7));
+    EXPECT_EQ(empty->GetShaderMapCount(), 2u);
+    EXPECT_EQ(empty->GetShaderMap(1)->m_uiID, 7u);
+    empty->SetShaderMap(1, new TP::ShaderMap(8));
+    EXPECT_EQ(empty->GetShaderMap(1)->m_uiID, 8u);
+    empty->SetShaderMap(1, nullptr);
+    EXPECT_EQ(empty->GetShaderMap(1), nullptr);
+    EXPECT_EQ(empty->GetShaderMapCount(), 2u);
+
+    // A clone holds copies of every shader map, in their slots.
+    NiPointer<TP> other = new TP;
+    other->SetShaderMap(0, new TP::ShaderMap(9));
+    other->SetShaderMap(4, new TP::ShaderMap(10));
+    NiPointer<TP> copy = static_cast<TP*>(other->Clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetShaderMapCount(), 5u);
+    EXPECT_EQ(copy->GetShaderMap(4)->m_uiID, 10u);
+    EXPECT_NE(copy->GetShaderMap(4), other->GetShaderMap(4));
+    EXPECT_TRUE(copy->IsEqual(other));
+}
+
 TEST_F(TexturingPropertyTest, TransformMatricesOfTheThreeMethods)
 {
     const float pi2 = 1.5707964f;
