@@ -646,6 +646,7 @@ bool GlDevice::Initialise(SDL_Window* window, const PresentParameters& parameter
     m_shared = std::make_shared<GlShared>();
     m_shared->contextThread = std::this_thread::get_id();
     m_shared->context = m_context->GetNativeContext();
+    m_shared->owner = m_context.get();
     m_caps = caps;
     m_parameters = parameters;
     if (m_parameters.backBufferWidth == 0 || m_parameters.backBufferHeight == 0)
@@ -795,6 +796,7 @@ GlDevice::~GlDevice()
         glDeleteFramebuffers(1, &m_readFramebuffer);
         glDeleteVertexArrays(1, &m_vertexArray);
         m_shared->contextAlive = false;
+        m_shared->owner = nullptr;
     }
 }
 

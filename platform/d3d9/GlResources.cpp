@@ -1,6 +1,7 @@
 // CPU copies, lazy OpenGL objects and deferred deletion for the OpenGL device's resources.
 #include "platform/d3d9/GlResources.h"
 
+#include "platform/d3d9/GlContext.h"
 #include "platform/d3d9/GlFormats.h"
 #include "platform/d3d9/GlHeaders.h"
 
@@ -16,6 +17,20 @@ bool GlShared::OnContextThread() const
 {
     return contextAlive && std::this_thread::get_id() == contextThread &&
            SDL_GL_GetCurrentContext() == context;
+}
+
+bool GlShared::TakeContext()
+{
+    if (!contextAlive || owner == nullptr || std::this_thread::get_id() != contextThread)
+    {
+        return false;
+    }
+    if (SDL_GL_GetCurrentContext() != context)
+    {
+        // The other device takes its context back at its next call.
+        owner->EnsureCurrent();
+    }
+    return SDL_GL_GetCurrentContext() == context;
 }
 
 void GlShared::DeleteTexture(uint32_t name)
@@ -391,7 +406,8 @@ Result GlImageStore::Lock(uint32_t face, uint32_t level, const Rect* rect, uint3
     {
         return kErrorInvalidCall;
     }
-    // Reading a target back needs the context; other threads see the last copy.
+    // Reading a target back needs the context (taken back from another device's on this thread);
+    // other threads see the last copy.
     bool readBack = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -400,9 +416,9 @@ Result GlImageStore::Lock(uint32_t face, uint32_t level, const Rect* rect, uint3
         {
             return kErrorInvalidCall;
         }
-        readBack = image->gpuNewer && m_name != 0 && m_shared->OnContextThread();
+        readBack = image->gpuNewer && m_name != 0;
     }
-    if (readBack)
+    if (readBack && m_shared->TakeContext())
     {
         ReadBack(face, level);
     }

@@ -19,6 +19,7 @@ struct SDL_Window;
 
 namespace plat::d3d9
 {
+class GlContext;
 
 struct GlFormat;
 
@@ -109,9 +110,14 @@ public:
     std::atomic<uint32_t> levelUploads{0};
     // The device's context; names are deleted at once only while it is current on its thread.
     void* context = nullptr;
+    // The device's context object, while the device lives (read on its thread only).
+    GlContext* owner = nullptr;
     GlElementArenas elementArenas;
 
     bool OnContextThread() const;
+    // On the context's thread, makes the context current if another device's holds the thread:
+    // whether it is now current. Reading a target back needs it; deletions can wait for it.
+    bool TakeContext();
     void DeleteTexture(uint32_t name);
     void DeleteBuffer(uint32_t name);
     void DeleteShader(uint32_t name);

@@ -209,4 +209,33 @@ TEST_F(GlContextDevicesTest, DevicesTakingTheThreadInTurnEachDrawIntoTheirOwnTar
     ExpectNoGlErrors();
 }
 
+TEST_F(GlContextDevicesTest, ATargetIsReadBackWhileAnotherDevicesContextHoldsTheThread)
+{
+    ASSERT_TRUE(CreateDevice());
+    d3d::Device* first = m_device;
+    d3d::Device* second = nullptr;
+    ASSERT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, d3d::CREATE_HARDWARE_VERTEXPROCESSING,
+                                       m_parameters, &second),
+              d3d::kOk);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->BeginScene(), d3d::kOk);
+    first->SetRenderState(d3d::RS_LIGHTING, 0);
+    first->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF00FFFF, 1.0f, 0);
+    DrawQuad(*first, 16, 16, 48, 48, 0xFFFF00FF);
+    EXPECT_EQ(first->EndScene(), d3d::kOk);
+    ASSERT_EQ(second->BeginScene(), d3d::kOk);
+    second->SetRenderState(d3d::RS_LIGHTING, 0);
+    second->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF808080, 1.0f, 0);
+    DrawQuad(*second, 16, 16, 48, 48, 0xFF000000);
+    EXPECT_EQ(second->EndScene(), d3d::kOk);
+    // The second device's context holds the thread: the first device's picture is still read from
+    // its own target, not from the copy taken before it drew.
+    EXPECT_TRUE(qm::test::ImagesMatch(ClearedWithSquare(0x00FFFF, 0xFF00FF), BackBufferOf(*first), {0, 0.0}));
+    EXPECT_TRUE(
+        qm::test::ImagesMatch(ClearedWithSquare(0x808080, 0x000000), BackBufferOf(*second), {0, 0.0}));
+    EXPECT_EQ(static_cast<d3d::GlDevice*>(second)->GetGlErrorCount(), 0u);
+    second->Release();
+    ExpectNoGlErrors();
+}
+
 } // namespace
