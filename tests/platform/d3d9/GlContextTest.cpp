@@ -158,6 +158,16 @@ protected:
         return image;
     }
 
+    // Another device on the fixture's parameters, beside the fixture's own; null when it fails.
+    d3d::Device* SecondDevice()
+    {
+        d3d::Device* second = nullptr;
+        EXPECT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr,
+                                           d3d::CREATE_HARDWARE_VERTEXPROCESSING, m_parameters, &second),
+                  d3d::kOk);
+        return second;
+    }
+
     static Image BackBufferOf(d3d::Device& device)
     {
         Image image;
@@ -176,10 +186,7 @@ TEST_F(GlContextDevicesTest, DevicesTakingTheThreadInTurnEachDrawIntoTheirOwnTar
     ASSERT_TRUE(CreateDevice());
     d3d::Device* first = m_device;
     // The second device's context is made current as it is created.
-    d3d::Device* second = nullptr;
-    ASSERT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, d3d::CREATE_HARDWARE_VERTEXPROCESSING,
-                                       m_parameters, &second),
-              d3d::kOk);
+    d3d::Device* second = SecondDevice();
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(first->BeginScene(), d3d::kOk);
     ASSERT_EQ(second->BeginScene(), d3d::kOk);
@@ -191,8 +198,6 @@ TEST_F(GlContextDevicesTest, DevicesTakingTheThreadInTurnEachDrawIntoTheirOwnTar
     DrawQuad(*second, 16, 16, 48, 48, 0xFFFFFF00);
     // A draw again straight after the other device's.
     DrawQuad(*first, 16, 16, 48, 32, 0xFF00FF00);
-    // A target is read back only while its device's context is current (which the end of its
-    // scene makes it).
     EXPECT_EQ(first->EndScene(), d3d::kOk);
     EXPECT_TRUE(qm::test::ImagesMatch(ClearedWithSquare(0xFF0000, 0x00FF00), BackBufferOf(*first), {0, 0.0}));
     EXPECT_EQ(second->EndScene(), d3d::kOk);
@@ -213,10 +218,7 @@ TEST_F(GlContextDevicesTest, ATargetIsReadBackWhileAnotherDevicesContextHoldsThe
 {
     ASSERT_TRUE(CreateDevice());
     d3d::Device* first = m_device;
-    d3d::Device* second = nullptr;
-    ASSERT_EQ(m_direct3D->CreateDevice(0, d3d::DEVTYPE_HAL, nullptr, d3d::CREATE_HARDWARE_VERTEXPROCESSING,
-                                       m_parameters, &second),
-              d3d::kOk);
+    d3d::Device* second = SecondDevice();
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(first->BeginScene(), d3d::kOk);
     first->SetRenderState(d3d::RS_LIGHTING, 0);
