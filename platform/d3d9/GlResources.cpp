@@ -21,7 +21,8 @@ bool GlShared::OnContextThread() const
 
 bool GlShared::TakeContext()
 {
-    if (!contextAlive || owner == nullptr || std::this_thread::get_id() != contextThread)
+    // The owner is read only on its own thread: the device clears it there as it goes.
+    if (!contextAlive || std::this_thread::get_id() != contextThread || owner == nullptr)
     {
         return false;
     }
