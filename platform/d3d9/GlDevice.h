@@ -8,6 +8,7 @@
 
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/FixedFunction.h"
+#include "platform/d3d9/GlCommandQueue.h"
 
 #include <cstdint>
 #include <map>
@@ -221,6 +222,7 @@ private:
 
     std::unique_ptr<GlContext> m_context;
     std::shared_ptr<GlShared> m_shared;
+    GlCommandQueue m_queue;
     PresentParameters m_parameters;
     bool m_lostSwitch = false;
     bool m_needsReset = false;
