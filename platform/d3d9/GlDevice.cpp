@@ -3661,9 +3661,9 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     m_queue.DrawArrays(mode, static_cast<GLint>(startVertex), count);
     MarkTargetsRendered();
     ++m_stats.draws;
-    if (m_context->IsDebug())
+    // Held draws report their errors through the debug messages as they are sent.
+    if (m_queue.IsEmpty())
     {
-        m_queue.Flush();
         m_context->CheckErrors("DrawPrimitive");
     }
     return kOk;
@@ -3718,10 +3718,9 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
                          baseVertex);
     MarkTargetsRendered();
     ++m_stats.draws;
-    if (m_context->IsDebug())
+    // Held draws report their errors through the debug messages as they are sent.
+    if (m_queue.IsEmpty())
     {
-        // Errors belong to the draw that made them.
-        m_queue.Flush();
         m_context->CheckErrors("DrawIndexedPrimitive");
     }
     return kOk;

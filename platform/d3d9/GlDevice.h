@@ -80,6 +80,8 @@ public:
     uint32_t GetTextureLevelUploads() const;
     // Shared element buffers made so far for small index buffers.
     uint32_t GetElementArenaCount() const;
+    // Draws made but not yet sent to OpenGL.
+    uint32_t GetHeldDraws() const { return m_queue.GetHeldDraws(); }
     // Drops every linked program (the next draws compile and link again).
     void ClearProgramCache();
     // Why the last program creation or link failed.
