@@ -1813,7 +1813,12 @@ Result GlDevice::CreateShader(const uint32_t* function, uint32_t size, bool vert
     created->id = ++m_nextShaderId;
     // On the device's thread the stage is compiled at once, so a program that does not compile is
     // refused here; elsewhere it is compiled at its first draw.
-    if (m_shared->OnContextThread() && !created->Compile(log))
+    const bool compileNow = m_shared->OnContextThread();
+    if (compileNow)
+    {
+        GlCommandQueue::FlushThread();
+    }
+    if (compileNow && !created->Compile(log))
     {
         m_lastShaderLog = log;
         created->Release();
