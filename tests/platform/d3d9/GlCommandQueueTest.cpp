@@ -62,7 +62,9 @@ class GlCommandQueueTest : public qm::test::GlDeviceFixture
 protected:
     // One vertex buffer of textured quads, kept for the whole test: releasing a buffer sends what
     // is held, which would hide what these tests look at.
-    bool MakeQuads(d3d::Device& device, std::initializer_list<Square> quads)
+    // The caller may keep a reference to the buffer.
+    bool MakeQuads(d3d::Device& device, std::initializer_list<Square> quads,
+                   d3d::VertexBuffer** kept = nullptr)
     {
         std::vector<TexturedVertex> vertices;
         for (const Square& q : quads)
@@ -94,7 +96,14 @@ protected:
         device.SetFVF(kTexturedFvf);
         device.SetStreamSource(0, buffer, 0, sizeof(TexturedVertex));
         // The device holds the buffer while it is set.
-        buffer->Release();
+        if (kept != nullptr)
+        {
+            *kept = buffer;
+        }
+        else
+        {
+            buffer->Release();
+        }
         device.SetRenderState(d3d::RS_LIGHTING, 0);
         device.SetRenderState(d3d::RS_CULLMODE, 1);
         device.SetTextureStageState(0, 1, 2); // COLOROP SELECTARG1
@@ -156,6 +165,37 @@ TEST_F(GlCommandQueueTest, ATextureChangedBetweenHeldDrawsShowsOnlyInTheLaterDra
     EXPECT_EQ(m_device->EndScene(), d3d::kOk);
     EXPECT_TRUE(
         qm::test::ImagesMatch(Picture(0x000000, {{8, 8, 24, 24, 0xFF0000}, {40, 8, 56, 24, 0x00FF00}}),
+                              ReadBackBuffer(), {0, 0.0}));
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(GlCommandQueueTest, VerticesChangedBetweenHeldDrawsMoveOnlyTheLaterDraw)
+{
+    ASSERT_TRUE(CreateDevice());
+    d3d::VertexBuffer* buffer = nullptr;
+    ASSERT_TRUE(MakeQuads(*m_device, {{8, 8, 24, 24, 0}}, &buffer));
+    d3d::Texture* texture = OneTexel(*m_device, 0xFFFF00FF);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(m_device->BeginScene(), d3d::kOk);
+    m_device->Clear(0, nullptr, d3d::CLEAR_TARGET | d3d::CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_device->SetTexture(0, texture);
+    DrawQuad(*m_device, 0);
+    ASSERT_EQ(m_device->GetHeldDraws(), 1u);
+    // The set stream's buffer moved 32 pixels down while the draw that read it is held.
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), d3d::kOk);
+    auto* vertices = static_cast<TexturedVertex*>(data);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        vertices[i].y += 32.0f;
+    }
+    buffer->Unlock();
+    buffer->Release();
+    DrawQuad(*m_device, 0);
+    EXPECT_EQ(m_device->EndScene(), d3d::kOk);
+    EXPECT_TRUE(
+        qm::test::ImagesMatch(Picture(0x000000, {{8, 8, 24, 24, 0xFF00FF}, {8, 40, 24, 56, 0xFF00FF}}),
                               ReadBackBuffer(), {0, 0.0}));
     m_device->SetTexture(0, nullptr);
     texture->Release();
