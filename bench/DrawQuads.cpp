@@ -105,6 +105,19 @@
 // of a profile of the row (15.7 %, then 15.4 %; two alternated pairs) and, in six runs of 12
 // interleaved repetitions of each binary alternated on one core of a loaded machine, renderer over
 // direct 1.67x before (runs 1.62 to 1.75), 1.70x after (1.50 to 1.73): not kept.
+// The device then held the OpenGL calls of its per-draw path (texture binds, capability switches,
+// the draws) in a queue of its own and sent them in one loop every 256 draws, and before any other
+// OpenGL call: the client's code for a run of draws then finds its code and data cached, and so
+// does the driver's. Simulated first-level misses in the client's own code per draw (callgrind, as
+// above, runs of 4 and 15 to 16 frames): instruction 298 -> 61, data 121 -> 23, instructions 3 250
+// -> 3 340. Eighteen runs of 12 interleaved repetitions of each binary, alternated on one core
+// of a loaded machine, renderer over direct: in the first nine (load 3 to 5.8) 1.74x before (runs
+// 1.50 to 1.80), 1.49x after (1.43 to 1.61); in the next nine (load 2.7 to 3.5) 1.65x (1.55 to
+// 1.93), 1.37x (1.29 to 1.48); lower in 17 of the 18 pairs. Over the device stream 1.64x, then
+// 1.42x, and 1.53x, then 1.28x. Holding 64 or 1 024 draws gave the same as 256 (1.47x, 1.50x
+// and 1.47x, medians of four runs of the first set). Profiles of the row, one after the other: the client's own
+// code 1.9 us a draw before, 1.1 after; the driver and libc 4.9, then 4.5. What the client's code
+// still spends is mostly first touches of each shape's own objects, which no queue keeps warm.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"

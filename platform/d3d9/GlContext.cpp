@@ -1,6 +1,7 @@
 // Context creation and OpenGL error reporting for the Direct3D substitute.
 #include "platform/d3d9/GlContext.h"
 
+#include "platform/d3d9/GlCommandQueue.h"
 #include "platform/d3d9/GlHeaders.h"
 #include "platform/system/GlDrivers.h"
 #include "platform/window/Window.h"
@@ -27,6 +28,14 @@ struct CurrentOnThread
     bool known = false;
 };
 thread_local CurrentOnThread t_current;
+
+// Makes a context current on the thread; the queue filling for the context it replaces is sent
+// first, while that context still takes it.
+int SwitchCurrent(SDL_Window* window, void* context)
+{
+    GlCommandQueue::FlushThread();
+    return SDL_GL_MakeCurrent(window, context);
+}
 
 // Notes the outcome of SDL_GL_MakeCurrent: on failure nothing is known of what is current.
 void NoteMakeCurrent(int result, SDL_Window* window, void* context)
@@ -112,6 +121,8 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, const GlContext
         context->m_ownWindow = true;
     }
     context->m_window = window;
+    // The new context becomes current: calls held for the one it replaces go first.
+    GlCommandQueue::FlushThread();
     SDL_GLContext gl = SDL_GL_CreateContext(window);
     // A new context is made current on its window.
     NoteMakeCurrent(gl != nullptr ? 0 : -1, window, gl);
@@ -151,12 +162,12 @@ GlContext::~GlContext()
 {
     if (m_context != nullptr)
     {
-        NoteMakeCurrent(SDL_GL_MakeCurrent(m_window, m_context), m_window, m_context);
+        NoteMakeCurrent(SwitchCurrent(m_window, m_context), m_window, m_context);
         if (m_debug)
         {
             glDebugMessageCallback(nullptr, nullptr);
         }
-        NoteMakeCurrent(SDL_GL_MakeCurrent(nullptr, nullptr), nullptr, nullptr);
+        NoteMakeCurrent(SwitchCurrent(nullptr, nullptr), nullptr, nullptr);
         SDL_GL_DeleteContext(m_context);
     }
     if (m_ownWindow && m_window != nullptr)
@@ -173,7 +184,7 @@ GlContext::~GlContext()
 bool GlContext::MakeCurrent(SDL_Window* window)
 {
     SDL_Window* target = window != nullptr ? window : m_window;
-    const int result = SDL_GL_MakeCurrent(target, m_context);
+    const int result = SwitchCurrent(target, m_context);
     NoteMakeCurrent(result, target, m_context);
     return result == 0;
 }
@@ -183,7 +194,7 @@ void GlContext::EnsureCurrent()
     if (!RecordedCurrent(m_context, m_window))
     {
         // With nothing known SDL is asked again; it leaves a context already current alone.
-        NoteMakeCurrent(SDL_GL_MakeCurrent(m_window, m_context), m_window, m_context);
+        NoteMakeCurrent(SwitchCurrent(m_window, m_context), m_window, m_context);
     }
 }
 
@@ -194,6 +205,8 @@ bool GlContext::IsCurrent(SDL_Window* window) const
 
 void GlContext::ForgetCurrent()
 {
+    // The window going may take the context with it.
+    GlCommandQueue::FlushThread();
     t_current.known = false;
 }
 

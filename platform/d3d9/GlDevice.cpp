@@ -750,6 +750,7 @@ void GlDevice::BindUniformBuffer(uint32_t binding, uint32_t buffer)
 {
     if (m_boundUniforms[binding] != buffer)
     {
+        GlCommandQueue::FlushThread();
         glBindBufferBase(GL_UNIFORM_BUFFER, binding, buffer);
         m_boundUniforms[binding] = buffer;
     }
@@ -803,6 +804,7 @@ GlDevice::~GlDevice()
 void GlDevice::MakeCurrent()
 {
     m_context->EnsureCurrent();
+    GlCommandQueue::FlushThread();
     m_shared->Drain();
 }
 
@@ -1183,6 +1185,7 @@ bool GlDevice::BindTargets()
     {
         return true;
     }
+    GlCommandQueue::FlushThread();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
     GLenum buffers[kMaxRenderTargets] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
     GLsizei count = 0;
@@ -1810,7 +1813,12 @@ Result GlDevice::CreateShader(const uint32_t* function, uint32_t size, bool vert
     created->id = ++m_nextShaderId;
     // On the device's thread the stage is compiled at once, so a program that does not compile is
     // refused here; elsewhere it is compiled at its first draw.
-    if (m_shared->OnContextThread() && !created->Compile(log))
+    const bool compileNow = m_shared->OnContextThread();
+    if (compileNow)
+    {
+        GlCommandQueue::FlushThread();
+    }
+    if (compileNow && !created->Compile(log))
     {
         m_lastShaderLog = log;
         created->Release();
@@ -2234,7 +2242,9 @@ void GlDevice::ApplyRasterState()
     }
     uint32_t calls = 0;
     // Sends a value when the context may hold another, and remembers it.
-    const auto changed = [&calls](auto& held, const auto& wanted)
+    // Sends a value when the context may hold another, and remembers it. Values sent directly
+    // send the queue first; switches of capabilities go into it.
+    const auto differs = [&calls](auto& held, const auto& wanted)
     {
         static_assert(sizeof(held) == sizeof(wanted));
         if (std::memcmp(&held, &wanted, sizeof(held)) == 0)
@@ -2245,18 +2255,20 @@ void GlDevice::ApplyRasterState()
         ++calls;
         return true;
     };
-    const auto capability = [&changed](GLenum cap, uint8_t& held, bool on)
+    const auto changed = [&differs](auto& held, const auto& wanted)
     {
-        if (changed(held, static_cast<uint8_t>(on ? 1 : 0)))
+        if (!differs(held, wanted))
         {
-            if (on)
-            {
-                glEnable(cap);
-            }
-            else
-            {
-                glDisable(cap);
-            }
+            return false;
+        }
+        GlCommandQueue::FlushThread();
+        return true;
+    };
+    const auto capability = [this, &differs](GLenum cap, uint8_t& held, bool on)
+    {
+        if (differs(held, static_cast<uint8_t>(on ? 1 : 0)))
+        {
+            m_queue.SetCapability(cap, on);
         }
     };
 
@@ -2406,6 +2418,7 @@ void GlDevice::ApplyRasterState()
     capability(GL_DITHER, sent.dither, rs[RS_DITHERENABLE] != 0);
     if (all)
     {
+        GlCommandQueue::FlushThread();
         // Targets are stored linear; programs encode sRGB themselves (see SrgbWritable).
         glDisable(GL_FRAMEBUFFER_SRGB);
         // Sprite coordinates start at the point's top, which is OpenGL's lower edge in our targets.
@@ -2429,14 +2442,7 @@ void GlDevice::ApplyRasterState()
         const uint32_t bit = 1u << i;
         if (all || ((planes ^ sent.clipDistances) & bit) != 0)
         {
-            if ((planes & bit) != 0)
-            {
-                glEnable(GL_CLIP_DISTANCE0 + i);
-            }
-            else
-            {
-                glDisable(GL_CLIP_DISTANCE0 + i);
-            }
+            m_queue.SetCapability(GL_CLIP_DISTANCE0 + i, (planes & bit) != 0);
             ++calls;
         }
     }
@@ -2475,23 +2481,31 @@ void GlDevice::ApplySamplers(const GlProgram& program)
         {
             if (m_activeUnit != unit)
             {
+                GlCommandQueue::FlushThread();
                 glActiveTexture(GL_TEXTURE0 + unit);
                 m_activeUnit = unit;
             }
-            uint32_t name = 0;
-            if (usable)
+            uint32_t name = current;
+            if (usable && current != 0)
             {
+                m_shared->textureBindings.fetch_add(1, std::memory_order_relaxed);
+                m_queue.BindTexture(target, current);
+            }
+            else if (usable)
+            {
+                GlCommandQueue::FlushThread();
                 name = store->Bind();
             }
             else
             {
-                glBindTexture(target, 0);
+                m_queue.BindTexture(target, 0);
             }
             bound = BoundTexture{serial, name, target};
             ++m_stats.textureBinds;
         }
         if (m_samplersDirty[unit])
         {
+            GlCommandQueue::FlushThread();
             const uint32_t* ss = m_samplerStates[unit];
             const GLuint sampler = m_samplers[unit];
             const uint32_t minFilter = ss[SAMP_MINFILTER];
@@ -3266,6 +3280,7 @@ bool GlDevice::BindVertexInputs(const GlProgram& program, const std::vector<Vert
     {
         return true;
     }
+    GlCommandQueue::FlushThread();
     m_vertexInputsSet.program = nullptr;
     m_vertexInputsSet.streams.clear();
     uint32_t enabled = 0;
@@ -3427,6 +3442,7 @@ void GlDevice::UploadConstants(GlProgram& program)
             // driver take a fresh copy of the whole stage state for the next draw.
             if (block != stage.files->block)
             {
+                GlCommandQueue::FlushThread();
                 glBindBuffer(GL_UNIFORM_BUFFER, stage.buffer);
                 glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block.size()), block.data(),
                              GL_STREAM_DRAW);
@@ -3446,6 +3462,7 @@ void GlDevice::UploadConstants(GlProgram& program)
         if (!program.alphaTestKnown || program.alphaTestSent[0] != function ||
             program.alphaTestSent[1] != reference)
         {
+            GlCommandQueue::FlushThread();
             glUniform4f(program.GetAlphaTestLocation(), function, reference, 0.0f, 0.0f);
             program.alphaTestSent[0] = function;
             program.alphaTestSent[1] = reference;
@@ -3456,7 +3473,9 @@ void GlDevice::UploadConstants(GlProgram& program)
 
 bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
 {
-    MakeCurrent();
+    // Draws keep the queue filling: only calls made outside it send it first.
+    m_context->EnsureCurrent();
+    m_shared->Drain();
     const bool triangles = mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN;
     const bool points = mode == GL_POINTS;
     const bool lines = mode == GL_LINES || mode == GL_LINE_STRIP;
@@ -3507,6 +3526,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
         }
         else
         {
+            GlCommandQueue::FlushThread();
             program = SelectProgram(elements);
             if (program == nullptr)
             {
@@ -3524,6 +3544,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     }
     if (program != m_currentProgram)
     {
+        GlCommandQueue::FlushThread();
         glUseProgram(program->GetName());
         m_currentProgram = program;
         // Generated vertex stages give each point its size, and so do translated ones with a PSIZE
@@ -3552,6 +3573,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
         const float h = 1.0f / static_cast<float>(std::max(m_viewport.height, 1u));
         if (!program->fixupKnown || program->fixupSent[0] != w || program->fixupSent[1] != h)
         {
+            GlCommandQueue::FlushThread();
             glUniform4f(program->GetFixupLocation(), w, h, 0.0f, 0.0f);
             program->fixupSent[0] = w;
             program->fixupSent[1] = h;
@@ -3564,6 +3586,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
         const float most = std::min(BitsFloat(m_renderStates[RS_POINTSIZE_MAX]), m_caps.maxPointSize);
         if (program->pointLimitsSent[0] != least || program->pointLimitsSent[1] != most)
         {
+            GlCommandQueue::FlushThread();
             glUniform4f(program->GetPointLimitsLocation(), least, most, 0.0f, 0.0f);
             program->pointLimitsSent[0] = least;
             program->pointLimitsSent[1] = most;
@@ -3571,6 +3594,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     }
     if (program->GetClipPlaneLocation() >= 0 && program->clipPlanesSent != m_clipPlaneSerial)
     {
+        GlCommandQueue::FlushThread();
         float planes[kMaxClipPlanes][4] = {};
         const uint32_t active = ActiveClipPlanes();
         for (uint32_t i = 0; i < kMaxClipPlanes; ++i)
@@ -3587,6 +3611,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     {
         if (m_fixedDirty)
         {
+            GlCommandQueue::FlushThread();
             FillFixedState(elements);
         }
         BindUniformBuffer(kFixedBlockBinding, m_fixedBuffer);
@@ -3603,6 +3628,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
                 StoreMatrix(worldView, palette->worldView[i]);
                 StoreMatrix(NormalMatrix(worldView), palette->normalMatrix[i]);
             }
+            GlCommandQueue::FlushThread();
             glBindBuffer(GL_UNIFORM_BUFFER, m_paletteBuffer);
             glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedPalette), palette.get(), GL_STREAM_DRAW);
             m_paletteDirty = false;
@@ -3614,6 +3640,7 @@ bool GlDevice::PrepareDraw(uint32_t baseVertex, uint32_t mode)
     ApplySamplers(*program);
     if (!m_vertexArrayBound)
     {
+        GlCommandQueue::FlushThread();
         glBindVertexArray(m_vertexArray);
         m_vertexArrayBound = true;
     }
@@ -3636,10 +3663,14 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     {
         return kErrorInvalidCall;
     }
-    glDrawArrays(mode, static_cast<GLint>(startVertex), count);
+    m_queue.DrawArrays(mode, static_cast<GLint>(startVertex), count);
     MarkTargetsRendered();
     ++m_stats.draws;
-    m_context->CheckErrors("DrawPrimitive");
+    // Held draws report their errors through the debug messages as they are sent.
+    if (m_queue.IsEmpty())
+    {
+        m_context->CheckErrors("DrawPrimitive");
+    }
     return kOk;
 }
 
@@ -3674,23 +3705,29 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, ui
     const uint32_t current = indices.NameIfCurrent();
     if (current == 0)
     {
+        GlCommandQueue::FlushThread();
         m_boundIndexName = indices.Prepare(GL_ELEMENT_ARRAY_BUFFER);
         m_boundIndices = indices.GetBindSerial();
         ++m_stats.elementBufferBinds;
     }
     else if (indices.GetBindSerial() != m_boundIndices || current != m_boundIndexName)
     {
+        GlCommandQueue::FlushThread();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, current);
         m_boundIndexName = current;
         m_boundIndices = indices.GetBindSerial();
         ++m_stats.elementBufferBinds;
     }
     const uintptr_t first = indices.GetOffset() + static_cast<uintptr_t>(startIndex) * indexSize;
-    glDrawElementsBaseVertex(mode, count, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(first), baseVertex);
+    m_queue.DrawElements(mode, count, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first,
+                         baseVertex);
     MarkTargetsRendered();
     ++m_stats.draws;
-    m_context->CheckErrors("DrawIndexedPrimitive");
+    // Held draws report their errors through the debug messages as they are sent.
+    if (m_queue.IsEmpty())
+    {
+        m_context->CheckErrors("DrawIndexedPrimitive");
+    }
     return kOk;
 }
 

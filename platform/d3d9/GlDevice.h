@@ -8,6 +8,7 @@
 
 #include "platform/d3d9/D3D9Interfaces.h"
 #include "platform/d3d9/FixedFunction.h"
+#include "platform/d3d9/GlCommandQueue.h"
 
 #include <cstdint>
 #include <map>
@@ -79,6 +80,8 @@ public:
     uint32_t GetTextureLevelUploads() const;
     // Shared element buffers made so far for small index buffers.
     uint32_t GetElementArenaCount() const;
+    // Draws made but not yet sent to OpenGL.
+    uint32_t GetHeldDraws() const { return m_queue.GetHeldDraws(); }
     // Drops every linked program (the next draws compile and link again).
     void ClearProgramCache();
     // Why the last program creation or link failed.
@@ -221,6 +224,7 @@ private:
 
     std::unique_ptr<GlContext> m_context;
     std::shared_ptr<GlShared> m_shared;
+    GlCommandQueue m_queue;
     PresentParameters m_parameters;
     bool m_lostSwitch = false;
     bool m_needsReset = false;

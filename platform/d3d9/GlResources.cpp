@@ -1,6 +1,7 @@
 // CPU copies, lazy OpenGL objects and deferred deletion for the OpenGL device's resources.
 #include "platform/d3d9/GlResources.h"
 
+#include "platform/d3d9/GlCommandQueue.h"
 #include "platform/d3d9/GlContext.h"
 #include "platform/d3d9/GlFormats.h"
 #include "platform/d3d9/GlHeaders.h"
@@ -26,6 +27,8 @@ bool GlShared::TakeContext()
     {
         return false;
     }
+    // A read-back sees every draw the device has made, held ones too.
+    GlCommandQueue::FlushThread();
     if (SDL_GL_GetCurrentContext() != context)
     {
         // The other device takes its context back at its next call.
@@ -42,6 +45,7 @@ void GlShared::DeleteTexture(uint32_t name)
     }
     if (OnContextThread())
     {
+        GlCommandQueue::FlushThread();
         glDeleteTextures(1, &name);
         return;
     }
@@ -58,6 +62,7 @@ void GlShared::DeleteBuffer(uint32_t name)
     }
     if (OnContextThread())
     {
+        GlCommandQueue::FlushThread();
         glDeleteBuffers(1, &name);
         return;
     }
@@ -74,6 +79,7 @@ void GlShared::DeleteShader(uint32_t name)
     }
     if (OnContextThread())
     {
+        GlCommandQueue::FlushThread();
         glDeleteShader(name);
         return;
     }
@@ -95,6 +101,7 @@ void GlShared::Drain()
     {
         return;
     }
+    GlCommandQueue::FlushThread();
     std::vector<uint32_t> textures;
     std::vector<uint32_t> buffers;
     std::vector<uint32_t> shaders;
