@@ -33,6 +33,16 @@
 // long, moved those waits without changing the pace. When the submitter gets ahead and fills the
 // table, the job thread alone sets the pace, about 250 ns a job (its five locked steps and 550
 // instructions), where the pool's submitter, the slower of its two sides, takes about 160 ns.
+// Measured again with other builds running (30 to 40 alternated runs of the one-worker batch
+// rows): ours 3.1 ms at the median, the pool 1.7 (0.55x, run by run), both moving with the host's
+// state (ours 1.4 to 3.7 ms, the pool 1.5 to 2.5), and one unchanged binary against another
+// differing by up to a tenth at those medians. Within that noise none of these moved our row:
+// ring cells that carry the readied entry, so that the job thread fetches a slot's line once, for
+// its claim, instead of reading it to queue the job; the request's own fields on lines apart from
+// its job's, so that the job thread reads no line the submitter wrote; and, as upper bounds, the
+// ready queues' lock left out altogether (one runner), or the request's reset and priority mapping
+// cut to a store each. The gap lies in the lines each job moves between the two cores, not in one
+// side's locked steps or instructions.
 #include "core/system/SystemProbe.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
