@@ -41,8 +41,11 @@
 // its claim, instead of reading it to queue the job; the request's own fields on lines apart from
 // its job's, so that the job thread reads no line the submitter wrote; and, as upper bounds, the
 // ready queues' lock left out altogether (one runner), or the request's reset and priority mapping
-// cut to a store each. The gap lies in the lines each job moves between the two cores, not in one
-// side's locked steps or instructions.
+// cut to a store each. Pinned to one core, where nothing crosses between cores, the two sides take
+// turns and runs agree within a few per cent, the row keeps about the same ratio (1.25 to 1.35 ms
+// against the pool's 0.73 to 0.82; our submitter about 58 ns a job, the pool's 40), the two upper
+// bounds gain nothing and about 4%, and on two cores each side waits on the other's lines for
+// about as long again as it works, ours longer than the pool's.
 #include "core/system/SystemProbe.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
