@@ -45,7 +45,9 @@
 // turns and runs agree within a few per cent, the row keeps about the same ratio (1.25 to 1.35 ms
 // against the pool's 0.73 to 0.82; our submitter about 58 ns a job, the pool's 40), the two upper
 // bounds gain nothing and about 4%, and on two cores each side waits on the other's lines for
-// about as long again as it works, ours longer than the pool's.
+// about as long again as it works, ours longer than the pool's. On one core perf puts our time at
+// the locked steps and at the three counter readings a job takes for its records (about 12 ns
+// each on this machine, against 7 for an uncontended compare-and-swap).
 #include "core/system/SystemProbe.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
