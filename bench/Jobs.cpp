@@ -33,6 +33,21 @@
 // long, moved those waits without changing the pace. When the submitter gets ahead and fills the
 // table, the job thread alone sets the pace, about 250 ns a job (its five locked steps and 550
 // instructions), where the pool's submitter, the slower of its two sides, takes about 160 ns.
+// Measured again with other builds running (30 to 40 alternated runs of the one-worker batch
+// rows): ours 3.1 ms at the median, the pool 1.7 (0.55x, run by run), both moving with the host's
+// state (ours 1.4 to 3.7 ms, the pool 1.5 to 2.5), and one unchanged binary against another
+// differing by up to a tenth at those medians. Within that noise none of these moved our row:
+// ring cells that carry the readied entry, so that the job thread fetches a slot's line once, for
+// its claim, instead of reading it to queue the job; the request's own fields on lines apart from
+// its job's, so that the job thread reads no line the submitter wrote; and, as upper bounds, the
+// ready queues' lock left out altogether (one runner), or the request's reset and priority mapping
+// cut to a store each. Pinned to one core, where nothing crosses between cores, the two sides take
+// turns and runs agree within a few per cent, the row keeps about the same ratio (1.25 to 1.35 ms
+// against the pool's 0.73 to 0.82; our submitter about 58 ns a job, the pool's 40), the two upper
+// bounds gain nothing and about 4%, and on two cores each side waits on the other's lines for
+// about as long again as it works, ours longer than the pool's. On one core perf puts our time at
+// the locked steps and at the three counter readings a job takes for its records (about 12 ns
+// each on this machine, against 7 for an uncontended compare-and-swap).
 #include "core/system/SystemProbe.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
