@@ -52,27 +52,6 @@ if(QM_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Code layout: the driver empties the instruction cache between two of the renderer's draws, so
-# each draw fetches the renderer's code again, and code spread over the whole program costs it
-# many more lines and pages than the same code side by side. The libraries put each function in
-# a section of its own, and lld places the per-draw functions listed in cmake/hot-code.order
-# (written by scripts/hot-code-order) together at the front of the code, in the programs that
-# draw (the client, the benchmarks) and the test programs. Names the list holds that no longer
-# exist are skipped silently. The sanitizer builds keep the default layout.
-option(QM_HOT_CODE_ORDER "Place the renderer's per-draw functions together (lld only)" ON)
-set(QM_HOT_CODE_ORDER_FILE "")
-if(QM_LLD AND QM_HOT_CODE_ORDER AND NOT QM_SANITIZE AND NOT QM_TSAN AND NOT QM_FUZZ)
-  set(QM_HOT_CODE_ORDER_FILE ${PROJECT_SOURCE_DIR}/cmake/hot-code.order)
-endif()
-
-function(qm_hot_code_order target)
-  if(QM_HOT_CODE_ORDER_FILE)
-    target_link_options(${target} PRIVATE "LINKER:--symbol-ordering-file=${QM_HOT_CODE_ORDER_FILE}"
-                        "LINKER:--no-warn-symbol-ordering")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QM_HOT_CODE_ORDER_FILE})
-  endif()
-endfunction()
-
 # Test programs are most of what is compiled and their own code needs no full optimisation: the
 # code under test is the libraries', built with the build type's flags.
 set(QM_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for the test programs' own sources (empty: the build type's)")
@@ -205,9 +184,6 @@ function(qm_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${QM_WARNINGS} ${QM_FUZZ_COVERAGE})
     target_link_libraries(${target} PUBLIC ${QM_DEPS})
-    if(QM_HOT_CODE_ORDER_FILE)
-      target_compile_options(${target} PRIVATE -ffunction-sections)
-    endif()
     qm_build_cost(${target} library)
   else()
     # A folder whose code has not been written yet still gives its dependents a target.
@@ -236,7 +212,6 @@ function(qm_test target)
   endif()
   target_compile_options(${target} PRIVATE ${QM_WARNINGS} ${QM_TEST_OPTIMIZE})
   target_link_libraries(${target} PRIVATE ${QM_DEPS} qm_test_support GTest::gtest_main GTest::gmock)
-  qm_hot_code_order(${target})
   qm_build_cost(${target} test)
   qm_register_tests(${target} ${srcs})
 endfunction()
