@@ -115,9 +115,18 @@
 // 1.50 to 1.80), 1.49x after (1.43 to 1.61); in the next nine (load 2.7 to 3.5) 1.65x (1.55 to
 // 1.93), 1.37x (1.29 to 1.48); lower in 17 of the 18 pairs. Over the device stream 1.64x, then
 // 1.42x, and 1.53x, then 1.28x. Holding 64 or 1 024 draws gave the same as 256 (1.47x, 1.50x
-// and 1.47x, medians of four runs of the first set). Profiles of the row, one after the other: the client's
-// own code 1.9 us a draw before, 1.1 after; the driver and libc 4.9, then 4.5. What the client's code still
-// spends is mostly first touches of each shape's own objects, which no queue keeps warm.
+// and 1.47x, medians of four runs of the first set). Profiles of the row, one after the other:
+// the client's own code 1.9 us a draw before, 1.1 after; the driver and libc 4.9, then 4.5. What
+// the client's code still spends is mostly first touches of each shape's own objects, which no
+// queue keeps warm.
+// Before the queue, the code's layout was tried at build level: the libraries in a section per
+// function, lld placing the 140 functions a draw runs (a list from callgrind) side by side. Pages
+// of code a draw touched 56 -> 12, simulated instruction misses per draw 298 -> 258 (data 120 ->
+// 117). In 36 runs of 12 interleaved repetitions of each binary, alternated on one core of a
+// loaded machine (load 2 to 12), renderer over direct 1.68x before, 1.70x after (lower in 13 of
+// the 36 pairs). A profile-guided build of the libraries with the same order (instructions per
+// draw 3 250 -> 2 900, instruction misses 298 -> 223) gave 1.63x before, 1.66x after (eight
+// runs). Neither was kept: the client's time per draw was not in fetching its code.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
