@@ -134,18 +134,6 @@ protected:
         std::memcpy(locked.bits, &argb, sizeof(argb));
         texture.UnlockRect(0);
     }
-
-    static Image BackBufferOf(d3d::Device& device)
-    {
-        Image image;
-        d3d::Surface* back = nullptr;
-        if (device.GetBackBuffer(0, 0, &back) == d3d::kOk)
-        {
-            EXPECT_TRUE(qm::test::ReadSurface(back, image));
-            back->Release();
-        }
-        return image;
-    }
 };
 
 TEST_F(GlCommandQueueTest, ATextureChangedBetweenHeldDrawsShowsOnlyInTheLaterDraw)

@@ -167,18 +167,6 @@ protected:
                   d3d::kOk);
         return second;
     }
-
-    static Image BackBufferOf(d3d::Device& device)
-    {
-        Image image;
-        d3d::Surface* back = nullptr;
-        if (device.GetBackBuffer(0, 0, &back) == d3d::kOk)
-        {
-            EXPECT_TRUE(qm::test::ReadSurface(back, image));
-            back->Release();
-        }
-        return image;
-    }
 };
 
 TEST_F(GlContextDevicesTest, DevicesTakingTheThreadInTurnEachDrawIntoTheirOwnTargets)

@@ -45,9 +45,14 @@ bool GlDeviceFixture::CreateDevice()
 
 Image GlDeviceFixture::ReadBackBuffer()
 {
+    return m_device != nullptr ? BackBufferOf(*m_device) : Image{};
+}
+
+Image GlDeviceFixture::BackBufferOf(plat::d3d9::Device& device)
+{
     Image image;
     plat::d3d9::Surface* back = nullptr;
-    if (m_device != nullptr && m_device->GetBackBuffer(0, 0, &back) == plat::d3d9::kOk)
+    if (device.GetBackBuffer(0, 0, &back) == plat::d3d9::kOk)
     {
         EXPECT_TRUE(ReadSurface(back, image));
         back->Release();

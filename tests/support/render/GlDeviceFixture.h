@@ -25,8 +25,9 @@ protected:
 
     // Creates the device (64 x 64 X8R8G8B8 with D24S8 unless changed before).
     bool CreateDevice();
-    // The back buffer, read back.
+    // The back buffer, read back: the fixture's device's, or the given one's.
     Image ReadBackBuffer();
+    static Image BackBufferOf(plat::d3d9::Device& device);
     void ExpectNoGlErrors();
     // A width x height A8R8G8B8 texture of these texels (rows top first), set on stage 0. Null
     // (with a failure) when it cannot be made; the caller releases it.
