@@ -2241,7 +2241,6 @@ void GlDevice::ApplyRasterState()
         std::memset(&sent, 0xFF, sizeof(sent));
     }
     uint32_t calls = 0;
-    // Sends a value when the context may hold another, and remembers it.
     // Sends a value when the context may hold another, and remembers it. Values sent directly
     // send the queue first; switches of capabilities go into it.
     const auto differs = [&calls](auto& held, const auto& wanted)
@@ -2485,16 +2484,10 @@ void GlDevice::ApplySamplers(const GlProgram& program)
                 glActiveTexture(GL_TEXTURE0 + unit);
                 m_activeUnit = unit;
             }
-            uint32_t name = current;
-            if (usable && current != 0)
+            uint32_t name = 0;
+            if (usable)
             {
-                m_shared->textureBindings.fetch_add(1, std::memory_order_relaxed);
-                m_queue.BindTexture(target, current);
-            }
-            else if (usable)
-            {
-                GlCommandQueue::FlushThread();
-                name = store->Bind();
+                name = store->Bind(m_queue);
             }
             else
             {

@@ -696,15 +696,16 @@ uint32_t GlImageStore::Prepare()
     return m_name;
 }
 
-uint32_t GlImageStore::Bind()
+uint32_t GlImageStore::Bind(GlCommandQueue& queue)
 {
     const uint32_t current = NameIfCurrent();
     if (current == 0)
     {
+        GlCommandQueue::FlushThread();
         return Prepare();
     }
     m_shared->textureBindings.fetch_add(1, std::memory_order_relaxed);
-    glBindTexture(GetTarget(), current);
+    queue.BindTexture(GetTarget(), current);
     return current;
 }
 

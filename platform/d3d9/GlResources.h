@@ -19,6 +19,7 @@ struct SDL_Window;
 
 namespace plat::d3d9
 {
+class GlCommandQueue;
 class GlContext;
 
 struct GlFormat;
@@ -169,8 +170,10 @@ public:
 
     // Context thread: the OpenGL texture, made and brought up to date.
     uint32_t Prepare();
-    // Context thread: as Prepare, without taking the lock when nothing waits for upload.
-    uint32_t Bind();
+    // Context thread: binds the texture on the active unit and returns its name. With nothing
+    // waiting for upload the bind goes into the queue, without taking the lock; otherwise the
+    // queue is sent first and the texture prepared.
+    uint32_t Bind(GlCommandQueue& queue);
     // The OpenGL texture when Prepare would upload nothing, else 0: a unit that already holds it
     // needs no bind.
     uint32_t NameIfCurrent();
