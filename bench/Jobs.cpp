@@ -48,6 +48,17 @@
 // about as long again as it works, ours longer than the pool's. On one core perf puts our time at
 // the locked steps and at the three counter readings a job takes for its records (about 12 ns
 // each on this machine, against 7 for an uncontended compare-and-swap).
+// Tried after that, each against this code in alternated runs on three cores, none beyond the
+// noise: the job thread waiting 16 to 400 pauses without looking after a run that left nothing
+// sorted, so that the adder fills a line of ring cells undisturbed (400 raised the latency row from
+// 1.1 to 7.5 us); adders taking slots in table order from a cursor instead of the last freed first
+// (with the table full, after a thousand jobs done); prefetching, four or twelve jobs ahead in the
+// ready queue, the object a job's context points to; the first three together (worse: 3.2 to 3.7
+// ms against 2.5 to 3.3); the three counter readings left out (pinned to one core too: 1.21 to
+// 1.31 ms against 1.23 to 1.24, so the share perf gives them above does not show in time); the
+// jobs' done counter on a line of its own; the requests aligned to lines. Callgrind, one worker,
+// instructions per job: our submitting thread about 450, our job thread about 550 with its idle
+// looks, the pool about 200 and 160.
 #include "core/system/SystemProbe.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
