@@ -59,6 +59,15 @@
 // jobs' done counter on a line of its own; the requests aligned to lines. Callgrind, one worker,
 // instructions per job: our submitting thread about 450, our job thread about 550 with its idle
 // looks, the pool about 200 and 160.
+// Run by run, the one-worker batch row of ours takes one of two times: about 1.25 to 1.45 ms or
+// about 2.5 to 3.6, the same for every repetition of a run of a few seconds, whichever pair of
+// cores the process is pinned to, while the pool's row moves between 1.1 and 2.2 without such a
+// step. A separate two-thread program passing 10,000 request-sized objects through a ring of
+// slot numbers steps between two times as well (0.22 and 1.1 ms), which points to the host: how
+// far apart, in cache terms, the two virtual processors are at that moment. In the near case
+// ours is at or above the pool (1.26 ms against 1.11 in one run, 1.25 against 2.1 in another); in
+// the far case each job's lines crossing one after another cost about 150 ns more a job, where
+// the pool's cost hardly changes.
 #include "core/system/SystemProbe.h"
 #include "core/threads/JobRequest.h"
 #include "core/threads/ThreadManager.h"
