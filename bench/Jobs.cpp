@@ -65,7 +65,7 @@
 // step. A separate two-thread program passing 10,000 request-sized objects through a ring of
 // slot numbers steps between two times as well (0.22 and 1.1 ms), which points to the host: how
 // far apart, in cache terms, the two virtual processors are at that moment. In the near case
-// ours is at or above the pool (1.26 ms against 1.11 in one run, 1.25 against 2.1 in another); in
+// ours is close to the pool (1.26 ms against 1.11 in one run, 1.25 against 2.1 in another); in
 // the far case each job's lines crossing one after another cost about 150 ns more a job, where
 // the pool's cost hardly changes.
 #include "core/system/SystemProbe.h"
