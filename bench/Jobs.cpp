@@ -60,7 +60,7 @@
 // instructions per job: our submitting thread about 450, our job thread about 550 with its idle
 // looks, the pool about 200 and 160.
 // Run by run, the one-worker batch row of ours takes one of two times: about 1.25 to 1.45 ms or
-// about 2.5 to 3.6, the same for every repetition of a run of a few seconds, whichever pair of
+// about 2.5 to 3.6, mostly the same for the repetitions of one run, whichever pair of
 // cores the process is pinned to, while the pool's row moves between 1.1 and 2.2 without such a
 // step. A separate two-thread program passing 10,000 request-sized objects through a ring of
 // slot numbers steps between two times as well (0.22 and 1.1 ms), which points to the host: how
