@@ -43,16 +43,17 @@ void GlCommandQueue::SetCapability(uint32_t capability, bool on)
 void GlCommandQueue::DrawElements(uint32_t mode, int32_t count, uint32_t type, uintptr_t offset,
                                   int32_t baseVertex)
 {
-    Push(Command{Op::DrawElements, mode, type, count, baseVertex, offset});
-    if (++m_draws >= kDrawsPerFlush)
-    {
-        Flush();
-    }
+    PushDraw(Command{Op::DrawElements, mode, type, count, baseVertex, offset});
 }
 
 void GlCommandQueue::DrawArrays(uint32_t mode, int32_t first, int32_t count)
 {
-    Push(Command{Op::DrawArrays, mode, 0, first, count, 0});
+    PushDraw(Command{Op::DrawArrays, mode, 0, first, count, 0});
+}
+
+void GlCommandQueue::PushDraw(const Command& command)
+{
+    Push(command);
     if (++m_draws >= kDrawsPerFlush)
     {
         Flush();

@@ -70,6 +70,7 @@ private:
         }
         m_commands.push_back(command);
     }
+    void PushDraw(const Command& command);
     void StartFilling();
 
     std::vector<Command> m_commands;
