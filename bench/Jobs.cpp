@@ -180,19 +180,18 @@ class ManagerForCores
 public:
     explicit ManagerForCores(int cores) : m_kit(static_cast<uint32_t>(cores))
     {
-        SetProcessorKit(&m_kit);
         ResetSystemProbe();
         m_manager = std::make_unique<thread_monitor::ThreadManager>(true);
     }
     ~ManagerForCores()
     {
         m_manager.reset();
-        SetProcessorKit(nullptr);
         ResetSystemProbe();
     }
 
 private:
     FakeProcessorKit m_kit;
+    ScopedService<IProcessorKit> m_installed{&m_kit};
     std::unique_ptr<thread_monitor::ThreadManager> m_manager;
 };
 

@@ -296,12 +296,12 @@ void RenderFrame()
     const WindowHandle window = GetMainWindow();
     if (deviceLost || (window != 0 && plat::IsMinimised(window)))
     {
-        GetClock().SleepMs(kPausedSleepMs);
+        GetService<IClock>().SleepMs(kPausedSleepMs);
         return;
     }
     if (plat::GetForegroundWindow() == 0)
     {
-        GetClock().SleepMs(kPausedSleepMs);
+        GetService<IClock>().SleepMs(kPausedSleepMs);
     }
 
     if (renderer->GetFrameState() != NiRenderer::FRAMESTATE_OUTSIDE_FRAME || !renderer->BeginFrame())

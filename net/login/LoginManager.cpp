@@ -350,7 +350,7 @@ void LoginManager::SendClientMetrics()
     if (auto login = GetLoginServerConnection())
     {
         ClientMetrics record;
-        ClientMetrics::Gather(record, plat::GetMachineProbes(), GetLoginHost());
+        ClientMetrics::Gather(record, GetService<plat::MachineProbes>(), GetLoginHost());
         QMNetMessageSendPtr message = CreateClientMetricsMessage();
         WriteClientMetrics(record, *message);
         if (message->FinalizeLength())

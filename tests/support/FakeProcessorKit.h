@@ -35,16 +35,8 @@ public:
 class ScopedProcessorCount
 {
 public:
-    explicit ScopedProcessorCount(uint32_t count) : m_kit(count)
-    {
-        SetProcessorKit(&m_kit);
-        ResetSystemProbe();
-    }
-    ~ScopedProcessorCount()
-    {
-        SetProcessorKit(nullptr);
-        ResetSystemProbe();
-    }
+    explicit ScopedProcessorCount(uint32_t count) : m_kit(count) { ResetSystemProbe(); }
+    ~ScopedProcessorCount() { ResetSystemProbe(); }
     ScopedProcessorCount(const ScopedProcessorCount&) = delete;
     ScopedProcessorCount& operator=(const ScopedProcessorCount&) = delete;
 
@@ -52,4 +44,5 @@ public:
 
 private:
     FakeProcessorKit m_kit;
+    ScopedService<IProcessorKit> m_installed{&m_kit};
 };

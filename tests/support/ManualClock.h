@@ -33,8 +33,7 @@ private:
 class ScopedManualClock
 {
 public:
-    ScopedManualClock() { SetClock(&m_clock); }
-    ~ScopedManualClock() { SetClock(nullptr); }
+    ScopedManualClock() = default;
     ScopedManualClock(const ScopedManualClock&) = delete;
     ScopedManualClock& operator=(const ScopedManualClock&) = delete;
 
@@ -43,4 +42,5 @@ public:
 
 private:
     ManualClock m_clock;
+    ScopedService<IClock> m_installed{&m_clock};
 };

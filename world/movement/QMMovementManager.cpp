@@ -55,7 +55,7 @@ template <typename Ops> Ops* FindMovementOps(const QMObjectPtr& object)
 
 void GetTimeOfDay(int64_t& seconds, int64_t& microseconds)
 {
-    const int64_t ms = GetClock().WallMs();
+    const int64_t ms = GetService<IClock>().WallMs();
     seconds = ms / 1000;
     microseconds = (ms % 1000) * 1000;
 }
