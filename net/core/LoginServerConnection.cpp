@@ -16,7 +16,7 @@ void LoginServerConnection::OnConnectionLost()
 {
     m_answerDue = false;
     BaseConnection::OnConnectionLost();
-    if (INetworkHost* host = GetNetworkHost())
+    if (INetworkHost* host = ServiceSlot<INetworkHost>::GetInstalled())
     {
         host->DispatchEvent(kEventLoginConnectLost);
     }
@@ -24,7 +24,7 @@ void LoginServerConnection::OnConnectionLost()
 
 void LoginServerConnection::OnConnectFailed()
 {
-    if (INetworkHost* host = GetNetworkHost())
+    if (INetworkHost* host = ServiceSlot<INetworkHost>::GetInstalled())
     {
         host->DispatchEvent(kEventLoginConnectFailed);
     }

@@ -209,7 +209,7 @@ HandlerPartySystemServices s_partyServices;
 
 void InstallPartySystemServices()
 {
-    SetPartySystemServices(&s_partyServices);
+    ServiceSlot<IPartySystemServices>::Install(&s_partyServices);
 }
 
 void PartyPacketHandler::RegisterHandlers(LuaScriptHost* interfaceHost)

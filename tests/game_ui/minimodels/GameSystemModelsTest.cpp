@@ -734,7 +734,7 @@ TEST_F(GameSystemModels, PartyAndPetMessagesFillTheirTables)
     EXPECT_EQ(Number("WindowData.Pets.PetId[2]"), -16.0);
     EXPECT_EQ(Heard(), "20:0,21:0");
 
-    SetPartySystemServices(nullptr);
+    ServiceSlot<IPartySystemServices>::Install(nullptr);
     GetObjectServices().gameInterface = previous;
 }
 } // namespace

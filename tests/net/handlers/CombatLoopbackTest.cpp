@@ -153,7 +153,7 @@ protected:
     void TearDown() override
     {
         ClearMultiPreview();
-        SetPartySystemServices(nullptr);
+        ServiceSlot<IPartySystemServices>::Install(nullptr);
         DamageNumbers::UnregisterVariables();
         DestroyBuffDebuffSystem();
         m_collections.reset();

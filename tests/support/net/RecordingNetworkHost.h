@@ -11,9 +11,6 @@
 class RecordingNetworkHost final : public INetworkHost
 {
 public:
-    RecordingNetworkHost() { SetNetworkHost(this); }
-    ~RecordingNetworkHost() { SetNetworkHost(nullptr); }
-
     void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }
     void SetScriptBoolean(const char* name, bool value) override { flags.emplace_back(name, value); }
     void ResetConnections(bool clearLogin) override { resets.push_back(clearLogin); }
@@ -21,4 +18,7 @@ public:
     std::vector<uint32_t> events;
     std::vector<std::pair<std::string, bool>> flags;
     std::vector<bool> resets;
+
+private:
+    ScopedService<INetworkHost> m_installed{this};
 };
