@@ -180,18 +180,19 @@ class ManagerForCores
 public:
     explicit ManagerForCores(int cores) : m_kit(static_cast<uint32_t>(cores))
     {
+        ServiceSlot<IProcessorKit>::Install(&m_kit);
         ResetSystemProbe();
         m_manager = std::make_unique<thread_monitor::ThreadManager>(true);
     }
     ~ManagerForCores()
     {
         m_manager.reset();
+        ServiceSlot<IProcessorKit>::Install(nullptr);
         ResetSystemProbe();
     }
 
 private:
     FakeProcessorKit m_kit;
-    ScopedService<IProcessorKit> m_installed{&m_kit};
     std::unique_ptr<thread_monitor::ThreadManager> m_manager;
 };
 

@@ -271,14 +271,14 @@ bool AdjustRendererDisplayMode(uint32_t& width, uint32_t& height, uint32_t& dept
 
 void InstallRendererDisplayModeControl()
 {
-    SetDisplayModeControl(&g_rendererModeControl);
+    ServiceSlot<IDisplayModeControl>::Install(&g_rendererModeControl);
 }
 
 void RemoveRendererDisplayModeControl()
 {
-    if (GetDisplayModeControl() == &g_rendererModeControl)
+    if (ServiceSlot<IDisplayModeControl>::GetInstalled() == &g_rendererModeControl)
     {
-        SetDisplayModeControl(nullptr);
+        ServiceSlot<IDisplayModeControl>::Install(nullptr);
     }
 }
 
@@ -320,7 +320,7 @@ void RenderFrame()
     {
         BeginDefaultRenderTarget(renderer);
     }
-    if (IUiRenderHost* ui = GetUiRenderHost(); ui != nullptr && drawn)
+    if (IUiRenderHost* ui = ServiceSlot<IUiRenderHost>::GetInstalled(); ui != nullptr && drawn)
     {
         ui->Render();
     }

@@ -849,7 +849,7 @@ QMWorldViewer* CreateWorldViewer()
     }
     auto* const viewer = new QMWorldViewer;
     viewer->Init();
-    SetRenderingServices(viewer);
+    ServiceSlot<IQMRenderingServices>::Install(viewer);
     GetObjectServices().worldViewer = viewer;
     GetHandlerServices().worldViewer = viewer;
     return viewer;
@@ -862,9 +862,9 @@ void DestroyWorldViewer()
     {
         return;
     }
-    if (GetRenderingServices() == viewer)
+    if (ServiceSlot<IQMRenderingServices>::GetInstalled() == viewer)
     {
-        SetRenderingServices(nullptr);
+        ServiceSlot<IQMRenderingServices>::Install(nullptr);
     }
     if (GetObjectServices().worldViewer == viewer)
     {

@@ -35,8 +35,16 @@ public:
 class ScopedProcessorCount
 {
 public:
-    explicit ScopedProcessorCount(uint32_t count) : m_kit(count) { ResetSystemProbe(); }
-    ~ScopedProcessorCount() { ResetSystemProbe(); }
+    explicit ScopedProcessorCount(uint32_t count) : m_kit(count)
+    {
+        ServiceSlot<IProcessorKit>::Install(&m_kit);
+        ResetSystemProbe();
+    }
+    ~ScopedProcessorCount()
+    {
+        ServiceSlot<IProcessorKit>::Install(nullptr);
+        ResetSystemProbe();
+    }
     ScopedProcessorCount(const ScopedProcessorCount&) = delete;
     ScopedProcessorCount& operator=(const ScopedProcessorCount&) = delete;
 
@@ -44,5 +52,4 @@ public:
 
 private:
     FakeProcessorKit m_kit;
-    ScopedService<IProcessorKit> m_installed{&m_kit};
 };

@@ -33,7 +33,8 @@ private:
 class ScopedManualClock
 {
 public:
-    ScopedManualClock() = default;
+    ScopedManualClock() { ServiceSlot<IClock>::Install(&m_clock); }
+    ~ScopedManualClock() { ServiceSlot<IClock>::Install(nullptr); }
     ScopedManualClock(const ScopedManualClock&) = delete;
     ScopedManualClock& operator=(const ScopedManualClock&) = delete;
 
@@ -42,5 +43,4 @@ public:
 
 private:
     ManualClock m_clock;
-    ScopedService<IClock> m_installed{&m_clock};
 };

@@ -29,7 +29,7 @@ bool InsideFacet(int32_t x, int32_t y, int32_t facet)
 
 void DetachFromLayer(int32_t layer, NiNode* node)
 {
-    IQMRenderingServices* rendering = GetRenderingServices();
+    IQMRenderingServices* rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr || node == nullptr)
         return;
     rendering->LockLayerExclusive(layer);
@@ -414,7 +414,7 @@ void QMWorldManager::DiscardStaticDrawList(uint32_t key)
 
 void QMWorldManager::AttachPickNode(NiNode* node)
 {
-    IQMRenderingServices* rendering = GetRenderingServices();
+    IQMRenderingServices* rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (rendering == nullptr || node == nullptr)
         return;
     rendering->LockLayerExclusive(kSceneLayerPick);

@@ -27,7 +27,7 @@ int TerrainChunkBuildRequest::OnComplete()
         UnpackChunkKey(m_key, facet, cornerX, cornerY);
         GetWorldDataServices().BuildTerrainGeometry(cornerX, cornerY, *chunk, pickRoot, terrainRoot);
         token.Release();
-        if (IQMRenderingServices* rendering = GetRenderingServices())
+        if (IQMRenderingServices* rendering = ServiceSlot<IQMRenderingServices>::GetInstalled())
         {
             rendering->LockLayerExclusive(kSceneLayerTerrain);
             if (NiNode* root = rendering->GetLayerRoot(kSceneLayerTerrain))

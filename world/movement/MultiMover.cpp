@@ -69,7 +69,7 @@ void SetMultiIdRebuildingGraphics(const QMObjectPtr& object, uint64_t multiId)
     graphics->Unbuild();
     object->SetMultiId(multiId);
     graphics->Build();
-    IQMRenderingServices* const rendering = GetRenderingServices();
+    IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
     if (!graphics->IsVisible() || rendering == nullptr)
     {
         return;

@@ -42,7 +42,7 @@ bool RebuildMobileGraphics(QMObjectManager& objects, const QMObjectPtr& object, 
     }
     object->RemoveComponent(kComponentGraphics);
     std::shared_ptr<IQMObjectGraphics> graphics;
-    if (IQMRenderingServices* rendering = GetRenderingServices())
+    if (IQMRenderingServices* rendering = ServiceSlot<IQMRenderingServices>::GetInstalled())
     {
         if (corpseType != 0)
         {

@@ -280,7 +280,7 @@ void QMObjectComponentEquipment::EquipItemOnLayer(uint64_t itemId, int32_t layer
     if (item->GetType() != 0)
     {
         const std::shared_ptr<const IQMObjectDefinition> definition = FindObjectDefinition(item->GetType());
-        IQMRenderingServices* const rendering = GetRenderingServices();
+        IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled();
         if (IsLightSource(definition) && rendering != nullptr)
         {
             const std::shared_ptr<IQMObjectLighting> lighting = rendering->CreateLighting();

@@ -20,7 +20,6 @@
 namespace
 {
 std::atomic<uint32_t> g_maxPending{QMObjectComponentMovementPlayer::kDefaultMaxPending};
-std::atomic<IPlayerStepCheck*> g_stepCheck{nullptr};
 
 // A frame never asks for more steps than this, whatever the durations.
 constexpr int kMaxStepRequestsPerFrame = 32;
@@ -48,17 +47,6 @@ bool IsBatching()
             QMObjectComponentMovementPlayer::kBatchedMovesFlag) != 0;
 }
 } // namespace
-
-void SetPlayerStepCheck(IPlayerStepCheck* check)
-{
-    g_stepCheck.store(check);
-}
-
-IPlayerStepCheck* GetPlayerStepCheck()
-{
-    IPlayerStepCheck* const installed = g_stepCheck.load();
-    return installed != nullptr ? installed : GetWalkStepCheck();
-}
 
 uint32_t QMObjectComponentMovementPlayer::GetMaxPending()
 {
@@ -131,11 +119,7 @@ QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceD
 {
     StepResult result;
     result.direction = direction;
-    IPlayerStepCheck* const check = GetPlayerStepCheck();
-    if (check == nullptr)
-    {
-        return result;
-    }
+    IPlayerStepCheck& check = GetService<IPlayerStepCheck>();
     const int32_t x = static_cast<int32_t>(from.x);
     const int32_t y = static_cast<int32_t>(from.y);
     const int32_t z = static_cast<int32_t>(from.z);
@@ -143,7 +127,7 @@ QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceD
     {
         int32_t taken = d;
         NiPoint3 end;
-        if (check->CheckDiagonal(d, from.x, from.y, from.z, taken, end))
+        if (check.CheckDiagonal(d, from.x, from.y, from.z, taken, end))
         {
             result = StepResult{true, taken, end};
             return true;
@@ -157,7 +141,7 @@ QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceD
         const int32_t tx = x + step.dx;
         const int32_t ty = y + step.dy;
         int32_t newZ = 0;
-        if (tx >= 0 && ty >= 0 && check->GetNewZ(x, y, z, tx, ty, newZ, doorNear))
+        if (tx >= 0 && ty >= 0 && check.GetNewZ(x, y, z, tx, ty, newZ, doorNear))
         {
             result = StepResult{
                 true, d, NiPoint3(static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(newZ))};

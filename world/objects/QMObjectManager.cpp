@@ -335,7 +335,7 @@ QMObjectPtr QMObjectManager::CreatePlayer(QMObjectCreateInfo& createInfo)
     AddToGrid(createInfo.x, createInfo.y, player);
     AttachAndAdd(player, kComponentSkill, std::make_shared<QMObjectComponentSkill>(), definition);
 
-    if (IQMRenderingServices* const rendering = GetRenderingServices())
+    if (IQMRenderingServices* const rendering = ServiceSlot<IQMRenderingServices>::GetInstalled())
     {
         if (IsDeadBodyType(createInfo.type))
         {

@@ -105,7 +105,7 @@ class MultiPreviewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetRenderingServices(&rendering);
+        ServiceSlot<IQMRenderingServices>::Install(&rendering);
         for (uint16_t graphic : {kFloor, kWall, kSign, uint16_t{38}, uint16_t{1168}})
             world.services.definitions[graphic] = std::make_shared<TestObjectDefinition>();
         auto hidden = std::make_shared<TestObjectDefinition>();
@@ -123,7 +123,7 @@ protected:
         preview.Clear();
         preview.SetHidden(false);
         preview.MoveTo(0, 0, 0);
-        SetRenderingServices(world.rendering.get());
+        ServiceSlot<IQMRenderingServices>::Install(world.rendering.get());
     }
 
     std::shared_ptr<PreviewGraphics> GraphicsAt(size_t index) const

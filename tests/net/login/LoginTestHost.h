@@ -11,6 +11,9 @@
 class LoginTestHost final : public ILoginHost
 {
 public:
+    LoginTestHost() { ServiceSlot<ILoginHost>::Install(this); }
+    ~LoginTestHost() { ServiceSlot<ILoginHost>::Install(nullptr); }
+
     void WriteLog(const char* line) override { logs.emplace_back(line); }
     void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }
     void ChangeToPlayState() override { ++playStateChanges; }
@@ -67,7 +70,4 @@ public:
     std::map<std::string, std::string> strings;
     std::map<std::string, bool> booleans;
     std::map<std::string, std::function<bool()>> functions;
-
-private:
-    ScopedService<ILoginHost> m_installed{this};
 };

@@ -86,7 +86,7 @@ protected:
         NiSourceTexture::SetUsePreloading(true);
         // The object world's layer roots are engine objects: they go while the engine runs.
         DestroyObjectManager();
-        SetRenderingServices(nullptr);
+        ServiceSlot<IQMRenderingServices>::Install(nullptr);
         m_world.rendering.reset();
         NiShutdown();
     }

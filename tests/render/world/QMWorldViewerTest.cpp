@@ -245,7 +245,7 @@ TEST_F(WorldViewerTest, InitSubscribesLogsAndReadiesLayersAndCameraAndShutdownUn
     EXPECT_TRUE(QMSceneGraph::IsInitialised());
     EXPECT_NE(viewer.GetCamera(), nullptr);
     EXPECT_FALSE(viewer.GetCircleOfTransparency()); // copied from the setting
-    EXPECT_EQ(GetRenderingServices(), &viewer);
+    EXPECT_EQ(ServiceSlot<IQMRenderingServices>::GetInstalled(), &viewer);
     EXPECT_EQ(GetObjectServices().worldViewer, &viewer);
     EXPECT_EQ(GetHandlerServices().worldViewer, &viewer);
     EXPECT_EQ(GetSpriteShaderMode(), 1); // no "QMSpriteShader" without a shader library
@@ -256,7 +256,7 @@ TEST_F(WorldViewerTest, InitSubscribesLogsAndReadiesLayersAndCameraAndShutdownUn
     EXPECT_TRUE(shell.handlers.empty());
     EXPECT_EQ(shell.log.back(), "QMWorldViewer::Shutdown()\n");
     EXPECT_FALSE(QMSceneGraph::IsInitialised());
-    EXPECT_EQ(GetRenderingServices(), nullptr);
+    EXPECT_EQ(ServiceSlot<IQMRenderingServices>::GetInstalled(), nullptr);
     EXPECT_EQ(GetObjectServices().worldViewer, nullptr);
     EXPECT_EQ(GetHandlerServices().worldViewer, nullptr);
     EXPECT_EQ(world.previewClears, 1);

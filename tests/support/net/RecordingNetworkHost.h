@@ -11,6 +11,9 @@
 class RecordingNetworkHost final : public INetworkHost
 {
 public:
+    RecordingNetworkHost() { ServiceSlot<INetworkHost>::Install(this); }
+    ~RecordingNetworkHost() { ServiceSlot<INetworkHost>::Install(nullptr); }
+
     void DispatchEvent(uint32_t eventId) override { events.push_back(eventId); }
     void SetScriptBoolean(const char* name, bool value) override { flags.emplace_back(name, value); }
     void ResetConnections(bool clearLogin) override { resets.push_back(clearLogin); }
@@ -18,7 +21,4 @@ public:
     std::vector<uint32_t> events;
     std::vector<std::pair<std::string, bool>> flags;
     std::vector<bool> resets;
-
-private:
-    ScopedService<INetworkHost> m_installed{this};
 };

@@ -202,7 +202,7 @@ protected:
             m_messageServices.resortWearables = nullptr;
             m_movement = nullptr;
         }
-        SetRenderingServices(nullptr);
+        ServiceSlot<IQMRenderingServices>::Install(nullptr);
         m_world.rendering.reset();
         NiShutdown();
     }

@@ -136,7 +136,7 @@ public:
         }
         CreateMessageDefinitionTable();
         CreateGameServerConnection();
-        SetPlayerStepCheck(&steps);
+        ServiceSlot<IPlayerStepCheck>::Install(&steps);
         m_previousShell = GetObjectServices().shell;
         GetObjectServices().shell = &shell;
         // Animated: mobiles and the player get a mobile animation.
@@ -158,7 +158,7 @@ public:
         player.reset();
         DestroyObjectManager();
         GetObjectServices().shell = m_previousShell;
-        SetPlayerStepCheck(nullptr);
+        ServiceSlot<IPlayerStepCheck>::Install(nullptr);
         QMObjectComponentMovementPlayer::SetMaxPending(QMObjectComponentMovementPlayer::kDefaultMaxPending);
         SetMovementSpeedUp(false);
         DestroyGameServerConnection();

@@ -118,7 +118,7 @@ protected:
         m_world = CreateWorldManager();
         SetObjectMessageServices(&m_services);
         w.RemoveFixturePlayer();
-        SetPlayerStepCheck(nullptr); // the walk check over the loaded world
+        ServiceSlot<IPlayerStepCheck>::Install(nullptr); // the walk check over the loaded world
         w.shell.pathfinding = false;
         m_client.emplace(ScopedPlayerMovementWorld::LoopbackSetup([this] { w.RegisterWorldHandlers(); }));
     }
