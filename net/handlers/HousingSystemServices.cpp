@@ -340,7 +340,7 @@ public:
     void PreviewClear() override { GetMultiPreview().Clear(); }
     void PublishMiniModel(int32_t type) override
     {
-        if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+        if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
         {
             gameInterface->UpdateMiniModel(0, type);
         }

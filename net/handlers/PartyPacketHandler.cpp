@@ -72,7 +72,7 @@ std::u16string ReadPartyText(QMNetMessageReceive& message)
 
 void PublishMiniModel(int32_t type)
 {
-    if (IGameInterfaceAccess* gameInterface = GetObjectServices().gameInterface)
+    if (IGameInterfaceAccess* gameInterface = ServiceSlot<IGameInterfaceAccess>::GetInstalled())
         gameInterface->UpdateMiniModel(0, type);
 }
 

@@ -850,7 +850,7 @@ QMWorldViewer* CreateWorldViewer()
     auto* const viewer = new QMWorldViewer;
     viewer->Init();
     ServiceSlot<IQMRenderingServices>::Install(viewer);
-    GetObjectServices().worldViewer = viewer;
+    ServiceSlot<IWorldViewerAccess>::Install(viewer);
     GetHandlerServices().worldViewer = viewer;
     return viewer;
 }
@@ -866,9 +866,9 @@ void DestroyWorldViewer()
     {
         ServiceSlot<IQMRenderingServices>::Install(nullptr);
     }
-    if (GetObjectServices().worldViewer == viewer)
+    if (ServiceSlot<IWorldViewerAccess>::GetInstalled() == viewer)
     {
-        GetObjectServices().worldViewer = nullptr;
+        ServiceSlot<IWorldViewerAccess>::Install(nullptr);
     }
     if (GetHandlerServices().worldViewer == viewer)
     {

@@ -25,7 +25,7 @@ int TerrainChunkBuildRequest::OnComplete()
         int32_t cornerX = 0;
         int32_t cornerY = 0;
         UnpackChunkKey(m_key, facet, cornerX, cornerY);
-        GetWorldDataServices().BuildTerrainGeometry(cornerX, cornerY, *chunk, pickRoot, terrainRoot);
+        GetService<WorldDataServices>().BuildTerrainGeometry(cornerX, cornerY, *chunk, pickRoot, terrainRoot);
         token.Release();
         if (IQMRenderingServices* rendering = ServiceSlot<IQMRenderingServices>::GetInstalled())
         {

@@ -37,13 +37,13 @@ NiPoint3 CellToPoint(const QMCellPosition& cell)
 
 bool IsAlwaysRunOn()
 {
-    IShellAccess* const shell = GetObjectServices().shell;
+    IShellAccess* const shell = ServiceSlot<IShellAccess>::GetInstalled();
     return shell != nullptr && shell->IsAlwaysRunOn();
 }
 
 bool IsBatching()
 {
-    return (GetObjectMessageServices().GetAccountFlags() &
+    return (GetService<ObjectMessageServices>().GetAccountFlags() &
             QMObjectComponentMovementPlayer::kBatchedMovesFlag) != 0;
 }
 } // namespace
@@ -158,7 +158,7 @@ QMObjectComponentMovementPlayer::CheckStep(int32_t direction, int32_t referenceD
     {
         return result;
     }
-    IShellAccess* const shell = GetObjectServices().shell;
+    IShellAccess* const shell = ServiceSlot<IShellAccess>::GetInstalled();
     const bool pathfinding = shell == nullptr || shell->IsPathfindingEnabled();
     if (!pathfinding || doorNear)
     {
@@ -289,7 +289,7 @@ void QMObjectComponentMovementPlayer::ReleasePendingMoves()
 
 void QMObjectComponentMovementPlayer::SendMove(QMMove& move)
 {
-    ObjectMessageServices& services = GetObjectMessageServices();
+    ObjectMessageServices& services = GetService<ObjectMessageServices>();
     if (!services.IsInWorld())
     {
         move.m_acknowledged = 1;
@@ -487,8 +487,7 @@ bool QMObjectComponentMovementPlayer::Update(float dt)
 
 bool QMObjectComponentMovementPlayer::MouseSteer(int32_t x, int32_t y, int32_t skipFrames)
 {
-    ObjectServices& services = GetObjectServices();
-    IShellAccess* const shell = services.shell;
+    IShellAccess* const shell = ServiceSlot<IShellAccess>::GetInstalled();
     if ((m_serverSteered == 0 && AnyUnfinished()) || (shell != nullptr && shell->IsCursorHidden()))
     {
         return false;
@@ -497,9 +496,9 @@ bool QMObjectComponentMovementPlayer::MouseSteer(int32_t x, int32_t y, int32_t s
     float right = 1.0f;
     float top = 1.0f;
     float bottom = 0.0f;
-    if (services.worldViewer != nullptr)
+    if (const IWorldViewerAccess* const viewer = ServiceSlot<IWorldViewerAccess>::GetInstalled())
     {
-        services.worldViewer->GetViewportFractions(left, right, top, bottom);
+        viewer->GetViewportFractions(left, right, top, bottom);
     }
     int16_t width = 0;
     int16_t height = 0;
@@ -565,7 +564,7 @@ bool QMObjectComponentMovementPlayer::ContinueMouseSteer()
         --m_mouseSkipFrames;
         return false;
     }
-    IShellAccess* const shell = GetObjectServices().shell;
+    IShellAccess* const shell = ServiceSlot<IShellAccess>::GetInstalled();
     int32_t x = 0;
     int32_t y = 0;
     if (shell == nullptr || !shell->GetCursorPosition(x, y))
@@ -649,7 +648,7 @@ void QMObjectComponentMovementPlayer::UpdateAutorunState(int32_t event)
 
 bool QMObjectComponentMovementPlayer::IsAutorunning() const
 {
-    IShellAccess* const shell = GetObjectServices().shell;
+    IShellAccess* const shell = ServiceSlot<IShellAccess>::GetInstalled();
     const bool enabled = shell == nullptr || shell->IsAutorunEnabled();
     return enabled && m_autorunState > 2;
 }

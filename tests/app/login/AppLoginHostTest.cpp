@@ -145,7 +145,7 @@ protected:
         EXPECT_EQ(animation.idleAnimation, GetGraphicsSettings().idleAnimation);
         SetAnimationSettings(AnimationSettings{});
         // World objects read the user's movement options and the window through the shell.
-        IShellAccess* shell = GetObjectServices().shell;
+        IShellAccess* shell = ServiceSlot<IShellAccess>::GetInstalled();
         ASSERT_NE(shell, nullptr);
         GetUserSettings().gameOptions.alwaysRun = true;
         GetUserSettings().gameOptions.enablePathfinding = false;

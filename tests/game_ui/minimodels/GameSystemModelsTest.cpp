@@ -709,8 +709,7 @@ TEST_F(GameSystemModels, PartyAndPetMessagesFillTheirTables)
 {
     FakeHandlerServices handlerServices;
     TableRoutes routes;
-    IGameInterfaceAccess* const previous = GetObjectServices().gameInterface;
-    GetObjectServices().gameInterface = &routes;
+    ScopedService<IGameInterfaceAccess> installedRoutes(&routes);
     AddPlayer(0xA001);
     InstallPartySystemServices();
     Listen(kModelPartyMember);
@@ -735,7 +734,6 @@ TEST_F(GameSystemModels, PartyAndPetMessagesFillTheirTables)
     EXPECT_EQ(Heard(), "20:0,21:0");
 
     ServiceSlot<IPartySystemServices>::Install(nullptr);
-    GetObjectServices().gameInterface = previous;
 }
 } // namespace
 } // namespace MiniModelTest

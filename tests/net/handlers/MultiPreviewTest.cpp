@@ -76,8 +76,7 @@ private:
 class ScopedCollectionAssets final : public IWorldAssets
 {
 public:
-    ScopedCollectionAssets() : m_previous(GetObjectServices().assets) { GetObjectServices().assets = this; }
-    ~ScopedCollectionAssets() override { GetObjectServices().assets = m_previous; }
+    ScopedCollectionAssets() = default;
     ScopedCollectionAssets(const ScopedCollectionAssets&) = delete;
     ScopedCollectionAssets& operator=(const ScopedCollectionAssets&) = delete;
 
@@ -92,7 +91,7 @@ public:
     std::map<uint32_t, std::shared_ptr<QMMultiCollection>> collections;
 
 private:
-    IWorldAssets* m_previous;
+    ScopedService<IWorldAssets> m_installed{this};
 };
 
 constexpr uint16_t kFloor = 0x0496;

@@ -63,7 +63,7 @@ protected:
         NiFile::SetFileCreateFunc(&CreateEngineFile);
         NiFile::SetFileAccessFunc(&EngineFileExists);
         ASSERT_TRUE(MountDemoWorld(m_working.Path(), m_data));
-        SetWorldDataServices(&m_services);
+        ServiceSlot<WorldDataServices>::Install(&m_services);
         SetCurrentTextureManager(&m_textures);
         RegisterWorldJobTypes(m_threads);
         m_manager = CreateWorldManager();
@@ -78,7 +78,7 @@ protected:
         // The cached world art holds engine textures: it goes before the engine does.
         DestroyAssetManager();
         SetCurrentTextureManager(nullptr);
-        SetWorldDataServices(nullptr);
+        ServiceSlot<WorldDataServices>::Install(nullptr);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
         NiFile::SetFileCreateFunc(nullptr);
         NiFile::SetFileAccessFunc(nullptr);

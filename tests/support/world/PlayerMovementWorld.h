@@ -137,8 +137,8 @@ public:
         CreateMessageDefinitionTable();
         CreateGameServerConnection();
         ServiceSlot<IPlayerStepCheck>::Install(&steps);
-        m_previousShell = GetObjectServices().shell;
-        GetObjectServices().shell = &shell;
+        m_previousShell = ServiceSlot<IShellAccess>::GetInstalled();
+        ServiceSlot<IShellAccess>::Install(&shell);
         // Animated: mobiles and the player get a mobile animation.
         scope.world.services.AddDefinition(kHuman)->tileFlags = kAnimationTileFlag;
         scope.world.services.playerMovement = []
@@ -157,7 +157,7 @@ public:
         movement.reset();
         player.reset();
         DestroyObjectManager();
-        GetObjectServices().shell = m_previousShell;
+        ServiceSlot<IShellAccess>::Install(m_previousShell);
         ServiceSlot<IPlayerStepCheck>::Install(nullptr);
         QMObjectComponentMovementPlayer::SetMaxPending(QMObjectComponentMovementPlayer::kDefaultMaxPending);
         SetMovementSpeedUp(false);

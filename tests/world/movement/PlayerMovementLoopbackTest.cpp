@@ -116,7 +116,7 @@ protected:
         w.scope.world.services.AddDefinition(kFloor)->tileFlags = 0x200;
         RegisterWorldJobTypes(m_threads);
         m_world = CreateWorldManager();
-        SetObjectMessageServices(&m_services);
+        ServiceSlot<ObjectMessageServices>::Install(&m_services);
         w.RemoveFixturePlayer();
         ServiceSlot<IPlayerStepCheck>::Install(nullptr); // the walk check over the loaded world
         w.shell.pathfinding = false;
@@ -131,7 +131,7 @@ protected:
         Settle();
         DestroyWorldManager();
         Settle();
-        SetObjectMessageServices(&w.scope.services);
+        ServiceSlot<ObjectMessageServices>::Install(&w.scope.services);
         ClearGameDataTable(GameDataTable::LegacyTerrainMap);
     }
 
