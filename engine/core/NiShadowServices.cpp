@@ -27,7 +27,6 @@ public:
     }
     float GetDefaultDepthBias(const NiShadowTechnique*, uint32_t, bool) const override { return 0.0f; }
 };
-
 } // namespace
 
 template <> NiShadowServices& DefaultService<NiShadowServices>()
