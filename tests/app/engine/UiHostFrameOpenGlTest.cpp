@@ -193,7 +193,6 @@ protected:
     {
         qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
         ShellTest::SetUp();
-        d3d::SetDirect3DFactory(nullptr);
         NiDX9Renderer::SetDirect3DEntryPoint(&d3d::Direct3DCreate9);
     }
     void TearDown() override
