@@ -1,15 +1,46 @@
 // The per-character settings table: every row survives the character file and the script mirror,
 // its defaults are the record's own, and the file keeps its exact form.
+#include "app/settings/CharacterSettingsSchema.h"
+
 #include "SettingsFixture.h"
 
+#include "app/input/KeyBindingText.h"
 #include "app/settings/CharacterSettingsFile.h"
 #include "app/settings/SettingsMirror.h"
 
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
+
+// The hotbar and macro systems: what they were given to read comes back when they write.
+class HotbarAndMacroStore : public RecordingSettingsServices
+{
+public:
+    void ReadHotbars(const TiXmlElement* element) override { hotbars = Kept(element); }
+    void WriteHotbars(TiXmlElement& element) override { element.SetAttribute("kept", hotbars); }
+    void ReadMacros(const TiXmlElement* element) override { macros = Kept(element); }
+    void WriteMacros(TiXmlElement& element) override { element.SetAttribute("kept", macros); }
+
+    std::string hotbars;
+    std::string macros;
+
+private:
+    static std::string Kept(const TiXmlElement* element)
+    {
+        const char* text = element != nullptr ? element->Attribute("kept") : nullptr;
+        return text != nullptr ? text : "";
+    }
+};
 
 class CharacterSettingsSchemaTest : public ScriptSettingsFixture
 {
@@ -19,7 +50,102 @@ protected:
         ScriptSettingsFixture::SetUp();
         RegisterSettingsVariables();
     }
+
+    void Save() { ASSERT_TRUE(SaveCharacterSettings("account", "Shard One", "Hero")); }
+    void Load() { LoadCharacterSettings("account", "Shard One", "Hero"); }
 };
+
+using RowValues = std::vector<std::pair<std::string, SettingValue>>;
+
+// A value of the row other than its default, exact in the file's notation; a list gets two items.
+void SetRowAwayFromDefault(const SettingField& row, void* record, int salt)
+{
+    const SettingRef ref = row.ref(record);
+    switch (ref.Type())
+    {
+    case SettingType::kBool:
+        ref.SetNumber(row.defaultNumber != 0.0 ? 0.0 : 1.0);
+        return;
+    case SettingType::kText:
+        ref.Set("Value " + std::to_string(salt));
+        return;
+    case SettingType::kIdList:
+        ref.Set(std::to_string(1000 + salt) + "," + std::to_string(2000 + salt));
+        return;
+    case SettingType::kTextList:
+        ref.Set("Window " + std::to_string(salt) + ",Other");
+        return;
+    case SettingType::kList:
+        for (int item = 1; item <= 2; ++item)
+        {
+            void* added = ref.Append();
+            for (const SettingField& itemRow : row.itemFields)
+            {
+                SetRowAwayFromDefault(itemRow, added, salt * 10 + item);
+            }
+        }
+        return;
+    case SettingType::kInt:
+    case SettingType::kUInt:
+    case SettingType::kFloat:
+        break;
+    }
+    double value = row.defaultNumber + 1.0 + salt % 3;
+    if (!row.names.empty())
+    {
+        value = std::fmod(row.defaultNumber + 1.0, static_cast<double>(row.names.size()));
+    }
+    else if (row.range != SettingRange::kAny)
+    {
+        value = std::round((row.minimum + row.maximum) * 50.0) / 100.0;
+    }
+    ref.SetNumber(value);
+}
+
+void SetEveryRowAwayFromDefault(UserSettings& settings)
+{
+    const std::span<const SettingField> rows = GetCharacterSettingFields();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (rows[i].ref)
+        {
+            SetRowAwayFromDefault(rows[i], &settings, static_cast<int>(i));
+        }
+    }
+}
+
+// The values of the rows (those the file keeps, with `inFile`), by path; lists item by item.
+void CollectRowValues(std::span<const SettingField> rows, void* record, const std::string& prefix,
+                      bool inFile, RowValues& values)
+{
+    for (const SettingField& row : rows)
+    {
+        if (!row.ref || (inFile && row.section == nullptr))
+        {
+            continue;
+        }
+        const std::string path = prefix + (row.name != nullptr ? row.name : "value");
+        const SettingRef ref = row.ref(record);
+        if (ref.Type() != SettingType::kList)
+        {
+            values.emplace_back(path, ref.Get());
+            continue;
+        }
+        values.emplace_back(path + ".count", static_cast<uint32_t>(ref.Count()));
+        for (size_t i = 0; i < ref.Count(); ++i)
+        {
+            CollectRowValues(row.itemFields, ref.Item(i), path + "[" + std::to_string(i) + "].", false,
+                             values);
+        }
+    }
+}
+
+RowValues FileRowValues(UserSettings& settings)
+{
+    RowValues values;
+    CollectRowValues(GetCharacterSettingFields(), &settings, "", true, values);
+    return values;
+}
 
 // The text without the key bindings, which their own tests pin.
 std::string WithoutKeyBindings(const std::string& text)
@@ -193,6 +319,159 @@ TEST_F(CharacterSettingsSchemaTest, TheFileKeepsItsExactForm)
     ASSERT_TRUE(Run("SystemData.Settings.Interface.UIVariables.BoolValues = {true}"));
 
     EXPECT_EQ(WithoutKeyBindings(FormatCharacterSettingsText()), kExpectedFile);
+}
+
+TEST_F(CharacterSettingsSchemaTest, TheTableDefaultsAreTheRecordsOwn)
+{
+    UserSettings fresh;
+    for (const SettingField& row : GetCharacterSettingFields())
+    {
+        if (row.ref)
+        {
+            EXPECT_EQ(row.ref(fresh).Get(), row.Default()) << row.name;
+        }
+    }
+}
+
+TEST_F(CharacterSettingsSchemaTest, EveryRowRoundTripsThroughTheFile)
+{
+    HotbarAndMacroStore store;
+    const ScopedService<ISettingsUserActions> userActions(&store);
+    store.hotbars = "bar 1";
+    store.macros = "macro 1";
+    UserSettings& settings = GetUserSettings();
+    SetEveryRowAwayFromDefault(settings);
+    for (const SettingField& row : GetCharacterSettingFields())
+    {
+        if (row.ref && !row.ref(settings).IsList())
+        {
+            EXPECT_NE(row.ref(settings).Get(), row.Default()) << row.name;
+        }
+    }
+    ASSERT_TRUE(input::ParseKeyBindingText("Left Shift+F12", settings.keyBindings[7]));
+    // The live sources agree with the record, and the script holds the record's map and menu modes.
+    services.cameraZoom = settings.interface.cameraZoom;
+    services.chatChannel = settings.interface.chatChannel;
+    services.backpack = {55};
+    PushSettingsToScript(false);
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.Names = {'SkillsWindow'}"));
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.WindowPosX = {10}"));
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.WindowPosY = {11.5}"));
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.WindowWidth = {300}"));
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.WindowPositions.WindowHeight = {200}"));
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.ContainerViewModes.Ids = {55}"));
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.ContainerViewModes.ViewModes = {'List'}"));
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.CustomSkills = {4}"));
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.UIVariables.NumberNames = {'n'}"));
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.UIVariables.NumberValues = {2.5}"));
+    const RowValues written = FileRowValues(settings);
+    const std::string text = FormatCharacterSettingsText();
+    Save();
+
+    settings = UserSettings{};
+    ClearCharacterScriptVariables();
+    store.hotbars.clear();
+    store.macros.clear();
+    Load();
+
+    const RowValues read = FileRowValues(settings);
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        EXPECT_EQ(read[i].first, written[i].first);
+        EXPECT_EQ(read[i].second, written[i].second) << written[i].first;
+    }
+    // The elements their owners read and write come back too: the file is written as it was read.
+    EXPECT_EQ(store.hotbars, "bar 1");
+    EXPECT_EQ(store.macros, "macro 1");
+    EXPECT_EQ(FormatCharacterSettingsText(), text);
+}
+
+TEST_F(CharacterSettingsSchemaTest, EveryMirroredRowIsPushedAndReadBack)
+{
+    UserSettings& settings = GetUserSettings();
+    SetEveryRowAwayFromDefault(settings);
+    RowValues pushed;
+    CollectRowValues(GetCharacterSettingFields(), &settings, "", false, pushed);
+    PushSettingsToScript(false);
+    PushChatSettings();
+
+    // Each value at its script variable: a list's count and items under the list's numbered tables.
+    const auto expectAt = [this](const SettingField& row, const SettingRef& ref, const std::string& path)
+    {
+        const SettingValue value = ref.Get();
+        if (row.Has(kSettingScriptName))
+        {
+            EXPECT_EQ(String(path), row.names[static_cast<size_t>(ref.GetNumber())]) << path;
+        }
+        else if (const auto* text = std::get_if<std::string>(&value))
+        {
+            EXPECT_EQ(String(path), *text) << path;
+        }
+        else if (std::holds_alternative<bool>(value))
+        {
+            EXPECT_EQ(Boolean(path), std::get<bool>(value)) << path;
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(static_cast<float>(Number(path)), static_cast<float>(ref.GetNumber())) << path;
+        }
+    };
+    const std::function<void(std::span<const SettingField>, void*, const std::string&)> expectRows =
+        [&](std::span<const SettingField> rows, void* record, const std::string& base)
+    {
+        for (const SettingField& row : rows)
+        {
+            const SettingRef ref = row.ref(record);
+            const std::string path = row.name != nullptr ? base + "." + row.name : base;
+            if (ref.Type() != SettingType::kList)
+            {
+                expectAt(row, ref, path);
+                continue;
+            }
+            EXPECT_EQ(Number(base + "." + row.countName), static_cast<double>(ref.Count())) << path;
+            for (size_t i = 0; i < ref.Count(); ++i)
+            {
+                expectRows(row.itemFields, ref.Item(i), path + "[" + std::to_string(i + 1) + "]");
+            }
+        }
+    };
+    size_t mirrored = 0;
+    for (const SettingField& row : GetCharacterSettingFields())
+    {
+        if (row.scriptTable != nullptr)
+        {
+            ++mirrored;
+            expectRows(std::span<const SettingField>(&row, 1), &settings, row.scriptTable);
+        }
+    }
+    EXPECT_GT(mirrored, GetCharacterSettingFields().size() / 2);
+
+    ResetCharacterSettingFields(settings, 0);
+    ApplySettingsFromScript();
+    RowValues readValues;
+    CollectRowValues(GetCharacterSettingFields(), &settings, "", false, readValues);
+    const std::map<std::string, SettingValue> read(readValues.begin(), readValues.end());
+    const std::map<std::string, SettingValue> sent(pushed.begin(), pushed.end());
+    for (const SettingField& row : GetCharacterSettingFields())
+    {
+        if (row.scriptTable != nullptr && !row.Has(kSettingScriptByName) && !row.Has(kSettingPushOnly))
+        {
+            EXPECT_EQ(read.at(row.name), sent.at(row.name)) << row.name << " is read back";
+        }
+    }
+    // Two changed rows that refresh the shown names refresh them once.
+    EXPECT_EQ(
+        std::count(services.queuedEvents.begin(), services.queuedEvents.end(), kShowNamesUpdatedEventId), 1);
+}
+
+TEST_F(CharacterSettingsSchemaTest, AGumpScaleThatIsNotANumberReadsBackAsTheSmallest)
+{
+    GetUserSettings().interface.customGenericGumpScale = 1.1f;
+    ASSERT_TRUE(Run("SystemData.Settings.Interface.customGenericGumpScale = 0/0"));
+    EXPECT_TRUE(ApplySettingsFromScript());
+    EXPECT_FLOAT_EQ(GetUserSettings().interface.customGenericGumpScale, 1.06f);
+    EXPECT_EQ(services.gumpScales, (std::vector<float>{1.06f}));
 }
 
 } // namespace
