@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -34,6 +35,17 @@ std::string FormatFieldNumber(const char* format, double value)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
+}
+
+// Truncated toward zero into 32 bits: beyond them the nearest end, and 0 for what is not a number.
+int32_t WholeNumber(double value)
+{
+    if (std::isnan(value))
+    {
+        return 0;
+    }
+    return static_cast<int32_t>(
+        std::clamp(std::trunc(value), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 // At most maxBytes, cut at a UTF-8 character boundary.
@@ -199,7 +211,7 @@ bool FormatSettingText(const SettingField& field, const SettingValue& value, std
     {
         const int32_t signedValue = std::holds_alternative<uint32_t>(value)
                                         ? static_cast<int32_t>(std::get<uint32_t>(value))
-                                        : static_cast<int32_t>(number);
+                                        : WholeNumber(number);
         text = std::to_string(signedValue);
         return true;
     }

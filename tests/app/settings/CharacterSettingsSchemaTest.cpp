@@ -474,4 +474,22 @@ TEST_F(CharacterSettingsSchemaTest, AGumpScaleThatIsNotANumberReadsBackAsTheSmal
     EXPECT_EQ(services.gumpScales, (std::vector<float>{1.06f}));
 }
 
+struct FadeDelayCase
+{
+    float delay;
+    const char* written;
+};
+
+TEST_F(CharacterSettingsSchemaTest, AFadeDelayIsWrittenAsTheNearestWholeNumberWithinThirtyTwoBits)
+{
+    for (const FadeDelayCase c :
+         {FadeDelayCase{4.7f, "4"}, FadeDelayCase{-3.5f, "-3"}, FadeDelayCase{1e10f, "2147483647"},
+          FadeDelayCase{-1e10f, "-2147483648"}, FadeDelayCase{std::nanf(""), "0"}})
+    {
+        GetUserSettings().interface.OverheadChatFadeDelay = c.delay;
+        const std::string element = std::string("<OverheadChatFadeDelay index=\"") + c.written + "\" />";
+        EXPECT_NE(FormatCharacterSettingsText().find(element), std::string::npos) << c.delay;
+    }
+}
+
 } // namespace
