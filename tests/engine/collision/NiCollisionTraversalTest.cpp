@@ -220,4 +220,31 @@ TEST_F(CollisionTraversalTest, SubtreeOperationsAttachDataAndBuildTrees)
     ASSERT_NE(attached->GetModelSpaceABV(), nullptr);
     EXPECT_EQ(attached->GetModelSpaceABV()->Type(), NiBoundingVolume::BOX_BV);
 }
+
+// A triangle geometry without a model volume gets a box fitted to its vertices for the pre-test
+// only above 25 vertices.
+TEST_F(CollisionTraversalTest, OnlyMoreThanTwentyFiveVerticesGetAFittedBox)
+{
+    for (const uint16_t count : {uint16_t{25}, uint16_t{26}})
+    {
+        std::vector<NiPoint3> positions;
+        for (int i = 0; i < count; ++i)
+            positions.emplace_back(static_cast<float>(i % 6), static_cast<float>(i / 6), 0.0f);
+        const std::vector<uint16_t> list = {0, 1, 6, 6, 1, 7};
+        NiPointer<NiTriShape> shape =
+            new NiTriShape(new NiTriShapeData(count, geomtest::EngineArray(positions), nullptr, nullptr,
+                                              nullptr, 0, 0, 2, geomtest::EngineArray(list)));
+        shape->Update(0.0f);
+        Data* data = new Data(shape);
+        data->SetCollisionMode(Data::USE_TRI);
+        NiPointer<NiNode> ball = new NiNode;
+        ball->SetTranslate(NiPoint3(0.5f, 0.5f, 0.5f));
+        ball->Update(0.0f);
+        Attach(ball, Data::USE_ABV, Data::PROPAGATE_NEVER);
+        NiCollisionSide a(shape, shape, -1, 1);
+        NiCollisionSide b(ball, ball, -1, 1);
+        NiCollisionTraversal::TestCollisionsBetween(a, b, 1.0f);
+        EXPECT_EQ(data->GetModelSpaceABV() != nullptr, count > 25) << count << " vertices";
+    }
+}
 } // namespace
