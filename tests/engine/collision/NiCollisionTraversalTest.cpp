@@ -57,6 +57,18 @@ protected:
         return data;
     }
 
+    // Tests the object against a volume-only ball near its first vertices.
+    static void TestAgainstABall(NiAVObject* object)
+    {
+        NiPointer<NiNode> ball = new NiNode;
+        ball->SetTranslate(NiPoint3(0.5f, 0.5f, 0.5f));
+        ball->Update(0.0f);
+        Attach(ball, Data::USE_ABV, Data::PROPAGATE_NEVER);
+        NiCollisionSide a(object, object, -1, 1);
+        NiCollisionSide b(ball, ball, -1, 1);
+        NiCollisionTraversal::TestCollisionsBetween(a, b, 1.0f);
+    }
+
     static std::pair<NiAVObject*, NiAVObject*> Pair(NiAVObject* a, NiAVObject* b)
     {
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
@@ -209,14 +221,8 @@ TEST_F(CollisionTraversalTest, SubtreeOperationsAttachDataAndBuildTrees)
     EXPECT_EQ(attached->GetWorldVertices(), nullptr);
 
     // Triangles against a volume: the 26-vertex geometry gets a fitted box for the pre-test.
-    NiPointer<NiNode> ball = new NiNode;
-    ball->SetTranslate(NiPoint3(0.5f, 0.5f, 0.5f));
-    ball->Update(0.0f);
-    Attach(ball, Data::USE_ABV, Data::PROPAGATE_NEVER);
-    NiCollisionSide a(shape, shape, -1, 1);
-    NiCollisionSide b(ball, ball, -1, 1);
     EXPECT_EQ(attached->GetModelSpaceABV(), nullptr);
-    NiCollisionTraversal::TestCollisionsBetween(a, b, 1.0f);
+    TestAgainstABall(shape);
     ASSERT_NE(attached->GetModelSpaceABV(), nullptr);
     EXPECT_EQ(attached->GetModelSpaceABV()->Type(), NiBoundingVolume::BOX_BV);
 }
@@ -237,13 +243,7 @@ TEST_F(CollisionTraversalTest, OnlyMoreThanTwentyFiveVerticesGetAFittedBox)
         shape->Update(0.0f);
         Data* data = new Data(shape);
         data->SetCollisionMode(Data::USE_TRI);
-        NiPointer<NiNode> ball = new NiNode;
-        ball->SetTranslate(NiPoint3(0.5f, 0.5f, 0.5f));
-        ball->Update(0.0f);
-        Attach(ball, Data::USE_ABV, Data::PROPAGATE_NEVER);
-        NiCollisionSide a(shape, shape, -1, 1);
-        NiCollisionSide b(ball, ball, -1, 1);
-        NiCollisionTraversal::TestCollisionsBetween(a, b, 1.0f);
+        TestAgainstABall(shape);
         EXPECT_EQ(data->GetModelSpaceABV() != nullptr, count > 25) << count << " vertices";
     }
 }
