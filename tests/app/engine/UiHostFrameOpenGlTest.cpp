@@ -243,7 +243,7 @@ TEST_F(UiHostFrameOpenGlTest, TheHostsScreenElementsAreInTheDisplayedFrame)
         {
             EXPECT_EQ(host.Renders(), 1);
             EXPECT_EQ(GetDisplayedFrameCount(), shown + 1);
-            EXPECT_TRUE(qm::test::ImagesMatch(ExpectedFrame(), BackBuffer(), {1, 0.0}));
+            EXPECT_TRUE(qm::test::ImagesMatch(ExpectedFrame(), BackBuffer()));
             SetUiRenderHost(nullptr);
             host.Release();
         },

@@ -259,7 +259,7 @@ TEST_P(NiDX9RendererOpenGlTextureTest, QuadrantsKeepTheirColoursAndAlpha)
         pixel[1] = static_cast<uint8_t>(drawn[i] >> 8);
         pixel[2] = static_cast<uint8_t>(drawn[i]);
     }
-    EXPECT_TRUE(qm::test::ImagesMatch(expected, frame, {2, 0.0}));
+    EXPECT_TRUE(qm::test::ImagesMatch(expected, frame));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, NiDX9RendererOpenGlTextureTest,
