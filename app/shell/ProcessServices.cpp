@@ -5,6 +5,10 @@
 #include "app/shell/AppContainerServices.h"
 #include "app/shell/AppGameSystemsServices.h"
 #include "app/shell/AppHandlerServices.h"
+#include "app/shell/AppInterfaceApplication.h"
+#include "app/shell/AppInterfaceCursor.h"
+#include "app/shell/AppInterfaceInputDevices.h"
+#include "app/shell/AppInterfaceSettings.h"
 #include "app/shell/AppKeyActions.h"
 #include "app/shell/AppMiniModelServices.h"
 #include "app/shell/AppMultiServices.h"
@@ -44,6 +48,12 @@ const ProcessServiceInstaller kInstallers[] = {
     {"world viewer: the effects' stand-in", &InstallStandInWorldEffects, &RemoveStandInWorldEffects},
     {"game shaders: the effects' death and fade shaders", &InstallStandInEffectShaders,
      &RemoveStandInEffectShaders},
+    {"game interface: the application's side", &InstallAppInterfaceApplication,
+     &RemoveAppInterfaceApplication},
+    {"game interface: the user settings' side", &InstallAppInterfaceSettings, &RemoveAppInterfaceSettings},
+    {"game interface: the input devices and key bindings", &InstallAppInterfaceInputDevices,
+     &RemoveAppInterfaceInputDevices},
+    {"game interface: the mouse cursor", &InstallAppInterfaceCursor, &RemoveAppInterfaceCursor},
 };
 } // namespace
 

@@ -172,7 +172,7 @@ void RecallChatHistory(bool older)
         box->HistoryNewer();
     const std::u16string recalled = box->GetText();
     LuaScriptEvent event(kEventChatEnterStart);
-    if (CorvUi::IUiEventBus* bus = GetInterfaceShell().GetEventBus())
+    if (CorvUi::IUiEventBus* bus = GetService<IInterfaceApplication>().GetEventBus())
         bus->Dispatch(static_cast<Event&>(event));
     else if (CorvUi::CorvelInterface* ui = GetInterfaceHost())
         ui->DispatchEvent(event);

@@ -196,7 +196,7 @@ void SetWString(const char* name, const std::u16string& value)
 void DispatchNow(uint32_t eventId)
 {
     LuaScriptEvent event(eventId);
-    if (CorvUi::IUiEventBus* bus = GetInterfaceShell().GetEventBus())
+    if (CorvUi::IUiEventBus* bus = GetService<IInterfaceApplication>().GetEventBus())
         bus->Dispatch(static_cast<Event&>(event));
     else if (CorvUi::CorvelInterface* ui = GetInterfaceHost())
         ui->DispatchEvent(event);
@@ -260,11 +260,11 @@ void AdvanceMovementMode(int32_t steerEvent)
 
 void RecordKey(const KeyRecord& record)
 {
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
     std::u16string text;
     std::u16string shortText;
     if (record.count != 0)
-        shell.GetKeyRecordTexts(record, text, shortText);
+        devices.GetKeyRecordTexts(record, text, shortText);
     constexpr size_t kMaxText = 255;
     if (text.size() > kMaxText)
         text.resize(kMaxText);
@@ -274,7 +274,7 @@ void RecordKey(const KeyRecord& record)
     int32_t hotbarId = 0;
     int32_t itemIndex = 0;
     int32_t type = 0;
-    shell.FindBindingConflict(record, recordingSettings, hotbarId, itemIndex, type);
+    devices.FindBindingConflict(record, recordingSettings, hotbarId, itemIndex, type);
     SetInt("SystemData.BindingConflictHotbarId", hotbarId);
     SetInt("SystemData.BindingConflictItemIndex", itemIndex);
     SetInt("SystemData.BindingConflictType", type);
@@ -367,9 +367,9 @@ void RemoveFriend()
     if (index >= roster.size())
         return;
     const GlobalChatRosterEntry& entry = roster[index];
-    SendStanza(kStanzaRoster,
-               BuildRemoveFriendStanza(input.GetGlobalChatOwnId(), GetInterfaceShell().GetWallSeconds(),
-                                       entry.jid, entry.name));
+    SendStanza(kStanzaRoster, BuildRemoveFriendStanza(input.GetGlobalChatOwnId(),
+                                                      GetService<IInterfaceApplication>().GetWallSeconds(),
+                                                      entry.jid, entry.name));
 }
 
 // ---- Event processor ---------------------------------------------------------------------------
@@ -384,13 +384,13 @@ void SendEncodedCommand(uint16_t command)
 
 void LogOut()
 {
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
     // As UndoLogin: both connections closed, the login state and the pinger's connected mode
     // cleared, the default title back.
     if (LoginManager* login = GetLoginManager())
         login->Logout();
-    shell.ChangeToLoginState();
+    application.ChangeToLoginState();
     QueueOnHost(kEventReloadInterface);
     input.ClearPartyMembers();
     input.PublishMiniModel(kPartyMemberModel, 0);
@@ -449,7 +449,7 @@ bool LeftPressed(const MousePoint& at)
         consumed = input.OfferFreeformMouse(FreeformMouse::kLeftDown, state.modifiers, at.x, at.y);
     if (!consumed && ui != nullptr)
         consumed = ui->LButtonDown(state.modifiers, at.fx(), at.fy());
-    if (consumed || !GetInterfaceShell().IsInPlayState())
+    if (consumed || !GetService<IInterfaceApplication>().IsInPlayState())
         return consumed;
     if (MovementMode() == 1)
         AdvanceMovementMode(kSteerLeftPress);
@@ -474,10 +474,12 @@ bool LeftPressed(const MousePoint& at)
 bool LeftReleased(const MousePoint& at)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
+    IInterfaceCursor& cursor = GetService<IInterfaceCursor>();
     IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
-    const bool play = shell.IsInPlayState();
+    const bool play = application.IsInPlayState();
     const bool menuShowing = ui != nullptr && ui->IsShowing("ContextMenu");
     bool consumed = input.IsHouseCustomizing() && input.HouseMouseUp(at.x, at.y);
     if (!consumed)
@@ -498,8 +500,8 @@ bool LeftReleased(const MousePoint& at)
         else if (state.leftPressed != 0)
         {
             if (GetInterfaceWorld().GetFirstClickableObjectUnderCursor() == state.leftPressed &&
-                !shell.IsShiftRightClickContextMenus() &&
-                shell.GetCursorState().request != kCursorRequestTarget)
+                !settings.IsShiftRightClickContextMenus() &&
+                cursor.GetCursorState().request != kCursorRequestTarget)
                 ArmContextMenuRequest(state.leftPressed);
             state.leftPressed = 0;
         }
@@ -509,7 +511,7 @@ bool LeftReleased(const MousePoint& at)
         HideContextMenus();
     input.ClearMouseClickData();
 
-    const double now = shell.GetTimeSeconds();
+    const double now = application.GetTimeSeconds();
     const uint64_t pair = WindowPairUnderMouse();
     if (state.hasLastRelease && now - state.lastReleaseTime <= kDoubleClickSeconds &&
         pair == state.lastReleasePair)
@@ -530,7 +532,8 @@ bool LeftReleased(const MousePoint& at)
 bool RightPressed(const MousePoint& at)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
     IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     if (state.recording)
@@ -544,9 +547,9 @@ bool RightPressed(const MousePoint& at)
     DropPendingContextMenu();
     state.rightPressed = GetInterfaceWorld().GetFirstClickableObjectUnderCursor();
     const bool onPlayer = state.rightPressed != 0 && state.rightPressed == GetPlayerId();
-    if (consumed || !shell.IsInPlayState())
+    if (consumed || !application.IsInPlayState())
         return consumed;
-    if ((state.modifiers & kModifierShift) != 0 && shell.IsShiftRightClickContextMenus() &&
+    if ((state.modifiers & kModifierShift) != 0 && settings.IsShiftRightClickContextMenus() &&
         state.rightPressed != 0)
         return false;
     if (onPlayer)
@@ -564,11 +567,12 @@ bool RightPressed(const MousePoint& at)
 bool RightReleased(const MousePoint& at)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
     IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     bool consumed = input.OfferFreeformMouse(FreeformMouse::kRightUp, state.modifiers, at.x, at.y);
-    if (shell.IsInPlayState())
+    if (application.IsInPlayState())
     {
         if (const auto movement = PlayerMovement())
         {
@@ -581,7 +585,7 @@ bool RightReleased(const MousePoint& at)
     if (!consumed && (state.modifiers & kModifierShift) != 0 && state.rightPressed != 0 &&
         GetInterfaceWorld().GetFirstClickableObjectUnderCursor() == state.rightPressed)
     {
-        if (shell.IsShiftRightClickContextMenus())
+        if (settings.IsShiftRightClickContextMenus())
             SendContextMenuRequest(state.rightPressed);
         state.rightPressed = 0;
     }
@@ -652,43 +656,45 @@ void RunWheelAction(int32_t action)
 bool Wheel(const MousePoint& at, int32_t delta)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     const bool consumed =
         ui != nullptr && ui->MouseWheel(state.modifiers, delta / kWheelDelta, at.fx(), at.fy());
     if (state.recording)
         CancelRecording();
-    if (!consumed && shell.IsInPlayState())
-        RunWheelAction(shell.GetMouseWheelAction(delta >= 0));
+    if (!consumed && application.IsInPlayState())
+        RunWheelAction(settings.GetMouseWheelAction(delta >= 0));
     return consumed;
 }
 
 bool Moved(const MousePoint& at)
 {
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceCursor& cursor = GetService<IInterfaceCursor>();
     IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     input.OfferFreeformMouse(FreeformMouse::kMove, Input().modifiers, at.x, at.y);
     if (ui != nullptr)
         ui->MouseMove(at.fx(), at.fy());
-    if (shell.IsInPlayState())
+    if (application.IsInPlayState())
     {
         const CorvUi::Window* over = ui != nullptr ? ui->GetWindowUnderMouse() : nullptr;
         if (over != nullptr && !over->IsRoot())
-            shell.SetCursorKind(kCursorOverWindow);
+            cursor.SetCursorKind(kCursorOverWindow);
         else
-            shell.SetCursorDirectionKind(at.x, at.y);
+            cursor.SetCursorDirectionKind(at.x, at.y);
     }
     return input.IsHouseCustomizing() && input.HouseMouseMove(at.x, at.y);
 }
 
 bool MouseInput(const InterfaceRawInput& raw)
 {
-    IInterfaceShell& shell = GetInterfaceShell();
-    if (!shell.HasMouseCursor())
+    IInterfaceCursor& cursor = GetService<IInterfaceCursor>();
+    if (!cursor.HasMouseCursor())
         return false;
     MousePoint at;
-    shell.GetMousePosition(at.x, at.y);
+    cursor.GetMousePosition(at.x, at.y);
     if (!raw.isButton)
     {
         if (raw.code == kWheelAxis)
@@ -696,7 +702,7 @@ bool MouseInput(const InterfaceRawInput& raw)
         return Moved(at);
     }
     uint16_t button = raw.code;
-    if (button <= kRightButton && shell.AreMouseButtonsSwapped())
+    if (button <= kRightButton && cursor.AreMouseButtonsSwapped())
         button = button == kLeftButton ? kRightButton : kLeftButton;
     if (button == kLeftButton)
         return raw.pressed ? LeftPressed(at) : LeftReleased(at);
@@ -855,7 +861,9 @@ std::string BuildRemoveFriendStanza(const std::string& ownId, uint32_t seconds, 
 void ProcessInterfaceEvent(uint32_t eventId)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
+    IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
     IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
     switch (eventId)
     {
@@ -864,19 +872,19 @@ void ProcessInterfaceEvent(uint32_t eventId)
         break;
     case kEventKeyboardTaken:
         state.keyboardCaptured = true;
-        shell.CaptureDevice(kKeyboard);
+        devices.CaptureDevice(kKeyboard);
         break;
     case kEventKeyboardReleased:
         state.keyboardCaptured = false;
-        shell.ReleaseDevice(kKeyboard);
+        devices.ReleaseDevice(kKeyboard);
         break;
     case kEventInterfaceRecordKey:
         state.recording = true;
-        shell.CaptureDevice(kKeyboard);
-        shell.CaptureDevice(kMouse);
+        devices.CaptureDevice(kKeyboard);
+        devices.CaptureDevice(kMouse);
         break;
     case kEventCharacterSettingsUpdated:
-        shell.ApplyChatLogSetting();
+        settings.ApplyChatLogSetting();
         break;
     case kEventTargetModeNone:
     case kEventTargetModeClient:
@@ -884,17 +892,17 @@ void ProcessInterfaceEvent(uint32_t eventId)
         state.targetMode = static_cast<int32_t>(eventId - kEventTargetModeNone);
         break;
     case kEventExitGame:
-        shell.ClearRunFlag();
+        application.ClearRunFlag();
         break;
     case kEventLogOut:
         LogOut();
         break;
     case kEventResetSettings:
-        shell.ResetSettingsToDefault();
+        settings.ResetSettingsToDefault();
         DispatchNow(kEventUpdateQueryWindow);
         break;
     case kEventKeybindingsUpdated:
-        shell.ReadKeyBindingsBack();
+        devices.ReadKeyBindingsBack();
         break;
     case kEventContextMenuSelected:
         Send(BuildContextMenuAnswer(ReadId("WindowData.ContextMenu.objectId"),
@@ -924,7 +932,7 @@ void ProcessInterfaceEvent(uint32_t eventId)
         RenameMobile();
         break;
     case kEventQueryWindowSelections:
-        shell.ApplyLegacyQueryAnswers();
+        settings.ApplyLegacyQueryAnswers();
         break;
     case kEventStoreRequest:
         Send(BuildStoreRequest());
@@ -946,11 +954,12 @@ void ProcessInterfaceEvent(uint32_t eventId)
 void ProcessCharacter(char16_t character, int32_t kind)
 {
     InputState& state = Input();
-    IInterfaceShell& shell = GetInterfaceShell();
+    IInterfaceApplication& application = GetService<IInterfaceApplication>();
+    IInterfaceSettings& settings = GetService<IInterfaceSettings>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
-    const bool play = shell.IsInPlayState();
+    const bool play = application.IsInPlayState();
     const uint32_t modifiers = state.modifiers;
-    if (shell.IsLegacyChatEnabled() && play && !state.keyboardCaptured)
+    if (settings.IsLegacyChatEnabled() && play && !state.keyboardCaptured)
     {
         if (kind == 1 && IsNavigationKey(character) && modifiers == 0)
         {

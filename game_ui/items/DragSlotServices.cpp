@@ -37,12 +37,12 @@ DefaultDragSlotNeighbours& DefaultNeighbours()
 
 double DefaultDragSlotNeighbours::GetTimeSeconds()
 {
-    return qm_interface::GetInterfaceShell().GetTimeSeconds();
+    return GetService<qm_interface::IInterfaceApplication>().GetTimeSeconds();
 }
 
 bool DefaultDragSlotNeighbours::GetCursorPosition(int32_t& x, int32_t& y)
 {
-    return qm_interface::GetInterfaceShell().GetMousePosition(x, y);
+    return GetService<qm_interface::IInterfaceCursor>().GetMousePosition(x, y);
 }
 
 bool DefaultDragSlotNeighbours::IsShiftHeld()
@@ -52,12 +52,12 @@ bool DefaultDragSlotNeighbours::IsShiftHeld()
 
 bool DefaultDragSlotNeighbours::HoldShiftToUnstack()
 {
-    return qm_interface::GetInterfaceShell().IsHoldShiftToUnstack();
+    return GetService<qm_interface::IInterfaceSettings>().IsHoldShiftToUnstack();
 }
 
 bool DefaultDragSlotNeighbours::LegacyContainers()
 {
-    return qm_interface::GetInterfaceShell().IsLegacyContainersEnabled();
+    return GetService<qm_interface::IInterfaceSettings>().IsLegacyContainersEnabled();
 }
 
 void DefaultDragSlotNeighbours::SetItemPropertiesHover(uint64_t objectId)

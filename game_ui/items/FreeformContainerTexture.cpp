@@ -85,7 +85,7 @@ using ViewHandler = bool (FreeformContainerTexture::*)(const CorvUi::Window&, fl
 // The first view that handles the event over the window under the mouse.
 bool OfferFreeformEvent(ViewHandler handler, float x, float y)
 {
-    if (!qm_interface::GetInterfaceShell().HasMouseCursor())
+    if (!GetService<qm_interface::IInterfaceCursor>().HasMouseCursor())
         return false;
     CorvUi::CorvelInterface* ui = CorvUi::CorvelInterface::Get();
     const CorvUi::Window* under = ui != nullptr ? ui->GetWindowUnderMouse() : nullptr;
@@ -109,7 +109,7 @@ FreeformContainerTexture::FreeformContainerTexture(uint64_t containerId) : m_con
             m_layout = FreeformLayout{row->left, row->top, row->right, row->bottom};
     }
     ComputeDrawingEnabled();
-    if (CorvUi::IUiEventBus* bus = qm_interface::GetInterfaceShell().GetEventBus())
+    if (CorvUi::IUiEventBus* bus = GetService<qm_interface::IInterfaceApplication>().GetEventBus())
         m_subscribed = bus->AddHandler(this, kCharacterSettingsUpdated, this);
 }
 
@@ -130,7 +130,7 @@ FreeformContainerTexture::~FreeformContainerTexture()
     m_itemRoot = nullptr;
     if (m_subscribed)
     {
-        if (CorvUi::IUiEventBus* bus = qm_interface::GetInterfaceShell().GetEventBus())
+        if (CorvUi::IUiEventBus* bus = GetService<qm_interface::IInterfaceApplication>().GetEventBus())
             bus->RemoveHandler(kCharacterSettingsUpdated, this);
     }
     m_hovered.reset();

@@ -29,7 +29,7 @@ function InterfaceCore.Initialize() end
 function InterfaceCore.Update(dt) end
 )";
 
-class InputShell final : public qm_interface::IInterfaceShell
+class InputShell final : public AllShellServices
 {
 public:
     bool IsInPlayState() override { return playing; }
@@ -159,12 +159,11 @@ class ScopedInputInterface
 {
 public:
     ScopedInputInterface(InputShell& shell, InputNeighbours& neighbours, const std::string& folderName)
-        : m_shell(shell)
+        : m_shell(shell), m_shellSlots(shell)
     {
         static int counter = 0;
         shell.folder = std::filesystem::temp_directory_path() /
                        (folderName + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        qm_interface::SetInterfaceShell(&shell);
         qm_interface::SetInterfaceNeighbours(AllNeighbours(neighbours));
         qm_interface::ResetInputState();
         qm_interface::InitializeInterface();
@@ -174,7 +173,6 @@ public:
         qm_interface::ShutdownInterface();
         qm_interface::ResetInputState();
         qm_interface::SetInterfaceNeighbours({});
-        qm_interface::SetInterfaceShell(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(m_shell.folder, ignored);
     }
@@ -183,5 +181,6 @@ public:
 
 private:
     InputShell& m_shell;
+    ScopedShell m_shellSlots;
 };
 } // namespace InputTest

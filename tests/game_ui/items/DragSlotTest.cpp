@@ -575,14 +575,14 @@ TEST_F(DragSlotFixture, TheServersAnswersReachTheSlotThroughTheConnection)
 
 TEST(DefaultDragSlotNeighboursTest, TheTwoUserSettingsComeFromTheShell)
 {
-    struct SettingsShell final : qm_interface::IInterfaceShell
+    struct SettingsShell final : qm_interface::IInterfaceSettings
     {
         bool IsHoldShiftToUnstack() override { return hold; }
         bool IsLegacyContainersEnabled() override { return legacy; }
         bool hold = false;
         bool legacy = false;
     } shell;
-    qm_interface::SetInterfaceShell(&shell);
+    const ScopedService<qm_interface::IInterfaceSettings> installed(&shell);
     qm_items::DefaultDragSlotNeighbours neighbours;
     for (const auto& [hold, legacy] : {std::pair{false, true}, std::pair{true, false}, std::pair{true, true}})
     {
@@ -591,5 +591,4 @@ TEST(DefaultDragSlotNeighboursTest, TheTwoUserSettingsComeFromTheShell)
         EXPECT_EQ(neighbours.HoldShiftToUnstack(), hold);
         EXPECT_EQ(neighbours.LegacyContainers(), legacy);
     }
-    qm_interface::SetInterfaceShell(nullptr);
 }
