@@ -8,7 +8,7 @@
 #include "app/shell/EventProcessor.h"
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceInput.h"
-#include "game_ui/interface/InterfaceNeighbours.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 
 namespace

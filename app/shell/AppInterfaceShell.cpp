@@ -233,7 +233,6 @@ void InstallAppInterfaceShell()
     neighbours.gameSystems = &s_gameSystems;
     neighbours.world = &s_interfaceWorld;
     neighbours.parts = &qm_items::GetDragSlotInterfaceParts();
-    neighbours.input = &qm_items::GetDragSlotInputNeighbours();
     qm_interface::SetInterfaceNeighbours(neighbours);
     input::SetGameInterfaceInput(&s_gameInterfaceInput);
     ServiceSlot<ISettingsInterface>::Install(&s_settingsInterface);

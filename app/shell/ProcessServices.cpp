@@ -22,6 +22,7 @@
 #include "effects/StandInEffectShaders.h"
 #include "effects/StandInWorldEffects.h"
 #include "game_ui/gumps/StandInGenericGumps.h"
+#include "game_ui/items/DragSlotInterfaceParts.h"
 
 #include <iterator>
 
@@ -54,6 +55,8 @@ const ProcessServiceInstaller kInstallers[] = {
     {"game interface: the input devices and key bindings", &InstallAppInterfaceInputDevices,
      &RemoveAppInterfaceInputDevices},
     {"game interface: the mouse cursor", &InstallAppInterfaceCursor, &RemoveAppInterfaceCursor},
+    {"game interface: the drag slot's input", &qm_items::InstallDragSlotInputNeighbours,
+     &qm_items::RemoveDragSlotInputNeighbours},
 };
 } // namespace
 

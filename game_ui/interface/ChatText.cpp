@@ -3,6 +3,7 @@
 
 #include "files/strings/LanguageSettings.h"
 #include "game_ui/interface/InterfaceEventIds.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/InterfaceSingletons.h"
 #include "ui/core/CorvelInterface.h"
@@ -159,6 +160,12 @@ CorvUi::Window* FindChatInput()
     if (window == nullptr || window->GetTypeId() != CorvUi::WindowType::kTextEditBox)
         return nullptr;
     return window;
+}
+
+// The input routing's chat input box, until another owner installs its own.
+CorvUi::Window* IInterfaceInputChat::FindChatInputBox()
+{
+    return FindChatInput();
 }
 
 void RecallChatHistory(bool older)

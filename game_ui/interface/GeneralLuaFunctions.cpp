@@ -10,8 +10,8 @@
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceCsvTables.h"
 #include "game_ui/interface/InterfaceInput.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceMessages.h"
-#include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "game_ui/interface/LoginLuaFunctions.h"
 #include "game_ui/interface/NamedWindows.h"
@@ -326,7 +326,7 @@ int HandleSingleLeftClkTargetFunction(lua_State* state)
     if (!ReadOneScriptNumber(state, &HandleSingleLeftClkTargetFunction, value))
         return 0;
     // Without the targeting code no target cursor is ever up: the click makes the current target.
-    GetInterfaceInputNeighbours().SetCurrentTarget(ScriptObjectSerial(value));
+    GetService<IInterfaceInputTargeting>().SetCurrentTarget(ScriptObjectSerial(value));
     return 0;
 }
 

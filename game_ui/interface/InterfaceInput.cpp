@@ -3,6 +3,7 @@
 
 #include "game_ui/interface/GameInterface.h"
 #include "game_ui/interface/InterfaceEventIds.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceMessages.h"
 #include "game_ui/interface/InterfaceNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
@@ -336,18 +337,18 @@ void SendStanza(uint8_t type, const std::string& text)
 
 bool GlobalChatReady()
 {
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
-    return input.GlobalChatExists() && input.IsGlobalChatConnected();
+    IInterfaceInputGlobalChat& globalChat = GetService<IInterfaceInputGlobalChat>();
+    return globalChat.GlobalChatExists() && globalChat.IsGlobalChatConnected();
 }
 
 void TogglePresence()
 {
     if (!GlobalChatReady())
         return;
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
-    const int32_t show = input.GetGlobalChatPresence() == 0 ? 1 : 0;
-    SendStanza(kStanzaPresence, BuildPresenceStanza(input.GetGlobalChatOwnId(), show));
-    input.SetGlobalChatPresence(show);
+    IInterfaceInputGlobalChat& globalChat = GetService<IInterfaceInputGlobalChat>();
+    const int32_t show = globalChat.GetGlobalChatPresence() == 0 ? 1 : 0;
+    SendStanza(kStanzaPresence, BuildPresenceStanza(globalChat.GetGlobalChatOwnId(), show));
+    globalChat.SetGlobalChatPresence(show);
 }
 
 void AddFriend()
@@ -360,14 +361,14 @@ void RemoveFriend()
 {
     if (!GlobalChatReady())
         return;
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputGlobalChat& globalChat = GetService<IInterfaceInputGlobalChat>();
     // Taken as unsigned, so that an index of 0 (nothing chosen) is beyond any roster.
     const uint32_t index = ReadId("WindowData.RemoveGChatIndex") - 1u;
-    const std::vector<GlobalChatRosterEntry> roster = input.GetGlobalChatRoster();
+    const std::vector<GlobalChatRosterEntry> roster = globalChat.GetGlobalChatRoster();
     if (index >= roster.size())
         return;
     const GlobalChatRosterEntry& entry = roster[index];
-    SendStanza(kStanzaRoster, BuildRemoveFriendStanza(input.GetGlobalChatOwnId(),
+    SendStanza(kStanzaRoster, BuildRemoveFriendStanza(globalChat.GetGlobalChatOwnId(),
                                                       GetService<IInterfaceApplication>().GetWallSeconds(),
                                                       entry.jid, entry.name));
 }
@@ -385,22 +386,24 @@ void SendEncodedCommand(uint16_t command)
 void LogOut()
 {
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputParty& party = GetService<IInterfaceInputParty>();
+    IInterfaceInputGlobalChat& globalChat = GetService<IInterfaceInputGlobalChat>();
+    IInterfaceInputAudio& audio = GetService<IInterfaceInputAudio>();
     // As UndoLogin: both connections closed, the login state and the pinger's connected mode
     // cleared, the default title back.
     if (LoginManager* login = GetLoginManager())
         login->Logout();
     application.ChangeToLoginState();
     QueueOnHost(kEventReloadInterface);
-    input.ClearPartyMembers();
-    input.PublishMiniModel(kPartyMemberModel, 0);
-    if (input.GlobalChatExists())
+    party.ClearPartyMembers();
+    party.PublishMiniModel(kPartyMemberModel, 0);
+    if (globalChat.GlobalChatExists())
     {
-        input.ResetGlobalChatChannel();
-        input.DisconnectGlobalChat();
-        input.PublishGlobalChatPresence();
+        globalChat.ResetGlobalChatChannel();
+        globalChat.DisconnectGlobalChat();
+        globalChat.PublishGlobalChatPresence();
     }
-    input.PlayMusic(kLogOutMusic);
+    audio.PlayMusic(kLogOutMusic);
 }
 
 void RenameMobile()
@@ -439,14 +442,15 @@ uint64_t WindowPairUnderMouse()
 bool LeftPressed(const MousePoint& at)
 {
     InputState& state = Input();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputDragSlot& dragSlot = GetService<IInterfaceInputDragSlot>();
+    IInterfaceInputHousing& housing = GetService<IInterfaceInputHousing>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     if (state.recording)
         CancelRecording();
     DropPendingContextMenu();
-    bool consumed = input.IsHouseCustomizing() && input.HouseMouseDown(at.x, at.y);
+    bool consumed = housing.IsHouseCustomizing() && housing.HouseMouseDown(at.x, at.y);
     if (!consumed)
-        consumed = input.OfferFreeformMouse(FreeformMouse::kLeftDown, state.modifiers, at.x, at.y);
+        consumed = dragSlot.OfferFreeformMouse(FreeformMouse::kLeftDown, state.modifiers, at.x, at.y);
     if (!consumed && ui != nullptr)
         consumed = ui->LButtonDown(state.modifiers, at.fx(), at.fy());
     if (consumed || !GetService<IInterfaceApplication>().IsInPlayState())
@@ -465,7 +469,7 @@ bool LeftPressed(const MousePoint& at)
     }
     else
     {
-        input.SetObjectMouseClickData(at.x, at.y, id, kWorldClickSource);
+        dragSlot.SetObjectMouseClickData(at.x, at.y, id, kWorldClickSource);
     }
     state.leftPressed = id;
     return false;
@@ -477,13 +481,15 @@ bool LeftReleased(const MousePoint& at)
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceSettings& settings = GetService<IInterfaceSettings>();
     IInterfaceCursor& cursor = GetService<IInterfaceCursor>();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputTargeting& targeting = GetService<IInterfaceInputTargeting>();
+    IInterfaceInputDragSlot& dragSlot = GetService<IInterfaceInputDragSlot>();
+    IInterfaceInputHousing& housing = GetService<IInterfaceInputHousing>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     const bool play = application.IsInPlayState();
     const bool menuShowing = ui != nullptr && ui->IsShowing("ContextMenu");
-    bool consumed = input.IsHouseCustomizing() && input.HouseMouseUp(at.x, at.y);
+    bool consumed = housing.IsHouseCustomizing() && housing.HouseMouseUp(at.x, at.y);
     if (!consumed)
-        consumed = input.OfferFreeformMouse(FreeformMouse::kLeftUp, state.modifiers, at.x, at.y);
+        consumed = dragSlot.OfferFreeformMouse(FreeformMouse::kLeftUp, state.modifiers, at.x, at.y);
     if (!consumed && ui != nullptr)
     {
         consumed = ui->LButtonUp(state.modifiers, at.fx(), at.fy());
@@ -493,9 +499,9 @@ bool LeftReleased(const MousePoint& at)
     {
         if (MovementMode() == 2)
             AdvanceMovementMode(kSteerLeftRelease);
-        if (GetInterfaceWorld().HasTargetUnderCursor() && input.GetDragState() == kDragItem)
+        if (GetInterfaceWorld().HasTargetUnderCursor() && dragSlot.GetDragState() == kDragItem)
         {
-            input.DropOnWorld();
+            dragSlot.DropOnWorld();
         }
         else if (state.leftPressed != 0)
         {
@@ -505,22 +511,22 @@ bool LeftReleased(const MousePoint& at)
                 ArmContextMenuRequest(state.leftPressed);
             state.leftPressed = 0;
         }
-        input.TargetClickAt(at.x, at.y);
+        targeting.TargetClickAt(at.x, at.y);
     }
     if (play && menuShowing)
         HideContextMenus();
-    input.ClearMouseClickData();
+    dragSlot.ClearMouseClickData();
 
     const double now = application.GetTimeSeconds();
     const uint64_t pair = WindowPairUnderMouse();
     if (state.hasLastRelease && now - state.lastReleaseTime <= kDoubleClickSeconds &&
         pair == state.lastReleasePair)
     {
-        bool used = input.OfferFreeformMouse(FreeformMouse::kLeftDoubleClick, state.modifiers, at.x, at.y);
+        bool used = dragSlot.OfferFreeformMouse(FreeformMouse::kLeftDoubleClick, state.modifiers, at.x, at.y);
         if (!used && ui != nullptr)
             used = ui->LButtonDblClk(state.modifiers, at.fx(), at.fy());
         if (!used && play)
-            input.UseObjectUnderCursor();
+            targeting.UseObjectUnderCursor();
         DropPendingContextMenu();
     }
     state.hasLastRelease = true;
@@ -534,15 +540,15 @@ bool RightPressed(const MousePoint& at)
     InputState& state = Input();
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceSettings& settings = GetService<IInterfaceSettings>();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputDragSlot& dragSlot = GetService<IInterfaceInputDragSlot>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
     if (state.recording)
         CancelRecording();
-    bool consumed = input.OfferFreeformMouse(FreeformMouse::kRightDown, state.modifiers, at.x, at.y);
+    bool consumed = dragSlot.OfferFreeformMouse(FreeformMouse::kRightDown, state.modifiers, at.x, at.y);
     if (!consumed && ui != nullptr)
         consumed = ui->RButtonDown(state.modifiers, at.fx(), at.fy());
-    if (input.GetDragState() == kDragAction)
-        input.EndDrag();
+    if (dragSlot.GetDragState() == kDragAction)
+        dragSlot.EndDrag();
     HideContextMenus();
     DropPendingContextMenu();
     state.rightPressed = GetInterfaceWorld().GetFirstClickableObjectUnderCursor();
@@ -569,9 +575,9 @@ bool RightReleased(const MousePoint& at)
     InputState& state = Input();
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceSettings& settings = GetService<IInterfaceSettings>();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputDragSlot& dragSlot = GetService<IInterfaceInputDragSlot>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
-    bool consumed = input.OfferFreeformMouse(FreeformMouse::kRightUp, state.modifiers, at.x, at.y);
+    bool consumed = dragSlot.OfferFreeformMouse(FreeformMouse::kRightUp, state.modifiers, at.x, at.y);
     if (application.IsInPlayState())
     {
         if (const auto movement = PlayerMovement())
@@ -598,15 +604,16 @@ bool OtherButton(uint16_t button, bool pressed)
     const KeyRecord record = BuildMouseRecord(button);
     if (state.recording && !pressed)
         RecordKey(record);
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
-    const bool hotbar = input.OfferKeyToHotbar(record, pressed);
-    const bool macros = input.OfferKeyToMacros(record, pressed);
+    IInterfaceInputHotbar& bindings = GetService<IInterfaceInputHotbar>();
+    const bool hotbar = bindings.OfferKeyToHotbar(record, pressed);
+    const bool macros = bindings.OfferKeyToMacros(record, pressed);
     return hotbar || macros;
 }
 
 void RunWheelAction(int32_t action)
 {
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputTargeting& targeting = GetService<IInterfaceInputTargeting>();
+    IInterfaceInputUserActions& actions = GetService<IInterfaceInputUserActions>();
     // Target kinds of the cycling: friendly (with group members and followers), enemy, any but
     // objects.
     constexpr int32_t kFriendly = 1;
@@ -623,30 +630,30 @@ void RunWheelAction(int32_t action)
         break;
     case 2:
     case 3:
-        input.CycleTarget(kFriendly, action == 2);
+        targeting.CycleTarget(kFriendly, action == 2);
         break;
     case 4:
     case 5:
-        input.CycleTarget(kEnemy, action == 4);
+        targeting.CycleTarget(kEnemy, action == 4);
         break;
     case 6:
     case 7:
-        input.CycleTarget(kAnyButObjects, action == 6);
+        targeting.CycleTarget(kAnyButObjects, action == 6);
         break;
     case 8:
-        input.StartUserAction(31); // TYPE_CURSOR_TARGET_LAST
+        actions.StartUserAction(31); // TYPE_CURSOR_TARGET_LAST
         break;
     case 9:
-        input.StartUserAction(29); // TYPE_CURSOR_TARGET_SELF
+        actions.StartUserAction(29); // TYPE_CURSOR_TARGET_SELF
         break;
     case 10:
-        input.StartUserAction(30); // TYPE_CURSOR_TARGET_CURRENT
+        actions.StartUserAction(30); // TYPE_CURSOR_TARGET_CURRENT
         break;
     case 11:
-        input.StartUserAction(32); // TYPE_CYCLE_CURSOR_TARGET
+        actions.StartUserAction(32); // TYPE_CYCLE_CURSOR_TARGET
         break;
     case 12:
-        input.StartUserAction(33); // TYPE_CLEAR_TARGET_QUEUE
+        actions.StartUserAction(33); // TYPE_CLEAR_TARGET_QUEUE
         break;
     default:
         break;
@@ -672,9 +679,10 @@ bool Moved(const MousePoint& at)
 {
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceCursor& cursor = GetService<IInterfaceCursor>();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputDragSlot& dragSlot = GetService<IInterfaceInputDragSlot>();
+    IInterfaceInputHousing& housing = GetService<IInterfaceInputHousing>();
     CorvUi::CorvelInterface* ui = GetInterfaceHost();
-    input.OfferFreeformMouse(FreeformMouse::kMove, Input().modifiers, at.x, at.y);
+    dragSlot.OfferFreeformMouse(FreeformMouse::kMove, Input().modifiers, at.x, at.y);
     if (ui != nullptr)
         ui->MouseMove(at.fx(), at.fy());
     if (application.IsInPlayState())
@@ -685,7 +693,7 @@ bool Moved(const MousePoint& at)
         else
             cursor.SetCursorDirectionKind(at.x, at.y);
     }
-    return input.IsHouseCustomizing() && input.HouseMouseMove(at.x, at.y);
+    return housing.IsHouseCustomizing() && housing.HouseMouseMove(at.x, at.y);
 }
 
 bool MouseInput(const InterfaceRawInput& raw)
@@ -739,9 +747,9 @@ bool KeyboardInput(const InterfaceRawInput& raw)
     }
     if (state.keyboardCaptured)
         return false;
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
-    const bool hotbar = input.OfferKeyToHotbar(record, true);
-    const bool macros = input.OfferKeyToMacros(record, true);
+    IInterfaceInputHotbar& bindings = GetService<IInterfaceInputHotbar>();
+    const bool hotbar = bindings.OfferKeyToHotbar(record, true);
+    const bool macros = bindings.OfferKeyToMacros(record, true);
     return hotbar || macros;
 }
 
@@ -864,7 +872,8 @@ void ProcessInterfaceEvent(uint32_t eventId)
     IInterfaceApplication& application = GetService<IInterfaceApplication>();
     IInterfaceSettings& settings = GetService<IInterfaceSettings>();
     IInterfaceInputDevices& devices = GetService<IInterfaceInputDevices>();
-    IInterfaceInputNeighbours& input = GetInterfaceInputNeighbours();
+    IInterfaceInputTargeting& targeting = GetService<IInterfaceInputTargeting>();
+    IInterfaceInputGumps& gumps = GetService<IInterfaceInputGumps>();
     switch (eventId)
     {
     case kEventReloadInterface:
@@ -916,17 +925,17 @@ void ProcessInterfaceEvent(uint32_t eventId)
         break;
     case kEventOpenVirtues:
         if (const uint64_t player = GetPlayerId())
-            input.SendGenericGumpReply(static_cast<uint32_t>(player), kVirtuesGump, 1,
+            gumps.SendGenericGumpReply(static_cast<uint32_t>(player), kVirtuesGump, 1,
                                        {static_cast<uint32_t>(player)});
         break;
     case kEventOpenGuild:
         SendEncodedCommand(kEncodedOpenGuild);
         break;
     case kEventOpenProfile:
-        input.RequestProfile(ReadId("SystemData.ActiveObject.Id"));
+        gumps.RequestProfile(ReadId("SystemData.ActiveObject.Id"));
         break;
     case kEventTargetSendIdServer:
-        input.SetCurrentTarget(ReadId("SystemData.ActiveObject.Id"));
+        targeting.SetCurrentTarget(ReadId("SystemData.ActiveObject.Id"));
         break;
     case kEventRenameMobile:
         RenameMobile();
@@ -969,7 +978,7 @@ void ProcessCharacter(char16_t character, int32_t kind)
         }
         if (!(character == kTab && modifiers == 0))
         {
-            if (CorvUi::Window* box = GetInterfaceInputNeighbours().FindChatInputBox())
+            if (CorvUi::Window* box = GetService<IInterfaceInputChat>().FindChatInputBox())
             {
                 DispatchNow(kEventChatEnterStart);
                 // The focus makes the box the one that the key below reaches.

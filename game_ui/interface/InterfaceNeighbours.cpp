@@ -66,9 +66,4 @@ IInterfaceParts& GetInterfaceParts()
 {
     return g_neighbours.parts ? *g_neighbours.parts : GetStandInNeighbours();
 }
-
-IInterfaceInputNeighbours& GetInterfaceInputNeighbours()
-{
-    return g_neighbours.input ? *g_neighbours.input : GetStandInNeighbours();
-}
 } // namespace qm_interface

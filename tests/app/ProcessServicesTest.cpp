@@ -2,6 +2,7 @@
 #include "app/shell/ProcessServices.h"
 
 #include "app/settings/SettingsServices.h"
+#include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "net/handlers/HandlerServices.h"
 #include "render/world/WorldViewerServices.h"
@@ -44,6 +45,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceSettings>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
 
     RemoveProcessServices();
     EXPECT_EQ(&GetWorldDataServices(), &absentWorldData);
@@ -57,6 +59,7 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceSettings>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(GetObjectServices().shell, nullptr);

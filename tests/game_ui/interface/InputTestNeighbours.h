@@ -154,12 +154,12 @@ public:
 };
 
 // The interface running over the shell and the neighbours: the shell's logs in a temp folder of
-// its own, the neighbours in all six places, the input state fresh; the reverse at the end.
+// its own, the neighbours in all their places, the input state fresh; the reverse at the end.
 class ScopedInputInterface
 {
 public:
     ScopedInputInterface(InputShell& shell, InputNeighbours& neighbours, const std::string& folderName)
-        : m_shell(shell), m_shellSlots(shell)
+        : m_shell(shell), m_shellSlots(shell), m_inputSlots(neighbours)
     {
         static int counter = 0;
         shell.folder = std::filesystem::temp_directory_path() /
@@ -182,5 +182,6 @@ public:
 private:
     InputShell& m_shell;
     ScopedShell m_shellSlots;
+    ScopedInputNeighbours m_inputSlots;
 };
 } // namespace InputTest

@@ -214,11 +214,13 @@ protected:
         g_recorder = &recorder;
         shellSlots.emplace(shell);
         qm_interface::SetInterfaceNeighbours(AllNeighbours(recorder));
+        inputSlots.emplace(recorder);
     }
     void TearDown() override
     {
         qm_interface::ShutdownInterface();
         qm_interface::SetInterfaceNeighbours({});
+        inputSlots.reset();
         shellSlots.reset();
         g_recorder = nullptr;
         std::error_code ignored;
@@ -250,5 +252,6 @@ protected:
     Recorder recorder;
     TestShell shell;
     std::optional<ScopedShell> shellSlots;
+    std::optional<ScopedInputNeighbours> inputSlots;
 };
 } // namespace InterfaceLifeTest
