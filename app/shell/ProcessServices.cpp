@@ -23,6 +23,7 @@
 #include "effects/StandInWorldEffects.h"
 #include "game_ui/gumps/StandInGenericGumps.h"
 #include "game_ui/items/DragSlotInterfaceParts.h"
+#include "net/handlers/HousingSystemServices.h"
 
 #include <iterator>
 
@@ -57,6 +58,8 @@ const ProcessServiceInstaller kInstallers[] = {
     {"game interface: the mouse cursor", &InstallAppInterfaceCursor, &RemoveAppInterfaceCursor},
     {"game interface: the drag slot's input", &qm_items::InstallDragSlotInputNeighbours,
      &qm_items::RemoveDragSlotInputNeighbours},
+    {"housing: the world, the server's messages, the placement preview and the mini-models",
+     &InstallHousingSystemServices, &RemoveHousingSystemServices},
 };
 } // namespace
 

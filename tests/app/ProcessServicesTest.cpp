@@ -5,6 +5,7 @@
 #include "game_ui/interface/InterfaceInputNeighbours.h"
 #include "game_ui/interface/InterfaceShell.h"
 #include "net/handlers/HandlerServices.h"
+#include "net/systems/HousingServices.h"
 #include "render/world/WorldViewerServices.h"
 #include "world/data/WorldDataServices.h"
 #include "world/objects/ObjectManagerServices.h"
@@ -46,6 +47,10 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled(), nullptr);
     EXPECT_NE(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IHousingWorld>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
+    EXPECT_NE(ServiceSlot<IHousingInterface>::GetInstalled(), nullptr);
 
     RemoveProcessServices();
     EXPECT_EQ(&GetWorldDataServices(), &absentWorldData);
@@ -60,6 +65,10 @@ TEST(ProcessServicesTest, EveryInstallerOfTheListInstallsAndRemovesItsService)
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDevices>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceCursor>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<qm_interface::IInterfaceInputDragSlot>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IHousingWorld>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IHousingServer>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IHousingPreview>::GetInstalled(), nullptr);
+    EXPECT_EQ(ServiceSlot<IHousingInterface>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<ISettingsShell>::GetInstalled(), nullptr);
     EXPECT_EQ(ServiceSlot<IObjectManagerShell>::GetInstalled(), nullptr);
     EXPECT_EQ(GetObjectServices().shell, nullptr);
