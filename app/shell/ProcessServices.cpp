@@ -15,8 +15,8 @@
 #include "app/shell/AppWorldDataServices.h"
 #include "app/shell/AppWorldViewerServices.h"
 #include "app/shell/ShellSettingsServices.h"
-#include "effects/StandInEffectShaders.h"
-#include "effects/StandInWorldEffects.h"
+#include "effects/game/StandInEffectShaders.h"
+#include "effects/game/StandInWorldEffects.h"
 #include "game_ui/gumps/StandInGenericGumps.h"
 
 #include <iterator>
