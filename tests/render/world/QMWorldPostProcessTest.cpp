@@ -208,7 +208,7 @@ TEST_F(WorldPostProcessTest, ShadowsOffAtStartThenOnOffOnKeepTheirEffectInTheCha
         SCOPED_TRACE(on);
         SetWorldShadowsEnabled(on);
         m_effects.manager.Update(16);
-        ASSERT_EQ(m_effects.Chain().GetEffectCount(), 2u);
+        EXPECT_EQ(m_effects.Chain().GetEffectCount(), 2u);
         EXPECT_EQ(m_effects.Chain().GetEffect(0), shadow);
         EXPECT_EQ(shadow->IsActive(), on);
         // The world goes into the shadow's target while shadows are on, else into the lighting's.
