@@ -446,10 +446,10 @@ TEST_F(EngineGlueTest, ALostDeviceThatCanBeResetIsResetByTheNextFrameInsteadOfFr
 
 // A post-process effect that notes the chain's calls and, as the world's effects do, leaves the
 // group it draws into in use.
-class RecordingEffect final : public PostProcessEffect
+class NotingPostProcessEffect final : public PostProcessEffect
 {
 public:
-    explicit RecordingEffect(std::vector<std::string>& calls) : m_calls(calls) {}
+    explicit NotingPostProcessEffect(std::vector<std::string>& calls) : m_calls(calls) {}
     bool Initialize() override
     {
         PostProcessEffect::Initialize();
@@ -478,7 +478,7 @@ private:
 
 // The effects manager as the render step finds it; the interface's draw is noted in the same list
 // as the chain's calls to show where it falls.
-class RecordingEffects final : public IWorldViewerEffects, public IUiRenderHost
+class NotingWorldEffects final : public IWorldViewerEffects, public IUiRenderHost
 {
 public:
     EffectsManager* GetEffectsManager() override { return manager.get(); }
@@ -496,7 +496,7 @@ TEST_F(EngineGlueTest, RenderFrameDrawsTheWorldThroughThePostProcessChainWhileIt
     ScopedManualClock clock;
     StartEngine();
     ASSERT_TRUE(SetDisplayMode(800, 600, 32, false));
-    RecordingEffects effects;
+    NotingWorldEffects effects;
     ScopedService<IWorldViewerEffects> effectsSlot{&effects};
     SetUiRenderHost(&effects);
     ASSERT_NE(CreateWorldViewer(), nullptr);
@@ -512,7 +512,7 @@ TEST_F(EngineGlueTest, RenderFrameDrawsTheWorldThroughThePostProcessChainWhileIt
     RenderFrame();
     EXPECT_EQ(effects.calls, (std::vector<std::string>{"UI in target"}));
 
-    auto* effect = new RecordingEffect(effects.calls);
+    auto* effect = new NotingPostProcessEffect(effects.calls);
     ASSERT_TRUE(effect->Initialize());
     effect->Start(0.0f, false);
     effects.manager->GetPostProcessEffectsManager()->AddEffect(effect);
