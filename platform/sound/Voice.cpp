@@ -159,7 +159,7 @@ void Voice::ResetPlayStateLocked()
     m_loopCount.store(1, std::memory_order_relaxed);
     m_passesPlayed = 0;
     m_position = 0;
-    m_ringBase = 0;
+    m_passStart = 0;
     m_rate = m_nativeRate;
     m_levelLeft = 1.0f;
     m_levelRight = 1.0f;
@@ -255,6 +255,8 @@ void Voice::Reposition(int64_t frame, bool restart)
     {
         std::lock_guard<std::mutex> lock(OutputLock());
         m_source = Source::None;
+        // The decoder counts passes from where the listener is.
+        m_passesDecoded = restart ? 0 : m_passesPlayed;
     }
     int64_t start = frame;
     if (!m_file->Seek(frame))
@@ -264,15 +266,11 @@ void Voice::Reposition(int64_t frame, bool restart)
     }
     m_ring.Reset(m_file->Channels());
     m_framesInPass = start;
-    if (restart)
-    {
-        m_passesDecoded = 0;
-    }
     DecodeAhead(kPrimeFrames, Status() == kStatusPlaying);
     std::lock_guard<std::mutex> lock(OutputLock());
     m_source = Source::Ring;
     m_position = 0;
-    m_ringBase = start;
+    m_passStart = -start;
 }
 
 bool Voice::LoopsAfterPass(int32_t passesDone) const
@@ -302,7 +300,8 @@ void Voice::DecodeAhead(uint32_t frames, bool passEndDecides)
             budget -= got;
             continue;
         }
-        if (!passEndDecides)
+        // The mixer has to play through the queued passes first.
+        if (!passEndDecides || !m_ring.PushPassEnd())
         {
             return;
         }
@@ -367,8 +366,24 @@ void Voice::End()
 
 void Voice::SetLoopCount(int32_t count)
 {
-    std::lock_guard<std::mutex> lock(OutputLock());
-    m_loopCount.store(std::max(count, 0), std::memory_order_relaxed);
+    std::lock_guard<std::mutex> decode(m_decodeMutex);
+    bool resume = false;
+    {
+        std::lock_guard<std::mutex> lock(OutputLock());
+        m_loopCount.store(std::max(count, 0), std::memory_order_relaxed);
+        // A compressed voice whose last pass is decoded already goes on when more passes are asked.
+        if (m_source == Source::Ring && Status() == kStatusPlaying && m_ring.Finished() &&
+            LoopsAfterPass(m_passesDecoded))
+        {
+            m_ring.Resume();
+            resume = true;
+        }
+    }
+    if (resume && m_file->Seek(0))
+    {
+        m_framesInPass = 0;
+        DecodeAhead(kStartDecodeFrames, true);
+    }
 }
 
 int32_t Voice::PlaybackRate()
@@ -399,9 +414,14 @@ void Voice::MsPosition(int32_t* total, int32_t* current)
             int64_t frame = static_cast<int64_t>(m_position >> 32);
             if (m_source == Source::Ring)
             {
-                frame = m_passFrames > 0 ? (m_ringBase + frame) % m_passFrames : 0;
+                frame -= m_passStart;
             }
-            at = std::min(frame, m_passFrames) * 1000 / rate;
+            // At the end of a pass that another follows, the next one starts.
+            if (m_passFrames > 0 && frame >= m_passFrames && LoopsAfterPass(m_passesPlayed + 1))
+            {
+                frame -= m_passFrames;
+            }
+            at = std::clamp<int64_t>(frame, 0, m_passFrames) * 1000 / rate;
         }
     }
     if (total != nullptr)
@@ -741,32 +761,57 @@ uint32_t Voice::RenderRing(const Reader& reader, uint32_t frames, float* out, Ga
                            bool& ended)
 {
     const bool finished = m_ring.Finished();
+    uint64_t passEnd = 0;
+    bool havePassEnd = m_ring.PeekPassEnd(passEnd);
     const uint64_t written = m_ring.Written();
     uint32_t produced = 0;
     while (produced < frames)
     {
         const uint64_t index = m_position >> 32;
+        if (havePassEnd && index >= passEnd)
+        {
+            m_ring.PopPassEnd();
+            ++m_passesPlayed;
+            m_passStart = static_cast<int64_t>(passEnd);
+            if (!LoopsAfterPass(m_passesPlayed))
+            {
+                ended = true;
+                break;
+            }
+            havePassEnd = m_ring.PeekPassEnd(passEnd);
+            continue;
+        }
         if (index >= written)
         {
             // Played out, or the decoder is behind: silence until it catches up.
             ended = finished;
             break;
         }
-        const uint64_t limit = (written - 1) << 32;
+        const bool lastOfPass = havePassEnd && index + 1 == passEnd;
+        const uint64_t limit = ((havePassEnd ? std::min(written, passEnd) : written) - 1) << 32;
         if (m_position < limit)
         {
             produced += ResampleRun(reader, m_position, step, limit, frames - produced, out + 2 * produced,
                                     gains.left, gains.right, gains.stepLeft, gains.stepRight);
             continue;
         }
-        if (!finished)
+        // The last frame before the end of the data or of a pass leads into the next pass, or
+        // into silence.
+        const bool intoNextPass = lastOfPass && LoopsAfterPass(m_passesPlayed + 1);
+        if ((intoNextPass || !lastOfPass) && index + 1 >= written && !finished)
         {
             break;
         }
         float left0;
         float right0;
+        float left1 = 0.0f;
+        float right1 = 0.0f;
         reader.Frame(static_cast<int64_t>(index), left0, right0);
-        EmitFrame(out + 2 * produced, left0, right0, 0.0f, 0.0f,
+        if (intoNextPass && index + 1 < written)
+        {
+            reader.Frame(static_cast<int64_t>(index + 1), left1, right1);
+        }
+        EmitFrame(out + 2 * produced, left0, right0, left1, right1,
                   static_cast<uint32_t>(m_position) * kFraction, gains.left, gains.right, gains.stepLeft,
                   gains.stepRight);
         m_position += step;

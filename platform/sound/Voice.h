@@ -144,8 +144,10 @@ private:
     std::atomic<uint32_t> m_status{kStatusDone};
     std::atomic<int32_t> m_loopCount{1};
     int32_t m_passesPlayed = 0;
-    uint64_t m_position = 0; // frames, 32.32 fixed point, from the pass start (ring: from m_ringBase)
-    int64_t m_ringBase = 0;
+    // Frames in 32.32 fixed point: from the pass start in place, from the ring's reset in a ring.
+    uint64_t m_position = 0;
+    // The ring frame where the pass being played started (negative after a move into a pass).
+    int64_t m_passStart = 0;
     int32_t m_rate = 0;
     float m_levelLeft = 1.0f;
     float m_levelRight = 1.0f;
