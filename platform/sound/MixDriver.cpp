@@ -265,10 +265,10 @@ void MixDriver::Render(float* out, uint32_t frames)
             voice->ServiceDecode();
         }
         MixBlock(out, block);
+        DrainCaptures();
         out += static_cast<size_t>(block) * static_cast<size_t>(m_options.channels);
         frames -= block;
     }
-    DrainCaptures();
 }
 
 bool MixDriver::Service()

@@ -80,7 +80,7 @@ public:
     // Mixes frames of the output's channels (any count; blocks of kBlockFrames) and then calls
     // the end callbacks of the voices that played out, outside the lock.
     void Mix(float* out, uint32_t frames);
-    // The null output: decoding brought up to date before each block, captures written after.
+    // The null output: decoding brought up to date before each block, captures written after it.
     void Render(float* out, uint32_t frames);
     // Decodes ahead and writes captures; answers whether anything wants service again soon.
     bool Service();
