@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat::sound
 {
 namespace
@@ -53,6 +57,55 @@ void Biquad::SetPeaking(float centre, float q, float gainDecibels, float rate)
 void Biquad::SetIdentity()
 {
     SetNormalised(1.0, 0.0, 0.0, 1.0, 0.0, 0.0);
+}
+
+void Biquad::ProcessStereo(float* stereo, uint32_t frames, float mix)
+{
+#if defined(__SSE2__)
+    // Both sides in the two low lanes of one register: each frame is one pass through the
+    // feedback instead of two, and the states stay in registers.
+    const __m128 b0 = _mm_set1_ps(m_b0);
+    const __m128 b1 = _mm_set1_ps(m_b1);
+    const __m128 b2 = _mm_set1_ps(m_b2);
+    const __m128 a1 = _mm_set1_ps(m_a1);
+    const __m128 a2 = _mm_set1_ps(m_a2);
+    const __m128 share = _mm_set1_ps(mix);
+    __m128 x1 = _mm_setr_ps(m_state[0].x1, m_state[1].x1, 0.0f, 0.0f);
+    __m128 x2 = _mm_setr_ps(m_state[0].x2, m_state[1].x2, 0.0f, 0.0f);
+    __m128 y1 = _mm_setr_ps(m_state[0].y1, m_state[1].y1, 0.0f, 0.0f);
+    __m128 y2 = _mm_setr_ps(m_state[0].y2, m_state[1].y2, 0.0f, 0.0f);
+    for (uint32_t n = 0; n < frames; ++n)
+    {
+        __m64* frame = reinterpret_cast<__m64*>(stereo + 2 * n);
+        const __m128 x = _mm_loadl_pi(_mm_setzero_ps(), frame);
+        const __m128 feedforward = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)),
+                                              _mm_sub_ps(_mm_mul_ps(b2, x2), _mm_mul_ps(a2, y2)));
+        const __m128 y = _mm_sub_ps(feedforward, _mm_mul_ps(a1, y1));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        _mm_storel_pi(frame, _mm_add_ps(x, _mm_mul_ps(share, _mm_sub_ps(y, x))));
+    }
+    float lanes[4][4];
+    _mm_storeu_ps(lanes[0], x1);
+    _mm_storeu_ps(lanes[1], x2);
+    _mm_storeu_ps(lanes[2], y1);
+    _mm_storeu_ps(lanes[3], y2);
+    for (int c = 0; c < 2; ++c)
+    {
+        m_state[c] = State{lanes[0][c], lanes[1][c], lanes[2][c], lanes[3][c]};
+    }
+#else
+    for (uint32_t n = 0; n < frames; ++n)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const float x = stereo[2 * n + c];
+            stereo[2 * n + c] = x + mix * (Process(c, x) - x);
+        }
+    }
+#endif
 }
 
 void Biquad::Reset()

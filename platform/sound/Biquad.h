@@ -1,6 +1,9 @@
 // A second-order filter of two channels with the low-pass, high-pass and peaking forms of the
-// audio EQ cookbook (Robert Bristow-Johnson), run in transposed direct form II.
+// audio EQ cookbook (Robert Bristow-Johnson), run in direct form I, whose feedback waits on one
+// multiply-add a sample.
 #pragma once
+
+#include <cstdint>
 
 namespace plat::sound
 {
@@ -8,6 +11,15 @@ namespace plat::sound
 class Biquad
 {
 public:
+    struct Coefficients
+    {
+        float b0;
+        float b1;
+        float b2;
+        float a1;
+        float a2;
+    };
+
     // Cutoff and centre in hertz, clamped into the band the rate can hold.
     void SetLowPass(float cutoff, float q, float rate);
     void SetHighPass(float cutoff, float q, float rate);
@@ -15,21 +27,30 @@ public:
     // Passes the signal unchanged.
     void SetIdentity();
     void Reset();
+    Coefficients GetCoefficients() const { return {m_b0, m_b1, m_b2, m_a1, m_a2}; }
+
+    // Filters interleaved stereo frames in place, blending `mix` of the filtered signal with the
+    // rest of the original.
+    void ProcessStereo(float* stereo, uint32_t frames, float mix);
 
     float Process(int channel, float x)
     {
         State& s = m_state[channel];
-        const float y = m_b0 * x + s.z1;
-        s.z1 = m_b1 * x - m_a1 * y + s.z2;
-        s.z2 = m_b2 * x - m_a2 * y;
+        const float y = ((m_b0 * x + m_b1 * s.x1) + (m_b2 * s.x2 - m_a2 * s.y2)) - m_a1 * s.y1;
+        s.x2 = s.x1;
+        s.x1 = x;
+        s.y2 = s.y1;
+        s.y1 = y;
         return y;
     }
 
 private:
     struct State
     {
-        float z1 = 0.0f;
-        float z2 = 0.0f;
+        float x1 = 0.0f;
+        float x2 = 0.0f;
+        float y1 = 0.0f;
+        float y2 = 0.0f;
     };
 
     void SetNormalised(double b0, double b1, double b2, double a0, double a1, double a2);

@@ -670,16 +670,22 @@ bool Voice::Mix(uint32_t frames, const MixContext& context)
         }
     }
     const float dry = m_reverbDry;
-    for (uint32_t i = 0; i < 2 * frames; ++i)
-    {
-        context.dry[i] += out[i] * dry;
-    }
     const float wet = m_reverbWet * m_slotSend;
+    float* const dryBus = context.dry;
     if (context.reverbActive && wet > 0.0f)
+    {
+        float* const sendBus = context.send;
+        for (uint32_t i = 0; i < 2 * frames; ++i)
+        {
+            dryBus[i] += out[i] * dry;
+            sendBus[i] += out[i] * wet;
+        }
+    }
+    else
     {
         for (uint32_t i = 0; i < 2 * frames; ++i)
         {
-            context.send[i] += out[i] * wet;
+            dryBus[i] += out[i] * dry;
         }
     }
     return ended;

@@ -254,15 +254,7 @@ void VoiceStage::ProcessDelay(float* stereo, uint32_t frames)
 
 void VoiceStage::ProcessFilter(float* stereo, uint32_t frames)
 {
-    const float mix = m_mix;
-    for (uint32_t n = 0; n < frames; ++n)
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            const float x = stereo[2 * n + c];
-            stereo[2 * n + c] = x + mix * (m_biquad.Process(c, x) - x);
-        }
-    }
+    m_biquad.ProcessStereo(stereo, frames, m_mix);
 }
 
 void VoiceStage::ProcessEqualiser(float* stereo, uint32_t frames)
