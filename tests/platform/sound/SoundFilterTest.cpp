@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,35 @@ double BiquadDecibels(const char* kind, double f0, double q, double gainDb, doub
     return 20.0 * std::log10(std::abs(h));
 }
 
+struct LevelChange
+{
+    double left;
+    double right;
+};
+
+// How much a voice's set-up changes the level of a tone of a second, on each side, once any
+// transient has passed: the tone played plain, then with the set-up.
+LevelChange ChangeOfLevel(double frequency, float amplitude, const std::function<void(SampleHandle)>& setUp)
+{
+    qm::test::NullSoundDriver driver(kFilterRate);
+    const std::vector<int16_t> tone = qm::test::SinePcm16(kFilterRate, kFilterRate, frequency, amplitude);
+    LevelChange levels[2];
+    for (int withSetUp = 0; withSetUp < 2; ++withSetUp)
+    {
+        FilterVoice voice = LoadFilterTone(driver, tone);
+        if (withSetUp != 0)
+        {
+            setUp(voice.handle);
+        }
+        AIL_start_sample(voice.handle);
+        const std::vector<float> out = driver.Render(kFilterRate / 2);
+        levels[withSetUp] = {RmsDecibels(out, 0, kFilterRate / 10, kFilterRate / 2),
+                             RmsDecibels(out, 1, kFilterRate / 10, kFilterRate / 2)};
+        AIL_release_sample_handle(voice.handle);
+    }
+    return {levels[1].left - levels[0].left, levels[1].right - levels[0].right};
+}
+
 // Seconds for the energy still to come to fall by 60 dB (from a straight line through it
 // between 5 and 25 dB down), in the low band, where the damping does not shorten the decay.
 double DecayTime(const std::vector<float>& stereo)
@@ -135,37 +165,29 @@ TEST(SoundFilterTest, FilterStagesFollowTheirBiquadsMagnitude)
     };
     for (const auto& c : cases)
     {
-        qm::test::NullSoundDriver driver(kFilterRate);
-        const std::vector<int16_t> tone = qm::test::SinePcm16(kFilterRate, kFilterRate, c.frequency, 0.5f);
-        FilterVoice plain = LoadFilterTone(driver, tone);
-        AIL_start_sample(plain.handle);
-        const double before =
-            RmsDecibels(driver.Render(kFilterRate / 2), 0, kFilterRate / 10, kFilterRate / 2);
-        AIL_release_sample_handle(plain.handle);
-
-        FilterVoice voice = LoadFilterTone(driver, tone);
-        AIL_set_sample_processor(voice.handle, 1, AIL_find_filter(c.provider));
-        double expected = 0.0;
-        if (std::string(c.kind) == "peak")
-        {
-            SetStage(voice.handle, 1, "ParmEQ Center", 2000.0f);
-            SetStage(voice.handle, 1, "ParmEQ Q", 1.0f);
-            SetStage(voice.handle, 1, "ParmEQ Gain", 6.0f);
-            expected = BiquadDecibels(c.kind, 2000.0, 1.0, 6.0, c.frequency);
-        }
-        else
-        {
-            SetStage(voice.handle, 1, std::string(c.kind) == "low" ? "Lowpass Cutoff" : "Highpass Cutoff",
-                     1000.0f);
-            expected = BiquadDecibels(c.kind, 1000.0, std::sqrt(0.5), 0.0, c.frequency);
-        }
-        SetStage(voice.handle, 1, "Mix", 1.0f);
-        AIL_start_sample(voice.handle);
-        const std::vector<float> out = driver.Render(kFilterRate / 2);
-        const double measured = RmsDecibels(out, 0, kFilterRate / 10, kFilterRate / 2) - before;
-        EXPECT_NEAR(measured, expected, 0.5) << c.provider << " at " << c.frequency << " Hz";
-        EXPECT_NEAR(RmsDecibels(out, 1, kFilterRate / 10, kFilterRate / 2) - before, expected, 0.5)
-            << "the right channel alike";
+        const bool peak = std::string(c.kind) == "peak";
+        const double expected = peak ? BiquadDecibels(c.kind, 2000.0, 1.0, 6.0, c.frequency)
+                                     : BiquadDecibels(c.kind, 1000.0, std::sqrt(0.5), 0.0, c.frequency);
+        const LevelChange change = ChangeOfLevel(
+            c.frequency, 0.5f,
+            [&](SampleHandle sample)
+            {
+                AIL_set_sample_processor(sample, 1, AIL_find_filter(c.provider));
+                if (peak)
+                {
+                    SetStage(sample, 1, "ParmEQ Center", 2000.0f);
+                    SetStage(sample, 1, "ParmEQ Q", 1.0f);
+                    SetStage(sample, 1, "ParmEQ Gain", 6.0f);
+                }
+                else
+                {
+                    SetStage(sample, 1, std::string(c.kind) == "low" ? "Lowpass Cutoff" : "Highpass Cutoff",
+                             1000.0f);
+                }
+                SetStage(sample, 1, "Mix", 1.0f);
+            });
+        EXPECT_NEAR(change.left, expected, 0.5) << c.provider << " at " << c.frequency << " Hz";
+        EXPECT_NEAR(change.right, expected, 0.5) << "the right channel alike";
     }
 }
 
@@ -178,22 +200,15 @@ TEST(SoundFilterTest, TheCompressorHoldsLoudTonesDownAndLetsQuietOnesBe)
     } cases[] = {{0.99f, -13.5}, {0.05f, 0.0}};
     for (const auto& c : cases)
     {
-        qm::test::NullSoundDriver driver(kFilterRate);
-        const std::vector<int16_t> tone = qm::test::SinePcm16(kFilterRate, kFilterRate, 1000, c.amplitude);
-        FilterVoice plain = LoadFilterTone(driver, tone);
-        AIL_start_sample(plain.handle);
-        const double before =
-            RmsDecibels(driver.Render(kFilterRate / 2), 0, kFilterRate / 10, kFilterRate / 2);
-        AIL_release_sample_handle(plain.handle);
-
-        FilterVoice voice = LoadFilterTone(driver, tone);
-        AIL_set_sample_processor(voice.handle, 3, AIL_find_filter("Parametric EQ Filter"));
-        SetStage(voice.handle, 3, "Compressor Ratio", 4.0f);
-        AIL_start_sample(voice.handle);
-        const double after =
-            RmsDecibels(driver.Render(kFilterRate / 2), 0, kFilterRate / 10, kFilterRate / 2) - before;
+        const LevelChange change =
+            ChangeOfLevel(1000, c.amplitude,
+                          [](SampleHandle sample)
+                          {
+                              AIL_set_sample_processor(sample, 3, AIL_find_filter("Parametric EQ Filter"));
+                              SetStage(sample, 3, "Compressor Ratio", 4.0f);
+                          });
         // A ratio of 4 above -18 dB of full scale: a full-scale tone ends 13.5 dB lower.
-        EXPECT_NEAR(after, c.change, c.change < 0.0 ? 1.0 : 0.05) << "amplitude " << c.amplitude;
+        EXPECT_NEAR(change.left, c.change, c.change < 0.0 ? 1.0 : 0.05) << "amplitude " << c.amplitude;
     }
 }
 
@@ -269,21 +284,14 @@ TEST(SoundFilterTest, OcclusionAttenuatesAndDulls)
     } cases[] = {{200, -19.0, -17.5}, {5000, -60.0, -28.0}};
     for (const auto& c : cases)
     {
-        qm::test::NullSoundDriver driver(kFilterRate);
-        const std::vector<int16_t> tone = qm::test::SinePcm16(kFilterRate, kFilterRate, c.frequency, 0.5f);
-        FilterVoice plain = LoadFilterTone(driver, tone);
-        AIL_start_sample(plain.handle);
-        const double before =
-            RmsDecibels(driver.Render(kFilterRate / 2), 0, kFilterRate / 10, kFilterRate / 2);
-        AIL_release_sample_handle(plain.handle);
-        FilterVoice voice = LoadFilterTone(driver, tone);
-        AIL_set_sample_occlusion(voice.handle, 1.0f);
-        EXPECT_EQ(AIL_sample_occlusion(voice.handle), 1.0f);
-        AIL_start_sample(voice.handle);
-        const double change =
-            RmsDecibels(driver.Render(kFilterRate / 2), 0, kFilterRate / 10, kFilterRate / 2) - before;
-        EXPECT_GE(change, c.lowest) << c.frequency << " Hz";
-        EXPECT_LE(change, c.highest) << c.frequency << " Hz";
+        const LevelChange change = ChangeOfLevel(c.frequency, 0.5f,
+                                                 [](SampleHandle sample)
+                                                 {
+                                                     AIL_set_sample_occlusion(sample, 1.0f);
+                                                     EXPECT_EQ(AIL_sample_occlusion(sample), 1.0f);
+                                                 });
+        EXPECT_GE(change.left, c.lowest) << c.frequency << " Hz";
+        EXPECT_LE(change.left, c.highest) << c.frequency << " Hz";
     }
 }
 
