@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-using namespace plat::sound;
+namespace plat::sound
+{
 using qm::test::SoundCodec;
 
 namespace
@@ -156,3 +157,5 @@ TEST(SoundDecodeTest, ACompressedImageLoopsAndTakesNewPositions)
     const std::vector<float> again = driver.Render(1);
     EXPECT_NEAR(again[0], tone[0], 1.0e-3f) << "a restart begins at the start";
 }
+
+} // namespace plat::sound

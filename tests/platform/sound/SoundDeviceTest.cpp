@@ -20,7 +20,8 @@
 #include <thread>
 #include <vector>
 
-using namespace plat::sound;
+namespace plat::sound
+{
 
 namespace
 {
@@ -139,3 +140,5 @@ TEST(SoundDeviceTest, WithoutADeviceTheOpenFailsWithOneLogLine)
     EXPECT_EQ(log.rfind("sound: no audio device: ", 0), 0u) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
+
+} // namespace plat::sound

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <set>
 
-using namespace plat::sound;
+namespace plat::sound
+{
 
 TEST(SoundDriverTest, OpenRefusesTheFaultedFormatsAndTakesTheRest)
 {
@@ -208,3 +209,5 @@ TEST(SoundDriverTest, ImagesOver256MiBAreRefused)
     AIL_release_sample_handle(sample);
     munmap(region, mapped);
 }
+
+} // namespace plat::sound

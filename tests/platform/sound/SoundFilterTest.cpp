@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-using namespace plat::sound;
+namespace plat::sound
+{
 
 namespace
 {
@@ -425,3 +426,5 @@ TEST(SoundFilterTest, TheCaptureFileHoldsTheMix)
     enabled = 0;
     AIL_filter_property(capture, "Enabled", nullptr, &enabled, nullptr);
 }
+
+} // namespace plat::sound

@@ -11,7 +11,8 @@
 #include <cmath>
 #include <vector>
 
-using namespace plat::sound;
+namespace plat::sound
+{
 using qm::test::AudioMatches;
 
 namespace
@@ -399,3 +400,5 @@ TEST(SoundMixTest, AGainChangeRampsOverOneBlock)
     const std::vector<float> after = driver.Render(256);
     EXPECT_EQ(after[0], 0.0f) << "the new level from the next block";
 }
+
+} // namespace plat::sound

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-using namespace plat::sound;
+namespace plat::sound
+{
 
 namespace
 {
@@ -112,3 +113,5 @@ TEST(SoundSpatialTest, TheListenersOrientationTurnsTheSides)
     EXPECT_NEAR(out[0], 0.5f, 1e-6f);
     EXPECT_NEAR(out[1], 0.0f, 1e-6f);
 }
+
+} // namespace plat::sound

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-using namespace plat::sound;
+namespace plat::sound
+{
 using qm::test::SoundCodec;
 
 namespace
@@ -214,3 +215,5 @@ TEST(SoundStreamTest, OpeningFailsWithoutCallbacksAFileOrAVoice)
     AIL_close_stream(stream);
     EXPECT_NE(AIL_open_stream(driver.Get(), "a.wav", 0), nullptr);
 }
+
+} // namespace plat::sound

@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-using namespace plat::sound;
+namespace plat::sound
+{
 
 namespace
 {
@@ -173,3 +174,5 @@ TEST(SoundThreadTest, TheNullOutputRendersOnAThreadWhileTheMainThreadChangesVoic
         EXPECT_EQ(AIL_sample_status(voice), kStatusDone);
     }
 }
+
+} // namespace plat::sound
