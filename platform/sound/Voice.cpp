@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat::sound
 {
 namespace
@@ -110,6 +114,23 @@ uint32_t ResampleRun(const Reader& reader, uint64_t& position, uint64_t step, ui
     gainLeft = gl;
     gainRight = gr;
     return n;
+}
+
+// to[i] += from[i] × scale; the buses and the voice's block never overlap.
+void AddScaled(float* to, const float* from, uint32_t count, float scale)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 factor = _mm_set1_ps(scale);
+    for (; i + 4 <= count; i += 4)
+    {
+        _mm_storeu_ps(to + i, _mm_add_ps(_mm_loadu_ps(to + i), _mm_mul_ps(_mm_loadu_ps(from + i), factor)));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        to[i] += from[i] * scale;
+    }
 }
 
 } // namespace
@@ -669,24 +690,11 @@ bool Voice::Mix(uint32_t frames, const MixContext& context)
             stage.Process(out, frames);
         }
     }
-    const float dry = m_reverbDry;
     const float wet = m_reverbWet * m_slotSend;
-    float* const dryBus = context.dry;
+    AddScaled(context.dry, out, 2 * frames, m_reverbDry);
     if (context.reverbActive && wet > 0.0f)
     {
-        float* const sendBus = context.send;
-        for (uint32_t i = 0; i < 2 * frames; ++i)
-        {
-            dryBus[i] += out[i] * dry;
-            sendBus[i] += out[i] * wet;
-        }
-    }
-    else
-    {
-        for (uint32_t i = 0; i < 2 * frames; ++i)
-        {
-            dryBus[i] += out[i] * dry;
-        }
+        AddScaled(context.send, out, 2 * frames, wet);
     }
     return ended;
 }
