@@ -3,6 +3,8 @@
 #include "platform/sound/NullOutput.h"
 #include "platform/sound/SoundCalls.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         }
         AIL_set_sample_loop_count(sample, 2);
-        AIL_set_sample_playback_rate(sample, AIL_sample_playback_rate(sample) * 3 / 2 + 7);
+        const int64_t rate = AIL_sample_playback_rate(sample);
+        AIL_set_sample_playback_rate(sample,
+                                     static_cast<int32_t>(std::min<int64_t>(rate * 3 / 2 + 7, INT32_MAX)));
         AIL_set_sample_processor(sample, 1, AIL_find_filter("LowPass Filter"));
         AIL_start_sample(sample);
         std::vector<float> out(2 * 1024);

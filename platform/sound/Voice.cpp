@@ -7,6 +7,7 @@
 #include "platform/sound/SoundLibrary.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -66,13 +67,16 @@ template <int kChannels> struct PcmU8Frames
     }
 };
 
+// Frames of the ring from `base` on.
 template <int kChannels> struct RingFrames
 {
     const float* samples;
+    uint64_t base;
 
     void Frame(int64_t index, float& left, float& right) const
     {
-        const float* frame = samples + (static_cast<uint64_t>(index) & (DecodeRing::kFrames - 1)) * kChannels;
+        const float* frame =
+            samples + ((base + static_cast<uint64_t>(index)) & (DecodeRing::kFrames - 1)) * kChannels;
         left = frame[0];
         right = frame[kChannels - 1];
     }
@@ -133,6 +137,19 @@ void AddScaled(float* to, const float* from, uint32_t count, float scale)
     }
 }
 
+// Milliseconds of frames at a rate, held to what 32 bits take (a stream of unknown length
+// reports the largest frame count).
+int32_t FramesToMs(int64_t frames, int32_t rate)
+{
+    const int64_t perSecond = std::max(rate, 1);
+    const int64_t seconds = frames / perSecond;
+    if (seconds >= INT32_MAX / 1000)
+    {
+        return INT32_MAX;
+    }
+    return static_cast<int32_t>(seconds * 1000 + (frames % perSecond) * 1000 / perSecond);
+}
+
 } // namespace
 
 Voice::Voice(MixDriver& driver, uint32_t index) : m_driver(driver), m_index(index) {}
@@ -180,6 +197,7 @@ void Voice::ResetPlayStateLocked()
     m_loopCount.store(1, std::memory_order_relaxed);
     m_passesPlayed = 0;
     m_position = 0;
+    m_ringBase = 0;
     m_passStart = 0;
     m_rate = m_nativeRate;
     m_levelLeft = 1.0f;
@@ -291,6 +309,7 @@ void Voice::Reposition(int64_t frame, bool restart)
     std::lock_guard<std::mutex> lock(OutputLock());
     m_source = Source::Ring;
     m_position = 0;
+    m_ringBase = 0;
     m_passStart = -start;
 }
 
@@ -424,34 +443,33 @@ void Voice::SetPlaybackRate(int32_t rate)
 
 void Voice::MsPosition(int32_t* total, int32_t* current)
 {
-    int64_t length = 0;
-    int64_t at = 0;
+    int32_t length = 0;
+    int32_t at = 0;
     {
         std::lock_guard<std::mutex> lock(OutputLock());
-        const int64_t rate = std::max(m_rate, 1);
         if (m_source != Source::None)
         {
-            length = m_passFrames * 1000 / rate;
             int64_t frame = static_cast<int64_t>(m_position >> 32);
             if (m_source == Source::Ring)
             {
-                frame -= m_passStart;
+                frame += static_cast<int64_t>(m_ringBase) - m_passStart;
             }
             // At the end of a pass that another follows, the next one starts.
             if (m_passFrames > 0 && frame >= m_passFrames && LoopsAfterPass(m_passesPlayed + 1))
             {
                 frame -= m_passFrames;
             }
-            at = std::clamp<int64_t>(frame, 0, m_passFrames) * 1000 / rate;
+            length = FramesToMs(m_passFrames, m_rate);
+            at = FramesToMs(std::clamp<int64_t>(frame, 0, m_passFrames), m_rate);
         }
     }
     if (total != nullptr)
     {
-        *total = static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX));
+        *total = length;
     }
     if (current != nullptr)
     {
-        *current = static_cast<int32_t>(std::min<int64_t>(at, INT32_MAX));
+        *current = at;
     }
 }
 
@@ -705,9 +723,9 @@ uint32_t Voice::Render(uint32_t frames, float* out, Gains& gains, uint64_t step,
     {
         if (m_ring.Channels() == 1)
         {
-            return RenderRing(RingFrames<1>{m_ring.Samples()}, frames, out, gains, step, ended);
+            return RenderRing<RingFrames<1>>(frames, out, gains, step, ended);
         }
-        return RenderRing(RingFrames<2>{m_ring.Samples()}, frames, out, gains, step, ended);
+        return RenderRing<RingFrames<2>>(frames, out, gains, step, ended);
     }
     if (m_pcm.bytesPerSample == 2)
     {
@@ -771,13 +789,20 @@ uint32_t Voice::RenderInPlace(const Reader& reader, uint32_t frames, float* out,
 }
 
 template <class Reader>
-uint32_t Voice::RenderRing(const Reader& reader, uint32_t frames, float* out, Gains& gains, uint64_t step,
-                           bool& ended)
+uint32_t Voice::RenderRing(uint32_t frames, float* out, Gains& gains, uint64_t step, bool& ended)
 {
     const bool finished = m_ring.Finished();
     uint64_t passEnd = 0;
     bool havePassEnd = m_ring.PeekPassEnd(passEnd);
-    const uint64_t written = m_ring.Written();
+    const uint64_t writtenTotal = m_ring.Written();
+    // Positions count from the frame being played, so that the fixed-point position never grows
+    // past its 32 bits of whole frames however long the voice plays.
+    const uint64_t advance = std::min(m_position >> 32, writtenTotal - m_ringBase);
+    m_ringBase += advance;
+    m_position -= advance << 32;
+    const Reader reader{m_ring.Samples(), m_ringBase};
+    const uint64_t written = writtenTotal - m_ringBase;
+    passEnd -= m_ringBase;
     uint32_t produced = 0;
     while (produced < frames)
     {
@@ -786,13 +811,14 @@ uint32_t Voice::RenderRing(const Reader& reader, uint32_t frames, float* out, Ga
         {
             m_ring.PopPassEnd();
             ++m_passesPlayed;
-            m_passStart = static_cast<int64_t>(passEnd);
+            m_passStart = static_cast<int64_t>(m_ringBase + passEnd);
             if (!LoopsAfterPass(m_passesPlayed))
             {
                 ended = true;
                 break;
             }
             havePassEnd = m_ring.PeekPassEnd(passEnd);
+            passEnd -= m_ringBase;
             continue;
         }
         if (index >= written)
@@ -831,7 +857,7 @@ uint32_t Voice::RenderRing(const Reader& reader, uint32_t frames, float* out, Ga
         m_position += step;
         ++produced;
     }
-    m_ring.Release(std::min(m_position >> 32, written));
+    m_ring.Release(m_ringBase + std::min(m_position >> 32, written));
     return produced;
 }
 

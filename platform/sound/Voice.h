@@ -117,8 +117,7 @@ private:
     uint32_t RenderInPlace(const Reader& reader, uint32_t frames, float* out, Gains& gains, uint64_t step,
                            bool& ended);
     template <class Reader>
-    uint32_t RenderRing(const Reader& reader, uint32_t frames, float* out, Gains& gains, uint64_t step,
-                        bool& ended);
+    uint32_t RenderRing(uint32_t frames, float* out, Gains& gains, uint64_t step, bool& ended);
     void ApplyOcclusion(float* stereo, uint32_t frames, uint32_t rate);
 
     MixDriver& m_driver;
@@ -144,8 +143,10 @@ private:
     std::atomic<uint32_t> m_status{kStatusDone};
     std::atomic<int32_t> m_loopCount{1};
     int32_t m_passesPlayed = 0;
-    // Frames in 32.32 fixed point: from the pass start in place, from the ring's reset in a ring.
+    // Frames in 32.32 fixed point: from the pass start in place, from m_ringBase in a ring.
     uint64_t m_position = 0;
+    // The ring frame (counted from the ring's reset) that m_position counts from.
+    uint64_t m_ringBase = 0;
     // The ring frame where the pass being played started (negative after a move into a pass).
     int64_t m_passStart = 0;
     int32_t m_rate = 0;
