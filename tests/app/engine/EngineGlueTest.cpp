@@ -126,6 +126,25 @@ protected:
         return *static_cast<d3d::RecordingDevice*>(GetGlueRenderer()->GetD3DDevice());
     }
 
+    // The report's lines, from an application with the engine started but no renderer made.
+    static void ReportWithoutRenderer(std::string& text)
+    {
+        RecordingSink info;
+        RecordingSink errors;
+        QMApplication app;
+        ASSERT_TRUE(app.Init(""));
+        app.SetLogSinks(&info, &errors);
+        StartEngine();
+        ReportSystemInfo();
+        app.SetLogSinks(nullptr, nullptr);
+        app.Shutdown();
+        text.clear();
+        for (const std::string& line : info.lines)
+        {
+            text += line;
+        }
+    }
+
     std::vector<Box> boxes;
     std::deque<int> answers;
     std::vector<int> exitCodes;
@@ -520,22 +539,20 @@ TEST_F(EngineGlueTest, ReportSystemInfoWritesTheAdapterLinesAndKeepsTheValues)
     EXPECT_EQ(values.maxVertexShaderConstants, 256u);
 }
 
+TEST_F(EngineGlueTest, TheVideoMemoryIsWhatTheAdapterObjectAnswers)
+{
+    // No query installed: the report asks the adapter object through its interface.
+    Profile().videoMemoryBytes = uint64_t{768} << 20;
+    std::string text;
+    ReportWithoutRenderer(text);
+    EXPECT_NE(text.find("Video Memory: 768mb\n"), std::string::npos) << text;
+    EXPECT_EQ(GetSystemReportValues().videoMemoryBytes, uint64_t{768} << 20);
+}
+
 TEST_F(EngineGlueTest, WithoutAVideoMemoryAnswerTheLineIsMissingAndTheMemoryZero)
 {
-    RecordingSink info;
-    RecordingSink errors;
-    QMApplication app;
-    ASSERT_TRUE(app.Init(""));
-    app.SetLogSinks(&info, &errors);
-    StartEngine();
-    ReportSystemInfo();
-    app.SetLogSinks(nullptr, nullptr);
-    app.Shutdown();
     std::string text;
-    for (const std::string& line : info.lines)
-    {
-        text += line;
-    }
+    ReportWithoutRenderer(text);
     EXPECT_NE(text.find("VendorID: "), std::string::npos);
     EXPECT_EQ(text.find("Video Memory"), std::string::npos);
     EXPECT_EQ(GetSystemReportValues().videoMemoryBytes, 0u);
