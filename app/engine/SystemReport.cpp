@@ -5,7 +5,7 @@
 #include "app/shell/QMApplication.h"
 #include "engine/dx9/NiDX9Renderer.h"
 #include "engine/dx9/NiDX9SystemDesc.h"
-#include "platform/d3d9/GlDirect3D.h"
+#include "platform/d3d9/D3D9Interfaces.h"
 
 #include <sys/utsname.h>
 
@@ -27,11 +27,11 @@ VideoMemoryQuery& Query()
     return query;
 }
 
-// The OpenGL adapter's answer; the recording adapter and drivers that do not say give none.
+// The adapter object's answer for the first adapter; drivers that do not say give none.
 bool AskTheAdapter(uint64_t& bytes)
 {
-    const auto* adapter = dynamic_cast<const plat::d3d9::GlDirect3D*>(NiDX9Renderer::GetDirect3D());
-    return adapter != nullptr && adapter->GetVideoMemory(bytes);
+    const plat::d3d9::Direct3D* direct3D = NiDX9Renderer::GetDirect3D();
+    return direct3D != nullptr && direct3D->GetAdapterVideoMemory(0, bytes);
 }
 } // namespace
 

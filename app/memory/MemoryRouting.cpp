@@ -19,6 +19,8 @@ namespace
 {
 std::atomic<CorvelMemoryAllocator*> g_table[CorvelMemoryAllocator::kTableSize];
 std::mutex g_tableLock;
+// Given to each allocator as it registers; guarded by the table's lock.
+HeapAssertionFunction g_heapAssertion = nullptr;
 
 alignas(CorvelMemoryAllocator) unsigned char g_defaultStorage[sizeof(CorvelMemoryAllocator)];
 alignas(CorvelSMBAllocator) unsigned char g_smbStorage[sizeof(CorvelSMBAllocator)];
@@ -230,7 +232,24 @@ bool RegisterAllocator(int index, CorvelMemoryAllocator* allocator)
     }
     g_table[index].store(allocator, std::memory_order_release);
     allocator->m_index = index;
+    if (g_heapAssertion != nullptr)
+    {
+        allocator->SetAssertionFailureFunction(g_heapAssertion, nullptr);
+    }
     return true;
+}
+
+void SetHeapAssertionFunction(HeapAssertionFunction function)
+{
+    std::lock_guard<std::mutex> guard(g_tableLock);
+    g_heapAssertion = function;
+    for (int i = 1; i < CorvelMemoryAllocator::kTableSize; ++i)
+    {
+        if (CorvelMemoryAllocator* allocator = g_table[i].load(std::memory_order_relaxed))
+        {
+            allocator->SetAssertionFailureFunction(function, nullptr);
+        }
+    }
 }
 
 void UnregisterAllocator(CorvelMemoryAllocator* allocator)

@@ -51,6 +51,11 @@ uint32_t* GetThreadAllocationCounter();
 // Merges the fast-bin blocks of the default heap.
 void ConsolidateDefaultHeap();
 
+// The assertion function of every allocator's heap, those in the table now and those registered
+// later; null gives each heap its own again.
+using HeapAssertionFunction = void (*)(const char* text, void* context);
+void SetHeapAssertionFunction(HeapAssertionFunction function);
+
 // For the engine's shared list-node pool: refills run on the default allocator.
 void DefaultAllocatorRefillBegin();
 void DefaultAllocatorRefillEnd();

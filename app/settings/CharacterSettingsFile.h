@@ -7,37 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 inline constexpr const char* kCharacterSettingsVersion = "1.3";
 inline constexpr const char* kAgreementFileName = "agreement.xml";
 inline constexpr uint32_t kAgreementStamp = 1470235741;
-
-// The script tables the character file fills and is written from.
-struct CharacterScriptTables
-{
-    std::vector<std::string> windowNames;
-    std::vector<double> windowPosX;
-    std::vector<double> windowPosY;
-    std::vector<double> windowWidth;
-    std::vector<double> windowHeight;
-    std::vector<double> containerIds;
-    std::vector<std::string> containerViewModes;
-    std::vector<double> customSkills;
-    std::vector<std::string> stringNames;
-    std::vector<std::string> stringValues;
-    std::vector<std::string> wstringNames;
-    std::vector<std::u16string> wstringValues;
-    std::vector<std::string> boolNames;
-    std::vector<bool> boolValues;
-    std::vector<std::string> numberNames;
-    std::vector<double> numberValues;
-    std::vector<std::string> colorNames;
-    std::vector<double> colorRed;
-    std::vector<double> colorGreen;
-    std::vector<double> colorBlue;
-    std::vector<double> colorAlpha;
-};
 
 // The character's file path under the settings folder; each name passes through the one
 // path-component sanitiser, so no name can lead outside its folder. Empty without a folder.
@@ -63,13 +36,6 @@ std::string FormatCharacterSettingsText();
 void CollectOpenWindows();
 // After that: the character's script tables emptied, "GumpData" removed.
 void ClearCharacterScriptVariables();
-// The character's script tables, created empty.
-void CreateCharacterScriptTables();
-
-// The script tables as they stand, and writing them.
-CharacterScriptTables ReadCharacterScriptTables();
-void WriteInterfaceScriptTables(const CharacterScriptTables& tables);
-void WriteUiVariableScriptTables(const CharacterScriptTables& tables);
 
 // For the login's account: whether its agreement file holds the current stamp.
 bool IsAgreementAccepted();

@@ -1,6 +1,7 @@
 // The defaults of the settings record and the first-run choice by hardware.
 #include "app/settings/SettingsDefaults.h"
 
+#include "app/settings/CharacterSettingsSchema.h"
 #include "app/settings/SettingsSchema.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
@@ -46,15 +47,8 @@ void ResetSettingsToDefaults(bool apply)
         GetService<ISettingsWorldViewer>().SetLightingGamma(graphics.gamma);
     }
     settings.language.type = language;
-    settings.interface.customUiScale = interfaceDefaults.customUiScale;
-    settings.interface.customGenericGumpScale = interfaceDefaults.customGenericGumpScale;
-
-    const ChatSettings chatDefaults;
-    settings.chat.fadeText = chatDefaults.fadeText;
-    settings.gameOptions.enableChatLog = false;
-    settings.chat.visibleTime = chatDefaults.visibleTime;
-    settings.chat.scrollLimit = chatDefaults.scrollLimit;
-
+    // The interface scales and the chat settings, which a character's own defaults keep.
+    ResetCharacterSettingFields(settings, kSettingUserDefault);
     ResetCharacterSettingsToDefaults(false);
 
     if (apply)
@@ -82,43 +76,9 @@ void ResetSettingsToDefaults(bool apply)
 void ResetCharacterSettingsToDefaults(bool legacy)
 {
     UserSettings& settings = GetUserSettings();
-
-    GameOptions& options = settings.gameOptions;
-    const GameOptions optionDefaults;
-    const bool chatLog = options.enableChatLog; // a chat setting, not a game option
-    options = optionDefaults;
-    options.enableChatLog = chatLog;
+    ResetCharacterSettingFields(settings, kSettingCharacterDefault, legacy);
     GetService<ISettingsWorldViewer>().SetCircleOfTransparency(false);
-
-    InterfaceSettings& interface = settings.interface;
-    const InterfaceSettings interfaceDefaults;
-    interface.OverheadChatFadeDelay = interfaceDefaults.OverheadChatFadeDelay;
-    interface.showTooltips = true;
-    interface.partyInvitePopUp = true;
-    interface.showTipoftheDay = true;
-    interface.SpeechHue = interfaceDefaults.SpeechHue;
-    interface.ShowChatWindow = true;
-    interface.LegacyContainers = false;
-    interface.LegacyPaperdolls = false;
-    interface.OverheadChat = true;
-    interface.defaultContainerMode = interfaceDefaults.defaultContainerMode;
-    interface.defaultCorpseMode = interfaceDefaults.defaultCorpseMode;
-    interface.cameraZoom = interfaceDefaults.cameraZoom;
-    interface.mapMode = interfaceDefaults.mapMode;
-    interface.menuMode = interfaceDefaults.menuMode;
-    interface.openContainers.clear();
-    interface.openPaperdolls.clear();
-    interface.openWindows.clear();
-    interface.SkillsWindowShowCaps = false;
-    interface.SkillsWindowShowModified = false;
-
-    interface.LegacyChat = legacy;
-    options.legacyTargeting = legacy;
     GetService<ISettingsShell>().GetDefaultKeyBindings(legacy, settings.keyBindings);
-
-    options.mouseScrollUpAction = 0;
-    options.mouseScrollDownAction = 1;
-
     GetService<ISettingsShell>().ApplyKeyBindings();
 }
 

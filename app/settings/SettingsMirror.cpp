@@ -2,9 +2,12 @@
 #include "app/settings/SettingsMirror.h"
 
 #include "app/input/KeyBindings.h"
+#include "app/settings/CharacterScriptTables.h"
 #include "app/settings/CharacterSettingsFile.h"
+#include "app/settings/CharacterSettingsSchema.h"
 #include "app/settings/ScriptVar.h"
 #include "app/settings/SettingsDefaults.h"
+#include "app/settings/SettingsFieldText.h"
 #include "app/settings/SettingsSchema.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/UserSettings.h"
@@ -15,7 +18,9 @@
 #include <lua.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,15 +40,8 @@ constexpr const char* kLegacyBackpackStyle = "SystemData.Settings.LegacyBackpack
 constexpr const char* kProfanity = "SystemData.Settings.Profanity";
 constexpr const char* kChat = "SystemData.Settings.Chat";
 
-constexpr const char* kContainerModeNames[] = {"List", "Grid", "Freeform"};
-constexpr size_t kModeTextBytes = 128;
-constexpr float kMirrorMinGumpScale = 1.06f;
-constexpr float kMirrorMaxGumpScale = 1.2f;
-
-const char* ContainerModeName(uint32_t mode)
-{
-    return mode < std::size(kContainerModeNames) ? kContainerModeNames[mode] : "";
-}
+// A name read back from the script went through a 128-byte buffer.
+constexpr size_t kScriptNameBytes = 128;
 
 // A table of the script state, written member by member.
 class ScriptTable
@@ -104,101 +102,75 @@ std::string Member(const char* table, const char* member)
     return std::string(table) + "." + member;
 }
 
-// Each reader stores a value the script holds with the right type and answers whether it
-// differed; a missing variable leaves the field. The getter's type may be wider than the field.
-template <typename Value, typename Field>
-bool ReadInto(const char* table, const char* member, Field& field, bool (*get)(const char*, Value&))
-{
-    Value value{};
-    if (!get(Member(table, member).c_str(), value) || static_cast<Field>(value) == field)
-    {
-        return false;
-    }
-    field = static_cast<Field>(value);
-    return true;
-}
-
-bool ReadBool(const char* table, const char* member, bool& field)
-{
-    return ReadInto(table, member, field, &ScriptVarGetBooleanByName);
-}
-
-bool ReadFloat(const char* table, const char* member, float& field)
-{
-    return ReadInto(table, member, field, &ScriptVarGetFloatByName);
-}
-
-bool ReadInt(const char* table, const char* member, int32_t& field)
-{
-    return ReadInto(table, member, field, &ScriptVarGetIntegerByName);
-}
-
-bool ReadUInt(const char* table, const char* member, uint32_t& field)
-{
-    return ReadInto(table, member, field, &ScriptVarGetIntegerByName);
-}
-
 bool ReadText(const char* table, const char* member, std::string& value)
 {
     LuaVariablePath path;
     return ScriptVarPathFromName(path, Member(table, member).c_str()) && ScriptVarGetString(path, value);
 }
 
-bool ReadString(const char* table, const char* member, std::string& field)
+// Both tables: the machine's, then the character's.
+std::array<std::span<const SettingField>, 2> MirroredTables()
 {
-    std::string value;
-    if (!ReadText(table, member, value) || value == field)
-    {
-        return false;
-    }
-    field = value;
-    return true;
+    return {GetSettingFields(), GetCharacterSettingFields()};
 }
 
-// The container view is stored only for one of the three exact names.
-void ReadContainerMode(const char* member, uint32_t& field)
+bool MirroredIn(const SettingField& field, std::string_view scriptTable)
 {
-    std::string value;
-    if (!ReadText(kInterface, member, value))
-    {
-        return;
-    }
-    value.resize(std::min(value.size(), kModeTextBytes - 1));
-    for (uint32_t i = 0; i < std::size(kContainerModeNames); ++i)
-    {
-        if (value == kContainerModeNames[i])
-        {
-            field = i;
-        }
-    }
+    return field.scriptTable != nullptr && scriptTable == field.scriptTable &&
+           !field.Has(kSettingScriptByName);
 }
 
-// A UI folder name from a script: one plain folder name, never a path.
-bool IsPlainFolderName(std::string_view name)
+// The name of a value among the row's names; empty outside them.
+const char* ScriptNameOf(const SettingField& field, double value)
 {
-    if (name.empty() || name.size() > 255 || name == "." || name == "..")
-    {
-        return false;
-    }
-    return std::none_of(
-        name.begin(), name.end(),
-        [](char c) { return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
+    return value >= 0 && value < static_cast<double>(field.names.size())
+               ? field.names[static_cast<size_t>(value)]
+               : "";
 }
 
-// Every mirrored field of one script table, in the settings table's order: those pushed on every
-// push, or (registering) those pushed once when the variables are registered.
+// Every mirrored field of one script table, in the tables' order: those pushed on every push, or
+// (registering) those pushed once when the variables are registered.
 void PushTable(const char* scriptTable, bool registering)
 {
     ScriptTable table(scriptTable);
     UserSettings& settings = GetUserSettings();
-    for (const SettingField& field : GetSettingFields())
+    for (const std::span<const SettingField> fields : MirroredTables())
     {
-        if (field.scriptTable != nullptr && std::string_view(field.scriptTable) == scriptTable &&
-            field.Has(kSettingPushAtRegister) == registering)
+        for (const SettingField& field : fields)
         {
-            std::visit([&](const auto& value) { table.Set(field.name, value); }, field.ref(settings).Get());
+            if (!MirroredIn(field, scriptTable) || field.Has(kSettingPushAtRegister) != registering)
+            {
+                continue;
+            }
+            const SettingRef ref = field.ref(settings);
+            if (field.Has(kSettingScriptName))
+            {
+                table.Set(field.name, ScriptNameOf(field, ref.GetNumber()));
+                continue;
+            }
+            std::visit([&](const auto& value) { table.Set(field.name, value); }, ref.Get());
         }
     }
+}
+
+// Only an exact name of the row's names is taken.
+bool ReadScriptName(const SettingField& field, const SettingRef& ref)
+{
+    std::string text;
+    if (!ReadText(field.scriptTable, field.name, text))
+    {
+        return false;
+    }
+    text.resize(std::min(text.size(), kScriptNameBytes - 1));
+    const SettingValue before = ref.Get();
+    for (size_t i = 0; i < field.names.size(); ++i)
+    {
+        if (text == field.names[i])
+        {
+            ref.SetNumber(static_cast<double>(i));
+        }
+    }
+    return ref.Get() != before;
 }
 
 // Stores the value the script holds for a field when it has the field's type and differs; a
@@ -206,6 +178,10 @@ void PushTable(const char* scriptTable, bool registering)
 bool ReadFieldFromScript(const SettingField& field, UserSettings& settings)
 {
     const SettingRef ref = field.ref(settings);
+    if (field.Has(kSettingScriptName))
+    {
+        return ReadScriptName(field, ref);
+    }
     const std::string name = Member(field.scriptTable, field.name);
     const SettingValue before = ref.Get();
     double number = 0.0;
@@ -243,6 +219,10 @@ bool ReadFieldFromScript(const SettingField& field, UserSettings& settings)
         number = value;
         break;
     }
+    case SettingType::kIdList:
+    case SettingType::kTextList:
+    case SettingType::kList:
+        return false;
     case SettingType::kText:
     {
         std::string value;
@@ -263,25 +243,49 @@ bool ReadFieldFromScript(const SettingField& field, UserSettings& settings)
     return ref.Get() != before;
 }
 
-// The names of the fields of one script table that the script changed.
-std::vector<std::string_view> ReadTableFromScript(const char* scriptTable)
+// The fields of one script table that the script changed. What their changes set off has run,
+// each once, after the whole table was read.
+std::vector<const SettingField*> ReadTableFromScript(const char* scriptTable)
 {
-    std::vector<std::string_view> changed;
+    std::vector<const SettingField*> changed;
     UserSettings& settings = GetUserSettings();
-    for (const SettingField& field : GetSettingFields())
+    for (const std::span<const SettingField> fields : MirroredTables())
     {
-        if (field.scriptTable != nullptr && std::string_view(field.scriptTable) == scriptTable &&
-            !field.Has(kSettingPushOnly) && ReadFieldFromScript(field, settings))
+        for (const SettingField& field : fields)
         {
-            changed.push_back(field.name);
+            if (MirroredIn(field, scriptTable) && !field.Has(kSettingPushOnly) &&
+                ReadFieldFromScript(field, settings))
+            {
+                changed.push_back(&field);
+            }
         }
+    }
+    std::vector<void (*)(UserSettings&)> effects;
+    for (const SettingField* field : changed)
+    {
+        if (field->changed != nullptr &&
+            std::find(effects.begin(), effects.end(), field->changed) == effects.end())
+        {
+            effects.push_back(field->changed);
+        }
+    }
+    for (const auto effect : effects)
+    {
+        effect(settings);
     }
     return changed;
 }
 
-bool Changed(const std::vector<std::string_view>& changed, std::string_view name)
+bool Changed(const std::vector<const SettingField*>& changed, std::string_view name)
 {
-    return std::find(changed.begin(), changed.end(), name) != changed.end();
+    return std::any_of(changed.begin(), changed.end(),
+                       [name](const SettingField* field) { return name == field->name; });
+}
+
+bool ChangesWindows(const std::vector<const SettingField*>& changed)
+{
+    return std::any_of(changed.begin(), changed.end(),
+                       [](const SettingField* field) { return field->Has(kSettingChangesWindows); });
 }
 
 int LoadChatSettingsFunction(lua_State* /*state*/)
@@ -327,61 +331,12 @@ void WriteConstants()
     PushTable(kProfanity, true);
 }
 
-void PushInterface(const InterfaceSettings& interface)
+// The answer slots of the one-time legacy questions start at 0 on every push.
+void PushQuerySelections()
 {
-    PushTable(kInterface, false);
     ScriptTable table(kInterface);
-    table.Set("customUiScale", interface.customUiScale);
-    table.Set("customGenericGumpScale", interface.customGenericGumpScale);
-    table.Set("showTooltips", interface.showTooltips);
-    table.Set("partyInvitePopUp", interface.partyInvitePopUp);
-    table.Set("showTipoftheDay", interface.showTipoftheDay);
-    table.Set("OverheadChatFadeDelay", interface.OverheadChatFadeDelay);
-    table.Set("SpeechHue", interface.SpeechHue);
-    table.Set("ShowChatWindow", interface.ShowChatWindow);
-    table.Set("LegacyChat", interface.LegacyChat);
-    table.Set("LegacyContainers", interface.LegacyContainers);
-    table.Set("LegacyPaperdolls", interface.LegacyPaperdolls);
-    table.Set("OverheadChat", interface.OverheadChat);
-    table.Set("defaultContainerMode", ContainerModeName(interface.defaultContainerMode));
-    table.Set("defaultCorpseMode", ContainerModeName(interface.defaultCorpseMode));
-    table.Set("scannedLegacyMacros", interface.scannedLegacyMacros);
     table.Set("scannedLegacyMacrosSelection", 0u);
-    table.Set("queriedLegacySettings", interface.queriedLegacySettings);
     table.Set("queriedLegacySettingsSelection", 0u);
-    table.Set("mapMode", interface.mapMode);
-    table.Set("menuMode", interface.menuMode);
-    table.Set("SkillsWindowShowCaps", interface.SkillsWindowShowCaps);
-    table.Set("SkillsWindowShowModified", interface.SkillsWindowShowModified);
-}
-
-void PushGameOptions(const GameOptions& options, bool useHardwareDeathEffect)
-{
-    ScriptTable table(kGameOptions);
-    table.Set("alwaysRun", options.alwaysRun);
-    table.Set("enableAutorun", options.enableAutorun);
-    table.Set("enablePathfinding", options.enablePathfinding);
-    table.Set("circleOfTransEnabled", options.circleOfTransEnabled);
-    table.Set("queryBeforeCriminalAction", options.queryBeforeCriminalAction);
-    table.Set("ignoreMouseActionsOnSelf", options.ignoreMouseActionsOnSelf);
-    table.Set("showNames", options.showNames);
-    table.Set("alwaysAttack", options.alwaysAttack);
-    table.Set("showCorpseNames", options.showCorpseNames);
-    table.Set("showStrLabel", options.showStrLabel);
-    table.Set("holdShiftToUnstack", options.holdShiftToUnstack);
-    table.Set("shiftRightClickContextMenus", options.shiftRightClickContextMenus);
-    table.Set("targetQueueing", options.targetQueueing);
-    table.Set("legacyTargeting", options.legacyTargeting);
-    table.Set("objectHandleFilter", options.objectHandleFilter);
-    table.Set("objectHandleSize", options.objectHandleSize);
-    table.Set("mouseScrollUpAction", options.mouseScrollUpAction);
-    table.Set("mouseScrollDownAction", options.mouseScrollDownAction);
-    table.Set("useHardwareDeathEffect", useHardwareDeathEffect);
-    table.Set("enableChatLog", options.enableChatLog);
-    table.Set("noWarOnPets", options.noWarOnPets);
-    table.Set("noWarOnParty", options.noWarOnParty);
-    table.Set("noWarOnFriendly", options.noWarOnFriendly);
-    table.Set("myLegacyBackpackType", options.myLegacyBackpackType);
 }
 
 void PushObjectHandleFilters()
@@ -400,7 +355,7 @@ void PushObjectHandleFilters()
 
 void ApplyOptimization()
 {
-    const std::vector<std::string_view> changed = ReadTableFromScript(kOptimization);
+    const std::vector<const SettingField*> changed = ReadTableFromScript(kOptimization);
     if (Changed(changed, "cacheSize"))
     {
         ApplyCacheSize();
@@ -415,7 +370,7 @@ void ApplyResolution(GraphicsSettings& graphics)
 {
     // A new size counts only in full screen and a new frame only in a window, as they were.
     const bool wasFullScreen = graphics.useFullScreen;
-    const std::vector<std::string_view> changed = ReadTableFromScript(kResolution);
+    const std::vector<const SettingField*> changed = ReadTableFromScript(kResolution);
     if (Changed(changed, "showShadows"))
     {
         GetService<ISettingsWorldViewer>().SetShadows(graphics.showShadows);
@@ -432,40 +387,9 @@ void ApplyResolution(GraphicsSettings& graphics)
     }
 }
 
-bool ApplyInterface(InterfaceSettings& interface)
+bool ApplyInterface()
 {
-    bool changed = !ReadTableFromScript(kInterface).empty();
-    changed |= ReadFloat(kInterface, "customUiScale", interface.customUiScale);
-    float gumpScale = interface.customGenericGumpScale;
-    if (ReadFloat(kInterface, "customGenericGumpScale", gumpScale))
-    {
-        gumpScale = std::clamp(gumpScale, kMirrorMinGumpScale, kMirrorMaxGumpScale);
-        if (gumpScale != interface.customGenericGumpScale)
-        {
-            interface.customGenericGumpScale = gumpScale;
-            GetService<ISettingsUiHost>().SetGenericGumpScale(gumpScale);
-            changed = true;
-        }
-    }
-    ReadBool(kInterface, "LegacyContainers", interface.LegacyContainers);
-    ReadBool(kInterface, "ShowChatWindow", interface.ShowChatWindow);
-    ReadBool(kInterface, "showTooltips", interface.showTooltips);
-    ReadBool(kInterface, "partyInvitePopUp", interface.partyInvitePopUp);
-    ReadBool(kInterface, "showTipoftheDay", interface.showTipoftheDay);
-    ReadBool(kInterface, "LegacyChat", interface.LegacyChat);
-    ReadBool(kInterface, "OverheadChat", interface.OverheadChat);
-    ReadFloat(kInterface, "OverheadChatFadeDelay", interface.OverheadChatFadeDelay);
-    ReadUInt(kInterface, "SpeechHue", interface.SpeechHue);
-    ReadBool(kInterface, "scannedLegacyMacros", interface.scannedLegacyMacros);
-    ReadBool(kInterface, "queriedLegacySettings", interface.queriedLegacySettings);
-    ReadString(kInterface, "mapMode", interface.mapMode);
-    ReadString(kInterface, "menuMode", interface.menuMode);
-    ReadBool(kInterface, "SkillsWindowShowCaps", interface.SkillsWindowShowCaps);
-    ReadBool(kInterface, "SkillsWindowShowModified", interface.SkillsWindowShowModified);
-    ReadBool(kInterface, "LegacyPaperdolls", interface.LegacyPaperdolls);
-    ReadContainerMode("defaultContainerMode", interface.defaultContainerMode);
-    ReadContainerMode("defaultCorpseMode", interface.defaultCorpseMode);
-    return changed;
+    return ChangesWindows(ReadTableFromScript(kInterface));
 }
 
 bool ApplyLanguage(LanguageSetting& language)
@@ -478,60 +402,9 @@ bool ApplyLanguage(LanguageSetting& language)
     return true;
 }
 
-bool ApplyGameOptions(GameOptions& options, GraphicsSettings& graphics)
+bool ApplyGameOptions()
 {
-    bool changed = false;
-    ReadBool(kGameOptions, "alwaysRun", options.alwaysRun);
-    ReadBool(kGameOptions, "enableAutorun", options.enableAutorun);
-    ReadBool(kGameOptions, "enablePathfinding", options.enablePathfinding);
-    if (ReadBool(kGameOptions, "circleOfTransEnabled", options.circleOfTransEnabled))
-    {
-        GetService<ISettingsWorldViewer>().SetCircleOfTransparency(options.circleOfTransEnabled);
-    }
-    ReadBool(kGameOptions, "queryBeforeCriminalAction", options.queryBeforeCriminalAction);
-    ReadBool(kGameOptions, "noWarOnPets", options.noWarOnPets);
-    ReadBool(kGameOptions, "noWarOnParty", options.noWarOnParty);
-    ReadBool(kGameOptions, "noWarOnFriendly", options.noWarOnFriendly);
-    ReadUInt(kGameOptions, "myLegacyBackpackType", options.myLegacyBackpackType);
-    ReadBool(kGameOptions, "ignoreMouseActionsOnSelf", options.ignoreMouseActionsOnSelf);
-    bool namesChanged = ReadUInt(kGameOptions, "showNames", options.showNames);
-    ReadBool(kGameOptions, "alwaysAttack", options.alwaysAttack);
-    namesChanged |= ReadBool(kGameOptions, "showCorpseNames", options.showCorpseNames);
-    ReadBool(kGameOptions, "showStrLabel", options.showStrLabel);
-    ReadBool(kGameOptions, "holdShiftToUnstack", options.holdShiftToUnstack);
-    ReadBool(kGameOptions, "shiftRightClickContextMenus", options.shiftRightClickContextMenus);
-    ReadBool(kGameOptions, "targetQueueing", options.targetQueueing);
-    const bool wasLegacyTargeting = options.legacyTargeting;
-    if (ReadBool(kGameOptions, "legacyTargeting", options.legacyTargeting))
-    {
-        if (GetService<ISettingsUserActions>().HasCurrentTarget())
-        {
-            GetService<ISettingsUserActions>().ClearCurrentTarget();
-            if (!wasLegacyTargeting)
-            {
-                GetService<ISettingsInterface>().PublishEmptyCurrentTarget();
-            }
-        }
-        changed = true;
-    }
-    ReadUInt(kGameOptions, "objectHandleFilter", options.objectHandleFilter);
-    ReadInt(kGameOptions, "objectHandleSize", options.objectHandleSize);
-    ReadUInt(kGameOptions, "mouseScrollUpAction", options.mouseScrollUpAction);
-    ReadUInt(kGameOptions, "mouseScrollDownAction", options.mouseScrollDownAction);
-    if (ReadBool(kGameOptions, "useHardwareDeathEffect", graphics.useHardwareDeathEffect))
-    {
-        GetService<ISettingsShaders>().SelectDeathShader(graphics.useHardwareDeathEffect);
-    }
-    if (ReadBool(kGameOptions, "enableChatLog", options.enableChatLog))
-    {
-        GetService<ISettingsUiHost>().SetChatLogToFile(options.enableChatLog);
-    }
-    if (namesChanged)
-    {
-        GetService<ISettingsUiHost>().QueueInterfaceEvent(kShowNamesUpdatedEventId);
-        GetService<ISettingsUserActions>().RequestAllNames();
-    }
-    return changed;
+    return ChangesWindows(ReadTableFromScript(kGameOptions));
 }
 
 void ApplyProfanity()
@@ -545,11 +418,6 @@ void ApplySoundSettingsFromScript()
     GetService<ISettingsSound>().ApplySoundSettings();
 }
 
-void SetByName(const std::string& base, const char* member, const std::string& value)
-{
-    ScriptVarSetStringByName(Member(base.c_str(), member).c_str(), value);
-}
-
 void SetByName(const std::string& base, const char* member, double value)
 {
     ScriptVarSetNumberByName(Member(base.c_str(), member).c_str(), value);
@@ -561,6 +429,44 @@ std::string Indexed(const std::string& base, const char* member, size_t index)
     std::snprintf(buffer, sizeof buffer, "[%zu]", index);
     return base + "." + member + buffer;
 }
+
+// Rows written at their places without binding variables: those of one script table (top) or
+// every row of a list's item, whose numbered table is `base`. A list writes its count, then each
+// item counted from 1.
+void PushFieldsByName(std::span<const SettingField> fields, const std::string& base, void* record, bool top)
+{
+    for (const SettingField& field : fields)
+    {
+        if (top &&
+            !(field.scriptTable != nullptr && base == field.scriptTable && field.Has(kSettingScriptByName)))
+        {
+            continue;
+        }
+        const SettingRef ref = field.ref(record);
+        if (ref.Type() == SettingType::kList)
+        {
+            SetByName(base, field.countName, static_cast<double>(ref.Count()));
+            for (size_t i = 0; i < ref.Count(); ++i)
+            {
+                PushFieldsByName(field.itemFields, Indexed(base, field.name, i + 1), ref.Item(i), false);
+            }
+            continue;
+        }
+        const std::string path = field.name != nullptr ? Member(base.c_str(), field.name) : base;
+        if (ref.Type() == SettingType::kBool)
+        {
+            ScriptVarSetBooleanByName(path.c_str(), ref.GetNumber() != 0.0);
+        }
+        else if (ref.IsText())
+        {
+            ScriptVarSetStringByName(path.c_str(), std::get<std::string>(ref.Get()));
+        }
+        else
+        {
+            ScriptVarSetNumberByName(path.c_str(), ref.GetNumber());
+        }
+    }
+}
 } // namespace
 
 void RegisterSettingsVariables()
@@ -571,9 +477,6 @@ void RegisterSettingsVariables()
         ScriptVarSetString(path, "UserInterface");
     }
     CreateCharacterScriptTables();
-    ScriptTable interface(kInterface);
-    interface.Set("SkillsWindowShowCaps", GetUserSettings().interface.SkillsWindowShowCaps);
-    interface.Set("SkillsWindowShowModified", GetUserSettings().interface.SkillsWindowShowModified);
     WriteConstants();
     if (LuaScriptHost* host = GetScriptVarHost())
     {
@@ -593,15 +496,15 @@ void PushResolutionSettings(bool postEvent)
 
 void PushSettingsToScript(bool postEvent)
 {
-    const UserSettings& settings = GetUserSettings();
     PushResolutionSettings(false);
     PushTable(kOptimization, false);
-    PushInterface(settings.interface);
+    PushTable(kInterface, false);
+    PushQuerySelections();
     PushTable(kLogin, false);
     PushKeyBindingsToScript();
     PushTable(kLanguage, false);
     PushTable(kSound, false);
-    PushGameOptions(settings.gameOptions, settings.graphics.useHardwareDeathEffect);
+    PushTable(kGameOptions, false);
     PushObjectHandleFilters();
     if (postEvent)
     {
@@ -611,34 +514,7 @@ void PushSettingsToScript(bool postEvent)
 
 void PushChatSettings()
 {
-    const ChatSettings& chat = GetUserSettings().chat;
-    const std::string base = kChat;
-    SetByName(base, "numWindows", static_cast<double>(chat.windows.size()));
-    ScriptVarSetBooleanByName(Member(kChat, "fadeText").c_str(), chat.fadeText);
-    SetByName(base, "visibleTime", static_cast<double>(chat.visibleTime));
-    SetByName(base, "scrollLimit", static_cast<double>(chat.scrollLimit));
-    for (size_t i = 0; i < chat.windows.size(); ++i)
-    {
-        const ChatWindowSettings& window = chat.windows[i];
-        const std::string windowPath = Indexed(base, "Windows", i + 1);
-        SetByName(windowPath, "numTabs", static_cast<double>(window.tabs.size()));
-        SetByName(windowPath, "windowName", window.windowName);
-        SetByName(windowPath, "rootName", window.rootWindowName);
-        SetByName(windowPath, "tabName", window.tabName);
-        for (size_t j = 0; j < window.tabs.size(); ++j)
-        {
-            const ChatTabSettings& tab = window.tabs[j];
-            const std::string tabPath = Indexed(windowPath, "Tabs", j + 1);
-            SetByName(tabPath, "font", tab.font);
-            SetByName(tabPath, "name", tab.name);
-            SetByName(tabPath, "numFilters", static_cast<double>(tab.filters.size()));
-            for (size_t k = 0; k < tab.filters.size(); ++k)
-            {
-                ScriptVarSetNumberByName(Indexed(tabPath, "Filters", k + 1).c_str(),
-                                         static_cast<double>(tab.filters[k]));
-            }
-        }
-    }
+    PushFieldsByName(GetCharacterSettingFields(), kChat, &GetUserSettings(), true);
 }
 
 bool ApplySettingsFromScript()
@@ -646,9 +522,9 @@ bool ApplySettingsFromScript()
     UserSettings& settings = GetUserSettings();
     ApplyOptimization();
     ApplyResolution(settings.graphics);
-    bool interfaceChanged = ApplyInterface(settings.interface);
+    bool interfaceChanged = ApplyInterface();
     interfaceChanged |= ApplyLanguage(settings.language);
-    interfaceChanged |= ApplyGameOptions(settings.gameOptions, settings.graphics);
+    interfaceChanged |= ApplyGameOptions();
     ApplyProfanity();
     ApplySoundSettingsFromScript();
     ApplyKeyBindingsFromScript();

@@ -2,11 +2,13 @@
 #include "app/settings/SettingsSchema.h"
 
 #include "app/settings/UserSettings.h"
+#include "files/assets/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 namespace
@@ -43,7 +45,7 @@ constexpr uint32_t kPerf = kSettingPerformance;
 constexpr uint32_t kPair = kSettingNeedsPartner;
 constexpr uint32_t kPush = kSettingPushOnly;
 
-#define QM_FIELD(path) [](UserSettings& s) { return SettingRef(s.path); }
+#define QM_FIELD(path) [](void* r) { return SettingRef(static_cast<UserSettings*>(r)->path); }
 
 // clang-format off
 // name, section, element, attribute, read, write, default, default text, range, min, max, script table, flags, field, partner
@@ -69,7 +71,7 @@ const SettingField kFields[] = {
     {"useHardwareDeathEffect", kGraphics, "Effects", "hardware_death", R::kBoolText, W::kBool, 1, nullptr, L::kAny, 0, 0, kResolutionTable, kPerf | kPush, QM_FIELD(graphics.useHardwareDeathEffect)},
     {"displayFoliage", kGraphics, "Art", "foliage", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kResolutionTable, kPerf, QM_FIELD(graphics.displayFoliage)},
     {"framerateMax", kGraphics, "Framerate", "max", R::kLong, W::kUInt, 30, nullptr, L::kClamp, 0, kMaxInt, kResolutionTable, kPerf, QM_FIELD(graphics.framerateMax)},
-    {"customUiName", kSchemaInterface, nullptr, "CustomUI", R::kFolderName, W::kText, 0, "UserInterface", L::kAny, 0, 0, kSchemaInterfaceTable, 0, QM_FIELD(interface.customUiName)},
+    {"customUiName", kSchemaInterface, nullptr, "CustomUI", R::kFolderName, W::kText, 0, "UserInterface", L::kAny, 0, 0, kSchemaInterfaceTable, kSettingChangesWindows, QM_FIELD(interface.customUiName)},
     {"allowedWebHosts", kSchemaInterface, "WebLinks", "allowedHosts", R::kText, W::kText, 0, "", L::kAny, 0, 0, nullptr, 0, QM_FIELD(interface.allowedWebHosts)},
     {"master.enabled", kAudio, nullptr, "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kSoundTable, 0, QM_FIELD(graphics.master.enabled)},
     {"master.volume", kAudio, nullptr, "master_volume", R::kFloat, W::kFixed2, 1, nullptr, L::kClamp, 0, 1, kSoundTable, 0, QM_FIELD(graphics.master.volume)},
@@ -77,7 +79,7 @@ const SettingField kFields[] = {
     {"effects.volume", kAudio, "Effects", "volume", R::kFloat, W::kFixed2, 1, nullptr, L::kClamp, 0, 1, kSoundTable, 0, QM_FIELD(graphics.effects.volume)},
     {"music.enabled", kAudio, "Music", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kSoundTable, 0, QM_FIELD(graphics.music.enabled)},
     {"music.volume", kAudio, "Music", "volume", R::kFloat, W::kFixed2, 1, nullptr, L::kClamp, 0, 1, kSoundTable, 0, QM_FIELD(graphics.music.volume)},
-    {"footsteps.enabled", kAudio, "Footsteps", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kSoundTable, 0, [](UserSettings& s) { return SettingRef::ClearBit(s.graphics.effectsFilter, 1u); }},
+    {"footsteps.enabled", kAudio, "Footsteps", "enabled", R::kBoolAttribute, W::kBool, 1, nullptr, L::kAny, 0, 0, kSoundTable, 0, [](void* r) { return SettingRef::ClearBit(static_cast<UserSettings*>(r)->graphics.effectsFilter, 1u); }},
     {"type", kOptions, "Language", "type", R::kLanguageName, W::kLanguageName, 1, nullptr, L::kDefault, 1, 8, kLanguageTable, kSettingScriptLimits, QM_FIELD(language.type)},
     {"englishNames", kOptions, "Language", "useEnglishItemNames", R::kBoolExactTrue, W::kBool, 0, nullptr, L::kAny, 0, 0, kLanguageTable, 0, QM_FIELD(language.englishNames)},
     {"lastShardSelected", kSchemaLogin, "LastShard", "selected", R::kLong, W::kInt32, 42, nullptr, L::kAny, 0, 0, kLoginTable, kPush, QM_FIELD(graphics.lastShardSelected)},
@@ -122,7 +124,59 @@ template <typename T> T FromNumber(double value)
     }
 }
 
+// The pieces of a list kept as one text, every one kept (also empty ones).
+std::vector<std::string> SplitListText(std::string_view text)
+{
+    std::vector<std::string> pieces;
+    while (true)
+    {
+        const size_t comma = text.find(',');
+        pieces.emplace_back(text.substr(0, comma));
+        if (comma == std::string_view::npos)
+        {
+            return pieces;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
+template <typename Item> std::string JoinListText(const std::vector<Item>& items)
+{
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (i > 0)
+        {
+            text += ',';
+        }
+        if constexpr (std::is_same_v<Item, std::string>)
+        {
+            text += items[i];
+        }
+        else
+        {
+            text += std::to_string(items[i]);
+        }
+    }
+    return text;
+}
+
 } // namespace
+
+double SettingNumber(const SettingValue& value)
+{
+    double number = 0.0;
+    std::visit(
+        [&number](const auto& v)
+        {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+            {
+                number = static_cast<double>(v);
+            }
+        },
+        value);
+    return number;
+}
 
 SettingRef SettingRef::ClearBit(uint32_t& word, uint32_t mask)
 {
@@ -130,6 +184,16 @@ SettingRef SettingRef::ClearBit(uint32_t& word, uint32_t mask)
     ref.m_type = SettingType::kBool;
     ref.m_clearBit = mask;
     return ref;
+}
+
+bool SettingRef::IsText() const
+{
+    return m_type == SettingType::kText || m_type == SettingType::kIdList || m_type == SettingType::kTextList;
+}
+
+bool SettingRef::IsList() const
+{
+    return m_type == SettingType::kIdList || m_type == SettingType::kTextList || m_type == SettingType::kList;
 }
 
 SettingValue SettingRef::Get() const
@@ -148,6 +212,12 @@ SettingValue SettingRef::Get() const
         return *static_cast<uint32_t*>(m_field);
     case SettingType::kFloat:
         return *static_cast<float*>(m_field);
+    case SettingType::kIdList:
+        return JoinListText(*static_cast<std::vector<uint64_t>*>(m_field));
+    case SettingType::kTextList:
+        return JoinListText(*static_cast<std::vector<std::string>*>(m_field));
+    case SettingType::kList:
+        return std::string();
     case SettingType::kText:
         break;
     }
@@ -162,17 +232,27 @@ void SettingRef::Set(const SettingValue& value) const
         {
             *static_cast<std::string*>(m_field) = *text;
         }
+        else if (m_type == SettingType::kTextList)
+        {
+            *static_cast<std::vector<std::string>*>(m_field) = SplitListText(*text);
+        }
+        else if (m_type == SettingType::kIdList)
+        {
+            // Pieces that are not numbers are passed over.
+            auto& ids = *static_cast<std::vector<uint64_t>*>(m_field);
+            ids.clear();
+            for (const std::string& piece : SplitListText(*text))
+            {
+                uint64_t id = 0;
+                if (ParseUInt64Text(piece.c_str(), id))
+                {
+                    ids.push_back(id);
+                }
+            }
+        }
         return;
     }
-    std::visit(
-        [this](const auto& v)
-        {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::string>)
-            {
-                SetNumber(static_cast<double>(v));
-            }
-        },
-        value);
+    SetNumber(SettingNumber(value));
 }
 
 void SettingRef::SetNumber(double number) const
@@ -198,31 +278,59 @@ void SettingRef::SetNumber(double number) const
         *static_cast<float*>(m_field) = FromNumber<float>(number);
         break;
     case SettingType::kText:
+    case SettingType::kIdList:
+    case SettingType::kTextList:
+    case SettingType::kList:
         break;
     }
 }
 
 double SettingRef::GetNumber() const
 {
-    const SettingValue value = Get();
-    double number = 0.0;
-    std::visit(
-        [&number](const auto& v)
-        {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::string>)
-            {
-                number = static_cast<double>(v);
-            }
-        },
-        value);
-    return number;
+    return SettingNumber(Get());
+}
+
+size_t SettingRef::Count() const
+{
+    return m_list != nullptr ? m_list->count(m_field) : 0;
+}
+
+void* SettingRef::Item(size_t index) const
+{
+    return m_list->item(m_field, index);
+}
+
+void* SettingRef::Append() const
+{
+    return m_list->append(m_field);
+}
+
+void SettingRef::Clear() const
+{
+    if (m_type == SettingType::kIdList)
+    {
+        static_cast<std::vector<uint64_t>*>(m_field)->clear();
+    }
+    else if (m_type == SettingType::kTextList)
+    {
+        static_cast<std::vector<std::string>*>(m_field)->clear();
+    }
+    else if (m_list != nullptr)
+    {
+        m_list->clear(m_field);
+    }
+}
+
+SettingRef SettingAccess::operator()(UserSettings& settings) const
+{
+    return m_function(&settings);
 }
 
 SettingValue SettingField::Default() const
 {
     UserSettings scratch;
     const SettingRef field = ref(scratch);
-    if (field.Type() == SettingType::kText)
+    if (field.IsText() || field.IsList())
     {
         return std::string(defaultText != nullptr ? defaultText : "");
     }

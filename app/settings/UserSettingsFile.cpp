@@ -2,6 +2,7 @@
 #include "app/settings/UserSettingsFile.h"
 
 #include "app/settings/SettingsDefaults.h"
+#include "app/settings/SettingsFieldText.h"
 #include "app/settings/SettingsSchema.h"
 #include "app/settings/SettingsServices.h"
 #include "app/settings/SettingsValueText.h"
@@ -42,72 +43,7 @@ bool UserNameIs(const TiXmlElement& element, const char* name)
     return StrIEquals(element.Value(), name);
 }
 
-// A UI folder name chosen by the file: one plain folder name, never a path.
-bool IsPlainFolderName(const char* name)
-{
-    const std::string_view text(name);
-    if (text.empty() || text.size() > 255 || text == "." || text == "..")
-    {
-        return false;
-    }
-    return std::none_of(
-        text.begin(), text.end(),
-        [](char c) { return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
-}
-
 // Reading -------------------------------------------------------------------------------------
-
-// The value the file's text gives the field: a number (booleans as 0 or 1) or a text. False when
-// the text leaves the field as it is.
-bool ParseFieldText(const SettingField& field, const SettingRef& ref, const char* text, double& number,
-                    std::string& words)
-{
-    switch (field.read)
-    {
-    case SettingRead::kBoolAttribute:
-        number = ParseBoolAttribute(text) ? 1.0 : 0.0;
-        return true;
-    case SettingRead::kBoolText:
-    {
-        bool value = ref.GetNumber() != 0.0;
-        if (!ParseBoolText(text, value))
-        {
-            return false;
-        }
-        number = value ? 1.0 : 0.0;
-        return true;
-    }
-    case SettingRead::kBoolExactTrue:
-        number = StrEquals(text, "true") ? 1.0 : 0.0;
-        return true;
-    case SettingRead::kLong:
-        number = ParseLongText(text);
-        return true;
-    case SettingRead::kULong:
-        number = ParseULongText(text, 10);
-        return true;
-    case SettingRead::kHex:
-        number = ParseULongText(text, 16);
-        return true;
-    case SettingRead::kFloat:
-        number = ParseFloatText(text);
-        return true;
-    case SettingRead::kFullNumber:
-        return ParseFullNumber(text, number);
-    case SettingRead::kText:
-        words = text;
-        return true;
-    case SettingRead::kFolderName:
-        words = text;
-        return IsPlainFolderName(text);
-    case SettingRead::kLanguageName:
-        number = ParseLanguageFileName(text);
-        return number != 0.0;
-    case SettingRead::kNone:
-        break;
-    }
-    return false;
-}
 
 // The attribute named by the field's partner is present and reads within the limits.
 bool PartnerAllows(const SettingField& field, const SettingRef& ref, const TiXmlElement& element)
@@ -115,7 +51,7 @@ bool PartnerAllows(const SettingField& field, const SettingRef& ref, const TiXml
     const char* text = element.Attribute(field.partner);
     double number = 0.0;
     std::string words;
-    return text != nullptr && ParseFieldText(field, ref, text, number, words) && number >= field.minimum &&
+    return text != nullptr && ParseSettingText(field, ref, text, number, words) && number >= field.minimum &&
            number <= field.maximum;
 }
 
@@ -127,15 +63,10 @@ void ReadField(const SettingField& field, const TiXmlElement& element, UserSetti
     {
         double number = 0.0;
         std::string words;
-        const bool taken = ParseFieldText(field, ref, text, number, words) &&
-                           (!field.Has(kSettingNeedsPartner) || PartnerAllows(field, ref, element));
-        if (taken && ref.Type() == SettingType::kText)
+        if (ParseSettingText(field, ref, text, number, words) &&
+            (!field.Has(kSettingNeedsPartner) || PartnerAllows(field, ref, element)))
         {
-            ref.Set(words);
-        }
-        else if (taken && field.ApplyLimits(number))
-        {
-            ref.SetNumber(number);
+            StoreSettingValue(field, ref, number, words);
         }
     }
     else if (field.Has(kSettingDefaultWhenMissing))
@@ -245,9 +176,7 @@ void ReadSection(const SettingsSection& section, const TiXmlElement& element)
         {
             continue;
         }
-        const TiXmlElement* holder =
-            field.element != nullptr ? element.FirstChildElement(field.element) : &element;
-        if (holder != nullptr)
+        if (const TiXmlElement* holder = FindSettingElement(element, field.element))
         {
             ReadField(field, *holder, settings);
         }
@@ -277,80 +206,17 @@ const char* UserBoolText(bool value)
     return value ? "true" : "false";
 }
 
-std::string Format(const char* format, double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
 TiXmlElement* UserAddChild(TiXmlNode& parent, const char* name)
 {
     return parent.InsertEndChild(TiXmlElement(name))->ToElement();
 }
 
-// At most maxBytes, cut at a UTF-8 character boundary.
-std::string CutUtf8(const std::string& text, size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-    {
-        return text;
-    }
-    size_t length = maxBytes;
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-    {
-        --length;
-    }
-    return text.substr(0, length);
-}
-
 void WriteField(const SettingField& field, TiXmlElement& element, UserSettings& settings)
 {
-    const SettingRef ref = field.ref(settings);
-    const SettingValue value = ref.Get();
-    const double number = ref.GetNumber();
-    switch (field.write)
+    std::string text;
+    if (FormatSettingText(field, field.ref(settings).Get(), text))
     {
-    case SettingWrite::kBool:
-        element.SetAttribute(field.attribute, UserBoolText(number != 0.0));
-        break;
-    case SettingWrite::kInt32:
-    {
-        const int32_t signedValue = std::holds_alternative<uint32_t>(value)
-                                        ? static_cast<int32_t>(std::get<uint32_t>(value))
-                                        : static_cast<int32_t>(number);
-        element.SetAttribute(field.attribute, std::to_string(signedValue));
-        break;
-    }
-    case SettingWrite::kUInt:
-        element.SetAttribute(field.attribute, std::to_string(static_cast<uint32_t>(number)));
-        break;
-    case SettingWrite::kHex:
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "%x", static_cast<uint32_t>(number));
         element.SetAttribute(field.attribute, text);
-        break;
-    }
-    case SettingWrite::kFixed2:
-        element.SetAttribute(field.attribute, Format("%0.2f", number));
-        break;
-    case SettingWrite::kText:
-    {
-        const std::string& text = std::get<std::string>(value);
-        element.SetAttribute(field.attribute,
-                             field.maximum > 0 ? CutUtf8(text, static_cast<size_t>(field.maximum)) : text);
-        break;
-    }
-    case SettingWrite::kLanguageName:
-        // An unknown id writes no name, so the next start keeps the language it chooses itself.
-        if (const char* name = GetLanguageFileName(static_cast<int>(number)))
-        {
-            element.SetAttribute(field.attribute, name);
-        }
-        break;
-    case SettingWrite::kNone:
-        break;
     }
 }
 
@@ -382,16 +248,7 @@ void WriteSection(const SettingsSection& section, TiXmlElement& element)
         {
             continue;
         }
-        TiXmlElement* holder = &element;
-        if (field.element != nullptr)
-        {
-            // Fields of one element follow each other in the table.
-            TiXmlElement* last = element.LastChild() != nullptr ? element.LastChild()->ToElement() : nullptr;
-            holder = last != nullptr && StrEquals(last->Value(), field.element)
-                         ? last
-                         : UserAddChild(element, field.element);
-        }
-        WriteField(field, *holder, settings);
+        WriteField(field, SettingElementToWrite(element, field.element), settings);
     }
     if (StrEquals(section.name, "Waypoint"))
     {

@@ -2,6 +2,7 @@
 #include "app/shell/RunApplication.h"
 
 #include "app/shell/ClientStartUpState.h"
+#include "app/shell/FailureReports.h"
 #include "app/shell/LoginState.h"
 #include "app/shell/PlayState.h"
 #include "app/shell/QMApplication.h"
@@ -10,11 +11,9 @@
 #include "app/shell/TitleState.h"
 #include "core/system/CrashReportText.h"
 #include "net/login/CrashReport.h"
-#include "platform/CrashSignals.h"
 #include "platform/system/MachineProbes.h"
 #include "platform/system/Process.h"
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -22,21 +21,7 @@ namespace
 {
 // The folder index of the user settings (GetDirectory).
 constexpr int kSettingsFolderIndex = 6;
-
-std::atomic<CrashReportSender> g_crashSender{nullptr};
-
-// The fault handler's guard keeps a fault inside the report from starting a second one.
-void OnFatalFault(const CrashContext& context)
-{
-    if (const CrashReportSender sender = g_crashSender.load())
-        sender(context, "CRASH");
-}
 } // namespace
-
-void SetCrashReportSender(CrashReportSender sender)
-{
-    g_crashSender.store(sender);
-}
 
 int RunApplication(const char* commandLine)
 {
@@ -105,7 +90,7 @@ int ClientMain(int argc, const char* const* argv)
 {
     PrepareCrashReportText();
     SetCrashReportSender(SendCrashReportFromFault);
-    if (!InstallCrashHandlers(OnFatalFault))
+    if (!InstallFailureHandlers())
         std::fprintf(stderr, "client: crash capture could not be installed\n");
     plat::SetProcessAffinityMask(0xFFFF);
     const std::string line = JoinCommandLine(argc, argv);

@@ -4,8 +4,6 @@
 
 #include <string>
 
-struct CrashContext;
-
 // Process exit codes.
 constexpr int kExitNormal = 0;
 constexpr int kExitInitFailed = 1;
@@ -20,11 +18,7 @@ int RunApplication(const char* commandLine);
 // by blanks, each holding a blank or being empty enclosed in double quotes.
 std::string JoinCommandLine(int argc, const char* const* argv);
 
-// Sends the crash report for a fault with its tag ("CRASH"); runs inside the fault handler, once.
-using CrashReportSender = void (*)(const CrashContext& context, const char* tag);
-// ClientMain installs the network code's sender, which stores the report for the next session.
-void SetCrashReportSender(CrashReportSender sender);
-
-// The entry point: crash capture and process settings, then the runner. A fault anywhere ends
-// the process with exit code -1 after the crash report.
+// The entry point: the failure handlers and process settings, then the runner. A fault, an
+// assertion or running out of memory anywhere ends the process with exit code -1 after the crash
+// report.
 int ClientMain(int argc, const char* const* argv);

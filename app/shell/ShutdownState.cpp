@@ -39,6 +39,7 @@
 #include "net/handlers/TargetPacketHandler.h"
 #include "net/handlers/TextIdPacketHandler.h"
 #include "net/login/KeepAliveTimer.h"
+#include "net/login/LoginConfig.h"
 #include "net/login/LoginManager.h"
 #include "net/login/PingManager.h"
 #include "net/systems/BuffDebuffSystem.h"
@@ -132,7 +133,7 @@ void ShutdownState::Enter(AppState* /*previous*/)
     DestroyLoginManager();
     DestroyAppLoginHost();
     // Time zone record.
-    // Login-server configuration.
+    DestroyLoginConfig();
     // Message-handler objects, in their fixed order, ending with the list of moves in progress.
     DestroyEquipmentManager();
     DestroyMovementManager(); // empties its component list first

@@ -13,6 +13,7 @@
 #include "app/shell/AppInterfaceShell.h"
 #include "app/shell/AppKeyActions.h"
 #include "app/shell/AppLanguageServices.h"
+#include "app/shell/EventProcessor.h"
 #include "app/shell/MouseCursor.h"
 #include "app/shell/ProcessServices.h"
 #include "app/shell/QMApplication.h"

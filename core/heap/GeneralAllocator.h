@@ -279,6 +279,7 @@ public:
 
     void SetMallocFailureFunction(MallocFailureFunction function, void* userValue);
     void SetAssertionFailureFunction(AssertionFunction function, void* context);
+    AssertionFunction GetAssertionFailureFunction() const { return m_assertionFunction; }
     void SetTraceFunction(TraceFunction function, void* context);
     void SetName(const char* name) { m_name = name; }
     const char* GetName() const { return m_name; }

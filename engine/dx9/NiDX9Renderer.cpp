@@ -101,17 +101,11 @@ void ReleaseProcessInstalls()
     NiDX9PersistentSrcTextureRendererData::RestoreEngineLoader();
 }
 
-// The entry point of the substitute's library: the OpenGL adapter (or the factory a test put
-// behind it). Tests that want the recording adapter install it with SetDirect3DEntryPoint.
-d3d::Direct3D* DefaultEntryPoint(uint32_t sdkVersion)
-{
-    return d3d::Direct3DCreate9(sdkVersion);
-}
-
 struct ModuleState
 {
     NiCriticalSection m_creationLock;
-    NiDX9Renderer::Direct3DCreateFunction m_libraryEntryPoint = &DefaultEntryPoint;
+    // The substitute library's entry point, the OpenGL adapter, until a test sets another.
+    NiDX9Renderer::Direct3DCreateFunction m_libraryEntryPoint = &d3d::Direct3DCreate9;
     NiDX9Renderer::Direct3DCreateFunction m_direct3DCreate = nullptr;
     d3d::Direct3D* m_direct3D = nullptr;
     NiDX9SystemDesc* m_systemDesc = nullptr;

@@ -151,7 +151,8 @@ public:
     static NiDX9Renderer* GetDX9Renderer();
 
     // Module state: the adapter object, the system description and the creation failure text.
-    // The entry point is plat::d3d9::Direct3DCreate9 (the OpenGL adapter) until another is set.
+    // The entry point is the one place the device's back-end is chosen: plat::d3d9::Direct3DCreate9
+    // (the OpenGL adapter) until another is set, as tests set the recording adapter's.
     static void SetDirect3DEntryPoint(Direct3DCreateFunction entryPoint);
     static bool LoadDirect3D();
     // 0 when an adapter object exists afterwards, -1 otherwise.

@@ -60,7 +60,13 @@ void GC_MultiTemplateEditMessageHandler::OnMultiTemplateEdit(QMNetMessageReceive
 
 void GC_SetStatLockMessageHandler::RegisterHandlers()
 {
-    RegisterMessageHandler(0xBF, MakeClassCallback(this, &GC_SetStatLockMessageHandler::OnSetStatLock));
+    // A binding of the whole of 0xBF would take every sub-command from the general command
+    // dispatcher: the stat lock takes the id only while nothing else holds it.
+    const std::shared_ptr<GameServerConnection> connection = GetGameServerConnection();
+    if (connection == nullptr || connection->GetHandlerMap().handlers[kGeneralMessageId] != nullptr)
+        return;
+    connection->RegisterMessageHandler(kGeneralMessageId,
+                                       MakeClassCallback(this, &GC_SetStatLockMessageHandler::OnSetStatLock));
 }
 
 void GC_SetStatLockMessageHandler::OnSetStatLock(QMNetMessageReceivePtr) {}

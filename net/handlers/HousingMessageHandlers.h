@@ -1,7 +1,8 @@
 // Three small handlers of the general command 0xBF: the house information change (sub-command
 // 0x2F), which fills the housing system's house record and publishes it; the multi-template edit
 // (0x20), bound at start-up and then replaced by the multi manager's own binding; and the stat
-// lock, whose binding of 0xBF on the game connection the start-up never makes.
+// lock, whose binding of 0xBF on the game connection the start-up never makes and which never
+// replaces the general command dispatcher's.
 #pragma once
 
 #include "net/core/QMNetMessage.h"

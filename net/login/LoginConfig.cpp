@@ -242,6 +242,11 @@ void SetLoginConfig(LoginConfig* config)
     g_config.reset(config);
 }
 
+void DestroyLoginConfig()
+{
+    g_config.reset();
+}
+
 void RegisterLoginConfigFunctions(LuaScriptHost& host)
 {
     host.RegisterFunction("GetLoginServers", &GetLoginServers);

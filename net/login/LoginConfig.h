@@ -88,6 +88,8 @@ private:
 LoginConfig* GetLoginConfig();
 // Installs the configuration (owned; null destroys it).
 void SetLoginConfig(LoginConfig* config);
+// Destroys the configuration when there is one (the shutdown).
+void DestroyLoginConfig();
 
 // Lua: GetLoginServers() and SetLoginServer(title).
 void RegisterLoginConfigFunctions(LuaScriptHost& host);

@@ -249,6 +249,13 @@ public:
     virtual Result GetDeviceCaps(uint32_t adapter, DeviceType type, Caps& caps) const = 0;
     virtual Result CreateDevice(uint32_t adapter, DeviceType type, void* focusWindow, uint32_t behaviourFlags,
                                 PresentParameters& parameters, Device** device) = 0;
+    // The dedicated video memory of an adapter, for the system report; false (and 0) when its
+    // driver does not say, as an adapter object that does not know answers.
+    virtual bool GetAdapterVideoMemory(uint32_t, uint64_t& bytes) const
+    {
+        bytes = 0;
+        return false;
+    }
 };
 
 } // namespace plat::d3d9

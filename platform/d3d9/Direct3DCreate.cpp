@@ -1,4 +1,4 @@
-// The entry point and its replaceable factory.
+// The entry point over the OpenGL adapter.
 #include "platform/d3d9/Direct3DCreate.h"
 
 #include "platform/d3d9/GlDirect3D.h"
@@ -6,17 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <string>
 
 namespace plat::d3d9
 {
-namespace
-{
 
-std::mutex g_factoryMutex;
-Direct3DFactory g_factory;
-
-Direct3D* CreateOpenGl(uint32_t sdkVersion)
+Direct3D* Direct3DCreate9(uint32_t sdkVersion)
 {
     if (sdkVersion != kSdkVersion)
     {
@@ -32,24 +27,6 @@ Direct3D* CreateOpenGl(uint32_t sdkVersion)
         std::fprintf(stderr, "d3d9: no OpenGL adapter: %s\n", error.c_str());
     }
     return direct3D;
-}
-
-} // namespace
-
-Direct3D* Direct3DCreate9(uint32_t sdkVersion)
-{
-    Direct3DFactory factory;
-    {
-        std::lock_guard<std::mutex> lock(g_factoryMutex);
-        factory = g_factory;
-    }
-    return factory ? factory(sdkVersion) : CreateOpenGl(sdkVersion);
-}
-
-void SetDirect3DFactory(Direct3DFactory factory)
-{
-    std::lock_guard<std::mutex> lock(g_factoryMutex);
-    g_factory = std::move(factory);
 }
 
 } // namespace plat::d3d9

@@ -4,6 +4,9 @@
 // fixed states as OpenGL state, the fixed-function pipeline as generated programs cached by key.
 // Drawing, clears, presents and read-backs belong to the thread that created the device; creating
 // resources and locking them work from any thread.
+// One class, its member functions defined by job: GlDevice.cpp (context, queue, life cycle),
+// GlDeviceTargets, GlDeviceStates, GlDeviceRaster, GlDeviceFixedBlock, GlDeviceTextures,
+// GlDeviceBuffers, GlDeviceShaders, GlDeviceProgramKeys, GlDevicePrograms and GlDeviceDraws.
 #pragma once
 
 #include "platform/d3d9/D3D9Interfaces.h"
@@ -210,12 +213,49 @@ private:
     void ApplySamplers(const GlProgram& program);
     GlProgram* SelectProgram(const std::vector<VertexElement>& elements);
     void FillFixedState(const std::vector<VertexElement>& elements);
+    void UploadPalette();
     bool BindVertexInputs(const GlProgram& program, const std::vector<VertexElement>& elements,
                           uint32_t baseVertex);
     void UploadConstants(GlProgram& program);
     bool PrepareDraw(uint32_t baseVertex, uint32_t mode);
     void MarkTargetsRendered();
     const std::vector<VertexElement>& CurrentElements();
+
+    // What a program is chosen by and made from: the keys of the generated stages, what the device
+    // adds to translated programs, and the fog and stages that both sides read.
+    struct ProgramRecipe
+    {
+        FixedVertexKey vertexKey{};
+        FixedPixelKey pixelKey{};
+        // Stages in use: up to the first disabled colour operation.
+        uint32_t activeStages = 0;
+        bool fogOn = false;
+        uint32_t tableFog = 0;
+        uint32_t vertexFog = 0;
+        // The fog factor a translated vertex program writes, if it writes one.
+        std::string programFogName;
+        // Per coordinate set, the wrapping of a translated vertex program's output (empty: none).
+        std::vector<uint8_t> programWraps;
+        // The translated vertex program's samplers whose reads are decoded from sRGB.
+        std::vector<std::string> vertexSrgbSamplers;
+        // The fog the device appends to a translated pixel program, its sRGB encoding and decoding
+        // and the point sprite's coordinates.
+        PixelProgramEnding ending;
+    };
+    struct ProgramSources;
+    // The steps of SelectProgram: the recipe and its key, then, for a key not seen before, the
+    // stages, the link and the program's connection to the device's units, blocks and inputs.
+    void BeginProgramRecipe(ProgramRecipe& recipe) const;
+    void AppendVertexStage(const std::vector<VertexElement>& elements, ProgramRecipe& recipe,
+                           std::string& key) const;
+    void FillFixedVertexKey(const std::vector<VertexElement>& elements, ProgramRecipe& recipe) const;
+    void AppendPixelStage(ProgramRecipe& recipe, std::string& key) const;
+    void FillFixedPixelKey(ProgramRecipe& recipe) const;
+    void AppendPixelEnding(ProgramRecipe& recipe, std::string& key) const;
+    std::unique_ptr<GlProgram> BuildProgram(const ProgramRecipe& recipe);
+    bool PrepareVertexStage(const ProgramRecipe& recipe, ProgramSources& sources, std::string& log);
+    bool PreparePixelStage(const ProgramRecipe& recipe, ProgramSources& sources, std::string& log);
+    void ConnectProgram(GlProgram& program, const ProgramRecipe& recipe);
 
     template <class Interface>
     Result CreateShader(const uint32_t* function, uint32_t size, bool vertex, Interface** shader);

@@ -169,6 +169,12 @@ uint32_t GlDirect3D::GetAdapterCount() const
     return 1;
 }
 
+bool GlDirect3D::GetAdapterVideoMemory(uint32_t adapter, uint64_t& bytes) const
+{
+    bytes = adapter == 0 ? m_videoMemoryBytes : 0;
+    return bytes != 0;
+}
+
 Result GlDirect3D::GetAdapterIdentifier(uint32_t adapter, uint32_t, AdapterIdentifier& identifier) const
 {
     if (adapter != 0)

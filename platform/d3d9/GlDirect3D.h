@@ -41,14 +41,11 @@ public:
     Result CreateDevice(uint32_t adapter, DeviceType type, void* focusWindow, uint32_t behaviourFlags,
                         PresentParameters& parameters, Device** device) override;
 
-    const std::string& GetLastError() const { return m_lastError; }
     // The dedicated video memory the driver reports (GL_NVX_gpu_memory_info); false when the
     // driver does not say (Mesa's software rasteriser among others).
-    bool GetVideoMemory(uint64_t& bytes) const
-    {
-        bytes = m_videoMemoryBytes;
-        return m_videoMemoryBytes != 0;
-    }
+    bool GetAdapterVideoMemory(uint32_t adapter, uint64_t& bytes) const override;
+
+    const std::string& GetLastError() const { return m_lastError; }
 
 protected:
     ~GlDirect3D() override = default;

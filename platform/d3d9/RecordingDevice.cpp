@@ -1582,6 +1582,12 @@ uint32_t RecordingDirect3D::GetAdapterCount() const
     return 1;
 }
 
+bool RecordingDirect3D::GetAdapterVideoMemory(uint32_t adapter, uint64_t& bytes) const
+{
+    bytes = adapter == 0 ? m_profile.videoMemoryBytes : 0;
+    return bytes != 0;
+}
+
 Result RecordingDirect3D::GetAdapterIdentifier(uint32_t adapter, uint32_t,
                                                AdapterIdentifier& identifier) const
 {

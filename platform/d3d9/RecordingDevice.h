@@ -49,6 +49,8 @@ struct AdapterProfile
     std::vector<Format> textureFormats;
     std::vector<Format> renderTargetFormats;
     std::vector<MultiSampleType> multiSampleTypes;
+    // The dedicated video memory the adapter reports; 0 for an adapter that does not say.
+    uint64_t videoMemoryBytes = 0;
 
     // One adapter "Substitute Adapter", shader model 3, X8R8G8B8 and R5G6B5 modes, D24S8, D24X8,
     // D16 and D32 depth formats, no multisampling.
@@ -205,6 +207,8 @@ public:
     Result GetDeviceCaps(uint32_t adapter, DeviceType type, Caps& caps) const override;
     Result CreateDevice(uint32_t adapter, DeviceType type, void* focusWindow, uint32_t behaviourFlags,
                         PresentParameters& parameters, Device** device) override;
+    // The profile's video memory (none in the default profile).
+    bool GetAdapterVideoMemory(uint32_t adapter, uint64_t& bytes) const override;
 
 private:
     std::shared_ptr<CallLog> m_log;

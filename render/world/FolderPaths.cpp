@@ -27,8 +27,3 @@ bool CreateFolder(const std::u16string& path)
 {
     return plat::CreateFolder(path);
 }
-
-bool IsWindowsNT()
-{
-    return true;
-}

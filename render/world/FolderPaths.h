@@ -18,5 +18,3 @@ std::u16string JoinFolderPath(const std::u16string& folder, const std::u16string
 bool PathExists(const std::u16string& path);
 // Creates one folder, not its parents; false when it exists already or cannot be made.
 bool CreateFolder(const std::u16string& path);
-// The wide file functions are always there on this platform.
-bool IsWindowsNT();

@@ -19,6 +19,17 @@
 namespace
 {
 
+int g_adaptersMade = 0;
+
+plat::d3d9::Direct3D* CountingOpenGlEntryPoint(uint32_t sdkVersion)
+{
+    ++g_adaptersMade;
+    std::string error;
+    return sdkVersion == plat::d3d9::kSdkVersion
+               ? plat::d3d9::GlDirect3D::Create(plat::d3d9::GlContextOptions{}, error)
+               : nullptr;
+}
+
 class FailingRunApplication : public QMApplication
 {
 public:
@@ -41,17 +52,8 @@ TEST_F(RunApplicationTest, AQuitRequestEndsTheRunWithExitCodeZero)
 {
     // The renderer starts on the OpenGL adapter (Mesa's software rasteriser here).
     qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
-    int adapters = 0;
-    plat::d3d9::SetDirect3DFactory(
-        [&adapters](uint32_t sdkVersion) -> plat::d3d9::Direct3D*
-        {
-            std::string error;
-            ++adapters;
-            return sdkVersion == plat::d3d9::kSdkVersion
-                       ? plat::d3d9::GlDirect3D::Create(plat::d3d9::GlContextOptions{}, error)
-                       : nullptr;
-        });
-    NiDX9Renderer::SetDirect3DEntryPoint(&plat::d3d9::Direct3DCreate9);
+    g_adaptersMade = 0;
+    NiDX9Renderer::SetDirect3DEntryPoint(&CountingOpenGlEntryPoint);
     ASSERT_TRUE(plat::InitVideo());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -62,9 +64,9 @@ TEST_F(RunApplicationTest, AQuitRequestEndsTheRunWithExitCodeZero)
     EXPECT_EQ(GetMainWindow(), 0u);
     // The runner's user folders were set up under the test's roots.
     EXPECT_TRUE(std::filesystem::is_directory(m_root / "logs"));
-    EXPECT_EQ(adapters, 1);
+    EXPECT_EQ(g_adaptersMade, 1);
     EXPECT_EQ(GetGlueRenderer(), nullptr) << "the engine shutdown released the renderer";
-    plat::d3d9::SetDirect3DFactory(nullptr);
+    NiDX9Renderer::SetDirect3DEntryPoint(&plat::d3d9::Direct3DCreate9);
     plat::ShutdownVideo();
 }
 

@@ -1,8 +1,8 @@
 // The demonstration world's mobile appearance: the walker body's animation sequence, the worn
-// definitions of the scripted shirt and of the mount body its riding item becomes, and "Data/wearables.xml"
-// with an order for every situation, one for humans facing south and an override that paints the shirt over
-// the cape; and the frame tables of the body, the shirt (its cloth hueable) and the mount, drawn procedurally
-// for every action, five stored directions each.
+// definitions of the scripted shirt, of a cape and a belt and of the mount body its riding item becomes, and
+// "Data/wearables.xml" with an order for every situation, one for humans facing south and an override that
+// paints the shirt over the cape; and the frame tables of the body, the shirt (its cloth hueable), the cape,
+// the belt and the mount, drawn procedurally for every action, five stored directions each.
 #include "tools/datalib/AnimationRecordWriter.h"
 #include "tools/datalib/DemoArtData.h"
 #include "tools/datalib/MobFrameTableWriter.h"
@@ -100,6 +100,8 @@ enum class DemoPart
 {
     Body,
     Shirt,
+    Cape,
+    Belt,
     Mount,
 };
 
@@ -179,6 +181,21 @@ MobFrameImageRecord DemoFrame(DemoPart part, uint16_t key, uint16_t number, uint
             for (int32_t x = 3; x < 15; ++x)
                 put(x, y, (x == 3 || x == 14 || y == 28) ? 2 : 1);
     }
+    else if (part == DemoPart::Cape)
+    {
+        for (int32_t x = 2; x < 16; ++x) // the collar across the shoulders
+            for (int32_t y = 9; y < 12; ++y)
+                put(x, y, 1);
+        for (int32_t y = 12; y < 39; ++y) // a flap down each side, hemmed darker
+            for (const int32_t x : {1, 2, 3, 4, 13, 14, 15, 16})
+                put(x, y, (x == 1 || x == 16 || y == 38) ? 2 : 1);
+    }
+    else if (part == DemoPart::Belt)
+    {
+        for (int32_t y = 28; y < 32; ++y) // the strap below the shirt's hem, with a buckle in the middle
+            for (int32_t x = 2; x < 16; ++x)
+                put(x, y, (x >= 7 && x < 11) ? 2 : 1);
+    }
     else
     {
         for (int32_t y = 6; y < 16; ++y) // the body
@@ -217,6 +234,10 @@ void AddDemoFrameTables(WorldDataSet& data, uint32_t animation, DemoPart part)
             table.palette = {{0, 0, 0, 255}, {224, 172, 140, 255}, {70, 50, 40, 255}};
         else if (part == DemoPart::Shirt)
             table.palette = {{0, 0, 0, 255}, {180, 180, 180, 0}, {40, 40, 60, 255}};
+        else if (part == DemoPart::Cape)
+            table.palette = {{0, 0, 0, 255}, {150, 30, 40, 255}, {80, 15, 25, 255}};
+        else if (part == DemoPart::Belt)
+            table.palette = {{0, 0, 0, 255}, {100, 60, 25, 255}, {230, 190, 60, 255}};
         else
             table.palette = {{0, 0, 0, 255}, {120, 80, 40, 255}, {50, 30, 20, 255}};
         for (uint16_t direction = 0; direction < kDemoStoredDirections; ++direction)
@@ -234,6 +255,8 @@ void AddDemoMobileAppearance(WorldDataSet& data)
 {
     AddDemoFrameTables(data, demo_mobiles::kBodyAnimation, DemoPart::Body);
     AddDemoFrameTables(data, demo_mobiles::kShirtAnimation, DemoPart::Shirt);
+    AddDemoFrameTables(data, demo_mobiles::kCapeAnimation, DemoPart::Cape);
+    AddDemoFrameTables(data, demo_mobiles::kBeltAnimation, DemoPart::Belt);
     AddDemoFrameTables(data, demo_mobiles::kMountAnimation, DemoPart::Mount);
 
     data.AddSequence(demo_mobiles::kBodySequence, DemoBodySequence(demo_mobiles::kBodySequence));
@@ -255,6 +278,8 @@ void AddDemoMobileAppearance(WorldDataSet& data)
         uint32_t sequence;
     } items[] = {
         {demo_mobiles::kShirtGraphic, "shirt", demo_mobiles::kShirtAnimation, demo_mobiles::kBodySequence},
+        {demo_mobiles::kCapeGraphic, "cape", demo_mobiles::kCapeAnimation, demo_mobiles::kBodySequence},
+        {demo_mobiles::kBeltGraphic, "belt", demo_mobiles::kBeltAnimation, demo_mobiles::kBodySequence},
         {demo_mobiles::kMountBodyType, "mount", demo_mobiles::kMountAnimation, demo_mobiles::kMountSequence}};
     for (const auto& item : items)
     {

@@ -235,6 +235,14 @@ constexpr uint32_t kBodyAnimation = 400;
 constexpr uint32_t kMountSequence = 401;
 constexpr uint32_t kShirtGraphic = 0x1517;
 constexpr uint32_t kShirtAnimation = 601;
+// A cape (layer 20) and a belt (layer 12) that nobody in the scripted world wears: a test dresses
+// the walker in them to see the worn layers' painting order.
+constexpr uint32_t kCapeGraphic = 0x1515;
+constexpr uint32_t kCapeAnimation = 602;
+constexpr uint8_t kCapeLayer = 20;
+constexpr uint32_t kBeltGraphic = 0x153B;
+constexpr uint32_t kBeltAnimation = 603;
+constexpr uint8_t kBeltLayer = 12;
 constexpr uint32_t kMountGraphic = 16040;
 // A mount item worn on the riding layer becomes the mobile of its graphic's mount body (117 for
 // this graphic): that type carries the mount's appearance.

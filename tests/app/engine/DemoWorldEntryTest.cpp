@@ -103,7 +103,6 @@ protected:
     static void ChooseOpenGl()
     {
         // Chosen explicitly: the client's OpenGL adapter.
-        plat::d3d9::SetDirect3DFactory(nullptr);
         NiDX9Renderer::SetDirect3DEntryPoint(&plat::d3d9::Direct3DCreate9);
     }
 

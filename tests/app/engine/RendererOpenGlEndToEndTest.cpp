@@ -96,8 +96,7 @@ protected:
     {
         qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
         ShellTest::SetUp();
-        // Chosen explicitly: the OpenGL adapter with no test factory behind it.
-        d3d::SetDirect3DFactory(nullptr);
+        // Chosen explicitly: the OpenGL adapter.
         NiDX9Renderer::SetDirect3DEntryPoint(&d3d::Direct3DCreate9);
     }
 

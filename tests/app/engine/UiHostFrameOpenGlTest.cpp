@@ -193,7 +193,6 @@ protected:
     {
         qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
         ShellTest::SetUp();
-        d3d::SetDirect3DFactory(nullptr);
         NiDX9Renderer::SetDirect3DEntryPoint(&d3d::Direct3DCreate9);
     }
     void TearDown() override
@@ -244,7 +243,7 @@ TEST_F(UiHostFrameOpenGlTest, TheHostsScreenElementsAreInTheDisplayedFrame)
         {
             EXPECT_EQ(host.Renders(), 1);
             EXPECT_EQ(GetDisplayedFrameCount(), shown + 1);
-            EXPECT_TRUE(qm::test::ImagesMatch(ExpectedFrame(), BackBuffer(), {1, 0.0}));
+            EXPECT_TRUE(qm::test::ImagesMatch(ExpectedFrame(), BackBuffer()));
             ServiceSlot<IUiRenderHost>::Install(nullptr);
             host.Release();
         },

@@ -153,7 +153,7 @@ TEST_F(DefaultInterfaceTest, AChartFromTheShardOpensItsWindowAndAClickWhilePlott
               (std::vector<MapCommand>{{chart, 6, 0, 0, 0}, {chart, 1, 0, x, y}, {chart, 6, 0, 0, 0}}));
     ASSERT_TRUE(read);
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "sea_chart",
-                                        CropTo(frame, shown), {.tolerance = 8, .maxDifferingShare = 0.01}));
+                                        CropTo(frame, shown)));
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }
 } // namespace

@@ -101,7 +101,6 @@ protected:
     {
         qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
         ShellTest::SetUp();
-        plat::d3d9::SetDirect3DFactory(nullptr);
         NiDX9Renderer::SetDirect3DEntryPoint(&plat::d3d9::Direct3DCreate9);
         ASSERT_TRUE(MakeDemoWorldData().WriteArchive((m_root / "facet0.qmp").string()));
         // The interface as the build staged it, loose in the client's data folder.

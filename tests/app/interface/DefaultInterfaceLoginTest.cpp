@@ -27,8 +27,8 @@ TEST_F(DefaultInterfaceTest, TheUserLogsInPicksShardAndCharacterAndTheStatusBarS
     ASSERT_TRUE(read);
     EXPECT_EQ(first.width, 800u);
     EXPECT_EQ(first.height, 600u);
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "login_screen",
-                                        first, {.tolerance = 8, .maxDifferingShare = 0.01}));
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/app/interface/golden"), "login_screen", first));
     EXPECT_TRUE(UiLogExists());
     EXPECT_EQ(UiLogErrors(), std::vector<std::string>{});
 }

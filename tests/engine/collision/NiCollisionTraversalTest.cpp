@@ -57,6 +57,18 @@ protected:
         return data;
     }
 
+    // Tests the object against a volume-only ball near its first vertices.
+    static void TestAgainstABall(NiAVObject* object)
+    {
+        NiPointer<NiNode> ball = new NiNode;
+        ball->SetTranslate(NiPoint3(0.5f, 0.5f, 0.5f));
+        ball->Update(0.0f);
+        Attach(ball, Data::USE_ABV, Data::PROPAGATE_NEVER);
+        NiCollisionSide a(object, object, -1, 1);
+        NiCollisionSide b(ball, ball, -1, 1);
+        NiCollisionTraversal::TestCollisionsBetween(a, b, 1.0f);
+    }
+
     static std::pair<NiAVObject*, NiAVObject*> Pair(NiAVObject* a, NiAVObject* b)
     {
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
@@ -209,15 +221,30 @@ TEST_F(CollisionTraversalTest, SubtreeOperationsAttachDataAndBuildTrees)
     EXPECT_EQ(attached->GetWorldVertices(), nullptr);
 
     // Triangles against a volume: the 26-vertex geometry gets a fitted box for the pre-test.
-    NiPointer<NiNode> ball = new NiNode;
-    ball->SetTranslate(NiPoint3(0.5f, 0.5f, 0.5f));
-    ball->Update(0.0f);
-    Attach(ball, Data::USE_ABV, Data::PROPAGATE_NEVER);
-    NiCollisionSide a(shape, shape, -1, 1);
-    NiCollisionSide b(ball, ball, -1, 1);
     EXPECT_EQ(attached->GetModelSpaceABV(), nullptr);
-    NiCollisionTraversal::TestCollisionsBetween(a, b, 1.0f);
+    TestAgainstABall(shape);
     ASSERT_NE(attached->GetModelSpaceABV(), nullptr);
     EXPECT_EQ(attached->GetModelSpaceABV()->Type(), NiBoundingVolume::BOX_BV);
+}
+
+// A triangle geometry without a model volume gets a box fitted to its vertices for the pre-test
+// only above 25 vertices.
+TEST_F(CollisionTraversalTest, OnlyMoreThanTwentyFiveVerticesGetAFittedBox)
+{
+    for (const uint16_t count : {uint16_t{25}, uint16_t{26}})
+    {
+        std::vector<NiPoint3> positions;
+        for (int i = 0; i < count; ++i)
+            positions.emplace_back(static_cast<float>(i % 6), static_cast<float>(i / 6), 0.0f);
+        const std::vector<uint16_t> list = {0, 1, 6, 6, 1, 7};
+        NiPointer<NiTriShape> shape =
+            new NiTriShape(new NiTriShapeData(count, geomtest::EngineArray(positions), nullptr, nullptr,
+                                              nullptr, 0, 0, 2, geomtest::EngineArray(list)));
+        shape->Update(0.0f);
+        Data* data = new Data(shape);
+        data->SetCollisionMode(Data::USE_TRI);
+        TestAgainstABall(shape);
+        EXPECT_EQ(data->GetModelSpaceABV() != nullptr, count > 25) << count << " vertices";
+    }
 }
 } // namespace

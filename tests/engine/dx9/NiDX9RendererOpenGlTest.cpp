@@ -56,8 +56,7 @@ protected:
     {
         qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
         ::setenv("QM_GL_DEBUG", "1", 1);
-        // Chosen explicitly: the OpenGL adapter, with no test factory behind it.
-        d3d::SetDirect3DFactory(nullptr);
+        // Chosen explicitly: the OpenGL adapter.
         NiDX9Renderer::SetDirect3DEntryPoint(&d3d::Direct3DCreate9);
         NiInit(nullptr);
         // The shell's creation: stencil, multithreaded, windowed, on a hidden window of its own.
@@ -260,7 +259,7 @@ TEST_P(NiDX9RendererOpenGlTextureTest, QuadrantsKeepTheirColoursAndAlpha)
         pixel[1] = static_cast<uint8_t>(drawn[i] >> 8);
         pixel[2] = static_cast<uint8_t>(drawn[i]);
     }
-    EXPECT_TRUE(qm::test::ImagesMatch(expected, frame, {2, 0.0}));
+    EXPECT_TRUE(qm::test::ImagesMatch(expected, frame));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, NiDX9RendererOpenGlTextureTest,

@@ -2,6 +2,7 @@
 // bindings of the template edit and stat lock handlers.
 #include "net/handlers/HousingMessageHandlers.h"
 
+#include "net/core/GameServerConnection.h"
 #include "net/core/GenericCommandDispatcher.h"
 #include "net/systems/HousingSystem.h"
 #include "tests/net/handlers/HandlerTestMessages.h"
@@ -90,6 +91,32 @@ TEST_F(HousingMessageHandlersTest, TheMultiManagersLaterBindingReplacesTheTempla
     dispatcher->RegisterHandler(0x20, MakeClassCallback(&later, &Later::On));
     Dispatch(0x20, Writer().U32(0x40000001).U8(4).U16(0).U16(0).U16(0).U8(0).bytes);
     EXPECT_EQ(later.calls, 1);
+}
+
+// Registered before or after the dispatcher's binding, the stat lock leaves every sub-command of
+// 0xBF arriving on the game connection with the dispatcher.
+TEST_F(HousingMessageHandlersTest, RegisteringTheStatLockKeepsTheOtherSubCommands)
+{
+    HousingSystem housing;
+    SetHousingSystem(&housing);
+    handler.RegisterHandlers();
+    for (const bool statLockFirst : {false, true})
+    {
+        ASSERT_TRUE(CreateGameServerConnection());
+        GC_SetStatLockMessageHandler statLock;
+        if (statLockFirst)
+            statLock.RegisterHandlers();
+        ASSERT_TRUE(dispatcher->RegisterHandlers());
+        if (!statLockFirst)
+            statLock.RegisterHandlers();
+        const uint32_t houseId = statLockFirst ? 2 : 1;
+        EXPECT_TRUE(DispatchMessage(
+            GetGameServerConnection()->GetHandlerMap(), 0xBF,
+            Received(0xBF, Writer().U16(0x2F).U32(7).U32(houseId).U16(3).U32(4).bytes, true)));
+        EXPECT_EQ(housing.GetHouseInfo().houseId, houseId) << "stat lock first: " << statLockFirst;
+        DestroyGameServerConnection();
+    }
+    EXPECT_EQ(Published(), 2u);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // pre-transformed quad, read-back order, targets, depth and culling.
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/Direct3DCreate.h"
-#include "platform/d3d9/RecordingDevice.h"
 #include "platform/window/Window.h"
 #include "tests/support/render/GlDeviceFixture.h"
 
@@ -683,7 +682,7 @@ TEST(GlDirect3D, DescribesTheOpenGlRendererWithClampedShaderModelThreeCaps)
 namespace
 {
 
-TEST(Direct3DCreate9, AnswersTheOpenGlAdapterUnlessATestInstalledAnother)
+TEST(Direct3DCreate9, AnswersTheOpenGlAdapterForSdkVersion32Only)
 {
     qm::test::GlDeviceFixture::UseSoftwareRasteriserForTests();
     EXPECT_EQ(d3d::Direct3DCreate9(31), nullptr);
@@ -691,13 +690,6 @@ TEST(Direct3DCreate9, AnswersTheOpenGlAdapterUnlessATestInstalledAnother)
     ASSERT_NE(gl, nullptr);
     EXPECT_NE(dynamic_cast<d3d::GlDirect3D*>(gl), nullptr);
     gl->Release();
-
-    d3d::SetDirect3DFactory([](uint32_t version) { return d3d::CreateRecordingDirect3D(version); });
-    d3d::Direct3D* recording = d3d::Direct3DCreate9(d3d::kSdkVersion);
-    ASSERT_NE(recording, nullptr);
-    EXPECT_NE(dynamic_cast<d3d::RecordingDirect3D*>(recording), nullptr);
-    recording->Release();
-    d3d::SetDirect3DFactory({});
 }
 
 } // namespace

@@ -321,18 +321,18 @@ TEST_F(GlProgramTest, ProgramPairDrawsTheFixedFunctionPicture)
     m_device->SetVertexShaderConstantF(0, identity, 4);
     DrawScene();
     const Image programFrame = ReadBackBuffer();
-    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, programFrame, {2, 0.0}));
+    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, programFrame));
     EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/platform/d3d9/golden"), "program_pair",
                                         programFrame));
 
     // A vertex program with the fixed-function pixel stage, and the other way round.
     m_device->SetPixelShader(nullptr);
     DrawScene();
-    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, ReadBackBuffer(), {2, 0.0}));
+    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, ReadBackBuffer()));
     m_device->SetVertexShader(nullptr);
     m_device->SetPixelShader(pixel);
     DrawScene();
-    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, ReadBackBuffer(), {2, 0.0}));
+    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, ReadBackBuffer()));
 
     // A translation by half the frame moves the picture right by 32 pixels.
     m_device->SetVertexShader(vertex);
@@ -609,7 +609,7 @@ float4 main(float4 color : COLOR0, float2 uv : TEXCOORD0) : COLOR
     m_device->SetVertexShaderConstantF(0, identity, 4);
     m_device->SetPixelShaderConstantF(2, white, 1);
     DrawScene();
-    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, ReadBackBuffer(), {2, 0.0}));
+    EXPECT_TRUE(qm::test::ImagesMatch(fixedFrame, ReadBackBuffer()));
     // The register's constant shows: half the red.
     const float halfRed[4] = {0.5f, 1, 1, 1};
     m_device->SetPixelShaderConstantF(2, halfRed, 1);

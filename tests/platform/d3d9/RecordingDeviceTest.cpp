@@ -140,6 +140,19 @@ TEST(RecordingDirect3D, TheDefaultProfileDescribesOneShaderModelThreeAdapter)
               d3d::kOk);
 }
 
+TEST(RecordingDirect3D, TheVideoMemoryIsTheProfilesAndNoneByDefault)
+{
+    uint64_t bytes = 1;
+    EXPECT_FALSE(d3d::RecordingDirect3D().GetAdapterVideoMemory(0, bytes));
+    EXPECT_EQ(bytes, 0u);
+    d3d::AdapterProfile profile = d3d::AdapterProfile::MakeDefault();
+    profile.videoMemoryBytes = uint64_t{512} << 20;
+    const d3d::RecordingDirect3D direct3D(profile);
+    EXPECT_TRUE(direct3D.GetAdapterVideoMemory(0, bytes));
+    EXPECT_EQ(bytes, uint64_t{512} << 20);
+    EXPECT_FALSE(direct3D.GetAdapterVideoMemory(1, bytes));
+}
+
 TEST(RecordingDirect3D, DeviceCreationCanBeMadeToFailAndFillsAnEmptySize)
 {
     d3d::RecordingDirect3D direct3D;

@@ -22,8 +22,10 @@ uint32_t Rgb(const qm::test::Image& frame, uint32_t x, uint32_t y)
 TEST_F(DemoGroundFrameGlTest, TheGroundAroundThePlayer)
 {
     StreamAroundPlayer();
-    // The ground alone: the statics' layers are left out (the world's frame shows them).
-    for (const int32_t layer : {QMSceneGraph::kLayerDrawKind0, QMSceneGraph::kLayerDrawKind1})
+    // The ground alone: the statics' layers and the foliage layer (the start cell's bush) are left
+    // out (the world's frame shows them).
+    for (const int32_t layer :
+         {QMSceneGraph::kLayerDrawKind0, QMSceneGraph::kLayerDrawKind1, QMSceneGraph::kLayerFoliage})
         QMSceneGraph::GetLayer(layer)->SetAppCulled(true);
     const qm::test::Image frame = DrawFrame();
     ASSERT_EQ(frame.width, kWidth);

@@ -76,9 +76,7 @@ TEST_F(ActionsFrameGlTest, AWalkerASitterAndACorpse)
     sitter->ComposeFrame();
     const qm::test::Image frame = DrawFrame();
     EXPECT_FLOAT_EQ(death->GetTiming()->GetTotal(), corpse->GetCurrentTime());
-    qm::test::GoldenOptions options;
-    options.maxDifferingShare = 0.0002;
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "actions", frame,
-                                        options));
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "actions", frame));
 }
 } // namespace actionsframe

@@ -1,5 +1,5 @@
 // Joining path pieces (the slash form cut to its buffer, the backslash form with "Missing" for an
-// empty name), and testing and creating folders through wide paths.
+// empty name), and testing and creating folders through wide paths, names beyond ASCII included.
 #include "render/world/FolderPaths.h"
 
 #include "tests/support/ScopedTempFolder.h"
@@ -63,8 +63,19 @@ TEST(FolderPathsTest, PathExistsAndCreateFolderOneLevel)
     EXPECT_FALSE(CreateFolder(u""));
 }
 
-TEST(FolderPathsTest, TheWideFunctionsAreAlwaysThere)
+// Names beyond ASCII, one of them outside the basic plane (a surrogate pair), reach the file
+// system whole: the folder carries the name's UTF-8 form.
+TEST(FolderPathsTest, WideNamesBeyondAsciiMakeAndFindTheirFolders)
 {
-    EXPECT_TRUE(IsWindowsNT());
+    ScopedTempFolder root;
+    const std::u16string base = WidePathOf(root.Path());
+    const std::u16string name = u"\u00C6r\u00F8 \U0001F5FA";
+    const std::u16string folder = JoinFolderPath(base, name);
+    EXPECT_FALSE(PathExists(folder));
+    EXPECT_TRUE(CreateFolder(folder));
+    EXPECT_TRUE(std::filesystem::is_directory(root / "\xC3\x86r\xC3\xB8 \xF0\x9F\x97\xBA"));
+    EXPECT_TRUE(PathExists(folder));
+    EXPECT_TRUE(CreateFolder(JoinFolderPath(folder, u"Shots"))) << "a child of the wide-named folder";
+    EXPECT_FALSE(PathExists(JoinFolderPath(base, u"\u00C6r\u00F8"))) << "a name is matched whole";
 }
 } // namespace

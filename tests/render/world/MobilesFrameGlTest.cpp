@@ -53,11 +53,8 @@ TEST_F(MobilesFrameGlTest, TheScriptedMobileIsDrawnWithItsShadow)
     const qm::test::Image frame = DrawFrame();
     EXPECT_GT(MobAnimTextureCache::GetInstance()->GetTextureCount(), 0u);
     EXPECT_TRUE(animation->IsSpriteVisible());
-    // The mobile covers few pixels of the frame: a tight share, so that a missing layer fails.
-    qm::test::GoldenOptions options;
-    options.maxDifferingShare = 0.0002;
-    EXPECT_TRUE(qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "mobiles", frame,
-                                        options));
+    EXPECT_TRUE(
+        qm::test::MatchesGolden(qm::test::GoldenFolder("tests/render/world/golden"), "mobiles", frame));
 
     // Somewhere on the quad's pixels the body's skin (224, 172, 140) is drawn.
     const NiPoint3* const corners = animation->GetSpriteShape()->GetModelData()->GetVertices();

@@ -1,5 +1,6 @@
-// Golden-image checks for frames: read a surface back, compare it with a small checked-in PNG
-// within a per-channel tolerance and a small share of differing pixels. A failing comparison
+// Golden-image checks for frames: read a surface back, compare it with a small checked-in PNG.
+// Frames drawn by llvmpipe with one rasteriser thread are reproducible, so the comparison is exact
+// unless a test states, beside its tolerance, the measured cause that needs one. A failing comparison
 // writes the frame and a difference image next to the test's run folder; references are written
 // only when QM_UPDATE_GOLDEN=1 is set, after their images were reviewed.
 #pragma once
@@ -41,9 +42,9 @@ bool ReadSurface(plat::d3d9::Surface* surface, Image& image);
 struct GoldenOptions
 {
     // Largest difference of one channel that still counts as equal.
-    int tolerance = 3;
+    int tolerance = 0;
     // Share of pixels that may differ by more.
-    double maxDifferingShare = 0.002;
+    double maxDifferingShare = 0.0;
 };
 
 // The folder of references, below the source tree ("tests/platform/d3d9/golden").

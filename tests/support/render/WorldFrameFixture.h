@@ -275,15 +275,35 @@ protected:
                 continue;
             for (const MessageBytes& message : step.messages)
             {
-                ASSERT_FALSE(message.empty());
-                const MessageDefinition* definition = GetMessageDefinitionTable()->Find(message[0]);
-                ASSERT_NE(definition, nullptr) << step.name;
-                DispatchMessage(handlers, message[0],
-                                ReceiveBuilt(message, definition->variableLength != 0, message[0] == 0xBF));
+                SCOPED_TRACE(step.name);
+                Feed(handlers, message);
             }
             pastItems = pastItems || step.name == "items";
         }
-        // The sprite jobs hand their components over; the object manager's next update adds them.
+        SettleObjects();
+    }
+
+    // More messages after the scripted world's, handed to the object handlers as it was, and the
+    // jobs of what they made finished.
+    void FeedMessages(const std::vector<MessageBytes>& messages)
+    {
+        for (const MessageBytes& message : messages)
+            Feed(GetGameServerConnection()->GetHandlerMap(), message);
+        SettleObjects();
+    }
+
+    static void Feed(const MessageHandlerMap& handlers, const MessageBytes& message)
+    {
+        ASSERT_FALSE(message.empty());
+        const MessageDefinition* definition = GetMessageDefinitionTable()->Find(message[0]);
+        ASSERT_NE(definition, nullptr) << "message " << static_cast<int>(message[0]);
+        DispatchMessage(handlers, message[0],
+                        ReceiveBuilt(message, definition->variableLength != 0, message[0] == 0xBF));
+    }
+
+    // The sprite jobs hand their components over; the object manager's next update adds them.
+    void SettleObjects()
+    {
         for (int i = 0; i < 4; ++i)
         {
             Settle();

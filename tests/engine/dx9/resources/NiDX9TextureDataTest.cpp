@@ -809,7 +809,20 @@ TEST_F(TextureDataTest, DynamicTexturesLockOnceAndCopyUpWithoutDynamicSupport)
         EXPECT_EQ(Calls("UpdateTexture").size(), dynamicCapable ? 0u : 1u);
         texture = nullptr;
     }
+}
+
+TEST_F(TextureDataTest, ATiledDynamicTextureGetsNoRendererData)
+{
+    ASSERT_NE(CreateRenderer(), nullptr);
+    Log().Clear();
     EXPECT_EQ(NiDynamicTexture::Create(8, 8, MakePrefs(Prefs::TRUE_COLOR_32), true), nullptr);
+    EXPECT_TRUE(Calls("CreateTexture").empty()) << "no device texture is made for it";
+    EXPECT_TRUE(m_spRenderer->GetDynamicTextures().empty());
+    // The same texture untiled gets its data.
+    NiDynamicTexturePtr untiled = NiDynamicTexture::Create(8, 8, MakePrefs(Prefs::TRUE_COLOR_32));
+    ASSERT_NE(untiled, nullptr);
+    EXPECT_NE(untiled->GetRendererData(), nullptr);
+    EXPECT_EQ(m_spRenderer->GetDynamicTextures().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------

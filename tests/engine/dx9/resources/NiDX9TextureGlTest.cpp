@@ -132,8 +132,19 @@ uint32_t Widen(uint32_t texel, uint32_t mask)
     {
         ++shift;
     }
-    const uint32_t max = mask >> shift;
-    return (((texel & mask) >> shift) * 255 + max / 2) / max;
+    uint32_t bits = 0;
+    while (((mask >> (shift + bits)) & 1) != 0)
+    {
+        ++bits;
+    }
+    // The device widens a narrow channel by repeating its high bits below it.
+    uint32_t value = (texel & mask) >> shift;
+    uint32_t wide = 0;
+    for (int32_t filled = 8; filled > 0; filled -= static_cast<int32_t>(bits))
+    {
+        wide |= filled >= static_cast<int32_t>(bits) ? value << (filled - bits) : value >> (bits - filled);
+    }
+    return wide & 0xFF;
 }
 
 TEST_F(TextureGlTest, EveryTableFormatDrawsItsPixelData)

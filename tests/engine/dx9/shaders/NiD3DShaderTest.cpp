@@ -1,7 +1,10 @@
 // The D3D shader base: the pipeline order with and without passes, the pass queries, declaration
-// entries, packing once per draw and the uninitialised state.
+// entries, packing once per draw (on every pass for a volatile skin partition) and the
+// uninitialised state.
 #include "engine/dx9/shaders/NiD3DShader.h"
 
+#include "engine/core/NiSkinInstance.h"
+#include "engine/core/NiSkinPartition.h"
 #include "engine/core/NiTriShape.h"
 #include "engine/core/math/NiBound.h"
 #include "engine/core/math/NiTransform.h"
@@ -158,6 +161,52 @@ TEST_F(D3DShaderBaseTest, StaticGeometryIsPackedOnce)
     EXPECT_EQ(Draw(shape, buffer), 2u);
     EXPECT_EQ(Log().Count("VertexBuffer::Lock"), 0u);
     EXPECT_EQ(Log().Count("SetStreamSource"), 2u);
+}
+
+// A skin partition drawn in two passes: volatile data is packed again on the second pass, other
+// data on the first pass only (the static group leaves data mutable; the dynamic group makes it
+// volatile).
+TEST_F(D3DShaderBaseTest, VolatileDataIsRepackedOnEveryPassThatDrawsASkinPartition)
+{
+    AddPass(1);
+    AddPass(2);
+    for (const uint16_t consistency : {NiGeometryData::VOLATILE, NiGeometryData::MUTABLE})
+    {
+        NiGeometryDataPtr data = MakeData(FixtureTriangle());
+        data->SetConsistency(consistency);
+        NiSkinInstancePtr skin = new NiSkinInstance;
+        NiSkinPartitionPtr partitions = new NiSkinPartition;
+        auto* parts = new NiSkinPartition::Partition[1];
+        FillPartition(parts[0], {0, 1, 2}, 1, {1, 1, 1}, {0, 0, 0});
+        partitions->SetPartitions(1, parts);
+        skin->SetSkinPartition(partitions);
+        const bool isVolatile = consistency == NiGeometryData::VOLATILE;
+        NiDX9GeometryGroupManager* groups = m_spRenderer->GetGeometryGroupManager();
+        groups->SetHardwareSkinning(true);
+        ASSERT_TRUE(groups->AddObjectToGroup(isVolatile ? m_spRenderer->GetDynamicGeometryGroup()
+                                                        : m_spRenderer->GetStaticGeometryGroup(),
+                                             data, skin));
+        ASSERT_EQ(data->GetConsistency(), consistency);
+        auto* buffer = static_cast<NiGeometryBufferData*>(parts[0].m_pvRendererData);
+        ASSERT_NE(buffer, nullptr);
+        NiPointer<NiTriShape> shape =
+            new NiTriShape(static_cast<NiTriShapeData*>(static_cast<NiGeometryData*>(data)));
+        const NiTransform world;
+        const NiBound bound;
+        ASSERT_EQ(m_spShader->PreProcessPipeline(shape, nullptr, buffer, nullptr, nullptr, world, bound), 0u);
+        std::vector<size_t> locks;
+        for (uint32_t left = m_spShader->FirstPass(); left != 0; left = m_spShader->NextPass())
+        {
+            Log().Clear();
+            EXPECT_EQ(m_spShader->PrepareGeometryForRendering(shape, &parts[0], buffer, nullptr), buffer);
+            locks.push_back(Log().Count("VertexBuffer::Lock"));
+        }
+        m_spShader->PostProcessPipeline(shape, nullptr, buffer, nullptr, nullptr, world, bound);
+        ASSERT_EQ(locks.size(), 2u);
+        EXPECT_GE(locks[0], 1u) << "the first pass packs";
+        EXPECT_EQ(locks[1] >= 1u, isVolatile) << "volatile: " << isVolatile;
+        EXPECT_TRUE(groups->RemoveObjectFromGroup(skin));
+    }
 }
 
 TEST_F(D3DShaderBaseTest, AnUninitialisedShaderDrawsNothingUntilRecreated)
