@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -137,23 +138,30 @@ Scene& SharedScene()
 void BM_TreeQuery50k(benchmark::State& state)
 {
     Scene& scene = SharedScene();
-    // The brute-force loop timed once in the same run, for the ratio.
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(scene.BruteForce());
-    const double brute = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The brute-force loop timed in the same run, for the ratio: the median of five runs, as one
+    // run alone moves with the machine's load.
+    std::vector<double> bruteRuns;
+    for (int run = 0; run < 5; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scene.BruteForce());
+        bruteRuns.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(bruteRuns.begin(), bruteRuns.begin() + 2, bruteRuns.end());
+    const double brute = bruteRuns[2];
     double tree = 0.0;
-    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
+    const uint64_t allocationsBefore = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         const auto begin = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(scene.TreeQuery());
         tree += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
+    const uint64_t allocations = benchalloc::ThreadAllocations() - allocationsBefore;
     state.counters["triangles"] = scene.floor.Count();
     state.counters["speedup"] = brute / (tree / static_cast<double>(state.iterations()));
     state.counters["allocs_per_query"] =
-        static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) /
-        static_cast<double>(state.iterations());
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TreeQuery50k)->Unit(benchmark::kMicrosecond);
 

@@ -346,17 +346,17 @@ void RendererQuads(benchmark::State& state)
         return;
     }
     glFinish();
-    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
+    const uint64_t allocationsBefore = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         scene.Frame();
         glFinish();
     }
+    const uint64_t allocations = benchalloc::ThreadAllocations() - allocationsBefore;
     const double frames = static_cast<double>(state.iterations());
     state.counters["ns_per_draw"] =
         benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["device_calls_per_draw"] = callsPerDraw;
 }
 
@@ -495,16 +495,16 @@ void DirectQuads(benchmark::State& state)
     // The driver compiles its shader variants at the first draws: keep that out of the timing,
     // as the renderer's warm-up frame does.
     frame();
-    const uint64_t allocationsBefore = benchalloc::s_allocations.load();
+    const uint64_t allocationsBefore = benchalloc::ThreadAllocations();
     for (auto _ : state)
     {
         frame();
     }
+    const uint64_t allocations = benchalloc::ThreadAllocations() - allocationsBefore;
     const double frames = static_cast<double>(state.iterations());
     state.counters["ns_per_draw"] =
         benchmark::Counter(frames * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(benchalloc::s_allocations.load() - allocationsBefore) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["pixels_covered"] = target.CoveredPixels();
     // The device keeps its own view of the context's state: leave it as found.
     glUseProgram(0);

@@ -162,11 +162,11 @@ void StandardShaderWarm(benchmark::State& state)
     {
         state.PauseTiming();
         NiPointer<NiStandardMaterial> material = scene.Material(scene.base / "warm");
-        const uint64_t before = benchalloc::s_allocations.load();
+        const uint64_t before = benchalloc::ThreadAllocations();
         state.ResumeTiming();
         benchmark::DoNotOptimize(scene.Build(material));
         state.PauseTiming();
-        allocations += benchalloc::s_allocations.load() - before;
+        allocations += benchalloc::ThreadAllocations() - before;
         ++builds;
         material = nullptr;
         state.ResumeTiming();
