@@ -73,6 +73,8 @@
 #include "core/threads/ThreadManager.h"
 #include "tests/support/FakeProcessorKit.h"
 
+#include "bench/AllowedCores.h"
+
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -91,8 +93,7 @@ constexpr int kBatch = 10000;
 
 int AllCores()
 {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n ? static_cast<int>(n) : 1;
+    return benchcores::AllowedCores();
 }
 
 // The baseline: N threads taking std::function tasks from one queue under one mutex.

@@ -4,22 +4,23 @@
 #include "engine/core/NiMemory.h"
 #include "engine/core/NiSizeClassPool.h"
 
+#include "bench/AllowedCores.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace
 {
-// One thread and every hardware thread of the machine.
+// One thread and one on every core the process may use.
 void MachineThreads(benchmark::internal::Benchmark* b)
 {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const int cores = benchcores::AllowedCores();
     b->Threads(1);
     if (cores > 1)
     {
-        b->Threads(static_cast<int>(cores));
+        b->Threads(cores);
     }
 }
 
@@ -71,6 +72,7 @@ void BM_PoolPairs(benchmark::State& state)
     if (state.thread_index() == 0)
     {
         pool = new NiSizeClassPool(static_cast<size_t>(state.range(0)));
+        pool->EnableThreadCache();
     }
     for (auto _ : state)
     {
