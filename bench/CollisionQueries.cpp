@@ -1,7 +1,8 @@
-// Collision queries: swept box-box test throughput, and a box-tree contact query over 50,000
-// triangles against the brute-force loop over the same triangles (goal: the tree at least 20x
-// faster; the ratio is reported by the tree benchmark as "speedup"). Queries allocate nothing:
-// "allocs_per_query" counts operator new calls during the timed tree queries.
+// Collision queries: swept box-box test throughput beside a plain overlap test of two boxes at
+// rest, and a box-tree contact query over 50,000 triangles against the brute-force loop over the
+// same triangles (goal: the tree at least 20x faster; the tree row reports the ratio as
+// "speedup", against the median of five brute-force runs made just before it). Queries allocate
+// nothing: "allocs_per_query" counts the timing thread's operator new calls in the timed loop.
 #include "engine/collision/NiMovingPrimitives.h"
 #include "engine/collision/NiOBBTree.h"
 #include "engine/core/NiInit.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -72,6 +74,72 @@ void BM_BoxBoxSweptTest(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BoxBoxSweptTest);
+
+// The swept test's peer: a plain separating-axis overlap test of the same two boxes at rest (the
+// 15 axes from the rotation between the frames), written as textbooks give it; the swept test
+// adds a second projection per axis and the six axes across the motion.
+bool PlainBoxesOverlap(const NiBox& a, const NiBox& b)
+{
+    const NiPoint3 d = b.m_kCenter - a.m_kCenter;
+    float r[3][3];
+    float abs[3][3];
+    float t[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            r[i][j] = a.m_akAxis[i] * b.m_akAxis[j];
+            abs[i][j] = std::fabs(r[i][j]);
+        }
+        t[i] = a.m_akAxis[i] * d;
+    }
+    const float* ea = a.m_afExtent;
+    const float* eb = b.m_afExtent;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::fabs(t[i]) > ea[i] + eb[0] * abs[i][0] + eb[1] * abs[i][1] + eb[2] * abs[i][2])
+            return false;
+    }
+    for (int j = 0; j < 3; ++j)
+    {
+        const float s = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::fabs(s) > eb[j] + ea[0] * abs[0][j] + ea[1] * abs[1][j] + ea[2] * abs[2][j])
+            return false;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j)
+        {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float s = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::fabs(s) >
+                ea[i1] * abs[i2][j] + ea[i2] * abs[i1][j] + eb[j1] * abs[i][j2] + eb[j2] * abs[i][j1])
+                return false;
+        }
+    }
+    return true;
+}
+
+void BM_PlainBoxOverlapAtRest(benchmark::State& state)
+{
+    NiBox a = AxisBox(NiPoint3(0, 0, 0));
+    NiBox b = AxisBox(NiPoint3(5, 0.5f, 0.25f));
+    b.m_akAxis[0] = NiPoint3(0.8f, 0.6f, 0.0f);
+    b.m_akAxis[1] = NiPoint3(-0.6f, 0.8f, 0.0f);
+    // The swept row's boxes where its motion has brought them over the same times.
+    float time = 1.0f;
+    for (auto _ : state)
+    {
+        b.m_kCenter = NiPoint3(5.0f - time, 0.5f + 0.1f * time, 0.25f);
+        benchmark::DoNotOptimize(PlainBoxesOverlap(a, b));
+        time = time < 4.0f ? time + 0.5f : 1.0f;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainBoxOverlapAtRest);
 
 struct Scene
 {

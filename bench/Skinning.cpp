@@ -1,5 +1,7 @@
 // Software skinning of a 10,000-vertex mesh with four weights per vertex, positions alone and
-// with normals, binormals and tangents; the counter reports vertices per second.
+// with normals, binormals and tangents; the counter reports vertices per second. Peers in the
+// same run: a plain loop doing the same arithmetic vertex by vertex, its four bone indices and
+// weights beside it and each bone's matrix made once a call from the same transforms.
 #include "engine/core/NiInit.h"
 #include "engine/core/NiNode.h"
 #include "engine/core/NiSkinData.h"
@@ -8,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace
@@ -21,6 +24,9 @@ struct SkinnedMesh
     NiSkinInstancePtr m_skin;
     std::vector<NiPoint3> m_positions;
     std::vector<NiPoint3> m_nbt;
+    // The same influences by vertex, for the plain loop.
+    std::vector<std::array<uint16_t, 4>> m_vertexBones;
+    std::vector<NiAVObject*> m_bones;
 
     SkinnedMesh()
     {
@@ -28,10 +34,13 @@ struct SkinnedMesh
         for (uint32_t v = 0; v < kVertices; ++v)
         {
             m_positions.emplace_back(static_cast<float>(v % 100), static_cast<float>(v / 100), 0.0f);
+            std::array<uint16_t, 4> influences{};
             for (uint32_t k = 0; k < 4; ++k)
             {
                 weights[(v + k * 5) % kBones].push_back({static_cast<uint16_t>(v), 0.25f});
+                influences[k] = static_cast<uint16_t>((v + k * 5) % kBones);
             }
+            m_vertexBones.push_back(influences);
         }
         for (uint32_t i = 0; i < 3 * kVertices; ++i)
         {
@@ -53,6 +62,57 @@ struct SkinnedMesh
         m_root->Update(0.0f);
         m_skin = new NiSkinInstance(new NiSkinData(kBones, bones, NiTransform(), m_positions.data()), m_root,
                                     boneObjects.data());
+        m_bones = boneObjects;
+    }
+
+    // Each bone's skin-to-world matrix, scaled, and its rotation alone, as the skinning makes them.
+    void BoneMatrices(NiMatrix3 scaled[kBones], NiMatrix3 rotations[kBones],
+                      NiPoint3 translations[kBones]) const
+    {
+        const NiTransform worldToSkin =
+            m_skin->GetSkinData()->GetRootParentToSkin() * m_root->GetWorldTransform().Invert();
+        for (uint32_t b = 0; b < kBones; ++b)
+        {
+            const NiTransform t = worldToSkin * m_bones[b]->GetWorldTransform() *
+                                  m_skin->GetSkinData()->GetBoneData()[b].m_kSkinToBone;
+            rotations[b] = t.m_Rotate;
+            scaled[b] = t.m_Rotate * t.m_fScale;
+            translations[b] = t.m_Translate;
+        }
+    }
+
+    // The plain loop: vertex by vertex, four influences of a quarter each.
+    void PlainSkin(NiPoint3* out, size_t stride, bool tangentFrame) const
+    {
+        NiMatrix3 scaled[kBones];
+        NiMatrix3 rotations[kBones];
+        NiPoint3 translations[kBones];
+        BoneMatrices(scaled, rotations, translations);
+        auto* bytes = reinterpret_cast<char*>(out);
+        for (uint32_t v = 0; v < kVertices; ++v)
+        {
+            NiPoint3 position = NiPoint3::ZERO;
+            NiPoint3 frame[3] = {NiPoint3::ZERO, NiPoint3::ZERO, NiPoint3::ZERO};
+            for (const uint16_t b : m_vertexBones[v])
+            {
+                position += (scaled[b] * m_positions[v] + translations[b]) * 0.25f;
+                if (tangentFrame)
+                {
+                    for (uint32_t k = 0; k < 3; ++k)
+                    {
+                        frame[k] += (rotations[b] * m_nbt[k * kVertices + v]) * 0.25f;
+                    }
+                }
+            }
+            auto* vertex = reinterpret_cast<NiPoint3*>(bytes + v * stride);
+            vertex[0] = position;
+            if (tangentFrame)
+            {
+                vertex[1] = frame[0];
+                vertex[2] = frame[1];
+                vertex[3] = frame[2];
+            }
+        }
     }
 };
 
@@ -97,4 +157,53 @@ void BM_SkinInterleavedWithTangentFrame(benchmark::State& state)
     NiShutdown();
 }
 BENCHMARK(BM_SkinInterleavedWithTangentFrame);
+
+void BM_PlainSkinPositions(benchmark::State& state)
+{
+    NiInit(nullptr);
+    {
+        SkinnedMesh mesh;
+        std::vector<NiPoint3> out(kVertices);
+        // The plain loop must give the skinning's positions.
+        std::vector<NiPoint3> engine(kVertices);
+        NiSkinInstance::DeformVertices(engine.data(), nullptr, mesh.m_skin, mesh.m_positions.data(),
+                                       kVertices, nullptr, nullptr, nullptr, 12);
+        mesh.PlainSkin(out.data(), sizeof(NiPoint3), false);
+        for (uint32_t v = 0; v < kVertices; ++v)
+        {
+            if ((out[v] - engine[v]).Length() > 1e-3f * (1.0f + engine[v].Length()))
+            {
+                state.SkipWithError("the plain loop and the skinning disagree");
+                break;
+            }
+        }
+        for (auto _ : state)
+        {
+            mesh.PlainSkin(out.data(), sizeof(NiPoint3), false);
+            benchmark::DoNotOptimize(out.data());
+        }
+        state.counters["vertices/s"] =
+            benchmark::Counter(static_cast<double>(kVertices), benchmark::Counter::kIsIterationInvariantRate);
+    }
+    NiShutdown();
+}
+BENCHMARK(BM_PlainSkinPositions);
+
+void BM_PlainSkinInterleavedWithTangentFrame(benchmark::State& state)
+{
+    NiInit(nullptr);
+    {
+        SkinnedMesh mesh;
+        std::vector<char> buffer(static_cast<size_t>(kVertices) * 56);
+        for (auto _ : state)
+        {
+            mesh.PlainSkin(reinterpret_cast<NiPoint3*>(buffer.data()), 56, true);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        state.counters["vertices/s"] =
+            benchmark::Counter(static_cast<double>(kVertices), benchmark::Counter::kIsIterationInvariantRate);
+    }
+    NiShutdown();
+}
+BENCHMARK(BM_PlainSkinInterleavedWithTangentFrame);
 } // namespace
