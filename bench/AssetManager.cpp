@@ -102,7 +102,8 @@ void BM_PlainFileRead4KiB(benchmark::State& state)
         for (uint32_t i = 0; i < kAssetCount; ++i)
         {
             const std::vector<uint8_t> bytes = MakeTestBytes(4096, i, 32);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
         }
     }
     const int file = ::open(path.c_str(), O_RDONLY);

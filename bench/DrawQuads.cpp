@@ -127,6 +127,8 @@
 // the 36 pairs). A profile-guided build of the libraries with the same order (instructions per
 // draw 3 250 -> 2 900, instruction misses 298 -> 223) gave 1.63x before, 1.66x after (eight
 // runs). Neither was kept: the client's time per draw was not in fetching its code.
+// Time is wall time and CPU the whole process's, the software rasteriser's threads included
+// (they do the pixel work outside the timed thread); rates follow wall time.
 #include "engine/core/NiAlphaProperty.h"
 #include "engine/core/NiImageConverter.h"
 #include "engine/core/NiInit.h"
@@ -519,6 +521,11 @@ void DirectQuads(benchmark::State& state)
     glDeleteShader(fragment);
 }
 
-BENCHMARK(DirectQuads)->Unit(benchmark::kMillisecond)->ArgName("device_stream")->Arg(0)->Arg(1);
-BENCHMARK(RendererQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectQuads)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("device_stream")
+    ->Arg(0)
+    ->Arg(1)
+    ->Apply(glbench::WallAndProcessTime);
+BENCHMARK(RendererQuads)->Unit(benchmark::kMillisecond)->Apply(glbench::WallAndProcessTime);
 } // namespace
