@@ -104,14 +104,15 @@ void BM_BuildComponentObjects500(benchmark::State& state)
 {
     BenchWorld bench;
     const auto multi = std::make_shared<QMMultiStatics>(1, bench.component);
-    for (const MultiComponent& part : Design(kParts))
+    const std::vector<MultiComponent> design = Design(kParts);
+    for (const MultiComponent& part : design)
     {
         multi->AddComponent(part);
     }
     for (auto _ : state)
     {
         multi->ClearForNewVersion(2);
-        for (const MultiComponent& part : Design(kParts))
+        for (const MultiComponent& part : design)
         {
             multi->AddComponent(part);
         }

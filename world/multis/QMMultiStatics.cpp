@@ -285,14 +285,15 @@ void QMMultiStatics::BuildFixedObjects(const std::shared_ptr<QMObjectComponentMu
                           MultiCellEntry{MultiCellEntry::kFixed, std::move(object), part.x, part.y, part.z}));
     }
     MultiCellMap& built = m_spareFixedObjects;
-    FillCells(tiles, built);
+    std::vector<uint32_t>& order = m_builtFixedOrder;
+    FillCells(tiles, order, built);
     DetachObjects(m_fixedObjects);
     {
         std::unique_lock<std::shared_mutex> lock(m_lock);
         m_fixedObjects.swap(built);
         m_owner = owner;
     }
-    ShowTiles(tiles);
+    ShowTiles(tiles, &order);
     tiles.clear();
     m_fixedDirty.store(false);
     RetireCells(built);
@@ -331,16 +332,19 @@ void QMMultiStatics::BuildComponentObjects(const std::shared_ptr<QMObjectCompone
             continue;
         }
         object->SetMultiId(multiId);
-        if (object->HasComponent(kComponentGraphics))
+        QMObjectComponentPtr graphics = object->GetComponent(kComponentGraphics);
+        if (graphics != nullptr)
         {
-            tiles.push_back(
-                MakeBuiltTile(MultiCellKey(x, y), MultiCellEntry{MultiCellEntry::kTemplate, std::move(object),
-                                                                 part.x, part.y, part.z}));
+            tiles.push_back(MakeBuiltTile(
+                MultiCellKey(x, y),
+                MultiCellEntry{MultiCellEntry::kTemplate, std::move(object), part.x, part.y, part.z},
+                std::move(graphics)));
         }
     }
     m_templateDirty.store(false);
     MultiCellMap& built = m_spareTemplateObjects;
-    FillCells(tiles, built);
+    std::vector<uint32_t>& order = m_builtTemplateOrder;
+    FillCells(tiles, order, built);
     if (!built.empty())
     {
         DetachObjects(m_templateObjects);
@@ -348,7 +352,7 @@ void QMMultiStatics::BuildComponentObjects(const std::shared_ptr<QMObjectCompone
             std::unique_lock<std::shared_mutex> lock(m_lock);
             m_templateObjects.swap(built);
         }
-        ShowTiles(tiles);
+        ShowTiles(tiles, &order);
         RetireCells(built);
     }
     tiles.clear();
@@ -433,32 +437,52 @@ void QMMultiStatics::AttachObjects(const MultiCellMap& cells)
             }
         }
     }
-    ShowTiles(tiles);
+    ShowTiles(tiles, nullptr);
 }
 
-MultiBuiltTile QMMultiStatics::MakeBuiltTile(uint32_t key, MultiCellEntry entry)
+MultiBuiltTile QMMultiStatics::MakeBuiltTile(uint32_t key, MultiCellEntry entry,
+                                             QMObjectComponentPtr graphics)
 {
     IQMObject& object = *entry.object;
+    if (graphics == nullptr)
+    {
+        graphics = object.GetComponent(kComponentGraphics);
+    }
     return MultiBuiltTile{
         key,
         &object,
-        MultiTileGraphics(entry.object),
+        ComponentAs(std::move(graphics), &IQMObjectComponent::AsGraphics),
         ComponentAs(object.GetComponent(kComponentLighting), &IQMObjectComponent::AsLighting),
         ComponentAs(object.GetComponent(kComponentEffects), &IQMObjectComponent::AsEffects),
         std::move(entry)};
 }
 
-void QMMultiStatics::FillCells(std::vector<MultiBuiltTile>& tiles, MultiCellMap& cells)
+void QMMultiStatics::FillCells(std::vector<MultiBuiltTile>& tiles, std::vector<uint32_t>& order,
+                               MultiCellMap& cells)
 {
     // In cell order, each cell's tiles in build order: the order of the map, so the tiles are
-    // shown as a walk of the map would show them.
-    std::stable_sort(tiles.begin(), tiles.end(),
-                     [](const MultiBuiltTile& a, const MultiBuiltTile& b) { return a.key < b.key; });
+    // shown as a walk of the map would show them. The tiles are large: their keys and indices
+    // are sorted, and the tiles stay where they are.
+    thread_local std::vector<uint64_t> places;
+    places.clear();
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        places.push_back((uint64_t{tiles[i].key} << 32) | i);
+    }
+    if (!std::is_sorted(places.begin(), places.end()))
+    {
+        std::sort(places.begin(), places.end());
+    }
+    order.clear();
+    for (const uint64_t place : places)
+    {
+        order.push_back(static_cast<uint32_t>(place));
+    }
     // One pass over the spare cells: those of this build are filled again, the others dropped.
     auto cell = cells.begin();
-    for (size_t i = 0; i < tiles.size();)
+    for (size_t i = 0; i < order.size();)
     {
-        const uint32_t key = tiles[i].key;
+        const uint32_t key = tiles[order[i]].key;
         while (cell != cells.end() && cell->first < key)
         {
             cell = cells.erase(cell);
@@ -467,23 +491,24 @@ void QMMultiStatics::FillCells(std::vector<MultiBuiltTile>& tiles, MultiCellMap&
         {
             cell = cells.emplace_hint(cell, key, std::vector<MultiCellEntry>());
         }
-        for (; i < tiles.size() && tiles[i].key == key; ++i)
+        for (; i < order.size() && tiles[order[i]].key == key; ++i)
         {
-            cell->second.push_back(std::move(tiles[i].entry));
+            cell->second.push_back(std::move(tiles[order[i]].entry));
         }
         ++cell;
     }
     cells.erase(cell, cells.end());
 }
 
-void QMMultiStatics::ShowTiles(std::vector<MultiBuiltTile>& tiles)
+void QMMultiStatics::ShowTiles(std::vector<MultiBuiltTile>& tiles, const std::vector<uint32_t>* order)
 {
     std::vector<std::shared_ptr<IQMObjectGraphics>> shown;
     shown.reserve(tiles.size());
     {
         std::shared_lock<std::shared_mutex> lock(m_lock);
-        for (MultiBuiltTile& tile : tiles)
+        for (size_t i = 0; i < tiles.size(); ++i)
         {
+            MultiBuiltTile& tile = tiles[order != nullptr ? (*order)[i] : i];
             if (tile.graphics != nullptr)
             {
                 if (tile.entry.kind == MultiCellEntry::kFixed)

@@ -134,15 +134,17 @@ private:
     // Hands the objects of a replaced map to the main thread, where they are released, and
     // leaves its cells empty with their capacity for the next build.
     static void RetireCells(MultiCellMap& cells);
-    // A tile with the components its showing needs; for a fresh build they are looked up while
-    // the object is still in the cache.
-    static MultiBuiltTile MakeBuiltTile(uint32_t key, MultiCellEntry entry);
+    // A tile with the components its showing needs (the graphics component when the caller has
+    // it already); for a fresh build they are looked up while the object is still in the cache.
+    static MultiBuiltTile MakeBuiltTile(uint32_t key, MultiCellEntry entry,
+                                        QMObjectComponentPtr graphics = nullptr);
     // Moves a build's entries into the spare map, reusing its cells and dropping those the build
-    // left empty; sorts the tiles into the map's order.
-    static void FillCells(std::vector<MultiBuiltTile>& tiles, MultiCellMap& cells);
-    // Shows tiles in their order: light nodes, effects, then the graphics built and hung under
-    // the pick layer at once.
-    void ShowTiles(std::vector<MultiBuiltTile>& tiles);
+    // left empty; gives the tiles' indices in the map's order.
+    static void FillCells(std::vector<MultiBuiltTile>& tiles, std::vector<uint32_t>& order,
+                          MultiCellMap& cells);
+    // Shows tiles in the order given (by index; null for their own order): light nodes, effects,
+    // then the graphics built and hung under the pick layer at once.
+    void ShowTiles(std::vector<MultiBuiltTile>& tiles, const std::vector<uint32_t>* order);
 
     std::atomic<uint32_t> m_version;
     std::atomic<uint32_t> m_lastTemplateRequestMs{0};
@@ -157,6 +159,8 @@ private:
     std::vector<MultiComponent> m_buildComponents;
     std::vector<MultiBuiltTile> m_builtTemplateTiles;
     std::vector<MultiBuiltTile> m_builtFixedTiles;
+    std::vector<uint32_t> m_builtTemplateOrder;
+    std::vector<uint32_t> m_builtFixedOrder;
     std::mutex m_templateBuildLock;
     std::mutex m_fixedBuildLock;
     QMObjectPtr m_owner;
